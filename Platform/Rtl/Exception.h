@@ -1,0 +1,49 @@
+#pragma once
+// Exceptions of the terminal: a message and a help context, and the families the code
+// raises and catches by kind.
+
+#include <QString>
+#include <exception>
+#include <string>
+
+class Exception : public std::exception {
+public:
+  explicit Exception(QString message, int helpContext = 0);
+  ~Exception() override;
+
+  const QString& Message() const { return message_; }
+  void SetMessage(const QString& message);
+  int HelpContext() const { return helpContext_; }
+
+  // UTF-8 form of the message.
+  const char* what() const noexcept override;
+
+private:
+  QString message_;
+  int helpContext_;
+  std::string utf8_;
+};
+
+#define TT_DECLARE_EXCEPTION(Name, Base)                                                         \
+  class Name : public Base {                                                                     \
+  public:                                                                                        \
+    using Base::Base;                                                                            \
+  };
+
+TT_DECLARE_EXCEPTION(EConvertError, Exception)
+TT_DECLARE_EXCEPTION(EIntOverflow, Exception)
+TT_DECLARE_EXCEPTION(EZeroDivide, Exception)
+TT_DECLARE_EXCEPTION(EInvalidOp, Exception)
+TT_DECLARE_EXCEPTION(EVariantError, Exception)
+TT_DECLARE_EXCEPTION(EListError, Exception)
+TT_DECLARE_EXCEPTION(EAssertionFailed, Exception)
+
+// Throws EAssertionFailed with `text` when `condition` is false, in every build.
+inline void check(bool condition, const char* text) {
+  if (!condition)
+    throw EAssertionFailed(QString::fromUtf8(text));
+}
+inline void check(bool condition, const QString& text) {
+  if (!condition)
+    throw EAssertionFailed(text);
+}

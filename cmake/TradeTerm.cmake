@@ -1,0 +1,50 @@
+# Build helpers shared by every folder.
+
+# tt_glob_tests([QT_APP] LIBS lib...): one GoogleTest executable per *.cpp in the calling
+# folder, named after the folder and the file, registered with CTest. QT_APP gives the tests
+# a main that creates a QApplication (offscreen under CTest); otherwise gtest's own main.
+function(tt_glob_tests)
+  cmake_parse_arguments(ARG "QT_APP" "" "LIBS" ${ARGN})
+  if(ARG_QT_APP)
+    set(main_lib tt_qt_test_main)
+  else()
+    set(main_lib GTest::gtest_main)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  foreach(src IN LISTS sources)
+    get_filename_component(stem ${src} NAME_WE)
+    set(target test_${prefix}_${stem})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} tt_test_support ${main_lib} GTest::gtest GTest::gmock
+                                            Threads::Threads)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
+endfunction()
+
+# tt_glob_benches(LIBS lib...): one Google Benchmark executable per *.cpp in the calling folder.
+function(tt_glob_benches)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/bench ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  foreach(src IN LISTS sources)
+    get_filename_component(stem ${src} NAME_WE)
+    set(target bench_${prefix}_${stem})
+    add_executable(${target} ${src})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark_main Threads::Threads)
+  endforeach()
+endfunction()
+
+# tt_add_leaf_dirs(): adds every subfolder below the calling folder that has a CMakeLists.txt.
+# Only leaf folders carry one, so none is added twice.
+function(tt_add_leaf_dirs)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(file IN LISTS lists)
+    get_filename_component(dir ${file} DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()

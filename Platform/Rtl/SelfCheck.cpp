@@ -1,6 +1,8 @@
 #include "SelfCheck.h"
 
+#include "DateTime.h"
 #include "Exception.h"
+#include "Format.h"
 #include "Win1251Text.h"
 
 #include <QTextStream>
@@ -32,6 +34,17 @@ bool RunRtlSelfCheck(QTextStream& out) {
            return e.Message() == QStringLiteral("expected");
          }
          return false;
+       }},
+      {"format with index, width and precision",
+       [] {
+         return Format("[%.2d/%2:s] %1:x %s|%6.2f", 7, 255, "ok", 3.14159) ==
+                "[07/ok] FF ok|  3.14";
+       }},
+      {"date round trip before the epoch",
+       [] {
+         const TDateTime v = EncodeDateTime(1899, 12, 29, 6, 0, 0, 0);
+         return v.Value == -1.25 && ISO8601ToDate(DateToISO8601(v)) == v &&
+                FormatDateTime("yyyy-mm-dd hh:nn", v) == QStringLiteral("1899-12-29 06:00");
        }},
   };
   int failed = 0;

@@ -1,0 +1,338 @@
+#include "StringList.h"
+
+#include "Exception.h"
+
+#include <algorithm>
+
+namespace {
+
+char16_t UpperAscii(char16_t ch) {
+  return ch >= u'a' && ch <= u'z' ? char16_t(ch - 32) : ch;
+}
+
+// Blanks and control characters separate lines in delimited text unless quoted.
+bool IsBlank(QChar ch) {
+  return ch.unicode() >= 1 && ch.unicode() <= u' ';
+}
+
+} // namespace
+
+const QString& TStringList::operator[](int index) const {
+  CheckIndex(index, Count());
+  return items_[size_t(index)].text;
+}
+
+void TStringList::SetString(int index, const QString& text) {
+  CheckNotSorted();
+  CheckIndex(index, Count());
+  items_[size_t(index)].text = text;
+}
+
+void* TStringList::Objects(int index) const {
+  CheckIndex(index, Count());
+  return items_[size_t(index)].object;
+}
+
+void TStringList::SetObject(int index, void* object) {
+  CheckIndex(index, Count());
+  items_[size_t(index)].object = object;
+}
+
+int TStringList::Add(const QString& text) {
+  return AddObject(text, nullptr);
+}
+
+int TStringList::AddObject(const QString& text, void* object) {
+  int index = Count();
+  if (sorted_ && Find(text, index)) {
+    if (Duplicates == dupIgnore)
+      return index;
+    if (Duplicates == dupError)
+      throw EListError(QStringLiteral("String list does not allow duplicates"));
+    // An accepted duplicate goes after its equals, so equal lines keep the order of adding.
+    while (index < Count() && CompareStrings(items_[size_t(index)].text, text) == 0)
+      ++index;
+  }
+  items_.insert(items_.begin() + index, Item{text, object});
+  return index;
+}
+
+void TStringList::AddStrings(const TStringList& other) {
+  // Copied first: `other` may be this list.
+  const std::vector<Item> items = other.items_;
+  for (const Item& item : items)
+    AddObject(item.text, item.object);
+}
+
+void TStringList::Insert(int index, const QString& text) {
+  InsertObject(index, text, nullptr);
+}
+
+void TStringList::InsertObject(int index, const QString& text, void* object) {
+  CheckNotSorted();
+  CheckIndex(index, Count() + 1);
+  items_.insert(items_.begin() + index, Item{text, object});
+}
+
+void TStringList::Delete(int index) {
+  CheckIndex(index, Count());
+  items_.erase(items_.begin() + index);
+}
+
+void TStringList::Exchange(int index1, int index2) {
+  CheckIndex(index1, Count());
+  CheckIndex(index2, Count());
+  std::swap(items_[size_t(index1)], items_[size_t(index2)]);
+}
+
+int TStringList::IndexOf(const QString& text) const {
+  if (sorted_) {
+    int index = 0;
+    return Find(text, index) ? index : -1;
+  }
+  for (int i = 0; i < Count(); ++i)
+    if (CompareStrings(items_[size_t(i)].text, text) == 0)
+      return i;
+  return -1;
+}
+
+int TStringList::IndexOfObject(const void* object) const {
+  for (int i = 0; i < Count(); ++i)
+    if (items_[size_t(i)].object == object)
+      return i;
+  return -1;
+}
+
+bool TStringList::Find(const QString& text, int& index) const {
+  bool found = false;
+  int low = 0, high = Count() - 1;
+  while (low <= high) {
+    const int middle = low + (high - low) / 2;
+    const int order = CompareStrings(items_[size_t(middle)].text, text);
+    if (order < 0) {
+      low = middle + 1;
+    } else {
+      // An equal line narrows the search to its left, so `low` ends at the first equal.
+      high = middle - 1;
+      found = found || order == 0;
+    }
+  }
+  index = low;
+  return found;
+}
+
+void TStringList::Sort() {
+  std::stable_sort(items_.begin(), items_.end(), [this](const Item& left, const Item& right) {
+    return CompareStrings(left.text, right.text) < 0;
+  });
+}
+
+int TStringList::NameLength(const QString& line) const {
+  return int(line.indexOf(NameValueSeparator));
+}
+
+QString TStringList::Names(int index) const {
+  const QString& line = (*this)[index];
+  const int length = NameLength(line);
+  return length < 0 ? QString() : line.left(length);
+}
+
+QString TStringList::ValueFromIndex(int index) const {
+  const QString& line = (*this)[index];
+  const int length = NameLength(line);
+  return length < 0 ? QString() : line.mid(length + 1);
+}
+
+void TStringList::SetValueFromIndex(int index, const QString& value) {
+  const QString name = Names(index);
+  if (value.isEmpty()) {
+    Delete(index);
+    return;
+  }
+  const QString line = name + NameValueSeparator + value;
+  if (!sorted_) {
+    items_[size_t(index)].text = line;
+    return;
+  }
+  // A sorted list keeps its order: the line moves to where its new text belongs.
+  void* const object = items_[size_t(index)].object;
+  Delete(index);
+  AddObject(line, object);
+}
+
+int TStringList::IndexOfName(const QString& name) const {
+  for (int i = 0; i < Count(); ++i) {
+    const QString& line = items_[size_t(i)].text;
+    const int length = NameLength(line);
+    if (length >= 0 && CompareStrings(line.left(length), name) == 0)
+      return i;
+  }
+  return -1;
+}
+
+QString TStringList::Values(const QString& name) const {
+  const int index = IndexOfName(name);
+  return index < 0 ? QString() : ValueFromIndex(index);
+}
+
+void TStringList::SetValues(const QString& name, const QString& value) {
+  const int index = IndexOfName(name);
+  if (index >= 0) {
+    SetValueFromIndex(index, value);
+  } else if (!value.isEmpty()) {
+    Add(name + NameValueSeparator + value);
+  }
+}
+
+QString TStringList::Text() const {
+  QString text;
+  for (const Item& item : items_)
+    text += item.text + LineBreak;
+  return text;
+}
+
+void TStringList::SetText(const QString& text) {
+  Clear();
+  const qsizetype length = text.size();
+  qsizetype start = 0;
+  while (start < length) {
+    qsizetype end = start;
+    while (end < length && text[end] != u'\r' && text[end] != u'\n')
+      ++end;
+    Add(text.mid(start, end - start));
+    if (end < length && text[end] == u'\r')
+      ++end;
+    if (end < length && text[end] == u'\n')
+      ++end;
+    start = end;
+  }
+}
+
+QString TStringList::JoinDelimited(QChar delimiter, QChar quoteChar) const {
+  if (Count() == 1 && items_[0].text.isEmpty())
+    return QString(2, quoteChar);
+  QString result;
+  for (int i = 0; i < Count(); ++i) {
+    const QString& line = items_[size_t(i)].text;
+    if (i > 0)
+      result += delimiter;
+    const bool quote = std::any_of(line.begin(), line.end(), [&](QChar ch) {
+      return ch == quoteChar || ch == delimiter || ch.unicode() <= u' ';
+    });
+    if (!quote) {
+      result += line;
+      continue;
+    }
+    result += quoteChar;
+    for (QChar ch : line) {
+      result += ch;
+      if (ch == quoteChar)
+        result += ch;
+    }
+    result += quoteChar;
+  }
+  return result;
+}
+
+void TStringList::SplitDelimited(const QString& text, QChar delimiter, QChar quoteChar) {
+  Clear();
+  const qsizetype length = text.size();
+  qsizetype pos = 0;
+  const auto skipBlanks = [&] {
+    while (pos < length && IsBlank(text[pos]))
+      ++pos;
+  };
+  skipBlanks();
+  while (pos < length) {
+    QString item;
+    if (text[pos] == quoteChar) {
+      // A doubled quote stands for one; a missing closing quote takes the rest.
+      ++pos;
+      while (pos < length) {
+        if (text[pos] == quoteChar) {
+          if (pos + 1 < length && text[pos + 1] == quoteChar) {
+            item += quoteChar;
+            pos += 2;
+            continue;
+          }
+          ++pos;
+          break;
+        }
+        item += text[pos++];
+      }
+    } else {
+      const qsizetype start = pos;
+      while (pos < length && text[pos].unicode() > u' ' && text[pos] != delimiter)
+        ++pos;
+      item = text.mid(start, pos - start);
+    }
+    Add(item);
+    skipBlanks();
+    if (pos < length && text[pos] == delimiter) {
+      if (pos + 1 == length)
+        Add(QString()); // a trailing delimiter ends with an empty line
+      ++pos;
+      skipBlanks();
+    }
+  }
+}
+
+QString TStringList::DelimitedText() const {
+  return JoinDelimited(Delimiter, QuoteChar);
+}
+
+void TStringList::SetDelimitedText(const QString& text) {
+  SplitDelimited(text, Delimiter, QuoteChar);
+}
+
+QString TStringList::CommaText() const {
+  return JoinDelimited(u',', u'"');
+}
+
+void TStringList::SetCommaText(const QString& text) {
+  SplitDelimited(text, u',', u'"');
+}
+
+QStringList TStringList::ToStringList() const {
+  QStringList result;
+  result.reserve(Count());
+  for (const Item& item : items_)
+    result.append(item.text);
+  return result;
+}
+
+void TStringList::SetSorted(bool sorted) {
+  if (sorted && !sorted_)
+    Sort();
+  sorted_ = sorted;
+}
+
+void TStringList::SetCaseSensitive(bool caseSensitive) {
+  if (caseSensitive == caseSensitive_)
+    return;
+  caseSensitive_ = caseSensitive;
+  if (sorted_)
+    Sort();
+}
+
+int TStringList::CompareStrings(const QString& left, const QString& right) const {
+  if (caseSensitive_)
+    return QStringView(left).compare(QStringView(right), Qt::CaseSensitive);
+  const qsizetype length = std::min(left.size(), right.size());
+  for (qsizetype i = 0; i < length; ++i) {
+    const char16_t a = UpperAscii(left[i].unicode()), b = UpperAscii(right[i].unicode());
+    if (a != b)
+      return a < b ? -1 : 1;
+  }
+  return left.size() < right.size() ? -1 : left.size() > right.size() ? 1 : 0;
+}
+
+void TStringList::CheckIndex(int index, int limit) const {
+  if (index < 0 || index >= limit)
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+void TStringList::CheckNotSorted() const {
+  if (sorted_)
+    throw EListError(QStringLiteral("Operation not allowed on sorted list"));
+}

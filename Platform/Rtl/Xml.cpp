@@ -1,0 +1,628 @@
+#include "Xml.h"
+
+#include "Win1251Text.h"
+#include "jxtsrl/Win1251.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <libxml/encoding.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/tree.h>
+#include <libxml/xmlsave.h>
+
+#include <climits>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// Windows-1251 bytes to UTF-8. Returns the bytes written, as libxml2 expects.
+int Win1251ToUtf8(unsigned char* out, int* outLength, const unsigned char* in, int* inLength) {
+  if (!in) {
+    *outLength = *inLength = 0;
+    return 0;
+  }
+  int read = 0, written = 0;
+  while (read < *inLength) {
+    const char16_t ch = Win1251::ToUnicode(in[read]);
+    const int size = ch < 0x80 ? 1 : ch < 0x800 ? 2 : 3;
+    if (written + size > *outLength)
+      break;
+    if (size == 1) {
+      out[written] = static_cast<unsigned char>(ch);
+    } else if (size == 2) {
+      out[written] = static_cast<unsigned char>(0xC0 | ch >> 6);
+      out[written + 1] = static_cast<unsigned char>(0x80 | (ch & 0x3F));
+    } else {
+      out[written] = static_cast<unsigned char>(0xE0 | ch >> 12);
+      out[written + 1] = static_cast<unsigned char>(0x80 | (ch >> 6 & 0x3F));
+      out[written + 2] = static_cast<unsigned char>(0x80 | (ch & 0x3F));
+    }
+    written += size;
+    ++read;
+  }
+  *outLength = written;
+  *inLength = read;
+  return written;
+}
+
+// UTF-8 to Windows-1251. On a character the code page cannot hold it stops before it and
+// returns -2; libxml2 then writes that character as a character reference and goes on.
+// An incomplete sequence at the end of the input is left for the next call.
+int Utf8ToWin1251(unsigned char* out, int* outLength, const unsigned char* in, int* inLength) {
+  if (!in) {
+    *outLength = *inLength = 0;
+    return 0;
+  }
+  int read = 0, written = 0, result = 0;
+  while (read < *inLength && written < *outLength) {
+    const unsigned char lead = in[read];
+    const int size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    if (read + size > *inLength)
+      break;
+    char32_t ch = size == 1   ? lead
+                  : size == 2 ? lead & 0x1F
+                  : size == 3 ? lead & 0x0F
+                              : lead & 0x07;
+    for (int i = 1; i < size; ++i)
+      ch = ch << 6 | (in[read + i] & 0x3F);
+    const int byte = Win1251::FromUnicode(ch);
+    if (byte < 0) {
+      result = -2;
+      break;
+    }
+    out[written++] = static_cast<unsigned char>(byte);
+    read += size;
+  }
+  *outLength = written;
+  *inLength = read;
+  return result < 0 ? result : written;
+}
+
+void InitLibXml() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    xmlInitParser();
+    // The terminal's own code page table, so that XML files and the trading system's
+    // bytes agree on every character (libxml2 would otherwise use iconv's table).
+    xmlNewCharEncodingHandler("WINDOWS-1251", Win1251ToUtf8, Utf8ToWin1251);
+    xmlAddEncodingAlias("WINDOWS-1251", "CP1251");
+  });
+}
+
+// libxml2 reports some faults (encoding conversions, output) through the thread's generic
+// error function, which prints to stderr; the caller gets them as EXmlError instead.
+class QuietErrors {
+ public:
+  QuietErrors() : context_(xmlGenericErrorContext), function_(xmlGenericError) {
+    xmlSetGenericErrorFunc(nullptr, Ignore);
+  }
+  ~QuietErrors() { xmlSetGenericErrorFunc(context_, function_); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  static void Ignore(void*, const char*, ...) {}
+  void* context_;
+  xmlGenericErrorFunc function_;
+};
+
+xmlNodePtr AsNode(void* node) {
+  return static_cast<xmlNodePtr>(node);
+}
+xmlDocPtr AsDoc(void* doc) {
+  return static_cast<xmlDocPtr>(doc);
+}
+
+const xmlChar* Utf8(const QByteArray& bytes) {
+  return reinterpret_cast<const xmlChar*>(bytes.constData());
+}
+
+QString FromXmlChars(const xmlChar* text) {
+  return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+}
+
+// Takes ownership of a string that libxml2 allocated.
+QString TakeXmlChars(xmlChar* text) {
+  const QString result = FromXmlChars(text);
+  xmlFree(text);
+  return result;
+}
+
+QString QualifiedName(const xmlChar* name, const xmlNs* ns) {
+  QString result = FromXmlChars(name);
+  if (ns && ns->prefix)
+    result.prepend(FromXmlChars(ns->prefix) + u':');
+  return result;
+}
+
+// libxml2 accepts any bytes as a name and would write a file no reader accepts.
+QByteArray CheckedName(const QString& name) {
+  QByteArray utf8 = name.toUtf8();
+  if (name.isEmpty() || xmlValidateName(Utf8(utf8), 0) != 0)
+    throw EXmlError(QStringLiteral("Invalid XML name \"%1\"").arg(name));
+  return utf8;
+}
+
+// XML 1.0 has no form, not even a character reference, for most control characters, for
+// U+FFFE, U+FFFF and for unpaired surrogates: a file holding one could not be read back.
+QByteArray CheckedText(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t ch = text[i].unicode();
+    bool allowed = ch >= 0x20 ? ch < 0xFFFE : ch == u'\t' || ch == u'\n' || ch == u'\r';
+    if (QChar::isHighSurrogate(ch)) {
+      allowed = i + 1 < text.size() && text[i + 1].isLowSurrogate();
+      i += allowed ? 1 : 0;
+    } else if (QChar::isLowSurrogate(ch)) {
+      allowed = false;
+    }
+    if (!allowed)
+      throw EXmlError(QStringLiteral("Character U+%1 at position %2 cannot be written in XML")
+                          .arg(QString::number(ch, 16).toUpper().rightJustified(4, u'0'))
+                          .arg(i + 1));
+  }
+  return text.toUtf8();
+}
+
+// A name has no escaped form, so it must be representable in the output encoding.
+void CheckNamesEncodable(xmlNodePtr node) {
+  for (; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE)
+      continue;
+    const auto check = [](const xmlChar* name, const xmlNs* ns) {
+      const QString text = QualifiedName(name, ns);
+      QByteArray bytes;
+      if (!TryStringToWin1251(text, bytes))
+        throw EXmlError(
+            QStringLiteral("XML name \"%1\" cannot be written in windows-1251").arg(text));
+    };
+    check(node->name, node->ns);
+    for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
+      check(attr->name, attr->ns);
+    CheckNamesEncodable(node->children);
+  }
+}
+
+xmlNodePtr Need(void* node) {
+  if (!node)
+    throw EXmlError(QStringLiteral("Operation on an empty XML node"));
+  return AsNode(node);
+}
+
+xmlNodePtr FirstElement(xmlNodePtr node) {
+  while (node && node->type != XML_ELEMENT_NODE)
+    node = node->next;
+  return node;
+}
+
+xmlAttrPtr FindAttribute(xmlNodePtr node, const QString& name) {
+  if (!node || node->type != XML_ELEMENT_NODE)
+    return nullptr;
+  for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
+    if (QualifiedName(attr->name, attr->ns) == name)
+      return attr;
+  return nullptr;
+}
+
+void FreeChildren(xmlNodePtr node) {
+  while (xmlNodePtr child = node->children) {
+    xmlUnlinkNode(child);
+    xmlFreeNode(child);
+  }
+}
+
+xmlNodePtr CheckedChild(xmlNodePtr parent, void* child) {
+  xmlNodePtr node = Need(child);
+  if (node->parent != parent)
+    throw EXmlError(
+        QStringLiteral("XML node \"%1\" is not a child of \"%2\"")
+            .arg(QualifiedName(node->name, node->ns), QualifiedName(parent->name, parent->ns)));
+  return node;
+}
+
+xmlNodePtr CopyInto(xmlNodePtr parent, void* source) {
+  xmlNodePtr copy = xmlDocCopyNode(Need(source), parent->doc, 1);
+  if (!copy)
+    throw EXmlError(QStringLiteral("Cannot copy XML node"));
+  return copy;
+}
+
+// Parsing state reachable from the SAX callbacks through the context's private pointer.
+struct ParseGuard {
+  bool entityRefused = false;
+};
+
+// Entity declarations are where external content and exponential expansion come from;
+// none of our files needs them, so the first one stops the parse.
+void RefuseEntity(void* context) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(context);
+  static_cast<ParseGuard*>(ctxt->_private)->entityRefused = true;
+  xmlStopParser(ctxt);
+}
+
+void OnEntityDecl(void* context, const xmlChar*, int, const xmlChar*, const xmlChar*, xmlChar*) {
+  RefuseEntity(context);
+}
+
+void OnUnparsedEntityDecl(void* context, const xmlChar*, const xmlChar*, const xmlChar*,
+                          const xmlChar*) {
+  RefuseEntity(context);
+}
+
+struct ParserContextDeleter {
+  void operator()(xmlParserCtxtPtr ctxt) const { xmlFreeParserCtxt(ctxt); }
+};
+
+// `encoding` forces the input's encoding and makes the parser ignore the declared one.
+xmlDocPtr Parse(QByteArrayView bytes, const char* encoding) {
+  InitLibXml();
+  if (bytes.size() > INT_MAX)
+    throw EXmlError(QStringLiteral("XML document is too large"));
+  std::unique_ptr<xmlParserCtxt, ParserContextDeleter> ctxt(xmlNewParserCtxt());
+  if (!ctxt)
+    throw EXmlError(QStringLiteral("Out of memory for the XML parser"));
+  const QuietErrors quiet;
+  ParseGuard guard;
+  ctxt->_private = &guard;
+  ctxt->sax->entityDecl = OnEntityDecl;
+  ctxt->sax->unparsedEntityDecl = OnUnparsedEntityDecl;
+
+  // No XML_PARSE_NOENT, XML_PARSE_DTDLOAD or XML_PARSE_DTDATTR: nothing outside the bytes
+  // is read. Blank text between elements is dropped so that saving can indent afresh.
+  int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA |
+                XML_PARSE_NOBLANKS;
+  if (encoding)
+    options |= XML_PARSE_IGNORE_ENC;
+  xmlDocPtr doc =
+      xmlCtxtReadMemory(ctxt.get(), bytes.data(), int(bytes.size()), nullptr, encoding, options);
+  if (guard.entityRefused) {
+    const int line = ctxt->input ? ctxt->input->line : 0;
+    xmlFreeDoc(doc);
+    throw EXmlError(QStringLiteral("Entity declarations are not allowed"), line);
+  }
+  if (!doc || !ctxt->wellFormed) {
+    xmlFreeDoc(doc);
+    const xmlError* error = xmlCtxtGetLastError(ctxt.get());
+    if (error && error->message)
+      throw EXmlError(FromXmlChars(reinterpret_cast<const xmlChar*>(error->message)).trimmed(),
+                      error->line);
+    throw EXmlError(QStringLiteral("Malformed XML document"));
+  }
+  return doc;
+}
+
+int WriteToByteArray(void* context, const char* buffer, int length) {
+  static_cast<QByteArray*>(context)->append(buffer, length);
+  return length;
+}
+
+} // namespace
+
+EXmlError::EXmlError(const QString& message, int line)
+    : Exception(line > 0 ? QStringLiteral("%1 (line %2)").arg(message).arg(line) : message),
+      line_(line) {}
+
+// ---- TXmlNode ------------------------------------------------------------------------
+
+QString TXmlNode::Name() const {
+  return node_ ? QualifiedName(AsNode(node_)->name, AsNode(node_)->ns) : QString();
+}
+
+QString TXmlNode::Text() const {
+  return node_ ? TakeXmlChars(xmlNodeGetContent(AsNode(node_))) : QString();
+}
+
+void TXmlNode::SetText(const QString& text) {
+  xmlNodePtr node = Need(node_);
+  FreeChildren(node);
+  if (text.isEmpty())
+    return;
+  // A text node keeps the characters as they are; xmlNodeSetContent would read "&..."
+  // in them as entity references.
+  const QByteArray utf8 = CheckedText(text);
+  xmlAddChild(node, xmlNewDocTextLen(node->doc, Utf8(utf8), int(utf8.size())));
+}
+
+bool TXmlNode::HasAttribute(const QString& name) const {
+  return FindAttribute(AsNode(node_), name) != nullptr;
+}
+
+QString TXmlNode::Attribute(const QString& name, const QString& defaultValue) const {
+  xmlAttrPtr attr = FindAttribute(AsNode(node_), name);
+  if (!attr)
+    return defaultValue;
+  return TakeXmlChars(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
+}
+
+int TXmlNode::IntAttribute(const QString& name, int defaultValue) const {
+  bool ok = false;
+  const int value = Attribute(name).trimmed().toInt(&ok);
+  return ok ? value : defaultValue;
+}
+
+bool TXmlNode::BoolAttribute(const QString& name, bool defaultValue) const {
+  const QString text = Attribute(name).trimmed();
+  if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+    return true;
+  if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+    return false;
+  bool ok = false;
+  const qlonglong number = text.toLongLong(&ok);
+  return ok ? number != 0 : defaultValue;
+}
+
+void TXmlNode::SetAttribute(const QString& name, const QString& value) {
+  xmlNodePtr node = Need(node_);
+  const QByteArray utf8Name = CheckedName(name);
+  const QByteArray utf8Value = CheckedText(value);
+  if (xmlAttrPtr old = FindAttribute(node, name))
+    xmlRemoveProp(old);
+  // xmlNewProp stores the value as a plain text node: no entity parsing.
+  xmlNewProp(node, Utf8(utf8Name), Utf8(utf8Value));
+}
+
+void TXmlNode::SetIntAttribute(const QString& name, int value) {
+  SetAttribute(name, QString::number(value));
+}
+
+void TXmlNode::SetBoolAttribute(const QString& name, bool value) {
+  SetAttribute(name, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TXmlNode::RemoveAttribute(const QString& name) {
+  if (xmlAttrPtr attr = FindAttribute(AsNode(node_), name))
+    xmlRemoveProp(attr);
+}
+
+void TXmlNode::RemoveAttributes() {
+  xmlNodePtr node = Need(node_);
+  while (node->properties)
+    xmlRemoveProp(node->properties);
+}
+
+QStringList TXmlNode::AttributeNames() const {
+  QStringList names;
+  if (node_)
+    for (xmlAttrPtr attr = AsNode(node_)->properties; attr; attr = attr->next)
+      names.append(QualifiedName(attr->name, attr->ns));
+  return names;
+}
+
+TXmlNode TXmlNode::FirstChild() const {
+  return TXmlNode(node_ ? FirstElement(AsNode(node_)->children) : nullptr);
+}
+
+TXmlNode TXmlNode::NextSibling() const {
+  return TXmlNode(node_ ? FirstElement(AsNode(node_)->next) : nullptr);
+}
+
+TXmlNode TXmlNode::Parent() const {
+  xmlNodePtr parent = node_ ? AsNode(node_)->parent : nullptr;
+  return TXmlNode(parent && parent->type == XML_ELEMENT_NODE ? parent : nullptr);
+}
+
+int TXmlNode::ChildCount() const {
+  int count = 0;
+  for (TXmlNode child = FirstChild(); child; child = child.NextSibling())
+    ++count;
+  return count;
+}
+
+std::vector<TXmlNode> TXmlNode::Children() const {
+  std::vector<TXmlNode> result;
+  for (TXmlNode child = FirstChild(); child; child = child.NextSibling())
+    result.push_back(child);
+  return result;
+}
+
+TXmlNode TXmlNode::Child(const QString& name) const {
+  for (TXmlNode child = FirstChild(); child; child = child.NextSibling())
+    if (child.Name() == name)
+      return child;
+  return TXmlNode();
+}
+
+std::vector<TXmlNode> TXmlNode::Children(const QString& name) const {
+  std::vector<TXmlNode> result;
+  for (TXmlNode child = FirstChild(); child; child = child.NextSibling())
+    if (child.Name() == name)
+      result.push_back(child);
+  return result;
+}
+
+TXmlNode TXmlNode::ChildByAttribute(const QString& name, const QString& attribute,
+                                    const QString& value) const {
+  for (TXmlNode child = FirstChild(); child; child = child.NextSibling())
+    if (child.Name() == name && child.HasAttribute(attribute) &&
+        child.Attribute(attribute) == value)
+      return child;
+  return TXmlNode();
+}
+
+TXmlNode TXmlNode::NeedChild(const QString& name) {
+  const TXmlNode child = Child(name);
+  return child ? child : AppendChild(name);
+}
+
+TXmlNode TXmlNode::AppendChild(const QString& name) {
+  return InsertChild(INT_MAX, name);
+}
+
+TXmlNode TXmlNode::InsertChild(int index, const QString& name) {
+  xmlNodePtr node = Need(node_);
+  const QByteArray utf8 = CheckedName(name);
+  TXmlNode before = FirstChild();
+  for (int i = 0; i < index && before; ++i)
+    before = before.NextSibling();
+  xmlNodePtr child = xmlNewDocNode(node->doc, nullptr, Utf8(utf8), nullptr);
+  if (!child)
+    throw EXmlError(QStringLiteral("Cannot create XML element \"%1\"").arg(name));
+  if (before)
+    xmlAddPrevSibling(AsNode(before.node_), child);
+  else
+    xmlAddChild(node, child);
+  return TXmlNode(child);
+}
+
+TXmlNode TXmlNode::AppendCopy(const TXmlNode& source) {
+  xmlNodePtr node = Need(node_);
+  xmlNodePtr copy = CopyInto(node, source.node_);
+  return TXmlNode(xmlAddChild(node, copy));
+}
+
+TXmlNode TXmlNode::ReplaceChild(const TXmlNode& oldChild, const TXmlNode& source) {
+  xmlNodePtr node = Need(node_);
+  xmlNodePtr old = CheckedChild(node, oldChild.node_);
+  xmlNodePtr copy = CopyInto(node, source.node_);
+  xmlReplaceNode(old, copy);
+  xmlFreeNode(old);
+  return TXmlNode(copy);
+}
+
+void TXmlNode::RemoveChild(const TXmlNode& child) {
+  xmlNodePtr node = CheckedChild(Need(node_), child.node_);
+  xmlUnlinkNode(node);
+  xmlFreeNode(node);
+}
+
+bool TXmlNode::RemoveChild(const QString& name) {
+  const TXmlNode child = Child(name);
+  if (!child)
+    return false;
+  RemoveChild(child);
+  return true;
+}
+
+void TXmlNode::RemoveChildren() {
+  FreeChildren(Need(node_));
+}
+
+// ---- TXmlDocument --------------------------------------------------------------------
+
+TXmlDocument::TXmlDocument() {
+  InitLibXml();
+  doc_ = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  if (!doc_)
+    throw EXmlError(QStringLiteral("Out of memory for an XML document"));
+}
+
+TXmlDocument::TXmlDocument(const QString& rootName) : TXmlDocument() {
+  SetDocumentElement(rootName);
+}
+
+TXmlDocument::~TXmlDocument() {
+  if (doc_)
+    xmlFreeDoc(AsDoc(doc_));
+}
+
+TXmlDocument::TXmlDocument(TXmlDocument&& other) noexcept : doc_(other.doc_) {
+  other.doc_ = nullptr;
+}
+
+TXmlDocument& TXmlDocument::operator=(TXmlDocument&& other) noexcept {
+  if (this != &other) {
+    if (doc_)
+      xmlFreeDoc(AsDoc(doc_));
+    doc_ = other.doc_;
+    other.doc_ = nullptr;
+  }
+  return *this;
+}
+
+TXmlDocument TXmlDocument::LoadFromBytes(QByteArrayView bytes) {
+  const auto startsWith = [&](std::initializer_list<unsigned char> prefix) {
+    return bytes.size() >= qsizetype(prefix.size()) &&
+           std::memcmp(bytes.data(), prefix.begin(), prefix.size()) == 0;
+  };
+  if (startsWith({0xEF, 0xBB, 0xBF}))
+    return TXmlDocument(Parse(bytes.sliced(3), "UTF-8"));
+  if (startsWith({0xFF, 0xFE}) || startsWith({0xFE, 0xFF})) {
+    const bool bigEndian = static_cast<unsigned char>(bytes[0]) == 0xFE;
+    const qsizetype units = (bytes.size() - 2) / 2;
+    QString text(units, Qt::Uninitialized);
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data()) + 2;
+    for (qsizetype i = 0; i < units; ++i) {
+      const unsigned char first = data[2 * i], second = data[2 * i + 1];
+      text[i] = QChar(bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+    }
+    return TXmlDocument(Parse(text.toUtf8(), "UTF-8"));
+  }
+  return TXmlDocument(Parse(bytes, nullptr));
+}
+
+TXmlDocument TXmlDocument::LoadFromFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EXmlError(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError)
+    throw EXmlError(QStringLiteral("Cannot read \"%1\": %2").arg(path, file.errorString()));
+  return LoadFromBytes(bytes);
+}
+
+TXmlDocument TXmlDocument::LoadFromString(const QString& text) {
+  return TXmlDocument(Parse(text.toUtf8(), "UTF-8"));
+}
+
+TXmlNode TXmlDocument::DocumentElement() const {
+  return TXmlNode(doc_ ? xmlDocGetRootElement(AsDoc(doc_)) : nullptr);
+}
+
+TXmlNode TXmlDocument::SetDocumentElement(const QString& name) {
+  if (!doc_)
+    throw EXmlError(QStringLiteral("Operation on an empty XML document"));
+  const QByteArray utf8 = CheckedName(name);
+  xmlNodePtr root = xmlNewDocNode(AsDoc(doc_), nullptr, Utf8(utf8), nullptr);
+  if (!root)
+    throw EXmlError(QStringLiteral("Cannot create XML element \"%1\"").arg(name));
+  if (xmlNodePtr old = xmlDocSetRootElement(AsDoc(doc_), root))
+    xmlFreeNode(old);
+  return TXmlNode(root);
+}
+
+QByteArray TXmlDocument::SaveToBytes(const TXmlSaveOptions& options) const {
+  if (!doc_)
+    throw EXmlError(QStringLiteral("Operation on an empty XML document"));
+  const bool utf8 = options.Encoding == TXmlEncoding::Utf8;
+  if (!utf8)
+    CheckNamesEncodable(xmlDocGetRootElement(AsDoc(doc_)));
+  const QuietErrors quiet;
+  QByteArray out;
+  if (utf8 && options.Bom)
+    out.append("\xEF\xBB\xBF");
+
+  // The save context copies the thread's indent string when it is created.
+  const int indent = qBound(0, options.Indent, 16);
+  const QByteArray indentText(indent, ' ');
+  const char* const savedIndent = xmlTreeIndentString;
+  if (indent > 0)
+    xmlTreeIndentString = indentText.constData();
+  xmlSaveCtxtPtr save =
+      xmlSaveToIO(WriteToByteArray, nullptr, &out, utf8 ? "UTF-8" : "windows-1251",
+                  indent > 0 ? XML_SAVE_FORMAT : 0);
+  xmlTreeIndentString = savedIndent;
+  if (!save)
+    throw EXmlError(QStringLiteral("Cannot start writing the XML document"));
+  const long written = xmlSaveDoc(save, AsDoc(doc_));
+  if (xmlSaveClose(save) < 0 || written < 0)
+    throw EXmlError(QStringLiteral("Cannot write the XML document"));
+  return out;
+}
+
+void TXmlDocument::SaveToFile(const QString& path, const TXmlSaveOptions& options) const {
+  const QByteArray bytes = SaveToBytes(options);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    throw EXmlError(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+}
+
+QString TXmlDocument::SaveToString(const TXmlSaveOptions& options) const {
+  TXmlSaveOptions plain = options;
+  plain.Bom = false;
+  const QByteArray bytes = SaveToBytes(plain);
+  return options.Encoding == TXmlEncoding::Utf8 ? QString::fromUtf8(bytes) : Win1251ToString(bytes);
+}

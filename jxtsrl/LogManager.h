@@ -1,0 +1,150 @@
+#pragma once
+// The process-wide log writer: callers queue lines into a ring of 128 records, and one
+// writer thread formats each line head, converts the text and writes it through a
+// buffered file stream.
+
+#include <sys/time.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace jxtsrl {
+
+enum TLogFlag { lfTimeStamp = 0, lfThreadId = 1, lfLineBreak = 2, lfFlush = 3 };
+using TLogFlags = unsigned;
+constexpr TLogFlags LogFlag(TLogFlag flag) { return 1u << flag; }
+constexpr TLogFlags kLineFlags = LogFlag(lfTimeStamp) | LogFlag(lfThreadId) | LogFlag(lfLineBreak);
+
+// leAnsi writes the 8-bit text as it is (Windows-1251); leUtf8 converts it.
+enum TLogEncoding { leAnsi = 0, leUtf8 = 1 };
+
+class TBaseLoggingStream {
+public:
+  explicit TBaseLoggingStream(TLogEncoding encoding) : fEncoding(encoding) {}
+  virtual ~TBaseLoggingStream() = default;
+  TLogEncoding Encoding() const { return fEncoding; }
+
+protected:
+  TLogEncoding fEncoding;
+};
+
+// A log file opened for appending, with a 32 KiB buffer. Reference-counted: the log file
+// and every queued line hold a reference, so the file closes after its last line.
+class TLoggingStream : public TBaseLoggingStream {
+public:
+  // Tries the name and then "<stem>.2<ext>" up to "<stem>.<maxAttempts><ext>" while
+  // another writer (in this or another process) holds the name. Raises EFCreateError.
+  static TLoggingStream* Create(const std::string& fileName, int maxAttempts,
+                                TLogEncoding encoding);
+
+  void Write(const char* buffer, std::size_t count);
+  void Flush();      // buffer out, then the file to disk
+  void SyncBuffer(); // buffer out when the file has not been written for a second
+  void FlushBuffer();
+  void Acquire() { fRefCount.fetch_add(1, std::memory_order_relaxed); }
+  void Release();
+  const std::string& FileName() const { return fFileName; }
+
+private:
+  TLoggingStream(std::string fileName, int fd, TLogEncoding encoding);
+  ~TLoggingStream() override;
+  void WriteFile(const char* data, std::size_t count);
+
+  static constexpr std::size_t kBufferSize = 32768;
+  std::atomic<int32_t> fRefCount{1};
+  std::string fFileName;
+  int fStream;
+  std::unique_ptr<char[]> fBuffer;
+  std::size_t fBufferPos = 0;
+  int64_t fWriteTime; // steady milliseconds of the last write to the file
+};
+
+class TLogManager;
+
+// One log file: registers with the manager (keeping it alive) while it exists.
+class TLogFile {
+public:
+  TLogFile(const std::string& fileName, bool shareViolation, TLogEncoding encoding);
+  ~TLogFile();
+  TLogFile(const TLogFile&) = delete;
+  TLogFile& operator=(const TLogFile&) = delete;
+
+  void Write(std::string_view msg, TLogFlags flags, const timeval& time);
+  const std::string& FileName() const;
+  TLoggingStream* Stream() const { return fStream; }
+
+private:
+  TLogManager* fManager;
+  TLoggingStream* fStream; // one reference held
+};
+
+class TLogManager {
+public:
+  static constexpr int kQueueSize = 128;
+  static constexpr std::size_t kInlineText = 256;
+
+  void RegisterLogFile(TLogFile* file);
+  void UnRegisterLogFile(TLogFile* file);
+  void AddLogMsg(TLoggingStream* stream, std::string_view msg, TLogFlags flags,
+                 const timeval& time);
+
+  // For tests: holds the writer before it takes the next record, so the ring fills up.
+  void PauseWriter(bool paused);
+  int QueuedCount();
+
+private:
+  friend TLogManager* AcquireLogManager();
+  friend void ReleaseLogManager();
+  TLogManager();
+  ~TLogManager();
+
+  struct TFlushEvent {
+    std::mutex guard;
+    std::condition_variable done;
+    bool signalled = false;
+  };
+  struct TLogRecord {
+    TLogFlags Flags = 0;
+    TLoggingStream* Stream = nullptr;
+    timeval Time{};
+    uint32_t Thread = 0;
+    TFlushEvent* Flushed = nullptr;
+    std::string Msg;           // texts longer than kInlineText
+    std::size_t BufLen = 0;    // or the text in Buffer
+    char Buffer[kInlineText]{};
+  };
+
+  void Execute();
+  void LogItem(TLogRecord& record);
+
+  std::mutex fFilesGuard;
+  std::vector<TLogFile*> fLogFiles;
+  TLogRecord fQueue[kQueueSize];
+  int fReadIdx = 0;
+  int fWriteIdx = 0;
+  std::mutex fLock;
+  std::condition_variable fNotEmpty;
+  std::condition_variable fNotFull;
+  bool fTerminated = false;
+  bool fPaused = false;
+  std::string fLine; // writer's scratch
+  std::thread fThread;
+};
+
+// The first reference creates and starts the manager; the last drains the ring, stops the
+// writer and frees it.
+TLogManager* AcquireLogManager();
+void ReleaseLogManager();
+int LogManagerRefCount();
+
+// The 32-bit id of the calling thread, as log lines show it.
+uint32_t CurrentThreadId();
+
+} // namespace jxtsrl

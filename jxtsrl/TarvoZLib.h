@@ -1,0 +1,134 @@
+#pragma once
+// Streams that compress into and decompress from another stream with zlib, a gzip writer
+// and reader, and the one-shot buffer functions of packet compression.
+
+#include "jxtsrl/ExtUtils.h"
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace jxtsrl {
+
+class EZlibError : public Exception {
+public:
+  using Exception::Exception;
+};
+class ECompressionError : public EZlibError {
+public:
+  using EZlibError::EZlibError;
+};
+class EDecompressionError : public EZlibError {
+public:
+  using EZlibError::EZlibError;
+};
+
+enum TCompressionLevel { clNone, clFastest, clDefault, clMax };
+
+// Output that decompression refuses to go beyond unless told otherwise: far above the
+// largest real reply, and far below what a hostile length field could ask for.
+constexpr std::size_t kMaxDecompressedSize = std::size_t(256) << 20;
+
+// Passes non-negative zlib results through; raises ECompressionError (compressing) or
+// EDecompressionError for negative ones, naming `function`.
+int ZCompressCheck(int code, const char* function);
+int ZDecompressCheck(int code, const char* function);
+
+class TCustomZlibStream : public TStream {
+public:
+  ~TCustomZlibStream() override = default;
+  std::function<void(TCustomZlibStream&)> OnProgress;
+  uint32_t CRC() const { return FCRC; }
+
+protected:
+  TCustomZlibStream(TStream& stream, bool zlibHeader, bool crcNeeded);
+  void Progress() {
+    if (OnProgress)
+      OnProgress(*this);
+  }
+
+  static constexpr std::size_t kBufferSize = 65536;
+  TStream& FStrm;
+  z_stream FZRec{};
+  std::unique_ptr<Bytef[]> FBuffer;
+  bool FGZip = false;
+  uint32_t FCRC = 0;
+  bool fZlibHeader;
+  bool fCrcNeeded;
+};
+
+class TCompressionStream : public TCustomZlibStream {
+public:
+  TCompressionStream(TCompressionLevel level, TStream& dest, bool zlibHeader = true,
+                     bool crcNeeded = false);
+  // Finishes the stream when Close has not; errors at that point are lost, so callers
+  // that must know call Close.
+  ~TCompressionStream() override;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, int origin) override; // bytes taken in so far
+  double GetCompressionRate() const;
+  // Finishes the deflate stream, writes what is left and, for gzip, the trailer.
+  void Close();
+
+private:
+  bool fClosed = false;
+};
+
+class TDecompressionStream : public TCustomZlibStream {
+public:
+  TDecompressionStream(TStream& source, bool zlibHeader = true, bool crcNeeded = false);
+  ~TDecompressionStream() override;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, int origin) override; // bytes produced so far
+
+protected:
+  void CheckGZipTrailer();
+  bool fEnded = false;
+};
+
+class TgzStream : public TCompressionStream {
+public:
+  TgzStream(TCompressionLevel level, TStream& dest, const std::string& fileName = {});
+
+private:
+  void WriteHeader(const std::string& fileName);
+};
+
+class TungzStream : public TDecompressionStream {
+public:
+  explicit TungzStream(TStream& source);
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Size() override { return int32_t(FZRec.total_out); }
+  bool Transparent() const { return FTransparent; }
+  const std::string& FileName() const { return fFileName; }
+  const std::string& Comments() const { return fComments; }
+
+private:
+  void CheckHeader();
+  std::string ReadZString();
+
+  bool FTransparent = false;
+  unsigned char FMagic[2]{};
+  int32_t FMagicSize = 0;
+  int32_t FMagicPos = 0;
+  std::string fFileName;
+  std::string fComments;
+};
+
+// zlib format at the default level. `out` holds exactly the compressed bytes.
+void CompressBuf(const void* inBuf, std::size_t inBytes, std::vector<char>& out);
+// zlib format; `outEstimate` sizes the first block. Output beyond `maxOut` bytes is
+// refused with "ZLib error -5: 'buffer error' in inflate".
+void DecompressBuf(const void* inBuf, std::size_t inBytes, std::size_t outEstimate,
+                   std::vector<char>& out, std::size_t maxOut = kMaxDecompressedSize);
+
+} // namespace jxtsrl

@@ -1,0 +1,230 @@
+#include "jxtsrl/jxtConnection.h"
+
+#include "jxtsrl/bzip2lib.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace jxtsrl {
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& ch : text)
+    if (ch >= 'a' && ch <= 'z')
+      ch = char(ch - 'a' + 'A');
+  return text;
+}
+
+int32_t LevelOf(const std::string& text) {
+  return EStrToIntPChar(text.data(), int(text.size()), 2);
+}
+
+std::string WithDelimiter(std::string folder) {
+  if (folder.empty() || folder.back() != '/')
+    folder += '/';
+  return folder;
+}
+
+} // namespace
+
+std::string LibraryFolder() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) && info.dli_fname) {
+    std::error_code error;
+    const auto path = std::filesystem::absolute(info.dli_fname, error);
+    if (!error)
+      return WithDelimiter(path.parent_path().string());
+  }
+  std::error_code error;
+  return WithDelimiter(std::filesystem::current_path(error).string());
+}
+
+void TConnectionParams::Read(TParamList& params, const TConnectionItem* owner) {
+  Owner = owner;
+  Language = params.GetStrParam("Language");
+  const std::string language = owner ? owner->Language() : NormalizeLanguage(Language);
+  auto fail = [&](std::string_view key, std::initializer_list<TFormatArg> args = {}) {
+    throw EConfigError(jxtsrl::Localize(key, language, args));
+  };
+
+  if (params.HasParam("PORT"))
+    fail("jxtsrl_UnknownMedia");
+  Host = params.GetStrParam("HOST");
+  if (Host.empty())
+    fail("jxtsrl_UnknownMedia");
+  Service = params.GetStrParam("SERVICE");
+  Server = params.GetStrParam("SERVER");
+  if (Service.empty())
+    Service = Server;
+  if (Service.empty())
+    fail("jxtsrl_UnknownMedia");
+  Media = params.HasParam("USERID") ? mdTcpIpServer : mdTcpIp;
+  if (Media == mdTcpIpServer) {
+    UserID = params.GetStrParam("USERID");
+    if (UserID.size() > std::size_t(kMaxUserId))
+      fail("jxtsrl_TooLongUserId", {int64_t(kMaxUserId)});
+    if (Server.size() > std::size_t(kMaxServerId))
+      fail("jxtsrl_TooLongServerId", {int64_t(kMaxServerId)});
+    InterfaceName = params.GetStrParam("Interface");
+    PreferredIp = params.GetStrParam("PreferredHost");
+  }
+
+  RetryCount = params.GetIntParam("RETRIES", 10);
+  ReadTimeout = params.GetIntParam("TIMEOUT", -1);
+  MaxConnectTime = std::clamp(params.GetIntParam("CONNECTTIME", 60000), 5000, 300000);
+  Feedback = params.GetStrParam("FEEDBACK");
+  OldInit1Version = params.GetIntParam("INITVERSION", 2) == 1;
+  SyncTime = Upper(params.GetStrParam("SYNCTIME"));
+  Compression = params.GetIntParam("COMPRESSION", 2);
+
+  const std::string logging = params.HasParam("LOGGING") ? params.GetStrParam("LOGGING") : "2";
+  const auto comma = logging.find(',');
+  LogLevel = LevelOf(logging.substr(0, comma));
+  StatsLevel = comma == std::string::npos ? 2 : LevelOf(logging.substr(comma + 1));
+
+  std::string folder = params.GetStrParam("LOGFOLDER");
+  params.DeleteParam("LOGFOLDER");
+  if (folder.empty()) {
+    LogFolder = LibraryFolder();
+  } else {
+    std::error_code error;
+    const auto path = std::filesystem::absolute(folder, error);
+    LogFolder = WithDelimiter(error ? folder : path.string());
+  }
+  LogPrefix = params.GetStrParam("LogPrefix");
+  params.DeleteParam("LogPrefix");
+  KeepLogs = params.GetIntParam("KeepLogs", 7);
+  Signing = params.GetStrParam("Signing");
+  Encrypt = params.GetStrParam("Encrypt");
+}
+
+void TConnectionCompression::InitCompression(int32_t level) {
+  DoneCompression();
+  fCompression = level;
+  if (level <= 0)
+    return;
+  // The level parameter only switches compression on; the stream always uses level 1.
+  ZCompressCheck(deflateInit2(&FZCompress, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY),
+                 "deflateInit2");
+  if (inflateInit2(&FZDecompress, -15) != Z_OK) {
+    deflateEnd(&FZCompress);
+    ZDecompressCheck(Z_MEM_ERROR, "inflateInit2");
+  }
+  fStreams = true;
+}
+
+void TConnectionCompression::ResetCompression() {
+  if (!fStreams)
+    return;
+  ZCompressCheck(deflateReset(&FZCompress), "deflateReset");
+  ZDecompressCheck(inflateReset(&FZDecompress), "inflateReset");
+}
+
+void TConnectionCompression::DoneCompression() {
+  if (fStreams) {
+    deflateEnd(&FZCompress);
+    inflateEnd(&FZDecompress);
+    FZCompress = z_stream{};
+    FZDecompress = z_stream{};
+  }
+  fStreams = false;
+  fCompression = 0;
+}
+
+void TConnectionCompression::CompressStream(const void* body, std::size_t len,
+                                            std::vector<char>& out) {
+  if (!fStreams)
+    ZCompressCheck(Z_STREAM_ERROR, "deflate");
+  std::size_t size = deflateBound(&FZCompress, uLong(len)) + 6;
+  out.resize(size);
+  FZCompress.total_in = 0;
+  FZCompress.total_out = 0;
+  FZCompress.next_in = static_cast<Bytef*>(const_cast<void*>(body));
+  FZCompress.avail_in = uInt(len);
+  FZCompress.next_out = reinterpret_cast<Bytef*>(out.data());
+  FZCompress.avail_out = uInt(size);
+  // Every byte of the flush must leave with this packet: output still pending in zlib
+  // would open the next packet and corrupt both.
+  for (;;) {
+    const int result = deflate(&FZCompress, Z_SYNC_FLUSH);
+    if (result == Z_BUF_ERROR && FZCompress.avail_in == 0 && FZCompress.avail_out > 0)
+      break;
+    ZCompressCheck(result, "deflate");
+    if (FZCompress.avail_out > 0)
+      break;
+    size += 4096;
+    out.resize(size);
+    FZCompress.next_out = reinterpret_cast<Bytef*>(out.data()) + FZCompress.total_out;
+    FZCompress.avail_out = uInt(size - FZCompress.total_out);
+  }
+  out.resize(FZCompress.total_out);
+}
+
+namespace {
+[[noreturn]] void RefuseSize(const char* function) {
+  throw EDecompressionError("ZLib error " + std::to_string(Z_BUF_ERROR) + ": '" +
+                            zError(Z_BUF_ERROR) + "' in " + function);
+}
+} // namespace
+
+void TConnectionCompression::DecompressStream(const void* body, std::size_t len, uint32_t flags,
+                                              uint32_t uncLen, std::vector<char>& out,
+                                              std::size_t maxOut) {
+  if (flags & kBZip2Flag) {
+    if (!LoadBZip2())
+      throw EDecompressionError("BZIP2.DLL is not loaded - \"" + BZip2Path + "\" not found");
+    if (uncLen > maxOut)
+      RefuseSize("BZ2_bzBuffToBuffDecompress");
+    const auto decompress = BZip2Api().BuffToBuffDecompress;
+    if (!decompress)
+      BZIP2LibCheck(BZ_CONFIG_ERROR);
+    out.resize(std::size_t(uncLen) + 1);
+    unsigned produced = unsigned(out.size());
+    BZIP2LibCheck(decompress(out.data(), &produced,
+                             static_cast<char*>(const_cast<void*>(body)), unsigned(len), 0, 0));
+    out.resize(produced);
+    return;
+  }
+  if (flags & kDeflateFlag) {
+    if (!fStreams)
+      ZDecompressCheck(Z_STREAM_ERROR, "inflate");
+    if (uncLen > maxOut)
+      RefuseSize("inflate");
+    out.resize(std::size_t(uncLen) + 1);
+    FZDecompress.total_in = 0;
+    FZDecompress.total_out = 0;
+    FZDecompress.next_in = static_cast<Bytef*>(const_cast<void*>(body));
+    FZDecompress.avail_in = uInt(len);
+    FZDecompress.next_out = reinterpret_cast<Bytef*>(out.data());
+    FZDecompress.avail_out = uInt(out.size());
+    ZDecompressCheck(inflate(&FZDecompress, Z_SYNC_FLUSH), "inflate");
+    // More than announced: the stream and the peer disagree, and what is left would
+    // spill into the next packet.
+    if (FZDecompress.total_out > uncLen)
+      RefuseSize("inflate");
+    out.resize(FZDecompress.total_out);
+    return;
+  }
+  DecompressWhole(body, len, uncLen, out, maxOut);
+}
+
+void TConnectionCompression::CompressWhole(const void* body, std::size_t len,
+                                           std::vector<char>& out) {
+  CompressBuf(body, len, out);
+}
+
+void TConnectionCompression::DecompressWhole(const void* body, std::size_t len, uint32_t uncLen,
+                                             std::vector<char>& out, std::size_t maxOut) {
+  if (len < uncLen) {
+    DecompressBuf(body, len, uncLen, out, maxOut);
+    return;
+  }
+  const char* bytes = static_cast<const char*>(body);
+  out.assign(bytes, bytes + len);
+}
+
+} // namespace jxtsrl

@@ -1,0 +1,1231 @@
+#include "SmartList.h"
+
+#include "Platform/Rtl/Exception.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+[[noreturn]] void AssertionFailed(const QString& text) { throw EAssertionFailed(text); }
+
+void Unregister(std::vector<TListEnumeratorState*>& enums, TListEnumeratorState* state) {
+  auto it = std::find(enums.begin(), enums.end(), state);
+  if (it != enums.end())
+    enums.erase(it);
+}
+
+// Enumerator positions in `bucket` at or after `offset` move one place on: an item was
+// inserted at `offset`.
+void EnumsInserted(std::vector<TListEnumeratorState*>& enums, void* bucket, int offset) {
+  for (TListEnumeratorState* e : enums)
+    if (e->Bucket == bucket && e->Offset >= offset)
+      ++e->Offset;
+}
+
+// The item at `offset` of `bucket` was deleted. An enumerator on it steps back, so that its
+// next item is the one that followed (forward) or preceded (reverse) the deleted one.
+void EnumsDeleted(std::vector<TListEnumeratorState*>& enums, void* bucket, int offset) {
+  for (TListEnumeratorState* e : enums)
+    if (e->Bucket == bucket &&
+        (e->Offset > offset || (e->Offset == offset && e->Order == ledForward)))
+      --e->Offset;
+}
+
+// Items of `from` at and after `offset` moved to the start of `to`, shifted by `shift`.
+void EnumsMoved(std::vector<TListEnumeratorState*>& enums, void* from, int offset, void* to,
+                int shift) {
+  for (TListEnumeratorState* e : enums)
+    if (e->Bucket == from && e->Offset >= offset) {
+      e->Bucket = to;
+      e->Offset += shift;
+    }
+}
+
+// `bucket`, now empty, is leaving the list between `prev` and `next` (either may be nil):
+// its enumerators go to the neighbouring end that keeps their walk going.
+void EnumsBucketGone(std::vector<TListEnumeratorState*>& enums, void* bucket, void* prev,
+                     int prevCount, void* next) {
+  for (TListEnumeratorState* e : enums) {
+    if (e->Bucket != bucket)
+      continue;
+    if (e->Order == ledForward) {
+      if (prev) {
+        e->Bucket = prev;
+        e->Offset = prevCount - 1;
+      } else {
+        e->Bucket = next;
+        e->Offset = -1;
+      }
+    } else {
+      if (next) {
+        e->Bucket = next;
+        e->Offset = 0;
+      } else {
+        e->Bucket = prev;
+        e->Offset = prevCount;
+      }
+    }
+  }
+}
+
+void EnumsReset(std::vector<TListEnumeratorState*>& enums, void* bucket) {
+  for (TListEnumeratorState* e : enums) {
+    e->Bucket = bucket;
+    e->Offset = e->Order == ledForward ? -1 : 0;
+  }
+}
+
+// Quicksort with a median of three parked next to the last item; parts under 6 items are
+// finished by insertion sort. Every scan is bounded, so an inconsistent comparison can
+// misorder but never reads outside the range.
+void QuickSort(void** a, int lo, int hi, TComparator c) {
+  while (hi - lo + 1 >= 6) {
+    const int mid = lo + (hi - lo) / 2;
+    if (c(a[mid], a[lo]) < 0)
+      std::swap(a[mid], a[lo]);
+    if (c(a[hi], a[lo]) < 0)
+      std::swap(a[hi], a[lo]);
+    if (c(a[hi], a[mid]) < 0)
+      std::swap(a[hi], a[mid]);
+    std::swap(a[mid], a[hi - 1]);
+    void* pivot = a[hi - 1];
+    int i = lo;
+    int j = hi - 1;
+    for (;;) {
+      while (i < hi - 1 && c(a[++i], pivot) < 0) {
+      }
+      while (j > lo && c(pivot, a[--j]) < 0) {
+      }
+      if (i >= j)
+        break;
+      std::swap(a[i], a[j]);
+    }
+    std::swap(a[i], a[hi - 1]);
+    if (i - lo < hi - i) {
+      QuickSort(a, lo, i - 1, c);
+      lo = i + 1;
+    } else {
+      QuickSort(a, i + 1, hi, c);
+      hi = i - 1;
+    }
+  }
+  for (int i = lo + 1; i <= hi; ++i) {
+    void* item = a[i];
+    int j = i;
+    while (j > lo && c(item, a[j - 1]) < 0) {
+      a[j] = a[j - 1];
+      --j;
+    }
+    a[j] = item;
+  }
+}
+
+constexpr int kGuard = 2147483647;
+constexpr int kGuardFloor = 1073741824;
+constexpr int kJoinBelow = 256;
+constexpr int kMaxDequeCapacity = 1073741823;
+
+bool gRememberLastNode = true;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TSmartList
+
+TSmartListEnumerator::TSmartListEnumerator(TSmartList* Items, TListEnumeratorDirection Order) {
+  fState.Owner = Items;
+  fState.Order = Order;
+  if (Order == ledForward) {
+    fState.Bucket = Items->fHead;
+    fState.Offset = -1;
+  } else {
+    fState.Bucket = Items->fTail;
+    fState.Offset = int(Items->fTail->Items.size());
+  }
+  Items->fEnums.push_back(&fState);
+}
+
+TSmartListEnumerator::~TSmartListEnumerator() {
+  if (fState.Owner)
+    Unregister(static_cast<TSmartList*>(fState.Owner)->fEnums, &fState);
+}
+
+void* TSmartListEnumerator::GetCurrent() const {
+  if (!fState.Owner)
+    return nullptr;
+  const auto* bucket = static_cast<const TSmartList::TListBucket*>(fState.Bucket);
+  if (fState.Offset < 0 || fState.Offset >= int(bucket->Items.size()))
+    return nullptr;
+  return bucket->Items[size_t(fState.Offset)];
+}
+
+bool TSmartListEnumerator::MoveNext() {
+  if (!fState.Owner)
+    return false;
+  auto* bucket = static_cast<TSmartList::TListBucket*>(fState.Bucket);
+  if (fState.Order == ledForward) {
+    ++fState.Offset;
+    while (fState.Offset >= int(bucket->Items.size())) {
+      if (!bucket->fNext) {
+        fState.Offset = int(bucket->Items.size());
+        return false;
+      }
+      bucket = bucket->fNext;
+      fState.Offset = 0;
+    }
+  } else {
+    --fState.Offset;
+    while (fState.Offset < 0) {
+      if (!bucket->fPrev) {
+        fState.Offset = -1;
+        return false;
+      }
+      bucket = bucket->fPrev;
+      fState.Offset = int(bucket->Items.size()) - 1;
+    }
+  }
+  fState.Bucket = bucket;
+  return true;
+}
+
+TSmartList::TSmartList(int aBucketDefaultLength, int aBucketReleaseLength) {
+  check(aBucketDefaultLength > 0, "BucketDefaultLength > 0");
+  check(aBucketReleaseLength >= 0, "BucketReleaseLength >= 0");
+  check(aBucketDefaultLength > aBucketReleaseLength, "BucketDefaultLength > BucketReleaseLength");
+  fBucketDefaultLength = aBucketDefaultLength;
+  fBucketReleaseLength = aBucketReleaseLength;
+  fHead = fTail = NewBucket();
+}
+
+TSmartList::~TSmartList() {
+  for (TListEnumeratorState* e : fEnums)
+    e->Owner = nullptr;
+  while (fHead) {
+    TListBucket* next = fHead->fNext;
+    delete fHead;
+    fHead = next;
+  }
+}
+
+TSmartList::TListBucket* TSmartList::NewBucket() {
+  auto* bucket = new TListBucket;
+  bucket->Items.reserve(size_t(fBucketDefaultLength));
+  return bucket;
+}
+
+int TSmartList::BucketCount() const {
+  int count = 0;
+  for (TListBucket* b = fHead; b; b = b->fNext)
+    ++count;
+  return count;
+}
+
+TSmartList::TListBucket* TSmartList::Locate(int Index, int& Offset) const {
+  TListBucket* bucket;
+  if (Index >= fTotal / 2) {
+    bucket = fTail;
+    Offset = Index - (fTotal - int(fTail->Items.size()));
+    while (Offset < 0) {
+      bucket = bucket->fPrev;
+      Offset += int(bucket->Items.size());
+    }
+  } else {
+    bucket = fHead;
+    Offset = Index;
+    while (Offset >= int(bucket->Items.size()) && bucket->fNext) {
+      Offset -= int(bucket->Items.size());
+      bucket = bucket->fNext;
+    }
+  }
+  return bucket;
+}
+
+void TSmartList::Insert(int Index, void* Value) {
+  if (Index < 0 || Index > fTotal)
+    AssertionFailed(QString::asprintf("List index out of bounds (%d)", Index));
+  int offset;
+  TListBucket* bucket = Locate(Index, offset);
+  if (bucket == fTail && int(bucket->Items.size()) >= fBucketDefaultLength) {
+    TListBucket* added = NewBucket();
+    added->fPrev = bucket;
+    bucket->fNext = added;
+    fTail = added;
+    if (offset == int(bucket->Items.size())) {
+      added->Items.push_back(Value);
+      EnumsMoved(fEnums, bucket, offset, added, 1 - offset);
+    } else {
+      added->Items.assign(bucket->Items.begin() + offset, bucket->Items.end());
+      bucket->Items.erase(bucket->Items.begin() + offset, bucket->Items.end());
+      bucket->Items.push_back(Value);
+      EnumsMoved(fEnums, bucket, offset, added, -offset);
+    }
+  } else {
+    bucket->Items.insert(bucket->Items.begin() + offset, Value);
+    EnumsInserted(fEnums, bucket, offset);
+  }
+  ++fTotal;
+}
+
+void TSmartList::Unlink(TListBucket* Bucket) {
+  TListBucket* prev = Bucket->fPrev;
+  TListBucket* next = Bucket->fNext;
+  EnumsBucketGone(fEnums, Bucket, prev, prev ? int(prev->Items.size()) : 0, next);
+  if (prev)
+    prev->fNext = next;
+  else
+    fHead = next;
+  if (next)
+    next->fPrev = prev;
+  else
+    fTail = prev;
+  delete Bucket;
+}
+
+void TSmartList::JoinInto(TListBucket* Target, TListBucket* Source) {
+  const int shift = int(Target->Items.size());
+  Target->Items.insert(Target->Items.end(), Source->Items.begin(), Source->Items.end());
+  EnumsMoved(fEnums, Source, -1, Target, shift);
+  Source->Items.clear();
+  Unlink(Source);
+}
+
+void TSmartList::Delete(int Index) {
+  if (Index < 0 || Index >= fTotal)
+    AssertionFailed(QString::asprintf("List index out of bounds (%d)", Index));
+  int offset;
+  TListBucket* bucket = Locate(Index, offset);
+  bucket->Items.erase(bucket->Items.begin() + offset);
+  --fTotal;
+  EnumsDeleted(fEnums, bucket, offset);
+  if (bucket->Items.empty()) {
+    if (fHead != fTail)
+      Unlink(bucket);
+  } else if (int(bucket->Items.size()) <= fBucketReleaseLength) {
+    if (bucket->fPrev)
+      JoinInto(bucket->fPrev, bucket);
+    else if (bucket->fNext)
+      JoinInto(bucket, bucket->fNext);
+  }
+}
+
+void* TSmartList::GetItem(int Index) const {
+  if (Index < 0 || Index >= fTotal)
+    AssertionFailed(QString::asprintf("List index out of bounds (%d)", Index));
+  int offset;
+  TListBucket* bucket = Locate(Index, offset);
+  return bucket->Items[size_t(offset)];
+}
+
+void TSmartList::Clear() {
+  while (fHead) {
+    TListBucket* next = fHead->fNext;
+    delete fHead;
+    fHead = next;
+  }
+  fHead = fTail = NewBucket();
+  fTotal = 0;
+  EnumsReset(fEnums, fHead);
+}
+
+void TSmartList::Sort(TComparator Comparer) {
+  if (fTotal <= 1)
+    return;
+  check(bool(Comparer), "TSmartList.Sort: Comparer is not assigned");
+  std::vector<void*> items;
+  items.reserve(size_t(fTotal));
+  for (TListBucket* b = fHead; b; b = b->fNext)
+    items.insert(items.end(), b->Items.begin(), b->Items.end());
+  QuickSort(items.data(), 0, fTotal - 1, Comparer);
+  size_t next = 0;
+  for (TListBucket* b = fHead; b; b = b->fNext)
+    for (void*& item : b->Items)
+      item = items[next++];
+}
+
+std::shared_ptr<IListEnumerator> TSmartList::GetEnumerator(TListEnumeratorDirection Direction) {
+  return std::make_shared<TSmartListEnumerator>(this, Direction);
+}
+
+bool TSmartList::IsConsistent() const {
+  if (!fHead || !fTail || fHead->fPrev || fTail->fNext)
+    return false;
+  int total = 0;
+  for (TListBucket* b = fHead; b; b = b->fNext) {
+    if (b->fNext && b->fNext->fPrev != b)
+      return false;
+    if (!b->fNext && b != fTail)
+      return false;
+    if (b->Items.empty() && (fHead != fTail))
+      return false;
+    total += int(b->Items.size());
+  }
+  return total == fTotal;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDeque
+
+TDeque::~TDeque() = default;
+
+void TDeque::SetCapacity(int Value) {
+  if (Value < fCount || Value > kMaxDequeCapacity)
+    AssertionFailed(QString::asprintf("TDeque.SetCapacity(%d): out of bounds", Value));
+  if (Value == fCapacity)
+    return;
+  std::unique_ptr<void*[]> list(Value > 0 ? new void*[size_t(Value)] : nullptr);
+  CopyItems(0, fCount, list.get());
+  fList = std::move(list);
+  fCapacity = Value;
+  fHead = 0;
+}
+
+void TDeque::SetCount(int Value) {
+  if (Value < 0 || Value > kMaxDequeCapacity)
+    AssertionFailed(QString::asprintf("TDeque.SetCount(%d): out of bounds", Value));
+  if (Value > fCapacity)
+    SetCapacity(Value);
+  for (int i = fCount; i < Value; ++i)
+    fList[size_t(Slot(i))] = nullptr;
+  fCount = Value;
+}
+
+void TDeque::Grow() {
+  const int step = std::max(16, fCapacity / 4);
+  SetCapacity(int(std::min<long long>(kMaxDequeCapacity, (long long)fCapacity + step)));
+}
+
+void TDeque::CopyItems(int Index, int Count, void** Dest) const {
+  if (Index < 0 || Count < 0 || Index > fCount - Count)
+    AssertionFailed(QString::asprintf("TDeque.CopyItems(%d, %d): arguments out of range (count=%d)",
+                                      Index, Count, fCount));
+  if (Count == 0)
+    return;
+  const int start = Slot(Index);
+  const int firstPart = std::min(Count, fCapacity - start);
+  std::copy_n(fList.get() + start, firstPart, Dest);
+  std::copy_n(fList.get(), Count - firstPart, Dest + firstPart);
+}
+
+int TDeque::Add(void* Item) {
+  if (fCount == fCapacity)
+    Grow();
+  fList[size_t(Slot(fCount))] = Item;
+  return fCount++;
+}
+
+int TDeque::AddFirst(void* Item) {
+  if (fCount == fCapacity)
+    Grow();
+  fHead = fHead == 0 ? fCapacity - 1 : fHead - 1;
+  fList[size_t(fHead)] = Item;
+  ++fCount;
+  return 0;
+}
+
+void TDeque::Insert(int Index, void* Item) {
+  if (Index < 0 || Index > fCount)
+    AssertionFailed(
+        QString::asprintf("TDeque.Insert(%d): index out of range 0-%d", Index, fCount));
+  if (fCount == fCapacity)
+    Grow();
+  void** list = fList.get();
+  if (Index >= fCount / 2) {
+    // The items after Index shift one slot towards the end.
+    for (int i = fCount; i > Index; --i)
+      list[Slot(i)] = list[Slot(i - 1)];
+  } else {
+    // The items before Index shift one slot towards the front.
+    fHead = fHead == 0 ? fCapacity - 1 : fHead - 1;
+    for (int i = 0; i < Index; ++i)
+      list[Slot(i)] = list[Slot(i + 1)];
+  }
+  list[Slot(Index)] = Item;
+  ++fCount;
+}
+
+void TDeque::Delete(int Index) {
+  if (Index < 0 || Index >= fCount)
+    AssertionFailed(
+        QString::asprintf("TDeque.Delete(%d): index out of range 0-%d", Index, fCount - 1));
+  void** list = fList.get();
+  if (Index >= fCount / 2) {
+    for (int i = Index; i < fCount - 1; ++i)
+      list[Slot(i)] = list[Slot(i + 1)];
+  } else {
+    for (int i = Index; i > 0; --i)
+      list[Slot(i)] = list[Slot(i - 1)];
+    fHead = fHead + 1 == fCapacity ? 0 : fHead + 1;
+  }
+  --fCount;
+}
+
+void TDeque::Exchange(int Index1, int Index2) {
+  if (Index1 < 0 || Index1 >= fCount || Index2 < 0 || Index2 >= fCount)
+    AssertionFailed(QString::asprintf("TDeque.Exchange(%d, %d): index out of range 0-%d", Index1,
+                                      Index2, fCount - 1));
+  std::swap(fList[size_t(Slot(Index1))], fList[size_t(Slot(Index2))]);
+}
+
+void TDeque::Move(int CurIndex, int NewIndex) {
+  if (CurIndex == NewIndex) {
+    Get(CurIndex);
+    return;
+  }
+  void* item = Get(CurIndex);
+  if (NewIndex < 0 || NewIndex >= fCount)
+    AssertionFailed(
+        QString::asprintf("TDeque.Insert(%d): index out of range 0-%d", NewIndex, fCount - 1));
+  Delete(CurIndex);
+  Insert(NewIndex, item);
+}
+
+void* TDeque::Get(int Index) const {
+  if (Index < 0 || Index >= fCount)
+    AssertionFailed(
+        QString::asprintf("TDeque.Get(%d): index out of range 0-%d", Index, fCount - 1));
+  return fList[size_t(Slot(Index))];
+}
+
+void TDeque::Put(int Index, void* Item) {
+  if (Index < 0 || Index >= fCount)
+    AssertionFailed(
+        QString::asprintf("TDeque.Put(%d): index out of range 0-%d", Index, fCount - 1));
+  fList[size_t(Slot(Index))] = Item;
+}
+
+void* TDeque::PopFirst() {
+  check(fCount > 0, "TDeque.PopFirst called on empty deque");
+  void* item = fList[size_t(fHead)];
+  fHead = fHead + 1 == fCapacity ? 0 : fHead + 1;
+  --fCount;
+  return item;
+}
+
+void* TDeque::PopLast() {
+  check(fCount > 0, "TDeque.PopLast called on empty deque");
+  --fCount;
+  return fList[size_t(Slot(fCount))];
+}
+
+int TDeque::IndexOf(void* Item) const {
+  if (fCount == 0)
+    return -1;
+  const int firstPart = std::min(fCount, fCapacity - fHead);
+  for (int i = 0; i < firstPart; ++i)
+    if (fList[size_t(fHead + i)] == Item)
+      return i;
+  for (int i = 0; i < fCount - firstPart; ++i)
+    if (fList[size_t(i)] == Item)
+      return firstPart + i;
+  return -1;
+}
+
+int TDeque::Remove(void* Item) {
+  const int index = IndexOf(Item);
+  if (index >= 0)
+    Delete(index);
+  return index;
+}
+
+void* TDeque::Extract(void* Item) {
+  const int index = IndexOf(Item);
+  if (index < 0)
+    return nullptr;
+  Delete(index);
+  return Item;
+}
+
+bool TDeque::Find(void* Item, int& Index, TComparator Comparer) const {
+  int low = 0;
+  int high = fCount - 1;
+  bool found = false;
+  while (low <= high) {
+    const int mid = low + (high - low) / 2;
+    const int result = Comparer(Get(mid), Item);
+    if (result < 0) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+      if (result == 0)
+        found = true;
+    }
+  }
+  Index = low;
+  return found;
+}
+
+void TDeque::Append(const TDeque& Source) {
+  const int count = Source.fCount;
+  if (fCount + count > fCapacity)
+    SetCapacity(fCount + count);
+  for (int i = 0; i < count; ++i)
+    Add(Source.Get(i));
+}
+
+void TDeque::Prepand(const TDeque& Source) {
+  std::vector<void*> items(size_t(Source.fCount));
+  Source.CopyItems(0, Source.fCount, items.data());
+  if (fCount + int(items.size()) > fCapacity)
+    SetCapacity(fCount + int(items.size()));
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    AddFirst(*it);
+}
+
+void TDeque::Sort(TComparator Comparer, int MaximumThreadCount) {
+  if (fCount <= 1)
+    return;
+  TPointerList items(static_cast<size_t>(fCount));
+  CopyItems(0, fCount, items.data());
+  ParallelSort(items, 0, fCount - 1, Comparer, MaximumThreadCount);
+  for (int i = 0; i < fCount; ++i)
+    fList[size_t(Slot(i))] = items[size_t(i)];
+}
+
+void TDeque::Clear() {
+  fList.reset();
+  fHead = 0;
+  fCount = 0;
+  fCapacity = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TUnrolledSkipList
+
+void SetSkipListRememberLastNode(bool Value) { gRememberLastNode = Value; }
+bool SkipListRememberLastNode() { return gRememberLastNode; }
+
+TUnrolledSkipListEnumerator::TUnrolledSkipListEnumerator(TUnrolledSkipList* Items,
+                                                         TListEnumeratorDirection Order) {
+  fState.Owner = Items;
+  fState.Order = Order;
+  if (Order == ledForward) {
+    fState.Bucket = Items->fFirst;
+    fState.Offset = -1;
+  } else {
+    fState.Bucket = Items->fLast;
+    fState.Offset = Items->fLast->List.Count();
+  }
+  Items->fEnums.push_back(&fState);
+}
+
+TUnrolledSkipListEnumerator::~TUnrolledSkipListEnumerator() {
+  if (fState.Owner)
+    Unregister(static_cast<TUnrolledSkipList*>(fState.Owner)->fEnums, &fState);
+}
+
+void* TUnrolledSkipListEnumerator::GetCurrent() const {
+  if (!fState.Owner)
+    return nullptr;
+  const auto* bucket = static_cast<const TUnrolledSkipList::TSkipListBucket*>(fState.Bucket);
+  if (fState.Offset < 0 || fState.Offset >= bucket->List.Count())
+    return nullptr;
+  return bucket->List.Get(fState.Offset);
+}
+
+bool TUnrolledSkipListEnumerator::MoveNext() {
+  if (!fState.Owner)
+    return false;
+  auto* list = static_cast<TUnrolledSkipList*>(fState.Owner);
+  auto* bucket = static_cast<TUnrolledSkipList::TSkipListBucket*>(fState.Bucket);
+  if (fState.Order == ledForward) {
+    ++fState.Offset;
+    while (fState.Offset >= bucket->List.Count()) {
+      if (bucket->Level[0].Next == list->fTrailer) {
+        fState.Offset = bucket->List.Count();
+        return false;
+      }
+      bucket = bucket->Level[0].Next;
+      fState.Offset = 0;
+    }
+  } else {
+    --fState.Offset;
+    while (fState.Offset < 0) {
+      if (!bucket->Prev) {
+        fState.Offset = -1;
+        return false;
+      }
+      bucket = bucket->Prev;
+      fState.Offset = bucket->List.Count() - 1;
+    }
+  }
+  fState.Bucket = bucket;
+  return true;
+}
+
+TUnrolledSkipList::TUnrolledSkipList()
+    : fRandom(static_cast<std::minstd_rand::result_type>(
+          std::chrono::steady_clock::now().time_since_epoch().count() ^
+          reinterpret_cast<uintptr_t>(this))) {
+  fHeader = NewBucket(kMaxLevel);
+  fTrailer = NewBucket(kMaxLevel);
+  for (int l = 0; l < kMaxLevel; ++l) {
+    fHeader->Level[l] = {fTrailer, kGuard};
+    fTrailer->Level[l] = {nullptr, kGuard};
+  }
+  fFirst = fLast = NewBucket(1);
+  fFirst->List.SetCapacity(kBucketCapacity);
+  fHeader->Level[0] = {fFirst, 0};
+  fFirst->Level[0] = {fTrailer, kGuard};
+}
+
+TUnrolledSkipList::~TUnrolledSkipList() {
+  for (TListEnumeratorState* e : fEnums)
+    e->Owner = nullptr;
+  TSkipListBucket* bucket = fFirst;
+  while (bucket != fTrailer) {
+    TSkipListBucket* next = bucket->Level[0].Next;
+    delete bucket;
+    bucket = next;
+  }
+  delete fHeader;
+  delete fTrailer;
+}
+
+TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::NewBucket(int Levels) {
+  auto* bucket = new TSkipListBucket;
+  bucket->LevelCount = Levels;
+  return bucket;
+}
+
+int TUnrolledSkipList::RandomLevel() {
+  int level = 1;
+  while (level < kMaxLevel && fRandom() % 4 == 0)
+    ++level;
+  return level;
+}
+
+void TUnrolledSkipList::CheckIndex(int Index, int Limit, const char* Text) const {
+  if (Index < 0 || Index > Limit)
+    AssertionFailed(QString::asprintf(Text, Index, Limit));
+}
+
+TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::Search(int Index, TPath& Path) const {
+  TSkipListBucket* x = fHeader;
+  int position = 0;
+  for (int l = kMaxLevel - 1; l >= 0; --l) {
+    if (l < fLevel) {
+      while (x->Level[l].Next != fTrailer && x->Level[l].Width <= Index - position) {
+        position += x->Level[l].Width;
+        x = x->Level[l].Next;
+      }
+    }
+    Path.Node[l] = l < fLevel ? x : fHeader;
+    Path.Rank[l] = l < fLevel ? position : 0;
+  }
+  return x;
+}
+
+TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::BucketFor(int Index, int& Offset) {
+  if (gRememberLastNode && fCache && Index >= fCacheOffset &&
+      Index < fCacheOffset + fCache->List.Count()) {
+    Offset = Index - fCacheOffset;
+    return fCache;
+  }
+  TPath path;
+  TSkipListBucket* bucket = Search(Index, path);
+  Offset = Index - path.Rank[0];
+  if (Offset < 0 || Offset >= bucket->List.Count())
+    AssertionFailed(QString::asprintf("TSmartList.BucketFor(%d): index out of range 0-%d", Index,
+                                      fCount - 1));
+  fCache = bucket;
+  fCacheOffset = path.Rank[0];
+  return bucket;
+}
+
+void TUnrolledSkipList::Predecessors(TSkipListBucket* Bucket, int Position,
+                                     TSkipListBucket** Pred) const {
+  // Every bucket holds items here, so no bucket after Bucket starts at or before Position.
+  TSkipListBucket* x = fHeader;
+  int position = 0;
+  for (int l = fLevel - 1; l >= 0; --l) {
+    while (x->Level[l].Next != Bucket && x->Level[l].Next != fTrailer &&
+           position + x->Level[l].Width <= Position) {
+      position += x->Level[l].Width;
+      x = x->Level[l].Next;
+    }
+    Pred[l] = x;
+  }
+}
+
+void TUnrolledSkipList::AddWidth(TSkipListBucket* Node, int Level, int Delta, const char* Where) {
+  TBucketLevel& link = Node->Level[Level];
+  if (link.Next == fTrailer)
+    check(link.Width >= kGuardFloor, Where);
+  else
+    link.Width += Delta;
+}
+
+int TUnrolledSkipList::Add(void* Item) {
+  Insert(fCount, Item);
+  return fCount - 1;
+}
+
+void TUnrolledSkipList::Insert(int Index, void* Item) {
+  CheckIndex(Index, fCount, "TSmartList.Insert(%d): index out of range 0-%d");
+  if (Index == fCount && fLast->List.Count() < kBucketCapacity) {
+    // Every span that covers the end reaches the trailer: no width changes.
+    const int offset = fLast->List.Count();
+    fLast->List.Add(Item);
+    EnumsInserted(fEnums, fLast, offset);
+    ++fCount;
+    return;
+  }
+
+  TPath path;
+  TSkipListBucket* x = Search(Index, path);
+  const int offset = Index - path.Rank[0];
+  const int count = x->List.Count();
+  const bool atEnd = Index == 0 || Index == fCount;
+  TSkipListBucket* target = x;
+  int targetOffset = offset;
+  TSkipListBucket* added = nullptr;
+  int addedLevels = 0;
+  if (count >= (atEnd ? kBucketCapacity : kBucketLimit)) {
+    // Split: the items from offset on move to a new bucket linked after x.
+    addedLevels = RandomLevel();
+    added = NewBucket(addedLevels);
+    added->List.SetCapacity(kBucketCapacity);
+    if (addedLevels > fLevel)
+      fLevel = addedLevels; // Search gave the header as predecessor above fLevel
+    for (int i = offset; i < count; ++i)
+      added->List.Add(x->List.Get(i));
+    x->List.SetCount(offset);
+    const int addedPosition = path.Rank[0] + offset;
+    for (int l = 0; l < addedLevels; ++l) {
+      TSkipListBucket* p = path.Node[l];
+      TBucketLevel& link = p->Level[l];
+      added->Level[l].Next = link.Next;
+      added->Level[l].Width =
+          link.Next == fTrailer ? kGuard : link.Width - (addedPosition - path.Rank[l]);
+      link.Next = added;
+      link.Width = addedPosition - path.Rank[l];
+    }
+    added->Prev = x;
+    if (added->Level[0].Next != fTrailer)
+      added->Level[0].Next->Prev = added;
+    else
+      fLast = added;
+    EnumsMoved(fEnums, x, offset, added, -offset);
+    if (offset == count) {
+      target = added;
+      targetOffset = 0;
+    }
+  }
+  target->List.Insert(targetOffset, Item);
+  EnumsInserted(fEnums, target, targetOffset);
+  for (int l = 0; l < fLevel; ++l)
+    AddWidth(target == added && l < addedLevels ? added : path.Node[l], l, 1,
+             "TSkipList.Insert: guard width broken");
+  ++fCount;
+  if (added) {
+    fCache = nullptr;
+  } else {
+    fCache = x;
+    fCacheOffset = path.Rank[0];
+  }
+}
+
+void TUnrolledSkipList::Unlink(TSkipListBucket* Bucket, TSkipListBucket** Pred) {
+  TSkipListBucket* next = Bucket->Level[0].Next;
+  TSkipListBucket* prev = Bucket->Prev;
+  for (int l = 0; l < Bucket->LevelCount; ++l) {
+    TBucketLevel& link = Pred[l]->Level[l];
+    check(link.Next == Bucket, "TSkipList.Delete: guard width broken");
+    link.Width = Bucket->Level[l].Next == fTrailer ? kGuard : link.Width + Bucket->Level[l].Width;
+    link.Next = Bucket->Level[l].Next;
+  }
+  if (next != fTrailer)
+    next->Prev = prev;
+  else
+    fLast = prev;
+  if (Bucket == fFirst)
+    fFirst = next;
+  EnumsBucketGone(fEnums, Bucket, prev, prev ? prev->List.Count() : 0,
+                  next != fTrailer ? next : nullptr);
+  if (fCache == Bucket)
+    fCache = nullptr;
+  delete Bucket;
+  while (fLevel > 1 && fHeader->Level[fLevel - 1].Next == fTrailer) {
+    fHeader->Level[fLevel - 1].Width = kGuard;
+    --fLevel;
+  }
+}
+
+void TUnrolledSkipList::JoinNext(TSkipListBucket* Bucket, int Position) {
+  TSkipListBucket* next = Bucket->Level[0].Next;
+  TSkipListBucket* pred[kMaxLevel];
+  Predecessors(next, Position + Bucket->List.Count(), pred);
+  const int shift = Bucket->List.Count();
+  Bucket->List.Append(next->List);
+  next->List.Clear();
+  EnumsMoved(fEnums, next, -1, Bucket, shift);
+  // Bucket is next's predecessor at level 0 and now holds its items: the level-0 width of
+  // next moves over to it like every other level's.
+  Unlink(next, pred);
+}
+
+void TUnrolledSkipList::Delete(int Index) {
+  CheckIndex(Index, fCount - 1, "TSmartList.Delete(%d): index out of range 0-%d");
+  TPath path;
+  TSkipListBucket* x = Search(Index, path);
+  const int offset = Index - path.Rank[0];
+  const int position = path.Rank[0];
+  const bool empties = x->List.Count() == 1 && !(x == fFirst && x == fLast);
+  TSkipListBucket* pred[kMaxLevel];
+  if (empties)
+    Predecessors(x, position, pred);
+  x->List.Delete(offset);
+  EnumsDeleted(fEnums, x, offset);
+  for (int l = 0; l < fLevel; ++l)
+    AddWidth(path.Node[l], l, -1, "TSkipList.Delete: guard width broken");
+  --fCount;
+  fCache = nullptr;
+  if (empties) {
+    Unlink(x, pred);
+    return;
+  }
+  if (x->List.Count() < kJoinBelow) {
+    TSkipListBucket* next = x->Level[0].Next;
+    TSkipListBucket* prev = x->Prev;
+    if (next != fTrailer && x->List.Count() + next->List.Count() <= kBucketCapacity)
+      JoinNext(x, position);
+    else if (prev && prev->List.Count() + x->List.Count() <= kBucketCapacity)
+      JoinNext(prev, position - prev->List.Count());
+  }
+}
+
+void* TUnrolledSkipList::Get(int Index) {
+  if (Index < 0 || Index >= fCount)
+    AssertionFailed(
+        QString::asprintf("TSmartList.Get(%d): index out of range 0-%d", Index, fCount - 1));
+  int offset;
+  TSkipListBucket* bucket = BucketFor(Index, offset);
+  return bucket->List.Get(offset);
+}
+
+void TUnrolledSkipList::Put(int Index, void* Item) {
+  if (Index < 0 || Index >= fCount)
+    AssertionFailed(
+        QString::asprintf("TSmartList.Put(%d): index out of range 0-%d", Index, fCount - 1));
+  int offset;
+  TSkipListBucket* bucket = BucketFor(Index, offset);
+  bucket->List.Put(offset, Item);
+}
+
+int TUnrolledSkipList::IndexOf(void* Item) const {
+  int position = 0;
+  for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next) {
+    const int index = b->List.IndexOf(Item);
+    if (index >= 0)
+      return position + index;
+    position += b->List.Count();
+  }
+  return -1;
+}
+
+bool TUnrolledSkipList::Find(void* Item, int& Index, TComparator Comparer) {
+  int low = 0;
+  int high = fCount - 1;
+  bool found = false;
+  while (low <= high) {
+    const int mid = low + (high - low) / 2;
+    const int result = Comparer(Get(mid), Item);
+    if (result < 0) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+      if (result == 0)
+        found = true;
+    }
+  }
+  Index = low;
+  return found;
+}
+
+void TUnrolledSkipList::Sort(TComparator Comparer, int MaximumThreadCount) {
+  check(fEnums.empty(), "TUnrolledSkipList.Sort: not allowed while enumerators still alive");
+  if (fCount <= 1)
+    return;
+  TPointerList items;
+  items.reserve(size_t(fCount));
+  for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
+    for (int i = 0; i < b->List.Count(); ++i)
+      items.push_back(b->List.Get(i));
+  ParallelSort(items, 0, fCount - 1, Comparer, MaximumThreadCount);
+  Clear();
+  for (void* item : items)
+    Add(item);
+}
+
+std::shared_ptr<IListEnumerator>
+TUnrolledSkipList::GetEnumerator(TListEnumeratorDirection Direction) {
+  return std::make_shared<TUnrolledSkipListEnumerator>(this, Direction);
+}
+
+void TUnrolledSkipList::Clear() {
+  TSkipListBucket* bucket = fFirst;
+  while (bucket != fTrailer) {
+    TSkipListBucket* next = bucket->Level[0].Next;
+    delete bucket;
+    bucket = next;
+  }
+  for (int l = 0; l < kMaxLevel; ++l)
+    fHeader->Level[l] = {fTrailer, kGuard};
+  fFirst = fLast = NewBucket(1);
+  fFirst->List.SetCapacity(kBucketCapacity);
+  fHeader->Level[0] = {fFirst, 0};
+  fFirst->Level[0] = {fTrailer, kGuard};
+  fLevel = 1;
+  fCount = 0;
+  fCache = nullptr;
+  EnumsReset(fEnums, fFirst);
+  for (TListEnumeratorState* e : fEnums)
+    if (e->Order == ledReverse)
+      e->Offset = 0;
+}
+
+int TUnrolledSkipList::BucketCount() const {
+  int count = 0;
+  for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
+    ++count;
+  return count;
+}
+
+bool TUnrolledSkipList::IsConsistent() const {
+  if (fLevel < 1 || fLevel > kMaxLevel)
+    return false;
+  if (fHeader->Level[0].Next != fFirst || fHeader->Level[0].Width != 0 || fFirst->Prev)
+    return false;
+  // Positions of every bucket's first item, in level-0 order.
+  std::unordered_map<const TSkipListBucket*, std::pair<int, int>> place; // order, position
+  std::vector<const TSkipListBucket*> order;
+  int position = 0;
+  const TSkipListBucket* prev = nullptr;
+  for (const TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next) {
+    if (!b || b->Prev != prev || b->LevelCount < 1 || b->LevelCount > fLevel)
+      return false;
+    const int count = b->List.Count();
+    if (count > kBucketLimit || (count == 0 && !(b == fFirst && b == fLast)))
+      return false;
+    place[b] = {int(order.size()), position};
+    order.push_back(b);
+    position += count;
+    prev = b;
+  }
+  if (prev != fLast || position != fCount)
+    return false;
+  place[fHeader] = {-1, 0};
+  place[fTrailer] = {int(order.size()), fCount};
+
+  for (int l = 0; l < kMaxLevel; ++l) {
+    if (l >= fLevel) {
+      if (fHeader->Level[l].Next != fTrailer || fHeader->Level[l].Width < kGuardFloor)
+        return false;
+      continue;
+    }
+    // The level-l chain visits, in order, exactly the buckets that have more than l levels.
+    size_t expected = 0;
+    const TSkipListBucket* x = fHeader;
+    while (x != fTrailer) {
+      const TBucketLevel& link = x->Level[l];
+      while (expected < order.size() && order[expected]->LevelCount <= l)
+        ++expected;
+      const TSkipListBucket* wanted = expected < order.size() ? order[expected] : fTrailer;
+      if (link.Next != wanted)
+        return false;
+      if (link.Next == fTrailer) {
+        if (link.Width < kGuardFloor || link.Width > kGuard)
+          return false;
+      } else if (link.Width != place[link.Next].second - place[x].second) {
+        return false;
+      }
+      x = link.Next;
+      ++expected;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TPointerSet
+
+namespace {
+void* const kEmptySlot = nullptr;
+void* const kDeletedSlot = reinterpret_cast<void*>(uintptr_t(1));
+inline bool Stored(void* slot) { return reinterpret_cast<uintptr_t>(slot) > 1; }
+} // namespace
+
+TPointerSet::TPointerSet(int InitialSize) {
+  fInitialSize = 89;
+  while (fInitialSize < InitialSize && fInitialSize < kMaxDequeCapacity)
+    fInitialSize = fInitialSize * 2 + 1;
+  fHashSize = fInitialSize;
+  fItems.assign(size_t(fHashSize), kEmptySlot);
+}
+
+uint32_t TPointerSet::Home(void* Item) const {
+  const uint32_t key = uint32_t(reinterpret_cast<uintptr_t>(Item) >> 3);
+  return (key * 2654435761u) % uint32_t(fHashSize);
+}
+
+void TPointerSet::Rehash(int NewSize) {
+  std::vector<void*> old(size_t(NewSize), kEmptySlot);
+  old.swap(fItems);
+  fHashSize = NewSize;
+  for (void* item : old) {
+    if (!Stored(item))
+      continue;
+    uint32_t slot = Home(item);
+    while (fItems[slot] != kEmptySlot)
+      slot = slot + 1 == uint32_t(fHashSize) ? 0 : slot + 1;
+    fItems[slot] = item;
+  }
+  fDeleted = 0;
+  fCachedIndex = -1;
+  fCachedSlot = -1;
+}
+
+void TPointerSet::Shrink() {
+  while (fHashSize > fInitialSize && fCount < fHashSize / 4)
+    Rehash((fHashSize - 1) / 2);
+}
+
+void TPointerSet::SetSize(int Value) {
+  int size = fHashSize;
+  while (4LL * Value > 3LL * size && size < kMaxDequeCapacity)
+    size = size * 2 + 1;
+  if (size != fHashSize)
+    Rehash(size);
+}
+
+bool TPointerSet::Append(void* Item) {
+  check(!fLockResize, "Appending is not allowed while in ForEach");
+  check(Stored(Item), "TPointerSet.Append: nil and 1 cannot be stored");
+  if (4LL * fCount >= 3LL * fHashSize)
+    Rehash(fHashSize * 2 + 1);
+  else if (4LL * (fCount + fDeleted) >= 3LL * fHashSize)
+    Rehash(fHashSize); // deleted markers would otherwise fill every free slot
+  uint32_t slot = Home(Item);
+  int reuse = -1;
+  for (int probes = 0; probes < fHashSize; ++probes) {
+    void* current = fItems[slot];
+    if (current == kEmptySlot)
+      break;
+    if (current == kDeletedSlot) {
+      if (reuse < 0)
+        reuse = int(slot);
+    } else if (current == Item) {
+      return false;
+    }
+    slot = slot + 1 == uint32_t(fHashSize) ? 0 : slot + 1;
+  }
+  if (reuse >= 0) {
+    slot = uint32_t(reuse);
+    --fDeleted;
+  }
+  fItems[slot] = Item;
+  ++fCount;
+  fCachedIndex = -1;
+  fCachedSlot = -1;
+  return true;
+}
+
+bool TPointerSet::Remove(void* Item) {
+  if (!fLockResize && fHashSize > fInitialSize && fCount < fHashSize / 4)
+    Rehash((fHashSize - 1) / 2);
+  if (!Stored(Item))
+    return false;
+  uint32_t slot = Home(Item);
+  for (int probes = 0; probes < fHashSize; ++probes) {
+    void* current = fItems[slot];
+    if (current == kEmptySlot)
+      return false;
+    if (current == Item) {
+      fItems[slot] = kDeletedSlot;
+      --fCount;
+      ++fDeleted;
+      fCachedIndex = -1;
+      fCachedSlot = -1;
+      return true;
+    }
+    slot = slot + 1 == uint32_t(fHashSize) ? 0 : slot + 1;
+  }
+  return false;
+}
+
+bool TPointerSet::Contains(void* Item) const {
+  if (!Stored(Item))
+    return false;
+  uint32_t slot = Home(Item);
+  for (int probes = 0; probes < fHashSize; ++probes) {
+    void* current = fItems[slot];
+    if (current == kEmptySlot)
+      return false;
+    if (current == Item)
+      return true;
+    slot = slot + 1 == uint32_t(fHashSize) ? 0 : slot + 1;
+  }
+  return false;
+}
+
+void TPointerSet::ForEach(const TForEachCallback& Callback) {
+  struct Lock {
+    bool& flag;
+    bool saved;
+    explicit Lock(bool& f) : flag(f), saved(f) { flag = true; }
+    ~Lock() { flag = saved; }
+  };
+  {
+    Lock lock(fLockResize);
+    for (int i = 0; i < fHashSize; ++i)
+      if (Stored(fItems[size_t(i)]))
+        Callback(fItems[size_t(i)]);
+  }
+  if (!fLockResize)
+    Shrink();
+}
+
+void* TPointerSet::GetItem(int Index) {
+  if (Index < 0 || Index >= fCount)
+    throw Exception(QString::asprintf("Invalid index in TPointerSet.GetItem(%d). Valid range %d..%d",
+                                      Index, 0, fCount - 1));
+  int slot;
+  if (fCachedIndex >= 0 && Index == fCachedIndex) {
+    slot = fCachedSlot;
+  } else if (fCachedIndex >= 0 && Index == fCachedIndex + 1) {
+    slot = fCachedSlot + 1;
+    while (!Stored(fItems[size_t(slot)]))
+      ++slot;
+  } else if (fCachedIndex >= 0 && Index == fCachedIndex - 1) {
+    slot = fCachedSlot - 1;
+    while (!Stored(fItems[size_t(slot)]))
+      --slot;
+  } else if (Index < fCount / 2) {
+    int seen = -1;
+    slot = -1;
+    while (seen < Index)
+      if (Stored(fItems[size_t(++slot)]))
+        ++seen;
+  } else {
+    int seen = fCount;
+    slot = fHashSize;
+    while (seen > Index)
+      if (Stored(fItems[size_t(--slot)]))
+        --seen;
+  }
+  fCachedIndex = Index;
+  fCachedSlot = slot;
+  return fItems[size_t(slot)];
+}
+
+void TPointerSet::Clear() {
+  fHashSize = fInitialSize;
+  fItems.assign(size_t(fHashSize), kEmptySlot);
+  fCount = 0;
+  fDeleted = 0;
+  fCachedIndex = -1;
+  fCachedSlot = -1;
+}

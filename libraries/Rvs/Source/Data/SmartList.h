@@ -1,0 +1,288 @@
+#pragma once
+// Containers of untyped pointers for view storages, record sets and job queues:
+// TSmartList (a list kept in linked buckets), TDeque (a ring buffer with indexed access),
+// TUnrolledSkipList (an indexable skip list whose nodes are buckets of about a thousand
+// items) and TPointerSet (an open-addressing hash set). None of them owns its items, and
+// none takes a lock: each belongs to one thread at a time.
+
+#include "SortUtils.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+enum TListEnumeratorDirection { ledForward, ledReverse };
+
+class IListEnumerator {
+public:
+  virtual ~IListEnumerator() = default;
+  virtual void* GetCurrent() const = 0;
+  void* Current() const { return GetCurrent(); }
+  virtual bool MoveNext() = 0;
+};
+
+// The position of a live enumerator: a bucket and the offset of the current item in it
+// (-1 before the first item of a forward walk, the bucket's count after the last item of a
+// reverse walk). Its container moves it when items move, so it keeps its place.
+struct TListEnumeratorState {
+  void* Owner = nullptr; // the container; nil once the container is gone
+  TListEnumeratorDirection Order = ledForward;
+  void* Bucket = nullptr;
+  int Offset = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class TSmartList;
+
+class TSmartListEnumerator : public IListEnumerator {
+public:
+  TSmartListEnumerator(TSmartList* Items, TListEnumeratorDirection Order);
+  ~TSmartListEnumerator() override;
+  void* GetCurrent() const override;
+  bool MoveNext() override;
+
+private:
+  friend class TSmartList;
+  TListEnumeratorState fState;
+};
+
+// A list kept in linked buckets. Only the tail bucket is ever split; a bucket that falls to
+// BucketReleaseLength items or fewer is joined into a neighbour. There is always at least one
+// bucket, and only a lone bucket may be empty.
+class TSmartList {
+public:
+  TSmartList(int aBucketDefaultLength, int aBucketReleaseLength);
+  ~TSmartList();
+  TSmartList(const TSmartList&) = delete;
+  TSmartList& operator=(const TSmartList&) = delete;
+
+  int Count() const { return fTotal; }
+  int BucketDefaultLength() const { return fBucketDefaultLength; }
+  int BucketReleaseLength() const { return fBucketReleaseLength; }
+  int BucketCount() const;
+
+  void Insert(int Index, void* Value);
+  void Add(void* Value) { Insert(fTotal, Value); }
+  void Delete(int Index);
+  void* GetItem(int Index) const;
+  void* operator[](int Index) const { return GetItem(Index); }
+  void Clear();
+  // Unstable quicksort.
+  void Sort(TComparator Comparer);
+  std::shared_ptr<IListEnumerator> GetEnumerator(TListEnumeratorDirection Direction = ledForward);
+
+  // True when counts, links and bucket sizes hold.
+  bool IsConsistent() const;
+
+private:
+  friend class TSmartListEnumerator;
+  struct TListBucket {
+    std::vector<void*> Items;
+    TListBucket* fNext = nullptr;
+    TListBucket* fPrev = nullptr;
+  };
+  TListBucket* NewBucket();
+  TListBucket* Locate(int Index, int& Offset) const;
+  void Unlink(TListBucket* Bucket);
+  void JoinInto(TListBucket* Target, TListBucket* Source);
+
+  int fTotal = 0;
+  TListBucket* fHead = nullptr;
+  TListBucket* fTail = nullptr;
+  std::vector<TListEnumeratorState*> fEnums;
+  int fBucketDefaultLength;
+  int fBucketReleaseLength;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+// A ring buffer with indexed access: item i lies in slot (Head + i) mod Capacity.
+class TDeque {
+public:
+  TDeque() = default;
+  virtual ~TDeque();
+  TDeque(const TDeque&) = delete;
+  TDeque& operator=(const TDeque&) = delete;
+
+  int Count() const { return fCount; }
+  void SetCount(int Value);
+  int Capacity() const { return fCapacity; }
+  void SetCapacity(int Value);
+
+  int Add(void* Item);
+  int AddFirst(void* Item);
+  void Insert(int Index, void* Item);
+  void Delete(int Index);
+  void Exchange(int Index1, int Index2);
+  void Move(int CurIndex, int NewIndex);
+  void* Get(int Index) const;
+  void Put(int Index, void* Item);
+  void* operator[](int Index) const { return Get(Index); }
+  void* First() const { return Get(0); }
+  void* Last() const { return Get(fCount - 1); }
+  void* PopFirst();
+  void* PopLast();
+  int IndexOf(void* Item) const;
+  int Remove(void* Item);
+  void* Extract(void* Item);
+  // Binary search of a sorted deque: true when found, Index then the first equal item;
+  // otherwise Index is the insertion place.
+  bool Find(void* Item, int& Index, TComparator Comparer) const;
+  void Append(const TDeque& Source);
+  // Puts Source's items before the first item, in Source's order.
+  void Prepand(const TDeque& Source);
+  void Sort(TComparator Comparer, int MaximumThreadCount = 0);
+  // Copies Count items from Index on to Dest.
+  void CopyItems(int Index, int Count, void** Dest) const;
+  virtual void Clear();
+
+private:
+  void Grow();
+  int Slot(int Index) const {
+    const int slot = fHead + Index;
+    return slot >= fCapacity ? slot - fCapacity : slot;
+  }
+
+  std::unique_ptr<void*[]> fList;
+  int fHead = 0;
+  int fCount = 0;
+  int fCapacity = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+class TUnrolledSkipList;
+
+class TUnrolledSkipListEnumerator : public IListEnumerator {
+public:
+  TUnrolledSkipListEnumerator(TUnrolledSkipList* Items, TListEnumeratorDirection Order);
+  ~TUnrolledSkipListEnumerator() override;
+  void* GetCurrent() const override;
+  bool MoveNext() override;
+
+private:
+  friend class TUnrolledSkipList;
+  TListEnumeratorState fState;
+};
+
+// The one-bucket position cache of every skip list, on at start.
+void SetSkipListRememberLastNode(bool Value);
+bool SkipListRememberLastNode();
+
+// An indexable skip list of buckets. Each bucket holds up to 1280 items in a deque and links
+// forward at 1..10 levels; the width of a link counts the items from the bucket's first item
+// up to the bucket it reaches. Links that reach the trailer carry a guard width instead.
+class TUnrolledSkipList {
+public:
+  static constexpr int kMaxLevel = 10;
+  static constexpr int kBucketCapacity = 1024;
+  static constexpr int kBucketLimit = 1280;
+
+  TUnrolledSkipList();
+  ~TUnrolledSkipList();
+  TUnrolledSkipList(const TUnrolledSkipList&) = delete;
+  TUnrolledSkipList& operator=(const TUnrolledSkipList&) = delete;
+
+  int Count() const { return fCount; }
+  int Add(void* Item);
+  void Insert(int Index, void* Item);
+  void Delete(int Index);
+  void* Get(int Index);
+  void Put(int Index, void* Item);
+  void* operator[](int Index) { return Get(Index); }
+  int IndexOf(void* Item) const;
+  bool Find(void* Item, int& Index, TComparator Comparer);
+  void Sort(TComparator Comparer, int MaximumThreadCount = 0);
+  std::shared_ptr<IListEnumerator> GetEnumerator(TListEnumeratorDirection Direction = ledForward);
+  void Clear();
+  // True when every width is exact, every guard intact and every link and bucket sound.
+  bool IsConsistent() const;
+  int BucketCount() const;
+
+private:
+  friend class TUnrolledSkipListEnumerator;
+  struct TSkipListBucket;
+  struct TBucketLevel {
+    TSkipListBucket* Next;
+    int Width;
+  };
+  struct TSkipListBucket {
+    TDeque List;
+    TSkipListBucket* Prev = nullptr;
+    int LevelCount = 0;
+    TBucketLevel Level[kMaxLevel] = {};
+  };
+  // The last bucket at each level whose span holds a position, with the position of its
+  // first item.
+  struct TPath {
+    TSkipListBucket* Node[kMaxLevel];
+    int Rank[kMaxLevel];
+  };
+
+  TSkipListBucket* NewBucket(int Levels);
+  int RandomLevel();
+  TSkipListBucket* Search(int Index, TPath& Path) const;
+  TSkipListBucket* BucketFor(int Index, int& Offset);
+  void Predecessors(TSkipListBucket* Bucket, int Position, TSkipListBucket** Pred) const;
+  void AddWidth(TSkipListBucket* Node, int Level, int Delta, const char* Where);
+  void Unlink(TSkipListBucket* Bucket, TSkipListBucket** Pred);
+  void JoinNext(TSkipListBucket* Bucket, int Position);
+  void CheckIndex(int Index, int Limit, const char* Text) const;
+
+  int fCount = 0;
+  int fLevel = 1;
+  TSkipListBucket* fHeader;
+  TSkipListBucket* fTrailer;
+  TSkipListBucket* fFirst;
+  TSkipListBucket* fLast;
+  std::vector<TListEnumeratorState*> fEnums;
+  TSkipListBucket* fCache = nullptr;
+  int fCacheOffset = 0;
+  std::minstd_rand fRandom;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+using TForEachCallback = std::function<void(void* Item)>;
+
+// An open-addressing hash set of pointers with linear probing. A slot holds 0 (empty),
+// 1 (deleted) or an item, so the pointers 0 and 1 cannot be stored.
+class TPointerSet {
+public:
+  explicit TPointerSet(int InitialSize = 0);
+  TPointerSet(const TPointerSet&) = delete;
+  TPointerSet& operator=(const TPointerSet&) = delete;
+
+  int Count() const { return fCount; }
+  int Size() const { return fHashSize; }
+  // Grows the table until three quarters of it holds Value items.
+  void SetSize(int Value);
+
+  // False when the item is already present.
+  bool Append(void* Item);
+  bool Remove(void* Item);
+  bool Contains(void* Item) const;
+  // Calls Callback for each item in slot order; Append is refused meanwhile.
+  void ForEach(const TForEachCallback& Callback);
+  // The Index-th stored item in slot order.
+  void* GetItem(int Index);
+  void* operator[](int Index) { return GetItem(Index); }
+  void Clear();
+
+private:
+  uint32_t Home(void* Item) const;
+  void Rehash(int NewSize);
+  void Shrink();
+
+  int fCachedIndex = -1;
+  int fCachedSlot = -1;
+  int fCount = 0;
+  int fDeleted = 0; // deleted markers, which also lengthen probe chains
+  int fHashSize = 0;
+  int fInitialSize = 0;
+  std::vector<void*> fItems;
+  bool fLockResize = false;
+};

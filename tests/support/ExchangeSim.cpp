@@ -1,0 +1,134 @@
+#include "tests/support/ExchangeSim.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tt_test {
+
+std::string ExchangeSim::DataDir() { return EXCHANGE_SIM_DATA_DIR; }
+
+ExchangeSim::ExchangeSim(ExchangeSimOptions options) {
+  char dirTemplate[] = "/tmp/exchange-sim-XXXXXX";
+  if (!mkdtemp(dirTemplate))
+    throw std::runtime_error("mkdtemp failed");
+  dir_ = dirTemplate;
+  logPath_ = dir_ + "/exchange-sim.log";
+  const std::string configPath = dir_ + "/test.conf";
+  {
+    std::ofstream config(configPath);
+    config << "include " << (options.config.empty() ? DataDir() + "/demo.conf" : options.config) << "\n";
+    if (options.listen.empty())
+      config << "# listeners of this test only\n";
+    for (const std::string& line : options.extraConfig)
+      config << line << "\n";
+  }
+  std::vector<std::string> args = {EXCHANGE_SIM_BINARY, "--config", configPath, "--log", logPath_};
+  for (const std::string& l : options.listen) {
+    args.push_back("--listen");
+    args.push_back(l);
+  }
+
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0)
+    throw std::runtime_error("pipe failed");
+  pid_ = fork();
+  if (pid_ < 0)
+    throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    close(in[0]);
+    close(in[1]);
+    close(out[0]);
+    close(out[1]);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  toServer_ = in[1];
+  fromServer_ = out[0];
+
+  // The base configuration's listeners are replaced on the command line; with none
+  // given there, "listen" lines of extraConfig are added to the base's.
+  while (true) {
+    const std::string line = ReadLine(20000);
+    if (line == "ready")
+      break;
+    if (line.rfind("listening ", 0) == 0) {
+      const std::string address = line.substr(10);
+      const size_t colon = address.rfind(':');
+      listeners_.push_back(Listener{address.substr(0, colon),
+                                    static_cast<uint16_t>(std::stoi(address.substr(colon + 1)))});
+    }
+  }
+}
+
+ExchangeSim::~ExchangeSim() {
+  Stop();
+  std::remove(logPath_.c_str());
+  std::remove((dir_ + "/test.conf").c_str());
+  rmdir(dir_.c_str());
+}
+
+std::string ExchangeSim::ReadLine(int timeoutMs) {
+  while (true) {
+    const size_t end = buffered_.find('\n');
+    if (end != std::string::npos) {
+      std::string line = buffered_.substr(0, end);
+      buffered_.erase(0, end + 1);
+      return line;
+    }
+    pollfd p{fromServer_, POLLIN, 0};
+    const int rc = poll(&p, 1, timeoutMs);
+    if (rc < 0 && errno == EINTR)
+      continue;
+    if (rc <= 0)
+      throw std::runtime_error("exchange-sim did not answer in time");
+    char chunk[1024];
+    const ssize_t got = read(fromServer_, chunk, sizeof chunk);
+    if (got <= 0)
+      throw std::runtime_error("exchange-sim ended; see its log " + logPath_);
+    buffered_.append(chunk, static_cast<size_t>(got));
+  }
+}
+
+std::string ExchangeSim::Command(const std::string& line) {
+  const std::string text = line + "\n";
+  if (write(toServer_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    throw std::runtime_error("cannot talk to exchange-sim");
+  const std::string answer = ReadLine(10000);
+  if (answer != "ok")
+    throw std::runtime_error("exchange-sim: " + answer);
+  return answer;
+}
+
+void ExchangeSim::Fault(const std::string& spec) { Command("fault " + spec); }
+
+void ExchangeSim::ClearFaults() { Command("clear-faults"); }
+
+int ExchangeSim::Stop() {
+  if (pid_ <= 0)
+    return 0;
+  kill(pid_, SIGTERM);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  close(toServer_);
+  close(fromServer_);
+  toServer_ = fromServer_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+} // namespace tt_test

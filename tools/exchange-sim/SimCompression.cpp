@@ -1,0 +1,141 @@
+#include "tools/exchange-sim/SimCompression.h"
+
+#include "tools/exchange-sim/SimWire.h"
+
+#include <bzlib.h>
+#include <zlib.h>
+
+namespace exsim {
+
+namespace {
+
+void Check(int rc, const char* what) {
+  if (rc < 0 && rc != Z_BUF_ERROR)
+    throw ProtocolError(std::string("zlib error ") + std::to_string(rc) + " in " + what);
+}
+
+std::string RunDeflate(z_stream& z, std::string_view body, int flush) {
+  std::string out;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+  z.avail_in = static_cast<uInt>(body.size());
+  char chunk[16384];
+  do {
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = sizeof chunk;
+    const int rc = deflate(&z, flush);
+    Check(rc, "deflate");
+    out.append(chunk, sizeof chunk - z.avail_out);
+    if (rc == Z_STREAM_END)
+      break;
+  } while (z.avail_out == 0 || z.avail_in > 0 || (flush == Z_FINISH));
+  return out;
+}
+
+std::string RunInflate(z_stream& z, std::string_view data, size_t expected, bool wholeStream) {
+  std::string out(expected + 1, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = inflate(&z, wholeStream ? Z_FINISH : Z_SYNC_FLUSH);
+  Check(rc, "inflate");
+  const size_t produced = out.size() - z.avail_out;
+  if (produced != expected || z.avail_in != 0 || (wholeStream && rc != Z_STREAM_END))
+    throw ProtocolError("compressed body does not give " + std::to_string(expected) + " bytes");
+  out.resize(produced);
+  return out;
+}
+
+} // namespace
+
+struct DeflateStream::State {
+  z_stream z{};
+};
+
+DeflateStream::DeflateStream() : state_(std::make_unique<State>()) {
+  Check(deflateInit2(&state_->z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), "deflateInit2");
+}
+
+DeflateStream::~DeflateStream() { deflateEnd(&state_->z); }
+
+std::string DeflateStream::Compress(std::string_view body) { return RunDeflate(state_->z, body, Z_SYNC_FLUSH); }
+
+struct InflateStream::State {
+  z_stream z{};
+};
+
+InflateStream::InflateStream() : state_(std::make_unique<State>()) {
+  Check(inflateInit2(&state_->z, -15), "inflateInit2");
+}
+
+InflateStream::~InflateStream() { inflateEnd(&state_->z); }
+
+std::string InflateStream::Decompress(std::string_view chunk, size_t expected) {
+  return RunInflate(state_->z, chunk, expected, false);
+}
+
+std::string ZlibCompress(std::string_view body) {
+  z_stream z{};
+  Check(deflateInit(&z, Z_DEFAULT_COMPRESSION), "deflateInit");
+  std::string out;
+  try {
+    out = RunDeflate(z, body, Z_FINISH);
+  } catch (...) {
+    deflateEnd(&z);
+    throw;
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+std::string ZlibDecompress(std::string_view data, size_t expected) {
+  z_stream z{};
+  Check(inflateInit(&z), "inflateInit");
+  std::string out;
+  try {
+    out = RunInflate(z, data, expected, true);
+  } catch (...) {
+    inflateEnd(&z);
+    throw;
+  }
+  inflateEnd(&z);
+  return out;
+}
+
+std::string GzipCompress(std::string_view body) {
+  z_stream z{};
+  Check(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), "deflateInit2");
+  std::string out;
+  try {
+    out = RunDeflate(z, body, Z_FINISH);
+  } catch (...) {
+    deflateEnd(&z);
+    throw;
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+std::string Bzip2Compress(std::string_view body) {
+  unsigned int size = static_cast<unsigned int>(body.size() + body.size() / 100 + 600);
+  std::string out(size, '\0');
+  const int rc = BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(body.data()),
+                                          static_cast<unsigned int>(body.size()), 9, 0, 0);
+  if (rc != BZ_OK)
+    throw ProtocolError("bzip2 error " + std::to_string(rc));
+  out.resize(size);
+  return out;
+}
+
+std::string Bzip2Decompress(std::string_view data, size_t expected) {
+  unsigned int size = static_cast<unsigned int>(expected + 1);
+  std::string out(size, '\0');
+  const int rc = BZ2_bzBuffToBuffDecompress(out.data(), &size, const_cast<char*>(data.data()),
+                                            static_cast<unsigned int>(data.size()), 0, 0);
+  if (rc != BZ_OK || size != expected)
+    throw ProtocolError("bzip2 body does not give " + std::to_string(expected) + " bytes");
+  out.resize(size);
+  return out;
+}
+
+} // namespace exsim

@@ -1,0 +1,732 @@
+#include "tools/exchange-sim/SimMarket.h"
+
+#include "jxtsrl/Win1251.h"
+#include "tools/exchange-sim/SimWire.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace exsim {
+
+namespace {
+
+struct Text {
+  const char* english;
+  const char* russian; // UTF-8 here, sent in Windows-1251
+};
+
+std::string Say(const std::string& language, const Text& text) {
+  if (language != "R")
+    return text.english;
+  std::string out;
+  Win1251::TryFromUtf8(text.russian, out);
+  return out;
+}
+
+std::string Replace(std::string text, const std::string& value) {
+  const size_t at = text.find("%s");
+  if (at != std::string::npos)
+    text.replace(at, 2, value);
+  return text;
+}
+
+const Text kSecurityNotFound{"ERROR: Security %s is not traded (302)", "ОШИБКА: Инструмент %s не торгуется (302)"};
+const Text kBadSide{"ERROR: Direction must be B or S (303)", "ОШИБКА: Направление должно быть B или S (303)"};
+const Text kBadQuantity{"ERROR: Quantity must be positive (304)", "ОШИБКА: Количество должно быть больше нуля (304)"};
+const Text kBadPrice{"ERROR: Price must be positive (305)", "ОШИБКА: Цена должна быть больше нуля (305)"};
+const Text kOrderAccepted{"Order %s is registered (110)", "Заявка %s зарегистрирована (110)"};
+const Text kTradeMade{"Trade %s is made (111)", "Заключена сделка %s (111)"};
+const Text kRemainderCancelled{"Order %s: the remainder is withdrawn (112)", "Заявка %s: остаток снят (112)"};
+const Text kOrderNotFound{"ERROR: Order %s is not found (311)", "ОШИБКА: Заявка %s не найдена (311)"};
+const Text kOrderNotActive{"ERROR: Order %s is not active (312)", "ОШИБКА: Заявка %s не активна (312)"};
+const Text kNotYourOrder{"ERROR: Order %s belongs to another firm (313)", "ОШИБКА: Заявка %s принадлежит другой фирме (313)"};
+const Text kOrderWithdrawn{"Order %s is withdrawn (310)", "Заявка %s снята (310)"};
+const Text kWrongPassword{"ERROR: The old password is wrong (322)", "ОШИБКА: Неверный старый пароль (322)"};
+const Text kBadNewPassword{"ERROR: The new password is not acceptable (323)", "ОШИБКА: Недопустимый новый пароль (323)"};
+const Text kPasswordChanged{"Password is changed (320)", "Пароль изменен (320)"};
+const Text kBadLanguage{"ERROR: Unknown language %s (331)", "ОШИБКА: Неизвестный язык %s (331)"};
+const Text kLanguageChanged{"Language is changed (330)", "Язык изменен (330)"};
+const Text kUnknownTransaction{"ERROR: Unknown transaction %s (399)", "ОШИБКА: Неизвестная транзакция %s (399)"};
+const Text kNotAvailable{"ERROR: Transaction %s is not available (398)", "ОШИБКА: Транзакция %s недоступна (398)"};
+const Text kBadParams{"ERROR: Invalid parameters of %s (397)", "ОШИБКА: Неверные параметры %s (397)"};
+
+int64_t Pow10(int n) {
+  int64_t v = 1;
+  while (n-- > 0)
+    v *= 10;
+  return v;
+}
+
+int64_t Rescale(int64_t value, int from, int to) {
+  return to >= from ? value * Pow10(to - from) : value / Pow10(from - to);
+}
+
+std::string Decimal(int64_t scaled, int decimals) {
+  const bool negative = scaled < 0;
+  std::string digits = std::to_string(negative ? -scaled : scaled);
+  if (decimals > 0) {
+    if (digits.size() <= static_cast<size_t>(decimals))
+      digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
+    digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
+  }
+  return negative ? "-" + digits : digits;
+}
+
+bool IsNumeric(const Field& field) {
+  return field.type == ftInteger || field.type == ftFixed || field.type == ftFloat;
+}
+
+std::string LocalStamp(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+std::string ParamText(const Message& message, std::string_view params, std::string_view name) {
+  const int index = message.InputIndex(name);
+  if (index < 0)
+    return {};
+  const Field& f = message.input[static_cast<size_t>(index)];
+  if (static_cast<size_t>(f.offset) >= params.size())
+    return {};
+  return TrimText(params.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.size)));
+}
+
+int64_t ParamNumber(const Message& message, std::string_view params, std::string_view name, int decimalsWanted) {
+  const int index = message.InputIndex(name);
+  if (index < 0)
+    return 0;
+  const Field& f = message.input[static_cast<size_t>(index)];
+  const int64_t raw = ParseFieldNumber(ParamText(message, params, name));
+  return Rescale(raw, f.type == ftFixed ? f.decimals : 0, decimalsWanted);
+}
+
+} // namespace
+
+std::string TrimText(std::string_view text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+    ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+    --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::string FormatFieldText(const Field& field, std::string_view value) {
+  const size_t width = static_cast<size_t>(field.size);
+  std::string result(width, ' ');
+  if (value.empty())
+    return result;
+  if (IsNumeric(field)) {
+    const int decimals = field.type == ftInteger ? 0 : field.decimals;
+    std::string sign, whole, fraction;
+    size_t i = 0;
+    if (value[0] == '-' || value[0] == '+') {
+      if (value[0] == '-')
+        sign = "-";
+      i = 1;
+    }
+    bool inFraction = false;
+    for (; i < value.size(); ++i) {
+      const char c = value[i];
+      if (c == '.' || c == ',')
+        inFraction = true;
+      else if (c >= '0' && c <= '9')
+        (inFraction ? fraction : whole).push_back(c);
+      else
+        throw std::runtime_error("not a number for field " + field.name + ": " + std::string(value));
+    }
+    fraction.resize(static_cast<size_t>(decimals), '0');
+    std::string digits = whole + fraction;
+    // Leading zeros go after the sign; too long a text loses its highest digits.
+    const size_t room = width > sign.size() ? width - sign.size() : 0;
+    if (digits.size() < room)
+      digits.insert(0, room - digits.size(), '0');
+    else
+      digits.erase(0, digits.size() - room);
+    return (sign + digits).substr(0, width);
+  }
+  if (value.size() > width)
+    throw std::runtime_error("too long value for field " + field.name + ": " + std::string(value));
+  result.replace(0, value.size(), value);
+  return result;
+}
+
+int64_t ParseFieldNumber(std::string_view text) {
+  const std::string t = TrimText(text);
+  if (t.empty())
+    return 0;
+  size_t i = 0;
+  bool negative = false;
+  if (t[0] == '-' || t[0] == '+') {
+    negative = t[0] == '-';
+    i = 1;
+  }
+  int64_t value = 0;
+  for (; i < t.size(); ++i) {
+    if (t[i] < '0' || t[i] > '9' || value > (INT64_MAX - 9) / 10)
+      return 0;
+    value = value * 10 + (t[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+Market::Market(Interface iface) : iface_(std::move(iface)) {
+  tables_.resize(iface_.tables.size());
+  for (size_t i = 0; i < iface_.tables.size(); ++i)
+    tables_[i].message = &iface_.tables[i];
+  if (const Message* order = iface_.FindTransaction("ORDER")) {
+    const int price = order->InputIndex("PRICE");
+    if (price >= 0)
+      priceDecimals_ = order->input[static_cast<size_t>(price)].decimals;
+  }
+}
+
+uint64_t Market::Version() {
+  std::lock_guard lock(mutex_);
+  return version_;
+}
+
+Market::Table* Market::FindTable(std::string_view name) {
+  const int index = iface_.TableIndex(name);
+  return index < 0 ? nullptr : &tables_[static_cast<size_t>(index)];
+}
+
+std::string Market::KeyOf(const Table& table, const std::vector<std::string>& cells) const {
+  std::string key;
+  for (size_t i = 0; i < table.message->output.size(); ++i)
+    if (table.message->output[i].attributes & kFieldKey)
+      key += cells[i] + '\x01';
+  return key;
+}
+
+size_t Market::Upsert(Table& table, const std::vector<std::pair<std::string, std::string>>& values) {
+  const Message& m = *table.message;
+  std::vector<std::string> cells(m.output.size());
+  for (size_t i = 0; i < m.output.size(); ++i)
+    cells[i] = std::string(static_cast<size_t>(m.output[i].size), ' ');
+  std::vector<bool> given(m.output.size(), false);
+  for (const auto& [name, value] : values) {
+    const int index = m.OutputIndex(name);
+    if (index < 0)
+      continue; // content may name fields that this interface leaves out
+    cells[static_cast<size_t>(index)] = FormatFieldText(m.output[static_cast<size_t>(index)], value);
+    given[static_cast<size_t>(index)] = true;
+  }
+  const std::string key = KeyOf(table, cells);
+  const auto found = table.byKey.find(key);
+  if (found == table.byKey.end()) {
+    const uint64_t version = ++version_;
+    Row row;
+    row.cells = std::move(cells);
+    row.created = row.changed = version;
+    row.fieldChanged.assign(m.output.size(), version);
+    table.rows.push_back(std::move(row));
+    table.byKey.emplace(key, table.rows.size() - 1);
+    return table.rows.size() - 1;
+  }
+  Row& row = table.rows[found->second];
+  bool changed = false;
+  uint64_t version = version_ + 1;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (given[i] && row.cells[i] != cells[i]) {
+      row.cells[i] = cells[i];
+      row.fieldChanged[i] = version;
+      changed = true;
+    }
+  }
+  if (changed) {
+    version_ = version;
+    row.changed = version;
+  }
+  return found->second;
+}
+
+void Market::TickClock() {
+  Table* clock = FindTable("SYSTIME");
+  const int64_t now = NowMicros();
+  if (!clock || now / 1000000 == lastClockSecond_)
+    return;
+  lastClockSecond_ = now / 1000000;
+  Upsert(*clock, {{"DATE", LocalStamp("%Y%m%d")},
+                  {"TIME", LocalStamp("%H%M%S")},
+                  {"MICROSECONDS", std::to_string(now % 1000000)},
+                  {"TRADESESSIONDATE", LocalStamp("%Y%m%d")}});
+}
+
+std::string Market::BookKey(std::string_view board, std::string_view code) const {
+  return std::string(board) + '\x01' + std::string(code);
+}
+
+void Market::LoadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    throw std::runtime_error("cannot open market file " + path);
+  std::stringstream text;
+  text << file.rdbuf();
+  try {
+    LoadText(text.str());
+  } catch (const std::exception& e) {
+    throw std::runtime_error(path + ": " + e.what());
+  }
+}
+
+void Market::LoadText(std::string_view text) {
+  std::istringstream in{std::string(text)};
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    try {
+      const std::vector<std::string> w = SplitWords(line);
+      if (w.empty() || w[0][0] == '#')
+        continue;
+      if (w[0] == "row" && w.size() >= 2) {
+        std::vector<std::pair<std::string, std::string>> values;
+        for (size_t i = 2; i < w.size(); ++i) {
+          const size_t eq = w[i].find('=');
+          if (eq == std::string::npos)
+            throw std::runtime_error("NAME=VALUE expected: " + w[i]);
+          std::string value;
+          if (!Win1251::TryFromUtf8(w[i].substr(eq + 1), value))
+            throw std::runtime_error("text not representable in Windows-1251");
+          values.emplace_back(w[i].substr(0, eq), value);
+        }
+        std::lock_guard lock(mutex_);
+        Table* table = FindTable(w[1]);
+        if (!table)
+          throw std::runtime_error("unknown table " + w[1]);
+        Upsert(*table, values);
+      } else if (w[0] == "order" && w.size() == 8) {
+        // order USER FIRM BOARD CODE B|S PRICE QUANTITY: a resting order at start.
+        const Message* trans = iface_.FindTransaction("ORDER");
+        if (!trans)
+          throw std::runtime_error("the interface has no ORDER transaction");
+        std::string params(static_cast<size_t>(trans->inputLength), ' ');
+        const std::pair<const char*, const std::string*> inputs[] = {
+            {"SECBOARD", &w[3]}, {"SECCODE", &w[4]}, {"BUYSELL", &w[5]}, {"PRICE", &w[6]}, {"QUANTITY", &w[7]}};
+        for (const auto& [name, value] : inputs) {
+          const int index = trans->InputIndex(name);
+          if (index >= 0) {
+            const Field& f = trans->input[static_cast<size_t>(index)];
+            params.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.size), FormatFieldText(f, *value));
+          }
+        }
+        User user;
+        user.id = w[1];
+        user.firm = w[2];
+        std::string language = "E";
+        TransactionContext context{&user, &language};
+        const TransactionReply reply = Execute("ORDER", params, context);
+        if (reply.type != 0)
+          throw std::runtime_error("order refused: " + reply.text);
+      } else {
+        throw std::runtime_error("row TABLE NAME=VALUE... or order USER FIRM BOARD CODE B|S PRICE QUANTITY expected");
+      }
+    } catch (const std::exception& e) {
+      throw std::runtime_error("line " + std::to_string(lineNo) + ": " + e.what());
+    }
+  }
+}
+
+int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cursor, size_t pageLimit,
+                        std::string& out) {
+  std::lock_guard lock(mutex_);
+  if (tableIndex < 0 || static_cast<size_t>(tableIndex) >= tables_.size())
+    return 0;
+  TickClock();
+  Table& table = tables_[static_cast<size_t>(tableIndex)];
+  const Message& m = *table.message;
+  if (m.attributes & kTableOrderBook)
+    return CollectBook(params, cursor, out);
+
+  // Input fields that are also output fields filter the rows when given.
+  std::vector<std::pair<size_t, std::string>> filters;
+  for (const Field& in : m.input) {
+    const int outIndex = m.OutputIndex(in.name);
+    if (outIndex < 0 || static_cast<size_t>(in.offset) >= params.size())
+      continue;
+    const std::string text = TrimText(params.substr(static_cast<size_t>(in.offset), static_cast<size_t>(in.size)));
+    if (!text.empty())
+      filters.emplace_back(static_cast<size_t>(outIndex), text);
+  }
+  std::vector<size_t> pending;
+  for (size_t i = 0; i < table.rows.size(); ++i) {
+    const Row& row = table.rows[i];
+    if (row.changed <= cursor.seen)
+      continue;
+    bool pass = true;
+    for (const auto& [index, text] : filters)
+      pass = pass && TrimText(row.cells[index]) == text;
+    if (pass)
+      pending.push_back(i);
+  }
+  std::sort(pending.begin(), pending.end(),
+            [&](size_t a, size_t b) { return table.rows[a].changed < table.rows[b].changed; });
+
+  int count = 0;
+  const size_t fieldCount = m.output.size();
+  for (size_t n = 0; n < pending.size(); ++n) {
+    const Row& row = table.rows[pending[n]];
+    std::vector<uint8_t> changedFields;
+    const bool whole = cursor.loading || row.created > cursor.seen || fieldCount > 255;
+    if (!whole)
+      for (size_t f = 0; f < fieldCount; ++f)
+        if (row.fieldChanged[f] > cursor.seen)
+          changedFields.push_back(static_cast<uint8_t>(f));
+    Writer w;
+    if (whole || changedFields.size() == fieldCount) {
+      w.U8(0);
+      w.U32(static_cast<uint32_t>(m.outputLength));
+      for (const std::string& cell : row.cells)
+        w.Bytes(cell);
+    } else {
+      uint32_t length = static_cast<uint32_t>(changedFields.size());
+      for (uint8_t f : changedFields)
+        length += static_cast<uint32_t>(m.output[f].size);
+      w.U8(static_cast<uint8_t>(changedFields.size()));
+      w.U32(length);
+      for (uint8_t f : changedFields)
+        w.U8(f);
+      for (uint8_t f : changedFields)
+        w.Bytes(row.cells[f]);
+    }
+    out += w.Data();
+    ++count;
+    if (pageLimit > 0 && out.size() >= pageLimit && n + 1 < pending.size()) {
+      cursor.seen = row.changed;
+      cursor.loading = true;
+      return count;
+    }
+  }
+  cursor.seen = version_;
+  cursor.loading = false;
+  return count;
+}
+
+int Market::CollectBook(std::string_view params, TableCursor& cursor, std::string& out) {
+  const Message* bookMessage = nullptr;
+  for (const Message& t : iface_.tables)
+    if (t.attributes & kTableOrderBook)
+      bookMessage = &t;
+  const Message& m = *bookMessage;
+  const std::string board = ParamText(m, params, "SECBOARD");
+  const std::string code = ParamText(m, params, "SECCODE");
+  int64_t depth = ParamNumber(m, params, "DEPTH", 0);
+  if (depth <= 0)
+    depth = 10;
+  const auto found = bookVersion_.find(BookKey(board, code));
+  const uint64_t bookVersion = found == bookVersion_.end() ? 0 : found->second;
+  if (!cursor.loading && bookVersion <= cursor.seen) {
+    cursor.seen = version_;
+    return 0;
+  }
+  cursor.seen = version_;
+  cursor.loading = false;
+
+  std::map<int64_t, int64_t> sells, buys;
+  for (const Order& o : orders_)
+    if (o.active && o.board == board && o.code == code)
+      (o.buy ? buys : sells)[o.price] += o.balance;
+  // Offers from the highest price down, then bids from the highest down; each side keeps
+  // the `depth` prices nearest the spread.
+  std::vector<std::pair<bool, std::pair<int64_t, int64_t>>> levels;
+  std::vector<std::pair<int64_t, int64_t>> sellLevels(sells.begin(), sells.end());
+  if (sellLevels.size() > static_cast<size_t>(depth))
+    sellLevels.resize(static_cast<size_t>(depth));
+  for (auto it = sellLevels.rbegin(); it != sellLevels.rend(); ++it)
+    levels.push_back({false, *it});
+  int64_t taken = 0;
+  for (auto it = buys.rbegin(); it != buys.rend() && taken < depth; ++it, ++taken)
+    levels.push_back({true, *it});
+
+  const int priceIndex = m.OutputIndex("PRICE");
+  const int priceDecimals = priceIndex >= 0 ? m.output[static_cast<size_t>(priceIndex)].decimals : priceDecimals_;
+  for (const auto& [buy, level] : levels) {
+    std::vector<std::string> cells;
+    for (const Field& f : m.output) {
+      std::string value;
+      if (EqualsNoCase(f.name, "BUYSELL"))
+        value = buy ? "B" : "S";
+      else if (EqualsNoCase(f.name, "PRICE"))
+        value = Decimal(Rescale(level.first, priceDecimals_, priceDecimals), priceDecimals);
+      else if (EqualsNoCase(f.name, "QUANTITY"))
+        value = std::to_string(level.second);
+      else if (EqualsNoCase(f.name, "SECBOARD"))
+        value = board;
+      else if (EqualsNoCase(f.name, "SECCODE"))
+        value = code;
+      cells.push_back(FormatFieldText(f, value));
+    }
+    Writer w;
+    w.U8(0);
+    w.U32(static_cast<uint32_t>(m.outputLength));
+    for (const std::string& cell : cells)
+      w.Bytes(cell);
+    out += w.Data();
+  }
+  // An emptied book still counts as a change: the caller sends a block without rows.
+  return levels.empty() ? -1 : static_cast<int>(levels.size());
+}
+
+TransactionReply Market::Execute(std::string_view name, std::string_view params, TransactionContext& context) {
+  std::lock_guard lock(mutex_);
+  const std::string& language = *context.language;
+  const Message* trans = iface_.FindTransaction(name);
+  if (!trans)
+    return {kPositive, Replace(Say(language, kUnknownTransaction), std::string(name))};
+  if (params.size() != static_cast<size_t>(trans->inputLength))
+    return {kPositive, Replace(Say(language, kBadParams), trans->name)};
+  if (EqualsNoCase(trans->name, "ORDER"))
+    return PlaceOrder(*trans, params, context);
+  if (EqualsNoCase(trans->name, "WD_ORDER_BY_NUMBER"))
+    return Withdraw(*trans, params, context);
+  if (EqualsNoCase(trans->name, "CHANGE_PASSWORD"))
+    return ChangePassword(*trans, params, context);
+  if (EqualsNoCase(trans->name, "CHANGE_LANGUAGE"))
+    return ChangeLanguage(*trans, params, context);
+  return {kPositive, Replace(Say(language, kNotAvailable), trans->name)};
+}
+
+TransactionReply Market::PlaceOrder(const Message& trans, std::string_view params, TransactionContext& context) {
+  const std::string& language = *context.language;
+  const std::string board = ParamText(trans, params, "SECBOARD");
+  const std::string code = ParamText(trans, params, "SECCODE");
+  const std::string side = ParamText(trans, params, "BUYSELL");
+  const std::string kind = ParamText(trans, params, "MKTLIMIT");
+  const std::string immediate = ParamText(trans, params, "IMMCANCEL");
+  const int64_t price = ParamNumber(trans, params, "PRICE", priceDecimals_);
+  const int64_t quantity = ParamNumber(trans, params, "QUANTITY", 0);
+  const bool market = kind == "M";
+
+  Table* securities = FindTable("SECURITIES");
+  int64_t lotSize = 1;
+  bool known = false;
+  if (securities) {
+    for (const Row& row : securities->rows) {
+      const Message& sm = *securities->message;
+      const int b = sm.OutputIndex("SECBOARD"), c = sm.OutputIndex("SECCODE"), l = sm.OutputIndex("LOTSIZE");
+      if (b >= 0 && c >= 0 && TrimText(row.cells[static_cast<size_t>(b)]) == board &&
+          TrimText(row.cells[static_cast<size_t>(c)]) == code) {
+        known = true;
+        if (l >= 0)
+          lotSize = std::max<int64_t>(1, ParseFieldNumber(row.cells[static_cast<size_t>(l)]));
+      }
+    }
+  }
+  if (!known)
+    return {kPositive, Replace(Say(language, kSecurityNotFound), board + "/" + code)};
+  if (side != "B" && side != "S")
+    return {kPositive, Say(language, kBadSide)};
+  if (quantity <= 0)
+    return {kPositive, Say(language, kBadQuantity)};
+  if (!market && price <= 0)
+    return {kPositive, Say(language, kBadPrice)};
+
+  Order order;
+  order.number = nextOrderNo_++;
+  order.board = board;
+  order.code = code;
+  order.user = context.user->id;
+  order.firm = context.user->firm;
+  order.buy = side == "B";
+  order.price = price;
+  order.balance = quantity;
+  const std::string orderNo = std::to_string(order.number);
+  const std::string time = LocalStamp("%H%M%S");
+  std::string text = Replace(Say(language, kOrderAccepted), orderNo) + '\0' + "ORDERNO=" + orderNo;
+
+  Table* ordersTable = FindTable("ORDERS");
+  Table* tradesTable = FindTable("TRADES");
+  const int valueDecimals = 2;
+  auto valueOf = [&](int64_t tradePrice, int64_t lots) {
+    return Decimal(Rescale(tradePrice * lots * lotSize, priceDecimals_, valueDecimals), valueDecimals);
+  };
+  auto orderRow = [&](const Order& o, const std::string& status) {
+    if (ordersTable)
+      Upsert(*ordersTable, {{"ORDERNO", std::to_string(o.number)},
+                            {"STATUS", status},
+                            {"BALANCE", std::to_string(o.balance)}});
+  };
+  auto addTrade = [&](const Order& o, int64_t tradePrice, int64_t lots) {
+    const int64_t tradeNo = nextTradeNo_++;
+    if (tradesTable)
+      Upsert(*tradesTable, {{"TRADENO", std::to_string(tradeNo)},
+                            {"ORDERNO", std::to_string(o.number)},
+                            {"TRADETIME", time},
+                            {"BUYSELL", o.buy ? "B" : "S"},
+                            {"SECBOARD", o.board},
+                            {"SECCODE", o.code},
+                            {"PRICE", Decimal(tradePrice, priceDecimals_)},
+                            {"QUANTITY", std::to_string(lots)},
+                            {"VALUE", valueOf(tradePrice, lots)},
+                            {"USERID", o.user},
+                            {"FIRMID", o.firm}});
+    return tradeNo;
+  };
+
+  if (ordersTable)
+    Upsert(*ordersTable, {{"ORDERNO", orderNo},
+                          {"ORDERTIME", time},
+                          {"STATUS", "O"},
+                          {"BUYSELL", side},
+                          {"MKTLIMIT", market ? "M" : "L"},
+                          {"SECBOARD", board},
+                          {"SECCODE", code},
+                          {"PRICE", Decimal(price, priceDecimals_)},
+                          {"QUANTITY", std::to_string(quantity)},
+                          {"BALANCE", std::to_string(quantity)},
+                          {"VALUE", valueOf(price, quantity)},
+                          {"USERID", order.user},
+                          {"FIRMID", order.firm},
+                          {"TRDACCID", ParamText(trans, params, "TRDACCID")},
+                          {"CLIENTCODE", ParamText(trans, params, "CLIENTCODE")},
+                          {"BROKERREF", ParamText(trans, params, "BROKERREF")},
+                          {"IMMCANCEL", immediate},
+                          {"SPLITFLAG", ParamText(trans, params, "SPLITFLAG")}});
+
+  // Price-time priority: the best opposite price first, the oldest order first.
+  int64_t lastPrice = 0, volume = 0, value = 0;
+  while (order.balance > 0) {
+    Order* best = nullptr;
+    for (Order& o : orders_) {
+      if (!o.active || o.buy == order.buy || o.board != board || o.code != code)
+        continue;
+      if (!market && (order.buy ? o.price > order.price : o.price < order.price))
+        continue;
+      if (!best || (order.buy ? o.price < best->price : o.price > best->price))
+        best = &o;
+    }
+    if (!best)
+      break;
+    const int64_t lots = std::min(order.balance, best->balance);
+    order.balance -= lots;
+    best->balance -= lots;
+    if (best->balance == 0)
+      best->active = false;
+    orderRow(*best, best->active ? "O" : "M");
+    const int64_t tradeNo = addTrade(order, best->price, lots);
+    addTrade(*best, best->price, lots);
+    lastPrice = best->price;
+    volume += lots;
+    value += best->price * lots * lotSize;
+    text += "\r\n" + Replace(Say(language, kTradeMade), std::to_string(tradeNo)) + '\0' + "TRADENO=" +
+            std::to_string(tradeNo) + ";ORDERNO=" + orderNo;
+  }
+  std::string status = order.balance == 0 ? "M" : "O";
+  if (order.balance > 0 && (market || immediate == "N" || immediate == "W")) {
+    order.active = false;
+    status = "W";
+    text += "\r\n" + Replace(Say(language, kRemainderCancelled), orderNo) + '\0' + "ORDERNO=" + orderNo;
+  }
+  order.active = status == "O";
+  orderRow(order, status);
+  orders_.push_back(order);
+  if (volume > 0) {
+    const std::string last = Decimal(lastPrice, priceDecimals_);
+    UpdateSecurity(board, code, &last, volume, Rescale(value, priceDecimals_, valueDecimals));
+  }
+  bookVersion_[BookKey(board, code)] = ++version_;
+  UpdateQuotes(board, code);
+  return {0, text};
+}
+
+void Market::UpdateSecurity(const std::string& board, const std::string& code, const std::string* last,
+                            int64_t volume, int64_t value) {
+  Table* securities = FindTable("SECURITIES");
+  if (!securities)
+    return;
+  const Message& sm = *securities->message;
+  for (const Row& row : securities->rows) {
+    const int b = sm.OutputIndex("SECBOARD"), c = sm.OutputIndex("SECCODE");
+    if (b < 0 || c < 0 || TrimText(row.cells[static_cast<size_t>(b)]) != board ||
+        TrimText(row.cells[static_cast<size_t>(c)]) != code)
+      continue;
+    auto number = [&](const char* name) {
+      const int i = sm.OutputIndex(name);
+      return i < 0 ? 0 : ParseFieldNumber(row.cells[static_cast<size_t>(i)]);
+    };
+    const int64_t trades = number("NUMTRADES") + 1;
+    const int64_t volToday = number("VOLTODAY") + volume;
+    const int64_t valToday = number("VALTODAY") + value;
+    Upsert(*securities, {{"SECBOARD", board},
+                         {"SECCODE", code},
+                         {"LAST", *last},
+                         {"NUMTRADES", std::to_string(trades)},
+                         {"VOLTODAY", std::to_string(volToday)},
+                         {"VALTODAY", Decimal(valToday, 2)}});
+    return;
+  }
+}
+
+void Market::UpdateQuotes(const std::string& board, const std::string& code) {
+  Table* securities = FindTable("SECURITIES");
+  if (!securities)
+    return;
+  int64_t bid = 0, offer = 0;
+  for (const Order& o : orders_) {
+    if (!o.active || o.board != board || o.code != code)
+      continue;
+    if (o.buy && o.price > bid)
+      bid = o.price;
+    if (!o.buy && (offer == 0 || o.price < offer))
+      offer = o.price;
+  }
+  Upsert(*securities, {{"SECBOARD", board},
+                       {"SECCODE", code},
+                       {"BID", bid ? Decimal(bid, priceDecimals_) : "0"},
+                       {"OFFER", offer ? Decimal(offer, priceDecimals_) : "0"}});
+}
+
+TransactionReply Market::Withdraw(const Message& trans, std::string_view params, TransactionContext& context) {
+  const std::string& language = *context.language;
+  const int64_t number = ParamNumber(trans, params, "ORDERNO", 0);
+  const std::string orderNo = std::to_string(number);
+  for (Order& o : orders_) {
+    if (o.number != number)
+      continue;
+    if (o.firm != context.user->firm)
+      return {kPositive, Replace(Say(language, kNotYourOrder), orderNo)};
+    if (!o.active)
+      return {kPositive, Replace(Say(language, kOrderNotActive), orderNo)};
+    o.active = false;
+    if (Table* ordersTable = FindTable("ORDERS"))
+      Upsert(*ordersTable, {{"ORDERNO", orderNo}, {"STATUS", "W"}});
+    bookVersion_[BookKey(o.board, o.code)] = ++version_;
+    UpdateQuotes(o.board, o.code);
+    return {0, Replace(Say(language, kOrderWithdrawn), orderNo) + '\0' + "ORDERNO=" + orderNo + ";BALANCE=" +
+                   std::to_string(o.balance)};
+  }
+  return {kPositive, Replace(Say(language, kOrderNotFound), orderNo)};
+}
+
+TransactionReply Market::ChangePassword(const Message& trans, std::string_view params, TransactionContext& context) {
+  const std::string& language = *context.language;
+  // The old password is the first input field, the new one the second.
+  if (trans.input.size() < 2)
+    return {kPositive, Replace(Say(language, kBadParams), trans.name)};
+  const std::string oldPassword = ParamText(trans, params, trans.input[0].name);
+  const std::string newPassword = ParamText(trans, params, trans.input[1].name);
+  if (oldPassword != context.user->password)
+    return {kPositive, Say(language, kWrongPassword)};
+  if (newPassword.empty() || newPassword.find_first_of(" =;") != std::string::npos)
+    return {kPositive, Say(language, kBadNewPassword)};
+  context.user->password = newPassword;
+  return {0, Say(language, kPasswordChanged)};
+}
+
+TransactionReply Market::ChangeLanguage(const Message& trans, std::string_view params, TransactionContext& context) {
+  const std::string wanted = ParamText(trans, params, "LANGUAGEID");
+  if (wanted != "E" && wanted != "R")
+    return {kPositive, Replace(Say(*context.language, kBadLanguage), wanted)};
+  *context.language = wanted;
+  return {0, Say(wanted, kLanguageChanged)};
+}
+
+} // namespace exsim

@@ -1,0 +1,964 @@
+#include "tools/exchange-sim/SimServer.h"
+
+#include "jxtsrl/Win1251.h"
+#include "tools/exchange-sim/SimCompression.h"
+#include "tools/exchange-sim/SimWire.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace exsim {
+
+namespace {
+
+// A request body larger than this closes the connection instead of being read.
+constexpr uint32_t kMaxRequestBody = 64u << 20;
+
+std::string NewGuid() {
+  std::random_device device;
+  std::mt19937_64 random(device());
+  const uint64_t a = random(), b = random();
+  char text[40];
+  std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%04X-%012llX}", static_cast<unsigned>(a >> 32),
+                static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFFF),
+                static_cast<unsigned>(b >> 48), static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
+  return text;
+}
+
+std::string Ansi(const char* utf8) {
+  std::string out;
+  Win1251::TryFromUtf8(utf8, out);
+  return out;
+}
+
+// The value of a KEY=VALUE line of a parameter text; names compare without case.
+bool FindParam(const std::string& text, std::string_view name, std::string& value) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos && EqualsNoCase(TrimText(line.substr(0, eq)), name)) {
+      value = line.substr(eq + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string DataMsg(std::string_view data) {
+  Writer w;
+  w.Str(data);
+  return w.Data();
+}
+
+std::string Cookie(const TableCursor& cursor, std::string_view params) {
+  return "EXS1;" + std::to_string(cursor.seen) + ";" + (cursor.loading ? "L" : "F") + ";" + std::string(params);
+}
+
+// A cookie this server wrote; anything else gives a fresh cursor, so the table loads again.
+bool ParseCookie(const std::string& cookie, TableCursor& cursor, std::string& params) {
+  if (cookie.rfind("EXS1;", 0) != 0)
+    return false;
+  const size_t second = cookie.find(';', 5);
+  if (second == std::string::npos || second + 2 >= cookie.size() + 1 || cookie.size() < second + 3 ||
+      cookie[second + 2] != ';')
+    return false;
+  const std::string seen = cookie.substr(5, second - 5);
+  if (seen.empty() || seen.find_first_not_of("0123456789") != std::string::npos || seen.size() > 19)
+    return false;
+  cursor.seen = std::stoull(seen);
+  cursor.loading = cookie[second + 1] == 'L';
+  params = cookie.substr(second + 3);
+  return true;
+}
+
+} // namespace
+
+struct Reply {
+  bool send = true;
+  uint32_t type = 0;
+  std::string body;
+  bool dataPrefixed = true; // the body starts with DataLen
+  bool raw = false;         // balance replies: no compression, extensions or trip time
+};
+
+struct OpenedTable {
+  int tableIndex = -1;
+  std::string params;
+  TableCursor cursor;
+};
+
+struct Session {
+  Server& server;
+  const Config& config;
+  int fd;
+  const ListenerConfig& listener;
+  int id;
+  Mode mode = Mode::Unknown;
+  bool clientCompresses = false;
+  bool loggedOn = false;
+  User* user = nullptr;
+  std::string language = "E";
+  InflateStream inflate;
+  DeflateStream deflate;
+  std::map<int32_t, OpenedTable> tables;
+  int32_t nextHandle = 1;
+  std::string boards;
+  std::string guid, serverName;
+  int64_t requestStart = 0;
+
+  Session(Server& s, int socket, const ListenerConfig& l, int number)
+      : server(s), config(s.config_), fd(socket), listener(l), id(number) {
+    guid = l.guid.empty() ? config.guid : l.guid;
+    serverName = l.name.empty() ? config.serverName : l.name;
+  }
+
+  void Log(const std::string& line) { server.Log("#" + std::to_string(id) + " " + line); }
+
+  bool ReadExact(char* out, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+      pollfd fds[2] = {{fd, POLLIN, 0}, {server.wakeRead_, POLLIN, 0}};
+      const int rc = poll(fds, 2, 500);
+      if (server.stopping_)
+        return false;
+      if (rc < 0 && errno == EINTR)
+        continue;
+      if (rc < 0)
+        return false;
+      if (rc == 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
+        continue;
+      const ssize_t got = recv(fd, out + done, n - done, 0);
+      if (got <= 0)
+        return false;
+      done += static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+  bool WriteAll(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t sent = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR)
+        continue;
+      if (sent <= 0)
+        return false;
+      done += static_cast<size_t>(sent);
+    }
+    return true;
+  }
+
+  // The first packet tells the mode: flags or a trip time in the type word, a set-up or
+  // balance message, or a logon body beginning with a client time and "LOGON" are the new
+  // mode; everything else is the old mode.
+  static Mode DetectMode(const RawHeader& raw, const std::string& body) {
+    const uint32_t type = raw.msgType & 0xFFFFu;
+    if ((raw.msgType & (kFlagMask & ~kFlagExtensions)) || (raw.msgType & kTripMask))
+      return Mode::New;
+    if (type == 18 || type == 25 || type == 14 || type == 21 || type == 17 || type == 15)
+      return Mode::New;
+    if ((raw.msgLen & kFlagEncrypted) || raw.msgLen < raw.uncLen)
+      return Mode::Old;
+    if (type == 1 && body.size() >= 29) {
+      Reader r(std::string_view(body).substr(20));
+      const uint32_t len = r.U32();
+      if ((len == 5 || len == 7) && r.Left() >= len) {
+        const std::string word = r.Bytes(len);
+        if (word == "LOGON" || word == "RELOGON")
+          return Mode::New;
+      }
+    }
+    return Mode::Old;
+  }
+
+  void Run() {
+    while (!server.stopping_) {
+      char headerBytes[kHeaderSize];
+      if (!ReadExact(headerBytes, kHeaderSize))
+        return;
+      requestStart = NowMicros();
+      const RawHeader raw = UnpackRaw(reinterpret_cast<const uint8_t*>(headerBytes));
+      const uint32_t wireLen = mode == Mode::New ? raw.msgLen : raw.msgLen & ~kFlagEncrypted;
+      if (wireLen > kMaxRequestBody) {
+        Log("request body of " + std::to_string(wireLen) + " bytes refused; closing");
+        return;
+      }
+      std::string body(wireLen, '\0');
+      if (wireLen > 0 && !ReadExact(body.data(), wireLen))
+        return;
+      if (mode == Mode::Unknown) {
+        mode = DetectMode(raw, body);
+        Log(std::string("protocol mode ") + (mode == Mode::New ? "new" : "old"));
+      }
+      const Header header = SplitHeader(mode, raw);
+      if (listener.silent)
+        continue;
+      try {
+        if (!Handle(header, std::move(body)))
+          return;
+      } catch (const std::exception& e) {
+        Log(std::string("request failed: ") + e.what() + "; closing");
+        return;
+      }
+    }
+  }
+
+  std::string DecodeBody(const Header& h, std::string body) {
+    if (h.flags & (kFlagEncrypted | kFlagSigned))
+      throw ProtocolError("encrypted or signed bodies are not supported");
+    if (mode == Mode::New) {
+      if (h.flags & kFlagDeflate) {
+        clientCompresses = true;
+        return inflate.Decompress(body, h.uncLen);
+      }
+      return body;
+    }
+    if (body.size() < h.uncLen)
+      return ZlibDecompress(body, h.uncLen);
+    return body;
+  }
+
+  // Handles one request; false closes the connection.
+  bool Handle(const Header& h, std::string wireBody) {
+    Log("request " + std::to_string(h.type) + ", " + std::to_string(h.msgLen) + "/" + std::to_string(h.uncLen) +
+        " bytes" + (mode == Mode::New ? ", trip " + std::to_string(DecodeTripTime(h.tripCode << kTripShift,
+                                                                                      config.serverVersion > 0x6004F)) +
+                                            " us"
+                                      : ""));
+    const std::string body = DecodeBody(h, std::move(wireBody));
+    if (h.type == 18 && body.size() == 4) {
+      Log("winner notice");
+      return true;
+    }
+    Fault fault;
+    const bool faulty = server.TakeFault(h.type, fault);
+    if (faulty) {
+      Log("fault on request " + std::to_string(h.type));
+      if (fault.action == FaultAction::Delay)
+        std::this_thread::sleep_for(std::chrono::milliseconds(fault.arg));
+      if (fault.action == FaultAction::DropBefore)
+        return false;
+      if (fault.action == FaultAction::Silent)
+        return true;
+    }
+    Reply reply = Dispatch(h.type, body, faulty ? &fault : nullptr);
+    if (faulty && fault.action == FaultAction::Reply) {
+      reply.type = static_cast<uint32_t>(fault.arg);
+      reply.dataPrefixed = !IsRawTextRequest(h.type);
+      reply.body = reply.dataPrefixed ? DataMsg(fault.text) : fault.text;
+      reply.send = true;
+    }
+    if (!reply.send)
+      return true;
+    if (!Send(reply, faulty ? &fault : nullptr))
+      return false;
+    if (faulty && (fault.action == FaultAction::DropAfter || fault.action == FaultAction::BadLength))
+      return false;
+    if (h.type == 10)
+      Log("logged off");
+    return true;
+  }
+
+  // Logon and set-up replies carry their text as it is; data replies as DataLen and data.
+  static bool IsRawTextRequest(uint32_t type) { return type == 1 || type == 14 || type == 15 || type == 17 || type == 21 || type == 25; }
+
+  bool Send(const Reply& reply, const Fault* fault) {
+    std::string body = reply.body;
+    uint32_t flags = 0;
+    if (fault && fault->action == FaultAction::DataLenOverflow && reply.dataPrefixed && body.size() >= 4) {
+      Writer w;
+      w.Bytes(body);
+      w.PatchU32(0, static_cast<uint32_t>(body.size() - 4 + 1000));
+      body = w.Data();
+    }
+    const int64_t now = NowMicros();
+    const int64_t elapsed = now - requestStart;
+    if (!reply.raw && config.extensions) {
+      body += BuildExtensions(now, static_cast<uint32_t>(elapsed / 2));
+      flags |= kFlagExtensions;
+    }
+    if (fault && fault->action == FaultAction::BadExtensions) {
+      Writer w;
+      w.U32BE(static_cast<uint32_t>(body.size() + 100));
+      body += w.Data();
+      flags |= kFlagExtensions;
+    }
+    const uint32_t uncLen = static_cast<uint32_t>(body.size());
+    if (!reply.raw) {
+      if (mode == Mode::New && clientCompresses && body.size() > 8) {
+        if (config.bzip2Min > 0 && body.size() >= config.bzip2Min) {
+          body = Bzip2Compress(body);
+          flags |= kFlagBzip2;
+        } else {
+          body = deflate.Compress(body);
+          flags |= kFlagDeflate;
+        }
+      } else if (mode == Mode::Old && config.compressOld && body.size() > 128) {
+        std::string packed = ZlibCompress(body);
+        if (packed.size() < body.size() - body.size() / 8)
+          body = std::move(packed);
+      }
+    }
+    Header header;
+    header.type = reply.type;
+    header.flags = flags;
+    header.msgLen = static_cast<uint32_t>(body.size());
+    header.uncLen = uncLen;
+    if (mode == Mode::New && !reply.raw)
+      header.tripCode = EncodeTripTime(elapsed, true) >> kTripShift;
+    if (fault && fault->action == FaultAction::BadType)
+      header.type = 256;
+    if (fault && fault->action == FaultAction::BadLength) {
+      header.msgLen = 0x7D000001u;
+      body.clear();
+    }
+    std::string out;
+    const int keepAlives = config.keepAlive + (fault && fault->action == FaultAction::KeepAlive ? static_cast<int>(fault->arg) : 0);
+    for (int i = 0; i < keepAlives; ++i) {
+      const auto bytes = EncodeHeader(mode, Header{kKeepAlive, 0, 0, 0, 0});
+      out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    const auto bytes = EncodeHeader(mode, header);
+    out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    out += body;
+    Log("reply " + std::to_string(reply.type) + ", " + std::to_string(header.msgLen) + "/" + std::to_string(uncLen) +
+        " bytes");
+    return WriteAll(out);
+  }
+
+  Reply Refuse(uint32_t type, const std::string& text, bool raw = false) {
+    Reply r;
+    r.type = type;
+    r.dataPrefixed = !raw;
+    r.body = raw ? text : DataMsg(text);
+    return r;
+  }
+
+  Reply Data(uint32_t type, const std::string& data) {
+    Reply r;
+    r.type = type;
+    r.body = DataMsg(data);
+    return r;
+  }
+
+  Reply Dispatch(uint32_t type, const std::string& body, const Fault* fault) {
+    Reader r(body);
+    switch (type) {
+    case 18: return Balance();
+    case 14:
+    case 15:
+    case 17:
+    case 21:
+    case 25: return SecureStep(type, body);
+    case 1: return Logon(r, fault);
+    default: break;
+    }
+    if (!loggedOn)
+      return Refuse(250, "ERROR: You are not logged on (901)");
+    switch (type) {
+    case 2: return Structure(0);
+    case 23: return Structure(r.U32());
+    case 3:
+    case 12:
+    case 13: return Transaction(type, r);
+    case 4: {
+      const std::string name = r.Str(), params = r.Str();
+      const bool complete = r.Left() > 0 && r.U8() != 0;
+      return Open(name, params, nullptr, complete);
+    }
+    case 24: {
+      const std::string name = r.Str(), params = r.Str(), cookie = r.Str();
+      return Open(name, params, &cookie, true);
+    }
+    case 5: return Close(r);
+    case 6: return Refresh(r);
+    case 7: return GetSnapshot();
+    case 8: return SetSnapshot(body);
+    case 10:
+      loggedOn = false;
+      return Data(0, "");
+    case 11:
+    case 20: return ExtData(type, r);
+    case 16: return ServerInfo();
+    case 19: return SelectBoards(r);
+    default: return Refuse(248, "ERROR: Request " + std::to_string(type) + " is not supported (902)");
+    }
+  }
+
+  Reply Balance() {
+    Writer w;
+    w.U32BE(listener.up);
+    w.U32BE(listener.clients + static_cast<uint32_t>(std::max(0, server.connectionCount_.load() - 1)));
+    w.U32BE(listener.minRequestTime);
+    w.U32BE(listener.msPerClient);
+    w.U32BE(config.serverVersion);
+    w.U32BE(static_cast<uint32_t>(listener.accessTime >> 32));
+    w.U32BE(static_cast<uint32_t>(listener.accessTime));
+    for (size_t i = 0; i < 8; ++i) {
+      std::string name = i < config.ciphers.size() ? config.ciphers[i] : std::string();
+      name.resize(12, '\0');
+      w.Bytes(name);
+    }
+    Reply reply;
+    reply.type = 18;
+    reply.body = w.Data();
+    reply.dataPrefixed = false;
+    reply.raw = true;
+    return reply;
+  }
+
+  Reply SecureStep(uint32_t type, const std::string& body) {
+    const size_t prefix = InitBlockSize(type);
+    if (prefix > 0) {
+      const InitBlock block = ParseInitBlock(body, prefix);
+      Log("set-up step " + std::to_string(type) + " for user '" + block.userId + "', server '" + block.serverId + "'");
+    }
+    if (body.size() > prefix)
+      return Refuse(253, "ERROR: Channel encryption is not available on this server (903)", true);
+    Reply reply;
+    reply.type = kPositive;
+    reply.dataPrefixed = false;
+    reply.body = CalendarTime(NowMicros());
+    return reply;
+  }
+
+  Reply Logon(Reader& r, const Fault* fault) {
+    std::string logonString, kind = "LOGON";
+    User* found = nullptr;
+    std::lock_guard lock(server.usersMutex_);
+    if (mode == Mode::New) {
+      r.Bytes(16); // client time
+      r.U32();
+      kind = r.Str();
+      logonString = r.Str();
+      std::string version, userId, password;
+      FindParam(logonString, "VERSION", version);
+      if (version.size() < 2 || version[0] != '$' ||
+          std::strtoul(version.c_str() + 1, nullptr, 16) < config.minClientVersion)
+        return Refuse(249, "ERROR: Client version " + version + " is not supported (904)", true);
+      FindParam(logonString, "USERID", userId);
+      FindParam(logonString, "PASSWORD", password);
+      userId = TrimText(userId);
+      for (User& u : server.config_.users)
+        if (EqualsNoCase(u.id, userId) && u.password == password)
+          found = &u;
+      std::string compression = "2";
+      FindParam(logonString, "COMPRESSION", compression);
+      clientCompresses = std::atoi(compression.c_str()) > 0;
+    } else {
+      const uint32_t version = r.U32();
+      const std::string subject = r.Str();
+      if (r.Left() >= 4) {
+        std::string languageLine = r.Str();
+        logonString = languageLine;
+      }
+      if (version < config.minClientVersion)
+        return Refuse(249, "ERROR: Client version is not supported (904)", true);
+      for (User& u : server.config_.users)
+        if ((!subject.empty() && u.subject == subject) || (subject.empty() && !config.oldModeUser.empty() &&
+                                                           EqualsNoCase(u.id, config.oldModeUser)))
+          found = &u;
+    }
+    if (!found) {
+      Log(kind + " refused");
+      return Refuse(253, "ERROR: Invalid user name or password (201)", true);
+    }
+    user = found;
+    language = user->language;
+    std::string wanted;
+    if (FindParam(logonString, "Language", wanted) && !wanted.empty()) {
+      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(wanted[0])));
+      language = letter == 'R' ? "R" : "E";
+    }
+    std::string selected;
+    if (FindParam(logonString, "Boards", selected))
+      boards = selected;
+    loggedOn = true;
+    Log(kind + " of " + user->id);
+
+    int32_t sessionId = config.sessionId;
+    std::string replyGuid = guid;
+    if (fault && fault->action == FaultAction::NewSession)
+      sessionId += 1;
+    if (fault && fault->action == FaultAction::NewGuid)
+      replyGuid = NewGuid();
+    std::string text = language == "R" ? Ansi("Пользователь ") + user->id + Ansi(" зарегистрирован. Фирма: ") +
+                                             user->firm + " (206)"
+                                       : "User " + user->id + " is logged on. Firm: " + user->firm + " (206)";
+    text += '\0';
+    text += "FI=" + user->firm + ";LN=" + language + ";UT=" + user->userType + ";FT=" + user->firmType +
+            ";UR=" + user->role + ";EXP=" + user->expires + ";MS=" + user->messageSet +
+            ";IFC=" + server.market_->Iface().name;
+    Writer w;
+    w.Bytes(CalendarTime(NowMicros()));
+    w.Str(replyGuid);
+    w.Str(serverName);
+    w.Str(text);
+    w.I32(sessionId);
+    Reply reply;
+    reply.type = 0;
+    reply.dataPrefixed = false;
+    reply.body = w.Data();
+    return reply;
+  }
+
+  Reply Structure(uint32_t format) {
+    if ((format & 0xFF) > config.maxStructureVersion)
+      return Refuse(248, "ERROR: Structure version " + std::to_string(format & 0xFF) + " is not supported (905)");
+    return Data(kPositive, BuildStructure(server.market_->Iface(), format));
+  }
+
+  Reply ServerInfo() {
+    Writer w;
+    w.I32(config.systemKind);
+    w.I32(config.sessionId);
+    w.U32(config.serverVersion);
+    std::string name = serverName;
+    name.resize(32, '\0');
+    w.Bytes(name);
+    w.Bytes(CalendarTime(NowMicros()));
+    w.Bytes(std::string(67 - w.Size(), '\0'));
+    w.Bytes("Exchange simulator " + serverName);
+    w.U8(0);
+    w.Bytes(std::string(13, '\0'));
+    w.U8(static_cast<uint8_t>(config.systemId));
+    return Data(0, w.Data());
+  }
+
+  Reply Transaction(uint32_t type, Reader& r) {
+    uint32_t sequence = 0;
+    bool sequenced = false;
+    if (mode == Mode::New || type == 13)
+      r.Bytes(16); // client time
+    if (mode == Mode::New || type == 12 || type == 13)
+      r.I32(); // client address
+    const std::string name = r.Str();
+    const std::string params = r.Str();
+    if (mode == Mode::New && r.Left() >= 4) {
+      sequence = r.U32();
+      sequenced = true;
+    }
+    std::lock_guard lock(server.usersMutex_);
+    if (sequenced) {
+      auto& last = server.lastTransaction_[user->id];
+      if (last.first == sequence && !last.second.second.empty()) {
+        Log("transaction " + name + " #" + std::to_string(sequence) + " sent again; the first answer stands");
+        return Data(last.second.first, last.second.second);
+      }
+    }
+    TransactionContext context{user, &language};
+    const TransactionReply answer = server.market_->Execute(name, params, context);
+    Log("transaction " + name + " -> " + std::to_string(answer.type));
+    if (sequenced)
+      server.lastTransaction_[user->id] = {sequence, {answer.type, answer.text}};
+    return Data(answer.type, answer.text);
+  }
+
+  Reply OpenReply(int32_t handle, int tableIndex, const std::string& params, TableCursor& cursor, bool complete) {
+    std::string rows;
+    const int count = server.market_->CollectRows(tableIndex, params, cursor, complete ? 0 : config.pageSize, rows);
+    Writer data;
+    data.I32(handle);
+    data.I32(std::max(count, 0));
+    data.Bytes(rows);
+    Reply reply = Data(kPositive, data.Data());
+    if (mode == Mode::New)
+      reply.body += Cookie(cursor, params);
+    return reply;
+  }
+
+  Reply Open(const std::string& name, const std::string& params, const std::string* cookie, bool complete) {
+    const Interface& iface = server.market_->Iface();
+    const int index = iface.TableIndex(name);
+    if (index < 0)
+      return Refuse(0, "ERROR: Unknown table " + name + " (906)");
+    const Message& table = iface.tables[static_cast<size_t>(index)];
+    if (!params.empty() && params.size() != static_cast<size_t>(table.inputLength))
+      return Refuse(0, "ERROR: Invalid parameters of table " + name + " (907)");
+    TableCursor cursor;
+    if (cookie) {
+      std::string cookieParams;
+      TableCursor resumed;
+      if (ParseCookie(*cookie, resumed, cookieParams) && cookieParams == params)
+        cursor = resumed;
+    }
+    if (mode == Mode::New) {
+      if (Cookie(TableCursor{~0ull, true}, params).size() > 255)
+        return Refuse(0, "ERROR: Parameters of table " + name + " are too long (908)");
+      return OpenReply(index, index, params, cursor, complete);
+    }
+    const int32_t handle = nextHandle++;
+    OpenedTable& opened = tables[handle];
+    opened.tableIndex = index;
+    opened.params = params;
+    Reply reply = OpenReply(handle, index, params, cursor, complete);
+    opened.cursor = cursor;
+    return reply;
+  }
+
+  Reply Close(Reader& r) {
+    const int32_t handle = r.Left() >= 4 ? r.I32() : -1;
+    if (mode == Mode::Old && tables.erase(handle) == 0)
+      return Refuse(248, "ERROR: Invalid table handle (909)");
+    return Data(0, "");
+  }
+
+  Reply Refresh(Reader& r) {
+    struct Entry {
+      int32_t handle, ref;
+      int tableIndex;
+      std::string params;
+      TableCursor cursor;
+      std::string oldCookie;
+    };
+    std::vector<Entry> entries;
+    while (true) {
+      const int32_t handle = r.I32();
+      if (handle == -1)
+        break;
+      Entry e;
+      e.handle = handle;
+      e.ref = r.I32();
+      if (mode == Mode::New) {
+        e.tableIndex = r.U8();
+        e.oldCookie = r.ShortStr();
+        if (!ParseCookie(e.oldCookie, e.cursor, e.params))
+          e.cursor = TableCursor{};
+      } else {
+        const auto found = tables.find(handle);
+        if (found == tables.end())
+          return Refuse(0, "ERROR: Invalid table handle " + std::to_string(handle) + " (909)");
+        e.tableIndex = found->second.tableIndex;
+        e.params = found->second.params;
+        e.cursor = found->second.cursor;
+      }
+      entries.push_back(std::move(e));
+    }
+    Writer data;
+    data.I32(0);
+    int blocks = 0;
+    for (Entry& e : entries) {
+      if (data.Size() >= config.pageSize)
+        break; // the rest waits for the next refresh: this reply already says more is pending
+      std::string rows;
+      const size_t limit = config.pageSize - data.Size();
+      const int count = server.market_->CollectRows(e.tableIndex, e.params, e.cursor, limit, rows);
+      if (mode == Mode::Old)
+        tables[e.handle].cursor = e.cursor;
+      if (count == 0)
+        continue;
+      data.I32(e.ref);
+      data.I32(std::max(count, 0));
+      data.Bytes(rows);
+      ++blocks;
+    }
+    data.PatchU32(0, static_cast<uint32_t>(blocks));
+    Reply reply = Data(kPositive, data.Data());
+    if (mode == Mode::New) {
+      Writer cookies;
+      uint32_t changed = 0;
+      for (const Entry& e : entries) {
+        const std::string cookie = Cookie(e.cursor, e.params);
+        if (cookie == e.oldCookie)
+          continue;
+        cookies.I32(e.handle);
+        cookies.ShortStr(cookie);
+        ++changed;
+      }
+      if (changed > 0) {
+        Writer head;
+        head.U32(changed);
+        reply.body += head.Data() + cookies.Data();
+      }
+    }
+    return reply;
+  }
+
+  Reply GetSnapshot() {
+    Writer w;
+    w.Bytes("EXSNAP01");
+    w.I32(config.sessionId);
+    w.U32(static_cast<uint32_t>(tables.size()));
+    for (const auto& [handle, t] : tables) {
+      w.I32(handle);
+      w.I32(t.tableIndex);
+      w.Str(t.params);
+      w.Str(Cookie(t.cursor, ""));
+    }
+    return Data(0, w.Data());
+  }
+
+  Reply SetSnapshot(const std::string& body) {
+    if (mode == Mode::New) {
+      if (body.size() >= 28 && body.compare(0, 8, "JXTLOC14") == 0) {
+        Reader r(std::string_view(body).substr(24));
+        if (static_cast<int32_t>(r.U32BE()) != config.sessionId)
+          return Refuse(249, "ERROR: The snapshot belongs to another trading session (910)");
+      }
+      return Data(0, "");
+    }
+    try {
+      Reader r(body);
+      if (r.Bytes(8) != "EXSNAP01" || r.I32() != config.sessionId)
+        return Refuse(249, "ERROR: The snapshot belongs to another trading session (910)");
+      std::map<int32_t, OpenedTable> restored;
+      const uint32_t count = r.U32();
+      for (uint32_t i = 0; i < count; ++i) {
+        OpenedTable t;
+        const int32_t handle = r.I32();
+        t.tableIndex = r.I32();
+        t.params = r.Str();
+        std::string ignored;
+        if (t.tableIndex < 0 || static_cast<size_t>(t.tableIndex) >= server.market_->Iface().tables.size() ||
+            !ParseCookie(r.Str(), t.cursor, ignored))
+          return Refuse(249, "ERROR: Invalid snapshot (911)");
+        restored[handle] = t;
+        nextHandle = std::max(nextHandle, handle + 1);
+      }
+      if (!r.AtEnd())
+        return Refuse(249, "ERROR: Invalid snapshot (911)");
+      tables = std::move(restored);
+      return Data(0, "");
+    } catch (const ProtocolError&) {
+      return Refuse(249, "ERROR: Invalid snapshot (911)");
+    }
+  }
+
+  Reply ExtData(uint32_t type, Reader& r) {
+    const std::string dataSet = r.Str();
+    const std::string fileName = r.Str();
+    uint32_t offset = 0, size = 0;
+    if (type == 20) {
+      offset = r.U32();
+      size = r.U32();
+    }
+    std::string key;
+    for (const auto& [name, bytes] : server.extDataBytes_)
+      if (EqualsNoCase(name, fileName))
+        key = name;
+    if (key.empty())
+      return Refuse(248, "ERROR: No external data " + fileName + " (912)");
+    const std::string& bytes = server.extDataBytes_.at(key);
+    if (offset > bytes.size())
+      offset = static_cast<uint32_t>(bytes.size());
+    const size_t length = size == 0 ? bytes.size() - offset : std::min<size_t>(size, bytes.size() - offset);
+    Log("external data " + dataSet + "/" + fileName);
+    return Data(0, bytes.substr(offset, length));
+  }
+
+  Reply SelectBoards(Reader& r) {
+    boards = r.Str();
+    return Data(0, "Boards are selected: " + boards + " (0)");
+  }
+};
+
+Server::Server(Config config) : config_(std::move(config)) {
+  if (config_.guid.empty())
+    config_.guid = NewGuid();
+  market_ = std::make_unique<Market>(LoadInterface(config_.interfacePath));
+  if (!config_.marketPath.empty())
+    market_->LoadFile(config_.marketPath);
+  for (const exsim::ExtData& e : config_.extData) {
+    std::ifstream file(e.path, std::ios::binary);
+    if (!file)
+      throw std::runtime_error("cannot open external data " + e.path);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    extDataBytes_[e.fileName] = e.gzip ? GzipCompress(bytes.str()) : bytes.str();
+  }
+  for (const Fault& f : config_.faults)
+    AddFault(f);
+  if (config_.listeners.empty())
+    config_.listeners.push_back(ListenerConfig{});
+}
+
+Server::~Server() { Stop(); }
+
+void Server::Log(const std::string& line) {
+  std::lock_guard lock(logMutex_);
+  if (log_)
+    log_(line);
+}
+
+void Server::AddFault(const Fault& fault) {
+  std::lock_guard lock(faultsMutex_);
+  faults_.push_back(ArmedFault{fault, requestCounts_[fault.type]});
+}
+
+bool Server::TakeFault(uint32_t type, Fault& fault) {
+  std::lock_guard lock(faultsMutex_);
+  const uint64_t count = ++requestCounts_[type];
+  for (const ArmedFault& armed : faults_) {
+    if (armed.fault.type != type)
+      continue;
+    const uint64_t call = count - armed.base;
+    if (armed.fault.call == 0 || call == armed.fault.call || (armed.fault.onwards && call >= armed.fault.call)) {
+      fault = armed.fault;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Server::Command(const std::string& line) {
+  try {
+    const std::vector<std::string> w = SplitWords(line);
+    if (w.empty() || w[0] == "ping")
+      return "ok";
+    if (w[0] == "fault") {
+      AddFault(ParseFault(w));
+      return "ok";
+    }
+    if (w[0] == "clear-faults") {
+      std::lock_guard lock(faultsMutex_);
+      faults_.clear();
+      return "ok";
+    }
+    return "error: unknown command " + w[0];
+  } catch (const std::exception& e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+void Server::Start() {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
+  wakeRead_ = pipeFds[0];
+  wakeWrite_ = pipeFds[1];
+  for (const ListenerConfig& l : config_.listeners) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+      throw std::runtime_error("socket failed");
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(l.port);
+    if (inet_pton(AF_INET, l.host.c_str(), &address.sin_addr) != 1) {
+      close(fd);
+      throw std::runtime_error("not an IPv4 address: " + l.host);
+    }
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 64) != 0) {
+      const std::string reason = std::strerror(errno);
+      close(fd);
+      throw std::runtime_error("cannot listen on " + l.host + ":" + std::to_string(l.port) + ": " + reason);
+    }
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    listenFds_.push_back(fd);
+    bound_.push_back(BoundListener{l.host, ntohs(address.sin_port)});
+  }
+  acceptThread_ = std::thread([this] { AcceptLoop(); });
+}
+
+void Server::ReapWorkers(bool all) {
+  std::vector<Worker> finished;
+  {
+    std::lock_guard lock(workersMutex_);
+    for (auto it = workers_.begin(); it != workers_.end();) {
+      if (all || *it->done) {
+        if (all && it->fd >= 0)
+          shutdown(it->fd, SHUT_RDWR);
+        finished.push_back(std::move(*it));
+        it = workers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (Worker& w : finished) {
+    if (w.thread.joinable())
+      w.thread.join();
+    if (w.fd >= 0)
+      close(w.fd);
+  }
+}
+
+void Server::AcceptLoop() {
+  std::vector<pollfd> fds;
+  for (int fd : listenFds_)
+    fds.push_back(pollfd{fd, POLLIN, 0});
+  fds.push_back(pollfd{wakeRead_, POLLIN, 0});
+  while (!stopping_) {
+    for (pollfd& p : fds)
+      p.revents = 0;
+    const int rc = poll(fds.data(), fds.size(), 500);
+    if (stopping_)
+      break;
+    ReapWorkers(false);
+    if (rc <= 0)
+      continue;
+    for (size_t i = 0; i < listenFds_.size(); ++i) {
+      if (!(fds[i].revents & POLLIN))
+        continue;
+      const int client = accept4(listenFds_[i], nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0)
+        continue;
+      const int yes = 1;
+      setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+      auto done = std::make_shared<std::atomic<bool>>(false);
+      std::lock_guard lock(workersMutex_);
+      workers_.push_back(Worker{std::thread([this, client, i, done] {
+                                  Serve(client, i);
+                                  *done = true;
+                                }),
+                                client, done});
+    }
+  }
+}
+
+void Server::Serve(int fd, size_t listenerIndex) {
+  static std::atomic<int> nextId{1};
+  const int id = nextId++;
+  ++connectionCount_;
+  try {
+    Session session(*this, fd, config_.listeners[listenerIndex], id);
+    session.Log("connected to " + bound_[listenerIndex].host + ":" + std::to_string(bound_[listenerIndex].port));
+    session.Run();
+    session.Log("closed");
+  } catch (const std::exception& e) {
+    Log("#" + std::to_string(id) + " ended: " + e.what());
+  }
+  --connectionCount_;
+  // The descriptor is closed by whoever reaps this worker, so Stop never shuts down a
+  // number that the system has handed out again.
+  shutdown(fd, SHUT_RDWR);
+}
+
+void Server::Stop() {
+  if (stopping_.exchange(true))
+    return;
+  if (wakeWrite_ >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t ignored = write(wakeWrite_, &byte, 1);
+  }
+  if (acceptThread_.joinable())
+    acceptThread_.join();
+  for (int fd : listenFds_)
+    close(fd);
+  listenFds_.clear();
+  ReapWorkers(true);
+  if (wakeRead_ >= 0)
+    close(wakeRead_);
+  if (wakeWrite_ >= 0)
+    close(wakeWrite_);
+  wakeRead_ = wakeWrite_ = -1;
+}
+
+} // namespace exsim

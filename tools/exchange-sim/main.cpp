@@ -1,0 +1,114 @@
+// exchange-sim --config FILE [--listen HOST:PORT ...] [--log FILE]
+//
+// Prints "listening HOST:PORT" for every listener (with the port taken when 0 was given)
+// and then "ready". Control lines on standard input ("fault ...", "clear-faults", "ping")
+// are answered with "ok" or "error: ..." on standard output. SIGTERM and SIGINT stop it.
+
+#include "tools/exchange-sim/SimServer.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t ignored = write(signalPipe[1], &byte, 1);
+}
+
+int Usage() {
+  std::cerr << "usage: exchange-sim --config FILE [--listen HOST:PORT ...] [--log FILE]\n";
+  return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::string configPath, logPath;
+  std::vector<exsim::ListenerConfig> listeners;
+  try {
+    for (int i = 1; i < argc; ++i) {
+      const std::string arg = argv[i];
+      if (i + 1 >= argc)
+        return Usage();
+      if (arg == "--config")
+        configPath = argv[++i];
+      else if (arg == "--log")
+        logPath = argv[++i];
+      else if (arg == "--listen")
+        listeners.push_back(exsim::ParseListen({"listen", argv[++i]}, 1));
+      else
+        return Usage();
+    }
+    if (configPath.empty())
+      return Usage();
+
+    exsim::Config config = exsim::LoadConfig(configPath);
+    if (!listeners.empty())
+      config.listeners = listeners;
+    std::ofstream logFile;
+    if (!logPath.empty()) {
+      logFile.open(logPath, std::ios::app);
+      if (!logFile)
+        throw std::runtime_error("cannot open log file " + logPath);
+    }
+    exsim::Server server(std::move(config));
+    if (logFile.is_open())
+      server.SetLog([&logFile](const std::string& line) { logFile << line << std::endl; });
+
+    if (pipe(signalPipe) != 0)
+      throw std::runtime_error("pipe failed");
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    server.Start();
+    for (const exsim::BoundListener& l : server.Listeners())
+      std::cout << "listening " << l.host << ":" << l.port << "\n";
+    std::cout << "ready" << std::endl;
+
+    bool stdinOpen = true;
+    std::string pending;
+    while (true) {
+      pollfd fds[2] = {{signalPipe[0], POLLIN, 0}, {stdinOpen ? STDIN_FILENO : -1, POLLIN, 0}};
+      if (poll(fds, 2, -1) < 0) {
+        if (errno == EINTR)
+          continue;
+        break;
+      }
+      if (fds[0].revents & POLLIN)
+        break;
+      if (fds[1].revents & (POLLIN | POLLHUP)) {
+        char buffer[4096];
+        const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+          stdinOpen = false; // without a controller the server keeps running
+          continue;
+        }
+        pending.append(buffer, static_cast<size_t>(got));
+        size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+          const std::string line = pending.substr(0, end);
+          pending.erase(0, end + 1);
+          std::cout << server.Command(line) << std::endl;
+        }
+      }
+    }
+    server.Stop();
+    std::cout << "stopped" << std::endl;
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "exchange-sim: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -34,7 +34,7 @@ constexpr long double kHighest = 9223372036854775807.0L; // exact in a 64-bit ma
 // The scaling, the tolerance and the integer rounding below all assume round-to-nearest;
 // a caller may have left another direction set, so it is set for the call and restored.
 class NearestRounding {
-public:
+ public:
   NearestRounding() : saved_(std::fegetround()) {
     if (saved_ != FE_TONEAREST)
       std::fesetround(FE_TONEAREST);
@@ -46,19 +46,23 @@ public:
   NearestRounding(const NearestRounding&) = delete;
   NearestRounding& operator=(const NearestRounding&) = delete;
 
-private:
+ private:
   int saved_;
 };
 
-bool InRange(long double x) { return x >= kLowest && x <= kHighest; }
+bool InRange(long double x) {
+  return x >= kLowest && x <= kHighest;
+}
 
-// To nearest, ties to even (the processor's rounding under round-to-nearest).
-int64_t RoundEven(long double x) { return static_cast<int64_t>(std::nearbyintl(x)); }
+// To nearest, ties to even: the processor's rounding under the round-to-nearest mode that
+// NearestRounding sets. x lies within the signed 64-bit range.
+int64_t RoundEven(long double x) {
+  return std::llrintl(x);
+}
 
 } // namespace
 
-long double DecimalRound(long double value, int ndfd, double maxRelErr,
-                         TDecimalRoundControl ctrl) {
+long double DecimalRound(long double value, int ndfd, double maxRelErr, TDecimalRoundControl ctrl) {
   const double asDouble = static_cast<double>(value);
   uint64_t bits;
   std::memcpy(&bits, &asDouble, sizeof bits);

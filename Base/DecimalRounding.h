@@ -25,8 +25,7 @@ inline constexpr double DecimalRoundMaxRelErr = 5.481726184209375e-16;
 // ndfd: decimal fraction digits, -18..18 (negative rounds to tens, hundreds, ...).
 // NaN and infinite values, drcNone, |ndfd| > 18 and scaled values outside the signed
 // 64-bit range come back unchanged. maxRelErr must be above zero.
-long double DecimalRound(long double value, int ndfd, double maxRelErr,
-                         TDecimalRoundControl ctrl);
+long double DecimalRound(long double value, int ndfd, double maxRelErr, TDecimalRoundControl ctrl);
 long double DecimalRoundDouble(double value, int ndfd, TDecimalRoundControl ctrl);
 long double DecimalRoundExt(long double value, int ndfd, TDecimalRoundControl ctrl);
 // currencyCount: the currency's count of ten-thousandths; ndfd must be at most 4.

@@ -1,5 +1,6 @@
 #include "Libs/PreciseTime.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -246,9 +247,40 @@ timeval MapTicks(const TMapping& m, const timeval& ticks) {
 
 } // namespace
 
+// The reader's hot path: inside one sequence-checked pass it reads only the mapping count,
+// the base ticks of the later mappings and the three words of the mapping it needs.
 timeval TPreciseClock::TicksToTime(const timeval& ticks) const {
-  const TMappingParams params = Params();
-  return MapTicks(params.Mappings[CurrentMapping(params, ticks)], ticks);
+  const int64_t t = ToMicro(ticks);
+  int64_t baseTicks;
+  int64_t baseTime;
+  double ratio;
+  for (;;) {
+    const uint32_t before = fSequence.load(std::memory_order_acquire);
+    if (before & 1)
+      continue;
+    const int64_t count = fWords[0].load(std::memory_order_relaxed);
+    int n = 0;
+    for (int i = int(std::min<int64_t>(count, 3)) - 1; i >= 1; --i) {
+      const std::atomic<int64_t>* w = fWords + 1 + i * 7;
+      const int64_t start =
+          w[0].load(std::memory_order_relaxed) * kMicro + w[1].load(std::memory_order_relaxed);
+      if (start <= t) {
+        n = i;
+        break;
+      }
+    }
+    const std::atomic<int64_t>* w = fWords + 1 + n * 7;
+    baseTicks =
+        w[0].load(std::memory_order_relaxed) * kMicro + w[1].load(std::memory_order_relaxed);
+    baseTime = w[2].load(std::memory_order_relaxed) * kMicro + w[3].load(std::memory_order_relaxed);
+    ratio = std::bit_cast<double>(w[6].load(std::memory_order_relaxed));
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (fSequence.load(std::memory_order_relaxed) == before)
+      break;
+  }
+  const int64_t delta = t - baseTicks;
+  // A ratio of exactly 1 (every mapping but a glide) needs no rounding.
+  return FromMicro(baseTime + (ratio == 1.0 ? delta : std::llround(ratio * double(delta))));
 }
 
 void TPreciseClock::Setup(const timeval& time) {

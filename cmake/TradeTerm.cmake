@@ -20,7 +20,7 @@ function(tt_glob_tests)
     target_link_libraries(${target} PRIVATE ${ARG_LIBS} tt_test_support ${main_lib} GTest::gtest GTest::gmock
                                             Threads::Threads)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
   endforeach()
 endfunction()
 

@@ -18,7 +18,7 @@ void TBaseLoktLog::Log(TLoktLogEvent event, uint32_t msgType, int32_t length,
   if (!GetEnabled())
     return;
   char head[48];
-  std::snprintf(head, sizeof head, "%d\t0x%x\t%d\t\"", int(event), msgType, length);
+  std::snprintf(head, sizeof head, "%d\t0x%X\t%d\t\"", int(event), msgType, length);
   std::string line = head;
   line.append(text);
   line += '"';

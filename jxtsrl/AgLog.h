@@ -32,7 +32,7 @@ public:
 
   // "<event>\t\t<text>".
   void Log(TLoktLogEvent event, std::string_view text);
-  // A packet event: "<event>\t0x<type in hex>\t<length>\t\"<text>\"".
+  // A packet event: "<event>\t0x<type in upper-case hex>\t<length>\t\"<text>\"".
   void Log(TLoktLogEvent event, uint32_t msgType, int32_t length, std::string_view text);
 
 protected:

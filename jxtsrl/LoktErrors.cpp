@@ -4,6 +4,8 @@ namespace jxtsrl {
 
 // "%d", "%1:s" and "%2:s" are format placeholders (argument index and type).
 const TLocalizationInfo kLoktErrorTexts[] = {
+    // clang-format off
+    // BEGIN generated rows (jxtsrl/tools/gen_messages.py)
     {"ERR_0", "English", "Error %d"},
     {"ERR_0", "Russian", "Ошибка %d"},
     {"ERR_0", "Ukrainian", "Помилка %d"},
@@ -100,6 +102,8 @@ const TLocalizationInfo kLoktErrorTexts[] = {
     {"ERR_31", "English", "There are invalid messages in server reply"},
     {"ERR_31", "Russian", "Сервер вернул пакет с сообщением неверного типа"},
     {"ERR_31", "Ukrainian", "Сервер повернув пакет з повiдомленням невiрного типу"},
+    // END generated rows
+    // clang-format on
 };
 
 const std::size_t kLoktErrorTextCount = sizeof(kLoktErrorTexts) / sizeof(kLoktErrorTexts[0]);

@@ -325,7 +325,12 @@ bool TZSocket::ReadSelect(int timeout, bool wakeable) {
   if (wakeable) {
     std::lock_guard lock(FWakeupGuard);
     if (FAwakened) {
+      // The wake-up is used up here: its signal must not end the next wait too.
       FAwakened = false;
+      if (FWakeupSocket != -1) {
+        uint64_t drained = 0;
+        [[maybe_unused]] const ssize_t n = ::read(FWakeupSocket, &drained, sizeof drained);
+      }
       return false;
     }
     if (FWakeupSocket == -1)

@@ -10,7 +10,9 @@
 namespace jxtsrl {
 
 namespace {
-constexpr const char* kDefaultPath = "libbz2.so.1.0";
+constexpr const char* kDefaultPath = "libbz2.so.1";
+// Where a system ships only the full version name.
+constexpr const char* kFallbackPath = "libbz2.so.1.0";
 std::mutex g_bzGuard;
 void* hBZip2Lib = nullptr;
 TBZip2Api g_api;
@@ -30,7 +32,7 @@ bool LoadBZip2() {
     return true;
   hBZip2Lib = dlopen(BZip2Path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!hBZip2Lib && BZip2Path == kDefaultPath)
-    hBZip2Lib = dlopen("libbz2.so.1", RTLD_NOW | RTLD_LOCAL);
+    hBZip2Lib = dlopen(kFallbackPath, RTLD_NOW | RTLD_LOCAL);
   if (!hBZip2Lib)
     return false;
   Bind(g_api.CompressInit, "BZ2_bzCompressInit");

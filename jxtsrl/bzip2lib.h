@@ -14,8 +14,8 @@
 
 namespace jxtsrl {
 
-// The file name given to the loader. With the default name, "libbz2.so.1" is tried when
-// "libbz2.so.1.0" is not there.
+// The file name given to the loader, "libbz2.so.1". With the default name, "libbz2.so.1.0"
+// is tried when "libbz2.so.1" is not there.
 extern std::string BZip2Path;
 
 bool LoadBZip2();

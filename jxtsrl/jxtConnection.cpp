@@ -177,8 +177,9 @@ void TConnectionCompression::DecompressStream(const void* body, std::size_t len,
   if (flags & kBZip2Flag) {
     if (!LoadBZip2())
       throw EDecompressionError("BZIP2.DLL is not loaded - \"" + BZip2Path + "\" not found");
+    // Refused as bzip2 itself refuses a reply larger than its buffer.
     if (uncLen > maxOut)
-      RefuseSize("BZ2_bzBuffToBuffDecompress");
+      BZIP2LibCheck(BZ_OUTBUFF_FULL);
     const auto decompress = BZip2Api().BuffToBuffDecompress;
     if (!decompress)
       BZIP2LibCheck(BZ_CONFIG_ERROR);

@@ -3,6 +3,8 @@
 #include "jxtsrl/LoktErrors.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -10,6 +12,8 @@
 namespace jxtsrl {
 
 const TLocalizationInfo kJxtMessageTexts[] = {
+    // clang-format off
+    // BEGIN generated rows (jxtsrl/tools/gen_messages.py)
     {"JXT_Error_0", "English", "No errors"},
     {"JXT_Error_0", "Russian", "Нет ошибок"},
     {"JXT_Error_0", "Ukrainian", "Немає помилок"},
@@ -190,6 +194,8 @@ const TLocalizationInfo kJxtMessageTexts[] = {
     {"jxtsrl_NoTableInSnap", "English", "[802] Snapshot does not contain the table reqrested"},
     {"jxtsrl_NoTableInSnap", "Russian", "[802] Снепшот не содержит запрошенную таблицу"},
     {"jxtsrl_NoTableInSnap", "Ukrainian", "[802] Снепшот не містить запитану таблицю"},
+    // END generated rows
+    // clang-format on
 };
 
 const std::size_t kJxtMessageTextCount = sizeof(kJxtMessageTexts) / sizeof(kJxtMessageTexts[0]);
@@ -335,8 +341,12 @@ std::string FormatText(std::string_view format, std::initializer_list<TFormatArg
         break;
       case 'x':
         if (integer) {
-          std::snprintf(buffer, sizeof buffer, type == 'x' ? "%llx" : "%llX",
-                        static_cast<unsigned long long>(*integer));
+          // Upper-case digits whichever way the type is written; a value that fits in
+          // 32 bits (signed or not) is shown as its 32-bit pattern, -1 as FFFFFFFF.
+          const bool narrow = *integer >= INT32_MIN && *integer <= int64_t(UINT32_MAX);
+          std::snprintf(buffer, sizeof buffer, "%llX",
+                        narrow ? static_cast<unsigned long long>(uint32_t(*integer))
+                               : static_cast<unsigned long long>(*integer));
           text = buffer;
           if (precision > 0 && int(text.size()) < precision)
             text.insert(0, std::size_t(precision) - text.size(), '0');

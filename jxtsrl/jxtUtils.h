@@ -35,7 +35,7 @@ std::string Localize(std::string_view key, std::string_view language,
                      std::initializer_list<TFormatArg> args);
 
 // The classic format: "%" [index ":"] ["-"] [width] ["." precision] type, with types
-// d, u, x (upper-case hex digits when written X) and s; "%%" is a percent sign. An
+// d, u, x (upper-case hex digits, written x or X) and s; "%%" is a percent sign. An
 // argument of the wrong kind or beyond the list is written as its other form or skipped.
 std::string FormatText(std::string_view format, std::initializer_list<TFormatArg> args);
 

@@ -5,6 +5,7 @@
 #include <QTimeZone>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -242,8 +243,19 @@ bool startsWithNoCase(QStringView text, qsizetype at, const char* word) {
   return text.mid(at).startsWith(QLatin1String(word), Qt::CaseInsensitive);
 }
 
+// `value` (not negative) in at least `digits` digits, zero-padded.
 void appendNumber(QString& out, int value, int digits) {
-  out += QString::number(value).rightJustified(digits, u'0');
+  char16_t buffer[16];
+  char16_t* const end = buffer + std::size(buffer);
+  char16_t* p = end;
+  unsigned rest = unsigned(value);
+  do {
+    *--p = char16_t(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0 && p != buffer);
+  while (end - p < digits && p != buffer)
+    *--p = u'0';
+  out.append(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 // Whether an am/pm marker follows before the next hour (outside quotes).
@@ -415,6 +427,7 @@ QString FormatDateTime(const QString& format, TDateTime value, const FormatSetti
   DecodeDateTime(value, f.year, f.month, f.day, f.hour, f.minute, f.second, f.msec);
   f.dayOfWeek = DayOfWeek(value);
   QString out;
+  out.reserve(format.size() * 2 + 8);
   appendFormat(out, format.isEmpty() ? QStringView(u"c") : QStringView(format), f, settings, 0);
   return out;
 }

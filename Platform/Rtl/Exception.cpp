@@ -10,4 +10,6 @@ void Exception::SetMessage(const QString& message) {
   utf8_ = message_.toStdString();
 }
 
-const char* Exception::what() const noexcept { return utf8_.c_str(); }
+const char* Exception::what() const noexcept {
+  return utf8_.c_str();
+}

@@ -7,7 +7,7 @@
 #include <string>
 
 class Exception : public std::exception {
-public:
+ public:
   explicit Exception(QString message, int helpContext = 0);
   ~Exception() override;
 
@@ -18,16 +18,16 @@ public:
   // UTF-8 form of the message.
   const char* what() const noexcept override;
 
-private:
+ private:
   QString message_;
   int helpContext_;
   std::string utf8_;
 };
 
-#define TT_DECLARE_EXCEPTION(Name, Base)                                                         \
-  class Name : public Base {                                                                     \
-  public:                                                                                        \
-    using Base::Base;                                                                            \
+#define TT_DECLARE_EXCEPTION(Name, Base)                                                           \
+  class Name : public Base {                                                                       \
+   public:                                                                                         \
+    using Base::Base;                                                                              \
   };
 
 TT_DECLARE_EXCEPTION(EConvertError, Exception)

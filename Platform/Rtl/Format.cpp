@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -26,29 +27,47 @@ void stripTrailingZeros(std::string& digits) {
     digits.pop_back();
 }
 
-// 30 significant digits, exactly rounded from the binary value: far more than a double
-// holds, so rounding them again below rounds the value itself. std::to_chars ignores the
-// C locale, which the application sets from the environment.
-Decimal toDecimal(double value) {
+// The digits and exponent of std::to_chars' scientific text "d.ddde[+-]xx".
+Decimal fromScientific(bool negative, const char* text, const char* end) {
   Decimal d;
-  d.negative = std::signbit(value);
-  value = std::fabs(value);
-  if (value == 0)
-    return d;
-  char text[64];
-  const auto result =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 29);
-  *result.ptr = '\0';
+  d.negative = negative;
   const char* p = text;
-  for (; *p && *p != 'e'; ++p)
+  for (; p != end && *p != 'e'; ++p)
     if (*p >= '0' && *p <= '9')
       d.digits.push_back(*p);
-  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  int exponent = 0;
+  if (p != end)
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
   d.point = exponent + 1;
   const size_t first = d.digits.find_first_not_of('0');
   d.digits.erase(0, first == std::string::npos ? d.digits.size() : first);
   stripTrailingZeros(d.digits);
   return d;
+}
+
+// 30 significant digits, exactly rounded from the binary value: far more than a double
+// holds, so rounding them again below rounds the value itself. std::to_chars ignores the
+// C locale, which the application sets from the environment.
+Decimal toDecimal(double value) {
+  const bool negative = std::signbit(value);
+  value = std::fabs(value);
+  if (value == 0) {
+    Decimal zero;
+    zero.negative = negative;
+    return zero;
+  }
+  char text[64];
+  const auto result =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 29);
+  return fromScientific(negative, text, result.ptr);
+}
+
+// The fewest digits that read back as `value` (value finite and not zero).
+Decimal shortestDecimal(double value) {
+  char text[64];
+  const auto result =
+      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+  return fromScientific(std::signbit(value), text, result.ptr);
 }
 
 // Keeps the first `keep` digits, rounding half away from zero on the next one.
@@ -305,16 +324,27 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
     return nonFinite(value);
   precision = std::clamp(precision, 1, 18);
   const QChar decimal = settings.DecimalSeparator;
-  Decimal d = toDecimal(value);
   switch (format) {
   case ffGeneral:
-    return generalText(d, precision, std::clamp(digits, 0, 4), decimal);
+    return generalText(toDecimal(value), precision, std::clamp(digits, 0, 4), decimal);
   case ffExponent:
-    return exponentText(d, precision, std::clamp(digits, 0, 4), decimal);
+    return exponentText(toDecimal(value), precision, std::clamp(digits, 0, 4), decimal);
   case ffFixed:
   case ffNumber:
   case ffCurrency: {
     digits = std::clamp(digits, 0, 18);
+    // A price with a few decimals: when the shortest form fits in the digits kept and
+    // those are 15 or fewer, it is the rounded value (the kept steps are several units of
+    // the last place apart), and the exact digits are not needed.
+    Decimal d;
+    if (value != 0) {
+      d = shortestDecimal(value);
+      const int keep = std::min(precision, d.point + digits);
+      if (keep > 15 || keep < int(d.digits.size()))
+        d = toDecimal(value);
+    } else {
+      d.negative = std::signbit(value);
+    }
     roundDigits(d, std::min(precision, d.point + digits));
     // More integer digits than the precision holds: the scientific form.
     if (d.point > precision)
@@ -330,17 +360,48 @@ QString FloatToStrF(double value, TFloatFormat format, int precision, int digits
   return QString();
 }
 
+namespace {
+
+// Whether the decimal, read as text, gives `value` back.
+bool readsBack(const Decimal& d, double value) {
+  if (d.isZero())
+    return value == 0;
+  char text[64];
+  char* p = text;
+  if (d.negative)
+    *p++ = '-';
+  *p++ = '.';
+  p = std::copy(d.digits.begin(), d.digits.end(), p);
+  *p++ = 'e';
+  p = std::to_chars(p, text + sizeof text, d.point).ptr;
+  double back = 0;
+  const auto [end, error] = std::from_chars(text, p, back);
+  return error == std::errc() && end == p && back == value;
+}
+
+} // namespace
+
 QString FloatToStr(double value, const FormatSettings& settings) {
   if (!std::isfinite(value))
     return nonFinite(value);
-  QString text;
-  for (int precision = 15; precision <= 17; ++precision) {
-    text = generalText(toDecimal(value), precision, 0, settings.DecimalSeparator);
-    double back = 0;
-    if (TryStrToFloat(text, back, settings) && back == value)
+  if (value == 0)
+    return QStringLiteral("0");
+  // When 15 digits or fewer read back, the shortest form is the value rounded to 15
+  // digits: the 15-digit steps are several units of the last place apart, so no other
+  // step lies as close. Longer forms take the classic search on the exact digits.
+  const Decimal shortest = shortestDecimal(value);
+  if (shortest.digits.size() <= 15)
+    return generalText(shortest, 15, 0, settings.DecimalSeparator);
+  const Decimal exact = toDecimal(value);
+  Decimal d;
+  int precision = 15;
+  for (; precision <= 17; ++precision) {
+    d = exact;
+    roundDigits(d, precision);
+    if (readsBack(d, value))
       break;
   }
-  return text;
+  return generalText(d, std::min(precision, 17), 0, settings.DecimalSeparator);
 }
 
 bool TryStrToFloat(const QString& text, double& value, const FormatSettings& settings) {
@@ -474,16 +535,32 @@ uint64_t StrToUInt64(const QString& text) {
 
 QString CurrToStr(int64_t scaled, const FormatSettings& settings) {
   const bool negative = scaled < 0;
-  const uint64_t magnitude = negative ? 0 - uint64_t(scaled) : uint64_t(scaled);
-  QString out = QString::number(magnitude / 10000);
+  uint64_t magnitude = negative ? 0 - uint64_t(scaled) : uint64_t(scaled);
+  // Written backwards into a buffer that holds the longest value: "-922337203685477.5808".
+  char16_t buffer[24];
+  char16_t* const end = buffer + std::size(buffer);
+  char16_t* p = end;
   uint64_t fraction = magnitude % 10000;
+  magnitude /= 10000;
   if (fraction != 0) {
-    QString decimals = QString::number(fraction).rightJustified(4, u'0');
-    while (decimals.endsWith(u'0'))
-      decimals.chop(1);
-    out += settings.DecimalSeparator + decimals;
+    int decimals = 4;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --decimals;
+    }
+    for (int i = 0; i < decimals; ++i) {
+      *--p = char16_t(u'0' + fraction % 10);
+      fraction /= 10;
+    }
+    *--p = settings.DecimalSeparator.unicode();
   }
-  return negative ? u'-' + out : out;
+  do {
+    *--p = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative)
+    *--p = u'-';
+  return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 bool TryStrToCurr(const QString& text, int64_t& scaled, const FormatSettings& settings) {

@@ -3,7 +3,9 @@
 #include "DateTime.h"
 #include "Exception.h"
 #include "Format.h"
+#include "Variant.h"
 #include "Win1251Text.h"
+#include "Xml.h"
 
 #include <QTextStream>
 #include <functional>
@@ -45,6 +47,36 @@ bool RunRtlSelfCheck(QTextStream& out) {
          const TDateTime v = EncodeDateTime(1899, 12, 29, 6, 0, 0, 0);
          return v.Value == -1.25 && ISO8601ToDate(DateToISO8601(v)) == v &&
                 FormatDateTime("yyyy-mm-dd hh:nn", v) == QStringLiteral("1899-12-29 06:00");
+       }},
+      {"variants: Empty, Null, exact currency, cast errors",
+       [] {
+         const Variant price(Currency::FromScaled(1000)); // 0.1
+         bool castRaised = false;
+         try {
+           VarAsType(Variant(QStringLiteral("x")), varInteger);
+         } catch (const EVariantTypeCastError& e) {
+           castRaised = e.Message() == QStringLiteral("Could not convert variant of type "
+                                                      "(UnicodeString) into type (Integer)");
+         }
+         return !(Variant() == Null()) && Variant() == Variant(0) &&
+                VarIsNull(Null() + Variant(1)) &&
+                price + price + price == Variant(Currency::FromScaled(3000)) &&
+                VarToStr(price * Variant(3)) == QStringLiteral("0.3") && castRaised;
+       }},
+      {"xml in windows-1251 with character references",
+       [] {
+         // "Счёт ✓": the check mark is outside the code page.
+         const QString text = QString::fromUtf8("\xD0\xA1\xD1\x87\xD1\x91\xD1\x82 \xE2\x9C\x93");
+         TXmlDocument doc(QStringLiteral("Settings"));
+         doc.DocumentElement()
+             .AppendChild(QStringLiteral("Account"))
+             .SetAttribute(QStringLiteral("Name"), text);
+         const QByteArray bytes = doc.SaveToBytes();
+         const TXmlDocument back = TXmlDocument::LoadFromBytes(bytes);
+         return bytes.contains("Name=\"\xD1\xF7\xB8\xF2 &#10003;\"") &&
+                back.DocumentElement()
+                        .Child(QStringLiteral("Account"))
+                        .Attribute(QStringLiteral("Name")) == text;
        }},
   };
   int failed = 0;

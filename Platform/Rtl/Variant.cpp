@@ -18,21 +18,28 @@ constexpr Int128 kInt32Min = INT32_MIN, kInt32Max = INT32_MAX;
 constexpr Int128 kInt64Min = INT64_MIN, kInt64Max = INT64_MAX;
 constexpr Int128 kUInt64Max = UINT64_MAX;
 
-QString Text(const char* latin1) { return QString::fromLatin1(latin1); }
+QString Text(const char* latin1) {
+  return QString::fromLatin1(latin1);
+}
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------
 // Errors
 
-void VarCastError() { throw EVariantTypeCastError(Text("Invalid variant type conversion")); }
-
-void VarCastError(TVarType from, TVarType to) {
-  throw EVariantTypeCastError(QStringLiteral("Could not convert variant of type (%1) into type (%2)")
-                                  .arg(VarTypeAsText(from), VarTypeAsText(to)));
+void VarCastError() {
+  throw EVariantTypeCastError(Text("Invalid variant type conversion"));
 }
 
-void VarInvalidOp() { throw EVariantInvalidOpError(Text("Invalid variant operation")); }
+void VarCastError(TVarType from, TVarType to) {
+  throw EVariantTypeCastError(
+      QStringLiteral("Could not convert variant of type (%1) into type (%2)")
+          .arg(VarTypeAsText(from), VarTypeAsText(to)));
+}
+
+void VarInvalidOp() {
+  throw EVariantInvalidOpError(Text("Invalid variant operation"));
+}
 
 void VarOverflowError(TVarType from, TVarType to) {
   throw EVariantOverflowError(
@@ -42,8 +49,12 @@ void VarOverflowError(TVarType from, TVarType to) {
 
 namespace {
 
-[[noreturn]] void VarOverflow() { throw EVariantOverflowError(Text("Variant overflow")); }
-[[noreturn]] void VarNotArray() { throw EVariantArrayError(Text("Variant is not an array")); }
+[[noreturn]] void VarOverflow() {
+  throw EVariantOverflowError(Text("Variant overflow"));
+}
+[[noreturn]] void VarNotArray() {
+  throw EVariantArrayError(Text("Variant is not an array"));
+}
 [[noreturn]] void VarArrayBounds() {
   throw EVariantArrayError(Text("Variant or safe array index out of bounds"));
 }
@@ -62,7 +73,7 @@ struct VarArrayData {
 
 // Private access for the free functions of this unit.
 class VariantAccess {
-public:
+ public:
   using Payload = Variant::Payload;
 
   static VarArrayData* Array(const Variant& v) {
@@ -93,7 +104,7 @@ public:
   }
   static IInterface* Interface(const Variant& v) { return v.u_.intf; }
   static const Payload& Data(const Variant& v) { return v.u_; }
-    static Payload& Data(Variant& v) { return v.u_; }
+  static Payload& Data(Variant& v) { return v.u_; }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -150,7 +161,9 @@ void TCustomVariantType::Copy(void* dest, const void* source) const {
 
 void TCustomVariantType::Clear(void*) const {}
 
-bool TCustomVariantType::IsClear(const Variant&) const { return false; }
+bool TCustomVariantType::IsClear(const Variant&) const {
+  return false;
+}
 
 bool TCustomVariantType::LeftPromotion(const Variant&, TVarOp, TVarType& required) const {
   required = VarType();
@@ -177,7 +190,9 @@ Variant TCustomVariantType::BinaryOp(const Variant&, const Variant&, TVarOp) con
   VarInvalidOp();
 }
 
-Variant TCustomVariantType::UnaryOp(const Variant&, TVarOp) const { VarInvalidOp(); }
+Variant TCustomVariantType::UnaryOp(const Variant&, TVarOp) const {
+  VarInvalidOp();
+}
 
 TVariantRelationship TCustomVariantType::Compare(const Variant&, const Variant&) const {
   VarInvalidOp();
@@ -186,11 +201,14 @@ TVariantRelationship TCustomVariantType::Compare(const Variant&, const Variant&)
 // ---------------------------------------------------------------------------------------
 // Life cycle
 
-Variant::Variant(const Variant& other) : type_(varEmpty), owns_(false) { CopyFrom(other); }
+Variant::Variant(const Variant& other) : type_(varEmpty), owns_(false) {
+  CopyFrom(other);
+}
 
 Variant::Variant(Variant&& other) noexcept : type_(other.type_), owns_(other.owns_) {
   // Every payload is trivially relocatable (Qt's shared strings, reference pointers and
   // custom payloads by their contract), so a move is a byte copy.
+  // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): relocation as above
   std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof(u_));
   other.type_ = varEmpty;
   other.owns_ = false;
@@ -210,6 +228,7 @@ Variant& Variant::operator=(Variant&& other) noexcept {
       Release();
     type_ = other.type_;
     owns_ = other.owns_;
+    // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): relocation as above
     std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof(u_));
     other.type_ = varEmpty;
     other.owns_ = false;
@@ -270,6 +289,7 @@ void Variant::CopyFrom(const Variant& other) {
   type_ = other.type_;
   if (!other.owns_) {
     owns_ = false;
+    // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): owns nothing, plain bytes
     std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof(u_));
     return;
   }
@@ -345,12 +365,18 @@ bool IsUnsignedType(TVarType t) {
   return t == varByte || t == varWord || t == varLongWord || t == varUInt64;
 }
 
-bool IsStrType(TVarType t) { return t == varOleStr || t == varString || t == varUString; }
+bool IsStrType(TVarType t) {
+  return t == varOleStr || t == varString || t == varUString;
+}
 
-bool IsCustomType(TVarType t) { return t >= varFirstCustom && t <= varLastCustom; }
+bool IsCustomType(TVarType t) {
+  return t >= varFirstCustom && t <= varLastCustom;
+}
 
 // Kinds that take part in neither arithmetic nor comparison.
-bool IsOpaque(TVarType t) { return (t & varArray) || t == varUnknown || t == varDispatch; }
+bool IsOpaque(TVarType t) {
+  return (t & varArray) || t == varUnknown || t == varDispatch;
+}
 
 } // namespace
 
@@ -372,15 +398,19 @@ bool VarIsFloat(const Variant& v) {
   return v.VarType() == varSingle || v.VarType() == varDouble || v.VarType() == varCurrency;
 }
 
-bool VarIsNumeric(const Variant& v) { return VarIsOrdinal(v) || VarIsFloat(v); }
+bool VarIsNumeric(const Variant& v) {
+  return VarIsOrdinal(v) || VarIsFloat(v);
+}
 
-bool VarIsStr(const Variant& v) { return IsStrType(v.VarType()); }
+bool VarIsStr(const Variant& v) {
+  return IsStrType(v.VarType());
+}
 
 QString VarTypeAsText(TVarType type) {
   static const char* const names[] = {
-      "Empty",   "Null",    "Smallint", "Integer", "Single",  "Double",   "Currency", "Date",
-      "OleStr",  "Dispatch", "Error",   "Boolean", "Variant", "Unknown",  "Decimal",  "$000F",
-      "ShortInt", "Byte",   "Word",     "LongWord", "Int64",  "UInt64"};
+      "Empty",    "Null",     "Smallint", "Integer",  "Single",  "Double",  "Currency", "Date",
+      "OleStr",   "Dispatch", "Error",    "Boolean",  "Variant", "Unknown", "Decimal",  "$000F",
+      "ShortInt", "Byte",     "Word",     "LongWord", "Int64",   "UInt64"};
   const TVarType base = type & varTypeMask;
   QString text;
   if (base < std::size(names))
@@ -407,10 +437,14 @@ QString VarTypeAsText(TVarType type) {
 
 namespace {
 
-const VariantAccess::Payload& P(const Variant& v) { return VariantAccess::Data(v); }
+const VariantAccess::Payload& P(const Variant& v) {
+  return VariantAccess::Data(v);
+}
 
 // Round half to even, as the classic conversions of floating point to integers do.
-double RoundEven(double value) { return std::nearbyint(value); }
+double RoundEven(double value) {
+  return std::nearbyint(value);
+}
 
 // a / b rounded half to even; b is not zero.
 Int128 RoundDiv(Int128 a, Int128 b) {
@@ -790,15 +824,28 @@ Variant ConvertBuiltIn(const Variant& v, TVarType type, const FormatSettings& fs
 
 } // namespace
 
+// The result is always of `type`: the As... accessors read its payload by that kind, so
+// a custom kind's answer in a neighbouring kind (an Int64 asked for Integer, a string asked
+// for OleStr) is converted on by the built-in rules, and one that cannot be is refused.
 Variant VarAsType(const Variant& v, TVarType type, const FormatSettings& fs) {
   const TVarType from = v.VarType();
   if (from == type)
     return v;
-  if (const TCustomVariantType* handler = FindCustomVariantType(from))
-    return handler->CastTo(v, type, fs);
+  if (const TCustomVariantType* handler = FindCustomVariantType(from)) {
+    Variant result = handler->CastTo(v, type, fs);
+    if (result.VarType() == type)
+      return result;
+    if (result.IsCustom() || IsCustomType(type))
+      VarCastError(from, type);
+    return ConvertBuiltIn(result, type, fs);
+  }
   if (IsCustomType(type)) {
-    if (const TCustomVariantType* handler = FindCustomVariantType(type))
-      return handler->Cast(v, fs);
+    if (const TCustomVariantType* handler = FindCustomVariantType(type)) {
+      Variant result = handler->Cast(v, fs);
+      if (result.VarType() != type)
+        VarCastError(from, type);
+      return result;
+    }
     VarCastError(from, type);
   }
   return ConvertBuiltIn(v, type, fs);
@@ -816,7 +863,9 @@ QString VarToStrDef(const Variant& v, const QString& defaultText, const FormatSe
   return v.IsNull() ? defaultText : VarToStr(v, fs);
 }
 
-TDateTime VarToDateTime(const Variant& v, const FormatSettings& fs) { return v.AsDateTime(fs); }
+TDateTime VarToDateTime(const Variant& v, const FormatSettings& fs) {
+  return v.AsDateTime(fs);
+}
 
 bool Variant::AsBoolean(const FormatSettings& fs) const {
   return type_ == varBoolean ? u_.b : VarAsType(*this, varBoolean, fs).u_.b;
@@ -1043,7 +1092,9 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
   return CompareValues(a, b, FormatSettings::Invariant());
 }
 
-bool VarSameValue(const Variant& a, const Variant& b) { return VarCompareValue(a, b) == vrEqual; }
+bool VarSameValue(const Variant& a, const Variant& b) {
+  return VarCompareValue(a, b) == vrEqual;
+}
 
 bool operator==(const Variant& a, const Variant& b) {
   if (a.IsNull() || b.IsNull())
@@ -1292,8 +1343,8 @@ Variant VarUnaryOp(const Variant& v, TVarOp op) {
       // The complement within the value's own width.
       const Int128 value = IntegerOf(v);
       if (IsUnsignedType(t)) {
-        const Int128 mask = t == varByte ? Int128(UINT8_MAX)
-                            : t == varWord ? Int128(UINT16_MAX)
+        const Int128 mask = t == varByte       ? Int128(UINT8_MAX)
+                            : t == varWord     ? Int128(UINT16_MAX)
                             : t == varLongWord ? Int128(UINT32_MAX)
                                                : kUInt64Max;
         return MakeInteger(~value & mask, t);
@@ -1363,7 +1414,9 @@ Variant VarArrayOf(std::initializer_list<Variant> values) {
   return VariantAccess::MakeArray(data);
 }
 
-int VarArrayDimCount(const Variant& v) { return v.IsArray() ? 1 : 0; }
+int VarArrayDimCount(const Variant& v) {
+  return v.IsArray() ? 1 : 0;
+}
 
 int VarArrayLowBound(const Variant& v, int dim) {
   const VarArrayData* data = VariantAccess::Array(v);

@@ -91,7 +91,7 @@ struct Currency {
 // Base of the reference-counted interfaces a variant can carry. The count is intrusive so
 // that a record cell can hold the bare pointer and add and release it explicitly.
 class IInterface {
-public:
+ public:
   IInterface() = default;
   IInterface(const IInterface&) {}
   IInterface& operator=(const IInterface&) { return *this; }
@@ -105,13 +105,13 @@ public:
   }
   int RefCount() const noexcept { return refCount_.load(std::memory_order_relaxed); }
 
-private:
+ private:
   mutable std::atomic<int> refCount_{0};
 };
 
 // An owning reference to an IInterface object (or to a class derived from it).
 template <class T> class InterfacePtr {
-public:
+ public:
   InterfacePtr() = default;
   InterfacePtr(std::nullptr_t) {}
   // Takes a reference to `object`, which may be freshly created with a count of zero.
@@ -140,7 +140,7 @@ public:
   // The same object seen through another of its interfaces; null when it has none.
   template <class U> InterfacePtr<U> As() const { return InterfacePtr<U>(dynamic_cast<U*>(ptr_)); }
 
-private:
+ private:
   T* ptr_ = nullptr;
 };
 
@@ -169,7 +169,7 @@ class TCustomVariantType;
 struct VarArrayData;
 
 class Variant {
-public:
+ public:
   // Bytes of a custom kind's inline payload.
   static constexpr int kCustomPayloadSize = 24;
 
@@ -252,7 +252,7 @@ public:
   Variant GetElement(int index) const;
   void PutElement(int index, const Variant& value);
 
-private:
+ private:
   friend struct VarArrayData;
   friend class VariantAccess;
 
@@ -297,7 +297,7 @@ private:
 // A payload lives inside the variant and is moved by copying its bytes: it must be a plain
 // value or hold one owning pointer, never a pointer into itself.
 class TCustomVariantType {
-public:
+ public:
   TCustomVariantType() = default;
   TCustomVariantType(const TCustomVariantType&) = delete;
   TCustomVariantType& operator=(const TCustomVariantType&) = delete;
@@ -335,7 +335,7 @@ public:
   virtual Variant UnaryOp(const Variant& value, TVarOp op) const;
   virtual TVariantRelationship Compare(const Variant& left, const Variant& right) const;
 
-private:
+ private:
   friend TVarType RegisterCustomVariantType(std::unique_ptr<TCustomVariantType> handler);
   TVarType varType_ = varEmpty;
 };
@@ -347,10 +347,18 @@ TVarType RegisterCustomVariantType(std::unique_ptr<TCustomVariantType> handler);
 const TCustomVariantType* FindCustomVariantType(TVarType type);
 
 // Type codes and names.
-inline TVarType VarType(const Variant& v) { return v.VarType(); }
-inline bool VarIsType(const Variant& v, TVarType type) { return v.VarType() == type; }
-inline bool VarIsEmpty(const Variant& v) { return v.IsEmpty(); }
-inline bool VarIsNull(const Variant& v) { return v.IsNull(); }
+inline TVarType VarType(const Variant& v) {
+  return v.VarType();
+}
+inline bool VarIsType(const Variant& v, TVarType type) {
+  return v.VarType() == type;
+}
+inline bool VarIsEmpty(const Variant& v) {
+  return v.IsEmpty();
+}
+inline bool VarIsNull(const Variant& v) {
+  return v.IsNull();
+}
 // Empty, a null interface or a custom value its kind calls clear.
 bool VarIsClear(const Variant& v);
 // Integer kinds and Boolean.
@@ -361,8 +369,12 @@ bool VarIsFloat(const Variant& v);
 bool VarIsNumeric(const Variant& v);
 // OleStr, String and UnicodeString.
 bool VarIsStr(const Variant& v);
-inline bool VarIsArray(const Variant& v) { return v.IsArray(); }
-inline bool VarIsCustom(const Variant& v) { return v.IsCustom(); }
+inline bool VarIsArray(const Variant& v) {
+  return v.IsArray();
+}
+inline bool VarIsCustom(const Variant& v) {
+  return v.IsCustom();
+}
 // "Empty", "Null", "Smallint", "Integer", "Double", "UnicodeString", "String",
 // "Array Variant", a custom kind's Name(), "$0009" for codes without a name.
 QString VarTypeAsText(TVarType type);
@@ -391,28 +403,60 @@ bool VarSameValue(const Variant& a, const Variant& b);
 // Null propagates, Empty acts as 0 or '', "+" of two strings concatenates.
 bool operator==(const Variant& a, const Variant& b);
 bool operator<(const Variant& a, const Variant& b);
-inline bool operator!=(const Variant& a, const Variant& b) { return !(a == b); }
+inline bool operator!=(const Variant& a, const Variant& b) {
+  return !(a == b);
+}
 bool operator<=(const Variant& a, const Variant& b);
-inline bool operator>(const Variant& a, const Variant& b) { return b < a; }
-inline bool operator>=(const Variant& a, const Variant& b) { return b <= a; }
+inline bool operator>(const Variant& a, const Variant& b) {
+  return b < a;
+}
+inline bool operator>=(const Variant& a, const Variant& b) {
+  return b <= a;
+}
 
 Variant VarBinaryOp(const Variant& a, const Variant& b, TVarOp op);
 Variant VarUnaryOp(const Variant& v, TVarOp op);
-inline Variant operator+(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opAdd); }
-inline Variant operator-(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opSubtract); }
-inline Variant operator*(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opMultiply); }
-inline Variant operator/(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opDivide); }
-inline Variant operator%(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opModulus); }
-inline Variant operator&(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opAnd); }
-inline Variant operator|(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opOr); }
-inline Variant operator^(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opXor); }
-inline Variant operator-(const Variant& v) { return VarUnaryOp(v, opNegate); }
-inline Variant operator~(const Variant& v) { return VarUnaryOp(v, opNot); }
+inline Variant operator+(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opAdd);
+}
+inline Variant operator-(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opSubtract);
+}
+inline Variant operator*(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opMultiply);
+}
+inline Variant operator/(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opDivide);
+}
+inline Variant operator%(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opModulus);
+}
+inline Variant operator&(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opAnd);
+}
+inline Variant operator|(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opOr);
+}
+inline Variant operator^(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opXor);
+}
+inline Variant operator-(const Variant& v) {
+  return VarUnaryOp(v, opNegate);
+}
+inline Variant operator~(const Variant& v) {
+  return VarUnaryOp(v, opNot);
+}
 // Integer division (truncates toward zero) and modulus.
-inline Variant VarIntDiv(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opIntDivide); }
-inline Variant VarMod(const Variant& a, const Variant& b) { return VarBinaryOp(a, b, opModulus); }
+inline Variant VarIntDiv(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opIntDivide);
+}
+inline Variant VarMod(const Variant& a, const Variant& b) {
+  return VarBinaryOp(a, b, opModulus);
+}
 // Logical on Booleans, bitwise on integers.
-inline Variant VarNot(const Variant& v) { return VarUnaryOp(v, opNot); }
+inline Variant VarNot(const Variant& v) {
+  return VarUnaryOp(v, opNot);
+}
 // Both operands as text, joined; Null propagates.
 Variant VarConcat(const Variant& a, const Variant& b,
                   const FormatSettings& fs = FormatSettings::Invariant());
@@ -424,11 +468,19 @@ Variant VarArrayOf(std::initializer_list<Variant> values);
 int VarArrayDimCount(const Variant& v); // 0 for a value that is not an array
 int VarArrayLowBound(const Variant& v, int dim = 1);
 int VarArrayHighBound(const Variant& v, int dim = 1);
-inline Variant VarArrayGet(const Variant& v, int index) { return v.GetElement(index); }
-inline void VarArrayPut(Variant& v, const Variant& value, int index) { v.PutElement(index, value); }
+inline Variant VarArrayGet(const Variant& v, int index) {
+  return v.GetElement(index);
+}
+inline void VarArrayPut(Variant& v, const Variant& value, int index) {
+  v.PutElement(index, value);
+}
 // New high bound; kept elements keep their values, new ones are Empty (or the element
 // type's zero).
 void VarArrayRedim(Variant& v, int highBound);
 
-inline Variant Unassigned() { return Variant(); }
-inline Variant Null() { return Variant::Null(); }
+inline Variant Unassigned() {
+  return Variant();
+}
+inline Variant Null() {
+  return Variant::Null();
+}

@@ -53,6 +53,8 @@ int Win1251ToUtf8(unsigned char* out, int* outLength, const unsigned char* in, i
 // UTF-8 to Windows-1251. On a character the code page cannot hold it stops before it and
 // returns -2; libxml2 then writes that character as a character reference and goes on.
 // An incomplete sequence at the end of the input is left for the next call.
+// U+0098 goes out as a reference too: our codec keeps it as byte 0x98 so that every byte
+// round-trips, but the code page leaves 0x98 undefined and other readers refuse the file.
 int Utf8ToWin1251(unsigned char* out, int* outLength, const unsigned char* in, int* inLength) {
   if (!in) {
     *outLength = *inLength = 0;
@@ -70,7 +72,7 @@ int Utf8ToWin1251(unsigned char* out, int* outLength, const unsigned char* in, i
                               : lead & 0x07;
     for (int i = 1; i < size; ++i)
       ch = ch << 6 | (in[read + i] & 0x3F);
-    const int byte = Win1251::FromUnicode(ch);
+    const int byte = ch == 0x98 ? -1 : Win1251::FromUnicode(ch);
     if (byte < 0) {
       result = -2;
       break;
@@ -128,7 +130,7 @@ QString FromXmlChars(const xmlChar* text) {
 
 // Takes ownership of a string that libxml2 allocated.
 QString TakeXmlChars(xmlChar* text) {
-  const QString result = FromXmlChars(text);
+  QString result = FromXmlChars(text);
   xmlFree(text);
   return result;
 }

@@ -164,6 +164,29 @@ TEST_F(PreciseTimeTest, ReadersNeverSeeAHalfWrittenSet) {
   EXPECT_EQ(bad, 0);
 }
 
+TEST_F(PreciseTimeTest, NowNeverMixesTwoSets) {
+  // The ticks stand still, so Now is the newest mapping's base time; mixing the words of
+  // two sets would break the relation between its seconds and microseconds.
+  ManualClock m;
+  std::atomic<bool> stop{false};
+  std::atomic<int> bad{0};
+  std::atomic<long> reads{0};
+  std::thread reader([&] {
+    while (!stop) {
+      const timeval now = m.clock.Now();
+      if (now.tv_usec != now.tv_sec % 1000)
+        ++bad;
+      ++reads;
+    }
+  });
+  m.clock.Setup(Tv(2'000'000'000, 0));
+  for (int i = 1; i < 20000 || reads < 1000; ++i)
+    m.clock.Setup(Tv(2'000'000'000 + i, (2'000'000'000 + i) % 1000));
+  stop = true;
+  reader.join();
+  EXPECT_EQ(bad, 0);
+}
+
 TEST_F(PreciseTimeTest, ArithmeticCarriesAndCompares) {
   timeval t = Tv(10, 999'999);
   IncrementTicks(t, 2);

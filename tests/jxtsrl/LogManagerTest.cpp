@@ -188,7 +188,7 @@ TEST_F(LogManagerTest, ConnectionLogStampsWithTheConnectionClock) {
   EXPECT_NE(text.find("] ***** Logging started *****\n"), std::string::npos);
   EXPECT_NE(text.find("] x=5\n["), std::string::npos);
   EXPECT_NE(text.find("] raw["), std::string::npos);
-  EXPECT_NE(text.find("] 2\t0x1f\t12\t\"body\"\n"), std::string::npos);
+  EXPECT_NE(text.find("] 2\t0x1F\t12\t\"body\"\n"), std::string::npos);
   EXPECT_NE(text.find("] ***** Logging stopped *****\n"), std::string::npos);
 
   TLoktLogFile off(0, (folder / "never.log").string(), &clock);

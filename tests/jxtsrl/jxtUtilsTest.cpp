@@ -60,7 +60,10 @@ TEST(jxtUtilsTest, FormatText) {
   EXPECT_EQ(FormatText("%x/%X/%.4d/%5s/%-3d|/%u/100%%",
                        {int64_t(255), int64_t(255), int64_t(-7), std::string("ab"), int64_t(1),
                         int64_t(-1)}),
-            "ff/FF/-0007/   ab/1  |/4294967295/100%");
+            "FF/FF/-0007/   ab/1  |/4294967295/100%");
+  // Hex digits of a 32-bit value are its bit pattern; wider values keep every digit.
+  EXPECT_EQ(FormatText("0x%x 0x%.4x 0x%x", {int64_t(-1), int64_t(0x1F), int64_t(1) << 40}),
+            "0xFFFFFFFF 0x001F 0x10000000000");
   EXPECT_EQ(FormatText("%d and %s", {int64_t(1)}), "1 and ");
   EXPECT_EQ(Localize("jxtsrl_TooLongServerId", "", {int64_t(32)}),
             "[912] SERVER length cannot exceed 32 chars");

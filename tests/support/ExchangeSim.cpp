@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <stdexcept>
@@ -12,9 +13,13 @@
 
 namespace tt_test {
 
-std::string ExchangeSim::DataDir() { return EXCHANGE_SIM_DATA_DIR; }
+std::string ExchangeSim::DataDir() {
+  return EXCHANGE_SIM_DATA_DIR;
+}
 
 ExchangeSim::ExchangeSim(ExchangeSimOptions options) {
+  // A server that has ended must not take the test down with SIGPIPE on the next command.
+  signal(SIGPIPE, SIG_IGN);
   char dirTemplate[] = "/tmp/exchange-sim-XXXXXX";
   if (!mkdtemp(dirTemplate))
     throw std::runtime_error("mkdtemp failed");
@@ -23,9 +28,15 @@ ExchangeSim::ExchangeSim(ExchangeSimOptions options) {
   const std::string configPath = dir_ + "/test.conf";
   {
     std::ofstream config(configPath);
-    config << "include " << (options.config.empty() ? DataDir() + "/demo.conf" : options.config) << "\n";
+    config << "include " << (options.config.empty() ? DataDir() + "/demo.conf" : options.config)
+           << "\n";
     if (options.listen.empty())
       config << "# listeners of this test only\n";
+    if (options.tls) {
+      config << "tls-generate " << dir_ << "\n";
+      caPath_ = dir_ + "/ca.pem";
+      serverCertPath_ = dir_ + "/server.pem";
+    }
     for (const std::string& line : options.extraConfig)
       config << line << "\n";
   }
@@ -36,7 +47,8 @@ ExchangeSim::ExchangeSim(ExchangeSimOptions options) {
   }
 
   int in[2], out[2];
-  if (pipe(in) != 0 || pipe(out) != 0)
+  // Close-on-exec, so that servers started later do not hold this one's pipes open.
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
   pid_ = fork();
   if (pid_ < 0)
@@ -62,23 +74,32 @@ ExchangeSim::ExchangeSim(ExchangeSimOptions options) {
 
   // The base configuration's listeners are replaced on the command line; with none
   // given there, "listen" lines of extraConfig are added to the base's.
-  while (true) {
-    const std::string line = ReadLine(20000);
-    if (line == "ready")
-      break;
-    if (line.rfind("listening ", 0) == 0) {
-      const std::string address = line.substr(10);
-      const size_t colon = address.rfind(':');
-      listeners_.push_back(Listener{address.substr(0, colon),
-                                    static_cast<uint16_t>(std::stoi(address.substr(colon + 1)))});
+  try {
+    while (true) {
+      const std::string line = ReadLine(20000);
+      if (line == "ready")
+        break;
+      if (line.rfind("listening ", 0) == 0) {
+        const std::string address = line.substr(10);
+        const size_t colon = address.rfind(':');
+        listeners_.push_back(Listener{address.substr(0, colon),
+                                      static_cast<uint16_t>(std::stoi(address.substr(colon + 1)))});
+      }
     }
+  } catch (...) {
+    Cleanup();
+    throw;
   }
 }
 
 ExchangeSim::~ExchangeSim() {
+  Cleanup();
+}
+
+void ExchangeSim::Cleanup() {
   Stop();
-  std::remove(logPath_.c_str());
-  std::remove((dir_ + "/test.conf").c_str());
+  for (const char* name : {"exchange-sim.log", "test.conf", "ca.pem", "server.pem", "server.key"})
+    std::remove((dir_ + "/" + name).c_str());
   rmdir(dir_.c_str());
 }
 
@@ -95,7 +116,7 @@ std::string ExchangeSim::ReadLine(int timeoutMs) {
     if (rc < 0 && errno == EINTR)
       continue;
     if (rc <= 0)
-      throw std::runtime_error("exchange-sim did not answer in time");
+      throw std::runtime_error("exchange-sim did not answer in time; see its log " + logPath_);
     char chunk[1024];
     const ssize_t got = read(fromServer_, chunk, sizeof chunk);
     if (got <= 0)
@@ -108,22 +129,33 @@ std::string ExchangeSim::Command(const std::string& line) {
   const std::string text = line + "\n";
   if (write(toServer_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
     throw std::runtime_error("cannot talk to exchange-sim");
-  const std::string answer = ReadLine(10000);
+  std::string answer = ReadLine(10000);
   if (answer != "ok")
     throw std::runtime_error("exchange-sim: " + answer);
   return answer;
 }
 
-void ExchangeSim::Fault(const std::string& spec) { Command("fault " + spec); }
+void ExchangeSim::Fault(const std::string& spec) {
+  Command("fault " + spec);
+}
 
-void ExchangeSim::ClearFaults() { Command("clear-faults"); }
+void ExchangeSim::ClearFaults() {
+  Command("clear-faults");
+}
 
 int ExchangeSim::Stop() {
   if (pid_ <= 0)
     return 0;
   kill(pid_, SIGTERM);
+  // A server that does not stop within ten seconds is killed (and reported as such).
   int status = 0;
-  waitpid(pid_, &status, 0);
+  pid_t done = 0;
+  for (int waited = 0; waited < 1000 && (done = waitpid(pid_, &status, WNOHANG)) == 0; ++waited)
+    usleep(10000);
+  if (done == 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+  }
   pid_ = -1;
   close(toServer_);
   close(fromServer_);

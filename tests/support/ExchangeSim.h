@@ -1,6 +1,113 @@
 #pragma once
-// Test fixture: runs the local exchange (the exchange-sim binary) on ephemeral loopback
-// ports for one test, and scripts its faults while it runs.
+// Test fixture: runs the local exchange (the exchange-sim binary, tools/exchange-sim/) on
+// ephemeral loopback ports for one test, and scripts its faults while it runs.
+//
+// Starting a server
+//
+//   tt_test::ExchangeSim sim;                 // demo configuration, one listener
+//   std::string params = "HOST=127.0.0.1:" + std::to_string(sim.Port()) + "\n...";
+//
+// The constructor returns once the server listens; the destructor stops it (SIGTERM) and
+// removes its temporary folder. Each listener is bound to port 0, so the system picks a
+// free port: read it with Port(i) / Listeners(). `ExchangeSimOptions::listen` takes one
+// entry per listener, "HOST:PORT" optionally followed by listener options:
+//
+//   up=N clients=N minreq=N msper=N access=N   figures of the balance reply (type 18)
+//   name=TEXT guid=TEXT                        server name / GUID of this listener's logons
+//   silent                                     accepts connections and never answers
+//
+// e.g. {"127.0.0.1:0 clients=40", "127.0.0.2:0 clients=3 name=EXSIM-2", "127.0.0.3:0 silent"}
+// for discovery and failover tests (the whole 127/8 is loopback on Linux). A balance
+// reply reports `clients` plus the sessions logged on at that listener.
+//
+// The demo configuration (tools/exchange-sim/data/demo.conf)
+//
+//   users (USERID / PASSWORD):  MU0001 / demo1  (firm MB0001, language E)
+//                               MU0002 / demo2  (firm MB0002, language R)
+//   old-mode logons (which carry no user) log on as MU0001
+//   server name "EXSIM-1", session id 20261231, server version 0x60054, system kind 2
+//   (a test system), system id 'C', structure versions up to 2, interface "IFCBroker_CUR"
+//   external data "UPG64" (any data-set name): a gzip'd XML file
+//   tables SECURITIES (4 securities on board CETS, among them USD000UTSTOM), BOARDS,
+//   FIRMS, USERS, SYSTIME, ORDERS (6 resting orders), TRADES, EXT_ORDERBOOK; transactions
+//   ORDER, WD_ORDER_BY_NUMBER, CHANGE_PASSWORD, CHANGE_LANGUAGE.
+//
+// `ExchangeSimOptions::extraConfig` adds configuration lines after the base file, e.g.
+// "user MU0009 secret firm=MB0001", "page-size 15000", "bzip2-min 1", "keepalive 2",
+// "compress-old off", "extensions off", "session-id 7", "server-version 0x6004F",
+// "structure-max 1" or "fault ..." (below). tools/exchange-sim/README.md lists them all.
+//
+// Wire choices the server makes where the protocol leaves them open
+//
+// - Protocol mode: told from the first packet of a connection (flags or a trip time in the
+//   type word, a set-up or balance message, or a logon body with "LOGON"/"RELOGON" after
+//   the client time is the new mode; anything else the old mode).
+// - Balance probe: request type 18 with a 44-byte init block; reply type 18 (no flags, no
+//   extensions) with 124 bytes, every word big-endian: TarvoKQUp, ClientNum,
+//   MinRequestTime, MsPerClient, ServerVer, KQAccessTime (64-bit), CipherList (8 x 12
+//   characters, zero-filled). The winner notice is type 18 with a 4-byte body (the
+//   winner's IPv4 address); it gets no reply.
+// - Server time, calendar form (logon and set-up replies): eight little-endian 16-bit
+//   fields of local time: year, month, day of week (0 = Sunday), day, hour, minute,
+//   second, millisecond. Extension type 1: 64-bit seconds then 64-bit microseconds since
+//   1970 (UTC), both big-endian. Extension type 2: "LOKT" and 32-bit big-endian micros.
+//   Every reply except the balance reply carries both extensions (flag 0x08000000).
+// - Logon reply (type 0): server time, GUID, server name, logon text ("... (206)", NUL,
+//   "FI=..;LN=..;UT=..;FT=..;UR=..;EXP=..;MS=..;IFC=.."), session id. The server time is
+//   in the calendar form, except on a TLS channel when the logon string's SYNCTIME is
+//   empty, 0, N or F: then in the extension form. Refusals (253 wrong user or password,
+//   249 client version) carry the bare text.
+// - Compression: new-mode replies over 8 bytes are deflated on the connection's stream
+//   (bzip2 from `bzip2-min` bytes on) once the client compresses (COMPRESSION above 0 in
+//   the logon string, or a compressed request); old-mode replies over 128 bytes are
+//   zlib-packed when that saves more than an eighth (`compress-old`).
+// - Cookies (new mode) are at most 255 bytes. The refreshed cookies after the data of a
+//   refresh reply: a 32-bit count, then per table its handle (32-bit) and the cookie as a
+//   short string; only tables whose cookie changed are listed, and nothing follows the
+//   data when none did.
+// - Rows: [u8 FldCount][i32 RowLen][bytes]; FldCount 0 a full row, n > 0 a partial row
+//   (n ascending 0-based output-field indexes, then those fields' texts). Rows of a table
+//   go in the order they changed. A table cleared on every update (attribute 2: SYSTIME,
+//   EXT_ORDERBOOK) gets all its rows whole whenever one changed, never in pages; an
+//   emptied order book comes as a block with 0 rows.
+// - Paging: with Complete 0 an open reply and every refresh stop after the row that
+//   brings the reply to `page-size` bytes (32768 in the demo, at least 15000), so a reply
+//   of 15000 bytes or more means more is pending.
+// - Transactions: reply type 0 (done) or 254 (refused: the text starts "ERROR:" or, in
+//   Russian, its Windows-1251 form); lines "text (nnn)", NUL, "NAME=VALUE;..." joined by
+//   CR LF. A new-mode transaction that repeats the last sequence number of the same client
+//   (user and CONNECTID of the logon string: a resend after a reconnect) gets the stored
+//   answer and is not carried out again.
+// - TLS (ExchangeSimOptions::tls): step 0 of the client goes as type 25 (init block, then
+//   the ClientHello), step 1's output as type 15; each positive reply (254) is the
+//   server's handshake bytes followed by the 16-byte calendar server time. Afterwards a
+//   request with the encrypted flag is decrypted (after that inflated), and its reply is
+//   deflated and then encrypted. Set-up steps with data on a server without TLS, and
+//   failed handshakes, get type 253.
+//
+// Faults
+//
+// Fault("TYPE CALL ACTION [ARG] [TEXT]") arms a fault for requests of message type TYPE:
+// CALL is N (the N-th such request counted from now, on any connection), N+ (the N-th
+// and every later one) or * (every one). Actions:
+//
+//   bad-type            the reply header says type 256
+//   bad-length          the reply header says length 0x7D000001; then the server closes
+//   datalen-overflow    the reply's DataLen is 1000 bytes larger than the body holds
+//   bad-extensions      an extension trailer whose count exceeds the body
+//   reply N [TEXT]      a reply of type N with TEXT instead of carrying out the request
+//                       (e.g. "6 1 reply 252 ERROR: closed"; 244, 245, 248..253 ...)
+//   drop-before         the connection closes instead of the reply (nothing carried out)
+//   drop-after          the request is carried out and answered, then the server closes
+//   new-session         (on type 1) the logon reply carries session id + 1
+//   new-guid            (on type 1) the logon reply carries another server GUID
+//   delay MS            the request waits MS milliseconds, then is carried out and answered
+//   silent              the request is not carried out and gets no reply; the connection
+//                       stays open
+//   keepalive N         N header-only packets of type 247 before the reply
+//
+// Fault() throws when the server rejects the line. ClearFaults() disarms all of them.
+// Faults can also be put in the configuration ("fault 16 1 reply 251 ERROR: text").
 
 #include <cstdint>
 #include <string>
@@ -11,15 +118,18 @@ namespace tt_test {
 struct ExchangeSimOptions {
   // The base configuration; empty: the demo configuration of the local exchange.
   std::string config;
-  // Further configuration lines (users, listeners, faults, options), applied after it.
+  // Further configuration lines (users, options, faults), applied after it.
   std::vector<std::string> extraConfig;
-  // Listeners given on the command line, replacing those of the configuration; leave it
-  // empty to use the configuration's own (for several listeners with load figures).
+  // Listeners given on the command line, replacing those of the configuration; each entry
+  // "HOST:PORT [options]" as described above. Leave it empty to use the configuration's own.
   std::vector<std::string> listen = {"127.0.0.1:0"};
+  // TLS inside the channel set-up, with a CA and a server certificate generated for this
+  // run (CaCertPath()). The balance reply then lists the cipher "OpenSSL".
+  bool tls = false;
 };
 
 class ExchangeSim {
-public:
+ public:
   explicit ExchangeSim(ExchangeSimOptions options = {});
   ~ExchangeSim();
   ExchangeSim(const ExchangeSim&) = delete;
@@ -39,17 +149,25 @@ public:
 
   // Stops the server with SIGTERM; returns its exit status (0 on a clean stop).
   int Stop();
+  // The server's log: one line per connection event, request and reply.
   const std::string& LogPath() const { return logPath_; }
+  // With options.tls: the PEM file of the CA that signed the server's certificate (the
+  // certificate names localhost, 127.0.0.1, 127.0.0.2 and 127.0.0.3). Empty without TLS.
+  const std::string& CaCertPath() const { return caPath_; }
+  // With options.tls: the PEM file of the server's own certificate (subject
+  // "C=RU, O=TEST Local exchange, CN=localhost"). Empty without TLS.
+  const std::string& ServerCertPath() const { return serverCertPath_; }
   // The folder of the local exchange's data files.
   static std::string DataDir();
 
-private:
+ private:
   std::string Command(const std::string& line);
   std::string ReadLine(int timeoutMs);
+  void Cleanup();
 
   int pid_ = -1;
   int toServer_ = -1, fromServer_ = -1;
-  std::string dir_, logPath_, buffered_;
+  std::string dir_, logPath_, buffered_, caPath_, serverCertPath_;
   std::vector<Listener> listeners_;
 };
 

@@ -56,9 +56,13 @@ DeflateStream::DeflateStream() : state_(std::make_unique<State>()) {
   Check(deflateInit2(&state_->z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), "deflateInit2");
 }
 
-DeflateStream::~DeflateStream() { deflateEnd(&state_->z); }
+DeflateStream::~DeflateStream() {
+  deflateEnd(&state_->z);
+}
 
-std::string DeflateStream::Compress(std::string_view body) { return RunDeflate(state_->z, body, Z_SYNC_FLUSH); }
+std::string DeflateStream::Compress(std::string_view body) {
+  return RunDeflate(state_->z, body, Z_SYNC_FLUSH);
+}
 
 struct InflateStream::State {
   z_stream z{};
@@ -68,7 +72,9 @@ InflateStream::InflateStream() : state_(std::make_unique<State>()) {
   Check(inflateInit2(&state_->z, -15), "inflateInit2");
 }
 
-InflateStream::~InflateStream() { inflateEnd(&state_->z); }
+InflateStream::~InflateStream() {
+  inflateEnd(&state_->z);
+}
 
 std::string InflateStream::Decompress(std::string_view chunk, size_t expected) {
   return RunInflate(state_->z, chunk, expected, false);
@@ -104,7 +110,8 @@ std::string ZlibDecompress(std::string_view data, size_t expected) {
 
 std::string GzipCompress(std::string_view body) {
   z_stream z{};
-  Check(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), "deflateInit2");
+  Check(deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY),
+        "deflateInit2");
   std::string out;
   try {
     out = RunDeflate(z, body, Z_FINISH);

@@ -10,7 +10,7 @@
 namespace exsim {
 
 class DeflateStream {
-public:
+ public:
   DeflateStream();
   ~DeflateStream();
   DeflateStream(const DeflateStream&) = delete;
@@ -18,13 +18,13 @@ public:
   // One chunk that ends with a sync flush; the peer's inflate stream reads it whole.
   std::string Compress(std::string_view body);
 
-private:
+ private:
   struct State;
   std::unique_ptr<State> state_;
 };
 
 class InflateStream {
-public:
+ public:
   InflateStream();
   ~InflateStream();
   InflateStream(const InflateStream&) = delete;
@@ -32,7 +32,7 @@ public:
   // Inflates one sync-flushed chunk that must give exactly `expected` bytes.
   std::string Decompress(std::string_view chunk, size_t expected);
 
-private:
+ private:
   struct State;
   std::unique_ptr<State> state_;
 };

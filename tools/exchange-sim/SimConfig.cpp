@@ -113,7 +113,8 @@ ListenerConfig ParseListen(const std::vector<std::string>& w, size_t first) {
   for (size_t i = first + 1; i < w.size(); ++i) {
     const std::string& opt = w[i];
     const size_t eq = opt.find('=');
-    const std::string key = opt.substr(0, eq), value = eq == std::string::npos ? "" : opt.substr(eq + 1);
+    const std::string key = opt.substr(0, eq),
+                      value = eq == std::string::npos ? "" : opt.substr(eq + 1);
     if (opt == "silent")
       l.silent = true;
     else if (key == "up")
@@ -154,8 +155,7 @@ void ApplyConfigLine(Config& c, const std::string& line, const std::string& base
     std::string l;
     while (std::getline(file, l))
       ApplyConfigLine(c, l, DirOf(included));
-  }
-  else if (kw == "interface")
+  } else if (kw == "interface")
     c.interfacePath = Resolve(baseDir, arg(1));
   else if (kw == "market")
     c.marketPath = Resolve(baseDir, arg(1));
@@ -193,7 +193,13 @@ void ApplyConfigLine(Config& c, const std::string& line, const std::string& base
     c.ciphers.clear();
     for (size_t i = 1; i < w.size(); ++i)
       c.ciphers.push_back(w[i]);
-  } else if (kw == "user") {
+  } else if (kw == "tls-cert")
+    c.tlsCert = Resolve(baseDir, arg(1));
+  else if (kw == "tls-key")
+    c.tlsKey = Resolve(baseDir, arg(1));
+  else if (kw == "tls-generate")
+    c.tlsGenerateDir = Resolve(baseDir, arg(1));
+  else if (kw == "user") {
     User u;
     u.id = arg(1);
     u.password = arg(2);

@@ -76,7 +76,11 @@ struct Config {
   std::string oldModeUser;
   std::vector<ListenerConfig> listeners;
   std::vector<ExtData> extData;
+  // Cipher names of the balance reply; with TLS on and none given, "OpenSSL".
   std::vector<std::string> ciphers;
+  // TLS inside the channel set-up: the server's certificate chain and key, or a folder in
+  // which a CA and a server certificate are generated at start (GenerateTestCertificates).
+  std::string tlsCert, tlsKey, tlsGenerateDir;
   std::vector<Fault> faults;
 };
 

@@ -15,9 +15,15 @@ struct TypeName {
   const char* name;
   int type;
 };
-const TypeName kTypeNames[] = {{"char", ftChar},         {"int", ftInteger},     {"fixed", ftFixed},
-                               {"float", ftFloat},       {"date", ftDate},       {"time", ftTime},
-                               {"floatpoint", ftFloatPoint}, {"bitstr", ftBitStr}, {"bool", ftBoolean},
+const TypeName kTypeNames[] = {{"char", ftChar},
+                               {"int", ftInteger},
+                               {"fixed", ftFixed},
+                               {"float", ftFloat},
+                               {"date", ftDate},
+                               {"time", ftTime},
+                               {"floatpoint", ftFloatPoint},
+                               {"bitstr", ftBitStr},
+                               {"bool", ftBoolean},
                                {"datetime", ftDateTime}};
 
 int ParseInt(const std::string& text, int line) {
@@ -34,11 +40,14 @@ int ParseInt(const std::string& text, int line) {
 std::string ToAnsi(const std::string& utf8, int line) {
   std::string out;
   if (!Win1251::TryFromUtf8(utf8, out))
-    throw std::runtime_error("line " + std::to_string(line) + ": text not representable in Windows-1251");
+    throw std::runtime_error("line " + std::to_string(line) +
+                             ": text not representable in Windows-1251");
   return out;
 }
 
-void Fail(int line, const std::string& what) { throw std::runtime_error("line " + std::to_string(line) + ": " + what); }
+void Fail(int line, const std::string& what) {
+  throw std::runtime_error("line " + std::to_string(line) + ": " + what);
+}
 
 void PutLStr(Writer& w, std::string_view text, uint32_t format) {
   if (format & 0x100) {
@@ -50,7 +59,8 @@ void PutLStr(Writer& w, std::string_view text, uint32_t format) {
   }
 }
 
-void PutCaption(Writer& w, const std::string& caption, const std::string& description, uint32_t format) {
+void PutCaption(Writer& w, const std::string& caption, const std::string& description,
+                uint32_t format) {
   if ((format & 0xFF) >= 2) {
     PutLStr(w, caption, format);
     PutLStr(w, description, format);
@@ -63,10 +73,14 @@ void PutCaption(Writer& w, const std::string& caption, const std::string& descri
 
 uint32_t V1DecimalBits(int decimals) {
   switch (decimals) {
-  case 1: return 0x10;
-  case 3: return 0x20;
-  case 4: return 0x30;
-  default: return 0;
+  case 1:
+    return 0x10;
+  case 3:
+    return 0x20;
+  case 4:
+    return 0x30;
+  default:
+    return 0;
   }
 }
 
@@ -212,7 +226,9 @@ Interface ParseInterface(std::string_view text) {
     if (w.empty() || w[0][0] == '#')
       continue;
     // Captions and descriptions are the quoted words at the end of a line.
-    auto text_at = [&](size_t index) { return index < w.size() ? ToAnsi(w[index], lineNo) : std::string(); };
+    auto text_at = [&](size_t index) {
+      return index < w.size() ? ToAnsi(w[index], lineNo) : std::string();
+    };
     const std::string& kw = w[0];
     if (kw == "interface") {
       if (w.size() < 2)
@@ -223,7 +239,8 @@ Interface ParseInterface(std::string_view text) {
     } else if (kw == "enum") {
       if (w.size() < 4)
         Fail(lineNo, "enum NAME SIZE KIND [caption [description]]");
-      iface.enums.push_back(EnumType{w[1], text_at(4), text_at(5), ParseInt(w[2], lineNo), ParseInt(w[3], lineNo), {}});
+      iface.enums.push_back(EnumType{
+          w[1], text_at(4), text_at(5), ParseInt(w[2], lineNo), ParseInt(w[3], lineNo), {}});
       currentEnum = &iface.enums.back();
       currentMessage = nullptr;
     } else if (kw == "const") {
@@ -255,7 +272,8 @@ Interface ParseInterface(std::string_view text) {
       currentEnum = nullptr;
     } else if (kw == "in" || kw == "out") {
       if (!currentMessage || w.size() < 4)
-        Fail(lineNo, "in|out NAME TYPE SIZE [options] [caption [description]] belongs to a table or transaction");
+        Fail(lineNo, "in|out NAME TYPE SIZE [options] [caption [description]] belongs to a table "
+                     "or transaction");
       if (kw == "out" && !currentMessage->isTable)
         Fail(lineNo, "a transaction has no output fields");
       Field f;

@@ -11,7 +11,18 @@
 namespace exsim {
 
 // Field types as the structure numbers them.
-enum FieldType : int { ftChar = 0, ftInteger, ftFixed, ftFloat, ftDate, ftTime, ftFloatPoint, ftBitStr, ftBoolean, ftDateTime };
+enum FieldType : int {
+  ftChar = 0,
+  ftInteger,
+  ftFixed,
+  ftFloat,
+  ftDate,
+  ftTime,
+  ftFloatPoint,
+  ftBitStr,
+  ftBoolean,
+  ftDateTime
+};
 
 // Field attribute bits.
 constexpr uint32_t kFieldKey = 1, kFieldSecCode = 2, kFieldVarBlock = 8, kFieldSharp = 0x80;

@@ -33,25 +33,38 @@ std::string Replace(std::string text, const std::string& value) {
   return text;
 }
 
-const Text kSecurityNotFound{"ERROR: Security %s is not traded (302)", "ОШИБКА: Инструмент %s не торгуется (302)"};
-const Text kBadSide{"ERROR: Direction must be B or S (303)", "ОШИБКА: Направление должно быть B или S (303)"};
-const Text kBadQuantity{"ERROR: Quantity must be positive (304)", "ОШИБКА: Количество должно быть больше нуля (304)"};
-const Text kBadPrice{"ERROR: Price must be positive (305)", "ОШИБКА: Цена должна быть больше нуля (305)"};
+const Text kSecurityNotFound{"ERROR: Security %s is not traded (302)",
+                             "ОШИБКА: Инструмент %s не торгуется (302)"};
+const Text kBadSide{"ERROR: Direction must be B or S (303)",
+                    "ОШИБКА: Направление должно быть B или S (303)"};
+const Text kBadQuantity{"ERROR: Quantity must be positive (304)",
+                        "ОШИБКА: Количество должно быть больше нуля (304)"};
+const Text kBadPrice{"ERROR: Price must be positive (305)",
+                     "ОШИБКА: Цена должна быть больше нуля (305)"};
 const Text kOrderAccepted{"Order %s is registered (110)", "Заявка %s зарегистрирована (110)"};
 const Text kTradeMade{"Trade %s is made (111)", "Заключена сделка %s (111)"};
-const Text kRemainderCancelled{"Order %s: the remainder is withdrawn (112)", "Заявка %s: остаток снят (112)"};
-const Text kOrderNotFound{"ERROR: Order %s is not found (311)", "ОШИБКА: Заявка %s не найдена (311)"};
-const Text kOrderNotActive{"ERROR: Order %s is not active (312)", "ОШИБКА: Заявка %s не активна (312)"};
-const Text kNotYourOrder{"ERROR: Order %s belongs to another firm (313)", "ОШИБКА: Заявка %s принадлежит другой фирме (313)"};
+const Text kRemainderCancelled{"Order %s: the remainder is withdrawn (112)",
+                               "Заявка %s: остаток снят (112)"};
+const Text kOrderNotFound{"ERROR: Order %s is not found (311)",
+                          "ОШИБКА: Заявка %s не найдена (311)"};
+const Text kOrderNotActive{"ERROR: Order %s is not active (312)",
+                           "ОШИБКА: Заявка %s не активна (312)"};
+const Text kNotYourOrder{"ERROR: Order %s belongs to another firm (313)",
+                         "ОШИБКА: Заявка %s принадлежит другой фирме (313)"};
 const Text kOrderWithdrawn{"Order %s is withdrawn (310)", "Заявка %s снята (310)"};
-const Text kWrongPassword{"ERROR: The old password is wrong (322)", "ОШИБКА: Неверный старый пароль (322)"};
-const Text kBadNewPassword{"ERROR: The new password is not acceptable (323)", "ОШИБКА: Недопустимый новый пароль (323)"};
+const Text kWrongPassword{"ERROR: The old password is wrong (322)",
+                          "ОШИБКА: Неверный старый пароль (322)"};
+const Text kBadNewPassword{"ERROR: The new password is not acceptable (323)",
+                           "ОШИБКА: Недопустимый новый пароль (323)"};
 const Text kPasswordChanged{"Password is changed (320)", "Пароль изменен (320)"};
 const Text kBadLanguage{"ERROR: Unknown language %s (331)", "ОШИБКА: Неизвестный язык %s (331)"};
 const Text kLanguageChanged{"Language is changed (330)", "Язык изменен (330)"};
-const Text kUnknownTransaction{"ERROR: Unknown transaction %s (399)", "ОШИБКА: Неизвестная транзакция %s (399)"};
-const Text kNotAvailable{"ERROR: Transaction %s is not available (398)", "ОШИБКА: Транзакция %s недоступна (398)"};
-const Text kBadParams{"ERROR: Invalid parameters of %s (397)", "ОШИБКА: Неверные параметры %s (397)"};
+const Text kUnknownTransaction{"ERROR: Unknown transaction %s (399)",
+                               "ОШИБКА: Неизвестная транзакция %s (399)"};
+const Text kNotAvailable{"ERROR: Transaction %s is not available (398)",
+                         "ОШИБКА: Транзакция %s недоступна (398)"};
+const Text kBadParams{"ERROR: Invalid parameters of %s (397)",
+                      "ОШИБКА: Неверные параметры %s (397)"};
 
 int64_t Pow10(int n) {
   int64_t v = 1;
@@ -98,7 +111,8 @@ std::string ParamText(const Message& message, std::string_view params, std::stri
   return TrimText(params.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.size)));
 }
 
-int64_t ParamNumber(const Message& message, std::string_view params, std::string_view name, int decimalsWanted) {
+int64_t ParamNumber(const Message& message, std::string_view params, std::string_view name,
+                    int decimalsWanted) {
   const int index = message.InputIndex(name);
   if (index < 0)
     return 0;
@@ -140,7 +154,8 @@ std::string FormatFieldText(const Field& field, std::string_view value) {
       else if (c >= '0' && c <= '9')
         (inFraction ? fraction : whole).push_back(c);
       else
-        throw std::runtime_error("not a number for field " + field.name + ": " + std::string(value));
+        throw std::runtime_error("not a number for field " + field.name + ": " +
+                                 std::string(value));
     }
     fraction.resize(static_cast<size_t>(decimals), '0');
     std::string digits = whole + fraction;
@@ -206,7 +221,8 @@ std::string Market::KeyOf(const Table& table, const std::vector<std::string>& ce
   return key;
 }
 
-size_t Market::Upsert(Table& table, const std::vector<std::pair<std::string, std::string>>& values) {
+size_t Market::Upsert(Table& table,
+                      const std::vector<std::pair<std::string, std::string>>& values) {
   const Message& m = *table.message;
   std::vector<std::string> cells(m.output.size());
   for (size_t i = 0; i < m.output.size(); ++i)
@@ -216,7 +232,8 @@ size_t Market::Upsert(Table& table, const std::vector<std::pair<std::string, std
     const int index = m.OutputIndex(name);
     if (index < 0)
       continue; // content may name fields that this interface leaves out
-    cells[static_cast<size_t>(index)] = FormatFieldText(m.output[static_cast<size_t>(index)], value);
+    cells[static_cast<size_t>(index)] =
+        FormatFieldText(m.output[static_cast<size_t>(index)], value);
     given[static_cast<size_t>(index)] = true;
   }
   const std::string key = KeyOf(table, cells);
@@ -309,13 +326,17 @@ void Market::LoadText(std::string_view text) {
         if (!trans)
           throw std::runtime_error("the interface has no ORDER transaction");
         std::string params(static_cast<size_t>(trans->inputLength), ' ');
-        const std::pair<const char*, const std::string*> inputs[] = {
-            {"SECBOARD", &w[3]}, {"SECCODE", &w[4]}, {"BUYSELL", &w[5]}, {"PRICE", &w[6]}, {"QUANTITY", &w[7]}};
+        const std::pair<const char*, const std::string*> inputs[] = {{"SECBOARD", &w[3]},
+                                                                     {"SECCODE", &w[4]},
+                                                                     {"BUYSELL", &w[5]},
+                                                                     {"PRICE", &w[6]},
+                                                                     {"QUANTITY", &w[7]}};
         for (const auto& [name, value] : inputs) {
           const int index = trans->InputIndex(name);
           if (index >= 0) {
             const Field& f = trans->input[static_cast<size_t>(index)];
-            params.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.size), FormatFieldText(f, *value));
+            params.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.size),
+                           FormatFieldText(f, *value));
           }
         }
         User user;
@@ -327,7 +348,8 @@ void Market::LoadText(std::string_view text) {
         if (reply.type != 0)
           throw std::runtime_error("order refused: " + reply.text);
       } else {
-        throw std::runtime_error("row TABLE NAME=VALUE... or order USER FIRM BOARD CODE B|S PRICE QUANTITY expected");
+        throw std::runtime_error(
+            "row TABLE NAME=VALUE... or order USER FIRM BOARD CODE B|S PRICE QUANTITY expected");
       }
     } catch (const std::exception& e) {
       throw std::runtime_error("line " + std::to_string(lineNo) + ": " + e.what());
@@ -335,8 +357,8 @@ void Market::LoadText(std::string_view text) {
   }
 }
 
-int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cursor, size_t pageLimit,
-                        std::string& out) {
+int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cursor,
+                        size_t pageLimit, std::string& out) {
   std::lock_guard lock(mutex_);
   if (tableIndex < 0 || static_cast<size_t>(tableIndex) >= tables_.size())
     return 0;
@@ -352,14 +374,25 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
     const int outIndex = m.OutputIndex(in.name);
     if (outIndex < 0 || static_cast<size_t>(in.offset) >= params.size())
       continue;
-    const std::string text = TrimText(params.substr(static_cast<size_t>(in.offset), static_cast<size_t>(in.size)));
+    const std::string text =
+        TrimText(params.substr(static_cast<size_t>(in.offset), static_cast<size_t>(in.size)));
     if (!text.empty())
       filters.emplace_back(static_cast<size_t>(outIndex), text);
   }
+  // A table that the client clears on every update gets all its rows, whole, whenever
+  // one of them changed.
+  const bool clearedOnUpdate = (m.attributes & kTableClearOnUpdate) != 0;
+  bool anyChanged = false;
+  for (const Row& row : table.rows)
+    anyChanged = anyChanged || row.changed > cursor.seen;
+  if (clearedOnUpdate && anyChanged)
+    cursor.loading = true;
+  if (clearedOnUpdate)
+    pageLimit = 0; // a later page would clear the earlier one
   std::vector<size_t> pending;
   for (size_t i = 0; i < table.rows.size(); ++i) {
     const Row& row = table.rows[i];
-    if (row.changed <= cursor.seen)
+    if (row.changed <= cursor.seen && !(clearedOnUpdate && anyChanged))
       continue;
     bool pass = true;
     for (const auto& [index, text] : filters)
@@ -447,7 +480,8 @@ int Market::CollectBook(std::string_view params, TableCursor& cursor, std::strin
     levels.push_back({true, *it});
 
   const int priceIndex = m.OutputIndex("PRICE");
-  const int priceDecimals = priceIndex >= 0 ? m.output[static_cast<size_t>(priceIndex)].decimals : priceDecimals_;
+  const int priceDecimals =
+      priceIndex >= 0 ? m.output[static_cast<size_t>(priceIndex)].decimals : priceDecimals_;
   for (const auto& [buy, level] : levels) {
     std::vector<std::string> cells;
     for (const Field& f : m.output) {
@@ -475,7 +509,8 @@ int Market::CollectBook(std::string_view params, TableCursor& cursor, std::strin
   return levels.empty() ? -1 : static_cast<int>(levels.size());
 }
 
-TransactionReply Market::Execute(std::string_view name, std::string_view params, TransactionContext& context) {
+TransactionReply Market::Execute(std::string_view name, std::string_view params,
+                                 TransactionContext& context) {
   std::lock_guard lock(mutex_);
   const std::string& language = *context.language;
   const Message* trans = iface_.FindTransaction(name);
@@ -494,7 +529,8 @@ TransactionReply Market::Execute(std::string_view name, std::string_view params,
   return {kPositive, Replace(Say(language, kNotAvailable), trans->name)};
 }
 
-TransactionReply Market::PlaceOrder(const Message& trans, std::string_view params, TransactionContext& context) {
+TransactionReply Market::PlaceOrder(const Message& trans, std::string_view params,
+                                    TransactionContext& context) {
   const std::string& language = *context.language;
   const std::string board = ParamText(trans, params, "SECBOARD");
   const std::string code = ParamText(trans, params, "SECCODE");
@@ -511,7 +547,8 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   if (securities) {
     for (const Row& row : securities->rows) {
       const Message& sm = *securities->message;
-      const int b = sm.OutputIndex("SECBOARD"), c = sm.OutputIndex("SECCODE"), l = sm.OutputIndex("LOTSIZE");
+      const int b = sm.OutputIndex("SECBOARD"), c = sm.OutputIndex("SECCODE"),
+                l = sm.OutputIndex("LOTSIZE");
       if (b >= 0 && c >= 0 && TrimText(row.cells[static_cast<size_t>(b)]) == board &&
           TrimText(row.cells[static_cast<size_t>(c)]) == code) {
         known = true;
@@ -546,7 +583,8 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   Table* tradesTable = FindTable("TRADES");
   const int valueDecimals = 2;
   auto valueOf = [&](int64_t tradePrice, int64_t lots) {
-    return Decimal(Rescale(tradePrice * lots * lotSize, priceDecimals_, valueDecimals), valueDecimals);
+    return Decimal(Rescale(tradePrice * lots * lotSize, priceDecimals_, valueDecimals),
+                   valueDecimals);
   };
   auto orderRow = [&](const Order& o, const std::string& status) {
     if (ordersTable)
@@ -582,6 +620,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
                           {"PRICE", Decimal(price, priceDecimals_)},
                           {"QUANTITY", std::to_string(quantity)},
                           {"BALANCE", std::to_string(quantity)},
+                          {"HIDDEN", ParamText(trans, params, "HIDDEN")},
                           {"VALUE", valueOf(price, quantity)},
                           {"USERID", order.user},
                           {"FIRMID", order.firm},
@@ -616,14 +655,15 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
     lastPrice = best->price;
     volume += lots;
     value += best->price * lots * lotSize;
-    text += "\r\n" + Replace(Say(language, kTradeMade), std::to_string(tradeNo)) + '\0' + "TRADENO=" +
-            std::to_string(tradeNo) + ";ORDERNO=" + orderNo;
+    text += "\r\n" + Replace(Say(language, kTradeMade), std::to_string(tradeNo)) + '\0' +
+            "TRADENO=" + std::to_string(tradeNo) + ";ORDERNO=" + orderNo;
   }
   std::string status = order.balance == 0 ? "M" : "O";
   if (order.balance > 0 && (market || immediate == "N" || immediate == "W")) {
     order.active = false;
     status = "W";
-    text += "\r\n" + Replace(Say(language, kRemainderCancelled), orderNo) + '\0' + "ORDERNO=" + orderNo;
+    text +=
+        "\r\n" + Replace(Say(language, kRemainderCancelled), orderNo) + '\0' + "ORDERNO=" + orderNo;
   }
   order.active = status == "O";
   orderRow(order, status);
@@ -637,8 +677,8 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   return {0, text};
 }
 
-void Market::UpdateSecurity(const std::string& board, const std::string& code, const std::string* last,
-                            int64_t volume, int64_t value) {
+void Market::UpdateSecurity(const std::string& board, const std::string& code,
+                            const std::string* last, int64_t volume, int64_t value) {
   Table* securities = FindTable("SECURITIES");
   if (!securities)
     return;
@@ -684,7 +724,8 @@ void Market::UpdateQuotes(const std::string& board, const std::string& code) {
                        {"OFFER", offer ? Decimal(offer, priceDecimals_) : "0"}});
 }
 
-TransactionReply Market::Withdraw(const Message& trans, std::string_view params, TransactionContext& context) {
+TransactionReply Market::Withdraw(const Message& trans, std::string_view params,
+                                  TransactionContext& context) {
   const std::string& language = *context.language;
   const int64_t number = ParamNumber(trans, params, "ORDERNO", 0);
   const std::string orderNo = std::to_string(number);
@@ -700,13 +741,14 @@ TransactionReply Market::Withdraw(const Message& trans, std::string_view params,
       Upsert(*ordersTable, {{"ORDERNO", orderNo}, {"STATUS", "W"}});
     bookVersion_[BookKey(o.board, o.code)] = ++version_;
     UpdateQuotes(o.board, o.code);
-    return {0, Replace(Say(language, kOrderWithdrawn), orderNo) + '\0' + "ORDERNO=" + orderNo + ";BALANCE=" +
-                   std::to_string(o.balance)};
+    return {0, Replace(Say(language, kOrderWithdrawn), orderNo) + '\0' + "ORDERNO=" + orderNo +
+                   ";BALANCE=" + std::to_string(o.balance)};
   }
   return {kPositive, Replace(Say(language, kOrderNotFound), orderNo)};
 }
 
-TransactionReply Market::ChangePassword(const Message& trans, std::string_view params, TransactionContext& context) {
+TransactionReply Market::ChangePassword(const Message& trans, std::string_view params,
+                                        TransactionContext& context) {
   const std::string& language = *context.language;
   // The old password is the first input field, the new one the second.
   if (trans.input.size() < 2)
@@ -721,7 +763,8 @@ TransactionReply Market::ChangePassword(const Message& trans, std::string_view p
   return {0, Say(language, kPasswordChanged)};
 }
 
-TransactionReply Market::ChangeLanguage(const Message& trans, std::string_view params, TransactionContext& context) {
+TransactionReply Market::ChangeLanguage(const Message& trans, std::string_view params,
+                                        TransactionContext& context) {
   const std::string wanted = ParamText(trans, params, "LANGUAGEID");
   if (wanted != "E" && wanted != "R")
     return {kPositive, Replace(Say(*context.language, kBadLanguage), wanted)};

@@ -51,7 +51,7 @@ int64_t ParseFieldNumber(std::string_view text);
 std::string TrimText(std::string_view text);
 
 class Market {
-public:
+ public:
   explicit Market(Interface iface);
 
   const Interface& Iface() const { return iface_; }
@@ -62,13 +62,15 @@ public:
   // Appends the rows that `cursor` has not seen, in the row layout
   // [u8 FldCount][i32 RowLen][bytes], and advances the cursor. Stops after the row that
   // brings `out` to `pageLimit` bytes unless `pageLimit` is 0. Returns the row count.
-  int CollectRows(int tableIndex, std::string_view params, TableCursor& cursor, size_t pageLimit, std::string& out);
+  int CollectRows(int tableIndex, std::string_view params, TableCursor& cursor, size_t pageLimit,
+                  std::string& out);
 
-  TransactionReply Execute(std::string_view name, std::string_view params, TransactionContext& context);
+  TransactionReply Execute(std::string_view name, std::string_view params,
+                           TransactionContext& context);
 
   uint64_t Version();
 
-private:
+ private:
   struct Row {
     std::vector<std::string> cells;
     uint64_t created = 0, changed = 0;
@@ -96,12 +98,16 @@ private:
   std::string BookKey(std::string_view board, std::string_view code) const;
   int CollectBook(std::string_view params, TableCursor& cursor, std::string& out);
 
-  TransactionReply PlaceOrder(const Message& trans, std::string_view params, TransactionContext& context);
-  TransactionReply Withdraw(const Message& trans, std::string_view params, TransactionContext& context);
-  TransactionReply ChangePassword(const Message& trans, std::string_view params, TransactionContext& context);
-  TransactionReply ChangeLanguage(const Message& trans, std::string_view params, TransactionContext& context);
-  void UpdateSecurity(const std::string& board, const std::string& code, const std::string* last, int64_t volume,
-                      int64_t value);
+  TransactionReply PlaceOrder(const Message& trans, std::string_view params,
+                              TransactionContext& context);
+  TransactionReply Withdraw(const Message& trans, std::string_view params,
+                            TransactionContext& context);
+  TransactionReply ChangePassword(const Message& trans, std::string_view params,
+                                  TransactionContext& context);
+  TransactionReply ChangeLanguage(const Message& trans, std::string_view params,
+                                  TransactionContext& context);
+  void UpdateSecurity(const std::string& board, const std::string& code, const std::string* last,
+                      int64_t volume, int64_t value);
   void UpdateQuotes(const std::string& board, const std::string& code);
 
   std::mutex mutex_;

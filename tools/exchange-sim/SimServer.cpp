@@ -4,6 +4,7 @@
 #include "tools/exchange-sim/SimCompression.h"
 #include "tools/exchange-sim/SimWire.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -33,7 +34,8 @@ std::string NewGuid() {
   char text[40];
   std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%04X-%012llX}", static_cast<unsigned>(a >> 32),
                 static_cast<unsigned>((a >> 16) & 0xFFFF), static_cast<unsigned>(a & 0xFFFF),
-                static_cast<unsigned>(b >> 48), static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
+                static_cast<unsigned>(b >> 48),
+                static_cast<unsigned long long>(b & 0xFFFFFFFFFFFFull));
   return text;
 }
 
@@ -66,7 +68,8 @@ std::string DataMsg(std::string_view data) {
 }
 
 std::string Cookie(const TableCursor& cursor, std::string_view params) {
-  return "EXS1;" + std::to_string(cursor.seen) + ";" + (cursor.loading ? "L" : "F") + ";" + std::string(params);
+  return "EXS1;" + std::to_string(cursor.seen) + ";" + (cursor.loading ? "L" : "F") + ";" +
+         std::string(params);
 }
 
 // A cookie this server wrote; anything else gives a fresh cursor, so the table loads again.
@@ -74,8 +77,8 @@ bool ParseCookie(const std::string& cookie, TableCursor& cursor, std::string& pa
   if (cookie.rfind("EXS1;", 0) != 0)
     return false;
   const size_t second = cookie.find(';', 5);
-  if (second == std::string::npos || second + 2 >= cookie.size() + 1 || cookie.size() < second + 3 ||
-      cookie[second + 2] != ';')
+  if (second == std::string::npos || second + 2 >= cookie.size() + 1 ||
+      cookie.size() < second + 3 || cookie[second + 2] != ';')
     return false;
   const std::string seen = cookie.substr(5, second - 5);
   if (seen.empty() || seen.find_first_not_of("0123456789") != std::string::npos || seen.size() > 19)
@@ -107,6 +110,7 @@ struct Session {
   const Config& config;
   int fd;
   const ListenerConfig& listener;
+  size_t listenerIndex;
   int id;
   Mode mode = Mode::Unknown;
   bool clientCompresses = false;
@@ -119,12 +123,28 @@ struct Session {
   int32_t nextHandle = 1;
   std::string boards;
   std::string guid, serverName;
+  std::unique_ptr<TlsSession> tls;
+  // The user and the CONNECTID of the logon string: a client keeps both across its
+  // reconnections, a new connection of the same user has another CONNECTID.
+  std::string clientKey;
+  bool requestEncrypted = false; // the reply to this request goes encrypted too
   int64_t requestStart = 0;
 
-  Session(Server& s, int socket, const ListenerConfig& l, int number)
-      : server(s), config(s.config_), fd(socket), listener(l), id(number) {
-    guid = l.guid.empty() ? config.guid : l.guid;
-    serverName = l.name.empty() ? config.serverName : l.name;
+  Session(Server& s, int socket, size_t index, int number)
+      : server(s), config(s.config_), fd(socket), listener(s.config_.listeners[index]),
+        listenerIndex(index), id(number) {
+    guid = listener.guid.empty() ? config.guid : listener.guid;
+    serverName = listener.name.empty() ? config.serverName : listener.name;
+  }
+
+  ~Session() { SetLoggedOn(false); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  void SetLoggedOn(bool on) {
+    if (on != loggedOn)
+      server.loggedOn_[listenerIndex] += on ? 1 : -1;
+    loggedOn = on;
   }
 
   void Log(const std::string& line) { server.Log("#" + std::to_string(id) + " " + line); }
@@ -219,8 +239,16 @@ struct Session {
   }
 
   std::string DecodeBody(const Header& h, std::string body) {
-    if (h.flags & (kFlagEncrypted | kFlagSigned))
-      throw ProtocolError("encrypted or signed bodies are not supported");
+    if (h.flags & kFlagSigned)
+      throw ProtocolError("signed bodies are not supported");
+    if (h.uncLen > kMaxRequestBody)
+      throw ProtocolError("request of " + std::to_string(h.uncLen) + " bytes refused");
+    requestEncrypted = (h.flags & kFlagEncrypted) != 0;
+    if (requestEncrypted) {
+      if (!tls || !tls->Established())
+        throw ProtocolError("an encrypted body without an established TLS channel");
+      body = tls->Decrypt(body);
+    }
     if (mode == Mode::New) {
       if (h.flags & kFlagDeflate) {
         clientCompresses = true;
@@ -235,11 +263,13 @@ struct Session {
 
   // Handles one request; false closes the connection.
   bool Handle(const Header& h, std::string wireBody) {
-    Log("request " + std::to_string(h.type) + ", " + std::to_string(h.msgLen) + "/" + std::to_string(h.uncLen) +
-        " bytes" + (mode == Mode::New ? ", trip " + std::to_string(DecodeTripTime(h.tripCode << kTripShift,
-                                                                                      config.serverVersion > 0x6004F)) +
-                                            " us"
-                                      : ""));
+    Log("request " + std::to_string(h.type) + ", " + std::to_string(h.msgLen) + "/" +
+        std::to_string(h.uncLen) + " bytes" +
+        (mode == Mode::New ? ", trip " +
+                                 std::to_string(DecodeTripTime(h.tripCode << kTripShift,
+                                                               config.serverVersion > 0x6004F)) +
+                                 " us"
+                           : ""));
     const std::string body = DecodeBody(h, std::move(wireBody));
     if (h.type == 18 && body.size() == 4) {
       Log("winner notice");
@@ -249,25 +279,33 @@ struct Session {
     const bool faulty = server.TakeFault(h.type, fault);
     if (faulty) {
       Log("fault on request " + std::to_string(h.type));
-      if (fault.action == FaultAction::Delay)
-        std::this_thread::sleep_for(std::chrono::milliseconds(fault.arg));
+      if (fault.action == FaultAction::Delay) {
+        // Waits on the stop pipe, so that stopping the server ends the delay.
+        pollfd wake{server.wakeRead_, POLLIN, 0};
+        poll(&wake, 1, static_cast<int>(std::clamp<int64_t>(fault.arg, 0, 3600000)));
+        if (server.stopping_)
+          return false;
+      }
       if (fault.action == FaultAction::DropBefore)
         return false;
       if (fault.action == FaultAction::Silent)
         return true;
     }
-    Reply reply = Dispatch(h.type, body, faulty ? &fault : nullptr);
+    // A scripted reply stands in for the request, which is not carried out.
+    Reply reply;
     if (faulty && fault.action == FaultAction::Reply) {
       reply.type = static_cast<uint32_t>(fault.arg);
       reply.dataPrefixed = !IsRawTextRequest(h.type);
       reply.body = reply.dataPrefixed ? DataMsg(fault.text) : fault.text;
-      reply.send = true;
+    } else {
+      reply = Dispatch(h.type, body, faulty ? &fault : nullptr);
     }
     if (!reply.send)
       return true;
     if (!Send(reply, faulty ? &fault : nullptr))
       return false;
-    if (faulty && (fault.action == FaultAction::DropAfter || fault.action == FaultAction::BadLength))
+    if (faulty &&
+        (fault.action == FaultAction::DropAfter || fault.action == FaultAction::BadLength))
       return false;
     if (h.type == 10)
       Log("logged off");
@@ -275,12 +313,15 @@ struct Session {
   }
 
   // Logon and set-up replies carry their text as it is; data replies as DataLen and data.
-  static bool IsRawTextRequest(uint32_t type) { return type == 1 || type == 14 || type == 15 || type == 17 || type == 21 || type == 25; }
+  static bool IsRawTextRequest(uint32_t type) {
+    return type == 1 || type == 14 || type == 15 || type == 17 || type == 21 || type == 25;
+  }
 
   bool Send(const Reply& reply, const Fault* fault) {
     std::string body = reply.body;
     uint32_t flags = 0;
-    if (fault && fault->action == FaultAction::DataLenOverflow && reply.dataPrefixed && body.size() >= 4) {
+    if (fault && fault->action == FaultAction::DataLenOverflow && reply.dataPrefixed &&
+        body.size() >= 4) {
       Writer w;
       w.Bytes(body);
       w.PatchU32(0, static_cast<uint32_t>(body.size() - 4 + 1000));
@@ -314,6 +355,10 @@ struct Session {
           body = std::move(packed);
       }
     }
+    if (requestEncrypted && !reply.raw) {
+      body = tls->Encrypt(body);
+      flags |= kFlagEncrypted;
+    }
     Header header;
     header.type = reply.type;
     header.flags = flags;
@@ -328,7 +373,9 @@ struct Session {
       body.clear();
     }
     std::string out;
-    const int keepAlives = config.keepAlive + (fault && fault->action == FaultAction::KeepAlive ? static_cast<int>(fault->arg) : 0);
+    const int keepAlives =
+        config.keepAlive +
+        (fault && fault->action == FaultAction::KeepAlive ? static_cast<int>(fault->arg) : 0);
     for (int i = 0; i < keepAlives; ++i) {
       const auto bytes = EncodeHeader(mode, Header{kKeepAlive, 0, 0, 0, 0});
       out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -336,8 +383,8 @@ struct Session {
     const auto bytes = EncodeHeader(mode, header);
     out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     out += body;
-    Log("reply " + std::to_string(reply.type) + ", " + std::to_string(header.msgLen) + "/" + std::to_string(uncLen) +
-        " bytes");
+    Log("reply " + std::to_string(reply.type) + ", " + std::to_string(header.msgLen) + "/" +
+        std::to_string(uncLen) + " bytes");
     return WriteAll(out);
   }
 
@@ -359,23 +406,30 @@ struct Session {
   Reply Dispatch(uint32_t type, const std::string& body, const Fault* fault) {
     Reader r(body);
     switch (type) {
-    case 18: return Balance();
+    case 18:
+      return Balance();
     case 14:
     case 15:
     case 17:
     case 21:
-    case 25: return SecureStep(type, body);
-    case 1: return Logon(r, fault);
-    default: break;
+    case 25:
+      return SecureStep(type, body);
+    case 1:
+      return Logon(r, fault);
+    default:
+      break;
     }
     if (!loggedOn)
       return Refuse(250, "ERROR: You are not logged on (901)");
     switch (type) {
-    case 2: return Structure(0);
-    case 23: return Structure(r.U32());
+    case 2:
+      return Structure(0);
+    case 23:
+      return Structure(r.U32());
     case 3:
     case 12:
-    case 13: return Transaction(type, r);
+    case 13:
+      return Transaction(type, r);
     case 4: {
       const std::string name = r.Str(), params = r.Str();
       const bool complete = r.Left() > 0 && r.U8() != 0;
@@ -385,25 +439,33 @@ struct Session {
       const std::string name = r.Str(), params = r.Str(), cookie = r.Str();
       return Open(name, params, &cookie, true);
     }
-    case 5: return Close(r);
-    case 6: return Refresh(r);
-    case 7: return GetSnapshot();
-    case 8: return SetSnapshot(body);
+    case 5:
+      return Close(r);
+    case 6:
+      return Refresh(r);
+    case 7:
+      return GetSnapshot();
+    case 8:
+      return SetSnapshot(body);
     case 10:
-      loggedOn = false;
+      SetLoggedOn(false);
       return Data(0, "");
     case 11:
-    case 20: return ExtData(type, r);
-    case 16: return ServerInfo();
-    case 19: return SelectBoards(r);
-    default: return Refuse(248, "ERROR: Request " + std::to_string(type) + " is not supported (902)");
+    case 20:
+      return ExtData(type, r);
+    case 16:
+      return ServerInfo();
+    case 19:
+      return SelectBoards(r);
+    default:
+      return Refuse(248, "ERROR: Request " + std::to_string(type) + " is not supported (902)");
     }
   }
 
   Reply Balance() {
     Writer w;
     w.U32BE(listener.up);
-    w.U32BE(listener.clients + static_cast<uint32_t>(std::max(0, server.connectionCount_.load() - 1)));
+    w.U32BE(listener.clients + static_cast<uint32_t>(server.loggedOn_[listenerIndex].load()));
     w.U32BE(listener.minRequestTime);
     w.U32BE(listener.msPerClient);
     w.U32BE(config.serverVersion);
@@ -422,23 +484,48 @@ struct Session {
     return reply;
   }
 
+  // Set-up steps: an init block (none for type 15), then the step data. Without step data
+  // the step is simply confirmed; with it the data are the client's TLS handshake flights
+  // (type 25, then 15). A positive answer is the server's flight followed by the server
+  // time in the 16-byte calendar form.
   Reply SecureStep(uint32_t type, const std::string& body) {
     const size_t prefix = InitBlockSize(type);
+    if (body.size() < prefix)
+      return Refuse(253, "ERROR: Invalid channel set-up block (903)", true);
     if (prefix > 0) {
       const InitBlock block = ParseInitBlock(body, prefix);
-      Log("set-up step " + std::to_string(type) + " for user '" + block.userId + "', server '" + block.serverId + "'");
+      Log("set-up step " + std::to_string(type) + " for user '" + block.userId + "', server '" +
+          block.serverId + "', encryption '" + block.encryptProvider + "' " +
+          block.encryptAlgorithm);
     }
-    if (body.size() > prefix)
-      return Refuse(253, "ERROR: Channel encryption is not available on this server (903)", true);
+    const std::string_view step = std::string_view(body).substr(prefix);
+    std::string answer;
+    if (!step.empty() || type == 15) {
+      if (!server.tls_)
+        return Refuse(253, "ERROR: Channel encryption is not available on this server (903)", true);
+      if (type != 15)
+        tls = std::make_unique<TlsSession>(*server.tls_);
+      else if (!tls || tls->Established())
+        return Refuse(253, "ERROR: Unexpected channel set-up step (903)", true);
+      try {
+        answer = tls->Handshake(step);
+      } catch (const ProtocolError& e) {
+        Log(std::string("set-up failed: ") + e.what());
+        tls.reset();
+        return Refuse(253, "ERROR: The secure channel cannot be established (903)", true);
+      }
+      if (tls->Established())
+        Log("secure channel " + tls->Version() + ", " + tls->Cipher());
+    }
     Reply reply;
     reply.type = kPositive;
     reply.dataPrefixed = false;
-    reply.body = CalendarTime(NowMicros());
+    reply.body = answer + CalendarTime(NowMicros());
     return reply;
   }
 
   Reply Logon(Reader& r, const Fault* fault) {
-    std::string logonString, kind = "LOGON";
+    std::string logonString, kind = "LOGON", connectId;
     User* found = nullptr;
     std::lock_guard lock(server.usersMutex_);
     if (mode == Mode::New) {
@@ -457,6 +544,7 @@ struct Session {
       for (User& u : server.config_.users)
         if (EqualsNoCase(u.id, userId) && u.password == password)
           found = &u;
+      FindParam(logonString, "CONNECTID", connectId);
       std::string compression = "2";
       FindParam(logonString, "COMPRESSION", compression);
       clientCompresses = std::atoi(compression.c_str()) > 0;
@@ -470,15 +558,18 @@ struct Session {
       if (version < config.minClientVersion)
         return Refuse(249, "ERROR: Client version is not supported (904)", true);
       for (User& u : server.config_.users)
-        if ((!subject.empty() && u.subject == subject) || (subject.empty() && !config.oldModeUser.empty() &&
-                                                           EqualsNoCase(u.id, config.oldModeUser)))
+        if ((!subject.empty() && u.subject == subject) ||
+            (subject.empty() && !config.oldModeUser.empty() &&
+             EqualsNoCase(u.id, config.oldModeUser)))
           found = &u;
     }
     if (!found) {
       Log(kind + " refused");
+      SetLoggedOn(false);
       return Refuse(253, "ERROR: Invalid user name or password (201)", true);
     }
     user = found;
+    clientKey = user->id + "\n" + connectId;
     language = user->language;
     std::string wanted;
     if (FindParam(logonString, "Language", wanted) && !wanted.empty()) {
@@ -488,7 +579,7 @@ struct Session {
     std::string selected;
     if (FindParam(logonString, "Boards", selected))
       boards = selected;
-    loggedOn = true;
+    SetLoggedOn(true);
     Log(kind + " of " + user->id);
 
     int32_t sessionId = config.sessionId;
@@ -497,15 +588,26 @@ struct Session {
       sessionId += 1;
     if (fault && fault->action == FaultAction::NewGuid)
       replyGuid = NewGuid();
-    std::string text = language == "R" ? Ansi("Пользователь ") + user->id + Ansi(" зарегистрирован. Фирма: ") +
-                                             user->firm + " (206)"
-                                       : "User " + user->id + " is logged on. Firm: " + user->firm + " (206)";
+    std::string text = language == "R"
+                           ? Ansi("Пользователь ") + user->id + Ansi(" зарегистрирован. Фирма: ") +
+                                 user->firm + " (206)"
+                           : "User " + user->id + " is logged on. Firm: " + user->firm + " (206)";
     text += '\0';
-    text += "FI=" + user->firm + ";LN=" + language + ";UT=" + user->userType + ";FT=" + user->firmType +
-            ";UR=" + user->role + ";EXP=" + user->expires + ";MS=" + user->messageSet +
-            ";IFC=" + server.market_->Iface().name;
+    text += "FI=" + user->firm + ";LN=" + language + ";UT=" + user->userType +
+            ";FT=" + user->firmType + ";UR=" + user->role + ";EXP=" + user->expires +
+            ";MS=" + user->messageSet + ";IFC=" + server.market_->Iface().name;
+    // The client reads the reply's server time in the calendar form, except on a secured
+    // channel when it leaves the clock alone (SYNCTIME empty, 0, N or F): then as seconds
+    // and microseconds.
+    std::string sync;
+    FindParam(logonString, "SYNCTIME", sync);
+    sync = TrimText(sync);
+    for (char& ch : sync)
+      ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    const bool modifyTime = !sync.empty() && sync != "0" && sync != "N" && sync != "F";
+    const bool secured = tls && tls->Established();
     Writer w;
-    w.Bytes(CalendarTime(NowMicros()));
+    w.Bytes(secured && !modifyTime ? PreciseTime(NowMicros()) : CalendarTime(NowMicros()));
     w.Str(replyGuid);
     w.Str(serverName);
     w.Str(text);
@@ -519,7 +621,8 @@ struct Session {
 
   Reply Structure(uint32_t format) {
     if ((format & 0xFF) > config.maxStructureVersion)
-      return Refuse(248, "ERROR: Structure version " + std::to_string(format & 0xFF) + " is not supported (905)");
+      return Refuse(248, "ERROR: Structure version " + std::to_string(format & 0xFF) +
+                             " is not supported (905)");
     return Data(kPositive, BuildStructure(server.market_->Iface(), format));
   }
 
@@ -555,9 +658,10 @@ struct Session {
     }
     std::lock_guard lock(server.usersMutex_);
     if (sequenced) {
-      auto& last = server.lastTransaction_[user->id];
+      auto& last = server.lastTransaction_[clientKey];
       if (last.first == sequence && !last.second.second.empty()) {
-        Log("transaction " + name + " #" + std::to_string(sequence) + " sent again; the first answer stands");
+        Log("transaction " + name + " #" + std::to_string(sequence) +
+            " sent again; the first answer stands");
         return Data(last.second.first, last.second.second);
       }
     }
@@ -565,13 +669,15 @@ struct Session {
     const TransactionReply answer = server.market_->Execute(name, params, context);
     Log("transaction " + name + " -> " + std::to_string(answer.type));
     if (sequenced)
-      server.lastTransaction_[user->id] = {sequence, {answer.type, answer.text}};
+      server.lastTransaction_[clientKey] = {sequence, {answer.type, answer.text}};
     return Data(answer.type, answer.text);
   }
 
-  Reply OpenReply(int32_t handle, int tableIndex, const std::string& params, TableCursor& cursor, bool complete) {
+  Reply OpenReply(int32_t handle, int tableIndex, const std::string& params, TableCursor& cursor,
+                  bool complete) {
     std::string rows;
-    const int count = server.market_->CollectRows(tableIndex, params, cursor, complete ? 0 : config.pageSize, rows);
+    const int count = server.market_->CollectRows(tableIndex, params, cursor,
+                                                  complete ? 0 : config.pageSize, rows);
     Writer data;
     data.I32(handle);
     data.I32(std::max(count, 0));
@@ -582,7 +688,8 @@ struct Session {
     return reply;
   }
 
-  Reply Open(const std::string& name, const std::string& params, const std::string* cookie, bool complete) {
+  Reply Open(const std::string& name, const std::string& params, const std::string* cookie,
+             bool complete) {
     const Interface& iface = server.market_->Iface();
     const int index = iface.TableIndex(name);
     if (index < 0)
@@ -724,7 +831,8 @@ struct Session {
         t.tableIndex = r.I32();
         t.params = r.Str();
         std::string ignored;
-        if (t.tableIndex < 0 || static_cast<size_t>(t.tableIndex) >= server.market_->Iface().tables.size() ||
+        if (t.tableIndex < 0 ||
+            static_cast<size_t>(t.tableIndex) >= server.market_->Iface().tables.size() ||
             !ParseCookie(r.Str(), t.cursor, ignored))
           return Refuse(249, "ERROR: Invalid snapshot (911)");
         restored[handle] = t;
@@ -756,7 +864,8 @@ struct Session {
     const std::string& bytes = server.extDataBytes_.at(key);
     if (offset > bytes.size())
       offset = static_cast<uint32_t>(bytes.size());
-    const size_t length = size == 0 ? bytes.size() - offset : std::min<size_t>(size, bytes.size() - offset);
+    const size_t length =
+        size == 0 ? bytes.size() - offset : std::min<size_t>(size, bytes.size() - offset);
     Log("external data " + dataSet + "/" + fileName);
     return Data(0, bytes.substr(offset, length));
   }
@@ -781,13 +890,27 @@ Server::Server(Config config) : config_(std::move(config)) {
     bytes << file.rdbuf();
     extDataBytes_[e.fileName] = e.gzip ? GzipCompress(bytes.str()) : bytes.str();
   }
+  if (!config_.tlsGenerateDir.empty()) {
+    GenerateTestCertificates(config_.tlsGenerateDir);
+    config_.tlsCert = config_.tlsGenerateDir + "/server.pem";
+    config_.tlsKey = config_.tlsGenerateDir + "/server.key";
+  }
+  if (!config_.tlsCert.empty()) {
+    tls_ = std::make_unique<TlsContext>(config_.tlsCert,
+                                        config_.tlsKey.empty() ? config_.tlsCert : config_.tlsKey);
+    if (config_.ciphers.empty())
+      config_.ciphers.push_back("OpenSSL");
+  }
   for (const Fault& f : config_.faults)
     AddFault(f);
   if (config_.listeners.empty())
     config_.listeners.push_back(ListenerConfig{});
+  loggedOn_ = std::make_unique<std::atomic<int>[]>(config_.listeners.size());
 }
 
-Server::~Server() { Stop(); }
+Server::~Server() {
+  Stop();
+}
 
 void Server::Log(const std::string& line) {
   std::lock_guard lock(logMutex_);
@@ -807,7 +930,8 @@ bool Server::TakeFault(uint32_t type, Fault& fault) {
     if (armed.fault.type != type)
       continue;
     const uint64_t call = count - armed.base;
-    if (armed.fault.call == 0 || call == armed.fault.call || (armed.fault.onwards && call >= armed.fault.call)) {
+    if (armed.fault.call == 0 || call == armed.fault.call ||
+        (armed.fault.onwards && call >= armed.fault.call)) {
       fault = armed.fault;
       return true;
     }
@@ -854,10 +978,12 @@ void Server::Start() {
       close(fd);
       throw std::runtime_error("not an IPv4 address: " + l.host);
     }
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 64) != 0) {
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 64) != 0) {
       const std::string reason = std::strerror(errno);
       close(fd);
-      throw std::runtime_error("cannot listen on " + l.host + ":" + std::to_string(l.port) + ": " + reason);
+      throw std::runtime_error("cannot listen on " + l.host + ":" + std::to_string(l.port) + ": " +
+                               reason);
     }
     socklen_t length = sizeof address;
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
@@ -928,8 +1054,9 @@ void Server::Serve(int fd, size_t listenerIndex) {
   const int id = nextId++;
   ++connectionCount_;
   try {
-    Session session(*this, fd, config_.listeners[listenerIndex], id);
-    session.Log("connected to " + bound_[listenerIndex].host + ":" + std::to_string(bound_[listenerIndex].port));
+    Session session(*this, fd, listenerIndex, id);
+    session.Log("connected to " + bound_[listenerIndex].host + ":" +
+                std::to_string(bound_[listenerIndex].port));
     session.Run();
     session.Log("closed");
   } catch (const std::exception& e) {

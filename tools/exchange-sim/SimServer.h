@@ -4,6 +4,7 @@
 
 #include "tools/exchange-sim/SimConfig.h"
 #include "tools/exchange-sim/SimMarket.h"
+#include "tools/exchange-sim/SimTls.h"
 
 #include <atomic>
 #include <functional>
@@ -22,7 +23,7 @@ struct BoundListener {
 };
 
 class Server {
-public:
+ public:
   explicit Server(Config config);
   ~Server();
   Server(const Server&) = delete;
@@ -45,7 +46,7 @@ public:
   Market& GetMarket() { return *market_; }
   const Config& GetConfig() const { return config_; }
 
-private:
+ private:
   friend class Connection;
   struct ArmedFault {
     Fault fault;
@@ -66,6 +67,7 @@ private:
 
   Config config_;
   std::unique_ptr<Market> market_;
+  std::unique_ptr<TlsContext> tls_; // none: set-up steps that carry data are refused
   std::vector<BoundListener> bound_;
   std::vector<int> listenFds_;
   int wakeRead_ = -1, wakeWrite_ = -1;
@@ -80,9 +82,12 @@ private:
   std::mutex logMutex_;
   std::function<void(const std::string&)> log_;
   std::atomic<int> connectionCount_{0};
+  // Logged-on sessions per listener: what a balance probe reports beside the configured
+  // client count.
+  std::unique_ptr<std::atomic<int>[]> loggedOn_;
   std::map<std::string, std::string> extDataBytes_;
-  // The last transaction of each user by sequence number: a resend after a reconnect gets
-  // the stored answer instead of running twice.
+  // The last transaction of each client (user and CONNECTID) by sequence number: a resend
+  // after a reconnect gets the stored answer instead of running twice.
   std::map<std::string, std::pair<uint32_t, std::pair<uint32_t, std::string>>> lastTransaction_;
 
   friend struct Session;

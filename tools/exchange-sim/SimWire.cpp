@@ -50,7 +50,8 @@ RawHeader JoinHeader(Mode mode, const Header& header) {
   RawHeader raw;
   raw.uncLen = header.uncLen;
   if (mode == Mode::New) {
-    raw.msgType = (header.type & 0xFFFFu) | (header.flags & kFlagMask) | ((header.tripCode << kTripShift) & kTripMask);
+    raw.msgType = (header.type & 0xFFFFu) | (header.flags & kFlagMask) |
+                  ((header.tripCode << kTripShift) & kTripMask);
     raw.msgLen = header.msgLen;
   } else {
     raw.msgType = (header.type & 0xFFFFu) | (header.flags & kFlagExtensions);
@@ -78,7 +79,9 @@ std::array<uint8_t, kHeaderSize> EncodeHeader(Mode mode, const Header& header) {
   return PackRaw(JoinHeader(mode, header));
 }
 
-Header DecodeHeader(Mode mode, const uint8_t* bytes) { return SplitHeader(mode, UnpackRaw(bytes)); }
+Header DecodeHeader(Mode mode, const uint8_t* bytes) {
+  return SplitHeader(mode, UnpackRaw(bytes));
+}
 
 bool IsValidHeader(const Header& header) {
   return header.type <= 255 && header.msgLen <= kMaxBodyLen && header.uncLen <= kMaxBodyLen;
@@ -150,7 +153,8 @@ void Writer::PatchU32(size_t offset, uint32_t v) {
 
 void Reader::Need(size_t n, const char* what) const {
   if (Left() < n)
-    throw ProtocolError(std::string("cannot read ") + what + ": only " + std::to_string(Left()) + " bytes left");
+    throw ProtocolError(std::string("cannot read ") + what + ": only " + std::to_string(Left()) +
+                        " bytes left");
 }
 
 uint8_t Reader::U8() {
@@ -181,7 +185,9 @@ std::string Reader::Str() {
   return Bytes(len);
 }
 
-std::string Reader::ShortStr() { return Bytes(U8()); }
+std::string Reader::ShortStr() {
+  return Bytes(U8());
+}
 
 std::string Reader::Bytes(size_t n) {
   Need(n, "bytes");
@@ -192,11 +198,16 @@ std::string Reader::Bytes(size_t n) {
 
 size_t InitBlockSize(uint32_t msgType) {
   switch (msgType) {
-  case 14: return 44;
-  case 17: return 128;
-  case 21: return 160;
-  case 25: return 352;
-  default: return 0;
+  case 14:
+    return 44;
+  case 17:
+    return 128;
+  case 21:
+    return 160;
+  case 25:
+    return 352;
+  default:
+    return 0;
   }
 }
 

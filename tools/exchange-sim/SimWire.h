@@ -32,7 +32,7 @@ constexpr uint32_t kKeepAlive = 247;
 constexpr uint32_t kPositive = 254;
 
 class ProtocolError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -68,7 +68,7 @@ uint32_t DecodeTripTime(uint32_t encoded, bool asMicroseconds);
 
 // Little-endian body writer with 32-bit length-prefixed strings.
 class Writer {
-public:
+ public:
   void U8(uint8_t v) { buf_.push_back(static_cast<char>(v)); }
   void U32(uint32_t v);
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
@@ -82,13 +82,13 @@ public:
   // Overwrites a little-endian word written earlier.
   void PatchU32(size_t offset, uint32_t v);
 
-private:
+ private:
   std::string buf_;
 };
 
 // Bounds-checked reader of a request body; every short read throws ProtocolError.
 class Reader {
-public:
+ public:
   explicit Reader(std::string_view data) : data_(data) {}
   uint8_t U8();
   uint32_t U32();
@@ -101,7 +101,7 @@ public:
   std::string_view Rest() const { return data_.substr(pos_); }
   bool AtEnd() const { return pos_ == data_.size(); }
 
-private:
+ private:
   void Need(size_t n, const char* what) const;
   std::string_view data_;
   size_t pos_ = 0;

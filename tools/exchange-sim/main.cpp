@@ -1,5 +1,7 @@
 // exchange-sim --config FILE [--listen HOST:PORT ...] [--log FILE]
 //
+// Each --listen replaces the configuration's listeners; its argument may carry the options
+// of a "listen" line after the address ("127.0.0.2:0 up=1 clients=40", "127.0.0.3:0 silent").
 // Prints "listening HOST:PORT" for every listener (with the port taken when 0 was given)
 // and then "ready". Control lines on standard input ("fault ...", "clear-faults", "ping")
 // are answered with "ok" or "error: ..." on standard output. SIGTERM and SIGINT stop it.
@@ -42,9 +44,12 @@ int main(int argc, char** argv) {
         configPath = argv[++i];
       else if (arg == "--log")
         logPath = argv[++i];
-      else if (arg == "--listen")
-        listeners.push_back(exsim::ParseListen({"listen", argv[++i]}, 1));
-      else
+      else if (arg == "--listen") {
+        // "HOST:PORT" optionally followed by the listener options of a "listen" line.
+        std::vector<std::string> words = exsim::SplitWords(argv[++i]);
+        words.insert(words.begin(), "listen");
+        listeners.push_back(exsim::ParseListen(words, 1));
+      } else
         return Usage();
     }
     if (configPath.empty())

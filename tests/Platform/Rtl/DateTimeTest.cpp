@@ -78,6 +78,37 @@ TEST(DateTime, EncodeAndDecodeAgreeAroundTheEpoch) {
   }
 }
 
+// Against QDate as an independent calendar, across all the years before the epoch and
+// some after: the date part counts days, the fraction counts the time of day away from zero.
+TEST(DateTime, EverySerialAgreesWithQDateOnBothSidesOfTheEpoch) {
+  const QDate epoch(1899, 12, 30);
+  const int timeOfDay = ((13 * 60 + 45) * 60 + 30) * 1000 + 250; // 13:45:30.250
+  const QTime time = QTime::fromMSecsSinceStartOfDay(timeOfDay);
+  for (int serial = -693593; serial <= 50000; serial += 61) {
+    const QDate date = epoch.addDays(serial);
+    SCOPED_TRACE(date.toString(Qt::ISODate).toStdString());
+    const TDateTime midnight = EncodeDate(date.year(), date.month(), date.day());
+    ASSERT_EQ(midnight.Value, serial);
+    const TDateTime value = EncodeDateTime(date.year(), date.month(), date.day(), 13, 45, 30, 250);
+    const double fraction = double(timeOfDay) / MSecsPerDay;
+    ASSERT_EQ(value.Value, serial < 0 ? serial - fraction : serial + fraction);
+    ASSERT_EQ(decode(value), (Fields{date.year(), date.month(), date.day(), 13, 45, 30, 250}));
+    ASSERT_EQ(DayOfWeek(value), date.dayOfWeek() % 7 + 1);
+    ASSERT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz ddd", value),
+              QStringLiteral("%1 %2 %3")
+                  .arg(date.toString(QStringLiteral("yyyy-MM-dd")),
+                       time.toString(QStringLiteral("HH:mm:ss.zzz")),
+                       FormatSettings::Invariant().ShortDayNames[date.dayOfWeek() % 7]));
+    const QDateTime utc(date, time, QTimeZone::utc());
+    ASSERT_EQ(DateTimeToQDateTimeUtc(value), utc);
+    ASSERT_EQ(QDateTimeToDateTimeUtc(utc), value);
+    ASSERT_EQ(ISO8601ToDate(DateToISO8601(value)), value);
+    // The settings' long time format shows whole seconds.
+    ASSERT_EQ(decode(StrToDateTime(DateTimeToStr(value))),
+              (Fields{date.year(), date.month(), date.day(), 13, 45, 30, 0}));
+  }
+}
+
 TEST(DateTime, InvalidArgumentsAreRefused) {
   TDateTime out;
   for (const Fields& f :

@@ -29,3 +29,45 @@ TEST(Win1251Text, ConvertsBothWaysAndRefusesWhatTheCodePageCannotHold) {
   }
   EXPECT_EQ(StringToWin1251Lossy(QStringLiteral("caf\u00E9")), QByteArray("caf?"));
 }
+
+// Every family is caught as Exception, keeps its help context, and what() follows the
+// message (UTF-8) when a handler adds to it and raises again.
+TEST(Exception, FamiliesCarryMessageAndHelpContext) {
+  const QString text = QStringLiteral("Деление: %1");
+  const auto raise = [&](int which) {
+    switch (which) {
+    case 0:
+      throw EConvertError(text.arg(0), 10);
+    case 1:
+      throw EIntOverflow(text.arg(1), 11);
+    case 2:
+      throw EZeroDivide(text.arg(2), 12);
+    case 3:
+      throw EInvalidOp(text.arg(3), 13);
+    case 4:
+      throw EVariantError(text.arg(4), 14);
+    case 5:
+      throw EListError(text.arg(5), 15);
+    default:
+      throw EAssertionFailed(text.arg(6), 16);
+    }
+  };
+  for (int which = 0; which <= 6; ++which) {
+    SCOPED_TRACE(which);
+    try {
+      raise(which);
+      FAIL();
+    } catch (Exception& e) {
+      EXPECT_EQ(e.Message(), text.arg(which));
+      EXPECT_EQ(e.HelpContext(), 10 + which);
+      EXPECT_EQ(QString::fromUtf8(e.what()), text.arg(which));
+      e.SetMessage(e.Message() + QStringLiteral(" (строка 3)"));
+      EXPECT_EQ(QString::fromUtf8(e.what()), text.arg(which) + QStringLiteral(" (строка 3)"));
+    }
+  }
+  try {
+    throw EZeroDivide(QStringLiteral("Division by zero"));
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(), "Division by zero");
+  }
+}

@@ -3,10 +3,14 @@
 
 #include <QLocale>
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,39 @@ TEST(Format, SpecifiersOfTheSystemsTexts) {
       {Format("num=%d, qty=%d, value=%f", 3, -4, 12.345), "num=3, qty=-4, value=12.35"},
       {Format("%g is not a valid double value", 3.25), "3.25 is not a valid double value"},
       {Format("my=0x%p", pointer), ("my=0x" + pointerText).toUtf8().constData()},
+      {Format("Snapshot: 0x%p, session ID: %d -> %d", pointer, 41, 42),
+       ("Snapshot: 0x" + pointerText + ", session ID: 41 -> 42").toUtf8().constData()},
+      {Format("[%s 0x%x] %s\n", "12:00:00", 0xBEEFu, "sent"), "[12:00:00 0xBEEF] sent\n"},
+      {Format("[0x%1:x] %s\n", "12:00:00", 0x1F, "started"), "[0x1F] started\n"},
+      {Format("[%s] %2:s\n", "12:00:00", 0x1F, "started"), "[12:00:00] started\n"},
+      {Format("\tTable(Ref: 0x%x; RowCount: %d; ", 0x7000001, 12),
+       "\tTable(Ref: 0x7000001; RowCount: 12; "},
+      {Format("%s(%s->%s) %s %s%s, price=%f, actTime=%s", "TOrder", "new", "active", "B", "10",
+              " lots", 98.7654, "10:00:01"),
+       "TOrder(new->active) B 10 lots, price=98.77, actTime=10:00:01"},
+      {Format("jxtsrl_%s_%s%s%%s.log", "CURR", "USR1", "_0"), "jxtsrl_CURR_USR1_0%s.log"},
+      {Format("%d%%", 75), "75%"},
+      {Format(" ± %s%%", "0.5"), " ± 0.5%"},
+      {Format("List does not allow duplicates ($0%x)", 0x10),
+       "List does not allow duplicates ($010)"},
+      {Format("Error initializing WebView: 0%x", 0x80004005u),
+       "Error initializing WebView: 080004005"},
+      {Format("Invalid index in TPointerSet.GetItem(%d). Valid range %d..%d", -1, 0, 9),
+       "Invalid index in TPointerSet.GetItem(-1). Valid range 0..9"},
+      {Format("%d.%d.%d.%d", 127, 0, 0, 1), "127.0.0.1"},
+      {Format("%sE%d", "1.5", -3), "1.5E-3"},
+      {Format("%s: \t%d/%d", "Tables", 3, 7), "Tables: \t3/7"},
+      {Format("%s%s:%u/send", "https://", "host", 8443u), "https://host:8443/send"},
+      {Format(QString::fromUtf8("[911] Длина идентификатора пользователя не должна превышать %d "
+                                "символов"),
+              12),
+       "[911] Длина идентификатора пользователя не должна превышать 12 символов"},
+      {Format(
+           "[%.2d:%.2d:%.2d]\t%s\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u\t%u",
+           23, 59, 7, "FX", 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 13u, 14u, 15u, 16u),
+       "[23:59:07]\tFX\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t16"},
+      {Format("%.4d-%.2d-%.2d", 1, 1, 1), "0001-01-01"},
+      {Format("%.2d:%.2d:%.2d", 0, 0, 0), "00:00:00"},
   });
 }
 
@@ -223,6 +260,114 @@ TEST(FloatToStr, GeneralFormShortestThatReadsBack) {
   }
 }
 
+// FloatToStr takes a short cut for values whose shortest form has 15 digits or fewer; it
+// must give what the classic search gives: the general form at 15, 16, then 17 digits,
+// the first that reads back.
+TEST(FloatToStr, AgreesWithTheClassicSearch) {
+  std::mt19937_64 random(20240305);
+  std::vector<double> values;
+  for (int i = 0; i < 4000; ++i) {
+    uint64_t bits = random();
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v))
+      values.push_back(v);
+    values.push_back(double(int64_t(random() % 100000000)) / 10000); // prices
+    values.push_back(
+        std::ldexp(double(int64_t(random())), -int(random() % 40))); // binary fractions
+    values.push_back(std::ldexp(1.0, int(random() % 2000) - 1000));  // powers of two
+    values.push_back(std::nextafter(std::ldexp(1.0, int(random() % 200) - 100), 0.0));
+  }
+  for (const double v : values) {
+    QString classic;
+    for (int precision = 15; precision <= 17; ++precision) {
+      classic = FloatToStrF(v, ffGeneral, precision, 0);
+      double back = 0;
+      if (TryStrToFloat(classic, back) && back == v)
+        break;
+    }
+    ASSERT_EQ(FloatToStr(v), classic) << std::hexfloat << v;
+  }
+}
+
+// The fixed forms round the exact binary value half away from zero, at `decimals` places
+// or at `precision` significant digits when that comes first. The reference takes 120
+// significant digits, far past where a double's expansion could still decide a rounding
+// at 18 digits or fewer, and rounds them by hand. Empty when the result needs the
+// scientific form.
+std::string referenceFixed(double value, int precision, int decimals) {
+  char text[256];
+  const auto result =
+      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific, 119);
+  const std::string scientific(text, result.ptr);
+  const size_t e = scientific.find('e');
+  std::string digits;
+  for (size_t i = 0; i < e; ++i)
+    if (scientific[i] != '.')
+      digits += scientific[i];
+  int point = value == 0 ? 0 : std::stoi(scientific.substr(e + 1)) + 1;
+  if (value == 0)
+    digits.clear();
+  const int keep = std::min(precision, point + decimals);
+  std::string kept = keep > 0 ? digits.substr(0, size_t(keep)) : std::string();
+  if (keep >= 0 && size_t(keep) < digits.size() && digits[size_t(keep)] >= '5') {
+    int i = int(kept.size()) - 1;
+    while (i >= 0 && kept[size_t(i)] == '9')
+      kept[size_t(i--)] = '0';
+    if (i < 0) {
+      kept.insert(kept.begin(), '1');
+      ++point;
+    } else {
+      ++kept[size_t(i)];
+    }
+  }
+  if (point > precision)
+    return std::string();
+  const auto digitAt = [&](int index) {
+    return index >= 0 && index < int(kept.size()) ? kept[size_t(index)] : '0';
+  };
+  std::string out;
+  if (point <= 0)
+    out = "0";
+  for (int i = 0; i < point; ++i)
+    out += digitAt(i);
+  if (decimals > 0) {
+    out += '.';
+    for (int i = 0; i < decimals; ++i)
+      out += digitAt(point + i);
+  }
+  if (value < 0 && kept.find_first_not_of('0') != std::string::npos)
+    out.insert(out.begin(), '-');
+  return out;
+}
+
+TEST(FloatToStrF, FixedFormsRoundTheExactValueHalfAwayFromZero) {
+  std::mt19937_64 random(20240306);
+  std::vector<double> values = {0.125,        0.375,   2.5,     -2.5, 1.005,
+                                2.675,        1.0 / 3, 0.1,     1e-7, 123456789012.345678,
+                                999999.99995, 0.00005, -0.00005};
+  for (int i = 0; i < 1500; ++i) {
+    values.push_back(double(int64_t(random() % 2000000000)) / 10000 - 100000); // prices
+    values.push_back(std::ldexp(double(int64_t(random() % 100000)), -int(random() % 20)));
+    values.push_back(std::ldexp(double(random() >> 11), -int(random() % 60)) - 1e6);
+  }
+  for (const double v : values) {
+    for (int decimals = 0; decimals <= 8; ++decimals) {
+      const std::string expected = referenceFixed(v, 18, decimals);
+      ASSERT_EQ(FloatToStrF(v, ffFixed, 18, decimals).toStdString(), expected)
+          << std::hexfloat << v << " with " << decimals << " decimals";
+      ASSERT_EQ(Format("%.*f", decimals, v).toStdString(), expected);
+    }
+    for (const int precision : {4, 7, 10, 12, 15}) {
+      const std::string expected = referenceFixed(v, precision, 4);
+      if (!expected.empty()) {
+        ASSERT_EQ(FloatToStrF(v, ffFixed, precision, 4).toStdString(), expected)
+            << std::hexfloat << v << " to " << precision << " digits";
+      }
+    }
+  }
+}
+
 TEST(FloatToStrF, FormsPrecisionAndDigits) {
   checkAll({
       {FloatToStrF(3.14159265, ffGeneral, 8, 0), "3.1415927"},
@@ -344,6 +489,10 @@ TEST(Currency, TextBothWaysExactWithRounding) {
       {CurrToStr(15000), "1.5"},
       {CurrToStr(1000000), "100"},
       {CurrToStr(-1), "-0.0001"},
+      {CurrToStr(500), "0.05"},
+      {CurrToStr(100010), "10.001"},
+      {CurrToStr(-1230000), "-123"},
+      {CurrToStr(99999), "9.9999"},
       {CurrToStr(INT64_MAX), "922337203685477.5807"},
       {CurrToStr(INT64_MIN), "-922337203685477.5808"},
       {CurrToStr(-15000, comma), "-1,5"},

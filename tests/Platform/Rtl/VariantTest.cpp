@@ -24,12 +24,24 @@ constexpr int64_t kInt64Max = std::numeric_limits<int64_t>::max();
 constexpr int64_t kInt64Min = std::numeric_limits<int64_t>::min();
 constexpr uint64_t kUInt64Max = std::numeric_limits<uint64_t>::max();
 
-Variant Cur(int64_t scaled) { return Variant(Currency::FromScaled(scaled)); }
-Variant Int64(int64_t v) { return Variant(static_cast<long long>(v)); }
-Variant UInt64(uint64_t v) { return Variant(static_cast<unsigned long long>(v)); }
-Variant Str(const char* utf8) { return Variant(QString::fromUtf8(utf8)); }
-Variant Ansi(const char* bytes) { return Variant::FromAnsi(QByteArray(bytes)); }
-Variant DateV(double value) { return Variant(TDateTime(value)); }
+Variant Cur(int64_t scaled) {
+  return Variant(Currency::FromScaled(scaled));
+}
+Variant Int64(int64_t v) {
+  return Variant(static_cast<long long>(v));
+}
+Variant UInt64(uint64_t v) {
+  return Variant(static_cast<unsigned long long>(v));
+}
+Variant Str(const char* utf8) {
+  return Variant(QString::fromUtf8(utf8));
+}
+Variant Ansi(const char* bytes) {
+  return Variant::FromAnsi(QByteArray(bytes));
+}
+Variant DateV(double value) {
+  return Variant(TDateTime(value));
+}
 
 FormatSettings CommaSettings() {
   FormatSettings fs = FormatSettings::Invariant();
@@ -153,8 +165,8 @@ struct ConversionCase {
   const char* name;
   Variant from;
   TVarType to;
-  Variant expected;      // when error is null
-  const char* error;     // the exact message, or null
+  Variant expected;  // when error is null
+  const char* error; // the exact message, or null
 };
 
 void RunConversions(const ConversionCase* begin, const ConversionCase* end,
@@ -192,29 +204,52 @@ TEST(VariantConversion, FromIntegersToEveryKind) {
       {"5 to OleStr", Variant(5), varOleStr, Variant::FromOleStr("5"), nullptr},
       {"-5 to String", Variant(-5), varString, Ansi("-5"), nullptr},
       {"5 to Empty", Variant(5), varEmpty, Variant(), nullptr},
-      {"300 to Byte", Variant(300), varByte, {},
+      {"300 to Byte",
+       Variant(300),
+       varByte,
+       {},
        "Overflow while converting variant of type (Integer) into type (Byte)"},
-      {"-1 to LongWord", Variant(-1), varLongWord, {},
+      {"-1 to LongWord",
+       Variant(-1),
+       varLongWord,
+       {},
        "Overflow while converting variant of type (Integer) into type (LongWord)"},
-      {"-1 to UInt64", Variant(-1), varUInt64, {},
+      {"-1 to UInt64",
+       Variant(-1),
+       varUInt64,
+       {},
        "Overflow while converting variant of type (Integer) into type (UInt64)"},
-      {"Int64 max to Integer", Int64(kInt64Max), varInteger, {},
+      {"Int64 max to Integer",
+       Int64(kInt64Max),
+       varInteger,
+       {},
        "Overflow while converting variant of type (Int64) into type (Integer)"},
       {"Int64 max to UInt64", Int64(kInt64Max), varUInt64, UInt64(uint64_t(kInt64Max)), nullptr},
       {"Int64 max to text", Int64(kInt64Max), varUString, Str("9223372036854775807"), nullptr},
       {"Int64 min to text", Int64(kInt64Min), varUString, Str("-9223372036854775808"), nullptr},
-      {"Int64 min to UInt64", Int64(kInt64Min), varUInt64, {},
+      {"Int64 min to UInt64",
+       Int64(kInt64Min),
+       varUInt64,
+       {},
        "Overflow while converting variant of type (Int64) into type (UInt64)"},
-      {"Int64 max to Double", Int64(kInt64Max), varDouble, Variant(9223372036854775808.0),
-       nullptr},
-      {"Int64 max to Currency", Int64(kInt64Max), varCurrency, {},
+      {"Int64 max to Double", Int64(kInt64Max), varDouble, Variant(9223372036854775808.0), nullptr},
+      {"Int64 max to Currency",
+       Int64(kInt64Max),
+       varCurrency,
+       {},
        "Overflow while converting variant of type (Int64) into type (Currency)"},
-      {"UInt64 max to Int64", UInt64(kUInt64Max), varInt64, {},
+      {"UInt64 max to Int64",
+       UInt64(kUInt64Max),
+       varInt64,
+       {},
        "Overflow while converting variant of type (UInt64) into type (Int64)"},
       {"UInt64 max to text", UInt64(kUInt64Max), varUString, Str("18446744073709551615"), nullptr},
       {"UInt64 max to Double", UInt64(kUInt64Max), varDouble, Variant(18446744073709551616.0),
        nullptr},
-      {"Byte 255 to ShortInt", Variant(static_cast<unsigned char>(255)), varShortInt, {},
+      {"Byte 255 to ShortInt",
+       Variant(static_cast<unsigned char>(255)),
+       varShortInt,
+       {},
        "Overflow while converting variant of type (Byte) into type (ShortInt)"},
   };
   RunConversions(std::begin(cases), std::end(cases), FormatSettings::Invariant());
@@ -228,15 +263,27 @@ TEST(VariantConversion, FromFloatsAndCurrency) {
       {"3.5 to Integer", Variant(3.5), varInteger, Variant(4), nullptr},
       {"-2.5 to Integer", Variant(-2.5), varInteger, Variant(-2), nullptr},
       {"2.6 to Byte", Variant(2.6), varByte, Variant(static_cast<unsigned char>(3)), nullptr},
-      {"1e300 to Int64", Variant(1e300), varInt64, {},
+      {"1e300 to Int64",
+       Variant(1e300),
+       varInt64,
+       {},
        "Overflow while converting variant of type (Double) into type (Int64)"},
-      {"NaN to Integer", Variant(nan), varInteger, {},
+      {"NaN to Integer",
+       Variant(nan),
+       varInteger,
+       {},
        "Overflow while converting variant of type (Double) into type (Integer)"},
-      {"2^63 to Int64", Variant(9223372036854775808.0), varInt64, {},
+      {"2^63 to Int64",
+       Variant(9223372036854775808.0),
+       varInt64,
+       {},
        "Overflow while converting variant of type (Double) into type (Int64)"},
-      {"2^63 to UInt64", Variant(9223372036854775808.0), varUInt64,
-       UInt64(9223372036854775808ull), nullptr},
-      {"1e39 to Single", Variant(1e39), varSingle, {},
+      {"2^63 to UInt64", Variant(9223372036854775808.0), varUInt64, UInt64(9223372036854775808ull),
+       nullptr},
+      {"1e39 to Single",
+       Variant(1e39),
+       varSingle,
+       {},
        "Overflow while converting variant of type (Double) into type (Single)"},
       {"Single 0.1 to text", Variant(0.1f), varUString, Str("0.1"), nullptr},
       {"Single 0.1 to Double", Variant(0.1f), varDouble, Variant(double(0.1f)), nullptr},
@@ -248,7 +295,10 @@ TEST(VariantConversion, FromFloatsAndCurrency) {
       {"1.23456 to Currency", Variant(1.23456), varCurrency, Cur(12346), nullptr},
       {"-1.23456 to Currency", Variant(-1.23456), varCurrency, Cur(-12346), nullptr},
       {"1e14 to Currency", Variant(1e14), varCurrency, Cur(1000000000000000000ll), nullptr},
-      {"1e15 to Currency", Variant(1e15), varCurrency, {},
+      {"1e15 to Currency",
+       Variant(1e15),
+       varCurrency,
+       {},
        "Overflow while converting variant of type (Double) into type (Currency)"},
       {"Currency 1.5 to Double", Cur(15000), varDouble, Variant(1.5), nullptr},
       {"Currency 2.5 to Integer", Cur(25000), varInteger, Variant(2), nullptr},
@@ -256,7 +306,10 @@ TEST(VariantConversion, FromFloatsAndCurrency) {
       {"Currency -0.0001 to text", Cur(-1), varUString, Str("-0.0001"), nullptr},
       {"Currency 100 to text", Cur(1000000), varUString, Str("100"), nullptr},
       {"Currency max to Int64", Cur(kInt64Max), varInt64, Int64(922337203685478), nullptr},
-      {"Currency max to Integer", Cur(kInt64Max), varInteger, {},
+      {"Currency max to Integer",
+       Cur(kInt64Max),
+       varInteger,
+       {},
        "Overflow while converting variant of type (Currency) into type (Integer)"},
       {"Currency to Boolean", Cur(1), varBoolean, Variant(true), nullptr},
   };
@@ -269,34 +322,54 @@ TEST(VariantConversion, FromText) {
       {"' 42 ' to Integer", Str(" 42 "), varInteger, Variant(42), nullptr},
       {"'12.5' to Integer rounds", Str("12.5"), varInteger, Variant(12), nullptr},
       {"'13.5' to Integer rounds", Str("13.5"), varInteger, Variant(14), nullptr},
-      {"'abc' to Integer", Str("abc"), varInteger, {},
+      {"'abc' to Integer",
+       Str("abc"),
+       varInteger,
+       {},
        "Could not convert variant of type (UnicodeString) into type (Integer)"},
-      {"'' to Integer", Str(""), varInteger, {},
+      {"'' to Integer",
+       Str(""),
+       varInteger,
+       {},
        "Could not convert variant of type (UnicodeString) into type (Integer)"},
       {"Int64 max text", Str("9223372036854775807"), varInt64, Int64(kInt64Max), nullptr},
       {"Int64 min text", Str("-9223372036854775808"), varInt64, Int64(kInt64Min), nullptr},
-      {"2^63 text to Int64", Str("9223372036854775808"), varInt64, {},
+      {"2^63 text to Int64",
+       Str("9223372036854775808"),
+       varInt64,
+       {},
        "Overflow while converting variant of type (UnicodeString) into type (Int64)"},
       {"UInt64 max text", Str("18446744073709551615"), varUInt64, UInt64(kUInt64Max), nullptr},
       {"'1.5' to Double", Str("1.5"), varDouble, Variant(1.5), nullptr},
       {"'1e3' to Double", Str("1e3"), varDouble, Variant(1000.0), nullptr},
-      {"'x' to Double", Str("x"), varDouble, {},
+      {"'x' to Double",
+       Str("x"),
+       varDouble,
+       {},
        "Could not convert variant of type (UnicodeString) into type (Double)"},
       {"'1.23456' to Currency", Str("1.23456"), varCurrency, Cur(12346), nullptr},
       {"'-0.00005' to Currency", Str("-0.00005"), varCurrency, Cur(-1), nullptr},
-      {"'x' to Currency", Str("x"), varCurrency, {},
+      {"'x' to Currency",
+       Str("x"),
+       varCurrency,
+       {},
        "Could not convert variant of type (UnicodeString) into type (Currency)"},
       {"'True' to Boolean", Str("True"), varBoolean, Variant(true), nullptr},
       {"'false' to Boolean", Str("false"), varBoolean, Variant(false), nullptr},
       {"'0' to Boolean", Str("0"), varBoolean, Variant(false), nullptr},
       {"'2' to Boolean", Str("2"), varBoolean, Variant(true), nullptr},
-      {"'yes' to Boolean", Str("yes"), varBoolean, {},
+      {"'yes' to Boolean",
+       Str("yes"),
+       varBoolean,
+       {},
        "Could not convert variant of type (UnicodeString) into type (Boolean)"},
-      {"'12/29/1899 06:00:00' to Date", Str("12/29/1899 06:00:00"), varDate, DateV(-1.25),
-       nullptr},
+      {"'12/29/1899 06:00:00' to Date", Str("12/29/1899 06:00:00"), varDate, DateV(-1.25), nullptr},
       {"'03/05/2024' to Date", Str("03/05/2024"), varDate, Variant(EncodeDate(2024, 3, 5)),
        nullptr},
-      {"'x' to Date", Str("x"), varDate, {},
+      {"'x' to Date",
+       Str("x"),
+       varDate,
+       {},
        "Could not convert variant of type (UnicodeString) into type (Date)"},
       {"OleStr to UnicodeString", Variant::FromOleStr("a"), varUString, Str("a"), nullptr},
       {"text to String", Str("Привет"), varString,
@@ -304,7 +377,10 @@ TEST(VariantConversion, FromText) {
       {"String to text", Variant::FromAnsi(QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2")), varUString,
        Str("Привет"), nullptr},
       // A character the code page cannot hold is not replaced by "?".
-      {"CJK to String", Str("日本"), varString, {},
+      {"CJK to String",
+       Str("日本"),
+       varString,
+       {},
        "Could not convert variant of type (UnicodeString) into type (String)"},
       {"String '7' to Integer", Ansi("7"), varInteger, Variant(7), nullptr},
   };
@@ -314,7 +390,10 @@ TEST(VariantConversion, FromText) {
 TEST(VariantConversion, DecimalSeparatorComesFromTheSettings) {
   const ConversionCase cases[] = {
       {"'1,5' to Double", Str("1,5"), varDouble, Variant(1.5), nullptr},
-      {"'1.5' to Double", Str("1.5"), varDouble, {},
+      {"'1.5' to Double",
+       Str("1.5"),
+       varDouble,
+       {},
        "Could not convert variant of type (UnicodeString) into type (Double)"},
       {"1.5 to text", Variant(1.5), varUString, Str("1,5"), nullptr},
       {"Single 0.25 to text", Variant(0.25f), varUString, Str("0,25"), nullptr},
@@ -335,7 +414,10 @@ TEST(VariantConversion, BooleanEmptyAndNull) {
       {"False to Integer", Variant(false), varInteger, Variant(0), nullptr},
       {"True to text", Variant(true), varUString, Str("True"), nullptr},
       {"False to text", Variant(false), varUString, Str("False"), nullptr},
-      {"True to Byte", Variant(true), varByte, {},
+      {"True to Byte",
+       Variant(true),
+       varByte,
+       {},
        "Overflow while converting variant of type (Boolean) into type (Byte)"},
       {"Empty to Integer", Variant(), varInteger, Variant(0), nullptr},
       {"Empty to Double", Variant(), varDouble, Variant(0.0), nullptr},
@@ -344,14 +426,26 @@ TEST(VariantConversion, BooleanEmptyAndNull) {
       {"Empty to Date", Variant(), varDate, DateV(0), nullptr},
       {"Empty to Null", Variant(), varNull, Variant::Null(), nullptr},
       // Null converts to nothing but Null and Empty.
-      {"Null to Integer", Variant::Null(), varInteger, {},
+      {"Null to Integer",
+       Variant::Null(),
+       varInteger,
+       {},
        "Could not convert variant of type (Null) into type (Integer)"},
-      {"Null to text", Variant::Null(), varUString, {},
+      {"Null to text",
+       Variant::Null(),
+       varUString,
+       {},
        "Could not convert variant of type (Null) into type (UnicodeString)"},
-      {"Null to Boolean", Variant::Null(), varBoolean, {},
+      {"Null to Boolean",
+       Variant::Null(),
+       varBoolean,
+       {},
        "Could not convert variant of type (Null) into type (Boolean)"},
       {"Null to Empty", Variant::Null(), varEmpty, Variant(), nullptr},
-      {"Integer to Dispatch", Variant(1), varDispatch, {},
+      {"Integer to Dispatch",
+       Variant(1),
+       varDispatch,
+       {},
        "Could not convert variant of type (Integer) into type (Dispatch)"},
   };
   RunConversions(std::begin(cases), std::end(cases), FormatSettings::Invariant());
@@ -381,15 +475,18 @@ TEST(VariantConversion, DatesBeforeAndAfterTheEpoch) {
 TEST(VariantConversion, OpaqueKindsDoNotConvert) {
   const InterfacePtr<IInterface> object = MakeInterface<IInterface>();
   const Variant intf(object);
-  ExpectError<EVariantTypeCastError>([&] { VarAsType(intf, varInteger); },
-                                     "Could not convert variant of type (Unknown) into type (Integer)");
-  ExpectError<EVariantTypeCastError>([&] { VarToStr(intf); },
-                                     "Could not convert variant of type (Unknown) into type (UnicodeString)");
+  ExpectError<EVariantTypeCastError>(
+      [&] { VarAsType(intf, varInteger); },
+      "Could not convert variant of type (Unknown) into type (Integer)");
+  ExpectError<EVariantTypeCastError>(
+      [&] { VarToStr(intf); },
+      "Could not convert variant of type (Unknown) into type (UnicodeString)");
   ExpectError<EVariantTypeCastError>(
       [&] { VarToStr(VarArrayOf({1})); },
       "Could not convert variant of type (Array Variant) into type (UnicodeString)");
-  ExpectError<EVariantTypeCastError>([&] { Variant(5).AsInterface(); },
-                                     "Could not convert variant of type (Integer) into type (Unknown)");
+  ExpectError<EVariantTypeCastError>(
+      [&] { Variant(5).AsInterface(); },
+      "Could not convert variant of type (Integer) into type (Unknown)");
   EXPECT_FALSE(Variant().AsInterface());
   EXPECT_EQ(intf.AsInterface(), object);
   ExpectSame(VarAsType(Variant(), varUnknown), Variant(InterfacePtr<IInterface>()));
@@ -473,8 +570,9 @@ TEST(VariantCompare, Operators) {
 }
 
 TEST(VariantCompare, Errors) {
-  ExpectError<EVariantTypeCastError>([] { (void)(Str("abc") == Variant(1)); },
-                                     "Could not convert variant of type (UnicodeString) into type (Double)");
+  ExpectError<EVariantTypeCastError>(
+      [] { (void)(Str("abc") == Variant(1)); },
+      "Could not convert variant of type (UnicodeString) into type (Double)");
   ExpectError<EVariantTypeCastError>(
       [] { VarCompareValue(Variant(1), Str("abc")); },
       "Could not convert variant of type (UnicodeString) into type (Double)");
@@ -518,8 +616,7 @@ TEST(VariantArithmetic, IntegerPromotion) {
        Variant(static_cast<unsigned char>(100)), Variant(300)},
       {"Smallint * Smallint", Variant(static_cast<short>(300)), opMultiply,
        Variant(static_cast<short>(300)), Variant(90000)},
-      {"MaxInt + 1 promotes to Int64", Variant(2147483647), opAdd, Variant(1),
-       Int64(2147483648)},
+      {"MaxInt + 1 promotes to Int64", Variant(2147483647), opAdd, Variant(1), Int64(2147483648)},
       {"MinInt - 1 promotes to Int64", Variant(-2147483647 - 1), opSubtract, Variant(1),
        Int64(-2147483649)},
       {"65536 * 65536", Variant(65536), opMultiply, Variant(65536), Int64(4294967296)},
@@ -566,8 +663,7 @@ TEST(VariantArithmetic, FloatsCurrencyAndDates) {
       {"Date + 1 is the next day", DateV(45356.25), opAdd, Variant(1), DateV(45357.25)},
       {"1 + Date", Variant(1), opAdd, DateV(-1.25), DateV(-0.25)},
       {"Date - 0.5", DateV(45356.25), opSubtract, Variant(0.5), DateV(45355.75)},
-      {"Date - Date is a number of days", DateV(45357.5), opSubtract, DateV(45356.0),
-       Variant(1.5)},
+      {"Date - Date is a number of days", DateV(45357.5), opSubtract, DateV(45356.0), Variant(1.5)},
       {"Date + Currency", DateV(1), opAdd, Cur(5000), DateV(1.5)},
       {"Date * 2 is a number", DateV(2), opMultiply, Variant(2), Variant(4.0)},
       {"Date - a later Date", DateV(1.5), opSubtract, DateV(3), Variant(-1.5)},
@@ -658,10 +754,12 @@ TEST(VariantArithmetic, Errors) {
   ExpectError<EVariantOverflowError>([] { Cur(kInt64Max) + Cur(1); }, "Variant overflow");
   ExpectError<EVariantOverflowError>([] { -Cur(kInt64Min); }, "Variant overflow");
   ExpectError<EVariantOverflowError>([] { Cur(kInt64Max) * Variant(2); }, "Variant overflow");
-  ExpectError<EVariantTypeCastError>([] { Str("abc") + Variant(1); },
-                                     "Could not convert variant of type (UnicodeString) into type (Double)");
-  ExpectError<EVariantTypeCastError>([] { Variant(1) - Str(""); },
-                                     "Could not convert variant of type (UnicodeString) into type (Double)");
+  ExpectError<EVariantTypeCastError>(
+      [] { Str("abc") + Variant(1); },
+      "Could not convert variant of type (UnicodeString) into type (Double)");
+  ExpectError<EVariantTypeCastError>(
+      [] { Variant(1) - Str(""); },
+      "Could not convert variant of type (UnicodeString) into type (Double)");
   const Variant intf(MakeInterface<IInterface>());
   ExpectError<EVariantInvalidOpError>([&] { intf + Variant(1); }, "Invalid variant operation");
   ExpectError<EVariantInvalidOpError>([&] { -intf; }, "Invalid variant operation");
@@ -675,11 +773,11 @@ TEST(VariantArithmetic, Errors) {
 // Interfaces and arrays
 
 class Probe : public IInterface {
-public:
+ public:
   explicit Probe(int* alive) : alive_(alive) { ++*alive_; }
   ~Probe() override { --*alive_; }
 
-private:
+ private:
   int* alive_;
 };
 
@@ -723,8 +821,7 @@ TEST(VariantArray, BoundsAndElements) {
   ExpectError<EVariantArrayError>([&] { a.PutElement(4, Variant(1)); },
                                   "Variant or safe array index out of bounds");
   ExpectError<EVariantArrayError>([] { Variant(1).GetElement(0); }, "Variant is not an array");
-  ExpectError<EVariantArrayError>([] { VarArrayHighBound(Variant(1)); },
-                                  "Variant is not an array");
+  ExpectError<EVariantArrayError>([] { VarArrayHighBound(Variant(1)); }, "Variant is not an array");
   EXPECT_EQ(VarArrayDimCount(Variant(1)), 0);
 
   const Variant of = VarArrayOf({Variant(1), Str("a"), Variant::Null(), VarArrayOf({2})});
@@ -784,7 +881,7 @@ struct TestDecimal {
 };
 
 class TestDecimalType final : public TCustomVariantType {
-public:
+ public:
   QString Name() const override { return QStringLiteral("TestDecimal"); }
 
   Variant Make(int64_t mantissa, int16_t scale) const {
@@ -887,8 +984,7 @@ public:
   TVariantRelationship Compare(const Variant& left, const Variant& right) const override {
     TestDecimal a = Of(left), b = Of(right);
     Align(a, b);
-    return a.mantissa < b.mantissa ? vrLessThan
-                                   : a.mantissa > b.mantissa ? vrGreaterThan : vrEqual;
+    return a.mantissa < b.mantissa ? vrLessThan : a.mantissa > b.mantissa ? vrGreaterThan : vrEqual;
   }
 };
 
@@ -940,12 +1036,15 @@ TEST(VariantCustom, Conversions) {
   ExpectDecimal(VarAsType(Variant(), code), 0, 0);
   ExpectError<EVariantTypeCastError>([&] { VarAsType(d, varDate); },
                                      "Invalid variant type conversion");
-  ExpectError<EVariantTypeCastError>([&] { VarAsType(Variant::Null(), code); },
-                                     "Could not convert variant of type (Null) into type (TestDecimal)");
-  ExpectError<EVariantTypeCastError>([&] { VarAsType(Variant(true), code); },
-                                     "Could not convert variant of type (Boolean) into type (TestDecimal)");
-  ExpectError<EVariantTypeCastError>([&] { VarAsType(d, varBoolean); },
-                                     "Could not convert variant of type (TestDecimal) into type (Boolean)");
+  ExpectError<EVariantTypeCastError>(
+      [&] { VarAsType(Variant::Null(), code); },
+      "Could not convert variant of type (Null) into type (TestDecimal)");
+  ExpectError<EVariantTypeCastError>(
+      [&] { VarAsType(Variant(true), code); },
+      "Could not convert variant of type (Boolean) into type (TestDecimal)");
+  ExpectError<EVariantTypeCastError>(
+      [&] { VarAsType(d, varBoolean); },
+      "Could not convert variant of type (TestDecimal) into type (Boolean)");
 }
 
 TEST(VariantCustom, OperatorsAndPromotion) {
@@ -963,8 +1062,9 @@ TEST(VariantCustom, OperatorsAndPromotion) {
   ExpectSame(d + Variant::Null(), Variant::Null());
   ExpectError<EVariantInvalidOpError>([&] { d / Variant(2); }, "Invalid variant operation");
   ExpectError<EVariantInvalidOpError>([&] { ~d; }, "Invalid variant operation");
-  ExpectError<EVariantTypeCastError>([&] { d + Str("x"); },
-                                     "Could not convert variant of type (UnicodeString) into type (TestDecimal)");
+  ExpectError<EVariantTypeCastError>(
+      [&] { d + Str("x"); },
+      "Could not convert variant of type (UnicodeString) into type (TestDecimal)");
 
   EXPECT_TRUE(Decimal().Make(15, 1) == Decimal().Make(150, 2));
   EXPECT_TRUE(d == Str("1.5"));
@@ -980,7 +1080,7 @@ TEST(VariantCustom, OperatorsAndPromotion) {
 
 // A custom kind whose payload owns heap memory: copies and clears must balance.
 class TestBoxType final : public TCustomVariantType {
-public:
+ public:
   mutable int live = 0;
   QString Name() const override { return QStringLiteral("TestBox"); }
   void Copy(void* dest, const void* source) const override {
@@ -1020,10 +1120,46 @@ TEST(VariantCustom, OwnedPayloadsAreCopiedAndFreed) {
     EXPECT_EQ(VarToStr(moved), "boxed");
     EXPECT_EQ(VarToStr(array.GetElement(1)), "boxed");
     // The default promotion asks for the custom kind, and the default Cast refuses.
-    ExpectError<EVariantTypeCastError>([&] { moved + Variant(1); },
-                                       "Could not convert variant of type (Integer) into type (TestBox)");
+    ExpectError<EVariantTypeCastError>(
+        [&] { moved + Variant(1); },
+        "Could not convert variant of type (Integer) into type (TestBox)");
   }
   EXPECT_EQ(box->live, 0);
+}
+
+// A kind that answers every conversion with a Double and every Cast with an Integer: the
+// caller still gets the kind it asked for, or a cast error, never another kind's payload.
+class TestLooseType final : public TCustomVariantType {
+ public:
+  QString Name() const override { return QStringLiteral("TestLoose"); }
+  Variant Cast(const Variant&, const FormatSettings&) const override { return Variant(1); }
+  Variant CastTo(const Variant& source, TVarType, const FormatSettings&) const override {
+    return Variant(source.CustomAs<double>());
+  }
+};
+
+TEST(VariantCustom, AnswersInAnotherKindAreConvertedOn) {
+  static const TVarType loose = RegisterCustomVariantType(std::make_unique<TestLooseType>());
+  const Variant v = Variant::FromCustom(loose, 2.5);
+  EXPECT_EQ(v.AsInteger(), 2); // half to even
+  EXPECT_EQ(v.AsInt64(), 2);
+  EXPECT_EQ(v.AsString(), "2.5");
+  EXPECT_EQ(v.AsAnsiString(), QByteArray("2.5"));
+  EXPECT_EQ(v.AsCurrency().Value, 25000);
+  EXPECT_TRUE(v.AsBoolean());
+  EXPECT_EQ(VarToStr(v, CommaSettings()), "2,5");
+  ExpectSame(VarAsType(v, varSmallint), Variant(static_cast<short>(2)));
+  ExpectSame(VarAsType(v, varOleStr), Variant::FromOleStr("2.5"));
+  ExpectError<EVariantOverflowError>(
+      [&] { VarAsType(Variant::FromCustom(loose, 300.0), varByte); },
+      "Overflow while converting variant of type (Double) into type (Byte)");
+  // Into another custom kind, or from one, a wrong kind is refused.
+  ExpectError<EVariantTypeCastError>(
+      [&] { VarAsType(v, Decimal().VarType()); },
+      "Could not convert variant of type (TestLoose) into type (TestDecimal)");
+  ExpectError<EVariantTypeCastError>(
+      [&] { VarAsType(Variant(7), loose); },
+      "Could not convert variant of type (Integer) into type (TestLoose)");
 }
 
 } // namespace

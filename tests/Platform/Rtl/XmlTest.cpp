@@ -10,6 +10,14 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 // "Привет, мир" and the same in windows-1251 bytes.
@@ -37,6 +45,23 @@ void ExpectXmllintAccepts(const QString& path) {
   ASSERT_TRUE(lint.waitForFinished());
   EXPECT_EQ(lint.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+// What xmllint reads at `xpath` in the file, as text: the reader decodes the file's bytes
+// with its own code page tables and prints UTF-8.
+QString XmllintValue(const QString& path, const QString& xpath) {
+  QProcess lint;
+  lint.start(QStringLiteral("xmllint"),
+             {QStringLiteral("--nonet"), QStringLiteral("--xpath"), xpath, path});
+  if (!lint.waitForStarted() || !lint.waitForFinished() || lint.exitCode() != 0) {
+    ADD_FAILURE() << "xmllint --xpath " << xpath.toStdString() << ": "
+                  << lint.readAllStandardError().toStdString();
+    return QString();
+  }
+  QByteArray out = lint.readAllStandardOutput();
+  if (out.endsWith('\n'))
+    out.chop(1);
+  return QString::fromUtf8(out);
 }
 
 QByteArray Utf16Bytes(const QString& text, bool bigEndian) {
@@ -80,6 +105,11 @@ TEST_F(XmlFileTest, Windows1251FileRoundTripsAndIsReadByXmllint) {
   EXPECT_TRUE(bytes.contains("Mark=\"&#10003;&#128512;\"")) << bytes.toStdString();
   EXPECT_TRUE(bytes.contains("\n  <User ")) << "indented two spaces: " << bytes.toStdString();
   ExpectXmllintAccepts(path);
+  // The independent reader sees the same characters, references resolved.
+  EXPECT_EQ(XmllintValue(path, QStringLiteral("string(/Settings/User/@Name)")), kCyrillic);
+  EXPECT_EQ(XmllintValue(path, QStringLiteral("string(/Settings/User/@Mark)")), check + emoji);
+  EXPECT_EQ(XmllintValue(path, QStringLiteral("string(/Settings/User)")), kCyrillic + u' ' + check);
+  EXPECT_EQ(XmllintValue(path, QStringLiteral("count(/Settings/*)")), QStringLiteral("2"));
 
   const TXmlDocument back = TXmlDocument::LoadFromFile(path);
   const TXmlNode backUser = back.DocumentElement().Child(QStringLiteral("User"));
@@ -89,6 +119,26 @@ TEST_F(XmlFileTest, Windows1251FileRoundTripsAndIsReadByXmllint) {
   EXPECT_EQ(backUser.Attribute(QStringLiteral("Mark")), check + emoji);
   EXPECT_EQ(backUser.Text(), kCyrillic + u' ' + check);
   EXPECT_TRUE(back.DocumentElement().Child(QStringLiteral("Empty")));
+}
+
+// Every character of the code page, written by us and read by xmllint with its own tables.
+TEST_F(XmlFileTest, EveryCharacterOfTheCodePageReadsBackInXmllint) {
+  ASSERT_TRUE(dir_.isValid());
+  QByteArray all;
+  for (int byte = 0x20; byte < 0x100; ++byte)
+    all.append(char(byte));
+  const QString text = Win1251ToString(all);
+  TXmlDocument doc(QStringLiteral("Codes"));
+  doc.DocumentElement().SetAttribute(QStringLiteral("all"), text);
+  doc.DocumentElement().SetText(text);
+  const QString path = Path(QStringLiteral("codes.xml"));
+  doc.SaveToFile(path);
+  ExpectXmllintAccepts(path);
+  EXPECT_EQ(XmllintValue(path, QStringLiteral("string(/Codes/@all)")), text);
+  EXPECT_EQ(XmllintValue(path, QStringLiteral("string(/Codes)")), text);
+  const TXmlDocument back = TXmlDocument::LoadFromFile(path);
+  EXPECT_EQ(back.DocumentElement().Attribute(QStringLiteral("all")), text);
+  EXPECT_EQ(back.DocumentElement().Text(), text);
 }
 
 TEST_F(XmlFileTest, Utf8WithAndWithoutBom) {
@@ -104,6 +154,7 @@ TEST_F(XmlFileTest, Utf8WithAndWithoutBom) {
     EXPECT_TRUE(bytes.contains("encoding=\"UTF-8\"")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains(kCyrillic.toUtf8())) << "no character references in UTF-8";
     ExpectXmllintAccepts(path);
+    EXPECT_EQ(XmllintValue(path, QStringLiteral("string(/Catalogue/@Title)")), kCyrillic);
     EXPECT_EQ(TXmlDocument::LoadFromFile(path).DocumentElement().Attribute(QStringLiteral("Title")),
               kCyrillic);
   }
@@ -157,10 +208,13 @@ TEST(XmlReadTest, Windows1251AgreesWithTheTerminalsCodecOnEveryByte) {
       "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<a>" + body + "</a>\n");
   ASSERT_EQ(doc.DocumentElement().Text(), expected);
 
-  // U+20AC is byte 0x88; U+2713 stays a reference.
+  // U+20AC is byte 0x88; U+2713 stays a reference, and so does U+0098, which byte 0x98
+  // reads as but which other readers refuse as a byte.
+  QByteArray allWritten = all;
+  allWritten.replace("\x98", "&#152;");
   QByteArray written;
   for (int i = 0; i < 200; ++i)
-    written += all + "\x88&#10003;";
+    written += allWritten + "\x88&#10003;";
   EXPECT_EQ(doc.SaveToBytes({TXmlEncoding::Windows1251, false, 0}),
             "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<a>" + written + "</a>\n");
 }
@@ -251,6 +305,63 @@ TEST_F(XmlFileTest, EntitiesAndExternalDefinitionsAreNeverExpanded) {
                 .DocumentElement()
                 .Text(),
             QStringLiteral("ok"));
+}
+
+// Nothing outside the given bytes is read: an external DTD that would break the parse if
+// it were loaded, and one on a local listener that would see a connection.
+TEST_F(XmlFileTest, ExternalDefinitionsAreNeitherLoadedNorFetched) {
+  ASSERT_TRUE(dir_.isValid());
+  // A local listener that answers every connection by closing it, so that a parser that
+  // did go to the network fails fast instead of waiting for a reply, and counts them.
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  std::atomic<bool> stop{false};
+  std::atomic<int> connections{0};
+  std::thread server([&] {
+    while (!stop) {
+      pollfd waiting{listener, POLLIN, 0};
+      if (::poll(&waiting, 1, 10) > 0) {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        if (connection >= 0) {
+          ++connections;
+          ::close(connection);
+        }
+      }
+    }
+  });
+  const QString url =
+      QStringLiteral("http://127.0.0.1:%1/settings.dtd").arg(ntohs(address.sin_port));
+  for (const QString& text :
+       {QStringLiteral("<!DOCTYPE a SYSTEM \"%1\"><a>ok</a>").arg(url),
+        QStringLiteral("<!DOCTYPE a PUBLIC \"-//x//y//EN\" \"%1\"><a>ok</a>").arg(url)}) {
+    SCOPED_TRACE(text.toStdString());
+    try {
+      EXPECT_EQ(TXmlDocument::LoadFromString(text).DocumentElement().Text(), QStringLiteral("ok"));
+      EXPECT_EQ(TXmlDocument::LoadFromBytes(text.toUtf8()).DocumentElement().Text(),
+                QStringLiteral("ok"));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  stop = true;
+  server.join();
+  ::close(listener);
+  EXPECT_EQ(connections, 0) << "the parser connected to " << url.toStdString();
+
+  const QString brokenPath = Path(QStringLiteral("broken.dtd"));
+  WriteAll(brokenPath, "<!ELEMENT a (#PCDATA)>\n<!ATTLIST a t CDATA \"from-dtd\">\n<!BROKEN\n");
+  const QString local = QStringLiteral("<!DOCTYPE a SYSTEM \"%1\"><a>ok</a>")
+                            .arg(QUrl::fromLocalFile(brokenPath).toString());
+  const TXmlDocument fromFile = TXmlDocument::LoadFromString(local);
+  EXPECT_EQ(fromFile.DocumentElement().Text(), QStringLiteral("ok"));
+  EXPECT_FALSE(fromFile.DocumentElement().HasAttribute(QStringLiteral("t")));
 }
 
 TEST(XmlTreeTest, AttributesWithDefaultsAndSpecialCharacters) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,15 +25,15 @@ using exsim::Mode;
 
 struct Packet {
   Header header;
-  std::string body;     // decompressed, extensions removed
-  int keepAlives = 0;   // type-247 headers read before it
+  std::string body;   // decompressed, extensions removed
+  int keepAlives = 0; // type-247 headers read before it
   bool hasServerTime = false;
   uint32_t lokt = 0;
-  bool closed = false;  // the server closed the connection instead
+  bool closed = false; // the server closed the connection instead
 };
 
 class RawClient {
-public:
+ public:
   RawClient(uint16_t port, Mode mode, bool compress, const char* host = "127.0.0.1")
       : mode_(mode), compress_(compress) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -68,6 +69,10 @@ public:
       std::string packed = exsim::ZlibCompress(body);
       if (packed.size() < body.size() - body.size() / 8)
         wire = packed;
+    }
+    if (encrypt_) {
+      wire = encrypt_(wire);
+      h.flags |= exsim::kFlagEncrypted;
     }
     h.msgLen = static_cast<uint32_t>(wire.size());
     const auto head = exsim::EncodeHeader(mode_, h);
@@ -118,6 +123,11 @@ public:
     }
     if (!exsim::IsValidHeader(p.header))
       return p;
+    if (p.header.flags & exsim::kFlagEncrypted) {
+      if (!decrypt_)
+        throw std::runtime_error("an encrypted reply without a cipher");
+      body = decrypt_(body);
+    }
     if (p.header.flags & exsim::kFlagBzip2)
       body = exsim::Bzip2Decompress(body, p.header.uncLen);
     else if (p.header.flags & exsim::kFlagDeflate)
@@ -146,7 +156,15 @@ public:
 
   Mode GetMode() const { return mode_; }
 
-private:
+  // From now on request bodies go through `encrypt` after compression (with the encrypted
+  // flag), and flagged reply bodies through `decrypt` before decompression.
+  void SetCipher(std::function<std::string(const std::string&)> encrypt,
+                 std::function<std::string(const std::string&)> decrypt) {
+    encrypt_ = std::move(encrypt);
+    decrypt_ = std::move(decrypt);
+  }
+
+ private:
   static void StripExtensions(std::string& body, Packet& p) {
     if (body.size() < 5)
       throw std::runtime_error("extension trailer too short");
@@ -171,6 +189,7 @@ private:
   bool compress_;
   exsim::DeflateStream deflate_;
   exsim::InflateStream inflate_;
+  std::function<std::string(const std::string&)> encrypt_, decrypt_;
 };
 
 // Request bodies as the client library writes them.
@@ -180,8 +199,9 @@ inline std::string NewLogon(const std::string& user, const std::string& password
   w.Bytes(std::string(16, '\0'));
   w.U32(0);
   w.Str(kind);
-  w.Str("VERSION=$00060054\nUSERID=" + user + "\nPASSWORD=" + password + "\nCOMPRESSION=" +
-        (compression ? "2" : "0") + "\n" + extra + "CONNECTID={00000000-0000-0000-0000-000000000001}");
+  w.Str("VERSION=$00060054\nUSERID=" + user + "\nPASSWORD=" + password +
+        "\nCOMPRESSION=" + (compression ? "2" : "0") + "\n" + extra +
+        "CONNECTID={00000000-0000-0000-0000-000000000001}");
   return w.Data();
 }
 
@@ -201,7 +221,8 @@ inline std::string Strings(std::initializer_list<std::string> parts) {
   return w.Data();
 }
 
-inline std::string Transaction(Mode mode, const std::string& name, const std::string& params, uint32_t sequence) {
+inline std::string Transaction(Mode mode, const std::string& name, const std::string& params,
+                               uint32_t sequence) {
   exsim::Writer w;
   if (mode == Mode::New) {
     w.Bytes(std::string(16, '\0'));

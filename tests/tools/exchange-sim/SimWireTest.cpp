@@ -2,9 +2,9 @@
 // codes, init blocks, reply extensions and server time, the structure layouts and the
 // field texts of rows.
 
+#include "tools/exchange-sim/SimWire.h"
 #include "tools/exchange-sim/SimInterface.h"
 #include "tools/exchange-sim/SimMarket.h"
-#include "tools/exchange-sim/SimWire.h"
 
 #include <gtest/gtest.h>
 
@@ -37,16 +37,25 @@ TEST(SimWire, HeaderGoldenVectors) {
     std::string wire;
   };
   const Case cases[] = {
-      {"new: deflate + extensions, trip 25", Mode::New, {4, kFlagDeflate | kFlagExtensions, 25, 0x100, 0x200},
+      {"new: deflate + extensions, trip 25",
+       Mode::New,
+       {4, kFlagDeflate | kFlagExtensions, 25, 0x100, 0x200},
        Bytes({0x28, 0x19, 0x00, 0x04, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00})},
-      {"new: encrypted + signed + bzip2, trip 1023", Mode::New,
+      {"new: encrypted + signed + bzip2, trip 1023",
+       Mode::New,
        {254, kFlagEncrypted | kFlagSigned | kFlagBzip2, 1023, 5, 7},
        Bytes({0xD3, 0xFF, 0x00, 0xFE, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x07})},
-      {"new: plain logon", Mode::New, {1, 0, 0, 0x7D000000, 0},
+      {"new: plain logon",
+       Mode::New,
+       {1, 0, 0, 0x7D000000, 0},
        Bytes({0x00, 0x00, 0x00, 0x01, 0x7D, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00})},
-      {"old: encrypted bit in the length", Mode::Old, {0, kFlagEncrypted, 0, 0x10, 0x20},
+      {"old: encrypted bit in the length",
+       Mode::Old,
+       {0, kFlagEncrypted, 0, 0x10, 0x20},
        Bytes({0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00, 0x20})},
-      {"old: extensions flag in the type", Mode::Old, {6, kFlagExtensions, 0, 0x0102, 0x0304},
+      {"old: extensions flag in the type",
+       Mode::Old,
+       {6, kFlagExtensions, 0, 0x0102, 0x0304},
        Bytes({0x08, 0x00, 0x00, 0x06, 0x00, 0x00, 0x01, 0x02, 0x00, 0x00, 0x03, 0x04})},
   };
   for (const Case& c : cases) {
@@ -73,13 +82,16 @@ TEST(SimWire, HeaderLimits) {
   };
   const Case cases[] = {
       {Bytes({0, 0, 0, 0xFF, 0x7D, 0, 0, 0, 0x7D, 0, 0, 0}), true},
-      {Bytes({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false},       // type 256
-      {Bytes({0, 0, 0, 0, 0x7D, 0, 0, 1, 0, 0, 0, 0}), false},    // length 0x7D000001
-      {Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0x7D, 0, 0, 1}), false},    // UncLen 0x7D000001
-      {Bytes({0x2B, 0xFF, 0, 0xFF, 0, 0, 0, 1, 0, 0, 0, 1}), true}, // flags and trip bits are not the type
+      {Bytes({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}), false},    // type 256
+      {Bytes({0, 0, 0, 0, 0x7D, 0, 0, 1, 0, 0, 0, 0}), false}, // length 0x7D000001
+      {Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0x7D, 0, 0, 1}), false}, // UncLen 0x7D000001
+      {Bytes({0x2B, 0xFF, 0, 0xFF, 0, 0, 0, 1, 0, 0, 0, 1}),
+       true}, // flags and trip bits are not the type
   };
   for (const Case& c : cases)
-    EXPECT_EQ(IsValidHeader(DecodeHeader(Mode::New, reinterpret_cast<const uint8_t*>(c.wire.data()))), c.valid);
+    EXPECT_EQ(
+        IsValidHeader(DecodeHeader(Mode::New, reinterpret_cast<const uint8_t*>(c.wire.data()))),
+        c.valid);
 }
 
 TEST(SimWire, TripTimeCodes) {
@@ -90,13 +102,20 @@ TEST(SimWire, TripTimeCodes) {
     uint32_t decoded;
   };
   const Case cases[] = {
-      {-5, true, 0, 0},           {0, true, 0, 0},
-      {1, true, 1, 4},            {100, true, 25, 100},
-      {511, true, 160, 512},      {512, true, 160, 512},
-      {0x7F0000, true, 1023, 0x7F0000}, {0x7F0001, true, 896, 0x800000},
-      {-1, false, 0, 0},          {1, false, 1, 4000},
-      {4000, false, 1, 4000},     {4001, false, 2, 8000},
-      {4092000, false, 1023, 4092000}, {4092001, false, 1023, 4092000},
+      {-5, true, 0, 0},
+      {0, true, 0, 0},
+      {1, true, 1, 4},
+      {100, true, 25, 100},
+      {511, true, 160, 512},
+      {512, true, 160, 512},
+      {0x7F0000, true, 1023, 0x7F0000},
+      {0x7F0001, true, 896, 0x800000},
+      {-1, false, 0, 0},
+      {1, false, 1, 4000},
+      {4000, false, 1, 4000},
+      {4001, false, 2, 8000},
+      {4092000, false, 1023, 4092000},
+      {4092001, false, 1023, 4092000},
       {1000000000, false, 1023, 4092000},
   };
   for (const Case& c : cases) {
@@ -154,8 +173,8 @@ TEST(SimWire, InitBlocks) {
 TEST(SimWire, ExtensionsAndServerTime) {
   const int64_t micros = 1700000000LL * 1000000 + 123456;
   EXPECT_EQ(BuildExtensions(micros, 0x01020304),
-            Bytes({0, 1, 0, 16, 0, 0, 0, 0, 0x65, 0x53, 0xF1, 0x00, 0, 0, 0, 0, 0, 0x01, 0xE2, 0x40, 0, 2, 0, 8, 'L',
-                   'O', 'K', 'T', 1, 2, 3, 4, 0, 0, 0, 32}));
+            Bytes({0,    1,    0, 16, 0, 0, 0,   0,   0x65, 0x53, 0xF1, 0x00, 0, 0, 0, 0, 0, 0x01,
+                   0xE2, 0x40, 0, 2,  0, 8, 'L', 'O', 'K',  'T',  1,    2,    3, 4, 0, 0, 0, 32}));
 
   const char* oldTz = std::getenv("TZ");
   const std::string saved = oldTz ? oldTz : "";
@@ -275,10 +294,14 @@ TEST(SimMarket, FieldTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {ftFixed, 10, 2, "12.3", "0000001230"}, {ftFixed, 10, 2, "-5", "-000000500"},
-      {ftFixed, 9, 4, "92.61239", "000926123"}, {ftInteger, 3, 0, "12345", "345"},
-      {ftInteger, 5, 0, "-12", "-0012"},       {ftChar, 5, 0, "AB", "AB   "},
-      {ftChar, 3, 0, "", "   "},               {ftDate, 8, 0, "20240229", "20240229"},
+      {ftFixed, 10, 2, "12.3", "0000001230"},
+      {ftFixed, 10, 2, "-5", "-000000500"},
+      {ftFixed, 9, 4, "92.61239", "000926123"},
+      {ftInteger, 3, 0, "12345", "345"},
+      {ftInteger, 5, 0, "-12", "-0012"},
+      {ftChar, 5, 0, "AB", "AB   "},
+      {ftChar, 3, 0, "", "   "},
+      {ftDate, 8, 0, "20240229", "20240229"},
   };
   for (const Case& c : cases) {
     Field f;

@@ -31,7 +31,9 @@ TRedBlackTree::TRedBlackTree(bool OwnsObjects, TBinaryTreeRelease Release)
   fRoot = &fSentinel;
 }
 
-TRedBlackTree::~TRedBlackTree() { Clear(); }
+TRedBlackTree::~TRedBlackTree() {
+  Clear();
+}
 
 void TRedBlackTree::SetBalanced(bool Value) {
   if (Value == fBalanced)
@@ -91,9 +93,9 @@ void TRedBlackTree::Insert(void* Item) {
       if (fDuplicates == dupIgnore)
         return;
       if (fDuplicates == dupError)
-        throw EListError(QString::asprintf("List does not allow duplicates ($0%llX)",
-                                           static_cast<unsigned long long>(
-                                               reinterpret_cast<uintptr_t>(Item))));
+        throw EListError(
+            QString::asprintf("List does not allow duplicates ($0%llX)",
+                              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(Item))));
       result = 1; // dupAccept: after the equal ones
     }
     parent = current;
@@ -163,7 +165,9 @@ PRedBlackNode TRedBlackTree::Search(void* Item) {
   return nullptr;
 }
 
-void TRedBlackTree::Remove(void* Item) { DeleteNode(Search(Item)); }
+void TRedBlackTree::Remove(void* Item) {
+  DeleteNode(Search(Item));
+}
 
 void TRedBlackTree::DeleteNode(PRedBlackNode z) {
   if (!z || z == &fSentinel)
@@ -345,7 +349,9 @@ bool TRedBlackTree::IsConsistent() {
 
 namespace {
 
-inline int SizeOf(PCartesianNode node) { return node ? node->Count : 0; }
+inline int SizeOf(PCartesianNode node) {
+  return node ? node->Count : 0;
+}
 
 inline void Recompute(PCartesianNode node) {
   node->Count = SizeOf(node->Left) + SizeOf(node->Right) + 1;
@@ -405,7 +411,9 @@ TCartesianTree::TCartesianTree(bool OwnsObjects, TBinaryTreeRelease Release)
           std::chrono::steady_clock::now().time_since_epoch().count() ^
           reinterpret_cast<uintptr_t>(this))) {}
 
-TCartesianTree::~TCartesianTree() { Clear(); }
+TCartesianTree::~TCartesianTree() {
+  Clear();
+}
 
 void TCartesianTree::InvalidateCaches() {
   fPositionCacheValid = false;

@@ -4,6 +4,8 @@
 // sequence kept as a treap with implicit keys (insert, delete and find by index in
 // logarithmic expected time). A tree releases its items only when it owns its objects.
 
+#include "Platform/Rtl/StringList.h" // TDuplicates, shared with the string lists
+
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -15,10 +17,8 @@ using TBinaryTreeHandler = std::function<void(void* Item)>;
 // Frees one item of an owning tree.
 using TBinaryTreeRelease = std::function<void(void* Item)>;
 
-enum TDuplicates : uint8_t { dupIgnore = 0, dupAccept = 1, dupError = 2 };
-
 class TBinaryTree {
-public:
+ public:
   // With OwnsObjects, every item that leaves the tree (Clear, destruction, removal) is passed
   // to Release; a nil item is skipped. Items are untyped, so the owner says how to free one.
   explicit TBinaryTree(bool OwnsObjects, TBinaryTreeRelease Release = {});
@@ -37,10 +37,10 @@ public:
   void SetOnCompare(TBinaryTreeCompare Value) { fOnCompare = std::move(Value); }
   void SetRelease(TBinaryTreeRelease Value) { fRelease = std::move(Value); }
 
-protected:
+ protected:
   void ReleaseItem(void* Item);
 
-private:
+ private:
   bool fOwns;
   TBinaryTreeCompare fOnCompare;
   TBinaryTreeRelease fRelease;
@@ -58,7 +58,7 @@ struct TRedBlackNode {
 using PRedBlackNode = TRedBlackNode*;
 
 class TRedBlackTree : public TBinaryTree {
-public:
+ public:
   explicit TRedBlackTree(bool OwnsObjects = false, TBinaryTreeRelease Release = {});
   ~TRedBlackTree() override;
 
@@ -85,7 +85,7 @@ public:
   // True when links, count and order hold, and the red-black rules when balanced.
   bool IsConsistent();
 
-private:
+ private:
   void RotateLeft(PRedBlackNode x);
   void RotateRight(PRedBlackNode x);
   void InsertFixup(PRedBlackNode z);
@@ -111,7 +111,7 @@ struct TCartesianNode {
 using PCartesianNode = TCartesianNode*;
 
 class TCartesianTree : public TBinaryTree {
-public:
+ public:
   explicit TCartesianTree(bool OwnsObjects = false, TBinaryTreeRelease Release = {});
   ~TCartesianTree() override;
 
@@ -134,7 +134,7 @@ public:
   // True when the heap order, the subtree counts and the parent links hold.
   bool IsConsistent() const;
 
-private:
+ private:
   void InvalidateCaches();
   void CheckIndex(int Index, int Limit) const;
 

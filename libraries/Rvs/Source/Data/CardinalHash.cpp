@@ -14,7 +14,9 @@ TCardinalHash::TCardinalHash(int BucketCount) {
   fCounts.assign(size_t(BucketCount), 0);
 }
 
-TCardinalHash::~TCardinalHash() { Clear(); }
+TCardinalHash::~TCardinalHash() {
+  Clear();
+}
 
 void TCardinalHash::Clear() {
   for (int i = fBucketCount - 1; i >= 0; --i) {
@@ -77,8 +79,7 @@ void TCardinalHash::Put(uint32_t Key, void* Value) {
   int& count = fCounts[size_t(bucket)];
   if (int(entries.size()) <= count)
     entries.resize(entries.size() + 16);
-  std::move_backward(entries.begin() + index, entries.begin() + count,
-                     entries.begin() + count + 1);
+  std::move_backward(entries.begin() + index, entries.begin() + count, entries.begin() + count + 1);
   entries[size_t(index)] = {Key, Value};
   ++count;
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 class TCardinalHash {
-public:
+ public:
   // BucketCount below 2 gives one bucket; otherwise it must be a power of two.
   explicit TCardinalHash(int BucketCount);
   ~TCardinalHash();
@@ -26,7 +26,7 @@ public:
   // True when every key lies in its bucket, in strictly ascending order.
   bool IsConsistent() const;
 
-private:
+ private:
   struct TEntry {
     uint32_t Key;
     void* Value;

@@ -3,13 +3,17 @@
 #include "Platform/Rtl/Exception.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
 namespace {
 
-[[noreturn]] void AssertionFailed(const QString& text) { throw EAssertionFailed(text); }
+[[noreturn]] void AssertionFailed(const QString& text) {
+  throw EAssertionFailed(text);
+}
 
 void Unregister(std::vector<TListEnumeratorState*>& enums, TListEnumeratorState* state) {
   auto it = std::find(enums.begin(), enums.end(), state);
@@ -128,7 +132,8 @@ constexpr int kGuardFloor = 1073741824;
 constexpr int kJoinBelow = 256;
 constexpr int kMaxDequeCapacity = 1073741823;
 
-bool gRememberLastNode = true;
+// Read by comparisons running on sorting threads; set by the GUI thread between sorts.
+std::atomic<bool> gRememberLastNode{true};
 
 } // namespace
 
@@ -427,20 +432,30 @@ int TDeque::AddFirst(void* Item) {
 
 void TDeque::Insert(int Index, void* Item) {
   if (Index < 0 || Index > fCount)
-    AssertionFailed(
-        QString::asprintf("TDeque.Insert(%d): index out of range 0-%d", Index, fCount));
+    AssertionFailed(QString::asprintf("TDeque.Insert(%d): index out of range 0-%d", Index, fCount));
   if (fCount == fCapacity)
     Grow();
   void** list = fList.get();
+  // The shorter side moves by one slot: one block move unless it crosses the wrap point.
   if (Index >= fCount / 2) {
     // The items after Index shift one slot towards the end.
-    for (int i = fCount; i > Index; --i)
-      list[Slot(i)] = list[Slot(i - 1)];
+    const int start = Slot(Index);
+    const int moved = fCount - Index;
+    if (start + moved < fCapacity) {
+      std::memmove(list + start + 1, list + start, sizeof(void*) * size_t(moved));
+    } else {
+      for (int i = fCount; i > Index; --i)
+        list[Slot(i)] = list[Slot(i - 1)];
+    }
   } else {
     // The items before Index shift one slot towards the front.
     fHead = fHead == 0 ? fCapacity - 1 : fHead - 1;
-    for (int i = 0; i < Index; ++i)
-      list[Slot(i)] = list[Slot(i + 1)];
+    if (fHead + Index < fCapacity) {
+      std::memmove(list + fHead, list + fHead + 1, sizeof(void*) * size_t(Index));
+    } else {
+      for (int i = 0; i < Index; ++i)
+        list[Slot(i)] = list[Slot(i + 1)];
+    }
   }
   list[Slot(Index)] = Item;
   ++fCount;
@@ -452,11 +467,21 @@ void TDeque::Delete(int Index) {
         QString::asprintf("TDeque.Delete(%d): index out of range 0-%d", Index, fCount - 1));
   void** list = fList.get();
   if (Index >= fCount / 2) {
-    for (int i = Index; i < fCount - 1; ++i)
-      list[Slot(i)] = list[Slot(i + 1)];
+    const int start = Slot(Index);
+    const int moved = fCount - 1 - Index;
+    if (start + moved < fCapacity) {
+      std::memmove(list + start, list + start + 1, sizeof(void*) * size_t(moved));
+    } else {
+      for (int i = Index; i < fCount - 1; ++i)
+        list[Slot(i)] = list[Slot(i + 1)];
+    }
   } else {
-    for (int i = Index; i > 0; --i)
-      list[Slot(i)] = list[Slot(i - 1)];
+    if (fHead + Index < fCapacity) {
+      std::memmove(list + fHead + 1, list + fHead, sizeof(void*) * size_t(Index));
+    } else {
+      for (int i = Index; i > 0; --i)
+        list[Slot(i)] = list[Slot(i - 1)];
+    }
     fHead = fHead + 1 == fCapacity ? 0 : fHead + 1;
   }
   --fCount;
@@ -515,7 +540,7 @@ int TDeque::IndexOf(void* Item) const {
     return -1;
   const int firstPart = std::min(fCount, fCapacity - fHead);
   for (int i = 0; i < firstPart; ++i)
-    if (fList[size_t(fHead + i)] == Item)
+    if (fList[size_t(fHead) + size_t(i)] == Item)
       return i;
   for (int i = 0; i < fCount - firstPart; ++i)
     if (fList[size_t(i)] == Item)
@@ -594,8 +619,12 @@ void TDeque::Clear() {
 // ---------------------------------------------------------------------------------------------
 // TUnrolledSkipList
 
-void SetSkipListRememberLastNode(bool Value) { gRememberLastNode = Value; }
-bool SkipListRememberLastNode() { return gRememberLastNode; }
+void SetSkipListRememberLastNode(bool Value) {
+  gRememberLastNode.store(Value);
+}
+bool SkipListRememberLastNode() {
+  return gRememberLastNode.load();
+}
 
 TUnrolledSkipListEnumerator::TUnrolledSkipListEnumerator(TUnrolledSkipList* Items,
                                                          TListEnumeratorDirection Order) {
@@ -719,8 +748,10 @@ TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::Search(int Index, TPath& 
 }
 
 TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::BucketFor(int Index, int& Offset) {
-  if (gRememberLastNode && fCache && Index >= fCacheOffset &&
-      Index < fCacheOffset + fCache->List.Count()) {
+  // With the switch off, reads write nothing, so comparisons on several sorting threads may
+  // read the list at once.
+  const bool remember = gRememberLastNode.load(std::memory_order_relaxed);
+  if (remember && fCache && Index >= fCacheOffset && Index < fCacheOffset + fCache->List.Count()) {
     Offset = Index - fCacheOffset;
     return fCache;
   }
@@ -728,10 +759,12 @@ TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::BucketFor(int Index, int&
   TSkipListBucket* bucket = Search(Index, path);
   Offset = Index - path.Rank[0];
   if (Offset < 0 || Offset >= bucket->List.Count())
-    AssertionFailed(QString::asprintf("TSmartList.BucketFor(%d): index out of range 0-%d", Index,
-                                      fCount - 1));
-  fCache = bucket;
-  fCacheOffset = path.Rank[0];
+    AssertionFailed(
+        QString::asprintf("TSmartList.BucketFor(%d): index out of range 0-%d", Index, fCount - 1));
+  if (remember) {
+    fCache = bucket;
+    fCacheOffset = path.Rank[0];
+  }
   return bucket;
 }
 
@@ -867,11 +900,12 @@ void TUnrolledSkipList::JoinNext(TSkipListBucket* Bucket, int Position) {
   Unlink(next, pred);
 }
 
-void TUnrolledSkipList::Delete(int Index) {
+void* TUnrolledSkipList::Delete(int Index) {
   CheckIndex(Index, fCount - 1, "TSmartList.Delete(%d): index out of range 0-%d");
   TPath path;
   TSkipListBucket* x = Search(Index, path);
   const int offset = Index - path.Rank[0];
+  void* item = x->List.Get(offset);
   const int position = path.Rank[0];
   const bool empties = x->List.Count() == 1 && !(x == fFirst && x == fLast);
   TSkipListBucket* pred[kMaxLevel];
@@ -885,7 +919,7 @@ void TUnrolledSkipList::Delete(int Index) {
   fCache = nullptr;
   if (empties) {
     Unlink(x, pred);
-    return;
+    return item;
   }
   if (x->List.Count() < kJoinBelow) {
     TSkipListBucket* next = x->Level[0].Next;
@@ -895,6 +929,7 @@ void TUnrolledSkipList::Delete(int Index) {
     else if (prev && prev->List.Count() + x->List.Count() <= kBucketCapacity)
       JoinNext(prev, position - prev->List.Count());
   }
+  return item;
 }
 
 void* TUnrolledSkipList::Get(int Index) {
@@ -1055,7 +1090,9 @@ bool TUnrolledSkipList::IsConsistent() const {
 namespace {
 void* const kEmptySlot = nullptr;
 void* const kDeletedSlot = reinterpret_cast<void*>(uintptr_t(1));
-inline bool Stored(void* slot) { return reinterpret_cast<uintptr_t>(slot) > 1; }
+inline bool Stored(void* slot) {
+  return reinterpret_cast<uintptr_t>(slot) > 1;
+}
 } // namespace
 
 TPointerSet::TPointerSet(int InitialSize) {
@@ -1190,8 +1227,8 @@ void TPointerSet::ForEach(const TForEachCallback& Callback) {
 
 void* TPointerSet::GetItem(int Index) {
   if (Index < 0 || Index >= fCount)
-    throw Exception(QString::asprintf("Invalid index in TPointerSet.GetItem(%d). Valid range %d..%d",
-                                      Index, 0, fCount - 1));
+    throw Exception(QString::asprintf(
+        "Invalid index in TPointerSet.GetItem(%d). Valid range %d..%d", Index, 0, fCount - 1));
   int slot;
   if (fCachedIndex >= 0 && Index == fCachedIndex) {
     slot = fCachedSlot;

@@ -16,7 +16,7 @@
 enum TListEnumeratorDirection { ledForward, ledReverse };
 
 class IListEnumerator {
-public:
+ public:
   virtual ~IListEnumerator() = default;
   virtual void* GetCurrent() const = 0;
   void* Current() const { return GetCurrent(); }
@@ -38,13 +38,13 @@ struct TListEnumeratorState {
 class TSmartList;
 
 class TSmartListEnumerator : public IListEnumerator {
-public:
+ public:
   TSmartListEnumerator(TSmartList* Items, TListEnumeratorDirection Order);
   ~TSmartListEnumerator() override;
   void* GetCurrent() const override;
   bool MoveNext() override;
 
-private:
+ private:
   friend class TSmartList;
   TListEnumeratorState fState;
 };
@@ -53,7 +53,7 @@ private:
 // BucketReleaseLength items or fewer is joined into a neighbour. There is always at least one
 // bucket, and only a lone bucket may be empty.
 class TSmartList {
-public:
+ public:
   TSmartList(int aBucketDefaultLength, int aBucketReleaseLength);
   ~TSmartList();
   TSmartList(const TSmartList&) = delete;
@@ -77,7 +77,7 @@ public:
   // True when counts, links and bucket sizes hold.
   bool IsConsistent() const;
 
-private:
+ private:
   friend class TSmartListEnumerator;
   struct TListBucket {
     std::vector<void*> Items;
@@ -101,7 +101,7 @@ private:
 
 // A ring buffer with indexed access: item i lies in slot (Head + i) mod Capacity.
 class TDeque {
-public:
+ public:
   TDeque() = default;
   virtual ~TDeque();
   TDeque(const TDeque&) = delete;
@@ -139,7 +139,7 @@ public:
   void CopyItems(int Index, int Count, void** Dest) const;
   virtual void Clear();
 
-private:
+ private:
   void Grow();
   int Slot(int Index) const {
     const int slot = fHead + Index;
@@ -157,18 +157,19 @@ private:
 class TUnrolledSkipList;
 
 class TUnrolledSkipListEnumerator : public IListEnumerator {
-public:
+ public:
   TUnrolledSkipListEnumerator(TUnrolledSkipList* Items, TListEnumeratorDirection Order);
   ~TUnrolledSkipListEnumerator() override;
   void* GetCurrent() const override;
   bool MoveNext() override;
 
-private:
+ private:
   friend class TUnrolledSkipList;
   TListEnumeratorState fState;
 };
 
-// The one-bucket position cache of every skip list, on at start.
+// The one-bucket position cache of every skip list, on at start. Switch it off while
+// comparisons on sorting threads read a skip list: with it off, reads write nothing.
 void SetSkipListRememberLastNode(bool Value);
 bool SkipListRememberLastNode();
 
@@ -176,7 +177,7 @@ bool SkipListRememberLastNode();
 // forward at 1..10 levels; the width of a link counts the items from the bucket's first item
 // up to the bucket it reaches. Links that reach the trailer carry a guard width instead.
 class TUnrolledSkipList {
-public:
+ public:
   static constexpr int kMaxLevel = 10;
   static constexpr int kBucketCapacity = 1024;
   static constexpr int kBucketLimit = 1280;
@@ -189,7 +190,8 @@ public:
   int Count() const { return fCount; }
   int Add(void* Item);
   void Insert(int Index, void* Item);
-  void Delete(int Index);
+  // Gives the removed item.
+  void* Delete(int Index);
   void* Get(int Index);
   void Put(int Index, void* Item);
   void* operator[](int Index) { return Get(Index); }
@@ -202,7 +204,7 @@ public:
   bool IsConsistent() const;
   int BucketCount() const;
 
-private:
+ private:
   friend class TUnrolledSkipListEnumerator;
   struct TSkipListBucket;
   struct TBucketLevel {
@@ -251,7 +253,7 @@ using TForEachCallback = std::function<void(void* Item)>;
 // An open-addressing hash set of pointers with linear probing. A slot holds 0 (empty),
 // 1 (deleted) or an item, so the pointers 0 and 1 cannot be stored.
 class TPointerSet {
-public:
+ public:
   explicit TPointerSet(int InitialSize = 0);
   TPointerSet(const TPointerSet&) = delete;
   TPointerSet& operator=(const TPointerSet&) = delete;
@@ -272,7 +274,7 @@ public:
   void* operator[](int Index) { return GetItem(Index); }
   void Clear();
 
-private:
+ private:
   uint32_t Home(void* Item) const;
   void Rehash(int NewSize);
   void Shrink();

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -21,9 +23,13 @@ constexpr int kMaxThreads = 16;
 std::atomic<int> gMaxSortingThreads{0};
 
 // Doubles a galloping offset, saturating at `limit` instead of overflowing.
-inline int NextOffset(int ofs, int limit) { return ofs > (INT_MAX - 1) / 2 ? limit : ofs * 2 + 1; }
+inline int NextOffset(int ofs, int limit) {
+  return ofs > (INT_MAX - 1) / 2 ? limit : ofs * 2 + 1;
+}
 
-void ReverseRange(void** a, int lo, int hi) { std::reverse(a + lo, a + hi); }
+void ReverseRange(void** a, int lo, int hi) {
+  std::reverse(a + lo, a + hi);
+}
 
 // Length of the run at a[lo..hi) (hi exclusive); a strictly descending run is reversed.
 int CountRunAndMakeAscending(void** a, int lo, int hi, TComparator c) {
@@ -526,13 +532,51 @@ bool IsSorted(const TPointerList& Items, int Lo, int Hi, TComparator Comparer) {
   return true;
 }
 
-void SetMaxSortingThreads(int Value) { gMaxSortingThreads.store(Value); }
+void SetMaxSortingThreads(int Value) {
+  gMaxSortingThreads.store(Value);
+}
 
 int MaxSortingThreads() {
   const int value = gMaxSortingThreads.load();
   if (value >= 1)
     return value;
   return std::max(1, int(std::thread::hardware_concurrency()));
+}
+
+int MaxSortingThreadsSwitch(const std::vector<std::string>& Arguments) {
+  static constexpr std::string_view kName = "maxsortingthreads";
+  for (size_t i = 0; i < Arguments.size(); ++i) {
+    const std::string& argument = Arguments[i];
+    if (argument.size() != kName.size() + 1 || (argument[0] != '-' && argument[0] != '/'))
+      continue;
+    bool matches = true;
+    for (size_t k = 0; k < kName.size() && matches; ++k) {
+      char ch = argument[k + 1];
+      if (ch >= 'A' && ch <= 'Z')
+        ch = char(ch - 'A' + 'a');
+      matches = ch == kName[k];
+    }
+    if (!matches)
+      continue;
+    if (i + 1 == Arguments.size())
+      return 0;
+    const std::string& text = Arguments[i + 1];
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+')
+      ++first;
+    int value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last && first != last ? value : 0;
+  }
+  return 0;
+}
+
+void InitMaxSortingThreads(int argc, const char* const* argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments.emplace_back(argv[i]);
+  SetMaxSortingThreads(MaxSortingThreadsSwitch(arguments));
 }
 
 int SortingThreadCount(int Count, int MaximumThreadCount) {
@@ -548,9 +592,11 @@ int SortingThreadCount(int Count, int MaximumThreadCount) {
 // Parallel sort. Thread i sorts its block, then the blocks are merged in a tree: at step 2, 4,
 // 8, ... the threads first..last of a group merge the group's lower half (already merged,
 // described by task `first`) with its upper half (task `last`). The group's last thread
-// splits the merge into one independent piece per thread; every thread then merges its own
-// piece. All threads meet at a barrier before each split and before each round of pieces, so
-// a split sees finished blocks and no piece starts before its split is laid out.
+// splits the merge into one independent piece per thread and gives each piece its place;
+// every thread then moves its own piece there and merges it. All threads meet at barriers:
+// before each split (the blocks are finished), after it (the pieces are known), and between
+// reading the pieces out and writing them to their places (no piece is overwritten before
+// it is read). After the last merge every thread checks that its piece is in order.
 //
 // A failure in any thread is recorded (the first one wins) and every thread skips the work
 // that is left but still passes every barrier, so none is left waiting; the caller joins the
@@ -565,6 +611,10 @@ struct TSortingTask {
   int Len1 = 0;
   int Base2 = 0;
   int Len2 = 0;
+  // Where the piece goes (its A part, then its B part), and which parts must move there.
+  int Dest = 0;
+  bool MoveA = false;
+  bool MoveB = false;
 };
 
 struct TSortingTasks {
@@ -577,6 +627,7 @@ struct TSortingTasks {
   TSortingTask Threads[kMaxThreads];
   std::barrier<> Barrier;
   std::atomic<bool> Failed{false};
+  std::atomic<bool> NotSorted{false};
   std::mutex ErrorLock;
   std::exception_ptr Error;
 
@@ -665,39 +716,47 @@ void SplitMerge(TSortingTasks& tasks, int first, int last) {
   check(sumA + t[first].Len1 == len1 && sumB + t[last].Len2 == len2,
         "SplitMerge: pieces do not cover both blocks");
 
-  // Lay the pieces out side by side: A0 B0 A1 B1 ... A(k-1) B(k-1). A0 and the last B part
-  // are in place; every other B part moves down, never past an item not yet moved.
-  if (sumB > 0) {
-    std::vector<void*> aParts(a + t[first + 1].Base1, a + lo1 + len1);
-    int dest = lo1 + t[first].Len1;
-    int fromTmp = 0;
-    for (int j = first; j <= last; ++j) {
-      TSortingTask& task = t[j];
-      if (j > first) {
-        std::memcpy(a + dest, aParts.data() + fromTmp, sizeof(void*) * size_t(task.Len1));
-        fromTmp += task.Len1;
-        task.Base1 = dest;
-        dest += task.Len1;
-      }
-      if (j < last) {
-        std::memmove(a + dest, a + task.Base2, sizeof(void*) * size_t(task.Len2));
-      }
-      task.Base2 = dest;
-      dest += task.Len2;
-    }
-  } else {
-    for (int j = first; j < last; ++j)
-      t[j].Base2 = t[j].Base1 + t[j].Len1;
-  }
-  int expected = lo1;
+  // The pieces go side by side: A0 B0 A1 B1 ... A(k-1) B(k-1). A0 and the last B part are in
+  // place already; when no piece but the last holds B items, every piece is.
+  int dest = lo1;
   for (int j = first; j <= last; ++j) {
-    check(t[j].Base1 == expected && t[j].Base1 + t[j].Len1 == t[j].Base2,
-          "SplitMerge: pieces leave a gap");
-    expected = t[j].Base2 + t[j].Len2;
-    t[j].Lo = lo1;
-    t[j].Count = len1 + len2;
+    TSortingTask& task = t[j];
+    task.Dest = dest;
+    task.MoveA = sumB > 0 && j > first;
+    task.MoveB = sumB > 0 && j < last && task.Len2 > 0;
+    dest += task.Len1 + task.Len2;
+    task.Lo = lo1;
+    task.Count = len1 + len2;
   }
-  check(expected == lo2 + len2, "SplitMerge: pieces leave a gap");
+  check(dest == endB && t[first].Dest == lo1 && t[last].Dest + t[last].Len1 + t[last].Len2 == endB,
+        "SplitMerge: pieces leave a gap");
+}
+
+// Reads the parts of this thread's piece that must move into `buffer`.
+void ReadPiece(TSortingTasks& tasks, int index, std::vector<void*>& buffer) {
+  const TSortingTask& task = tasks.Threads[index];
+  void* const* a = tasks.Items.data();
+  buffer.clear();
+  if (task.MoveA)
+    buffer.insert(buffer.end(), a + task.Base1, a + task.Base1 + task.Len1);
+  if (task.MoveB)
+    buffer.insert(buffer.end(), a + task.Base2, a + task.Base2 + task.Len2);
+}
+
+// Writes the moved parts to the piece's place; afterwards Base1 + Len1 = Base2.
+void WritePiece(TSortingTasks& tasks, int index, const std::vector<void*>& buffer) {
+  TSortingTask& task = tasks.Threads[index];
+  void** a = tasks.Items.data();
+  size_t from = 0;
+  if (task.MoveA) {
+    std::memcpy(a + task.Dest, buffer.data(), sizeof(void*) * size_t(task.Len1));
+    from = size_t(task.Len1);
+  }
+  if (task.MoveB)
+    std::memcpy(a + task.Dest + task.Len1, buffer.data() + from, sizeof(void*) * size_t(task.Len2));
+  task.Base1 = task.Dest;
+  task.Base2 = task.Dest + task.Len1;
+  task.MoveA = task.MoveB = false;
 }
 
 void RunMergePiece(TSortingTasks& tasks, int index) {
@@ -706,12 +765,23 @@ void RunMergePiece(TSortingTasks& tasks, int index) {
     MergeAdjacentRuns(tasks.Items, task.Base1, task.Len1, task.Base2, task.Len2, tasks.Comparer);
 }
 
-void RunSortingThread(TSortingTasks& tasks, int index) noexcept {
+// After the last merge the pieces tile the range: each thread checks its own piece and the
+// step from the item before it.
+void CheckPiece(TSortingTasks& tasks, int index, int lo) {
+  const TSortingTask& task = tasks.Threads[index];
+  const int first = std::max(task.Base1 - 1, lo);
+  const int last = task.Base2 + task.Len2 - 1;
+  if (!IsSorted(tasks.Items, first, last, tasks.Comparer))
+    tasks.NotSorted.store(true);
+}
+
+void RunSortingThread(TSortingTasks& tasks, int index, int lo) noexcept {
   const TSortingTask& own = tasks.Threads[index];
   tasks.Guarded([&] { TimSort(tasks.Items, own.Lo, own.Lo + own.Count - 1, tasks.Comparer); });
   int p = 1;
   while (p < tasks.ThreadCount)
     p *= 2;
+  std::vector<void*> buffer;
   for (int step = 2; step <= p; step *= 2) {
     const Group group = GroupAt(step, index, tasks.ThreadCount);
     tasks.Barrier.arrive_and_wait();
@@ -719,8 +789,17 @@ void RunSortingThread(TSortingTasks& tasks, int index) noexcept {
       tasks.Guarded([&] { SplitMerge(tasks, group.First, group.Last); });
     tasks.Barrier.arrive_and_wait();
     if (group.Active)
-      tasks.Guarded([&] { RunMergePiece(tasks, index); });
+      tasks.Guarded([&] { ReadPiece(tasks, index, buffer); });
+    tasks.Barrier.arrive_and_wait();
+    if (group.Active) {
+      tasks.Guarded([&] {
+        WritePiece(tasks, index, buffer);
+        RunMergePiece(tasks, index);
+      });
+    }
   }
+  tasks.Barrier.arrive_and_wait();
+  tasks.Guarded([&] { CheckPiece(tasks, index, lo); });
 }
 
 void CheckSorted(const TPointerList& items, int lo, int hi, TComparator comparer) {
@@ -751,7 +830,7 @@ void ParallelSort(TPointerList& Items, int Lo, int Hi, TComparator Comparer,
   workers.reserve(size_t(threadCount - 1));
   for (int i = 0; i < threadCount - 1; ++i) {
     try {
-      workers.emplace_back(RunSortingThread, std::ref(tasks), i);
+      workers.emplace_back(RunSortingThread, std::ref(tasks), i, Lo);
     } catch (...) {
       // Threads that could not start never reach the barrier: stand in for them.
       tasks.Fail(std::current_exception());
@@ -760,7 +839,7 @@ void ParallelSort(TPointerList& Items, int Lo, int Hi, TComparator Comparer,
       break;
     }
   }
-  RunSortingThread(tasks, threadCount - 1);
+  RunSortingThread(tasks, threadCount - 1, Lo);
   for (std::thread& worker : workers)
     worker.join();
   if (tasks.Error)
@@ -768,5 +847,5 @@ void ParallelSort(TPointerList& Items, int Lo, int Hi, TComparator Comparer,
 
   const TSortingTask& whole = tasks.Threads[threadCount - 1];
   check(whole.Lo == Lo && whole.Count == count, "ParallelSort: the last task covers the range");
-  CheckSorted(Items, Lo, Hi, Comparer);
+  check(!tasks.NotSorted.load(), "Not sorted list after sorting!");
 }

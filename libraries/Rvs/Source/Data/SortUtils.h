@@ -6,6 +6,7 @@
 #include "Platform/Rtl/Exception.h"
 
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -18,13 +19,10 @@ TT_DECLARE_EXCEPTION(EInvalidArgument, Exception)
 // positive when after. It refers to a callable without owning it, so it is valid only while
 // that callable lives (a lambda passed straight to a sort call lives for the whole call).
 class TComparator {
-public:
+ public:
   TComparator() = default;
-  TComparator(int (*function)(void*, void*))
-      : object_(reinterpret_cast<void*>(function)),
-        call_([](void* object, void* item1, void* item2) -> int {
-          return reinterpret_cast<int (*)(void*, void*)>(object)(item1, item2);
-        }) {}
+  // A plain function is called directly: one indirect call per comparison, not two.
+  TComparator(int (*function)(void*, void*)) : function_(function) {}
   template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TComparator> &&
                                               !std::is_function_v<std::remove_reference_t<F>>>>
   TComparator(F&& f)
@@ -33,10 +31,13 @@ public:
           return (*static_cast<std::remove_reference_t<F>*>(object))(item1, item2);
         }) {}
 
-  int operator()(void* item1, void* item2) const { return call_(object_, item1, item2); }
-  explicit operator bool() const { return call_ != nullptr; }
+  int operator()(void* item1, void* item2) const {
+    return function_ ? function_(item1, item2) : call_(object_, item1, item2);
+  }
+  explicit operator bool() const { return function_ != nullptr || call_ != nullptr; }
 
-private:
+ private:
+  int (*function_)(void*, void*) = nullptr;
   void* object_ = nullptr;
   int (*call_)(void*, void*, void*) = nullptr;
 };
@@ -66,9 +67,17 @@ void MergeAdjacentRuns(TPointerList& Items, int Base1, int Len1, int Base2, int 
 void SetMaxSortingThreads(int Value);
 int MaxSortingThreads();
 
+// The value of the "maxsortingthreads" switch in the program's arguments (the program name
+// excluded): an argument of "-" or "/" and the name in any ASCII case, its value the next
+// argument as a decimal integer. The first such switch decides; 0 when it is absent, given
+// last or followed by no integer.
+int MaxSortingThreadsSwitch(const std::vector<std::string>& Arguments);
+// SetMaxSortingThreads from the switch in argv[1..argc-1].
+void InitMaxSortingThreads(int argc, const char* const* argv);
+
 // The state of one TimSort of one range: the pending run stack and the merge buffer.
 class TTimSort {
-public:
+ public:
   TTimSort(TPointerList& Items, int Len, TComparator Comparer);
   ~TTimSort();
   TTimSort(const TTimSort&) = delete;
@@ -86,7 +95,7 @@ public:
   void MergeLo(int Base1, int Len1, int Base2, int Len2);
   void MergeHi(int Base1, int Len1, int Base2, int Len2);
 
-private:
+ private:
   void MergeAt(int i);
 
   TPointerList& fItems;

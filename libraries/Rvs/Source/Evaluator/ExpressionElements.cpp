@@ -114,7 +114,7 @@ void SubstituteNull(Variant& value, TVarType other) {
 
 // The being-evaluated mark of a variable, removed on every exit.
 class EvaluatingMark {
-public:
+ public:
   explicit EvaluatingMark(uint8_t& flags, uint8_t bit) : flags_(flags), bit_(bit) {
     flags_ |= bit_;
   }
@@ -122,7 +122,7 @@ public:
   EvaluatingMark(const EvaluatingMark&) = delete;
   EvaluatingMark& operator=(const EvaluatingMark&) = delete;
 
-private:
+ private:
   uint8_t& flags_;
   uint8_t bit_;
 };
@@ -132,7 +132,9 @@ private:
 TExpressionVariable::TExpressionVariable(QString name, ExpressionProviderPtr provider, int index)
     : index_(index), name_(std::move(name)), provider_(std::move(provider)) {}
 
-bool TExpressionVariable::Contains(const QString& name) { return SameAsciiName(name, name_); }
+bool TExpressionVariable::Contains(const QString& name) {
+  return SameAsciiName(name, name_);
+}
 
 Variant TExpressionVariable::Get_Value() {
   if (!provider_)
@@ -167,6 +169,7 @@ bool TExpressionFunction::Contains(const QString& name) {
 Variant TExpressionFunction::Get_Value() {
   if (!library_)
     return TExpressionVariable::Get_Value();
+  arguments_.Forget();
   if (!library_->CheckArguments(index_, &arguments_))
     throw EExpressionError(QStringLiteral("Invalid arguments for function \"%1\"").arg(name_));
   return library_->Evaluate(index_, &arguments_);

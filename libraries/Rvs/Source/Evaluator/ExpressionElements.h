@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class TExpressionElement : public IExpressionEvaluator {
-public:
+ public:
   bool Contains(const QString&) override { return false; }
   Variant Get_Value() override { return Variant(); }
   void Position(void*) override {}
@@ -14,19 +14,19 @@ public:
 };
 
 class TExpressionConstant : public TExpressionElement {
-public:
+ public:
   explicit TExpressionConstant(Variant value) : value_(std::move(value)) {}
   Variant Get_Value() override { return value_; }
   void Set_Value(const Variant& value) override { value_ = value; }
 
-private:
+ private:
   Variant value_;
 };
 
 // A provider variable. Its value is read from the provider at most once between two
 // Position calls.
 class TExpressionVariable : public TExpressionElement {
-public:
+ public:
   TExpressionVariable(QString name, ExpressionProviderPtr provider, int index);
   bool Contains(const QString& name) override;
   Variant Get_Value() override;
@@ -35,7 +35,7 @@ public:
   const QString& Name() const { return name_; }
   int Index() const { return index_; }
 
-protected:
+ protected:
   enum : uint8_t { kCached = 1, kEvaluating = 2 };
 
   int index_;
@@ -47,7 +47,7 @@ protected:
 
 // A library function; its provider is the library. Results are not cached.
 class TExpressionFunction : public TExpressionVariable {
-public:
+ public:
   TExpressionFunction(QString name, const ExpressionLibraryPtr& library, int index);
   bool Contains(const QString& name) override;
   Variant Get_Value() override;
@@ -55,13 +55,13 @@ public:
 
   TExpressionArguments& Arguments() { return arguments_; }
 
-private:
+ private:
   IExpressionLibrary* library_; // the provider seen as a library; owned through provider_
   TExpressionArguments arguments_;
 };
 
 class TExpressionOperator : public TExpressionElement {
-public:
+ public:
   TExpressionOperator(TOperatorType type, ExpressionEvaluatorPtr left,
                       ExpressionEvaluatorPtr right);
   // Looks into both operands, so a host learns whether a formula refers to a name.
@@ -73,7 +73,7 @@ public:
   const ExpressionEvaluatorPtr& Left() const { return left_; }
   const ExpressionEvaluatorPtr& Right() const { return right_; }
 
-private:
+ private:
   TOperatorType type_;
   ExpressionEvaluatorPtr left_;
   ExpressionEvaluatorPtr right_;

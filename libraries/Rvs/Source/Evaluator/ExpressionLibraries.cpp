@@ -6,11 +6,14 @@
 #include "Platform/Rtl/Format.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
 
-bool IsText(TVarType t) { return t == varOleStr || t == varString || t == varUString; }
+bool IsText(TVarType t) {
+  return t == varOleStr || t == varString || t == varUString;
+}
 
 bool IsInteger(TVarType t) {
   switch (t) {
@@ -31,19 +34,25 @@ bool IsReal(TVarType t) {
   return t == varSingle || t == varDouble || t == varCurrency || VarTypeIsFixed(t);
 }
 
-bool IsNumeric(TVarType t) { return IsInteger(t) || IsReal(t); }
+bool IsNumeric(TVarType t) {
+  return IsInteger(t) || IsReal(t);
+}
 
-int ArgCount(const TExpressionArguments* arguments) { return arguments ? arguments->Count() : 0; }
+int ArgCount(const TExpressionArguments* arguments) {
+  return arguments ? arguments->Count() : 0;
+}
 
 Variant Arg(const TExpressionArguments* arguments, int index) {
-  return arguments->Items(index)->Get_Value();
+  return arguments->Value(index);
 }
 
 TVarType ArgType(const TExpressionArguments* arguments, int index) {
   return Arg(arguments, index).VarType();
 }
 
-QString BooleanText(bool value) { return value ? QStringLiteral("Y") : QStringLiteral("N"); }
+QString BooleanText(bool value) {
+  return value ? QStringLiteral("Y") : QStringLiteral("N");
+}
 
 // Characters up to code 32 count as white space and control characters.
 QString TrimText(const QString& text) {
@@ -197,11 +206,14 @@ Variant TMathLibrary::Evaluate(int index, const TExpressionArguments* arguments)
     if (integer)
       return Variant(static_cast<long long>(value.AsInt64()));
     const int digits = arguments->Count() > 1 ? Arg(arguments, 1).AsInteger() : 0;
-    // The factor is single precision; the scaled value is written without decimals (half
-    // away from zero on its decimal digits) and read back.
-    const double factor = static_cast<double>(std::pow(10.0f, float(digits)));
-    const QString whole = FloatToStrF(x * factor, ffFixed, 15, 0, settings_);
-    return Variant(StrToFloat(whole, settings_) / factor);
+    // The scaled value is written without decimals (half away from zero on its decimal
+    // digits) and read back. The factor is an exact power of ten, and a negative digit
+    // count divides by it: 0.01 has no exact binary form, and multiplying by it would
+    // give 1200.0000268 for ROUND(1234.5, -2).
+    const double factor = std::pow(10.0, double(std::abs(digits)));
+    const double scaled = digits >= 0 ? x * factor : x / factor;
+    const double whole = StrToFloat(FloatToStrF(scaled, ffFixed, 15, 0, settings_), settings_);
+    return Variant(digits >= 0 ? whole / factor : whole * factor);
   }
   case mfFloat:
     return Variant(x);
@@ -313,8 +325,7 @@ Variant TStringLibrary::Evaluate(int index, const TExpressionArguments* argument
     const QString text = first.AsString(settings_);
     const qint64 start = Arg(arguments, 1).AsInt64();
     const qint64 count = arguments->Count() > 2 ? Arg(arguments, 2).AsInt64() : text.size();
-    return Variant(index == sfCopy ? CopyText(text, start, count)
-                                   : DeleteText(text, start, count));
+    return Variant(index == sfCopy ? CopyText(text, start, count) : DeleteText(text, start, count));
   }
   case sfPos: {
     const QString needle = first.AsString(settings_);
@@ -331,9 +342,8 @@ Variant TStringLibrary::Evaluate(int index, const TExpressionArguments* argument
     return Variant(FormatFloatPattern(first.AsString(settings_),
                                       Arg(arguments, 1).AsDouble(settings_), settings_));
   case sfFormatCurr:
-    return Variant(FormatFloatPattern(first.AsString(settings_),
-                                      Arg(arguments, 1).AsCurrency(settings_).ToDouble(),
-                                      settings_));
+    return Variant(FormatFloatPattern(
+        first.AsString(settings_), Arg(arguments, 1).AsCurrency(settings_).ToDouble(), settings_));
   case sfFormatDateTime:
     return Variant(FormatDateTime(first.AsString(settings_),
                                   Arg(arguments, 1).AsDateTime(settings_), settings_));
@@ -579,8 +589,8 @@ QString FormatFloatPattern(const QString& format, double value, const FormatSett
   QString exponentText;
   if (p.exponent) {
     int exponent = x == 0 ? 0 : int(std::floor(std::log10(x)));
-    const QString mantissa =
-        FloatToStrF(x / std::pow(10.0, exponent), ffFixed, 15, p.decMax, FormatSettings::Invariant());
+    const QString mantissa = FloatToStrF(x / std::pow(10.0, exponent), ffFixed, 15, p.decMax,
+                                         FormatSettings::Invariant());
     double m = StrToFloat(mantissa, FormatSettings::Invariant());
     if (m >= 10) {
       ++exponent;
@@ -590,9 +600,10 @@ QString FormatFloatPattern(const QString& format, double value, const FormatSett
     QString digits = QString::number(std::abs(exponent));
     while (digits.size() < p.exponentDigits)
       digits.prepend(u'0');
-    exponentText = QStringLiteral("E") +
-                   (exponent < 0 ? QStringLiteral("-") : (p.exponentPlus ? QStringLiteral("+") : QString())) +
-                   digits;
+    exponentText =
+        QStringLiteral("E") +
+        (exponent < 0 ? QStringLiteral("-") : (p.exponentPlus ? QStringLiteral("+") : QString())) +
+        digits;
   }
   const QString fixed = FloatToStrF(x, ffFixed, 15, p.decMax, FormatSettings::Invariant());
   if (fixed.contains(u'E'))

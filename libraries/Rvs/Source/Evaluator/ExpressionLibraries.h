@@ -7,7 +7,7 @@
 #include "Expressions.h"
 
 class TExpressionLibrary : public IExpressionLibrary {
-public:
+ public:
   QString Name;
   QString Description;
   QString Vendor;
@@ -29,31 +29,31 @@ public:
 
 // A table-driven library: names in index order.
 class TNamedExpressionLibrary : public TExpressionLibrary {
-public:
+ public:
   int GetCount() override { return int(names_.size()); }
   QString Get_Items(int index) override;
 
-protected:
+ protected:
   explicit TNamedExpressionLibrary(std::initializer_list<const char*> names);
 
-private:
+ private:
   std::vector<QString> names_;
 };
 
 // Int, Frac, SQRT, Abs, Sin, Cos, Tan, Atn, Exp, Ln, Round, Min, Max, Float.
 class TMathLibrary : public TNamedExpressionLibrary {
-public:
+ public:
   explicit TMathLibrary(const FormatSettings& settings = FormatSettings::Invariant());
   bool CheckArguments(int index, const TExpressionArguments* arguments) override;
   Variant Evaluate(int index, const TExpressionArguments* arguments) override;
 
-private:
+ private:
   FormatSettings settings_;
 };
 
 // True, False, Date, Pi, Null, Time.
 class TConstantLibrary : public TNamedExpressionLibrary {
-public:
+ public:
   TConstantLibrary();
   bool CheckArguments(int index, const TExpressionArguments* arguments) override;
   Variant Evaluate(int index, const TExpressionArguments* arguments) override;
@@ -62,18 +62,18 @@ public:
 // Trim, Len, Upper, Lower, Proper, Copy, Delete, Pos, Str, FormatFloat, FormatCurr,
 // FormatDateTime. Numbers and dates are written with `settings`.
 class TStringLibrary : public TNamedExpressionLibrary {
-public:
+ public:
   explicit TStringLibrary(const FormatSettings& settings = FormatSettings::Invariant());
   bool CheckArguments(int index, const TExpressionArguments* arguments) override;
   Variant Evaluate(int index, const TExpressionArguments* arguments) override;
 
-private:
+ private:
   FormatSettings settings_;
 };
 
 // Year, Month, Day, DMY, YMD, Now, Today, Yesterday, Tomorrow.
 class TDateTimeLibrary : public TNamedExpressionLibrary {
-public:
+ public:
   TDateTimeLibrary();
   bool CheckArguments(int index, const TExpressionArguments* arguments) override;
   Variant Evaluate(int index, const TExpressionArguments* arguments) override;
@@ -81,7 +81,7 @@ public:
 
 // NOT, IIF, NVL.
 class TGeneralLibrary : public TNamedExpressionLibrary {
-public:
+ public:
   TGeneralLibrary();
   bool CheckArguments(int index, const TExpressionArguments* arguments) override;
   Variant Evaluate(int index, const TExpressionArguments* arguments) override;

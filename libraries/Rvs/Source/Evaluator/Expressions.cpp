@@ -4,6 +4,7 @@
 
 #include "Platform/Rtl/DateTime.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -28,19 +29,25 @@ struct Lexeme {
 
 // Tried in this order: longer symbols before their prefixes.
 constexpr Lexeme kLexemes[] = {
-    {u"<<", 2, zopShl, 7},           {u"SHL", 3, zopShl, 7},         {u">>", 2, zopShr, 7},
-    {u"SHR", 3, zopShr, 7},          {u"<>", 2, zopUnequal, 1},      {u"!=", 2, zopUnequal, 1},
-    {u"<=", 2, zopLessOrEqual, 1},   {u"<", 1, zopLess, 1},          {u">=", 2, zopGreaterOrEqual, 1},
-    {u">", 1, zopGreater, 1},        {u"==", 2, zopEqual, 1},        {u"=", 1, zopEqual, 1},
-    {u"+", 1, zopAdd, 3},            {u"-", 1, zopSub, 3},           {u"OR", 2, zopLogicalOr, 2},
-    {u"||", 2, zopLogicalOr, 2},     {u"AND", 3, zopLogicalAnd, 2},  {u"&&", 2, zopLogicalAnd, 2},
-    {u"|", 1, zopBitwiseOr, 6},      {u"&", 1, zopBitwiseAnd, 6},    {u"XOR", 3, zopBitwiseXor, 6},
-    {u"*", 1, zopMul, 4},            {u"/", 1, zopDiv, 4},           {u"%", 1, zopMod, 4},
-    {u"^", 1, zopPower, 5},          {u":=", 2, zopAssign, 0},
+    {u"<<", 2, zopShl, 7},         {u"SHL", 3, zopShl, 7},        {u">>", 2, zopShr, 7},
+    {u"SHR", 3, zopShr, 7},        {u"<>", 2, zopUnequal, 1},     {u"!=", 2, zopUnequal, 1},
+    {u"<=", 2, zopLessOrEqual, 1}, {u"<", 1, zopLess, 1},         {u">=", 2, zopGreaterOrEqual, 1},
+    {u">", 1, zopGreater, 1},      {u"==", 2, zopEqual, 1},       {u"=", 1, zopEqual, 1},
+    {u"+", 1, zopAdd, 3},          {u"-", 1, zopSub, 3},          {u"OR", 2, zopLogicalOr, 2},
+    {u"||", 2, zopLogicalOr, 2},   {u"AND", 3, zopLogicalAnd, 2}, {u"&&", 2, zopLogicalAnd, 2},
+    {u"|", 1, zopBitwiseOr, 6},    {u"&", 1, zopBitwiseAnd, 6},   {u"XOR", 3, zopBitwiseXor, 6},
+    {u"*", 1, zopMul, 4},          {u"/", 1, zopDiv, 4},          {u"%", 1, zopMod, 4},
+    {u"^", 1, zopPower, 5},        {u":=", 2, zopAssign, 0},
 };
 constexpr int kMaxLevel = 7;
+// Formulas come from files and users: a tree deeper than this, or brackets nested deeper,
+// is refused, because building, evaluating and releasing such a tree recurses once per
+// level and would exhaust the stack.
+constexpr int kMaxNesting = 256;
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
 
 // Latin letters, "_" and the Cyrillic letters of the Russian alphabet without Й and й.
 bool IsIdentifierStart(char16_t c) {
@@ -51,9 +58,13 @@ bool IsIdentifierStart(char16_t c) {
   return c >= u'\u0410' && c <= u'\u044F' && c != u'\u0419' && c != u'\u0439';
 }
 
-bool IsIdentifierPart(char16_t c) { return IsIdentifierStart(c) || IsDigit(c) || c == u'.'; }
+bool IsIdentifierPart(char16_t c) {
+  return IsIdentifierStart(c) || IsDigit(c) || c == u'.';
+}
 
-char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
+char16_t AsciiUpper(char16_t c) {
+  return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
+}
 
 bool SameAsciiText(const char16_t* a, const char16_t* b, int length) {
   for (int i = 0; i < length; ++i)
@@ -62,13 +73,15 @@ bool SameAsciiText(const char16_t* a, const char16_t* b, int length) {
   return true;
 }
 
-[[noreturn]] void Raise(const QString& message) { throw EExpressionError(message); }
+[[noreturn]] void Raise(const QString& message) {
+  throw EExpressionError(message);
+}
 [[noreturn]] void Raise(const char* pattern, const QString& argument) {
   throw EExpressionError(QString::fromUtf8(pattern).arg(argument));
 }
 
 class Parser {
-public:
+ public:
   Parser(const QString& text, const ExpressionProviderPtr& provider, const FormatSettings& fs)
       : text_(text), begin_(reinterpret_cast<const char16_t*>(text.utf16())),
         size_(int(text.size())), provider_(provider), settings_(fs) {}
@@ -80,7 +93,7 @@ public:
     return root;
   }
 
-private:
+ private:
   char16_t At(int i) const { return i < size_ ? begin_[i] : u'\0'; }
 
   int Next() {
@@ -197,6 +210,7 @@ private:
       return ParsePrimary(unaryAllowed);
     ExpressionEvaluatorPtr left = ParseLevel(level + 1, unaryAllowed);
     for (;;) {
+      const int leftDepth = depth_;
       if (Next() != tkOperator || kLexemes[lexeme_].level != level) {
         PushBack();
         return left;
@@ -206,11 +220,28 @@ private:
       ExpressionEvaluatorPtr right = ParseLevel(level + 1, false);
       if (!right)
         Raise("Missing argument for \"%1\"", operatorText);
+      SetDepth(std::max(leftDepth, depth_) + 1);
       left = MakeInterface<TExpressionOperator>(type, left, right);
     }
   }
 
+  // Depth of the element that the last parse function returned.
+  void SetDepth(int depth) {
+    if (depth > kMaxNesting)
+      Raise(QStringLiteral("Invalid expression:\r%1").arg(text_));
+    depth_ = depth;
+  }
+
   ExpressionEvaluatorPtr ParsePrimary(bool unaryAllowed) {
+    if (++nesting_ > kMaxNesting)
+      Raise(QStringLiteral("Invalid expression:\r%1").arg(text_));
+    ExpressionEvaluatorPtr element = ParseOperand(unaryAllowed);
+    --nesting_;
+    return element;
+  }
+
+  ExpressionEvaluatorPtr ParseOperand(bool unaryAllowed) {
+    depth_ = 1; // leaves; the composite cases below set their own depth
     switch (Next()) {
     case tkEnd:
       return nullptr;
@@ -225,6 +256,7 @@ private:
         Raise("Missing argument for \"%1\"", sign);
       if (type == zopAdd)
         return operand;
+      SetDepth(depth_ + 1);
       return MakeInterface<TExpressionOperator>(
           zopSub, MakeInterface<TExpressionConstant>(Variant(0)), operand);
     }
@@ -250,8 +282,12 @@ private:
       double value = 0;
       const auto result = std::from_chars(latin.constData(), latin.constData() + latin.size(),
                                           value, std::chars_format::general);
-      if (result.ec != std::errc() || result.ptr != latin.constData() + latin.size())
-        Raise("Invalid number format \"%1\"", token_);
+      if (result.ec != std::errc() || result.ptr != latin.constData() + latin.size()) {
+        // The message shows the literal as the user's locale would read it.
+        QString shown = token_;
+        shown.replace(u'.', settings_.DecimalSeparator);
+        Raise("Invalid number format \"%1\"", shown);
+      }
       return MakeInterface<TExpressionConstant>(Variant(value));
     }
     case u'(': {
@@ -280,6 +316,7 @@ private:
     ExpressionEvaluatorPtr operand = ParsePrimary(false);
     if (!operand)
       Raise("Missing argument for \"%1\"", written);
+    SetDepth(depth_ + 1);
     const QString name = QStringLiteral("NOT");
     for (const ExpressionLibraryPtr& library : RegisteredExpressionLibraries()) {
       int index = -1;
@@ -315,10 +352,13 @@ private:
       PushBack();
       return;
     }
+    int deepest = 0;
     for (;;) {
       const int kind = Next();
-      if (kind == u')')
+      if (kind == u')') {
+        SetDepth(deepest + 1);
         return;
+      }
       if (kind == tkEnd)
         break;
       if (kind == u',') {
@@ -328,8 +368,10 @@ private:
         PushBack();
       }
       ExpressionEvaluatorPtr argument = ParseLevel(0, true);
-      if (argument)
+      if (argument) {
+        deepest = std::max(deepest, depth_);
         function.Arguments().Add(argument);
+      }
     }
     Raise("Missing closing bracket \"%1\"", QStringLiteral(")"));
   }
@@ -362,6 +404,8 @@ private:
   int kind_ = tkEnd;
   int lexeme_ = -1;
   QString token_;
+  int depth_ = 0;
+  int nesting_ = 0;
 };
 
 std::vector<ExpressionLibraryPtr>& Registry() {
@@ -414,4 +458,33 @@ void RegisterExpressionLibrary(const ExpressionLibraryPtr& library) {
   Registry().push_back(library);
 }
 
-const std::vector<ExpressionLibraryPtr>& RegisteredExpressionLibraries() { return Registry(); }
+const std::vector<ExpressionLibraryPtr>& RegisteredExpressionLibraries() {
+  return Registry();
+}
+
+QString ExpressionStringLiteral(const QString& text) {
+  QString literal;
+  literal.reserve(text.size() + 2);
+  bool quoted = false;
+  for (const QChar c : text) {
+    if (c.unicode() < 32) {
+      if (quoted)
+        literal += u'\'';
+      quoted = false;
+      literal += u'#';
+      literal += QString::number(c.unicode());
+      continue;
+    }
+    if (!quoted)
+      literal += u'\'';
+    quoted = true;
+    literal += c;
+    if (c == u'\'')
+      literal += u'\'';
+  }
+  if (quoted)
+    literal += u'\'';
+  if (literal.isEmpty())
+    literal = QStringLiteral("''");
+  return literal;
+}

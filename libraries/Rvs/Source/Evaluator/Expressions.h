@@ -8,6 +8,7 @@
 #include "Platform/Rtl/Variant.h"
 
 #include <QString>
+#include <algorithm>
 #include <vector>
 
 TT_DECLARE_EXCEPTION(EExpressionError, Exception)
@@ -39,7 +40,7 @@ enum TOperatorType {
 
 // One element of a parsed tree.
 class IExpressionEvaluator : public IInterface {
-public:
+ public:
   virtual Variant Get_Value() = 0;
   // Only constants keep an assigned value.
   virtual void Set_Value(const Variant& value) = 0;
@@ -52,7 +53,7 @@ public:
 
 // A source of variables.
 class IExpressionProvider : public IInterface {
-public:
+ public:
   // `name` comes upper-cased. False leaves `index` negative.
   virtual bool Contains(const QString& name, int& index) = 0;
   virtual Variant Evaluate(int index) = 0;
@@ -63,7 +64,7 @@ class TExpressionArguments;
 
 // A library of functions, each known by an index.
 class IExpressionLibrary : public IExpressionProvider {
-public:
+ public:
   using IExpressionProvider::Evaluate;
   virtual int GetCount() = 0;
   virtual QString GetName(int index) = 0;
@@ -77,20 +78,40 @@ using ExpressionProviderPtr = InterfacePtr<IExpressionProvider>;
 using ExpressionLibraryPtr = InterfacePtr<IExpressionLibrary>;
 
 // The argument list of a function call; holds a reference to each argument.
+//
+// Value(i) reads an argument once per call: a library's CheckArguments and Evaluate both
+// read the values they need, and reading each argument anew would evaluate nested calls
+// (IIF within IIF) twice per level, exponentially in the depth. The function element calls
+// Forget before each call.
 class TExpressionArguments {
-public:
+ public:
   int Count() const { return int(items_.size()); }
   const ExpressionEvaluatorPtr& Get_Items(int index) const { return items_.at(index); }
   const ExpressionEvaluatorPtr& Items(int index) const { return items_.at(index); }
   const ExpressionEvaluatorPtr& operator[](int index) const { return items_.at(index); }
-  void Add(ExpressionEvaluatorPtr item) { items_.push_back(std::move(item)); }
+  void Add(ExpressionEvaluatorPtr item) {
+    items_.push_back(std::move(item));
+    values_.emplace_back();
+    known_.push_back(false);
+  }
 
-private:
+  Variant Value(int index) const {
+    if (!known_.at(index)) {
+      values_[index] = items_[index]->Get_Value();
+      known_[index] = true;
+    }
+    return values_[index];
+  }
+  void Forget() const { std::fill(known_.begin(), known_.end(), false); }
+
+ private:
   std::vector<ExpressionEvaluatorPtr> items_;
+  mutable std::vector<Variant> values_;
+  mutable std::vector<char> known_;
 };
 
 class IExpressionParser : public IInterface {
-public:
+ public:
   virtual QString GetExpression() = 0;
   // Trims characters up to code 32 from both ends; a different text drops the tree.
   virtual void SetExpression(const QString& value) = 0;
@@ -104,7 +125,7 @@ public:
 using ExpressionParserPtr = InterfacePtr<IExpressionParser>;
 
 class TExpressionParser : public IExpressionParser {
-public:
+ public:
   // `settings` read date-time literals ("{31.12.2024}"); pass the user's settings.
   explicit TExpressionParser(const FormatSettings& settings = FormatSettings::Invariant());
 
@@ -117,7 +138,7 @@ public:
   TParserStatus Status() const { return status_; }
   const FormatSettings& Settings() const { return settings_; }
 
-private:
+ private:
   TParserStatus status_ = psEmpty;
   QString expression_;
   ExpressionEvaluatorPtr root_;
@@ -133,3 +154,8 @@ struct CoExpressionParser {
 // before the first formula is parsed; read without a lock.
 void RegisterExpressionLibrary(const ExpressionLibraryPtr& library);
 const std::vector<ExpressionLibraryPtr>& RegisteredExpressionLibraries();
+
+// A string literal that the parser reads back as exactly `text`, for the rare formula that
+// must be built from a value: quoted runs with doubled quotes, and control characters as
+// "#" codes so that the formula stays on one line. Prefer passing values through a provider.
+QString ExpressionStringLiteral(const QString& text);

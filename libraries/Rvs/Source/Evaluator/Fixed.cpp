@@ -1,5 +1,7 @@
 #include "Fixed.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -38,14 +40,18 @@ constexpr int64_t kMaxMantissas[19] = {
     kMax / kPowers[12], kMax / kPowers[13], kMax / kPowers[14], kMax / kPowers[15],
     kMax / kPowers[16], kMax / kPowers[17], kMax / kPowers[18]};
 
-[[noreturn]] void RaiseOverflow() { throw EIntOverflow(QStringLiteral("Integer overflow")); }
+[[noreturn]] void RaiseOverflow() {
+  throw EIntOverflow(QStringLiteral("Integer overflow"));
+}
 [[noreturn]] void RaiseInvalidScale(int n) {
   throw EIntOverflow(QStringLiteral("%1 is not a valid fixed scale").arg(n));
 }
 [[noreturn]] void RaiseNeedRoundingMode() {
   throw EMathError(QStringLiteral("Rounding is necessary"));
 }
-[[noreturn]] void RaiseDivByZero() { throw EDivByZero(QStringLiteral("Division by zero")); }
+[[noreturn]] void RaiseDivByZero() {
+  throw EDivByZero(QStringLiteral("Division by zero"));
+}
 [[noreturn]] void RaiseInvalidFloatOp() {
   throw EInvalidOp(QStringLiteral("Invalid floating point operation"));
 }
@@ -89,7 +95,9 @@ inline uint64_t Magnitude(int64_t n) {
   return n < 0 ? uint64_t(0) - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
 }
 
-inline int Sign(int64_t n) { return (n > 0) - (n < 0); }
+inline int Sign(int64_t n) {
+  return (n > 0) - (n < 0);
+}
 
 // Whether a quotient with truncated value q and a non-zero remainder moves one step away
 // from zero. `remainderVsHalf` is the sign of 2|r| - |d|; `positive` whether the exact
@@ -132,21 +140,54 @@ __int128 DivRoundWide(__int128 n, __int128 d, TFixedRoundingMode mode) {
   return q;
 }
 
-// Digits of |v| into the end of `end`; returns the count.
+// "00" to "99" as UTF-16 pairs.
+constexpr auto kDigitPairs = [] {
+  std::array<char16_t, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = char16_t(u'0' + i / 10);
+    pairs[2 * i + 1] = char16_t(u'0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Digits of |v| into the end of `end`, two at a time; returns the count.
 inline int WriteDigits(char16_t* end, uint64_t v) {
-  int count = 0;
-  do {
-    *--end = char16_t(u'0' + v % 10);
-    v /= 10;
-    ++count;
-  } while (v != 0);
-  return count;
+  char16_t* p = end;
+  while (v >= 100) {
+    const uint64_t pair = v % 100;
+    v /= 100;
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * pair], 2 * sizeof(char16_t));
+  }
+  if (v >= 10) {
+    p -= 2;
+    std::memcpy(p, &kDigitPairs[2 * v], 2 * sizeof(char16_t));
+  } else {
+    *--p = char16_t(u'0' + v);
+  }
+  return int(end - p);
+}
+
+// Exactly `count` digits of v (v < 10^count) into the end of `end`, with leading zeros.
+inline void WriteDigitsPadded(char16_t* end, uint64_t v, int count) {
+  for (; count >= 2; count -= 2) {
+    const uint64_t pair = v % 100;
+    v /= 100;
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * pair], 2 * sizeof(char16_t));
+  }
+  if (count == 1)
+    *--end = char16_t(u'0' + v);
 }
 
 } // namespace
 
-int64_t PowerOfTen(int n) { return Power(n); }
-int64_t MaxMantissa(int n) { return Limit(n); }
+int64_t PowerOfTen(int n) {
+  return Power(n);
+}
+int64_t MaxMantissa(int n) {
+  return Limit(n);
+}
 
 void PackFixed(const TFixed& a, void* dest) {
   auto* out = static_cast<unsigned char*>(dest);
@@ -202,22 +243,29 @@ int64_t ShiftScaleRound(int64_t n, int shift, TFixedRoundingMode mode) {
   return n;
 }
 
-int CompareFixed(const TFixed& a, const TFixed& b) {
-  if (a.Scale == b.Scale)
-    return (a.Value > b.Value) - (a.Value < b.Value);
+int FixedDetail::CompareScaled(const TFixed& a, const TFixed& b) {
   if (a.Value == 0)
     return -Sign(b.Value);
   if (b.Value == 0)
     return Sign(a.Value);
+  // The coarser operand is brought to the finer scale when that product fits, which gives
+  // the same answer as dividing the finer one, only faster; otherwise the finer one is
+  // divided and its remainder decides a tie.
   if (a.Scale < b.Scale) {
-    int64_t p = Power(int(b.Scale) - a.Scale);
-    int64_t bq = b.Value / p;
+    const int64_t p = Power(int(b.Scale) - a.Scale);
+    int64_t scaled;
+    if (!__builtin_mul_overflow(a.Value, p, &scaled))
+      return (scaled > b.Value) - (scaled < b.Value);
+    const int64_t bq = b.Value / p;
     if (a.Value != bq)
       return a.Value < bq ? -1 : 1;
     return -Sign(b.Value % p);
   }
-  int64_t p = Power(int(a.Scale) - b.Scale);
-  int64_t aq = a.Value / p;
+  const int64_t p = Power(int(a.Scale) - b.Scale);
+  int64_t scaled;
+  if (!__builtin_mul_overflow(b.Value, p, &scaled))
+    return (a.Value > scaled) - (a.Value < scaled);
+  const int64_t aq = a.Value / p;
   if (aq != b.Value)
     return aq < b.Value ? -1 : 1;
   return Sign(a.Value % p);
@@ -229,13 +277,14 @@ TFixed NegateFixed(const TFixed& a) {
   return TFixed(-a.Value, a.Scale);
 }
 
-TFixed FixedAbs(const TFixed& a) { return a.Value < 0 ? NegateFixed(a) : a; }
+TFixed FixedAbs(const TFixed& a) {
+  return a.Value < 0 ? NegateFixed(a) : a;
+}
 
-TFixed NormalizeFixed(const TFixed& a, int minScale) {
-  if (a.Value == 0)
-    return TFixed(0, minScale == -32768 ? int16_t(0) : CheckedScale(minScale));
-  int64_t v = a.Value;
-  int scale = a.Scale;
+namespace {
+
+// Trailing zeros of a non-zero mantissa dropped while the scale stays above minScale.
+inline TFixed StripZeros(int64_t v, int scale, int minScale) {
   while (scale > minScale && v % 10 == 0) {
     v /= 10;
     --scale;
@@ -243,20 +292,32 @@ TFixed NormalizeFixed(const TFixed& a, int minScale) {
   return TFixed(v, static_cast<int16_t>(scale));
 }
 
-TFixed AddFixed(const TFixed& a, const TFixed& b) {
-  if (a.Scale == b.Scale)
-    return TFixed(CheckedAdd(a.Value, b.Value), a.Scale);
-  if (a.Scale > b.Scale) {
-    TFixed an = NormalizeFixed(a, b.Scale);
-    int64_t bv = CheckedMul(b.Value, Power(int(an.Scale) - b.Scale));
-    return TFixed(CheckedAdd(an.Value, bv), an.Scale);
-  }
-  TFixed bn = NormalizeFixed(b, a.Scale);
-  int64_t av = CheckedMul(a.Value, Power(int(bn.Scale) - a.Scale));
-  return TFixed(CheckedAdd(av, bn.Value), bn.Scale);
+// The finer operand loses its trailing zeros down to the coarser scale, then the coarser one
+// is scaled up to the finer one's remaining scale.
+inline TFixed AddAtFinerScale(const TFixed& finer, const TFixed& coarser) {
+  const TFixed f = finer.Value == 0 ? TFixed(0, coarser.Scale)
+                                    : StripZeros(finer.Value, finer.Scale, coarser.Scale);
+  const int64_t c = CheckedMul(coarser.Value, Power(int(f.Scale) - coarser.Scale));
+  return TFixed(CheckedAdd(f.Value, c), f.Scale);
 }
 
-TFixed SubtractFixed(const TFixed& a, const TFixed& b) { return AddFixed(a, NegateFixed(b)); }
+} // namespace
+
+TFixed NormalizeFixed(const TFixed& a, int minScale) {
+  if (a.Value == 0)
+    return TFixed(0, minScale == -32768 ? int16_t(0) : CheckedScale(minScale));
+  return StripZeros(a.Value, a.Scale, minScale);
+}
+
+TFixed FixedDetail::AddSlow(const TFixed& a, const TFixed& b) {
+  if (a.Scale == b.Scale)
+    return TFixed(CheckedAdd(a.Value, b.Value), a.Scale);
+  return a.Scale > b.Scale ? AddAtFinerScale(a, b) : AddAtFinerScale(b, a);
+}
+
+TFixed SubtractFixed(const TFixed& a, const TFixed& b) {
+  return AddFixed(a, NegateFixed(b));
+}
 
 TFixed MultiplyFixed(const TFixed& a, const TFixed& b) {
   return TFixed(CheckedMul(a.Value, b.Value), CheckedScale(int(a.Scale) + b.Scale));
@@ -373,9 +434,13 @@ TFixed RescaleFixed(const TFixed& a, int16_t scale, TFixedRoundingMode mode) {
   return TFixed(ShiftScaleRound(a.Value, int(a.Scale) - scale, mode), scale);
 }
 
-int64_t FixedToInt64(const TFixed& a) { return ShiftScale(a.Value, a.Scale); }
+int64_t FixedToInt64(const TFixed& a) {
+  return ShiftScale(a.Value, a.Scale);
+}
 
-TFixed CurrencyToFixed(Currency value) { return TFixed(value.Value, 4); }
+TFixed CurrencyToFixed(Currency value) {
+  return TFixed(value.Value, 4);
+}
 
 Currency FixedToCurrency(const TFixed& a) {
   return Currency::FromScaled(ShiftScale(a.Value, int(a.Scale) - 4));
@@ -403,7 +468,9 @@ int64_t FixedRound(const TFixed& a) {
   return static_cast<int64_t>(x);
 }
 
-int64_t FixedTrunc(const TFixed& a) { return a.Scale == 0 ? a.Value : FixedToInt64(a); }
+int64_t FixedTrunc(const TFixed& a) {
+  return a.Scale == 0 ? a.Value : FixedToInt64(a);
+}
 
 TFixed FloatToFixed(double x) {
   if (!std::isfinite(x))
@@ -418,7 +485,7 @@ TFixed FloatToFixed(double x) {
   bool negative = *p == '-';
   if (negative)
     ++p;
-  char digits[16];
+  char digits[16] = {};
   int count = 0;
   for (; p != result.ptr && *p != 'e'; ++p)
     if (*p != '.')
@@ -444,7 +511,13 @@ TFixed RoundFloatToFixed(double x, int16_t decimals) {
 }
 
 const FormatSettings& DefaultFixedFormatSettings() {
-  static const FormatSettings settings;
+  static const FormatSettings settings = [] {
+    FormatSettings fs;
+    fs.DecimalSeparator = u'.';
+    // No thousands separator: "1,5" typed with a decimal comma must fail, not read as 15.
+    fs.ThousandSeparator = QChar(0);
+    return fs;
+  }();
   return settings;
 }
 
@@ -464,31 +537,45 @@ bool ParseFixedText(QStringView text, int64_t& value, int16_t& scale,
     negative = *p == u'-';
     ++p;
   }
-  // The magnitude may reach 2^63 only with a minus sign.
-  const uint64_t limit = negative ? uint64_t(kMax) + 1 : uint64_t(kMax);
+  // The magnitude may reach 2^63 only with a minus sign: 922337203685477580 followed by
+  // at most 7, or 8 with the sign.
+  constexpr uint64_t kTenth = uint64_t(kMax) / 10;
+  const unsigned lastDigit = negative ? 8 : 7;
   uint64_t magnitude = 0;
-  int fraction = 0;
-  bool afterPoint = false;
+  // Digits before the decimal separator, where thousands separators may stand; then the
+  // fraction, where every digit raises the scale (leading zeros leave the mantissa 0).
+  auto digit = [&](char16_t c) -> int {
+    const unsigned d = unsigned(c) - u'0';
+    if (d > 9)
+      return -1;
+    if (magnitude >= kTenth && (magnitude > kTenth || d > lastDigit)) [[unlikely]]
+      return -2;
+    magnitude = magnitude * 10 + d;
+    return 0;
+  };
   for (; p != end; ++p) {
-    const char16_t c = *p;
-    if (c >= u'0' && c <= u'9') {
-      const unsigned digit = c - u'0';
-      if (magnitude != 0 || digit != 0) {
-        if (magnitude > (limit - digit) / 10)
-          return false;
-        magnitude = magnitude * 10 + digit;
-      }
-      if (afterPoint && ++fraction > std::numeric_limits<int16_t>::max())
-        return false;
-    } else if (c == decimal && !afterPoint) {
-      afterPoint = true;
-    } else if (thousand != 0 && c == thousand && !afterPoint) {
+    const int r = digit(*p);
+    if (r == 0)
       continue;
-    } else {
+    if (r == -2)
       return false;
-    }
+    if (*p == decimal)
+      break;
+    if (thousand == 0 || *p != thousand)
+      return false;
   }
-  value = negative ? static_cast<int64_t>(uint64_t(0) - magnitude) : static_cast<int64_t>(magnitude);
+  qsizetype fraction = 0;
+  if (p != end) {
+    const char16_t* first = ++p; // after the decimal separator
+    for (; p != end; ++p)
+      if (digit(*p) != 0)
+        return false;
+    fraction = p - first;
+    if (fraction > std::numeric_limits<int16_t>::max())
+      return false;
+  }
+  value =
+      negative ? static_cast<int64_t>(uint64_t(0) - magnitude) : static_cast<int64_t>(magnitude);
   scale = static_cast<int16_t>(fraction);
   return true;
 }
@@ -506,7 +593,9 @@ bool TryStrToFixed(const QString& s, TFixed& result, const FormatSettings& setti
   return true;
 }
 
-TFixed StrToFixed(const QString& s) { return StrToFixed(s, DefaultFixedFormatSettings()); }
+TFixed StrToFixed(const QString& s) {
+  return StrToFixed(s, DefaultFixedFormatSettings());
+}
 
 TFixed StrToFixed(const QString& s, const FormatSettings& settings) {
   TFixed result;
@@ -526,6 +615,27 @@ TFixed StrToFixedDef(const QString& s, const TFixed& defaultValue, const FormatS
 
 int FormatFixedTo(char16_t* buffer, const TFixed& value, const FormatSettings& settings,
                   bool grouping, int decimals) {
+  // All decimals without grouping, the form of FixedToStr: the digits go straight to their
+  // places, the fraction first.
+  if (decimals < 0 && (!grouping || settings.ThousandSeparator.unicode() == 0) &&
+      value.Scale >= 0 && value.Scale <= 18) {
+    const int scale = value.Scale;
+    const uint64_t magnitude = Magnitude(value.Value);
+    const uint64_t power = uint64_t(kPowers[scale]);
+    char16_t* out = buffer;
+    if (value.Value < 0)
+      *out++ = u'-';
+    char16_t digits[20];
+    const int intDigits = WriteDigits(digits + 20, magnitude / power); // "0" when none
+    out = std::copy_n(digits + 20 - intDigits, intDigits, out);
+    if (scale > 0) {
+      *out++ = settings.DecimalSeparator.unicode();
+      WriteDigitsPadded(out + scale, magnitude % power, scale);
+      out += scale;
+    }
+    return int(out - buffer);
+  }
+
   TFixed a = value;
   if (decimals >= 0 && a.Scale > decimals)
     a = AddFixed(a, TFixed(a.Value >= 0 ? 5 : -5, CheckedScale(decimals + 1)));
@@ -560,6 +670,9 @@ int FormatFixedTo(char16_t* buffer, const TFixed& value, const FormatSettings& s
     *out++ = u'-';
   if (emptyInt) {
     *out++ = u'0';
+  } else if (!group) {
+    out = std::copy_n(digits, intDigitsFromMantissa, out);
+    out = std::fill_n(out, zerosAppended, u'0');
   } else {
     long long remaining = intDigits;
     for (int i = 0; i < intDigitsFromMantissa; ++i) {
@@ -579,14 +692,12 @@ int FormatFixedTo(char16_t* buffer, const TFixed& value, const FormatSettings& s
     const int fractionDigits = scale > 0 ? scale : 0;
     const int leadingZeros = std::max(fractionDigits - digitCount, 0);
     const char16_t* fraction = digits + intDigitsFromMantissa;
-    for (long long i = 0; i < decimalsWritten; ++i) {
-      if (i < leadingZeros)
-        *out++ = u'0';
-      else if (i < fractionDigits)
-        *out++ = fraction[i - leadingZeros];
-      else
-        *out++ = u'0';
-    }
+    const long long zeros = std::min<long long>(leadingZeros, decimalsWritten);
+    const long long copied =
+        std::min<long long>(fractionDigits - leadingZeros, decimalsWritten - zeros);
+    out = std::fill_n(out, zeros, u'0');
+    out = std::copy_n(fraction, copied, out);
+    out = std::fill_n(out, decimalsWritten - zeros - copied, u'0');
   }
   const int actual = int(out - buffer);
   if (actual != expected)
@@ -610,7 +721,9 @@ QString FixedToStr(const TFixed& a, const FormatSettings& settings) {
   return FormatFixedEx(a, settings, false, -1);
 }
 
-QString FixedToStr(const TFixed& a) { return FixedToStr(a, DefaultFixedFormatSettings()); }
+QString FixedToStr(const TFixed& a) {
+  return FixedToStr(a, DefaultFixedFormatSettings());
+}
 
 // The decimal variant kind.
 
@@ -618,7 +731,9 @@ namespace {
 
 TVarType fixedVarType = varEmpty;
 
-const TFixed& Payload(const Variant& v) { return v.CustomAs<TFixed>(); }
+const TFixed& Payload(const Variant& v) {
+  return v.CustomAs<TFixed>();
+}
 
 } // namespace
 
@@ -635,9 +750,13 @@ TVarType VarFixed() {
   return fixedVarType;
 }
 
-bool VarTypeIsFixed(TVarType type) { return fixedVarType != varEmpty && type == fixedVarType; }
+bool VarTypeIsFixed(TVarType type) {
+  return fixedVarType != varEmpty && type == fixedVarType;
+}
 
-bool VarIsFixed(const Variant& v) { return VarTypeIsFixed(v.VarType()); }
+bool VarIsFixed(const Variant& v) {
+  return VarTypeIsFixed(v.VarType());
+}
 
 Variant VarFixedCreate(const TFixed& a) {
   // The payload buffer is larger than TFixed; its padding is zeroed so copies compare
@@ -683,7 +802,9 @@ TFixed VarToFixed(const Variant& v) {
   return FloatToFixed(v.AsDouble());
 }
 
-QString TFixedVariantType::Name() const { return QStringLiteral("Fixed"); }
+QString TFixedVariantType::Name() const {
+  return QStringLiteral("Fixed");
+}
 
 bool TFixedVariantType::LeftPromotion(const Variant&, TVarOp, TVarType& required) const {
   required = VarType();

@@ -30,9 +30,9 @@ enum TFixedRoundingMode : uint8_t {
 
 struct TFixed;
 
-int CompareFixed(const TFixed& a, const TFixed& b);
+inline int CompareFixed(const TFixed& a, const TFixed& b);
 TFixed NegateFixed(const TFixed& a);
-TFixed AddFixed(const TFixed& a, const TFixed& b);
+inline TFixed AddFixed(const TFixed& a, const TFixed& b);
 TFixed SubtractFixed(const TFixed& a, const TFixed& b);
 TFixed MultiplyFixed(const TFixed& a, const TFixed& b);
 int64_t FixedToInt64(const TFixed& a);
@@ -104,6 +104,26 @@ struct TFixed {
   }
 };
 
+// Equal scales, the common case of a column's values, are handled inline; the rest out of
+// line.
+namespace FixedDetail {
+int CompareScaled(const TFixed& a, const TFixed& b);
+TFixed AddSlow(const TFixed& a, const TFixed& b);
+} // namespace FixedDetail
+
+inline int CompareFixed(const TFixed& a, const TFixed& b) {
+  if (a.Scale == b.Scale)
+    return (a.Value > b.Value) - (a.Value < b.Value);
+  return FixedDetail::CompareScaled(a, b);
+}
+
+inline TFixed AddFixed(const TFixed& a, const TFixed& b) {
+  int64_t sum;
+  if (a.Scale == b.Scale && !__builtin_add_overflow(a.Value, b.Value, &sum))
+    return TFixed(sum, a.Scale);
+  return FixedDetail::AddSlow(a, b);
+}
+
 // Records and files hold a decimal as 10 bytes: the mantissa, then the scale, both
 // little-endian and unaligned. The in-memory struct is padded and is never written as is.
 inline constexpr std::size_t FixedPackedSize = 10;
@@ -114,8 +134,12 @@ TFixed UnpackFixed(const void* source);
 int64_t PowerOfTen(int n);
 int64_t MaxMantissa(int n);
 
-constexpr TFixed MakeFixed(int64_t value, int16_t scale) { return TFixed(value, scale); }
-constexpr TFixed Int64ToFixed(int64_t n) { return TFixed(n, 0); }
+constexpr TFixed MakeFixed(int64_t value, int16_t scale) {
+  return TFixed(value, scale);
+}
+constexpr TFixed Int64ToFixed(int64_t n) {
+  return TFixed(n, 0);
+}
 // A currency value is its 64-bit count of ten-thousandths: (count, 4).
 TFixed CurrencyToFixed(Currency value);
 TFixed RoundFloatToFixed(double x, int16_t decimals);
@@ -123,7 +147,9 @@ TFixed RoundFloatToFixed(double x, int16_t decimals);
 Currency FixedToCurrency(const TFixed& a);
 int64_t FixedRound(const TFixed& a);
 int64_t FixedTrunc(const TFixed& a);
-inline bool FixedIsZero(const TFixed& a) { return a.Value == 0; }
+inline bool FixedIsZero(const TFixed& a) {
+  return a.Value == 0;
+}
 TFixed FixedAbs(const TFixed& a);
 // MinScale = -32768 means no lower bound.
 TFixed NormalizeFixed(const TFixed& a, int minScale = -32768);
@@ -152,11 +178,12 @@ QString FormatFixed(const TFixed& a, const FormatSettings& settings, bool groupi
 QString FixedToStr(const TFixed& a, const FormatSettings& settings);
 // The same text written into `buffer` (at least FixedTextMax characters); returns its
 // length, 0 for a text that would be too long. Allocates nothing.
-int FormatFixedTo(char16_t* buffer, const TFixed& a, const FormatSettings& settings,
-                  bool grouping, int decimals);
+int FormatFixedTo(char16_t* buffer, const TFixed& a, const FormatSettings& settings, bool grouping,
+                  int decimals);
 
-// The settings used by the overloads without a settings argument: "." and no grouping,
-// so that text written by one machine reads back on another.
+// The settings used by the overloads without a settings argument: "." and no thousands
+// separator, so that text written by one machine reads back on another and a text with a
+// comma is refused instead of read with the comma skipped.
 const FormatSettings& DefaultFixedFormatSettings();
 
 // The decimal variant kind: a TFixed carried inline in a Variant, exactly, scale included.
@@ -165,7 +192,7 @@ const FormatSettings& DefaultFixedFormatSettings();
 // subtract, multiply (exact, scales added), integer division and negation; "/" and every
 // other operator raise "Invalid variant operation".
 class TFixedVariantType : public TCustomVariantType {
-public:
+ public:
   QString Name() const override;
   bool LeftPromotion(const Variant& left, TVarOp op, TVarType& required) const override;
   bool RightPromotion(const Variant& right, TVarOp op, TVarType& required) const override;

@@ -7,9 +7,13 @@
 
 namespace {
 
-const FormatSettings& Iso() { return FormatSettings::Invariant(); }
+const FormatSettings& Iso() {
+  return FormatSettings::Invariant();
+}
 
-QString TwoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
+QString TwoDigits(int n) {
+  return QString::number(n).rightJustified(2, u'0');
+}
 
 // Reads exactly `count` digits at `pos`; leaves `pos` unchanged on failure.
 bool ReadDigits(const QString& s, qsizetype& pos, int count, int& value) {
@@ -87,8 +91,7 @@ Variant ReadNumberOrText(const QString& s) {
 
 bool VarEquals(const Variant& a, const Variant& b) {
   try {
-    if (!a.IsEmpty() && !a.IsNull() && !b.IsEmpty() && !b.IsNull() &&
-        a.VarType() != b.VarType())
+    if (!a.IsEmpty() && !a.IsNull() && !b.IsEmpty() && !b.IsNull() && a.VarType() != b.VarType())
       return VarSameValue(a, VarAsType(b, a.VarType()));
     return VarSameValue(a, b);
   } catch (const Exception&) {
@@ -96,7 +99,9 @@ bool VarEquals(const Variant& a, const Variant& b) {
   }
 }
 
-bool VarHasValue(const Variant& v) { return !v.IsEmpty() && !v.IsNull(); }
+bool VarHasValue(const Variant& v) {
+  return !v.IsEmpty() && !v.IsNull();
+}
 
 QString VarToIsoStr(const Variant& v) {
   switch (v.VarType()) {
@@ -114,12 +119,11 @@ QString VarToIsoStr(const Variant& v) {
     const TDateTime value = v.AsDateTime();
     int year, month, day, hour, minute, second, msec;
     DecodeDateTime(value, year, month, day, hour, minute, second, msec);
-    const QString time = TwoDigits(hour) + u':' + TwoDigits(minute) + u':' + TwoDigits(second);
+    QString time = TwoDigits(hour) + u':' + TwoDigits(minute) + u':' + TwoDigits(second);
     if (std::trunc(value.Value) <= 0)
       return time;
-    const QString date =
-        QString::number(year).rightJustified(4, u'0') + u'-' + TwoDigits(month) + u'-' +
-        TwoDigits(day);
+    QString date = QString::number(year).rightJustified(4, u'0') + u'-' + TwoDigits(month) + u'-' +
+                   TwoDigits(day);
     if (hour == 0 && minute == 0 && second == 0 && msec == 0)
       return date;
     return date + u'T' + time;

@@ -17,9 +17,9 @@ TEST(CompareTextAscii, FoldsOnlyAsciiLetters) {
       {u"abc", u"abd", -1},
       {u"ab", u"abc", -1},
       {u"", u"", 0},
-      {u"_", u"a", 1},  // letters fold to upper case: '_' (0x5F) sorts after 'A' (0x41)
-      {u"_", u"[", 1},  // and after '[' (0x5B), which is not a letter
-      {u"Привет", u"ПРИВЕТ", 1},   // Cyrillic is not folded
+      {u"_", u"a", 1},           // letters fold to upper case: '_' (0x5F) sorts after 'A' (0x41)
+      {u"_", u"[", 1},           // and after '[' (0x5B), which is not a letter
+      {u"Привет", u"ПРИВЕТ", 1}, // Cyrillic is not folded
       {u"Orders.Columns", u"orders.columns", 0},
   };
   for (const Case& c : cases) {
@@ -47,34 +47,44 @@ struct PackCase {
 
 TEST(TTarvoTranslateSections, ParsesPackLines) {
   const PackCase cases[] = {
-      {"trimmed ident and text", u"[Orders]\n  Caption = Orders list \t\n",
+      {"trimmed ident and text",
+       u"[Orders]\n  Caption = Orders list \t\n",
        {{u"Orders", u"Caption", u"Orders list"}},
        1},
       {"first '=' splits", u"[S]\nx=a=b\n=v\n", {{u"S", u"x", u"a=b"}, {u"S", u"", u"v"}}, 1},
       {"comments, blanks, lines without '='",
        u"; comment\n\n[S]\n;x=hidden\n  ; y=hidden too\nplain line\nz=1\n",
-       {{u"S", u"x", nullptr}, {u"S", u"y", nullptr}, {u"S", u"z", u"1"}, {u"S", u"plain line", nullptr}},
+       {{u"S", u"x", nullptr},
+        {u"S", u"y", nullptr},
+        {u"S", u"z", u"1"},
+        {u"S", u"plain line", nullptr}},
        1},
-      {"entries before the first section are ignored", u"a=1\n[S]\nb=2\n",
+      {"entries before the first section are ignored",
+       u"a=1\n[S]\nb=2\n",
        {{u"S", u"a", nullptr}, {u"S", u"b", u"2"}},
        1},
-      {"unclosed bracket is an entry line", u"[S]\n[Broken\n[Half=x\n",
+      {"unclosed bracket is an entry line",
+       u"[S]\n[Broken\n[Half=x\n",
        {{u"S", u"[Half", u"x"}, {u"Broken", u"", nullptr}},
        1},
-      {"section name as it stands", u"[ Rvs.Consts ]\nk=v\n[]\ne=empty\n",
+      {"section name as it stands",
+       u"[ Rvs.Consts ]\nk=v\n[]\ne=empty\n",
        {{u" Rvs.Consts ", u"k", u"v"}, {u"", u"e", u"empty"}},
        2},
       {"duplicates: the later text wins, also across case",
        u"[S]\nk=first\nK=second\n[s]\nk=third\n",
        {{u"S", u"k", u"third"}},
        1},
-      {"no line continuation, escapes kept raw", u"[S]\na=one \\\nb=two\\n\n",
+      {"no line continuation, escapes kept raw",
+       u"[S]\na=one \\\nb=two\\n\n",
        {{u"S", u"a", u"one \\"}, {u"S", u"b", u"two\\n"}},
        1},
-      {"CR LF and lone CR line ends", u"[S]\r\na=1\r\rb=2\rc=3",
+      {"CR LF and lone CR line ends",
+       u"[S]\r\na=1\r\rb=2\rc=3",
        {{u"S", u"a", u"1"}, {u"S", u"b", u"2"}, {u"S", u"c", u"3"}},
        1},
-      {"control characters are trimmed too", u"\x01[S]\x02\nk\x1f=\x7fv\x03\n",
+      {"control characters are trimmed too",
+       u"\x01[S]\x02\nk\x1f=\x7fv\x03\n",
        {{u"S", u"k", u"\x7fv"}},
        1},
   };
@@ -153,7 +163,8 @@ TEST(TTarvoTranslateSections, ManyEntriesStaySortedAndFindable) {
     ASSERT_LT(CompareTextAscii(big->GetName(i - 1), big->GetName(i)), 0);
   for (int i = 0; i < 2000; ++i) {
     const int key = (i * 7919) % 2000;
-    ASSERT_EQ(sections.ReadString(u"Big", QStringLiteral("key%1").arg(key), {}), QString::number(i));
+    ASSERT_EQ(sections.ReadString(u"Big", QStringLiteral("key%1").arg(key), {}),
+              QString::number(i));
   }
 }
 

@@ -12,7 +12,9 @@
 
 #include <ostream>
 
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+void PrintTo(const QString& text, std::ostream* os) {
+  *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -30,7 +32,7 @@ QByteArray Utf16(const QString& text, QStringConverter::Encoding encoding) {
 
 // Translators are program-wide state: every test starts and ends with none.
 class TranslateTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     FinalizeTranslation();
     ASSERT_TRUE(dir_.isValid());
@@ -199,19 +201,20 @@ TEST_F(TranslateTest, StripPrefix) {
     const char* name;
     const char* stripped;
   };
-  const Case cases[] = {{"TfmOrders", "Orders"}, {"TdlgLogon", "Logon"}, {"TfrmBook", "Book"},
-                        {"TfrBook", "Book"},     {"Tfriend", "Tfriend"}, {"Tfm", "Tfm"},
-                        {"TTarvoForm", "TTarvoForm"}, {"tfmOrders", "tfmOrders"},
-                        {"TfmЖ", "TfmЖ"}};
+  const Case cases[] = {
+      {"TfmOrders", "Orders"},      {"TdlgLogon", "Logon"},     {"TfrmBook", "Book"},
+      {"TfrBook", "Book"},          {"Tfriend", "Tfriend"},     {"Tfm", "Tfm"},
+      {"TTarvoForm", "TTarvoForm"}, {"tfmOrders", "tfmOrders"}, {"TfmЖ", "TfmЖ"}};
   for (const Case& c : cases)
-    EXPECT_EQ(TTarvoTranslator::StripPrefix(QString::fromUtf8(c.name)), QString::fromUtf8(c.stripped))
+    EXPECT_EQ(TTarvoTranslator::StripPrefix(QString::fromUtf8(c.name)),
+              QString::fromUtf8(c.stripped))
         << c.name;
 }
 
 // --- Texts as served: escapes and variables --------------------------------------------
 
 class ServedTextTest : public TranslateTest {
-protected:
+ protected:
   void SetUp() override {
     TranslateTest::SetUp();
     translator_ = std::make_unique<TTarvoFileTranslator>(QString());
@@ -303,7 +306,7 @@ class TItem : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString Title MEMBER title)
   Q_PROPERTY(QString DisplayName MEMBER displayName)
-public:
+ public:
   TItem(QObject* parent, const QString& name) : QObject(parent), displayName(name) {}
   QString title;
   QString displayName;
@@ -313,7 +316,7 @@ class TFontLike : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString Family MEMBER family)
   Q_PROPERTY(int Size MEMBER size)
-public:
+ public:
   using QObject::QObject;
   QString family = "Sans";
   int size = 9;
@@ -323,7 +326,7 @@ class TLabelLike : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString text MEMBER text)
   Q_PROPERTY(QString Hint MEMBER hint)
-public:
+ public:
   using QObject::QObject;
   QString text;
   QString hint;
@@ -335,12 +338,18 @@ class TfmBaseView : public QObject {
   Q_PROPERTY(QString Hint MEMBER hint)
   Q_PROPERTY(int Width MEMBER width)
   Q_PROPERTY(bool Visible MEMBER visible)
-public:
+  Q_PROPERTY(QVariant Tag MEMBER tag)
+  Q_PROPERTY(QByteArray Bytes MEMBER bytes)
+  Q_PROPERTY(Qt::LayoutDirection Direction MEMBER direction)
+ public:
   using QObject::QObject;
   QString caption;
   QString hint;
   int width = 100;
   bool visible = false;
+  QVariant tag = 7;
+  QByteArray bytes = "raw";
+  Qt::LayoutDirection direction = Qt::LeftToRight;
 };
 
 class TfmOrdersView : public TfmBaseView {
@@ -349,7 +358,7 @@ class TfmOrdersView : public TfmBaseView {
   Q_PROPERTY(TTarvoCollection* Columns READ Columns)
   Q_PROPERTY(TFontLike* Font READ Font)
   Q_PROPERTY(QString ReadOnlyText READ ReadOnlyText)
-public:
+ public:
   explicit TfmOrdersView(QObject* parent = nullptr) : TfmBaseView(parent) {
     setObjectName("fmOrders");
     columns_ = new TTarvoCollection(this);
@@ -369,36 +378,39 @@ public:
 
   QStringList lines;
 
-private:
+ private:
   TTarvoCollection* columns_;
   TFontLike* font_;
 };
 
 TEST_F(TranslateTest, LocalizeSetsTextPropertiesAlongPaths) {
   TTarvoTranslator::Prefixes() = QStringList{"Tfm"};
-  WriteFile(Path("English.Forms.lng"),
-            "[BaseView]\n"
-            "Caption=Base caption\n"
-            "Hint=Base hint\n"
-            "Width=500\n"
-            "Visible=1\n"
-            "[OrdersView]\n"
-            "Caption=Orders\\_list\n"
-            "Lines=one\\ntwo\\r\\nthree\n"
-            "Columns.1.Title=Quantity\n"
-            "Columns.SumRUB.Title=Sum, ${cur}\n"
-            "Columns.7.Title=out of range\n"
-            "Columns.-1.Title=negative\n"
-            "Columns.Nope.Title=no such item\n"
-            "Font.Family=Mono\n"
-            "Font.Size=40\n"
-            "Panel.Label1.Caption=Hello\n"
-            "label1.Hint=Broken ${\n"
-            "Missing.Caption=ignored\n"
-            "ReadOnlyText=changed\n"
-            "objectName=renamed\n"
-            "[Variables]\n"
-            "cur=rub\n");
+  WriteFile(Path("English.Forms.lng"), "[BaseView]\n"
+                                       "Caption=Base caption\n"
+                                       "Hint=Base hint\n"
+                                       "Width=500\n"
+                                       "Visible=1\n"
+                                       "[OrdersView]\n"
+                                       "Caption=Orders\\_list\n"
+                                       "Lines=one\\ntwo\\r\\nthree\n"
+                                       "Columns.1.Title=Quantity\n"
+                                       "Columns.SumRUB.Title=Sum, ${cur}\n"
+                                       "Columns.7.Title=out of range\n"
+                                       "Columns.-1.Title=negative\n"
+                                       "Columns.Nope.Title=no such item\n"
+                                       "Font.Family=Mono\n"
+                                       "Font.Size=40\n"
+                                       "Panel.Label1.Caption=Hello\n"
+                                       "label1.Hint=Broken ${\n"
+                                       "Missing.Caption=ignored\n"
+                                       "ReadOnlyText=changed\n"
+                                       "Tag=text in a variant\n"
+                                       "Bytes=bytes\n"
+                                       "Direction=RightToLeft\n"
+                                       "Font=not an object\n"
+                                       "objectName=renamed\n"
+                                       "[Variables]\n"
+                                       "cur=rub\n");
   TTarvoFileTranslator translator(dir_.path());
   translator.SetLanguage("English");
 
@@ -408,6 +420,11 @@ TEST_F(TranslateTest, LocalizeSetsTextPropertiesAlongPaths) {
   EXPECT_EQ(form.hint, "Base hint");      // the ancestor's section applies
   EXPECT_EQ(form.width, 100);             // packs set texts only
   EXPECT_FALSE(form.visible);
+  // A variant, a byte array or an enumeration would take a text, but they are not texts.
+  EXPECT_EQ(form.tag, QVariant(7));
+  EXPECT_EQ(form.bytes, "raw");
+  EXPECT_EQ(form.direction, Qt::LeftToRight);
+  EXPECT_NE(form.Font(), nullptr);
   EXPECT_EQ(form.objectName(), "fmOrders");
   EXPECT_EQ(form.lines, (QStringList{"one", "two", "three"}));
   EXPECT_EQ(form.Column(0)->title, "");
@@ -415,7 +432,7 @@ TEST_F(TranslateTest, LocalizeSetsTextPropertiesAlongPaths) {
   EXPECT_EQ(form.Column(2)->title, "Sum, rub");
   EXPECT_EQ(form.Font()->family, "Mono");
   EXPECT_EQ(form.Font()->size, 9);
-  EXPECT_EQ(form.Label()->text, "Hello"); // "Caption" reaches a "text" property
+  EXPECT_EQ(form.Label()->text, "Hello");     // "Caption" reaches a "text" property
   EXPECT_EQ(form.Label()->hint, "Broken ${"); // a broken variable leaves the text as it is
 
   // With a stop class, the sections of its ancestors are left out.

@@ -213,7 +213,9 @@ std::vector<void*> Sequence(TCartesianTree& tree) {
   return items;
 }
 
-void* P(uintptr_t v) { return reinterpret_cast<void*>(v); }
+void* P(uintptr_t v) {
+  return reinterpret_cast<void*>(v);
+}
 
 TEST(CartesianTree, PositionsAndBounds) {
   TCartesianTree tree;

@@ -9,7 +9,9 @@
 
 namespace {
 
-void* P(uintptr_t v) { return reinterpret_cast<void*>(v); }
+void* P(uintptr_t v) {
+  return reinterpret_cast<void*>(v);
+}
 
 TEST(CardinalHash, BucketCount) {
   struct Case {

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -80,7 +82,7 @@ TPointerList Oracle(TPointerList list) {
 }
 
 class SortUtilsTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { SetMaxSortingThreads(16); }
   void TearDown() override { SetMaxSortingThreads(0); }
 };
@@ -152,9 +154,9 @@ TEST_F(SortUtilsTest, ThreadCount) {
     int threads;
   };
   const Case cases[] = {
-      {32, 16383, 0, 1}, {32, 16384, 0, 2},  {32, 200000, 0, 16}, {32, 200000, 1, 1},
+      {32, 16383, 0, 1},  {32, 16384, 0, 2}, {32, 200000, 0, 16}, {32, 200000, 1, 1},
       {32, 200000, 5, 5}, {2, 200000, 0, 2}, {2, 200000, 7, 2},   {1, 200000, 0, 1},
-      {32, 8191, 0, 1},  {32, 0, 0, 1},
+      {32, 8191, 0, 1},   {32, 0, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.maxSorting) + "/" + std::to_string(c.count) + "/" +
@@ -166,6 +168,41 @@ TEST_F(SortUtilsTest, ThreadCount) {
   EXPECT_GE(MaxSortingThreads(), 1);
   SetMaxSortingThreads(-3);
   EXPECT_GE(MaxSortingThreads(), 1);
+}
+
+TEST_F(SortUtilsTest, MaxSortingThreadsSwitch) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int value;
+  };
+  const Case cases[] = {
+      {{"-maxsortingthreads", "2"}, 2},
+      {{"-user", "u", "/MAXSORTINGTHREADS", "3"}, 3},
+      {{"/MAXSORTINGTHREADS", "x"}, 0},
+      {{"-maxsortingthreads"}, 0},
+      {{"-maxsortingthreads", "4", "-maxsortingthreads", "5"}, 4},
+      {{"-maxsortingthreads", "x", "-maxsortingthreads", "5"}, 0},
+      {{"maxsortingthreads", "6"}, 0},
+      {{"--maxsortingthreads", "6"}, 0},
+      {{"-maxsortingthreads", "7 "}, 0},
+      {{"-maxsortingthreads", "+8"}, 8},
+      {{"-maxsortingthreads", "99999999999"}, 0},
+      {{}, 0},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& a : c.arguments)
+      trace += a + " ";
+    SCOPED_TRACE(trace);
+    EXPECT_EQ(MaxSortingThreadsSwitch(c.arguments), c.value);
+  }
+  const char* argv[] = {"tradeterm", "-maxsortingthreads", "2"};
+  InitMaxSortingThreads(3, argv);
+  EXPECT_EQ(MaxSortingThreads(), 2);
+  EXPECT_EQ(SortingThreadCount(200000, 0), 2);
+  const char* noSwitch[] = {"tradeterm", "/MAXSORTINGTHREADS", "x"};
+  InitMaxSortingThreads(3, noSwitch);
+  EXPECT_EQ(MaxSortingThreads(), std::max(1, int(std::thread::hardware_concurrency())));
 }
 
 TEST_F(SortUtilsTest, NoComparisonForOneItem) {
@@ -316,25 +353,47 @@ TEST_F(SortUtilsTest, InconsistentComparisonIsReported) {
   }
 }
 
+// Threads of this process, from the kernel's task list.
+int ThreadsOfProcess() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    ++count;
+  return count;
+}
+
 TEST_F(SortUtilsTest, ComparatorErrorInAnyThreadReachesTheCaller) {
-  // The throwing item sits in the first block (a worker's), in the last block (the calling
-  // thread's), or is met only while merging (through a flag raised after the blocks sort).
+  // The comparison fails on an item of the first block (sorted by a worker), on one of the
+  // last block (sorted by the calling thread), or only when items of two different blocks
+  // meet, which happens in the merges alone. Every time the error reaches the caller, every
+  // worker has ended, and the items are all still there.
+  const int n = 200000;
+  const int baseline = ThreadsOfProcess();
   for (int threads : {2, 3, 6, 16}) {
     for (int where : {0, 1, 2}) {
       SCOPED_TRACE(std::to_string(threads) + "/" + std::to_string(where));
-      auto items = MakeItems(200000, Pattern::Random, 11);
+      auto items = MakeItems(n, Pattern::Random, 11);
       TPointerList list = Pointers(items);
+      const int chunk = n / threads;
+      const auto block = [&](void* p) {
+        return std::min(static_cast<Item*>(p)->Seq / chunk, threads - 1);
+      };
       Item* poison = where == 1 ? &items.back() : &items.front();
-      std::atomic<long> comparisons{0};
-      const long mergeStart = where == 2 ? 200000L * 14 : 0;
+      std::atomic<int> failures{0};
       auto failing = [&](void* a, void* b) {
-        const long n = comparisons.fetch_add(1);
-        if ((a == poison || b == poison) && n >= mergeStart)
+        const bool fail = where == 2 ? block(a) != block(b) : (a == poison || b == poison);
+        if (fail) {
+          ++failures;
           throw std::runtime_error("comparison failed");
+        }
         return CompareKeys(a, b);
       };
-      EXPECT_THROW(ParallelSort(list, 0, int(list.size()) - 1, failing, threads),
-                   std::runtime_error);
+      EXPECT_THROW(ParallelSort(list, 0, n - 1, failing, threads), std::runtime_error);
+      EXPECT_GE(failures.load(), 1);
+      EXPECT_EQ(ThreadsOfProcess(), baseline);
+      std::sort(list.begin(), list.end());
+      TPointerList original = Pointers(items);
+      std::sort(original.begin(), original.end());
+      EXPECT_TRUE(list == original);
     }
   }
 }

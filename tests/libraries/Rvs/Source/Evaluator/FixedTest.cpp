@@ -118,6 +118,9 @@ TEST(Fixed, Parse) {
   EXPECT_EQ(value, 125);
   EXPECT_EQ(scale, 1);
   ExpectFixed(TFixed::Parse("2.50"), 250, 2);
+  // Without settings: "." and no thousands separator.
+  EXPECT_FALSE(TryStrToFixed("1,5", f));
+  EXPECT_EQ(FixedToStr(TFixed(123456789, 2)), "1234567.89");
 }
 
 TEST(Fixed, Format) {
@@ -210,11 +213,11 @@ TEST(Fixed, DivRound) {
     int64_t q;
   };
   const Case cases[] = {
-      {7, 2, rmHalfEven, 4},     {5, 2, rmHalfEven, 2},     {-5, 2, rmHalfDown, -2},
-      {-5, 2, rmCeiling, -2},    {-5, 2, rmHalfUp, -3},     {-5, 2, rmFloor, -3},
-      {5, -2, rmFloor, -3},      {-5, -2, rmCeiling, 3},    {7, 3, rmUp, 3},
-      {-7, 3, rmUp, -3},         {-7, 3, rmDown, -2},       {8, 3, rmHalfDown, 3},
-      {6, 4, rmHalfDown, 1},     {6, 4, rmHalfEven, 2},     {10, 4, rmHalfEven, 2},
+      {7, 2, rmHalfEven, 4},      {5, 2, rmHalfEven, 2},    {-5, 2, rmHalfDown, -2},
+      {-5, 2, rmCeiling, -2},     {-5, 2, rmHalfUp, -3},    {-5, 2, rmFloor, -3},
+      {5, -2, rmFloor, -3},       {-5, -2, rmCeiling, 3},   {7, 3, rmUp, 3},
+      {-7, 3, rmUp, -3},          {-7, 3, rmDown, -2},      {8, 3, rmHalfDown, 3},
+      {6, 4, rmHalfDown, 1},      {6, 4, rmHalfEven, 2},    {10, 4, rmHalfEven, 2},
       {kMax, kMin, rmHalfUp, -1}, {kMin, kMax, rmDown, -1}, {kMin, 2, rmNone, kMin / 2},
       {6, 3, rmNone, 2},
   };
@@ -375,16 +378,21 @@ i128 OracleRound(i128 n, i128 d, TFixedRoundingMode mode, bool& inexact) {
   return (fl % 2 == 0) ? fl : ce;
 }
 
-bool Fits(i128 v) { return v >= kMin && v <= kMax; }
+bool Fits(i128 v) {
+  return v >= kMin && v <= kMax;
+}
 
 // Value of f in units of 10^-scale (scale >= f.Scale).
-i128 At(const TFixed& f, int scale) { return i128(f.Value) * Pow10(scale - f.Scale); }
+i128 At(const TFixed& f, int scale) {
+  return i128(f.Value) * Pow10(scale - f.Scale);
+}
 
 TEST(Fixed, RandomisedAgainstWideOracle) {
   std::mt19937_64 rng(20261231);
   auto mantissa = [&] {
     const int digits = int(rng() % 19);
-    int64_t v = int64_t(rng() % uint64_t(PowerOfTen(digits))) + (digits == 0 ? int64_t(rng() % 3) : 0);
+    int64_t v =
+        int64_t(rng() % uint64_t(PowerOfTen(digits))) + (digits == 0 ? int64_t(rng() % 3) : 0);
     if (rng() % 50 == 0)
       v = (rng() & 1) ? kMax : kMin + 1;
     return (rng() & 1) ? -v : v;
@@ -435,8 +443,8 @@ TEST(Fixed, RandomisedAgainstWideOracle) {
     // Rounded product where no operand digits are shed: the exact product rounded.
     const int16_t target = int16_t(rng() % 10);
     const int excess = a.Scale + b.Scale - target;
-    if (Fits(product) && excess >= 0 && excess <= 18 && a.Value != 0 &&
-        b.Value != 0 && std::llabs(b.Value) <= MaxMantissa(1)) {
+    if (Fits(product) && excess >= 0 && excess <= 18 && a.Value != 0 && b.Value != 0 &&
+        std::llabs(b.Value) <= MaxMantissa(1)) {
       bool inexact;
       const i128 expected = OracleRound(product, Pow10(excess), mode, inexact);
       if (mode == rmNone && inexact) {
@@ -484,6 +492,23 @@ TEST(Fixed, RandomisedAgainstWideOracle) {
   EXPECT_GT(checkedMul, 20000);
   EXPECT_GT(checkedRound, 5000);
   EXPECT_GT(checkedDiv, 20000);
+}
+
+TEST(Fixed, FormatPathsAgree) {
+  // All decimals without grouping take a direct path; asking for exactly the scale's
+  // decimals takes the general one. Both must write the same text.
+  std::mt19937_64 rng(11);
+  FormatSettings fs = PointAndComma();
+  fs.DecimalSeparator = u',';
+  for (int i = 0; i < 20000; ++i) {
+    int64_t v = int64_t(rng() >> (rng() % 64));
+    if (rng() & 1)
+      v = -v;
+    if (i < 4)
+      v = i < 2 ? kMin : 0;
+    const TFixed f(v, int16_t(rng() % 19));
+    ASSERT_EQ(FixedToStr(f, fs), FormatFixedEx(f, fs, false, f.Scale)) << f.Value << " " << f.Scale;
+  }
 }
 
 TEST(Fixed, ParseFormatRoundTrip) {

@@ -5,7 +5,7 @@
 namespace {
 
 class FixedVariant : public testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() { RegisterFixedVariantType(); }
 };
 
@@ -57,6 +57,9 @@ TEST_F(FixedVariant, ConversionsToDecimal) {
   EXPECT_THROW(VarToFixed(Variant(TDateTime(45000))), EVariantTypeCastError);
   EXPECT_THROW(VarToFixed(Variant(true)), EVariantTypeCastError);
   EXPECT_THROW(VarToFixed(Variant(QStringLiteral("abc"))), EConvertError);
+  // The default settings know no thousands separator: a decimal comma is refused, never
+  // skipped (which would make 1,5 into 15).
+  EXPECT_THROW(VarToFixed(Variant(QStringLiteral("1,5"))), EConvertError);
   // Through the variant run-time: VarAsType asks the kind's Cast.
   ExpectDecimal(VarAsType(Variant(QStringLiteral("3.250")), VarFixed()), 3250, 3);
 }

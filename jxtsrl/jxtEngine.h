@@ -1,0 +1,221 @@
+#pragma once
+// One session with an access server: connect, logon and discovery, the request and reply
+// pipeline with retries and reconnection, clock synchronisation, the common builder of
+// data requests, and the structured form of transaction replies.
+
+#include "jxtsrl/AcsProto.h"
+#include "jxtsrl/jxtAddrList.h"
+#include "jxtsrl/jxtConnection.h"
+#include "jxtsrl/jxtCookie.h"
+#include "jxtsrl/jxtLibUtils.h"
+#include "jxtsrl/jxtTypes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace jxtsrl {
+
+// Transaction replies cut into lines, each with its code, message code and parameters, in
+// the records the caller reads. The records point into this holder.
+class TTransactionResult : public TTemporaryHolder {
+ public:
+  static constexpr int kMaxParams = 10;
+
+  void Clear();
+  // Each line (or the whole text when `lineBreaks` is false) becomes one reply.
+  void Setup(int32_t code, const char* text, std::size_t len, bool lineBreaks);
+  void AddReply(int32_t code, const char* text, std::size_t len);
+  // Points `result` at the replies; null `result` does nothing.
+  void Fill(TJxtExecTransResult* result);
+  // The logged form of the replies.
+  std::string ParseTransactionResult() const;
+  int32_t Count() const { return int32_t(fItems.size()); }
+  const TJxtTransReply& Reply(int32_t index);
+
+ private:
+  struct TItem {
+    int32_t ErrCode = 0;
+    int32_t MsgCode = 0;
+    std::string Text;
+    std::vector<std::pair<std::string, std::string>> Params;
+  };
+  void Build();
+  std::vector<TItem> fItems;
+  std::vector<TJxtTransReply> fReplies;
+  std::vector<std::vector<TJxtTransParam>> fParams;
+  bool fBuilt = false;
+};
+
+// A channel-security provider as the engine drives it: the set-up steps, and the body
+// transforms of signed or encrypted packets.
+class IChannelProvider {
+ public:
+  virtual ~IChannelProvider() = default;
+  virtual std::string Name() const = 0;
+  virtual std::string Algorithm() const = 0;
+  virtual uint32_t Revision() const = 0;   // top 4 bits of the init block's ProtoVer
+  virtual bool IsDefault() const = 0;      // the provider the old set-up messages assume
+  virtual std::string Subject() const = 0; // the own certificate's subject
+  virtual void CreateConnection(bool client) = 0;
+  virtual int ClientStepCount() const = 0;
+  // Runs one set-up step on the server's data (empty for step 0); returns what to send.
+  virtual std::string Step(int step, const std::string& input) = 0;
+  virtual std::string Sign(const std::string& body, bool& keepOriginal) = 0;
+  virtual std::string Encrypt(const std::string& body) = 0;
+  virtual std::string Decrypt(const std::string& body) = 0;
+};
+
+// Creates the providers a connection's parameters ask for; the server's cipher list is
+// given when discovery brought one. Without a factory no provider is ever active.
+using TChannelProviderFactory = std::function<void(
+    const TConnectionParams& params, const TCipherList* serverCiphers,
+    std::unique_ptr<IChannelProvider>& signing, std::unique_ptr<IChannelProvider>& encryption)>;
+void SetChannelProviderFactory(TChannelProviderFactory factory);
+
+struct TTrafficCounters {
+  uint32_t SentPackets = 0, RecvPackets = 0, SentBytes = 0, RecvBytes = 0;
+  uint32_t SentUncompressed = 0, RecvUncompressed = 0;
+};
+
+class TConnection : public TLogConnectionItem {
+ public:
+  TConnection();
+  ~TConnection() override;
+
+  int32_t ConnectionState() override;
+
+  // Reads the parameters, opens the stream, sets up the channel and logs on. On success
+  // the result is 0 and `errorMsg` the logon text; the caller enters the connection in
+  // the handle table.
+  int32_t Connect(std::string_view params, std::string& errorMsg, std::string& details,
+                  const char* funcName);
+  int32_t Disconnect();
+
+  // Sends the request assembled in the output stream and reads the reply, with retries
+  // and reconnection. 0 when a reply arrived.
+  int32_t SendPacket(uint32_t msgType, TDataHandlingOptions options);
+  // Sends the output stream as a data request; `msg` becomes the reply body, or the stored
+  // last-error text when the send failed.
+  int32_t SendRequest(uint32_t msgType, TJxtMsg*& msg);
+  int32_t TarvoExecute(uint32_t msgType, std::string_view param1, std::string_view param2,
+                       std::string_view param3, TJxtMsg*& msg, int32_t complete, int32_t clientIp);
+
+  TOutStream& OutBuf() { return FOutBuf; }
+  bool RequestPending() { return FOutBuf.Position() > 0; }
+  uint32_t ReplyType() const { return FHeader.MsgType; }
+  void SetReplyType(uint32_t type) { FHeader.MsgType = type; }
+  uint32_t ReplyLength() const { return uint32_t(FInBuf.size()); }
+  TJxtMsg* ReplyMsg();
+  // The bytes of the reply that follow its DataLen data.
+  std::string_view ReplyTrailer() const;
+  TJxtMsg* StoreReplyStr(std::string_view text);
+  void FreeBuffer();
+  const std::string& LastError() const { return fLastError; }
+
+  bool CookieMode() const { return fConnectionParams.Media == mdTcpIpServer; }
+  bool NewMode() const { return CookieMode(); }
+  TCookieList& Cookies() { return fCookies; }
+  TTransactionResult& TransResult() { return fTransResult; }
+  TStatisticsLog* StatsLog() { return fStatsLog.get(); }
+  TBridgeTimings& Timings() { return fBridgeTimings; }
+  const TConnectionParams& Params() const { return fConnectionParams; }
+  // Marks the connection broken after a reply of type 250 or 252.
+  void CheckTerminatingReply();
+  void SetNotConnected(int32_t code);
+  void SetSessionID(int32_t id);
+  int32_t SessionID() const { return fSessionID; }
+  void SetNewPassword(const std::string& password);
+  void AddBoards(const std::string& boards);
+  const std::string& IfaceName() const { return fIfaceName; }
+  void SetIfaceName(const std::string& name);
+
+  TTrafficCounters Counters() const;
+  uint32_t ServerIp() const { return fServerIp; }
+  int32_t ReconnectCount() const { return fReconnectCount; }
+  bool Reconnecting() const { return fReconnecting; }
+  std::string ServerName() const;
+  uint32_t ServerVersion() const { return fServerVersion; }
+  const std::string& ServerGuid() const { return fServerGuid; }
+  bool HasSigningProvider() const { return bool(fSigningProvider); }
+  bool HasEncryptProvider() const { return bool(fEncryptProvider); }
+  uint32_t NextTransactionSeqNum() const { return fTransactionSeqNum; }
+  const std::string& LogonString() const { return fLogonString; }
+
+  // Snapshot buffers kept for the caller.
+  std::string SnapshotBuffer;
+  TCookieList SnapshotCopy;
+  std::vector<TJxtSnapTable> SnapTables;
+  std::string StoredText; // texts whose pointers the exports hand out
+
+ private:
+  void StreamCreate();
+  void StreamReconnect();
+  void OpenStream();
+  int32_t InitSecureConnection(std::string& errorMsg, std::string& details);
+  void WriteLogonRequest(bool relogon);
+  int32_t InterpretLogonReply(std::string& text, bool relogon);
+  int32_t Reconnect(int32_t retryCount);
+  // One encode, write, read and decode, without retries.
+  int32_t Exchange(uint32_t msgType, TDataHandlingOptions options, std::string_view request,
+                   int64_t tripToReport);
+  void EncodeRequest(std::string_view source, uint32_t msgType, TDataHandlingOptions options,
+                     int64_t tripTime);
+  int32_t ReadReply(uint32_t requestType);
+  void DecodeReplyData();
+  void HandleServerTime(const TServerTime& time, bool atLogon);
+  void SynchronizeTime(const TServerTime* time);
+  void WriteClientTime();
+  int32_t MapException(const std::exception& e, bool& known);
+
+  TOutStream FOutBuf;
+  TPacketHdr FHeader;
+  std::vector<char> FInBuf;
+  std::atomic<bool> fConnected{false};
+  std::atomic<bool> fRegistered{false};
+  std::atomic<bool> fUlsoOnline{false};
+  uint32_t fInitErrorCode = 255;
+  std::string fIOErrorMsg;
+  std::string fLastError;
+  std::string fLogonString;
+  bool fModifyTime = false;
+  bool fSetSystemClock = false;
+  std::atomic<bool> fReconnecting{false};
+  std::atomic<int32_t> fReconnectCount{0};
+  std::atomic<uint32_t> fServerIp{0};
+  std::string fServerGuid;
+  mutable std::mutex fInfoGuard; // the server name is read by statistics calls beside others
+  char fServerName[64]{};
+  uint32_t fServerVersion = 0;
+  TServerTime fServerTime;
+  bool fHasServerTime = false;
+  int32_t fSessionID = 0;
+  uint32_t fTransactionSeqNum = 1;
+  std::unique_ptr<IChannelProvider> fSigningProvider;
+  std::unique_ptr<IChannelProvider> fEncryptProvider;
+  TCookieList fCookies;
+  std::string fIfaceName;
+  std::atomic<uint32_t> FSentPackets{0}, FRecvPackets{0}, FSentBytes{0}, FRecvBytes{0};
+  std::atomic<uint32_t> FSentUncompressed{0}, FRecvUncompressed{0};
+  TBridgeTimings fBridgeTimings;
+  TConnectionParams fConnectionParams;
+  std::unique_ptr<TZSocket> FTcpStream;
+  TConnectionCompression fCompression;
+  std::unique_ptr<TStatisticsLog> fStatsLog;
+  TTransactionResult fTransResult;
+  std::string fParamText;
+  std::string fConnectId;
+  TCipherList fServerCiphers;
+  bool fHasServerCiphers = false;
+  uint32_t fReplyFlags = 0;
+  std::vector<char> fPacket;  // header and encoded body of the request being sent
+  std::vector<char> fScratch; // compression and decompression output
+  int fStreamTimeout = 30000;
+  bool fSecured = false;
+};
+
+} // namespace jxtsrl

@@ -1,0 +1,138 @@
+#pragma once
+// Records of the data-table engine: one row of a table, its values held in packed record
+// buffers laid out by the table's column list (see TRvsTableColumnList), with typed access
+// by column (C), by position (I) and by name (N).
+//
+// A record owns two buffers: the committed one and, while it is edited, the proposed one.
+// Cells that hold counted references (pooled strings, custom values) are added when a
+// buffer is copied for an edit and released when a buffer is freed; Post exchanges the two.
+
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsItems.h"
+#include "libraries/Rvs/Source/Data/RvsTypes.h"
+
+#include <QString>
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+class TRvsCustomTable;
+
+class TRvsRecord : public TRvsItem {
+ public:
+  // A detached record with a zero-filled committed buffer (every column null). Tables make
+  // records through NewRow, which counts them as orphans until they are inserted.
+  explicit TRvsRecord(TRvsCustomTable* aTable);
+  // Cancels an edit, tells the table, leaves the record list and frees the buffers.
+  ~TRvsRecord() override;
+
+  TRvsCustomTable* Table() const { return fTable; }
+  TRvsRecordState RowState() const { return fRowState; }
+  TRvsRecordState OldState() const { return fOldState; }
+  int8_t Decimals() const { return fDecimals; }
+  void SetDecimals(int8_t value) { fDecimals = value; }
+  TRvsRecordFlags RowFlags() const { return fRowFlags; }
+  // Keeps the record's own rfSwapped; announces acStatusChanged and marks the table modified.
+  void SetRowFlags(TRvsRecordFlags value);
+  uint32_t RowID() const { return fRowID; }
+  void SetRowID(uint32_t value) { fRowID = value; }
+
+  // The committed buffer, the proposed one (null unless editing) and the one reads and
+  // writes use now (the proposed while editing, else the committed).
+  uint8_t* Original() const { return fOriginal; }
+  uint8_t* Proposed() const { return fProposed; }
+  uint8_t* ActiveBuffer() const {
+    return (fProposed && fRowState != rsOriginal) ? fProposed : fOriginal;
+  }
+
+  // Values as variants; Null for a null column.
+  Variant GetDataC(TRvsColumn* column);
+  Variant GetDataI(int index);
+  Variant GetDataN(const QString& name);
+  // Null or Empty makes the column null.
+  void SetDataC(TRvsColumn* column, const Variant& value);
+  void SetDataI(int index, const Variant& value);
+  void SetDataN(const QString& name, const Variant& value);
+  Variant operator[](const QString& name) { return GetDataN(name); }
+
+  bool GetIsNullC(TRvsColumn* column);
+  bool GetIsNullI(int index);
+  bool GetIsNullN(const QString& name);
+  void SetNullC(TRvsColumn* column);
+  void SetNullI(int index);
+  void SetNullN(const QString& name);
+
+  // The committed value while the record is edited; RecordStateInvalid otherwise.
+  Variant GetOldC(TRvsColumn* column);
+  Variant GetOldI(int index);
+  Variant GetOldN(const QString& name);
+
+  // The record a reference column points to, or null.
+  TRvsRecord* GetAsRowC(TRvsColumn* column);
+  TRvsRecord* GetAsRowI(int index);
+  TRvsRecord* GetAsRowN(const QString& name);
+
+  // The raw value of a column: false when it is null. `data` points at the characters of the
+  // string types (`size` their count) and at the cell of the others (`size` its bytes); a
+  // calculated column that is not stored is computed into a scratch value of the table, valid
+  // until the next such computation. A reference whose link cannot be followed gives `size`
+  // -1. The data may be unaligned: read it with memcpy.
+  bool GetDataP(TRvsColumn* column, const void*& data, int& size);
+  // Stores a raw value in the form GetDataP gives it (null `data` makes the column null),
+  // behind the write guard. Strings longer than the column raise DataBufferOverflow.
+  void SetDataP(TRvsColumn* column, const void* data, int size);
+
+  // This record's value of `column` against the peer's: two nulls are equal and a null
+  // orders after every value. Only coNoCase and coPartial of the options apply.
+  int Compare(TRvsColumn* column, TRvsRecord* peer, TRvsCompareOptions options);
+  void CopyValueC(TRvsColumn* target, TRvsRecord* sourceRow, TRvsColumn* sourceColumn);
+  bool SameValueC(TRvsColumn* target, TRvsRecord* sourceRow, TRvsColumn* sourceColumn);
+  // Values in column order; an Empty value leaves its column as it was.
+  void SetValues(const std::vector<Variant>& values);
+  void SetValues(std::initializer_list<Variant> values) { SetValues(std::vector<Variant>(values)); }
+
+  QString Format(TRvsColumn* column);
+  QString Format(int index);
+  QString Format(const QString& name);
+
+  void Edit();
+  void Post();
+  void Cancel();
+  // Removes the record from its table's record list, which frees it.
+  void Delete();
+
+  // Computes the stored calculated columns (writes in rsCalculate).
+  void CalculateColumns();
+  // The value of a calculated column for this record.
+  Variant CalculateColumn(TRvsColumn* column);
+
+ private:
+  friend class TRvsTableRecordList;
+  friend class TRvsCustomTable;
+
+  void CheckOwnTable(TRvsColumn* column, const char* operation) const;
+  uint8_t* WriteGuard(TRvsColumn* column);
+  void ReleaseBuffers();
+
+  TRvsRecordState fRowState = rsDetached;
+  TRvsRecordState fOldState = rsDetached;
+  int8_t fDecimals = 0;
+  TRvsRecordFlags fRowFlags;
+  uint32_t fRowID = 0;
+  TRvsCustomTable* fTable;
+  // The committed and proposed buffers, owned by the record and allocated and freed by its
+  // table (which adds and releases their references). A swapped-out record would hold its
+  // file offset here instead; this engine keeps every record in memory.
+  uint8_t* fOriginal = nullptr;
+  uint8_t* fProposed = nullptr;
+};
+
+// Reads the null flag of a column in a buffer: true when the column holds a value.
+inline bool CellHasValue(const uint8_t* buffer, const TRvsColumn* column) {
+  if (!buffer || column->NullMask() == 0)
+    return false;
+  uint32_t flags;
+  std::memcpy(&flags, buffer + column->NullOffset(), sizeof(flags));
+  return (flags & column->NullMask()) != 0;
+}

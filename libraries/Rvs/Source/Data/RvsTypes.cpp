@@ -1,0 +1,460 @@
+#include "libraries/Rvs/Source/Data/RvsTypes.h"
+
+#include "Platform/Rtl/Win1251Text.h"
+#include "libraries/Rvs/Source/Data/RvsErrors.h"
+#include "libraries/Rvs/Source/Data/RvsStrUtils.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Cells are unaligned; some hold pointers (dictionary items, interfaces).
+template <class T> T Load(const void* data) {
+  T value;
+  std::memcpy(&value, data, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
+  return value;
+}
+
+template <class T> void Store(void* data, T value) {
+  std::memcpy(data, &value, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
+}
+
+template <class T> int Order(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// An integer of a narrower kind; a value outside its range cannot be converted.
+template <class T> T NarrowInteger(const Variant& value) {
+  const int64_t wide = value.AsInt64();
+  if (wide < int64_t(std::numeric_limits<T>::min()) ||
+      wide > int64_t(std::numeric_limits<T>::max()))
+    RvsError("CannotConvertValue");
+  return T(wide);
+}
+
+int64_t WideInteger(const Variant& value) {
+  if (value.VarType() == varUInt64)
+    return int64_t(value.AsUInt64());
+  return value.AsInt64();
+}
+
+// Whole milliseconds of the time of day and the day number, the time rounded to the
+// millisecond with a carry into the next day.
+void SplitDateTime(double value, int64_t& day, int64_t& msecs) {
+  const double whole = std::trunc(value);
+  day = int64_t(whole) + DateDelta;
+  msecs = std::llround(std::fabs(value - whole) * MSecsPerDay);
+  if (msecs >= MSecsPerDay) {
+    msecs -= MSecsPerDay;
+    day += value < 0 ? -1 : 1;
+  }
+}
+
+} // namespace
+
+int DataTypeWidth(TRvsDataType type) {
+  switch (type) {
+  case dtBoolean:
+  case dtShortInt:
+  case dtByte:
+    return 1;
+  case dtSmallInt:
+  case dtWord:
+    return 2;
+  case dtInteger:
+  case dtCardinal:
+  case dtDate:
+  case dtTime:
+    return 4;
+  case dtInt64:
+  case dtUInt64:
+  case dtDouble:
+  case dtCurrency:
+  case dtDateTime:
+  case dtPooledString:
+  case dtCustom:
+    return 8;
+  case dtFixed:
+    return int(FixedPackedSize);
+  default:
+    return 0;
+  }
+}
+
+int DataTypeSize(TRvsDataType type, int length) {
+  switch (type) {
+  case dtChars:
+    return length;
+  case dtString:
+    return length + 3;
+  case dtWideString:
+    return (length + 1) * 2 + 2;
+  default:
+    return DataTypeWidth(type);
+  }
+}
+
+int DataTypeDisplayWidth(TRvsDataType type, int length, int precision) {
+  const int l = length < 1 ? 50 : length;
+  int width;
+  switch (type) {
+  case dtBoolean:
+    width = 5;
+    break;
+  case dtShortInt:
+    width = std::min(l, 4);
+    break;
+  case dtSmallInt:
+    width = std::min(l, 6);
+    break;
+  case dtInteger:
+    width = std::min(l, 11);
+    break;
+  case dtInt64:
+    width = std::min(l, 21);
+    break;
+  case dtByte:
+    width = std::min(l, 3);
+    break;
+  case dtWord:
+    width = std::min(l, 5);
+    break;
+  case dtCardinal:
+    width = std::min(l, 10);
+    break;
+  case dtUInt64:
+    width = std::min(l, 20);
+    break;
+  case dtChars:
+  case dtString:
+  case dtWideString:
+  case dtPooledString:
+    width = l;
+    break;
+  case dtDouble:
+    width = std::min(l, precision < 1 ? 16 : precision) + 2;
+    break;
+  case dtCurrency:
+  case dtFixed:
+    width = std::min(l, precision < 1 ? 20 : precision) + 2;
+    break;
+  case dtDateTime:
+    width = 27;
+    break;
+  case dtDate:
+    width = 10;
+    break;
+  case dtTime:
+    width = 8;
+    break;
+  default:
+    width = 20;
+    break;
+  }
+  return std::min(width, 50);
+}
+
+int32_t DateTimeToDayNumber(TDateTime value) {
+  int64_t day, msecs;
+  SplitDateTime(value.Value, day, msecs);
+  return int32_t(day);
+}
+
+TDateTime DayNumberToDateTime(int32_t day) {
+  return TDateTime(double(int64_t(day) - DateDelta));
+}
+
+int32_t DateTimeToMilliseconds(TDateTime value) {
+  int64_t day, msecs;
+  SplitDateTime(value.Value, day, msecs);
+  return int32_t(msecs);
+}
+
+TDateTime MillisecondsToDateTime(int32_t msecs) {
+  return TDateTime(double(msecs) / MSecsPerDay);
+}
+
+QByteArray VariantToAnsi(const Variant& value) {
+  if (value.VarType() == varString)
+    return value.AsAnsiString();
+  try {
+    return StringToWin1251(value.AsString());
+  } catch (const ERvsError&) {
+    throw;
+  } catch (const Exception&) {
+    RvsError("CannotConvertValue");
+  }
+}
+
+QString VariantToWide(const Variant& value) {
+  try {
+    return value.AsString();
+  } catch (const ERvsError&) {
+    throw;
+  } catch (const Exception&) {
+    RvsError("CannotConvertValue");
+  }
+}
+
+void DataToVariant(Variant& value, TRvsDataType type, const void* data, int length) {
+  switch (type) {
+  case dtBoolean:
+    value = Load<uint8_t>(data) != 0;
+    return;
+  case dtShortInt:
+    value = Load<signed char>(data);
+    return;
+  case dtSmallInt:
+    value = Load<short>(data);
+    return;
+  case dtInteger:
+    value = Load<int>(data);
+    return;
+  case dtInt64:
+  case dtUInt64:
+    value = Load<long long>(data);
+    return;
+  case dtByte:
+    value = Load<unsigned char>(data);
+    return;
+  case dtWord:
+    value = Load<unsigned short>(data);
+    return;
+  case dtCardinal:
+    value = Load<unsigned>(data);
+    return;
+  case dtChars: {
+    const char* chars = static_cast<const char*>(data);
+    if (length < 1 || chars[0] == 0)
+      value = QString();
+    else if (length == 1)
+      value = RvsCharTables().Text[uint8_t(chars[0])];
+    else
+      value = Win1251ToString(QByteArrayView(chars, length));
+    return;
+  }
+  case dtDouble:
+    value = Load<double>(data);
+    return;
+  case dtCurrency:
+    value = Currency::FromScaled(Load<int64_t>(data));
+    return;
+  case dtDateTime:
+    value = TDateTime(Load<double>(data));
+    return;
+  case dtDate:
+    value = DayNumberToDateTime(Load<int32_t>(data));
+    return;
+  case dtTime:
+    value = MillisecondsToDateTime(Load<int32_t>(data));
+    return;
+  case dtString:
+  case dtPooledString:
+    value = Win1251ToString(QByteArrayView(static_cast<const char*>(data), length));
+    return;
+  case dtWideString: {
+    QString text(length, Qt::Uninitialized);
+    std::memcpy(text.data(), data, size_t(length) * 2);
+    value = Variant::FromOleStr(std::move(text));
+    return;
+  }
+  case dtFixed:
+    value = VarFixedCreate(UnpackFixed(data));
+    return;
+  case dtCustom:
+    value = InterfacePtr<IInterface>(Load<IInterface*>(data));
+    return;
+  default:
+    RvsError("DataTypeUnsupported");
+  }
+}
+
+bool VariantToData(TRvsDataType type, const Variant& value, void* buffer, int capacity, int& size) {
+  if (value.IsNull() || value.IsEmpty())
+    return true;
+  if (type == dtUnknown || type == dtInternal || type > dtLastType)
+    RvsError("DataTypeUnsupported");
+  if (type == dtChars || type == dtString || type == dtPooledString) {
+    const QByteArray bytes = VariantToAnsi(value);
+    if (bytes.size() + 1 > capacity)
+      return false;
+    std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+    static_cast<char*>(buffer)[bytes.size()] = 0;
+    size = int(bytes.size());
+    return true;
+  }
+  if (type == dtWideString) {
+    const QString text = VariantToWide(value);
+    if ((text.size() + 1) * 2 > capacity)
+      return false;
+    std::memcpy(buffer, text.utf16(), size_t(text.size()) * 2);
+    Store<char16_t>(static_cast<char*>(buffer) + text.size() * 2, 0);
+    size = int(text.size());
+    return true;
+  }
+  const int width = DataTypeWidth(type);
+  if (width > capacity)
+    return false;
+  // Converted into a scratch cell first, so that a failure leaves the buffer as it was.
+  alignas(8) unsigned char cell[16];
+  try {
+    switch (type) {
+    case dtBoolean:
+      Store<uint8_t>(cell, value.AsBoolean() ? 1 : 0);
+      break;
+    case dtShortInt:
+      Store(cell, NarrowInteger<int8_t>(value));
+      break;
+    case dtSmallInt:
+      Store(cell, NarrowInteger<int16_t>(value));
+      break;
+    case dtInteger:
+      Store(cell, NarrowInteger<int32_t>(value));
+      break;
+    case dtByte:
+      Store(cell, NarrowInteger<uint8_t>(value));
+      break;
+    case dtWord:
+      Store(cell, NarrowInteger<uint16_t>(value));
+      break;
+    case dtCardinal:
+      // The low four bytes of the 64-bit value.
+      Store(cell, uint32_t(uint64_t(WideInteger(value))));
+      break;
+    case dtInt64:
+    case dtUInt64:
+      Store(cell, WideInteger(value));
+      break;
+    case dtDouble:
+      Store(cell, value.AsDouble());
+      break;
+    case dtDateTime:
+      Store(cell, value.AsDateTime().Value);
+      break;
+    case dtCurrency:
+      Store(cell, value.AsCurrency().Value);
+      break;
+    case dtDate:
+      Store(cell, DateTimeToDayNumber(value.AsDateTime()));
+      break;
+    case dtTime:
+      Store(cell, DateTimeToMilliseconds(value.AsDateTime()));
+      break;
+    case dtFixed:
+      PackFixed(VarToFixed(value), cell);
+      break;
+    case dtCustom: {
+      InterfacePtr<IInterface> reference = value.AsInterface();
+      IInterface* raw = reference.get();
+      if (raw)
+        raw->AddRef();
+      Store(cell, raw);
+      break;
+    }
+    default:
+      RvsError("DataTypeUnsupported");
+    }
+  } catch (const ERvsError&) {
+    throw;
+  } catch (const Exception&) {
+    RvsError("CannotConvertValue");
+  }
+  std::memcpy(buffer, cell, size_t(width));
+  size = width;
+  return true;
+}
+
+int CompareData(TRvsDataType type, const void* data1, const void* data2, int length1, int length2,
+                TRvsCompareOptions options) {
+  switch (type) {
+  case dtBoolean:
+    return int(Load<uint8_t>(data1)) - int(Load<uint8_t>(data2));
+  case dtShortInt:
+    return Order(Load<int8_t>(data1), Load<int8_t>(data2));
+  case dtSmallInt:
+    return Order(Load<int16_t>(data1), Load<int16_t>(data2));
+  case dtInteger:
+  case dtDate:
+    return Order(Load<int32_t>(data1), Load<int32_t>(data2));
+  case dtInt64:
+  case dtUInt64:
+  case dtCurrency:
+    return Order(Load<int64_t>(data1), Load<int64_t>(data2));
+  case dtByte:
+    return Order(Load<uint8_t>(data1), Load<uint8_t>(data2));
+  case dtWord:
+    return Order(Load<uint16_t>(data1), Load<uint16_t>(data2));
+  case dtCardinal:
+    return Order(Load<uint32_t>(data1), Load<uint32_t>(data2));
+  case dtDouble: {
+    const double a = Load<double>(data1);
+    const double b = Load<double>(data2);
+    if (std::isnan(a) || std::isnan(b))
+      return 0;
+    return Order(a, b);
+  }
+  case dtDateTime: {
+    const double a = Load<double>(data1);
+    const double b = Load<double>(data2);
+    if (options.Contains(coPartial))
+      return Order(std::trunc(a), std::trunc(b));
+    int64_t dayA, msA, dayB, msB;
+    SplitDateTime(a, dayA, msA);
+    SplitDateTime(b, dayB, msB);
+    if (dayA != dayB)
+      return Order(dayA, dayB);
+    return Order(msA / 1000, msB / 1000);
+  }
+  case dtTime:
+    return Order(Load<int32_t>(data1) / 1000, Load<int32_t>(data2) / 1000);
+  case dtChars:
+  case dtString:
+  case dtPooledString: {
+    const bool noCase = options.Contains(coNoCase);
+    const char* a = static_cast<const char*>(data1);
+    const char* b = static_cast<const char*>(data2);
+    if (length1 == 1 && length2 == 1)
+      return CompareAnsiChar(uint8_t(a[0]), uint8_t(b[0]), noCase);
+    if (options.Contains(coPartial) && length1 > length2)
+      return CompareAnsi(a, b, length2, noCase);
+    return CompareAnsi(a, length1, b, length2, noCase);
+  }
+  case dtWideString: {
+    const bool noCase = options.Contains(coNoCase);
+    const auto* a = static_cast<const char16_t*>(data1);
+    const auto* b = static_cast<const char16_t*>(data2);
+    // Cells are unaligned: compare unit by unit through memcpy.
+    const int limit = std::min(length1, length2);
+    for (int i = 0; i < limit; ++i) {
+      char16_t ca = Load<char16_t>(a + i);
+      char16_t cb = Load<char16_t>(b + i);
+      if (noCase) {
+        ca = (ca >= u'a' && ca <= u'z') ? char16_t(ca - 32) : ca;
+        cb = (cb >= u'a' && cb <= u'z') ? char16_t(cb - 32) : cb;
+      }
+      if (ca != cb)
+        return int(ca) - int(cb);
+    }
+    // With coPartial a longer first value matches on the second's length.
+    if (options.Contains(coPartial) && length1 > length2)
+      return 0;
+    return length1 - length2;
+  }
+  case dtFixed:
+    return CompareFixed(UnpackFixed(data1), UnpackFixed(data2));
+  case dtCustom: {
+    IInterface* a = Load<IInterface*>(data1);
+    IInterface* b = Load<IInterface*>(data2);
+    auto* comparable = dynamic_cast<IRvsComparable*>(a);
+    if (!comparable)
+      RvsError("CannotCompareValue");
+    return comparable->CompareWith(b);
+  }
+  default:
+    RvsError("CannotCompareValue");
+  }
+}

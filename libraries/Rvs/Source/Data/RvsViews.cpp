@@ -1,0 +1,1006 @@
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsDictionary.h"
+#include "libraries/Rvs/Source/Data/RvsErrors.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+template <class T> T LoadCell(const uint8_t* cell) {
+  T value;
+  std::memcpy(&value, cell, sizeof(T));
+  return value;
+}
+
+bool ComputedOnRead(const TRvsColumn* column) {
+  return column->Occurences().Contains(coCalculated) && column->Occurences().Contains(coDontStore);
+}
+
+// Columns whose value is not a plain read of their cell.
+bool IndirectColumn(const TRvsColumn* column) {
+  return ComputedOnRead(column) || column->IsReference() ||
+         column->Occurences().Contains(coVirtualKey);
+}
+
+// The value of a plain column in a buffer, as GetDataP gives it.
+bool ReadCell(const uint8_t* buffer, const TRvsColumn* column, const void*& data, int& size) {
+  data = nullptr;
+  size = 0;
+  if (!CellHasValue(buffer, column))
+    return false;
+  const uint8_t* cell = buffer + column->DataOffset();
+  switch (column->DataType()) {
+  case dtChars: {
+    const void* zero = std::memchr(cell, 0, size_t(column->Length()));
+    size = zero ? int(static_cast<const uint8_t*>(zero) - cell) : column->Length();
+    data = cell;
+    return true;
+  }
+  case dtString:
+  case dtWideString:
+    size = LoadCell<uint16_t>(cell);
+    data = cell + 2;
+    return true;
+  case dtPooledString:
+    if (const auto* item = LoadCell<const TRvsHashItem*>(cell)) {
+      data = item->Data();
+      size = item->Length;
+    } else {
+      data = cell;
+    }
+    return true;
+  default:
+    data = cell;
+    size = column->DataSize();
+    return true;
+  }
+}
+
+int64_t Ticks() {
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() / 100;
+}
+
+const QString kDesc = QStringLiteral(" desc");
+const QString kNoCase = QStringLiteral(" nocase");
+const QString kNoLook = QStringLiteral(" nolook");
+
+QString TrimControls(const QString& text) {
+  qsizetype first = 0;
+  qsizetype last = text.size();
+  while (first < last && text[first].unicode() < 33)
+    ++first;
+  while (last > first && text[last - 1].unicode() < 33)
+    --last;
+  return text.mid(first, last - first);
+}
+
+struct TOrderItem {
+  QString Name;
+  bool NoCase = false;
+  bool Desc = false;
+  bool NoLook = false;
+};
+
+TOrderItem ParseItem(const QString& text) {
+  TOrderItem item;
+  QString rest = TrimControls(text);
+  for (bool matched = true; matched;) {
+    matched = false;
+    for (const QString* word : {&kDesc, &kNoCase, &kNoLook}) {
+      if (rest.endsWith(*word, Qt::CaseInsensitive)) {
+        (word == &kDesc ? item.Desc : word == &kNoCase ? item.NoCase : item.NoLook) = true;
+        rest = TrimControls(rest.left(rest.size() - word->size()));
+        matched = true;
+      }
+    }
+  }
+  item.Name = rest;
+  return item;
+}
+
+std::vector<TOrderItem> ParseItems(const QString& text) {
+  std::vector<TOrderItem> items;
+  for (const QString& piece : text.split(QLatin1Char(','))) {
+    TOrderItem item = ParseItem(piece);
+    if (!item.Name.isEmpty())
+      items.push_back(item);
+  }
+  return items;
+}
+
+// Writes a search value into a key buffer in the column's stored form. Reference cells take
+// a counted reference, which the buffer's release gives back.
+void WriteKeyCell(TRvsTable* table, uint8_t* buffer, TRvsColumn* column, const Variant& value) {
+  if (value.IsNull() || value.IsEmpty() || column->ActualSize() <= 0 || IndirectColumn(column))
+    return;
+  uint8_t* cell = buffer + column->DataOffset();
+  const TRvsDataType type = column->DataType();
+  switch (type) {
+  case dtChars:
+  case dtString:
+  case dtPooledString: {
+    const QByteArray bytes = VariantToAnsi(value);
+    const int size = int(bytes.size());
+    if (type != dtPooledString && size > column->Length())
+      RvsErrorFmt("DataBufferOverflow", table->Name(), column->Name());
+    if (type == dtChars) {
+      std::memcpy(cell, bytes.constData(), size_t(size));
+    } else if (type == dtString) {
+      const uint16_t count = uint16_t(size);
+      std::memcpy(cell, &count, 2);
+      std::memcpy(cell + 2, bytes.constData(), size_t(size));
+      cell[2 + size] = 0;
+    } else {
+      TRvsHashItem* item = column->Vocabulary()->Intern(bytes.constData(), size);
+      TRvsDictionary::AddRef(item);
+      std::memcpy(cell, &item, sizeof(item));
+    }
+    break;
+  }
+  case dtWideString: {
+    const QString text = VariantToWide(value);
+    if (text.size() > column->Length())
+      RvsErrorFmt("DataBufferOverflow", table->Name(), column->Name());
+    const uint16_t count = uint16_t(text.size());
+    std::memcpy(cell, &count, 2);
+    std::memcpy(cell + 2, text.utf16(), size_t(count) * 2);
+    break;
+  }
+  case dtCustom: {
+    InterfacePtr<IInterface> reference = value.AsInterface();
+    IInterface* object = reference.get();
+    if (object)
+      object->AddRef();
+    std::memcpy(cell, &object, sizeof(object));
+    break;
+  }
+  default: {
+    alignas(8) unsigned char scratch[16] = {};
+    int size = 0;
+    VariantToData(type, value, scratch, int(sizeof(scratch)), size);
+    std::memcpy(cell, scratch, size_t(column->DataSize()));
+    break;
+  }
+  }
+  uint32_t flags = LoadCell<uint32_t>(buffer + column->NullOffset());
+  flags |= column->NullMask();
+  std::memcpy(buffer + column->NullOffset(), &flags, 4);
+}
+
+// A zero-filled buffer of the table's layout for search keys, given back on every way out.
+class TKeyBuffer {
+public:
+  explicit TKeyBuffer(TRvsTable* table) : fTable(table), fBuffer(table->NewBuffer()) {}
+  ~TKeyBuffer() { fTable->ReleaseBuffer(fBuffer); }
+  TKeyBuffer(const TKeyBuffer&) = delete;
+  TKeyBuffer& operator=(const TKeyBuffer&) = delete;
+  uint8_t* Data() const { return fBuffer; }
+
+private:
+  TRvsTable* fTable;
+  uint8_t* fBuffer;
+};
+
+void CheckFindOptions(TRvsLocateOptions options) {
+  if (options.Contains(loNoKeyRow) || options.Contains(loUseRowID))
+    throw EAssertionFailed(QStringLiteral("loNoKeyRow and loUseRowID are not allowed in Find"));
+}
+
+} // namespace
+
+bool ConfirmingUpdate(const TRvsRecord* row) {
+  return row->RowState() == rsRegular && row->OldState() == rsEditing && row->Proposed();
+}
+
+const uint8_t* FormerValues(const TRvsRecord* row) {
+  return row->ActiveBuffer() == row->Proposed() ? row->Original() : row->Proposed();
+}
+
+TConfirmedValues::TConfirmedValues(TRvsRecord* row) {
+  // Reads must see the posted values: where the record still reads its former buffer, the
+  // two buffers' bytes trade places for the duration (both stay owned by the record and
+  // every counted reference stays counted once).
+  if (!ConfirmingUpdate(row) || row->ActiveBuffer() != row->Proposed())
+    return;
+  fRow = row;
+  Exchange();
+}
+
+TConfirmedValues::~TConfirmedValues() {
+  if (fRow)
+    Exchange();
+}
+
+void TConfirmedValues::Exchange() {
+  const size_t size = size_t(fRow->Table()->Columns()->RecordSize());
+  std::vector<uint8_t> scratch(fRow->Original(), fRow->Original() + size);
+  std::memcpy(fRow->Original(), fRow->Proposed(), size);
+  std::memcpy(fRow->Proposed(), scratch.data(), size);
+}
+
+// ----- order texts --------------------------------------------------------------------------
+
+QString NormalizeOrderText(const QString& text) {
+  QStringList parts;
+  for (const TOrderItem& item : ParseItems(text)) {
+    QString part = item.Name;
+    if (item.NoCase)
+      part += kNoCase;
+    if (item.Desc)
+      part += kDesc;
+    if (item.NoLook)
+      part += kNoLook;
+    parts << part;
+  }
+  return parts.join(QLatin1Char(','));
+}
+
+void ParseOrderText(const QString& text, TRvsTable* table, TRvsOrderColumnList& columns) {
+  columns.Clear();
+  for (const TOrderItem& item : ParseItems(text)) {
+    TRvsColumn* column = table->Columns()->GetName(item.Name);
+    const bool noCase = item.NoCase || column->Occurences().Contains(coCaseless);
+    columns.Add(column, noCase && IsStringType(column->DataType()), item.Desc);
+  }
+}
+
+TRvsIndexMatch MatchOrder(const TRvsOrderColumnList& a, const TRvsOrderColumnList& b, int n) {
+  if (n == -1)
+    n = b.Count();
+  if (n < 1 || n > a.Count() || n > b.Count())
+    return imNothing;
+  TRvsIndexMatch result = imDirect;
+  for (int i = 0; i < n; ++i) {
+    if (a.Items(i) != b.Items(i) || a.Caseless(i) != b.Caseless(i))
+      return imNothing;
+    const bool same = a.Descends(i) == b.Descends(i);
+    if (i == 0)
+      result = same ? imDirect : imReverse;
+    else if (same != (result == imDirect))
+      return imNothing;
+  }
+  return result;
+}
+
+void TRvsOrderColumnList::Add(TRvsColumn* column, bool caseless, bool descends) {
+  fItems.push_back(column);
+  fCaseless.push_back(caseless);
+  fDescends.push_back(descends);
+}
+
+void TRvsOrderColumnList::Clear() {
+  fItems.clear();
+  fCaseless.clear();
+  fDescends.clear();
+}
+
+int TRvsOrderColumnList::IndexOf(const TRvsColumn* column) const {
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (fItems[i] == column)
+      return int(i);
+  return -1;
+}
+
+// ----- links --------------------------------------------------------------------------------
+
+TRvsViewLink::~TRvsViewLink() {
+  if (fView) {
+    auto& links = fView->fLinks;
+    links.erase(std::remove(links.begin(), links.end(), this), links.end());
+    if (fCall == ctAlways)
+      --fView->fAlwaysCount;
+  }
+}
+
+void TRvsViewLink::SetView(TRvsView* view) {
+  if (view == fView)
+    return;
+  if (fView) {
+    auto& links = fView->fLinks;
+    links.erase(std::remove(links.begin(), links.end(), this), links.end());
+    if (fCall == ctAlways)
+      --fView->fAlwaysCount;
+  }
+  fView = view;
+  if (fView) {
+    fView->fLinks.push_back(this);
+    if (fCall == ctAlways)
+      ++fView->fAlwaysCount;
+  }
+  TRvsEvent event;
+  event.Reason = evSourceChange;
+  HandleEvent(&event);
+}
+
+void TRvsViewLink::SetCall(TRvsCallTime value) {
+  if (value == fCall)
+    return;
+  if (fView)
+    fView->fAlwaysCount += value == ctAlways ? 1 : -1;
+  fCall = value;
+}
+
+// ----- TRvsAccept ---------------------------------------------------------------------------
+
+TRvsAccept::~TRvsAccept() = default;
+
+void TRvsAccept::Register(bool on) {
+  if (!fEnabled || !fTable)
+    return;
+  // The table holds a counted reference; registering never takes the last one away.
+  if (on)
+    fTable->AppendFilter(InterfacePtr<IRvsAccept>(this));
+  else
+    fTable->RemoveFilter(InterfacePtr<IRvsAccept>(this));
+}
+
+void TRvsAccept::SetEnabled(bool value) {
+  if (value == fEnabled)
+    return;
+  AddRef();
+  Register(false);
+  fEnabled = value;
+  Register(true);
+  Release();
+}
+
+void TRvsAccept::SetTable(TRvsTable* value) {
+  if (value == fTable)
+    return;
+  AddRef();
+  Register(false);
+  fTable = value;
+  Register(true);
+  Release();
+}
+
+bool TRvsAccept::Accept(TRvsView* sender, TRvsRecord* row) {
+  bool accept = fEnabled && fTable;
+  if (OnAccept)
+    OnAccept(sender, row, accept);
+  return accept;
+}
+
+// ----- TRvsView -----------------------------------------------------------------------------
+
+int TRvsViewComparer::operator()(void* a, void* b) const {
+  return View->CompareRows(static_cast<TRvsRecord*>(a), static_cast<TRvsRecord*>(b));
+}
+
+TRvsView::TRvsView(TRvsTable* aTable, const QString& aName)
+    : TRvsActiveItem(nullptr, aName), fViewTable(aTable), fCompareColumnList(&fColumns) {
+  fStorage = aTable->StorageFactory()->CreateStorage(aTable);
+  fStorage->SetOwner(this);
+  fStats.CreateTime = Now();
+}
+
+TRvsView::~TRvsView() {
+  while (!fLinks.empty())
+    fLinks.back()->SetView(nullptr);
+  SetActive(false);
+  AnnounceDestroy();
+}
+
+bool TRvsView::HasTableFilters() const { return !fViewTable->Filters().empty(); }
+
+bool TRvsView::HasSlowColumns() const {
+  const TRvsOrderColumnList& columns = *fCompareColumnList;
+  const int count = fCompareColumnCount < 0 ? columns.Count() : std::min(fCompareColumnCount, columns.Count());
+  for (int i = 0; i < count; ++i) {
+    const TRvsColumn* column = columns.Items(i);
+    if (IndirectColumn(column) || column->Occurences().Contains(coDelayedCalc))
+      return true;
+  }
+  return false;
+}
+
+void TRvsView::CheckChange(bool refused) const {
+  if (!refused)
+    return;
+  if (this == fViewTable->PrimaryView())
+    RvsError("PrimaryViewChange");
+  if (this == fViewTable->CurrentDefaultView())
+    RvsError("DefaultViewChange");
+}
+
+void TRvsView::RebuildWith(TRvsViewLock lock) {
+  if (!Actual())
+    return;
+  const TRvsViewLocking saved = fLocking;
+  fLocking.Include(lock);
+  try {
+    TRvsActiveItem::Refresh();
+  } catch (...) {
+    fLocking = saved;
+    throw;
+  }
+  fLocking = saved;
+}
+
+void TRvsView::Refresh() {
+  if (!Actual())
+    return;
+  if (fLocking.Empty()) {
+    RebuildWith(vlOrderBy);
+    return;
+  }
+  TRvsActiveItem::Refresh();
+}
+
+void TRvsView::SetFilter(const QString& value) {
+  if (value == fFilter)
+    return;
+  CheckChange(!value.isEmpty());
+  fFilter = value;
+  RebuildWith(vlOrderBy);
+}
+
+void TRvsView::SetOnAccept(TRvsAcceptRecordEvent value) {
+  CheckChange(bool(value));
+  fOnAccept = std::move(value);
+  RebuildWith(vlOrderBy);
+}
+
+void TRvsView::SetOnCompare(TRvsComparer value) {
+  CheckChange(bool(value));
+  fOnCompare = std::move(value);
+  RebuildWith(vlFilters);
+}
+
+void TRvsView::SetOrderBy(const QString& value) {
+  const QString order = NormalizeOrderText(value);
+  if (order == fOrderBy)
+    return;
+  if (this == fViewTable->PrimaryView()) {
+    if (fViewTable->Records()->Count() > 0)
+      RvsError("PrimaryViewChange");
+  } else if (this == fViewTable->CurrentDefaultView()) {
+    if (order != NormalizeOrderText(fViewTable->PrimaryKey()))
+      RvsError("DefaultViewChange");
+  }
+  fOrderBy = order;
+  RebuildWith(vlFilters);
+}
+
+TRvsViewComparer TRvsView::GetComparer(TRvsCompareOptions options) const {
+  fCompareOptions = options;
+  return TRvsViewComparer{this};
+}
+
+int TRvsView::GetSortMode(const TRvsColumn* column) const {
+  if (fSorting != omOrder)
+    return 0;
+  const int index = fColumns.IndexOf(column);
+  if (index < 0)
+    return 0;
+  return fColumns.Descends(index) ? -(index + 1) : index + 1;
+}
+
+const uint8_t* TRvsView::BufferOf(TRvsRecord* row) const {
+  if (row == fKeyRow && fKeyBuffer)
+    return fKeyBuffer;
+  if (row->RowState() == rsEditing)
+    return row->Original();
+  if (ConfirmingUpdate(row))
+    return FormerValues(row);
+  return row->ActiveBuffer();
+}
+
+int TRvsView::CompareColumns(TRvsRecord* row1, TRvsRecord* row2) const {
+  const TRvsOrderColumnList& columns = *fCompareColumnList;
+  const int count = fCompareColumnCount < 0 ? columns.Count() : std::min(fCompareColumnCount, columns.Count());
+  const TRvsCompareOptions base = fCompareOptions & TRvsCompareOptions{coNoCase, coPartial};
+  const uint8_t* buffer1 = nullptr;
+  const uint8_t* buffer2 = nullptr;
+  for (int i = 0; i < count; ++i) {
+    TRvsColumn* column = columns.Items(i);
+    TRvsCompareOptions options = base;
+    if (columns.Caseless(i))
+      options.Include(coNoCase);
+    int result;
+    if (IndirectColumn(column)) {
+      result = row1->Compare(column, row2, options);
+    } else {
+      if (!buffer1) {
+        buffer1 = BufferOf(row1);
+        buffer2 = BufferOf(row2);
+      }
+      const void* data1;
+      const void* data2;
+      int size1, size2;
+      const bool present1 = ReadCell(buffer1, column, data1, size1);
+      const bool present2 = ReadCell(buffer2, column, data2, size2);
+      if (present1 && present2)
+        result = CompareData(column->DataType(), data1, data2, size1, size2, options);
+      else
+        result = (present1 ? 0 : 1) - (present2 ? 0 : 1);
+    }
+    if (result != 0)
+      return columns.Descends(i) ? -result : result;
+  }
+  return 0;
+}
+
+int TRvsView::CompareRows(TRvsRecord* row1, TRvsRecord* row2) const {
+  if (row1 == row2)
+    return 0;
+  if (fOnCompare) {
+    const int result = fOnCompare(row1, row2);
+    if (result != 0)
+      return result;
+  }
+  if (fSorting == omOrder) {
+    const int result = CompareColumns(row1, row2);
+    if (result != 0 || !fCompareOptions.Contains(coUseRowID))
+      return result;
+  }
+  const uint32_t id1 = row1->RowID();
+  const uint32_t id2 = row2->RowID();
+  return id1 < id2 ? -1 : (id1 > id2 ? 1 : 0);
+}
+
+bool TRvsView::AcceptRecord(TRvsRecord* row) {
+  if (this == fViewTable->PrimaryView())
+    return true;
+  for (const InterfacePtr<IRvsAccept>& filter : fViewTable->Filters())
+    if (!filter->Accept(this, row))
+      return false;
+  bool accept = true;
+  if (fEvaluator) {
+    fEvaluator->Position(row);
+    const Variant value = fEvaluator->Get_Value();
+    accept = !value.IsNull() && !value.IsEmpty() && value.AsBoolean();
+  }
+  if (fOnAccept)
+    fOnAccept(this, row, accept);
+  return accept;
+}
+
+void TRvsView::Locate(TRvsRecord* key, const uint8_t* keyBuffer, const TRvsOrderColumnList* columns,
+                      int count, TRvsLocateOptions options, int& index, bool& found) {
+  index = options.Contains(loNearest) ? 0 : -1;
+  found = false;
+  if (Count() == 0)
+    return;
+  TRvsCompareOptions comparison;
+  if (options.Contains(loNoCase))
+    comparison.Include(coNoCase);
+  if (options.Contains(loPartial))
+    comparison.Include(coPartial);
+  if (options.Contains(loUseRowID))
+    comparison.Include(coUseRowID);
+  struct TRestore {
+    TRvsView* view;
+    ~TRestore() {
+      view->fCompareColumnList = &view->fColumns;
+      view->fCompareColumnCount = -1;
+      view->fKeyRow = nullptr;
+      view->fKeyBuffer = nullptr;
+    }
+  } restore{this};
+  fCompareColumnList = columns ? columns : &fColumns;
+  fCompareColumnCount = count;
+  fKeyRow = key;
+  fKeyBuffer = keyBuffer;
+  fStorage->Search(key, options, comparison, index, found);
+}
+
+int TRvsView::RowLocate(TRvsRecord* key, const uint8_t* keyBuffer, const TRvsOrderColumnList* columns,
+                        int count, TRvsLocateOptions options) {
+  const TRvsOrderColumnList& list = columns ? *columns : fColumns;
+  TRvsIndexMatch match = imNothing;
+  if (fSorting == omOrder && !fOnCompare)
+    match = columns ? MatchOrder(fColumns, *columns, count) : imDirect;
+  if (match == imNothing) {
+    if (key->Table() == fViewTable && key->RowID() != 0 && key != fViewTable->Locator() &&
+        !columns) {
+      const int at = fStorage->Find(key);
+      return at >= 0 ? at : (options.Contains(loNearest) ? Count() : -1);
+    }
+    const int n = count < 0 ? list.Count() : std::min(count, list.Count());
+    if (n > 0) {
+      struct TRestore {
+        TRvsView* view;
+        ~TRestore() {
+          view->fCompareColumnList = &view->fColumns;
+          view->fCompareColumnCount = -1;
+          view->fKeyRow = nullptr;
+          view->fKeyBuffer = nullptr;
+        }
+      } restore{this};
+      fCompareColumnList = &list;
+      fCompareColumnCount = n;
+      fKeyRow = key;
+      fKeyBuffer = keyBuffer;
+      TRvsCompareOptions comparison;
+      if (options.Contains(loNoCase))
+        comparison.Include(coNoCase);
+      if (options.Contains(loPartial))
+        comparison.Include(coPartial);
+      fCompareOptions = comparison;
+      const int total = Count();
+      for (int i = 0; i < total; ++i) {
+        TRvsRecord* row = fStorage->Item(i);
+        if (row == key && options.Contains(loNoKeyRow))
+          continue;
+        if (row == key || CompareColumns(row, key) == 0)
+          return i;
+      }
+    }
+    return options.Contains(loNearest) ? Count() : -1;
+  }
+  TRvsOrderColumnList reversed;
+  const TRvsOrderColumnList* search = columns;
+  if (match == imReverse) {
+    const int n = count < 0 ? list.Count() : std::min(count, list.Count());
+    for (int i = 0; i < n; ++i)
+      reversed.Add(list.Items(i), list.Caseless(i), !list.Descends(i));
+    search = &reversed;
+  }
+  int index;
+  bool found;
+  Locate(key, keyBuffer, search, count, options, index, found);
+  return index;
+}
+
+int TRvsView::IndexOf(TRvsRecord* row) {
+  if (row->Table() != fViewTable)
+    return -1;
+  if (row->RowID() != 0)
+    return fStorage->Find(row);
+  if (IsUnique() && fSorting == omOrder) {
+    int index;
+    bool found;
+    Locate(row, row->ActiveBuffer(), nullptr, -1, {}, index, found);
+    return found ? index : -1;
+  }
+  return -1;
+}
+
+int TRvsView::Find(TRvsRecord* row, TRvsLocateOptions options) {
+  CheckFindOptions(options);
+  if (!Actual() || row->Table() != fViewTable)
+    return -1;
+  return RowLocate(row, row->ActiveBuffer(), nullptr, -1, options);
+}
+
+int TRvsView::FindByValues(const std::vector<Variant>& values, const TRvsOrderColumnList& columns,
+                           TRvsLocateOptions options) {
+  const int n = std::min(int(values.size()), columns.Count());
+  TKeyBuffer key(fViewTable);
+  for (int i = 0; i < n; ++i)
+    WriteKeyCell(fViewTable, key.Data(), columns.Items(i), values[size_t(i)]);
+  const TRvsOrderColumnList* list = &columns == &fColumns ? nullptr : &columns;
+  return RowLocate(fViewTable->Locator(), key.Data(), list, n < columns.Count() ? n : -1, options);
+}
+
+int TRvsView::Find(const std::vector<Variant>& values, TRvsLocateOptions options) {
+  CheckFindOptions(options);
+  if (!Actual())
+    return -1;
+  return FindByValues(values, fColumns, options);
+}
+
+int TRvsView::Find(const std::vector<Variant>& values, const QString& columns,
+                   TRvsLocateOptions options) {
+  CheckFindOptions(options);
+  if (!Actual())
+    return -1;
+  TRvsOrderColumnList list;
+  ParseOrderText(TrimControls(columns), fViewTable, list);
+  return FindByValues(values, list, options);
+}
+
+int TRvsView::FindRow(TRvsRecord* values, const std::vector<TRvsColumn*>& columns,
+                      TRvsLocateOptions options) {
+  CheckFindOptions(options);
+  if (!Actual())
+    return -1;
+  const int n = std::min(int(columns.size()), fColumns.Count());
+  TKeyBuffer key(fViewTable);
+  for (int i = 0; i < n; ++i)
+    WriteKeyCell(fViewTable, key.Data(), fColumns.Items(i), values->GetDataC(columns[size_t(i)]));
+  return RowLocate(fViewTable->Locator(), key.Data(), nullptr, n < fColumns.Count() ? n : -1, options);
+}
+
+void TRvsView::Prepare() {
+  struct TFlags {
+    TRvsView* view;
+    ~TFlags() {
+      view->fRebuilds = false;
+      view->fPreparing = false;
+    }
+  } flags{this};
+  fPreparing = true;
+  const int64_t start = Ticks();
+  TRvsTable* table = fViewTable;
+  if (fFilter.isEmpty()) {
+    fEvaluator = nullptr;
+    fProvider = nullptr;
+  } else {
+    fProvider = InterfacePtr<TRvsProvider>(new TRvsProvider(table->Columns()));
+    ExpressionParserPtr parser = CoExpressionParser::Create();
+    parser->SetProvider(ExpressionProviderPtr(fProvider.get()));
+    parser->SetExpression(fFilter);
+    fEvaluator = parser->Parse();
+  }
+  if (!fLocking.Contains(vlOrderBy)) {
+    if (fOrderBy.isEmpty()) {
+      fSorting = omRowID;
+      fColumns.Clear();
+    } else {
+      fSorting = omOrder;
+      ParseOrderText(fOrderBy, table, fColumns);
+    }
+    if (fSorting == omOrder && IsUnique()) {
+      if (fColumns.Count() == 0)
+        RvsError("InvalidUniqueKey");
+      for (int i = 0; i < fColumns.Count(); ++i) {
+        TRvsColumn* column = fColumns.Items(i);
+        if (!column->AutoIncrement() && column->AllowNull())
+          column->SetAllowNull(false);
+      }
+    }
+  }
+  TRvsView* source = nullptr;
+  TRvsIndexMatch match = imNothing;
+  if (fSorting == omOrder) {
+    TRvsView* defaultView = table->CurrentDefaultView();
+    if (defaultView && defaultView != this && defaultView->Actual()) {
+      match = MatchOrder(defaultView->fColumns, fColumns, -1);
+      if (match != imNothing)
+        source = defaultView;
+    }
+  }
+  const bool needSort = match == imNothing
+                            ? Ordered()
+                            : source->fColumns.Count() != fColumns.Count() || bool(fOnCompare);
+  fRebuilds = true;
+  const bool keepRecords = fLocking.Contains(vlFilters) && match == imNothing && fSorting == omOrder;
+  if (!keepRecords) {
+    fStorage->Clear();
+    if (source) {
+      auto rows = source->Records()->GetEnumerator(match == imDirect ? ledForward : ledReverse);
+      while (rows->MoveNext()) {
+        auto* row = static_cast<TRvsRecord*>(rows->Current());
+        if (AcceptRecord(row))
+          fStorage->Insert(fStorage->Count(), row);
+      }
+    } else {
+      auto rows = table->Records()->GetRecordEnumerator(ledForward);
+      while (rows->MoveNext()) {
+        auto* row = static_cast<TRvsRecord*>(rows->Current());
+        if (AcceptRecord(row))
+          fStorage->Append(row);
+      }
+    }
+  }
+  const int64_t filled = Ticks();
+  if (Count() > 1 && needSort) {
+    fStorage->Sort({coUseRowID}, fLocking.Contains(vlFilters));
+    if (IsUnique() && fSorting == omOrder) {
+      const TRvsViewComparer compare = GetComparer({});
+      for (int i = 1; i < Count(); ++i)
+        if (compare(fStorage->Item(i - 1), fStorage->Item(i)) == 0)
+          RvsErrorFmt("DuplicateRecords", Name());
+    }
+  }
+  const int64_t sorted = Ticks();
+  fRebuilds = false;
+  fStorage->Prepared();
+  const int64_t end = Ticks();
+  fStats.UpdateTime = Now();
+  ++fStats.UpdateCount;
+  fStats.LastFilter = filled - start;
+  fStats.LastSort = sorted - filled;
+  fStats.LastUpdate = end - start;
+  fStats.TotalUpdate += end - start;
+}
+
+void TRvsView::Reset() {
+  fEvaluator = nullptr;
+  fProvider = nullptr;
+  if (!fLocking.Contains(vlOrderBy))
+    fColumns.Clear();
+  if (!fLocking.Contains(vlFilters))
+    fStorage->Clear();
+}
+
+void TRvsView::RaiseEvent(TRvsEventReason reason, int oldRow, int newRow, TRvsRecord* origin) {
+  TRvsEvent event;
+  event.Reason = reason;
+  event.OldRow = oldRow;
+  event.NewRow = newRow;
+  event.Origin = origin;
+  if (fViewTable->Status() != mtsRegular) {
+    ++fChangeCount;
+    if (fAlwaysCount > 0) {
+      event.Moment = true;
+      fRaisedEvent = event;
+      fEventToFire = &fRaisedEvent;
+    }
+    return;
+  }
+  fRaisedEvent = event;
+  fEventToFire = &fRaisedEvent;
+  fChangeCount = 0;
+}
+
+void TRvsView::DeliverEvent() {
+  if (!fEventToFire)
+    return;
+  TRvsEvent event = *fEventToFire;
+  fEventToFire = nullptr;
+  const std::vector<TRvsViewLink*> links = fLinks;
+  for (TRvsViewLink* link : links) {
+    // A link may leave the view while another one is told.
+    if (std::find(fLinks.begin(), fLinks.end(), link) == fLinks.end())
+      continue;
+    if (event.Moment && link->Call() == ctNormal)
+      continue;
+    TRvsEvent copy = event;
+    link->HandleEvent(&copy);
+  }
+}
+
+int TRvsView::NewPlace(TRvsRecord* row, const uint8_t* buffer) {
+  int index = 0;
+  bool found = false;
+  Locate(row, buffer, nullptr, -1, {loLastRow, loNearest, loNoKeyRow, loUseRowID}, index, found);
+  return found ? index + 1 : index;
+}
+
+bool TRvsView::OrderValuesChanged(TRvsRecord* row) const {
+  if (fOnCompare || !ConfirmingUpdate(row))
+    return true;
+  const uint8_t* before = FormerValues(row);
+  const uint8_t* after = row->ActiveBuffer();
+  if (!before || !after)
+    return true;
+  for (int i = 0; i < fColumns.Count(); ++i) {
+    const TRvsColumn* column = fColumns.Items(i);
+    if (IndirectColumn(column))
+      return true;
+    const void* data1;
+    const void* data2;
+    int size1, size2;
+    const bool present1 = ReadCell(before, column, data1, size1);
+    const bool present2 = ReadCell(after, column, data2, size2);
+    if (present1 != present2)
+      return true;
+    if (present1 && CompareData(column->DataType(), data1, data2, size1, size2, {}) != 0)
+      return true;
+  }
+  return false;
+}
+
+void TRvsView::PlaceInsert(TRvsRecord* row) {
+  if (!AcceptRecord(row))
+    return;
+  const int newRow = Ordered() ? NewPlace(row, row->ActiveBuffer()) : Count();
+  fStorage->Insert(newRow, row);
+  RaiseEvent(evRecordInsert, -1, newRow, row);
+}
+
+void TRvsView::PlaceUpdate(TRvsRecord* row) {
+  const int oldRow = fStorage->Find(row);
+  if (!AcceptRecord(row)) {
+    if (oldRow >= 0) {
+      fStorage->Delete(oldRow);
+      RaiseEvent(evRecordDelete, oldRow, -1, row);
+    }
+    return;
+  }
+  if (oldRow >= 0 && (!Ordered() || !OrderValuesChanged(row))) {
+    RaiseEvent(evRecordUpdate, oldRow, oldRow, row);
+    return;
+  }
+  int newRow = NewPlace(row, row->ActiveBuffer());
+  if (oldRow < 0) {
+    fStorage->Insert(newRow, row);
+    RaiseEvent(evRecordInsert, -1, newRow, row);
+    return;
+  }
+  if (newRow > oldRow)
+    --newRow;
+  if (newRow != oldRow)
+    fStorage->Switch(oldRow, newRow);
+  RaiseEvent(evRecordUpdate, oldRow, newRow, row);
+}
+
+void TRvsView::PlaceDelete(TRvsRecord* row) {
+  const int oldRow = fStorage->Find(row);
+  if (oldRow < 0)
+    return;
+  fStorage->Delete(oldRow);
+  RaiseEvent(evRecordDelete, oldRow, -1, row);
+}
+
+void TRvsView::HandleEvent(const TNotification& event) {
+  TRvsTable* table = fViewTable;
+  TRvsItem* records = table->Records();
+  if (event.Sender->Sphere() == spData) {
+    if (!Actual())
+      return;
+    switch (event.Action) {
+    case acConfirmInsert:
+      if (event.Sender == records)
+        PlaceInsert(static_cast<TRvsRecord*>(event.Target));
+      break;
+    case acConfirmDelete:
+      if (event.Sender == records)
+        PlaceDelete(static_cast<TRvsRecord*>(event.Target));
+      break;
+    case acConfirmUpdate:
+      if (event.Sender->Owner() == records)
+        PlaceUpdate(static_cast<TRvsRecord*>(event.Sender));
+      break;
+    case acStatusChanged:
+      if (event.Sender->Owner() == records) {
+        auto* row = static_cast<TRvsRecord*>(event.Sender);
+        const int at = fStorage->Find(row);
+        if (at >= 0)
+          RaiseEvent(evRecordSignal, at, at, row);
+      }
+      break;
+    default:
+      break;
+    }
+    return;
+  }
+  TRvsItem* columns = table->Columns();
+  TRvsColumn* column = nullptr;
+  bool dropsOrder = false;
+  switch (event.Action) {
+  case acConfirmInsert:
+  case acConfirmDelete:
+    if (event.Sender == columns) {
+      column = static_cast<TRvsColumn*>(event.Target);
+      dropsOrder = event.Action == acConfirmDelete;
+    }
+    break;
+  case acConfirmRename:
+    if (event.Sender->Owner() == columns) {
+      column = static_cast<TRvsColumn*>(event.Sender);
+      dropsOrder = true;
+    }
+    break;
+  case acConfirmUpdate:
+    if (event.Sender->Owner() == columns) {
+      column = static_cast<TRvsColumn*>(event.Sender);
+      // Only a structural change can make the order read a cell wrongly.
+      dropsOrder = event.Index == 1;
+    }
+    break;
+  case acStatusChanged:
+    if (event.Sender == this || (event.Sender == table && fChangeCount > 0))
+      RaiseEvent(evStatusChange, -1, fChangeCount, nullptr);
+    return;
+  default:
+    return;
+  }
+  if (!column || fPreparing)
+    return;
+  RaiseEvent(evFieldsChange, -1, -1, nullptr);
+  if (dropsOrder && fSorting == omOrder && fColumns.IndexOf(column) >= 0)
+    SetActive(false);
+}
+
+// ----- TRvsViewList -------------------------------------------------------------------------
+
+TRvsViewList::TRvsViewList(TRvsTable* aTable) : TRvsActiveList(aTable, aTable, true, false) {}
+
+void TRvsViewList::HandleEvent(const TNotification& event) {
+  for (int i = 0; i < GetCount(); ++i)
+    Items(i)->HandleEvent(event);
+  for (int i = 0; i < GetCount(); ++i)
+    Items(i)->DeliverEvent();
+}

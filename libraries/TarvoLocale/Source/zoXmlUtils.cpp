@@ -1,0 +1,627 @@
+#include "zoXmlUtils.h"
+
+#include "MemIniStorage.h"
+
+#include "Platform/Rtl/DateTime.h"
+#include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Evaluator/VarUtils.h"
+
+#include <QDateTime>
+#include <QMetaEnum>
+#include <QMetaProperty>
+#include <QObject>
+#include <algorithm>
+
+namespace {
+
+const QString kNull = QStringLiteral("null");
+const QString kText = QStringLiteral("text");
+const QString kValue = QStringLiteral("value");
+
+bool IsStringVariant(const Variant& value) {
+  const TVarType type = value.VarType();
+  return type == varUString || type == varString || type == varOleStr;
+}
+
+// The text directly inside an element. An element with child elements holds them, not a
+// value: its blanks between children are not a text, and the texts of its children
+// belong to them.
+QString OwnText(const TXmlNode& element) {
+  return element.ChildCount() == 0 ? element.Text() : QString();
+}
+
+// --- Properties as variants ---------------------------------------------------------------
+
+bool IsObjectProperty(const QMetaProperty& property) {
+  return (property.metaType().flags() & QMetaType::PointerToQObject) != 0;
+}
+
+// The property's value as a variant; false for kinds that have no text form.
+bool ReadPropertyValue(const QObject* object, const QMetaProperty& property, Variant& result) {
+  const QVariant value = property.read(object);
+  if (property.isEnumType()) {
+    const QMetaEnum enumerator = property.enumerator();
+    const int number = value.toInt();
+    const QByteArray name = enumerator.isFlag() ? enumerator.valueToKeys(number)
+                                                : QByteArray(enumerator.valueToKey(number));
+    result = name.isNull() ? Variant(number) : Variant(QString::fromLatin1(name));
+    return true;
+  }
+  switch (property.metaType().id()) {
+  case QMetaType::Bool:
+    result = value.toBool();
+    return true;
+  case QMetaType::Char:
+  case QMetaType::SChar:
+  case QMetaType::Short:
+  case QMetaType::Int:
+    result = value.toInt();
+    return true;
+  case QMetaType::UChar:
+  case QMetaType::UShort:
+  case QMetaType::UInt:
+    result = value.toUInt();
+    return true;
+  case QMetaType::Long:
+  case QMetaType::LongLong:
+    result = static_cast<long long>(value.toLongLong());
+    return true;
+  case QMetaType::ULong:
+  case QMetaType::ULongLong:
+    result = static_cast<unsigned long long>(value.toULongLong());
+    return true;
+  case QMetaType::Float:
+    result = value.toFloat();
+    return true;
+  case QMetaType::Double:
+    result = value.toDouble();
+    return true;
+  case QMetaType::QString:
+  case QMetaType::QChar:
+    result = value.toString();
+    return true;
+  case QMetaType::QDateTime:
+    result = QDateTimeToDateTime(value.toDateTime());
+    return true;
+  case QMetaType::QDate: {
+    const QDate date = value.toDate();
+    result = date.isValid() ? EncodeDate(date.year(), date.month(), date.day()) : TDateTime{};
+    return true;
+  }
+  case QMetaType::QTime: {
+    const QTime time = value.toTime();
+    result = time.isValid() ? EncodeTime(time.hour(), time.minute(), time.second(), time.msec())
+                            : TDateTime{};
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+[[noreturn]] void RaiseBadValue(const QMetaProperty& property, const Variant& value) {
+  throw EConvertError(QStringLiteral("Invalid value \"%1\" for property %2")
+                          .arg(value.AsString(), QString::fromLatin1(property.name())));
+}
+
+void WritePropertyValue(QObject* object, const QMetaProperty& property, const Variant& value) {
+  QVariant converted;
+  if (property.isEnumType()) {
+    const QMetaEnum enumerator = property.enumerator();
+    bool ok = false;
+    int number = 0;
+    if (IsStringVariant(value)) {
+      const QByteArray key = value.AsString().trimmed().toLatin1();
+      number = enumerator.isFlag() ? enumerator.keysToValue(key.constData(), &ok)
+                                   : enumerator.keyToValue(key.constData(), &ok);
+    } else {
+      number = value.AsInteger();
+      ok = enumerator.isFlag() || enumerator.valueToKey(number) != nullptr;
+    }
+    if (!ok)
+      RaiseBadValue(property, value);
+    converted = number;
+  } else {
+    try {
+      switch (property.metaType().id()) {
+      case QMetaType::Bool:
+        converted = value.AsBoolean();
+        break;
+      case QMetaType::Char:
+      case QMetaType::SChar:
+      case QMetaType::Short:
+      case QMetaType::Int:
+      case QMetaType::UChar:
+      case QMetaType::UShort:
+        converted = value.AsInteger();
+        break;
+      case QMetaType::UInt:
+      case QMetaType::Long:
+      case QMetaType::LongLong:
+        converted = qlonglong(value.AsInt64());
+        break;
+      case QMetaType::ULong:
+      case QMetaType::ULongLong:
+        converted = qulonglong(value.AsUInt64());
+        break;
+      case QMetaType::Float:
+      case QMetaType::Double:
+        converted = value.AsDouble();
+        break;
+      case QMetaType::QString:
+      case QMetaType::QChar:
+        converted = value.AsString();
+        break;
+      case QMetaType::QDateTime:
+        converted = DateTimeToQDateTime(value.AsDateTime());
+        break;
+      case QMetaType::QDate:
+        converted = DateTimeToQDateTime(value.AsDateTime()).date();
+        break;
+      case QMetaType::QTime:
+        converted = DateTimeToQDateTime(value.AsDateTime()).time();
+        break;
+      default:
+        return;
+      }
+    } catch (const EConvertError&) {
+      throw;
+    } catch (const Exception&) {
+      RaiseBadValue(property, value);
+    }
+    if (!converted.convert(property.metaType()))
+      RaiseBadValue(property, value);
+  }
+  property.write(object, converted);
+}
+
+// The properties named in `propNames` (comma-separated, blanks around names ignored), or
+// all but the object name when it is empty; unknown names are skipped.
+std::vector<QMetaProperty> SelectProperties(const QMetaObject* meta, const QString& propNames) {
+  std::vector<QMetaProperty> selected;
+  if (propNames.trimmed().isEmpty()) {
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+      const QMetaProperty property = meta->property(i);
+      if (qstrcmp(property.name(), "objectName") != 0)
+        selected.push_back(property);
+    }
+    return selected;
+  }
+  for (const QString& name : propNames.split(u',', Qt::SkipEmptyParts)) {
+    const QByteArray key = name.trimmed().toLatin1();
+    if (key == "objectName")
+      continue;
+    const int index = meta->indexOfProperty(key.constData());
+    if (index >= 0)
+      selected.push_back(meta->property(index));
+  }
+  return selected;
+}
+
+// The objects whose properties are being written, outermost first: an object that holds
+// one of them (directly or further down) is written as an empty element instead of again,
+// so a cycle of object properties cannot recurse forever.
+using TObjectChain = std::vector<const QObject*>;
+
+void SaveObject(TXmlNode element, const QObject* object, const QString& propNames,
+                TObjectChain& chain);
+
+void SaveProperty(TXmlNode element, const QObject* object, const QMetaProperty& property,
+                  TObjectChain& chain) {
+  if (!property.isReadable())
+    return;
+  const QString name = QString::fromLatin1(property.name());
+  if (IsObjectProperty(property)) {
+    TXmlNode child = element.AppendChild(name);
+    const QObject* sub = property.read(object).value<QObject*>();
+    if (sub && std::find(chain.begin(), chain.end(), sub) == chain.end())
+      SaveObject(child, sub, QString(), chain);
+    return;
+  }
+  Variant value;
+  if (ReadPropertyValue(object, property, value))
+    XmlWriteValue(element.AppendChild(name), value);
+}
+
+void LoadProperty(const TXmlNode& element, QObject* object, const QMetaProperty& property) {
+  const TXmlNode child = element.Child(QString::fromLatin1(property.name()));
+  if (!child || !property.isReadable())
+    return;
+  if (IsObjectProperty(property)) {
+    if (QObject* sub = property.read(object).value<QObject*>())
+      XmlLoadObject(child, sub);
+    return;
+  }
+  Variant current;
+  if (!property.isWritable() || !ReadPropertyValue(object, property, current))
+    return;
+  const Variant value = XmlReadValue(child, current);
+  if (!value.IsEmpty())
+    WritePropertyValue(object, property, value);
+}
+
+void SaveObject(TXmlNode element, const QObject* object, const QString& propNames,
+                TObjectChain& chain) {
+  XmlClearNode(element);
+  if (!object)
+    return;
+  chain.push_back(object);
+  for (const QMetaProperty& property : SelectProperties(object->metaObject(), propNames))
+    SaveProperty(element, object, property, chain);
+  chain.pop_back();
+}
+
+// --- Parameters ---------------------------------------------------------------------------
+
+constexpr int kRelationCodes[] = {0, 1, 2, 3, 4, 5, 6, 11, 7, 8, 9, 10};
+
+void SetFlag(TXmlNode element, const QString& name, bool value) {
+  element.SetBoolAttribute(name, value);
+}
+
+} // namespace
+
+// --- Nodes --------------------------------------------------------------------------------
+
+void XmlClearNode(TXmlNode element) {
+  if (!element)
+    return;
+  element.RemoveChildren();
+  element.RemoveAttributes();
+}
+
+void XmlDeleteChild(TXmlNode element, const QString& name) {
+  if (element)
+    element.RemoveChild(name);
+}
+
+TXmlNode XmlCopyNode(TXmlNode target, const TXmlNode& node) {
+  if (!target || !node)
+    return {};
+  return target.AppendCopy(node);
+}
+
+void XmlCopyChildren(const TXmlNode& source, TXmlNode target) {
+  if (!source || !target)
+    return;
+  if (source.ChildCount() == 0) {
+    const QString text = source.Text();
+    if (!text.isEmpty() && target.ChildCount() == 0)
+      target.SetText(target.Text() + text);
+    return;
+  }
+  for (const TXmlNode& child : source.Children())
+    target.AppendCopy(child);
+}
+
+// --- Values -------------------------------------------------------------------------------
+
+void XmlWriteValue(TXmlNode element, const Variant& value) {
+  if (!element || value.IsEmpty())
+    return;
+  if (value.IsNull())
+    element.SetBoolAttribute(kNull, true);
+  else if (IsStringVariant(value))
+    element.SetAttribute(kText, value.AsString());
+  else
+    element.SetAttribute(kValue, VarToIsoStr(value));
+}
+
+Variant XmlReadValue(const TXmlNode& element, const Variant& defaultValue) {
+  if (!element)
+    return defaultValue;
+  const bool hasNull = element.HasAttribute(kNull);
+  if (hasNull && element.BoolAttribute(kNull))
+    return Variant::Null();
+  if (element.HasAttribute(kText))
+    return Variant(element.Attribute(kText));
+  if (element.HasAttribute(kValue))
+    return IsoStrToVar(element.Attribute(kValue));
+  if (hasNull)
+    return defaultValue;
+  if (element.Attribute(QStringLiteral("type")) == kNull)
+    return Variant::Null();
+  const QString text = OwnText(element);
+  return text.isEmpty() ? defaultValue : IsoStrToVar(text);
+}
+
+Variant XmlGetValue(const TXmlNode& element) {
+  return XmlReadValue(element, Variant());
+}
+
+int XmlReadInteger(const TXmlNode& element, int defaultValue) {
+  try {
+    return XmlReadValue(element, defaultValue).AsInteger();
+  } catch (const Exception&) {
+    return defaultValue;
+  }
+}
+
+bool XmlReadBoolean(const TXmlNode& element, bool defaultValue) {
+  try {
+    return XmlReadValue(element, defaultValue).AsBoolean();
+  } catch (const Exception&) {
+    return defaultValue;
+  }
+}
+
+// --- Window rectangles --------------------------------------------------------------------
+
+void XmlLoadBounds(const TXmlNode& element, TXmlRect& rect, bool withPosition,
+                   const TXmlRect* snapArea) {
+  if (!element)
+    return;
+  int width = element.IntAttribute(QStringLiteral("w"), rect.Width());
+  int height = element.IntAttribute(QStringLiteral("h"), rect.Height());
+  if (withPosition) {
+    rect.Left = element.IntAttribute(QStringLiteral("x"), rect.Left);
+    rect.Top = element.IntAttribute(QStringLiteral("y"), rect.Top);
+  }
+  if (snapArea) {
+    if (element.BoolAttribute(QStringLiteral("snapright")) &&
+        snapArea->Right - rect.Left > width / 4)
+      width = snapArea->Right - rect.Left;
+    if (element.BoolAttribute(QStringLiteral("snapbottom")) &&
+        snapArea->Bottom - rect.Top > height / 4)
+      height = snapArea->Bottom - rect.Top;
+  }
+  rect.Right = rect.Left + width;
+  rect.Bottom = rect.Top + height;
+}
+
+void XmlSaveBounds(TXmlNode element, const TXmlRect& rect, bool withPosition) {
+  if (!element)
+    return;
+  if (withPosition) {
+    element.SetIntAttribute(QStringLiteral("x"), rect.Left);
+    element.SetIntAttribute(QStringLiteral("y"), rect.Top);
+  }
+  element.SetIntAttribute(QStringLiteral("w"), rect.Width());
+  element.SetIntAttribute(QStringLiteral("h"), rect.Height());
+}
+
+// --- Objects ------------------------------------------------------------------------------
+
+void XmlSaveObject(TXmlNode element, const QObject* object, const QString& propNames) {
+  if (!element)
+    return;
+  TObjectChain chain;
+  SaveObject(element, object, propNames, chain);
+}
+
+void XmlLoadObject(const TXmlNode& element, QObject* object, const QString& propNames) {
+  if (!element || !object)
+    return;
+  for (const QMetaProperty& property : SelectProperties(object->metaObject(), propNames))
+    LoadProperty(element, object, property);
+}
+
+void XmlSaveProperty(TXmlNode element, const QObject* object, const QString& property) {
+  if (!element || !object)
+    return;
+  const QMetaObject* meta = object->metaObject();
+  const int index = meta->indexOfProperty(property.toLatin1().constData());
+  TObjectChain chain{object};
+  if (index >= 0)
+    SaveProperty(element, object, meta->property(index), chain);
+}
+
+void XmlLoadProperty(const TXmlNode& element, QObject* object, const QString& property) {
+  if (!element || !object)
+    return;
+  const QMetaObject* meta = object->metaObject();
+  const int index = meta->indexOfProperty(property.toLatin1().constData());
+  if (index >= 0)
+    LoadProperty(element, object, meta->property(index));
+}
+
+// --- String lists -------------------------------------------------------------------------
+
+void XmlSaveStrings(TXmlNode parent, const TStringList* strings, const QString& listName,
+                    const QString& itemName) {
+  if (!parent)
+    return;
+  if (!strings || strings->IsEmpty()) {
+    parent.RemoveChild(listName);
+    return;
+  }
+  // The string list has no properties of its own to store: the element holds its lines.
+  TXmlNode list = parent.NeedChild(listName);
+  XmlClearNode(list);
+  for (int i = 0; i < strings->Count(); ++i)
+    list.AppendChild(itemName).SetText((*strings)[i]);
+}
+
+void XmlLoadStrings(const TXmlNode& parent, TStringList& strings, const QString& listName,
+                    const QString& itemName) {
+  strings.Clear();
+  if (!parent)
+    return;
+  const TXmlNode list = parent.Child(listName);
+  if (!list)
+    return;
+  for (const TXmlNode& item : list.Children(itemName))
+    strings.Add(item.Text());
+}
+
+// --- Parameters ---------------------------------------------------------------------------
+
+TXmlParam* TXmlParams::Find(const QString& name) {
+  for (TXmlParam& param : Items)
+    if (CompareTextAscii(param.Name, name) == 0)
+      return &param;
+  return nullptr;
+}
+
+TXmlParam& TXmlParams::Need(const QString& name) {
+  if (TXmlParam* param = Find(name))
+    return *param;
+  Items.push_back(TXmlParam{});
+  Items.back().Name = name;
+  return Items.back();
+}
+
+int XmlRelationCode(int relation) {
+  check(relation >= xrEQ && relation <= xrBW, "Invalid parameter relation");
+  return kRelationCodes[relation];
+}
+
+int XmlRelationFromCode(int code) {
+  for (int relation = xrEQ; relation <= xrBW; ++relation)
+    if (kRelationCodes[relation] == code)
+      return relation;
+  return xrNN;
+}
+
+void XmlSaveParam(TXmlNode element, const TXmlParam& param) {
+  if (!element)
+    return;
+  element.SetAttribute(QStringLiteral("Name"), param.Name);
+  if (param.GetAlias() != param.Name)
+    element.AppendChild(QStringLiteral("Alias")).SetText(param.GetAlias());
+  if (param.Relation != xrEQ)
+    XmlWriteValue(element.AppendChild(QStringLiteral("Relate")), XmlRelationCode(param.Relation));
+  if (param.Values.empty()) {
+    XmlWriteValue(element, param.Value);
+    if (param.Relation == xrBW)
+      XmlWriteValue(element.AppendChild(QStringLiteral("Addon")), param.Addon);
+  } else {
+    TXmlNode items = element.AppendChild(QStringLiteral("Items"));
+    for (const TXmlParamValue& value : param.Values) {
+      TXmlNode item = items.AppendChild(QStringLiteral("Item"));
+      XmlWriteValue(item, value.Value);
+      if (!value.Visible)
+        SetFlag(item, QStringLiteral("visible"), false);
+    }
+  }
+  if (!param.Enabled)
+    SetFlag(element, QStringLiteral("Enabled"), false);
+  if (!param.Visible)
+    SetFlag(element, QStringLiteral("Visible"), false);
+  if (param.NoLookup)
+    SetFlag(element, QStringLiteral("NoLookup"), true);
+  if (param.FirmId)
+    SetFlag(element, QStringLiteral("FirmId"), true);
+  if (param.Partial)
+    SetFlag(element, QStringLiteral("Partial"), true);
+  if (param.Auxiliary)
+    SetFlag(element, QStringLiteral("Auxiliary"), true);
+}
+
+void XmlLoadParam(const TXmlNode& element, TXmlParam& param) {
+  if (!element)
+    return;
+  const TXmlNode alias = element.Child(QStringLiteral("Alias"));
+  param.Alias = alias ? alias.Text() : QString();
+  if (param.Alias == param.Name)
+    param.Alias.clear();
+  const TXmlNode relate = element.Child(QStringLiteral("Relate"));
+  param.Relation = relate ? XmlRelationFromCode(XmlReadInteger(relate, -1)) : xrEQ;
+
+  param.Values.clear();
+  if (const TXmlNode items = element.Child(QStringLiteral("Items"))) {
+    for (const TXmlNode& item : items.Children(QStringLiteral("Item")))
+      param.Values.push_back(
+          {XmlGetValue(item), item.BoolAttribute(QStringLiteral("visible"), true)});
+  }
+  const TXmlNode older = element.Child(QStringLiteral("Value"));
+  param.Value = XmlGetValue(older ? older : element);
+  param.Addon = XmlGetValue(element.Child(QStringLiteral("Addon")));
+
+  param.Enabled = element.BoolAttribute(QStringLiteral("Enabled"), param.Enabled);
+  param.Visible = element.BoolAttribute(QStringLiteral("Visible"), param.Visible);
+  param.NoLookup = element.BoolAttribute(QStringLiteral("NoLookup"), false);
+  param.FirmId = element.BoolAttribute(QStringLiteral("FirmId"), false);
+  param.Partial = element.BoolAttribute(QStringLiteral("Partial"), false);
+  param.Auxiliary = element.BoolAttribute(QStringLiteral("Auxiliary"), false);
+}
+
+void XmlSaveParams(TXmlNode parent, const QString& listName, const TXmlParams& params) {
+  if (!parent || params.Items.empty())
+    return;
+  TXmlNode list = parent;
+  if (!listName.isEmpty()) {
+    list = parent.NeedChild(listName);
+    XmlClearNode(list);
+  } else {
+    list.RemoveChildren();
+  }
+  if (!params.Enabled)
+    SetFlag(list, QStringLiteral("Enabled"), false);
+  else
+    list.RemoveAttribute(QStringLiteral("Enabled")); // a kept element may hold an old flag
+  for (const TXmlParam& param : params.Items)
+    if (param.Storable)
+      XmlSaveParam(list.AppendChild(QStringLiteral("Param")), param);
+}
+
+void XmlLoadParams(const TXmlNode& parent, const QString& listName, TXmlParams& params,
+                   bool loadAll, const TXmlParamEvent& onParam) {
+  if (!parent)
+    return;
+  const TXmlNode list = listName.isEmpty() ? parent : parent.Child(listName);
+  if (!list)
+    return;
+  for (const TXmlNode& element : list.Children(QStringLiteral("Param"))) {
+    const QString name = element.Attribute(QStringLiteral("Name"));
+    if (name.isEmpty())
+      continue;
+    if (!loadAll && !params.Find(name))
+      continue;
+    TXmlParam& param = params.Need(name);
+    if (!param.Storable)
+      continue;
+    XmlLoadParam(element, param);
+    if (onParam)
+      onParam(param);
+  }
+  params.Enabled = list.BoolAttribute(QStringLiteral("Enabled"), true);
+}
+
+QString ParamsToXml(const TXmlParams& params) {
+  TXmlDocument document(QStringLiteral("Params"));
+  XmlSaveParams(document.DocumentElement(), QString(), params);
+  return document.SaveToString();
+}
+
+void ParamsFromXml(const QString& text, TXmlParams& params) {
+  params.Clear();
+  params.Enabled = true;
+  try {
+    const TXmlDocument document = TXmlDocument::LoadFromString(text);
+    XmlLoadParams(document.DocumentElement(), QString(), params, true);
+  } catch (const Exception&) {
+    params.Clear();
+    params.Enabled = true;
+  }
+}
+
+// --- Filters ------------------------------------------------------------------------------
+
+void XmlSaveFilter(TXmlNode parent, const QString& name, const TXmlFilter& filter,
+                   bool saveActive) {
+  if (!parent || filter.Params.Items.empty())
+    return;
+  TXmlNode element = parent;
+  if (!name.isEmpty()) {
+    element = parent.NeedChild(name);
+    XmlClearNode(element);
+  } else {
+    element.RemoveChildren();
+  }
+  if (saveActive)
+    element.SetBoolAttribute(QStringLiteral("Active"), filter.Active);
+  XmlSaveParams(element, QString(), filter.Params);
+}
+
+void XmlLoadFilter(const TXmlNode& parent, const QString& name, TXmlFilter& filter,
+                   bool forceActive) {
+  if (!parent)
+    return;
+  const TXmlNode element = name.isEmpty() ? parent : parent.Child(name);
+  if (!element)
+    return;
+  filter.Params.Clear();
+  XmlLoadParams(element, QString(), filter.Params, true);
+  filter.Active = forceActive || element.BoolAttribute(QStringLiteral("Active"), true);
+}

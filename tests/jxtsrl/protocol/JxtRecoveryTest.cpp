@@ -1,0 +1,283 @@
+// Faults the local exchange injects, reconnection with relogon and resend, and server
+// discovery over several listeners.
+
+#include "tests/jxtsrl/protocol/JxtHarness.h"
+
+#include <chrono>
+
+using namespace jxt_test;
+
+namespace {
+
+struct Connected {
+  explicit Connected(tt_test::ExchangeSimOptions options = {}, const std::string& extra = {})
+      : sim(std::move(options)) {
+    char error[256];
+    idx = api.JxtConnect(NewModeParams(sim, logs.Path(), extra).c_str(), error);
+    if (idx < 1)
+      throw std::runtime_error(std::string("connect failed: ") + error);
+    TJxtMsg* msg = nullptr;
+    if (api.JxtStructure2(idx, &msg) != 0)
+      throw std::runtime_error("structure failed");
+    orders = api.JxtOpenTable(idx, "ORDERS", "", 1, &msg);
+  }
+  ~Connected() {
+    if (idx > 0)
+      api.JxtDisconnect(idx);
+  }
+  int32_t Refresh(TJxtMsg*& msg) {
+    api.JxtAddTable(idx, orders, 1);
+    return api.JxtRefresh(idx, &msg);
+  }
+  int32_t Reconnects() {
+    TJxtConnStats stats{};
+    stats.Size = sizeof stats;
+    api.JxtConnectionStats(idx, &stats);
+    return stats.ReconnectCount;
+  }
+  tt_test::ExchangeSim sim;
+  TempFolder logs;
+  JxtApi& api = Api();
+  int32_t idx = 0;
+  int32_t orders = -1;
+};
+
+std::string OrderNo(const TJxtExecTransResult& reply) {
+  if (reply.ReplyCount == 0 || reply.Replies[0].ParamCount == 0)
+    return {};
+  return reply.Replies[0].Params[0].Value;
+}
+
+} // namespace
+
+TEST(JxtFaults, EachInjectedFaultOnce) {
+  struct Case {
+    const char* fault;
+    int32_t code;
+    const char* text; // part of the Msg text
+  };
+  const Case cases[] = {
+      {"6 1 bad-type", -13, "[915] Server returned wrong or too big packet (msgtype=256"},
+      {"6 1 datalen-overflow", -13, "Invalid data size received: datalen="},
+      {"6 1 bad-extensions", -13, "Bad server extensions in reply packet"},
+      {"6 1 keepalive 3", 0, nullptr},
+      {"6 1 reply 248 ERROR: not supported", -8, "ERROR: not supported"},
+      {"6 1 reply 245 ERROR: too big", -13, "ERROR: too big"},
+  };
+  for (const Case& f : cases) {
+    SCOPED_TRACE(f.fault);
+    Connected c;
+    c.sim.Fault(f.fault);
+    TJxtMsg* msg = nullptr;
+    EXPECT_EQ(c.Refresh(msg), f.code) << Text(msg);
+    if (f.text) {
+      EXPECT_NE(Text(msg).find(f.text), std::string::npos) << Text(msg);
+    }
+  }
+}
+
+TEST(JxtFaults, TerminatingReplyMarksTheConnection) {
+  Connected c;
+  TJxtMsg* msg = nullptr;
+  c.sim.Fault("6 1 reply 252 ERROR: Trading system is closed");
+  EXPECT_EQ(c.Refresh(msg), -19);
+  EXPECT_EQ(Text(msg), "ERROR: Trading system is closed");
+  EXPECT_EQ(c.api.JxtConnectionStatus(c.idx), -19);
+  EXPECT_EQ(c.api.JxtStructure(c.idx, &msg), -19);
+  char text[256];
+  EXPECT_EQ(c.api.JxtExecTrans(c.idx, "ORDER", "", text), -19);
+  EXPECT_STREQ(text, "Trading System is temporarily unavailable");
+  // The cookie list still answers.
+  EXPECT_EQ(c.api.JxtCloseTable(c.idx, c.orders), 0);
+}
+
+TEST(JxtFaults, BadLengthIsRefusedWithoutAllocating) {
+  Connected c;
+  TJxtMsg* msg = nullptr;
+  c.sim.Fault("16 1 bad-length");
+  void* info = nullptr;
+  int32_t len = 0;
+  EXPECT_EQ(c.api.JxtGetServInfo(c.idx, &info, &len), -13);
+  EXPECT_EQ(info, nullptr);
+  EXPECT_EQ(c.api.JxtConnectionStatus(c.idx), -2);
+  (void)msg;
+}
+
+TEST(JxtReconnect, DroppedConnectionIsRestoredAndTheRequestResent) {
+  Connected c;
+  TJxtMsg* msg = nullptr;
+  c.sim.Fault("6 1 drop-before");
+  ASSERT_EQ(c.Refresh(msg), 0) << Text(msg);
+  EXPECT_EQ(c.Reconnects(), 1);
+  EXPECT_EQ(c.api.JxtConnectionStatus(c.idx), 0);
+
+  // A transaction lost on its way is sent again once, on the same server, and runs once.
+  TJxtExecTransResult first{}, second{};
+  c.sim.Fault("3 1 drop-before");
+  ASSERT_EQ(c.api.JxtExecTransEx(c.idx, "ORDER",
+                                 OrderParams("USD000UTSTOM", 'B', "000910000", 1).c_str(), 0,
+                                 &first),
+            0);
+  const std::string firstNo = OrderNo(first);
+  EXPECT_FALSE(firstNo.empty());
+  EXPECT_EQ(c.Reconnects(), 2);
+  // Sequence numbers move on: the next order is a new one, not the answer to the last.
+  ASSERT_EQ(c.api.JxtExecTransEx(c.idx, "ORDER",
+                                 OrderParams("USD000UTSTOM", 'B', "000910000", 1).c_str(), 0,
+                                 &second),
+            0);
+  EXPECT_NE(OrderNo(second), firstNo);
+  EXPECT_FALSE(OrderNo(second).empty());
+
+  // The dropped reply of a drop-after shows on the next request, which is resent.
+  c.sim.Fault("16 1 drop-after");
+  void* info = nullptr;
+  int32_t len = 0;
+  ASSERT_EQ(c.api.JxtGetServInfo(c.idx, &info, &len), 0);
+  ASSERT_EQ(c.Refresh(msg), 0) << Text(msg);
+  EXPECT_EQ(c.Reconnects(), 3);
+}
+
+TEST(JxtReconnect, SecondFailureWithinOneRequestGives31) {
+  Connected c;
+  TJxtMsg* msg = nullptr;
+  c.sim.Fault("6 1+ drop-before");
+  EXPECT_EQ(c.Refresh(msg), -31);
+  EXPECT_EQ(Text(msg), "Cannot handle request. Too slow connection");
+  EXPECT_NE(c.api.JxtConnectionStatus(c.idx), 0);
+}
+
+TEST(JxtReconnect, TransactionAfterReconnectToAnotherServerIsNotResent) {
+  Connected c;
+  c.sim.Fault("3 1 drop-before");
+  c.sim.Fault("1 1 new-guid");
+  char text[256];
+  TJxtExecTransResult reply{};
+  EXPECT_EQ(c.api.JxtExecTransEx(c.idx, "ORDER",
+                                 OrderParams("USD000UTSTOM", 'B', "000910000", 1).c_str(), 0,
+                                 &reply),
+            -8);
+  ASSERT_EQ(reply.ReplyCount, 1u);
+  EXPECT_STREQ(reply.Replies[0].MsgText,
+               "[916] Transaction execution result is unknown, because you have reconnected to "
+               "another server");
+  EXPECT_EQ(c.api.JxtConnectionStatus(c.idx), 0);
+  EXPECT_EQ(c.api.JxtExecTrans(c.idx, "ORDER",
+                               OrderParams("USD000UTSTOM", 'B', "000910000", 1).c_str(), text),
+            0)
+      << text;
+}
+
+TEST(JxtReconnect, ChangedSessionIsRefused) {
+  Connected c;
+  TJxtMsg* msg = nullptr;
+  c.sim.Fault("6 1 drop-before");
+  c.sim.Fault("1 1 new-session");
+  EXPECT_EQ(c.Refresh(msg), -13);
+  EXPECT_EQ(
+      Text(msg),
+      "[917] Unable to reconnect to backup server, because the trading session ID has changed");
+  EXPECT_NE(c.api.JxtConnectionStatus(c.idx), 0);
+}
+
+TEST(JxtDiscovery, LeastLoadedPreferredAndSilentListeners) {
+  tt_test::ExchangeSimOptions options;
+  options.config = DemoWithoutListeners();
+  options.listen.clear();
+  options.extraConfig = {"listen 127.0.0.1:0 clients=50 msper=10 name=BUSY",
+                         "listen 127.0.0.1:0 clients=2 msper=10 name=IDLE",
+                         "listen 127.0.0.1:0 silent name=MUTE"};
+  tt_test::ExchangeSim sim(options);
+  ASSERT_EQ(sim.Listeners().size(), 3u);
+  TempFolder logs;
+  JxtApi& api = Api();
+  std::string hosts;
+  for (const auto& l : sim.Listeners())
+    hosts += (hosts.empty() ? "" : ",") + l.host + ":" + std::to_string(l.port);
+  const std::string base =
+      "HOST=" + hosts +
+      "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nLOGFOLDER=" + logs.Path() + "\r\n";
+  auto serverOf = [&](const std::string& params) {
+    char error[256];
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t idx = api.JxtConnect(params.c_str(), error);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(3)); // the silent listener holds nothing up
+    if (idx < 1)
+      return std::string("failed: ") + error;
+    TJxtConnStats stats{};
+    stats.Size = sizeof stats;
+    api.JxtConnectionStats(idx, &stats);
+    api.JxtDisconnect(idx);
+    return std::string(stats.ServerName);
+  };
+  EXPECT_EQ(serverOf(base), "IDLE");
+  EXPECT_EQ(serverOf(base + "PreferredHost=127.0.0.1:" + std::to_string(sim.Port(0)) + "\r\n"),
+            "BUSY");
+}
+
+TEST(JxtDiscovery, ConnectTimeBoundsSilentServers) {
+  tt_test::ExchangeSimOptions options;
+  options.config = DemoWithoutListeners();
+  options.listen.clear();
+  options.extraConfig = {"listen 127.0.0.1:0 silent", "listen 127.0.0.1:0 silent"};
+  tt_test::ExchangeSim sim(options);
+  TempFolder logs;
+  std::string hosts;
+  for (const auto& l : sim.Listeners())
+    hosts += (hosts.empty() ? "" : ",") + l.host + ":" + std::to_string(l.port);
+  char error[256];
+  const auto start = std::chrono::steady_clock::now();
+  const int32_t idx = Api().JxtConnect(("HOST=" + hosts +
+                                        "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nCONNECTTIME=1000"
+                                        "\r\nLOGFOLDER=" +
+                                        logs.Path() + "\r\n")
+                                           .c_str(),
+                                       error);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(idx, -2);
+  EXPECT_STREQ(error, "[910] Connection timedout");
+  EXPECT_GE(took, std::chrono::milliseconds(4900)); // CONNECTTIME is at least 5000
+  EXPECT_LT(took, std::chrono::milliseconds(8000));
+}
+
+TEST(JxtDiscovery, OldModeTriesHostsInOrder) {
+  tt_test::ExchangeSim sim;
+  tt_test::ExchangeSim gone;
+  const uint16_t deadPort = gone.Port();
+  gone.Stop();
+  TempFolder logs;
+  char error[256];
+  const std::string params = "HOST=127.0.0.1:" + std::to_string(deadPort) +
+                             ",127.0.0.1:" + std::to_string(sim.Port()) +
+                             "\r\nSERVER=EXSIM\r\nLOGFOLDER=" + logs.Path() + "\r\n";
+  const int32_t idx = Api().JxtConnect(params.c_str(), error);
+  ASSERT_GE(idx, 1) << error;
+  EXPECT_EQ(Api().JxtDisconnect(idx), 0);
+}
+
+TEST(JxtReconnect, OldModeResendsDataRequestsButNoTransactions) {
+  tt_test::ExchangeSim sim;
+  TempFolder logs;
+  JxtApi& api = Api();
+  char text[256];
+  const int32_t idx = api.JxtConnect(OldModeParams(sim, logs.Path()).c_str(), text);
+  ASSERT_GE(idx, 1) << text;
+  sim.Fault("16 1 drop-before");
+  void* info = nullptr;
+  int32_t len = 0;
+  ASSERT_EQ(api.JxtGetServInfo(idx, &info, &len), 0);
+  TJxtConnStats stats{};
+  stats.Size = sizeof stats;
+  api.JxtConnectionStats(idx, &stats);
+  EXPECT_EQ(stats.ReconnectCount, 1);
+
+  // A transaction whose fate is unknown is never sent twice in this mode.
+  sim.Fault("3 1 drop-before");
+  EXPECT_EQ(api.JxtExecTrans(idx, "ORDER", OrderParams("USD000UTSTOM", 'B', "000910000", 1).c_str(),
+                             text),
+            -7);
+  EXPECT_STREQ(text, "Read operation timed out");
+  EXPECT_EQ(api.JxtConnectionStatus(idx), -2);
+  EXPECT_EQ(api.JxtDisconnect(idx), -2);
+}

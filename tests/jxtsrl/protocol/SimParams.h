@@ -1,0 +1,80 @@
+#pragma once
+// Temporary log folders and connection parameter strings for sessions with the local
+// exchange. Free of the library's C header, so engine-level tests can use it too.
+
+#include "tests/support/ExchangeSim.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+namespace jxt_test {
+
+// A folder for the library's logs, removed at the end of the test.
+class TempFolder {
+ public:
+  TempFolder() {
+    char name[] = "/tmp/jxt-test-XXXXXX";
+    if (!mkdtemp(name))
+      throw std::runtime_error("mkdtemp");
+    path_ = name;
+  }
+  ~TempFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The demo configuration without its fixed listener, so a test can give several listeners
+// of its own in extraConfig (written once per process, paths made absolute).
+inline std::string DemoWithoutListeners() {
+  static const std::string path = [] {
+    const std::string data = tt_test::ExchangeSim::DataDir();
+    std::ifstream in(data + "/demo.conf");
+    const std::string out = "/tmp/jxt-test-demo-" + std::to_string(getpid()) + ".conf";
+    std::ofstream file(out);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("listen", 0) == 0)
+        continue;
+      for (const char* key : {"interface ", "market ", "extdata "}) {
+        if (line.rfind(key, 0) == 0) {
+          const std::string rest = line.substr(std::strlen(key));
+          const auto blank = rest.find(' ');
+          const std::string name =
+              std::string(key) == "extdata " ? rest.substr(0, blank) + " " : "";
+          const std::string file2 = std::string(key) == "extdata " ? rest.substr(blank + 1) : rest;
+          line = std::string(key) + name + data + "/" + file2;
+        }
+      }
+      file << line << "\n";
+    }
+    return out;
+  }();
+  return path;
+}
+
+// New-mode (USERID given) and old-mode parameter strings for a running exchange.
+inline std::string NewModeParams(const tt_test::ExchangeSim& sim, const std::string& folder,
+                                 const std::string& extra = {}, const std::string& user = "MU0001",
+                                 const std::string& password = "demo1") {
+  return "HOST=127.0.0.1:" + std::to_string(sim.Port()) + "\r\nSERVER=EXSIM\r\nUSERID=" + user +
+         "\r\nPASSWORD=" + password + "\r\nInterface=IFCBroker_CUR\r\nLOGFOLDER=" + folder +
+         "\r\nLOGGING=4,2\r\n" + extra;
+}
+
+inline std::string OldModeParams(const tt_test::ExchangeSim& sim, const std::string& folder,
+                                 const std::string& extra = {}) {
+  return "HOST=127.0.0.1\r\nSERVICE=" + std::to_string(sim.Port()) +
+         "\r\nSERVER=EXSIM\r\nLOGFOLDER=" + folder + "\r\nLOGGING=4,2\r\n" + extra;
+}
+
+} // namespace jxt_test

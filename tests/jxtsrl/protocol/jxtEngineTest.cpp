@@ -1,0 +1,252 @@
+// The connection engine below the exports: transaction replies cut into records, and the
+// secure channel set-up steps driven by stand-in providers against the local exchange.
+
+#include "jxtsrl/jxtEngine.h"
+#include "tests/jxtsrl/protocol/SimParams.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+using namespace jxtsrl;
+
+TEST(TransactionResult, LinesCodesAndParameters) {
+  TTransactionResult result;
+  const std::string text = std::string("Order 5 is registered (110)") + '\0' + "ORDERNO=5" +
+                           "\r\n" + "ERROR: no money (301)" + "\n" + "Plain text" + "\r" +
+                           "Trade 7 (111)" + '\0' + '\0' + "TRADENO=7;ORDERNO=5;FLAG";
+  result.Setup(0, text.data(), text.size(), true);
+  ASSERT_EQ(result.Count(), 4);
+  struct Expected {
+    int32_t err, code;
+    const char* text;
+    int32_t params;
+  };
+  const Expected expected[] = {{0, 110, "Order 5 is registered (110)", 1},
+                               {-18, 301, "ERROR: no money (301)", 0},
+                               {0, 0, "Plain text", 0},
+                               {0, 111, "Trade 7 (111)", 3}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const TJxtTransReply& r = result.Reply(i);
+    EXPECT_EQ(r.ErrCode, expected[i].err);
+    EXPECT_EQ(r.MsgCode, expected[i].code);
+    EXPECT_STREQ(r.MsgText, expected[i].text);
+    EXPECT_EQ(r.ParamCount, expected[i].params);
+  }
+  EXPECT_STREQ(result.Reply(3).Params[1].Value, "5");
+  EXPECT_STREQ(result.Reply(3).Params[2].Name, "FLAG");
+  EXPECT_STREQ(result.Reply(3).Params[2].Value, "");
+
+  // A failure code stays the code of every line; -18 and 0 read the text.
+  result.Setup(-13, "bad (5)", 7, true);
+  EXPECT_EQ(result.Reply(0).ErrCode, -13);
+  result.Setup(-18, "rejected", 8, true);
+  EXPECT_EQ(result.Reply(0).ErrCode, -18);
+  result.Setup(-18, "fine (3)", 8, true);
+  EXPECT_EQ(result.Reply(0).ErrCode, 0);
+
+  // Whole text without line splitting, and at most ten parameters.
+  std::string many = std::string("x") + '\0';
+  for (int i = 0; i < 12; ++i)
+    many += "P" + std::to_string(i) + "=" + std::to_string(i) + ";";
+  many += "\r\nsecond";
+  result.Setup(-36, many.data(), many.size(), false);
+  ASSERT_EQ(result.Count(), 1);
+  EXPECT_EQ(result.Reply(0).ParamCount, 10);
+  TJxtExecTransResult out{};
+  result.Fill(&out);
+  EXPECT_EQ(out.ReplyCount, 1u);
+  EXPECT_EQ(out.Replies[0].ErrCode, -36);
+}
+
+namespace {
+
+// A provider that takes part in the set-up and leaves bodies as they are.
+class StandInProvider : public IChannelProvider {
+ public:
+  StandInProvider(std::string name, int steps, std::string stepOutput)
+      : name_(std::move(name)), steps_(steps), stepOutput_(std::move(stepOutput)) {}
+  std::string Name() const override { return name_; }
+  std::string Algorithm() const override { return "ALG-" + name_; }
+  uint32_t Revision() const override { return 3; }
+  bool IsDefault() const override { return false; }
+  std::string Subject() const override { return {}; }
+  void CreateConnection(bool) override {}
+  int ClientStepCount() const override { return steps_; }
+  std::string Step(int step, const std::string& input) override {
+    steps.push_back(step);
+    inputs.push_back(input);
+    return stepOutput_;
+  }
+  std::string Sign(const std::string&, bool&) override { return {}; }
+  std::string Encrypt(const std::string& body) override { return body; }
+  std::string Decrypt(const std::string& body) override { return body; }
+  std::vector<int> steps;
+  std::vector<std::string> inputs;
+
+ private:
+  std::string name_;
+  int steps_;
+  std::string stepOutput_;
+};
+
+struct FactoryScope {
+  explicit FactoryScope(TChannelProviderFactory f) { SetChannelProviderFactory(std::move(f)); }
+  ~FactoryScope() { SetChannelProviderFactory(nullptr); }
+};
+
+} // namespace
+
+TEST(SecureChannel, SigningProviderSetsUpTheChannelFirst) {
+  tt_test::ExchangeSim sim;
+  jxt_test::TempFolder logs;
+  StandInProvider* made = nullptr;
+  FactoryScope scope([&](const TConnectionParams& params, const TCipherList* ciphers,
+                         std::unique_ptr<IChannelProvider>& signing,
+                         std::unique_ptr<IChannelProvider>&) {
+    EXPECT_EQ(params.Signing, "STANDIN");
+    EXPECT_NE(ciphers, nullptr); // discovery brought the server's list
+    auto p = std::make_unique<StandInProvider>("STANDIN", 0, "");
+    made = p.get();
+    signing = std::move(p);
+  });
+  TConnection conn;
+  std::string text, details;
+  const int32_t rc = conn.Connect(jxt_test::NewModeParams(sim, logs.Path(), "Signing=STANDIN\r\n"),
+                                  text, details, "JxtConnect");
+  ASSERT_EQ(rc, 0) << text;
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(conn.HasSigningProvider());
+  EXPECT_EQ(text.substr(0, 11), "User MU0001");
+  // The set-up message: type 25 with the 352-byte block naming the provider.
+  std::ifstream log(sim.LogPath());
+  std::stringstream all;
+  all << log.rdbuf();
+  EXPECT_NE(all.str().find("set-up step 25 for user 'MU0001', server 'EXSIM'"), std::string::npos)
+      << all.str();
+  TJxtMsg* msg = nullptr;
+  EXPECT_EQ(conn.TarvoExecute(4, "ORDERS", "", "", msg, 1, 0), 0);
+  EXPECT_EQ(conn.ReplyType(), 254u);
+}
+
+TEST(SecureChannel, StepFailuresBecomeTheirCodes) {
+  tt_test::ExchangeSim sim;
+  jxt_test::TempFolder logs;
+  struct Case {
+    const char* name;
+    int steps;
+    std::string output;
+    int32_t code;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"four steps", 4, "", -1,
+       "EncryptProvider \"ENC\" requires 4 steps to establish secure connection with server"},
+      {"server refuses the step data", 2, "hello", -30,
+       "ERROR: Channel encryption is not available on this server (903)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FactoryScope scope([&](const TConnectionParams&, const TCipherList*,
+                           std::unique_ptr<IChannelProvider>&,
+                           std::unique_ptr<IChannelProvider>& encryption) {
+      encryption = std::make_unique<StandInProvider>("ENC", c.steps, c.output);
+    });
+    TConnection conn;
+    std::string text, details;
+    EXPECT_EQ(conn.Connect(jxt_test::NewModeParams(sim, logs.Path(), "Encrypt=ENC\r\n"), text,
+                           details, "JxtConnect"),
+              c.code);
+    EXPECT_EQ(text, c.text);
+  }
+  // A provider asked for by name that nobody supplies.
+  TConnection conn;
+  std::string text, details;
+  EXPECT_EQ(conn.Connect(jxt_test::NewModeParams(sim, logs.Path(), "Signing=NONE\r\n"), text,
+                         details, "JxtConnect"),
+            -13);
+  EXPECT_EQ(text, "[918] Digital signature cryptoprovider 'NONE' is not supported.");
+  TConnection plain;
+  EXPECT_EQ(plain.Connect(jxt_test::NewModeParams(sim, logs.Path(), "Encrypt=Any\r\n"), text,
+                          details, "JxtConnect"),
+            0)
+      << text;
+}
+
+namespace {
+
+// A listener that answers the first request with one fixed header and closes.
+class OneHeaderServer {
+ public:
+  explicit OneHeaderServer(std::string header) : header_(std::move(header)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd_, 1);
+    socklen_t len = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &len);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      const int client = ::accept(fd_, nullptr, nullptr);
+      if (client < 0)
+        return;
+      char request[4096];
+      ::recv(client, request, sizeof request, 0);
+      ::send(client, header_.data(), header_.size(), MSG_NOSIGNAL);
+      char rest;
+      ::recv(client, &rest, 1, 0); // until the client gives up
+      ::close(client);
+    });
+  }
+  ~OneHeaderServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  uint16_t Port() const { return port_; }
+
+ private:
+  std::string header_;
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+std::string HeaderBytes(uint32_t type, uint32_t len, uint32_t unc) {
+  std::string out(12, '\0');
+  PackPacketHdr(TPacketHdr{type, len, unc}, out.data());
+  return out;
+}
+
+} // namespace
+
+TEST(ReplyLimits, HugeDeclaredSizesAreRefusedBeforeAllocating) {
+  jxt_test::TempFolder logs;
+  struct Case {
+    const char* name;
+    std::string header;
+  };
+  // Both within the protocol's limit of 0x7D000000, both far beyond any real reply.
+  const Case cases[] = {{"body of 2 GB", HeaderBytes(0, 0x7D000000, 0x7D000000)},
+                        {"decompressed size of 2 GB", HeaderBytes(0, 100, 0x7D000000)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OneHeaderServer server(c.header);
+    TConnection conn;
+    std::string text, details;
+    const std::string params = "HOST=127.0.0.1\r\nSERVICE=" + std::to_string(server.Port()) +
+                               "\r\nSERVER=X\r\nLOGFOLDER=" + logs.Path() + "\r\n";
+    EXPECT_EQ(conn.Connect(params, text, details, "JxtConnect"), -1);
+    EXPECT_EQ(text.substr(0, 5), "[913]");
+  }
+}

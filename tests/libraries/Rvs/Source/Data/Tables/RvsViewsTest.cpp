@@ -1,0 +1,468 @@
+#include "TablesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <random>
+
+namespace {
+
+// A storage factory that hands out one kind of storage.
+class TOneKindFactory : public IRvsStorageFactory {
+public:
+  explicit TOneKindFactory(int kind) : fKind(kind) {}
+  int ExpectedCount(TRvsTable* table) override { return table->Records()->Count(); }
+  std::unique_ptr<TRvsViewStorage> CreateStorage(TRvsTable*) override {
+    switch (fKind) {
+    case 0:
+      return std::make_unique<TRvsViewStorageSkip>();
+    case 1:
+      return std::make_unique<TRvsViewStorageList>();
+    case 2:
+      return std::make_unique<TRvsViewStorageTree>();
+    default:
+      return std::make_unique<TRvsViewStorageLite>();
+    }
+  }
+
+private:
+  int fKind;
+};
+
+// ID (primary key), A (integer, nullable), B (string), C (integer).
+std::unique_ptr<TRvsTable> MakeTable(int storageKind = 0) {
+  auto table = std::make_unique<TRvsTable>(QStringLiteral("T"));
+  table->SetStorageFactory(InterfacePtr<IRvsStorageFactory>(new TOneKindFactory(storageKind)));
+  table->Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table->Columns()->Add(QStringLiteral("A"), dtInteger);
+  table->Columns()->Add(QStringLiteral("B"), dtString)->SetLength(8);
+  table->Columns()->Add(QStringLiteral("C"), dtInteger);
+  table->SetPrimaryKey(QStringLiteral("ID"));
+  return table;
+}
+
+// Two nulls are equal and a null orders after every value.
+int CompareNullable(const Variant& a, const Variant& b) {
+  return (a.IsNull() ? 1 : 0) - (b.IsNull() ? 1 : 0);
+}
+
+int CompareInt(TRvsRecord* x, TRvsRecord* y, const char* name) {
+  const Variant a = x->GetDataN(QString::fromLatin1(name));
+  const Variant b = y->GetDataN(QString::fromLatin1(name));
+  if (a.IsNull() || b.IsNull())
+    return CompareNullable(a, b);
+  const int64_t p = a.AsInt64();
+  const int64_t q = b.AsInt64();
+  return p < q ? -1 : (p > q ? 1 : 0);
+}
+
+// Texts compare by the engine's collation (Part of the records, not of the views).
+int CompareText(TRvsRecord* x, TRvsRecord* y, const char* name, bool nocase) {
+  TRvsColumn* column = x->Table()->Columns()->GetName(QString::fromLatin1(name));
+  TRvsCompareOptions options;
+  if (nocase)
+    options.Include(coNoCase);
+  return x->Compare(column, y, options);
+}
+
+// The brute-force order of the views below.
+struct TOracle {
+  const char* order;
+  std::function<int(TRvsRecord*, TRvsRecord*)> compare;
+  std::function<bool(TRvsRecord*)> accept;
+};
+
+std::vector<TRvsRecord*> Expected(TRvsTable* table, const TOracle& oracle) {
+  std::vector<TRvsRecord*> rows;
+  for (int i = 0; i < table->Records()->Count(); ++i) {
+    TRvsRecord* row = table->Records()->Records(i);
+    if (!oracle.accept || oracle.accept(row))
+      rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end(), [&](TRvsRecord* x, TRvsRecord* y) {
+    const int c = oracle.compare ? oracle.compare(x, y) : 0;
+    return c != 0 ? c < 0 : x->RowID() < y->RowID();
+  });
+  return rows;
+}
+
+std::vector<TRvsRecord*> Actual(TRvsView* view) {
+  std::vector<TRvsRecord*> rows;
+  for (int i = 0; i < view->Count(); ++i)
+    rows.push_back(view->Records()->GetItem(i));
+  return rows;
+}
+
+// Applies each event to a copy of the view's rows, as a grid would, to check the positions.
+class TMirror : public TRvsViewLink {
+public:
+  std::vector<TRvsRecord*> rows;
+  bool broken = false;
+  void HandleEvent(PRvsEvent event) override {
+    switch (event->Reason) {
+    case evSourceChange:
+    case evStatusChange:
+      rows = View() ? Actual(View()) : std::vector<TRvsRecord*>();
+      break;
+    case evRecordInsert:
+      rows.insert(rows.begin() + event->NewRow, event->Origin);
+      break;
+    case evRecordDelete:
+      broken |= rows[size_t(event->OldRow)] != event->Origin;
+      rows.erase(rows.begin() + event->OldRow);
+      break;
+    case evRecordUpdate:
+      broken |= rows[size_t(event->OldRow)] != event->Origin;
+      rows.erase(rows.begin() + event->OldRow);
+      rows.insert(rows.begin() + event->NewRow, event->Origin);
+      break;
+    default:
+      break;
+    }
+  }
+};
+
+} // namespace
+
+TEST(RvsViewsTest, OrderTextNormalisation) {
+  EXPECT_EQ(NormalizeOrderText(QStringLiteral("B DESC , A NOCASE")).toStdString(), "B desc,A nocase");
+  EXPECT_EQ(NormalizeOrderText(QStringLiteral("A nolook desc")).toStdString(), "A desc nolook");
+  EXPECT_EQ(NormalizeOrderText(QStringLiteral(" A desc nocase,")).toStdString(), "A nocase desc");
+  EXPECT_EQ(NormalizeOrderText(QStringLiteral("")).toStdString(), "");
+}
+
+TEST(RvsViewsTest, SelectNamesAndOrders) {
+  auto table = MakeTable();
+  for (int i = 0; i < 5; ++i)
+    table->Insert({5 - i, i % 2, QStringLiteral("x"), i});
+  TRvsView* byKey = table->Select(QString());
+  TRvsView* natural = table->Select(QString(), QString(), nullptr, true);
+  TRvsView* third = table->Select(QStringLiteral("C desc"));
+  EXPECT_EQ(byKey->Name().toStdString(), "VW_T");
+  EXPECT_EQ(natural->Name().toStdString(), "VW_T_0");
+  EXPECT_EQ(third->Name().toStdString(), "VW_T_1");
+  EXPECT_EQ(byKey->OrderBy().toStdString(), "ID");
+  EXPECT_EQ(IntOf(byKey->Records()->GetItem(0), "ID"), 1);
+  EXPECT_EQ(natural->Sorting(), omRowID);
+  EXPECT_EQ(IntOf(natural->Records()->GetItem(0), "ID"), 5);
+  EXPECT_EQ(third->GetSortMode(table->Columns()->GetName(QStringLiteral("C"))), -1);
+  EXPECT_EQ(byKey->GetSortMode(table->Columns()->GetName(QStringLiteral("C"))), 0);
+  // The primary view is the default view of a table without accept filters.
+  EXPECT_EQ(table->DefaultView(), table->PrimaryView());
+  EXPECT_EQ(table->PrimaryView()->Name().toStdString(), "UV_T");
+}
+
+TEST(RvsViewsTest, KeyedInsertUpsertDelete) {
+  auto table = MakeTable();
+  TRvsRecord* first = table->Insert({1, 10, QStringLiteral("a"), 0});
+  table->Insert({2, 20, QStringLiteral("b"), 0});
+  EXPECT_EQ(ErrorText([&] { table->Insert({1, 30, QStringLiteral("c"), 0}); }),
+            "Unique constraint \"UV_T\" violated");
+  EXPECT_EQ(table->Records()->Count(), 2);
+
+  auto log = MakeInterface<TStatusLog>();
+  table->AppendObserver(log);
+  TRvsRecord* updated = table->Upsert({1, 11, Variant(), Variant()});
+  EXPECT_EQ(updated, first);
+  EXPECT_EQ(IntOf(first, "A"), 11);
+  EXPECT_EQ(TextOf(first, "B"), "a");
+  EXPECT_EQ(std::count(log->actions.begin(), log->actions.end(), acConfirmUpdate), 1);
+  EXPECT_EQ(std::count(log->actions.begin(), log->actions.end(), acConfirmInsert), 0);
+  table->RemoveObserver(log);
+
+  TRvsRecord* fresh = table->Upsert({3, 30, QStringLiteral("c"), 0});
+  EXPECT_EQ(table->Records()->Count(), 3);
+  EXPECT_EQ(table->Find({3}), fresh);
+
+  // A posted edit that takes another record's key is refused and leaves the record editing.
+  fresh->Edit();
+  fresh->SetDataN(QStringLiteral("ID"), 2);
+  EXPECT_EQ(ErrorText([&] { fresh->Post(); }), "Unique constraint \"UV_T\" violated");
+  fresh->Cancel();
+
+  EXPECT_FALSE(table->Delete({42}));
+  EXPECT_EQ(table->Records()->Count(), 3);
+  EXPECT_TRUE(table->Delete({2}));
+  EXPECT_EQ(table->Find({2}), nullptr);
+  EXPECT_EQ(table->PrimaryView()->Count(), 2);
+
+  TRvsTable bare(QStringLiteral("Bare"));
+  bare.Columns()->Add(QStringLiteral("X"), dtInteger);
+  EXPECT_EQ(ErrorText([&] { bare.Upsert({1}); }), "Bare has no primary key");
+}
+
+TEST(RvsViewsTest, PrimaryKeyRules) {
+  auto table = MakeTable();
+  table->Insert({1, 1, QStringLiteral("a"), 0});
+  EXPECT_EQ(ErrorText([&] { table->PrimaryView()->SetFilter(QStringLiteral("A > 0")); }),
+            "Cannot change options for primary table view");
+  EXPECT_EQ(ErrorText([&] { table->PrimaryView()->SetOrderBy(QStringLiteral("A")); }),
+            "Cannot change options for primary table view");
+  EXPECT_FALSE(table->Columns()->GetName(QStringLiteral("ID"))->AllowNull());
+  EXPECT_TRUE(table->Columns()->GetName(QStringLiteral("ID"))->IsPrimaryKey());
+
+  // A unique view over equal keys refuses to build.
+  TRvsTable dup(QStringLiteral("D"));
+  dup.Columns()->Add(QStringLiteral("K"), dtInteger);
+  dup.Insert({1});
+  dup.Insert({1});
+  EXPECT_EQ(ErrorText([&] { dup.SetPrimaryKey(QStringLiteral("K")); }), "Duplicate rows for \"UV_D\"");
+  EXPECT_EQ(dup.PrimaryView(), nullptr);
+  EXPECT_EQ(dup.Views()->Count(), 0);
+}
+
+TEST(RvsViewsTest, StatusNestingAndEvents) {
+  auto table = MakeTable();
+  int statusNotices = 0;
+  TRvsViewHandler handler;
+  handler.OnHandle = [&](TRvsView*, PRvsEvent event) {
+    if (event->Reason == evStatusChange)
+      ++statusNotices;
+  };
+  TEventLog normal;
+  TEventLog always;
+  always.SetCall(ctAlways);
+  TRvsView* view = table->Select(QStringLiteral("A"));
+  normal.SetView(view);
+  always.SetView(view);
+  handler.SetView(view);
+  const size_t normalBase = normal.events.size();
+
+  table->FreezeControls();
+  table->FreezeControls();
+  EXPECT_EQ(table->Status(), mtsUploads);
+  table->Insert({1, 5, QStringLiteral("a"), 0});
+  table->Insert({2, 3, QStringLiteral("b"), 0});
+  table->UnlockControls();
+  EXPECT_EQ(table->Status(), mtsUploads);
+  EXPECT_EQ(normal.events.size(), normalBase);
+  // Only the always-called link saw the inserts, marked as moments.
+  ASSERT_EQ(always.events.size(), 3u);
+  EXPECT_TRUE(always.events[1].Moment);
+  EXPECT_EQ(always.events[2].NewRow, 0);
+  table->UnlockControls();
+  EXPECT_EQ(table->Status(), mtsRegular);
+  ASSERT_EQ(normal.events.size(), normalBase + 1);
+  EXPECT_EQ(normal.events.back().Reason, evStatusChange);
+  EXPECT_EQ(normal.events.back().NewRow, 2);
+  EXPECT_FALSE(normal.events.back().Moment);
+  EXPECT_EQ(statusNotices, 1);
+
+  // Clear rebuilds the views once; an empty table's Clear does nothing.
+  const size_t before = normal.events.size();
+  table->Clear();
+  EXPECT_EQ(view->Count(), 0);
+  EXPECT_TRUE(view->Actual());
+  const size_t afterClear = normal.events.size();
+  EXPECT_GT(afterClear, before);
+  table->Clear();
+  EXPECT_EQ(normal.events.size(), afterClear);
+}
+
+TEST(RvsViewsTest, MassiveStatusSwitchesViewsOffAndRebuildsOnce) {
+  auto table = MakeTable();
+  TRvsView* view = table->Select(QStringLiteral("C desc"));
+  table->EnterStatus(mtsMassive);
+  EXPECT_FALSE(view->Actual());
+  for (int i = 0; i < 100; ++i)
+    table->Insert({i, i, QStringLiteral("m"), i});
+  table->LeaveStatus();
+  EXPECT_TRUE(view->Actual());
+  ASSERT_EQ(view->Count(), 100);
+  EXPECT_EQ(IntOf(view->Records()->GetItem(0), "C"), 99);
+  EXPECT_EQ(table->PrimaryView()->Count(), 100);
+}
+
+TEST(RvsViewsTest, UpdateEventsCarryCorrectedPositions) {
+  auto table = MakeTable();
+  for (int i = 0; i < 5; ++i)
+    table->Insert({i, i * 10, QStringLiteral("r"), i});
+  TRvsView* view = table->Select(QStringLiteral("A"), QString(), [](TRvsView*, TRvsRecord* row, bool& accept) {
+    accept = IntOf(row, "C") >= 0;
+  });
+  TEventLog log;
+  log.SetView(view);
+  const size_t base = log.events.size();
+  TRvsRecord* row = table->Find({1}); // A = 10, position 1
+  row->Edit();
+  row->SetDataN(QStringLiteral("A"), 35); // between 30 and 40: position 3 after leaving 1
+  row->Post();
+  row->Edit();
+  row->SetDataN(QStringLiteral("C"), -1); // leaves the view
+  row->Post();
+  row->Edit();
+  row->SetDataN(QStringLiteral("C"), 1); // comes back
+  row->Post();
+  row->Edit();
+  row->SetDataN(QStringLiteral("B"), QStringLiteral("s")); // order values unchanged
+  row->Post();
+  EXPECT_EQ(log.Texts(base), (std::vector<std::string>{"5:1:3", "4:3:-1", "3:-1:3", "5:3:3"}));
+}
+
+TEST(RvsViewsTest, LocateAndFindOptions) {
+  auto table = MakeTable();
+  // A: 10 10 10 20 30 (rows 0..4 by A then row id)
+  const int a[] = {10, 10, 10, 20, 30};
+  for (int i = 0; i < 5; ++i)
+    table->Insert({i, a[i], QStringLiteral("Key%1").arg(i), i});
+  TRvsView* view = table->Select(QStringLiteral("A"));
+  TRvsView* byText = table->Select(QStringLiteral("B"));
+  struct Case {
+    int key;
+    TRvsLocateOptions options;
+    int expected;
+  };
+  const Case cases[] = {
+      {10, {loNearest}, 0},           {10, {loNearest, loLastRow}, 2}, {15, {}, -1},
+      {15, {loNearest}, 3},           {5, {loNearest}, 0},             {40, {loNearest}, 5},
+      {20, {}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(view->Find(std::vector<Variant>{c.key}, c.options), c.expected);
+  }
+  EXPECT_EQ(byText->Find({QStringLiteral("key3")}), -1);
+  EXPECT_EQ(byText->Find({QStringLiteral("key3")}, TRvsLocateOptions{loNoCase}), 3);
+  EXPECT_EQ(byText->Find({QStringLiteral("KE")}, TRvsLocateOptions{loPartial}), -1);
+  EXPECT_EQ(byText->Find({QStringLiteral("Ke")}, TRvsLocateOptions{loPartial, loNearest}), 0);
+  EXPECT_EQ(byText->Find({QStringLiteral("ke")}, TRvsLocateOptions{loPartial, loNoCase, loNearest}), 0);
+  // Searching by columns the view is not ordered by scans the records.
+  EXPECT_EQ(view->Find({3}, QStringLiteral("C")), 3);
+  EXPECT_EQ(view->Find({30, 4}, QStringLiteral("A,C")), 4);
+  EXPECT_EQ(view->Find({30}, QStringLiteral("A desc"), {loNearest}), 4);
+  EXPECT_THROW(view->Find({1}, TRvsLocateOptions{loNoKeyRow}), EAssertionFailed);
+  EXPECT_EQ(view->IndexOf(table->Find({4})), 4);
+  view->SetActive(false);
+  EXPECT_EQ(view->Find({10}), -1);
+}
+
+TEST(RvsViewsTest, FilterExpressionAndRefusedChanges) {
+  auto table = MakeTable();
+  for (int i = 0; i < 6; ++i)
+    table->Insert({i, i, QStringLiteral("f"), i});
+  TRvsView* view = table->Select(QStringLiteral("A desc"), QStringLiteral("C > 2"));
+  ASSERT_EQ(view->Count(), 3);
+  EXPECT_EQ(IntOf(view->Records()->GetItem(0), "A"), 5);
+  view->SetFilter(QStringLiteral("C > 3"));
+  EXPECT_EQ(view->Count(), 2);
+  view->SetOrderBy(QStringLiteral("A"));
+  EXPECT_EQ(IntOf(view->Records()->GetItem(0), "A"), 4);
+}
+
+// Views follow random inserts, updates and deletes exactly as a full sort of the table would
+// order them, for every storage.
+TEST(RvsViewsTest, IncrementalUpkeepMatchesBruteForce) {
+  const std::vector<TOracle> oracles = {
+      {"A,B desc",
+       [](TRvsRecord* x, TRvsRecord* y) {
+         const int c = CompareInt(x, y, "A");
+         return c != 0 ? c : -CompareText(x, y, "B", false);
+       },
+       nullptr},
+      {"B nocase", [](TRvsRecord* x, TRvsRecord* y) { return CompareText(x, y, "B", true); }, nullptr},
+      {"C", [](TRvsRecord* x, TRvsRecord* y) { return CompareInt(x, y, "C"); },
+       [](TRvsRecord* row) { return IntOf(row, "A") % 3 != 0; }},
+      {"", nullptr, nullptr},
+  };
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE(kind);
+    auto table = MakeTable(kind);
+    std::vector<TRvsView*> views;
+    std::vector<std::unique_ptr<TMirror>> mirrors;
+    for (const TOracle& oracle : oracles) {
+      TRvsAcceptRecordEvent accept;
+      if (oracle.accept)
+        accept = [f = oracle.accept](TRvsView*, TRvsRecord* row, bool& result) { result = f(row); };
+      views.push_back(table->Select(QString::fromLatin1(oracle.order), QString(), accept, true));
+      mirrors.push_back(std::make_unique<TMirror>());
+      mirrors.back()->SetView(views.back());
+    }
+    std::mt19937 random(1234 + kind);
+    const char* texts[] = {"a", "B", "ab", "b", "A", "abc", "c"};
+    auto text = [&] { return QString::fromLatin1(texts[random() % 7]); };
+    auto value = [&]() -> Variant {
+      const int v = int(random() % 12);
+      return v == 11 ? Null() : Variant(v);
+    };
+    int nextId = 0;
+    for (int step = 0; step < 600; ++step) {
+      const int op = int(random() % 10);
+      const int count = table->Records()->Count();
+      if (op < 4 || count < 5) {
+        table->Insert({nextId++, value(), text(), value()});
+      } else if (op < 8) {
+        TRvsRecord* row = table->Records()->Records(int(random() % count));
+        row->Edit();
+        row->SetDataN(QStringLiteral("A"), value());
+        if (random() % 2)
+          row->SetDataN(QStringLiteral("B"), text());
+        if (random() % 2)
+          row->SetDataN(QStringLiteral("C"), value());
+        row->Post();
+      } else {
+        table->Records()->Records(int(random() % count))->Delete();
+      }
+      if (step % 50 == 0 || step == 599) {
+        for (size_t v = 0; v < views.size(); ++v) {
+          SCOPED_TRACE(oracles[v].order);
+          ASSERT_EQ(Actual(views[v]), Expected(table.get(), oracles[v])) << "step " << step;
+          ASSERT_EQ(mirrors[v]->rows, Actual(views[v])) << "step " << step;
+          ASSERT_FALSE(mirrors[v]->broken);
+        }
+      }
+    }
+    // A rebuild gives the same order.
+    for (size_t v = 0; v < views.size(); ++v) {
+      const std::vector<TRvsRecord*> before = Actual(views[v]);
+      views[v]->Refresh();
+      EXPECT_EQ(Actual(views[v]), before);
+    }
+  }
+}
+
+TEST(RvsViewsTest, StorageSearchOptions) {
+  auto table = MakeTable();
+  const int a[] = {1, 2, 2, 2, 3};
+  for (int i = 0; i < 5; ++i)
+    table->Insert({i, a[i], QStringLiteral("s"), 0});
+  TRvsView* view = table->Select(QStringLiteral("A"));
+  TRvsRecord* only = table->Find({4}); // the single A = 3
+  int index = -7;
+  bool found = true;
+  view->Locate(only, only->Original(), nullptr, -1, {loNoKeyRow}, index, found);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(index, -1);
+  view->Locate(only, only->Original(), nullptr, -1, {loNoKeyRow, loNearest}, index, found);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(index, 5);
+  TRvsRecord* middle = table->Find({2});
+  view->Locate(middle, middle->Original(), nullptr, -1, {loNoKeyRow, loNearest, loLastRow}, index,
+               found);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(index, 3);
+}
+
+TEST(RvsViewsTest, ListStorageIndexGrowth) {
+  TRvsViewStorageList storage;
+  TRvsTable table(QStringLiteral("L"));
+  table.Columns()->Add(QStringLiteral("X"), dtInteger);
+  std::vector<int> lengths;
+  std::vector<TRvsRecord*> rows;
+  for (int i = 0; i < 66; ++i)
+    rows.push_back(table.Insert({i}));
+  for (int i = 0; i < 66; ++i) {
+    storage.Append(rows[size_t(i)]);
+    if (lengths.empty() || lengths.back() != storage.IndexLength())
+      lengths.push_back(storage.IndexLength());
+  }
+  EXPECT_EQ(lengths, (std::vector<int>{16, 32, 48, 64, 80}));
+  for (int i = 0; i < 66; ++i)
+    EXPECT_EQ(storage.Find(rows[size_t(i)]), i);
+  storage.Switch(0, 65);
+  EXPECT_EQ(storage.Find(rows[0]), 65);
+  EXPECT_EQ(storage.Find(rows[1]), 0);
+  storage.Delete(10);
+  EXPECT_EQ(storage.Find(rows[12]), 10);
+}

@@ -156,36 +156,42 @@ int32_t ConnectRoutine(const char* function, const char* params, char* errorMsg,
 }
 
 std::string TableSummary(TConnection& conn, const TJxtMsg* msg, bool open) {
-  // Tables, rows and fields are walked within the buffer only.
+  // Tables and rows are walked within the buffer only; rows show at levels 3 and 4.
   std::string text;
   if (!msg || msg->DataLen < 4)
-    return text;
+    return "<>";
   const char* p = msg->Data;
   int64_t left = msg->DataLen;
   try {
     const int32_t tables = open ? 1 : TUlsoBuffer::ReadInt(p, left);
-    if (open) {
+    if (open)
       TUlsoBuffer::SkipBytes(p, left, 4);
-    }
-    text = "TblCount: " + std::to_string(tables);
+    if (tables <= 0)
+      return "<>";
     for (int32_t t = 0; t < tables && left > 0; ++t) {
-      const int32_t ref = TUlsoBuffer::ReadInt(p, left);
+      const int32_t ref = open ? 0 : TUlsoBuffer::ReadInt(p, left);
       const int32_t rows = TUlsoBuffer::ReadInt(p, left);
       char buffer[96];
-      std::snprintf(buffer, sizeof buffer, "; Table(Ref: 0x%x; RowCount: %d)", unsigned(ref), rows);
+      std::snprintf(buffer, sizeof buffer, "\tTable(Ref: 0x%x; RowCount: %d; ", unsigned(ref),
+                    rows);
       text += buffer;
       for (int32_t r = 0; r < rows && left > 0; ++r) {
         const uint8_t fields = TUlsoBuffer::ReadByte(p, left);
         const int32_t len = TUlsoBuffer::ReadInt(p, left);
-        if (conn.LogLevel() > 2) {
-          std::snprintf(buffer, sizeof buffer, "\r\n\t\tRow %d: FldCount: %d; RowLen: %d", r,
-                        int(fields), len);
-          text += buffer;
+        if (conn.LogLevel() > 2 && len >= 0 && len <= left) {
+          std::string row(p, std::size_t(len));
+          for (char& ch : row)
+            if (static_cast<unsigned char>(ch) < 0x20)
+              ch = '.';
+          text += "\n\t<" + row;
+          if (conn.LogLevel() > 3)
+            text += "> flds: " + (fields == 0 ? std::string("all") : std::to_string(fields));
+          else
+            text += ">";
         }
-        if (conn.LogLevel() > 3 && len > 0 && len <= left)
-          text += "\r\n\t\t\t" + std::string(p, std::size_t(len));
         TUlsoBuffer::SkipBytes(p, left, len);
       }
+      text += ")";
     }
   } catch (const EInputError& e) {
     text += std::string("; ") + e.what();
@@ -781,7 +787,7 @@ int32_t DoJxtGetSnapshot(int32_t idx, void** snapshot, int32_t* len) {
           result = type == 252 ? -19 : type == 245 ? -13 : -8;
         else if (!reply || reply->DataLen < 1 || reply->DataLen > uint32_t(kMaxSnapshotLen))
           result = -13;
-        if (result == 0) {
+        if (result == 0 && reply) {
           conn.SnapshotBuffer.assign(reply->Data, reply->DataLen);
           *len = int32_t(reply->DataLen);
           *snapshot = conn.SnapshotBuffer.data();

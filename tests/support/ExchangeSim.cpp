@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +39,8 @@ ExchangeSim::ExchangeSim(ExchangeSimOptions options) {
       caPath_ = dir_ + "/ca.pem";
       serverCertPath_ = dir_ + "/server.pem";
     }
+    if (options.gost)
+      config << "gost-generate " << dir_ << "\n";
     for (const std::string& line : options.extraConfig)
       config << line << "\n";
   }
@@ -86,10 +90,46 @@ ExchangeSim::ExchangeSim(ExchangeSimOptions options) {
                                       static_cast<uint16_t>(std::stoi(address.substr(colon + 1)))});
       }
     }
+    if (options.gost)
+      WriteGostClientStore();
   } catch (...) {
     Cleanup();
     throw;
   }
+}
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file)
+    throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file || !file.write(text.data(), static_cast<std::streamsize>(text.size())))
+    throw std::runtime_error("cannot write " + path);
+}
+
+} // namespace
+
+void ExchangeSim::WriteGostClientStore() {
+  gostCaPath_ = dir_ + "/gost-ca.pem";
+  gostServerCertPath_ = dir_ + "/gost-server.pem";
+  gostClientCertPath_ = dir_ + "/gost-client.pem";
+  gostClientKeyPath_ = dir_ + "/gost-client.key";
+  gostClientStore_ = dir_ + "/gost-client";
+  std::filesystem::create_directories(gostClientStore_);
+  WriteAll(gostClientStore_ + "/local.pse",
+           ReadAll(gostClientCertPath_) + ReadAll(gostClientKeyPath_));
+  std::filesystem::permissions(gostClientStore_ + "/local.pse",
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::owner_write);
+  WriteAll(gostClientStore_ + "/local.gdbm", ReadAll(gostCaPath_));
 }
 
 ExchangeSim::~ExchangeSim() {
@@ -98,9 +138,8 @@ ExchangeSim::~ExchangeSim() {
 
 void ExchangeSim::Cleanup() {
   Stop();
-  for (const char* name : {"exchange-sim.log", "test.conf", "ca.pem", "server.pem", "server.key"})
-    std::remove((dir_ + "/" + name).c_str());
-  rmdir(dir_.c_str());
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
 }
 
 std::string ExchangeSim::ReadLine(int timeoutMs) {

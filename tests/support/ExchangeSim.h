@@ -84,6 +84,34 @@
 //   request with the encrypted flag is decrypted (after that inflated), and its reply is
 //   deflated and then encrypted. Set-up steps with data on a server without TLS, and
 //   failed handshakes, get type 253.
+// - GOST (ExchangeSimOptions::gost; new protocol mode). Certificates travel in DER, an
+//   encrypted body is a CMS enveloped message (AES-256-CBC content key) for the other
+//   side's certificate, a signed body an attached CMS signed message over the body's bytes
+//   (the form the stand-in provider of tests/support/validata-standin/ produces).
+//   * Certificate exchange: type 25 whose init block names the encrypt provider
+//     "Validata.FrameEncrypt", followed by the client's certificate. The server checks it
+//     against its trusted CAs (the generated CA and every `gost-ca`) at the current time
+//     and answers 254 with its own certificate followed by the 16-byte calendar server
+//     time. An unreadable or untrusted certificate gets 253 "ERROR: The secure channel
+//     cannot be established (903)"; a type 15 afterwards gets 253 too.
+//   * A request with the encrypted flag is decrypted with the server's key, then
+//     inflated; the reply to it is encrypted to the client's certificate of the exchange.
+//   * A request with the signed flag (0x40000000) is, after decryption and
+//     decompression, an attached signed message; its content is the request. The signer's
+//     certificate comes from the message (the first signature of a connection carries it)
+//     or from those the connection has seen (the exchange's, earlier signers), and must
+//     chain to a trusted CA. A signature that fails, or any signed request on a server
+//     without the GOST mode, gets 253 "ERROR: The signature of the request is not valid
+//     (913)" (bare text for logon and set-up requests, DataLen and text otherwise), unsigned.
+//   * The reply to a signed request is signed: its whole body, extensions included,
+//     becomes the content of an attached signed message that carries the server's
+//     certificate; then it is compressed and encrypted as usual, and UncLen is the length
+//     of the signed message. The client decrypts, decompresses, verifies, and then reads
+//     the extensions from the content.
+//   * A client that signs without encrypting sends its set-up as type 25 with no step data
+//     (confirmed with the time alone). A confirmed set-up step counts as a secured channel
+//     for the logon reply's time form (above).
+//   * The balance reply lists the cipher "Validata" (with TLS also on: "OpenSSL" first).
 //
 // Faults
 //
@@ -105,6 +133,9 @@
 //   silent              the request is not carried out and gets no reply; the connection
 //                       stays open
 //   keepalive N         N header-only packets of type 247 before the reply
+//   tamper-signed       (GOST) the reply is signed, then one byte of its signed content is
+//                       changed: the message still reads, its signature no longer matches
+//                       (a reply that is not signed is sent unchanged)
 //
 // Fault() throws when the server rejects the line. ClearFaults() disarms all of them.
 // Faults can also be put in the configuration ("fault 16 1 reply 251 ERROR: text").
@@ -126,6 +157,12 @@ struct ExchangeSimOptions {
   // TLS inside the channel set-up, with a CA and a server certificate generated for this
   // run (CaCertPath()). The balance reply then lists the cipher "OpenSSL".
   bool tls = false;
+  // The GOST channel, with a CA, a server and a client certificate generated for this run
+  // (Gost*Path(), GostClientStore()). The server trusts that CA for client certificates;
+  // more CAs come with "gost-ca FILE" lines in extraConfig. A server certificate of the
+  // test's own: "gost-cert FILE" and "gost-key FILE" lines (PEM) instead of this flag, with
+  // at least one "gost-ca".
+  bool gost = false;
 };
 
 class ExchangeSim {
@@ -157,6 +194,19 @@ class ExchangeSim {
   // With options.tls: the PEM file of the server's own certificate (subject
   // "C=RU, O=TEST Local exchange, CN=localhost"). Empty without TLS.
   const std::string& ServerCertPath() const { return serverCertPath_; }
+  // With options.gost: PEM files of the generated CA (subject "C=RU, O=TEST Exchange
+  // simulator, CN=Exchange simulator GOST CA"), of the server's certificate ("C=RU, O=TEST
+  // Local exchange, CN=EXSIM GOST server"), and of a client certificate with its key
+  // ("C=RU, O=TEST Broker MB0001, CN=MU0001"), all EC P-256 with key usage digital
+  // signature and key agreement, valid from a day ago for 30 days. Empty without GOST.
+  const std::string& GostCaCertPath() const { return gostCaPath_; }
+  const std::string& GostServerCertPath() const { return gostServerCertPath_; }
+  const std::string& GostClientCertPath() const { return gostClientCertPath_; }
+  const std::string& GostClientKeyPath() const { return gostClientKeyPath_; }
+  // With options.gost: a key-store folder in the stand-in provider's layout for the client
+  // certificate ("local.pse": the certificate followed by its key, no PIN; "local.gdbm":
+  // the CA), to be given as the client's "Signing.BasePath" / "Encrypt.BasePath".
+  const std::string& GostClientStore() const { return gostClientStore_; }
   // The folder of the local exchange's data files.
   static std::string DataDir();
 
@@ -164,10 +214,13 @@ class ExchangeSim {
   std::string Command(const std::string& line);
   std::string ReadLine(int timeoutMs);
   void Cleanup();
+  void WriteGostClientStore();
 
   int pid_ = -1;
   int toServer_ = -1, fromServer_ = -1;
   std::string dir_, logPath_, buffered_, caPath_, serverCertPath_;
+  std::string gostCaPath_, gostServerCertPath_, gostClientCertPath_, gostClientKeyPath_,
+      gostClientStore_;
   std::vector<Listener> listeners_;
 };
 

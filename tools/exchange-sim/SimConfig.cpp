@@ -54,7 +54,8 @@ const ActionName kActions[] = {{"bad-type", FaultAction::BadType},
                                {"new-guid", FaultAction::NewGuid},
                                {"delay", FaultAction::Delay},
                                {"silent", FaultAction::Silent},
-                               {"keepalive", FaultAction::KeepAlive}};
+                               {"keepalive", FaultAction::KeepAlive},
+                               {"tamper-signed", FaultAction::TamperSigned}};
 
 } // namespace
 
@@ -199,6 +200,14 @@ void ApplyConfigLine(Config& c, const std::string& line, const std::string& base
     c.tlsKey = Resolve(baseDir, arg(1));
   else if (kw == "tls-generate")
     c.tlsGenerateDir = Resolve(baseDir, arg(1));
+  else if (kw == "gost-cert")
+    c.gostCert = Resolve(baseDir, arg(1));
+  else if (kw == "gost-key")
+    c.gostKey = Resolve(baseDir, arg(1));
+  else if (kw == "gost-ca")
+    c.gostCa.push_back(Resolve(baseDir, arg(1)));
+  else if (kw == "gost-generate")
+    c.gostGenerateDir = Resolve(baseDir, arg(1));
   else if (kw == "user") {
     User u;
     u.id = arg(1);

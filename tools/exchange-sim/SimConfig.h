@@ -35,6 +35,7 @@ enum class FaultAction {
   Delay,           // the reply waits the given milliseconds
   Silent,          // no reply at all
   KeepAlive,       // the given number of type-247 packets before the reply
+  TamperSigned,    // a signed reply gets one byte of its signed content changed
 };
 
 // A fault applies to the n-th request of one type counted from when the fault was added
@@ -81,6 +82,11 @@ struct Config {
   // TLS inside the channel set-up: the server's certificate chain and key, or a folder in
   // which a CA and a server certificate are generated at start (GenerateTestCertificates).
   std::string tlsCert, tlsKey, tlsGenerateDir;
+  // The GOST channel: the server's certificate and key, the CAs that client certificates
+  // must chain to, or a folder in which a CA, a server and a client certificate are
+  // generated at start (GenerateGostCertificates; the CA is then trusted as well).
+  std::string gostCert, gostKey, gostGenerateDir;
+  std::vector<std::string> gostCa;
   std::vector<Fault> faults;
 };
 

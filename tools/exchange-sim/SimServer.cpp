@@ -124,10 +124,17 @@ struct Session {
   std::string boards;
   std::string guid, serverName;
   std::unique_ptr<TlsSession> tls;
+  // The GOST channel: set up by the certificate exchange, or on the first signed request of
+  // a client that signs without encrypting.
+  std::unique_ptr<GostSession> gost;
+  // A set-up step was confirmed: the client runs a secured channel (encrypted, signed or both).
+  bool channelSetUp = false;
   // The user and the CONNECTID of the logon string: a client keeps both across its
   // reconnections, a new connection of the same user has another CONNECTID.
   std::string clientKey;
   bool requestEncrypted = false; // the reply to this request goes encrypted too
+  bool requestSigned = false;    // the reply to this request is signed too
+  std::string signatureError;    // why a signed request was not accepted
   int64_t requestStart = 0;
 
   Session(Server& s, int socket, size_t index, int number)
@@ -238,27 +245,49 @@ struct Session {
     }
   }
 
+  bool TlsUp() const { return tls && tls->Established(); }
+  bool GostUp() const { return gost && gost->Established(); }
+
+  // Decryption (TLS or GOST, whichever channel was set up), decompression, then the check
+  // of a signed body, whose content is the request.
   std::string DecodeBody(const Header& h, std::string body) {
-    if (h.flags & kFlagSigned)
-      throw ProtocolError("signed bodies are not supported");
     if (h.uncLen > kMaxRequestBody)
       throw ProtocolError("request of " + std::to_string(h.uncLen) + " bytes refused");
     requestEncrypted = (h.flags & kFlagEncrypted) != 0;
+    requestSigned = false;
+    signatureError.clear();
     if (requestEncrypted) {
-      if (!tls || !tls->Established())
-        throw ProtocolError("an encrypted body without an established TLS channel");
-      body = tls->Decrypt(body);
+      if (TlsUp())
+        body = tls->Decrypt(body);
+      else if (GostUp())
+        body = gost->Decrypt(body);
+      else
+        throw ProtocolError("an encrypted body without an established channel");
     }
     if (mode == Mode::New) {
       if (h.flags & kFlagDeflate) {
         clientCompresses = true;
-        return inflate.Decompress(body, h.uncLen);
+        body = inflate.Decompress(body, h.uncLen);
       }
-      return body;
+    } else if (body.size() < h.uncLen) {
+      body = ZlibDecompress(body, h.uncLen);
     }
-    if (body.size() < h.uncLen)
-      return ZlibDecompress(body, h.uncLen);
-    return body;
+    if (!(h.flags & kFlagSigned))
+      return body;
+    if (!server.gost_) {
+      signatureError = "signed requests are not accepted without the GOST mode";
+      return std::string();
+    }
+    if (!gost)
+      gost = std::make_unique<GostSession>(*server.gost_);
+    try {
+      std::string content = gost->Verify(body);
+      requestSigned = true;
+      return content;
+    } catch (const SignatureError& e) {
+      signatureError = e.what();
+      return std::string();
+    }
   }
 
   // Handles one request; false closes the connection.
@@ -271,6 +300,12 @@ struct Session {
                                  " us"
                            : ""));
     const std::string body = DecodeBody(h, std::move(wireBody));
+    if (!signatureError.empty()) {
+      Log("signed request " + std::to_string(h.type) + " refused: " + signatureError);
+      return Send(Refuse(253, "ERROR: The signature of the request is not valid (913)",
+                         IsRawTextRequest(h.type)),
+                  nullptr);
+    }
     if (h.type == 18 && body.size() == 4) {
       Log("winner notice");
       return true;
@@ -339,6 +374,15 @@ struct Session {
       body += w.Data();
       flags |= kFlagExtensions;
     }
+    // A reply to a signed request is signed: the whole body with its extensions becomes
+    // the content of an attached signed message, which is then compressed and encrypted.
+    if (requestSigned && !reply.raw) {
+      const std::string content = body;
+      body = gost->Sign(content);
+      flags |= kFlagSigned;
+      if (fault && fault->action == FaultAction::TamperSigned)
+        body = TamperSignedContent(std::move(body), content);
+    }
     const uint32_t uncLen = static_cast<uint32_t>(body.size());
     if (!reply.raw) {
       if (mode == Mode::New && clientCompresses && body.size() > 8) {
@@ -356,7 +400,7 @@ struct Session {
       }
     }
     if (requestEncrypted && !reply.raw) {
-      body = tls->Encrypt(body);
+      body = TlsUp() ? tls->Encrypt(body) : gost->Encrypt(body);
       flags |= kFlagEncrypted;
     }
     Header header;
@@ -485,27 +529,44 @@ struct Session {
   }
 
   // Set-up steps: an init block (none for type 15), then the step data. Without step data
-  // the step is simply confirmed; with it the data are the client's TLS handshake flights
-  // (type 25, then 15). A positive answer is the server's flight followed by the server
-  // time in the 16-byte calendar form.
+  // the step is simply confirmed. With it the data are, when the block names the encrypt
+  // provider "Validata.FrameEncrypt", the client's certificate (type 25; the answer is the
+  // server's certificate), otherwise the client's TLS handshake flights (type 25, then 15).
+  // A positive answer is the server's part followed by the server time in the 16-byte
+  // calendar form.
   Reply SecureStep(uint32_t type, const std::string& body) {
     const size_t prefix = InitBlockSize(type);
     if (body.size() < prefix)
       return Refuse(253, "ERROR: Invalid channel set-up block (903)", true);
+    InitBlock block;
     if (prefix > 0) {
-      const InitBlock block = ParseInitBlock(body, prefix);
+      block = ParseInitBlock(body, prefix);
       Log("set-up step " + std::to_string(type) + " for user '" + block.userId + "', server '" +
-          block.serverId + "', encryption '" + block.encryptProvider + "' " +
-          block.encryptAlgorithm);
+          block.serverId + "', signing '" + block.signingProvider + "' " + block.signingAlgorithm +
+          ", encryption '" + block.encryptProvider + "' " + block.encryptAlgorithm);
     }
     const std::string_view step = std::string_view(body).substr(prefix);
     std::string answer;
-    if (!step.empty() || type == 15) {
+    if (!step.empty() && type == 25 && block.encryptProvider == "Validata.FrameEncrypt") {
+      if (!server.gost_)
+        return Refuse(253, "ERROR: Channel encryption is not available on this server (903)", true);
+      tls.reset();
+      gost = std::make_unique<GostSession>(*server.gost_);
+      try {
+        answer = gost->Handshake(step);
+      } catch (const ProtocolError& e) {
+        Log(std::string("set-up failed: ") + e.what());
+        gost.reset();
+        return Refuse(253, "ERROR: The secure channel cannot be established (903)", true);
+      }
+      Log("secure channel GOST with \"" + gost->PeerSubject() + "\"");
+    } else if (!step.empty() || type == 15) {
       if (!server.tls_)
         return Refuse(253, "ERROR: Channel encryption is not available on this server (903)", true);
-      if (type != 15)
+      if (type != 15) {
+        gost.reset();
         tls = std::make_unique<TlsSession>(*server.tls_);
-      else if (!tls || tls->Established())
+      } else if (!tls || tls->Established())
         return Refuse(253, "ERROR: Unexpected channel set-up step (903)", true);
       try {
         answer = tls->Handshake(step);
@@ -517,6 +578,7 @@ struct Session {
       if (tls->Established())
         Log("secure channel " + tls->Version() + ", " + tls->Cipher());
     }
+    channelSetUp = true;
     Reply reply;
     reply.type = kPositive;
     reply.dataPrefixed = false;
@@ -605,7 +667,7 @@ struct Session {
     for (char& ch : sync)
       ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     const bool modifyTime = !sync.empty() && sync != "0" && sync != "N" && sync != "F";
-    const bool secured = tls && tls->Established();
+    const bool secured = TlsUp() || channelSetUp;
     Writer w;
     w.Bytes(secured && !modifyTime ? PreciseTime(NowMicros()) : CalendarTime(NowMicros()));
     w.Str(replyGuid);
@@ -895,11 +957,25 @@ Server::Server(Config config) : config_(std::move(config)) {
     config_.tlsCert = config_.tlsGenerateDir + "/server.pem";
     config_.tlsKey = config_.tlsGenerateDir + "/server.key";
   }
+  const bool defaultCiphers = config_.ciphers.empty();
   if (!config_.tlsCert.empty()) {
     tls_ = std::make_unique<TlsContext>(config_.tlsCert,
                                         config_.tlsKey.empty() ? config_.tlsCert : config_.tlsKey);
-    if (config_.ciphers.empty())
+    if (defaultCiphers)
       config_.ciphers.push_back("OpenSSL");
+  }
+  if (!config_.gostGenerateDir.empty()) {
+    GenerateGostCertificates(config_.gostGenerateDir);
+    config_.gostCert = config_.gostGenerateDir + "/gost-server.pem";
+    config_.gostKey = config_.gostGenerateDir + "/gost-server.key";
+    config_.gostCa.push_back(config_.gostGenerateDir + "/gost-ca.pem");
+  }
+  if (!config_.gostCert.empty()) {
+    gost_ = std::make_unique<GostContext>(
+        config_.gostCert, config_.gostKey.empty() ? config_.gostCert : config_.gostKey,
+        config_.gostCa);
+    if (defaultCiphers)
+      config_.ciphers.push_back("Validata");
   }
   for (const Fault& f : config_.faults)
     AddFault(f);

@@ -3,6 +3,7 @@
 // request dispatch of both protocol modes over the market, and scripted faults.
 
 #include "tools/exchange-sim/SimConfig.h"
+#include "tools/exchange-sim/SimGost.h"
 #include "tools/exchange-sim/SimMarket.h"
 #include "tools/exchange-sim/SimTls.h"
 
@@ -68,6 +69,7 @@ class Server {
   Config config_;
   std::unique_ptr<Market> market_;
   std::unique_ptr<TlsContext> tls_; // none: set-up steps that carry data are refused
+  std::unique_ptr<GostContext> gost_; // none: certificate exchanges and signed requests are refused
   std::vector<BoundListener> bound_;
   std::vector<int> listenFds_;
   int wakeRead_ = -1, wakeWrite_ = -1;

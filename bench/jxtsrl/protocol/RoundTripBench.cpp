@@ -242,7 +242,8 @@ static void BM_JxtRefresh(benchmark::State& state) {
     return;
   }
   TJxtMsg* msg = nullptr;
-  const std::string table = "R" + std::to_string(size) + (compressed ? "Z" : "");
+  std::string table = "R";
+  table.append(std::to_string(size)).append(compressed ? "Z" : "");
   const int32_t handle = api.OpenTable(idx, table.c_str(), "", 1, &msg);
   const double cpuStart = ThreadCpuSeconds();
   for (auto _ : state) {
@@ -303,8 +304,9 @@ static void BM_JxtExecTrans(benchmark::State& state) {
     return;
   }
   // A resting buy far from the market: accepted, never traded.
-  std::string order = std::string("CETS") + "USD000UTSTOM" + "BL  " + "000800000" + "0000000001" +
-                      "0000000000" + std::string(44, ' ');
+  std::string order = "CETS";
+  order.append("USD000UTSTOM").append("BL  ").append("000800000").append("0000000001");
+  order.append("0000000000").append(44, ' ');
   std::vector<double> micros;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();

@@ -46,14 +46,12 @@ const char* const rsDupCtxFailed = "Ошибка создания копии к�
 
 const TValidataLibParams ValidataLibParams[3] = {
     {"\\Software\\Validata\\xpki\\Profiles\\", "\\Software\\Validata\\xpki\\store\\",
-     "\\Software\\Validata\\xpki\\OIDs\\", "\\Software\\Validata\\xcs\\", "xpki:", "xpki:", "",
-     ""},
+     "\\Software\\Validata\\xpki\\OIDs\\", "\\Software\\Validata\\xcs\\", "xpki:", "xpki:", "", ""},
     {"\\Software\\Validata\\rpki\\Profiles\\", "\\Software\\Validata\\rpki\\store\\",
-     "\\Software\\Validata\\rpki\\OIDs\\", "\\Software\\Validata\\rcs\\", "rpki:", "rpki:", "",
-     ""},
+     "\\Software\\Validata\\rpki\\OIDs\\", "\\Software\\Validata\\rcs\\", "rpki:", "rpki:", "", ""},
     {"\\Software\\Validata\\zpki\\Profiles\\", "\\Software\\Validata\\zpki\\store\\",
-     "\\Software\\Validata\\zpki\\OIDs\\", "\\Software\\Validata\\zcs\\", "zpki:", "zpki:",
-     "lib/amd64/libzpki1.so", ""},
+     "\\Software\\Validata\\zpki\\OIDs\\", "\\Software\\Validata\\zcs\\",
+     "zpki:", "zpki:", "lib/amd64/libzpki1.so", ""},
 };
 
 namespace {
@@ -107,7 +105,9 @@ std::string FoldCase(const std::string& text) {
   return out;
 }
 
-bool SameText(const std::string& a, const std::string& b) { return FoldCase(a) == FoldCase(b); }
+bool SameText(const std::string& a, const std::string& b) {
+  return FoldCase(a) == FoldCase(b);
+}
 
 bool StartsText(const std::string& prefix, const std::string& text) {
   return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
@@ -136,7 +136,7 @@ int StrToInt(const std::string& text) {
 // ---- INI files held in memory
 
 class TIniImage {
-public:
+ public:
   explicit TIniImage(const std::string& fileName) : fFileName(fileName) {
     std::ifstream file(fileName, std::ios::binary);
     std::string line;
@@ -152,9 +152,8 @@ public:
       }
       if (line[first] == '[') {
         const auto close = line.find(']', first);
-        fSections.push_back({line.substr(first + 1, close == std::string::npos
-                                                        ? std::string::npos
-                                                        : close - first - 1),
+        fSections.push_back({line.substr(first + 1, close == std::string::npos ? std::string::npos
+                                                                               : close - first - 1),
                              {}});
         current = &fSections.back();
         continue;
@@ -204,7 +203,7 @@ public:
     }
   }
 
-private:
+ private:
   struct Entry {
     std::string key;
     std::string value;
@@ -239,7 +238,7 @@ std::recursive_mutex& GlobalGuard() {
 }
 
 class TSettingsLock {
-public:
+ public:
   TSettingsLock() { TValidataSettings::Lock(); }
   ~TSettingsLock() { TValidataSettings::UnLock(); }
   TSettingsLock(const TSettingsLock&) = delete;
@@ -263,7 +262,7 @@ std::string HomeFolder() {
 }
 
 bool FileExists(const std::string& name) {
-  struct stat info{};
+  struct stat info {};
   return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -309,7 +308,8 @@ uint32_t LocalDateTimeToUnix(double dateTime) {
   long long z = static_cast<long long>(days) - 25569 + 719468;
   const long long era = (z >= 0 ? z : z - 146096) / 146097;
   const long long dayOfEra = z - era * 146097;
-  const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long long yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const long long mp = (5 * dayOfYear + 2) / 153;
   const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
@@ -327,7 +327,9 @@ uint32_t LocalDateTimeToUnix(double dateTime) {
   return t < 0 ? 0 : static_cast<uint32_t>(t);
 }
 
-double LocalNow() { return UnixToLocalDateTime(static_cast<uint32_t>(std::time(nullptr))); }
+double LocalNow() {
+  return UnixToLocalDateTime(static_cast<uint32_t>(std::time(nullptr)));
+}
 
 // ---- EValidataError
 
@@ -341,8 +343,7 @@ std::string EValidataError::StackTrace(const std::string& lineSeparator) const {
     return fStackTrace;
   std::string out;
   std::size_t start = 0;
-  for (std::size_t at; (at = fStackTrace.find("\r\n", start)) != std::string::npos;
-       start = at + 2)
+  for (std::size_t at; (at = fStackTrace.find("\r\n", start)) != std::string::npos; start = at + 2)
     out += fStackTrace.substr(start, at - start) + lineSeparator;
   return out + fStackTrace.substr(start);
 }
@@ -459,8 +460,9 @@ std::string TValidataSettings::GetCurrentProfile(TPkiType pkiType) {
 bool TValidataSettings::SetCurrentProfile(TValidataLibType libType, const std::string& value) {
   TValidataProfiles profiles;
   GetProfiles(libType, profiles, true);
-  const auto found = std::find_if(profiles.begin(), profiles.end(),
-                                  [&](const TValidataProfile& p) { return SameText(p.Name, value); });
+  const auto found = std::find_if(profiles.begin(), profiles.end(), [&](const TValidataProfile& p) {
+    return SameText(p.Name, value);
+  });
   if (found == profiles.end())
     return false;
   TIniImage ini(ZpkiIniFileName());
@@ -523,9 +525,8 @@ std::string TValidataSettings::EnsureProfileExists(const std::string& name) {
   TValidataProfiles profiles;
   GetProfiles(pkiType, profiles);
   const auto listed = [&](const std::string& candidate) {
-    return std::find_if(profiles.begin(), profiles.end(), [&](const TValidataProfile& p) {
-      return SameText(p.Name, candidate);
-    });
+    return std::find_if(profiles.begin(), profiles.end(),
+                        [&](const TValidataProfile& p) { return SameText(p.Name, candidate); });
   };
   if (auto found = listed(name); found != profiles.end())
     return found->Name;
@@ -562,14 +563,22 @@ std::string TValidataSettings::GetExtKeyUsages(TPkiType pkiType,
   return result;
 }
 
-void TValidataSettings::Lock() { GlobalGuard().lock(); }
-void TValidataSettings::UnLock() { GlobalGuard().unlock(); }
+void TValidataSettings::Lock() {
+  GlobalGuard().lock();
+}
+void TValidataSettings::UnLock() {
+  GlobalGuard().unlock();
+}
 
 // ---- TValidataExtKeyUsages
 
-TValidataExtKeyUsages::TValidataExtKeyUsages(TPkiType aPkiType) { Populate(aPkiType); }
+TValidataExtKeyUsages::TValidataExtKeyUsages(TPkiType aPkiType) {
+  Populate(aPkiType);
+}
 
-void TValidataExtKeyUsages::Clear() { fList.clear(); }
+void TValidataExtKeyUsages::Clear() {
+  fList.clear();
+}
 
 void TValidataExtKeyUsages::Populate(TPkiType aPkiType) {
   Clear();
@@ -596,22 +605,26 @@ void TValidataExtKeyUsages::Populate(TPkiType aPkiType) {
 }
 
 namespace {
-bool OidLess(const std::string& a, const std::string& b) { return FoldCase(a) < FoldCase(b); }
+bool OidLess(const std::string& a, const std::string& b) {
+  return FoldCase(a) < FoldCase(b);
+}
 } // namespace
 
 void TValidataExtKeyUsages::Add(TValidataExtKeyUsage usage) {
-  const auto at = std::lower_bound(
-      fList.begin(), fList.end(), usage.OID,
-      [](const TValidataExtKeyUsage& item, const std::string& oid) { return OidLess(item.OID, oid); });
+  const auto at = std::lower_bound(fList.begin(), fList.end(), usage.OID,
+                                   [](const TValidataExtKeyUsage& item, const std::string& oid) {
+                                     return OidLess(item.OID, oid);
+                                   });
   if (at != fList.end() && SameText(at->OID, usage.OID))
     throw std::runtime_error("String list does not allow duplicates");
   fList.insert(at, std::move(usage));
 }
 
 int TValidataExtKeyUsages::IndexOf(const std::string& oid) const {
-  const auto at = std::lower_bound(
-      fList.begin(), fList.end(), oid,
-      [](const TValidataExtKeyUsage& item, const std::string& key) { return OidLess(item.OID, key); });
+  const auto at = std::lower_bound(fList.begin(), fList.end(), oid,
+                                   [](const TValidataExtKeyUsage& item, const std::string& key) {
+                                     return OidLess(item.OID, key);
+                                   });
   return at != fList.end() && SameText(at->OID, oid) ? static_cast<int>(at - fList.begin()) : -1;
 }
 
@@ -723,7 +736,9 @@ bool TValidataCertificate::Show(const TValidataCertificate* cert) {
 double TValidataCertificate::NotBefore() const {
   return UnixToLocalDateTime(fCertificate.NotBefore);
 }
-double TValidataCertificate::NotAfter() const { return UnixToLocalDateTime(fCertificate.NotAfter); }
+double TValidataCertificate::NotAfter() const {
+  return UnixToLocalDateTime(fCertificate.NotAfter);
+}
 double TValidataCertificate::NotBeforePrivate() const {
   return fCertificate.NotBeforePrivate ? UnixToLocalDateTime(fCertificate.NotBeforePrivate)
                                        : NotBefore();
@@ -832,9 +847,9 @@ std::string TValidataCertificate::OIDs(const std::string& Separator) const {
   std::string result;
   const TPkiType pkiType = fCP ? fCP->PkiType() : pkiValidata;
   for (uint32_t i = 0; i < fCertificate.ExtKeyUsageNum && fCertificate.ExtKeyUsage; ++i)
-    result += (i ? Separator : std::string()) +
-              TValidataSettings::GetExtKeyUsage(pkiType, Text(fCertificate.ExtKeyUsage[i].OID),
-                                                false);
+    result +=
+        (i ? Separator : std::string()) +
+        TValidataSettings::GetExtKeyUsage(pkiType, Text(fCertificate.ExtKeyUsage[i].OID), false);
   return result;
 }
 
@@ -928,7 +943,9 @@ std::string TValidataCertificate::CertificateID(const std::string& Separator) co
 
 // ---- TValidataCertificates
 
-TValidataCertificates::~TValidataCertificates() { Clear(); }
+TValidataCertificates::~TValidataCertificates() {
+  Clear();
+}
 
 void TValidataCertificates::Release(int index) {
   TValidataCertificate* certificate = fList[static_cast<std::size_t>(index)];
@@ -1053,16 +1070,14 @@ TValidataCryptoProvider::DoCreate(TValidataProviderClass aClass, TPkiType aPkiTy
   return provider;
 }
 
-std::unique_ptr<TValidataCryptoProvider>
-TValidataCryptoProvider::CreateLocal(const std::string& AProfileName, uint32_t AInitFlags,
-                                     const TValidataLoadEvent& /*aOnLoad*/,
-                                     const TValidataLogEvent& aOnLog,
-                                     TValidataCapabilities aCapabilities,
-                                     TValidataInitOptions aOptions, TValidataProviderClass aClass) {
+std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::CreateLocal(
+    const std::string& AProfileName, uint32_t AInitFlags, const TValidataLoadEvent& /*aOnLoad*/,
+    const TValidataLogEvent& aOnLog, TValidataCapabilities aCapabilities,
+    TValidataInitOptions aOptions, TValidataProviderClass aClass) {
   std::string nameNoPrefix;
   const TValidataLibType libType = TValidataSettings::GetLibType(AProfileName, &nameNoPrefix);
-  auto provider = DoCreate(aClass, TValidataSettings::LibTypeToPkiType(libType), false,
-                           aCapabilities);
+  auto provider =
+      DoCreate(aClass, TValidataSettings::LibTypeToPkiType(libType), false, aCapabilities);
   provider->fProfileName = AProfileName;
 
   TValidataProfiles profiles;
@@ -1086,10 +1101,9 @@ TValidataCryptoProvider::CreateLocal(const std::string& AProfileName, uint32_t A
       if (aOnLog)
         aOnLog(EValidataError::FormatMessage("\t\t%d. Profile=%s", static_cast<int>(i),
                                              profiles[i].Name.c_str()));
-      const bool wanted =
-          SameText(profiles[i].Name, nameNoPrefix) ||
-          (aOptions.Contains(vioUseCurrentProfile) && nameNoPrefix.empty() &&
-           profiles[i].Name == lastUsed);
+      const bool wanted = SameText(profiles[i].Name, nameNoPrefix) ||
+                          (aOptions.Contains(vioUseCurrentProfile) && nameNoPrefix.empty() &&
+                           profiles[i].Name == lastUsed);
       if (!wanted)
         continue;
       provider->fProfileName = ValidataLibParams[libType].ShortPkiPrefix + profiles[i].Name;
@@ -1104,32 +1118,26 @@ TValidataCryptoProvider::CreateLocal(const std::string& AProfileName, uint32_t A
   return provider;
 }
 
-std::unique_ptr<TValidataCryptoProvider>
-TValidataCryptoProvider::CreateLocalEx(TPkiType aPkiType, const std::string& ABasePath,
-                                       const std::string& ALdapPath, uint32_t AInitFlags,
-                                       const TValidataLogEvent& aOnLog,
-                                       TValidataCapabilities aCapabilities,
-                                       TValidataProviderClass aClass) {
+std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::CreateLocalEx(
+    TPkiType aPkiType, const std::string& ABasePath, const std::string& ALdapPath,
+    uint32_t AInitFlags, const TValidataLogEvent& aOnLog, TValidataCapabilities aCapabilities,
+    TValidataProviderClass aClass) {
   auto provider = DoCreate(aClass, aPkiType, false, aCapabilities);
   provider->DoCreateLocal(ABasePath, std::string(), std::string(), ALdapPath, AInitFlags, aOnLog);
   return provider;
 }
 
-std::unique_ptr<TValidataCryptoProvider>
-TValidataCryptoProvider::CreateRemote(TPkiType aPkiType, const std::vector<std::string>& Servers,
-                                      const std::string& aAlias, uint32_t aRPCTimeout,
-                                      TValidataCapabilities aCapabilities,
-                                      const TValidataLoadEvent& aOnLoad) {
+std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::CreateRemote(
+    TPkiType aPkiType, const std::vector<std::string>& Servers, const std::string& aAlias,
+    uint32_t aRPCTimeout, TValidataCapabilities aCapabilities, const TValidataLoadEvent& aOnLoad) {
   auto provider = DoCreate(vpcDefault, aPkiType, true, aCapabilities);
   provider->DoCreateRemote(Servers, aAlias, aRPCTimeout, aOnLoad);
   return provider;
 }
 
-std::unique_ptr<TValidataCryptoProvider>
-TValidataCryptoProvider::CreateRemote(TPkiType aPkiType, const std::string& ServerList,
-                                      const std::string& aAlias, uint32_t aRPCTimeout,
-                                      TValidataCapabilities aCapabilities,
-                                      const TValidataLoadEvent& aOnLoad) {
+std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::CreateRemote(
+    TPkiType aPkiType, const std::string& ServerList, const std::string& aAlias,
+    uint32_t aRPCTimeout, TValidataCapabilities aCapabilities, const TValidataLoadEvent& aOnLoad) {
   std::vector<std::string> servers;
   std::string item;
   std::istringstream stream(ServerList);
@@ -1149,7 +1157,8 @@ void TValidataCryptoProvider::DoCreateLocal(const std::string& ABasePath,
     fLdapPath = ALdapPath;
   if (ABasePath.empty() && APsePath.empty())
     Check(VCERT_E_NO_PROFILE, "CryptoProvider.CreateLocal('" + fProfileName + "')");
-  fPSEPath = !APsePath.empty() ? APsePath : "pse://signed/" + WithDelimiter(ABasePath) + "local.pse";
+  fPSEPath =
+      !APsePath.empty() ? APsePath : "pse://signed/" + WithDelimiter(ABasePath) + "local.pse";
   fLocalPath =
       !ALocalPath.empty() ? ALocalPath : "file://" + WithDelimiter(ABasePath) + "local.gdbm";
 
@@ -1245,8 +1254,8 @@ std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::Duplicate() co
     throw EValidataError(rsDupCtxFailed, VCERT_E_INTERNAL, "DuplicateContext");
   std::unique_ptr<TValidataCryptoProvider> copy;
   try {
-    copy = DoCreate(fVersion6 ? vpcDefault : vpcVersion5, fPkiType, !fLocalMode,
-                    fWantedCapabilities);
+    copy =
+        DoCreate(fVersion6 ? vpcDefault : vpcVersion5, fPkiType, !fLocalMode, fWantedCapabilities);
   } catch (...) {
     fApi->fUninitialize(context);
     throw;
@@ -1393,7 +1402,8 @@ void TValidataCryptoProvider::Authorize(const std::string& password) {
   TMemBlk block{};
   CreateFrom(block, password.data(), static_cast<uint32_t>(password.size()));
   const TCertId* id = fLocalMode ? nullptr : GetSessionCertId("TValidataCryptoProvider.Authorize");
-  Check(fApi->fAuthorize(fContext, id, CRSRV_FUNC_SIGN, &block), "VCERT_Authorize(CRSRV_FUNC_SIGN)");
+  Check(fApi->fAuthorize(fContext, id, CRSRV_FUNC_SIGN, &block),
+        "VCERT_Authorize(CRSRV_FUNC_SIGN)");
   Check(fApi->fAuthorize(fContext, id, CRSRV_FUNC_ENCRYPT, &block),
         "VCERT_Authorize(CRSRV_FUNC_ENCRYPT)");
   Check(fApi->fAuthorize(fContext, id, CRSRV_FUNC_DECRYPT, &block),
@@ -1461,7 +1471,8 @@ void TValidataCryptoProvider::SignFile(bool pkcs7, const std::string& input,
                                        const std::string& existingSignature,
                                        bool addSessionCertificate) {
   RequirePkcs7(pkcs7);
-  const TSignParams params = MakeSignParams(addSessionCertificate, "TValidataCryptoProvider.SignFile");
+  const TSignParams params =
+      MakeSignParams(addSessionCertificate, "TValidataCryptoProvider.SignFile");
   DoSignFile(params, input, output, detached, existingSignature);
 }
 
@@ -1471,17 +1482,19 @@ void TValidataCryptoProvider::SignMem(bool pkcs7, const TMemBlk& input, TMemBlk&
   RequirePkcs7(pkcs7);
   if (!detached)
     CheckOutMemBlk(output, input.len, "TValidataCryptoProvider.SignMem");
-  const TSignParams params = MakeSignParams(addSessionCertificate, "TValidataCryptoProvider.SignMem");
+  const TSignParams params =
+      MakeSignParams(addSessionCertificate, "TValidataCryptoProvider.SignMem");
   DoSignMem(params, input, output, detached, existingSignature);
 }
 
-void TValidataCryptoProvider::EncryptFile(bool pkcs7, const std::string& input,
-                                          const std::string& output,
-                                          const std::vector<const TValidataCertificate*>& receivers) {
+void TValidataCryptoProvider::EncryptFile(
+    bool pkcs7, const std::string& input, const std::string& output,
+    const std::vector<const TValidataCertificate*>& receivers) {
   RequirePkcs7(pkcs7);
   TPreparedEncrypt record;
   PrepareEncrypt(record, receivers);
-  record.Params.MyCert = const_cast<TCertId*>(GetSessionCertId("TValidataCryptoProvider.EncryptFile"));
+  record.Params.MyCert =
+      const_cast<TCertId*>(GetSessionCertId("TValidataCryptoProvider.EncryptFile"));
   DoEncryptFile(record.Params, input, output);
 }
 
@@ -1491,13 +1504,15 @@ void TValidataCryptoProvider::EncryptFile(bool pkcs7, const std::string& input,
   EncryptFile(pkcs7, input, output, ListOf(receivers));
 }
 
-void TValidataCryptoProvider::EncryptMem(bool pkcs7, const TMemBlk& input, TMemBlk& output,
-                                         const std::vector<const TValidataCertificate*>& receivers) {
+void TValidataCryptoProvider::EncryptMem(
+    bool pkcs7, const TMemBlk& input, TMemBlk& output,
+    const std::vector<const TValidataCertificate*>& receivers) {
   RequirePkcs7(pkcs7);
   CheckOutMemBlk(output, input.len, "TValidataCryptoProvider.EncryptMem");
   TPreparedEncrypt record;
   PrepareEncrypt(record, receivers);
-  record.Params.MyCert = const_cast<TCertId*>(GetSessionCertId("TValidataCryptoProvider.EncryptMem"));
+  record.Params.MyCert =
+      const_cast<TCertId*>(GetSessionCertId("TValidataCryptoProvider.EncryptMem"));
   DoEncryptMem(record.Params, input, output);
 }
 
@@ -1603,8 +1618,8 @@ bool TValidataCryptoProvider::VerifyFile(std::unique_ptr<TValidataSignatures>* s
 }
 
 bool TValidataCryptoProvider::VerifyMem(std::unique_ptr<TValidataSignatures>* signatures,
-                                        const TMemBlk& input, TMemBlk* output,
-                                        bool deleteSignature, const TMemBlk* detachedData) {
+                                        const TMemBlk& input, TMemBlk* output, bool deleteSignature,
+                                        const TMemBlk* detachedData) {
   if (output)
     CheckOutMemBlk(*output, input.len, "TValidataCryptoProvider.VerifyMem");
   TVerifyParams params = MakeVerifyParams(deleteSignature);
@@ -1614,10 +1629,10 @@ bool TValidataCryptoProvider::VerifyMem(std::unique_ptr<TValidataSignatures>* si
   return HandleVerify(status, result, signatures);
 }
 
-bool TValidataCryptoProvider::DecryptAndVerifyFile(const std::string& input,
-                                                   const std::string& output,
-                                                   std::unique_ptr<TValidataCertificate>* sender,
-                                                   std::unique_ptr<TValidataSignatures>* signatures) {
+bool TValidataCryptoProvider::DecryptAndVerifyFile(
+    const std::string& input, const std::string& output,
+    std::unique_ptr<TValidataCertificate>* sender,
+    std::unique_ptr<TValidataSignatures>* signatures) {
   const char* const name = "TValidataCryptoProvider.DecryptAndVerifyFile";
   TDecryptParams decrypt = Zeroed<TDecryptParams>();
   decrypt.MyCert = const_cast<TCertId*>(GetSessionCertId(name));
@@ -1631,9 +1646,9 @@ bool TValidataCryptoProvider::DecryptAndVerifyFile(const std::string& input,
   return HandleVerify(status, result, signatures);
 }
 
-bool TValidataCryptoProvider::DecryptAndVerifyMem(const TMemBlk& input, TMemBlk& output,
-                                                  std::unique_ptr<TValidataCertificate>* sender,
-                                                  std::unique_ptr<TValidataSignatures>* signatures) {
+bool TValidataCryptoProvider::DecryptAndVerifyMem(
+    const TMemBlk& input, TMemBlk& output, std::unique_ptr<TValidataCertificate>* sender,
+    std::unique_ptr<TValidataSignatures>* signatures) {
   const char* const name = "TValidataCryptoProvider.DecryptAndVerifyMem";
   CheckOutMemBlk(output, input.len, name);
   TDecryptParams decrypt = Zeroed<TDecryptParams>();
@@ -1707,15 +1722,14 @@ bool TValidataCryptoProvider::PrivateKeyExpires(int* daysLeft) {
 
 // ---- search
 
-int TValidataCryptoProvider::DoFind(TFindParams& FindParams,
-                                    std::unique_ptr<TValidataCertificates>& Found,
-                                    bool RaiseNotFoundError, TValidataCapabilities NeededCapabilities,
-                                    bool CheckAlgorithm, bool excludeExpired,
-                                    const std::function<bool(const TValidataCertificate&)>& OnAccept) {
+int TValidataCryptoProvider::DoFind(
+    TFindParams& FindParams, std::unique_ptr<TValidataCertificates>& Found, bool RaiseNotFoundError,
+    TValidataCapabilities NeededCapabilities, bool CheckAlgorithm, bool excludeExpired,
+    const std::function<bool(const TValidataCertificate&)>& OnAccept) {
   std::string algorithm;
   if (CheckAlgorithm)
-    if (TValidataCertificate* session = GetSessionCertificate(); session &&
-                                                                 !session->Algorithm().empty()) {
+    if (TValidataCertificate* session = GetSessionCertificate();
+        session && !session->Algorithm().empty()) {
       algorithm = session->Algorithm();
       FindParams.CertTemplate.Fields |= 1u << FIELD_ALGORITHM;
       FindParams.CertTemplate.Algorithm = algorithm.data();
@@ -1735,7 +1749,8 @@ int TValidataCryptoProvider::DoFind(TFindParams& FindParams,
       auto certificate = std::make_unique<TValidataCertificate>(this, result.Certs[next]);
       if (excludeExpired && certificate->IsExpired())
         continue;
-      if (!NeededCapabilities.Empty() && !certificate->Capabilities().Intersects(NeededCapabilities))
+      if (!NeededCapabilities.Empty() &&
+          !certificate->Capabilities().Intersects(NeededCapabilities))
         continue;
       if (OnAccept && !OnAccept(*certificate))
         continue;
@@ -1768,13 +1783,27 @@ int TValidataCryptoProvider::FindAllCertificates(std::unique_ptr<TValidataCertif
   for (std::size_t i = 0; i < fields.size(); ++i) {
     char* text = texts[i].data();
     switch (fields[i]) {
-    case FIELD_SERIAL: pattern.SerialNumber = text; break;
-    case FIELD_ISSUER: pattern.Issuer = text; break;
-    case FIELD_SUBJECT: pattern.Subject = text; break;
-    case FIELD_ISSUERUID: pattern.IssuerUID = text; break;
-    case FIELD_SUBJECTUID: pattern.SubjectUID = text; break;
-    case FIELD_KEYID: pattern.KeyId = text; break;
-    case FIELD_ALGORITHM: pattern.Algorithm = text; break;
+    case FIELD_SERIAL:
+      pattern.SerialNumber = text;
+      break;
+    case FIELD_ISSUER:
+      pattern.Issuer = text;
+      break;
+    case FIELD_SUBJECT:
+      pattern.Subject = text;
+      break;
+    case FIELD_ISSUERUID:
+      pattern.IssuerUID = text;
+      break;
+    case FIELD_SUBJECTUID:
+      pattern.SubjectUID = text;
+      break;
+    case FIELD_KEYID:
+      pattern.KeyId = text;
+      break;
+    case FIELD_ALGORITHM:
+      pattern.Algorithm = text;
+      break;
     default:
       throw EAssertionFailed("TValidataCryptoProvider.FindAllCertificates: not a text field");
     }
@@ -1858,7 +1887,8 @@ void TValidataConnection::CheckSide(bool clientStep, const char* name) const {
 void TValidataConnection::ClientStep1(const TValidataCertificate* ServerCertificate, TMemBlk& Out) {
   CheckSide(true, "VCERT_ClientStep1");
   Clear(Out);
-  const TCertificate server = ServerCertificate ? ServerCertificate->Certificate() : Zeroed<TCertificate>();
+  const TCertificate server =
+      ServerCertificate ? ServerCertificate->Certificate() : Zeroed<TCertificate>();
   fCP->Check(fCP->Api().fClientStep1(fCP->Context(), fHandle, &server, &Out), "VCERT_ClientStep1");
 }
 
@@ -1898,7 +1928,8 @@ void TValidataConnection::Decrypt(const TMemBlk& In, TMemBlk& Out) {
 }
 
 void TValidataConnection::Ctrl(const TMemBlk& In, TMemBlk& Out) {
-  fCP->Check(fCP->Api().fConnectionCtrl(fCP->Context(), fHandle, &In, &Out), "VCERT_ConnectionCtrl");
+  fCP->Check(fCP->Api().fConnectionCtrl(fCP->Context(), fHandle, &In, &Out),
+             "VCERT_ConnectionCtrl");
 }
 
 } // namespace Validata

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,7 +30,7 @@ double EncodeDate(int year, int month, int day);
 // ---- small sets over enumerations with values below 32
 
 template <class E> class TEnumSet {
-public:
+ public:
   constexpr TEnumSet() = default;
   constexpr TEnumSet(std::initializer_list<E> values) {
     for (E value : values)
@@ -42,7 +42,7 @@ public:
   constexpr bool Intersects(TEnumSet other) const { return (fBits & other.fBits) != 0; }
   constexpr bool operator==(const TEnumSet&) const = default;
 
-private:
+ private:
   static constexpr uint32_t Bit(E value) { return 1u << static_cast<unsigned>(value); }
   uint32_t fBits = 0;
 };
@@ -53,7 +53,7 @@ private:
 // own small codes, the failing operation or entry point, and the provider's error stack
 // (lines separated by CR LF).
 class EValidataError : public std::runtime_error {
-public:
+ public:
   EValidataError(const std::string& msg, uint32_t errorCode, const std::string& sourceName,
                  const std::string& stackTrace = std::string());
   // `msg` is a printf-style format.
@@ -70,7 +70,7 @@ public:
 
   static std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-private:
+ private:
   uint32_t fErrorCode;
   std::string fSourceName;
   std::string fStackTrace;
@@ -143,7 +143,7 @@ struct TValidataExtKeyUsage {
 
 // Known extended-key-usage OIDs, sorted by OID ignoring case; duplicates are rejected.
 class TValidataExtKeyUsages {
-public:
+ public:
   explicit TValidataExtKeyUsages(TPkiType aPkiType);
   void Clear();
   void Populate(TPkiType aPkiType);
@@ -153,12 +153,12 @@ public:
   int IndexOf(const std::string& oid) const;
   void Add(TValidataExtKeyUsage usage);
 
-private:
+ private:
   std::vector<TValidataExtKeyUsage> fList;
 };
 
 class TValidataSettings {
-public:
+ public:
   TValidataSettings() = delete;
 
   static std::string ZpkiIniFileName();
@@ -196,7 +196,7 @@ public:
 // record points to and is asked to release it; without a provider the object owns the
 // `SerialNumber` and `Issuer` strings (allocated with malloc).
 class TValidataCertificate {
-public:
+ public:
   TValidataCertificate(TValidataCryptoProvider* CP, const TCertificate& Cert);
   TValidataCertificate(TValidataCryptoProvider* CP, const TMemBlk& MemBlk);
   TValidataCertificate(TValidataCryptoProvider* CP, const std::string& FileName);
@@ -251,7 +251,7 @@ public:
   // The date before which extended key usages are checked: 1 July 2020, local midnight.
   static double NoExtKeyUsageCheckDate();
 
-private:
+ private:
   friend class TValidataCertificates;
   static std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
   void Init(TValidataCryptoProvider* CP, const TCertificate& Cert);
@@ -265,7 +265,7 @@ private:
 // An ordered list of certificates shared between lists by a count: a certificate is
 // destroyed when the last list holding it releases it.
 class TValidataCertificates {
-public:
+ public:
   TValidataCertificates() = default;
   ~TValidataCertificates();
   TValidataCertificates(const TValidataCertificates&) = delete;
@@ -282,7 +282,7 @@ public:
   TValidataCertificate* GetCertificate(int AIndex) const;
   TValidataCertificate* operator[](int AIndex) const { return GetCertificate(AIndex); }
 
-private:
+ private:
   void Release(int index);
   std::vector<TValidataCertificate*> fList;
 };
@@ -290,14 +290,14 @@ private:
 // ---- signatures
 
 class TValidataSignature {
-public:
+ public:
   TValidataSignature(TValidataCryptoProvider* CP, const TSignStatus& status);
   TValidataCertificate* Certificate() const { return fCertificate.get(); }
   uint32_t Status() const { return fStatus; }
   std::string StatusStr() const;
   double SignTime() const { return fTime; }
 
-private:
+ private:
   TValidataCryptoProvider* fCP;
   std::unique_ptr<TValidataCertificate> fCertificate;
   uint32_t fStatus;
@@ -305,7 +305,7 @@ private:
 };
 
 class TValidataSignatures {
-public:
+ public:
   int Count() const { return static_cast<int>(fList.size()); }
   TValidataSignature* GetSignature(int AIndex) const;
   TValidataSignature* operator[](int AIndex) const { return GetSignature(AIndex); }
@@ -314,7 +314,7 @@ public:
     fList.push_back(std::move(signature));
   }
 
-private:
+ private:
   std::vector<std::unique_ptr<TValidataSignature>> fList;
 };
 
@@ -324,7 +324,7 @@ using TValidataLogEvent = std::function<void(const std::string&)>;
 using TValidataLoadEvent = std::function<void(TValidataCryptoProvider*, const std::string&)>;
 
 class TValidataCryptoProvider {
-public:
+ public:
   virtual ~TValidataCryptoProvider();
   TValidataCryptoProvider(const TValidataCryptoProvider&) = delete;
   TValidataCryptoProvider& operator=(const TValidataCryptoProvider&) = delete;
@@ -416,8 +416,8 @@ public:
   // any) of the extended key usages listed.
   int FindAllCertificates(std::unique_ptr<TValidataCertificates>& found,
                           const std::string& subjects, bool allKeyUsages,
-                          const std::string& extKeyUsages, bool findRemote,
-                          bool raiseNotFoundError, bool checkAlgorithm);
+                          const std::string& extKeyUsages, bool findRemote, bool raiseNotFoundError,
+                          bool checkAlgorithm);
   void FreeMem(void* pointer);
   void FreeMemBlk(TMemBlk& block);
   // Raises EValidataError for a non-zero status.
@@ -445,7 +445,7 @@ public:
   TValidataExtensions Extensions() const { return fExtensions; }
   bool IsVersion6() const { return fVersion6; }
 
-protected:
+ protected:
   TValidataCryptoProvider() = default;
 
   virtual void DoSignFile(const TSignParams& params, const std::string& input,
@@ -476,10 +476,9 @@ protected:
                                           const TVerifyParams& verify, const std::string& input,
                                           const std::string& output, TDecryptResult& sender,
                                           TVerifyResult& result) = 0;
-  virtual uint32_t DoDecryptAndVerifyMem(const TDecryptParams& decrypt,
-                                         const TVerifyParams& verify, const TMemBlk& input,
-                                         TMemBlk& output, TDecryptResult& sender,
-                                         TVerifyResult& result) = 0;
+  virtual uint32_t DoDecryptAndVerifyMem(const TDecryptParams& decrypt, const TVerifyParams& verify,
+                                         const TMemBlk& input, TMemBlk& output,
+                                         TDecryptResult& sender, TVerifyResult& result) = 0;
   virtual uint32_t DoVerifyAndSignFile(const TVerifyParams& verify, const TSignParams& sign,
                                        const std::string& input, const std::string& output,
                                        bool detached, TVerifyResult& result) = 0;
@@ -492,7 +491,7 @@ protected:
   // Looks up certificates by their CMS identifiers (issuer and serial, or key identifier).
   void FindByIds(const std::vector<TCertId>& ids, TValidataCertificates& found);
 
-private:
+ private:
   friend class TValidataCertificate;
   static std::unique_ptr<TValidataCryptoProvider> DoCreate(TValidataProviderClass aClass,
                                                            TPkiType aPkiType, bool aCryptoServer,
@@ -503,9 +502,8 @@ private:
   void DoCreateRemote(const std::vector<std::string>& Servers, const std::string& aAlias,
                       uint32_t aRPCTimeout, const TValidataLoadEvent& aOnLoad);
   int DoFind(TFindParams& FindParams, std::unique_ptr<TValidataCertificates>& Found,
-             bool RaiseNotFoundError, TValidataCapabilities NeededCapabilities,
-             bool CheckAlgorithm, bool excludeExpired,
-             const std::function<bool(const TValidataCertificate&)>& OnAccept);
+             bool RaiseNotFoundError, TValidataCapabilities NeededCapabilities, bool CheckAlgorithm,
+             bool excludeExpired, const std::function<bool(const TValidataCertificate&)>& OnAccept);
   TValidataCertificates& GetSessionCertificates();
   TValidataCertificate* GetSessionCertificate();
   void CheckSessionCertificate();
@@ -552,7 +550,7 @@ std::vector<std::string> AnsiSplit(const std::string& text);
 // ---- the secure-channel handshake
 
 class TValidataConnection {
-public:
+ public:
   TValidataConnection(TValidataCryptoProvider* CP, bool clientSide);
   ~TValidataConnection();
   TValidataConnection(const TValidataConnection&) = delete;
@@ -568,7 +566,7 @@ public:
   void Decrypt(const TMemBlk& In, TMemBlk& Out);
   void Ctrl(const TMemBlk& In, TMemBlk& Out);
 
-private:
+ private:
   void CheckSide(bool clientStep, const char* name) const;
   TValidataCryptoProvider* fCP;
   bool fClientSide;

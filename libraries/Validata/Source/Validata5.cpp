@@ -8,7 +8,9 @@
 namespace Validata {
 
 namespace {
-const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+const char* OrNull(const std::string& text) {
+  return text.empty() ? nullptr : text.c_str();
+}
 
 template <class T> T Zeroed() {
   T value;
@@ -35,7 +37,8 @@ void TValidataCryptoProviderV5::DoSignFile(const TSignParams& params, const std:
 void TValidataCryptoProviderV5::DoSignMem(const TSignParams& params, const TMemBlk& input,
                                           TMemBlk& output, bool detached,
                                           const TMemBlk* existingSignature) {
-  const TMemBlk* existing = existingSignature && existingSignature->len ? existingSignature : nullptr;
+  const TMemBlk* existing =
+      existingSignature && existingSignature->len ? existingSignature : nullptr;
   if (existing) {
     TSignedInfoResult info = Zeroed<TSignedInfoResult>();
     Check(Api().fSignedInfoMem(Context(), existing, &info), "VCERT_SignedInfoMem");
@@ -98,12 +101,9 @@ uint32_t TValidataCryptoProviderV5::DoVerifyMem(const TVerifyParams& params, con
                      "VCERT_VerifyMem");
 }
 
-uint32_t TValidataCryptoProviderV5::DoDecryptAndVerifyFile(const TDecryptParams& decrypt,
-                                                           const TVerifyParams& verify,
-                                                           const std::string& input,
-                                                           const std::string& output,
-                                                           TDecryptResult& sender,
-                                                           TVerifyResult& result) {
+uint32_t TValidataCryptoProviderV5::DoDecryptAndVerifyFile(
+    const TDecryptParams& decrypt, const TVerifyParams& verify, const std::string& input,
+    const std::string& output, TDecryptResult& sender, TVerifyResult& result) {
   return CheckVerify(Api().fDecryptAndVerifyFile(Context(), &decrypt, &verify, input.c_str(),
                                                  output.c_str(), &sender, &result),
                      "VCERT_DecryptAndVerifyFile");
@@ -114,9 +114,9 @@ uint32_t TValidataCryptoProviderV5::DoDecryptAndVerifyMem(const TDecryptParams& 
                                                           const TMemBlk& input, TMemBlk& output,
                                                           TDecryptResult& sender,
                                                           TVerifyResult& result) {
-  return CheckVerify(Api().fDecryptAndVerifyMem(Context(), &decrypt, &verify, &input, &output,
-                                                &sender, &result),
-                     "VCERT_DecryptAndVerifyMem");
+  return CheckVerify(
+      Api().fDecryptAndVerifyMem(Context(), &decrypt, &verify, &input, &output, &sender, &result),
+      "VCERT_DecryptAndVerifyMem");
 }
 
 uint32_t TValidataCryptoProviderV5::DoVerifyAndSignFile(const TVerifyParams& verify,

@@ -12,7 +12,7 @@ namespace {
 
 // A temporary file beside another, removed when it goes out of scope.
 class TTempFile {
-public:
+ public:
   explicit TTempFile(const std::string& beside) {
     std::string pattern = beside + ".XXXXXX";
     const int fd = mkstemp(pattern.data());
@@ -27,11 +27,13 @@ public:
   TTempFile& operator=(const TTempFile&) = delete;
   const char* c_str() const { return fName.c_str(); }
 
-private:
+ private:
   std::string fName;
 };
 
-const char* OrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+const char* OrNull(const std::string& text) {
+  return text.empty() ? nullptr : text.c_str();
+}
 
 } // namespace
 
@@ -121,19 +123,15 @@ uint32_t TValidataCryptoProviderV6::DoVerifyMem(const TVerifyParams& params, con
                                                 const TMemBlk* detachedData, TMemBlk* output,
                                                 TVerifyResult& result) {
   if (detachedData)
-    return CheckVerify(
-        Api().fCmsBlkDetVerifyMem(Context(), &params, detachedData, &input, &result),
-        "VCERT_CmsBlkDetVerifyMem");
+    return CheckVerify(Api().fCmsBlkDetVerifyMem(Context(), &params, detachedData, &input, &result),
+                       "VCERT_CmsBlkDetVerifyMem");
   return CheckVerify(Api().fCmsBlkAttVerifyMem(Context(), &params, &input, output, &result),
                      "VCERT_CmsBlkAttVerifyMem");
 }
 
-uint32_t TValidataCryptoProviderV6::DoDecryptAndVerifyFile(const TDecryptParams& decrypt,
-                                                           const TVerifyParams& verify,
-                                                           const std::string& input,
-                                                           const std::string& output,
-                                                           TDecryptResult& sender,
-                                                           TVerifyResult& result) {
+uint32_t TValidataCryptoProviderV6::DoDecryptAndVerifyFile(
+    const TDecryptParams& decrypt, const TVerifyParams& verify, const std::string& input,
+    const std::string& output, TDecryptResult& sender, TVerifyResult& result) {
   TTempFile decrypted(output);
   Check(Api().fCmsBlkDecryptFile(Context(), &decrypt, input.c_str(), decrypted.c_str(), &sender),
         "VCERT_CmsBlkDecryptFile");
@@ -179,9 +177,9 @@ uint32_t TValidataCryptoProviderV6::DoVerifyAndSignMem(const TVerifyParams& veri
                                                        const TMemBlk& input, TMemBlk& output,
                                                        bool detached, TVerifyResult& result) {
   TMemBlk content{};
-  const uint32_t status = CheckVerify(
-      Api().fCmsBlkAttVerifyMem(Context(), &verify, &input, &content, &result),
-      "VCERT_CmsBlkAttVerifyMem");
+  const uint32_t status =
+      CheckVerify(Api().fCmsBlkAttVerifyMem(Context(), &verify, &input, &content, &result),
+                  "VCERT_CmsBlkAttVerifyMem");
   const uint32_t signStatus =
       detached ? Api().fCmsBlkDetSignMem(Context(), &sign, &content, &output, nullptr)
                : Api().fCmsBlkAttSignMem(Context(), &sign, &content, &output);

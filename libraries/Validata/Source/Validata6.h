@@ -6,10 +6,11 @@
 namespace Validata {
 
 class TValidataCryptoProviderV6 : public TValidataCryptoProvider {
-public:
+ public:
   TValidataCryptoProviderV6() = default;
 
-  bool IsEncryptedFile(const std::string& input, TValidataCertificates* receivers = nullptr) override;
+  bool IsEncryptedFile(const std::string& input,
+                       TValidataCertificates* receivers = nullptr) override;
   bool IsEncryptedMem(const TMemBlk& input, TValidataCertificates* receivers = nullptr) override;
   bool IsSignedFile(const std::string& input) override;
   bool IsSignedMem(const TMemBlk& input) override;
@@ -18,7 +19,7 @@ public:
   using TValidataCryptoProvider::AddCertificate;
   void AddCertificate(const TMemBlk& der) override;
 
-protected:
+ protected:
   void DoSignFile(const TSignParams& params, const std::string& input, const std::string& output,
                   bool detached, const std::string& existingSignature) override;
   void DoSignMem(const TSignParams& params, const TMemBlk& input, TMemBlk& output, bool detached,

@@ -114,8 +114,8 @@ void LoadFromStream(TMemBlk& block, std::istream& stream) {
 void LoadFromFile(TMemBlk& block, const std::string& fileName) {
   std::ifstream file(fileName, std::ios::binary);
   if (!file)
-    throw std::runtime_error(FormatText("Cannot open file \"%s\". %s", fileName.c_str(),
-                                        std::strerror(errno)));
+    throw std::runtime_error(
+        FormatText("Cannot open file \"%s\". %s", fileName.c_str(), std::strerror(errno)));
   LoadFromStream(block, file);
 }
 
@@ -142,8 +142,8 @@ void SaveToStream(const TMemBlk& block, std::ostream& stream) {
 void SaveToFile(const TMemBlk& block, const std::string& fileName) {
   std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
   if (!file)
-    throw std::runtime_error(FormatText("Cannot create file \"%s\". %s", fileName.c_str(),
-                                        std::strerror(errno)));
+    throw std::runtime_error(
+        FormatText("Cannot create file \"%s\". %s", fileName.c_str(), std::strerror(errno)));
   SaveToStream(block, file);
 }
 
@@ -179,12 +179,14 @@ void SetVcertInstallFolderForTesting(const std::string& folder) {
 
 // ---- TVCERTApi
 
-const char* TVCERTApi::ProcName(TDLLProcs proc) { return kProcNames[proc]; }
+const char* TVCERTApi::ProcName(TDLLProcs proc) {
+  return kProcNames[proc];
+}
 
 bool TVCERTApi::Available(const std::string& aDllName) {
   if (aDllName.empty())
     return false;
-  struct stat info{};
+  struct stat info {};
   return ::stat((VcertInstallFolder() + "/" + aDllName).c_str(), &info) == 0;
 }
 
@@ -263,8 +265,7 @@ TVCERTApi::TVCERTApi(bool aCryptoServer, const std::string& aDllName,
     if (position != fnCount)
       throw EAssertionFailed("TVCERTApi class layout doesn't match function list.");
 
-#define VCERT_BIND_TYPED(name)                                                                     \
-  f##name = reinterpret_cast<decltype(f##name)>(fProcs[fn##name]);
+#define VCERT_BIND_TYPED(name) f##name = reinterpret_cast<decltype(f##name)>(fProcs[fn##name]);
     VCERT_CALLED_ENTRY_POINTS(VCERT_BIND_TYPED)
 #undef VCERT_BIND_TYPED
   } catch (...) {

@@ -14,13 +14,13 @@ namespace Validata {
 
 // A failed fixed-text assertion; thrown in every build.
 class EAssertionFailed : public std::logic_error {
-public:
+ public:
   using std::logic_error::logic_error;
 };
 
 // An operating-system failure (library load, missing entry point) with the platform's code.
 class EOSError : public std::runtime_error {
-public:
+ public:
   EOSError(const std::string& message, int errorCode)
       : std::runtime_error(message), ErrorCode(errorCode) {}
   int ErrorCode;
@@ -41,41 +41,41 @@ std::string ToString(const TMemBlk& block);
 void FreeProgramMemBlk(TMemBlk& block);
 
 // Every entry point in binding order; the enumeration value of X is fnX.
+// clang-format off
 #define VCERT_ENTRY_POINTS(X)                                                                      \
-  X(AllocMem) X(FindCert) X(FreeCert) X(FreeCertId) X(FreeDecryptResult) X(FreeFindResult)        \
-  X(FreeMem) X(FreeVerifyResult) X(GenRandom) X(GetErrorText) X(Initialize) X(InitializeEx)       \
-  X(Match) X(ParseCert) X(ImportMem) X(ImportFile) X(ExportMem) X(ExportFile) X(SetAuthData)      \
-  X(ShowCertificate) X(Uninitialize) X(UpdateCRLs) X(VerifyCert) X(ReallocMem) X(SignHashMem)     \
-  X(VerifyHashMem) X(CopyCert) X(EncodeMem) X(DecodeMem) X(DuplicateContext)                      \
-  X(VerifyCertificatePolicy) X(Authorize) X(ParseCrl) X(FreeCrl) X(VerifyCrlPolicy) X(ShowCrl)    \
-  X(GetErrorLineEx)                                                                                \
-  X(ShowCertificateEx) X(ShowCrlEx) X(BlkHashMem) X(BlkHashFile) X(CmsBlkAttSignMem)              \
-  X(CmsBlkAttSignFile) X(CmsStrAttSignInitMem) X(CmsStrAttSignUpdateMem)                          \
-  X(CmsStrAttSignFinalMem) X(CmsStrAttSignFile) X(CmsBlkDetSignMem) X(CmsBlkDetSignFile)          \
-  X(CmsStrDetSignInitMem) X(CmsStrDetSignUpdateMem) X(CmsStrDetSignFinalMem)                      \
-  X(CmsStrDetSignFile) X(CmsBlkAttVerifyMem) X(CmsBlkAttVerifyFile) X(CmsStrAttVerifyInitMem)     \
-  X(CmsStrAttVerifyUpdateMem) X(CmsStrAttVerifyFinalMem) X(CmsStrAttVerifyFile)                   \
-  X(CmsBlkDetVerifyMem) X(CmsBlkDetVerifyFile) X(CmsStrDetVerifyInitMem)                          \
-  X(CmsStrDetVerifyUpdateMem) X(CmsStrDetVerifyFinalMem) X(CmsStrDetVerifyFile)                   \
-  X(CmsBlkEncryptMem) X(CmsBlkEncryptFile) X(CmsStrEncryptInitMem) X(CmsStrEncryptUpdateMem)      \
-  X(CmsStrEncryptFinalMem) X(CmsStrEncryptFile) X(CmsBlkDecryptMem) X(CmsBlkDecryptFile)          \
-  X(CmsStrDecryptInitMem) X(CmsStrDecryptUpdateMem) X(CmsStrDecryptFinalMem)                      \
-  X(CmsStrDecryptFile) X(CmsBlkSignAttachMem) X(CmsBlkSignAttachFile) X(CmsBlkSignDetachMem)      \
-  X(CmsBlkSignDetachFile) X(CmsStrSignDetachInitMem) X(CmsStrSignDetachUpdateMem)                 \
-  X(CmsStrSignDetachFinalMem) X(CmsStrSignDetachFile) X(CmsBlkMsgInfMem) X(CmsBlkMsgInfFile)      \
-  X(CmsStrMsgInfInitMem) X(CmsStrMsgInfUpdateMem) X(CmsStrMsgInfFinalMem) X(CmsStrMsgInfFile)     \
-  X(CmsFreeMsgInf)                                                                                 \
-  X(AddCRL) X(AddCertificate) X(DecryptAndVerifyFile) X(DecryptAndVerifyMem) X(DecryptFile)       \
-  X(DecryptMem) X(EncryptFile) X(EncryptMem) X(EncryptedInfoFile) X(EncryptedInfoMem)             \
-  X(FreeEncryptedInfoResult) X(FreeSignedInfoResult) X(HashFile) X(HashMem) X(DetachSignMem)      \
-  X(DetachSignFile) X(AttachSignMem) X(AttachSignFile) X(SignAndEncryptFile)                      \
-  X(SignAndEncryptMem) X(SignFile) X(SignMem) X(SignedInfoFile) X(SignedInfoMem)                  \
-  X(VerifyAndSignFile) X(VerifyAndSignMem) X(VerifyFile) X(VerifyMem) X(Ctrl) X(GetErrorLine)     \
-  X(CheckExpiringCertKey) X(GetPkcs7InfoMem) X(GetPkcs7InfoFile) X(FreePkcs7Info)                 \
-  X(CreateSession) X(FreeSession) X(SessionExport) X(SessionImport) X(SessionDerive)              \
-  X(SessionEncrypt) X(SessionDecrypt) X(CreateConnection) X(FreeConnection) X(ClientStep1)        \
-  X(ServerStep2) X(ClientStep3) X(ServerStep4) X(ClientStep5) X(ConnectionEncrypt)                \
+  X(AllocMem) X(FindCert) X(FreeCert) X(FreeCertId) X(FreeDecryptResult) X(FreeFindResult)         \
+  X(FreeMem) X(FreeVerifyResult) X(GenRandom) X(GetErrorText) X(Initialize) X(InitializeEx)        \
+  X(Match) X(ParseCert) X(ImportMem) X(ImportFile) X(ExportMem) X(ExportFile) X(SetAuthData)       \
+  X(ShowCertificate) X(Uninitialize) X(UpdateCRLs) X(VerifyCert) X(ReallocMem) X(SignHashMem)      \
+  X(VerifyHashMem) X(CopyCert) X(EncodeMem) X(DecodeMem) X(DuplicateContext)                       \
+  X(VerifyCertificatePolicy) X(Authorize) X(ParseCrl) X(FreeCrl) X(VerifyCrlPolicy) X(ShowCrl)     \
+  X(GetErrorLineEx) X(ShowCertificateEx) X(ShowCrlEx) X(BlkHashMem) X(BlkHashFile)                 \
+  X(CmsBlkAttSignMem) X(CmsBlkAttSignFile) X(CmsStrAttSignInitMem) X(CmsStrAttSignUpdateMem)       \
+  X(CmsStrAttSignFinalMem) X(CmsStrAttSignFile) X(CmsBlkDetSignMem) X(CmsBlkDetSignFile)           \
+  X(CmsStrDetSignInitMem) X(CmsStrDetSignUpdateMem) X(CmsStrDetSignFinalMem)                       \
+  X(CmsStrDetSignFile) X(CmsBlkAttVerifyMem) X(CmsBlkAttVerifyFile) X(CmsStrAttVerifyInitMem)      \
+  X(CmsStrAttVerifyUpdateMem) X(CmsStrAttVerifyFinalMem) X(CmsStrAttVerifyFile)                    \
+  X(CmsBlkDetVerifyMem) X(CmsBlkDetVerifyFile) X(CmsStrDetVerifyInitMem)                           \
+  X(CmsStrDetVerifyUpdateMem) X(CmsStrDetVerifyFinalMem) X(CmsStrDetVerifyFile)                    \
+  X(CmsBlkEncryptMem) X(CmsBlkEncryptFile) X(CmsStrEncryptInitMem) X(CmsStrEncryptUpdateMem)       \
+  X(CmsStrEncryptFinalMem) X(CmsStrEncryptFile) X(CmsBlkDecryptMem) X(CmsBlkDecryptFile)           \
+  X(CmsStrDecryptInitMem) X(CmsStrDecryptUpdateMem) X(CmsStrDecryptFinalMem)                       \
+  X(CmsStrDecryptFile) X(CmsBlkSignAttachMem) X(CmsBlkSignAttachFile) X(CmsBlkSignDetachMem)       \
+  X(CmsBlkSignDetachFile) X(CmsStrSignDetachInitMem) X(CmsStrSignDetachUpdateMem)                  \
+  X(CmsStrSignDetachFinalMem) X(CmsStrSignDetachFile) X(CmsBlkMsgInfMem) X(CmsBlkMsgInfFile)       \
+  X(CmsStrMsgInfInitMem) X(CmsStrMsgInfUpdateMem) X(CmsStrMsgInfFinalMem) X(CmsStrMsgInfFile)      \
+  X(CmsFreeMsgInf) X(AddCRL) X(AddCertificate) X(DecryptAndVerifyFile) X(DecryptAndVerifyMem)      \
+  X(DecryptFile) X(DecryptMem) X(EncryptFile) X(EncryptMem) X(EncryptedInfoFile)                   \
+  X(EncryptedInfoMem) X(FreeEncryptedInfoResult) X(FreeSignedInfoResult) X(HashFile) X(HashMem)    \
+  X(DetachSignMem) X(DetachSignFile) X(AttachSignMem) X(AttachSignFile) X(SignAndEncryptFile)      \
+  X(SignAndEncryptMem) X(SignFile) X(SignMem) X(SignedInfoFile) X(SignedInfoMem)                   \
+  X(VerifyAndSignFile) X(VerifyAndSignMem) X(VerifyFile) X(VerifyMem) X(Ctrl) X(GetErrorLine)      \
+  X(CheckExpiringCertKey) X(GetPkcs7InfoMem) X(GetPkcs7InfoFile) X(FreePkcs7Info)                  \
+  X(CreateSession) X(FreeSession) X(SessionExport) X(SessionImport) X(SessionDerive)               \
+  X(SessionEncrypt) X(SessionDecrypt) X(CreateConnection) X(FreeConnection) X(ClientStep1)         \
+  X(ServerStep2) X(ClientStep3) X(ServerStep4) X(ClientStep5) X(ConnectionEncrypt)                 \
   X(ConnectionDecrypt) X(ConnectionCtrl)
+// clang-format on
 
 #define VCERT_ENUM_VALUE(name) fn##name,
 enum TDLLProcs : int { VCERT_ENTRY_POINTS(VCERT_ENUM_VALUE) fnCount };
@@ -83,22 +83,24 @@ enum TDLLProcs : int { VCERT_ENTRY_POINTS(VCERT_ENUM_VALUE) fnCount };
 static_assert(fnCount == 143, "entry point list");
 
 // The entry points this program calls, each bound into a typed pointer fName.
+// clang-format off
 #define VCERT_CALLED_ENTRY_POINTS(X)                                                               \
-  X(AllocMem) X(FreeMem) X(InitializeEx) X(Uninitialize) X(DuplicateContext) X(GetErrorText)      \
-  X(GetErrorLineEx) X(FindCert) X(FreeFindResult) X(FreeCert) X(ParseCert) X(ImportMem)           \
-  X(SetAuthData) X(Authorize) X(ShowCertificate) X(UpdateCRLs) X(VerifyCert)                      \
-  X(VerifyCertificatePolicy) X(GenRandom) X(FreeVerifyResult) X(FreeDecryptResult)                \
-  X(BlkHashMem) X(BlkHashFile) X(CmsBlkAttSignMem) X(CmsBlkAttSignFile) X(CmsBlkDetSignMem)       \
-  X(CmsBlkDetSignFile) X(CmsBlkAttVerifyMem) X(CmsBlkAttVerifyFile) X(CmsBlkDetVerifyMem)         \
-  X(CmsBlkDetVerifyFile) X(CmsBlkEncryptMem) X(CmsBlkEncryptFile) X(CmsBlkDecryptMem)             \
-  X(CmsBlkDecryptFile) X(CmsBlkMsgInfMem) X(CmsBlkMsgInfFile) X(CmsFreeMsgInf) X(SignMem)         \
-  X(SignFile) X(SignedInfoMem) X(SignedInfoFile) X(FreeSignedInfoResult) X(EncryptMem)            \
-  X(EncryptFile) X(SignAndEncryptMem) X(SignAndEncryptFile) X(DecryptMem) X(DecryptFile)          \
-  X(VerifyMem) X(VerifyFile) X(DecryptAndVerifyMem) X(DecryptAndVerifyFile) X(VerifyAndSignMem)   \
-  X(VerifyAndSignFile) X(EncryptedInfoMem) X(EncryptedInfoFile) X(FreeEncryptedInfoResult)        \
-  X(HashMem) X(HashFile) X(AddCertificate) X(FreeConnection) X(ClientStep1) X(ServerStep2)        \
-  X(ClientStep3) X(ServerStep4) X(ClientStep5) X(ConnectionEncrypt) X(ConnectionDecrypt)          \
+  X(AllocMem) X(FreeMem) X(InitializeEx) X(Uninitialize) X(DuplicateContext) X(GetErrorText)       \
+  X(GetErrorLineEx) X(FindCert) X(FreeFindResult) X(FreeCert) X(ParseCert) X(ImportMem)            \
+  X(SetAuthData) X(Authorize) X(ShowCertificate) X(UpdateCRLs) X(VerifyCert)                       \
+  X(VerifyCertificatePolicy) X(GenRandom) X(FreeVerifyResult) X(FreeDecryptResult)                 \
+  X(BlkHashMem) X(BlkHashFile) X(CmsBlkAttSignMem) X(CmsBlkAttSignFile) X(CmsBlkDetSignMem)        \
+  X(CmsBlkDetSignFile) X(CmsBlkAttVerifyMem) X(CmsBlkAttVerifyFile) X(CmsBlkDetVerifyMem)          \
+  X(CmsBlkDetVerifyFile) X(CmsBlkEncryptMem) X(CmsBlkEncryptFile) X(CmsBlkDecryptMem)              \
+  X(CmsBlkDecryptFile) X(CmsBlkMsgInfMem) X(CmsBlkMsgInfFile) X(CmsFreeMsgInf) X(SignMem)          \
+  X(SignFile) X(SignedInfoMem) X(SignedInfoFile) X(FreeSignedInfoResult) X(EncryptMem)             \
+  X(EncryptFile) X(SignAndEncryptMem) X(SignAndEncryptFile) X(DecryptMem) X(DecryptFile)           \
+  X(VerifyMem) X(VerifyFile) X(DecryptAndVerifyMem) X(DecryptAndVerifyFile) X(VerifyAndSignMem)    \
+  X(VerifyAndSignFile) X(EncryptedInfoMem) X(EncryptedInfoFile) X(FreeEncryptedInfoResult)         \
+  X(HashMem) X(HashFile) X(AddCertificate) X(FreeConnection) X(ClientStep1) X(ServerStep2)         \
+  X(ClientStep3) X(ServerStep4) X(ClientStep5) X(ConnectionEncrypt) X(ConnectionDecrypt)           \
   X(ConnectionCtrl)
+// clang-format on
 
 // The installation folder of the provider, "/opt/Validata/VDCSP".
 std::string VcertInstallFolder();
@@ -110,7 +112,7 @@ void SetVcertInstallFolderForTesting(const std::string& folder);
 #endif
 
 class TVCERTApi {
-public:
+ public:
   // Loads "<install folder>/<aDllName>" and binds it; raises EOSError and leaves no object.
   TVCERTApi(bool aCryptoServer, const std::string& aDllName, const std::string& aAuxilaryDll);
   ~TVCERTApi();
@@ -135,7 +137,7 @@ public:
   VCERT_CALLED_ENTRY_POINTS(VCERT_TYPED_POINTER)
 #undef VCERT_TYPED_POINTER
 
-private:
+ private:
   void* fProcs[fnCount] = {};
   void* fDllHandle = nullptr;
   void* fAuxHandle = nullptr;

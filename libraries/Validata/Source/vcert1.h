@@ -219,7 +219,10 @@ typedef struct TVerifyPolicyParams {
 } TVerifyPolicyParams;
 
 /* Identifier of a certificate inside a CMS message. */
-typedef enum TCmsCertIdType { CMS_CERTID_ISSUER_SERIAL = 0, CMS_CERTID_SUBJKEYID = 1 } TCmsCertIdType;
+typedef enum TCmsCertIdType {
+  CMS_CERTID_ISSUER_SERIAL = 0,
+  CMS_CERTID_SUBJKEYID = 1
+} TCmsCertIdType;
 
 typedef struct TCmsCertID {
   uint32_t _type;
@@ -256,7 +259,11 @@ typedef struct TCmsRecInf {
 } TCmsRecInf;
 
 /* Kinds of CMS message (TCmsMsgInf._type). */
-typedef enum TCmsMsgType { CMS_MSG_OTHER = 0, CMS_MSG_SIGNED = 1, CMS_MSG_ENVELOPED = 2 } TCmsMsgType;
+typedef enum TCmsMsgType {
+  CMS_MSG_OTHER = 0,
+  CMS_MSG_SIGNED = 1,
+  CMS_MSG_ENVELOPED = 2
+} TCmsMsgType;
 
 typedef struct TCmsMsgInf {
   uint32_t _type;
@@ -377,8 +384,7 @@ uint32_t VCERT_FreeCert(void* ctx, TCertificate* cert);
 uint32_t VCERT_ParseCert(void* ctx, const TMemBlk* der, uint32_t fields, TCertificate* cert);
 uint32_t VCERT_ImportMem(void* ctx, const TImportParams* params, const TMemBlk* der);
 uint32_t VCERT_SetAuthData(void* ctx, const TMemBlk* auth);
-uint32_t VCERT_Authorize(void* ctx, const TCertId* session, uint32_t function,
-                         const TMemBlk* auth);
+uint32_t VCERT_Authorize(void* ctx, const TCertId* session, uint32_t function, const TMemBlk* auth);
 uint32_t VCERT_ShowCertificate(void* ctx, const TMemBlk* der);
 uint32_t VCERT_UpdateCRLs(void* ctx);
 uint32_t VCERT_VerifyCert(void* ctx, const TVerifyParams* params, const TMemBlk* der,
@@ -430,28 +436,27 @@ uint32_t VCERT_SignFile(void* ctx, const TSignParams* params, const char* in, co
 uint32_t VCERT_SignedInfoMem(void* ctx, const TMemBlk* in, TSignedInfoResult* result);
 uint32_t VCERT_SignedInfoFile(void* ctx, const char* in, TSignedInfoResult* result);
 uint32_t VCERT_FreeSignedInfoResult(void* ctx, TSignedInfoResult* result);
-uint32_t VCERT_EncryptMem(void* ctx, const TEncryptParams* params, const TMemBlk* in,
-                          TMemBlk* out);
+uint32_t VCERT_EncryptMem(void* ctx, const TEncryptParams* params, const TMemBlk* in, TMemBlk* out);
 uint32_t VCERT_EncryptFile(void* ctx, const TEncryptParams* params, const char* in,
                            const char* out);
 uint32_t VCERT_SignAndEncryptMem(void* ctx, const TSignParams* sign, const TEncryptParams* enc,
                                  const TMemBlk* in, TMemBlk* out);
 uint32_t VCERT_SignAndEncryptFile(void* ctx, const TSignParams* sign, const TEncryptParams* enc,
                                   const char* in, const char* out);
-uint32_t VCERT_DecryptMem(void* ctx, const TDecryptParams* params, const TMemBlk* in,
-                          TMemBlk* out, TDecryptResult* result);
-uint32_t VCERT_DecryptFile(void* ctx, const TDecryptParams* params, const char* in,
-                           const char* out, TDecryptResult* result);
+uint32_t VCERT_DecryptMem(void* ctx, const TDecryptParams* params, const TMemBlk* in, TMemBlk* out,
+                          TDecryptResult* result);
+uint32_t VCERT_DecryptFile(void* ctx, const TDecryptParams* params, const char* in, const char* out,
+                           TDecryptResult* result);
 uint32_t VCERT_VerifyMem(void* ctx, const TVerifyParams* params, const TMemBlk* in,
                          const TMemBlk* data, TMemBlk* out, TVerifyResult* result);
-uint32_t VCERT_VerifyFile(void* ctx, const TVerifyParams* params, const char* in,
-                          const char* data, const char* out, TVerifyResult* result);
-uint32_t VCERT_DecryptAndVerifyMem(void* ctx, const TDecryptParams* dec,
-                                   const TVerifyParams* ver, const TMemBlk* in, TMemBlk* out,
-                                   TDecryptResult* sender, TVerifyResult* result);
-uint32_t VCERT_DecryptAndVerifyFile(void* ctx, const TDecryptParams* dec,
-                                    const TVerifyParams* ver, const char* in, const char* out,
-                                    TDecryptResult* sender, TVerifyResult* result);
+uint32_t VCERT_VerifyFile(void* ctx, const TVerifyParams* params, const char* in, const char* data,
+                          const char* out, TVerifyResult* result);
+uint32_t VCERT_DecryptAndVerifyMem(void* ctx, const TDecryptParams* dec, const TVerifyParams* ver,
+                                   const TMemBlk* in, TMemBlk* out, TDecryptResult* sender,
+                                   TVerifyResult* result);
+uint32_t VCERT_DecryptAndVerifyFile(void* ctx, const TDecryptParams* dec, const TVerifyParams* ver,
+                                    const char* in, const char* out, TDecryptResult* sender,
+                                    TVerifyResult* result);
 uint32_t VCERT_VerifyAndSignMem(void* ctx, const TVerifyParams* ver, const TSignParams* sign,
                                 const TMemBlk* in, TMemBlk* out, uint32_t detached,
                                 TVerifyResult* result);
@@ -468,8 +473,7 @@ uint32_t VCERT_AddCertificate(void* ctx, const TCertId* session, const TMemBlk* 
 /* Secure channel. */
 uint32_t VCERT_CreateConnection(void* ctx, uint32_t clientSide, void** connection);
 uint32_t VCERT_FreeConnection(void* ctx, void* connection);
-uint32_t VCERT_ClientStep1(void* ctx, void* connection, const TCertificate* server,
-                           TMemBlk* out);
+uint32_t VCERT_ClientStep1(void* ctx, void* connection, const TCertificate* server, TMemBlk* out);
 uint32_t VCERT_ServerStep2(void* ctx, void* connection, const TMemBlk* in, TMemBlk* out);
 uint32_t VCERT_ClientStep3(void* ctx, void* connection, const TMemBlk* in, TMemBlk* out);
 uint32_t VCERT_ServerStep4(void* ctx, void* connection, const TMemBlk* in, TMemBlk* out);

@@ -4,6 +4,8 @@
 #include "tests/jxtsrl/protocol/JxtHarness.h"
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 
 using namespace jxt_test;
 
@@ -280,4 +282,20 @@ TEST(JxtReconnect, OldModeResendsDataRequestsButNoTransactions) {
   EXPECT_STREQ(text, "Read operation timed out");
   EXPECT_EQ(api.JxtConnectionStatus(idx), -2);
   EXPECT_EQ(api.JxtDisconnect(idx), -2);
+}
+
+TEST(JxtReconnect, RelogonUsesTheChangedPassword) {
+  Connected c;
+  char text[256];
+  ASSERT_EQ(c.api.JxtExecTrans(c.idx, "CHANGE_PASSWORD", "demo1     fresh2    ", text), 0) << text;
+  TJxtMsg* msg = nullptr;
+  c.sim.Fault("6 1 drop-before");
+  ASSERT_EQ(c.Refresh(msg), 0) << Text(msg);
+  // The server knows only the new password now: the relogon carried it.
+  EXPECT_EQ(c.Reconnects(), 1);
+  c.sim.Stop();
+  std::ifstream log(c.sim.LogPath());
+  std::stringstream all;
+  all << log.rdbuf();
+  EXPECT_NE(all.str().find("RELOGON of MU0001"), std::string::npos) << all.str();
 }

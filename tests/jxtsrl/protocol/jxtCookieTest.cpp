@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 using namespace jxtsrl;
 
 namespace {
@@ -107,4 +112,40 @@ TEST(CookieList, InvalidBlobsAreRejected) {
   TCookieList any;
   EXPECT_TRUE(any.Load(good.data(), good.size()));
   EXPECT_EQ(any.SessionID(), 5);
+}
+
+TEST(StatisticsLog, OneLinePerSecondCoveringItsCalls) {
+  char folder[] = "/tmp/jxt-stats-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string name = std::string(folder) + "/jxtsrl_20261231_MU0001_stats.log";
+  int64_t micros = 0;
+  TPreciseClock clock(
+      [&] {
+        return timeval{100 + micros / 1000000, suseconds_t(micros % 1000000)};
+      },
+      timeval{1767182400, 0});
+  TCookieList cookies(1, "IFC");
+  cookies.OpenTable("ORDERS", "", "c", 3, 1);
+  {
+    TStatisticsLog log(name, 2, &clock);
+    micros = 100000;
+    log.LogRefresh(&cookies, 1000, 50, 10, 20, 15, 5);
+    micros = 500000;
+    log.LogRefresh(&cookies, 0, 30, 10, 10, 8, 2);
+    micros = 1200000;
+    log.LogRefresh(&cookies, 10, 40, 10, 20, 8, 2);
+    log.LogExecute("ORDER", 70, 20, 30, 15, 5);
+  }
+  std::ifstream file(name);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(file, line);)
+    lines.push_back(line);
+  std::filesystem::remove_all(folder);
+  // Header lines, then the running line of the first second and the table line.
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_NE(lines[1].find("Statistics gathering started"), std::string::npos);
+  EXPECT_EQ(lines[2].substr(0, 13), "TIME\tEVENT\tCA");
+  EXPECT_EQ(lines[3].substr(11),
+            "Refresh\t2\t1\t1000\t1000\t40\t50\t30\t10\t10\t15\t20\t11\t15\t3\t5\t2");
+  EXPECT_EQ(lines[4], "\tORDERS\t0\t0\t0\t0");
 }

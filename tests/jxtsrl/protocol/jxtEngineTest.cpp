@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <thread>
 
 using namespace jxtsrl;
@@ -56,7 +57,7 @@ TEST(TransactionResult, LinesCodesAndParameters) {
   // Whole text without line splitting, and at most ten parameters.
   std::string many = std::string("x") + '\0';
   for (int i = 0; i < 12; ++i)
-    many += "P" + std::to_string(i) + "=" + std::to_string(i) + ";";
+    many.append("P").append(std::to_string(i)).append("=").append(std::to_string(i)).append(";");
   many += "\r\nsecond";
   result.Setup(-36, many.data(), many.size(), false);
   ASSERT_EQ(result.Count(), 1);
@@ -248,5 +249,41 @@ TEST(ReplyLimits, HugeDeclaredSizesAreRefusedBeforeAllocating) {
                                "\r\nSERVER=X\r\nLOGFOLDER=" + logs.Path() + "\r\n";
     EXPECT_EQ(conn.Connect(params, text, details, "JxtConnect"), -1);
     EXPECT_EQ(text.substr(0, 5), "[913]");
+  }
+}
+
+TEST(TripTime, EncodingFollowsTheServerVersion) {
+  // 10000 us of network time: 3 units of 4 ms for servers up to 0x6004F (the exchange reads
+  // 12000), the base-4 form above (it reads 10240).
+  struct Case {
+    const char* version;
+    const char* logged;
+  };
+  const Case cases[] = {{"0x6004F", ", trip 12000 us"}, {"0x60054", ", trip 10240 us"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    tt_test::ExchangeSimOptions options;
+    std::string versionLine = "server-version ";
+    versionLine += c.version;
+    options.extraConfig = {versionLine};
+    tt_test::ExchangeSim sim(options);
+    jxt_test::TempFolder logs;
+    TConnection conn;
+    std::string text, details;
+    ASSERT_EQ(conn.Connect(jxt_test::NewModeParams(sim, logs.Path()), text, details, "JxtConnect"),
+              0)
+        << text;
+    EXPECT_EQ(conn.ServerVersion(), std::stoul(c.version, nullptr, 16));
+    conn.Timings().LastTripTime = 10000;
+    conn.Timings().KQAPExecTime = 0;
+    TJxtMsg* msg = nullptr;
+    ASSERT_EQ(conn.SendRequest(16, msg), 0);
+    sim.Stop();
+    std::ifstream log(sim.LogPath());
+    std::stringstream all;
+    all << log.rdbuf();
+    std::string expected = "request 16, 0/0 bytes";
+    expected += c.logged;
+    EXPECT_NE(all.str().find(expected), std::string::npos) << all.str();
   }
 }

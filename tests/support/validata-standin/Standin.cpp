@@ -16,9 +16,9 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <openssl/sha.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
@@ -129,8 +129,8 @@ uint32_t FailAt(uint32_t status, const char* file, int line, const std::string& 
   }
   const char* text = TextOf(status);
   const char* slash = std::strrchr(file, '/');
-  t_errors.push_back({text ? text : "Error", slash ? slash + 1 : file, data,
-                      static_cast<uint32_t>(line), status});
+  t_errors.push_back(
+      {text ? text : "Error", slash ? slash + 1 : file, data, static_cast<uint32_t>(line), status});
   return status;
 }
 #define FAIL(status, data) FailAt((status), __FILE__, __LINE__, (data))
@@ -330,7 +330,8 @@ uint32_t KeyUsageBits(X509* x) {
 
 std::vector<std::string> ExtKeyUsages(X509* x) {
   std::vector<std::string> oids;
-  auto* eku = static_cast<EXTENDED_KEY_USAGE*>(X509_get_ext_d2i(x, NID_ext_key_usage, nullptr, nullptr));
+  auto* eku =
+      static_cast<EXTENDED_KEY_USAGE*>(X509_get_ext_d2i(x, NID_ext_key_usage, nullptr, nullptr));
   for (int i = 0; eku && i < sk_ASN1_OBJECT_num(eku); ++i) {
     char text[128];
     OBJ_obj2txt(text, sizeof(text), sk_ASN1_OBJECT_value(eku, i), 1);
@@ -346,7 +347,30 @@ std::string KeyIdText(X509* x) {
             : std::string();
 }
 
-bool Wanted(uint32_t mask, TCertField field) { return (mask >> field) & 1u; }
+bool Wanted(uint32_t mask, TCertField field) {
+  return (mask >> field) & 1u;
+}
+
+// A subject pattern matches when each of its "NAME=value" items is an item of the subject.
+bool SubjectMatches(const std::string& subject, const std::string& pattern) {
+  const auto items = [](const std::string& text) {
+    std::vector<std::string> list;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(',', start)) != std::string::npos; start = at + 1)
+      list.push_back(text.substr(start, at - start));
+    list.push_back(text.substr(start));
+    return list;
+  };
+  const auto own = items(subject);
+  for (const auto& wanted : items(pattern)) {
+    bool found = false;
+    for (const auto& item : own)
+      found = found || item == wanted;
+    if (!found)
+      return false;
+  }
+  return true;
+}
 
 // Fills a provider record from a certificate; every pointer is malloc'd (VCERT_FreeCert).
 void FillCert(X509* x, uint32_t mask, TCertificate& cert) {
@@ -374,8 +398,8 @@ void FillCert(X509* x, uint32_t mask, TCertificate& cert) {
     cert.KeyUsage = KeyUsageBits(x);
     cert.Fields |= 1u << FIELD_KEYUSAGE;
   }
-  auto* period =
-      static_cast<PKEY_USAGE_PERIOD*>(X509_get_ext_d2i(x, NID_private_key_usage_period, nullptr, nullptr));
+  auto* period = static_cast<PKEY_USAGE_PERIOD*>(
+      X509_get_ext_d2i(x, NID_private_key_usage_period, nullptr, nullptr));
   if (period) {
     if (Wanted(mask, FIELD_NOTBEFOREPRIVATE) && period->notBefore) {
       cert.NotBeforePrivate = UnixTime(period->notBefore);
@@ -555,7 +579,9 @@ Own<STACK_OF(X509)> AllCerts(Context& ctx) {
   return stack;
 }
 
-bool SelfSigned(X509* x) { return X509_check_issued(x, x) == X509_V_OK; }
+bool SelfSigned(X509* x) {
+  return X509_check_issued(x, x) == X509_V_OK;
+}
 
 bool IsRevoked(Context& ctx, X509* x) {
   for (auto& crl : ctx.crls) {
@@ -596,7 +622,9 @@ uint32_t VerifyChain(Context& ctx, X509* x, time_t at) {
   return FAIL(kChain, why);
 }
 
-Context* Ctx(void* ctx) { return static_cast<Context*>(ctx); }
+Context* Ctx(void* ctx) {
+  return static_cast<Context*>(ctx);
+}
 
 // ---- CMS work
 
@@ -654,7 +682,7 @@ uint32_t VerifyBytes(Context& ctx, const TVerifyParams* params, const Bytes& inp
   for (int i = 0; i < count; ++i) {
     CMS_SignerInfo* si = sk_CMS_SignerInfo_value(signers, i);
     X509* signer = nullptr;
-    for (STACK_OF(X509)* list : {embedded, known.get()})
+    for (STACK_OF(X509) * list : {embedded, known.get()})
       for (int j = 0; !signer && list && j < sk_X509_num(list); ++j)
         if (CMS_SignerInfo_cert_cmp(si, sk_X509_value(list, j)) == 0)
           signer = sk_X509_value(list, j);
@@ -686,7 +714,12 @@ uint32_t VerifyBytes(Context& ctx, const TVerifyParams* params, const Bytes& inp
     statuses.push_back(status);
   }
   sk_X509_pop_free(embedded, X509_free);
-  BIO_free_all(chain);
+  // The detached data belong to `data`: free the chain only up to them.
+  while (chain && chain != data.get()) {
+    BIO* next = BIO_pop(chain);
+    BIO_free(chain);
+    chain = next;
+  }
   if (result && !statuses.empty()) {
     result->SignNum = static_cast<uint32_t>(statuses.size());
     result->Signs = static_cast<TSignStatus*>(std::malloc(statuses.size() * sizeof(TSignStatus)));
@@ -843,7 +876,8 @@ uint32_t MessageInfo(const Bytes& input, TCmsMsgInf& info) {
       }
     }
     info.RecipientNum = static_cast<uint32_t>(recipients.size());
-    info.Recipients = static_cast<TCmsRecInf*>(std::calloc(recipients.size() + 1, sizeof(TCmsRecInf)));
+    info.Recipients =
+        static_cast<TCmsRecInf*>(std::calloc(recipients.size() + 1, sizeof(TCmsRecInf)));
     std::memcpy(static_cast<void*>(info.Recipients), recipients.data(),
                 recipients.size() * sizeof(TCmsRecInf));
     info.CipherAlg = Dup("aes-256-cbc");
@@ -888,7 +922,7 @@ void FillSender(Context& ctx, const TDecryptParams* params, const Bytes& signedD
   Own<STACK_OF(X509)> known = AllCerts(ctx);
   CMS_SignerInfo* si = sk_CMS_SignerInfo_value(signers, 0);
   X509* signer = nullptr;
-  for (STACK_OF(X509)* list : {embedded, known.get()})
+  for (STACK_OF(X509) * list : {embedded, known.get()})
     for (int j = 0; !signer && list && j < sk_X509_num(list); ++j)
       if (CMS_SignerInfo_cert_cmp(si, sk_X509_value(list, j)) == 0)
         signer = sk_X509_value(list, j);
@@ -910,7 +944,9 @@ struct Connection {
   Bytes peerCert;
 };
 
-Own<EVP_PKEY> NewEphemeral() { return Own<EVP_PKEY>(EVP_EC_gen("P-256")); }
+Own<EVP_PKEY> NewEphemeral() {
+  return Own<EVP_PKEY>(EVP_EC_gen("P-256"));
+}
 
 Bytes PublicDer(EVP_PKEY* key) {
   unsigned char* der = nullptr;
@@ -927,7 +963,8 @@ bool DeriveKey(Connection& c, const Bytes& peerPublic) {
     return false;
   Own<EVP_PKEY_CTX> derive(EVP_PKEY_CTX_new(c.ephemeral.get(), nullptr));
   std::size_t length = 0;
-  if (EVP_PKEY_derive_init(derive.get()) != 1 || EVP_PKEY_derive_set_peer(derive.get(), peer.get()) != 1 ||
+  if (EVP_PKEY_derive_init(derive.get()) != 1 ||
+      EVP_PKEY_derive_set_peer(derive.get(), peer.get()) != 1 ||
       EVP_PKEY_derive(derive.get(), nullptr, &length) != 1)
     return false;
   Bytes secret(length, '\0');
@@ -971,8 +1008,8 @@ bool SignWith(Context& ctx, const Bytes& data, Bytes& signature) {
   EVP_MD_CTX* md = EVP_MD_CTX_new();
   std::size_t length = 0;
   bool ok = EVP_DigestSignInit(md, nullptr, EVP_sha256(), nullptr, key.get()) == 1 &&
-            EVP_DigestSign(md, nullptr, &length, reinterpret_cast<const unsigned char*>(data.data()),
-                           data.size()) == 1;
+            EVP_DigestSign(md, nullptr, &length,
+                           reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
   if (ok) {
     signature.assign(length, '\0');
     ok = EVP_DigestSign(md, reinterpret_cast<unsigned char*>(signature.data()), &length,
@@ -991,8 +1028,9 @@ bool VerifyPeer(Context& ctx, const Bytes& certDer, const Bytes& data, const Byt
   EVP_MD_CTX* md = EVP_MD_CTX_new();
   const bool ok =
       EVP_DigestVerifyInit(md, nullptr, EVP_sha256(), nullptr, X509_get0_pubkey(cert.get())) == 1 &&
-      EVP_DigestVerify(md, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
-                       reinterpret_cast<const unsigned char*>(data.data()), data.size()) == 1;
+      EVP_DigestVerify(md, reinterpret_cast<const unsigned char*>(signature.data()),
+                       signature.size(), reinterpret_cast<const unsigned char*>(data.data()),
+                       data.size()) == 1;
   EVP_MD_CTX_free(md);
   return ok;
 }
@@ -1058,7 +1096,9 @@ STANDIN_EXPORT uint32_t VCERT_FreeMem(void* p) {
   return kOk;
 }
 
-STANDIN_EXPORT uint32_t VCERT_ReallocMem() { return kNotSupported; }
+STANDIN_EXPORT uint32_t VCERT_ReallocMem() {
+  return kNotSupported;
+}
 
 STANDIN_EXPORT uint32_t VCERT_InitializeEx(uint32_t cryptProv, const void* params, void** ctx) {
   Begin();
@@ -1095,7 +1135,9 @@ STANDIN_EXPORT uint32_t VCERT_InitializeEx(uint32_t cryptProv, const void* param
   return kOk;
 }
 
-STANDIN_EXPORT uint32_t VCERT_Initialize() { return kNotSupported; }
+STANDIN_EXPORT uint32_t VCERT_Initialize() {
+  return kNotSupported;
+}
 
 STANDIN_EXPORT uint32_t VCERT_Uninitialize(void* ctx) {
   Begin();
@@ -1162,7 +1204,9 @@ STANDIN_EXPORT uint32_t VCERT_GetErrorLineEx(void*, TMemBlk* text, TMemBlk* file
   return kOk;
 }
 
-STANDIN_EXPORT uint32_t VCERT_GetErrorLine() { return kNotSupported; }
+STANDIN_EXPORT uint32_t VCERT_GetErrorLine() {
+  return kNotSupported;
+}
 
 STANDIN_EXPORT uint32_t VCERT_FindCert(void* ctx, const TFindParams* params, TFindResult* result) {
   Begin();
@@ -1185,7 +1229,9 @@ STANDIN_EXPORT uint32_t VCERT_FindCert(void* ctx, const TFindParams* params, TFi
     };
     if (same(FIELD_SERIAL, pattern.SerialNumber, SerialText(X509_get0_serialNumber(x))) &&
         same(FIELD_ISSUER, pattern.Issuer, NameText(X509_get_issuer_name(x))) &&
-        same(FIELD_SUBJECT, pattern.Subject, NameText(X509_get_subject_name(x))) &&
+        (!((pattern.Fields >> FIELD_SUBJECT) & 1u) ||
+         (pattern.Subject &&
+          SubjectMatches(NameText(X509_get_subject_name(x)), pattern.Subject))) &&
         same(FIELD_KEYID, pattern.KeyId, KeyIdText(x)) &&
         same(FIELD_ALGORITHM, pattern.Algorithm, AlgorithmName(x)))
       found.push_back(x);
@@ -1213,9 +1259,15 @@ STANDIN_EXPORT uint32_t VCERT_FreeCert(void*, TCertificate* cert) {
   return kOk;
 }
 
-STANDIN_EXPORT uint32_t VCERT_FreeCertId() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_CopyCert() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_Match() { return kNotSupported; }
+STANDIN_EXPORT uint32_t VCERT_FreeCertId() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_CopyCert() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_Match() {
+  return kNotSupported;
+}
 
 STANDIN_EXPORT uint32_t VCERT_ParseCert(void*, const TMemBlk* der, uint32_t fields,
                                         TCertificate* cert) {
@@ -1240,9 +1292,15 @@ STANDIN_EXPORT uint32_t VCERT_ImportMem(void* ctx, const TImportParams*, const T
   return kOk;
 }
 
-STANDIN_EXPORT uint32_t VCERT_ImportFile() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_ExportMem() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_ExportFile() { return kNotSupported; }
+STANDIN_EXPORT uint32_t VCERT_ImportFile() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_ExportMem() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_ExportFile() {
+  return kNotSupported;
+}
 
 STANDIN_EXPORT uint32_t VCERT_SetAuthData(void* ctx, const TMemBlk* auth) {
   Begin();
@@ -1278,7 +1336,9 @@ STANDIN_EXPORT uint32_t VCERT_ShowCertificate(void*, const TMemBlk* der) {
   return kCancelled;
 }
 
-STANDIN_EXPORT uint32_t VCERT_ShowCertificateEx() { return kNotSupported; }
+STANDIN_EXPORT uint32_t VCERT_ShowCertificateEx() {
+  return kNotSupported;
+}
 
 STANDIN_EXPORT uint32_t VCERT_UpdateCRLs(void* ctx) {
   Begin();
@@ -1307,7 +1367,8 @@ STANDIN_EXPORT uint32_t VCERT_VerifyCertificatePolicy(void* ctx, const TVerifyPo
   Own<X509> x = ParseDer(BlockBytes(der));
   if (!x)
     return FAIL(kBadFormat, "not a DER certificate");
-  const time_t at = params->check_time ? static_cast<time_t>(params->check_time) : std::time(nullptr);
+  const time_t at =
+      params->check_time ? static_cast<time_t>(params->check_time) : std::time(nullptr);
   if (uint32_t status = VerifyChain(*Ctx(ctx), x.get(), at); status != kOk)
     return status;
   if ((params->keyusage & (1u << KEYUSAGE_DIGITAL_SIGNATURE)) &&
@@ -1351,24 +1412,44 @@ STANDIN_EXPORT uint32_t VCERT_FreeDecryptResult(void*, TDecryptResult* result) {
   return kOk;
 }
 
-STANDIN_EXPORT uint32_t VCERT_SignHashMem() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_VerifyHashMem() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_EncodeMem() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_DecodeMem() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_ParseCrl() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_FreeCrl() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_VerifyCrlPolicy() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_ShowCrl() { return kNotSupported; }
-STANDIN_EXPORT uint32_t VCERT_ShowCrlEx() { return kNotSupported; }
+STANDIN_EXPORT uint32_t VCERT_SignHashMem() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_VerifyHashMem() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_EncodeMem() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_DecodeMem() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_ParseCrl() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_FreeCrl() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_VerifyCrlPolicy() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_ShowCrl() {
+  return kNotSupported;
+}
+STANDIN_EXPORT uint32_t VCERT_ShowCrlEx() {
+  return kNotSupported;
+}
 
 // ---- version 6
 
-STANDIN_EXPORT uint32_t VCERT_BlkHashMem(void* ctx, const char* alg, const TMemBlk* in, TMemBlk* out) {
+STANDIN_EXPORT uint32_t VCERT_BlkHashMem(void* ctx, const char* alg, const TMemBlk* in,
+                                         TMemBlk* out) {
   Begin();
   return ctx ? HashBytes(alg, BlockBytes(in), out) : FAIL(kBadParameter, "context");
 }
 
-STANDIN_EXPORT uint32_t VCERT_BlkHashFile(void* ctx, const char* alg, const char* in, TMemBlk* out) {
+STANDIN_EXPORT uint32_t VCERT_BlkHashFile(void* ctx, const char* alg, const char* in,
+                                          TMemBlk* out) {
   Begin();
   Bytes data;
   if (!ctx)
@@ -1551,7 +1632,9 @@ STANDIN_EXPORT uint32_t VCERT_CmsFreeMsgInf(void*, TCmsMsgInf* info) {
 
 // Streaming and re-signing forms of version 6 that this provider does not offer.
 #define STANDIN_UNSUPPORTED(name)                                                                  \
-  STANDIN_EXPORT uint32_t VCERT_##name() { return kNotSupported; }
+  STANDIN_EXPORT uint32_t VCERT_##name() {                                                         \
+    return kNotSupported;                                                                          \
+  }
 STANDIN_UNSUPPORTED(CmsStrAttSignInitMem)
 STANDIN_UNSUPPORTED(CmsStrAttSignUpdateMem)
 STANDIN_UNSUPPORTED(CmsStrAttSignFinalMem)
@@ -1955,7 +2038,8 @@ STANDIN_EXPORT uint32_t VCERT_ClientStep3(void* ctx, void* connection, const TMe
   if (!TakeField(second, at, serverPublic) || !TakeField(second, at, serverCert))
     return FAIL(kHandshake, "malformed message 2");
   const Bytes signedPart = c->transcript + second.substr(0, at);
-  if (!TakeField(second, at, signature) || !VerifyPeer(*Ctx(ctx), serverCert, signedPart, signature))
+  if (!TakeField(second, at, signature) ||
+      !VerifyPeer(*Ctx(ctx), serverCert, signedPart, signature))
     return FAIL(kHandshake, "server is not authenticated");
   c->peerCert = serverCert;
   c->transcript += second;
@@ -2029,7 +2113,8 @@ STANDIN_EXPORT uint32_t VCERT_ConnectionDecrypt(void*, void* connection, const T
   return PutOut(out, plain);
 }
 
-STANDIN_EXPORT uint32_t VCERT_ConnectionCtrl(void*, void* connection, const TMemBlk*, TMemBlk* out) {
+STANDIN_EXPORT uint32_t VCERT_ConnectionCtrl(void*, void* connection, const TMemBlk*,
+                                             TMemBlk* out) {
   Begin();
   auto* c = static_cast<Connection*>(connection);
   if (!c)

@@ -35,9 +35,12 @@ void Require(bool ok, const char* what) {
 
 EVP_PKEY* NewKey(TKeyKind kind) {
   switch (kind) {
-  case kP256: return EVP_EC_gen("P-256");
-  case kP384: return EVP_EC_gen("P-384");
-  case kRsa: return EVP_RSA_gen(2048);
+  case kP256:
+    return EVP_EC_gen("P-256");
+  case kP384:
+    return EVP_EC_gen("P-384");
+  case kRsa:
+    return EVP_RSA_gen(2048);
   }
   return nullptr;
 }

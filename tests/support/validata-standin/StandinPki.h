@@ -27,17 +27,17 @@ constexpr uint32_t kuKeyAgreement = 1u << 4;
 struct TIssueOptions {
   std::string Subject = "CN=User"; // "INN=7701234567,SNILS=...,CN=Ivan,O=Firm"
   TKeyKind Key = kP256;
-  int64_t NotBefore = 0;           // Unix seconds; 0: one day ago
-  int64_t NotAfter = 0;            // 0: in ten years
-  int64_t PrivateNotBefore = 0;    // with PrivateNotAfter: a private-key usage period
+  int64_t NotBefore = 0;        // Unix seconds; 0: one day ago
+  int64_t NotAfter = 0;         // 0: in ten years
+  int64_t PrivateNotBefore = 0; // with PrivateNotAfter: a private-key usage period
   int64_t PrivateNotAfter = 0;
   uint32_t KeyUsage = kuDigitalSignature | kuKeyAgreement;
   std::vector<std::string> ExtKeyUsages;
-  long Serial = 0;                 // 0: the next number
+  long Serial = 0; // 0: the next number
 };
 
 class TTestCert {
-public:
+ public:
   struct TState;
   explicit TTestCert(std::shared_ptr<TState> state) : fState(std::move(state)) {}
   std::string CertPem() const;
@@ -47,19 +47,19 @@ public:
   std::string SerialHex() const;
   std::shared_ptr<TState> State() const { return fState; }
 
-private:
+ private:
   std::shared_ptr<TState> fState;
 };
 
 class TTestCa {
-public:
+ public:
   explicit TTestCa(const std::string& subject = "CN=Test CA,O=Test");
   TTestCert Issue(const TIssueOptions& options) const;
   std::string CertPem() const { return fCert.CertPem(); }
   // A revocation list of this authority naming the given certificates.
   std::string CrlPem(const std::vector<TTestCert>& revoked) const;
 
-private:
+ private:
   TTestCert fCert;
   mutable long fNextSerial = 100;
 };
@@ -71,7 +71,7 @@ void WriteStore(const std::string& folder, const std::vector<TTestCert>& own,
 
 // A temporary folder made HOME for the test's lifetime (the previous HOME comes back).
 class TTempHome {
-public:
+ public:
   TTempHome();
   ~TTempHome();
   TTempHome(const TTempHome&) = delete;
@@ -83,7 +83,7 @@ public:
   // A new empty folder under the temporary HOME.
   std::string MakeFolder(const std::string& name) const;
 
-private:
+ private:
   std::string fPath;
   std::string fOldHome;
   bool fHadHome = false;

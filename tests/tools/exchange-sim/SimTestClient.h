@@ -30,6 +30,9 @@ struct Packet {
   bool hasServerTime = false;
   uint32_t lokt = 0;
   bool closed = false; // the server closed the connection instead
+  // A reply with the signed flag, when a verifier is set: whether its signature held. The
+  // body is then the signed content (or, when it did not hold, the message as it came).
+  bool signatureOk = false;
 };
 
 class RawClient {
@@ -59,15 +62,19 @@ class RawClient {
   void Send(uint32_t type, const std::string& body, uint32_t tripCode = 0) {
     Header h;
     h.type = type;
-    h.uncLen = static_cast<uint32_t>(body.size());
     h.tripCode = tripCode;
     std::string wire = body;
-    if (compress_ && mode_ == Mode::New && body.size() > 8) {
-      wire = deflate_.Compress(body);
+    if (sign_ && !body.empty()) {
+      wire = sign_(body);
+      h.flags |= exsim::kFlagSigned;
+    }
+    h.uncLen = static_cast<uint32_t>(wire.size());
+    if (compress_ && mode_ == Mode::New && wire.size() > 8) {
+      wire = deflate_.Compress(wire);
       h.flags |= exsim::kFlagDeflate;
-    } else if (compress_ && mode_ == Mode::Old && body.size() > 128) {
-      std::string packed = exsim::ZlibCompress(body);
-      if (packed.size() < body.size() - body.size() / 8)
+    } else if (compress_ && mode_ == Mode::Old && wire.size() > 128) {
+      std::string packed = exsim::ZlibCompress(wire);
+      if (packed.size() < wire.size() - wire.size() / 8)
         wire = packed;
     }
     if (encrypt_) {
@@ -134,6 +141,15 @@ class RawClient {
       body = inflate_.Decompress(body, p.header.uncLen);
     else if (mode_ == Mode::Old && body.size() < p.header.uncLen)
       body = exsim::ZlibDecompress(body, p.header.uncLen);
+    if ((p.header.flags & exsim::kFlagSigned) && verify_) {
+      std::string content;
+      p.signatureOk = verify_(body, content);
+      if (!p.signatureOk) {
+        p.body = body;
+        return p;
+      }
+      body = content;
+    }
     if (p.header.flags & exsim::kFlagExtensions)
       StripExtensions(body, p);
     p.body = body;
@@ -155,6 +171,15 @@ class RawClient {
   }
 
   Mode GetMode() const { return mode_; }
+
+  // From now on non-empty request bodies go through `sign` before compression (with the
+  // signed flag), and signed reply bodies through `verify` after decompression, which
+  // gives the content and tells whether the signature holds.
+  void SetSigner(std::function<std::string(const std::string&)> sign,
+                 std::function<bool(const std::string&, std::string&)> verify) {
+    sign_ = std::move(sign);
+    verify_ = std::move(verify);
+  }
 
   // From now on request bodies go through `encrypt` after compression (with the encrypted
   // flag), and flagged reply bodies through `decrypt` before decompression.
@@ -189,7 +214,8 @@ class RawClient {
   bool compress_;
   exsim::DeflateStream deflate_;
   exsim::InflateStream inflate_;
-  std::function<std::string(const std::string&)> encrypt_, decrypt_;
+  std::function<std::string(const std::string&)> encrypt_, decrypt_, sign_;
+  std::function<bool(const std::string&, std::string&)> verify_;
 };
 
 // Request bodies as the client library writes them.

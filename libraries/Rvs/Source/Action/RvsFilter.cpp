@@ -1,10 +1,11 @@
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 
+#include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStrUtils.h"
-#include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <QChar>
 #include <QStringList>
@@ -16,7 +17,9 @@ TRvsFilter::TRvsFilter(void* aOwner) : fParams(std::make_unique<TRvsParams>(this
   fParams->SetOnUpdate([this](TExtendedCollection*, TRvsCollectionItem*) { Change(); });
 }
 
-TRvsFilter::~TRvsFilter() { fParams->SetOnUpdate(nullptr); }
+TRvsFilter::~TRvsFilter() {
+  fParams->SetOnUpdate(nullptr);
+}
 
 void TRvsFilter::Change() {
   if (fLockedCount != 0) {
@@ -36,7 +39,9 @@ void TRvsFilter::LeaveChanges() {
   }
 }
 
-bool TRvsFilter::Filled() const { return fParams->Count() > 0 && fParams->Enabled(); }
+bool TRvsFilter::Filled() const {
+  return fParams->Count() > 0 && fParams->Enabled();
+}
 
 void TRvsFilter::SetActive(bool value) {
   if (value == fActive)
@@ -111,13 +116,14 @@ bool TByteOrderStringList::AddValues(const TRvsValues& values) {
     if (fItemSize != 0) {
       alignas(8) char cell[16] = {};
       int size = 0;
-      if (fItemSize > int(sizeof(cell)) ||
-          !VariantToData(type, value, cell, fItemSize, size) || size != fItemSize)
+      if (fItemSize > int(sizeof(cell)) || !VariantToData(type, value, cell, fItemSize, size) ||
+          size != fItemSize)
         RvsError("CannotConvertValue");
       Add(QByteArray(cell, fItemSize));
       continue;
     }
-    const QByteArray text = type == dtWideString ? WideBytes(VariantToWide(value)) : VariantToAnsi(value);
+    const QByteArray text =
+        type == dtWideString ? WideBytes(VariantToWide(value)) : VariantToAnsi(value);
     if (text.isEmpty() || (text.size() == 1 && text[0] == 0) ||
         (type == dtWideString && text.size() == 2 && text[0] == 0 && text[1] == 0)) {
       hasNull = true;
@@ -170,13 +176,119 @@ bool OneCharColumn(const TRvsColumn* column) {
 
 [[noreturn]] void RefuseRelation(const TRvsColumn* column, TRvsRelation relation, bool list) {
   if (list)
-    RvsErrorFmt("Column \"%s\" cannot be filtered by \"%s\" with a list of values",
-                column->Name(), RvsRelationText(relation));
+    RvsErrorFmt("Column \"%s\" cannot be filtered by \"%s\" with a list of values", column->Name(),
+                RvsRelationText(relation));
   RvsErrorFmt("Column \"%s\" cannot be filtered by \"%s\"", column->Name(),
               RvsRelationText(relation));
 }
 
 } // namespace
+
+// Loads of 1 to 8 bytes without a variable-length copy (which stalls the load behind it).
+uint64_t LoadTail(const char* data, int length) {
+  if (length >= 8) {
+    uint64_t word;
+    std::memcpy(&word, data + length - 8, 8);
+    return word;
+  }
+  if (length >= 4) {
+    uint32_t low, high;
+    std::memcpy(&low, data, 4);
+    std::memcpy(&high, data + length - 4, 4);
+    return uint64_t(low) | (uint64_t(high) << 32);
+  }
+  uint64_t word = 0;
+  for (int i = 0; i < length; ++i)
+    word |= uint64_t(uint8_t(data[i])) << (8 * i);
+  return word;
+}
+
+bool EqualBytes(const char* a, const char* b, int length) {
+  int i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y)
+      return false;
+  }
+  return i == length || LoadTail(a, length) == LoadTail(b, length);
+}
+
+// The values of a list, copied out of the sorted list into one block and an open-addressing
+// hash table for the per-record lookup: one hash and mostly one comparison, no allocation.
+class TByteSet {
+ public:
+  void Build(const TByteOrderStringList& list) {
+    const int count = list.Count();
+    size_t slotCount = 16;
+    while (slotCount < size_t(count) * 2)
+      slotCount *= 2;
+    fMask = slotCount - 1;
+    fSlots.assign(slotCount, TSlot{-1, 0});
+    fEntries.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+      const QByteArray item = list.Get(i);
+      fEntries.push_back({uint32_t(fBytes.size()), uint32_t(item.size())});
+      fBytes += item;
+      const uint64_t hash = Hash(item.constData(), int(item.size()));
+      size_t slot = size_t(hash) & fMask;
+      while (fSlots[slot].Index >= 0)
+        slot = (slot + 1) & fMask;
+      fSlots[slot] = {i, uint32_t(hash >> 32)};
+    }
+  }
+
+  bool Contains(const char* data, int length) const {
+    if (fEntries.empty())
+      return false;
+    const uint64_t hash = Hash(data, length);
+    const uint32_t tag = uint32_t(hash >> 32);
+    for (size_t slot = size_t(hash) & fMask;; slot = (slot + 1) & fMask) {
+      const TSlot& probe = fSlots[slot];
+      if (probe.Index < 0)
+        return false;
+      if (probe.Tag != tag)
+        continue;
+      const TEntry& entry = fEntries[size_t(probe.Index)];
+      if (int(entry.Length) == length &&
+          EqualBytes(fBytes.constData() + entry.Offset, data, length))
+        return true;
+    }
+  }
+
+ private:
+  struct TEntry {
+    uint32_t Offset;
+    uint32_t Length;
+  };
+  struct TSlot {
+    int32_t Index; // -1: free
+    uint32_t Tag;  // the high half of the value's hash
+  };
+
+  // Eight bytes at a time, each word mixed by a multiply; the length seeds the hash.
+  static uint64_t Hash(const char* data, int length) {
+    uint64_t hash = uint64_t(length) * 0x9E3779B97F4A7C15ull;
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+      hash ^= hash >> 32;
+    }
+    if (i < length) {
+      hash = (hash ^ LoadTail(data + i, length - i)) * 0xFF51AFD7ED558CCDull;
+      hash ^= hash >> 32;
+    }
+    return (hash ^ (hash >> 29)) * 0xC4CEB9FE1A85EC53ull;
+  }
+
+  QByteArray fBytes;
+  std::vector<TEntry> fEntries;
+  std::vector<TSlot> fSlots;
+  size_t fMask = 0;
+};
 
 // One column of a test with the test's value converted to that column's stored form.
 struct TFilterCell {
@@ -189,6 +301,8 @@ struct TFilterCell {
   int32_t ValueTag;
   int32_t AddonOffset;
   int32_t AddonTag;
+  // "contains" on 8-bit text: the value upper-cased.
+  QByteArray UpperValue;
 };
 
 struct TFilterTest {
@@ -204,6 +318,8 @@ struct TFilterTest {
   TRvsParamOptions Options;
   TRvsCompareOptions CompareOptions;
   std::unique_ptr<TByteOrderStringList> Strings;
+  // The list's values as Match looks them up.
+  TByteSet Set;
   // For one-character columns: the list values as one string of characters.
   QByteArray Chars;
   bool UseChars = false;
@@ -237,6 +353,25 @@ bool FindWideText(const char* text, int textLength, const char* needle, int need
   return false;
 }
 
+// Case-insensitive search of an upper-cased `needle` in 8-bit `text`.
+bool FindUpperText(const char* text, int textLength, const QByteArray& needle) {
+  const int needleLength = int(needle.size());
+  if (needleLength == 0)
+    return true;
+  const uint8_t* upper = RvsCharTables().Upper;
+  const char first = needle[0];
+  for (int start = 0; start + needleLength <= textLength; ++start) {
+    if (char(upper[uint8_t(text[start])]) != first)
+      continue;
+    int i = 1;
+    while (i < needleLength && char(upper[uint8_t(text[start + i])]) == needle[i])
+      ++i;
+    if (i == needleLength)
+      return true;
+  }
+  return false;
+}
+
 bool CellIsZero(const TFilterCell& cell, const void* data, int size) {
   if (IsStringType(cell.Type))
     return size == 0;
@@ -253,15 +388,83 @@ bool CellMatchesCustom(const TTest& test, const void* data) {
   IInterface* object;
   std::memcpy(&object, data, sizeof(object));
   auto* matching = dynamic_cast<IRvsFilterMatch*>(object);
-  const bool found = matching && !test.Ifaces.empty() && matching->MatchFilter(test.Ifaces[0].get());
+  const bool found =
+      matching && !test.Ifaces.empty() && matching->MatchFilter(test.Ifaces[0].get());
   return (test.Relation == prNE || test.Relation == prNS) ? !found : found;
 }
 
-bool EvaluateCell(const TTest& test, const TFilterCell& cell, TRvsRecord* row) {
+// Columns whose cells are read as they lie in the record buffer; the others (computed,
+// linked, pooled and custom cells) are read by the record.
+constexpr TRvsOccurences kIndirectCells = {coCalculated,  coDelayedCalc, coReference,
+                                           coVirtualKey,  coLookupKey,   coDontStore,
+                                           coShortLookup, coLazyLookup};
+
+bool DirectCell(const TRvsColumn* column) {
+  const TRvsDataType type = column->DataType();
+  return !column->Occurences().ContainsAny(kIndirectCells) && type != dtPooledString &&
+         type != dtCustom && type != dtUnknown && type != dtInternal;
+}
+
+int AppendConverted(QByteArray& bytes, TRvsDataType type, const Variant& value);
+
+bool ComputedOnRead(const TRvsColumn* column) {
+  return column->Occurences().Contains(coCalculated) && column->Occurences().Contains(coDontStore);
+}
+
+// The cell of a column of the record's own table, as GetDataP gives it: false when null;
+// `data` at the characters of the text types (`size` their count), else at the cell. A
+// column that is computed on every read (a lookup column, say) is computed and converted into
+// `scratch`.
+bool ReadCell(TRvsRecord* row, bool ownTable, TRvsColumn* column, const void*& data, int& size,
+              QByteArray& scratch) {
+  if (ownTable && ComputedOnRead(column)) {
+    scratch.clear();
+    const int tag = AppendConverted(scratch, column->DataType(), row->GetDataC(column));
+    if (tag < 0)
+      return false;
+    data = scratch.constData();
+    size = tag;
+    return true;
+  }
+  if (!ownTable || !DirectCell(column))
+    return row->GetDataP(column, data, size);
+  const uint8_t* buffer = row->ActiveBuffer();
+  // The null-flag word: a set bit means the column holds a value.
+  uint32_t flags;
+  if (!buffer || column->NullMask() == 0)
+    return false;
+  std::memcpy(&flags, buffer + column->NullOffset(), 4);
+  if ((flags & column->NullMask()) == 0)
+    return false;
+  const uint8_t* cell = buffer + column->DataOffset();
+  switch (column->DataType()) {
+  case dtChars: {
+    const void* zero = std::memchr(cell, 0, size_t(column->Length()));
+    size = zero ? int(static_cast<const uint8_t*>(zero) - cell) : column->Length();
+    data = cell;
+    return true;
+  }
+  case dtString:
+  case dtWideString: {
+    uint16_t count;
+    std::memcpy(&count, cell, 2);
+    size = count;
+    data = cell + 2;
+    return true;
+  }
+  default:
+    data = cell;
+    size = column->DataSize();
+    return true;
+  }
+}
+
+bool EvaluateCell(const TTest& test, const TFilterCell& cell, TRvsRecord* row, bool ownTable,
+                  QByteArray& scratch) {
   const void* data;
   int size;
   const TRvsRelation relation = test.Relation;
-  if (!row->GetDataP(cell.Column, data, size)) {
+  if (!ReadCell(row, ownTable, cell.Column, data, size, scratch)) {
     switch (relation) {
     case prEQ:
     case prGE:
@@ -294,10 +497,9 @@ bool EvaluateCell(const TTest& test, const TFilterCell& cell, TRvsRecord* row) {
     if (test.UseChars)
       found = size == 1 && FindAnsiByte(test.Chars.constData(), int(test.Chars.size()),
                                         *static_cast<const uint8_t*>(data)) >= 0;
-    else if (cell.Type == dtWideString)
-      found = test.Strings->Contains(static_cast<const char*>(data), size * 2);
     else
-      found = test.Strings->Contains(static_cast<const char*>(data), size);
+      found = test.Set.Contains(static_cast<const char*>(data),
+                                cell.Type == dtWideString ? size * 2 : size);
     return relation == prNE ? !found : found;
   }
 
@@ -306,7 +508,7 @@ bool EvaluateCell(const TTest& test, const TFilterCell& cell, TRvsRecord* row) {
     const bool found =
         cell.Type == dtWideString
             ? FindWideText(static_cast<const char*>(data), size, value, cell.ValueTag)
-            : FindAnsiText(static_cast<const char*>(data), size, value, cell.ValueTag) >= 0;
+            : FindUpperText(static_cast<const char*>(data), size, cell.UpperValue);
     return relation == prCS ? found : !found;
   }
   const int c = CompareData(cell.Type, data, value, size, cell.ValueTag, test.CompareOptions);
@@ -334,11 +536,39 @@ bool EvaluateCell(const TTest& test, const TFilterCell& cell, TRvsRecord* row) {
 
 // ----- TCustomFilter ----------------------------------------------------------------------
 
-TCustomFilter::TCustomFilter(TRvsCustomTable* table) : fTable(table) {}
+namespace {
 
-TCustomFilter::~TCustomFilter() = default;
+// Registered with the table in the filter's place; the filter clears the link when it goes.
+class TFilterSexton : public IRvsSexton {
+ public:
+  explicit TFilterSexton(TCustomFilter* filter) : fFilter(filter) {}
+  void TableDestroying(TRvsTable*) override {
+    if (fFilter)
+      fFilter->TableDestroying();
+  }
+  TCustomFilter* fFilter;
+};
 
-void TCustomFilter::Clear() { fItems.clear(); }
+} // namespace
+
+TCustomFilter::TCustomFilter(TRvsTable* table) : fTable(table) {
+  if (fTable) {
+    fSexton = MakeInterface<TFilterSexton>(this);
+    fTable->AppendSexton(fSexton);
+  }
+}
+
+TCustomFilter::~TCustomFilter() {
+  if (!fSexton)
+    return;
+  static_cast<TFilterSexton*>(fSexton.get())->fFilter = nullptr;
+  if (fTable)
+    fTable->RemoveSexton(fSexton);
+}
+
+void TCustomFilter::Clear() {
+  fItems.clear();
+}
 
 void TCustomFilter::TableDestroying() {
   Clear();
@@ -346,12 +576,13 @@ void TCustomFilter::TableDestroying() {
 }
 
 bool TCustomFilter::Match(TRvsRecord* row) const {
+  const bool ownTable = row->Table() == fTable;
   for (const std::unique_ptr<TFilterTest>& test : fItems) {
     bool result = false;
     // Several columns: the first True decides, for "not contain" the first False.
     const bool decisive = test->Relation != prNS;
     for (const TFilterCell& cell : test->Cells) {
-      result = EvaluateCell(*test, cell, row);
+      result = EvaluateCell(*test, cell, row, ownTable, fScratch);
       if (result == decisive)
         break;
     }
@@ -364,7 +595,8 @@ bool TCustomFilter::Match(TRvsRecord* row) const {
 bool TCustomFilter::Contains(const TRvsColumn* column) const {
   for (const std::unique_ptr<TFilterTest>& test : fItems)
     for (const TFilterCell& cell : test->Cells)
-      if (cell.Column == column || (cell.Column->SourceField() && cell.Column->SourceField() == column))
+      if (cell.Column == column ||
+          (cell.Column->SourceField() && cell.Column->SourceField() == column))
         return true;
   return false;
 }
@@ -441,27 +673,38 @@ void TParamsFilter::Setup(const TRvsParams* params) {
     // value of the first column's type cannot be compared with are left out.
     for (size_t n = columns.size(); n-- > 1;) {
       const TRvsDataType other = columns[n]->DataType();
-      const bool keep = (hasList && type != dtCustom) ? SameListForm(type, other)
-                                                      : ComparableTypes(type, other);
+      const bool keep =
+          (hasList && type != dtCustom) ? SameListForm(type, other) : ComparableTypes(type, other);
       if (!keep)
         columns.erase(columns.begin() + std::ptrdiff_t(n));
     }
 
     const bool nullTest = relation == prEN || relation == prNN;
+    // "is null" and "not null" on a lookup column test its key, which is null exactly when
+    // the lookup has nothing to look up.
+    if (nullTest)
+      for (TRvsColumn*& testColumn : columns)
+        if (testColumn->SourceField() && ComputedOnRead(testColumn) &&
+            testColumn->SourceField()->Table() == testColumn->Table())
+          testColumn = testColumn->SourceField();
+    column = columns.front();
+    test->Column = column;
     const bool listRelation = relation == prEQ || relation == prNE || relation == prEE;
-    if (hasList && type != dtCustom) {
-      // "is null" and "not null" never look at the list.
-      if (!nullTest && (!listRelation || !ListType(type)))
+    if (nullTest) {
+      // "is null" and "not null" look at no value and no list.
+    } else if (hasList && type != dtCustom) {
+      if (!listRelation || !ListType(type))
         RefuseRelation(column, relation, true);
       test->Strings = std::make_unique<TByteOrderStringList>(column);
       test->ListHasNull = test->Strings->AddValues(*param->Items());
+      test->Set.Build(*test->Strings);
       if (OneCharColumn(column)) {
         test->Chars = test->Strings->ToCharList();
         // A one-character list decides alone only when no further column has longer cells.
         test->UseChars = columns.size() == 1;
       }
     } else if (type == dtCustom && (hasList || relation == prCS || relation == prNS)) {
-      if (hasList && !listRelation && !nullTest)
+      if (hasList && !listRelation)
         RefuseRelation(column, relation, true);
       auto provider = column->CustomData().As<IRvsFilterProvider>();
       if (!provider)
@@ -476,15 +719,21 @@ void TParamsFilter::Setup(const TRvsParams* params) {
       test->Ifaces.push_back(provider->MakeFilterValue(values));
       test->CustomMatch = true;
       test->IsNullValue = !hasList && VarIsEmptyOrNull(param->Value());
-    } else if (!nullTest) {
+    } else {
       if (IsStringType(type) ? !TextRelation(relation) : !NonTextRelation(relation))
         RefuseRelation(column, relation, false);
     }
 
     for (TRvsColumn* testColumn : columns) {
-      TFilterCell cell{testColumn, testColumn->DataType(),
-                       testColumn->Attributes().Contains(caZeroEmpty), 0, 0, 0, 0};
-      if (!hasList && !test->CustomMatch) {
+      TFilterCell cell{testColumn,
+                       testColumn->DataType(),
+                       testColumn->Attributes().Contains(caZeroEmpty),
+                       0,
+                       0,
+                       0,
+                       0,
+                       {}};
+      if (!hasList && !test->CustomMatch && !nullTest) {
         cell.ValueOffset = int32_t(test->Value.size());
         if (cell.Type == dtCustom) {
           const Variant& value = param->Value();
@@ -504,11 +753,18 @@ void TParamsFilter::Setup(const TRvsParams* params) {
           cell.ValueTag = AppendConverted(test->Value, cell.Type, param->Value());
         }
         cell.AddonOffset = int32_t(test->Value.size());
-        cell.AddonTag = relation == prBW ? AppendConverted(test->Value, cell.Type, param->Addon()) : 0;
+        cell.AddonTag =
+            relation == prBW ? AppendConverted(test->Value, cell.Type, param->Addon()) : 0;
         if (testColumn == column)
           test->IsNullValue = cell.ValueTag < 0 || cell.AddonTag < 0;
         cell.ValueTag = std::max(cell.ValueTag, 0);
         cell.AddonTag = std::max(cell.AddonTag, 0);
+        if ((relation == prCS || relation == prNS) && IsAnsiText(cell.Type)) {
+          const uint8_t* upper = RvsCharTables().Upper;
+          cell.UpperValue = test->Value.mid(cell.ValueOffset, cell.ValueTag);
+          for (char& c : cell.UpperValue)
+            c = char(upper[uint8_t(c)]);
+        }
       }
       test->Cells.push_back(cell);
     }

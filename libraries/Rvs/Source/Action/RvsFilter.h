@@ -19,13 +19,14 @@
 #include <memory>
 #include <vector>
 
-class TRvsCustomTable;
+class IRvsSexton;
 class TRvsRecord;
+class TRvsTable;
 struct TFilterTest;
 
 // The persistent form of a filter: whether it applies and the parameters it is built from.
 class TRvsFilter {
-public:
+ public:
   // The parameter list is owned; any update of it is a change of the filter.
   explicit TRvsFilter(void* aOwner = nullptr);
   ~TRvsFilter();
@@ -50,7 +51,7 @@ public:
 
   std::function<void(TRvsFilter* sender)> OnChange;
 
-private:
+ private:
   void Change();
 
   bool fActive = false;
@@ -62,7 +63,7 @@ private:
 
 // The columns of one multi-column test; the list does not own them.
 class TFilterColumns : public TRvsColumnList {
-public:
+ public:
   TFilterColumns() : TRvsColumnList(nullptr, false) {}
 };
 
@@ -70,7 +71,7 @@ public:
 // bytewise (values of another length order by length, shorter first); text values compare
 // bytewise with the shorter first on a common prefix. Duplicates are ignored.
 class TByteOrderStringList : public TAnsiStringList {
-public:
+ public:
   explicit TByteOrderStringList(TRvsColumn* column);
 
   TRvsColumn* Column() const { return fColumn; }
@@ -89,21 +90,25 @@ public:
   // A lookup of `length` raw bytes without copying them.
   bool Contains(const char* data, int length) const;
 
-private:
+ private:
   TRvsColumn* fColumn;
   int fItemSize;
 };
 
 // A compiled record filter over one table: a list of tests, run in order, each on one or
 // more columns. Matching stops at the first failing test.
+//
+// The filter follows its table as a sexton (through a small counted stand-in, so that the
+// table's reference never decides the filter's lifetime): when the table goes, the filter
+// forgets it and its tests.
 class TCustomFilter {
-public:
-  explicit TCustomFilter(TRvsCustomTable* table);
+ public:
+  explicit TCustomFilter(TRvsTable* table);
   virtual ~TCustomFilter();
   TCustomFilter(const TCustomFilter&) = delete;
   TCustomFilter& operator=(const TCustomFilter&) = delete;
 
-  TRvsCustomTable* Table() const { return fTable; }
+  TRvsTable* Table() const { return fTable; }
   // Drops every test.
   void Clear();
   // A filter without tests accepts every record.
@@ -117,14 +122,19 @@ public:
   // The table goes: the filter forgets it and its tests, and accepts every record after.
   void TableDestroying();
 
-protected:
+ protected:
   std::vector<std::unique_ptr<TFilterTest>> fItems;
-  TRvsCustomTable* fTable;
+  TRvsTable* fTable;
+
+ private:
+  InterfacePtr<IRvsSexton> fSexton;
+  // Computed cells are converted here while a record is tested.
+  mutable QByteArray fScratch;
 };
 
 // Compiled from a parameter list.
 class TParamsFilter : public TCustomFilter {
-public:
+ public:
   using TCustomFilter::TCustomFilter;
 
   // Drops the old tests and compiles the enabled, valid parameters of `params` (none when it
@@ -139,7 +149,7 @@ public:
 
 // All of its filters must match; it frees a filter that leaves it.
 class TFilterList {
-public:
+ public:
   TFilterList() = default;
   TFilterList(const TFilterList&) = delete;
   TFilterList& operator=(const TFilterList&) = delete;
@@ -152,25 +162,25 @@ public:
   // True when every filter matches; an empty list gives True.
   bool Match(TRvsRecord* row) const;
 
-protected:
+ protected:
   std::vector<std::unique_ptr<TCustomFilter>> fFilters;
 };
 
 // Any of its filters may match.
 class TAnyFilterList : public TFilterList {
-public:
+ public:
   // An empty list gives True; otherwise True when some filter matches.
   bool Match(TRvsRecord* row) const;
 };
 
 class TComplexFilter {
-public:
+ public:
   TFilterList* AllFilters() { return &fAllFilters; }
   TAnyFilterList* AnyFilters() { return &fAnyFilters; }
   // Both lists match (an empty list matches).
   bool Match(TRvsRecord* row) const { return fAllFilters.Match(row) && fAnyFilters.Match(row); }
 
-private:
+ private:
   TFilterList fAllFilters;
   TAnyFilterList fAnyFilters;
 };
@@ -179,13 +189,13 @@ private:
 // cells are matched against, made from the parameter's values (a variant array of the value
 // list, or the value alone).
 class IRvsFilterProvider : public virtual IInterface {
-public:
+ public:
   virtual InterfacePtr<IInterface> MakeFilterValue(const Variant& values) = 0;
 };
 
 // What a dtCustom cell object offers to filters: whether its text matches the filter's
 // object ("=" with a value list, "contains"); a cell without it never matches.
 class IRvsFilterMatch : public virtual IInterface {
-public:
+ public:
   virtual bool MatchFilter(IInterface* filterValue) = 0;
 };

@@ -16,7 +16,9 @@ TRvsTableList::~TRvsTableList() {
   }
 }
 
-TRvsTable* TRvsTableList::Items(int index) const { return static_cast<TRvsTable*>(GetItem(index)); }
+TRvsTable* TRvsTableList::Items(int index) const {
+  return static_cast<TRvsTable*>(GetItem(index));
+}
 
 void TRvsTableList::Add(TRvsTable* table) {
   InsertAt(GetCount(), table);
@@ -37,7 +39,9 @@ void TRvsTableList::RebuildNames() const {
   fNamesValid = true;
 }
 
-TRvsName* TRvsTableList::Find(const QString& name) const { return FindTable(name); }
+TRvsName* TRvsTableList::Find(const QString& name) const {
+  return FindTable(name);
+}
 
 int TRvsTableList::IndexOfName(const QString& name) const {
   TRvsTable* table = FindTable(name);
@@ -61,7 +65,8 @@ TRvsTable* TRvsTableList::GetTable(const QString& name) const {
 }
 
 void TRvsTableList::DispatchEvent(const TNotification& event) {
-  if (event.Sender == this && (event.Action == acConfirmInsert || event.Action == acConfirmDelete)) {
+  if (event.Sender == this &&
+      (event.Action == acConfirmInsert || event.Action == acConfirmDelete)) {
     auto* table = static_cast<TRvsTable*>(event.Target);
     table->fStore = event.Action == acConfirmInsert ? fStore : nullptr;
     fNamesValid = false;
@@ -91,7 +96,9 @@ void TRvsStore::Clear() {
     fTables->Items(i)->Clear();
 }
 
-void TRvsStore::Reset() { fTables->RemoveAll(); }
+void TRvsStore::Reset() {
+  fTables->RemoveAll();
+}
 
 void TRvsStore::DispatchEvent(const TNotification& event) {
   // The store's own rename and destruction concern the store list; everything from its

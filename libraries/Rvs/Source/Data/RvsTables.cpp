@@ -7,7 +7,9 @@
 
 namespace {
 
-bool CountsRecordEvents(TRvsTableStatus status) { return status == mtsRegular || status == mtsUploads; }
+bool CountsRecordEvents(TRvsTableStatus status) {
+  return status == mtsRegular || status == mtsUploads;
+}
 
 // Frees a view that may already sit in its list.
 void FreeViewObject(TRvsViewList* views, std::unique_ptr<TRvsView>& view) {
@@ -60,7 +62,9 @@ TRvsStringManager* TRvsTable::Strings() {
 
 // ----- keys and views -----------------------------------------------------------------------
 
-QString TRvsTable::PrimaryKey() const { return fPrimaryView ? fPrimaryView->OrderBy() : QString(); }
+QString TRvsTable::PrimaryKey() const {
+  return fPrimaryView ? fPrimaryView->OrderBy() : QString();
+}
 
 void TRvsTable::FreeView(TRvsView*& view) {
   TRvsView* doomed = view;
@@ -169,7 +173,8 @@ TRvsView* TRvsTable::SelectEx(const QString& orderBy, TRvsComparer compare, cons
                               TRvsAcceptRecordEvent accept, bool natural,
                               const InterfacePtr<IRvsViewFactory>& factory) {
   const QString name = fViews->UniqueName(QStringLiteral("VW_") + Name());
-  std::unique_ptr<TRvsView> view(factory ? factory->CreateView(this, name) : new TRvsView(this, name));
+  std::unique_ptr<TRvsView> view(factory ? factory->CreateView(this, name)
+                                         : new TRvsView(this, name));
   view->fReason = vrSelect;
   TRvsView* result = view.get();
   try {
@@ -189,7 +194,9 @@ TRvsView* TRvsTable::SelectEx(const QString& orderBy, TRvsComparer compare, cons
 
 // ----- records ------------------------------------------------------------------------------
 
-TRvsRecord* TRvsTable::Insert(const std::vector<Variant>& values) { return Records()->Add(values); }
+TRvsRecord* TRvsTable::Insert(const std::vector<Variant>& values) {
+  return Records()->Add(values);
+}
 
 TRvsRecord* TRvsTable::Upsert(const std::vector<Variant>& values) {
   TRvsRecord* row = FindByKey(values);
@@ -275,7 +282,9 @@ void TRvsTable::AppendFilter(const InterfacePtr<IRvsAccept>& value) {
   fFilters.push_back(value);
 }
 
-void TRvsTable::RemoveFilter(const InterfacePtr<IRvsAccept>& value) { Remove(fFilters, value); }
+void TRvsTable::RemoveFilter(const InterfacePtr<IRvsAccept>& value) {
+  Remove(fFilters, value);
+}
 
 // ----- hooks --------------------------------------------------------------------------------
 
@@ -319,7 +328,9 @@ TRvsCustomTable* TRvsTable::FindMasterTable(const QString& name) {
   return fStore->GetTable(name);
 }
 
-bool TRvsTable::ShowsSpecialColumns() const { return fStore && fStore->Visibility() == viSpecial; }
+bool TRvsTable::ShowsSpecialColumns() const {
+  return fStore && fStore->Visibility() == viSpecial;
+}
 
 bool TRvsTable::IsPrimaryKeyColumn(const TRvsColumn* column) const {
   if (!fPrimaryView)
@@ -336,9 +347,12 @@ void TRvsTable::HandleDataEvent(const TNotification& event) {
   if (fDestroying)
     return;
   const TRvsTableStatus status = Status();
-  if (event.Action == acPrepareInsert && event.Sender == Records() && CountsRecordEvents(status) &&
-      !Options().Contains(mtoSkipPKCheck))
-    CheckUniqueInsert(static_cast<TRvsRecord*>(event.Target));
+  if (event.Action == acPrepareInsert && event.Sender == Records()) {
+    auto* row = static_cast<TRvsRecord*>(event.Target);
+    row->CalculateColumns();
+    if (CountsRecordEvents(status) && !Options().Contains(mtoSkipPKCheck))
+      CheckUniqueInsert(row);
+  }
   std::optional<TConfirmedValues> confirmed;
   if (event.Action == acConfirmUpdate && event.Sender->Owner() == Records())
     confirmed.emplace(static_cast<TRvsRecord*>(event.Sender));

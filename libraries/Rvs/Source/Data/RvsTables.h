@@ -7,7 +7,14 @@
 // events climb on to the store, which hands them back down to every table.
 //
 // Keyed operations (Upsert, Delete by values, Find) go through the primary view; a table
-// without a primary key cannot be searched by key.
+// without a primary key cannot be searched by key. An insert whose key another record holds
+// is refused with UniqueViolated (unless mtoSkipPKCheck; during a mass load the rebuild of
+// the primary view finds duplicates instead).
+//
+// Calculated columns: a stored one (an expression or an OnGetValue handler, read through the
+// column provider) is computed when its record is inserted and each time it is posted; one
+// that is also not stored (caDontStore) takes no room and is computed on every read. Lookup
+// columns are of the second kind (see RvsLookups.h).
 //
 // Parties that follow a table:
 // - observers (IRvsObserver) are told of every record event (prepare and confirm of inserts,
@@ -18,6 +25,7 @@
 //   must remove itself first.
 
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
+#include "libraries/Rvs/Source/Data/RvsTableStream.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 
 #include <QString>
@@ -27,7 +35,6 @@
 
 class QIODevice;
 class TRvsStore;
-class IProgressIndicator;
 
 class IRvsSexton : public virtual IInterface {
  public:
@@ -44,9 +51,6 @@ class IRvsViewFactory : public virtual IInterface {
  public:
   virtual TRvsView* CreateView(TRvsTable* table, const QString& name) = 0;
 };
-
-// Decides whether a freshly read record is kept.
-using TRvsFilterRecordEvent = std::function<void(TRvsTable* sender, TRvsRecord* row, bool& accept)>;
 
 class TRvsTable : public TRvsCustomTable {
  public:

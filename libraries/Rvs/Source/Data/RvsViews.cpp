@@ -63,6 +63,41 @@ bool ReadCell(const uint8_t* buffer, const TRvsColumn* column, const void*& data
   }
 }
 
+// Values computed on read, compared as the stored form of the column's type would compare
+// them: two nulls are equal and a null orders after every value.
+int CompareComputed(const TRvsColumn* column, const Variant& a, const Variant& b,
+                    TRvsCompareOptions options) {
+  const bool nullA = a.IsNull() || a.IsEmpty();
+  const bool nullB = b.IsNull() || b.IsEmpty();
+  if (nullA || nullB)
+    return (nullA ? 1 : 0) - (nullB ? 1 : 0);
+  const TRvsDataType type = column->DataType();
+  try {
+    if (IsAnsiStringType(type)) {
+      const QByteArray x = VariantToAnsi(a);
+      const QByteArray y = VariantToAnsi(b);
+      return CompareData(dtString, x.constData(), y.constData(), int(x.size()), int(y.size()),
+                         options);
+    }
+    if (type == dtWideString) {
+      const QString x = VariantToWide(a);
+      const QString y = VariantToWide(b);
+      return CompareData(dtWideString, x.utf16(), y.utf16(), int(x.size()), int(y.size()), options);
+    }
+  } catch (const ERvsError&) {
+  }
+  switch (VarCompareValue(a, b)) {
+  case vrLessThan:
+    return -1;
+  case vrGreaterThan:
+    return 1;
+  case vrEqual:
+    return 0;
+  default:
+    RvsError("CantCompareRecords");
+  }
+}
+
 int64_t Ticks() {
   using namespace std::chrono;
   return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() / 100;
@@ -108,8 +143,8 @@ TOrderItem ParseItem(const QString& text) {
 
 std::vector<TOrderItem> ParseItems(const QString& text) {
   std::vector<TOrderItem> items;
-  for (const QString& piece : text.split(QLatin1Char(','))) {
-    TOrderItem item = ParseItem(piece);
+  for (const QString& itemText : text.split(QLatin1Char(','))) {
+    TOrderItem item = ParseItem(itemText);
     if (!item.Name.isEmpty())
       items.push_back(item);
   }
@@ -177,14 +212,14 @@ void WriteKeyCell(TRvsTable* table, uint8_t* buffer, TRvsColumn* column, const V
 
 // A zero-filled buffer of the table's layout for search keys, given back on every way out.
 class TKeyBuffer {
-public:
+ public:
   explicit TKeyBuffer(TRvsTable* table) : fTable(table), fBuffer(table->NewBuffer()) {}
   ~TKeyBuffer() { fTable->ReleaseBuffer(fBuffer); }
   TKeyBuffer(const TKeyBuffer&) = delete;
   TKeyBuffer& operator=(const TKeyBuffer&) = delete;
   uint8_t* Data() const { return fBuffer; }
 
-private:
+ private:
   TRvsTable* fTable;
   uint8_t* fBuffer;
 };
@@ -389,11 +424,14 @@ TRvsView::~TRvsView() {
   AnnounceDestroy();
 }
 
-bool TRvsView::HasTableFilters() const { return !fViewTable->Filters().empty(); }
+bool TRvsView::HasTableFilters() const {
+  return !fViewTable->Filters().empty();
+}
 
 bool TRvsView::HasSlowColumns() const {
   const TRvsOrderColumnList& columns = *fCompareColumnList;
-  const int count = fCompareColumnCount < 0 ? columns.Count() : std::min(fCompareColumnCount, columns.Count());
+  const int count =
+      fCompareColumnCount < 0 ? columns.Count() : std::min(fCompareColumnCount, columns.Count());
   for (int i = 0; i < count; ++i) {
     const TRvsColumn* column = columns.Items(i);
     if (IndirectColumn(column) || column->Occurences().Contains(coDelayedCalc))
@@ -496,7 +534,8 @@ const uint8_t* TRvsView::BufferOf(TRvsRecord* row) const {
 
 int TRvsView::CompareColumns(TRvsRecord* row1, TRvsRecord* row2) const {
   const TRvsOrderColumnList& columns = *fCompareColumnList;
-  const int count = fCompareColumnCount < 0 ? columns.Count() : std::min(fCompareColumnCount, columns.Count());
+  const int count =
+      fCompareColumnCount < 0 ? columns.Count() : std::min(fCompareColumnCount, columns.Count());
   const TRvsCompareOptions base = fCompareOptions & TRvsCompareOptions{coNoCase, coPartial};
   const uint8_t* buffer1 = nullptr;
   const uint8_t* buffer2 = nullptr;
@@ -507,7 +546,9 @@ int TRvsView::CompareColumns(TRvsRecord* row1, TRvsRecord* row2) const {
       options.Include(coNoCase);
     int result;
     if (IndirectColumn(column)) {
-      result = row1->Compare(column, row2, options);
+      const Variant value1 = KeyValue(row1, i);
+      const Variant value2 = KeyValue(row2, i);
+      result = CompareComputed(column, value1, value2, options);
     } else {
       if (!buffer1) {
         buffer1 = BufferOf(row1);
@@ -527,6 +568,12 @@ int TRvsView::CompareColumns(TRvsRecord* row1, TRvsRecord* row2) const {
       return columns.Descends(i) ? -result : result;
   }
   return 0;
+}
+
+Variant TRvsView::KeyValue(TRvsRecord* row, int index) const {
+  if (row == fKeyRow && fKeyValues && size_t(index) < fKeyValues->size())
+    return (*fKeyValues)[size_t(index)];
+  return row->GetDataC(fCompareColumnList->Items(index));
 }
 
 int TRvsView::CompareRows(TRvsRecord* row1, TRvsRecord* row2) const {
@@ -593,8 +640,8 @@ void TRvsView::Locate(TRvsRecord* key, const uint8_t* keyBuffer, const TRvsOrder
   fStorage->Search(key, options, comparison, index, found);
 }
 
-int TRvsView::RowLocate(TRvsRecord* key, const uint8_t* keyBuffer, const TRvsOrderColumnList* columns,
-                        int count, TRvsLocateOptions options) {
+int TRvsView::RowLocate(TRvsRecord* key, const uint8_t* keyBuffer,
+                        const TRvsOrderColumnList* columns, int count, TRvsLocateOptions options) {
   const TRvsOrderColumnList& list = columns ? *columns : fColumns;
   TRvsIndexMatch match = imNothing;
   if (fSorting == omOrder && !fOnCompare)
@@ -679,6 +726,11 @@ int TRvsView::FindByValues(const std::vector<Variant>& values, const TRvsOrderCo
   for (int i = 0; i < n; ++i)
     WriteKeyCell(fViewTable, key.Data(), columns.Items(i), values[size_t(i)]);
   const TRvsOrderColumnList* list = &columns == &fColumns ? nullptr : &columns;
+  fKeyValues = &values;
+  struct TForget {
+    TRvsView* view;
+    ~TForget() { view->fKeyValues = nullptr; }
+  } forget{this};
   return RowLocate(fViewTable->Locator(), key.Data(), list, n < columns.Count() ? n : -1, options);
 }
 
@@ -705,10 +757,10 @@ int TRvsView::FindRow(TRvsRecord* values, const std::vector<TRvsColumn*>& column
   if (!Actual())
     return -1;
   const int n = std::min(int(columns.size()), fColumns.Count());
-  TKeyBuffer key(fViewTable);
+  std::vector<Variant> keyValues;
   for (int i = 0; i < n; ++i)
-    WriteKeyCell(fViewTable, key.Data(), fColumns.Items(i), values->GetDataC(columns[size_t(i)]));
-  return RowLocate(fViewTable->Locator(), key.Data(), nullptr, n < fColumns.Count() ? n : -1, options);
+    keyValues.push_back(values->GetDataC(columns[size_t(i)]));
+  return FindByValues(keyValues, fColumns, options);
 }
 
 void TRvsView::Prepare() {
@@ -764,7 +816,8 @@ void TRvsView::Prepare() {
                             ? Ordered()
                             : source->fColumns.Count() != fColumns.Count() || bool(fOnCompare);
   fRebuilds = true;
-  const bool keepRecords = fLocking.Contains(vlFilters) && match == imNothing && fSorting == omOrder;
+  const bool keepRecords =
+      fLocking.Contains(vlFilters) && match == imNothing && fSorting == omOrder;
   if (!keepRecords) {
     fStorage->Clear();
     if (source) {

@@ -142,13 +142,13 @@ const uint8_t* FormerValues(const TRvsRecord* row);
 // For the duration of a confirmed update, makes the record read its posted values through
 // every accessor (filters, handlers and calculated columns read records by their accessors).
 class TConfirmedValues {
-public:
+ public:
   explicit TConfirmedValues(TRvsRecord* row);
   ~TConfirmedValues();
   TConfirmedValues(const TConfirmedValues&) = delete;
   TConfirmedValues& operator=(const TConfirmedValues&) = delete;
 
-private:
+ private:
   void Exchange();
   TRvsRecord* fRow = nullptr;
 };
@@ -282,6 +282,7 @@ class TRvsView : public TRvsActiveItem {
                    TRvsLocateOptions options);
   int CompareColumns(TRvsRecord* row1, TRvsRecord* row2) const;
   const uint8_t* BufferOf(TRvsRecord* row) const;
+  Variant KeyValue(TRvsRecord* row, int index) const;
   bool HasTableFilters() const;
 
   TRvsTable* fViewTable;
@@ -310,6 +311,8 @@ class TRvsView : public TRvsActiveItem {
   mutable TRvsCompareOptions fCompareOptions;
   TRvsRecord* fKeyRow = nullptr;
   const uint8_t* fKeyBuffer = nullptr;
+  // The searched values, for the columns computed on read (which a key buffer cannot hold).
+  const std::vector<Variant>* fKeyValues = nullptr;
   TRvsComparer fOnCompare;
   TRvsViewStats fStats;
   bool fPreparing = false;

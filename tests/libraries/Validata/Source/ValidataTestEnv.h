@@ -14,7 +14,7 @@ namespace ValidataTest {
 
 // Pins the local time zone to three hours east of UTC for the test's lifetime.
 class TFixedZone {
-public:
+ public:
   TFixedZone() {
     if (const char* zone = std::getenv("TZ")) {
       fOld = zone;
@@ -31,13 +31,13 @@ public:
     tzset();
   }
 
-private:
+ private:
   std::string fOld;
   bool fHad = false;
 };
 
 class TStandinEnv {
-public:
+ public:
   explicit TStandinEnv(const std::string& variant = "full") { UseVariant(variant); }
   ~TStandinEnv() { Validata::SetVcertInstallFolderForTesting(std::string()); }
 
@@ -67,9 +67,8 @@ public:
   std::unique_ptr<Validata::TValidataCryptoProvider>
   Open(const std::string& folder, Validata::TValidataCapabilities capabilities = {},
        Validata::TValidataProviderClass providerClass = Validata::vpcDefault) {
-    return Validata::TValidataCryptoProvider::CreateLocalEx(Validata::pkiValidata, folder,
-                                                            std::string(), 0, {}, capabilities,
-                                                            providerClass);
+    return Validata::TValidataCryptoProvider::CreateLocalEx(
+        Validata::pkiValidata, folder, std::string(), 0, {}, capabilities, providerClass);
   }
 
   StandinPki::TTempHome Home;

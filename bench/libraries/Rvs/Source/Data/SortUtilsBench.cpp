@@ -39,6 +39,10 @@ int CompareRecords(void* a, void* b) {
   return x < y ? -1 : x > y ? 1 : 0;
 }
 
+// Read through a volatile pointer, so that no sort can see which function it calls and
+// inline it: every sort pays the same indirect call per comparison.
+int (*volatile gCompare)(void*, void*) = CompareRecords;
+
 enum TPattern { pRandom, pPresorted, pReversed, pFewDistinct };
 const char* const kPatternNames[] = {"random", "presorted", "reversed", "few-distinct"};
 
@@ -116,7 +120,7 @@ int main(int argc, char** argv) {
       // The standard sorts get the comparison through the same indirect call as ours, so
       // that the algorithms are compared; "inlined" lets the compiler inline the key test.
       Register("std::stable_sort", count, pattern, [](TPointerList& items) {
-        const TComparator compare(CompareRecords);
+        const TComparator compare(gCompare);
         std::stable_sort(items.begin(), items.end(),
                          [compare](void* a, void* b) { return compare(a, b) < 0; });
       });
@@ -126,19 +130,18 @@ int main(int argc, char** argv) {
         });
       });
       Register("std::sort", count, pattern, [](TPointerList& items) {
-        const TComparator compare(CompareRecords);
+        const TComparator compare(gCompare);
         std::sort(items.begin(), items.end(),
                   [compare](void* a, void* b) { return compare(a, b) < 0; });
       });
-      Register("TimSort", count, pattern, [](TPointerList& items) {
-        TimSort(items, 0, int(items.size()) - 1, CompareRecords);
-      });
+      Register("TimSort", count, pattern,
+               [](TPointerList& items) { TimSort(items, 0, int(items.size()) - 1, gCompare); });
       Register("ParallelSort", count, pattern, [](TPointerList& items) {
-        ParallelSort(items, 0, int(items.size()) - 1, CompareRecords);
+        ParallelSort(items, 0, int(items.size()) - 1, gCompare);
       });
 #ifdef TT_HAVE_GNU_PARALLEL
       Register("gnu_parallel", count, pattern, [](TPointerList& items) {
-        const TComparator compare(CompareRecords);
+        const TComparator compare(gCompare);
         __gnu_parallel::stable_sort(items.begin(), items.end(),
                                     [compare](void* a, void* b) { return compare(a, b) < 0; });
       });

@@ -1,9 +1,11 @@
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 
-#include "libraries/Rvs/Source/Data/RvsCustomTable.h"
-#include "libraries/Rvs/Source/Data/RvsErrors.h"
-#include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "Platform/Rtl/DateTime.h"
+#include "libraries/Rvs/Source/Data/RvsErrors.h"
+#include "libraries/Rvs/Source/Data/RvsLookups.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,13 @@
 
 namespace {
 
-Variant Str(const char* text) { return Variant(QString::fromUtf8(text)); }
+Variant Str(const char* text) {
+  return Variant(QString::fromUtf8(text));
+}
 
-std::string Text(const QString& text) { return text.toStdString(); }
+std::string Text(const QString& text) {
+  return text.toStdString();
+}
 
 QString Describe(const Variant& value) {
   if (value.IsNull())
@@ -32,7 +38,7 @@ QString Describe(const Variant& value) {
 
 // A table with a column of each kind the filters treat differently.
 class FilterTest : public ::testing::Test {
-protected:
+ protected:
   FilterTest() : table("T") {
     TRvsTableColumnList* columns = table.Columns();
     columns->Add("CODE", dtString)->SetLength(12);
@@ -77,7 +83,7 @@ protected:
     return filter;
   }
 
-  TRvsCustomTable table;
+  TRvsTable table;
 };
 
 struct MatchCase {
@@ -131,8 +137,10 @@ TEST_F(FilterTest, SingleValueByRelationTypeAndNull) {
       {"WNAME", prEQ, Str("wide"), Variant(), Str("wide"), true},
       {"WNAME", prEQ, Str("wide"), Variant(), Str("wider"), false},
       // Date-times compare in whole seconds.
-      {"WHEN", prEQ, Variant(noon), Variant(), Variant(TDateTime(noon.Value + 0.4 / SecsPerDay)), true},
-      {"WHEN", prEQ, Variant(noon), Variant(), Variant(TDateTime(noon.Value + 1.0 / SecsPerDay)), false},
+      {"WHEN", prEQ, Variant(noon), Variant(), Variant(TDateTime(noon.Value + 0.4 / SecsPerDay)),
+       true},
+      {"WHEN", prEQ, Variant(noon), Variant(), Variant(TDateTime(noon.Value + 1.0 / SecsPerDay)),
+       false},
       {"DAY", prEQ, Variant(EncodeDate(2026, 12, 31)), Variant(), Variant(noon), true},
       // "<>"
       {"QTY", prNE, 5, Variant(), 6, true},
@@ -161,7 +169,8 @@ TEST_F(FilterTest, SingleValueByRelationTypeAndNull) {
       {"QTY", prBW, 10, 20, 9, false},
       {"QTY", prBW, 10, 20, null, false},
       {"PRICE", prBW, 1.0, 2.0, 1.999, true},
-      {"WHEN", prBW, Variant(noon), Variant(TDateTime(noon.Value + 1)), Variant(TDateTime(noon.Value + 0.5)), true},
+      {"WHEN", prBW, Variant(noon), Variant(TDateTime(noon.Value + 1)),
+       Variant(TDateTime(noon.Value + 0.5)), true},
       // "contains" ignores case; a null cell passes "not contain" only for an empty value.
       {"NAME", prCS, Str("AB"), Variant(), Str("xaby"), true},
       {"NAME", prCS, Str("AB"), Variant(), Str("xa"), false},
@@ -193,7 +202,9 @@ TEST_F(FilterTest, SingleValueByRelationTypeAndNull) {
   RunCases(
       *this, cases,
       [this](const MatchCase& c) { return Filter(c.column, c.relation, c.value, c.addon); },
-      [this](const MatchCase& c) { return Row({{c.column, c.cell}}); });
+      [this](const MatchCase& c) {
+        return Row({{c.column, c.cell}});
+      });
 }
 
 TEST_F(FilterTest, ValueListsByRelationTypeAndNull) {
@@ -240,7 +251,9 @@ TEST_F(FilterTest, ValueListsByRelationTypeAndNull) {
   RunCases(
       *this, cases,
       [this](const MatchCase& c) { return Filter(c.column, c.relation, c.value, c.addon); },
-      [this](const MatchCase& c) { return Row({{c.column, c.cell}}); });
+      [this](const MatchCase& c) {
+        return Row({{c.column, c.cell}});
+      });
 }
 
 // "=" with a Null value: the compiled filter does not restrict, the parameter's own Match
@@ -264,7 +277,8 @@ TEST_F(FilterTest, CompiledFilterAgreesWithParameterMatch) {
   for (TRvsRelation relation : relations)
     for (int value : values)
       for (int cell : values) {
-        SCOPED_TRACE(Text(QStringLiteral("%1 %2 on %3").arg(RvsRelationText(relation)).arg(value).arg(cell)));
+        SCOPED_TRACE(Text(
+            QStringLiteral("%1 %2 on %3").arg(RvsRelationText(relation)).arg(value).arg(cell)));
         TRvsParams params;
         TRvsParam* param = params.Add("QTY", value);
         param->SetRelation(relation);
@@ -277,7 +291,8 @@ TEST_F(FilterTest, CompiledFilterAgreesWithParameterMatch) {
   for (TRvsRelation relation : {prCS, prNS})
     for (const char* value : texts)
       for (const char* cell : texts) {
-        SCOPED_TRACE(Text(QStringLiteral("%1 '%2' on '%3'").arg(RvsRelationText(relation), value, cell)));
+        SCOPED_TRACE(
+            Text(QStringLiteral("%1 '%2' on '%3'").arg(RvsRelationText(relation), value, cell)));
         TRvsParams params;
         TRvsParam* param = params.Add("NAME", Str(value));
         param->SetRelation(relation);
@@ -320,7 +335,8 @@ TEST_F(FilterTest, MultiColumnNames) {
     const char* code;
     bool contains;
   };
-  const Case cases[] = {{"axb", "ab", true}, {"ab", "XY", true}, {"ab", "cd", false}, {"x", "x", true}};
+  const Case cases[] = {
+      {"axb", "ab", true}, {"ab", "XY", true}, {"ab", "cd", false}, {"x", "x", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + "/" + c.code);
     std::unique_ptr<TRvsRecord> row = Row({{"NAME", Str(c.name)}, {"CODE", Str(c.code)}});
@@ -338,7 +354,8 @@ TEST_F(FilterTest, MultiColumnNames) {
   EXPECT_FALSE(numeric->Match(Row({{"QTY", 1}, {"BIG", 2}, {"PRICE", 3.0}}).get()));
 
   // A value list over several 8-bit text columns.
-  std::unique_ptr<TParamsFilter> list = Filter("FLAG;CODE", prEQ, VarArrayOf({Str("A"), Str("BB")}));
+  std::unique_ptr<TParamsFilter> list =
+      Filter("FLAG;CODE", prEQ, VarArrayOf({Str("A"), Str("BB")}));
   EXPECT_TRUE(list->Match(Row({{"FLAG", Str("Z")}, {"CODE", Str("BB")}}).get()));
   EXPECT_TRUE(list->Match(Row({{"FLAG", Str("A")}}).get()));
   EXPECT_FALSE(list->Match(Row({{"FLAG", Str("B")}, {"CODE", Str("A1")}}).get()));
@@ -349,8 +366,8 @@ TEST_F(FilterTest, PartialOption) {
       Filter("NAME", prEQ, Str("AB"), Variant(), {poStorable, poPartial});
   EXPECT_TRUE(filter->Match(Row({{"NAME", Str("ABCD")}}).get()));
   EXPECT_FALSE(filter->Match(Row({{"NAME", Str("A")}}).get()));
-  std::unique_ptr<TParamsFilter> day = Filter("WHEN", prEQ, Variant(EncodeDate(2026, 1, 2)),
-                                              Variant(), {poPartial});
+  std::unique_ptr<TParamsFilter> day =
+      Filter("WHEN", prEQ, Variant(EncodeDate(2026, 1, 2)), Variant(), {poPartial});
   EXPECT_TRUE(day->Match(Row({{"WHEN", Variant(EncodeDateTime(2026, 1, 2, 17, 30, 0, 0))}}).get()));
   EXPECT_FALSE(day->Match(Row({{"WHEN", Variant(EncodeDate(2026, 1, 3))}}).get()));
 }
@@ -363,9 +380,12 @@ TEST_F(FilterTest, SetupRefusesTestsThatCanNeverDecide) {
     const char* message;
   };
   const Case cases[] = {
-      {"QTY", prLT, VarArrayOf({1, 2}), "Column \"QTY\" cannot be filtered by \"<\" with a list of values"},
-      {"CODE", prCS, VarArrayOf({Str("A")}), "Column \"CODE\" cannot be filtered by \"contains\" with a list of values"},
-      {"PRICE", prEQ, VarArrayOf({1.5}), "Column \"PRICE\" cannot be filtered by \"=\" with a list of values"},
+      {"QTY", prLT, VarArrayOf({1, 2}),
+       "Column \"QTY\" cannot be filtered by \"<\" with a list of values"},
+      {"CODE", prCS, VarArrayOf({Str("A")}),
+       "Column \"CODE\" cannot be filtered by \"contains\" with a list of values"},
+      {"PRICE", prEQ, VarArrayOf({1.5}),
+       "Column \"PRICE\" cannot be filtered by \"=\" with a list of values"},
       {"NAME", prBW, Str("a"), "Column \"NAME\" cannot be filtered by \"between\""},
       {"QTY", prCS, 1, "Column \"QTY\" cannot be filtered by \"contains\""},
       {"WHEN", prNS, 1, "Column \"WHEN\" cannot be filtered by \"not contain\""},
@@ -423,20 +443,34 @@ TEST_F(FilterTest, TestsRunInOrderAndStopAtTheFirstFailure) {
 }
 
 TEST_F(FilterTest, SetupWithoutATableIsAnAssertion) {
-  TParamsFilter filter(&table);
-  filter.TableDestroying();
+  TParamsFilter filter(nullptr);
   TRvsParams params;
   params.Add("QTY", 1);
   EXPECT_THROW(filter.Setup(&params), EAssertionFailed);
 }
 
 TEST_F(FilterTest, AfterTheTableGoesEveryRecordMatches) {
-  std::unique_ptr<TParamsFilter> filter = Filter("QTY", prEQ, 5);
-  std::unique_ptr<TRvsRecord> row = Row({{"QTY", 6}});
-  EXPECT_FALSE(filter->Match(row.get()));
-  filter->TableDestroying();
-  EXPECT_EQ(filter->Table(), nullptr);
-  EXPECT_TRUE(filter->Match(row.get()));
+  auto doomed = std::make_unique<TRvsTable>("D");
+  doomed->Columns()->Add("QTY", dtInteger);
+  TRvsParams params;
+  params.Add("QTY", 5);
+  TParamsFilter filter(doomed.get());
+  filter.Setup(&params);
+  {
+    // A filter that goes first leaves the table.
+    TParamsFilter shortLived(doomed.get());
+    shortLived.Setup(&params);
+  }
+  std::unique_ptr<TRvsRecord> row = doomed->NewRow(false);
+  row->SetDataN("QTY", 6);
+  EXPECT_FALSE(filter.Match(row.get()));
+  row.reset();
+  doomed.reset();
+  EXPECT_EQ(filter.Table(), nullptr);
+  EXPECT_FALSE(filter.Active());
+  // Any record now, even one of another table.
+  EXPECT_TRUE(filter.Match(Row({{"QTY", 6}}).get()));
+  filter.Clear();
 }
 
 TEST_F(FilterTest, FilterListsAndComplexFilters) {
@@ -477,13 +511,126 @@ TEST_F(FilterTest, FilterListsAndComplexFilters) {
   EXPECT_THROW(list.Items(3), EAssertionFailed);
 }
 
+// A lookup column is computed on every read: the filter reads its value through the record;
+// "is null" tests its key.
+TEST(LookupFilterTest, LookupColumns) {
+  TRvsStore store("S");
+  TRvsTable* boards = store.Tables()->Add("BOARDS");
+  boards->Columns()->Add("ID", dtString)->SetLength(4);
+  boards->Columns()->Add("TITLE", dtString);
+  boards->Records()->Add({Str("B1"), Str("Main board")});
+  boards->Records()->Add({Str("B2"), Str("Negotiated deals")});
+  TRvsTable* orders = store.Tables()->Add("ORDERS");
+  orders->Columns()->Add("BOARD", dtString)->SetLength(4);
+  TRvsColumn* title = AddLookupColumn(orders, "BOARD.Text", "BOARDS", "BOARD", "ID", "TITLE");
+  TRvsRecord* main = orders->Records()->Add({Str("B1")});
+  TRvsRecord* deals = orders->Records()->Add({Str("B2")});
+  TRvsRecord* none = orders->Records()->Add({Null()});
+  ASSERT_EQ(Text(VarToStr(main->GetDataC(title))), "Main board");
+
+  TRvsParams params;
+  params.Add("BOARD.Text", Str("deal"))->SetRelation(prCS);
+  TParamsFilter contains(orders);
+  contains.Setup(&params);
+  EXPECT_FALSE(contains.Match(main));
+  EXPECT_TRUE(contains.Match(deals));
+  EXPECT_FALSE(contains.Match(none));
+
+  params.Items(0)->SetRelation(prEN);
+  TParamsFilter isNull(orders);
+  isNull.Setup(&params);
+  EXPECT_TRUE(isNull.Contains(orders->Columns()->GetName("BOARD")));
+  EXPECT_FALSE(isNull.Match(main));
+  EXPECT_TRUE(isNull.Match(none));
+}
+
+// Cells of a dtCustom column: tags matched through the column's filter provider.
+class TPattern : public IInterface {
+ public:
+  QStringList Texts;
+};
+
+class TTag : public IRvsFilterMatch {
+ public:
+  explicit TTag(QString text) : Text(std::move(text)) {}
+  bool MatchFilter(IInterface* filterValue) override {
+    auto* pattern = dynamic_cast<TPattern*>(filterValue);
+    for (const QString& text : pattern->Texts)
+      if (Text.contains(text, Qt::CaseInsensitive))
+        return true;
+    return false;
+  }
+  QString Text;
+};
+
+class TTagData : public IRvsCustomData, public IRvsFilterProvider {
+ public:
+  QString FormatValue(IInterface* value) override { return dynamic_cast<TTag*>(value)->Text; }
+  InterfacePtr<IInterface> MakeFilterValue(const Variant& values) override {
+    auto pattern = MakeInterface<TPattern>();
+    if (values.IsArray())
+      for (int i = VarArrayLowBound(values); i <= VarArrayHighBound(values); ++i)
+        pattern->Texts << VarToStr(values.GetElement(i));
+    else
+      pattern->Texts << VarToStr(values);
+    return pattern;
+  }
+};
+
+TEST(CustomFilterTest, CustomCellsMatchThroughTheirProvider) {
+  TRvsTable table("T");
+  TRvsColumn* tags = table.Columns()->Add("TAGS", dtCustom);
+  TRvsColumn* plain = table.Columns()->Add("PLAIN", dtCustom);
+  tags->SetCustomData(MakeInterface<TTagData>());
+  auto row = [&](const char* text) {
+    std::unique_ptr<TRvsRecord> record = table.NewRow(false);
+    record->SetDataN(
+        "TAGS", Variant(InterfacePtr<IInterface>(MakeInterface<TTag>(QString::fromUtf8(text)))));
+    return record;
+  };
+  struct Case {
+    TRvsRelation relation;
+    Variant value;
+    const char* cell;
+    bool match;
+  };
+  const Case cases[] = {
+      {prEQ, VarArrayOf({Str("usd"), Str("eur")}), "USD/RUB", true},
+      {prEQ, VarArrayOf({Str("usd"), Str("eur")}), "CNY/RUB", false},
+      {prNE, VarArrayOf({Str("usd")}), "CNY/RUB", true},
+      {prCS, Str("rub"), "CNY/RUB", true},
+      {prNS, Str("rub"), "CNY/RUB", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Text(RvsRelationText(c.relation)) + " " + c.cell);
+    TRvsParams params;
+    params.Add("TAGS", c.value)->SetRelation(c.relation);
+    TParamsFilter filter(&table);
+    filter.Setup(&params);
+    EXPECT_EQ(filter.Match(row(c.cell).get()), c.match);
+  }
+  // A null cell passes only the negative relations.
+  TRvsParams params;
+  params.Add("TAGS", Str("rub"))->SetRelation(prNS);
+  TParamsFilter filter(&table);
+  filter.Setup(&params);
+  EXPECT_TRUE(filter.Match(table.NewRow(false).get()));
+
+  // Without a provider a list or "contains" can never be decided.
+  TRvsParams refused;
+  refused.Add("PLAIN", Str("x"))->SetRelation(prCS);
+  EXPECT_THROW(filter.Setup(&refused), ERvsError);
+  (void)plain;
+}
+
 TEST(ByteOrderStringListTest, OrderAndValues) {
-  TRvsCustomTable table("T");
+  TRvsTable table("T");
   TRvsColumn* code = table.Columns()->Add("CODE", dtString);
   TRvsColumn* qty = table.Columns()->Add("QTY", dtInteger);
 
   TRvsParams params;
-  TRvsParam* texts = params.Add("CODE", VarArrayOf({Str("bb"), Str("a"), Str("b"), Null(), Str("a"), Str("")}));
+  TRvsParam* texts =
+      params.Add("CODE", VarArrayOf({Str("bb"), Str("a"), Str("b"), Null(), Str("a"), Str("")}));
   TByteOrderStringList byText(code);
   EXPECT_EQ(byText.ItemSize(), 0);
   EXPECT_TRUE(byText.AddValues(*texts->Items()));

@@ -7,7 +7,9 @@
 
 namespace {
 
-Variant Str(const char* text) { return Variant(QString::fromUtf8(text)); }
+Variant Str(const char* text) {
+  return Variant(QString::fromUtf8(text));
+}
 
 // Counts OnChange calls of one parameter and updates of its list.
 struct SignalCounter {
@@ -195,11 +197,16 @@ TEST(RvsParamsTest, Valid) {
     bool valid;
   };
   const Case cases[] = {
-      {prEN, Variant(), Variant(), false, true},   {prNN, Variant(), Variant(), false, true},
-      {prEQ, Variant(), Variant(), false, false},  {prEQ, Null(), Variant(), false, true},
-      {prEQ, Variant(), Variant(), true, true},    {prCS, Str(""), Variant(), false, true},
-      {prBW, 10, 20, false, true},                 {prBW, 10, Variant(), false, false},
-      {prBW, Variant(), 20, false, false},         {prBW, Null(), Null(), false, true},
+      {prEN, Variant(), Variant(), false, true},
+      {prNN, Variant(), Variant(), false, true},
+      {prEQ, Variant(), Variant(), false, false},
+      {prEQ, Null(), Variant(), false, true},
+      {prEQ, Variant(), Variant(), true, true},
+      {prCS, Str(""), Variant(), false, true},
+      {prBW, 10, 20, false, true},
+      {prBW, 10, Variant(), false, false},
+      {prBW, Variant(), 20, false, false},
+      {prBW, Null(), Null(), false, true},
       {prBW, Variant(), Variant(), true, false},
   };
   for (const Case& c : cases) {
@@ -288,13 +295,13 @@ TEST(RvsParamsTest, MatchWithList) {
     bool match;
   };
   const Case cases[] = {
-      {prEQ, Str("B"), true}, {prEQ, Str("Z"), false}, {prEQ, Null(), false},
-      {prNE, Str("B"), false}, {prNE, Str("Z"), true}, {prNE, Null(), true},
-      {prEE, Str("C"), true}, {prEE, Str("Z"), false}, {prEE, Null(), true},
+      {prEQ, Str("B"), true},  {prEQ, Str("Z"), false}, {prEQ, Null(), false},
+      {prNE, Str("B"), false}, {prNE, Str("Z"), true},  {prNE, Null(), true},
+      {prEE, Str("C"), true},  {prEE, Str("Z"), false}, {prEE, Null(), true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(QStringLiteral("%1 %2").arg(RvsRelationText(c.relation), VarToStr(c.tested))
-                     .toStdString());
+    SCOPED_TRACE(
+        QStringLiteral("%1 %2").arg(RvsRelationText(c.relation), VarToStr(c.tested)).toStdString());
     TRvsParams params;
     TRvsParam* param = params.Add("P", VarArrayOf({Str("A"), Str("B"), Str("C")}));
     param->SetRelation(c.relation);
@@ -452,11 +459,12 @@ TEST(RvsParamsTest, HandlersAreRegisteredOnceAndCalledBeforeOnUpdate) {
   TRvsParams params;
   std::vector<int> calls;
   int key = 0;
-  params.AppendHandler(&key, [&](TExtendedCollection*, TRvsCollectionItem*) { calls.push_back(1); });
-  params.AppendHandler(&key, [&](TExtendedCollection*, TRvsCollectionItem*) { calls.push_back(9); });
-  params.SetOnUpdate([&](TExtendedCollection*, TRvsCollectionItem* item) {
-    calls.push_back(item ? 3 : 2);
-  });
+  params.AppendHandler(&key,
+                       [&](TExtendedCollection*, TRvsCollectionItem*) { calls.push_back(1); });
+  params.AppendHandler(&key,
+                       [&](TExtendedCollection*, TRvsCollectionItem*) { calls.push_back(9); });
+  params.SetOnUpdate(
+      [&](TExtendedCollection*, TRvsCollectionItem* item) { calls.push_back(item ? 3 : 2); });
   TRvsParam* param = params.Add();
   param->SetValue(1);
   EXPECT_EQ(calls, (std::vector<int>{1, 2, 1, 3}));

@@ -11,7 +11,7 @@ namespace {
 
 // A storage factory that hands out one kind of storage.
 class TOneKindFactory : public IRvsStorageFactory {
-public:
+ public:
   explicit TOneKindFactory(int kind) : fKind(kind) {}
   int ExpectedCount(TRvsTable* table) override { return table->Records()->Count(); }
   std::unique_ptr<TRvsViewStorage> CreateStorage(TRvsTable*) override {
@@ -27,7 +27,7 @@ public:
     }
   }
 
-private:
+ private:
   int fKind;
 };
 
@@ -58,7 +58,7 @@ int CompareInt(TRvsRecord* x, TRvsRecord* y, const char* name) {
   return p < q ? -1 : (p > q ? 1 : 0);
 }
 
-// Texts compare by the engine's collation (Part of the records, not of the views).
+// Texts compare by the engine's collation, as records compare them.
 int CompareText(TRvsRecord* x, TRvsRecord* y, const char* name, bool nocase) {
   TRvsColumn* column = x->Table()->Columns()->GetName(QString::fromLatin1(name));
   TRvsCompareOptions options;
@@ -97,7 +97,7 @@ std::vector<TRvsRecord*> Actual(TRvsView* view) {
 
 // Applies each event to a copy of the view's rows, as a grid would, to check the positions.
 class TMirror : public TRvsViewLink {
-public:
+ public:
   std::vector<TRvsRecord*> rows;
   bool broken = false;
   void HandleEvent(PRvsEvent event) override {
@@ -127,7 +127,8 @@ public:
 } // namespace
 
 TEST(RvsViewsTest, OrderTextNormalisation) {
-  EXPECT_EQ(NormalizeOrderText(QStringLiteral("B DESC , A NOCASE")).toStdString(), "B desc,A nocase");
+  EXPECT_EQ(NormalizeOrderText(QStringLiteral("B DESC , A NOCASE")).toStdString(),
+            "B desc,A nocase");
   EXPECT_EQ(NormalizeOrderText(QStringLiteral("A nolook desc")).toStdString(), "A desc nolook");
   EXPECT_EQ(NormalizeOrderText(QStringLiteral(" A desc nocase,")).toStdString(), "A nocase desc");
   EXPECT_EQ(NormalizeOrderText(QStringLiteral("")).toStdString(), "");
@@ -158,7 +159,9 @@ TEST(RvsViewsTest, KeyedInsertUpsertDelete) {
   auto table = MakeTable();
   TRvsRecord* first = table->Insert({1, 10, QStringLiteral("a"), 0});
   table->Insert({2, 20, QStringLiteral("b"), 0});
-  EXPECT_EQ(ErrorText([&] { table->Insert({1, 30, QStringLiteral("c"), 0}); }),
+  EXPECT_EQ(ErrorText([&] {
+              table->Insert({1, 30, QStringLiteral("c"), 0});
+            }),
             "Unique constraint \"UV_T\" violated");
   EXPECT_EQ(table->Records()->Count(), 2);
 
@@ -208,7 +211,8 @@ TEST(RvsViewsTest, PrimaryKeyRules) {
   dup.Columns()->Add(QStringLiteral("K"), dtInteger);
   dup.Insert({1});
   dup.Insert({1});
-  EXPECT_EQ(ErrorText([&] { dup.SetPrimaryKey(QStringLiteral("K")); }), "Duplicate rows for \"UV_D\"");
+  EXPECT_EQ(ErrorText([&] { dup.SetPrimaryKey(QStringLiteral("K")); }),
+            "Duplicate rows for \"UV_D\"");
   EXPECT_EQ(dup.PrimaryView(), nullptr);
   EXPECT_EQ(dup.Views()->Count(), 0);
 }
@@ -279,9 +283,10 @@ TEST(RvsViewsTest, UpdateEventsCarryCorrectedPositions) {
   auto table = MakeTable();
   for (int i = 0; i < 5; ++i)
     table->Insert({i, i * 10, QStringLiteral("r"), i});
-  TRvsView* view = table->Select(QStringLiteral("A"), QString(), [](TRvsView*, TRvsRecord* row, bool& accept) {
-    accept = IntOf(row, "C") >= 0;
-  });
+  TRvsView* view =
+      table->Select(QStringLiteral("A"), QString(), [](TRvsView*, TRvsRecord* row, bool& accept) {
+        accept = IntOf(row, "C") >= 0;
+      });
   TEventLog log;
   log.SetView(view);
   const size_t base = log.events.size();
@@ -315,8 +320,9 @@ TEST(RvsViewsTest, LocateAndFindOptions) {
     int expected;
   };
   const Case cases[] = {
-      {10, {loNearest}, 0},           {10, {loNearest, loLastRow}, 2}, {15, {}, -1},
-      {15, {loNearest}, 3},           {5, {loNearest}, 0},             {40, {loNearest}, 5},
+      {10, {loNearest}, 0}, {10, {loNearest, loLastRow}, 2},
+      {15, {}, -1},         {15, {loNearest}, 3},
+      {5, {loNearest}, 0},  {40, {loNearest}, 5},
       {20, {}, 3},
   };
   for (const Case& c : cases) {
@@ -327,7 +333,8 @@ TEST(RvsViewsTest, LocateAndFindOptions) {
   EXPECT_EQ(byText->Find({QStringLiteral("key3")}, TRvsLocateOptions{loNoCase}), 3);
   EXPECT_EQ(byText->Find({QStringLiteral("KE")}, TRvsLocateOptions{loPartial}), -1);
   EXPECT_EQ(byText->Find({QStringLiteral("Ke")}, TRvsLocateOptions{loPartial, loNearest}), 0);
-  EXPECT_EQ(byText->Find({QStringLiteral("ke")}, TRvsLocateOptions{loPartial, loNoCase, loNearest}), 0);
+  EXPECT_EQ(byText->Find({QStringLiteral("ke")}, TRvsLocateOptions{loPartial, loNoCase, loNearest}),
+            0);
   // Searching by columns the view is not ordered by scans the records.
   EXPECT_EQ(view->Find({3}, QStringLiteral("C")), 3);
   EXPECT_EQ(view->Find({30, 4}, QStringLiteral("A,C")), 4);
@@ -361,7 +368,8 @@ TEST(RvsViewsTest, IncrementalUpkeepMatchesBruteForce) {
          return c != 0 ? c : -CompareText(x, y, "B", false);
        },
        nullptr},
-      {"B nocase", [](TRvsRecord* x, TRvsRecord* y) { return CompareText(x, y, "B", true); }, nullptr},
+      {"B nocase", [](TRvsRecord* x, TRvsRecord* y) { return CompareText(x, y, "B", true); },
+       nullptr},
       {"C", [](TRvsRecord* x, TRvsRecord* y) { return CompareInt(x, y, "C"); },
        [](TRvsRecord* row) { return IntOf(row, "A") % 3 != 0; }},
       {"", nullptr, nullptr},

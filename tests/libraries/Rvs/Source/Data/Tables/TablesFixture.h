@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the table tests: error texts, a recorder of view events and of table
+// Shared helpers of the table tests: error texts, a recorder of view events and of table
 // notices.
 
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
@@ -23,24 +23,26 @@ inline std::string ErrorText(const std::function<void()>& action) {
 
 // Records every event a view hands to it.
 class TEventLog : public TRvsViewLink {
-public:
+ public:
   std::vector<TRvsEvent> events;
   void HandleEvent(PRvsEvent event) override { events.push_back(*event); }
   // The events after the first `skip`, as "reason:old:new".
   std::vector<std::string> Texts(size_t skip = 0) const {
     std::vector<std::string> result;
     for (size_t i = skip; i < events.size(); ++i)
-      result.push_back(std::to_string(int(events[i].Reason)) + ":" + std::to_string(events[i].OldRow) +
-                       ":" + std::to_string(events[i].NewRow));
+      result.push_back(std::to_string(int(events[i].Reason)) + ":" +
+                       std::to_string(events[i].OldRow) + ":" + std::to_string(events[i].NewRow));
     return result;
   }
 };
 
 // Records the table's own status notices.
 class TStatusLog : public IRvsObserver {
-public:
+ public:
   std::vector<TRvsAction> actions;
-  void RecordEvent(TRvsTable*, const TNotification& event) override { actions.push_back(event.Action); }
+  void RecordEvent(TRvsTable*, const TNotification& event) override {
+    actions.push_back(event.Action);
+  }
 };
 
 // Integer columns read back as ints, Null as -1.

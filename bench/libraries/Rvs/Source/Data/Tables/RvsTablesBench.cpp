@@ -1,0 +1,264 @@
+// Tables, views and the table stream at scale:
+// - keyed updates of a 500,000-row table with three ordered views, half of them moving their
+//   row in a view: updates per second and the 99th percentile of one update, beside
+//   libstdc++'s order-statistics tree doing the same positional moves;
+// - keyed inserts (upserts of new keys) into the same table;
+// - a bulk load of 1,000,000 rows under the massive status and the one rebuild of the views
+//   it ends with, on one thread and in parallel;
+// - the table stream written to memory and read back, in bytes per second, beside memcpy of
+//   the same bytes and a plain file write.
+
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/SortUtils.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 500000;
+constexpr int kUpdates = 100000;
+constexpr int kBulkRows = 1000000;
+
+std::unique_ptr<TRvsTable> MakeTable() {
+  auto table = std::make_unique<TRvsTable>(QStringLiteral("BENCH"));
+  table->Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table->Columns()->Add(QStringLiteral("A"), dtInteger);
+  table->Columns()->Add(QStringLiteral("B"), dtInt64);
+  table->Columns()->Add(QStringLiteral("C"), dtString)->SetLength(12);
+  table->Columns()->Add(QStringLiteral("D"), dtDouble);
+  table->SetPrimaryKey(QStringLiteral("ID"));
+  return table;
+}
+
+std::vector<Variant> RowValues(int id, std::mt19937& random) {
+  return {id, int(random() % 100000), int64_t(random() % 1000000),
+          QStringLiteral("S%1").arg(random() % 5000), double(random() % 1000) / 8};
+}
+
+// A loaded table with three ordered views besides the primary one.
+struct TLoaded {
+  std::unique_ptr<TRvsTable> table = MakeTable();
+  std::mt19937 random{42};
+  explicit TLoaded(int rows) {
+    table->EnterStatus(mtsMassive);
+    for (int i = 0; i < rows; ++i)
+      table->Insert(RowValues(i, random));
+    table->LeaveStatus();
+    table->Select(QStringLiteral("A"));
+    table->Select(QStringLiteral("B desc"));
+    table->Select(QStringLiteral("C,A"));
+  }
+};
+
+double Percentile99(std::vector<double>& samples) {
+  if (samples.empty())
+    return 0;
+  const size_t at = samples.size() * 99 / 100;
+  std::nth_element(samples.begin(), samples.begin() + at, samples.end());
+  return samples[at];
+}
+
+void BM_KeyedUpdate_Table(benchmark::State& state) {
+  TLoaded loaded(kRows);
+  TRvsTable* table = loaded.table.get();
+  std::mt19937 random(7);
+  std::vector<double> latencies;
+  latencies.reserve(kUpdates);
+  for (auto _ : state) {
+    for (int i = 0; i < kUpdates; ++i) {
+      const int id = int(random() % kRows);
+      const bool moves = i % 2 == 0;
+      const auto start = std::chrono::steady_clock::now();
+      // Half move their row in view "A"; the other half change a column no view orders by.
+      if (moves)
+        table->Upsert({id, int(random() % 100000)});
+      else
+        table->Upsert({id, Variant(), Variant(), Variant(), double(i)});
+      latencies.push_back(
+          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kUpdates);
+  state.counters["p99_ns"] = Percentile99(latencies);
+}
+
+// The same positional work on order-statistics trees: for each update, the old and new
+// positions in three ordered indexes, moving the key in the first.
+void BM_KeyedUpdate_OrderStatisticsTree(benchmark::State& state) {
+  using TKey = std::pair<int64_t, int>;
+  using TTree =
+      __gnu_pbds::tree<TKey, __gnu_pbds::null_type, std::less<TKey>, __gnu_pbds::rb_tree_tag,
+                       __gnu_pbds::tree_order_statistics_node_update>;
+  std::mt19937 random(42);
+  std::vector<int64_t> a(kRows), b(kRows), c(kRows);
+  TTree byA, byB, byC;
+  for (int i = 0; i < kRows; ++i) {
+    a[size_t(i)] = random() % 100000;
+    b[size_t(i)] = -int64_t(random() % 1000000);
+    c[size_t(i)] = random() % 5000;
+    byA.insert({a[size_t(i)], i});
+    byB.insert({b[size_t(i)], i});
+    byC.insert({c[size_t(i)], i});
+  }
+  std::mt19937 updates(7);
+  std::vector<double> latencies;
+  latencies.reserve(kUpdates);
+  int64_t positions = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < kUpdates; ++i) {
+      const int id = int(updates() % kRows);
+      const auto start = std::chrono::steady_clock::now();
+      positions += int64_t(byA.order_of_key({a[size_t(id)], id}));
+      positions += int64_t(byB.order_of_key({b[size_t(id)], id}));
+      positions += int64_t(byC.order_of_key({c[size_t(id)], id}));
+      if (i % 2 == 0) {
+        byA.erase({a[size_t(id)], id});
+        a[size_t(id)] = updates() % 100000;
+        byA.insert({a[size_t(id)], id});
+        positions += int64_t(byA.order_of_key({a[size_t(id)], id}));
+      }
+      latencies.push_back(
+          std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
+  }
+  benchmark::DoNotOptimize(positions);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kUpdates);
+  state.counters["p99_ns"] = Percentile99(latencies);
+}
+
+void BM_KeyedInsert_Table(benchmark::State& state) {
+  TLoaded loaded(kRows);
+  std::mt19937 random(9);
+  int next = kRows;
+  for (auto _ : state) {
+    for (int i = 0; i < 10000; ++i)
+      loaded.table->Upsert(RowValues(next++, random));
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
+}
+
+// Loads 1,000,000 rows with the views switched off, then times the rebuild that ends the
+// mass load.
+void BM_BulkLoadPrepare(benchmark::State& state) {
+  const int threads = int(state.range(0));
+  const int saved = MaxSortingThreads();
+  SetMaxSortingThreads(threads);
+  for (auto _ : state) {
+    auto table = MakeTable();
+    table->Select(QStringLiteral("A"));
+    table->Select(QStringLiteral("B desc"));
+    std::mt19937 random(3);
+    table->EnterStatus(mtsMassive);
+    for (int i = 0; i < kBulkRows; ++i)
+      table->Insert(RowValues(i, random));
+    const auto start = std::chrono::steady_clock::now();
+    table->LeaveStatus();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  SetMaxSortingThreads(saved);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kBulkRows);
+}
+
+void BM_StreamSave_Table(benchmark::State& state) {
+  TLoaded loaded(200000);
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    loaded.table->SaveToStream(buffer, true);
+    bytes += buffer.size();
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+void BM_StreamLoad_Table(benchmark::State& state) {
+  TLoaded loaded(200000);
+  QBuffer saved;
+  saved.open(QIODevice::WriteOnly);
+  loaded.table->SaveToStream(saved, true);
+  QByteArray data = saved.data();
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto target = MakeTable();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    state.ResumeTiming();
+    target->LoadFromStream(buffer);
+    bytes += data.size();
+    state.PauseTiming();
+    target.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+// The floor: the same number of bytes copied record by record, and written to a file.
+void BM_StreamSave_MemcpyAndFile(benchmark::State& state) {
+  TLoaded loaded(200000);
+  QBuffer saved;
+  saved.open(QIODevice::WriteOnly);
+  loaded.table->SaveToStream(saved, true);
+  const int64_t size = saved.size();
+  const int recordSize = loaded.table->Columns()->RecordSize();
+  std::vector<uint8_t> out(size_t(size) + size_t(recordSize));
+  QTemporaryDir dir;
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    size_t at = 0;
+    for (int i = 0; i < loaded.table->Records()->Count(); ++i) {
+      std::memcpy(out.data() + at, loaded.table->Records()->Records(i)->Original(),
+                  size_t(recordSize));
+      at += size_t(recordSize);
+    }
+    QFile file(dir.filePath(QStringLiteral("raw.bin")));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(reinterpret_cast<const char*>(out.data()), qint64(at));
+    bytes += int64_t(at);
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+void BM_StreamSave_File(benchmark::State& state) {
+  TLoaded loaded(200000);
+  QTemporaryDir dir;
+  const QString name = dir.filePath(QStringLiteral("table.bin"));
+  int64_t bytes = 0;
+  for (auto _ : state) {
+    loaded.table->SaveToFile(name, true);
+    bytes += QFile(name).size();
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+} // namespace
+
+BENCHMARK(BM_KeyedUpdate_Table)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedUpdate_OrderStatisticsTree)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedInsert_Table)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulkLoadPrepare)
+    ->Arg(1)
+    ->Arg(16)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamSave_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamSave_File)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamSave_MemcpyAndFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamLoad_Table)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,513 @@
+#include "libraries/Rvs/Source/Data/RvsTableStream.h"
+
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsErrors.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kVersion = 16;
+constexpr int kBufferSize = 65536;
+constexpr uint8_t kStoredOptions = 13; // mtoSkipPKCheck, mtoStaticData, mtoStripNulls
+constexpr uint8_t kTagInt8 = 2;
+constexpr uint8_t kTagInt16 = 3;
+constexpr uint8_t kTagInt32 = 4;
+constexpr uint8_t kTagUtf16 = 18;
+constexpr uint8_t kTagUtf8 = 20;
+
+[[noreturn]] void ReadError() {
+  RvsError("StreamReadError");
+}
+
+class TWriter {
+ public:
+  explicit TWriter(QIODevice& stream) : fStream(stream) { fBuffer.reserve(kBufferSize); }
+
+  void Bytes(const void* data, size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    if (fBuffer.size() + size > size_t(kBufferSize))
+      Flush();
+    if (size >= size_t(kBufferSize)) {
+      Put(bytes, size);
+      return;
+    }
+    fBuffer.insert(fBuffer.end(), bytes, bytes + size);
+  }
+  void Byte(uint8_t value) { Bytes(&value, 1); }
+  void U32(uint32_t value) {
+    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                              uint8_t(value >> 24)};
+    Bytes(bytes, 4);
+  }
+  void Int(int32_t value) {
+    if (value >= -128 && value <= 127) {
+      const uint8_t bytes[2] = {kTagInt8, uint8_t(int8_t(value))};
+      Bytes(bytes, 2);
+    } else if (value >= -32768 && value <= 32767) {
+      const uint16_t v = uint16_t(int16_t(value));
+      const uint8_t bytes[3] = {kTagInt16, uint8_t(v), uint8_t(v >> 8)};
+      Bytes(bytes, 3);
+    } else {
+      Byte(kTagInt32);
+      U32(uint32_t(value));
+    }
+  }
+  void Str(const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    Byte(kTagUtf8);
+    U32(uint32_t(utf8.size()));
+    Bytes(utf8.constData(), size_t(utf8.size()));
+  }
+  void Flush() {
+    if (!fBuffer.empty())
+      Put(fBuffer.data(), fBuffer.size());
+    fBuffer.clear();
+  }
+
+ private:
+  void Put(const char* data, size_t size) {
+    if (fStream.write(data, qint64(size)) != qint64(size))
+      RvsError("Cannot write data to stream");
+  }
+  QIODevice& fStream;
+  std::vector<char> fBuffer;
+};
+
+// Reads through a 64 KB buffer; running out of bytes is a stream read error.
+class TReader {
+ public:
+  explicit TReader(QIODevice& stream) : fStream(stream), fBuffer(kBufferSize) {}
+
+  void Bytes(void* data, size_t size) {
+    auto* out = static_cast<char*>(data);
+    while (size > 0) {
+      if (fPosition == fLength)
+        Fill();
+      const size_t chunk = std::min(size, fLength - fPosition);
+      std::memcpy(out, fBuffer.data() + fPosition, chunk);
+      fPosition += chunk;
+      out += chunk;
+      size -= chunk;
+    }
+  }
+  // A block of `size` bytes, read in steps so that a damaged length cannot make it allocate
+  // more than the stream holds.
+  QByteArray Block(uint32_t size) {
+    QByteArray result;
+    while (uint32_t(result.size()) < size) {
+      const qsizetype chunk =
+          qsizetype(std::min<uint32_t>(size - uint32_t(result.size()), kBufferSize));
+      const qsizetype at = result.size();
+      result.resize(at + chunk);
+      Bytes(result.data() + at, size_t(chunk));
+    }
+    return result;
+  }
+  uint8_t Byte() {
+    uint8_t value;
+    Bytes(&value, 1);
+    return value;
+  }
+  uint32_t U32() {
+    uint8_t b[4];
+    Bytes(b, 4);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  }
+  int32_t Int() {
+    switch (Byte()) {
+    case kTagInt8:
+      return int8_t(Byte());
+    case kTagInt16: {
+      uint8_t b[2];
+      Bytes(b, 2);
+      return int16_t(uint16_t(b[0] | b[1] << 8));
+    }
+    case kTagInt32:
+      return int32_t(U32());
+    default:
+      ReadError();
+    }
+  }
+  QString Str() {
+    switch (Byte()) {
+    case kTagUtf8: {
+      const QByteArray bytes = Block(U32());
+      return QString::fromUtf8(bytes);
+    }
+    case kTagUtf16: {
+      const uint32_t units = U32();
+      if (units > 0x7FFFFFFFu / 2)
+        ReadError();
+      const QByteArray bytes = Block(units * 2);
+      QString text(qsizetype(units), Qt::Uninitialized);
+      std::memcpy(text.data(), bytes.constData(), size_t(bytes.size()));
+      return text;
+    }
+    default:
+      ReadError();
+    }
+  }
+
+ private:
+  void Fill() {
+    const qint64 got = fStream.read(fBuffer.data(), qint64(fBuffer.size()));
+    if (got <= 0)
+      ReadError();
+    fLength = size_t(got);
+    fPosition = 0;
+  }
+  QIODevice& fStream;
+  std::vector<char> fBuffer;
+  size_t fLength = 0;
+  size_t fPosition = 0;
+};
+
+bool IsMemo(const TRvsColumn* column) {
+  return column->DataType() == dtPooledString;
+}
+bool IsVirtualKey(const TRvsColumn* column) {
+  return column->Occurences().Contains(coVirtualKey);
+}
+bool IsLink(const TRvsColumn* column) {
+  return column->IsReference() || IsVirtualKey(column);
+}
+bool Stored(const TRvsColumn* column) {
+  return column->ActualSize() > 0 && column->DataOffset() >= 0;
+}
+
+IRvsCustomDataStream* StreamHandler(const TRvsColumn* column) {
+  if (column->DataType() != dtCustom || !column->CustomData())
+    return nullptr;
+  return dynamic_cast<IRvsCustomDataStream*>(column->CustomData().get());
+}
+
+// The columns of each section, in column order.
+struct TSections {
+  std::vector<TRvsColumn*> cells; // cells that hold references or links
+  std::vector<TRvsColumn*> memos;
+  std::vector<TRvsColumn*> keys;
+  std::vector<TRvsColumn*> customs;
+  bool hasMemo = false;
+  bool hasCustom = false;
+
+  explicit TSections(TRvsTable* table) {
+    const TRvsTableColumnList* columns = table->Columns();
+    for (int i = 0; i < columns->Count(); ++i) {
+      TRvsColumn* column = columns->Items(i);
+      if (!Stored(column))
+        continue;
+      if (IsReferenceType(column->DataType()) || IsLink(column))
+        cells.push_back(column);
+      if (IsMemo(column)) {
+        hasMemo = true;
+        if (!IsLink(column))
+          memos.push_back(column);
+      }
+      if (IsVirtualKey(column))
+        keys.push_back(column);
+      if (column->DataType() == dtCustom && column->CustomData()) {
+        hasCustom = true;
+        customs.push_back(column);
+      }
+    }
+  }
+};
+
+int StoredLength(TRvsTable* table, const uint8_t* buffer) {
+  const TRvsTableColumnList* columns = table->Columns();
+  int length = columns->RecordSize();
+  if (!table->Options().Contains(mtoStripNulls))
+    return length;
+  for (int i = columns->Count() - 1; i >= 0; --i) {
+    const TRvsColumn* column = columns->Items(i);
+    if (!Stored(column))
+      continue;
+    if (!column->AllowNull() || column->DelayedCalc() || CellHasValue(buffer, column))
+      break;
+    length = column->DataOffset();
+  }
+  return length;
+}
+
+void ZeroSlots(uint8_t* buffer, int length, const TSections& sections, bool clearFlags) {
+  for (TRvsColumn* column : sections.cells) {
+    if (column->DataOffset() >= length)
+      break;
+    std::memset(buffer + column->DataOffset(), 0,
+                size_t(std::min(column->ActualSize(), length - column->DataOffset())));
+    if (clearFlags && column->NullMask() != 0) {
+      uint32_t flags;
+      std::memcpy(&flags, buffer + column->NullOffset(), 4);
+      flags &= ~column->NullMask();
+      std::memcpy(buffer + column->NullOffset(), &flags, 4);
+    }
+  }
+}
+
+} // namespace
+
+void SaveTableToStream(TRvsTable* table, QIODevice& stream, bool saveStructure,
+                       IProgressIndicator* progress) {
+  TWriter out(stream);
+  const TRvsTableColumnList* columns = table->Columns();
+  out.Int(kVersion);
+  out.Int(saveStructure ? 1 : 0);
+  if (saveStructure) {
+    out.Str(table->Name());
+    out.Int(table->Tag());
+    out.Byte(table->Options().ToBits() & kStoredOptions);
+    out.Int(columns->RecordSize());
+    out.Int(columns->Count());
+    for (int i = 0; i < columns->Count(); ++i) {
+      const TRvsColumn* column = columns->Items(i);
+      out.Int(column->DataType());
+      out.Str(column->Name());
+      out.Int(column->DataSize());
+      out.Int(column->Length());
+    }
+  }
+  const TSections sections(table);
+  TRvsTableRecordList* records = table->Records();
+  const int count = records->Count();
+  out.Int(count);
+  if (progress)
+    progress->Start(table->Caption().isEmpty() ? table->Name() : table->Caption(), count, 2);
+  const int recordSize = columns->RecordSize();
+  // One scratch image of a record, allocated once per save.
+  std::vector<uint8_t> image(size_t(std::max(recordSize, 1)));
+  const std::vector<uint8_t> empty(image.size(), 0);
+  auto rows = records->GetRecordEnumerator(ledForward);
+  while (rows->MoveNext()) {
+    auto* row = static_cast<TRvsRecord*>(rows->Current());
+    // A record being edited is saved with its committed values; a record without a buffer
+    // has every column null.
+    const uint8_t* buffer = row->Original() ? row->Original() : empty.data();
+    out.Int(row->Decimals());
+    TRvsRecordFlags flags = row->RowFlags();
+    flags.Exclude(rfSwapped);
+    out.Byte(flags.ToBits());
+    const int length = StoredLength(table, buffer);
+    if (table->Options().Contains(mtoStripNulls))
+      out.Int(length);
+    std::memcpy(image.data(), buffer, size_t(length));
+    ZeroSlots(image.data(), length, sections, false);
+    out.Bytes(image.data(), size_t(length));
+    if (sections.hasMemo) {
+      for (TRvsColumn* column : sections.memos) {
+        if (column->DataOffset() >= length)
+          break;
+        const void* data;
+        int size;
+        if (row->GetDataP(column, data, size)) {
+          out.U32(uint32_t(size));
+          out.Bytes(data, size_t(size));
+        } else {
+          out.U32(0);
+        }
+      }
+    }
+    for (TRvsColumn* column : sections.keys) {
+      if (column->DataOffset() >= length)
+        break;
+      const void* data;
+      int size;
+      if (!row->GetDataP(column, data, size))
+        continue;
+      if (IsMemo(column)) {
+        out.U32(uint32_t(size));
+        out.Bytes(data, size_t(size));
+      } else {
+        std::vector<uint8_t> value(size_t(column->DataSize()), 0);
+        const size_t bytes =
+            size_t(std::max(size, 0)) * (column->DataType() == dtWideString ? 2 : 1);
+        std::memcpy(value.data(), data, std::min(value.size(), bytes));
+        out.Bytes(value.data(), value.size());
+      }
+    }
+    if (sections.hasCustom) {
+      QByteArray custom;
+      for (TRvsColumn* column : sections.customs) {
+        if (column->DataOffset() >= length)
+          break;
+        IRvsCustomDataStream* handler = StreamHandler(column);
+        const void* data;
+        int size;
+        if (!handler || !row->GetDataP(column, data, size))
+          continue;
+        IInterface* value;
+        std::memcpy(&value, data, sizeof(value));
+        handler->SaveValue(value, custom);
+      }
+      out.U32(uint32_t(custom.size()));
+      out.Bytes(custom.constData(), size_t(custom.size()));
+    }
+    if (progress)
+      progress->Step();
+  }
+  out.Flush();
+  if (progress)
+    progress->Finish();
+}
+
+void LoadTableFromStream(TRvsTable* table, QIODevice& stream, const TRvsFilterRecordEvent& filter,
+                         IProgressIndicator* progress) {
+  TReader in(stream);
+  const TRvsTableColumnList* columns = table->Columns();
+  if (in.Int() != kVersion)
+    ReadError();
+  const int32_t flags = in.Int();
+  if (flags & 1) {
+    if (in.Str() != table->Name() || in.Int() != table->Tag() ||
+        in.Byte() != (table->Options().ToBits() & kStoredOptions) ||
+        in.Int() != columns->RecordSize() || in.Int() != columns->Count())
+      ReadError();
+    for (int i = 0; i < columns->Count(); ++i) {
+      const TRvsColumn* column = columns->Items(i);
+      if (in.Int() != column->DataType() || in.Str() != column->Name() ||
+          in.Int() != column->DataSize() || in.Int() != column->Length())
+        ReadError();
+    }
+  }
+  const TSections sections(table);
+  const int recordSize = columns->RecordSize();
+  const bool strip = table->Options().Contains(mtoStripNulls);
+  table->EnterStatus(mtsMassive);
+  struct TLeave {
+    TRvsTable* table;
+    ~TLeave() { table->LeaveStatus(); }
+  } leave{table};
+  const int32_t count = in.Int();
+  if (count < 0)
+    ReadError();
+  if (progress)
+    progress->Start(table->Caption().isEmpty() ? table->Name() : table->Caption(), count, 2);
+  for (int32_t r = 0; r < count; ++r) {
+    const int32_t decimals = in.Int();
+    if (decimals < -128 || decimals > 127)
+      ReadError();
+    const uint8_t rowFlags = in.Byte();
+    const int32_t length = strip ? in.Int() : recordSize;
+    if (length < columns->NullBytes() || length > recordSize)
+      ReadError();
+    std::unique_ptr<TRvsRecord> row = table->NewRow(false);
+    // A fresh record's buffer is zero-filled: the tail beyond the stored length reads null.
+    uint8_t* buffer = row->Original();
+    if (!buffer) {
+      row->SetDataP(columns->Items(0), nullptr, 0);
+      buffer = row->Original();
+    }
+    in.Bytes(buffer, size_t(length));
+    // Reference cells are never taken from the stream; a memo or custom value comes back
+    // from its section below.
+    ZeroSlots(buffer, length, sections, false);
+    std::vector<TRvsColumn*> restore;
+    for (TRvsColumn* column : sections.cells)
+      if (column->DataOffset() < length && CellHasValue(buffer, column))
+        restore.push_back(column);
+    ZeroSlots(buffer, length, sections, true);
+    auto hadValue = [&](TRvsColumn* column) {
+      return std::find(restore.begin(), restore.end(), column) != restore.end();
+    };
+    if (sections.hasMemo) {
+      for (TRvsColumn* column : sections.memos) {
+        if (column->DataOffset() >= length)
+          break;
+        const QByteArray text = in.Block(in.U32());
+        if (hadValue(column))
+          row->SetDataP(column, text.constData(), int(text.size()));
+      }
+    }
+    for (TRvsColumn* column : sections.keys) {
+      if (column->DataOffset() >= length)
+        break;
+      if (!hadValue(column))
+        continue;
+      if (IsMemo(column)) {
+        const QByteArray text = in.Block(in.U32());
+        row->SetDataP(column, text.constData(), int(text.size()));
+        continue;
+      }
+      const QByteArray value = in.Block(uint32_t(column->DataSize()));
+      int size = int(value.size());
+      if (IsStringType(column->DataType())) {
+        // The characters of a key stand zero-padded in the stored area.
+        const int offset = 0;
+        const int unit = column->DataType() == dtWideString ? 2 : 1;
+        size = 0;
+        while (size < column->Length() && offset + (size + 1) * unit <= value.size() &&
+               (value[offset + size * unit] != 0 ||
+                (unit == 2 && value[offset + size * unit + 1] != 0)))
+          ++size;
+        row->SetDataP(column, value.constData() + offset, size);
+        continue;
+      }
+      row->SetDataP(column, value.constData(), size);
+    }
+    if (sections.hasCustom) {
+      const QByteArray custom = in.Block(in.U32());
+      int position = 0;
+      for (TRvsColumn* column : sections.customs) {
+        if (column->DataOffset() >= length)
+          break;
+        IRvsCustomDataStream* handler = StreamHandler(column);
+        if (!handler || !hadValue(column))
+          continue;
+        InterfacePtr<IInterface> value = handler->LoadValue(custom, position);
+        if (position < 0 || position > custom.size())
+          ReadError();
+        IInterface* object = value.get();
+        row->SetDataP(column, &object, int(sizeof(object)));
+      }
+      if (position != custom.size())
+        ReadError();
+    }
+    row->SetDecimals(int8_t(decimals));
+    TRvsRecordFlags recordFlags = TRvsRecordFlags::FromBits(rowFlags);
+    recordFlags.Exclude(rfSwapped);
+    row->SetRowFlags(recordFlags);
+    bool accept = true;
+    if (filter)
+      filter(table, row.get(), accept);
+    if (accept) {
+      table->Records()->Add(row.get());
+      row.release();
+    }
+    if (progress)
+      progress->Step();
+  }
+  if (progress)
+    progress->Finish();
+}
+
+// ----- TRvsTable's stream operations --------------------------------------------------------
+
+void TRvsTable::SaveToStream(QIODevice& stream, bool saveStructure, IProgressIndicator* progress) {
+  SaveTableToStream(this, stream, saveStructure, progress);
+}
+
+void TRvsTable::LoadFromStream(QIODevice& stream, const TRvsFilterRecordEvent& filter,
+                               IProgressIndicator* progress) {
+  LoadTableFromStream(this, stream, filter, progress);
+}
+
+void TRvsTable::SaveToFile(const QString& fileName, bool saveStructure) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    RvsError("Cannot write data to stream");
+  SaveToStream(file, saveStructure);
+}
+
+void TRvsTable::LoadFromFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    RvsError("StreamReadError");
+  LoadFromStream(file);
+}

@@ -10,7 +10,9 @@ namespace {
 
 constexpr int64_t kMicro = 1000000;
 
-int64_t ToMicro(const timeval& t) { return int64_t(t.tv_sec) * kMicro + t.tv_usec; }
+int64_t ToMicro(const timeval& t) {
+  return int64_t(t.tv_sec) * kMicro + t.tv_usec;
+}
 
 timeval FromMicro(int64_t us) {
   timeval t{};
@@ -38,14 +40,28 @@ timeval PreciseGetTickCount() {
   return t;
 }
 
-timeval PreciseGetTime() { return PreciseGetTickCount(); }
+timeval PreciseGetTime() {
+  return PreciseGetTickCount();
+}
 
-void IncrementTicks(timeval& t, int64_t delta) { t = FromMicro(ToMicro(t) + delta); }
-void IncrementTime(timeval& t, int64_t delta) { IncrementTicks(t, delta); }
-int64_t TicksDifference(const timeval& a, const timeval& b) { return ToMicro(a) - ToMicro(b); }
-int64_t TimeDifference(const timeval& a, const timeval& b) { return ToMicro(a) - ToMicro(b); }
-bool PreciseTicksLessThan(const timeval& a, const timeval& b) { return ToMicro(a) < ToMicro(b); }
-bool PreciseTimeEqual(const timeval& a, const timeval& b) { return ToMicro(a) == ToMicro(b); }
+void IncrementTicks(timeval& t, int64_t delta) {
+  t = FromMicro(ToMicro(t) + delta);
+}
+void IncrementTime(timeval& t, int64_t delta) {
+  IncrementTicks(t, delta);
+}
+int64_t TicksDifference(const timeval& a, const timeval& b) {
+  return ToMicro(a) - ToMicro(b);
+}
+int64_t TimeDifference(const timeval& a, const timeval& b) {
+  return ToMicro(a) - ToMicro(b);
+}
+bool PreciseTicksLessThan(const timeval& a, const timeval& b) {
+  return ToMicro(a) < ToMicro(b);
+}
+bool PreciseTimeEqual(const timeval& a, const timeval& b) {
+  return ToMicro(a) == ToMicro(b);
+}
 
 int PreciseTimeCompare(const timeval& a, const timeval& b) {
   const int64_t d = ToMicro(a) - ToMicro(b);
@@ -110,8 +126,12 @@ timeval NtoHPreciseTime(uint64_t v) {
   return t;
 }
 
-char PreciseDateSeparator() { return g_dateSeparator.load(std::memory_order_relaxed); }
-void SetPreciseDateSeparator(char separator) { g_dateSeparator.store(separator); }
+char PreciseDateSeparator() {
+  return g_dateSeparator.load(std::memory_order_relaxed);
+}
+void SetPreciseDateSeparator(char separator) {
+  g_dateSeparator.store(separator);
+}
 
 std::size_t PreciseTimeToString(const timeval& t, char* buffer, std::size_t size,
                                 TPreciseDateTimeFormat format) {
@@ -333,7 +353,8 @@ TPreciseTimeSyncResult TPreciseClock::Synchronize(const timeval& serverTime) {
   IncrementTicks(endTicks, span);
   timeval target = m.RealTime;
   IncrementTime(target, std::llround(rate * double(sinceBase + span)));
-  next.Mappings[1] = {ticks, local, serverTime, double(TimeDifference(target, local)) / double(span)};
+  next.Mappings[1] = {ticks, local, serverTime,
+                      double(TimeDifference(target, local)) / double(span)};
   next.Mappings[2] = {endTicks, target, target, rate};
   std::lock_guard lock(fWriterGuard);
   Publish(next);

@@ -50,8 +50,12 @@ enum TPreciseTimeStatus { ptsEnabled, ptsRegDisabled, ptsBadValues, ptsUnstable,
 
 timeval PreciseGetTickCount();
 timeval PreciseGetTime();
-inline int64_t PreciseGetFrequency() { return 1000000; }
-inline TPreciseTimeStatus PreciseGetStatus() { return ptsEnabled; }
+inline int64_t PreciseGetFrequency() {
+  return 1000000;
+}
+inline TPreciseTimeStatus PreciseGetStatus() {
+  return ptsEnabled;
+}
 
 void IncrementTicks(timeval& t, int64_t delta);
 void IncrementTime(timeval& t, int64_t delta);
@@ -87,7 +91,7 @@ std::string PreciseTimeToString(const timeval& t, TPreciseDateTimeFormat format)
 // through a sequence counter, and a reader that overlaps a change reads again. Changes
 // come from one thread at a time.
 class TPreciseClock {
-public:
+ public:
   using TTickSource = std::function<timeval()>;
 
   TPreciseClock();
@@ -106,7 +110,7 @@ public:
   timeval Ticks() const { return fTicks ? fTicks() : PreciseGetTickCount(); }
   TMappingParams Params() const;
 
-private:
+ private:
   static constexpr int kWords = 1 + 3 * 7;
   void Publish(const TMappingParams& params);
 

@@ -35,8 +35,9 @@ std::string SingleHostOf(const std::string& hostList) {
     if (entry.front() == '[') {
       const auto close = entry.find(']');
       entry = close == std::string::npos ? std::string() : entry.substr(1, close - 1);
-    } else if (entry.find(':') == entry.rfind(':')) {
-      entry = entry.substr(0, entry.find(':'));
+    } else if (const auto colon = entry.find(':');
+               colon != std::string::npos && colon == entry.rfind(':')) {
+      entry.resize(colon);
     }
     if (entry.empty())
       return {};
@@ -67,9 +68,9 @@ void TOpenSslCipherFactory::Initiate(TParamList& Params,
   provider->SetCAFile(Params.GetStrParam("Encrypt.CAFile"));
   provider->SetPeerHost(SingleHostOf(Params.GetStrParam("HOST")));
   if (Logger && LogLevel >= 2)
-    Logger("\t--> OpenSSL channel: trust " +
-           (provider->CAFile().empty() ? std::string("system store")
-                                       : "'" + provider->CAFile() + "'"));
+    Logger("\t--> OpenSSL channel: trust " + (provider->CAFile().empty()
+                                                  ? std::string("system store")
+                                                  : "'" + provider->CAFile() + "'"));
   EncryptProvider = std::move(provider);
 }
 

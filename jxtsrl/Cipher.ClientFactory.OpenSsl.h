@@ -22,7 +22,7 @@ struct TOpenSslParams {
 };
 
 class TOpenSslCipherFactory : public TCipherFactory {
-public:
+ public:
   void Initiate(TParamList& Params, const std::vector<std::string>& ServerCiphers,
                 const TCipherLogger& Logger, int32_t LogLevel,
                 std::shared_ptr<ISigningProvider>& SigningProvider,

@@ -34,10 +34,15 @@ void TValidataCipherFactory::Initiate(TParamList& Params,
     EncryptProvider = std::make_shared<TValidataFrameEncryptProvider>(keys, Logger);
     return;
   }
-  const bool encryptOpen = !Params.HasParam("Encrypt") || SameText(Params.GetStrParam("Encrypt"), "Any");
+  // An empty "Encrypt" asks for nothing, as if it were absent.
+  const std::string encrypt = Params.GetStrParam("Encrypt");
+  const bool encryptOpen = encrypt.empty() || SameText(encrypt, "Any");
   if (!signing || !encryptOpen)
     return;
   if (CipherListSupports(ServerCiphers, "OpenSSL")) {
+    // The TLS factory reads the first "Encrypt" line: an empty one must not hide the new.
+    if (Params.HasParam("Encrypt") && encrypt.empty())
+      Params.DeleteParam("Encrypt");
     Params.AddParam("Encrypt", "Any");
     return;
   }

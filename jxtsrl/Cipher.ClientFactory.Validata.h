@@ -9,7 +9,7 @@
 namespace jxtsrl {
 
 class TValidataCipherFactory : public TCipherFactory {
-public:
+ public:
   void Initiate(TParamList& Params, const std::vector<std::string>& ServerCiphers,
                 const TCipherLogger& Logger, int32_t LogLevel,
                 std::shared_ptr<ISigningProvider>& SigningProvider,

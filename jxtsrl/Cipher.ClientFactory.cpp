@@ -25,9 +25,13 @@ void TCipherManager::RegisterDefaultCipherFactories() {
   RegisterCipherFactory(std::make_unique<TOpenSslCipherFactory>());
 }
 
-void TCipherManager::Clear() { Factories().clear(); }
+void TCipherManager::Clear() {
+  Factories().clear();
+}
 
-std::size_t TCipherManager::Count() { return Factories().size(); }
+std::size_t TCipherManager::Count() {
+  return Factories().size();
+}
 
 void TCipherManager::InitiateCipherProviders(TParamList& Params,
                                              const std::vector<std::string>& ServerCiphers,

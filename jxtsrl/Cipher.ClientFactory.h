@@ -14,7 +14,7 @@ namespace jxtsrl {
 class TParamList;
 
 class TCipherFactory {
-public:
+ public:
   virtual ~TCipherFactory() = default;
   // `Params` is the connection's KEY=VALUE list, which a factory may extend for the
   // factories asked after it; `ServerCiphers` the cipher names the server offers. A
@@ -30,7 +30,7 @@ public:
 
 // One process-wide list of factories, filled at library start-up and only read after.
 class TCipherManager {
-public:
+ public:
   TCipherManager() = delete;
 
   // Appends the factory; null is ignored. The list owns its factories.

@@ -3,7 +3,6 @@
 #include <openssl/tls1.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,11 +11,10 @@ namespace jxtsrl {
 
 namespace {
 
-std::string Format(const char* format, const std::string& a, const std::string& b,
-                   const std::string& c = std::string()) {
-  char line[1024];
-  std::snprintf(line, sizeof line, format, a.c_str(), b.c_str(), c.c_str());
-  return line;
+// "<head><algorithm>: <cipher>)", the form of the certificate descriptions.
+std::string Describe(const std::string& head, const std::string& algorithm,
+                     const std::string& cipher) {
+  return head + algorithm + ": " + cipher + ")";
 }
 
 double NowDateTime() {
@@ -30,7 +28,9 @@ TOpenSslSessionEncryptProvider::TOpenSslSessionEncryptProvider(const std::string
                                                                const std::string& KeyFile)
     : fCertFile(CertFile), fKeyFile(KeyFile) {}
 
-TOpenSslSessionEncryptProvider::~TOpenSslSessionEncryptProvider() { DropConnection(); }
+TOpenSslSessionEncryptProvider::~TOpenSslSessionEncryptProvider() {
+  Release();
+}
 
 std::string TOpenSslSessionEncryptProvider::Algorithm() {
   if (fSSL && fSSL->HandshakeFinished())
@@ -100,7 +100,7 @@ void TOpenSslSessionEncryptProvider::TakeBuffer(TJxtBuffer& ProviderMem,
 }
 
 void TOpenSslSessionEncryptProvider::CreateConnection(bool ClientMode) {
-  DropConnection();
+  Release();
   fClientMode = ClientMode;
   fSSL = std::make_unique<TSslSession>(false);
   fSSL->OnConsume = [this](const char* Buf, uint32_t Len) {
@@ -204,8 +204,9 @@ void TOpenSslSessionEncryptProvider::FillCertInfo(TSslCertificate* cert, TConnCe
   Target.Owner.Subject = cert->Subject();
   Target.Owner.OrganizationName = cert->SubjectPart("O");
   Target.Owner.SurName = cert->SubjectPart("CN");
-  const std::string prefix = Target.Owner.OrganizationName.compare(0, 4, "TEST") == 0 ? "TEST " : "";
-  Target.Owner.Description = Format("%sUlsoBridge Server (%s: %s)", prefix, algorithm, cipher);
+  const std::string prefix =
+      Target.Owner.OrganizationName.compare(0, 4, "TEST") == 0 ? "TEST " : "";
+  Target.Owner.Description = Describe(prefix + "UlsoBridge Server (", algorithm, cipher);
   Target.Issuer.Subject = cert->Issuer();
   Target.Issuer.OrganizationName = cert->IssuerPart("O");
   Target.Issuer.SurName = cert->IssuerPart("CN");
@@ -227,8 +228,7 @@ void TOpenSslSessionEncryptProvider::FillAnonymous(TConnCertInfo& Target) {
   Target.Owner.SurName = "OpenSSL Client";
   Target.Owner.OrganizationName.clear();
   Target.Owner.Subject = "C=RU, ST=RU, L=Olvask, CN=OpenSSL Client";
-  Target.Owner.Description =
-      Format("Anonymous OpenSSL client certificate (%s: %s)", algorithm, cipher);
+  Target.Owner.Description = Describe("Anonymous OpenSSL client certificate (", algorithm, cipher);
   Target.Issuer.Subject = "C=RU, ST=RU, L=Olvask, O=Vorn";
   Target.Issuer.OrganizationName = "Vorn";
   Target.Issuer.SurName.clear();
@@ -267,6 +267,10 @@ void TOpenSslSessionEncryptProvider::GetPeerCert(TConnCertInfo& Target) {
 }
 
 void TOpenSslSessionEncryptProvider::DropConnection() {
+  Release();
+}
+
+void TOpenSslSessionEncryptProvider::Release() {
   fConnectionEstablished = false;
   fSSL.reset();
   fEncrypted.Free();

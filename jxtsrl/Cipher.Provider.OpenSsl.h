@@ -16,7 +16,7 @@
 namespace jxtsrl {
 
 class TOpenSslSessionEncryptProvider : public IEncryptProvider {
-public:
+ public:
   // The certificate and key files are used in the server role only.
   TOpenSslSessionEncryptProvider(const std::string& CertFile, const std::string& KeyFile);
   ~TOpenSslSessionEncryptProvider() override;
@@ -58,7 +58,9 @@ public:
                           std::string& Details);
   TSslSession* Session() const { return fSSL.get(); }
 
-private:
+ private:
+  // Ends the session and frees both buffers.
+  void Release();
   void FillCertInfo(TSslCertificate* cert, TConnCertInfo& Target);
   void FillAnonymous(TConnCertInfo& Target);
   void HandOver(TJxtBuffer& buffer, uint32_t& capacity, TJxtBuffer& Target);

@@ -45,10 +45,10 @@ std::string NamePart(const std::string& name, const std::string& id) {
 }
 
 void FillPerson(const std::string& name, TConnCertPersonInfo& person) {
-  person.Subject = name;
-  person.OrganizationName = NamePart(name, "O");
-  person.SurName = NamePart(name, "CN");
-  person.Description = NamePart(name, "Description");
+  person.Subject = CertText(name);
+  person.OrganizationName = CertText(NamePart(name, "O"));
+  person.SurName = CertText(NamePart(name, "CN"));
+  person.Description = CertText(NamePart(name, "Description"));
 }
 
 std::string CertIdText(const TValidataCertificate& cert) {
@@ -60,7 +60,9 @@ std::string CertIdText(const TValidataCertificate& cert) {
 
 // ---- TValidataParams
 
-void TValidataParams::Clear() { *this = TValidataParams(); }
+void TValidataParams::Clear() {
+  *this = TValidataParams();
+}
 
 void TValidataParams::Init(const TParamList& S, const std::string& Provider) {
   const bool rememberedSpecific = SpecificWantMe;
@@ -167,9 +169,13 @@ TValidataCapabilities TValidataProvider::Capabilities() const {
   return CryptoProvider().Capabilities();
 }
 
-TValidataExtensions TValidataProvider::Extensions() const { return CryptoProvider().Extensions(); }
+TValidataExtensions TValidataProvider::Extensions() const {
+  return CryptoProvider().Extensions();
+}
 
-TValidataLibType TValidataProvider::LibType() const { return CryptoProvider().LibType(); }
+TValidataLibType TValidataProvider::LibType() const {
+  return CryptoProvider().LibType();
+}
 
 TValidataCertificate& TValidataProvider::SessionCertificate() const {
   TValidataCertificate* cert = CryptoProvider().SessionCertificate();
@@ -297,7 +303,7 @@ void TValidataSigningProvider::Verify(TCipherSignatures& Signatures, const TJxtB
     item.StatusStr = signature.StatusStr();
     item.SignTime = signature.SignTime();
     if (const TValidataCertificate* cert = signature.Certificate()) {
-      item.Subject = cert->Subject();
+      item.Subject = CertText(cert->Subject());
       item.CertID = CertIdText(*cert);
       item.Algorithm = cert->Algorithm();
     }
@@ -335,7 +341,8 @@ void TValidataFrameEncryptProvider::ClientStep(int32_t StepNumber, const TJxtBuf
   switch (StepNumber) {
   case 0: {
     const TMemBlk& encoded = SessionCertificate().Certificate().CertEncoded;
-    Target = ProviderCopy(std::string_view(reinterpret_cast<const char*>(encoded.buf), encoded.len));
+    Target =
+        ProviderCopy(std::string_view(reinterpret_cast<const char*>(encoded.buf), encoded.len));
     break;
   }
   case 1:
@@ -343,10 +350,10 @@ void TValidataFrameEncryptProvider::ClientStep(int32_t StepNumber, const TJxtBuf
     fConnectionEstablished = true;
     break;
   default:
-    throw EValidataError(EValidataError::FormatMessage(
-                             "Invalid handshake sequence: client step #%d is not expected",
-                             int(StepNumber)),
-                         0, name);
+    throw EValidataError(
+        EValidataError::FormatMessage("Invalid handshake sequence: client step #%d is not expected",
+                                      int(StepNumber)),
+        0, name);
   }
 }
 
@@ -356,10 +363,10 @@ void TValidataFrameEncryptProvider::ServerStep(int32_t StepNumber, const TJxtBuf
   if (fClientMode)
     throw EValidataError("Invalid handshake sequence: client step expected, not server", 0, name);
   if (StepNumber != 0)
-    throw EValidataError(EValidataError::FormatMessage(
-                             "Invalid handshake sequence: server step #%d is not expected",
-                             int(StepNumber)),
-                         0, name);
+    throw EValidataError(
+        EValidataError::FormatMessage("Invalid handshake sequence: server step #%d is not expected",
+                                      int(StepNumber)),
+        0, name);
   Target.Clear();
   AcceptPeerCertificate(Source);
   const TMemBlk& encoded = SessionCertificate().Certificate().CertEncoded;

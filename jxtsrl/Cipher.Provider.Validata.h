@@ -36,34 +36,34 @@ struct TValidataParams {
 
 // Offers a crypto provider: held without owning it, owned, or as the first of a list.
 class IValidataCryptoProviderWrapper {
-public:
+ public:
   virtual ~IValidataCryptoProviderWrapper() = default;
   virtual Validata::TValidataCryptoProvider* GetInstance() = 0;
 };
 
 class TValidataCryptoProviderWrapper : public IValidataCryptoProviderWrapper {
-public:
+ public:
   explicit TValidataCryptoProviderWrapper(Validata::TValidataCryptoProvider* provider)
       : fProvider(provider) {}
   Validata::TValidataCryptoProvider* GetInstance() override { return fProvider; }
 
-private:
+ private:
   Validata::TValidataCryptoProvider* fProvider;
 };
 
 class TValidataCryptoProviderOwnedWrapper : public IValidataCryptoProviderWrapper {
-public:
+ public:
   explicit TValidataCryptoProviderOwnedWrapper(
       std::unique_ptr<Validata::TValidataCryptoProvider> provider)
       : fProvider(std::move(provider)) {}
   Validata::TValidataCryptoProvider* GetInstance() override { return fProvider.get(); }
 
-private:
+ private:
   std::unique_ptr<Validata::TValidataCryptoProvider> fProvider;
 };
 
 class TValidataCryptoProviderListWrapper : public IValidataCryptoProviderWrapper {
-public:
+ public:
   Validata::TValidataCryptoProvider* GetInstance() override { return GetDefault(); }
   int GetCount() const { return int(fList.size()); }
   Validata::TValidataCryptoProvider* GetCryptoProvider(int Index) const;
@@ -72,13 +72,13 @@ public:
   // entry's while their capabilities overlap.
   void AddCryptoProvider(std::shared_ptr<IValidataCryptoProviderWrapper> Provider);
 
-private:
+ private:
   std::vector<std::shared_ptr<IValidataCryptoProviderWrapper>> fList;
 };
 
 // The base of both GOST providers: the crypto provider they share.
 class TValidataProvider : public virtual ICipherProvider {
-public:
+ public:
   // Creates the crypto provider the key set names (raises EValidataError).
   TValidataProvider(const TValidataParams& Params, const TCipherLogger& Logger);
   explicit TValidataProvider(std::shared_ptr<IValidataCryptoProviderWrapper> CryptoProvider);
@@ -102,18 +102,18 @@ public:
   // Fills a record from a certificate of the binding.
   static void FillCertInfo(const Validata::TValidataCertificate& cert, TConnCertInfo& Target);
 
-protected:
+ protected:
   virtual std::string ProviderName() const = 0;
   // A copy of `bytes` in memory of the outside library, released with FreeBuffer.
   TJxtBuffer ProviderCopy(std::string_view bytes) const;
   Validata::TValidataCertificate& SessionCertificate() const;
 
-private:
+ private:
   std::shared_ptr<IValidataCryptoProviderWrapper> fCryptoProvider;
 };
 
 class TValidataSigningProvider : public TValidataProvider, public ISigningProvider {
-public:
+ public:
   using TValidataProvider::TValidataProvider;
 
   bool IsDefault() override { return true; }
@@ -123,18 +123,17 @@ public:
   void Sign(const TJxtBuffer& Source, TJxtBuffer& Target, bool& DetachedSign) override;
   // Raises EValidataError when the message carries no signature or one that does not
   // verify; Target then stays empty.
-  void Verify(TCipherSignatures& Signatures, const TJxtBuffer& Source,
-              TJxtBuffer& Target) override;
+  void Verify(TCipherSignatures& Signatures, const TJxtBuffer& Source, TJxtBuffer& Target) override;
 
-protected:
+ protected:
   std::string ProviderName() const override { return "Validata.Signing"; }
 
-private:
+ private:
   std::atomic<int32_t> fSignCounter{0};
 };
 
 class TValidataFrameEncryptProvider : public TValidataProvider, public IEncryptProvider {
-public:
+ public:
   using TValidataProvider::TValidataProvider;
   ~TValidataFrameEncryptProvider() override;
 
@@ -150,10 +149,10 @@ public:
   void Decrypt(const TJxtBuffer& Source, TJxtBuffer& Target) override;
   void GetPeerCert(TConnCertInfo& Target) override;
 
-protected:
+ protected:
   std::string ProviderName() const override { return "Validata.FrameEncrypt"; }
 
-private:
+ private:
   // Reads the peer's certificate and checks it through the crypto provider before it may
   // become the encryption target.
   void AcceptPeerCertificate(const TJxtBuffer& Source);

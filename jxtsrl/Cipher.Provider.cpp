@@ -1,6 +1,7 @@
 #include "jxtsrl/Cipher.Provider.h"
 
 #include "jxtsrl/ExtUtils.h"
+#include "jxtsrl/Win1251.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,13 @@ std::string TConnCertInfo::CertTypeAsString(int32_t certType) {
   if (certType < 0 || certType > cctTUMAR)
     return names[0];
   return names[certType];
+}
+
+std::string CertText(std::string_view utf8) {
+  std::string text;
+  if (Win1251::TryFromUtf8(utf8, text))
+    return text;
+  return std::string(utf8);
 }
 
 } // namespace jxtsrl

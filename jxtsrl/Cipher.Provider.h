@@ -16,7 +16,7 @@ namespace jxtsrl {
 
 // Misuse of an object: an operation in the wrong state or order.
 class EInvalidOperation : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
@@ -48,7 +48,9 @@ struct TJxtBuffer {
   uint32_t AsInteger() const;
   // The same memory, not the same bytes.
   bool Equals(const TJxtBuffer& other) const { return buf == other.buf && len == other.len; }
-  std::string_view View() const { return IsEmpty() ? std::string_view() : std::string_view(buf, len); }
+  std::string_view View() const {
+    return IsEmpty() ? std::string_view() : std::string_view(buf, len);
+  }
 };
 
 // One side of a certificate. Texts are 8-bit.
@@ -115,7 +117,7 @@ using TCipherLogger = std::function<void(const std::string&)>;
 // The base of both provider kinds. Providers are shared (std::shared_ptr): the engine holds
 // them for one connection and calls them from that connection's calls only, one at a time.
 class ICipherProvider {
-public:
+ public:
   virtual ~ICipherProvider() = default;
   virtual std::string Name() = 0;
   virtual std::string Algorithm() = 0;
@@ -136,7 +138,7 @@ public:
 };
 
 class ISigningProvider : public virtual ICipherProvider {
-public:
+ public:
   // Reserved for a log-on to the key store.
   virtual void Logon(const std::string& UserID, const std::string& Interface,
                      const std::string& LogonText) = 0;
@@ -153,7 +155,7 @@ public:
 // transform of packet bodies. Step numbers count from 0; a step out of order or out of
 // range raises.
 class IEncryptProvider : public virtual ICipherProvider {
-public:
+ public:
   virtual void CreateConnection(bool ClientMode) = 0;
   virtual int32_t ClientStepCount() = 0;
   virtual int32_t ServerStepCount() = 0;
@@ -171,7 +173,13 @@ public:
   virtual void SetPeerHost(const std::string& Host) { (void)Host; }
 };
 
+// A certificate text as the library hands it out: the UTF-8 of the crypto libraries in
+// Windows-1251; a text the code page cannot hold stays as it came.
+std::string CertText(std::string_view utf8);
+
 // Days since 1899-12-30 of a Unix time (UTC).
-inline double UnixToDateTime(int64_t unixSeconds) { return unixSeconds / 86400.0 + 25569.0; }
+inline double UnixToDateTime(int64_t unixSeconds) {
+  return unixSeconds / 86400.0 + 25569.0;
+}
 
 } // namespace jxtsrl

@@ -27,7 +27,9 @@ int64_t TStream::Size() {
   return size;
 }
 
-TMemoryStream::~TMemoryStream() { std::free(fMemory); }
+TMemoryStream::~TMemoryStream() {
+  std::free(fMemory);
+}
 
 int64_t TMemoryStream::Read(void* buffer, int64_t count) {
   if (count <= 0 || fPosition >= fSize)
@@ -169,7 +171,9 @@ std::string TTextFileReader::Readln() {
 }
 
 namespace {
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char Fold(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 } // namespace
 
 bool SameText(std::string_view a, std::string_view b) {

@@ -15,14 +15,14 @@ namespace jxtsrl {
 
 // Base of every exception of the library; the message is Windows-1251 text.
 class Exception : public std::runtime_error {
-public:
+ public:
   explicit Exception(const std::string& message, int helpContext = 0)
       : std::runtime_error(message), HelpContext(helpContext) {}
   int HelpContext;
 };
 
 class EStreamError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
@@ -30,7 +30,7 @@ enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
 
 // A byte stream: Read and Write move at most `count` bytes and return how many moved.
 class TStream {
-public:
+ public:
   virtual ~TStream() = default;
   virtual int64_t Read(void* buffer, int64_t count) = 0;
   virtual int64_t Write(const void* buffer, int64_t count) = 0;
@@ -45,7 +45,7 @@ public:
 };
 
 class TMemoryStream : public TStream {
-public:
+ public:
   TMemoryStream() = default;
   ~TMemoryStream() override;
   TMemoryStream(const TMemoryStream&) = delete;
@@ -63,7 +63,7 @@ public:
   int64_t Capacity() const { return fCapacity; }
   std::string_view View() const { return {fMemory, std::size_t(fSize)}; }
 
-protected:
+ protected:
   // Makes the block `newCapacity` bytes long (or frees it for 0); returns the block.
   virtual char* Realloc(int64_t& newCapacity);
   void SetCapacity(int64_t newCapacity);
@@ -77,18 +77,18 @@ protected:
 
 // Grows in steps of 32 KiB, doubling the step as the block grows, up to 1 MiB.
 class TFastMemoryStream : public TMemoryStream {
-public:
+ public:
   int ReallocCount() const { return fReallocCount; }
 
-protected:
+ protected:
   char* Realloc(int64_t& newCapacity) override;
 
-private:
+ private:
   int fReallocCount = 0;
 };
 
 class TTextFileReader {
-public:
+ public:
   explicit TTextFileReader(const std::string& fileName); // raises EStreamError
   ~TTextFileReader();
   TTextFileReader(const TTextFileReader&) = delete;
@@ -100,7 +100,7 @@ public:
   bool Eof() const { return fEof; }
   const std::string& FileName() const { return fFileName; }
 
-private:
+ private:
   bool ReadBuffer();
 
   static constexpr std::size_t kBufferSize = 4096;
@@ -117,7 +117,7 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 // A string list that is always sorted; compares ordinally when case-sensitive and with
 // ASCII case folding otherwise.
 class TSortedStringList {
-public:
+ public:
   explicit TSortedStringList(TDuplicates duplicates, bool caseSensitive = false)
       : fDuplicates(duplicates), fCaseSensitive(caseSensitive) {}
 
@@ -131,7 +131,7 @@ public:
   int Count() const { return int(fItems.size()); }
   const std::string& operator[](int index) const { return fItems[std::size_t(index)]; }
 
-private:
+ private:
   std::vector<std::string> fItems;
   TDuplicates fDuplicates;
   bool fCaseSensitive;
@@ -142,9 +142,15 @@ extern char DecimalSeparator;
 extern char ThousandSeparator;
 extern std::string DateFmtStr; // printf form: two two-digit numbers and a number
 
-inline int32_t EMax(int32_t a, int32_t b) { return a > b ? a : b; }
-inline int32_t EMin(int32_t a, int32_t b) { return a < b ? a : b; }
-inline uint32_t EBSwap(uint32_t v) { return __builtin_bswap32(v); }
+inline int32_t EMax(int32_t a, int32_t b) {
+  return a > b ? a : b;
+}
+inline int32_t EMin(int32_t a, int32_t b) {
+  return a < b ? a : b;
+}
+inline uint32_t EBSwap(uint32_t v) {
+  return __builtin_bswap32(v);
+}
 
 int32_t EStrToIntPChar(const char* p, int len, int32_t defaultValue);
 // The address in `addr` with its lowest byte first.
@@ -154,7 +160,9 @@ int EPosNum(char delim, std::string_view s, int n);
 std::string EWordNum(char delim, std::string_view s, int n);
 const char* EPosInMemory(char b, const char* p, int64_t& count);
 std::size_t EStrLLen(const char* p, std::size_t maxLen);
-inline std::string ESetString(const char* p, std::size_t len) { return std::string(p, len); }
+inline std::string ESetString(const char* p, std::size_t len) {
+  return std::string(p, len);
+}
 std::string GetCurrentUser();
 
 // ASCII case-insensitive equality, for names and keys.

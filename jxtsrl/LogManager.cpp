@@ -40,7 +40,9 @@ std::string AttemptName(const std::string& fileName, int attempt) {
 
 } // namespace
 
-uint32_t CurrentThreadId() { return uint32_t(::syscall(SYS_gettid)); }
+uint32_t CurrentThreadId() {
+  return uint32_t(::syscall(SYS_gettid));
+}
 
 TLoggingStream::TLoggingStream(std::string fileName, int fd, TLogEncoding encoding)
     : TBaseLoggingStream(encoding), fFileName(std::move(fileName)), fStream(fd),
@@ -156,7 +158,9 @@ int LogManagerRefCount() {
   return g_MgrRefCnt;
 }
 
-TLogManager::TLogManager() { fThread = std::thread([this] { Execute(); }); }
+TLogManager::TLogManager() {
+  fThread = std::thread([this] { Execute(); });
+}
 
 TLogManager::~TLogManager() {
   {
@@ -260,9 +264,9 @@ void TLogManager::Execute() {
 }
 
 void TLogManager::LogItem(TLogRecord& record) {
-  const std::string_view msg =
-      record.BufLen > 0 || record.Msg.empty() ? std::string_view(record.Buffer, record.BufLen)
-                                              : std::string_view(record.Msg);
+  const std::string_view msg = record.BufLen > 0 || record.Msg.empty()
+                                   ? std::string_view(record.Buffer, record.BufLen)
+                                   : std::string_view(record.Msg);
   const bool stamp = record.Flags & LogFlag(lfTimeStamp);
   const bool thread = record.Flags & LogFlag(lfThreadId);
   fLine.clear();
@@ -316,6 +320,8 @@ void TLogFile::Write(std::string_view msg, TLogFlags flags, const timeval& time)
   fManager->AddLogMsg(fStream, msg, flags, time);
 }
 
-const std::string& TLogFile::FileName() const { return fStream->FileName(); }
+const std::string& TLogFile::FileName() const {
+  return fStream->FileName();
+}
 
 } // namespace jxtsrl

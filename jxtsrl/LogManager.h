@@ -19,26 +19,28 @@ namespace jxtsrl {
 
 enum TLogFlag { lfTimeStamp = 0, lfThreadId = 1, lfLineBreak = 2, lfFlush = 3 };
 using TLogFlags = unsigned;
-constexpr TLogFlags LogFlag(TLogFlag flag) { return 1u << flag; }
+constexpr TLogFlags LogFlag(TLogFlag flag) {
+  return 1u << flag;
+}
 constexpr TLogFlags kLineFlags = LogFlag(lfTimeStamp) | LogFlag(lfThreadId) | LogFlag(lfLineBreak);
 
 // leAnsi writes the 8-bit text as it is (Windows-1251); leUtf8 converts it.
 enum TLogEncoding { leAnsi = 0, leUtf8 = 1 };
 
 class TBaseLoggingStream {
-public:
+ public:
   explicit TBaseLoggingStream(TLogEncoding encoding) : fEncoding(encoding) {}
   virtual ~TBaseLoggingStream() = default;
   TLogEncoding Encoding() const { return fEncoding; }
 
-protected:
+ protected:
   TLogEncoding fEncoding;
 };
 
 // A log file opened for appending, with a 32 KiB buffer. Reference-counted: the log file
 // and every queued line hold a reference, so the file closes after its last line.
 class TLoggingStream : public TBaseLoggingStream {
-public:
+ public:
   // Tries the name and then "<stem>.2<ext>" up to "<stem>.<maxAttempts><ext>" while
   // another writer (in this or another process) holds the name. Raises EFCreateError.
   static TLoggingStream* Create(const std::string& fileName, int maxAttempts,
@@ -52,7 +54,7 @@ public:
   void Release();
   const std::string& FileName() const { return fFileName; }
 
-private:
+ private:
   TLoggingStream(std::string fileName, int fd, TLogEncoding encoding);
   ~TLoggingStream() override;
   void WriteFile(const char* data, std::size_t count);
@@ -70,7 +72,7 @@ class TLogManager;
 
 // One log file: registers with the manager (keeping it alive) while it exists.
 class TLogFile {
-public:
+ public:
   TLogFile(const std::string& fileName, bool shareViolation, TLogEncoding encoding);
   ~TLogFile();
   TLogFile(const TLogFile&) = delete;
@@ -80,13 +82,13 @@ public:
   const std::string& FileName() const;
   TLoggingStream* Stream() const { return fStream; }
 
-private:
+ private:
   TLogManager* fManager;
   TLoggingStream* fStream; // one reference held
 };
 
 class TLogManager {
-public:
+ public:
   static constexpr int kQueueSize = 128;
   static constexpr std::size_t kInlineText = 256;
 
@@ -99,7 +101,7 @@ public:
   void PauseWriter(bool paused);
   int QueuedCount();
 
-private:
+ private:
   friend TLogManager* AcquireLogManager();
   friend void ReleaseLogManager();
   TLogManager();
@@ -116,8 +118,8 @@ private:
     timeval Time{};
     uint32_t Thread = 0;
     TFlushEvent* Flushed = nullptr;
-    std::string Msg;           // texts longer than kInlineText
-    std::size_t BufLen = 0;    // or the text in Buffer
+    std::string Msg;        // texts longer than kInlineText
+    std::size_t BufLen = 0; // or the text in Buffer
     char Buffer[kInlineText]{};
   };
 

@@ -52,7 +52,7 @@ std::string NameText(const X509_NAME* name) {
   X509_NAME_print_ex(bio, name, 0, flags);
   char* data = nullptr;
   const long len = BIO_get_mem_data(bio, &data);
-  std::string text(data, len > 0 ? std::size_t(len) : 0);
+  std::string text = CertText(std::string_view(data, len > 0 ? std::size_t(len) : 0));
   BIO_free(bio);
   return text;
 }
@@ -69,7 +69,7 @@ std::string NamePart(const X509_NAME* name, const char* shortName) {
   const int len = ASN1_STRING_to_UTF8(&utf8, value);
   if (len < 0)
     return {};
-  std::string text(reinterpret_cast<char*>(utf8), std::size_t(len));
+  std::string text = CertText(std::string_view(reinterpret_cast<char*>(utf8), std::size_t(len)));
   OPENSSL_free(utf8);
   return text;
 }
@@ -91,13 +91,21 @@ bool IsIpAddress(const std::string& host) {
 
 // ---- TSslCertificate
 
-TSslCertificate::TSslCertificate(X509* cert) : fCert(cert) { X509_up_ref(fCert); }
+TSslCertificate::TSslCertificate(X509* cert) : fCert(cert) {
+  X509_up_ref(fCert);
+}
 
-TSslCertificate::~TSslCertificate() { X509_free(fCert); }
+TSslCertificate::~TSslCertificate() {
+  X509_free(fCert);
+}
 
-std::string TSslCertificate::Subject() const { return NameText(X509_get_subject_name(fCert)); }
+std::string TSslCertificate::Subject() const {
+  return NameText(X509_get_subject_name(fCert));
+}
 
-std::string TSslCertificate::Issuer() const { return NameText(X509_get_issuer_name(fCert)); }
+std::string TSslCertificate::Issuer() const {
+  return NameText(X509_get_issuer_name(fCert));
+}
 
 std::string TSslCertificate::SubjectPart(const char* shortName) const {
   return NamePart(X509_get_subject_name(fCert), shortName);
@@ -118,9 +126,13 @@ std::string TSslCertificate::SerialNumber() const {
   return text;
 }
 
-int64_t TSslCertificate::NotBefore() const { return TimeOf(X509_get0_notBefore(fCert)); }
+int64_t TSslCertificate::NotBefore() const {
+  return TimeOf(X509_get0_notBefore(fCert));
+}
 
-int64_t TSslCertificate::NotAfter() const { return TimeOf(X509_get0_notAfter(fCert)); }
+int64_t TSslCertificate::NotAfter() const {
+  return TimeOf(X509_get0_notAfter(fCert));
+}
 
 std::string TSslCertificate::Der() const {
   unsigned char* der = nullptr;
@@ -145,7 +157,9 @@ uint32_t TSslSession::TBuffer::Consume(int n) {
 
 TSslSession::TSslSession(bool OwnsBuffers) : fOwnsBuffers(OwnsBuffers) {}
 
-TSslSession::~TSslSession() { Reset(); }
+TSslSession::~TSslSession() {
+  Reset();
+}
 
 void TSslSession::LoadOpenSSLLibrary() {
   std::lock_guard<std::mutex> lock(gLoadGuard);
@@ -228,8 +242,7 @@ void TSslSession::Start(bool ServerMode) {
               : SSL_set1_host(fSession, options.HostName.c_str()) == 1 &&
                     SSL_set_tlsext_host_name(fSession, options.HostName.c_str()) == 1;
       if (!hostSet)
-        throw EOpenSslVerifyError(
-            WithQueue("Invalid server host name '" + options.HostName + "'"));
+        throw EOpenSslVerifyError(WithQueue("Invalid server host name '" + options.HostName + "'"));
     }
     fShutdown = false;
     fWannaRead = false;

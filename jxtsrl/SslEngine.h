@@ -21,31 +21,31 @@ namespace jxtsrl {
 
 // Every failure of OpenSSL. ClassName names the kind in error details.
 class EOpenSslError : public Exception {
-public:
+ public:
   using Exception::Exception;
   virtual const char* ClassName() const { return "EOpenSslError"; }
 };
 class EOpenSslLoadError : public EOpenSslError {
-public:
+ public:
   using EOpenSslError::EOpenSslError;
   const char* ClassName() const override { return "EOpenSslLoadError"; }
 };
 // A context could not be built (protocol versions, certificate, key or CA file).
 class EOpenSslContextError : public EOpenSslError {
-public:
+ public:
   using EOpenSslError::EOpenSslError;
   const char* ClassName() const override { return "EOpenSslContextError"; }
 };
 // The session failed: a protocol error, an alert of the peer.
 class EOpenSslSessionError : public EOpenSslError {
-public:
+ public:
   using EOpenSslError::EOpenSslError;
   const char* ClassName() const override { return "EOpenSslSessionError"; }
 };
 // The peer's certificate was refused: its chain does not lead to a trusted authority, or it
 // does not name the host.
 class EOpenSslVerifyError : public EOpenSslSessionError {
-public:
+ public:
   using EOpenSslSessionError::EOpenSslSessionError;
   const char* ClassName() const override { return "EOpenSslVerifyError"; }
 };
@@ -68,7 +68,7 @@ struct TSslOptions {
 
 // An X509 certificate held by reference.
 class TSslCertificate {
-public:
+ public:
   explicit TSslCertificate(X509* cert); // takes a reference of its own
   ~TSslCertificate();
   TSslCertificate(const TSslCertificate&) = delete;
@@ -86,12 +86,12 @@ public:
   std::string Der() const;
   X509* Handle() const { return fCert; }
 
-private:
+ private:
   X509* fCert;
 };
 
 class TSslSession {
-public:
+ public:
   // Returns how many bytes were taken.
   using TDataEvent = std::function<uint32_t(const char* Buf, uint32_t Len)>;
 
@@ -135,11 +135,11 @@ public:
   static void UnLoadOpenSSLLibrary();
   static std::string VersionText(int version);
 
-protected:
+ protected:
   virtual uint32_t DoConsume(const char* Buf, uint32_t Len);
   virtual uint32_t DoDeliver(const char* Buf, uint32_t Len);
 
-private:
+ private:
   // One queued block: a private copy or the caller's memory.
   struct TBuffer {
     std::unique_ptr<char[]> fCopy;

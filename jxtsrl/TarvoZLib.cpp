@@ -13,8 +13,8 @@ template <class E> int Check(int code, const char* function) {
     return code;
   if (code == Z_ERRNO) {
     const int error = errno;
-    throw E("Zlib: WinApi error " + std::to_string(error) + ": '" + std::strerror(error) +
-            "' in " + function);
+    throw E("Zlib: WinApi error " + std::to_string(error) + ": '" + std::strerror(error) + "' in " +
+            function);
   }
   if (code >= Z_VERSION_ERROR)
     throw E("ZLib error " + std::to_string(code) + ": '" + zError(code) + "' in " + function);
@@ -27,7 +27,9 @@ int ZLevel(TCompressionLevel level) {
   return kLevels[level];
 }
 
-uInt Chunk(std::size_t n) { return uInt(std::min<std::size_t>(n, 1u << 30)); }
+uInt Chunk(std::size_t n) {
+  return uInt(std::min<std::size_t>(n, 1u << 30));
+}
 
 } // namespace
 
@@ -123,7 +125,9 @@ int64_t TCompressionStream::Write(const void* buffer, int64_t count) {
   return count;
 }
 
-int64_t TCompressionStream::Seek(int64_t, int) { return int64_t(FZRec.total_in); }
+int64_t TCompressionStream::Seek(int64_t, int) {
+  return int64_t(FZRec.total_in);
+}
 
 double TCompressionStream::GetCompressionRate() const {
   if (FZRec.total_in == 0)
@@ -141,7 +145,9 @@ TDecompressionStream::TDecompressionStream(TStream& source, bool zlibHeader, boo
     ZDecompressCheck(inflateInit2(&FZRec, -15), "inflateInit2_");
 }
 
-TDecompressionStream::~TDecompressionStream() { inflateEnd(&FZRec); }
+TDecompressionStream::~TDecompressionStream() {
+  inflateEnd(&FZRec);
+}
 
 int64_t TDecompressionStream::Read(void* buffer, int64_t count) {
   if (count <= 0 || fEnded)

@@ -16,15 +16,15 @@
 namespace jxtsrl {
 
 class EZlibError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 class ECompressionError : public EZlibError {
-public:
+ public:
   using EZlibError::EZlibError;
 };
 class EDecompressionError : public EZlibError {
-public:
+ public:
   using EZlibError::EZlibError;
 };
 
@@ -40,12 +40,12 @@ int ZCompressCheck(int code, const char* function);
 int ZDecompressCheck(int code, const char* function);
 
 class TCustomZlibStream : public TStream {
-public:
+ public:
   ~TCustomZlibStream() override = default;
   std::function<void(TCustomZlibStream&)> OnProgress;
   uint32_t CRC() const { return FCRC; }
 
-protected:
+ protected:
   TCustomZlibStream(TStream& stream, bool zlibHeader, bool crcNeeded);
   void Progress() {
     if (OnProgress)
@@ -63,7 +63,7 @@ protected:
 };
 
 class TCompressionStream : public TCustomZlibStream {
-public:
+ public:
   TCompressionStream(TCompressionLevel level, TStream& dest, bool zlibHeader = true,
                      bool crcNeeded = false);
   // Finishes the stream when Close has not; errors at that point are lost, so callers
@@ -77,12 +77,12 @@ public:
   // Finishes the deflate stream, writes what is left and, for gzip, the trailer.
   void Close();
 
-private:
+ private:
   bool fClosed = false;
 };
 
 class TDecompressionStream : public TCustomZlibStream {
-public:
+ public:
   TDecompressionStream(TStream& source, bool zlibHeader = true, bool crcNeeded = false);
   ~TDecompressionStream() override;
 
@@ -90,21 +90,21 @@ public:
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, int origin) override; // bytes produced so far
 
-protected:
+ protected:
   void CheckGZipTrailer();
   bool fEnded = false;
 };
 
 class TgzStream : public TCompressionStream {
-public:
+ public:
   TgzStream(TCompressionLevel level, TStream& dest, const std::string& fileName = {});
 
-private:
+ private:
   void WriteHeader(const std::string& fileName);
 };
 
 class TungzStream : public TDecompressionStream {
-public:
+ public:
   explicit TungzStream(TStream& source);
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Size() override { return int32_t(FZRec.total_out); }
@@ -112,7 +112,7 @@ public:
   const std::string& FileName() const { return fFileName; }
   const std::string& Comments() const { return fComments; }
 
-private:
+ private:
   void CheckHeader();
   std::string ReadZString();
 

@@ -43,11 +43,11 @@ std::vector<in_addr> Resolve(const std::string& host) {
   const int result = getaddrinfo(host.c_str(), nullptr, &hints, &list);
   if (result != 0) {
     const int code = result == EAI_SYSTEM ? errno : result;
-    throw ESocketError("Socket error " + std::to_string(code) + " (" + SocketErrorCode(code) +
-                           "): '" +
-                           (result == EAI_SYSTEM ? SocketErrorMessage(code) : gai_strerror(result)) +
-                           "' in " + Quoted("gethostbyname('%s')", host),
-                       code);
+    throw ESocketError(
+        "Socket error " + std::to_string(code) + " (" + SocketErrorCode(code) + "): '" +
+            (result == EAI_SYSTEM ? SocketErrorMessage(code) : gai_strerror(result)) + "' in " +
+            Quoted("gethostbyname('%s')", host),
+        code);
   }
   std::vector<in_addr> addresses;
   for (addrinfo* a = list; a; a = a->ai_next)
@@ -65,14 +65,24 @@ int NewTcpSocket() {
 int SocketSocket(int family, int type, int protocol) {
   return ::socket(family, type | SOCK_CLOEXEC, protocol);
 }
-int SocketConnect(int fd, const sockaddr* addr, socklen_t len) { return ::connect(fd, addr, len); }
-int SocketBind(int fd, const sockaddr* addr, socklen_t len) { return ::bind(fd, addr, len); }
+int SocketConnect(int fd, const sockaddr* addr, socklen_t len) {
+  return ::connect(fd, addr, len);
+}
+int SocketBind(int fd, const sockaddr* addr, socklen_t len) {
+  return ::bind(fd, addr, len);
+}
 int SocketAccept(int fd, sockaddr* addr, socklen_t* len) {
   return ::accept4(fd, addr, len, SOCK_CLOEXEC);
 }
-int SocketListen(int fd, int backlog) { return ::listen(fd, backlog); }
-int SocketShutdown(int fd, int how) { return ::shutdown(fd, how); }
-int SocketClose(int fd) { return ::close(fd); }
+int SocketListen(int fd, int backlog) {
+  return ::listen(fd, backlog);
+}
+int SocketShutdown(int fd, int how) {
+  return ::shutdown(fd, how);
+}
+int SocketClose(int fd) {
+  return ::close(fd);
+}
 ssize_t SocketRecv(int fd, void* buf, std::size_t count, int flags) {
   return ::recv(fd, buf, count, flags);
 }
@@ -116,17 +126,25 @@ int SocketBlocking(int fd, bool blocking) {
   return ::fcntl(fd, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK);
 }
 
-int GetSocketError() { return errno; }
-void SetSocketError(int code) { errno = code; }
+int GetSocketError() {
+  return errno;
+}
+void SetSocketError(int code) {
+  errno = code;
+}
 
-std::string SocketErrorCode(int code) { return std::to_string(code); }
+std::string SocketErrorCode(int code) {
+  return std::to_string(code);
+}
 
 std::string SocketErrorMessage(int code) {
   char buffer[256];
   return strerror_r(code, buffer, sizeof buffer);
 }
 
-std::string TrimmedSysErrorMessage(int code) { return SocketErrorMessage(code); }
+std::string TrimmedSysErrorMessage(int code) {
+  return SocketErrorMessage(code);
+}
 
 void RaiseSocketError(int code, const std::string& where) {
   throw ESocketError("Socket error " + std::to_string(code) + " (" + SocketErrorCode(code) +
@@ -140,7 +158,9 @@ int Check(int result, const std::string& where) {
   return result;
 }
 
-int CheckSocket(int result, const std::string& where) { return Check(result, where); }
+int CheckSocket(int result, const std::string& where) {
+  return Check(result, where);
+}
 
 uint16_t IpPort(const std::string& port, const char* protocol) {
   const int32_t number = EStrToIntPChar(port.data(), int(port.size()), 0);
@@ -151,8 +171,7 @@ uint16_t IpPort(const std::string& port, const char* protocol) {
   servent entry{};
   servent* found = nullptr;
   char buffer[1024];
-  if (getservbyname_r(port.c_str(), protocol, &entry, buffer, sizeof buffer, &found) == 0 &&
-      found)
+  if (getservbyname_r(port.c_str(), protocol, &entry, buffer, sizeof buffer, &found) == 0 && found)
     return uint16_t(found->s_port);
   RaiseSocketError(errno ? errno : ENOENT, Quoted("getservbyname('%s', '%s')", port, protocol));
 }
@@ -255,8 +274,8 @@ int64_t TZSocket::ReadWrite(void* buffer, int64_t count, bool doRead, int flags)
   const int64_t start = SteadyMs();
   char* p = static_cast<char*>(buffer);
   int64_t total = 0;
-  const char* waitText =
-      doRead ? "select(recv). Can't read data within %d ms" : "select(send). Can't write data within %d ms";
+  const char* waitText = doRead ? "select(recv). Can't read data within %d ms"
+                                : "select(send). Can't write data within %d ms";
   while (total < count) {
     int wait = FTimeout;
     if (WholeIOCallTimeout && FTimeout >= 0)
@@ -664,8 +683,7 @@ int TZServerThread::DyingClientCount() {
 
 TZClientThread* TZServerThread::GetClient(int index) {
   std::lock_guard lock(FGuard);
-  return index >= 0 && index < int(FClients.size()) ? FClients[std::size_t(index)].get()
-                                                    : nullptr;
+  return index >= 0 && index < int(FClients.size()) ? FClients[std::size_t(index)].get() : nullptr;
 }
 
 uint16_t TZServerThread::ServerPort() {

@@ -22,7 +22,7 @@ namespace jxtsrl {
 
 // HelpContext holds the system error number of the failure.
 class ESocketError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
@@ -57,7 +57,7 @@ int CheckSocket(int result, const std::string& where);
 uint16_t IpPort(const std::string& port, const char* protocol);
 
 class TZSocket : public TStream {
-public:
+ public:
   // A client socket connected to `addr`:`port` (a dotted quad or a host name, whose
   // addresses are tried in order, each on a new descriptor), or, for an empty `addr`, a
   // socket listening on `port` on all local addresses ("0" picks a free port).
@@ -74,8 +74,7 @@ public:
   int64_t Seek(int64_t offset, int origin) override; // always raises
   // One wait and one receive that leaves the data queued.
   int64_t Peek(void* buffer, int64_t count);
-  void WriteMsg(const void* header, std::size_t headerLen, const void* data,
-                std::size_t dataLen);
+  void WriteMsg(const void* header, std::size_t headerLen, const void* data, std::size_t dataLen);
   // True when data (or the end of the stream) is waiting within `timeout` ms; then
   // ReadCount holds the waiting byte count.
   bool ReadyToRead(int timeout);
@@ -101,7 +100,7 @@ public:
   uint32_t ReadCount() const { return FReadCount; }
   bool WholeIOCallTimeout = false;
 
-private:
+ private:
   TZSocket() = default;
   int Connect(int maxConnectTime);
   int64_t ReadWrite(void* buffer, int64_t count, bool doRead, int flags);
@@ -117,7 +116,7 @@ private:
 };
 
 class TZUdpSocket {
-public:
+ public:
   explicit TZUdpSocket(const std::string& port = {});
   ~TZUdpSocket();
   TZUdpSocket(const TZUdpSocket&) = delete;
@@ -136,7 +135,7 @@ public:
   void SetTimeout(int value) { FTimeout = value; }
   uint32_t ReadCount() const { return FReadCount; }
 
-private:
+ private:
   int FSocket = -1;
   int FTimeout = 5000;
   sockaddr_in FSockAddr{};
@@ -148,7 +147,7 @@ class TZServerThread;
 // A thread that serves one accepted connection. Created suspended; the server starts it.
 // A derived class waits for the thread (WaitFor) in its destructor.
 class TZClientThread {
-public:
+ public:
   explicit TZClientThread(std::unique_ptr<TZSocket> client);
   virtual ~TZClientThread();
   TZClientThread(const TZClientThread&) = delete;
@@ -163,13 +162,13 @@ public:
   TZServerThread* Server() const { return FServer; }
   uint32_t SockAddr() const; // the peer's IPv4 address, network order
 
-protected:
+ protected:
   virtual void HandleClient() {}
   virtual void CleanupClient() {}
   virtual void ExcludedFromServerList() { FServer = nullptr; }
   virtual void LogException(const std::exception&, bool /*fatal*/) {}
 
-private:
+ private:
   friend class TZServerThread;
   void Execute();
 
@@ -184,7 +183,7 @@ private:
 // factory (none: the connection is closed). Created suspended: call Start. A derived
 // class whose hooks the thread calls stops it (Terminate, WaitFor) in its destructor.
 class TZServerThread {
-public:
+ public:
   using TClientFactory = std::function<std::unique_ptr<TZClientThread>(std::unique_ptr<TZSocket>)>;
 
   TZServerThread(const std::string& port, TClientFactory factory);
@@ -209,14 +208,14 @@ public:
   void DeleteClient(TZClientThread* client);
   void FreeDyingClients();
 
-protected:
+ protected:
   virtual bool AuthorizeClient(TZSocket&, TZClientThread&) { return true; }
   virtual void LogException(const std::exception&, bool /*fatal*/) {}
   virtual void Listening() {}
   virtual bool IsMaxClientCountExceeded() { return ClientCount() >= FMaxClientCount; }
   virtual void MaxClientCountExceeded(TZSocket&) {}
 
-private:
+ private:
   void Execute();
   void DoTerminate();
   void CheckListeningPort();

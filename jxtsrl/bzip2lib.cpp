@@ -21,7 +21,9 @@ template <class F> void Bind(F& pointer, const char* name) {
   pointer = reinterpret_cast<F>(dlsym(hBZip2Lib, name));
 }
 
-int64_t Total(unsigned lo, unsigned hi) { return int64_t(uint64_t(hi) << 32 | lo); }
+int64_t Total(unsigned lo, unsigned hi) {
+  return int64_t(uint64_t(hi) << 32 | lo);
+}
 } // namespace
 
 std::string BZip2Path = kDefaultPath;
@@ -70,15 +72,10 @@ const TBZip2Api& BZip2Api() {
 int BZIP2LibCheck(int code) {
   if (code >= 0)
     return code;
-  static const char* const kTexts[] = {"sequence error",
-                                       "parameter error",
-                                       "memory error",
-                                       "data error",
-                                       "header error",
-                                       "IO error",
-                                       "unexpected end of file",
-                                       "out buffer is too small",
-                                       "configuration error"};
+  static const char* const kTexts[] = {
+      "sequence error",     "parameter error", "memory error",           "data error",
+      "header error",       "IO error",        "unexpected end of file", "out buffer is too small",
+      "configuration error"};
   if (code >= -9)
     throw ECompressionError(std::string("bzip2 returned: ") + kTexts[-code - 1]);
   throw ECompressionError("bzip2 returned: unknown error (" + std::to_string(code) + ")");

@@ -41,7 +41,7 @@ const TBZip2Api& BZip2Api();
 int BZIP2LibCheck(int code);
 
 class TCompressStreamBase : public TStream {
-public:
+ public:
   explicit TCompressStreamBase(TStream& stream);
   ~TCompressStreamBase() override;
 
@@ -55,14 +55,14 @@ public:
 
   std::function<void(TCompressStreamBase&)> OnProgress;
 
-protected:
+ protected:
   std::unique_ptr<char[]> FBuffer;
   uint32_t FBufferSize = 0;
   TStream& FStream;
 };
 
 class TBzip2CompressStream : public TCompressStreamBase {
-public:
+ public:
   TBzip2CompressStream(TStream& stream, int compressionLevel = 9);
   ~TBzip2CompressStream() override;
 
@@ -74,7 +74,7 @@ public:
   int64_t Flush();
   void SetCompressionLevel(int level);
 
-private:
+ private:
   void Start();
   void WriteOut();
 
@@ -85,7 +85,7 @@ private:
 };
 
 class TBzip2DecompressStream : public TCompressStreamBase {
-public:
+ public:
   explicit TBzip2DecompressStream(TStream& stream);
   ~TBzip2DecompressStream() override;
 
@@ -94,7 +94,7 @@ public:
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, int origin) override;
 
-private:
+ private:
   bool FInflateInitialized = false;
   bool fEnded = false;
   bz_stream BZLibRecord{};

@@ -2,11 +2,13 @@
 
 #include "jxtsrl/LogManager.h"
 #include "jxtsrl/jxtEngine.h"
+#include "jxtsrl/jxtSecurity.h"
 #include "jxtsrl/jxtTypes.h"
 #include "jxtsrl/jxtUtils.h"
 
 #include <arpa/inet.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -258,6 +260,7 @@ void LibraryStart() {
   std::snprintf(text, sizeof text, "4.4.2.1213: supports UlsoBridge, protocol v%d.%d", 6, 84);
   Version() = text;
   gConnections = new TConnectionList();
+  InstallChannelSecurity();
 }
 
 void LibraryEnd() {
@@ -267,8 +270,8 @@ void LibraryEnd() {
     delete gConnections;
     gConnections = nullptr;
   }
-  // The calling thread's error-text string is not cleared here: at process exit the
-  // thread's own objects are already gone, and the string frees itself with the thread.
+  RemoveChannelSecurity();
+  FreeJxtErrorMsg();
   Version().clear();
   if (gLogManagerHeld) {
     gLogManagerHeld = false;
@@ -986,8 +989,10 @@ int32_t DoJxtConnectionStats(int32_t idx, TJxtConnStats* stats) {
   const std::size_t size = std::min<std::size_t>(std::size_t(stats->Size), sizeof(TJxtConnStats));
   std::memset(reinterpret_cast<char*>(stats) + 4, 0, size - 4);
   TJxtConnStats filled{};
-  filled.Properties = 1 | (conn.HasEncryptProvider() ? 2 : 0) |
-                      (conn.HasSigningProvider() ? 4 : 0) | (conn.Reconnecting() ? 8 : 0);
+  // A provider counts only once its channel is set up: a connection that asked for
+  // "Encrypt=Any" and got a plain channel shows no encryption.
+  filled.Properties = 1 | (conn.ChannelEncrypted() ? 2 : 0) | (conn.ChannelSigned() ? 4 : 0) |
+                      (conn.Reconnecting() ? 8 : 0);
   const TTrafficCounters counters = conn.Counters();
   filled.SentPackets = counters.SentPackets;
   filled.RecvPackets = counters.RecvPackets;
@@ -1005,6 +1010,39 @@ int32_t DoJxtConnectionStats(int32_t idx, TJxtConnStats* stats) {
   return result;
 }
 
+namespace {
+
+// Days since 1899-12-30 (UTC) as Unix seconds.
+int64_t DateTimeToUnix(double days) {
+  return int64_t(std::llround((days - 25569.0) * 86400.0));
+}
+
+void CopyPerson(const TConnCertPersonInfo& from, TJxtCertAltName& to) {
+  to.Subject = from.Subject.c_str();
+  to.OrganizationName = from.OrganizationName.c_str();
+  to.Surname = from.SurName.c_str();
+  to.Description = from.Description.c_str();
+}
+
+// The record points into `info`, which the connection keeps until the next call.
+void CopyCertInfo(const TConnCertInfo& info, TJxtConnCertificate& cert) {
+  if (!info.Initialized)
+    return;
+  CopyPerson(info.Owner, cert.Owner);
+  CopyPerson(info.Issuer, cert.Issuer);
+  cert.ValidFrom = DateTimeToUnix(info.ValidFrom);
+  cert.ValidTo = DateTimeToUnix(info.ValidTo);
+  cert.PrivateValidFrom = DateTimeToUnix(info.PrivateValidFrom);
+  cert.PrivateValidTo = DateTimeToUnix(info.PrivateValidTo);
+  cert.CertType = info.CertType;
+  cert.CertExpired = info.CertExpired;
+  cert.CertRevoked = info.CertRevoked;
+  cert.CertEncoded.len = int32_t(std::min<uint32_t>(info.CertEncoded.len, INT32_MAX));
+  cert.CertEncoded.buf = info.CertEncoded.buf;
+}
+
+} // namespace
+
 int32_t DoJxtConnectionCerts(int32_t idx, TJxtConnCertificate* myCert,
                              TJxtConnCertificate* serverCert) {
   TCallLock lock(idx, lockExclusive);
@@ -1016,11 +1054,15 @@ int32_t DoJxtConnectionCerts(int32_t idx, TJxtConnCertificate* myCert,
                 static_cast<void*>(serverCert));
   const int32_t result = lock.Result();
   if (result == 0) {
-    // Certificate information comes from the channel providers; without one there is none.
-    if (myCert)
+    // Certificate information comes from the channel providers; without one it stays zero.
+    if (myCert) {
       std::memset(myCert, 0, sizeof *myCert);
-    if (serverCert)
+      CopyCertInfo(conn.MyCert(), *myCert);
+    }
+    if (serverCert) {
       std::memset(serverCert, 0, sizeof *serverCert);
+      CopyCertInfo(conn.ServerCert(), *serverCert);
+    }
   }
   if (result != 0)
     conn.LogError(conn.LogLevel() == 1 ? "<-- jxtsrl.JxtConnectionCerts(my, server)"

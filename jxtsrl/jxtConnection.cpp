@@ -185,8 +185,8 @@ void TConnectionCompression::DecompressStream(const void* body, std::size_t len,
       BZIP2LibCheck(BZ_CONFIG_ERROR);
     out.resize(std::size_t(uncLen) + 1);
     unsigned produced = unsigned(out.size());
-    BZIP2LibCheck(decompress(out.data(), &produced,
-                             static_cast<char*>(const_cast<void*>(body)), unsigned(len), 0, 0));
+    BZIP2LibCheck(decompress(out.data(), &produced, static_cast<char*>(const_cast<void*>(body)),
+                             unsigned(len), 0, 0));
     out.resize(produced);
     return;
   }

@@ -14,7 +14,7 @@
 namespace jxtsrl {
 
 class EConfigError : public Exception {
-public:
+ public:
   using Exception::Exception;
 };
 
@@ -22,7 +22,7 @@ enum TMedia { mdTcpIp, mdTcpIpServer };
 
 // The keys of the connection parameter string, read, checked and defaulted.
 class TConnectionParams {
-public:
+ public:
   // Reads `params` (whose LOGFOLDER and LogPrefix lines are removed, so that the rest
   // may be logged). Raises EConfigError with the text in the connection's language.
   void Read(TParamList& params, const TConnectionItem* owner);
@@ -69,7 +69,7 @@ std::string LibraryFolder();
 // The per-connection compression: in the new protocol mode one raw-deflate stream per
 // direction, so later packets profit from earlier ones; in the old mode whole buffers.
 class TConnectionCompression {
-public:
+ public:
   static constexpr uint32_t kBZip2Flag = 0x10000000;
   static constexpr uint32_t kDeflateFlag = 0x20000000;
 
@@ -94,7 +94,7 @@ public:
   static void DecompressWhole(const void* body, std::size_t len, uint32_t uncLen,
                               std::vector<char>& out, std::size_t maxOut = kMaxDecompressedSize);
 
-private:
+ private:
   int32_t fCompression = 0;
   bool fStreams = false;
   z_stream FZCompress{};

@@ -20,6 +20,7 @@ namespace {
 
 std::mutex gFactoryGuard;
 TChannelProviderFactory gProviderFactory;
+TChannelErrorHandler gErrorHandler;
 
 // Replies and decompressed bodies beyond this are refused before anything is allocated.
 constexpr uint32_t kMaxReplyLen = uint32_t(kMaxDecompressedSize);
@@ -52,9 +53,17 @@ std::string Hex8(uint32_t v) {
 
 } // namespace
 
-void SetChannelProviderFactory(TChannelProviderFactory factory) {
+void SetChannelProviderFactory(TChannelProviderFactory factory,
+                               TChannelErrorHandler errorHandler) {
   std::lock_guard lock(gFactoryGuard);
   gProviderFactory = std::move(factory);
+  gErrorHandler = std::move(errorHandler);
+}
+
+std::string IChannelProvider::Verify(const std::string& signedBody) {
+  (void)signedBody;
+  throw Exception("Signed reply received, but provider \"" + Name() +
+                  "\" cannot verify signatures");
 }
 
 // ---- Transaction results ----
@@ -216,6 +225,16 @@ TConnection::~TConnection() {
     Log("jxtsrl.dll destroying connection object...");
   fCompression.DoneCompression();
   fStatsLog.reset();
+  try {
+    DropChannel();
+  } catch (const std::exception&) {
+    // A provider that fails to forget its session changes nothing here.
+  }
+  if (FTcpStream && ProcessDetach()) {
+    // The library is unloading: the socket is closed without the shutdown handshake.
+    SocketClose(FTcpStream->Handle());
+    FTcpStream->DropHandle();
+  }
   FTcpStream.reset();
   if (FLogLevel > 0)
     Log("connection object destroyed, log-file closed.");
@@ -308,9 +327,13 @@ void TConnection::OpenStream() {
   if (p.Host.empty())
     throw ESocketError(Localize("jxtsrl_NoServerAddress"));
   fStreamTimeout = std::max(20000, p.ReadTimeout >= 30000 ? p.ReadTimeout : 30000);
-  TAddrList list(ParseHostList(p.Host, p.Service), p.MaxConnectTime, p.MinConnectTime);
+  const std::vector<THostEntry> hosts = ParseHostList(p.Host, p.Service);
+  TAddrList list(hosts, p.MaxConnectTime, p.MinConnectTime);
+  fPeerHost.clear();
   if (!NewMode()) {
     FTcpStream = list.SimpleConnect(fStreamTimeout);
+    if (hosts.size() == 1)
+      fPeerHost = hosts.front().Host;
   } else {
     TDiscoveryResult found =
         list.BalancedConnect(p.Server, p.UserID, p.PreferredIp, fStreamTimeout);
@@ -322,6 +345,7 @@ void TConnection::OpenStream() {
                item.Preferred ? " (preferred)" : "");
     FTcpStream = std::move(found.Stream);
     if (FTcpStream) {
+      fPeerHost = found.Winner.Host;
       fServerVersion = found.Winner.ServerVersion;
       fHasServerCiphers = found.Winner.HasCipherList;
       fServerCiphers = found.Winner.CipherList;
@@ -343,12 +367,20 @@ void TConnection::StreamCreate() {
   std::unique_ptr<IChannelProvider> signing, encryption;
   {
     std::lock_guard lock(gFactoryGuard);
-    if (gProviderFactory)
-      gProviderFactory(fConnectionParams, fHasServerCiphers ? &fServerCiphers : nullptr, signing,
-                       encryption);
+    fErrorHandler = gErrorHandler;
+    if (gProviderFactory) {
+      TChannelProviderRequest request{fConnectionParams, fParamList,
+                                      fHasServerCiphers ? &fServerCiphers : nullptr,
+                                      [this](const std::string& line) { Log(line); }, FLogLevel};
+      gProviderFactory(request, signing, encryption);
+    }
   }
   fSigningProvider = std::move(signing);
   fEncryptProvider = std::move(encryption);
+  if (FLogLevel > 1)
+    LogFmt("Channel providers: signing %s, encryption %s",
+           fSigningProvider ? ("\"" + fSigningProvider->Name() + "\"").c_str() : "none",
+           fEncryptProvider ? ("\"" + fEncryptProvider->Name() + "\"").c_str() : "none");
   const TConnectionParams& p = fConnectionParams;
   if (!p.Signing.empty() && !fSigningProvider)
     throw EConfigError(Localize("jxtsrl_SigningNotFound", {p.Signing}));
@@ -466,6 +498,14 @@ void TConnection::DecodeReplyData() {
                                               fScratch, kMaxReplyLen);
     FInBuf.swap(fScratch);
   }
+  if (NewMode() && (fReplyFlags & kFlagSigned)) {
+    // The signed message holds the whole reply body, extensions included.
+    if (!fSigningProvider)
+      throw Exception("Signed reply received on a connection without a signing provider");
+    const std::string content =
+        fSigningProvider->Verify(std::string(FInBuf.begin(), FInBuf.end()));
+    FInBuf.assign(content.begin(), content.end());
+  }
   FHeader.MsgLen = FHeader.UncLen = uint32_t(FInBuf.size());
   if (fReplyFlags & kFlagExtensions) {
     uint32_t len = uint32_t(FInBuf.size());
@@ -484,6 +524,60 @@ void TConnection::DecodeReplyData() {
     }
   }
   fBridgeTimings.KQAPExecTime += fBridgeTimings.LoktExecTime;
+}
+
+bool TConnection::HandleProviderError(const std::exception& e, std::string& message,
+                                      std::string& details) {
+  if (!fErrorHandler)
+    return false;
+  try {
+    return fErrorHandler(e, message, details);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+std::string TConnection::PlainPasswordRefusal() const {
+  if (!NewMode() || fChannelEncrypted)
+    return {};
+  bool secret = false;
+  for (const std::string& line : fParamList.Lines()) {
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos && eq + 1 < line.size() &&
+        TParamList::IsSecretName(std::string_view(line).substr(0, eq)))
+      secret = true;
+  }
+  if (!secret || fParamList.GetBoolParam(kAllowPlainLogonParam, false))
+    return {};
+  return std::string("The channel to the server is not encrypted: the logon password is not "
+                     "sent over it (give \"") +
+         kAllowPlainLogonParam + "=1\" to allow that)";
+}
+
+void TConnection::DropChannel() {
+  fChannelEncrypted = false;
+  fChannelSigned = false;
+  fSecured = false;
+  if (fSigningProvider)
+    fSigningProvider->DropConnection();
+  if (fEncryptProvider)
+    fEncryptProvider->DropConnection();
+}
+
+const TConnCertInfo& TConnection::MyCert() {
+  FMyCert.Free();
+  if (fChannelSigned && fSigningProvider)
+    fSigningProvider->GetSelfCert(FMyCert);
+  else if (fChannelEncrypted && fEncryptProvider)
+    fEncryptProvider->GetSelfCert(FMyCert);
+  return FMyCert;
+}
+
+const TConnCertInfo& TConnection::ServerCert() {
+  FServerCert.Free();
+  if (fChannelEncrypted && fEncryptProvider)
+    fEncryptProvider->GetPeerCert(FServerCert);
+  return FServerCert;
 }
 
 int32_t TConnection::MapException(const std::exception& e, bool& known) {
@@ -770,10 +864,14 @@ int32_t TConnection::InterpretLogonReply(std::string& text, bool relogon) {
 int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& details) {
   errorMsg = Localize("jxtsrl_BeforeInit");
   fInitErrorCode = 255;
+  fChannelEncrypted = false;
+  fChannelSigned = false;
   try {
     std::string stepData;
     int steps = 0;
     if (fEncryptProvider) {
+      if (!fPeerHost.empty())
+        fEncryptProvider->SetPeerHost(fPeerHost);
       fEncryptProvider->CreateConnection(true);
       steps = fEncryptProvider->ClientStepCount();
       if (steps != 2 && steps != 3)
@@ -846,13 +944,27 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
           return fInitErrorCode == 249 ? -21 : fInitErrorCode == 253 ? -30 : -1;
         fEncryptProvider->Step(2, std::string(FInBuf.data(), FInBuf.size() - kServerTimeSize));
       }
+      if (!fEncryptProvider->Established())
+        throw Exception("EncryptProvider \"" + fEncryptProvider->Name() +
+                        "\" did not establish the secure connection");
     }
     fSecured = true;
+    fChannelEncrypted = bool(fEncryptProvider);
+    fChannelSigned = bool(fSigningProvider);
+    if (FLogLevel > 0)
+      LogFmt("Secure channel set up: %s%s%s", fEncryptProvider ? "encrypted by " : "not encrypted",
+             fEncryptProvider ? (fEncryptProvider->Name() + " (" + fEncryptProvider->Algorithm() +
+                                 ")").c_str()
+                              : "",
+             fSigningProvider ? (", signed by " + fSigningProvider->Name()).c_str() : "");
     errorMsg.clear();
     return 0;
   } catch (const std::exception& e) {
-    errorMsg = e.what();
     details.clear();
+    if (!HandleProviderError(e, errorMsg, details))
+      errorMsg = e.what();
+    if (FLogLevel > 0)
+      LogFmt("Secure channel set-up failed: %s%s", errorMsg.c_str(), details.c_str());
     return -1;
   }
 }
@@ -895,6 +1007,7 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
       LogFmt("--> jxtsrl.%s(%s)", funcName, list.ToDisplayString().c_str());
     }
     fParamText = list.Text();
+    fParamList = list;
 
     StreamCreate();
     if (NewMode()) {
@@ -905,7 +1018,27 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
           return rc;
       }
     } else if (fEncryptProvider || fSigningProvider) {
+      // The old mode has no set-up messages: a provider that needs a handshake cannot
+      // secure it, and its channel would not be what the parameters asked for.
+      if (fEncryptProvider && !fEncryptProvider->Established()) {
+        errorMsg = "EncryptProvider \"" + fEncryptProvider->Name() +
+                   "\" needs the channel set-up of the new protocol mode";
+        return -1;
+      }
       fSecured = true;
+      fChannelEncrypted = bool(fEncryptProvider);
+      fChannelSigned = bool(fSigningProvider);
+    }
+    if (NewMode() && !fEncryptProvider && FLogLevel > 0)
+      Log(SameText(fConnectionParams.Encrypt, "Any")
+              ? "Encrypt=Any: the server offers no channel encryption, the channel is not encrypted"
+              : "The channel is not encrypted");
+    const std::string refusal = PlainPasswordRefusal();
+    if (!refusal.empty()) {
+      errorMsg = refusal;
+      if (FLogLevel > 0)
+        Log(refusal);
+      return -13;
     }
 
     fConnectId = NewGuidText();
@@ -938,6 +1071,8 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
     errorMsg = e.what();
     if (dynamic_cast<const EStreamError*>(&e))
       return -3;
+    if (HandleProviderError(e, errorMsg, details))
+      return -32;
     if (dynamic_cast<const std::bad_alloc*>(&e))
       return -9;
     if (dynamic_cast<const ESocketError*>(&e)) {
@@ -961,6 +1096,8 @@ int32_t TConnection::Reconnect(int32_t retryCount) {
     try {
       StreamReconnect();
       if (NewMode()) {
+        fChannelEncrypted = false;
+        fChannelSigned = false;
         fCompression.ResetCompression();
         if (fSigningProvider || fEncryptProvider) {
           std::string setupText, setupDetails;
@@ -971,8 +1108,9 @@ int32_t TConnection::Reconnect(int32_t retryCount) {
       WriteLogonRequest(true);
       const std::string request(FOutBuf.Written());
       FOutBuf.Truncate(0);
+      // As the first logon: signed too in the new mode.
       const TDataHandlingOptions options =
-          NewMode() ? TDataHandlingOptions(dhoCompression | dhoEncryption)
+          NewMode() ? TDataHandlingOptions(dhoSigning | dhoCompression | dhoEncryption)
                     : TDataHandlingOptions(dhoCompression | dhoEncryption);
       const int32_t rc = Exchange(1, options, request, 0);
       if (rc != 0)
@@ -1020,6 +1158,7 @@ int32_t TConnection::Disconnect() {
   }
   FTcpStream.reset();
   fConnected = false;
+  DropChannel();
   return result;
 }
 

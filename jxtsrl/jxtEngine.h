@@ -4,6 +4,7 @@
 // data requests, and the structured form of transaction replies.
 
 #include "jxtsrl/AcsProto.h"
+#include "jxtsrl/Cipher.Provider.h"
 #include "jxtsrl/jxtAddrList.h"
 #include "jxtsrl/jxtConnection.h"
 #include "jxtsrl/jxtCookie.h"
@@ -68,14 +69,47 @@ class IChannelProvider {
   virtual std::string Sign(const std::string& body, bool& keepOriginal) = 0;
   virtual std::string Encrypt(const std::string& body) = 0;
   virtual std::string Decrypt(const std::string& body) = 0;
+
+  // Checks a signed reply body and returns its content; raises when it does not verify.
+  virtual std::string Verify(const std::string& signedBody);
+  // True once the set-up steps have made the channel secure.
+  virtual bool Established() const { return true; }
+  // The host the stream was opened to, for a provider that checks the server's name.
+  virtual void SetPeerHost(const std::string& host) { (void)host; }
+  // Certificate information about the own side and the server (left as it is when the
+  // provider has none).
+  virtual void GetSelfCert(TConnCertInfo& target) { (void)target; }
+  virtual void GetPeerCert(TConnCertInfo& target) { (void)target; }
+  // Forgets the session (keys, peer certificate); a new CreateConnection may follow.
+  virtual void DropConnection() {}
 };
 
-// Creates the providers a connection's parameters ask for; the server's cipher list is
-// given when discovery brought one. Without a factory no provider is ever active.
-using TChannelProviderFactory = std::function<void(
-    const TConnectionParams& params, const TCipherList* serverCiphers,
-    std::unique_ptr<IChannelProvider>& signing, std::unique_ptr<IChannelProvider>& encryption)>;
-void SetChannelProviderFactory(TChannelProviderFactory factory);
+// What a factory is given to choose the providers of one connection.
+struct TChannelProviderRequest {
+  const TConnectionParams& Params;
+  // The connection's KEY=VALUE lines; a factory may extend them.
+  TParamList& ParamList;
+  // The server's cipher list when discovery brought one.
+  const TCipherList* ServerCiphers = nullptr;
+  TCipherLogger Logger;
+  int32_t LogLevel = 0;
+};
+
+// Creates the providers a connection's parameters ask for. Without a factory no provider
+// is ever active.
+using TChannelProviderFactory =
+    std::function<void(TChannelProviderRequest& request, std::unique_ptr<IChannelProvider>& signing,
+                       std::unique_ptr<IChannelProvider>& encryption)>;
+// Turns an exception of the providers into a message and details; false when it is not
+// theirs.
+using TChannelErrorHandler =
+    std::function<bool(const std::exception& reason, std::string& message, std::string& details)>;
+void SetChannelProviderFactory(TChannelProviderFactory factory,
+                               TChannelErrorHandler errorHandler = nullptr);
+
+// The parameter that lets the logon's password travel over a channel without encryption
+// (new protocol mode). Without it such a logon is refused before anything is sent.
+constexpr const char* kAllowPlainLogonParam = "Encrypt.AllowPlainLogon";
 
 struct TTrafficCounters {
   uint32_t SentPackets = 0, RecvPackets = 0, SentBytes = 0, RecvBytes = 0;
@@ -143,6 +177,15 @@ class TConnection : public TLogConnectionItem {
   const std::string& ServerGuid() const { return fServerGuid; }
   bool HasSigningProvider() const { return bool(fSigningProvider); }
   bool HasEncryptProvider() const { return bool(fEncryptProvider); }
+  // True while the channel's bodies are encrypted by a provider whose set-up succeeded;
+  // safe beside an exclusive call.
+  bool ChannelEncrypted() const { return fChannelEncrypted; }
+  bool ChannelSigned() const { return fChannelSigned; }
+  // Refreshes and returns the stored certificate information of the own side (from the
+  // signing provider, else the encryption provider) and of the server (from the encryption
+  // provider). Both are left empty on a channel without providers.
+  const TConnCertInfo& MyCert();
+  const TConnCertInfo& ServerCert();
   uint32_t NextTransactionSeqNum() const { return fTransactionSeqNum; }
   const std::string& LogonString() const { return fLogonString; }
 
@@ -171,6 +214,11 @@ class TConnection : public TLogConnectionItem {
   void SynchronizeTime(const TServerTime* time);
   void WriteClientTime();
   int32_t MapException(const std::exception& e, bool& known);
+  bool HandleProviderError(const std::exception& e, std::string& message, std::string& details);
+  // The logon's password may not leave over a channel without encryption unless the
+  // parameters allow it; the refusal's text, empty when the logon may go.
+  std::string PlainPasswordRefusal() const;
+  void DropChannel();
 
   TOutStream FOutBuf;
   TPacketHdr FHeader;
@@ -197,6 +245,13 @@ class TConnection : public TLogConnectionItem {
   uint32_t fTransactionSeqNum = 1;
   std::unique_ptr<IChannelProvider> fSigningProvider;
   std::unique_ptr<IChannelProvider> fEncryptProvider;
+  std::atomic<bool> fChannelEncrypted{false};
+  std::atomic<bool> fChannelSigned{false};
+  TChannelErrorHandler fErrorHandler;
+  TConnCertInfo FMyCert;
+  TConnCertInfo FServerCert;
+  TParamList fParamList;
+  std::string fPeerHost;
   TCookieList fCookies;
   std::string fIfaceName;
   std::atomic<uint32_t> FSentPackets{0}, FRecvPackets{0}, FSentBytes{0}, FRecvBytes{0};

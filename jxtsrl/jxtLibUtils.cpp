@@ -18,9 +18,7 @@ TConnectionItem::~TConnectionItem() = default;
 void TConnectionItem::Release(TLockType lockType) {
   if (lockType != lockShared && lockType != lockExclusive)
     return;
-  auto release = [&] {
-    (lockType == lockShared ? fSharedLock : fExclusiveLock).Release();
-  };
+  auto release = [&] { (lockType == lockShared ? fSharedLock : fExclusiveLock).Release(); };
   if (fConnections) {
     std::lock_guard lock(fConnections->fGuard);
     release();
@@ -54,7 +52,9 @@ TConnectionList::TConnectionList() : fOffset(RandomOffset()) {}
 
 TConnectionList::TConnectionList(int32_t offset) : fOffset(offset) {}
 
-TConnectionList::~TConnectionList() { Clear(); }
+TConnectionList::~TConnectionList() {
+  Clear();
+}
 
 int32_t TConnectionList::Add(std::unique_ptr<TConnectionItem> item) {
   std::lock_guard lock(fGuard);
@@ -176,7 +176,9 @@ TLoktLogFile::~TLoktLogFile() {
   }
 }
 
-std::string TLoktLogFile::FileName() const { return fLogFile ? fLogFile->FileName() : ""; }
+std::string TLoktLogFile::FileName() const {
+  return fLogFile ? fLogFile->FileName() : "";
+}
 
 void TLoktLogFile::FastLog(std::string_view text) {
   if (fLogLevel < 1)
@@ -221,7 +223,9 @@ void TLoktLogFile::LogCustom(std::string_view text, bool timeStamp, bool lineBre
   fLogFile->Write(text, flags, Now());
 }
 
-void TLoktLogFile::DoLog(TLoktLogEvent, std::string_view text) { FastLog(text); }
+void TLoktLogFile::DoLog(TLoktLogEvent, std::string_view text) {
+  FastLog(text);
+}
 
 void TLogConnectionItem::OpenLog(int32_t logLevel, const std::string& fileName) {
   fLoktLog = std::make_unique<TLoktLogFile>(logLevel, fileName, &PreciseClock());
@@ -386,7 +390,9 @@ int TParamList::IndexOfName(std::string_view name) const {
   return -1;
 }
 
-bool TParamList::HasParam(std::string_view name) const { return IndexOfName(name) >= 0; }
+bool TParamList::HasParam(std::string_view name) const {
+  return IndexOfName(name) >= 0;
+}
 
 bool TParamList::HasParams(std::initializer_list<std::string_view> names) const {
   for (std::string_view name : names)

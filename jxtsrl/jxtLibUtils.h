@@ -21,14 +21,14 @@ class TLogFile;
 
 // A lock counter. Every change happens inside the handle table's guard.
 class TSimpleLock {
-public:
+ public:
   void Acquire() { ++fLockCount; }
   int32_t Release() { return --fLockCount; }
   int32_t Count() const { return fLockCount; }
   // Whether the holder has gone away; no holder here ever does.
   bool Abandoned() const { return false; }
 
-private:
+ private:
   int32_t fLockCount = 0;
 };
 
@@ -38,12 +38,12 @@ class TConnectionList;
 
 // A holder that the table keeps alive for a thread (the replies of a failed connect).
 class TTemporaryHolder {
-public:
+ public:
   virtual ~TTemporaryHolder() = default;
 };
 
 class TConnectionItem {
-public:
+ public:
   TConnectionItem();
   virtual ~TConnectionItem();
   TConnectionItem(const TConnectionItem&) = delete;
@@ -63,10 +63,10 @@ public:
   std::string Localize(std::string_view key) const;
   std::string Localize(std::string_view key, std::initializer_list<TFormatArg> args) const;
 
-protected:
+ protected:
   int32_t FLogLevel = 0;
 
-private:
+ private:
   friend class TConnectionList;
   TConnectionList* fConnections = nullptr;
   std::unique_ptr<TPreciseClock> fPreciseClock;
@@ -78,7 +78,7 @@ private:
 
 // The process's connections by handle: slot index plus a random offset from 1 to 1000.
 class TConnectionList {
-public:
+ public:
   TConnectionList();
   explicit TConnectionList(int32_t offset);
   ~TConnectionList();
@@ -102,7 +102,7 @@ public:
   void Clear();
   int32_t Offset() const { return fOffset; }
 
-private:
+ private:
   friend class TConnectionItem;
   std::mutex fGuard;
   std::vector<std::unique_ptr<TConnectionItem>> fList;
@@ -113,7 +113,7 @@ private:
 
 // The log of one connection: UTF-8 lines stamped with the connection's clock.
 class TLoktLogFile : public TBaseLoktLog {
-public:
+ public:
   // Level 0 opens nothing. Raises the file-creation error when no name can be opened.
   TLoktLogFile(int32_t logLevel, const std::string& fileName, TPreciseClock* clock);
   ~TLoktLogFile() override;
@@ -127,10 +127,10 @@ public:
   int32_t LogLevel() const { return fLogLevel; }
   std::string FileName() const;
 
-protected:
+ protected:
   void DoLog(TLoktLogEvent event, std::string_view text) override;
 
-private:
+ private:
   timeval Now() const { return fPreciseClock ? fPreciseClock->Now() : PreciseGetTime(); }
   int32_t fLogLevel = 0;
   std::unique_ptr<TLogFile> fLogFile;
@@ -138,7 +138,7 @@ private:
 };
 
 class TLogConnectionItem : public TConnectionItem {
-public:
+ public:
   void OpenLog(int32_t logLevel, const std::string& fileName);
   void CloseLog() { fLoktLog.reset(); }
   TLoktLogFile* LoktLog() const { return fLoktLog.get(); }
@@ -151,7 +151,7 @@ public:
   // one, else the code's text in the connection's language.
   void LogError(std::string_view head, int32_t result, const TJxtMsg* msg);
 
-private:
+ private:
   std::unique_ptr<TLoktLogFile> fLoktLog;
 };
 
@@ -168,7 +168,7 @@ void ClearLogHistory(const std::string& folder, int keepLogs);
 // Connection parameters as name-value lines: names match ignoring ASCII case, the first
 // match wins.
 class TParamList {
-public:
+ public:
   TParamList() = default;
   explicit TParamList(std::string_view text);
 
@@ -192,7 +192,7 @@ public:
   // PASSWORD and every name ending in PW, PASSWORD or PIN.
   static bool IsSecretName(std::string_view name);
 
-private:
+ private:
   int IndexOfName(std::string_view name) const;
   std::vector<std::string> fLines;
 };

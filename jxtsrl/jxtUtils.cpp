@@ -232,17 +232,37 @@ std::string GetJxtErrorMsg(int32_t errCode, std::string_view language) {
 }
 
 namespace {
-thread_local std::string t_errorMsg;
-}
+
+// The thread's error text lives on the heap behind a plain pointer, which stays readable for
+// the thread's whole life. Its owner frees it when the thread's objects are destroyed (at
+// process exit before the library's own end code runs) and leaves the pointer null, so a
+// later FreeJxtErrorMsg finds nothing to free instead of a destroyed string.
+thread_local std::string* t_errorMsg = nullptr;
+
+struct TErrorMsgOwner {
+  bool Armed = false;
+  ~TErrorMsgOwner() {
+    delete t_errorMsg;
+    t_errorMsg = nullptr;
+  }
+};
+thread_local TErrorMsgOwner t_errorMsgOwner;
+
+} // namespace
 
 const char* AnsiGetJxtErrorMsg(int32_t errCode, std::string_view language) {
-  t_errorMsg = GetJxtErrorMsg(errCode, language);
-  return t_errorMsg.c_str();
+  std::string text = GetJxtErrorMsg(errCode, language);
+  if (!t_errorMsg) {
+    t_errorMsgOwner.Armed = true; // registers the owner's destructor for this thread
+    t_errorMsg = new std::string();
+  }
+  *t_errorMsg = std::move(text);
+  return t_errorMsg->c_str();
 }
 
 void FreeJxtErrorMsg() {
-  t_errorMsg.clear();
-  t_errorMsg.shrink_to_fit();
+  delete t_errorMsg;
+  t_errorMsg = nullptr;
 }
 
 std::string Localize(std::string_view key, std::string_view language) {

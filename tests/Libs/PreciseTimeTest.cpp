@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -16,7 +16,9 @@ timeval Tv(int64_t sec, int64_t usec = 0) {
   return t;
 }
 
-int64_t Us(const timeval& t) { return int64_t(t.tv_sec) * 1000000 + t.tv_usec; }
+int64_t Us(const timeval& t) {
+  return int64_t(t.tv_sec) * 1000000 + t.tv_usec;
+}
 
 // A clock over a tick count the test moves by hand.
 struct ManualClock {
@@ -35,7 +37,7 @@ struct ManualClock {
 };
 
 class PreciseTimeTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     const char* tz = std::getenv("TZ");
     savedTz = tz ? tz : "";
@@ -62,8 +64,10 @@ TEST_F(PreciseTimeTest, SynchronizeByOffset) {
     TPreciseTimeSyncResult expected;
   };
   const Case cases[] = {
-      {1000, 10'000'000, tsAlreadySync},  {-2000, 10'000'000, tsAlreadySync},
-      {3000, 10'000'000, tsSynchronized}, {-3000, 10'000'000, tsSynchronized},
+      {1000, 10'000'000, tsAlreadySync},
+      {-2000, 10'000'000, tsAlreadySync},
+      {3000, 10'000'000, tsSynchronized},
+      {-3000, 10'000'000, tsSynchronized},
       {3000, 1'000'000, tsChanged}, // the 3 s glide would start before the mapping's base
       {2 * 86'400'000'000LL, 10'000'000, tsChanged},
   };

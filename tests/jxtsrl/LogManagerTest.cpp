@@ -41,7 +41,7 @@ timeval Tv(int64_t sec, int64_t usec) {
 }
 
 class LogManagerTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     char pattern[] = "/tmp/jxtlog-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -74,10 +74,10 @@ TEST_F(LogManagerTest, LineHeadsByFlags) {
   }
   const std::string stamp = "27.12.26 13:05:07.000042";
   const std::string expected = "m0[" + stamp + "] m1[" + id + "] m2[" + stamp + " " + id +
-                               "] m3m4\n[" + stamp + "] m5\n[" + id + "] m6\n[" + stamp + " " +
-                               id + "] m7\nflushed\n";
+                               "] m3m4\n[" + stamp + "] m5\n[" + id + "] m6\n[" + stamp + " " + id +
+                               "] m7\nflushed\n";
   EXPECT_EQ(ReadAll(name), expected);
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(stat(name.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -198,7 +198,7 @@ TEST_F(LogManagerTest, ConnectionLogStampsWithTheConnectionClock) {
 }
 
 class LoggedItem : public TLogConnectionItem {
-public:
+ public:
   int32_t ConnectionState() override { return 0; }
 };
 

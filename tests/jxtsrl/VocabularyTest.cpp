@@ -77,7 +77,9 @@ TEST(VocabularyTest, MixedAlphabetRowsKeepTheirLetters) {
   InitJxtVocabulary();
   // Latin "i" (0x69) among Cyrillic letters, as the table has it.
   const std::string text1 = TVocabulary::Translate("JXT_Error_1", "Ukrainian");
-  EXPECT_NE(text1.find("\xED\xE0\xF1\xF2\xF0\xEE\xFE\xE2\xE0\xED\xED" "i"), std::string::npos);
+  EXPECT_NE(text1.find("\xED\xE0\xF1\xF2\xF0\xEE\xFE\xE2\xE0\xED\xED"
+                       "i"),
+            std::string::npos);
   // Cyrillic "і" (0xB3) where the table writes it.
   const std::string text36 = TVocabulary::Translate("JXT_Error_36", "Ukrainian");
   EXPECT_NE(text36.find("\xE7\xE0\xE2\xE0\xED\xF2\xE0\xE6\xE5\xED\xED\xB3"), std::string::npos);

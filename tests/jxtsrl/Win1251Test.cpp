@@ -21,9 +21,9 @@ TEST(Win1251, KnownCharacters) {
     unsigned char byte;
     char16_t ch;
   };
-  const Case cases[] = {{0x41, u'A'},    {0xC0, u'А'},    {0xFF, u'я'},    {0xA8, u'Ё'},
-                        {0xB8, u'ё'},    {0x88, u'€'},    {0xB9, u'№'},    {0xA5, u'Ґ'},
-                        {0xB4, u'ґ'},    {0xAA, u'Є'},    {0xAF, u'Ї'},    {0xB3, u'і'},
+  const Case cases[] = {{0x41, u'A'},      {0xC0, u'А'},      {0xFF, u'я'}, {0xA8, u'Ё'},
+                        {0xB8, u'ё'},      {0x88, u'€'},      {0xB9, u'№'}, {0xA5, u'Ґ'},
+                        {0xB4, u'ґ'},      {0xAA, u'Є'},      {0xAF, u'Ї'}, {0xB3, u'і'},
                         {0x98, u'\u0098'}, {0xA0, u'\u00A0'}, {0x96, u'–'}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.byte));

@@ -55,15 +55,14 @@ TEST(jxtConnectionTest, ValuesAndClamps) {
     int statsLevel;
   };
   const Case cases[] = {
-      {"CONNECTTIME=1000", 5000, 2, 2},     {"CONNECTTIME=999999", 300000, 2, 2},
-      {"CONNECTTIME=7000", 7000, 2, 2},     {"CONNECTTIME=abc", 60000, 2, 2},
-      {"LOGGING=3", 60000, 3, 2},           {"LOGGING=1,0", 60000, 1, 0},
-      {"LOGGING=x,4", 60000, 2, 4},         {"LOGGING=0", 60000, 0, 2},
+      {"CONNECTTIME=1000", 5000, 2, 2}, {"CONNECTTIME=999999", 300000, 2, 2},
+      {"CONNECTTIME=7000", 7000, 2, 2}, {"CONNECTTIME=abc", 60000, 2, 2},
+      {"LOGGING=3", 60000, 3, 2},       {"LOGGING=1,0", 60000, 1, 0},
+      {"LOGGING=x,4", 60000, 2, 4},     {"LOGGING=0", 60000, 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extra);
-    const TConnectionParams p =
-        ReadParams(std::string("HOST=h\nSERVICE=s\n") + c.extra + "\n");
+    const TConnectionParams p = ReadParams(std::string("HOST=h\nSERVICE=s\n") + c.extra + "\n");
     EXPECT_EQ(p.MaxConnectTime, c.connectTime);
     EXPECT_EQ(p.LogLevel, c.logLevel);
     EXPECT_EQ(p.StatsLevel, c.statsLevel);
@@ -107,8 +106,7 @@ TEST(jxtConnectionTest, ConfigurationErrors) {
       {"HOST=h\nSERVICE=s\nPORT=1\n", "[903] Unknown communication media"},
       {"SERVICE=s\n", "[903] Unknown communication media"},
       {"HOST=h\n", "[903] Unknown communication media"},
-      {"HOST=h\nSERVICE=s\nUSERID=1234567890123\n",
-       "[911] USERID length cannot exceed 12 chars"},
+      {"HOST=h\nSERVICE=s\nUSERID=1234567890123\n", "[911] USERID length cannot exceed 12 chars"},
       {"HOST=h\nSERVICE=s\nUSERID=123456789012\n", "(accepted)"},
       {"HOST=h\nSERVER=123456789012345678901234567890123\nUSERID=u\n",
        "[912] SERVER length cannot exceed 32 chars"},
@@ -172,8 +170,7 @@ TEST(jxtConnectionTest, StreamPacketsDecompressInOrderOnTheSameStream) {
   bool failedOrDiffers = false;
   try {
     fresh.DecompressStream(packets[1].data(), packets[1].size(),
-                           TConnectionCompression::kDeflateFlag, uint32_t(bodies[1].size()),
-                           plain);
+                           TConnectionCompression::kDeflateFlag, uint32_t(bodies[1].size()), plain);
     failedOrDiffers = std::string(plain.begin(), plain.end()) != bodies[1];
   } catch (const EDecompressionError&) {
     failedOrDiffers = true;

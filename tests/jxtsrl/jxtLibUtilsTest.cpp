@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class TestItem : public TLogConnectionItem {
-public:
+ public:
   explicit TestItem(int32_t state = 0, std::atomic<int>* freed = nullptr)
       : fState(state), fFreed(freed) {}
   ~TestItem() override {
@@ -25,7 +25,7 @@ public:
   }
   int32_t ConnectionState() override { return fState; }
 
-private:
+ private:
   int32_t fState;
   std::atomic<int>* fFreed;
 };
@@ -59,12 +59,18 @@ TEST(jxtLibUtilsTest, LockMatrix) {
     int32_t result;
   };
   const Case cases[] = {
-      {lockNone, lockNone, 0},          {lockNone, lockShared, 0},
-      {lockNone, lockExclusive, 0},     {lockNone, lockDisconnect, 0},
-      {lockShared, lockNone, 0},        {lockShared, lockShared, 0},
-      {lockShared, lockExclusive, 0},   {lockShared, lockDisconnect, -33},
-      {lockExclusive, lockNone, 0},     {lockExclusive, lockShared, 0},
-      {lockExclusive, lockExclusive, -33}, {lockExclusive, lockDisconnect, -33},
+      {lockNone, lockNone, 0},
+      {lockNone, lockShared, 0},
+      {lockNone, lockExclusive, 0},
+      {lockNone, lockDisconnect, 0},
+      {lockShared, lockNone, 0},
+      {lockShared, lockShared, 0},
+      {lockShared, lockExclusive, 0},
+      {lockShared, lockDisconnect, -33},
+      {lockExclusive, lockNone, 0},
+      {lockExclusive, lockShared, 0},
+      {lockExclusive, lockExclusive, -33},
+      {lockExclusive, lockDisconnect, -33},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.held) + " then " + std::to_string(c.asked));
@@ -170,7 +176,7 @@ TEST(jxtLibUtilsTest, ItemSettings) {
 }
 
 class TempFolder : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     char pattern[] = "/tmp/jxtlibutils-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -57,10 +57,10 @@ TEST(jxtUtilsTest, FormatText) {
   EXPECT_EQ(FormatText("Function \"%2:s\" is missing in \"%1:s\" library",
                        {std::string("unused"), std::string("lib.so"), std::string("Fn")}),
             "Function \"Fn\" is missing in \"lib.so\" library");
-  EXPECT_EQ(FormatText("%x/%X/%.4d/%5s/%-3d|/%u/100%%",
-                       {int64_t(255), int64_t(255), int64_t(-7), std::string("ab"), int64_t(1),
-                        int64_t(-1)}),
-            "FF/FF/-0007/   ab/1  |/4294967295/100%");
+  EXPECT_EQ(
+      FormatText("%x/%X/%.4d/%5s/%-3d|/%u/100%%", {int64_t(255), int64_t(255), int64_t(-7),
+                                                   std::string("ab"), int64_t(1), int64_t(-1)}),
+      "FF/FF/-0007/   ab/1  |/4294967295/100%");
   // Hex digits of a 32-bit value are its bit pattern; wider values keep every digit.
   EXPECT_EQ(FormatText("0x%x 0x%.4x 0x%x", {int64_t(-1), int64_t(0x1F), int64_t(1) << 40}),
             "0xFFFFFFFF 0x001F 0x10000000000");

@@ -64,7 +64,9 @@ int32_t ReadInt(const char* p) {
   return v;
 }
 
-std::string Text(const char* win1251) { return win1251 ? Win1251::ToUtf8(win1251) : ""; }
+std::string Text(const char* win1251) {
+  return win1251 ? Win1251::ToUtf8(win1251) : "";
+}
 
 std::string MsgText(const TJxtMsg* msg) {
   return msg ? Win1251::ToUtf8(std::string(msg->Data, msg->DataLen)) : "";
@@ -93,8 +95,8 @@ void PrintTables(const TJxtMsg* msg, const std::map<int32_t, std::string>& names
     for (int32_t r = 0; r < rows && p + 5 <= end; ++r)
       p += 5 + ReadInt(p + 1);
     const auto name = names.find(ref);
-    std::printf("  %-12s %d changed row(s)\n",
-                name == names.end() ? "?" : name->second.c_str(), rows);
+    std::printf("  %-12s %d changed row(s)\n", name == names.end() ? "?" : name->second.c_str(),
+                rows);
   }
 }
 

@@ -136,8 +136,9 @@ class Responder {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listen_, 4);
+    if (bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listen_, 4) != 0)
+      throw std::runtime_error("cannot listen");
     socklen_t len = sizeof address;
     getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &len);
     port_ = ntohs(address.sin_port);

@@ -5,9 +5,13 @@
 
 namespace {
 
-inline char16_t FoldAscii(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+inline char16_t FoldAscii(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
 
-inline bool IsBlank(QChar c) { return c.unicode() <= 32; }
+inline bool IsBlank(QChar c) {
+  return c.unicode() <= 32;
+}
 
 // Trims characters with codes up to 32 at both ends.
 QStringView TrimLow(QStringView text) {
@@ -91,7 +95,8 @@ void TTarvoTranslateSection::Merge(std::vector<TEntry>&& entries) {
       held->Object = TTarvoTranslateValue{std::move(last->Text), {}, 0};
       merged.push_back(std::move(*held++));
     } else {
-      merged.push_back(Item{std::move(entry->Ident), TTarvoTranslateValue{std::move(last->Text), {}, 0}});
+      merged.push_back(
+          Item{std::move(entry->Ident), TTarvoTranslateValue{std::move(last->Text), {}, 0}});
     }
     entry = last + 1;
   }
@@ -125,8 +130,8 @@ template <class Lines> void TTarvoTranslateSections::Parse(const Lines& lines) {
     const qsizetype equals = line.indexOf(u'=');
     if (equals < 0)
       return;
-    current->push_back({TrimLow(line.first(equals)).toString(),
-                        TrimLow(line.sliced(equals + 1)).toString()});
+    current->push_back(
+        {TrimLow(line.first(equals)).toString(), TrimLow(line.sliced(equals + 1)).toString()});
   });
 
   for (auto& [section, entries] : batches)

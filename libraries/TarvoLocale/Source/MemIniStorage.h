@@ -17,7 +17,7 @@ int CompareTextAscii(QStringView left, QStringView right) noexcept;
 // A sorted list of names, each carrying an owned object. A name equal to one already held
 // (ignoring ASCII case) is never added twice.
 template <class T> class TTarvoTranslateList {
-public:
+ public:
   int Count() const { return int(items_.size()); }
   bool Contains(QStringView name) const {
     int index;
@@ -51,7 +51,7 @@ public:
     return false;
   }
 
-protected:
+ protected:
   struct Item {
     QString Name;
     T Object;
@@ -86,7 +86,7 @@ struct TTarvoTranslateValue {
 };
 
 class TTarvoTranslateSection : public TTarvoTranslateList<TTarvoTranslateValue> {
-public:
+ public:
   explicit TTarvoTranslateSection(QString name) : name_(std::move(name)) {}
 
   const QString& Name() const { return name_; }
@@ -108,12 +108,13 @@ public:
   // earlier equal one, and of the one already held.
   void Merge(std::vector<TEntry>&& entries);
 
-private:
+ private:
   QString name_;
 };
 
-class TTarvoTranslateSections : public TTarvoTranslateList<std::unique_ptr<TTarvoTranslateSection>> {
-public:
+class TTarvoTranslateSections
+    : public TTarvoTranslateList<std::unique_ptr<TTarvoTranslateSection>> {
+ public:
   // Parses pack lines and merges their entries: "[Name]" opens a section, "ident = text"
   // inside a section is an entry, ";" starts a comment; see the .cpp for the details.
   void SetStrings(const QStringList& lines);
@@ -134,7 +135,7 @@ public:
   // Changes with every change of a text; never 0.
   uint64_t Stamp() const { return stamp_; }
 
-private:
+ private:
   template <class Lines> void Parse(const Lines& lines);
   uint64_t stamp_ = 1;
 };

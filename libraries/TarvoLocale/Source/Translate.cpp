@@ -32,7 +32,9 @@ TTranslationState& State() {
   return state;
 }
 
-inline bool IsBlank(QChar c) { return c.unicode() <= 32; }
+inline bool IsBlank(QChar c) {
+  return c.unicode() <= 32;
+}
 
 QStringView TrimLow(QStringView text) {
   while (!text.isEmpty() && IsBlank(text.front()))
@@ -42,10 +44,16 @@ QStringView TrimLow(QStringView text) {
   return text;
 }
 
-inline bool IsAsciiLower(QChar c) { return c >= u'a' && c <= u'z'; }
-inline bool IsAsciiUpper(QChar c) { return c >= u'A' && c <= u'Z'; }
+inline bool IsAsciiLower(QChar c) {
+  return c >= u'a' && c <= u'z';
+}
+inline bool IsAsciiUpper(QChar c) {
+  return c >= u'A' && c <= u'Z';
+}
 
-bool SameText(QStringView a, QStringView b) { return CompareTextAscii(a, b) == 0; }
+bool SameText(QStringView a, QStringView b) {
+  return CompareTextAscii(a, b) == 0;
+}
 
 // Finds the platform language whose two-letter code LanguageName maps to `value`
 // (ignoring case); the languages are tried in the platform's order.
@@ -248,13 +256,21 @@ QString LanguageName(const QString& code) {
   return code;
 }
 
-QString LanguageFromLocale() { return LanguageName(QLocale::system().name().left(2)); }
+QString LanguageFromLocale() {
+  return LanguageName(QLocale::system().name().left(2));
+}
 
-bool IsEnglishLanguage(const QString& name) { return SameText(name, u"English"); }
+bool IsEnglishLanguage(const QString& name) {
+  return SameText(name, u"English");
+}
 
-int TTarvoCollection::Count() const { return int(children().size()); }
+int TTarvoCollection::Count() const {
+  return int(children().size());
+}
 
-QObject* TTarvoCollection::Item(int index) const { return children().at(index); }
+QObject* TTarvoCollection::Item(int index) const {
+  return children().at(index);
+}
 
 QString TTarvoCollection::DisplayName(int index) const {
   const QObject* item = Item(index);
@@ -546,28 +562,35 @@ void TTarvoTranslator::ExpandClassVars(QObject* object) const {
           property.isWritable())
         property.write(object, expanded);
     } else if (IsStringListProperty(property)) {
-      if (ExpandVariables(sections_, LinesText(property.read(object).toStringList()), label,
-                          name, expanded) &&
+      if (ExpandVariables(sections_, LinesText(property.read(object).toStringList()), label, name,
+                          expanded) &&
           property.isWritable())
         property.write(object, TextLines(expanded));
     } else if (IsObjectProperty(property)) {
-      if (auto* collection = qobject_cast<TTarvoCollection*>(property.read(object).value<QObject*>()))
+      if (auto* collection =
+              qobject_cast<TTarvoCollection*>(property.read(object).value<QObject*>()))
         for (int item = 0; item < collection->Count(); ++item)
           ExpandClassVars(collection->Item(item));
     }
   }
 }
 
-QStringList& TTarvoTranslator::Prefixes() { return State().prefixes; }
+QStringList& TTarvoTranslator::Prefixes() {
+  return State().prefixes;
+}
 
-QStringList& TTarvoTranslator::Priority() { return State().priority; }
+QStringList& TTarvoTranslator::Priority() {
+  return State().priority;
+}
 
 // ---------------------------------------------------------------------------------------
 
 TTarvoFileTranslator::TTarvoFileTranslator()
     : TTarvoFileTranslator(QCoreApplication::applicationDirPath()) {}
 
-TTarvoFileTranslator::TTarvoFileTranslator(const QString& folder) { SetFilePath(folder); }
+TTarvoFileTranslator::TTarvoFileTranslator(const QString& folder) {
+  SetFilePath(folder);
+}
 
 void TTarvoFileTranslator::SetFilePath(const QString& value) {
   if (value == filePath_)
@@ -599,8 +622,8 @@ void CollectPackFiles(const QString& folder, QSet<QString>& visited,
     return;
   visited.insert(canonical);
   const QDir dir(folder);
-  const QStringList files = dir.entryList({QStringLiteral("*.*.lng")},
-                                          QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+  const QStringList files = dir.entryList(
+      {QStringLiteral("*.*.lng")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
   for (const QString& file : files)
     out.emplace_back(dir.filePath(file), QString());
   const QStringList folders =
@@ -637,7 +660,9 @@ bool TTarvoFileTranslator::SplitSourceName(const QString& name, QString& languag
 
 // ---------------------------------------------------------------------------------------
 
-TTarvoResourceTranslator::TTarvoResourceTranslator() { FillSources(); }
+TTarvoResourceTranslator::TTarvoResourceTranslator() {
+  FillSources();
+}
 
 void TTarvoResourceTranslator::AddResource(const QString& instance, const QString& resourceName) {
   State().resources.emplace_back(instance, resourceName);

@@ -34,7 +34,7 @@ bool IsEnglishLanguage(const QString& name);
 // says otherwise.
 class TTarvoCollection : public QObject {
   Q_OBJECT
-public:
+ public:
   using QObject::QObject;
 
   virtual int Count() const;
@@ -44,7 +44,7 @@ public:
 };
 
 class TTarvoTranslator {
-public:
+ public:
   virtual ~TTarvoTranslator();
   TTarvoTranslator(const TTarvoTranslator&) = delete;
   TTarvoTranslator& operator=(const TTarvoTranslator&) = delete;
@@ -91,7 +91,7 @@ public:
 
   const TTarvoTranslateSections& Sections() const { return sections_; }
 
-protected:
+ protected:
   TTarvoTranslator();
 
   struct TSource {
@@ -111,7 +111,7 @@ protected:
   void FillSources();
   void Reload();
 
-private:
+ private:
   QString Serve(const QString& text, QStringView section, QStringView ident) const;
 
   TTarvoTranslateSections sections_;
@@ -124,7 +124,7 @@ private:
 
 // Packs as files named "<Language>.<Module>.lng" anywhere under a folder.
 class TTarvoFileTranslator : public TTarvoTranslator {
-public:
+ public:
   // Searches the folder of the executable.
   TTarvoFileTranslator();
   explicit TTarvoFileTranslator(const QString& folder);
@@ -135,26 +135,26 @@ public:
   // under it and reloads the current language.
   void SetFilePath(const QString& value);
 
-protected:
+ protected:
   std::unique_ptr<QIODevice> OpenSource(const QString& name, const QString& tag) override;
   void GetSourceNames(TSourceList& list) override;
   bool SplitSourceName(const QString& name, QString& language, QString& module) const override;
 
-private:
+ private:
   QString filePath_;
 };
 
 // Packs compiled in with the Qt resource system and registered by name, such as
 // "English_Core_lng", each in a resource folder such as ":/lng".
 class TTarvoResourceTranslator : public TTarvoTranslator {
-public:
+ public:
   TTarvoResourceTranslator();
 
   // Registers the pack `resourceName` lying in the resource folder `instance`. A pack
   // registered after the translator was created is seen after Update().
   static void AddResource(const QString& instance, const QString& resourceName);
 
-protected:
+ protected:
   std::unique_ptr<QIODevice> OpenSource(const QString& name, const QString& tag) override;
   void GetSourceNames(TSourceList& list) override;
   bool SplitSourceName(const QString& name, QString& language, QString& module) const override;

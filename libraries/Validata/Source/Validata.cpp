@@ -382,7 +382,7 @@ std::vector<std::string> AnsiSplit(const std::string& text) {
 // ---- TValidataSettings
 
 std::string TValidataSettings::ZpkiIniFileName() {
-  const std::string home = WithDelimiter(HomeFolder()) + ".Validata/zpki.ini";
+  std::string home = WithDelimiter(HomeFolder()) + ".Validata/zpki.ini";
   if (FileExists(home))
     return home;
   return WithDelimiter(VcertInstallFolder()) + "etc/zpki.ini";
@@ -642,7 +642,14 @@ double TValidataCertificate::NoExtKeyUsageCheckDate() {
 }
 
 TValidataCertificate::TValidataCertificate(TValidataCryptoProvider* CP, const TCertificate& Cert) {
-  Init(CP, Cert);
+  try {
+    Init(CP, Cert);
+  } catch (...) {
+    // A provider's record is taken over even when it cannot name a certificate.
+    if (CP)
+      CP->fApi->fFreeCert(CP->fContext, &fCertificate);
+    throw;
+  }
 }
 
 TValidataCertificate::TValidataCertificate(TValidataCryptoProvider* CP, const TMemBlk& MemBlk) {
@@ -654,7 +661,7 @@ TValidataCertificate::TValidataCertificate(TValidataCryptoProvider* CP, const TM
   try {
     Init(CP, record);
   } catch (...) {
-    CP->fApi->fFreeCert(CP->fContext, &record);
+    CP->fApi->fFreeCert(CP->fContext, &fCertificate);
     throw;
   }
 }
@@ -672,7 +679,7 @@ TValidataCertificate::TValidataCertificate(TValidataCryptoProvider* CP,
   try {
     Init(CP, record);
   } catch (...) {
-    CP->fApi->fFreeCert(CP->fContext, &record);
+    CP->fApi->fFreeCert(CP->fContext, &fCertificate);
     throw;
   }
 }
@@ -1216,6 +1223,8 @@ void TValidataCryptoProvider::DoCreateRemote(const std::vector<std::string>& Ser
                                     std::string(), static_cast<int>(kMaxReceivers));
   std::vector<std::string> names;
   std::vector<char*> pointers;
+  names.reserve(Servers.size());
+  pointers.reserve(Servers.size());
   for (const auto& server : Servers)
     names.push_back("ncacn_ip_tcp:" + server);
   for (auto& name : names)
@@ -1460,6 +1469,7 @@ void PrepareEncrypt(TPreparedEncrypt& record,
 namespace {
 std::vector<const TValidataCertificate*> ListOf(const TValidataCertificates& certificates) {
   std::vector<const TValidataCertificate*> list;
+  list.reserve(static_cast<std::size_t>(certificates.Count()));
   for (int i = 0; i < certificates.Count(); ++i)
     list.push_back(certificates[i]);
   return list;
@@ -1550,12 +1560,7 @@ void TValidataCryptoProvider::HandleDecryptResult(TDecryptResult& result,
                                                   std::unique_ptr<TValidataCertificate>* sender) {
   if (sender && result.Sender.Fields != 0) {
     // The certificate takes over the record's contents.
-    try {
-      *sender = std::make_unique<TValidataCertificate>(this, result.Sender);
-    } catch (...) {
-      fApi->fFreeDecryptResult(fContext, &result);
-      throw;
-    }
+    *sender = std::make_unique<TValidataCertificate>(this, result.Sender);
     return;
   }
   if (sender)
@@ -1588,13 +1593,18 @@ bool TValidataCryptoProvider::HandleVerify(uint32_t status, TVerifyResult& resul
                                            std::unique_ptr<TValidataSignatures>* signatures) {
   auto list = std::make_unique<TValidataSignatures>();
   bool allValid = status == VCERT_OK;
+  uint32_t i = 0;
   try {
-    for (uint32_t i = 0; i < result.SignNum && result.Signs; ++i) {
+    for (; i < result.SignNum && result.Signs; ++i) {
       list->Append(std::make_unique<TValidataSignature>(this, result.Signs[i]));
       if (result.Signs[i].Status != VCERT_OK)
         allValid = false;
     }
   } catch (...) {
+    // The failing record went with its certificate; the later ones are still ours.
+    for (++i; i < result.SignNum; ++i)
+      if (result.Signs[i].Cert)
+        fApi->fFreeCert(fContext, result.Signs[i].Cert);
     fApi->fFreeVerifyResult(fContext, &result);
     throw;
   }
@@ -1756,7 +1766,8 @@ int TValidataCryptoProvider::DoFind(
         continue;
       if (Found->Find(certificate.get()))
         continue;
-      Found->Add(certificate.release());
+      Found->Add(certificate.get());
+      (void)certificate.release(); // now shared by the list
       ++added;
     }
   } catch (...) {

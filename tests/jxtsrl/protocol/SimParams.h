@@ -62,13 +62,23 @@ inline std::string DemoWithoutListeners() {
   return path;
 }
 
-// New-mode (USERID given) and old-mode parameter strings for a running exchange.
-inline std::string NewModeParams(const tt_test::ExchangeSim& sim, const std::string& folder,
+// A new-mode (USERID given) parameter string for a running exchange, without any say about
+// the channel: the library then refuses to send the password unless the channel is
+// encrypted.
+inline std::string ChannelParams(const tt_test::ExchangeSim& sim, const std::string& folder,
                                  const std::string& extra = {}, const std::string& user = "MU0001",
                                  const std::string& password = "demo1") {
   return "HOST=127.0.0.1:" + std::to_string(sim.Port()) + "\r\nSERVER=EXSIM\r\nUSERID=" + user +
          "\r\nPASSWORD=" + password + "\r\nInterface=IFCBroker_CUR\r\nLOGFOLDER=" + folder +
          "\r\nLOGGING=4,2\r\n" + extra;
+}
+
+// New-mode and old-mode parameter strings for sessions that run over the plain channel of
+// the local exchange on purpose (the new mode's logon says so explicitly).
+inline std::string NewModeParams(const tt_test::ExchangeSim& sim, const std::string& folder,
+                                 const std::string& extra = {}, const std::string& user = "MU0001",
+                                 const std::string& password = "demo1") {
+  return ChannelParams(sim, folder, "Encrypt.AllowPlainLogon=1\r\n" + extra, user, password);
 }
 
 inline std::string OldModeParams(const tt_test::ExchangeSim& sim, const std::string& folder,

@@ -2,6 +2,7 @@
 // secure channel set-up steps driven by stand-in providers against the local exchange.
 
 #include "jxtsrl/jxtEngine.h"
+#include "jxtsrl/jxtClientLib.h"
 #include "tests/jxtsrl/protocol/SimParams.h"
 
 #include <sstream>
@@ -110,11 +111,12 @@ TEST(SecureChannel, SigningProviderSetsUpTheChannelFirst) {
   tt_test::ExchangeSim sim;
   jxt_test::TempFolder logs;
   StandInProvider* made = nullptr;
-  FactoryScope scope([&](const TConnectionParams& params, const TCipherList* ciphers,
+  FactoryScope scope([&](TChannelProviderRequest& request,
                          std::unique_ptr<IChannelProvider>& signing,
                          std::unique_ptr<IChannelProvider>&) {
-    EXPECT_EQ(params.Signing, "STANDIN");
-    EXPECT_NE(ciphers, nullptr); // discovery brought the server's list
+    EXPECT_EQ(request.Params.Signing, "STANDIN");
+    EXPECT_EQ(request.ParamList.GetStrParam("Signing"), "STANDIN");
+    EXPECT_NE(request.ServerCiphers, nullptr); // discovery brought the server's list
     auto p = std::make_unique<StandInProvider>("STANDIN", 0, "");
     made = p.get();
     signing = std::move(p);
@@ -156,8 +158,7 @@ TEST(SecureChannel, StepFailuresBecomeTheirCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FactoryScope scope([&](const TConnectionParams&, const TCipherList*,
-                           std::unique_ptr<IChannelProvider>&,
+    FactoryScope scope([&](TChannelProviderRequest&, std::unique_ptr<IChannelProvider>&,
                            std::unique_ptr<IChannelProvider>& encryption) {
       encryption = std::make_unique<StandInProvider>("ENC", c.steps, c.output);
     });
@@ -175,11 +176,23 @@ TEST(SecureChannel, StepFailuresBecomeTheirCodes) {
                          details, "JxtConnect"),
             -13);
   EXPECT_EQ(text, "[918] Digital signature cryptoprovider 'NONE' is not supported.");
+  // "Encrypt=Any" on a server without channel encryption: the logon's password stays home
+  // unless the parameters allow a plain logon, and the channel never counts as encrypted.
   TConnection plain;
-  EXPECT_EQ(plain.Connect(jxt_test::NewModeParams(sim, logs.Path(), "Encrypt=Any\r\n"), text,
+  EXPECT_EQ(plain.Connect(jxt_test::ChannelParams(sim, logs.Path(), "Encrypt=Any\r\n"), text,
                           details, "JxtConnect"),
+            -13);
+  EXPECT_EQ(text, "The channel to the server is not encrypted: the logon password is not sent "
+                  "over it (give \"Encrypt.AllowPlainLogon=1\" to allow that)");
+  TConnection allowed;
+  EXPECT_EQ(allowed.Connect(jxt_test::ChannelParams(sim, logs.Path(),
+                                                    "Encrypt=Any\r\nEncrypt.AllowPlainLogon=1\r\n"),
+                            text, details, "JxtConnect"),
             0)
       << text;
+  EXPECT_FALSE(allowed.ChannelEncrypted());
+  EXPECT_FALSE(allowed.MyCert().Initialized);
+  EXPECT_FALSE(allowed.ServerCert().Initialized);
 }
 
 namespace {
@@ -192,8 +205,9 @@ class OneHeaderServer {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd_, 1);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd_, 1) != 0)
+      throw std::runtime_error("cannot listen");
     socklen_t len = sizeof address;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &len);
     port_ = ntohs(address.sin_port);
@@ -285,5 +299,131 @@ TEST(TripTime, EncodingFollowsTheServerVersion) {
     std::string expected = "request 16, 0/0 bytes";
     expected += c.logged;
     EXPECT_NE(all.str().find(expected), std::string::npos) << all.str();
+  }
+}
+
+namespace {
+
+// A new-mode server of a few messages: balance, logon, open table (with a chosen table
+// index and cookie) and logoff; plain bodies, no compression and no extensions.
+class CookieServer {
+ public:
+  CookieServer(int32_t tableIndex, std::string cookie)
+      : tableIndex_(tableIndex), cookie_(std::move(cookie)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd_, 2) != 0)
+      throw std::runtime_error("cannot listen");
+    socklen_t len = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &len);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~CookieServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  uint16_t Port() const { return port_; }
+
+ private:
+  static bool ReadAll(int fd, char* p, std::size_t n) {
+    while (n > 0) {
+      const ssize_t got = ::recv(fd, p, n, 0);
+      if (got <= 0)
+        return false;
+      p += got;
+      n -= std::size_t(got);
+    }
+    return true;
+  }
+  static void Reply(int fd, uint32_t type, const std::string& body) {
+    std::string packet = HeaderBytes(type, uint32_t(body.size()), uint32_t(body.size())) + body;
+    ::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL);
+  }
+  static std::string Str(const std::string& s) {
+    const uint32_t n = uint32_t(s.size());
+    return std::string(reinterpret_cast<const char*>(&n), 4) + s;
+  }
+  void Serve() {
+    const int client = ::accept(fd_, nullptr, nullptr);
+    if (client < 0)
+      return;
+    char header[12];
+    while (ReadAll(client, header, 12)) {
+      const TPacketHdr h = UnpackPacketHdr(header);
+      std::string body(h.MsgLen, '\0');
+      if (!ReadAll(client, body.data(), body.size()))
+        break;
+      const uint32_t type = h.MsgType & 0xFFFF;
+      if (type == 18 && body.size() == 4)
+        continue; // the winner notice has no answer
+      if (type == 18 && body.size() == 44) {
+        std::string info(124, '\0');
+        info[3] = 1;                                             // up
+        info.replace(16, 4, std::string("\x00\x06\x00\x54", 4)); // version
+        Reply(client, 18, info);
+      } else if (type == 1) {
+        const uint16_t date[8] = {2026, 12, 4, 31, 12, 0, 0, 0};
+        std::string reply(reinterpret_cast<const char*>(date), 16);
+        reply += Str("{G}") + Str("TINY") + Str("Logged on (206)");
+        const int32_t session = 7;
+        reply.append(reinterpret_cast<const char*>(&session), 4);
+        Reply(client, 0, reply);
+      } else if (type == 4) {
+        std::string reply(12, '\0');
+        const uint32_t dataLen = 8;
+        std::memcpy(reply.data(), &dataLen, 4);
+        std::memcpy(reply.data() + 4, &tableIndex_, 4);
+        Reply(client, 254, reply + cookie_);
+      } else {
+        Reply(client, 0, std::string(4, '\0'));
+      }
+    }
+    ::close(client);
+  }
+
+  int32_t tableIndex_;
+  std::string cookie_;
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+} // namespace
+
+TEST(OpenTable, CookiesAndIndexesThatARefreshCannotCarryAreRefused) {
+  jxt_test::TempFolder logs;
+  struct Case {
+    const char* name;
+    int32_t index;
+    std::size_t cookieLen;
+    int32_t result;
+  };
+  const Case cases[] = {{"index 255, cookie of 255 bytes", 255, 255, 0},
+                        {"index 256", 256, 8, -13},
+                        {"cookie of 256 bytes", 3, 256, -13},
+                        {"negative index", -1, 8, -13}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CookieServer server(c.index, std::string(c.cookieLen, 'k'));
+    const std::string params =
+        "HOST=127.0.0.1:" + std::to_string(server.Port()) +
+        "\r\nSERVER=TINY\r\nUSERID=U1\r\nCOMPRESSION=0\r\nLOGFOLDER=" + logs.Path() + "\r\n";
+    char text[256];
+    const int32_t idx = DoJxtConnect(params.c_str(), text);
+    ASSERT_GE(idx, 1) << text;
+    TJxtMsg* msg = nullptr;
+    EXPECT_EQ(DoJxtOpenTable(idx, "ORDERS", "", 1, &msg), c.result);
+    if (c.result < 0) {
+      ASSERT_NE(msg, nullptr);
+      EXPECT_EQ(std::string(msg->Data, msg->DataLen), "Invalid table cookie received");
+    } else {
+      EXPECT_EQ(DoJxtAddTable(idx, c.result, 1), 0);
+    }
+    EXPECT_EQ(DoJxtDisconnect(idx), 0);
   }
 }

@@ -22,6 +22,7 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -521,7 +522,7 @@ int PinCallback(char* buffer, int size, int, void* user) {
   const std::string* pin = static_cast<const std::string*>(user);
   if (!pin || pin->empty() || static_cast<int>(pin->size()) > size)
     return -1;
-  std::memcpy(buffer, pin->data(), pin->size());
+  std::copy(pin->begin(), pin->end(), buffer); // OpenSSL takes the length, not a terminator
   return static_cast<int>(pin->size());
 }
 

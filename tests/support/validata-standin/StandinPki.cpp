@@ -258,7 +258,7 @@ void TTempHome::WriteZpkiIni(const std::string& text) const {
 }
 
 std::string TTempHome::MakeFolder(const std::string& name) const {
-  const std::string folder = fPath + "/" + name;
+  std::string folder = fPath + "/" + name;
   std::filesystem::create_directories(folder);
   return folder;
 }

@@ -3,9 +3,10 @@
 // signed and encrypted sessions; signatures and certificates the server must not accept,
 // and the fault that tampers with a signed reply.
 
+#include "tools/exchange-sim/SimGost.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/tools/exchange-sim/SimTestClient.h"
-#include "tools/exchange-sim/SimGost.h"
+#include "tools/exchange-sim/SimMarket.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +17,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <memory>
-#include <sstream>
 
 using namespace simtest;
 using tt_test::ExchangeSim;
 using tt_test::ExchangeSimOptions;
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
 std::string BioBytes(BIO* bio) {
   char* data = nullptr;
@@ -140,6 +133,13 @@ class GostClient {
     return ok;
   }
 
+  static bool IsSignedMessage(const std::string& der) {
+    CMS_ContentInfo* cms = ParseCms(der);
+    const bool ok = cms && OBJ_obj2nid(CMS_get0_type(cms)) == NID_pkcs7_signed;
+    CMS_ContentInfo_free(cms);
+    return ok;
+  }
+
   static X509* ReadCert(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "r");
     if (!file)
@@ -212,10 +212,9 @@ void SetUpChannel(RawClient& c, GostClient& gost, bool sign = true) {
   c.SetCipher([&gost](const std::string& s) { return gost.Encrypt(s); },
               [&gost](const std::string& s) { return gost.Decrypt(s); });
   if (sign)
-    c.SetSigner([&gost](const std::string& s) { return gost.Sign(s); },
-                [&gost](const std::string& m, std::string& content) {
-                  return gost.Verify(m, content);
-                });
+    c.SetSigner(
+        [&gost](const std::string& s) { return gost.Sign(s); },
+        [&gost](const std::string& m, std::string& content) { return gost.Verify(m, content); });
 }
 
 // A second CA with its server and client certificates, made in a folder of its own.
@@ -231,6 +230,13 @@ struct OtherCa {
   std::string File(const char* name) const { return (dir / name).string(); }
   static inline int counter = 0;
 };
+
+// A request with a body (an empty body goes unsigned): the structure, version 2.
+std::string Structure() {
+  exsim::Writer w;
+  w.U32(2);
+  return w.Data();
+}
 
 constexpr uint32_t kSignedEncrypted = exsim::kFlagSigned | exsim::kFlagEncrypted;
 
@@ -270,15 +276,28 @@ TEST(SimGost, SignedAndEncryptedSessionAfterTheCertificateExchange) {
   p = c.Call(4, OpenTable("SECURITIES", "", true));
   ASSERT_EQ(p.header.type, 254u);
   EXPECT_TRUE(p.signatureOk);
-  exsim::Reader r(DataOf(p.body));
+  const std::string opened = DataOf(p.body);
+  exsim::Reader r(opened);
   r.I32();
   EXPECT_EQ(r.I32(), 4);
 
-  p = c.Call(3, Transaction(Mode::New, "ORDER",
-                            "MB0001 CETS  USD000UTSTOM B 92.5 1", 1));
+  // An order: the transaction's reply text with the new order's number.
+  const exsim::Interface iface = exsim::LoadInterface(ExchangeSim::DataDir() + "/currency.iface");
+  std::string params;
+  const std::map<std::string, std::string> order = {{"SECBOARD", "CETS"},
+                                                    {"SECCODE", "USD000UTSTOM"},
+                                                    {"BUYSELL", "B"},
+                                                    {"PRICE", "90"},
+                                                    {"QUANTITY", "2"}};
+  for (const exsim::Field& f : iface.FindTransaction("ORDER")->input) {
+    const auto it = order.find(f.name);
+    params += exsim::FormatFieldText(f, it == order.end() ? f.defaultValue : it->second);
+  }
+  p = c.Call(3, Transaction(Mode::New, "ORDER", params, 1));
+  EXPECT_EQ(p.header.type, 0u) << DataOf(p.body);
   EXPECT_EQ(p.header.flags & kSignedEncrypted, kSignedEncrypted);
   EXPECT_TRUE(p.signatureOk);
-  EXPECT_FALSE(DataOf(p.body).empty());
+  EXPECT_NE(DataOf(p.body).find("ORDERNO="), std::string::npos) << DataOf(p.body);
   EXPECT_EQ(c.Call(10, "").header.type, 0u);
   EXPECT_EQ(sim.Stop(), 0);
 }
@@ -291,21 +310,20 @@ TEST(SimGost, SigningWithoutEncryption) {
   Packet p = c.Call(25, SetupBlock(false));
   ASSERT_EQ(p.header.type, 254u);
   EXPECT_EQ(p.body.size(), 16u);
-  c.SetSigner([&gost](const std::string& s) { return gost.Sign(s); },
-              [&gost](const std::string& m, std::string& content) {
-                return gost.Verify(m, content);
-              });
+  c.SetSigner(
+      [&gost](const std::string& s) { return gost.Sign(s); },
+      [&gost](const std::string& m, std::string& content) { return gost.Verify(m, content); });
   // The logon's signature carries the certificate; the later ones rely on it.
   p = c.Call(1, NewLogon("MU0001", "demo1", true));
   ASSERT_EQ(p.header.type, 0u) << p.body;
   EXPECT_EQ(p.header.flags & kSignedEncrypted, exsim::kFlagSigned);
   EXPECT_TRUE(p.signatureOk);
-  p = c.Call(16, "");
-  EXPECT_EQ(p.header.type, 0u);
+  p = c.Call(23, Structure());
+  EXPECT_EQ(p.header.type, 254u);
   EXPECT_TRUE(p.signatureOk);
   // An unsigned request is answered unsigned.
   c.SetSigner(nullptr, nullptr);
-  p = c.Call(16, "");
+  p = c.Call(23, Structure());
   EXPECT_EQ(p.header.flags & exsim::kFlagSigned, 0u);
   EXPECT_FALSE(DataOf(p.body).empty());
 }
@@ -337,18 +355,17 @@ TEST(SimGost, SignedRequestsThatAreRefused) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     c.SetSigner(k.sign, nullptr);
-    const Packet p = c.Call(16, "");
+    const Packet p = c.Call(23, Structure());
     EXPECT_EQ(p.header.type, 253u);
     EXPECT_EQ(p.header.flags & kSignedEncrypted, exsim::kFlagEncrypted);
     EXPECT_EQ(DataOf(p.body), refusal);
   }
   // The connection goes on with proper signatures.
-  c.SetSigner([&gost](const std::string& s) { return gost.Sign(s); },
-              [&gost](const std::string& m, std::string& content) {
-                return gost.Verify(m, content);
-              });
-  const Packet p = c.Call(16, "");
-  EXPECT_EQ(p.header.type, 0u);
+  c.SetSigner(
+      [&gost](const std::string& s) { return gost.Sign(s); },
+      [&gost](const std::string& m, std::string& content) { return gost.Verify(m, content); });
+  const Packet p = c.Call(23, Structure());
+  EXPECT_EQ(p.header.type, 254u);
   EXPECT_TRUE(p.signatureOk);
 
   // Without the GOST mode a signed logon is refused with the bare text.
@@ -367,19 +384,17 @@ TEST(SimGost, TamperedSignedReplyFault) {
   RawClient c(sim.Port(), Mode::New, true);
   SetUpChannel(c, gost);
   ASSERT_EQ(c.Call(1, NewLogon("MU0001", "demo1", true)).header.type, 0u);
-  sim.Fault("16 1 tamper-signed");
-  Packet p = c.Call(16, "");
-  EXPECT_EQ(p.header.type, 0u);
+  sim.Fault("23 1 tamper-signed");
+  Packet p = c.Call(23, Structure());
+  EXPECT_EQ(p.header.type, 254u);
   EXPECT_EQ(p.header.flags & kSignedEncrypted, kSignedEncrypted);
   EXPECT_FALSE(p.signatureOk);
-  // Still a signed message that reads, with one byte of the content changed.
-  std::string content;
-  EXPECT_FALSE(gost.Verify(p.body, content));
-  ASSERT_FALSE(content.empty());
-  p = c.Call(16, "");
+  // Still a signed message that reads: only its content no longer matches.
+  EXPECT_TRUE(GostClient::IsSignedMessage(p.body));
+  // The next reply is signed properly again.
+  p = c.Call(23, Structure());
   EXPECT_TRUE(p.signatureOk);
-  exsim::Reader r(p.body);
-  EXPECT_EQ(r.U32(), DataOf(p.body).size());
+  EXPECT_FALSE(DataOf(p.body).empty());
 }
 
 TEST(SimGost, CertificateExchangeRefusals) {

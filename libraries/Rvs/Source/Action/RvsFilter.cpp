@@ -94,8 +94,8 @@ TByteOrderStringList::TByteOrderStringList(TRvsColumn* column)
 int TByteOrderStringList::CompareStrings(const QByteArray& s1, const QByteArray& s2) const {
   const qsizetype length1 = s1.size();
   const qsizetype length2 = s2.size();
-  if (fItemSize != 0 && (length1 != fItemSize || length2 != fItemSize))
-    return length1 < length2 ? -1 : (length1 > length2 ? 1 : 0);
+  if (fItemSize != 0 && length1 != length2)
+    return length1 < length2 ? -1 : 1;
   return CompareBytes(s1.constData(), int(length1), s2.constData(), int(length2));
 }
 
@@ -147,6 +147,9 @@ QByteArray TByteOrderStringList::ToCharList() const {
 // ----- compiled tests ---------------------------------------------------------------------
 
 namespace {
+
+// The bytes of a dtCustom cell: one interface pointer.
+constexpr size_t kPointerSize = sizeof(void*);
 
 // The three families whose values can be compared with each other.
 bool ComparableTypes(TRvsDataType a, TRvsDataType b) {
@@ -221,8 +224,9 @@ class TByteSet {
  public:
   void Build(const TByteOrderStringList& list) {
     const int count = list.Count();
+    // Mostly free slots: most records miss the list, and a miss should end at the first probe.
     size_t slotCount = 16;
-    while (slotCount < size_t(count) * 2)
+    while (slotCount < size_t(count) * 8)
       slotCount *= 2;
     fMask = slotCount - 1;
     fSlots.assign(slotCount, TSlot{-1, 0});
@@ -378,7 +382,7 @@ bool CellIsZero(const TFilterCell& cell, const void* data, int size) {
   static const char zeroes[16] = {};
   if (cell.Type == dtCustom) {
     IInterface* object;
-    std::memcpy(&object, data, sizeof(object));
+    std::memcpy(&object, data, kPointerSize);
     return object == nullptr;
   }
   return CompareData(cell.Type, data, zeroes, size, size, {}) == 0;
@@ -386,7 +390,7 @@ bool CellIsZero(const TFilterCell& cell, const void* data, int size) {
 
 bool CellMatchesCustom(const TTest& test, const void* data) {
   IInterface* object;
-  std::memcpy(&object, data, sizeof(object));
+  std::memcpy(&object, data, kPointerSize);
   auto* matching = dynamic_cast<IRvsFilterMatch*>(object);
   const bool found =
       matching && !test.Ifaces.empty() && matching->MatchFilter(test.Ifaces[0].get());
@@ -405,7 +409,8 @@ bool DirectCell(const TRvsColumn* column) {
          type != dtCustom && type != dtUnknown && type != dtInternal;
 }
 
-int AppendConverted(QByteArray& bytes, TRvsDataType type, const Variant& value);
+int AppendConverted(QByteArray& bytes, TRvsDataType type, const Variant& value,
+                    InterfacePtr<IInterface>* object);
 
 bool ComputedOnRead(const TRvsColumn* column) {
   return column->Occurences().Contains(coCalculated) && column->Occurences().Contains(coDontStore);
@@ -417,9 +422,9 @@ bool ComputedOnRead(const TRvsColumn* column) {
 // `scratch`.
 bool ReadCell(TRvsRecord* row, bool ownTable, TRvsColumn* column, const void*& data, int& size,
               QByteArray& scratch) {
-  if (ownTable && ComputedOnRead(column)) {
+  if (ownTable && ComputedOnRead(column) && column->DataType() != dtCustom) {
     scratch.clear();
-    const int tag = AppendConverted(scratch, column->DataType(), row->GetDataC(column));
+    const int tag = AppendConverted(scratch, column->DataType(), row->GetDataC(column), nullptr);
     if (tag < 0)
       return false;
     data = scratch.constData();
@@ -606,10 +611,25 @@ bool TCustomFilter::Contains(const TRvsColumn* column) const {
 namespace {
 
 // Appends `value` in the stored form of `type` to `bytes`; the tag is the length CompareData
-// takes. Null and Empty append nothing and give -1.
-int AppendConverted(QByteArray& bytes, TRvsDataType type, const Variant& value) {
+// takes. Null and Empty append nothing and give -1. A dtCustom value is appended as the bare
+// pointer of its interface, which the caller keeps alive through `object`.
+int AppendConverted(QByteArray& bytes, TRvsDataType type, const Variant& value,
+                    InterfacePtr<IInterface>* object) {
   if (VarIsEmptyOrNull(value))
     return -1;
+  if (type == dtCustom) {
+    InterfacePtr<IInterface> reference;
+    try {
+      reference = value.AsInterface();
+    } catch (const Exception&) {
+      RvsError("CannotConvertValue");
+    }
+    IInterface* raw = reference.get();
+    bytes += QByteArray(reinterpret_cast<const char*>(&raw), kPointerSize);
+    if (object)
+      *object = std::move(reference);
+    return int(kPointerSize);
+  }
   if (IsAnsiText(type)) {
     const QByteArray text = VariantToAnsi(value);
     bytes += text;
@@ -660,6 +680,8 @@ void TParamsFilter::Setup(const TRvsParams* params) {
 
     auto test = std::make_unique<TFilterTest>();
     const TRvsRelation relation = param->Relation();
+    if (relation >= kRvsRelationCount)
+      RefuseRelation(column, relation, false);
     const TRvsDataType type = column->DataType();
     const bool hasList = param->Items()->Count() > 0;
     test->Column = column;
@@ -734,27 +756,17 @@ void TParamsFilter::Setup(const TRvsParams* params) {
                        0,
                        {}};
       if (!hasList && !test->CustomMatch && !nullTest) {
+        InterfacePtr<IInterface> valueObject;
+        InterfacePtr<IInterface> addonObject;
         cell.ValueOffset = int32_t(test->Value.size());
-        if (cell.Type == dtCustom) {
-          const Variant& value = param->Value();
-          InterfacePtr<IInterface> object;
-          if (!VarIsEmptyOrNull(value)) {
-            try {
-              object = value.AsInterface();
-            } catch (const Exception&) {
-              RvsError("CannotConvertValue");
-            }
-          }
-          IInterface* raw = object.get();
-          test->Value += QByteArray(reinterpret_cast<const char*>(&raw), sizeof(raw));
-          cell.ValueTag = object ? int32_t(sizeof(raw)) : -1;
-          test->Ifaces.push_back(std::move(object));
-        } else {
-          cell.ValueTag = AppendConverted(test->Value, cell.Type, param->Value());
-        }
+        cell.ValueTag = AppendConverted(test->Value, cell.Type, param->Value(), &valueObject);
         cell.AddonOffset = int32_t(test->Value.size());
-        cell.AddonTag =
-            relation == prBW ? AppendConverted(test->Value, cell.Type, param->Addon()) : 0;
+        cell.AddonTag = relation == prBW
+                            ? AppendConverted(test->Value, cell.Type, param->Addon(), &addonObject)
+                            : 0;
+        for (InterfacePtr<IInterface>* object : {&valueObject, &addonObject})
+          if (*object)
+            test->Ifaces.push_back(std::move(*object));
         if (testColumn == column)
           test->IsNullValue = cell.ValueTag < 0 || cell.AddonTag < 0;
         cell.ValueTag = std::max(cell.ValueTag, 0);

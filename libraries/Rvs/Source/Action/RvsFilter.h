@@ -2,9 +2,10 @@
 // Record filters. A TParamsFilter is compiled once from a parameter list against one table:
 // each enabled, valid parameter becomes one test on one or more columns, its value already
 // converted into each column's stored bytes, so that testing a record compares bytes and
-// never builds a variant or allocates. Filter lists and complex filters join compiled
-// filters by all-of and any-of; TRvsFilter is the persistent description (an active flag
-// and a parameter list) that editors and settings keep.
+// never builds a variant or allocates (only cells of columns computed on every read, such as
+// lookup columns, are computed and converted). Filter lists and complex filters join
+// compiled filters by all-of and any-of; TRvsFilter is the persistent description (an active
+// flag and a parameter list) that editors and settings keep.
 //
 // GUI thread only, no locks.
 
@@ -144,6 +145,11 @@ class TParamsFilter : public TCustomFilter {
   // cell of the column could ever pass or fail by its relation: a value list with a
   // relation other than "=", "<>" and "equal or null" or on a type that lists cannot
   // hold, "between" on text, "contains" on anything but text.
+  //
+  // Null rules: a Null (or empty-list) value does not restrict records that have a value, so
+  // "=" Null passes every record; a null cell passes "=", ">=", "<=" and "contains" only then
+  // (for "=" with a list: when the list holds Null, Empty or an empty text), "<>" and "not
+  // contain" otherwise, "equal or null" and "is null" always, the others never.
   void Setup(const TRvsParams* params);
 };
 

@@ -28,7 +28,13 @@ class TLookupLink : public IRvsSexton {
     if (key.IsNull() || key.IsEmpty())
       return Null();
     TRvsView* view = fMaster ? ViewForKey() : nullptr;
-    const int index = view ? view->Find(std::vector<Variant>{key}) : -1;
+    int index = -1;
+    try {
+      // A key that the lookup column cannot hold (too long, say) finds nothing.
+      if (view)
+        index = view->Find(std::vector<Variant>{key});
+    } catch (const ERvsError&) {
+    }
     if (index < 0)
       return fTextResult ? Variant(RvsErrorMessage("UnresolvedLookup")) : Null();
     return view->Records()->GetItem(index)->GetDataC(fResultField);

@@ -146,10 +146,12 @@ void TExtendedCollection::RemoveHandler(const void* key) {
 
 void TExtendedCollection::Update(TRvsCollectionItem* item) {
   TRvsCollection::Update(item);
-  // A handler may register or drop handlers: walk a copy.
-  const std::vector<THandler> handlers = fHandlers;
-  for (const THandler& registered : handlers)
-    registered.Handler(this, item);
+  if (!fHandlers.empty()) {
+    // A handler may register or drop handlers: walk a copy.
+    const std::vector<THandler> handlers = fHandlers;
+    for (const THandler& registered : handlers)
+      registered.Handler(this, item);
+  }
   if (fOnUpdate)
     fOnUpdate(this, item);
 }

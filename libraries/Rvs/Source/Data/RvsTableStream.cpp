@@ -357,6 +357,11 @@ void SaveTableToStream(TRvsTable* table, QIODevice& stream, bool saveStructure,
     progress->Finish();
 }
 
+namespace {
+void ReadRecords(TRvsTable* table, TReader& in, const TSections& sections,
+                 const TRvsFilterRecordEvent& filter, IProgressIndicator* progress);
+} // namespace
+
 void LoadTableFromStream(TRvsTable* table, QIODevice& stream, const TRvsFilterRecordEvent& filter,
                          IProgressIndicator* progress) {
   TReader in(stream);
@@ -377,13 +382,28 @@ void LoadTableFromStream(TRvsTable* table, QIODevice& stream, const TRvsFilterRe
     }
   }
   const TSections sections(table);
+  // The previous status comes back on every way out; ending the mass load rebuilds the
+  // views, which can refuse what was read (duplicate keys) and raise.
+  table->EnterStatus(mtsMassive);
+  try {
+    ReadRecords(table, in, sections, filter, progress);
+  } catch (...) {
+    try {
+      table->LeaveStatus();
+    } catch (...) {
+    }
+    throw;
+  }
+  table->LeaveStatus();
+}
+
+namespace {
+
+void ReadRecords(TRvsTable* table, TReader& in, const TSections& sections,
+                 const TRvsFilterRecordEvent& filter, IProgressIndicator* progress) {
+  const TRvsTableColumnList* columns = table->Columns();
   const int recordSize = columns->RecordSize();
   const bool strip = table->Options().Contains(mtoStripNulls);
-  table->EnterStatus(mtsMassive);
-  struct TLeave {
-    TRvsTable* table;
-    ~TLeave() { table->LeaveStatus(); }
-  } leave{table};
   const int32_t count = in.Int();
   if (count < 0)
     ReadError();
@@ -400,10 +420,8 @@ void LoadTableFromStream(TRvsTable* table, QIODevice& stream, const TRvsFilterRe
     std::unique_ptr<TRvsRecord> row = table->NewRow(false);
     // A fresh record's buffer is zero-filled: the tail beyond the stored length reads null.
     uint8_t* buffer = row->Original();
-    if (!buffer) {
-      row->SetDataP(columns->Items(0), nullptr, 0);
-      buffer = row->Original();
-    }
+    if (!buffer)
+      ReadError();
     in.Bytes(buffer, size_t(length));
     // Reference cells are never taken from the stream; a memo or custom value comes back
     // from its section below.
@@ -470,15 +488,16 @@ void LoadTableFromStream(TRvsTable* table, QIODevice& stream, const TRvsFilterRe
         ReadError();
     }
     row->SetDecimals(int8_t(decimals));
-    TRvsRecordFlags recordFlags = TRvsRecordFlags::FromBits(rowFlags);
-    recordFlags.Exclude(rfSwapped);
+    // Only the highlight flag is ever stored.
+    TRvsRecordFlags recordFlags;
+    recordFlags.Set(rfHighlight, TRvsRecordFlags::FromBits(rowFlags).Contains(rfHighlight));
     row->SetRowFlags(recordFlags);
     bool accept = true;
     if (filter)
       filter(table, row.get(), accept);
     if (accept) {
       table->Records()->Add(row.get());
-      row.release();
+      static_cast<void>(row.release()); // the record list owns it now
     }
     if (progress)
       progress->Step();
@@ -486,6 +505,8 @@ void LoadTableFromStream(TRvsTable* table, QIODevice& stream, const TRvsFilterRe
   if (progress)
     progress->Finish();
 }
+
+} // namespace
 
 // ----- TRvsTable's stream operations --------------------------------------------------------
 

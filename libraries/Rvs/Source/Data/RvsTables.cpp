@@ -22,10 +22,9 @@ void FreeViewObject(TRvsViewList* views, std::unique_ptr<TRvsView>& view) {
 
 } // namespace
 
-TRvsTable::TRvsTable(const QString& aName) : TRvsCustomTable(aName) {
-  fViews = std::make_unique<TRvsViewList>(this);
-  fStorageFactory = InterfacePtr<IRvsStorageFactory>(new TRvsStorageFactory());
-}
+TRvsTable::TRvsTable(const QString& aName)
+    : TRvsCustomTable(aName), fViews(std::make_unique<TRvsViewList>(this)),
+      fStorageFactory(new TRvsStorageFactory()) {}
 
 TRvsTable::~TRvsTable() {
   for (const auto* list : {&fDeacons, &fSextons}) {
@@ -48,6 +47,10 @@ TRvsTable::~TRvsTable() {
   } catch (...) {
   }
   fViews.reset();
+  // Accept components that outlive the table forget it.
+  for (const InterfacePtr<IRvsAccept>& filter : fFilters)
+    if (auto* accept = dynamic_cast<TRvsAccept*>(filter.get()); accept && accept->fTable == this)
+      accept->fTable = nullptr;
   fFilters.clear();
   fObservers.clear();
 }
@@ -109,7 +112,7 @@ void TRvsTable::SetPrimaryKey(const QString& value) {
   try {
     view->SetActive(true);
     fViews->Add(view.get());
-    view.release();
+    static_cast<void>(view.release()); // the list owns it now
   } catch (...) {
     fPrimaryView = nullptr;
     if (fFilters.empty())
@@ -150,7 +153,7 @@ TRvsView* TRvsTable::DefaultView(bool create) {
   try {
     view->SetActive(true);
     fViews->Add(view.get());
-    view.release();
+    static_cast<void>(view.release()); // the list owns it now
   } catch (...) {
     fDefaultView = nullptr;
     FreeViewObject(fViews.get(), view);
@@ -184,7 +187,7 @@ TRvsView* TRvsTable::SelectEx(const QString& orderBy, TRvsComparer compare, cons
     view->SetOnCompare(std::move(compare));
     view->SetActive(true);
     fViews->Add(view.get());
-    view.release();
+    static_cast<void>(view.release()); // the list owns it now
   } catch (...) {
     FreeViewObject(fViews.get(), view);
     throw;
@@ -291,6 +294,10 @@ void TRvsTable::RemoveFilter(const InterfacePtr<IRvsAccept>& value) {
 TRvsRecord* TRvsTable::FindKeyConflict(TRvsRecord* row, QString& keyName) {
   if (!fPrimaryView || !fPrimaryView->Actual())
     return nullptr;
+  // A record whose edit keeps its key cannot take another record's key.
+  if (row->RowState() == rsEditing && row->Proposed() &&
+      !fPrimaryView->OrderValuesDiffer(row->Original(), row->Proposed()))
+    return nullptr;
   int index;
   bool found;
   fPrimaryView->Locate(row, row->ActiveBuffer(), nullptr, -1, {loNoKeyRow}, index, found);
@@ -310,7 +317,12 @@ TRvsRecord* TRvsTable::FindByKey(const std::vector<Variant>& values) {
   if (!fPrimaryView)
     throw EAssertionFailed(Name() + QStringLiteral(" has no primary key"));
   const int index = fPrimaryView->Find(values);
-  return index >= 0 ? fPrimaryView->Storage()->Item(index) : nullptr;
+  if (index < 0)
+    return nullptr;
+  TRvsRecord* row = fPrimaryView->Storage()->Item(index);
+  // The view's next look-up of this record (its update) needs no search.
+  fPrimaryView->Storage()->Remember(row, index);
+  return row;
 }
 
 TRvsRecord* TRvsTable::LocateKey(const Variant& key) {
@@ -366,8 +378,21 @@ void TRvsTable::HandleDataEvent(const TNotification& event) {
 }
 
 void TRvsTable::SwitchViews(bool active) {
-  if (fViews)
+  if (!fViews)
+    return;
+  try {
     fViews->SetActive(active);
+  } catch (...) {
+    // One view that cannot build (duplicate keys after a mass load) stays off; the others
+    // still come on, and the first error goes on.
+    for (int i = 0; i < fViews->Count(); ++i) {
+      try {
+        fViews->Items(i)->UpdateActual();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
 }
 
 void TRvsTable::HandleEvent(const TNotification& event) {

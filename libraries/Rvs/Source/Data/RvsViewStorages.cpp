@@ -227,7 +227,8 @@ void TRvsViewStorageList::Insert(int recNo, TRvsRecord* row) {
   if (!Rebuilding()) {
     if (fIndexCount == int(fIndices.size())) {
       const int length = int(fIndices.size());
-      fIndices.resize(size_t(length + (length >= 65 ? length / 4 : 16)));
+      const int growth = length >= 65 ? length / 4 : 16;
+      fIndices.resize(size_t(length) + size_t(growth));
     }
     const int at = SearchRowID(row->RowID(), false);
     for (int i = 0; i < fIndexCount; ++i)
@@ -311,7 +312,7 @@ void TRvsViewStorageList::Prepared() {
   TRvsViewStorage::Prepared();
   const std::vector<TRvsRecord*>& items = fRecords->fItems;
   const int count = int(items.size());
-  fIndices.resize(size_t((count / 16 + 1) * 16));
+  fIndices.resize((size_t(count) / 16 + 1) * 16);
   for (int i = 0; i < count; ++i)
     fIndices[size_t(i)] = {items[size_t(i)]->RowID(), i};
   fIndexCount = count;

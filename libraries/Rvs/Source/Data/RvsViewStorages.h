@@ -60,6 +60,8 @@ class TRvsViewStorage {
   virtual void Prepared() { CacheValid = false; }
 
   int SearchHint() const { return fSearchHint; }
+  // Fills the find cache with a position found by other means.
+  void Remember(TRvsRecord* row, int recNo) { RememberFind(row, recNo); }
 
  protected:
   // A find that misses falls back to a scan when the view compares by columns whose values

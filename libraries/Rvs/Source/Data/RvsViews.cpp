@@ -411,8 +411,8 @@ int TRvsViewComparer::operator()(void* a, void* b) const {
 }
 
 TRvsView::TRvsView(TRvsTable* aTable, const QString& aName)
-    : TRvsActiveItem(nullptr, aName), fViewTable(aTable), fCompareColumnList(&fColumns) {
-  fStorage = aTable->StorageFactory()->CreateStorage(aTable);
+    : TRvsActiveItem(nullptr, aName), fViewTable(aTable),
+      fStorage(aTable->StorageFactory()->CreateStorage(aTable)), fCompareColumnList(&fColumns) {
   fStorage->SetOwner(this);
   fStats.CreateTime = Now();
 }
@@ -914,8 +914,10 @@ int TRvsView::NewPlace(TRvsRecord* row, const uint8_t* buffer) {
 bool TRvsView::OrderValuesChanged(TRvsRecord* row) const {
   if (fOnCompare || !ConfirmingUpdate(row))
     return true;
-  const uint8_t* before = FormerValues(row);
-  const uint8_t* after = row->ActiveBuffer();
+  return OrderValuesDiffer(FormerValues(row), row->ActiveBuffer());
+}
+
+bool TRvsView::OrderValuesDiffer(const uint8_t* before, const uint8_t* after) const {
   if (!before || !after)
     return true;
   for (int i = 0; i < fColumns.Count(); ++i) {

@@ -111,6 +111,7 @@ class TRvsAccept : public IRvsAccept {
   bool Accept(TRvsView* sender, TRvsRecord* row) override;
 
  private:
+  friend class TRvsTable;
   void Register(bool on);
   bool fEnabled = false;
   TRvsTable* fTable = nullptr;
@@ -246,6 +247,9 @@ class TRvsView : public TRvsActiveItem {
   // `keyBuffer` (its active buffer when null).
   void Locate(TRvsRecord* key, const uint8_t* keyBuffer, const TRvsOrderColumnList* columns,
               int count, TRvsLocateOptions options, int& index, bool& found);
+
+  // Whether two buffers of the table hold different values in an order column.
+  bool OrderValuesDiffer(const uint8_t* before, const uint8_t* after) const;
 
   // Compares two records under the current comparison (see GetComparer).
   int CompareRows(TRvsRecord* row1, TRvsRecord* row2) const;

@@ -393,3 +393,21 @@ TEST(ValidataCertificate, MatchesNeedsAProviderAndComparesIdentityItems) {
   TValidataCertificate orphan(nullptr, Record(Bit(FIELD_SERIAL) | Bit(FIELD_ISSUER)));
   EXPECT_FALSE(orphan.Matches("CN=A", "CN=A"));
 }
+
+// A provider's record is released by the certificate even when it cannot name a certificate
+// (LeakSanitizer checks that nothing stays behind).
+TEST(ValidataCertificate, ProviderRecordWithoutIdentifierIsReleased) {
+  TStandinEnv env;
+  auto provider = env.Open(env.Store("user", {env.Issue("CN=Me")}));
+  const std::string der = env.Issue("CN=Nameless").CertDer();
+  const TMemBlk block = ValidataTest::Block(der);
+  TCertificate record;
+  std::memset(static_cast<void*>(&record), 0, sizeof(record));
+  ASSERT_EQ(provider->Api().fParseCert(provider->Context(), &block,
+                                       Bit(FIELD_SUBJECT) | Bit(FIELD_CERTENCODED), &record),
+            0u);
+  ASSERT_NE(record.Subject, nullptr);
+  const EValidataError error =
+      Raised([&] { TValidataCertificate certificate(provider.get(), record); });
+  EXPECT_EQ(error.ErrorCode(), 1u);
+}

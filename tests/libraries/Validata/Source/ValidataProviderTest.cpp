@@ -485,6 +485,14 @@ TEST(ValidataProvider, CryptoServerMode) {
             }).ErrorCode(),
             6u);
   remote->SetSessionCertificate(nullptr);
+  // An alias that names more than one certificate of the server.
+  const std::string twice =
+      env.Store("twice", {env.Issue("CN=Shared Alias"), env.Issue("CN=Shared Alias")});
+  const EValidataError ambiguous = Raised(
+      [&] { TValidataCryptoProvider::CreateRemote(pkiValidata, twice, "Shared Alias", 1000); });
+  EXPECT_EQ(ambiguous.ErrorCode(), 2u);
+  EXPECT_EQ(ambiguous.SourceName(), "VCERT_FindCert(FLAG_FIND_MY)");
+  EXPECT_STREQ(ambiguous.what(), "Указан недопустимый алиас 'Shared Alias' сессии криптосервера");
   EXPECT_EQ(
       Raised([&] { remote->GetSessionCertId("TValidataCryptoProvider.SignMem"); }).SourceName(),
       "TValidataCryptoProvider.SignMem");

@@ -98,6 +98,14 @@ TEST(ValidataSettings, SetCurrentProfileWritesItsPosition) {
   EXPECT_NE(text.find("[Other]\nKey=Value"), std::string::npos);
   EXPECT_FALSE(TValidataSettings::SetCurrentProfile(pkiValidata, "zpki:Delta"));
   EXPECT_FALSE(TValidataSettings::SetCurrentProfile(pkiValidata, "Gamma")) << "needs the prefix";
+
+  env.Home.WriteZpkiIni("[Profile]\nCount=2\nCurSel=0\n[Profile_0]\nName=A\n"
+                        "[Profile_1]\nName=Ключ Ёлки\n");
+  EXPECT_TRUE(TValidataSettings::SetCurrentProfile(dllZPKI, "zpki:КЛЮЧ ёЛКИ"));
+  EXPECT_EQ(TValidataSettings::GetCurrentProfile(dllZPKI, false), "Ключ Ёлки");
+  // Without a "Profile" section nothing is written, yet the name was found.
+  env.Home.WriteZpkiIni("[Profile_0]\nName=A\n");
+  EXPECT_FALSE(TValidataSettings::SetCurrentProfile(dllZPKI, "zpki:A")) << "no Count: no profiles";
 }
 
 TEST(ValidataSettings, LibTypeFromPrefix) {

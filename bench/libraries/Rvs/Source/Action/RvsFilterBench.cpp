@@ -18,6 +18,8 @@
 #include <new>
 #include <random>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -122,13 +124,13 @@ void BM_FilterMatch_Compiled(benchmark::State& state) {
 }
 
 // The same three tests written out by hand over the record bytes: null flags, the counted
-// 8-bit strings and the packed decimal, a sorted code list searched by bisection.
+// 8-bit strings and the packed decimal, the codes in a hash set.
 void BM_FilterMatch_HandLoop(benchmark::State& state) {
   TBenchData& data = Data();
-  std::vector<std::string> codes;
+  std::vector<std::string> codeTexts;
   for (int i = 0; i < kListedCodes; ++i)
-    codes.push_back(CodeText(i * (kCodes / kListedCodes)).toStdString());
-  std::sort(codes.begin(), codes.end());
+    codeTexts.push_back(CodeText(i * (kCodes / kListedCodes)).toStdString());
+  const std::unordered_set<std::string_view> codes(codeTexts.begin(), codeTexts.end());
   const std::string needle = "ca";
   const TFixed low = TFixed::Parse(QStringLiteral("50"));
   const TFixed high = TFixed::Parse(QStringLiteral("250.5"));
@@ -152,7 +154,7 @@ void BM_FilterMatch_HandLoop(benchmark::State& state) {
     for (TRvsRecord* row : data.Rows) {
       const uint8_t* buffer = row->ActiveBuffer();
       std::string_view value;
-      if (!text(buffer, code, value) || !std::binary_search(codes.begin(), codes.end(), value))
+      if (!text(buffer, code, value) || !codes.contains(value))
         continue;
       if (!text(buffer, name, value) ||
           FindAnsiText(value.data(), int(value.size()), needle.data(), int(needle.size())) < 0)

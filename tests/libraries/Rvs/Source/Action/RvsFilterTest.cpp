@@ -37,9 +37,9 @@ QString Describe(const Variant& value) {
 }
 
 // A table with a column of each kind the filters treat differently.
-class FilterTest : public ::testing::Test {
+class ParamsFilterTest : public ::testing::Test {
  protected:
-  FilterTest() : table("T") {
+  ParamsFilterTest() : table("T") {
     TRvsTableColumnList* columns = table.Columns();
     columns->Add("CODE", dtString)->SetLength(12);
     columns->Add("NAME", dtString);
@@ -95,7 +95,7 @@ struct MatchCase {
   bool match;
 };
 
-void RunCases(FilterTest& fixture, const std::vector<MatchCase>& cases,
+void RunCases(ParamsFilterTest& fixture, const std::vector<MatchCase>& cases,
               const std::function<std::unique_ptr<TParamsFilter>(const MatchCase&)>& make,
               const std::function<std::unique_ptr<TRvsRecord>(const MatchCase&)>& row) {
   for (const MatchCase& c : cases) {
@@ -110,7 +110,7 @@ void RunCases(FilterTest& fixture, const std::vector<MatchCase>& cases,
   (void)fixture;
 }
 
-TEST_F(FilterTest, SingleValueByRelationTypeAndNull) {
+TEST_F(ParamsFilterTest, SingleValueByRelationTypeAndNull) {
   const Variant null = Null();
   const TDateTime noon = EncodeDateTime(2026, 12, 31, 12, 0, 0, 0);
   const std::vector<MatchCase> cases = {
@@ -207,7 +207,7 @@ TEST_F(FilterTest, SingleValueByRelationTypeAndNull) {
       });
 }
 
-TEST_F(FilterTest, ValueListsByRelationTypeAndNull) {
+TEST_F(ParamsFilterTest, ValueListsByRelationTypeAndNull) {
   const Variant null = Null();
   const Variant codes = VarArrayOf({Str("USD"), Str("EUR"), Str("CNY")});
   const Variant codesWithNull = VarArrayOf({Str("USD"), null});
@@ -258,7 +258,7 @@ TEST_F(FilterTest, ValueListsByRelationTypeAndNull) {
 
 // "=" with a Null value: the compiled filter does not restrict, the parameter's own Match
 // accepts only Null. Both are kept as they are.
-TEST_F(FilterTest, EqualNullDiffersBetweenFilterAndParameter) {
+TEST_F(ParamsFilterTest, EqualNullDiffersBetweenFilterAndParameter) {
   TRvsParams params;
   TRvsParam* param = params.Add("QTY", Null());
   TParamsFilter filter(&table);
@@ -271,7 +271,7 @@ TEST_F(FilterTest, EqualNullDiffersBetweenFilterAndParameter) {
 }
 
 // Where both forms restrict, the compiled filter and the parameter agree.
-TEST_F(FilterTest, CompiledFilterAgreesWithParameterMatch) {
+TEST_F(ParamsFilterTest, CompiledFilterAgreesWithParameterMatch) {
   const int values[] = {-3, 0, 2, 5, 9};
   const TRvsRelation relations[] = {prEQ, prNE, prGT, prGE, prLT, prLE, prEE, prBW};
   for (TRvsRelation relation : relations)
@@ -302,7 +302,7 @@ TEST_F(FilterTest, CompiledFilterAgreesWithParameterMatch) {
       }
 }
 
-TEST_F(FilterTest, EmptyOrDisabledListsCompileToNothing) {
+TEST_F(ParamsFilterTest, EmptyOrDisabledListsCompileToNothing) {
   TParamsFilter filter(&table);
   filter.Setup(nullptr);
   EXPECT_FALSE(filter.Active());
@@ -327,7 +327,7 @@ TEST_F(FilterTest, EmptyOrDisabledListsCompileToNothing) {
   EXPECT_FALSE(filter.Contains(table.Columns()->GetName("PRICE")));
 }
 
-TEST_F(FilterTest, MultiColumnNames) {
+TEST_F(ParamsFilterTest, MultiColumnNames) {
   std::unique_ptr<TParamsFilter> contains = Filter("NAME;CODE;NOSUCH", prCS, Str("x"));
   std::unique_ptr<TParamsFilter> absent = Filter("NAME;CODE", prNS, Str("x"));
   struct Case {
@@ -361,7 +361,7 @@ TEST_F(FilterTest, MultiColumnNames) {
   EXPECT_FALSE(list->Match(Row({{"FLAG", Str("B")}, {"CODE", Str("A1")}}).get()));
 }
 
-TEST_F(FilterTest, PartialOption) {
+TEST_F(ParamsFilterTest, PartialOption) {
   std::unique_ptr<TParamsFilter> filter =
       Filter("NAME", prEQ, Str("AB"), Variant(), {poStorable, poPartial});
   EXPECT_TRUE(filter->Match(Row({{"NAME", Str("ABCD")}}).get()));
@@ -372,7 +372,7 @@ TEST_F(FilterTest, PartialOption) {
   EXPECT_FALSE(day->Match(Row({{"WHEN", Variant(EncodeDate(2026, 1, 3))}}).get()));
 }
 
-TEST_F(FilterTest, SetupRefusesTestsThatCanNeverDecide) {
+TEST_F(ParamsFilterTest, SetupRefusesTestsThatCanNeverDecide) {
   struct Case {
     const char* column;
     TRvsRelation relation;
@@ -389,6 +389,7 @@ TEST_F(FilterTest, SetupRefusesTestsThatCanNeverDecide) {
       {"NAME", prBW, Str("a"), "Column \"NAME\" cannot be filtered by \"between\""},
       {"QTY", prCS, 1, "Column \"QTY\" cannot be filtered by \"contains\""},
       {"WHEN", prNS, 1, "Column \"WHEN\" cannot be filtered by \"not contain\""},
+      {"QTY", TRvsRelation(12), 1, "Column \"QTY\" cannot be filtered by \"\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -406,7 +407,7 @@ TEST_F(FilterTest, SetupRefusesTestsThatCanNeverDecide) {
   }
 }
 
-TEST_F(FilterTest, UnconvertibleValueStopsSetupAndKeepsEarlierTests) {
+TEST_F(ParamsFilterTest, UnconvertibleValueStopsSetupAndKeepsEarlierTests) {
   TRvsParams params;
   params.Add("NAME", Str("a"));
   params.Add("QTY", Str("abc"));
@@ -425,7 +426,7 @@ TEST_F(FilterTest, UnconvertibleValueStopsSetupAndKeepsEarlierTests) {
   EXPECT_THROW(filter.Setup(&overflow), ERvsError);
 }
 
-TEST_F(FilterTest, TestsRunInOrderAndStopAtTheFirstFailure) {
+TEST_F(ParamsFilterTest, TestsRunInOrderAndStopAtTheFirstFailure) {
   TRvsParams params;
   params.Add("QTY", 5);
   params.Add("NAME", Str("a"))->SetRelation(prCS);
@@ -442,14 +443,14 @@ TEST_F(FilterTest, TestsRunInOrderAndStopAtTheFirstFailure) {
   EXPECT_TRUE(filter.Match(Row({{"QTY", 4}, {"NAME", Str("bab")}}).get()));
 }
 
-TEST_F(FilterTest, SetupWithoutATableIsAnAssertion) {
+TEST_F(ParamsFilterTest, SetupWithoutATableIsAnAssertion) {
   TParamsFilter filter(nullptr);
   TRvsParams params;
   params.Add("QTY", 1);
   EXPECT_THROW(filter.Setup(&params), EAssertionFailed);
 }
 
-TEST_F(FilterTest, AfterTheTableGoesEveryRecordMatches) {
+TEST_F(ParamsFilterTest, AfterTheTableGoesEveryRecordMatches) {
   auto doomed = std::make_unique<TRvsTable>("D");
   doomed->Columns()->Add("QTY", dtInteger);
   TRvsParams params;
@@ -473,7 +474,7 @@ TEST_F(FilterTest, AfterTheTableGoesEveryRecordMatches) {
   filter.Clear();
 }
 
-TEST_F(FilterTest, FilterListsAndComplexFilters) {
+TEST_F(ParamsFilterTest, FilterListsAndComplexFilters) {
   std::unique_ptr<TRvsRecord> row = Row({{"QTY", 5}, {"NAME", Str("abc")}});
   auto pass = [&] { return Filter("QTY", prEQ, 5); };
   auto fail = [&] { return Filter("QTY", prEQ, 6); };
@@ -563,6 +564,13 @@ class TTag : public IRvsFilterMatch {
   QString Text;
 };
 
+class TRank : public IRvsComparable {
+ public:
+  explicit TRank(int rank) : Rank(rank) {}
+  int CompareWith(IInterface* other) override { return Rank - dynamic_cast<TRank*>(other)->Rank; }
+  int Rank;
+};
+
 class TTagData : public IRvsCustomData, public IRvsFilterProvider {
  public:
   QString FormatValue(IInterface* value) override { return dynamic_cast<TTag*>(value)->Text; }
@@ -615,6 +623,21 @@ TEST(CustomFilterTest, CustomCellsMatchThroughTheirProvider) {
   TParamsFilter filter(&table);
   filter.Setup(&params);
   EXPECT_TRUE(filter.Match(table.NewRow(false).get()));
+
+  // "=" on a custom column compares the objects through IRvsComparable.
+  auto first = MakeInterface<TRank>(1);
+  TRvsParams equal;
+  equal.Add("PLAIN", Variant(InterfacePtr<IInterface>(first)));
+  filter.Setup(&equal);
+  std::unique_ptr<TRvsRecord> ranked = table.NewRow(false);
+  ranked->SetDataN("PLAIN", Variant(InterfacePtr<IInterface>(MakeInterface<TRank>(1))));
+  EXPECT_TRUE(filter.Match(ranked.get()));
+  ranked->SetDataN("PLAIN", Variant(InterfacePtr<IInterface>(MakeInterface<TRank>(2))));
+  EXPECT_FALSE(filter.Match(ranked.get()));
+  equal.Items(0)->SetRelation(prBW);
+  equal.Items(0)->SetAddon(Variant(InterfacePtr<IInterface>(MakeInterface<TRank>(3))));
+  filter.Setup(&equal);
+  EXPECT_TRUE(filter.Match(ranked.get()));
 
   // Without a provider a list or "contains" can never be decided.
   TRvsParams refused;

@@ -40,6 +40,7 @@ TEST(RvsParamsTest, LookupByNameReadsEmptyForMissingAndFirstWins) {
   params.Delete("PRICE");
   ASSERT_EQ(params.Count(), 1);
   EXPECT_EQ(params.Get("PRICE").AsInteger(), 20);
+  EXPECT_THROW(params.Items(1), EListError);
 }
 
 TEST(RvsParamsTest, VarIsEmptyOrNull) {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -226,4 +227,77 @@ TEST(RvsTableStreamTest, DamagedStreamsAreRefused) {
   const int memo = longMemo.indexOf("alpha") - 4;
   longMemo[memo + 3] = char(0x7f);
   EXPECT_EQ(ErrorText([&] { Load(target.get(), longMemo); }), "Cannot load data from stream");
+}
+
+namespace {
+
+// A custom value holding one integer, saved as its four bytes.
+class TBox : public IInterface {
+public:
+  explicit TBox(int32_t v) : value(v) {}
+  int32_t value;
+};
+
+class TBoxData : public IRvsCustomData, public IRvsCustomDataStream {
+public:
+  QString FormatValue(IInterface* value) override {
+    return QString::number(static_cast<TBox*>(value)->value);
+  }
+  void SaveValue(IInterface* value, QByteArray& out) override {
+    const int32_t v = static_cast<TBox*>(value)->value;
+    out.append(reinterpret_cast<const char*>(&v), 4);
+  }
+  InterfacePtr<IInterface> LoadValue(const QByteArray& data, int& position) override {
+    if (position + 4 > data.size())
+      RvsError("StreamReadError");
+    int32_t v;
+    std::memcpy(&v, data.constData() + position, 4);
+    position += 4;
+    return InterfacePtr<IInterface>(new TBox(v));
+  }
+};
+
+std::unique_ptr<TRvsTable> BoxTable() {
+  auto table = std::make_unique<TRvsTable>(QStringLiteral("X"));
+  table->Columns()->Add(QStringLiteral("ID"), dtInteger);
+  TRvsColumn* box = table->Columns()->Add(QStringLiteral("BOX"), dtCustom);
+  box->SetCustomData(InterfacePtr<IRvsCustomData>(new TBoxData()));
+  return table;
+}
+
+} // namespace
+
+TEST(RvsTableStreamTest, CustomValuesTravelThroughTheirHandler) {
+  auto table = BoxTable();
+  table->Insert({1, Variant(InterfacePtr<IInterface>(new TBox(77)))});
+  table->Insert({2, Variant()});
+  const QByteArray bytes = Save(table.get(), true);
+  auto copy = BoxTable();
+  Load(copy.get(), bytes);
+  ASSERT_EQ(copy->Records()->Count(), 2);
+  EXPECT_EQ(copy->Records()->Records(0)->Format(QStringLiteral("BOX")).toStdString(), "77");
+  EXPECT_TRUE(copy->Records()->Records(1)->GetIsNullN(QStringLiteral("BOX")));
+  // A custom section whose length does not match what the handlers read is refused.
+  QByteArray damaged = bytes;
+  const int at = damaged.lastIndexOf(QByteArray("\x04\x00\x00\x00\x4d", 5));
+  ASSERT_GT(at, 0);
+  damaged[at] = 5;
+  damaged.insert(at + 8, '\0');
+  auto target = BoxTable();
+  EXPECT_EQ(ErrorText([&] { Load(target.get(), damaged); }), "Cannot load data from stream");
+}
+
+TEST(RvsTableStreamTest, DuplicateKeysInAStreamAreReportedNotFatal) {
+  auto plain = SmallTable();
+  plain->Insert({1, QStringLiteral("a"), 1});
+  plain->Insert({1, QStringLiteral("b"), 2});
+  const QByteArray bytes = Save(plain.get(), false);
+  auto keyed = SmallTable();
+  keyed->SetPrimaryKey(QStringLiteral("ID"));
+  TRvsView* other = keyed->Select(QStringLiteral("B"));
+  EXPECT_EQ(ErrorText([&] { Load(keyed.get(), bytes); }), "Duplicate rows for \"UV_T\"");
+  EXPECT_EQ(keyed->Status(), mtsRegular);
+  EXPECT_FALSE(keyed->PrimaryView()->Actual());
+  EXPECT_TRUE(other->Actual());
+  EXPECT_EQ(other->Count(), 2);
 }

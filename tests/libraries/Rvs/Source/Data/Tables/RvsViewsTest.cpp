@@ -150,6 +150,10 @@ TEST(RvsViewsTest, SelectNamesAndOrders) {
   EXPECT_EQ(IntOf(natural->Records()->GetItem(0), "ID"), 5);
   EXPECT_EQ(third->GetSortMode(table->Columns()->GetName(QStringLiteral("C"))), -1);
   EXPECT_EQ(byKey->GetSortMode(table->Columns()->GetName(QStringLiteral("C"))), 0);
+  // An order the default view holds backwards is copied from it.
+  TRvsView* reversed = table->Select(QStringLiteral("ID desc"));
+  EXPECT_EQ(IntOf(reversed->Records()->GetItem(0), "ID"), 5);
+  EXPECT_EQ(IntOf(reversed->Records()->GetItem(4), "ID"), 1);
   // The primary view is the default view of a table without accept filters.
   EXPECT_EQ(table->DefaultView(), table->PrimaryView());
   EXPECT_EQ(table->PrimaryView()->Name().toStdString(), "UV_T");
@@ -303,7 +307,8 @@ TEST(RvsViewsTest, UpdateEventsCarryCorrectedPositions) {
   row->Edit();
   row->SetDataN(QStringLiteral("B"), QStringLiteral("s")); // order values unchanged
   row->Post();
-  EXPECT_EQ(log.Texts(base), (std::vector<std::string>{"5:1:3", "4:3:-1", "3:-1:3", "5:3:3"}));
+  row->SetRowFlags({rfHighlight});
+  EXPECT_EQ(log.Texts(base), (std::vector<std::string>{"5:1:3", "4:3:-1", "3:-1:3", "5:3:3", "6:3:3"}));
 }
 
 TEST(RvsViewsTest, LocateAndFindOptions) {
@@ -473,4 +478,94 @@ TEST(RvsViewsTest, ListStorageIndexGrowth) {
   EXPECT_EQ(storage.Find(rows[1]), 0);
   storage.Delete(10);
   EXPECT_EQ(storage.Find(rows[12]), 10);
+}
+
+TEST(RvsViewsTest, DefaultViewAndAcceptFilters) {
+  TRvsTable table(QStringLiteral("N"));
+  table.Columns()->Add(QStringLiteral("X"), dtInteger);
+  table.Insert({2});
+  table.Insert({1});
+  TRvsView* natural = table.DefaultView();
+  EXPECT_EQ(natural->Name().toStdString(), "DV_N");
+  EXPECT_EQ(natural->Sorting(), omRowID);
+  EXPECT_EQ(table.DefaultView(), natural);
+  EXPECT_EQ(ErrorText([&] { natural->SetOrderBy(QStringLiteral("X")); }),
+            "Cannot change options for default table view");
+  EXPECT_EQ(ErrorText([&] { natural->SetFilter(QStringLiteral("X > 1")); }),
+            "Cannot change options for default table view");
+
+  auto accept = MakeInterface<TRvsAccept>();
+  accept->OnAccept = [](TRvsView*, TRvsRecord* row, bool& result) { result = IntOf(row, "X") > 1; };
+  accept->SetTable(&table);
+  accept->SetEnabled(true);
+  EXPECT_EQ(table.Filters().size(), 1u);
+  TRvsView* filtered = table.Select(QStringLiteral("X"));
+  EXPECT_EQ(filtered->Count(), 1);
+  accept->SetEnabled(false);
+  EXPECT_TRUE(table.Filters().empty());
+  filtered->Refresh();
+  EXPECT_EQ(filtered->Count(), 2);
+  {
+    TRvsTable shortLived(QStringLiteral("S"));
+    accept->SetTable(&shortLived);
+    accept->SetEnabled(true);
+  }
+  EXPECT_EQ(accept->Table(), nullptr);
+  accept->SetEnabled(false);
+
+  // Deleting an order column switches the views ordered by it off.
+  TRvsTable empty(QStringLiteral("E"));
+  empty.Columns()->Add(QStringLiteral("K"), dtInteger);
+  TRvsColumn* doomed = empty.Columns()->Add(QStringLiteral("Y"), dtInteger);
+  TRvsView* byY = empty.Select(QStringLiteral("Y"));
+  TRvsView* byK = empty.Select(QStringLiteral("K"));
+  empty.Columns()->Remove(doomed);
+  EXPECT_FALSE(byY->Actual());
+  EXPECT_TRUE(byK->Actual());
+}
+
+// Large rebuilds sort in parallel; the result matches a sort of the table.
+TEST(RvsViewsTest, ParallelRebuild) {
+  auto table = MakeTable();
+  TRvsView* view = table->Select(QStringLiteral("A,B desc"));
+  std::mt19937 random(99);
+  table->EnterStatus(mtsMassive);
+  for (int i = 0; i < 40000; ++i)
+    table->Insert({i, int(random() % 500), QStringLiteral("k%1").arg(random() % 50), 0});
+  table->LeaveStatus();
+  const TOracle oracle{"A,B desc",
+                       [](TRvsRecord* x, TRvsRecord* y) {
+                         const int c = CompareInt(x, y, "A");
+                         return c != 0 ? c : -CompareText(x, y, "B", false);
+                       },
+                       nullptr};
+  EXPECT_EQ(Actual(view), Expected(table.get(), oracle));
+  EXPECT_EQ(view->Find({250}, TRvsLocateOptions{loNearest}) >= 0, true);
+}
+
+TEST(RvsViewsTest, FailuresLeaveTheTableWhole) {
+  auto table = MakeTable();
+  table->Columns()->GetName(QStringLiteral("C"))->SetAllowNull(false);
+  table->Insert({1, 1, QStringLiteral("a"), 1});
+  // An upsert whose post fails leaves the record as it was and not editing.
+  EXPECT_EQ(ErrorText([&] { table->Upsert({1, 5, Variant(), Null()}); }), "Column \"T.C\" cannot contain null");
+  TRvsRecord* row = table->Find({1});
+  EXPECT_EQ(row->RowState(), rsRegular);
+  EXPECT_EQ(IntOf(row, "A"), 1);
+  // A filter that does not compile frees the new view.
+  const int views = table->Views()->Count();
+  EXPECT_THROW(table->Select(QStringLiteral("A"), QStringLiteral("A >")), Exception);
+  EXPECT_EQ(table->Views()->Count(), views);
+  // FindRow takes the key from another record's columns.
+  TRvsTable keys(QStringLiteral("KEYS"));
+  TRvsColumn* k = keys.Columns()->Add(QStringLiteral("K"), dtInteger);
+  TRvsRecord* key = keys.Insert({1});
+  EXPECT_EQ(table->PrimaryView()->FindRow(key, {k}), 0);
+  // Reset drops views, records and columns.
+  table->Reset();
+  EXPECT_EQ(table->Views()->Count(), 0);
+  EXPECT_EQ(table->PrimaryView(), nullptr);
+  EXPECT_EQ(table->Columns()->Count(), 0);
+  EXPECT_EQ(table->Records()->Count(), 0);
+  EXPECT_EQ(table->Status(), mtsRegular);
 }

@@ -91,7 +91,7 @@ template <class F> F Need(F pointer) {
 } // namespace
 
 TCompressStreamBase::TCompressStreamBase(TStream& stream) : FStream(stream) {
-  SetBufferSize(131072);
+  TCompressStreamBase::SetBufferSize(131072);
 }
 
 TCompressStreamBase::~TCompressStreamBase() = default;

@@ -19,8 +19,18 @@ namespace jxtsrl {
 namespace {
 
 std::mutex gFactoryGuard;
-TChannelProviderFactory gProviderFactory;
-TChannelErrorHandler gErrorHandler;
+
+// Function-local, so that library start-up may install a factory before the unit's own
+// globals are initialised.
+TChannelProviderFactory& ProviderFactory() {
+  static TChannelProviderFactory factory;
+  return factory;
+}
+
+TChannelErrorHandler& ErrorHandler() {
+  static TChannelErrorHandler handler;
+  return handler;
+}
 
 // Replies and decompressed bodies beyond this are refused before anything is allocated.
 constexpr uint32_t kMaxReplyLen = uint32_t(kMaxDecompressedSize);
@@ -53,11 +63,10 @@ std::string Hex8(uint32_t v) {
 
 } // namespace
 
-void SetChannelProviderFactory(TChannelProviderFactory factory,
-                               TChannelErrorHandler errorHandler) {
+void SetChannelProviderFactory(TChannelProviderFactory factory, TChannelErrorHandler errorHandler) {
   std::lock_guard lock(gFactoryGuard);
-  gProviderFactory = std::move(factory);
-  gErrorHandler = std::move(errorHandler);
+  ProviderFactory() = std::move(factory);
+  ErrorHandler() = std::move(errorHandler);
 }
 
 std::string IChannelProvider::Verify(const std::string& signedBody) {
@@ -367,12 +376,12 @@ void TConnection::StreamCreate() {
   std::unique_ptr<IChannelProvider> signing, encryption;
   {
     std::lock_guard lock(gFactoryGuard);
-    fErrorHandler = gErrorHandler;
-    if (gProviderFactory) {
+    fErrorHandler = ErrorHandler();
+    if (ProviderFactory()) {
       TChannelProviderRequest request{fConnectionParams, fParamList,
                                       fHasServerCiphers ? &fServerCiphers : nullptr,
                                       [this](const std::string& line) { Log(line); }, FLogLevel};
-      gProviderFactory(request, signing, encryption);
+      ProviderFactory()(request, signing, encryption);
     }
   }
   fSigningProvider = std::move(signing);
@@ -502,8 +511,7 @@ void TConnection::DecodeReplyData() {
     // The signed message holds the whole reply body, extensions included.
     if (!fSigningProvider)
       throw Exception("Signed reply received on a connection without a signing provider");
-    const std::string content =
-        fSigningProvider->Verify(std::string(FInBuf.begin(), FInBuf.end()));
+    const std::string content = fSigningProvider->Verify(std::string(FInBuf.begin(), FInBuf.end()));
     FInBuf.assign(content.begin(), content.end());
   }
   FHeader.MsgLen = FHeader.UncLen = uint32_t(FInBuf.size());
@@ -613,7 +621,9 @@ int32_t TConnection::Exchange(uint32_t msgType, TDataHandlingOptions options,
   } catch (const std::exception& e) {
     bool known;
     const int32_t code = MapException(e, known);
-    fLastError = e.what();
+    std::string details;
+    if (known || !HandleProviderError(e, fLastError, details))
+      fLastError = e.what();
     return code;
   }
 }
@@ -906,8 +916,12 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
 
     auto sendStep = [&](uint32_t type, const std::string& data) -> bool {
       FOutBuf.Truncate(0);
-      const std::string prefix = BuildInitBlock(InitBlockSize(type), fields);
-      FOutBuf.WriteBytes(prefix.data(), prefix.size());
+      // Type 15 carries the step data alone.
+      const std::size_t prefixSize = InitBlockSize(type);
+      if (prefixSize > 0) {
+        const std::string prefix = BuildInitBlock(prefixSize, fields);
+        FOutBuf.WriteBytes(prefix.data(), prefix.size());
+      }
       FOutBuf.WriteBytes(data.data(), data.size());
       const std::string request(FOutBuf.Written());
       FOutBuf.Truncate(0);
@@ -953,9 +967,9 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
     fChannelSigned = bool(fSigningProvider);
     if (FLogLevel > 0)
       LogFmt("Secure channel set up: %s%s%s", fEncryptProvider ? "encrypted by " : "not encrypted",
-             fEncryptProvider ? (fEncryptProvider->Name() + " (" + fEncryptProvider->Algorithm() +
-                                 ")").c_str()
-                              : "",
+             fEncryptProvider
+                 ? (fEncryptProvider->Name() + " (" + fEncryptProvider->Algorithm() + ")").c_str()
+                 : "",
              fSigningProvider ? (", signed by " + fSigningProvider->Name()).c_str() : "");
     errorMsg.clear();
     return 0;
@@ -1057,6 +1071,8 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
     result = InterpretLogonReply(errorMsg, false);
     if (result != 0)
       return result;
+    if (fSigningProvider)
+      fSigningProvider->Logon(fConnectionParams.UserID, fConnectionParams.InterfaceName, errorMsg);
 
     fRegistered = true;
     fUlsoOnline = true;

@@ -82,6 +82,11 @@ class IChannelProvider {
   virtual void GetPeerCert(TConnCertInfo& target) { (void)target; }
   // Forgets the session (keys, peer certificate); a new CreateConnection may follow.
   virtual void DropConnection() {}
+  // Told of a successful logon (user, interface, the server's logon text).
+  virtual void Logon(const std::string& userId, const std::string& iface,
+                     const std::string& logonText) {
+    (void)userId, (void)iface, (void)logonText;
+  }
 };
 
 // What a factory is given to choose the providers of one connection.
@@ -107,8 +112,12 @@ using TChannelErrorHandler =
 void SetChannelProviderFactory(TChannelProviderFactory factory,
                                TChannelErrorHandler errorHandler = nullptr);
 
-// The parameter that lets the logon's password travel over a channel without encryption
-// (new protocol mode). Without it such a logon is refused before anything is sent.
+// Connection parameter "Encrypt.AllowPlainLogon" (boolean: 1/Y/T/YES/TRUE). In the new
+// protocol mode the logon string carries the password (and every other secret parameter:
+// names ending in PASSWORD, PW or PIN). Unless the channel is encrypted by a provider whose
+// set-up succeeded, such a logon is refused with -13 before anything is sent, and only this
+// parameter lets it go over a plain (or merely signed) channel. "Encrypt=Any" against a
+// server that offers no channel encryption therefore never logs on in the clear unasked.
 constexpr const char* kAllowPlainLogonParam = "Encrypt.AllowPlainLogon";
 
 struct TTrafficCounters {

@@ -124,10 +124,10 @@ std::string TCipherChannelProvider::Verify(const std::string& signedBody) {
     throw Exception("Signed reply carries no signature");
   for (const TCipherSignature& signature : signatures)
     if (signature.Status != 0)
-      throw Exception("Signature of the reply is not valid: " +
-                      (signature.StatusStr.empty() ? std::to_string(signature.Status)
-                                                   : signature.StatusStr) +
-                      (signature.Subject.empty() ? std::string() : " (" + signature.Subject + ")"));
+      throw Exception(
+          "Signature of the reply is not valid: " +
+          (signature.StatusStr.empty() ? std::to_string(signature.Status) : signature.StatusStr) +
+          (signature.Subject.empty() ? std::string() : " (" + signature.Subject + ")"));
   return std::string(out.Buffer.View());
 }
 
@@ -151,6 +151,12 @@ void TCipherChannelProvider::GetPeerCert(TConnCertInfo& target) {
 
 void TCipherChannelProvider::DropConnection() {
   fBase->DropConnection();
+}
+
+void TCipherChannelProvider::Logon(const std::string& userId, const std::string& iface,
+                                   const std::string& logonText) {
+  if (fSigning)
+    fSigning->Logon(userId, iface, logonText);
 }
 
 void CipherManagerChannelFactory(TChannelProviderRequest& request,

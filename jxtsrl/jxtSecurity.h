@@ -38,6 +38,8 @@ class TCipherChannelProvider : public IChannelProvider {
   void GetSelfCert(TConnCertInfo& target) override;
   void GetPeerCert(TConnCertInfo& target) override;
   void DropConnection() override;
+  void Logon(const std::string& userId, const std::string& iface,
+             const std::string& logonText) override;
 
   ICipherProvider& Provider() const { return *fBase; }
 

@@ -54,8 +54,9 @@
 //   Every reply except the balance reply carries both extensions (flag 0x08000000).
 // - Logon reply (type 0): server time, GUID, server name, logon text ("... (206)", NUL,
 //   "FI=..;LN=..;UT=..;FT=..;UR=..;EXP=..;MS=..;IFC=.."), session id. The server time is
-//   in the calendar form, except on a TLS channel when the logon string's SYNCTIME is
-//   empty, 0, N or F: then in the extension form. Refusals (253 wrong user or password,
+//   in the calendar form, except on a secured channel (a set-up step was confirmed: TLS,
+//   GOST, or signing only) when the logon string's SYNCTIME is empty, 0, N or F: then in
+//   the extension form. Refusals (253 wrong user or password,
 //   249 client version) carry the bare text.
 // - Compression: new-mode replies over 8 bytes are deflated on the connection's stream
 //   (bzip2 from `bzip2-min` bytes on) once the client compresses (COMPRESSION above 0 in
@@ -96,6 +97,7 @@
 //     cannot be established (903)"; a type 15 afterwards gets 253 too.
 //   * A request with the encrypted flag is decrypted with the server's key, then
 //     inflated; the reply to it is encrypted to the client's certificate of the exchange.
+//     A body the server's key does not open ends the connection (as with TLS).
 //   * A request with the signed flag (0x40000000) is, after decryption and
 //     decompression, an attached signed message; its content is the request. The signer's
 //     certificate comes from the message (the first signature of a connection carries it)
@@ -109,8 +111,9 @@
 //     of the signed message. The client decrypts, decompresses, verifies, and then reads
 //     the extensions from the content.
 //   * A client that signs without encrypting sends its set-up as type 25 with no step data
-//     (confirmed with the time alone). A confirmed set-up step counts as a secured channel
-//     for the logon reply's time form (above).
+//     (confirmed with the time alone); one that signs inside a TLS channel runs the TLS
+//     set-up and signs its requests the same way (signed first, encrypted by TLS last). A confirmed
+//     set-up step counts as a secured channel for the logon reply's time form (above).
 //   * The balance reply lists the cipher "Validata" (with TLS also on: "OpenSSL" first).
 //
 // Faults

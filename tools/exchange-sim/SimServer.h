@@ -68,7 +68,7 @@ class Server {
 
   Config config_;
   std::unique_ptr<Market> market_;
-  std::unique_ptr<TlsContext> tls_; // none: set-up steps that carry data are refused
+  std::unique_ptr<TlsContext> tls_;   // none: set-up steps that carry data are refused
   std::unique_ptr<GostContext> gost_; // none: certificate exchanges and signed requests are refused
   std::vector<BoundListener> bound_;
   std::vector<int> listenFds_;

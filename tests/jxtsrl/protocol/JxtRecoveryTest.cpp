@@ -196,10 +196,10 @@ TEST(JxtDiscovery, LeastLoadedPreferredAndSilentListeners) {
   std::string hosts;
   for (const auto& l : sim.Listeners())
     hosts += (hosts.empty() ? "" : ",") + l.host + ":" + std::to_string(l.port);
-  const std::string base =
-      "HOST=" + hosts +
-      "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nEncrypt.AllowPlainLogon=1\r\nLOGFOLDER=" +
-      logs.Path() + "\r\n";
+  const std::string base = "HOST=" + hosts +
+                           "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nEncrypt."
+                           "AllowPlainLogon=1\r\nLOGFOLDER=" +
+                           logs.Path() + "\r\n";
   auto serverOf = [&](const std::string& params) {
     char error[256];
     const auto start = std::chrono::steady_clock::now();

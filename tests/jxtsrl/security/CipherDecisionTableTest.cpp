@@ -4,6 +4,7 @@
 
 #include "jxtsrl/Cipher.ClientFactory.h"
 #include "jxtsrl/Cipher.Provider.OpenSsl.h"
+#include "jxtsrl/Cipher.Provider.Validata.h"
 #include "jxtsrl/jxtLibUtils.h"
 
 #include "tests/libraries/Validata/Source/ValidataTestEnv.h"
@@ -129,4 +130,56 @@ TEST_F(CipherDecisionTable, TlsProviderTakesCaFileAndHostFromParameters) {
     EXPECT_EQ(tlsProvider->CAFile(), c.caFile);
     EXPECT_EQ(tlsProvider->PeerHost(), c.host);
   }
+}
+
+TEST(ValidataParams, KeySetsReadFromParameters) {
+  struct Case {
+    const char* params;
+    const char* provider; // "Signing", "Encrypt" or "" (the older keys)
+    bool enabled;
+    bool wantMe;
+    const char* profile;
+    const char* basePath;
+    uint32_t initFlags;
+  };
+  const Case cases[] = {
+      {"", "Signing", false, false, "", "", 0x860},
+      {"Signing.ProfileName=\"My key\"", "Signing", true, false, "My key", "", 0x860},
+      {"Signing.BasePath=/keys\nSigning.InitFlags=1", "Signing", true, false, "", "/keys", 0x861},
+      // Another product named: nothing, whatever keys are present.
+      {"Signing=RSA\nSigning.ProfileName=p", "Signing", false, false, "", "", 0},
+      {"Signing=RSA\nValidata.ProfileName=p", "", false, false, "", "", 0},
+      // The older keys: "Validata." first, then PROFILENAME and FLAG_INIT_NOLDAP.
+      {"Validata.ProfileName=old", "", true, false, "old", "", 0x860},
+      {"PROFILENAME=\"legacy\"\nFLAG_INIT_NOLDAP=1", "", true, false, "legacy", "", 0x864},
+      {"PROFILENAME=legacy\nValidata.InitFlags=2\nFLAG_INIT_NOLDAP=1", "", true, false, "legacy",
+       "", 0x862},
+      // Encryption by name asks for the provider even without keys.
+      {"Encrypt=validata", "Encrypt", true, true, "", "", 0x860},
+      {"Encrypt=OpenSSL\nEncrypt.ProfileName=p", "Encrypt", false, false, "", "", 0},
+      {"Encrypt.ProfileName=p", "Encrypt", true, false, "p", "", 0x860},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.provider) + ": " + c.params);
+    TValidataParams keys;
+    keys.Init(TParamList(c.params), c.provider);
+    EXPECT_EQ(keys.Enabled(), c.enabled);
+    EXPECT_EQ(keys.WantMe, c.wantMe);
+    EXPECT_EQ(keys.ProfileName, c.profile);
+    EXPECT_EQ(keys.BasePath, c.basePath);
+    EXPECT_EQ(keys.InitFlags, c.initFlags);
+  }
+
+  // "Signing=Validata" alone: the older-key pass inherits the explicit request.
+  TParamList params("Signing=Validata\nValidata.ProfileName=p");
+  TValidataParams keys;
+  keys.Init(params, "Signing");
+  EXPECT_TRUE(keys.SpecificWantMe);
+  EXPECT_FALSE(keys.Enabled());
+  keys.Init(params, "");
+  EXPECT_TRUE(keys.WantMe);
+  EXPECT_EQ(keys.ProfileName, "p");
+  TValidataParams fresh;
+  fresh.Init(TParamList("Signing=Validata"), "");
+  EXPECT_FALSE(fresh.Enabled()) << "without the explicit request nothing asks for the provider";
 }

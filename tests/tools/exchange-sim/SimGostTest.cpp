@@ -6,6 +6,7 @@
 #include "tools/exchange-sim/SimGost.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/tools/exchange-sim/SimTestClient.h"
+#include "tests/tools/exchange-sim/SimTlsClient.h"
 #include "tools/exchange-sim/SimMarket.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +319,10 @@ TEST(SimGost, SigningWithoutEncryption) {
   ASSERT_EQ(p.header.type, 0u) << p.body;
   EXPECT_EQ(p.header.flags & kSignedEncrypted, exsim::kFlagSigned);
   EXPECT_TRUE(p.signatureOk);
+  // Signing alone secures the channel too: the logon's server time in the extension form.
+  exsim::Reader time(p.body);
+  const uint64_t seconds = (uint64_t(time.U32BE()) << 32) | time.U32BE();
+  EXPECT_NEAR(double(seconds), double(exsim::NowMicros()) / 1e6, 600.0);
   p = c.Call(23, Structure());
   EXPECT_EQ(p.header.type, 254u);
   EXPECT_TRUE(p.signatureOk);
@@ -326,6 +331,47 @@ TEST(SimGost, SigningWithoutEncryption) {
   p = c.Call(23, Structure());
   EXPECT_EQ(p.header.flags & exsim::kFlagSigned, 0u);
   EXPECT_FALSE(DataOf(p.body).empty());
+}
+
+TEST(SimGost, SignedRequestsInsideATlsChannel) {
+  ExchangeSimOptions options = WithGost();
+  options.tls = true;
+  ExchangeSim sim(options);
+  {
+    RawClient probe(sim.Port(), Mode::New, false);
+    probe.Send(18, std::string(44, '\0'));
+    Header h;
+    std::string body;
+    int keepAlives = 0;
+    ASSERT_TRUE(probe.ReadRaw(h, body, keepAlives));
+    EXPECT_EQ(body.substr(28, 24),
+              std::string("OpenSSL") + std::string(5, '\0') + "Validata" + std::string(4, '\0'));
+  }
+  GostClient gost = ClientOf(sim);
+  TlsClient tls(sim.CaCertPath(), "127.0.0.1");
+  RawClient c(sim.Port(), Mode::New, true);
+  exsim::InitBlock b;
+  b.userId = "MU0001";
+  b.signingProvider = "Validata.Signing";
+  b.encryptProvider = "OpenSsl.SessionEncrypt";
+  Packet p = c.Call(25, exsim::BuildInitBlock(352, b) + tls.Step(""));
+  ASSERT_EQ(p.header.type, 254u);
+  p = c.Call(15, tls.Step(p.body.substr(0, p.body.size() - 16)));
+  ASSERT_EQ(p.header.type, 254u);
+  tls.Step(p.body.substr(0, p.body.size() - 16));
+  ASSERT_TRUE(tls.Done());
+  c.SetCipher([&tls](const std::string& s) { return tls.Encrypt(s); },
+              [&tls](const std::string& s) { return tls.Decrypt(s); });
+  c.SetSigner(
+      [&gost](const std::string& s) { return gost.Sign(s); },
+      [&gost](const std::string& m, std::string& content) { return gost.Verify(m, content); });
+  p = c.Call(1, NewLogon("MU0001", "demo1", true));
+  ASSERT_EQ(p.header.type, 0u) << p.body;
+  EXPECT_EQ(p.header.flags & kSignedEncrypted, kSignedEncrypted);
+  EXPECT_TRUE(p.signatureOk);
+  p = c.Call(23, Structure());
+  EXPECT_EQ(p.header.type, 254u);
+  EXPECT_TRUE(p.signatureOk);
 }
 
 TEST(SimGost, SignedRequestsThatAreRefused) {

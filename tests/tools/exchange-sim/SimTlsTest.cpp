@@ -5,6 +5,7 @@
 #include "tools/exchange-sim/SimTls.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/tools/exchange-sim/SimTestClient.h"
+#include "tests/tools/exchange-sim/SimTlsClient.h"
 
 #include <gtest/gtest.h>
 
@@ -20,89 +21,6 @@ using tt_test::ExchangeSim;
 using tt_test::ExchangeSimOptions;
 
 namespace {
-
-class TlsClient {
- public:
-  TlsClient(const std::string& caFile, const char* ip) {
-    ctx_ = SSL_CTX_new(TLS_client_method());
-    SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
-    SSL_CTX_set_max_proto_version(ctx_, TLS1_2_VERSION);
-    SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
-    if (SSL_CTX_load_verify_locations(ctx_, caFile.c_str(), nullptr) != 1)
-      throw std::runtime_error("cannot load " + caFile);
-    ssl_ = SSL_new(ctx_);
-    in_ = BIO_new(BIO_s_mem());
-    out_ = BIO_new(BIO_s_mem());
-    SSL_set_bio(ssl_, in_, out_);
-    SSL_set_connect_state(ssl_);
-    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), ip);
-  }
-  ~TlsClient() {
-    SSL_free(ssl_);
-    SSL_CTX_free(ctx_);
-  }
-  TlsClient(const TlsClient&) = delete;
-  TlsClient& operator=(const TlsClient&) = delete;
-
-  // Feeds the server's flight and returns the client's next one; throws when the
-  // handshake fails.
-  std::string Step(const std::string& fromServer) {
-    Feed(fromServer);
-    const int rc = SSL_do_handshake(ssl_);
-    if (rc <= 0 && SSL_get_error(ssl_, rc) != SSL_ERROR_WANT_READ)
-      throw std::runtime_error("client handshake failed");
-    return Drain();
-  }
-  bool Done() const { return SSL_is_init_finished(ssl_) == 1; }
-  long VerifyResult() const { return SSL_get_verify_result(ssl_); }
-  std::string PeerSubject() const {
-    X509* peer = SSL_get1_peer_certificate(ssl_);
-    if (!peer)
-      return {};
-    BIO* text = BIO_new(BIO_s_mem());
-    X509_NAME_print_ex(text, X509_get_subject_name(peer), 0,
-                       XN_FLAG_ONELINE & ~ASN1_STRFLGS_ESC_MSB);
-    char buffer[256] = {};
-    const int got = BIO_read(text, buffer, sizeof buffer - 1);
-    BIO_free(text);
-    X509_free(peer);
-    return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
-  }
-
-  std::string Encrypt(const std::string& plain) {
-    if (!plain.empty() && SSL_write(ssl_, plain.data(), static_cast<int>(plain.size())) <= 0)
-      throw std::runtime_error("SSL_write failed");
-    return Drain();
-  }
-  std::string Decrypt(const std::string& records) {
-    Feed(records);
-    std::string plain;
-    char chunk[16384];
-    int got;
-    while ((got = SSL_read(ssl_, chunk, sizeof chunk)) > 0)
-      plain.append(chunk, static_cast<size_t>(got));
-    return plain;
-  }
-
- private:
-  void Feed(const std::string& bytes) {
-    if (!bytes.empty())
-      BIO_write(in_, bytes.data(), static_cast<int>(bytes.size()));
-  }
-  std::string Drain() {
-    std::string out;
-    char chunk[16384];
-    int got;
-    while (BIO_ctrl_pending(out_) > 0 && (got = BIO_read(out_, chunk, sizeof chunk)) > 0)
-      out.append(chunk, static_cast<size_t>(got));
-    return out;
-  }
-
-  SSL_CTX* ctx_ = nullptr;
-  SSL* ssl_ = nullptr;
-  BIO* in_ = nullptr;
-  BIO* out_ = nullptr;
-};
 
 std::string SetupBlock() {
   exsim::InitBlock b;

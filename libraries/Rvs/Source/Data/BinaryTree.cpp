@@ -32,7 +32,7 @@ TRedBlackTree::TRedBlackTree(bool OwnsObjects, TBinaryTreeRelease Release)
 }
 
 TRedBlackTree::~TRedBlackTree() {
-  Clear();
+  TRedBlackTree::Clear();
 }
 
 void TRedBlackTree::SetBalanced(bool Value) {
@@ -412,7 +412,7 @@ TCartesianTree::TCartesianTree(bool OwnsObjects, TBinaryTreeRelease Release)
           reinterpret_cast<uintptr_t>(this))) {}
 
 TCartesianTree::~TCartesianTree() {
-  Clear();
+  TCartesianTree::Clear();
 }
 
 void TCartesianTree::InvalidateCaches() {

@@ -13,11 +13,13 @@ constexpr size_t kMaxSpareBuffers = 64;
 
 template <class T> T LoadCell(const uint8_t* cell) {
   T value;
+  // cppcheck-suppress pointerSize ; T may be a pointer type: the cell holds one
   std::memcpy(&value, cell, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
   return value;
 }
 
 template <class T> void StoreCell(uint8_t* cell, T value) {
+  // cppcheck-suppress pointerSize ; T may be a pointer type: the cell holds one
   std::memcpy(cell, &value, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
 }
 
@@ -216,7 +218,7 @@ bool TRvsCustomTable::ComputeScratch(TRvsRecord* row, TRvsColumn* column, const 
     IInterface* object = fScratchValue.AsInterface().get();
     std::memcpy(fScratchCell, &object, sizeof(object)); // NOLINT(bugprone-sizeof-expression)
     data = fScratchCell;
-    size = int(sizeof(object));
+    size = int(sizeof(object)); // NOLINT(bugprone-sizeof-expression): the cell holds the pointer
     return true;
   }
   default:

@@ -102,7 +102,7 @@ TRvsList::TRvsList(TRvsItem* aOwner, TRvsSphere sphere, bool aOwnsObjects, bool 
 
 TRvsList::~TRvsList() {
   try {
-    RemoveAll();
+    TRvsList::RemoveAll();
   } catch (...) {
   }
 }
@@ -323,7 +323,7 @@ void TRvsNameList::DispatchEvent(const TNotification& event) {
 TRvsActiveList::~TRvsActiveList() {
   try {
     SetActive(false);
-    RemoveAll();
+    TRvsActiveList::RemoveAll();
   } catch (...) {
   }
 }

@@ -63,6 +63,9 @@ class TRvsItem {
 
   void Notify(TRvsAction action, TRvsItem* target, int32_t index);
   // Hands the event to the owner, or, at the root, to HandleEvent.
+  // ~TRvsItem reaches it only as a fallback: derived items that handle the event announce it
+  // in their own destructors.
+  // cppcheck-suppress virtualCallInConstructor
   virtual void DispatchEvent(const TNotification& event);
   virtual void HandleEvent(const TNotification& event);
 
@@ -226,6 +229,9 @@ class TRvsActiveItem : public TRvsName {
   TRvsActiveList* Group() const { return fGroup; }
   TRvsCustomTable* Table() const { return fTable; }
 
+  // ~TRvsActiveItem switches off by this class's rule; derived items that change the rule
+  // switch off in their own destructors.
+  // cppcheck-suppress virtualCallInConstructor
   virtual bool ShouldBeActual() const;
   // Switches an actual item off and on again.
   void Refresh();

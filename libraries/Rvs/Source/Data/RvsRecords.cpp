@@ -12,11 +12,13 @@ namespace {
 // Cells are unaligned; some hold pointers (dictionary items, interfaces).
 template <class T> T LoadCell(const uint8_t* cell) {
   T value;
+  // cppcheck-suppress pointerSize ; T may be a pointer type: the cell holds one
   std::memcpy(&value, cell, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
   return value;
 }
 
 template <class T> void StoreCell(uint8_t* cell, T value) {
+  // cppcheck-suppress pointerSize ; T may be a pointer type: the cell holds one
   std::memcpy(cell, &value, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
 }
 

@@ -39,11 +39,21 @@ class TRvsRecord : public TRvsItem {
   void SetRowID(uint32_t value) { fRowID = value; }
 
   // The committed buffer, the proposed one (null unless editing) and the one reads and
-  // writes use now (the proposed while editing, else the committed).
+  // writes use now. While the record is edited (rsEditing, and the temporary states taken
+  // inside an edit, such as rsCalculate) that is the proposed buffer. While a post is
+  // confirmed the buffers have been exchanged: the committed buffer holds the posted values
+  // and is the one read, and the proposed buffer holds the values the record had before.
+  // rsOriginal reads the values the record had before the edit: the committed buffer during
+  // an edit, the proposed one while a post is confirmed.
   uint8_t* Original() const { return fOriginal; }
   uint8_t* Proposed() const { return fProposed; }
   uint8_t* ActiveBuffer() const {
-    return (fProposed && fRowState != rsOriginal) ? fProposed : fOriginal;
+    if (!fProposed)
+      return fOriginal;
+    const bool confirming = fOldState == rsEditing;
+    if (fRowState == rsOriginal)
+      return confirming ? fProposed : fOriginal;
+    return confirming ? fOriginal : fProposed;
   }
 
   // Values as variants; Null for a null column.

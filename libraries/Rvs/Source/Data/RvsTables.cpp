@@ -3,7 +3,6 @@
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 
-#include <optional>
 
 namespace {
 
@@ -365,9 +364,6 @@ void TRvsTable::HandleDataEvent(const TNotification& event) {
     if (CountsRecordEvents(status) && !Options().Contains(mtoSkipPKCheck))
       CheckUniqueInsert(row);
   }
-  std::optional<TConfirmedValues> confirmed;
-  if (event.Action == acConfirmUpdate && event.Sender->Owner() == Records())
-    confirmed.emplace(static_cast<TRvsRecord*>(event.Sender));
   if (!fObservers.empty()) {
     const std::vector<InterfacePtr<IRvsObserver>> observers = fObservers;
     for (const InterfacePtr<IRvsObserver>& observer : observers)

@@ -236,29 +236,7 @@ bool ConfirmingUpdate(const TRvsRecord* row) {
 }
 
 const uint8_t* FormerValues(const TRvsRecord* row) {
-  return row->ActiveBuffer() == row->Proposed() ? row->Original() : row->Proposed();
-}
-
-TConfirmedValues::TConfirmedValues(TRvsRecord* row) {
-  // Reads must see the posted values: where the record still reads its former buffer, the
-  // two buffers' bytes trade places for the duration (both stay owned by the record and
-  // every counted reference stays counted once).
-  if (!ConfirmingUpdate(row) || row->ActiveBuffer() != row->Proposed())
-    return;
-  fRow = row;
-  Exchange();
-}
-
-TConfirmedValues::~TConfirmedValues() {
-  if (fRow)
-    Exchange();
-}
-
-void TConfirmedValues::Exchange() {
-  const size_t size = size_t(fRow->Table()->Columns()->RecordSize());
-  std::vector<uint8_t> scratch(fRow->Original(), fRow->Original() + size);
-  std::memcpy(fRow->Original(), fRow->Proposed(), size);
-  std::memcpy(fRow->Proposed(), scratch.data(), size);
+  return row->Proposed();
 }
 
 // ----- order texts --------------------------------------------------------------------------

@@ -136,23 +136,10 @@ class TRvsOrderColumnList {
 };
 
 // While a record's update is confirmed (its buffers exchanged, the old ones not yet given
-// back): whether that is so, and the buffer holding the values it had before.
+// back): whether that is so, and the buffer holding the values it had before. The record's
+// accessors read the posted values meanwhile.
 bool ConfirmingUpdate(const TRvsRecord* row);
 const uint8_t* FormerValues(const TRvsRecord* row);
-
-// For the duration of a confirmed update, makes the record read its posted values through
-// every accessor (filters, handlers and calculated columns read records by their accessors).
-class TConfirmedValues {
- public:
-  explicit TConfirmedValues(TRvsRecord* row);
-  ~TConfirmedValues();
-  TConfirmedValues(const TConfirmedValues&) = delete;
-  TConfirmedValues& operator=(const TConfirmedValues&) = delete;
-
- private:
-  void Exchange();
-  TRvsRecord* fRow = nullptr;
-};
 
 enum TRvsIndexMatch : uint8_t { imNothing, imDirect, imReverse };
 

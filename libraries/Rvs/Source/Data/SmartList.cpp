@@ -85,6 +85,7 @@ void EnumsReset(std::vector<TListEnumeratorState*>& enums, void* bucket) {
 // Quicksort with a median of three parked next to the last item; parts under 6 items are
 // finished by insertion sort. Every scan is bounded, so an inconsistent comparison can
 // misorder but never reads outside the range.
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 void QuickSort(void** a, int lo, int hi, TComparator c) {
   while (hi - lo + 1 >= 6) {
     const int mid = lo + (hi - lo) / 2;
@@ -563,6 +564,7 @@ void* TDeque::Extract(void* Item) {
   return Item;
 }
 
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 bool TDeque::Find(void* Item, int& Index, TComparator Comparer) const {
   int low = 0;
   int high = fCount - 1;
@@ -599,6 +601,7 @@ void TDeque::Prepand(const TDeque& Source) {
     AddFirst(*it);
 }
 
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 void TDeque::Sort(TComparator Comparer, int MaximumThreadCount) {
   if (fCount <= 1)
     return;
@@ -961,6 +964,7 @@ int TUnrolledSkipList::IndexOf(void* Item) const {
   return -1;
 }
 
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 bool TUnrolledSkipList::Find(void* Item, int& Index, TComparator Comparer) {
   int low = 0;
   int high = fCount - 1;
@@ -980,6 +984,7 @@ bool TUnrolledSkipList::Find(void* Item, int& Index, TComparator Comparer) {
   return found;
 }
 
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 void TUnrolledSkipList::Sort(TComparator Comparer, int MaximumThreadCount) {
   check(fEnums.empty(), "TUnrolledSkipList.Sort: not allowed while enumerators still alive");
   if (fCount <= 1)

@@ -32,6 +32,7 @@ void ReverseRange(void** a, int lo, int hi) {
 }
 
 // Length of the run at a[lo..hi) (hi exclusive); a strictly descending run is reversed.
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 int CountRunAndMakeAscending(void** a, int lo, int hi, TComparator c) {
   int runHi = lo + 1;
   if (runHi == hi)
@@ -48,6 +49,7 @@ int CountRunAndMakeAscending(void** a, int lo, int hi, TComparator c) {
 }
 
 // Binary insertion of a[start..hi) into the sorted a[lo..start); equal items keep their order.
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 void BinarySort(void** a, int lo, int hi, int start, TComparator c) {
   check(lo <= start && start <= hi, "BinarySort: lo <= start <= hi");
   if (start == lo)
@@ -174,6 +176,7 @@ void CheckSortArguments(const TPointerList& items, int lo, int hi, TComparator c
 
 // ---------------------------------------------------------------------------------------------
 
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 TTimSort::TTimSort(TPointerList& Items, int Len, TComparator Comparer)
     : fItems(Items), fItemsLen(Len), fComparer(Comparer), fMinGallop(kMinGallop) {
   fTmpLen = Len < 2 * kInitialTmpStorage ? Len >> 1 : kInitialTmpStorage;
@@ -525,6 +528,7 @@ void MergeAdjacentRuns(TPointerList& Items, int Base1, int Len1, int Base2, int 
   sorter.MergeForceCollapse();
 }
 
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 bool IsSorted(const TPointerList& Items, int Lo, int Hi, TComparator Comparer) {
   for (int i = Lo + 1; i <= Hi; ++i)
     if (Comparer(Items[size_t(i - 1)], Items[size_t(i)]) > 0)
@@ -618,6 +622,7 @@ struct TSortingTask {
 };
 
 struct TSortingTasks {
+  // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
   TSortingTasks(TPointerList& items, TComparator comparer, int threadCount)
       : Items(items), Comparer(comparer), ThreadCount(threadCount), Barrier(threadCount) {}
 
@@ -777,6 +782,7 @@ void CheckPiece(TSortingTasks& tasks, int index, int lo) {
 
 void RunSortingThread(TSortingTasks& tasks, int index, int lo) noexcept {
   const TSortingTask& own = tasks.Threads[index];
+  // cppcheck-suppress throwInNoexceptFunction ; Guarded catches and records every exception
   tasks.Guarded([&] { TimSort(tasks.Items, own.Lo, own.Lo + own.Count - 1, tasks.Comparer); });
   int p = 1;
   while (p < tasks.ThreadCount)
@@ -802,6 +808,7 @@ void RunSortingThread(TSortingTasks& tasks, int index, int lo) noexcept {
   tasks.Guarded([&] { CheckPiece(tasks, index, lo); });
 }
 
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 void CheckSorted(const TPointerList& items, int lo, int hi, TComparator comparer) {
   check(IsSorted(items, lo, hi, comparer), "Not sorted list after sorting!");
 }

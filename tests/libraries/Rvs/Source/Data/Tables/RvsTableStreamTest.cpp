@@ -233,13 +233,13 @@ namespace {
 
 // A custom value holding one integer, saved as its four bytes.
 class TBox : public IInterface {
-public:
+ public:
   explicit TBox(int32_t v) : value(v) {}
   int32_t value;
 };
 
 class TBoxData : public IRvsCustomData, public IRvsCustomDataStream {
-public:
+ public:
   QString FormatValue(IInterface* value) override {
     return QString::number(static_cast<TBox*>(value)->value);
   }

@@ -308,7 +308,8 @@ TEST(RvsViewsTest, UpdateEventsCarryCorrectedPositions) {
   row->SetDataN(QStringLiteral("B"), QStringLiteral("s")); // order values unchanged
   row->Post();
   row->SetRowFlags({rfHighlight});
-  EXPECT_EQ(log.Texts(base), (std::vector<std::string>{"5:1:3", "4:3:-1", "3:-1:3", "5:3:3", "6:3:3"}));
+  EXPECT_EQ(log.Texts(base),
+            (std::vector<std::string>{"5:1:3", "4:3:-1", "3:-1:3", "5:3:3", "6:3:3"}));
 }
 
 TEST(RvsViewsTest, LocateAndFindOptions) {
@@ -548,7 +549,10 @@ TEST(RvsViewsTest, FailuresLeaveTheTableWhole) {
   table->Columns()->GetName(QStringLiteral("C"))->SetAllowNull(false);
   table->Insert({1, 1, QStringLiteral("a"), 1});
   // An upsert whose post fails leaves the record as it was and not editing.
-  EXPECT_EQ(ErrorText([&] { table->Upsert({1, 5, Variant(), Null()}); }), "Column \"T.C\" cannot contain null");
+  EXPECT_EQ(ErrorText([&] {
+              table->Upsert({1, 5, Variant(), Null()});
+            }),
+            "Column \"T.C\" cannot contain null");
   TRvsRecord* row = table->Find({1});
   EXPECT_EQ(row->RowState(), rsRegular);
   EXPECT_EQ(IntOf(row, "A"), 1);

@@ -40,7 +40,12 @@ uint16_t GetLE16(const char* in) {
   throw EInputError(FormatText(format, args));
 }
 
+// Copies at most `width` bytes of text into the block at `offset`; a field that does not fit
+// a shorter block is cut at the block's end.
 void PutField(std::string& block, std::size_t offset, std::size_t width, std::string_view text) {
+  if (offset >= block.size())
+    return;
+  width = std::min(width, block.size() - offset);
   std::memcpy(block.data() + offset, text.data(), std::min(width, text.size()));
 }
 

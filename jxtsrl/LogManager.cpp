@@ -190,6 +190,12 @@ void TLogManager::PauseWriter(bool paused) {
   fNotEmpty.notify_all();
 }
 
+void TLogManager::WaitWritten() {
+  std::unique_lock lock(fLock);
+  const uint64_t target = fQueuedTotal;
+  fWrittenChanged.wait(lock, [&] { return fWrittenTotal >= target || fPaused; });
+}
+
 int TLogManager::QueuedCount() {
   std::lock_guard lock(fLock);
   return (fWriteIdx - fReadIdx + kQueueSize) % kQueueSize;
@@ -221,6 +227,7 @@ void TLogManager::AddLogMsg(TLoggingStream* stream, std::string_view msg, TLogFl
       record.BufLen = msg.size();
     }
     fWriteIdx = (fWriteIdx + 1) % kQueueSize;
+    ++fQueuedTotal;
   }
   fNotEmpty.notify_one();
   if (flags & LogFlag(lfFlush)) {
@@ -250,8 +257,10 @@ void TLogManager::Execute() {
       {
         std::lock_guard lock(fLock);
         fReadIdx = (fReadIdx + 1) % kQueueSize;
+        ++fWrittenTotal;
       }
       fNotFull.notify_all();
+      fWrittenChanged.notify_all();
     }
     // While terminating the writer only drains; the streams flush when they are freed.
     if (!terminating && SteadyMs() - lastSync > 999) {
@@ -312,6 +321,7 @@ TLogFile::TLogFile(const std::string& fileName, bool shareViolation, TLogEncodin
 
 TLogFile::~TLogFile() {
   fManager->UnRegisterLogFile(this);
+  fManager->WaitWritten();
   fStream->Release();
   ReleaseLogManager();
 }

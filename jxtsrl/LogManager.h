@@ -96,6 +96,9 @@ class TLogManager {
   void UnRegisterLogFile(TLogFile* file);
   void AddLogMsg(TLoggingStream* stream, std::string_view msg, TLogFlags flags,
                  const timeval& time);
+  // Waits until every record queued so far has been written (returns at once while the writer
+  // is paused), so that a log is complete on disk when its owner closes it.
+  void WaitWritten();
 
   // For tests: holds the writer before it takes the next record, so the ring fills up.
   void PauseWriter(bool paused);
@@ -131,6 +134,9 @@ class TLogManager {
   TLogRecord fQueue[kQueueSize];
   int fReadIdx = 0;
   int fWriteIdx = 0;
+  uint64_t fQueuedTotal = 0;  // records ever queued
+  uint64_t fWrittenTotal = 0; // records ever written
+  std::condition_variable fWrittenChanged;
   std::mutex fLock;
   std::condition_variable fNotEmpty;
   std::condition_variable fNotFull;

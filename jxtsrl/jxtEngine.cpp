@@ -1112,8 +1112,9 @@ int32_t TConnection::Reconnect(int32_t retryCount) {
     try {
       StreamReconnect();
       if (NewMode()) {
-        fChannelEncrypted = false;
-        fChannelSigned = false;
+        // A new session with the server: the providers start theirs afresh too (the first
+        // signature carries the certificate again, the peer certificate is exchanged anew).
+        DropChannel();
         fCompression.ResetCompression();
         if (fSigningProvider || fEncryptProvider) {
           std::string setupText, setupDetails;

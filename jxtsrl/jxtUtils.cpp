@@ -387,7 +387,10 @@ std::string FormatText(std::string_view format, std::initializer_list<TFormatArg
     }
     if (int(text.size()) < width) {
       const std::string pad(std::size_t(width) - text.size(), ' ');
-      text = left ? text + pad : pad + text;
+      if (left)
+        text += pad;
+      else
+        text.insert(0, pad);
     }
     out += text;
   }

@@ -24,11 +24,14 @@ class Exception : public std::exception {
   std::string utf8_;
 };
 
+// Name and Base are type names, which cannot be parenthesised.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define TT_DECLARE_EXCEPTION(Name, Base)                                                           \
   class Name : public Base {                                                                       \
    public:                                                                                         \
     using Base::Base;                                                                              \
   };
+// NOLINTEND(bugprone-macro-parentheses)
 
 TT_DECLARE_EXCEPTION(EConvertError, Exception)
 TT_DECLARE_EXCEPTION(EIntOverflow, Exception)

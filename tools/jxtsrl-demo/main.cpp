@@ -1,6 +1,11 @@
 // jxtsrl-demo: one trading session through libjxtsrl.so against an access server.
 //
 //   jxtsrl-demo [--library PATH] [--host HOST:PORT] [--user ID] [--password-file FILE]
+//               (--ca-file FILE | --plain)
+//
+// With --ca-file the session runs over TLS and the server's certificate must chain to that CA
+// and name the host; --plain allows the logon password over an unencrypted channel (for a
+// server on this machine only).
 //
 // Logs on, reads the server information and the interface structure, opens the securities,
 // orders and trades tables, enters a buy order, shows what the refresh brings back and the
@@ -122,6 +127,7 @@ std::string Password(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0); // keep stdout and stderr lines in order
 #ifdef JXTSRL_LIBRARY
   const std::string library = Arg(argc, argv, "--library", JXTSRL_LIBRARY);
 #else
@@ -139,8 +145,18 @@ int main(int argc, char** argv) {
   }
   std::printf("client library %s\n", api.JxtGetVersion());
 
-  const std::string params = "HOST=" + host + "\r\nSERVER=EXSIM\r\nUSERID=" + user +
-                             "\r\nPASSWORD=" + password + "\r\nInterface=IFCBroker_CUR\r\n";
+  const std::string caFile = Arg(argc, argv, "--ca-file", "");
+  bool plain = false;
+  for (int i = 1; i < argc; ++i)
+    plain = plain || std::strcmp(argv[i], "--plain") == 0;
+  if (caFile.empty() && !plain) {
+    std::fprintf(stderr, "jxtsrl-demo: give --ca-file FILE (TLS) or --plain\n");
+    return 2;
+  }
+  std::string params = "HOST=" + host + "\r\nSERVER=EXSIM\r\nUSERID=" + user +
+                       "\r\nPASSWORD=" + password + "\r\nInterface=IFCBroker_CUR\r\n";
+  params += caFile.empty() ? std::string("Encrypt.AllowPlainLogon=1\r\n")
+                           : "Encrypt=OpenSSL\r\nEncrypt.CAFile=" + caFile + "\r\n";
   TJxtExecTransResult logon{};
   const int32_t idx = api.JxtConnectEx(params.c_str(), &logon);
   if (idx < 0) {
@@ -201,8 +217,9 @@ int main(int argc, char** argv) {
   TJxtConnStats stats{};
   stats.Size = sizeof stats;
   if (api.JxtConnectionStats(idx, &stats) == 0)
-    std::printf("sent %u packet(s), %u byte(s); received %u packet(s), %u byte(s)\n",
-                stats.SentPackets, stats.SentBytes, stats.RecvPackets, stats.RecvBytes);
+    std::printf("channel %s; sent %u packet(s), %u byte(s); received %u packet(s), %u byte(s)\n",
+                (stats.Properties & 2) ? "encrypted" : "not encrypted", stats.SentPackets,
+                stats.SentBytes, stats.RecvPackets, stats.RecvBytes);
 
   rc = api.JxtDisconnect(idx);
   std::printf("logged off (%d)\n", rc);

@@ -297,7 +297,8 @@ static void BM_JxtExecTrans(benchmark::State& state) {
   Api& api = Lib();
   char error[256];
   const std::string params = "HOST=127.0.0.1:" + std::to_string(sim.Port()) +
-                             "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nLOGGING=0,0"
+                             "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nEncrypt."
+                             "AllowPlainLogon=1\r\nLOGGING=0,0"
                              "\r\nLOGFOLDER=/tmp\r\n";
   const int32_t idx = api.Connect(params.c_str(), error);
   if (idx < 1) {

@@ -156,6 +156,9 @@ TEST(AcsProto, InitBlocksMatchTheExchangeLayout) {
   f.ServerId = std::string(33, 'S');
   f.UserId = "ABCDEFGHIJKL";
   EXPECT_EQ(BuildInitBlock(44, f), std::string(32, 'S') + "ABCDEFGHIJKL");
+  // Blocks shorter than the first structure are cut, never written past their end.
+  EXPECT_EQ(BuildInitBlock(0, f), "");
+  EXPECT_EQ(BuildInitBlock(40, f), std::string(32, 'S') + "ABCDEFGH");
 
   const std::string balance = BuildBalanceRequest("EXSIM", "MU0001");
   ASSERT_EQ(balance.size(), kBalanceRequestSize);

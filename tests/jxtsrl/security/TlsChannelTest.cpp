@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <openssl/tls1.h>
 
 #include <chrono>
@@ -385,4 +387,86 @@ TEST(SslSession, ShutdownSendsTheCloseToThePeer) {
   ASSERT_FALSE(toServer.empty());
   server.Feed(toServer.data(), uint32_t(toServer.size())); // a close is no error
   EXPECT_EQ(plain, "early");
+}
+
+namespace {
+
+// A TLS 1.3 server on raw OpenSSL, for what the session engine does not offer: key updates.
+class TRawServer {
+ public:
+  TRawServer(const TCerts& certs) {
+    fCtx = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate_chain_file(fCtx, certs.Cert().c_str());
+    SSL_CTX_use_PrivateKey_file(fCtx, certs.Key().c_str(), SSL_FILETYPE_PEM);
+    fSsl = SSL_new(fCtx);
+    fIn = BIO_new(BIO_s_mem());
+    fOut = BIO_new(BIO_s_mem());
+    BIO_set_mem_eof_return(fIn, -1);
+    SSL_set_bio(fSsl, fIn, fOut);
+    SSL_set_accept_state(fSsl);
+  }
+  ~TRawServer() {
+    SSL_free(fSsl);
+    SSL_CTX_free(fCtx);
+  }
+  // Takes the client's bytes; returns the plaintext they carried.
+  std::string Feed(const std::string& bytes) {
+    BIO_write(fIn, bytes.data(), int(bytes.size()));
+    std::string plain;
+    char chunk[4096];
+    int got;
+    while ((got = SSL_read(fSsl, chunk, sizeof chunk)) > 0)
+      plain.append(chunk, std::size_t(got));
+    const int code = SSL_get_error(fSsl, got);
+    if (code != SSL_ERROR_WANT_READ)
+      throw std::runtime_error("server: TLS error " + std::to_string(code) + " " +
+                               ERR_reason_error_string(ERR_get_error()));
+    return plain;
+  }
+  void Write(const std::string& plain) { SSL_write(fSsl, plain.data(), int(plain.size())); }
+  void RequestKeyUpdate() { SSL_key_update(fSsl, SSL_KEY_UPDATE_REQUESTED); }
+  std::string Drain() {
+    std::string bytes;
+    char chunk[4096];
+    int got;
+    while ((got = BIO_read(fOut, chunk, sizeof chunk)) > 0)
+      bytes.append(chunk, std::size_t(got));
+    return bytes;
+  }
+
+ private:
+  SSL_CTX* fCtx;
+  SSL* fSsl;
+  BIO* fIn;
+  BIO* fOut;
+};
+
+} // namespace
+
+TEST(TlsChannel, KeyUpdateAnsweredWithTheNextBody) {
+  TCerts certs;
+  TRawServer server(certs);
+  TOpenSslSessionEncryptProvider client("", "");
+  client.SetCAFile(certs.Ca());
+  client.SetPeerHost("localhost");
+  client.CreateConnection(true);
+  TJxtBuffer out;
+  client.ClientStep(0, {}, out);
+  server.Feed(Take(client, out));
+  const std::string flight = server.Drain();
+  client.ClientStep(1, TJxtBuffer::CreateFrom(flight), out);
+  server.Feed(Take(client, out));
+  const std::string tickets = server.Drain();
+  client.ClientStep(2, TJxtBuffer::CreateFrom(tickets), out);
+  ASSERT_EQ(client.Algorithm(), "TLSv1.3");
+
+  // The server renews its keys and asks the client to do the same.
+  server.RequestKeyUpdate();
+  server.Write("QUOTE 92.51");
+  EXPECT_EQ(Decrypted(client, server.Drain()), "QUOTE 92.51");
+  // The client's answer to the update goes out with its next body.
+  EXPECT_EQ(server.Feed(Encrypted(client, "ORDER 1")), "ORDER 1");
+  server.Write("FILLED");
+  EXPECT_EQ(Decrypted(client, server.Drain()), "FILLED");
+  EXPECT_EQ(server.Feed(Encrypted(client, "ORDER 2")), "ORDER 2");
 }

@@ -174,6 +174,29 @@ TEST_F(GostSession, NothingOfTheSessionTravelsInTheClear) {
   EXPECT_NE(sent.find("Validata.FrameEncrypt"), std::string::npos); // the set-up block
 }
 
+TEST_F(GostSession, ReconnectionExchangesCertificatesAgain) {
+  tt_test::ExchangeSim sim(GostOptions());
+  JxtApi& api = Api();
+  char error[256];
+  const int32_t idx = api.JxtConnect(
+      Params(sim, "Signing.BasePath=" + sim.GostClientStore() + "\r\n").c_str(), error);
+  ASSERT_GT(idx, 0) << error;
+  sim.Fault("3 1 drop-before");
+  char reply[256];
+  const std::string order = OrderParams("USD000UTSTOM", 'B', "000926000", 1);
+  EXPECT_EQ(api.JxtExecTrans(idx, "ORDER", order.c_str(), reply), 0) << reply;
+  EXPECT_NE(std::string(reply).find("is registered (110)"), std::string::npos) << reply;
+  TJxtConnStats stats{};
+  stats.Size = sizeof stats;
+  EXPECT_EQ(api.JxtConnectionStats(idx, &stats), 0);
+  EXPECT_EQ(stats.ReconnectCount, 1);
+  EXPECT_EQ(stats.Properties & 6u, 6u);
+  EXPECT_EQ(api.JxtDisconnect(idx), 0);
+  const std::string log = ReadAll(sim.LogPath());
+  EXPECT_EQ(Count(log, "secure channel GOST with"), 2u) << log;
+  EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+}
+
 TEST_F(GostSession, TamperedSignedReplyIsRefused) {
   tt_test::ExchangeSim sim(GostOptions());
   JxtApi& api = Api();

@@ -6,6 +6,8 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
+#include <cstring>
+
 namespace {
 
 const FormatSettings& EngineFormatSettings() {
@@ -279,6 +281,53 @@ void TRvsColumn::SetLookupFields(TRvsColumn* source, TRvsColumn* target) {
   fTargetField = target;
 }
 
+void TRvsColumn::SetupReference(TRvsColumn* key, TRvsCustomTable* master, TRvsItem* masterIndex,
+                                TRvsColumn* lookupField, TRvsColumn* result,
+                                TRvsLookupResolver resolver) {
+  key->Changing(true);
+  key->fOccurences.Include(coLookupKey);
+  key->fTargetField = this;
+  key->Changed(true);
+  Changing(true);
+  fOccurences.Include(coReference);
+  fSourceField = key;
+  fTargetField = result;
+  fMasterTable = master;
+  fMasterIndex = masterIndex;
+  fMasterField = lookupField;
+  fResolver = std::move(resolver);
+  Changed(true);
+}
+
+TRvsRecord* TRvsColumn::ResolveReference(TRvsRecord* row) const {
+  if (!IsReference() || !fMasterTable)
+    return nullptr;
+  if (fResolver) {
+    if (!fSourceField)
+      return nullptr;
+    const Variant key = row->GetDataC(fSourceField);
+    if (key.IsNull() || key.IsEmpty())
+      return nullptr;
+    return fResolver(key);
+  }
+  // A stored reference: the linked record's row identifier in the cell's low four bytes.
+  const uint8_t* buffer = row->ActiveBuffer();
+  if (fDataOffset < 0 || !CellHasValue(buffer, this))
+    return nullptr;
+  uint32_t rowID;
+  std::memcpy(&rowID, buffer + fDataOffset, sizeof(rowID));
+  return fMasterTable->Records()->FindRowID(rowID);
+}
+
+void TRvsColumn::DropMasterLink() {
+  fMasterTable = nullptr;
+  fMasterIndex = nullptr;
+  fMasterField = nullptr;
+  if (IsReference())
+    fTargetField = nullptr;
+  fResolver = nullptr;
+}
+
 void TRvsColumn::SetLookupFilter(const QString& value) {
   if (value == fLookupFilter)
     return;
@@ -318,9 +367,11 @@ Variant TRvsColumn::LookupValue(const Variant& value) const {
   if (!IsLookupKey() || !fTargetField)
     return value;
   TRvsColumn* target = fTargetField;
-  if (!target->MasterTable())
+  if (!target->MasterTable() || value.IsNull() || value.IsEmpty())
     return value;
-  TRvsRecord* row = target->MasterTable()->LocateKey(value);
+  // The reference's own search when it has one (its master view), else the master's key.
+  TRvsRecord* row = target->Resolver() ? target->Resolver()(value)
+                                       : target->MasterTable()->LocateKey(value);
   if (row && target->TargetField())
     return row->GetDataC(target->TargetField());
   return value;
@@ -416,6 +467,14 @@ TRvsColumn* TRvsTableColumnList::Add(const QString& name, TRvsDataType dataType)
     throw;
   }
   return column.release();
+}
+
+TRvsColumn* TRvsTableColumnList::Add(const QString& name, const QString& lookupTable,
+                                     const QString& sourceField, const QString& lookupField,
+                                     const QString& resultField) {
+  if (!fTable)
+    RvsErrorFmt("TablePartOfStore", QString());
+  return fTable->AddLookupColumn(name, lookupTable, sourceField, lookupField, resultField);
 }
 
 TRvsColumn* TRvsTableColumnList::Add(const QString& name, const QString& masterTable,
@@ -535,6 +594,14 @@ void TRvsTableColumnList::DispatchEvent(const TNotification& event) {
     break;
   case acConfirmDelete:
     if (own) {
+      // Lookup links to the column that left go with it.
+      for (int i = 0; i < GetCount(); ++i) {
+        TRvsColumn* column = Items(i);
+        if (column->fSourceField == event.Target)
+          column->fSourceField = nullptr;
+        if (column->fTargetField == event.Target)
+          column->fTargetField = nullptr;
+      }
       static_cast<TRvsColumn*>(event.Target)->fTable = nullptr;
       fNamesValid = false;
       UpdateLayout();

@@ -28,6 +28,8 @@ class IRvsFormat : public virtual IInterface {
 
 // Computes a column's value for a record.
 using TRvsGetValueEvent = std::function<void(TRvsColumn* column, TRvsRecord* row, Variant& value)>;
+// Finds the record of a reference column's master table that a key value selects, or null.
+using TRvsLookupResolver = std::function<TRvsRecord*(const Variant& key)>;
 
 class TRvsColumn : public TRvsName {
  public:
@@ -139,6 +141,21 @@ class TRvsColumn : public TRvsName {
   TRvsColumn* TargetField() const { return fTargetField; }
   // Links a lookup column (set by the lookup set-up of the table).
   void SetLookupFields(TRvsColumn* source, TRvsColumn* target);
+  // Makes this column the reference column of a lookup: `key` (a column of the same table)
+  // becomes its lookup key (coLookupKey, TargetField this column) and this column a reference
+  // (coReference) to the master table's record that `resolver` finds for the key's value,
+  // showing that record's `result`. `masterIndex` is the master view the key is searched in
+  // when one is known, `lookupField` the master column the key matches. Structural for both.
+  void SetupReference(TRvsColumn* key, TRvsCustomTable* master, TRvsItem* masterIndex,
+                      TRvsColumn* lookupField, TRvsColumn* result, TRvsLookupResolver resolver);
+  // The master record that a reference column's key selects in the record `row`: through the
+  // resolver of the lookup set-up, else by the row link its cell holds; null when the key is
+  // null or selects nothing.
+  TRvsRecord* ResolveReference(TRvsRecord* row) const;
+  const TRvsLookupResolver& Resolver() const { return fResolver; }
+  // The master table went: the column forgets it and every column of it (a reference then
+  // reads as a broken lookup, a foreign key as a plain column).
+  void DropMasterLink();
 
   const QString& LookupFilter() const { return fLookupFilter; }
   // A non-empty filter must compile as an expression over the master table's columns (the
@@ -210,6 +227,7 @@ class TRvsColumn : public TRvsName {
   TRvsCustomTable* fTable = nullptr;
   QString fLookupFilter;
   int fLookupHint = -1;
+  TRvsLookupResolver fResolver;
 };
 
 class TRvsColumnList : public TRvsNameList {
@@ -258,6 +276,11 @@ class TRvsTableColumnList : public TRvsColumnList {
   TRvsColumn* Add(const QString& name, TRvsDataType dataType);
   // A foreign-key column: the type of the master column, then ForeignKey.
   TRvsColumn* Add(const QString& name, const QString& masterTable, const QString& masterField);
+  // A lookup column: `name` shows, for the key in `sourceField`, the `resultField` of the
+  // record of `lookupTable` whose `lookupField` holds that key. The set-up is the table's
+  // (TRvsCustomTable::AddLookupColumn; a table outside a store has none).
+  TRvsColumn* Add(const QString& name, const QString& lookupTable, const QString& sourceField,
+                  const QString& lookupField, const QString& resultField);
 
   // By the sorted name index.
   TRvsName* Find(const QString& name) const override;

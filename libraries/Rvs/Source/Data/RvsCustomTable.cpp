@@ -248,6 +248,11 @@ TRvsCustomTable* TRvsCustomTable::FindMasterTable(const QString&) {
   RvsErrorFmt("TablePartOfStore", Name());
 }
 
+TRvsColumn* TRvsCustomTable::AddLookupColumn(const QString&, const QString&, const QString&,
+                                             const QString&, const QString&) {
+  RvsErrorFmt("TablePartOfStore", Name());
+}
+
 void TRvsCustomTable::RecordDestroying(TRvsRecord*) {}
 
 void TRvsCustomTable::HandleDataEvent(const TNotification&) {}

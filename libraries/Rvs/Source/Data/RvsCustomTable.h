@@ -87,6 +87,11 @@ class TRvsCustomTable : public TRvsName {
   virtual TRvsRecord* LocateKey(const Variant& key);
   // The table named `name` in the same store; the default raises TablePartOfStore.
   virtual TRvsCustomTable* FindMasterTable(const QString& name);
+  // Sets up a lookup column (TRvsTableColumnList::Add with a lookup table); the default
+  // raises TablePartOfStore, as lookup tables are found in the store.
+  virtual TRvsColumn* AddLookupColumn(const QString& name, const QString& lookupTable,
+                                      const QString& sourceField, const QString& lookupField,
+                                      const QString& resultField);
   // Whether the store shows viSpecial columns.
   virtual bool ShowsSpecialColumns() const { return false; }
   virtual bool IsPrimaryKeyColumn(const TRvsColumn* column) const;
@@ -101,6 +106,14 @@ class TRvsCustomTable : public TRvsName {
 
   void DispatchEvent(const TNotification& event) override;
   void HandleEvent(const TNotification& event) override;
+
+ protected:
+  // For an emptied table: row identifiers are handed out from 1 again and the count of
+  // orphan records starts from 0.
+  void ResetRowCounters() {
+    fLastRowID = 0;
+    fOrphanRows = 0;
+  }
 
  private:
   friend class TRvsRecord;

@@ -17,16 +17,26 @@ class TLookupLink : public IRvsSexton {
         fLookupName(lookupField->Name()), fTextResult(IsStringType(resultField->DataType())) {}
 
   void TableDestroying(TRvsTable* table) override {
-    if (table == fMaster) {
-      fMaster = nullptr;
-      fView = nullptr;
-    }
+    if (table != fMaster)
+      return;
+    fMaster = nullptr;
+    fView = nullptr;
+    // The columns that pointed into the lookup table forget it.
+    if (fColumn)
+      fColumn->DropMasterLink();
+    if (fSource && fSource->MasterTable() == table)
+      fSource->DropMasterLink();
   }
   TRvsTable* Master() const { return fMaster; }
+  void SetColumns(TRvsColumn* column, TRvsColumn* source) {
+    fColumn = column;
+    fSource = source;
+  }
 
-  Variant Lookup(const Variant& key) {
+  // The record of the lookup table whose lookup column holds `key`, or null.
+  TRvsRecord* FindRow(const Variant& key) {
     if (key.IsNull() || key.IsEmpty())
-      return Null();
+      return nullptr;
     TRvsView* view = fMaster ? ViewForKey() : nullptr;
     int index = -1;
     try {
@@ -35,9 +45,21 @@ class TLookupLink : public IRvsSexton {
         index = view->Find(std::vector<Variant>{key});
     } catch (const ERvsError&) {
     }
-    if (index < 0)
-      return fTextResult ? Variant(RvsErrorMessage("UnresolvedLookup")) : Null();
-    return view->Records()->GetItem(index)->GetDataC(fResultField);
+    return index < 0 ? nullptr : view->Records()->GetItem(index);
+  }
+
+  Variant Lookup(const Variant& key) {
+    if (key.IsNull() || key.IsEmpty())
+      return Null();
+    if (TRvsRecord* row = FindRow(key))
+      return row->GetDataC(fResultField);
+    return fTextResult ? Variant(RvsErrorMessage("UnresolvedLookup")) : Null();
+  }
+
+  // The view the lookup column searches when that is the lookup table's primary view.
+  TRvsView* KnownView() const {
+    TRvsView* primary = fMaster ? fMaster->PrimaryView() : nullptr;
+    return primary && KeyIsFirstOf(primary) ? primary : nullptr;
   }
 
  private:
@@ -63,6 +85,8 @@ class TLookupLink : public IRvsSexton {
   QString fLookupName;
   bool fTextResult;
   TRvsView* fView = nullptr;
+  TRvsColumn* fColumn = nullptr;
+  TRvsColumn* fSource = nullptr;
 };
 
 // Owned by the lookup column's value handler; leaves the lookup table's sextons with it.
@@ -76,9 +100,9 @@ struct TLookupHolder {
 
 } // namespace
 
-TRvsColumn* AddLookupColumn(TRvsTable* table, const QString& name, const QString& lookupTable,
-                            const QString& sourceField, const QString& lookupField,
-                            const QString& resultField) {
+TRvsColumn* BuildLookupColumn(TRvsTable* table, const QString& name, const QString& lookupTable,
+                              const QString& sourceField, const QString& lookupField,
+                              const QString& resultField) {
   auto* master = dynamic_cast<TRvsTable*>(table->FindMasterTable(lookupTable));
   if (!master)
     RvsErrorFmt("NameNotFound", lookupTable);
@@ -100,12 +124,22 @@ TRvsColumn* AddLookupColumn(TRvsTable* table, const QString& name, const QString
     column->SetOnGetValue([holder, source](TRvsColumn*, TRvsRecord* row, Variant& value) {
       value = holder->link->Lookup(row->GetDataC(source));
     });
-    column->SetLookupFields(source, result);
+    column->SetupReference(source, master, holder->link->KnownView(), key, result,
+                           [holder](const Variant& value) { return holder->link->FindRow(value); });
+    holder->link->SetColumns(column, source);
   } catch (...) {
+    if (source->TargetField() == column)
+      source->SetLookupFields(source->SourceField(), nullptr);
     table->Columns()->Remove(column);
     throw;
   }
   if (!source->IsForeignKey())
     source->ForeignKey(lookupTable, lookupField);
   return column;
+}
+
+TRvsColumn* AddLookupColumn(TRvsTable* table, const QString& name, const QString& lookupTable,
+                            const QString& sourceField, const QString& lookupField,
+                            const QString& resultField) {
+  return table->Columns()->Add(name, lookupTable, sourceField, lookupField, resultField);
 }

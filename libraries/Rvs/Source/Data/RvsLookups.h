@@ -18,8 +18,17 @@
 //   that key, else through a view of the lookup table ordered by the lookup column, made on
 //   first use.
 // - The source column becomes a foreign key to the lookup column (unless it already is one),
-//   so MasterTable and MasterField of the source name where its values come from; the
-//   lookup column's SourceField is the source column and its TargetField the result column.
+//   so MasterTable and MasterField of the source name where its values come from.
+// - The lookup column is a reference (IsReference): its SourceField is the source column,
+//   its TargetField the result column, MasterTable the lookup table, MasterField the lookup
+//   column and MasterIndex the lookup table's primary view when that is ordered by the
+//   lookup column first (else null: the view is made on first use). The source column is
+//   its lookup key (IsLookupKey, TargetField the lookup column), so the source's LookupValue
+//   gives the result for a key and GetAsRow of either column the lookup table's record.
+// - Being computed on every read, the reference takes no room; its key stays a stored
+//   column. The virtual-key attribute of the reference follows the column rules (it is
+//   turned off while its key is a primary-key column that does not allow nulls) and does
+//   not change how it is read.
 // - When the lookup table is destroyed, the lookup column reads as a broken lookup.
 // - Views ordered by a lookup column sort on one thread and cannot follow changes of the
 //   lookup table; Refresh rebuilds them.
@@ -29,6 +38,12 @@
 class TRvsColumn;
 class TRvsTable;
 
+// The set-up behind TRvsTableColumnList::Add with a lookup table (TRvsTable's hook).
+TRvsColumn* BuildLookupColumn(TRvsTable* table, const QString& name, const QString& lookupTable,
+                              const QString& sourceField, const QString& lookupField,
+                              const QString& resultField);
+
+// The same through the table's column list.
 TRvsColumn* AddLookupColumn(TRvsTable* table, const QString& name, const QString& lookupTable,
                             const QString& sourceField, const QString& lookupField,
                             const QString& resultField);

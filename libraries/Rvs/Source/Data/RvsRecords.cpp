@@ -18,7 +18,6 @@ template <class T> T LoadCell(const uint8_t* cell) {
 }
 
 template <class T> void StoreCell(uint8_t* cell, T value) {
-  // cppcheck-suppress pointerSize ; T may be a pointer type: the cell holds one
   std::memcpy(cell, &value, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
 }
 
@@ -32,6 +31,16 @@ void SetHasValue(uint8_t* buffer, const TRvsColumn* column, bool hasValue) {
 bool ComputedOnRead(const TRvsColumn* column) {
   const TRvsOccurences occurences = column->Occurences();
   return occurences.Contains(coCalculated) && occurences.Contains(coDontStore);
+}
+
+// A foreign key held as a link: its cell keeps the row identifier of the master record (low
+// four bytes of eight), and its value is that record's master column. A key that selects no
+// master record is kept as a broken link (identifier 0, flag set), which reads as null with
+// the size -1.
+bool LinkedKey(const TRvsColumn* column) {
+  const TRvsOccurences occurences = column->Occurences();
+  return occurences.Contains(coVirtualKey) && !occurences.Contains(coReference) &&
+         !occurences.Contains(coLookupKey) && column->DataOffset() >= 0;
 }
 
 // A calculated column is computed only when it has something to compute with.
@@ -141,6 +150,18 @@ bool TRvsRecord::GetDataP(TRvsColumn* column, const void*& data, int& size) {
   if (!CellHasValue(buffer, column))
     return false;
   const uint8_t* cell = buffer + column->DataOffset();
+  if (LinkedKey(column)) {
+    TRvsCustomTable* master = column->MasterTable();
+    TRvsColumn* field = column->MasterField();
+    const uint32_t rowID = LoadCell<uint32_t>(cell);
+    TRvsRecord* linked =
+        master && field && rowID != 0 ? master->Records()->FindRowID(rowID) : nullptr;
+    if (!linked) {
+      size = -1;
+      return false;
+    }
+    return linked->GetDataP(field, data, size);
+  }
   switch (column->DataType()) {
   case dtChars: {
     const void* zero = std::memchr(cell, 0, size_t(column->Length()));
@@ -179,6 +200,20 @@ void TRvsRecord::SetDataP(TRvsColumn* column, const void* data, int size) {
   if (type == dtUnknown || type == dtInternal || type > dtLastType)
     RvsError("DataTypeUnsupported");
   uint8_t* cell = buffer + column->DataOffset();
+  if (LinkedKey(column)) {
+    uint32_t rowID = 0;
+    if (data) {
+      Variant key;
+      DataToVariant(key, type, data, size);
+      if (TRvsCustomTable* master = column->MasterTable())
+        if (TRvsRecord* linked = master->LocateKey(key))
+          rowID = linked->RowID();
+    }
+    std::memset(cell, 0, size_t(column->ActualSize()));
+    StoreCell(cell, rowID);
+    SetHasValue(buffer, column, data != nullptr);
+    return;
+  }
   if (!data) {
     if (IsReferenceType(type))
       fTable->ReleaseCell(buffer, column);
@@ -383,12 +418,7 @@ TRvsRecord* TRvsRecord::GetAsRowC(TRvsColumn* column) {
   if (!column->IsReference())
     RvsError("LookupReference");
   CheckOwnTable(column, "GetDataP");
-  // A reference cell holds the linked row's identifier in its low four bytes.
-  const uint8_t* buffer = ActiveBuffer();
-  if (!CellHasValue(buffer, column) || !column->MasterTable())
-    return nullptr;
-  const uint32_t rowID = LoadCell<uint32_t>(buffer + column->DataOffset());
-  return column->MasterTable()->Records()->FindRowID(rowID);
+  return column->ResolveReference(this);
 }
 
 TRvsRecord* TRvsRecord::GetAsRowI(int index) {

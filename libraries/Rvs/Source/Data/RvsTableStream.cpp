@@ -299,6 +299,20 @@ void SaveTableToStream(TRvsTable* table, QIODevice& stream, bool saveStructure,
       out.Int(length);
     std::memcpy(image.data(), buffer, size_t(length));
     ZeroSlots(image.data(), length, sections, false);
+    // A virtual key whose link is broken yields no value: it is stored as null, so that the
+    // reader expects no entry for it.
+    for (TRvsColumn* column : sections.keys) {
+      if (column->DataOffset() >= length)
+        break;
+      const void* data;
+      int size;
+      if (CellHasValue(image.data(), column) && !row->GetDataP(column, data, size)) {
+        uint32_t flags;
+        std::memcpy(&flags, image.data() + column->NullOffset(), 4);
+        flags &= ~column->NullMask();
+        std::memcpy(image.data() + column->NullOffset(), &flags, 4);
+      }
+    }
     out.Bytes(image.data(), size_t(length));
     if (sections.hasMemo) {
       for (TRvsColumn* column : sections.memos) {

@@ -1,6 +1,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
+#include "libraries/Rvs/Source/Data/RvsLookups.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 
 
@@ -98,6 +99,7 @@ void TRvsTable::SetPrimaryKey(const QString& value) {
     fPrimaryView->SetOrderBy(text);
     if (fDefaultView && fDefaultView != fPrimaryView)
       fDefaultView->SetOrderBy(text);
+    UpdateVirtualKeys();
     return;
   }
   FreeView(fDefaultView);
@@ -118,6 +120,15 @@ void TRvsTable::SetPrimaryKey(const QString& value) {
       fDefaultView = nullptr;
     FreeViewObject(fViews.get(), view);
     throw;
+  }
+  UpdateVirtualKeys();
+}
+
+void TRvsTable::UpdateVirtualKeys() {
+  for (int i = 0; i < Columns()->Count(); ++i) {
+    TRvsColumn* column = Columns()->Items(i);
+    if (column->IsLookupKey() && column->TargetField() && column->IsPrimaryKey())
+      column->TargetField()->SetVirtualKey(column->TargetField()->VirtualKey());
   }
 }
 
@@ -231,6 +242,7 @@ void TRvsTable::Clear() {
   try {
     Swapper()->Reset();
     Records()->RemoveAll();
+    ResetRowCounters();
     fVersion = 0;
   } catch (...) {
     LeaveStatus();
@@ -250,6 +262,7 @@ void TRvsTable::Reset() {
     fViews->RemoveAll();
     Records()->RemoveAll();
     Columns()->RemoveAll();
+    ResetRowCounters();
     fVersion = 0;
   } catch (...) {
     LeaveStatus();
@@ -337,6 +350,12 @@ TRvsCustomTable* TRvsTable::FindMasterTable(const QString& name) {
   if (colon >= 0)
     return RvsStores()->GetStore(name.left(colon))->GetTable(name.mid(colon + 1));
   return fStore->GetTable(name);
+}
+
+TRvsColumn* TRvsTable::AddLookupColumn(const QString& name, const QString& lookupTable,
+                                       const QString& sourceField, const QString& lookupField,
+                                       const QString& resultField) {
+  return BuildLookupColumn(this, name, lookupTable, sourceField, lookupField, resultField);
 }
 
 bool TRvsTable::ShowsSpecialColumns() const {

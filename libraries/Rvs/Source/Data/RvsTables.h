@@ -132,6 +132,9 @@ class TRvsTable : public TRvsCustomTable {
   TRvsRecord* FindByKey(const std::vector<Variant>& values) override;
   TRvsRecord* LocateKey(const Variant& key) override;
   TRvsCustomTable* FindMasterTable(const QString& name) override;
+  TRvsColumn* AddLookupColumn(const QString& name, const QString& lookupTable,
+                              const QString& sourceField, const QString& lookupField,
+                              const QString& resultField) override;
   bool ShowsSpecialColumns() const override;
   bool IsPrimaryKeyColumn(const TRvsColumn* column) const override;
   TRvsItem* PrimaryViewItem() const override { return fPrimaryView; }
@@ -159,6 +162,9 @@ class TRvsTable : public TRvsCustomTable {
       std::vector<InterfacePtr<T>>().swap(list);
   }
   void CheckUniqueInsert(TRvsRecord* row);
+  // For the key columns that are lookup keys: the virtual-key attribute of the reference
+  // each serves is set again, so that its rules see the new key.
+  void UpdateVirtualKeys();
   void FreeView(TRvsView*& view);
 
   QString fCaption;

@@ -1094,6 +1094,8 @@ bool TUnrolledSkipList::IsConsistent() const {
 
 namespace {
 void* const kEmptySlot = nullptr;
+// A tombstone address no item can have; it is only compared, never dereferenced.
+// NOLINTNEXTLINE(performance-no-int-to-ptr)
 void* const kDeletedSlot = reinterpret_cast<void*>(uintptr_t(1));
 inline bool Stored(void* slot) {
   return reinterpret_cast<uintptr_t>(slot) > 1;

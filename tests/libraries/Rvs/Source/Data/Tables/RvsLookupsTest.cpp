@@ -2,6 +2,7 @@
 
 #include "libraries/Rvs/Source/Data/RvsLookups.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,4 +126,136 @@ TEST(RvsLookupsTest, CalculatedColumnsOnInsertPostAndRead) {
   TRvsView* view = table.Select(QStringLiteral("DOUBLE desc"), QStringLiteral("BIG"));
   ASSERT_EQ(view->Count(), 1);
   EXPECT_EQ(view->Records()->GetItem(0), row);
+}
+
+TEST(RvsLookupsTest, LookupColumnIsAReferenceServedByItsKey) {
+  TMarket m;
+  TRvsColumn* source = m.secs->Columns()->GetName(QStringLiteral("SECBOARD"));
+  // The column-list form gives the same set-up as the free function.
+  TRvsColumn* rank = m.secs->Columns()->Add(QStringLiteral("SECBOARD.Rank"),
+                                            QStringLiteral("BOARDS"), QStringLiteral("SECBOARD"),
+                                            QStringLiteral("BOARDID"), QStringLiteral("RANK"));
+  EXPECT_TRUE(m.text->IsReference());
+  EXPECT_TRUE(rank->IsReference());
+  EXPECT_TRUE(source->IsLookupKey());
+  EXPECT_FALSE(source->IsReference());
+  EXPECT_EQ(source->TargetField(), rank); // the last lookup set up on the key
+  EXPECT_EQ(rank->SourceField(), source);
+  EXPECT_EQ(rank->MasterTable(), m.boards);
+  EXPECT_EQ(rank->MasterField(), m.boards->Columns()->GetName(QStringLiteral("BOARDID")));
+  EXPECT_EQ(rank->MasterIndex(), m.boards->PrimaryView());
+  EXPECT_EQ(rank->ActualSize(), 0);
+
+  TRvsRecord* usd = m.secs->Insert({QStringLiteral("USD"), QStringLiteral("TOM")});
+  TRvsRecord* eur = m.secs->Insert({QStringLiteral("EUR"), QStringLiteral("XXX")});
+  EXPECT_EQ(IntOf(usd, "SECBOARD.Rank"), 1);
+  // LookupValue of the key follows the lookup it serves; a key that selects nothing, and a
+  // column that is no lookup key, give the value back.
+  EXPECT_EQ(source->LookupValue(QStringLiteral("CETS")).AsInt64(), 2);
+  EXPECT_EQ(source->LookupValue(QStringLiteral("NONE")).AsString(), QStringLiteral("NONE"));
+  EXPECT_EQ(m.text->LookupValue(QStringLiteral("CETS")).AsString(), QStringLiteral("CETS"));
+  // The row behind a lookup, through the key or the reference.
+  TRvsRecord* tom = m.boards->Find({QStringLiteral("TOM")});
+  EXPECT_EQ(usd->GetAsRowC(source), tom);
+  EXPECT_EQ(usd->GetAsRowC(m.text), tom);
+  EXPECT_EQ(eur->GetAsRowC(m.text), nullptr);
+  EXPECT_EQ(ErrorText([&] { usd->GetAsRowN(QStringLiteral("SECCODE")); }),
+            "Only reference columns can be looked up");
+
+  // Deleting the lookup column unlinks its key.
+  m.secs->Clear();
+  m.secs->Columns()->Remove(rank);
+  EXPECT_EQ(source->TargetField(), nullptr);
+  EXPECT_EQ(source->LookupValue(QStringLiteral("CETS")).AsString(), QStringLiteral("CETS"));
+
+  // A table outside a store cannot look up.
+  TRvsTable lone(QStringLiteral("LONE"));
+  lone.Columns()->Add(QStringLiteral("K"), dtInteger);
+  EXPECT_EQ(ErrorText([&] {
+              lone.Columns()->Add(QStringLiteral("K.Text"), QStringLiteral("BOARDS"),
+                                  QStringLiteral("K"), QStringLiteral("RANK"),
+                                  QStringLiteral("BOARDNAME"));
+            }),
+            "Table LONE should be a part of a Store");
+}
+
+TEST(RvsLookupsTest, PrimaryKeyRecomputesTheVirtualKeyOfTheReference) {
+  TMarket m;
+  TRvsColumn* source = m.secs->Columns()->GetName(QStringLiteral("SECBOARD"));
+  m.secs->SetPrimaryKey(QString());
+  source->SetAllowNull(false);
+  m.text->SetVirtualKey(true);
+  EXPECT_TRUE(m.text->VirtualKey()); // its key is no primary-key column yet
+  m.text->SetLazyLookup(true);
+  EXPECT_FALSE(m.text->LazyLookup()); // ignored on a virtual key
+  m.secs->SetPrimaryKey(QStringLiteral("SECBOARD"));
+  EXPECT_TRUE(source->IsPrimaryKey());
+  EXPECT_FALSE(m.text->VirtualKey());
+  // While its key is such a column, the attribute cannot come back.
+  m.text->SetVirtualKey(true);
+  EXPECT_FALSE(m.text->VirtualKey());
+  // A key that allows nulls again leaves it free.
+  m.secs->SetPrimaryKey(QString());
+  m.text->SetVirtualKey(true);
+  EXPECT_TRUE(m.text->VirtualKey());
+  // Making the key non-nullable turns the reference's virtual key off.
+  source->SetAllowNull(true);
+  source->SetAllowNull(false);
+  EXPECT_FALSE(m.text->VirtualKey());
+}
+
+TEST(RvsLookupsTest, VirtualKeyHoldsALinkAndTravelsThroughTheStream) {
+  TMarket m;
+  TRvsTable* orders = m.store.Tables()->Add(QStringLiteral("ORDERS"));
+  orders->Columns()->Add(QStringLiteral("NO"), dtInteger);
+  TRvsColumn* board =
+      orders->Columns()->Add(QStringLiteral("BOARD"), QStringLiteral("BOARDS"),
+                             QStringLiteral("BOARDID"));
+  orders->Columns()->Add(QStringLiteral("QTY"), dtInteger);
+  board->SetVirtualKey(true);
+  EXPECT_EQ(board->ActualSize(), 8);
+  orders->SetPrimaryKey(QStringLiteral("NO"));
+  TRvsRecord* first = orders->Insert({1, QStringLiteral("CETS"), 10});
+  TRvsRecord* stray = orders->Insert({2, QStringLiteral("XXX"), 20});
+  orders->Insert({3, Variant(), 30});
+  EXPECT_EQ(TextOf(first, "BOARD"), "CETS");
+  // A key that selects no board is a broken link.
+  EXPECT_TRUE(stray->GetIsNullN(QStringLiteral("BOARD")));
+  EXPECT_EQ(stray->Format(board).toStdString(), "#wrong lookup");
+  EXPECT_EQ(orders->Find({3})->Format(board).toStdString(), "");
+  // The link follows its board when the board's key changes.
+  TRvsRecord* cets = m.boards->Find({QStringLiteral("CETS")});
+  cets->Edit();
+  cets->SetDataN(QStringLiteral("BOARDID"), QStringLiteral("MAIN"));
+  cets->Post();
+  EXPECT_EQ(TextOf(first, "BOARD"), "MAIN");
+  // A view ordered by the key reads it through the link.
+  TRvsView* byBoard = orders->Select(QStringLiteral("BOARD,NO"));
+  EXPECT_EQ(byBoard->Find({QStringLiteral("MAIN")}), 0);
+
+  // Saved: the key's value is written in its own section, never the link.
+  QByteArray bytes;
+  {
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    orders->SaveToStream(out, true);
+  }
+  EXPECT_TRUE(bytes.contains("MAIN"));
+  orders->Clear();
+  // The board goes back to its old key before the load: the loaded link is made anew.
+  cets->Edit();
+  cets->SetDataN(QStringLiteral("BOARDID"), QStringLiteral("CETS"));
+  cets->Post();
+  m.boards->Insert({QStringLiteral("MAIN"), QStringLiteral("Other"), 3});
+  QBuffer in(&bytes);
+  in.open(QIODevice::ReadOnly);
+  orders->LoadFromStream(in);
+  ASSERT_EQ(orders->Records()->Count(), 3);
+  TRvsRecord* loaded = orders->Find({1});
+  EXPECT_EQ(TextOf(loaded, "BOARD"), "MAIN");
+  EXPECT_EQ(IntOf(loaded, "QTY"), 10);
+  EXPECT_TRUE(orders->Find({2})->GetIsNullN(QStringLiteral("BOARD")));
+  EXPECT_EQ(orders->Find({2})->Format(board).toStdString(), "");
+  EXPECT_EQ(IntOf(orders->Find({2}), "QTY"), 20);
+  EXPECT_TRUE(orders->Find({3})->GetIsNullN(QStringLiteral("BOARD")));
 }

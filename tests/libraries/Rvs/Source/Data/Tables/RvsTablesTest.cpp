@@ -59,3 +59,26 @@ TEST(RvsTablesTest, ConfirmedUpdatesReadThePostedValues) {
   EXPECT_EQ(row->Proposed(), nullptr);
   table.RemoveObserver(reader);
 }
+
+TEST(RvsTablesTest, ClearAndResetStartRowIdsAndOrphansAgain) {
+  TRvsTable table(QStringLiteral("T"));
+  table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table.SetPrimaryKey(QStringLiteral("ID"));
+  for (int i = 1; i <= 3; ++i)
+    table.Insert({i});
+  EXPECT_EQ(table.LastRowID(), 3u);
+  {
+    std::unique_ptr<TRvsRecord> orphan = table.NewRow();
+    EXPECT_EQ(table.OrphanRows(), 1);
+  }
+  EXPECT_EQ(table.OrphanRows(), 0);
+  table.Clear();
+  EXPECT_EQ(table.LastRowID(), 0u);
+  EXPECT_EQ(table.OrphanRows(), 0);
+  EXPECT_EQ(table.Insert({7})->RowID(), 1u);
+  EXPECT_EQ(table.Find({7})->RowID(), 1u);
+  table.Insert({8});
+  table.Reset();
+  EXPECT_EQ(table.LastRowID(), 0u);
+  EXPECT_EQ(table.Columns()->Count(), 0);
+}

@@ -25,7 +25,7 @@ enum TLoktLogEvent {
 };
 
 class TBaseLoktLog {
-public:
+ public:
   virtual ~TBaseLoktLog() = default;
   virtual bool GetEnabled() const { return fEnabled; }
   virtual void SetEnabled(bool enabled) { fEnabled = enabled; }
@@ -35,7 +35,7 @@ public:
   // A packet event: "<event>\t0x<type in upper-case hex>\t<length>\t\"<text>\"".
   void Log(TLoktLogEvent event, uint32_t msgType, int32_t length, std::string_view text);
 
-protected:
+ protected:
   virtual void DoLog(TLoktLogEvent event, std::string_view text) = 0;
   bool fEnabled = true;
 };

@@ -18,7 +18,7 @@ struct TLocalizationInfo {
 };
 
 class TVocabulary {
-public:
+ public:
   // The vocabulary of the process, created empty on first use.
   static TVocabulary& Instance();
 
@@ -32,7 +32,7 @@ public:
 
   static std::string SystemLanguage() { return "English"; }
 
-private:
+ private:
   TVocabulary() = default;
   using TEntries = std::map<std::string, std::string, std::less<>>;
   std::map<std::string, TEntries, std::less<>> fList;

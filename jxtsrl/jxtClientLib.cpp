@@ -6,6 +6,7 @@
 #include "jxtsrl/jxtTypes.h"
 #include "jxtsrl/jxtUtils.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 
 #include <cmath>
@@ -181,15 +182,24 @@ std::string TableSummary(TConnection& conn, const TJxtMsg* msg, bool open) {
         const uint8_t fields = TUlsoBuffer::ReadByte(p, left);
         const int32_t len = TUlsoBuffer::ReadInt(p, left);
         if (conn.LogLevel() > 2 && len >= 0 && len <= left) {
-          std::string row(p, std::size_t(len));
+          // A row that carries only some fields starts with one number byte per field.
+          const std::size_t numbers = std::min<std::size_t>(fields, std::size_t(len));
+          std::string row(p + numbers, std::size_t(len) - numbers);
           for (char& ch : row)
             if (static_cast<unsigned char>(ch) < 0x20)
               ch = '.';
           text += "\n\t<" + row;
-          if (conn.LogLevel() > 3)
-            text += "> flds: " + (fields == 0 ? std::string("all") : std::to_string(fields));
-          else
+          if (conn.LogLevel() > 3) {
+            std::string list;
+            for (std::size_t f = 0; f < numbers; ++f) {
+              if (f > 0)
+                list += ',';
+              list += std::to_string(static_cast<unsigned char>(p[f]));
+            }
+            text += "> flds: " + (fields == 0 ? std::string("all") : list);
+          } else {
             text += ">";
+          }
         }
         TUlsoBuffer::SkipBytes(p, left, len);
       }

@@ -109,7 +109,8 @@ TEST(DecimalRounding, Currency) {
     DecimalRoundCur(1, 5, drcHalfEven);
     FAIL();
   } catch (const EAssertionFailed& e) {
-    EXPECT_EQ(e.Message(), "NDFD param in call to DecimalRoundCur() must be less or equal than four.");
+    EXPECT_EQ(e.Message(),
+              "NDFD param in call to DecimalRoundCur() must be less or equal than four.");
   }
 }
 

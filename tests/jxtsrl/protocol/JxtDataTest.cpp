@@ -3,6 +3,7 @@
 
 #include "tests/jxtsrl/protocol/JxtHarness.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -284,6 +285,14 @@ TEST(JxtData, LogsAtEveryLevelKeepSecretsOut) {
   const int32_t orders = api.JxtOpenTable(idx, "ORDERS", "", 1, &msg);
   api.JxtAddTable(idx, orders, 9);
   api.JxtRefresh(idx, &msg);
+  // A buy that meets the resting sell: the new order comes whole, the matched one with only
+  // its changed fields, which the level-4 summary lists by number.
+  ASSERT_EQ(api.JxtExecTrans(idx, "ORDER", OrderParams("USD000UTSTOM", 'B', "000926000", 5).c_str(),
+                             text),
+            0)
+      << text;
+  api.JxtAddTable(idx, orders, 9);
+  api.JxtRefresh(idx, &msg);
   EXPECT_EQ(api.JxtDisconnect(idx), 0);
 
   const std::string all = ReadLogs(logs.Path());
@@ -293,6 +302,15 @@ TEST(JxtData, LogsAtEveryLevelKeepSecretsOut) {
   EXPECT_NE(all.find("TRADINGPIN=****"), std::string::npos);
   EXPECT_NE(all.find("--> jxtsrl.JxtOpenTable('ORDERS', '', complete)"), std::string::npos);
   EXPECT_NE(all.find("<-- jxtsrl.JxtRefresh(): Msg(DataLen:"), std::string::npos);
+  EXPECT_NE(all.find("> flds: all"), std::string::npos);
+  std::string list; // the last list of field numbers in the log
+  for (auto at = all.find("> flds: "); at != std::string::npos; at = all.find("> flds: ", at + 1)) {
+    const std::size_t from = at + 8;
+    if (std::isdigit(static_cast<unsigned char>(all[from])))
+      list = all.substr(from, all.find_first_not_of("0123456789,", from) - from);
+  }
+  EXPECT_FALSE(list.empty()) << "no row with a list of field numbers";
+  EXPECT_TRUE(list.empty() || list.back() != ',') << list;
   EXPECT_NE(all.find("Synchronizing DLL clock"), std::string::npos);
   EXPECT_NE(all.find("TIME\tEVENT\tCALLCNT"), std::string::npos);
   for (const char* secret : {"demo1", "4321", "s3cr3t", "newpass123"})

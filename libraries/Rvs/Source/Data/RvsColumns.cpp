@@ -370,8 +370,8 @@ Variant TRvsColumn::LookupValue(const Variant& value) const {
   if (!target->MasterTable() || value.IsNull() || value.IsEmpty())
     return value;
   // The reference's own search when it has one (its master view), else the master's key.
-  TRvsRecord* row = target->Resolver() ? target->Resolver()(value)
-                                       : target->MasterTable()->LocateKey(value);
+  TRvsRecord* row =
+      target->Resolver() ? target->Resolver()(value) : target->MasterTable()->LocateKey(value);
   if (row && target->TargetField())
     return row->GetDataC(target->TargetField());
   return value;

@@ -373,6 +373,11 @@ bool TRvsRecord::GetIsNullC(TRvsColumn* column) {
   CheckOwnTable(column, "GetIsNullC");
   if (ComputedOnRead(column))
     return CalculateColumn(column).IsNull();
+  if (LinkedKey(column)) {
+    const void* data;
+    int size;
+    return !GetDataP(column, data, size);
+  }
   return !CellHasValue(ActiveBuffer(), column);
 }
 

@@ -4,7 +4,6 @@
 #include "libraries/Rvs/Source/Data/RvsLookups.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 
-
 namespace {
 
 bool CountsRecordEvents(TRvsTableStatus status) {

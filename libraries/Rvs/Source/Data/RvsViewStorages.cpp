@@ -522,7 +522,64 @@ void TRvsViewStorageSkip::Search(TRvsRecord* keyRow, TRvsLocateOptions options,
       index = at;
     return;
   }
+  if (WalkSearch(keyRow, options, comparison, index, found))
+    return;
   TRvsViewStorage::Search(keyRow, options, comparison, index, found);
+}
+
+bool TRvsViewStorageSkip::WalkSearch(TRvsRecord* keyRow, TRvsLocateOptions options,
+                                     TRvsCompareOptions comparison, int& index, bool& found) {
+  // The walk needs the stored order to be the compared order, and one answer: either the
+  // comparison tells every record apart (the row id decides, so only the key row itself can
+  // compare equal) and the insertion point is asked for, or the key of a unique view is
+  // looked up whole by a record outside the view.
+  if (!fOwner || !fOwner->PlainComparison())
+    return false;
+  TUnrolledSkipList& items = fRecords->fItems;
+  const int count = items.Count();
+  const bool nearest = options.Contains(loNearest);
+  const bool detached = keyRow->RowState() == rsDetached;
+  if (nearest) {
+    if (!comparison.Contains(coUseRowID))
+      return false;
+  } else if (!detached || !fOwner->IsUnique() || !fOwner->ComparesOwnKey() ||
+             comparison.Contains(coPartial) || comparison.Contains(coNoCase) ||
+             options.Contains(loLastRow)) {
+    return false;
+  }
+  // A key row in the view, which compares by the values it is searched with, stands in the
+  // walk for its neighbour: the order stays unbroken, and an insertion point next to it
+  // means the same place.
+  void* substitute = nullptr;
+  if (!detached) {
+    int place;
+    if (!CachedFind(keyRow, place))
+      return false;
+    if (place >= 0) {
+      if (count < 2)
+        return false;
+      substitute = items.Get(place + 1 < count ? place + 1 : place - 1);
+    }
+  }
+  const TRvsViewComparer compare = fOwner->GetComparer(comparison);
+  int at = 0;
+  const bool equal =
+      items.Find(keyRow, at, TComparator([&](void* item, void* key) {
+                   return compare(item == keyRow && substitute ? substitute : item, key);
+                 }));
+  if (nearest) {
+    if (equal)
+      return false; // nothing but the key row compares equal: leave it to the base search
+    found = false;
+    index = at;
+    fSearchHint = at;
+    return true;
+  }
+  found = equal;
+  if (found)
+    index = at;
+  fSearchHint = at;
+  return true;
 }
 
 void TRvsViewStorageSkip::Sort(TRvsCompareOptions options, bool) {

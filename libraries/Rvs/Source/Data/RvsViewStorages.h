@@ -217,5 +217,10 @@ class TRvsViewStorageSkip : public TRvsViewStorage {
   void Sort(TRvsCompareOptions options, bool rebuild) override;
 
  private:
+  // The search by a walk of the skip list's buckets (no read by position), for the searches
+  // whose answer is one position: false when the base search must run instead.
+  bool WalkSearch(TRvsRecord* keyRow, TRvsLocateOptions options, TRvsCompareOptions comparison,
+                  int& index, bool& found);
+
   std::unique_ptr<TRvsViewRecordSkip> fRecords;
 };

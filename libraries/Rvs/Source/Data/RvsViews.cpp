@@ -548,6 +548,25 @@ int TRvsView::CompareColumns(TRvsRecord* row1, TRvsRecord* row2) const {
   return 0;
 }
 
+bool TRvsView::PlainComparison() const {
+  if (fOnCompare || fSorting != omOrder || !fCompareColumnList)
+    return false;
+  const TRvsOrderColumnList& columns = *fCompareColumnList;
+  const int count =
+      fCompareColumnCount < 0 ? columns.Count() : std::min(fCompareColumnCount, columns.Count());
+  for (int i = 0; i < count; ++i) {
+    const TRvsColumn* column = columns.Items(i);
+    if (IndirectColumn(column) || column->Occurences().Contains(coDelayedCalc))
+      return false;
+  }
+  return true;
+}
+
+bool TRvsView::ComparesOwnKey() const {
+  return fCompareColumnList == &fColumns &&
+         (fCompareColumnCount < 0 || fCompareColumnCount >= fColumns.Count());
+}
+
 Variant TRvsView::KeyValue(TRvsRecord* row, int index) const {
   if (row == fKeyRow && fKeyValues && size_t(index) < fKeyValues->size())
     return (*fKeyValues)[size_t(index)];
@@ -570,6 +589,12 @@ int TRvsView::CompareRows(TRvsRecord* row1, TRvsRecord* row2) const {
   const uint32_t id1 = row1->RowID();
   const uint32_t id2 = row2->RowID();
   return id1 < id2 ? -1 : (id1 > id2 ? 1 : 0);
+}
+
+bool TRvsView::AcceptsEveryRecord() const {
+  if (this == fViewTable->PrimaryView())
+    return true;
+  return fViewTable->Filters().empty() && fFilter.isEmpty() && !fEvaluator && !fOnAccept;
 }
 
 bool TRvsView::AcceptRecord(TRvsRecord* row) {
@@ -918,12 +943,18 @@ bool TRvsView::OrderValuesDiffer(const uint8_t* before, const uint8_t* after) co
 void TRvsView::PlaceInsert(TRvsRecord* row) {
   if (!AcceptRecord(row))
     return;
+  // The new record is in no storage yet: the storage's search may rely on that.
+  fStorage->Remember(row, -1);
   const int newRow = Ordered() ? NewPlace(row, row->ActiveBuffer()) : Count();
   fStorage->Insert(newRow, row);
   RaiseEvent(evRecordInsert, -1, newRow, row);
 }
 
 void TRvsView::PlaceUpdate(TRvsRecord* row) {
+  // A record that this view takes whatever its values, and whose order values stayed, keeps
+  // its place: when no link hears of it, there is nothing to search for.
+  if (fLinks.empty() && AcceptsEveryRecord() && (!Ordered() || !OrderValuesChanged(row)))
+    return;
   const int oldRow = fStorage->Find(row);
   if (!AcceptRecord(row)) {
     if (oldRow >= 0) {

@@ -212,6 +212,14 @@ class TRvsView : public TRvsActiveItem {
   // Whether the compared columns include one whose value is computed on every read, so
   // that the view's order can go stale without notice.
   bool HasSlowColumns() const;
+  // While a search runs: whether the comparison reads every compared column straight from
+  // the record buffers (ordered by columns, no OnCompare, none computed, linked or late), so
+  // that the stored order is the compared order; and whether it compares by all of this
+  // view's own order columns.
+  bool PlainComparison() const;
+  // Whether every record of the table passes the accept chain (no filter of any kind).
+  bool AcceptsEveryRecord() const;
+  bool ComparesOwnKey() const;
 
   // Builds again: the view is switched off and on.
   void Refresh();

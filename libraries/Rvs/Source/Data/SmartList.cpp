@@ -966,22 +966,57 @@ int TUnrolledSkipList::IndexOf(void* Item) const {
 
 // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 bool TUnrolledSkipList::Find(void* Item, int& Index, TComparator Comparer) {
-  int low = 0;
-  int high = fCount - 1;
-  bool found = false;
-  while (low <= high) {
-    const int mid = low + (high - low) / 2;
-    const int result = Comparer(Get(mid), Item);
-    if (result < 0) {
-      low = mid + 1;
-    } else {
-      high = mid - 1;
-      if (result == 0)
-        found = true;
+  // The walk: at each level, from the top, move on while the first item of the next bucket
+  // orders before Item; then the first position not before Item lies in the bucket reached
+  // (after its first item) or is the first item of the bucket after it. Positions come from
+  // the widths passed on the way, so no item is read by index.
+  Index = 0;
+  if (fCount == 0)
+    return false;
+  TSkipListBucket* node = fHeader;
+  int rank = 0;
+  TSkipListBucket* compared = nullptr; // the bucket whose first item was compared last
+  int comparedResult = 1;
+  for (int level = fLevel - 1; level >= 0; --level) {
+    for (;;) {
+      TSkipListBucket* next = node->Level[level].Next;
+      if (next == fTrailer || next->List.Count() == 0)
+        break;
+      if (next != compared) {
+        compared = next;
+        comparedResult = Comparer(next->List.Get(0), Item);
+      }
+      if (comparedResult >= 0)
+        break;
+      rank += node->Level[level].Width;
+      node = next;
     }
   }
-  Index = low;
-  return found;
+  // The result at the first position after the bucket reached, when it was compared.
+  TSkipListBucket* after = node == fHeader ? fFirst : node->Level[0].Next;
+  int result = after == compared ? comparedResult : 1;
+  if (node == fHeader)
+    return result == 0;
+  int low = 1;
+  int high = node->List.Count();
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    // The items are pointers to what the comparison reads: fetching both possible next
+    // probes while this one is compared hides part of the memory latency.
+    if (high - low > 2) {
+      __builtin_prefetch(node->List.Get(low + (mid - low) / 2));
+      __builtin_prefetch(node->List.Get(mid + 1 + (high - mid - 1) / 2));
+    }
+    const int c = Comparer(node->List.Get(mid), Item);
+    if (c < 0) {
+      low = mid + 1;
+    } else {
+      high = mid;
+      result = c;
+    }
+  }
+  Index = rank + low;
+  return result == 0;
 }
 
 // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy

@@ -208,9 +208,8 @@ TEST(RvsLookupsTest, VirtualKeyHoldsALinkAndTravelsThroughTheStream) {
   TMarket m;
   TRvsTable* orders = m.store.Tables()->Add(QStringLiteral("ORDERS"));
   orders->Columns()->Add(QStringLiteral("NO"), dtInteger);
-  TRvsColumn* board =
-      orders->Columns()->Add(QStringLiteral("BOARD"), QStringLiteral("BOARDS"),
-                             QStringLiteral("BOARDID"));
+  TRvsColumn* board = orders->Columns()->Add(QStringLiteral("BOARD"), QStringLiteral("BOARDS"),
+                                             QStringLiteral("BOARDID"));
   orders->Columns()->Add(QStringLiteral("QTY"), dtInteger);
   board->SetVirtualKey(true);
   EXPECT_EQ(board->ActualSize(), 8);

@@ -573,3 +573,68 @@ TEST(RvsViewsTest, FailuresLeaveTheTableWhole) {
   EXPECT_EQ(table->Records()->Count(), 0);
   EXPECT_EQ(table->Status(), mtsRegular);
 }
+
+// Views of several storage buckets, kept by keyed updates: with and without links, filtered
+// and not, against the brute-force order.
+TEST(RvsViewsTest, KeyedUpkeepOfLargeViews) {
+  auto table = MakeTable();
+  const std::vector<TOracle> oracles = {
+      {"A", [](TRvsRecord* x, TRvsRecord* y) { return CompareInt(x, y, "A"); }, nullptr},
+      {"C,A",
+       [](TRvsRecord* x, TRvsRecord* y) {
+         const int c = CompareInt(x, y, "C");
+         return c != 0 ? c : CompareInt(x, y, "A");
+       },
+       nullptr},
+      {"A desc", [](TRvsRecord* x, TRvsRecord* y) { return -CompareInt(x, y, "A"); },
+       [](TRvsRecord* row) { return IntOf(row, "C") % 4 != 0; }},
+  };
+  std::mt19937 random(99);
+  constexpr int kRows = 4000;
+  table->EnterStatus(mtsMassive);
+  for (int i = 0; i < kRows; ++i)
+    table->Insert({i, int(random() % 500), QStringLiteral("b"), int(random() % 50)});
+  table->LeaveStatus();
+  std::vector<TRvsView*> views;
+  for (const TOracle& oracle : oracles) {
+    TRvsAcceptRecordEvent accept;
+    if (oracle.accept)
+      accept = [f = oracle.accept](TRvsView*, TRvsRecord* row, bool& result) { result = f(row); };
+    views.push_back(table->Select(QString::fromLatin1(oracle.order), QString(), accept));
+  }
+  // Only the second view has a link.
+  TMirror mirror;
+  mirror.SetView(views[1]);
+  for (int step = 0; step < 1500; ++step) {
+    const int id = int(random() % kRows);
+    switch (step % 3) {
+    case 0: // moves in "A" and "A desc"
+      table->Upsert({id, int(random() % 500)});
+      break;
+    case 1: // moves in "C,A", may leave or enter the filtered view
+      table->Upsert({id, Variant(), Variant(), int(random() % 50)});
+      break;
+    default: // no order value changes
+      table->Upsert({id, Variant(), QStringLiteral("x")});
+      break;
+    }
+    if (step % 500 == 499)
+      for (size_t v = 0; v < views.size(); ++v) {
+        SCOPED_TRACE(oracles[v].order);
+        ASSERT_EQ(Actual(views[v]), Expected(table.get(), oracles[v])) << "step " << step;
+      }
+  }
+  EXPECT_EQ(mirror.rows, Actual(views[1]));
+  EXPECT_FALSE(mirror.broken);
+  for (int i = 0; i < 50; ++i) {
+    const int id = int(random() % kRows);
+    const int index = table->PrimaryView()->Find({id});
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(IntOf(table->PrimaryView()->Records()->GetItem(index), "ID"), id);
+  }
+  EXPECT_EQ(table->PrimaryView()->Find({kRows + 5}), -1);
+  EXPECT_EQ(
+      table->PrimaryView()->Find(std::vector<Variant>{kRows + 5}, TRvsLocateOptions{loNearest}),
+      kRows);
+  EXPECT_EQ(table->PrimaryView()->Find(std::vector<Variant>{-1}, TRvsLocateOptions{loNearest}), 0);
+}

@@ -224,3 +224,51 @@ TEST_F(LogManagerTest, ErrorLinesUseTheReplyTextOrTheCodeText) {
 }
 
 } // namespace
+
+namespace {
+
+// The threads of this process, as the kernel lists them.
+int ThreadCount() {
+  int count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task"))
+    ++count;
+  return count;
+}
+
+} // namespace
+
+TEST_F(LogManagerTest, WriterThreadRunsOnlyWhileALogFileIsOpen) {
+  const int before = ThreadCount();
+  const timeval t = Tv(1798376707, 0);
+  const std::string first = (folder / "first.log").string();
+  const std::string second = (folder / "second.log").string();
+  {
+    auto a = std::make_unique<TLogFile>(first, false, leAnsi);
+    EXPECT_EQ(ThreadCount(), before + 1) << "the first log file starts one writer";
+    {
+      TLogFile b(second, false, leAnsi);
+      EXPECT_EQ(ThreadCount(), before + 1) << "a second log file shares the writer";
+      b.Write("second line", LogFlag(lfLineBreak), t);
+    }
+    EXPECT_EQ(ThreadCount(), before + 1) << "the writer stays while a log file is open";
+    for (int i = 0; i < 3 * TLogManager::kQueueSize; ++i)
+      a->Write("line " + std::to_string(i), LogFlag(lfLineBreak), t);
+    a.reset();
+    // Closing the last file drains the ring and joins the writer before it returns.
+    EXPECT_EQ(LogManagerRefCount(), 0);
+    EXPECT_EQ(ThreadCount(), before);
+  }
+  const std::string text = ReadAll(first);
+  EXPECT_NE(text.find("line " + std::to_string(3 * TLogManager::kQueueSize - 1) + "\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadAll(second), "second line\n");
+
+  // A later log file starts a new writer, and it stops again with that file.
+  {
+    TLogFile again((folder / "again.log").string(), false, leAnsi);
+    EXPECT_EQ(ThreadCount(), before + 1);
+    again.Write("again", LogFlag(lfLineBreak), t);
+  }
+  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ReadAll(folder / "again.log"), "again\n");
+}

@@ -20,7 +20,7 @@ std::string ExchangeSim::DataDir() {
   return EXCHANGE_SIM_DATA_DIR;
 }
 
-ExchangeSim::ExchangeSim(ExchangeSimOptions options) {
+ExchangeSim::ExchangeSim(const ExchangeSimOptions& options) {
   // A server that has ended must not take the test down with SIGPIPE on the next command.
   signal(SIGPIPE, SIG_IGN);
   char dirTemplate[] = "/tmp/exchange-sim-XXXXXX";
@@ -51,6 +51,13 @@ ExchangeSim::ExchangeSim(ExchangeSimOptions options) {
     args.push_back(l);
   }
 
+  // Built before fork(): the child of a threaded process must not allocate.
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+
   int in[2], out[2];
   // Close-on-exec, so that servers started later do not hold this one's pipes open.
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
@@ -67,10 +74,6 @@ ExchangeSim::ExchangeSim(ExchangeSimOptions options) {
     close(in[1]);
     close(out[0]);
     close(out[1]);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
   }

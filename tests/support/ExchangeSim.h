@@ -170,7 +170,7 @@ struct ExchangeSimOptions {
 
 class ExchangeSim {
  public:
-  explicit ExchangeSim(ExchangeSimOptions options = {});
+  explicit ExchangeSim(const ExchangeSimOptions& options = {});
   ~ExchangeSim();
   ExchangeSim(const ExchangeSim&) = delete;
   ExchangeSim& operator=(const ExchangeSim&) = delete;

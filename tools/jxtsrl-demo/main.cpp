@@ -28,6 +28,7 @@
 namespace {
 
 struct Api {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument names a member being declared
 #define JXT_FN(name) decltype(&::name) name = nullptr;
   JXT_FN(JxtConnectEx)
   JXT_FN(JxtDisconnect)

@@ -337,6 +337,24 @@ int XmlReadInteger(const TXmlNode& element, int defaultValue) {
   }
 }
 
+TRvsMarketType XmlReadMarket(const TXmlNode& element, TRvsMarketType defaultValue) {
+  if (!element || !element.HasAttribute("Market"))
+    return defaultValue;
+  const QString name = "mkt" + element.Attribute("Market");
+  for (std::size_t i = 0; i < kRvsMarketTypeNames.size(); ++i) {
+    const std::string_view known = kRvsMarketTypeNames[i];
+    if (name.compare(QLatin1String(known.data(), qsizetype(known.size())), Qt::CaseInsensitive) ==
+        0)
+      return static_cast<TRvsMarketType>(i);
+  }
+  return defaultValue;
+}
+
+void XmlWriteMarket(TXmlNode element, TRvsMarketType market) {
+  const std::string_view name = kRvsMarketTypeNames.at(std::size_t(market)).substr(3);
+  element.SetAttribute("Market", QString::fromLatin1(name.data(), qsizetype(name.size())));
+}
+
 bool XmlReadBoolean(const TXmlNode& element, bool defaultValue) {
   try {
     return XmlReadValue(element, defaultValue).AsBoolean();

@@ -12,6 +12,7 @@
 #include "Platform/Rtl/StringList.h"
 #include "Platform/Rtl/Variant.h"
 #include "Platform/Rtl/Xml.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 
 #include <QString>
 #include <functional>
@@ -42,6 +43,14 @@ Variant XmlGetValue(const TXmlNode& element);
 // XmlReadValue converted; `defaultValue` when missing or when the conversion fails.
 int XmlReadInteger(const TXmlNode& element, int defaultValue);
 bool XmlReadBoolean(const TXmlNode& element, bool defaultValue);
+
+// --- Markets ------------------------------------------------------------------------------
+
+// The market named by the attribute "Market" (the type's name without its "mkt" prefix, any
+// case); `defaultValue` when the attribute is missing or names no market.
+TRvsMarketType XmlReadMarket(const TXmlNode& element, TRvsMarketType defaultValue);
+// Sets the attribute "Market" to the market's name without its "mkt" prefix.
+void XmlWriteMarket(TXmlNode element, TRvsMarketType market);
 
 // --- Window rectangles --------------------------------------------------------------------
 

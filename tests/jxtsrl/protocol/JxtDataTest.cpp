@@ -46,6 +46,7 @@ TEST(JxtLogon, RefusalsBecomeTheirCodes) {
       {"1 1 reply 252 ERROR: Trading system is closed", -19},
       {"1 1 reply 253 ERROR: Invalid user name or password (201)", -30},
       {"1 1 reply 250 ERROR: Something else", -8},
+      {"1 1 reply 244 ERROR: The user must change the password (244)", -36},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -56,6 +57,18 @@ TEST(JxtLogon, RefusalsBecomeTheirCodes) {
     EXPECT_EQ(text, std::string(c.fault).substr(std::string(c.fault).find("ERROR")));
   }
   sim.ClearFaults();
+
+  // The must-change-password refusal reaches JxtConnectEx as one whole reply.
+  {
+    sim.Fault("1 1 reply 244 ERROR: The user must change the password (244)");
+    TJxtExecTransResult refused{};
+    EXPECT_EQ(api.JxtConnectEx(NewModeParams(sim, logs.Path()).c_str(), &refused), -36);
+    ASSERT_EQ(refused.ReplyCount, 1u);
+    EXPECT_EQ(refused.Replies[0].ErrCode, -36);
+    EXPECT_NE(std::string(refused.Replies[0].MsgText).find("must change the password"),
+              std::string::npos);
+    sim.ClearFaults();
+  }
 
   // A wrong password is the server's own refusal.
   std::string text;

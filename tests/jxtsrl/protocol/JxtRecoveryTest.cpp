@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace jxt_test;
@@ -65,6 +66,8 @@ TEST(JxtFaults, EachInjectedFaultOnce) {
       {"6 1 keepalive 3", 0, nullptr},
       {"6 1 reply 248 ERROR: not supported", -8, "ERROR: not supported"},
       {"6 1 reply 245 ERROR: too big", -13, "ERROR: too big"},
+      // 244 means something only to a logon; to a refresh it is an unknown reply.
+      {"6 1 reply 244 ERROR: not a refresh answer", -8, "ERROR: not a refresh answer"},
   };
   for (const Case& f : cases) {
     SCOPED_TRACE(f.fault);
@@ -299,4 +302,87 @@ TEST(JxtReconnect, RelogonUsesTheChangedPassword) {
   std::stringstream all;
   all << log.rdbuf();
   EXPECT_NE(all.str().find("RELOGON of MU0001"), std::string::npos) << all.str();
+}
+
+TEST(JxtDiscovery, WinnerNoticeGoesToTheWinnerOnly) {
+  struct Case {
+    const char* serverVersion;
+    bool notice; // servers from version 0x60050 on are told who won
+  };
+  const Case cases[] = {{"server-version 0x60054", true}, {"server-version 0x6004F", false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.serverVersion);
+    tt_test::ExchangeSimOptions options;
+    options.config = DemoWithoutListeners();
+    options.listen.clear();
+    options.extraConfig = {k.serverVersion, "listen 127.0.0.1:0 clients=50 msper=10 name=BUSY",
+                           "listen 127.0.0.1:0 clients=2 msper=10 name=IDLE",
+                           "listen 127.0.0.1:0 clients=70 msper=10 name=FULL"};
+    tt_test::ExchangeSim sim(options);
+    ASSERT_EQ(sim.Listeners().size(), 3u);
+    TempFolder logs;
+    std::string hosts;
+    for (const auto& l : sim.Listeners())
+      hosts += (hosts.empty() ? "" : ",") + l.host + ":" + std::to_string(l.port);
+    char error[256];
+    const int32_t idx = Api().JxtConnect(("HOST=" + hosts +
+                                          "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1"
+                                          "\r\nEncrypt.AllowPlainLogon=1\r\nLOGFOLDER=" +
+                                          logs.Path() + "\r\n")
+                                             .c_str(),
+                                         error);
+    ASSERT_GE(idx, 1) << error;
+    EXPECT_EQ(Api().JxtDisconnect(idx), 0);
+    sim.Stop();
+
+    // Per connection of the server's log: the listener it came to, and what it received.
+    struct Seen {
+      std::string listener;
+      int notices = 0;
+      int probes = 0;
+      bool logon = false;
+      bool noticeBeforeLogon = false;
+    };
+    std::map<std::string, Seen> connections;
+    std::ifstream log(sim.LogPath());
+    std::string line;
+    while (std::getline(log, line)) {
+      const size_t hash = line.find('#');
+      if (hash == std::string::npos)
+        continue;
+      const size_t space = line.find(' ', hash);
+      if (space == std::string::npos)
+        continue;
+      Seen& s = connections[line.substr(hash, space - hash)];
+      const std::string event = line.substr(space + 1);
+      if (event.rfind("connected to ", 0) == 0)
+        s.listener = event.substr(13);
+      else if (event == "winner notice")
+        ++s.notices;
+      else if (event.rfind("request 18,", 0) == 0)
+        ++s.probes;
+      else if (event.rfind("request 1,", 0) == 0) {
+        s.noticeBeforeLogon = s.notices > 0;
+        s.logon = true;
+      }
+    }
+    const std::string idle = "127.0.0.1:" + std::to_string(sim.Port(1));
+    int probed = 0, logons = 0, notices = 0;
+    for (const auto& [id, s] : connections) {
+      SCOPED_TRACE(id + " to " + s.listener);
+      probed += s.probes > 0;
+      logons += s.logon;
+      notices += s.notices;
+      if (s.logon) {
+        EXPECT_EQ(s.listener, idle) << "the least loaded listener wins";
+        EXPECT_EQ(s.notices, k.notice ? 1 : 0);
+        EXPECT_EQ(s.noticeBeforeLogon, k.notice) << "the notice precedes the logon";
+      } else {
+        EXPECT_EQ(s.notices, 0) << "a listener that lost is not told";
+      }
+    }
+    EXPECT_EQ(probed, 3) << "every listener was probed";
+    EXPECT_EQ(logons, 1);
+    EXPECT_EQ(notices, k.notice ? 1 : 0);
+  }
 }

@@ -35,6 +35,18 @@ TRvsTable::~TRvsTable() {
       }
     }
   }
+  // Columns of the store's other tables that link to this one forget it.
+  if (fStore) {
+    TRvsTableList* tables = fStore->Tables();
+    for (int t = 0; t < tables->Count(); ++t) {
+      TRvsTable* table = tables->Items(t);
+      if (table == this)
+        continue;
+      for (int c = 0; c < table->Columns()->Count(); ++c)
+        if (TRvsColumn* column = table->Columns()->Items(c); column->MasterTable() == this)
+          column->DropMasterLink();
+    }
+  }
   // Leaves the table list while still whole.
   AnnounceDestroy();
   fDestroying = true;

@@ -984,7 +984,7 @@ bool TUnrolledSkipList::Find(void* Item, int& Index, TComparator Comparer) {
         break;
       if (next != compared) {
         compared = next;
-        comparedResult = Comparer(next->List.Get(0), Item);
+        comparedResult = Comparer(next->List.At(0), Item);
       }
       if (comparedResult >= 0)
         break;
@@ -1004,10 +1004,10 @@ bool TUnrolledSkipList::Find(void* Item, int& Index, TComparator Comparer) {
     // The items are pointers to what the comparison reads: fetching both possible next
     // probes while this one is compared hides part of the memory latency.
     if (high - low > 2) {
-      __builtin_prefetch(node->List.Get(low + (mid - low) / 2));
-      __builtin_prefetch(node->List.Get(mid + 1 + (high - mid - 1) / 2));
+      __builtin_prefetch(node->List.At(low + (mid - low) / 2));
+      __builtin_prefetch(node->List.At(mid + 1 + (high - mid - 1) / 2));
     }
-    const int c = Comparer(node->List.Get(mid), Item);
+    const int c = Comparer(node->List.At(mid), Item);
     if (c < 0) {
       low = mid + 1;
     } else {

@@ -140,11 +140,14 @@ class TDeque {
   virtual void Clear();
 
  private:
+  friend class TUnrolledSkipList;
   void Grow();
   int Slot(int Index) const {
     const int slot = fHead + Index;
     return slot >= fCapacity ? slot - fCapacity : slot;
   }
+  // Get without the range check, for callers that stay within 0..Count-1.
+  void* At(int Index) const { return fList[size_t(Slot(Index))]; }
 
   std::unique_ptr<void*[]> fList;
   int fHead = 0;

@@ -661,3 +661,41 @@ TEST(XmlParams, Filters) {
 } // namespace
 
 #include "zoXmlUtilsTest.moc"
+
+namespace {
+
+TEST(XmlMarket, ReadsTheNameWithoutItsPrefixAndWritesItBack) {
+  struct Case {
+    const char* xml;
+    TRvsMarketType expected;
+  };
+  const Case cases[] = {
+      {"<a Market=\"Currency\"/>", mktCurrency},
+      {"<a Market=\"currency\"/>", mktCurrency}, // names are matched in any case
+      {"<a Market=\"FO\"/>", mktFO},
+      {"<a Market=\"Anything\"/>", mktAnything},
+      {"<a Market=\"Clearing\"/>", mktClearing},
+      {"<a Market=\"mktCurrency\"/>", mktDeposits}, // the prefix is not written twice
+      {"<a Market=\"\"/>", mktDeposits},
+      {"<a Market=\"Bonds\"/>", mktDeposits},
+      {"<a/>", mktDeposits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    const TXmlDocument document = TXmlDocument::LoadFromString(QString::fromUtf8(c.xml));
+    EXPECT_EQ(XmlReadMarket(document.DocumentElement(), mktDeposits), c.expected);
+  }
+  EXPECT_EQ(XmlReadMarket(TXmlNode(), mktGko), mktGko);
+
+  for (std::size_t i = 0; i < kRvsMarketTypeNames.size(); ++i) {
+    const auto market = static_cast<TRvsMarketType>(i);
+    TXmlDocument document("a");
+    XmlWriteMarket(document.DocumentElement(), market);
+    EXPECT_EQ(document.DocumentElement().Attribute("Market"),
+              QString::fromLatin1(kRvsMarketTypeNames[i].substr(3).data(),
+                                  qsizetype(kRvsMarketTypeNames[i].size() - 3)));
+    EXPECT_EQ(XmlReadMarket(document.DocumentElement(), mktNone), market);
+  }
+}
+
+} // namespace

@@ -154,6 +154,54 @@ TEST(AnsiCompareTest, IsATotalPreorder) {
 // ---------------------------------------------------------------------------------------------
 // TAnsiStringList
 
+using TCompare = int (*)(QByteArrayView, QByteArrayView);
+
+// The string list keeps no check of its own, so a sorted list's invariants are read through
+// its public face: the count against its enumeration and the model, the order under the
+// list's own comparison (strict when duplicates are ignored), and Find and IndexOf agreeing on
+// the place of every string; no line gains an object.
+::testing::AssertionResult SortedListHolds(const TAnsiStringList& list,
+                                           const std::vector<QByteArray>& model, TCompare compare) {
+  const int count = list.Count();
+  if (!list.Sorted())
+    return ::testing::AssertionFailure() << "no longer sorted";
+  if (count != int(model.size()))
+    return ::testing::AssertionFailure() << "count " << count << ", model " << model.size();
+  std::vector<QByteArray> seen;
+  auto e = list.GetEnumerator();
+  while (e.MoveNext())
+    seen.push_back(e.Current());
+  if (seen != Lines(list))
+    return ::testing::AssertionFailure() << "the enumeration gives " << seen.size()
+                                         << " lines, not the " << count << " by position";
+  for (int i = 1; i < count; ++i) {
+    const int order = compare(list[i - 1], list[i]);
+    if (order > 0 || (order == 0 && list.Duplicates == dupIgnore))
+      return ::testing::AssertionFailure() << "lines " << i - 1 << " and " << i << " out of order";
+    if (Sign(list.CompareStrings(list[i - 1], list[i])) != Sign(order))
+      return ::testing::AssertionFailure() << "CompareStrings differs at line " << i;
+  }
+  for (int i = 0; i < count; ++i) {
+    int index = -1;
+    if (!list.Find(list[i], index) || index < 0 || index >= count ||
+        compare(list[index], list[i]) != 0)
+      return ::testing::AssertionFailure() << "Find misses line " << i;
+    if (list.Duplicates == dupIgnore && index != i)
+      return ::testing::AssertionFailure() << "Find gives " << index << " for line " << i;
+    if (list.IndexOf(list[i]) != index)
+      return ::testing::AssertionFailure() << "IndexOf gives " << list.IndexOf(list[i]) << ", Find "
+                                           << index << " for line " << i;
+    if (list.Objects(i) != nullptr)
+      return ::testing::AssertionFailure() << "line " << i << " has an object";
+  }
+  std::vector<QByteArray> sortedModel = model;
+  std::sort(sortedModel.begin(), sortedModel.end());
+  std::sort(seen.begin(), seen.end());
+  if (seen != sortedModel)
+    return ::testing::AssertionFailure() << "the lines differ from the model";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(AnsiStringListTest, SortedListAgainstAModel) {
   for (TDuplicates duplicates : {dupIgnore, dupAccept}) {
     for (bool caseSensitive : {false, true}) {
@@ -172,6 +220,19 @@ TEST(AnsiStringListTest, SortedListAgainstAModel) {
           s += alphabet[qsizetype(rng() % unsigned(alphabet.size()))];
         const bool present = std::any_of(model.begin(), model.end(),
                                          [&](const QByteArray& m) { return compare(m, s) == 0; });
+        // Find and IndexOf on the new string: an equal line when there is one, else the
+        // place between its neighbours.
+        int place = -1;
+        ASSERT_EQ(list.Find(s, place), present) << "step " << step;
+        ASSERT_TRUE(place >= 0 && place <= list.Count()) << "step " << step;
+        if (present) {
+          ASSERT_EQ(compare(list[place], s), 0) << "step " << step;
+          ASSERT_EQ(list.IndexOf(s), place) << "step " << step;
+        } else {
+          ASSERT_TRUE(place == 0 || compare(list[place - 1], s) < 0) << "step " << step;
+          ASSERT_TRUE(place == list.Count() || compare(list[place], s) > 0) << "step " << step;
+          ASSERT_EQ(list.IndexOf(s), -1) << "step " << step;
+        }
         if (rng() % 4 == 0 && !model.empty()) {
           const int index = int(rng() % model.size());
           const QByteArray gone = list[index];
@@ -183,7 +244,7 @@ TEST(AnsiStringListTest, SortedListAgainstAModel) {
           if (duplicates == dupAccept || !present)
             model.push_back(s);
         }
-        ASSERT_EQ(list.Count(), int(model.size()));
+        ASSERT_TRUE(SortedListHolds(list, model, compare)) << "step " << step;
       }
       for (int i = 1; i < list.Count(); ++i)
         ASSERT_LE(compare(list[i - 1], list[i]), 0);

@@ -216,6 +216,49 @@ std::vector<void*> Contents(const TDeque& deque) {
   return items;
 }
 
+// The deque keeps no check of its own, so its invariants are read through its public face:
+// the count within the capacity, every position (Get, and CopyItems, which reads a wrapped
+// ring in two parts) holding the model's item, the ends, IndexOf finding an item at its
+// position, and the range checks following the count. The model's items are distinct.
+::testing::AssertionResult DequeHolds(const TDeque& deque, const std::deque<void*>& model,
+                                      int probe) {
+  const int count = deque.Count();
+  if (count != int(model.size()))
+    return ::testing::AssertionFailure() << "count " << count << ", model " << model.size();
+  if (count < 0 || count > deque.Capacity())
+    return ::testing::AssertionFailure() << "count " << count << ", capacity " << deque.Capacity();
+  for (int i = 0; i < count; ++i)
+    if (deque.Get(i) != model[size_t(i)])
+      return ::testing::AssertionFailure() << "Get(" << i << ") differs";
+  std::vector<void*> copied(size_t(count) + 1, nullptr);
+  deque.CopyItems(0, count, copied.data());
+  if (!std::equal(model.begin(), model.end(), copied.begin()) || copied[size_t(count)])
+    return ::testing::AssertionFailure() << "CopyItems(0, " << count << ") differs";
+  const int from = probe % (count + 1);
+  const int length = (count - from + 1) / 2;
+  std::fill(copied.begin(), copied.end(), nullptr);
+  deque.CopyItems(from, length, copied.data());
+  if (!std::equal(model.begin() + from, model.begin() + from + length, copied.begin()) ||
+      copied[size_t(length)])
+    return ::testing::AssertionFailure() << "CopyItems(" << from << ", " << length << ") differs";
+  if (count > 0) {
+    if (deque.First() != model.front() || deque.Last() != model.back())
+      return ::testing::AssertionFailure() << "First or Last differs";
+    for (const int at : {probe % count, count - 1})
+      if (deque.IndexOf(model[size_t(at)]) != at)
+        return ::testing::AssertionFailure()
+               << "IndexOf of item " << at << " gives " << deque.IndexOf(model[size_t(at)]);
+  }
+  for (const int outside : {-1, count}) {
+    try {
+      deque.Get(outside);
+      return ::testing::AssertionFailure() << "Get(" << outside << ") did not raise";
+    } catch (const EAssertionFailed&) {
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(DequeTest, RandomOperationsMatchStdDeque) {
   TDeque deque;
   std::deque<void*> model;
@@ -314,12 +357,7 @@ TEST(DequeTest, RandomOperationsMatchStdDeque) {
       break;
     }
     }
-    ASSERT_EQ(deque.Count(), int(model.size())) << "step " << step;
-    ASSERT_LE(deque.Count(), deque.Capacity());
-    if (step % 97 == 0) {
-      ASSERT_TRUE(Contents(deque) == std::vector<void*>(model.begin(), model.end()))
-          << "step " << step;
-    }
+    ASSERT_TRUE(DequeHolds(deque, model, step)) << "step " << step << ", operation " << op;
   }
   ASSERT_TRUE(Contents(deque) == std::vector<void*>(model.begin(), model.end()));
 }
@@ -638,6 +676,51 @@ std::set<void*> Contents(TPointerSet& set) {
   return items;
 }
 
+// An order-free fingerprint of a collection of pointers: the sum of a 64-bit mix of each.
+uint64_t Mix(void* item) {
+  uint64_t x = reinterpret_cast<uintptr_t>(item);
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// The pointer set keeps no check of its own, so its invariants are read through its public
+// face: the count against the model, a table size on the growth series 89, 179, 359, ... and
+// at most three quarters full, and an enumeration by position that gives Count stored items,
+// each found by Contains, which are the model's items (compared by count and fingerprint, so
+// that a check after every step stays linear); the position check follows the count.
+::testing::AssertionResult PointerSetHolds(TPointerSet& set, const std::set<void*>& model) {
+  const int count = set.Count();
+  if (count != int(model.size()))
+    return ::testing::AssertionFailure() << "count " << count << ", model " << model.size();
+  const int size = set.Size();
+  const int series = (size + 1) / 90;
+  if (size < 89 || (size + 1) % 90 != 0 || (series & (series - 1)) != 0)
+    return ::testing::AssertionFailure() << "size " << size << " is off the growth series";
+  if (4LL * (count - 1) >= 3LL * size)
+    return ::testing::AssertionFailure() << count << " items in " << size << " slots";
+  uint64_t enumerated = 0;
+  for (int i = 0; i < count; ++i) {
+    void* item = set.GetItem(i);
+    if (reinterpret_cast<uintptr_t>(item) <= 1)
+      return ::testing::AssertionFailure() << "GetItem(" << i << ") gives a free slot";
+    if (!set.Contains(item))
+      return ::testing::AssertionFailure() << "GetItem(" << i << ") is not contained";
+    enumerated += Mix(item);
+  }
+  uint64_t expected = 0;
+  for (void* item : model)
+    expected += Mix(item);
+  if (enumerated != expected)
+    return ::testing::AssertionFailure() << "the enumeration differs from the model";
+  try {
+    set.GetItem(count);
+    return ::testing::AssertionFailure() << "GetItem(" << count << ") did not raise";
+  } catch (const Exception&) {
+  }
+  return ::testing::AssertionSuccess();
+}
+
 TEST(PointerSetTest, RandomOperationsMatchStdSet) {
   TPointerSet set;
   std::set<void*> model;
@@ -654,8 +737,7 @@ TEST(PointerSetTest, RandomOperationsMatchStdSet) {
     } else {
       ASSERT_EQ(set.Contains(item), model.count(item) == 1);
     }
-    ASSERT_EQ(set.Count(), int(model.size()));
-    ASSERT_LT(4LL * (set.Count() - 1), 3LL * set.Size()) << "step " << step;
+    ASSERT_TRUE(PointerSetHolds(set, model)) << "step " << step << ", operation " << op;
     if (step % 1000 == 0) {
       ASSERT_TRUE(Contents(set) == model);
     }

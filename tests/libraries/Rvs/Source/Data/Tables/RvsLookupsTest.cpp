@@ -258,3 +258,24 @@ TEST(RvsLookupsTest, VirtualKeyHoldsALinkAndTravelsThroughTheStream) {
   EXPECT_EQ(IntOf(orders->Find({2}), "QTY"), 20);
   EXPECT_TRUE(orders->Find({3})->GetIsNullN(QStringLiteral("BOARD")));
 }
+
+TEST(RvsLookupsTest, LinksForgetADestroyedMasterTable) {
+  TMarket m;
+  TRvsTable* orders = m.store.Tables()->Add(QStringLiteral("ORDERS"));
+  orders->Columns()->Add(QStringLiteral("NO"), dtInteger);
+  TRvsColumn* board = orders->Columns()->Add(QStringLiteral("BOARD"), QStringLiteral("BOARDS"),
+                                             QStringLiteral("BOARDID"));
+  board->SetVirtualKey(true);
+  TRvsRecord* row = orders->Insert({1, QStringLiteral("CETS")});
+  EXPECT_EQ(TextOf(row, "BOARD"), "CETS");
+  delete m.boards;
+  EXPECT_EQ(board->MasterTable(), nullptr);
+  EXPECT_EQ(board->MasterField(), nullptr);
+  EXPECT_EQ(m.text->MasterTable(), nullptr);
+  // The link reads as broken; the lookup as a wrong lookup.
+  EXPECT_TRUE(row->GetIsNullC(board));
+  EXPECT_EQ(row->Format(board).toStdString(), "#wrong lookup");
+  TRvsRecord* sec = m.secs->Insert({QStringLiteral("USD"), QStringLiteral("CETS")});
+  EXPECT_EQ(sec->Format(m.text).toStdString(), "#wrong lookup");
+  EXPECT_EQ(sec->GetAsRowC(m.text), nullptr);
+}

@@ -108,12 +108,10 @@ class TRvsCustomTable : public TRvsName {
   void HandleEvent(const TNotification& event) override;
 
  protected:
-  // For an emptied table: row identifiers are handed out from 1 again and the count of
-  // orphan records starts from 0.
-  void ResetRowCounters() {
-    fLastRowID = 0;
-    fOrphanRows = 0;
-  }
+  // For an emptied table: row identifiers are handed out from 1 again. The count of orphan
+  // records is kept: records made by NewRow live on outside the table, and the count is what
+  // stops a change of the layout under their buffers.
+  void ResetRowCounters() { fLastRowID = 0; }
 
  private:
   friend class TRvsRecord;

@@ -1,13 +1,19 @@
 // Positional pointer containers at 10^6 items: the bucketed list, the deque, the unrolled
 // skip list and the treap against std::vector, std::deque and libstdc++'s order-statistics
-// tree (keyed, so its "position" is the key's rank), and the pointer set against
+// tree (keyed, so its "position" is the key's rank); the red-black tree, an ordered search
+// tree without positions, against the same baselines by key; and the pointer set against
 // std::unordered_set. Operations:
-//   Append   build the container by appending 10^6 items (reports bytes per item)
-//   Churn    one insert and one delete at random positions
-//   Index    read the item at a random position
-//   Scan     read the items in position order, one per iteration
+//   Append   build the container by appending 10^6 items (reports bytes per item); for the
+//            keyed trees, inserting ascending keys
+//   Churn    one insert and one delete at random positions; for the red-black tree, removing
+//            a random item and inserting it again
+//   Index    read the item at a random position (not for the red-black tree)
+//   Scan     read the items in position order, one per iteration; for the red-black tree,
+//            a step from a node to its successor
 //   IndexOf  find the position of a random item (linear for the lists, by node or key for
-//            the trees)
+//            the treap and the order-statistics tree; not for the red-black tree)
+//   Search   look up a random key, present half the time, in the keyed containers and in
+//            std::vector by binary search (its items are appended in ascending order)
 // The ratio table after the run compares every container with std::vector and with the
 // order-statistics tree.
 
@@ -64,6 +70,7 @@ struct VectorAdapter {
   void DeleteAt(int i) { c.erase(c.begin() + i); }
   void* Get(int i) { return c[size_t(i)]; }
   int IndexOf(int, void* p) { return int(std::find(c.begin(), c.end(), p) - c.begin()); }
+  bool Search(int n) { return std::binary_search(c.begin(), c.end(), P(n), std::less<void*>()); }
 };
 
 struct StdDequeAdapter {
@@ -139,6 +146,50 @@ struct OrderTreeAdapter {
   void DeleteAt(int i) { c.erase(c.find_by_order(size_t(i))); }
   void* Get(int i) { return reinterpret_cast<void*>(*c.find_by_order(size_t(i))); }
   int IndexOf(int n, void*) { return int(c.order_of_key(int64_t(n) << 20)); }
+  bool Search(int n) { return c.find(int64_t(n) << 20) != c.end(); }
+};
+
+int CompareKeys(void* a, void* b) {
+  const uintptr_t x = reinterpret_cast<uintptr_t>(a);
+  const uintptr_t y = reinterpret_cast<uintptr_t>(b);
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// Item n is the key P(n). The tree has no positions: a churn removes item n and inserts it
+// again, and a scan steps from node to successor through the public links, starting over at
+// the smallest key.
+struct RedBlackAdapter {
+  TRedBlackTree c;
+  PRedBlackNode scan = nullptr;
+  RedBlackAdapter() { c.SetOnCompare(CompareKeys); }
+  void Append(void* p) { c.Insert(p); }
+  void Rechurn(int n) {
+    c.Remove(P(n));
+    c.Insert(P(n));
+  }
+  bool Search(int n) { return c.Search(P(n)) != nullptr; }
+  PRedBlackNode Leftmost(PRedBlackNode node) const {
+    while (!c.IsSentinel(node->Left))
+      node = node->Left;
+    return node;
+  }
+  void* Next() {
+    if (!scan) {
+      scan = Leftmost(c.Root());
+    } else if (!c.IsSentinel(scan->Right)) {
+      scan = Leftmost(scan->Right);
+    } else {
+      PRedBlackNode child = scan;
+      scan = scan->Parent;
+      while (scan && child == scan->Right) {
+        child = scan;
+        scan = scan->Parent;
+      }
+      if (!scan) // past the largest key
+        scan = Leftmost(c.Root());
+    }
+    return scan->Value;
+  }
 };
 
 // Only the treap needs its nodes kept for IndexOf.
@@ -152,6 +203,14 @@ template <class Adapter> void Fill(Adapter& a, int count) {
     a.Append(P(i));
 }
 
+// Reads one item, by position where the container has positions.
+template <class Adapter> void Touch(Adapter& a) {
+  if constexpr (requires { a.Get(0); })
+    benchmark::DoNotOptimize(a.Get(kCount / 2));
+  else
+    benchmark::DoNotOptimize(a.Search(kCount / 2));
+}
+
 template <class Adapter> void Append(benchmark::State& state) {
   double bytesPerItem = 0;
   for (auto _ : state) {
@@ -159,7 +218,7 @@ template <class Adapter> void Append(benchmark::State& state) {
     auto a = std::make_unique<Adapter>();
     Fill(*a, kCount);
     bytesPerItem = double(HeapInUse() - before) / kCount;
-    benchmark::DoNotOptimize(a->Get(kCount / 2));
+    Touch(*a);
     state.PauseTiming();
     a.reset();
     state.ResumeTiming();
@@ -175,8 +234,12 @@ template <class Adapter> void Churn(benchmark::State& state) {
   size_t k = 0;
   int count = kCount;
   for (auto _ : state) {
-    a.InsertAt(int(r[k++ & 0xFFFF] % unsigned(count + 1)), P(count));
-    a.DeleteAt(int(r[k++ & 0xFFFF] % unsigned(count + 1)));
+    if constexpr (requires { a.Rechurn(0); }) {
+      a.Rechurn(int(r[k++ & 0xFFFF] % unsigned(count)));
+    } else {
+      a.InsertAt(int(r[k++ & 0xFFFF] % unsigned(count + 1)), P(count));
+      a.DeleteAt(int(r[k++ & 0xFFFF] % unsigned(count + 1)));
+    }
   }
 }
 
@@ -194,9 +257,13 @@ template <class Adapter> void Scan(benchmark::State& state) {
   Fill(a, kCount);
   int i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(a.Get(i));
-    if (++i == kCount)
-      i = 0;
+    if constexpr (requires { a.Next(); }) {
+      benchmark::DoNotOptimize(a.Next());
+    } else {
+      benchmark::DoNotOptimize(a.Get(i));
+      if (++i == kCount)
+        i = 0;
+    }
   }
 }
 
@@ -212,17 +279,33 @@ template <class Adapter> void IndexOf(benchmark::State& state) {
   }
 }
 
+template <class Adapter> void Search(benchmark::State& state) {
+  Adapter a;
+  Fill(a, kCount);
+  const auto& r = Randoms();
+  size_t k = 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(a.Search(int(r[k++ & 0xFFFF] % (2 * kCount))));
+}
+
+// The operations the container has: positional reads and IndexOf where it has positions,
+// Search where it has keys.
 template <class Adapter> void RegisterAll(const char* name, bool linearIndexOf) {
   const std::string n = name;
   benchmark::RegisterBenchmark(("Append/" + n + "/1000000").c_str(), Append<Adapter>)
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark(("Churn/" + n + "/1000000").c_str(), Churn<Adapter>);
-  benchmark::RegisterBenchmark(("Index/" + n + "/1000000").c_str(), Index<Adapter>);
+  if constexpr (requires(Adapter a) { a.Get(0); })
+    benchmark::RegisterBenchmark(("Index/" + n + "/1000000").c_str(), Index<Adapter>);
   benchmark::RegisterBenchmark(("Scan/" + n + "/1000000").c_str(), Scan<Adapter>);
-  auto* indexOf =
-      benchmark::RegisterBenchmark(("IndexOf/" + n + "/1000000").c_str(), IndexOf<Adapter>);
-  if (linearIndexOf)
-    indexOf->Unit(benchmark::kMicrosecond);
+  if constexpr (requires(Adapter a) { a.IndexOf(0, nullptr); }) {
+    auto* indexOf =
+        benchmark::RegisterBenchmark(("IndexOf/" + n + "/1000000").c_str(), IndexOf<Adapter>);
+    if (linearIndexOf)
+      indexOf->Unit(benchmark::kMicrosecond);
+  }
+  if constexpr (requires(Adapter a) { a.Search(0); })
+    benchmark::RegisterBenchmark(("Search/" + n + "/1000000").c_str(), Search<Adapter>);
 }
 
 // The pointer set against std::unordered_set: 10^6 items, then lookups and churn.
@@ -286,6 +369,7 @@ int main(int argc, char** argv) {
   RegisterAll<SmartListAdapter>("TSmartList", true);
   RegisterAll<SkipListAdapter>("TUnrolledSkipList", true);
   RegisterAll<TreapAdapter>("TCartesianTree", false);
+  RegisterAll<RedBlackAdapter>("TRedBlackTree", false);
   benchmark::RegisterBenchmark("SetAppend/std::unordered_set/1000000",
                                SetAppend<std::unordered_set<void*>>)
       ->Unit(benchmark::kMillisecond);
@@ -299,8 +383,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("SetChurn/TPointerSet/1000000", SetChurn<TPointerSet>);
 
   std::vector<TRatio> ratios;
-  for (const char* operation : {"Append", "Churn", "Index", "Scan", "IndexOf"})
-    for (const char* variant : {"TDeque", "TSmartList", "TUnrolledSkipList", "TCartesianTree"})
+  for (const char* operation : {"Append", "Churn", "Index", "Scan", "IndexOf", "Search"})
+    for (const char* variant :
+         {"TDeque", "TSmartList", "TUnrolledSkipList", "TCartesianTree", "TRedBlackTree"})
       for (const char* baseline : {"std::vector", "pbds_tree"})
         ratios.push_back({operation, variant, baseline});
   for (const char* operation : {"SetAppend", "SetContains", "SetChurn"})

@@ -1,7 +1,8 @@
 // Tables, views and the table stream at scale:
 // - keyed updates of a 500,000-row table with three ordered views, half of them moving their
 //   row in a view: updates per second and the 99th percentile of one update, beside
-//   libstdc++'s order-statistics tree doing the same positional moves;
+//   libstdc++'s order-statistics tree doing the same positional moves; once with bare views
+//   (/0) and once with a link on every view (/1), as grids would be attached;
 // - keyed inserts (upserts of new keys) into the same table;
 // - a bulk load of 1,000,000 rows under the massive status and the one rebuild of the views
 //   it ends with, on one thread and in parallel;
@@ -71,9 +72,24 @@ double Percentile99(std::vector<double>& samples) {
   return samples[at];
 }
 
+// A link that only counts the events, as a grid would hear them.
+class TCountingLink : public TRvsViewLink {
+ public:
+  int64_t events = 0;
+  void HandleEvent(PRvsEvent) override { ++events; }
+};
+
 void BM_KeyedUpdate_Table(benchmark::State& state) {
   TLoaded loaded(kRows);
   TRvsTable* table = loaded.table.get();
+  // With state.range(0) set, every view has a link, so that each update is looked up and
+  // told in every view (views without links skip the updates that leave them as they are).
+  std::vector<std::unique_ptr<TCountingLink>> links;
+  if (state.range(0) != 0)
+    for (int i = 0; i < table->Views()->Count(); ++i) {
+      links.push_back(std::make_unique<TCountingLink>());
+      links.back()->SetView(table->Views()->Items(i));
+    }
   std::mt19937 random(7);
   std::vector<double> latencies;
   latencies.reserve(kUpdates);
@@ -249,7 +265,7 @@ void BM_StreamSave_File(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_KeyedUpdate_Table)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedUpdate_Table)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyedUpdate_OrderStatisticsTree)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyedInsert_Table)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulkLoadPrepare)

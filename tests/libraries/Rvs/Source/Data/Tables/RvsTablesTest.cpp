@@ -60,7 +60,7 @@ TEST(RvsTablesTest, ConfirmedUpdatesReadThePostedValues) {
   table.RemoveObserver(reader);
 }
 
-TEST(RvsTablesTest, ClearAndResetStartRowIdsAndOrphansAgain) {
+TEST(RvsTablesTest, ClearAndResetStartRowIdsAgain) {
   TRvsTable table(QStringLiteral("T"));
   table.Columns()->Add(QStringLiteral("ID"), dtInteger);
   table.SetPrimaryKey(QStringLiteral("ID"));
@@ -81,4 +81,19 @@ TEST(RvsTablesTest, ClearAndResetStartRowIdsAndOrphansAgain) {
   table.Reset();
   EXPECT_EQ(table.LastRowID(), 0u);
   EXPECT_EQ(table.Columns()->Count(), 0);
+}
+
+TEST(RvsTablesTest, AnOrphanKeptAcrossClearStillBlocksALayoutChange) {
+  TRvsTable table(QStringLiteral("T"));
+  table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table.SetPrimaryKey(QStringLiteral("ID"));
+  table.Insert({1});
+  std::unique_ptr<TRvsRecord> orphan = table.NewRow();
+  table.Clear();
+  EXPECT_EQ(table.OrphanRows(), 1);
+  // Its buffer still has the old layout: adding a column must be refused.
+  EXPECT_THROW(table.Columns()->Add(QStringLiteral("NAME"), dtString), ERvsError);
+  orphan.reset();
+  EXPECT_EQ(table.OrphanRows(), 0);
+  table.Columns()->Add(QStringLiteral("NAME"), dtString);
 }

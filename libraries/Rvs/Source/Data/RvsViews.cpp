@@ -29,6 +29,24 @@ bool IndirectColumn(const TRvsColumn* column) {
          column->Occurences().Contains(coVirtualKey);
 }
 
+// Fixed-width integers, the usual order columns, are read and compared in place; the result
+// is the one CompareData gives (the compare options do not apply to them).
+bool IsFixedInteger(TRvsDataType type) {
+  return type == dtInteger || type == dtDate || type == dtInt64 || type == dtUInt64 ||
+         type == dtCurrency;
+}
+
+int CompareFixedIntegers(TRvsDataType type, const uint8_t* cell1, const uint8_t* cell2) {
+  if (type == dtInteger || type == dtDate) {
+    const int32_t a = LoadCell<int32_t>(cell1);
+    const int32_t b = LoadCell<int32_t>(cell2);
+    return a < b ? -1 : (a > b ? 1 : 0);
+  }
+  const int64_t a = LoadCell<int64_t>(cell1);
+  const int64_t b = LoadCell<int64_t>(cell2);
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+
 // The value of a plain column in a buffer, as GetDataP gives it.
 bool ReadCell(const uint8_t* buffer, const TRvsColumn* column, const void*& data, int& size) {
   data = nullptr;
@@ -532,15 +550,27 @@ int TRvsView::CompareColumns(TRvsRecord* row1, TRvsRecord* row2) const {
         buffer1 = BufferOf(row1);
         buffer2 = BufferOf(row2);
       }
-      const void* data1;
-      const void* data2;
-      int size1, size2;
-      const bool present1 = ReadCell(buffer1, column, data1, size1);
-      const bool present2 = ReadCell(buffer2, column, data2, size2);
-      if (present1 && present2)
-        result = CompareData(column->DataType(), data1, data2, size1, size2, options);
-      else
-        result = (present1 ? 0 : 1) - (present2 ? 0 : 1);
+      const TRvsDataType type = column->DataType();
+      if (IsFixedInteger(type)) {
+        const bool present1 = CellHasValue(buffer1, column);
+        const bool present2 = CellHasValue(buffer2, column);
+        if (present1 && present2) {
+          const int offset = column->DataOffset();
+          result = CompareFixedIntegers(type, buffer1 + offset, buffer2 + offset);
+        } else {
+          result = (present1 ? 0 : 1) - (present2 ? 0 : 1);
+        }
+      } else {
+        const void* data1;
+        const void* data2;
+        int size1, size2;
+        const bool present1 = ReadCell(buffer1, column, data1, size1);
+        const bool present2 = ReadCell(buffer2, column, data2, size2);
+        if (present1 && present2)
+          result = CompareData(type, data1, data2, size1, size2, options);
+        else
+          result = (present1 ? 0 : 1) - (present2 ? 0 : 1);
+      }
     }
     if (result != 0)
       return columns.Descends(i) ? -result : result;
@@ -895,6 +925,15 @@ void TRvsView::DeliverEvent() {
     return;
   TRvsEvent event = *fEventToFire;
   fEventToFire = nullptr;
+  if (fLinks.size() == 1) {
+    // One link: nothing can leave before it is told, so no copy of the list is needed.
+    TRvsViewLink* link = fLinks.front();
+    if (event.Moment && link->Call() == ctNormal)
+      return;
+    TRvsEvent copy = event;
+    link->HandleEvent(&copy);
+    return;
+  }
   const std::vector<TRvsViewLink*> links = fLinks;
   for (TRvsViewLink* link : links) {
     // A link may leave the view while another one is told.

@@ -2,7 +2,8 @@
 // - keyed updates of a 500,000-row table with three ordered views, half of them moving their
 //   row in a view: updates per second and the 99th percentile of one update, beside
 //   libstdc++'s order-statistics tree doing the same positional moves; once with bare views
-//   (/0) and once with a link on every view (/1), as grids would be attached;
+//   (/0) and once with a link on every view (/1), as grids would be attached, with the
+//   allocations made per update (the bench's own value list is one of them);
 // - keyed inserts (upserts of new keys) into the same table;
 // - a bulk load of 1,000,000 rows under the massive status and the one rebuild of the views
 //   it ends with, on one thread and in parallel;
@@ -21,11 +22,56 @@
 #include <ext/pb_ds/tree_policy.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <random>
 #include <vector>
+
+// Every allocation of the process is counted, so that the keyed update can report how many
+// it makes. Sanitizer builds keep their own allocator (it checks that each block is freed
+// the way it was allocated), and the count is left out there.
+#if defined(__SANITIZE_ADDRESS__)
+#define TT_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TT_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef TT_COUNT_ALLOCATIONS
+#define TT_COUNT_ALLOCATIONS 1
+#endif
+
+namespace {
+std::atomic<int64_t> gAllocations{0};
+} // namespace
+
+#if TT_COUNT_ALLOCATIONS
+void* operator new(size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+  std::free(p);
+}
+#endif
 
 namespace {
 
@@ -93,6 +139,7 @@ void BM_KeyedUpdate_Table(benchmark::State& state) {
   std::mt19937 random(7);
   std::vector<double> latencies;
   latencies.reserve(kUpdates);
+  const int64_t allocationsBefore = gAllocations.load();
   for (auto _ : state) {
     for (int i = 0; i < kUpdates; ++i) {
       const int id = int(random() % kRows);
@@ -108,8 +155,12 @@ void BM_KeyedUpdate_Table(benchmark::State& state) {
               .count());
     }
   }
+  const int64_t allocations = gAllocations.load() - allocationsBefore;
   state.SetItemsProcessed(int64_t(state.iterations()) * kUpdates);
   state.counters["p99_ns"] = Percentile99(latencies);
+  if (TT_COUNT_ALLOCATIONS)
+    state.counters["allocs_per_update"] =
+        double(allocations) / double(int64_t(state.iterations()) * kUpdates);
 }
 
 // The same positional work on order-statistics trees: for each update, the old and new

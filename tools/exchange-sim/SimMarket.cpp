@@ -487,7 +487,7 @@ int Market::CollectBook(std::string_view params, TableCursor& cursor, std::strin
     for (const Field& f : m.output) {
       std::string value;
       if (EqualsNoCase(f.name, "BUYSELL"))
-        value = buy ? "B" : "S";
+        value.assign(1, buy ? 'B' : 'S');
       else if (EqualsNoCase(f.name, "PRICE"))
         value = Decimal(Rescale(level.first, priceDecimals_, priceDecimals), priceDecimals);
       else if (EqualsNoCase(f.name, "QUANTITY"))

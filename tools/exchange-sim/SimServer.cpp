@@ -154,7 +154,13 @@ struct Session {
     loggedOn = on;
   }
 
-  void Log(const std::string& line) { server.Log("#" + std::to_string(id) + " " + line); }
+  void Log(const std::string& line) {
+    std::string text = "#";
+    text += std::to_string(id);
+    text += ' ';
+    text += line;
+    server.Log(text);
+  }
 
   bool ReadExact(char* out, size_t n) {
     size_t done = 0;

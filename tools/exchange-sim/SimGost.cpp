@@ -1,4 +1,5 @@
 #include "tools/exchange-sim/SimGost.h"
+#include "tools/exchange-sim/SimOpenSsl.h"
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
@@ -14,20 +15,6 @@
 namespace exsim {
 
 namespace {
-
-std::string Reasons(const std::string& what) {
-  std::string text = what;
-  while (const unsigned long code = ERR_get_error()) {
-    char reason[256];
-    ERR_error_string_n(code, reason, sizeof reason);
-    text += std::string(": ") + reason;
-  }
-  return text;
-}
-
-[[noreturn]] void Fail(const std::string& what) {
-  throw ProtocolError(Reasons(what));
-}
 
 struct Free {
   void operator()(X509* p) const { X509_free(p); }
@@ -48,7 +35,7 @@ Own<X509> Shared(X509* cert) {
 Own<BIO> ReadBio(std::string_view bytes) {
   Own<BIO> bio(BIO_new_mem_buf(bytes.data(), static_cast<int>(bytes.size())));
   if (!bio)
-    Fail("BIO_new_mem_buf");
+    FailOpenSsl("BIO_new_mem_buf");
   return bio;
 }
 
@@ -62,7 +49,7 @@ std::string CertDer(X509* cert) {
   unsigned char* der = nullptr;
   const int length = i2d_X509(cert, &der);
   if (length <= 0)
-    Fail("i2d_X509");
+    FailOpenSsl("i2d_X509");
   std::string bytes(reinterpret_cast<const char*>(der), static_cast<size_t>(length));
   OPENSSL_free(der);
   return bytes;
@@ -71,7 +58,7 @@ std::string CertDer(X509* cert) {
 std::string CmsDer(CMS_ContentInfo* cms) {
   Own<BIO> out(BIO_new(BIO_s_mem()));
   if (!out || i2d_CMS_bio(out.get(), cms) != 1)
-    Fail("i2d_CMS_bio");
+    FailOpenSsl("i2d_CMS_bio");
   return BioText(out.get());
 }
 
@@ -80,7 +67,7 @@ Own<CMS_ContentInfo> ParseCms(std::string_view der, int wantedType, const char* 
   const unsigned char* p = reinterpret_cast<const unsigned char*>(der.data());
   Own<CMS_ContentInfo> cms(d2i_CMS_ContentInfo(nullptr, &p, static_cast<long>(der.size())));
   if (!cms)
-    Fail(std::string("not a CMS message (") + what + ")");
+    FailOpenSsl(std::string("not a CMS message (") + what + ")");
   if (OBJ_obj2nid(CMS_get0_type(cms.get())) != wantedType)
     throw ProtocolError(std::string("a CMS message of another kind than ") + what);
   return cms;
@@ -113,7 +100,7 @@ Own<EVP_PKEY> ReadKey(const std::string& path) {
   Own<EVP_PKEY> key(PEM_read_PrivateKey(file, nullptr, nullptr, nullptr));
   std::fclose(file);
   if (!key)
-    Fail("no private key in " + path);
+    FailOpenSsl("no private key in " + path);
   return key;
 }
 
@@ -122,26 +109,15 @@ Own<EVP_PKEY> ReadKey(const std::string& path) {
 Own<EVP_PKEY> NewKey() {
   Own<EVP_PKEY> key(EVP_EC_gen("P-256"));
   if (!key)
-    Fail("EC key generation failed");
+    FailOpenSsl("EC key generation failed");
   return key;
-}
-
-void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-  if (!ext)
-    Fail(std::string("certificate extension ") + value);
-  X509_add_ext(cert, ext, -1);
-  X509_EXTENSION_free(ext);
 }
 
 Own<X509> NewCert(EVP_PKEY* key, const char* org, const char* cn, long serial, X509* issuer,
                   EVP_PKEY* issuerKey) {
   Own<X509> cert(X509_new());
   if (!cert)
-    Fail("X509_new");
+    FailOpenSsl("X509_new");
   X509_set_version(cert.get(), 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
   X509_gmtime_adj(X509_getm_notBefore(cert.get()), -86400);
@@ -157,32 +133,18 @@ Own<X509> NewCert(EVP_PKEY* key, const char* org, const char* cn, long serial, X
   add("CN", cn);
   X509* signer = issuer ? issuer : cert.get();
   X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
-  AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
-  AddExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
+  AddCertExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
+  AddCertExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
   if (!issuer) {
-    AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
-    AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+    AddCertExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
+    AddCertExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
   } else {
-    AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
-    AddExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature,keyAgreement");
+    AddCertExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
+    AddCertExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature,keyAgreement");
   }
   if (X509_sign(cert.get(), issuerKey, EVP_sha256()) <= 0)
-    Fail("certificate signing failed");
+    FailOpenSsl("certificate signing failed");
   return cert;
-}
-
-void WritePem(const std::string& path, X509* cert, EVP_PKEY* key) {
-  FILE* file = std::fopen(path.c_str(), "w");
-  if (!file)
-    throw ProtocolError("cannot write " + path);
-  if (key)
-    fchmod(fileno(file), 0600);
-  const bool ok = cert
-                      ? PEM_write_X509(file, cert) == 1
-                      : PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
-  std::fclose(file);
-  if (!ok)
-    Fail("cannot write " + path);
 }
 
 } // namespace
@@ -220,16 +182,16 @@ GostContext::GostContext(const std::string& certFile, const std::string& keyFile
   state_->cert = std::move(own.front());
   state_->key = ReadKey(keyFile);
   if (X509_check_private_key(state_->cert.get(), state_->key.get()) != 1)
-    Fail("the key " + keyFile + " does not belong to the certificate " + certFile);
+    FailOpenSsl("the key " + keyFile + " does not belong to the certificate " + certFile);
   if (caFiles.empty())
     throw ProtocolError("the GOST mode needs the CA of the client certificates (gost-ca)");
   state_->trust.reset(X509_STORE_new());
   if (!state_->trust)
-    Fail("X509_STORE_new");
+    FailOpenSsl("X509_STORE_new");
   for (const std::string& file : caFiles)
     for (const Own<X509>& ca : ReadCertificates(file))
       if (X509_STORE_add_cert(state_->trust.get(), ca.get()) != 1)
-        Fail("cannot trust the certificates of " + file);
+        FailOpenSsl("cannot trust the certificates of " + file);
   certDer_ = CertDer(state_->cert.get());
 }
 
@@ -252,7 +214,7 @@ struct GostSession::State {
   void CheckTrusted(X509* cert) const {
     Own<X509_STORE_CTX> ctx(X509_STORE_CTX_new());
     if (!ctx || X509_STORE_CTX_init(ctx.get(), server.trust.get(), cert, nullptr) != 1)
-      Fail("X509_STORE_CTX_init");
+      FailOpenSsl("X509_STORE_CTX_init");
     X509_STORE_CTX_set_purpose(ctx.get(), X509_PURPOSE_ANY);
     if (X509_verify_cert(ctx.get()) != 1) {
       const int error = X509_STORE_CTX_get_error(ctx.get());
@@ -281,7 +243,7 @@ std::string GostSession::Handshake(std::string_view clientCertDer) {
   const unsigned char* end = p + clientCertDer.size();
   Own<X509> cert(d2i_X509(nullptr, &p, static_cast<long>(clientCertDer.size())));
   if (!cert)
-    Fail("the client's certificate cannot be read");
+    FailOpenSsl("the client's certificate cannot be read");
   if (p != end)
     throw ProtocolError("bytes after the client's certificate");
   state_->CheckTrusted(cert.get());
@@ -306,7 +268,7 @@ std::string GostSession::Decrypt(std::string_view enveloped) {
   Own<BIO> out(BIO_new(BIO_s_mem()));
   if (!out || CMS_decrypt(cms.get(), state_->server.key.get(), state_->server.cert.get(), nullptr,
                           out.get(), CMS_BINARY) != 1)
-    Fail("the server's key does not open the encrypted body");
+    FailOpenSsl("the server's key does not open the encrypted body");
   return BioText(out.get());
 }
 
@@ -316,11 +278,11 @@ std::string GostSession::Encrypt(std::string_view plain) {
   ERR_clear_error();
   Own<STACK_OF(X509)> recipients(sk_X509_new_null());
   if (!recipients || !sk_X509_push(recipients.get(), Shared(state_->peer.get()).release()))
-    Fail("sk_X509_push");
+    FailOpenSsl("sk_X509_push");
   Own<BIO> in = ReadBio(plain);
   Own<CMS_ContentInfo> cms(CMS_encrypt(recipients.get(), in.get(), EVP_aes_256_cbc(), CMS_BINARY));
   if (!cms)
-    Fail("CMS_encrypt");
+    FailOpenSsl("CMS_encrypt");
   return CmsDer(cms.get());
 }
 
@@ -340,7 +302,7 @@ std::string GostSession::Verify(std::string_view signedMessage) {
   // The signature over the content first; the signers' chains are checked below.
   if (CMS_verify(cms.get(), candidates.get(), nullptr, nullptr, out.get(),
                  CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) != 1)
-    throw SignatureError(Reasons("the signature of the request does not verify"));
+    throw SignatureError(OpenSslReason("the signature of the request does not verify"));
   STACK_OF(X509)* signers = CMS_get0_signers(cms.get());
   const int count = signers ? sk_X509_num(signers) : 0;
   if (count == 0) {
@@ -366,7 +328,7 @@ std::string GostSession::Sign(std::string_view content) {
   Own<CMS_ContentInfo> cms(
       CMS_sign(state_->server.cert.get(), state_->server.key.get(), nullptr, in.get(), CMS_BINARY));
   if (!cms)
-    Fail("CMS_sign");
+    FailOpenSsl("CMS_sign");
   return CmsDer(cms.get());
 }
 

@@ -1,4 +1,5 @@
 #include "tools/exchange-sim/SimTls.h"
+#include "tools/exchange-sim/SimOpenSsl.h"
 
 #include "tools/exchange-sim/SimWire.h"
 
@@ -17,20 +18,6 @@ namespace exsim {
 
 namespace {
 
-std::string OpenSslReason(const std::string& what) {
-  std::string text = what;
-  while (const unsigned long code = ERR_get_error()) {
-    char reason[256];
-    ERR_error_string_n(code, reason, sizeof reason);
-    text += std::string(": ") + reason;
-  }
-  return text;
-}
-
-[[noreturn]] void Fail(const std::string& what) {
-  throw ProtocolError(OpenSslReason(what));
-}
-
 struct KeyFree {
   void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
@@ -43,19 +30,8 @@ using Cert = std::unique_ptr<X509, CertFree>;
 Key NewKey() {
   Key key(EVP_EC_gen("P-256"));
   if (!key)
-    Fail("EC key generation failed");
+    FailOpenSsl("EC key generation failed");
   return key;
-}
-
-void AddExtension(X509* cert, X509* issuer, int nid, const char* value) {
-  X509V3_CTX ctx;
-  X509V3_set_ctx_nodb(&ctx);
-  X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-  X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value);
-  if (!ext)
-    Fail(std::string("certificate extension ") + value);
-  X509_add_ext(cert, ext, -1);
-  X509_EXTENSION_free(ext);
 }
 
 // A certificate for `key` named O=`org`, CN=`cn`, signed by `issuerKey` (the issuer's
@@ -64,7 +40,7 @@ Cert NewCert(EVP_PKEY* key, const char* org, const char* cn, long serial, X509* 
              EVP_PKEY* issuerKey, bool ca) {
   Cert cert(X509_new());
   if (!cert)
-    Fail("X509_new");
+    FailOpenSsl("X509_new");
   X509_set_version(cert.get(), 2);
   ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
   X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
@@ -79,35 +55,21 @@ Cert NewCert(EVP_PKEY* key, const char* org, const char* cn, long serial, X509* 
                              -1, -1, 0);
   X509* signer = issuer ? issuer : cert.get();
   X509_set_issuer_name(cert.get(), X509_get_subject_name(signer));
-  AddExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
-  AddExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
+  AddCertExtension(cert.get(), signer, NID_subject_key_identifier, "hash");
+  AddCertExtension(cert.get(), signer, NID_authority_key_identifier, "keyid:always");
   if (ca) {
-    AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
-    AddExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
+    AddCertExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
+    AddCertExtension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
   } else {
-    AddExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
-    AddExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
-    AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-    AddExtension(cert.get(), signer, NID_subject_alt_name,
-                 "DNS:localhost,IP:127.0.0.1,IP:127.0.0.2,IP:127.0.0.3");
+    AddCertExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
+    AddCertExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
+    AddCertExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
+    AddCertExtension(cert.get(), signer, NID_subject_alt_name,
+                     "DNS:localhost,IP:127.0.0.1,IP:127.0.0.2,IP:127.0.0.3");
   }
   if (X509_sign(cert.get(), issuerKey, EVP_sha256()) <= 0)
-    Fail("certificate signing failed");
+    FailOpenSsl("certificate signing failed");
   return cert;
-}
-
-void WritePem(const std::string& path, X509* cert, EVP_PKEY* key) {
-  FILE* file = std::fopen(path.c_str(), "w");
-  if (!file)
-    throw ProtocolError("cannot write " + path);
-  if (key)
-    fchmod(fileno(file), 0600);
-  const bool ok = cert
-                      ? PEM_write_X509(file, cert) == 1
-                      : PEM_write_PrivateKey(file, key, nullptr, nullptr, 0, nullptr, nullptr) == 1;
-  std::fclose(file);
-  if (!ok)
-    Fail("cannot write " + path);
 }
 
 } // namespace
@@ -127,15 +89,15 @@ void GenerateTestCertificates(const std::string& dir) {
 TlsContext::TlsContext(const std::string& certFile, const std::string& keyFile) {
   SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
   if (!ctx)
-    Fail("SSL_CTX_new");
+    FailOpenSsl("SSL_CTX_new");
   ctx_ = ctx;
   SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
   SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION);
   if (SSL_CTX_use_certificate_chain_file(ctx, certFile.c_str()) != 1)
-    Fail("cannot use the certificate " + certFile);
+    FailOpenSsl("cannot use the certificate " + certFile);
   if (SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
       SSL_CTX_check_private_key(ctx) != 1)
-    Fail("cannot use the key " + keyFile);
+    FailOpenSsl("cannot use the key " + keyFile);
 }
 
 TlsContext::~TlsContext() {
@@ -152,7 +114,7 @@ TlsSession::TlsSession(const TlsContext& context) : state_(std::make_unique<Stat
   ERR_clear_error();
   state_->ssl = SSL_new(static_cast<SSL_CTX*>(context.Handle()));
   if (!state_->ssl)
-    Fail("SSL_new");
+    FailOpenSsl("SSL_new");
   state_->in = BIO_new(BIO_s_mem());
   state_->out = BIO_new(BIO_s_mem());
   SSL_set_bio(state_->ssl, state_->in, state_->out); // the session owns both now
@@ -179,10 +141,10 @@ std::string TlsSession::Handshake(std::string_view clientBytes) {
   ERR_clear_error();
   if (!clientBytes.empty() &&
       BIO_write(state_->in, clientBytes.data(), static_cast<int>(clientBytes.size())) <= 0)
-    Fail("BIO_write");
+    FailOpenSsl("BIO_write");
   const int rc = SSL_do_handshake(state_->ssl);
   if (rc <= 0 && SSL_get_error(state_->ssl, rc) != SSL_ERROR_WANT_READ)
-    Fail("TLS handshake failed");
+    FailOpenSsl("TLS handshake failed");
   return Drain();
 }
 
@@ -196,7 +158,7 @@ std::string TlsSession::Decrypt(std::string_view records) {
     throw ProtocolError("an encrypted body before the TLS handshake has finished");
   if (!records.empty() &&
       BIO_write(state_->in, records.data(), static_cast<int>(records.size())) <= 0)
-    Fail("BIO_write");
+    FailOpenSsl("BIO_write");
   std::string plain;
   char chunk[32768];
   while (true) {
@@ -208,7 +170,7 @@ std::string TlsSession::Decrypt(std::string_view records) {
     const int error = SSL_get_error(state_->ssl, got);
     if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_ZERO_RETURN)
       break;
-    Fail("TLS decryption failed");
+    FailOpenSsl("TLS decryption failed");
   }
   if (BIO_ctrl_pending(state_->in) > 0)
     throw ProtocolError("an encrypted body that ends inside a TLS record");
@@ -220,7 +182,7 @@ std::string TlsSession::Encrypt(std::string_view plain) {
   if (!Established())
     throw ProtocolError("encryption before the TLS handshake has finished");
   if (!plain.empty() && SSL_write(state_->ssl, plain.data(), static_cast<int>(plain.size())) <= 0)
-    Fail("TLS encryption failed");
+    FailOpenSsl("TLS encryption failed");
   return Drain();
 }
 

@@ -3,6 +3,7 @@
 // chain and name, and what the statistics and certificate calls report.
 
 #include "tests/jxtsrl/protocol/JxtHarness.h"
+#include "tests/jxtsrl/session-security/SessionFiles.h"
 #include "tests/jxtsrl/session-security/WireTap.h"
 
 #include <openssl/pem.h>
@@ -17,29 +18,6 @@
 using namespace jxt_test;
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-std::string PemToDer(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "r");
-  if (!file)
-    return {};
-  X509* cert = PEM_read_X509(file, nullptr, nullptr, nullptr);
-  std::fclose(file);
-  if (!cert)
-    return {};
-  unsigned char* der = nullptr;
-  const int len = i2d_X509(cert, &der);
-  std::string bytes(reinterpret_cast<char*>(der), std::size_t(len > 0 ? len : 0));
-  OPENSSL_free(der);
-  X509_free(cert);
-  return bytes;
-}
 
 std::string TlsParams(const tt_test::ExchangeSim& sim, const TempFolder& logs,
                       const std::string& extra) {

@@ -3,6 +3,7 @@
 #include "Libs/PreciseTime.h"
 #include "jxtsrl/ExtUtils.h"
 #include "jxtsrl/jxtLibUtils.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,17 +44,12 @@ timeval Tv(int64_t sec, int64_t usec) {
 class LogManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/jxtlog-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
     setenv("TZ", "UTC", 1);
     tzset();
   }
-  void TearDown() override {
-    fs::remove_all(folder);
-    EXPECT_EQ(LogManagerRefCount(), 0) << "a log file was left open";
-  }
-  fs::path folder;
+  void TearDown() override { EXPECT_EQ(LogManagerRefCount(), 0) << "a log file was left open"; }
+  tt_test::TempFolder temp{"jxtlog"};
+  const fs::path folder{temp.Path()};
 };
 
 TEST_F(LogManagerTest, LineHeadsByFlags) {

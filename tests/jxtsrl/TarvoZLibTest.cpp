@@ -1,4 +1,5 @@
 #include "jxtsrl/TarvoZLib.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -33,14 +33,7 @@ std::string Sample(std::size_t size, unsigned seed = 1) {
 
 class GzipFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/tarvozlib-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    fDir = name;
-  }
-  void TearDown() override { std::filesystem::remove_all(fDir); }
-
-  std::string Path(const std::string& name) const { return fDir + "/" + name; }
+  std::string Path(const std::string& name) const { return fDir.File(name); }
   static void WriteFile(const std::string& path, std::string_view bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
   }
@@ -66,7 +59,7 @@ class GzipFiles : public ::testing::Test {
     return output;
   }
 
-  std::string fDir;
+  tt_test::TempFolder fDir{"tarvozlib"};
 };
 
 std::string Gzip(const std::string& data, const std::string& fileName = {}) {
@@ -115,7 +108,7 @@ TEST_F(GzipFiles, OurGzipFilesReadWithTheSystemGzip) {
   EXPECT_EQ(Run("gzip -dc " + Path("named.gz"), &status), data);
   EXPECT_EQ(status, 0);
   // gzip -N restores the stored name.
-  EXPECT_EQ(Run("cd " + fDir + " && gzip -dN named.gz && ls"), "plain.gz\nquotes.txt\n");
+  EXPECT_EQ(Run("cd " + fDir.Path() + " && gzip -dN named.gz && ls"), "plain.gz\nquotes.txt\n");
 
   // An empty input still makes a valid member.
   WriteFile(Path("empty.gz"), Gzip(""));

@@ -2,6 +2,7 @@
 
 #include "jxtsrl/TarvoZLib.h"
 #include "jxtsrl/jxtConnection.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -35,10 +35,8 @@ std::string Sample(std::size_t size, unsigned seed) {
 
 // Runs a shell command, feeding it `input`, and returns its standard output.
 std::string Pipe(const std::string& command, const std::string& input, int* status) {
-  char dir[] = "/tmp/bzip2lib-XXXXXX";
-  if (!mkdtemp(dir))
-    return {};
-  const std::string in = std::string(dir) + "/in";
+  const tt_test::TempFolder dir("bzip2lib");
+  const std::string in = dir.File("in");
   std::ofstream(in, std::ios::binary).write(input.data(), std::streamsize(input.size()));
   std::string output;
   FILE* pipe = popen((command + " < " + in).c_str(), "r");
@@ -47,7 +45,6 @@ std::string Pipe(const std::string& command, const std::string& input, int* stat
   while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
     output.append(buffer, n);
   *status = pipe ? pclose(pipe) : -1;
-  std::filesystem::remove_all(dir);
   return output;
 }
 

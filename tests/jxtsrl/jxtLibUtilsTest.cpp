@@ -1,4 +1,5 @@
 #include "jxtsrl/jxtLibUtils.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -177,14 +178,9 @@ TEST(jxtLibUtilsTest, ItemSettings) {
 
 class TempFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/jxtlibutils-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder); }
   void Touch(const std::string& name) { std::ofstream(folder / name) << "x"; }
-  fs::path folder;
+  tt_test::TempFolder temp{"jxtlibutils"};
+  const fs::path folder{temp.Path()};
 };
 
 using namespace std::chrono;

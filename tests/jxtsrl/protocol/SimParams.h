@@ -3,43 +3,26 @@
 // exchange. Free of the library's C header, so engine-level tests can use it too.
 
 #include "tests/support/ExchangeSim.h"
-
-#include <unistd.h>
+#include "tests/support/TempFolder.h"
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
 namespace jxt_test {
 
 // A folder for the library's logs, removed at the end of the test.
-class TempFolder {
- public:
-  TempFolder() {
-    char name[] = "/tmp/jxt-test-XXXXXX";
-    if (!mkdtemp(name))
-      throw std::runtime_error("mkdtemp");
-    path_ = name;
-  }
-  ~TempFolder() {
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-  }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using tt_test::TempFolder;
 
 // The demo configuration without its fixed listener, so a test can give several listeners
-// of its own in extraConfig (written once per process, paths made absolute).
+// of its own in extraConfig (written once per process, paths made absolute, removed when the
+// process exits).
 inline std::string DemoWithoutListeners() {
+  static const TempFolder folder("jxt-test-demo");
   static const std::string path = [] {
     const std::string data = tt_test::ExchangeSim::DataDir();
     std::ifstream in(data + "/demo.conf");
-    const std::string out = "/tmp/jxt-test-demo-" + std::to_string(getpid()) + ".conf";
+    const std::string out = folder.File("demo.conf");
     std::ofstream file(out);
     std::string line;
     while (std::getline(in, line)) {

@@ -1,11 +1,11 @@
 // The open-table list and its snapshot blob.
 
 #include "jxtsrl/jxtCookie.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -115,9 +115,8 @@ TEST(CookieList, InvalidBlobsAreRejected) {
 }
 
 TEST(StatisticsLog, OneLinePerSecondCoveringItsCalls) {
-  char folder[] = "/tmp/jxt-stats-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string name = std::string(folder) + "/jxtsrl_20261231_MU0001_stats.log";
+  const tt_test::TempFolder folder("jxt-stats");
+  const std::string name = folder.File("jxtsrl_20261231_MU0001_stats.log");
   int64_t micros = 0;
   TPreciseClock clock(
       [&] {
@@ -140,7 +139,6 @@ TEST(StatisticsLog, OneLinePerSecondCoveringItsCalls) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(file, line);)
     lines.push_back(line);
-  std::filesystem::remove_all(folder);
   // Header lines, then the running line of the first second and the table line.
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_NE(lines[1].find("Statistics gathering started"), std::string::npos);

@@ -4,6 +4,7 @@
 #include "jxtsrl/Cipher.Provider.OpenSsl.h"
 #include "jxtsrl/SslEngine.h"
 
+#include "tests/support/TempFolder.h"
 #include "tools/exchange-sim/SimTls.h"
 
 #include <gtest/gtest.h>
@@ -15,33 +16,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 using namespace jxtsrl;
 
 namespace {
 
-class TTempDir {
- public:
-  TTempDir() {
-    char pattern[] = "/tmp/tt-tls-XXXXXX";
-    fPath = mkdtemp(pattern);
-  }
-  ~TTempDir() { std::filesystem::remove_all(fPath); }
-  const std::string& Path() const { return fPath; }
-
- private:
-  std::string fPath;
-};
-
 // One run's certificates: a CA and a server certificate for localhost and 127.0.0.1-3.
 struct TCerts {
   TCerts() { exsim::GenerateTestCertificates(dir.Path()); }
-  std::string Ca() const { return dir.Path() + "/ca.pem"; }
-  std::string Cert() const { return dir.Path() + "/server.pem"; }
-  std::string Key() const { return dir.Path() + "/server.key"; }
-  TTempDir dir;
+  std::string Ca() const { return dir.File("ca.pem"); }
+  std::string Cert() const { return dir.File("server.pem"); }
+  std::string Key() const { return dir.File("server.key"); }
+  tt_test::TempFolder dir{"tt-tls"};
 };
 
 std::string Take(IEncryptProvider& provider, TJxtBuffer& buffer) {
@@ -154,7 +141,7 @@ TEST(TlsChannel, ServerCertificateIsCheckedAndFailsClosed) {
       {"host mismatch", certs.Ca(), "exchange.example", "hostname mismatch"},
       {"address mismatch", certs.Ca(), "127.0.0.9", "IP address mismatch"},
       {"no host to check", certs.Ca(), "", "No server host name"},
-      {"unreadable CA file", certs.dir.Path() + "/missing.pem", "localhost", "CA file"},
+      {"unreadable CA file", certs.dir.File("missing.pem"), "localhost", "CA file"},
   };
   exsim::TlsContext context(certs.Cert(), certs.Key());
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include "libraries/Validata/Source/vcert1.h"
 #include "tests/support/ExchangeSim.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/validata-standin/StandinPki.h"
 #include "tests/tools/exchange-sim/SimTestClient.h"
 
@@ -17,7 +18,6 @@
 
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 
 using namespace simtest;
 using tt_test::ExchangeSim;
@@ -209,16 +209,13 @@ TEST(SimGostStandin, CertificatesOfTheTestsOwnCa) {
   clientOptions.NotAfter = now - 86400;
   const StandinPki::TTestCert expired = ca.Issue(clientOptions);
 
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("sim-gost-ca-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  StandinPki::WriteText((dir / "server.pem").string(), server.CertPem());
-  StandinPki::WriteText((dir / "server.key").string(), server.KeyPem());
-  StandinPki::WriteText((dir / "ca.pem").string(), ca.CertPem());
+  const tt_test::TempFolder dir("sim-gost-ca");
+  StandinPki::WriteText(dir.File("server.pem"), server.CertPem());
+  StandinPki::WriteText(dir.File("server.key"), server.KeyPem());
+  StandinPki::WriteText(dir.File("ca.pem"), ca.CertPem());
   ExchangeSimOptions options;
-  options.extraConfig = {"gost-cert " + (dir / "server.pem").string(),
-                         "gost-key " + (dir / "server.key").string(),
-                         "gost-ca " + (dir / "ca.pem").string()};
+  options.extraConfig = {"gost-cert " + dir.File("server.pem"),
+                         "gost-key " + dir.File("server.key"), "gost-ca " + dir.File("ca.pem")};
   ExchangeSim sim(options);
   const auto exchange = [&sim](const std::string& der) {
     RawClient c(sim.Port(), Mode::New, true);
@@ -230,5 +227,4 @@ TEST(SimGostStandin, CertificatesOfTheTestsOwnCa) {
   const Packet refused = exchange(expired.CertDer());
   EXPECT_EQ(refused.header.type, 253u);
   EXPECT_EQ(refused.body, "ERROR: The secure channel cannot be established (903)");
-  std::filesystem::remove_all(dir);
 }

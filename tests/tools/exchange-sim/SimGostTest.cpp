@@ -5,6 +5,7 @@
 
 #include "tools/exchange-sim/SimGost.h"
 #include "tests/support/ExchangeSim.h"
+#include "tests/support/TempFolder.h"
 #include "tests/tools/exchange-sim/SimTestClient.h"
 #include "tests/tools/exchange-sim/SimTlsClient.h"
 #include "tools/exchange-sim/SimMarket.h"
@@ -17,7 +18,6 @@
 #include <openssl/x509.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -220,16 +220,9 @@ void SetUpChannel(RawClient& c, GostClient& gost, bool sign = true) {
 
 // A second CA with its server and client certificates, made in a folder of its own.
 struct OtherCa {
-  std::filesystem::path dir;
-  OtherCa() {
-    dir = std::filesystem::temp_directory_path() /
-          ("sim-gost-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(dir);
-    exsim::GenerateGostCertificates(dir.string());
-  }
-  ~OtherCa() { std::filesystem::remove_all(dir); }
-  std::string File(const char* name) const { return (dir / name).string(); }
-  static inline int counter = 0;
+  OtherCa() { exsim::GenerateGostCertificates(dir.Path()); }
+  std::string File(const char* name) const { return dir.File(name); }
+  tt_test::TempFolder dir{"sim-gost"};
 };
 
 // A request with a body (an empty body goes unsigned): the structure, version 2.

@@ -4,6 +4,7 @@
 
 #include "tools/exchange-sim/SimTls.h"
 #include "tests/support/ExchangeSim.h"
+#include "tests/support/TempFolder.h"
 #include "tests/tools/exchange-sim/SimTestClient.h"
 #include "tests/tools/exchange-sim/SimTlsClient.h"
 
@@ -113,18 +114,15 @@ TEST(SimTls, EncryptedSessionAfterTheSetUpSteps) {
 TEST(SimTls, ServerCertificateIsCheckedAgainstTheRunsCa) {
   ExchangeSim sim(WithTls());
   // A CA of another run does not verify this server.
-  const std::filesystem::path other =
-      std::filesystem::temp_directory_path() / ("sim-tls-" + std::to_string(getpid()));
-  std::filesystem::create_directories(other);
-  exsim::GenerateTestCertificates(other.string());
+  const tt_test::TempFolder other("sim-tls");
+  exsim::GenerateTestCertificates(other.Path());
   {
     RawClient c(sim.Port(), Mode::New, true);
-    TlsClient tls((other / "ca.pem").string(), "127.0.0.1");
+    TlsClient tls(other.File("ca.pem"), "127.0.0.1");
     const Packet p = c.Call(25, SetupBlock() + tls.Step(""));
     EXPECT_THROW(tls.Step(Flight(p)), std::runtime_error);
     ERR_clear_error();
   }
-  std::filesystem::remove_all(other);
   // Nor does the right CA for an address the certificate does not name.
   RawClient c(sim.Port(), Mode::New, true);
   TlsClient tls(sim.CaCertPath(), "127.0.0.9");

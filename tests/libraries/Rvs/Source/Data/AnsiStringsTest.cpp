@@ -1,6 +1,7 @@
 #include "libraries/Rvs/Source/Data/AnsiStrings.h"
 
 #include "Platform/Rtl/Exception.h"
+#include "tests/support/ErrorText.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -32,15 +33,6 @@ std::vector<QByteArray> Lines(const TAnsiStrings& list) {
   for (int i = 0; i < list.Count(); ++i)
     lines.push_back(list[i]);
   return lines;
-}
-
-QString ListErrorText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EListError& e) {
-    return e.Message();
-  }
-  return QStringLiteral("<no error>");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -281,7 +273,8 @@ TEST(AnsiStringListTest, FindGivesInsertionPlaceAndDuplicatePolicies) {
   EXPECT_EQ(list.Add("D"), 1); // ignored: equal without regard to case
   EXPECT_EQ(list.Count(), 3);
   list.Duplicates = dupError;
-  EXPECT_EQ(ListErrorText([&] { list.Add("d"); }), "String list does not allow duplicates");
+  EXPECT_EQ(tt_test::ErrorText<EListError>([&] { list.Add("d"); }),
+            "String list does not allow duplicates");
   EXPECT_EQ(list.Count(), 3);
   list.Duplicates = dupAccept;
   list.Add("d");
@@ -301,7 +294,7 @@ TEST(AnsiStringListTest, SortedListRefusesPositionalChanges) {
   for (auto action : std::vector<std::function<void()>>{
            [&] { list.Insert(0, "x"); }, [&] { list.InsertObject(0, "x", nullptr); },
            [&] { list.Put(0, "x"); }, [&] { list.Move(0, 2); }})
-    EXPECT_EQ(ListErrorText(action), "Operation not allowed on sorted list");
+    EXPECT_EQ(tt_test::ErrorText<EListError>(action), "Operation not allowed on sorted list");
   list.Exchange(0, 2);
   EXPECT_EQ(Lines(list), (std::vector<QByteArray>{"c", "b", "a"}));
   // Switching off keeps the order; on again sorts.
@@ -524,7 +517,7 @@ TEST(AnsiStringListTest, RandomAndMix) {
 TEST(AnsiStringListTest, IndexErrorsAndCapacity) {
   TAnsiStringList list;
   list.Add("a");
-  for (auto [action, text] : std::vector<std::pair<std::function<void()>, QString>>{
+  for (auto [action, text] : std::vector<std::pair<std::function<void()>, const char*>>{
            {[&] { list.Get(1); }, "List index out of bounds (1)"},
            {[&] { list.GetObject(-1); }, "List index out of bounds (-1)"},
            {[&] { list.Delete(3); }, "List index out of bounds (3)"},
@@ -532,7 +525,7 @@ TEST(AnsiStringListTest, IndexErrorsAndCapacity) {
            {[&] { list.Exchange(0, 1); }, "List index out of bounds (1)"},
            {[&] { list.SetCapacity(-1); }, "List capacity out of bounds (-1)"},
        })
-    EXPECT_EQ(ListErrorText(action), text);
+    EXPECT_EQ(tt_test::ErrorText<EListError>(action), text);
   list.SetCapacity(100);
   EXPECT_GE(list.Capacity(), 100);
   list.Insert(1, "b"); // at Count

@@ -164,7 +164,7 @@ TEST(RvsColumnListTest, StructureIsFixedWhileTheTableHasRecords) {
   TRvsColumn* id = table.Columns()->Add(QStringLiteral("Id"), dtInteger);
   TRvsColumn* text = table.Columns()->Add(QStringLiteral("Text"), dtString);
   table.Records()->Add({1, QStringLiteral("a")});
-  const QString refused = "Cannot change structure for non-empty table \"Orders\"";
+  const std::string refused = "Cannot change structure for non-empty table \"Orders\"";
   EXPECT_EQ(ErrorText([&] { table.Columns()->Add(QStringLiteral("More"), dtInteger); }), refused);
   EXPECT_EQ(ErrorText([&] { text->SetLength(64); }), refused);
   EXPECT_EQ(text->Length(), 32);
@@ -211,7 +211,7 @@ TEST(RvsColumnTest, ForeignKeysMatchTypes) {
             "Table Alone should be a part of a Store");
 
   // A lookup filter must compile over the master table's columns.
-  EXPECT_NE(ErrorText([&] { chars->SetLookupFilter(QStringLiteral("Num >")); }), "no error");
+  EXPECT_NE(ErrorText([&] { chars->SetLookupFilter(QStringLiteral("Num >")); }), tt_test::kNoError);
   EXPECT_TRUE(chars->LookupFilter().isEmpty());
   chars->SetLookupFilter(QStringLiteral("Num > 1"));
   EXPECT_EQ(chars->LookupFilter(), QStringLiteral("Num > 1"));

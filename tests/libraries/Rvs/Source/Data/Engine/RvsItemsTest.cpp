@@ -1,10 +1,9 @@
 #include "libraries/Rvs/Source/Data/RvsItems.h"
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
+#include "tests/support/ErrorText.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 #include <string>
 #include <vector>
@@ -40,14 +39,7 @@ class TCountedName : public TRvsName {
   int* destroyed_;
 };
 
-QString ErrorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return QStringLiteral("no error");
-}
+using tt_test::ErrorText;
 
 TEST(RvsListTest, GrowsBySixteenThenAQuarterUpToTheMaximum) {
   TRvsList list(nullptr, false);
@@ -61,7 +53,7 @@ TEST(RvsListTest, GrowsBySixteenThenAQuarterUpToTheMaximum) {
   }
   EXPECT_EQ(limits, (std::vector<int>{0, 16, 32, 48, 64, 70}));
   TRvsItem extra;
-  EXPECT_EQ(ErrorOf([&] { list.Add(&extra); }), "List size limit exceeded");
+  EXPECT_EQ(ErrorText([&] { list.Add(&extra); }), "List size limit exceeded");
   EXPECT_EQ(list.Count(), 70);
 
   TRvsList unlimited(nullptr, false);
@@ -76,15 +68,15 @@ TEST(RvsListTest, MaximumCapacityRules) {
   list.SetMaximumCapacity(5);
   for (int i = 0; i < 5; ++i)
     list.Add(&items[i]);
-  EXPECT_EQ(ErrorOf([&] { list.Add(&items[5]); }), "List size limit exceeded");
+  EXPECT_EQ(ErrorText([&] { list.Add(&items[5]); }), "List size limit exceeded");
   EXPECT_EQ(list.Count(), 5);
-  EXPECT_EQ(ErrorOf([&] { list.SetMaximumCapacity(3); }), "Current capacity exceeds Maximum");
+  EXPECT_EQ(ErrorText([&] { list.SetMaximumCapacity(3); }), "Current capacity exceeds Maximum");
   EXPECT_EQ(list.MaximumCapacity(), 5);
   list.SetMaximumCapacity(0);
   list.Add(&items[5]);
   EXPECT_EQ(list.Count(), 6);
-  EXPECT_EQ(ErrorOf([&] { list.GetItem(6); }), "List index out of bounds (6)");
-  EXPECT_EQ(ErrorOf([&] { list.InsertAt(8, &items[0]); }), "List index out of bounds (8)");
+  EXPECT_EQ(ErrorText([&] { list.GetItem(6); }), "List index out of bounds (6)");
+  EXPECT_EQ(ErrorText([&] { list.InsertAt(8, &items[0]); }), "List index out of bounds (8)");
   list.MoveItem(0, 5);
   EXPECT_EQ(list[5], &items[0]);
   EXPECT_EQ(list[0], &items[1]);
@@ -140,7 +132,7 @@ TEST(RvsListTest, RefusedInsertLeavesTheListUnchanged) {
   int destroyed = 0;
   auto* a = new TCountedName(QStringLiteral("a"), &destroyed);
   root.refuse = true;
-  EXPECT_EQ(ErrorOf([&] { list.Add(a); }), "refused");
+  EXPECT_EQ(ErrorText([&] { list.Add(a); }), "refused");
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(a->Owner(), nullptr);
   root.refuse = false;
@@ -155,14 +147,14 @@ TEST(RvsNameListTest, NamesAreUniqueIgnoringCase) {
   EXPECT_EQ(list.UniqueName(QStringLiteral("Y")), QStringLiteral("Y"));
   // A refused insert leaves the item with the caller.
   TRvsName duplicate(nullptr, QStringLiteral("x"));
-  EXPECT_EQ(ErrorOf([&] { list.Add(&duplicate); }), "Duplicate item name \"x\"");
+  EXPECT_EQ(ErrorText([&] { list.Add(&duplicate); }), "Duplicate item name \"x\"");
   EXPECT_EQ(duplicate.Owner(), nullptr);
   EXPECT_EQ(list.Count(), 2);
   EXPECT_EQ(list.Find(QStringLiteral("X_0")), list[1]);
-  EXPECT_EQ(ErrorOf([&] { list.ItemByName(QStringLiteral("Z")); }), "Item named \"Z\" not found");
+  EXPECT_EQ(ErrorText([&] { list.ItemByName(QStringLiteral("Z")); }), "Item named \"Z\" not found");
 
   auto* second = static_cast<TRvsName*>(list[1]);
-  EXPECT_EQ(ErrorOf([&] { second->SetName(QStringLiteral("x")); }), "Duplicate item name \"x\"");
+  EXPECT_EQ(ErrorText([&] { second->SetName(QStringLiteral("x")); }), "Duplicate item name \"x\"");
   EXPECT_EQ(second->Name(), QStringLiteral("x_0"));
   second->SetName(QStringLiteral("Alpha"));
   EXPECT_EQ(second->Name(), QStringLiteral("Alpha"));
@@ -241,7 +233,7 @@ TEST(RvsActiveListTest, ItemsFollowTheirGroup) {
   // An activation that fails leaves the item switched off.
   item->SetActive(false);
   item->failActivate = true;
-  EXPECT_EQ(ErrorOf([&] { item->SetActive(true); }), "cannot");
+  EXPECT_EQ(ErrorText([&] { item->SetActive(true); }), "cannot");
   EXPECT_FALSE(item->Actual());
   item->failActivate = false;
 

@@ -149,9 +149,9 @@ TEST(RvsSwapperTest, HooksFollowTheRecordsLifecycle) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
     table.seen.clear();
-    const QString error = ErrorText(step.action);
+    const std::string error = ErrorText(step.action);
     table.refuseAction = -1;
-    EXPECT_EQ(error, step.error.isEmpty() ? QStringLiteral("no error") : step.error);
+    EXPECT_EQ(error, step.error.isEmpty() ? tt_test::kNoError : step.error.toStdString());
     EXPECT_EQ(table.seen, step.seen);
     EXPECT_EQ(table.NameOf(swapper->CurrentEditingRecord()), step.held);
   }

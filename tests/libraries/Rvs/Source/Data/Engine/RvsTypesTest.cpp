@@ -1,6 +1,7 @@
 #include "libraries/Rvs/Source/Data/RvsTypes.h"
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "tests/support/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -115,14 +116,7 @@ TEST_F(RvsTypesTest, ConversionFailuresAndUnsupportedTypes) {
   EXPECT_TRUE(VariantToData(dtInteger, Variant(), buffer, 16, size));
   EXPECT_EQ(size, 99);
 
-  const auto message = [](auto&& f) -> QString {
-    try {
-      f();
-    } catch (const ERvsError& e) {
-      return e.Message();
-    }
-    return QStringLiteral("no error");
-  };
+  const auto message = [](auto&& f) { return tt_test::ErrorText<ERvsError>(f); };
   std::memset(buffer, 0x5A, sizeof(buffer));
   EXPECT_EQ(message([&] { VariantToData(dtInteger, QStringLiteral("abc"), buffer, 16, size); }),
             "Cannot convert value to column datatype");

@@ -4,9 +4,9 @@
 
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
+#include "tests/support/ErrorText.h"
 
 #include <QString>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,11 +87,4 @@ class TTestTable : public TRvsCustomTable {
   }
 };
 
-inline QString ErrorText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return QStringLiteral("no error");
-}
+using tt_test::ErrorText;

@@ -6,20 +6,13 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "tests/support/ErrorText.h"
 
 #include <QString>
-#include <functional>
 #include <string>
 #include <vector>
 
-inline std::string ErrorText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Exception& e) {
-    return e.Message().toStdString();
-  }
-  return "<no error>";
-}
+using tt_test::ErrorText;
 
 // Records every event a view hands to it.
 class TEventLog : public TRvsViewLink {

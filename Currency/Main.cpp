@@ -1,7 +1,10 @@
 // Program entry of the terminal.
+//
+// Exit codes: 0 done, 1 the self-check failed, 2 the command line is wrong.
 
 #include "Platform/Rtl/SelfCheck.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
@@ -11,13 +14,38 @@ int main(int argc, char* argv[]) {
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TT_VERSION));
   QTextStream out(stdout);
-  const QStringList args = QCoreApplication::arguments();
-  if (args.contains(QStringLiteral("--version"))) {
+  QTextStream err(stderr);
+
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("The trading terminal. It has no windows yet: it prints its version or "
+                     "checks its run-time layer."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Show this text."));
+  const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
+  const QCommandLineOption selfCheck(
+      QStringLiteral("self-check"),
+      QStringLiteral("Check the run-time layer, one line per check; exit 1 when one fails."));
+  parser.addOptions({help, version, selfCheck});
+
+  const auto wrong = [&](const QString& text) {
+    err << "tradeterm: " << text << "\nrun 'tradeterm --help' for the options" << Qt::endl;
+    return 2;
+  };
+  if (!parser.parse(QCoreApplication::arguments()))
+    return wrong(parser.errorText());
+  if (!parser.positionalArguments().isEmpty())
+    return wrong(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments()[0]));
+  if (parser.isSet(help)) {
+    out << parser.helpText();
+    return 0;
+  }
+  if (parser.isSet(version)) {
     out << "tradeterm " << TT_VERSION << Qt::endl;
     return 0;
   }
-  if (args.contains(QStringLiteral("--self-check")))
+  if (parser.isSet(selfCheck))
     return RunRtlSelfCheck(out) ? 0 : 1;
-  out << "usage: tradeterm --version | --self-check" << Qt::endl;
+  err << parser.helpText();
   return 2;
 }

@@ -1,4 +1,4 @@
-// exchange-sim --config FILE [--listen HOST:PORT ...] [--log FILE]
+// exchange-sim --config FILE [--listen HOST:PORT ...] [--log FILE]   (--help: the options)
 //
 // Each --listen replaces the configuration's listeners; its argument may carry the options
 // of a "listen" line after the address ("127.0.0.2:0 up=1 clients=40", "127.0.0.3:0 silent").
@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <poll.h>
@@ -25,9 +26,32 @@ void OnSignal(int) {
   [[maybe_unused]] ssize_t ignored = write(signalPipe[1], &byte, 1);
 }
 
-int Usage() {
-  std::cerr << "usage: exchange-sim --config FILE [--listen HOST:PORT ...] [--log FILE]\n";
+constexpr const char* kUsage =
+    "usage: exchange-sim --config FILE [--listen \"HOST:PORT [options]\" ...] [--log FILE]\n"
+    "\n"
+    "The local exchange: an access server on loopback addresses with a small currency\n"
+    "market (tools/exchange-sim/README.md describes the configuration and the faults).\n"
+    "\n"
+    "  --config FILE   the configuration, e.g. tools/exchange-sim/data/demo.conf\n"
+    "  --listen ADDR   a listener instead of the configuration's (repeatable); port 0 takes\n"
+    "                  a free port; options of a \"listen\" line may follow the address\n"
+    "  --log FILE      append one line per connection event, request and reply\n"
+    "  --help          show this text\n"
+    "\n"
+    "Prints \"listening HOST:PORT\" per listener, then \"ready\"; SIGTERM or SIGINT stops it.\n"
+    "Exit codes: 0 stopped, 1 failed, 2 the command line is wrong.\n";
+
+int Wrong(const std::string& text) {
+  std::cerr << "exchange-sim: " << text << "\nrun 'exchange-sim --help' for the options\n";
   return 2;
+}
+
+// Empty when `path` names a file this process can open; the reason otherwise.
+std::string UnreadableReason(const std::string& path) {
+  std::ifstream file(path);
+  if (!file)
+    return std::strerror(errno);
+  return std::filesystem::is_directory(path) ? std::strerror(EISDIR) : std::string();
 }
 
 } // namespace
@@ -38,22 +62,34 @@ int main(int argc, char** argv) {
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string arg = argv[i];
+      if (arg == "--help" || arg == "-h") {
+        std::cout << kUsage;
+        return 0;
+      }
+      if (arg != "--config" && arg != "--log" && arg != "--listen")
+        return Wrong("unknown option '" + arg + "'");
       if (i + 1 >= argc)
-        return Usage();
+        return Wrong("option " + arg + " needs a value");
       if (arg == "--config")
         configPath = argv[++i];
       else if (arg == "--log")
         logPath = argv[++i];
-      else if (arg == "--listen") {
+      else {
         // "HOST:PORT" optionally followed by the listener options of a "listen" line.
-        std::vector<std::string> words = exsim::SplitWords(argv[++i]);
+        const std::string value = argv[++i];
+        std::vector<std::string> words = exsim::SplitWords(value);
         words.insert(words.begin(), "listen");
-        listeners.push_back(exsim::ParseListen(words, 1));
-      } else
-        return Usage();
+        try {
+          listeners.push_back(exsim::ParseListen(words, 1));
+        } catch (const std::exception& e) {
+          return Wrong("--listen '" + value + "': " + e.what());
+        }
+      }
     }
     if (configPath.empty())
-      return Usage();
+      return Wrong("give the configuration with --config FILE");
+    if (const std::string reason = UnreadableReason(configPath); !reason.empty())
+      throw std::runtime_error("cannot read the configuration file " + configPath + ": " + reason);
 
     exsim::Config config = exsim::LoadConfig(configPath);
     if (!listeners.empty())
@@ -62,7 +98,8 @@ int main(int argc, char** argv) {
     if (!logPath.empty()) {
       logFile.open(logPath, std::ios::app);
       if (!logFile)
-        throw std::runtime_error("cannot open log file " + logPath);
+        throw std::runtime_error("cannot open the log file " + logPath + ": " +
+                                 std::strerror(errno));
     }
     exsim::Server server(std::move(config));
     if (logFile.is_open())

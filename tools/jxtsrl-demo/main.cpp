@@ -1,29 +1,37 @@
 // jxtsrl-demo: one trading session through libjxtsrl.so against an access server.
 //
-//   jxtsrl-demo [--library PATH] [--host HOST:PORT] [--user ID] [--password-file FILE]
-//               (--ca-file FILE | --plain)
-//
-// With --ca-file the session runs over TLS and the server's certificate must chain to that CA
-// and name the host; --plain allows the logon password over an unencrypted channel (for a
-// server on this machine only).
-//
 // Logs on, reads the server information and the interface structure, opens the securities,
-// orders and trades tables, enters a buy order, shows what the refresh brings back and the
-// connection statistics, and logs off. The password is read from a file (or the environment
-// variable JXT_DEMO_PASSWORD) so that it never shows in the process list.
+// orders and trades tables, places a buy order, shows what the refresh brings back and the
+// connection statistics, and logs off; `jxtsrl-demo --help` lists the options. The password
+// is read from a file (or the environment variable JXT_DEMO_PASSWORD) so that it never
+// shows in the process list.
+//
+// When the logon fails the library's own code and text are shown; for a failed connection
+// the demo adds what it finds itself: whether the host name resolves and whether a plain TCP
+// connection is refused or times out.
+//
+// Exit codes: 0 the session ran, 1 it failed, 2 the command line is wrong.
 
 #include "jxtsrl/Win1251.h"
 #include "jxtsrl/jxtsrl.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +72,168 @@ bool Bind(void* handle, Api& api) {
   return ok;
 }
 
+constexpr const char* kUsage =
+    "usage: jxtsrl-demo (--ca-file FILE | --plain) [--host HOST:PORT] [--user ID]\n"
+    "                   [--password-file FILE] [--library PATH]\n"
+    "\n"
+    "Runs one trading session through the client library: logs on, opens the SECURITIES,\n"
+    "ORDERS and TRADES tables, places a buy order, shows what changed and logs off.\n"
+    "\n"
+    "  --ca-file FILE        log on over TLS; the server's certificate must chain to this\n"
+    "                        CA and name the host\n"
+    "  --plain               log on over an unencrypted channel (a server on this machine)\n"
+    "  --host HOST:PORT      the access server (default 127.0.0.1:15000)\n"
+    "  --user ID             the user to log on as (default MU0001)\n"
+    "  --password-file FILE  a file whose first line is the password; without it the\n"
+    "                        password comes from the environment variable JXT_DEMO_PASSWORD\n"
+    "  --library PATH        the client library to load (default: the one built with the demo)\n"
+    "  --help                show this text\n"
+    "\n"
+    "Exit codes: 0 the session ran, 1 it failed, 2 the command line is wrong.\n";
+
+constexpr int kFailed = 1;
+constexpr int kBadCommandLine = 2;
+
+// How long the demo's own TCP connect, made only to explain a failed logon, may take.
+constexpr int kProbeTimeoutMs = 5000;
+
+struct Options {
+#ifdef JXTSRL_LIBRARY
+  std::string library = JXTSRL_LIBRARY;
+#else
+  std::string library = "libjxtsrl.so";
+#endif
+  std::string host = "127.0.0.1:15000";
+  std::string user = "MU0001";
+  std::string passwordFile;
+  std::string caFile;
+  bool plain = false;
+  bool help = false;
+};
+
+// Fills `options` from the command line; on a mistake returns its description.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
+  const std::map<std::string, std::string Options::*> valued = {
+      {"--library", &Options::library},
+      {"--host", &Options::host},
+      {"--user", &Options::user},
+      {"--password-file", &Options::passwordFile},
+      {"--ca-file", &Options::caFile}};
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return std::nullopt;
+    }
+    if (arg == "--plain") {
+      options.plain = true;
+      continue;
+    }
+    const auto option = valued.find(arg);
+    if (option == valued.end())
+      return "unknown option '" + arg + "'";
+    if (i + 1 >= argc)
+      return "option " + arg + " needs a value";
+    // Values go into the library's line-separated parameter block.
+    if (std::strpbrk(argv[i + 1], "\r\n"))
+      return "the value of " + arg + " must be a single line";
+    options.*(option->second) = argv[++i];
+  }
+  if (options.caFile.empty() == !options.plain)
+    return "give either --ca-file FILE (TLS) or --plain";
+  return std::nullopt;
+}
+
+// "HOST:PORT" split at its last colon; false when either part is missing or the port is not a
+// number from 1 to 65535.
+bool SplitHostPort(const std::string& text, std::string& host, std::string& port) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
+    return false;
+  host = text.substr(0, colon);
+  port = text.substr(colon + 1);
+  if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int number = std::stoi(port);
+  return number >= 1 && number <= 65535;
+}
+
+// The whole of file `path`, or nothing (with the reason in `error`) when it cannot be read.
+std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(got));
+  const int readError = errno;
+  close(fd);
+  if (got < 0) {
+    error = std::strerror(readError);
+    return std::nullopt;
+  }
+  return text;
+}
+
+// The IPv4 address of `host` (the library connects over IPv4 only); on failure the reason.
+std::optional<sockaddr_in> Resolve(const std::string& host, const std::string& port,
+                                   std::string& error) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &found);
+  if (rc != 0) {
+    error = rc == EAI_NONAME || rc == EAI_NODATA || rc == EAI_ADDRFAMILY
+                ? "host not found: " + host
+                : "cannot look up host " + host + ": " + gai_strerror(rc);
+    return std::nullopt;
+  }
+  sockaddr_in address;
+  std::memcpy(&address, found->ai_addr, sizeof address);
+  freeaddrinfo(found);
+  return address;
+}
+
+// Why a plain TCP connection to `address` fails, or empty when it succeeds.
+std::string ProbeConnect(const sockaddr_in& address, const std::string& where) {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0)
+    return std::string("cannot open a socket: ") + std::strerror(errno);
+  int error = 0;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    error = errno;
+    if (error == EINPROGRESS) {
+      pollfd wait{fd, POLLOUT, 0};
+      const int ready = poll(&wait, 1, kProbeTimeoutMs);
+      socklen_t length = sizeof error;
+      if (ready == 0)
+        error = ETIMEDOUT;
+      else if (ready < 0)
+        error = errno;
+      else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+        error = errno;
+    }
+  }
+  close(fd);
+  const std::string failure = "a plain TCP connect to " + where + " fails: ";
+  switch (error) {
+  case 0:
+    return {};
+  case ECONNREFUSED:
+    return failure + "connection refused (nothing listens there)";
+  case ETIMEDOUT:
+    return failure + "connection timed out (no answer within " +
+           std::to_string(kProbeTimeoutMs / 1000) + " s)";
+  default:
+    return failure + std::strerror(error);
+  }
+}
+
 int32_t ReadInt(const char* p) {
   int32_t v;
   std::memcpy(&v, p, 4);
@@ -78,66 +248,102 @@ std::string MsgText(const TJxtMsg* msg) {
   return msg ? Win1251::ToUtf8(std::string(msg->Data, msg->DataLen)) : "";
 }
 
-void PrintReplies(const TJxtExecTransResult& result) {
+std::string Count(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// A reply parameter in words: "firm MB0001", "password expires in 30 days".
+std::string Describe(const std::string& name, const std::string& value) {
+  static const std::map<std::string, std::string> labels = {
+      {"UserID", "user"},         {"FI", "firm"},       {"LN", "language"},
+      {"UT", "user type"},        {"FT", "firm type"},  {"UR", "role"},
+      {"MS", "message set"},      {"IFC", "interface"}, {"ORDERNO", "order number"},
+      {"TRADENO", "trade number"}};
+  if (name == "EXP")
+    return "password expires in " + value + (value == "1" ? " day" : " days");
+  const auto label = labels.find(name);
+  return (label == labels.end() ? name : label->second) + " " + value;
+}
+
+// One line per reply: its text, then its parameters in words (on a line of their own when
+// they would make the line long).
+void PrintReplies(const TJxtExecTransResult& result, FILE* out = stdout) {
   for (uint32_t i = 0; i < result.ReplyCount; ++i) {
     const TJxtTransReply& r = result.Replies[i];
-    std::printf("  reply %u: code %d, message %d: %s\n", i + 1, r.ErrCode, r.MsgCode,
-                Text(r.MsgText).c_str());
+    std::string line = "  " + Text(r.MsgText);
+    if (r.ErrCode != 0)
+      line += " (code " + std::to_string(r.ErrCode) + ")";
+    std::string params;
     for (int32_t p = 0; p < r.ParamCount; ++p)
-      std::printf("    %s = %s\n", Text(r.Params[p].Name).c_str(), Text(r.Params[p].Value).c_str());
+      params += (p ? ", " : "") + Describe(Text(r.Params[p].Name), Text(r.Params[p].Value));
+    if (!params.empty())
+      line += (line.size() + params.size() > 96 ? "\n    " : "; ") + params;
+    std::fprintf(out, "%s\n", line.c_str());
   }
 }
 
-// Row counts per reference of a refresh or open-table reply.
-void PrintTables(const TJxtMsg* msg, const std::map<int32_t, std::string>& names) {
+// Changed rows per table of a refresh reply, in one line.
+void PrintRefresh(const TJxtMsg* msg, const std::map<int32_t, std::string>& names) {
   const int32_t tables = ReadInt(msg->Data);
   const char* p = msg->Data + 4;
   const char* end = msg->Data + msg->DataLen;
-  if (tables == 0)
-    std::printf("  no table changed\n");
+  std::string line;
   for (int32_t t = 0; t < tables && p + 8 <= end; ++t) {
     const int32_t ref = ReadInt(p), rows = ReadInt(p + 4);
     p += 8;
     for (int32_t r = 0; r < rows && p + 5 <= end; ++r)
       p += 5 + ReadInt(p + 1);
     const auto name = names.find(ref);
-    std::printf("  %-12s %d changed row(s)\n", name == names.end() ? "?" : name->second.c_str(),
-                rows);
+    line += (t ? ", " : "") + (name == names.end() ? std::string("?") : name->second) + " " +
+            Count(rows, "changed row", "changed rows");
   }
+  std::printf("refresh: %s\n", line.empty() ? "no table changed" : line.c_str());
 }
 
-std::string Arg(int argc, char** argv, const char* name, const char* fallback) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], name) == 0)
-      return argv[i + 1];
-  return fallback;
-}
-
-std::string Password(int argc, char** argv) {
-  const std::string file = Arg(argc, argv, "--password-file", "");
-  if (!file.empty()) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-  }
-  const char* env = std::getenv("JXT_DEMO_PASSWORD");
-  return env ? env : "";
+int Fail(const std::string& text, int code = kFailed) {
+  std::fprintf(stderr, "jxtsrl-demo: %s\n", text.c_str());
+  return code;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0); // keep stdout and stderr lines in order
-#ifdef JXTSRL_LIBRARY
-  const std::string library = Arg(argc, argv, "--library", JXTSRL_LIBRARY);
-#else
-  const std::string library = Arg(argc, argv, "--library", "libjxtsrl.so");
-#endif
-  const std::string host = Arg(argc, argv, "--host", "127.0.0.1:15000");
-  const std::string user = Arg(argc, argv, "--user", "MU0001");
-  const std::string password = Password(argc, argv);
+  Options options;
+  if (const auto mistake = ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "jxtsrl-demo: %s\nrun 'jxtsrl-demo --help' for the options\n",
+                 mistake->c_str());
+    return kBadCommandLine;
+  }
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  std::string host, port;
+  if (!SplitHostPort(options.host, host, port))
+    return Fail("--host wants HOST:PORT with a port from 1 to 65535, not '" + options.host + "'",
+                kBadCommandLine);
 
+  std::string password, error;
+  if (!options.passwordFile.empty()) {
+    const auto text = ReadFile(options.passwordFile, error);
+    if (!text)
+      return Fail("cannot read the password file " + options.passwordFile + ": " + error);
+    password = text->substr(0, text->find_first_of("\r\n"));
+  } else if (const char* env = std::getenv("JXT_DEMO_PASSWORD")) {
+    password = std::string(env).substr(0, std::strcspn(env, "\r\n"));
+  } else {
+    return Fail("no password: give --password-file FILE or set JXT_DEMO_PASSWORD", kBadCommandLine);
+  }
+  if (!options.caFile.empty()) {
+    if (!ReadFile(options.caFile, error))
+      return Fail("cannot read the CA file " + options.caFile + ": " + error);
+  }
+  const std::optional<sockaddr_in> address = Resolve(host, port, error);
+  if (!address)
+    return Fail(error);
+
+  const std::string& library = options.library;
   void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
   Api api;
   if (!handle || !Bind(handle, api)) {
@@ -146,40 +352,38 @@ int main(int argc, char** argv) {
   }
   std::printf("client library %s\n", api.JxtGetVersion());
 
-  const std::string caFile = Arg(argc, argv, "--ca-file", "");
-  bool plain = false;
-  for (int i = 1; i < argc; ++i)
-    plain = plain || std::strcmp(argv[i], "--plain") == 0;
-  if (caFile.empty() && !plain) {
-    std::fprintf(stderr, "jxtsrl-demo: give --ca-file FILE (TLS) or --plain\n");
-    return 2;
-  }
-  std::string params = "HOST=" + host + "\r\nSERVER=EXSIM\r\nUSERID=" + user +
+  std::string params = "HOST=" + options.host + "\r\nSERVER=EXSIM\r\nUSERID=" + options.user +
                        "\r\nPASSWORD=" + password + "\r\nInterface=IFCBroker_CUR\r\n";
-  params += caFile.empty() ? std::string("Encrypt.AllowPlainLogon=1\r\n")
-                           : "Encrypt=OpenSSL\r\nEncrypt.CAFile=" + caFile + "\r\n";
+  params += options.plain ? std::string("Encrypt.AllowPlainLogon=1\r\n")
+                          : "Encrypt=OpenSSL\r\nEncrypt.CAFile=" + options.caFile + "\r\n";
+  const std::string channel = options.plain ? "an unencrypted channel (--plain)"
+                                            : "verified TLS (CA " + options.caFile + ")";
+  std::printf("logging on to %s as %s over %s\n", options.host.c_str(), options.user.c_str(),
+              channel.c_str());
   TJxtExecTransResult logon{};
   const int32_t idx = api.JxtConnectEx(params.c_str(), &logon);
   if (idx < 0) {
-    std::fprintf(stderr, "logon failed (%d): %s\n", idx, Text(api.JxtErrorMsg(idx)).c_str());
-    PrintReplies(logon);
-    return 1;
+    std::fprintf(stderr, "logon failed: %s (code %d)\n", Text(api.JxtErrorMsg(idx)).c_str(), idx);
+    PrintReplies(logon, stderr);
+    const std::string why = ProbeConnect(*address, options.host);
+    if (!why.empty())
+      Fail(why);
+    return kFailed;
   }
-  std::printf("logged on to %s as %s (connection %d)\n", host.c_str(), user.c_str(), idx);
+  std::printf("logged on (connection %d):\n", idx);
   PrintReplies(logon);
 
   void* info = nullptr;
   int32_t infoLen = 0;
   if (api.JxtGetServInfo(idx, &info, &infoLen) == 0 && infoLen >= 8)
-    std::printf("server information: %d bytes, session %d\n", infoLen,
-                ReadInt(static_cast<const char*>(info) + 4));
+    std::printf("server information: session %d (%d bytes)\n",
+                ReadInt(static_cast<const char*>(info) + 4), infoLen);
 
   TJxtMsg* msg = nullptr;
   int32_t rc = api.JxtStructure2(idx, &msg);
-  if (rc != 0) {
-    std::fprintf(stderr, "structure failed (%d): %s\n", rc, MsgText(msg).c_str());
-    return 1;
-  }
+  if (rc != 0)
+    return Fail("reading the interface structure failed: " + MsgText(msg) + " (code " +
+                std::to_string(rc) + ")");
   std::printf("interface structure: %u bytes\n", msg->DataLen);
 
   std::map<int32_t, std::string> names;
@@ -187,16 +391,17 @@ int main(int argc, char** argv) {
   int32_t ref = 1;
   for (const char* table : {"SECURITIES", "ORDERS", "TRADES"}) {
     const int32_t h = api.JxtOpenTable(idx, table, "", 1, &msg);
-    if (h < 0) {
-      std::fprintf(stderr, "open %s failed (%d): %s\n", table, h, MsgText(msg).c_str());
-      return 1;
-    }
-    std::printf("opened %-12s %d row(s)\n", table, ReadInt(msg->Data + 4));
+    if (h < 0)
+      return Fail(std::string("opening table ") + table + " failed: " + MsgText(msg) + " (code " +
+                  std::to_string(h) + ")");
+    std::printf("opened table %s: %s\n", table,
+                Count(ReadInt(msg->Data + 4), "row", "rows").c_str());
     handles[table] = h;
     names[ref++] = table;
   }
 
-  // A buy of 5 lots of USD/RUB tomorrow at 92.6000 (the market has a resting sell there).
+  // A limit buy of 5 lots of USD/RUB tomorrow at 92.6000 (the market has a resting sell there).
+  std::printf("placing an order: buy 5 lots of USD000UTSTOM on board CETS at 92.6000\n");
   char quantity[16];
   std::snprintf(quantity, sizeof quantity, "%010d", 5);
   std::string order = std::string("CETS") + "USD000UTSTOM" + "B" + "L" + " " + " " + "000926000" +
@@ -204,25 +409,35 @@ int main(int argc, char** argv) {
                       std::string(20, ' ');
   TJxtExecTransResult result{};
   rc = api.JxtExecTransEx(idx, "ORDER", order.c_str(), 0, &result);
-  std::printf("order entered (%d):\n", rc);
+  if (rc == 0)
+    std::printf("order placed:\n");
+  else
+    std::printf("order refused (code %d):\n", rc);
   PrintReplies(result);
 
   ref = 1;
   for (const char* table : {"SECURITIES", "ORDERS", "TRADES"})
     api.JxtAddTable(idx, handles[table], ref++);
   rc = api.JxtRefresh(idx, &msg);
-  std::printf("refresh (%d):\n", rc);
   if (rc == 0)
-    PrintTables(msg, names);
+    PrintRefresh(msg, names);
+  else
+    std::printf("refresh failed: %s (code %d)\n", MsgText(msg).c_str(), rc);
 
   TJxtConnStats stats{};
   stats.Size = sizeof stats;
   if (api.JxtConnectionStats(idx, &stats) == 0)
-    std::printf("channel %s; sent %u packet(s), %u byte(s); received %u packet(s), %u byte(s)\n",
-                (stats.Properties & 2) ? "encrypted" : "not encrypted", stats.SentPackets,
-                stats.SentBytes, stats.RecvPackets, stats.RecvBytes);
+    std::printf("channel %s: sent %s (%s), received %s (%s)\n",
+                (stats.Properties & 2) ? "encrypted" : "not encrypted",
+                Count(stats.SentPackets, "packet", "packets").c_str(),
+                Count(stats.SentBytes, "byte", "bytes").c_str(),
+                Count(stats.RecvPackets, "packet", "packets").c_str(),
+                Count(stats.RecvBytes, "byte", "bytes").c_str());
 
   rc = api.JxtDisconnect(idx);
-  std::printf("logged off (%d)\n", rc);
-  return rc == 0 ? 0 : 1;
+  if (rc != 0)
+    return Fail("logging off failed: " + Text(api.JxtErrorMsg(rc)) + " (code " +
+                std::to_string(rc) + ")");
+  std::printf("logged off\n");
+  return 0;
 }

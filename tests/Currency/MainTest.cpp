@@ -1,0 +1,37 @@
+// The terminal's command line: each option does what its help says; a mistake is named and
+// ends with exit code 2 before anything runs.
+
+#include "tests/support/RunCommand.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(TradeTermCommandLine, OptionsAndMistakes) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string phrase;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "--self-check"},
+      {{"--version"}, 0, "tradeterm " TT_VERSION},
+      {{"--self-check"}, 0, "0 failed"},
+      {{"--bogus", "--version"}, 2, "Unknown option 'bogus'"},
+      {{"stray"}, 2, "unexpected argument 'stray'"},
+      {{}, 2, "--self-check"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {TRADETERM_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const tt_test::CommandResult r = tt_test::RunCommand(argv);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_THAT(r.output, testing::HasSubstr(c.phrase));
+  }
+}
+
+} // namespace

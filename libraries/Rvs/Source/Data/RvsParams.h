@@ -16,8 +16,8 @@
 #include <memory>
 #include <vector>
 
-// Neither Empty nor Null. A missing parameter reads as Empty, so code that used to test a
-// parameter's value for Null tests for either.
+// True for Empty and for Null. A missing parameter reads as Empty, so a test for a value
+// that is not there checks for either.
 bool VarIsEmptyOrNull(const Variant& value);
 
 class TRvsCollection;

@@ -12,7 +12,7 @@
 // connection statistics, and logs off. The password is read from a file (or the environment
 // variable JXT_DEMO_PASSWORD) so that it never shows in the process list.
 
-#include "jxtsrl/Win1251.h"
+#include "Libs/Win1251.h"
 #include "jxtsrl/jxtsrl.h"
 
 #include <dlfcn.h>

@@ -1,7 +1,7 @@
 #include "jxtsrl/Cipher.Provider.h"
 
+#include "Libs/Win1251.h"
 #include "jxtsrl/ExtUtils.h"
-#include "jxtsrl/Win1251.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "jxtsrl/LogManager.h"
 
 #include "Libs/PreciseTime.h"
+#include "Libs/Win1251.h"
 #include "jxtsrl/ExtUtils.h"
-#include "jxtsrl/Win1251.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

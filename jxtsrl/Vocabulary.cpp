@@ -1,6 +1,6 @@
 #include "jxtsrl/Vocabulary.h"
 
-#include "jxtsrl/Win1251.h"
+#include "Libs/Win1251.h"
 
 namespace jxtsrl {
 

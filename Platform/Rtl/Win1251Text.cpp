@@ -1,7 +1,7 @@
 #include "Win1251Text.h"
 
 #include "Exception.h"
-#include "jxtsrl/Win1251.h"
+#include "Libs/Win1251.h"
 
 #include <array>
 

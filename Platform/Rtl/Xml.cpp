@@ -1,7 +1,7 @@
 #include "Xml.h"
 
+#include "Libs/Win1251.h"
 #include "Win1251Text.h"
-#include "jxtsrl/Win1251.h"
 
 #include <QFile>
 #include <QSaveFile>

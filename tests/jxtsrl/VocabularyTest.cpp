@@ -1,7 +1,7 @@
 #include "jxtsrl/Vocabulary.h"
 
+#include "Libs/Win1251.h"
 #include "jxtsrl/LoktErrors.h"
-#include "jxtsrl/Win1251.h"
 #include "jxtsrl/jxtUtils.h"
 
 #include <gtest/gtest.h>

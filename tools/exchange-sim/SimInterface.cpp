@@ -1,6 +1,6 @@
 #include "tools/exchange-sim/SimInterface.h"
 
-#include "jxtsrl/Win1251.h"
+#include "Libs/Win1251.h"
 #include "tools/exchange-sim/SimWire.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "tools/exchange-sim/SimMarket.h"
 
-#include "jxtsrl/Win1251.h"
+#include "Libs/Win1251.h"
 #include "tools/exchange-sim/SimWire.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tools/exchange-sim/SimServer.h"
 
-#include "jxtsrl/Win1251.h"
+#include "Libs/Win1251.h"
 #include "tools/exchange-sim/SimCompression.h"
 #include "tools/exchange-sim/SimWire.h"
 

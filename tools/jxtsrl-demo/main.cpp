@@ -12,7 +12,7 @@
 //
 // Exit codes: 0 the session ran, 1 it failed, 2 the command line is wrong.
 
-#include "jxtsrl/Win1251.h"
+#include "Libs/Win1251.h"
 #include "jxtsrl/jxtsrl.h"
 
 #include <dlfcn.h>

@@ -2,8 +2,8 @@
 // Each case runs over 1 MiB of text of one kind; the argument picks the kind:
 // 0 ASCII only, 1 mixed trading text, 2 Cyrillic letters only.
 
+#include "Libs/Win1251.h"
 #include "Platform/Rtl/Win1251Text.h"
-#include "jxtsrl/Win1251.h"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@
 #include "Platform/Rtl/StringList.h"
 #include "Platform/Rtl/Variant.h"
 #include "Platform/Rtl/Xml.h"
-#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsMarkets.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "Platform/Rtl/Win1251Text.h"
+#include "Libs/Win1251.h"
 #include "Platform/Rtl/Exception.h"
-#include "jxtsrl/Win1251.h"
 
 #include <gtest/gtest.h>
 

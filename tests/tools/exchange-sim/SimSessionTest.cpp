@@ -2,7 +2,7 @@
 // scripted session in both protocol modes with and without compression, the data
 // requests, paging, reconnection, discovery listeners and every scripted fault.
 
-#include "jxtsrl/Win1251.h"
+#include "Libs/Win1251.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/tools/exchange-sim/SimTestClient.h"
 #include "tools/exchange-sim/SimInterface.h"

@@ -1,5 +1,7 @@
 #pragma once
-// Enumerations of the table actions. The ordinal of each value is what settings files store.
+// The market enumeration of the table actions, kept below the data-table engine so that
+// the settings helpers and the actions share it. The ordinal of each value is what settings
+// files store.
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "jxtsrl/Win1251.h"
+#include "Libs/Win1251.h"
 
 #include <gtest/gtest.h>
 

@@ -28,11 +28,23 @@ constexpr uint32_t kFlagMask = 0xFC000000;
 constexpr uint32_t kTripTimeMask = 0x03FF0000;
 constexpr uint32_t kMaxPacketLen = 0x7D000000;
 
-// Reply types with a fixed meaning to the engine.
-constexpr uint32_t kMsgKeepAlive = 247;
-constexpr uint32_t kMsgPositive = 254;
-constexpr uint32_t kMsgSynthesised = 255;
-constexpr uint32_t kMsgBadDataSize = 245;
+// Reply message types (the low 8 bits of a reply's type word). Keep-alive, the engine's
+// two marks and the positive set-up answer mean the same everywhere; for the others each
+// export decides which result code a type gives.
+enum TReplyType : uint32_t {
+  rtOk = 0,              // done (logon, transactions, snapshots, server information)
+  rtIfaceRefused = 244,  // logon refused: the interface cannot be loaded
+  rtBadDataSize = 245,   // the engine's mark: the declared data size exceeds the packet
+  rtKeepAlive = 247,     // a header-only packet, skipped while waiting for the reply
+  rtNotSupported = 248,  // the server does not offer the function
+  rtBadRequest = 249,    // logon: client version refused; snapshot: not accepted
+  rtDisconnected = 250,  // the server dropped the session
+  rtConfigError = 251,   // logon: the connection is misconfigured
+  rtTsUnavailable = 252, // the trading system is unavailable
+  rtLogonRefused = 253,  // logon or set-up step refused
+  rtPositive = 254,      // data and set-up answers; for a transaction its refusal
+  rtSynthesised = 255,   // the engine's mark of a reply it made up itself
+};
 
 struct TPacketHdr {
   uint32_t MsgType = 0;

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <type_traits>
 
 namespace jxtsrl {
 
@@ -47,8 +49,34 @@ bool ValidParams(const char* s) {
   return !s || EStrLLen(s, 65536) < 65536;
 }
 
+bool ValidSnapshotLen(int32_t len) {
+  return len >= 1 && len <= kMaxSnapshotLen;
+}
+
 std::string_view ParamsText(const char* s) {
   return s ? std::string_view(s, EStrLLen(s, 65536)) : std::string_view();
+}
+
+// True when every output pointer is given; each output is then cleared.
+template <typename... T> bool TakeOutputs(T*... outputs) {
+  if ((... || (outputs == nullptr)))
+    return false;
+  ((*outputs = T{}), ...);
+  return true;
+}
+
+// Empties a message buffer that the caller may leave out; always true.
+bool ClearText(char* buffer) {
+  if (buffer)
+    buffer[0] = '\0';
+  return true;
+}
+
+void ClearReply(TJxtExecTransResult* reply) {
+  if (reply) {
+    reply->ReplyCount = 0;
+    reply->Replies = nullptr;
+  }
 }
 
 void PutText(char* buffer, std::string_view text) {
@@ -88,63 +116,151 @@ int32_t ReadLE(const char* p) {
   return v;
 }
 
-// A call lock on one connection, given back when the call ends, also by an exception.
+// A call lock on one connection, given back when the call ends, also by an exception. A
+// granted disconnect owns the connection, which it took out of the table, and frees it.
 class TCallLock {
  public:
   TCallLock(int32_t idx, TLockType type) : fType(type) {
     TConnectionItem* item = nullptr;
-    fResult = Connections().Acquire(idx, item, type);
+    fResult = Connections().Acquire(idx, item, type, type == lockDisconnect ? &fTaken : nullptr,
+                                    &fLanguage);
     fConnection = static_cast<TConnection*>(item);
-    fHeld = fConnection && fResult != -4 && fResult != -33;
   }
+  // A connection that TConnectionList::Add entered with `type` already held.
+  TCallLock(TConnection& added, TLockType type)
+      : fType(type), fResult(jxtOk), fConnection(&added) {}
   ~TCallLock() {
-    if (fHeld)
+    if (fConnection && !Refused())
       fConnection->Release(fType);
   }
   TCallLock(const TCallLock&) = delete;
   TCallLock& operator=(const TCallLock&) = delete;
 
   int32_t Result() const { return fResult; }
-  bool Refused() const { return fResult == -4 || fResult == -33; }
+  bool Refused() const { return fResult == jxtErrBadHandle || fResult == jxtErrLocked; }
   TConnection& Conn() const { return *fConnection; }
-  TConnection* Get() const { return fConnection; }
+  // The connection's language as the table read it, also for a refused call.
+  const std::string& Language() const { return fLanguage; }
 
  private:
   TLockType fType;
-  int32_t fResult = -4;
+  int32_t fResult = jxtErrBadHandle;
   TConnection* fConnection = nullptr;
-  bool fHeld = false;
+  std::unique_ptr<TConnectionItem> fTaken;
+  std::string fLanguage;
 };
 
-int32_t MapCommon(uint32_t type) {
+// The code of the exception being handled: -9 when memory ran out, -32 for an error that a
+// channel-security provider recognises (with the provider's text and details), else -13.
+// The text becomes the calling thread's last error and, when the call held a connection,
+// goes to that connection's log.
+int32_t HandledException(const char* function, TConnection* conn) noexcept {
+  int32_t code = jxtErrCritical;
+  try {
+    std::string text, details;
+    try {
+      throw;
+    } catch (const std::bad_alloc&) {
+      code = jxtErrNoMemory;
+      text = GetJxtErrorMsg(code, "");
+    } catch (const std::exception& e) {
+      if (conn && conn->HandleProviderError(e, text, details))
+        code = jxtErrCrypto;
+      else
+        text = e.what();
+    } catch (...) {
+      text = GetJxtErrorMsg(code, "");
+    }
+    tLastError = std::string(function) + ": " + text;
+    if (conn && conn->LogLevel() > 0)
+      conn->LogFmt("<-- jxtsrl.%s(): %d: %s%s", function, code, text.c_str(), details.c_str());
+  } catch (const std::bad_alloc&) {
+    code = jxtErrNoMemory;
+  } catch (...) {
+    // The code stands without its text.
+  }
+  return code;
+}
+
+// What an exported call on a connection states before its body runs.
+struct TCallFrame {
+  const char* Function; // the export's name, for the log and the thread's last error
+  int32_t Idx;
+  TLockType Lock;
+  // The arguments passed their checks and the outputs are cleared; false gives -17 and
+  // nothing more.
+  bool Valid;
+};
+
+struct TIgnoreBusy {
+  void operator()(const std::string&) const {}
+};
+
+// The frame of every exported call on a connection: argument checks first (-17), then the
+// call lock, taken without waiting. A bad handle (-4) ends the call at once; so does a busy
+// connection (-33), after `busy` has seen the connection's language as the table read it.
+// With the lock held, `enter` writes the entry line (level 2 and above) and `body` runs
+// with the connection's state code; its result is the call's. Whatever they raise becomes a
+// result code (HandledException), and the lock is given back in every case.
+template <typename Enter, typename Body, typename Busy = TIgnoreBusy>
+int32_t ConnectionCall(const TCallFrame& frame, Enter&& enter, Body&& body,
+                       Busy&& busy = {}) noexcept {
+  if (!frame.Valid)
+    return jxtErrBadArgument;
+  try {
+    TCallLock lock(frame.Idx, frame.Lock);
+    if (lock.Result() == jxtErrLocked)
+      busy(lock.Language());
+    if (lock.Refused())
+      return lock.Result();
+    TConnection& conn = lock.Conn();
+    try {
+      if constexpr (!std::is_null_pointer_v<std::decay_t<Enter>>)
+        if (conn.LogLevel() > 1)
+          enter(conn);
+      return body(conn, lock.Result());
+    } catch (...) {
+      return HandledException(frame.Function, &conn);
+    }
+  } catch (...) {
+    return HandledException(frame.Function, nullptr);
+  }
+}
+
+// The result of a reply to a transaction-like request (transactions, external data,
+// boards).
+int32_t ReplyResult(uint32_t type) {
   switch (type) {
-  case 245:
-    return -13;
-  case 252:
-    return -19;
-  case 254:
-    return -18;
+  case rtOk:
+    return jxtOk;
+  case rtBadDataSize:
+    return jxtErrCritical;
+  case rtTsUnavailable:
+    return jxtErrTsUnavailable;
+  case rtPositive:
+    return jxtErrTsRejected;
   default:
-    return -8;
+    return jxtErrTradingSystem;
   }
 }
 
 int32_t ConnectRoutine(const char* function, const char* params, char* errorMsg,
                        TJxtExecTransResult* reply) {
-  if (errorMsg)
-    errorMsg[0] = '\0';
-  if (reply) {
-    reply->ReplyCount = 0;
-    reply->Replies = nullptr;
-  }
+  ClearText(errorMsg);
+  ClearReply(reply);
   auto owned = std::make_unique<TConnection>();
   TConnection* conn = owned.get();
   std::string text, details;
   const std::string_view paramText =
       params ? std::string_view(params, EStrLLen(params, 65536)) : std::string_view();
   int32_t result = conn->Connect(paramText, text, details, function);
-  if (result == 0)
-    result = Connections().Add(std::move(owned));
+  // Entered with its call lock held: a disconnect of the new handle cannot free the
+  // connection while this routine still reports on it.
+  std::optional<TCallLock> held;
+  if (result == jxtOk) {
+    result = Connections().Add(std::move(owned), lockExclusive);
+    held.emplace(*conn, lockExclusive);
+  }
   if (conn->LogLevel() > 0)
     conn->LogFmt("<-- jxtsrl.%s(): %d: %s%s", function, result, text.c_str(), details.c_str());
   TTransactionResult* holder = nullptr;
@@ -152,7 +268,8 @@ int32_t ConnectRoutine(const char* function, const char* params, char* errorMsg,
     holder = result >= 0 ? &conn->TransResult() : &ThreadHolder();
   PutText(errorMsg, text);
   if (holder) {
-    holder->Setup(std::min(result, 0), text.data(), text.size(), result != -36);
+    holder->Setup(std::min(result, int32_t(jxtOk)), text.data(), text.size(),
+                  result != jxtErrInterface);
     holder->Fill(reply);
   }
   return result;
@@ -215,20 +332,23 @@ std::string TableSummary(TConnection& conn, const TJxtMsg* msg, bool open) {
 int32_t OpenReply(TConnection& conn, int32_t rc, TJxtMsg* msg, const std::string& name,
                   const std::string& params, TJxtMsg** out) {
   *out = msg;
-  if (rc != 0)
+  if (rc != jxtOk)
     return rc;
   conn.CheckTerminatingReply();
-  const uint32_t type = conn.ReplyType();
-  if (type == 245)
-    return -13;
-  if (type == 248)
-    return -34;
-  if (type == 252)
-    return -19;
-  if (type != 254)
-    return -8;
+  switch (conn.ReplyType()) {
+  case rtPositive:
+    break;
+  case rtBadDataSize:
+    return jxtErrCritical;
+  case rtNotSupported:
+    return jxtErrNotSupported;
+  case rtTsUnavailable:
+    return jxtErrTsUnavailable;
+  default:
+    return jxtErrTradingSystem;
+  }
   if (!msg || msg->DataLen < 8 || conn.ReplyLength() < 9)
-    return -13;
+    return jxtErrCritical;
   int32_t handle = ReadLE(msg->Data);
   if (conn.CookieMode()) {
     const std::string cookie(conn.ReplyTrailer());
@@ -236,7 +356,7 @@ int32_t OpenReply(TConnection& conn, int32_t rc, TJxtMsg* msg, const std::string
     // a table that cannot travel there is refused now rather than cut later.
     if (cookie.size() > 255 || handle < 0 || handle > 255) {
       *out = conn.StoreReplyStr("Invalid table cookie received");
-      return -13;
+      return jxtErrCritical;
     }
     handle = conn.Cookies().OpenTable(name, params, cookie, handle, kTableRefreshable);
     std::memcpy(msg->Data, &handle, 4);
@@ -244,6 +364,7 @@ int32_t OpenReply(TConnection& conn, int32_t rc, TJxtMsg* msg, const std::string
   return handle;
 }
 
+// `head` is the level-1 head of the error line: the call with its arguments.
 void LogOpenResult(TConnection& conn, const char* function, int32_t result, const TJxtMsg* msg,
                    const std::string& head) {
   if (result < 0) {
@@ -253,6 +374,10 @@ void LogOpenResult(TConnection& conn, const char* function, int32_t result, cons
     conn.LogFmt("<-- jxtsrl.%s(): Handle: %d; Msg(DataLen: %u; %s)", function, result,
                 msg ? msg->DataLen : 0, TableSummary(conn, msg, true).c_str());
   }
+}
+
+const char* CompleteText(bool complete) {
+  return complete ? "complete" : "not_complete";
 }
 
 } // namespace
@@ -296,18 +421,7 @@ TConnectionList& Connections() {
 }
 
 int32_t ExceptionResult(const char* function) {
-  try {
-    throw;
-  } catch (const std::bad_alloc&) {
-    tLastError = std::string(function) + ": " + GetJxtErrorMsg(-9, "");
-    return -9;
-  } catch (const std::exception& e) {
-    tLastError = std::string(function) + ": " + e.what();
-    return -13;
-  } catch (...) {
-    tLastError = std::string(function) + ": " + GetJxtErrorMsg(-13, "");
-    return -13;
-  }
+  return HandledException(function, nullptr);
 }
 
 const char* ThreadLastError() {
@@ -325,85 +439,78 @@ int32_t DoJxtConnectEx(const char* params, TJxtExecTransResult* reply) {
 }
 
 int32_t DoJxtDisconnect(int32_t idx) {
-  std::unique_ptr<TConnectionItem> taken;
-  TConnectionItem* item = nullptr;
-  int32_t result = Connections().Acquire(idx, item, lockDisconnect, &taken);
-  if (result == -4 || result == -33)
-    return result;
-  auto* conn = static_cast<TConnection*>(taken.get());
-  if (!conn)
-    return result;
-  if (conn->LogLevel() > 1)
-    conn->Log("--> jxtsrl.JxtDisconnect()");
-  if (result == 0)
-    result = conn->Disconnect();
-  if (result != 0 || conn->LogLevel() > 1)
-    conn->LogFmt("<-- jxtsrl.JxtDisconnect(): %d", result);
-  return result;
+  return ConnectionCall(
+      {"JxtDisconnect", idx, lockDisconnect, true},
+      [](TConnection& conn) { conn.Log("--> jxtsrl.JxtDisconnect()"); },
+      [](TConnection& conn, int32_t state) {
+        int32_t result = state;
+        if (result == jxtOk)
+          result = conn.Disconnect();
+        if (result != jxtOk || conn.LogLevel() > 1)
+          conn.LogFmt("<-- jxtsrl.JxtDisconnect(): %d", result);
+        return result;
+      });
 }
 
 // ---- Structure ----
 
+namespace {
+
+int32_t StructureResult(uint32_t type, int32_t version) {
+  switch (type) {
+  case rtPositive:
+    return jxtOk;
+  case rtNotSupported:
+    return jxtErrNotSupported;
+  case rtTsUnavailable:
+    return jxtErrTsUnavailable;
+  case rtSynthesised:
+    return version > 0 ? jxtErrNotSupported : jxtErrTradingSystem;
+  default:
+    return jxtErrTradingSystem;
+  }
+}
+
+} // namespace
+
 int32_t DoJxtStructure(int32_t idx, int32_t version, TJxtMsg** msg) {
-  if (!msg)
-    return -17;
-  *msg = nullptr;
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  if (conn.LogLevel() > 1)
-    conn.LogFmt("--> jxtsrl.JxtStructure(%d)", version);
-  int32_t result = lock.Result();
-  if (result == 0) {
-    if (conn.RequestPending()) {
-      result = -11;
-    } else {
-      if (version > 1)
-        conn.OutBuf().WriteInt(version);
-      TJxtMsg* reply = nullptr;
-      result = conn.SendRequest(version > 1 ? 23 : 2, reply);
-      *msg = reply;
-      if (result == 0) {
-        conn.CheckTerminatingReply();
-        switch (conn.ReplyType()) {
-        case 254:
-          result = 0;
-          break;
-        case 248:
-          result = -34;
-          break;
-        case 252:
-          result = -19;
-          break;
-        case 255:
-          result = version > 0 ? -34 : -8;
-          break;
-        case 245:
-          result = -13;
-          break;
-        default:
-          result = -8;
+  return ConnectionCall(
+      {"JxtStructure", idx, lockExclusive, TakeOutputs(msg)},
+      [&](TConnection& conn) { conn.LogFmt("--> jxtsrl.JxtStructure(%d)", version); },
+      [&](TConnection& conn, int32_t state) {
+        int32_t result = state;
+        if (result == jxtOk) {
+          if (conn.RequestPending()) {
+            result = jxtErrRequestPending;
+          } else {
+            if (version > 1)
+              conn.OutBuf().WriteInt(version);
+            TJxtMsg* reply = nullptr;
+            result = conn.SendRequest(version > 1 ? 23 : 2, reply);
+            *msg = reply;
+            if (result == jxtOk) {
+              conn.CheckTerminatingReply();
+              result = StructureResult(conn.ReplyType(), version);
+            }
+          }
         }
-      }
-    }
-  }
-  if (result != 0) {
-    char head[64];
-    std::snprintf(head, sizeof head, "<-- jxtsrl.JxtStructure(%d)", version);
-    conn.LogError(head, result, *msg);
-    return result;
-  }
-  const TJxtMsg* reply = *msg;
-  if (conn.IfaceName().empty() && reply && reply->DataLen >= 4) {
-    const uint32_t len = uint32_t(ReadLE(reply->Data));
-    if (uint64_t(reply->DataLen) >= 4 + uint64_t(len))
-      conn.SetIfaceName(std::string(reply->Data + 4, len));
-  }
-  if (conn.LogLevel() > 1)
-    conn.LogFmt("<-- jxtsrl.JxtStructure(%d): Msg(DataLen: %u; IfaceName: '%s')", version,
-                reply ? reply->DataLen : 0, conn.IfaceName().c_str());
-  return 0;
+        if (result != jxtOk) {
+          char head[64];
+          std::snprintf(head, sizeof head, "<-- jxtsrl.JxtStructure(%d)", version);
+          conn.LogError(head, result, *msg);
+          return result;
+        }
+        const TJxtMsg* reply = *msg;
+        if (conn.IfaceName().empty() && reply && reply->DataLen >= 4) {
+          const uint32_t len = uint32_t(ReadLE(reply->Data));
+          if (uint64_t(reply->DataLen) >= 4 + uint64_t(len))
+            conn.SetIfaceName(std::string(reply->Data + 4, len));
+        }
+        if (conn.LogLevel() > 1)
+          conn.LogFmt("<-- jxtsrl.JxtStructure(%d): Msg(DataLen: %u; IfaceName: '%s')", version,
+                      reply ? reply->DataLen : 0, conn.IfaceName().c_str());
+        return int32_t(jxtOk);
+      });
 }
 
 // ---- Transactions ----
@@ -412,186 +519,180 @@ int32_t DoJxtExecTrans(const char* function, int32_t idx, const char* transName,
                        char* errorMsg, int32_t clientIp, TJxtExecTransResult* reply) {
   if (!ValidName(transName) || !ValidParams(params)) {
     PutText(errorMsg, Localize("jxtsrl_LongParamsArg", ""));
-    return -17;
+    return jxtErrBadArgument;
   }
   const timeval start = PreciseGetTickCount();
-  if (errorMsg)
-    errorMsg[0] = '\0';
-  if (reply) {
-    reply->ReplyCount = 0;
-    reply->Replies = nullptr;
-  }
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Result() == -4)
-    return -4;
-  if (lock.Result() == -33) {
-    // The running call owns the connection's holder: this answer goes to the thread's.
-    const std::string text = GetJxtErrorMsg(-33, lock.Conn().Language());
-    PutText(errorMsg, text);
-    if (reply) {
-      TTransactionResult& holder = ThreadHolder();
-      holder.Setup(-33, text.data(), text.size(), true);
-      holder.Fill(reply);
-    }
-    return -33;
-  }
-  TConnection& conn = lock.Conn();
+  ClearText(errorMsg);
+  ClearReply(reply);
   const std::string name(transName);
   const std::string paramText(ParamsText(params));
   const bool secret = SameText(name, "CHANGE_PASSWORD") || TParamList::IsSecretName(name);
   const std::string shown = secret ? "****" : paramText;
   const std::string ip = DottedIp(clientIp);
-  if (conn.LogLevel() > 1)
+  // A refused call answers in the thread's holder: the running call owns the connection's.
+  auto busy = [&](const std::string& language) {
+    const std::string text = GetJxtErrorMsg(jxtErrLocked, language);
+    PutText(errorMsg, text);
+    if (reply) {
+      TTransactionResult& holder = ThreadHolder();
+      holder.Setup(jxtErrLocked, text.data(), text.size(), true);
+      holder.Fill(reply);
+    }
+  };
+  auto enter = [&](TConnection& conn) {
     conn.LogFmt("--> jxtsrl.%s('%s', '%s', ip=%s)", function, name.c_str(), shown.c_str(),
                 ip.c_str());
-
-  int32_t result = lock.Result();
-  TJxtMsg* msg = nullptr;
-  if (result == 0) {
-    result = conn.TarvoExecute(clientIp != 0 ? 12 : 3, name, paramText, {}, msg, 0, clientIp);
-    if (result == 0) {
-      conn.CheckTerminatingReply();
-      result = conn.ReplyType() == 0 ? 0 : MapCommon(conn.ReplyType());
-      if (result == 0 && SameText(name, "CHANGE_PASSWORD") && paramText.size() > 10) {
-        std::string password = paramText.substr(10, 10);
-        const auto first = password.find_first_not_of(' ');
-        const auto last = password.find_last_not_of(' ');
-        password = first == std::string::npos ? "" : password.substr(first, last - first + 1);
-        conn.SetNewPassword(password);
+  };
+  auto body = [&](TConnection& conn, int32_t state) {
+    int32_t result = state;
+    TJxtMsg* msg = nullptr;
+    if (result == jxtOk) {
+      result = conn.TarvoExecute(clientIp != 0 ? 12 : 3, name, paramText, {}, msg, 0, clientIp);
+      if (result == jxtOk) {
+        conn.CheckTerminatingReply();
+        result = ReplyResult(conn.ReplyType());
+        if (result == jxtOk && SameText(name, "CHANGE_PASSWORD") && paramText.size() > 10) {
+          std::string password = paramText.substr(10, 10);
+          const auto first = password.find_first_not_of(' ');
+          const auto last = password.find_last_not_of(' ');
+          password = first == std::string::npos ? "" : password.substr(first, last - first + 1);
+          conn.SetNewPassword(password);
+        }
       }
     }
-  }
-  const std::string text = msg ? MsgText(msg) : GetJxtErrorMsg(result, conn.Language());
-  PutText(errorMsg, text);
-  TTransactionResult& holder = conn.TransResult();
-  holder.Setup(result, text.data(), text.size(), true);
-  holder.Fill(reply);
+    const std::string text = msg ? MsgText(msg) : GetJxtErrorMsg(result, conn.Language());
+    PutText(errorMsg, text);
+    TTransactionResult& holder = conn.TransResult();
+    holder.Setup(result, text.data(), text.size(), true);
+    holder.Fill(reply);
 
-  const std::string summary = holder.ParseTransactionResult();
-  if (conn.LogLevel() >= 2)
-    conn.LogFmt("<-- jxtsrl.%s(): %d: %s", function, result, summary.c_str());
-  else if (conn.LogLevel() == 1 && result != 0)
-    conn.LogFmt("<-- jxtsrl.%s('%s', '%s', ip=%s): %d: %s", function, name.c_str(), shown.c_str(),
-                ip.c_str(), result, summary.c_str());
+    const std::string summary = holder.ParseTransactionResult();
+    if (conn.LogLevel() >= 2)
+      conn.LogFmt("<-- jxtsrl.%s(): %d: %s", function, result, summary.c_str());
+    else if (conn.LogLevel() == 1 && result != jxtOk)
+      conn.LogFmt("<-- jxtsrl.%s('%s', '%s', ip=%s): %d: %s", function, name.c_str(), shown.c_str(),
+                  ip.c_str(), result, summary.c_str());
 
-  if (conn.StatsLog() && (result == 0 || result == -18 || result == -8)) {
-    TBridgeTimings& t = conn.Timings();
-    t.EndRequest(start);
-    conn.StatsLog()->LogExecute(
-        name, uint32_t(t.FullExecTime), uint32_t(t.FullExecTime - t.LastTripTime),
-        uint32_t(t.LastTripTime - t.KQAPExecTime), uint32_t(t.KQAPExecTime - t.LoktExecTime),
-        uint32_t(t.LoktExecTime));
-  }
-  return result;
+    if (conn.StatsLog() &&
+        (result == jxtOk || result == jxtErrTsRejected || result == jxtErrTradingSystem)) {
+      TBridgeTimings& t = conn.Timings();
+      t.EndRequest(start);
+      conn.StatsLog()->LogExecute(
+          name, uint32_t(t.FullExecTime), uint32_t(t.FullExecTime - t.LastTripTime),
+          uint32_t(t.LastTripTime - t.KQAPExecTime), uint32_t(t.KQAPExecTime - t.LoktExecTime),
+          uint32_t(t.LoktExecTime));
+    }
+    return result;
+  };
+  return ConnectionCall({function, idx, lockExclusive, true}, enter, body, busy);
 }
 
 // ---- Tables ----
 
 int32_t DoJxtOpenTable(int32_t idx, const char* tableName, const char* params, int32_t complete,
                        TJxtMsg** msg) {
-  if (!msg || !ValidName(tableName) || !ValidParams(params))
-    return -17;
-  *msg = nullptr;
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  const std::string name(tableName);
+  const bool valid = ValidName(tableName) && ValidParams(params) && TakeOutputs(msg);
+  const std::string name(valid ? tableName : "");
   const std::string paramText(ParamsText(params));
-  const char* completeText = complete ? "complete" : "not_complete";
-  if (conn.LogLevel() > 1)
-    conn.LogFmt("--> jxtsrl.JxtOpenTable('%s', '%s', %s)", name.c_str(), paramText.c_str(),
-                completeText);
-  int32_t result = lock.Result();
-  if (result == 0) {
-    TJxtMsg* reply = nullptr;
-    const int32_t rc = conn.TarvoExecute(4, name, paramText, {}, reply, complete ? 1 : 0, 0);
-    result = OpenReply(conn, rc, reply, name, paramText, msg);
-  }
-  LogOpenResult(conn, "JxtOpenTable", result, *msg,
-                "<-- jxtsrl.JxtOpenTable('" + name + "', '" + paramText + "', " + completeText +
-                    ")");
-  return result;
+  return ConnectionCall(
+      {"JxtOpenTable", idx, lockExclusive, valid},
+      [&](TConnection& conn) {
+        conn.LogFmt("--> jxtsrl.JxtOpenTable('%s', '%s', %s)", name.c_str(), paramText.c_str(),
+                    CompleteText(complete));
+      },
+      [&](TConnection& conn, int32_t state) {
+        int32_t result = state;
+        if (result == jxtOk) {
+          TJxtMsg* reply = nullptr;
+          const int32_t rc = conn.TarvoExecute(4, name, paramText, {}, reply, complete ? 1 : 0, 0);
+          result = OpenReply(conn, rc, reply, name, paramText, msg);
+        }
+        LogOpenResult(conn, "JxtOpenTable", result, *msg,
+                      "<-- jxtsrl.JxtOpenTable('" + name + "', '" + paramText + "', " +
+                          CompleteText(complete) + ")");
+        return result;
+      });
 }
 
 int32_t DoJxtOpenTableAtSnapshot(int32_t idx, const char* tableName, const char* params,
                                  const void* snapshot, int32_t snapshotLen, TJxtMsg** msg) {
   if (!snapshot)
     return DoJxtOpenTable(idx, tableName, params, 0, msg);
-  if (!msg || !ValidName(tableName) || !ValidParams(params) || snapshotLen < 1 ||
-      snapshotLen > kMaxSnapshotLen)
-    return -17;
-  *msg = nullptr;
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  const std::string name(tableName);
+  const bool valid = ValidName(tableName) && ValidParams(params) && ValidSnapshotLen(snapshotLen) &&
+                     TakeOutputs(msg);
+  const std::string name(valid ? tableName : "");
   const std::string paramText(ParamsText(params));
-  if (conn.LogLevel() > 1)
-    conn.LogFmt("--> jxtsrl.JxtOpenTableAtSnapshot('%s', '%s', 0x%p, %d)", name.c_str(),
-                paramText.c_str(), snapshot, snapshotLen);
-  int32_t result = lock.Result();
-  if (result == 0) {
-    TCookieList temporary(conn.SessionID(), conn.IfaceName());
-    if (!temporary.Load(static_cast<const char*>(snapshot), std::size_t(snapshotLen))) {
-      result = -17;
-    } else {
-      if (conn.LogLevel() > 1)
-        conn.Log(temporary.Dump());
-      const TCookieRec* found = temporary.Find(name, paramText);
-      if (found) {
-        if (conn.LogLevel() > 1)
-          conn.Log("    table found: cookie=\"" + found->TableCookie + "\"");
-        TJxtMsg* reply = nullptr;
-        const int32_t rc = conn.TarvoExecute(24, name, paramText, found->TableCookie, reply, 1, 0);
-        result = OpenReply(conn, rc, reply, name, paramText, msg);
-      } else {
-        result = -8;
-        *msg = conn.StoreReplyStr(conn.Localize("jxtsrl_NoTableInSnap"));
-      }
-    }
-  }
-  LogOpenResult(conn, "JxtOpenTableAtSnapshot", result, *msg,
-                "<-- jxtsrl.JxtOpenTableAtSnapshot('" + name + "', '" + paramText + "')");
-  return result;
+  return ConnectionCall(
+      {"JxtOpenTableAtSnapshot", idx, lockExclusive, valid},
+      [&](TConnection& conn) {
+        conn.LogFmt("--> jxtsrl.JxtOpenTableAtSnapshot('%s', '%s', 0x%p, %d)", name.c_str(),
+                    paramText.c_str(), snapshot, snapshotLen);
+      },
+      [&](TConnection& conn, int32_t state) {
+        int32_t result = state;
+        if (result == jxtOk) {
+          TCookieList temporary(conn.SessionID(), conn.IfaceName());
+          if (!temporary.Load(static_cast<const char*>(snapshot), std::size_t(snapshotLen))) {
+            result = jxtErrBadArgument;
+          } else {
+            if (conn.LogLevel() > 1)
+              conn.Log(temporary.Dump());
+            const TCookieRec* found = temporary.Find(name, paramText);
+            if (found) {
+              if (conn.LogLevel() > 1)
+                conn.Log("    table found: cookie=\"" + found->TableCookie + "\"");
+              TJxtMsg* reply = nullptr;
+              const int32_t rc =
+                  conn.TarvoExecute(24, name, paramText, found->TableCookie, reply, 1, 0);
+              result = OpenReply(conn, rc, reply, name, paramText, msg);
+            } else {
+              result = jxtErrTradingSystem;
+              *msg = conn.StoreReplyStr(conn.Localize("jxtsrl_NoTableInSnap"));
+            }
+          }
+        }
+        // The table is asked for complete, as the open of a table found in the snapshot is.
+        LogOpenResult(conn, "JxtOpenTableAtSnapshot", result, *msg,
+                      "<-- jxtsrl.JxtOpenTableAtSnapshot('" + name + "', '" + paramText + "', " +
+                          CompleteText(true) + ")");
+        return result;
+      });
 }
 
 int32_t DoJxtAddTable(int32_t idx, int32_t hTable, int32_t ref) {
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  int32_t result = lock.Result();
-  if (result == 0) {
-    TCookieRec* entry = nullptr;
-    if (conn.CookieMode()) {
-      entry = conn.Cookies().Entry(hTable);
-      if (!entry || entry->Free() || !(entry->TableFlags & kTableRefreshable))
-        result = -14;
-    }
-    if (result == 0) {
-      TOutStream& out = conn.OutBuf();
-      const int64_t before = out.Position();
-      out.WriteInt(hTable);
-      out.WriteInt(ref);
-      if (entry) {
-        out.WriteByte(uint8_t(entry->TableIndex));
-        out.WriteShortStr(entry->TableCookie);
-        ++entry->CallCount;
-      }
-      if (out.Position() >= kMaxRefreshRequest) {
-        out.Truncate(before);
-        if (entry)
-          --entry->CallCount;
-        result = -13;
-      }
-    }
-  }
-  if (result != 0 && conn.LogLevel() > 0)
-    conn.LogFmt("<-- jxtsrl.JxtAddTable(%d = '%s', 0x%x): %d", hTable,
-                conn.Cookies().GetTableName(hTable).c_str(), unsigned(ref), result);
-  return result;
+  return ConnectionCall(
+      {"JxtAddTable", idx, lockExclusive, true}, nullptr, [&](TConnection& conn, int32_t state) {
+        int32_t result = state;
+        if (result == jxtOk) {
+          TCookieRec* entry = nullptr;
+          if (conn.CookieMode()) {
+            entry = conn.Cookies().Entry(hTable);
+            if (!entry || entry->Free() || !(entry->TableFlags & kTableRefreshable))
+              result = jxtErrBadTable;
+          }
+          if (result == jxtOk) {
+            TOutStream& out = conn.OutBuf();
+            const int64_t before = out.Position();
+            out.WriteInt(hTable);
+            out.WriteInt(ref);
+            if (entry) {
+              out.WriteByte(uint8_t(entry->TableIndex));
+              out.WriteShortStr(entry->TableCookie);
+              ++entry->CallCount;
+            }
+            if (out.Position() >= kMaxRefreshRequest) {
+              out.Truncate(before);
+              if (entry)
+                --entry->CallCount;
+              result = jxtErrCritical;
+            }
+          }
+        }
+        if (result != jxtOk && conn.LogLevel() > 0)
+          conn.LogFmt("<-- jxtsrl.JxtAddTable(%d = '%s', 0x%x): %d", hTable,
+                      conn.Cookies().GetTableName(hTable).c_str(), unsigned(ref), result);
+        return result;
+      });
 }
 
 namespace {
@@ -659,365 +760,359 @@ std::string RefreshTrace(TConnection& conn, const TOutStream& out) {
 } // namespace
 
 int32_t DoJxtRefresh(int32_t idx, TJxtMsg** msg) {
-  if (!msg)
-    return -17;
   const timeval start = PreciseGetTickCount();
-  *msg = nullptr;
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  int32_t result = lock.Result();
-  bool logged = false;
-  if (result == 0) {
-    TOutStream& out = conn.OutBuf();
-    if (!conn.RequestPending()) {
-      result = -12;
-    } else {
-      if (conn.LogLevel() > 1) {
-        conn.Log(RefreshTrace(conn, out));
-        logged = true;
-      }
-      out.WriteInt(-1);
-      TJxtMsg* reply = nullptr;
-      result = conn.SendRequest(6, reply);
-      *msg = reply;
-      if (result == 0) {
-        conn.CheckTerminatingReply();
-        const uint32_t type = conn.ReplyType();
-        if (type == 245)
-          result = -13;
-        else if (type == 252)
-          result = -19;
-        else if (type != 254)
-          result = -8;
-        if (result == 0 && conn.CookieMode() && reply->DataLen > 3) {
-          if (!ApplyRefreshCookies(conn, conn.ReplyTrailer(), reply->DataLen - 4)) {
-            result = -13;
-            *msg = conn.StoreReplyStr("Invalid refresh cookies received");
+  return ConnectionCall(
+      {"JxtRefresh", idx, lockExclusive, TakeOutputs(msg)}, nullptr,
+      [&](TConnection& conn, int32_t state) {
+        int32_t result = state;
+        bool logged = false;
+        if (result == jxtOk) {
+          TOutStream& out = conn.OutBuf();
+          if (!conn.RequestPending()) {
+            result = jxtErrEmptyRefresh;
+          } else {
+            if (conn.LogLevel() > 1) {
+              conn.Log(RefreshTrace(conn, out));
+              logged = true;
+            }
+            out.WriteInt(-1);
+            TJxtMsg* reply = nullptr;
+            result = conn.SendRequest(6, reply);
+            *msg = reply;
+            if (result == jxtOk) {
+              conn.CheckTerminatingReply();
+              const uint32_t type = conn.ReplyType();
+              if (type == rtBadDataSize)
+                result = jxtErrCritical;
+              else if (type == rtTsUnavailable)
+                result = jxtErrTsUnavailable;
+              else if (type != rtPositive)
+                result = jxtErrTradingSystem;
+              if (result == jxtOk && conn.CookieMode() && reply->DataLen > 3) {
+                if (!ApplyRefreshCookies(conn, conn.ReplyTrailer(), reply->DataLen - 4)) {
+                  result = jxtErrCritical;
+                  *msg = conn.StoreReplyStr("Invalid refresh cookies received");
+                }
+              }
+            }
           }
         }
-      }
-    }
-  }
-  if (!logged && conn.LogLevel() > 1)
-    conn.Log("--> jxtsrl.JxtRefresh()");
-  if (result != 0) {
-    conn.LogError("<-- jxtsrl.JxtRefresh()", result, *msg);
-    return result;
-  }
-  if (conn.LogLevel() > 1) {
-    const TJxtMsg* reply = *msg;
-    conn.LogFmt("<-- jxtsrl.JxtRefresh(): Msg(DataLen: %u; TblCount: %d; %s)", reply->DataLen,
-                reply->DataLen >= 4 ? ReadLE(reply->Data) : 0,
-                TableSummary(conn, reply, false).c_str());
-  }
-  if (conn.StatsLog() && *msg) {
-    TBridgeTimings& t = conn.Timings();
-    t.EndRequest(start);
-    conn.StatsLog()->LogRefresh(
-        conn.CookieMode() ? &conn.Cookies() : nullptr,
-        (*msg)->DataLen >= 4 ? (*msg)->DataLen - 4 : 0, uint32_t(t.FullExecTime),
-        uint32_t(t.FullExecTime - t.LastTripTime), uint32_t(t.LastTripTime - t.KQAPExecTime),
-        uint32_t(t.KQAPExecTime - t.LoktExecTime), uint32_t(t.LoktExecTime));
-  }
-  return 0;
+        if (!logged && conn.LogLevel() > 1)
+          conn.Log("--> jxtsrl.JxtRefresh()");
+        if (result != jxtOk) {
+          conn.LogError("<-- jxtsrl.JxtRefresh()", result, *msg);
+          return result;
+        }
+        if (conn.LogLevel() > 1) {
+          const TJxtMsg* reply = *msg;
+          conn.LogFmt("<-- jxtsrl.JxtRefresh(): Msg(DataLen: %u; TblCount: %d; %s)", reply->DataLen,
+                      reply->DataLen >= 4 ? ReadLE(reply->Data) : 0,
+                      TableSummary(conn, reply, false).c_str());
+        }
+        if (conn.StatsLog() && *msg) {
+          TBridgeTimings& t = conn.Timings();
+          t.EndRequest(start);
+          conn.StatsLog()->LogRefresh(
+              conn.CookieMode() ? &conn.Cookies() : nullptr,
+              (*msg)->DataLen >= 4 ? (*msg)->DataLen - 4 : 0, uint32_t(t.FullExecTime),
+              uint32_t(t.FullExecTime - t.LastTripTime), uint32_t(t.LastTripTime - t.KQAPExecTime),
+              uint32_t(t.KQAPExecTime - t.LoktExecTime), uint32_t(t.LoktExecTime));
+        }
+        return int32_t(jxtOk);
+      });
 }
 
 int32_t DoJxtCloseTable(int32_t idx, int32_t hTable) {
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  const std::string name = conn.Cookies().GetTableName(hTable);
-  if (conn.LogLevel() > 1)
-    conn.LogFmt("--> jxtsrl.JxtCloseTable(%d = '%s')", hTable, name.c_str());
-  int32_t result = lock.Result();
-  if (result == 0 || (conn.CookieMode() && (result == -2 || result == -19))) {
-    if (conn.RequestPending()) {
-      result = -11;
-    } else if (conn.CookieMode()) {
-      result = conn.Cookies().CloseTable(hTable);
-    } else {
-      conn.OutBuf().WriteInt(hTable);
-      TJxtMsg* reply = nullptr;
-      result = conn.SendRequest(5, reply);
-      if (result == 0) {
-        conn.CheckTerminatingReply();
-        result = conn.ReplyType() == 0 ? 0 : -14;
-      }
-    }
-  }
-  if (conn.LogLevel() >= 2)
-    conn.LogFmt("<-- jxtsrl.JxtCloseTable(): %d", result);
-  else if (conn.LogLevel() == 1 && result != 0)
-    conn.LogFmt("<-- jxtsrl.JxtCloseTable(%d = '%s'): %d", hTable, name.c_str(), result);
-  return result;
+  return ConnectionCall(
+      {"JxtCloseTable", idx, lockExclusive, true},
+      [&](TConnection& conn) {
+        conn.LogFmt("--> jxtsrl.JxtCloseTable(%d = '%s')", hTable,
+                    conn.Cookies().GetTableName(hTable).c_str());
+      },
+      [&](TConnection& conn, int32_t state) {
+        const std::string name = conn.Cookies().GetTableName(hTable);
+        int32_t result = state;
+        if (result == jxtOk ||
+            (conn.CookieMode() && (result == jxtErrRejected || result == jxtErrTsUnavailable))) {
+          if (conn.RequestPending()) {
+            result = jxtErrRequestPending;
+          } else if (conn.CookieMode()) {
+            result = conn.Cookies().CloseTable(hTable);
+          } else {
+            conn.OutBuf().WriteInt(hTable);
+            TJxtMsg* reply = nullptr;
+            result = conn.SendRequest(5, reply);
+            if (result == jxtOk) {
+              conn.CheckTerminatingReply();
+              result = conn.ReplyType() == rtOk ? jxtOk : jxtErrBadTable;
+            }
+          }
+        }
+        if (conn.LogLevel() >= 2)
+          conn.LogFmt("<-- jxtsrl.JxtCloseTable(): %d", result);
+        else if (conn.LogLevel() == 1 && result != jxtOk)
+          conn.LogFmt("<-- jxtsrl.JxtCloseTable(%d = '%s'): %d", hTable, name.c_str(), result);
+        return result;
+      });
 }
 
 int32_t DoJxtFreeBuffer(int32_t idx) {
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  lock.Conn().FreeBuffer();
-  if (lock.Conn().LogLevel() > 1)
-    lock.Conn().Log("<-- jxtsrl.JxtFreeBuffer(): 0");
-  return 0;
+  return ConnectionCall({"JxtFreeBuffer", idx, lockExclusive, true}, nullptr,
+                        [](TConnection& conn, int32_t) {
+                          conn.FreeBuffer();
+                          if (conn.LogLevel() > 1)
+                            conn.Log("<-- jxtsrl.JxtFreeBuffer(): 0");
+                          return int32_t(jxtOk);
+                        });
 }
 
 // ---- Snapshots ----
 
 int32_t DoJxtGetSnapshot(int32_t idx, void** snapshot, int32_t* len) {
-  if (!snapshot || !len)
-    return -17;
-  *snapshot = nullptr;
-  *len = 0;
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  if (conn.LogLevel() > 1)
-    conn.Log("--> jxtsrl.JxtGetSnapshot()");
-  int32_t result = lock.Result();
-  TJxtMsg* reply = nullptr;
-  if (result == 0 || (conn.CookieMode() && (result == -2 || result == -19))) {
-    if (conn.RequestPending()) {
-      result = -11;
-    } else if (conn.CookieMode()) {
-      std::string blob;
-      conn.Cookies().Save(blob, &conn.PreciseClock());
-      conn.SnapshotBuffer = std::move(blob);
-      *len = int32_t(conn.SnapshotBuffer.size());
-      *snapshot = conn.SnapshotBuffer.data();
-      result = 0;
-    } else {
-      result = conn.SendRequest(7, reply);
-      if (result == 0) {
-        conn.CheckTerminatingReply();
-        // Only a success reply carries a snapshot; an error text is not one.
-        const uint32_t type = conn.ReplyType();
-        if (type != 0)
-          result = type == 252 ? -19 : type == 245 ? -13 : -8;
-        else if (!reply || reply->DataLen < 1 || reply->DataLen > uint32_t(kMaxSnapshotLen))
-          result = -13;
-        if (result == 0 && reply) {
-          conn.SnapshotBuffer.assign(reply->Data, reply->DataLen);
-          *len = int32_t(reply->DataLen);
-          *snapshot = conn.SnapshotBuffer.data();
+  return ConnectionCall(
+      {"JxtGetSnapshot", idx, lockExclusive, TakeOutputs(snapshot, len)},
+      [](TConnection& conn) { conn.Log("--> jxtsrl.JxtGetSnapshot()"); },
+      [&](TConnection& conn, int32_t state) {
+        int32_t result = state;
+        TJxtMsg* reply = nullptr;
+        if (result == jxtOk ||
+            (conn.CookieMode() && (result == jxtErrRejected || result == jxtErrTsUnavailable))) {
+          if (conn.RequestPending()) {
+            result = jxtErrRequestPending;
+          } else if (conn.CookieMode()) {
+            std::string blob;
+            conn.Cookies().Save(blob, &conn.PreciseClock());
+            conn.SnapshotBuffer = std::move(blob);
+            *len = int32_t(conn.SnapshotBuffer.size());
+            *snapshot = conn.SnapshotBuffer.data();
+            result = jxtOk;
+          } else {
+            result = conn.SendRequest(7, reply);
+            if (result == jxtOk) {
+              conn.CheckTerminatingReply();
+              // Only a success reply carries a snapshot; an error text is not one.
+              const uint32_t type = conn.ReplyType();
+              if (type != rtOk)
+                result = type == rtTsUnavailable ? jxtErrTsUnavailable
+                         : type == rtBadDataSize ? jxtErrCritical
+                                                 : jxtErrTradingSystem;
+              else if (!reply || reply->DataLen < 1 || reply->DataLen > uint32_t(kMaxSnapshotLen))
+                result = jxtErrCritical;
+              if (result == jxtOk && reply) {
+                conn.SnapshotBuffer.assign(reply->Data, reply->DataLen);
+                *len = int32_t(reply->DataLen);
+                *snapshot = conn.SnapshotBuffer.data();
+              }
+            }
+          }
         }
-      }
-    }
-  }
-  if (result != 0)
-    conn.LogError("<-- jxtsrl.JxtGetSnapshot()", result, reply);
-  else if (conn.LogLevel() > 1)
-    conn.LogFmt("<-- jxtsrl.JxtGetSnapshot(): Len: %d", *len);
-  return result;
+        if (result != jxtOk)
+          conn.LogError("<-- jxtsrl.JxtGetSnapshot()", result, reply);
+        else if (conn.LogLevel() > 1)
+          conn.LogFmt("<-- jxtsrl.JxtGetSnapshot(): Len: %d", *len);
+        return result;
+      });
 }
 
+namespace {
+
+int32_t SetSnapshotResult(uint32_t type, bool cookieMode) {
+  switch (type) {
+  case rtOk:
+    return jxtOk;
+  case rtBadRequest:
+    return jxtErrBadArgument;
+  case rtTsUnavailable:
+    return jxtErrTsUnavailable;
+  case rtNotSupported:
+    return cookieMode ? jxtOk : jxtErrTradingSystem;
+  default:
+    return jxtErrTradingSystem;
+  }
+}
+
+} // namespace
+
 int32_t DoJxtSetSnapshot(int32_t idx, const void* snapshot, int32_t snapshotLen, char* errorMsg) {
-  if (!snapshot || snapshotLen < 1 || snapshotLen > kMaxSnapshotLen)
-    return -17;
-  if (errorMsg)
-    errorMsg[0] = '\0';
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  if (conn.LogLevel() > 1)
-    conn.LogFmt("--> jxtsrl.JxtSetSnapshot(0x%p, %d)", snapshot, snapshotLen);
-  int32_t result = lock.Result();
-  if (result == 0) {
-    if (conn.RequestPending()) {
-      result = -11;
-    } else {
-      TCookieList temporary(conn.SessionID(), conn.IfaceName());
-      if (conn.CookieMode()) {
-        if (!temporary.Load(static_cast<const char*>(snapshot), std::size_t(snapshotLen))) {
-          result = -17;
-          PutText(errorMsg, conn.Localize("jxtsrl_InvalidSeqNums"));
-        } else if (conn.LogLevel() > 1) {
-          conn.Log(temporary.Dump());
-        }
-      } else {
-        conn.OutBuf().WriteBytes(snapshot, std::size_t(snapshotLen));
-      }
-      if (result == 0) {
-        TJxtMsg* reply = nullptr;
-        result = conn.SendRequest(8, reply);
-        if (result == 0) {
-          conn.CheckTerminatingReply();
-          switch (conn.ReplyType()) {
-          case 0:
-            break;
-          case 249:
-            result = -17;
-            break;
-          case 252:
-            result = -19;
-            break;
-          case 248:
-            result = conn.CookieMode() ? 0 : -8;
-            break;
-          default:
-            result = -8;
+  return ConnectionCall(
+      {"JxtSetSnapshot", idx, lockExclusive,
+       snapshot && ValidSnapshotLen(snapshotLen) && ClearText(errorMsg)},
+      [&](TConnection& conn) {
+        conn.LogFmt("--> jxtsrl.JxtSetSnapshot(0x%p, %d)", snapshot, snapshotLen);
+      },
+      [&](TConnection& conn, int32_t state) {
+        int32_t result = state;
+        if (result == jxtOk) {
+          if (conn.RequestPending()) {
+            result = jxtErrRequestPending;
+          } else {
+            TCookieList temporary(conn.SessionID(), conn.IfaceName());
+            if (conn.CookieMode()) {
+              if (!temporary.Load(static_cast<const char*>(snapshot), std::size_t(snapshotLen))) {
+                result = jxtErrBadArgument;
+                PutText(errorMsg, conn.Localize("jxtsrl_InvalidSeqNums"));
+              } else if (conn.LogLevel() > 1) {
+                conn.Log(temporary.Dump());
+              }
+            } else {
+              conn.OutBuf().WriteBytes(snapshot, std::size_t(snapshotLen));
+            }
+            if (result == jxtOk) {
+              TJxtMsg* reply = nullptr;
+              result = conn.SendRequest(8, reply);
+              if (result == jxtOk) {
+                conn.CheckTerminatingReply();
+                result = SetSnapshotResult(conn.ReplyType(), conn.CookieMode());
+                if (result == jxtOk && conn.CookieMode())
+                  conn.Cookies().Assign(temporary);
+                else if (result != jxtOk && reply)
+                  PutText(errorMsg, MsgText(reply));
+              }
+            }
           }
-          if (result == 0 && conn.CookieMode())
-            conn.Cookies().Assign(temporary);
-          else if (result != 0 && reply)
-            PutText(errorMsg, MsgText(reply));
         }
-      }
-    }
-  }
-  if (result != 0) {
-    if (errorMsg && errorMsg[0] == '\0')
-      PutText(errorMsg, GetJxtErrorMsg(result, conn.Language()));
-    if (conn.LogLevel() == 1)
-      conn.LogFmt("<-- jxtsrl.JxtSetSnapshot(0x%p, %d): %d: %s", snapshot, snapshotLen, result,
-                  errorMsg ? errorMsg : "");
-    else if (conn.LogLevel() >= 2)
-      conn.LogFmt("<-- jxtsrl.JxtSetSnapshot(): %d: %s", result, errorMsg ? errorMsg : "");
-  } else if (conn.LogLevel() > 1) {
-    conn.LogFmt("<-- jxtsrl.JxtSetSnapshot(): %d", result);
-  }
-  return result;
+        if (result != jxtOk) {
+          if (errorMsg && errorMsg[0] == '\0')
+            PutText(errorMsg, GetJxtErrorMsg(result, conn.Language()));
+          if (conn.LogLevel() == 1)
+            conn.LogFmt("<-- jxtsrl.JxtSetSnapshot(0x%p, %d): %d: %s", snapshot, snapshotLen,
+                        result, errorMsg ? errorMsg : "");
+          else if (conn.LogLevel() >= 2)
+            conn.LogFmt("<-- jxtsrl.JxtSetSnapshot(): %d: %s", result, errorMsg ? errorMsg : "");
+        } else if (conn.LogLevel() > 1) {
+          conn.LogFmt("<-- jxtsrl.JxtSetSnapshot(): %d", result);
+        }
+        return result;
+      });
 }
 
 int32_t DoJxtGetTablesFromSnapshot(int32_t idx, const void* snapshot, int32_t len,
                                    TJxtSnapTable** snapTables) {
-  if (!snapshot || len < 1 || len > kMaxSnapshotLen || !snapTables)
-    return -17;
-  *snapTables = nullptr;
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  TCookieList temporary(conn.SessionID(), conn.IfaceName());
-  if (!temporary.Load(static_cast<const char*>(snapshot), std::size_t(len)))
-    return -17;
-  conn.SnapshotCopy.Assign(temporary);
-  conn.SnapTables.clear();
-  for (int32_t i = 0; i < conn.SnapshotCopy.Count(); ++i) {
-    const TCookieRec* entry = conn.SnapshotCopy.Entry(i);
-    if (entry->TableIndex < 0)
-      continue;
-    conn.SnapTables.push_back(
-        TJxtSnapTable{i, entry->TableName.c_str(), entry->TableParams.c_str()});
-  }
-  *snapTables = conn.SnapTables.empty() ? nullptr : conn.SnapTables.data();
-  return int32_t(conn.SnapTables.size());
+  return ConnectionCall({"JxtGetTablesFromSnapshot", idx, lockExclusive,
+                         snapshot && ValidSnapshotLen(len) && TakeOutputs(snapTables)},
+                        nullptr, [&](TConnection& conn, int32_t) {
+                          TCookieList temporary(conn.SessionID(), conn.IfaceName());
+                          if (!temporary.Load(static_cast<const char*>(snapshot), std::size_t(len)))
+                            return int32_t(jxtErrBadArgument);
+                          conn.SnapshotCopy.Assign(temporary);
+                          conn.SnapTables.clear();
+                          for (int32_t i = 0; i < conn.SnapshotCopy.Count(); ++i) {
+                            const TCookieRec* entry = conn.SnapshotCopy.Entry(i);
+                            if (entry->TableIndex < 0)
+                              continue;
+                            conn.SnapTables.push_back(TJxtSnapTable{i, entry->TableName.c_str(),
+                                                                    entry->TableParams.c_str()});
+                          }
+                          *snapTables = conn.SnapTables.empty() ? nullptr : conn.SnapTables.data();
+                          return int32_t(conn.SnapTables.size());
+                        });
 }
 
 // ---- External data, boards, server information ----
 
 int32_t DoJxtGetExtDataRange(int32_t idx, const char* dataSetName, const char* extFileName,
                              uint32_t dataOffset, uint32_t dataSize, TJxtMsg** msg) {
-  if (!msg || !ValidName(dataSetName) || !ValidName(extFileName))
-    return -17;
-  *msg = nullptr;
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  if (conn.LogLevel() > 1)
-    conn.LogFmt("--> jxtsrl.JxtGetExtData('%s', '%s', ofs=%u, size=%u)", dataSetName, extFileName,
-                dataOffset, dataSize);
-  int32_t result = lock.Result();
-  if (result == 0) {
-    const uint32_t type = dataOffset != 0 || dataSize != 0 ? 20 : 11;
-    TJxtMsg* reply = nullptr;
-    result = conn.TarvoExecute(type, dataSetName, extFileName, {}, reply, int32_t(dataOffset),
-                               int32_t(dataSize));
-    *msg = reply;
-    if (result == 0) {
-      conn.CheckTerminatingReply();
-      const uint32_t replyType = conn.ReplyType();
-      result = replyType == 0 ? 0 : replyType == 248 ? -34 : MapCommon(replyType);
-    }
-  }
-  if (result != 0) {
-    char head[640];
-    std::snprintf(head, sizeof head, "<-- jxtsrl.JxtGetExtData('%s', '%s', ofs=%u, size=%u)",
-                  dataSetName, extFileName, dataOffset, dataSize);
-    conn.LogError(conn.LogLevel() == 1 ? head : "<-- jxtsrl.JxtGetExtData()", result, *msg);
-  } else if (conn.LogLevel() > 1) {
-    conn.LogFmt("<-- jxtsrl.JxtGetExtData(): Msg(DataLen: %u)", (*msg)->DataLen);
-  }
-  return result;
+  return ConnectionCall(
+      {"JxtGetExtData", idx, lockExclusive,
+       ValidName(dataSetName) && ValidName(extFileName) && TakeOutputs(msg)},
+      [&](TConnection& conn) {
+        conn.LogFmt("--> jxtsrl.JxtGetExtData('%s', '%s', ofs=%u, size=%u)", dataSetName,
+                    extFileName, dataOffset, dataSize);
+      },
+      [&](TConnection& conn, int32_t state) {
+        int32_t result = state;
+        if (result == jxtOk) {
+          const uint32_t type = dataOffset != 0 || dataSize != 0 ? 20 : 11;
+          TJxtMsg* reply = nullptr;
+          result = conn.TarvoExecute(type, dataSetName, extFileName, {}, reply, int32_t(dataOffset),
+                                     int32_t(dataSize));
+          *msg = reply;
+          if (result == jxtOk) {
+            conn.CheckTerminatingReply();
+            const uint32_t replyType = conn.ReplyType();
+            result = replyType == rtNotSupported ? jxtErrNotSupported : ReplyResult(replyType);
+          }
+        }
+        if (result != jxtOk) {
+          char head[640];
+          std::snprintf(head, sizeof head, "<-- jxtsrl.JxtGetExtData('%s', '%s', ofs=%u, size=%u)",
+                        dataSetName, extFileName, dataOffset, dataSize);
+          conn.LogError(conn.LogLevel() == 1 ? head : "<-- jxtsrl.JxtGetExtData()", result, *msg);
+        } else if (conn.LogLevel() > 1) {
+          conn.LogFmt("<-- jxtsrl.JxtGetExtData(): Msg(DataLen: %u)", (*msg)->DataLen);
+        }
+        return result;
+      });
 }
 
 int32_t DoJxtSelectBoards(int32_t idx, const char* boardList, char* resultMsg) {
   const std::size_t len = boardList ? EStrLLen(boardList, 65536) : 0;
   if (len < 1 || len > 65535) {
     PutText(resultMsg, Localize("jxtsrl_LongParamsArg", ""));
-    return -17;
+    return jxtErrBadArgument;
   }
-  if (resultMsg)
-    resultMsg[0] = '\0';
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
+  ClearText(resultMsg);
   const std::string boards(boardList, len);
-  if (conn.LogLevel() > 1)
-    conn.LogFmt("--> jxtsrl.JxtSelectBoards('%s')", boards.c_str());
-  int32_t result = lock.Result();
-  if (result == 0) {
-    if (!conn.CookieMode()) {
-      result = -34;
-    } else {
-      TJxtMsg* reply = nullptr;
-      result = conn.TarvoExecute(19, boards, {}, {}, reply, 0, 0);
-      if (reply)
-        PutText(resultMsg, MsgText(reply));
-      if (result == 0) {
-        conn.CheckTerminatingReply();
-        const uint32_t type = conn.ReplyType();
-        result = type == 0 ? 0 : MapCommon(type);
-        if (result == 0)
-          conn.AddBoards(boards);
-      }
-    }
-  }
-  if (result != 0)
-    conn.LogFmt("<-- jxtsrl.JxtSelectBoards(): %d", result);
-  else if (conn.LogLevel() > 1)
-    conn.Log("<-- jxtsrl.JxtSelectBoards(): JXT_OK");
-  return result;
+  return ConnectionCall(
+      {"JxtSelectBoards", idx, lockExclusive, true},
+      [&](TConnection& conn) { conn.LogFmt("--> jxtsrl.JxtSelectBoards('%s')", boards.c_str()); },
+      [&](TConnection& conn, int32_t state) {
+        int32_t result = state;
+        if (result == jxtOk) {
+          if (!conn.CookieMode()) {
+            result = jxtErrNotSupported;
+          } else {
+            TJxtMsg* reply = nullptr;
+            result = conn.TarvoExecute(19, boards, {}, {}, reply, 0, 0);
+            if (reply)
+              PutText(resultMsg, MsgText(reply));
+            if (result == jxtOk) {
+              conn.CheckTerminatingReply();
+              result = ReplyResult(conn.ReplyType());
+              if (result == jxtOk)
+                conn.AddBoards(boards);
+            }
+          }
+        }
+        if (result != jxtOk)
+          conn.LogFmt("<-- jxtsrl.JxtSelectBoards(): %d", result);
+        else if (conn.LogLevel() > 1)
+          conn.Log("<-- jxtsrl.JxtSelectBoards(): JXT_OK");
+        return result;
+      });
 }
 
 int32_t DoJxtConnectionStats(int32_t idx, TJxtConnStats* stats) {
-  if (!stats || stats->Size < 24)
-    return -17;
-  TCallLock lock(idx, lockShared);
-  const int32_t result = lock.Result();
-  if (result == -4 || result == -5 || result == -33)
-    return result;
-  TConnection& conn = lock.Conn();
-  // Never beyond the record this library knows, whatever Size claims.
-  const std::size_t size = std::min<std::size_t>(std::size_t(stats->Size), sizeof(TJxtConnStats));
-  std::memset(reinterpret_cast<char*>(stats) + 4, 0, size - 4);
-  TJxtConnStats filled{};
-  // A provider counts only once its channel is set up: a connection that asked for
-  // "Encrypt=Any" and got a plain channel shows no encryption.
-  filled.Properties = 1 | (conn.ChannelEncrypted() ? 2 : 0) | (conn.ChannelSigned() ? 4 : 0) |
-                      (conn.Reconnecting() ? 8 : 0);
-  const TTrafficCounters counters = conn.Counters();
-  filled.SentPackets = counters.SentPackets;
-  filled.RecvPackets = counters.RecvPackets;
-  filled.SentBytes = counters.SentBytes;
-  filled.RecvBytes = counters.RecvBytes;
-  filled.ServerIpAddress = conn.ServerIp();
-  filled.ReconnectCount = conn.ReconnectCount();
-  filled.SentUncompressed = counters.SentUncompressed;
-  filled.RecvUncompressed = counters.RecvUncompressed;
-  const std::string name = conn.ServerName();
-  std::memcpy(filled.ServerName, name.data(), std::min<std::size_t>(name.size(), 63));
-  const std::size_t copied = size >= 104 ? 104 : 24;
-  std::memcpy(reinterpret_cast<char*>(stats) + 4, reinterpret_cast<const char*>(&filled) + 4,
-              copied - 4);
-  return result;
+  return ConnectionCall(
+      {"JxtConnectionStats", idx, lockShared, stats && stats->Size >= 24}, nullptr,
+      [&](TConnection& conn, int32_t state) {
+        if (state == jxtErrNotConnected)
+          return state;
+        // Never beyond the record this library knows, whatever Size claims.
+        const std::size_t size =
+            std::min<std::size_t>(std::size_t(stats->Size), sizeof(TJxtConnStats));
+        std::memset(reinterpret_cast<char*>(stats) + 4, 0, size - 4);
+        TJxtConnStats filled{};
+        // A provider counts only once its channel is set up: a connection that asked for
+        // "Encrypt=Any" and got a plain channel shows no encryption.
+        filled.Properties = 1 | (conn.ChannelEncrypted() ? 2 : 0) | (conn.ChannelSigned() ? 4 : 0) |
+                            (conn.Reconnecting() ? 8 : 0);
+        const TTrafficCounters counters = conn.Counters();
+        filled.SentPackets = counters.SentPackets;
+        filled.RecvPackets = counters.RecvPackets;
+        filled.SentBytes = counters.SentBytes;
+        filled.RecvBytes = counters.RecvBytes;
+        filled.ServerIpAddress = conn.ServerIp();
+        filled.ReconnectCount = conn.ReconnectCount();
+        filled.SentUncompressed = counters.SentUncompressed;
+        filled.RecvUncompressed = counters.RecvUncompressed;
+        const std::string name = conn.ServerName();
+        std::memcpy(filled.ServerName, name.data(), std::min<std::size_t>(name.size(), 63));
+        const std::size_t copied = size >= 104 ? 104 : 24;
+        std::memcpy(reinterpret_cast<char*>(stats) + 4, reinterpret_cast<const char*>(&filled) + 4,
+                    copied - 4);
+        return state;
+      });
 }
 
 namespace {
@@ -1055,72 +1150,72 @@ void CopyCertInfo(const TConnCertInfo& info, TJxtConnCertificate& cert) {
 
 int32_t DoJxtConnectionCerts(int32_t idx, TJxtConnCertificate* myCert,
                              TJxtConnCertificate* serverCert) {
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  if (conn.LogLevel() > 1)
-    conn.LogFmt("--> jxtsrl.JxtConnectionCerts(my=0x%p, server=0x%p)", static_cast<void*>(myCert),
-                static_cast<void*>(serverCert));
-  const int32_t result = lock.Result();
-  if (result == 0) {
-    // Certificate information comes from the channel providers; without one it stays zero.
-    if (myCert) {
-      std::memset(myCert, 0, sizeof *myCert);
-      CopyCertInfo(conn.MyCert(), *myCert);
-    }
-    if (serverCert) {
-      std::memset(serverCert, 0, sizeof *serverCert);
-      CopyCertInfo(conn.ServerCert(), *serverCert);
-    }
-  }
-  if (result != 0)
-    conn.LogError(conn.LogLevel() == 1 ? "<-- jxtsrl.JxtConnectionCerts(my, server)"
-                                       : "<-- jxtsrl.JxtConnectionCerts()",
-                  result, nullptr);
-  else if (conn.LogLevel() > 1)
-    conn.LogFmt("<-- jxtsrl.JxtConnectionCerts(): %d", result);
-  return result;
+  return ConnectionCall(
+      {"JxtConnectionCerts", idx, lockExclusive, true},
+      [&](TConnection& conn) {
+        conn.LogFmt("--> jxtsrl.JxtConnectionCerts(my=0x%p, server=0x%p)",
+                    static_cast<void*>(myCert), static_cast<void*>(serverCert));
+      },
+      [&](TConnection& conn, int32_t state) {
+        if (state == jxtOk) {
+          // Certificate information comes from the channel providers; without one it stays
+          // zero.
+          if (myCert) {
+            std::memset(myCert, 0, sizeof *myCert);
+            CopyCertInfo(conn.MyCert(), *myCert);
+          }
+          if (serverCert) {
+            std::memset(serverCert, 0, sizeof *serverCert);
+            CopyCertInfo(conn.ServerCert(), *serverCert);
+          }
+        }
+        if (state != jxtOk) {
+          char head[96];
+          std::snprintf(head, sizeof head, "<-- jxtsrl.JxtConnectionCerts(my=0x%p, server=0x%p)",
+                        static_cast<void*>(myCert), static_cast<void*>(serverCert));
+          conn.LogError(conn.LogLevel() == 1 ? head : "<-- jxtsrl.JxtConnectionCerts()", state,
+                        nullptr);
+        } else if (conn.LogLevel() > 1) {
+          conn.LogFmt("<-- jxtsrl.JxtConnectionCerts(): %d", state);
+        }
+        return state;
+      });
 }
 
 int32_t DoJxtConnectionStatus(int32_t idx) {
+  // No lock: the state is read inside the table's guard and the connection is not touched.
   TConnectionItem* item = nullptr;
   return Connections().Acquire(idx, item, lockNone);
 }
 
 int32_t DoJxtGetServInfo(int32_t idx, void** servInfo, int32_t* len) {
-  if (!servInfo || !len)
-    return -17;
-  *servInfo = nullptr;
-  *len = 0;
-  TCallLock lock(idx, lockExclusive);
-  if (lock.Refused())
-    return lock.Result();
-  TConnection& conn = lock.Conn();
-  if (conn.LogLevel() > 1)
-    conn.Log("--> jxtsrl.JxtGetServInfo()");
-  int32_t result = lock.Result();
-  TJxtMsg* reply = nullptr;
-  if (result == 0) {
-    result = conn.SendRequest(16, reply);
-    if (result == 0) {
-      conn.CheckTerminatingReply();
-      if (conn.ReplyType() != 0)
-        result = -34;
-      else if (!reply || conn.ReplyLength() < 71 || reply->DataLen < 8)
-        result = -13;
-      else {
-        *len = int32_t(reply->DataLen);
-        *servInfo = reply->Data;
-        conn.SetSessionID(ReadLE(reply->Data + 4));
-      }
-    }
-  }
-  if (result != 0)
-    conn.LogError("<-- jxtsrl.JxtGetServInfo()", result, reply);
-  else if (conn.LogLevel() > 1)
-    conn.LogFmt("<-- jxtsrl.JxtGetServInfo(): Len = %d", *len);
-  return result;
+  return ConnectionCall(
+      {"JxtGetServInfo", idx, lockExclusive, TakeOutputs(servInfo, len)},
+      [](TConnection& conn) { conn.Log("--> jxtsrl.JxtGetServInfo()"); },
+      [&](TConnection& conn, int32_t state) {
+        int32_t result = state;
+        TJxtMsg* reply = nullptr;
+        if (result == jxtOk) {
+          result = conn.SendRequest(16, reply);
+          if (result == jxtOk) {
+            conn.CheckTerminatingReply();
+            if (conn.ReplyType() != rtOk) {
+              result = jxtErrNotSupported;
+            } else if (!reply || conn.ReplyLength() < 71 || reply->DataLen < 8) {
+              result = jxtErrCritical;
+            } else {
+              *len = int32_t(reply->DataLen);
+              *servInfo = reply->Data;
+              conn.SetSessionID(ReadLE(reply->Data + 4));
+            }
+          }
+        }
+        if (result != jxtOk)
+          conn.LogError("<-- jxtsrl.JxtGetServInfo()", result, reply);
+        else if (conn.LogLevel() > 1)
+          conn.LogFmt("<-- jxtsrl.JxtGetServInfo(): Len = %d", *len);
+        return result;
+      });
 }
 
 const char* DoJxtGetVersion() {

@@ -22,8 +22,9 @@ void LibraryStart();
 void LibraryEnd();
 TConnectionList& Connections();
 
-// What an exported call answers when the routine raised: -9 for out of memory, else -13;
-// the text is kept as the calling thread's last error.
+// What an exported call answers when the routine raised: -9 for out of memory, -32 for an
+// error that a channel-security provider recognises, else -13; the text is kept as the
+// calling thread's last error.
 int32_t ExceptionResult(const char* function);
 const char* ThreadLastError();
 

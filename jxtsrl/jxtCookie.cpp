@@ -1,6 +1,7 @@
 #include "jxtsrl/jxtCookie.h"
 
 #include "jxtsrl/LogManager.h"
+#include "jxtsrl/jxtUtils.h"
 
 #include <cstdio>
 #include <cstring>
@@ -100,7 +101,7 @@ bool TCookieList::Refresh(const std::string& cookie, int32_t handle, uint32_t si
 int32_t TCookieList::CloseTable(int32_t handle) {
   TCookieRec* entry = Entry(handle);
   if (!entry || entry->Free())
-    return -14;
+    return jxtErrBadTable;
   *entry = TCookieRec{};
   while (!fList.empty() && fList.back().Free())
     fList.pop_back();

@@ -132,8 +132,9 @@ void TTransactionResult::AddReply(int32_t code, const char* text, std::size_t le
       }
     }
   }
-  if (code == 0 || code == -18)
-    item.ErrCode = IsErrorText(message.data(), message.size()) ? -18 : (found ? 0 : code);
+  if (code == jxtOk || code == jxtErrTsRejected)
+    item.ErrCode =
+        IsErrorText(message.data(), message.size()) ? jxtErrTsRejected : (found ? jxtOk : code);
   else
     item.ErrCode = code;
 
@@ -254,19 +255,19 @@ int32_t TConnection::ConnectionState() {
   if (fConnected)
     return 0;
   if (!fRegistered)
-    return -5;
-  return fUlsoOnline ? -2 : -19;
+    return jxtErrNotConnected;
+  return fUlsoOnline ? jxtErrRejected : jxtErrTsUnavailable;
 }
 
 void TConnection::SetNotConnected(int32_t code) {
   fConnected = false;
-  if (code == -19)
+  if (code == jxtErrTsUnavailable)
     fUlsoOnline = false;
 }
 
 void TConnection::CheckTerminatingReply() {
-  if (FHeader.MsgType == 250 || FHeader.MsgType == 252)
-    SetNotConnected(FHeader.MsgType == 252 ? -19 : -2);
+  if (FHeader.MsgType == rtDisconnected || FHeader.MsgType == rtTsUnavailable)
+    SetNotConnected(FHeader.MsgType == rtTsUnavailable ? jxtErrTsUnavailable : jxtErrRejected);
 }
 
 void TConnection::SetSessionID(int32_t id) {
@@ -460,12 +461,12 @@ int32_t TConnection::ReadReply(uint32_t requestType) {
   for (;;) {
     if (FTcpStream->Read(raw, kPacketHdrSize) != int64_t(kPacketHdrSize)) {
       fLastError = Localize("jxtsrl_IOErrorRead");
-      return -7;
+      return jxtErrRead;
     }
     ++FRecvPackets;
     FRecvBytes += uint32_t(kPacketHdrSize);
     FHeader = UnpackPacketHdr(raw);
-    if ((FHeader.MsgType & 0xFFFF) != kMsgKeepAlive)
+    if ((FHeader.MsgType & 0xFFFF) != rtKeepAlive)
       break;
   }
   FRecvUncompressed += FHeader.UncLen + uint32_t(kPacketHdrSize);
@@ -478,13 +479,13 @@ int32_t TConnection::ReadReply(uint32_t requestType) {
     fLastError = Localize(logon ? "jxtsrl_BadServerReply" : "jxtsrl_BadReplyPacket",
                           {int64_t(valid ? FHeader.MsgType : wireType & 0xFFFF),
                            int64_t(FHeader.MsgLen), int64_t(FHeader.UncLen)});
-    return logon ? -1 : -13;
+    return logon ? jxtErrConfig : jxtErrCritical;
   }
   FInBuf.resize(FHeader.MsgLen);
   if (FHeader.MsgLen > 0 &&
       FTcpStream->Read(FInBuf.data(), FHeader.MsgLen) != int64_t(FHeader.MsgLen)) {
     fLastError = Localize("jxtsrl_IOErrorRead");
-    return -7;
+    return jxtErrRead;
   }
   FRecvBytes += FHeader.MsgLen;
   return 0;
@@ -591,13 +592,13 @@ const TConnCertInfo& TConnection::ServerCert() {
 int32_t TConnection::MapException(const std::exception& e, bool& known) {
   known = true;
   if (dynamic_cast<const std::bad_alloc*>(&e))
-    return -9;
+    return jxtErrNoMemory;
   if (dynamic_cast<const EZlibError*>(&e))
-    return -10;
+    return jxtErrCompression;
   if (dynamic_cast<const ESocketError*>(&e))
-    return -15;
+    return jxtErrTimeout;
   known = false;
-  return -13;
+  return jxtErrCritical;
 }
 
 int32_t TConnection::Exchange(uint32_t msgType, TDataHandlingOptions options,
@@ -620,10 +621,16 @@ int32_t TConnection::Exchange(uint32_t msgType, TDataHandlingOptions options,
     return 0;
   } catch (const std::exception& e) {
     bool known;
-    const int32_t code = MapException(e, known);
+    int32_t code = MapException(e, known);
     std::string details;
-    if (known || !HandleProviderError(e, fLastError, details))
+    if (!known && HandleProviderError(e, fLastError, details)) {
+      // The provider's text goes to the caller; its details only to the log.
+      code = jxtErrCrypto;
+      if (FLogLevel > 0)
+        LogFmt("Cryptoprovider error: %s%s", fLastError.c_str(), details.c_str());
+    } else {
       fLastError = e.what();
+    }
     return code;
   }
 }
@@ -679,7 +686,7 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
       break;
     }
     if (IsTransaction(msgType) && guid != fServerGuid) {
-      FHeader = TPacketHdr{kMsgSynthesised, 0, 0};
+      FHeader = TPacketHdr{rtSynthesised, 0, 0};
       StoreReplyStr(Localize("jxtsrl_NewServerRecon"));
       FHeader.UncLen = FHeader.MsgLen = uint32_t(FInBuf.size());
       result = 0;
@@ -711,7 +718,7 @@ int32_t TConnection::SendRequest(uint32_t msgType, TJxtMsg*& msg) {
   if (!msg || uint64_t(msg->DataLen) + 4 > FInBuf.size()) {
     const std::string text = FormatText("Invalid data size received: datalen=%d, packetlen=%d",
                                         {int64_t(msg ? msg->DataLen : 0), int64_t(FInBuf.size())});
-    FHeader.MsgType = kMsgBadDataSize;
+    FHeader.MsgType = rtBadDataSize;
     msg = StoreReplyStr(text);
   }
   return 0;
@@ -728,7 +735,7 @@ int32_t TConnection::TarvoExecute(uint32_t msgType, std::string_view param1,
   msg = nullptr;
   TDataHandlingOptions options = kDataRequestOptions;
   if (RequestPending())
-    return -11;
+    return jxtErrRequestPending;
   const bool transaction = msgType == 3 || msgType == 12;
   if (transaction) {
     if (NewMode())
@@ -766,7 +773,7 @@ int32_t TConnection::TarvoExecute(uint32_t msgType, std::string_view param1,
   if (!msg || uint64_t(msg->DataLen) + 4 > FInBuf.size()) {
     const std::string text = FormatText("Invalid data size received: datalen=%d, packetlen=%d",
                                         {int64_t(msg ? msg->DataLen : 0), int64_t(FInBuf.size())});
-    FHeader.MsgType = kMsgBadDataSize;
+    FHeader.MsgType = rtBadDataSize;
     msg = StoreReplyStr(text);
   }
   return 0;
@@ -828,18 +835,18 @@ int32_t TConnection::InterpretLogonReply(std::string& text, bool relogon) {
   if (FHeader.MsgType != 0) {
     text.assign(p, std::size_t(left));
     switch (FHeader.MsgType) {
-    case 244:
-      return -36;
-    case 249:
-      return -21;
-    case 251:
-      return -1;
-    case 252:
-      return -19;
-    case 253:
-      return -30;
+    case rtIfaceRefused:
+      return jxtErrInterface;
+    case rtBadRequest:
+      return jxtErrVersion;
+    case rtConfigError:
+      return jxtErrConfig;
+    case rtTsUnavailable:
+      return jxtErrTsUnavailable;
+    case rtLogonRefused:
+      return jxtErrRegistration;
     default:
-      return -8;
+      return jxtErrTradingSystem;
     }
   }
   if (left >= int64_t(kServerTimeSize)) {
@@ -863,7 +870,7 @@ int32_t TConnection::InterpretLogonReply(std::string& text, bool relogon) {
       const int32_t session = TUlsoBuffer::ReadInt(p, left);
       if (relogon && fSessionID != 0 && session != fSessionID) {
         fLastError = Localize("jxtsrl_SessionIdChanged");
-        return -13;
+        return jxtErrCritical;
       }
       SetSessionID(session);
     }
@@ -930,7 +937,7 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
         errorMsg += ": " + fLastError;
         return false;
       }
-      if (FHeader.MsgType != kMsgPositive) {
+      if (FHeader.MsgType != rtPositive) {
         fInitErrorCode = FHeader.MsgType;
         errorMsg.assign(FInBuf.data(), FInBuf.size());
         return false;
@@ -949,13 +956,17 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
     };
 
     if (!sendStep(msgType, stepData))
-      return fInitErrorCode == 249 ? -21 : fInitErrorCode == 253 ? -30 : -1;
+      return fInitErrorCode == rtBadRequest     ? jxtErrVersion
+             : fInitErrorCode == rtLogonRefused ? jxtErrRegistration
+                                                : jxtErrConfig;
     if (fEncryptProvider) {
       const std::string reply(FInBuf.data(), FInBuf.size() - kServerTimeSize);
       const std::string out = fEncryptProvider->Step(1, reply);
       if (steps == 3) {
         if (!sendStep(15, out))
-          return fInitErrorCode == 249 ? -21 : fInitErrorCode == 253 ? -30 : -1;
+          return fInitErrorCode == rtBadRequest     ? jxtErrVersion
+                 : fInitErrorCode == rtLogonRefused ? jxtErrRegistration
+                                                    : jxtErrConfig;
         fEncryptProvider->Step(2, std::string(FInBuf.data(), FInBuf.size() - kServerTimeSize));
       }
       if (!fEncryptProvider->Established())
@@ -979,7 +990,7 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
       errorMsg = e.what();
     if (FLogLevel > 0)
       LogFmt("Secure channel set-up failed: %s%s", errorMsg.c_str(), details.c_str());
-    return -1;
+    return jxtErrConfig;
   }
 }
 
@@ -990,7 +1001,7 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
   try {
     if (params.empty() || params.size() > 65535) {
       errorMsg = Localize("jxtsrl_LongParamsArg");
-      return -17;
+      return jxtErrBadArgument;
     }
     TParamList list(params);
     list.DeleteCommentedParams();
@@ -1037,7 +1048,7 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
       if (fEncryptProvider && !fEncryptProvider->Established()) {
         errorMsg = "EncryptProvider \"" + fEncryptProvider->Name() +
                    "\" needs the channel set-up of the new protocol mode";
-        return -1;
+        return jxtErrConfig;
       }
       fSecured = true;
       fChannelEncrypted = bool(fEncryptProvider);
@@ -1052,7 +1063,7 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
       errorMsg = refusal;
       if (FLogLevel > 0)
         Log(refusal);
-      return -13;
+      return jxtErrCritical;
     }
 
     fConnectId = NewGuidText();
@@ -1086,19 +1097,19 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
   } catch (const std::exception& e) {
     errorMsg = e.what();
     if (dynamic_cast<const EStreamError*>(&e))
-      return -3;
+      return jxtErrLogFile;
     if (HandleProviderError(e, errorMsg, details))
-      return -32;
+      return jxtErrCrypto;
     if (dynamic_cast<const std::bad_alloc*>(&e))
-      return -9;
+      return jxtErrNoMemory;
     if (dynamic_cast<const ESocketError*>(&e)) {
       if (!NewMode()) {
         details = " (" + errorMsg + ")";
         errorMsg = Localize("jxtsrl_RefusedErr");
       }
-      return -2;
+      return jxtErrRejected;
     }
-    return -13;
+    return jxtErrCritical;
   }
 }
 

@@ -159,6 +159,9 @@ class TConnection : public TLogConnectionItem {
   TJxtMsg* StoreReplyStr(std::string_view text);
   void FreeBuffer();
   const std::string& LastError() const { return fLastError; }
+  // True when the connection's channel-security providers recognise `e` as theirs; their
+  // text and details for it are then in `message` and `details`.
+  bool HandleProviderError(const std::exception& e, std::string& message, std::string& details);
 
   bool CookieMode() const { return fConnectionParams.Media == mdTcpIpServer; }
   bool NewMode() const { return CookieMode(); }
@@ -223,7 +226,6 @@ class TConnection : public TLogConnectionItem {
   void SynchronizeTime(const TServerTime* time);
   void WriteClientTime();
   int32_t MapException(const std::exception& e, bool& known);
-  bool HandleProviderError(const std::exception& e, std::string& message, std::string& details);
   // The logon's password may not leave over a channel without encryption unless the
   // parameters allow it; the refusal's text, empty when the logon may go.
   std::string PlainPasswordRefusal() const;

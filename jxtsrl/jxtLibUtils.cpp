@@ -56,9 +56,13 @@ TConnectionList::~TConnectionList() {
   Clear();
 }
 
-int32_t TConnectionList::Add(std::unique_ptr<TConnectionItem> item) {
+int32_t TConnectionList::Add(std::unique_ptr<TConnectionItem> item, TLockType heldLock) {
   std::lock_guard lock(fGuard);
   item->fConnections = this;
+  if (heldLock == lockShared)
+    item->fSharedLock.Acquire();
+  else if (heldLock == lockExclusive)
+    item->fExclusiveLock.Acquire();
   std::size_t slot = 0;
   while (slot < fList.size() && fList[slot])
     ++slot;
@@ -70,53 +74,58 @@ int32_t TConnectionList::Add(std::unique_ptr<TConnectionItem> item) {
 }
 
 int32_t TConnectionList::Acquire(int32_t idx, TConnectionItem*& item, TLockType lockType,
-                                 std::unique_ptr<TConnectionItem>* taken) {
+                                 std::unique_ptr<TConnectionItem>* taken, std::string* language) {
   item = nullptr;
   const int64_t slot = int64_t(idx) - fOffset;
   if (slot < 0)
-    return -4;
+    return jxtErrBadHandle;
   std::lock_guard lock(fGuard);
   if (slot >= int64_t(fList.size()) || !fList[std::size_t(slot)])
-    return -4;
+    return jxtErrBadHandle;
   std::unique_ptr<TConnectionItem>& entry = fList[std::size_t(slot)];
-  item = entry.get();
+  TConnectionItem* found = entry.get();
+  if (language)
+    *language = found->fLanguage;
   switch (lockType) {
   case lockNone:
-    break;
+    // Nothing holds the connection for the caller: it gets the state only.
+    return found->ConnectionState();
   case lockShared:
-    item->fSharedLock.Acquire();
+    found->fSharedLock.Acquire();
     break;
   case lockExclusive:
-    if (item->fExclusiveLock.Count() != 0)
-      return -33;
-    item->fExclusiveLock.Acquire();
+    if (found->fExclusiveLock.Count() != 0)
+      return jxtErrLocked;
+    found->fExclusiveLock.Acquire();
     break;
   case lockDisconnect:
-    if (item->fSharedLock.Count() != 0 || item->fExclusiveLock.Count() != 0) {
+    if (found->fSharedLock.Count() != 0 || found->fExclusiveLock.Count() != 0) {
       // A lock whose holder has gone away could be broken here with -35; no holder of
       // this library ever goes away, so a busy connection refuses the disconnect.
       const bool abandoned =
-          (item->fSharedLock.Count() == 0 || item->fSharedLock.Abandoned()) &&
-          (item->fExclusiveLock.Count() == 0 || item->fExclusiveLock.Abandoned());
+          (found->fSharedLock.Count() == 0 || found->fSharedLock.Abandoned()) &&
+          (found->fExclusiveLock.Count() == 0 || found->fExclusiveLock.Abandoned());
       if (!abandoned)
-        return -33;
+        return jxtErrLocked;
+      item = found;
       if (taken)
         *taken = std::move(entry);
-      return -35;
+      return jxtErrInterrupted;
     }
     {
       // The handle is dead for every other thread from here on.
-      const int32_t state = item->ConnectionState();
-      if (taken)
+      const int32_t state = found->ConnectionState();
+      if (taken) {
+        item = found;
         *taken = std::move(entry);
-      else
+      } else {
         entry.reset();
-      if (!taken)
-        item = nullptr;
+      }
       return state;
     }
   }
-  return item->ConnectionState();
+  item = found;
+  return found->ConnectionState();
 }
 
 int32_t TConnectionList::Count() {
@@ -272,8 +281,9 @@ void TLogConnectionItem::LogError(std::string_view head, int32_t result, const T
   if (result == 0 || FLogLevel <= 0 || !fLoktLog)
     return;
   std::string text;
-  const bool replyCode = result == -8 || result == -13 || result == -18 || result == -19 ||
-                         result == -32 || result == -34;
+  const bool replyCode = result == jxtErrTradingSystem || result == jxtErrCritical ||
+                         result == jxtErrTsRejected || result == jxtErrTsUnavailable ||
+                         result == jxtErrCrypto || result == jxtErrNotSupported;
   if (replyCode && msg && msg->DataLen >= 1 && msg->DataLen <= 4095)
     text.assign(msg->Data, msg->DataLen);
   else

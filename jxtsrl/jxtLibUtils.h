@@ -85,14 +85,20 @@ class TConnectionList {
   TConnectionList(const TConnectionList&) = delete;
   TConnectionList& operator=(const TConnectionList&) = delete;
 
-  // Takes the connection in (first free slot) and returns its handle.
-  int32_t Add(std::unique_ptr<TConnectionItem> item);
+  // Takes the connection in (first free slot) and returns its handle. With `heldLock`
+  // shared or exclusive the caller holds that lock from the moment the handle exists, so
+  // that no disconnect can free the connection before the caller has released it.
+  int32_t Add(std::unique_ptr<TConnectionItem> item, TLockType heldLock = lockNone);
 
   // Finds the connection and takes a lock, never waiting: -4 for a bad handle, -33 when
   // the lock is refused, else the connection's state. For lockDisconnect a granted lock
-  // takes the connection out of the table into `taken`.
+  // takes the connection out of the table into `taken`. `item` is set only when a lock was
+  // taken (not for lockNone, -4 or -33): without one nothing keeps the connection alive.
+  // `language`, when given, receives the language of a connection found, read inside the
+  // guard also when the lock is refused.
   int32_t Acquire(int32_t idx, TConnectionItem*& item, TLockType lockType,
-                  std::unique_ptr<TConnectionItem>* taken = nullptr);
+                  std::unique_ptr<TConnectionItem>* taken = nullptr,
+                  std::string* language = nullptr);
 
   int32_t Count();
   TConnectionItem* GetItem(int32_t index);

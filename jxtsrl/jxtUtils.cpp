@@ -225,8 +225,8 @@ std::string NormalizeLanguage(std::string_view language) {
 
 std::string GetJxtErrorMsg(int32_t errCode, std::string_view language) {
   InitJxtVocabulary();
-  if (errCode > 0 || errCode < -36)
-    errCode = -16;
+  if (errCode > jxtOk || errCode < jxtErrLowest)
+    errCode = jxtErrUnknown;
   return TVocabulary::Translate("JXT_Error_" + std::to_string(-errCode),
                                 NormalizeLanguage(language));
 }

@@ -1,12 +1,14 @@
-/* The client library's C interface: 28 functions over a connection handle, and the
- * records they exchange. Text is 8-bit Windows-1251, NUL-terminated. Reply buffers belong
- * to the library and stay valid until the next data call on the same connection,
- * JxtFreeBuffer or JxtDisconnect. */
+/* The client library's C interface: 28 functions over a connection handle (declared from
+ * the list in jxtsrlExports.h), and the records they exchange. Text is 8-bit Windows-1251,
+ * NUL-terminated. Reply buffers belong to the library and stay valid until the next data
+ * call on the same connection, JxtFreeBuffer or JxtDisconnect. */
 #ifndef JXTSRL_H
 #define JXTSRL_H
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include "jxtsrl/jxtsrlExports.h"
 
 #ifdef __cplusplus
 #define JXT_STATIC_ASSERT(cond, text) static_assert(cond, text)
@@ -160,42 +162,9 @@ JXT_STATIC_ASSERT(sizeof(TJxtSnapTable) == 24 && offsetof(TJxtSnapTable, TableNa
                       offsetof(TJxtSnapTable, Params) == 16,
                   "TJxtSnapTable");
 
-TJxtResult JxtConnect(const char* Params, char* ErrorMsg);
-TJxtResult JxtConnectEx(const char* Params, TJxtExecTransResult* Reply);
-TJxtResult JxtDisconnect(int32_t Idx);
-TJxtResult JxtStructure(int32_t Idx, TJxtMsg** Msg);
-TJxtResult JxtStructure2(int32_t Idx, TJxtMsg** Msg);
-TJxtResult JxtStructureEx(int32_t Idx, int32_t Version, TJxtMsg** Msg);
-TJxtResult JxtExecTrans(int32_t Idx, const char* TransName, const char* Params, char* ErrorMsg);
-TJxtResult JxtExecTransIP(int32_t Idx, const char* TransName, const char* Params, char* ErrorMsg,
-                          int32_t ClientIp);
-TJxtResult JxtExecTransEx(int32_t Idx, const char* TransName, const char* Params, int32_t ClientIp,
-                          TJxtExecTransResult* Reply);
-TJxtResult JxtOpenTable(int32_t Idx, const char* TableName, const char* Params, int32_t Complete,
-                        TJxtMsg** Msg);
-TJxtResult JxtOpenTableAtSnapshot(int32_t Idx, const char* TableName, const char* Params,
-                                  const void* Snapshot, int32_t SnapshotLen, TJxtMsg** Msg);
-TJxtResult JxtAddTable(int32_t Idx, int32_t HTable, int32_t Ref);
-TJxtResult JxtRefresh(int32_t Idx, TJxtMsg** Msg);
-TJxtResult JxtCloseTable(int32_t Idx, int32_t HTable);
-TJxtResult JxtGetSnapshot(int32_t Idx, void** Snapshot, int32_t* Len);
-TJxtResult JxtSetSnapshot(int32_t Idx, const void* Snapshot, int32_t SnapshotLen, char* ErrorMsg);
-TJxtResult JxtGetTablesFromSnapshot(int32_t Idx, const void* Snapshot, int32_t Len,
-                                    TJxtSnapTable** SnapTables);
-TJxtResult JxtGetExtData(int32_t Idx, const char* DataSetName, const char* ExtFileName,
-                         TJxtMsg** Msg);
-TJxtResult JxtGetExtDataRange(int32_t Idx, const char* DataSetName, const char* ExtFileName,
-                              uint32_t DataOffset, uint32_t DataSize, TJxtMsg** Msg);
-TJxtResult JxtSelectBoards(int32_t Idx, const char* BoardList, char* ResultMsg);
-TJxtResult JxtConnectionStats(int32_t Idx, TJxtConnStats* Stats);
-TJxtResult JxtConnectionCerts(int32_t Idx, TJxtConnCertificate* AMyCert,
-                              TJxtConnCertificate* AServerCert);
-TJxtResult JxtConnectionStatus(int32_t Idx);
-TJxtResult JxtGetServInfo(int32_t Idx, void** ServInfo, int32_t* Len);
-TJxtResult JxtFreeBuffer(int32_t Idx);
-const char* JxtGetVersion(void);
-const char* JxtErrorMsg(int32_t ErrCode);
-const char* JxtErrorMsgEx(int32_t ErrCode, const char* Language);
+#define JXT_DECLARE_EXPORT(name, result, parameters) result name parameters;
+JXT_EXPORTS(JXT_DECLARE_EXPORT)
+#undef JXT_DECLARE_EXPORT
 
 #ifdef __cplusplus
 }

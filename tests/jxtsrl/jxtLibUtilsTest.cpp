@@ -84,9 +84,12 @@ TEST(jxtLibUtilsTest, LockMatrix) {
     EXPECT_EQ(list.Acquire(handle, second, c.asked, &taken), c.result);
     const bool removed = c.asked == lockDisconnect && c.result == 0;
     EXPECT_EQ(bool(taken), removed);
-    if (c.result == 0 && !removed)
+    // Only a lock hands out the connection: not a refusal, nor a look without a lock.
+    EXPECT_EQ(second != nullptr, c.result == 0 && c.asked != lockNone);
+    if (second && !removed)
       second->Release(c.asked);
-    first->Release(c.held);
+    if (first)
+      first->Release(c.held);
     // After the first call is done, a disconnect is granted unless one already was.
     TConnectionItem* last = nullptr;
     EXPECT_EQ(list.Acquire(handle, last, lockDisconnect, &taken), removed ? -4 : 0);

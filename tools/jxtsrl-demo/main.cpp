@@ -35,40 +35,20 @@
 
 namespace {
 
+// The library's functions, bound by name from the list of its exports.
 struct Api {
-// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument names a member being declared
-#define JXT_FN(name) decltype(&::name) name = nullptr;
-  JXT_FN(JxtConnectEx)
-  JXT_FN(JxtDisconnect)
-  JXT_FN(JxtStructure2)
-  JXT_FN(JxtExecTransEx)
-  JXT_FN(JxtOpenTable)
-  JXT_FN(JxtAddTable)
-  JXT_FN(JxtRefresh)
-  JXT_FN(JxtConnectionStats)
-  JXT_FN(JxtGetServInfo)
-  JXT_FN(JxtGetVersion)
-  JXT_FN(JxtErrorMsg)
-#undef JXT_FN
+#define JXT_POINTER(name, result, parameters) result(*name) parameters = nullptr;
+  JXT_EXPORTS(JXT_POINTER)
+#undef JXT_POINTER
 };
 
 bool Bind(void* handle, Api& api) {
   bool ok = true;
-#define JXT_FN(name)                                                                               \
-  api.name = reinterpret_cast<decltype(api.name)>(dlsym(handle, #name));                           \
+#define JXT_BIND(name, result, parameters)                                                         \
+  api.name = reinterpret_cast<result(*) parameters>(dlsym(handle, #name));                         \
   ok = ok && api.name != nullptr;
-  JXT_FN(JxtConnectEx)
-  JXT_FN(JxtDisconnect)
-  JXT_FN(JxtStructure2)
-  JXT_FN(JxtExecTransEx)
-  JXT_FN(JxtOpenTable)
-  JXT_FN(JxtAddTable)
-  JXT_FN(JxtRefresh)
-  JXT_FN(JxtConnectionStats)
-  JXT_FN(JxtGetServInfo)
-  JXT_FN(JxtGetVersion)
-  JXT_FN(JxtErrorMsg)
-#undef JXT_FN
+  JXT_EXPORTS(JXT_BIND)
+#undef JXT_BIND
   return ok;
 }
 

@@ -5,11 +5,11 @@
 
 #include "jxtsrl/jxtsrl.h"
 #include "tests/support/ExchangeSim.h"
+#include "tests/support/JxtLibrary.h"
 
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
-#include <dlfcn.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -28,30 +28,8 @@
 
 namespace {
 
-struct Api {
-  decltype(&JxtConnect) Connect;
-  decltype(&JxtDisconnect) Disconnect;
-  decltype(&JxtOpenTable) OpenTable;
-  decltype(&JxtAddTable) AddTable;
-  decltype(&JxtRefresh) Refresh;
-  decltype(&JxtExecTrans) ExecTrans;
-};
-
-Api& Lib() {
-  static Api api = [] {
-    void* h = dlopen(JXTSRL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!h)
-      throw std::runtime_error(dlerror());
-    Api a;
-    a.Connect = reinterpret_cast<decltype(a.Connect)>(dlsym(h, "JxtConnect"));
-    a.Disconnect = reinterpret_cast<decltype(a.Disconnect)>(dlsym(h, "JxtDisconnect"));
-    a.OpenTable = reinterpret_cast<decltype(a.OpenTable)>(dlsym(h, "JxtOpenTable"));
-    a.AddTable = reinterpret_cast<decltype(a.AddTable)>(dlsym(h, "JxtAddTable"));
-    a.Refresh = reinterpret_cast<decltype(a.Refresh)>(dlsym(h, "JxtRefresh"));
-    a.ExecTrans = reinterpret_cast<decltype(a.ExecTrans)>(dlsym(h, "JxtExecTrans"));
-    return a;
-  }();
-  return api;
+tt_test::JxtLibrary& Lib() {
+  return tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY);
 }
 
 // Row-like text: fixed-width fields with counters, about as compressible as table data.
@@ -233,11 +211,11 @@ void SetPerMiB(benchmark::State& state, double cpuSeconds, std::size_t bytes) {
 static void BM_JxtRefresh(benchmark::State& state) {
   const std::size_t size = std::size_t(state.range(0));
   const bool compressed = state.range(1) != 0;
-  Api& api = Lib();
+  tt_test::JxtLibrary& api = Lib();
   char error[256];
   const std::string params = "HOST=127.0.0.1:" + std::to_string(TheResponder().Port()) +
                              "\r\nSERVER=BENCH\r\nLOGGING=0,0\r\nLOGFOLDER=/tmp\r\n";
-  const int32_t idx = api.Connect(params.c_str(), error);
+  const int32_t idx = api.JxtConnect(params.c_str(), error);
   if (idx < 1) {
     state.SkipWithError(error);
     return;
@@ -245,18 +223,18 @@ static void BM_JxtRefresh(benchmark::State& state) {
   TJxtMsg* msg = nullptr;
   std::string table = "R";
   table.append(std::to_string(size)).append(compressed ? "Z" : "");
-  const int32_t handle = api.OpenTable(idx, table.c_str(), "", 1, &msg);
+  const int32_t handle = api.JxtOpenTable(idx, table.c_str(), "", 1, &msg);
   const double cpuStart = ThreadCpuSeconds();
   for (auto _ : state) {
-    api.AddTable(idx, handle, 1);
-    if (api.Refresh(idx, &msg) != 0 || msg->DataLen + 4 != size + 4) {
+    api.JxtAddTable(idx, handle, 1);
+    if (api.JxtRefresh(idx, &msg) != 0 || msg->DataLen + 4 != size + 4) {
       state.SkipWithError("refresh failed");
       break;
     }
     benchmark::DoNotOptimize(msg->Data[msg->DataLen - 1]);
   }
   SetPerMiB(state, ThreadCpuSeconds() - cpuStart, size);
-  api.Disconnect(idx);
+  api.JxtDisconnect(idx);
 }
 BENCHMARK(BM_JxtRefresh)
     ->ArgsProduct({{1 << 10, 16 << 10, 256 << 10, 1 << 20, 4 << 20}, {0, 1}})
@@ -294,13 +272,13 @@ BENCHMARK(BM_Memcpy)->Arg(1 << 10)->Arg(16 << 10)->Arg(256 << 10)->Arg(1 << 20)-
 
 static void BM_JxtExecTrans(benchmark::State& state) {
   tt_test::ExchangeSim sim;
-  Api& api = Lib();
+  tt_test::JxtLibrary& api = Lib();
   char error[256];
   const std::string params = "HOST=127.0.0.1:" + std::to_string(sim.Port()) +
                              "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nEncrypt."
                              "AllowPlainLogon=1\r\nLOGGING=0,0"
                              "\r\nLOGFOLDER=/tmp\r\n";
-  const int32_t idx = api.Connect(params.c_str(), error);
+  const int32_t idx = api.JxtConnect(params.c_str(), error);
   if (idx < 1) {
     state.SkipWithError(error);
     return;
@@ -312,7 +290,7 @@ static void BM_JxtExecTrans(benchmark::State& state) {
   std::vector<double> micros;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    const int32_t rc = api.ExecTrans(idx, "ORDER", order.c_str(), error);
+    const int32_t rc = api.JxtExecTrans(idx, "ORDER", order.c_str(), error);
     micros.push_back(
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
             .count());
@@ -326,6 +304,6 @@ static void BM_JxtExecTrans(benchmark::State& state) {
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
   }
-  api.Disconnect(idx);
+  api.JxtDisconnect(idx);
 }
 BENCHMARK(BM_JxtExecTrans)->UseRealTime()->Iterations(2000);

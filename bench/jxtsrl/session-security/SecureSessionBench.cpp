@@ -4,40 +4,18 @@
 
 #include "jxtsrl/jxtsrl.h"
 #include "tests/support/ExchangeSim.h"
+#include "tests/support/JxtLibrary.h"
 
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace {
 
-struct Api {
-  decltype(&JxtConnect) Connect;
-  decltype(&JxtDisconnect) Disconnect;
-  decltype(&JxtOpenTable) OpenTable;
-  decltype(&JxtCloseTable) CloseTable;
-  decltype(&JxtExecTrans) ExecTrans;
-};
-
-Api& Lib() {
-  static Api api = [] {
-    void* h = dlopen(JXTSRL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!h)
-      throw std::runtime_error(dlerror());
-    Api a;
-    a.Connect = reinterpret_cast<decltype(a.Connect)>(dlsym(h, "JxtConnect"));
-    a.Disconnect = reinterpret_cast<decltype(a.Disconnect)>(dlsym(h, "JxtDisconnect"));
-    a.OpenTable = reinterpret_cast<decltype(a.OpenTable)>(dlsym(h, "JxtOpenTable"));
-    a.CloseTable = reinterpret_cast<decltype(a.CloseTable)>(dlsym(h, "JxtCloseTable"));
-    a.ExecTrans = reinterpret_cast<decltype(a.ExecTrans)>(dlsym(h, "JxtExecTrans"));
-    return a;
-  }();
-  return api;
+tt_test::JxtLibrary& Lib() {
+  return tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY);
 }
 
 // One local exchange with TLS for the whole run.
@@ -58,7 +36,7 @@ int32_t Connect(benchmark::State& state) {
   params += state.range(0) ? "Encrypt=OpenSSL\r\nEncrypt.CAFile=" + Sim().CaCertPath() + "\r\n"
                            : std::string("Encrypt.AllowPlainLogon=1\r\n");
   char error[256];
-  const int32_t idx = Lib().Connect(params.c_str(), error);
+  const int32_t idx = Lib().JxtConnect(params.c_str(), error);
   if (idx < 1)
     state.SkipWithError(error);
   return idx;
@@ -73,10 +51,10 @@ static void BM_SecureExecTrans(benchmark::State& state) {
   // A withdrawal of an order that does not exist: refused, nothing piles up on the book.
   char reply[256];
   for (auto _ : state) {
-    const int32_t rc = Lib().ExecTrans(idx, "WD_ORDER_BY_NUMBER", "999999999999", reply);
+    const int32_t rc = Lib().JxtExecTrans(idx, "WD_ORDER_BY_NUMBER", "999999999999", reply);
     benchmark::DoNotOptimize(rc);
   }
-  Lib().Disconnect(idx);
+  Lib().JxtDisconnect(idx);
 }
 BENCHMARK(BM_SecureExecTrans)->Arg(0)->Arg(1)->UseRealTime();
 
@@ -87,15 +65,15 @@ static void BM_SecureOpenTable(benchmark::State& state) {
   int64_t bytes = 0;
   for (auto _ : state) {
     TJxtMsg* msg = nullptr;
-    const int32_t table = Lib().OpenTable(idx, "SECURITIES", "", 1, &msg);
+    const int32_t table = Lib().JxtOpenTable(idx, "SECURITIES", "", 1, &msg);
     if (table < 0) {
       state.SkipWithError("open table failed");
       break;
     }
     bytes += msg ? msg->DataLen : 0;
-    Lib().CloseTable(idx, table);
+    Lib().JxtCloseTable(idx, table);
   }
   state.SetBytesProcessed(bytes);
-  Lib().Disconnect(idx);
+  Lib().JxtDisconnect(idx);
 }
 BENCHMARK(BM_SecureOpenTable)->Arg(0)->Arg(1)->UseRealTime();

@@ -11,9 +11,9 @@ using namespace jxt_test;
 namespace {
 
 struct Connected {
-  Connected() {
+  explicit Connected(const std::string& logging = "4,2") {
     char error[256];
-    idx = api.JxtConnect(NewModeParams(sim, logs.Path()).c_str(), error);
+    idx = api.JxtConnect(WithLogging(NewModeParams(sim, logs.Path()), logging).c_str(), error);
     if (idx < 1)
       throw std::runtime_error(std::string("connect failed: ") + error);
   }
@@ -257,4 +257,59 @@ TEST(JxtCalls, RequestUnderAssembly) {
   const std::size_t entry = 4 + 4 + 1 + 1 + 20; // handle, ref, index, cookie (about 20)
   EXPECT_GT(added * entry, 100000u);
   ASSERT_EQ(c.api.JxtRefresh(c.idx, &msg), 0) << Text(msg);
+}
+
+TEST(JxtCalls, StructureAnswersUnexpectedReplyTypesWithMinus8) {
+  struct Case {
+    const char* fault;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"23 1 reply 245 ERROR: too big", -8}, {"23 1 reply 244 ERROR: not a structure answer", -8},
+      {"23 1 reply 253 ERROR: refused", -8}, {"23 1 reply 248 ERROR: not supported", -34},
+      {"23 1 reply 252 ERROR: closed", -19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Connected session;
+    session.sim.Fault(c.fault);
+    TJxtMsg* msg = nullptr;
+    EXPECT_EQ(session.api.JxtStructure2(session.idx, &msg), c.code) << Text(msg);
+    EXPECT_EQ(Text(msg).substr(0, 6), "ERROR:");
+  }
+}
+
+// With errors-only logging the failure line names the call and its arguments.
+TEST(JxtCalls, LevelOneErrorLinesNameTheCall) {
+  std::string log;
+  TJxtConnCertificate mine{}, server{};
+  {
+    Connected c("1");
+    TJxtMsg* msg = nullptr;
+    ASSERT_EQ(c.api.JxtOpenTable(c.idx, "ORDERS", "", 1, &msg), 0);
+    void* bytes = nullptr;
+    int32_t len = 0;
+    ASSERT_EQ(c.api.JxtGetSnapshot(c.idx, &bytes, &len), 0);
+    const std::string blob(static_cast<const char*>(bytes), std::size_t(len));
+    EXPECT_EQ(c.api.JxtOpenTableAtSnapshot(c.idx, "TRADES", "", blob.data(), len, &msg), -8);
+    c.sim.Fault("16 1 reply 252 ERROR: closed");
+    void* info = nullptr;
+    EXPECT_EQ(c.api.JxtGetServInfo(c.idx, &info, &len), -34);
+    EXPECT_EQ(c.api.JxtConnectionCerts(c.idx, &mine, &server), -19);
+    EXPECT_EQ(c.api.JxtDisconnect(c.idx), -19);
+    c.idx = 0;
+    log = ReadLogs(c.logs.Path());
+  }
+  char certs[128];
+  std::snprintf(certs, sizeof certs,
+                "<-- jxtsrl.JxtConnectionCerts(my=0x%p, server=0x%p): -19: Trading System is "
+                "temporarily unavailable",
+                static_cast<void*>(&mine), static_cast<void*>(&server));
+  const std::string lines[] = {
+      "<-- jxtsrl.JxtOpenTableAtSnapshot('TRADES', '', complete): -8: [802] Snapshot does not "
+      "contain the table reqrested",
+      certs,
+  };
+  for (const std::string& line : lines)
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }

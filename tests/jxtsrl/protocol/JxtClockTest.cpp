@@ -38,17 +38,6 @@ bool StandInIsBound() {
   return dlsym(RTLD_DEFAULT, "settimeofday") == reinterpret_cast<void*>(&settimeofday);
 }
 
-std::string ReadLogs(const std::string& folder) {
-  std::string all;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::ifstream file(entry.path());
-    std::stringstream text;
-    text << file.rdbuf();
-    all += entry.path().filename().string() + "\n" + text.str();
-  }
-  return all;
-}
-
 } // namespace
 
 TEST(JxtClock, SystemClockIsSetOnlyOnExplicitRequest) {

@@ -11,17 +11,6 @@ using namespace jxt_test;
 
 namespace {
 
-std::string ReadLogs(const std::string& folder) {
-  std::string all;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::ifstream file(entry.path());
-    std::stringstream text;
-    text << file.rdbuf();
-    all += entry.path().filename().string() + "\n" + text.str();
-  }
-  return all;
-}
-
 int32_t Connect(JxtApi& api, const std::string& params, std::string* text = nullptr) {
   char error[256] = "";
   const int32_t idx = api.JxtConnect(params.c_str(), error);

@@ -1,9 +1,15 @@
 // The shared library's dynamic symbol table holds exactly the 28 functions of its C
-// interface, read straight from the ELF file.
+// interface, read straight from the ELF file; the list the loaders bind from names the same
+// functions, and the loader says which one a file lacks.
+
+#include "tests/support/JxtLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <elf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -49,37 +55,42 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& path) {
   return names;
 }
 
+// The interface, written out here on its own so that the list in the header is checked too.
+std::set<std::string> Interface() {
+  return {"JxtConnect",
+          "JxtConnectEx",
+          "JxtDisconnect",
+          "JxtStructure",
+          "JxtStructure2",
+          "JxtStructureEx",
+          "JxtExecTrans",
+          "JxtExecTransEx",
+          "JxtExecTransIP",
+          "JxtOpenTable",
+          "JxtOpenTableAtSnapshot",
+          "JxtAddTable",
+          "JxtCloseTable",
+          "JxtRefresh",
+          "JxtGetSnapshot",
+          "JxtSetSnapshot",
+          "JxtGetTablesFromSnapshot",
+          "JxtGetExtData",
+          "JxtGetExtDataRange",
+          "JxtSelectBoards",
+          "JxtConnectionStats",
+          "JxtConnectionStatus",
+          "JxtConnectionCerts",
+          "JxtGetServInfo",
+          "JxtGetVersion",
+          "JxtErrorMsg",
+          "JxtErrorMsgEx",
+          "JxtFreeBuffer"};
+}
+
 } // namespace
 
 TEST(JxtExports, ExactlyTheTwentyEightFunctions) {
-  const std::set<std::string> expected = {"JxtConnect",
-                                          "JxtConnectEx",
-                                          "JxtDisconnect",
-                                          "JxtStructure",
-                                          "JxtStructure2",
-                                          "JxtStructureEx",
-                                          "JxtExecTrans",
-                                          "JxtExecTransEx",
-                                          "JxtExecTransIP",
-                                          "JxtOpenTable",
-                                          "JxtOpenTableAtSnapshot",
-                                          "JxtAddTable",
-                                          "JxtCloseTable",
-                                          "JxtRefresh",
-                                          "JxtGetSnapshot",
-                                          "JxtSetSnapshot",
-                                          "JxtGetTablesFromSnapshot",
-                                          "JxtGetExtData",
-                                          "JxtGetExtDataRange",
-                                          "JxtSelectBoards",
-                                          "JxtConnectionStats",
-                                          "JxtConnectionStatus",
-                                          "JxtConnectionCerts",
-                                          "JxtGetServInfo",
-                                          "JxtGetVersion",
-                                          "JxtErrorMsg",
-                                          "JxtErrorMsgEx",
-                                          "JxtFreeBuffer"};
+  const std::set<std::string> expected = Interface();
   ASSERT_EQ(expected.size(), 28u);
   const std::set<std::string> found = DefinedDynamicSymbols(JXTSRL_LIBRARY);
   std::vector<std::string> extra, missing;
@@ -90,4 +101,47 @@ TEST(JxtExports, ExactlyTheTwentyEightFunctions) {
   EXPECT_TRUE(extra.empty()) << "exported beyond the interface: "
                              << ::testing::PrintToString(extra);
   EXPECT_TRUE(missing.empty()) << "not exported: " << ::testing::PrintToString(missing);
+}
+
+TEST(JxtExports, TheListNamesTheInterface) {
+  std::vector<std::string> listed;
+#define JXT_NAME(name, result, parameters) listed.push_back(#name);
+  JXT_EXPORTS(JXT_NAME)
+#undef JXT_NAME
+  EXPECT_EQ(listed.size(), 28u);
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()), Interface());
+}
+
+TEST(JxtExports, LoaderBindsEveryFunctionOrNamesTheMissingOne) {
+  tt_test::JxtLibrary jxt = tt_test::JxtLibrary::Load(JXTSRL_LIBRARY);
+  EXPECT_NE(jxt.JxtConnect, nullptr);
+  EXPECT_NE(jxt.JxtErrorMsgEx, nullptr);
+  EXPECT_STREQ(jxt.JxtErrorMsg(-33), "Another JXT*() function call is in progress");
+  jxt.Unload();
+  EXPECT_EQ(jxt.handle, nullptr);
+  EXPECT_EQ(jxt.JxtConnect, nullptr);
+
+  // The C library exports none of them.
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&getpid), &info), 0);
+  const std::string libc = info.dli_fname;
+  ASSERT_EQ(libc.front(), '/') << libc;
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {libc, libc + " does not export JxtConnect"},
+      {"libjxtsrl.so", "client library path is not absolute: \"libjxtsrl.so\""},
+      {"/nonexistent/libjxtsrl.so", "cannot load /nonexistent/libjxtsrl.so: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      tt_test::JxtLibrary::Load(c.path);
+      ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, c.error.size()), c.error);
+    }
+  }
 }

@@ -2,11 +2,10 @@
 // sanitizers' verdict on it is the child's exit status: the per-thread error texts of
 // JxtErrorMsg are freed once, never touched after their thread's objects are gone.
 
-#include "jxtsrl/jxtsrl.h"
+#include "tests/support/JxtLibrary.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,12 +15,6 @@
 #include <thread>
 
 namespace {
-
-using TErrorMsg = decltype(&::JxtErrorMsg);
-
-TErrorMsg Bind(void* handle) {
-  return handle ? reinterpret_cast<TErrorMsg>(dlsym(handle, "JxtErrorMsg")) : nullptr;
-}
 
 // Runs `body` in a child process; its exit status (0: all went well).
 template <class F> int InChild(F&& body) {
@@ -46,21 +39,26 @@ TEST(LibraryEnd, ErrorTextsAreFreedOnceAtExitAndAtUnload) {
   for (const Case c : {Case{"process exit", false}, Case{"dlclose, load again, exit", true}}) {
     SCOPED_TRACE(c.name);
     const int status = InChild([&] {
-      void* handle = dlopen(JXTSRL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-      TErrorMsg errorMsg = Bind(handle);
-      if (!errorMsg)
+      tt_test::JxtLibrary jxt;
+      try {
+        jxt = tt_test::JxtLibrary::Load(JXTSRL_LIBRARY);
+      } catch (const std::exception&) {
         return 2;
+      }
       // The main thread's text (one too long to live inside the string object), and one of
       // a thread that ends before the library does.
-      if (std::strlen(errorMsg(-17)) < 32)
+      if (std::strlen(jxt.JxtErrorMsg(-17)) < 32)
         return 3;
-      std::thread([&] { errorMsg(-17); }).join();
+      std::thread([&] { jxt.JxtErrorMsg(-17); }).join();
       if (c.unloadFirst) {
-        dlclose(handle);
-        handle = dlopen(JXTSRL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        errorMsg = Bind(handle);
-        if (!errorMsg || std::strcmp(errorMsg(-16), "Unknown error") != 0 ||
-            std::strlen(errorMsg(-17)) < 32)
+        jxt.Unload();
+        try {
+          jxt = tt_test::JxtLibrary::Load(JXTSRL_LIBRARY);
+        } catch (const std::exception&) {
+          return 4;
+        }
+        if (std::strcmp(jxt.JxtErrorMsg(-16), "Unknown error") != 0 ||
+            std::strlen(jxt.JxtErrorMsg(-17)) < 32)
           return 4;
       }
       return 0;

@@ -7,12 +7,27 @@
 
 #include <cstring>
 #include <fstream>
+#include <filesystem>
+#include <sstream>
 #include <string>
 
 namespace jxt_test {
 
 // A folder for the library's logs, removed at the end of the test.
 using tt_test::TempFolder;
+
+// Every file of a log folder, each after a line with its name. The library writes a
+// connection's log completely by the time JxtDisconnect returns.
+inline std::string ReadLogs(const std::string& folder) {
+  std::string all;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream file(entry.path());
+    std::stringstream text;
+    text << file.rdbuf();
+    all += entry.path().filename().string() + "\n" + text.str();
+  }
+  return all;
+}
 
 // The demo configuration without its fixed listener, so a test can give several listeners
 // of its own in extraConfig (written once per process, paths made absolute, removed when the
@@ -62,6 +77,14 @@ inline std::string NewModeParams(const tt_test::ExchangeSim& sim, const std::str
                                  const std::string& extra = {}, const std::string& user = "MU0001",
                                  const std::string& password = "demo1") {
   return ChannelParams(sim, folder, "Encrypt.AllowPlainLogon=1\r\n" + extra, user, password);
+}
+
+// The same parameters with another LOGGING line in place of the one above.
+inline std::string WithLogging(std::string params, const std::string& logging) {
+  const std::size_t at = params.find("LOGGING=4,2\r\n");
+  if (at != std::string::npos)
+    params.replace(at, 11, "LOGGING=" + logging);
+  return params;
 }
 
 inline std::string OldModeParams(const tt_test::ExchangeSim& sim, const std::string& folder,

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <thread>
 
 using namespace jxtsrl;
@@ -101,9 +103,47 @@ class StandInProvider : public IChannelProvider {
 };
 
 struct FactoryScope {
-  explicit FactoryScope(TChannelProviderFactory f) { SetChannelProviderFactory(std::move(f)); }
+  explicit FactoryScope(TChannelProviderFactory f, TChannelErrorHandler handler = nullptr) {
+    SetChannelProviderFactory(std::move(f), std::move(handler));
+  }
   ~FactoryScope() { SetChannelProviderFactory(nullptr); }
 };
+
+// What a stand-in provider raises; only the error handler below knows it as its own.
+class EStandInError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A signing provider that signs nothing (so the logon goes as it is) and fails with the
+// exception `fail` makes: from its second request on, or when asked for its certificate.
+class FailingSigner : public StandInProvider {
+ public:
+  FailingSigner(std::function<void()> fail, bool inSign)
+      : StandInProvider("SIGNER", 0, ""), fail_(std::move(fail)), inSign_(inSign) {}
+  std::string Sign(const std::string&, bool&) override {
+    if (inSign_ && ++signs_ > 1)
+      fail_();
+    return {};
+  }
+  void GetSelfCert(TConnCertInfo&) override {
+    if (!inSign_)
+      fail_();
+  }
+
+ private:
+  std::function<void()> fail_;
+  bool inSign_;
+  int signs_ = 0;
+};
+
+bool StandInErrorHandler(const std::exception& reason, std::string& message, std::string& details) {
+  if (!dynamic_cast<const EStandInError*>(&reason))
+    return false;
+  message = std::string("Stand-in: ") + reason.what();
+  details = " (card 7 removed)";
+  return true;
+}
 
 } // namespace
 
@@ -193,6 +233,99 @@ TEST(SecureChannel, StepFailuresBecomeTheirCodes) {
   EXPECT_FALSE(allowed.ChannelEncrypted());
   EXPECT_FALSE(allowed.MyCert().Initialized);
   EXPECT_FALSE(allowed.ServerCert().Initialized);
+}
+
+TEST(SecureChannel, ProviderErrorsOfARequestGiveTheCryptoCodeAndTheirDetails) {
+  tt_test::ExchangeSim sim;
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    int32_t code;
+    const char* text;
+    const char* logged; // the line the connection's log must hold
+  };
+  const Case cases[] = {
+      {"the provider's own error", [] { throw EStandInError("key store locked"); }, jxtErrCrypto,
+       "Stand-in: key store locked",
+       "Cryptoprovider error: Stand-in: key store "
+       "locked (card 7 removed)"},
+      {"any other error", [] { throw std::logic_error("no such thing"); }, jxtErrCritical,
+       "no such thing", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    jxt_test::TempFolder logs;
+    FactoryScope scope(
+        [&](TChannelProviderRequest&, std::unique_ptr<IChannelProvider>& signing,
+            std::unique_ptr<IChannelProvider>&) {
+          signing = std::make_unique<FailingSigner>(c.fail, true);
+        },
+        StandInErrorHandler);
+    {
+      TConnection conn;
+      std::string text, details;
+      ASSERT_EQ(conn.Connect(jxt_test::NewModeParams(sim, logs.Path(), "Signing=SIGNER\r\n"), text,
+                             details, "JxtConnect"),
+                0)
+          << text;
+      TJxtMsg* msg = nullptr;
+      EXPECT_EQ(conn.TarvoExecute(3, "ORDER", "", "", msg, 0, 0), c.code);
+      EXPECT_EQ(conn.LastError(), c.text);
+      ASSERT_NE(msg, nullptr);
+      EXPECT_EQ(std::string(msg->Data, msg->DataLen), c.text);
+    }
+    const std::string log = jxt_test::ReadLogs(logs.Path());
+    if (c.logged)
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    else
+      EXPECT_EQ(log.find("Cryptoprovider error"), std::string::npos) << log;
+  }
+}
+
+// What an exported call raises becomes its result code, is logged on the connection, and
+// leaves the connection's call lock free.
+TEST(SecureChannel, ExceptionsOfAnExportedCallBecomeCodes) {
+  tt_test::ExchangeSim sim;
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+    int32_t code;
+    const char* text;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"the provider's own error", [] { throw EStandInError("no card"); }, jxtErrCrypto,
+       "Stand-in: no card",
+       "<-- jxtsrl.JxtConnectionCerts(): -32: Stand-in: no card (card 7 "
+       "removed)"},
+      {"out of memory", [] { throw std::bad_alloc(); }, jxtErrNoMemory, "Not enough memory",
+       "<-- jxtsrl.JxtConnectionCerts(): -9: Not enough memory"},
+      {"any other error", [] { throw std::logic_error("broken"); }, jxtErrCritical, "broken",
+       "<-- jxtsrl.JxtConnectionCerts(): -13: broken"},
+      {"not even an exception class", [] { throw 7; }, jxtErrCritical, "Critical error",
+       "<-- jxtsrl.JxtConnectionCerts(): -13: Critical error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    jxt_test::TempFolder logs;
+    FactoryScope scope(
+        [&](TChannelProviderRequest&, std::unique_ptr<IChannelProvider>& signing,
+            std::unique_ptr<IChannelProvider>&) {
+          signing = std::make_unique<FailingSigner>(c.fail, false);
+        },
+        StandInErrorHandler);
+    char text[256];
+    const int32_t idx =
+        DoJxtConnect(jxt_test::NewModeParams(sim, logs.Path(), "Signing=SIGNER\r\n").c_str(), text);
+    ASSERT_GT(idx, 0) << text;
+    TJxtConnCertificate mine{};
+    EXPECT_EQ(DoJxtConnectionCerts(idx, &mine, nullptr), c.code);
+    EXPECT_EQ(std::string(ThreadLastError()), std::string("JxtConnectionCerts: ") + c.text);
+    EXPECT_EQ(DoJxtFreeBuffer(idx), 0);
+    EXPECT_EQ(DoJxtDisconnect(idx), 0);
+    const std::string log = jxt_test::ReadLogs(logs.Path());
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
 }
 
 namespace {

@@ -186,10 +186,14 @@ TEST_F(GostSession, TamperedSignedReplyIsRefused) {
   char reply[256];
   const std::string order = OrderParams("USD000UTSTOM", 'B', "000926000", 2);
   const int32_t rc = api.JxtExecTrans(idx, "ORDER", order.c_str(), reply);
-  EXPECT_EQ(rc, -13) << reply;
+  // A provider's own error: the crypto code with the provider's text, its details in the log.
+  EXPECT_EQ(rc, -32) << reply;
   EXPECT_EQ(std::string(reply).rfind("Signed message does not verify [", 0), 0u) << reply;
   EXPECT_EQ(std::string(reply).find("is registered"), std::string::npos) << reply;
   api.JxtDisconnect(idx);
+  const std::string log = ReadLogs(logs.Path());
+  EXPECT_NE(log.find("Cryptoprovider error: " + std::string(reply)), std::string::npos) << log;
+  EXPECT_NE(log.find("<-- jxtsrl.JxtExecTrans(): -32: "), std::string::npos) << log;
 }
 
 TEST_F(GostSession, CertificateInformationForBothEnds) {

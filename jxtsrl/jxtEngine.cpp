@@ -480,11 +480,18 @@ int32_t TConnection::ReadReply(uint32_t requestType) {
                            int64_t(FHeader.MsgLen), int64_t(FHeader.UncLen)});
     return logon ? -1 : -13;
   }
-  FInBuf.resize(FHeader.MsgLen);
-  if (FHeader.MsgLen > 0 &&
-      FTcpStream->Read(FInBuf.data(), FHeader.MsgLen) != int64_t(FHeader.MsgLen)) {
-    fLastError = Localize("jxtsrl_IOErrorRead");
-    return -7;
+  // The body is taken in pieces as it arrives: a header that announces a large body costs
+  // memory only for what the server really sends.
+  constexpr std::size_t kReadPiece = std::size_t(1) << 20;
+  FInBuf.resize(std::min<std::size_t>(FHeader.MsgLen, kReadPiece));
+  for (std::size_t have = 0; have < FHeader.MsgLen;) {
+    const std::size_t piece = std::min<std::size_t>(FHeader.MsgLen - have, kReadPiece);
+    FInBuf.resize(have + piece);
+    if (FTcpStream->Read(FInBuf.data() + have, int64_t(piece)) != int64_t(piece)) {
+      fLastError = Localize("jxtsrl_IOErrorRead");
+      return -7;
+    }
+    have += piece;
   }
   FRecvBytes += FHeader.MsgLen;
   return 0;
@@ -499,6 +506,8 @@ void TConnection::DecodeReplyData() {
   }
   if (NewMode() ? (fReplyFlags & (kFlagDeflate | kFlagBZip2)) != 0
                 : FInBuf.size() < FHeader.UncLen) {
+    if (NewMode() && (fReplyFlags & kFlagBZip2) && !LoadBZip2() && FLogLevel > 0)
+      LogFmt("BZIP2 library not loaded - \"%s\" not found", BZip2Path.c_str());
     if (NewMode())
       fCompression.DecompressStream(FInBuf.data(), FInBuf.size(), fReplyFlags, FHeader.UncLen,
                                     fScratch, kMaxReplyLen);

@@ -139,6 +139,10 @@
 //   tamper-signed       (GOST) the reply is signed, then one byte of its signed content is
 //                       changed: the message still reads, its signature no longer matches
 //                       (a reply that is not signed is sent unchanged)
+//   unc-len N           the reply header's UncLen says N; the body goes packed whatever its
+//                       size (zlib in the old mode, on the connection's stream in the new)
+//   need-dictionary     (old mode) the body is zlib-packed against a preset dictionary the
+//                       client does not have (header 78 BB)
 //
 // Fault() throws when the server rejects the line. ClearFaults() disarms all of them.
 // Faults can also be put in the configuration ("fault 16 1 reply 251 ERROR: text").

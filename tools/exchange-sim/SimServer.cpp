@@ -390,8 +390,11 @@ struct Session {
         body = TamperSignedContent(std::move(body), content);
     }
     const uint32_t uncLen = static_cast<uint32_t>(body.size());
+    // Faults that give the client a packed body whatever its size.
+    const bool uncLenFault = fault && fault->action == FaultAction::UncLen;
+    const bool dictionaryFault = fault && fault->action == FaultAction::NeedDictionary;
     if (!reply.raw) {
-      if (mode == Mode::New && clientCompresses && body.size() > 8) {
+      if (mode == Mode::New && clientCompresses && (body.size() > 8 || uncLenFault)) {
         if (config.bzip2Min > 0 && body.size() >= config.bzip2Min) {
           body = Bzip2Compress(body);
           flags |= kFlagBzip2;
@@ -399,9 +402,11 @@ struct Session {
           body = deflate.Compress(body);
           flags |= kFlagDeflate;
         }
-      } else if (mode == Mode::Old && config.compressOld && body.size() > 128) {
-        std::string packed = ZlibCompress(body);
-        if (packed.size() < body.size() - body.size() / 8)
+      } else if (mode == Mode::Old &&
+                 (uncLenFault || dictionaryFault || (config.compressOld && body.size() > 128))) {
+        // Packed against itself as the dictionary, the body shrinks to a few bytes.
+        std::string packed = ZlibCompress(body, dictionaryFault ? body : std::string());
+        if (uncLenFault || dictionaryFault || packed.size() < body.size() - body.size() / 8)
           body = std::move(packed);
       }
     }
@@ -413,7 +418,7 @@ struct Session {
     header.type = reply.type;
     header.flags = flags;
     header.msgLen = static_cast<uint32_t>(body.size());
-    header.uncLen = uncLen;
+    header.uncLen = uncLenFault ? static_cast<uint32_t>(fault->arg) : uncLen;
     if (mode == Mode::New && !reply.raw)
       header.tripCode = EncodeTripTime(elapsed, true) >> kTripShift;
     if (fault && fault->action == FaultAction::BadType)

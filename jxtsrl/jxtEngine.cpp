@@ -660,8 +660,9 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
   int32_t result = 0;
   do {
     fLastError.clear();
+    // Every round is signed anew: a resend after a reconnect reaches a new session of the
+    // server, which must see a valid signature as the first one did.
     result = Exchange(msgType, options, request, tripToReport);
-    options &= ~TDataHandlingOptions(dhoSigning);
     if (!ioError(result))
       break;
     --sends;

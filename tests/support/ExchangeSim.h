@@ -105,6 +105,9 @@
 //     chain to a trusted CA. A signature that fails, or any signed request on a server
 //     without the GOST mode, gets 253 "ERROR: The signature of the request is not valid
 //     (913)" (bare text for logon and set-up requests, DataLen and text otherwise), unsigned.
+//     A session whose set-up names the signing provider "Validata.Signing" signs: an
+//     unsigned logon or transaction gets the same refusal. Each signature that verifies
+//     is logged as "signed request TYPE verified".
 //   * The reply to a signed request is signed: its whole body, extensions included,
 //     becomes the content of an attached signed message that carries the server's
 //     certificate; then it is compressed and encrypted as usual, and UncLen is the length

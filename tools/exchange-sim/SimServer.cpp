@@ -129,6 +129,8 @@ struct Session {
   std::unique_ptr<GostSession> gost;
   // A set-up step was confirmed: the client runs a secured channel (encrypted, signed or both).
   bool channelSetUp = false;
+  // The set-up named the GOST signing provider: logons and transactions must come signed.
+  bool sessionSigns = false;
   // The user and the CONNECTID of the logon string: a client keeps both across its
   // reconnections, a new connection of the same user has another CONNECTID.
   std::string clientKey;
@@ -289,6 +291,7 @@ struct Session {
     try {
       std::string content = gost->Verify(body);
       requestSigned = true;
+      Log("signed request " + std::to_string(h.type) + " verified");
       return content;
     } catch (const SignatureError& e) {
       signatureError = e.what();
@@ -306,6 +309,8 @@ struct Session {
                                  " us"
                            : ""));
     const std::string body = DecodeBody(h, std::move(wireBody));
+    if (signatureError.empty() && sessionSigns && !requestSigned && MustBeSigned(h.type))
+      signatureError = "the request is not signed";
     if (!signatureError.empty()) {
       Log("signed request " + std::to_string(h.type) + " refused: " + signatureError);
       return Send(Refuse(253, "ERROR: The signature of the request is not valid (913)",
@@ -351,6 +356,12 @@ struct Session {
     if (h.type == 10)
       Log("logged off");
     return true;
+  }
+
+  // What a signing client signs and a signing session therefore refuses unsigned: the logons
+  // and the transactions.
+  static bool MustBeSigned(uint32_t type) {
+    return type == 1 || type == 3 || type == 12 || type == 13;
   }
 
   // Logon and set-up replies carry their text as it is; data replies as DataLen and data.
@@ -552,6 +563,7 @@ struct Session {
     InitBlock block;
     if (prefix > 0) {
       block = ParseInitBlock(body, prefix);
+      sessionSigns = server.gost_ && block.signingProvider == "Validata.Signing";
       Log("set-up step " + std::to_string(type) + " for user '" + block.userId + "', server '" +
           block.serverId + "', signing '" + block.signingProvider + "' " + block.signingAlgorithm +
           ", encryption '" + block.encryptProvider + "' " + block.encryptAlgorithm);

@@ -158,11 +158,24 @@ int LogManagerRefCount() {
   return g_MgrRefCnt;
 }
 
-TLogManager::TLogManager() {
+TLogManager::TLogManager() = default;
+
+TLogManager::~TLogManager() {
+  std::lock_guard life(fWriterGuard);
+  StopWriter();
+}
+
+void TLogManager::StartWriter() {
+  {
+    std::lock_guard lock(fLock);
+    fTerminated = false;
+  }
   fThread = std::thread([this] { Execute(); });
 }
 
-TLogManager::~TLogManager() {
+void TLogManager::StopWriter() {
+  if (!fThread.joinable())
+    return;
   {
     std::lock_guard lock(fLock);
     fTerminated = true;
@@ -173,13 +186,35 @@ TLogManager::~TLogManager() {
 }
 
 void TLogManager::RegisterLogFile(TLogFile* file) {
-  std::lock_guard lock(fFilesGuard);
-  fLogFiles.push_back(file);
+  std::lock_guard life(fWriterGuard);
+  bool first;
+  {
+    std::lock_guard lock(fFilesGuard);
+    first = fLogFiles.empty();
+    fLogFiles.push_back(file);
+  }
+  if (!first)
+    return;
+  try {
+    StartWriter();
+  } catch (...) {
+    std::lock_guard lock(fFilesGuard);
+    fLogFiles.clear();
+    throw;
+  }
 }
 
 void TLogManager::UnRegisterLogFile(TLogFile* file) {
-  std::lock_guard lock(fFilesGuard);
-  fLogFiles.erase(std::remove(fLogFiles.begin(), fLogFiles.end(), file), fLogFiles.end());
+  std::lock_guard life(fWriterGuard);
+  bool last;
+  {
+    std::lock_guard lock(fFilesGuard);
+    fLogFiles.erase(std::remove(fLogFiles.begin(), fLogFiles.end(), file), fLogFiles.end());
+    last = fLogFiles.empty();
+  }
+  // The writer drains the ring before it ends, so the last file's lines are all written.
+  if (last)
+    StopWriter();
 }
 
 void TLogManager::PauseWriter(bool paused) {
@@ -316,7 +351,13 @@ TLogFile::TLogFile(const std::string& fileName, bool shareViolation, TLogEncodin
     : fManager(nullptr),
       fStream(TLoggingStream::Create(fileName, shareViolation ? 100 : 1, encoding)) {
   fManager = AcquireLogManager();
-  fManager->RegisterLogFile(this);
+  try {
+    fManager->RegisterLogFile(this);
+  } catch (...) {
+    fStream->Release();
+    ReleaseLogManager();
+    throw;
+  }
 }
 
 TLogFile::~TLogFile() {

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide log writer: callers queue lines into a ring of 128 records, and one
-// writer thread formats each line head, converts the text and writes it through a
-// buffered file stream.
+// writer thread, running while a log file is open, formats each line head, converts the
+// text and writes it through a buffered file stream.
 
 #include <sys/time.h>
 
@@ -92,8 +92,11 @@ class TLogManager {
   static constexpr int kQueueSize = 128;
   static constexpr std::size_t kInlineText = 256;
 
+  // The writer thread runs while at least one log file is registered: the first
+  // registration starts it, the last one's removal drains the ring and ends it.
   void RegisterLogFile(TLogFile* file);
   void UnRegisterLogFile(TLogFile* file);
+  // Queues a line for `stream`, which belongs to a registered log file.
   void AddLogMsg(TLoggingStream* stream, std::string_view msg, TLogFlags flags,
                  const timeval& time);
   // Waits until every record queued so far has been written (returns at once while the writer
@@ -128,6 +131,9 @@ class TLogManager {
 
   void Execute();
   void LogItem(TLogRecord& record);
+  // Both under fWriterGuard.
+  void StartWriter();
+  void StopWriter();
 
   std::mutex fFilesGuard;
   std::vector<TLogFile*> fLogFiles;
@@ -142,12 +148,13 @@ class TLogManager {
   std::condition_variable fNotFull;
   bool fTerminated = false;
   bool fPaused = false;
-  std::string fLine; // writer's scratch
+  std::string fLine;       // writer's scratch
+  std::mutex fWriterGuard; // starting and ending the writer
   std::thread fThread;
 };
 
-// The first reference creates and starts the manager; the last drains the ring, stops the
-// writer and frees it.
+// The first reference creates the manager, the last frees it; its writer thread runs only
+// while a log file is registered.
 TLogManager* AcquireLogManager();
 void ReleaseLogManager();
 int LogManagerRefCount();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace jxtsrl {
@@ -38,7 +40,24 @@ int ZCompressCheck(int code, const char* function) {
 }
 
 int ZDecompressCheck(int code, const char* function) {
+  if (code == Z_NEED_DICT)
+    throw EDecompressionError("ZLib error " + std::to_string(code) + ": '" + zError(code) +
+                              "' in " + function);
   return Check<EDecompressionError>(code, function);
+}
+
+std::size_t FirstOutputBlock(std::size_t announced, std::size_t inBytes) {
+  constexpr std::size_t kMinBlock = std::size_t(64) << 10;
+  constexpr std::size_t kRatio = 8;
+  const std::size_t plausible =
+      inBytes > (SIZE_MAX - kMinBlock) / kRatio ? SIZE_MAX : kMinBlock + inBytes * kRatio;
+  return std::min(announced, plausible);
+}
+
+std::size_t NextOutputBlock(std::size_t size, std::size_t limit) {
+  if (size >= limit / 2)
+    return limit;
+  return std::max(size * 2, std::size_t(4096));
 }
 
 TCustomZlibStream::TCustomZlibStream(TStream& stream, bool zlibHeader, bool crcNeeded)
@@ -343,10 +362,10 @@ void DecompressBuf(const void* inBuf, std::size_t inBytes, std::size_t outEstima
     throw EDecompressionError("ZLib error " + std::to_string(Z_BUF_ERROR) + ": '" +
                               zError(Z_BUF_ERROR) + "' in inflate");
   };
-  const std::size_t step = std::max<std::size_t>((inBytes + 255) & ~std::size_t(255), 256);
-  std::size_t size = outEstimate ? outEstimate : step;
-  if (size > maxOut)
+  if (outEstimate > maxOut)
     refuse();
+  const std::size_t step = std::max<std::size_t>((inBytes + 255) & ~std::size_t(255), 256);
+  std::size_t size = outEstimate ? FirstOutputBlock(outEstimate, inBytes) : std::min(step, maxOut);
   out.assign(size, 0);
   z_stream z{};
   ZDecompressCheck(inflateInit(&z), "inflateInit_");
@@ -355,15 +374,18 @@ void DecompressBuf(const void* inBuf, std::size_t inBytes, std::size_t outEstima
     ~EndGuard() { inflateEnd(&stream); }
   } guard{z};
   z.next_in = static_cast<Bytef*>(const_cast<void*>(inBuf));
-  z.avail_in = uInt(inBytes);
+  z.avail_in = uInt(std::min<std::size_t>(inBytes, UINT_MAX));
   z.next_out = reinterpret_cast<Bytef*>(out.data());
   z.avail_out = uInt(size);
   while (ZDecompressCheck(inflate(&z, Z_NO_FLUSH), "inflate") != Z_STREAM_END) {
+    // inflate stops only when the input is used up or the block is full: with room left
+    // the input ended before the stream did.
     if (z.avail_out > 0)
-      continue; // more input was consumed; zlib reports a stall as a buffer error
+      refuse();
     if (size >= maxOut)
       refuse();
-    size = std::min(size + step, maxOut);
+    // Up to the estimate first, so that a true estimate costs one block.
+    size = NextOutputBlock(size, size < outEstimate ? outEstimate : maxOut);
     out.resize(size);
     z.next_out = reinterpret_cast<Bytef*>(out.data()) + z.total_out;
     z.avail_out = uInt(size - z.total_out);

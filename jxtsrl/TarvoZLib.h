@@ -35,9 +35,19 @@ enum TCompressionLevel { clNone, clFastest, clDefault, clMax };
 constexpr std::size_t kMaxDecompressedSize = std::size_t(256) << 20;
 
 // Passes non-negative zlib results through; raises ECompressionError (compressing) or
-// EDecompressionError for negative ones, naming `function`.
+// EDecompressionError for negative ones, naming `function`. On the decompressing side a
+// stream that asks for a preset dictionary (Z_NEED_DICT) is an error too: no reader here
+// has one to give, and inflate would make no progress on such a stream however often it
+// were called.
 int ZCompressCheck(int code, const char* function);
 int ZDecompressCheck(int code, const char* function);
+
+// Output blocks for data whose decompressed size a peer announces. The announced size is
+// only believed as far as the input could plausibly fill a block at once (eight times the
+// input, at least 64 KiB): a short body that promises a huge size costs no huge block.
+// Beyond, the block doubles as the data arrive, never past `limit`.
+std::size_t FirstOutputBlock(std::size_t announced, std::size_t inBytes);
+std::size_t NextOutputBlock(std::size_t size, std::size_t limit);
 
 class TCustomZlibStream : public TStream {
  public:
@@ -126,8 +136,10 @@ class TungzStream : public TDecompressionStream {
 
 // zlib format at the default level. `out` holds exactly the compressed bytes.
 void CompressBuf(const void* inBuf, std::size_t inBytes, std::vector<char>& out);
-// zlib format; `outEstimate` sizes the first block. Output beyond `maxOut` bytes is
-// refused with "ZLib error -5: 'buffer error' in inflate".
+// zlib format; `outEstimate` (0: unknown) is the expected size, and sizes the first block as
+// far as the input can plausibly fill it; the block grows as the data arrive. An estimate
+// or output beyond `maxOut` bytes is refused with "ZLib error -5: 'buffer error' in
+// inflate", and so is input that ends before the zlib stream does.
 void DecompressBuf(const void* inBuf, std::size_t inBytes, std::size_t outEstimate,
                    std::vector<char>& out, std::size_t maxOut = kMaxDecompressedSize);
 

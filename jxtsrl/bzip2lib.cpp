@@ -226,10 +226,15 @@ int64_t TBzip2DecompressStream::Read(void* buffer, int64_t count) {
       if (OnProgress)
         OnProgress(*this);
     }
-    if (BZIP2LibCheck(decompress(&BZLibRecord)) == BZ_STREAM_END) {
+    const unsigned inBefore = BZLibRecord.avail_in, outBefore = BZLibRecord.avail_out;
+    const int result = BZIP2LibCheck(decompress(&BZLibRecord));
+    if (result == BZ_STREAM_END) {
       fEnded = true;
       break;
     }
+    // Every call takes input or gives output; one that does neither would repeat forever.
+    if (result != BZ_OK || (BZLibRecord.avail_in == inBefore && BZLibRecord.avail_out == outBefore))
+      BZIP2LibCheck(BZ_DATA_ERROR);
   }
   return int64_t(wanted - BZLibRecord.avail_out);
 }

@@ -180,14 +180,7 @@ void TConnectionCompression::DecompressStream(const void* body, std::size_t len,
     // Refused as bzip2 itself refuses a reply larger than its buffer.
     if (uncLen > maxOut)
       BZIP2LibCheck(BZ_OUTBUFF_FULL);
-    const auto decompress = BZip2Api().BuffToBuffDecompress;
-    if (!decompress)
-      BZIP2LibCheck(BZ_CONFIG_ERROR);
-    out.resize(std::size_t(uncLen) + 1);
-    unsigned produced = unsigned(out.size());
-    BZIP2LibCheck(decompress(out.data(), &produced, static_cast<char*>(const_cast<void*>(body)),
-                             unsigned(len), 0, 0));
-    out.resize(produced);
+    DecompressBZip2(body, len, uncLen, out);
     return;
   }
   if (flags & kDeflateFlag) {
@@ -195,14 +188,30 @@ void TConnectionCompression::DecompressStream(const void* body, std::size_t len,
       ZDecompressCheck(Z_STREAM_ERROR, "inflate");
     if (uncLen > maxOut)
       RefuseSize("inflate");
-    out.resize(std::size_t(uncLen) + 1);
+    // One byte beyond the announced size shows a peer that sends more than it says.
+    const std::size_t limit = std::size_t(uncLen) + 1;
+    std::size_t size = FirstOutputBlock(limit, len);
+    out.resize(size);
     FZDecompress.total_in = 0;
     FZDecompress.total_out = 0;
     FZDecompress.next_in = static_cast<Bytef*>(const_cast<void*>(body));
     FZDecompress.avail_in = uInt(len);
     FZDecompress.next_out = reinterpret_cast<Bytef*>(out.data());
-    FZDecompress.avail_out = uInt(out.size());
-    ZDecompressCheck(inflate(&FZDecompress, Z_SYNC_FLUSH), "inflate");
+    FZDecompress.avail_out = uInt(size);
+    for (bool grown = false;; grown = true) {
+      const int result = inflate(&FZDecompress, Z_SYNC_FLUSH);
+      // The packet filled the previous block exactly and nothing of it was left.
+      if (result == Z_BUF_ERROR && grown && FZDecompress.avail_in == 0)
+        break;
+      // Room left in the block: the sync flush brought out every byte of the packet.
+      if (ZDecompressCheck(result, "inflate") == Z_STREAM_END || FZDecompress.avail_out > 0 ||
+          size >= limit)
+        break;
+      size = NextOutputBlock(size, limit);
+      out.resize(size);
+      FZDecompress.next_out = reinterpret_cast<Bytef*>(out.data()) + FZDecompress.total_out;
+      FZDecompress.avail_out = uInt(size - FZDecompress.total_out);
+    }
     // More than announced: the stream and the peer disagree, and what is left would
     // spill into the next packet.
     if (FZDecompress.total_out > uncLen)
@@ -211,6 +220,44 @@ void TConnectionCompression::DecompressStream(const void* body, std::size_t len,
     return;
   }
   DecompressWhole(body, len, uncLen, out, maxOut);
+}
+
+void TConnectionCompression::DecompressBZip2(const void* body, std::size_t len, uint32_t uncLen,
+                                             std::vector<char>& out) {
+  const TBZip2Api& api = BZip2Api();
+  if (!api.DecompressInit || !api.Decompress || !api.DecompressEnd)
+    BZIP2LibCheck(BZ_CONFIG_ERROR);
+  // As the one-shot call into a buffer of the announced size + 1: more is refused as a
+  // full buffer, a stream that ends early as an unexpected end.
+  const std::size_t limit = std::size_t(uncLen) + 1;
+  std::size_t size = FirstOutputBlock(limit, len);
+  out.resize(size);
+  bz_stream bz{};
+  BZIP2LibCheck(api.DecompressInit(&bz, 0, 0));
+  struct EndGuard {
+    const TBZip2Api& api;
+    bz_stream& stream;
+    ~EndGuard() { api.DecompressEnd(&stream); }
+  } guard{api, bz};
+  bz.next_in = static_cast<char*>(const_cast<void*>(body));
+  bz.avail_in = unsigned(len);
+  std::size_t produced = 0;
+  for (;;) {
+    bz.next_out = out.data() + produced;
+    bz.avail_out = unsigned(size - produced);
+    const int result = BZIP2LibCheck(api.Decompress(&bz));
+    produced = size - bz.avail_out;
+    if (result == BZ_STREAM_END)
+      break;
+    // bzip2 stops only when the input is used up or the block is full.
+    if (result != BZ_OK || bz.avail_out > 0)
+      BZIP2LibCheck(BZ_UNEXPECTED_EOF);
+    if (size >= limit)
+      BZIP2LibCheck(BZ_OUTBUFF_FULL);
+    size = NextOutputBlock(size, limit);
+    out.resize(size);
+  }
+  out.resize(produced);
 }
 
 void TConnectionCompression::CompressWhole(const void* body, std::size_t len,

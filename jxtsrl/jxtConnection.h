@@ -86,7 +86,8 @@ class TConnectionCompression {
   // New mode: the whole body in one sync-flushed deflate block on the connection stream.
   void CompressStream(const void* body, std::size_t len, std::vector<char>& out);
   // New mode, flags 0x20000000 (deflate stream) or 0x10000000 (bzip2). `uncLen` is the
-  // length the peer announces; one above `maxOut` is refused before anything is allocated.
+  // length the peer announces; one above `maxOut` is refused before anything is allocated,
+  // and `out` grows as the data arrive (FirstOutputBlock), never past `uncLen` + 1.
   void DecompressStream(const void* body, std::size_t len, uint32_t flags, uint32_t uncLen,
                         std::vector<char>& out, std::size_t maxOut = kMaxDecompressedSize);
   // Old mode: each body on its own.
@@ -95,6 +96,9 @@ class TConnectionCompression {
                               std::vector<char>& out, std::size_t maxOut = kMaxDecompressedSize);
 
  private:
+  static void DecompressBZip2(const void* body, std::size_t len, uint32_t uncLen,
+                              std::vector<char>& out);
+
   int32_t fCompression = 0;
   bool fStreams = false;
   z_stream FZCompress{};

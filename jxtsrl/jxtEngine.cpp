@@ -481,11 +481,18 @@ int32_t TConnection::ReadReply(uint32_t requestType) {
                            int64_t(FHeader.MsgLen), int64_t(FHeader.UncLen)});
     return logon ? jxtErrConfig : jxtErrCritical;
   }
-  FInBuf.resize(FHeader.MsgLen);
-  if (FHeader.MsgLen > 0 &&
-      FTcpStream->Read(FInBuf.data(), FHeader.MsgLen) != int64_t(FHeader.MsgLen)) {
-    fLastError = Localize("jxtsrl_IOErrorRead");
-    return jxtErrRead;
+  // The body is taken in pieces as it arrives: a header that announces a large body costs
+  // memory only for what the server really sends.
+  constexpr std::size_t kReadPiece = std::size_t(1) << 20;
+  FInBuf.resize(std::min<std::size_t>(FHeader.MsgLen, kReadPiece));
+  for (std::size_t have = 0; have < FHeader.MsgLen;) {
+    const std::size_t piece = std::min<std::size_t>(FHeader.MsgLen - have, kReadPiece);
+    FInBuf.resize(have + piece);
+    if (FTcpStream->Read(FInBuf.data() + have, int64_t(piece)) != int64_t(piece)) {
+      fLastError = Localize("jxtsrl_IOErrorRead");
+      return jxtErrRead;
+    }
+    have += piece;
   }
   FRecvBytes += FHeader.MsgLen;
   return 0;
@@ -500,6 +507,8 @@ void TConnection::DecodeReplyData() {
   }
   if (NewMode() ? (fReplyFlags & (kFlagDeflate | kFlagBZip2)) != 0
                 : FInBuf.size() < FHeader.UncLen) {
+    if (NewMode() && (fReplyFlags & kFlagBZip2) && !LoadBZip2() && FLogLevel > 0)
+      LogFmt("BZIP2 library not loaded - \"%s\" not found", BZip2Path.c_str());
     if (NewMode())
       fCompression.DecompressStream(FInBuf.data(), FInBuf.size(), fReplyFlags, FHeader.UncLen,
                                     fScratch, kMaxReplyLen);
@@ -611,7 +620,7 @@ int32_t TConnection::Exchange(uint32_t msgType, TDataHandlingOptions options,
     FSentBytes += uint32_t(written);
     if (written != int64_t(fPacket.size())) {
       fLastError = Localize("jxtsrl_IOErrorWrite");
-      return -6;
+      return jxtErrWrite;
     }
     const int32_t result = ReadReply(msgType);
     fBridgeTimings.LastTripTime = TicksDifference(PreciseGetTickCount(), start);
@@ -638,7 +647,7 @@ int32_t TConnection::Exchange(uint32_t msgType, TDataHandlingOptions options,
 int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) {
   if (!FTcpStream) {
     FOutBuf.Truncate(0);
-    return -5;
+    return jxtErrNotConnected;
   }
   const int64_t tripToReport = fBridgeTimings.LastTripTime - fBridgeTimings.KQAPExecTime;
   fBridgeTimings.Clear();
@@ -652,21 +661,24 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
 
   const bool neverResent =
       msgType == 1 || msgType == 9 || msgType == 10 || (!NewMode() && IsTransaction(msgType));
-  auto ioError = [](int32_t code) { return code == -6 || code == -7 || code == -15; };
+  auto ioError = [](int32_t code) {
+    return code == jxtErrWrite || code == jxtErrRead || code == jxtErrTimeout;
+  };
   int sends = 3;
   bool reconnected = false;
   int32_t result = 0;
   do {
     fLastError.clear();
+    // Every round is signed anew: a resend after a reconnect reaches a new session of the
+    // server, which must see a valid signature as the first one did.
     result = Exchange(msgType, options, request, tripToReport);
-    options &= ~TDataHandlingOptions(dhoSigning);
     if (!ioError(result))
       break;
     --sends;
     if (neverResent || sends == 0)
       break;
     if (reconnected) {
-      result = -31;
+      result = jxtErrTooSlow;
       fLastError = GetJxtErrorMsg(-31, Language());
       break;
     }
@@ -678,7 +690,7 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
     const int32_t rc = Reconnect(fConnectionParams.RetryCount);
     reconnected = true;
     if (rc != 0) {
-      if (rc == -2 || rc == -19 || rc == -13)
+      if (rc == jxtErrRejected || rc == jxtErrTsUnavailable || rc == jxtErrCritical)
         result = rc;
       else
         fLastError = savedError;
@@ -695,7 +707,7 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
   } while (ioError(result) && sends > 0);
 
   if (result != 0) {
-    if ((result == -6 || result == -7) && FLogLevel > 0)
+    if ((result == jxtErrWrite || result == jxtErrRead) && FLogLevel > 0)
       LogFmt("I/O error %d: %s", result, fLastError.c_str());
     SetNotConnected(result);
   }
@@ -1116,7 +1128,7 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
 int32_t TConnection::Reconnect(int32_t retryCount) {
   const int32_t attempts = std::max(1, retryCount);
   fReconnecting = true;
-  int32_t result = -15;
+  int32_t result = jxtErrTimeout;
   for (int32_t attempt = 1; attempt <= attempts; ++attempt) {
     if (FLogLevel > 0)
       LogFmt("Reconnecting to ULSOBridge, attempt %d/%d...", attempt, attempts);
@@ -1146,10 +1158,10 @@ int32_t TConnection::Reconnect(int32_t retryCount) {
       std::string text;
       const int32_t logon = InterpretLogonReply(text, true);
       if (logon != 0) {
-        if (logon == -13) {
-          result = -13;
+        if (logon == jxtErrCritical) {
+          result = jxtErrCritical;
         } else {
-          result = logon == -19 ? -19 : -2;
+          result = logon == jxtErrTsUnavailable ? jxtErrTsUnavailable : jxtErrRejected;
           fLastError = text;
         }
         if (FLogLevel > 0)

@@ -1,6 +1,8 @@
 #include "jxtsrl/TarvoZLib.h"
 #include "tests/support/TempFolder.h"
 
+#include "tests/jxtsrl/Deadline.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -362,7 +364,82 @@ TEST(TarvoZLibTest, ErrorTexts) {
     EXPECT_THROW(ZDecompressCheck(c.code, c.function), EDecompressionError);
   }
   EXPECT_EQ(ZCompressCheck(Z_STREAM_END, "deflate"), Z_STREAM_END);
-  EXPECT_EQ(ZDecompressCheck(Z_NEED_DICT, "inflate"), Z_NEED_DICT);
+  EXPECT_EQ(ZDecompressCheck(Z_STREAM_END, "inflate"), Z_STREAM_END);
+  // No reader holds a preset dictionary: a stream that asks for one is an error.
+  try {
+    ZDecompressCheck(Z_NEED_DICT, "inflate");
+    ADD_FAILURE();
+  } catch (const EDecompressionError& e) {
+    EXPECT_STREQ(e.what(), "ZLib error 2: 'need dictionary' in inflate");
+  }
+}
+
+// A zlib stream packed against a preset dictionary: its header asks the reader for it.
+std::string WithDictionary(const std::string& data, const std::string& dictionary) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_DEFAULT_COMPRESSION), Z_OK);
+  EXPECT_EQ(deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
+                                 uInt(dictionary.size())),
+            Z_OK);
+  std::string out(deflateBound(&z, uLong(data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = uInt(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST(TarvoZLibTest, StreamThatAsksForADictionaryIsAnError) {
+  const std::string data = Sample(5000, 6);
+  const std::string packed = WithDictionary(data, "USD000UTSTOM EUR_RUB__TOM ");
+  ASSERT_GE(packed.size(), 6u);
+  EXPECT_EQ(packed.substr(0, 2), "\x78\xBB");
+  jxt_test::WithinDeadline(
+      "inflating a stream that needs a dictionary", std::chrono::seconds(20), [&] {
+        for (std::size_t estimate : {std::size_t(0), data.size()}) {
+          SCOPED_TRACE(estimate);
+          std::vector<char> plain;
+          try {
+            DecompressBuf(packed.data(), packed.size(), estimate, plain);
+            ADD_FAILURE() << "read without the dictionary";
+          } catch (const EDecompressionError& e) {
+            EXPECT_STREQ(e.what(), "ZLib error 2: 'need dictionary' in inflate");
+          }
+        }
+        TMemoryStream source;
+        source.Write(packed.data(), int64_t(packed.size()));
+        source.SetPosition(0);
+        TDecompressionStream z(source);
+        std::string out(data.size(), '\0');
+        EXPECT_THROW(z.Read(out.data(), int64_t(out.size())), EDecompressionError);
+      });
+}
+
+TEST(TarvoZLibTest, AnnouncedSizeOnlySizesTheBlockTheInputCanFill) {
+  struct Case {
+    const char* name;
+    std::string data;
+    std::size_t estimate;
+  };
+  const Case cases[] = {
+      // A short body that promises the most a reply may have.
+      {"short body, size at the cap", Sample(100, 8), kMaxDecompressedSize},
+      {"4 MiB of zeros, size at the cap", std::string(4 << 20, '\0'), kMaxDecompressedSize},
+      // The block grows from what the input fills up to a true estimate.
+      {"4 MiB of zeros, true size", std::string(4 << 20, '\0'), std::size_t(4) << 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<char> packed;
+    CompressBuf(c.data.data(), c.data.size(), packed);
+    std::vector<char> plain;
+    DecompressBuf(packed.data(), packed.size(), c.estimate, plain);
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), c.data);
+    EXPECT_LE(plain.capacity(), 2 * c.data.size() + (std::size_t(1) << 20));
+  }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "jxtsrl/TarvoZLib.h"
 #include "jxtsrl/jxtConnection.h"
+#include "tests/jxtsrl/Deadline.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,40 @@ TEST(bzip2libTest, MissingLibraryIsReportedByTheCaller) {
   }
   BZip2Path = saved;
   EXPECT_TRUE(LoadBZip2());
+}
+
+TEST(bzip2libTest, DecompressionThatMakesNoProgressEnds) {
+  struct Restore {
+    std::string path = BZip2Path;
+    ~Restore() {
+      UnloadBZip2();
+      BZip2Path = path;
+    }
+  } restore;
+  UnloadBZip2();
+  BZip2Path = STALLING_BZIP2;
+  ASSERT_TRUE(LoadBZip2());
+  ASSERT_STREQ(BZip2Api().LibVersion(), "stalling stand-in");
+  const std::string packed = "BZh91AY&SY" + Sample(200, 3);
+  jxt_test::WithinDeadline(
+      "bzip2 over a library that makes no progress", std::chrono::seconds(20), [&] {
+        TMemoryStream in;
+        in.Write(packed.data(), int64_t(packed.size()));
+        in.SetPosition(0);
+        TBzip2DecompressStream bz(in);
+        char out[100];
+        try {
+          bz.Read(out, sizeof out);
+          ADD_FAILURE();
+        } catch (const ECompressionError& e) {
+          EXPECT_STREQ(e.what(), "bzip2 returned: data error");
+        }
+        TConnectionCompression connection;
+        std::vector<char> plain;
+        EXPECT_THROW(connection.DecompressStream(packed.data(), packed.size(),
+                                                 TConnectionCompression::kBZip2Flag, 1000, plain),
+                     ECompressionError);
+      });
 }
 
 } // namespace

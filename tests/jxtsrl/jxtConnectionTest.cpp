@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -235,6 +236,114 @@ TEST(jxtConnectionTest, WholeBuffersAndBzip2) {
     EXPECT_STREQ(e.what(), "BZIP2.DLL is not loaded - \"libbz2-not-here.so.1\" not found");
   }
   BZip2Path = saved;
+}
+
+std::string Bzip2Of(const std::string& body) {
+  TMemoryStream stream;
+  {
+    TBzip2CompressStream bz(stream, 9);
+    bz.Write(body.data(), int64_t(body.size()));
+    bz.Flush();
+  }
+  return std::string(static_cast<const char*>(stream.Memory()), std::size_t(stream.Size()));
+}
+
+std::string DeflateOf(const std::string& body) {
+  TConnectionCompression sender;
+  sender.InitCompression(2);
+  std::vector<char> out;
+  sender.CompressStream(body.data(), body.size(), out);
+  return std::string(out.begin(), out.end());
+}
+
+TEST(jxtConnectionTest, AnnouncedSizeOnlySizesTheBlockTheInputCanFill) {
+  ASSERT_TRUE(LoadBZip2());
+  const uint32_t atCap = uint32_t(kMaxDecompressedSize);
+  for (const std::string& body : {Body(300, 4), std::string(2 << 20, '\0')}) {
+    SCOPED_TRACE(body.size());
+    // The most a reply may announce, for a body that gives far less.
+    std::vector<char> plain;
+    TConnectionCompression receiver;
+    receiver.InitCompression(2);
+    const std::string deflated = DeflateOf(body);
+    receiver.DecompressStream(deflated.data(), deflated.size(),
+                              TConnectionCompression::kDeflateFlag, atCap, plain);
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), body);
+    EXPECT_LE(plain.capacity(), 2 * body.size() + (std::size_t(1) << 20));
+
+    std::vector<char> unpacked;
+    const std::string bzipped = Bzip2Of(body);
+    receiver.DecompressStream(bzipped.data(), bzipped.size(), TConnectionCompression::kBZip2Flag,
+                              atCap, unpacked);
+    EXPECT_EQ(std::string(unpacked.begin(), unpacked.end()), body);
+    EXPECT_LE(unpacked.capacity(), 2 * body.size() + (std::size_t(1) << 20));
+
+    std::vector<char> packed, whole;
+    TConnectionCompression::CompressWhole(body.data(), body.size(), packed);
+    TConnectionCompression::DecompressWhole(packed.data(), packed.size(), atCap, whole);
+    EXPECT_EQ(std::string(whole.begin(), whole.end()), body);
+    EXPECT_LE(whole.capacity(), 2 * body.size() + (std::size_t(1) << 20));
+  }
+  // A bzip2 body that ends before its stream does, and one that gives more than announced.
+  const std::string body = Body(50000, 5);
+  const std::string bzipped = Bzip2Of(body);
+  TConnectionCompression receiver;
+  std::vector<char> plain;
+  try {
+    receiver.DecompressStream(bzipped.data(), bzipped.size() / 2,
+                              TConnectionCompression::kBZip2Flag, uint32_t(body.size()), plain);
+    ADD_FAILURE();
+  } catch (const ECompressionError& e) {
+    EXPECT_STREQ(e.what(), "bzip2 returned: unexpected end of file");
+  }
+  try {
+    receiver.DecompressStream(bzipped.data(), bzipped.size(), TConnectionCompression::kBZip2Flag,
+                              uint32_t(body.size() / 2), plain);
+    ADD_FAILURE();
+  } catch (const ECompressionError& e) {
+    EXPECT_STREQ(e.what(), "bzip2 returned: out buffer is too small");
+  }
+}
+
+// Zeros whose packed form makes the output fill one of the growing blocks to the byte: the
+// call after the block grew finds nothing left, which is the packet's end, not an error.
+TEST(jxtConnectionTest, OutputThatFillsABlockExactly) {
+  ASSERT_TRUE(LoadBZip2());
+  ASSERT_EQ(NextOutputBlock(FirstOutputBlock(SIZE_MAX, 100), SIZE_MAX),
+            2 * FirstOutputBlock(SIZE_MAX, 100));
+  struct Kind {
+    const char* name;
+    uint32_t flag;
+    std::string (*pack)(const std::string&);
+  };
+  const Kind kinds[] = {{"deflate stream", TConnectionCompression::kDeflateFlag, DeflateOf},
+                        {"bzip2", TConnectionCompression::kBZip2Flag, Bzip2Of}};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    int found = 0;
+    for (std::size_t blocks : {1, 2, 4}) {
+      // The packed length grows far slower than the block it sizes: the fixed point lies
+      // a little above the packed length of the smallest candidate.
+      const std::size_t start =
+          kind.pack(std::string(blocks * FirstOutputBlock(SIZE_MAX, 0), '\0')).size();
+      for (std::size_t packedLen = start; packedLen < start + 200; ++packedLen) {
+        const std::string zeros(blocks * FirstOutputBlock(SIZE_MAX, packedLen), '\0');
+        const std::string packed = kind.pack(zeros);
+        if (packed.size() != packedLen)
+          continue;
+        ++found;
+        TConnectionCompression receiver;
+        receiver.InitCompression(2);
+        std::vector<char> plain;
+        receiver.DecompressStream(packed.data(), packed.size(), kind.flag,
+                                  uint32_t(2 * zeros.size()), plain);
+        EXPECT_EQ(plain.size(), zeros.size()) << blocks;
+        EXPECT_EQ(std::string(plain.begin(), plain.end()), zeros) << blocks;
+        break;
+      }
+    }
+    EXPECT_GT(found, 0) << "no length fills a block exactly";
+  }
 }
 
 } // namespace

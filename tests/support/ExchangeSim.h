@@ -105,6 +105,9 @@
 //     chain to a trusted CA. A signature that fails, or any signed request on a server
 //     without the GOST mode, gets 253 "ERROR: The signature of the request is not valid
 //     (913)" (bare text for logon and set-up requests, DataLen and text otherwise), unsigned.
+//     A session whose set-up names the signing provider "Validata.Signing" signs: an
+//     unsigned logon or transaction gets the same refusal. Each signature that verifies
+//     is logged as "signed request TYPE verified".
 //   * The reply to a signed request is signed: its whole body, extensions included,
 //     becomes the content of an attached signed message that carries the server's
 //     certificate; then it is compressed and encrypted as usual, and UncLen is the length
@@ -139,6 +142,10 @@
 //   tamper-signed       (GOST) the reply is signed, then one byte of its signed content is
 //                       changed: the message still reads, its signature no longer matches
 //                       (a reply that is not signed is sent unchanged)
+//   unc-len N           the reply header's UncLen says N; the body goes packed whatever its
+//                       size (zlib in the old mode, on the connection's stream in the new)
+//   need-dictionary     (old mode) the body is zlib-packed against a preset dictionary the
+//                       client does not have (header 78 BB)
 //
 // Fault() throws when the server rejects the line. ClearFaults() disarms all of them.
 // Faults can also be put in the configuration ("fault 16 1 reply 251 ERROR: text").

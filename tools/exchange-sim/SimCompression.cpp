@@ -80,11 +80,15 @@ std::string InflateStream::Decompress(std::string_view chunk, size_t expected) {
   return RunInflate(state_->z, chunk, expected, false);
 }
 
-std::string ZlibCompress(std::string_view body) {
+std::string ZlibCompress(std::string_view body, std::string_view dictionary) {
   z_stream z{};
   Check(deflateInit(&z, Z_DEFAULT_COMPRESSION), "deflateInit");
   std::string out;
   try {
+    if (!dictionary.empty())
+      Check(deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()),
+                                 static_cast<uInt>(dictionary.size())),
+            "deflateSetDictionary");
     out = RunDeflate(z, body, Z_FINISH);
   } catch (...) {
     deflateEnd(&z);

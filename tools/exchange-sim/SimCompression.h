@@ -37,8 +37,10 @@ class InflateStream {
   std::unique_ptr<State> state_;
 };
 
-// zlib format (header and Adler-32 trailer), one buffer at a time.
-std::string ZlibCompress(std::string_view body);
+// zlib format (header and Adler-32 trailer), one buffer at a time. With a `dictionary` the
+// stream is packed against it and asks the reader for it (header 78 BB at the default
+// level): a body that only a reader holding that dictionary can open.
+std::string ZlibCompress(std::string_view body, std::string_view dictionary = {});
 std::string ZlibDecompress(std::string_view data, size_t expected);
 std::string Bzip2Compress(std::string_view body);
 std::string Bzip2Decompress(std::string_view data, size_t expected);

@@ -55,7 +55,9 @@ const ActionName kActions[] = {{"bad-type", FaultAction::BadType},
                                {"delay", FaultAction::Delay},
                                {"silent", FaultAction::Silent},
                                {"keepalive", FaultAction::KeepAlive},
-                               {"tamper-signed", FaultAction::TamperSigned}};
+                               {"tamper-signed", FaultAction::TamperSigned},
+                               {"unc-len", FaultAction::UncLen},
+                               {"need-dictionary", FaultAction::NeedDictionary}};
 
 } // namespace
 
@@ -86,7 +88,8 @@ Fault ParseFault(const std::vector<std::string>& w) {
     throw std::runtime_error("unknown fault action " + w[3]);
   size_t next = 4;
   const bool needsArg = fault.action == FaultAction::Reply || fault.action == FaultAction::Delay ||
-                        fault.action == FaultAction::KeepAlive;
+                        fault.action == FaultAction::KeepAlive ||
+                        fault.action == FaultAction::UncLen;
   if (needsArg) {
     if (w.size() < 5)
       throw std::runtime_error(w[3] + " needs a number");

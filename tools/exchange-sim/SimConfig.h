@@ -36,6 +36,8 @@ enum class FaultAction {
   Silent,          // no reply at all
   KeepAlive,       // the given number of type-247 packets before the reply
   TamperSigned,    // a signed reply gets one byte of its signed content changed
+  UncLen,          // the reply header's UncLen is the given number (the body goes packed)
+  NeedDictionary,  // old mode: the reply body is packed against a preset dictionary
 };
 
 // A fault applies to the n-th request of one type counted from when the fault was added

@@ -41,6 +41,8 @@ const Text kBadQuantity{"ERROR: Quantity must be positive (304)",
                         "ОШИБКА: Количество должно быть больше нуля (304)"};
 const Text kBadPrice{"ERROR: Price must be positive (305)",
                      "ОШИБКА: Цена должна быть больше нуля (305)"};
+const Text kOrderTooLarge{"ERROR: The order's value is too large (306)",
+                          "ОШИБКА: Слишком большой объем заявки (306)"};
 const Text kOrderAccepted{"Order %s is registered (110)", "Заявка %s зарегистрирована (110)"};
 const Text kTradeMade{"Trade %s is made (111)", "Заключена сделка %s (111)"};
 const Text kRemainderCancelled{"Order %s: the remainder is withdrawn (112)",
@@ -75,6 +77,20 @@ int64_t Pow10(int n) {
 
 int64_t Rescale(int64_t value, int from, int to) {
   return to >= from ? value * Pow10(to - from) : value / Pow10(from - to);
+}
+
+// a x b x c; false when the product leaves the int64 range.
+bool CheckedProduct(int64_t a, int64_t b, int64_t c, int64_t& product) {
+  int64_t ab = 0;
+  return !__builtin_mul_overflow(a, b, &ab) && !__builtin_mul_overflow(ab, c, &product);
+}
+
+bool CheckedRescale(int64_t value, int from, int to, int64_t& result) {
+  if (to < from) {
+    result = value / Pow10(from - to);
+    return true;
+  }
+  return !__builtin_mul_overflow(value, Pow10(to - from), &result);
 }
 
 std::string Decimal(int64_t scaled, int decimals) {
@@ -542,18 +558,22 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   const bool market = kind == "M";
 
   Table* securities = FindTable("SECURITIES");
-  int64_t lotSize = 1;
+  int64_t lotSize = 1, volToday = 0, valToday = 0;
   bool known = false;
   if (securities) {
     for (const Row& row : securities->rows) {
       const Message& sm = *securities->message;
-      const int b = sm.OutputIndex("SECBOARD"), c = sm.OutputIndex("SECCODE"),
-                l = sm.OutputIndex("LOTSIZE");
+      const int b = sm.OutputIndex("SECBOARD"), c = sm.OutputIndex("SECCODE");
       if (b >= 0 && c >= 0 && TrimText(row.cells[static_cast<size_t>(b)]) == board &&
           TrimText(row.cells[static_cast<size_t>(c)]) == code) {
         known = true;
-        if (l >= 0)
-          lotSize = std::max<int64_t>(1, ParseFieldNumber(row.cells[static_cast<size_t>(l)]));
+        auto number = [&](const char* field) {
+          const int i = sm.OutputIndex(field);
+          return i < 0 ? 0 : ParseFieldNumber(row.cells[static_cast<size_t>(i)]);
+        };
+        lotSize = std::max<int64_t>(1, number("LOTSIZE"));
+        volToday = number("VOLTODAY");
+        valToday = number("VALTODAY");
       }
     }
   }
@@ -566,13 +586,46 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   if (!market && price <= 0)
     return {kPositive, Say(language, kBadPrice)};
 
+  // Every amount the order moves is worked out in checked arithmetic before anything
+  // changes: its own value, the value of the trades it makes (with the opposite orders its
+  // price reaches, best price first, as the matching below takes them) and the security's
+  // day totals after them.
+  const int valueDecimals = 2;
+  const bool buy = side == "B";
+  std::vector<const Order*> reached;
+  for (const Order& o : orders_)
+    if (o.active && o.buy != buy && o.board == board && o.code == code &&
+        (market || (buy ? o.price <= price : o.price >= price)))
+      reached.push_back(&o);
+  std::stable_sort(reached.begin(), reached.end(), [buy](const Order* a, const Order* b) {
+    return buy ? a->price < b->price : a->price > b->price;
+  });
+  int64_t ownValue = 0, tradeValue = 0, traded = 0;
+  bool fits = CheckedProduct(price, quantity, lotSize, ownValue);
+  for (const Order* o : reached) {
+    if (!fits || traded == quantity)
+      break;
+    const int64_t lots = std::min(o->balance, quantity - traded);
+    int64_t value = 0;
+    fits = CheckedProduct(o->price, lots, lotSize, value) &&
+           !__builtin_add_overflow(tradeValue, value, &tradeValue);
+    traded += lots;
+  }
+  int64_t ownScaled = 0, tradeScaled = 0, total = 0;
+  fits = fits && CheckedRescale(ownValue, priceDecimals_, valueDecimals, ownScaled) &&
+         CheckedRescale(tradeValue, priceDecimals_, valueDecimals, tradeScaled) &&
+         !__builtin_add_overflow(valToday, tradeScaled, &total) &&
+         !__builtin_add_overflow(volToday, traded, &total);
+  if (!fits)
+    return {kPositive, Say(language, kOrderTooLarge)};
+
   Order order;
   order.number = nextOrderNo_++;
   order.board = board;
   order.code = code;
   order.user = context.user->id;
   order.firm = context.user->firm;
-  order.buy = side == "B";
+  order.buy = buy;
   order.price = price;
   order.balance = quantity;
   const std::string orderNo = std::to_string(order.number);
@@ -581,7 +634,6 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
 
   Table* ordersTable = FindTable("ORDERS");
   Table* tradesTable = FindTable("TRADES");
-  const int valueDecimals = 2;
   auto valueOf = [&](int64_t tradePrice, int64_t lots) {
     return Decimal(Rescale(tradePrice * lots * lotSize, priceDecimals_, valueDecimals),
                    valueDecimals);

@@ -129,6 +129,8 @@ struct Session {
   std::unique_ptr<GostSession> gost;
   // A set-up step was confirmed: the client runs a secured channel (encrypted, signed or both).
   bool channelSetUp = false;
+  // The set-up named the GOST signing provider: logons and transactions must come signed.
+  bool sessionSigns = false;
   // The user and the CONNECTID of the logon string: a client keeps both across its
   // reconnections, a new connection of the same user has another CONNECTID.
   std::string clientKey;
@@ -289,6 +291,7 @@ struct Session {
     try {
       std::string content = gost->Verify(body);
       requestSigned = true;
+      Log("signed request " + std::to_string(h.type) + " verified");
       return content;
     } catch (const SignatureError& e) {
       signatureError = e.what();
@@ -306,6 +309,8 @@ struct Session {
                                  " us"
                            : ""));
     const std::string body = DecodeBody(h, std::move(wireBody));
+    if (signatureError.empty() && sessionSigns && !requestSigned && MustBeSigned(h.type))
+      signatureError = "the request is not signed";
     if (!signatureError.empty()) {
       Log("signed request " + std::to_string(h.type) + " refused: " + signatureError);
       return Send(Refuse(253, "ERROR: The signature of the request is not valid (913)",
@@ -353,6 +358,12 @@ struct Session {
     return true;
   }
 
+  // What a signing client signs and a signing session therefore refuses unsigned: the logons
+  // and the transactions.
+  static bool MustBeSigned(uint32_t type) {
+    return type == 1 || type == 3 || type == 12 || type == 13;
+  }
+
   // Logon and set-up replies carry their text as it is; data replies as DataLen and data.
   static bool IsRawTextRequest(uint32_t type) {
     return type == 1 || type == 14 || type == 15 || type == 17 || type == 21 || type == 25;
@@ -390,8 +401,11 @@ struct Session {
         body = TamperSignedContent(std::move(body), content);
     }
     const uint32_t uncLen = static_cast<uint32_t>(body.size());
+    // Faults that give the client a packed body whatever its size.
+    const bool uncLenFault = fault && fault->action == FaultAction::UncLen;
+    const bool dictionaryFault = fault && fault->action == FaultAction::NeedDictionary;
     if (!reply.raw) {
-      if (mode == Mode::New && clientCompresses && body.size() > 8) {
+      if (mode == Mode::New && clientCompresses && (body.size() > 8 || uncLenFault)) {
         if (config.bzip2Min > 0 && body.size() >= config.bzip2Min) {
           body = Bzip2Compress(body);
           flags |= kFlagBzip2;
@@ -399,9 +413,11 @@ struct Session {
           body = deflate.Compress(body);
           flags |= kFlagDeflate;
         }
-      } else if (mode == Mode::Old && config.compressOld && body.size() > 128) {
-        std::string packed = ZlibCompress(body);
-        if (packed.size() < body.size() - body.size() / 8)
+      } else if (mode == Mode::Old &&
+                 (uncLenFault || dictionaryFault || (config.compressOld && body.size() > 128))) {
+        // Packed against itself as the dictionary, the body shrinks to a few bytes.
+        std::string packed = ZlibCompress(body, dictionaryFault ? body : std::string());
+        if (uncLenFault || dictionaryFault || packed.size() < body.size() - body.size() / 8)
           body = std::move(packed);
       }
     }
@@ -413,7 +429,7 @@ struct Session {
     header.type = reply.type;
     header.flags = flags;
     header.msgLen = static_cast<uint32_t>(body.size());
-    header.uncLen = uncLen;
+    header.uncLen = uncLenFault ? static_cast<uint32_t>(fault->arg) : uncLen;
     if (mode == Mode::New && !reply.raw)
       header.tripCode = EncodeTripTime(elapsed, true) >> kTripShift;
     if (fault && fault->action == FaultAction::BadType)
@@ -547,6 +563,7 @@ struct Session {
     InitBlock block;
     if (prefix > 0) {
       block = ParseInitBlock(body, prefix);
+      sessionSigns = server.gost_ && block.signingProvider == "Validata.Signing";
       Log("set-up step " + std::to_string(type) + " for user '" + block.userId + "', server '" +
           block.serverId + "', signing '" + block.signingProvider + "' " + block.signingAlgorithm +
           ", encryption '" + block.encryptProvider + "' " + block.encryptAlgorithm);

@@ -2,7 +2,9 @@
 // secure channel set-up steps driven by stand-in providers against the local exchange.
 
 #include "jxtsrl/jxtEngine.h"
+#include "jxtsrl/bzip2lib.h"
 #include "jxtsrl/jxtClientLib.h"
+#include "tests/jxtsrl/Deadline.h"
 #include "tests/jxtsrl/protocol/SimParams.h"
 
 #include <sstream>
@@ -14,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <stdexcept>
@@ -330,10 +333,12 @@ TEST(SecureChannel, ExceptionsOfAnExportedCallBecomeCodes) {
 
 namespace {
 
-// A listener that answers the first request with one fixed header and closes.
+// A listener that answers the first request with one fixed header (and what follows it)
+// and closes, at once with `closeAtOnce`, else when the client gives up.
 class OneHeaderServer {
  public:
-  explicit OneHeaderServer(std::string header) : header_(std::move(header)) {
+  explicit OneHeaderServer(std::string header, bool closeAtOnce = false)
+      : header_(std::move(header)), closeAtOnce_(closeAtOnce) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -352,7 +357,8 @@ class OneHeaderServer {
       ::recv(client, request, sizeof request, 0);
       ::send(client, header_.data(), header_.size(), MSG_NOSIGNAL);
       char rest;
-      ::recv(client, &rest, 1, 0); // until the client gives up
+      if (!closeAtOnce_)
+        ::recv(client, &rest, 1, 0); // until the client gives up
       ::close(client);
     });
   }
@@ -365,6 +371,7 @@ class OneHeaderServer {
 
  private:
   std::string header_;
+  bool closeAtOnce_;
   int fd_ = -1;
   uint16_t port_ = 0;
   std::thread thread_;
@@ -397,6 +404,122 @@ TEST(ReplyLimits, HugeDeclaredSizesAreRefusedBeforeAllocating) {
     EXPECT_EQ(conn.Connect(params, text, details, "JxtConnect"), -1);
     EXPECT_EQ(text.substr(0, 5), "[913]");
   }
+}
+
+namespace {
+
+// The process's peak resident memory since the last reset: the kernel keeps the high-water
+// mark in VmHWM and lets a process reset it through clear_refs.
+void ResetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+int64_t PeakMemory() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::stoll(line.substr(6)) * 1024;
+  return -1;
+}
+
+constexpr int64_t kLittleMemory = int64_t(64) << 20;
+
+std::string ReadFolder(const std::string& folder) {
+  std::string all;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    all += text.str();
+  }
+  return all;
+}
+
+} // namespace
+
+// A reply may announce up to 256 MiB before it is refused; what it costs is what arrives.
+TEST(ReplyLimits, AnnouncedSizesCostOnlyWhatArrives) {
+  tt_test::ExchangeSim sim;
+  jxt_test::TempFolder logs;
+  struct Case {
+    const char* name;
+    std::string params;
+  };
+  // Old mode: a zlib-packed body; new mode: a chunk of the connection's deflate stream.
+  const Case cases[] = {{"old mode", jxt_test::OldModeParams(sim, logs.Path())},
+                        {"new mode", jxt_test::NewModeParams(sim, logs.Path())}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TConnection conn;
+    std::string text, details;
+    ASSERT_EQ(conn.Connect(c.params, text, details, "JxtConnect"), 0) << text;
+    TJxtMsg* msg = nullptr;
+    ASSERT_EQ(conn.SendRequest(2, msg), 0) << conn.LastError();
+    const std::string structure(msg->Data, msg->DataLen);
+    sim.Fault("2 1 unc-len " + std::to_string(kMaxDecompressedSize));
+    ResetPeakMemory();
+    const int64_t before = PeakMemory();
+    ASSERT_EQ(conn.SendRequest(2, msg), 0) << conn.LastError();
+    EXPECT_LT(PeakMemory() - before, kLittleMemory);
+    EXPECT_EQ(std::string(msg->Data, msg->DataLen), structure);
+  }
+  // A body announced at the limit of which a few bytes come before the server closes.
+  std::string reply = HeaderBytes(0, uint32_t(kMaxDecompressedSize), 100);
+  reply += std::string(100, 'x');
+  OneHeaderServer server(reply, true);
+  TConnection conn;
+  std::string text, details;
+  const std::string params = "HOST=127.0.0.1\r\nSERVICE=" + std::to_string(server.Port()) +
+                             "\r\nSERVER=X\r\nLOGFOLDER=" + logs.Path() + "\r\n";
+  ResetPeakMemory();
+  const int64_t before = PeakMemory();
+  EXPECT_EQ(conn.Connect(params, text, details, "JxtConnect"), -7) << text;
+  EXPECT_LT(PeakMemory() - before, kLittleMemory);
+}
+
+TEST(ReplyLimits, ReplyThatAsksForADictionaryIsADecompressionError) {
+  tt_test::ExchangeSim sim;
+  jxt_test::TempFolder logs;
+  TConnection conn;
+  std::string text, details;
+  ASSERT_EQ(conn.Connect(jxt_test::OldModeParams(sim, logs.Path()), text, details, "JxtConnect"), 0)
+      << text;
+  sim.Fault("2 1 need-dictionary");
+  TJxtMsg* msg = nullptr;
+  jxt_test::WithinDeadline("a reply that needs a dictionary", std::chrono::seconds(30),
+                           [&] { EXPECT_EQ(conn.SendRequest(2, msg), -10); });
+  EXPECT_EQ(conn.LastError(), "ZLib error 2: 'need dictionary' in inflate");
+  ASSERT_NE(msg, nullptr);
+  EXPECT_EQ(std::string(msg->Data, msg->DataLen), conn.LastError());
+}
+
+TEST(Bzip2Replies, MissingLibraryIsLoggedAndRefused) {
+  tt_test::ExchangeSimOptions options;
+  options.extraConfig = {"bzip2-min 1"};
+  tt_test::ExchangeSim sim(options);
+  jxt_test::TempFolder logs;
+  struct Restore {
+    std::string path = BZip2Path;
+    ~Restore() {
+      UnloadBZip2();
+      BZip2Path = path;
+    }
+  } restore;
+  UnloadBZip2();
+  BZip2Path = "/nonexistent/libbz2.so.1";
+  {
+    TConnection conn;
+    std::string text, details;
+    // The logon reply is the first bzip2 reply.
+    EXPECT_EQ(conn.Connect(jxt_test::NewModeParams(sim, logs.Path()), text, details, "JxtConnect"),
+              -10);
+    EXPECT_EQ(text, "BZIP2.DLL is not loaded - \"/nonexistent/libbz2.so.1\" not found");
+  }
+  EXPECT_NE(ReadFolder(logs.Path())
+                .find("] BZIP2 library not loaded - \"/nonexistent/libbz2.so.1\" not found\n"),
+            std::string::npos)
+      << ReadFolder(logs.Path());
 }
 
 TEST(TripTime, EncodingFollowsTheServerVersion) {

@@ -175,6 +175,32 @@ TEST_F(GostSession, ReconnectionExchangesCertificatesAgain) {
   EXPECT_EQ(log.find("refused"), std::string::npos) << log;
 }
 
+TEST_F(GostSession, SignedOrderResentAfterADropIsSignedAndRunsOnce) {
+  tt_test::ExchangeSim sim(GostOptions());
+  JxtApi& api = Api();
+  char error[256];
+  const int32_t idx = api.JxtConnect(
+      Params(sim, "Signing.BasePath=" + sim.GostClientStore() + "\r\n").c_str(), error);
+  ASSERT_GT(idx, 0) << error;
+  // The connection closes when the order arrives, before it runs.
+  sim.Fault("3 1 drop-before");
+  char reply[256];
+  const std::string order = OrderParams("USD000UTSTOM", 'B', "000926000", 1);
+  EXPECT_EQ(api.JxtExecTrans(idx, "ORDER", order.c_str(), reply), 0) << reply;
+  EXPECT_NE(std::string(reply).find("is registered (110)"), std::string::npos) << reply;
+  TJxtConnStats stats{};
+  stats.Size = sizeof stats;
+  EXPECT_EQ(api.JxtConnectionStats(idx, &stats), 0);
+  EXPECT_EQ(stats.ReconnectCount, 1);
+  EXPECT_EQ(api.JxtDisconnect(idx), 0);
+  const std::string log = ReadAll(sim.LogPath());
+  // Both arrivals carried a signature that verified; the second one ran.
+  EXPECT_EQ(Count(log, "request 3, "), 2u) << log;
+  EXPECT_EQ(Count(log, "signed request 3 verified"), 2u) << log;
+  EXPECT_EQ(Count(log, "transaction ORDER -> 0"), 1u) << log;
+  EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+}
+
 TEST_F(GostSession, TamperedSignedReplyIsRefused) {
   tt_test::ExchangeSim sim(GostOptions());
   JxtApi& api = Api();

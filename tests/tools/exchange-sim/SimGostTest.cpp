@@ -417,6 +417,39 @@ TEST(SimGost, SignedRequestsThatAreRefused) {
   EXPECT_EQ(refused.body, refusal);
 }
 
+// A session whose set-up names the GOST signing provider takes no logon and no transaction
+// without a signature; requests the client does not sign are answered as usual.
+TEST(SimGost, SigningSessionRefusesUnsignedLogonsAndTransactions) {
+  ExchangeSim sim(WithGost());
+  GostClient gost = ClientOf(sim);
+  RawClient c(sim.Port(), Mode::New, true);
+  SetUpChannel(c, gost, false);
+  const std::string refusal = "ERROR: The signature of the request is not valid (913)";
+  Packet p = c.Call(1, NewLogon("MU0001", "demo1", true));
+  EXPECT_EQ(p.header.type, 253u);
+  EXPECT_EQ(p.body, refusal);
+  c.SetSigner(
+      [&gost](const std::string& s) { return gost.Sign(s); },
+      [&gost](const std::string& m, std::string& content) { return gost.Verify(m, content); });
+  ASSERT_EQ(c.Call(1, NewLogon("MU0001", "demo1", true)).header.type, 0u);
+
+  c.SetSigner(nullptr, nullptr);
+  p = c.Call(3, Transaction(Mode::New, "CHANGE_LANGUAGE", "E", 1));
+  EXPECT_EQ(p.header.type, 253u);
+  EXPECT_EQ(DataOf(p.body), refusal);
+  p = c.Call(23, Structure());
+  EXPECT_EQ(p.header.type, 254u);
+  EXPECT_FALSE(DataOf(p.body).empty());
+  // Signed, the same transaction runs.
+  c.SetSigner(
+      [&gost](const std::string& s) { return gost.Sign(s); },
+      [&gost](const std::string& m, std::string& content) { return gost.Verify(m, content); });
+  p = c.Call(3, Transaction(Mode::New, "CHANGE_LANGUAGE", "E", 2));
+  EXPECT_EQ(p.header.type, 0u) << DataOf(p.body);
+  EXPECT_EQ(DataOf(p.body), "Language is changed (330)");
+  EXPECT_TRUE(p.signatureOk);
+}
+
 TEST(SimGost, TamperedSignedReplyFault) {
   ExchangeSim sim(WithGost());
   GostClient gost = ClientOf(sim);

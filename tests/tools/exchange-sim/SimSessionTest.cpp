@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -767,6 +769,32 @@ TEST(SimSession, EveryFaultOnce) {
     const Packet p = c.Call(6, RefreshRequest(Mode::New, {}));
     EXPECT_EQ(p.header.type, type);
     EXPECT_EQ(DataOf(p.body), "ERROR: scripted");
+  }
+  // Old-mode bodies packed whatever their size: one that promises far more than it gives,
+  // and one that asks for a preset dictionary.
+  {
+    RawClient c(sim.Port(), Mode::Old, false);
+    ASSERT_EQ(c.Call(1, OldLogon()).header.type, 0u);
+    const std::string info = DataOf(c.Call(16, "").body);
+    Header h;
+    std::string body;
+    int keepAlives = 0;
+    sim.Fault("16 1 unc-len 268435456");
+    c.Send(16, "");
+    ASSERT_TRUE(c.ReadRaw(h, body, keepAlives));
+    EXPECT_EQ(h.uncLen, 268435456u);
+    std::string plain(1 << 20, '\0');
+    uLongf plainLen = uLongf(plain.size());
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(plain.data()), &plainLen,
+                         reinterpret_cast<const Bytef*>(body.data()), uLong(body.size())),
+              Z_OK);
+    // System kind, session id, version and server name (the server time follows).
+    EXPECT_EQ(plain.substr(4, 44), info.substr(0, 44));
+    sim.Fault("16 1 need-dictionary");
+    c.Send(16, "");
+    ASSERT_TRUE(c.ReadRaw(h, body, keepAlives));
+    EXPECT_LT(body.size(), h.uncLen);
+    EXPECT_EQ(body.substr(0, 2), "\x78\xBB");
   }
   // On the logon the refusal text is the body itself.
   {

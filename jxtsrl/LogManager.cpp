@@ -70,10 +70,12 @@ TLoggingStream* TLoggingStream::Create(const std::string& fileName, int maxAttem
       RaiseCreateError(name, errno);
     // An advisory lock stands for "deny other writers": a second process (or a second
     // connection of this one) writing the same log moves on to the next name.
+    // A name just created can be taken by a writer that opened it between the creation and
+    // the lock: that is a share violation like any other, not a reason to give up.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       ::close(fd);
-      if (created || attempt >= maxAttempts)
+      if ((created && error != EWOULDBLOCK) || attempt >= maxAttempts)
         RaiseCreateError(name, error);
       continue;
     }

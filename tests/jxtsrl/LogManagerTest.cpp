@@ -19,8 +19,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 using namespace jxtsrl;
 namespace fs = std::filesystem;
@@ -124,6 +127,37 @@ TEST_F(LogManagerTest, SecondWriterOfTheSameNameMovesToTheNextName) {
     ::close(fd);
   TLogFile reopened(name, false, leUtf8); // free again
   EXPECT_EQ(reopened.FileName(), name);
+}
+
+// Writers that start at the same moment race between creating a name and locking it: the
+// one that created a file may find it already taken by another. Each must still get a file.
+TEST_F(LogManagerTest, WritersStartingTogetherEachGetAName) {
+  constexpr int kWriters = 8;
+  for (int round = 0; round < 20; ++round) {
+    const std::string name = (folder / ("race" + std::to_string(round) + ".log")).string();
+    std::atomic<int> waiting{kWriters};
+    std::atomic<int> failures{0};
+    std::vector<std::unique_ptr<TLogFile>> files(kWriters);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kWriters; ++i)
+      threads.emplace_back([&, i] {
+        waiting.fetch_sub(1);
+        while (waiting.load() > 0) {
+        }
+        try {
+          files[i] = std::make_unique<TLogFile>(name, true, leAnsi);
+        } catch (const jxtsrl::Exception&) {
+          failures.fetch_add(1);
+        }
+      });
+    for (auto& thread : threads)
+      thread.join();
+    ASSERT_EQ(failures.load(), 0) << "round " << round;
+    std::set<std::string> names;
+    for (const auto& file : files)
+      names.insert(file->FileName());
+    EXPECT_EQ(names.size(), size_t(kWriters));
+  }
 }
 
 TEST_F(LogManagerTest, FullRingBlocksTheCallerUntilTheWriterTakesALine) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -625,8 +626,8 @@ int32_t DoJxtOpenTableAtSnapshot(int32_t idx, const char* tableName, const char*
   return ConnectionCall(
       {"JxtOpenTableAtSnapshot", idx, lockExclusive, valid},
       [&](TConnection& conn) {
-        conn.LogFmt("--> jxtsrl.JxtOpenTableAtSnapshot('%s', '%s', 0x%p, %d)", name.c_str(),
-                    paramText.c_str(), snapshot, snapshotLen);
+        conn.LogFmt("--> jxtsrl.JxtOpenTableAtSnapshot('%s', '%s', 0x%016" PRIXPTR ", %d)",
+                    name.c_str(), paramText.c_str(), uintptr_t(snapshot), snapshotLen);
       },
       [&](TConnection& conn, int32_t state) {
         int32_t result = state;
@@ -938,7 +939,8 @@ int32_t DoJxtSetSnapshot(int32_t idx, const void* snapshot, int32_t snapshotLen,
       {"JxtSetSnapshot", idx, lockExclusive,
        snapshot && ValidSnapshotLen(snapshotLen) && ClearText(errorMsg)},
       [&](TConnection& conn) {
-        conn.LogFmt("--> jxtsrl.JxtSetSnapshot(0x%p, %d)", snapshot, snapshotLen);
+        conn.LogFmt("--> jxtsrl.JxtSetSnapshot(0x%016" PRIXPTR ", %d)", uintptr_t(snapshot),
+                    snapshotLen);
       },
       [&](TConnection& conn, int32_t state) {
         int32_t result = state;
@@ -975,8 +977,8 @@ int32_t DoJxtSetSnapshot(int32_t idx, const void* snapshot, int32_t snapshotLen,
           if (errorMsg && errorMsg[0] == '\0')
             PutText(errorMsg, GetJxtErrorMsg(result, conn.Language()));
           if (conn.LogLevel() == 1)
-            conn.LogFmt("<-- jxtsrl.JxtSetSnapshot(0x%p, %d): %d: %s", snapshot, snapshotLen,
-                        result, errorMsg ? errorMsg : "");
+            conn.LogFmt("<-- jxtsrl.JxtSetSnapshot(0x%016" PRIXPTR ", %d): %d: %s",
+                        uintptr_t(snapshot), snapshotLen, result, errorMsg ? errorMsg : "");
           else if (conn.LogLevel() >= 2)
             conn.LogFmt("<-- jxtsrl.JxtSetSnapshot(): %d: %s", result, errorMsg ? errorMsg : "");
         } else if (conn.LogLevel() > 1) {
@@ -1153,8 +1155,8 @@ int32_t DoJxtConnectionCerts(int32_t idx, TJxtConnCertificate* myCert,
   return ConnectionCall(
       {"JxtConnectionCerts", idx, lockExclusive, true},
       [&](TConnection& conn) {
-        conn.LogFmt("--> jxtsrl.JxtConnectionCerts(my=0x%p, server=0x%p)",
-                    static_cast<void*>(myCert), static_cast<void*>(serverCert));
+        conn.LogFmt("--> jxtsrl.JxtConnectionCerts(my=0x%016" PRIXPTR ", server=0x%016" PRIXPTR ")",
+                    uintptr_t(myCert), uintptr_t(serverCert));
       },
       [&](TConnection& conn, int32_t state) {
         if (state == jxtOk) {
@@ -1171,8 +1173,10 @@ int32_t DoJxtConnectionCerts(int32_t idx, TJxtConnCertificate* myCert,
         }
         if (state != jxtOk) {
           char head[96];
-          std::snprintf(head, sizeof head, "<-- jxtsrl.JxtConnectionCerts(my=0x%p, server=0x%p)",
-                        static_cast<void*>(myCert), static_cast<void*>(serverCert));
+          std::snprintf(head, sizeof head,
+                        "<-- jxtsrl.JxtConnectionCerts(my=0x%016" PRIXPTR ", server=0x%016" PRIXPTR
+                        ")",
+                        uintptr_t(myCert), uintptr_t(serverCert));
           conn.LogError(conn.LogLevel() == 1 ? head : "<-- jxtsrl.JxtConnectionCerts()", state,
                         nullptr);
         } else if (conn.LogLevel() > 1) {

@@ -4,6 +4,7 @@
 #include "tests/jxtsrl/protocol/JxtHarness.h"
 
 #include <atomic>
+#include <cinttypes>
 #include <thread>
 
 using namespace jxt_test;
@@ -302,9 +303,9 @@ TEST(JxtCalls, LevelOneErrorLinesNameTheCall) {
   }
   char certs[128];
   std::snprintf(certs, sizeof certs,
-                "<-- jxtsrl.JxtConnectionCerts(my=0x%p, server=0x%p): -19: Trading System is "
-                "temporarily unavailable",
-                static_cast<void*>(&mine), static_cast<void*>(&server));
+                "<-- jxtsrl.JxtConnectionCerts(my=0x%016" PRIXPTR ", server=0x%016" PRIXPTR
+                "): -19: Trading System is temporarily unavailable",
+                uintptr_t(&mine), uintptr_t(&server));
   const std::string lines[] = {
       "<-- jxtsrl.JxtOpenTableAtSnapshot('TRADES', '', complete): -8: [802] Snapshot does not "
       "contain the table reqrested",

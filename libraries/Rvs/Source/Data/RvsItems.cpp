@@ -1,14 +1,54 @@
 #include "libraries/Rvs/Source/Data/RvsItems.h"
 
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
+#include "libraries/Rvs/Source/Data/RvsStrUtils.h"
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 
-char16_t FoldAscii(char16_t c) {
-  return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+// The key by which a character of a name compares: for a character of Windows-1251, the rank
+// of its upper case in the engine's fixed collation (0..255, so that both cases of a letter,
+// Latin or Cyrillic, have one key); for any other character 256 plus its code.
+class TNameKeys {
+ public:
+  TNameKeys() {
+    const TRvsCharTables& tables = RvsCharTables();
+    for (int b = 0; b < 128; ++b)
+      fAscii[b] = tables.RankNoCase[b];
+    for (int b = 128; b < 256; ++b)
+      if (tables.Text[b].size() == 1 && tables.Text[b][0].unicode() >= 128)
+        fHigh.push_back({tables.Text[b][0].unicode(), tables.RankNoCase[b]});
+    std::stable_sort(fHigh.begin(), fHigh.end(),
+                     [](const TEntry& x, const TEntry& y) { return x.unit < y.unit; });
+    fHigh.erase(std::unique(fHigh.begin(), fHigh.end(),
+                            [](const TEntry& x, const TEntry& y) { return x.unit == y.unit; }),
+                fHigh.end());
+  }
+
+  int Key(char16_t c) const {
+    if (c < 128)
+      return fAscii[c];
+    const auto found =
+        std::lower_bound(fHigh.begin(), fHigh.end(), c,
+                         [](const TEntry& x, char16_t unit) { return x.unit < unit; });
+    return found != fHigh.end() && found->unit == c ? found->rank : 256 + int(c);
+  }
+
+ private:
+  struct TEntry {
+    char16_t unit;
+    uint8_t rank;
+  };
+  uint8_t fAscii[128];
+  std::vector<TEntry> fHigh; // the upper half of the code page, by character
+};
+
+const TNameKeys& NameKeys() {
+  static const TNameKeys keys;
+  return keys;
 }
 
 } // namespace
@@ -16,10 +56,13 @@ char16_t FoldAscii(char16_t c) {
 int CompareIdentifiers(QStringView a, QStringView b) {
   const qsizetype common = std::min(a.size(), b.size());
   for (qsizetype i = 0; i < common; ++i) {
-    const char16_t ca = FoldAscii(a[i].unicode());
-    const char16_t cb = FoldAscii(b[i].unicode());
-    if (ca != cb)
-      return int(ca) - int(cb);
+    const char16_t ca = a[i].unicode();
+    const char16_t cb = b[i].unicode();
+    if (ca == cb)
+      continue;
+    const int d = NameKeys().Key(ca) - NameKeys().Key(cb);
+    if (d != 0)
+      return d;
   }
   return int(a.size() - b.size());
 }

@@ -32,7 +32,10 @@ enum TRvsSphere : uint8_t { spData, spMeta };
 class TRvsItem;
 class TRvsCustomTable;
 
-// Names of engine objects (columns, tables, views) compare ignoring the case of ASCII letters.
+// Names of engine objects (columns, tables, views, parameters) compare ignoring case, Latin
+// and Cyrillic letters alike, in the engine's fixed Russian collation (RvsCharTables); the
+// characters that Windows-1251 cannot hold compare by code, after all others. Sorted name
+// lists, look-ups and uniqueness checks all use this one order.
 int CompareIdentifiers(QStringView a, QStringView b);
 
 // One announcement, built on the stack.
@@ -167,7 +170,7 @@ class TRvsList : public TRvsItem {
   int fMaximumCapacity = 0;
 };
 
-// A list of named items with look-up by name. Names compare ignoring ASCII case.
+// A list of named items with look-up by name. Names compare by CompareIdentifiers.
 class TRvsNameList : public TRvsList {
  public:
   TRvsNameList(TRvsItem* aOwner, bool aOwnsObjects, bool aBroadcaster = false)

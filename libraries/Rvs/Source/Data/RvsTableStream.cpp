@@ -189,9 +189,11 @@ IRvsCustomDataStream* StreamHandler(const TRvsColumn* column) {
   return dynamic_cast<IRvsCustomDataStream*>(column->CustomData().get());
 }
 
-// The columns of each section, in column order.
+// The columns of each section, in column order (which is the order of their offsets).
 struct TSections {
-  std::vector<TRvsColumn*> cells; // cells that hold references or links
+  std::vector<TRvsColumn*> stored;  // every column with a cell
+  std::vector<TRvsColumn*> cells;   // cells that hold references or links
+  std::vector<TRvsColumn*> counted; // inline strings: a 2-byte character count, then the text
   std::vector<TRvsColumn*> memos;
   std::vector<TRvsColumn*> keys;
   std::vector<TRvsColumn*> customs;
@@ -204,8 +206,11 @@ struct TSections {
       TRvsColumn* column = columns->Items(i);
       if (!Stored(column))
         continue;
+      stored.push_back(column);
       if (IsReferenceType(column->DataType()) || IsLink(column))
         cells.push_back(column);
+      else if (column->DataType() == dtString || column->DataType() == dtWideString)
+        counted.push_back(column);
       if (IsMemo(column)) {
         hasMemo = true;
         if (!IsLink(column))
@@ -237,19 +242,63 @@ int StoredLength(TRvsTable* table, const uint8_t* buffer) {
   return length;
 }
 
+void ClearFlag(uint8_t* buffer, const TRvsColumn* column) {
+  uint32_t flags;
+  std::memcpy(&flags, buffer + column->NullOffset(), 4);
+  flags &= ~column->NullMask();
+  std::memcpy(buffer + column->NullOffset(), &flags, 4);
+}
+
 void ZeroSlots(uint8_t* buffer, int length, const TSections& sections, bool clearFlags) {
   for (TRvsColumn* column : sections.cells) {
     if (column->DataOffset() >= length)
       break;
     std::memset(buffer + column->DataOffset(), 0,
                 size_t(std::min(column->ActualSize(), length - column->DataOffset())));
-    if (clearFlags && column->NullMask() != 0) {
-      uint32_t flags;
-      std::memcpy(&flags, buffer + column->NullOffset(), 4);
-      flags &= ~column->NullMask();
-      std::memcpy(buffer + column->NullOffset(), &flags, 4);
-    }
+    if (clearFlags)
+      ClearFlag(buffer, column);
   }
+}
+
+// The first `length` bytes of a record image as read from a stream, made safe to become a
+// record buffer: no cell of a reference or a link keeps a byte of the stream (their values
+// come from the sections after the buffer, and `restore` receives the cells the stream marks
+// as holding one), a column that starts at `length` or beyond is null, and every inline
+// string's count lies within its column. Bytes beyond `length` are not looked at: the
+// record's buffer is zero there.
+void CheckImage(uint8_t* image, int length, const TSections& sections,
+                std::vector<TRvsColumn*>& restore) {
+  restore.clear();
+  for (TRvsColumn* column : sections.cells) {
+    if (column->DataOffset() >= length)
+      break;
+    if (CellHasValue(image, column))
+      restore.push_back(column);
+  }
+  ZeroSlots(image, length, sections, true);
+  for (auto column = sections.stored.rbegin();
+       column != sections.stored.rend() && (*column)->DataOffset() >= length; ++column)
+    ClearFlag(image, *column);
+  for (TRvsColumn* column : sections.counted) {
+    const int offset = column->DataOffset();
+    if (offset >= length)
+      break;
+    // A count that the stored length cuts short has a zero high byte.
+    uint16_t count = image[offset];
+    if (length - offset >= 2)
+      std::memcpy(&count, image + offset, 2);
+    if (count > column->Length())
+      ReadError();
+  }
+}
+
+// The 32-bit length of a memo text or of the custom-data part; one that a record value
+// cannot hold is refused before anything is read for it.
+uint32_t SectionLength(TReader& in) {
+  const uint32_t length = in.U32();
+  if (length > uint32_t(INT32_MAX))
+    ReadError();
+  return length;
 }
 
 } // namespace
@@ -423,6 +472,13 @@ void ReadRecords(TRvsTable* table, TReader& in, const TSections& sections,
     ReadError();
   if (progress)
     progress->Start(table->Caption().isEmpty() ? table->Name() : table->Caption(), count, 2);
+  // Each record is read into this image first: the record made from it never holds a byte of
+  // the stream where it keeps a pointer, even when the stream ends or is refused midway.
+  std::vector<uint8_t> image(size_t(std::max(recordSize, 1)));
+  std::vector<TRvsColumn*> restore;
+  auto hadValue = [&](TRvsColumn* column) {
+    return std::find(restore.begin(), restore.end(), column) != restore.end();
+  };
   for (int32_t r = 0; r < count; ++r) {
     const int32_t decimals = in.Int();
     if (decimals < -128 || decimals > 127)
@@ -431,28 +487,19 @@ void ReadRecords(TRvsTable* table, TReader& in, const TSections& sections,
     const int32_t length = strip ? in.Int() : recordSize;
     if (length < columns->NullBytes() || length > recordSize)
       ReadError();
+    in.Bytes(image.data(), size_t(length));
+    CheckImage(image.data(), length, sections, restore);
     std::unique_ptr<TRvsRecord> row = table->NewRow(false);
     // A fresh record's buffer is zero-filled: the tail beyond the stored length reads null.
     uint8_t* buffer = row->Original();
     if (!buffer)
       ReadError();
-    in.Bytes(buffer, size_t(length));
-    // Reference cells are never taken from the stream; a memo or custom value comes back
-    // from its section below.
-    ZeroSlots(buffer, length, sections, false);
-    std::vector<TRvsColumn*> restore;
-    for (TRvsColumn* column : sections.cells)
-      if (column->DataOffset() < length && CellHasValue(buffer, column))
-        restore.push_back(column);
-    ZeroSlots(buffer, length, sections, true);
-    auto hadValue = [&](TRvsColumn* column) {
-      return std::find(restore.begin(), restore.end(), column) != restore.end();
-    };
+    std::memcpy(buffer, image.data(), size_t(length));
     if (sections.hasMemo) {
       for (TRvsColumn* column : sections.memos) {
         if (column->DataOffset() >= length)
           break;
-        const QByteArray text = in.Block(in.U32());
+        const QByteArray text = in.Block(SectionLength(in));
         if (hadValue(column))
           row->SetDataP(column, text.constData(), int(text.size()));
       }
@@ -463,11 +510,15 @@ void ReadRecords(TRvsTable* table, TReader& in, const TSections& sections,
       if (!hadValue(column))
         continue;
       if (IsMemo(column)) {
-        const QByteArray text = in.Block(in.U32());
+        const QByteArray text = in.Block(SectionLength(in));
         row->SetDataP(column, text.constData(), int(text.size()));
         continue;
       }
       const QByteArray value = in.Block(uint32_t(column->DataSize()));
+      // A key's value is looked up in its master table as a variant; the stored bytes of a
+      // custom column would make a pointer, so such a key stays null.
+      if (column->DataType() == dtCustom)
+        continue;
       int size = int(value.size());
       if (IsStringType(column->DataType())) {
         // The characters of a key stand zero-padded in the stored area.
@@ -484,7 +535,7 @@ void ReadRecords(TRvsTable* table, TReader& in, const TSections& sections,
       row->SetDataP(column, value.constData(), size);
     }
     if (sections.hasCustom) {
-      const QByteArray custom = in.Block(in.U32());
+      const QByteArray custom = in.Block(SectionLength(in));
       int position = 0;
       for (TRvsColumn* column : sections.customs) {
         if (column->DataOffset() >= length)

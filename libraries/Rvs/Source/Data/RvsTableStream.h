@@ -15,7 +15,9 @@
 // bytes carry zeros there and the memo section the text (a raw 32-bit length and the bytes).
 // Reference, pointer and custom slots are never taken from a stream: they are zeroed when
 // written and when read, and rebuilt from the memo, virtual-key and custom sections. The
-// reader checks every length against the table's layout and the bytes that remain.
+// reader checks every length and every string's character count against the table's layout
+// and the bytes that remain; under mtoStripNulls the columns beyond a record's stored length
+// are null.
 
 #include "Platform/Rtl/Variant.h"
 

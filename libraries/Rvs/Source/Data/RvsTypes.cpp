@@ -45,6 +45,14 @@ int64_t WideInteger(const Variant& value) {
 // Whole milliseconds of the time of day and the day number, the time rounded to the
 // millisecond with a carry into the next day.
 void SplitDateTime(double value, int64_t& day, int64_t& msecs) {
+  // A value beyond 2^62 days either way (or NaN) is no date: it counts as the outermost day on
+  // its side, so that such values still order and never overflow the conversion.
+  constexpr double kNoDate = 4611686018427387904.0;
+  if (!(std::fabs(value) < kNoDate)) {
+    day = std::isnan(value) ? 0 : int64_t(std::copysign(kNoDate, value));
+    msecs = 0;
+    return;
+  }
   const double whole = std::trunc(value);
   day = int64_t(whole) + DateDelta;
   msecs = std::llround(std::fabs(value - whole) * MSecsPerDay);

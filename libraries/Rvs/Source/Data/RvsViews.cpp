@@ -159,13 +159,14 @@ TOrderItem ParseItem(const QString& text) {
   return item;
 }
 
+// A blank text is no order; otherwise every item counts, an empty one too, so that resolving
+// the order refuses it instead of ordering by fewer columns than were written.
 std::vector<TOrderItem> ParseItems(const QString& text) {
   std::vector<TOrderItem> items;
-  for (const QString& itemText : text.split(QLatin1Char(','))) {
-    TOrderItem item = ParseItem(itemText);
-    if (!item.Name.isEmpty())
-      items.push_back(item);
-  }
+  if (TrimControls(text).isEmpty())
+    return items;
+  for (const QString& itemText : text.split(QLatin1Char(',')))
+    items.push_back(ParseItem(itemText));
   return items;
 }
 
@@ -277,6 +278,8 @@ QString NormalizeOrderText(const QString& text) {
 void ParseOrderText(const QString& text, TRvsTable* table, TRvsOrderColumnList& columns) {
   columns.Clear();
   for (const TOrderItem& item : ParseItems(text)) {
+    if (item.Name.isEmpty())
+      RvsErrorFmt("NameNotFound", table->Columns()->DisplayName(item.Name));
     TRvsColumn* column = table->Columns()->GetName(item.Name);
     const bool noCase = item.NoCase || column->Occurences().Contains(coCaseless);
     columns.Add(column, noCase && IsStringType(column->DataType()), item.Desc);
@@ -1079,8 +1082,7 @@ void TRvsView::HandleEvent(const TNotification& event) {
   case acConfirmUpdate:
     if (event.Sender->Owner() == columns) {
       column = static_cast<TRvsColumn*>(event.Sender);
-      // Only a structural change can make the order read a cell wrongly.
-      dropsOrder = event.Index == 1;
+      dropsOrder = true;
     }
     break;
   case acStatusChanged:
@@ -1093,6 +1095,8 @@ void TRvsView::HandleEvent(const TNotification& event) {
   if (!column || fPreparing)
     return;
   RaiseEvent(evFieldsChange, -1, -1, nullptr);
+  // The parsed order was made from the column as it was: an ordered view over a column that
+  // changed or went switches off instead of keeping an order the column no longer gives.
   if (dropsOrder && fSorting == omOrder && fColumns.IndexOf(column) >= 0)
     SetActive(false);
 }

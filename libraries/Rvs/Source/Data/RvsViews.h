@@ -146,7 +146,8 @@ enum TRvsIndexMatch : uint8_t { imNothing, imDirect, imReverse };
 // The normalised form of an order text: items joined by "," without blanks, each the name,
 // then " nocase", " desc" and " nolook" when given.
 QString NormalizeOrderText(const QString& text);
-// Parses an order text against a table's columns (NameNotFound for an unknown column).
+// Parses an order text against a table's columns (NameNotFound for an unknown column and for
+// an empty item).
 void ParseOrderText(const QString& text, TRvsTable* table, TRvsOrderColumnList& columns);
 // Whether `a` matches the first `n` entries of `b` (n = -1: all of b).
 TRvsIndexMatch MatchOrder(const TRvsOrderColumnList& a, const TRvsOrderColumnList& b, int n);

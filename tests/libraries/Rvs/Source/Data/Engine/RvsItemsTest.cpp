@@ -171,6 +171,26 @@ TEST(RvsNameListTest, SortsByNameIgnoringCase) {
   EXPECT_EQ(names, (QStringList{"alpha", "Bravo", "charlie", "delta", "Echo"}));
 }
 
+// Cyrillic names compare ignoring case too, in look-up, uniqueness and order alike.
+TEST(RvsNameListTest, CyrillicNamesIgnoreCase) {
+  TRvsNameList list(nullptr, true);
+  for (const char* name : {"в", "Б", "а", "Ёлка", "Цена"})
+    list.Add(new TRvsName(nullptr, QString::fromUtf8(name)));
+  EXPECT_EQ(list.IndexOfName(QStringLiteral("ЦЕНА")), 4);
+  EXPECT_EQ(list.IndexOfName(QStringLiteral("цЕна")), 4);
+  EXPECT_EQ(list.IndexOfName(QStringLiteral("ёлка")), 3);
+  EXPECT_EQ(list.IndexOfName(QStringLiteral("Цены")), -1);
+  EXPECT_EQ(list.UniqueName(QStringLiteral("ЦЕНА")), QStringLiteral("ЦЕНА_0"));
+  TRvsName duplicate(nullptr, QStringLiteral("цена"));
+  EXPECT_EQ(ErrorOf([&] { list.Add(&duplicate); }), "Duplicate item name \"цена\"");
+  EXPECT_EQ(list.Count(), 5);
+  list.Sort();
+  QStringList names;
+  for (int i = 0; i < list.Count(); ++i)
+    names << list.Item(i)->Name();
+  EXPECT_EQ(names, (QStringList{"а", "Б", "в", "Ёлка", "Цена"}));
+}
+
 TEST(RvsListTest, Enumerators) {
   TRvsList list(nullptr, false);
   auto reverse = list.GetEnumerator(ledReverse);

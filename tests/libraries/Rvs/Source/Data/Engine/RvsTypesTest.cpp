@@ -197,6 +197,10 @@ TEST_F(RvsTypesTest, CompareFollowsEachTypesRules) {
        0},
       {"datetime partial next day",
        CompareValues<double>(dtDateTime, evening, nextDay, {coPartial}), -1},
+      // Doubles that are no date still order by sign.
+      {"datetime far after", CompareValues<double>(dtDateTime, 1e300, noon), 1},
+      {"datetime far before", CompareValues<double>(dtDateTime, -1e300, noon), -1},
+      {"datetime infinities", CompareValues<double>(dtDateTime, -HUGE_VAL, 1e300), -1},
       {"string partial prefix", Sign(CompareText(dtString, "ABCD", "AB", {coPartial})), 0},
       {"string partial shorter first", Sign(CompareText(dtString, "AB", "ABCD", {coPartial})), -1},
       {"string prefix by length", Sign(CompareText(dtString, "ABCD", "AB")), 1},

@@ -52,6 +52,18 @@ TEST(RvsStoreTest, TablesByNameIgnoringCase) {
   delete orders;
   EXPECT_EQ(store.Tables()->Count(), 1);
   EXPECT_EQ(store.FindTable(QStringLiteral("deals")), nullptr);
+
+  // Cyrillic names match in either case, in the table list and in a table's column list.
+  TRvsTable* bids = store.Tables()->Add(QStringLiteral("Заявки"));
+  TRvsColumn* price = bids->Columns()->Add(QStringLiteral("Цена"), dtInteger);
+  bids->Columns()->Add(QStringLiteral("Объём"), dtInteger);
+  EXPECT_EQ(store.FindTable(QStringLiteral("ЗАЯВКИ")), bids);
+  EXPECT_EQ(bids->Columns()->Find(QStringLiteral("ЦЕНА")), price);
+  EXPECT_EQ(bids->Columns()->IndexOfName(QStringLiteral("объЁм")), 1);
+  EXPECT_EQ(ErrorText([&] { bids->Columns()->Add(QStringLiteral("цена"), dtInteger); }),
+            "Duplicate item name \"цена\"");
+  bids->Insert({5, 7});
+  EXPECT_EQ(bids->Records()->Records(0)->GetDataN(QStringLiteral("ЦЕНА")).AsInt64(), 5);
 }
 
 TEST(RvsStoreTest, ClearKeepsStructureResetDropsTables) {
@@ -110,7 +122,7 @@ TEST(RvsStoreTest, ForeignKeysAndColumnEventsGoThroughTheStore) {
 
   // A column change of a table in a store reaches that table's views, and only them.
   TEventLog log;
-  log.SetView(orders->Select(QStringLiteral("SECCODE")));
+  log.SetView(orders->Select(QStringLiteral("ORDERNO")));
   TEventLog other;
   other.SetView(secs->Select(QStringLiteral("SECCODE")));
   const size_t base = log.events.size();

@@ -301,3 +301,112 @@ TEST(RvsTableStreamTest, DuplicateKeysInAStreamAreReportedNotFatal) {
   EXPECT_TRUE(other->Actual());
   EXPECT_EQ(other->Count(), 2);
 }
+
+namespace {
+
+// Version 16, no structure, one record of decimals 0 and flags 0: the record's buffer follows.
+const char* kOneRecord = "02 10 02 00 02 01 02 00 00";
+
+// ID integer (offset 4) and S of `type` with length 3 (offset 8).
+std::unique_ptr<TRvsTable> CountedTable(TRvsDataType type) {
+  auto table = std::make_unique<TRvsTable>(QStringLiteral("C"));
+  table->Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table->Columns()->Add(QStringLiteral("S"), type)->SetLength(3);
+  return table;
+}
+
+} // namespace
+
+// The character count of a string cell comes from the file: one beyond the column's length
+// is refused, whether or not the cell is marked as holding a value.
+TEST(RvsTableStreamTest, StringCountsBeyondTheColumnAreRefused) {
+  struct Case {
+    TRvsDataType type;
+    uint16_t count;
+    bool hasValue;
+    bool refused;
+  };
+  const Case cases[] = {
+      {dtString, 3, true, false},         {dtString, 4, true, true},
+      {dtString, 0xFFFF, true, true},     {dtString, 9, false, true},
+      {dtWideString, 3, true, false},     {dtWideString, 4, true, true},
+      {dtWideString, 0x8000, true, true},
+  };
+  const int countAt = Hex(kOneRecord).size() + 8;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.type) << " count " << c.count);
+    auto table = CountedTable(c.type);
+    table->Insert({1, QStringLiteral("ab")});
+    QByteArray bytes = Save(table.get(), false);
+    ASSERT_EQ(uint8_t(bytes[countAt]), 2);
+    bytes[countAt] = char(c.count & 0xFF);
+    bytes[countAt + 1] = char(c.count >> 8);
+    if (!c.hasValue)
+      bytes[countAt - 8] = char(bytes[countAt - 8] & ~2);
+    auto copy = CountedTable(c.type);
+    if (c.refused) {
+      EXPECT_EQ(ErrorText([&] { Load(copy.get(), bytes); }), "Cannot load data from stream");
+      EXPECT_EQ(copy->Records()->Count(), 0);
+      EXPECT_EQ(copy->Status(), mtsRegular);
+      continue;
+    }
+    Load(copy.get(), bytes);
+    ASSERT_EQ(copy->Records()->Count(), 1);
+    const QString text = copy->Records()->Records(0)->GetDataN(QStringLiteral("S")).AsString();
+    EXPECT_EQ(text.size(), 3);
+    EXPECT_EQ(text.left(2).toStdString(), "ab");
+  }
+}
+
+// A stream that ends inside a record buffer, or a virtual key of a custom column, would put
+// file bytes where the record keeps counted pointers; none of them is ever released or used.
+TEST(RvsTableStreamTest, NoFileByteIsTakenAsAPointer) {
+  const QByteArray filler(15, 'A'); // one byte short of the 16-byte buffer
+  for (const TRvsDataType type : {dtCustom, dtPooledString}) {
+    SCOPED_TRACE(int(type));
+    TRvsTable table(QStringLiteral("X"));
+    table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+    table.Columns()->Add(QStringLiteral("P"), type);
+    ASSERT_EQ(table.Columns()->RecordSize(), 16);
+    EXPECT_EQ(ErrorText([&] { Load(&table, Hex(kOneRecord) + filler); }),
+              "Cannot load data from stream");
+    EXPECT_EQ(table.Records()->Count(), 0);
+    EXPECT_EQ(table.Status(), mtsRegular);
+  }
+
+  // A virtual key's value is stored back through the key; a custom one would be a pointer.
+  TRvsTable keyed(QStringLiteral("K"));
+  keyed.Columns()->Add(QStringLiteral("ID"), dtInteger);
+  keyed.Columns()->Add(QStringLiteral("K"), dtCustom)->SetAttributes({caAllowNull, caVirtualKey});
+  ASSERT_EQ(keyed.Columns()->RecordSize(), 16);
+  Load(&keyed, Hex(kOneRecord) + Hex("03000000 01000000 0000000000000000") + QByteArray(8, 'A'));
+  ASSERT_EQ(keyed.Records()->Count(), 1);
+  EXPECT_EQ(IntOf(keyed.Records()->Records(0), "ID"), 1);
+  EXPECT_TRUE(keyed.Records()->Records(0)->GetIsNullN(QStringLiteral("K")));
+}
+
+// Under mtoStripNulls the columns beyond the stored length are null, whatever the stored null
+// flags say about them.
+TEST(RvsTableStreamTest, ColumnsBeyondTheStoredLengthAreNull) {
+  auto plain = SmallTable({mtoStripNulls});
+  Load(plain.get(), Hex(kOneRecord) + Hex("02 08 07000000 01000000"));
+  ASSERT_EQ(plain->Records()->Count(), 1);
+  TRvsRecord* row = plain->Records()->Records(0);
+  EXPECT_EQ(IntOf(row, "ID"), 1);
+  EXPECT_TRUE(row->GetIsNullN(QStringLiteral("S")));
+  EXPECT_TRUE(row->GetIsNullN(QStringLiteral("B")));
+
+  auto boxes = BoxTable();
+  boxes->SetOptions({mtoStripNulls});
+  Load(boxes.get(), Hex(kOneRecord) + Hex("02 08 03000000 02000000 00000000"));
+  ASSERT_EQ(boxes->Records()->Count(), 1);
+  row = boxes->Records()->Records(0);
+  EXPECT_TRUE(row->GetIsNullN(QStringLiteral("BOX")));
+  EXPECT_EQ(row->Format(QStringLiteral("BOX")).toStdString(), "");
+  // Saved again, the record keeps only what it holds.
+  auto copy = BoxTable();
+  copy->SetOptions({mtoStripNulls});
+  Load(copy.get(), Save(boxes.get(), false));
+  EXPECT_EQ(IntOf(copy->Records()->Records(0), "ID"), 2);
+  EXPECT_TRUE(copy->Records()->Records(0)->GetIsNullN(QStringLiteral("BOX")));
+}

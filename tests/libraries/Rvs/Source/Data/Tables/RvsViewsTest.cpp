@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -130,8 +131,62 @@ TEST(RvsViewsTest, OrderTextNormalisation) {
   EXPECT_EQ(NormalizeOrderText(QStringLiteral("B DESC , A NOCASE")).toStdString(),
             "B desc,A nocase");
   EXPECT_EQ(NormalizeOrderText(QStringLiteral("A nolook desc")).toStdString(), "A desc nolook");
-  EXPECT_EQ(NormalizeOrderText(QStringLiteral(" A desc nocase,")).toStdString(), "A nocase desc");
+  EXPECT_EQ(NormalizeOrderText(QStringLiteral(" A desc nocase")).toStdString(), "A nocase desc");
   EXPECT_EQ(NormalizeOrderText(QStringLiteral("")).toStdString(), "");
+  EXPECT_EQ(NormalizeOrderText(QStringLiteral(" ")).toStdString(), "");
+  // An empty item is kept, so that resolving the order refuses it.
+  EXPECT_EQ(NormalizeOrderText(QStringLiteral("A , ,B desc,")).toStdString(), "A,,B desc,");
+}
+
+// Every item of an order names a column: an empty one is refused like an unknown name.
+TEST(RvsViewsTest, EmptyOrderItemsAreRefused) {
+  auto table = MakeTable();
+  table->Insert({1, 1, QStringLiteral("a"), 1});
+  const int views = table->Views()->Count();
+  for (const char* order : {"A,,B", "A,", ",A", ",", "A, ,B"}) {
+    SCOPED_TRACE(order);
+    EXPECT_EQ(ErrorText([&] { table->Select(QString::fromLatin1(order)); }),
+              "Item named \"\" not found");
+    EXPECT_EQ(table->Views()->Count(), views);
+    EXPECT_EQ(
+        ErrorText([&] { table->PrimaryView()->Find({Variant(1)}, QString::fromLatin1(order)); }),
+        "Item named \"\" not found");
+  }
+  TRvsView* view = table->Select(QStringLiteral("A"));
+  EXPECT_EQ(ErrorText([&] { view->SetOrderBy(QStringLiteral("A,")); }),
+            "Item named \"\" not found");
+  EXPECT_FALSE(view->Actual());
+  // A blank text is no order at all.
+  EXPECT_EQ(table->Select(QStringLiteral(" "))->Sorting(), omRowID);
+}
+
+// A column that is updated, renamed or deleted switches off the ordered views whose order
+// holds it; the other views stay.
+TEST(RvsViewsTest, ColumnChangesSwitchOffTheViewsOrderedByThem) {
+  const std::vector<std::pair<const char*, std::function<void(TRvsTable&, TRvsColumn*)>>> changes =
+      {
+          {"label", [](TRvsTable&, TRvsColumn* y) { y->SetDisplayLabel(QStringLiteral("Why")); }},
+          {"allow null", [](TRvsTable&, TRvsColumn* y) { y->SetAllowNull(false); }},
+          {"decimals", [](TRvsTable&, TRvsColumn* y) { y->SetDecimals(2); }},
+          {"structure", [](TRvsTable&, TRvsColumn* y) { y->SetCaseSensitive(false); }},
+          {"rename", [](TRvsTable&, TRvsColumn* y) { y->SetName(QStringLiteral("Y2")); }},
+          {"delete", [](TRvsTable& t, TRvsColumn* y) { t.Columns()->Remove(y); }},
+      };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    TRvsTable table(QStringLiteral("E"));
+    table.Columns()->Add(QStringLiteral("K"), dtInteger);
+    TRvsColumn* y = table.Columns()->Add(QStringLiteral("Y"), dtString);
+    y->SetLength(4);
+    TRvsView* byY = table.Select(QStringLiteral("K desc,Y"));
+    TRvsView* byK = table.Select(QStringLiteral("K"));
+    TRvsView* natural = table.Select(QString(), QString(), nullptr, true);
+    change(table, y);
+    EXPECT_FALSE(byY->Actual());
+    EXPECT_FALSE(byY->Active());
+    EXPECT_TRUE(byK->Actual());
+    EXPECT_TRUE(natural->Actual());
+  }
 }
 
 TEST(RvsViewsTest, SelectNamesAndOrders) {

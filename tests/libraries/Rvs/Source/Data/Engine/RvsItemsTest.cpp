@@ -182,7 +182,7 @@ TEST(RvsNameListTest, CyrillicNamesIgnoreCase) {
   EXPECT_EQ(list.IndexOfName(QStringLiteral("Цены")), -1);
   EXPECT_EQ(list.UniqueName(QStringLiteral("ЦЕНА")), QStringLiteral("ЦЕНА_0"));
   TRvsName duplicate(nullptr, QStringLiteral("цена"));
-  EXPECT_EQ(ErrorOf([&] { list.Add(&duplicate); }), "Duplicate item name \"цена\"");
+  EXPECT_EQ(ErrorText([&] { list.Add(&duplicate); }), "Duplicate item name \"цена\"");
   EXPECT_EQ(list.Count(), 5);
   list.Sort();
   QStringList names;

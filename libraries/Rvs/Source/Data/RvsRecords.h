@@ -193,10 +193,11 @@ inline void SetCellHasValue(uint8_t* buffer, const TRvsColumn* column, bool hasV
 // another table's row, whose cells hold no value of their own.
 inline bool ReadCellValue(const uint8_t* buffer, const TRvsColumn* column, const void*& data,
                           int& size) {
-  data = nullptr;
-  size = 0;
-  if (!CellHasValue(buffer, column))
+  if (!CellHasValue(buffer, column)) {
+    data = nullptr;
+    size = 0;
     return false;
+  }
   const uint8_t* cell = buffer + column->DataOffset();
   switch (column->DataType()) {
   case dtChars: {

@@ -512,9 +512,9 @@ int TRvsView::CompareColumns(TRvsRecord* row1, TRvsRecord* row2) const {
           result = (present1 ? 0 : 1) - (present2 ? 0 : 1);
         }
       } else {
-        const void* data1;
-        const void* data2;
-        int size1, size2;
+        const void* data1 = nullptr;
+        const void* data2 = nullptr;
+        int size1 = 0, size2 = 0;
         const bool present1 = ReadCellValue(buffer1, column, data1, size1);
         const bool present2 = ReadCellValue(buffer2, column, data2, size2);
         if (present1 && present2)
@@ -917,9 +917,9 @@ bool TRvsView::OrderValuesDiffer(const uint8_t* before, const uint8_t* after) co
     const TRvsColumn* column = fColumns.Items(i);
     if (IndirectColumn(column))
       return true;
-    const void* data1;
-    const void* data2;
-    int size1, size2;
+    const void* data1 = nullptr;
+    const void* data2 = nullptr;
+    int size1 = 0, size2 = 0;
     const bool present1 = ReadCellValue(before, column, data1, size1);
     const bool present2 = ReadCellValue(after, column, data2, size2);
     if (present1 != present2)

@@ -217,6 +217,7 @@ inline bool ReadCellValue(const uint8_t* buffer, const TRvsColumn* column, const
       size = item->Length;
     } else {
       data = cell;
+      size = 0;
     }
     return true;
   default:

@@ -57,6 +57,15 @@ TEST(RvsCellsTest, BufferReadsGiveTheRecordsValues) {
   EXPECT_EQ(LoadCell<int32_t>(buffer, size_t(id->DataOffset())), -123456);
   EXPECT_EQ(LoadCell<int64_t>(buffer, size_t(big->DataOffset())), int64_t(1) << 40);
   EXPECT_FALSE(CellHasValue(nullptr, id));
+
+  // A pooled cell flagged as holding a value but without a dictionary item is empty text.
+  TRvsColumn* code = columns->GetName(QStringLiteral("Code"));
+  std::vector<uint8_t> blank(size_t(columns->RecordSize()), 0);
+  SetCellHasValue(blank.data(), code, true);
+  const void* data = nullptr;
+  int size = -7;
+  EXPECT_TRUE(ReadCellValue(blank.data(), code, data, size));
+  EXPECT_EQ(size, 0);
 }
 
 TEST(RvsCellsTest, WritesKeepTheStoredForms) {

@@ -343,9 +343,7 @@ using TTest = TFilterTest;
 // Case-insensitive search of UTF-16 `needle` in unaligned UTF-16 `text`.
 bool FindWideText(const char* text, int textLength, const char* needle, int needleLength) {
   auto unit = [](const char* base, int index) {
-    char16_t c;
-    std::memcpy(&c, base + index * 2, 2);
-    return QChar(c).toCaseFolded().unicode();
+    return QChar(LoadCell<char16_t>(base, size_t(index) * 2)).toCaseFolded().unicode();
   };
   for (int start = 0; start + needleLength <= textLength; ++start) {
     int i = 0;
@@ -380,18 +378,13 @@ bool CellIsZero(const TFilterCell& cell, const void* data, int size) {
   if (IsStringType(cell.Type))
     return size == 0;
   static const char zeroes[16] = {};
-  if (cell.Type == dtCustom) {
-    IInterface* object;
-    std::memcpy(&object, data, kPointerSize);
-    return object == nullptr;
-  }
+  if (cell.Type == dtCustom)
+    return LoadCell<IInterface*>(data) == nullptr;
   return CompareData(cell.Type, data, zeroes, size, size, {}) == 0;
 }
 
 bool CellMatchesCustom(const TTest& test, const void* data) {
-  IInterface* object;
-  std::memcpy(&object, data, kPointerSize);
-  auto* matching = dynamic_cast<IRvsFilterMatch*>(object);
+  auto* matching = dynamic_cast<IRvsFilterMatch*>(LoadCell<IInterface*>(data));
   const bool found =
       matching && !test.Ifaces.empty() && matching->MatchFilter(test.Ifaces[0].get());
   return (test.Relation == prNE || test.Relation == prNS) ? !found : found;
@@ -433,35 +426,7 @@ bool ReadCell(TRvsRecord* row, bool ownTable, TRvsColumn* column, const void*& d
   }
   if (!ownTable || !DirectCell(column))
     return row->GetDataP(column, data, size);
-  const uint8_t* buffer = row->ActiveBuffer();
-  // The null-flag word: a set bit means the column holds a value.
-  uint32_t flags;
-  if (!buffer || column->NullMask() == 0)
-    return false;
-  std::memcpy(&flags, buffer + column->NullOffset(), 4);
-  if ((flags & column->NullMask()) == 0)
-    return false;
-  const uint8_t* cell = buffer + column->DataOffset();
-  switch (column->DataType()) {
-  case dtChars: {
-    const void* zero = std::memchr(cell, 0, size_t(column->Length()));
-    size = zero ? int(static_cast<const uint8_t*>(zero) - cell) : column->Length();
-    data = cell;
-    return true;
-  }
-  case dtString:
-  case dtWideString: {
-    uint16_t count;
-    std::memcpy(&count, cell, 2);
-    size = count;
-    data = cell + 2;
-    return true;
-  }
-  default:
-    data = cell;
-    size = column->DataSize();
-    return true;
-  }
+  return ReadCellValue(row->ActiveBuffer(), column, data, size);
 }
 
 bool EvaluateCell(const TTest& test, const TFilterCell& cell, TRvsRecord* row, bool ownTable,

@@ -6,8 +6,6 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
-#include <cstring>
-
 namespace {
 
 const FormatSettings& EngineFormatSettings() {
@@ -314,9 +312,7 @@ TRvsRecord* TRvsColumn::ResolveReference(TRvsRecord* row) const {
   const uint8_t* buffer = row->ActiveBuffer();
   if (fDataOffset < 0 || !CellHasValue(buffer, this))
     return nullptr;
-  uint32_t rowID;
-  std::memcpy(&rowID, buffer + fDataOffset, sizeof(rowID));
-  return fMasterTable->Records()->FindRowID(rowID);
+  return fMasterTable->Records()->FindRowID(LoadCell<uint32_t>(buffer, size_t(fDataOffset)));
 }
 
 void TRvsColumn::DropMasterLink() {

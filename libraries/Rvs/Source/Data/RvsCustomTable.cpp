@@ -11,18 +11,6 @@ namespace {
 // Spare buffers kept for the next edit.
 constexpr size_t kMaxSpareBuffers = 64;
 
-template <class T> T LoadCell(const uint8_t* cell) {
-  T value;
-  // cppcheck-suppress pointerSize ; T may be a pointer type: the cell holds one
-  std::memcpy(&value, cell, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
-  return value;
-}
-
-template <class T> void StoreCell(uint8_t* cell, T value) {
-  // cppcheck-suppress pointerSize ; T may be a pointer type: the cell holds one
-  std::memcpy(cell, &value, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
-}
-
 } // namespace
 
 TRvsCustomTable::TRvsCustomTable(const QString& aName, TRvsItem* aOwner)
@@ -150,12 +138,12 @@ void TRvsCustomTable::ReleaseCell(uint8_t* buffer, TRvsColumn* column) {
   uint8_t* cell = buffer + column->DataOffset();
   if (column->DataType() == dtPooledString) {
     auto* item = LoadCell<TRvsHashItem*>(cell);
-    StoreCell<TRvsHashItem*>(cell, nullptr);
+    StoreCell<TRvsHashItem*>(cell, 0, nullptr);
     if (item)
       column->Vocabulary()->Release(item);
   } else if (column->DataType() == dtCustom) {
     auto* object = LoadCell<IInterface*>(cell);
-    StoreCell<IInterface*>(cell, nullptr);
+    StoreCell<IInterface*>(cell, 0, nullptr);
     if (object)
       object->Release();
   }
@@ -216,7 +204,7 @@ bool TRvsCustomTable::ComputeScratch(TRvsRecord* row, TRvsColumn* column, const 
     // The scratch value keeps the object alive; the cell form is the bare pointer.
     fScratchValue = Variant(fScratchValue.AsInterface());
     IInterface* object = fScratchValue.AsInterface().get();
-    std::memcpy(fScratchCell, &object, sizeof(object)); // NOLINT(bugprone-sizeof-expression)
+    StoreCell(fScratchCell, 0, object);
     data = fScratchCell;
     size = int(sizeof(object)); // NOLINT(bugprone-sizeof-expression): the cell holds the pointer
     return true;

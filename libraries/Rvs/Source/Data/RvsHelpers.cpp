@@ -9,7 +9,6 @@
 
 #include <QRegularExpression>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -22,12 +21,6 @@ QStringList SplitNames(const QString& names) {
       result << trimmed;
   }
   return result;
-}
-
-template <class T> T LoadCell(const void* data) {
-  T value;
-  std::memcpy(&value, data, sizeof(T));
-  return value;
 }
 
 bool IsDirectInteger(TRvsDataType type) {

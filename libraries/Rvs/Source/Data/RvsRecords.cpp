@@ -9,25 +9,6 @@
 
 namespace {
 
-// Cells are unaligned; some hold pointers (dictionary items, interfaces).
-template <class T> T LoadCell(const uint8_t* cell) {
-  T value;
-  // cppcheck-suppress pointerSize ; T may be a pointer type: the cell holds one
-  std::memcpy(&value, cell, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
-  return value;
-}
-
-template <class T> void StoreCell(uint8_t* cell, T value) {
-  std::memcpy(cell, &value, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
-}
-
-void SetHasValue(uint8_t* buffer, const TRvsColumn* column, bool hasValue) {
-  uint8_t* word = buffer + column->NullOffset();
-  uint32_t flags = LoadCell<uint32_t>(word);
-  flags = hasValue ? (flags | column->NullMask()) : (flags & ~column->NullMask());
-  StoreCell(word, flags);
-}
-
 bool ComputedOnRead(const TRvsColumn* column) {
   const TRvsOccurences occurences = column->Occurences();
   return occurences.Contains(coCalculated) && occurences.Contains(coDontStore);
@@ -147,13 +128,12 @@ bool TRvsRecord::GetDataP(TRvsColumn* column, const void*& data, int& size) {
   if (ComputedOnRead(column))
     return fTable->ComputeScratch(this, column, data, size);
   const uint8_t* buffer = ActiveBuffer();
-  if (!CellHasValue(buffer, column))
-    return false;
-  const uint8_t* cell = buffer + column->DataOffset();
   if (LinkedKey(column)) {
+    if (!CellHasValue(buffer, column))
+      return false;
     TRvsCustomTable* master = column->MasterTable();
     TRvsColumn* field = column->MasterField();
-    const uint32_t rowID = LoadCell<uint32_t>(cell);
+    const uint32_t rowID = LoadCell<uint32_t>(buffer, size_t(column->DataOffset()));
     TRvsRecord* linked =
         master && field && rowID != 0 ? master->Records()->FindRowID(rowID) : nullptr;
     if (!linked) {
@@ -162,33 +142,7 @@ bool TRvsRecord::GetDataP(TRvsColumn* column, const void*& data, int& size) {
     }
     return linked->GetDataP(field, data, size);
   }
-  switch (column->DataType()) {
-  case dtChars: {
-    const void* zero = std::memchr(cell, 0, size_t(column->Length()));
-    size = zero ? int(static_cast<const uint8_t*>(zero) - cell) : column->Length();
-    data = cell;
-    return true;
-  }
-  case dtString:
-  case dtWideString:
-    size = LoadCell<uint16_t>(cell);
-    data = cell + 2;
-    return true;
-  case dtPooledString: {
-    const auto* item = LoadCell<const TRvsHashItem*>(cell);
-    if (item) {
-      data = item->Data();
-      size = item->Length;
-    } else {
-      data = cell;
-    }
-    return true;
-  }
-  default:
-    data = cell;
-    size = column->DataSize();
-    return true;
-  }
+  return ReadCellValue(buffer, column, data, size);
 }
 
 void TRvsRecord::SetDataP(TRvsColumn* column, const void* data, int size) {
@@ -210,8 +164,8 @@ void TRvsRecord::SetDataP(TRvsColumn* column, const void* data, int size) {
           rowID = linked->RowID();
     }
     std::memset(cell, 0, size_t(column->ActualSize()));
-    StoreCell(cell, rowID);
-    SetHasValue(buffer, column, data != nullptr);
+    StoreCell(cell, 0, rowID);
+    SetCellHasValue(buffer, column, data != nullptr);
     return;
   }
   if (!data) {
@@ -219,47 +173,33 @@ void TRvsRecord::SetDataP(TRvsColumn* column, const void* data, int size) {
       fTable->ReleaseCell(buffer, column);
     else
       std::memset(cell, 0, size_t(column->ActualSize()));
-    SetHasValue(buffer, column, false);
+    SetCellHasValue(buffer, column, false);
     return;
   }
   switch (type) {
   case dtChars:
-    if (size > column->Length())
-      RvsErrorFmt("DataBufferOverflow", fTable->Name(), column->Name());
-    std::memmove(cell, data, size_t(size));
-    std::memset(cell + size, 0, size_t(column->Length() - size));
-    break;
   case dtString:
-    if (size > column->Length())
-      RvsErrorFmt("DataBufferOverflow", fTable->Name(), column->Name());
-    std::memmove(cell + 2, data, size_t(size));
-    StoreCell<uint16_t>(cell, uint16_t(size));
-    cell[2 + size] = 0;
-    break;
   case dtWideString:
     if (size > column->Length())
       RvsErrorFmt("DataBufferOverflow", fTable->Name(), column->Name());
-    std::memmove(cell + 2, data, size_t(size) * 2);
-    StoreCell<uint16_t>(cell, uint16_t(size));
-    StoreCell<char16_t>(cell + 2 + size * 2, 0);
+    StoreTextCell(buffer, column, data, size);
     break;
   case dtPooledString: {
     TRvsDictionary* dictionary = column->Vocabulary();
     TRvsHashItem* item = dictionary->Intern(static_cast<const char*>(data), size);
     TRvsDictionary::AddRef(item);
     auto* old = LoadCell<TRvsHashItem*>(cell);
-    StoreCell(cell, item);
+    StoreCell(cell, 0, item);
     if (old)
       dictionary->Release(old);
     break;
   }
   case dtCustom: {
-    IInterface* object;
-    std::memcpy(&object, data, sizeof(object)); // NOLINT(bugprone-sizeof-expression)
+    auto* object = LoadCell<IInterface*>(data);
     if (object)
       object->AddRef();
     auto* old = LoadCell<IInterface*>(cell);
-    StoreCell(cell, object);
+    StoreCell(cell, 0, object);
     if (old)
       old->Release();
     break;
@@ -268,7 +208,7 @@ void TRvsRecord::SetDataP(TRvsColumn* column, const void* data, int size) {
     std::memmove(cell, data, size_t(column->DataSize()));
     break;
   }
-  SetHasValue(buffer, column, true);
+  SetCellHasValue(buffer, column, true);
 }
 
 Variant TRvsRecord::CalculateColumn(TRvsColumn* column) {

@@ -8,6 +8,7 @@
 // buffer is copied for an edit and released when a buffer is freed; Post exchanges the two.
 
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsDictionary.h"
 #include "libraries/Rvs/Source/Data/RvsItems.h"
 #include "libraries/Rvs/Source/Data/RvsTypes.h"
 
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 class TRvsCustomTable;
@@ -87,7 +89,7 @@ class TRvsRecord : public TRvsItem {
   // string types (`size` their count) and at the cell of the others (`size` its bytes); a
   // calculated column that is not stored is computed into a scratch value of the table, valid
   // until the next such computation. A reference whose link cannot be followed gives `size`
-  // -1. The data may be unaligned: read it with memcpy.
+  // -1. The data may be unaligned: read it with LoadCell.
   bool GetDataP(TRvsColumn* column, const void*& data, int& size);
   // Stores a raw value in the form GetDataP gives it (null `data` makes the column null),
   // behind the write guard. Strings longer than the column raise DataBufferOverflow.
@@ -138,11 +140,112 @@ class TRvsRecord : public TRvsItem {
   uint8_t* fProposed = nullptr;
 };
 
-// Reads the null flag of a column in a buffer: true when the column holds a value.
+// ----- Cell access ----------------------------------------------------------------------
+// The one reader and writer of the record buffer layout; records, tables, views, filters,
+// grids and exporters go through these.
+//
+// A buffer is the column list's RecordSize bytes: first NullBytes bytes of null-flag words
+// (32-bit, little-endian), then the cell of every stored column, back to back in column
+// order, ActualSize bytes each (DataSize for a plain column). Offsets count from the first
+// null-flag word; cells are unaligned. A column's flag is its NullMask bit in the word at its
+// NullOffset: set means the column holds a value. The inline text forms: dtChars is Length
+// 8-bit characters, zero-padded; dtString a 2-byte count, the 8-bit characters and a zero
+// byte; dtWideString a 2-byte count, the UTF-16 characters and a zero character. Pooled
+// strings and custom values hold a pointer (a counted dictionary item, an interface).
+
+// A value of type T at `offset` bytes from `base`, which need not be aligned.
+template <class T> T LoadCell(const void* base, size_t offset = 0) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  const uint8_t* from = static_cast<const uint8_t*>(base) + offset;
+  T value;
+  // cppcheck-suppress pointerSize ; T may be a pointer type: the cell holds one
+  std::memcpy(&value, from, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
+  return value;
+}
+
+// Stores `value` at `offset` bytes from `base`, which need not be aligned.
+template <class T> void StoreCell(void* base, size_t offset, T value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  uint8_t* to = static_cast<uint8_t*>(base) + offset;
+  // cppcheck-suppress pointerSize ; T may be a pointer type: the cell holds one
+  std::memcpy(to, &value, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
+}
+
+// The null flag of a column in a buffer: true when the column holds a value. A missing
+// buffer, and a column without storage, read as null.
 inline bool CellHasValue(const uint8_t* buffer, const TRvsColumn* column) {
   if (!buffer || column->NullMask() == 0)
     return false;
-  uint32_t flags;
-  std::memcpy(&flags, buffer + column->NullOffset(), sizeof(flags));
-  return (flags & column->NullMask()) != 0;
+  return (LoadCell<uint32_t>(buffer, size_t(column->NullOffset())) & column->NullMask()) != 0;
+}
+
+// Sets or clears the null flag of a stored column; the other columns' flags stay.
+inline void SetCellHasValue(uint8_t* buffer, const TRvsColumn* column, bool hasValue) {
+  const size_t offset = size_t(column->NullOffset());
+  uint32_t flags = LoadCell<uint32_t>(buffer, offset);
+  flags = hasValue ? (flags | column->NullMask()) : (flags & ~column->NullMask());
+  StoreCell(buffer, offset, flags);
+}
+
+// The value of a stored column read as its cell holds it, in the form GetDataP gives:
+// false when null; `data` at the characters of the text types (`size` their count) and at
+// the cell of the others (`size` DataSize). Not for columns computed on read or linked to
+// another table's row, whose cells hold no value of their own.
+inline bool ReadCellValue(const uint8_t* buffer, const TRvsColumn* column, const void*& data,
+                          int& size) {
+  if (!CellHasValue(buffer, column)) {
+    data = nullptr;
+    size = 0;
+    return false;
+  }
+  const uint8_t* cell = buffer + column->DataOffset();
+  switch (column->DataType()) {
+  case dtChars: {
+    const void* zero = std::memchr(cell, 0, size_t(column->Length()));
+    size = zero ? int(static_cast<const uint8_t*>(zero) - cell) : column->Length();
+    data = cell;
+    return true;
+  }
+  case dtString:
+  case dtWideString:
+    size = LoadCell<uint16_t>(cell);
+    data = cell + 2;
+    return true;
+  case dtPooledString:
+    if (const auto* item = LoadCell<const TRvsHashItem*>(cell)) {
+      data = item->Data();
+      size = item->Length;
+    } else {
+      data = cell;
+      size = 0;
+    }
+    return true;
+  default:
+    data = cell;
+    size = column->DataSize();
+    return true;
+  }
+}
+
+// Writes `count` characters (8-bit, or UTF-16 for dtWideString) into the cell of a dtChars,
+// dtString or dtWideString column in its stored form. `count` must not exceed the column's
+// Length; the characters may overlap the cell. The null flag is left to the caller.
+inline void StoreTextCell(uint8_t* buffer, const TRvsColumn* column, const void* chars, int count) {
+  uint8_t* cell = buffer + column->DataOffset();
+  switch (column->DataType()) {
+  case dtChars:
+    std::memmove(cell, chars, size_t(count));
+    std::memset(cell + count, 0, size_t(column->Length() - count));
+    return;
+  case dtString:
+    std::memmove(cell + 2, chars, size_t(count));
+    StoreCell(cell, 0, uint16_t(count));
+    cell[2 + count] = 0;
+    return;
+  default:
+    std::memmove(cell + 2, chars, size_t(count) * 2);
+    StoreCell(cell, 0, uint16_t(count));
+    StoreCell(cell, 2 + size_t(count) * 2, char16_t(0));
+    return;
+  }
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/Rtl/Win1251Text.h"
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStrUtils.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
@@ -11,17 +12,6 @@
 #include <limits>
 
 namespace {
-
-// Cells are unaligned; some hold pointers (dictionary items, interfaces).
-template <class T> T Load(const void* data) {
-  T value;
-  std::memcpy(&value, data, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
-  return value;
-}
-
-template <class T> void Store(void* data, T value) {
-  std::memcpy(data, &value, sizeof(T)); // NOLINT(bugprone-sizeof-expression)
-}
 
 template <class T> int Order(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
@@ -211,29 +201,29 @@ QString VariantToWide(const Variant& value) {
 void DataToVariant(Variant& value, TRvsDataType type, const void* data, int length) {
   switch (type) {
   case dtBoolean:
-    value = Load<uint8_t>(data) != 0;
+    value = LoadCell<uint8_t>(data) != 0;
     return;
   case dtShortInt:
-    value = Load<signed char>(data);
+    value = LoadCell<signed char>(data);
     return;
   case dtSmallInt:
-    value = Load<short>(data);
+    value = LoadCell<short>(data);
     return;
   case dtInteger:
-    value = Load<int>(data);
+    value = LoadCell<int>(data);
     return;
   case dtInt64:
   case dtUInt64:
-    value = Load<long long>(data);
+    value = LoadCell<long long>(data);
     return;
   case dtByte:
-    value = Load<unsigned char>(data);
+    value = LoadCell<unsigned char>(data);
     return;
   case dtWord:
-    value = Load<unsigned short>(data);
+    value = LoadCell<unsigned short>(data);
     return;
   case dtCardinal:
-    value = Load<unsigned>(data);
+    value = LoadCell<unsigned>(data);
     return;
   case dtChars: {
     const char* chars = static_cast<const char*>(data);
@@ -246,19 +236,19 @@ void DataToVariant(Variant& value, TRvsDataType type, const void* data, int leng
     return;
   }
   case dtDouble:
-    value = Load<double>(data);
+    value = LoadCell<double>(data);
     return;
   case dtCurrency:
-    value = Currency::FromScaled(Load<int64_t>(data));
+    value = Currency::FromScaled(LoadCell<int64_t>(data));
     return;
   case dtDateTime:
-    value = TDateTime(Load<double>(data));
+    value = TDateTime(LoadCell<double>(data));
     return;
   case dtDate:
-    value = DayNumberToDateTime(Load<int32_t>(data));
+    value = DayNumberToDateTime(LoadCell<int32_t>(data));
     return;
   case dtTime:
-    value = MillisecondsToDateTime(Load<int32_t>(data));
+    value = MillisecondsToDateTime(LoadCell<int32_t>(data));
     return;
   case dtString:
   case dtPooledString:
@@ -274,7 +264,7 @@ void DataToVariant(Variant& value, TRvsDataType type, const void* data, int leng
     value = VarFixedCreate(UnpackFixed(data));
     return;
   case dtCustom:
-    value = InterfacePtr<IInterface>(Load<IInterface*>(data));
+    value = InterfacePtr<IInterface>(LoadCell<IInterface*>(data));
     return;
   default:
     RvsError("DataTypeUnsupported");
@@ -300,7 +290,7 @@ bool VariantToData(TRvsDataType type, const Variant& value, void* buffer, int ca
     if ((text.size() + 1) * 2 > capacity)
       return false;
     std::memcpy(buffer, text.utf16(), size_t(text.size()) * 2);
-    Store<char16_t>(static_cast<char*>(buffer) + text.size() * 2, 0);
+    StoreCell<char16_t>(buffer, size_t(text.size()) * 2, 0);
     size = int(text.size());
     return true;
   }
@@ -312,45 +302,45 @@ bool VariantToData(TRvsDataType type, const Variant& value, void* buffer, int ca
   try {
     switch (type) {
     case dtBoolean:
-      Store<uint8_t>(cell, value.AsBoolean() ? 1 : 0);
+      StoreCell<uint8_t>(cell, 0, value.AsBoolean() ? 1 : 0);
       break;
     case dtShortInt:
-      Store(cell, NarrowInteger<int8_t>(value));
+      StoreCell(cell, 0, NarrowInteger<int8_t>(value));
       break;
     case dtSmallInt:
-      Store(cell, NarrowInteger<int16_t>(value));
+      StoreCell(cell, 0, NarrowInteger<int16_t>(value));
       break;
     case dtInteger:
-      Store(cell, NarrowInteger<int32_t>(value));
+      StoreCell(cell, 0, NarrowInteger<int32_t>(value));
       break;
     case dtByte:
-      Store(cell, NarrowInteger<uint8_t>(value));
+      StoreCell(cell, 0, NarrowInteger<uint8_t>(value));
       break;
     case dtWord:
-      Store(cell, NarrowInteger<uint16_t>(value));
+      StoreCell(cell, 0, NarrowInteger<uint16_t>(value));
       break;
     case dtCardinal:
       // The low four bytes of the 64-bit value.
-      Store(cell, uint32_t(uint64_t(WideInteger(value))));
+      StoreCell(cell, 0, uint32_t(uint64_t(WideInteger(value))));
       break;
     case dtInt64:
     case dtUInt64:
-      Store(cell, WideInteger(value));
+      StoreCell(cell, 0, WideInteger(value));
       break;
     case dtDouble:
-      Store(cell, value.AsDouble());
+      StoreCell(cell, 0, value.AsDouble());
       break;
     case dtDateTime:
-      Store(cell, value.AsDateTime().Value);
+      StoreCell(cell, 0, value.AsDateTime().Value);
       break;
     case dtCurrency:
-      Store(cell, value.AsCurrency().Value);
+      StoreCell(cell, 0, value.AsCurrency().Value);
       break;
     case dtDate:
-      Store(cell, DateTimeToDayNumber(value.AsDateTime()));
+      StoreCell(cell, 0, DateTimeToDayNumber(value.AsDateTime()));
       break;
     case dtTime:
-      Store(cell, DateTimeToMilliseconds(value.AsDateTime()));
+      StoreCell(cell, 0, DateTimeToMilliseconds(value.AsDateTime()));
       break;
     case dtFixed:
       PackFixed(VarToFixed(value), cell);
@@ -360,7 +350,7 @@ bool VariantToData(TRvsDataType type, const Variant& value, void* buffer, int ca
       IInterface* raw = reference.get();
       if (raw)
         raw->AddRef();
-      Store(cell, raw);
+      StoreCell(cell, 0, raw);
       break;
     }
     default:
@@ -380,34 +370,34 @@ int CompareData(TRvsDataType type, const void* data1, const void* data2, int len
                 TRvsCompareOptions options) {
   switch (type) {
   case dtBoolean:
-    return int(Load<uint8_t>(data1)) - int(Load<uint8_t>(data2));
+    return int(LoadCell<uint8_t>(data1)) - int(LoadCell<uint8_t>(data2));
   case dtShortInt:
-    return Order(Load<int8_t>(data1), Load<int8_t>(data2));
+    return Order(LoadCell<int8_t>(data1), LoadCell<int8_t>(data2));
   case dtSmallInt:
-    return Order(Load<int16_t>(data1), Load<int16_t>(data2));
+    return Order(LoadCell<int16_t>(data1), LoadCell<int16_t>(data2));
   case dtInteger:
   case dtDate:
-    return Order(Load<int32_t>(data1), Load<int32_t>(data2));
+    return Order(LoadCell<int32_t>(data1), LoadCell<int32_t>(data2));
   case dtInt64:
   case dtUInt64:
   case dtCurrency:
-    return Order(Load<int64_t>(data1), Load<int64_t>(data2));
+    return Order(LoadCell<int64_t>(data1), LoadCell<int64_t>(data2));
   case dtByte:
-    return Order(Load<uint8_t>(data1), Load<uint8_t>(data2));
+    return Order(LoadCell<uint8_t>(data1), LoadCell<uint8_t>(data2));
   case dtWord:
-    return Order(Load<uint16_t>(data1), Load<uint16_t>(data2));
+    return Order(LoadCell<uint16_t>(data1), LoadCell<uint16_t>(data2));
   case dtCardinal:
-    return Order(Load<uint32_t>(data1), Load<uint32_t>(data2));
+    return Order(LoadCell<uint32_t>(data1), LoadCell<uint32_t>(data2));
   case dtDouble: {
-    const double a = Load<double>(data1);
-    const double b = Load<double>(data2);
+    const double a = LoadCell<double>(data1);
+    const double b = LoadCell<double>(data2);
     if (std::isnan(a) || std::isnan(b))
       return 0;
     return Order(a, b);
   }
   case dtDateTime: {
-    const double a = Load<double>(data1);
-    const double b = Load<double>(data2);
+    const double a = LoadCell<double>(data1);
+    const double b = LoadCell<double>(data2);
     if (options.Contains(coPartial))
       return Order(std::trunc(a), std::trunc(b));
     int64_t dayA, msA, dayB, msB;
@@ -418,7 +408,7 @@ int CompareData(TRvsDataType type, const void* data1, const void* data2, int len
     return Order(msA / 1000, msB / 1000);
   }
   case dtTime:
-    return Order(Load<int32_t>(data1) / 1000, Load<int32_t>(data2) / 1000);
+    return Order(LoadCell<int32_t>(data1) / 1000, LoadCell<int32_t>(data2) / 1000);
   case dtChars:
   case dtString:
   case dtPooledString: {
@@ -433,13 +423,11 @@ int CompareData(TRvsDataType type, const void* data1, const void* data2, int len
   }
   case dtWideString: {
     const bool noCase = options.Contains(coNoCase);
-    const auto* a = static_cast<const char16_t*>(data1);
-    const auto* b = static_cast<const char16_t*>(data2);
-    // Cells are unaligned: compare unit by unit through memcpy.
+    // Cells are unaligned: compare unit by unit through LoadCell.
     const int limit = std::min(length1, length2);
     for (int i = 0; i < limit; ++i) {
-      char16_t ca = Load<char16_t>(a + i);
-      char16_t cb = Load<char16_t>(b + i);
+      char16_t ca = LoadCell<char16_t>(data1, size_t(i) * 2);
+      char16_t cb = LoadCell<char16_t>(data2, size_t(i) * 2);
       if (noCase) {
         ca = (ca >= u'a' && ca <= u'z') ? char16_t(ca - 32) : ca;
         cb = (cb >= u'a' && cb <= u'z') ? char16_t(cb - 32) : cb;
@@ -455,8 +443,8 @@ int CompareData(TRvsDataType type, const void* data1, const void* data2, int len
   case dtFixed:
     return CompareFixed(UnpackFixed(data1), UnpackFixed(data2));
   case dtCustom: {
-    IInterface* a = Load<IInterface*>(data1);
-    IInterface* b = Load<IInterface*>(data2);
+    IInterface* a = LoadCell<IInterface*>(data1);
+    IInterface* b = LoadCell<IInterface*>(data2);
     auto* comparable = dynamic_cast<IRvsComparable*>(a);
     if (!comparable)
       RvsError("CannotCompareValue");

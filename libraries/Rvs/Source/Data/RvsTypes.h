@@ -4,8 +4,8 @@
 // interfaces a custom value may implement, and the conversion of stored values to and from
 // variants and their comparison.
 //
-// Stored values are the bytes of a record cell (see RvsRecords.h): little-endian, unaligned,
-// always read and written with memcpy.
+// Stored values are the bytes of a record cell: little-endian, unaligned, always read and
+// written through LoadCell and StoreCell (RvsRecords.h).
 
 #include "Platform/Rtl/Variant.h"
 

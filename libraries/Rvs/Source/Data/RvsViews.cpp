@@ -13,12 +13,6 @@
 
 namespace {
 
-template <class T> T LoadCell(const uint8_t* cell) {
-  T value;
-  std::memcpy(&value, cell, sizeof(T));
-  return value;
-}
-
 bool ComputedOnRead(const TRvsColumn* column) {
   return column->Occurences().Contains(coCalculated) && column->Occurences().Contains(coDontStore);
 }
@@ -45,40 +39,6 @@ int CompareFixedIntegers(TRvsDataType type, const uint8_t* cell1, const uint8_t*
   const int64_t a = LoadCell<int64_t>(cell1);
   const int64_t b = LoadCell<int64_t>(cell2);
   return a < b ? -1 : (a > b ? 1 : 0);
-}
-
-// The value of a plain column in a buffer, as GetDataP gives it.
-bool ReadCell(const uint8_t* buffer, const TRvsColumn* column, const void*& data, int& size) {
-  data = nullptr;
-  size = 0;
-  if (!CellHasValue(buffer, column))
-    return false;
-  const uint8_t* cell = buffer + column->DataOffset();
-  switch (column->DataType()) {
-  case dtChars: {
-    const void* zero = std::memchr(cell, 0, size_t(column->Length()));
-    size = zero ? int(static_cast<const uint8_t*>(zero) - cell) : column->Length();
-    data = cell;
-    return true;
-  }
-  case dtString:
-  case dtWideString:
-    size = LoadCell<uint16_t>(cell);
-    data = cell + 2;
-    return true;
-  case dtPooledString:
-    if (const auto* item = LoadCell<const TRvsHashItem*>(cell)) {
-      data = item->Data();
-      size = item->Length;
-    } else {
-      data = cell;
-    }
-    return true;
-  default:
-    data = cell;
-    size = column->DataSize();
-    return true;
-  }
 }
 
 // Values computed on read, compared as the stored form of the column's type would compare
@@ -185,17 +145,12 @@ void WriteKeyCell(TRvsTable* table, uint8_t* buffer, TRvsColumn* column, const V
     const int size = int(bytes.size());
     if (type != dtPooledString && size > column->Length())
       RvsErrorFmt("DataBufferOverflow", table->Name(), column->Name());
-    if (type == dtChars) {
-      std::memcpy(cell, bytes.constData(), size_t(size));
-    } else if (type == dtString) {
-      const uint16_t count = uint16_t(size);
-      std::memcpy(cell, &count, 2);
-      std::memcpy(cell + 2, bytes.constData(), size_t(size));
-      cell[2 + size] = 0;
+    if (type != dtPooledString) {
+      StoreTextCell(buffer, column, bytes.constData(), size);
     } else {
       TRvsHashItem* item = column->Vocabulary()->Intern(bytes.constData(), size);
       TRvsDictionary::AddRef(item);
-      std::memcpy(cell, &item, sizeof(item));
+      StoreCell(cell, 0, item);
     }
     break;
   }
@@ -203,9 +158,7 @@ void WriteKeyCell(TRvsTable* table, uint8_t* buffer, TRvsColumn* column, const V
     const QString text = VariantToWide(value);
     if (text.size() > column->Length())
       RvsErrorFmt("DataBufferOverflow", table->Name(), column->Name());
-    const uint16_t count = uint16_t(text.size());
-    std::memcpy(cell, &count, 2);
-    std::memcpy(cell + 2, text.utf16(), size_t(count) * 2);
+    StoreTextCell(buffer, column, text.utf16(), int(text.size()));
     break;
   }
   case dtCustom: {
@@ -213,7 +166,7 @@ void WriteKeyCell(TRvsTable* table, uint8_t* buffer, TRvsColumn* column, const V
     IInterface* object = reference.get();
     if (object)
       object->AddRef();
-    std::memcpy(cell, &object, sizeof(object));
+    StoreCell(cell, 0, object);
     break;
   }
   default: {
@@ -224,9 +177,7 @@ void WriteKeyCell(TRvsTable* table, uint8_t* buffer, TRvsColumn* column, const V
     break;
   }
   }
-  uint32_t flags = LoadCell<uint32_t>(buffer + column->NullOffset());
-  flags |= column->NullMask();
-  std::memcpy(buffer + column->NullOffset(), &flags, 4);
+  SetCellHasValue(buffer, column, true);
 }
 
 // A zero-filled buffer of the table's layout for search keys, given back on every way out.
@@ -564,11 +515,11 @@ int TRvsView::CompareColumns(TRvsRecord* row1, TRvsRecord* row2) const {
           result = (present1 ? 0 : 1) - (present2 ? 0 : 1);
         }
       } else {
-        const void* data1;
-        const void* data2;
-        int size1, size2;
-        const bool present1 = ReadCell(buffer1, column, data1, size1);
-        const bool present2 = ReadCell(buffer2, column, data2, size2);
+        const void* data1 = nullptr;
+        const void* data2 = nullptr;
+        int size1 = 0, size2 = 0;
+        const bool present1 = ReadCellValue(buffer1, column, data1, size1);
+        const bool present2 = ReadCellValue(buffer2, column, data2, size2);
         if (present1 && present2)
           result = CompareData(type, data1, data2, size1, size2, options);
         else
@@ -969,11 +920,11 @@ bool TRvsView::OrderValuesDiffer(const uint8_t* before, const uint8_t* after) co
     const TRvsColumn* column = fColumns.Items(i);
     if (IndirectColumn(column))
       return true;
-    const void* data1;
-    const void* data2;
-    int size1, size2;
-    const bool present1 = ReadCell(before, column, data1, size1);
-    const bool present2 = ReadCell(after, column, data2, size2);
+    const void* data1 = nullptr;
+    const void* data2 = nullptr;
+    int size1 = 0, size2 = 0;
+    const bool present1 = ReadCellValue(before, column, data1, size1);
+    const bool present2 = ReadCellValue(after, column, data2, size2);
     if (present1 != present2)
       return true;
     if (present1 && CompareData(column->DataType(), data1, data2, size1, size2, {}) != 0)

@@ -243,10 +243,7 @@ int StoredLength(TRvsTable* table, const uint8_t* buffer) {
 }
 
 void ClearFlag(uint8_t* buffer, const TRvsColumn* column) {
-  uint32_t flags;
-  std::memcpy(&flags, buffer + column->NullOffset(), 4);
-  flags &= ~column->NullMask();
-  std::memcpy(buffer + column->NullOffset(), &flags, 4);
+  SetCellHasValue(buffer, column, false);
 }
 
 void ZeroSlots(uint8_t* buffer, int length, const TSections& sections, bool clearFlags) {
@@ -286,7 +283,7 @@ void CheckImage(uint8_t* image, int length, const TSections& sections,
     // A count that the stored length cuts short has a zero high byte.
     uint16_t count = image[offset];
     if (length - offset >= 2)
-      std::memcpy(&count, image + offset, 2);
+      count = LoadCell<uint16_t>(image, size_t(offset));
     if (count > column->Length())
       ReadError();
   }
@@ -355,12 +352,8 @@ void SaveTableToStream(TRvsTable* table, QIODevice& stream, bool saveStructure,
         break;
       const void* data;
       int size;
-      if (CellHasValue(image.data(), column) && !row->GetDataP(column, data, size)) {
-        uint32_t flags;
-        std::memcpy(&flags, image.data() + column->NullOffset(), 4);
-        flags &= ~column->NullMask();
-        std::memcpy(image.data() + column->NullOffset(), &flags, 4);
-      }
+      if (CellHasValue(image.data(), column) && !row->GetDataP(column, data, size))
+        ClearFlag(image.data(), column);
     }
     out.Bytes(image.data(), size_t(length));
     if (sections.hasMemo) {
@@ -405,9 +398,7 @@ void SaveTableToStream(TRvsTable* table, QIODevice& stream, bool saveStructure,
         int size;
         if (!handler || !row->GetDataP(column, data, size))
           continue;
-        IInterface* value;
-        std::memcpy(&value, data, sizeof(value));
-        handler->SaveValue(value, custom);
+        handler->SaveValue(LoadCell<IInterface*>(data), custom);
       }
       out.U32(uint32_t(custom.size()));
       out.Bytes(custom.constData(), size_t(custom.size()));

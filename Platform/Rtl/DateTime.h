@@ -13,6 +13,7 @@ struct TDateTime {
 
   constexpr TDateTime() = default;
   constexpr explicit TDateTime(double value) : Value(value) {}
+  // NOLINTNEXTLINE(modernize-use-nullptr): the check misreads the defaulted <=>
   friend constexpr auto operator<=>(TDateTime, TDateTime) = default;
 };
 

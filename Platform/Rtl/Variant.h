@@ -216,10 +216,13 @@ class Variant {
   // A custom kind: `size` bytes at `payload` (at most kCustomPayloadSize, the rest zero)
   // are copied into the variant by the handler of `type`.
   static Variant FromCustom(TVarType type, const void* payload, size_t size);
+  // T may itself be a pointer: then the pointer is the payload.
+  // NOLINTBEGIN(bugprone-sizeof-expression)
   template <class T> static Variant FromCustom(TVarType type, const T& payload) {
     static_assert(sizeof(T) <= kCustomPayloadSize && alignof(T) <= 8);
     return FromCustom(type, &payload, sizeof(T));
   }
+  // NOLINTEND(bugprone-sizeof-expression)
 
   TVarType VarType() const { return type_; }
   bool IsEmpty() const { return type_ == varEmpty; }

@@ -17,6 +17,7 @@ const std::vector<double>& Prices() {
   static const std::vector<double> prices = [] {
     std::vector<double> p;
     std::mt19937 rng(3);
+    p.reserve(kBatch);
     for (int i = 0; i < kBatch; ++i)
       p.push_back(double(rng() % 10000000) / 1000.0);
     return p;

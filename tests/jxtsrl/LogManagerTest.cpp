@@ -139,6 +139,7 @@ TEST_F(LogManagerTest, WritersStartingTogetherEachGetAName) {
     std::atomic<int> failures{0};
     std::vector<std::unique_ptr<TLogFile>> files(kWriters);
     std::vector<std::thread> threads;
+    threads.reserve(kWriters);
     for (int i = 0; i < kWriters; ++i)
       threads.emplace_back([&, i] {
         waiting.fetch_sub(1);

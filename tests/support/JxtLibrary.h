@@ -17,7 +17,10 @@ namespace tt_test {
 
 struct JxtLibrary {
   void* handle = nullptr;
+  // `result` and `parameters` are a type and a parameter list: they cannot be parenthesised.
+  // NOLINTBEGIN(bugprone-macro-parentheses)
 #define JXT_LIBRARY_POINTER(name, result, parameters) result(*name) parameters = nullptr;
+  // NOLINTEND(bugprone-macro-parentheses)
   JXT_EXPORTS(JXT_LIBRARY_POINTER)
 #undef JXT_LIBRARY_POINTER
 
@@ -33,12 +36,14 @@ struct JxtLibrary {
       const char* error = dlerror();
       throw std::runtime_error("cannot load " + path + ": " + (error ? error : "?"));
     }
+    // NOLINTBEGIN(bugprone-macro-parentheses): as above
 #define JXT_LIBRARY_BIND(name, result, parameters)                                                 \
   library.name = reinterpret_cast<result(*) parameters>(dlsym(library.handle, #name));             \
   if (!library.name) {                                                                             \
     library.Unload();                                                                              \
     throw std::runtime_error(path + " does not export " #name);                                    \
   }
+    // NOLINTEND(bugprone-macro-parentheses)
     JXT_EXPORTS(JXT_LIBRARY_BIND)
 #undef JXT_LIBRARY_BIND
     return library;

@@ -37,16 +37,21 @@ namespace {
 
 // The library's functions, bound by name from the list of its exports.
 struct Api {
+  // `result` and `parameters` are a type and a parameter list: they cannot be parenthesised.
+  // NOLINTBEGIN(bugprone-macro-parentheses)
 #define JXT_POINTER(name, result, parameters) result(*name) parameters = nullptr;
+  // NOLINTEND(bugprone-macro-parentheses)
   JXT_EXPORTS(JXT_POINTER)
 #undef JXT_POINTER
 };
 
 bool Bind(void* handle, Api& api) {
   bool ok = true;
+  // NOLINTBEGIN(bugprone-macro-parentheses): as above
 #define JXT_BIND(name, result, parameters)                                                         \
   api.name = reinterpret_cast<result(*) parameters>(dlsym(handle, #name));                         \
   ok = ok && api.name != nullptr;
+  // NOLINTEND(bugprone-macro-parentheses)
   JXT_EXPORTS(JXT_BIND)
 #undef JXT_BIND
   return ok;
@@ -193,9 +198,7 @@ std::string ProbeConnect(const sockaddr_in& address, const std::string& where) {
       socklen_t length = sizeof error;
       if (ready == 0)
         error = ETIMEDOUT;
-      else if (ready < 0)
-        error = errno;
-      else if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+      else if (ready < 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
         error = errno;
     }
   }

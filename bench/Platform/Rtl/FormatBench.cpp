@@ -13,6 +13,7 @@ namespace {
 
 std::vector<double> Prices() {
   std::vector<double> values;
+  values.reserve(64);
   for (int i = 0; i < 64; ++i)
     values.push_back(double(900000 + i * 3713) / 10000); // 90.0000 .. 113.x
   return values;

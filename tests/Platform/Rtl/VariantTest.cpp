@@ -153,7 +153,7 @@ TEST(VariantKinds, ScalarsLiveInline) {
   static_assert(sizeof(Variant) <= 32);
   const QString text = QStringLiteral("shared");
   const Variant a(text);
-  const Variant b = a;
+  const Variant b = a; // NOLINT(performance-unnecessary-copy-initialization): the copy is tested
   // Implicit sharing: the copy points at the same characters.
   EXPECT_EQ(b.AsString().constData(), text.constData());
 }
@@ -788,13 +788,13 @@ TEST(VariantInterface, CopiesShareOneCountedObject) {
     Variant a(probe);
     EXPECT_EQ(probe->RefCount(), 2);
     {
-      const Variant b = a;
+      const Variant b = a; // NOLINT(performance-unnecessary-copy-initialization): tested
       Variant c;
       c = b;
       EXPECT_EQ(probe->RefCount(), 4);
       Variant moved = std::move(c);
       EXPECT_EQ(probe->RefCount(), 4);
-      EXPECT_TRUE(c.IsEmpty());
+      EXPECT_TRUE(c.IsEmpty()); // NOLINT(bugprone-use-after-move): the moved-from state is tested
     }
     EXPECT_EQ(probe->RefCount(), 2);
     EXPECT_EQ(a.AsInterface().As<Probe>().get(), probe.get());
@@ -1016,7 +1016,7 @@ TEST(VariantCustom, RegistrationAndNames) {
   EXPECT_TRUE(VarIsCustom(d));
   EXPECT_FALSE(VarIsNumeric(d));
   EXPECT_FALSE(VarIsClear(d));
-  const Variant copy = d;
+  const Variant copy = d; // NOLINT(performance-unnecessary-copy-initialization): tested
   ExpectDecimal(copy, 150, 2);
 }
 

@@ -13,8 +13,8 @@ using namespace jxt_test;
 namespace {
 
 struct Connected {
-  explicit Connected(tt_test::ExchangeSimOptions options = {}, const std::string& extra = {})
-      : sim(std::move(options)) {
+  explicit Connected(const tt_test::ExchangeSimOptions& options = {}, const std::string& extra = {})
+      : sim(options) {
     char error[256];
     idx = api.JxtConnect(NewModeParams(sim, logs.Path(), extra).c_str(), error);
     if (idx < 1)

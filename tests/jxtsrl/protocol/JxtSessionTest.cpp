@@ -12,7 +12,7 @@ using namespace jxt_test;
 namespace {
 
 struct Session {
-  explicit Session(tt_test::ExchangeSimOptions options = {}) : sim(std::move(options)) {}
+  explicit Session(const tt_test::ExchangeSimOptions& options = {}) : sim(options) {}
   tt_test::ExchangeSim sim;
   TempFolder logs;
   JxtApi& api = Api();

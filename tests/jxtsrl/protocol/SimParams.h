@@ -37,7 +37,7 @@ inline std::string DemoWithoutListeners() {
   static const std::string path = [] {
     const std::string data = tt_test::ExchangeSim::DataDir();
     std::ifstream in(data + "/demo.conf");
-    const std::string out = folder.File("demo.conf");
+    std::string out = folder.File("demo.conf");
     std::ofstream file(out);
     std::string line;
     while (std::getline(in, line)) {
@@ -50,7 +50,11 @@ inline std::string DemoWithoutListeners() {
           const std::string name =
               std::string(key) == "extdata " ? rest.substr(0, blank) + " " : "";
           const std::string file2 = std::string(key) == "extdata " ? rest.substr(blank + 1) : rest;
-          line = std::string(key) + name + data + "/" + file2;
+          line = key;
+          line += name;
+          line += data;
+          line += '/';
+          line += file2;
         }
       }
       file << line << "\n";

@@ -274,9 +274,12 @@ TEST(TlsSession, ChannelStatusIsReportedAsItIs) {
     std::memset(&mine, 0xAB, sizeof mine);
     std::memset(&server, 0xAB, sizeof server);
     EXPECT_EQ(api.JxtConnectionCerts(idx, &mine, &server), 0);
+    // Every byte, padding too, is cleared over the 0xAB fill.
     const TJxtConnCertificate zero{};
+    // NOLINTBEGIN(bugprone-suspicious-memory-comparison): the bytes are what is tested
     EXPECT_EQ(std::memcmp(&mine, &zero, sizeof zero), 0);
     EXPECT_EQ(std::memcmp(&server, &zero, sizeof zero), 0);
+    // NOLINTEND(bugprone-suspicious-memory-comparison)
     EXPECT_EQ(api.JxtDisconnect(idx), 0);
   }
   // A key set the crypto provider cannot load: the provider's own error, before any logon.

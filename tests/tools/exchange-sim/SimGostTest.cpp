@@ -100,7 +100,7 @@ class GostClient {
     BIO* out = BIO_new(BIO_s_mem());
     const bool ok = cms && CMS_decrypt(cms, key_, cert_, nullptr, out, CMS_BINARY) == 1;
     CMS_ContentInfo_free(cms);
-    const std::string plain = BioBytes(out);
+    std::string plain = BioBytes(out);
     BIO_free(out);
     if (!ok)
       throw std::runtime_error("the reply is not for this client");
@@ -162,7 +162,7 @@ class GostClient {
     BIO* out = BIO_new(BIO_s_mem());
     i2d_CMS_bio(out, cms);
     CMS_ContentInfo_free(cms);
-    const std::string bytes = BioBytes(out);
+    std::string bytes = BioBytes(out);
     BIO_free(out);
     return bytes;
   }

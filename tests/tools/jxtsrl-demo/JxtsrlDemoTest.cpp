@@ -38,7 +38,7 @@ void Check(const Case& c) {
 
 std::string WriteFile(const tt_test::TempFolder& folder, const std::string& name,
                       const std::string& text) {
-  const std::string path = folder.File(name);
+  std::string path = folder.File(name);
   std::ofstream(path) << text;
   return path;
 }

@@ -21,6 +21,7 @@ template <class List> void Fill(List& list, int count) {
 
 std::vector<QString> Probes(int count) {
   std::vector<QString> probes;
+  probes.reserve(1024);
   for (int i = 0; i < 1024; ++i)
     probes.push_back(Name((i * 31) % count));
   return probes;

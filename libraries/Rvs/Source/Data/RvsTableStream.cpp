@@ -538,7 +538,8 @@ void ReadRecords(TRvsTable* table, TReader& in, const TSections& sections,
         if (position < 0 || position > custom.size())
           ReadError();
         IInterface* object = value.get();
-        row->SetDataP(column, &object, int(sizeof(object)));
+        // the cell holds the interface pointer itself
+        row->SetDataP(column, &object, int(sizeof(object))); // NOLINT(bugprone-sizeof-expression)
       }
       if (position != custom.size())
         ReadError();

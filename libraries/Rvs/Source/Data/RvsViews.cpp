@@ -745,6 +745,7 @@ int TRvsView::FindRow(TRvsRecord* values, const std::vector<TRvsColumn*>& column
     return -1;
   const int n = std::min(int(columns.size()), fColumns.Count());
   std::vector<Variant> keyValues;
+  keyValues.reserve(size_t(std::max(n, 0)));
   for (int i = 0; i < n; ++i)
     keyValues.push_back(values->GetDataC(columns[size_t(i)]));
   return FindByValues(keyValues, fColumns, options);
@@ -1025,11 +1026,6 @@ void TRvsView::HandleEvent(const TNotification& event) {
     }
     break;
   case acConfirmRename:
-    if (event.Sender->Owner() == columns) {
-      column = static_cast<TRvsColumn*>(event.Sender);
-      dropsOrder = true;
-    }
-    break;
   case acConfirmUpdate:
     if (event.Sender->Owner() == columns) {
       column = static_cast<TRvsColumn*>(event.Sender);

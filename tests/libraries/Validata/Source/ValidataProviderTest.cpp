@@ -149,7 +149,7 @@ TEST(ValidataProvider, TamperedOrUntrustedSignaturesAreAnswersNotErrors) {
   auto malloryCp = Validata::TValidataCryptoProvider::CreateLocalEx(
       pkiValidata,
       [&] {
-        const std::string folder = otherEnv.Home.MakeFolder("mallory");
+        std::string folder = otherEnv.Home.MakeFolder("mallory");
         StandinPki::WriteStore(folder, {mallory}, stranger.CertPem());
         return folder;
       }(),

@@ -59,7 +59,7 @@ class TStandinEnv {
   // A key store folder holding `own` and trusting the authority (plus `others`).
   std::string Store(const std::string& name, const std::vector<StandinPki::TTestCert>& own,
                     const std::string& others = std::string(), const std::string& pin = {}) {
-    const std::string folder = Home.MakeFolder(name);
+    std::string folder = Home.MakeFolder(name);
     StandinPki::WriteStore(folder, own, Ca.CertPem() + others, pin);
     return folder;
   }

@@ -128,6 +128,7 @@ void BM_FilterMatch_Compiled(benchmark::State& state) {
 void BM_FilterMatch_HandLoop(benchmark::State& state) {
   TBenchData& data = Data();
   std::vector<std::string> codeTexts;
+  codeTexts.reserve(kListedCodes);
   for (int i = 0; i < kListedCodes; ++i)
     codeTexts.push_back(CodeText(i * (kCodes / kListedCodes)).toStdString());
   const std::unordered_set<std::string_view> codes(codeTexts.begin(), codeTexts.end());

@@ -20,6 +20,7 @@ QString CodeText(int i) {
 std::vector<Variant> Probes(bool inListOrder) {
   std::vector<Variant> probes;
   std::mt19937 random(7);
+  probes.reserve(10000);
   for (int i = 0; i < 10000; ++i)
     probes.emplace_back(CodeText(inListOrder ? i % kCodes : int(random() % (kCodes * 2))));
   return probes;
@@ -48,6 +49,7 @@ void BM_ParamMatch_Between(benchmark::State& state) {
   param->SetRelation(prBW);
   param->SetAddon(250.5);
   std::vector<Variant> probes;
+  probes.reserve(10000);
   for (int i = 0; i < 10000; ++i)
     probes.emplace_back(double(i % 300));
   for (auto _ : state) {

@@ -43,6 +43,7 @@ size_t HeapInUse() {
 }
 
 void* Value(uint32_t key) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a token, never dereferenced
   return reinterpret_cast<void*>(uintptr_t(key) + 1);
 }
 

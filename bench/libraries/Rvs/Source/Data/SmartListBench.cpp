@@ -37,6 +37,7 @@ namespace {
 constexpr int kCount = 1000000;
 
 void* P(int64_t n) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a token, never dereferenced
   return reinterpret_cast<void*>(uintptr_t(n + 1) * 8);
 }
 
@@ -144,6 +145,7 @@ struct OrderTreeAdapter {
       ++key;
   }
   void DeleteAt(int i) { c.erase(c.find_by_order(size_t(i))); }
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a token, never dereferenced
   void* Get(int i) { return reinterpret_cast<void*>(*c.find_by_order(size_t(i))); }
   int IndexOf(int n, void*) { return int(c.order_of_key(int64_t(n) << 20)); }
   bool Search(int n) { return c.find(int64_t(n) << 20) != c.end(); }

@@ -102,7 +102,7 @@ template <class Sort> void RunSort(benchmark::State& state, int count, int patte
 }
 
 void Register(const std::string& variant, int count, int pattern,
-              std::function<void(TPointerList&)> sort) {
+              const std::function<void(TPointerList&)>& sort) {
   const std::string name =
       "Sort/" + variant + "/" + kPatternNames[pattern] + "/" + std::to_string(count);
   benchmark::RegisterBenchmark(

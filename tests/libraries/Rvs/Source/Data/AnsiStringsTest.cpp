@@ -30,6 +30,7 @@ int Sign(int value) {
 
 std::vector<QByteArray> Lines(const TAnsiStrings& list) {
   std::vector<QByteArray> lines;
+  lines.reserve(size_t(list.Count()));
   for (int i = 0; i < list.Count(); ++i)
     lines.push_back(list[i]);
   return lines;
@@ -291,7 +292,7 @@ TEST(AnsiStringListTest, SortedListRefusesPositionalChanges) {
   list.Add("b");
   list.SetSorted(true);
   EXPECT_EQ(Lines(list), (std::vector<QByteArray>{"a", "b", "c"}));
-  for (auto action : std::vector<std::function<void()>>{
+  for (const auto& action : std::vector<std::function<void()>>{
            [&] { list.Insert(0, "x"); }, [&] { list.InsertObject(0, "x", nullptr); },
            [&] { list.Put(0, "x"); }, [&] { list.Move(0, 2); }})
     EXPECT_EQ(tt_test::ErrorText<EListError>(action), "Operation not allowed on sorted list");

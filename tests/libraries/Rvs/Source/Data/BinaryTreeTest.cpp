@@ -33,6 +33,7 @@ std::vector<Item*> InOrder(TRedBlackTree& tree) {
 
 std::vector<int> Keys(const std::vector<Item*>& items) {
   std::vector<int> keys;
+  keys.reserve(items.size());
   for (Item* item : items)
     keys.push_back(item->Key);
   return keys;
@@ -134,6 +135,7 @@ TEST(RedBlackTree, UnbalancedFromSortedInputIsDeepButWorks) {
 TEST(RedBlackTree, OwnedItemsAreReleasedExactlyOnce) {
   std::multiset<Item*> released;
   std::vector<std::unique_ptr<Item>> items;
+  items.reserve(7);
   for (int i = 0; i < 7; ++i)
     items.push_back(std::make_unique<Item>(Item{i * 10, i}));
   {
@@ -214,6 +216,7 @@ std::vector<void*> Sequence(TCartesianTree& tree) {
 }
 
 void* P(uintptr_t v) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a token, never dereferenced
   return reinterpret_cast<void*>(v);
 }
 
@@ -311,7 +314,7 @@ TEST(CartesianTree, DepthStaysLogarithmic) {
   // Appends in order would make a list of any tree without random priorities.
   TCartesianTree tree;
   for (int i = 0; i < 100000; ++i)
-    tree.Insert(i, P(uintptr_t(i + 1)));
+    tree.Insert(i, P(uintptr_t(i) + 1));
   int depth = 0;
   for (PCartesianNode node = tree.ByIndex(99999); node; node = node->Parent)
     ++depth;

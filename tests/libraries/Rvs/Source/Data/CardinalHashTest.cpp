@@ -10,6 +10,7 @@
 namespace {
 
 void* P(uintptr_t v) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a token, never dereferenced
   return reinterpret_cast<void*>(v);
 }
 

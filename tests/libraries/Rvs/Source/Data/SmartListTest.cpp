@@ -13,6 +13,7 @@ namespace {
 
 // Distinct fake item pointers (never dereferenced by the containers): 8-aligned and above 1.
 void* P(int n) {
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): a token, never dereferenced
   return reinterpret_cast<void*>(uintptr_t(n + 1) * 8);
 }
 int N(void* p) {
@@ -46,6 +47,7 @@ QString AssertionText(const std::function<void()>& action) {
 
 std::vector<void*> Contents(const TSmartList& list) {
   std::vector<void*> items;
+  items.reserve(size_t(list.Count()));
   for (int i = 0; i < list.Count(); ++i)
     items.push_back(list.GetItem(i));
   return items;
@@ -211,6 +213,7 @@ TEST(SmartListTest, SortAndErrors) {
 
 std::vector<void*> Contents(const TDeque& deque) {
   std::vector<void*> items;
+  items.reserve(size_t(deque.Count()));
   for (int i = 0; i < deque.Count(); ++i)
     items.push_back(deque.Get(i));
   return items;
@@ -654,6 +657,7 @@ TEST_F(SkipListTest, ReadsFromSortingThreadsWithTheCacheOff) {
     keys.Add(P((i * 7919) % 70000));
   TPointerList order;
   for (int i = 0; i < 70000; ++i)
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a token, never dereferenced
     order.push_back(reinterpret_cast<void*>(intptr_t(i)));
   SetSkipListRememberLastNode(false);
   auto byKey = [&](void* a, void* b) {
@@ -787,6 +791,7 @@ TEST(PointerSetTest, ForEachAndGetItem) {
   for (int i = 0; i < 1000; ++i)
     set.Append(P(i));
   std::vector<void*> slotOrder;
+  slotOrder.reserve(size_t(set.Count()));
   for (int i = 0; i < set.Count(); ++i)
     slotOrder.push_back(set.GetItem(i));
   // Backwards and at random: the cached position must not disturb the answer.

@@ -340,7 +340,7 @@ TEST_F(SortUtilsTest, InconsistentComparisonIsReported) {
       ParallelSort(list, 0, int(list.size()) - 1, erratic, threads);
       ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
-      const QString text = e.Message();
+      const QString& text = e.Message();
       EXPECT_TRUE(text == "Comparison method violates its general contract!" ||
                   text == "Not sorted list after sorting!")
           << e.what();
@@ -415,6 +415,7 @@ TEST_F(SortUtilsTest, Preconditions) {
 
 TEST_F(SortUtilsTest, MergeAdjacentRunsIsStable) {
   std::vector<Item> items;
+  items.reserve(300);
   for (int i = 0; i < 300; ++i)
     items.push_back({i / 3, i});
   for (int i = 0; i < 500; ++i)

@@ -35,7 +35,7 @@ TEST_F(FixedVariant, CarriesTheValueExactly) {
   ExpectFixed(VarToFixed(v), 150, 2);
   ExpectFixed(TFixed(v), 150, 2);
   EXPECT_EQ(VarToStr(v), "1.50");
-  const Variant copy = v;
+  const Variant copy = v; // NOLINT(performance-unnecessary-copy-initialization): tested
   ExpectFixed(VarToFixed(copy), 150, 2);
   Variant implicit = TFixed(-7, 3);
   ExpectDecimal(implicit, -7, 3);

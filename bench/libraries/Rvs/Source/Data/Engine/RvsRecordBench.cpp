@@ -34,6 +34,7 @@ struct TLayout {
 const std::vector<TLayout>& Layout() {
   static const std::vector<TLayout> layout = [] {
     std::vector<TLayout> l;
+    l.reserve(30);
     for (int i = 0; i < 6; ++i)
       l.push_back({dtInteger, 0});
     for (int i = 0; i < 4; ++i)
@@ -243,6 +244,7 @@ void BM_ReadRawBuffers(benchmark::State& state) {
   for (auto e = table.Records()->GetRecordEnumerator(); e->MoveNext();)
     buffers.push_back(static_cast<TRvsRecord*>(e->Current())->Original());
   std::vector<int> offsets;
+  offsets.reserve(size_t(count));
   for (int c = 0; c < count; ++c)
     offsets.push_back(columns->Items(c)->DataOffset());
   for (auto _ : state) {

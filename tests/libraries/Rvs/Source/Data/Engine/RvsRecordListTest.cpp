@@ -31,6 +31,7 @@ TEST_F(RvsRecordListTest, CapacityLimit) {
 
 TEST_F(RvsRecordListTest, RowIdsAscendAndAreFoundByBisection) {
   std::vector<TRvsRecord*> rows;
+  rows.reserve(3000);
   for (int i = 0; i < 3000; ++i)
     rows.push_back(table.Records()->Add({i}));
   EXPECT_EQ(table.Records()->Order(), rloRowID);

@@ -91,6 +91,7 @@ std::vector<TRvsRecord*> Expected(TRvsTable* table, const TOracle& oracle) {
 
 std::vector<TRvsRecord*> Actual(TRvsView* view) {
   std::vector<TRvsRecord*> rows;
+  rows.reserve(size_t(view->Count()));
   for (int i = 0; i < view->Count(); ++i)
     rows.push_back(view->Records()->GetItem(i));
   return rows;
@@ -519,6 +520,7 @@ TEST(RvsViewsTest, ListStorageIndexGrowth) {
   table.Columns()->Add(QStringLiteral("X"), dtInteger);
   std::vector<int> lengths;
   std::vector<TRvsRecord*> rows;
+  rows.reserve(66);
   for (int i = 0; i < 66; ++i)
     rows.push_back(table.Insert({i}));
   for (int i = 0; i < 66; ++i) {

@@ -6,8 +6,8 @@
 #include "tests/support/TempFolder.h"
 
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 

@@ -170,21 +170,27 @@ QByteArray CheckedText(const QString& text) {
   return text.toUtf8();
 }
 
-// A name has no escaped form, so it must be representable in the output encoding.
+// A name has no escaped form, so it must be representable in the output encoding: the
+// names of elements and attributes, and the targets of processing instructions, which may
+// stand beside the root element too.
+void CheckNameEncodable(const xmlChar* name, const xmlNs* ns) {
+  const QString text = QualifiedName(name, ns);
+  QByteArray bytes;
+  if (!TryStringToWin1251(text, bytes))
+    throw EXmlError(QStringLiteral("XML name \"%1\" cannot be written in windows-1251").arg(text));
+}
+
 void CheckNamesEncodable(xmlNodePtr node) {
   for (; node; node = node->next) {
+    if (node->type == XML_PI_NODE) {
+      CheckNameEncodable(node->name, nullptr);
+      continue;
+    }
     if (node->type != XML_ELEMENT_NODE)
       continue;
-    const auto check = [](const xmlChar* name, const xmlNs* ns) {
-      const QString text = QualifiedName(name, ns);
-      QByteArray bytes;
-      if (!TryStringToWin1251(text, bytes))
-        throw EXmlError(
-            QStringLiteral("XML name \"%1\" cannot be written in windows-1251").arg(text));
-    };
-    check(node->name, node->ns);
+    CheckNameEncodable(node->name, node->ns);
     for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
-      check(attr->name, attr->ns);
+      CheckNameEncodable(attr->name, attr->ns);
     CheckNamesEncodable(node->children);
   }
 }
@@ -591,7 +597,7 @@ QByteArray TXmlDocument::SaveToBytes(const TXmlSaveOptions& options) const {
     throw EXmlError(QStringLiteral("Operation on an empty XML document"));
   const bool utf8 = options.Encoding == TXmlEncoding::Utf8;
   if (!utf8)
-    CheckNamesEncodable(xmlDocGetRootElement(AsDoc(doc_)));
+    CheckNamesEncodable(AsDoc(doc_)->children);
   const QuietErrors quiet;
   QByteArray out;
   if (utf8 && options.Bom)

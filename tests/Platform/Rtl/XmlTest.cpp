@@ -444,6 +444,15 @@ TEST(XmlTreeTest, TextAndNamesTheOutputCannotHoldAreRefused) {
   root.RemoveChild(hanName);
   root.AppendChild(QString(QChar(0x0416)));
   EXPECT_NO_THROW(doc.SaveToBytes()) << "Cyrillic names are in the code page";
+
+  // The target of a processing instruction is a name too, inside the root or beside it.
+  for (const char* text : {"<r><?p\xE4\xB8\xAD data?></r>", "<?p\xE4\xB8\xAD data?><r/>"}) {
+    SCOPED_TRACE(text);
+    const TXmlDocument loaded = TXmlDocument::LoadFromBytes(QByteArray(text));
+    EXPECT_THROW(loaded.SaveToBytes(), EXmlError);
+    EXPECT_NO_THROW(
+        TXmlDocument::LoadFromBytes(loaded.SaveToBytes({TXmlEncoding::Utf8, false, 2})));
+  }
 }
 
 TEST(XmlTreeTest, ChildrenByNameInsertRemoveReplaceAndCopy) {

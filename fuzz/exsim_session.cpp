@@ -1,0 +1,91 @@
+// The local exchange's request parser as a client meets it: a whole connection's bytes
+// (logon, set-up steps, table requests, refreshes, transactions, snapshots, in either
+// protocol mode) sent to a real server on 127.0.0.1, which reads, decodes, dispatches and
+// answers them until the client closes its side.
+//
+// Input: one selector byte (unused), then the bytes the client sends.
+
+#include "fuzz/FuzzSupport.h"
+
+#include "tools/exchange-sim/SimConfig.h"
+#include "tools/exchange-sim/SimServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+
+using namespace exsim;
+
+namespace {
+
+// The market and its orders change with the transactions of every input: a fresh server
+// now and then keeps the state (and the memory it holds) from growing through a long run.
+constexpr int kInputsPerServer = 500;
+
+std::unique_ptr<Server> StartServer() {
+  Config config = LoadConfig(EXCHANGE_SIM_DATA_DIR "/demo.conf");
+  config.listeners.assign(1, ListenerConfig{});
+  config.listeners[0].host = "127.0.0.1";
+  config.listeners[0].port = 0;
+  config.faults.clear();
+  auto server = std::make_unique<Server>(std::move(config));
+  server->Start();
+  return server;
+}
+
+// Sends the bytes, closes the sending side and reads every answer until the server closes
+// the connection, so that the session has finished with the input on return.
+void Converse(uint16_t port, const char* data, size_t size) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  fuzz::Expect(fd >= 0, "no socket");
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  fuzz::Expect(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0,
+               "cannot connect to the local exchange");
+  size_t sent = 0;
+  char sink[65536];
+  while (sent < size) {
+    pollfd events{fd, POLLOUT | POLLIN, 0};
+    if (poll(&events, 1, 5000) <= 0)
+      break;
+    if (events.revents & POLLIN) {
+      if (recv(fd, sink, sizeof sink, 0) <= 0)
+        break;
+      continue;
+    }
+    const ssize_t n = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+    if (n <= 0)
+      break;
+    sent += size_t(n);
+  }
+  shutdown(fd, SHUT_WR);
+  for (;;) {
+    pollfd events{fd, POLLIN, 0};
+    if (poll(&events, 1, 5000) <= 0)
+      fuzz::Fail("the local exchange did not close a finished connection");
+    if (recv(fd, sink, sizeof sink, 0) <= 0)
+      break;
+  }
+  close(fd);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static std::unique_ptr<Server> server;
+  static int inputs = 0;
+  if (!server || ++inputs % kInputsPerServer == 0) {
+    if (server)
+      server->Stop();
+    server = StartServer();
+  }
+  const fuzz::TInput input(data, size);
+  Converse(server->Listeners().at(0).port, input.Data, input.Size);
+  return 0;
+}

@@ -541,6 +541,38 @@ TXmlDocument& TXmlDocument::operator=(TXmlDocument&& other) noexcept {
   return *this;
 }
 
+namespace {
+
+// Whether the declaration at the start names windows-1251 (any case, either quote).
+bool DeclaresWindows1251(QByteArrayView bytes) {
+  if (!bytes.startsWith("<?xml"))
+    return false;
+  const qsizetype end = bytes.indexOf(QByteArrayView("?>"));
+  const QByteArray declaration = bytes.first(end < 0 ? bytes.size() : end).toByteArray();
+  const qsizetype key = declaration.indexOf("encoding");
+  if (key < 0)
+    return false;
+  qsizetype i = key + 8;
+  const auto blanks = [&] {
+    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' ||
+                                      declaration[i] == '\r' || declaration[i] == '\n'))
+      ++i;
+  };
+  blanks();
+  if (i >= declaration.size() || declaration[i] != '=')
+    return false;
+  ++i;
+  blanks();
+  if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+    return false;
+  const char quote = declaration[i++];
+  const qsizetype close = declaration.indexOf(quote, i);
+  return close > i &&
+         declaration.sliced(i, close - i).compare("windows-1251", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 TXmlDocument TXmlDocument::LoadFromBytes(QByteArrayView bytes) {
   const auto startsWith = [&](std::initializer_list<unsigned char> prefix) {
     return bytes.size() >= qsizetype(prefix.size()) &&
@@ -559,6 +591,10 @@ TXmlDocument TXmlDocument::LoadFromBytes(QByteArrayView bytes) {
     }
     return TXmlDocument(Parse(text.toUtf8(), "UTF-8"));
   }
+  // The parser's switch to a declared encoding mid-stream can misread a long name that
+  // spans its first converted piece; the code page of our own files is set from the start.
+  if (DeclaresWindows1251(bytes))
+    return TXmlDocument(Parse(bytes, "windows-1251"));
   return TXmlDocument(Parse(bytes, nullptr));
 }
 

@@ -192,6 +192,24 @@ TEST(XmlReadTest, ByteOrderMarkAndDeclaredEncodingDecideTheText) {
 
 // Every byte the code page defines (0x98 included), in documents large enough to cross the
 // parser's and the writer's buffer boundaries, with unrepresentable characters among them.
+// Long names of characters that take two and three bytes in UTF-8, as a saved settings
+// file holds them, read back in any spelling of the declaration.
+TEST(XmlReadTest, LongWindows1251NamesReadBack) {
+  const QByteArray first = "b" + QByteArray(30, '\xFF');   // "b" and 30 times U+044F
+  const QByteArray second = "c" + QByteArray(120, '\x88'); // "c" and 120 times U+20AC
+  for (const char* declaration : {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>",
+                                  "<?xml version='1.0' encoding = 'WINDOWS-1251' ?>"}) {
+    SCOPED_TRACE(declaration);
+    const QByteArray bytes = declaration + QByteArray("\n<a><") + first + "/><" + second + "/></a>";
+    const TXmlDocument doc = TXmlDocument::LoadFromBytes(bytes);
+    const std::vector<TXmlNode> children = doc.DocumentElement().Children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].Name(), Win1251ToString(first));
+    EXPECT_EQ(children[1].Name(), Win1251ToString(second));
+    EXPECT_EQ(TXmlDocument::LoadFromBytes(doc.SaveToBytes()).DocumentElement().ChildCount(), 2);
+  }
+}
+
 TEST(XmlReadTest, Windows1251AgreesWithTheTerminalsCodecOnEveryByte) {
   QByteArray all;
   for (int byte = 0x20; byte < 0x100; ++byte)

@@ -124,8 +124,16 @@ const xmlChar* Utf8(const QByteArray& bytes) {
   return reinterpret_cast<const xmlChar*>(bytes.constData());
 }
 
+// QString::fromUtf8 drops a byte-order mark at the start; in an XML name or text it is a
+// character like any other, and dropping it would let a name pass as one the code page holds.
 QString FromXmlChars(const xmlChar* text) {
-  return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+  if (!text)
+    return QString();
+  const char* utf8 = reinterpret_cast<const char*>(text);
+  QString marks;
+  for (; std::strncmp(utf8, "\xEF\xBB\xBF", 3) == 0; utf8 += 3)
+    marks += QChar(0xFEFF);
+  return marks + QString::fromUtf8(utf8);
 }
 
 // Takes ownership of a string that libxml2 allocated.

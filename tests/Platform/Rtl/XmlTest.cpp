@@ -449,6 +449,9 @@ TEST(XmlTreeTest, TextAndNamesTheOutputCannotHoldAreRefused) {
     EXPECT_THROW(root.SetAttribute(QStringLiteral("a"), text), EXmlError);
   }
   EXPECT_FALSE(root.HasAttribute(QStringLiteral("a")));
+  const QString mark = QString(QChar(0xFEFF)) + u'x';
+  root.SetText(mark);
+  EXPECT_EQ(TXmlDocument::LoadFromString(doc.SaveToString()).DocumentElement().Text(), mark);
   const QString pair = QString::fromUcs4(U"\U0001F600");
   root.SetText(pair);
   EXPECT_EQ(TXmlDocument::LoadFromBytes(doc.SaveToBytes()).DocumentElement().Text(), pair);
@@ -463,8 +466,10 @@ TEST(XmlTreeTest, TextAndNamesTheOutputCannotHoldAreRefused) {
   root.AppendChild(QString(QChar(0x0416)));
   EXPECT_NO_THROW(doc.SaveToBytes()) << "Cyrillic names are in the code page";
 
-  // The target of a processing instruction is a name too, inside the root or beside it.
-  for (const char* text : {"<r><?p\xE4\xB8\xAD data?></r>", "<?p\xE4\xB8\xAD data?><r/>"}) {
+  // The target of a processing instruction is a name too, inside the root or beside it; a
+  // name that starts with U+FEFF is no more in the code page than any other.
+  for (const char* text : {"<r><?p\xE4\xB8\xAD data?></r>", "<?p\xE4\xB8\xAD data?><r/>",
+                           "<?\xEF\xBB\xBF data?><r/>", "<r \xEF\xBB\xBF=\"1\"/>"}) {
     SCOPED_TRACE(text);
     const TXmlDocument loaded = TXmlDocument::LoadFromBytes(QByteArray(text));
     EXPECT_THROW(loaded.SaveToBytes(), EXmlError);

@@ -41,6 +41,8 @@ const Text kBadQuantity{"ERROR: Quantity must be positive (304)",
                         "ОШИБКА: Количество должно быть больше нуля (304)"};
 const Text kBadPrice{"ERROR: Price must be positive (305)",
                      "ОШИБКА: Цена должна быть больше нуля (305)"};
+const Text kValueTooLarge{"ERROR: The order value is too large (306)",
+                          "ОШИБКА: Слишком большой объём заявки (306)"};
 const Text kOrderAccepted{"Order %s is registered (110)", "Заявка %s зарегистрирована (110)"};
 const Text kTradeMade{"Trade %s is made (111)", "Заключена сделка %s (111)"};
 const Text kRemainderCancelled{"Order %s: the remainder is withdrawn (112)",
@@ -75,6 +77,20 @@ int64_t Pow10(int n) {
 
 int64_t Rescale(int64_t value, int from, int to) {
   return to >= from ? value * Pow10(to - from) : value / Pow10(from - to);
+}
+
+// Trade values are kept with two decimals.
+constexpr int kValueDecimals = 2;
+
+// Whether price x lots x lot size, rescaled to `to` decimals, fits the 64 bits that the
+// trade value and the security's turnover are kept in.
+bool ValueFits(int64_t price, int64_t lots, int64_t lotSize, int from, int to) {
+  __int128 value = __int128(price) * lots * lotSize;
+  for (int i = from; i < to; ++i)
+    value *= 10;
+  for (int i = to; i < from; ++i)
+    value /= 10;
+  return value <= INT64_MAX && value >= INT64_MIN;
 }
 
 std::string Decimal(int64_t scaled, int decimals) {
@@ -565,6 +581,10 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
     return {kPositive, Say(language, kBadQuantity)};
   if (!market && price <= 0)
     return {kPositive, Say(language, kBadPrice)};
+  // A trade is never worth more than its buy order at its limit, nor more than the resting
+  // order it meets, so checking every order as it is placed bounds every trade.
+  if (!ValueFits(market ? 0 : price, quantity, lotSize, priceDecimals_, kValueDecimals))
+    return {kPositive, Say(language, kValueTooLarge)};
 
   Order order;
   order.number = nextOrderNo_++;
@@ -581,7 +601,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
 
   Table* ordersTable = FindTable("ORDERS");
   Table* tradesTable = FindTable("TRADES");
-  const int valueDecimals = 2;
+  const int valueDecimals = kValueDecimals;
   auto valueOf = [&](int64_t tradePrice, int64_t lots) {
     return Decimal(Rescale(tradePrice * lots * lotSize, priceDecimals_, valueDecimals),
                    valueDecimals);

@@ -82,15 +82,21 @@ int64_t Rescale(int64_t value, int from, int to) {
 // Trade values are kept with two decimals.
 constexpr int kValueDecimals = 2;
 
-// Whether price x lots x lot size, rescaled to `to` decimals, fits the 64 bits that the
-// trade value and the security's turnover are kept in.
+// Whether price x lots x lot size fits the 64 bits that trade values and the security's
+// turnover are computed in, before and after rescaling to `to` decimals.
 bool ValueFits(int64_t price, int64_t lots, int64_t lotSize, int from, int to) {
-  __int128 value = __int128(price) * lots * lotSize;
+  const auto fits = [](__int128 v) { return v <= INT64_MAX && v >= INT64_MIN; };
+  __int128 value = __int128(price) * lots;
+  if (!fits(value))
+    return false;
+  value *= lotSize;
+  if (!fits(value))
+    return false;
   for (int i = from; i < to; ++i)
     value *= 10;
   for (int i = to; i < from; ++i)
     value /= 10;
-  return value <= INT64_MAX && value >= INT64_MIN;
+  return fits(value);
 }
 
 std::string Decimal(int64_t scaled, int decimals) {
@@ -559,17 +565,20 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
 
   Table* securities = FindTable("SECURITIES");
   int64_t lotSize = 1;
+  int64_t turnover = 0; // VALTODAY, with two decimals
   bool known = false;
   if (securities) {
     for (const Row& row : securities->rows) {
       const Message& sm = *securities->message;
       const int b = sm.OutputIndex("SECBOARD"), c = sm.OutputIndex("SECCODE"),
-                l = sm.OutputIndex("LOTSIZE");
+                l = sm.OutputIndex("LOTSIZE"), v = sm.OutputIndex("VALTODAY");
       if (b >= 0 && c >= 0 && TrimText(row.cells[static_cast<size_t>(b)]) == board &&
           TrimText(row.cells[static_cast<size_t>(c)]) == code) {
         known = true;
         if (l >= 0)
           lotSize = std::max<int64_t>(1, ParseFieldNumber(row.cells[static_cast<size_t>(l)]));
+        if (v >= 0)
+          turnover = ParseFieldNumber(row.cells[static_cast<size_t>(v)]);
       }
     }
   }
@@ -581,9 +590,42 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
     return {kPositive, Say(language, kBadQuantity)};
   if (!market && price <= 0)
     return {kPositive, Say(language, kBadPrice)};
-  // A trade is never worth more than its buy order at its limit, nor more than the resting
-  // order it meets, so checking every order as it is placed bounds every trade.
-  if (!ValueFits(market ? 0 : price, quantity, lotSize, priceDecimals_, kValueDecimals))
+  // The order's own value, and those of the trades it would make in the matching order
+  // below (best price first, the oldest first): each, their sum and the security's
+  // turnover with it must fit the 64 bits they are kept in. Resting orders may have been
+  // placed under another lot size, so the trades are checked one by one.
+  const bool buy = side == "B";
+  const auto tradesFit = [&] {
+    if (!ValueFits(price, quantity, lotSize, priceDecimals_, kValueDecimals))
+      return false;
+    std::vector<const Order*> resting;
+    for (const Order& o : orders_)
+      if (o.active && o.buy != buy && o.board == board && o.code == code &&
+          (market || (buy ? o.price <= price : o.price >= price)))
+        resting.push_back(&o);
+    std::stable_sort(resting.begin(), resting.end(), [buy](const Order* a, const Order* b) {
+      return buy ? a->price < b->price : a->price > b->price;
+    });
+    __int128 sum = 0;
+    int64_t left = quantity;
+    for (const Order* o : resting) {
+      if (left == 0)
+        break;
+      const int64_t lots = std::min(left, o->balance);
+      left -= lots;
+      if (!ValueFits(o->price, lots, lotSize, priceDecimals_, priceDecimals_))
+        return false;
+      sum += __int128(o->price) * lots * lotSize;
+      if (sum > INT64_MAX)
+        return false;
+    }
+    if (!ValueFits(int64_t(sum), 1, 1, priceDecimals_, kValueDecimals))
+      return false;
+    const __int128 total =
+        __int128(Rescale(int64_t(sum), priceDecimals_, kValueDecimals)) + turnover;
+    return total <= INT64_MAX && total >= INT64_MIN;
+  };
+  if (!tradesFit())
     return {kPositive, Say(language, kValueTooLarge)};
 
   Order order;
@@ -592,7 +634,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   order.code = code;
   order.user = context.user->id;
   order.firm = context.user->firm;
-  order.buy = side == "B";
+  order.buy = buy;
   order.price = price;
   order.balance = quantity;
   const std::string orderNo = std::to_string(order.number);

@@ -359,4 +359,14 @@ TEST(SimMarket, OrdersWorthMoreThanAValueHoldsAreRefused) {
   // The largest price with as many lots as its value holds still trades.
   EXPECT_EQ(market.Execute("ORDER", params("S", "99999.9999", "9000"), context).type, 0u);
   EXPECT_EQ(market.Execute("ORDER", params("B", "99999.9999", "9000"), context).type, 0u);
+  // Resting orders of the market file go through the same check.
+  EXPECT_THROW(market.LoadText("order MU0002 MB0002 CETS USD000UTSTOM B 99999.9999 9999999999"),
+               std::runtime_error);
+  // A buy that rested under a smaller lot meets a sell whose own value is small: the trade's
+  // value under the new lot is what 64 bits cannot hold.
+  market.LoadText("row SECURITIES SECBOARD=CETS SECCODE=USD000UTSTOM LOTSIZE=1\n"
+                  "order MU0002 MB0002 CETS USD000UTSTOM B 99999.9999 9000000\n"
+                  "row SECURITIES SECBOARD=CETS SECCODE=USD000UTSTOM LOTSIZE=10000");
+  EXPECT_EQ(market.Execute("ORDER", params("S", "0.0001", "9000000"), context).text,
+            "ERROR: The order value is too large (306)");
 }

@@ -16,7 +16,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <string>
 
 using namespace exsim;
 
@@ -26,6 +30,26 @@ namespace {
 // now and then keeps the state (and the memory it holds) from growing through a long run.
 constexpr int kInputsPerServer = 500;
 
+// The server's last log lines, printed when a connection does not end.
+std::mutex gLogGuard;
+std::deque<std::string> gLog;
+
+void KeepLog(const std::string& line) {
+  std::lock_guard lock(gLogGuard);
+  gLog.push_back(line);
+  if (gLog.size() > 40)
+    gLog.pop_front();
+}
+
+[[noreturn]] void FailWithLog(const char* what) {
+  {
+    std::lock_guard lock(gLogGuard);
+    for (const std::string& line : gLog)
+      std::fprintf(stderr, "server: %s\n", line.c_str());
+  }
+  fuzz::Fail(what);
+}
+
 std::unique_ptr<Server> StartServer() {
   Config config = LoadConfig(EXCHANGE_SIM_DATA_DIR "/demo.conf");
   config.listeners.assign(1, ListenerConfig{});
@@ -33,6 +57,7 @@ std::unique_ptr<Server> StartServer() {
   config.listeners[0].port = 0;
   config.faults.clear();
   auto server = std::make_unique<Server>(std::move(config));
+  server->SetLog(KeepLog);
   server->Start();
   return server;
 }
@@ -65,10 +90,12 @@ void Converse(uint16_t port, const char* data, size_t size) {
     sent += size_t(n);
   }
   shutdown(fd, SHUT_WR);
+  // A loaded machine can hold a session up for seconds; a session that has not ended in
+  // 20 seconds is stuck, and the server's last log lines say where.
   for (;;) {
     pollfd events{fd, POLLIN, 0};
-    if (poll(&events, 1, 5000) <= 0)
-      fuzz::Fail("the local exchange did not close a finished connection");
+    if (poll(&events, 1, 20000) <= 0)
+      FailWithLog("the local exchange did not close a finished connection");
     if (recv(fd, sink, sizeof sink, 0) <= 0)
       break;
   }

@@ -600,7 +600,7 @@ TXmlDocument TXmlDocument::LoadFromBytes(QByteArrayView bytes) {
     return TXmlDocument(Parse(text.toUtf8(), "UTF-8"));
   }
   // The parser's switch to a declared encoding mid-stream can misread a long name that
-  // spans its first converted piece; the code page of our own files is set from the start.
+  // spans its first converted chunk; the code page of our own files is set from the start.
   if (DeclaresWindows1251(bytes))
     return TXmlDocument(Parse(bytes, "windows-1251"));
   return TXmlDocument(Parse(bytes, nullptr));

@@ -276,6 +276,10 @@ TEST(SimInterface, ParseErrorsNameTheLine) {
       {"interface I\ntransaction X\n  out F char 5\n", "no output fields"},
       {"interface I\nbogus\n", "unknown keyword"},
       {"table T\n", "no interface line"},
+      {"interface I\nenum E -1 0\n", "line 2: enum size out of range"},
+      {"interface I\nenum E 5000 0\n", "line 2: enum size out of range"},
+      {"interface I\ntable T\n  out F fixed 9 dec=19\n", "line 3: decimals out of range"},
+      {"interface I\ntable T\n  out F fixed 9 dec=-1\n", "line 3: decimals out of range"},
   };
   for (const Case& c : cases) {
     try {

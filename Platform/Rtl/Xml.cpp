@@ -551,15 +551,15 @@ TXmlDocument& TXmlDocument::operator=(TXmlDocument&& other) noexcept {
 
 namespace {
 
-// Whether the declaration at the start names windows-1251 (any case, either quote).
-bool DeclaresWindows1251(QByteArrayView bytes) {
+// The encoding the declaration at the start names (either quote), or an empty text.
+QByteArray DeclaredEncoding(QByteArrayView bytes) {
   if (!bytes.startsWith("<?xml"))
-    return false;
+    return {};
   const qsizetype end = bytes.indexOf(QByteArrayView("?>"));
   const QByteArray declaration = bytes.first(end < 0 ? bytes.size() : end).toByteArray();
   const qsizetype key = declaration.indexOf("encoding");
   if (key < 0)
-    return false;
+    return {};
   qsizetype i = key + 8;
   const auto blanks = [&] {
     while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' ||
@@ -568,15 +568,33 @@ bool DeclaresWindows1251(QByteArrayView bytes) {
   };
   blanks();
   if (i >= declaration.size() || declaration[i] != '=')
-    return false;
+    return {};
   ++i;
   blanks();
   if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
-    return false;
+    return {};
   const char quote = declaration[i++];
   const qsizetype close = declaration.indexOf(quote, i);
-  return close > i &&
-         declaration.sliced(i, close - i).compare("windows-1251", Qt::CaseInsensitive) == 0;
+  return close > i ? declaration.sliced(i, close - i) : QByteArray();
+}
+
+// An encoding in which the ASCII bytes of the declaration read as themselves, one byte per
+// character or UTF-8, and which the parser knows.
+bool IsAsciiCompatibleEncoding(const QByteArray& name) {
+  const QByteArray lower = name.toLower();
+  static const char* const kFamilies[] = {"windows-", "iso-8859-", "iso8859-", "koi8",
+                                          "cp125",    "cp866",     "ibm866",   "us-ascii",
+                                          "ascii",    "utf-8",     "latin"};
+  bool family = false;
+  for (const char* prefix : kFamilies)
+    family = family || lower.startsWith(prefix);
+  if (!family)
+    return false;
+  xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(lower.constData());
+  if (!handler)
+    return false;
+  xmlCharEncCloseFunc(handler);
+  return true;
 }
 
 } // namespace
@@ -600,9 +618,11 @@ TXmlDocument TXmlDocument::LoadFromBytes(QByteArrayView bytes) {
     return TXmlDocument(Parse(text.toUtf8(), "UTF-8"));
   }
   // The parser's switch to a declared encoding mid-stream can misread a long name that
-  // spans its first converted chunk; the code page of our own files is set from the start.
-  if (DeclaresWindows1251(bytes))
-    return TXmlDocument(Parse(bytes, "windows-1251"));
+  // spans its first converted chunk: a byte encoding it knows is set from the start. Other
+  // declarations go to the parser as they stand, which refuses what it cannot read.
+  const QByteArray declared = DeclaredEncoding(bytes);
+  if (IsAsciiCompatibleEncoding(declared))
+    return TXmlDocument(Parse(bytes, declared.constData()));
   return TXmlDocument(Parse(bytes, nullptr));
 }
 

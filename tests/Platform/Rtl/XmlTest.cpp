@@ -194,7 +194,7 @@ TEST(XmlReadTest, ByteOrderMarkAndDeclaredEncodingDecideTheText) {
 // parser's and the writer's buffer boundaries, with unrepresentable characters among them.
 // Long names of characters that take two and three bytes in UTF-8, as a saved settings
 // file holds them, read back in any spelling of the declaration.
-TEST(XmlReadTest, LongWindows1251NamesReadBack) {
+TEST(XmlReadTest, LongNamesInADeclaredCodePageReadBack) {
   const QByteArray first = "b" + QByteArray(30, '\xFF');   // "b" and 30 times U+044F
   const QByteArray second = "c" + QByteArray(120, '\x88'); // "c" and 120 times U+20AC
   for (const char* declaration : {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>",
@@ -208,6 +208,11 @@ TEST(XmlReadTest, LongWindows1251NamesReadBack) {
     EXPECT_EQ(children[1].Name(), Win1251ToString(second));
     EXPECT_EQ(TXmlDocument::LoadFromBytes(doc.SaveToBytes()).DocumentElement().ChildCount(), 2);
   }
+  // Another code page a file may declare: "c" and 120 times U+20AC in windows-1250.
+  const QByteArray euros = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<a><b" +
+                           QByteArray(30, '\xFF') + "/><c" + QByteArray(120, '\x80') + "/></a>";
+  const TXmlDocument other = TXmlDocument::LoadFromBytes(euros);
+  EXPECT_EQ(other.DocumentElement().Children().at(1).Name(), u'c' + QString(120, QChar(0x20AC)));
 }
 
 TEST(XmlReadTest, Windows1251AgreesWithTheTerminalsCodecOnEveryByte) {

@@ -617,10 +617,13 @@ TXmlDocument TXmlDocument::LoadFromBytes(QByteArrayView bytes) {
     }
     return TXmlDocument(Parse(text.toUtf8(), "UTF-8"));
   }
-  // The parser's switch to a declared encoding mid-stream can misread a long name that
-  // spans its first converted chunk: a byte encoding it knows is set from the start. Other
+  // The parser converts a declared encoding in chunks and can misread a long name that spans
+  // two of them. Our own files' code page is converted here whole, by the terminal's codec;
+  // another byte encoding the parser knows is at least set from the first byte. Other
   // declarations go to the parser as they stand, which refuses what it cannot read.
   const QByteArray declared = DeclaredEncoding(bytes);
+  if (declared.compare("windows-1251", Qt::CaseInsensitive) == 0)
+    return TXmlDocument(Parse(Win1251ToString(bytes).toUtf8(), "UTF-8"));
   if (IsAsciiCompatibleEncoding(declared))
     return TXmlDocument(Parse(bytes, declared.constData()));
   return TXmlDocument(Parse(bytes, nullptr));

@@ -208,6 +208,14 @@ TEST(XmlReadTest, LongNamesInADeclaredCodePageReadBack) {
     EXPECT_EQ(children[1].Name(), Win1251ToString(second));
     EXPECT_EQ(TXmlDocument::LoadFromBytes(doc.SaveToBytes()).DocumentElement().ChildCount(), 2);
   }
+  // Names of three-byte characters (U+2122) wherever they fall in the parser's chunks.
+  for (int pad = 0; pad < 48; ++pad) {
+    SCOPED_TRACE(pad);
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<a>" +
+                             QByteArray(pad, ' ') + "<b v" + QByteArray(90, '\x99') +
+                             "=\"1\"/></a>";
+    EXPECT_NO_THROW(TXmlDocument::LoadFromBytes(bytes));
+  }
   // Another code page a file may declare: "c" and 120 times U+20AC in windows-1250.
   const QByteArray euros = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<a><b" +
                            QByteArray(30, '\xFF') + "/><c" + QByteArray(120, '\x80') + "/></a>";

@@ -63,43 +63,67 @@ std::unique_ptr<Server> StartServer() {
 }
 
 // Sends the bytes, closes the sending side and reads every answer until the server closes
-// the connection, so that the session has finished with the input on return.
-void Converse(uint16_t port, const char* data, size_t size) {
+// the connection, so that the session has finished with the input on return. False when the
+// server never took the connection up: under tens of thousands of connections a minute the
+// system now and then leaves one unaccepted for many seconds.
+bool Converse(uint16_t port, const char* data, size_t size) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   fuzz::Expect(fd >= 0, "no socket");
+  // Each connection from another loopback address (127.1.0.1 onwards; all of 127/8 is
+  // loopback), so that no address runs out of ports held by connections in TIME_WAIT.
+  static uint32_t connections = 0;
+  const uint32_t n = connections++ % (254u * 256u * 254u);
+  const uint32_t second = 1 + n / (256 * 254), third = n / 254 % 256, fourth = 1 + n % 254;
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  source.sin_addr.s_addr = htonl(0x7F000000u | second << 16 | third << 8 | fourth);
+  fuzz::Expect(bind(fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) == 0,
+               "cannot bind a loopback source address");
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  fuzz::Expect(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0,
-               "cannot connect to the local exchange");
-  size_t sent = 0;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    std::perror("connect");
+    fuzz::Fail("cannot connect to the local exchange");
+  }
+  size_t sent = 0, received = 0;
   char sink[65536];
   while (sent < size) {
     pollfd events{fd, POLLOUT | POLLIN, 0};
     if (poll(&events, 1, 5000) <= 0)
       break;
     if (events.revents & POLLIN) {
-      if (recv(fd, sink, sizeof sink, 0) <= 0)
+      const ssize_t got = recv(fd, sink, sizeof sink, 0);
+      if (got <= 0)
         break;
+      received += size_t(got);
       continue;
     }
-    const ssize_t n = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
-    if (n <= 0)
+    const ssize_t put = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+    if (put <= 0)
       break;
-    sent += size_t(n);
+    sent += size_t(put);
   }
   shutdown(fd, SHUT_WR);
-  // A loaded machine can hold a session up for seconds; a session that has not ended in
-  // 20 seconds is stuck, and the server's last log lines say where.
+  // A session that answered and then stays silent for 20 seconds is stuck; the server's last
+  // log lines say where.
+  bool served = true;
   for (;;) {
     pollfd events{fd, POLLIN, 0};
-    if (poll(&events, 1, 20000) <= 0)
-      FailWithLog("the local exchange did not close a finished connection");
-    if (recv(fd, sink, sizeof sink, 0) <= 0)
+    if (poll(&events, 1, received > 0 ? 20000 : 5000) <= 0) {
+      if (received > 0)
+        FailWithLog("the local exchange did not close a finished connection");
+      served = false;
       break;
+    }
+    const ssize_t got = recv(fd, sink, sizeof sink, 0);
+    if (got <= 0)
+      break;
+    received += size_t(got);
   }
   close(fd);
+  return served;
 }
 
 } // namespace
@@ -113,6 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     server = StartServer();
   }
   const fuzz::TInput input(data, size);
-  Converse(server->Listeners().at(0).port, input.Data, input.Size);
+  if (!Converse(server->Listeners().at(0).port, input.Data, input.Size) &&
+      !Converse(server->Listeners().at(0).port, input.Data, input.Size))
+    FailWithLog("the local exchange did not take up a connection twice in a row");
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -62,11 +63,19 @@ std::unique_ptr<Server> StartServer() {
   return server;
 }
 
+// poll() that goes on after a signal: libFuzzer's timer interrupts system calls every second.
+int PollFor(int fd, short events, int timeoutMs) {
+  for (;;) {
+    pollfd p{fd, events, 0};
+    const int rc = poll(&p, 1, timeoutMs);
+    if (rc >= 0 || errno != EINTR)
+      return rc;
+  }
+}
+
 // Sends the bytes, closes the sending side and reads every answer until the server closes
-// the connection, so that the session has finished with the input on return. False when the
-// server never took the connection up: under tens of thousands of connections a minute the
-// system now and then leaves one unaccepted for many seconds.
-bool Converse(uint16_t port, const char* data, size_t size) {
+// the connection, so that the session has finished with the input on return.
+void Converse(uint16_t port, const char* data, size_t size) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   fuzz::Expect(fd >= 0, "no socket");
   // Each connection from another loopback address (127.1.0.1 onwards; all of 127/8 is
@@ -84,46 +93,48 @@ bool Converse(uint16_t port, const char* data, size_t size) {
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    std::perror("connect");
-    fuzz::Fail("cannot connect to the local exchange");
+    // Interrupted, the connection is still being made: wait for it and take its result.
+    int error = errno;
+    if (error == EINTR && PollFor(fd, POLLOUT, 5000) > 0) {
+      socklen_t length = sizeof error;
+      getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+    }
+    if (error != 0 && error != EINTR) {
+      errno = error;
+      std::perror("connect");
+      fuzz::Fail("cannot connect to the local exchange");
+    }
   }
-  size_t sent = 0, received = 0;
+  size_t sent = 0;
   char sink[65536];
   while (sent < size) {
-    pollfd events{fd, POLLOUT | POLLIN, 0};
-    if (poll(&events, 1, 5000) <= 0)
+    if (PollFor(fd, POLLOUT | POLLIN, 5000) <= 0)
       break;
-    if (events.revents & POLLIN) {
-      const ssize_t got = recv(fd, sink, sizeof sink, 0);
-      if (got <= 0)
-        break;
-      received += size_t(got);
+    const ssize_t put = send(fd, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (put > 0) {
+      sent += size_t(put);
       continue;
     }
-    const ssize_t put = send(fd, data + sent, size - sent, MSG_NOSIGNAL);
-    if (put <= 0)
-      break;
-    sent += size_t(put);
+    if (put < 0 && (errno == EINTR || errno == EAGAIN)) {
+      if (recv(fd, sink, sizeof sink, MSG_DONTWAIT) == 0)
+        break;
+      continue;
+    }
+    break;
   }
   shutdown(fd, SHUT_WR);
-  // A session that answered and then stays silent for 20 seconds is stuck; the server's last
-  // log lines say where.
-  bool served = true;
+  // A session that stays silent for 20 seconds is stuck; the server's last log lines say
+  // where.
   for (;;) {
-    pollfd events{fd, POLLIN, 0};
-    if (poll(&events, 1, received > 0 ? 20000 : 5000) <= 0) {
-      if (received > 0)
-        FailWithLog("the local exchange did not close a finished connection");
-      served = false;
-      break;
-    }
+    if (PollFor(fd, POLLIN, 20000) <= 0)
+      FailWithLog("the local exchange did not close a finished connection");
     const ssize_t got = recv(fd, sink, sizeof sink, 0);
+    if (got < 0 && errno == EINTR)
+      continue;
     if (got <= 0)
       break;
-    received += size_t(got);
   }
   close(fd);
-  return served;
 }
 
 } // namespace
@@ -137,8 +148,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     server = StartServer();
   }
   const fuzz::TInput input(data, size);
-  if (!Converse(server->Listeners().at(0).port, input.Data, input.Size) &&
-      !Converse(server->Listeners().at(0).port, input.Data, input.Size))
-    FailWithLog("the local exchange did not take up a connection twice in a row");
+  Converse(server->Listeners().at(0).port, input.Data, input.Size);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "jxtsrl/LoktErrors.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -292,11 +293,13 @@ std::string FormatText(std::string_view format, std::initializer_list<TFormatArg
       continue;
     }
     const std::size_t specStart = i - 1;
+    // Widths, precisions and indexes stop growing at 4096: no message is that wide, and a
+    // longer run of digits must neither overflow nor ask for gigabytes of padding.
     auto readNumber = [&](int& value) {
       bool any = false;
       value = 0;
       while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) {
-        value = value * 10 + (format[i++] - '0');
+        value = std::min(value * 10 + (format[i++] - '0'), 4096);
         any = true;
       }
       return any;

@@ -294,6 +294,10 @@ bool scanDecimal(QStringView text, QChar separator, bool& negative, std::string&
   return true;
 }
 
+// Widths and precisions above this are refused like any bad specifier: formats also come
+// from language packs and settings files, and "%666666666x" must not ask for gigabytes.
+constexpr int kMaxFormatWidth = 4096;
+
 [[noreturn]] void throwInvalidFormat(const QString& format) {
   throw EConvertError(
       QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format));
@@ -670,6 +674,8 @@ QString FormatV(const FormatSettings& settings, const QString& format,
       haveNumber = readNumber(number);
     }
     if (haveNumber) {
+      if (number < -kMaxFormatWidth || number > kMaxFormatWidth)
+        throwInvalidFormat(format);
       if (number < 0) {
         left = true;
         number = -number;
@@ -680,6 +686,8 @@ QString FormatV(const FormatSettings& settings, const QString& format,
       ++i;
       if (!readNumber(precision))
         precision = 0;
+      if (precision > kMaxFormatWidth)
+        throwInvalidFormat(format);
     }
     if (i >= n)
       throwInvalidFormat(format);

@@ -124,8 +124,16 @@ const xmlChar* Utf8(const QByteArray& bytes) {
   return reinterpret_cast<const xmlChar*>(bytes.constData());
 }
 
+// QString::fromUtf8 drops a byte-order mark at the start; in an XML name or text it is a
+// character like any other, and dropping it would let a name pass as one the code page holds.
 QString FromXmlChars(const xmlChar* text) {
-  return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+  if (!text)
+    return QString();
+  const char* utf8 = reinterpret_cast<const char*>(text);
+  QString marks;
+  for (; std::strncmp(utf8, "\xEF\xBB\xBF", 3) == 0; utf8 += 3)
+    marks += QChar(0xFEFF);
+  return marks + QString::fromUtf8(utf8);
 }
 
 // Takes ownership of a string that libxml2 allocated.
@@ -170,21 +178,27 @@ QByteArray CheckedText(const QString& text) {
   return text.toUtf8();
 }
 
-// A name has no escaped form, so it must be representable in the output encoding.
+// A name has no escaped form, so it must be representable in the output encoding: the
+// names of elements and attributes, and the targets of processing instructions, which may
+// stand beside the root element too.
+void CheckNameEncodable(const xmlChar* name, const xmlNs* ns) {
+  const QString text = QualifiedName(name, ns);
+  QByteArray bytes;
+  if (!TryStringToWin1251(text, bytes))
+    throw EXmlError(QStringLiteral("XML name \"%1\" cannot be written in windows-1251").arg(text));
+}
+
 void CheckNamesEncodable(xmlNodePtr node) {
   for (; node; node = node->next) {
+    if (node->type == XML_PI_NODE) {
+      CheckNameEncodable(node->name, nullptr);
+      continue;
+    }
     if (node->type != XML_ELEMENT_NODE)
       continue;
-    const auto check = [](const xmlChar* name, const xmlNs* ns) {
-      const QString text = QualifiedName(name, ns);
-      QByteArray bytes;
-      if (!TryStringToWin1251(text, bytes))
-        throw EXmlError(
-            QStringLiteral("XML name \"%1\" cannot be written in windows-1251").arg(text));
-    };
-    check(node->name, node->ns);
+    CheckNameEncodable(node->name, node->ns);
     for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
-      check(attr->name, attr->ns);
+      CheckNameEncodable(attr->name, attr->ns);
     CheckNamesEncodable(node->children);
   }
 }
@@ -535,6 +549,56 @@ TXmlDocument& TXmlDocument::operator=(TXmlDocument&& other) noexcept {
   return *this;
 }
 
+namespace {
+
+// The encoding the declaration at the start names (either quote), or an empty text.
+QByteArray DeclaredEncoding(QByteArrayView bytes) {
+  if (!bytes.startsWith("<?xml"))
+    return {};
+  const qsizetype end = bytes.indexOf(QByteArrayView("?>"));
+  const QByteArray declaration = bytes.first(end < 0 ? bytes.size() : end).toByteArray();
+  const qsizetype key = declaration.indexOf("encoding");
+  if (key < 0)
+    return {};
+  qsizetype i = key + 8;
+  const auto blanks = [&] {
+    while (i < declaration.size() && (declaration[i] == ' ' || declaration[i] == '\t' ||
+                                      declaration[i] == '\r' || declaration[i] == '\n'))
+      ++i;
+  };
+  blanks();
+  if (i >= declaration.size() || declaration[i] != '=')
+    return {};
+  ++i;
+  blanks();
+  if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+    return {};
+  const char quote = declaration[i++];
+  const qsizetype close = declaration.indexOf(quote, i);
+  return close > i ? declaration.sliced(i, close - i) : QByteArray();
+}
+
+// An encoding in which the ASCII bytes of the declaration read as themselves, one byte per
+// character or UTF-8, and which the parser knows.
+bool IsAsciiCompatibleEncoding(const QByteArray& name) {
+  const QByteArray lower = name.toLower();
+  static const char* const kFamilies[] = {"windows-", "iso-8859-", "iso8859-", "koi8",
+                                          "cp125",    "cp866",     "ibm866",   "us-ascii",
+                                          "ascii",    "utf-8",     "latin"};
+  bool family = false;
+  for (const char* prefix : kFamilies)
+    family = family || lower.startsWith(prefix);
+  if (!family)
+    return false;
+  xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(lower.constData());
+  if (!handler)
+    return false;
+  xmlCharEncCloseFunc(handler);
+  return true;
+}
+
+} // namespace
+
 TXmlDocument TXmlDocument::LoadFromBytes(QByteArrayView bytes) {
   const auto startsWith = [&](std::initializer_list<unsigned char> prefix) {
     return bytes.size() >= qsizetype(prefix.size()) &&
@@ -553,6 +617,15 @@ TXmlDocument TXmlDocument::LoadFromBytes(QByteArrayView bytes) {
     }
     return TXmlDocument(Parse(text.toUtf8(), "UTF-8"));
   }
+  // The parser converts a declared encoding in chunks and can misread a long name that spans
+  // two of them. Our own files' code page is converted here whole, by the terminal's codec;
+  // another byte encoding the parser knows is at least set from the first byte. Other
+  // declarations go to the parser as they stand, which refuses what it cannot read.
+  const QByteArray declared = DeclaredEncoding(bytes);
+  if (declared.compare("windows-1251", Qt::CaseInsensitive) == 0)
+    return TXmlDocument(Parse(Win1251ToString(bytes).toUtf8(), "UTF-8"));
+  if (IsAsciiCompatibleEncoding(declared))
+    return TXmlDocument(Parse(bytes, declared.constData()));
   return TXmlDocument(Parse(bytes, nullptr));
 }
 
@@ -591,7 +664,7 @@ QByteArray TXmlDocument::SaveToBytes(const TXmlSaveOptions& options) const {
     throw EXmlError(QStringLiteral("Operation on an empty XML document"));
   const bool utf8 = options.Encoding == TXmlEncoding::Utf8;
   if (!utf8)
-    CheckNamesEncodable(xmlDocGetRootElement(AsDoc(doc_)));
+    CheckNamesEncodable(AsDoc(doc_)->children);
   const QuietErrors quiet;
   QByteArray out;
   if (utf8 && options.Bom)

@@ -65,6 +65,10 @@ TEST(jxtUtilsTest, FormatText) {
   EXPECT_EQ(FormatText("0x%x 0x%.4x 0x%x", {int64_t(-1), int64_t(0x1F), int64_t(1) << 40}),
             "0xFFFFFFFF 0x001F 0x10000000000");
   EXPECT_EQ(FormatText("%d and %s", {int64_t(1)}), "1 and ");
+  // Long runs of digits neither overflow nor pad beyond 4096 characters.
+  EXPECT_EQ(FormatText("%99999999999d", {int64_t(5)}).size(), 4096u);
+  EXPECT_EQ(FormatText("%.99999999999d|", {int64_t(5)}).size(), 4097u);
+  EXPECT_EQ(FormatText("%99999999999:s|%0:s", {std::string("a")}), "|a");
   EXPECT_EQ(Localize("jxtsrl_TooLongServerId", "", {int64_t(32)}),
             "[912] SERVER length cannot exceed 32 chars");
 }

@@ -31,18 +31,27 @@ std::string RunDeflate(z_stream& z, std::string_view body, int flush) {
   return out;
 }
 
+// The output grows with what inflate produces, never to the announced length up front: a
+// request may announce far more than its few compressed bytes give.
 std::string RunInflate(z_stream& z, std::string_view data, size_t expected, bool wholeStream) {
-  std::string out(expected + 1, '\0');
+  std::string out;
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  const int rc = inflate(&z, wholeStream ? Z_FINISH : Z_SYNC_FLUSH);
-  Check(rc, "inflate");
-  const size_t produced = out.size() - z.avail_out;
-  if (produced != expected || z.avail_in != 0 || (wholeStream && rc != Z_STREAM_END))
+  char chunk[16384];
+  int rc = Z_OK;
+  bool beyond = false;
+  do {
+    z.next_out = reinterpret_cast<Bytef*>(chunk);
+    z.avail_out = sizeof chunk;
+    rc = inflate(&z, wholeStream ? Z_FINISH : Z_SYNC_FLUSH);
+    Check(rc, "inflate");
+    const size_t produced = sizeof chunk - z.avail_out;
+    beyond = out.size() + produced > expected;
+    if (!beyond)
+      out.append(chunk, produced);
+  } while (!beyond && rc == Z_OK && z.avail_out == 0);
+  if (beyond || out.size() != expected || z.avail_in != 0 || (wholeStream && rc != Z_STREAM_END))
     throw ProtocolError("compressed body does not give " + std::to_string(expected) + " bytes");
-  out.resize(produced);
   return out;
 }
 

@@ -239,8 +239,11 @@ Interface ParseInterface(std::string_view text) {
     } else if (kw == "enum") {
       if (w.size() < 4)
         Fail(lineNo, "enum NAME SIZE KIND [caption [description]]");
-      iface.enums.push_back(EnumType{
-          w[1], text_at(4), text_at(5), ParseInt(w[2], lineNo), ParseInt(w[3], lineNo), {}});
+      const int size = ParseInt(w[2], lineNo);
+      if (size < 1 || size > 4096)
+        Fail(lineNo, "enum size out of range");
+      iface.enums.push_back(
+          EnumType{w[1], text_at(4), text_at(5), size, ParseInt(w[3], lineNo), {}});
       currentEnum = &iface.enums.back();
       currentMessage = nullptr;
     } else if (kw == "const") {
@@ -300,9 +303,12 @@ Interface ParseInterface(std::string_view text) {
           f.attributes |= kFieldVarBlock;
         else if (opt == "sharp")
           f.attributes |= kFieldSharp;
-        else if (opt.rfind("dec=", 0) == 0)
+        else if (opt.rfind("dec=", 0) == 0) {
+          // Values are scaled by 10^decimals in 64 bits.
           f.decimals = ParseInt(opt.substr(4), lineNo);
-        else if (opt.rfind("enum=", 0) == 0)
+          if (f.decimals < 0 || f.decimals > 18)
+            Fail(lineNo, "decimals out of range");
+        } else if (opt.rfind("enum=", 0) == 0)
           f.enumName = opt.substr(5);
         else if (opt.rfind("default=", 0) == 0)
           f.defaultValue = ToAnsi(opt.substr(8), lineNo);

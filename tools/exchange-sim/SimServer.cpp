@@ -185,6 +185,20 @@ struct Session {
     return true;
   }
 
+  // The body grows with the bytes that arrive, never to the announced length up front: a
+  // header may announce far more than the client ever sends.
+  bool ReadBody(std::string& body, size_t length) {
+    constexpr size_t kStep = 65536;
+    while (body.size() < length) {
+      const size_t start = body.size();
+      const size_t step = std::min(kStep, length - start);
+      body.resize(start + step);
+      if (!ReadExact(body.data() + start, step))
+        return false;
+    }
+    return true;
+  }
+
   bool WriteAll(const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -233,8 +247,8 @@ struct Session {
         Log("request body of " + std::to_string(wireLen) + " bytes refused; closing");
         return;
       }
-      std::string body(wireLen, '\0');
-      if (wireLen > 0 && !ReadExact(body.data(), wireLen))
+      std::string body;
+      if (!ReadBody(body, wireLen))
         return;
       if (mode == Mode::Unknown) {
         mode = DetectMode(raw, body);

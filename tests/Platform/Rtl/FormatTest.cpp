@@ -125,6 +125,7 @@ TEST(Format, IntegersWidthPrecisionAndAlignment) {
       {Format("%5d|%-5d|", 42, 42), "   42|42   |"},
       {Format("%6.3d", -7), "  -007"},
       {Format("%*d|%-*d|", 4, 7, 3, 8), "   7|8  |"},
+      {Format("%*d|", -3, 7), "7  |"},
       {Format("%d", INT64_MIN), "-9223372036854775808"},
       {Format("%d", UINT64_MAX), "18446744073709551615"},
       {Format("%u", -1), "4294967295"},
@@ -137,6 +138,8 @@ TEST(Format, IntegersWidthPrecisionAndAlignment) {
       {Format("%d", short(-3)), "-3"},
       {Format("%d", true), "1"},
   });
+  // 4096 is the widest width and precision a format may ask for.
+  EXPECT_EQ(Format("%4096d|%.4096x", 1, 2).size(), 2 * 4096 + 1);
 }
 
 TEST(Format, IndexesContinueFromTheIndexedArgument) {
@@ -213,6 +216,15 @@ TEST(Format, MismatchedOrMissingArgumentsRaise) {
       {"%-", [] { return Format("%-", 5); }, false},
       {"%*d", [] { return Format("%*d", "x", 5); }, false},
       {"%99999999999d", [] { return Format("%99999999999d", 5); }, false},
+      // Widths and precisions above 4096, written or taken from an argument.
+      {"%666666666x", [] { return Format("%666666666x", 5); }, false},
+      {"%4097s", [] { return Format("%4097s", "a"); }, false},
+      {"%-4097d", [] { return Format("%-4097d", 1); }, false},
+      {"%.4097d", [] { return Format("%.4097d", 1); }, false},
+      {"%.4097f", [] { return Format("%.4097f", 1.5); }, false},
+      {"%*d", [] { return Format("%*d", 100000000, 1); }, false},
+      {"%*d", [] { return Format("%*d", INT_MIN, 1); }, false},
+      {"%.*s", [] { return Format("%.*s", 4097, "a"); }, false},
       {"%d %d", [] { return Format("%d %d", 1); }, true},
       {"%3:s", [] { return Format("%3:s", "a"); }, true},
       {"%s", [] { return Format("%s"); }, true},

@@ -192,6 +192,37 @@ TEST(XmlReadTest, ByteOrderMarkAndDeclaredEncodingDecideTheText) {
 
 // Every byte the code page defines (0x98 included), in documents large enough to cross the
 // parser's and the writer's buffer boundaries, with unrepresentable characters among them.
+// Long names of characters that take two and three bytes in UTF-8, as a saved settings
+// file holds them, read back in any spelling of the declaration.
+TEST(XmlReadTest, LongNamesInADeclaredCodePageReadBack) {
+  const QByteArray first = "b" + QByteArray(30, '\xFF');   // "b" and 30 times U+044F
+  const QByteArray second = "c" + QByteArray(120, '\x88'); // "c" and 120 times U+20AC
+  for (const char* declaration : {"<?xml version=\"1.0\" encoding=\"windows-1251\"?>",
+                                  "<?xml version='1.0' encoding = 'WINDOWS-1251' ?>"}) {
+    SCOPED_TRACE(declaration);
+    const QByteArray bytes = declaration + QByteArray("\n<a><") + first + "/><" + second + "/></a>";
+    const TXmlDocument doc = TXmlDocument::LoadFromBytes(bytes);
+    const std::vector<TXmlNode> children = doc.DocumentElement().Children();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[0].Name(), Win1251ToString(first));
+    EXPECT_EQ(children[1].Name(), Win1251ToString(second));
+    EXPECT_EQ(TXmlDocument::LoadFromBytes(doc.SaveToBytes()).DocumentElement().ChildCount(), 2);
+  }
+  // Names of three-byte characters (U+2122) wherever they fall in the parser's chunks.
+  for (int pad = 0; pad < 48; ++pad) {
+    SCOPED_TRACE(pad);
+    const QByteArray bytes = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<a>" +
+                             QByteArray(pad, ' ') + "<b v" + QByteArray(90, '\x99') +
+                             "=\"1\"/></a>";
+    EXPECT_NO_THROW(TXmlDocument::LoadFromBytes(bytes));
+  }
+  // Another code page a file may declare: "c" and 120 times U+20AC in windows-1250.
+  const QByteArray euros = "<?xml version=\"1.0\" encoding=\"windows-1250\"?>\n<a><b" +
+                           QByteArray(30, '\xFF') + "/><c" + QByteArray(120, '\x80') + "/></a>";
+  const TXmlDocument other = TXmlDocument::LoadFromBytes(euros);
+  EXPECT_EQ(other.DocumentElement().Children().at(1).Name(), u'c' + QString(120, QChar(0x20AC)));
+}
+
 TEST(XmlReadTest, Windows1251AgreesWithTheTerminalsCodecOnEveryByte) {
   QByteArray all;
   for (int byte = 0x20; byte < 0x100; ++byte)
@@ -431,6 +462,9 @@ TEST(XmlTreeTest, TextAndNamesTheOutputCannotHoldAreRefused) {
     EXPECT_THROW(root.SetAttribute(QStringLiteral("a"), text), EXmlError);
   }
   EXPECT_FALSE(root.HasAttribute(QStringLiteral("a")));
+  const QString mark = QString(QChar(0xFEFF)) + u'x';
+  root.SetText(mark);
+  EXPECT_EQ(TXmlDocument::LoadFromString(doc.SaveToString()).DocumentElement().Text(), mark);
   const QString pair = QString::fromUcs4(U"\U0001F600");
   root.SetText(pair);
   EXPECT_EQ(TXmlDocument::LoadFromBytes(doc.SaveToBytes()).DocumentElement().Text(), pair);
@@ -444,6 +478,17 @@ TEST(XmlTreeTest, TextAndNamesTheOutputCannotHoldAreRefused) {
   root.RemoveChild(hanName);
   root.AppendChild(QString(QChar(0x0416)));
   EXPECT_NO_THROW(doc.SaveToBytes()) << "Cyrillic names are in the code page";
+
+  // The target of a processing instruction is a name too, inside the root or beside it; a
+  // name that starts with U+FEFF is no more in the code page than any other.
+  for (const char* text : {"<r><?p\xE4\xB8\xAD data?></r>", "<?p\xE4\xB8\xAD data?><r/>",
+                           "<?\xEF\xBB\xBF data?><r/>", "<r \xEF\xBB\xBF=\"1\"/>"}) {
+    SCOPED_TRACE(text);
+    const TXmlDocument loaded = TXmlDocument::LoadFromBytes(QByteArray(text));
+    EXPECT_THROW(loaded.SaveToBytes(), EXmlError);
+    EXPECT_NO_THROW(
+        TXmlDocument::LoadFromBytes(loaded.SaveToBytes({TXmlEncoding::Utf8, false, 2})));
+  }
 }
 
 TEST(XmlTreeTest, ChildrenByNameInsertRemoveReplaceAndCopy) {

@@ -7,6 +7,7 @@
 #include "tests/tools/exchange-sim/SimTestClient.h"
 #include "tools/exchange-sim/SimInterface.h"
 #include "tools/exchange-sim/SimMarket.h"
+#include "tools/exchange-sim/SimServer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -844,6 +846,61 @@ TEST(SimSession, FaultsFromTheConfigurationAndKeepAlives) {
   p = c.Call(16, "");
   EXPECT_EQ(p.header.type, 0u);
   EXPECT_EQ(p.keepAlives, 2);
+}
+
+namespace {
+
+// The peak resident memory of this process in KiB since the last ResetPeakMemory.
+long PeakMemoryKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0)
+      return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+void ResetPeakMemory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+} // namespace
+
+// A header may announce up to 64 MB of body, and an old-mode body as much after
+// decompression; what the server holds grows with what actually arrives.
+TEST(SimSession, AnnouncedLengthsAreNotAllocatedUpFront) {
+  exsim::Config config = exsim::LoadConfig(ExchangeSim::DataDir() + "/demo.conf");
+  config.listeners.assign(1, exsim::ListenerConfig{});
+  exsim::Server server(std::move(config));
+  server.Start();
+  const uint16_t port = server.Listeners().at(0).port;
+  const uint32_t announced = 60u << 20;
+  const std::string packed = exsim::ZlibCompress(OldLogon());
+  struct Case {
+    const char* what;
+    exsim::Header header;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"a body that never arrives", {2, 0, 0, announced, announced}, "abcd"},
+      {"a body that inflates to a few bytes",
+       {1, 0, 0, uint32_t(packed.size()), announced},
+       packed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPeakMemory();
+    const long before = PeakMemoryKiB();
+    ASSERT_GT(before, 0);
+    RawClient client(port, Mode::Old, false);
+    const auto head = exsim::EncodeHeader(Mode::Old, c.header);
+    client.SendRaw(std::string(reinterpret_cast<const char*>(head.data()), head.size()) + c.body);
+    if (c.body == "abcd")
+      client.ShutdownSend();
+    EXPECT_TRUE(client.WaitClosed());
+    EXPECT_LT(PeakMemoryKiB() - before, 16 * 1024);
+  }
+  server.Stop();
 }
 
 TEST(SimSession, StopsCleanly) {

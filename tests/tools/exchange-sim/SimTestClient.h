@@ -161,6 +161,9 @@ class RawClient {
     return Receive();
   }
 
+  // Ends the sending side: the server reads the end of the stream after what was sent.
+  void ShutdownSend() { shutdown(fd_, SHUT_WR); }
+
   // True when the server has closed the connection (reads end) within `timeoutMs`.
   bool WaitClosed(int timeoutMs = 5000) {
     pollfd p{fd_, POLLIN, 0};

@@ -276,6 +276,10 @@ TEST(SimInterface, ParseErrorsNameTheLine) {
       {"interface I\ntransaction X\n  out F char 5\n", "no output fields"},
       {"interface I\nbogus\n", "unknown keyword"},
       {"table T\n", "no interface line"},
+      {"interface I\nenum E -1 0\n", "line 2: enum size out of range"},
+      {"interface I\nenum E 5000 0\n", "line 2: enum size out of range"},
+      {"interface I\ntable T\n  out F fixed 9 dec=19\n", "line 3: decimals out of range"},
+      {"interface I\ntable T\n  out F fixed 9 dec=-1\n", "line 3: decimals out of range"},
   };
   for (const Case& c : cases) {
     try {
@@ -318,4 +322,55 @@ TEST(SimMarket, FieldTexts) {
   EXPECT_EQ(ParseFieldNumber("-000123"), -123);
   EXPECT_EQ(ParseFieldNumber("12a"), 0);
   EXPECT_EQ(ParseFieldNumber("   "), 0);
+}
+
+// An order whose value 64 bits cannot hold is refused, so that no trade it could make
+// computes its value past the limit.
+TEST(SimMarket, OrdersWorthMoreThanAValueHoldsAreRefused) {
+  Market market(LoadInterface(EXCHANGE_SIM_DATA_DIR "/currency.iface"));
+  market.LoadFile(EXCHANGE_SIM_DATA_DIR "/currency.market");
+  const Message& order = *market.Iface().FindTransaction("ORDER");
+  const auto params = [&](const char* side, const char* price, const char* lots) {
+    std::string out;
+    for (const Field& f : order.input) {
+      std::string value = f.defaultValue;
+      if (f.name == "SECBOARD")
+        value = "CETS";
+      else if (f.name == "SECCODE")
+        value = "USD000UTSTOM";
+      else if (f.name == "BUYSELL")
+        value = side;
+      else if (f.name == "PRICE")
+        value = price;
+      else if (f.name == "QUANTITY")
+        value = lots;
+      out += FormatFieldText(f, value);
+    }
+    return out;
+  };
+  User user;
+  user.id = "MU0001";
+  user.firm = "MB0001";
+  std::string language = "E";
+  TransactionContext context{&user, &language};
+  for (const char* side : {"S", "B"}) {
+    SCOPED_TRACE(side);
+    const TransactionReply reply =
+        market.Execute("ORDER", params(side, "99999.9999", "9999999999"), context);
+    EXPECT_EQ(reply.type, 254u);
+    EXPECT_EQ(reply.text, "ERROR: The order's value is too large (306)");
+  }
+  // The largest price with as many lots as its value holds still trades.
+  EXPECT_EQ(market.Execute("ORDER", params("S", "99999.9999", "9000"), context).type, 0u);
+  EXPECT_EQ(market.Execute("ORDER", params("B", "99999.9999", "9000"), context).type, 0u);
+  // Resting orders of the market file go through the same check.
+  EXPECT_THROW(market.LoadText("order MU0002 MB0002 CETS USD000UTSTOM B 99999.9999 9999999999"),
+               std::runtime_error);
+  // A buy that rested under a smaller lot meets a sell whose own value is small: the trade's
+  // value under the new lot is what 64 bits cannot hold.
+  market.LoadText("row SECURITIES SECBOARD=CETS SECCODE=USD000UTSTOM LOTSIZE=1\n"
+                  "order MU0002 MB0002 CETS USD000UTSTOM B 99999.9999 9000000\n"
+                  "row SECURITIES SECBOARD=CETS SECCODE=USD000UTSTOM LOTSIZE=10000");
+  EXPECT_EQ(market.Execute("ORDER", params("S", "0.0001", "9000000"), context).text,
+            "ERROR: The order's value is too large (306)");
 }

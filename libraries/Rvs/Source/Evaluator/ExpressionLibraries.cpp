@@ -589,8 +589,11 @@ QString FormatFloatPattern(const QString& format, double value, const FormatSett
   QString exponentText;
   if (p.exponent) {
     int exponent = x == 0 ? 0 : int(std::floor(std::log10(x)));
-    const QString mantissa = FloatToStrF(x / std::pow(10.0, exponent), ffFixed, 15, p.decMax,
-                                         FormatSettings::Invariant());
+    // 10^exponent is zero below about 1e-323: a subnormal value is scaled in two steps.
+    const double scaled =
+        exponent < -300 ? x * 1e300 / std::pow(10.0, exponent + 300) : x / std::pow(10.0, exponent);
+    const QString mantissa =
+        FloatToStrF(scaled, ffFixed, 15, p.decMax, FormatSettings::Invariant());
     double m = StrToFloat(mantissa, FormatSettings::Invariant());
     if (m >= 10) {
       ++exponent;

@@ -186,6 +186,16 @@ TEST_F(ExpressionLibraries, Strings) {
   }
 }
 
+// The exponent form keeps its digits down to the smallest subnormal double.
+TEST_F(ExpressionLibraries, FormatFloatExponentOfTinyValues) {
+  provider->Define("TINY", Variant(5e-324));
+  provider->Define("SMALL", Variant(-2.5e-310));
+  provider->Define("NORMAL", Variant(2.2250738585072014e-308));
+  EXPECT_EQ(Eval("FORMATFLOAT('0.00E+00', TINY)").AsString(), "4.94E-324");
+  EXPECT_EQ(Eval("FORMATFLOAT('0.0E+000', SMALL)").AsString(), "-2.5E-310");
+  EXPECT_EQ(Eval("FORMATFLOAT('0.000E-0', NORMAL)").AsString(), "2.225E-308");
+}
+
 TEST_F(ExpressionLibraries, DatesAndTimes) {
   int year, month, day;
   DecodeDate(Date(), year, month, day);

@@ -60,7 +60,7 @@ std::string_view ParamsText(const char* s) {
 
 // True when every output pointer is given; each output is then cleared.
 template <typename... T> bool TakeOutputs(T*... outputs) {
-  if ((... || (outputs == nullptr)))
+  if ((... || !outputs))
     return false;
   ((*outputs = T{}), ...);
   return true;

@@ -35,19 +35,19 @@ constexpr long double kHighest = 9223372036854775807.0L; // exact in a 64-bit ma
 // a caller may have left another direction set, so it is set for the call and restored.
 class NearestRounding {
  public:
-  NearestRounding() : saved_(std::fegetround()) {
-    if (saved_ != FE_TONEAREST)
+  NearestRounding() : fSaved(std::fegetround()) {
+    if (fSaved != FE_TONEAREST)
       std::fesetround(FE_TONEAREST);
   }
   ~NearestRounding() {
-    if (saved_ != FE_TONEAREST)
-      std::fesetround(saved_);
+    if (fSaved != FE_TONEAREST)
+      std::fesetround(fSaved);
   }
   NearestRounding(const NearestRounding&) = delete;
   NearestRounding& operator=(const NearestRounding&) = delete;
 
  private:
-  int saved_;
+  int fSaved;
 };
 
 bool InRange(long double x) {
@@ -154,11 +154,11 @@ long double DecimalRound(long double value, int ndfd, double maxRelErr, TDecimal
 }
 
 long double DecimalRoundDouble(double value, int ndfd, TDecimalRoundControl ctrl) {
-  return DecimalRound(value, ndfd, DecimalRoundMaxRelErr, ctrl);
+  return DecimalRound(value, ndfd, kDecimalRoundMaxRelErr, ctrl);
 }
 
 long double DecimalRoundExt(long double value, int ndfd, TDecimalRoundControl ctrl) {
-  return DecimalRound(value, ndfd, DecimalRoundMaxRelErr, ctrl);
+  return DecimalRound(value, ndfd, kDecimalRoundMaxRelErr, ctrl);
 }
 
 long double DecimalRoundCur(int64_t currencyCount, int ndfd, TDecimalRoundControl ctrl) {

@@ -20,7 +20,7 @@ enum TDecimalRoundControl : uint8_t {
 };
 
 // The tolerance of the convenience forms (bit pattern 0x3CC3C0000001E5ED).
-inline constexpr double DecimalRoundMaxRelErr = 5.481726184209375e-16;
+inline constexpr double kDecimalRoundMaxRelErr = 5.481726184209375e-16;
 
 // ndfd: decimal fraction digits, -18..18 (negative rounds to tens, hundreds, ...).
 // NaN and infinite values, drcNone, |ndfd| > 18 and scaled values outside the signed

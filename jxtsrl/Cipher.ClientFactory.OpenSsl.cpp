@@ -17,8 +17,8 @@ std::string Trim(std::string_view text) {
 
 } // namespace
 
-void TOpenSslParams::Init(const TParamList& Params) {
-  const std::string encrypt = Params.GetStrParam("Encrypt");
+void TOpenSslParams::Init(const TParamList& params) {
+  const std::string encrypt = params.GetStrParam("Encrypt");
   WantMe = SameText(encrypt, "OpenSSL") || SameText(encrypt, "Any");
 }
 
@@ -49,34 +49,34 @@ std::string SingleHostOf(const std::string& hostList) {
   return host;
 }
 
-void TOpenSslCipherFactory::Initiate(TParamList& Params,
-                                     const std::vector<std::string>& ServerCiphers,
-                                     const TCipherLogger& Logger, int32_t LogLevel,
-                                     std::shared_ptr<ISigningProvider>& SigningProvider,
-                                     std::shared_ptr<IEncryptProvider>& EncryptProvider) {
-  (void)SigningProvider;
-  if (EncryptProvider)
+void TOpenSslCipherFactory::Initiate(TParamList& params,
+                                     const std::vector<std::string>& serverCiphers,
+                                     const TCipherLogger& logger, int32_t logLevel,
+                                     std::shared_ptr<ISigningProvider>& signingProvider,
+                                     std::shared_ptr<IEncryptProvider>& encryptProvider) {
+  (void)signingProvider;
+  if (encryptProvider)
     return;
   TOpenSslParams settings;
-  settings.Init(Params);
+  settings.Init(params);
   if (!settings.WantMe)
     return;
-  if (SameText(Params.GetStrParam("Encrypt"), "Any") &&
-      !CipherListSupports(ServerCiphers, "OpenSSL"))
+  if (SameText(params.GetStrParam("Encrypt"), "Any") &&
+      !CipherListSupports(serverCiphers, "OpenSSL"))
     return;
   auto provider = std::make_shared<TOpenSslSessionEncryptProvider>(std::string(), std::string());
-  provider->SetCAFile(Params.GetStrParam("Encrypt.CAFile"));
-  provider->SetPeerHost(SingleHostOf(Params.GetStrParam("HOST")));
-  if (Logger && LogLevel >= 2)
-    Logger("\t--> OpenSSL channel: trust " + (provider->CAFile().empty()
+  provider->SetCAFile(params.GetStrParam("Encrypt.CAFile"));
+  provider->SetPeerHost(SingleHostOf(params.GetStrParam("HOST")));
+  if (logger && logLevel >= 2)
+    logger("\t--> OpenSSL channel: trust " + (provider->CAFile().empty()
                                                   ? std::string("system store")
                                                   : "'" + provider->CAFile() + "'"));
-  EncryptProvider = std::move(provider);
+  encryptProvider = std::move(provider);
 }
 
-bool TOpenSslCipherFactory::HandleError(const std::exception& Reason, std::string& ErrorMsg,
-                                        std::string& Details) {
-  return TOpenSslSessionEncryptProvider::HandleError(Reason, ErrorMsg, Details);
+bool TOpenSslCipherFactory::HandleError(const std::exception& reason, std::string& errorMsg,
+                                        std::string& details) {
+  return TOpenSslSessionEncryptProvider::HandleError(reason, errorMsg, details);
 }
 
 } // namespace jxtsrl

@@ -18,17 +18,17 @@ namespace jxtsrl {
 
 struct TOpenSslParams {
   bool WantMe = false;
-  void Init(const TParamList& Params);
+  void Init(const TParamList& params);
 };
 
 class TOpenSslCipherFactory : public TCipherFactory {
  public:
-  void Initiate(TParamList& Params, const std::vector<std::string>& ServerCiphers,
-                const TCipherLogger& Logger, int32_t LogLevel,
-                std::shared_ptr<ISigningProvider>& SigningProvider,
-                std::shared_ptr<IEncryptProvider>& EncryptProvider) override;
-  bool HandleError(const std::exception& Reason, std::string& ErrorMsg,
-                   std::string& Details) override;
+  void Initiate(TParamList& params, const std::vector<std::string>& serverCiphers,
+                const TCipherLogger& logger, int32_t logLevel,
+                std::shared_ptr<ISigningProvider>& signingProvider,
+                std::shared_ptr<IEncryptProvider>& encryptProvider) override;
+  bool HandleError(const std::exception& reason, std::string& errorMsg,
+                   std::string& details) override;
 };
 
 // The host of the "HOST" list ("a[:p],b[:p]") when all entries name the same one, else "".

@@ -10,12 +10,12 @@ namespace jxtsrl {
 
 class TValidataCipherFactory : public TCipherFactory {
  public:
-  void Initiate(TParamList& Params, const std::vector<std::string>& ServerCiphers,
-                const TCipherLogger& Logger, int32_t LogLevel,
-                std::shared_ptr<ISigningProvider>& SigningProvider,
-                std::shared_ptr<IEncryptProvider>& EncryptProvider) override;
-  bool HandleError(const std::exception& Reason, std::string& ErrorMsg,
-                   std::string& Details) override;
+  void Initiate(TParamList& params, const std::vector<std::string>& serverCiphers,
+                const TCipherLogger& logger, int32_t logLevel,
+                std::shared_ptr<ISigningProvider>& signingProvider,
+                std::shared_ptr<IEncryptProvider>& encryptProvider) override;
+  bool HandleError(const std::exception& reason, std::string& errorMsg,
+                   std::string& details) override;
 };
 
 } // namespace jxtsrl

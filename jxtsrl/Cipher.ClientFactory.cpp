@@ -15,9 +15,9 @@ std::vector<std::unique_ptr<TCipherFactory>>& Factories() {
 
 } // namespace
 
-void TCipherManager::RegisterCipherFactory(std::unique_ptr<TCipherFactory> CipherFactory) {
-  if (CipherFactory)
-    Factories().push_back(std::move(CipherFactory));
+void TCipherManager::RegisterCipherFactory(std::unique_ptr<TCipherFactory> cipherFactory) {
+  if (cipherFactory)
+    Factories().push_back(std::move(cipherFactory));
 }
 
 void TCipherManager::RegisterDefaultCipherFactories() {
@@ -33,31 +33,31 @@ std::size_t TCipherManager::Count() {
   return Factories().size();
 }
 
-void TCipherManager::InitiateCipherProviders(TParamList& Params,
-                                             const std::vector<std::string>& ServerCiphers,
-                                             const TCipherLogger& Logger, int32_t LogLevel,
-                                             std::shared_ptr<ISigningProvider>& SigningProvider,
-                                             std::shared_ptr<IEncryptProvider>& EncryptProvider) {
-  SigningProvider.reset();
-  EncryptProvider.reset();
+void TCipherManager::InitiateCipherProviders(TParamList& params,
+                                             const std::vector<std::string>& serverCiphers,
+                                             const TCipherLogger& logger, int32_t logLevel,
+                                             std::shared_ptr<ISigningProvider>& signingProvider,
+                                             std::shared_ptr<IEncryptProvider>& encryptProvider) {
+  signingProvider.reset();
+  encryptProvider.reset();
   for (const auto& factory : Factories()) {
-    factory->Initiate(Params, ServerCiphers, Logger, LogLevel, SigningProvider, EncryptProvider);
-    if (SigningProvider && EncryptProvider)
+    factory->Initiate(params, serverCiphers, logger, logLevel, signingProvider, encryptProvider);
+    if (signingProvider && encryptProvider)
       break;
   }
 }
 
-bool TCipherManager::HandleCipherError(const std::exception& Reason, std::string& ErrorMsg,
-                                       std::string& Details) {
+bool TCipherManager::HandleCipherError(const std::exception& reason, std::string& errorMsg,
+                                       std::string& details) {
   for (const auto& factory : Factories())
-    if (factory->HandleError(Reason, ErrorMsg, Details))
+    if (factory->HandleError(reason, errorMsg, details))
       return true;
   return false;
 }
 
-bool CipherListSupports(const std::vector<std::string>& ServerCiphers, const std::string& Name) {
-  for (const std::string& cipher : ServerCiphers)
-    if (SameText(cipher, Name))
+bool CipherListSupports(const std::vector<std::string>& serverCiphers, const std::string& name) {
+  for (const std::string& cipher : serverCiphers)
+    if (SameText(cipher, name))
       return true;
   return false;
 }

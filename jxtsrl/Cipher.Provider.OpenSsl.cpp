@@ -24,9 +24,9 @@ double NowDateTime() {
 
 } // namespace
 
-TOpenSslSessionEncryptProvider::TOpenSslSessionEncryptProvider(const std::string& CertFile,
-                                                               const std::string& KeyFile)
-    : fCertFile(CertFile), fKeyFile(KeyFile) {}
+TOpenSslSessionEncryptProvider::TOpenSslSessionEncryptProvider(const std::string& certFile,
+                                                               const std::string& keyFile)
+    : fCertFile(certFile), fKeyFile(keyFile) {}
 
 TOpenSslSessionEncryptProvider::~TOpenSslSessionEncryptProvider() {
   Release();
@@ -57,10 +57,10 @@ void TOpenSslSessionEncryptProvider::Reserve(TJxtBuffer& buffer, uint32_t& capac
 }
 
 uint32_t TOpenSslSessionEncryptProvider::Append(TJxtBuffer& buffer, uint32_t& capacity,
-                                                const char* Buf, uint32_t Len) {
-  if (Len > UINT32_MAX - buffer.len)
+                                                const char* buf, uint32_t len) {
+  if (len > UINT32_MAX - buffer.len)
     throw Exception("TLS output too large");
-  const uint32_t needed = buffer.len + Len;
+  const uint32_t needed = buffer.len + len;
   if (capacity < needed) {
     char* grown = static_cast<char*>(std::realloc(buffer.buf, needed));
     if (!grown)
@@ -68,48 +68,48 @@ uint32_t TOpenSslSessionEncryptProvider::Append(TJxtBuffer& buffer, uint32_t& ca
     buffer.buf = grown;
     capacity = needed;
   }
-  std::memcpy(buffer.buf + buffer.len, Buf, Len);
+  std::memcpy(buffer.buf + buffer.len, buf, len);
   buffer.len = needed;
-  return Len;
+  return len;
 }
 
 void TOpenSslSessionEncryptProvider::HandOver(TJxtBuffer& buffer, uint32_t& capacity,
-                                              TJxtBuffer& Target) {
+                                              TJxtBuffer& target) {
   if (buffer.len == 0) {
     // An allocation behind an empty result is not handed out.
     buffer.Free();
-    Target.Clear();
+    target.Clear();
   } else {
-    Target = buffer;
+    target = buffer;
     buffer.Clear();
   }
   capacity = 0;
 }
 
-void TOpenSslSessionEncryptProvider::TakeBuffer(TJxtBuffer& ProviderMem,
-                                                TJxtBuffer& ApplicationMem) {
-  if (ProviderMem.buf && ProviderMem.buf == fEncrypted.buf) {
+void TOpenSslSessionEncryptProvider::TakeBuffer(TJxtBuffer& providerMem,
+                                                TJxtBuffer& applicationMem) {
+  if (providerMem.buf && providerMem.buf == fEncrypted.buf) {
     fEncrypted.Clear();
     fEncryptedCapacity = 0;
-  } else if (ProviderMem.buf && ProviderMem.buf == fDecrypted.buf) {
+  } else if (providerMem.buf && providerMem.buf == fDecrypted.buf) {
     fDecrypted.Clear();
     fDecryptedCapacity = 0;
   }
-  ApplicationMem = ProviderMem;
-  ProviderMem.Clear();
+  applicationMem = providerMem;
+  providerMem.Clear();
 }
 
-void TOpenSslSessionEncryptProvider::CreateConnection(bool ClientMode) {
+void TOpenSslSessionEncryptProvider::CreateConnection(bool clientMode) {
   Release();
-  fClientMode = ClientMode;
+  fClientMode = clientMode;
   fSSL = std::make_unique<TSslSession>(false);
-  fSSL->OnConsume = [this](const char* Buf, uint32_t Len) {
-    return Append(fDecrypted, fDecryptedCapacity, Buf, Len);
+  fSSL->OnConsume = [this](const char* buf, uint32_t len) {
+    return Append(fDecrypted, fDecryptedCapacity, buf, len);
   };
-  fSSL->OnDeliver = [this](const char* Buf, uint32_t Len) {
-    return Append(fEncrypted, fEncryptedCapacity, Buf, Len);
+  fSSL->OnDeliver = [this](const char* buf, uint32_t len) {
+    return Append(fEncrypted, fEncryptedCapacity, buf, len);
   };
-  if (ClientMode) {
+  if (clientMode) {
     TSslOptions& options = fSSL->ClientOptions();
     // TLS 1.3 is taken where the server offers it.
     options.MinVersion = TLS1_2_VERSION;
@@ -128,25 +128,25 @@ void TOpenSslSessionEncryptProvider::CreateConnection(bool ClientMode) {
   }
 }
 
-void TOpenSslSessionEncryptProvider::ClientStep(int32_t StepNumber, const TJxtBuffer& Source,
-                                                TJxtBuffer& Target) {
+void TOpenSslSessionEncryptProvider::ClientStep(int32_t stepNumber, const TJxtBuffer& source,
+                                                TJxtBuffer& target) {
   if (!fClientMode)
     throw EInvalidOperation("Invalid handshake sequence: server step expected, not client");
-  if (StepNumber < 0 || StepNumber > 2 || !fSSL)
+  if (stepNumber < 0 || stepNumber > 2 || !fSSL)
     throw EInvalidOperation("Invalid handshake sequence: client step #" +
-                            std::to_string(StepNumber) + " is not expected");
-  Target.Clear();
-  switch (StepNumber) {
+                            std::to_string(stepNumber) + " is not expected");
+  target.Clear();
+  switch (stepNumber) {
   case 0:
     fSSL->Send(nullptr, 0);
-    HandOver(fEncrypted, fEncryptedCapacity, Target);
+    HandOver(fEncrypted, fEncryptedCapacity, target);
     break;
   case 1:
-    fSSL->Feed(Source.buf, Source.len);
-    HandOver(fEncrypted, fEncryptedCapacity, Target);
+    fSSL->Feed(source.buf, source.len);
+    HandOver(fEncrypted, fEncryptedCapacity, target);
     break;
   default:
-    fSSL->Feed(Source.buf, Source.len);
+    fSSL->Feed(source.buf, source.len);
     // Whatever the server's last flight left for us (nothing in TLS 1.2) stays unsent.
     fEncrypted.Free();
     fEncryptedCapacity = 0;
@@ -157,113 +157,113 @@ void TOpenSslSessionEncryptProvider::ClientStep(int32_t StepNumber, const TJxtBu
   }
 }
 
-void TOpenSslSessionEncryptProvider::ServerStep(int32_t StepNumber, const TJxtBuffer& Source,
-                                                TJxtBuffer& Target) {
+void TOpenSslSessionEncryptProvider::ServerStep(int32_t stepNumber, const TJxtBuffer& source,
+                                                TJxtBuffer& target) {
   if (fClientMode)
     throw EInvalidOperation("Invalid handshake sequence: client step expected, not server");
-  if (StepNumber < 0 || StepNumber > 1 || !fSSL)
+  if (stepNumber < 0 || stepNumber > 1 || !fSSL)
     throw EInvalidOperation("Invalid handshake sequence: server step #" +
-                            std::to_string(StepNumber) + " is not expected");
-  Target.Clear();
-  fSSL->Feed(Source.buf, Source.len);
-  HandOver(fEncrypted, fEncryptedCapacity, Target);
-  if (StepNumber == 1)
+                            std::to_string(stepNumber) + " is not expected");
+  target.Clear();
+  fSSL->Feed(source.buf, source.len);
+  HandOver(fEncrypted, fEncryptedCapacity, target);
+  if (stepNumber == 1)
     fConnectionEstablished = fSSL->HandshakeFinished();
 }
 
-void TOpenSslSessionEncryptProvider::Encrypt(const TJxtBuffer& Source, TJxtBuffer& Target) {
+void TOpenSslSessionEncryptProvider::Encrypt(const TJxtBuffer& source, TJxtBuffer& target) {
   if (!fConnectionEstablished)
     throw EInvalidOperation("TLS connection not established");
-  Target.Clear();
-  const uint64_t size = uint64_t(Source.len) + Source.len / 512 + 100;
+  target.Clear();
+  const uint64_t size = uint64_t(source.len) + source.len / 512 + 100;
   if (size > UINT32_MAX)
     throw Exception("TLS input too large");
   Reserve(fEncrypted, fEncryptedCapacity, uint32_t(size));
   fEncrypted.len = 0;
-  fSSL->Send(Source.buf, Source.len);
-  HandOver(fEncrypted, fEncryptedCapacity, Target);
+  fSSL->Send(source.buf, source.len);
+  HandOver(fEncrypted, fEncryptedCapacity, target);
 }
 
-void TOpenSslSessionEncryptProvider::Decrypt(const TJxtBuffer& Source, TJxtBuffer& Target) {
+void TOpenSslSessionEncryptProvider::Decrypt(const TJxtBuffer& source, TJxtBuffer& target) {
   if (!fConnectionEstablished)
     throw EInvalidOperation("TLS connection not established");
-  Target.Clear();
-  const uint64_t size = uint64_t(Source.len) + Source.len / 512 + 100;
+  target.Clear();
+  const uint64_t size = uint64_t(source.len) + source.len / 512 + 100;
   if (size > UINT32_MAX)
     throw Exception("TLS input too large");
   Reserve(fDecrypted, fDecryptedCapacity, uint32_t(size));
   fDecrypted.len = 0;
-  fSSL->Feed(Source.buf, Source.len);
-  HandOver(fDecrypted, fDecryptedCapacity, Target);
+  fSSL->Feed(source.buf, source.len);
+  HandOver(fDecrypted, fDecryptedCapacity, target);
 }
 
-void TOpenSslSessionEncryptProvider::FillCertInfo(TSslCertificate* cert, TConnCertInfo& Target) {
+void TOpenSslSessionEncryptProvider::FillCertInfo(TSslCertificate* cert, TConnCertInfo& target) {
   const std::string algorithm = fSSL->Algorithm();
   const std::string cipher = fSSL->CipherName();
-  Target.CertType = cctOpenSSL;
-  Target.Owner.Subject = cert->Subject();
-  Target.Owner.OrganizationName = cert->SubjectPart("O");
-  Target.Owner.SurName = cert->SubjectPart("CN");
+  target.CertType = cctOpenSSL;
+  target.Owner.Subject = cert->Subject();
+  target.Owner.OrganizationName = cert->SubjectPart("O");
+  target.Owner.SurName = cert->SubjectPart("CN");
   const std::string prefix =
-      Target.Owner.OrganizationName.compare(0, 4, "TEST") == 0 ? "TEST " : "";
-  Target.Owner.Description = Describe(prefix + "UlsoBridge Server (", algorithm, cipher);
-  Target.Issuer.Subject = cert->Issuer();
-  Target.Issuer.OrganizationName = cert->IssuerPart("O");
-  Target.Issuer.SurName = cert->IssuerPart("CN");
-  Target.Algorithm = algorithm;
-  Target.CertID = "serial: \"" + cert->SerialNumber() + "\"";
-  Target.ValidFrom = Target.PrivateValidFrom = UnixToDateTime(cert->NotBefore());
-  Target.ValidTo = Target.PrivateValidTo = UnixToDateTime(cert->NotAfter());
+      target.Owner.OrganizationName.compare(0, 4, "TEST") == 0 ? "TEST " : "";
+  target.Owner.Description = Describe(prefix + "UlsoBridge Server (", algorithm, cipher);
+  target.Issuer.Subject = cert->Issuer();
+  target.Issuer.OrganizationName = cert->IssuerPart("O");
+  target.Issuer.SurName = cert->IssuerPart("CN");
+  target.Algorithm = algorithm;
+  target.CertID = "serial: \"" + cert->SerialNumber() + "\"";
+  target.ValidFrom = target.PrivateValidFrom = UnixToDateTime(cert->NotBefore());
+  target.ValidTo = target.PrivateValidTo = UnixToDateTime(cert->NotAfter());
   const double now = NowDateTime();
-  Target.CertExpired = (now < Target.ValidFrom || now > Target.ValidTo) ? 1 : 0;
-  Target.CertRevoked = 0;
-  Target.CertEncoded.AllocFrom(cert->Der());
+  target.CertExpired = (now < target.ValidFrom || now > target.ValidTo) ? 1 : 0;
+  target.CertRevoked = 0;
+  target.CertEncoded.AllocFrom(cert->Der());
 }
 
-void TOpenSslSessionEncryptProvider::FillAnonymous(TConnCertInfo& Target) {
+void TOpenSslSessionEncryptProvider::FillAnonymous(TConnCertInfo& target) {
   using namespace std::chrono;
   const std::string algorithm = fSSL->Algorithm();
   const std::string cipher = fSSL->CipherName();
-  Target.CertType = cctOpenSSL;
-  Target.Owner.SurName = "OpenSSL Client";
-  Target.Owner.OrganizationName.clear();
-  Target.Owner.Subject = "C=RU, ST=RU, L=Olvask, CN=OpenSSL Client";
-  Target.Owner.Description = Describe("Anonymous OpenSSL client certificate (", algorithm, cipher);
-  Target.Issuer.Subject = "C=RU, ST=RU, L=Olvask, O=Vorn";
-  Target.Issuer.OrganizationName = "Vorn";
-  Target.Issuer.SurName.clear();
-  Target.Issuer.Description = "Self signed OpenSSL issuer certificate";
-  Target.Algorithm = algorithm;
-  Target.CertID = "serial:<none>";
+  target.CertType = cctOpenSSL;
+  target.Owner.SurName = "OpenSSL Client";
+  target.Owner.OrganizationName.clear();
+  target.Owner.Subject = "C=RU, ST=RU, L=Olvask, CN=OpenSSL Client";
+  target.Owner.Description = Describe("Anonymous OpenSSL client certificate (", algorithm, cipher);
+  target.Issuer.Subject = "C=RU, ST=RU, L=Olvask, O=Vorn";
+  target.Issuer.OrganizationName = "Vorn";
+  target.Issuer.SurName.clear();
+  target.Issuer.Description = "Self signed OpenSSL issuer certificate";
+  target.Algorithm = algorithm;
+  target.CertID = "serial:<none>";
   const year_month_day today{floor<days>(system_clock::now())};
   const year_month_day first = today.year() / today.month() / 1;
   const year_month_day last = first + months(12);
-  Target.ValidFrom = Target.PrivateValidFrom =
+  target.ValidFrom = target.PrivateValidFrom =
       UnixToDateTime(duration_cast<seconds>(sys_days(first).time_since_epoch()).count());
-  Target.ValidTo = Target.PrivateValidTo =
+  target.ValidTo = target.PrivateValidTo =
       UnixToDateTime(duration_cast<seconds>(sys_days(last).time_since_epoch()).count());
-  Target.CertExpired = Target.CertRevoked = 0;
-  Target.CertEncoded.Clear();
+  target.CertExpired = target.CertRevoked = 0;
+  target.CertEncoded.Clear();
 }
 
-void TOpenSslSessionEncryptProvider::GetSelfCert(TConnCertInfo& Target) {
-  if (Target.Initialized || !fSSL)
+void TOpenSslSessionEncryptProvider::GetSelfCert(TConnCertInfo& target) {
+  if (target.Initialized || !fSSL)
     return;
   if (TSslCertificate* cert = fSSL->GetSelfCert())
-    FillCertInfo(cert, Target);
+    FillCertInfo(cert, target);
   else
-    FillAnonymous(Target);
-  Target.Initialized = true;
+    FillAnonymous(target);
+  target.Initialized = true;
 }
 
-void TOpenSslSessionEncryptProvider::GetPeerCert(TConnCertInfo& Target) {
-  if (Target.Initialized || !fSSL)
+void TOpenSslSessionEncryptProvider::GetPeerCert(TConnCertInfo& target) {
+  if (target.Initialized || !fSSL)
     return;
   if (TSslCertificate* cert = fSSL->GetPeerCert())
-    FillCertInfo(cert, Target);
+    FillCertInfo(cert, target);
   else
-    FillAnonymous(Target);
-  Target.Initialized = true;
+    FillAnonymous(target);
+  target.Initialized = true;
 }
 
 void TOpenSslSessionEncryptProvider::DropConnection() {
@@ -278,17 +278,17 @@ void TOpenSslSessionEncryptProvider::Release() {
   fEncryptedCapacity = fDecryptedCapacity = 0;
 }
 
-bool TOpenSslSessionEncryptProvider::ServerSupports(const std::string& Version) {
-  return SameText(Version, "TLS 1.2") || SameText(Version, "TLSv1.2");
+bool TOpenSslSessionEncryptProvider::ServerSupports(const std::string& version) {
+  return SameText(version, "TLS 1.2") || SameText(version, "TLSv1.2");
 }
 
-bool TOpenSslSessionEncryptProvider::HandleError(const std::exception& Reason,
-                                                 std::string& ErrorMsg, std::string& Details) {
-  const auto* error = dynamic_cast<const EOpenSslError*>(&Reason);
+bool TOpenSslSessionEncryptProvider::HandleError(const std::exception& reason,
+                                                 std::string& errorMsg, std::string& details) {
+  const auto* error = dynamic_cast<const EOpenSslError*>(&reason);
   if (!error)
     return false;
-  ErrorMsg = error->what();
-  Details = std::string(error->what()) + " [" + error->ClassName() + "]";
+  errorMsg = error->what();
+  details = std::string(error->what()) + " [" + error->ClassName() + "]";
   return true;
 }
 

@@ -18,54 +18,54 @@ namespace jxtsrl {
 class TOpenSslSessionEncryptProvider : public IEncryptProvider {
  public:
   // The certificate and key files are used in the server role only.
-  TOpenSslSessionEncryptProvider(const std::string& CertFile, const std::string& KeyFile);
+  TOpenSslSessionEncryptProvider(const std::string& certFile, const std::string& keyFile);
   ~TOpenSslSessionEncryptProvider() override;
 
-  static constexpr const char* ProviderName = "OpenSsl.SessionEncrypt";
+  static constexpr const char* kProviderName = "OpenSsl.SessionEncrypt";
 
   // PEM file of the authorities the server's chain must lead to; empty: the system's store.
-  void SetCAFile(const std::string& CAFile) { fCAFile = CAFile; }
+  void SetCAFile(const std::string& caFile) { fCAFile = caFile; }
   const std::string& CAFile() const { return fCAFile; }
-  void SetPeerHost(const std::string& Host) override { fPeerHost = Host; }
+  void SetPeerHost(const std::string& host) override { fPeerHost = host; }
   const std::string& PeerHost() const { return fPeerHost; }
 
   // ICipherProvider
-  std::string Name() override { return ProviderName; }
+  std::string Name() override { return kProviderName; }
   // The negotiated protocol once established, "TLSv1.2" (the protocol every server of the
   // exchange speaks) before.
   std::string Algorithm() override;
   bool IsDefault() override { return false; }
   int32_t Revision() override { return 0; }
   std::string Subject() override;
-  void FreeBuffer(TJxtBuffer& Target) override { Target.Free(); }
-  void TakeBuffer(TJxtBuffer& ProviderMem, TJxtBuffer& ApplicationMem) override;
-  void GetSelfCert(TConnCertInfo& Target) override;
+  void FreeBuffer(TJxtBuffer& target) override { target.Free(); }
+  void TakeBuffer(TJxtBuffer& providerMem, TJxtBuffer& applicationMem) override;
+  void GetSelfCert(TConnCertInfo& target) override;
   void DropConnection() override;
 
   // IEncryptProvider
-  void CreateConnection(bool ClientMode) override;
+  void CreateConnection(bool clientMode) override;
   int32_t ClientStepCount() override { return 3; }
   int32_t ServerStepCount() override { return 2; }
-  void ClientStep(int32_t StepNumber, const TJxtBuffer& Source, TJxtBuffer& Target) override;
-  void ServerStep(int32_t StepNumber, const TJxtBuffer& Source, TJxtBuffer& Target) override;
+  void ClientStep(int32_t stepNumber, const TJxtBuffer& source, TJxtBuffer& target) override;
+  void ServerStep(int32_t stepNumber, const TJxtBuffer& source, TJxtBuffer& target) override;
   bool ConnectionEstablished() override { return fConnectionEstablished; }
-  void Encrypt(const TJxtBuffer& Source, TJxtBuffer& Target) override;
-  void Decrypt(const TJxtBuffer& Source, TJxtBuffer& Target) override;
-  void GetPeerCert(TConnCertInfo& Target) override;
+  void Encrypt(const TJxtBuffer& source, TJxtBuffer& target) override;
+  void Decrypt(const TJxtBuffer& source, TJxtBuffer& target) override;
+  void GetPeerCert(TConnCertInfo& target) override;
 
-  bool ServerSupports(const std::string& Version);
-  static bool HandleError(const std::exception& Reason, std::string& ErrorMsg,
-                          std::string& Details);
+  bool ServerSupports(const std::string& version);
+  static bool HandleError(const std::exception& reason, std::string& errorMsg,
+                          std::string& details);
   TSslSession* Session() const { return fSSL.get(); }
 
  private:
   // Ends the session and frees both buffers.
   void Release();
-  void FillCertInfo(TSslCertificate* cert, TConnCertInfo& Target);
-  void FillAnonymous(TConnCertInfo& Target);
-  void HandOver(TJxtBuffer& buffer, uint32_t& capacity, TJxtBuffer& Target);
+  void FillCertInfo(TSslCertificate* cert, TConnCertInfo& target);
+  void FillAnonymous(TConnCertInfo& target);
+  void HandOver(TJxtBuffer& buffer, uint32_t& capacity, TJxtBuffer& target);
   void Reserve(TJxtBuffer& buffer, uint32_t& capacity, uint32_t size);
-  static uint32_t Append(TJxtBuffer& buffer, uint32_t& capacity, const char* Buf, uint32_t Len);
+  static uint32_t Append(TJxtBuffer& buffer, uint32_t& capacity, const char* buf, uint32_t len);
 
   std::string fCertFile;
   std::string fKeyFile;

@@ -64,41 +64,41 @@ void TValidataParams::Clear() {
   *this = TValidataParams();
 }
 
-void TValidataParams::Init(const TParamList& S, const std::string& Provider) {
+void TValidataParams::Init(const TParamList& s, const std::string& provider) {
   const bool rememberedSpecific = SpecificWantMe;
   Clear();
-  const std::string prefix = Provider.empty() ? std::string("Validata.") : Provider + ".";
-  const std::string kindParam = Provider.empty() ? std::string("Signing") : Provider;
-  if (S.HasParam(kindParam) && !SameText(S.GetStrParam(kindParam), "Validata"))
+  const std::string prefix = provider.empty() ? std::string("Validata.") : provider + ".";
+  const std::string kindParam = provider.empty() ? std::string("Signing") : provider;
+  if (s.HasParam(kindParam) && !SameText(s.GetStrParam(kindParam), "Validata"))
     return;
-  if (!Provider.empty()) {
-    SpecificWantMe = SameText(S.GetStrParam(kindParam), "Validata");
-    if (Provider == "Encrypt")
+  if (!provider.empty()) {
+    SpecificWantMe = SameText(s.GetStrParam(kindParam), "Validata");
+    if (provider == "Encrypt")
       WantMe = SpecificWantMe;
   } else {
     WantMe = rememberedSpecific;
   }
-  if (S.HasParam(prefix + "ProfileName"))
-    ProfileName = Unquoted(S.GetStrParam(prefix + "ProfileName"));
-  else if (Provider.empty())
-    ProfileName = Unquoted(S.GetStrParam("PROFILENAME"));
-  BasePath = S.GetStrParam(prefix + "BasePath");
-  LdapPath = S.GetStrParam(prefix + "LdapPath");
-  PkiType = S.GetStrParam(prefix + "Type");
+  if (s.HasParam(prefix + "ProfileName"))
+    ProfileName = Unquoted(s.GetStrParam(prefix + "ProfileName"));
+  else if (provider.empty())
+    ProfileName = Unquoted(s.GetStrParam("PROFILENAME"));
+  BasePath = s.GetStrParam(prefix + "BasePath");
+  LdapPath = s.GetStrParam(prefix + "LdapPath");
+  PkiType = s.GetStrParam(prefix + "Type");
   InitFlags = 0x20;
-  if (S.HasParam(prefix + "InitFlags"))
-    InitFlags |= uint32_t(S.GetIntParam(prefix + "InitFlags", 0));
-  else if (Provider.empty() && S.GetIntParam("FLAG_INIT_NOLDAP", 0) > 0)
+  if (s.HasParam(prefix + "InitFlags"))
+    InitFlags |= uint32_t(s.GetIntParam(prefix + "InitFlags", 0));
+  else if (provider.empty() && s.GetIntParam("FLAG_INIT_NOLDAP", 0) > 0)
     InitFlags |= 0x4;
   InitFlags |= 0x840;
 }
 
 // ---- wrappers
 
-TValidataCryptoProvider* TValidataCryptoProviderListWrapper::GetCryptoProvider(int Index) const {
-  if (Index < 0 || Index >= GetCount())
-    throw Exception("List index out of bounds (" + std::to_string(Index) + ")");
-  return fList[std::size_t(Index)]->GetInstance();
+TValidataCryptoProvider* TValidataCryptoProviderListWrapper::GetCryptoProvider(int index) const {
+  if (index < 0 || index >= GetCount())
+    throw Exception("List index out of bounds (" + std::to_string(index) + ")");
+  return fList[std::size_t(index)]->GetInstance();
 }
 
 TValidataCryptoProvider* TValidataCryptoProviderListWrapper::GetDefault() const {
@@ -106,8 +106,8 @@ TValidataCryptoProvider* TValidataCryptoProviderListWrapper::GetDefault() const 
 }
 
 void TValidataCryptoProviderListWrapper::AddCryptoProvider(
-    std::shared_ptr<IValidataCryptoProviderWrapper> Provider) {
-  TValidataCryptoProvider* newcomer = Provider ? Provider->GetInstance() : nullptr;
+    std::shared_ptr<IValidataCryptoProviderWrapper> provider) {
+  TValidataCryptoProvider* newcomer = provider ? provider->GetInstance() : nullptr;
   if (!newcomer)
     return;
   TValidataCertificate* newCert = newcomer->SessionCertificate();
@@ -120,43 +120,43 @@ void TValidataCryptoProviderListWrapper::AddCryptoProvider(
       throw EValidataError("Duplicate crypto provider algorithm: \"" + newCert->Algorithm() + "\"",
                            0, "TCryptoProviderList.AddCryptoProvider");
   }
-  fList.push_back(std::move(Provider));
+  fList.push_back(std::move(provider));
 }
 
 // ---- TValidataProvider
 
-TValidataProvider::TValidataProvider(const TValidataParams& Params, const TCipherLogger& Logger) {
-  const bool logging = Logger && Params.LogLevel >= 2;
+TValidataProvider::TValidataProvider(const TValidataParams& params, const TCipherLogger& logger) {
+  const bool logging = logger && params.LogLevel >= 2;
   auto log = [&](const char* format, auto... args) {
     if (!logging)
       return;
     char line[1024];
     std::snprintf(line, sizeof line, format, args...);
-    Logger(line);
+    logger(line);
   };
-  const TValidataLogEvent onLog = Logger ? TValidataLogEvent(Logger) : TValidataLogEvent();
+  const TValidataLogEvent onLog = logger ? TValidataLogEvent(logger) : TValidataLogEvent();
   std::unique_ptr<TValidataCryptoProvider> provider;
-  if (!Params.BasePath.empty()) {
+  if (!params.BasePath.empty()) {
     TPkiType type = pkiValidata;
-    if (SameText(Params.PkiType, "Microsoft CSP") || SameText(Params.PkiType, "RSA"))
+    if (SameText(params.PkiType, "Microsoft CSP") || SameText(params.PkiType, "RSA"))
       type = pkiMicrosoft;
     log("\t--> Loading validata(%s): basepath='%s', ldappath='%s', flags=0x%x",
-        type == pkiValidata ? "zpki1.dll/xpki1.dll" : "rpki1.dll", Params.BasePath.c_str(),
-        Params.LdapPath.c_str(), unsigned(Params.InitFlags));
-    provider = TValidataCryptoProvider::CreateLocalEx(type, Params.BasePath, Params.LdapPath,
-                                                      Params.InitFlags, onLog, Params.Capabilities);
+        type == pkiValidata ? "zpki1.dll/xpki1.dll" : "rpki1.dll", params.BasePath.c_str(),
+        params.LdapPath.c_str(), unsigned(params.InitFlags));
+    provider = TValidataCryptoProvider::CreateLocalEx(type, params.BasePath, params.LdapPath,
+                                                      params.InitFlags, onLog, params.Capabilities);
   } else {
-    log("\t--> Loading validata: profile='%s', flags=0x%x", Params.ProfileName.c_str(),
-        unsigned(Params.InitFlags));
-    provider = TValidataCryptoProvider::CreateLocal(Params.ProfileName, Params.InitFlags, {}, onLog,
-                                                    Params.Capabilities);
+    log("\t--> Loading validata: profile='%s', flags=0x%x", params.ProfileName.c_str(),
+        unsigned(params.InitFlags));
+    provider = TValidataCryptoProvider::CreateLocal(params.ProfileName, params.InitFlags, {}, onLog,
+                                                    params.Capabilities);
   }
   fCryptoProvider = std::make_shared<TValidataCryptoProviderOwnedWrapper>(std::move(provider));
   log("\t<-- validata loaded");
 }
 
-TValidataProvider::TValidataProvider(std::shared_ptr<IValidataCryptoProviderWrapper> CryptoProvider)
-    : fCryptoProvider(std::move(CryptoProvider)) {
+TValidataProvider::TValidataProvider(std::shared_ptr<IValidataCryptoProviderWrapper> cryptoProvider)
+    : fCryptoProvider(std::move(cryptoProvider)) {
   if (!fCryptoProvider || !fCryptoProvider->GetInstance())
     throw EInvalidOperation("No crypto provider");
 }
@@ -194,17 +194,17 @@ std::string TValidataProvider::Subject() {
   return cert ? cert->Subject() : std::string();
 }
 
-void TValidataProvider::FreeBuffer(TJxtBuffer& Target) {
-  if (!Target.IsEmpty()) {
-    TMemBlk block = AsMemBlk(Target);
+void TValidataProvider::FreeBuffer(TJxtBuffer& target) {
+  if (!target.IsEmpty()) {
+    TMemBlk block = AsMemBlk(target);
     CryptoProvider().FreeMemBlk(block);
   }
-  Target.Clear();
+  target.Clear();
 }
 
-void TValidataProvider::TakeBuffer(TJxtBuffer& ProviderMem, TJxtBuffer& ApplicationMem) {
-  ApplicationMem.AllocFrom(ProviderMem);
-  FreeBuffer(ProviderMem);
+void TValidataProvider::TakeBuffer(TJxtBuffer& providerMem, TJxtBuffer& applicationMem) {
+  applicationMem.AllocFrom(providerMem);
+  FreeBuffer(providerMem);
 }
 
 TJxtBuffer TValidataProvider::ProviderCopy(std::string_view bytes) const {
@@ -217,52 +217,52 @@ TJxtBuffer TValidataProvider::ProviderCopy(std::string_view bytes) const {
   return AsBuffer(block);
 }
 
-void TValidataProvider::FillCertInfo(const TValidataCertificate& cert, TConnCertInfo& Target) {
-  FillPerson(cert.Subject(), Target.Owner);
-  FillPerson(cert.Issuer(), Target.Issuer);
-  Target.Algorithm = cert.Algorithm();
-  Target.CertID = CertIdText(cert);
-  Target.ValidFrom = cert.NotBefore();
-  Target.ValidTo = cert.NotAfter();
-  Target.PrivateValidFrom = cert.NotBeforePrivate();
-  Target.PrivateValidTo = cert.NotAfterPrivate();
+void TValidataProvider::FillCertInfo(const TValidataCertificate& cert, TConnCertInfo& target) {
+  FillPerson(cert.Subject(), target.Owner);
+  FillPerson(cert.Issuer(), target.Issuer);
+  target.Algorithm = cert.Algorithm();
+  target.CertID = CertIdText(cert);
+  target.ValidFrom = cert.NotBefore();
+  target.ValidTo = cert.NotAfter();
+  target.PrivateValidFrom = cert.NotBeforePrivate();
+  target.PrivateValidTo = cert.NotAfterPrivate();
   switch (cert.AlgorithmFamily()) {
   case vafRsa:
-    Target.CertType = cctRSA;
+    target.CertType = cctRSA;
     break;
   case vafTumar:
-    Target.CertType = cctTUMAR;
+    target.CertType = cctTUMAR;
     break;
   default:
-    Target.CertType = cctValidata;
+    target.CertType = cctValidata;
     break;
   }
-  Target.CertExpired = cert.IsExpired() ? 1 : 0;
-  Target.CertRevoked = cert.IsRevoked() ? 1 : 0;
+  target.CertExpired = cert.IsExpired() ? 1 : 0;
+  target.CertRevoked = cert.IsRevoked() ? 1 : 0;
   const TMemBlk& encoded = cert.Certificate().CertEncoded;
-  Target.CertEncoded.Free();
+  target.CertEncoded.Free();
   if (encoded.buf && encoded.len > 0)
-    Target.CertEncoded.AllocFrom(encoded.buf, encoded.len);
+    target.CertEncoded.AllocFrom(encoded.buf, encoded.len);
 }
 
-void TValidataProvider::GetSelfCert(TConnCertInfo& Target) {
-  if (Target.Initialized)
+void TValidataProvider::GetSelfCert(TConnCertInfo& target) {
+  if (target.Initialized)
     return;
-  Target.Initialized = true;
+  target.Initialized = true;
   if (TValidataCertificate* cert = CryptoProvider().SessionCertificate())
-    FillCertInfo(*cert, Target);
+    FillCertInfo(*cert, target);
 }
 
-bool TValidataProvider::HandleError(const std::exception& Reason, std::string& ErrorMsg,
-                                    std::string& Details) {
-  const auto* error = dynamic_cast<const EValidataError*>(&Reason);
+bool TValidataProvider::HandleError(const std::exception& reason, std::string& errorMsg,
+                                    std::string& details) {
+  const auto* error = dynamic_cast<const EValidataError*>(&reason);
   if (!error)
     return false;
   char code[16];
   std::snprintf(code, sizeof code, "0x%x", unsigned(error->ErrorCode()));
-  ErrorMsg = std::string(error->what()) + " [" + error->SourceName() + ": " + code + "]";
+  errorMsg = std::string(error->what()) + " [" + error->SourceName() + ": " + code + "]";
   const std::string trace = error->StackTrace("; ");
-  Details = trace.empty() ? std::string() : " " + trace;
+  details = trace.empty() ? std::string() : " " + trace;
   return true;
 }
 
@@ -270,22 +270,22 @@ bool TValidataProvider::HandleError(const std::exception& Reason, std::string& E
 
 void TValidataSigningProvider::Logon(const std::string&, const std::string&, const std::string&) {}
 
-void TValidataSigningProvider::Sign(const TJxtBuffer& Source, TJxtBuffer& Target,
-                                    bool& DetachedSign) {
+void TValidataSigningProvider::Sign(const TJxtBuffer& source, TJxtBuffer& target,
+                                    bool& detachedSign) {
   // The first signature after a (re)connect carries the own certificate for the server.
   const bool first = fSignCounter.fetch_add(1) == 0;
   TMemBlk output{};
-  CryptoProvider().SignMem(true, AsMemBlk(Source), output, DetachedSign, nullptr, first);
-  Target = AsBuffer(output);
+  CryptoProvider().SignMem(true, AsMemBlk(source), output, detachedSign, nullptr, first);
+  target = AsBuffer(output);
 }
 
-void TValidataSigningProvider::Verify(TCipherSignatures& Signatures, const TJxtBuffer& Source,
-                                      TJxtBuffer& Target) {
-  Signatures.clear();
-  Target.Clear();
+void TValidataSigningProvider::Verify(TCipherSignatures& signatures, const TJxtBuffer& source,
+                                      TJxtBuffer& target) {
+  signatures.clear();
+  target.Clear();
   std::unique_ptr<TValidataSignatures> found;
   TMemBlk output{};
-  const bool valid = CryptoProvider().VerifyMem(&found, AsMemBlk(Source), &output, false);
+  const bool valid = CryptoProvider().VerifyMem(&found, AsMemBlk(source), &output, false);
   uint32_t failed = 0;
   if (found)
     for (int i = 0; i < found->Count() && failed == 0; ++i)
@@ -307,9 +307,9 @@ void TValidataSigningProvider::Verify(TCipherSignatures& Signatures, const TJxtB
       item.CertID = CertIdText(*cert);
       item.Algorithm = cert->Algorithm();
     }
-    Signatures.push_back(std::move(item));
+    signatures.push_back(std::move(item));
   }
-  Target = AsBuffer(output);
+  target = AsBuffer(output);
 }
 
 // ---- TValidataFrameEncryptProvider
@@ -323,82 +323,82 @@ void TValidataFrameEncryptProvider::DropConnection() {
   fPeerCertificate.reset();
 }
 
-void TValidataFrameEncryptProvider::AcceptPeerCertificate(const TJxtBuffer& Source) {
-  if (Source.IsEmpty())
+void TValidataFrameEncryptProvider::AcceptPeerCertificate(const TJxtBuffer& source) {
+  if (source.IsEmpty())
     throw EValidataError("No server certificate in the handshake", 0,
                          "TValidataFrameEncryptProvider.ClientStep");
-  auto cert = std::make_unique<TValidataCertificate>(&CryptoProvider(), AsMemBlk(Source));
+  auto cert = std::make_unique<TValidataCertificate>(&CryptoProvider(), AsMemBlk(source));
   cert->Verify(LocalNow(), std::string(), TValidataCapabilities{vcpEncryption});
   fPeerCertificate = std::move(cert);
 }
 
-void TValidataFrameEncryptProvider::ClientStep(int32_t StepNumber, const TJxtBuffer& Source,
-                                               TJxtBuffer& Target) {
+void TValidataFrameEncryptProvider::ClientStep(int32_t stepNumber, const TJxtBuffer& source,
+                                               TJxtBuffer& target) {
   const char* const name = "TValidataFrameEncryptProvider.ClientStep";
   if (!fClientMode)
     throw EValidataError("Invalid handshake sequence: server step expected, not client", 0, name);
-  Target.Clear();
-  switch (StepNumber) {
+  target.Clear();
+  switch (stepNumber) {
   case 0: {
     const TMemBlk& encoded = SessionCertificate().Certificate().CertEncoded;
-    Target =
+    target =
         ProviderCopy(std::string_view(reinterpret_cast<const char*>(encoded.buf), encoded.len));
     break;
   }
   case 1:
-    AcceptPeerCertificate(Source);
+    AcceptPeerCertificate(source);
     fConnectionEstablished = true;
     break;
   default:
     throw EValidataError(
         EValidataError::FormatMessage("Invalid handshake sequence: client step #%d is not expected",
-                                      int(StepNumber)),
+                                      int(stepNumber)),
         0, name);
   }
 }
 
-void TValidataFrameEncryptProvider::ServerStep(int32_t StepNumber, const TJxtBuffer& Source,
-                                               TJxtBuffer& Target) {
+void TValidataFrameEncryptProvider::ServerStep(int32_t stepNumber, const TJxtBuffer& source,
+                                               TJxtBuffer& target) {
   const char* const name = "TValidataFrameEncryptProvider.ServerStep";
   if (fClientMode)
     throw EValidataError("Invalid handshake sequence: client step expected, not server", 0, name);
-  if (StepNumber != 0)
+  if (stepNumber != 0)
     throw EValidataError(
         EValidataError::FormatMessage("Invalid handshake sequence: server step #%d is not expected",
-                                      int(StepNumber)),
+                                      int(stepNumber)),
         0, name);
-  Target.Clear();
-  AcceptPeerCertificate(Source);
+  target.Clear();
+  AcceptPeerCertificate(source);
   const TMemBlk& encoded = SessionCertificate().Certificate().CertEncoded;
-  Target = ProviderCopy(std::string_view(reinterpret_cast<const char*>(encoded.buf), encoded.len));
+  target = ProviderCopy(std::string_view(reinterpret_cast<const char*>(encoded.buf), encoded.len));
   fConnectionEstablished = true;
 }
 
-void TValidataFrameEncryptProvider::Encrypt(const TJxtBuffer& Source, TJxtBuffer& Target) {
+void TValidataFrameEncryptProvider::Encrypt(const TJxtBuffer& source, TJxtBuffer& target) {
   if (!fConnectionEstablished || !fPeerCertificate)
     throw EValidataError("Secure connection not established", 0,
                          "TValidataFrameEncryptProvider.Encrypt");
   TMemBlk output{};
   const std::vector<const TValidataCertificate*> receivers{fPeerCertificate.get()};
-  CryptoProvider().EncryptMem(true, AsMemBlk(Source), output, receivers);
-  Target = AsBuffer(output);
+  CryptoProvider().EncryptMem(true, AsMemBlk(source), output, receivers);
+  target = AsBuffer(output);
 }
 
-void TValidataFrameEncryptProvider::Decrypt(const TJxtBuffer& Source, TJxtBuffer& Target) {
+void TValidataFrameEncryptProvider::Decrypt(const TJxtBuffer& source, TJxtBuffer& target) {
   if (!fConnectionEstablished)
     throw EValidataError("Secure connection not established", 0,
                          "TValidataFrameEncryptProvider.Decrypt");
   TMemBlk output{};
-  CryptoProvider().DecryptMem(AsMemBlk(Source), output);
-  Target = AsBuffer(output);
+  CryptoProvider().DecryptMem(AsMemBlk(source), output);
+  target = AsBuffer(output);
 }
 
-void TValidataFrameEncryptProvider::GetPeerCert(TConnCertInfo& Target) {
-  if (Target.Initialized)
+void TValidataFrameEncryptProvider::GetPeerCert(TConnCertInfo& target) {
+  if (target.Initialized)
     return;
-  Target.Initialized = true;
+  target.Initialized = true;
   if (fPeerCertificate)
-    FillCertInfo(*fPeerCertificate, Target);
+    FillCertInfo(*fPeerCertificate, target);
 }
 
 } // namespace jxtsrl

@@ -29,7 +29,7 @@ struct TValidataParams {
   int32_t LogLevel = 0; // at 2 or more the provider logs its loading
 
   // `Provider` is "Signing", "Encrypt" or empty (the older keys "Validata.*", "PROFILENAME").
-  void Init(const TParamList& S, const std::string& Provider);
+  void Init(const TParamList& s, const std::string& provider);
   void Clear();
   bool Enabled() const { return WantMe || !BasePath.empty() || !ProfileName.empty(); }
 };
@@ -66,11 +66,11 @@ class TValidataCryptoProviderListWrapper : public IValidataCryptoProviderWrapper
  public:
   Validata::TValidataCryptoProvider* GetInstance() override { return GetDefault(); }
   int GetCount() const { return int(fList.size()); }
-  Validata::TValidataCryptoProvider* GetCryptoProvider(int Index) const;
+  Validata::TValidataCryptoProvider* GetCryptoProvider(int index) const;
   Validata::TValidataCryptoProvider* GetDefault() const;
   // Refuses a newcomer whose provider version and session-certificate algorithm match an
   // entry's while their capabilities overlap.
-  void AddCryptoProvider(std::shared_ptr<IValidataCryptoProviderWrapper> Provider);
+  void AddCryptoProvider(std::shared_ptr<IValidataCryptoProviderWrapper> provider);
 
  private:
   std::vector<std::shared_ptr<IValidataCryptoProviderWrapper>> fList;
@@ -80,8 +80,8 @@ class TValidataCryptoProviderListWrapper : public IValidataCryptoProviderWrapper
 class TValidataProvider : public virtual ICipherProvider {
  public:
   // Creates the crypto provider the key set names (raises EValidataError).
-  TValidataProvider(const TValidataParams& Params, const TCipherLogger& Logger);
-  explicit TValidataProvider(std::shared_ptr<IValidataCryptoProviderWrapper> CryptoProvider);
+  TValidataProvider(const TValidataParams& params, const TCipherLogger& logger);
+  explicit TValidataProvider(std::shared_ptr<IValidataCryptoProviderWrapper> cryptoProvider);
 
   Validata::TValidataCryptoProvider& CryptoProvider() const;
   std::shared_ptr<IValidataCryptoProviderWrapper> Wrapper() const { return fCryptoProvider; }
@@ -93,14 +93,14 @@ class TValidataProvider : public virtual ICipherProvider {
   std::string Algorithm() override;
   int32_t Revision() override { return 0; }
   std::string Subject() override;
-  void FreeBuffer(TJxtBuffer& Target) override;
-  void TakeBuffer(TJxtBuffer& ProviderMem, TJxtBuffer& ApplicationMem) override;
-  void GetSelfCert(TConnCertInfo& Target) override;
+  void FreeBuffer(TJxtBuffer& target) override;
+  void TakeBuffer(TJxtBuffer& providerMem, TJxtBuffer& applicationMem) override;
+  void GetSelfCert(TConnCertInfo& target) override;
 
-  static bool HandleError(const std::exception& Reason, std::string& ErrorMsg,
-                          std::string& Details);
+  static bool HandleError(const std::exception& reason, std::string& errorMsg,
+                          std::string& details);
   // Fills a record from a certificate of the binding.
-  static void FillCertInfo(const Validata::TValidataCertificate& cert, TConnCertInfo& Target);
+  static void FillCertInfo(const Validata::TValidataCertificate& cert, TConnCertInfo& target);
 
  protected:
   virtual std::string ProviderName() const = 0;
@@ -118,12 +118,12 @@ class TValidataSigningProvider : public TValidataProvider, public ISigningProvid
 
   bool IsDefault() override { return true; }
   void DropConnection() override { fSignCounter.exchange(0); }
-  void Logon(const std::string& UserID, const std::string& Interface,
-             const std::string& LogonText) override;
-  void Sign(const TJxtBuffer& Source, TJxtBuffer& Target, bool& DetachedSign) override;
+  void Logon(const std::string& userID, const std::string& interface,
+             const std::string& logonText) override;
+  void Sign(const TJxtBuffer& source, TJxtBuffer& target, bool& detachedSign) override;
   // Raises EValidataError when the message carries no signature or one that does not
   // verify; Target then stays empty.
-  void Verify(TCipherSignatures& Signatures, const TJxtBuffer& Source, TJxtBuffer& Target) override;
+  void Verify(TCipherSignatures& signatures, const TJxtBuffer& source, TJxtBuffer& target) override;
 
  protected:
   std::string ProviderName() const override { return "Validata.Signing"; }
@@ -139,15 +139,15 @@ class TValidataFrameEncryptProvider : public TValidataProvider, public IEncryptP
 
   bool IsDefault() override { return false; }
   void DropConnection() override;
-  void CreateConnection(bool ClientMode) override { fClientMode = ClientMode; }
+  void CreateConnection(bool clientMode) override { fClientMode = clientMode; }
   int32_t ClientStepCount() override { return 2; }
   int32_t ServerStepCount() override { return 1; }
-  void ClientStep(int32_t StepNumber, const TJxtBuffer& Source, TJxtBuffer& Target) override;
-  void ServerStep(int32_t StepNumber, const TJxtBuffer& Source, TJxtBuffer& Target) override;
+  void ClientStep(int32_t stepNumber, const TJxtBuffer& source, TJxtBuffer& target) override;
+  void ServerStep(int32_t stepNumber, const TJxtBuffer& source, TJxtBuffer& target) override;
   bool ConnectionEstablished() override { return fConnectionEstablished; }
-  void Encrypt(const TJxtBuffer& Source, TJxtBuffer& Target) override;
-  void Decrypt(const TJxtBuffer& Source, TJxtBuffer& Target) override;
-  void GetPeerCert(TConnCertInfo& Target) override;
+  void Encrypt(const TJxtBuffer& source, TJxtBuffer& target) override;
+  void Decrypt(const TJxtBuffer& source, TJxtBuffer& target) override;
+  void GetPeerCert(TConnCertInfo& target) override;
 
  protected:
   std::string ProviderName() const override { return "Validata.FrameEncrypt"; }
@@ -155,7 +155,7 @@ class TValidataFrameEncryptProvider : public TValidataProvider, public IEncryptP
  private:
   // Reads the peer's certificate and checks it through the crypto provider before it may
   // become the encryption target.
-  void AcceptPeerCertificate(const TJxtBuffer& Source);
+  void AcceptPeerCertificate(const TJxtBuffer& source);
 
   bool fClientMode = true;
   std::unique_ptr<Validata::TValidataCertificate> fPeerCertificate;

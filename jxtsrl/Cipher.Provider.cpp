@@ -9,21 +9,21 @@
 
 namespace jxtsrl {
 
-void TJxtBuffer::Alloc(uint32_t Len) {
+void TJxtBuffer::Alloc(uint32_t lenValue) {
   buf = nullptr;
   len = 0;
-  if (Len == 0)
+  if (lenValue == 0)
     return;
-  buf = static_cast<char*>(std::malloc(Len));
+  buf = static_cast<char*>(std::malloc(lenValue));
   if (!buf)
     throw std::bad_alloc();
-  len = Len;
+  len = lenValue;
 }
 
-void TJxtBuffer::AllocFrom(const void* Buf, uint32_t Len) {
-  Alloc(Len);
-  if (Len > 0)
-    std::memcpy(buf, Buf, Len);
+void TJxtBuffer::AllocFrom(const void* bufValue, uint32_t lenValue) {
+  Alloc(lenValue);
+  if (lenValue > 0)
+    std::memcpy(buf, bufValue, lenValue);
 }
 
 void TJxtBuffer::AllocFrom(std::string_view bytes) {
@@ -32,8 +32,8 @@ void TJxtBuffer::AllocFrom(std::string_view bytes) {
   AllocFrom(bytes.data(), uint32_t(bytes.size()));
 }
 
-TJxtBuffer TJxtBuffer::CreateFrom(const void* Buf, uint32_t Len) {
-  return {Len, static_cast<char*>(const_cast<void*>(Buf))};
+TJxtBuffer TJxtBuffer::CreateFrom(const void* bufValue, uint32_t lenValue) {
+  return {lenValue, static_cast<char*>(const_cast<void*>(bufValue))};
 }
 
 TJxtBuffer TJxtBuffer::CreateFrom(std::string_view bytes) {
@@ -42,14 +42,14 @@ TJxtBuffer TJxtBuffer::CreateFrom(std::string_view bytes) {
   return CreateFrom(bytes.data(), uint32_t(bytes.size()));
 }
 
-void TJxtBuffer::Grow(uint32_t NeededSize) {
-  if (len < NeededSize) {
-    char* grown = static_cast<char*>(std::realloc(buf, NeededSize));
+void TJxtBuffer::Grow(uint32_t neededSize) {
+  if (len < neededSize) {
+    char* grown = static_cast<char*>(std::realloc(buf, neededSize));
     if (!grown)
       throw std::bad_alloc();
     buf = grown;
   }
-  len = NeededSize;
+  len = neededSize;
 }
 
 void TJxtBuffer::Free() {
@@ -78,10 +78,10 @@ void TConnCertInfo::Free() {
 }
 
 std::string TConnCertInfo::CertTypeAsString(int32_t certType) {
-  static const char* const names[] = {"Unknown", "Validata", "OpenSSL", "PFTS", "RSA", "TUMAR"};
+  static const char* const kNames[] = {"Unknown", "Validata", "OpenSSL", "PFTS", "RSA", "TUMAR"};
   if (certType < 0 || certType > cctTUMAR)
-    return names[0];
-  return names[certType];
+    return kNames[0];
+  return kNames[certType];
 }
 
 std::string CertText(std::string_view utf8) {

@@ -29,18 +29,18 @@ struct TJxtBuffer {
   char* buf = nullptr;
 
   // Allocates `Len` bytes (uninitialised); the buffer must not hold memory already.
-  void Alloc(uint32_t Len);
-  void AllocFrom(const void* Buf, uint32_t Len);
+  void Alloc(uint32_t lenValue);
+  void AllocFrom(const void* bufValue, uint32_t lenValue);
   void AllocFrom(const TJxtBuffer& other) { AllocFrom(other.buf, other.len); }
   void AllocFrom(std::string_view bytes);
   // Points at the caller's bytes without copying.
-  static TJxtBuffer CreateFrom(const void* Buf, uint32_t Len);
+  static TJxtBuffer CreateFrom(const void* bufValue, uint32_t lenValue);
   static TJxtBuffer CreateFrom(std::string_view bytes);
   static TJxtBuffer CreateEmpty() { return {}; }
   bool IsEmpty() const { return len == 0 || buf == nullptr; }
   // Reallocates when `len` is below `NeededSize`; `len` becomes `NeededSize` in every case
   // (a smaller size keeps the memory).
-  void Grow(uint32_t NeededSize);
+  void Grow(uint32_t neededSize);
   // Forgets the bytes without freeing them.
   void Clear() { *this = {}; }
   void Free();
@@ -127,12 +127,12 @@ class ICipherProvider {
   // The local certificate's subject, empty without one.
   virtual std::string Subject() = 0;
   // Releases a buffer the provider returned and clears it.
-  virtual void FreeBuffer(TJxtBuffer& Target) = 0;
+  virtual void FreeBuffer(TJxtBuffer& target) = 0;
   // Moves a provider buffer into one the caller owns (release it with TJxtBuffer::Free)
   // and clears ProviderMem.
-  virtual void TakeBuffer(TJxtBuffer& ProviderMem, TJxtBuffer& ApplicationMem) = 0;
+  virtual void TakeBuffer(TJxtBuffer& providerMem, TJxtBuffer& applicationMem) = 0;
   // Fills the record about the local side unless it is already Initialized.
-  virtual void GetSelfCert(TConnCertInfo& Target) = 0;
+  virtual void GetSelfCert(TConnCertInfo& target) = 0;
   // Forgets the per-connection state (keys, session, peer certificate).
   virtual void DropConnection() = 0;
 };
@@ -140,15 +140,15 @@ class ICipherProvider {
 class ISigningProvider : public virtual ICipherProvider {
  public:
   // Reserved for a log-on to the key store.
-  virtual void Logon(const std::string& UserID, const std::string& Interface,
-                     const std::string& LogonText) = 0;
+  virtual void Logon(const std::string& userID, const std::string& interface,
+                     const std::string& logonText) = 0;
   // Signs Source; Target gets the signed message, or the signature alone when
   // DetachedSign is true.
-  virtual void Sign(const TJxtBuffer& Source, TJxtBuffer& Target, bool& DetachedSign) = 0;
+  virtual void Sign(const TJxtBuffer& source, TJxtBuffer& target, bool& detachedSign) = 0;
   // Checks a signed message: Target gets its content, Signatures one entry per signature.
   // Raises when the message does not verify.
-  virtual void Verify(TCipherSignatures& Signatures, const TJxtBuffer& Source,
-                      TJxtBuffer& Target) = 0;
+  virtual void Verify(TCipherSignatures& signatures, const TJxtBuffer& source,
+                      TJxtBuffer& target) = 0;
 };
 
 // A handshake of a fixed number of steps carried in the library's own packets, then the
@@ -156,21 +156,21 @@ class ISigningProvider : public virtual ICipherProvider {
 // range raises.
 class IEncryptProvider : public virtual ICipherProvider {
  public:
-  virtual void CreateConnection(bool ClientMode) = 0;
+  virtual void CreateConnection(bool clientMode) = 0;
   virtual int32_t ClientStepCount() = 0;
   virtual int32_t ServerStepCount() = 0;
   // Consumes the server's last answer (empty at step 0) and gives the next message to send
   // (possibly empty).
-  virtual void ClientStep(int32_t StepNumber, const TJxtBuffer& Source, TJxtBuffer& Target) = 0;
-  virtual void ServerStep(int32_t StepNumber, const TJxtBuffer& Source, TJxtBuffer& Target) = 0;
+  virtual void ClientStep(int32_t stepNumber, const TJxtBuffer& source, TJxtBuffer& target) = 0;
+  virtual void ServerStep(int32_t stepNumber, const TJxtBuffer& source, TJxtBuffer& target) = 0;
   virtual bool ConnectionEstablished() = 0;
-  virtual void Encrypt(const TJxtBuffer& Source, TJxtBuffer& Target) = 0;
-  virtual void Decrypt(const TJxtBuffer& Source, TJxtBuffer& Target) = 0;
+  virtual void Encrypt(const TJxtBuffer& source, TJxtBuffer& target) = 0;
+  virtual void Decrypt(const TJxtBuffer& source, TJxtBuffer& target) = 0;
   // Fills the record about the peer unless it is already Initialized.
-  virtual void GetPeerCert(TConnCertInfo& Target) = 0;
+  virtual void GetPeerCert(TConnCertInfo& target) = 0;
   // The host name or address the connection was opened to, for providers that check the
   // server's certificate against it. Called before CreateConnection; others ignore it.
-  virtual void SetPeerHost(const std::string& Host) { (void)Host; }
+  virtual void SetPeerHost(const std::string& host) { (void)host; }
 };
 
 // A certificate text as the library hands it out: the UTF-8 of the crypto libraries in

@@ -155,7 +155,7 @@ uint32_t TSslSession::TBuffer::Consume(int n) {
   return fLength;
 }
 
-TSslSession::TSslSession(bool OwnsBuffers) : fOwnsBuffers(OwnsBuffers) {}
+TSslSession::TSslSession(bool ownsBuffers) : fOwnsBuffers(ownsBuffers) {}
 
 TSslSession::~TSslSession() {
   Reset();
@@ -193,21 +193,21 @@ std::string TSslSession::VersionText(int version) {
   }
 }
 
-void TSslSession::Start(bool ServerMode) {
+void TSslSession::Start(bool serverMode) {
   if (fContext)
     throw EInvalidOperation("SSL session already started");
   LoadOpenSSLLibrary();
-  fServerMode = ServerMode;
-  const TSslOptions& options = ServerMode ? fServerOptions : fClientOptions;
+  fServerMode = serverMode;
+  const TSslOptions& options = serverMode ? fServerOptions : fClientOptions;
   try {
     ERR_clear_error();
-    fContext = SSL_CTX_new(ServerMode ? TLS_server_method() : TLS_client_method());
+    fContext = SSL_CTX_new(serverMode ? TLS_server_method() : TLS_client_method());
     if (!fContext)
       throw EOpenSslContextError(WithQueue("Cannot create the TLS context"));
     if ((options.MinVersion && SSL_CTX_set_min_proto_version(fContext, options.MinVersion) != 1) ||
         (options.MaxVersion && SSL_CTX_set_max_proto_version(fContext, options.MaxVersion) != 1))
       throw EOpenSslContextError(WithQueue("Cannot set the TLS protocol versions"));
-    if (ServerMode) {
+    if (serverMode) {
       if (!options.CertFile.empty() &&
           SSL_CTX_use_certificate_chain_file(fContext, options.CertFile.c_str()) != 1)
         throw EOpenSslContextError(
@@ -233,7 +233,7 @@ void TSslSession::Start(bool ServerMode) {
     fSession = SSL_new(fContext);
     if (!fSession)
       throw EOpenSslSessionError(WithQueue("Cannot create the TLS session"));
-    if (!ServerMode && options.VerifyPeer) {
+    if (!serverMode && options.VerifyPeer) {
       X509_VERIFY_PARAM* param = SSL_get0_param(fSession);
       X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
       const bool hostSet =
@@ -257,7 +257,7 @@ void TSslSession::Start(bool ServerMode) {
     // An empty input buffer means "more to come", never the end of the stream.
     BIO_set_mem_eof_return(fReadBIO, -1);
     SSL_set_bio(fSession, fReadBIO, fSendBIO); // the session owns both from here
-    if (ServerMode)
+    if (serverMode)
       SSL_set_accept_state(fSession);
     else
       SSL_set_connect_state(fSession);
@@ -267,32 +267,32 @@ void TSslSession::Start(bool ServerMode) {
   }
 }
 
-void TSslSession::Queue(std::deque<TBuffer>& list, const void* Buf, uint32_t Len) {
+void TSslSession::Queue(std::deque<TBuffer>& list, const void* buf, uint32_t len) {
   TBuffer block;
-  if (fOwnsBuffers && Len > 0) {
-    block.fCopy = std::make_unique<char[]>(Len);
-    std::memcpy(block.fCopy.get(), Buf, Len);
+  if (fOwnsBuffers && len > 0) {
+    block.fCopy = std::make_unique<char[]>(len);
+    std::memcpy(block.fCopy.get(), buf, len);
     block.fBuffer = block.fCopy.get();
   } else {
-    block.fBuffer = static_cast<const char*>(Buf);
+    block.fBuffer = static_cast<const char*>(buf);
   }
-  block.fLength = Len;
+  block.fLength = len;
   list.push_back(std::move(block));
 }
 
-void TSslSession::Feed(const void* Buf, uint32_t Len) {
-  if (Len == 0)
+void TSslSession::Feed(const void* buf, uint32_t len) {
+  if (len == 0)
     return;
   if (!fSession)
     throw EInvalidOperation("SSL session not started");
-  Queue(fIncoming, Buf, Len);
+  Queue(fIncoming, buf, len);
   Cycle();
 }
 
-void TSslSession::Send(const void* Buf, uint32_t Len) {
+void TSslSession::Send(const void* buf, uint32_t len) {
   if (!fSession)
     throw EInvalidOperation("SSL session not started");
-  Queue(fOutgoing, Buf, Len);
+  Queue(fOutgoing, buf, len);
   Cycle();
 }
 
@@ -463,12 +463,12 @@ TSslCertificate* TSslSession::GetPeerCert() {
   return fPeerCert.get();
 }
 
-uint32_t TSslSession::DoConsume(const char* Buf, uint32_t Len) {
-  return OnConsume ? OnConsume(Buf, Len) : Len;
+uint32_t TSslSession::DoConsume(const char* buf, uint32_t len) {
+  return OnConsume ? OnConsume(buf, len) : len;
 }
 
-uint32_t TSslSession::DoDeliver(const char* Buf, uint32_t Len) {
-  return OnDeliver ? OnDeliver(Buf, Len) : Len;
+uint32_t TSslSession::DoDeliver(const char* buf, uint32_t len) {
+  return OnDeliver ? OnDeliver(buf, len) : len;
 }
 
 } // namespace jxtsrl

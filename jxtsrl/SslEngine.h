@@ -93,9 +93,9 @@ class TSslCertificate {
 class TSslSession {
  public:
   // Returns how many bytes were taken.
-  using TDataEvent = std::function<uint32_t(const char* Buf, uint32_t Len)>;
+  using TDataEvent = std::function<uint32_t(const char* buf, uint32_t len)>;
 
-  explicit TSslSession(bool OwnsBuffers);
+  explicit TSslSession(bool ownsBuffers);
   virtual ~TSslSession();
   TSslSession(const TSslSession&) = delete;
   TSslSession& operator=(const TSslSession&) = delete;
@@ -106,9 +106,9 @@ class TSslSession {
   void Connect() { Start(false); }
   void Accept() { Start(true); }
   // The peer's bytes; nothing for 0 bytes.
-  void Feed(const void* Buf, uint32_t Len);
+  void Feed(const void* buf, uint32_t len);
   // Plaintext to protect; 0 bytes only drives the handshake.
-  void Send(const void* Buf, uint32_t Len);
+  void Send(const void* buf, uint32_t len);
   // Begins the close; true when the first shutdown call returned 0 (the peer's answer is
   // still to come).
   bool Shutdown();
@@ -136,8 +136,8 @@ class TSslSession {
   static std::string VersionText(int version);
 
  protected:
-  virtual uint32_t DoConsume(const char* Buf, uint32_t Len);
-  virtual uint32_t DoDeliver(const char* Buf, uint32_t Len);
+  virtual uint32_t DoConsume(const char* buf, uint32_t len);
+  virtual uint32_t DoDeliver(const char* buf, uint32_t len);
 
  private:
   // One queued block: a private copy or the caller's memory.
@@ -149,8 +149,8 @@ class TSslSession {
     uint32_t Consume(int n);
   };
 
-  void Start(bool ServerMode);
-  void Queue(std::deque<TBuffer>& list, const void* Buf, uint32_t Len);
+  void Start(bool serverMode);
+  void Queue(std::deque<TBuffer>& list, const void* buf, uint32_t len);
   void Cycle();
   bool WriteFirstOutgoing();
   void ReadPlaintext();

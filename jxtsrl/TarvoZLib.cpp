@@ -61,20 +61,20 @@ std::size_t NextOutputBlock(std::size_t size, std::size_t limit) {
 }
 
 TCustomZlibStream::TCustomZlibStream(TStream& stream, bool zlibHeader, bool crcNeeded)
-    : FStrm(stream), FBuffer(new Bytef[kBufferSize]), fZlibHeader(zlibHeader),
+    : fStrm(stream), fBuffer(new Bytef[kBufferSize]), fZlibHeader(zlibHeader),
       fCrcNeeded(crcNeeded) {
-  FCRC = uint32_t(crc32(0, nullptr, 0));
+  fCRC = uint32_t(crc32(0, nullptr, 0));
 }
 
 TCompressionStream::TCompressionStream(TCompressionLevel level, TStream& dest, bool zlibHeader,
                                        bool crcNeeded)
     : TCustomZlibStream(dest, zlibHeader, crcNeeded) {
-  FZRec.next_out = FBuffer.get();
-  FZRec.avail_out = kBufferSize;
+  fZRec.next_out = fBuffer.get();
+  fZRec.avail_out = kBufferSize;
   if (zlibHeader)
-    ZCompressCheck(deflateInit(&FZRec, ZLevel(level)), "deflateInit_");
+    ZCompressCheck(deflateInit(&fZRec, ZLevel(level)), "deflateInit_");
   else
-    ZCompressCheck(deflateInit2(&FZRec, ZLevel(level), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY),
+    ZCompressCheck(deflateInit2(&fZRec, ZLevel(level), Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY),
                    "deflateInit2_");
 }
 
@@ -93,24 +93,24 @@ void TCompressionStream::Close() {
   struct EndGuard {
     z_stream& stream;
     ~EndGuard() { deflateEnd(&stream); }
-  } guard{FZRec};
-  FZRec.next_in = nullptr;
-  FZRec.avail_in = 0;
-  while (ZCompressCheck(deflate(&FZRec, Z_FINISH), "deflate") != Z_STREAM_END) {
-    FStrm.WriteBuffer(FBuffer.get(), int64_t(kBufferSize));
-    FZRec.next_out = FBuffer.get();
-    FZRec.avail_out = kBufferSize;
+  } guard{fZRec};
+  fZRec.next_in = nullptr;
+  fZRec.avail_in = 0;
+  while (ZCompressCheck(deflate(&fZRec, Z_FINISH), "deflate") != Z_STREAM_END) {
+    fStrm.WriteBuffer(fBuffer.get(), int64_t(kBufferSize));
+    fZRec.next_out = fBuffer.get();
+    fZRec.avail_out = kBufferSize;
   }
-  if (FZRec.avail_out < kBufferSize)
-    FStrm.WriteBuffer(FBuffer.get(), int64_t(kBufferSize - FZRec.avail_out));
-  if (FGZip) {
+  if (fZRec.avail_out < kBufferSize)
+    fStrm.WriteBuffer(fBuffer.get(), int64_t(kBufferSize - fZRec.avail_out));
+  if (fGZip) {
     unsigned char trailer[8];
-    const uint32_t length = uint32_t(FZRec.total_in);
+    const uint32_t length = uint32_t(fZRec.total_in);
     for (int i = 0; i < 4; ++i) {
-      trailer[i] = static_cast<unsigned char>(FCRC >> (8 * i));
+      trailer[i] = static_cast<unsigned char>(fCRC >> (8 * i));
       trailer[4 + i] = static_cast<unsigned char>(length >> (8 * i));
     }
-    FStrm.WriteBuffer(trailer, 8);
+    fStrm.WriteBuffer(trailer, 8);
   }
 }
 
@@ -125,19 +125,19 @@ int64_t TCompressionStream::Write(const void* buffer, int64_t count) {
   std::size_t left = std::size_t(count);
   while (left > 0) {
     const uInt piece = Chunk(left);
-    FZRec.next_in = const_cast<Bytef*>(data);
-    FZRec.avail_in = piece;
-    while (FZRec.avail_in > 0) {
-      ZCompressCheck(deflate(&FZRec, Z_NO_FLUSH), "deflate");
-      if (FZRec.avail_out == 0) {
-        FStrm.WriteBuffer(FBuffer.get(), int64_t(kBufferSize));
-        FZRec.next_out = FBuffer.get();
-        FZRec.avail_out = kBufferSize;
+    fZRec.next_in = const_cast<Bytef*>(data);
+    fZRec.avail_in = piece;
+    while (fZRec.avail_in > 0) {
+      ZCompressCheck(deflate(&fZRec, Z_NO_FLUSH), "deflate");
+      if (fZRec.avail_out == 0) {
+        fStrm.WriteBuffer(fBuffer.get(), int64_t(kBufferSize));
+        fZRec.next_out = fBuffer.get();
+        fZRec.avail_out = kBufferSize;
         Progress();
       }
     }
     if (fCrcNeeded)
-      FCRC = uint32_t(crc32(FCRC, data, piece));
+      fCRC = uint32_t(crc32(fCRC, data, piece));
     data += piece;
     left -= piece;
   }
@@ -145,27 +145,27 @@ int64_t TCompressionStream::Write(const void* buffer, int64_t count) {
 }
 
 int64_t TCompressionStream::Seek(int64_t, int) {
-  return int64_t(FZRec.total_in);
+  return int64_t(fZRec.total_in);
 }
 
 double TCompressionStream::GetCompressionRate() const {
-  if (FZRec.total_in == 0)
+  if (fZRec.total_in == 0)
     return 0;
-  return (1.0 - double(FZRec.total_out) / double(FZRec.total_in)) * 100.0;
+  return (1.0 - double(fZRec.total_out) / double(fZRec.total_in)) * 100.0;
 }
 
 TDecompressionStream::TDecompressionStream(TStream& source, bool zlibHeader, bool crcNeeded)
     : TCustomZlibStream(source, zlibHeader, crcNeeded) {
-  FZRec.next_in = FBuffer.get();
-  FZRec.avail_in = 0;
+  fZRec.next_in = fBuffer.get();
+  fZRec.avail_in = 0;
   if (zlibHeader)
-    ZDecompressCheck(inflateInit(&FZRec), "inflateInit_");
+    ZDecompressCheck(inflateInit(&fZRec), "inflateInit_");
   else
-    ZDecompressCheck(inflateInit2(&FZRec, -15), "inflateInit2_");
+    ZDecompressCheck(inflateInit2(&fZRec, -15), "inflateInit2_");
 }
 
 TDecompressionStream::~TDecompressionStream() {
-  inflateEnd(&FZRec);
+  inflateEnd(&fZRec);
 }
 
 int64_t TDecompressionStream::Read(void* buffer, int64_t count) {
@@ -173,28 +173,28 @@ int64_t TDecompressionStream::Read(void* buffer, int64_t count) {
     return 0;
   Bytef* out = static_cast<Bytef*>(buffer);
   const uInt wanted = Chunk(std::size_t(count));
-  FZRec.next_out = out;
-  FZRec.avail_out = wanted;
-  auto produced = [&] { return int64_t(wanted - FZRec.avail_out); };
+  fZRec.next_out = out;
+  fZRec.avail_out = wanted;
+  auto produced = [&] { return int64_t(wanted - fZRec.avail_out); };
   auto fold = [&] {
     if (fCrcNeeded)
-      FCRC = uint32_t(crc32(FCRC, out, uInt(produced())));
+      fCRC = uint32_t(crc32(fCRC, out, uInt(produced())));
   };
-  while (FZRec.avail_out > 0) {
-    if (FZRec.avail_in == 0) {
-      const int64_t got = FStrm.Read(FBuffer.get(), int64_t(kBufferSize));
+  while (fZRec.avail_out > 0) {
+    if (fZRec.avail_in == 0) {
+      const int64_t got = fStrm.Read(fBuffer.get(), int64_t(kBufferSize));
       if (got <= 0) {
         fold();
         return produced();
       }
-      FZRec.next_in = FBuffer.get();
-      FZRec.avail_in = uInt(got);
+      fZRec.next_in = fBuffer.get();
+      fZRec.avail_in = uInt(got);
       Progress();
     }
-    if (ZDecompressCheck(inflate(&FZRec, Z_NO_FLUSH), "inflate") == Z_STREAM_END) {
+    if (ZDecompressCheck(inflate(&fZRec, Z_NO_FLUSH), "inflate") == Z_STREAM_END) {
       fEnded = true;
       fold();
-      if (FGZip)
+      if (fGZip)
         CheckGZipTrailer();
       return produced();
     }
@@ -209,19 +209,19 @@ int64_t TDecompressionStream::Write(const void*, int64_t) {
 
 int64_t TDecompressionStream::Seek(int64_t offset, int origin) {
   if (offset == 0 && origin == soBeginning) {
-    ZDecompressCheck(inflateReset(&FZRec), "inflateReset");
-    FZRec.next_in = FBuffer.get();
-    FZRec.avail_in = 0;
-    FCRC = uint32_t(crc32(0, nullptr, 0));
+    ZDecompressCheck(inflateReset(&fZRec), "inflateReset");
+    fZRec.next_in = fBuffer.get();
+    fZRec.avail_in = 0;
+    fCRC = uint32_t(crc32(0, nullptr, 0));
     fEnded = false;
-    FStrm.SetPosition(0);
+    fStrm.SetPosition(0);
     return 0;
   }
   int64_t distance = -1;
   if (origin == soCurrent && offset >= 0)
     distance = offset;
-  else if (origin == soBeginning && offset > int64_t(FZRec.total_out))
-    distance = offset - int64_t(FZRec.total_out);
+  else if (origin == soBeginning && offset > int64_t(fZRec.total_out))
+    distance = offset - int64_t(fZRec.total_out);
   if (distance > 0) {
     char scrap[4096];
     while (distance > 0) {
@@ -231,17 +231,17 @@ int64_t TDecompressionStream::Seek(int64_t offset, int origin) {
       distance -= n;
     }
   }
-  return int64_t(FZRec.total_out);
+  return int64_t(fZRec.total_out);
 }
 
 void TDecompressionStream::CheckGZipTrailer() {
   unsigned char trailer[8];
-  std::size_t have = std::min<std::size_t>(FZRec.avail_in, 8);
-  std::memcpy(trailer, FZRec.next_in, have);
-  FZRec.next_in += have;
-  FZRec.avail_in -= uInt(have);
+  std::size_t have = std::min<std::size_t>(fZRec.avail_in, 8);
+  std::memcpy(trailer, fZRec.next_in, have);
+  fZRec.next_in += have;
+  fZRec.avail_in -= uInt(have);
   if (have < 8)
-    have += std::size_t(std::max<int64_t>(0, FStrm.Read(trailer + have, int64_t(8 - have))));
+    have += std::size_t(std::max<int64_t>(0, fStrm.Read(trailer + have, int64_t(8 - have))));
   if (have < 8)
     throw EDecompressionError("Invalid trailer in .gz-file");
   uint32_t crc = 0;
@@ -250,15 +250,15 @@ void TDecompressionStream::CheckGZipTrailer() {
     crc = crc << 8 | trailer[i];
     length = length << 8 | trailer[4 + i];
   }
-  if (crc != FCRC)
+  if (crc != fCRC)
     throw EDecompressionError("CRC error in .gz-file");
-  if (length != uint32_t(FZRec.total_out))
+  if (length != uint32_t(fZRec.total_out))
     throw EDecompressionError("Data length mismatch in .gz-file");
 }
 
 TgzStream::TgzStream(TCompressionLevel level, TStream& dest, const std::string& fileName)
     : TCompressionStream(level, dest, false, true) {
-  FGZip = true;
+  fGZip = true;
   WriteHeader(fileName);
 }
 
@@ -266,45 +266,45 @@ void TgzStream::WriteHeader(const std::string& fileName) {
   unsigned char header[10] = {0x1F, 0x8B, 0x08, 0x00, 0, 0, 0, 0, 0x00, 0x0B};
   if (!fileName.empty())
     header[3] = 0x08;
-  FStrm.WriteBuffer(header, 10);
+  fStrm.WriteBuffer(header, 10);
   if (!fileName.empty())
-    FStrm.WriteBuffer(fileName.c_str(), int64_t(fileName.size() + 1));
+    fStrm.WriteBuffer(fileName.c_str(), int64_t(fileName.size() + 1));
 }
 
 TungzStream::TungzStream(TStream& source) : TDecompressionStream(source, false, true) {
-  FGZip = true;
+  fGZip = true;
   CheckHeader();
 }
 
 void TungzStream::CheckHeader() {
-  FMagicSize = int32_t(FStrm.Read(FMagic, 2));
-  if (FMagicSize < 2 || FMagic[0] != 0x1F || FMagic[1] != 0x8B) {
-    FTransparent = true;
-    FMagicSize = std::max(FMagicSize, 0);
+  fMagicSize = int32_t(fStrm.Read(fMagic, 2));
+  if (fMagicSize < 2 || fMagic[0] != 0x1F || fMagic[1] != 0x8B) {
+    fTransparent = true;
+    fMagicSize = std::max(fMagicSize, 0);
     return;
   }
-  FMagicSize = 0;
+  fMagicSize = 0;
   unsigned char methodFlags[2];
-  if (FStrm.Read(methodFlags, 2) != 2)
+  if (fStrm.Read(methodFlags, 2) != 2)
     throw EDecompressionError("Invalid format of .gz-file");
   const unsigned char flags = methodFlags[1];
   if (methodFlags[0] != 8 || (flags & 0xE0) != 0)
     throw EDecompressionError("Invalid encoding method of .gz-file");
   unsigned char rest[6];
-  if (FStrm.Read(rest, 6) != 6)
+  if (fStrm.Read(rest, 6) != 6)
     throw EDecompressionError("Invalid format of .gz-file");
   if (flags & 0x04) {
     unsigned char len[2];
-    if (FStrm.Read(len, 2) != 2)
+    if (fStrm.Read(len, 2) != 2)
       throw EDecompressionError("Corrupted extra data of .gz-file");
-    FStrm.Seek(len[0] | len[1] << 8, soCurrent);
+    fStrm.Seek(len[0] | len[1] << 8, soCurrent);
   }
   if (flags & 0x08)
     fFileName = ReadZString();
   if (flags & 0x10)
     fComments = ReadZString();
   if (flags & 0x02)
-    FStrm.Seek(2, soCurrent);
+    fStrm.Seek(2, soCurrent);
 }
 
 std::string TungzStream::ReadZString() {
@@ -312,7 +312,7 @@ std::string TungzStream::ReadZString() {
   text.reserve(1024);
   for (;;) {
     char ch;
-    if (FStrm.Read(&ch, 1) != 1)
+    if (fStrm.Read(&ch, 1) != 1)
       throw EDecompressionError("Corrupted null-terminated string in .gz-file");
     if (ch == 0)
       return text;
@@ -321,16 +321,16 @@ std::string TungzStream::ReadZString() {
 }
 
 int64_t TungzStream::Read(void* buffer, int64_t count) {
-  if (!FTransparent)
+  if (!fTransparent)
     return TDecompressionStream::Read(buffer, count);
   if (count <= 0)
     return 0;
   char* out = static_cast<char*>(buffer);
   int64_t total = 0;
-  while (FMagicPos < FMagicSize && total < count)
-    out[total++] = char(FMagic[FMagicPos++]);
+  while (fMagicPos < fMagicSize && total < count)
+    out[total++] = char(fMagic[fMagicPos++]);
   if (total < count)
-    total += std::max<int64_t>(0, FStrm.Read(out + total, count - total));
+    total += std::max<int64_t>(0, fStrm.Read(out + total, count - total));
   return total;
 }
 

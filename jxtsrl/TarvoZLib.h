@@ -53,7 +53,7 @@ class TCustomZlibStream : public TStream {
  public:
   ~TCustomZlibStream() override = default;
   std::function<void(TCustomZlibStream&)> OnProgress;
-  uint32_t CRC() const { return FCRC; }
+  uint32_t CRC() const { return fCRC; }
 
  protected:
   TCustomZlibStream(TStream& stream, bool zlibHeader, bool crcNeeded);
@@ -63,11 +63,11 @@ class TCustomZlibStream : public TStream {
   }
 
   static constexpr std::size_t kBufferSize = 65536;
-  TStream& FStrm;
-  z_stream FZRec{};
-  std::unique_ptr<Bytef[]> FBuffer;
-  bool FGZip = false;
-  uint32_t FCRC = 0;
+  TStream& fStrm;
+  z_stream fZRec{};
+  std::unique_ptr<Bytef[]> fBuffer;
+  bool fGZip = false;
+  uint32_t fCRC = 0;
   bool fZlibHeader;
   bool fCrcNeeded;
 };
@@ -117,8 +117,8 @@ class TungzStream : public TDecompressionStream {
  public:
   explicit TungzStream(TStream& source);
   int64_t Read(void* buffer, int64_t count) override;
-  int64_t Size() override { return int32_t(FZRec.total_out); }
-  bool Transparent() const { return FTransparent; }
+  int64_t Size() override { return int32_t(fZRec.total_out); }
+  bool Transparent() const { return fTransparent; }
   const std::string& FileName() const { return fFileName; }
   const std::string& Comments() const { return fComments; }
 
@@ -126,10 +126,10 @@ class TungzStream : public TDecompressionStream {
   void CheckHeader();
   std::string ReadZString();
 
-  bool FTransparent = false;
-  unsigned char FMagic[2]{};
-  int32_t FMagicSize = 0;
-  int32_t FMagicPos = 0;
+  bool fTransparent = false;
+  unsigned char fMagic[2]{};
+  int32_t fMagicSize = 0;
+  int32_t fMagicPos = 0;
   std::string fFileName;
   std::string fComments;
 };

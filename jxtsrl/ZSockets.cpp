@@ -178,30 +178,30 @@ uint16_t IpPort(const std::string& port, const char* protocol) {
 
 TZSocket::TZSocket(const std::string& addr, const std::string& port, bool resolveNumericIp,
                    int maxConnectTime) {
-  FSockAddr.sin_family = AF_INET;
-  FSockAddr.sin_port = IpPort(port, "tcp");
+  fSockAddr.sin_family = AF_INET;
+  fSockAddr.sin_port = IpPort(port, "tcp");
   if (addr.empty()) {
-    FSocket = NewTcpSocket();
+    fSocket = NewTcpSocket();
     const int yes = 1;
-    SocketSetOpt(FSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    FSockAddr.sin_addr.s_addr = htonl(INADDR_ANY);
+    SocketSetOpt(fSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    fSockAddr.sin_addr.s_addr = htonl(INADDR_ANY);
     try {
-      Check(SocketBind(FSocket, reinterpret_cast<sockaddr*>(&FSockAddr), sizeof FSockAddr),
+      Check(SocketBind(fSocket, reinterpret_cast<sockaddr*>(&fSockAddr), sizeof fSockAddr),
             Quoted("bind('%s')", port));
-      Check(SocketListen(FSocket, 5), "listen");
+      Check(SocketListen(fSocket, 5), "listen");
     } catch (...) {
-      SocketClose(FSocket);
+      SocketClose(fSocket);
       throw;
     }
-    socklen_t len = sizeof FSockAddr;
-    ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&FSockAddr), &len);
+    socklen_t len = sizeof fSockAddr;
+    ::getsockname(fSocket, reinterpret_cast<sockaddr*>(&fSockAddr), &len);
     return;
   }
   std::vector<in_addr> addresses;
   in_addr numeric{};
   if (inet_pton(AF_INET, addr.c_str(), &numeric) == 1) {
     addresses.push_back(numeric);
-    FSockAddr.sin_addr = numeric;
+    fSockAddr.sin_addr = numeric;
     if (resolveNumericIp)
       RemoteHostName();
   } else {
@@ -211,13 +211,13 @@ TZSocket::TZSocket(const std::string& addr, const std::string& port, bool resolv
   // new one.
   int error = EADDRNOTAVAIL;
   for (const in_addr& address : addresses) {
-    FSockAddr.sin_addr = address;
-    FSocket = NewTcpSocket();
+    fSockAddr.sin_addr = address;
+    fSocket = NewTcpSocket();
     if (Connect(maxConnectTime) != -1)
       return;
     error = errno;
-    SocketClose(FSocket);
-    FSocket = -1;
+    SocketClose(fSocket);
+    fSocket = -1;
   }
   RaiseSocketError(error, Quoted("connect('%s', '%s')", addr, port));
 }
@@ -225,33 +225,33 @@ TZSocket::TZSocket(const std::string& addr, const std::string& port, bool resolv
 std::unique_ptr<TZSocket> TZSocket::CreateConnected(int socket, const sockaddr_in& addr,
                                                     int timeout) {
   std::unique_ptr<TZSocket> result(new TZSocket());
-  result->FSocket = socket;
-  result->FSockAddr = addr;
-  result->FTimeout = timeout;
+  result->fSocket = socket;
+  result->fSockAddr = addr;
+  result->fTimeout = timeout;
   return result;
 }
 
 TZSocket::~TZSocket() {
-  if (FSocket != -1) {
-    SocketShutdown(FSocket, SHUT_RDWR);
-    SocketClose(FSocket);
+  if (fSocket != -1) {
+    SocketShutdown(fSocket, SHUT_RDWR);
+    SocketClose(fSocket);
   }
-  if (FWakeupSocket != -1)
-    SocketClose(FWakeupSocket);
+  if (fWakeupSocket != -1)
+    SocketClose(fWakeupSocket);
 }
 
 int TZSocket::Connect(int maxConnectTime) {
-  const sockaddr* addr = reinterpret_cast<const sockaddr*>(&FSockAddr);
+  const sockaddr* addr = reinterpret_cast<const sockaddr*>(&fSockAddr);
   if (maxConnectTime == 0)
-    return SocketConnect(FSocket, addr, sizeof FSockAddr);
-  if (SocketBlocking(FSocket, false) == -1)
+    return SocketConnect(fSocket, addr, sizeof fSockAddr);
+  if (SocketBlocking(fSocket, false) == -1)
     return -1;
-  if (SocketConnect(FSocket, addr, sizeof FSockAddr) == 0)
-    return SocketBlocking(FSocket, true);
+  if (SocketConnect(fSocket, addr, sizeof fSockAddr) == 0)
+    return SocketBlocking(fSocket, true);
   if (errno != EINPROGRESS)
     return -1;
   short revents = 0;
-  const int ready = SocketPoll(FSocket, POLLOUT, maxConnectTime, &revents);
+  const int ready = SocketPoll(fSocket, POLLOUT, maxConnectTime, &revents);
   if (ready < 0)
     return -1;
   if (ready == 0) {
@@ -261,13 +261,13 @@ int TZSocket::Connect(int maxConnectTime) {
   // Writable only says the attempt is over; SO_ERROR says how it ended.
   int error = 0;
   socklen_t len = sizeof error;
-  if (::getsockopt(FSocket, SOL_SOCKET, SO_ERROR, &error, &len) != 0)
+  if (::getsockopt(fSocket, SOL_SOCKET, SO_ERROR, &error, &len) != 0)
     return -1;
   if (error != 0) {
     errno = error;
     return -1;
   }
-  return SocketBlocking(FSocket, true);
+  return SocketBlocking(fSocket, true);
 }
 
 int64_t TZSocket::ReadWrite(void* buffer, int64_t count, bool doRead, int flags) {
@@ -277,18 +277,18 @@ int64_t TZSocket::ReadWrite(void* buffer, int64_t count, bool doRead, int flags)
   const char* waitText = doRead ? "select(recv). Can't read data within %d ms"
                                 : "select(send). Can't write data within %d ms";
   while (total < count) {
-    int wait = FTimeout;
-    if (WholeIOCallTimeout && FTimeout >= 0)
-      wait = int(std::max<int64_t>(0, FTimeout - (SteadyMs() - start)));
-    const int ready = SocketPoll(FSocket, doRead ? POLLIN : POLLOUT, wait);
+    int wait = fTimeout;
+    if (WholeIOCallTimeout && fTimeout >= 0)
+      wait = int(std::max<int64_t>(0, fTimeout - (SteadyMs() - start)));
+    const int ready = SocketPoll(fSocket, doRead ? POLLIN : POLLOUT, wait);
     if (ready < 0)
-      RaiseSocketError(errno, WithMs(waitText, FTimeout));
+      RaiseSocketError(errno, WithMs(waitText, fTimeout));
     if (ready == 0)
-      RaiseSocketError(ETIMEDOUT, WithMs(waitText, FTimeout));
+      RaiseSocketError(ETIMEDOUT, WithMs(waitText, fTimeout));
     ssize_t moved;
     do
-      moved = doRead ? SocketRecv(FSocket, p, std::size_t(count - total), flags)
-                     : SocketSend(FSocket, p, std::size_t(count - total), flags);
+      moved = doRead ? SocketRecv(fSocket, p, std::size_t(count - total), flags)
+                     : SocketSend(fSocket, p, std::size_t(count - total), flags);
     while (moved < 0 && errno == EINTR);
     if (moved < 0)
       RaiseSocketError(errno, doRead ? "recv" : "send");
@@ -322,39 +322,39 @@ void TZSocket::WriteMsg(const void* header, std::size_t headerLen, const void* d
   msghdr message{};
   message.msg_iov = blocks;
   message.msg_iovlen = 2;
-  if (::sendmsg(FSocket, &message, MSG_NOSIGNAL) == -1)
+  if (::sendmsg(fSocket, &message, MSG_NOSIGNAL) == -1)
     RaiseSocketError(errno, "sendmsg");
 }
 
 bool TZSocket::ReadyToRead(int timeout) {
-  const int ready = SocketPoll(FSocket, POLLIN, timeout);
+  const int ready = SocketPoll(fSocket, POLLIN, timeout);
   if (ready < 0)
     RaiseSocketError(errno, WithMs("select(recv). Can't read data within %d ms", timeout));
   if (ready == 0)
     return false;
   int waiting = 0;
-  if (::ioctl(FSocket, FIONREAD, &waiting) == -1)
+  if (::ioctl(fSocket, FIONREAD, &waiting) == -1)
     RaiseSocketError(errno, "ioctlsocket");
-  FReadCount = uint32_t(waiting);
+  fReadCount = uint32_t(waiting);
   return true;
 }
 
 bool TZSocket::ReadSelect(int timeout, bool wakeable) {
-  pollfd fds[2] = {{FSocket, POLLIN, 0}, {-1, POLLIN, 0}};
+  pollfd fds[2] = {{fSocket, POLLIN, 0}, {-1, POLLIN, 0}};
   if (wakeable) {
-    std::lock_guard lock(FWakeupGuard);
-    if (FAwakened) {
+    std::lock_guard lock(fWakeupGuard);
+    if (fAwakened) {
       // The wake-up is used up here: its signal must not end the next wait too.
-      FAwakened = false;
-      if (FWakeupSocket != -1) {
+      fAwakened = false;
+      if (fWakeupSocket != -1) {
         uint64_t drained = 0;
-        [[maybe_unused]] const ssize_t n = ::read(FWakeupSocket, &drained, sizeof drained);
+        [[maybe_unused]] const ssize_t n = ::read(fWakeupSocket, &drained, sizeof drained);
       }
       return false;
     }
-    if (FWakeupSocket == -1)
-      FWakeupSocket = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    fds[1].fd = FWakeupSocket;
+    if (fWakeupSocket == -1)
+      fWakeupSocket = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    fds[1].fd = fWakeupSocket;
   }
   int ready;
   do
@@ -363,21 +363,21 @@ bool TZSocket::ReadSelect(int timeout, bool wakeable) {
   if (ready < 0)
     RaiseSocketError(errno, WithMs("select(recv). Can't read data within %d ms", timeout));
   if (wakeable && (fds[1].revents & POLLIN)) {
-    std::lock_guard lock(FWakeupGuard);
+    std::lock_guard lock(fWakeupGuard);
     uint64_t drained = 0;
-    [[maybe_unused]] const ssize_t n = ::read(FWakeupSocket, &drained, sizeof drained);
-    FAwakened = false;
+    [[maybe_unused]] const ssize_t n = ::read(fWakeupSocket, &drained, sizeof drained);
+    fAwakened = false;
     return false;
   }
   return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 void TZSocket::Wakeup() {
-  std::lock_guard lock(FWakeupGuard);
-  FAwakened = true;
-  if (FWakeupSocket != -1) {
+  std::lock_guard lock(fWakeupGuard);
+  fAwakened = true;
+  if (fWakeupSocket != -1) {
     const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = ::write(FWakeupSocket, &one, sizeof one);
+    [[maybe_unused]] const ssize_t n = ::write(fWakeupSocket, &one, sizeof one);
   }
 }
 
@@ -412,71 +412,71 @@ void TZSocket::Writeln(const std::string& line) {
 }
 
 std::unique_ptr<TZSocket> TZSocket::Accept(int timeout) {
-  const int ready = SocketPoll(FSocket, POLLIN, timeout < 0 ? -1 : timeout);
+  const int ready = SocketPoll(fSocket, POLLIN, timeout < 0 ? -1 : timeout);
   if (ready < 0)
     RaiseSocketError(errno, WithMs("select(recv). Can't read data within %d ms", timeout));
   if (ready == 0)
     return nullptr;
   sockaddr_in peer{};
   socklen_t len = sizeof peer;
-  const int fd = SocketAccept(FSocket, reinterpret_cast<sockaddr*>(&peer), &len);
+  const int fd = SocketAccept(fSocket, reinterpret_cast<sockaddr*>(&peer), &len);
   if (fd == -1)
     RaiseSocketError(errno, "accept");
-  return CreateConnected(fd, peer, FTimeout);
+  return CreateConnected(fd, peer, fTimeout);
 }
 
 std::string TZSocket::RemoteHostName() {
-  if (FRemoteHostName.empty()) {
+  if (fRemoteHostName.empty()) {
     char host[NI_MAXHOST];
-    if (getnameinfo(reinterpret_cast<const sockaddr*>(&FSockAddr), sizeof FSockAddr, host,
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&fSockAddr), sizeof fSockAddr, host,
                     sizeof host, nullptr, 0, NI_NAMEREQD) == 0) {
-      FRemoteHostName = host;
+      fRemoteHostName = host;
     } else {
       char dotted[INET_ADDRSTRLEN];
-      inet_ntop(AF_INET, &FSockAddr.sin_addr, dotted, sizeof dotted);
-      FRemoteHostName = dotted;
+      inet_ntop(AF_INET, &fSockAddr.sin_addr, dotted, sizeof dotted);
+      fRemoteHostName = dotted;
     }
   }
-  return FRemoteHostName;
+  return fRemoteHostName;
 }
 
 void TZSocket::Abort() {
-  if (FSocket != -1) {
-    SocketShutdown(FSocket, SHUT_RDWR);
-    SocketClose(FSocket);
+  if (fSocket != -1) {
+    SocketShutdown(fSocket, SHUT_RDWR);
+    SocketClose(fSocket);
   }
   DropHandle();
 }
 
 void TZSocket::Reconnect(int maxConnectTime) {
   Abort();
-  FSocket = NewTcpSocket();
+  fSocket = NewTcpSocket();
   if (Connect(maxConnectTime) == -1)
     RaiseSocketError(errno, "Reconnect");
 }
 
 TZUdpSocket::TZUdpSocket(const std::string& port) {
-  FSockAddr.sin_family = AF_INET;
-  FSockAddr.sin_port = port.empty() ? 0 : IpPort(port, "udp");
-  FSockAddr.sin_addr.s_addr = htonl(INADDR_ANY);
-  FSocket = CheckSocket(SocketSocket(AF_INET, SOCK_DGRAM, IPPROTO_UDP), "socket");
+  fSockAddr.sin_family = AF_INET;
+  fSockAddr.sin_port = port.empty() ? 0 : IpPort(port, "udp");
+  fSockAddr.sin_addr.s_addr = htonl(INADDR_ANY);
+  fSocket = CheckSocket(SocketSocket(AF_INET, SOCK_DGRAM, IPPROTO_UDP), "socket");
   try {
     const int yes = 1;
-    Check(SocketSetOpt(FSocket, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes),
+    Check(SocketSetOpt(fSocket, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes),
           "setsockopt(SO_BROADCAST)");
-    Check(SocketBind(FSocket, reinterpret_cast<sockaddr*>(&FSockAddr), sizeof FSockAddr),
+    Check(SocketBind(fSocket, reinterpret_cast<sockaddr*>(&fSockAddr), sizeof fSockAddr),
           Quoted("bind('%s')", port));
   } catch (...) {
-    SocketClose(FSocket);
+    SocketClose(fSocket);
     throw;
   }
-  socklen_t len = sizeof FSockAddr;
-  ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&FSockAddr), &len);
+  socklen_t len = sizeof fSockAddr;
+  ::getsockname(fSocket, reinterpret_cast<sockaddr*>(&fSockAddr), &len);
 }
 
 TZUdpSocket::~TZUdpSocket() {
-  if (FSocket != -1)
-    SocketClose(FSocket);
+  if (fSocket != -1)
+    SocketClose(fSocket);
 }
 
 int64_t TZUdpSocket::SendTo(const void* buffer, std::size_t count, const std::string& addr,
@@ -494,7 +494,7 @@ int64_t TZUdpSocket::SendTo(const void* buffer, std::size_t count, const std::st
   for (const in_addr& address : addresses) {
     to.sin_addr = address;
     const ssize_t sent =
-        SocketSendTo(FSocket, buffer, count, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        SocketSendTo(fSocket, buffer, count, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     if (sent != -1)
       return sent;
     error = errno;
@@ -503,7 +503,7 @@ int64_t TZUdpSocket::SendTo(const void* buffer, std::size_t count, const std::st
 }
 
 int64_t TZUdpSocket::SendToRaw(const void* buffer, std::size_t count, const sockaddr_in& addrTo) {
-  const ssize_t sent = SocketSendTo(FSocket, buffer, count, 0,
+  const ssize_t sent = SocketSendTo(fSocket, buffer, count, 0,
                                     reinterpret_cast<const sockaddr*>(&addrTo), sizeof addrTo);
   if (sent == -1)
     RaiseSocketError(errno, Quoted("sendto('%s', '%s')", "sento", "raw"));
@@ -512,14 +512,14 @@ int64_t TZUdpSocket::SendToRaw(const void* buffer, std::size_t count, const sock
 
 int64_t TZUdpSocket::RecvFrom(void* buffer, std::size_t count, sockaddr_in& from) {
   for (;;) {
-    const int ready = SocketPoll(FSocket, POLLIN, FTimeout);
+    const int ready = SocketPoll(fSocket, POLLIN, fTimeout);
     if (ready < 0)
-      RaiseSocketError(errno, WithMs("select(recv). Can't read data within %d ms", FTimeout));
+      RaiseSocketError(errno, WithMs("select(recv). Can't read data within %d ms", fTimeout));
     if (ready == 0)
       return 0;
     socklen_t len = sizeof from;
     const ssize_t got =
-        SocketRecvFrom(FSocket, buffer, count, 0, reinterpret_cast<sockaddr*>(&from), &len);
+        SocketRecvFrom(fSocket, buffer, count, 0, reinterpret_cast<sockaddr*>(&from), &len);
     if (got == -1 && errno == ECONNRESET)
       continue;
     return got;
@@ -527,19 +527,19 @@ int64_t TZUdpSocket::RecvFrom(void* buffer, std::size_t count, sockaddr_in& from
 }
 
 bool TZUdpSocket::ReadyToRead(int timeout) {
-  const int ready = SocketPoll(FSocket, POLLIN, timeout);
+  const int ready = SocketPoll(fSocket, POLLIN, timeout);
   if (ready < 0)
     RaiseSocketError(errno, WithMs("select(recv). Can't read data within %d ms", timeout));
   if (ready == 0)
     return false;
   int waiting = 0;
-  if (::ioctl(FSocket, FIONREAD, &waiting) == -1)
+  if (::ioctl(fSocket, FIONREAD, &waiting) == -1)
     RaiseSocketError(errno, "ioctlsocket");
-  FReadCount = uint32_t(waiting);
+  fReadCount = uint32_t(waiting);
   return true;
 }
 
-TZClientThread::TZClientThread(std::unique_ptr<TZSocket> client) : FSocket(std::move(client)) {}
+TZClientThread::TZClientThread(std::unique_ptr<TZSocket> client) : fSocket(std::move(client)) {}
 
 TZClientThread::~TZClientThread() {
   Terminate();
@@ -556,7 +556,7 @@ void TZClientThread::WaitFor() {
 }
 
 uint32_t TZClientThread::SockAddr() const {
-  return FSocket ? FSocket->SockAddr().sin_addr.s_addr : 0;
+  return fSocket ? fSocket->SockAddr().sin_addr.s_addr : 0;
 }
 
 void TZClientThread::Execute() {
@@ -567,9 +567,9 @@ void TZClientThread::Execute() {
   }
   // Finishing: leave the server's list, drop the connection, clean up.
   try {
-    if (TZServerThread* server = FServer.load())
+    if (TZServerThread* server = fServer.load())
       server->DeleteClient(this);
-    FSocket.reset();
+    fSocket.reset();
     CleanupClient();
   } catch (const std::exception& e) {
     LogException(e, true);
@@ -578,12 +578,12 @@ void TZClientThread::Execute() {
 }
 
 TZServerThread::TZServerThread(const std::string& port, TClientFactory factory)
-    : FZClientThreadClass(std::move(factory)), FPort(port) {}
+    : fZClientThreadClass(std::move(factory)), fPort(port) {}
 
 TZServerThread::~TZServerThread() {
   Terminate();
   WaitFor();
-  FNewSocket.reset();
+  fNewSocket.reset();
   for (int waited = 0; waited < 60000; waited += 100) {
     FreeDyingClients();
     if (ClientCount() == 0 && DyingClientCount() == 0)
@@ -593,14 +593,14 @@ TZServerThread::~TZServerThread() {
   // Clients still running are stopped and joined by their own destructors.
   std::vector<std::unique_ptr<TZClientThread>> clients;
   {
-    std::lock_guard lock(FGuard);
-    clients.swap(FClients);
-    for (auto& client : FDyingClients)
+    std::lock_guard lock(fGuard);
+    clients.swap(fClients);
+    for (auto& client : fDyingClients)
       clients.push_back(std::move(client));
-    FDyingClients.clear();
+    fDyingClients.clear();
   }
   for (auto& client : clients)
-    client->FServer = nullptr;
+    client->fServer = nullptr;
 }
 
 void TZServerThread::Start() {
@@ -623,28 +623,28 @@ void TZServerThread::WaitFor() {
 
 void TZServerThread::Execute() {
   {
-    std::lock_guard lock(FSocketGuard);
-    FSocket = std::make_unique<TZSocket>("", FPort);
+    std::lock_guard lock(fSocketGuard);
+    fSocket = std::make_unique<TZSocket>("", fPort);
   }
   Listening();
   while (!Terminated()) {
     try {
       TZSocket* listener;
       {
-        std::lock_guard lock(FSocketGuard);
-        listener = FSocket.get();
+        std::lock_guard lock(fSocketGuard);
+        listener = fSocket.get();
       }
       if (!listener) {
-        std::lock_guard lock(FSocketGuard);
-        FSocket = std::make_unique<TZSocket>("", FPort);
+        std::lock_guard lock(fSocketGuard);
+        fSocket = std::make_unique<TZSocket>("", fPort);
         continue;
       }
       std::unique_ptr<TZSocket> socket = listener->Accept(100);
       if (socket) {
         if (IsMaxClientCountExceeded()) {
           MaxClientCountExceeded(*socket);
-        } else if (FZClientThreadClass) {
-          std::unique_ptr<TZClientThread> client = FZClientThreadClass(std::move(socket));
+        } else if (fZClientThreadClass) {
+          std::unique_ptr<TZClientThread> client = fZClientThreadClass(std::move(socket));
           if (client && AuthorizeClient(*client->Socket(), *client))
             AddClient(std::move(client));
         }
@@ -654,64 +654,64 @@ void TZServerThread::Execute() {
     } catch (const ESocketError& e) {
       LogException(e, false);
       if (e.HelpContext == ENOTSOCK) {
-        std::lock_guard lock(FSocketGuard);
-        FSocket.reset();
+        std::lock_guard lock(fSocketGuard);
+        fSocket.reset();
       }
     } catch (const std::exception& e) {
       LogException(e, false);
     }
   }
-  std::lock_guard lock(FSocketGuard);
-  FSocket.reset();
+  std::lock_guard lock(fSocketGuard);
+  fSocket.reset();
 }
 
 void TZServerThread::DoTerminate() {
-  std::lock_guard lock(FGuard);
-  for (auto it = FClients.rbegin(); it != FClients.rend(); ++it)
+  std::lock_guard lock(fGuard);
+  for (auto it = fClients.rbegin(); it != fClients.rend(); ++it)
     (*it)->Terminate();
 }
 
 int TZServerThread::ClientCount() {
-  std::lock_guard lock(FGuard);
-  return int(FClients.size());
+  std::lock_guard lock(fGuard);
+  return int(fClients.size());
 }
 
 int TZServerThread::DyingClientCount() {
-  std::lock_guard lock(FGuard);
-  return int(FDyingClients.size());
+  std::lock_guard lock(fGuard);
+  return int(fDyingClients.size());
 }
 
 TZClientThread* TZServerThread::GetClient(int index) {
-  std::lock_guard lock(FGuard);
-  return index >= 0 && index < int(FClients.size()) ? FClients[std::size_t(index)].get() : nullptr;
+  std::lock_guard lock(fGuard);
+  return index >= 0 && index < int(fClients.size()) ? fClients[std::size_t(index)].get() : nullptr;
 }
 
 uint16_t TZServerThread::ServerPort() {
-  std::lock_guard lock(FSocketGuard);
-  return FSocket ? ntohs(FSocket->SockAddr().sin_port) : 0;
+  std::lock_guard lock(fSocketGuard);
+  return fSocket ? ntohs(fSocket->SockAddr().sin_port) : 0;
 }
 
 std::string TZServerThread::Port() {
-  std::lock_guard lock(FSocketGuard);
-  return FPort;
+  std::lock_guard lock(fSocketGuard);
+  return fPort;
 }
 
 void TZServerThread::SetPort(const std::string& value) {
   {
-    std::lock_guard lock(FSocketGuard);
-    if (value == FPort)
+    std::lock_guard lock(fSocketGuard);
+    if (value == fPort)
       return;
   }
   auto socket = std::make_unique<TZSocket>("", value);
   {
-    std::lock_guard lock(FSocketGuard);
-    FPort = value;
-    FNewSocket = std::move(socket);
+    std::lock_guard lock(fSocketGuard);
+    fPort = value;
+    fNewSocket = std::move(socket);
   }
   for (;;) {
     {
-      std::lock_guard lock(FSocketGuard);
-      if (!FNewSocket)
+      std::lock_guard lock(fSocketGuard);
+      if (!fNewSocket)
         return;
     }
     if (!fRunning || Terminated())
@@ -721,27 +721,27 @@ void TZServerThread::SetPort(const std::string& value) {
 }
 
 void TZServerThread::CheckListeningPort() {
-  std::lock_guard lock(FSocketGuard);
-  if (FNewSocket)
-    FSocket = std::move(FNewSocket);
+  std::lock_guard lock(fSocketGuard);
+  if (fNewSocket)
+    fSocket = std::move(fNewSocket);
 }
 
 void TZServerThread::AddClient(std::unique_ptr<TZClientThread> client) {
-  client->FServer = this;
+  client->fServer = this;
   TZClientThread* started = client.get();
   {
-    std::lock_guard lock(FGuard);
-    FClients.push_back(std::move(client));
+    std::lock_guard lock(fGuard);
+    fClients.push_back(std::move(client));
   }
   started->Start();
 }
 
 void TZServerThread::DeleteClient(TZClientThread* client) {
-  std::lock_guard lock(FGuard);
-  for (auto it = FClients.begin(); it != FClients.end(); ++it)
+  std::lock_guard lock(fGuard);
+  for (auto it = fClients.begin(); it != fClients.end(); ++it)
     if (it->get() == client) {
-      FDyingClients.push_back(std::move(*it));
-      FClients.erase(it);
+      fDyingClients.push_back(std::move(*it));
+      fClients.erase(it);
       client->ExcludedFromServerList();
       return;
     }
@@ -751,11 +751,11 @@ void TZServerThread::FreeDyingClients() {
   for (;;) {
     std::unique_ptr<TZClientThread> dying;
     {
-      std::lock_guard lock(FGuard);
-      if (FDyingClients.empty() || !FDyingClients.front()->Finished())
+      std::lock_guard lock(fGuard);
+      if (fDyingClients.empty() || !fDyingClients.front()->Finished())
         return;
-      dying = std::move(FDyingClients.front());
-      FDyingClients.erase(FDyingClients.begin());
+      dying = std::move(fDyingClients.front());
+      fDyingClients.erase(fDyingClients.begin());
     }
     dying->WaitFor();
   }

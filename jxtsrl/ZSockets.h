@@ -91,13 +91,13 @@ class TZSocket : public TStream {
   std::string RemoteHostName();
   void Abort();
   void Reconnect(int maxConnectTime);
-  void DropHandle() { FSocket = -1; }
+  void DropHandle() { fSocket = -1; }
 
-  int Handle() const { return FSocket; }
-  const sockaddr_in& SockAddr() const { return FSockAddr; }
-  int Timeout() const { return FTimeout; }
-  void SetTimeout(int value) { FTimeout = value; }
-  uint32_t ReadCount() const { return FReadCount; }
+  int Handle() const { return fSocket; }
+  const sockaddr_in& SockAddr() const { return fSockAddr; }
+  int Timeout() const { return fTimeout; }
+  void SetTimeout(int value) { fTimeout = value; }
+  uint32_t ReadCount() const { return fReadCount; }
   bool WholeIOCallTimeout = false;
 
  private:
@@ -105,14 +105,14 @@ class TZSocket : public TStream {
   int Connect(int maxConnectTime);
   int64_t ReadWrite(void* buffer, int64_t count, bool doRead, int flags);
 
-  int FSocket = -1;
-  sockaddr_in FSockAddr{};
-  int FTimeout = 30000;
-  std::string FRemoteHostName;
-  uint32_t FReadCount = 0;
-  std::mutex FWakeupGuard;
-  int FWakeupSocket = -1; // an eventfd that Wakeup signals
-  bool FAwakened = false;
+  int fSocket = -1;
+  sockaddr_in fSockAddr{};
+  int fTimeout = 30000;
+  std::string fRemoteHostName;
+  uint32_t fReadCount = 0;
+  std::mutex fWakeupGuard;
+  int fWakeupSocket = -1; // an eventfd that Wakeup signals
+  bool fAwakened = false;
 };
 
 class TZUdpSocket {
@@ -129,17 +129,17 @@ class TZUdpSocket {
   int64_t RecvFrom(void* buffer, std::size_t count, sockaddr_in& from);
   bool ReadyToRead(int timeout);
 
-  int Handle() const { return FSocket; }
-  const sockaddr_in& SockAddr() const { return FSockAddr; }
-  int Timeout() const { return FTimeout; }
-  void SetTimeout(int value) { FTimeout = value; }
-  uint32_t ReadCount() const { return FReadCount; }
+  int Handle() const { return fSocket; }
+  const sockaddr_in& SockAddr() const { return fSockAddr; }
+  int Timeout() const { return fTimeout; }
+  void SetTimeout(int value) { fTimeout = value; }
+  uint32_t ReadCount() const { return fReadCount; }
 
  private:
-  int FSocket = -1;
-  int FTimeout = 5000;
-  sockaddr_in FSockAddr{};
-  uint32_t FReadCount = 0;
+  int fSocket = -1;
+  int fTimeout = 5000;
+  sockaddr_in fSockAddr{};
+  uint32_t fReadCount = 0;
 };
 
 class TZServerThread;
@@ -158,22 +158,22 @@ class TZClientThread {
   bool Terminated() const { return fTerminated; }
   bool Finished() const { return fFinished; }
   void WaitFor();
-  TZSocket* Socket() const { return FSocket.get(); }
-  TZServerThread* Server() const { return FServer; }
+  TZSocket* Socket() const { return fSocket.get(); }
+  TZServerThread* Server() const { return fServer; }
   uint32_t SockAddr() const; // the peer's IPv4 address, network order
 
  protected:
   virtual void HandleClient() {}
   virtual void CleanupClient() {}
-  virtual void ExcludedFromServerList() { FServer = nullptr; }
+  virtual void ExcludedFromServerList() { fServer = nullptr; }
   virtual void LogException(const std::exception&, bool /*fatal*/) {}
 
  private:
   friend class TZServerThread;
   void Execute();
 
-  std::atomic<TZServerThread*> FServer{nullptr};
-  std::unique_ptr<TZSocket> FSocket;
+  std::atomic<TZServerThread*> fServer{nullptr};
+  std::unique_ptr<TZSocket> fSocket;
   std::thread fThread;
   std::atomic<bool> fTerminated{false};
   std::atomic<bool> fFinished{false};
@@ -202,8 +202,8 @@ class TZServerThread {
   uint16_t ServerPort(); // host order, 0 while not listening
   void SetPort(const std::string& value);
   std::string Port();
-  int MaxClientCount() const { return FMaxClientCount; }
-  void SetMaxClientCount(int value) { FMaxClientCount = value; }
+  int MaxClientCount() const { return fMaxClientCount; }
+  void SetMaxClientCount(int value) { fMaxClientCount = value; }
   void AddClient(std::unique_ptr<TZClientThread> client);
   void DeleteClient(TZClientThread* client);
   void FreeDyingClients();
@@ -212,7 +212,7 @@ class TZServerThread {
   virtual bool AuthorizeClient(TZSocket&, TZClientThread&) { return true; }
   virtual void LogException(const std::exception&, bool /*fatal*/) {}
   virtual void Listening() {}
-  virtual bool IsMaxClientCountExceeded() { return ClientCount() >= FMaxClientCount; }
+  virtual bool IsMaxClientCountExceeded() { return ClientCount() >= fMaxClientCount; }
   virtual void MaxClientCountExceeded(TZSocket&) {}
 
  private:
@@ -220,15 +220,15 @@ class TZServerThread {
   void DoTerminate();
   void CheckListeningPort();
 
-  TClientFactory FZClientThreadClass;
-  std::string FPort;
-  std::unique_ptr<TZSocket> FSocket;
-  std::vector<std::unique_ptr<TZClientThread>> FClients;
-  std::vector<std::unique_ptr<TZClientThread>> FDyingClients;
-  std::mutex FGuard;
-  std::mutex FSocketGuard;
-  std::atomic<int> FMaxClientCount{100};
-  std::unique_ptr<TZSocket> FNewSocket;
+  TClientFactory fZClientThreadClass;
+  std::string fPort;
+  std::unique_ptr<TZSocket> fSocket;
+  std::vector<std::unique_ptr<TZClientThread>> fClients;
+  std::vector<std::unique_ptr<TZClientThread>> fDyingClients;
+  std::mutex fGuard;
+  std::mutex fSocketGuard;
+  std::atomic<int> fMaxClientCount{100};
+  std::unique_ptr<TZSocket> fNewSocket;
   std::thread fThread;
   std::atomic<bool> fTerminated{false};
   std::atomic<bool> fRunning{false};

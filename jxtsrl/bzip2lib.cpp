@@ -90,15 +90,15 @@ template <class F> F Need(F pointer) {
 }
 } // namespace
 
-TCompressStreamBase::TCompressStreamBase(TStream& stream) : FStream(stream) {
+TCompressStreamBase::TCompressStreamBase(TStream& stream) : fStream(stream) {
   TCompressStreamBase::SetBufferSize(131072);
 }
 
 TCompressStreamBase::~TCompressStreamBase() = default;
 
 void TCompressStreamBase::SetBufferSize(uint32_t size) {
-  FBuffer.reset(size ? new char[size] : nullptr);
-  FBufferSize = size;
+  fBuffer.reset(size ? new char[size] : nullptr);
+  fBufferSize = size;
 }
 
 int64_t TCompressStreamBase::Read(void*, int64_t) {
@@ -118,38 +118,38 @@ void TCompressStreamBase::Reset() {
 }
 
 TBzip2CompressStream::TBzip2CompressStream(TStream& stream, int compressionLevel)
-    : TCompressStreamBase(stream), FCompressionLevel(compressionLevel) {
+    : TCompressStreamBase(stream), fCompressionLevel(compressionLevel) {
   LoadBZip2();
 }
 
 TBzip2CompressStream::~TBzip2CompressStream() {
-  if (FDeflateInitialized && IsBZip2Loaded())
-    g_api.CompressEnd(&BZLibRecord);
+  if (fDeflateInitialized && IsBZip2Loaded())
+    g_api.CompressEnd(&fBZLibRecord);
 }
 
 void TBzip2CompressStream::SetCompressionLevel(int level) {
-  if (FDeflateInitialized)
+  if (fDeflateInitialized)
     BZIP2LibCheck(BZ_SEQUENCE_ERROR);
-  FCompressionLevel = level;
+  fCompressionLevel = level;
 }
 
 void TBzip2CompressStream::Start() {
-  if (FDeflateInitialized)
+  if (fDeflateInitialized)
     return;
-  BZIP2LibCheck(Need(BZip2Api().CompressInit)(&BZLibRecord, FCompressionLevel, 0, 0));
-  FDeflateInitialized = true;
-  BZLibRecord.next_out = FBuffer.get();
-  BZLibRecord.avail_out = FBufferSize;
+  BZIP2LibCheck(Need(BZip2Api().CompressInit)(&fBZLibRecord, fCompressionLevel, 0, 0));
+  fDeflateInitialized = true;
+  fBZLibRecord.next_out = fBuffer.get();
+  fBZLibRecord.avail_out = fBufferSize;
 }
 
 void TBzip2CompressStream::WriteOut() {
-  const uint32_t used = FBufferSize - BZLibRecord.avail_out;
+  const uint32_t used = fBufferSize - fBZLibRecord.avail_out;
   if (used > 0) {
-    FStream.WriteBuffer(FBuffer.get(), used);
+    fStream.WriteBuffer(fBuffer.get(), used);
     fWritten += used;
   }
-  BZLibRecord.next_out = FBuffer.get();
-  BZLibRecord.avail_out = FBufferSize;
+  fBZLibRecord.next_out = fBuffer.get();
+  fBZLibRecord.avail_out = fBufferSize;
   if (OnProgress)
     OnProgress(*this);
 }
@@ -163,11 +163,11 @@ int64_t TBzip2CompressStream::Write(const void* buffer, int64_t count) {
   int64_t left = count;
   while (left > 0) {
     const unsigned piece = unsigned(std::min<int64_t>(left, 1 << 30));
-    BZLibRecord.next_in = const_cast<char*>(data);
-    BZLibRecord.avail_in = piece;
-    while (BZLibRecord.avail_in > 0) {
-      BZIP2LibCheck(compress(&BZLibRecord, BZ_RUN));
-      if (BZLibRecord.avail_out == 0)
+    fBZLibRecord.next_in = const_cast<char*>(data);
+    fBZLibRecord.avail_in = piece;
+    while (fBZLibRecord.avail_in > 0) {
+      BZIP2LibCheck(compress(&fBZLibRecord, BZ_RUN));
+      if (fBZLibRecord.avail_out == 0)
         WriteOut();
     }
     data += piece;
@@ -179,15 +179,15 @@ int64_t TBzip2CompressStream::Write(const void* buffer, int64_t count) {
 int64_t TBzip2CompressStream::Flush() {
   Start();
   const auto compress = Need(g_api.Compress);
-  while (BZIP2LibCheck(compress(&BZLibRecord, BZ_FINISH)) != BZ_STREAM_END)
-    if (BZLibRecord.avail_out == 0)
+  while (BZIP2LibCheck(compress(&fBZLibRecord, BZ_FINISH)) != BZ_STREAM_END)
+    if (fBZLibRecord.avail_out == 0)
       WriteOut();
   WriteOut();
   return fWritten;
 }
 
 int64_t TBzip2CompressStream::Seek(int64_t offset, int origin) {
-  const int64_t total = Total(BZLibRecord.total_in_lo32, BZLibRecord.total_in_hi32);
+  const int64_t total = Total(fBZLibRecord.total_in_lo32, fBZLibRecord.total_in_hi32);
   if (offset == 0 && origin == soCurrent)
     return total;
   if (offset == 0 && origin == soBeginning && total == 0)
@@ -200,47 +200,48 @@ TBzip2DecompressStream::TBzip2DecompressStream(TStream& stream) : TCompressStrea
 }
 
 TBzip2DecompressStream::~TBzip2DecompressStream() {
-  if (FInflateInitialized && IsBZip2Loaded())
-    g_api.DecompressEnd(&BZLibRecord);
+  if (fInflateInitialized && IsBZip2Loaded())
+    g_api.DecompressEnd(&fBZLibRecord);
 }
 
 int64_t TBzip2DecompressStream::Read(void* buffer, int64_t count) {
   if (count <= 0 || fEnded)
     return 0;
-  if (!FInflateInitialized) {
-    BZIP2LibCheck(Need(BZip2Api().DecompressInit)(&BZLibRecord, 0, 0));
-    FInflateInitialized = true;
-    BZLibRecord.avail_in = 0;
+  if (!fInflateInitialized) {
+    BZIP2LibCheck(Need(BZip2Api().DecompressInit)(&fBZLibRecord, 0, 0));
+    fInflateInitialized = true;
+    fBZLibRecord.avail_in = 0;
   }
   const auto decompress = Need(g_api.Decompress);
   const unsigned wanted = unsigned(std::min<int64_t>(count, 1 << 30));
-  BZLibRecord.next_out = static_cast<char*>(buffer);
-  BZLibRecord.avail_out = wanted;
-  while (BZLibRecord.avail_out > 0) {
-    if (BZLibRecord.avail_in == 0) {
-      const int64_t got = FStream.Read(FBuffer.get(), FBufferSize);
+  fBZLibRecord.next_out = static_cast<char*>(buffer);
+  fBZLibRecord.avail_out = wanted;
+  while (fBZLibRecord.avail_out > 0) {
+    if (fBZLibRecord.avail_in == 0) {
+      const int64_t got = fStream.Read(fBuffer.get(), fBufferSize);
       if (got <= 0)
         break;
-      BZLibRecord.next_in = FBuffer.get();
-      BZLibRecord.avail_in = unsigned(got);
+      fBZLibRecord.next_in = fBuffer.get();
+      fBZLibRecord.avail_in = unsigned(got);
       if (OnProgress)
         OnProgress(*this);
     }
-    const unsigned inBefore = BZLibRecord.avail_in, outBefore = BZLibRecord.avail_out;
-    const int result = BZIP2LibCheck(decompress(&BZLibRecord));
+    const unsigned inBefore = fBZLibRecord.avail_in, outBefore = fBZLibRecord.avail_out;
+    const int result = BZIP2LibCheck(decompress(&fBZLibRecord));
     if (result == BZ_STREAM_END) {
       fEnded = true;
       break;
     }
     // Every call takes input or gives output; one that does neither would repeat forever.
-    if (result != BZ_OK || (BZLibRecord.avail_in == inBefore && BZLibRecord.avail_out == outBefore))
+    if (result != BZ_OK ||
+        (fBZLibRecord.avail_in == inBefore && fBZLibRecord.avail_out == outBefore))
       BZIP2LibCheck(BZ_DATA_ERROR);
   }
-  return int64_t(wanted - BZLibRecord.avail_out);
+  return int64_t(wanted - fBZLibRecord.avail_out);
 }
 
 int64_t TBzip2DecompressStream::Seek(int64_t offset, int origin) {
-  const int64_t total = Total(BZLibRecord.total_out_lo32, BZLibRecord.total_out_hi32);
+  const int64_t total = Total(fBZLibRecord.total_out_lo32, fBZLibRecord.total_out_hi32);
   if (offset == 0 && origin == soCurrent)
     return total;
   if (offset == 0 && origin == soBeginning && total == 0)

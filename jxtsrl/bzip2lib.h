@@ -56,9 +56,9 @@ class TCompressStreamBase : public TStream {
   std::function<void(TCompressStreamBase&)> OnProgress;
 
  protected:
-  std::unique_ptr<char[]> FBuffer;
-  uint32_t FBufferSize = 0;
-  TStream& FStream;
+  std::unique_ptr<char[]> fBuffer;
+  uint32_t fBufferSize = 0;
+  TStream& fStream;
 };
 
 class TBzip2CompressStream : public TCompressStreamBase {
@@ -78,9 +78,9 @@ class TBzip2CompressStream : public TCompressStreamBase {
   void Start();
   void WriteOut();
 
-  bool FDeflateInitialized = false;
-  int FCompressionLevel;
-  bz_stream BZLibRecord{};
+  bool fDeflateInitialized = false;
+  int fCompressionLevel;
+  bz_stream fBZLibRecord{};
   int64_t fWritten = 0;
 };
 
@@ -95,9 +95,9 @@ class TBzip2DecompressStream : public TCompressStreamBase {
   int64_t Seek(int64_t offset, int origin) override;
 
  private:
-  bool FInflateInitialized = false;
+  bool fInflateInitialized = false;
   bool fEnded = false;
-  bz_stream BZLibRecord{};
+  bz_stream fBZLibRecord{};
 };
 
 } // namespace jxtsrl

@@ -108,10 +108,10 @@ void TConnectionCompression::InitCompression(int32_t level) {
   if (level <= 0)
     return;
   // The level parameter only switches compression on; the stream always uses level 1.
-  ZCompressCheck(deflateInit2(&FZCompress, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY),
+  ZCompressCheck(deflateInit2(&fZCompress, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY),
                  "deflateInit2");
-  if (inflateInit2(&FZDecompress, -15) != Z_OK) {
-    deflateEnd(&FZCompress);
+  if (inflateInit2(&fZDecompress, -15) != Z_OK) {
+    deflateEnd(&fZCompress);
     ZDecompressCheck(Z_MEM_ERROR, "inflateInit2");
   }
   fStreams = true;
@@ -120,16 +120,16 @@ void TConnectionCompression::InitCompression(int32_t level) {
 void TConnectionCompression::ResetCompression() {
   if (!fStreams)
     return;
-  ZCompressCheck(deflateReset(&FZCompress), "deflateReset");
-  ZDecompressCheck(inflateReset(&FZDecompress), "inflateReset");
+  ZCompressCheck(deflateReset(&fZCompress), "deflateReset");
+  ZDecompressCheck(inflateReset(&fZDecompress), "inflateReset");
 }
 
 void TConnectionCompression::DoneCompression() {
   if (fStreams) {
-    deflateEnd(&FZCompress);
-    inflateEnd(&FZDecompress);
-    FZCompress = z_stream{};
-    FZDecompress = z_stream{};
+    deflateEnd(&fZCompress);
+    inflateEnd(&fZDecompress);
+    fZCompress = z_stream{};
+    fZDecompress = z_stream{};
   }
   fStreams = false;
   fCompression = 0;
@@ -139,29 +139,29 @@ void TConnectionCompression::CompressStream(const void* body, std::size_t len,
                                             std::vector<char>& out) {
   if (!fStreams)
     ZCompressCheck(Z_STREAM_ERROR, "deflate");
-  std::size_t size = deflateBound(&FZCompress, uLong(len)) + 6;
+  std::size_t size = deflateBound(&fZCompress, uLong(len)) + 6;
   out.resize(size);
-  FZCompress.total_in = 0;
-  FZCompress.total_out = 0;
-  FZCompress.next_in = static_cast<Bytef*>(const_cast<void*>(body));
-  FZCompress.avail_in = uInt(len);
-  FZCompress.next_out = reinterpret_cast<Bytef*>(out.data());
-  FZCompress.avail_out = uInt(size);
+  fZCompress.total_in = 0;
+  fZCompress.total_out = 0;
+  fZCompress.next_in = static_cast<Bytef*>(const_cast<void*>(body));
+  fZCompress.avail_in = uInt(len);
+  fZCompress.next_out = reinterpret_cast<Bytef*>(out.data());
+  fZCompress.avail_out = uInt(size);
   // Every byte of the flush must leave with this packet: output still pending in zlib
   // would open the next packet and corrupt both.
   for (;;) {
-    const int result = deflate(&FZCompress, Z_SYNC_FLUSH);
-    if (result == Z_BUF_ERROR && FZCompress.avail_in == 0 && FZCompress.avail_out > 0)
+    const int result = deflate(&fZCompress, Z_SYNC_FLUSH);
+    if (result == Z_BUF_ERROR && fZCompress.avail_in == 0 && fZCompress.avail_out > 0)
       break;
     ZCompressCheck(result, "deflate");
-    if (FZCompress.avail_out > 0)
+    if (fZCompress.avail_out > 0)
       break;
     size += 4096;
     out.resize(size);
-    FZCompress.next_out = reinterpret_cast<Bytef*>(out.data()) + FZCompress.total_out;
-    FZCompress.avail_out = uInt(size - FZCompress.total_out);
+    fZCompress.next_out = reinterpret_cast<Bytef*>(out.data()) + fZCompress.total_out;
+    fZCompress.avail_out = uInt(size - fZCompress.total_out);
   }
-  out.resize(FZCompress.total_out);
+  out.resize(fZCompress.total_out);
 }
 
 namespace {
@@ -192,31 +192,31 @@ void TConnectionCompression::DecompressStream(const void* body, std::size_t len,
     const std::size_t limit = std::size_t(uncLen) + 1;
     std::size_t size = FirstOutputBlock(limit, len);
     out.resize(size);
-    FZDecompress.total_in = 0;
-    FZDecompress.total_out = 0;
-    FZDecompress.next_in = static_cast<Bytef*>(const_cast<void*>(body));
-    FZDecompress.avail_in = uInt(len);
-    FZDecompress.next_out = reinterpret_cast<Bytef*>(out.data());
-    FZDecompress.avail_out = uInt(size);
+    fZDecompress.total_in = 0;
+    fZDecompress.total_out = 0;
+    fZDecompress.next_in = static_cast<Bytef*>(const_cast<void*>(body));
+    fZDecompress.avail_in = uInt(len);
+    fZDecompress.next_out = reinterpret_cast<Bytef*>(out.data());
+    fZDecompress.avail_out = uInt(size);
     for (bool grown = false;; grown = true) {
-      const int result = inflate(&FZDecompress, Z_SYNC_FLUSH);
+      const int result = inflate(&fZDecompress, Z_SYNC_FLUSH);
       // The packet filled the previous block exactly and nothing of it was left.
-      if (result == Z_BUF_ERROR && grown && FZDecompress.avail_in == 0)
+      if (result == Z_BUF_ERROR && grown && fZDecompress.avail_in == 0)
         break;
       // Room left in the block: the sync flush brought out every byte of the packet.
-      if (ZDecompressCheck(result, "inflate") == Z_STREAM_END || FZDecompress.avail_out > 0 ||
+      if (ZDecompressCheck(result, "inflate") == Z_STREAM_END || fZDecompress.avail_out > 0 ||
           size >= limit)
         break;
       size = NextOutputBlock(size, limit);
       out.resize(size);
-      FZDecompress.next_out = reinterpret_cast<Bytef*>(out.data()) + FZDecompress.total_out;
-      FZDecompress.avail_out = uInt(size - FZDecompress.total_out);
+      fZDecompress.next_out = reinterpret_cast<Bytef*>(out.data()) + fZDecompress.total_out;
+      fZDecompress.avail_out = uInt(size - fZDecompress.total_out);
     }
     // More than announced: the stream and the peer disagree, and what is left would
     // spill into the next packet.
-    if (FZDecompress.total_out > uncLen)
+    if (fZDecompress.total_out > uncLen)
       RefuseSize("inflate");
-    out.resize(FZDecompress.total_out);
+    out.resize(fZDecompress.total_out);
     return;
   }
   DecompressWhole(body, len, uncLen, out, maxOut);

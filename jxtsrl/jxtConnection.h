@@ -101,8 +101,8 @@ class TConnectionCompression {
 
   int32_t fCompression = 0;
   bool fStreams = false;
-  z_stream FZCompress{};
-  z_stream FZDecompress{};
+  z_stream fZCompress{};
+  z_stream fZDecompress{};
 };
 
 } // namespace jxtsrl

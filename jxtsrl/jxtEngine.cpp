@@ -231,7 +231,7 @@ TConnection::TConnection() {
 }
 
 TConnection::~TConnection() {
-  if (FLogLevel > 0)
+  if (fLogLevel > 0)
     Log("jxtsrl.dll destroying connection object...");
   fCompression.DoneCompression();
   fStatsLog.reset();
@@ -240,13 +240,13 @@ TConnection::~TConnection() {
   } catch (const std::exception&) {
     // A provider that fails to forget its session changes nothing here.
   }
-  if (FTcpStream && ProcessDetach()) {
+  if (fTcpStream && ProcessDetach()) {
     // The library is unloading: the socket is closed without the shutdown handshake.
-    SocketClose(FTcpStream->Handle());
-    FTcpStream->DropHandle();
+    SocketClose(fTcpStream->Handle());
+    fTcpStream->DropHandle();
   }
-  FTcpStream.reset();
-  if (FLogLevel > 0)
+  fTcpStream.reset();
+  if (fLogLevel > 0)
     Log("connection object destroyed, log-file closed.");
   CloseLog();
 }
@@ -266,8 +266,8 @@ void TConnection::SetNotConnected(int32_t code) {
 }
 
 void TConnection::CheckTerminatingReply() {
-  if (FHeader.MsgType == rtDisconnected || FHeader.MsgType == rtTsUnavailable)
-    SetNotConnected(FHeader.MsgType == rtTsUnavailable ? jxtErrTsUnavailable : jxtErrRejected);
+  if (fHeader.MsgType == rtDisconnected || fHeader.MsgType == rtTsUnavailable)
+    SetNotConnected(fHeader.MsgType == rtTsUnavailable ? jxtErrTsUnavailable : jxtErrRejected);
 }
 
 void TConnection::SetSessionID(int32_t id) {
@@ -294,40 +294,40 @@ std::string TConnection::ServerName() const {
 }
 
 TTrafficCounters TConnection::Counters() const {
-  return TTrafficCounters{FSentPackets, FRecvPackets,      FSentBytes,
-                          FRecvBytes,   FSentUncompressed, FRecvUncompressed};
+  return TTrafficCounters{fSentPackets, fRecvPackets,      fSentBytes,
+                          fRecvBytes,   fSentUncompressed, fRecvUncompressed};
 }
 
 TJxtMsg* TConnection::ReplyMsg() {
-  if (FInBuf.size() < 4)
+  if (fInBuf.size() < 4)
     return nullptr;
-  return reinterpret_cast<TJxtMsg*>(FInBuf.data());
+  return reinterpret_cast<TJxtMsg*>(fInBuf.data());
 }
 
 std::string_view TConnection::ReplyTrailer() const {
-  if (FInBuf.size() < 4)
+  if (fInBuf.size() < 4)
     return {};
   uint32_t dataLen;
-  std::memcpy(&dataLen, FInBuf.data(), 4);
-  if (uint64_t(dataLen) + 4 >= FInBuf.size())
+  std::memcpy(&dataLen, fInBuf.data(), 4);
+  if (uint64_t(dataLen) + 4 >= fInBuf.size())
     return {};
-  return std::string_view(FInBuf.data() + 4 + dataLen, FInBuf.size() - 4 - dataLen);
+  return std::string_view(fInBuf.data() + 4 + dataLen, fInBuf.size() - 4 - dataLen);
 }
 
 TJxtMsg* TConnection::StoreReplyStr(std::string_view text) {
-  FInBuf.resize(4 + text.size() + 1);
+  fInBuf.resize(4 + text.size() + 1);
   const uint32_t len = uint32_t(text.size());
-  std::memcpy(FInBuf.data(), &len, 4);
+  std::memcpy(fInBuf.data(), &len, 4);
   if (!text.empty())
-    std::memcpy(FInBuf.data() + 4, text.data(), text.size());
-  FInBuf[4 + text.size()] = '\0';
-  FInBuf.resize(4 + text.size());
-  return reinterpret_cast<TJxtMsg*>(FInBuf.data());
+    std::memcpy(fInBuf.data() + 4, text.data(), text.size());
+  fInBuf[4 + text.size()] = '\0';
+  fInBuf.resize(4 + text.size());
+  return reinterpret_cast<TJxtMsg*>(fInBuf.data());
 }
 
 void TConnection::FreeBuffer() {
-  FInBuf.clear();
-  FInBuf.shrink_to_fit();
+  fInBuf.clear();
+  fInBuf.shrink_to_fit();
 }
 
 // ---- Streams ----
@@ -341,34 +341,34 @@ void TConnection::OpenStream() {
   TAddrList list(hosts, p.MaxConnectTime, p.MinConnectTime);
   fPeerHost.clear();
   if (!NewMode()) {
-    FTcpStream = list.SimpleConnect(fStreamTimeout);
+    fTcpStream = list.SimpleConnect(fStreamTimeout);
     if (hosts.size() == 1)
       fPeerHost = hosts.front().Host;
   } else {
     TDiscoveryResult found =
         list.BalancedConnect(p.Server, p.UserID, p.PreferredIp, fStreamTimeout);
-    if (FLogLevel > 1)
+    if (fLogLevel > 1)
       for (const TSockAddrItem& item : found.Probed)
         LogFmt("    probe %s: state=%d clients=%u version=0x%X trip=%lld us%s",
                item.TargetAddr.c_str(), int(item.State), item.BalanceInfo.ClientNum,
                item.ServerVersion, static_cast<long long>(item.AvgTripTime),
                item.Preferred ? " (preferred)" : "");
-    FTcpStream = std::move(found.Stream);
-    if (FTcpStream) {
+    fTcpStream = std::move(found.Stream);
+    if (fTcpStream) {
       fPeerHost = found.Winner.Host;
       fServerVersion = found.Winner.ServerVersion;
       fHasServerCiphers = found.Winner.HasCipherList;
       fServerCiphers = found.Winner.CipherList;
-      if (FLogLevel > 0)
+      if (fLogLevel > 0)
         LogFmt("Server %s chosen (version 0x%X)", found.Winner.TargetAddr.c_str(), fServerVersion);
     }
   }
-  if (!FTcpStream)
+  if (!fTcpStream)
     throw ESocketError(Localize("jxtsrl_ConnectTimeout"));
   const int yes = 1;
-  SocketSetOpt(FTcpStream->Handle(), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-  fServerIp = FTcpStream->SockAddr().sin_addr.s_addr;
-  FTcpStream->SetTimeout(fStreamTimeout);
+  SocketSetOpt(fTcpStream->Handle(), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  fServerIp = fTcpStream->SockAddr().sin_addr.s_addr;
+  fTcpStream->SetTimeout(fStreamTimeout);
   fConnected = true;
 }
 
@@ -381,13 +381,13 @@ void TConnection::StreamCreate() {
     if (ProviderFactory()) {
       TChannelProviderRequest request{fConnectionParams, fParamList,
                                       fHasServerCiphers ? &fServerCiphers : nullptr,
-                                      [this](const std::string& line) { Log(line); }, FLogLevel};
+                                      [this](const std::string& line) { Log(line); }, fLogLevel};
       ProviderFactory()(request, signing, encryption);
     }
   }
   fSigningProvider = std::move(signing);
   fEncryptProvider = std::move(encryption);
-  if (FLogLevel > 1)
+  if (fLogLevel > 1)
     LogFmt("Channel providers: signing %s, encryption %s",
            fSigningProvider ? ("\"" + fSigningProvider->Name() + "\"").c_str() : "none",
            fEncryptProvider ? ("\"" + fEncryptProvider->Name() + "\"").c_str() : "none");
@@ -399,7 +399,7 @@ void TConnection::StreamCreate() {
 }
 
 void TConnection::StreamReconnect() {
-  FTcpStream.reset();
+  fTcpStream.reset();
   fConnected = false;
   OpenStream();
 }
@@ -420,7 +420,7 @@ void TConnection::EncodeRequest(std::string_view source, uint32_t msgType,
       body = signedBody;
     }
   }
-  FSentUncompressed += uint32_t(body.size() + kPacketHdrSize);
+  fSentUncompressed += uint32_t(body.size() + kPacketHdrSize);
   const uint32_t uncLen = uint32_t(body.size());
 
   if ((options & dhoCompression) && fCompression.Enabled() &&
@@ -459,42 +459,42 @@ void TConnection::EncodeRequest(std::string_view source, uint32_t msgType,
 int32_t TConnection::ReadReply(uint32_t requestType) {
   char raw[kPacketHdrSize];
   for (;;) {
-    if (FTcpStream->Read(raw, kPacketHdrSize) != int64_t(kPacketHdrSize)) {
+    if (fTcpStream->Read(raw, kPacketHdrSize) != int64_t(kPacketHdrSize)) {
       fLastError = Localize("jxtsrl_IOErrorRead");
       return jxtErrRead;
     }
-    ++FRecvPackets;
-    FRecvBytes += uint32_t(kPacketHdrSize);
-    FHeader = UnpackPacketHdr(raw);
-    if ((FHeader.MsgType & 0xFFFF) != rtKeepAlive)
+    ++fRecvPackets;
+    fRecvBytes += uint32_t(kPacketHdrSize);
+    fHeader = UnpackPacketHdr(raw);
+    if ((fHeader.MsgType & 0xFFFF) != rtKeepAlive)
       break;
   }
-  FRecvUncompressed += FHeader.UncLen + uint32_t(kPacketHdrSize);
+  fRecvUncompressed += fHeader.UncLen + uint32_t(kPacketHdrSize);
   if (NewMode())
-    fBridgeTimings.KQAPExecTime = DecodeTripTime(FHeader.MsgType, true);
-  const uint32_t wireType = FHeader.MsgType;
-  const bool valid = DecodeReplyHeader(FHeader, NewMode(), fReplyFlags);
-  if (!valid || FHeader.MsgLen > kMaxReplyLen || FHeader.UncLen > kMaxReplyLen) {
+    fBridgeTimings.KQAPExecTime = DecodeTripTime(fHeader.MsgType, true);
+  const uint32_t wireType = fHeader.MsgType;
+  const bool valid = DecodeReplyHeader(fHeader, NewMode(), fReplyFlags);
+  if (!valid || fHeader.MsgLen > kMaxReplyLen || fHeader.UncLen > kMaxReplyLen) {
     const bool logon = requestType == 1 || requestType == 9;
     fLastError = Localize(logon ? "jxtsrl_BadServerReply" : "jxtsrl_BadReplyPacket",
-                          {int64_t(valid ? FHeader.MsgType : wireType & 0xFFFF),
-                           int64_t(FHeader.MsgLen), int64_t(FHeader.UncLen)});
+                          {int64_t(valid ? fHeader.MsgType : wireType & 0xFFFF),
+                           int64_t(fHeader.MsgLen), int64_t(fHeader.UncLen)});
     return logon ? jxtErrConfig : jxtErrCritical;
   }
   // The body is taken in pieces as it arrives: a header that announces a large body costs
   // memory only for what the server really sends.
   constexpr std::size_t kReadPiece = std::size_t(1) << 20;
-  FInBuf.resize(std::min<std::size_t>(FHeader.MsgLen, kReadPiece));
-  for (std::size_t have = 0; have < FHeader.MsgLen;) {
-    const std::size_t piece = std::min<std::size_t>(FHeader.MsgLen - have, kReadPiece);
-    FInBuf.resize(have + piece);
-    if (FTcpStream->Read(FInBuf.data() + have, int64_t(piece)) != int64_t(piece)) {
+  fInBuf.resize(std::min<std::size_t>(fHeader.MsgLen, kReadPiece));
+  for (std::size_t have = 0; have < fHeader.MsgLen;) {
+    const std::size_t piece = std::min<std::size_t>(fHeader.MsgLen - have, kReadPiece);
+    fInBuf.resize(have + piece);
+    if (fTcpStream->Read(fInBuf.data() + have, int64_t(piece)) != int64_t(piece)) {
       fLastError = Localize("jxtsrl_IOErrorRead");
       return jxtErrRead;
     }
     have += piece;
   }
-  FRecvBytes += FHeader.MsgLen;
+  fRecvBytes += fHeader.MsgLen;
   return 0;
 }
 
@@ -502,40 +502,40 @@ void TConnection::DecodeReplyData() {
   if (fReplyFlags & kFlagEncrypted) {
     if (!fEncryptProvider)
       throw ESocketError(Localize("jxtsrl_NoCPAvailable"));
-    const std::string plain = fEncryptProvider->Decrypt(std::string(FInBuf.begin(), FInBuf.end()));
-    FInBuf.assign(plain.begin(), plain.end());
+    const std::string plain = fEncryptProvider->Decrypt(std::string(fInBuf.begin(), fInBuf.end()));
+    fInBuf.assign(plain.begin(), plain.end());
   }
   if (NewMode() ? (fReplyFlags & (kFlagDeflate | kFlagBZip2)) != 0
-                : FInBuf.size() < FHeader.UncLen) {
-    if (NewMode() && (fReplyFlags & kFlagBZip2) && !LoadBZip2() && FLogLevel > 0)
+                : fInBuf.size() < fHeader.UncLen) {
+    if (NewMode() && (fReplyFlags & kFlagBZip2) && !LoadBZip2() && fLogLevel > 0)
       LogFmt("BZIP2 library not loaded - \"%s\" not found", BZip2Path.c_str());
     if (NewMode())
-      fCompression.DecompressStream(FInBuf.data(), FInBuf.size(), fReplyFlags, FHeader.UncLen,
+      fCompression.DecompressStream(fInBuf.data(), fInBuf.size(), fReplyFlags, fHeader.UncLen,
                                     fScratch, kMaxReplyLen);
     else
-      TConnectionCompression::DecompressWhole(FInBuf.data(), FInBuf.size(), FHeader.UncLen,
+      TConnectionCompression::DecompressWhole(fInBuf.data(), fInBuf.size(), fHeader.UncLen,
                                               fScratch, kMaxReplyLen);
-    FInBuf.swap(fScratch);
+    fInBuf.swap(fScratch);
   }
   if (NewMode() && (fReplyFlags & kFlagSigned)) {
     // The signed message holds the whole reply body, extensions included.
     if (!fSigningProvider)
       throw Exception("Signed reply received on a connection without a signing provider");
-    const std::string content = fSigningProvider->Verify(std::string(FInBuf.begin(), FInBuf.end()));
-    FInBuf.assign(content.begin(), content.end());
+    const std::string content = fSigningProvider->Verify(std::string(fInBuf.begin(), fInBuf.end()));
+    fInBuf.assign(content.begin(), content.end());
   }
-  FHeader.MsgLen = FHeader.UncLen = uint32_t(FInBuf.size());
+  fHeader.MsgLen = fHeader.UncLen = uint32_t(fInBuf.size());
   if (fReplyFlags & kFlagExtensions) {
-    uint32_t len = uint32_t(FInBuf.size());
-    const TReplyExtensions ext = ParseReplyExtensions(FInBuf.data(), len);
-    FInBuf.resize(len);
-    FHeader.MsgLen = FHeader.UncLen = len;
+    uint32_t len = uint32_t(fInBuf.size());
+    const TReplyExtensions ext = ParseReplyExtensions(fInBuf.data(), len);
+    fInBuf.resize(len);
+    fHeader.MsgLen = fHeader.UncLen = len;
     if (ext.HasLoktTime)
       fBridgeTimings.LoktExecTime = ext.LoktTime;
     if (ext.HasServerTime) {
       fServerTime = ext.ServerTime;
       fHasServerTime = true;
-      if (FLogLevel > 2)
+      if (fLogLevel > 2)
         SynchronizeTime(&fServerTime);
       else
         PreciseClock().Synchronize(fServerTime.Precise);
@@ -583,19 +583,19 @@ void TConnection::DropChannel() {
 }
 
 const TConnCertInfo& TConnection::MyCert() {
-  FMyCert.Free();
+  fMyCert.Free();
   if (fChannelSigned && fSigningProvider)
-    fSigningProvider->GetSelfCert(FMyCert);
+    fSigningProvider->GetSelfCert(fMyCert);
   else if (fChannelEncrypted && fEncryptProvider)
-    fEncryptProvider->GetSelfCert(FMyCert);
-  return FMyCert;
+    fEncryptProvider->GetSelfCert(fMyCert);
+  return fMyCert;
 }
 
 const TConnCertInfo& TConnection::ServerCert() {
-  FServerCert.Free();
+  fServerCert.Free();
   if (fChannelEncrypted && fEncryptProvider)
-    fEncryptProvider->GetPeerCert(FServerCert);
-  return FServerCert;
+    fEncryptProvider->GetPeerCert(fServerCert);
+  return fServerCert;
 }
 
 int32_t TConnection::MapException(const std::exception& e, bool& known) {
@@ -615,9 +615,9 @@ int32_t TConnection::Exchange(uint32_t msgType, TDataHandlingOptions options,
   try {
     EncodeRequest(request, msgType, options, tripToReport);
     const timeval start = PreciseGetTickCount();
-    const int64_t written = FTcpStream->Write(fPacket.data(), int64_t(fPacket.size()));
-    ++FSentPackets;
-    FSentBytes += uint32_t(written);
+    const int64_t written = fTcpStream->Write(fPacket.data(), int64_t(fPacket.size()));
+    ++fSentPackets;
+    fSentBytes += uint32_t(written);
     if (written != int64_t(fPacket.size())) {
       fLastError = Localize("jxtsrl_IOErrorWrite");
       return jxtErrWrite;
@@ -635,7 +635,7 @@ int32_t TConnection::Exchange(uint32_t msgType, TDataHandlingOptions options,
     if (!known && HandleProviderError(e, fLastError, details)) {
       // The provider's text goes to the caller; its details only to the log.
       code = jxtErrCrypto;
-      if (FLogLevel > 0)
+      if (fLogLevel > 0)
         LogFmt("Cryptoprovider error: %s%s", fLastError.c_str(), details.c_str());
     } else {
       fLastError = e.what();
@@ -645,8 +645,8 @@ int32_t TConnection::Exchange(uint32_t msgType, TDataHandlingOptions options,
 }
 
 int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) {
-  if (!FTcpStream) {
-    FOutBuf.Truncate(0);
+  if (!fTcpStream) {
+    fOutBuf.Truncate(0);
     return jxtErrNotConnected;
   }
   const int64_t tripToReport = fBridgeTimings.LastTripTime - fBridgeTimings.KQAPExecTime;
@@ -656,8 +656,8 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
     fUlsoOnline = false;
   }
   // The request leaves the output stream: a reconnect writes its logon there.
-  const std::string request(FOutBuf.Written());
-  FOutBuf.Truncate(0);
+  const std::string request(fOutBuf.Written());
+  fOutBuf.Truncate(0);
 
   const bool neverResent =
       msgType == 1 || msgType == 9 || msgType == 10 || (!NewMode() && IsTransaction(msgType));
@@ -682,7 +682,7 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
       fLastError = GetJxtErrorMsg(-31, Language());
       break;
     }
-    if (FLogLevel > 0)
+    if (fLogLevel > 0)
       LogFmt("I/O error %d: %s", result, fLastError.c_str());
     const std::string guid = fServerGuid;
     const int savedErrno = errno;
@@ -698,16 +698,16 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
       break;
     }
     if (IsTransaction(msgType) && guid != fServerGuid) {
-      FHeader = TPacketHdr{rtSynthesised, 0, 0};
+      fHeader = TPacketHdr{rtSynthesised, 0, 0};
       StoreReplyStr(Localize("jxtsrl_NewServerRecon"));
-      FHeader.UncLen = FHeader.MsgLen = uint32_t(FInBuf.size());
+      fHeader.UncLen = fHeader.MsgLen = uint32_t(fInBuf.size());
       result = 0;
       break;
     }
   } while (ioError(result) && sends > 0);
 
   if (result != 0) {
-    if ((result == jxtErrWrite || result == jxtErrRead) && FLogLevel > 0)
+    if ((result == jxtErrWrite || result == jxtErrRead) && fLogLevel > 0)
       LogFmt("I/O error %d: %s", result, fLastError.c_str());
     SetNotConnected(result);
   }
@@ -727,10 +727,10 @@ int32_t TConnection::SendRequest(uint32_t msgType, TJxtMsg*& msg) {
   }
   msg = ReplyMsg();
   // A declared data length beyond the packet would send the caller past the buffer.
-  if (!msg || uint64_t(msg->DataLen) + 4 > FInBuf.size()) {
+  if (!msg || uint64_t(msg->DataLen) + 4 > fInBuf.size()) {
     const std::string text = FormatText("Invalid data size received: datalen=%d, packetlen=%d",
-                                        {int64_t(msg ? msg->DataLen : 0), int64_t(FInBuf.size())});
-    FHeader.MsgType = rtBadDataSize;
+                                        {int64_t(msg ? msg->DataLen : 0), int64_t(fInBuf.size())});
+    fHeader.MsgType = rtBadDataSize;
     msg = StoreReplyStr(text);
   }
   return 0;
@@ -738,7 +738,7 @@ int32_t TConnection::SendRequest(uint32_t msgType, TJxtMsg*& msg) {
 
 void TConnection::WriteClientTime() {
   const std::string bytes = ClientTimeBytes(PreciseClock().Now());
-  FOutBuf.WriteBytes(bytes.data(), bytes.size());
+  fOutBuf.WriteBytes(bytes.data(), bytes.size());
 }
 
 int32_t TConnection::TarvoExecute(uint32_t msgType, std::string_view param1,
@@ -757,23 +757,23 @@ int32_t TConnection::TarvoExecute(uint32_t msgType, std::string_view param1,
     if (NewMode() || msgType == 13)
       WriteClientTime();
     if (NewMode() || msgType == 12 || msgType == 13)
-      FOutBuf.WriteInt(clientIp);
+      fOutBuf.WriteInt(clientIp);
     if (fSigningProvider)
       options |= dhoSigning;
   }
-  FOutBuf.WriteStr(param1);
+  fOutBuf.WriteStr(param1);
   if (msgType != 19)
-    FOutBuf.WriteStr(param2);
+    fOutBuf.WriteStr(param2);
   if (msgType == 4)
-    FOutBuf.WriteByte(uint8_t(complete));
+    fOutBuf.WriteByte(uint8_t(complete));
   if (msgType == 20) {
-    FOutBuf.WriteInt(complete);
-    FOutBuf.WriteInt(clientIp);
+    fOutBuf.WriteInt(complete);
+    fOutBuf.WriteInt(clientIp);
   }
   if (msgType == 24)
-    FOutBuf.WriteStr(param3);
+    fOutBuf.WriteStr(param3);
   if (transaction && NewMode())
-    FOutBuf.WriteInt(int32_t(fTransactionSeqNum++));
+    fOutBuf.WriteInt(int32_t(fTransactionSeqNum++));
 
   const int32_t result = SendPacket(msgType, options);
   if (result != 0) {
@@ -782,10 +782,10 @@ int32_t TConnection::TarvoExecute(uint32_t msgType, std::string_view param1,
     return result;
   }
   msg = ReplyMsg();
-  if (!msg || uint64_t(msg->DataLen) + 4 > FInBuf.size()) {
+  if (!msg || uint64_t(msg->DataLen) + 4 > fInBuf.size()) {
     const std::string text = FormatText("Invalid data size received: datalen=%d, packetlen=%d",
-                                        {int64_t(msg ? msg->DataLen : 0), int64_t(FInBuf.size())});
-    FHeader.MsgType = rtBadDataSize;
+                                        {int64_t(msg ? msg->DataLen : 0), int64_t(fInBuf.size())});
+    fHeader.MsgType = rtBadDataSize;
     msg = StoreReplyStr(text);
   }
   return 0;
@@ -795,18 +795,18 @@ int32_t TConnection::TarvoExecute(uint32_t msgType, std::string_view param1,
 
 void TConnection::SynchronizeTime(const TServerTime* time) {
   if (!time) {
-    if (FLogLevel > 0)
+    if (fLogLevel > 0)
       Log("\t" + Localize("jxtsrl_NoServerTime"));
     return;
   }
   const timeval before = PreciseClock().Now();
   const int64_t skew = TimeDifference(time->Precise, before);
-  if (FLogLevel > 0)
+  if (fLogLevel > 0)
     LogFmt("\t--> Synchronizing DLL clock with ULSOBridge, skew=%lld us, status=\"%s\", "
            "frequency=%d",
            static_cast<long long>(skew), "Enabled", int(PreciseGetFrequency()));
   const TPreciseTimeSyncResult sync = PreciseClock().Synchronize(time->Precise);
-  if (FLogLevel > 0)
+  if (fLogLevel > 0)
     Log(sync == tsAlreadySync    ? "\t<-- Clock already synchronized well"
         : sync == tsSynchronized ? "\t<-- Smooth clock synchronization started"
                                  : "\t<-- Clock synchronized with a leap");
@@ -817,7 +817,7 @@ void TConnection::HandleServerTime(const TServerTime& time, bool atLogon) {
   fHasServerTime = true;
   if (atLogon && fModifyTime && fSetSystemClock) {
     // Only on the caller's explicit request: a network peer may not set the host clock.
-    if (!SetLocalTime(time.Calendar) && FLogLevel > 0)
+    if (!SetLocalTime(time.Calendar) && fLogLevel > 0)
       Log("System clock could not be set");
   }
   if (fModifyTime || !fSecured)
@@ -827,26 +827,26 @@ void TConnection::HandleServerTime(const TServerTime& time, bool atLogon) {
 // ---- Logon ----
 
 void TConnection::WriteLogonRequest(bool relogon) {
-  FOutBuf.Truncate(0);
+  fOutBuf.Truncate(0);
   if (NewMode()) {
     WriteClientTime();
-    FOutBuf.WriteInt(0);
-    FOutBuf.WriteStr(relogon ? "RELOGON" : "LOGON");
-    FOutBuf.WriteStr(fLogonString);
+    fOutBuf.WriteInt(0);
+    fOutBuf.WriteStr(relogon ? "RELOGON" : "LOGON");
+    fOutBuf.WriteStr(fLogonString);
   } else {
-    FOutBuf.WriteInt(int32_t(kProtocolVersion));
-    FOutBuf.WriteStr(fEncryptProvider ? fEncryptProvider->Subject() : std::string());
+    fOutBuf.WriteInt(int32_t(kProtocolVersion));
+    fOutBuf.WriteStr(fEncryptProvider ? fEncryptProvider->Subject() : std::string());
     if (!fConnectionParams.Language.empty())
-      FOutBuf.WriteStr("LANGUAGE=" + fConnectionParams.Language);
+      fOutBuf.WriteStr("LANGUAGE=" + fConnectionParams.Language);
   }
 }
 
 int32_t TConnection::InterpretLogonReply(std::string& text, bool relogon) {
-  const char* p = FInBuf.data();
-  int64_t left = int64_t(FInBuf.size());
-  if (FHeader.MsgType != 0) {
+  const char* p = fInBuf.data();
+  int64_t left = int64_t(fInBuf.size());
+  if (fHeader.MsgType != 0) {
     text.assign(p, std::size_t(left));
-    switch (FHeader.MsgType) {
+    switch (fHeader.MsgType) {
     case rtIfaceRefused:
       return jxtErrInterface;
     case rtBadRequest:
@@ -909,7 +909,7 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
             {fEncryptProvider->Name(), int64_t(steps)}));
       stepData = fEncryptProvider->Step(0, std::string());
     }
-    if (FTcpStream->ReadyToRead(0))
+    if (fTcpStream->ReadyToRead(0))
       StreamReconnect();
     uint32_t msgType = 25;
     if (fSigningProvider && fEncryptProvider && fSigningProvider->IsDefault() &&
@@ -934,32 +934,32 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
     }
 
     auto sendStep = [&](uint32_t type, const std::string& data) -> bool {
-      FOutBuf.Truncate(0);
+      fOutBuf.Truncate(0);
       // Type 15 carries the step data alone.
       const std::size_t prefixSize = InitBlockSize(type);
       if (prefixSize > 0) {
         const std::string prefix = BuildInitBlock(prefixSize, fields);
-        FOutBuf.WriteBytes(prefix.data(), prefix.size());
+        fOutBuf.WriteBytes(prefix.data(), prefix.size());
       }
-      FOutBuf.WriteBytes(data.data(), data.size());
-      const std::string request(FOutBuf.Written());
-      FOutBuf.Truncate(0);
+      fOutBuf.WriteBytes(data.data(), data.size());
+      const std::string request(fOutBuf.Written());
+      fOutBuf.Truncate(0);
       const int32_t rc = Exchange(type, dhoCompression, request, 0);
       if (rc != 0) {
         errorMsg += ": " + fLastError;
         return false;
       }
-      if (FHeader.MsgType != rtPositive) {
-        fInitErrorCode = FHeader.MsgType;
-        errorMsg.assign(FInBuf.data(), FInBuf.size());
+      if (fHeader.MsgType != rtPositive) {
+        fInitErrorCode = fHeader.MsgType;
+        errorMsg.assign(fInBuf.data(), fInBuf.size());
         return false;
       }
-      if (FInBuf.size() < kServerTimeSize) {
+      if (fInBuf.size() < kServerTimeSize) {
         errorMsg = Localize("jxtsrl_NoServerTime");
         return false;
       }
       TServerTime time;
-      if (ReadServerTime(FInBuf.data() + FInBuf.size() - kServerTimeSize, true, time)) {
+      if (ReadServerTime(fInBuf.data() + fInBuf.size() - kServerTimeSize, true, time)) {
         fServerTime = time;
         fHasServerTime = true;
         SynchronizeTime(&fServerTime);
@@ -972,14 +972,14 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
              : fInitErrorCode == rtLogonRefused ? jxtErrRegistration
                                                 : jxtErrConfig;
     if (fEncryptProvider) {
-      const std::string reply(FInBuf.data(), FInBuf.size() - kServerTimeSize);
+      const std::string reply(fInBuf.data(), fInBuf.size() - kServerTimeSize);
       const std::string out = fEncryptProvider->Step(1, reply);
       if (steps == 3) {
         if (!sendStep(15, out))
           return fInitErrorCode == rtBadRequest     ? jxtErrVersion
                  : fInitErrorCode == rtLogonRefused ? jxtErrRegistration
                                                     : jxtErrConfig;
-        fEncryptProvider->Step(2, std::string(FInBuf.data(), FInBuf.size() - kServerTimeSize));
+        fEncryptProvider->Step(2, std::string(fInBuf.data(), fInBuf.size() - kServerTimeSize));
       }
       if (!fEncryptProvider->Established())
         throw Exception("EncryptProvider \"" + fEncryptProvider->Name() +
@@ -988,7 +988,7 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
     fSecured = true;
     fChannelEncrypted = bool(fEncryptProvider);
     fChannelSigned = bool(fSigningProvider);
-    if (FLogLevel > 0)
+    if (fLogLevel > 0)
       LogFmt("Secure channel set up: %s%s%s", fEncryptProvider ? "encrypted by " : "not encrypted",
              fEncryptProvider
                  ? (fEncryptProvider->Name() + " (" + fEncryptProvider->Algorithm() + ")").c_str()
@@ -1000,7 +1000,7 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
     details.clear();
     if (!HandleProviderError(e, errorMsg, details))
       errorMsg = e.what();
-    if (FLogLevel > 0)
+    if (fLogLevel > 0)
       LogFmt("Secure channel set-up failed: %s%s", errorMsg.c_str(), details.c_str());
     return jxtErrConfig;
   }
@@ -1038,8 +1038,8 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
       if (!hosts.empty())
         who = hosts.front().Host;
     }
-    if (FLogLevel > 0) {
-      OpenLog(FLogLevel, LogFileName(fConnectionParams.LogFolder, LocalToday(),
+    if (fLogLevel > 0) {
+      OpenLog(fLogLevel, LogFileName(fConnectionParams.LogFolder, LocalToday(),
                                      fConnectionParams.LogPrefix, who, ""));
       LogFmt("--> jxtsrl.%s(%s)", funcName, list.ToDisplayString().c_str());
     }
@@ -1066,14 +1066,14 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
       fChannelEncrypted = bool(fEncryptProvider);
       fChannelSigned = bool(fSigningProvider);
     }
-    if (NewMode() && !fEncryptProvider && FLogLevel > 0)
+    if (NewMode() && !fEncryptProvider && fLogLevel > 0)
       Log(SameText(fConnectionParams.Encrypt, "Any")
               ? "Encrypt=Any: the server offers no channel encryption, the channel is not encrypted"
               : "The channel is not encrypted");
     const std::string refusal = PlainPasswordRefusal();
     if (!refusal.empty()) {
       errorMsg = refusal;
-      if (FLogLevel > 0)
+      if (fLogLevel > 0)
         Log(refusal);
       return jxtErrCritical;
     }
@@ -1130,7 +1130,7 @@ int32_t TConnection::Reconnect(int32_t retryCount) {
   fReconnecting = true;
   int32_t result = jxtErrTimeout;
   for (int32_t attempt = 1; attempt <= attempts; ++attempt) {
-    if (FLogLevel > 0)
+    if (fLogLevel > 0)
       LogFmt("Reconnecting to ULSOBridge, attempt %d/%d...", attempt, attempts);
     try {
       StreamReconnect();
@@ -1146,8 +1146,8 @@ int32_t TConnection::Reconnect(int32_t retryCount) {
         }
       }
       WriteLogonRequest(true);
-      const std::string request(FOutBuf.Written());
-      FOutBuf.Truncate(0);
+      const std::string request(fOutBuf.Written());
+      fOutBuf.Truncate(0);
       // As the first logon: signed too in the new mode.
       const TDataHandlingOptions options =
           NewMode() ? TDataHandlingOptions(dhoSigning | dhoCompression | dhoEncryption)
@@ -1164,7 +1164,7 @@ int32_t TConnection::Reconnect(int32_t retryCount) {
           result = logon == jxtErrTsUnavailable ? jxtErrTsUnavailable : jxtErrRejected;
           fLastError = text;
         }
-        if (FLogLevel > 0)
+        if (fLogLevel > 0)
           Log("Reconnect error: " + fLastError);
         fConnected = false;
         fReconnecting = false;
@@ -1173,13 +1173,13 @@ int32_t TConnection::Reconnect(int32_t retryCount) {
       fRegistered = true;
       fUlsoOnline = true;
       ++fReconnectCount;
-      if (FLogLevel > 0)
+      if (fLogLevel > 0)
         Log("Reconnected OK.");
       fReconnecting = false;
       return 0;
     } catch (const std::exception& e) {
       fLastError = e.what();
-      if (FLogLevel > 0)
+      if (fLogLevel > 0)
         Log(std::string("Reconnect error: ") + e.what());
     }
     if (attempt < attempts)
@@ -1192,11 +1192,11 @@ int32_t TConnection::Reconnect(int32_t retryCount) {
 
 int32_t TConnection::Disconnect() {
   int32_t result = 0;
-  if (fConnected && FTcpStream) {
-    FOutBuf.Truncate(0);
+  if (fConnected && fTcpStream) {
+    fOutBuf.Truncate(0);
     result = SendPacket(10, kDataRequestOptions);
   }
-  FTcpStream.reset();
+  fTcpStream.reset();
   fConnected = false;
   DropChannel();
   return result;

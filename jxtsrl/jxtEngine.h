@@ -148,11 +148,11 @@ class TConnection : public TLogConnectionItem {
   int32_t TarvoExecute(uint32_t msgType, std::string_view param1, std::string_view param2,
                        std::string_view param3, TJxtMsg*& msg, int32_t complete, int32_t clientIp);
 
-  TOutStream& OutBuf() { return FOutBuf; }
-  bool RequestPending() { return FOutBuf.Position() > 0; }
-  uint32_t ReplyType() const { return FHeader.MsgType; }
-  void SetReplyType(uint32_t type) { FHeader.MsgType = type; }
-  uint32_t ReplyLength() const { return uint32_t(FInBuf.size()); }
+  TOutStream& OutBuf() { return fOutBuf; }
+  bool RequestPending() { return fOutBuf.Position() > 0; }
+  uint32_t ReplyType() const { return fHeader.MsgType; }
+  void SetReplyType(uint32_t type) { fHeader.MsgType = type; }
+  uint32_t ReplyLength() const { return uint32_t(fInBuf.size()); }
   TJxtMsg* ReplyMsg();
   // The bytes of the reply that follow its DataLen data.
   std::string_view ReplyTrailer() const;
@@ -231,9 +231,9 @@ class TConnection : public TLogConnectionItem {
   std::string PlainPasswordRefusal() const;
   void DropChannel();
 
-  TOutStream FOutBuf;
-  TPacketHdr FHeader;
-  std::vector<char> FInBuf;
+  TOutStream fOutBuf;
+  TPacketHdr fHeader;
+  std::vector<char> fInBuf;
   std::atomic<bool> fConnected{false};
   std::atomic<bool> fRegistered{false};
   std::atomic<bool> fUlsoOnline{false};
@@ -259,17 +259,17 @@ class TConnection : public TLogConnectionItem {
   std::atomic<bool> fChannelEncrypted{false};
   std::atomic<bool> fChannelSigned{false};
   TChannelErrorHandler fErrorHandler;
-  TConnCertInfo FMyCert;
-  TConnCertInfo FServerCert;
+  TConnCertInfo fMyCert;
+  TConnCertInfo fServerCert;
   TParamList fParamList;
   std::string fPeerHost;
   TCookieList fCookies;
   std::string fIfaceName;
-  std::atomic<uint32_t> FSentPackets{0}, FRecvPackets{0}, FSentBytes{0}, FRecvBytes{0};
-  std::atomic<uint32_t> FSentUncompressed{0}, FRecvUncompressed{0};
+  std::atomic<uint32_t> fSentPackets{0}, fRecvPackets{0}, fSentBytes{0}, fRecvBytes{0};
+  std::atomic<uint32_t> fSentUncompressed{0}, fRecvUncompressed{0};
   TBridgeTimings fBridgeTimings;
   TConnectionParams fConnectionParams;
-  std::unique_ptr<TZSocket> FTcpStream;
+  std::unique_ptr<TZSocket> fTcpStream;
   TConnectionCompression fCompression;
   std::unique_ptr<TStatisticsLog> fStatsLog;
   TTransactionResult fTransResult;

@@ -29,7 +29,7 @@ void TConnectionItem::Release(TLockType lockType) {
 
 void TConnectionItem::SetLogLevel(int32_t level) {
   if (level >= 0)
-    FLogLevel = level;
+    fLogLevel = level;
 }
 
 std::string TConnectionItem::Localize(std::string_view key) const {
@@ -278,7 +278,7 @@ void TLogConnectionItem::SlowLog(TLoktLogEvent event, std::string_view text) {
 }
 
 void TLogConnectionItem::LogError(std::string_view head, int32_t result, const TJxtMsg* msg) {
-  if (result == 0 || FLogLevel <= 0 || !fLoktLog)
+  if (result == 0 || fLogLevel <= 0 || !fLoktLog)
     return;
   std::string text;
   const bool replyCode = result == jxtErrTradingSystem || result == jxtErrCritical ||

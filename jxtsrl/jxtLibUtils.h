@@ -56,7 +56,7 @@ class TConnectionItem {
   void SetLanguage(std::string_view language) { fLanguage = NormalizeLanguage(language); }
   void SetLogLevel(int32_t level);
   const std::string& Language() const { return fLanguage; }
-  int32_t LogLevel() const { return FLogLevel; }
+  int32_t LogLevel() const { return fLogLevel; }
   TPreciseClock& PreciseClock() { return *fPreciseClock; }
   bool ProcessDetach() const { return fProcessDetach; }
 
@@ -64,7 +64,7 @@ class TConnectionItem {
   std::string Localize(std::string_view key, std::initializer_list<TFormatArg> args) const;
 
  protected:
-  int32_t FLogLevel = 0;
+  int32_t fLogLevel = 0;
 
  private:
   friend class TConnectionList;

@@ -33,136 +33,136 @@ template <typename F> TJxtResult Guarded(const char* function, F&& body) noexcep
 
 } // namespace
 
-JXT_EXPORT TJxtResult JxtConnect(const char* Params, char* ErrorMsg) {
-  return Guarded("JxtConnect", [&] { return jxtsrl::DoJxtConnect(Params, ErrorMsg); });
+JXT_EXPORT TJxtResult JxtConnect(const char* params, char* errorMsg) {
+  return Guarded("JxtConnect", [&] { return jxtsrl::DoJxtConnect(params, errorMsg); });
 }
 
-JXT_EXPORT TJxtResult JxtConnectEx(const char* Params, TJxtExecTransResult* Reply) {
-  return Guarded("JxtConnectEx", [&] { return jxtsrl::DoJxtConnectEx(Params, Reply); });
+JXT_EXPORT TJxtResult JxtConnectEx(const char* params, TJxtExecTransResult* reply) {
+  return Guarded("JxtConnectEx", [&] { return jxtsrl::DoJxtConnectEx(params, reply); });
 }
 
-JXT_EXPORT TJxtResult JxtDisconnect(int32_t Idx) {
-  return Guarded("JxtDisconnect", [&] { return jxtsrl::DoJxtDisconnect(Idx); });
+JXT_EXPORT TJxtResult JxtDisconnect(int32_t idx) {
+  return Guarded("JxtDisconnect", [&] { return jxtsrl::DoJxtDisconnect(idx); });
 }
 
-JXT_EXPORT TJxtResult JxtStructure(int32_t Idx, TJxtMsg** Msg) {
-  return Guarded("JxtStructure", [&] { return jxtsrl::DoJxtStructure(Idx, 0, Msg); });
+JXT_EXPORT TJxtResult JxtStructure(int32_t idx, TJxtMsg** msg) {
+  return Guarded("JxtStructure", [&] { return jxtsrl::DoJxtStructure(idx, 0, msg); });
 }
 
-JXT_EXPORT TJxtResult JxtStructure2(int32_t Idx, TJxtMsg** Msg) {
-  return Guarded("JxtStructure2", [&] { return jxtsrl::DoJxtStructure(Idx, 2, Msg); });
+JXT_EXPORT TJxtResult JxtStructure2(int32_t idx, TJxtMsg** msg) {
+  return Guarded("JxtStructure2", [&] { return jxtsrl::DoJxtStructure(idx, 2, msg); });
 }
 
-JXT_EXPORT TJxtResult JxtStructureEx(int32_t Idx, int32_t Version, TJxtMsg** Msg) {
-  return Guarded("JxtStructureEx", [&] { return jxtsrl::DoJxtStructure(Idx, Version, Msg); });
+JXT_EXPORT TJxtResult JxtStructureEx(int32_t idx, int32_t version, TJxtMsg** msg) {
+  return Guarded("JxtStructureEx", [&] { return jxtsrl::DoJxtStructure(idx, version, msg); });
 }
 
-JXT_EXPORT TJxtResult JxtExecTrans(int32_t Idx, const char* TransName, const char* Params,
-                                   char* ErrorMsg) {
+JXT_EXPORT TJxtResult JxtExecTrans(int32_t idx, const char* transName, const char* params,
+                                   char* errorMsg) {
   return Guarded("JxtExecTrans", [&] {
-    return jxtsrl::DoJxtExecTrans("JxtExecTrans", Idx, TransName, Params, ErrorMsg, 0, nullptr);
+    return jxtsrl::DoJxtExecTrans("JxtExecTrans", idx, transName, params, errorMsg, 0, nullptr);
   });
 }
 
-JXT_EXPORT TJxtResult JxtExecTransIP(int32_t Idx, const char* TransName, const char* Params,
-                                     char* ErrorMsg, int32_t ClientIp) {
+JXT_EXPORT TJxtResult JxtExecTransIP(int32_t idx, const char* transName, const char* params,
+                                     char* errorMsg, int32_t clientIp) {
   return Guarded("JxtExecTransIP", [&] {
-    return jxtsrl::DoJxtExecTrans("JxtExecTransIP", Idx, TransName, Params, ErrorMsg, ClientIp,
+    return jxtsrl::DoJxtExecTrans("JxtExecTransIP", idx, transName, params, errorMsg, clientIp,
                                   nullptr);
   });
 }
 
-JXT_EXPORT TJxtResult JxtExecTransEx(int32_t Idx, const char* TransName, const char* Params,
-                                     int32_t ClientIp, TJxtExecTransResult* Reply) {
+JXT_EXPORT TJxtResult JxtExecTransEx(int32_t idx, const char* transName, const char* params,
+                                     int32_t clientIp, TJxtExecTransResult* reply) {
   return Guarded("JxtExecTransEx", [&] {
-    return jxtsrl::DoJxtExecTrans("JxtExecTransEx", Idx, TransName, Params, nullptr, ClientIp,
-                                  Reply);
+    return jxtsrl::DoJxtExecTrans("JxtExecTransEx", idx, transName, params, nullptr, clientIp,
+                                  reply);
   });
 }
 
-JXT_EXPORT TJxtResult JxtOpenTable(int32_t Idx, const char* TableName, const char* Params,
-                                   int32_t Complete, TJxtMsg** Msg) {
+JXT_EXPORT TJxtResult JxtOpenTable(int32_t idx, const char* tableName, const char* params,
+                                   int32_t complete, TJxtMsg** msg) {
   return Guarded("JxtOpenTable",
-                 [&] { return jxtsrl::DoJxtOpenTable(Idx, TableName, Params, Complete, Msg); });
+                 [&] { return jxtsrl::DoJxtOpenTable(idx, tableName, params, complete, msg); });
 }
 
-JXT_EXPORT TJxtResult JxtOpenTableAtSnapshot(int32_t Idx, const char* TableName, const char* Params,
-                                             const void* Snapshot, int32_t SnapshotLen,
-                                             TJxtMsg** Msg) {
+JXT_EXPORT TJxtResult JxtOpenTableAtSnapshot(int32_t idx, const char* tableName, const char* params,
+                                             const void* snapshot, int32_t snapshotLen,
+                                             TJxtMsg** msg) {
   return Guarded("JxtOpenTableAtSnapshot", [&] {
-    return jxtsrl::DoJxtOpenTableAtSnapshot(Idx, TableName, Params, Snapshot, SnapshotLen, Msg);
+    return jxtsrl::DoJxtOpenTableAtSnapshot(idx, tableName, params, snapshot, snapshotLen, msg);
   });
 }
 
-JXT_EXPORT TJxtResult JxtAddTable(int32_t Idx, int32_t HTable, int32_t Ref) {
-  return Guarded("JxtAddTable", [&] { return jxtsrl::DoJxtAddTable(Idx, HTable, Ref); });
+JXT_EXPORT TJxtResult JxtAddTable(int32_t idx, int32_t hTable, int32_t ref) {
+  return Guarded("JxtAddTable", [&] { return jxtsrl::DoJxtAddTable(idx, hTable, ref); });
 }
 
-JXT_EXPORT TJxtResult JxtRefresh(int32_t Idx, TJxtMsg** Msg) {
-  return Guarded("JxtRefresh", [&] { return jxtsrl::DoJxtRefresh(Idx, Msg); });
+JXT_EXPORT TJxtResult JxtRefresh(int32_t idx, TJxtMsg** msg) {
+  return Guarded("JxtRefresh", [&] { return jxtsrl::DoJxtRefresh(idx, msg); });
 }
 
-JXT_EXPORT TJxtResult JxtCloseTable(int32_t Idx, int32_t HTable) {
-  return Guarded("JxtCloseTable", [&] { return jxtsrl::DoJxtCloseTable(Idx, HTable); });
+JXT_EXPORT TJxtResult JxtCloseTable(int32_t idx, int32_t hTable) {
+  return Guarded("JxtCloseTable", [&] { return jxtsrl::DoJxtCloseTable(idx, hTable); });
 }
 
-JXT_EXPORT TJxtResult JxtGetSnapshot(int32_t Idx, void** Snapshot, int32_t* Len) {
-  return Guarded("JxtGetSnapshot", [&] { return jxtsrl::DoJxtGetSnapshot(Idx, Snapshot, Len); });
+JXT_EXPORT TJxtResult JxtGetSnapshot(int32_t idx, void** snapshot, int32_t* len) {
+  return Guarded("JxtGetSnapshot", [&] { return jxtsrl::DoJxtGetSnapshot(idx, snapshot, len); });
 }
 
-JXT_EXPORT TJxtResult JxtSetSnapshot(int32_t Idx, const void* Snapshot, int32_t SnapshotLen,
-                                     char* ErrorMsg) {
+JXT_EXPORT TJxtResult JxtSetSnapshot(int32_t idx, const void* snapshot, int32_t snapshotLen,
+                                     char* errorMsg) {
   return Guarded("JxtSetSnapshot",
-                 [&] { return jxtsrl::DoJxtSetSnapshot(Idx, Snapshot, SnapshotLen, ErrorMsg); });
+                 [&] { return jxtsrl::DoJxtSetSnapshot(idx, snapshot, snapshotLen, errorMsg); });
 }
 
-JXT_EXPORT TJxtResult JxtGetTablesFromSnapshot(int32_t Idx, const void* Snapshot, int32_t Len,
-                                               TJxtSnapTable** SnapTables) {
+JXT_EXPORT TJxtResult JxtGetTablesFromSnapshot(int32_t idx, const void* snapshot, int32_t len,
+                                               TJxtSnapTable** snapTables) {
   return Guarded("JxtGetTablesFromSnapshot", [&] {
-    return jxtsrl::DoJxtGetTablesFromSnapshot(Idx, Snapshot, Len, SnapTables);
+    return jxtsrl::DoJxtGetTablesFromSnapshot(idx, snapshot, len, snapTables);
   });
 }
 
-JXT_EXPORT TJxtResult JxtGetExtData(int32_t Idx, const char* DataSetName, const char* ExtFileName,
-                                    TJxtMsg** Msg) {
+JXT_EXPORT TJxtResult JxtGetExtData(int32_t idx, const char* dataSetName, const char* extFileName,
+                                    TJxtMsg** msg) {
   return Guarded("JxtGetExtData", [&] {
-    return jxtsrl::DoJxtGetExtDataRange(Idx, DataSetName, ExtFileName, 0, 0, Msg);
+    return jxtsrl::DoJxtGetExtDataRange(idx, dataSetName, extFileName, 0, 0, msg);
   });
 }
 
-JXT_EXPORT TJxtResult JxtGetExtDataRange(int32_t Idx, const char* DataSetName,
-                                         const char* ExtFileName, uint32_t DataOffset,
-                                         uint32_t DataSize, TJxtMsg** Msg) {
+JXT_EXPORT TJxtResult JxtGetExtDataRange(int32_t idx, const char* dataSetName,
+                                         const char* extFileName, uint32_t dataOffset,
+                                         uint32_t dataSize, TJxtMsg** msg) {
   return Guarded("JxtGetExtDataRange", [&] {
-    return jxtsrl::DoJxtGetExtDataRange(Idx, DataSetName, ExtFileName, DataOffset, DataSize, Msg);
+    return jxtsrl::DoJxtGetExtDataRange(idx, dataSetName, extFileName, dataOffset, dataSize, msg);
   });
 }
 
-JXT_EXPORT TJxtResult JxtSelectBoards(int32_t Idx, const char* BoardList, char* ResultMsg) {
+JXT_EXPORT TJxtResult JxtSelectBoards(int32_t idx, const char* boardList, char* resultMsg) {
   return Guarded("JxtSelectBoards",
-                 [&] { return jxtsrl::DoJxtSelectBoards(Idx, BoardList, ResultMsg); });
+                 [&] { return jxtsrl::DoJxtSelectBoards(idx, boardList, resultMsg); });
 }
 
-JXT_EXPORT TJxtResult JxtConnectionStats(int32_t Idx, TJxtConnStats* Stats) {
-  return Guarded("JxtConnectionStats", [&] { return jxtsrl::DoJxtConnectionStats(Idx, Stats); });
+JXT_EXPORT TJxtResult JxtConnectionStats(int32_t idx, TJxtConnStats* stats) {
+  return Guarded("JxtConnectionStats", [&] { return jxtsrl::DoJxtConnectionStats(idx, stats); });
 }
 
-JXT_EXPORT TJxtResult JxtConnectionCerts(int32_t Idx, TJxtConnCertificate* AMyCert,
-                                         TJxtConnCertificate* AServerCert) {
+JXT_EXPORT TJxtResult JxtConnectionCerts(int32_t idx, TJxtConnCertificate* myCert,
+                                         TJxtConnCertificate* serverCert) {
   return Guarded("JxtConnectionCerts",
-                 [&] { return jxtsrl::DoJxtConnectionCerts(Idx, AMyCert, AServerCert); });
+                 [&] { return jxtsrl::DoJxtConnectionCerts(idx, myCert, serverCert); });
 }
 
-JXT_EXPORT TJxtResult JxtConnectionStatus(int32_t Idx) {
-  return Guarded("JxtConnectionStatus", [&] { return jxtsrl::DoJxtConnectionStatus(Idx); });
+JXT_EXPORT TJxtResult JxtConnectionStatus(int32_t idx) {
+  return Guarded("JxtConnectionStatus", [&] { return jxtsrl::DoJxtConnectionStatus(idx); });
 }
 
-JXT_EXPORT TJxtResult JxtGetServInfo(int32_t Idx, void** ServInfo, int32_t* Len) {
-  return Guarded("JxtGetServInfo", [&] { return jxtsrl::DoJxtGetServInfo(Idx, ServInfo, Len); });
+JXT_EXPORT TJxtResult JxtGetServInfo(int32_t idx, void** servInfo, int32_t* len) {
+  return Guarded("JxtGetServInfo", [&] { return jxtsrl::DoJxtGetServInfo(idx, servInfo, len); });
 }
 
-JXT_EXPORT TJxtResult JxtFreeBuffer(int32_t Idx) {
-  return Guarded("JxtFreeBuffer", [&] { return jxtsrl::DoJxtFreeBuffer(Idx); });
+JXT_EXPORT TJxtResult JxtFreeBuffer(int32_t idx) {
+  return Guarded("JxtFreeBuffer", [&] { return jxtsrl::DoJxtFreeBuffer(idx); });
 }
 
 JXT_EXPORT const char* JxtGetVersion(void) {
@@ -173,17 +173,17 @@ JXT_EXPORT const char* JxtGetVersion(void) {
   }
 }
 
-JXT_EXPORT const char* JxtErrorMsg(int32_t ErrCode) {
+JXT_EXPORT const char* JxtErrorMsg(int32_t errCode) {
   try {
-    return jxtsrl::DoJxtErrorMsg(ErrCode, nullptr);
+    return jxtsrl::DoJxtErrorMsg(errCode, nullptr);
   } catch (...) {
     return "";
   }
 }
 
-JXT_EXPORT const char* JxtErrorMsgEx(int32_t ErrCode, const char* Language) {
+JXT_EXPORT const char* JxtErrorMsgEx(int32_t errCode, const char* language) {
   try {
-    return jxtsrl::DoJxtErrorMsg(ErrCode, Language);
+    return jxtsrl::DoJxtErrorMsg(errCode, language);
   } catch (...) {
     return "";
   }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kFirstSerial = 1 - DateDelta; // 0001-01-01
+constexpr int kFirstSerial = 1 - kDateDelta; // 0001-01-01
 constexpr int kLastSerial = 2958465;        // 9999-12-31
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's civil algorithms).
@@ -55,9 +55,9 @@ Split split(TDateTime value) {
   const double whole = std::trunc(v);
   const double fraction = std::fabs(v - whole);
   s.serial = int64_t(whole);
-  int64_t msec = std::llround(fraction * MSecsPerDay);
-  if (msec >= MSecsPerDay) {
-    msec -= MSecsPerDay;
+  int64_t msec = std::llround(fraction * kMSecsPerDay);
+  if (msec >= kMSecsPerDay) {
+    msec -= kMSecsPerDay;
     ++s.serial;
   }
   s.msec = int(msec);
@@ -98,10 +98,10 @@ bool IsLeapYear(int year) {
 }
 
 int DaysInMonth(int year, int month) {
-  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12)
     return 0;
-  return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
@@ -123,7 +123,7 @@ bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& result
   if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 60 ||
       msec < 0 || msec >= 1000)
     return false;
-  result = TDateTime(double(((hour * 60 + minute) * 60 + second) * 1000 + msec) / MSecsPerDay);
+  result = TDateTime(double(((hour * 60 + minute) * 60 + second) * 1000 + msec) / kMSecsPerDay);
   return true;
 }
 
@@ -450,14 +450,14 @@ namespace {
 
 class Scanner {
  public:
-  explicit Scanner(QStringView text) : text_(text) {}
+  explicit Scanner(QStringView text) : fText(text) {}
 
   qsizetype pos = 0;
 
-  bool atEnd() const { return pos >= text_.size(); }
+  bool atEnd() const { return pos >= fText.size(); }
 
   void skipBlanks() {
-    while (pos < text_.size() && text_[pos].unicode() <= ' ')
+    while (pos < fText.size() && fText[pos].unicode() <= ' ')
       ++pos;
   }
 
@@ -466,21 +466,21 @@ class Scanner {
     skipBlanks();
     value = 0;
     digits = 0;
-    while (pos < text_.size() && text_[pos] >= u'0' && text_[pos] <= u'9') {
+    while (pos < fText.size() && fText[pos] >= u'0' && fText[pos] <= u'9') {
       if (digits == 9)
         return false;
-      value = value * 10 + (text_[pos++].unicode() - u'0');
+      value = value * 10 + (fText[pos++].unicode() - u'0');
       ++digits;
     }
     return digits > 0;
   }
 
   bool fixedDigits(int count, int& value) {
-    if (pos + count > text_.size())
+    if (pos + count > fText.size())
       return false;
     value = 0;
     for (int k = 0; k < count; ++k) {
-      const QChar c = text_[pos + k];
+      const QChar c = fText[pos + k];
       if (c < u'0' || c > u'9')
         return false;
       value = value * 10 + (c.unicode() - u'0');
@@ -492,24 +492,24 @@ class Scanner {
   bool character(QChar c, bool skip = true) {
     if (skip && c.unicode() > ' ')
       skipBlanks();
-    if (pos < text_.size() && text_[pos] == c) {
+    if (pos < fText.size() && fText[pos] == c) {
       ++pos;
       return true;
     }
     return false;
   }
 
-  bool peek(QChar c) const { return pos < text_.size() && text_[pos] == c; }
+  bool peek(QChar c) const { return pos < fText.size() && fText[pos] == c; }
 
   bool word(const QString& w) {
-    if (w.isEmpty() || !text_.mid(pos).startsWith(w, Qt::CaseInsensitive))
+    if (w.isEmpty() || !fText.mid(pos).startsWith(w, Qt::CaseInsensitive))
       return false;
     pos += w.size();
     return true;
   }
 
  private:
-  QStringView text_;
+  QStringView fText;
 };
 
 enum DateOrder { doMDY, doDMY, doYMD };

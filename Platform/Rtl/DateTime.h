@@ -17,12 +17,12 @@ struct TDateTime {
   friend constexpr auto operator<=>(TDateTime, TDateTime) = default;
 };
 
-constexpr int HoursPerDay = 24;
-constexpr int MinsPerDay = HoursPerDay * 60;
-constexpr int SecsPerDay = MinsPerDay * 60;
-constexpr int MSecsPerDay = SecsPerDay * 1000;
+constexpr int kHoursPerDay = 24;
+constexpr int kMinsPerDay = kHoursPerDay * 60;
+constexpr int kSecsPerDay = kMinsPerDay * 60;
+constexpr int kMSecsPerDay = kSecsPerDay * 1000;
 // Days from 0001-01-01 to 1899-12-30.
-constexpr int DateDelta = 693594;
+constexpr int kDateDelta = 693594;
 
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);

@@ -1,15 +1,15 @@
 #include "Exception.h"
 
 Exception::Exception(QString message, int helpContext)
-    : message_(std::move(message)), helpContext_(helpContext), utf8_(message_.toStdString()) {}
+    : fMessage(std::move(message)), fHelpContext(helpContext), fUtf8(fMessage.toStdString()) {}
 
 Exception::~Exception() = default;
 
 void Exception::SetMessage(const QString& message) {
-  message_ = message;
-  utf8_ = message_.toStdString();
+  fMessage = message;
+  fUtf8 = fMessage.toStdString();
 }
 
 const char* Exception::what() const noexcept {
-  return utf8_.c_str();
+  return fUtf8.c_str();
 }

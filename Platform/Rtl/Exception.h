@@ -11,17 +11,17 @@ class Exception : public std::exception {
   explicit Exception(QString message, int helpContext = 0);
   ~Exception() override;
 
-  const QString& Message() const { return message_; }
+  const QString& Message() const { return fMessage; }
   void SetMessage(const QString& message);
-  int HelpContext() const { return helpContext_; }
+  int HelpContext() const { return fHelpContext; }
 
   // UTF-8 form of the message.
   const char* what() const noexcept override;
 
  private:
-  QString message_;
-  int helpContext_;
-  std::string utf8_;
+  QString fMessage;
+  int fHelpContext;
+  std::string fUtf8;
 };
 
 // Name and Base are type names, which cannot be parenthesised.

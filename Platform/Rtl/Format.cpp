@@ -171,12 +171,12 @@ QString exponentText(Decimal d, int precision, int expDigits, QChar decimal) {
 }
 
 QString currencyText(const QString& number, bool negative, const FormatSettings& settings) {
-  static const char* const positive[] = {"$1", "1$", "$ 1", "1 $"};
-  static const char* const negativeForms[] = {"($1)", "-$1",  "$-1",   "$1-",  "(1$)", "-1$",
-                                              "1-$",  "1$-",  "-1 $",  "-$ 1", "1 $-", "$ 1-",
-                                              "$ -1", "1- $", "($ 1)", "(1 $)"};
-  const char* pattern = negative ? negativeForms[std::clamp(settings.NegCurrFormat, 0, 15)]
-                                 : positive[std::clamp(settings.CurrencyFormat, 0, 3)];
+  static const char* const kPositive[] = {"$1", "1$", "$ 1", "1 $"};
+  static const char* const kNegativeForms[] = {"($1)", "-$1",  "$-1",   "$1-",  "(1$)", "-1$",
+                                               "1-$",  "1$-",  "-1 $",  "-$ 1", "1 $-", "$ 1-",
+                                               "$ -1", "1- $", "($ 1)", "(1 $)"};
+  const char* pattern = negative ? kNegativeForms[std::clamp(settings.NegCurrFormat, 0, 15)]
+                                 : kPositive[std::clamp(settings.CurrencyFormat, 0, 3)];
   QString out;
   for (const char* p = pattern; *p; ++p) {
     if (*p == '$')

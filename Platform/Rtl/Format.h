@@ -18,50 +18,50 @@ class FormatArg {
 
   // int and unsigned are 32 bits wide: "%u" and "%x" of a negative int show its 32-bit
   // two's complement, as they do for 32-bit integers in the classic function.
-  FormatArg(int v) : kind_(kInt), int_(v), narrow_(true) {}
-  FormatArg(long v) : kind_(kInt), int_(v) {}
-  FormatArg(long long v) : kind_(kInt), int_(v) {}
-  FormatArg(unsigned v) : kind_(kUInt), uint_(v), narrow_(true) {}
-  FormatArg(unsigned long v) : kind_(kUInt), uint_(v) {}
-  FormatArg(unsigned long long v) : kind_(kUInt), uint_(v) {}
-  FormatArg(double v) : kind_(kFloat), float_(v) {}
-  FormatArg(long double v) : kind_(kFloat), float_(double(v)) {}
-  FormatArg(const QString& v) : kind_(kString), string_(&v) {}
-  FormatArg(const char* v) : kind_(kString), utf8_(v) {}
-  FormatArg(const std::string& v) : kind_(kString), utf8_(v.c_str()) {}
+  FormatArg(int v) : fKind(kInt), int_(v), fNarrow(true) {}
+  FormatArg(long v) : fKind(kInt), int_(v) {}
+  FormatArg(long long v) : fKind(kInt), int_(v) {}
+  FormatArg(unsigned v) : fKind(kUInt), uint_(v), fNarrow(true) {}
+  FormatArg(unsigned long v) : fKind(kUInt), uint_(v) {}
+  FormatArg(unsigned long long v) : fKind(kUInt), uint_(v) {}
+  FormatArg(double v) : fKind(kFloat), float_(v) {}
+  FormatArg(long double v) : fKind(kFloat), float_(double(v)) {}
+  FormatArg(const QString& v) : fKind(kString), fString(&v) {}
+  FormatArg(const char* v) : fKind(kString), fUtf8(v) {}
+  FormatArg(const std::string& v) : fKind(kString), fUtf8(v.c_str()) {}
   // A single character is a one-character string, as in the classic function.
-  FormatArg(char v) : kind_(kString), uint_(static_cast<unsigned char>(v)), char_(true) {}
-  FormatArg(QChar v) : kind_(kString), uint_(v.unicode()), char_(true) {}
-  FormatArg(const void* v) : kind_(kPointer), pointer_(v) {}
-  FormatArg(std::nullptr_t) : kind_(kPointer), pointer_(nullptr) {}
+  FormatArg(char v) : fKind(kString), uint_(static_cast<unsigned char>(v)), fChar(true) {}
+  FormatArg(QChar v) : fKind(kString), uint_(v.unicode()), fChar(true) {}
+  FormatArg(const void* v) : fKind(kPointer), pointer_(v) {}
+  FormatArg(std::nullptr_t) : fKind(kPointer), pointer_(nullptr) {}
 
-  Kind kind() const { return kind_; }
+  Kind kind() const { return fKind; }
   // True for int and unsigned arguments (32 bits).
-  bool isNarrow() const { return narrow_; }
+  bool isNarrow() const { return fNarrow; }
   int64_t toInt() const { return int_; }
   uint64_t toUInt() const { return uint_; }
   double toFloat() const { return float_; }
   const void* toPointer() const { return pointer_; }
   QString toString() const {
-    if (char_)
+    if (fChar)
       return QString(QChar(char16_t(uint_)));
-    if (string_)
-      return *string_;
-    return utf8_ ? QString::fromUtf8(utf8_) : QString();
+    if (fString)
+      return *fString;
+    return fUtf8 ? QString::fromUtf8(fUtf8) : QString();
   }
 
  private:
-  Kind kind_;
+  Kind fKind;
   union {
     int64_t int_;
     uint64_t uint_;
     double float_;
     const void* pointer_;
   };
-  const QString* string_ = nullptr;
-  const char* utf8_ = nullptr;
-  bool narrow_ = false;
-  bool char_ = false;
+  const QString* fString = nullptr;
+  const char* fUtf8 = nullptr;
+  bool fNarrow = false;
+  bool fChar = false;
 };
 
 // Raises EConvertError "Format '%s' invalid or incompatible with argument" for a bad

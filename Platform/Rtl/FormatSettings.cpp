@@ -168,8 +168,8 @@ QString currencyShape(const QString& text, const QString& symbol, const QString&
 } // namespace
 
 const FormatSettings& FormatSettings::Invariant() {
-  static const FormatSettings invariant;
-  return invariant;
+  static const FormatSettings kInvariant;
+  return kInvariant;
 }
 
 FormatSettings FormatSettings::fromLocale() {

@@ -19,23 +19,23 @@ bool IsBlank(QChar ch) {
 
 const QString& TStringList::operator[](int index) const {
   CheckIndex(index, Count());
-  return items_[size_t(index)].text;
+  return fItems[size_t(index)].text;
 }
 
 void TStringList::SetString(int index, const QString& text) {
   CheckNotSorted();
   CheckIndex(index, Count());
-  items_[size_t(index)].text = text;
+  fItems[size_t(index)].text = text;
 }
 
 void* TStringList::Objects(int index) const {
   CheckIndex(index, Count());
-  return items_[size_t(index)].object;
+  return fItems[size_t(index)].object;
 }
 
 void TStringList::SetObject(int index, void* object) {
   CheckIndex(index, Count());
-  items_[size_t(index)].object = object;
+  fItems[size_t(index)].object = object;
 }
 
 int TStringList::Add(const QString& text) {
@@ -44,22 +44,22 @@ int TStringList::Add(const QString& text) {
 
 int TStringList::AddObject(const QString& text, void* object) {
   int index = Count();
-  if (sorted_ && Find(text, index)) {
+  if (fSorted && Find(text, index)) {
     if (Duplicates == dupIgnore)
       return index;
     if (Duplicates == dupError)
       throw EListError(QStringLiteral("String list does not allow duplicates"));
     // An accepted duplicate goes after its equals, so equal lines keep the order of adding.
-    while (index < Count() && CompareStrings(items_[size_t(index)].text, text) == 0)
+    while (index < Count() && CompareStrings(fItems[size_t(index)].text, text) == 0)
       ++index;
   }
-  items_.insert(items_.begin() + index, Item{text, object});
+  fItems.insert(fItems.begin() + index, Item{text, object});
   return index;
 }
 
 void TStringList::AddStrings(const TStringList& other) {
   // Copied first: `other` may be this list.
-  const std::vector<Item> items = other.items_;
+  const std::vector<Item> items = other.fItems;
   for (const Item& item : items)
     AddObject(item.text, item.object);
 }
@@ -71,34 +71,34 @@ void TStringList::Insert(int index, const QString& text) {
 void TStringList::InsertObject(int index, const QString& text, void* object) {
   CheckNotSorted();
   CheckIndex(index, Count() + 1);
-  items_.insert(items_.begin() + index, Item{text, object});
+  fItems.insert(fItems.begin() + index, Item{text, object});
 }
 
 void TStringList::Delete(int index) {
   CheckIndex(index, Count());
-  items_.erase(items_.begin() + index);
+  fItems.erase(fItems.begin() + index);
 }
 
 void TStringList::Exchange(int index1, int index2) {
   CheckIndex(index1, Count());
   CheckIndex(index2, Count());
-  std::swap(items_[size_t(index1)], items_[size_t(index2)]);
+  std::swap(fItems[size_t(index1)], fItems[size_t(index2)]);
 }
 
 int TStringList::IndexOf(const QString& text) const {
-  if (sorted_) {
+  if (fSorted) {
     int index = 0;
     return Find(text, index) ? index : -1;
   }
   for (int i = 0; i < Count(); ++i)
-    if (CompareStrings(items_[size_t(i)].text, text) == 0)
+    if (CompareStrings(fItems[size_t(i)].text, text) == 0)
       return i;
   return -1;
 }
 
 int TStringList::IndexOfObject(const void* object) const {
   for (int i = 0; i < Count(); ++i)
-    if (items_[size_t(i)].object == object)
+    if (fItems[size_t(i)].object == object)
       return i;
   return -1;
 }
@@ -108,7 +108,7 @@ bool TStringList::Find(const QString& text, int& index) const {
   int low = 0, high = Count() - 1;
   while (low <= high) {
     const int middle = low + (high - low) / 2;
-    const int order = CompareStrings(items_[size_t(middle)].text, text);
+    const int order = CompareStrings(fItems[size_t(middle)].text, text);
     if (order < 0) {
       low = middle + 1;
     } else {
@@ -122,7 +122,7 @@ bool TStringList::Find(const QString& text, int& index) const {
 }
 
 void TStringList::Sort() {
-  std::stable_sort(items_.begin(), items_.end(), [this](const Item& left, const Item& right) {
+  std::stable_sort(fItems.begin(), fItems.end(), [this](const Item& left, const Item& right) {
     return CompareStrings(left.text, right.text) < 0;
   });
 }
@@ -150,19 +150,19 @@ void TStringList::SetValueFromIndex(int index, const QString& value) {
     return;
   }
   const QString line = name + NameValueSeparator + value;
-  if (!sorted_) {
-    items_[size_t(index)].text = line;
+  if (!fSorted) {
+    fItems[size_t(index)].text = line;
     return;
   }
   // A sorted list keeps its order: the line moves to where its new text belongs.
-  void* const object = items_[size_t(index)].object;
+  void* const object = fItems[size_t(index)].object;
   Delete(index);
   AddObject(line, object);
 }
 
 int TStringList::IndexOfName(const QString& name) const {
   for (int i = 0; i < Count(); ++i) {
-    const QString& line = items_[size_t(i)].text;
+    const QString& line = fItems[size_t(i)].text;
     const int length = NameLength(line);
     if (length >= 0 && CompareStrings(line.left(length), name) == 0)
       return i;
@@ -186,7 +186,7 @@ void TStringList::SetValues(const QString& name, const QString& value) {
 
 QString TStringList::Text() const {
   QString text;
-  for (const Item& item : items_)
+  for (const Item& item : fItems)
     text += item.text + LineBreak;
   return text;
 }
@@ -209,11 +209,11 @@ void TStringList::SetText(const QString& text) {
 }
 
 QString TStringList::JoinDelimited(QChar delimiter, QChar quoteChar) const {
-  if (Count() == 1 && items_[0].text.isEmpty())
+  if (Count() == 1 && fItems[0].text.isEmpty())
     return QString(2, quoteChar);
   QString result;
   for (int i = 0; i < Count(); ++i) {
-    const QString& line = items_[size_t(i)].text;
+    const QString& line = fItems[size_t(i)].text;
     if (i > 0)
       result += delimiter;
     const bool quote = std::any_of(line.begin(), line.end(), [&](QChar ch) {
@@ -296,27 +296,27 @@ void TStringList::SetCommaText(const QString& text) {
 QStringList TStringList::ToStringList() const {
   QStringList result;
   result.reserve(Count());
-  for (const Item& item : items_)
+  for (const Item& item : fItems)
     result.append(item.text);
   return result;
 }
 
 void TStringList::SetSorted(bool sorted) {
-  if (sorted && !sorted_)
+  if (sorted && !fSorted)
     Sort();
-  sorted_ = sorted;
+  fSorted = sorted;
 }
 
 void TStringList::SetCaseSensitive(bool caseSensitive) {
-  if (caseSensitive == caseSensitive_)
+  if (caseSensitive == fCaseSensitive)
     return;
-  caseSensitive_ = caseSensitive;
-  if (sorted_)
+  fCaseSensitive = caseSensitive;
+  if (fSorted)
     Sort();
 }
 
 int TStringList::CompareStrings(const QString& left, const QString& right) const {
-  if (caseSensitive_)
+  if (fCaseSensitive)
     return QStringView(left).compare(QStringView(right), Qt::CaseSensitive);
   const qsizetype length = std::min(left.size(), right.size());
   for (qsizetype i = 0; i < length; ++i) {
@@ -333,6 +333,6 @@ void TStringList::CheckIndex(int index, int limit) const {
 }
 
 void TStringList::CheckNotSorted() const {
-  if (sorted_)
+  if (fSorted)
     throw EListError(QStringLiteral("Operation not allowed on sorted list"));
 }

@@ -18,8 +18,8 @@ class TStringList {
   TStringList(TStringList&&) = default;
   TStringList& operator=(TStringList&&) = default;
 
-  int Count() const { return int(items_.size()); }
-  bool IsEmpty() const { return items_.empty(); }
+  int Count() const { return int(fItems.size()); }
+  bool IsEmpty() const { return fItems.empty(); }
   // Raise EListError "List index out of bounds (%d)" for a bad index.
   const QString& operator[](int index) const;
   const QString& Strings(int index) const { return (*this)[index]; }
@@ -38,7 +38,7 @@ class TStringList {
   void Insert(int index, const QString& text);
   void InsertObject(int index, const QString& text, void* object);
   void Delete(int index);
-  void Clear() { items_.clear(); }
+  void Clear() { fItems.clear(); }
   void Exchange(int index1, int index2);
 
   // Compare with CompareStrings; on a sorted list by binary search.
@@ -81,10 +81,10 @@ class TStringList {
   QString LineBreak = QStringLiteral("\n");
   TDuplicates Duplicates = dupIgnore;
 
-  bool Sorted() const { return sorted_; }
+  bool Sorted() const { return fSorted; }
   // Switching on sorts the list.
   void SetSorted(bool sorted);
-  bool CaseSensitive() const { return caseSensitive_; }
+  bool CaseSensitive() const { return fCaseSensitive; }
   // A sorted list is sorted again under the new comparison.
   void SetCaseSensitive(bool caseSensitive);
 
@@ -105,7 +105,7 @@ class TStringList {
   QString JoinDelimited(QChar delimiter, QChar quoteChar) const;
   void SplitDelimited(const QString& text, QChar delimiter, QChar quoteChar);
 
-  std::vector<Item> items_;
-  bool sorted_ = false;
-  bool caseSensitive_ = false;
+  std::vector<Item> fItems;
+  bool fSorted = false;
+  bool fCaseSensitive = false;
 };

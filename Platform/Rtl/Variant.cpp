@@ -79,7 +79,7 @@ class VariantAccess {
   static VarArrayData* Array(const Variant& v) {
     if (!v.IsArray())
       VarNotArray();
-    return v.u_.array;
+    return v.fU.array;
   }
   // The array of `v`, unshared so that it can be changed.
   static VarArrayData* MutableArray(Variant& v) {
@@ -91,20 +91,20 @@ class VariantAccess {
       copy->items = data->items;
       if (data->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
         delete data;
-      v.u_.array = copy;
+      v.fU.array = copy;
       data = copy;
     }
     return data;
   }
   static Variant MakeArray(VarArrayData* data) {
     Variant v(Variant::Typed{}, TVarType(varArray | data->elementType));
-    v.owns_ = true;
-    v.u_.array = data;
+    v.fOwns = true;
+    v.fU.array = data;
     return v;
   }
-  static IInterface* Interface(const Variant& v) { return v.u_.intf; }
-  static const Payload& Data(const Variant& v) { return v.u_; }
-  static Payload& Data(Variant& v) { return v.u_; }
+  static IInterface* Interface(const Variant& v) { return v.fU.intf; }
+  static const Payload& Data(const Variant& v) { return v.fU; }
+  static Payload& Data(Variant& v) { return v.fU; }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -140,7 +140,7 @@ TVarType RegisterCustomVariantType(std::unique_ptr<TCustomVariantType> handler) 
   std::lock_guard lock(registry.mutex);
   const int slot = int(registry.owned.size());
   check(slot < kCustomSlots, "RegisterCustomVariantType: too many custom variant types");
-  handler->varType_ = TVarType(varFirstCustom + slot);
+  handler->fVarType = TVarType(varFirstCustom + slot);
   const TCustomVariantType* raw = handler.get();
   registry.owned.push_back(std::move(handler));
   registry.handlers[slot].store(raw, std::memory_order_release);
@@ -201,17 +201,17 @@ TVariantRelationship TCustomVariantType::Compare(const Variant&, const Variant&)
 // ---------------------------------------------------------------------------------------
 // Life cycle
 
-Variant::Variant(const Variant& other) : type_(varEmpty), owns_(false) {
+Variant::Variant(const Variant& other) : fType(varEmpty), fOwns(false) {
   CopyFrom(other);
 }
 
-Variant::Variant(Variant&& other) noexcept : type_(other.type_), owns_(other.owns_) {
+Variant::Variant(Variant&& other) noexcept : fType(other.fType), fOwns(other.fOwns) {
   // Every payload is trivially relocatable (Qt's shared strings, reference pointers and
   // custom payloads by their contract), so a move is a byte copy.
   // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): relocation as above
-  std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof(u_));
-  other.type_ = varEmpty;
-  other.owns_ = false;
+  std::memcpy(static_cast<void*>(&fU), &other.fU, sizeof(fU));
+  other.fType = varEmpty;
+  other.fOwns = false;
 }
 
 Variant& Variant::operator=(const Variant& other) {
@@ -224,102 +224,102 @@ Variant& Variant::operator=(const Variant& other) {
 
 Variant& Variant::operator=(Variant&& other) noexcept {
   if (this != &other) {
-    if (owns_)
+    if (fOwns)
       Release();
-    type_ = other.type_;
-    owns_ = other.owns_;
+    fType = other.fType;
+    fOwns = other.fOwns;
     // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): relocation as above
-    std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof(u_));
-    other.type_ = varEmpty;
-    other.owns_ = false;
+    std::memcpy(static_cast<void*>(&fU), &other.fU, sizeof(fU));
+    other.fType = varEmpty;
+    other.fOwns = false;
   }
   return *this;
 }
 
 void Variant::Clear() {
-  if (owns_)
+  if (fOwns)
     Release();
-  type_ = varEmpty;
-  owns_ = false;
-  u_.i64 = 0;
+  fType = varEmpty;
+  fOwns = false;
+  fU.i64 = 0;
 }
 
 void Variant::SetString(const QString& value) {
-  new (&u_.str) QString(value);
-  owns_ = true;
+  new (&fU.str) QString(value);
+  fOwns = true;
 }
 
 void Variant::SetString(QString&& value) {
-  new (&u_.str) QString(std::move(value));
-  owns_ = true;
+  new (&fU.str) QString(std::move(value));
+  fOwns = true;
 }
 
 void Variant::SetInterface(IInterface* value) {
-  u_.intf = value;
+  fU.intf = value;
   if (value) {
     value->AddRef();
-    owns_ = true;
+    fOwns = true;
   }
 }
 
 void Variant::Release() noexcept {
-  if (type_ & varArray) {
-    if (u_.array->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
-      delete u_.array;
+  if (fType & varArray) {
+    if (fU.array->refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      delete fU.array;
     return;
   }
-  switch (type_) {
+  switch (fType) {
   case varOleStr:
   case varUString:
-    u_.str.~QString();
+    fU.str.~QString();
     return;
   case varString:
-    u_.bytes.~QByteArray();
+    fU.bytes.~QByteArray();
     return;
   case varUnknown:
-    u_.intf->Release();
+    fU.intf->Release();
     return;
   default:
-    if (const TCustomVariantType* handler = FindCustomVariantType(type_))
-      handler->Clear(u_.custom);
+    if (const TCustomVariantType* handler = FindCustomVariantType(fType))
+      handler->Clear(fU.custom);
   }
 }
 
 void Variant::CopyFrom(const Variant& other) {
-  type_ = other.type_;
-  if (!other.owns_) {
-    owns_ = false;
+  fType = other.fType;
+  if (!other.fOwns) {
+    fOwns = false;
     // NOLINTNEXTLINE(bugprone-undefined-memory-manipulation): owns nothing, plain bytes
-    std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof(u_));
+    std::memcpy(static_cast<void*>(&fU), &other.fU, sizeof(fU));
     return;
   }
-  if (type_ & varArray) {
-    u_.array = other.u_.array;
-    u_.array->refs.fetch_add(1, std::memory_order_relaxed);
+  if (fType & varArray) {
+    fU.array = other.fU.array;
+    fU.array->refs.fetch_add(1, std::memory_order_relaxed);
   } else {
-    switch (type_) {
+    switch (fType) {
     case varOleStr:
     case varUString:
-      new (&u_.str) QString(other.u_.str);
+      new (&fU.str) QString(other.fU.str);
       break;
     case varString:
-      new (&u_.bytes) QByteArray(other.u_.bytes);
+      new (&fU.bytes) QByteArray(other.fU.bytes);
       break;
     case varUnknown:
-      u_.intf = other.u_.intf;
-      u_.intf->AddRef();
+      fU.intf = other.fU.intf;
+      fU.intf->AddRef();
       break;
     default:
-      HandlerOf(type_).Copy(u_.custom, other.u_.custom);
+      HandlerOf(fType).Copy(fU.custom, other.fU.custom);
     }
   }
-  owns_ = true;
+  fOwns = true;
 }
 
 Variant Variant::FromAnsi(QByteArray bytes) {
   Variant v(Typed{}, varString);
-  new (&v.u_.bytes) QByteArray(std::move(bytes));
-  v.owns_ = true;
+  new (&v.fU.bytes) QByteArray(std::move(bytes));
+  v.fOwns = true;
   return v;
 }
 
@@ -335,8 +335,8 @@ Variant Variant::FromCustom(TVarType type, const void* payload, size_t size) {
   alignas(8) unsigned char bytes[kCustomPayloadSize] = {};
   std::memcpy(bytes, payload, size);
   Variant v(Typed{}, type);
-  handler.Copy(v.u_.custom, bytes);
-  v.owns_ = true;
+  handler.Copy(v.fU.custom, bytes);
+  v.fOwns = true;
   return v;
 }
 
@@ -407,14 +407,14 @@ bool VarIsStr(const Variant& v) {
 }
 
 QString VarTypeAsText(TVarType type) {
-  static const char* const names[] = {
+  static const char* const kNames[] = {
       "Empty",    "Null",     "Smallint", "Integer",  "Single",  "Double",  "Currency", "Date",
       "OleStr",   "Dispatch", "Error",    "Boolean",  "Variant", "Unknown", "Decimal",  "$000F",
       "ShortInt", "Byte",     "Word",     "LongWord", "Int64",   "UInt64"};
   const TVarType base = type & varTypeMask;
   QString text;
-  if (base < std::size(names))
-    text = Text(names[base]);
+  if (base < std::size(kNames))
+    text = Text(kNames[base]);
   else if (base == varString)
     text = Text("String");
   else if (base == varAny)
@@ -868,52 +868,52 @@ TDateTime VarToDateTime(const Variant& v, const FormatSettings& fs) {
 }
 
 bool Variant::AsBoolean(const FormatSettings& fs) const {
-  return type_ == varBoolean ? u_.b : VarAsType(*this, varBoolean, fs).u_.b;
+  return fType == varBoolean ? fU.b : VarAsType(*this, varBoolean, fs).fU.b;
 }
 
 int32_t Variant::AsInteger(const FormatSettings& fs) const {
-  return type_ == varInteger ? u_.i32 : VarAsType(*this, varInteger, fs).u_.i32;
+  return fType == varInteger ? fU.i32 : VarAsType(*this, varInteger, fs).fU.i32;
 }
 
 int64_t Variant::AsInt64(const FormatSettings& fs) const {
-  return type_ == varInt64 ? u_.i64 : VarAsType(*this, varInt64, fs).u_.i64;
+  return fType == varInt64 ? fU.i64 : VarAsType(*this, varInt64, fs).fU.i64;
 }
 
 uint64_t Variant::AsUInt64(const FormatSettings& fs) const {
-  return type_ == varUInt64 ? u_.u64 : VarAsType(*this, varUInt64, fs).u_.u64;
+  return fType == varUInt64 ? fU.u64 : VarAsType(*this, varUInt64, fs).fU.u64;
 }
 
 double Variant::AsDouble(const FormatSettings& fs) const {
-  return type_ == varDouble ? u_.f64 : VarAsType(*this, varDouble, fs).u_.f64;
+  return fType == varDouble ? fU.f64 : VarAsType(*this, varDouble, fs).fU.f64;
 }
 
 Currency Variant::AsCurrency(const FormatSettings& fs) const {
-  return Currency::FromScaled(type_ == varCurrency ? u_.i64
-                                                   : VarAsType(*this, varCurrency, fs).u_.i64);
+  return Currency::FromScaled(fType == varCurrency ? fU.i64
+                                                   : VarAsType(*this, varCurrency, fs).fU.i64);
 }
 
 TDateTime Variant::AsDateTime(const FormatSettings& fs) const {
-  return TDateTime(type_ == varDate ? u_.f64 : VarAsType(*this, varDate, fs).u_.f64);
+  return TDateTime(fType == varDate ? fU.f64 : VarAsType(*this, varDate, fs).fU.f64);
 }
 
 QString Variant::AsString(const FormatSettings& fs) const {
-  if (type_ == varUString || type_ == varOleStr)
-    return u_.str;
-  return VarAsType(*this, varUString, fs).u_.str;
+  if (fType == varUString || fType == varOleStr)
+    return fU.str;
+  return VarAsType(*this, varUString, fs).fU.str;
 }
 
 QByteArray Variant::AsAnsiString(const FormatSettings& fs) const {
-  if (type_ == varString)
-    return u_.bytes;
-  return VarAsType(*this, varString, fs).u_.bytes;
+  if (fType == varString)
+    return fU.bytes;
+  return VarAsType(*this, varString, fs).fU.bytes;
 }
 
 InterfacePtr<IInterface> Variant::AsInterface() const {
-  if (type_ == varEmpty)
+  if (fType == varEmpty)
     return {};
-  if (type_ != varUnknown)
-    VarCastError(type_, varUnknown);
-  return InterfacePtr<IInterface>(u_.intf);
+  if (fType != varUnknown)
+    VarCastError(fType, varUnknown);
+  return InterfacePtr<IInterface>(fU.intf);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -97,16 +97,16 @@ class IInterface {
   IInterface& operator=(const IInterface&) { return *this; }
   virtual ~IInterface() = default;
 
-  void AddRef() const noexcept { refCount_.fetch_add(1, std::memory_order_relaxed); }
+  void AddRef() const noexcept { fRefCount.fetch_add(1, std::memory_order_relaxed); }
   // Deletes the object when the last reference goes.
   void Release() const noexcept {
-    if (refCount_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    if (fRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
       delete this;
   }
-  int RefCount() const noexcept { return refCount_.load(std::memory_order_relaxed); }
+  int RefCount() const noexcept { return fRefCount.load(std::memory_order_relaxed); }
 
  private:
-  mutable std::atomic<int> refCount_{0};
+  mutable std::atomic<int> fRefCount{0};
 };
 
 // An owning reference to an IInterface object (or to a class derived from it).
@@ -115,33 +115,33 @@ template <class T> class InterfacePtr {
   InterfacePtr() = default;
   InterfacePtr(std::nullptr_t) {}
   // Takes a reference to `object`, which may be freshly created with a count of zero.
-  explicit InterfacePtr(T* object) : ptr_(object) {
-    if (ptr_)
-      ptr_->AddRef();
+  explicit InterfacePtr(T* object) : fPtr(object) {
+    if (fPtr)
+      fPtr->AddRef();
   }
-  InterfacePtr(const InterfacePtr& other) : InterfacePtr(other.ptr_) {}
-  InterfacePtr(InterfacePtr&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
+  InterfacePtr(const InterfacePtr& other) : InterfacePtr(other.fPtr) {}
+  InterfacePtr(InterfacePtr&& other) noexcept : fPtr(std::exchange(other.fPtr, nullptr)) {}
   template <class U> InterfacePtr(const InterfacePtr<U>& other) : InterfacePtr(other.get()) {}
   ~InterfacePtr() {
-    if (ptr_)
-      ptr_->Release();
+    if (fPtr)
+      fPtr->Release();
   }
   InterfacePtr& operator=(InterfacePtr other) noexcept {
-    std::swap(ptr_, other.ptr_);
+    std::swap(fPtr, other.fPtr);
     return *this;
   }
 
-  T* get() const { return ptr_; }
-  T* operator->() const { return ptr_; }
-  T& operator*() const { return *ptr_; }
-  explicit operator bool() const { return ptr_ != nullptr; }
-  friend bool operator==(const InterfacePtr& a, const InterfacePtr& b) { return a.ptr_ == b.ptr_; }
+  T* get() const { return fPtr; }
+  T* operator->() const { return fPtr; }
+  T& operator*() const { return *fPtr; }
+  explicit operator bool() const { return fPtr != nullptr; }
+  friend bool operator==(const InterfacePtr& a, const InterfacePtr& b) { return a.fPtr == b.fPtr; }
 
   // The same object seen through another of its interfaces; null when it has none.
-  template <class U> InterfacePtr<U> As() const { return InterfacePtr<U>(dynamic_cast<U*>(ptr_)); }
+  template <class U> InterfacePtr<U> As() const { return InterfacePtr<U>(dynamic_cast<U*>(fPtr)); }
 
  private:
-  T* ptr_ = nullptr;
+  T* fPtr = nullptr;
 };
 
 template <class T, class... Args> InterfacePtr<T> MakeInterface(Args&&... args) {
@@ -173,31 +173,31 @@ class Variant {
   // Bytes of a custom kind's inline payload.
   static constexpr int kCustomPayloadSize = 24;
 
-  Variant() noexcept : type_(varEmpty), owns_(false) { u_.i64 = 0; }
+  Variant() noexcept : fType(varEmpty), fOwns(false) { fU.i64 = 0; }
   Variant(const Variant& other);
   Variant(Variant&& other) noexcept;
   ~Variant() {
-    if (owns_)
+    if (fOwns)
       Release();
   }
   Variant& operator=(const Variant& other);
   Variant& operator=(Variant&& other) noexcept;
 
-  Variant(bool value) : Variant(Typed{}, varBoolean) { u_.b = value; }
-  Variant(signed char value) : Variant(Typed{}, varShortInt) { u_.i8 = value; }
-  Variant(unsigned char value) : Variant(Typed{}, varByte) { u_.u8 = value; }
-  Variant(short value) : Variant(Typed{}, varSmallint) { u_.i16 = value; }
-  Variant(unsigned short value) : Variant(Typed{}, varWord) { u_.u16 = value; }
-  Variant(int value) : Variant(Typed{}, varInteger) { u_.i32 = value; }
-  Variant(unsigned value) : Variant(Typed{}, varLongWord) { u_.u32 = value; }
-  Variant(long value) : Variant(Typed{}, varInt64) { u_.i64 = value; }
-  Variant(unsigned long value) : Variant(Typed{}, varUInt64) { u_.u64 = value; }
-  Variant(long long value) : Variant(Typed{}, varInt64) { u_.i64 = value; }
-  Variant(unsigned long long value) : Variant(Typed{}, varUInt64) { u_.u64 = value; }
-  Variant(float value) : Variant(Typed{}, varSingle) { u_.f32 = value; }
-  Variant(double value) : Variant(Typed{}, varDouble) { u_.f64 = value; }
-  Variant(Currency value) : Variant(Typed{}, varCurrency) { u_.i64 = value.Value; }
-  Variant(TDateTime value) : Variant(Typed{}, varDate) { u_.f64 = value.Value; }
+  Variant(bool value) : Variant(Typed{}, varBoolean) { fU.b = value; }
+  Variant(signed char value) : Variant(Typed{}, varShortInt) { fU.i8 = value; }
+  Variant(unsigned char value) : Variant(Typed{}, varByte) { fU.u8 = value; }
+  Variant(short value) : Variant(Typed{}, varSmallint) { fU.i16 = value; }
+  Variant(unsigned short value) : Variant(Typed{}, varWord) { fU.u16 = value; }
+  Variant(int value) : Variant(Typed{}, varInteger) { fU.i32 = value; }
+  Variant(unsigned value) : Variant(Typed{}, varLongWord) { fU.u32 = value; }
+  Variant(long value) : Variant(Typed{}, varInt64) { fU.i64 = value; }
+  Variant(unsigned long value) : Variant(Typed{}, varUInt64) { fU.u64 = value; }
+  Variant(long long value) : Variant(Typed{}, varInt64) { fU.i64 = value; }
+  Variant(unsigned long long value) : Variant(Typed{}, varUInt64) { fU.u64 = value; }
+  Variant(float value) : Variant(Typed{}, varSingle) { fU.f32 = value; }
+  Variant(double value) : Variant(Typed{}, varDouble) { fU.f64 = value; }
+  Variant(Currency value) : Variant(Typed{}, varCurrency) { fU.i64 = value.Value; }
+  Variant(TDateTime value) : Variant(Typed{}, varDate) { fU.f64 = value.Value; }
   Variant(const QString& value) : Variant(Typed{}, varUString) { SetString(value); }
   Variant(QString&& value) : Variant(Typed{}, varUString) { SetString(std::move(value)); }
   Variant(const char* utf8) : Variant(QString::fromUtf8(utf8)) {}
@@ -224,11 +224,11 @@ class Variant {
   }
   // NOLINTEND(bugprone-sizeof-expression)
 
-  TVarType VarType() const { return type_; }
-  bool IsEmpty() const { return type_ == varEmpty; }
-  bool IsNull() const { return type_ == varNull; }
-  bool IsArray() const { return (type_ & varArray) != 0; }
-  bool IsCustom() const { return type_ >= varFirstCustom && type_ <= varLastCustom; }
+  TVarType VarType() const { return fType; }
+  bool IsEmpty() const { return fType == varEmpty; }
+  bool IsNull() const { return fType == varNull; }
+  bool IsArray() const { return (fType & varArray) != 0; }
+  bool IsCustom() const { return fType >= varFirstCustom && fType <= varLastCustom; }
   void Clear();
 
   // Conversions; each raises EVariantTypeCastError or EVariantOverflowError as VarAsType.
@@ -245,10 +245,10 @@ class Variant {
   InterfacePtr<IInterface> AsInterface() const;
 
   // The payload of a custom kind (kCustomPayloadSize bytes, aligned for 8).
-  const void* CustomData() const { return u_.custom; }
+  const void* CustomData() const { return fU.custom; }
   template <class T> const T& CustomAs() const {
     static_assert(sizeof(T) <= kCustomPayloadSize && alignof(T) <= 8);
-    return *std::launder(reinterpret_cast<const T*>(u_.custom));
+    return *std::launder(reinterpret_cast<const T*>(fU.custom));
   }
 
   // Elements of an array (see VarArrayCreate); raise EVariantArrayError off bounds.
@@ -260,17 +260,17 @@ class Variant {
   friend class VariantAccess;
 
   struct Typed {};
-  Variant(Typed, TVarType type) noexcept : type_(type), owns_(false) { u_.i64 = 0; }
+  Variant(Typed, TVarType type) noexcept : fType(type), fOwns(false) { fU.i64 = 0; }
   void SetString(const QString& value);
   void SetString(QString&& value);
   void SetInterface(IInterface* value);
   void Release() noexcept;
   void CopyFrom(const Variant& other);
 
-  TVarType type_;
+  TVarType fType;
   // The payload holds a reference (string, array, interface, custom) that copying adds
   // and destruction releases; otherwise it is plain bytes.
-  bool owns_;
+  bool fOwns;
   union Payload {
     Payload() {}
     ~Payload() {}
@@ -290,7 +290,7 @@ class Variant {
     IInterface* intf;
     VarArrayData* array;
     alignas(8) unsigned char custom[kCustomPayloadSize];
-  } u_;
+  } fU;
 };
 
 // A registered custom kind. One object per kind, registered at start-up with
@@ -307,7 +307,7 @@ class TCustomVariantType {
   virtual ~TCustomVariantType();
 
   // The code assigned at registration.
-  TVarType VarType() const { return varType_; }
+  TVarType VarType() const { return fVarType; }
   // The kind's name in messages ("Could not convert variant of type (%s) ...").
   virtual QString Name() const = 0;
 
@@ -340,7 +340,7 @@ class TCustomVariantType {
 
  private:
   friend TVarType RegisterCustomVariantType(std::unique_ptr<TCustomVariantType> handler);
-  TVarType varType_ = varEmpty;
+  TVarType fVarType = varEmpty;
 };
 
 // Takes ownership of `handler`, assigns it the next free code and returns that code.

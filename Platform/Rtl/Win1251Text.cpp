@@ -10,13 +10,13 @@ namespace {
 // The code page's 256 characters, read from the shared codec once, so that the loops below
 // index an array instead of calling into it for every byte.
 const std::array<char16_t, 256>& DecodeTable() {
-  static const std::array<char16_t, 256> table = [] {
+  static const std::array<char16_t, 256> kTable = [] {
     std::array<char16_t, 256> t{};
     for (int byte = 0; byte < 256; ++byte)
       t[size_t(byte)] = Win1251::ToUnicode(static_cast<unsigned char>(byte));
     return t;
   }();
-  return table;
+  return kTable;
 }
 
 // The byte of one UTF-16 code unit, or -1. ASCII and the Cyrillic letters А..я, which make

@@ -100,17 +100,17 @@ void InitLibXml() {
 // error function, which prints to stderr; the caller gets them as EXmlError instead.
 class QuietErrors {
  public:
-  QuietErrors() : context_(xmlGenericErrorContext), function_(xmlGenericError) {
+  QuietErrors() : fContext(xmlGenericErrorContext), fFunction(xmlGenericError) {
     xmlSetGenericErrorFunc(nullptr, Ignore);
   }
-  ~QuietErrors() { xmlSetGenericErrorFunc(context_, function_); }
+  ~QuietErrors() { xmlSetGenericErrorFunc(fContext, fFunction); }
   QuietErrors(const QuietErrors&) = delete;
   QuietErrors& operator=(const QuietErrors&) = delete;
 
  private:
   static void Ignore(void*, const char*, ...) {}
-  void* context_;
-  xmlGenericErrorFunc function_;
+  void* fContext;
+  xmlGenericErrorFunc fFunction;
 };
 
 xmlNodePtr AsNode(void* node) {
@@ -320,20 +320,20 @@ int WriteToByteArray(void* context, const char* buffer, int length) {
 
 EXmlError::EXmlError(const QString& message, int line)
     : Exception(line > 0 ? QStringLiteral("%1 (line %2)").arg(message).arg(line) : message),
-      line_(line) {}
+      fLine(line) {}
 
 // ---- TXmlNode ------------------------------------------------------------------------
 
 QString TXmlNode::Name() const {
-  return node_ ? QualifiedName(AsNode(node_)->name, AsNode(node_)->ns) : QString();
+  return fNode ? QualifiedName(AsNode(fNode)->name, AsNode(fNode)->ns) : QString();
 }
 
 QString TXmlNode::Text() const {
-  return node_ ? TakeXmlChars(xmlNodeGetContent(AsNode(node_))) : QString();
+  return fNode ? TakeXmlChars(xmlNodeGetContent(AsNode(fNode))) : QString();
 }
 
 void TXmlNode::SetText(const QString& text) {
-  xmlNodePtr node = Need(node_);
+  xmlNodePtr node = Need(fNode);
   FreeChildren(node);
   if (text.isEmpty())
     return;
@@ -344,11 +344,11 @@ void TXmlNode::SetText(const QString& text) {
 }
 
 bool TXmlNode::HasAttribute(const QString& name) const {
-  return FindAttribute(AsNode(node_), name) != nullptr;
+  return FindAttribute(AsNode(fNode), name) != nullptr;
 }
 
 QString TXmlNode::Attribute(const QString& name, const QString& defaultValue) const {
-  xmlAttrPtr attr = FindAttribute(AsNode(node_), name);
+  xmlAttrPtr attr = FindAttribute(AsNode(fNode), name);
   if (!attr)
     return defaultValue;
   return TakeXmlChars(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
@@ -372,7 +372,7 @@ bool TXmlNode::BoolAttribute(const QString& name, bool defaultValue) const {
 }
 
 void TXmlNode::SetAttribute(const QString& name, const QString& value) {
-  xmlNodePtr node = Need(node_);
+  xmlNodePtr node = Need(fNode);
   const QByteArray utf8Name = CheckedName(name);
   const QByteArray utf8Value = CheckedText(value);
   if (xmlAttrPtr old = FindAttribute(node, name))
@@ -390,34 +390,34 @@ void TXmlNode::SetBoolAttribute(const QString& name, bool value) {
 }
 
 void TXmlNode::RemoveAttribute(const QString& name) {
-  if (xmlAttrPtr attr = FindAttribute(AsNode(node_), name))
+  if (xmlAttrPtr attr = FindAttribute(AsNode(fNode), name))
     xmlRemoveProp(attr);
 }
 
 void TXmlNode::RemoveAttributes() {
-  xmlNodePtr node = Need(node_);
+  xmlNodePtr node = Need(fNode);
   while (node->properties)
     xmlRemoveProp(node->properties);
 }
 
 QStringList TXmlNode::AttributeNames() const {
   QStringList names;
-  if (node_)
-    for (xmlAttrPtr attr = AsNode(node_)->properties; attr; attr = attr->next)
+  if (fNode)
+    for (xmlAttrPtr attr = AsNode(fNode)->properties; attr; attr = attr->next)
       names.append(QualifiedName(attr->name, attr->ns));
   return names;
 }
 
 TXmlNode TXmlNode::FirstChild() const {
-  return TXmlNode(node_ ? FirstElement(AsNode(node_)->children) : nullptr);
+  return TXmlNode(fNode ? FirstElement(AsNode(fNode)->children) : nullptr);
 }
 
 TXmlNode TXmlNode::NextSibling() const {
-  return TXmlNode(node_ ? FirstElement(AsNode(node_)->next) : nullptr);
+  return TXmlNode(fNode ? FirstElement(AsNode(fNode)->next) : nullptr);
 }
 
 TXmlNode TXmlNode::Parent() const {
-  xmlNodePtr parent = node_ ? AsNode(node_)->parent : nullptr;
+  xmlNodePtr parent = fNode ? AsNode(fNode)->parent : nullptr;
   return TXmlNode(parent && parent->type == XML_ELEMENT_NODE ? parent : nullptr);
 }
 
@@ -469,7 +469,7 @@ TXmlNode TXmlNode::AppendChild(const QString& name) {
 }
 
 TXmlNode TXmlNode::InsertChild(int index, const QString& name) {
-  xmlNodePtr node = Need(node_);
+  xmlNodePtr node = Need(fNode);
   const QByteArray utf8 = CheckedName(name);
   TXmlNode before = FirstChild();
   for (int i = 0; i < index && before; ++i)
@@ -478,29 +478,29 @@ TXmlNode TXmlNode::InsertChild(int index, const QString& name) {
   if (!child)
     throw EXmlError(QStringLiteral("Cannot create XML element \"%1\"").arg(name));
   if (before)
-    xmlAddPrevSibling(AsNode(before.node_), child);
+    xmlAddPrevSibling(AsNode(before.fNode), child);
   else
     xmlAddChild(node, child);
   return TXmlNode(child);
 }
 
 TXmlNode TXmlNode::AppendCopy(const TXmlNode& source) {
-  xmlNodePtr node = Need(node_);
-  xmlNodePtr copy = CopyInto(node, source.node_);
+  xmlNodePtr node = Need(fNode);
+  xmlNodePtr copy = CopyInto(node, source.fNode);
   return TXmlNode(xmlAddChild(node, copy));
 }
 
 TXmlNode TXmlNode::ReplaceChild(const TXmlNode& oldChild, const TXmlNode& source) {
-  xmlNodePtr node = Need(node_);
-  xmlNodePtr old = CheckedChild(node, oldChild.node_);
-  xmlNodePtr copy = CopyInto(node, source.node_);
+  xmlNodePtr node = Need(fNode);
+  xmlNodePtr old = CheckedChild(node, oldChild.fNode);
+  xmlNodePtr copy = CopyInto(node, source.fNode);
   xmlReplaceNode(old, copy);
   xmlFreeNode(old);
   return TXmlNode(copy);
 }
 
 void TXmlNode::RemoveChild(const TXmlNode& child) {
-  xmlNodePtr node = CheckedChild(Need(node_), child.node_);
+  xmlNodePtr node = CheckedChild(Need(fNode), child.fNode);
   xmlUnlinkNode(node);
   xmlFreeNode(node);
 }
@@ -514,15 +514,15 @@ bool TXmlNode::RemoveChild(const QString& name) {
 }
 
 void TXmlNode::RemoveChildren() {
-  FreeChildren(Need(node_));
+  FreeChildren(Need(fNode));
 }
 
 // ---- TXmlDocument --------------------------------------------------------------------
 
 TXmlDocument::TXmlDocument() {
   InitLibXml();
-  doc_ = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-  if (!doc_)
+  fDoc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  if (!fDoc)
     throw EXmlError(QStringLiteral("Out of memory for an XML document"));
 }
 
@@ -531,20 +531,20 @@ TXmlDocument::TXmlDocument(const QString& rootName) : TXmlDocument() {
 }
 
 TXmlDocument::~TXmlDocument() {
-  if (doc_)
-    xmlFreeDoc(AsDoc(doc_));
+  if (fDoc)
+    xmlFreeDoc(AsDoc(fDoc));
 }
 
-TXmlDocument::TXmlDocument(TXmlDocument&& other) noexcept : doc_(other.doc_) {
-  other.doc_ = nullptr;
+TXmlDocument::TXmlDocument(TXmlDocument&& other) noexcept : fDoc(other.fDoc) {
+  other.fDoc = nullptr;
 }
 
 TXmlDocument& TXmlDocument::operator=(TXmlDocument&& other) noexcept {
   if (this != &other) {
-    if (doc_)
-      xmlFreeDoc(AsDoc(doc_));
-    doc_ = other.doc_;
-    other.doc_ = nullptr;
+    if (fDoc)
+      xmlFreeDoc(AsDoc(fDoc));
+    fDoc = other.fDoc;
+    other.fDoc = nullptr;
   }
   return *this;
 }
@@ -644,27 +644,27 @@ TXmlDocument TXmlDocument::LoadFromString(const QString& text) {
 }
 
 TXmlNode TXmlDocument::DocumentElement() const {
-  return TXmlNode(doc_ ? xmlDocGetRootElement(AsDoc(doc_)) : nullptr);
+  return TXmlNode(fDoc ? xmlDocGetRootElement(AsDoc(fDoc)) : nullptr);
 }
 
 TXmlNode TXmlDocument::SetDocumentElement(const QString& name) {
-  if (!doc_)
+  if (!fDoc)
     throw EXmlError(QStringLiteral("Operation on an empty XML document"));
   const QByteArray utf8 = CheckedName(name);
-  xmlNodePtr root = xmlNewDocNode(AsDoc(doc_), nullptr, Utf8(utf8), nullptr);
+  xmlNodePtr root = xmlNewDocNode(AsDoc(fDoc), nullptr, Utf8(utf8), nullptr);
   if (!root)
     throw EXmlError(QStringLiteral("Cannot create XML element \"%1\"").arg(name));
-  if (xmlNodePtr old = xmlDocSetRootElement(AsDoc(doc_), root))
+  if (xmlNodePtr old = xmlDocSetRootElement(AsDoc(fDoc), root))
     xmlFreeNode(old);
   return TXmlNode(root);
 }
 
 QByteArray TXmlDocument::SaveToBytes(const TXmlSaveOptions& options) const {
-  if (!doc_)
+  if (!fDoc)
     throw EXmlError(QStringLiteral("Operation on an empty XML document"));
   const bool utf8 = options.Encoding == TXmlEncoding::Utf8;
   if (!utf8)
-    CheckNamesEncodable(AsDoc(doc_)->children);
+    CheckNamesEncodable(AsDoc(fDoc)->children);
   const QuietErrors quiet;
   QByteArray out;
   if (utf8 && options.Bom)
@@ -682,7 +682,7 @@ QByteArray TXmlDocument::SaveToBytes(const TXmlSaveOptions& options) const {
   xmlTreeIndentString = savedIndent;
   if (!save)
     throw EXmlError(QStringLiteral("Cannot start writing the XML document"));
-  const long written = xmlSaveDoc(save, AsDoc(doc_));
+  const long written = xmlSaveDoc(save, AsDoc(fDoc));
   if (xmlSaveClose(save) < 0 || written < 0)
     throw EXmlError(QStringLiteral("Cannot write the XML document"));
   return out;

@@ -19,10 +19,10 @@
 class EXmlError : public Exception {
  public:
   explicit EXmlError(const QString& message, int line = 0);
-  int Line() const { return line_; }
+  int Line() const { return fLine; }
 
  private:
-  int line_;
+  int fLine;
 };
 
 enum class TXmlEncoding { Windows1251, Utf8 };
@@ -39,8 +39,8 @@ class TXmlNode {
  public:
   TXmlNode() = default;
 
-  bool IsNull() const { return node_ == nullptr; }
-  explicit operator bool() const { return node_ != nullptr; }
+  bool IsNull() const { return fNode == nullptr; }
+  explicit operator bool() const { return fNode != nullptr; }
   friend bool operator==(const TXmlNode&, const TXmlNode&) = default;
 
   // The element's name, with its namespace prefix when it has one.
@@ -98,8 +98,8 @@ class TXmlNode {
 
  private:
   friend class TXmlDocument;
-  explicit TXmlNode(void* node) : node_(node) {}
-  void* node_ = nullptr; // the tree's node; owned by its document
+  explicit TXmlNode(void* node) : fNode(node) {}
+  void* fNode = nullptr; // the tree's node; owned by its document
 };
 
 class TXmlDocument {
@@ -136,6 +136,6 @@ class TXmlDocument {
   QString SaveToString(const TXmlSaveOptions& options = {}) const;
 
  private:
-  explicit TXmlDocument(void* doc) : doc_(doc) {}
-  void* doc_ = nullptr; // owned
+  explicit TXmlDocument(void* doc) : fDoc(doc) {}
+  void* fDoc = nullptr; // owned
 };

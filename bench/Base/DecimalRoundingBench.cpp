@@ -14,7 +14,7 @@ namespace {
 constexpr int kBatch = 1024;
 
 const std::vector<double>& Prices() {
-  static const std::vector<double> prices = [] {
+  static const std::vector<double> kPrices = [] {
     std::vector<double> p;
     std::mt19937 rng(3);
     p.reserve(kBatch);
@@ -22,7 +22,7 @@ const std::vector<double>& Prices() {
       p.push_back(double(rng() % 10000000) / 1000.0);
     return p;
   }();
-  return prices;
+  return kPrices;
 }
 
 void NearbyintBaseline(benchmark::State& state) {

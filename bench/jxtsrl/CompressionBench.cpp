@@ -20,7 +20,7 @@ namespace {
 using jxtsrl::TConnectionCompression;
 
 const std::string& Rows() {
-  static const std::string rows = [] {
+  static const std::string kRows = [] {
     std::mt19937 random(7);
     const char* fields[] = {
         "USD000UTSTOM", "CETS", "EUR_RUB__TOM", "92.4350", "92.4375", "1000000", "B", "S",
@@ -33,7 +33,7 @@ const std::string& Rows() {
     text.resize(1u << 20);
     return text;
   }();
-  return rows;
+  return kRows;
 }
 
 struct Packets {

@@ -84,7 +84,7 @@ TEST(DecimalRounding, InputsThatComeBackUnchanged) {
 }
 
 TEST(DecimalRounding, ToleranceIsExplicit) {
-  EXPECT_EQ(std::bit_cast<uint64_t>(DecimalRoundMaxRelErr), 0x3CC3C0000001E5EDULL);
+  EXPECT_EQ(std::bit_cast<uint64_t>(kDecimalRoundMaxRelErr), 0x3CC3C0000001E5EDULL);
   // Without a tolerance worth speaking of, the stored double below 2.675 rounds down.
   EXPECT_NEAR(double(DecimalRound(2.675, 2, 1e-30, drcHalfAwayFromZero)), 2.67, 1e-15);
   EXPECT_THROW(DecimalRound(1.0, 2, 0.0, drcHalfEven), EAssertionFailed);

@@ -40,21 +40,21 @@ class PreciseTimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* tz = std::getenv("TZ");
-    savedTz = tz ? tz : "";
-    hadTz = tz != nullptr;
+    fSavedTz = tz ? tz : "";
+    fHadTz = tz != nullptr;
     setenv("TZ", "UTC", 1);
     tzset();
   }
   void TearDown() override {
-    if (hadTz)
-      setenv("TZ", savedTz.c_str(), 1);
+    if (fHadTz)
+      setenv("TZ", fSavedTz.c_str(), 1);
     else
       unsetenv("TZ");
     tzset();
     SetPreciseDateSeparator('.');
   }
-  std::string savedTz;
-  bool hadTz = false;
+  std::string fSavedTz;
+  bool fHadTz = false;
 };
 
 TEST_F(PreciseTimeTest, SynchronizeByOffset) {

@@ -51,12 +51,12 @@ class LogManagerTest : public ::testing::Test {
     tzset();
   }
   void TearDown() override { EXPECT_EQ(LogManagerRefCount(), 0) << "a log file was left open"; }
-  tt_test::TempFolder temp{"jxtlog"};
-  const fs::path folder{temp.Path()};
+  tt_test::TempFolder fTemp{"jxtlog"};
+  const fs::path fFolder{fTemp.Path()};
 };
 
 TEST_F(LogManagerTest, LineHeadsByFlags) {
-  const std::string name = (folder / "heads.log").string();
+  const std::string name = (fFolder / "heads.log").string();
   const timeval t = Tv(1798376707, 42); // 27.12.26 13:05:07.000042 UTC
   const std::string id = [] {
     char text[16];
@@ -82,7 +82,7 @@ TEST_F(LogManagerTest, LineHeadsByFlags) {
 }
 
 TEST_F(LogManagerTest, Utf8FileGetsOneByteOrderMark) {
-  const std::string name = (folder / "sub" / "dir" / "u.log").string(); // folders created
+  const std::string name = (fFolder / "sub" / "dir" / "u.log").string(); // folders created
   {
     TLogFile file(name, true, leUtf8);
     file.Write("\xCF\xF0\xE8\xE2\xE5\xF2", LogFlag(lfLineBreak), Tv(0, 0)); // "Привет"
@@ -95,7 +95,7 @@ TEST_F(LogManagerTest, Utf8FileGetsOneByteOrderMark) {
 }
 
 TEST_F(LogManagerTest, SecondWriterOfTheSameNameMovesToTheNextName) {
-  const std::string name = (folder / "jxtsrl_20261227_x.log").string();
+  const std::string name = (fFolder / "jxtsrl_20261227_x.log").string();
   int ready[2];
   int done[2];
   ASSERT_EQ(pipe(ready), 0);
@@ -116,7 +116,7 @@ TEST_F(LogManagerTest, SecondWriterOfTheSameNameMovesToTheNextName) {
   ASSERT_EQ(byte, 'y');
   {
     TLogFile file(name, true, leUtf8);
-    EXPECT_EQ(file.FileName(), (folder / "jxtsrl_20261227_x.2.log").string());
+    EXPECT_EQ(file.FileName(), (fFolder / "jxtsrl_20261227_x.2.log").string());
     // Without share-violation tolerance the held name fails at once.
     EXPECT_THROW(TLogFile(name, false, leUtf8), jxtsrl::Exception);
   }
@@ -134,7 +134,7 @@ TEST_F(LogManagerTest, SecondWriterOfTheSameNameMovesToTheNextName) {
 TEST_F(LogManagerTest, WritersStartingTogetherEachGetAName) {
   constexpr int kWriters = 8;
   for (int round = 0; round < 20; ++round) {
-    const std::string name = (folder / ("race" + std::to_string(round) + ".log")).string();
+    const std::string name = (fFolder / ("race" + std::to_string(round) + ".log")).string();
     std::atomic<int> waiting{kWriters};
     std::atomic<int> failures{0};
     std::vector<std::unique_ptr<TLogFile>> files(kWriters);
@@ -162,7 +162,7 @@ TEST_F(LogManagerTest, WritersStartingTogetherEachGetAName) {
 }
 
 TEST_F(LogManagerTest, FullRingBlocksTheCallerUntilTheWriterTakesALine) {
-  const std::string name = (folder / "ring.log").string();
+  const std::string name = (fFolder / "ring.log").string();
   {
     TLogFile file(name, false, leAnsi);
     TLogManager* manager = AcquireLogManager();
@@ -191,7 +191,7 @@ TEST_F(LogManagerTest, FullRingBlocksTheCallerUntilTheWriterTakesALine) {
 }
 
 TEST_F(LogManagerTest, ShortAndLongLinesAreWrittenWhole) {
-  const std::string name = (folder / "long.log").string();
+  const std::string name = (fFolder / "long.log").string();
   const std::string exact(256, 'a');
   const std::string longer(257, 'b');
   const std::string huge(40000, 'c'); // larger than the file buffer
@@ -204,7 +204,7 @@ TEST_F(LogManagerTest, ShortAndLongLinesAreWrittenWhole) {
 }
 
 TEST_F(LogManagerTest, ConnectionLogStampsWithTheConnectionClock) {
-  const std::string name = (folder / "conn.log").string();
+  const std::string name = (fFolder / "conn.log").string();
   TPreciseClock clock([] { return Tv(1798376707, 5); }, Tv(1798376707, 5));
   {
     TLoktLogFile log(2, name, &clock);
@@ -222,10 +222,10 @@ TEST_F(LogManagerTest, ConnectionLogStampsWithTheConnectionClock) {
   EXPECT_NE(text.find("] 2\t0x1F\t12\t\"body\"\n"), std::string::npos);
   EXPECT_NE(text.find("] ***** Logging stopped *****\n"), std::string::npos);
 
-  TLoktLogFile off(0, (folder / "never.log").string(), &clock);
+  TLoktLogFile off(0, (fFolder / "never.log").string(), &clock);
   off.FastLog("nothing");
   EXPECT_FALSE(off.GetEnabled());
-  EXPECT_FALSE(fs::exists(folder / "never.log"));
+  EXPECT_FALSE(fs::exists(fFolder / "never.log"));
 }
 
 class LoggedItem : public TLogConnectionItem {
@@ -234,7 +234,7 @@ class LoggedItem : public TLogConnectionItem {
 };
 
 TEST_F(LogManagerTest, ErrorLinesUseTheReplyTextOrTheCodeText) {
-  const std::string name = (folder / "errors.log").string();
+  const std::string name = (fFolder / "errors.log").string();
   {
     LoggedItem item;
     item.SetLogLevel(1);
@@ -271,8 +271,8 @@ int ThreadCount() {
 TEST_F(LogManagerTest, WriterThreadRunsOnlyWhileALogFileIsOpen) {
   const int before = ThreadCount();
   const timeval t = Tv(1798376707, 0);
-  const std::string first = (folder / "first.log").string();
-  const std::string second = (folder / "second.log").string();
+  const std::string first = (fFolder / "first.log").string();
+  const std::string second = (fFolder / "second.log").string();
   {
     auto a = std::make_unique<TLogFile>(first, false, leAnsi);
     EXPECT_EQ(ThreadCount(), before + 1) << "the first log file starts one writer";
@@ -296,10 +296,10 @@ TEST_F(LogManagerTest, WriterThreadRunsOnlyWhileALogFileIsOpen) {
 
   // A later log file starts a new writer, and it stops again with that file.
   {
-    TLogFile again((folder / "again.log").string(), false, leAnsi);
+    TLogFile again((fFolder / "again.log").string(), false, leAnsi);
     EXPECT_EQ(ThreadCount(), before + 1);
     again.Write("again", LogFlag(lfLineBreak), t);
   }
   EXPECT_EQ(ThreadCount(), before);
-  EXPECT_EQ(ReadAll(folder / "again.log"), "again\n");
+  EXPECT_EQ(ReadAll(fFolder / "again.log"), "again\n");
 }

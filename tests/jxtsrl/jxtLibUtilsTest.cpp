@@ -181,9 +181,9 @@ TEST(jxtLibUtilsTest, ItemSettings) {
 
 class TempFolder : public ::testing::Test {
  protected:
-  void Touch(const std::string& name) { std::ofstream(folder / name) << "x"; }
-  tt_test::TempFolder temp{"jxtlibutils"};
-  const fs::path folder{temp.Path()};
+  void Touch(const std::string& name) { std::ofstream(fFolder / name) << "x"; }
+  tt_test::TempFolder fTemp{"jxtlibutils"};
+  const fs::path fFolder{fTemp.Path()};
 };
 
 using namespace std::chrono;
@@ -205,16 +205,16 @@ TEST_F(TempFolder, PurgeByAge) {
   for (const char* name : names)
     Touch(name);
   const year_month_day today{year(2026), month(12), day(27)};
-  ClearLogHistory(folder.string(), 0, today);
+  ClearLogHistory(fFolder.string(), 0, today);
   for (const char* name : names)
-    EXPECT_TRUE(fs::exists(folder / name)) << "KeepLogs 0 keeps " << name;
-  ClearLogHistory(folder.string(), 7, today);
-  EXPECT_FALSE(fs::exists(folder / "jxtsrl_20261220_a.log"));
-  EXPECT_FALSE(fs::exists(folder / "jxtsrl_20261201_b_stats.log"));
-  EXPECT_TRUE(fs::exists(folder / "jxtsrl_20261221_a.log"));
-  EXPECT_TRUE(fs::exists(folder / "jxtsrl_20261131_a.log")); // not a date
-  EXPECT_TRUE(fs::exists(folder / "jxtsrl_20261201_a.txt"));
-  EXPECT_TRUE(fs::exists(folder / "other_20261201_a.log"));
+    EXPECT_TRUE(fs::exists(fFolder / name)) << "KeepLogs 0 keeps " << name;
+  ClearLogHistory(fFolder.string(), 7, today);
+  EXPECT_FALSE(fs::exists(fFolder / "jxtsrl_20261220_a.log"));
+  EXPECT_FALSE(fs::exists(fFolder / "jxtsrl_20261201_b_stats.log"));
+  EXPECT_TRUE(fs::exists(fFolder / "jxtsrl_20261221_a.log"));
+  EXPECT_TRUE(fs::exists(fFolder / "jxtsrl_20261131_a.log")); // not a date
+  EXPECT_TRUE(fs::exists(fFolder / "jxtsrl_20261201_a.txt"));
+  EXPECT_TRUE(fs::exists(fFolder / "other_20261201_a.log"));
 }
 
 TEST(jxtLibUtilsParamsTest, Lookup) {

@@ -26,9 +26,9 @@ ExchangeSim::ExchangeSim(const ExchangeSimOptions& options) {
   char dirTemplate[] = "/tmp/exchange-sim-XXXXXX";
   if (!mkdtemp(dirTemplate))
     throw std::runtime_error("mkdtemp failed");
-  dir_ = dirTemplate;
-  logPath_ = dir_ + "/exchange-sim.log";
-  const std::string configPath = dir_ + "/test.conf";
+  fDir = dirTemplate;
+  fLogPath = fDir + "/exchange-sim.log";
+  const std::string configPath = fDir + "/test.conf";
   {
     std::ofstream config(configPath);
     config << "include " << (options.config.empty() ? DataDir() + "/demo.conf" : options.config)
@@ -36,16 +36,16 @@ ExchangeSim::ExchangeSim(const ExchangeSimOptions& options) {
     if (options.listen.empty())
       config << "# listeners of this test only\n";
     if (options.tls) {
-      config << "tls-generate " << dir_ << "\n";
-      caPath_ = dir_ + "/ca.pem";
-      serverCertPath_ = dir_ + "/server.pem";
+      config << "tls-generate " << fDir << "\n";
+      fCaPath = fDir + "/ca.pem";
+      fServerCertPath = fDir + "/server.pem";
     }
     if (options.gost)
-      config << "gost-generate " << dir_ << "\n";
+      config << "gost-generate " << fDir << "\n";
     for (const std::string& line : options.extraConfig)
       config << line << "\n";
   }
-  std::vector<std::string> args = {EXCHANGE_SIM_BINARY, "--config", configPath, "--log", logPath_};
+  std::vector<std::string> args = {EXCHANGE_SIM_BINARY, "--config", configPath, "--log", fLogPath};
   for (const std::string& l : options.listen) {
     args.push_back("--listen");
     args.push_back(l);
@@ -62,10 +62,10 @@ ExchangeSim::ExchangeSim(const ExchangeSimOptions& options) {
   // Close-on-exec, so that servers started later do not hold this one's pipes open.
   if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
-  pid_ = fork();
-  if (pid_ < 0)
+  fPid = fork();
+  if (fPid < 0)
     throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
+  if (fPid == 0) {
     // A test that dies without its destructor takes its server along.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     dup2(in[0], STDIN_FILENO);
@@ -79,8 +79,8 @@ ExchangeSim::ExchangeSim(const ExchangeSimOptions& options) {
   }
   close(in[0]);
   close(out[1]);
-  toServer_ = in[1];
-  fromServer_ = out[0];
+  fToServer = in[1];
+  fFromServer = out[0];
 
   // The base configuration's listeners are replaced on the command line; with none
   // given there, "listen" lines of extraConfig are added to the base's.
@@ -92,7 +92,7 @@ ExchangeSim::ExchangeSim(const ExchangeSimOptions& options) {
       if (line.rfind("listening ", 0) == 0) {
         const std::string address = line.substr(10);
         const size_t colon = address.rfind(':');
-        listeners_.push_back(Listener{address.substr(0, colon),
+        fListeners.push_back(Listener{address.substr(0, colon),
                                       static_cast<uint16_t>(std::stoi(address.substr(colon + 1)))});
       }
     }
@@ -124,18 +124,18 @@ void WriteAll(const std::string& path, const std::string& text) {
 } // namespace
 
 void ExchangeSim::WriteGostClientStore() {
-  gostCaPath_ = dir_ + "/gost-ca.pem";
-  gostServerCertPath_ = dir_ + "/gost-server.pem";
-  gostClientCertPath_ = dir_ + "/gost-client.pem";
-  gostClientKeyPath_ = dir_ + "/gost-client.key";
-  gostClientStore_ = dir_ + "/gost-client";
-  std::filesystem::create_directories(gostClientStore_);
-  WriteAll(gostClientStore_ + "/local.pse",
-           ReadAll(gostClientCertPath_) + ReadAll(gostClientKeyPath_));
-  std::filesystem::permissions(gostClientStore_ + "/local.pse",
+  fGostCaPath = fDir + "/gost-ca.pem";
+  fGostServerCertPath = fDir + "/gost-server.pem";
+  fGostClientCertPath = fDir + "/gost-client.pem";
+  fGostClientKeyPath = fDir + "/gost-client.key";
+  fGostClientStore = fDir + "/gost-client";
+  std::filesystem::create_directories(fGostClientStore);
+  WriteAll(fGostClientStore + "/local.pse",
+           ReadAll(fGostClientCertPath) + ReadAll(fGostClientKeyPath));
+  std::filesystem::permissions(fGostClientStore + "/local.pse",
                                std::filesystem::perms::owner_read |
                                    std::filesystem::perms::owner_write);
-  WriteAll(gostClientStore_ + "/local.gdbm", ReadAll(gostCaPath_));
+  WriteAll(fGostClientStore + "/local.gdbm", ReadAll(fGostCaPath));
 }
 
 ExchangeSim::~ExchangeSim() {
@@ -145,34 +145,34 @@ ExchangeSim::~ExchangeSim() {
 void ExchangeSim::Cleanup() {
   Stop();
   std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
+  std::filesystem::remove_all(fDir, ignored);
 }
 
 std::string ExchangeSim::ReadLine(int timeoutMs) {
   while (true) {
-    const size_t end = buffered_.find('\n');
+    const size_t end = fBuffered.find('\n');
     if (end != std::string::npos) {
-      std::string line = buffered_.substr(0, end);
-      buffered_.erase(0, end + 1);
+      std::string line = fBuffered.substr(0, end);
+      fBuffered.erase(0, end + 1);
       return line;
     }
-    pollfd p{fromServer_, POLLIN, 0};
+    pollfd p{fFromServer, POLLIN, 0};
     const int rc = poll(&p, 1, timeoutMs);
     if (rc < 0 && errno == EINTR)
       continue;
     if (rc <= 0)
-      throw std::runtime_error("exchange-sim did not answer in time; see its log " + logPath_);
+      throw std::runtime_error("exchange-sim did not answer in time; see its log " + fLogPath);
     char chunk[1024];
-    const ssize_t got = read(fromServer_, chunk, sizeof chunk);
+    const ssize_t got = read(fFromServer, chunk, sizeof chunk);
     if (got <= 0)
-      throw std::runtime_error("exchange-sim ended; see its log " + logPath_);
-    buffered_.append(chunk, static_cast<size_t>(got));
+      throw std::runtime_error("exchange-sim ended; see its log " + fLogPath);
+    fBuffered.append(chunk, static_cast<size_t>(got));
   }
 }
 
 std::string ExchangeSim::Command(const std::string& line) {
   const std::string text = line + "\n";
-  if (write(toServer_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+  if (write(fToServer, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
     throw std::runtime_error("cannot talk to exchange-sim");
   std::string answer = ReadLine(10000);
   if (answer != "ok")
@@ -189,22 +189,22 @@ void ExchangeSim::ClearFaults() {
 }
 
 int ExchangeSim::Stop() {
-  if (pid_ <= 0)
+  if (fPid <= 0)
     return 0;
-  kill(pid_, SIGTERM);
+  kill(fPid, SIGTERM);
   // A server that does not stop within ten seconds is killed (and reported as such).
   int status = 0;
   pid_t done = 0;
-  for (int waited = 0; waited < 1000 && (done = waitpid(pid_, &status, WNOHANG)) == 0; ++waited)
+  for (int waited = 0; waited < 1000 && (done = waitpid(fPid, &status, WNOHANG)) == 0; ++waited)
     usleep(10000);
   if (done == 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
+    kill(fPid, SIGKILL);
+    waitpid(fPid, &status, 0);
   }
-  pid_ = -1;
-  close(toServer_);
-  close(fromServer_);
-  toServer_ = fromServer_ = -1;
+  fPid = -1;
+  close(fToServer);
+  close(fFromServer);
+  fToServer = fFromServer = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

@@ -186,8 +186,8 @@ class ExchangeSim {
     std::string host;
     uint16_t port = 0;
   };
-  const std::vector<Listener>& Listeners() const { return listeners_; }
-  uint16_t Port(size_t index = 0) const { return listeners_.at(index).port; }
+  const std::vector<Listener>& Listeners() const { return fListeners; }
+  uint16_t Port(size_t index = 0) const { return fListeners.at(index).port; }
 
   // Adds a fault: "TYPE CALL ACTION [ARG] [TEXT]", e.g. "6 1 drop-before" or
   // "1 2 reply 252 ERROR: closed"; calls count from the moment it is added.
@@ -197,26 +197,26 @@ class ExchangeSim {
   // Stops the server with SIGTERM; returns its exit status (0 on a clean stop).
   int Stop();
   // The server's log: one line per connection event, request and reply.
-  const std::string& LogPath() const { return logPath_; }
+  const std::string& LogPath() const { return fLogPath; }
   // With options.tls: the PEM file of the CA that signed the server's certificate (the
   // certificate names localhost, 127.0.0.1, 127.0.0.2 and 127.0.0.3). Empty without TLS.
-  const std::string& CaCertPath() const { return caPath_; }
+  const std::string& CaCertPath() const { return fCaPath; }
   // With options.tls: the PEM file of the server's own certificate (subject
   // "C=RU, O=TEST Local exchange, CN=localhost"). Empty without TLS.
-  const std::string& ServerCertPath() const { return serverCertPath_; }
+  const std::string& ServerCertPath() const { return fServerCertPath; }
   // With options.gost: PEM files of the generated CA (subject "C=RU, O=TEST Exchange
   // simulator, CN=Exchange simulator GOST CA"), of the server's certificate ("C=RU, O=TEST
   // Local exchange, CN=EXSIM GOST server"), and of a client certificate with its key
   // ("C=RU, O=TEST Broker MB0001, CN=MU0001"), all EC P-256 with key usage digital
   // signature and key agreement, valid from a day ago for 30 days. Empty without GOST.
-  const std::string& GostCaCertPath() const { return gostCaPath_; }
-  const std::string& GostServerCertPath() const { return gostServerCertPath_; }
-  const std::string& GostClientCertPath() const { return gostClientCertPath_; }
-  const std::string& GostClientKeyPath() const { return gostClientKeyPath_; }
+  const std::string& GostCaCertPath() const { return fGostCaPath; }
+  const std::string& GostServerCertPath() const { return fGostServerCertPath; }
+  const std::string& GostClientCertPath() const { return fGostClientCertPath; }
+  const std::string& GostClientKeyPath() const { return fGostClientKeyPath; }
   // With options.gost: a key-store folder in the stand-in provider's layout for the client
   // certificate ("local.pse": the certificate followed by its key, no PIN; "local.gdbm":
   // the CA), to be given as the client's "Signing.BasePath" / "Encrypt.BasePath".
-  const std::string& GostClientStore() const { return gostClientStore_; }
+  const std::string& GostClientStore() const { return fGostClientStore; }
   // The folder of the local exchange's data files.
   static std::string DataDir();
 
@@ -226,12 +226,12 @@ class ExchangeSim {
   void Cleanup();
   void WriteGostClientStore();
 
-  int pid_ = -1;
-  int toServer_ = -1, fromServer_ = -1;
-  std::string dir_, logPath_, buffered_, caPath_, serverCertPath_;
-  std::string gostCaPath_, gostServerCertPath_, gostClientCertPath_, gostClientKeyPath_,
-      gostClientStore_;
-  std::vector<Listener> listeners_;
+  int fPid = -1;
+  int fToServer = -1, fFromServer = -1;
+  std::string fDir, fLogPath, fBuffered, fCaPath, fServerCertPath;
+  std::string fGostCaPath, fGostServerCertPath, fGostClientCertPath, fGostClientKeyPath,
+      fGostClientStore;
+  std::vector<Listener> fListeners;
 };
 
 } // namespace tt_test

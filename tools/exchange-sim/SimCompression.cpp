@@ -61,32 +61,32 @@ struct DeflateStream::State {
   z_stream z{};
 };
 
-DeflateStream::DeflateStream() : state_(std::make_unique<State>()) {
-  Check(deflateInit2(&state_->z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), "deflateInit2");
+DeflateStream::DeflateStream() : fState(std::make_unique<State>()) {
+  Check(deflateInit2(&fState->z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), "deflateInit2");
 }
 
 DeflateStream::~DeflateStream() {
-  deflateEnd(&state_->z);
+  deflateEnd(&fState->z);
 }
 
 std::string DeflateStream::Compress(std::string_view body) {
-  return RunDeflate(state_->z, body, Z_SYNC_FLUSH);
+  return RunDeflate(fState->z, body, Z_SYNC_FLUSH);
 }
 
 struct InflateStream::State {
   z_stream z{};
 };
 
-InflateStream::InflateStream() : state_(std::make_unique<State>()) {
-  Check(inflateInit2(&state_->z, -15), "inflateInit2");
+InflateStream::InflateStream() : fState(std::make_unique<State>()) {
+  Check(inflateInit2(&fState->z, -15), "inflateInit2");
 }
 
 InflateStream::~InflateStream() {
-  inflateEnd(&state_->z);
+  inflateEnd(&fState->z);
 }
 
 std::string InflateStream::Decompress(std::string_view chunk, size_t expected) {
-  return RunInflate(state_->z, chunk, expected, false);
+  return RunInflate(fState->z, chunk, expected, false);
 }
 
 std::string ZlibCompress(std::string_view body, std::string_view dictionary) {

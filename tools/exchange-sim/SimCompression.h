@@ -20,7 +20,7 @@ class DeflateStream {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<State> fState;
 };
 
 class InflateStream {
@@ -34,7 +34,7 @@ class InflateStream {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<State> fState;
 };
 
 // zlib format (header and Adler-32 trailer), one buffer at a time. With a `dictionary` the

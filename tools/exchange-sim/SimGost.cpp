@@ -176,29 +176,29 @@ struct GostContext::State {
 
 GostContext::GostContext(const std::string& certFile, const std::string& keyFile,
                          const std::vector<std::string>& caFiles)
-    : state_(std::make_unique<State>()) {
+    : fState(std::make_unique<State>()) {
   ERR_clear_error();
   std::vector<Own<X509>> own = ReadCertificates(certFile);
-  state_->cert = std::move(own.front());
-  state_->key = ReadKey(keyFile);
-  if (X509_check_private_key(state_->cert.get(), state_->key.get()) != 1)
+  fState->cert = std::move(own.front());
+  fState->key = ReadKey(keyFile);
+  if (X509_check_private_key(fState->cert.get(), fState->key.get()) != 1)
     FailOpenSsl("the key " + keyFile + " does not belong to the certificate " + certFile);
   if (caFiles.empty())
     throw ProtocolError("the GOST mode needs the CA of the client certificates (gost-ca)");
-  state_->trust.reset(X509_STORE_new());
-  if (!state_->trust)
+  fState->trust.reset(X509_STORE_new());
+  if (!fState->trust)
     FailOpenSsl("X509_STORE_new");
   for (const std::string& file : caFiles)
     for (const Own<X509>& ca : ReadCertificates(file))
-      if (X509_STORE_add_cert(state_->trust.get(), ca.get()) != 1)
+      if (X509_STORE_add_cert(fState->trust.get(), ca.get()) != 1)
         FailOpenSsl("cannot trust the certificates of " + file);
-  certDer_ = CertDer(state_->cert.get());
+  fCertDer = CertDer(fState->cert.get());
 }
 
 GostContext::~GostContext() = default;
 
 std::string GostContext::Subject() const {
-  return NameText(X509_get_subject_name(state_->cert.get()));
+  return NameText(X509_get_subject_name(fState->cert.get()));
 }
 
 // ---- one connection
@@ -233,7 +233,7 @@ struct GostSession::State {
 };
 
 GostSession::GostSession(const GostContext& context)
-    : state_(std::make_unique<State>(State{*context.state_, nullptr, {}, {}})) {}
+    : fState(std::make_unique<State>(State{*context.fState, nullptr, {}, {}})) {}
 
 GostSession::~GostSession() = default;
 
@@ -246,19 +246,19 @@ std::string GostSession::Handshake(std::string_view clientCertDer) {
     FailOpenSsl("the client's certificate cannot be read");
   if (p != end)
     throw ProtocolError("bytes after the client's certificate");
-  state_->CheckTrusted(cert.get());
-  state_->peerSubject = NameText(X509_get_subject_name(cert.get()));
-  state_->Remember(cert.get());
-  state_->peer = std::move(cert);
-  return state_->server.cert ? CertDer(state_->server.cert.get()) : std::string();
+  fState->CheckTrusted(cert.get());
+  fState->peerSubject = NameText(X509_get_subject_name(cert.get()));
+  fState->Remember(cert.get());
+  fState->peer = std::move(cert);
+  return fState->server.cert ? CertDer(fState->server.cert.get()) : std::string();
 }
 
 bool GostSession::Established() const {
-  return state_->peer != nullptr;
+  return fState->peer != nullptr;
 }
 
 std::string GostSession::PeerSubject() const {
-  return state_->peerSubject;
+  return fState->peerSubject;
 }
 
 std::string GostSession::Decrypt(std::string_view enveloped) {
@@ -266,7 +266,7 @@ std::string GostSession::Decrypt(std::string_view enveloped) {
     throw ProtocolError("an encrypted body before the certificate exchange");
   Own<CMS_ContentInfo> cms = ParseCms(enveloped, NID_pkcs7_enveloped, "an enveloped message");
   Own<BIO> out(BIO_new(BIO_s_mem()));
-  if (!out || CMS_decrypt(cms.get(), state_->server.key.get(), state_->server.cert.get(), nullptr,
+  if (!out || CMS_decrypt(cms.get(), fState->server.key.get(), fState->server.cert.get(), nullptr,
                           out.get(), CMS_BINARY) != 1)
     FailOpenSsl("the server's key does not open the encrypted body");
   return BioText(out.get());
@@ -277,7 +277,7 @@ std::string GostSession::Encrypt(std::string_view plain) {
     throw ProtocolError("encryption before the certificate exchange");
   ERR_clear_error();
   Own<STACK_OF(X509)> recipients(sk_X509_new_null());
-  if (!recipients || !sk_X509_push(recipients.get(), Shared(state_->peer.get()).release()))
+  if (!recipients || !sk_X509_push(recipients.get(), Shared(fState->peer.get()).release()))
     FailOpenSsl("sk_X509_push");
   Own<BIO> in = ReadBio(plain);
   Own<CMS_ContentInfo> cms(CMS_encrypt(recipients.get(), in.get(), EVP_aes_256_cbc(), CMS_BINARY));
@@ -296,7 +296,7 @@ std::string GostSession::Verify(std::string_view signedMessage) {
   if (CMS_is_detached(cms.get()) == 1)
     throw SignatureError("a detached signature where the signed body was expected");
   Own<STACK_OF(X509)> candidates(sk_X509_new_null());
-  for (const Own<X509>& k : state_->known)
+  for (const Own<X509>& k : fState->known)
     sk_X509_push(candidates.get(), Shared(k.get()).release());
   Own<BIO> out(BIO_new(BIO_s_mem()));
   // The signature over the content first; the signers' chains are checked below.
@@ -311,13 +311,13 @@ std::string GostSession::Verify(std::string_view signedMessage) {
   }
   try {
     for (int i = 0; i < count; ++i)
-      state_->CheckTrusted(sk_X509_value(signers, i));
+      fState->CheckTrusted(sk_X509_value(signers, i));
   } catch (const ProtocolError& e) {
     sk_X509_free(signers);
     throw SignatureError(e.what());
   }
   for (int i = 0; i < count; ++i)
-    state_->Remember(sk_X509_value(signers, i));
+    fState->Remember(sk_X509_value(signers, i));
   sk_X509_free(signers);
   return BioText(out.get());
 }
@@ -326,7 +326,7 @@ std::string GostSession::Sign(std::string_view content) {
   ERR_clear_error();
   Own<BIO> in = ReadBio(content);
   Own<CMS_ContentInfo> cms(
-      CMS_sign(state_->server.cert.get(), state_->server.key.get(), nullptr, in.get(), CMS_BINARY));
+      CMS_sign(fState->server.cert.get(), fState->server.key.get(), nullptr, in.get(), CMS_BINARY));
   if (!cms)
     FailOpenSsl("CMS_sign");
   return CmsDer(cms.get());

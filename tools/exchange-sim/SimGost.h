@@ -39,15 +39,15 @@ class GostContext {
   GostContext(const GostContext&) = delete;
   GostContext& operator=(const GostContext&) = delete;
 
-  const std::string& CertificateDer() const { return certDer_; }
+  const std::string& CertificateDer() const { return fCertDer; }
   // Text of the server certificate's subject ("C=RU, O=..., CN=...").
   std::string Subject() const;
 
  private:
   friend class GostSession;
   struct State;
-  std::unique_ptr<State> state_;
-  std::string certDer_;
+  std::unique_ptr<State> fState;
+  std::string fCertDer;
 };
 
 // One connection's side of the channel.
@@ -82,7 +82,7 @@ class GostSession {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<State> fState;
 };
 
 // Changes one byte of the content inside an attached signed message, so that the message

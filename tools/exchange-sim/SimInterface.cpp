@@ -226,7 +226,7 @@ Interface ParseInterface(std::string_view text) {
     if (w.empty() || w[0][0] == '#')
       continue;
     // Captions and descriptions are the quoted words at the end of a line.
-    auto text_at = [&](size_t index) {
+    auto textAt = [&](size_t index) {
       return index < w.size() ? ToAnsi(w[index], lineNo) : std::string();
     };
     const std::string& kw = w[0];
@@ -234,22 +234,21 @@ Interface ParseInterface(std::string_view text) {
       if (w.size() < 2)
         Fail(lineNo, "interface needs a name");
       iface.name = w[1];
-      iface.caption = text_at(2);
-      iface.description = text_at(3);
+      iface.caption = textAt(2);
+      iface.description = textAt(3);
     } else if (kw == "enum") {
       if (w.size() < 4)
         Fail(lineNo, "enum NAME SIZE KIND [caption [description]]");
       const int size = ParseInt(w[2], lineNo);
       if (size < 1 || size > 4096)
         Fail(lineNo, "enum size out of range");
-      iface.enums.push_back(
-          EnumType{w[1], text_at(4), text_at(5), size, ParseInt(w[3], lineNo), {}});
+      iface.enums.push_back(EnumType{w[1], textAt(4), textAt(5), size, ParseInt(w[3], lineNo), {}});
       currentEnum = &iface.enums.back();
       currentMessage = nullptr;
     } else if (kw == "const") {
       if (!currentEnum || w.size() < 2)
         Fail(lineNo, "const KEY [text [second text]] belongs to an enum");
-      currentEnum->constants.push_back(EnumConst{ToAnsi(w[1], lineNo), text_at(2), text_at(3)});
+      currentEnum->constants.push_back(EnumConst{ToAnsi(w[1], lineNo), textAt(2), textAt(3)});
     } else if (kw == "table" || kw == "transaction") {
       Message m;
       m.isTable = kw == "table";
@@ -267,8 +266,8 @@ Interface ParseInterface(std::string_view text) {
           break;
         ++next;
       }
-      m.caption = text_at(next);
-      m.description = text_at(next + 1);
+      m.caption = textAt(next);
+      m.description = textAt(next + 1);
       const bool isTable = m.isTable;
       (isTable ? iface.tables : iface.transactions).push_back(std::move(m));
       currentMessage = isTable ? &iface.tables.back() : &iface.transactions.back();
@@ -324,8 +323,8 @@ Interface ParseInterface(std::string_view text) {
         if (!found)
           Fail(lineNo, "enum " + f.enumName + " is not defined above");
       }
-      f.caption = text_at(next);
-      f.description = text_at(next + 1);
+      f.caption = textAt(next);
+      f.description = textAt(next + 1);
       (kw == "in" ? currentMessage->input : currentMessage->output).push_back(std::move(f));
     } else {
       Fail(lineNo, "unknown keyword " + kw);

@@ -208,25 +208,25 @@ int64_t ParseFieldNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
-Market::Market(Interface iface) : iface_(std::move(iface)) {
-  tables_.resize(iface_.tables.size());
-  for (size_t i = 0; i < iface_.tables.size(); ++i)
-    tables_[i].message = &iface_.tables[i];
-  if (const Message* order = iface_.FindTransaction("ORDER")) {
+Market::Market(Interface iface) : fIface(std::move(iface)) {
+  fTables.resize(fIface.tables.size());
+  for (size_t i = 0; i < fIface.tables.size(); ++i)
+    fTables[i].message = &fIface.tables[i];
+  if (const Message* order = fIface.FindTransaction("ORDER")) {
     const int price = order->InputIndex("PRICE");
     if (price >= 0)
-      priceDecimals_ = order->input[static_cast<size_t>(price)].decimals;
+      fPriceDecimals = order->input[static_cast<size_t>(price)].decimals;
   }
 }
 
 uint64_t Market::Version() {
-  std::lock_guard lock(mutex_);
-  return version_;
+  std::lock_guard lock(fMutex);
+  return fVersion;
 }
 
 Market::Table* Market::FindTable(std::string_view name) {
-  const int index = iface_.TableIndex(name);
-  return index < 0 ? nullptr : &tables_[static_cast<size_t>(index)];
+  const int index = fIface.TableIndex(name);
+  return index < 0 ? nullptr : &fTables[static_cast<size_t>(index)];
 }
 
 std::string Market::KeyOf(const Table& table, const std::vector<std::string>& cells) const {
@@ -255,7 +255,7 @@ size_t Market::Upsert(Table& table,
   const std::string key = KeyOf(table, cells);
   const auto found = table.byKey.find(key);
   if (found == table.byKey.end()) {
-    const uint64_t version = ++version_;
+    const uint64_t version = ++fVersion;
     Row row;
     row.cells = std::move(cells);
     row.created = row.changed = version;
@@ -266,7 +266,7 @@ size_t Market::Upsert(Table& table,
   }
   Row& row = table.rows[found->second];
   bool changed = false;
-  uint64_t version = version_ + 1;
+  uint64_t version = fVersion + 1;
   for (size_t i = 0; i < cells.size(); ++i) {
     if (given[i] && row.cells[i] != cells[i]) {
       row.cells[i] = cells[i];
@@ -275,7 +275,7 @@ size_t Market::Upsert(Table& table,
     }
   }
   if (changed) {
-    version_ = version;
+    fVersion = version;
     row.changed = version;
   }
   return found->second;
@@ -284,9 +284,9 @@ size_t Market::Upsert(Table& table,
 void Market::TickClock() {
   Table* clock = FindTable("SYSTIME");
   const int64_t now = NowMicros();
-  if (!clock || now / 1000000 == lastClockSecond_)
+  if (!clock || now / 1000000 == fLastClockSecond)
     return;
-  lastClockSecond_ = now / 1000000;
+  fLastClockSecond = now / 1000000;
   Upsert(*clock, {{"DATE", LocalStamp("%Y%m%d")},
                   {"TIME", LocalStamp("%H%M%S")},
                   {"MICROSECONDS", std::to_string(now % 1000000)},
@@ -331,14 +331,14 @@ void Market::LoadText(std::string_view text) {
             throw std::runtime_error("text not representable in Windows-1251");
           values.emplace_back(w[i].substr(0, eq), value);
         }
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(fMutex);
         Table* table = FindTable(w[1]);
         if (!table)
           throw std::runtime_error("unknown table " + w[1]);
         Upsert(*table, values);
       } else if (w[0] == "order" && w.size() == 8) {
         // order USER FIRM BOARD CODE B|S PRICE QUANTITY: a resting order at start.
-        const Message* trans = iface_.FindTransaction("ORDER");
+        const Message* trans = fIface.FindTransaction("ORDER");
         if (!trans)
           throw std::runtime_error("the interface has no ORDER transaction");
         std::string params(static_cast<size_t>(trans->inputLength), ' ');
@@ -375,11 +375,11 @@ void Market::LoadText(std::string_view text) {
 
 int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cursor,
                         size_t pageLimit, std::string& out) {
-  std::lock_guard lock(mutex_);
-  if (tableIndex < 0 || static_cast<size_t>(tableIndex) >= tables_.size())
+  std::lock_guard lock(fMutex);
+  if (tableIndex < 0 || static_cast<size_t>(tableIndex) >= fTables.size())
     return 0;
   TickClock();
-  Table& table = tables_[static_cast<size_t>(tableIndex)];
+  Table& table = fTables[static_cast<size_t>(tableIndex)];
   const Message& m = *table.message;
   if (m.attributes & kTableOrderBook)
     return CollectBook(params, cursor, out);
@@ -454,14 +454,14 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
       return count;
     }
   }
-  cursor.seen = version_;
+  cursor.seen = fVersion;
   cursor.loading = false;
   return count;
 }
 
 int Market::CollectBook(std::string_view params, TableCursor& cursor, std::string& out) {
   const Message* bookMessage = nullptr;
-  for (const Message& t : iface_.tables)
+  for (const Message& t : fIface.tables)
     if (t.attributes & kTableOrderBook)
       bookMessage = &t;
   const Message& m = *bookMessage;
@@ -470,17 +470,17 @@ int Market::CollectBook(std::string_view params, TableCursor& cursor, std::strin
   int64_t depth = ParamNumber(m, params, "DEPTH", 0);
   if (depth <= 0)
     depth = 10;
-  const auto found = bookVersion_.find(BookKey(board, code));
-  const uint64_t bookVersion = found == bookVersion_.end() ? 0 : found->second;
+  const auto found = fBookVersion.find(BookKey(board, code));
+  const uint64_t bookVersion = found == fBookVersion.end() ? 0 : found->second;
   if (!cursor.loading && bookVersion <= cursor.seen) {
-    cursor.seen = version_;
+    cursor.seen = fVersion;
     return 0;
   }
-  cursor.seen = version_;
+  cursor.seen = fVersion;
   cursor.loading = false;
 
   std::map<int64_t, int64_t> sells, buys;
-  for (const Order& o : orders_)
+  for (const Order& o : fOrders)
     if (o.active && o.board == board && o.code == code)
       (o.buy ? buys : sells)[o.price] += o.balance;
   // Offers from the highest price down, then bids from the highest down; each side keeps
@@ -497,7 +497,7 @@ int Market::CollectBook(std::string_view params, TableCursor& cursor, std::strin
 
   const int priceIndex = m.OutputIndex("PRICE");
   const int priceDecimals =
-      priceIndex >= 0 ? m.output[static_cast<size_t>(priceIndex)].decimals : priceDecimals_;
+      priceIndex >= 0 ? m.output[static_cast<size_t>(priceIndex)].decimals : fPriceDecimals;
   for (const auto& [buy, level] : levels) {
     std::vector<std::string> cells;
     for (const Field& f : m.output) {
@@ -505,7 +505,7 @@ int Market::CollectBook(std::string_view params, TableCursor& cursor, std::strin
       if (EqualsNoCase(f.name, "BUYSELL"))
         value.assign(1, buy ? 'B' : 'S');
       else if (EqualsNoCase(f.name, "PRICE"))
-        value = Decimal(Rescale(level.first, priceDecimals_, priceDecimals), priceDecimals);
+        value = Decimal(Rescale(level.first, fPriceDecimals, priceDecimals), priceDecimals);
       else if (EqualsNoCase(f.name, "QUANTITY"))
         value = std::to_string(level.second);
       else if (EqualsNoCase(f.name, "SECBOARD"))
@@ -527,9 +527,9 @@ int Market::CollectBook(std::string_view params, TableCursor& cursor, std::strin
 
 TransactionReply Market::Execute(std::string_view name, std::string_view params,
                                  TransactionContext& context) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(fMutex);
   const std::string& language = *context.language;
-  const Message* trans = iface_.FindTransaction(name);
+  const Message* trans = fIface.FindTransaction(name);
   if (!trans)
     return {kPositive, Replace(Say(language, kUnknownTransaction), std::string(name))};
   if (params.size() != static_cast<size_t>(trans->inputLength))
@@ -553,7 +553,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   const std::string side = ParamText(trans, params, "BUYSELL");
   const std::string kind = ParamText(trans, params, "MKTLIMIT");
   const std::string immediate = ParamText(trans, params, "IMMCANCEL");
-  const int64_t price = ParamNumber(trans, params, "PRICE", priceDecimals_);
+  const int64_t price = ParamNumber(trans, params, "PRICE", fPriceDecimals);
   const int64_t quantity = ParamNumber(trans, params, "QUANTITY", 0);
   const bool market = kind == "M";
 
@@ -593,7 +593,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   const int valueDecimals = 2;
   const bool buy = side == "B";
   std::vector<const Order*> reached;
-  for (const Order& o : orders_)
+  for (const Order& o : fOrders)
     if (o.active && o.buy != buy && o.board == board && o.code == code &&
         (market || (buy ? o.price <= price : o.price >= price)))
       reached.push_back(&o);
@@ -612,15 +612,15 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
     traded += lots;
   }
   int64_t ownScaled = 0, tradeScaled = 0, total = 0;
-  fits = fits && CheckedRescale(ownValue, priceDecimals_, valueDecimals, ownScaled) &&
-         CheckedRescale(tradeValue, priceDecimals_, valueDecimals, tradeScaled) &&
+  fits = fits && CheckedRescale(ownValue, fPriceDecimals, valueDecimals, ownScaled) &&
+         CheckedRescale(tradeValue, fPriceDecimals, valueDecimals, tradeScaled) &&
          !__builtin_add_overflow(valToday, tradeScaled, &total) &&
          !__builtin_add_overflow(volToday, traded, &total);
   if (!fits)
     return {kPositive, Say(language, kOrderTooLarge)};
 
   Order order;
-  order.number = nextOrderNo_++;
+  order.number = fNextOrderNo++;
   order.board = board;
   order.code = code;
   order.user = context.user->id;
@@ -635,7 +635,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   Table* ordersTable = FindTable("ORDERS");
   Table* tradesTable = FindTable("TRADES");
   auto valueOf = [&](int64_t tradePrice, int64_t lots) {
-    return Decimal(Rescale(tradePrice * lots * lotSize, priceDecimals_, valueDecimals),
+    return Decimal(Rescale(tradePrice * lots * lotSize, fPriceDecimals, valueDecimals),
                    valueDecimals);
   };
   auto orderRow = [&](const Order& o, const std::string& status) {
@@ -645,7 +645,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
                             {"BALANCE", std::to_string(o.balance)}});
   };
   auto addTrade = [&](const Order& o, int64_t tradePrice, int64_t lots) {
-    const int64_t tradeNo = nextTradeNo_++;
+    const int64_t tradeNo = fNextTradeNo++;
     if (tradesTable)
       Upsert(*tradesTable, {{"TRADENO", std::to_string(tradeNo)},
                             {"ORDERNO", std::to_string(o.number)},
@@ -653,7 +653,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
                             {"BUYSELL", o.buy ? "B" : "S"},
                             {"SECBOARD", o.board},
                             {"SECCODE", o.code},
-                            {"PRICE", Decimal(tradePrice, priceDecimals_)},
+                            {"PRICE", Decimal(tradePrice, fPriceDecimals)},
                             {"QUANTITY", std::to_string(lots)},
                             {"VALUE", valueOf(tradePrice, lots)},
                             {"USERID", o.user},
@@ -669,7 +669,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
                           {"MKTLIMIT", market ? "M" : "L"},
                           {"SECBOARD", board},
                           {"SECCODE", code},
-                          {"PRICE", Decimal(price, priceDecimals_)},
+                          {"PRICE", Decimal(price, fPriceDecimals)},
                           {"QUANTITY", std::to_string(quantity)},
                           {"BALANCE", std::to_string(quantity)},
                           {"HIDDEN", ParamText(trans, params, "HIDDEN")},
@@ -686,7 +686,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   int64_t lastPrice = 0, volume = 0, value = 0;
   while (order.balance > 0) {
     Order* best = nullptr;
-    for (Order& o : orders_) {
+    for (Order& o : fOrders) {
       if (!o.active || o.buy == order.buy || o.board != board || o.code != code)
         continue;
       if (!market && (order.buy ? o.price > order.price : o.price < order.price))
@@ -719,12 +719,12 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   }
   order.active = status == "O";
   orderRow(order, status);
-  orders_.push_back(order);
+  fOrders.push_back(order);
   if (volume > 0) {
-    const std::string last = Decimal(lastPrice, priceDecimals_);
-    UpdateSecurity(board, code, &last, volume, Rescale(value, priceDecimals_, valueDecimals));
+    const std::string last = Decimal(lastPrice, fPriceDecimals);
+    UpdateSecurity(board, code, &last, volume, Rescale(value, fPriceDecimals, valueDecimals));
   }
-  bookVersion_[BookKey(board, code)] = ++version_;
+  fBookVersion[BookKey(board, code)] = ++fVersion;
   UpdateQuotes(board, code);
   return {0, text};
 }
@@ -762,7 +762,7 @@ void Market::UpdateQuotes(const std::string& board, const std::string& code) {
   if (!securities)
     return;
   int64_t bid = 0, offer = 0;
-  for (const Order& o : orders_) {
+  for (const Order& o : fOrders) {
     if (!o.active || o.board != board || o.code != code)
       continue;
     if (o.buy && o.price > bid)
@@ -772,8 +772,8 @@ void Market::UpdateQuotes(const std::string& board, const std::string& code) {
   }
   Upsert(*securities, {{"SECBOARD", board},
                        {"SECCODE", code},
-                       {"BID", bid ? Decimal(bid, priceDecimals_) : "0"},
-                       {"OFFER", offer ? Decimal(offer, priceDecimals_) : "0"}});
+                       {"BID", bid ? Decimal(bid, fPriceDecimals) : "0"},
+                       {"OFFER", offer ? Decimal(offer, fPriceDecimals) : "0"}});
 }
 
 TransactionReply Market::Withdraw(const Message& trans, std::string_view params,
@@ -781,7 +781,7 @@ TransactionReply Market::Withdraw(const Message& trans, std::string_view params,
   const std::string& language = *context.language;
   const int64_t number = ParamNumber(trans, params, "ORDERNO", 0);
   const std::string orderNo = std::to_string(number);
-  for (Order& o : orders_) {
+  for (Order& o : fOrders) {
     if (o.number != number)
       continue;
     if (o.firm != context.user->firm)
@@ -791,7 +791,7 @@ TransactionReply Market::Withdraw(const Message& trans, std::string_view params,
     o.active = false;
     if (Table* ordersTable = FindTable("ORDERS"))
       Upsert(*ordersTable, {{"ORDERNO", orderNo}, {"STATUS", "W"}});
-    bookVersion_[BookKey(o.board, o.code)] = ++version_;
+    fBookVersion[BookKey(o.board, o.code)] = ++fVersion;
     UpdateQuotes(o.board, o.code);
     return {0, Replace(Say(language, kOrderWithdrawn), orderNo) + '\0' + "ORDERNO=" + orderNo +
                    ";BALANCE=" + std::to_string(o.balance)};

@@ -54,7 +54,7 @@ class Market {
  public:
   explicit Market(Interface iface);
 
-  const Interface& Iface() const { return iface_; }
+  const Interface& Iface() const { return fIface; }
   // Rows and resting orders from a market file (see README.md).
   void LoadFile(const std::string& path);
   void LoadText(std::string_view text);
@@ -110,15 +110,15 @@ class Market {
                       int64_t volume, int64_t value);
   void UpdateQuotes(const std::string& board, const std::string& code);
 
-  std::mutex mutex_;
-  Interface iface_;
-  std::vector<Table> tables_;
-  uint64_t version_ = 1;
-  int64_t lastClockSecond_ = 0;
-  std::vector<Order> orders_;
-  std::map<std::string, uint64_t> bookVersion_;
-  int64_t nextOrderNo_ = 1, nextTradeNo_ = 1;
-  int priceDecimals_ = 4;
+  std::mutex fMutex;
+  Interface fIface;
+  std::vector<Table> fTables;
+  uint64_t fVersion = 1;
+  int64_t fLastClockSecond = 0;
+  std::vector<Order> fOrders;
+  std::map<std::string, uint64_t> fBookVersion;
+  int64_t fNextOrderNo = 1, fNextTradeNo = 1;
+  int fPriceDecimals = 4;
 };
 
 } // namespace exsim

@@ -140,7 +140,7 @@ struct Session {
   int64_t requestStart = 0;
 
   Session(Server& s, int socket, size_t index, int number)
-      : server(s), config(s.config_), fd(socket), listener(s.config_.listeners[index]),
+      : server(s), config(s.fConfig), fd(socket), listener(s.fConfig.listeners[index]),
         listenerIndex(index), id(number) {
     guid = listener.guid.empty() ? config.guid : listener.guid;
     serverName = listener.name.empty() ? config.serverName : listener.name;
@@ -152,7 +152,7 @@ struct Session {
 
   void SetLoggedOn(bool on) {
     if (on != loggedOn)
-      server.loggedOn_[listenerIndex] += on ? 1 : -1;
+      server.fLoggedOn[listenerIndex] += on ? 1 : -1;
     loggedOn = on;
   }
 
@@ -167,9 +167,9 @@ struct Session {
   bool ReadExact(char* out, size_t n) {
     size_t done = 0;
     while (done < n) {
-      pollfd fds[2] = {{fd, POLLIN, 0}, {server.wakeRead_, POLLIN, 0}};
+      pollfd fds[2] = {{fd, POLLIN, 0}, {server.fWakeRead, POLLIN, 0}};
       const int rc = poll(fds, 2, 500);
-      if (server.stopping_)
+      if (server.fStopping)
         return false;
       if (rc < 0 && errno == EINTR)
         continue;
@@ -236,7 +236,7 @@ struct Session {
   }
 
   void Run() {
-    while (!server.stopping_) {
+    while (!server.fStopping) {
       char headerBytes[kHeaderSize];
       if (!ReadExact(headerBytes, kHeaderSize))
         return;
@@ -296,12 +296,12 @@ struct Session {
     }
     if (!(h.flags & kFlagSigned))
       return body;
-    if (!server.gost_) {
+    if (!server.fGost) {
       signatureError = "signed requests are not accepted without the GOST mode";
       return std::string();
     }
     if (!gost)
-      gost = std::make_unique<GostSession>(*server.gost_);
+      gost = std::make_unique<GostSession>(*server.fGost);
     try {
       std::string content = gost->Verify(body);
       requestSigned = true;
@@ -341,9 +341,9 @@ struct Session {
       Log("fault on request " + std::to_string(h.type));
       if (fault.action == FaultAction::Delay) {
         // Waits on the stop pipe, so that stopping the server ends the delay.
-        pollfd wake{server.wakeRead_, POLLIN, 0};
+        pollfd wake{server.fWakeRead, POLLIN, 0};
         poll(&wake, 1, static_cast<int>(std::clamp<int64_t>(fault.arg, 0, 3600000)));
-        if (server.stopping_)
+        if (server.fStopping)
           return false;
       }
       if (fault.action == FaultAction::DropBefore)
@@ -545,7 +545,7 @@ struct Session {
   Reply Balance() {
     Writer w;
     w.U32BE(listener.up);
-    w.U32BE(listener.clients + static_cast<uint32_t>(server.loggedOn_[listenerIndex].load()));
+    w.U32BE(listener.clients + static_cast<uint32_t>(server.fLoggedOn[listenerIndex].load()));
     w.U32BE(listener.minRequestTime);
     w.U32BE(listener.msPerClient);
     w.U32BE(config.serverVersion);
@@ -577,7 +577,7 @@ struct Session {
     InitBlock block;
     if (prefix > 0) {
       block = ParseInitBlock(body, prefix);
-      sessionSigns = server.gost_ && block.signingProvider == "Validata.Signing";
+      sessionSigns = server.fGost && block.signingProvider == "Validata.Signing";
       Log("set-up step " + std::to_string(type) + " for user '" + block.userId + "', server '" +
           block.serverId + "', signing '" + block.signingProvider + "' " + block.signingAlgorithm +
           ", encryption '" + block.encryptProvider + "' " + block.encryptAlgorithm);
@@ -585,10 +585,10 @@ struct Session {
     const std::string_view step = std::string_view(body).substr(prefix);
     std::string answer;
     if (!step.empty() && type == 25 && block.encryptProvider == "Validata.FrameEncrypt") {
-      if (!server.gost_)
+      if (!server.fGost)
         return Refuse(253, "ERROR: Channel encryption is not available on this server (903)", true);
       tls.reset();
-      gost = std::make_unique<GostSession>(*server.gost_);
+      gost = std::make_unique<GostSession>(*server.fGost);
       try {
         answer = gost->Handshake(step);
       } catch (const ProtocolError& e) {
@@ -598,11 +598,11 @@ struct Session {
       }
       Log("secure channel GOST with \"" + gost->PeerSubject() + "\"");
     } else if (!step.empty() || type == 15) {
-      if (!server.tls_)
+      if (!server.fTls)
         return Refuse(253, "ERROR: Channel encryption is not available on this server (903)", true);
       if (type != 15) {
         gost.reset();
-        tls = std::make_unique<TlsSession>(*server.tls_);
+        tls = std::make_unique<TlsSession>(*server.fTls);
       } else if (!tls || tls->Established())
         return Refuse(253, "ERROR: Unexpected channel set-up step (903)", true);
       try {
@@ -626,7 +626,7 @@ struct Session {
   Reply Logon(Reader& r, const Fault* fault) {
     std::string logonString, kind = "LOGON", connectId;
     User* found = nullptr;
-    std::lock_guard lock(server.usersMutex_);
+    std::lock_guard lock(server.fUsersMutex);
     if (mode == Mode::New) {
       r.Bytes(16); // client time
       r.U32();
@@ -640,7 +640,7 @@ struct Session {
       FindParam(logonString, "USERID", userId);
       FindParam(logonString, "PASSWORD", password);
       userId = TrimText(userId);
-      for (User& u : server.config_.users)
+      for (User& u : server.fConfig.users)
         if (EqualsNoCase(u.id, userId) && u.password == password)
           found = &u;
       FindParam(logonString, "CONNECTID", connectId);
@@ -656,7 +656,7 @@ struct Session {
       }
       if (version < config.minClientVersion)
         return Refuse(249, "ERROR: Client version is not supported (904)", true);
-      for (User& u : server.config_.users)
+      for (User& u : server.fConfig.users)
         if ((!subject.empty() && u.subject == subject) ||
             (subject.empty() && !config.oldModeUser.empty() &&
              EqualsNoCase(u.id, config.oldModeUser)))
@@ -694,7 +694,7 @@ struct Session {
     text += '\0';
     text += "FI=" + user->firm + ";LN=" + language + ";UT=" + user->userType +
             ";FT=" + user->firmType + ";UR=" + user->role + ";EXP=" + user->expires +
-            ";MS=" + user->messageSet + ";IFC=" + server.market_->Iface().name;
+            ";MS=" + user->messageSet + ";IFC=" + server.fMarket->Iface().name;
     // The client reads the reply's server time in the calendar form, except on a secured
     // channel when it leaves the clock alone (SYNCTIME empty, 0, N or F): then as seconds
     // and microseconds.
@@ -722,7 +722,7 @@ struct Session {
     if ((format & 0xFF) > config.maxStructureVersion)
       return Refuse(248, "ERROR: Structure version " + std::to_string(format & 0xFF) +
                              " is not supported (905)");
-    return Data(kPositive, BuildStructure(server.market_->Iface(), format));
+    return Data(kPositive, BuildStructure(server.fMarket->Iface(), format));
   }
 
   Reply ServerInfo() {
@@ -755,9 +755,9 @@ struct Session {
       sequence = r.U32();
       sequenced = true;
     }
-    std::lock_guard lock(server.usersMutex_);
+    std::lock_guard lock(server.fUsersMutex);
     if (sequenced) {
-      auto& last = server.lastTransaction_[clientKey];
+      auto& last = server.fLastTransaction[clientKey];
       if (last.first == sequence && !last.second.second.empty()) {
         Log("transaction " + name + " #" + std::to_string(sequence) +
             " sent again; the first answer stands");
@@ -765,17 +765,17 @@ struct Session {
       }
     }
     TransactionContext context{user, &language};
-    const TransactionReply answer = server.market_->Execute(name, params, context);
+    const TransactionReply answer = server.fMarket->Execute(name, params, context);
     Log("transaction " + name + " -> " + std::to_string(answer.type));
     if (sequenced)
-      server.lastTransaction_[clientKey] = {sequence, {answer.type, answer.text}};
+      server.fLastTransaction[clientKey] = {sequence, {answer.type, answer.text}};
     return Data(answer.type, answer.text);
   }
 
   Reply OpenReply(int32_t handle, int tableIndex, const std::string& params, TableCursor& cursor,
                   bool complete) {
     std::string rows;
-    const int count = server.market_->CollectRows(tableIndex, params, cursor,
+    const int count = server.fMarket->CollectRows(tableIndex, params, cursor,
                                                   complete ? 0 : config.pageSize, rows);
     Writer data;
     data.I32(handle);
@@ -789,7 +789,7 @@ struct Session {
 
   Reply Open(const std::string& name, const std::string& params, const std::string* cookie,
              bool complete) {
-    const Interface& iface = server.market_->Iface();
+    const Interface& iface = server.fMarket->Iface();
     const int index = iface.TableIndex(name);
     if (index < 0)
       return Refuse(0, "ERROR: Unknown table " + name + " (906)");
@@ -863,7 +863,7 @@ struct Session {
         break; // the rest waits for the next refresh: this reply already says more is pending
       std::string rows;
       const size_t limit = config.pageSize - data.Size();
-      const int count = server.market_->CollectRows(e.tableIndex, e.params, e.cursor, limit, rows);
+      const int count = server.fMarket->CollectRows(e.tableIndex, e.params, e.cursor, limit, rows);
       if (mode == Mode::Old)
         tables[e.handle].cursor = e.cursor;
       if (count == 0)
@@ -931,7 +931,7 @@ struct Session {
         t.params = r.Str();
         std::string ignored;
         if (t.tableIndex < 0 ||
-            static_cast<size_t>(t.tableIndex) >= server.market_->Iface().tables.size() ||
+            static_cast<size_t>(t.tableIndex) >= server.fMarket->Iface().tables.size() ||
             !ParseCookie(r.Str(), t.cursor, ignored))
           return Refuse(249, "ERROR: Invalid snapshot (911)");
         restored[handle] = t;
@@ -955,12 +955,12 @@ struct Session {
       size = r.U32();
     }
     std::string key;
-    for (const auto& [name, bytes] : server.extDataBytes_)
+    for (const auto& [name, bytes] : server.fExtDataBytes)
       if (EqualsNoCase(name, fileName))
         key = name;
     if (key.empty())
       return Refuse(248, "ERROR: No external data " + fileName + " (912)");
-    const std::string& bytes = server.extDataBytes_.at(key);
+    const std::string& bytes = server.fExtDataBytes.at(key);
     if (offset > bytes.size())
       offset = static_cast<uint32_t>(bytes.size());
     const size_t length =
@@ -975,50 +975,50 @@ struct Session {
   }
 };
 
-Server::Server(Config config) : config_(std::move(config)) {
-  if (config_.guid.empty())
-    config_.guid = NewGuid();
-  market_ = std::make_unique<Market>(LoadInterface(config_.interfacePath));
-  if (!config_.marketPath.empty())
-    market_->LoadFile(config_.marketPath);
-  for (const exsim::ExtData& e : config_.extData) {
+Server::Server(Config config) : fConfig(std::move(config)) {
+  if (fConfig.guid.empty())
+    fConfig.guid = NewGuid();
+  fMarket = std::make_unique<Market>(LoadInterface(fConfig.interfacePath));
+  if (!fConfig.marketPath.empty())
+    fMarket->LoadFile(fConfig.marketPath);
+  for (const exsim::ExtData& e : fConfig.extData) {
     std::ifstream file(e.path, std::ios::binary);
     if (!file)
       throw std::runtime_error("cannot open external data " + e.path);
     std::stringstream bytes;
     bytes << file.rdbuf();
-    extDataBytes_[e.fileName] = e.gzip ? GzipCompress(bytes.str()) : bytes.str();
+    fExtDataBytes[e.fileName] = e.gzip ? GzipCompress(bytes.str()) : bytes.str();
   }
-  if (!config_.tlsGenerateDir.empty()) {
-    GenerateTestCertificates(config_.tlsGenerateDir);
-    config_.tlsCert = config_.tlsGenerateDir + "/server.pem";
-    config_.tlsKey = config_.tlsGenerateDir + "/server.key";
+  if (!fConfig.tlsGenerateDir.empty()) {
+    GenerateTestCertificates(fConfig.tlsGenerateDir);
+    fConfig.tlsCert = fConfig.tlsGenerateDir + "/server.pem";
+    fConfig.tlsKey = fConfig.tlsGenerateDir + "/server.key";
   }
-  const bool defaultCiphers = config_.ciphers.empty();
-  if (!config_.tlsCert.empty()) {
-    tls_ = std::make_unique<TlsContext>(config_.tlsCert,
-                                        config_.tlsKey.empty() ? config_.tlsCert : config_.tlsKey);
+  const bool defaultCiphers = fConfig.ciphers.empty();
+  if (!fConfig.tlsCert.empty()) {
+    fTls = std::make_unique<TlsContext>(fConfig.tlsCert,
+                                        fConfig.tlsKey.empty() ? fConfig.tlsCert : fConfig.tlsKey);
     if (defaultCiphers)
-      config_.ciphers.push_back("OpenSSL");
+      fConfig.ciphers.push_back("OpenSSL");
   }
-  if (!config_.gostGenerateDir.empty()) {
-    GenerateGostCertificates(config_.gostGenerateDir);
-    config_.gostCert = config_.gostGenerateDir + "/gost-server.pem";
-    config_.gostKey = config_.gostGenerateDir + "/gost-server.key";
-    config_.gostCa.push_back(config_.gostGenerateDir + "/gost-ca.pem");
+  if (!fConfig.gostGenerateDir.empty()) {
+    GenerateGostCertificates(fConfig.gostGenerateDir);
+    fConfig.gostCert = fConfig.gostGenerateDir + "/gost-server.pem";
+    fConfig.gostKey = fConfig.gostGenerateDir + "/gost-server.key";
+    fConfig.gostCa.push_back(fConfig.gostGenerateDir + "/gost-ca.pem");
   }
-  if (!config_.gostCert.empty()) {
-    gost_ = std::make_unique<GostContext>(
-        config_.gostCert, config_.gostKey.empty() ? config_.gostCert : config_.gostKey,
-        config_.gostCa);
+  if (!fConfig.gostCert.empty()) {
+    fGost = std::make_unique<GostContext>(
+        fConfig.gostCert, fConfig.gostKey.empty() ? fConfig.gostCert : fConfig.gostKey,
+        fConfig.gostCa);
     if (defaultCiphers)
-      config_.ciphers.push_back("Validata");
+      fConfig.ciphers.push_back("Validata");
   }
-  for (const Fault& f : config_.faults)
+  for (const Fault& f : fConfig.faults)
     AddFault(f);
-  if (config_.listeners.empty())
-    config_.listeners.push_back(ListenerConfig{});
-  loggedOn_ = std::make_unique<std::atomic<int>[]>(config_.listeners.size());
+  if (fConfig.listeners.empty())
+    fConfig.listeners.push_back(ListenerConfig{});
+  fLoggedOn = std::make_unique<std::atomic<int>[]>(fConfig.listeners.size());
 }
 
 Server::~Server() {
@@ -1026,20 +1026,20 @@ Server::~Server() {
 }
 
 void Server::Log(const std::string& line) {
-  std::lock_guard lock(logMutex_);
-  if (log_)
-    log_(line);
+  std::lock_guard lock(fLogMutex);
+  if (fLog)
+    fLog(line);
 }
 
 void Server::AddFault(const Fault& fault) {
-  std::lock_guard lock(faultsMutex_);
-  faults_.push_back(ArmedFault{fault, requestCounts_[fault.type]});
+  std::lock_guard lock(fFaultsMutex);
+  fFaults.push_back(ArmedFault{fault, fRequestCounts[fault.type]});
 }
 
 bool Server::TakeFault(uint32_t type, Fault& fault) {
-  std::lock_guard lock(faultsMutex_);
-  const uint64_t count = ++requestCounts_[type];
-  for (const ArmedFault& armed : faults_) {
+  std::lock_guard lock(fFaultsMutex);
+  const uint64_t count = ++fRequestCounts[type];
+  for (const ArmedFault& armed : fFaults) {
     if (armed.fault.type != type)
       continue;
     const uint64_t call = count - armed.base;
@@ -1062,8 +1062,8 @@ std::string Server::Command(const std::string& line) {
       return "ok";
     }
     if (w[0] == "clear-faults") {
-      std::lock_guard lock(faultsMutex_);
-      faults_.clear();
+      std::lock_guard lock(fFaultsMutex);
+      fFaults.clear();
       return "ok";
     }
     return "error: unknown command " + w[0];
@@ -1076,9 +1076,9 @@ void Server::Start() {
   int pipeFds[2];
   if (pipe2(pipeFds, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
-  wakeRead_ = pipeFds[0];
-  wakeWrite_ = pipeFds[1];
-  for (const ListenerConfig& l : config_.listeners) {
+  fWakeRead = pipeFds[0];
+  fWakeWrite = pipeFds[1];
+  for (const ListenerConfig& l : fConfig.listeners) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
       throw std::runtime_error("socket failed");
@@ -1100,22 +1100,22 @@ void Server::Start() {
     }
     socklen_t length = sizeof address;
     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    listenFds_.push_back(fd);
-    bound_.push_back(BoundListener{l.host, ntohs(address.sin_port)});
+    fListenFds.push_back(fd);
+    fBound.push_back(BoundListener{l.host, ntohs(address.sin_port)});
   }
-  acceptThread_ = std::thread([this] { AcceptLoop(); });
+  fAcceptThread = std::thread([this] { AcceptLoop(); });
 }
 
 void Server::ReapWorkers(bool all) {
   std::vector<Worker> finished;
   {
-    std::lock_guard lock(workersMutex_);
-    for (auto it = workers_.begin(); it != workers_.end();) {
+    std::lock_guard lock(fWorkersMutex);
+    for (auto it = fWorkers.begin(); it != fWorkers.end();) {
       if (all || *it->done) {
         if (all && it->fd >= 0)
           shutdown(it->fd, SHUT_RDWR);
         finished.push_back(std::move(*it));
-        it = workers_.erase(it);
+        it = fWorkers.erase(it);
       } else {
         ++it;
       }
@@ -1131,29 +1131,29 @@ void Server::ReapWorkers(bool all) {
 
 void Server::AcceptLoop() {
   std::vector<pollfd> fds;
-  for (int fd : listenFds_)
+  for (int fd : fListenFds)
     fds.push_back(pollfd{fd, POLLIN, 0});
-  fds.push_back(pollfd{wakeRead_, POLLIN, 0});
-  while (!stopping_) {
+  fds.push_back(pollfd{fWakeRead, POLLIN, 0});
+  while (!fStopping) {
     for (pollfd& p : fds)
       p.revents = 0;
     const int rc = poll(fds.data(), fds.size(), 500);
-    if (stopping_)
+    if (fStopping)
       break;
     ReapWorkers(false);
     if (rc <= 0)
       continue;
-    for (size_t i = 0; i < listenFds_.size(); ++i) {
+    for (size_t i = 0; i < fListenFds.size(); ++i) {
       if (!(fds[i].revents & POLLIN))
         continue;
-      const int client = accept4(listenFds_[i], nullptr, nullptr, SOCK_CLOEXEC);
+      const int client = accept4(fListenFds[i], nullptr, nullptr, SOCK_CLOEXEC);
       if (client < 0)
         continue;
       const int yes = 1;
       setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
       auto done = std::make_shared<std::atomic<bool>>(false);
-      std::lock_guard lock(workersMutex_);
-      workers_.push_back(Worker{std::thread([this, client, i, done] {
+      std::lock_guard lock(fWorkersMutex);
+      fWorkers.push_back(Worker{std::thread([this, client, i, done] {
                                   Serve(client, i);
                                   *done = true;
                                 }),
@@ -1165,40 +1165,40 @@ void Server::AcceptLoop() {
 void Server::Serve(int fd, size_t listenerIndex) {
   static std::atomic<int> nextId{1};
   const int id = nextId++;
-  ++connectionCount_;
+  ++fConnectionCount;
   try {
     Session session(*this, fd, listenerIndex, id);
-    session.Log("connected to " + bound_[listenerIndex].host + ":" +
-                std::to_string(bound_[listenerIndex].port));
+    session.Log("connected to " + fBound[listenerIndex].host + ":" +
+                std::to_string(fBound[listenerIndex].port));
     session.Run();
     session.Log("closed");
   } catch (const std::exception& e) {
     Log("#" + std::to_string(id) + " ended: " + e.what());
   }
-  --connectionCount_;
+  --fConnectionCount;
   // The descriptor is closed by whoever reaps this worker, so Stop never shuts down a
   // number that the system has handed out again.
   shutdown(fd, SHUT_RDWR);
 }
 
 void Server::Stop() {
-  if (stopping_.exchange(true))
+  if (fStopping.exchange(true))
     return;
-  if (wakeWrite_ >= 0) {
+  if (fWakeWrite >= 0) {
     const char byte = 1;
-    [[maybe_unused]] ssize_t ignored = write(wakeWrite_, &byte, 1);
+    [[maybe_unused]] ssize_t ignored = write(fWakeWrite, &byte, 1);
   }
-  if (acceptThread_.joinable())
-    acceptThread_.join();
-  for (int fd : listenFds_)
+  if (fAcceptThread.joinable())
+    fAcceptThread.join();
+  for (int fd : fListenFds)
     close(fd);
-  listenFds_.clear();
+  fListenFds.clear();
   ReapWorkers(true);
-  if (wakeRead_ >= 0)
-    close(wakeRead_);
-  if (wakeWrite_ >= 0)
-    close(wakeWrite_);
-  wakeRead_ = wakeWrite_ = -1;
+  if (fWakeRead >= 0)
+    close(fWakeRead);
+  if (fWakeWrite >= 0)
+    close(fWakeWrite);
+  fWakeRead = fWakeWrite = -1;
 }
 
 } // namespace exsim

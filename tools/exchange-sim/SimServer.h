@@ -35,17 +35,17 @@ class Server {
   void Start();
   // Closes the listeners and every connection and waits for their threads.
   void Stop();
-  const std::vector<BoundListener>& Listeners() const { return bound_; }
+  const std::vector<BoundListener>& Listeners() const { return fBound; }
 
   // A control line: "fault ...", "clear-faults" or "ping". Returns "ok" or "error: ...".
   std::string Command(const std::string& line);
   void AddFault(const Fault& fault);
 
   // Log lines go here; none when unset.
-  void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+  void SetLog(std::function<void(const std::string&)> log) { fLog = std::move(log); }
 
-  Market& GetMarket() { return *market_; }
-  const Config& GetConfig() const { return config_; }
+  Market& GetMarket() { return *fMarket; }
+  const Config& GetConfig() const { return fConfig; }
 
  private:
   friend class Connection;
@@ -66,31 +66,31 @@ class Server {
   void Log(const std::string& line);
   void ReapWorkers(bool all);
 
-  Config config_;
-  std::unique_ptr<Market> market_;
-  std::unique_ptr<TlsContext> tls_;   // none: set-up steps that carry data are refused
-  std::unique_ptr<GostContext> gost_; // none: certificate exchanges and signed requests are refused
-  std::vector<BoundListener> bound_;
-  std::vector<int> listenFds_;
-  int wakeRead_ = -1, wakeWrite_ = -1;
-  std::atomic<bool> stopping_{false};
-  std::thread acceptThread_;
-  std::mutex workersMutex_;
-  std::vector<Worker> workers_;
-  std::mutex faultsMutex_;
-  std::vector<ArmedFault> faults_;
-  std::map<uint32_t, uint64_t> requestCounts_;
-  std::mutex usersMutex_;
-  std::mutex logMutex_;
-  std::function<void(const std::string&)> log_;
-  std::atomic<int> connectionCount_{0};
+  Config fConfig;
+  std::unique_ptr<Market> fMarket;
+  std::unique_ptr<TlsContext> fTls;   // none: set-up steps that carry data are refused
+  std::unique_ptr<GostContext> fGost; // none: certificate exchanges and signed requests are refused
+  std::vector<BoundListener> fBound;
+  std::vector<int> fListenFds;
+  int fWakeRead = -1, fWakeWrite = -1;
+  std::atomic<bool> fStopping{false};
+  std::thread fAcceptThread;
+  std::mutex fWorkersMutex;
+  std::vector<Worker> fWorkers;
+  std::mutex fFaultsMutex;
+  std::vector<ArmedFault> fFaults;
+  std::map<uint32_t, uint64_t> fRequestCounts;
+  std::mutex fUsersMutex;
+  std::mutex fLogMutex;
+  std::function<void(const std::string&)> fLog;
+  std::atomic<int> fConnectionCount{0};
   // Logged-on sessions per listener: what a balance probe reports beside the configured
   // client count.
-  std::unique_ptr<std::atomic<int>[]> loggedOn_;
-  std::map<std::string, std::string> extDataBytes_;
+  std::unique_ptr<std::atomic<int>[]> fLoggedOn;
+  std::map<std::string, std::string> fExtDataBytes;
   // The last transaction of each client (user and CONNECTID) by sequence number: a resend
   // after a reconnect gets the stored answer instead of running twice.
-  std::map<std::string, std::pair<uint32_t, std::pair<uint32_t, std::string>>> lastTransaction_;
+  std::map<std::string, std::pair<uint32_t, std::pair<uint32_t, std::string>>> fLastTransaction;
 
   friend struct Session;
 };

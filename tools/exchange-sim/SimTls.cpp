@@ -90,7 +90,7 @@ TlsContext::TlsContext(const std::string& certFile, const std::string& keyFile) 
   SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
   if (!ctx)
     FailOpenSsl("SSL_CTX_new");
-  ctx_ = ctx;
+  fCtx = ctx;
   SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
   SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION);
   if (SSL_CTX_use_certificate_chain_file(ctx, certFile.c_str()) != 1)
@@ -101,7 +101,7 @@ TlsContext::TlsContext(const std::string& certFile, const std::string& keyFile) 
 }
 
 TlsContext::~TlsContext() {
-  SSL_CTX_free(static_cast<SSL_CTX*>(ctx_));
+  SSL_CTX_free(static_cast<SSL_CTX*>(fCtx));
 }
 
 struct TlsSession::State {
@@ -110,26 +110,26 @@ struct TlsSession::State {
   BIO* out = nullptr; // bytes for the client
 };
 
-TlsSession::TlsSession(const TlsContext& context) : state_(std::make_unique<State>()) {
+TlsSession::TlsSession(const TlsContext& context) : fState(std::make_unique<State>()) {
   ERR_clear_error();
-  state_->ssl = SSL_new(static_cast<SSL_CTX*>(context.Handle()));
-  if (!state_->ssl)
+  fState->ssl = SSL_new(static_cast<SSL_CTX*>(context.Handle()));
+  if (!fState->ssl)
     FailOpenSsl("SSL_new");
-  state_->in = BIO_new(BIO_s_mem());
-  state_->out = BIO_new(BIO_s_mem());
-  SSL_set_bio(state_->ssl, state_->in, state_->out); // the session owns both now
-  SSL_set_accept_state(state_->ssl);
+  fState->in = BIO_new(BIO_s_mem());
+  fState->out = BIO_new(BIO_s_mem());
+  SSL_set_bio(fState->ssl, fState->in, fState->out); // the session owns both now
+  SSL_set_accept_state(fState->ssl);
 }
 
 TlsSession::~TlsSession() {
-  SSL_free(state_->ssl);
+  SSL_free(fState->ssl);
 }
 
 std::string TlsSession::Drain() {
   std::string out;
   char chunk[32768];
-  while (BIO_ctrl_pending(state_->out) > 0) {
-    const int got = BIO_read(state_->out, chunk, sizeof chunk);
+  while (BIO_ctrl_pending(fState->out) > 0) {
+    const int got = BIO_read(fState->out, chunk, sizeof chunk);
     if (got <= 0)
       break;
     out.append(chunk, static_cast<size_t>(got));
@@ -140,16 +140,16 @@ std::string TlsSession::Drain() {
 std::string TlsSession::Handshake(std::string_view clientBytes) {
   ERR_clear_error();
   if (!clientBytes.empty() &&
-      BIO_write(state_->in, clientBytes.data(), static_cast<int>(clientBytes.size())) <= 0)
+      BIO_write(fState->in, clientBytes.data(), static_cast<int>(clientBytes.size())) <= 0)
     FailOpenSsl("BIO_write");
-  const int rc = SSL_do_handshake(state_->ssl);
-  if (rc <= 0 && SSL_get_error(state_->ssl, rc) != SSL_ERROR_WANT_READ)
+  const int rc = SSL_do_handshake(fState->ssl);
+  if (rc <= 0 && SSL_get_error(fState->ssl, rc) != SSL_ERROR_WANT_READ)
     FailOpenSsl("TLS handshake failed");
   return Drain();
 }
 
 bool TlsSession::Established() const {
-  return SSL_is_init_finished(state_->ssl) == 1;
+  return SSL_is_init_finished(fState->ssl) == 1;
 }
 
 std::string TlsSession::Decrypt(std::string_view records) {
@@ -157,22 +157,22 @@ std::string TlsSession::Decrypt(std::string_view records) {
   if (!Established())
     throw ProtocolError("an encrypted body before the TLS handshake has finished");
   if (!records.empty() &&
-      BIO_write(state_->in, records.data(), static_cast<int>(records.size())) <= 0)
+      BIO_write(fState->in, records.data(), static_cast<int>(records.size())) <= 0)
     FailOpenSsl("BIO_write");
   std::string plain;
   char chunk[32768];
   while (true) {
-    const int got = SSL_read(state_->ssl, chunk, sizeof chunk);
+    const int got = SSL_read(fState->ssl, chunk, sizeof chunk);
     if (got > 0) {
       plain.append(chunk, static_cast<size_t>(got));
       continue;
     }
-    const int error = SSL_get_error(state_->ssl, got);
+    const int error = SSL_get_error(fState->ssl, got);
     if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_ZERO_RETURN)
       break;
     FailOpenSsl("TLS decryption failed");
   }
-  if (BIO_ctrl_pending(state_->in) > 0)
+  if (BIO_ctrl_pending(fState->in) > 0)
     throw ProtocolError("an encrypted body that ends inside a TLS record");
   return plain;
 }
@@ -181,17 +181,17 @@ std::string TlsSession::Encrypt(std::string_view plain) {
   ERR_clear_error();
   if (!Established())
     throw ProtocolError("encryption before the TLS handshake has finished");
-  if (!plain.empty() && SSL_write(state_->ssl, plain.data(), static_cast<int>(plain.size())) <= 0)
+  if (!plain.empty() && SSL_write(fState->ssl, plain.data(), static_cast<int>(plain.size())) <= 0)
     FailOpenSsl("TLS encryption failed");
   return Drain();
 }
 
 std::string TlsSession::Version() const {
-  return SSL_get_version(state_->ssl);
+  return SSL_get_version(fState->ssl);
 }
 
 std::string TlsSession::Cipher() const {
-  const char* name = SSL_get_cipher_name(state_->ssl);
+  const char* name = SSL_get_cipher_name(fState->ssl);
   return name ? name : "";
 }
 

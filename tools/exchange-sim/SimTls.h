@@ -23,10 +23,10 @@ class TlsContext {
   ~TlsContext();
   TlsContext(const TlsContext&) = delete;
   TlsContext& operator=(const TlsContext&) = delete;
-  void* Handle() const { return ctx_; }
+  void* Handle() const { return fCtx; }
 
  private:
-  void* ctx_ = nullptr;
+  void* fCtx = nullptr;
 };
 
 // One connection's TLS session. Every operation throws ProtocolError with OpenSSL's reason
@@ -50,7 +50,7 @@ class TlsSession {
  private:
   std::string Drain();
   struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<State> fState;
 };
 
 } // namespace exsim

@@ -120,35 +120,35 @@ uint32_t DecodeTripTime(uint32_t encoded, bool asMicroseconds) {
 
 void Writer::U32(uint32_t v) {
   for (int i = 0; i < 4; ++i)
-    buf_.push_back(static_cast<char>(v >> (8 * i)));
+    fBuf.push_back(static_cast<char>(v >> (8 * i)));
 }
 
 void Writer::U32BE(uint32_t v) {
   uint8_t b[4];
   PutBE(b, v);
-  buf_.append(reinterpret_cast<const char*>(b), 4);
+  fBuf.append(reinterpret_cast<const char*>(b), 4);
 }
 
 void Writer::U16(uint16_t v) {
-  buf_.push_back(static_cast<char>(v));
-  buf_.push_back(static_cast<char>(v >> 8));
+  fBuf.push_back(static_cast<char>(v));
+  fBuf.push_back(static_cast<char>(v >> 8));
 }
 
 void Writer::Str(std::string_view s) {
   U32(static_cast<uint32_t>(s.size()));
-  buf_.append(s);
+  fBuf.append(s);
 }
 
 void Writer::ShortStr(std::string_view s) {
   if (s.size() > 255)
     throw ProtocolError("short string longer than 255 bytes");
   U8(static_cast<uint8_t>(s.size()));
-  buf_.append(s);
+  fBuf.append(s);
 }
 
 void Writer::PatchU32(size_t offset, uint32_t v) {
   for (int i = 0; i < 4; ++i)
-    buf_[offset + i] = static_cast<char>(v >> (8 * i));
+    fBuf[offset + i] = static_cast<char>(v >> (8 * i));
 }
 
 void Reader::Need(size_t n, const char* what) const {
@@ -159,22 +159,22 @@ void Reader::Need(size_t n, const char* what) const {
 
 uint8_t Reader::U8() {
   Need(1, "byte");
-  return static_cast<uint8_t>(data_[pos_++]);
+  return static_cast<uint8_t>(fData[fPos++]);
 }
 
 uint32_t Reader::U32() {
   Need(4, "integer");
   uint32_t v = 0;
   for (int i = 0; i < 4; ++i)
-    v |= uint32_t(static_cast<uint8_t>(data_[pos_ + i])) << (8 * i);
-  pos_ += 4;
+    v |= uint32_t(static_cast<uint8_t>(fData[fPos + i])) << (8 * i);
+  fPos += 4;
   return v;
 }
 
 uint32_t Reader::U32BE() {
   Need(4, "integer");
-  const uint32_t v = GetBE(reinterpret_cast<const uint8_t*>(data_.data() + pos_));
-  pos_ += 4;
+  const uint32_t v = GetBE(reinterpret_cast<const uint8_t*>(fData.data() + fPos));
+  fPos += 4;
   return v;
 }
 
@@ -191,8 +191,8 @@ std::string Reader::ShortStr() {
 
 std::string Reader::Bytes(size_t n) {
   Need(n, "bytes");
-  std::string out(data_.substr(pos_, n));
-  pos_ += n;
+  std::string out(fData.substr(fPos, n));
+  fPos += n;
   return out;
 }
 

@@ -69,27 +69,27 @@ uint32_t DecodeTripTime(uint32_t encoded, bool asMicroseconds);
 // Little-endian body writer with 32-bit length-prefixed strings.
 class Writer {
  public:
-  void U8(uint8_t v) { buf_.push_back(static_cast<char>(v)); }
+  void U8(uint8_t v) { fBuf.push_back(static_cast<char>(v)); }
   void U32(uint32_t v);
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
   void U32BE(uint32_t v);
   void U16(uint16_t v);
   void Str(std::string_view s);
   void ShortStr(std::string_view s);
-  void Bytes(std::string_view s) { buf_.append(s); }
-  std::string& Data() { return buf_; }
-  size_t Size() const { return buf_.size(); }
+  void Bytes(std::string_view s) { fBuf.append(s); }
+  std::string& Data() { return fBuf; }
+  size_t Size() const { return fBuf.size(); }
   // Overwrites a little-endian word written earlier.
   void PatchU32(size_t offset, uint32_t v);
 
  private:
-  std::string buf_;
+  std::string fBuf;
 };
 
 // Bounds-checked reader of a request body; every short read throws ProtocolError.
 class Reader {
  public:
-  explicit Reader(std::string_view data) : data_(data) {}
+  explicit Reader(std::string_view data) : fData(data) {}
   uint8_t U8();
   uint32_t U32();
   int32_t I32() { return static_cast<int32_t>(U32()); }
@@ -97,14 +97,14 @@ class Reader {
   std::string Str();
   std::string ShortStr();
   std::string Bytes(size_t n);
-  size_t Left() const { return data_.size() - pos_; }
-  std::string_view Rest() const { return data_.substr(pos_); }
-  bool AtEnd() const { return pos_ == data_.size(); }
+  size_t Left() const { return fData.size() - fPos; }
+  std::string_view Rest() const { return fData.substr(fPos); }
+  bool AtEnd() const { return fPos == fData.size(); }
 
  private:
   void Need(size_t n, const char* what) const;
-  std::string_view data_;
-  size_t pos_ = 0;
+  std::string_view fData;
+  size_t fPos = 0;
 };
 
 // Init blocks prefixing the channel set-up steps (44, 128, 160 or 352 bytes). Character

@@ -237,15 +237,15 @@ std::string Count(int64_t n, const char* one, const char* many) {
 
 // A reply parameter in words: "firm MB0001", "password expires in 30 days".
 std::string Describe(const std::string& name, const std::string& value) {
-  static const std::map<std::string, std::string> labels = {
+  static const std::map<std::string, std::string> kLabels = {
       {"UserID", "user"},         {"FI", "firm"},       {"LN", "language"},
       {"UT", "user type"},        {"FT", "firm type"},  {"UR", "role"},
       {"MS", "message set"},      {"IFC", "interface"}, {"ORDERNO", "order number"},
       {"TRADENO", "trade number"}};
   if (name == "EXP")
     return "password expires in " + value + (value == "1" ? " day" : " days");
-  const auto label = labels.find(name);
-  return (label == labels.end() ? name : label->second) + " " + value;
+  const auto label = kLabels.find(name);
+  return (label == kLabels.end() ? name : label->second) + " " + value;
 }
 
 // One line per reply: its text, then its parameters in words (on a line of their own when

@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kSize = 1 << 20;
 
 const std::string& Bytes(int kind) {
-  static const std::string samples[] = {
+  static const std::string kSamples[] = {
       // "SBER 1:1 buy 250.5 RUB; "
       "SBER 1:1 buy 250.5 RUB; ",
       // "Сбербанк SBER покупка 250.5 руб.; "
@@ -28,7 +28,7 @@ const std::string& Bytes(int kind) {
   std::string& buffer = buffers[kind];
   if (buffer.empty()) {
     while (buffer.size() < kSize)
-      buffer += samples[kind];
+      buffer += kSamples[kind];
     buffer.resize(kSize);
   }
   return buffer;

@@ -110,34 +110,34 @@ void Send(int fd, uint32_t type, const std::string& body, uint32_t uncLen) {
 class Responder {
  public:
   Responder() {
-    listen_ = socket(AF_INET, SOCK_STREAM, 0);
+    fListen = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listen_, 4) != 0)
+    if (bind(fListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fListen, 4) != 0)
       throw std::runtime_error("cannot listen");
     socklen_t len = sizeof address;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &len);
-    port_ = ntohs(address.sin_port);
-    pid_ = fork();
-    if (pid_ == 0) {
+    getsockname(fListen, reinterpret_cast<sockaddr*>(&address), &len);
+    fPort = ntohs(address.sin_port);
+    fPid = fork();
+    if (fPid == 0) {
       Serve();
       _exit(0);
     }
-    close(listen_);
+    close(fListen);
   }
   ~Responder() {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    kill(fPid, SIGTERM);
+    waitpid(fPid, nullptr, 0);
   }
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return fPort; }
 
  private:
   void Serve() {
     std::map<std::string, std::pair<std::string, uint32_t>> bodies;
     for (;;) {
-      const int fd = accept(listen_, nullptr, nullptr);
+      const int fd = accept(fListen, nullptr, nullptr);
       if (fd < 0)
         return;
       std::pair<std::string, uint32_t> current;
@@ -184,9 +184,9 @@ class Responder {
     }
   }
 
-  int listen_ = -1;
-  uint16_t port_ = 0;
-  pid_t pid_ = -1;
+  int fListen = -1;
+  uint16_t fPort = 0;
+  pid_t fPid = -1;
 };
 
 Responder& TheResponder() {

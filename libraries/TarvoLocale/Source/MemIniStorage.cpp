@@ -82,15 +82,15 @@ void TTarvoTranslateSection::Merge(std::vector<TEntry>&& entries) {
     return CompareTextAscii(a.Ident, b.Ident) < 0;
   });
   std::vector<Item> merged;
-  merged.reserve(items_.size() + entries.size());
-  auto held = items_.begin();
+  merged.reserve(fItems.size() + entries.size());
+  auto held = fItems.begin();
   for (auto entry = entries.begin(); entry != entries.end();) {
     auto last = entry;
     while (last + 1 != entries.end() && CompareTextAscii(last[1].Ident, entry->Ident) == 0)
       ++last;
-    while (held != items_.end() && CompareTextAscii(held->Name, entry->Ident) < 0)
+    while (held != fItems.end() && CompareTextAscii(held->Name, entry->Ident) < 0)
       merged.push_back(std::move(*held++));
-    if (held != items_.end() && CompareTextAscii(held->Name, entry->Ident) == 0) {
+    if (held != fItems.end() && CompareTextAscii(held->Name, entry->Ident) == 0) {
       // The name already held keeps its spelling; only the text changes.
       held->Object = TTarvoTranslateValue{std::move(last->Text), {}, 0};
       merged.push_back(std::move(*held++));
@@ -100,9 +100,9 @@ void TTarvoTranslateSection::Merge(std::vector<TEntry>&& entries) {
     }
     entry = last + 1;
   }
-  while (held != items_.end())
+  while (held != fItems.end())
     merged.push_back(std::move(*held++));
-  items_ = std::move(merged);
+  fItems = std::move(merged);
 }
 
 template <class Lines> void TTarvoTranslateSections::Parse(const Lines& lines) {
@@ -136,7 +136,7 @@ template <class Lines> void TTarvoTranslateSections::Parse(const Lines& lines) {
 
   for (auto& [section, entries] : batches)
     section->Merge(std::move(entries));
-  ++stamp_;
+  ++fStamp;
 }
 
 void TTarvoTranslateSections::SetStrings(const QStringList& lines) {
@@ -158,13 +158,13 @@ QString TTarvoTranslateSections::ReadString(QStringView section, QStringView ide
 
 QString TTarvoTranslateSections::ReplaceString(QStringView section, QStringView ident,
                                                const QString& value) {
-  ++stamp_;
+  ++fStamp;
   return NeedSection(section).Replace(ident, value);
 }
 
 void TTarvoTranslateSections::DeleteString(QStringView section, QStringView ident) {
   if (std::unique_ptr<TTarvoTranslateSection>* found = FindObject(section)) {
-    ++stamp_;
+    ++fStamp;
     (*found)->Delete(ident);
   }
 }
@@ -188,11 +188,11 @@ TTarvoTranslateSection& TTarvoTranslateSections::NeedSection(QStringView name) {
 }
 
 void TTarvoTranslateSections::Delete(QStringView name) {
-  ++stamp_;
+  ++fStamp;
   TTarvoTranslateList::Delete(name);
 }
 
 void TTarvoTranslateSections::Clear() {
-  ++stamp_;
+  ++fStamp;
   TTarvoTranslateList::Clear();
 }

@@ -18,7 +18,7 @@ int CompareTextAscii(QStringView left, QStringView right) noexcept;
 // (ignoring ASCII case) is never added twice.
 template <class T> class TTarvoTranslateList {
  public:
-  int Count() const { return int(items_.size()); }
+  int Count() const { return int(fItems.size()); }
   bool Contains(QStringView name) const {
     int index;
     return Find(name, index);
@@ -27,9 +27,9 @@ template <class T> class TTarvoTranslateList {
   void Delete(QStringView name) {
     int index;
     if (Find(name, index))
-      items_.erase(items_.begin() + index);
+      fItems.erase(fItems.begin() + index);
   }
-  void Clear() { items_.clear(); }
+  void Clear() { fItems.clear(); }
 
   // Binary search: true with the position of `name`, else false with where it would go.
   bool Find(QStringView name, int& index) const {
@@ -37,7 +37,7 @@ template <class T> class TTarvoTranslateList {
     int high = Count() - 1;
     while (low <= high) {
       const int middle = (low + high) >> 1;
-      const int order = CompareTextAscii(items_[middle].Name, name);
+      const int order = CompareTextAscii(fItems[middle].Name, name);
       if (order < 0) {
         low = middle + 1;
       } else if (order > 0) {
@@ -59,21 +59,21 @@ template <class T> class TTarvoTranslateList {
 
   T* FindObject(QStringView name) {
     int index;
-    return Find(name, index) ? &items_[index].Object : nullptr;
+    return Find(name, index) ? &fItems[index].Object : nullptr;
   }
   const T* FindObject(QStringView name) const {
     int index;
-    return Find(name, index) ? &items_[index].Object : nullptr;
+    return Find(name, index) ? &fItems[index].Object : nullptr;
   }
   // The object of `name`, added (value-initialised) when absent.
   T& NeedObject(QStringView name) {
     int index;
     if (!Find(name, index))
-      items_.insert(items_.begin() + index, Item{name.toString(), T{}});
-    return items_[index].Object;
+      fItems.insert(fItems.begin() + index, Item{name.toString(), T{}});
+    return fItems[index].Object;
   }
 
-  std::vector<Item> items_;
+  std::vector<Item> fItems;
 };
 
 // The text of one entry. `Served` caches the text as the translator serves it (escapes
@@ -87,12 +87,12 @@ struct TTarvoTranslateValue {
 
 class TTarvoTranslateSection : public TTarvoTranslateList<TTarvoTranslateValue> {
  public:
-  explicit TTarvoTranslateSection(QString name) : name_(std::move(name)) {}
+  explicit TTarvoTranslateSection(QString name) : fName(std::move(name)) {}
 
-  const QString& Name() const { return name_; }
-  const QString& GetName(int index) const { return items_.at(index).Name; }
-  const QString& GetValue(int index) const { return items_.at(index).Object.Text; }
-  const TTarvoTranslateValue& GetEntry(int index) const { return items_.at(index).Object; }
+  const QString& Name() const { return fName; }
+  const QString& GetName(int index) const { return fItems.at(index).Name; }
+  const QString& GetValue(int index) const { return fItems.at(index).Object.Text; }
+  const TTarvoTranslateValue& GetEntry(int index) const { return fItems.at(index).Object; }
 
   QString Read(QStringView ident, const QString& defaultText) const;
   const TTarvoTranslateValue* FindValue(QStringView ident) const { return FindObject(ident); }
@@ -109,7 +109,7 @@ class TTarvoTranslateSection : public TTarvoTranslateList<TTarvoTranslateValue> 
   void Merge(std::vector<TEntry>&& entries);
 
  private:
-  QString name_;
+  QString fName;
 };
 
 class TTarvoTranslateSections
@@ -128,14 +128,14 @@ class TTarvoTranslateSections
   const TTarvoTranslateSection* FindSection(QStringView name) const;
   const TTarvoTranslateValue* FindValue(QStringView section, QStringView ident) const;
   TTarvoTranslateSection& NeedSection(QStringView name);
-  const TTarvoTranslateSection& Section(int index) const { return *items_.at(index).Object; }
+  const TTarvoTranslateSection& Section(int index) const { return *fItems.at(index).Object; }
 
   void Delete(QStringView name);
   void Clear();
   // Changes with every change of a text; never 0.
-  uint64_t Stamp() const { return stamp_; }
+  uint64_t Stamp() const { return fStamp; }
 
  private:
   template <class Lines> void Parse(const Lines& lines);
-  uint64_t stamp_ = 1;
+  uint64_t fStamp = 1;
 };

@@ -402,38 +402,38 @@ TTarvoTranslator::~TTarvoTranslator() = default;
 QString TTarvoTranslator::Serve(const QString& text, QStringView section, QStringView ident) const {
   QString decoded = DecodeEscapes(text);
   QString expanded;
-  if (ExpandVariables(sections_, decoded, section, ident, expanded))
+  if (ExpandVariables(fSections, decoded, section, ident, expanded))
     return expanded;
   return decoded;
 }
 
 QString TTarvoTranslator::Translate(QStringView section, QStringView ident,
                                     const QString& defaultText) const {
-  const TTarvoTranslateValue* value = sections_.FindValue(section, ident);
+  const TTarvoTranslateValue* value = fSections.FindValue(section, ident);
   if (!value)
     return Serve(defaultText, section, ident);
-  if (value->ServedStamp != sections_.Stamp()) {
+  if (value->ServedStamp != fSections.Stamp()) {
     value->Served = Serve(value->Text, section, ident);
-    value->ServedStamp = sections_.Stamp();
+    value->ServedStamp = fSections.Stamp();
   }
   return value->Served;
 }
 
 QString TTarvoTranslator::Replace(QStringView section, QStringView ident, const QString& value) {
-  return sections_.ReplaceString(section, ident, value);
+  return fSections.ReplaceString(section, ident, value);
 }
 
 bool TTarvoTranslator::Contains(QStringView section, QStringView ident) const {
-  return sections_.FindValue(section, ident) != nullptr;
+  return fSections.FindValue(section, ident) != nullptr;
 }
 
 void TTarvoTranslator::Delete(QStringView section, QStringView ident) {
-  sections_.DeleteString(section, ident);
+  fSections.DeleteString(section, ident);
 }
 
 void TTarvoTranslator::FillSources() {
-  sources_.clear();
-  GetSourceNames(sources_);
+  fSources.clear();
+  GetSourceNames(fSources);
 }
 
 void TTarvoTranslator::Update() {
@@ -442,16 +442,16 @@ void TTarvoTranslator::Update() {
 }
 
 void TTarvoTranslator::Reload() {
-  if (language_.isEmpty())
+  if (fLanguage.isEmpty())
     return;
   struct TWork {
     const TSource* source;
     QString module;
   };
   std::vector<TWork> work;
-  for (const TSource& source : sources_) {
+  for (const TSource& source : fSources) {
     QString language, module;
-    if (SplitSourceName(source.Name, language, module) && SameText(language, language_))
+    if (SplitSourceName(source.Name, language, module) && SameText(language, fLanguage))
       work.push_back({&source, module});
   }
   // Packs of the priority modules first, in the priority order; the rest keep their order.
@@ -465,30 +465,30 @@ void TTarvoTranslator::Reload() {
       }
     }
   }
-  sections_.Clear();
+  fSections.Clear();
   for (const TWork& item : work) {
     std::unique_ptr<QIODevice> device = OpenSource(item.source->Name, item.source->Tag);
-    sections_.SetText(DecodePack(device->readAll()));
+    fSections.SetText(DecodePack(device->readAll()));
   }
-  loadedCount_ = int(work.size());
+  fLoadedCount = int(work.size());
 }
 
 void TTarvoTranslator::SetLanguage(const QString& value) {
-  if (value == language_)
+  if (value == fLanguage)
     return;
   QString name;
   QLocale::Language language;
   if (!FindPlatformLanguage(value, name, language))
     return;
-  language_ = name;
-  localeId_ = QLocale(language).name().toLatin1();
-  localeName_ = QLocale::languageToString(language);
+  fLanguage = name;
+  fLocaleId = QLocale(language).name().toLatin1();
+  fLocaleName = QLocale::languageToString(language);
   Reload();
 }
 
 QStringList TTarvoTranslator::Enumerate() const {
   QStringList list{QStringLiteral("English")};
-  for (const TSource& source : sources_) {
+  for (const TSource& source : fSources) {
     QString language, module, name;
     QLocale::Language platformLanguage;
     if (SplitSourceName(source.Name, language, module) &&
@@ -520,7 +520,7 @@ void TTarvoTranslator::Localize(QObject* component, const QMetaObject* stopClass
   }
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     const TTarvoTranslateSection* section =
-        sections_.FindSection(StripPrefix(QString::fromLatin1((*it)->className())));
+        fSections.FindSection(StripPrefix(QString::fromLatin1((*it)->className())));
     if (!section)
       continue;
     // Copied first: a property setter may reach the translator and change the store.
@@ -533,7 +533,7 @@ void TTarvoTranslator::Localize(QObject* component, const QMetaObject* stopClass
       QString value = DecodeEscapes(text);
       try {
         QString expanded;
-        if (ExpandVariables(sections_, value, sectionName, ident, expanded))
+        if (ExpandVariables(fSections, value, sectionName, ident, expanded))
           value = std::move(expanded);
       } catch (const Exception&) {
         // A broken variable leaves the decoded text as it stands.
@@ -558,11 +558,11 @@ void TTarvoTranslator::ExpandClassVars(QObject* object) const {
     if (IsStringProperty(property)) {
       if (name == u"objectName" || name == u"Name")
         continue;
-      if (ExpandVariables(sections_, property.read(object).toString(), label, name, expanded) &&
+      if (ExpandVariables(fSections, property.read(object).toString(), label, name, expanded) &&
           property.isWritable())
         property.write(object, expanded);
     } else if (IsStringListProperty(property)) {
-      if (ExpandVariables(sections_, LinesText(property.read(object).toStringList()), label, name,
+      if (ExpandVariables(fSections, LinesText(property.read(object).toStringList()), label, name,
                           expanded) &&
           property.isWritable())
         property.write(object, TextLines(expanded));
@@ -593,13 +593,13 @@ TTarvoFileTranslator::TTarvoFileTranslator(const QString& folder) {
 }
 
 void TTarvoFileTranslator::SetFilePath(const QString& value) {
-  if (value == filePath_)
+  if (value == fFilePath)
     return;
   if (!value.isEmpty() && !QFileInfo(value).isDir())
     return;
-  filePath_ = value;
-  if (!filePath_.isEmpty() && !filePath_.endsWith(u'/'))
-    filePath_ += u'/';
+  fFilePath = value;
+  if (!fFilePath.isEmpty() && !fFilePath.endsWith(u'/'))
+    fFilePath += u'/';
   FillSources();
   Reload();
 }
@@ -635,11 +635,11 @@ void CollectPackFiles(const QString& folder, QSet<QString>& visited,
 } // namespace
 
 void TTarvoFileTranslator::GetSourceNames(TSourceList& list) {
-  if (filePath_.isEmpty())
+  if (fFilePath.isEmpty())
     return;
   QSet<QString> visited;
   std::vector<std::pair<QString, QString>> files;
-  CollectPackFiles(filePath_, visited, files);
+  CollectPackFiles(fFilePath, visited, files);
   for (auto& [name, tag] : files)
     list.push_back({std::move(name), std::move(tag)});
 }

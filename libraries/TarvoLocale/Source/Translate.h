@@ -80,16 +80,16 @@ class TTarvoTranslator {
   static QStringList& Prefixes();
   static QStringList& Priority();
 
-  const QString& Language() const { return language_; }
+  const QString& Language() const { return fLanguage; }
   // A name of a known language ("English", "russian", a language code); an unknown one
   // changes nothing. A change reloads the packs; errors opening a pack propagate.
   void SetLanguage(const QString& value);
-  const QByteArray& LocaleId() const { return localeId_; }
-  const QString& LocaleName() const { return localeName_; }
+  const QByteArray& LocaleId() const { return fLocaleId; }
+  const QString& LocaleName() const { return fLocaleName; }
   // Packs loaded for the current language by the last reload.
-  int LoadedCount() const { return loadedCount_; }
+  int LoadedCount() const { return fLoadedCount; }
 
-  const TTarvoTranslateSections& Sections() const { return sections_; }
+  const TTarvoTranslateSections& Sections() const { return fSections; }
 
  protected:
   TTarvoTranslator();
@@ -114,12 +114,12 @@ class TTarvoTranslator {
  private:
   QString Serve(const QString& text, QStringView section, QStringView ident) const;
 
-  TTarvoTranslateSections sections_;
-  QString language_;
-  QByteArray localeId_;
-  QString localeName_;
-  TSourceList sources_;
-  int loadedCount_ = 0;
+  TTarvoTranslateSections fSections;
+  QString fLanguage;
+  QByteArray fLocaleId;
+  QString fLocaleName;
+  TSourceList fSources;
+  int fLoadedCount = 0;
 };
 
 // Packs as files named "<Language>.<Module>.lng" anywhere under a folder.
@@ -130,7 +130,7 @@ class TTarvoFileTranslator : public TTarvoTranslator {
   explicit TTarvoFileTranslator(const QString& folder);
 
   // Empty or ending with "/".
-  const QString& FilePath() const { return filePath_; }
+  const QString& FilePath() const { return fFilePath; }
   // Nothing when unchanged or when the folder does not exist; otherwise collects the packs
   // under it and reloads the current language.
   void SetFilePath(const QString& value);
@@ -141,7 +141,7 @@ class TTarvoFileTranslator : public TTarvoTranslator {
   bool SplitSourceName(const QString& name, QString& language, QString& module) const override;
 
  private:
-  QString filePath_;
+  QString fFilePath;
 };
 
 // Packs compiled in with the Qt resource system and registered by name, such as

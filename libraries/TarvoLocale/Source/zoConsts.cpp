@@ -210,8 +210,8 @@ TConsts& TConsts::Instance() {
   std::unique_ptr<TConsts>& store = Store();
   if (!store) {
     store = std::make_unique<TConsts>(QStringLiteral("Consts"));
-    store->values_.reserve(std::size(kDefaults));
-    store->sorted_.reserve(std::size(kDefaults));
+    store->fValues.reserve(std::size(kDefaults));
+    store->fSorted.reserve(std::size(kDefaults));
     for (const TDefault& entry : kDefaults)
       store->SetValue(QString::fromLatin1(entry.key), QString::fromUtf8(entry.text));
   }
@@ -222,14 +222,14 @@ void TConsts::Finalize() {
   Store().reset();
 }
 
-TConsts::TConsts(QString sectionName) : sectionName_(std::move(sectionName)) {}
+TConsts::TConsts(QString sectionName) : fSectionName(std::move(sectionName)) {}
 
 bool TConsts::Locate(QStringView key, size_t& position) const {
   size_t low = 0;
-  size_t high = sorted_.size();
+  size_t high = fSorted.size();
   while (low < high) {
     const size_t middle = (low + high) / 2;
-    const int order = CompareTextAscii(values_[sorted_[middle]].Key, key);
+    const int order = CompareTextAscii(fValues[fSorted[middle]].Key, key);
     if (order == 0) {
       position = middle;
       return true;
@@ -245,33 +245,33 @@ bool TConsts::Locate(QStringView key, size_t& position) const {
 
 const TConsts::TEntry* TConsts::Find(QStringView key) const {
   size_t position;
-  return Locate(key, position) ? &values_[sorted_[position]] : nullptr;
+  return Locate(key, position) ? &fValues[fSorted[position]] : nullptr;
 }
 
 QString TConsts::GetValue(QStringView key) const {
   const TEntry* entry = Find(key);
-  return Translator().Translate(sectionName_, key, entry ? entry->Default : QString());
+  return Translator().Translate(fSectionName, key, entry ? entry->Default : QString());
 }
 
 void TConsts::SetValue(const QString& key, const QString& value) {
   size_t position;
   if (Locate(key, position)) {
-    const size_t index = sorted_[position];
+    const size_t index = fSorted[position];
     if (!value.isEmpty()) {
-      values_[index].Default = value;
+      fValues[index].Default = value;
       return;
     }
-    values_.erase(values_.begin() + qsizetype(index));
-    sorted_.erase(sorted_.begin() + qsizetype(position));
-    for (size_t& other : sorted_)
+    fValues.erase(fValues.begin() + qsizetype(index));
+    fSorted.erase(fSorted.begin() + qsizetype(position));
+    for (size_t& other : fSorted)
       if (other > index)
         --other;
     return;
   }
   if (value.isEmpty())
     return;
-  values_.push_back({key, value});
-  sorted_.insert(sorted_.begin() + qsizetype(position), values_.size() - 1);
+  fValues.push_back({key, value});
+  fSorted.insert(fSorted.begin() + qsizetype(position), fValues.size() - 1);
 }
 
 QString TConsts::Default(QStringView key) const {
@@ -281,8 +281,8 @@ QString TConsts::Default(QStringView key) const {
 
 QStringList TConsts::Keys() const {
   QStringList keys;
-  keys.reserve(qsizetype(values_.size()));
-  for (const TEntry& entry : values_)
+  keys.reserve(qsizetype(fValues.size()));
+  for (const TEntry& entry : fValues)
     keys.append(entry.Key);
   return keys;
 }

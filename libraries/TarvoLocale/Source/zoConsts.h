@@ -24,7 +24,7 @@ class TConsts {
   TConsts(const TConsts&) = delete;
   TConsts& operator=(const TConsts&) = delete;
 
-  const QString& SectionName() const { return sectionName_; }
+  const QString& SectionName() const { return fSectionName; }
   // The translation of `key` in the section, else its default (empty when none).
   QString GetValue(QStringView key) const;
   // Registers or replaces the default of `key` (keys ignore ASCII case); an empty value
@@ -44,11 +44,11 @@ class TConsts {
   bool Locate(QStringView key, size_t& position) const;
   const TEntry* Find(QStringView key) const;
 
-  QString sectionName_;
+  QString fSectionName;
   // In registration order, as Keys() lists them.
-  std::vector<TEntry> values_;
+  std::vector<TEntry> fValues;
   // Indexes into values_, ordered by key ignoring ASCII case, for binary search.
-  std::vector<size_t> sorted_;
+  std::vector<size_t> fSorted;
 };
 
 // TConsts::Instance().GetValue(key).

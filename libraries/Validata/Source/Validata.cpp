@@ -44,7 +44,7 @@ const char* const rsClientSide = "Функция может вызываться
 const char* const rsServerSide = "Функция может вызываться только на серверной стороне";
 const char* const rsDupCtxFailed = "Ошибка создания копии контекста";
 
-const TValidataLibParams ValidataLibParams[3] = {
+const TValidataLibParams kValidataLibParams[3] = {
     {"\\Software\\Validata\\xpki\\Profiles\\", "\\Software\\Validata\\xpki\\store\\",
      "\\Software\\Validata\\xpki\\OIDs\\", "\\Software\\Validata\\xcs\\", "xpki:", "xpki:", "", ""},
     {"\\Software\\Validata\\rpki\\Profiles\\", "\\Software\\Validata\\rpki\\store\\",
@@ -60,8 +60,8 @@ constexpr uint32_t kAllCertFields = 0x7FFFF; // fields 0 to 18
 constexpr uint32_t kFindMyCertificates = 1;
 constexpr uint32_t kFindInDirectory = 2;
 constexpr uint32_t kInitNoDirectory = 4;
-constexpr uint32_t SignCertFlags[2] = {0, 8};
-constexpr uint32_t SignDelFlags[2] = {0, 1};
+constexpr uint32_t kSignCertFlags[2] = {0, 8};
+constexpr uint32_t kSignDelFlags[2] = {0, 1};
 constexpr std::size_t kMaxReceivers = 100;
 constexpr std::size_t kMaxExtKeyUsages = 100;
 constexpr int kMaxErrorLines = 1000;
@@ -411,7 +411,7 @@ int TValidataSettings::GetProfiles(TValidataLibType libType, TValidataProfiles& 
     if (name.empty())
       continue;
     profiles.push_back(
-        {(appendPrefix ? std::string(ValidataLibParams[libType].ShortPkiPrefix) : std::string()) +
+        {(appendPrefix ? std::string(kValidataLibParams[libType].ShortPkiPrefix) : std::string()) +
              name,
          static_cast<int>(n)});
     ++added;
@@ -444,7 +444,7 @@ std::string TValidataSettings::GetCurrentProfile(TValidataLibType libType, bool 
   const std::string name = ini.ReadString("Profile_" + std::to_string(current), "Name");
   if (name.empty())
     return std::string();
-  return (appendPrefix ? std::string(ValidataLibParams[libType].ShortPkiPrefix) : std::string()) +
+  return (appendPrefix ? std::string(kValidataLibParams[libType].ShortPkiPrefix) : std::string()) +
          name;
 }
 
@@ -485,7 +485,7 @@ bool TValidataSettings::SetCurrentProfile(TPkiType pkiType, const std::string& v
 TValidataLibType TValidataSettings::GetLibType(const std::string& profileName,
                                                std::string* profileNoPrefix) {
   for (int i = 0; i < 3; ++i) {
-    const std::string prefix = ValidataLibParams[i].FullPkiPrefix;
+    const std::string prefix = kValidataLibParams[i].FullPkiPrefix;
     if (!prefix.empty() && StartsText(prefix, profileName)) {
       if (profileNoPrefix)
         *profileNoPrefix = profileName.substr(prefix.size());
@@ -512,7 +512,7 @@ TPkiType TValidataSettings::GetPkiType(const std::string& profileName,
 std::string TValidataSettings::GetPkiPrefix(TPkiType pkiType) {
   std::string prefix;
   ForEachLibType(pkiType, Reverse, [&](TValidataLibType libType) {
-    prefix = ValidataLibParams[libType].FullPkiPrefix;
+    prefix = kValidataLibParams[libType].FullPkiPrefix;
     return prefix.empty();
   });
   return prefix;
@@ -628,65 +628,65 @@ int TValidataExtKeyUsages::IndexOf(const std::string& oid) const {
   return at != fList.end() && SameText(at->OID, oid) ? static_cast<int>(at - fList.begin()) : -1;
 }
 
-const TValidataExtKeyUsage& TValidataExtKeyUsages::GetKeyUsage(int AIndex) const {
-  if (AIndex < 0 || AIndex >= Count())
-    throw std::out_of_range("List index out of bounds (" + std::to_string(AIndex) + ")");
-  return fList[static_cast<std::size_t>(AIndex)];
+const TValidataExtKeyUsage& TValidataExtKeyUsages::GetKeyUsage(int index) const {
+  if (index < 0 || index >= Count())
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  return fList[static_cast<std::size_t>(index)];
 }
 
 // ---- TValidataCertificate
 
 double TValidataCertificate::NoExtKeyUsageCheckDate() {
-  static const double date = EncodeDate(2020, 7, 1);
-  return date;
+  static const double kDate = EncodeDate(2020, 7, 1);
+  return kDate;
 }
 
-TValidataCertificate::TValidataCertificate(TValidataCryptoProvider* CP, const TCertificate& Cert) {
+TValidataCertificate::TValidataCertificate(TValidataCryptoProvider* cp, const TCertificate& cert) {
   try {
-    Init(CP, Cert);
+    Init(cp, cert);
   } catch (...) {
     // A provider's record is taken over even when it cannot name a certificate.
-    if (CP)
-      CP->fApi->fFreeCert(CP->fContext, &fCertificate);
+    if (cp)
+      cp->fApi->fFreeCert(cp->fContext, &fCertificate);
     throw;
   }
 }
 
-TValidataCertificate::TValidataCertificate(TValidataCryptoProvider* CP, const TMemBlk& MemBlk) {
-  if (!CP)
+TValidataCertificate::TValidataCertificate(TValidataCryptoProvider* cp, const TMemBlk& memBlk) {
+  if (!cp)
     throw EAssertionFailed("TValidataCertificate.Create: no crypto provider");
   TCertificate record = Zeroed<TCertificate>();
-  CP->Check(CP->fApi->fParseCert(CP->fContext, &MemBlk, kAllCertFields, &record),
+  cp->Check(cp->fApi->fParseCert(cp->fContext, &memBlk, kAllCertFields, &record),
             "VCERT_ParseCert");
   try {
-    Init(CP, record);
+    Init(cp, record);
   } catch (...) {
-    CP->fApi->fFreeCert(CP->fContext, &fCertificate);
+    cp->fApi->fFreeCert(cp->fContext, &fCertificate);
     throw;
   }
 }
 
-TValidataCertificate::TValidataCertificate(TValidataCryptoProvider* CP,
-                                           const std::string& FileName) {
-  if (!CP)
+TValidataCertificate::TValidataCertificate(TValidataCryptoProvider* cp,
+                                           const std::string& fileName) {
+  if (!cp)
     throw EAssertionFailed("TValidataCertificate.Create: no crypto provider");
   TMemBlk block{};
-  LoadFromFile(block, FileName);
+  LoadFromFile(block, fileName);
   TCertificate record = Zeroed<TCertificate>();
-  const uint32_t status = CP->fApi->fParseCert(CP->fContext, &block, kAllCertFields, &record);
+  const uint32_t status = cp->fApi->fParseCert(cp->fContext, &block, kAllCertFields, &record);
   FreeProgramMemBlk(block);
-  CP->Check(status, "VCERT_ParseCert");
+  cp->Check(status, "VCERT_ParseCert");
   try {
-    Init(CP, record);
+    Init(cp, record);
   } catch (...) {
-    CP->fApi->fFreeCert(CP->fContext, &fCertificate);
+    cp->fApi->fFreeCert(cp->fContext, &fCertificate);
     throw;
   }
 }
 
-void TValidataCertificate::Init(TValidataCryptoProvider* CP, const TCertificate& Cert) {
-  fCP = CP;
-  fCertificate = Cert;
+void TValidataCertificate::Init(TValidataCryptoProvider* cp, const TCertificate& cert) {
+  fCP = cp;
+  fCertificate = cert;
   fCertId = Zeroed<TCertId>();
   if (HasField(FIELD_CERTHASH)) {
     fCertId.ChoiceType = ID_CERTHASH;
@@ -756,8 +756,8 @@ double TValidataCertificate::NotAfterPrivate() const {
 }
 
 const TExtKeyUsage* TValidataCertificate::ExtKeyUsage() const {
-  static const TExtKeyUsage NullExtKeyUsage{nullptr};
-  return fCertificate.ExtKeyUsage ? fCertificate.ExtKeyUsage : &NullExtKeyUsage;
+  static const TExtKeyUsage kNullExtKeyUsage{nullptr};
+  return fCertificate.ExtKeyUsage ? fCertificate.ExtKeyUsage : &kNullExtKeyUsage;
 }
 
 TValidataAlgorithmFamily TValidataCertificate::AlgorithmFamily() const {
@@ -781,29 +781,29 @@ bool TValidataCertificate::ShouldCheckExtKeyUsage() const {
   return std::floor(NotBefore()) < NoExtKeyUsageCheckDate();
 }
 
-bool TValidataCertificate::ConfirmsExtKeyUsage(const std::string& AExtKeyUsage) const {
+bool TValidataCertificate::ConfirmsExtKeyUsage(const std::string& extKeyUsage) const {
   if (!ShouldCheckExtKeyUsage())
     return true;
   for (uint32_t i = 0; i < fCertificate.ExtKeyUsageNum && fCertificate.ExtKeyUsage; ++i) {
     const char* oid = fCertificate.ExtKeyUsage[i].OID;
-    if (oid && AExtKeyUsage == oid)
+    if (oid && extKeyUsage == oid)
       return true;
   }
   return false;
 }
 
 bool TValidataCertificate::ConfirmsExtKeyUsages(const std::vector<std::string>& list,
-                                                bool ConfirmAll) const {
+                                                bool confirmAll) const {
   if (!ShouldCheckExtKeyUsage() || list.empty())
     return true;
-  if (ConfirmAll)
+  if (confirmAll)
     return std::all_of(list.begin(), list.end(),
                        [&](const std::string& oid) { return ConfirmsExtKeyUsage(oid); });
   return std::any_of(list.begin(), list.end(),
                      [&](const std::string& oid) { return ConfirmsExtKeyUsage(oid); });
 }
 
-bool TValidataCertificate::ConfirmsExtKeyUsages(const std::string& oids, bool ConfirmAll) const {
+bool TValidataCertificate::ConfirmsExtKeyUsages(const std::string& oids, bool confirmAll) const {
   if (!ShouldCheckExtKeyUsage())
     return true;
   std::string text = oids;
@@ -816,16 +816,16 @@ bool TValidataCertificate::ConfirmsExtKeyUsages(const std::string& oids, bool Co
       line.pop_back();
     lines.push_back(line);
   }
-  return ConfirmsExtKeyUsages(lines, ConfirmAll);
+  return ConfirmsExtKeyUsages(lines, confirmAll);
 }
 
-bool TValidataCertificate::ConfirmsExtKeyUsages(const TValidataCertificate& Target,
-                                                bool ConfirmAll) const {
+bool TValidataCertificate::ConfirmsExtKeyUsages(const TValidataCertificate& target,
+                                                bool confirmAll) const {
   std::vector<std::string> oids;
-  for (uint32_t i = 0; i < Target.fCertificate.ExtKeyUsageNum && Target.fCertificate.ExtKeyUsage;
+  for (uint32_t i = 0; i < target.fCertificate.ExtKeyUsageNum && target.fCertificate.ExtKeyUsage;
        ++i)
-    oids.push_back(Text(Target.fCertificate.ExtKeyUsage[i].OID));
-  return ConfirmsExtKeyUsages(oids, ConfirmAll);
+    oids.push_back(Text(target.fCertificate.ExtKeyUsage[i].OID));
+  return ConfirmsExtKeyUsages(oids, confirmAll);
 }
 
 bool TValidataCertificate::IsExpired() const {
@@ -850,18 +850,18 @@ bool TValidataCertificate::IsRevoked() const {
   return false;
 }
 
-std::string TValidataCertificate::OIDs(const std::string& Separator) const {
+std::string TValidataCertificate::OIDs(const std::string& separator) const {
   std::string result;
   const TPkiType pkiType = fCP ? fCP->PkiType() : pkiValidata;
   for (uint32_t i = 0; i < fCertificate.ExtKeyUsageNum && fCertificate.ExtKeyUsage; ++i)
     result +=
-        (i ? Separator : std::string()) +
+        (i ? separator : std::string()) +
         TValidataSettings::GetExtKeyUsage(pkiType, Text(fCertificate.ExtKeyUsage[i].OID), false);
   return result;
 }
 
-void TValidataCertificate::Verify(double CheckTime, const std::string& ExtKeyUsageList,
-                                  TValidataCapabilities Capabilities) const {
+void TValidataCertificate::Verify(double checkTime, const std::string& extKeyUsageList,
+                                  TValidataCapabilities capabilities) const {
   if (!HasField(FIELD_CERTENCODED))
     throw EValidataError(rsCertWOEncoded, 3, "TValidataCertificate.Verify");
   if (!fCP)
@@ -871,12 +871,12 @@ void TValidataCertificate::Verify(double CheckTime, const std::string& ExtKeyUsa
                     ? 0
                     : sizeof(TVerifyPolicyParams);
   params.mycert = const_cast<TCertId*>(fCP->GetSessionCertId("TValidataCertificate.Verify"));
-  params.check_time = CheckTime == 0 ? 0 : LocalDateTimeToUnix(CheckTime);
-  params.keyusage = Capabilities.Contains(vcpSigning) ? 1u << KEYUSAGE_DIGITAL_SIGNATURE : 0;
+  params.check_time = checkTime == 0 ? 0 : LocalDateTimeToUnix(checkTime);
+  params.keyusage = capabilities.Contains(vcpSigning) ? 1u << KEYUSAGE_DIGITAL_SIGNATURE : 0;
   std::vector<std::string> usages;
   std::vector<char*> pointers;
-  if (!ExtKeyUsageList.empty() && ShouldCheckExtKeyUsage()) {
-    usages = AnsiSplit(ExtKeyUsageList);
+  if (!extKeyUsageList.empty() && ShouldCheckExtKeyUsage()) {
+    usages = AnsiSplit(extKeyUsageList);
     if (usages.size() > kMaxExtKeyUsages)
       usages.resize(kMaxExtKeyUsages);
     for (auto& usage : usages)
@@ -886,20 +886,20 @@ void TValidataCertificate::Verify(double CheckTime, const std::string& ExtKeyUsa
   }
   fCP->Check(fCP->fApi->fVerifyCertificatePolicy(fCP->fContext, &params, &fCertificate.CertEncoded),
              "VCERT_VerifyCertificatePolicy");
-  if (Capabilities.Contains(vcpEncryption) && !this->Capabilities().Intersects(Capabilities))
+  if (capabilities.Contains(vcpEncryption) && !this->Capabilities().Intersects(capabilities))
     fCP->Check(VCERT_E_NO_KEY_USAGE, "TValidataCertificate.Verify");
 }
 
-std::string TValidataCertificate::NameSubstr(const std::string& Value, const std::string& Id) {
-  const auto at = Value.find(Id);
-  if (Id.empty() || at == std::string::npos)
+std::string TValidataCertificate::NameSubstr(const std::string& value, const std::string& id) {
+  const auto at = value.find(id);
+  if (id.empty() || at == std::string::npos)
     return std::string();
-  const auto end = Value.find(',', at);
-  return Value.substr(at, end == std::string::npos ? std::string::npos : end - at);
+  const auto end = value.find(',', at);
+  return value.substr(at, end == std::string::npos ? std::string::npos : end - at);
 }
 
-std::string TValidataCertificate::GetShortSubject(TPkiType PkiType, const std::string& aSubject) {
-  if (PkiType != pkiValidata && PkiType != pkiMicrosoft)
+std::string TValidataCertificate::GetShortSubject(TPkiType pkiType, const std::string& aSubject) {
+  if (pkiType != pkiValidata && pkiType != pkiMicrosoft)
     return aSubject;
   std::string result;
   for (const char* id : {"INN=", "SNILS=", "CN=", "O="}) {
@@ -917,35 +917,35 @@ std::string TValidataCertificate::ShortSubject() const {
   return fCP ? GetShortSubject(fCP->PkiType(), Subject()) : Subject();
 }
 
-bool TValidataCertificate::Matches(const std::string& Value, const std::string& Pattern) const {
+bool TValidataCertificate::Matches(const std::string& value, const std::string& pattern) const {
   if (!fCP || (fCP->PkiType() != pkiValidata && fCP->PkiType() != pkiMicrosoft))
     return false;
   for (const char* id : {"INN=", "SNILS="})
-    if (!SameText(NameSubstr(Value, id), NameSubstr(Pattern, id)))
+    if (!SameText(NameSubstr(value, id), NameSubstr(pattern, id)))
       return false;
   for (const char* id : {"CN=", "O="}) {
-    const std::string wanted = NameSubstr(Pattern, id);
-    if (!wanted.empty() && !SameText(NameSubstr(Value, id), wanted))
+    const std::string wanted = NameSubstr(pattern, id);
+    if (!wanted.empty() && !SameText(NameSubstr(value, id), wanted))
       return false;
   }
   return true;
 }
 
-bool TValidataCertificate::MatchesAlgorithm(const std::string& Value) const {
+bool TValidataCertificate::MatchesAlgorithm(const std::string& value) const {
   const std::string own = Algorithm();
-  if (own == Value)
+  if (own == value)
     return true;
   const auto gost = [](const std::string& name) {
     return name == "GOST R 34.10-2001" || name == "GOST R 34.10-2012" ||
            name == "GOST R 34.10-2012 (256 bit)";
   };
-  return gost(own) == gost(Value);
+  return gost(own) == gost(value);
 }
 
-std::string TValidataCertificate::CertificateID(const std::string& Separator) const {
+std::string TValidataCertificate::CertificateID(const std::string& separator) const {
   if (!KeyId().empty())
-    return "key" + Separator + "\"" + KeyId() + "\"";
-  return "serial" + Separator + "\"" + SerialNumber() + "\"";
+    return "key" + separator + "\"" + KeyId() + "\"";
+  return "serial" + separator + "\"" + SerialNumber() + "\"";
 }
 
 // ---- TValidataCertificates
@@ -979,11 +979,11 @@ void TValidataCertificates::Add(const TValidataCertificates& other) {
     Add(certificate);
 }
 
-void TValidataCertificates::Delete(int Index) {
-  if (Index < 0 || Index >= Count())
-    throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
-  Release(Index);
-  fList.erase(fList.begin() + Index);
+void TValidataCertificates::Delete(int index) {
+  if (index < 0 || index >= Count())
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  Release(index);
+  fList.erase(fList.begin() + index);
 }
 
 int TValidataCertificates::Remove(TValidataCertificate* certificate) {
@@ -1004,28 +1004,28 @@ TValidataCertificate* TValidataCertificates::Find(const TValidataCertificate* ce
   return nullptr;
 }
 
-TValidataCertificate* TValidataCertificates::GetCertificate(int AIndex) const {
-  if (AIndex < 0 || AIndex >= Count())
-    throw std::out_of_range("List index out of bounds (" + std::to_string(AIndex) + ")");
-  return fList[static_cast<std::size_t>(AIndex)];
+TValidataCertificate* TValidataCertificates::GetCertificate(int index) const {
+  if (index < 0 || index >= Count())
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  return fList[static_cast<std::size_t>(index)];
 }
 
 // ---- TValidataSignature
 
-TValidataSignature::TValidataSignature(TValidataCryptoProvider* CP, const TSignStatus& status)
-    : fCP(CP), fStatus(status.Status), fTime(UnixToLocalDateTime(status.Time)) {
+TValidataSignature::TValidataSignature(TValidataCryptoProvider* cp, const TSignStatus& status)
+    : fCP(cp), fStatus(status.Status), fTime(UnixToLocalDateTime(status.Time)) {
   if (status.Cert)
-    fCertificate = std::make_unique<TValidataCertificate>(CP, *status.Cert);
+    fCertificate = std::make_unique<TValidataCertificate>(cp, *status.Cert);
 }
 
 std::string TValidataSignature::StatusStr() const {
   return fCP ? fCP->Api().VCERT_GetErrorText(fStatus) : std::string();
 }
 
-TValidataSignature* TValidataSignatures::GetSignature(int AIndex) const {
-  if (AIndex < 0 || AIndex >= Count())
-    throw std::out_of_range("List index out of bounds (" + std::to_string(AIndex) + ")");
-  return fList[static_cast<std::size_t>(AIndex)].get();
+TValidataSignature* TValidataSignatures::GetSignature(int index) const {
+  if (index < 0 || index >= Count())
+    throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  return fList[static_cast<std::size_t>(index)].get();
 }
 
 // ---- TValidataCryptoProvider: creation
@@ -1043,10 +1043,10 @@ TValidataCryptoProvider::DoCreate(TValidataProviderClass aClass, TPkiType aPkiTy
     dllName = "libpki1.dll";
   } else {
     TValidataSettings::ForEachLibType(aPkiType, Forward, [&](TValidataLibType type) {
-      if (!TVCERTApi::Available(ValidataLibParams[type].DllName))
+      if (!TVCERTApi::Available(kValidataLibParams[type].DllName))
         return true;
-      dllName = ValidataLibParams[type].DllName;
-      auxDll = ValidataLibParams[type].AuxDll;
+      dllName = kValidataLibParams[type].DllName;
+      auxDll = kValidataLibParams[type].AuxDll;
       libType = type;
       libFound = true;
       return false;
@@ -1078,14 +1078,14 @@ TValidataCryptoProvider::DoCreate(TValidataProviderClass aClass, TPkiType aPkiTy
 }
 
 std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::CreateLocal(
-    const std::string& AProfileName, uint32_t AInitFlags, const TValidataLoadEvent& /*aOnLoad*/,
+    const std::string& profileName, uint32_t initFlags, const TValidataLoadEvent& /*aOnLoad*/,
     const TValidataLogEvent& aOnLog, TValidataCapabilities aCapabilities,
     TValidataInitOptions aOptions, TValidataProviderClass aClass) {
   std::string nameNoPrefix;
-  const TValidataLibType libType = TValidataSettings::GetLibType(AProfileName, &nameNoPrefix);
+  const TValidataLibType libType = TValidataSettings::GetLibType(profileName, &nameNoPrefix);
   auto provider =
       DoCreate(aClass, TValidataSettings::LibTypeToPkiType(libType), false, aCapabilities);
-  provider->fProfileName = AProfileName;
+  provider->fProfileName = profileName;
 
   TValidataProfiles profiles;
   TValidataSettings::GetProfiles(libType, profiles, false);
@@ -1099,7 +1099,7 @@ std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::CreateLocal(
   if (!profiles.empty()) {
     const std::string lastUsed = TValidataSettings::GetCurrentProfile(libType, false);
     const TIniImage ini(iniName);
-    if (!(AInitFlags & kInitNoDirectory))
+    if (!(initFlags & kInitNoDirectory))
       ldapPath = ini.ReadString("store_2", "name");
     for (std::size_t i = 0; i < profiles.size(); ++i) {
       const std::string section = "Profile_" + std::to_string(profiles[i].Number);
@@ -1113,7 +1113,7 @@ std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::CreateLocal(
                            profiles[i].Name == lastUsed);
       if (!wanted)
         continue;
-      provider->fProfileName = ValidataLibParams[libType].ShortPkiPrefix + profiles[i].Name;
+      provider->fProfileName = kValidataLibParams[libType].ShortPkiPrefix + profiles[i].Name;
       psePath = ini.ReadString(section, "store_0");
       localPath = ini.ReadString(section, "store_1");
       if (const std::string store2 = ini.ReadString(section, "store_2"); !store2.empty())
@@ -1121,57 +1121,54 @@ std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::CreateLocal(
       break;
     }
   }
-  provider->DoCreateLocal(std::string(), psePath, localPath, ldapPath, AInitFlags, aOnLog);
+  provider->DoCreateLocal(std::string(), psePath, localPath, ldapPath, initFlags, aOnLog);
   return provider;
 }
 
 std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::CreateLocalEx(
-    TPkiType aPkiType, const std::string& ABasePath, const std::string& ALdapPath,
-    uint32_t AInitFlags, const TValidataLogEvent& aOnLog, TValidataCapabilities aCapabilities,
+    TPkiType aPkiType, const std::string& basePath, const std::string& ldapPath, uint32_t initFlags,
+    const TValidataLogEvent& aOnLog, TValidataCapabilities aCapabilities,
     TValidataProviderClass aClass) {
   auto provider = DoCreate(aClass, aPkiType, false, aCapabilities);
-  provider->DoCreateLocal(ABasePath, std::string(), std::string(), ALdapPath, AInitFlags, aOnLog);
+  provider->DoCreateLocal(basePath, std::string(), std::string(), ldapPath, initFlags, aOnLog);
   return provider;
 }
 
 std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::CreateRemote(
-    TPkiType aPkiType, const std::vector<std::string>& Servers, const std::string& aAlias,
+    TPkiType aPkiType, const std::vector<std::string>& servers, const std::string& aAlias,
     uint32_t aRPCTimeout, TValidataCapabilities aCapabilities, const TValidataLoadEvent& aOnLoad) {
   auto provider = DoCreate(vpcDefault, aPkiType, true, aCapabilities);
-  provider->DoCreateRemote(Servers, aAlias, aRPCTimeout, aOnLoad);
+  provider->DoCreateRemote(servers, aAlias, aRPCTimeout, aOnLoad);
   return provider;
 }
 
 std::unique_ptr<TValidataCryptoProvider> TValidataCryptoProvider::CreateRemote(
-    TPkiType aPkiType, const std::string& ServerList, const std::string& aAlias,
+    TPkiType aPkiType, const std::string& serverList, const std::string& aAlias,
     uint32_t aRPCTimeout, TValidataCapabilities aCapabilities, const TValidataLoadEvent& aOnLoad) {
   std::vector<std::string> servers;
   std::string item;
-  std::istringstream stream(ServerList);
+  std::istringstream stream(serverList);
   while (std::getline(stream, item, ','))
     if (const auto first = item.find_first_not_of(' '); first != std::string::npos)
       servers.push_back(item.substr(first, item.find_last_not_of(' ') - first + 1));
   return CreateRemote(aPkiType, servers, aAlias, aRPCTimeout, aCapabilities, aOnLoad);
 }
 
-void TValidataCryptoProvider::DoCreateLocal(const std::string& ABasePath,
-                                            const std::string& APsePath,
-                                            const std::string& ALocalPath,
-                                            const std::string& ALdapPath, uint32_t AInitFlags,
+void TValidataCryptoProvider::DoCreateLocal(const std::string& basePath, const std::string& psePath,
+                                            const std::string& localPath,
+                                            const std::string& ldapPath, uint32_t initFlags,
                                             const TValidataLogEvent& aOnLog) {
-  fInitFlags = AInitFlags;
-  if (!(AInitFlags & kInitNoDirectory))
-    fLdapPath = ALdapPath;
-  if (ABasePath.empty() && APsePath.empty())
+  fInitFlags = initFlags;
+  if (!(initFlags & kInitNoDirectory))
+    fLdapPath = ldapPath;
+  if (basePath.empty() && psePath.empty())
     Check(VCERT_E_NO_PROFILE, "CryptoProvider.CreateLocal('" + fProfileName + "')");
-  fPSEPath =
-      !APsePath.empty() ? APsePath : "pse://signed/" + WithDelimiter(ABasePath) + "local.pse";
-  fLocalPath =
-      !ALocalPath.empty() ? ALocalPath : "file://" + WithDelimiter(ABasePath) + "local.gdbm";
+  fPSEPath = !psePath.empty() ? psePath : "pse://signed/" + WithDelimiter(basePath) + "local.pse";
+  fLocalPath = !localPath.empty() ? localPath : "file://" + WithDelimiter(basePath) + "local.gdbm";
 
   TInitLocalParams params = Zeroed<TInitLocalParams>();
   params.Size = sizeof(TInitLocalParams);
-  params.Flag = AInitFlags;
+  params.Flag = initFlags;
   params.Pse = fPSEPath.c_str();
   params.LocalStore = fLocalPath.c_str();
   params.Ldap = fLdapPath.c_str();
@@ -1213,19 +1210,19 @@ void TValidataCryptoProvider::DoCreateLocal(const std::string& ABasePath,
   CheckSessionCertificate();
 }
 
-void TValidataCryptoProvider::DoCreateRemote(const std::vector<std::string>& Servers,
+void TValidataCryptoProvider::DoCreateRemote(const std::vector<std::string>& servers,
                                              const std::string& aAlias, uint32_t aRPCTimeout,
                                              const TValidataLoadEvent& aOnLoad) {
   fRPCTimeout = aRPCTimeout;
-  fCryptoServers = Servers;
-  if (Servers.size() > kMaxReceivers)
+  fCryptoServers = servers;
+  if (servers.size() > kMaxReceivers)
     throw EValidataError::CreateFmt(rsMaxCpServerNum, 5, "TValidataCryptoProvider.CreateRemote",
                                     std::string(), static_cast<int>(kMaxReceivers));
   std::vector<std::string> names;
   std::vector<char*> pointers;
-  names.reserve(Servers.size());
-  pointers.reserve(Servers.size());
-  for (const auto& server : Servers)
+  names.reserve(servers.size());
+  pointers.reserve(servers.size());
+  for (const auto& server : servers)
     names.push_back("ncacn_ip_tcp:" + server);
   for (auto& name : names)
     pointers.push_back(name.data());
@@ -1235,8 +1232,8 @@ void TValidataCryptoProvider::DoCreateRemote(const std::vector<std::string>& Ser
   params.Timeout = aRPCTimeout;
   params.ServerNum = static_cast<uint32_t>(pointers.size());
   params.Servers = pointers.data();
-  if (aOnLoad && !Servers.empty())
-    aOnLoad(this, Servers.front());
+  if (aOnLoad && !servers.empty())
+    aOnLoad(this, servers.front());
   uint32_t status;
   {
     TSettingsLock lock;
@@ -1317,14 +1314,14 @@ TValidataCertificate* TValidataCryptoProvider::GetSessionCertificate() {
   return fSessionCertificate;
 }
 
-void TValidataCryptoProvider::SetSessionCertificate(TValidataCertificate* Value) {
+void TValidataCryptoProvider::SetSessionCertificate(TValidataCertificate* value) {
   fSessionCertificate = nullptr;
-  if (fLocalMode || !Value)
+  if (fLocalMode || !value)
     return;
   TValidataCertificates& certificates = GetSessionCertificates();
   for (int i = 0; i < certificates.Count(); ++i)
-    if (certificates[i] == Value) {
-      fSessionCertificate = Value;
+    if (certificates[i] == value) {
+      fSessionCertificate = value;
       return;
     }
   throw EValidataError(rsBadSessCert, 6, "TValidataCryptoProvider.SetSessionCertificate");
@@ -1436,14 +1433,14 @@ void TValidataCryptoProvider::CheckOutMemBlk(const TMemBlk& block, uint32_t inpu
 TSignParams TValidataCryptoProvider::MakeSignParams(bool addSessionCertificate,
                                                     const std::string& name) {
   TSignParams params = Zeroed<TSignParams>();
-  params.Flag = SignCertFlags[addSessionCertificate ? 1 : 0];
+  params.Flag = kSignCertFlags[addSessionCertificate ? 1 : 0];
   params.MyCert = const_cast<TCertId*>(GetSessionCertId(name));
   return params;
 }
 
 TVerifyParams TValidataCryptoProvider::MakeVerifyParams(bool deleteSignature) {
   TVerifyParams params = Zeroed<TVerifyParams>();
-  params.Flag = SignDelFlags[deleteSignature ? 1 : 0];
+  params.Flag = kSignDelFlags[deleteSignature ? 1 : 0];
   params.Info = kAllCertFields;
   return params;
 }
@@ -1733,23 +1730,23 @@ bool TValidataCryptoProvider::PrivateKeyExpires(int* daysLeft) {
 // ---- search
 
 int TValidataCryptoProvider::DoFind(
-    TFindParams& FindParams, std::unique_ptr<TValidataCertificates>& Found, bool RaiseNotFoundError,
-    TValidataCapabilities NeededCapabilities, bool CheckAlgorithm, bool excludeExpired,
-    const std::function<bool(const TValidataCertificate&)>& OnAccept) {
+    TFindParams& findParams, std::unique_ptr<TValidataCertificates>& found, bool raiseNotFoundError,
+    TValidataCapabilities neededCapabilities, bool checkAlgorithm, bool excludeExpired,
+    const std::function<bool(const TValidataCertificate&)>& onAccept) {
   std::string algorithm;
-  if (CheckAlgorithm)
+  if (checkAlgorithm)
     if (TValidataCertificate* session = GetSessionCertificate();
         session && !session->Algorithm().empty()) {
       algorithm = session->Algorithm();
-      FindParams.CertTemplate.Fields |= 1u << FIELD_ALGORITHM;
-      FindParams.CertTemplate.Algorithm = algorithm.data();
+      findParams.CertTemplate.Fields |= 1u << FIELD_ALGORITHM;
+      findParams.CertTemplate.Algorithm = algorithm.data();
     }
   TFindResult result = Zeroed<TFindResult>();
-  const uint32_t status = fApi->fFindCert(fContext, &FindParams, &result);
-  if (status != VCERT_OK && (RaiseNotFoundError || !VCERT_IS_NOT_FOUND(status)))
+  const uint32_t status = fApi->fFindCert(fContext, &findParams, &result);
+  if (status != VCERT_OK && (raiseNotFoundError || !VCERT_IS_NOT_FOUND(status)))
     Check(status, "VCERT_FindCert");
-  if (!Found)
-    Found = std::make_unique<TValidataCertificates>();
+  if (!found)
+    found = std::make_unique<TValidataCertificates>();
   if (status != VCERT_OK)
     return 0;
   int added = 0;
@@ -1759,14 +1756,14 @@ int TValidataCryptoProvider::DoFind(
       auto certificate = std::make_unique<TValidataCertificate>(this, result.Certs[next]);
       if (excludeExpired && certificate->IsExpired())
         continue;
-      if (!NeededCapabilities.Empty() &&
-          !certificate->Capabilities().Intersects(NeededCapabilities))
+      if (!neededCapabilities.Empty() &&
+          !certificate->Capabilities().Intersects(neededCapabilities))
         continue;
-      if (OnAccept && !OnAccept(*certificate))
+      if (onAccept && !onAccept(*certificate))
         continue;
-      if (Found->Find(certificate.get()))
+      if (found->Find(certificate.get()))
         continue;
-      Found->Add(certificate.get());
+      found->Add(certificate.get());
       (void)certificate.release(); // now shared by the list
       ++added;
     }
@@ -1873,8 +1870,8 @@ void TValidataCryptoProvider::FindByIds(const std::vector<TCertId>& ids,
 
 // ---- TValidataConnection
 
-TValidataConnection::TValidataConnection(TValidataCryptoProvider* CP, bool clientSide)
-    : fCP(CP), fClientSide(clientSide) {
+TValidataConnection::TValidataConnection(TValidataCryptoProvider* cp, bool clientSide)
+    : fCP(cp), fClientSide(clientSide) {
   fCP->Check(fCP->Api().VCERT_CreateConnection(fCP->Context(), clientSide ? 1 : 0, &fHandle),
              "VCERT_CreateConnection");
 }
@@ -1895,51 +1892,51 @@ void TValidataConnection::CheckSide(bool clientStep, const char* name) const {
     throw EValidataError(rsServerSide, VCERT_E_NOT_SUPPORTED, name);
 }
 
-void TValidataConnection::ClientStep1(const TValidataCertificate* ServerCertificate, TMemBlk& Out) {
+void TValidataConnection::ClientStep1(const TValidataCertificate* serverCertificate, TMemBlk& out) {
   CheckSide(true, "VCERT_ClientStep1");
-  Clear(Out);
+  Clear(out);
   const TCertificate server =
-      ServerCertificate ? ServerCertificate->Certificate() : Zeroed<TCertificate>();
-  fCP->Check(fCP->Api().fClientStep1(fCP->Context(), fHandle, &server, &Out), "VCERT_ClientStep1");
+      serverCertificate ? serverCertificate->Certificate() : Zeroed<TCertificate>();
+  fCP->Check(fCP->Api().fClientStep1(fCP->Context(), fHandle, &server, &out), "VCERT_ClientStep1");
 }
 
-void TValidataConnection::ServerStep2(const TMemBlk& In, TMemBlk& Out) {
+void TValidataConnection::ServerStep2(const TMemBlk& in, TMemBlk& out) {
   CheckSide(false, "VCERT_ServerStep2");
-  Clear(Out);
-  fCP->Check(fCP->Api().fServerStep2(fCP->Context(), fHandle, &In, &Out), "VCERT_ServerStep2");
+  Clear(out);
+  fCP->Check(fCP->Api().fServerStep2(fCP->Context(), fHandle, &in, &out), "VCERT_ServerStep2");
 }
 
-void TValidataConnection::ClientStep3(const TMemBlk& In, TMemBlk& Out) {
+void TValidataConnection::ClientStep3(const TMemBlk& in, TMemBlk& out) {
   CheckSide(true, "VCERT_ClientStep3");
-  Clear(Out);
-  fCP->Check(fCP->Api().fClientStep3(fCP->Context(), fHandle, &In, &Out), "VCERT_ClientStep3");
+  Clear(out);
+  fCP->Check(fCP->Api().fClientStep3(fCP->Context(), fHandle, &in, &out), "VCERT_ClientStep3");
 }
 
-void TValidataConnection::ServerStep4(const TMemBlk& In, TMemBlk& Out) {
+void TValidataConnection::ServerStep4(const TMemBlk& in, TMemBlk& out) {
   CheckSide(false, "VCERT_ServerStep4");
-  Clear(Out);
-  fCP->Check(fCP->Api().fServerStep4(fCP->Context(), fHandle, &In, &Out), "VCERT_ServerStep4");
+  Clear(out);
+  fCP->Check(fCP->Api().fServerStep4(fCP->Context(), fHandle, &in, &out), "VCERT_ServerStep4");
 }
 
-void TValidataConnection::ClientStep5(const TMemBlk& In) {
+void TValidataConnection::ClientStep5(const TMemBlk& in) {
   CheckSide(true, "VCERT_ClientStep5");
-  fCP->Check(fCP->Api().fClientStep5(fCP->Context(), fHandle, &In), "VCERT_ClientStep5");
+  fCP->Check(fCP->Api().fClientStep5(fCP->Context(), fHandle, &in), "VCERT_ClientStep5");
 }
 
-void TValidataConnection::Encrypt(const TMemBlk& In, TMemBlk& Out) {
-  Clear(Out);
-  fCP->Check(fCP->Api().fConnectionEncrypt(fCP->Context(), fHandle, &In, &Out),
+void TValidataConnection::Encrypt(const TMemBlk& in, TMemBlk& out) {
+  Clear(out);
+  fCP->Check(fCP->Api().fConnectionEncrypt(fCP->Context(), fHandle, &in, &out),
              "VCERT_ConnectionEncrypt");
 }
 
-void TValidataConnection::Decrypt(const TMemBlk& In, TMemBlk& Out) {
-  Clear(Out);
-  fCP->Check(fCP->Api().fConnectionDecrypt(fCP->Context(), fHandle, &In, &Out),
+void TValidataConnection::Decrypt(const TMemBlk& in, TMemBlk& out) {
+  Clear(out);
+  fCP->Check(fCP->Api().fConnectionDecrypt(fCP->Context(), fHandle, &in, &out),
              "VCERT_ConnectionDecrypt");
 }
 
-void TValidataConnection::Ctrl(const TMemBlk& In, TMemBlk& Out) {
-  fCP->Check(fCP->Api().fConnectionCtrl(fCP->Context(), fHandle, &In, &Out),
+void TValidataConnection::Ctrl(const TMemBlk& in, TMemBlk& out) {
+  fCP->Check(fCP->Api().fConnectionCtrl(fCP->Context(), fHandle, &in, &out),
              "VCERT_ConnectionCtrl");
 }
 

@@ -118,7 +118,7 @@ struct TValidataLibParams {
   const char* DllName;
   const char* AuxDll;
 };
-extern const TValidataLibParams ValidataLibParams[3];
+extern const TValidataLibParams kValidataLibParams[3];
 
 class TValidataCryptoProvider;
 class TValidataCertificate;
@@ -148,7 +148,7 @@ class TValidataExtKeyUsages {
   void Clear();
   void Populate(TPkiType aPkiType);
   int Count() const { return static_cast<int>(fList.size()); }
-  const TValidataExtKeyUsage& GetKeyUsage(int AIndex) const;
+  const TValidataExtKeyUsage& GetKeyUsage(int index) const;
   // The position of an OID, or -1.
   int IndexOf(const std::string& oid) const;
   void Add(TValidataExtKeyUsage usage);
@@ -197,9 +197,9 @@ class TValidataSettings {
 // `SerialNumber` and `Issuer` strings (allocated with malloc).
 class TValidataCertificate {
  public:
-  TValidataCertificate(TValidataCryptoProvider* CP, const TCertificate& Cert);
-  TValidataCertificate(TValidataCryptoProvider* CP, const TMemBlk& MemBlk);
-  TValidataCertificate(TValidataCryptoProvider* CP, const std::string& FileName);
+  TValidataCertificate(TValidataCryptoProvider* cp, const TCertificate& cert);
+  TValidataCertificate(TValidataCryptoProvider* cp, const TMemBlk& memBlk);
+  TValidataCertificate(TValidataCryptoProvider* cp, const std::string& fileName);
   ~TValidataCertificate();
   TValidataCertificate(const TValidataCertificate&) = delete;
   TValidataCertificate& operator=(const TValidataCertificate&) = delete;
@@ -230,23 +230,23 @@ class TValidataCertificate {
   TValidataAlgorithmFamily AlgorithmFamily() const;
 
   bool ShouldCheckExtKeyUsage() const;
-  bool ConfirmsExtKeyUsage(const std::string& AExtKeyUsage) const;
-  bool ConfirmsExtKeyUsages(const std::vector<std::string>& list, bool ConfirmAll) const;
-  bool ConfirmsExtKeyUsages(const std::string& oids, bool ConfirmAll) const;
-  bool ConfirmsExtKeyUsages(const TValidataCertificate& Target, bool ConfirmAll) const;
+  bool ConfirmsExtKeyUsage(const std::string& extKeyUsage) const;
+  bool ConfirmsExtKeyUsages(const std::vector<std::string>& list, bool confirmAll) const;
+  bool ConfirmsExtKeyUsages(const std::string& oids, bool confirmAll) const;
+  bool ConfirmsExtKeyUsages(const TValidataCertificate& target, bool confirmAll) const;
   bool IsExpired() const;
   bool IsRevoked() const;
-  std::string OIDs(const std::string& Separator) const;
+  std::string OIDs(const std::string& separator) const;
   // Raises EValidataError when the certificate fails the provider's policy check.
-  void Verify(double CheckTime, const std::string& ExtKeyUsageList,
-              TValidataCapabilities Capabilities) const;
-  bool Matches(const std::string& Value, const std::string& Pattern) const;
-  bool MatchesSubject(const std::string& Pattern) const { return Matches(Subject(), Pattern); }
-  bool MatchesAlgorithm(const std::string& Value) const;
-  static std::string NameSubstr(const std::string& Value, const std::string& Id);
-  static std::string GetShortSubject(TPkiType PkiType, const std::string& aSubject);
+  void Verify(double checkTime, const std::string& extKeyUsageList,
+              TValidataCapabilities capabilities) const;
+  bool Matches(const std::string& value, const std::string& pattern) const;
+  bool MatchesSubject(const std::string& pattern) const { return Matches(Subject(), pattern); }
+  bool MatchesAlgorithm(const std::string& value) const;
+  static std::string NameSubstr(const std::string& value, const std::string& id);
+  static std::string GetShortSubject(TPkiType pkiType, const std::string& aSubject);
   std::string ShortSubject() const;
-  std::string CertificateID(const std::string& Separator) const;
+  std::string CertificateID(const std::string& separator) const;
 
   // The date before which extended key usages are checked: 1 July 2020, local midnight.
   static double NoExtKeyUsageCheckDate();
@@ -254,7 +254,7 @@ class TValidataCertificate {
  private:
   friend class TValidataCertificates;
   static std::string Text(const char* text) { return text ? std::string(text) : std::string(); }
-  void Init(TValidataCryptoProvider* CP, const TCertificate& Cert);
+  void Init(TValidataCryptoProvider* cp, const TCertificate& cert);
 
   TValidataCryptoProvider* fCP = nullptr;
   TCertificate fCertificate{};
@@ -276,11 +276,11 @@ class TValidataCertificates {
   // Takes a share of the certificate (a certificate owned by nobody else passes to the list).
   int Add(TValidataCertificate* certificate);
   void Add(const TValidataCertificates& other);
-  void Delete(int Index);
+  void Delete(int index);
   int Remove(TValidataCertificate* certificate);
   TValidataCertificate* Find(const TValidataCertificate* certificate) const;
-  TValidataCertificate* GetCertificate(int AIndex) const;
-  TValidataCertificate* operator[](int AIndex) const { return GetCertificate(AIndex); }
+  TValidataCertificate* GetCertificate(int index) const;
+  TValidataCertificate* operator[](int index) const { return GetCertificate(index); }
 
  private:
   void Release(int index);
@@ -291,7 +291,7 @@ class TValidataCertificates {
 
 class TValidataSignature {
  public:
-  TValidataSignature(TValidataCryptoProvider* CP, const TSignStatus& status);
+  TValidataSignature(TValidataCryptoProvider* cp, const TSignStatus& status);
   TValidataCertificate* Certificate() const { return fCertificate.get(); }
   uint32_t Status() const { return fStatus; }
   std::string StatusStr() const;
@@ -307,8 +307,8 @@ class TValidataSignature {
 class TValidataSignatures {
  public:
   int Count() const { return static_cast<int>(fList.size()); }
-  TValidataSignature* GetSignature(int AIndex) const;
-  TValidataSignature* operator[](int AIndex) const { return GetSignature(AIndex); }
+  TValidataSignature* GetSignature(int index) const;
+  TValidataSignature* operator[](int index) const { return GetSignature(index); }
   void Clear() { fList.clear(); }
   void Append(std::unique_ptr<TValidataSignature> signature) {
     fList.push_back(std::move(signature));
@@ -330,22 +330,22 @@ class TValidataCryptoProvider {
   TValidataCryptoProvider& operator=(const TValidataCryptoProvider&) = delete;
 
   static std::unique_ptr<TValidataCryptoProvider>
-  CreateLocal(const std::string& AProfileName, uint32_t AInitFlags,
+  CreateLocal(const std::string& profileName, uint32_t initFlags,
               const TValidataLoadEvent& aOnLoad = {}, const TValidataLogEvent& aOnLog = {},
               TValidataCapabilities aCapabilities = {}, TValidataInitOptions aOptions = {},
               TValidataProviderClass aClass = vpcDefault);
   static std::unique_ptr<TValidataCryptoProvider>
-  CreateLocalEx(TPkiType aPkiType, const std::string& ABasePath, const std::string& ALdapPath,
-                uint32_t AInitFlags, const TValidataLogEvent& aOnLog = {},
+  CreateLocalEx(TPkiType aPkiType, const std::string& basePath, const std::string& ldapPath,
+                uint32_t initFlags, const TValidataLogEvent& aOnLog = {},
                 TValidataCapabilities aCapabilities = {},
                 TValidataProviderClass aClass = vpcDefault);
   static std::unique_ptr<TValidataCryptoProvider>
-  CreateRemote(TPkiType aPkiType, const std::vector<std::string>& Servers,
+  CreateRemote(TPkiType aPkiType, const std::vector<std::string>& servers,
                const std::string& aAlias, uint32_t aRPCTimeout,
                TValidataCapabilities aCapabilities = {}, const TValidataLoadEvent& aOnLoad = {});
   // `ServerList` is comma-separated.
   static std::unique_ptr<TValidataCryptoProvider>
-  CreateRemote(TPkiType aPkiType, const std::string& ServerList, const std::string& aAlias,
+  CreateRemote(TPkiType aPkiType, const std::string& serverList, const std::string& aAlias,
                uint32_t aRPCTimeout, TValidataCapabilities aCapabilities = {},
                const TValidataLoadEvent& aOnLoad = {});
   std::unique_ptr<TValidataCryptoProvider> Duplicate() const;
@@ -427,7 +427,7 @@ class TValidataCryptoProvider {
 
   TValidataCertificates& SessionCertificates() { return GetSessionCertificates(); }
   TValidataCertificate* SessionCertificate() { return GetSessionCertificate(); }
-  void SetSessionCertificate(TValidataCertificate* Value);
+  void SetSessionCertificate(TValidataCertificate* value);
   bool LocalMode() const { return fLocalMode; }
   bool CryptoServerMode() const { return !fLocalMode; }
   const std::string& PSEPath() const { return fPSEPath; }
@@ -496,14 +496,14 @@ class TValidataCryptoProvider {
   static std::unique_ptr<TValidataCryptoProvider> DoCreate(TValidataProviderClass aClass,
                                                            TPkiType aPkiType, bool aCryptoServer,
                                                            TValidataCapabilities aCapabilities);
-  void DoCreateLocal(const std::string& ABasePath, const std::string& APsePath,
-                     const std::string& ALocalPath, const std::string& ALdapPath,
-                     uint32_t AInitFlags, const TValidataLogEvent& aOnLog);
-  void DoCreateRemote(const std::vector<std::string>& Servers, const std::string& aAlias,
+  void DoCreateLocal(const std::string& basePath, const std::string& psePath,
+                     const std::string& localPath, const std::string& ldapPath, uint32_t initFlags,
+                     const TValidataLogEvent& aOnLog);
+  void DoCreateRemote(const std::vector<std::string>& servers, const std::string& aAlias,
                       uint32_t aRPCTimeout, const TValidataLoadEvent& aOnLoad);
-  int DoFind(TFindParams& FindParams, std::unique_ptr<TValidataCertificates>& Found,
-             bool RaiseNotFoundError, TValidataCapabilities NeededCapabilities, bool CheckAlgorithm,
-             bool excludeExpired, const std::function<bool(const TValidataCertificate&)>& OnAccept);
+  int DoFind(TFindParams& findParams, std::unique_ptr<TValidataCertificates>& found,
+             bool raiseNotFoundError, TValidataCapabilities neededCapabilities, bool checkAlgorithm,
+             bool excludeExpired, const std::function<bool(const TValidataCertificate&)>& onAccept);
   TValidataCertificates& GetSessionCertificates();
   TValidataCertificate* GetSessionCertificate();
   void CheckSessionCertificate();
@@ -551,20 +551,20 @@ std::vector<std::string> AnsiSplit(const std::string& text);
 
 class TValidataConnection {
  public:
-  TValidataConnection(TValidataCryptoProvider* CP, bool clientSide);
+  TValidataConnection(TValidataCryptoProvider* cp, bool clientSide);
   ~TValidataConnection();
   TValidataConnection(const TValidataConnection&) = delete;
   TValidataConnection& operator=(const TValidataConnection&) = delete;
 
   // Output blocks are the provider's: release them with the provider's FreeMemBlk.
-  void ClientStep1(const TValidataCertificate* ServerCertificate, TMemBlk& Out);
-  void ServerStep2(const TMemBlk& In, TMemBlk& Out);
-  void ClientStep3(const TMemBlk& In, TMemBlk& Out);
-  void ServerStep4(const TMemBlk& In, TMemBlk& Out);
-  void ClientStep5(const TMemBlk& In);
-  void Encrypt(const TMemBlk& In, TMemBlk& Out);
-  void Decrypt(const TMemBlk& In, TMemBlk& Out);
-  void Ctrl(const TMemBlk& In, TMemBlk& Out);
+  void ClientStep1(const TValidataCertificate* serverCertificate, TMemBlk& out);
+  void ServerStep2(const TMemBlk& in, TMemBlk& out);
+  void ClientStep3(const TMemBlk& in, TMemBlk& out);
+  void ServerStep4(const TMemBlk& in, TMemBlk& out);
+  void ClientStep5(const TMemBlk& in);
+  void Encrypt(const TMemBlk& in, TMemBlk& out);
+  void Decrypt(const TMemBlk& in, TMemBlk& out);
+  void Ctrl(const TMemBlk& in, TMemBlk& out);
 
  private:
   void CheckSide(bool clientStep, const char* name) const;

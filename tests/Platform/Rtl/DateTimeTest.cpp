@@ -90,7 +90,7 @@ TEST(DateTime, EverySerialAgreesWithQDateOnBothSidesOfTheEpoch) {
     const TDateTime midnight = EncodeDate(date.year(), date.month(), date.day());
     ASSERT_EQ(midnight.Value, serial);
     const TDateTime value = EncodeDateTime(date.year(), date.month(), date.day(), 13, 45, 30, 250);
-    const double fraction = double(timeOfDay) / MSecsPerDay;
+    const double fraction = double(timeOfDay) / kMSecsPerDay;
     ASSERT_EQ(value.Value, serial < 0 ? serial - fraction : serial + fraction);
     ASSERT_EQ(decode(value), (Fields{date.year(), date.month(), date.day(), 13, 45, 30, 250}));
     ASSERT_EQ(DayOfWeek(value), date.dayOfWeek() % 7 + 1);
@@ -136,8 +136,8 @@ TEST(DateTime, InvalidArgumentsAreRefused) {
 TEST(DateTime, DecodeRoundsToTheMillisecondAndCarries) {
   EXPECT_EQ(decode(TDateTime(1 - 1e-10)), (Fields{1899, 12, 31, 0, 0, 0, 0}));
   EXPECT_EQ(decode(TDateTime(-1.9999999999)), (Fields{1899, 12, 30, 0, 0, 0, 0}));
-  EXPECT_EQ(decode(TDateTime(0.5 + 0.4 / MSecsPerDay)), (Fields{1899, 12, 30, 12, 0, 0, 0}));
-  EXPECT_EQ(decode(TDateTime(0.5 + 0.6 / MSecsPerDay)), (Fields{1899, 12, 30, 12, 0, 0, 1}));
+  EXPECT_EQ(decode(TDateTime(0.5 + 0.4 / kMSecsPerDay)), (Fields{1899, 12, 30, 12, 0, 0, 0}));
+  EXPECT_EQ(decode(TDateTime(0.5 + 0.6 / kMSecsPerDay)), (Fields{1899, 12, 30, 12, 0, 0, 1}));
   // Outside years 1..9999 and not-a-number decode to zeros instead of garbage.
   for (const double v : {double(NAN), double(INFINITY), 1e300, -1e300, 2958466.0, -693594.0}) {
     SCOPED_TRACE(v);

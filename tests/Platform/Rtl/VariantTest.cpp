@@ -774,11 +774,11 @@ TEST(VariantArithmetic, Errors) {
 
 class Probe : public IInterface {
  public:
-  explicit Probe(int* alive) : alive_(alive) { ++*alive_; }
-  ~Probe() override { --*alive_; }
+  explicit Probe(int* alive) : fAlive(alive) { ++*fAlive; }
+  ~Probe() override { --*fAlive; }
 
  private:
-  int* alive_;
+  int* fAlive;
 };
 
 TEST(VariantInterface, CopiesShareOneCountedObject) {
@@ -1139,8 +1139,8 @@ class TestLooseType final : public TCustomVariantType {
 };
 
 TEST(VariantCustom, AnswersInAnotherKindAreConvertedOn) {
-  static const TVarType loose = RegisterCustomVariantType(std::make_unique<TestLooseType>());
-  const Variant v = Variant::FromCustom(loose, 2.5);
+  static const TVarType kLoose = RegisterCustomVariantType(std::make_unique<TestLooseType>());
+  const Variant v = Variant::FromCustom(kLoose, 2.5);
   EXPECT_EQ(v.AsInteger(), 2); // half to even
   EXPECT_EQ(v.AsInt64(), 2);
   EXPECT_EQ(v.AsString(), "2.5");
@@ -1151,14 +1151,14 @@ TEST(VariantCustom, AnswersInAnotherKindAreConvertedOn) {
   ExpectSame(VarAsType(v, varSmallint), Variant(static_cast<short>(2)));
   ExpectSame(VarAsType(v, varOleStr), Variant::FromOleStr("2.5"));
   ExpectError<EVariantOverflowError>(
-      [&] { VarAsType(Variant::FromCustom(loose, 300.0), varByte); },
+      [&] { VarAsType(Variant::FromCustom(kLoose, 300.0), varByte); },
       "Overflow while converting variant of type (Double) into type (Byte)");
   // Into another custom kind, or from one, a wrong kind is refused.
   ExpectError<EVariantTypeCastError>(
       [&] { VarAsType(v, Decimal().VarType()); },
       "Could not convert variant of type (TestLoose) into type (TestDecimal)");
   ExpectError<EVariantTypeCastError>(
-      [&] { VarAsType(Variant(7), loose); },
+      [&] { VarAsType(Variant(7), kLoose); },
       "Could not convert variant of type (Integer) into type (TestLoose)");
 }
 

@@ -76,14 +76,14 @@ QByteArray Utf16Bytes(const QString& text, bool bigEndian) {
 
 class XmlFileTest : public ::testing::Test {
  protected:
-  QString Path(const QString& name) const { return QDir(dir_.path()).filePath(name); }
-  QTemporaryDir dir_;
+  QString Path(const QString& name) const { return QDir(fDir.path()).filePath(name); }
+  QTemporaryDir fDir;
 };
 
 } // namespace
 
 TEST_F(XmlFileTest, Windows1251FileRoundTripsAndIsReadByXmllint) {
-  ASSERT_TRUE(dir_.isValid());
+  ASSERT_TRUE(fDir.isValid());
   // U+2713 (check mark) and U+1F600 (outside the BMP) are not in the code page.
   const QString check = QString(QChar(0x2713));
   const QString emoji = QString::fromUcs4(U"\U0001F600");
@@ -123,7 +123,7 @@ TEST_F(XmlFileTest, Windows1251FileRoundTripsAndIsReadByXmllint) {
 
 // Every character of the code page, written by us and read by xmllint with its own tables.
 TEST_F(XmlFileTest, EveryCharacterOfTheCodePageReadsBackInXmllint) {
-  ASSERT_TRUE(dir_.isValid());
+  ASSERT_TRUE(fDir.isValid());
   QByteArray all;
   for (int byte = 0x20; byte < 0x100; ++byte)
     all.append(char(byte));
@@ -142,7 +142,7 @@ TEST_F(XmlFileTest, EveryCharacterOfTheCodePageReadsBackInXmllint) {
 }
 
 TEST_F(XmlFileTest, Utf8WithAndWithoutBom) {
-  ASSERT_TRUE(dir_.isValid());
+  ASSERT_TRUE(fDir.isValid());
   TXmlDocument doc(QStringLiteral("Catalogue"));
   doc.DocumentElement().SetAttribute(QStringLiteral("Title"), kCyrillic);
   for (const bool bom : {true, false}) {
@@ -291,7 +291,7 @@ TEST(XmlReadTest, MalformedInputRaisesWithTheParserMessageAndLine) {
 }
 
 TEST_F(XmlFileTest, EntitiesAndExternalDefinitionsAreNeverExpanded) {
-  ASSERT_TRUE(dir_.isValid());
+  ASSERT_TRUE(fDir.isValid());
   const QString secretPath = Path(QStringLiteral("secret.txt"));
   WriteAll(secretPath, "TOPSECRET");
   const QString secretUrl = QUrl::fromLocalFile(secretPath).toString();
@@ -341,7 +341,7 @@ TEST_F(XmlFileTest, EntitiesAndExternalDefinitionsAreNeverExpanded) {
 // Nothing outside the given bytes is read: an external DTD that would break the parse if
 // it were loaded, and one on a local listener that would see a connection.
 TEST_F(XmlFileTest, ExternalDefinitionsAreNeitherLoadedNorFetched) {
-  ASSERT_TRUE(dir_.isValid());
+  ASSERT_TRUE(fDir.isValid());
   // A local listener that answers every connection by closing it, so that a parser that
   // did go to the network fails fast instead of waiting for a reply, and counts them.
   const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);

@@ -33,11 +33,11 @@ inline std::string ReadLogs(const std::string& folder) {
 // of its own in extraConfig (written once per process, paths made absolute, removed when the
 // process exits).
 inline std::string DemoWithoutListeners() {
-  static const TempFolder folder("jxt-test-demo");
-  static const std::string path = [] {
+  static const TempFolder kFolder("jxt-test-demo");
+  static const std::string kPath = [] {
     const std::string data = tt_test::ExchangeSim::DataDir();
     std::ifstream in(data + "/demo.conf");
-    std::string out = folder.File("demo.conf");
+    std::string out = kFolder.File("demo.conf");
     std::ofstream file(out);
     std::string line;
     while (std::getline(in, line)) {
@@ -61,7 +61,7 @@ inline std::string DemoWithoutListeners() {
     }
     return out;
   }();
-  return path;
+  return kPath;
 }
 
 // A new-mode (USERID given) parameter string for a running exchange, without any say about

@@ -80,18 +80,18 @@ namespace {
 class StandInProvider : public IChannelProvider {
  public:
   StandInProvider(std::string name, int steps, std::string stepOutput)
-      : name_(std::move(name)), steps_(steps), stepOutput_(std::move(stepOutput)) {}
-  std::string Name() const override { return name_; }
-  std::string Algorithm() const override { return "ALG-" + name_; }
+      : fName(std::move(name)), fSteps(steps), fStepOutput(std::move(stepOutput)) {}
+  std::string Name() const override { return fName; }
+  std::string Algorithm() const override { return "ALG-" + fName; }
   uint32_t Revision() const override { return 3; }
   bool IsDefault() const override { return false; }
   std::string Subject() const override { return {}; }
   void CreateConnection(bool) override {}
-  int ClientStepCount() const override { return steps_; }
+  int ClientStepCount() const override { return fSteps; }
   std::string Step(int step, const std::string& input) override {
     steps.push_back(step);
     inputs.push_back(input);
-    return stepOutput_;
+    return fStepOutput;
   }
   std::string Sign(const std::string&, bool&) override { return {}; }
   std::string Encrypt(const std::string& body) override { return body; }
@@ -100,9 +100,9 @@ class StandInProvider : public IChannelProvider {
   std::vector<std::string> inputs;
 
  private:
-  std::string name_;
-  int steps_;
-  std::string stepOutput_;
+  std::string fName;
+  int fSteps;
+  std::string fStepOutput;
 };
 
 struct FactoryScope {
@@ -123,21 +123,21 @@ class EStandInError : public std::runtime_error {
 class FailingSigner : public StandInProvider {
  public:
   FailingSigner(std::function<void()> fail, bool inSign)
-      : StandInProvider("SIGNER", 0, ""), fail_(std::move(fail)), inSign_(inSign) {}
+      : StandInProvider("SIGNER", 0, ""), fFail(std::move(fail)), fInSign(inSign) {}
   std::string Sign(const std::string&, bool&) override {
-    if (inSign_ && ++signs_ > 1)
-      fail_();
+    if (fInSign && ++fSigns > 1)
+      fFail();
     return {};
   }
   void GetSelfCert(TConnCertInfo&) override {
-    if (!inSign_)
-      fail_();
+    if (!fInSign)
+      fFail();
   }
 
  private:
-  std::function<void()> fail_;
-  bool inSign_;
-  int signs_ = 0;
+  std::function<void()> fFail;
+  bool fInSign;
+  int fSigns = 0;
 };
 
 bool StandInErrorHandler(const std::exception& reason, std::string& message, std::string& details) {
@@ -338,43 +338,43 @@ namespace {
 class OneHeaderServer {
  public:
   explicit OneHeaderServer(std::string header, bool closeAtOnce = false)
-      : header_(std::move(header)), closeAtOnce_(closeAtOnce) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+      : fHeader(std::move(header)), fCloseAtOnce(closeAtOnce) {
+    fFd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd_, 1) != 0)
+    if (::bind(fFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fFd, 1) != 0)
       throw std::runtime_error("cannot listen");
     socklen_t len = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &len);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] {
-      const int client = ::accept(fd_, nullptr, nullptr);
+    ::getsockname(fFd, reinterpret_cast<sockaddr*>(&address), &len);
+    fPort = ntohs(address.sin_port);
+    fThread = std::thread([this] {
+      const int client = ::accept(fFd, nullptr, nullptr);
       if (client < 0)
         return;
       char request[4096];
       ::recv(client, request, sizeof request, 0);
-      ::send(client, header_.data(), header_.size(), MSG_NOSIGNAL);
+      ::send(client, fHeader.data(), fHeader.size(), MSG_NOSIGNAL);
       char rest;
-      if (!closeAtOnce_)
+      if (!fCloseAtOnce)
         ::recv(client, &rest, 1, 0); // until the client gives up
       ::close(client);
     });
   }
   ~OneHeaderServer() {
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
-    thread_.join();
+    ::shutdown(fFd, SHUT_RDWR);
+    ::close(fFd);
+    fThread.join();
   }
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return fPort; }
 
  private:
-  std::string header_;
-  bool closeAtOnce_;
-  int fd_ = -1;
-  uint16_t port_ = 0;
-  std::thread thread_;
+  std::string fHeader;
+  bool fCloseAtOnce;
+  int fFd = -1;
+  uint16_t fPort = 0;
+  std::thread fThread;
 };
 
 std::string HeaderBytes(uint32_t type, uint32_t len, uint32_t unc) {
@@ -565,25 +565,25 @@ namespace {
 class CookieServer {
  public:
   CookieServer(int32_t tableIndex, std::string cookie)
-      : tableIndex_(tableIndex), cookie_(std::move(cookie)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+      : fTableIndex(tableIndex), fCookie(std::move(cookie)) {
+    fFd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd_, 2) != 0)
+    if (::bind(fFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fFd, 2) != 0)
       throw std::runtime_error("cannot listen");
     socklen_t len = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &len);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { Serve(); });
+    ::getsockname(fFd, reinterpret_cast<sockaddr*>(&address), &len);
+    fPort = ntohs(address.sin_port);
+    fThread = std::thread([this] { Serve(); });
   }
   ~CookieServer() {
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
-    thread_.join();
+    ::shutdown(fFd, SHUT_RDWR);
+    ::close(fFd);
+    fThread.join();
   }
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return fPort; }
 
  private:
   static bool ReadAll(int fd, char* p, std::size_t n) {
@@ -605,7 +605,7 @@ class CookieServer {
     return std::string(reinterpret_cast<const char*>(&n), 4) + s;
   }
   void Serve() {
-    const int client = ::accept(fd_, nullptr, nullptr);
+    const int client = ::accept(fFd, nullptr, nullptr);
     if (client < 0)
       return;
     char header[12];
@@ -633,8 +633,8 @@ class CookieServer {
         std::string reply(12, '\0');
         const uint32_t dataLen = 8;
         std::memcpy(reply.data(), &dataLen, 4);
-        std::memcpy(reply.data() + 4, &tableIndex_, 4);
-        Reply(client, 254, reply + cookie_);
+        std::memcpy(reply.data() + 4, &fTableIndex, 4);
+        Reply(client, 254, reply + fCookie);
       } else {
         Reply(client, 0, std::string(4, '\0'));
       }
@@ -642,11 +642,11 @@ class CookieServer {
     ::close(client);
   }
 
-  int32_t tableIndex_;
-  std::string cookie_;
-  int fd_ = -1;
-  uint16_t port_ = 0;
-  std::thread thread_;
+  int32_t fTableIndex;
+  std::string fCookie;
+  int fFd = -1;
+  uint16_t fPort = 0;
+  std::thread fThread;
 };
 
 } // namespace

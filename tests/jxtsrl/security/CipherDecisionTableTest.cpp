@@ -30,14 +30,14 @@ class CipherDecisionTable : public ::testing::Test {
     TCipherManager::RegisterDefaultCipherFactories();
     // Both stores hold a certificate of the test authority: one for signing and
     // encryption, one for signing only.
-    both = env.Store("both", {env.Issue("CN=Trader,O=Firm")});
-    signOnly =
-        env.Store("signonly", {env.Issue("CN=Signer,O=Firm", StandinPki::kuDigitalSignature)});
+    fBoth = fEnv.Store("both", {fEnv.Issue("CN=Trader,O=Firm")});
+    fSignOnly =
+        fEnv.Store("signonly", {fEnv.Issue("CN=Signer,O=Firm", StandinPki::kuDigitalSignature)});
   }
   void TearDown() override { TCipherManager::Clear(); }
 
-  ValidataTest::TStandinEnv env;
-  std::string both, signOnly;
+  ValidataTest::TStandinEnv fEnv;
+  std::string fBoth, fSignOnly;
 };
 
 } // namespace
@@ -89,7 +89,7 @@ TEST_F(CipherDecisionTable, ProvidersChosenFromParametersAndServerCiphers) {
       {"Signing.BasePath=<sign>\nEncrypt.BasePath=<both>", {"OpenSSL"}, gostSign, gostFrame, false},
   };
   for (const Case& c : cases) {
-    const std::string text = Replace(Replace(c.params, "<both>", both), "<sign>", signOnly);
+    const std::string text = Replace(Replace(c.params, "<both>", fBoth), "<sign>", fSignOnly);
     SCOPED_TRACE(text + " | server: " + std::to_string(c.serverCiphers.size()) + " cipher(s)");
     TParamList params(text);
     std::shared_ptr<ISigningProvider> signing;

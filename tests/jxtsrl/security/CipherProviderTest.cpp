@@ -79,8 +79,8 @@ struct TFakeSigning : ISigningProvider {
   bool IsDefault() override { return false; }
   int32_t Revision() override { return 0; }
   std::string Subject() override { return {}; }
-  void FreeBuffer(TJxtBuffer& Target) override { Target.Free(); }
-  void TakeBuffer(TJxtBuffer& P, TJxtBuffer& A) override { A = P, P.Clear(); }
+  void FreeBuffer(TJxtBuffer& target) override { target.Free(); }
+  void TakeBuffer(TJxtBuffer& p, TJxtBuffer& a) override { a = p, p.Clear(); }
   void GetSelfCert(TConnCertInfo&) override {}
   void DropConnection() override {}
   void Logon(const std::string&, const std::string&, const std::string&) override {}
@@ -97,20 +97,20 @@ struct TFakeError : std::runtime_error {
 struct TFakeFactory : TCipherFactory {
   TFakeFactory(std::string name, bool makes, std::vector<std::string>& calls)
       : fName(std::move(name)), fMakes(makes), fCalls(calls) {}
-  void Initiate(TParamList& Params, const std::vector<std::string>&, const TCipherLogger&, int32_t,
-                std::shared_ptr<ISigningProvider>& SigningProvider,
+  void Initiate(TParamList& params, const std::vector<std::string>&, const TCipherLogger&, int32_t,
+                std::shared_ptr<ISigningProvider>& signingProvider,
                 std::shared_ptr<IEncryptProvider>&) override {
     fCalls.push_back(fName);
-    Params.AddParam("Seen", fName);
-    if (fMakes && !SigningProvider)
-      SigningProvider = std::make_shared<TFakeSigning>(fName);
+    params.AddParam("Seen", fName);
+    if (fMakes && !signingProvider)
+      signingProvider = std::make_shared<TFakeSigning>(fName);
   }
-  bool HandleError(const std::exception& Reason, std::string& ErrorMsg,
-                   std::string& Details) override {
-    if (!dynamic_cast<const TFakeError*>(&Reason))
+  bool HandleError(const std::exception& reason, std::string& errorMsg,
+                   std::string& details) override {
+    if (!dynamic_cast<const TFakeError*>(&reason))
       return false;
-    ErrorMsg = fName + ": " + Reason.what();
-    Details = "details";
+    errorMsg = fName + ": " + reason.what();
+    details = "details";
     return true;
   }
   std::string fName;

@@ -48,11 +48,11 @@ class GostSession : public ::testing::Test {
   }
 
   std::string Params(const tt_test::ExchangeSim& sim, const std::string& extra) {
-    return ChannelParams(sim, logs.Path(), extra);
+    return ChannelParams(sim, fLogs.Path(), extra);
   }
 
-  StandinPki::TTempHome home;
-  TempFolder logs;
+  StandinPki::TTempHome fHome;
+  TempFolder fLogs;
 };
 
 } // namespace
@@ -136,7 +136,8 @@ TEST_F(GostSession, NothingOfTheSessionTravelsInTheClear) {
   const std::string params = "HOST=127.0.0.1:" + std::to_string(tap.Port()) +
                              "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\n"
                              "Interface=IFCBroker_CUR\r\nCOMPRESSION=0\r\nLOGFOLDER=" +
-                             logs.Path() + "\r\nSigning.BasePath=" + sim.GostClientStore() + "\r\n";
+                             fLogs.Path() + "\r\nSigning.BasePath=" + sim.GostClientStore() +
+                             "\r\n";
   JxtApi& api = Api();
   char error[256];
   const int32_t idx = api.JxtConnect(params.c_str(), error);
@@ -217,7 +218,7 @@ TEST_F(GostSession, TamperedSignedReplyIsRefused) {
   EXPECT_EQ(std::string(reply).rfind("Signed message does not verify [", 0), 0u) << reply;
   EXPECT_EQ(std::string(reply).find("is registered"), std::string::npos) << reply;
   api.JxtDisconnect(idx);
-  const std::string log = ReadLogs(logs.Path());
+  const std::string log = ReadLogs(fLogs.Path());
   EXPECT_NE(log.find("Cryptoprovider error: " + std::string(reply)), std::string::npos) << log;
   EXPECT_NE(log.find("<-- jxtsrl.JxtExecTrans(): -32: "), std::string::npos) << log;
 }

@@ -19,62 +19,62 @@ namespace jxt_test {
 // Listens on 127.0.0.1 (Port()) and relays every connection to 127.0.0.1:`target`.
 class WireTap {
  public:
-  explicit WireTap(uint16_t target) : target_(target) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM, 0);
+  explicit WireTap(uint16_t target) : fTarget(target) {
+    fListen = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listen_, 8) != 0)
+    if (::bind(fListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fListen, 8) != 0)
       throw std::runtime_error("cannot listen");
     socklen_t len = sizeof address;
-    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &len);
-    port_ = ntohs(address.sin_port);
-    acceptor_ = std::thread([this] { Accept(); });
+    ::getsockname(fListen, reinterpret_cast<sockaddr*>(&address), &len);
+    fPort = ntohs(address.sin_port);
+    fAcceptor = std::thread([this] { Accept(); });
   }
   ~WireTap() {
-    ::shutdown(listen_, SHUT_RDWR);
-    ::close(listen_);
-    acceptor_.join(); // no connection is added from here on
+    ::shutdown(fListen, SHUT_RDWR);
+    ::close(fListen);
+    fAcceptor.join(); // no connection is added from here on
     // The copiers take the lock to record what they pass on: join them without it.
-    for (int fd : fds_)
+    for (int fd : fFds)
       ::shutdown(fd, SHUT_RDWR);
-    for (std::thread& t : copiers_)
+    for (std::thread& t : fCopiers)
       t.join();
-    for (int fd : fds_)
+    for (int fd : fFds)
       ::close(fd);
   }
-  uint16_t Port() const { return port_; }
+  uint16_t Port() const { return fPort; }
   std::string Sent() {
-    std::lock_guard lock(guard_);
-    return sent_;
+    std::lock_guard lock(fGuard);
+    return fSent;
   }
   std::string Received() {
-    std::lock_guard lock(guard_);
-    return received_;
+    std::lock_guard lock(fGuard);
+    return fReceived;
   }
 
  private:
   void Accept() {
     for (;;) {
-      const int client = ::accept(listen_, nullptr, nullptr);
+      const int client = ::accept(fListen, nullptr, nullptr);
       if (client < 0)
         return;
       const int server = ::socket(AF_INET, SOCK_STREAM, 0);
       sockaddr_in address{};
       address.sin_family = AF_INET;
       address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      address.sin_port = htons(target_);
+      address.sin_port = htons(fTarget);
       if (::connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(server);
         ::close(client);
         continue;
       }
-      std::lock_guard lock(guard_);
-      fds_.push_back(client);
-      fds_.push_back(server);
-      copiers_.emplace_back([this, client, server] { Copy(client, server, sent_); });
-      copiers_.emplace_back([this, client, server] { Copy(server, client, received_); });
+      std::lock_guard lock(fGuard);
+      fFds.push_back(client);
+      fFds.push_back(server);
+      fCopiers.emplace_back([this, client, server] { Copy(client, server, fSent); });
+      fCopiers.emplace_back([this, client, server] { Copy(server, client, fReceived); });
     }
   }
   void Copy(int from, int to, std::string& record) {
@@ -84,7 +84,7 @@ class WireTap {
       if (n <= 0)
         break;
       {
-        std::lock_guard lock(guard_);
+        std::lock_guard lock(fGuard);
         record.append(buffer, std::size_t(n));
       }
       if (::send(to, buffer, std::size_t(n), MSG_NOSIGNAL) != n)
@@ -93,14 +93,14 @@ class WireTap {
     ::shutdown(to, SHUT_WR);
   }
 
-  uint16_t target_;
-  uint16_t port_ = 0;
-  int listen_ = -1;
-  std::thread acceptor_;
-  std::mutex guard_;
-  std::vector<int> fds_;
-  std::vector<std::thread> copiers_;
-  std::string sent_, received_;
+  uint16_t fTarget;
+  uint16_t fPort = 0;
+  int fListen = -1;
+  std::thread fAcceptor;
+  std::mutex fGuard;
+  std::vector<int> fFds;
+  std::vector<std::thread> fCopiers;
+  std::string fSent, fReceived;
 };
 
 } // namespace jxt_test

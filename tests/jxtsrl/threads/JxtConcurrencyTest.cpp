@@ -45,12 +45,12 @@ class JxtConcurrency : public ::testing::Test {
   // Errors-only logs: the connect still writes its result line after taking the handle.
   // Threads that connect at the same time log under prefixes of their own.
   std::string Params(const std::string& logPrefix = "") {
-    return WithLogging(NewModeParams(sim, logs.Path(), "LogPrefix=" + logPrefix + "\r\n"), "1");
+    return WithLogging(NewModeParams(fSim, fLogs.Path(), "LogPrefix=" + logPrefix + "\r\n"), "1");
   }
 
   int32_t Connect() {
     char error[256];
-    const int32_t idx = api.JxtConnect(Params().c_str(), error);
+    const int32_t idx = fApi.JxtConnect(Params().c_str(), error);
     EXPECT_GT(idx, 0) << error;
     return idx;
   }
@@ -58,15 +58,15 @@ class JxtConcurrency : public ::testing::Test {
   // The handle the next connection gets: the slot of a disconnected one is reused.
   int32_t NextHandle() {
     const int32_t idx = Connect();
-    EXPECT_EQ(api.JxtDisconnect(idx), 0);
+    EXPECT_EQ(fApi.JxtDisconnect(idx), 0);
     return idx;
   }
 
   static void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-  tt_test::ExchangeSim sim;
-  TempFolder logs;
-  JxtApi& api = Api();
+  tt_test::ExchangeSim fSim;
+  TempFolder fLogs;
+  JxtApi& fApi = Api();
 };
 
 } // namespace
@@ -81,17 +81,17 @@ TEST_F(JxtConcurrency, ConnectDisconnectStatusAndStatisticsFromSeveralThreads) {
     const std::string params = Params("c" + std::to_string(number) + "_");
     for (int cycle = 0; cycle < kCycles; ++cycle) {
       char error[256];
-      const int32_t idx = api.JxtConnect(params.c_str(), error);
+      const int32_t idx = fApi.JxtConnect(params.c_str(), error);
       odd.Check(std::string("JxtConnect: ") + error, idx, idx > 0 ? 1 : idx, {1});
       if (idx <= 0)
         continue;
       connects.fetch_add(1, kRelaxed);
       Pause(2); // the sweepers may take the connection meanwhile
-      odd.Check("JxtConnectionStatus", idx, api.JxtConnectionStatus(idx), {0, -4});
+      odd.Check("JxtConnectionStatus", idx, fApi.JxtConnectionStatus(idx), {0, -4});
       char text[256];
-      odd.Check("JxtExecTrans", idx, api.JxtExecTrans(idx, "NO_SUCH", "", text), {-18, -33, -4});
+      odd.Check("JxtExecTrans", idx, fApi.JxtExecTrans(idx, "NO_SUCH", "", text), {-18, -33, -4});
       int32_t rc;
-      while ((rc = api.JxtDisconnect(idx)) == -33)
+      while ((rc = fApi.JxtDisconnect(idx)) == -33)
         std::this_thread::yield();
       odd.Check("JxtDisconnect", idx, rc, {0, -4});
     }
@@ -99,12 +99,12 @@ TEST_F(JxtConcurrency, ConnectDisconnectStatusAndStatisticsFromSeveralThreads) {
   auto sweeper = [&] {
     while (!stop.load(kRelaxed)) {
       for (int32_t idx = first; idx < first + kConnectors + 1; ++idx) {
-        odd.Check("JxtConnectionStatus", idx, api.JxtConnectionStatus(idx), {0, -4});
+        odd.Check("JxtConnectionStatus", idx, fApi.JxtConnectionStatus(idx), {0, -4});
         TJxtConnStats stats{};
         stats.Size = sizeof stats;
-        odd.Check("JxtConnectionStats", idx, api.JxtConnectionStats(idx, &stats), {0, -4});
+        odd.Check("JxtConnectionStats", idx, fApi.JxtConnectionStats(idx, &stats), {0, -4});
         char text[256];
-        const int32_t exec = api.JxtExecTrans(idx, "NO_SUCH", "", text);
+        const int32_t exec = fApi.JxtExecTrans(idx, "NO_SUCH", "", text);
         odd.Check("JxtExecTrans", idx, exec, {-18, -33, -4});
         if (exec == -33) {
           refused.fetch_add(1, kRelaxed);
@@ -112,7 +112,7 @@ TEST_F(JxtConcurrency, ConnectDisconnectStatusAndStatisticsFromSeveralThreads) {
                     std::string(text) == "Another JXT*() function call is in progress" ? 0 : 1,
                     {0});
         }
-        const int32_t rc = api.JxtDisconnect(idx);
+        const int32_t rc = fApi.JxtDisconnect(idx);
         odd.Check("JxtDisconnect", idx, rc, {0, -33, -4});
         if (rc == 0)
           sweptAway.fetch_add(1, kRelaxed);
@@ -134,7 +134,7 @@ TEST_F(JxtConcurrency, ConnectDisconnectStatusAndStatisticsFromSeveralThreads) {
   EXPECT_EQ(connects.load(), kConnectors * kCycles);
   EXPECT_GT(sweptAway.load(), 0) << "no connection was disconnected by another thread";
   for (int32_t idx = first; idx < first + kConnectors + 1; ++idx)
-    EXPECT_EQ(api.JxtConnectionStatus(idx), -4) << idx;
+    EXPECT_EQ(fApi.JxtConnectionStatus(idx), -4) << idx;
 }
 
 // A disconnect from another thread that finds the handle while its connect is still
@@ -146,7 +146,7 @@ TEST_F(JxtConcurrency, DisconnectOfAFreshHandleCannotOvertakeItsConnect) {
   std::atomic<int> taken{0};
   std::thread taker([&] {
     while (!stop.load(kRelaxed)) {
-      const int32_t rc = api.JxtDisconnect(handle);
+      const int32_t rc = fApi.JxtDisconnect(handle);
       if (rc == 0)
         taken.fetch_add(1, kRelaxed);
       else if (rc != -4 && rc != -33)
@@ -158,7 +158,7 @@ TEST_F(JxtConcurrency, DisconnectOfAFreshHandleCannotOvertakeItsConnect) {
   for (int i = 0; i < kConnects; ++i) {
     // With a reply record the connect also fills the connection's result holder.
     TJxtExecTransResult logon{};
-    EXPECT_EQ(api.JxtConnectEx(Params().c_str(), &logon), handle);
+    EXPECT_EQ(fApi.JxtConnectEx(Params().c_str(), &logon), handle);
     // No call until the other thread has freed the connection: only the library's own
     // ordering stands between the connect's last touch of it and the disconnect.
     while (taken.load(kRelaxed) <= i)
@@ -174,21 +174,21 @@ TEST_F(JxtConcurrency, DisconnectOfAFreshHandleCannotOvertakeItsConnect) {
 TEST_F(JxtConcurrency, RefusedCallLeavesNothingToFree) {
   const int32_t idx = Connect();
   TJxtMsg* msg = nullptr;
-  const int32_t orders = api.JxtOpenTable(idx, "ORDERS", "", 1, &msg);
+  const int32_t orders = fApi.JxtOpenTable(idx, "ORDERS", "", 1, &msg);
   ASSERT_GE(orders, 0);
-  ASSERT_EQ(api.JxtAddTable(idx, orders, 1), 0);
-  sim.Fault("6 1 delay 300");
+  ASSERT_EQ(fApi.JxtAddTable(idx, orders, 1), 0);
+  fSim.Fault("6 1 delay 300");
   std::thread refresher([&] {
     TJxtMsg* reply = nullptr;
     int32_t rc;
-    while ((rc = api.JxtRefresh(idx, &reply)) == -33)
+    while ((rc = fApi.JxtRefresh(idx, &reply)) == -33)
       std::this_thread::yield();
     EXPECT_EQ(rc, 0);
   });
   std::atomic<bool> refusedSeen{false}, finish{false};
   std::thread caller([&] {
     TJxtExecTransResult reply{};
-    while (api.JxtExecTransEx(idx, "NO_SUCH", "", 0, &reply) != -33)
+    while (fApi.JxtExecTransEx(idx, "NO_SUCH", "", 0, &reply) != -33)
       Pause(1);
     EXPECT_EQ(reply.ReplyCount, 1u);
     refusedSeen.store(true, kRelaxed);
@@ -199,7 +199,7 @@ TEST_F(JxtConcurrency, RefusedCallLeavesNothingToFree) {
   while (!refusedSeen.load(kRelaxed))
     Pause(1);
   refresher.join();
-  EXPECT_EQ(api.JxtDisconnect(idx), 0);
+  EXPECT_EQ(fApi.JxtDisconnect(idx), 0);
   finish.store(true, kRelaxed);
   caller.join();
 }

@@ -245,11 +245,11 @@ Bytes CmsDer(CMS_ContentInfo* cms) {
 }
 
 std::string Hex(const unsigned char* data, std::size_t length) {
-  static const char digits[] = "0123456789ABCDEF";
+  static const char kDigits[] = "0123456789ABCDEF";
   std::string text;
   for (std::size_t i = 0; i < length; ++i) {
-    text += digits[data[i] >> 4];
-    text += digits[data[i] & 15];
+    text += kDigits[data[i] >> 4];
+    text += kDigits[data[i] & 15];
   }
   return text;
 }

@@ -72,13 +72,13 @@ void AddExtension(X509* cert, X509* issuer, int nid, const std::string& value) {
 }
 
 std::string KeyUsageText(uint32_t bits) {
-  static const char* const names[] = {"digitalSignature", "nonRepudiation", "keyEncipherment",
-                                      "dataEncipherment", "keyAgreement",   "keyCertSign",
-                                      "cRLSign",          "encipherOnly",   "decipherOnly"};
+  static const char* const kNames[] = {"digitalSignature", "nonRepudiation", "keyEncipherment",
+                                       "dataEncipherment", "keyAgreement",   "keyCertSign",
+                                       "cRLSign",          "encipherOnly",   "decipherOnly"};
   std::string text;
   for (int i = 0; i < 9; ++i)
     if (bits & (1u << i))
-      text += (text.empty() ? "" : ",") + std::string(names[i]);
+      text += (text.empty() ? "" : ",") + std::string(kNames[i]);
   return text;
 }
 

@@ -30,71 +30,71 @@ class StandinClient {
  public:
   explicit StandinClient(const std::string& store) {
     const std::string path = std::string(VALIDATA_STANDIN_DIR) + "/full/lib/amd64/libzpki1.so";
-    lib_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!lib_)
+    fLib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!fLib)
       throw std::runtime_error("cannot load " + path);
-    Bind(init_, "VCERT_InitializeEx");
-    Bind(uninit_, "VCERT_Uninitialize");
-    Bind(freeMem_, "VCERT_FreeMem");
-    Bind(sign_, "VCERT_CmsBlkAttSignMem");
-    Bind(verify_, "VCERT_CmsBlkAttVerifyMem");
-    Bind(freeVerify_, "VCERT_FreeVerifyResult");
-    Bind(encrypt_, "VCERT_CmsBlkEncryptMem");
-    Bind(decrypt_, "VCERT_CmsBlkDecryptMem");
-    Bind(freeDecrypt_, "VCERT_FreeDecryptResult");
+    Bind(fInit, "VCERT_InitializeEx");
+    Bind(fUninit, "VCERT_Uninitialize");
+    Bind(fFreeMem, "VCERT_FreeMem");
+    Bind(fSign, "VCERT_CmsBlkAttSignMem");
+    Bind(fVerify, "VCERT_CmsBlkAttVerifyMem");
+    Bind(fFreeVerify, "VCERT_FreeVerifyResult");
+    Bind(fEncrypt, "VCERT_CmsBlkEncryptMem");
+    Bind(fDecrypt, "VCERT_CmsBlkDecryptMem");
+    Bind(fFreeDecrypt, "VCERT_FreeDecryptResult");
     const std::string pse = "pse://signed/" + store + "/local.pse";
     const std::string local = "file://" + store + "/local.gdbm";
     TInitLocalParams params{
         sizeof(TInitLocalParams), 0x860, pse.c_str(), local.c_str(), nullptr, nullptr};
-    if (init_(CRYPT_LOCAL, &params, &ctx_) != 0)
+    if (fInit(CRYPT_LOCAL, &params, &fCtx) != 0)
       throw std::runtime_error("the stand-in does not open " + store);
   }
   ~StandinClient() {
-    if (ctx_)
-      uninit_(ctx_);
-    dlclose(lib_);
+    if (fCtx)
+      fUninit(fCtx);
+    dlclose(fLib);
   }
   StandinClient(const StandinClient&) = delete;
   StandinClient& operator=(const StandinClient&) = delete;
 
   // Attached; the first signature carries the certificate, as the client's provider does.
   std::string Sign(const std::string& body) {
-    TSignParams params{signatures_++ == 0 ? 8u : 0u, nullptr};
+    TSignParams params{fSignatures++ == 0 ? 8u : 0u, nullptr};
     TMemBlk in = Block(body), out{0, nullptr};
-    return Take(sign_(ctx_, &params, &in, &out), out, "sign");
+    return Take(fSign(fCtx, &params, &in, &out), out, "sign");
   }
   bool Verify(const std::string& message, std::string& content) {
     TVerifyParams params{};
     TVerifyResult result{};
     TMemBlk in = Block(message), out{0, nullptr};
-    const uint32_t status = verify_(ctx_, &params, &in, &out, &result);
-    freeVerify_(ctx_, &result);
+    const uint32_t status = fVerify(fCtx, &params, &in, &out, &result);
+    fFreeVerify(fCtx, &result);
     content = out.buf ? std::string(reinterpret_cast<char*>(out.buf), out.len) : std::string();
     if (out.buf)
-      freeMem_(out.buf);
+      fFreeMem(out.buf);
     return status == 0;
   }
-  void SetServer(const std::string& der) { server_ = der; }
+  void SetServer(const std::string& der) { fServer = der; }
   std::string Encrypt(const std::string& plain) {
     TCertificate receiver{};
     receiver.Fields = 1u << FIELD_CERTENCODED;
-    receiver.CertEncoded = Block(server_);
+    receiver.CertEncoded = Block(fServer);
     TEncryptParams params{0, nullptr, 1, &receiver};
     TMemBlk in = Block(plain), out{0, nullptr};
-    return Take(encrypt_(ctx_, &params, &in, &out), out, "encrypt");
+    return Take(fEncrypt(fCtx, &params, &in, &out), out, "encrypt");
   }
   std::string Decrypt(const std::string& message) {
     TDecryptParams params{0, nullptr, 0};
     TDecryptResult result{};
     TMemBlk in = Block(message), out{0, nullptr};
-    const uint32_t status = decrypt_(ctx_, &params, &in, &out, &result);
-    freeDecrypt_(ctx_, &result);
+    const uint32_t status = fDecrypt(fCtx, &params, &in, &out, &result);
+    fFreeDecrypt(fCtx, &result);
     return Take(status, out, "decrypt");
   }
 
  private:
   template <class F> void Bind(F& target, const char* name) {
-    target = reinterpret_cast<F>(dlsym(lib_, name));
+    target = reinterpret_cast<F>(dlsym(fLib, name));
     if (!target)
       throw std::runtime_error(std::string("the stand-in lacks ") + name);
   }
@@ -105,25 +105,25 @@ class StandinClient {
   std::string Take(uint32_t status, TMemBlk& out, const char* what) {
     std::string bytes = out.buf ? std::string(reinterpret_cast<char*>(out.buf), out.len) : "";
     if (out.buf)
-      freeMem_(out.buf);
+      fFreeMem(out.buf);
     if (status != 0)
       throw std::runtime_error(std::string("the stand-in cannot ") + what);
     return bytes;
   }
 
-  void* lib_ = nullptr;
-  void* ctx_ = nullptr;
-  int signatures_ = 0;
-  std::string server_;
-  decltype(&VCERT_InitializeEx) init_ = nullptr;
-  decltype(&VCERT_Uninitialize) uninit_ = nullptr;
-  decltype(&VCERT_FreeMem) freeMem_ = nullptr;
-  decltype(&VCERT_CmsBlkAttSignMem) sign_ = nullptr;
-  decltype(&VCERT_CmsBlkAttVerifyMem) verify_ = nullptr;
-  decltype(&VCERT_FreeVerifyResult) freeVerify_ = nullptr;
-  decltype(&VCERT_CmsBlkEncryptMem) encrypt_ = nullptr;
-  decltype(&VCERT_CmsBlkDecryptMem) decrypt_ = nullptr;
-  decltype(&VCERT_FreeDecryptResult) freeDecrypt_ = nullptr;
+  void* fLib = nullptr;
+  void* fCtx = nullptr;
+  int fSignatures = 0;
+  std::string fServer;
+  decltype(&VCERT_InitializeEx) fInit = nullptr;
+  decltype(&VCERT_Uninitialize) fUninit = nullptr;
+  decltype(&VCERT_FreeMem) fFreeMem = nullptr;
+  decltype(&VCERT_CmsBlkAttSignMem) fSign = nullptr;
+  decltype(&VCERT_CmsBlkAttVerifyMem) fVerify = nullptr;
+  decltype(&VCERT_FreeVerifyResult) fFreeVerify = nullptr;
+  decltype(&VCERT_CmsBlkEncryptMem) fEncrypt = nullptr;
+  decltype(&VCERT_CmsBlkDecryptMem) fDecrypt = nullptr;
+  decltype(&VCERT_FreeDecryptResult) fFreeDecrypt = nullptr;
 };
 
 std::string CertDer(const std::string& pemFile) {

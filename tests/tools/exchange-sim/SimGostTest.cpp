@@ -38,30 +38,30 @@ std::string BioBytes(BIO* bio) {
 class GostClient {
  public:
   GostClient(const std::string& certFile, const std::string& keyFile, const std::string& caFile) {
-    cert_ = ReadCert(certFile);
+    fCert = ReadCert(certFile);
     FILE* file = std::fopen(keyFile.c_str(), "r");
     if (!file)
       throw std::runtime_error("cannot read " + keyFile);
-    key_ = PEM_read_PrivateKey(file, nullptr, nullptr, nullptr);
+    fKey = PEM_read_PrivateKey(file, nullptr, nullptr, nullptr);
     std::fclose(file);
-    store_ = X509_STORE_new();
+    fStore = X509_STORE_new();
     X509* ca = ReadCert(caFile);
-    X509_STORE_add_cert(store_, ca);
+    X509_STORE_add_cert(fStore, ca);
     X509_free(ca);
-    X509_STORE_set_purpose(store_, X509_PURPOSE_ANY);
-    if (!cert_ || !key_)
+    X509_STORE_set_purpose(fStore, X509_PURPOSE_ANY);
+    if (!fCert || !fKey)
       throw std::runtime_error("client credentials");
   }
   ~GostClient() {
-    X509_free(cert_);
-    X509_free(server_);
-    EVP_PKEY_free(key_);
-    X509_STORE_free(store_);
+    X509_free(fCert);
+    X509_free(fServer);
+    EVP_PKEY_free(fKey);
+    X509_STORE_free(fStore);
   }
   GostClient(const GostClient&) = delete;
   GostClient& operator=(const GostClient&) = delete;
 
-  std::string CertDer() const { return Der(cert_); }
+  std::string CertDer() const { return Der(fCert); }
 
   // Takes the server's certificate of the exchange when it chains to the trusted CA.
   bool AcceptServer(const std::string& der) {
@@ -70,23 +70,23 @@ class GostClient {
     if (!cert)
       return false;
     X509_STORE_CTX* ctx = X509_STORE_CTX_new();
-    X509_STORE_CTX_init(ctx, store_, cert, nullptr);
+    X509_STORE_CTX_init(ctx, fStore, cert, nullptr);
     const bool ok = X509_verify_cert(ctx) == 1;
     X509_STORE_CTX_free(ctx);
     if (!ok) {
       X509_free(cert);
       return false;
     }
-    X509_free(server_);
-    server_ = cert;
+    X509_free(fServer);
+    fServer = cert;
     return true;
   }
-  X509* Server() const { return server_; }
+  X509* Server() const { return fServer; }
 
   // An enveloped message for `recipient` (the server's certificate by default).
   std::string Encrypt(const std::string& plain, X509* recipient = nullptr) {
     STACK_OF(X509)* to = sk_X509_new_null();
-    sk_X509_push(to, recipient ? recipient : server_);
+    sk_X509_push(to, recipient ? recipient : fServer);
     BIO* in = BIO_new_mem_buf(plain.data(), static_cast<int>(plain.size()));
     CMS_ContentInfo* cms = CMS_encrypt(to, in, EVP_aes_256_cbc(), CMS_BINARY);
     sk_X509_free(to);
@@ -98,7 +98,7 @@ class GostClient {
   std::string Decrypt(const std::string& enveloped) {
     CMS_ContentInfo* cms = ParseCms(enveloped);
     BIO* out = BIO_new(BIO_s_mem());
-    const bool ok = cms && CMS_decrypt(cms, key_, cert_, nullptr, out, CMS_BINARY) == 1;
+    const bool ok = cms && CMS_decrypt(cms, fKey, fCert, nullptr, out, CMS_BINARY) == 1;
     CMS_ContentInfo_free(cms);
     std::string plain = BioBytes(out);
     BIO_free(out);
@@ -108,9 +108,9 @@ class GostClient {
   }
   // An attached signature; the first of a connection carries the certificate.
   std::string Sign(const std::string& body) {
-    const unsigned flags = CMS_BINARY | (signatures_++ == 0 ? 0u : unsigned(CMS_NOCERTS));
+    const unsigned flags = CMS_BINARY | (fSignatures++ == 0 ? 0u : unsigned(CMS_NOCERTS));
     BIO* in = BIO_new_mem_buf(body.data(), static_cast<int>(body.size()));
-    CMS_ContentInfo* cms = CMS_sign(cert_, key_, nullptr, in, flags);
+    CMS_ContentInfo* cms = CMS_sign(fCert, fKey, nullptr, in, flags);
     BIO_free(in);
     if (!cms)
       throw std::runtime_error("CMS_sign");
@@ -121,10 +121,10 @@ class GostClient {
   bool Verify(const std::string& message, std::string& content) {
     CMS_ContentInfo* cms = ParseCms(message);
     BIO* out = BIO_new(BIO_s_mem());
-    bool ok = cms && CMS_verify(cms, nullptr, store_, nullptr, out, CMS_BINARY) == 1;
-    if (ok && server_) {
+    bool ok = cms && CMS_verify(cms, nullptr, fStore, nullptr, out, CMS_BINARY) == 1;
+    if (ok && fServer) {
       STACK_OF(X509)* signers = CMS_get0_signers(cms);
-      ok = sk_X509_num(signers) == 1 && X509_cmp(sk_X509_value(signers, 0), server_) == 0;
+      ok = sk_X509_num(signers) == 1 && X509_cmp(sk_X509_value(signers, 0), fServer) == 0;
       sk_X509_free(signers);
     }
     content = BioBytes(out);
@@ -171,11 +171,11 @@ class GostClient {
     return d2i_CMS_ContentInfo(nullptr, &p, static_cast<long>(der.size()));
   }
 
-  X509* cert_ = nullptr;
-  X509* server_ = nullptr;
-  EVP_PKEY* key_ = nullptr;
-  X509_STORE* store_ = nullptr;
-  int signatures_ = 0;
+  X509* fCert = nullptr;
+  X509* fServer = nullptr;
+  EVP_PKEY* fKey = nullptr;
+  X509_STORE* fStore = nullptr;
+  int fSignatures = 0;
 };
 
 std::string SetupBlock(bool encrypt) {

@@ -17,16 +17,16 @@ namespace {
 
 class MarketOrders : public ::testing::Test {
  protected:
-  MarketOrders() : market(exsim::LoadInterface(ExchangeSim::DataDir() + "/currency.iface")) {
-    market.LoadFile(ExchangeSim::DataDir() + "/currency.market");
-    trader.id = "MU0001";
-    trader.firm = "MB0001";
+  MarketOrders() : fMarket(exsim::LoadInterface(ExchangeSim::DataDir() + "/currency.iface")) {
+    fMarket.LoadFile(ExchangeSim::DataDir() + "/currency.market");
+    fTrader.id = "MU0001";
+    fTrader.firm = "MB0001";
   }
 
   // An ORDER of the demo interface; the text of the reply, "refused: ..." for type 254.
   std::string Order(const std::string& side, const std::string& price, const std::string& lots,
                     const std::string& kind = "L") {
-    const exsim::Message& m = *market.Iface().FindTransaction("ORDER");
+    const exsim::Message& m = *fMarket.Iface().FindTransaction("ORDER");
     const std::map<std::string, std::string> values = {
         {"SECBOARD", "CETS"}, {"SECCODE", "USD000UTSTOM"}, {"BUYSELL", side}, {"MKTLIMIT", kind},
         {"PRICE", price},     {"QUANTITY", lots}};
@@ -35,14 +35,14 @@ class MarketOrders : public ::testing::Test {
       const auto it = values.find(f.name);
       params += exsim::FormatFieldText(f, it == values.end() ? f.defaultValue : it->second);
     }
-    exsim::TransactionContext context{&trader, &language};
-    const exsim::TransactionReply reply = market.Execute("ORDER", params, context);
+    exsim::TransactionContext context{&fTrader, &fLanguage};
+    const exsim::TransactionReply reply = fMarket.Execute("ORDER", params, context);
     return (reply.type == 0 ? "" : "refused: ") + reply.text.substr(0, reply.text.find('\0'));
   }
 
-  exsim::Market market;
-  exsim::User trader;
-  std::string language = "E";
+  exsim::Market fMarket;
+  exsim::User fTrader;
+  std::string fLanguage = "E";
 };
 
 const char* const kTooLarge = "refused: ERROR: The order's value is too large (306)";

@@ -32,9 +32,9 @@ using namespace std::string_literals;
 namespace {
 
 const exsim::Interface& Iface() {
-  static const exsim::Interface iface =
+  static const exsim::Interface kIface =
       exsim::LoadInterface(ExchangeSim::DataDir() + "/currency.iface");
-  return iface;
+  return kIface;
 }
 
 ExchangeSimOptions WithConfig(std::vector<std::string> lines) {

@@ -38,21 +38,21 @@ struct Packet {
 class RawClient {
  public:
   RawClient(uint16_t port, Mode mode, bool compress, const char* host = "127.0.0.1")
-      : mode_(mode), compress_(compress) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+      : fMode(mode), fCompress(compress) {
+    fFd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     inet_pton(AF_INET, host, &address.sin_addr);
-    if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    if (connect(fFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
       throw std::runtime_error("cannot connect");
   }
-  ~RawClient() { close(fd_); }
+  ~RawClient() { close(fFd); }
   RawClient(const RawClient&) = delete;
   RawClient& operator=(const RawClient&) = delete;
 
   void SendRaw(const std::string& bytes) {
-    if (send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
+    if (send(fFd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size()))
       throw std::runtime_error("short write");
   }
 
@@ -64,25 +64,25 @@ class RawClient {
     h.type = type;
     h.tripCode = tripCode;
     std::string wire = body;
-    if (sign_ && !body.empty()) {
-      wire = sign_(body);
+    if (fSign && !body.empty()) {
+      wire = fSign(body);
       h.flags |= exsim::kFlagSigned;
     }
     h.uncLen = static_cast<uint32_t>(wire.size());
-    if (compress_ && mode_ == Mode::New && wire.size() > 8) {
-      wire = deflate_.Compress(wire);
+    if (fCompress && fMode == Mode::New && wire.size() > 8) {
+      wire = fDeflate.Compress(wire);
       h.flags |= exsim::kFlagDeflate;
-    } else if (compress_ && mode_ == Mode::Old && wire.size() > 128) {
+    } else if (fCompress && fMode == Mode::Old && wire.size() > 128) {
       std::string packed = exsim::ZlibCompress(wire);
       if (packed.size() < wire.size() - wire.size() / 8)
         wire = packed;
     }
-    if (encrypt_) {
-      wire = encrypt_(wire);
+    if (fEncrypt) {
+      wire = fEncrypt(wire);
       h.flags |= exsim::kFlagEncrypted;
     }
     h.msgLen = static_cast<uint32_t>(wire.size());
-    const auto head = exsim::EncodeHeader(mode_, h);
+    const auto head = exsim::EncodeHeader(fMode, h);
     SendRaw(std::string(reinterpret_cast<const char*>(head.data()), head.size()) + wire);
   }
 
@@ -91,10 +91,10 @@ class RawClient {
     out.assign(n, '\0');
     size_t done = 0;
     while (done < n) {
-      pollfd p{fd_, POLLIN, 0};
+      pollfd p{fFd, POLLIN, 0};
       if (poll(&p, 1, timeoutMs) <= 0)
         return false;
-      const ssize_t got = recv(fd_, out.data() + done, n - done, 0);
+      const ssize_t got = recv(fFd, out.data() + done, n - done, 0);
       if (got <= 0)
         return false;
       done += static_cast<size_t>(got);
@@ -109,7 +109,7 @@ class RawClient {
     while (true) {
       if (!Read(head, exsim::kHeaderSize, timeoutMs))
         return false;
-      header = exsim::DecodeHeader(mode_, reinterpret_cast<const uint8_t*>(head.data()));
+      header = exsim::DecodeHeader(fMode, reinterpret_cast<const uint8_t*>(head.data()));
       if (header.type != exsim::kKeepAlive)
         break;
       ++keepAlives;
@@ -131,19 +131,19 @@ class RawClient {
     if (!exsim::IsValidHeader(p.header))
       return p;
     if (p.header.flags & exsim::kFlagEncrypted) {
-      if (!decrypt_)
+      if (!fDecrypt)
         throw std::runtime_error("an encrypted reply without a cipher");
-      body = decrypt_(body);
+      body = fDecrypt(body);
     }
     if (p.header.flags & exsim::kFlagBzip2)
       body = exsim::Bzip2Decompress(body, p.header.uncLen);
     else if (p.header.flags & exsim::kFlagDeflate)
-      body = inflate_.Decompress(body, p.header.uncLen);
-    else if (mode_ == Mode::Old && body.size() < p.header.uncLen)
+      body = fInflate.Decompress(body, p.header.uncLen);
+    else if (fMode == Mode::Old && body.size() < p.header.uncLen)
       body = exsim::ZlibDecompress(body, p.header.uncLen);
-    if ((p.header.flags & exsim::kFlagSigned) && verify_) {
+    if ((p.header.flags & exsim::kFlagSigned) && fVerify) {
       std::string content;
-      p.signatureOk = verify_(body, content);
+      p.signatureOk = fVerify(body, content);
       if (!p.signatureOk) {
         p.body = body;
         return p;
@@ -162,34 +162,34 @@ class RawClient {
   }
 
   // Ends the sending side: the server reads the end of the stream after what was sent.
-  void ShutdownSend() { shutdown(fd_, SHUT_WR); }
+  void ShutdownSend() { shutdown(fFd, SHUT_WR); }
 
   // True when the server has closed the connection (reads end) within `timeoutMs`.
   bool WaitClosed(int timeoutMs = 5000) {
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fFd, POLLIN, 0};
     if (poll(&p, 1, timeoutMs) <= 0)
       return false;
     char byte;
-    return recv(fd_, &byte, 1, MSG_PEEK) == 0;
+    return recv(fFd, &byte, 1, MSG_PEEK) == 0;
   }
 
-  Mode GetMode() const { return mode_; }
+  Mode GetMode() const { return fMode; }
 
   // From now on non-empty request bodies go through `sign` before compression (with the
   // signed flag), and signed reply bodies through `verify` after decompression, which
   // gives the content and tells whether the signature holds.
   void SetSigner(std::function<std::string(const std::string&)> sign,
                  std::function<bool(const std::string&, std::string&)> verify) {
-    sign_ = std::move(sign);
-    verify_ = std::move(verify);
+    fSign = std::move(sign);
+    fVerify = std::move(verify);
   }
 
   // From now on request bodies go through `encrypt` after compression (with the encrypted
   // flag), and flagged reply bodies through `decrypt` before decompression.
   void SetCipher(std::function<std::string(const std::string&)> encrypt,
                  std::function<std::string(const std::string&)> decrypt) {
-    encrypt_ = std::move(encrypt);
-    decrypt_ = std::move(decrypt);
+    fEncrypt = std::move(encrypt);
+    fDecrypt = std::move(decrypt);
   }
 
  private:
@@ -212,13 +212,13 @@ class RawClient {
     body.resize(body.size() - 4 - count);
   }
 
-  int fd_ = -1;
-  Mode mode_;
-  bool compress_;
-  exsim::DeflateStream deflate_;
-  exsim::InflateStream inflate_;
-  std::function<std::string(const std::string&)> encrypt_, decrypt_, sign_;
-  std::function<bool(const std::string&, std::string&)> verify_;
+  int fFd = -1;
+  Mode fMode;
+  bool fCompress;
+  exsim::DeflateStream fDeflate;
+  exsim::InflateStream fInflate;
+  std::function<std::string(const std::string&)> fEncrypt, fDecrypt, fSign;
+  std::function<bool(const std::string&, std::string&)> fVerify;
 };
 
 // Request bodies as the client library writes them.

@@ -14,22 +14,22 @@ namespace simtest {
 class TlsClient {
  public:
   TlsClient(const std::string& caFile, const char* ip) {
-    ctx_ = SSL_CTX_new(TLS_client_method());
-    SSL_CTX_set_min_proto_version(ctx_, TLS1_2_VERSION);
-    SSL_CTX_set_max_proto_version(ctx_, TLS1_2_VERSION);
-    SSL_CTX_set_verify(ctx_, SSL_VERIFY_PEER, nullptr);
-    if (SSL_CTX_load_verify_locations(ctx_, caFile.c_str(), nullptr) != 1)
+    fCtx = SSL_CTX_new(TLS_client_method());
+    SSL_CTX_set_min_proto_version(fCtx, TLS1_2_VERSION);
+    SSL_CTX_set_max_proto_version(fCtx, TLS1_2_VERSION);
+    SSL_CTX_set_verify(fCtx, SSL_VERIFY_PEER, nullptr);
+    if (SSL_CTX_load_verify_locations(fCtx, caFile.c_str(), nullptr) != 1)
       throw std::runtime_error("cannot load " + caFile);
-    ssl_ = SSL_new(ctx_);
-    in_ = BIO_new(BIO_s_mem());
-    out_ = BIO_new(BIO_s_mem());
-    SSL_set_bio(ssl_, in_, out_);
-    SSL_set_connect_state(ssl_);
-    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), ip);
+    fSsl = SSL_new(fCtx);
+    fIn = BIO_new(BIO_s_mem());
+    fOut = BIO_new(BIO_s_mem());
+    SSL_set_bio(fSsl, fIn, fOut);
+    SSL_set_connect_state(fSsl);
+    X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(fSsl), ip);
   }
   ~TlsClient() {
-    SSL_free(ssl_);
-    SSL_CTX_free(ctx_);
+    SSL_free(fSsl);
+    SSL_CTX_free(fCtx);
   }
   TlsClient(const TlsClient&) = delete;
   TlsClient& operator=(const TlsClient&) = delete;
@@ -38,15 +38,15 @@ class TlsClient {
   // handshake fails.
   std::string Step(const std::string& fromServer) {
     Feed(fromServer);
-    const int rc = SSL_do_handshake(ssl_);
-    if (rc <= 0 && SSL_get_error(ssl_, rc) != SSL_ERROR_WANT_READ)
+    const int rc = SSL_do_handshake(fSsl);
+    if (rc <= 0 && SSL_get_error(fSsl, rc) != SSL_ERROR_WANT_READ)
       throw std::runtime_error("client handshake failed");
     return Drain();
   }
-  bool Done() const { return SSL_is_init_finished(ssl_) == 1; }
-  long VerifyResult() const { return SSL_get_verify_result(ssl_); }
+  bool Done() const { return SSL_is_init_finished(fSsl) == 1; }
+  long VerifyResult() const { return SSL_get_verify_result(fSsl); }
   std::string PeerSubject() const {
-    X509* peer = SSL_get1_peer_certificate(ssl_);
+    X509* peer = SSL_get1_peer_certificate(fSsl);
     if (!peer)
       return {};
     BIO* text = BIO_new(BIO_s_mem());
@@ -60,7 +60,7 @@ class TlsClient {
   }
 
   std::string Encrypt(const std::string& plain) {
-    if (!plain.empty() && SSL_write(ssl_, plain.data(), static_cast<int>(plain.size())) <= 0)
+    if (!plain.empty() && SSL_write(fSsl, plain.data(), static_cast<int>(plain.size())) <= 0)
       throw std::runtime_error("SSL_write failed");
     return Drain();
   }
@@ -69,7 +69,7 @@ class TlsClient {
     std::string plain;
     char chunk[16384];
     int got;
-    while ((got = SSL_read(ssl_, chunk, sizeof chunk)) > 0)
+    while ((got = SSL_read(fSsl, chunk, sizeof chunk)) > 0)
       plain.append(chunk, static_cast<size_t>(got));
     return plain;
   }
@@ -77,21 +77,21 @@ class TlsClient {
  private:
   void Feed(const std::string& bytes) {
     if (!bytes.empty())
-      BIO_write(in_, bytes.data(), static_cast<int>(bytes.size()));
+      BIO_write(fIn, bytes.data(), static_cast<int>(bytes.size()));
   }
   std::string Drain() {
     std::string out;
     char chunk[16384];
     int got;
-    while (BIO_ctrl_pending(out_) > 0 && (got = BIO_read(out_, chunk, sizeof chunk)) > 0)
+    while (BIO_ctrl_pending(fOut) > 0 && (got = BIO_read(fOut, chunk, sizeof chunk)) > 0)
       out.append(chunk, static_cast<size_t>(got));
     return out;
   }
 
-  SSL_CTX* ctx_ = nullptr;
-  SSL* ssl_ = nullptr;
-  BIO* in_ = nullptr;
-  BIO* out_ = nullptr;
+  SSL_CTX* fCtx = nullptr;
+  SSL* fSsl = nullptr;
+  BIO* fIn = nullptr;
+  BIO* fOut = nullptr;
 };
 
 } // namespace simtest

@@ -377,10 +377,10 @@ bool FindUpperText(const char* text, int textLength, const QByteArray& needle) {
 bool CellIsZero(const TFilterCell& cell, const void* data, int size) {
   if (IsStringType(cell.Type))
     return size == 0;
-  static const char zeroes[16] = {};
+  static const char kZeroes[16] = {};
   if (cell.Type == dtCustom)
     return LoadCell<IInterface*>(data) == nullptr;
-  return CompareData(cell.Type, data, zeroes, size, size, {}) == 0;
+  return CompareData(cell.Type, data, kZeroes, size, size, {}) == 0;
 }
 
 bool CellMatchesCustom(const TTest& test, const void* data) {

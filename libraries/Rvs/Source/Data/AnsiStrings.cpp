@@ -26,13 +26,13 @@ QCollator MakeCollator(Qt::CaseSensitivity sensitivity) {
 }
 
 const QCollator& Collator(bool caseSensitive) {
-  thread_local const QCollator sensitive = MakeCollator(Qt::CaseSensitive);
-  thread_local const QCollator insensitive = MakeCollator(Qt::CaseInsensitive);
-  return caseSensitive ? sensitive : insensitive;
+  thread_local const QCollator kSensitive = MakeCollator(Qt::CaseSensitive);
+  thread_local const QCollator kInsensitive = MakeCollator(Qt::CaseInsensitive);
+  return caseSensitive ? kSensitive : kInsensitive;
 }
 
 const std::array<unsigned char, 256>& UpperTable() {
-  static const std::array<unsigned char, 256> table = [] {
+  static const std::array<unsigned char, 256> kTable = [] {
     std::array<unsigned char, 256> result{};
     for (int b = 0; b < 256; ++b) {
       result[size_t(b)] = static_cast<unsigned char>(b);
@@ -44,7 +44,7 @@ const std::array<unsigned char, 256>& UpperTable() {
     }
     return result;
   }();
-  return table;
+  return kTable;
 }
 
 int CompareBytes(QByteArrayView s1, QByteArrayView s2) {
@@ -65,8 +65,8 @@ bool IsBlank(char ch) {
   return ch != 0 && static_cast<unsigned char>(ch) <= ' ';
 }
 
-QStringConverter::Encoding EncodingOfCodePage(int CodePage) {
-  switch (CodePage) {
+QStringConverter::Encoding EncodingOfCodePage(int codePage) {
+  switch (codePage) {
   case 65001:
     return QStringConverter::Utf8;
   case 1200:
@@ -80,40 +80,40 @@ QStringConverter::Encoding EncodingOfCodePage(int CodePage) {
   case 28591:
     return QStringConverter::Latin1;
   default:
-    throw EConvertError(QStringLiteral("Code page %1 is not supported").arg(CodePage));
+    throw EConvertError(QStringLiteral("Code page %1 is not supported").arg(codePage));
   }
 }
 
-QByteArray ReadFile(const QString& FileName) {
-  QFile file(FileName);
+QByteArray ReadFile(const QString& fileName) {
+  QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw Exception(
-        QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+        QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
   return file.readAll();
 }
 
-void WriteFile(const QString& FileName, const QByteArray& Data) {
-  QFile file(FileName);
+void WriteFile(const QString& fileName, const QByteArray& data) {
+  QFile file(fileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw Exception(
-        QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-  if (file.write(Data) != Data.size() || !file.flush())
+        QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+  if (file.write(data) != data.size() || !file.flush())
     throw Exception(
-        QStringLiteral("Cannot write to file \"%1\". %2").arg(FileName, file.errorString()));
+        QStringLiteral("Cannot write to file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
-QByteArray Decode(const QByteArray& Data, QStringConverter::Encoding Encoding) {
+QByteArray Decode(const QByteArray& data, QStringConverter::Encoding encoding) {
   // The initial byte-order mark is dropped by the decoder.
-  QStringDecoder decoder(Encoding);
-  const QString text = decoder.decode(Data);
+  QStringDecoder decoder(encoding);
+  const QString text = decoder.decode(data);
   if (decoder.hasError())
     throw EConvertError(QStringLiteral("The text is not valid in its encoding"));
   return StringToWin1251(text);
 }
 
-QByteArray Encode(const QByteArray& Text, QStringConverter::Encoding Encoding) {
-  QStringEncoder encoder(Encoding, QStringConverter::Flag::WriteBom);
-  QByteArray data = encoder.encode(Win1251ToString(Text));
+QByteArray Encode(const QByteArray& text, QStringConverter::Encoding encoding) {
+  QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+  QByteArray data = encoder.encode(Win1251ToString(text));
   if (encoder.hasError())
     throw EConvertError(QStringLiteral("The text cannot be written in the encoding"));
   return data;
@@ -121,25 +121,25 @@ QByteArray Encode(const QByteArray& Text, QStringConverter::Encoding Encoding) {
 
 } // namespace
 
-int AnsiCompareStr(QByteArrayView S1, QByteArrayView S2) {
-  if (S1 == S2)
+int AnsiCompareStr(QByteArrayView s1, QByteArrayView s2) {
+  if (s1 == s2)
     return 0;
-  const int result = Collator(true).compare(Win1251ToString(S1), Win1251ToString(S2));
-  return result != 0 ? Sign(result) : CompareBytes(S1, S2);
+  const int result = Collator(true).compare(Win1251ToString(s1), Win1251ToString(s2));
+  return result != 0 ? Sign(result) : CompareBytes(s1, s2);
 }
 
-int AnsiCompareText(QByteArrayView S1, QByteArrayView S2) {
-  if (S1 == S2)
+int AnsiCompareText(QByteArrayView s1, QByteArrayView s2) {
+  if (s1 == s2)
     return 0;
-  const int result = Collator(false).compare(Win1251ToString(S1), Win1251ToString(S2));
-  return result != 0 ? Sign(result) : CompareBytes(AnsiUpperCase(S1), AnsiUpperCase(S2));
+  const int result = Collator(false).compare(Win1251ToString(s1), Win1251ToString(s2));
+  return result != 0 ? Sign(result) : CompareBytes(AnsiUpperCase(s1), AnsiUpperCase(s2));
 }
 
-QByteArray AnsiUpperCase(QByteArrayView S) {
+QByteArray AnsiUpperCase(QByteArrayView s) {
   const auto& table = UpperTable();
-  QByteArray result(S.size(), Qt::Uninitialized);
-  for (qsizetype i = 0; i < S.size(); ++i)
-    result[i] = char(table[static_cast<unsigned char>(S[i])]);
+  QByteArray result(s.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < s.size(); ++i)
+    result[i] = char(table[static_cast<unsigned char>(s[i])]);
   return result;
 }
 
@@ -162,21 +162,21 @@ bool TAnsiStringsEnumerator::MoveNext() {
 
 TAnsiStrings::~TAnsiStrings() = default;
 
-void TAnsiStrings::Error(const char* Format, int Value) {
-  throw EListError(QString::asprintf(Format, Value));
+void TAnsiStrings::Error(const char* format, int value) {
+  throw EListError(QString::asprintf(format, value));
 }
 
-void TAnsiStrings::Assign(const TAnsiStrings& Source) {
-  if (&Source == this)
+void TAnsiStrings::Assign(const TAnsiStrings& source) {
+  if (&source == this)
     return;
   BeginUpdate();
   try {
     Clear();
-    Delimiter = Source.Delimiter;
-    QuoteChar = Source.QuoteChar;
-    NameValueSeparator = Source.NameValueSeparator;
-    LineBreak = Source.LineBreak;
-    AddStrings(Source);
+    Delimiter = source.Delimiter;
+    QuoteChar = source.QuoteChar;
+    NameValueSeparator = source.NameValueSeparator;
+    LineBreak = source.LineBreak;
+    AddStrings(source);
   } catch (...) {
     EndUpdate();
     throw;
@@ -188,10 +188,10 @@ void* TAnsiStrings::GetObject(int) const {
   return nullptr;
 }
 
-void TAnsiStrings::Put(int Index, const QByteArray& S) {
-  void* object = GetObject(Index);
-  Delete(Index);
-  InsertObject(Index, S, object);
+void TAnsiStrings::Put(int index, const QByteArray& s) {
+  void* object = GetObject(index);
+  Delete(index);
+  InsertObject(index, s, object);
 }
 
 void TAnsiStrings::PutObject(int, void*) {}
@@ -200,28 +200,28 @@ void TAnsiStrings::SetCapacity(int) {}
 
 void TAnsiStrings::SetUpdateState(bool) {}
 
-int TAnsiStrings::CompareStrings(const QByteArray& S1, const QByteArray& S2) const {
-  return AnsiCompareText(S1, S2);
+int TAnsiStrings::CompareStrings(const QByteArray& s1, const QByteArray& s2) const {
+  return AnsiCompareText(s1, s2);
 }
 
-int TAnsiStrings::Add(const QByteArray& S) {
+int TAnsiStrings::Add(const QByteArray& s) {
   const int index = GetCount();
-  Insert(index, S);
+  Insert(index, s);
   return index;
 }
 
-int TAnsiStrings::AddObject(const QByteArray& S, void* AObject) {
-  const int index = Add(S);
-  PutObject(index, AObject);
+int TAnsiStrings::AddObject(const QByteArray& s, void* object) {
+  const int index = Add(s);
+  PutObject(index, object);
   return index;
 }
 
-void TAnsiStrings::AddStrings(const TAnsiStrings& Strings) {
+void TAnsiStrings::AddStrings(const TAnsiStrings& strings) {
   // Taken first: Strings may be this list.
   std::vector<std::pair<QByteArray, void*>> items;
-  items.reserve(size_t(Strings.GetCount()));
-  for (int i = 0; i < Strings.GetCount(); ++i)
-    items.emplace_back(Strings.Get(i), Strings.GetObject(i));
+  items.reserve(size_t(strings.GetCount()));
+  for (int i = 0; i < strings.GetCount(); ++i)
+    items.emplace_back(strings.Get(i), strings.GetObject(i));
   BeginUpdate();
   try {
     for (const auto& item : items)
@@ -233,10 +233,10 @@ void TAnsiStrings::AddStrings(const TAnsiStrings& Strings) {
   EndUpdate();
 }
 
-void TAnsiStrings::AddStrings(const std::vector<QByteArray>& Strings) {
+void TAnsiStrings::AddStrings(const std::vector<QByteArray>& strings) {
   BeginUpdate();
   try {
-    for (const QByteArray& s : Strings)
+    for (const QByteArray& s : strings)
       Add(s);
   } catch (...) {
     EndUpdate();
@@ -245,15 +245,15 @@ void TAnsiStrings::AddStrings(const std::vector<QByteArray>& Strings) {
   EndUpdate();
 }
 
-void TAnsiStrings::Exchange(int Index1, int Index2) {
+void TAnsiStrings::Exchange(int index1, int index2) {
   BeginUpdate();
   try {
-    const QByteArray string1 = Get(Index1);
-    void* object1 = GetObject(Index1);
-    Put(Index1, Get(Index2));
-    PutObject(Index1, GetObject(Index2));
-    Put(Index2, string1);
-    PutObject(Index2, object1);
+    const QByteArray string1 = Get(index1);
+    void* object1 = GetObject(index1);
+    Put(index1, Get(index2));
+    PutObject(index1, GetObject(index2));
+    Put(index2, string1);
+    PutObject(index2, object1);
   } catch (...) {
     EndUpdate();
     throw;
@@ -270,67 +270,67 @@ QByteArray TAnsiStrings::GetText() const {
   return result;
 }
 
-int TAnsiStrings::IndexOf(const QByteArray& S) const {
+int TAnsiStrings::IndexOf(const QByteArray& s) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (CompareStrings(Get(i), S) == 0)
+    if (CompareStrings(Get(i), s) == 0)
       return i;
   return -1;
 }
 
-int TAnsiStrings::IndexOfName(const QByteArray& Name) const {
+int TAnsiStrings::IndexOfName(const QByteArray& name) const {
   for (int i = 0; i < GetCount(); ++i) {
     const QByteArray s = Get(i);
     const qsizetype separator = s.indexOf(NameValueSeparator);
-    if (separator >= 0 && CompareStrings(s.left(separator), Name) == 0)
+    if (separator >= 0 && CompareStrings(s.left(separator), name) == 0)
       return i;
   }
   return -1;
 }
 
-int TAnsiStrings::IndexOfObject(void* AObject) const {
+int TAnsiStrings::IndexOfObject(void* object) const {
   for (int i = 0; i < GetCount(); ++i)
-    if (GetObject(i) == AObject)
+    if (GetObject(i) == object)
       return i;
   return -1;
 }
 
-void TAnsiStrings::InsertObject(int Index, const QByteArray& S, void* AObject) {
-  Insert(Index, S);
-  PutObject(Index, AObject);
+void TAnsiStrings::InsertObject(int index, const QByteArray& s, void* object) {
+  Insert(index, s);
+  PutObject(index, object);
 }
 
-void TAnsiStrings::LoadFromFile(const QString& FileName) {
-  SetText(ReadFile(FileName));
+void TAnsiStrings::LoadFromFile(const QString& fileName) {
+  SetText(ReadFile(fileName));
 }
 
-void TAnsiStrings::LoadFromFile(const QString& FileName, QStringConverter::Encoding Encoding) {
-  SetText(Decode(ReadFile(FileName), Encoding));
+void TAnsiStrings::LoadFromFile(const QString& fileName, QStringConverter::Encoding encoding) {
+  SetText(Decode(ReadFile(fileName), encoding));
 }
 
-void TAnsiStrings::LoadFromFile(const QString& FileName, int CodePage) {
-  if (CodePage == 1251)
-    LoadFromFile(FileName);
+void TAnsiStrings::LoadFromFile(const QString& fileName, int codePage) {
+  if (codePage == 1251)
+    LoadFromFile(fileName);
   else
-    LoadFromFile(FileName, EncodingOfCodePage(CodePage));
+    LoadFromFile(fileName, EncodingOfCodePage(codePage));
 }
 
-void TAnsiStrings::LoadFromStream(QIODevice& Stream) {
-  SetText(Stream.readAll());
+void TAnsiStrings::LoadFromStream(QIODevice& stream) {
+  SetText(stream.readAll());
 }
 
-void TAnsiStrings::LoadFromStream(QIODevice& Stream, QStringConverter::Encoding Encoding) {
-  SetText(Decode(Stream.readAll(), Encoding));
+void TAnsiStrings::LoadFromStream(QIODevice& stream, QStringConverter::Encoding encoding) {
+  SetText(Decode(stream.readAll(), encoding));
 }
 
-void TAnsiStrings::Move(int CurIndex, int NewIndex) {
-  if (CurIndex == NewIndex)
+void TAnsiStrings::Move(int curIndex, int newIndex) {
+  if (curIndex == newIndex)
     return;
   BeginUpdate();
   try {
-    const QByteArray s = Get(CurIndex);
-    void* object = GetObject(CurIndex);
-    Delete(CurIndex);
-    InsertObject(NewIndex, s, object);
+    const QByteArray s = Get(curIndex);
+    void* object = GetObject(curIndex);
+    Delete(curIndex);
+    InsertObject(newIndex, s, object);
   } catch (...) {
     EndUpdate();
     throw;
@@ -338,40 +338,40 @@ void TAnsiStrings::Move(int CurIndex, int NewIndex) {
   EndUpdate();
 }
 
-void TAnsiStrings::SaveToFile(const QString& FileName) const {
-  WriteFile(FileName, GetText());
+void TAnsiStrings::SaveToFile(const QString& fileName) const {
+  WriteFile(fileName, GetText());
 }
 
-void TAnsiStrings::SaveToFile(const QString& FileName, QStringConverter::Encoding Encoding) const {
-  WriteFile(FileName, Encode(GetText(), Encoding));
+void TAnsiStrings::SaveToFile(const QString& fileName, QStringConverter::Encoding encoding) const {
+  WriteFile(fileName, Encode(GetText(), encoding));
 }
 
-void TAnsiStrings::SaveToStream(QIODevice& Stream) const {
+void TAnsiStrings::SaveToStream(QIODevice& stream) const {
   const QByteArray data = GetText();
-  if (Stream.write(data) != data.size())
+  if (stream.write(data) != data.size())
     throw Exception(QStringLiteral("Stream write error"));
 }
 
-void TAnsiStrings::SaveToStream(QIODevice& Stream, QStringConverter::Encoding Encoding) const {
-  const QByteArray data = Encode(GetText(), Encoding);
-  if (Stream.write(data) != data.size())
+void TAnsiStrings::SaveToStream(QIODevice& stream, QStringConverter::Encoding encoding) const {
+  const QByteArray data = Encode(GetText(), encoding);
+  if (stream.write(data) != data.size())
     throw Exception(QStringLiteral("Stream write error"));
 }
 
-void TAnsiStrings::SetText(const QByteArray& Text) {
+void TAnsiStrings::SetText(const QByteArray& text) {
   BeginUpdate();
   try {
     Clear();
-    const qsizetype length = Text.size();
+    const qsizetype length = text.size();
     qsizetype start = 0;
     while (start < length) {
       qsizetype end = start;
-      while (end < length && Text[end] != '\r' && Text[end] != '\n')
+      while (end < length && text[end] != '\r' && text[end] != '\n')
         ++end;
-      Add(Text.mid(start, end - start));
-      if (end < length && Text[end] == '\r')
+      Add(text.mid(start, end - start));
+      if (end < length && text[end] == '\r')
         ++end;
-      if (end < length && Text[end] == '\n')
+      if (end < length && text[end] == '\n')
         ++end;
       start = end;
     }
@@ -396,121 +396,121 @@ void TAnsiStrings::EndUpdate() {
     SetUpdateState(false);
 }
 
-bool TAnsiStrings::Equals(const TAnsiStrings& Strings) const {
-  if (GetCount() != Strings.GetCount())
+bool TAnsiStrings::Equals(const TAnsiStrings& strings) const {
+  if (GetCount() != strings.GetCount())
     return false;
   for (int i = 0; i < GetCount(); ++i)
-    if (Get(i) != Strings.Get(i))
+    if (Get(i) != strings.Get(i))
       return false;
   return true;
 }
 
-QByteArray TAnsiStrings::GetName(int Index) const {
-  const QByteArray s = Get(Index);
+QByteArray TAnsiStrings::GetName(int index) const {
+  const QByteArray s = Get(index);
   const qsizetype separator = s.indexOf(NameValueSeparator);
   return separator >= 0 ? s.left(separator) : QByteArray();
 }
 
-QByteArray TAnsiStrings::GetValue(const QByteArray& Name) const {
-  const int index = IndexOfName(Name);
+QByteArray TAnsiStrings::GetValue(const QByteArray& name) const {
+  const int index = IndexOfName(name);
   return index >= 0 ? GetValueFromIndex(index) : QByteArray();
 }
 
-void TAnsiStrings::SetValue(const QByteArray& Name, const QByteArray& Value) {
-  int index = IndexOfName(Name);
-  if (!Value.isEmpty()) {
+void TAnsiStrings::SetValue(const QByteArray& name, const QByteArray& value) {
+  int index = IndexOfName(name);
+  if (!value.isEmpty()) {
     if (index < 0)
       index = Add(QByteArray());
-    Put(index, Name + NameValueSeparator + Value);
+    Put(index, name + NameValueSeparator + value);
   } else if (index >= 0) {
     Delete(index);
   }
 }
 
-QByteArray TAnsiStrings::GetValueFromIndex(int Index) const {
-  const QByteArray s = Get(Index);
+QByteArray TAnsiStrings::GetValueFromIndex(int index) const {
+  const QByteArray s = Get(index);
   const qsizetype separator = s.indexOf(NameValueSeparator);
   return separator >= 0 ? s.mid(separator + 1) : QByteArray();
 }
 
-void TAnsiStrings::SetValueFromIndex(int Index, const QByteArray& Value) {
-  if (!Value.isEmpty()) {
-    if (Index < 0)
-      Index = Add(QByteArray());
-    Put(Index, GetName(Index) + NameValueSeparator + Value);
-  } else if (Index >= 0) {
-    Delete(Index);
+void TAnsiStrings::SetValueFromIndex(int index, const QByteArray& value) {
+  if (!value.isEmpty()) {
+    if (index < 0)
+      index = Add(QByteArray());
+    Put(index, GetName(index) + NameValueSeparator + value);
+  } else if (index >= 0) {
+    Delete(index);
   }
 }
 
-QByteArray TAnsiStrings::JoinDelimited(char Delimiter, char Quote) const {
+QByteArray TAnsiStrings::JoinDelimited(char delimiter, char quoteValue) const {
   if (GetCount() == 1 && Get(0).isEmpty())
-    return QByteArray(2, Quote);
+    return QByteArray(2, quoteValue);
   QByteArray result;
   for (int i = 0; i < GetCount(); ++i) {
     const QByteArray line = Get(i);
     if (i > 0)
-      result += Delimiter;
+      result += delimiter;
     const bool quote = std::any_of(line.begin(), line.end(), [&](char ch) {
-      return ch == Quote || ch == Delimiter || static_cast<unsigned char>(ch) <= ' ';
+      return ch == quoteValue || ch == delimiter || static_cast<unsigned char>(ch) <= ' ';
     });
     if (!quote) {
       result += line;
       continue;
     }
-    result += Quote;
+    result += quoteValue;
     for (char ch : line) {
       result += ch;
-      if (ch == Quote)
+      if (ch == quoteValue)
         result += ch;
     }
-    result += Quote;
+    result += quoteValue;
   }
   return result;
 }
 
-void TAnsiStrings::SplitDelimited(const QByteArray& Text, char Delimiter, char Quote) {
+void TAnsiStrings::SplitDelimited(const QByteArray& text, char delimiter, char quote) {
   BeginUpdate();
   try {
     Clear();
-    const qsizetype length = Text.size();
+    const qsizetype length = text.size();
     qsizetype pos = 0;
     const auto skipBlanks = [&] {
-      while (pos < length && IsBlank(Text[pos]))
+      while (pos < length && IsBlank(text[pos]))
         ++pos;
     };
     skipBlanks();
     while (pos < length) {
       QByteArray item;
-      if (Text[pos] == Quote) {
+      if (text[pos] == quote) {
         // A doubled quote stands for one; a missing closing quote takes the rest.
         ++pos;
         while (pos < length) {
-          if (Text[pos] == Quote) {
-            if (pos + 1 < length && Text[pos + 1] == Quote) {
-              item += Quote;
+          if (text[pos] == quote) {
+            if (pos + 1 < length && text[pos + 1] == quote) {
+              item += quote;
               pos += 2;
               continue;
             }
             ++pos;
             break;
           }
-          item += Text[pos++];
+          item += text[pos++];
         }
       } else {
         const qsizetype start = pos;
-        while (pos < length && !IsBlank(Text[pos]) && Text[pos] != 0 && Text[pos] != Delimiter)
+        while (pos < length && !IsBlank(text[pos]) && text[pos] != 0 && text[pos] != delimiter)
           ++pos;
-        item = Text.mid(start, pos - start);
+        item = text.mid(start, pos - start);
       }
       Add(item);
       skipBlanks();
-      if (pos < length && Text[pos] == Delimiter) {
+      if (pos < length && text[pos] == delimiter) {
         if (pos + 1 == length)
           Add(QByteArray()); // a trailing delimiter ends with an empty line
         ++pos;
         skipBlanks();
-      } else if (pos < length && Text[pos] == 0) {
+      } else if (pos < length && text[pos] == 0) {
         ++pos; // a zero byte separates like a blank
         skipBlanks();
       }
@@ -526,22 +526,22 @@ QByteArray TAnsiStrings::DelimitedText() const {
   return JoinDelimited(Delimiter, QuoteChar);
 }
 
-void TAnsiStrings::SetDelimitedText(const QByteArray& Text) {
-  SplitDelimited(Text, Delimiter, QuoteChar);
+void TAnsiStrings::SetDelimitedText(const QByteArray& text) {
+  SplitDelimited(text, Delimiter, QuoteChar);
 }
 
 QByteArray TAnsiStrings::CommaText() const {
   return JoinDelimited(',', '"');
 }
 
-void TAnsiStrings::SetCommaText(const QByteArray& Text) {
-  SplitDelimited(Text, ',', '"');
+void TAnsiStrings::SetCommaText(const QByteArray& text) {
+  SplitDelimited(text, ',', '"');
 }
 
-QByteArray TAnsiStrings::GetRandom(const QByteArray& Default) const {
+QByteArray TAnsiStrings::GetRandom(const QByteArray& defaultValue) const {
   const int count = GetCount();
   if (count < 1)
-    return Default;
+    return defaultValue;
   thread_local std::mt19937 random(std::random_device{}());
   return Get(int(std::uniform_int_distribution<int>(0, count - 1)(random)));
 }
@@ -565,8 +565,8 @@ void TAnsiStrings::Mix() {
 
 TAnsiStringList::TAnsiStringList() = default;
 
-TAnsiStringList::TAnsiStringList(bool OwnsObjects, std::function<void(void*)> Release)
-    : fOwnsObjects(OwnsObjects), fRelease(std::move(Release)) {}
+TAnsiStringList::TAnsiStringList(bool ownsObjects, std::function<void(void*)> release)
+    : fOwnsObjects(ownsObjects), fRelease(std::move(release)) {}
 
 TAnsiStringList::~TAnsiStringList() {
   OnChange = nullptr;
@@ -575,14 +575,14 @@ TAnsiStringList::~TAnsiStringList() {
     ReleaseObject(item.FObject);
 }
 
-void TAnsiStringList::ReleaseObject(void* AObject) {
-  if (fOwnsObjects && AObject && fRelease)
-    fRelease(AObject);
+void TAnsiStringList::ReleaseObject(void* object) {
+  if (fOwnsObjects && object && fRelease)
+    fRelease(object);
 }
 
-void TAnsiStringList::CheckIndex(int Index, int Limit) const {
-  if (Index < 0 || Index >= Limit)
-    Error("List index out of bounds (%d)", Index);
+void TAnsiStringList::CheckIndex(int index, int limit) const {
+  if (index < 0 || index >= limit)
+    Error("List index out of bounds (%d)", index);
 }
 
 void TAnsiStringList::CheckNotSorted() const {
@@ -600,71 +600,71 @@ void TAnsiStringList::Changing() {
     OnChanging(this);
 }
 
-void TAnsiStringList::SetUpdateState(bool Updating) {
-  if (Updating)
+void TAnsiStringList::SetUpdateState(bool updating) {
+  if (updating)
     Changing();
   else
     Changed();
 }
 
-QByteArray TAnsiStringList::Get(int Index) const {
-  CheckIndex(Index, GetCount());
-  return fList[size_t(Index)].FString;
+QByteArray TAnsiStringList::Get(int index) const {
+  CheckIndex(index, GetCount());
+  return fList[size_t(index)].FString;
 }
 
-void* TAnsiStringList::GetObject(int Index) const {
-  CheckIndex(Index, GetCount());
-  return fList[size_t(Index)].FObject;
+void* TAnsiStringList::GetObject(int index) const {
+  CheckIndex(index, GetCount());
+  return fList[size_t(index)].FObject;
 }
 
-void TAnsiStringList::Put(int Index, const QByteArray& S) {
+void TAnsiStringList::Put(int index, const QByteArray& s) {
   CheckNotSorted();
-  CheckIndex(Index, GetCount());
+  CheckIndex(index, GetCount());
   Changing();
-  fList[size_t(Index)].FString = S;
+  fList[size_t(index)].FString = s;
   Changed();
 }
 
-void TAnsiStringList::PutObject(int Index, void* AObject) {
-  CheckIndex(Index, GetCount());
+void TAnsiStringList::PutObject(int index, void* object) {
+  CheckIndex(index, GetCount());
   Changing();
-  fList[size_t(Index)].FObject = AObject;
+  fList[size_t(index)].FObject = object;
   Changed();
 }
 
-void TAnsiStringList::SetCapacity(int NewCapacity) {
+void TAnsiStringList::SetCapacity(int newCapacity) {
   // A capacity below the count would drop strings.
-  if (NewCapacity < GetCount())
-    Error("List capacity out of bounds (%d)", NewCapacity);
-  if (size_t(NewCapacity) > fList.capacity())
-    fList.reserve(size_t(NewCapacity));
+  if (newCapacity < GetCount())
+    Error("List capacity out of bounds (%d)", newCapacity);
+  if (size_t(newCapacity) > fList.capacity())
+    fList.reserve(size_t(newCapacity));
   else
     fList.shrink_to_fit();
 }
 
-int TAnsiStringList::CompareStrings(const QByteArray& S1, const QByteArray& S2) const {
-  return fCaseSensitive ? AnsiCompareStr(S1, S2) : AnsiCompareText(S1, S2);
+int TAnsiStringList::CompareStrings(const QByteArray& s1, const QByteArray& s2) const {
+  return fCaseSensitive ? AnsiCompareStr(s1, s2) : AnsiCompareText(s1, s2);
 }
 
-int TAnsiStringList::Add(const QByteArray& S) {
-  return AddObject(S, nullptr);
+int TAnsiStringList::Add(const QByteArray& s) {
+  return AddObject(s, nullptr);
 }
 
-int TAnsiStringList::AddObject(const QByteArray& S, void* AObject) {
+int TAnsiStringList::AddObject(const QByteArray& s, void* object) {
   int index = GetCount();
-  if (fSorted && Find(S, index)) {
+  if (fSorted && Find(s, index)) {
     if (Duplicates == dupIgnore)
       return index;
     if (Duplicates == dupError)
       throw EListError(QStringLiteral("String list does not allow duplicates"));
   }
-  InsertItem(index, S, AObject);
+  InsertItem(index, s, object);
   return index;
 }
 
-void TAnsiStringList::InsertItem(int Index, const QByteArray& S, void* AObject) {
+void TAnsiStringList::InsertItem(int index, const QByteArray& s, void* object) {
   Changing();
-  fList.insert(fList.begin() + Index, TAnsiStringItem{S, AObject});
+  fList.insert(fList.begin() + index, TAnsiStringItem{s, object});
   Changed();
 }
 
@@ -680,60 +680,60 @@ void TAnsiStringList::Clear() {
   Changed();
 }
 
-void TAnsiStringList::Delete(int Index) {
-  CheckIndex(Index, GetCount());
+void TAnsiStringList::Delete(int index) {
+  CheckIndex(index, GetCount());
   Changing();
-  void* object = fList[size_t(Index)].FObject;
-  fList.erase(fList.begin() + Index);
+  void* object = fList[size_t(index)].FObject;
+  fList.erase(fList.begin() + index);
   ReleaseObject(object);
   Changed();
 }
 
-void TAnsiStringList::Exchange(int Index1, int Index2) {
-  CheckIndex(Index1, GetCount());
-  CheckIndex(Index2, GetCount());
+void TAnsiStringList::Exchange(int index1, int index2) {
+  CheckIndex(index1, GetCount());
+  CheckIndex(index2, GetCount());
   Changing();
-  std::swap(fList[size_t(Index1)], fList[size_t(Index2)]);
+  std::swap(fList[size_t(index1)], fList[size_t(index2)]);
   Changed();
 }
 
-int TAnsiStringList::IndexOf(const QByteArray& S) const {
+int TAnsiStringList::IndexOf(const QByteArray& s) const {
   if (!fSorted)
-    return TAnsiStrings::IndexOf(S);
+    return TAnsiStrings::IndexOf(s);
   int index;
-  return Find(S, index) ? index : -1;
+  return Find(s, index) ? index : -1;
 }
 
-void TAnsiStringList::Insert(int Index, const QByteArray& S) {
-  InsertObject(Index, S, nullptr);
+void TAnsiStringList::Insert(int index, const QByteArray& s) {
+  InsertObject(index, s, nullptr);
 }
 
-void TAnsiStringList::InsertObject(int Index, const QByteArray& S, void* AObject) {
+void TAnsiStringList::InsertObject(int index, const QByteArray& s, void* object) {
   CheckNotSorted();
-  CheckIndex(Index, GetCount() + 1);
-  InsertItem(Index, S, AObject);
+  CheckIndex(index, GetCount() + 1);
+  InsertItem(index, s, object);
 }
 
-void TAnsiStringList::Move(int CurIndex, int NewIndex) {
-  if (CurIndex == NewIndex)
+void TAnsiStringList::Move(int curIndex, int newIndex) {
+  if (curIndex == newIndex)
     return;
   CheckNotSorted();
-  CheckIndex(CurIndex, GetCount());
-  CheckIndex(NewIndex, GetCount());
+  CheckIndex(curIndex, GetCount());
+  CheckIndex(newIndex, GetCount());
   Changing();
-  TAnsiStringItem item = std::move(fList[size_t(CurIndex)]);
-  fList.erase(fList.begin() + CurIndex);
-  fList.insert(fList.begin() + NewIndex, std::move(item));
+  TAnsiStringItem item = std::move(fList[size_t(curIndex)]);
+  fList.erase(fList.begin() + curIndex);
+  fList.insert(fList.begin() + newIndex, std::move(item));
   Changed();
 }
 
-bool TAnsiStringList::Find(const QByteArray& S, int& Index) const {
+bool TAnsiStringList::Find(const QByteArray& s, int& index) const {
   bool found = false;
   int low = 0;
   int high = GetCount() - 1;
   while (low <= high) {
     const int mid = int((unsigned(low) + unsigned(high)) >> 1);
-    const int result = CompareStrings(fList[size_t(mid)].FString, S);
+    const int result = CompareStrings(fList[size_t(mid)].FString, s);
     if (result < 0) {
       low = mid + 1;
     } else {
@@ -745,7 +745,7 @@ bool TAnsiStringList::Find(const QByteArray& S, int& Index) const {
       }
     }
   }
-  Index = low;
+  index = low;
   return found;
 }
 
@@ -756,27 +756,27 @@ void TAnsiStringList::Sort() {
   });
 }
 
-void TAnsiStringList::CustomSort(const std::function<int(TAnsiStringList&, int, int)>& Compare) {
+void TAnsiStringList::CustomSort(const std::function<int(TAnsiStringList&, int, int)>& compare) {
   if (fSorted || GetCount() < 2)
     return;
   Changing();
-  QuickSort(0, GetCount() - 1, Compare);
+  QuickSort(0, GetCount() - 1, compare);
   Changed();
 }
 
-void TAnsiStringList::QuickSort(int L, int R,
-                                const std::function<int(TAnsiStringList&, int, int)>& Compare) {
+void TAnsiStringList::QuickSort(int l, int r,
+                                const std::function<int(TAnsiStringList&, int, int)>& compare) {
   // Hoare partitioning around the middle item, which moves with the swaps. The scans are
   // bounded, so a comparison that contradicts itself misorders but stays inside the list;
   // the smaller part recurses, the larger one loops.
-  while (L < R) {
-    int i = L;
-    int j = R;
-    int pivot = int((unsigned(L) + unsigned(R)) >> 1);
+  while (l < r) {
+    int i = l;
+    int j = r;
+    int pivot = int((unsigned(l) + unsigned(r)) >> 1);
     do {
-      while (i < R && Compare(*this, i, pivot) < 0)
+      while (i < r && compare(*this, i, pivot) < 0)
         ++i;
-      while (j > L && Compare(*this, j, pivot) > 0)
+      while (j > l && compare(*this, j, pivot) > 0)
         --j;
       if (i <= j) {
         if (i != j)
@@ -789,30 +789,30 @@ void TAnsiStringList::QuickSort(int L, int R,
         --j;
       }
     } while (i <= j);
-    if (j - L < R - i) {
-      if (L < j)
-        QuickSort(L, j, Compare);
-      L = i;
+    if (j - l < r - i) {
+      if (l < j)
+        QuickSort(l, j, compare);
+      l = i;
     } else {
-      if (i < R)
-        QuickSort(i, R, Compare);
-      R = j;
+      if (i < r)
+        QuickSort(i, r, compare);
+      r = j;
     }
   }
 }
 
-void TAnsiStringList::SetSorted(bool Value) {
-  if (fSorted == Value)
+void TAnsiStringList::SetSorted(bool value) {
+  if (fSorted == value)
     return;
-  if (Value)
+  if (value)
     Sort();
-  fSorted = Value;
+  fSorted = value;
 }
 
-void TAnsiStringList::SetCaseSensitive(bool Value) {
-  if (fCaseSensitive == Value)
+void TAnsiStringList::SetCaseSensitive(bool value) {
+  if (fCaseSensitive == value)
     return;
-  fCaseSensitive = Value;
+  fCaseSensitive = value;
   if (fSorted) {
     SetSorted(false);
     SetSorted(true);

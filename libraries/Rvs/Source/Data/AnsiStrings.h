@@ -22,18 +22,18 @@ class QIODevice;
 // Compare two Windows-1251 strings by the fixed collation: negative, zero or positive.
 // Strings that the collation ranks equal are ordered by their bytes, so AnsiCompareStr gives
 // zero only for equal strings, and AnsiCompareText only for strings equal after upper-casing.
-int AnsiCompareStr(QByteArrayView S1, QByteArrayView S2);
-int AnsiCompareText(QByteArrayView S1, QByteArrayView S2);
+int AnsiCompareStr(QByteArrayView s1, QByteArrayView s2);
+int AnsiCompareText(QByteArrayView s1, QByteArrayView s2);
 // The Windows-1251 upper-case form of the bytes (a byte whose upper-case letter the code page
 // cannot hold stays as it is).
-QByteArray AnsiUpperCase(QByteArrayView S);
+QByteArray AnsiUpperCase(QByteArrayView s);
 
 class TAnsiStrings;
-using TNotifyEvent = std::function<void(TAnsiStrings* Sender)>;
+using TNotifyEvent = std::function<void(TAnsiStrings* sender)>;
 
 class TAnsiStringsEnumerator {
  public:
-  explicit TAnsiStringsEnumerator(const TAnsiStrings& Strings) : fStrings(Strings) {}
+  explicit TAnsiStringsEnumerator(const TAnsiStrings& strings) : fStrings(strings) {}
   QByteArray GetCurrent() const;
   QByteArray Current() const { return GetCurrent(); }
   bool MoveNext();
@@ -52,82 +52,82 @@ class TAnsiStrings {
   TAnsiStrings& operator=(const TAnsiStrings&) = delete;
 
   // Takes Source's delimiters and lines (with their objects).
-  virtual void Assign(const TAnsiStrings& Source);
+  virtual void Assign(const TAnsiStrings& source);
 
-  virtual QByteArray Get(int Index) const = 0;
-  virtual void* GetObject(int Index) const;
+  virtual QByteArray Get(int index) const = 0;
+  virtual void* GetObject(int index) const;
   virtual int GetCount() const = 0;
-  virtual void Put(int Index, const QByteArray& S);
-  virtual void PutObject(int Index, void* AObject);
-  virtual void SetCapacity(int NewCapacity);
+  virtual void Put(int index, const QByteArray& s);
+  virtual void PutObject(int index, void* object);
+  virtual void SetCapacity(int newCapacity);
   // Called when the update counter leaves and returns to 0.
-  virtual void SetUpdateState(bool Updating);
+  virtual void SetUpdateState(bool updating);
   // Case-insensitive collation order.
-  virtual int CompareStrings(const QByteArray& S1, const QByteArray& S2) const;
+  virtual int CompareStrings(const QByteArray& s1, const QByteArray& s2) const;
 
-  virtual int Add(const QByteArray& S);
-  virtual int AddObject(const QByteArray& S, void* AObject);
-  virtual void AddStrings(const TAnsiStrings& Strings);
-  virtual void AddStrings(const std::vector<QByteArray>& Strings);
+  virtual int Add(const QByteArray& s);
+  virtual int AddObject(const QByteArray& s, void* object);
+  virtual void AddStrings(const TAnsiStrings& strings);
+  virtual void AddStrings(const std::vector<QByteArray>& strings);
   virtual void Clear() = 0;
-  virtual void Delete(int Index) = 0;
-  virtual void Exchange(int Index1, int Index2);
+  virtual void Delete(int index) = 0;
+  virtual void Exchange(int index1, int index2);
   // Every line followed by LineBreak.
   virtual QByteArray GetText() const;
-  virtual int IndexOf(const QByteArray& S) const;
-  virtual int IndexOfName(const QByteArray& Name) const;
-  virtual int IndexOfObject(void* AObject) const;
-  virtual void Insert(int Index, const QByteArray& S) = 0;
-  virtual void InsertObject(int Index, const QByteArray& S, void* AObject);
+  virtual int IndexOf(const QByteArray& s) const;
+  virtual int IndexOfName(const QByteArray& name) const;
+  virtual int IndexOfObject(void* object) const;
+  virtual void Insert(int index, const QByteArray& s) = 0;
+  virtual void InsertObject(int index, const QByteArray& s, void* object);
   // The file's bytes as they stand.
-  virtual void LoadFromFile(const QString& FileName);
+  virtual void LoadFromFile(const QString& fileName);
   // Text in Encoding (its byte-order mark skipped), converted to Windows-1251; a character
   // the code page cannot hold raises EConvertError.
-  virtual void LoadFromFile(const QString& FileName, QStringConverter::Encoding Encoding);
+  virtual void LoadFromFile(const QString& fileName, QStringConverter::Encoding encoding);
   // Code pages 1251 (bytes as they stand), 65001, 1200, 1201, 12000, 12001 and 28591.
-  virtual void LoadFromFile(const QString& FileName, int CodePage);
-  virtual void LoadFromStream(QIODevice& Stream);
-  virtual void LoadFromStream(QIODevice& Stream, QStringConverter::Encoding Encoding);
-  virtual void Move(int CurIndex, int NewIndex);
-  virtual void SaveToFile(const QString& FileName) const;
+  virtual void LoadFromFile(const QString& fileName, int codePage);
+  virtual void LoadFromStream(QIODevice& stream);
+  virtual void LoadFromStream(QIODevice& stream, QStringConverter::Encoding encoding);
+  virtual void Move(int curIndex, int newIndex);
+  virtual void SaveToFile(const QString& fileName) const;
   // Text converted to Encoding, with a byte-order mark for the Unicode encodings.
-  virtual void SaveToFile(const QString& FileName, QStringConverter::Encoding Encoding) const;
-  virtual void SaveToStream(QIODevice& Stream) const;
-  virtual void SaveToStream(QIODevice& Stream, QStringConverter::Encoding Encoding) const;
+  virtual void SaveToFile(const QString& fileName, QStringConverter::Encoding encoding) const;
+  virtual void SaveToStream(QIODevice& stream) const;
+  virtual void SaveToStream(QIODevice& stream, QStringConverter::Encoding encoding) const;
   // Splits at CR, LF and CR LF; a final line break starts no further line.
-  virtual void SetText(const QByteArray& Text);
+  virtual void SetText(const QByteArray& text);
 
   int Count() const { return GetCount(); }
-  QByteArray operator[](int Index) const { return Get(Index); }
-  QByteArray Strings(int Index) const { return Get(Index); }
-  void* Objects(int Index) const { return GetObject(Index); }
+  QByteArray operator[](int index) const { return Get(index); }
+  QByteArray Strings(int index) const { return Get(index); }
+  void* Objects(int index) const { return GetObject(index); }
 
-  int Append(const QByteArray& S) { return Add(S); }
+  int Append(const QByteArray& s) { return Add(s); }
   void BeginUpdate();
   void EndUpdate();
   int UpdateCount() const { return fUpdateCount; }
   // Same count and the same bytes in the same order.
-  bool Equals(const TAnsiStrings& Strings) const;
+  bool Equals(const TAnsiStrings& strings) const;
   TAnsiStringsEnumerator GetEnumerator() const { return TAnsiStringsEnumerator(*this); }
 
   // Name=value lines. A line without the separator has no name and an empty value.
-  QByteArray GetName(int Index) const;
-  QByteArray GetValue(const QByteArray& Name) const;
+  QByteArray GetName(int index) const;
+  QByteArray GetValue(const QByteArray& name) const;
   // Replaces the value of the first line named Name, or adds such a line; an empty value
   // deletes the line.
-  void SetValue(const QByteArray& Name, const QByteArray& Value);
-  QByteArray GetValueFromIndex(int Index) const;
-  void SetValueFromIndex(int Index, const QByteArray& Value);
+  void SetValue(const QByteArray& name, const QByteArray& value);
+  QByteArray GetValueFromIndex(int index) const;
+  void SetValueFromIndex(int index, const QByteArray& value);
 
   // Lines joined by Delimiter; a line holding the quote, the delimiter, a control character
   // or a blank is quoted, with the quote doubled. Setting reads that form back.
   QByteArray DelimitedText() const;
-  void SetDelimitedText(const QByteArray& Text);
+  void SetDelimitedText(const QByteArray& text);
   QByteArray CommaText() const;
-  void SetCommaText(const QByteArray& Text);
+  void SetCommaText(const QByteArray& text);
 
   // The string at a random position, or Default when the list is empty.
-  QByteArray GetRandom(const QByteArray& Default = QByteArray()) const;
+  QByteArray GetRandom(const QByteArray& defaultValue = QByteArray()) const;
   // Shuffles the lines in place, each keeping its object.
   void Mix();
 
@@ -137,11 +137,11 @@ class TAnsiStrings {
   QByteArray LineBreak = QByteArrayLiteral("\n");
 
  protected:
-  [[noreturn]] static void Error(const char* Format, int Value);
+  [[noreturn]] static void Error(const char* format, int value);
 
  private:
-  QByteArray JoinDelimited(char Delimiter, char Quote) const;
-  void SplitDelimited(const QByteArray& Text, char Delimiter, char Quote);
+  QByteArray JoinDelimited(char delimiter, char quoteValue) const;
+  void SplitDelimited(const QByteArray& text, char delimiter, char quote);
 
   int fUpdateCount = 0;
 };
@@ -152,49 +152,49 @@ class TAnsiStringList : public TAnsiStrings {
   TAnsiStringList();
   // With OwnsObjects, an object that leaves the list (Delete, Clear, destruction) is passed
   // to Release; a nil object is skipped.
-  explicit TAnsiStringList(bool OwnsObjects, std::function<void(void*)> Release = {});
+  explicit TAnsiStringList(bool ownsObjects, std::function<void(void*)> release = {});
   ~TAnsiStringList() override;
 
-  QByteArray Get(int Index) const override;
-  void* GetObject(int Index) const override;
+  QByteArray Get(int index) const override;
+  void* GetObject(int index) const override;
   int GetCount() const override { return int(fList.size()); }
   // Not allowed on a sorted list.
-  void Put(int Index, const QByteArray& S) override;
-  void PutObject(int Index, void* AObject) override;
+  void Put(int index, const QByteArray& s) override;
+  void PutObject(int index, void* object) override;
   // Below Count raises "List capacity out of bounds (%d)".
-  void SetCapacity(int NewCapacity) override;
+  void SetCapacity(int newCapacity) override;
   int Capacity() const { return int(fList.capacity()); }
-  void SetUpdateState(bool Updating) override;
+  void SetUpdateState(bool updating) override;
   // Collation order, case-sensitive when CaseSensitive is set.
-  int CompareStrings(const QByteArray& S1, const QByteArray& S2) const override;
+  int CompareStrings(const QByteArray& s1, const QByteArray& s2) const override;
 
   // On a sorted list: at the place Find gives, with Duplicates deciding for an equal string.
-  int Add(const QByteArray& S) override;
-  int AddObject(const QByteArray& S, void* AObject) override;
+  int Add(const QByteArray& s) override;
+  int AddObject(const QByteArray& s, void* object) override;
   void Clear() override;
-  void Delete(int Index) override;
-  void Exchange(int Index1, int Index2) override;
-  int IndexOf(const QByteArray& S) const override;
+  void Delete(int index) override;
+  void Exchange(int index1, int index2) override;
+  int IndexOf(const QByteArray& s) const override;
   // Not allowed on a sorted list.
-  void Insert(int Index, const QByteArray& S) override;
-  void InsertObject(int Index, const QByteArray& S, void* AObject) override;
+  void Insert(int index, const QByteArray& s) override;
+  void InsertObject(int index, const QByteArray& s, void* object) override;
   // Not allowed on a sorted list; the object moves with its string and is not released.
-  void Move(int CurIndex, int NewIndex) override;
+  void Move(int curIndex, int newIndex) override;
 
   // Binary search of a sorted list. When found, Index is the first equal string (any equal
   // one when duplicates are accepted); otherwise the insertion position.
-  virtual bool Find(const QByteArray& S, int& Index) const;
+  virtual bool Find(const QByteArray& s, int& index) const;
   virtual void Sort();
   // Orders the list by Compare(List, Index1, Index2); nothing on a sorted list or one of
   // fewer than two strings. Not stable.
-  virtual void CustomSort(const std::function<int(TAnsiStringList&, int, int)>& Compare);
+  virtual void CustomSort(const std::function<int(TAnsiStringList&, int, int)>& compare);
 
   bool Sorted() const { return fSorted; }
   // Switching on sorts the list first; switching off only clears the flag.
-  void SetSorted(bool Value);
+  void SetSorted(bool value);
   bool CaseSensitive() const { return fCaseSensitive; }
   // A sorted list is sorted again under the new comparison.
-  void SetCaseSensitive(bool Value);
+  void SetCaseSensitive(bool value);
   TDuplicates Duplicates = dupIgnore;
   bool OwnsObjects() const { return fOwnsObjects; }
 
@@ -204,17 +204,17 @@ class TAnsiStringList : public TAnsiStrings {
  protected:
   virtual void Changed();
   virtual void Changing();
-  virtual void InsertItem(int Index, const QByteArray& S, void* AObject);
+  virtual void InsertItem(int index, const QByteArray& s, void* object);
 
  private:
   struct TAnsiStringItem {
     QByteArray FString;
     void* FObject = nullptr;
   };
-  void CheckIndex(int Index, int Limit) const;
+  void CheckIndex(int index, int limit) const;
   void CheckNotSorted() const;
-  void ReleaseObject(void* AObject);
-  void QuickSort(int L, int R, const std::function<int(TAnsiStringList&, int, int)>& Compare);
+  void ReleaseObject(void* object);
+  void QuickSort(int l, int r, const std::function<int(TAnsiStringList&, int, int)>& compare);
 
   std::vector<TAnsiStringItem> fList;
   bool fSorted = false;

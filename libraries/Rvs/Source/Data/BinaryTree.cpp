@@ -8,25 +8,25 @@
 // ---------------------------------------------------------------------------------------------
 // TBinaryTree
 
-TBinaryTree::TBinaryTree(bool OwnsObjects, TBinaryTreeRelease Release)
-    : fOwns(OwnsObjects), fRelease(std::move(Release)) {}
+TBinaryTree::TBinaryTree(bool ownsObjects, TBinaryTreeRelease release)
+    : fOwns(ownsObjects), fRelease(std::move(release)) {}
 
 TBinaryTree::~TBinaryTree() = default;
 
-int TBinaryTree::Compare(void* Item1, void* Item2) {
-  return fOnCompare ? fOnCompare(Item1, Item2) : 0;
+int TBinaryTree::Compare(void* item1, void* item2) {
+  return fOnCompare ? fOnCompare(item1, item2) : 0;
 }
 
-void TBinaryTree::ReleaseItem(void* Item) {
-  if (fOwns && Item && fRelease)
-    fRelease(Item);
+void TBinaryTree::ReleaseItem(void* item) {
+  if (fOwns && item && fRelease)
+    fRelease(item);
 }
 
 // ---------------------------------------------------------------------------------------------
 // TRedBlackTree
 
-TRedBlackTree::TRedBlackTree(bool OwnsObjects, TBinaryTreeRelease Release)
-    : TBinaryTree(OwnsObjects, std::move(Release)) {
+TRedBlackTree::TRedBlackTree(bool ownsObjects, TBinaryTreeRelease release)
+    : TBinaryTree(ownsObjects, std::move(release)) {
   fSentinel = {nullptr, &fSentinel, &fSentinel, ncBlack, nullptr};
   fRoot = &fSentinel;
 }
@@ -35,12 +35,12 @@ TRedBlackTree::~TRedBlackTree() {
   TRedBlackTree::Clear();
 }
 
-void TRedBlackTree::SetBalanced(bool Value) {
-  if (Value == fBalanced)
+void TRedBlackTree::SetBalanced(bool value) {
+  if (value == fBalanced)
     return;
-  if (Value && fCount > 0)
+  if (value && fCount > 0)
     throw EListError(QStringLiteral("Invalid operation on a non-empty tree"));
-  fBalanced = Value;
+  fBalanced = value;
 }
 
 void TRedBlackTree::RotateLeft(PRedBlackNode x) {
@@ -83,25 +83,25 @@ void TRedBlackTree::RotateRight(PRedBlackNode x) {
     x->Parent = y;
 }
 
-void TRedBlackTree::Insert(void* Item) {
+void TRedBlackTree::Insert(void* item) {
   PRedBlackNode current = fRoot;
   PRedBlackNode parent = nullptr;
   int result = 0;
   while (current != &fSentinel) {
-    result = Compare(Item, current->Value);
+    result = Compare(item, current->Value);
     if (result == 0) {
       if (fDuplicates == dupIgnore)
         return;
       if (fDuplicates == dupError)
         throw EListError(
             QString::asprintf("List does not allow duplicates ($0%llX)",
-                              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(Item))));
+                              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(item))));
       result = 1; // dupAccept: after the equal ones
     }
     parent = current;
     current = result < 0 ? current->Left : current->Right;
   }
-  PRedBlackNode node = new TRedBlackNode{parent, &fSentinel, &fSentinel, ncRed, Item};
+  PRedBlackNode node = new TRedBlackNode{parent, &fSentinel, &fSentinel, ncRed, item};
   if (!parent)
     fRoot = node;
   else if (result < 0)
@@ -154,10 +154,10 @@ void TRedBlackTree::InsertFixup(PRedBlackNode x) {
   fRoot->Color = ncBlack;
 }
 
-PRedBlackNode TRedBlackTree::Search(void* Item) {
+PRedBlackNode TRedBlackTree::Search(void* item) {
   PRedBlackNode node = fRoot;
   while (node != &fSentinel) {
-    const int result = Compare(Item, node->Value);
+    const int result = Compare(item, node->Value);
     if (result == 0)
       return node;
     node = result < 0 ? node->Left : node->Right;
@@ -165,8 +165,8 @@ PRedBlackNode TRedBlackTree::Search(void* Item) {
   return nullptr;
 }
 
-void TRedBlackTree::Remove(void* Item) {
-  DeleteNode(Search(Item));
+void TRedBlackTree::Remove(void* item) {
+  DeleteNode(Search(item));
 }
 
 void TRedBlackTree::DeleteNode(PRedBlackNode z) {
@@ -258,8 +258,8 @@ void TRedBlackTree::DeleteFixup(PRedBlackNode x) {
   x->Color = ncBlack;
 }
 
-void TRedBlackTree::Handle(const TBinaryTreeHandler& Handler) {
-  if (!Handler || fRoot == &fSentinel)
+void TRedBlackTree::Handle(const TBinaryTreeHandler& handler) {
+  if (!handler || fRoot == &fSentinel)
     return;
   // In order without recursion: an unbalanced tree can be as deep as it is long.
   std::vector<PRedBlackNode> stack;
@@ -272,7 +272,7 @@ void TRedBlackTree::Handle(const TBinaryTreeHandler& Handler) {
     node = stack.back();
     stack.pop_back();
     PRedBlackNode right = node->Right;
-    Handler(node);
+    handler(node);
     node = right;
   }
 }
@@ -405,8 +405,8 @@ PCartesianNode Merge(PCartesianNode a, PCartesianNode b) {
 
 } // namespace
 
-TCartesianTree::TCartesianTree(bool OwnsObjects, TBinaryTreeRelease Release)
-    : TBinaryTree(OwnsObjects, std::move(Release)),
+TCartesianTree::TCartesianTree(bool ownsObjects, TBinaryTreeRelease release)
+    : TBinaryTree(ownsObjects, std::move(release)),
       fRandom(static_cast<std::minstd_rand::result_type>(
           std::chrono::steady_clock::now().time_since_epoch().count() ^
           reinterpret_cast<uintptr_t>(this))) {}
@@ -420,23 +420,23 @@ void TCartesianTree::InvalidateCaches() {
   fNodeCacheValid = false;
 }
 
-void TCartesianTree::CheckIndex(int Index, int Limit) const {
-  if (Index < 0 || Index >= Limit)
-    throw EListError(QString::asprintf("List index out of bounds (%d)", Index));
+void TCartesianTree::CheckIndex(int index, int limit) const {
+  if (index < 0 || index >= limit)
+    throw EListError(QString::asprintf("List index out of bounds (%d)", index));
 }
 
-PCartesianNode TCartesianTree::Insert(int Index, void* Item) {
+PCartesianNode TCartesianTree::Insert(int index, void* item) {
   InvalidateCaches();
-  CheckIndex(Index, fCount + 1);
+  CheckIndex(index, fCount + 1);
   // Uniform in 0..2147483646.
   const int32_t weight = int32_t(fRandom() % 2147483647u);
-  PCartesianNode node = new TCartesianNode{nullptr, nullptr, nullptr, weight, 1, Item};
+  PCartesianNode node = new TCartesianNode{nullptr, nullptr, nullptr, weight, 1, item};
   if (!fRoot) {
     fRoot = node;
   } else {
     PCartesianNode left;
     PCartesianNode right;
-    Split(fRoot, Index, left, right);
+    Split(fRoot, index, left, right);
     fRoot = Merge(Merge(left, node), right);
   }
   fRoot->Parent = nullptr;
@@ -444,9 +444,9 @@ PCartesianNode TCartesianTree::Insert(int Index, void* Item) {
   return node;
 }
 
-void* TCartesianTree::Delete(int Index) {
+void* TCartesianTree::Delete(int index) {
   InvalidateCaches();
-  CheckIndex(Index, fCount);
+  CheckIndex(index, fCount);
   PCartesianNode removed;
   if (fCount == 1) {
     removed = fRoot;
@@ -455,7 +455,7 @@ void* TCartesianTree::Delete(int Index) {
     PCartesianNode left;
     PCartesianNode rest;
     PCartesianNode right;
-    Split(fRoot, Index, left, rest);
+    Split(fRoot, index, left, rest);
     Split(rest, 1, removed, right);
     fRoot = Merge(left, right);
     fRoot->Parent = nullptr;
@@ -467,13 +467,13 @@ void* TCartesianTree::Delete(int Index) {
   return item;
 }
 
-PCartesianNode TCartesianTree::ByIndex(int Index) {
-  if (fNodeCacheValid && fNodeCacheIndex == Index && Index >= 0 && Index < fCount)
+PCartesianNode TCartesianTree::ByIndex(int index) {
+  if (fNodeCacheValid && fNodeCacheIndex == index && index >= 0 && index < fCount)
     return fNodeCacheNode;
-  CheckIndex(Index, fCount);
-  fNodeCacheIndex = Index;
+  CheckIndex(index, fCount);
+  fNodeCacheIndex = index;
   PCartesianNode node = fRoot;
-  int i = Index;
+  int i = index;
   for (;;) {
     const int s = SizeOf(node->Left);
     if (s == i)
@@ -490,14 +490,14 @@ PCartesianNode TCartesianTree::ByIndex(int Index) {
   return node;
 }
 
-int TCartesianTree::IndexOf(PCartesianNode Node) {
-  if (!Node)
+int TCartesianTree::IndexOf(PCartesianNode node) {
+  if (!node)
     return -1;
-  if (fPositionCacheValid && fPositionCacheNode == Node)
+  if (fPositionCacheValid && fPositionCacheNode == node)
     return fPositionCacheIndex;
-  fPositionCacheNode = Node;
-  int position = SizeOf(Node->Left);
-  for (PCartesianNode child = Node; child->Parent; child = child->Parent)
+  fPositionCacheNode = node;
+  int position = SizeOf(node->Left);
+  for (PCartesianNode child = node; child->Parent; child = child->Parent)
     if (child == child->Parent->Right)
       position += SizeOf(child->Parent->Left) + 1;
   fPositionCacheIndex = position;
@@ -505,8 +505,8 @@ int TCartesianTree::IndexOf(PCartesianNode Node) {
   return position;
 }
 
-void TCartesianTree::Handle(const TBinaryTreeHandler& Handler) {
-  if (!Handler || !fRoot)
+void TCartesianTree::Handle(const TBinaryTreeHandler& handler) {
+  if (!handler || !fRoot)
     return;
   std::vector<PCartesianNode> stack;
   PCartesianNode node = fRoot;
@@ -518,7 +518,7 @@ void TCartesianTree::Handle(const TBinaryTreeHandler& Handler) {
     node = stack.back();
     stack.pop_back();
     PCartesianNode right = node->Right;
-    Handler(node);
+    handler(node);
     node = right;
   }
 }

@@ -11,34 +11,34 @@
 #include <random>
 
 // Negative when Item1 orders before Item2, zero when equal, positive after.
-using TBinaryTreeCompare = std::function<int(void* Item1, void* Item2)>;
+using TBinaryTreeCompare = std::function<int(void* item1, void* item2)>;
 // Called by the traversals with a node (PRedBlackNode or PCartesianNode), not an item.
-using TBinaryTreeHandler = std::function<void(void* Item)>;
+using TBinaryTreeHandler = std::function<void(void* item)>;
 // Frees one item of an owning tree.
-using TBinaryTreeRelease = std::function<void(void* Item)>;
+using TBinaryTreeRelease = std::function<void(void* item)>;
 
 class TBinaryTree {
  public:
   // With OwnsObjects, every item that leaves the tree (Clear, destruction, removal) is passed
   // to Release; a nil item is skipped. Items are untyped, so the owner says how to free one.
-  explicit TBinaryTree(bool OwnsObjects, TBinaryTreeRelease Release = {});
+  explicit TBinaryTree(bool ownsObjects, TBinaryTreeRelease release = {});
   virtual ~TBinaryTree();
   TBinaryTree(const TBinaryTree&) = delete;
   TBinaryTree& operator=(const TBinaryTree&) = delete;
 
   // OnCompare(Item1, Item2) when assigned, else 0.
-  virtual int Compare(void* Item1, void* Item2);
+  virtual int Compare(void* item1, void* item2);
   virtual int Count() const = 0;
   virtual void Clear() = 0;
 
   bool OwnsObjects() const { return fOwns; }
-  void SetOwnsObjects(bool Value) { fOwns = Value; }
+  void SetOwnsObjects(bool value) { fOwns = value; }
   const TBinaryTreeCompare& OnCompare() const { return fOnCompare; }
-  void SetOnCompare(TBinaryTreeCompare Value) { fOnCompare = std::move(Value); }
-  void SetRelease(TBinaryTreeRelease Value) { fRelease = std::move(Value); }
+  void SetOnCompare(TBinaryTreeCompare value) { fOnCompare = std::move(value); }
+  void SetRelease(TBinaryTreeRelease value) { fRelease = std::move(value); }
 
  protected:
-  void ReleaseItem(void* Item);
+  void ReleaseItem(void* item);
 
  private:
   bool fOwns;
@@ -59,29 +59,29 @@ using PRedBlackNode = TRedBlackNode*;
 
 class TRedBlackTree : public TBinaryTree {
  public:
-  explicit TRedBlackTree(bool OwnsObjects = false, TBinaryTreeRelease Release = {});
+  explicit TRedBlackTree(bool ownsObjects = false, TBinaryTreeRelease release = {});
   ~TRedBlackTree() override;
 
   // Adds Item by the order of Compare. An equal item is dropped (dupIgnore), stored after the
   // equal ones (dupAccept) or refused with EListError (dupError).
-  void Insert(void* Item);
+  void Insert(void* item);
   // The first node met whose item compares equal to Item, or nil.
-  PRedBlackNode Search(void* Item);
+  PRedBlackNode Search(void* item);
   // Deletes the node Search finds; an item not found is ignored.
-  void Remove(void* Item);
+  void Remove(void* item);
   // Calls Handler for each node in ascending order.
-  void Handle(const TBinaryTreeHandler& Handler);
+  void Handle(const TBinaryTreeHandler& handler);
   void Clear() override;
   int Count() const override { return fCount; }
 
   bool Balanced() const { return fBalanced; }
   // Switching to true is refused with EListError on an unbalanced tree that is not empty.
-  void SetBalanced(bool Value);
+  void SetBalanced(bool value);
   TDuplicates Duplicates() const { return fDuplicates; }
-  void SetDuplicates(TDuplicates Value) { fDuplicates = Value; }
+  void SetDuplicates(TDuplicates value) { fDuplicates = value; }
 
   PRedBlackNode Root() const { return fRoot; }
-  bool IsSentinel(PRedBlackNode Node) const { return Node == &fSentinel; }
+  bool IsSentinel(PRedBlackNode node) const { return node == &fSentinel; }
   // True when links, count and order hold, and the red-black rules when balanced.
   bool IsConsistent();
 
@@ -112,21 +112,21 @@ using PCartesianNode = TCartesianNode*;
 
 class TCartesianTree : public TBinaryTree {
  public:
-  explicit TCartesianTree(bool OwnsObjects = false, TBinaryTreeRelease Release = {});
+  explicit TCartesianTree(bool ownsObjects = false, TBinaryTreeRelease release = {});
   ~TCartesianTree() override;
 
   // Puts Item at position Index (0..Count; Count appends) and gives the new node.
-  PCartesianNode Insert(int Index, void* Item);
+  PCartesianNode Insert(int index, void* item);
   // Removes the node at Index and gives its item; an owned item has already been released,
   // and the result only identifies it.
-  void* Delete(int Index);
-  PCartesianNode ByIndex(int Index);
-  void* ValueOf(int Index) { return ByIndex(Index)->Value; }
+  void* Delete(int index);
+  PCartesianNode ByIndex(int index);
+  void* ValueOf(int index) { return ByIndex(index)->Value; }
   // Position of Node, -1 for nil.
-  int IndexOf(PCartesianNode Node);
-  static int CountOf(PCartesianNode Node) { return Node ? Node->Count : 0; }
+  int IndexOf(PCartesianNode node);
+  static int CountOf(PCartesianNode node) { return node ? node->Count : 0; }
   // Calls Handler for each node in position order.
-  void Handle(const TBinaryTreeHandler& Handler);
+  void Handle(const TBinaryTreeHandler& handler);
   void Clear() override;
   int Count() const override { return fCount; }
 
@@ -136,7 +136,7 @@ class TCartesianTree : public TBinaryTree {
 
  private:
   void InvalidateCaches();
-  void CheckIndex(int Index, int Limit) const;
+  void CheckIndex(int index, int limit) const;
 
   PCartesianNode fRoot = nullptr;
   int fCount = 0;

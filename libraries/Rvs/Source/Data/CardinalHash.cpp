@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-TCardinalHash::TCardinalHash(int BucketCount) {
-  if (BucketCount < 2)
-    BucketCount = 1;
-  check((BucketCount & (BucketCount - 1)) == 0, "Bucket number should be power of 2");
-  fBucketCount = BucketCount;
-  fBucketMask = uint32_t(BucketCount - 1);
-  fBuckets.resize(size_t(BucketCount));
-  fCounts.assign(size_t(BucketCount), 0);
+TCardinalHash::TCardinalHash(int bucketCount) {
+  if (bucketCount < 2)
+    bucketCount = 1;
+  check((bucketCount & (bucketCount - 1)) == 0, "Bucket number should be power of 2");
+  fBucketCount = bucketCount;
+  fBucketMask = uint32_t(bucketCount - 1);
+  fBuckets.resize(size_t(bucketCount));
+  fCounts.assign(size_t(bucketCount), 0);
 }
 
 TCardinalHash::~TCardinalHash() {
@@ -26,7 +26,7 @@ void TCardinalHash::Clear() {
   fCacheValid = false;
 }
 
-int TCardinalHash::Search(int bucket, uint32_t Key, bool insertion, bool& found) const {
+int TCardinalHash::Search(int bucket, uint32_t keyValue, bool insertion, bool& found) const {
   found = false;
   const int n = fCounts[size_t(bucket)];
   if (n == 0)
@@ -38,9 +38,9 @@ int TCardinalHash::Search(int bucket, uint32_t Key, bool insertion, bool& found)
   int probe = high;
   for (;;) {
     const uint32_t key = entries[probe].Key;
-    if (key < Key) {
+    if (key < keyValue) {
       low = probe + 1;
-    } else if (key == Key) {
+    } else if (key == keyValue) {
       found = true;
       return probe;
     } else {
@@ -53,42 +53,42 @@ int TCardinalHash::Search(int bucket, uint32_t Key, bool insertion, bool& found)
   return insertion ? low : -1;
 }
 
-void* TCardinalHash::Get(uint32_t Key) {
-  if (fCacheValid && fCacheKey == Key)
+void* TCardinalHash::Get(uint32_t key) {
+  if (fCacheValid && fCacheKey == key)
     return fCacheValue;
-  const int bucket = int(Key & fBucketMask);
+  const int bucket = int(key & fBucketMask);
   bool found;
-  const int index = Search(bucket, Key, false, found);
+  const int index = Search(bucket, key, false, found);
   void* value = found ? fBuckets[size_t(bucket)][size_t(index)].Value : nullptr;
   fCacheValid = true;
-  fCacheKey = Key;
+  fCacheKey = key;
   fCacheValue = value;
   return value;
 }
 
-void TCardinalHash::Put(uint32_t Key, void* Value) {
+void TCardinalHash::Put(uint32_t key, void* value) {
   fCacheValid = false;
-  const int bucket = int(Key & fBucketMask);
+  const int bucket = int(key & fBucketMask);
   bool found;
-  const int index = Search(bucket, Key, true, found);
+  const int index = Search(bucket, key, true, found);
   std::vector<TEntry>& entries = fBuckets[size_t(bucket)];
   if (found) {
-    entries[size_t(index)].Value = Value;
+    entries[size_t(index)].Value = value;
     return;
   }
   int& count = fCounts[size_t(bucket)];
   if (int(entries.size()) <= count)
     entries.resize(entries.size() + 16);
   std::move_backward(entries.begin() + index, entries.begin() + count, entries.begin() + count + 1);
-  entries[size_t(index)] = {Key, Value};
+  entries[size_t(index)] = {key, value};
   ++count;
 }
 
-void TCardinalHash::Remove(uint32_t Key) {
+void TCardinalHash::Remove(uint32_t key) {
   fCacheValid = false;
-  const int bucket = int(Key & fBucketMask);
+  const int bucket = int(key & fBucketMask);
   bool found;
-  const int index = Search(bucket, Key, false, found);
+  const int index = Search(bucket, key, false, found);
   if (!found)
     return;
   std::vector<TEntry>& entries = fBuckets[size_t(bucket)];

@@ -9,16 +9,16 @@
 class TCardinalHash {
  public:
   // BucketCount below 2 gives one bucket; otherwise it must be a power of two.
-  explicit TCardinalHash(int BucketCount);
+  explicit TCardinalHash(int bucketCount);
   ~TCardinalHash();
   TCardinalHash(const TCardinalHash&) = delete;
   TCardinalHash& operator=(const TCardinalHash&) = delete;
 
   void Clear();
   // The value of Key, or nullptr when it is absent (a stored nullptr looks the same).
-  void* Get(uint32_t Key);
-  void Put(uint32_t Key, void* Value);
-  void Remove(uint32_t Key);
+  void* Get(uint32_t key);
+  void Put(uint32_t key, void* value);
+  void Remove(uint32_t key);
 
   int Count() const;
   uint32_t BucketMask() const { return fBucketMask; }
@@ -33,7 +33,7 @@ class TCardinalHash {
   };
   // Index of Key in the bucket, or -1 when absent; with `insertion` the index of the first
   // greater key when absent.
-  int Search(int bucket, uint32_t Key, bool insertion, bool& found) const;
+  int Search(int bucket, uint32_t keyValue, bool insertion, bool& found) const;
 
   // A bucket's vector may be longer than its count; it grows 16 entries at a time.
   std::vector<std::vector<TEntry>> fBuckets;

@@ -9,8 +9,8 @@
 namespace {
 
 const FormatSettings& EngineFormatSettings() {
-  static const FormatSettings settings = FormatSettings::fromLocale();
-  return settings;
+  static const FormatSettings kSettings = FormatSettings::fromLocale();
+  return kSettings;
 }
 
 // Occurrences that the lookup and key set-up of the table maintains.

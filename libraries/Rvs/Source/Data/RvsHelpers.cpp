@@ -13,9 +13,9 @@
 namespace {
 
 QStringList SplitNames(const QString& names) {
-  static const QRegularExpression separators(QStringLiteral("[,;]"));
+  static const QRegularExpression kSeparators(QStringLiteral("[,;]"));
   QStringList result;
-  for (const QString& name : names.split(separators)) {
+  for (const QString& name : names.split(kSeparators)) {
     const QString trimmed = name.trimmed();
     if (!trimmed.isEmpty())
       result << trimmed;

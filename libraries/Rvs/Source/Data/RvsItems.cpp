@@ -47,8 +47,8 @@ class TNameKeys {
 };
 
 const TNameKeys& NameKeys() {
-  static const TNameKeys keys;
-  return keys;
+  static const TNameKeys kKeys;
+  return kKeys;
 }
 
 } // namespace

@@ -190,21 +190,21 @@ void TRvsValues::Update(TRvsCollectionItem* item) {
 // ----- relations --------------------------------------------------------------------------
 
 QString RvsRelationText(int relation) {
-  static const char* const texts[kRvsRelationCount] = {"=",
-                                                       "<>",
-                                                       ">",
-                                                       ">=",
-                                                       "<",
-                                                       "<=",
-                                                       "contains",
-                                                       "not contain",
-                                                       "is null",
-                                                       "not null",
-                                                       "equal or null",
-                                                       "between"};
+  static const char* const kTexts[kRvsRelationCount] = {"=",
+                                                        "<>",
+                                                        ">",
+                                                        ">=",
+                                                        "<",
+                                                        "<=",
+                                                        "contains",
+                                                        "not contain",
+                                                        "is null",
+                                                        "not null",
+                                                        "equal or null",
+                                                        "between"};
   if (relation < 0 || relation >= kRvsRelationCount)
     return QString();
-  return QString::fromLatin1(texts[relation]);
+  return QString::fromLatin1(kTexts[relation]);
 }
 
 // ----- TRvsParam --------------------------------------------------------------------------

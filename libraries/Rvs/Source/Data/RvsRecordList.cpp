@@ -179,19 +179,19 @@ void TRvsTableRecordList::DispatchEvent(const TNotification& event) {
 void TRvsSwapper::RecordAdded(TRvsRecord*) {}
 
 void TRvsSwapper::RecordRemoved(TRvsRecord* row) {
-  if (CurrentEditing == row)
-    CurrentEditing = nullptr;
-  if (LastLoadedRecord == row)
-    LastLoadedRecord = nullptr;
+  if (fCurrentEditing == row)
+    fCurrentEditing = nullptr;
+  if (fLastLoadedRecord == row)
+    fLastLoadedRecord = nullptr;
 }
 
 void TRvsSwapper::BeforeEdit(TRvsRecord* row) {
-  CurrentEditing = row;
+  fCurrentEditing = row;
 }
 
 void TRvsSwapper::RecordPosted(TRvsRecord* row) {
-  if (CurrentEditing == row)
-    CurrentEditing = nullptr;
+  if (fCurrentEditing == row)
+    fCurrentEditing = nullptr;
 }
 
 void TRvsSwapper::RecordCancelled(TRvsRecord* row) {
@@ -199,8 +199,8 @@ void TRvsSwapper::RecordCancelled(TRvsRecord* row) {
 }
 
 void TRvsSwapper::Reset() {
-  CurrentEditing = nullptr;
-  CurrentEditingOffset = -1;
-  LastLoadedRecord = nullptr;
+  fCurrentEditing = nullptr;
+  fCurrentEditingOffset = -1;
+  fLastLoadedRecord = nullptr;
   fCachedRecordsCount = 0;
 }

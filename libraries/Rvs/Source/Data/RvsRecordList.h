@@ -85,7 +85,7 @@ class TRvsSwapper {
   // Forgets every record (the table is being emptied).
   void Reset();
 
-  TRvsRecord* CurrentEditingRecord() const { return CurrentEditing; }
+  TRvsRecord* CurrentEditingRecord() const { return fCurrentEditing; }
   int MaxRecordsInMemory() const { return fMaxRecordsInMemory; }
   int CachedRecordsBatch() const { return fCachedRecordsBatch; }
   int CachedRecordsCount() const { return fCachedRecordsCount; }
@@ -93,9 +93,9 @@ class TRvsSwapper {
  private:
   QString fFileName;
   TRvsCustomTable* fTable;
-  TRvsRecord* CurrentEditing = nullptr;
-  int64_t CurrentEditingOffset = -1;
-  TRvsRecord* LastLoadedRecord = nullptr;
+  TRvsRecord* fCurrentEditing = nullptr;
+  int64_t fCurrentEditingOffset = -1;
+  TRvsRecord* fLastLoadedRecord = nullptr;
   int fMaxRecordsInMemory = 0;
   int fCachedRecordsBatch = 1024;
   int fCachedRecordsCount = 0;

@@ -38,16 +38,16 @@ constexpr TRvsRecordStates kUndeletableStates = {rsDetached, rsDefaults, rsCalcu
 // Restores a record's state on every way out of a scope.
 class TStateGuard {
  public:
-  TStateGuard(TRvsRecordState& state, TRvsRecordState temporary) : state_(state), saved_(state) {
-    state_ = temporary;
+  TStateGuard(TRvsRecordState& state, TRvsRecordState temporary) : fState(state), fSaved(state) {
+    fState = temporary;
   }
-  ~TStateGuard() { state_ = saved_; }
+  ~TStateGuard() { fState = fSaved; }
   TStateGuard(const TStateGuard&) = delete;
   TStateGuard& operator=(const TStateGuard&) = delete;
 
  private:
-  TRvsRecordState& state_;
-  TRvsRecordState saved_;
+  TRvsRecordState& fState;
+  TRvsRecordState fSaved;
 };
 
 } // namespace

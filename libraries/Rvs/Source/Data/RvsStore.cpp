@@ -125,6 +125,6 @@ TRvsStoreList::~TRvsStoreList() {
 }
 
 TRvsStoreList* RvsStores() {
-  static const std::unique_ptr<TRvsStoreList> stores = std::make_unique<TRvsStoreList>();
-  return stores.get();
+  static const std::unique_ptr<TRvsStoreList> kStores = std::make_unique<TRvsStoreList>();
+  return kStores.get();
 }

@@ -81,8 +81,8 @@ int StrLICompW(const char16_t* a, const char16_t* b, int maxLength) {
 }
 
 const TRvsCharTables& RvsCharTables() {
-  static const TRvsCharTables tables = BuildCharTables();
-  return tables;
+  static const TRvsCharTables kTables = BuildCharTables();
+  return kTables;
 }
 
 int CompareBytes(const char* a, int lengthA, const char* b, int lengthB) {

@@ -44,10 +44,10 @@ void SplitDateTime(double value, int64_t& day, int64_t& msecs) {
     return;
   }
   const double whole = std::trunc(value);
-  day = int64_t(whole) + DateDelta;
-  msecs = std::llround(std::fabs(value - whole) * MSecsPerDay);
-  if (msecs >= MSecsPerDay) {
-    msecs -= MSecsPerDay;
+  day = int64_t(whole) + kDateDelta;
+  msecs = std::llround(std::fabs(value - whole) * kMSecsPerDay);
+  if (msecs >= kMSecsPerDay) {
+    msecs -= kMSecsPerDay;
     day += value < 0 ? -1 : 1;
   }
 }
@@ -77,7 +77,7 @@ int DataTypeWidth(TRvsDataType type) {
   case dtCustom:
     return 8;
   case dtFixed:
-    return int(FixedPackedSize);
+    return int(kFixedPackedSize);
   default:
     return 0;
   }
@@ -163,7 +163,7 @@ int32_t DateTimeToDayNumber(TDateTime value) {
 }
 
 TDateTime DayNumberToDateTime(int32_t day) {
-  return TDateTime(double(int64_t(day) - DateDelta));
+  return TDateTime(double(int64_t(day) - kDateDelta));
 }
 
 int32_t DateTimeToMilliseconds(TDateTime value) {
@@ -173,7 +173,7 @@ int32_t DateTimeToMilliseconds(TDateTime value) {
 }
 
 TDateTime MillisecondsToDateTime(int32_t msecs) {
-  return TDateTime(double(msecs) / MSecsPerDay);
+  return TDateTime(double(msecs) / kMSecsPerDay);
 }
 
 QByteArray VariantToAnsi(const Variant& value) {

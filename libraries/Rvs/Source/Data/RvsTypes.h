@@ -20,41 +20,41 @@ template <class E, class Bits> class TRvsSet {
   constexpr TRvsSet() = default;
   constexpr TRvsSet(std::initializer_list<E> items) {
     for (E item : items)
-      bits_ |= Bit(item);
+      fBits |= Bit(item);
   }
   static constexpr TRvsSet FromBits(Bits bits) {
     TRvsSet set;
-    set.bits_ = bits;
+    set.fBits = bits;
     return set;
   }
-  constexpr Bits ToBits() const { return bits_; }
-  constexpr bool Contains(E item) const { return (bits_ & Bit(item)) != 0; }
-  constexpr bool ContainsAny(TRvsSet other) const { return (bits_ & other.bits_) != 0; }
-  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr Bits ToBits() const { return fBits; }
+  constexpr bool Contains(E item) const { return (fBits & Bit(item)) != 0; }
+  constexpr bool ContainsAny(TRvsSet other) const { return (fBits & other.fBits) != 0; }
+  constexpr bool Empty() const { return fBits == 0; }
   constexpr TRvsSet& Include(E item) {
-    bits_ |= Bit(item);
+    fBits |= Bit(item);
     return *this;
   }
   constexpr TRvsSet& Exclude(E item) {
-    bits_ &= Bits(~Bit(item));
+    fBits &= Bits(~Bit(item));
     return *this;
   }
   constexpr TRvsSet& Set(E item, bool on) { return on ? Include(item) : Exclude(item); }
   friend constexpr TRvsSet operator|(TRvsSet a, TRvsSet b) {
-    return FromBits(Bits(a.bits_ | b.bits_));
+    return FromBits(Bits(a.fBits | b.fBits));
   }
   friend constexpr TRvsSet operator&(TRvsSet a, TRvsSet b) {
-    return FromBits(Bits(a.bits_ & b.bits_));
+    return FromBits(Bits(a.fBits & b.fBits));
   }
   // The symmetric difference: what one set holds and the other does not.
   friend constexpr TRvsSet operator^(TRvsSet a, TRvsSet b) {
-    return FromBits(Bits(a.bits_ ^ b.bits_));
+    return FromBits(Bits(a.fBits ^ b.fBits));
   }
   friend constexpr bool operator==(TRvsSet, TRvsSet) = default;
 
  private:
   static constexpr Bits Bit(E item) { return Bits(Bits(1) << unsigned(item)); }
-  Bits bits_ = 0;
+  Bits fBits = 0;
 };
 
 // Column data-type codes; the numbers are fixed (stored tables carry them).

@@ -50,16 +50,16 @@ bool SlowSort(const TRvsView* view) {
 // ----- TRvsViewStorage ----------------------------------------------------------------------
 
 bool TRvsViewStorage::CachedFind(TRvsRecord* row, int& recNo) const {
-  if (!CacheValid || CacheRowID != row->RowID())
+  if (!fCacheValid || fCacheRowID != row->RowID())
     return false;
-  recNo = CacheRecNo;
+  recNo = fCacheRecNo;
   return true;
 }
 
 int TRvsViewStorage::RememberFind(TRvsRecord* row, int recNo) {
-  CacheRowID = row->RowID();
-  CacheRecNo = recNo;
-  CacheValid = true;
+  fCacheRowID = row->RowID();
+  fCacheRecNo = recNo;
+  fCacheValid = true;
   return recNo;
 }
 
@@ -188,7 +188,7 @@ void TRvsViewStorageList::Clear() {
   fRecords->fItems.clear();
   fIndices.assign(16, TRvsRecordIndex{0, 0});
   fIndexCount = 0;
-  CacheValid = false;
+  fCacheValid = false;
 }
 
 int TRvsViewStorageList::SearchRowID(uint32_t rowID, bool exact) const {
@@ -223,7 +223,7 @@ void TRvsViewStorageList::Insert(int recNo, TRvsRecord* row) {
   std::vector<TRvsRecord*>& items = fRecords->fItems;
   if (recNo < 0 || recNo > int(items.size()))
     RvsListIndexError(recNo);
-  CacheValid = false;
+  fCacheValid = false;
   if (!Rebuilding()) {
     if (fIndexCount == int(fIndices.size())) {
       const int length = int(fIndices.size());
@@ -246,7 +246,7 @@ void TRvsViewStorageList::Delete(int recNo) {
   std::vector<TRvsRecord*>& items = fRecords->fItems;
   if (recNo < 0 || recNo >= int(items.size()))
     RvsListIndexError(recNo);
-  CacheValid = false;
+  fCacheValid = false;
   TRvsRecord* row = items[size_t(recNo)];
   items.erase(items.begin() + recNo);
   if (Rebuilding())
@@ -268,7 +268,7 @@ void TRvsViewStorageList::Switch(int oldRecNo, int newRecNo) {
     RvsListIndexError(oldRecNo);
   if (newRecNo < 0 || newRecNo >= count)
     RvsListIndexError(newRecNo);
-  CacheValid = false;
+  fCacheValid = false;
   TRvsRecord* row = items[size_t(oldRecNo)];
   items.erase(items.begin() + oldRecNo);
   items.insert(items.begin() + newRecNo, row);
@@ -299,7 +299,7 @@ int TRvsViewStorageList::Find(TRvsRecord* row) {
 }
 
 void TRvsViewStorageList::Sort(TRvsCompareOptions, bool) {
-  CacheValid = false;
+  fCacheValid = false;
   const TRvsViewComparer compare = fOwner->GetComparer({coUseRowID});
   std::vector<TRvsRecord*>& items = fRecords->fItems;
   std::stable_sort(items.begin(), items.end(),
@@ -348,7 +348,7 @@ TRvsViewStorageTree::~TRvsViewStorageTree() = default;
 void TRvsViewStorageTree::Clear() {
   fRecords->fItems->Clear();
   fIndices->Clear();
-  CacheValid = false;
+  fCacheValid = false;
 }
 
 void TRvsViewStorageTree::Append(TRvsRecord* row) {
@@ -362,20 +362,20 @@ void TRvsViewStorageTree::Append(TRvsRecord* row) {
 }
 
 void TRvsViewStorageTree::Insert(int recNo, TRvsRecord* row) {
-  CacheValid = false;
+  fCacheValid = false;
   PCartesianNode node = fRecords->fItems->Insert(recNo, row);
   fIndices->Put(row->RowID(), node);
 }
 
 void TRvsViewStorageTree::Delete(int recNo) {
-  CacheValid = false;
+  fCacheValid = false;
   TRvsRecord* row = AsRecord(fRecords->fItems->ValueOf(recNo));
   fIndices->Remove(row->RowID());
   fRecords->fItems->Delete(recNo);
 }
 
 void TRvsViewStorageTree::Switch(int oldRecNo, int newRecNo) {
-  CacheValid = false;
+  fCacheValid = false;
   auto* row = AsRecord(fRecords->fItems->Delete(oldRecNo));
   PCartesianNode node = fRecords->fItems->Insert(newRecNo, row);
   fIndices->Put(row->RowID(), node);
@@ -391,7 +391,7 @@ int TRvsViewStorageTree::Find(TRvsRecord* row) {
 }
 
 void TRvsViewStorageTree::Sort(TRvsCompareOptions, bool rebuild) {
-  CacheValid = false;
+  fCacheValid = false;
   if (!rebuild)
     return;
   // Take the records out front first and put each back at its sorted place.
@@ -421,21 +421,21 @@ TRvsViewStorageLite::TRvsViewStorageLite() : fRecords(std::make_unique<TRvsViewR
 
 void TRvsViewStorageLite::Clear() {
   fRecords->fItems.Clear();
-  CacheValid = false;
+  fCacheValid = false;
 }
 
 void TRvsViewStorageLite::Insert(int recNo, TRvsRecord* row) {
-  CacheValid = false;
+  fCacheValid = false;
   fRecords->fItems.Insert(recNo, row);
 }
 
 void TRvsViewStorageLite::Delete(int recNo) {
-  CacheValid = false;
+  fCacheValid = false;
   fRecords->fItems.Delete(recNo);
 }
 
 void TRvsViewStorageLite::Switch(int oldRecNo, int newRecNo) {
-  CacheValid = false;
+  fCacheValid = false;
   void* row = fRecords->fItems.GetItem(oldRecNo);
   fRecords->fItems.Delete(oldRecNo);
   fRecords->fItems.Insert(newRecNo, row);
@@ -456,7 +456,7 @@ int TRvsViewStorageLite::Find(TRvsRecord* row) {
 }
 
 void TRvsViewStorageLite::Sort(TRvsCompareOptions options, bool) {
-  CacheValid = false;
+  fCacheValid = false;
   const TRvsViewComparer compare = fOwner->GetComparer(options);
   fRecords->fItems.Sort(TComparator(compare));
 }
@@ -476,21 +476,21 @@ TRvsViewStorageSkip::TRvsViewStorageSkip() : fRecords(std::make_unique<TRvsViewR
 
 void TRvsViewStorageSkip::Clear() {
   fRecords->fItems.Clear();
-  CacheValid = false;
+  fCacheValid = false;
 }
 
 void TRvsViewStorageSkip::Insert(int recNo, TRvsRecord* row) {
-  CacheValid = false;
+  fCacheValid = false;
   fRecords->fItems.Insert(recNo, row);
 }
 
 void TRvsViewStorageSkip::Delete(int recNo) {
-  CacheValid = false;
+  fCacheValid = false;
   fRecords->fItems.Delete(recNo);
 }
 
 void TRvsViewStorageSkip::Switch(int oldRecNo, int newRecNo) {
-  CacheValid = false;
+  fCacheValid = false;
   void* row = fRecords->fItems.Delete(oldRecNo);
   fRecords->fItems.Insert(newRecNo, row);
 }
@@ -583,7 +583,7 @@ bool TRvsViewStorageSkip::WalkSearch(TRvsRecord* keyRow, TRvsLocateOptions optio
 }
 
 void TRvsViewStorageSkip::Sort(TRvsCompareOptions options, bool) {
-  CacheValid = false;
+  fCacheValid = false;
   const bool slow = SlowSort(fOwner);
   const TRvsViewComparer compare = fOwner->GetComparer(options);
   SetSkipListRememberLastNode(slow);

@@ -57,7 +57,7 @@ class TRvsViewStorage {
                       int& index, bool& found);
   virtual void Sort(TRvsCompareOptions options, bool rebuild) = 0;
   // After a rebuild.
-  virtual void Prepared() { CacheValid = false; }
+  virtual void Prepared() { fCacheValid = false; }
 
   int SearchHint() const { return fSearchHint; }
   // Fills the find cache with a position found by other means.
@@ -75,9 +75,9 @@ class TRvsViewStorage {
 
   TRvsView* fOwner = nullptr;
   int fSearchHint = 0;
-  uint32_t CacheRowID = 0;
-  int CacheRecNo = -1;
-  bool CacheValid = false;
+  uint32_t fCacheRowID = 0;
+  int fCacheRecNo = -1;
+  bool fCacheValid = false;
 };
 
 class IRvsStorageFactory : public virtual IInterface {

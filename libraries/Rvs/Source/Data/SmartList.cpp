@@ -141,17 +141,17 @@ std::atomic<bool> gRememberLastNode{true};
 // ---------------------------------------------------------------------------------------------
 // TSmartList
 
-TSmartListEnumerator::TSmartListEnumerator(TSmartList* Items, TListEnumeratorDirection Order) {
-  fState.Owner = Items;
-  fState.Order = Order;
-  if (Order == ledForward) {
-    fState.Bucket = Items->fHead;
+TSmartListEnumerator::TSmartListEnumerator(TSmartList* items, TListEnumeratorDirection order) {
+  fState.Owner = items;
+  fState.Order = order;
+  if (order == ledForward) {
+    fState.Bucket = items->fHead;
     fState.Offset = -1;
   } else {
-    fState.Bucket = Items->fTail;
-    fState.Offset = int(Items->fTail->Items.size());
+    fState.Bucket = items->fTail;
+    fState.Offset = int(items->fTail->Items.size());
   }
-  Items->fEnums.push_back(&fState);
+  items->fEnums.push_back(&fState);
 }
 
 TSmartListEnumerator::~TSmartListEnumerator() {
@@ -229,56 +229,56 @@ int TSmartList::BucketCount() const {
   return count;
 }
 
-TSmartList::TListBucket* TSmartList::Locate(int Index, int& Offset) const {
+TSmartList::TListBucket* TSmartList::Locate(int index, int& offset) const {
   TListBucket* bucket;
-  if (Index >= fTotal / 2) {
+  if (index >= fTotal / 2) {
     bucket = fTail;
-    Offset = Index - (fTotal - int(fTail->Items.size()));
-    while (Offset < 0) {
+    offset = index - (fTotal - int(fTail->Items.size()));
+    while (offset < 0) {
       bucket = bucket->fPrev;
-      Offset += int(bucket->Items.size());
+      offset += int(bucket->Items.size());
     }
   } else {
     bucket = fHead;
-    Offset = Index;
-    while (Offset >= int(bucket->Items.size()) && bucket->fNext) {
-      Offset -= int(bucket->Items.size());
+    offset = index;
+    while (offset >= int(bucket->Items.size()) && bucket->fNext) {
+      offset -= int(bucket->Items.size());
       bucket = bucket->fNext;
     }
   }
   return bucket;
 }
 
-void TSmartList::Insert(int Index, void* Value) {
-  if (Index < 0 || Index > fTotal)
-    AssertionFailed(QString::asprintf("List index out of bounds (%d)", Index));
+void TSmartList::Insert(int index, void* value) {
+  if (index < 0 || index > fTotal)
+    AssertionFailed(QString::asprintf("List index out of bounds (%d)", index));
   int offset;
-  TListBucket* bucket = Locate(Index, offset);
+  TListBucket* bucket = Locate(index, offset);
   if (bucket == fTail && int(bucket->Items.size()) >= fBucketDefaultLength) {
     TListBucket* added = NewBucket();
     added->fPrev = bucket;
     bucket->fNext = added;
     fTail = added;
     if (offset == int(bucket->Items.size())) {
-      added->Items.push_back(Value);
+      added->Items.push_back(value);
       EnumsMoved(fEnums, bucket, offset, added, 1 - offset);
     } else {
       added->Items.assign(bucket->Items.begin() + offset, bucket->Items.end());
       bucket->Items.erase(bucket->Items.begin() + offset, bucket->Items.end());
-      bucket->Items.push_back(Value);
+      bucket->Items.push_back(value);
       EnumsMoved(fEnums, bucket, offset, added, -offset);
     }
   } else {
-    bucket->Items.insert(bucket->Items.begin() + offset, Value);
+    bucket->Items.insert(bucket->Items.begin() + offset, value);
     EnumsInserted(fEnums, bucket, offset);
   }
   ++fTotal;
 }
 
-void TSmartList::Unlink(TListBucket* Bucket) {
-  TListBucket* prev = Bucket->fPrev;
-  TListBucket* next = Bucket->fNext;
-  EnumsBucketGone(fEnums, Bucket, prev, prev ? int(prev->Items.size()) : 0, next);
+void TSmartList::Unlink(TListBucket* bucket) {
+  TListBucket* prev = bucket->fPrev;
+  TListBucket* next = bucket->fNext;
+  EnumsBucketGone(fEnums, bucket, prev, prev ? int(prev->Items.size()) : 0, next);
   if (prev)
     prev->fNext = next;
   else
@@ -287,22 +287,22 @@ void TSmartList::Unlink(TListBucket* Bucket) {
     next->fPrev = prev;
   else
     fTail = prev;
-  delete Bucket;
+  delete bucket;
 }
 
-void TSmartList::JoinInto(TListBucket* Target, TListBucket* Source) {
-  const int shift = int(Target->Items.size());
-  Target->Items.insert(Target->Items.end(), Source->Items.begin(), Source->Items.end());
-  EnumsMoved(fEnums, Source, -1, Target, shift);
-  Source->Items.clear();
-  Unlink(Source);
+void TSmartList::JoinInto(TListBucket* target, TListBucket* source) {
+  const int shift = int(target->Items.size());
+  target->Items.insert(target->Items.end(), source->Items.begin(), source->Items.end());
+  EnumsMoved(fEnums, source, -1, target, shift);
+  source->Items.clear();
+  Unlink(source);
 }
 
-void TSmartList::Delete(int Index) {
-  if (Index < 0 || Index >= fTotal)
-    AssertionFailed(QString::asprintf("List index out of bounds (%d)", Index));
+void TSmartList::Delete(int index) {
+  if (index < 0 || index >= fTotal)
+    AssertionFailed(QString::asprintf("List index out of bounds (%d)", index));
   int offset;
-  TListBucket* bucket = Locate(Index, offset);
+  TListBucket* bucket = Locate(index, offset);
   bucket->Items.erase(bucket->Items.begin() + offset);
   --fTotal;
   EnumsDeleted(fEnums, bucket, offset);
@@ -317,11 +317,11 @@ void TSmartList::Delete(int Index) {
   }
 }
 
-void* TSmartList::GetItem(int Index) const {
-  if (Index < 0 || Index >= fTotal)
-    AssertionFailed(QString::asprintf("List index out of bounds (%d)", Index));
+void* TSmartList::GetItem(int index) const {
+  if (index < 0 || index >= fTotal)
+    AssertionFailed(QString::asprintf("List index out of bounds (%d)", index));
   int offset;
-  TListBucket* bucket = Locate(Index, offset);
+  TListBucket* bucket = Locate(index, offset);
   return bucket->Items[size_t(offset)];
 }
 
@@ -336,23 +336,23 @@ void TSmartList::Clear() {
   EnumsReset(fEnums, fHead);
 }
 
-void TSmartList::Sort(TComparator Comparer) {
+void TSmartList::Sort(TComparator comparer) {
   if (fTotal <= 1)
     return;
-  check(bool(Comparer), "TSmartList.Sort: Comparer is not assigned");
+  check(bool(comparer), "TSmartList.Sort: Comparer is not assigned");
   std::vector<void*> items;
   items.reserve(size_t(fTotal));
   for (TListBucket* b = fHead; b; b = b->fNext)
     items.insert(items.end(), b->Items.begin(), b->Items.end());
-  QuickSort(items.data(), 0, fTotal - 1, Comparer);
+  QuickSort(items.data(), 0, fTotal - 1, comparer);
   size_t next = 0;
   for (TListBucket* b = fHead; b; b = b->fNext)
     for (void*& item : b->Items)
       item = items[next++];
 }
 
-std::shared_ptr<IListEnumerator> TSmartList::GetEnumerator(TListEnumeratorDirection Direction) {
-  return std::make_shared<TSmartListEnumerator>(this, Direction);
+std::shared_ptr<IListEnumerator> TSmartList::GetEnumerator(TListEnumeratorDirection direction) {
+  return std::make_shared<TSmartListEnumerator>(this, direction);
 }
 
 bool TSmartList::IsConsistent() const {
@@ -376,26 +376,26 @@ bool TSmartList::IsConsistent() const {
 
 TDeque::~TDeque() = default;
 
-void TDeque::SetCapacity(int Value) {
-  if (Value < fCount || Value > kMaxDequeCapacity)
-    AssertionFailed(QString::asprintf("TDeque.SetCapacity(%d): out of bounds", Value));
-  if (Value == fCapacity)
+void TDeque::SetCapacity(int value) {
+  if (value < fCount || value > kMaxDequeCapacity)
+    AssertionFailed(QString::asprintf("TDeque.SetCapacity(%d): out of bounds", value));
+  if (value == fCapacity)
     return;
-  std::unique_ptr<void*[]> list(Value > 0 ? new void*[size_t(Value)] : nullptr);
+  std::unique_ptr<void*[]> list(value > 0 ? new void*[size_t(value)] : nullptr);
   CopyItems(0, fCount, list.get());
   fList = std::move(list);
-  fCapacity = Value;
+  fCapacity = value;
   fHead = 0;
 }
 
-void TDeque::SetCount(int Value) {
-  if (Value < 0 || Value > kMaxDequeCapacity)
-    AssertionFailed(QString::asprintf("TDeque.SetCount(%d): out of bounds", Value));
-  if (Value > fCapacity)
-    SetCapacity(Value);
-  for (int i = fCount; i < Value; ++i)
+void TDeque::SetCount(int value) {
+  if (value < 0 || value > kMaxDequeCapacity)
+    AssertionFailed(QString::asprintf("TDeque.SetCount(%d): out of bounds", value));
+  if (value > fCapacity)
+    SetCapacity(value);
+  for (int i = fCount; i < value; ++i)
     fList[size_t(Slot(i))] = nullptr;
-  fCount = Value;
+  fCount = value;
 }
 
 void TDeque::Grow() {
@@ -403,84 +403,84 @@ void TDeque::Grow() {
   SetCapacity(int(std::min<long long>(kMaxDequeCapacity, (long long)fCapacity + step)));
 }
 
-void TDeque::CopyItems(int Index, int Count, void** Dest) const {
-  if (Index < 0 || Count < 0 || Index > fCount - Count)
+void TDeque::CopyItems(int index, int count, void** dest) const {
+  if (index < 0 || count < 0 || index > fCount - count)
     AssertionFailed(QString::asprintf("TDeque.CopyItems(%d, %d): arguments out of range (count=%d)",
-                                      Index, Count, fCount));
-  if (Count == 0)
+                                      index, count, fCount));
+  if (count == 0)
     return;
-  const int start = Slot(Index);
-  const int firstPart = std::min(Count, fCapacity - start);
-  std::copy_n(fList.get() + start, firstPart, Dest);
-  std::copy_n(fList.get(), Count - firstPart, Dest + firstPart);
+  const int start = Slot(index);
+  const int firstPart = std::min(count, fCapacity - start);
+  std::copy_n(fList.get() + start, firstPart, dest);
+  std::copy_n(fList.get(), count - firstPart, dest + firstPart);
 }
 
-int TDeque::Add(void* Item) {
+int TDeque::Add(void* item) {
   if (fCount == fCapacity)
     Grow();
-  fList[size_t(Slot(fCount))] = Item;
+  fList[size_t(Slot(fCount))] = item;
   return fCount++;
 }
 
-int TDeque::AddFirst(void* Item) {
+int TDeque::AddFirst(void* item) {
   if (fCount == fCapacity)
     Grow();
   fHead = fHead == 0 ? fCapacity - 1 : fHead - 1;
-  fList[size_t(fHead)] = Item;
+  fList[size_t(fHead)] = item;
   ++fCount;
   return 0;
 }
 
-void TDeque::Insert(int Index, void* Item) {
-  if (Index < 0 || Index > fCount)
-    AssertionFailed(QString::asprintf("TDeque.Insert(%d): index out of range 0-%d", Index, fCount));
+void TDeque::Insert(int index, void* item) {
+  if (index < 0 || index > fCount)
+    AssertionFailed(QString::asprintf("TDeque.Insert(%d): index out of range 0-%d", index, fCount));
   if (fCount == fCapacity)
     Grow();
   void** list = fList.get();
   // The shorter side moves by one slot: one block move unless it crosses the wrap point.
-  if (Index >= fCount / 2) {
+  if (index >= fCount / 2) {
     // The items after Index shift one slot towards the end.
-    const int start = Slot(Index);
-    const int moved = fCount - Index;
+    const int start = Slot(index);
+    const int moved = fCount - index;
     if (start + moved < fCapacity) {
       std::memmove(list + start + 1, list + start, sizeof(void*) * size_t(moved));
     } else {
-      for (int i = fCount; i > Index; --i)
+      for (int i = fCount; i > index; --i)
         list[Slot(i)] = list[Slot(i - 1)];
     }
   } else {
     // The items before Index shift one slot towards the front.
     fHead = fHead == 0 ? fCapacity - 1 : fHead - 1;
-    if (fHead + Index < fCapacity) {
-      std::memmove(list + fHead, list + fHead + 1, sizeof(void*) * size_t(Index));
+    if (fHead + index < fCapacity) {
+      std::memmove(list + fHead, list + fHead + 1, sizeof(void*) * size_t(index));
     } else {
-      for (int i = 0; i < Index; ++i)
+      for (int i = 0; i < index; ++i)
         list[Slot(i)] = list[Slot(i + 1)];
     }
   }
-  list[Slot(Index)] = Item;
+  list[Slot(index)] = item;
   ++fCount;
 }
 
-void TDeque::Delete(int Index) {
-  if (Index < 0 || Index >= fCount)
+void TDeque::Delete(int index) {
+  if (index < 0 || index >= fCount)
     AssertionFailed(
-        QString::asprintf("TDeque.Delete(%d): index out of range 0-%d", Index, fCount - 1));
+        QString::asprintf("TDeque.Delete(%d): index out of range 0-%d", index, fCount - 1));
   void** list = fList.get();
-  if (Index >= fCount / 2) {
-    const int start = Slot(Index);
-    const int moved = fCount - 1 - Index;
+  if (index >= fCount / 2) {
+    const int start = Slot(index);
+    const int moved = fCount - 1 - index;
     if (start + moved < fCapacity) {
       std::memmove(list + start, list + start + 1, sizeof(void*) * size_t(moved));
     } else {
-      for (int i = Index; i < fCount - 1; ++i)
+      for (int i = index; i < fCount - 1; ++i)
         list[Slot(i)] = list[Slot(i + 1)];
     }
   } else {
-    if (fHead + Index < fCapacity) {
-      std::memmove(list + fHead + 1, list + fHead, sizeof(void*) * size_t(Index));
+    if (fHead + index < fCapacity) {
+      std::memmove(list + fHead + 1, list + fHead, sizeof(void*) * size_t(index));
     } else {
-      for (int i = Index; i > 0; --i)
+      for (int i = index; i > 0; --i)
         list[Slot(i)] = list[Slot(i - 1)];
     }
     fHead = fHead + 1 == fCapacity ? 0 : fHead + 1;
@@ -488,38 +488,38 @@ void TDeque::Delete(int Index) {
   --fCount;
 }
 
-void TDeque::Exchange(int Index1, int Index2) {
-  if (Index1 < 0 || Index1 >= fCount || Index2 < 0 || Index2 >= fCount)
-    AssertionFailed(QString::asprintf("TDeque.Exchange(%d, %d): index out of range 0-%d", Index1,
-                                      Index2, fCount - 1));
-  std::swap(fList[size_t(Slot(Index1))], fList[size_t(Slot(Index2))]);
+void TDeque::Exchange(int index1, int index2) {
+  if (index1 < 0 || index1 >= fCount || index2 < 0 || index2 >= fCount)
+    AssertionFailed(QString::asprintf("TDeque.Exchange(%d, %d): index out of range 0-%d", index1,
+                                      index2, fCount - 1));
+  std::swap(fList[size_t(Slot(index1))], fList[size_t(Slot(index2))]);
 }
 
-void TDeque::Move(int CurIndex, int NewIndex) {
-  if (CurIndex == NewIndex) {
-    Get(CurIndex);
+void TDeque::Move(int curIndex, int newIndex) {
+  if (curIndex == newIndex) {
+    Get(curIndex);
     return;
   }
-  void* item = Get(CurIndex);
-  if (NewIndex < 0 || NewIndex >= fCount)
+  void* item = Get(curIndex);
+  if (newIndex < 0 || newIndex >= fCount)
     AssertionFailed(
-        QString::asprintf("TDeque.Insert(%d): index out of range 0-%d", NewIndex, fCount - 1));
-  Delete(CurIndex);
-  Insert(NewIndex, item);
+        QString::asprintf("TDeque.Insert(%d): index out of range 0-%d", newIndex, fCount - 1));
+  Delete(curIndex);
+  Insert(newIndex, item);
 }
 
-void* TDeque::Get(int Index) const {
-  if (Index < 0 || Index >= fCount)
+void* TDeque::Get(int index) const {
+  if (index < 0 || index >= fCount)
     AssertionFailed(
-        QString::asprintf("TDeque.Get(%d): index out of range 0-%d", Index, fCount - 1));
-  return fList[size_t(Slot(Index))];
+        QString::asprintf("TDeque.Get(%d): index out of range 0-%d", index, fCount - 1));
+  return fList[size_t(Slot(index))];
 }
 
-void TDeque::Put(int Index, void* Item) {
-  if (Index < 0 || Index >= fCount)
+void TDeque::Put(int index, void* item) {
+  if (index < 0 || index >= fCount)
     AssertionFailed(
-        QString::asprintf("TDeque.Put(%d): index out of range 0-%d", Index, fCount - 1));
-  fList[size_t(Slot(Index))] = Item;
+        QString::asprintf("TDeque.Put(%d): index out of range 0-%d", index, fCount - 1));
+  fList[size_t(Slot(index))] = item;
 }
 
 void* TDeque::PopFirst() {
@@ -536,42 +536,42 @@ void* TDeque::PopLast() {
   return fList[size_t(Slot(fCount))];
 }
 
-int TDeque::IndexOf(void* Item) const {
+int TDeque::IndexOf(void* item) const {
   if (fCount == 0)
     return -1;
   const int firstPart = std::min(fCount, fCapacity - fHead);
   for (int i = 0; i < firstPart; ++i)
-    if (fList[size_t(fHead) + size_t(i)] == Item)
+    if (fList[size_t(fHead) + size_t(i)] == item)
       return i;
   for (int i = 0; i < fCount - firstPart; ++i)
-    if (fList[size_t(i)] == Item)
+    if (fList[size_t(i)] == item)
       return firstPart + i;
   return -1;
 }
 
-int TDeque::Remove(void* Item) {
-  const int index = IndexOf(Item);
+int TDeque::Remove(void* item) {
+  const int index = IndexOf(item);
   if (index >= 0)
     Delete(index);
   return index;
 }
 
-void* TDeque::Extract(void* Item) {
-  const int index = IndexOf(Item);
+void* TDeque::Extract(void* item) {
+  const int index = IndexOf(item);
   if (index < 0)
     return nullptr;
   Delete(index);
-  return Item;
+  return item;
 }
 
 // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
-bool TDeque::Find(void* Item, int& Index, TComparator Comparer) const {
+bool TDeque::Find(void* item, int& index, TComparator comparer) const {
   int low = 0;
   int high = fCount - 1;
   bool found = false;
   while (low <= high) {
     const int mid = low + (high - low) / 2;
-    const int result = Comparer(Get(mid), Item);
+    const int result = comparer(Get(mid), item);
     if (result < 0) {
       low = mid + 1;
     } else {
@@ -580,21 +580,21 @@ bool TDeque::Find(void* Item, int& Index, TComparator Comparer) const {
         found = true;
     }
   }
-  Index = low;
+  index = low;
   return found;
 }
 
-void TDeque::Append(const TDeque& Source) {
-  const int count = Source.fCount;
+void TDeque::Append(const TDeque& source) {
+  const int count = source.fCount;
   if (fCount + count > fCapacity)
     SetCapacity(fCount + count);
   for (int i = 0; i < count; ++i)
-    Add(Source.Get(i));
+    Add(source.Get(i));
 }
 
-void TDeque::Prepand(const TDeque& Source) {
-  std::vector<void*> items(size_t(Source.fCount));
-  Source.CopyItems(0, Source.fCount, items.data());
+void TDeque::Prepand(const TDeque& source) {
+  std::vector<void*> items(size_t(source.fCount));
+  source.CopyItems(0, source.fCount, items.data());
   if (fCount + int(items.size()) > fCapacity)
     SetCapacity(fCount + int(items.size()));
   for (auto it = items.rbegin(); it != items.rend(); ++it)
@@ -602,12 +602,12 @@ void TDeque::Prepand(const TDeque& Source) {
 }
 
 // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
-void TDeque::Sort(TComparator Comparer, int MaximumThreadCount) {
+void TDeque::Sort(TComparator comparer, int maximumThreadCount) {
   if (fCount <= 1)
     return;
   TPointerList items(static_cast<size_t>(fCount));
   CopyItems(0, fCount, items.data());
-  ParallelSort(items, 0, fCount - 1, Comparer, MaximumThreadCount);
+  ParallelSort(items, 0, fCount - 1, comparer, maximumThreadCount);
   for (int i = 0; i < fCount; ++i)
     fList[size_t(Slot(i))] = items[size_t(i)];
 }
@@ -622,25 +622,25 @@ void TDeque::Clear() {
 // ---------------------------------------------------------------------------------------------
 // TUnrolledSkipList
 
-void SetSkipListRememberLastNode(bool Value) {
-  gRememberLastNode.store(Value);
+void SetSkipListRememberLastNode(bool value) {
+  gRememberLastNode.store(value);
 }
 bool SkipListRememberLastNode() {
   return gRememberLastNode.load();
 }
 
-TUnrolledSkipListEnumerator::TUnrolledSkipListEnumerator(TUnrolledSkipList* Items,
-                                                         TListEnumeratorDirection Order) {
-  fState.Owner = Items;
-  fState.Order = Order;
-  if (Order == ledForward) {
-    fState.Bucket = Items->fFirst;
+TUnrolledSkipListEnumerator::TUnrolledSkipListEnumerator(TUnrolledSkipList* items,
+                                                         TListEnumeratorDirection order) {
+  fState.Owner = items;
+  fState.Order = order;
+  if (order == ledForward) {
+    fState.Bucket = items->fFirst;
     fState.Offset = -1;
   } else {
-    fState.Bucket = Items->fLast;
-    fState.Offset = Items->fLast->List.Count();
+    fState.Bucket = items->fLast;
+    fState.Offset = items->fLast->List.Count();
   }
-  Items->fEnums.push_back(&fState);
+  items->fEnums.push_back(&fState);
 }
 
 TUnrolledSkipListEnumerator::~TUnrolledSkipListEnumerator() {
@@ -716,9 +716,9 @@ TUnrolledSkipList::~TUnrolledSkipList() {
   delete fTrailer;
 }
 
-TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::NewBucket(int Levels) {
+TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::NewBucket(int levels) {
   auto* bucket = new TSkipListBucket;
-  bucket->LevelCount = Levels;
+  bucket->LevelCount = levels;
   return bucket;
 }
 
@@ -729,41 +729,41 @@ int TUnrolledSkipList::RandomLevel() {
   return level;
 }
 
-void TUnrolledSkipList::CheckIndex(int Index, int Limit, const char* Text) const {
-  if (Index < 0 || Index > Limit)
-    AssertionFailed(QString::asprintf(Text, Index, Limit));
+void TUnrolledSkipList::CheckIndex(int index, int limit, const char* text) const {
+  if (index < 0 || index > limit)
+    AssertionFailed(QString::asprintf(text, index, limit));
 }
 
-TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::Search(int Index, TPath& Path) const {
+TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::Search(int index, TPath& path) const {
   TSkipListBucket* x = fHeader;
   int position = 0;
   for (int l = kMaxLevel - 1; l >= 0; --l) {
     if (l < fLevel) {
-      while (x->Level[l].Next != fTrailer && x->Level[l].Width <= Index - position) {
+      while (x->Level[l].Next != fTrailer && x->Level[l].Width <= index - position) {
         position += x->Level[l].Width;
         x = x->Level[l].Next;
       }
     }
-    Path.Node[l] = l < fLevel ? x : fHeader;
-    Path.Rank[l] = l < fLevel ? position : 0;
+    path.Node[l] = l < fLevel ? x : fHeader;
+    path.Rank[l] = l < fLevel ? position : 0;
   }
   return x;
 }
 
-TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::BucketFor(int Index, int& Offset) {
+TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::BucketFor(int index, int& offset) {
   // With the switch off, reads write nothing, so comparisons on several sorting threads may
   // read the list at once.
   const bool remember = gRememberLastNode.load(std::memory_order_relaxed);
-  if (remember && fCache && Index >= fCacheOffset && Index < fCacheOffset + fCache->List.Count()) {
-    Offset = Index - fCacheOffset;
+  if (remember && fCache && index >= fCacheOffset && index < fCacheOffset + fCache->List.Count()) {
+    offset = index - fCacheOffset;
     return fCache;
   }
   TPath path;
-  TSkipListBucket* bucket = Search(Index, path);
-  Offset = Index - path.Rank[0];
-  if (Offset < 0 || Offset >= bucket->List.Count())
+  TSkipListBucket* bucket = Search(index, path);
+  offset = index - path.Rank[0];
+  if (offset < 0 || offset >= bucket->List.Count())
     AssertionFailed(
-        QString::asprintf("TSmartList.BucketFor(%d): index out of range 0-%d", Index, fCount - 1));
+        QString::asprintf("TSmartList.BucketFor(%d): index out of range 0-%d", index, fCount - 1));
   if (remember) {
     fCache = bucket;
     fCacheOffset = path.Rank[0];
@@ -771,50 +771,50 @@ TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::BucketFor(int Index, int&
   return bucket;
 }
 
-void TUnrolledSkipList::Predecessors(TSkipListBucket* Bucket, int Position,
-                                     TSkipListBucket** Pred) const {
+void TUnrolledSkipList::Predecessors(TSkipListBucket* bucket, int positionValue,
+                                     TSkipListBucket** pred) const {
   // Every bucket holds items here, so no bucket after Bucket starts at or before Position.
   TSkipListBucket* x = fHeader;
   int position = 0;
   for (int l = fLevel - 1; l >= 0; --l) {
-    while (x->Level[l].Next != Bucket && x->Level[l].Next != fTrailer &&
-           position + x->Level[l].Width <= Position) {
+    while (x->Level[l].Next != bucket && x->Level[l].Next != fTrailer &&
+           position + x->Level[l].Width <= positionValue) {
       position += x->Level[l].Width;
       x = x->Level[l].Next;
     }
-    Pred[l] = x;
+    pred[l] = x;
   }
 }
 
-void TUnrolledSkipList::AddWidth(TSkipListBucket* Node, int Level, int Delta, const char* Where) {
-  TBucketLevel& link = Node->Level[Level];
+void TUnrolledSkipList::AddWidth(TSkipListBucket* node, int level, int delta, const char* where) {
+  TBucketLevel& link = node->Level[level];
   if (link.Next == fTrailer)
-    check(link.Width >= kGuardFloor, Where);
+    check(link.Width >= kGuardFloor, where);
   else
-    link.Width += Delta;
+    link.Width += delta;
 }
 
-int TUnrolledSkipList::Add(void* Item) {
-  Insert(fCount, Item);
+int TUnrolledSkipList::Add(void* item) {
+  Insert(fCount, item);
   return fCount - 1;
 }
 
-void TUnrolledSkipList::Insert(int Index, void* Item) {
-  CheckIndex(Index, fCount, "TSmartList.Insert(%d): index out of range 0-%d");
-  if (Index == fCount && fLast->List.Count() < kBucketCapacity) {
+void TUnrolledSkipList::Insert(int index, void* item) {
+  CheckIndex(index, fCount, "TSmartList.Insert(%d): index out of range 0-%d");
+  if (index == fCount && fLast->List.Count() < kBucketCapacity) {
     // Every span that covers the end reaches the trailer: no width changes.
     const int offset = fLast->List.Count();
-    fLast->List.Add(Item);
+    fLast->List.Add(item);
     EnumsInserted(fEnums, fLast, offset);
     ++fCount;
     return;
   }
 
   TPath path;
-  TSkipListBucket* x = Search(Index, path);
-  const int offset = Index - path.Rank[0];
+  TSkipListBucket* x = Search(index, path);
+  const int offset = index - path.Rank[0];
   const int count = x->List.Count();
-  const bool atEnd = Index == 0 || Index == fCount;
+  const bool atEnd = index == 0 || index == fCount;
   TSkipListBucket* target = x;
   int targetOffset = offset;
   TSkipListBucket* added = nullptr;
@@ -850,7 +850,7 @@ void TUnrolledSkipList::Insert(int Index, void* Item) {
       targetOffset = 0;
     }
   }
-  target->List.Insert(targetOffset, Item);
+  target->List.Insert(targetOffset, item);
   EnumsInserted(fEnums, target, targetOffset);
   for (int l = 0; l < fLevel; ++l)
     AddWidth(target == added && l < addedLevels ? added : path.Node[l], l, 1,
@@ -864,50 +864,50 @@ void TUnrolledSkipList::Insert(int Index, void* Item) {
   }
 }
 
-void TUnrolledSkipList::Unlink(TSkipListBucket* Bucket, TSkipListBucket** Pred) {
-  TSkipListBucket* next = Bucket->Level[0].Next;
-  TSkipListBucket* prev = Bucket->Prev;
-  for (int l = 0; l < Bucket->LevelCount; ++l) {
-    TBucketLevel& link = Pred[l]->Level[l];
-    check(link.Next == Bucket, "TSkipList.Delete: guard width broken");
-    link.Width = Bucket->Level[l].Next == fTrailer ? kGuard : link.Width + Bucket->Level[l].Width;
-    link.Next = Bucket->Level[l].Next;
+void TUnrolledSkipList::Unlink(TSkipListBucket* bucket, TSkipListBucket** pred) {
+  TSkipListBucket* next = bucket->Level[0].Next;
+  TSkipListBucket* prev = bucket->Prev;
+  for (int l = 0; l < bucket->LevelCount; ++l) {
+    TBucketLevel& link = pred[l]->Level[l];
+    check(link.Next == bucket, "TSkipList.Delete: guard width broken");
+    link.Width = bucket->Level[l].Next == fTrailer ? kGuard : link.Width + bucket->Level[l].Width;
+    link.Next = bucket->Level[l].Next;
   }
   if (next != fTrailer)
     next->Prev = prev;
   else
     fLast = prev;
-  if (Bucket == fFirst)
+  if (bucket == fFirst)
     fFirst = next;
-  EnumsBucketGone(fEnums, Bucket, prev, prev ? prev->List.Count() : 0,
+  EnumsBucketGone(fEnums, bucket, prev, prev ? prev->List.Count() : 0,
                   next != fTrailer ? next : nullptr);
-  if (fCache == Bucket)
+  if (fCache == bucket)
     fCache = nullptr;
-  delete Bucket;
+  delete bucket;
   while (fLevel > 1 && fHeader->Level[fLevel - 1].Next == fTrailer) {
     fHeader->Level[fLevel - 1].Width = kGuard;
     --fLevel;
   }
 }
 
-void TUnrolledSkipList::JoinNext(TSkipListBucket* Bucket, int Position) {
-  TSkipListBucket* next = Bucket->Level[0].Next;
+void TUnrolledSkipList::JoinNext(TSkipListBucket* bucket, int position) {
+  TSkipListBucket* next = bucket->Level[0].Next;
   TSkipListBucket* pred[kMaxLevel];
-  Predecessors(next, Position + Bucket->List.Count(), pred);
-  const int shift = Bucket->List.Count();
-  Bucket->List.Append(next->List);
+  Predecessors(next, position + bucket->List.Count(), pred);
+  const int shift = bucket->List.Count();
+  bucket->List.Append(next->List);
   next->List.Clear();
-  EnumsMoved(fEnums, next, -1, Bucket, shift);
+  EnumsMoved(fEnums, next, -1, bucket, shift);
   // Bucket is next's predecessor at level 0 and now holds its items: the level-0 width of
   // next moves over to it like every other level's.
   Unlink(next, pred);
 }
 
-void* TUnrolledSkipList::Delete(int Index) {
-  CheckIndex(Index, fCount - 1, "TSmartList.Delete(%d): index out of range 0-%d");
+void* TUnrolledSkipList::Delete(int index) {
+  CheckIndex(index, fCount - 1, "TSmartList.Delete(%d): index out of range 0-%d");
   TPath path;
-  TSkipListBucket* x = Search(Index, path);
-  const int offset = Index - path.Rank[0];
+  TSkipListBucket* x = Search(index, path);
+  const int offset = index - path.Rank[0];
   void* item = x->List.Get(offset);
   const int position = path.Rank[0];
   const bool empties = x->List.Count() == 1 && !(x == fFirst && x == fLast);
@@ -935,28 +935,28 @@ void* TUnrolledSkipList::Delete(int Index) {
   return item;
 }
 
-void* TUnrolledSkipList::Get(int Index) {
-  if (Index < 0 || Index >= fCount)
+void* TUnrolledSkipList::Get(int index) {
+  if (index < 0 || index >= fCount)
     AssertionFailed(
-        QString::asprintf("TSmartList.Get(%d): index out of range 0-%d", Index, fCount - 1));
+        QString::asprintf("TSmartList.Get(%d): index out of range 0-%d", index, fCount - 1));
   int offset;
-  TSkipListBucket* bucket = BucketFor(Index, offset);
+  TSkipListBucket* bucket = BucketFor(index, offset);
   return bucket->List.Get(offset);
 }
 
-void TUnrolledSkipList::Put(int Index, void* Item) {
-  if (Index < 0 || Index >= fCount)
+void TUnrolledSkipList::Put(int index, void* item) {
+  if (index < 0 || index >= fCount)
     AssertionFailed(
-        QString::asprintf("TSmartList.Put(%d): index out of range 0-%d", Index, fCount - 1));
+        QString::asprintf("TSmartList.Put(%d): index out of range 0-%d", index, fCount - 1));
   int offset;
-  TSkipListBucket* bucket = BucketFor(Index, offset);
-  bucket->List.Put(offset, Item);
+  TSkipListBucket* bucket = BucketFor(index, offset);
+  bucket->List.Put(offset, item);
 }
 
-int TUnrolledSkipList::IndexOf(void* Item) const {
+int TUnrolledSkipList::IndexOf(void* item) const {
   int position = 0;
   for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next) {
-    const int index = b->List.IndexOf(Item);
+    const int index = b->List.IndexOf(item);
     if (index >= 0)
       return position + index;
     position += b->List.Count();
@@ -965,12 +965,12 @@ int TUnrolledSkipList::IndexOf(void* Item) const {
 }
 
 // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
-bool TUnrolledSkipList::Find(void* Item, int& Index, TComparator Comparer) {
+bool TUnrolledSkipList::Find(void* item, int& index, TComparator comparer) {
   // The walk: at each level, from the top, move on while the first item of the next bucket
   // orders before Item; then the first position not before Item lies in the bucket reached
   // (after its first item) or is the first item of the bucket after it. Positions come from
   // the widths passed on the way, so no item is read by index.
-  Index = 0;
+  index = 0;
   if (fCount == 0)
     return false;
   TSkipListBucket* node = fHeader;
@@ -984,7 +984,7 @@ bool TUnrolledSkipList::Find(void* Item, int& Index, TComparator Comparer) {
         break;
       if (next != compared) {
         compared = next;
-        comparedResult = Comparer(next->List.At(0), Item);
+        comparedResult = comparer(next->List.At(0), item);
       }
       if (comparedResult >= 0)
         break;
@@ -1007,7 +1007,7 @@ bool TUnrolledSkipList::Find(void* Item, int& Index, TComparator Comparer) {
       __builtin_prefetch(node->List.At(low + (mid - low) / 2));
       __builtin_prefetch(node->List.At(mid + 1 + (high - mid - 1) / 2));
     }
-    const int c = Comparer(node->List.At(mid), Item);
+    const int c = comparer(node->List.At(mid), item);
     if (c < 0) {
       low = mid + 1;
     } else {
@@ -1015,12 +1015,12 @@ bool TUnrolledSkipList::Find(void* Item, int& Index, TComparator Comparer) {
       result = c;
     }
   }
-  Index = rank + low;
+  index = rank + low;
   return result == 0;
 }
 
 // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
-void TUnrolledSkipList::Sort(TComparator Comparer, int MaximumThreadCount) {
+void TUnrolledSkipList::Sort(TComparator comparer, int maximumThreadCount) {
   check(fEnums.empty(), "TUnrolledSkipList.Sort: not allowed while enumerators still alive");
   if (fCount <= 1)
     return;
@@ -1029,15 +1029,15 @@ void TUnrolledSkipList::Sort(TComparator Comparer, int MaximumThreadCount) {
   for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
     for (int i = 0; i < b->List.Count(); ++i)
       items.push_back(b->List.Get(i));
-  ParallelSort(items, 0, fCount - 1, Comparer, MaximumThreadCount);
+  ParallelSort(items, 0, fCount - 1, comparer, maximumThreadCount);
   Clear();
   for (void* item : items)
     Add(item);
 }
 
 std::shared_ptr<IListEnumerator>
-TUnrolledSkipList::GetEnumerator(TListEnumeratorDirection Direction) {
-  return std::make_shared<TUnrolledSkipListEnumerator>(this, Direction);
+TUnrolledSkipList::GetEnumerator(TListEnumeratorDirection direction) {
+  return std::make_shared<TUnrolledSkipListEnumerator>(this, direction);
 }
 
 void TUnrolledSkipList::Clear() {
@@ -1137,23 +1137,23 @@ inline bool Stored(void* slot) {
 }
 } // namespace
 
-TPointerSet::TPointerSet(int InitialSize) {
+TPointerSet::TPointerSet(int initialSize) {
   fInitialSize = 89;
-  while (fInitialSize < InitialSize && fInitialSize < kMaxDequeCapacity)
+  while (fInitialSize < initialSize && fInitialSize < kMaxDequeCapacity)
     fInitialSize = fInitialSize * 2 + 1;
   fHashSize = fInitialSize;
   fItems.assign(size_t(fHashSize), kEmptySlot);
 }
 
-uint32_t TPointerSet::Home(void* Item) const {
-  const uint32_t key = uint32_t(reinterpret_cast<uintptr_t>(Item) >> 3);
+uint32_t TPointerSet::Home(void* item) const {
+  const uint32_t key = uint32_t(reinterpret_cast<uintptr_t>(item) >> 3);
   return (key * 2654435761u) % uint32_t(fHashSize);
 }
 
-void TPointerSet::Rehash(int NewSize) {
-  std::vector<void*> old(size_t(NewSize), kEmptySlot);
+void TPointerSet::Rehash(int newSize) {
+  std::vector<void*> old(size_t(newSize), kEmptySlot);
   old.swap(fItems);
-  fHashSize = NewSize;
+  fHashSize = newSize;
   for (void* item : old) {
     if (!Stored(item))
       continue;
@@ -1172,22 +1172,22 @@ void TPointerSet::Shrink() {
     Rehash((fHashSize - 1) / 2);
 }
 
-void TPointerSet::SetSize(int Value) {
+void TPointerSet::SetSize(int value) {
   int size = fHashSize;
-  while (4LL * Value > 3LL * size && size < kMaxDequeCapacity)
+  while (4LL * value > 3LL * size && size < kMaxDequeCapacity)
     size = size * 2 + 1;
   if (size != fHashSize)
     Rehash(size);
 }
 
-bool TPointerSet::Append(void* Item) {
+bool TPointerSet::Append(void* item) {
   check(!fLockResize, "Appending is not allowed while in ForEach");
-  check(Stored(Item), "TPointerSet.Append: nil and 1 cannot be stored");
+  check(Stored(item), "TPointerSet.Append: nil and 1 cannot be stored");
   if (4LL * fCount >= 3LL * fHashSize)
     Rehash(fHashSize * 2 + 1);
   else if (4LL * (fCount + fDeleted) >= 3LL * fHashSize)
     Rehash(fHashSize); // deleted markers would otherwise fill every free slot
-  uint32_t slot = Home(Item);
+  uint32_t slot = Home(item);
   int reuse = -1;
   for (int probes = 0; probes < fHashSize; ++probes) {
     void* current = fItems[slot];
@@ -1196,7 +1196,7 @@ bool TPointerSet::Append(void* Item) {
     if (current == kDeletedSlot) {
       if (reuse < 0)
         reuse = int(slot);
-    } else if (current == Item) {
+    } else if (current == item) {
       return false;
     }
     slot = slot + 1 == uint32_t(fHashSize) ? 0 : slot + 1;
@@ -1205,24 +1205,24 @@ bool TPointerSet::Append(void* Item) {
     slot = uint32_t(reuse);
     --fDeleted;
   }
-  fItems[slot] = Item;
+  fItems[slot] = item;
   ++fCount;
   fCachedIndex = -1;
   fCachedSlot = -1;
   return true;
 }
 
-bool TPointerSet::Remove(void* Item) {
+bool TPointerSet::Remove(void* item) {
   if (!fLockResize && fHashSize > fInitialSize && fCount < fHashSize / 4)
     Rehash((fHashSize - 1) / 2);
-  if (!Stored(Item))
+  if (!Stored(item))
     return false;
-  uint32_t slot = Home(Item);
+  uint32_t slot = Home(item);
   for (int probes = 0; probes < fHashSize; ++probes) {
     void* current = fItems[slot];
     if (current == kEmptySlot)
       return false;
-    if (current == Item) {
+    if (current == item) {
       fItems[slot] = kDeletedSlot;
       --fCount;
       ++fDeleted;
@@ -1235,22 +1235,22 @@ bool TPointerSet::Remove(void* Item) {
   return false;
 }
 
-bool TPointerSet::Contains(void* Item) const {
-  if (!Stored(Item))
+bool TPointerSet::Contains(void* item) const {
+  if (!Stored(item))
     return false;
-  uint32_t slot = Home(Item);
+  uint32_t slot = Home(item);
   for (int probes = 0; probes < fHashSize; ++probes) {
     void* current = fItems[slot];
     if (current == kEmptySlot)
       return false;
-    if (current == Item)
+    if (current == item)
       return true;
     slot = slot + 1 == uint32_t(fHashSize) ? 0 : slot + 1;
   }
   return false;
 }
 
-void TPointerSet::ForEach(const TForEachCallback& Callback) {
+void TPointerSet::ForEach(const TForEachCallback& callback) {
   struct Lock {
     bool& flag;
     bool saved;
@@ -1261,41 +1261,41 @@ void TPointerSet::ForEach(const TForEachCallback& Callback) {
     Lock lock(fLockResize);
     for (int i = 0; i < fHashSize; ++i)
       if (Stored(fItems[size_t(i)]))
-        Callback(fItems[size_t(i)]);
+        callback(fItems[size_t(i)]);
   }
   if (!fLockResize)
     Shrink();
 }
 
-void* TPointerSet::GetItem(int Index) {
-  if (Index < 0 || Index >= fCount)
+void* TPointerSet::GetItem(int index) {
+  if (index < 0 || index >= fCount)
     throw Exception(QString::asprintf(
-        "Invalid index in TPointerSet.GetItem(%d). Valid range %d..%d", Index, 0, fCount - 1));
+        "Invalid index in TPointerSet.GetItem(%d). Valid range %d..%d", index, 0, fCount - 1));
   int slot;
-  if (fCachedIndex >= 0 && Index == fCachedIndex) {
+  if (fCachedIndex >= 0 && index == fCachedIndex) {
     slot = fCachedSlot;
-  } else if (fCachedIndex >= 0 && Index == fCachedIndex + 1) {
+  } else if (fCachedIndex >= 0 && index == fCachedIndex + 1) {
     slot = fCachedSlot + 1;
     while (!Stored(fItems[size_t(slot)]))
       ++slot;
-  } else if (fCachedIndex >= 0 && Index == fCachedIndex - 1) {
+  } else if (fCachedIndex >= 0 && index == fCachedIndex - 1) {
     slot = fCachedSlot - 1;
     while (!Stored(fItems[size_t(slot)]))
       --slot;
-  } else if (Index < fCount / 2) {
+  } else if (index < fCount / 2) {
     int seen = -1;
     slot = -1;
-    while (seen < Index)
+    while (seen < index)
       if (Stored(fItems[size_t(++slot)]))
         ++seen;
   } else {
     int seen = fCount;
     slot = fHashSize;
-    while (seen > Index)
+    while (seen > index)
       if (Stored(fItems[size_t(--slot)]))
         --seen;
   }
-  fCachedIndex = Index;
+  fCachedIndex = index;
   fCachedSlot = slot;
   return fItems[size_t(slot)];
 }

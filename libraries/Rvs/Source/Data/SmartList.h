@@ -39,7 +39,7 @@ class TSmartList;
 
 class TSmartListEnumerator : public IListEnumerator {
  public:
-  TSmartListEnumerator(TSmartList* Items, TListEnumeratorDirection Order);
+  TSmartListEnumerator(TSmartList* items, TListEnumeratorDirection order);
   ~TSmartListEnumerator() override;
   void* GetCurrent() const override;
   bool MoveNext() override;
@@ -64,15 +64,15 @@ class TSmartList {
   int BucketReleaseLength() const { return fBucketReleaseLength; }
   int BucketCount() const;
 
-  void Insert(int Index, void* Value);
-  void Add(void* Value) { Insert(fTotal, Value); }
-  void Delete(int Index);
-  void* GetItem(int Index) const;
-  void* operator[](int Index) const { return GetItem(Index); }
+  void Insert(int index, void* value);
+  void Add(void* value) { Insert(fTotal, value); }
+  void Delete(int index);
+  void* GetItem(int index) const;
+  void* operator[](int index) const { return GetItem(index); }
   void Clear();
   // Unstable quicksort.
-  void Sort(TComparator Comparer);
-  std::shared_ptr<IListEnumerator> GetEnumerator(TListEnumeratorDirection Direction = ledForward);
+  void Sort(TComparator comparer);
+  std::shared_ptr<IListEnumerator> GetEnumerator(TListEnumeratorDirection direction = ledForward);
 
   // True when counts, links and bucket sizes hold.
   bool IsConsistent() const;
@@ -85,9 +85,9 @@ class TSmartList {
     TListBucket* fPrev = nullptr;
   };
   TListBucket* NewBucket();
-  TListBucket* Locate(int Index, int& Offset) const;
-  void Unlink(TListBucket* Bucket);
-  void JoinInto(TListBucket* Target, TListBucket* Source);
+  TListBucket* Locate(int index, int& offset) const;
+  void Unlink(TListBucket* bucket);
+  void JoinInto(TListBucket* target, TListBucket* source);
 
   int fTotal = 0;
   TListBucket* fHead = nullptr;
@@ -108,46 +108,46 @@ class TDeque {
   TDeque& operator=(const TDeque&) = delete;
 
   int Count() const { return fCount; }
-  void SetCount(int Value);
+  void SetCount(int value);
   int Capacity() const { return fCapacity; }
-  void SetCapacity(int Value);
+  void SetCapacity(int value);
 
-  int Add(void* Item);
-  int AddFirst(void* Item);
-  void Insert(int Index, void* Item);
-  void Delete(int Index);
-  void Exchange(int Index1, int Index2);
-  void Move(int CurIndex, int NewIndex);
-  void* Get(int Index) const;
-  void Put(int Index, void* Item);
-  void* operator[](int Index) const { return Get(Index); }
+  int Add(void* item);
+  int AddFirst(void* item);
+  void Insert(int index, void* item);
+  void Delete(int index);
+  void Exchange(int index1, int index2);
+  void Move(int curIndex, int newIndex);
+  void* Get(int index) const;
+  void Put(int index, void* item);
+  void* operator[](int index) const { return Get(index); }
   void* First() const { return Get(0); }
   void* Last() const { return Get(fCount - 1); }
   void* PopFirst();
   void* PopLast();
-  int IndexOf(void* Item) const;
-  int Remove(void* Item);
-  void* Extract(void* Item);
+  int IndexOf(void* item) const;
+  int Remove(void* item);
+  void* Extract(void* item);
   // Binary search of a sorted deque: true when found, Index then the first equal item;
   // otherwise Index is the insertion place.
-  bool Find(void* Item, int& Index, TComparator Comparer) const;
-  void Append(const TDeque& Source);
+  bool Find(void* item, int& index, TComparator comparer) const;
+  void Append(const TDeque& source);
   // Puts Source's items before the first item, in Source's order.
-  void Prepand(const TDeque& Source);
-  void Sort(TComparator Comparer, int MaximumThreadCount = 0);
+  void Prepand(const TDeque& source);
+  void Sort(TComparator comparer, int maximumThreadCount = 0);
   // Copies Count items from Index on to Dest.
-  void CopyItems(int Index, int Count, void** Dest) const;
+  void CopyItems(int index, int count, void** dest) const;
   virtual void Clear();
 
  private:
   friend class TUnrolledSkipList;
   void Grow();
-  int Slot(int Index) const {
-    const int slot = fHead + Index;
+  int Slot(int index) const {
+    const int slot = fHead + index;
     return slot >= fCapacity ? slot - fCapacity : slot;
   }
   // Get without the range check, for callers that stay within 0..Count-1.
-  void* At(int Index) const { return fList[size_t(Slot(Index))]; }
+  void* At(int index) const { return fList[size_t(Slot(index))]; }
 
   std::unique_ptr<void*[]> fList;
   int fHead = 0;
@@ -161,7 +161,7 @@ class TUnrolledSkipList;
 
 class TUnrolledSkipListEnumerator : public IListEnumerator {
  public:
-  TUnrolledSkipListEnumerator(TUnrolledSkipList* Items, TListEnumeratorDirection Order);
+  TUnrolledSkipListEnumerator(TUnrolledSkipList* items, TListEnumeratorDirection order);
   ~TUnrolledSkipListEnumerator() override;
   void* GetCurrent() const override;
   bool MoveNext() override;
@@ -173,7 +173,7 @@ class TUnrolledSkipListEnumerator : public IListEnumerator {
 
 // The one-bucket position cache of every skip list, on at start. Switch it off while
 // comparisons on sorting threads read a skip list: with it off, reads write nothing.
-void SetSkipListRememberLastNode(bool Value);
+void SetSkipListRememberLastNode(bool value);
 bool SkipListRememberLastNode();
 
 // An indexable skip list of buckets. Each bucket holds up to 1280 items in a deque and links
@@ -191,17 +191,17 @@ class TUnrolledSkipList {
   TUnrolledSkipList& operator=(const TUnrolledSkipList&) = delete;
 
   int Count() const { return fCount; }
-  int Add(void* Item);
-  void Insert(int Index, void* Item);
+  int Add(void* item);
+  void Insert(int index, void* item);
   // Gives the removed item.
-  void* Delete(int Index);
-  void* Get(int Index);
-  void Put(int Index, void* Item);
-  void* operator[](int Index) { return Get(Index); }
-  int IndexOf(void* Item) const;
-  bool Find(void* Item, int& Index, TComparator Comparer);
-  void Sort(TComparator Comparer, int MaximumThreadCount = 0);
-  std::shared_ptr<IListEnumerator> GetEnumerator(TListEnumeratorDirection Direction = ledForward);
+  void* Delete(int index);
+  void* Get(int index);
+  void Put(int index, void* item);
+  void* operator[](int index) { return Get(index); }
+  int IndexOf(void* item) const;
+  bool Find(void* item, int& index, TComparator comparer);
+  void Sort(TComparator comparer, int maximumThreadCount = 0);
+  std::shared_ptr<IListEnumerator> GetEnumerator(TListEnumeratorDirection direction = ledForward);
   void Clear();
   // True when every width is exact, every guard intact and every link and bucket sound.
   bool IsConsistent() const;
@@ -227,15 +227,15 @@ class TUnrolledSkipList {
     int Rank[kMaxLevel];
   };
 
-  TSkipListBucket* NewBucket(int Levels);
+  TSkipListBucket* NewBucket(int levels);
   int RandomLevel();
-  TSkipListBucket* Search(int Index, TPath& Path) const;
-  TSkipListBucket* BucketFor(int Index, int& Offset);
-  void Predecessors(TSkipListBucket* Bucket, int Position, TSkipListBucket** Pred) const;
-  void AddWidth(TSkipListBucket* Node, int Level, int Delta, const char* Where);
-  void Unlink(TSkipListBucket* Bucket, TSkipListBucket** Pred);
-  void JoinNext(TSkipListBucket* Bucket, int Position);
-  void CheckIndex(int Index, int Limit, const char* Text) const;
+  TSkipListBucket* Search(int index, TPath& path) const;
+  TSkipListBucket* BucketFor(int index, int& offset);
+  void Predecessors(TSkipListBucket* bucket, int positionValue, TSkipListBucket** pred) const;
+  void AddWidth(TSkipListBucket* node, int level, int delta, const char* where);
+  void Unlink(TSkipListBucket* bucket, TSkipListBucket** pred);
+  void JoinNext(TSkipListBucket* bucket, int position);
+  void CheckIndex(int index, int limit, const char* text) const;
 
   int fCount = 0;
   int fLevel = 1;
@@ -251,35 +251,35 @@ class TUnrolledSkipList {
 
 // ---------------------------------------------------------------------------------------------
 
-using TForEachCallback = std::function<void(void* Item)>;
+using TForEachCallback = std::function<void(void* item)>;
 
 // An open-addressing hash set of pointers with linear probing. A slot holds 0 (empty),
 // 1 (deleted) or an item, so the pointers 0 and 1 cannot be stored.
 class TPointerSet {
  public:
-  explicit TPointerSet(int InitialSize = 0);
+  explicit TPointerSet(int initialSize = 0);
   TPointerSet(const TPointerSet&) = delete;
   TPointerSet& operator=(const TPointerSet&) = delete;
 
   int Count() const { return fCount; }
   int Size() const { return fHashSize; }
   // Grows the table until three quarters of it holds Value items.
-  void SetSize(int Value);
+  void SetSize(int value);
 
   // False when the item is already present.
-  bool Append(void* Item);
-  bool Remove(void* Item);
-  bool Contains(void* Item) const;
+  bool Append(void* item);
+  bool Remove(void* item);
+  bool Contains(void* item) const;
   // Calls Callback for each item in slot order; Append is refused meanwhile.
-  void ForEach(const TForEachCallback& Callback);
+  void ForEach(const TForEachCallback& callback);
   // The Index-th stored item in slot order.
-  void* GetItem(int Index);
-  void* operator[](int Index) { return GetItem(Index); }
+  void* GetItem(int index);
+  void* operator[](int index) { return GetItem(index); }
   void Clear();
 
  private:
-  uint32_t Home(void* Item) const;
-  void Rehash(int NewSize);
+  uint32_t Home(void* item) const;
+  void Rehash(int newSize);
   void Shrink();
 
   int fCachedIndex = -1;

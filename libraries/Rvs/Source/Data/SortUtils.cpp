@@ -177,43 +177,43 @@ void CheckSortArguments(const TPointerList& items, int lo, int hi, TComparator c
 // ---------------------------------------------------------------------------------------------
 
 // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
-TTimSort::TTimSort(TPointerList& Items, int Len, TComparator Comparer)
-    : fItems(Items), fItemsLen(Len), fComparer(Comparer), fMinGallop(kMinGallop) {
-  fTmpLen = Len < 2 * kInitialTmpStorage ? Len >> 1 : kInitialTmpStorage;
+TTimSort::TTimSort(TPointerList& items, int len, TComparator comparer)
+    : fItems(items), fItemsLen(len), fComparer(comparer), fMinGallop(kMinGallop) {
+  fTmpLen = len < 2 * kInitialTmpStorage ? len >> 1 : kInitialTmpStorage;
   fTmp = std::make_unique_for_overwrite<void*[]>(size_t(std::max(fTmpLen, 1)));
   // Enough for any input under the merge rule of MergeCollapse: run lengths grow at least
   // like Fibonacci numbers from the minimum run length upwards.
-  fStackLen = Len < 120 ? 5 : Len < 1542 ? 10 : Len < 119151 ? 19 : 40;
+  fStackLen = len < 120 ? 5 : len < 1542 ? 10 : len < 119151 ? 19 : 40;
   fRunBase = std::make_unique<int[]>(size_t(fStackLen));
   fRunLen = std::make_unique<int[]>(size_t(fStackLen));
 }
 
 TTimSort::~TTimSort() = default;
 
-void** TTimSort::EnsureCapacity(int MinCapacity) {
-  if (fTmpLen < MinCapacity) {
+void** TTimSort::EnsureCapacity(int minCapacity) {
+  if (fTmpLen < minCapacity) {
     int newSize;
-    if (MinCapacity > INT_MAX / 2) {
-      newSize = MinCapacity;
+    if (minCapacity > INT_MAX / 2) {
+      newSize = minCapacity;
     } else {
       newSize = 1;
-      while (newSize <= MinCapacity)
+      while (newSize <= minCapacity)
         newSize <<= 1;
       newSize = std::min(newSize, fItemsLen);
     }
     fTmp = std::make_unique_for_overwrite<void*[]>(size_t(std::max(newSize, 1)));
     fTmpLen = newSize;
-    check(fTmpLen >= MinCapacity,
-          QString::asprintf("TTimSort.EnsureCapacity(%d) allocated only %d elements", MinCapacity,
+    check(fTmpLen >= minCapacity,
+          QString::asprintf("TTimSort.EnsureCapacity(%d) allocated only %d elements", minCapacity,
                             fTmpLen));
   }
   return fTmp.get();
 }
 
-void TTimSort::PushRun(int RunBase, int RunLen) {
+void TTimSort::PushRun(int runBase, int runLen) {
   check(fStackSize < fStackLen, "TTimSort.PushRun: run stack overflow");
-  fRunBase[fStackSize] = RunBase;
-  fRunLen[fStackSize] = RunLen;
+  fRunBase[fStackSize] = runBase;
+  fRunLen[fStackSize] = runLen;
   ++fStackSize;
 }
 
@@ -275,17 +275,17 @@ void TTimSort::MergeAt(int i) {
     MergeHi(base1, len1, base2, len2);
 }
 
-void TTimSort::MergeLo(int Base1, int Len1, int Base2, int Len2) {
-  check(Len1 > 0 && Len2 > 0 && Base1 + Len1 == Base2, "TTimSort.MergeLo: bad runs");
+void TTimSort::MergeLo(int base1, int len1Value, int base2, int len2Value) {
+  check(len1Value > 0 && len2Value > 0 && base1 + len1Value == base2, "TTimSort.MergeLo: bad runs");
   void** a = fItems.data();
-  void** tmp = EnsureCapacity(Len1);
+  void** tmp = EnsureCapacity(len1Value);
   const TComparator c = fComparer;
-  int len1 = Len1;
-  int len2 = Len2;
-  std::memcpy(tmp, a + Base1, sizeof(void*) * size_t(len1));
+  int len1 = len1Value;
+  int len2 = len2Value;
+  std::memcpy(tmp, a + base1, sizeof(void*) * size_t(len1));
   int cursor1 = 0;
-  int cursor2 = Base2;
-  int dest = Base1;
+  int cursor2 = base2;
+  int dest = base1;
 
   a[dest++] = a[cursor2++];
   if (--len2 == 0) {
@@ -378,17 +378,17 @@ void TTimSort::MergeLo(int Base1, int Len1, int Base2, int Len2) {
   }
 }
 
-void TTimSort::MergeHi(int Base1, int Len1, int Base2, int Len2) {
-  check(Len1 > 0 && Len2 > 0 && Base1 + Len1 == Base2, "TTimSort.MergeHi: bad runs");
+void TTimSort::MergeHi(int base1, int len1Value, int base2, int len2Value) {
+  check(len1Value > 0 && len2Value > 0 && base1 + len1Value == base2, "TTimSort.MergeHi: bad runs");
   void** a = fItems.data();
-  void** tmp = EnsureCapacity(Len2);
+  void** tmp = EnsureCapacity(len2Value);
   const TComparator c = fComparer;
-  int len1 = Len1;
-  int len2 = Len2;
-  std::memcpy(tmp, a + Base2, sizeof(void*) * size_t(len2));
-  int cursor1 = Base1 + len1 - 1;
+  int len1 = len1Value;
+  int len2 = len2Value;
+  std::memcpy(tmp, a + base2, sizeof(void*) * size_t(len2));
+  int cursor1 = base1 + len1 - 1;
   int cursor2 = len2 - 1;
-  int dest = Base2 + len2 - 1;
+  int dest = base2 + len2 - 1;
 
   a[dest--] = a[cursor1--];
   if (--len1 == 0) {
@@ -431,7 +431,7 @@ void TTimSort::MergeHi(int Base1, int Len1, int Base2, int Len2) {
       break;
 
     do {
-      count1 = len1 - GallopRight(tmp[cursor2], a, Base1, len1, len1 - 1, c);
+      count1 = len1 - GallopRight(tmp[cursor2], a, base1, len1, len1 - 1, c);
       if (count1 != 0) {
         dest -= count1;
         cursor1 -= count1;
@@ -487,27 +487,27 @@ void TTimSort::MergeHi(int Base1, int Len1, int Base2, int Len2) {
 
 // ---------------------------------------------------------------------------------------------
 
-void TimSort(TPointerList& Items, int Lo, int Hi, TComparator Comparer) {
-  CheckSortArguments(Items, Lo, Hi, Comparer);
-  void** a = Items.data();
-  int lo = Lo;
-  const int hi = Hi + 1;
+void TimSort(TPointerList& items, int loValue, int hiValue, TComparator comparer) {
+  CheckSortArguments(items, loValue, hiValue, comparer);
+  void** a = items.data();
+  int lo = loValue;
+  const int hi = hiValue + 1;
   int remaining = hi - lo;
   if (remaining < 2)
     return;
   if (remaining < kMinMerge) {
-    const int initRunLen = CountRunAndMakeAscending(a, lo, hi, Comparer);
-    BinarySort(a, lo, hi, lo + initRunLen, Comparer);
+    const int initRunLen = CountRunAndMakeAscending(a, lo, hi, comparer);
+    BinarySort(a, lo, hi, lo + initRunLen, comparer);
     return;
   }
 
-  TTimSort sorter(Items, remaining, Comparer);
+  TTimSort sorter(items, remaining, comparer);
   const int minRun = MinRunLength(remaining);
   do {
-    int runLen = CountRunAndMakeAscending(a, lo, hi, Comparer);
+    int runLen = CountRunAndMakeAscending(a, lo, hi, comparer);
     if (runLen < minRun) {
       const int force = std::min(remaining, minRun);
-      BinarySort(a, lo, lo + force, lo + runLen, Comparer);
+      BinarySort(a, lo, lo + force, lo + runLen, comparer);
       runLen = force;
     }
     sorter.PushRun(lo, runLen);
@@ -520,24 +520,24 @@ void TimSort(TPointerList& Items, int Lo, int Hi, TComparator Comparer) {
   check(sorter.StackSize() == 1, "TimSort: one run remains");
 }
 
-void MergeAdjacentRuns(TPointerList& Items, int Base1, int Len1, int Base2, int Len2,
-                       TComparator Comparer) {
-  TTimSort sorter(Items, Len1 + Len2, Comparer);
-  sorter.PushRun(Base1, Len1);
-  sorter.PushRun(Base2, Len2);
+void MergeAdjacentRuns(TPointerList& items, int base1, int len1, int base2, int len2,
+                       TComparator comparer) {
+  TTimSort sorter(items, len1 + len2, comparer);
+  sorter.PushRun(base1, len1);
+  sorter.PushRun(base2, len2);
   sorter.MergeForceCollapse();
 }
 
 // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
-bool IsSorted(const TPointerList& Items, int Lo, int Hi, TComparator Comparer) {
-  for (int i = Lo + 1; i <= Hi; ++i)
-    if (Comparer(Items[size_t(i - 1)], Items[size_t(i)]) > 0)
+bool IsSorted(const TPointerList& items, int lo, int hi, TComparator comparer) {
+  for (int i = lo + 1; i <= hi; ++i)
+    if (comparer(items[size_t(i - 1)], items[size_t(i)]) > 0)
       return false;
   return true;
 }
 
-void SetMaxSortingThreads(int Value) {
-  gMaxSortingThreads.store(Value);
+void SetMaxSortingThreads(int value) {
+  gMaxSortingThreads.store(value);
 }
 
 int MaxSortingThreads() {
@@ -547,10 +547,10 @@ int MaxSortingThreads() {
   return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
-int MaxSortingThreadsSwitch(const std::vector<std::string>& Arguments) {
+int MaxSortingThreadsSwitch(const std::vector<std::string>& arguments) {
   static constexpr std::string_view kName = "maxsortingthreads";
-  for (size_t i = 0; i < Arguments.size(); ++i) {
-    const std::string& argument = Arguments[i];
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (argument.size() != kName.size() + 1 || (argument[0] != '-' && argument[0] != '/'))
       continue;
     bool matches = true;
@@ -562,9 +562,9 @@ int MaxSortingThreadsSwitch(const std::vector<std::string>& Arguments) {
     }
     if (!matches)
       continue;
-    if (i + 1 == Arguments.size())
+    if (i + 1 == arguments.size())
       return 0;
-    const std::string& text = Arguments[i + 1];
+    const std::string& text = arguments[i + 1];
     const char* first = text.data();
     const char* last = text.data() + text.size();
     if (first != last && *first == '+')
@@ -583,12 +583,12 @@ void InitMaxSortingThreads(int argc, const char* const* argv) {
   SetMaxSortingThreads(MaxSortingThreadsSwitch(arguments));
 }
 
-int SortingThreadCount(int Count, int MaximumThreadCount) {
-  int t = Count / kItemsPerThread;
+int SortingThreadCount(int count, int maximumThreadCount) {
+  int t = count / kItemsPerThread;
   t = std::min(t, MaxSortingThreads());
   t = std::min(t, kMaxThreads);
-  if (MaximumThreadCount >= 1)
-    t = std::min(t, MaximumThreadCount);
+  if (maximumThreadCount >= 1)
+    t = std::min(t, maximumThreadCount);
   return std::max(t, 1);
 }
 
@@ -815,29 +815,29 @@ void CheckSorted(const TPointerList& items, int lo, int hi, TComparator comparer
 
 } // namespace
 
-void ParallelSort(TPointerList& Items, int Lo, int Hi, TComparator Comparer,
-                  int MaximumThreadCount) {
-  CheckSortArguments(Items, Lo, Hi, Comparer);
-  const int count = Hi - Lo + 1;
-  const int threadCount = SortingThreadCount(count, MaximumThreadCount);
+void ParallelSort(TPointerList& items, int lo, int hi, TComparator comparer,
+                  int maximumThreadCount) {
+  CheckSortArguments(items, lo, hi, comparer);
+  const int count = hi - lo + 1;
+  const int threadCount = SortingThreadCount(count, maximumThreadCount);
   if (threadCount < 2) {
-    TimSort(Items, Lo, Hi, Comparer);
-    CheckSorted(Items, Lo, Hi, Comparer);
+    TimSort(items, lo, hi, comparer);
+    CheckSorted(items, lo, hi, comparer);
     return;
   }
 
-  TSortingTasks tasks(Items, Comparer, threadCount);
+  TSortingTasks tasks(items, comparer, threadCount);
   const int chunk = count / threadCount;
   for (int i = 0; i < threadCount; ++i) {
-    tasks.Threads[i].Lo = Lo + i * chunk;
-    tasks.Threads[i].Count = i < threadCount - 1 ? chunk : Hi - (Lo + i * chunk) + 1;
+    tasks.Threads[i].Lo = lo + i * chunk;
+    tasks.Threads[i].Count = i < threadCount - 1 ? chunk : hi - (lo + i * chunk) + 1;
   }
 
   std::vector<std::thread> workers;
   workers.reserve(size_t(threadCount - 1));
   for (int i = 0; i < threadCount - 1; ++i) {
     try {
-      workers.emplace_back(RunSortingThread, std::ref(tasks), i, Lo);
+      workers.emplace_back(RunSortingThread, std::ref(tasks), i, lo);
     } catch (...) {
       // Threads that could not start never reach the barrier: stand in for them.
       tasks.Fail(std::current_exception());
@@ -846,13 +846,13 @@ void ParallelSort(TPointerList& Items, int Lo, int Hi, TComparator Comparer,
       break;
     }
   }
-  RunSortingThread(tasks, threadCount - 1, Lo);
+  RunSortingThread(tasks, threadCount - 1, lo);
   for (std::thread& worker : workers)
     worker.join();
   if (tasks.Error)
     std::rethrow_exception(tasks.Error);
 
   const TSortingTask& whole = tasks.Threads[threadCount - 1];
-  check(whole.Lo == Lo && whole.Count == count, "ParallelSort: the last task covers the range");
+  check(whole.Lo == lo && whole.Count == count, "ParallelSort: the last task covers the range");
   check(!tasks.NotSorted.load(), "Not sorted list after sorting!");
 }

@@ -22,78 +22,78 @@ class TComparator {
  public:
   TComparator() = default;
   // A plain function is called directly: one indirect call per comparison, not two.
-  TComparator(int (*function)(void*, void*)) : function_(function) {}
+  TComparator(int (*function)(void*, void*)) : fFunction(function) {}
   template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, TComparator> &&
                                               !std::is_function_v<std::remove_reference_t<F>>>>
   TComparator(F&& f)
-      : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
-        call_([](void* object, void* item1, void* item2) -> int {
+      : fObject(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+        fCall([](void* object, void* item1, void* item2) -> int {
           return (*static_cast<std::remove_reference_t<F>*>(object))(item1, item2);
         }) {}
 
   int operator()(void* item1, void* item2) const {
-    return function_ ? function_(item1, item2) : call_(object_, item1, item2);
+    return fFunction ? fFunction(item1, item2) : fCall(fObject, item1, item2);
   }
-  explicit operator bool() const { return function_ != nullptr || call_ != nullptr; }
+  explicit operator bool() const { return fFunction != nullptr || fCall != nullptr; }
 
  private:
-  int (*function_)(void*, void*) = nullptr;
-  void* object_ = nullptr;
-  int (*call_)(void*, void*, void*) = nullptr;
+  int (*fFunction)(void*, void*) = nullptr;
+  void* fObject = nullptr;
+  int (*fCall)(void*, void*, void*) = nullptr;
 };
 
 // Sorts Items[Lo..Hi] (both inclusive) stably on the calling thread.
-void TimSort(TPointerList& Items, int Lo, int Hi, TComparator Comparer);
+void TimSort(TPointerList& items, int loValue, int hiValue, TComparator comparer);
 
 // Sorts Items[Lo..Hi] stably, on up to 16 threads when the range is large: one thread per
 // 8192 items, at most MaxSortingThreads() and at most MaximumThreadCount (below 1: no limit
 // of the caller's). Returns when the range is sorted and every worker has ended; an error
 // raised in any thread reaches the caller.
-void ParallelSort(TPointerList& Items, int Lo, int Hi, TComparator Comparer,
-                  int MaximumThreadCount = 0);
+void ParallelSort(TPointerList& items, int lo, int hi, TComparator comparer,
+                  int maximumThreadCount = 0);
 
 // The number of threads ParallelSort uses for Count items.
-int SortingThreadCount(int Count, int MaximumThreadCount);
+int SortingThreadCount(int count, int maximumThreadCount);
 
 // True when Comparer(Items[i-1], Items[i]) <= 0 for every i in Lo+1..Hi.
-bool IsSorted(const TPointerList& Items, int Lo, int Hi, TComparator Comparer);
+bool IsSorted(const TPointerList& items, int lo, int hi, TComparator comparer);
 
 // Merges the adjacent sorted stretches Items[Base1, Base1+Len1) and [Base2, Base2+Len2).
-void MergeAdjacentRuns(TPointerList& Items, int Base1, int Len1, int Base2, int Len2,
-                       TComparator Comparer);
+void MergeAdjacentRuns(TPointerList& items, int base1, int len1, int base2, int len2,
+                       TComparator comparer);
 
 // The process-wide limit of sorting threads. Program entry sets it from the
 // "maxsortingthreads" switch; a value below 1 means the number of processors.
-void SetMaxSortingThreads(int Value);
+void SetMaxSortingThreads(int value);
 int MaxSortingThreads();
 
 // The value of the "maxsortingthreads" switch in the program's arguments (the program name
 // excluded): an argument of "-" or "/" and the name in any ASCII case, its value the next
 // argument as a decimal integer. The first such switch decides; 0 when it is absent, given
 // last or followed by no integer.
-int MaxSortingThreadsSwitch(const std::vector<std::string>& Arguments);
+int MaxSortingThreadsSwitch(const std::vector<std::string>& arguments);
 // SetMaxSortingThreads from the switch in argv[1..argc-1].
 void InitMaxSortingThreads(int argc, const char* const* argv);
 
 // The state of one TimSort of one range: the pending run stack and the merge buffer.
 class TTimSort {
  public:
-  TTimSort(TPointerList& Items, int Len, TComparator Comparer);
+  TTimSort(TPointerList& items, int len, TComparator comparer);
   ~TTimSort();
   TTimSort(const TTimSort&) = delete;
   TTimSort& operator=(const TTimSort&) = delete;
 
   // The temporary buffer, with at least MinCapacity slots.
-  void** EnsureCapacity(int MinCapacity);
+  void** EnsureCapacity(int minCapacity);
 
-  void PushRun(int RunBase, int RunLen);
+  void PushRun(int runBase, int runLen);
   // Merges pending runs until the stack satisfies, for every i,
   // RunLen[i-2] > RunLen[i-1] + RunLen[i] and RunLen[i-1] > RunLen[i].
   void MergeCollapse();
   void MergeForceCollapse();
   int StackSize() const { return fStackSize; }
-  void MergeLo(int Base1, int Len1, int Base2, int Len2);
-  void MergeHi(int Base1, int Len1, int Base2, int Len2);
+  void MergeLo(int base1, int len1Value, int base2, int len2Value);
+  void MergeHi(int base1, int len1Value, int base2, int len2Value);
 
  private:
   void MergeAt(int i);

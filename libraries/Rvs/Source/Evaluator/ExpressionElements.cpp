@@ -115,91 +115,91 @@ void SubstituteNull(Variant& value, TVarType other) {
 // The being-evaluated mark of a variable, removed on every exit.
 class EvaluatingMark {
  public:
-  explicit EvaluatingMark(uint8_t& flags, uint8_t bit) : flags_(flags), bit_(bit) {
-    flags_ |= bit_;
+  explicit EvaluatingMark(uint8_t& flags, uint8_t bit) : fFlags(flags), fBit(bit) {
+    fFlags |= fBit;
   }
-  ~EvaluatingMark() { flags_ &= uint8_t(~bit_); }
+  ~EvaluatingMark() { fFlags &= uint8_t(~fBit); }
   EvaluatingMark(const EvaluatingMark&) = delete;
   EvaluatingMark& operator=(const EvaluatingMark&) = delete;
 
  private:
-  uint8_t& flags_;
-  uint8_t bit_;
+  uint8_t& fFlags;
+  uint8_t fBit;
 };
 
 } // namespace
 
 TExpressionVariable::TExpressionVariable(QString name, ExpressionProviderPtr provider, int index)
-    : index_(index), name_(std::move(name)), provider_(std::move(provider)) {}
+    : fIndex(index), fName(std::move(name)), fProvider(std::move(provider)) {}
 
 bool TExpressionVariable::Contains(const QString& name) {
-  return SameAsciiName(name, name_);
+  return SameAsciiName(name, fName);
 }
 
 Variant TExpressionVariable::Get_Value() {
-  if (!provider_)
+  if (!fProvider)
     return Variant();
-  if (flags_ & kEvaluating)
-    throw EExpressionError(QStringLiteral("Circular reference for %1 detected").arg(name_));
-  EvaluatingMark mark(flags_, kEvaluating);
-  if (!(flags_ & kCached)) {
-    cached_ = provider_->Evaluate(index_);
-    flags_ |= kCached;
+  if (fFlags & kEvaluating)
+    throw EExpressionError(QStringLiteral("Circular reference for %1 detected").arg(fName));
+  EvaluatingMark mark(fFlags, kEvaluating);
+  if (!(fFlags & kCached)) {
+    fCached = fProvider->Evaluate(fIndex);
+    fFlags |= kCached;
   }
-  return cached_;
+  return fCached;
 }
 
 void TExpressionVariable::Position(void* context) {
-  flags_ &= uint8_t(~kCached);
-  if (provider_)
-    provider_->SetContext(context);
+  fFlags &= uint8_t(~kCached);
+  if (fProvider)
+    fProvider->SetContext(context);
 }
 
 TExpressionFunction::TExpressionFunction(QString name, const ExpressionLibraryPtr& library,
                                          int index)
-    : TExpressionVariable(std::move(name), library, index), library_(library.get()) {}
+    : TExpressionVariable(std::move(name), library, index), fLibrary(library.get()) {}
 
 bool TExpressionFunction::Contains(const QString& name) {
-  for (int i = 0; i < arguments_.Count(); ++i)
-    if (arguments_[i]->Contains(name))
+  for (int i = 0; i < fArguments.Count(); ++i)
+    if (fArguments[i]->Contains(name))
       return true;
   return false;
 }
 
 Variant TExpressionFunction::Get_Value() {
-  if (!library_)
+  if (!fLibrary)
     return TExpressionVariable::Get_Value();
-  arguments_.Forget();
-  if (!library_->CheckArguments(index_, &arguments_))
-    throw EExpressionError(QStringLiteral("Invalid arguments for function \"%1\"").arg(name_));
-  return library_->Evaluate(index_, &arguments_);
+  fArguments.Forget();
+  if (!fLibrary->CheckArguments(fIndex, &fArguments))
+    throw EExpressionError(QStringLiteral("Invalid arguments for function \"%1\"").arg(fName));
+  return fLibrary->Evaluate(fIndex, &fArguments);
 }
 
 void TExpressionFunction::Position(void* context) {
   TExpressionVariable::Position(context);
-  for (int i = 0; i < arguments_.Count(); ++i)
-    arguments_[i]->Position(context);
+  for (int i = 0; i < fArguments.Count(); ++i)
+    fArguments[i]->Position(context);
 }
 
 TExpressionOperator::TExpressionOperator(TOperatorType type, ExpressionEvaluatorPtr left,
                                          ExpressionEvaluatorPtr right)
-    : type_(type), left_(std::move(left)), right_(std::move(right)) {}
+    : fType(type), fLeft(std::move(left)), fRight(std::move(right)) {}
 
 bool TExpressionOperator::Contains(const QString& name) {
-  return (left_ && left_->Contains(name)) || (right_ && right_->Contains(name));
+  return (fLeft && fLeft->Contains(name)) || (fRight && fRight->Contains(name));
 }
 
 void TExpressionOperator::Position(void* context) {
-  if (left_)
-    left_->Position(context);
-  if (right_)
-    right_->Position(context);
+  if (fLeft)
+    fLeft->Position(context);
+  if (fRight)
+    fRight->Position(context);
 }
 
 Variant TExpressionOperator::Get_Value() {
   // Both operands are always evaluated: OR and AND do not short-circuit.
-  Variant left = left_ ? left_->Get_Value() : Variant();
-  Variant right = right_ ? right_->Get_Value() : Variant();
+  Variant left = fLeft ? fLeft->Get_Value() : Variant();
+  Variant right = fRight ? fRight->Get_Value() : Variant();
   const TVarType tl = left.VarType();
   const TVarType tr = right.VarType();
   if (!IsOperable(tl) || !IsOperable(tr))
@@ -210,7 +210,7 @@ Variant TExpressionOperator::Get_Value() {
   else if (tr == varNull && tl != varNull)
     SubstituteNull(right, tl);
 
-  switch (type_) {
+  switch (fType) {
   case zopLess:
     return Variant(left < right);
   case zopLessOrEqual:
@@ -229,7 +229,7 @@ Variant TExpressionOperator::Get_Value() {
       RaiseExpression("Illegal arguments for boolean operation");
     const bool a = left.AsBoolean();
     const bool b = right.AsBoolean();
-    return Variant(type_ == zopLogicalOr ? (a || b) : (a && b));
+    return Variant(fType == zopLogicalOr ? (a || b) : (a && b));
   }
   case zopAdd:
   case zopSub:
@@ -238,16 +238,16 @@ Variant TExpressionOperator::Get_Value() {
         RaiseExpression("Illegal arguments for date/time operation");
       const double a = left.AsDouble();
       const double b = right.AsDouble();
-      return Variant(TDateTime(type_ == zopAdd ? a + b : a - b));
+      return Variant(TDateTime(fType == zopAdd ? a + b : a - b));
     }
-    return type_ == zopAdd ? left + right : left - right;
+    return fType == zopAdd ? left + right : left - right;
   case zopMul:
   case zopDiv:
   case zopMod:
   case zopPower:
     if (tl == varDate || tr == varDate)
       RaiseExpression("Illegal arguments for date/time operation");
-    switch (type_) {
+    switch (fType) {
     case zopMul:
       return left * right;
     case zopDiv:
@@ -268,7 +268,7 @@ Variant TExpressionOperator::Get_Value() {
     const uint32_t a = static_cast<uint32_t>(left.AsInt64());
     const uint32_t b = static_cast<uint32_t>(right.AsInt64());
     uint32_t r = 0;
-    switch (type_) {
+    switch (fType) {
     case zopBitwiseOr:
       r = a | b;
       break;
@@ -288,7 +288,7 @@ Variant TExpressionOperator::Get_Value() {
     return Variant(static_cast<int>(static_cast<int32_t>(r)));
   }
   case zopAssign:
-    left_->Set_Value(right);
+    fLeft->Set_Value(right);
     return right;
   }
   return Variant();

@@ -15,12 +15,12 @@ class TExpressionElement : public IExpressionEvaluator {
 
 class TExpressionConstant : public TExpressionElement {
  public:
-  explicit TExpressionConstant(Variant value) : value_(std::move(value)) {}
-  Variant Get_Value() override { return value_; }
-  void Set_Value(const Variant& value) override { value_ = value; }
+  explicit TExpressionConstant(Variant value) : fValue(std::move(value)) {}
+  Variant Get_Value() override { return fValue; }
+  void Set_Value(const Variant& value) override { fValue = value; }
 
  private:
-  Variant value_;
+  Variant fValue;
 };
 
 // A provider variable. Its value is read from the provider at most once between two
@@ -32,17 +32,17 @@ class TExpressionVariable : public TExpressionElement {
   Variant Get_Value() override;
   void Position(void* context) override;
 
-  const QString& Name() const { return name_; }
-  int Index() const { return index_; }
+  const QString& Name() const { return fName; }
+  int Index() const { return fIndex; }
 
  protected:
   enum : uint8_t { kCached = 1, kEvaluating = 2 };
 
-  int index_;
-  QString name_;
-  ExpressionProviderPtr provider_;
-  Variant cached_;
-  uint8_t flags_ = 0;
+  int fIndex;
+  QString fName;
+  ExpressionProviderPtr fProvider;
+  Variant fCached;
+  uint8_t fFlags = 0;
 };
 
 // A library function; its provider is the library. Results are not cached.
@@ -53,11 +53,11 @@ class TExpressionFunction : public TExpressionVariable {
   Variant Get_Value() override;
   void Position(void* context) override;
 
-  TExpressionArguments& Arguments() { return arguments_; }
+  TExpressionArguments& Arguments() { return fArguments; }
 
  private:
-  IExpressionLibrary* library_; // the provider seen as a library; owned through provider_
-  TExpressionArguments arguments_;
+  IExpressionLibrary* fLibrary; // the provider seen as a library; owned through provider_
+  TExpressionArguments fArguments;
 };
 
 class TExpressionOperator : public TExpressionElement {
@@ -69,12 +69,12 @@ class TExpressionOperator : public TExpressionElement {
   Variant Get_Value() override;
   void Position(void* context) override;
 
-  TOperatorType OperatorType() const { return type_; }
-  const ExpressionEvaluatorPtr& Left() const { return left_; }
-  const ExpressionEvaluatorPtr& Right() const { return right_; }
+  TOperatorType OperatorType() const { return fType; }
+  const ExpressionEvaluatorPtr& Left() const { return fLeft; }
+  const ExpressionEvaluatorPtr& Right() const { return fRight; }
 
  private:
-  TOperatorType type_;
-  ExpressionEvaluatorPtr left_;
-  ExpressionEvaluatorPtr right_;
+  TOperatorType fType;
+  ExpressionEvaluatorPtr fLeft;
+  ExpressionEvaluatorPtr fRight;
 };

@@ -102,11 +102,11 @@ bool TExpressionLibrary::Contains(const QString& name, int& index) {
 
 TNamedExpressionLibrary::TNamedExpressionLibrary(std::initializer_list<const char*> names) {
   for (const char* name : names)
-    names_.push_back(QString::fromLatin1(name));
+    fNames.push_back(QString::fromLatin1(name));
 }
 
 QString TNamedExpressionLibrary::Get_Items(int index) {
-  return index >= 0 && index < int(names_.size()) ? names_[index] : QString();
+  return index >= 0 && index < int(fNames.size()) ? fNames[index] : QString();
 }
 
 // Mathematics.
@@ -133,7 +133,7 @@ enum MathFunction {
 TMathLibrary::TMathLibrary(const FormatSettings& settings)
     : TNamedExpressionLibrary({"Int", "Frac", "SQRT", "Abs", "Sin", "Cos", "Tan", "Atn", "Exp",
                                "Ln", "Round", "Min", "Max", "Float"}),
-      settings_(settings) {}
+      fSettings(settings) {}
 
 bool TMathLibrary::CheckArguments(int index, const TExpressionArguments* arguments) {
   const int count = ArgCount(arguments);
@@ -212,7 +212,7 @@ Variant TMathLibrary::Evaluate(int index, const TExpressionArguments* arguments)
     // give 1200.0000268 for ROUND(1234.5, -2).
     const double factor = std::pow(10.0, double(std::abs(digits)));
     const double scaled = digits >= 0 ? x * factor : x / factor;
-    const double whole = StrToFloat(FloatToStrF(scaled, ffFixed, 15, 0, settings_), settings_);
+    const double whole = StrToFloat(FloatToStrF(scaled, ffFixed, 15, 0, fSettings), fSettings);
     return Variant(digits >= 0 ? whole / factor : whole * factor);
   }
   case mfFloat:
@@ -272,7 +272,7 @@ enum StringFunction {
 TStringLibrary::TStringLibrary(const FormatSettings& settings)
     : TNamedExpressionLibrary({"Trim", "Len", "Upper", "Lower", "Proper", "Copy", "Delete", "Pos",
                                "Str", "FormatFloat", "FormatCurr", "FormatDateTime"}),
-      settings_(settings) {}
+      fSettings(settings) {}
 
 bool TStringLibrary::CheckArguments(int index, const TExpressionArguments* arguments) {
   const int count = ArgCount(arguments);
@@ -307,29 +307,29 @@ Variant TStringLibrary::Evaluate(int index, const TExpressionArguments* argument
   const Variant first = Arg(arguments, 0);
   switch (index) {
   case sfTrim:
-    return Variant(TrimText(first.AsString(settings_)));
+    return Variant(TrimText(first.AsString(fSettings)));
   case sfLen:
-    return Variant(int(first.AsString(settings_).size()));
+    return Variant(int(first.AsString(fSettings).size()));
   case sfUpper:
-    return Variant::FromOleStr(first.AsString(settings_).toUpper());
+    return Variant::FromOleStr(first.AsString(fSettings).toUpper());
   case sfLower:
-    return Variant::FromOleStr(first.AsString(settings_).toLower());
+    return Variant::FromOleStr(first.AsString(fSettings).toLower());
   case sfProper: {
-    const QString text = first.AsString(settings_);
+    const QString text = first.AsString(fSettings);
     if (text.isEmpty())
       return Variant::FromOleStr(QString());
     return Variant::FromOleStr(text.left(1).toUpper() + text.mid(1).toLower());
   }
   case sfCopy:
   case sfDelete: {
-    const QString text = first.AsString(settings_);
+    const QString text = first.AsString(fSettings);
     const qint64 start = Arg(arguments, 1).AsInt64();
     const qint64 count = arguments->Count() > 2 ? Arg(arguments, 2).AsInt64() : text.size();
     return Variant(index == sfCopy ? CopyText(text, start, count) : DeleteText(text, start, count));
   }
   case sfPos: {
-    const QString needle = first.AsString(settings_);
-    const QString text = Arg(arguments, 1).AsString(settings_);
+    const QString needle = first.AsString(fSettings);
+    const QString text = Arg(arguments, 1).AsString(fSettings);
     return Variant(needle.isEmpty() ? 0 : int(text.indexOf(needle)) + 1);
   }
   case sfStr:
@@ -337,16 +337,16 @@ Variant TStringLibrary::Evaluate(int index, const TExpressionArguments* argument
       return Variant(QString());
     if (first.VarType() == varBoolean)
       return Variant(BooleanText(first.AsBoolean()));
-    return Variant(first.AsString(settings_));
+    return Variant(first.AsString(fSettings));
   case sfFormatFloat:
-    return Variant(FormatFloatPattern(first.AsString(settings_),
-                                      Arg(arguments, 1).AsDouble(settings_), settings_));
+    return Variant(FormatFloatPattern(first.AsString(fSettings),
+                                      Arg(arguments, 1).AsDouble(fSettings), fSettings));
   case sfFormatCurr:
     return Variant(FormatFloatPattern(
-        first.AsString(settings_), Arg(arguments, 1).AsCurrency(settings_).ToDouble(), settings_));
+        first.AsString(fSettings), Arg(arguments, 1).AsCurrency(fSettings).ToDouble(), fSettings));
   case sfFormatDateTime:
-    return Variant(FormatDateTime(first.AsString(settings_),
-                                  Arg(arguments, 1).AsDateTime(settings_), settings_));
+    return Variant(FormatDateTime(first.AsString(fSettings),
+                                  Arg(arguments, 1).AsDateTime(fSettings), fSettings));
   default:
     return Variant();
   }

@@ -30,14 +30,14 @@ class TExpressionLibrary : public IExpressionLibrary {
 // A table-driven library: names in index order.
 class TNamedExpressionLibrary : public TExpressionLibrary {
  public:
-  int GetCount() override { return int(names_.size()); }
+  int GetCount() override { return int(fNames.size()); }
   QString Get_Items(int index) override;
 
  protected:
   explicit TNamedExpressionLibrary(std::initializer_list<const char*> names);
 
  private:
-  std::vector<QString> names_;
+  std::vector<QString> fNames;
 };
 
 // Int, Frac, SQRT, Abs, Sin, Cos, Tan, Atn, Exp, Ln, Round, Min, Max, Float.
@@ -48,7 +48,7 @@ class TMathLibrary : public TNamedExpressionLibrary {
   Variant Evaluate(int index, const TExpressionArguments* arguments) override;
 
  private:
-  FormatSettings settings_;
+  FormatSettings fSettings;
 };
 
 // True, False, Date, Pi, Null, Time.
@@ -68,7 +68,7 @@ class TStringLibrary : public TNamedExpressionLibrary {
   Variant Evaluate(int index, const TExpressionArguments* arguments) override;
 
  private:
-  FormatSettings settings_;
+  FormatSettings fSettings;
 };
 
 // Year, Month, Day, DMY, YMD, Now, Today, Yesterday, Tomorrow.

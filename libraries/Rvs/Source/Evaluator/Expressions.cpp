@@ -83,39 +83,39 @@ bool SameAsciiText(const char16_t* a, const char16_t* b, int length) {
 class Parser {
  public:
   Parser(const QString& text, const ExpressionProviderPtr& provider, const FormatSettings& fs)
-      : text_(text), begin_(reinterpret_cast<const char16_t*>(text.utf16())),
-        size_(int(text.size())), provider_(provider), settings_(fs) {}
+      : fText(text), fBegin(reinterpret_cast<const char16_t*>(text.utf16())),
+        fSize(int(text.size())), fProvider(provider), fSettings(fs) {}
 
   ExpressionEvaluatorPtr ParseAll() {
     ExpressionEvaluatorPtr root = ParseLevel(0, true);
     if (Next() != tkEnd)
-      Raise(QStringLiteral("Invalid expression:\r%1").arg(text_));
+      Raise(QStringLiteral("Invalid expression:\r%1").arg(fText));
     return root;
   }
 
  private:
-  char16_t At(int i) const { return i < size_ ? begin_[i] : u'\0'; }
+  char16_t At(int i) const { return i < fSize ? fBegin[i] : u'\0'; }
 
   int Next() {
-    tokenStart_ = position_;
-    while (position_ < size_ && begin_[position_] == u' ')
-      ++position_;
-    int end = position_;
-    if (position_ >= size_) {
-      token_.clear();
-      return kind_ = tkEnd;
+    fTokenStart = fPosition;
+    while (fPosition < fSize && fBegin[fPosition] == u' ')
+      ++fPosition;
+    int end = fPosition;
+    if (fPosition >= fSize) {
+      fToken.clear();
+      return fKind = tkEnd;
     }
-    const char16_t c = begin_[position_];
+    const char16_t c = fBegin[fPosition];
     if (IsIdentifierStart(c)) {
-      while (end < size_ && IsIdentifierPart(begin_[end]))
+      while (end < fSize && IsIdentifierPart(fBegin[end]))
         ++end;
-      const int length = end - position_;
-      kind_ = tkIdentifier;
+      const int length = end - fPosition;
+      fKind = tkIdentifier;
       for (int i = 0; i < int(std::size(kLexemes)); ++i) {
         if (kLexemes[i].length == length &&
-            SameAsciiText(kLexemes[i].text, begin_ + position_, length)) {
-          kind_ = tkOperator;
-          lexeme_ = i;
+            SameAsciiText(kLexemes[i].text, fBegin + fPosition, length)) {
+          fKind = tkOperator;
+          fLexeme = i;
           break;
         }
       }
@@ -123,27 +123,27 @@ class Parser {
     }
     for (int i = 0; i < int(std::size(kLexemes)); ++i) {
       const Lexeme& l = kLexemes[i];
-      if (position_ + l.length <= size_ &&
-          std::char_traits<char16_t>::compare(l.text, begin_ + position_, l.length) == 0) {
-        lexeme_ = i;
-        kind_ = tkOperator;
-        return Take(position_ + l.length);
+      if (fPosition + l.length <= fSize &&
+          std::char_traits<char16_t>::compare(l.text, fBegin + fPosition, l.length) == 0) {
+        fLexeme = i;
+        fKind = tkOperator;
+        return Take(fPosition + l.length);
       }
     }
     if (c == u'#' || c == u'\'')
       return ScanString();
     if (IsDigit(c)) {
-      kind_ = tkInteger;
+      fKind = tkInteger;
       while (IsDigit(At(end)))
         ++end;
       if (At(end) == u'.') {
-        kind_ = tkReal;
+        fKind = tkReal;
         ++end;
         while (IsDigit(At(end)))
           ++end;
       }
       if (At(end) == u'E' || At(end) == u'e') {
-        kind_ = tkReal;
+        fKind = tkReal;
         ++end;
         while (IsDigit(At(end)))
           ++end;
@@ -155,54 +155,54 @@ class Parser {
       }
       return Take(end);
     }
-    kind_ = c;
-    return Take(position_ + 1);
+    fKind = c;
+    return Take(fPosition + 1);
   }
 
   int Take(int end) {
-    token_ = text_.mid(position_, end - position_);
-    position_ = end;
-    return kind_;
+    fToken = fText.mid(fPosition, end - fPosition);
+    fPosition = end;
+    return fKind;
   }
 
   int ScanString() {
     QString value;
-    int p = position_;
+    int p = fPosition;
     for (;;) {
       const char16_t c = At(p);
-      if (p < size_ && c == u'#') {
+      if (p < fSize && c == u'#') {
         const int digitsStart = ++p;
         while (IsDigit(At(p)))
           ++p;
-        const QString digits = text_.mid(digitsStart, p - digitsStart);
+        const QString digits = fText.mid(digitsStart, p - digitsStart);
         bool ok = false;
         const int code = digits.toInt(&ok);
         if (!ok || code < 0 || code > 254)
           Raise(QStringLiteral("Invalid character code in line:\r%1").arg(digits));
         value.append(QChar(char16_t(code)));
-      } else if (p < size_ && c == u'\'') {
+      } else if (p < fSize && c == u'\'') {
         ++p;
         for (;;) {
-          if (p >= size_)
+          if (p >= fSize)
             Raise(QStringLiteral("Unterminated string literal"));
-          if (begin_[p] == u'\'')
+          if (fBegin[p] == u'\'')
             break;
-          value.append(QChar(begin_[p++]));
+          value.append(QChar(fBegin[p++]));
         }
         ++p; // the closing quote
         // A quote right after it is a doubled quote: one quote, and it opens the next part.
-        if (At(p) == u'\'' && p < size_)
+        if (At(p) == u'\'' && p < fSize)
           value.append(QChar(u'\''));
       } else {
         break;
       }
     }
-    position_ = p;
-    token_ = value;
-    return kind_ = tkString;
+    fPosition = p;
+    fToken = value;
+    return fKind = tkString;
   }
 
-  void PushBack() { position_ = tokenStart_; }
+  void PushBack() { fPosition = fTokenStart; }
 
   // Level L: operands of level L + 1 joined left to right by operators of level L.
   ExpressionEvaluatorPtr ParseLevel(int level, bool unaryAllowed) {
@@ -210,17 +210,17 @@ class Parser {
       return ParsePrimary(unaryAllowed);
     ExpressionEvaluatorPtr left = ParseLevel(level + 1, unaryAllowed);
     for (;;) {
-      const int leftDepth = depth_;
-      if (Next() != tkOperator || kLexemes[lexeme_].level != level) {
+      const int leftDepth = fDepth;
+      if (Next() != tkOperator || kLexemes[fLexeme].level != level) {
         PushBack();
         return left;
       }
-      const TOperatorType type = kLexemes[lexeme_].type;
-      const QString operatorText = token_;
+      const TOperatorType type = kLexemes[fLexeme].type;
+      const QString operatorText = fToken;
       ExpressionEvaluatorPtr right = ParseLevel(level + 1, false);
       if (!right)
         Raise("Missing argument for \"%1\"", operatorText);
-      SetDepth(std::max(leftDepth, depth_) + 1);
+      SetDepth(std::max(leftDepth, fDepth) + 1);
       left = MakeInterface<TExpressionOperator>(type, left, right);
     }
   }
@@ -228,64 +228,64 @@ class Parser {
   // Depth of the element that the last parse function returned.
   void SetDepth(int depth) {
     if (depth > kMaxNesting)
-      Raise(QStringLiteral("Invalid expression:\r%1").arg(text_));
-    depth_ = depth;
+      Raise(QStringLiteral("Invalid expression:\r%1").arg(fText));
+    fDepth = depth;
   }
 
   ExpressionEvaluatorPtr ParsePrimary(bool unaryAllowed) {
-    if (++nesting_ > kMaxNesting)
-      Raise(QStringLiteral("Invalid expression:\r%1").arg(text_));
+    if (++fNesting > kMaxNesting)
+      Raise(QStringLiteral("Invalid expression:\r%1").arg(fText));
     ExpressionEvaluatorPtr element = ParseOperand(unaryAllowed);
-    --nesting_;
+    --fNesting;
     return element;
   }
 
   ExpressionEvaluatorPtr ParseOperand(bool unaryAllowed) {
-    depth_ = 1; // leaves; the composite cases below set their own depth
+    fDepth = 1; // leaves; the composite cases below set their own depth
     switch (Next()) {
     case tkEnd:
       return nullptr;
     case tkOperator: {
-      const TOperatorType type = kLexemes[lexeme_].type;
+      const TOperatorType type = kLexemes[fLexeme].type;
       if (!unaryAllowed || (type != zopAdd && type != zopSub))
-        Raise("Illegal unary \"%1\" usage", token_);
-      const QString sign = token_;
+        Raise("Illegal unary \"%1\" usage", fToken);
+      const QString sign = fToken;
       // A sign covers the whole additive expression that follows it.
       ExpressionEvaluatorPtr operand = ParseLevel(3, false);
       if (!operand)
         Raise("Missing argument for \"%1\"", sign);
       if (type == zopAdd)
         return operand;
-      SetDepth(depth_ + 1);
+      SetDepth(fDepth + 1);
       return MakeInterface<TExpressionOperator>(
           zopSub, MakeInterface<TExpressionConstant>(Variant(0)), operand);
     }
     case tkIdentifier:
-      if (token_.compare(QLatin1String("NOT"), Qt::CaseInsensitive) == 0)
+      if (fToken.compare(QLatin1String("NOT"), Qt::CaseInsensitive) == 0)
         return ParseNot();
-      return ParseName(token_, true);
+      return ParseName(fToken, true);
     case u'!':
       return ParseNot();
     case tkString:
-      return MakeInterface<TExpressionConstant>(Variant(token_));
+      return MakeInterface<TExpressionConstant>(Variant(fToken));
     case tkInteger: {
       bool ok = false;
-      const int value = token_.toInt(&ok);
+      const int value = fToken.toInt(&ok);
       if (!ok)
-        Raise("Invalid number format \"%1\"", token_);
+        Raise("Invalid number format \"%1\"", fToken);
       return MakeInterface<TExpressionConstant>(Variant(value));
     }
     case tkReal: {
       // Formulas are stored in files and read on any machine: a real literal always has a
       // point as its decimal separator.
-      const QByteArray latin = token_.toLatin1();
+      const QByteArray latin = fToken.toLatin1();
       double value = 0;
       const auto result = std::from_chars(latin.constData(), latin.constData() + latin.size(),
                                           value, std::chars_format::general);
       if (result.ec != std::errc() || result.ptr != latin.constData() + latin.size()) {
         // The message shows the literal as the user's locale would read it.
-        QString shown = token_;
-        shown.replace(u'.', settings_.DecimalSeparator);
+        QString shown = fToken;
+        shown.replace(u'.', fSettings.DecimalSeparator);
         Raise("Invalid number format \"%1\"", shown);
       }
       return MakeInterface<TExpressionConstant>(Variant(value));
@@ -299,7 +299,7 @@ class Parser {
     case u'[': {
       if (Next() != tkIdentifier)
         Raise("Invalid bracket \"%1\" usage", QStringLiteral("["));
-      ExpressionEvaluatorPtr variable = ParseName(token_, false);
+      ExpressionEvaluatorPtr variable = ParseName(fToken, false);
       if (Next() != u']')
         Raise("Missing closing bracket \"%1\"", QStringLiteral("]"));
       return variable;
@@ -307,16 +307,16 @@ class Parser {
     case u'{':
       return ParseDateTime();
     default:
-      Raise("Unsupported symbol \"%1\"", token_);
+      Raise("Unsupported symbol \"%1\"", fToken);
     }
   }
 
   ExpressionEvaluatorPtr ParseNot() {
-    const QString written = token_;
+    const QString written = fToken;
     ExpressionEvaluatorPtr operand = ParsePrimary(false);
     if (!operand)
       Raise("Missing argument for \"%1\"", written);
-    SetDepth(depth_ + 1);
+    SetDepth(fDepth + 1);
     const QString name = QStringLiteral("NOT");
     for (const ExpressionLibraryPtr& library : RegisteredExpressionLibraries()) {
       int index = -1;
@@ -341,8 +341,8 @@ class Parser {
         }
       }
     }
-    if (provider_ && provider_->Contains(name, index))
-      return MakeInterface<TExpressionVariable>(name, provider_, index);
+    if (fProvider && fProvider->Contains(name, index))
+      return MakeInterface<TExpressionVariable>(name, fProvider, index);
     Raise("Unknown function or variable \"%1\"", written);
   }
 
@@ -369,7 +369,7 @@ class Parser {
       }
       ExpressionEvaluatorPtr argument = ParseLevel(0, true);
       if (argument) {
-        deepest = std::max(deepest, depth_);
+        deepest = std::max(deepest, fDepth);
         function.Arguments().Add(argument);
       }
     }
@@ -385,27 +385,27 @@ class Parser {
         Raise("Missing closing bracket \"%1\"", QStringLiteral("}"));
       if (kind == u'}')
         break;
-      joined += token_;
+      joined += fToken;
     }
     TDateTime value;
-    if (!TryStrToDateTime(joined, value, settings_))
+    if (!TryStrToDateTime(joined, value, fSettings))
       Raise("Invalid date/time format \"%1\"", joined);
     return MakeInterface<TExpressionConstant>(Variant(value));
   }
 
-  const QString& text_;
-  const char16_t* begin_;
-  int size_;
-  const ExpressionProviderPtr& provider_;
-  const FormatSettings& settings_;
+  const QString& fText;
+  const char16_t* fBegin;
+  int fSize;
+  const ExpressionProviderPtr& fProvider;
+  const FormatSettings& fSettings;
 
-  int position_ = 0;
-  int tokenStart_ = 0;
-  int kind_ = tkEnd;
-  int lexeme_ = -1;
-  QString token_;
-  int depth_ = 0;
-  int nesting_ = 0;
+  int fPosition = 0;
+  int fTokenStart = 0;
+  int fKind = tkEnd;
+  int fLexeme = -1;
+  QString fToken;
+  int fDepth = 0;
+  int fNesting = 0;
 };
 
 std::vector<ExpressionLibraryPtr>& Registry() {
@@ -425,29 +425,29 @@ QString TrimControls(const QString& value) {
 
 } // namespace
 
-TExpressionParser::TExpressionParser(const FormatSettings& settings) : settings_(settings) {}
+TExpressionParser::TExpressionParser(const FormatSettings& settings) : fSettings(settings) {}
 
 void TExpressionParser::SetExpression(const QString& value) {
   const QString trimmed = TrimControls(value);
-  if (trimmed == expression_)
+  if (trimmed == fExpression)
     return;
-  expression_ = trimmed;
-  root_ = nullptr;
-  status_ = expression_.isEmpty() ? psEmpty : psParse;
+  fExpression = trimmed;
+  fRoot = nullptr;
+  fStatus = fExpression.isEmpty() ? psEmpty : psParse;
 }
 
 void TExpressionParser::SetProvider(const ExpressionProviderPtr& value) {
-  if (!(value == provider_))
-    provider_ = value;
+  if (!(value == fProvider))
+    fProvider = value;
 }
 
 ExpressionEvaluatorPtr TExpressionParser::Parse() {
-  if (status_ == psParse) {
-    Parser parser(expression_, provider_, settings_);
-    root_ = parser.ParseAll();
-    status_ = psReady;
+  if (fStatus == psParse) {
+    Parser parser(fExpression, fProvider, fSettings);
+    fRoot = parser.ParseAll();
+    fStatus = psReady;
   }
-  return root_;
+  return fRoot;
 }
 
 ExpressionParserPtr CoExpressionParser::Create(const FormatSettings& settings) {

@@ -85,29 +85,29 @@ using ExpressionLibraryPtr = InterfacePtr<IExpressionLibrary>;
 // Forget before each call.
 class TExpressionArguments {
  public:
-  int Count() const { return int(items_.size()); }
-  const ExpressionEvaluatorPtr& Get_Items(int index) const { return items_.at(index); }
-  const ExpressionEvaluatorPtr& Items(int index) const { return items_.at(index); }
-  const ExpressionEvaluatorPtr& operator[](int index) const { return items_.at(index); }
+  int Count() const { return int(fItems.size()); }
+  const ExpressionEvaluatorPtr& Get_Items(int index) const { return fItems.at(index); }
+  const ExpressionEvaluatorPtr& Items(int index) const { return fItems.at(index); }
+  const ExpressionEvaluatorPtr& operator[](int index) const { return fItems.at(index); }
   void Add(ExpressionEvaluatorPtr item) {
-    items_.push_back(std::move(item));
-    values_.emplace_back();
-    known_.push_back(false);
+    fItems.push_back(std::move(item));
+    fValues.emplace_back();
+    fKnown.push_back(false);
   }
 
   Variant Value(int index) const {
-    if (!known_.at(index)) {
-      values_[index] = items_[index]->Get_Value();
-      known_[index] = true;
+    if (!fKnown.at(index)) {
+      fValues[index] = fItems[index]->Get_Value();
+      fKnown[index] = true;
     }
-    return values_[index];
+    return fValues[index];
   }
-  void Forget() const { std::fill(known_.begin(), known_.end(), false); }
+  void Forget() const { std::fill(fKnown.begin(), fKnown.end(), false); }
 
  private:
-  std::vector<ExpressionEvaluatorPtr> items_;
-  mutable std::vector<Variant> values_;
-  mutable std::vector<char> known_;
+  std::vector<ExpressionEvaluatorPtr> fItems;
+  mutable std::vector<Variant> fValues;
+  mutable std::vector<char> fKnown;
 };
 
 class IExpressionParser : public IInterface {
@@ -129,21 +129,21 @@ class TExpressionParser : public IExpressionParser {
   // `settings` read date-time literals ("{31.12.2024}"); pass the user's settings.
   explicit TExpressionParser(const FormatSettings& settings = FormatSettings::Invariant());
 
-  QString GetExpression() override { return expression_; }
+  QString GetExpression() override { return fExpression; }
   void SetExpression(const QString& value) override;
-  ExpressionProviderPtr GetProvider() override { return provider_; }
+  ExpressionProviderPtr GetProvider() override { return fProvider; }
   void SetProvider(const ExpressionProviderPtr& value) override;
   ExpressionEvaluatorPtr Parse() override;
 
-  TParserStatus Status() const { return status_; }
-  const FormatSettings& Settings() const { return settings_; }
+  TParserStatus Status() const { return fStatus; }
+  const FormatSettings& Settings() const { return fSettings; }
 
  private:
-  TParserStatus status_ = psEmpty;
-  QString expression_;
-  ExpressionEvaluatorPtr root_;
-  ExpressionProviderPtr provider_;
-  FormatSettings settings_;
+  TParserStatus fStatus = psEmpty;
+  QString fExpression;
+  ExpressionEvaluatorPtr fRoot;
+  ExpressionProviderPtr fProvider;
+  FormatSettings fSettings;
 };
 
 struct CoExpressionParser {

@@ -511,14 +511,14 @@ TFixed RoundFloatToFixed(double x, int16_t decimals) {
 }
 
 const FormatSettings& DefaultFixedFormatSettings() {
-  static const FormatSettings settings = [] {
+  static const FormatSettings kSettings = [] {
     FormatSettings fs;
     fs.DecimalSeparator = u'.';
     // No thousands separator: "1,5" typed with a decimal comma must fail, not read as 15.
     fs.ThousandSeparator = QChar(0);
     return fs;
   }();
-  return settings;
+  return kSettings;
 }
 
 bool ParseFixedText(QStringView text, int64_t& value, int16_t& scale,
@@ -662,7 +662,7 @@ int FormatFixedTo(char16_t* buffer, const TFixed& value, const FormatSettings& s
   const long long decimalsWritten = decimals >= 0 ? decimals : (scale >= 0 ? scale : 0);
   const long long expected =
       negative + intDigits + separators + (decimalsWritten > 0 ? 1 + decimalsWritten : 0);
-  if (expected > FixedTextMax)
+  if (expected > kFixedTextMax)
     return 0;
 
   char16_t* out = buffer;
@@ -708,7 +708,7 @@ int FormatFixedTo(char16_t* buffer, const TFixed& value, const FormatSettings& s
 
 QString FormatFixedEx(const TFixed& a, const FormatSettings& settings, bool grouping,
                       int decimals) {
-  char16_t buffer[FixedTextMax + 1];
+  char16_t buffer[kFixedTextMax + 1];
   const int length = FormatFixedTo(buffer, a, settings, grouping, decimals);
   return QString(reinterpret_cast<const QChar*>(buffer), length);
 }

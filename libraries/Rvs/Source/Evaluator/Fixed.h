@@ -126,7 +126,7 @@ inline TFixed AddFixed(const TFixed& a, const TFixed& b) {
 
 // Records and files hold a decimal as 10 bytes: the mantissa, then the scale, both
 // little-endian and unaligned. The in-memory struct is padded and is never written as is.
-inline constexpr std::size_t FixedPackedSize = 10;
+inline constexpr std::size_t kFixedPackedSize = 10;
 void PackFixed(const TFixed& a, void* dest);
 TFixed UnpackFixed(const void* source);
 
@@ -172,7 +172,7 @@ TFixed StrToFixedDef(const QString& s, const TFixed& defaultValue);
 TFixed StrToFixedDef(const QString& s, const TFixed& defaultValue, const FormatSettings& settings);
 
 // Decimals < 0 writes every decimal of the scale. A text longer than FixedTextMax is empty.
-inline constexpr int FixedTextMax = 391;
+inline constexpr int kFixedTextMax = 391;
 QString FormatFixedEx(const TFixed& a, const FormatSettings& settings, bool grouping, int decimals);
 QString FormatFixed(const TFixed& a, const FormatSettings& settings, bool grouping);
 QString FixedToStr(const TFixed& a, const FormatSettings& settings);

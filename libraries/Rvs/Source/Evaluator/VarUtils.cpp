@@ -32,9 +32,9 @@ bool ReadDigits(const QString& s, qsizetype& pos, int count, int& value) {
 }
 
 bool ReadDatePart(const QString& s, qsizetype& pos, TDateTime& date) {
-  static const QString today = QStringLiteral("%today%");
-  if (s.mid(pos, today.size()).compare(today, Qt::CaseInsensitive) == 0) {
-    pos += today.size();
+  static const QString kToday = QStringLiteral("%today%");
+  if (s.mid(pos, kToday.size()).compare(kToday, Qt::CaseInsensitive) == 0) {
+    pos += kToday.size();
     date = Date();
     return true;
   }

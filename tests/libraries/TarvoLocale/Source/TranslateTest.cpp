@@ -35,13 +35,13 @@ class TranslateTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FinalizeTranslation();
-    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(fDir.isValid());
   }
   void TearDown() override { FinalizeTranslation(); }
 
-  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QString Path(const QString& name) const { return fDir.filePath(name); }
 
-  QTemporaryDir dir_;
+  QTemporaryDir fDir;
 };
 
 // --- Packs, languages and loading ------------------------------------------------------
@@ -77,7 +77,7 @@ TEST_F(TranslateTest, FilePacksAreFoundInSubFoldersAndNamedByLanguageAndModule) 
   WriteFile(Path("English.Core.txt"), "[Orders]\nCaption=wrong extension\n");
   TTarvoTranslator::Priority() = QStringList{"Core"};
 
-  TTarvoFileTranslator translator(dir_.path());
+  TTarvoFileTranslator translator(fDir.path());
   EXPECT_TRUE(translator.FilePath().endsWith('/'));
   EXPECT_EQ(translator.Language(), "");
   EXPECT_EQ(translator.Translate(u"Orders", u"Caption", "dflt"), "dflt");
@@ -109,7 +109,7 @@ TEST_F(TranslateTest, FilePacksAreFoundInSubFoldersAndNamedByLanguageAndModule) 
 
 TEST_F(TranslateTest, MissingFolderLeavesThePathAlone) {
   WriteFile(Path("English.Core.lng"), "[S]\nk=v\n");
-  TTarvoFileTranslator translator(dir_.path());
+  TTarvoFileTranslator translator(fDir.path());
   const QString path = translator.FilePath();
   translator.SetFilePath(Path("does-not-exist"));
   EXPECT_EQ(translator.FilePath(), path);
@@ -123,11 +123,11 @@ TEST_F(TranslateTest, ResourcePacksLoadInPriorityOrder) {
   for (const char* module : modules) {
     const QString name = QStringLiteral("English_%1_lng").arg(module);
     WriteFile(Path(name), QStringLiteral("[Load]\nWho=%1\n%1=yes\n").arg(module).toUtf8());
-    TTarvoResourceTranslator::AddResource(dir_.path(), name);
+    TTarvoResourceTranslator::AddResource(fDir.path(), name);
   }
   WriteFile(Path("Russian_Core_lng"), "[Load]\nWho=Russian\n");
-  TTarvoResourceTranslator::AddResource(dir_.path(), "Russian_Core_lng");
-  TTarvoResourceTranslator::AddResource(dir_.path(), "NoModulePart");
+  TTarvoResourceTranslator::AddResource(fDir.path(), "Russian_Core_lng");
+  TTarvoResourceTranslator::AddResource(fDir.path(), "NoModulePart");
   TTarvoTranslator::Priority() = QStringList{"RVS", "Libs", "Core", "RTDE"};
 
   // Libs, Core, RTDE first in that order, then Zed and Mine in registration order.
@@ -144,7 +144,7 @@ TEST_F(TranslateTest, ResourcePacksLoadInPriorityOrder) {
 }
 
 TEST_F(TranslateTest, PackThatCannotBeOpenedRaises) {
-  TTarvoResourceTranslator::AddResource(dir_.path(), "English_Gone_lng");
+  TTarvoResourceTranslator::AddResource(fDir.path(), "English_Gone_lng");
   TTarvoResourceTranslator translator;
   EXPECT_THROW(translator.SetLanguage("English"), Exception);
 }
@@ -152,7 +152,7 @@ TEST_F(TranslateTest, PackThatCannotBeOpenedRaises) {
 TEST_F(TranslateTest, EnumerateListsEnglishFirstAndEachKnownLanguageOnce) {
   for (const char* name : {"Russian_Core_lng", "English_Core_lng", "Klingon_Core_lng",
                            "Ukrainian_Libs_lng", "russian_Libs_lng", "de_Core_lng"}) {
-    TTarvoResourceTranslator::AddResource(dir_.path(), name);
+    TTarvoResourceTranslator::AddResource(fDir.path(), name);
   }
   TTarvoResourceTranslator translator;
   EXPECT_EQ(translator.Enumerate(), (QStringList{"English", "Russian", "Ukrainian", "de"}));
@@ -162,7 +162,7 @@ TEST_F(TranslateTest, AccessorFallsBackToEnglish) {
   // Only English packs exist, so whatever the process locale is, the translator ends in
   // English with the English texts loaded.
   WriteFile(Path("English_Core_lng"), "[Consts]\nDemoMode=\\_[DEMO]\n");
-  TTarvoResourceTranslator::AddResource(dir_.path(), "English_Core_lng");
+  TTarvoResourceTranslator::AddResource(fDir.path(), "English_Core_lng");
   SetTranslatorClass(CreateTranslatorOf<TTarvoResourceTranslator>);
 
   TTarvoTranslator& translator = Translator();
@@ -174,7 +174,7 @@ TEST_F(TranslateTest, AccessorFallsBackToEnglish) {
 
   // A pack registered later is seen after Update.
   WriteFile(Path("English_Late_lng"), "[Consts]\nLate=here\n");
-  TTarvoResourceTranslator::AddResource(dir_.path(), "English_Late_lng");
+  TTarvoResourceTranslator::AddResource(fDir.path(), "English_Late_lng");
   EXPECT_FALSE(translator.Contains(u"Consts", u"Late"));
   translator.Update();
   EXPECT_EQ(translator.Translate(u"Consts", u"Late"), "here");
@@ -217,12 +217,12 @@ class ServedTextTest : public TranslateTest {
  protected:
   void SetUp() override {
     TranslateTest::SetUp();
-    translator_ = std::make_unique<TTarvoFileTranslator>(QString());
-    translator_->Replace(u"Variables", u"firm", "broker");
-    translator_->Replace(u"Variables", u"empty", "");
-    translator_->Replace(u"Variables", u"city", QStringLiteral("москва"));
+    fTranslator = std::make_unique<TTarvoFileTranslator>(QString());
+    fTranslator->Replace(u"Variables", u"firm", "broker");
+    fTranslator->Replace(u"Variables", u"empty", "");
+    fTranslator->Replace(u"Variables", u"city", QStringLiteral("москва"));
   }
-  std::unique_ptr<TTarvoTranslator> translator_;
+  std::unique_ptr<TTarvoTranslator> fTranslator;
 };
 
 TEST_F(ServedTextTest, EscapesAndVariables) {
@@ -253,10 +253,10 @@ TEST_F(ServedTextTest, EscapesAndVariables) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
-    translator_->Replace(u"T", u"k", QString::fromUtf8(c.raw));
-    EXPECT_EQ(translator_->Translate(u"T", u"k", "unused"), QString::fromUtf8(c.served));
+    fTranslator->Replace(u"T", u"k", QString::fromUtf8(c.raw));
+    EXPECT_EQ(fTranslator->Translate(u"T", u"k", "unused"), QString::fromUtf8(c.served));
     // The default text of a missing entry is served the same way.
-    EXPECT_EQ(translator_->Translate(u"Missing", u"k", QString::fromUtf8(c.raw)),
+    EXPECT_EQ(fTranslator->Translate(u"Missing", u"k", QString::fromUtf8(c.raw)),
               QString::fromUtf8(c.served));
   }
 }
@@ -274,9 +274,9 @@ TEST_F(ServedTextTest, VariableErrorsNameTheChunkSectionAndIdent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
-    translator_->Replace(u"Sec", u"Id", QString::fromUtf8(c.raw));
+    fTranslator->Replace(u"Sec", u"Id", QString::fromUtf8(c.raw));
     try {
-      translator_->Translate(u"Sec", u"Id");
+      fTranslator->Translate(u"Sec", u"Id");
       ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), QString::fromUtf8(c.message));
@@ -285,19 +285,19 @@ TEST_F(ServedTextTest, VariableErrorsNameTheChunkSectionAndIdent) {
 }
 
 TEST_F(ServedTextTest, ServedTextFollowsChangesOfTheStore) {
-  translator_->Replace(u"T", u"k", "${firm}\\n");
-  const QString first = translator_->Translate(u"T", u"k");
+  fTranslator->Replace(u"T", u"k", "${firm}\\n");
+  const QString first = fTranslator->Translate(u"T", u"k");
   EXPECT_EQ(first, "broker\n");
   // A second hit serves the cached text: the very same buffer.
-  EXPECT_TRUE(translator_->Translate(u"T", u"k").isSharedWith(first));
-  translator_->Replace(u"Variables", u"firm", "dealer");
-  EXPECT_EQ(translator_->Translate(u"T", u"k"), "dealer\n");
-  EXPECT_EQ(translator_->Replace(u"T", u"k", "plain"), "${firm}\\n");
-  EXPECT_EQ(translator_->Translate(u"T", u"k"), "plain");
-  EXPECT_TRUE(translator_->Contains(u"t", u"K"));
-  translator_->Delete(u"T", u"k");
-  EXPECT_FALSE(translator_->Contains(u"T", u"k"));
-  EXPECT_EQ(translator_->Translate(u"T", u"k", "gone"), "gone");
+  EXPECT_TRUE(fTranslator->Translate(u"T", u"k").isSharedWith(first));
+  fTranslator->Replace(u"Variables", u"firm", "dealer");
+  EXPECT_EQ(fTranslator->Translate(u"T", u"k"), "dealer\n");
+  EXPECT_EQ(fTranslator->Replace(u"T", u"k", "plain"), "${firm}\\n");
+  EXPECT_EQ(fTranslator->Translate(u"T", u"k"), "plain");
+  EXPECT_TRUE(fTranslator->Contains(u"t", u"K"));
+  fTranslator->Delete(u"T", u"k");
+  EXPECT_FALSE(fTranslator->Contains(u"T", u"k"));
+  EXPECT_EQ(fTranslator->Translate(u"T", u"k", "gone"), "gone");
 }
 
 // --- Localize and ExpandClassVars of a QObject tree --------------------------------------
@@ -361,26 +361,26 @@ class TfmOrdersView : public TfmBaseView {
  public:
   explicit TfmOrdersView(QObject* parent = nullptr) : TfmBaseView(parent) {
     setObjectName("fmOrders");
-    columns_ = new TTarvoCollection(this);
+    fColumns = new TTarvoCollection(this);
     for (const char* name : {"Price", "Qty", "Sum (RUB)"})
-      new TItem(columns_, name);
-    font_ = new TFontLike(this);
+      new TItem(fColumns, name);
+    fFont = new TFontLike(this);
     auto* panel = new QObject(this);
     panel->setObjectName("Panel");
     auto* label = new TLabelLike(panel);
     label->setObjectName("Label1");
   }
-  TTarvoCollection* Columns() const { return columns_; }
-  TFontLike* Font() const { return font_; }
+  TTarvoCollection* Columns() const { return fColumns; }
+  TFontLike* Font() const { return fFont; }
   QString ReadOnlyText() const { return "fixed"; }
-  TItem* Column(int i) const { return static_cast<TItem*>(columns_->Item(i)); }
+  TItem* Column(int i) const { return static_cast<TItem*>(fColumns->Item(i)); }
   TLabelLike* Label() const { return findChild<TLabelLike*>("Label1"); }
 
   QStringList lines;
 
  private:
-  TTarvoCollection* columns_;
-  TFontLike* font_;
+  TTarvoCollection* fColumns;
+  TFontLike* fFont;
 };
 
 TEST_F(TranslateTest, LocalizeSetsTextPropertiesAlongPaths) {
@@ -411,7 +411,7 @@ TEST_F(TranslateTest, LocalizeSetsTextPropertiesAlongPaths) {
                                        "objectName=renamed\n"
                                        "[Variables]\n"
                                        "cur=rub\n");
-  TTarvoFileTranslator translator(dir_.path());
+  TTarvoFileTranslator translator(fDir.path());
   translator.SetLanguage("English");
 
   TfmOrdersView form;

@@ -112,22 +112,22 @@ class ConstsTest : public ::testing::Test {
   void SetUp() override {
     FinalizeTranslation();
     TConsts::Finalize();
-    ASSERT_TRUE(dir_.isValid());
+    ASSERT_TRUE(fDir.isValid());
   }
   void TearDown() override {
     TConsts::Finalize();
     FinalizeTranslation();
   }
   void UsePack(const QByteArray& pack) {
-    QFile file(dir_.filePath("English_Core_lng"));
+    QFile file(fDir.filePath("English_Core_lng"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(pack);
     file.close();
-    TTarvoResourceTranslator::AddResource(dir_.path(), "English_Core_lng");
+    TTarvoResourceTranslator::AddResource(fDir.path(), "English_Core_lng");
     SetTranslatorClass(CreateTranslatorOf<TTarvoResourceTranslator>);
     ASSERT_EQ(Translator().Language(), "English");
   }
-  QTemporaryDir dir_;
+  QTemporaryDir fDir;
 };
 
 TEST_F(ConstsTest, DefaultsAreRegisteredInOrder) {

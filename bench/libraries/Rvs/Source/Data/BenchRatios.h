@@ -28,11 +28,11 @@ struct TRatio {
 
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
-  explicit TRatioReporter(std::vector<TRatio> Ratios) : fRatios(std::move(Ratios)) {}
+  explicit TRatioReporter(std::vector<TRatio> ratios) : fRatios(std::move(ratios)) {}
 
-  void ReportRuns(const std::vector<Run>& Runs) override {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& run : Runs)
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
       if (!run.error_occurred && run.run_type == Run::RT_Iteration)
         fTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
   }
@@ -72,11 +72,11 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 };
 
 // Runs the registered benchmarks with the ratio reporter.
-inline int RunWithRatios(int argc, char** argv, std::vector<TRatio> Ratios) {
+inline int RunWithRatios(int argc, char** argv, std::vector<TRatio> ratios) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
-  TRatioReporter reporter(std::move(Ratios));
+  TRatioReporter reporter(std::move(ratios));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

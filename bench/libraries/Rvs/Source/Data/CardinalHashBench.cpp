@@ -21,20 +21,20 @@ namespace {
 constexpr int kCount = 1000000;
 
 const std::vector<uint32_t>& Keys(bool ascending) {
-  static const std::vector<uint32_t> random = [] {
+  static const std::vector<uint32_t> kRandom = [] {
     std::mt19937 generator(99);
     std::vector<uint32_t> keys(kCount);
     for (uint32_t& key : keys)
       key = generator();
     return keys;
   }();
-  static const std::vector<uint32_t> rising = [] {
+  static const std::vector<uint32_t> kRising = [] {
     std::vector<uint32_t> keys(kCount);
     for (int i = 0; i < kCount; ++i)
       keys[size_t(i)] = uint32_t(i) * 7;
     return keys;
   }();
-  return ascending ? rising : random;
+  return ascending ? kRising : kRandom;
 }
 
 size_t HeapInUse() {

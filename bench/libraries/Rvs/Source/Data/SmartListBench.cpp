@@ -43,14 +43,14 @@ void* P(int64_t n) {
 
 // Random numbers drawn once, so that drawing costs nothing in the timed loops.
 const std::vector<uint32_t>& Randoms() {
-  static const std::vector<uint32_t> values = [] {
+  static const std::vector<uint32_t> kValues = [] {
     std::mt19937 random(12345);
     std::vector<uint32_t> result(1 << 16);
     for (uint32_t& v : result)
       v = random();
     return result;
   }();
-  return values;
+  return kValues;
 }
 
 size_t HeapInUse() {

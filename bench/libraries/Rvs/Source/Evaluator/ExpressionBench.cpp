@@ -72,7 +72,7 @@ struct Record {
 };
 
 const std::vector<Record>& Records() {
-  static const std::vector<Record> records = [] {
+  static const std::vector<Record> kRecordSet = [] {
     RegisterStandardExpressionLibraries();
     const Variant codes[] = {Variant(QStringLiteral("sber")), Variant(QStringLiteral("gazp")),
                              Variant(QStringLiteral("lkoh")), Variant(QStringLiteral("usd000"))};
@@ -84,16 +84,16 @@ const std::vector<Record>& Records() {
                    TFixed(int64_t(rng() % 2000000), 2), codes[rng() % 4]});
     return r;
   }();
-  return records;
+  return kRecordSet;
 }
 
 // Columns of the current record; the context is a Record pointer.
 class RecordProvider : public IExpressionProvider {
  public:
   bool Contains(const QString& name, int& index) override {
-    static const char* const names[] = {"QTY", "PRICE", "AMOUNT", "CODE"};
+    static const char* const kNames[] = {"QTY", "PRICE", "AMOUNT", "CODE"};
     for (index = 0; index < 4; ++index)
-      if (name == QLatin1String(names[index]))
+      if (name == QLatin1String(kNames[index]))
         return true;
     index = -1;
     return false;
@@ -101,19 +101,19 @@ class RecordProvider : public IExpressionProvider {
   Variant Evaluate(int index) override {
     switch (index) {
     case 0:
-      return Variant(record_->quantity);
+      return Variant(fRecord->quantity);
     case 1:
-      return Variant(record_->price);
+      return Variant(fRecord->price);
     case 2:
-      return VarFixedCreate(record_->amount);
+      return VarFixedCreate(fRecord->amount);
     default:
-      return record_->code;
+      return fRecord->code;
     }
   }
-  void SetContext(void* context) override { record_ = static_cast<const Record*>(context); }
+  void SetContext(void* context) override { fRecord = static_cast<const Record*>(context); }
 
  private:
-  const Record* record_ = nullptr;
+  const Record* fRecord = nullptr;
 };
 
 const char* const kFormulas[] = {

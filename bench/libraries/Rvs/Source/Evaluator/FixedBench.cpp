@@ -35,7 +35,7 @@ struct Operands {
 // Prices with two to four decimals and quantities: mantissas well inside 32 bits, so that
 // products and quotients stay in range, as they do for the values the terminal handles.
 const Operands& Data() {
-  static const Operands data = [] {
+  static const Operands kData = [] {
     Operands d;
     std::mt19937_64 rng(42);
     for (int i = 0; i < kBatch; ++i) {
@@ -53,7 +53,7 @@ const Operands& Data() {
     }
     return d;
   }();
-  return data;
+  return kData;
 }
 
 std::map<std::string, double>& Baselines() {
@@ -173,7 +173,7 @@ void ToCharsFormat(benchmark::State& state) {
 void FixedFormat(benchmark::State& state) {
   const Operands& d = Data();
   const FormatSettings& fs = DefaultFixedFormatSettings();
-  char16_t buffer[FixedTextMax + 1];
+  char16_t buffer[kFixedTextMax + 1];
   Run(state, "format", false, [&] {
     for (int i = 0; i < kBatch; ++i) {
       benchmark::DoNotOptimize(FormatFixedTo(buffer, d.a[i], fs, false, -1));

@@ -39,8 +39,8 @@ QString Describe(const Variant& value) {
 // A table with a column of each kind the filters treat differently.
 class ParamsFilterTest : public ::testing::Test {
  protected:
-  ParamsFilterTest() : table("T") {
-    TRvsTableColumnList* columns = table.Columns();
+  ParamsFilterTest() : fTable("T") {
+    TRvsTableColumnList* columns = fTable.Columns();
     columns->Add("CODE", dtString)->SetLength(12);
     columns->Add("NAME", dtString);
     columns->Add("ALIAS", dtChars)->SetLength(8);
@@ -63,7 +63,7 @@ class ParamsFilterTest : public ::testing::Test {
 
   // A detached record with the given cells; the others are null.
   std::unique_ptr<TRvsRecord> Row(std::initializer_list<std::pair<const char*, Variant>> cells) {
-    std::unique_ptr<TRvsRecord> row = table.NewRow(false);
+    std::unique_ptr<TRvsRecord> row = fTable.NewRow(false);
     for (const auto& [name, value] : cells)
       row->SetDataN(name, value);
     return row;
@@ -78,12 +78,12 @@ class ParamsFilterTest : public ::testing::Test {
     param->SetRelation(relation);
     param->SetAddon(addon);
     param->SetOptions(options);
-    auto filter = std::make_unique<TParamsFilter>(&table);
+    auto filter = std::make_unique<TParamsFilter>(&fTable);
     filter->Setup(&params);
     return filter;
   }
 
-  TRvsTable table;
+  TRvsTable fTable;
 };
 
 struct MatchCase {
@@ -137,9 +137,9 @@ TEST_F(ParamsFilterTest, SingleValueByRelationTypeAndNull) {
       {"WNAME", prEQ, Str("wide"), Variant(), Str("wide"), true},
       {"WNAME", prEQ, Str("wide"), Variant(), Str("wider"), false},
       // Date-times compare in whole seconds.
-      {"WHEN", prEQ, Variant(noon), Variant(), Variant(TDateTime(noon.Value + 0.4 / SecsPerDay)),
+      {"WHEN", prEQ, Variant(noon), Variant(), Variant(TDateTime(noon.Value + 0.4 / kSecsPerDay)),
        true},
-      {"WHEN", prEQ, Variant(noon), Variant(), Variant(TDateTime(noon.Value + 1.0 / SecsPerDay)),
+      {"WHEN", prEQ, Variant(noon), Variant(), Variant(TDateTime(noon.Value + 1.0 / kSecsPerDay)),
        false},
       {"DAY", prEQ, Variant(EncodeDate(2026, 12, 31)), Variant(), Variant(noon), true},
       // "<>"
@@ -261,7 +261,7 @@ TEST_F(ParamsFilterTest, ValueListsByRelationTypeAndNull) {
 TEST_F(ParamsFilterTest, EqualNullDiffersBetweenFilterAndParameter) {
   TRvsParams params;
   TRvsParam* param = params.Add("QTY", Null());
-  TParamsFilter filter(&table);
+  TParamsFilter filter(&fTable);
   filter.Setup(&params);
   EXPECT_EQ(filter.TestCount(), 1);
   EXPECT_TRUE(filter.Match(Row({{"QTY", 7}}).get()));
@@ -283,7 +283,7 @@ TEST_F(ParamsFilterTest, CompiledFilterAgreesWithParameterMatch) {
         TRvsParam* param = params.Add("QTY", value);
         param->SetRelation(relation);
         param->SetAddon(value + 4);
-        TParamsFilter filter(&table);
+        TParamsFilter filter(&fTable);
         filter.Setup(&params);
         EXPECT_EQ(filter.Match(Row({{"QTY", cell}}).get()), param->Match(cell));
       }
@@ -296,14 +296,14 @@ TEST_F(ParamsFilterTest, CompiledFilterAgreesWithParameterMatch) {
         TRvsParams params;
         TRvsParam* param = params.Add("NAME", Str(value));
         param->SetRelation(relation);
-        TParamsFilter filter(&table);
+        TParamsFilter filter(&fTable);
         filter.Setup(&params);
         EXPECT_EQ(filter.Match(Row({{"NAME", Str(cell)}}).get()), param->Match(Str(cell)));
       }
 }
 
 TEST_F(ParamsFilterTest, EmptyOrDisabledListsCompileToNothing) {
-  TParamsFilter filter(&table);
+  TParamsFilter filter(&fTable);
   filter.Setup(nullptr);
   EXPECT_FALSE(filter.Active());
 
@@ -323,8 +323,8 @@ TEST_F(ParamsFilterTest, EmptyOrDisabledListsCompileToNothing) {
   params.Add("NOSUCH;QTY", 1);
   filter.Setup(&params);
   EXPECT_EQ(filter.TestCount(), 1);
-  EXPECT_TRUE(filter.Contains(table.Columns()->GetName("QTY")));
-  EXPECT_FALSE(filter.Contains(table.Columns()->GetName("PRICE")));
+  EXPECT_TRUE(filter.Contains(fTable.Columns()->GetName("QTY")));
+  EXPECT_FALSE(filter.Contains(fTable.Columns()->GetName("PRICE")));
 }
 
 TEST_F(ParamsFilterTest, MultiColumnNames) {
@@ -343,12 +343,12 @@ TEST_F(ParamsFilterTest, MultiColumnNames) {
     EXPECT_EQ(contains->Match(row.get()), c.contains);
     EXPECT_EQ(absent->Match(row.get()), !c.contains);
   }
-  EXPECT_TRUE(contains->Contains(table.Columns()->GetName("CODE")));
+  EXPECT_TRUE(contains->Contains(fTable.Columns()->GetName("CODE")));
 
   // A column whose type cannot be compared with the first one's is left out; other columns
   // compare with the value in their own type.
   std::unique_ptr<TParamsFilter> numeric = Filter("QTY;NAME;BIG;PRICE", prEQ, 7);
-  EXPECT_FALSE(numeric->Contains(table.Columns()->GetName("NAME")));
+  EXPECT_FALSE(numeric->Contains(fTable.Columns()->GetName("NAME")));
   EXPECT_TRUE(numeric->Match(Row({{"PRICE", 7.0}}).get()));
   EXPECT_TRUE(numeric->Match(Row({{"BIG", 7}}).get()));
   EXPECT_FALSE(numeric->Match(Row({{"QTY", 1}, {"BIG", 2}, {"PRICE", 3.0}}).get()));
@@ -397,7 +397,7 @@ TEST_F(ParamsFilterTest, SetupRefusesTestsThatCanNeverDecide) {
     TRvsParam* param = params.Add(c.column, c.value);
     param->SetRelation(c.relation);
     param->SetAddon(Str("z"));
-    TParamsFilter filter(&table);
+    TParamsFilter filter(&fTable);
     try {
       filter.Setup(&params);
       FAIL() << "no exception";
@@ -412,7 +412,7 @@ TEST_F(ParamsFilterTest, UnconvertibleValueStopsSetupAndKeepsEarlierTests) {
   params.Add("NAME", Str("a"));
   params.Add("QTY", Str("abc"));
   params.Add("PRICE", 1.0);
-  TParamsFilter filter(&table);
+  TParamsFilter filter(&fTable);
   try {
     filter.Setup(&params);
     FAIL() << "no exception";
@@ -430,7 +430,7 @@ TEST_F(ParamsFilterTest, TestsRunInOrderAndStopAtTheFirstFailure) {
   TRvsParams params;
   params.Add("QTY", 5);
   params.Add("NAME", Str("a"))->SetRelation(prCS);
-  TParamsFilter filter(&table);
+  TParamsFilter filter(&fTable);
   filter.Setup(&params);
   EXPECT_TRUE(filter.Match(Row({{"QTY", 5}, {"NAME", Str("bab")}}).get()));
   EXPECT_FALSE(filter.Match(Row({{"QTY", 5}, {"NAME", Str("bbb")}}).get()));

@@ -9,26 +9,26 @@ class ExpressionEvaluation : public testing::Test {
   static void SetUpTestSuite() { RegisterForTests(); }
 
   void SetUp() override {
-    provider = MakeInterface<TestProvider>();
-    provider->Define("A", Variant(1));
-    provider->Define("B", Variant(2));
-    provider->Define("N", Variant::Null());
-    provider->Define("E", Variant());
-    provider->Define("D", Variant(EncodeDate(2024, 2, 28)));
-    provider->Define("CUR", Variant(Currency::FromScaled(15000)));
-    provider->Define("FX", Variant(TFixed(15, 1)));
-    provider->Define("BYTE", Variant(static_cast<unsigned char>(3)));
-    provider->Define("BIG", Variant(static_cast<long long>(0x100000003LL)));
-    provider->Define("S", Variant(QStringLiteral("abc")));
-    provider->Define("T", Variant(true));
+    fProvider = MakeInterface<TestProvider>();
+    fProvider->Define("A", Variant(1));
+    fProvider->Define("B", Variant(2));
+    fProvider->Define("N", Variant::Null());
+    fProvider->Define("E", Variant());
+    fProvider->Define("D", Variant(EncodeDate(2024, 2, 28)));
+    fProvider->Define("CUR", Variant(Currency::FromScaled(15000)));
+    fProvider->Define("FX", Variant(TFixed(15, 1)));
+    fProvider->Define("BYTE", Variant(static_cast<unsigned char>(3)));
+    fProvider->Define("BIG", Variant(static_cast<long long>(0x100000003LL)));
+    fProvider->Define("S", Variant(QStringLiteral("abc")));
+    fProvider->Define("T", Variant(true));
   }
 
-  Variant Eval(const QString& text) { return EvaluateFormula(text, provider); }
+  Variant Eval(const QString& text) { return EvaluateFormula(text, fProvider); }
   QString Error(const QString& text) {
     return ExpressionErrorOf([&] { Eval(text); });
   }
 
-  InterfacePtr<TestProvider> provider;
+  InterfacePtr<TestProvider> fProvider;
 };
 
 TEST_F(ExpressionEvaluation, OperatorsByType) {
@@ -144,47 +144,47 @@ TEST_F(ExpressionEvaluation, OperatorErrors) {
 }
 
 TEST_F(ExpressionEvaluation, BothSidesOfOrAndAndAreEvaluated) {
-  provider->ResetReads();
+  fProvider->ResetReads();
   EXPECT_TRUE(Eval("(A = 1) OR (B = 5)").AsBoolean());
-  EXPECT_EQ(provider->Reads("B"), 1);
+  EXPECT_EQ(fProvider->Reads("B"), 1);
   EXPECT_FALSE(Eval("(A = 0) AND (B = 2)").AsBoolean());
-  EXPECT_EQ(provider->Reads("B"), 2);
+  EXPECT_EQ(fProvider->Reads("B"), 2);
 }
 
 TEST_F(ExpressionEvaluation, VariablesAreReadOnceBetweenPositions) {
-  ExpressionEvaluatorPtr tree = ParseFormula("A + A * A", provider);
+  ExpressionEvaluatorPtr tree = ParseFormula("A + A * A", fProvider);
   int record = 0;
   tree->Position(&record);
-  EXPECT_EQ(provider->Context(), &record);
-  provider->ResetReads();
+  EXPECT_EQ(fProvider->Context(), &record);
+  fProvider->ResetReads();
   EXPECT_EQ(tree->Get_Value().AsInteger(), 2);
   EXPECT_EQ(tree->Get_Value().AsInteger(), 2);
-  EXPECT_EQ(provider->Reads("A"), 3); // three elements, one read each
-  provider->Set("A", Variant(3));
+  EXPECT_EQ(fProvider->Reads("A"), 3); // three elements, one read each
+  fProvider->Set("A", Variant(3));
   EXPECT_EQ(tree->Get_Value().AsInteger(), 2); // still cached
   int next = 0;
   tree->Position(&next);
-  EXPECT_EQ(provider->Context(), &next);
+  EXPECT_EQ(fProvider->Context(), &next);
   EXPECT_EQ(tree->Get_Value().AsInteger(), 12);
-  EXPECT_EQ(provider->Reads("A"), 6);
+  EXPECT_EQ(fProvider->Reads("A"), 6);
 }
 
 TEST_F(ExpressionEvaluation, FunctionsPassPositionToTheirArguments) {
-  ExpressionEvaluatorPtr tree = ParseFormula("MAX(A, B)", provider);
+  ExpressionEvaluatorPtr tree = ParseFormula("MAX(A, B)", fProvider);
   int record = 0;
-  const int before = provider->ContextCalls();
+  const int before = fProvider->ContextCalls();
   tree->Position(&record);
-  EXPECT_EQ(provider->ContextCalls(), before + 2);
-  EXPECT_EQ(provider->Context(), &record);
-  provider->Set("B", Variant(7));
+  EXPECT_EQ(fProvider->ContextCalls(), before + 2);
+  EXPECT_EQ(fProvider->Context(), &record);
+  fProvider->Set("B", Variant(7));
   tree->Position(&record);
   EXPECT_EQ(tree->Get_Value().AsInteger(), 7);
 }
 
 TEST_F(ExpressionEvaluation, CircularReferenceIsReported) {
   ExpressionEvaluatorPtr tree;
-  provider->DefineComputed("LOOP", [&] { return tree->Get_Value(); });
-  tree = ParseFormula("LOOP + 1", provider);
+  fProvider->DefineComputed("LOOP", [&] { return tree->Get_Value(); });
+  tree = ParseFormula("LOOP + 1", fProvider);
   tree->Position(nullptr);
   EXPECT_EQ(ExpressionErrorOf([&] { tree->Get_Value(); }), "Circular reference for LOOP detected");
   // The mark is removed when the error leaves, so the next read asks the provider again
@@ -195,12 +195,12 @@ TEST_F(ExpressionEvaluation, CircularReferenceIsReported) {
 
 TEST_F(ExpressionEvaluation, Assignment) {
   // Only a constant keeps an assigned value; a variable stays as its provider says.
-  provider->ResetReads();
+  fProvider->ResetReads();
   const Variant r = Eval("A := 5");
   EXPECT_EQ(r.AsInteger(), 5);
   EXPECT_EQ(Eval("A").AsInteger(), 1);
   EXPECT_TRUE(Eval("E := 5").IsEmpty());
-  ExpressionEvaluatorPtr tree = ParseFormula("1 := 2 + 3", provider);
+  ExpressionEvaluatorPtr tree = ParseFormula("1 := 2 + 3", fProvider);
   auto* op = dynamic_cast<TExpressionOperator*>(tree.get());
   ASSERT_NE(op, nullptr);
   EXPECT_EQ(tree->Get_Value().AsInteger(), 5);
@@ -208,13 +208,13 @@ TEST_F(ExpressionEvaluation, Assignment) {
 }
 
 TEST_F(ExpressionEvaluation, ContainsFindsVariablesByName) {
-  ExpressionEvaluatorPtr tree = ParseFormula("A + MAX(B, 1) * 2", provider);
+  ExpressionEvaluatorPtr tree = ParseFormula("A + MAX(B, 1) * 2", fProvider);
   EXPECT_TRUE(tree->Contains("a"));
   EXPECT_TRUE(tree->Contains("B"));
   EXPECT_FALSE(tree->Contains("MAX"));
   EXPECT_FALSE(tree->Contains("N"));
-  EXPECT_TRUE(ParseFormula("MAX(B)", provider)->Contains("b"));
-  EXPECT_FALSE(ParseFormula("1", provider)->Contains("A"));
+  EXPECT_TRUE(ParseFormula("MAX(B)", fProvider)->Contains("b"));
+  EXPECT_FALSE(ParseFormula("1", fProvider)->Contains("A"));
 }
 
 TEST_F(ExpressionEvaluation, RefusedArgumentsNameTheFunction) {

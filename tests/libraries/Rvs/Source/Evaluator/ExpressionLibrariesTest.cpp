@@ -19,14 +19,14 @@ class ExpressionLibraries : public testing::Test {
   static void SetUpTestSuite() { RegisterForTests(); }
 
   void SetUp() override {
-    provider = MakeInterface<TestProvider>();
-    provider->Define("A", Variant(1));
-    provider->Define("B", Variant(2));
-    provider->Define("E", Variant());
-    provider->Define("FX", Variant(TFixed(275, 2)));
+    fProvider = MakeInterface<TestProvider>();
+    fProvider->Define("A", Variant(1));
+    fProvider->Define("B", Variant(2));
+    fProvider->Define("E", Variant());
+    fProvider->Define("FX", Variant(TFixed(275, 2)));
   }
 
-  Variant Eval(const QString& text) { return EvaluateFormula(text, provider); }
+  Variant Eval(const QString& text) { return EvaluateFormula(text, fProvider); }
   QString Error(const QString& text) {
     return ExpressionErrorOf([&] { Eval(text); });
   }
@@ -43,7 +43,7 @@ class ExpressionLibraries : public testing::Test {
     }
   }
 
-  InterfacePtr<TestProvider> provider;
+  InterfacePtr<TestProvider> fProvider;
 };
 
 TEST_F(ExpressionLibraries, RegistryHoldsExactlyTheListedFunctionsInOrder) {
@@ -188,9 +188,9 @@ TEST_F(ExpressionLibraries, Strings) {
 
 // The exponent form keeps its digits down to the smallest subnormal double.
 TEST_F(ExpressionLibraries, FormatFloatExponentOfTinyValues) {
-  provider->Define("TINY", Variant(5e-324));
-  provider->Define("SMALL", Variant(-2.5e-310));
-  provider->Define("NORMAL", Variant(2.2250738585072014e-308));
+  fProvider->Define("TINY", Variant(5e-324));
+  fProvider->Define("SMALL", Variant(-2.5e-310));
+  fProvider->Define("NORMAL", Variant(2.2250738585072014e-308));
   EXPECT_EQ(Eval("FORMATFLOAT('0.00E+00', TINY)").AsString(), "4.94E-324");
   EXPECT_EQ(Eval("FORMATFLOAT('0.0E+000', SMALL)").AsString(), "-2.5E-310");
   EXPECT_EQ(Eval("FORMATFLOAT('0.000E-0', NORMAL)").AsString(), "2.225E-308");
@@ -239,9 +239,9 @@ TEST_F(ExpressionLibraries, General) {
   });
   // Only the chosen branch is evaluated: the third would divide by zero.
   EXPECT_EQ(Eval("IIF(TRUE, 2, 1 / 0)").AsInteger(), 2);
-  provider->ResetReads();
+  fProvider->ResetReads();
   Eval("IIF(A = 1, A, B)");
-  EXPECT_EQ(provider->Reads("B"), 0);
+  EXPECT_EQ(fProvider->Reads("B"), 0);
   for (const char* refused : {"IIF(1, 2, 3)", "IIF(TRUE, 2)", "NOT 'a'", "NOT NULL", "NVL()"}) {
     SCOPED_TRACE(refused);
     EXPECT_TRUE(Error(refused).startsWith("Invalid arguments for function"));

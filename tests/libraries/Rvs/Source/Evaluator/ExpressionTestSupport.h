@@ -17,49 +17,49 @@
 class TestProvider : public IExpressionProvider {
  public:
   void Define(const QString& name, Variant value) {
-    names_.push_back(name.toUpper());
-    values_.push_back(std::move(value));
-    reads_.push_back(0);
+    fNames.push_back(name.toUpper());
+    fValues.push_back(std::move(value));
+    fReads.push_back(0);
   }
   // A variable whose value is computed on every read.
   void DefineComputed(const QString& name, std::function<Variant()> compute) {
     Define(name, Variant());
-    computed_[int(names_.size()) - 1] = std::move(compute);
+    fComputed[int(fNames.size()) - 1] = std::move(compute);
   }
-  void Set(const QString& name, Variant value) { values_.at(IndexOf(name)) = std::move(value); }
-  int Reads(const QString& name) const { return reads_.at(IndexOf(name)); }
-  void ResetReads() { std::fill(reads_.begin(), reads_.end(), 0); }
-  void* Context() const { return context_; }
-  int ContextCalls() const { return contextCalls_; }
+  void Set(const QString& name, Variant value) { fValues.at(IndexOf(name)) = std::move(value); }
+  int Reads(const QString& name) const { return fReads.at(IndexOf(name)); }
+  void ResetReads() { std::fill(fReads.begin(), fReads.end(), 0); }
+  void* Context() const { return fContext; }
+  int ContextCalls() const { return fContextCalls; }
 
   bool Contains(const QString& name, int& index) override {
     index = IndexOf(name);
     return index >= 0;
   }
   Variant Evaluate(int index) override {
-    ++reads_.at(index);
-    const auto computed = computed_.find(index);
-    return computed != computed_.end() ? computed->second() : values_.at(index);
+    ++fReads.at(index);
+    const auto computed = fComputed.find(index);
+    return computed != fComputed.end() ? computed->second() : fValues.at(index);
   }
   void SetContext(void* context) override {
-    context_ = context;
-    ++contextCalls_;
+    fContext = context;
+    ++fContextCalls;
   }
 
  private:
   int IndexOf(const QString& name) const {
-    for (int i = 0; i < int(names_.size()); ++i)
-      if (names_[i] == name)
+    for (int i = 0; i < int(fNames.size()); ++i)
+      if (fNames[i] == name)
         return i;
     return -1;
   }
 
-  std::vector<QString> names_;
-  std::vector<Variant> values_;
-  std::vector<int> reads_;
-  std::map<int, std::function<Variant()>> computed_;
-  void* context_ = nullptr;
-  int contextCalls_ = 0;
+  std::vector<QString> fNames;
+  std::vector<Variant> fValues;
+  std::vector<int> fReads;
+  std::map<int, std::function<Variant()>> fComputed;
+  void* fContext = nullptr;
+  int fContextCalls = 0;
 };
 
 inline void RegisterForTests() {

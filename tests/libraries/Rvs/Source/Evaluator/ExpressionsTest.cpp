@@ -30,26 +30,27 @@ class ExpressionParser : public testing::Test {
   }
 
   void SetUp() override {
-    provider = MakeInterface<TestProvider>();
+    fProvider = MakeInterface<TestProvider>();
     for (const char* name : {"A", "B", "C", "X", "NAME", "ORDER", "ANDY", "TABLE.FIELD", "_X1"})
-      provider->Define(QString::fromLatin1(name), Variant(1));
-    provider->Define(QStringLiteral("ЦЕНА"), Variant(2));
-    provider->Define(QStringLiteral("ЁЛКА"), Variant(3));
+      fProvider->Define(QString::fromLatin1(name), Variant(1));
+    fProvider->Define(QStringLiteral("ЦЕНА"), Variant(2));
+    fProvider->Define(QStringLiteral("ЁЛКА"), Variant(3));
   }
 
-  QString Tree(const QString& text) { return Render(ParseFormula(text, provider)); }
+  QString Tree(const QString& text) { return Render(ParseFormula(text, fProvider)); }
 
   QString Error(const QString& text) {
-    return ExpressionErrorOf([&] { ParseFormula(text, provider); });
+    return ExpressionErrorOf([&] { ParseFormula(text, fProvider); });
   }
 
-  InterfacePtr<TestProvider> provider;
+  InterfacePtr<TestProvider> fProvider;
 
  private:
   static QString OperatorText(TOperatorType type) {
-    static const char* const texts[] = {"<", "<=", ">", ">=", "=", "<>", "OR",  "AND", "+",   "-",
-                                        "*", "/",  "%", "^",  "|", "&",  "XOR", "SHL", "SHR", ":="};
-    return QString::fromLatin1(texts[type]);
+    static const char* const kTexts[] = {"<",   "<=", ">",   ">=",  "=",   "<>", "OR",
+                                         "AND", "+",  "-",   "*",   "/",   "%",  "^",
+                                         "|",   "&",  "XOR", "SHL", "SHR", ":="};
+    return QString::fromLatin1(kTexts[type]);
   }
 
   // Operators in parentheses, variables by name, functions as NAME(args), constants by
@@ -189,18 +190,18 @@ TEST_F(ExpressionParser, DateTimeLiteralsUseTheParsersSettings) {
   fs.DateSeparator = u'.';
   fs.ShortDateFormat = QStringLiteral("dd/mm/yyyy");
   fs.TimeSeparator = u':';
-  const Variant date = ParseFormula("{31.12.2024}", provider, fs)->Get_Value();
+  const Variant date = ParseFormula("{31.12.2024}", fProvider, fs)->Get_Value();
   EXPECT_EQ(date.VarType(), varDate);
   EXPECT_EQ(date.AsDateTime(), EncodeDate(2024, 12, 31));
   // Spaces between the tokens are dropped.
-  EXPECT_EQ(ParseFormula("{ 31.12.2024 }", provider, fs)->Get_Value().AsDateTime(),
+  EXPECT_EQ(ParseFormula("{ 31.12.2024 }", fProvider, fs)->Get_Value().AsDateTime(),
             EncodeDate(2024, 12, 31));
-  const Variant time = ParseFormula("{10:30:00}", provider, fs)->Get_Value();
+  const Variant time = ParseFormula("{10:30:00}", fProvider, fs)->Get_Value();
   EXPECT_EQ(time.VarType(), varDate);
   EXPECT_EQ(time.AsDateTime(), EncodeTime(10, 30, 0, 0));
-  EXPECT_EQ(ExpressionErrorOf([&] { ParseFormula("{99.99.2024}", provider, fs); }),
+  EXPECT_EQ(ExpressionErrorOf([&] { ParseFormula("{99.99.2024}", fProvider, fs); }),
             "Invalid date/time format \"99.99.2024\"");
-  EXPECT_EQ(ExpressionErrorOf([&] { ParseFormula("{31.12.2024", provider, fs); }),
+  EXPECT_EQ(ExpressionErrorOf([&] { ParseFormula("{31.12.2024", fProvider, fs); }),
             "Missing closing bracket \"}\"");
 }
 
@@ -293,8 +294,8 @@ TEST_F(ExpressionParser, RefusesTreesTooDeepToEvaluate) {
 TEST_F(ExpressionParser, RealLiteralErrorShowsTheLocalesSeparator) {
   FormatSettings fs;
   fs.DecimalSeparator = u',';
-  EXPECT_EQ(ParseFormula("1.5", provider, fs)->Get_Value().AsDouble(), 1.5);
-  EXPECT_EQ(ExpressionErrorOf([&] { ParseFormula("1.5e", provider, fs); }),
+  EXPECT_EQ(ParseFormula("1.5", fProvider, fs)->Get_Value().AsDouble(), 1.5);
+  EXPECT_EQ(ExpressionErrorOf([&] { ParseFormula("1.5e", fProvider, fs); }),
             "Invalid number format \"1,5e\"");
 }
 
@@ -307,7 +308,7 @@ TEST_F(ExpressionParser, StatusAndTree) {
   parser->SetExpression("");
   EXPECT_EQ(concrete->Status(), psEmpty);
 
-  parser->SetProvider(ExpressionProviderPtr(provider));
+  parser->SetProvider(ExpressionProviderPtr(fProvider));
   parser->SetExpression("\t A + 1 \r\n");
   EXPECT_EQ(parser->GetExpression(), "A + 1");
   EXPECT_EQ(concrete->Status(), psParse);

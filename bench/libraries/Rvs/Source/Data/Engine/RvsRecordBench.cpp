@@ -32,7 +32,7 @@ struct TLayout {
 // 30 columns: 6 integers, 4 Int64, 4 doubles, 4 decimals, 2 date-times, 2 currencies,
 // 5 strings of 20 and 16 characters, 2 character arrays of 8 and a pooled string.
 const std::vector<TLayout>& Layout() {
-  static const std::vector<TLayout> layout = [] {
+  static const std::vector<TLayout> kLayout = [] {
     std::vector<TLayout> l;
     l.reserve(30);
     for (int i = 0; i < 6; ++i)
@@ -55,7 +55,7 @@ const std::vector<TLayout>& Layout() {
     l.push_back({dtPooledString, 32});
     return l;
   }();
-  return layout;
+  return kLayout;
 }
 
 std::unique_ptr<TRvsCustomTable> MakeTable() {

@@ -32,11 +32,11 @@ class TRecorder : public TRvsItem {
 class TCountedName : public TRvsName {
  public:
   TCountedName(const QString& name, int* destroyed)
-      : TRvsName(nullptr, name), destroyed_(destroyed) {}
-  ~TCountedName() override { ++*destroyed_; }
+      : TRvsName(nullptr, name), fDestroyed(destroyed) {}
+  ~TCountedName() override { ++*fDestroyed; }
 
  private:
-  int* destroyed_;
+  int* fDestroyed;
 };
 
 using tt_test::ErrorText;

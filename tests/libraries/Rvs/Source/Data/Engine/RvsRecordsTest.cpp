@@ -22,36 +22,36 @@ class RvsRecordTest : public ::testing::Test {
   static void SetUpTestSuite() { RegisterFixedVariantType(); }
 
   void SetUp() override {
-    auto* c = table.Columns();
-    id = c->Add(QStringLiteral("Id"), dtInteger);
-    name = c->Add(QStringLiteral("Name"), dtString);
-    name->SetLength(8);
-    code = c->Add(QStringLiteral("Code"), dtPooledString);
-    price = c->Add(QStringLiteral("Price"), dtFixed);
-    object = c->Add(QStringLiteral("Object"), dtCustom);
-    when = c->Add(QStringLiteral("When"), dtDateTime);
+    auto* c = fTable.Columns();
+    fId = c->Add(QStringLiteral("Id"), dtInteger);
+    fName = c->Add(QStringLiteral("Name"), dtString);
+    fName->SetLength(8);
+    fCode = c->Add(QStringLiteral("Code"), dtPooledString);
+    fPrice = c->Add(QStringLiteral("Price"), dtFixed);
+    fObject = c->Add(QStringLiteral("Object"), dtCustom);
+    fWhen = c->Add(QStringLiteral("When"), dtDateTime);
   }
 
   // A regular record of the table.
   TRvsRecord* Insert(int key, const char* text, const char* codeText) {
-    return table.Records()->Add({key, QString::fromUtf8(text), QString::fromUtf8(codeText),
-                                 VarFixedCreate(TFixed(key, 1))});
+    return fTable.Records()->Add({key, QString::fromUtf8(text), QString::fromUtf8(codeText),
+                                  VarFixedCreate(TFixed(key, 1))});
   }
 
-  TRvsDictionary* Codes() { return code->Vocabulary(); }
+  TRvsDictionary* Codes() { return fCode->Vocabulary(); }
 
-  TTestTable table{QStringLiteral("Orders")};
-  TRvsColumn* id;
-  TRvsColumn* name;
-  TRvsColumn* code;
-  TRvsColumn* price;
-  TRvsColumn* object;
-  TRvsColumn* when;
+  TTestTable fTable{QStringLiteral("Orders")};
+  TRvsColumn* fId;
+  TRvsColumn* fName;
+  TRvsColumn* fCode;
+  TRvsColumn* fPrice;
+  TRvsColumn* fObject;
+  TRvsColumn* fWhen;
 };
 
 TEST_F(RvsRecordTest, ZeroFilledRecordReadsAllNullAndValuesComeBack) {
-  auto row = table.NewRow();
-  for (int i = 0; i < table.Columns()->Count(); ++i) {
+  auto row = fTable.NewRow();
+  for (int i = 0; i < fTable.Columns()->Count(); ++i) {
     EXPECT_TRUE(row->GetIsNullI(i)) << i;
     EXPECT_TRUE(row->GetDataI(i).IsNull()) << i;
   }
@@ -60,37 +60,37 @@ TEST_F(RvsRecordTest, ZeroFilledRecordReadsAllNullAndValuesComeBack) {
   row->SetValues({42, QStringLiteral("Ёлка"), QStringLiteral("USD"), VarFixedCreate(TFixed(125, 2)),
                   Variant(value), moment});
   EXPECT_EQ(row->GetDataN(QStringLiteral("id")).AsInteger(), 42);
-  EXPECT_EQ(row->GetDataC(name).AsString(), QStringLiteral("Ёлка"));
-  EXPECT_EQ(row->GetDataC(code).AsString(), QStringLiteral("USD"));
-  EXPECT_EQ(VarToFixed(row->GetDataC(price)), TFixed(125, 2));
-  EXPECT_EQ(row->GetDataC(object).AsInterface().get(), value.get());
-  EXPECT_EQ(row->GetDataC(when).AsDateTime(), moment);
-  EXPECT_FALSE(row->GetIsNullC(code));
+  EXPECT_EQ(row->GetDataC(fName).AsString(), QStringLiteral("Ёлка"));
+  EXPECT_EQ(row->GetDataC(fCode).AsString(), QStringLiteral("USD"));
+  EXPECT_EQ(VarToFixed(row->GetDataC(fPrice)), TFixed(125, 2));
+  EXPECT_EQ(row->GetDataC(fObject).AsInterface().get(), value.get());
+  EXPECT_EQ(row->GetDataC(fWhen).AsDateTime(), moment);
+  EXPECT_FALSE(row->GetIsNullC(fCode));
 
   // Empty leaves a column alone, Null makes it null.
   row->SetValues({Variant(), Null()});
-  EXPECT_EQ(row->GetDataC(id).AsInteger(), 42);
-  EXPECT_TRUE(row->GetIsNullC(name));
+  EXPECT_EQ(row->GetDataC(fId).AsInteger(), 42);
+  EXPECT_TRUE(row->GetIsNullC(fName));
   row->SetNullN(QStringLiteral("Object"));
   EXPECT_EQ(value->RefCount(), 1);
   EXPECT_EQ(ErrorText([&] { row->GetDataN(QStringLiteral("Missing")); }),
             "Item named \"Missing\" not found");
-  EXPECT_EQ(ErrorText([&] { row->SetDataC(id, QStringLiteral("twelve")); }),
+  EXPECT_EQ(ErrorText([&] { row->SetDataC(fId, QStringLiteral("twelve")); }),
             "Cannot convert value to column datatype");
-  EXPECT_EQ(row->GetDataC(id).AsInteger(), 42);
+  EXPECT_EQ(row->GetDataC(fId).AsInteger(), 42);
 }
 
 TEST_F(RvsRecordTest, StringsLongerThanTheirCellAreRefused) {
-  auto row = table.NewRow();
-  row->SetDataC(id, 5);
-  row->SetDataC(name, QStringLiteral("12345678"));
-  EXPECT_EQ(ErrorText([&] { row->SetDataC(name, QStringLiteral("123456789")); }),
+  auto row = fTable.NewRow();
+  row->SetDataC(fId, 5);
+  row->SetDataC(fName, QStringLiteral("12345678"));
+  EXPECT_EQ(ErrorText([&] { row->SetDataC(fName, QStringLiteral("123456789")); }),
             "Value too big to fit in column Orders.Name");
-  EXPECT_EQ(row->GetDataC(name).AsString(), QStringLiteral("12345678"));
+  EXPECT_EQ(row->GetDataC(fName).AsString(), QStringLiteral("12345678"));
   // The terminator stays inside the cell: the next column is untouched.
-  const uint8_t* cell = row->Original() + name->DataOffset();
+  const uint8_t* cell = row->Original() + fName->DataOffset();
   EXPECT_EQ(cell[2 + 8], 0);
-  EXPECT_EQ(name->DataOffset() + name->DataSize(), code->DataOffset());
+  EXPECT_EQ(fName->DataOffset() + fName->DataSize(), fCode->DataOffset());
 
   TTestTable other(QStringLiteral("Chars"));
   TRvsColumn* chars = other.Columns()->Add(QStringLiteral("C"), dtChars);
@@ -115,31 +115,31 @@ TEST_F(RvsRecordTest, StringsLongerThanTheirCellAreRefused) {
 
 TEST_F(RvsRecordTest, WriteGuard) {
   TRvsRecord* row = Insert(1, "a", "X");
-  EXPECT_EQ(ErrorText([&] { row->SetDataC(id, 2); }), "Record is not in editable state");
-  table.EnterStatus(mtsMassive); // a mass load writes committed buffers directly
-  row->SetDataC(id, 2);
-  table.LeaveStatus();
-  EXPECT_EQ(row->GetDataC(id).AsInteger(), 2);
+  EXPECT_EQ(ErrorText([&] { row->SetDataC(fId, 2); }), "Record is not in editable state");
+  fTable.EnterStatus(mtsMassive); // a mass load writes committed buffers directly
+  row->SetDataC(fId, 2);
+  fTable.LeaveStatus();
+  EXPECT_EQ(row->GetDataC(fId).AsInteger(), 2);
 
-  name->SetReadOnly(true);
-  auto detached = table.NewRow();
-  EXPECT_EQ(ErrorText([&] { detached->SetDataC(name, QStringLiteral("n")); }),
+  fName->SetReadOnly(true);
+  auto detached = fTable.NewRow();
+  EXPECT_EQ(ErrorText([&] { detached->SetDataC(fName, QStringLiteral("n")); }),
             "Column \"Name\" is read only");
   row->Edit();
-  EXPECT_EQ(ErrorText([&] { row->SetDataC(name, QStringLiteral("n")); }),
+  EXPECT_EQ(ErrorText([&] { row->SetDataC(fName, QStringLiteral("n")); }),
             "Column \"Name\" is read only");
   row->Cancel();
   // Defaults may fill a read-only column.
-  table.Records()->DeleteAt(0);
+  fTable.Records()->DeleteAt(0);
   detached.reset();
-  name->SetReadOnly(false);
-  name->SetDefaultValue(QStringLiteral("dflt"));
-  name->SetReadOnly(true);
-  auto withDefaults = table.NewRow(true);
-  EXPECT_EQ(withDefaults->GetDataC(name).AsString(), QStringLiteral("dflt"));
+  fName->SetReadOnly(false);
+  fName->SetDefaultValue(QStringLiteral("dflt"));
+  fName->SetReadOnly(true);
+  auto withDefaults = fTable.NewRow(true);
+  EXPECT_EQ(withDefaults->GetDataC(fName).AsString(), QStringLiteral("dflt"));
   EXPECT_EQ(withDefaults->RowState(), rsDetached);
-  auto without = table.NewRow(false);
-  EXPECT_TRUE(without->GetIsNullC(name));
+  auto without = fTable.NewRow(false);
+  EXPECT_TRUE(without->GetIsNullC(fName));
 
   TTestTable foreign(QStringLiteral("Other"));
   TRvsColumn* alien = foreign.Columns()->Add(QStringLiteral("Id"), dtInteger);
@@ -162,64 +162,64 @@ TEST_F(RvsRecordTest, EditPostCancelStatesAndEvents) {
   EXPECT_EQ(row->RowState(), rsEditing);
   EXPECT_EQ(ErrorText([&] { row->Edit(); }), "Record is already editable");
   EXPECT_EQ(row->RowState(), rsEditing);
-  row->SetDataC(name, QStringLiteral("second"));
-  EXPECT_EQ(row->GetDataC(name).AsString(), QStringLiteral("second"));
-  EXPECT_EQ(row->GetOldC(name).AsString(), QStringLiteral("first"));
+  row->SetDataC(fName, QStringLiteral("second"));
+  EXPECT_EQ(row->GetDataC(fName).AsString(), QStringLiteral("second"));
+  EXPECT_EQ(row->GetOldC(fName).AsString(), QStringLiteral("first"));
   EXPECT_EQ(row->RowState(), rsEditing);
   row->Cancel();
-  EXPECT_EQ(row->GetDataC(name).AsString(), QStringLiteral("first"));
+  EXPECT_EQ(row->GetDataC(fName).AsString(), QStringLiteral("first"));
   EXPECT_EQ(row->Proposed(), nullptr);
 
-  table.events.clear();
-  table.SetModified(false);
+  fTable.events.clear();
+  fTable.SetModified(false);
   row->Edit();
-  row->SetDataC(name, QStringLiteral("third"));
+  row->SetDataC(fName, QStringLiteral("third"));
   row->Post();
-  EXPECT_EQ(table.Actions(), "prepareUpdate confirmUpdate");
-  EXPECT_EQ(table.events[0].sender, row);
-  EXPECT_EQ(row->GetDataC(name).AsString(), QStringLiteral("third"));
+  EXPECT_EQ(fTable.Actions(), "prepareUpdate confirmUpdate");
+  EXPECT_EQ(fTable.events[0].sender, row);
+  EXPECT_EQ(row->GetDataC(fName).AsString(), QStringLiteral("third"));
   EXPECT_EQ(row->RowState(), rsRegular);
   EXPECT_EQ(row->OldState(), rsRegular);
-  EXPECT_TRUE(table.Modified());
+  EXPECT_TRUE(fTable.Modified());
 
   // Without observers only the confirmation is announced.
-  table.observers = false;
-  table.events.clear();
+  fTable.observers = false;
+  fTable.events.clear();
   row->Edit();
   row->Post();
-  EXPECT_EQ(table.Actions(), "confirmUpdate");
+  EXPECT_EQ(fTable.Actions(), "confirmUpdate");
 
   // A listener that refuses the update keeps the edit open.
-  table.observers = true;
-  table.refuseAction = acPrepareUpdate;
+  fTable.observers = true;
+  fTable.refuseAction = acPrepareUpdate;
   row->Edit();
-  row->SetDataC(name, QStringLiteral("fourth"));
+  row->SetDataC(fName, QStringLiteral("fourth"));
   EXPECT_EQ(ErrorText([&] { row->Post(); }), "refused by a listener");
   EXPECT_EQ(row->RowState(), rsEditing);
-  EXPECT_EQ(row->GetOldC(name).AsString(), QStringLiteral("third"));
-  table.refuseAction = -1;
+  EXPECT_EQ(row->GetOldC(fName).AsString(), QStringLiteral("third"));
+  fTable.refuseAction = -1;
   row->Post();
-  EXPECT_EQ(row->GetDataC(name).AsString(), QStringLiteral("fourth"));
+  EXPECT_EQ(row->GetDataC(fName).AsString(), QStringLiteral("fourth"));
 }
 
 TEST_F(RvsRecordTest, RefusedConfirmationStillReleasesTheFormerBuffer) {
   auto value = MakeInterface<TValue>(1);
-  TRvsRecord* row =
-      table.Records()->Add({1, QStringLiteral("a"), QStringLiteral("EUR"), Null(), Variant(value)});
+  TRvsRecord* row = fTable.Records()->Add(
+      {1, QStringLiteral("a"), QStringLiteral("EUR"), Null(), Variant(value)});
   row->Edit();
-  row->SetNullC(object);
-  table.refuseAction = acConfirmUpdate;
+  row->SetNullC(fObject);
+  fTable.refuseAction = acConfirmUpdate;
   EXPECT_EQ(ErrorText([&] { row->Post(); }), "refused by a listener");
-  table.refuseAction = -1;
+  fTable.refuseAction = -1;
   // The update took place; the former committed values are gone with their references.
   EXPECT_EQ(row->RowState(), rsRegular);
   EXPECT_EQ(row->Proposed(), nullptr);
-  EXPECT_TRUE(row->GetIsNullC(object));
+  EXPECT_TRUE(row->GetIsNullC(fObject));
   EXPECT_EQ(value->RefCount(), 1);
 }
 
 TEST_F(RvsRecordTest, ProviderReadsTheCurrentRecord) {
-  TRvsProvider* provider = table.Columns()->Provider().get();
+  TRvsProvider* provider = fTable.Columns()->Provider().get();
   int index = -1;
   EXPECT_TRUE(provider->Contains(QStringLiteral("NAME"), index));
   EXPECT_EQ(index, 1);
@@ -233,16 +233,16 @@ TEST_F(RvsRecordTest, ProviderReadsTheCurrentRecord) {
 }
 
 TEST_F(RvsRecordTest, PostChecksNullsAndTheKey) {
-  id->SetAllowNull(false);
-  table.keyColumn = id;
+  fId->SetAllowNull(false);
+  fTable.keyColumn = fId;
   Insert(1, "a", "A");
   TRvsRecord* second = Insert(2, "b", "B");
   second->Edit();
-  second->SetNullC(id);
+  second->SetNullC(fId);
   EXPECT_EQ(ErrorText([&] { second->Post(); }), "Column \"Orders.Id\" cannot contain null");
-  second->SetDataC(id, 1);
+  second->SetDataC(fId, 1);
   EXPECT_EQ(ErrorText([&] { second->Post(); }), "Unique constraint \"PK_Orders\" violated");
-  table.SetOptions({mtoSkipPKCheck});
+  fTable.SetOptions({mtoSkipPKCheck});
   second->Post();
   EXPECT_EQ(second->RowState(), rsRegular);
 }
@@ -250,8 +250,8 @@ TEST_F(RvsRecordTest, PostChecksNullsAndTheKey) {
 TEST_F(RvsRecordTest, ReferencesAreCountedAcrossEditPostCancelAndDestroy) {
   auto value = MakeInterface<TValue>(1);
   auto replacement = MakeInterface<TValue>(2);
-  TRvsRecord* row =
-      table.Records()->Add({1, QStringLiteral("a"), QStringLiteral("EUR"), Null(), Variant(value)});
+  TRvsRecord* row = fTable.Records()->Add(
+      {1, QStringLiteral("a"), QStringLiteral("EUR"), Null(), Variant(value)});
   EXPECT_EQ(value->RefCount(), 2); // ours and the committed buffer's
   EXPECT_EQ(Codes()->Count(), 1);
 
@@ -261,8 +261,8 @@ TEST_F(RvsRecordTest, ReferencesAreCountedAcrossEditPostCancelAndDestroy) {
   EXPECT_EQ(value->RefCount(), 2);
 
   row->Edit();
-  row->SetDataC(object, Variant(replacement));
-  row->SetDataC(code, QStringLiteral("GBP"));
+  row->SetDataC(fObject, Variant(replacement));
+  row->SetDataC(fCode, QStringLiteral("GBP"));
   EXPECT_EQ(value->RefCount(), 2);
   EXPECT_EQ(replacement->RefCount(), 2);
   EXPECT_EQ(Codes()->Count(), 2);
@@ -273,15 +273,15 @@ TEST_F(RvsRecordTest, ReferencesAreCountedAcrossEditPostCancelAndDestroy) {
   EXPECT_NE(Codes()->Find("GBP", 3), nullptr);
 
   // Shared strings: a second record reuses the item.
-  TRvsRecord* twin = table.Records()->Add({2, QStringLiteral("b"), QStringLiteral("GBP")});
+  TRvsRecord* twin = fTable.Records()->Add({2, QStringLiteral("b"), QStringLiteral("GBP")});
   EXPECT_EQ(Codes()->Count(), 1);
   EXPECT_EQ(Codes()->Find("GBP", 3)->RefCount, 2);
 
   row->Edit();
-  row->SetDataC(code, QStringLiteral("JPY"));
+  row->SetDataC(fCode, QStringLiteral("JPY"));
   delete row; // destroying an edited record cancels the edit and frees both buffers
   EXPECT_EQ(replacement->RefCount(), 1);
-  EXPECT_EQ(table.Records()->Count(), 1);
+  EXPECT_EQ(fTable.Records()->Count(), 1);
   EXPECT_EQ(Codes()->Count(), 1);
   EXPECT_EQ(Codes()->Find("GBP", 3)->RefCount, 1);
   twin->Delete();
@@ -289,39 +289,39 @@ TEST_F(RvsRecordTest, ReferencesAreCountedAcrossEditPostCancelAndDestroy) {
   EXPECT_EQ(Codes()->Memory(), 8 * Codes()->Size());
 
   // Copying a value between records adds a reference of its own.
-  auto a = table.NewRow();
-  auto b = table.NewRow();
-  a->SetDataC(object, Variant(value));
-  b->CopyValueC(object, a.get(), object);
+  auto a = fTable.NewRow();
+  auto b = fTable.NewRow();
+  a->SetDataC(fObject, Variant(value));
+  b->CopyValueC(fObject, a.get(), fObject);
   EXPECT_EQ(value->RefCount(), 3);
-  EXPECT_TRUE(b->SameValueC(object, a.get(), object));
+  EXPECT_TRUE(b->SameValueC(fObject, a.get(), fObject));
   a.reset();
   b.reset();
   EXPECT_EQ(value->RefCount(), 1);
 }
 
 TEST_F(RvsRecordTest, CompareCopyAndSame) {
-  auto a = table.NewRow();
-  auto b = table.NewRow();
-  EXPECT_EQ(a->Compare(id, b.get(), {}), 0); // two nulls
-  a->SetDataC(id, 5);
-  EXPECT_EQ(a->Compare(id, b.get(), {}), -1); // a null orders after every value
-  EXPECT_EQ(b->Compare(id, a.get(), {}), 1);
-  b->SetDataC(id, 7);
-  EXPECT_LT(a->Compare(id, b.get(), {}), 0);
-  a->SetDataC(name, QStringLiteral("ABCD"));
-  b->SetDataC(name, QStringLiteral("ab"));
-  EXPECT_EQ(a->Compare(name, b.get(), {coPartial, coNoCase}), 0);
-  EXPECT_NE(a->Compare(name, b.get(), {coPartial}), 0);
-  EXPECT_NE(a->Compare(name, b.get(), {coUseRowID, coNoCase}), 0);
+  auto a = fTable.NewRow();
+  auto b = fTable.NewRow();
+  EXPECT_EQ(a->Compare(fId, b.get(), {}), 0); // two nulls
+  a->SetDataC(fId, 5);
+  EXPECT_EQ(a->Compare(fId, b.get(), {}), -1); // a null orders after every value
+  EXPECT_EQ(b->Compare(fId, a.get(), {}), 1);
+  b->SetDataC(fId, 7);
+  EXPECT_LT(a->Compare(fId, b.get(), {}), 0);
+  a->SetDataC(fName, QStringLiteral("ABCD"));
+  b->SetDataC(fName, QStringLiteral("ab"));
+  EXPECT_EQ(a->Compare(fName, b.get(), {coPartial, coNoCase}), 0);
+  EXPECT_NE(a->Compare(fName, b.get(), {coPartial}), 0);
+  EXPECT_NE(a->Compare(fName, b.get(), {coUseRowID, coNoCase}), 0);
 
-  EXPECT_FALSE(a->SameValueC(id, b.get(), id));
-  a->CopyValueC(id, b.get(), id);
-  EXPECT_TRUE(a->SameValueC(id, b.get(), id));
-  a->SetNullC(name);
-  EXPECT_FALSE(a->SameValueC(name, b.get(), name));
-  b->CopyValueC(name, a.get(), name);
-  EXPECT_TRUE(b->GetIsNullC(name));
+  EXPECT_FALSE(a->SameValueC(fId, b.get(), fId));
+  a->CopyValueC(fId, b.get(), fId);
+  EXPECT_TRUE(a->SameValueC(fId, b.get(), fId));
+  a->SetNullC(fName);
+  EXPECT_FALSE(a->SameValueC(fName, b.get(), fName));
+  b->CopyValueC(fName, a.get(), fName);
+  EXPECT_TRUE(b->GetIsNullC(fName));
 
   // Between tables and types: through variants.
   TTestTable other(QStringLiteral("Other"));
@@ -329,12 +329,12 @@ TEST_F(RvsRecordTest, CompareCopyAndSame) {
   TRvsColumn* chars = other.Columns()->Add(QStringLiteral("Chars"), dtChars);
   chars->SetLength(4);
   auto c = other.NewRow();
-  c->CopyValueC(text, a.get(), id);
+  c->CopyValueC(text, a.get(), fId);
   EXPECT_EQ(c->GetDataC(text).AsString(), QStringLiteral("7"));
-  EXPECT_TRUE(c->SameValueC(text, a.get(), id));
-  b->SetDataC(name, QStringLiteral("abc"));
-  c->CopyValueC(chars, b.get(), name);
-  EXPECT_TRUE(c->SameValueC(chars, b.get(), name)); // 8-bit types compare raw
+  EXPECT_TRUE(c->SameValueC(text, a.get(), fId));
+  b->SetDataC(fName, QStringLiteral("abc"));
+  c->CopyValueC(chars, b.get(), fName);
+  EXPECT_TRUE(c->SameValueC(chars, b.get(), fName)); // 8-bit types compare raw
 }
 
 TEST_F(RvsRecordTest, FormatAndOtherAccessors) {
@@ -344,24 +344,24 @@ TEST_F(RvsRecordTest, FormatAndOtherAccessors) {
       return value.AsString().toUpper();
     }
   };
-  auto row = table.NewRow();
-  EXPECT_EQ(row->Format(name), QString());
-  row->SetDataC(name, QStringLiteral("abc"));
+  auto row = fTable.NewRow();
+  EXPECT_EQ(row->Format(fName), QString());
+  row->SetDataC(fName, QStringLiteral("abc"));
   EXPECT_EQ(row->Format(QStringLiteral("Name")), QStringLiteral("abc"));
-  name->SetFormatter(MakeInterface<TUpper>());
+  fName->SetFormatter(MakeInterface<TUpper>());
   EXPECT_EQ(row->Format(1), QStringLiteral("ABC"));
 
-  EXPECT_EQ(ErrorText([&] { row->GetAsRowC(id); }), "Only reference columns can be looked up");
+  EXPECT_EQ(ErrorText([&] { row->GetAsRowC(fId); }), "Only reference columns can be looked up");
 
   TRvsRecord* regular = Insert(3, "r", "R");
-  table.SetModified(false);
-  table.events.clear();
+  fTable.SetModified(false);
+  fTable.events.clear();
   regular->SetRowFlags({rfHighlight, rfSwapped});
   EXPECT_EQ(regular->RowFlags(), TRvsRecordFlags{rfHighlight}); // rfSwapped is the record's own
-  EXPECT_EQ(table.Actions(), "status");
-  EXPECT_TRUE(table.Modified());
+  EXPECT_EQ(fTable.Actions(), "status");
+  EXPECT_TRUE(fTable.Modified());
   regular->SetRowFlags({rfHighlight});
-  EXPECT_EQ(table.events.size(), 1u);
+  EXPECT_EQ(fTable.events.size(), 1u);
 }
 
 TEST_F(RvsRecordTest, CalculatedColumns) {
@@ -400,28 +400,28 @@ TEST_F(RvsRecordTest, CalculatedColumns) {
 }
 
 TEST_F(RvsRecordTest, DeleteAndDestroy) {
-  EXPECT_EQ(table.OrphanRows(), 0);
-  auto detached = table.NewRow();
-  EXPECT_EQ(table.OrphanRows(), 1);
+  EXPECT_EQ(fTable.OrphanRows(), 0);
+  auto detached = fTable.NewRow();
+  EXPECT_EQ(fTable.OrphanRows(), 1);
   EXPECT_EQ(ErrorText([&] { detached->Delete(); }), "Record cannot be deleted");
   detached.reset();
-  EXPECT_EQ(table.OrphanRows(), 0);
+  EXPECT_EQ(fTable.OrphanRows(), 0);
 
   TRvsRecord* row = Insert(1, "a", "A");
-  EXPECT_EQ(table.OrphanRows(), 0);
+  EXPECT_EQ(fTable.OrphanRows(), 0);
   row->Edit();
-  table.events.clear();
+  fTable.events.clear();
   row->Delete(); // an edited record can go
-  EXPECT_EQ(table.Actions(), "prepareDelete confirmDelete");
-  EXPECT_EQ(table.Records()->Count(), 0);
+  EXPECT_EQ(fTable.Actions(), "prepareDelete confirmDelete");
+  EXPECT_EQ(fTable.Records()->Count(), 0);
 
   Insert(2, "b", "B");
-  table.SetOptions({mtoStaticData});
-  EXPECT_EQ(ErrorText([&] { table.Records()->Records(0)->Delete(); }),
+  fTable.SetOptions({mtoStaticData});
+  EXPECT_EQ(ErrorText([&] { fTable.Records()->Records(0)->Delete(); }),
             "Not allowed to delete records from mtoStaticData table Orders");
-  EXPECT_EQ(ErrorText([&] { table.Records()->DeleteAt(0); }),
+  EXPECT_EQ(ErrorText([&] { fTable.Records()->DeleteAt(0); }),
             "Not allowed to delete records from mtoStaticData table Orders");
-  EXPECT_EQ(table.Records()->Count(), 1); // freed with the table
+  EXPECT_EQ(fTable.Records()->Count(), 1); // freed with the table
 }
 
 } // namespace

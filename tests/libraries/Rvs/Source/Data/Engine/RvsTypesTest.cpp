@@ -32,13 +32,13 @@ Variant RoundTrip(TRvsDataType type, const Variant& value, int* written = nullpt
 
 class TComparableValue : public IRvsComparable {
  public:
-  explicit TComparableValue(int value) : value_(value) {}
+  explicit TComparableValue(int value) : fValue(value) {}
   int CompareWith(IInterface* other) override {
-    return value_ - dynamic_cast<TComparableValue*>(other)->value_;
+    return fValue - dynamic_cast<TComparableValue*>(other)->fValue;
   }
 
  private:
-  int value_;
+  int fValue;
 };
 
 class TPlainValue : public IInterface {};
@@ -284,13 +284,13 @@ TEST_F(RvsTypesTest, ErrorMessagesByKey) {
 }
 
 TEST_F(RvsTypesTest, DayNumbersAndMilliseconds) {
-  EXPECT_EQ(DateTimeToDayNumber(TDateTime(0)), DateDelta);
+  EXPECT_EQ(DateTimeToDayNumber(TDateTime(0)), kDateDelta);
   EXPECT_EQ(DateTimeToDayNumber(EncodeDate(1, 1, 1)), 1);
-  EXPECT_EQ(DateTimeToMilliseconds(EncodeTime(23, 59, 59, 999)), MSecsPerDay - 1);
-  EXPECT_EQ(DayNumberToDateTime(DateDelta + 2).Value, 2.0);
+  EXPECT_EQ(DateTimeToMilliseconds(EncodeTime(23, 59, 59, 999)), kMSecsPerDay - 1);
+  EXPECT_EQ(DayNumberToDateTime(kDateDelta + 2).Value, 2.0);
   // Before the epoch the fraction counts away from zero.
-  EXPECT_EQ(DateTimeToMilliseconds(TDateTime(-1.25)), MSecsPerDay / 4);
-  EXPECT_EQ(DateTimeToDayNumber(TDateTime(-1.25)), DateDelta - 1);
+  EXPECT_EQ(DateTimeToMilliseconds(TDateTime(-1.25)), kMSecsPerDay / 4);
+  EXPECT_EQ(DateTimeToDayNumber(TDateTime(-1.25)), kDateDelta - 1);
 }
 
 } // namespace

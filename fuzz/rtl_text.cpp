@@ -94,7 +94,7 @@ void Dates(const QString& text, const FormatSettings& fs) {
   if (TryISO8601ToDate(text, value, true)) {
     TDateTime back;
     fuzz::Expect(TryISO8601ToDate(DateToISO8601(value, true), back, true) &&
-                     std::fabs(back.Value - value.Value) <= 1.0 / MSecsPerDay,
+                     std::fabs(back.Value - value.Value) <= 1.0 / kMSecsPerDay,
                  "DateToISO8601 does not read back");
   }
 }

@@ -131,7 +131,15 @@ TValidataProvider::TValidataProvider(const TValidataParams& params, const TCiphe
     if (!logging)
       return;
     char line[1024];
+    // Every caller below passes a literal format.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-security"
+#endif
     std::snprintf(line, sizeof line, format, args...);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
     logger(line);
   };
   const TValidataLogEvent onLog = logger ? TValidataLogEvent(logger) : TValidataLogEvent();

@@ -13,8 +13,8 @@ namespace {
 class TLookupLink : public IRvsSexton {
  public:
   TLookupLink(TRvsTable* master, TRvsColumn* lookupField, TRvsColumn* resultField)
-      : fMaster(master), fLookupField(lookupField), fResultField(resultField),
-        fLookupName(lookupField->Name()), fTextResult(IsStringType(resultField->DataType())) {}
+      : fMaster(master), fResultField(resultField), fLookupName(lookupField->Name()),
+        fTextResult(IsStringType(resultField->DataType())) {}
 
   void TableDestroying(TRvsTable* table) override {
     if (table != fMaster)
@@ -80,7 +80,6 @@ class TLookupLink : public IRvsSexton {
   }
 
   TRvsTable* fMaster;
-  TRvsColumn* fLookupField;
   TRvsColumn* fResultField;
   QString fLookupName;
   bool fTextResult;

@@ -6,6 +6,8 @@
 #include "libraries/Rvs/Source/Evaluator/VarUtils.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 bool VarIsEmptyOrNull(const Variant& value) {
   return value.IsEmpty() || value.IsNull();
@@ -33,6 +35,8 @@ QString TRvsCollectionItem::DisplayName() const {
 }
 
 void TRvsCollectionItem::Changed(bool allItems) {
+  if (fCollection)
+    ++fCollection->fRevision;
   if (fCollection && fCollection->UpdateCount() == 0)
     fCollection->Update(allItems ? nullptr : this);
 }
@@ -76,6 +80,7 @@ TRvsCollectionItem* TRvsCollection::AddItem() {
   TRvsCollectionItem* item = CreateItem();
   fItems.push_back(item);
   item->fCollection = this;
+  ++fRevision;
   Changed();
   return item;
 }
@@ -85,6 +90,7 @@ void TRvsCollection::RemoveItem(TRvsCollectionItem* item) {
   if (found != fItems.end())
     fItems.erase(found);
   item->fCollection = nullptr;
+  ++fRevision;
 }
 
 void TRvsCollection::Delete(int index) {
@@ -103,6 +109,7 @@ void TRvsCollection::Clear() {
       TRvsCollectionItem* item = fItems.back();
       fItems.pop_back();
       item->fCollection = nullptr;
+      ++fRevision;
       delete item;
     }
   } catch (...) {
@@ -356,14 +363,7 @@ bool TRvsParam::Match(const Variant& value) {
     if (value.IsNull())
       return fRelation != prEQ;
     const int start = fSearchStartIndex;
-    int hit = -1;
-    for (int i = start; i < count && hit < 0; ++i)
-      if (VarEquals(value, fItems->Items(i)->Value()))
-        hit = i;
-    if (hit < 0 && start > 0)
-      for (int i = 0; i < std::min(start, count) && hit < 0; ++i)
-        if (VarEquals(value, fItems->Items(i)->Value()))
-          hit = i;
+    const int hit = FindInList(value);
     if (hit >= 0)
       fSearchStartIndex = hit + 1 >= count ? 0 : hit + 1;
     else if (start >= count)
@@ -413,6 +413,117 @@ bool TRvsParam::Match(const Variant& value) {
       return false;
     return fValue <= value && value <= fAddon;
   }
+}
+
+namespace {
+
+// Below this many items the scan is as quick as a lookup.
+constexpr int kIndexMinCount = 8;
+
+bool IsIndexedIntegerType(TVarType type) {
+  switch (type) {
+  case varSmallint:
+  case varInteger:
+  case varShortInt:
+  case varByte:
+  case varWord:
+  case varLongWord:
+  case varInt64:
+  case varUInt64:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool IsIndexedType(TVarType type) {
+  return type == varUString || type == varOleStr || type == varDouble || IsIndexedIntegerType(type);
+}
+
+// The number key of a value of an indexed integer type or a double; false for NaN, which
+// is the same value as nothing. Values of one integer kind are equal exactly when their
+// 64-bit patterns are; doubles when their bits are, once -0 is taken as 0.
+bool NumberKey(const Variant& value, TVarType type, uint64_t& key) {
+  if (type == varDouble) {
+    double d = value.AsDouble();
+    if (std::isnan(d))
+      return false;
+    if (d == 0)
+      d = 0;
+    key = std::bit_cast<uint64_t>(d);
+    return true;
+  }
+  key = type == varUInt64 ? value.AsUInt64() : uint64_t(value.AsInt64());
+  return true;
+}
+
+} // namespace
+
+void TRvsParam::BuildIndex() {
+  fIndex.Texts.clear();
+  fIndex.Numbers.clear();
+  fIndex.Type = varEmpty;
+  fIndex.Built = true;
+  fIndex.Revision = fItems->Revision();
+  const int count = fItems->Count();
+  if (count < kIndexMinCount)
+    return;
+  const TVarType type = fItems->Items(0)->Value().VarType();
+  if (!IsIndexedType(type))
+    return;
+  for (int i = 1; i < count; ++i)
+    if (fItems->Items(i)->Value().VarType() != type)
+      return;
+  const bool text = type == varUString || type == varOleStr;
+  for (int i = 0; i < count; ++i) {
+    const Variant& item = fItems->Items(i)->Value();
+    uint64_t key = 0;
+    if (text)
+      fIndex.Texts[item.AsString()].push_back(i);
+    else if (NumberKey(item, type, key))
+      fIndex.Numbers[key].push_back(i);
+  }
+  fIndex.Type = type;
+}
+
+const std::vector<int>* TRvsParam::IndexedHits(const Variant& value, bool& decided) {
+  if (!fIndex.Built || fIndex.Revision != fItems->Revision())
+    BuildIndex();
+  decided = fIndex.Type != varEmpty && value.VarType() == fIndex.Type;
+  if (!decided)
+    return nullptr;
+  if (fIndex.Type == varUString || fIndex.Type == varOleStr) {
+    const auto found = fIndex.Texts.find(value.AsString());
+    return found == fIndex.Texts.end() ? nullptr : &found->second;
+  }
+  uint64_t key = 0;
+  if (!NumberKey(value, fIndex.Type, key))
+    return nullptr;
+  const auto found = fIndex.Numbers.find(key);
+  return found == fIndex.Numbers.end() ? nullptr : &found->second;
+}
+
+int TRvsParam::FindInList(const Variant& value) {
+  const int count = fItems->Count();
+  const int start = fSearchStartIndex;
+  // Values arriving in list order are found at the first probe, without a lookup.
+  if (start < count && VarEquals(value, fItems->Items(start)->Value()))
+    return start;
+  bool decided = false;
+  const std::vector<int>* hits = IndexedHits(value, decided);
+  if (decided) {
+    if (!hits)
+      return -1;
+    const auto behind = std::lower_bound(hits->begin(), hits->end(), start);
+    return behind != hits->end() ? *behind : hits->front();
+  }
+  for (int i = start; i < count; ++i)
+    if (VarEquals(value, fItems->Items(i)->Value()))
+      return i;
+  for (int i = 0; i < std::min(start, count); ++i)
+    if (VarEquals(value, fItems->Items(i)->Value()))
+      return i;
+  return -1;
 }
 
 void TRvsParam::Assign(const TRvsParam& source) {

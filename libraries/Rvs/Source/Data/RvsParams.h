@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // True for Empty and for Null. A missing parameter reads as Empty, so a test for a value
@@ -62,6 +63,10 @@ class TRvsCollection {
   TRvsCollectionItem* Item(int index) const;
   int IndexOf(const TRvsCollectionItem* item) const;
 
+  // Grows with every change of membership or of an item, also inside an update bracket, so
+  // that anything derived from the items can tell that it is stale.
+  uint64_t Revision() const { return fRevision; }
+
   void BeginUpdate() { ++fUpdateCount; }
   // The last EndUpdate runs the update for the whole collection.
   void EndUpdate();
@@ -93,6 +98,7 @@ class TRvsCollection {
   void* fOwner;
   std::vector<TRvsCollectionItem*> fItems; // owned
   int fUpdateCount = 0;
+  uint64_t fRevision = 0;
 };
 
 class TExtendedCollection;
@@ -272,6 +278,26 @@ class TRvsParam : public TRvsCollectionItem {
   TRvsParam();
   // The change signal: counted while frozen, else the collection's update and OnChange.
   void Change();
+  // The position of the value list's item that Match takes for `value` (the first same
+  // value at or behind the search start, else the first before it), or -1.
+  int FindInList(const Variant& value);
+  // Where the index can decide for `value`: the positions of the items with the same value,
+  // ascending (null when none is). Null with `decided` false where only the scan can.
+  const std::vector<int>* IndexedHits(const Variant& value, bool& decided);
+  void BuildIndex();
+
+  // A lookup of the value list by value, for lists whose items all have one variant type
+  // whose same-value test against a probe of that very type is plain equality of a key:
+  // text compared code unit by code unit, integers of one kind, and doubles (where NaN
+  // equals nothing and -0 equals 0). It answers only for probes of that type; every other
+  // probe, and every list of mixed or other types, goes through the scan.
+  struct TValueIndex {
+    bool Built = false;
+    uint64_t Revision = 0;    // of the value list when built
+    TVarType Type = varEmpty; // varEmpty: the scan decides every probe
+    std::unordered_map<QString, std::vector<int>> Texts;
+    std::unordered_map<uint64_t, std::vector<int>> Numbers;
+  };
 
   Variant fAddon;
   QString fAlias;
@@ -286,6 +312,7 @@ class TRvsParam : public TRvsCollectionItem {
   int32_t fChangeNo = 0;
   int32_t fIsLocked = 0;
   int32_t fSearchStartIndex = 0;
+  TValueIndex fIndex;
 };
 
 // Keeps a parameter frozen for a scope.

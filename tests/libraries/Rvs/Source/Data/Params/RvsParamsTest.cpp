@@ -2,8 +2,14 @@
 
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/Rvs/Source/Evaluator/VarUtils.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -318,6 +324,163 @@ TEST(RvsParamsTest, ListSearchResumesBehindTheLastHitAndWraps) {
     EXPECT_TRUE(param->Match(value)) << value;
   EXPECT_FALSE(param->Match(5));
   EXPECT_TRUE(param->Match(1));
+}
+
+// What a list match must answer: whether some item is the same value as the probe.
+bool ListHas(const TRvsParam& param, const Variant& probe) {
+  for (int i = 0; i < param.Items()->Count(); ++i)
+    if (VarEquals(probe, param.Items()->Items(i)->Value()))
+      return true;
+  return false;
+}
+
+bool ListMatch(const TRvsParam& param, const Variant& probe) {
+  if (probe.IsNull())
+    return param.Relation() != prEQ;
+  const bool found = ListHas(param, probe);
+  return param.Relation() == prNE ? !found : found;
+}
+
+Variant ListOf(const std::vector<Variant>& values) {
+  Variant list = VarArrayCreate(0, int(values.size()) - 1);
+  for (size_t i = 0; i < values.size(); ++i)
+    list.PutElement(int(i), values[i]);
+  return list;
+}
+
+// Every probe against every list (lists of one type, which the lookup serves, and lists of
+// mixed types, which it leaves to the scan), in two orders so that the search starts at
+// different places: Match must answer as a plain scan with the same-value test does.
+TEST(RvsParamsTest, ListMatchAnswersAsTheScanForAnyProbe) {
+  RegisterFixedVariantType();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const int64_t big = (int64_t(1) << 53) + 1;
+  const uint64_t top = std::numeric_limits<uint64_t>::max();
+  const std::vector<std::vector<Variant>> lists = {
+      {5, 1, 2, 3, 5, 4, 6, 7, 8, 9, 1, 0},
+      {0.5, 1.0, 2.0, -0.0, nan, 3.0, 1e300, 2.0, 7.25, 5.0},
+      {Str("a"), Str("A"), Str("abc"), Str("ABC"), Str("1"), Str("2.5"), Str(""), Str("x"),
+       Str("a"), Str("5"), Str(" 1")},
+      {Variant(big), Variant(int64_t(5)), Variant(int64_t(-1)), Variant(int64_t(0)),
+       Variant(int64_t(1)), Variant(int64_t(2)), Variant(int64_t(3)), Variant(int64_t(4))},
+      {Variant(top), Variant(uint64_t(5)), Variant(uint64_t(0)), Variant(uint64_t(1)),
+       Variant(uint64_t(2)), Variant(uint64_t(3)), Variant(uint64_t(4)), Variant(uint64_t(6))},
+      {Variant(short(1)), Variant(short(2)), Variant(short(3)), Variant(short(4)),
+       Variant(short(5)), Variant(short(-1)), Variant(short(7)), Variant(short(8))},
+      {Variant(TFixed(25, 1)), Variant(TFixed(1)), Variant(TFixed(5)), Variant(TFixed(0)),
+       Variant(TFixed(30, 1)), Variant(TFixed(4)), Variant(TFixed(6)), Variant(TFixed(7))},
+      {Variant(Currency::FromScaled(25000)), Variant(Currency::FromScaled(10000)),
+       Variant(Currency::FromScaled(50000)), Variant(Currency::FromScaled(0)),
+       Variant(Currency::FromScaled(1)), Variant(Currency::FromScaled(2)),
+       Variant(Currency::FromScaled(3)), Variant(Currency::FromScaled(4))},
+      {1, 2.5, Str("3"), Variant(TFixed(4)), Null(), Variant(), Variant(int64_t(5)), Str("a"), true,
+       Variant(uint64_t(6))},
+      {1, 2, 3, 4, 5, 6, 7, Null()},
+      {Str("a"), Str("b"), Str("c"), Str("d"), Str("e"), Str("f"), Str("g"),
+       VarAsType(Str("h"), varOleStr)},
+  };
+  const std::vector<Variant> probes = {1,
+                                       0,
+                                       5,
+                                       9,
+                                       10,
+                                       -1,
+                                       1.0,
+                                       2.0,
+                                       2.5,
+                                       5.0,
+                                       -0.0,
+                                       0.0,
+                                       nan,
+                                       1e300,
+                                       Str("1"),
+                                       Str("5"),
+                                       Str("a"),
+                                       Str("A"),
+                                       Str("abc"),
+                                       Str("aBc"),
+                                       Str("2.5"),
+                                       Str(""),
+                                       Str(" 1"),
+                                       Str("h"),
+                                       VarAsType(Str("a"), varOleStr),
+                                       VarAsType(Str("h"), varOleStr),
+                                       Variant(TFixed(25, 1)),
+                                       Variant(TFixed(5)),
+                                       Variant(int64_t(5)),
+                                       Variant(big),
+                                       Variant(double(big)),
+                                       Variant(uint64_t(5)),
+                                       Variant(top),
+                                       Variant(short(5)),
+                                       Variant(short(-1)),
+                                       Variant(Currency::FromScaled(50000)),
+                                       Variant(Currency::FromScaled(1)),
+                                       true,
+                                       false,
+                                       Variant(),
+                                       Null()};
+  for (size_t l = 0; l < lists.size(); ++l) {
+    for (TRvsRelation relation : {prEQ, prNE, prEE}) {
+      TRvsParams params;
+      TRvsParam* param = params.Add("P", ListOf(lists[l]));
+      param->SetRelation(relation);
+      for (int pass = 0; pass < 2; ++pass) {
+        for (size_t k = 0; k < probes.size(); ++k) {
+          const Variant& probe = pass == 0 ? probes[k] : probes[probes.size() - 1 - k];
+          SCOPED_TRACE(QStringLiteral("list %1 %2 probe %3 type %4")
+                           .arg(l)
+                           .arg(RvsRelationText(relation), VarToStr(probe))
+                           .arg(probe.VarType())
+                           .toStdString());
+          EXPECT_EQ(param->Match(probe), ListMatch(*param, probe));
+        }
+      }
+    }
+  }
+}
+
+// The lookup follows every change of the list: an item's new value, added and deleted items,
+// changes inside an update bracket, a new list, and a list emptied or given a second type.
+TEST(RvsParamsTest, ListMatchFollowsChangesOfTheList) {
+  TRvsParams params;
+  TRvsParam* param = params.Add("P", VarArrayOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  TRvsValues* items = param->Items();
+  EXPECT_TRUE(param->Match(3));
+  items->Items(3)->SetValue(100);
+  EXPECT_FALSE(param->Match(3));
+  EXPECT_TRUE(param->Match(100));
+  items->Add()->SetValue(200);
+  EXPECT_TRUE(param->Match(200));
+  items->Delete(0);
+  EXPECT_FALSE(param->Match(0));
+  EXPECT_TRUE(param->Match(9));
+
+  items->BeginUpdate();
+  items->Items(0)->SetValue(300);
+  EXPECT_TRUE(param->Match(300));
+  EXPECT_FALSE(param->Match(1));
+  items->EndUpdate();
+  EXPECT_TRUE(param->Match(300));
+
+  // A text item among the integers: the list has two types now.
+  items->Items(1)->SetValue(Str("x"));
+  EXPECT_TRUE(param->Match(Str("x")));
+  EXPECT_TRUE(param->Match(Str("300")));
+  EXPECT_FALSE(param->Match(2));
+
+  param->SetValue(VarArrayOf({10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+  EXPECT_FALSE(param->Match(300));
+  EXPECT_TRUE(param->Match(19));
+  param->SetRelation(prNE);
+  EXPECT_FALSE(param->Match(19));
+  EXPECT_TRUE(param->Match(20));
+
+  // Emptied, the list no longer decides: the (Empty) value does.
+  param->SetRelation(prEQ);
+  items->Clear();
+  EXPECT_FALSE(param->Match(19));
+  EXPECT_TRUE(param->Match(Variant()));
 }
 
 TEST(RvsParamsTest, MatchRefusesRelationsItCannotTest) {

@@ -479,21 +479,30 @@ int Market::CollectBook(std::string_view params, TableCursor& cursor, std::strin
   cursor.seen = fVersion;
   cursor.loading = false;
 
-  std::map<int64_t, int64_t> sells, buys;
-  for (const Order& o : fOrders)
-    if (o.active && o.board == board && o.code == code)
-      (o.buy ? buys : sells)[o.price] += o.balance;
-  // Offers from the highest price down, then bids from the highest down; each side keeps
-  // the `depth` prices nearest the spread.
+  // The `depth` prices nearest the spread on one side, best first, with their lots.
+  auto nearest = [depth](const BookSide& side) {
+    std::vector<std::pair<int64_t, int64_t>> prices;
+    for (const auto& [place, o] : side) {
+      if (prices.empty() || prices.back().first != o->price) {
+        if (prices.size() == static_cast<size_t>(depth))
+          break;
+        prices.emplace_back(o->price, 0);
+      }
+      prices.back().second += o->balance;
+    }
+    return prices;
+  };
+  std::vector<std::pair<int64_t, int64_t>> sellLevels, buyLevels;
+  if (const auto book = fBooks.find(BookKey(board, code)); book != fBooks.end()) {
+    sellLevels = nearest(book->second.offers);
+    buyLevels = nearest(book->second.bids);
+  }
+  // Offers from the highest price down, then bids from the highest down.
   std::vector<std::pair<bool, std::pair<int64_t, int64_t>>> levels;
-  std::vector<std::pair<int64_t, int64_t>> sellLevels(sells.begin(), sells.end());
-  if (sellLevels.size() > static_cast<size_t>(depth))
-    sellLevels.resize(static_cast<size_t>(depth));
   for (auto it = sellLevels.rbegin(); it != sellLevels.rend(); ++it)
     levels.push_back({false, *it});
-  int64_t taken = 0;
-  for (auto it = buys.rbegin(); it != buys.rend() && taken < depth; ++it, ++taken)
-    levels.push_back({true, *it});
+  for (const auto& level : buyLevels)
+    levels.push_back({true, level});
 
   const int priceIndex = m.OutputIndex("PRICE");
   const int priceDecimals =
@@ -592,18 +601,16 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   // day totals after them.
   const int valueDecimals = 2;
   const bool buy = side == "B";
-  std::vector<const Order*> reached;
-  for (const Order& o : fOrders)
-    if (o.active && o.buy != buy && o.board == board && o.code == code &&
-        (market || (buy ? o.price <= price : o.price >= price)))
-      reached.push_back(&o);
-  std::stable_sort(reached.begin(), reached.end(), [buy](const Order* a, const Order* b) {
-    return buy ? a->price < b->price : a->price > b->price;
-  });
+  Book& book = fBooks[BookKey(board, code)];
+  BookSide& opposite = buy ? book.offers : book.bids;
+  // Whether a limit order at `price` trades with the resting order `o`.
+  auto reaches = [&](const Order& o) {
+    return market || (buy ? o.price <= price : o.price >= price);
+  };
   int64_t ownValue = 0, tradeValue = 0, traded = 0;
   bool fits = CheckedProduct(price, quantity, lotSize, ownValue);
-  for (const Order* o : reached) {
-    if (!fits || traded == quantity)
+  for (const auto& [place, o] : opposite) {
+    if (!fits || traded == quantity || !reaches(*o))
       break;
     const int64_t lots = std::min(o->balance, quantity - traded);
     int64_t value = 0;
@@ -684,23 +691,15 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
 
   // Price-time priority: the best opposite price first, the oldest order first.
   int64_t lastPrice = 0, volume = 0, value = 0;
-  while (order.balance > 0) {
-    Order* best = nullptr;
-    for (Order& o : fOrders) {
-      if (!o.active || o.buy == order.buy || o.board != board || o.code != code)
-        continue;
-      if (!market && (order.buy ? o.price > order.price : o.price < order.price))
-        continue;
-      if (!best || (order.buy ? o.price < best->price : o.price > best->price))
-        best = &o;
-    }
-    if (!best)
-      break;
+  while (order.balance > 0 && !opposite.empty() && reaches(*opposite.begin()->second)) {
+    Order* best = opposite.begin()->second;
     const int64_t lots = std::min(order.balance, best->balance);
     order.balance -= lots;
     best->balance -= lots;
-    if (best->balance == 0)
+    if (best->balance == 0) {
       best->active = false;
+      opposite.erase(opposite.begin());
+    }
     orderRow(*best, best->active ? "O" : "M");
     const int64_t tradeNo = addTrade(order, best->price, lots);
     addTrade(*best, best->price, lots);
@@ -719,7 +718,9 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   }
   order.active = status == "O";
   orderRow(order, status);
-  fOrders.push_back(order);
+  Order& kept = fOrders.emplace(order.number, std::move(order)).first->second;
+  if (kept.active)
+    (buy ? book.bids : book.offers).emplace(BookPlace(kept), &kept);
   if (volume > 0) {
     const std::string last = Decimal(lastPrice, fPriceDecimals);
     UpdateSecurity(board, code, &last, volume, Rescale(value, fPriceDecimals, valueDecimals));
@@ -762,13 +763,11 @@ void Market::UpdateQuotes(const std::string& board, const std::string& code) {
   if (!securities)
     return;
   int64_t bid = 0, offer = 0;
-  for (const Order& o : fOrders) {
-    if (!o.active || o.board != board || o.code != code)
-      continue;
-    if (o.buy && o.price > bid)
-      bid = o.price;
-    if (!o.buy && (offer == 0 || o.price < offer))
-      offer = o.price;
+  if (const auto book = fBooks.find(BookKey(board, code)); book != fBooks.end()) {
+    if (!book->second.bids.empty())
+      bid = book->second.bids.begin()->second->price;
+    if (!book->second.offers.empty())
+      offer = book->second.offers.begin()->second->price;
   }
   Upsert(*securities, {{"SECBOARD", board},
                        {"SECCODE", code},
@@ -781,14 +780,15 @@ TransactionReply Market::Withdraw(const Message& trans, std::string_view params,
   const std::string& language = *context.language;
   const int64_t number = ParamNumber(trans, params, "ORDERNO", 0);
   const std::string orderNo = std::to_string(number);
-  for (Order& o : fOrders) {
-    if (o.number != number)
-      continue;
+  if (const auto found = fOrders.find(number); found != fOrders.end()) {
+    Order& o = found->second;
     if (o.firm != context.user->firm)
       return {kPositive, Replace(Say(language, kNotYourOrder), orderNo)};
     if (!o.active)
       return {kPositive, Replace(Say(language, kOrderNotActive), orderNo)};
     o.active = false;
+    Book& book = fBooks[BookKey(o.board, o.code)];
+    (o.buy ? book.bids : book.offers).erase(BookPlace(o));
     if (Table* ordersTable = FindTable("ORDERS"))
       Upsert(*ordersTable, {{"ORDERNO", orderNo}, {"STATUS", "W"}});
     fBookVersion[BookKey(o.board, o.code)] = ++fVersion;

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace exsim {
@@ -86,8 +88,18 @@ class Market {
     std::string board, code, user, firm;
     bool buy = false;
     int64_t price = 0, balance = 0; // price in the ORDER price field's decimals
-    bool active = true;
+    bool active = true;             // resting in its book
   };
+  // One side of a security's book: the resting orders by (price rank, order number), so
+  // that the best price comes first and, at one price, the oldest order. The rank is the
+  // price for offers and its negation for bids (resting prices are always positive).
+  using BookSide = std::map<std::pair<int64_t, int64_t>, Order*>;
+  struct Book {
+    BookSide bids, offers;
+  };
+  static std::pair<int64_t, int64_t> BookPlace(const Order& order) {
+    return {order.buy ? -order.price : order.price, order.number};
+  }
 
   Table* FindTable(std::string_view name);
   // Inserts or updates the row with the key of `values` (field name -> value text as a
@@ -115,7 +127,9 @@ class Market {
   std::vector<Table> fTables;
   uint64_t fVersion = 1;
   int64_t fLastClockSecond = 0;
-  std::vector<Order> fOrders;
+  // Every order accepted, by number; only the active ones are also in fBooks.
+  std::unordered_map<int64_t, Order> fOrders;
+  std::map<std::string, Book> fBooks; // by BookKey
   std::map<std::string, uint64_t> fBookVersion;
   int64_t fNextOrderNo = 1, fNextTradeNo = 1;
   int fPriceDecimals = 4;

@@ -233,7 +233,12 @@ class TConnection : public TLogConnectionItem {
 
   TOutStream fOutBuf;
   TPacketHdr fHeader;
-  std::vector<char> fInBuf;
+  // The reply buffer handed to callers (valid until the next data call, JxtFreeBuffer or
+  // the disconnect), and the body of the reply being read. Both keep their capacity from
+  // reply to reply: a refresh of the same size reuses the same pages, and neither is
+  // zero-filled when it grows.
+  TByteBuffer fInBuf;
+  TByteBuffer fWire;
   std::atomic<bool> fConnected{false};
   std::atomic<bool> fRegistered{false};
   std::atomic<bool> fUlsoOnline{false};
@@ -279,7 +284,7 @@ class TConnection : public TLogConnectionItem {
   bool fHasServerCiphers = false;
   uint32_t fReplyFlags = 0;
   std::vector<char> fPacket;  // header and encoded body of the request being sent
-  std::vector<char> fScratch; // compression and decompression output
+  std::vector<char> fScratch; // compressed request body
   int fStreamTimeout = 30000;
   bool fSecured = false;
 };

@@ -221,6 +221,9 @@ class TConnection : public TLogConnectionItem {
   void EncodeRequest(std::string_view source, uint32_t msgType, TDataHandlingOptions options,
                      int64_t tripTime);
   int32_t ReadReply(uint32_t requestType);
+  // True when the reply whose header was read is neither encrypted nor compressed: its
+  // body is then read straight into the reply buffer, any other into fWire.
+  bool ReplyBodyIsPlain() const;
   void DecodeReplyData();
   void HandleServerTime(const TServerTime& time, bool atLogon);
   void SynchronizeTime(const TServerTime* time);
@@ -234,9 +237,9 @@ class TConnection : public TLogConnectionItem {
   TOutStream fOutBuf;
   TPacketHdr fHeader;
   // The reply buffer handed to callers (valid until the next data call, JxtFreeBuffer or
-  // the disconnect), and the body of the reply being read. Both keep their capacity from
-  // reply to reply: a refresh of the same size reuses the same pages, and neither is
-  // zero-filled when it grows.
+  // the disconnect), and the encrypted or compressed body of the reply being read. Both
+  // keep their capacity from reply to reply, so a refresh of the same size reuses the same
+  // pages, and neither is zero-filled when it grows.
   TByteBuffer fInBuf;
   TByteBuffer fWire;
   std::atomic<bool> fConnected{false};

@@ -356,8 +356,11 @@ void CompressBuf(const void* inBuf, std::size_t inBytes, std::vector<char>& out)
   out.resize(z.total_out);
 }
 
-void DecompressBuf(const void* inBuf, std::size_t inBytes, std::size_t outEstimate,
-                   std::vector<char>& out, std::size_t maxOut) {
+namespace {
+
+template <class Buffer>
+void DecompressInto(const void* inBuf, std::size_t inBytes, std::size_t outEstimate, Buffer& out,
+                    std::size_t maxOut) {
   auto refuse = [] {
     throw EDecompressionError("ZLib error " + std::to_string(Z_BUF_ERROR) + ": '" +
                               zError(Z_BUF_ERROR) + "' in inflate");
@@ -366,7 +369,7 @@ void DecompressBuf(const void* inBuf, std::size_t inBytes, std::size_t outEstima
     refuse();
   const std::size_t step = std::max<std::size_t>((inBytes + 255) & ~std::size_t(255), 256);
   std::size_t size = outEstimate ? FirstOutputBlock(outEstimate, inBytes) : std::min(step, maxOut);
-  out.assign(size, 0);
+  out.resize(size);
   z_stream z{};
   ZDecompressCheck(inflateInit(&z), "inflateInit_");
   struct EndGuard {
@@ -391,6 +394,18 @@ void DecompressBuf(const void* inBuf, std::size_t inBytes, std::size_t outEstima
     z.avail_out = uInt(size - z.total_out);
   }
   out.resize(z.total_out);
+}
+
+} // namespace
+
+void DecompressBuf(const void* inBuf, std::size_t inBytes, std::size_t outEstimate,
+                   std::vector<char>& out, std::size_t maxOut) {
+  DecompressInto(inBuf, inBytes, outEstimate, out, maxOut);
+}
+
+void DecompressBuf(const void* inBuf, std::size_t inBytes, std::size_t outEstimate,
+                   TByteBuffer& out, std::size_t maxOut) {
+  DecompressInto(inBuf, inBytes, outEstimate, out, maxOut);
 }
 
 } // namespace jxtsrl

@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace jxtsrl {
@@ -48,6 +50,24 @@ int ZDecompressCheck(int code, const char* function);
 // Beyond, the block doubles as the data arrive, never past `limit`.
 std::size_t FirstOutputBlock(std::size_t announced, std::size_t inBytes);
 std::size_t NextOutputBlock(std::size_t size, std::size_t limit);
+
+// An allocator whose vectors leave new elements uninitialised when they grow without a
+// value: for output buffers that are written over before they are read, where zero-filling
+// tens of MiB on every reply costs as much as a good part of the inflate.
+template <class T> class TUninitAllocator : public std::allocator<T> {
+ public:
+  template <class U> struct rebind { using other = TUninitAllocator<U>; };
+  TUninitAllocator() noexcept = default;
+  template <class U> TUninitAllocator(const TUninitAllocator<U>& /*other*/) noexcept {}
+  template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+  template <class U, class... Args> void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// Bytes whose growth by resize leaves the new part as it is: the reply buffers of a
+// connection, kept and reused across replies.
+using TByteBuffer = std::vector<char, TUninitAllocator<char>>;
 
 class TCustomZlibStream : public TStream {
  public:
@@ -139,8 +159,11 @@ void CompressBuf(const void* inBuf, std::size_t inBytes, std::vector<char>& out)
 // zlib format; `outEstimate` (0: unknown) is the expected size, and sizes the first block as
 // far as the input can plausibly fill it; the block grows as the data arrive. An estimate
 // or output beyond `maxOut` bytes is refused with "ZLib error -5: 'buffer error' in
-// inflate", and so is input that ends before the zlib stream does.
+// inflate", and so is input that ends before the zlib stream does. `out` keeps its
+// capacity: a buffer reused across calls is only reallocated when a larger output arrives.
 void DecompressBuf(const void* inBuf, std::size_t inBytes, std::size_t outEstimate,
                    std::vector<char>& out, std::size_t maxOut = kMaxDecompressedSize);
+void DecompressBuf(const void* inBuf, std::size_t inBytes, std::size_t outEstimate,
+                   TByteBuffer& out, std::size_t maxOut = kMaxDecompressedSize);
 
 } // namespace jxtsrl

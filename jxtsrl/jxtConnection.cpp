@@ -171,9 +171,9 @@ namespace {
 }
 } // namespace
 
+template <class Buffer>
 void TConnectionCompression::DecompressStream(const void* body, std::size_t len, uint32_t flags,
-                                              uint32_t uncLen, std::vector<char>& out,
-                                              std::size_t maxOut) {
+                                              uint32_t uncLen, Buffer& out, std::size_t maxOut) {
   if (flags & kBZip2Flag) {
     if (!LoadBZip2())
       throw EDecompressionError("BZIP2.DLL is not loaded - \"" + BZip2Path + "\" not found");
@@ -222,8 +222,9 @@ void TConnectionCompression::DecompressStream(const void* body, std::size_t len,
   DecompressWhole(body, len, uncLen, out, maxOut);
 }
 
+template <class Buffer>
 void TConnectionCompression::DecompressBZip2(const void* body, std::size_t len, uint32_t uncLen,
-                                             std::vector<char>& out) {
+                                             Buffer& out) {
   const TBZip2Api& api = BZip2Api();
   if (!api.DecompressInit || !api.Decompress || !api.DecompressEnd)
     BZIP2LibCheck(BZ_CONFIG_ERROR);
@@ -265,8 +266,9 @@ void TConnectionCompression::CompressWhole(const void* body, std::size_t len,
   CompressBuf(body, len, out);
 }
 
+template <class Buffer>
 void TConnectionCompression::DecompressWhole(const void* body, std::size_t len, uint32_t uncLen,
-                                             std::vector<char>& out, std::size_t maxOut) {
+                                             Buffer& out, std::size_t maxOut) {
   if (len < uncLen) {
     DecompressBuf(body, len, uncLen, out, maxOut);
     return;
@@ -274,5 +276,14 @@ void TConnectionCompression::DecompressWhole(const void* body, std::size_t len, 
   const char* bytes = static_cast<const char*>(body);
   out.assign(bytes, bytes + len);
 }
+
+template void TConnectionCompression::DecompressStream(const void*, std::size_t, uint32_t, uint32_t,
+                                                       std::vector<char>&, std::size_t);
+template void TConnectionCompression::DecompressStream(const void*, std::size_t, uint32_t, uint32_t,
+                                                       TByteBuffer&, std::size_t);
+template void TConnectionCompression::DecompressWhole(const void*, std::size_t, uint32_t,
+                                                      std::vector<char>&, std::size_t);
+template void TConnectionCompression::DecompressWhole(const void*, std::size_t, uint32_t,
+                                                      TByteBuffer&, std::size_t);
 
 } // namespace jxtsrl

@@ -88,16 +88,19 @@ class TConnectionCompression {
   // New mode, flags 0x20000000 (deflate stream) or 0x10000000 (bzip2). `uncLen` is the
   // length the peer announces; one above `maxOut` is refused before anything is allocated,
   // and `out` grows as the data arrive (FirstOutputBlock), never past `uncLen` + 1.
+  // `Buffer` is std::vector<char> or TByteBuffer; `out` keeps its capacity across calls.
+  template <class Buffer>
   void DecompressStream(const void* body, std::size_t len, uint32_t flags, uint32_t uncLen,
-                        std::vector<char>& out, std::size_t maxOut = kMaxDecompressedSize);
+                        Buffer& out, std::size_t maxOut = kMaxDecompressedSize);
   // Old mode: each body on its own.
   static void CompressWhole(const void* body, std::size_t len, std::vector<char>& out);
-  static void DecompressWhole(const void* body, std::size_t len, uint32_t uncLen,
-                              std::vector<char>& out, std::size_t maxOut = kMaxDecompressedSize);
+  template <class Buffer>
+  static void DecompressWhole(const void* body, std::size_t len, uint32_t uncLen, Buffer& out,
+                              std::size_t maxOut = kMaxDecompressedSize);
 
  private:
-  static void DecompressBZip2(const void* body, std::size_t len, uint32_t uncLen,
-                              std::vector<char>& out);
+  template <class Buffer>
+  static void DecompressBZip2(const void* body, std::size_t len, uint32_t uncLen, Buffer& out);
 
   int32_t fCompression = 0;
   bool fStreams = false;

@@ -326,8 +326,8 @@ TJxtMsg* TConnection::StoreReplyStr(std::string_view text) {
 }
 
 void TConnection::FreeBuffer() {
-  fInBuf.clear();
-  fInBuf.shrink_to_fit();
+  TByteBuffer().swap(fInBuf);
+  TByteBuffer().swap(fWire);
 }
 
 // ---- Streams ----
@@ -484,11 +484,12 @@ int32_t TConnection::ReadReply(uint32_t requestType) {
   // The body is taken in pieces as it arrives: a header that announces a large body costs
   // memory only for what the server really sends.
   constexpr std::size_t kReadPiece = std::size_t(1) << 20;
-  fInBuf.resize(std::min<std::size_t>(fHeader.MsgLen, kReadPiece));
+  TByteBuffer& target = ReplyBodyIsPlain() ? fInBuf : fWire;
+  target.resize(std::min<std::size_t>(fHeader.MsgLen, kReadPiece));
   for (std::size_t have = 0; have < fHeader.MsgLen;) {
     const std::size_t piece = std::min<std::size_t>(fHeader.MsgLen - have, kReadPiece);
-    fInBuf.resize(have + piece);
-    if (fTcpStream->Read(fInBuf.data() + have, int64_t(piece)) != int64_t(piece)) {
+    target.resize(have + piece);
+    if (fTcpStream->Read(target.data() + have, int64_t(piece)) != int64_t(piece)) {
       fLastError = Localize("jxtsrl_IOErrorRead");
       return jxtErrRead;
     }
@@ -498,24 +499,36 @@ int32_t TConnection::ReadReply(uint32_t requestType) {
   return 0;
 }
 
+bool TConnection::ReplyBodyIsPlain() const {
+  if (fReplyFlags & kFlagEncrypted)
+    return false;
+  return NewMode() ? (fReplyFlags & (kFlagDeflate | kFlagBZip2)) == 0
+                   : fHeader.MsgLen >= fHeader.UncLen;
+}
+
 void TConnection::DecodeReplyData() {
-  if (fReplyFlags & kFlagEncrypted) {
-    if (!fEncryptProvider)
-      throw ESocketError(Localize("jxtsrl_NoCPAvailable"));
-    const std::string plain = fEncryptProvider->Decrypt(std::string(fInBuf.begin(), fInBuf.end()));
-    fInBuf.assign(plain.begin(), plain.end());
-  }
-  if (NewMode() ? (fReplyFlags & (kFlagDeflate | kFlagBZip2)) != 0
-                : fInBuf.size() < fHeader.UncLen) {
-    if (NewMode() && (fReplyFlags & kFlagBZip2) && !LoadBZip2() && fLogLevel > 0)
-      LogFmt("BZIP2 library not loaded - \"%s\" not found", BZip2Path.c_str());
-    if (NewMode())
-      fCompression.DecompressStream(fInBuf.data(), fInBuf.size(), fReplyFlags, fHeader.UncLen,
-                                    fScratch, kMaxReplyLen);
-    else
-      TConnectionCompression::DecompressWhole(fInBuf.data(), fInBuf.size(), fHeader.UncLen,
-                                              fScratch, kMaxReplyLen);
-    fInBuf.swap(fScratch);
+  // A body read into fWire becomes the reply buffer, decompressed into it or (decrypted to
+  // an uncompressed body) by a swap; either way the earlier replies' pages are reused.
+  if (!ReplyBodyIsPlain()) {
+    if (fReplyFlags & kFlagEncrypted) {
+      if (!fEncryptProvider)
+        throw ESocketError(Localize("jxtsrl_NoCPAvailable"));
+      const std::string plain = fEncryptProvider->Decrypt(std::string(fWire.begin(), fWire.end()));
+      fWire.assign(plain.begin(), plain.end());
+    }
+    if (NewMode() ? (fReplyFlags & (kFlagDeflate | kFlagBZip2)) != 0
+                  : fWire.size() < fHeader.UncLen) {
+      if (NewMode() && (fReplyFlags & kFlagBZip2) && !LoadBZip2() && fLogLevel > 0)
+        LogFmt("BZIP2 library not loaded - \"%s\" not found", BZip2Path.c_str());
+      if (NewMode())
+        fCompression.DecompressStream(fWire.data(), fWire.size(), fReplyFlags, fHeader.UncLen,
+                                      fInBuf, kMaxReplyLen);
+      else
+        TConnectionCompression::DecompressWhole(fWire.data(), fWire.size(), fHeader.UncLen, fInBuf,
+                                                kMaxReplyLen);
+    } else {
+      fInBuf.swap(fWire);
+    }
   }
   if (NewMode() && (fReplyFlags & kFlagSigned)) {
     // The signed message holds the whole reply body, extensions included.

@@ -221,6 +221,9 @@ class TConnection : public TLogConnectionItem {
   void EncodeRequest(std::string_view source, uint32_t msgType, TDataHandlingOptions options,
                      int64_t tripTime);
   int32_t ReadReply(uint32_t requestType);
+  // True when the reply whose header was read is neither encrypted nor compressed: its
+  // body is then read straight into the reply buffer, any other into fWire.
+  bool ReplyBodyIsPlain() const;
   void DecodeReplyData();
   void HandleServerTime(const TServerTime& time, bool atLogon);
   void SynchronizeTime(const TServerTime* time);
@@ -233,7 +236,12 @@ class TConnection : public TLogConnectionItem {
 
   TOutStream fOutBuf;
   TPacketHdr fHeader;
-  std::vector<char> fInBuf;
+  // The reply buffer handed to callers (valid until the next data call, JxtFreeBuffer or
+  // the disconnect), and the encrypted or compressed body of the reply being read. Both
+  // keep their capacity from reply to reply, so a refresh of the same size reuses the same
+  // pages, and neither is zero-filled when it grows.
+  TByteBuffer fInBuf;
+  TByteBuffer fWire;
   std::atomic<bool> fConnected{false};
   std::atomic<bool> fRegistered{false};
   std::atomic<bool> fUlsoOnline{false};
@@ -279,7 +287,7 @@ class TConnection : public TLogConnectionItem {
   bool fHasServerCiphers = false;
   uint32_t fReplyFlags = 0;
   std::vector<char> fPacket;  // header and encoded body of the request being sent
-  std::vector<char> fScratch; // compression and decompression output
+  std::vector<char> fScratch; // compressed request body
   int fStreamTimeout = 30000;
   bool fSecured = false;
 };

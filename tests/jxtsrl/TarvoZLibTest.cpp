@@ -308,6 +308,33 @@ TEST(TarvoZLibTest, BufferFunctionsInteroperateWithZlib) {
   }
 }
 
+// One buffer reused as a connection reuses its reply buffer: it is not cleared between
+// calls, so every output must come out at exactly its own length and bytes, whatever an
+// earlier, larger output left behind; a smaller output needs no new block.
+TEST(TarvoZLibTest, DecompressBufReusesItsBuffer) {
+  struct Case {
+    std::size_t size;
+    bool estimate;
+  };
+  const Case cases[] = {{300000, true},  {10, true}, {0, false},    {70000, false},
+                        {300000, false}, {1, true},  {250000, true}};
+  TByteBuffer plain;
+  const char* block = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const std::string data = Sample(c.size, unsigned(c.size) + 7);
+    std::vector<char> packed;
+    CompressBuf(data.data(), data.size(), packed);
+    DecompressBuf(packed.data(), packed.size(), c.estimate ? c.size : 0, plain);
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), data);
+    if (block && c.size > 0 && c.size < 300000) {
+      EXPECT_EQ(plain.data(), block);
+    }
+    if (c.size == 300000)
+      block = plain.data();
+  }
+}
+
 TEST(TarvoZLibTest, DecompressBufRefusesMoreThanTheCapAndBrokenInput) {
   const std::string zeros(1 << 20, '\0'); // a megabyte of zeros packs into about a kilobyte
   std::vector<char> packed;

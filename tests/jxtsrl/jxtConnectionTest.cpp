@@ -305,6 +305,38 @@ TEST(jxtConnectionTest, AnnouncedSizeOnlySizesTheBlockTheInputCanFill) {
   }
 }
 
+// The reply buffer of a connection is reused and never cleared: each packet, deflated on
+// the connection stream or bzip2, must come out at its own length and bytes after a larger
+// one, as must an old-mode body.
+TEST(jxtConnectionTest, ReusedReplyBufferHoldsEachPacketExactly) {
+  ASSERT_TRUE(LoadBZip2());
+  TConnectionCompression sender, receiver;
+  sender.InitCompression(2);
+  receiver.InitCompression(2);
+  TByteBuffer plain;
+  for (std::size_t size : {std::size_t(400000), std::size_t(30), std::size_t(120000),
+                           std::size_t(1), std::size_t(400000)}) {
+    SCOPED_TRACE(size);
+    const std::string body = Body(size, unsigned(size % 97) + 1);
+    std::vector<char> deflated;
+    sender.CompressStream(body.data(), body.size(), deflated);
+    receiver.DecompressStream(deflated.data(), deflated.size(),
+                              TConnectionCompression::kDeflateFlag, uint32_t(size), plain);
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), body);
+    const std::string bzipped = Bzip2Of(body);
+    receiver.DecompressStream(bzipped.data(), bzipped.size(), TConnectionCompression::kBZip2Flag,
+                              uint32_t(size), plain);
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), body);
+    // Old mode: a body as long as announced travels plain.
+    std::vector<char> packed;
+    TConnectionCompression::CompressWhole(body.data(), body.size(), packed);
+    const bool smaller = packed.size() < size;
+    TConnectionCompression::DecompressWhole(smaller ? packed.data() : body.data(),
+                                            smaller ? packed.size() : size, uint32_t(size), plain);
+    EXPECT_EQ(std::string(plain.begin(), plain.end()), body);
+  }
+}
+
 // Zeros whose packed form makes the output fill one of the growing blocks to the byte: the
 // call after the block grew finds nothing left, which is the packet's end, not an error.
 TEST(jxtConnectionTest, OutputThatFillsABlockExactly) {

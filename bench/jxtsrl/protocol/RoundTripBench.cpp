@@ -1,6 +1,7 @@
 // Round trips through the exported functions on loopback. JxtRefresh against a small
 // responder process that answers every refresh with a prepared body of the chosen size
-// (plain or zlib-compressed), beside plain zlib inflate and memcpy of the same bytes;
+// (plain or zlib-compressed), beside the same packets over a plain socket with inflate, and
+// plain zlib inflate and memcpy of the same bytes;
 // JxtExecTrans against the local exchange, with median and 99th percentile.
 
 #include "jxtsrl/jxtsrl.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
@@ -32,16 +35,41 @@ tt_test::JxtLibrary& Lib() {
   return tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY);
 }
 
-// Row-like text: fixed-width fields with counters, about as compressible as table data.
+// Row-like text: fixed-width records of binary fields (tags, lengths, prices, volumes and
+// times that move from row to row) beside text codes, about as compressible as real table
+// data. Every field is appended with its own length: the binary ones hold zero bytes.
 std::string Rows(std::size_t size) {
+  static const char* const kBoards[] = {"CETS", "TQBR", "SMAL", "EQOB"};
+  static const char* const kCodes[] = {"USD000UTSTOM", "EUR_RUB__TOM", "SBER        ",
+                                       "GAZP        ", "LKOH        ", "CNYRUB_TOM  "};
   std::string text;
-  int n = 0;
-  while (text.size() < size) {
-    char row[160];
-    std::snprintf(row, sizeof row, "%c%c%c%c%cCETS USD000UTSTOM %08d B 0000926%03d %010d MB0001 ",
-                  18, 80, 0, 0, 0, n, n % 1000, n * 7);
-    text += row;
-    ++n;
+  text.reserve(size + 256);
+  uint32_t state = 12345;
+  auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  auto put = [&text](const void* p, std::size_t n) { text.append(static_cast<const char*>(p), n); };
+  int32_t price = 9263000;
+  int64_t time = 36000000;
+  for (uint32_t n = 0; text.size() < size; ++n) {
+    const uint8_t tag[5] = {18, 80, 0, 0, 0};
+    put(tag, sizeof tag);
+    put(kBoards[next() % 4], 4);
+    put(kCodes[next() % 6], 12);
+    put(&n, 4);
+    price += int32_t(next() % 201) - 100;
+    put(&price, 4);
+    const uint32_t volume = next() % 100000;
+    put(&volume, 4);
+    time += next() % 5000;
+    put(&time, 8);
+    const char side = (next() & 1) ? 'B' : 'S';
+    put(&side, 1);
+    char account[16];
+    const int len =
+        std::snprintf(account, sizeof account, "MB%04u %07u", next() % 50, next() % 10000000);
+    put(account, std::size_t(len));
   }
   text.resize(size);
   return text;
@@ -66,6 +94,26 @@ std::string RefreshBody(std::size_t size) {
   const uint32_t len = uint32_t(data.size());
   std::memcpy(body.data(), &len, 4);
   return body + data;
+}
+
+// The refresh body of `size` data bytes as sent plain and zlib-compressed, made once.
+struct TBody {
+  std::string plain;
+  std::string packed;
+};
+const TBody& BodyOf(std::size_t size) {
+  static std::map<std::size_t, TBody> bodies;
+  TBody& body = bodies[size];
+  if (body.plain.empty()) {
+    body.plain = RefreshBody(size);
+    body.packed = Compressed(body.plain);
+  }
+  return body;
+}
+
+void SetRatio(benchmark::State& state, std::size_t size) {
+  const TBody& body = BodyOf(size);
+  state.counters["ratio"] = double(body.plain.size()) / double(body.packed.size());
 }
 
 void PutBE(char* p, uint32_t v) {
@@ -135,7 +183,6 @@ class Responder {
 
  private:
   void Serve() {
-    std::map<std::string, std::pair<std::string, uint32_t>> bodies;
     for (;;) {
       const int fd = accept(fListen, nullptr, nullptr);
       if (fd < 0)
@@ -163,12 +210,9 @@ class Responder {
           // The table name "R<size>[Z]" chooses the refresh body.
           const uint32_t nameLen = *reinterpret_cast<const uint32_t*>(body.data());
           const std::string name = body.substr(4, nameLen);
-          auto& cached = bodies[name];
-          if (cached.first.empty()) {
-            const std::string plain = RefreshBody(std::stoul(name.substr(1)));
-            cached = {name.back() == 'Z' ? Compressed(plain) : plain, uint32_t(plain.size())};
-          }
-          current = cached;
+          const TBody& prepared = BodyOf(std::stoul(name.substr(1)));
+          current = {name.back() == 'Z' ? prepared.packed : prepared.plain,
+                     uint32_t(prepared.plain.size())};
           std::string reply(12, '\0');
           const uint32_t dataLen = 8;
           std::memcpy(reply.data(), &dataLen, 4);
@@ -234,17 +278,79 @@ static void BM_JxtRefresh(benchmark::State& state) {
     benchmark::DoNotOptimize(msg->Data[msg->DataLen - 1]);
   }
   SetPerMiB(state, ThreadCpuSeconds() - cpuStart, size);
+  SetRatio(state, size);
   api.JxtDisconnect(idx);
 }
 BENCHMARK(BM_JxtRefresh)
-    ->ArgsProduct({{1 << 10, 16 << 10, 256 << 10, 1 << 20, 4 << 20}, {0, 1}})
+    ->ArgsProduct({{1 << 10, 16 << 10, 256 << 10, 1 << 20, 4 << 20, 16 << 20, 64 << 20}, {0, 1}})
+    ->UseRealTime();
+
+// The reference for BM_JxtRefresh: the same packets from the same responder over a plain
+// socket, read into a buffer kept across rounds and inflated into another.
+static void BM_SocketInflate(benchmark::State& state) {
+  const std::size_t size = std::size_t(state.range(0));
+  const bool compressed = state.range(1) != 0;
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(TheResponder().Port());
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(fd);
+    state.SkipWithError("cannot connect");
+    return;
+  }
+  std::string table = "R";
+  table.append(std::to_string(size)).append(compressed ? "Z" : "");
+  std::string open(4, '\0');
+  const uint32_t nameLen = uint32_t(table.size());
+  std::memcpy(open.data(), &nameLen, 4);
+  open += table;
+  std::vector<char> wire, plain(size + 4);
+  auto roundTrip = [&](uint32_t type, const std::string& body) {
+    Send(fd, type, body, uint32_t(body.size()));
+    char header[12];
+    if (!ReadAll(fd, header, 12))
+      return false;
+    wire.resize(GetBE(header + 4) & 0x7FFFFFFF);
+    return ReadAll(fd, wire.data(), wire.size());
+  };
+  if (!roundTrip(4, open)) {
+    close(fd);
+    state.SkipWithError("open failed");
+    return;
+  }
+  const double cpuStart = ThreadCpuSeconds();
+  for (auto _ : state) {
+    if (!roundTrip(6, {})) {
+      state.SkipWithError("refresh failed");
+      break;
+    }
+    if (compressed) {
+      uLongf len = uLongf(plain.size());
+      if (uncompress(reinterpret_cast<Bytef*>(plain.data()), &len,
+                     reinterpret_cast<const Bytef*>(wire.data()), uLong(wire.size())) != Z_OK) {
+        state.SkipWithError("inflate failed");
+        break;
+      }
+      benchmark::DoNotOptimize(plain[len - 1]);
+    } else {
+      benchmark::DoNotOptimize(wire.back());
+    }
+  }
+  SetPerMiB(state, ThreadCpuSeconds() - cpuStart, size);
+  SetRatio(state, size);
+  close(fd);
+}
+BENCHMARK(BM_SocketInflate)
+    ->ArgsProduct({{1 << 10, 16 << 10, 256 << 10, 1 << 20, 4 << 20, 16 << 20, 64 << 20}, {0, 1}})
     ->UseRealTime();
 
 // The same bytes without the library and the socket: what zlib and a copy cost alone.
 static void BM_ZlibInflate(benchmark::State& state) {
   const std::size_t size = std::size_t(state.range(0));
-  const std::string plain = RefreshBody(size);
-  const std::string packed = Compressed(plain);
+  const std::string& plain = BodyOf(size).plain;
+  const std::string& packed = BodyOf(size).packed;
   std::string out(plain.size(), '\0');
   const double cpuStart = ThreadCpuSeconds();
   for (auto _ : state) {
@@ -254,12 +360,13 @@ static void BM_ZlibInflate(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   SetPerMiB(state, ThreadCpuSeconds() - cpuStart, size);
+  SetRatio(state, size);
 }
 BENCHMARK(BM_ZlibInflate)->Arg(1 << 10)->Arg(16 << 10)->Arg(256 << 10)->Arg(1 << 20)->Arg(4 << 20);
 
 static void BM_Memcpy(benchmark::State& state) {
   const std::size_t size = std::size_t(state.range(0));
-  const std::string plain = RefreshBody(size);
+  const std::string& plain = BodyOf(size).plain;
   std::string out(plain.size(), '\0');
   const double cpuStart = ThreadCpuSeconds();
   for (auto _ : state) {

@@ -345,22 +345,6 @@ Variant Variant::FromCustom(TVarType type, const void* payload, size_t size) {
 
 namespace {
 
-bool IsIntegerType(TVarType t) {
-  switch (t) {
-  case varSmallint:
-  case varInteger:
-  case varShortInt:
-  case varByte:
-  case varWord:
-  case varLongWord:
-  case varInt64:
-  case varUInt64:
-    return true;
-  default:
-    return false;
-  }
-}
-
 bool IsUnsignedType(TVarType t) {
   return t == varByte || t == varWord || t == varLongWord || t == varUInt64;
 }
@@ -390,8 +374,24 @@ bool VarIsClear(const Variant& v) {
   return false;
 }
 
+bool VarTypeIsInteger(TVarType t) {
+  switch (t) {
+  case varSmallint:
+  case varInteger:
+  case varShortInt:
+  case varByte:
+  case varWord:
+  case varLongWord:
+  case varInt64:
+  case varUInt64:
+    return true;
+  default:
+    return false;
+  }
+}
+
 bool VarIsOrdinal(const Variant& v) {
-  return IsIntegerType(v.VarType()) || v.VarType() == varBoolean;
+  return VarTypeIsInteger(v.VarType()) || v.VarType() == varBoolean;
 }
 
 bool VarIsFloat(const Variant& v) {
@@ -572,7 +572,7 @@ bool BoolFromText(const QString& text, bool& out) {
 
 Int128 ToInteger(const Variant& v, TVarType target, const FormatSettings& fs) {
   const TVarType t = v.VarType();
-  if (IsIntegerType(t) || t == varBoolean)
+  if (VarTypeIsInteger(t) || t == varBoolean)
     return IntegerOf(v);
   Int128 out = 0;
   switch (t) {
@@ -605,7 +605,7 @@ Int128 ToInteger(const Variant& v, TVarType target, const FormatSettings& fs) {
 
 double ToDouble(const Variant& v, TVarType target, const FormatSettings& fs) {
   const TVarType t = v.VarType();
-  if (IsIntegerType(t) || t == varBoolean)
+  if (VarTypeIsInteger(t) || t == varBoolean)
     return double(IntegerOf(v));
   switch (t) {
   case varEmpty:
@@ -639,7 +639,7 @@ int64_t DoubleToCurrency(double d, TVarType from) {
 
 int64_t ToCurrency(const Variant& v, const FormatSettings& fs) {
   const TVarType t = v.VarType();
-  if (IsIntegerType(t) || t == varBoolean) {
+  if (VarTypeIsInteger(t) || t == varBoolean) {
     const Int128 scaled = IntegerOf(v) * Currency::kScale;
     if (!FitsType(scaled, varInt64))
       VarOverflowError(t, varCurrency);
@@ -687,7 +687,7 @@ double ToDate(const Variant& v, const FormatSettings& fs) {
 
 bool ToBoolean(const Variant& v, const FormatSettings& fs) {
   const TVarType t = v.VarType();
-  if (IsIntegerType(t))
+  if (VarTypeIsInteger(t))
     return IntegerOf(v) != 0;
   switch (t) {
   case varEmpty:
@@ -782,7 +782,7 @@ Variant ConvertBuiltIn(const Variant& v, TVarType type, const FormatSettings& fs
     VarCastError(from, type);
   if (from == varUnknown && type != varEmpty)
     VarCastError(from, type);
-  if (IsIntegerType(type)) {
+  if (VarTypeIsInteger(type)) {
     const Int128 value = ToInteger(v, type, fs);
     if (!FitsType(value, type))
       VarOverflowError(from, type);
@@ -955,7 +955,7 @@ struct Num {
   Int128 i = 0;
   double d = 0;
 
-  bool IsInteger() const { return IsIntegerType(kind); }
+  bool IsInteger() const { return VarTypeIsInteger(kind); }
   bool IsFloat() const { return kind == varSingle || kind == varDouble || kind == varDate; }
   double AsFloat() const {
     if (IsInteger())
@@ -976,7 +976,7 @@ struct Num {
 Num ToNum(const Variant& v, TVarOp op, const FormatSettings& fs) {
   Num n;
   const TVarType t = v.VarType();
-  if (IsIntegerType(t)) {
+  if (VarTypeIsInteger(t)) {
     n.kind = t;
     n.i = IntegerOf(v);
     return n;
@@ -1124,9 +1124,9 @@ namespace {
 // The integer kind a result starts from: 32-bit signed unless a wider or unsigned operand
 // asks for more.
 TVarType IntegerResultKind(TVarType x, TVarType y) {
-  if (!IsIntegerType(x))
+  if (!VarTypeIsInteger(x))
     x = varInteger;
-  if (!IsIntegerType(y))
+  if (!VarTypeIsInteger(y))
     y = varInteger;
   const bool bothUnsigned = IsUnsignedType(x) && IsUnsignedType(y);
   if (x == varUInt64 || y == varUInt64)
@@ -1339,7 +1339,7 @@ Variant VarUnaryOp(const Variant& v, TVarOp op) {
     bool b = false;
     if (IsStrType(t) && BoolFromText(TextOf(v), b))
       return Variant(!b);
-    if (IsIntegerType(t)) {
+    if (VarTypeIsInteger(t)) {
       // The complement within the value's own width.
       const Int128 value = IntegerOf(v);
       if (IsUnsignedType(t)) {

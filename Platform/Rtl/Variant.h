@@ -364,6 +364,8 @@ inline bool VarIsNull(const Variant& v) {
 }
 // Empty, a null interface or a custom value its kind calls clear.
 bool VarIsClear(const Variant& v);
+// The signed and unsigned integer kinds, 8 to 64 bits.
+bool VarTypeIsInteger(TVarType type);
 // Integer kinds and Boolean.
 bool VarIsOrdinal(const Variant& v);
 // Single, Double and Currency.

@@ -2,6 +2,7 @@
 
 #include "jxtsrl/TarvoZLib.h"
 #include "jxtsrl/jxtConnection.h"
+#include "tests/jxtsrl/BZip2PathOverride.h"
 #include "tests/jxtsrl/Deadline.h"
 #include "tests/support/TempFolder.h"
 
@@ -239,15 +240,7 @@ TEST(bzip2libTest, MissingLibraryIsReportedByTheCaller) {
 }
 
 TEST(bzip2libTest, DecompressionThatMakesNoProgressEnds) {
-  struct Restore {
-    std::string path = BZip2Path;
-    ~Restore() {
-      UnloadBZip2();
-      BZip2Path = path;
-    }
-  } restore;
-  UnloadBZip2();
-  BZip2Path = STALLING_BZIP2;
+  const jxt_test::BZip2PathOverride stalling(STALLING_BZIP2);
   ASSERT_TRUE(LoadBZip2());
   ASSERT_STREQ(BZip2Api().LibVersion(), "stalling stand-in");
   const std::string packed = "BZh91AY&SY" + Sample(200, 3);

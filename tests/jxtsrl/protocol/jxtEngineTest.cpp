@@ -4,6 +4,7 @@
 #include "jxtsrl/jxtEngine.h"
 #include "jxtsrl/bzip2lib.h"
 #include "jxtsrl/jxtClientLib.h"
+#include "tests/jxtsrl/BZip2PathOverride.h"
 #include "tests/jxtsrl/Deadline.h"
 #include "tests/jxtsrl/protocol/SimParams.h"
 
@@ -499,15 +500,7 @@ TEST(Bzip2Replies, MissingLibraryIsLoggedAndRefused) {
   options.extraConfig = {"bzip2-min 1"};
   tt_test::ExchangeSim sim(options);
   jxt_test::TempFolder logs;
-  struct Restore {
-    std::string path = BZip2Path;
-    ~Restore() {
-      UnloadBZip2();
-      BZip2Path = path;
-    }
-  } restore;
-  UnloadBZip2();
-  BZip2Path = "/nonexistent/libbz2.so.1";
+  const jxt_test::BZip2PathOverride missing("/nonexistent/libbz2.so.1");
   {
     TConnection conn;
     std::string text, details;

@@ -420,24 +420,8 @@ namespace {
 // Below this many items the scan is as quick as a lookup.
 constexpr int kIndexMinCount = 8;
 
-bool IsIndexedIntegerType(TVarType type) {
-  switch (type) {
-  case varSmallint:
-  case varInteger:
-  case varShortInt:
-  case varByte:
-  case varWord:
-  case varLongWord:
-  case varInt64:
-  case varUInt64:
-    return true;
-  default:
-    return false;
-  }
-}
-
 bool IsIndexedType(TVarType type) {
-  return type == varUString || type == varOleStr || type == varDouble || IsIndexedIntegerType(type);
+  return type == varUString || type == varOleStr || type == varDouble || VarTypeIsInteger(type);
 }
 
 // The number key of a value of an indexed integer type or a double; false for NaN, which

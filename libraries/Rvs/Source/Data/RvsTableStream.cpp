@@ -242,10 +242,6 @@ int StoredLength(TRvsTable* table, const uint8_t* buffer) {
   return length;
 }
 
-void ClearFlag(uint8_t* buffer, const TRvsColumn* column) {
-  SetCellHasValue(buffer, column, false);
-}
-
 void ZeroSlots(uint8_t* buffer, int length, const TSections& sections, bool clearFlags) {
   for (TRvsColumn* column : sections.cells) {
     if (column->DataOffset() >= length)
@@ -253,7 +249,7 @@ void ZeroSlots(uint8_t* buffer, int length, const TSections& sections, bool clea
     std::memset(buffer + column->DataOffset(), 0,
                 size_t(std::min(column->ActualSize(), length - column->DataOffset())));
     if (clearFlags)
-      ClearFlag(buffer, column);
+      SetCellHasValue(buffer, column, false);
   }
 }
 
@@ -275,7 +271,7 @@ void CheckImage(uint8_t* image, int length, const TSections& sections,
   ZeroSlots(image, length, sections, true);
   for (auto column = sections.stored.rbegin();
        column != sections.stored.rend() && (*column)->DataOffset() >= length; ++column)
-    ClearFlag(image, *column);
+    SetCellHasValue(image, *column, false);
   for (TRvsColumn* column : sections.counted) {
     const int offset = column->DataOffset();
     if (offset >= length)
@@ -353,7 +349,7 @@ void SaveTableToStream(TRvsTable* table, QIODevice& stream, bool saveStructure,
       const void* data;
       int size;
       if (CellHasValue(image.data(), column) && !row->GetDataP(column, data, size))
-        ClearFlag(image.data(), column);
+        SetCellHasValue(image.data(), column, false);
     }
     out.Bytes(image.data(), size_t(length));
     if (sections.hasMemo) {

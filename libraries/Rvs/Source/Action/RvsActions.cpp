@@ -75,11 +75,6 @@ void TRemoveNotifier::Notification(TComponent* component, TOperation operation) 
   TComponent::Notification(component, operation);
 }
 
-TRvsActionItem::~TRvsActionItem() {
-  if (fAction && Collection())
-    static_cast<TRvsActionItems*>(Collection())->Unwatch(fAction, this);
-}
-
 void TRvsActionItem::SetAction(TContainedAction* action) {
   if (action == fAction)
     return;
@@ -117,10 +112,9 @@ TRvsActionItems::TRvsActionItems(void* owner)
   };
 }
 
-TRvsActionItems::~TRvsActionItems() {
-  // The items still reach the notifier while they go.
-  Clear();
-}
+// The notifier goes first and unlinks itself from every action it watched; the items are
+// out of the collection by then and touch it no more.
+TRvsActionItems::~TRvsActionItems() = default;
 
 TRvsActionItem* TRvsActionItems::Add(TContainedAction* action, TRvsActionOptions options) {
   BeginUpdate();

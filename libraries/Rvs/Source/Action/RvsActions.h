@@ -220,8 +220,6 @@ class TRemoveNotifier : public TComponent {
 
 class TRvsActionItem : public TRvsCollectionItem {
  public:
-  ~TRvsActionItem() override;
-
   // Cleared when the action is destroyed.
   TContainedAction* Action() const { return fAction; }
   void SetAction(TContainedAction* action);
@@ -254,7 +252,8 @@ class TRvsActionItems : public TRvsCollection {
   void UpdateActions();
   void Assign(const TRvsActionItems& source);
 
-  // Watches the items' actions; it has no owner.
+  // Watches the items' actions; it has no owner. An item that leaves the collection may
+  // leave its action watched, which costs only a look at the items when the action goes.
   TRemoveNotifier* Nexus() const { return fNexus.get(); }
 
  protected:

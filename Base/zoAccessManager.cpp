@@ -1,12 +1,18 @@
 #include "Base/zoAccessManager.h"
 
+#include "Platform/Rtl/ActionList.h"
+#include "Platform/Rtl/Component.h"
 #include "Platform/Rtl/Xml.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <array>
 #include <atomic>
 #include <bit>
+
+Q_LOGGING_CATEGORY(lcAccess, "tradeterm.access")
 
 namespace {
 
@@ -388,6 +394,98 @@ bool TAccessManager::ListedActionAllows(const QString& actionName, const QString
   if (!ListContains(*found, target))
     return false;
   return SameText(aUserRole, target) || !ListContains(*found, u'-' + aUserRole);
+}
+
+bool TAccessManager::Accessible(TBasicAction* action) const {
+  return action == nullptr || Accessible(action, UserRole());
+}
+
+bool TAccessManager::Accessible(TBasicAction* action, const QString& aUserRole) const {
+  if (action == nullptr)
+    return true;
+  const QString& name = action->Name();
+  bool result = false;
+  if (IsListed(name)) {
+    result = ListedActionAllows(name, aUserRole);
+  } else if (auto* external = dynamic_cast<IExtAccessManager*>(action->Owner())) {
+    result = external->ActionAccessible(action, aUserRole);
+  } else if (!fReportedUnlisted.contains(name)) {
+    // An action without a row would be open to every role: it is offered to none.
+    fReportedUnlisted.insert(name);
+    qCWarning(lcAccess, "action \"%s\" is not in the role file: denied", qUtf8Printable(name));
+  }
+  if (result)
+    if (const auto* tableAction = dynamic_cast<const TRvsContextAction*>(action))
+      result = tableAction->Market() != mktNone;
+  return result;
+}
+
+bool TAccessManager::Accessible(TBasicAction* action, TRvsMarketTypes aMarkets,
+                                uint32_t aOrderMethods) const {
+  return action == nullptr || Accessible(action, UserRole(), aMarkets, aOrderMethods);
+}
+
+bool TAccessManager::Accessible(TBasicAction* action, const QString& aUserRole,
+                                TRvsMarketTypes aMarkets, uint32_t aOrderMethods) const {
+  if (!Accessible(action, aUserRole))
+    return false;
+  if (action == nullptr)
+    return true;
+  if (const auto* tableAction = dynamic_cast<const TRvsContextAction*>(action)) {
+    const TRvsMarketType market = tableAction->Market();
+    const bool marketFits =
+        market == mktAnything ||
+        (market != mktNone && (HasMarket(aMarkets, market) || HasMarket(aMarkets, mktAnything)));
+    if (!marketFits)
+      return false;
+    return tableAction->OrderMethods() == 0 || (tableAction->OrderMethods() & aOrderMethods) != 0;
+  }
+  if (const auto* multi = dynamic_cast<const TRvsMultiAction*>(action)) {
+    const TRvsActionItems* items = multi->Items();
+    for (int i = 0; i < items->Count(); ++i)
+      if (TContainedAction* item = items->Items(i)->Action())
+        if (Accessible(item, aUserRole, aMarkets, aOrderMethods))
+          return true;
+    return false;
+  }
+  action->Update();
+  if (const auto* custom = dynamic_cast<const TCustomAction*>(action))
+    return custom->Visible();
+  return true;
+}
+
+void TAccessManager::UpdateAccessible(TBasicAction* action, bool accessible) {
+  auto* tableAction = dynamic_cast<TRvsContextAction*>(action);
+  if (tableAction == nullptr)
+    return;
+  const QString key = Fold(tableAction->Name());
+  auto known = fMarkets.constFind(key);
+  if (known == fMarkets.cend())
+    known = fMarkets.insert(key, tableAction->Market());
+  tableAction->SetMarket(accessible ? *known : mktNone);
+}
+
+bool TAccessManager::Sensitive(TBasicAction* action) const {
+  if (action == nullptr)
+    return false;
+  if (dynamic_cast<const TRvsContextAction*>(action) != nullptr ||
+      dynamic_cast<const TRvsMultiAction*>(action) != nullptr)
+    return true;
+  return IsListed(action->Name());
+}
+
+QStringList TAccessManager::UnlistedActions(const TComponent* root) const {
+  QStringList unlisted;
+  if (root == nullptr)
+    return unlisted;
+  for (int i = 0; i < root->ComponentCount(); ++i) {
+    const TComponent* component = root->Components(i);
+    if (dynamic_cast<const TBasicAction*>(component) != nullptr && !IsListed(component->Name()) &&
+        dynamic_cast<const IExtAccessManager*>(root) == nullptr)
+      unlisted << component->Name();
+    unlisted << UnlistedActions(component);
+  }
+  return unlisted;
 }
 
 bool TAccessManager::AmI(const QString& aRoleName) const {

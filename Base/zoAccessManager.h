@@ -11,11 +11,15 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class TBasicAction;
+class TComponent;
 class TXmlDocument;
 
 // The markets the application supports (one bit per TRvsMarketType); empty until set.
@@ -55,6 +59,14 @@ enum TFirmKind {
   fkFoMemberGTM,
   fkFoWatcher,
   fkFoClearingHouse,
+};
+
+// Implemented by a module that decides itself on its actions that the role file does not
+// list.
+class IExtAccessManager {
+ public:
+  virtual ~IExtAccessManager() = default;
+  virtual bool ActionAccessible(TBasicAction* action, const QString& roleName) = 0;
 };
 
 class TUserRole {
@@ -140,6 +152,29 @@ class TAccessManager {
   // role other than its target, does not exclude the role by name ("-" and the name).
   bool ListedActionAllows(const QString& actionName, const QString& aUserRole) const;
 
+  // Whether the role may use the action. No action is accessible. An action the role file
+  // does not list is decided by its owner when that implements IExtAccessManager, and is
+  // denied otherwise. A table action switched off (market mktNone) is not accessible. The
+  // forms without a role use UserRole() and raise without one.
+  bool Accessible(TBasicAction* action) const;
+  bool Accessible(TBasicAction* action, const QString& aUserRole) const;
+  // Also the markets and order methods: a table action's market must be mktAnything or in
+  // `aMarkets` (which matches every market when it holds mktAnything), and its order
+  // methods, when it has any, must share one with `aOrderMethods`; a multi action is
+  // accessible when one of its items' actions is; any other action is updated and its
+  // visibility decides.
+  bool Accessible(TBasicAction* action, TRvsMarketTypes aMarkets, uint32_t aOrderMethods) const;
+  bool Accessible(TBasicAction* action, const QString& aUserRole, TRvsMarketTypes aMarkets,
+                  uint32_t aOrderMethods) const;
+  // Switches a table action on (its own market again) or off (mktNone). The market an
+  // action name had when first seen here is what switching on restores.
+  void UpdateAccessible(TBasicAction* action, bool accessible);
+  // True for table and multi actions, and for other actions the role file lists.
+  bool Sensitive(TBasicAction* action) const;
+  // The names of the actions owned by `root` (and the components it owns, recursively) that
+  // the role file does not list and that no IExtAccessManager owner decides.
+  QStringList UnlistedActions(const TComponent* root) const;
+
   bool AmI(const QString& aRoleName) const;
   bool MemberOf(const QString& aGroupName) const;
   bool HasGroup(const QString& aGroupName) const;
@@ -169,6 +204,10 @@ class TAccessManager {
   uint32_t fFirmType = 0;
   QString fRawRole;
   QString fUserRole;
+  // Action name -> the market it had before it was first switched here.
+  QHash<QString, TRvsMarketType> fMarkets;
+  // Unlisted action names already reported to the log.
+  mutable QSet<QString> fReportedUnlisted;
 };
 
 // The access manager of the process, created empty on first use.

@@ -2,6 +2,7 @@
 
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Win1251Text.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 
@@ -53,6 +54,17 @@ TSimpleRvsParamsWrapper::TSimpleRvsParamsWrapper(const QString& text) {
 
 std::shared_ptr<IRvsParamsWrapper> MakeParams(const QString& text) {
   return std::make_shared<TSimpleRvsParamsWrapper>(text);
+}
+
+bool IsActionCodeOf(const QString& code, const std::vector<TRvsContextAction*>& actions) {
+  return std::any_of(actions.begin(), actions.end(), [&code](const TRvsContextAction* action) {
+    return action != nullptr && action->Code() == code;
+  });
+}
+
+bool IsActionCodeOfEither(const QString& code, const std::vector<TRvsContextAction*>& actions1,
+                          const std::vector<TRvsContextAction*>& actions2) {
+  return IsActionCodeOf(code, actions1) || IsActionCodeOf(code, actions2);
 }
 
 bool StrInArray(const QString& s, const QStringList& array) {

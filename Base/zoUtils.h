@@ -19,6 +19,7 @@
 #include <vector>
 
 class TRvsColumn;
+class TRvsContextAction;
 class TRvsRecord;
 
 // Treats each line of a string list as a name, "=" and a value.
@@ -64,6 +65,11 @@ template <class... Args>
 std::shared_ptr<IRvsParamsWrapper> MakeParamsFmt(const QString& format, const Args&... args) {
   return MakeParams(Format(format, args...));
 }
+
+// `code` equals (case-sensitive) the code of one of the actions (null entries are skipped).
+bool IsActionCodeOf(const QString& code, const std::vector<TRvsContextAction*>& actions);
+bool IsActionCodeOfEither(const QString& code, const std::vector<TRvsContextAction*>& actions1,
+                          const std::vector<TRvsContextAction*>& actions2);
 
 // `s` equals (case-sensitive) an element.
 bool StrInArray(const QString& s, const QStringList& array);

@@ -3,7 +3,10 @@
 
 #include "Base/zoAccessManager.h"
 
+#include "Platform/Rtl/ActionList.h"
+#include "Platform/Rtl/Component.h"
 #include "Platform/Rtl/Xml.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +349,156 @@ TEST(AccessManagerRules, AFailedLoadLeavesNothing) {
   TAccessManager manager;
   EXPECT_THROW(manager.LoadFromXML(nullptr), EAccessError);
   EXPECT_THROW(manager.LoadFromStream(QByteArrayLiteral("<RolePerms>")), EAccessError);
+}
+
+// A module that decides on its own actions: those named "Open..." for every role, the others
+// for no role.
+class ExtModule : public TComponent, public IExtAccessManager {
+ public:
+  bool ActionAccessible(TBasicAction* action, const QString& roleName) override {
+    asked << action->Name() + u'/' + roleName;
+    return action->Name().startsWith(QStringLiteral("Open"));
+  }
+  QStringList asked;
+};
+
+template <class Action>
+Action* NewAction(TComponent* owner, const char* name, TRvsMarketType market = mktAnything) {
+  auto* action = new Action(owner);
+  action->SetName(QString::fromLatin1(name));
+  if constexpr (std::is_base_of_v<TRvsContextAction, Action>)
+    action->SetMarket(market);
+  return action;
+}
+
+class AccessManagerActions : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fManager.LoadFromStream(
+        RoleFile(QString(), QStringLiteral("<Action Id=\"SetLimit\"><Role Id=\"ClearAdmin\"/>"
+                                           "<Role Id=\"-RiskAdmin\"/></Action>"
+                                           "<Action Id=\"Orders\"><Role Id=\"Trader\"/></Action>"
+                                           "<Action Id=\"Chooser\"><Role Id=\"Trader\"/></Action>"
+                                           "<Action Id=\"Plain\"><Role Id=\"Trader\"/></Action>")));
+  }
+  TAccessManager fManager;
+  TComponent fModule;
+};
+
+TEST_F(AccessManagerActions, ListedUnlistedAndModuleDecided) {
+  auto* setLimit = NewAction<TRvsSimpleAction>(&fModule, "SetLimit");
+  auto* unlisted = NewAction<TRvsSimpleAction>(&fModule, "Unlisted");
+  ExtModule ext;
+  auto* open = NewAction<TRvsSimpleAction>(&ext, "OpenStream");
+  auto* closed = NewAction<TRvsSimpleAction>(&ext, "CloseStream");
+
+  EXPECT_TRUE(fManager.Accessible(nullptr, QStringLiteral("Trader")));
+  EXPECT_TRUE(fManager.Accessible(setLimit, QStringLiteral("ClearAdmin")));
+  EXPECT_TRUE(fManager.Accessible(setLimit, QStringLiteral("TreasurAdmin")));
+  EXPECT_FALSE(fManager.Accessible(setLimit, QStringLiteral("RiskAdmin")));
+  EXPECT_FALSE(fManager.Accessible(setLimit, QStringLiteral("Trader")));
+  // Not in the file: no role gets it, unless its module decides.
+  for (const char* role : {"ClearAdmin", "Trader", "RiskAdmin"})
+    EXPECT_FALSE(fManager.Accessible(unlisted, QString::fromLatin1(role))) << role;
+  EXPECT_TRUE(fManager.Accessible(open, QStringLiteral("Trader")));
+  EXPECT_FALSE(fManager.Accessible(closed, QStringLiteral("Trader")));
+  EXPECT_EQ(ext.asked, (QStringList{"OpenStream/Trader", "CloseStream/Trader"}));
+
+  // The forms without a role need one.
+  EXPECT_THROW(fManager.Accessible(setLimit), EAccessError);
+  fManager.SetupUserRole(0, 0, QStringLiteral("ClearAdmin"));
+  EXPECT_TRUE(fManager.Accessible(setLimit));
+  EXPECT_FALSE(fManager.Accessible(unlisted));
+
+  EXPECT_TRUE(fManager.Sensitive(unlisted));
+  TCustomAction plainUnlisted;
+  plainUnlisted.SetName(QStringLiteral("Other"));
+  EXPECT_FALSE(fManager.Sensitive(&plainUnlisted));
+  EXPECT_FALSE(fManager.Sensitive(nullptr));
+}
+
+TEST_F(AccessManagerActions, MarketsAndOrderMethods) {
+  auto* orders = NewAction<TRvsSimpleAction>(&fModule, "Orders");
+  const QString trader = QStringLiteral("Trader");
+  struct Case {
+    TRvsMarketType market;
+    uint32_t actionMethods;
+    TRvsMarketTypes markets;
+    uint32_t methods;
+    bool accessible;
+  };
+  const Case cases[] = {
+      {mktAnything, 0, 0, 0, true},
+      {mktCurrency, 0, MarketBit(mktCurrency), 0, true},
+      {mktCurrency, 0, MarketBit(mktClearing), 0, false},
+      {mktCurrency, 0, MarketBit(mktAnything), 0, true},
+      {mktNone, 0, MarketBit(mktAnything) | MarketBit(mktNone), 0, false},
+      {mktCurrency, 0x6, MarketBit(mktCurrency), 0x2, true},
+      {mktCurrency, 0x6, MarketBit(mktCurrency), 0x1, false},
+      {mktAnything, 0x6, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    orders->SetMarket(c.market);
+    orders->SetOrderMethods(c.actionMethods);
+    EXPECT_EQ(fManager.Accessible(orders, trader, c.markets, c.methods), c.accessible);
+  }
+
+  // A multi action: one accessible item suffices; items without an action are skipped.
+  auto* chooser = NewAction<TRvsMultiAction>(&fModule, "Chooser");
+  auto* clearing = NewAction<TRvsSimpleAction>(&fModule, "SetLimit", mktClearing);
+  orders->SetMarket(mktCurrency);
+  orders->SetOrderMethods(0);
+  chooser->Items()->Add(nullptr);
+  chooser->Items()->Add(clearing);
+  EXPECT_FALSE(fManager.Accessible(chooser, trader, MarketBit(mktCurrency), 0));
+  chooser->Items()->Add(orders);
+  EXPECT_TRUE(fManager.Accessible(chooser, trader, MarketBit(mktCurrency), 0));
+  EXPECT_FALSE(fManager.Accessible(chooser, trader, MarketBit(mktClearing), 0));
+
+  // Any other action: its update decides through its visibility.
+  auto* plain = NewAction<TCustomAction>(&fModule, "Plain");
+  int updates = 0;
+  plain->OnUpdate = [&](TBasicAction*) {
+    ++updates;
+    plain->SetVisible(false);
+  };
+  EXPECT_FALSE(fManager.Accessible(plain, trader, 0, 0));
+  EXPECT_EQ(updates, 1);
+}
+
+TEST_F(AccessManagerActions, SwitchingOffAndOnRestoresTheOwnMarket) {
+  const QString trader = QStringLiteral("Trader");
+  for (const TRvsMarketType own : {mktCurrency, mktAnything}) {
+    SCOPED_TRACE(int(own));
+    TAccessManager manager;
+    manager.LoadFromStream(RoleFile(
+        QString(), QStringLiteral("<Action Id=\"Orders\"><Role Id=\"Trader\"/></Action>")));
+    TComponent module;
+    auto* orders = NewAction<TRvsSimpleAction>(&module, "Orders", own);
+    manager.UpdateAccessible(orders, false);
+    EXPECT_EQ(orders->Market(), mktNone);
+    EXPECT_FALSE(manager.Accessible(orders, trader));
+    manager.UpdateAccessible(orders, false);
+    manager.UpdateAccessible(orders, true);
+    EXPECT_EQ(orders->Market(), own);
+    EXPECT_TRUE(manager.Accessible(orders, trader));
+  }
+  TCustomAction plain;
+  EXPECT_NO_THROW(fManager.UpdateAccessible(&plain, false));
+  EXPECT_NO_THROW(fManager.UpdateAccessible(nullptr, false));
+}
+
+TEST_F(AccessManagerActions, UnlistedActionsOfAModuleTree) {
+  NewAction<TRvsSimpleAction>(&fModule, "Orders");
+  NewAction<TRvsSimpleAction>(&fModule, "Forgotten");
+  auto* frame = new TComponent(&fModule);
+  frame->SetName(QStringLiteral("Frame"));
+  NewAction<TCustomAction>(frame, "AlsoForgotten");
+  auto* ext = new ExtModule;
+  fModule.InsertComponent(ext);
+  NewAction<TRvsSimpleAction>(ext, "OpenStream");
+  EXPECT_EQ(fManager.UnlistedActions(&fModule), (QStringList{"Forgotten", "AlsoForgotten"}));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "Base/zoUtils.h"
 
+#include "Platform/Rtl/Component.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 
@@ -56,6 +58,19 @@ TEST(ParamsWrapper, SharedListFromText) {
   std::shared_ptr<IRvsParamsWrapper> second = wrapper;
   wrapper.reset();
   EXPECT_EQ(second->Params()->Count(), 2) << "the list lives with the last reference";
+}
+
+TEST(Selection, ActionCodes) {
+  TComponent module;
+  auto* buy = new TRvsSimpleAction(&module);
+  buy->SetName(QStringLiteral("OrderBuy"));
+  auto* sell = new TRvsSimpleAction(&module);
+  sell->SetName(QStringLiteral("OrderSell"));
+  EXPECT_TRUE(IsActionCodeOf(QStringLiteral("OrderSell"), {buy, nullptr, sell}));
+  EXPECT_FALSE(IsActionCodeOf(QStringLiteral("ordersell"), {buy, sell}));
+  EXPECT_FALSE(IsActionCodeOf(QStringLiteral("OrderSell"), {}));
+  EXPECT_TRUE(IsActionCodeOfEither(QStringLiteral("OrderBuy"), {sell}, {buy}));
+  EXPECT_FALSE(IsActionCodeOfEither(QStringLiteral("CopyOrder"), {sell}, {buy}));
 }
 
 TEST(Selection, SingleAndMultipleRecords) {

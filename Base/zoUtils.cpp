@@ -3,6 +3,7 @@
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Win1251Text.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 
@@ -73,27 +74,25 @@ bool StrInArray(const QString& s, const QStringList& array) {
 
 namespace {
 
-bool HasBookmarks(const std::vector<const TRvsRecord*>* bookmarks) {
-  return bookmarks != nullptr && !bookmarks->empty();
+bool HasMarks(const TRvsGridBookmarks* bookmarks) {
+  return bookmarks != nullptr && bookmarks->Count() > 0;
 }
 
 } // namespace
 
-bool SingleRecordSelected(const TRvsRecord* current,
-                          const std::vector<const TRvsRecord*>* bookmarks, bool needCurrent) {
+bool SingleRecordSelected(TRvsRecord* current, const TRvsGridBookmarks* bookmarks,
+                          bool needCurrent) {
   if (needCurrent && current == nullptr)
     return false;
-  if (HasBookmarks(bookmarks))
-    return bookmarks->size() == 1 && bookmarks->front() == current;
+  if (HasMarks(bookmarks))
+    return bookmarks->Count() == 1 && bookmarks->Contains(current);
   return true;
 }
 
-bool RecordsSelected(const TRvsRecord* current, const std::vector<const TRvsRecord*>* bookmarks,
-                     bool allowSingle) {
+bool RecordsSelected(TRvsRecord* current, const TRvsGridBookmarks* bookmarks, bool allowSingle) {
   if (current == nullptr)
     return false;
-  if (HasBookmarks(bookmarks) &&
-      std::find(bookmarks->begin(), bookmarks->end(), current) == bookmarks->end())
+  if (HasMarks(bookmarks) && !bookmarks->Contains(current))
     return false;
   if (!allowSingle && SingleRecordSelected(current, bookmarks, true))
     return false;

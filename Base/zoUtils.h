@@ -20,6 +20,7 @@
 
 class TRvsColumn;
 class TRvsContextAction;
+class TRvsGridBookmarks;
 class TRvsRecord;
 
 // Treats each line of a string list as a name, "=" and a value.
@@ -74,17 +75,16 @@ bool IsActionCodeOfEither(const QString& code, const std::vector<TRvsContextActi
 // `s` equals (case-sensitive) an element.
 bool StrInArray(const QString& s, const QStringList& array);
 
-// The selection rules of action updates, over the current record of a browser and its
-// bookmarked rows (`bookmarks` null or empty when none are set).
+// The selection rules of action updates, over the current record of a browser and its grid
+// bookmarks (null or empty when no rows are marked).
 //
-// True when a current record exists (or is not needed) and the bookmarks, when set, are
-// exactly the current row.
-bool SingleRecordSelected(const TRvsRecord* current,
-                          const std::vector<const TRvsRecord*>* bookmarks, bool needCurrent);
-// True when a current record exists, is among the bookmarks when they are set, and, unless
+// True when a current record exists (or is not needed) and the marks, when there are any,
+// are exactly the current row.
+bool SingleRecordSelected(TRvsRecord* current, const TRvsGridBookmarks* bookmarks,
+                          bool needCurrent);
+// True when a current record exists, is marked when there are marks, and, unless
 // `allowSingle`, more than that one row is selected.
-bool RecordsSelected(const TRvsRecord* current, const std::vector<const TRvsRecord*>* bookmarks,
-                     bool allowSingle);
+bool RecordsSelected(TRvsRecord* current, const TRvsGridBookmarks* bookmarks, bool allowSingle);
 
 // Clears `params` in one update bracket and adds one parameter per column of the record's
 // table (name = column name); reference columns are skipped, hidden ones on request.

@@ -5,6 +5,7 @@
 
 #include "Platform/Rtl/Component.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 
@@ -76,17 +77,20 @@ TEST(Selection, ActionCodes) {
 TEST(Selection, SingleAndMultipleRecords) {
   TRvsCustomTable table(QStringLiteral("ORDERS"));
   table.Columns()->Add(QStringLiteral("ORDERNO"), dtInteger);
-  const TRvsRecord* a = table.Records()->Add({1});
-  const TRvsRecord* b = table.Records()->Add({2});
-  using Rows = std::vector<const TRvsRecord*>;
-  const Rows none;
-  const Rows onlyA{a};
-  const Rows both{a, b};
-  const Rows onlyB{b};
+  TRvsRecord* a = table.Records()->Add({1});
+  TRvsRecord* b = table.Records()->Add({2});
+  TRvsGridBookmarks none(nullptr);
+  TRvsGridBookmarks onlyA(nullptr);
+  onlyA.Append(a);
+  TRvsGridBookmarks both(nullptr);
+  both.Append(a);
+  both.Append(b);
+  TRvsGridBookmarks onlyB(nullptr);
+  onlyB.Append(b);
   struct Case {
     const char* what;
-    const TRvsRecord* current;
-    const Rows* bookmarks;
+    TRvsRecord* current;
+    const TRvsGridBookmarks* bookmarks;
     bool single;        // SingleRecordSelected, a current record needed
     bool singleNoNeed;  // SingleRecordSelected, none needed
     bool multi;         // RecordsSelected, one row not enough

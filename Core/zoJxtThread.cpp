@@ -22,6 +22,8 @@ std::atomic<bool> gIsTestSystemData{false};
 // An internal message of the worker to its own GUI-side listener: a short external-data
 // chunk arrived; LParam is that chunk's job, still queued for delivery right behind it.
 constexpr uint32_t kMsgExtDataFollowUp = 2032;
+// A job to be freed on the GUI thread (its handler's object lives there); LParam the job.
+constexpr uint32_t kMsgFreeJob = 2033;
 
 // The server-information block: kind of system (32-bit) at 0, session id (32-bit) at 4, a
 // fixed head of 67 bytes, then a NUL-terminated text, 13 bytes, and the system id.
@@ -648,7 +650,7 @@ void TJxtThread::ClearJobQueue(bool all) {
   }
   for (TTarvoJob* job : removed) {
     if (job->JobType() == tjtRefresh)
-      delete job;
+      DisposeJob(job);
     else
       PostMessage(fWindow, kMsgJobRemoved, 0, reinterpret_cast<intptr_t>(job), ReleaseJob);
   }
@@ -792,7 +794,9 @@ bool TJxtThread::HandleJobQueue() {
     std::lock_guard lock(fStateGuard);
     fRunningJob.reset();
   }
-  if (post && job) {
+  if (!post && job) {
+    DisposeJob(job.release());
+  } else if (post && job) {
     job->SetLoktExecTime(fUlsoBridge->ExecTime() - execBefore);
     job->SetJobState(mjsExecuted);
     const bool wait = job->JobType() == tjtRefresh;
@@ -803,7 +807,19 @@ bool TJxtThread::HandleJobQueue() {
   return true;
 }
 
+void TJxtThread::DisposeJob(TTarvoJob* job) {
+  // Freeing a job unlinks it from its handler's object, which only the GUI thread touches.
+  if (job->OnDone().Component() && std::this_thread::get_id() == fThread.get_id())
+    PostMessage(this, kMsgFreeJob, 0, reinterpret_cast<intptr_t>(job), ReleaseJob);
+  else
+    delete job;
+}
+
 void TJxtThread::HandleMessage(TMessage& message) {
+  if (message.Msg == kMsgFreeJob) {
+    delete reinterpret_cast<TTarvoJob*>(message.LParam);
+    return;
+  }
   // GUI thread. The chunk's own 2024 was posted right after this message, so the job is
   // alive here: delivery is first posted, first delivered.
   if (message.Msg != kMsgExtDataFollowUp)
@@ -1212,6 +1228,7 @@ bool TJxtThread::DoDelayedLoad(TTarvoLoadTableJob& job) {
   // worker, so that transactions queued meanwhile go first.
   if (job.WaitForExternalLookup()) {
     job.DelayLoad(false);
+    job.TryAgain(); // free to be claimed (or cancelled) again
     std::lock_guard lock(fQueueGuard);
     fJobQueue.push_back(&job);
     fDueTimes.emplace_back(&job, TClock::now() + std::chrono::milliseconds(500));

@@ -199,6 +199,8 @@ class TJxtThread : private IPostMessageListener {
   using TClock = std::chrono::steady_clock;
 
   void HandleMessage(TMessage& message) override;
+  // Frees a job the worker does not post; on the GUI thread when it has a handler.
+  void DisposeJob(TTarvoJob* job);
   void Execute();
   bool HandleJobQueue();
   TTarvoJob* TakeJob(TTarvoJob* internalJob);

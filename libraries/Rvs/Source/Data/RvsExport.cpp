@@ -110,6 +110,61 @@ void AppendCurrency(std::string& target, int64_t scaled, int decimals, char16_t 
   target.append(size_t(decimals - fractionDigits), '0');
 }
 
+// Digits and separators only: the pattern letters Y M D H N S (M after H is minutes, as
+// FormatDateTime reads it), "/" and ":" for the settings' separators, and ASCII literals.
+// Anything else (names, am/pm, quotes, nested formats) is left to FormatDateTime.
+bool CompileDatePattern(const QString& format, std::vector<std::pair<char, char>>& tokens) {
+  tokens.clear();
+  if (format.isEmpty())
+    return false;
+  char last = 0;
+  for (qsizetype i = 0; i < format.size();) {
+    const char16_t raw = format[i].unicode();
+    if (raw >= 0x80 || raw == u'\'' || raw == u'"')
+      return false;
+    char c = char(raw);
+    if (c >= 'a' && c <= 'z')
+      c = char(c - 32);
+    if (c < 'A' || c > 'Z') {
+      tokens.emplace_back(c == '/' || c == ':' ? c : 'L', char(raw));
+      ++i;
+      continue;
+    }
+    if (c != 'Y' && c != 'M' && c != 'D' && c != 'H' && c != 'N' && c != 'S')
+      return false;
+    const char letter = c;
+    if (c == 'M' && last == 'H')
+      c = 'N';
+    last = c;
+    int count = 0;
+    while (i < format.size()) {
+      char16_t next = format[i].unicode();
+      if (next >= u'a' && next <= u'z')
+        next = char16_t(next - 32);
+      if (next != char16_t(letter))
+        break;
+      ++count;
+      ++i;
+    }
+    if ((c == 'M' || c == 'D') && count > 2)
+      return false;
+    int width = count == 1 ? 1 : 2;
+    if (c == 'Y')
+      width = count <= 2 ? 2 : 4;
+    tokens.emplace_back(c, char(width));
+  }
+  return true;
+}
+
+void AppendPadded(std::string& target, int value, int width) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const int length = int(end - digits);
+  if (length < width)
+    target.append(size_t(width - length), '0');
+  target.append(digits, end);
+}
+
 QString TranslatedError(const char* key, const char* defaultText) {
   return Translator().Translate(u"Rvs.Errors", QString::fromLatin1(key),
                                 QString::fromUtf8(defaultText));
@@ -343,6 +398,61 @@ QByteArray TRvsExporter::CustomText(TRvsColumn* column, const void* data) const 
   return {};
 }
 
+void TRvsExporter::AppendDateTime(std::string& target, TDateTime value, const QString& format) {
+  TDatePattern* pattern = nullptr;
+  for (TDatePattern& candidate : fPatterns)
+    if (candidate.Used && candidate.Source == format)
+      pattern = &candidate;
+  if (!pattern) {
+    pattern = &fPatterns[fNextPattern];
+    fNextPattern = 1 - fNextPattern;
+    pattern->Source = format;
+    pattern->Used = true;
+    pattern->Compiled = CompileDatePattern(format, pattern->Tokens);
+  }
+  const char16_t dateSeparator = FormatSettings.DateSeparator.unicode();
+  const char16_t timeSeparator = FormatSettings.TimeSeparator.unicode();
+  if (!pattern->Compiled || dateSeparator >= 0x80 || timeSeparator >= 0x80) {
+    AppendText(target, FormatDateTime(format, value, FormatSettings));
+    return;
+  }
+  int year, month, day, hour, minute, second, msec;
+  DecodeDateTime(value, year, month, day, hour, minute, second, msec);
+  for (const auto& [kind, width] : pattern->Tokens) {
+    switch (kind) {
+    case 'Y':
+      AppendPadded(target, width == 2 ? year % 100 : year, width);
+      break;
+    case 'M':
+      AppendPadded(target, month, width);
+      break;
+    case 'D':
+      AppendPadded(target, day, width);
+      break;
+    case 'H':
+      AppendPadded(target, hour, width);
+      break;
+    case 'N':
+      AppendPadded(target, minute, width);
+      break;
+    case 'S':
+      AppendPadded(target, second, width);
+      break;
+    case '/':
+      if (dateSeparator != 0)
+        target.push_back(char(dateSeparator));
+      break;
+    case ':':
+      if (timeSeparator != 0)
+        target.push_back(char(timeSeparator));
+      break;
+    default:
+      target.push_back(width);
+      break;
+    }
+  }
+}
+
 int TRvsExporter::AppendString(std::string& target, const char* bytes, int size) const {
   const size_t start = target.size();
   const char16_t delimiter = QuoteDelimiter();
@@ -447,22 +557,20 @@ int TRvsExporter::FormatValue(std::string& target, const void* data, int size,
     break;
   case dtDateTime: {
     const TDateTime value(LoadCell<double>(data));
-    AppendText(target, FormatDateTime(FormatSettings.ShortDateFormat, value, FormatSettings));
+    AppendDateTime(target, value, FormatSettings.ShortDateFormat);
     if (TimeOf(value).Value != 0) {
       target.push_back(' ');
-      AppendText(target, FormatDateTime(FormatSettings.LongTimeFormat, value, FormatSettings));
+      AppendDateTime(target, value, FormatSettings.LongTimeFormat);
     }
     break;
   }
   case dtDate:
-    AppendText(target,
-               FormatDateTime(FormatSettings.ShortDateFormat,
-                              DayNumberToDateTime(LoadCell<int32_t>(data)), FormatSettings));
+    AppendDateTime(target, DayNumberToDateTime(LoadCell<int32_t>(data)),
+                   FormatSettings.ShortDateFormat);
     break;
   case dtTime:
-    AppendText(target,
-               FormatDateTime(FormatSettings.LongTimeFormat,
-                              MillisecondsToDateTime(LoadCell<int32_t>(data)), FormatSettings));
+    AppendDateTime(target, MillisecondsToDateTime(LoadCell<int32_t>(data)),
+                   FormatSettings.LongTimeFormat);
     break;
   default:
     RvsError("DataTypeUnsupported");

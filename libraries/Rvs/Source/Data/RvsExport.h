@@ -8,6 +8,7 @@
 // hold it so); dBase character fields are stored in code page 866, as the header's language
 // byte 0x26 says.
 
+#include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/FormatSettings.h"
 #include "Platform/Rtl/StringList.h"
@@ -171,6 +172,20 @@ class TRvsExporter {
  private:
   void MapColumn(TRvsColumn* column, const TStringList* exclude, TColumnMapOptions options,
                  std::vector<TRvsColumn*>& list);
+  // Appends `value` in the date-time pattern `format` (FormatDateTime's letters). Patterns
+  // of digits and separators only are compiled once and written without allocating.
+  void AppendDateTime(std::string& target, TDateTime value, const QString& format);
+
+  struct TDatePattern {
+    QString Source;
+    bool Used = false;
+    bool Compiled = false;
+    // Kind ('Y', 'M', 'D', 'H', 'N', 'S', '/', ':', or 'L' for a literal) and width or
+    // character; empty with Compiled false when the pattern needs the general formatter.
+    std::vector<std::pair<char, char>> Tokens;
+  };
+  TDatePattern fPatterns[2];
+  int fNextPattern = 0;
 };
 
 // Delimited text: a header line of names ended by LF, then one line per record ended by

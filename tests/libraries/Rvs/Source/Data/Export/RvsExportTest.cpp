@@ -433,3 +433,30 @@ TEST(RvsExportTest, WritesWaitOutAFullPipeButFailAtOnceOnAFullDisk) {
   EXPECT_NE(ErrorText<EStreamWriteError>([&] { exporter->SaveToFile("/dev/full"); }),
             tt_test::kNoError);
 }
+
+TEST(RvsExportTest, DatesWrittenAsFormatDateTimeWritesThem) {
+  TRvsTable table(QStringLiteral("DATES"));
+  table.Columns()->Add(QStringLiteral("WHEN"), dtDateTime);
+  const TDateTime values[] = {
+      EncodeDateTime(2024, 3, 5, 7, 8, 9, 0), EncodeDateTime(999, 12, 31, 23, 59, 59, 999),
+      TDateTime(EncodeDateTime(2023, 12, 31, 23, 59, 59, 999).Value + 0.0004 / 86400)};
+  for (const TDateTime value : values)
+    table.Insert({value});
+  const char* patterns[] = {
+      "dd/mm/yyyy", "d/m/yy",     "yyyy/mm/dd hh:nn:ss", "hh:mm:ss", "h:n:s", "yyyymmdd",
+      "d mmm yyyy", "DD.MM.YYYY", "hh:mm am/pm",         "c",        "y-yyy", "'at' hh"};
+  auto exporter = Pinned<TRvsTextExporter>(table.DefaultView());
+  exporter->Options = {};
+  for (const char* pattern : patterns) {
+    SCOPED_TRACE(pattern);
+    exporter->FormatSettings.ShortDateFormat = QString::fromLatin1(pattern);
+    exporter->FormatSettings.LongTimeFormat = QString::fromLatin1(pattern);
+    QByteArray expected;
+    for (const TDateTime value : values) {
+      const QString text =
+          FormatDateTime(exporter->FormatSettings.ShortDateFormat, value, exporter->FormatSettings);
+      expected += StringToWin1251(text + u' ' + text) + "\r\n";
+    }
+    EXPECT_EQ(Save(*exporter), expected);
+  }
+}

@@ -1,5 +1,6 @@
 #include "zoSettingsStorage.h"
 
+#include "Base/TaskDialogs.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "libraries/TarvoLocale/Source/MemIniStorage.h"
@@ -290,13 +291,15 @@ void ReportSettingsLoadError(const QString& fileName, const QString& reason) {
   if (ReportedFiles().contains(fileName))
     return;
   ReportedFiles().insert(fileName);
-  (void)reason;
+  TaskMessageDlg(Format(LoadErrorText(), fileName, reason), zoError, {mrOk});
 }
 
 bool AskSettingsSaveRetry(const QString& fileName, const QString& reason) {
-  (void)fileName;
-  (void)reason;
-  return false;
+  (void)fileName; // the reason names the file
+  const QString text =
+      Translator().Translate(u"Consts", u"SettingsSaveError",
+                             QStringLiteral("Error saving application settings into file"));
+  return TaskMessageDlg(text, zoError, {mrRetry, mrClose}, 0, mrRetry, nullptr, reason) == mrRetry;
 }
 
 void ResetSettingsLoadReports() {

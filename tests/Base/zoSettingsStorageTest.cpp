@@ -1,6 +1,7 @@
 #include "Base/zoSettingsStorage.h"
 
 #include "Platform/Rtl/Exception.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,9 @@ TEST_F(SettingsStorage, UnreadableFileIsKeptAsBadCopyBeforeDefaultsReplaceIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    ResetSettingsLoadReports();
+    tt_test::ScriptedTaskDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("Error loading application settings from file"));
     tt_test::TempFolder temp("tt-settings");
     const QString fileName = Q(temp.Path()) + QStringLiteral("/config.xml");
     WriteBytes(fileName, c.bytes);
@@ -211,6 +215,9 @@ TEST_F(SettingsStorage, UnreadableFileIsKeptAsBadCopyBeforeDefaultsReplaceIt) {
           EXPECT_TRUE(e.Message().endsWith(c.reason)) << e.Message().toStdString();
         }
       }
+      storage->Load(); // reported once only
+      ASSERT_EQ(dialogs.Questions().size(), 1U);
+      EXPECT_EQ(dialogs.Questions()[0].Kind, zoError);
     } // the manager saves the empty document over the file
     EXPECT_NE(ReadBytes(fileName), c.bytes);
     EXPECT_EQ(ReadBytes(fileName + QStringLiteral(".bad")), c.bytes);
@@ -240,6 +247,51 @@ TEST_F(SettingsStorage, ComponentsAndCopies) {
   QObject target;
   storage->LoadComponent(&target, QString(), QStringLiteral("Missing"));
   EXPECT_TRUE(target.objectName().isEmpty());
+}
+
+TEST_F(SettingsStorage, FailedSaveAsksToRetryUntilClosed) {
+  TSettingsManager manager(true);
+  manager.SetFolder(Base());
+  auto* storage = new TSettingsStorage(QStringLiteral("s.xml"), QStringLiteral("s"), false);
+  storage->SetManager(&manager);
+  // A folder in the file's place makes every write fail, whoever runs the test.
+  ASSERT_TRUE(QDir().mkpath(storage->FullFileName() + QStringLiteral("/blocked")));
+  {
+    tt_test::ScriptedTaskDialogs dialogs;
+    dialogs.Answer(mrRetry, QStringLiteral("Error saving application settings into file"))
+        .Answer(mrRetry)
+        .Answer(mrClose);
+    storage->Save(); // gives up silently after Close
+    ASSERT_EQ(dialogs.Questions().size(), 3U);
+    const TTaskDialogRequest& question = dialogs.Questions()[0];
+    EXPECT_EQ(question.Kind, zoError);
+    EXPECT_EQ(question.Buttons, (std::vector<int32_t>{mrRetry, mrClose}));
+    EXPECT_EQ(question.DefaultButton, mrRetry);
+    EXPECT_TRUE(question.Text.contains(storage->FullFileName())) << question.Text.toStdString();
+  }
+
+  // Retry after the cause is gone writes the file.
+  class TClearingService : public ITaskDialogService {
+   public:
+    explicit TClearingService(QString path) : fPath(std::move(path)) {}
+    TTaskDialogAnswer Ask(const TTaskDialogRequest&) override {
+      ++Asked;
+      QDir(fPath).removeRecursively();
+      return {mrRetry, false};
+    }
+    int Asked = 0;
+
+   private:
+    QString fPath;
+  };
+  auto service = std::make_unique<TClearingService>(storage->FullFileName());
+  TClearingService* clearing = service.get();
+  auto previous = SetTaskDialogService(std::move(service));
+  storage->Save();
+  EXPECT_EQ(clearing->Asked, 1);
+  SetTaskDialogService(std::move(previous));
+  EXPECT_TRUE(QFileInfo(storage->FullFileName()).isFile());
+  EXPECT_TRUE(TXmlDocument::LoadFromFile(storage->FullFileName()).DocumentElement());
 }
 
 } // namespace

@@ -1,0 +1,255 @@
+#include "Base/zoPostMessage.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QThread>
+#include <mutex>
+
+Q_LOGGING_CATEGORY(lcPostMessage, "tradeterm.post")
+
+namespace {
+
+// One message on its way: it waits in the GUI thread's event queue, addressed to the one
+// dispatcher object, so that the queue's order is the order of delivery over every target.
+class TPostedMessage : public QEvent {
+ public:
+  static QEvent::Type EventType() {
+    static const auto kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kType;
+  }
+
+  TPostedMessage(const TMessage& message, TMessageRelease release)
+      : QEvent(EventType()), fMessage(message), fRelease(release) {}
+  ~TPostedMessage() override {
+    if (fRelease != nullptr)
+      fRelease(fMessage);
+  }
+  TPostedMessage(const TPostedMessage&) = delete;
+  TPostedMessage& operator=(const TPostedMessage&) = delete;
+
+  TMessage fMessage;
+  TMessageRelease fRelease;
+  std::shared_ptr<TListenerToken> fListener;
+  QPointer<QObject> fReceiver;
+};
+
+void Report(const char* where, const TMessage& message, const char* what) {
+  qCCritical(lcPostMessage, "%s: message %u failed: %s", where, message.Msg, what);
+}
+
+// Hands a message to a listener; an exception stays here so that the event queue goes on.
+void DeliverToListener(IPostMessageListener& listener, const TMessage& posted, const char* where) {
+  TMessage message{posted.Msg, posted.WParam, posted.LParam, 0};
+  try {
+    listener.HandleMessage(message);
+  } catch (const std::exception& error) {
+    Report(where, posted, error.what());
+  } catch (...) {
+    Report(where, posted, "unknown exception");
+  }
+}
+
+// Hands a message to an object as a TMessageEvent; what it carries is released unless the
+// object's event() took it (returned true).
+void DeliverToObject(QObject& receiver, const TMessage& posted, TMessageRelease release,
+                     const char* where) {
+  TMessageEvent event(TMessage{posted.Msg, posted.WParam, posted.LParam, 0}, release);
+  try {
+    if (QCoreApplication::sendEvent(&receiver, &event))
+      event.SetHandled();
+  } catch (const std::exception& error) {
+    Report(where, posted, error.what());
+  } catch (...) {
+    Report(where, posted, "unknown exception");
+  }
+}
+
+class TPostDispatcher : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() != TPostedMessage::EventType())
+      return QObject::event(event);
+    auto& posted = *static_cast<TPostedMessage*>(event);
+    if (posted.fListener) {
+      if (IPostMessageListener* listener = posted.fListener->Listener()) {
+        posted.fRelease = nullptr;
+        DeliverToListener(*listener, posted.fMessage, "PostMessage");
+      }
+    } else if (QObject* receiver = posted.fReceiver.data()) {
+      if (receiver->thread() == thread()) {
+        const TMessageRelease release = posted.fRelease;
+        posted.fRelease = nullptr;
+        DeliverToObject(*receiver, posted.fMessage, release, "PostMessage");
+      } else {
+        qCWarning(lcPostMessage, "message %u dropped: its receiver is not on the GUI thread",
+                  posted.fMessage.Msg);
+      }
+    }
+    return true;
+  }
+};
+
+std::atomic<TPostDispatcher*> gDispatcher{nullptr};
+QBasicMutex gDispatcherMutex;
+
+// The dispatcher lives on the application's thread and goes with the application; messages
+// still queued then are released.
+TPostDispatcher& Dispatcher() {
+  if (TPostDispatcher* dispatcher = gDispatcher.load(std::memory_order_acquire))
+    return *dispatcher;
+  const QMutexLocker lock(&gDispatcherMutex);
+  if (TPostDispatcher* dispatcher = gDispatcher.load(std::memory_order_acquire))
+    return *dispatcher;
+  QCoreApplication* app = QCoreApplication::instance();
+  check(app != nullptr, "Messages can be posted only while the application object exists");
+  auto* dispatcher = new TPostDispatcher;
+  if (dispatcher->thread() != app->thread())
+    dispatcher->moveToThread(app->thread());
+  QObject::connect(
+      app, &QObject::destroyed, dispatcher,
+      [dispatcher] {
+        gDispatcher.store(nullptr, std::memory_order_release);
+        delete dispatcher;
+      },
+      Qt::DirectConnection);
+  gDispatcher.store(dispatcher, std::memory_order_release);
+  return *dispatcher;
+}
+
+void Post(std::unique_ptr<TPostedMessage> posted) {
+  TPostDispatcher& dispatcher = Dispatcher();
+  QCoreApplication::postEvent(&dispatcher, posted.release());
+}
+
+void PostToObject(const QPointer<QObject>& receiver, uint32_t aMsg, uintptr_t wParam,
+                  intptr_t lParam, TMessageRelease release) {
+  auto posted = std::make_unique<TPostedMessage>(TMessage{aMsg, wParam, lParam, 0}, release);
+  posted->fReceiver = receiver;
+  Post(std::move(posted));
+}
+
+struct TWindowRegistry {
+  std::mutex fMutex;
+  QHash<TWindowHandle, QPointer<QObject>> fWindows;
+};
+
+TWindowRegistry& Windows() {
+  static TWindowRegistry registry;
+  return registry;
+}
+
+} // namespace
+
+IPostMessageListener::IPostMessageListener() : fToken(std::make_shared<TListenerToken>(this)) {}
+
+IPostMessageListener::~IPostMessageListener() {
+  fToken->Clear();
+}
+
+TMessageEvent::TMessageEvent(const TMessage& message, TMessageRelease release)
+    : QEvent(EventType()), fMessage(message), fRelease(release) {}
+
+TMessageEvent::~TMessageEvent() {
+  if (fRelease != nullptr)
+    fRelease(fMessage);
+}
+
+QEvent::Type TMessageEvent::EventType() {
+  static const auto kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return kType;
+}
+
+void PostMessage(IPostMessageListener* aListener, uint32_t aMsg, uintptr_t wParam, intptr_t lParam,
+                 TMessageRelease release) {
+  auto posted = std::make_unique<TPostedMessage>(TMessage{aMsg, wParam, lParam, 0}, release);
+  check(aListener != nullptr, "PostMessage: no listener");
+  posted->fListener = aListener->ListenerToken();
+  Post(std::move(posted));
+}
+
+void PostMessage(QObject* aReceiver, uint32_t aMsg, uintptr_t wParam, intptr_t lParam,
+                 TMessageRelease release) {
+  if (aReceiver == nullptr) {
+    // Nothing can ever take the message: free what it carries now.
+    if (release != nullptr)
+      release(TMessage{aMsg, wParam, lParam, 0});
+    throw EAssertionFailed(QStringLiteral("PostMessage: no receiver"));
+  }
+  PostToObject(QPointer<QObject>(aReceiver), aMsg, wParam, lParam, release);
+}
+
+void PostMessage(TWindowHandle handle, uint32_t aMsg, uintptr_t wParam, intptr_t lParam,
+                 TMessageRelease release) {
+  TWindowRegistry& registry = Windows();
+  // The lock keeps the window from leaving the registry, and so from being destroyed, until
+  // the message holds its own guard.
+  const std::lock_guard lock(registry.fMutex);
+  const auto found = registry.fWindows.constFind(handle);
+  if (found == registry.fWindows.cend() || found->isNull())
+    throw EInvalidFmxHandle(QStringLiteral("Form not found for Handle"));
+  PostToObject(*found, aMsg, wParam, lParam, release);
+}
+
+void RegisterWindowHandle(TWindowHandle handle, QObject* form) {
+  check(form != nullptr, "RegisterWindowHandle: no window");
+  TWindowRegistry& registry = Windows();
+  {
+    const std::lock_guard lock(registry.fMutex);
+    registry.fWindows.insert(handle, QPointer<QObject>(form));
+  }
+  QObject::connect(form, &QObject::destroyed, [handle, form] {
+    TWindowRegistry& windows = Windows();
+    const std::lock_guard lock(windows.fMutex);
+    const auto found = windows.fWindows.find(handle);
+    // A destroyed window's guard is already null; a handle given to another window since
+    // keeps that one.
+    if (found != windows.fWindows.end() && (found->isNull() || found->data() == form))
+      windows.fWindows.erase(found);
+  });
+}
+
+void UnregisterWindowHandle(TWindowHandle handle) {
+  TWindowRegistry& registry = Windows();
+  const std::lock_guard lock(registry.fMutex);
+  registry.fWindows.remove(handle);
+}
+
+QObject* FindWindowByHandle(TWindowHandle handle) {
+  TWindowRegistry& registry = Windows();
+  const std::lock_guard lock(registry.fMutex);
+  return registry.fWindows.value(handle).data();
+}
+
+TListenTimer::TListenTimer(IPostMessageListener* listener, QObject* receiver, int nIDEvent)
+    : QTimer(nullptr), fCode(nIDEvent), fReceiver(receiver) {
+  if (listener != nullptr)
+    fListener = listener->ListenerToken();
+  connect(this, &QTimer::timeout, this, &TListenTimer::Tick);
+}
+
+void TListenTimer::SetEnabled(bool enabled) {
+  if (enabled)
+    start();
+  else
+    stop();
+}
+
+void TListenTimer::Tick() {
+  const TMessage message{WM_TIMER, static_cast<uintptr_t>(fCode), 0, 0};
+  if (fListener) {
+    if (IPostMessageListener* listener = fListener->Listener())
+      DeliverToListener(*listener, message, "Timer");
+  } else if (QObject* receiver = fReceiver.data()) {
+    DeliverToObject(*receiver, message, nullptr, "Timer");
+  }
+}
+
+std::unique_ptr<TListenTimer> SetTimer(QObject* aReceiver, int nIDEvent, unsigned interval,
+                                       bool enabled) {
+  auto timer = std::make_unique<TListenTimer>(nullptr, aReceiver, nIDEvent);
+  timer->setInterval(static_cast<int>(std::min<unsigned>(interval, INT32_MAX)));
+  timer->SetEnabled(enabled);
+  return timer;
+}

@@ -3,14 +3,25 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 TPainterCanvas::TPainterCanvas(QPainter* painter) : fPainter(painter) {}
 
 void TPainterCanvas::UsePen(TArgbColor color) {
-  if (fPenSet && color == fPenColor && fPainter->pen().color().rgba() == color)
+  const QPen& current = fPainter->pen();
+  if (current.style() == Qt::SolidLine && current.color().rgba() == color)
     return;
-  fPainter->setPen(QColor::fromRgba(color));
-  fPenColor = color;
-  fPenSet = true;
+  for (int i = 0; i < fPenCount; ++i)
+    if (fPens[size_t(i)].Color == color) {
+      fPainter->setPen(fPens[size_t(i)].Pen);
+      return;
+    }
+  TPenEntry& entry = fPens[size_t(fNextPen)];
+  entry.Color = color;
+  entry.Pen = QPen(QColor::fromRgba(color));
+  fNextPen = (fNextPen + 1) % kKeptPens;
+  fPenCount = std::min(fPenCount + 1, kKeptPens);
+  fPainter->setPen(entry.Pen);
 }
 
 void TPainterCanvas::FillRect(const TRect& rect, TArgbColor color) {

@@ -4,6 +4,9 @@
 #include "Platform/Rtl/Canvas.h"
 
 #include <QColor>
+#include <QPen>
+
+#include <array>
 
 class QPainter;
 
@@ -22,10 +25,19 @@ class TPainterCanvas : public ICanvas {
   TSize TextExtent(const QString& text) override;
 
  private:
-  // Sets the pen only when its colour changes: a pen costs an allocation.
+  // Sets a pen of the colour unless the painter has one. A new pen costs an allocation and
+  // a copy of an existing one does not, so the pens of the last few colours are kept: cells
+  // that switch between a handful of text colours then allocate nothing.
   void UsePen(TArgbColor color);
 
+  struct TPenEntry {
+    TArgbColor Color = kNoColor;
+    QPen Pen;
+  };
+  static constexpr int kKeptPens = 4;
+
   QPainter* fPainter;
-  TArgbColor fPenColor = kNoColor;
-  bool fPenSet = false;
+  std::array<TPenEntry, kKeptPens> fPens;
+  int fPenCount = 0;
+  int fNextPen = 0;
 };

@@ -85,6 +85,7 @@ class IImageList : public virtual IInterface {
 };
 
 // The application's shared image list, set once at start-up (null until then, and in
-// headless runs that draw no images).
+// headless runs that draw no images). The application sets it back to null before its
+// application object goes, since the list's images belong to the window layers.
 const InterfacePtr<IImageList>& SharedImageList();
 void SetSharedImageList(const InterfacePtr<IImageList>& images);

@@ -138,6 +138,26 @@ TEST_F(RvsFormat, CharMapGivesImagesOnlyToItsCharacters) {
   }
 }
 
+TEST_F(RvsFormat, BaseClassesDrawNothingAndFormatAsTheColumn) {
+  auto table = MakeCells();
+  TRvsColumn* value = ColumnOf(table.get(), "V");
+  value->SetDecimals(2);
+  TRvsRecord* row = table->Insert({QStringLiteral("A"), 1234.5});
+  TBaseFormatter formatter;
+  EXPECT_EQ(formatter.FormatValue(value, row, row->GetDataC(value)), QStringLiteral("1234.50"));
+  EXPECT_EQ(formatter.FormatValue(value, row, Variant::Null()), QString());
+  TBaseRenderer renderer;
+  TRecordingCanvas canvas;
+  TRect bounds{0, 0, 50, 16};
+  EXPECT_FALSE(renderer.Render(canvas, value, row, bounds));
+  EXPECT_FALSE(renderer.Format(canvas, value, row, bounds));
+  int width = 33;
+  renderer.Adjust(width);
+  EXPECT_EQ(width, 33);
+  EXPECT_EQ(bounds, TRect(0, 0, 50, 16));
+  EXPECT_TRUE(canvas.calls.empty());
+}
+
 TEST_F(RvsFormat, RtdeStatusDrawsItsImagesAtTheLeftOfTheCell) {
   RegisterBuiltInRenderers();
   const auto renderer = FindRenderer(QStringLiteral("RtdeStatus")).As<ITarvoCellRenderer>();

@@ -2,6 +2,7 @@
 
 #include "Base/DecimalRounding.h"
 #include "Libs/Win1251.h"
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -61,6 +62,21 @@ QString cellText(TRvsColumn* column, TRvsRecord* row, const Variant& value) {
 
 bool hasValue(const Variant& value) {
   return !value.IsNull() && !value.IsEmpty();
+}
+
+// A cell value read as a number; false for null, for text that is no number and for NaN, so
+// that painting such a cell leaves it as it is instead of failing.
+bool numberOf(const Variant& value, double& number) {
+  if (!hasValue(value))
+    return false;
+  try {
+    number = value.AsDouble();
+  } catch (const EVariantError&) {
+    return false;
+  } catch (const EConvertError&) {
+    return false;
+  }
+  return !std::isnan(number);
 }
 
 // Image `index` of the shared list at full opacity, when the list has it.
@@ -127,11 +143,8 @@ void DrawCellImage(ICanvas& canvas, int index, TRect& bounds, bool rightAlign) {
 // ----- Renderers -----------------------------------------------------------------------------
 
 bool TPlusMinusRenderer::Render(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect&) {
-  const Variant value = row->GetDataC(column);
-  if (!hasValue(value))
-    return true;
-  const double number = value.AsDouble();
-  if (number == 0 || std::isnan(number))
+  double number = 0;
+  if (!numberOf(row->GetDataC(column), number) || number == 0)
     return true;
   canvas.SetFontColor(ContrastColor(number > 0 ? kPlusColor : kMinusColor, canvas.BrushColor()));
   return true;
@@ -144,11 +157,8 @@ bool TPriceUpDownRenderer::Render(ICanvas& canvas, TRvsColumn* column, TRvsRecor
   const Variant value = row->GetDataC(column);
   if (!hasValue(value))
     return false;
-  const Variant deltaValue = row->GetDataC(fDeltaColumn);
-  if (!hasValue(deltaValue))
-    return false;
-  const double delta = deltaValue.AsDouble();
-  if (delta == 0 || std::isnan(delta))
+  double delta = 0;
+  if (!numberOf(row->GetDataC(fDeltaColumn), delta) || delta == 0)
     return false;
   const TSize size = RendererImageSize();
   const int right = bounds.Right - canvas.TextWidth(cellText(column, row, value)) - kImageGap;

@@ -319,6 +319,27 @@ TEST_F(RvsFormat, PlusMinusColoursTheTextReadablyOnItsBackground) {
     EXPECT_TRUE(canvas.calls.empty());
     EXPECT_EQ(bounds, TRect(0, 0, 50, 16));
   }
+  // A text column: numbers in text count, other text leaves the colours.
+  TRvsColumn* text = ColumnOf(table.get(), "ID");
+  struct TextCase {
+    const char* text;
+    TArgbColor color;
+  };
+  const TextCase texts[] = {{"-2", 0xFFDF0029},
+                            {"3.5", 0xFF006600},
+                            {"abc", kUntouched},
+                            {"", kUntouched},
+                            {"0", kUntouched}};
+  for (const auto& c : texts) {
+    SCOPED_TRACE(c.text);
+    TRecordingCanvas canvas;
+    canvas.SetBrushColor(0xFFFFFFFF);
+    canvas.SetFontColor(kUntouched);
+    TRect bounds{0, 0, 50, 16};
+    EXPECT_TRUE(
+        renderer.Render(canvas, text, table->Insert({QString::fromLatin1(c.text)}), bounds));
+    EXPECT_EQ(canvas.FontColor(), c.color);
+  }
 }
 
 namespace {

@@ -489,7 +489,9 @@ int TRvsExporter::FormatValue(std::string& target, const void* data, int size,
                               TRvsDataType dataType, uint16_t digitsSpec) {
   const size_t start = target.size();
   const int precision = digitsSpec & 0xFF;
-  const int decimals = int8_t(uint8_t(digitsSpec >> 8));
+  // The high byte is signed: 0x80 and above are negative ("not set").
+  const int highByte = (digitsSpec >> 8) & 0xFF;
+  const int decimals = highByte >= 0x80 ? highByte - 0x100 : highByte;
   switch (dataType) {
   case dtBoolean:
     target.push_back(LoadCell<uint8_t>(data) ? 'Y' : 'N');
@@ -802,8 +804,8 @@ struct TOemTable {
 };
 
 const TOemTable& OemTable() {
-  static const TOemTable table;
-  return table;
+  static const TOemTable kTable;
+  return kTable;
 }
 
 void PutUInt16(uint8_t* at, uint32_t value) {
@@ -1087,7 +1089,7 @@ void TRvsExcelExporter::WriteHeader() {
   for (const uint32_t word : {0x0809u, 8u, 0u, 0x0010u, 0u, 0u})
     AppendWord(fRecord, word);
   WriteBytes(fRecord);
-  XlsRow = 0;
+  fXlsRow = 0;
   fWarned = false;
 }
 
@@ -1145,12 +1147,12 @@ void TRvsExcelExporter::WriteColumnName(int index, TRvsColumn* column) {
 
 void TRvsExcelExporter::BeginRecord(int) {
   // Rows count the records written, so a refused record leaves no empty row.
-  ++XlsRow;
+  ++fXlsRow;
 }
 
 void TRvsExcelExporter::WriteValue(TRvsExportPosition position, TRvsColumn* column,
                                    TRvsRecord* row) {
-  const int sheetRow = XlsRow;
+  const int sheetRow = fXlsRow;
   if (sheetRow >= kMaxRows - 1) {
     if (position.Column == 0 && sheetRow == kMaxRows - 1 && !fWarned) {
       fWarned = true;
@@ -1180,9 +1182,11 @@ void TRvsExcelExporter::WriteValue(TRvsExportPosition position, TRvsColumn* colu
     int64_t value = 0;
     bool big = false;
     switch (type) {
-    case dtShortInt:
-      value = LoadCell<int8_t>(data);
+    case dtShortInt: {
+      const int byte = LoadCell<uint8_t>(data);
+      value = byte >= 0x80 ? byte - 0x100 : byte;
       break;
+    }
     case dtSmallInt:
       value = LoadCell<int16_t>(data);
       break;

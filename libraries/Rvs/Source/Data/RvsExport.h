@@ -306,8 +306,9 @@ class TRvsExcelExporter : public TRvsExporter {
   void WriteNumber(int row, int column, double value);
   void WriteRk(int row, int column, int32_t value);
 
-  int32_t XlsCol = 0;
-  int32_t XlsRow = 0;
+  // The worksheet row of the record being written: records written so far, the header
+  // being row 0.
+  int32_t fXlsRow = 0;
   bool fWarned = false;
   std::string fValue;
   std::string fRecord;

@@ -358,7 +358,7 @@ void TRvsTextImporter::LoadRecords() {
       if (fLoader)
         fLoader->RecordLoaded(row.get());
       fTable->Records()->Add(row.get());
-      row.release();
+      (void)row.release(); // the table owns it now
       ++fLoadCount;
     } catch (const std::exception& error) {
       QString message = MessageOf(error);

@@ -33,9 +33,10 @@ std::string Dump(TRvsTable* table) {
   return text;
 }
 
-QByteArray ExportText(TRvsTable* table, const FormatSettings& settings) {
+// Numbers and dates in the pinned settings of the fixture.
+QByteArray ExportText(TRvsTable* table) {
   auto exporter = TRvsExporter::Create<TRvsTextExporter>(table->DefaultView());
-  exporter->FormatSettings = settings;
+  PinSettings(exporter->FormatSettings);
   exporter->Delimiter = u'\t';
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -82,8 +83,6 @@ class TLoaderLog : public IRvsTextImporter, public IRvsTextImporterEx {
 
 TEST(RvsImportTest, ExportedTextReadsBackAsTheSameRecords) {
   auto source = MakeSampleTable();
-  FormatSettings settings = FormatSettings::Invariant();
-  PinSettings(settings);
   // The importer joins a quoted value's lines with CR LF, as the exporter's CR-free text
   // is read back; a value that had CR LF round-trips exactly.
   QTemporaryDir dir;
@@ -91,11 +90,11 @@ TEST(RvsImportTest, ExportedTextReadsBackAsTheSameRecords) {
   {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(ExportText(source.get(), settings));
+    file.write(ExportText(source.get()));
   }
   auto target = MakeSampleTable(false);
   TRvsTextImporter importer(target.get());
-  importer.FormatSettings = settings;
+  PinSettings(importer.FormatSettings);
   EXPECT_EQ(importer.LoadFromFile(path), irSuccess);
   EXPECT_EQ(importer.ReadCount(), 3);
   EXPECT_EQ(importer.LoadCount(), 3);
@@ -219,7 +218,7 @@ TEST(RvsImportTest, LinesHeadersAndFailingValues) {
     SCOPED_TRACE(c.name);
     auto table = SmallTable();
     TRvsTextImporter importer(table.get());
-    importer.FormatSettings = FormatSettings::Invariant();
+    PinSettings(importer.FormatSettings);
     EXPECT_EQ(importer.LoadFromBytes(c.text, QStringLiteral("f.txt"), {}, imNormal, c.options),
               c.result);
     EXPECT_EQ(importer.ReadCount(), c.read);

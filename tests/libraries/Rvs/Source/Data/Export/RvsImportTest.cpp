@@ -305,3 +305,46 @@ TEST(RvsImportTest, LookupKeysAndReferencesAreFoundInTheMaster) {
     EXPECT_EQ(Dump(orders), "1|TOM|Auction\n");
   }
 }
+
+TEST(RvsImportTest, DatesReadBackInTheExportersPatterns) {
+  // Patterns the settings' date parsers do not read (month names, am/pm, literals): the
+  // importer reads what the exporter wrote with them.
+  struct Case {
+    const char* date;
+    const char* time;
+  };
+  const Case cases[] = {{"d mmm yyyy", "hh:nn:ss"},
+                        {"dd mmmm yyyy", "h:nn:ss am/pm"},
+                        {"ddd, d/m/yyyy", "hh:nn:ss ampm"},
+                        {"yyyy'y' mm/dd", "hh'h' nn"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    auto source = MakeSampleTable();
+    auto exporter = TRvsExporter::Create<TRvsTextExporter>(source->DefaultView());
+    PinSettings(exporter->FormatSettings);
+    exporter->Delimiter = u'\t';
+    exporter->FormatSettings.ShortDateFormat = QString::fromLatin1(c.date);
+    exporter->FormatSettings.LongTimeFormat = QString::fromLatin1(c.time);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    exporter->SaveToStream(buffer);
+    auto target = MakeSampleTable(false);
+    TRvsTextImporter importer(target.get());
+    PinSettings(importer.FormatSettings);
+    importer.FormatSettings.ShortDateFormat = QString::fromLatin1(c.date);
+    importer.FormatSettings.LongTimeFormat = QString::fromLatin1(c.time);
+    EXPECT_EQ(importer.LoadFromBytes(buffer.data(), QStringLiteral("f")), irSuccess)
+        << (importer.Errors().empty() ? std::string() : importer.Errors()[0].toStdString());
+    ASSERT_EQ(target->Records()->Count(), 3);
+    const bool minutesOnly = std::string(c.time).find('s') == std::string::npos;
+    for (const char* name : {"WHEN", "DAY", "AT"})
+      for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(i));
+        const TDateTime expected =
+            static_cast<TRvsRecord*>(source->Records()->GetItem(i))->GetDataN(name).AsDateTime();
+        const TDateTime actual =
+            static_cast<TRvsRecord*>(target->Records()->GetItem(i))->GetDataN(name).AsDateTime();
+        EXPECT_NEAR(actual.Value, expected.Value, minutesOnly ? 60.0 / 86400 : 1e-9);
+      }
+  }
+}

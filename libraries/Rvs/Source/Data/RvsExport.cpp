@@ -165,6 +165,53 @@ void AppendPadded(std::string& target, int value, int width) {
   target.append(digits, end);
 }
 
+// A double in fixed notation as FloatToStrF(ffFixed) writes it, without allocating, for the
+// common case of a value whose shortest digits fit the decimals and at most 15 significant
+// digits (no rounding is then needed); false leaves the other cases to FloatToStrF.
+bool AppendFixedDouble(std::string& target, double value, int precision, int decimals,
+                       char16_t separator) {
+  if (!std::isfinite(value) || separator >= 0x80 || separator == 0 || decimals > 18)
+    return false;
+  char digits[32];
+  int count = 0;
+  int point = 0;
+  if (value != 0) {
+    char text[64];
+    const auto result =
+        std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+    const char* at = text;
+    for (; at < result.ptr && *at != 'e'; ++at)
+      if (*at != '.')
+        digits[count++] = *at;
+    if (at == result.ptr)
+      return false;
+    int exponent = 0;
+    std::from_chars(at + (at[1] == '+' ? 2 : 1), result.ptr, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+      --count;
+    point = exponent + 1;
+    const int keep = std::min(precision, point + decimals);
+    if (keep > 15 || keep < count || point > precision)
+      return false;
+  }
+  if (value < 0)
+    target.push_back('-');
+  if (point <= 0) {
+    target.push_back('0');
+  } else {
+    for (int i = 0; i < point; ++i)
+      target.push_back(i < count ? digits[i] : '0');
+  }
+  if (decimals > 0) {
+    target.push_back(char(separator));
+    for (int i = 0; i < decimals; ++i) {
+      const int index = point + i;
+      target.push_back(index >= 0 && index < count ? digits[index] : '0');
+    }
+  }
+  return true;
+}
+
 QString TranslatedError(const char* key, const char* defaultText) {
   return Translator().Translate(u"Rvs.Errors", QString::fromLatin1(key),
                                 QString::fromUtf8(defaultText));
@@ -544,12 +591,16 @@ int TRvsExporter::FormatValue(std::string& target, const void* data, int size,
       break;
     }
     const double value = LoadCell<double>(data);
-    if (decimals >= 0)
-      AppendText(target, FloatToStrF(value, ffFixed, FloatPrecision(precision),
-                                     std::min(decimals, 18), FormatSettings));
-    else
+    if (decimals >= 0) {
+      const int digits = FloatPrecision(precision);
+      if (!AppendFixedDouble(target, value, digits, decimals,
+                             FormatSettings.DecimalSeparator.unicode()))
+        AppendText(target,
+                   FloatToStrF(value, ffFixed, digits, std::min(decimals, 18), FormatSettings));
+    } else {
       AppendText(target,
                  FloatToStrF(value, ffGeneral, FloatPrecision(precision), 0, FormatSettings));
+    }
     break;
   }
   case dtCurrency:

@@ -136,8 +136,8 @@ class TRvsExporter {
   virtual bool AcceptRecord(TRvsRecord* /*row*/) { return true; }
   // The list separator that strings are quoted against; none by default.
   virtual char16_t QuoteDelimiter() const { return 0; }
-  // The rows between the header and the footer (the dBase exporter counts them).
-  virtual void WriteRows();
+  // The rows between the header and the footer, with progress.
+  void WriteRows();
 
   // The common value rules: false when nothing is to be written (null, or zero under
   // caZeroEmpty unless `showZeroes`); else the raw value in `data` and `size`, or, for a
@@ -192,6 +192,8 @@ class TRvsExporter {
 // CR LF; strings holding the delimiter, a quote or a line break are quoted.
 class TRvsTextExporter : public TRvsExporter {
  public:
+  // The locale's list separator until the caller sets it (TAB for clipboard copies and
+  // order packets); 0 writes no delimiter.
   char16_t Delimiter = u'\t';
 
  protected:

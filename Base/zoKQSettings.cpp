@@ -290,12 +290,8 @@ bool& KQClearingInUse() {
 
 TKQConnection::TKQConnection() {
   Users.SetSorted(true);
-  if (!Ulso.LOKT.Broadcast.isEmpty())
-    Kind = dllLocal;
-  else if (!Ulso.Bridge.Hosts.isEmpty())
-    Kind = dllBridge;
-  else
-    Kind = dllLocal;
+  // Direct when there is a default broadcast list, else bridge when there are default hosts.
+  Kind = Ulso.LOKT.Broadcast.isEmpty() && !Ulso.Bridge.Hosts.isEmpty() ? dllBridge : dllLocal;
 }
 
 bool TKQConnection::IsUAT() const {
@@ -623,25 +619,19 @@ TKQSettingsManager::TKQSettingsManager(bool relativeAware, std::unique_ptr<TKQGl
     globals = std::make_unique<TKQGlobals>();
   if (!profile)
     profile = std::make_unique<TKQProfile>();
-  fGlobals = globals.get();
-  globals->SetManager(this);
-  globals.release(); // the storage list owns it now
+  fGlobals = Join(std::move(globals));
   fProfile = profile.get();
   fUnjoined = std::move(profile);
-  if (!relativeAware) {
-    fUnjoined->SetManager(this);
-    fUnjoined.release();
-  }
+  if (!relativeAware)
+    Join(std::move(fUnjoined));
 }
 
 TKQSettingsManager::~TKQSettingsManager() = default;
 
 void TKQSettingsManager::SetUserID(const QString& value) {
   TTarvoSettingsManager::SetUserID(value);
-  if (fUnjoined && !value.isEmpty()) {
-    fUnjoined->SetManager(this);
-    fUnjoined.release();
-  }
+  if (fUnjoined && !value.isEmpty())
+    Join(std::move(fUnjoined));
 }
 
 TKQSettingsManager* KQSettings() {

@@ -912,11 +912,8 @@ TTarvoSettingsManager::TTarvoSettingsManager(bool relativeAware, const QString& 
 TTarvoSettingsManager::~TTarvoSettingsManager() = default;
 
 template <class T> T* TTarvoSettingsManager::Joined(T*& storage) {
-  if (!storage) {
-    auto made = std::make_unique<T>();
-    made->SetManager(this); // the manager's list owns it from here
-    storage = made.release();
-  }
+  if (!storage)
+    storage = Join(std::make_unique<T>());
   return storage;
 }
 

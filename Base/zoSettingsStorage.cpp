@@ -241,7 +241,7 @@ QString TSettingsManager::UserPath(const QString& base, const QString& user) con
   if (!fRelativeAware)
     return WithDelimiter(base);
   const QString profiles = WithDelimiter(base) + kProfiles;
-  const QString result = profiles + u'/' + SafeUserFolderName(user) + u'/';
+  QString result = profiles + u'/' + SafeUserFolderName(user) + u'/';
   const QString cleanProfiles = QDir::cleanPath(profiles) + u'/';
   const QString cleanResult = QDir::cleanPath(result);
   check(cleanResult.startsWith(cleanProfiles) && cleanResult.size() > cleanProfiles.size() &&

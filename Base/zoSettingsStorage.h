@@ -120,6 +120,13 @@ class TSettingsManager {
   virtual QString ApplicationTitle() const { return fApplicationTitle; }
   void SetApplicationID(const QString& value) { fApplicationID = value; }
 
+  // Hands `storage` over to the manager's list and joins it (which loads it when it can).
+  template <class T> T* Join(std::unique_ptr<T> storage) {
+    T* joined = storage.release(); // owned by the list from here, even when joining fails
+    joined->SetManager(this);
+    return joined;
+  }
+
   int StorageCount() const { return int(fStorages.size()); }
   TSettingsStorage* Storage(int index) const { return fStorages.at(std::size_t(index)); }
 

@@ -1,5 +1,6 @@
 #include "zoKQSettings.h"
 
+#include "Base/JdqExport.h"
 #include "Base/zoDefaultConfig.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/TarvoLocale/Source/MemIniStorage.h"
@@ -510,8 +511,8 @@ void TKQProfile::ReadOptions(const TXmlNode& options) {
   BestSumAsQuantity =
       ReadBoolOption(options, QStringLiteral("BestSumAsQuantity"), BestSumAsQuantity);
   NamesInsteadOfIds = ReadBoolOption(options, QStringLiteral("ShowCpFirmName"), NamesInsteadOfIds);
-  JdqCompatibility =
-      ReadStringOption(options, QStringLiteral("JdqCompatibility"), JdqCompatibility);
+  JdqCompatibility = CheckCompatibilityVersion(
+      ReadStringOption(options, QStringLiteral("JdqCompatibility"), JdqCompatibility));
   SimpleTablesMenu = ReadBoolOption(options, QStringLiteral("SimpleTablesMenu"), SimpleTablesMenu);
   GrayPlusAddsPrice =
       ReadBoolOption(options, QStringLiteral("GrayPlusAddsPrice"), GrayPlusAddsPrice);

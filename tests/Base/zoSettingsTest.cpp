@@ -1,4 +1,5 @@
 #include "Base/zoSettings.h"
+#include "Base/JdqExport.h"
 #include "Base/zoKQSettings.h"
 
 #include "Platform/Rtl/Exception.h"
@@ -51,10 +52,12 @@ class SettingsFiles : public ::testing::Test {
     KQClearingInUse() = false;
     QDir().mkpath(Exe());
     qputenv("XDG_CONFIG_HOME", (Q(fTemp.Path()) + QStringLiteral("/home-config")).toUtf8());
+    SetCompatibilityFileName(Exe() + QStringLiteral("/compatibility.xml"));
   }
   void TearDown() override {
     // Leave the program-wide flags of a normal run behind.
     InitializeProgramFlags(QString(), {});
+    SetCompatibilityFileName(QString());
   }
 
   QString Exe() const { return Q(fTemp.Path()) + QStringLiteral("/exe"); }
@@ -337,6 +340,27 @@ TEST_F(SettingsFiles, ProfileDefaultsAndKeysWrittenOnlyWhenTheyDiffer) {
                               .Child(QStringLiteral("SignalBCMsgs"));
   EXPECT_FALSE(signal.HasAttribute(QStringLiteral("Startup")));
   EXPECT_FALSE(signal.HasAttribute(QStringLiteral("Interval")));
+}
+
+TEST_F(SettingsFiles, UnlistedCompatibilityVersionBecomesTheLastListed) {
+  WriteBytes(Exe() + QStringLiteral("/compatibility.xml"),
+             "<Compatibility><Tables><Table Name=\"ORDERS\" Version=\"3.00\"/>"
+             "<Table Name=\"TRADES\" Version=\"3.10\"/></Tables></Compatibility>");
+  const QString fileName = UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml");
+  struct Case {
+    const char* stored;
+    QString loaded;
+  };
+  const Case cases[] = {{"3.00", QStringLiteral("3.00")}, {"2.99", QStringLiteral("3.10")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteBytes(fileName, QByteArray("<profile><Options><JdqCompatibility>") + c.stored +
+                             "</JdqCompatibility></Options></profile>");
+    auto manager = Manager();
+    manager->SetFolder(Base());
+    manager->SetUserID(QStringLiteral("u1"));
+    EXPECT_EQ(manager->Profile()->JdqCompatibility, c.loaded);
+  }
 }
 
 TEST_F(SettingsFiles, LayerCaptionsDefaultComesFromTheFirstLayout) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -363,6 +364,20 @@ TEST_F(SettingsFiles, UnlistedCompatibilityVersionBecomesTheLastListed) {
   }
 }
 
+TEST_F(SettingsFiles, EmptiedAdditionalParametersLeaveNothingBehind) {
+  const QString fileName = UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml");
+  WriteBytes(fileName,
+             "<profile><Additional><Param Name=\"Account\" text=\"A1\"/></Additional></profile>");
+  auto manager = Manager();
+  manager->SetFolder(Base());
+  manager->SetUserID(QStringLiteral("u1"));
+  ASSERT_EQ(manager->Profile()->AdditionalParams().Count(), 1);
+  manager->Profile()->AdditionalParams().Clear();
+  manager->Save(true);
+  EXPECT_FALSE(
+      TXmlDocument::LoadFromFile(fileName).DocumentElement().Child(QStringLiteral("Additional")));
+}
+
 TEST_F(SettingsFiles, LayerCaptionsDefaultComesFromTheFirstLayout) {
   WriteBytes(
       UserFolder(QStringLiteral("u1")) + QStringLiteral("layout.xml"),
@@ -518,6 +533,9 @@ TEST_F(SettingsFiles, ApplicationDataFolderTitleAndTestBuild) {
     auto manager = Manager();
     manager->SetApplicationID(QStringLiteral("TARVO Trade-Currency"));
     EXPECT_FALSE(IsTestVersion());
+    EXPECT_FALSE(IsDemoMode());
+    EXPECT_EQ(manager->ApplicationID(), QStringLiteral("TARVO Trade-Currency"));
+    EXPECT_EQ(manager->ApplicationTitle(), QCoreApplication::applicationName());
     EXPECT_EQ(manager->GetAppDataFolder(upfRoaming), home + QStringLiteral("TARVO/Trade/"));
     EXPECT_EQ(manager->GetAppDataFolder(upfRoaming, true),
               home + QStringLiteral("TARVO/Trade-Currency/"));
@@ -529,8 +547,9 @@ TEST_F(SettingsFiles, ApplicationDataFolderTitleAndTestBuild) {
               home + QStringLiteral("TARVO/Desk/Profiles/__/Tables/"));
   }
   std::ofstream((Exe() + QStringLiteral("/version.dat")).toStdString()) << "1";
-  auto manager = Manager();
+  auto manager = Manager({QStringLiteral("/Demo")});
   EXPECT_TRUE(IsTestVersion());
+  EXPECT_TRUE(IsDemoMode());
   manager->SetApplicationID(QStringLiteral("TARVO Trade-Currency"));
   EXPECT_EQ(manager->ApplicationID(), QStringLiteral("TARVO Trade-Currency (test)"));
   EXPECT_EQ(manager->GetAppDataFolder(upfRoaming), home + QStringLiteral("TARVO/Trade (test)/"));

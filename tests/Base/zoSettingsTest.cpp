@@ -15,6 +15,7 @@
 #include <QUuid>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(SettingsFiles, ConfigWithNetworkProfilesReadsAndWritesBack) {
     EXPECT_FALSE(main.Sessions.GetSession(0)->Enabled);
     EXPECT_EQ(connections.Item(1)->Kind, dllBridge);
     EXPECT_FALSE(connections.Item(1)->Ulso.Bridge.ConfirmConnection);
-    std::remove((Base() + QStringLiteral("/config.xml")).toLocal8Bit().constData());
+    QFile::remove(Base() + QStringLiteral("/config.xml"));
   } // saved when the manager goes
   EXPECT_EQ(FileDifference(Base() + QStringLiteral("/config.xml"), kConfigFixture), "");
 }
@@ -500,6 +501,92 @@ TEST_F(SettingsFiles, LayoutsTemplatesAndFilters) {
                 ->Find(QStringLiteral("o1"), TTarvoFilters::kDefaultName)
                 .Attribute(QStringLiteral("x")),
             QStringLiteral("1"));
+}
+
+TEST_F(SettingsFiles, LayoutTemplateAndFilterFilesReadAndWriteBack) {
+  struct Case {
+    const char* file;
+    QByteArray fixture;
+    std::function<void(TKQSettingsManager&)> read;
+  };
+  const Case cases[] = {
+      {"layout.xml",
+       R"(<layouts>
+            <Layout Name="Day" Mode="currency" Type="custom"><Desktop><Bars LayerCaptions="1"/></Desktop></Layout>
+            <Layout Name="Last" Mode="currency" Type="session"><Desktop/></Layout>
+          </layouts>)",
+       [](TKQSettingsManager& manager) {
+         manager.Layouts()->SetMode(QStringLiteral("currency"));
+         EXPECT_EQ(manager.Layouts()->Count(), 1);
+         EXPECT_TRUE(manager.Layouts()->Find(QStringLiteral("Last"), QStringLiteral("session")));
+       }},
+      {"template.xml",
+       R"(<templates>
+            <ORDERS Code="o1"><Template Name="DefaultTemplate" Default="0"><Columns a="1"/></Template>
+              <Template Name="Mine" Default="1"/></ORDERS>
+            <TRADES Code="t1"><Template Name="DefaultTemplate" Default="1"/></TRADES>
+          </templates>)",
+       [](TKQSettingsManager& manager) {
+         EXPECT_EQ(
+             manager.Templates()->DefaultTemplate(QStringLiteral("ORDERS"), QStringLiteral("o1")),
+             QStringLiteral("Mine"));
+         EXPECT_TRUE(manager.Templates()
+                         ->Find(QStringLiteral("ORDERS"), QStringLiteral("o1"),
+                                TTarvoTemplates::kDefaultName)
+                         .Child(QStringLiteral("Columns")));
+       }},
+      {"filters.xml",
+       R"(<filters>
+            <Table Code="o1"><Filter Name="DefaultFilters"><Params><Param Name="A" text="x"/></Params></Filter></Table>
+          </filters>)",
+       [](TKQSettingsManager& manager) {
+         EXPECT_EQ(manager.Filters()->Enum(QStringLiteral("o1")),
+                   QStringList{TTarvoFilters::kDefaultName});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString fileName = UserFolder(QStringLiteral("u1")) + QString::fromLatin1(c.file);
+    WriteBytes(fileName, c.fixture);
+    {
+      auto manager = Manager();
+      manager->SetFolder(Base());
+      manager->SetUserID(QStringLiteral("u1"));
+      c.read(*manager);
+      QFile::remove(fileName);
+    }
+    EXPECT_EQ(FileDifference(fileName, c.fixture), "");
+  }
+}
+
+const QByteArray kRiskFixture = R"(<config>
+  <options>
+    <Language>English</Language><LastUser/><ConfirmQuit>1</ConfirmQuit><AutoLogon>1</AutoLogon>
+    <AnalyticsID>{6f1c2a3b-1111-4222-8333-944455556666}</AnalyticsID>
+    <AnalyticsEnabled>1</AnalyticsEnabled><SyncKQTime>0</SyncKQTime><OfflineDir/>
+  </options>
+  <network name="Main" active="True">
+    <lokt broadcast="127.0.0.1:5001" server="srv" service="svc" active="True"/>
+    <risk>
+      <lokt broadcast="127.0.0.1:5101" server="risk-srv" service="risk-svc"/>
+      <bridge hosts="localhost:7200" server="risk-bridge" Encrypt.CAFile="/etc/tarvo/risk.pem"/>
+    </risk>
+  </network>
+</config>
+)";
+
+TEST_F(SettingsFiles, ClearingEndpointsWhileTheClearingEngineIsInUse) {
+  KQClearingInUse() = true;
+  WriteBytes(Base() + QStringLiteral("/config.xml"), kRiskFixture);
+  {
+    auto manager = Manager();
+    manager->SetFolder(Base());
+    const TKQConnection& main = *manager->Globals()->Connections().Current();
+    EXPECT_EQ(main.Risk.LOKT.Server, QStringLiteral("risk-srv"));
+    EXPECT_EQ(main.Risk.Bridge.Crypto().CAFile, QStringLiteral("/etc/tarvo/risk.pem"));
+    QFile::remove(Base() + QStringLiteral("/config.xml"));
+  }
+  EXPECT_EQ(FileDifference(Base() + QStringLiteral("/config.xml"), kRiskFixture), "");
 }
 
 TEST_F(SettingsFiles, DatasetsMoveOutOfTheProfileOnce) {

@@ -299,9 +299,7 @@ TEST_F(SettingsFiles, ProfileReadsAndWritesBack) {
     EXPECT_TRUE(profile.SelectBoardsOnce());
     ASSERT_EQ(profile.AdditionalParams().Count(), 2);
     EXPECT_FALSE(profile.AdditionalParams().Find(QStringLiteral("Qty"))->Enabled());
-    std::remove((UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml"))
-                    .toLocal8Bit()
-                    .constData());
+    QFile::remove(UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml"));
   } // saved when the manager goes
   EXPECT_EQ(FileDifference(UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml"),
                            kProfileFixture),
@@ -440,9 +438,7 @@ TEST_F(SettingsFiles, StoredParametersReadAndWriteBack) {
         2);
     storage.Find(QStringLiteral("EMPTY")); // made on demand, never written
     EXPECT_EQ(storage.Count(), 4);
-    std::remove((UserFolder(QStringLiteral("u1")) + QStringLiteral("params.xml"))
-                    .toLocal8Bit()
-                    .constData());
+    QFile::remove(UserFolder(QStringLiteral("u1")) + QStringLiteral("params.xml"));
   }
   EXPECT_EQ(FileDifference(UserFolder(QStringLiteral("u1")) + QStringLiteral("params.xml"),
                            kParamsFixture),

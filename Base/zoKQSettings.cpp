@@ -575,7 +575,7 @@ void TKQProfile::WriteOptions(TXmlNode options) const {
 void TKQProfile::ReadSections(const TXmlNode& root) {
   TTarvoProfile::ReadSections(root);
   if (const TXmlNode packet = root.Child(QStringLiteral("OrderPacket")))
-    XmlLoadObject(packet, &fOrderPacket);
+    LoadSettingsProperties(packet, &fOrderPacket);
   XmlLoadStrings(root, SelectedBoards, QStringLiteral("Boards"), QStringLiteral("Board"));
   XmlLoadStrings(root, ClientAccounts, QStringLiteral("TrdAccTypeOverride"),
                  QStringLiteral("Code"));

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaProperty>
+#include <QObject>
 #include <QSet>
 #include <algorithm>
 
@@ -192,7 +194,7 @@ void TSettingsStorage::LoadComponent(QObject* component, const QString& names,
                                      const QString& childName) {
   const TXmlNode child = Root().Child(childName);
   if (child)
-    XmlLoadObject(child, component, names);
+    LoadSettingsProperties(child, component, names);
 }
 
 void TSettingsStorage::SaveComponent(const QObject* component, const QString& names,
@@ -283,6 +285,28 @@ void TSettingsManager::Save(bool onlyRelative) {
   for (std::size_t i = 0; i < fStorages.size(); ++i)
     if (fStorages[i]->CanSave(onlyRelative))
       fStorages[i]->Save();
+}
+
+// --- Properties ---------------------------------------------------------------------------
+
+void LoadSettingsProperties(const TXmlNode& element, QObject* object, const QString& names) {
+  if (!element || !object)
+    return;
+  QStringList selected;
+  for (const QString& name : names.split(u',', Qt::SkipEmptyParts))
+    selected << name.trimmed();
+  if (selected.isEmpty()) {
+    const QMetaObject* meta = object->metaObject();
+    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
+      selected << QString::fromLatin1(meta->property(i).name());
+  }
+  for (const QString& name : selected) {
+    try {
+      XmlLoadProperty(element, object, name);
+    } catch (const Exception&) {
+      // Settings files come from outside: a bad value keeps the property's current one.
+    }
+  }
 }
 
 // --- Reports ------------------------------------------------------------------------------

@@ -60,7 +60,8 @@ class TSettingsStorage {
   bool CopyFrom(const QString& sourceFolder, bool keepExisting);
 
   // The properties of `component` (all, or those listed in comma-separated `names`) from or
-  // into the child `childName` of the document element. A missing child loads nothing.
+  // into the child `childName` of the document element. A missing child loads nothing; a
+  // stored value a property cannot take leaves that property alone.
   void LoadComponent(QObject* component, const QString& names, const QString& childName);
   void SaveComponent(const QObject* component, const QString& names, const QString& childName);
 
@@ -140,6 +141,11 @@ class TSettingsManager {
   QString fApplicationID;
   QString fApplicationTitle;
 };
+
+// XmlLoadObject one property at a time: a stored value that its property cannot take leaves
+// that property as it was, and the others still load. `names`: comma-separated, or every
+// declared property when empty.
+void LoadSettingsProperties(const TXmlNode& element, QObject* object, const QString& names = {});
 
 // Where a storage reports a file that could not be loaded ("SettingsLoadError") and asks
 // whether to retry a failed save ("SettingsSaveError"). Through the dialog service.

@@ -377,6 +377,27 @@ TEST_F(SettingsFiles, EmptiedAdditionalParametersLeaveNothingBehind) {
       TXmlDocument::LoadFromFile(fileName).DocumentElement().Child(QStringLiteral("Additional")));
 }
 
+TEST_F(SettingsFiles, ValuesOfTheWrongTypeKeepTheirDefaults) {
+  WriteBytes(
+      UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml"),
+      "<profile><Options><BlendingValue>many</BlendingValue><CacheTables>perhaps</CacheTables>"
+      "</Options><Signals><SoundOn value=\"loud\"/><FlashOn value=\"1\"/></Signals>"
+      "<Shaders><LifeTime value=\"forever\"/></Shaders>"
+      "<OrderPacket><ShowSuccess value=\"2026-01-01T00:00:00\"/><CloseDone "
+      "value=\"1\"/></OrderPacket>"
+      "</profile>");
+  auto manager = Manager();
+  manager->SetFolder(Base());
+  manager->SetUserID(QStringLiteral("u1"));
+  TKQProfile& profile = *manager->Profile();
+  EXPECT_EQ(profile.BlendingValue, 111);
+  EXPECT_TRUE(profile.CacheTables);
+  EXPECT_FALSE(profile.Signals().SoundOn);
+  EXPECT_TRUE(profile.Signals().FlashOn);
+  EXPECT_EQ(profile.Shaders().LifeTime, 0U);
+  EXPECT_TRUE(profile.OrderPacketSettings().CloseDone);
+}
+
 TEST_F(SettingsFiles, LayerCaptionsDefaultComesFromTheFirstLayout) {
   WriteBytes(
       UserFolder(QStringLiteral("u1")) + QStringLiteral("layout.xml"),

@@ -257,8 +257,13 @@ void TSettingsManager::SetFolder(const QString& value) {
     return;
   Save(false);
   fFolder = value;
-  if (!fFolder.isEmpty())
+  if (!fFolder.isEmpty()) {
     QDir().mkpath(BasePath());
+    // A user logged on before the folder was known gets a folder there too, or the user's
+    // storages could neither load nor save.
+    if (!fUserID.isEmpty())
+      QDir().mkpath(UserPath(BasePath(), fUserID));
+  }
   Load(false);
 }
 

@@ -95,7 +95,8 @@ class TSettingsManager {
   TSettingsManager& operator=(const TSettingsManager&) = delete;
 
   const QString& Folder() const { return fFolder; }
-  // Saves every storage, moves to the new folder (created with its parents), loads them.
+  // Saves every storage, moves to the new folder (created with its parents, and with the
+  // logged-on user's folder), loads them.
   void SetFolder(const QString& value);
   const QString& UserID() const { return fUserID; }
   // Saves the user-specific storages; for a user (not for '' = logged off) creates the

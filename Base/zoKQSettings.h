@@ -23,7 +23,6 @@
 #include <map>
 #include <memory>
 
-class TStringList;
 
 // --- Endpoints ----------------------------------------------------------------------------
 

@@ -924,11 +924,19 @@ void TBaseVirtualTree::ClassifyRowPosition(THitInfo& hitInfo, int x, int right,
   }
 }
 
+namespace {
+
+// An offset is 0 or negative and shows no space past the content's end.
+int ClampOffset(int64_t value, int client, uint32_t range) {
+  const int64_t low = static_cast<int64_t>(client) - range;
+  return static_cast<int>(std::min<int64_t>(std::max<int64_t>(value, low), 0));
+}
+
+} // namespace
+
 bool TBaseVirtualTree::ApplyScrollOffsets(int x, int y) {
-  const int64_t lowX = static_cast<int64_t>(fClientWidth) - fRangeX;
-  const int64_t lowY = static_cast<int64_t>(fClientHeight) - fRangeY;
-  const int newX = static_cast<int>(std::min<int64_t>(std::max<int64_t>(x, lowX), 0));
-  const int newY = static_cast<int>(std::min<int64_t>(std::max<int64_t>(y, lowY), 0));
+  const int newX = ClampOffset(x, fClientWidth, fRangeX);
+  const int newY = ClampOffset(y, fClientHeight, fRangeY);
   const bool changed = newX != fOffsetX || newY != fOffsetY;
   fOffsetX = newX;
   fOffsetY = newY;
@@ -937,13 +945,18 @@ bool TBaseVirtualTree::ApplyScrollOffsets(int x, int y) {
 }
 
 void TBaseVirtualTree::SetOffsetX(int value) {
-  ApplyScrollOffsets(value, fOffsetY);
+  if (value != fOffsetX)
+    ApplyScrollOffsets(value, fOffsetY);
 }
+
 void TBaseVirtualTree::SetOffsetY(int value) {
-  ApplyScrollOffsets(fOffsetX, value);
+  if (value != fOffsetY)
+    ApplyScrollOffsets(fOffsetX, value);
 }
+
 void TBaseVirtualTree::SetOffsetXY(TPoint value) {
-  ApplyScrollOffsets(value.X, value.Y);
+  if (!(value == OffsetXY()))
+    ApplyScrollOffsets(value.X, value.Y);
 }
 
 void TBaseVirtualTree::UpdateVerticalScrollBar(bool) {
@@ -952,15 +965,15 @@ void TBaseVirtualTree::UpdateVerticalScrollBar(bool) {
   // The offset is clamped into the new range whatever scroll bars are shown, so that a shrunk
   // tree never stays scrolled past its end.
   if (fUpdateCount == 0)
-    SetOffsetY(fOffsetY);
+    fOffsetY = ClampOffset(fOffsetY, fClientHeight, fRangeY);
 }
 
 void TBaseVirtualTree::UpdateHorizontalScrollBar(bool) {
   fRangeX = fHeader->UseColumns() ? static_cast<uint32_t>(fHeader->Columns().TotalWidth())
                                   : static_cast<uint32_t>(WidestRowExtent());
   if (fUpdateCount == 0) {
+    fOffsetX = ClampOffset(fOffsetX, fClientWidth, fRangeX);
     fEffectiveOffsetX = -fOffsetX;
-    SetOffsetX(-fEffectiveOffsetX);
   }
 }
 

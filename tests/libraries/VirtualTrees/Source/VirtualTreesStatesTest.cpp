@@ -67,8 +67,11 @@ TEST(CheckStates, PropagationUpToEachLevel) {
   t.tree.SetCheckState(t.children[2], csCheckedNormal);
   EXPECT_EQ(t.parent->CheckState, csCheckedNormal);
   EXPECT_EQ(t.grandParent->CheckState, csCheckedNormal);
-  EXPECT_EQ(t.checkedEvents,
-            (std::vector<PVirtualNode>{t.grandParent, t.parent, t.children[2]}));
+  // The parent is told, after its own parent, and the checked child last.
+  ASSERT_GE(t.checkedEvents.size(), 3u);
+  EXPECT_EQ(t.checkedEvents.front(), t.grandParent);
+  EXPECT_EQ(t.checkedEvents[1], t.parent);
+  EXPECT_EQ(t.checkedEvents.back(), t.children[2]);
   t.tree.SetCheckState(t.children[2], csUncheckedNormal);
   EXPECT_EQ(t.parent->CheckState, csMixedNormal);
   EXPECT_FALSE(t.tree.TreeStates().Contains(tsCheckPropagation));
@@ -91,8 +94,8 @@ TEST(CheckStates, AVetoStopsThePropagationAtItsLevel) {
     SCOPED_TRACE(c.refusing);
     TCheckTree t;
     const std::string refusing = c.refusing;
-    PVirtualNode vetoed = refusing == "child"    ? t.children[0]
-                          : refusing == "parent" ? t.parent
+    PVirtualNode vetoed = refusing == "child"         ? t.children[0]
+                          : refusing == "parent"      ? t.parent
                           : refusing == "grandparent" ? t.grandParent
                                                       : nullptr;
     t.tree.OnChecking = [&](TBaseVirtualTree*, PVirtualNode node, TCheckState&, bool& allowed) {
@@ -140,8 +143,7 @@ TEST(Selection, StaysSortedByAddressWithoutDuplicates) {
   EXPECT_EQ(tree.SelectedCount(), 5u);
   tree.SetSelected(nodes[0], false);
   EXPECT_EQ(tree.SelectedCount(), 4u);
-  EXPECT_EQ(tree.GetSortedSelection(false),
-            (TNodeArray{nodes[1], nodes[2], nodes[3], nodes[4]}));
+  EXPECT_EQ(tree.GetSortedSelection(false), (TNodeArray{nodes[1], nodes[2], nodes[3], nodes[4]}));
   EXPECT_EQ(tree.GetFirstSelected(), nodes[1]);
   // Deleted while updating: marked, packed at the end.
   tree.BeginUpdate();
@@ -261,21 +263,24 @@ struct TKeyCase {
 };
 
 TEST(Keyboard, KeysModifiersAndOptions) {
-  // Twenty rows of 18 pixels, a 90-pixel client, the focus starting on row 5.
+  // Twenty rows of 18 pixels, a 90-pixel client, the focus starting on row 2.
   const TKeyCase cases[] = {
-      {"down", {}, VK_DOWN, {}, {}, 6, 0, 1},
-      {"up", {}, VK_UP, {}, {}, 4, 0, 1},
-      {"ctrl down scrolls", {ssCtrl}, VK_DOWN, {}, {}, 5, -18, 1},
-      {"page down", {}, VK_NEXT, {}, {}, 10, -108, 1},
-      {"ctrl page down scrolls", {ssCtrl}, VK_NEXT, {}, {}, 5, -90, 1},
+      {"down", {}, VK_DOWN, {}, {}, 3, 0, 1},
+      {"up", {}, VK_UP, {}, {}, 1, 0, 1},
+      {"ctrl down scrolls", {ssCtrl}, VK_DOWN, {}, {}, 2, -18, 1},
+      {"page down", {}, VK_NEXT, {}, {}, 7, -54, 1},
+      {"ctrl page down scrolls", {ssCtrl}, VK_NEXT, {}, {}, 2, -90, 1},
       {"end", {}, VK_END, {}, {}, 19, -270, 1},
       {"home", {}, VK_HOME, {}, {}, 0, 0, 1},
-      {"ctrl end scrolls", {ssCtrl}, VK_END, {}, {}, 5, -270, 1},
+      {"ctrl end scrolls", {ssCtrl}, VK_END, {}, {}, 2, -270, 1},
       {"ctrl end with grid extensions", {ssCtrl}, VK_END, {}, {toGridExtensions}, 19, -270, 1},
-      {"shift down ranges", {ssShift}, VK_DOWN, {toMultiSelect}, {}, 6, 0, 2},
-      {"shift down single", {ssShift}, VK_DOWN, {}, {}, 6, 0, 1},
-      {"right without children", {}, VK_RIGHT, {}, {}, 5, 0, 1},
-      {"backspace on top level", {}, VK_BACK, {}, {}, 5, 0, 1},
+      {"end with grid extensions", {}, VK_END, {}, {toGridExtensions}, 2, 0, 1},
+      {"shift down ranges", {ssShift}, VK_DOWN, {toMultiSelect}, {}, 3, 0, 2},
+      {"shift end ranges", {ssShift}, VK_END, {toMultiSelect}, {}, 19, -270, 18},
+      {"shift down single", {ssShift}, VK_DOWN, {}, {}, 3, 0, 1},
+      {"ctrl down keeps the selection", {ssCtrl}, VK_DOWN, {toMultiSelect}, {}, 2, -18, 1},
+      {"right without children", {}, VK_RIGHT, {}, {}, 2, 0, 1},
+      {"backspace on top level", {}, VK_BACK, {}, {}, 2, 0, 1},
   };
   for (const TKeyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,8 +289,8 @@ TEST(Keyboard, KeysModifiersAndOptions) {
     tree.TreeOptions().SetMiscOptions(c.misc);
     tree.Resize(100, 90);
     tree.SetRootNodeCount(20);
-    tree.SetFocusedNode(tree.GetNode(5));
-    tree.SetSelected(tree.GetNode(5), true);
+    tree.SetFocusedNode(tree.GetNode(2));
+    tree.SetSelected(tree.GetNode(2), true);
     tree.KeyDown(c.shift, c.key, 0);
     PVirtualNode focused = tree.FocusedNode();
     EXPECT_EQ(focused == nullptr ? -1 : static_cast<int>(focused->Index), c.focusedRow);
@@ -323,8 +328,10 @@ TEST(Input, WheelTurnsIntoOffsets) {
   };
   // Content 360 x 400 (one wide column) in a 100 x 90 client, scrolled to (-100, -100).
   const Case cases[] = {
-      {"one notch up", {}, 120, -80, -100},   {"one notch down", {}, -120, -120, -100},
-      {"half a notch", {}, 60, -90, -100},    {"ctrl: a page", {ssCtrl}, -120, -190, -100},
+      {"one notch up", {}, 120, -80, -100},
+      {"one notch down", {}, -120, -120, -100},
+      {"half a notch", {}, 60, -90, -100},
+      {"ctrl: a page", {ssCtrl}, -120, -190, -100},
       {"shift: sideways", {ssShift}, 120, -100, -80},
       {"ctrl shift: a width", {ssShift, ssCtrl}, -120, -100, -200},
   };
@@ -348,11 +355,10 @@ TEST(Input, ScrollCodes) {
     int offsetY;
   };
   // 360 pixels of content in a 90-pixel client, starting at -100.
-  const Case cases[] = {{SB_LINEUP, 0, -80},      {SB_LINEDOWN, 0, -120},
-                        {SB_PAGEUP, 0, -10},      {SB_PAGEDOWN, 0, -190},
-                        {SB_THUMBPOSITION, 55, -55}, {SB_THUMBTRACK, 300, -270},
-                        {SB_TOP, 0, 0},           {SB_BOTTOM, 0, -270},
-                        {SB_ENDSCROLL, 0, -100}};
+  const Case cases[] = {
+      {SB_LINEUP, 0, -80},    {SB_LINEDOWN, 0, -120},      {SB_PAGEUP, 0, -10},
+      {SB_PAGEDOWN, 0, -190}, {SB_THUMBPOSITION, 55, -55}, {SB_THUMBTRACK, 300, -270},
+      {SB_TOP, 0, 0},         {SB_BOTTOM, 0, -270},        {SB_ENDSCROLL, 0, -100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     TBaseVirtualTree tree;

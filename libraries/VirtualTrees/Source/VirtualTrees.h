@@ -367,6 +367,7 @@ class TBaseVirtualTree : public TVTObject {
   void ReportChange(PVirtualNode node);
   void FlushStructureChange();
   PVirtualNode NextAfterSubtree(PVirtualNode node) const;
+  PVirtualNode NextShown(PVirtualNode run) const;
   template <bool Init> PVirtualNode FindRow(uint32_t globalRowIndex);
   bool ShownNoInit(PVirtualNode node) const;
   void FireStructureChange(PVirtualNode node, TChangeReason reason);
@@ -393,8 +394,8 @@ class TBaseVirtualTree : public TVTObject {
   int NodeTop(PVirtualNode node);
 
   // Sorting.
-  PVirtualNode MergeSort(PVirtualNode first, uint32_t count, TColumnIndex column,
-                         TSortDirection direction);
+  void MergeSort(PVirtualNode* items, PVirtualNode* scratch, size_t count, TColumnIndex column,
+                 TSortDirection direction);
   void SortChildrenRecursive(PVirtualNode node, TColumnIndex column, TSortDirection direction,
                              bool doInit);
 

@@ -1100,33 +1100,29 @@ int TBaseVirtualTree::CompareByEvent(PVirtualNode node1, PVirtualNode node2, TCo
   return result;
 }
 
-// Top-down merge sort of Count siblings linked through NextSibling; answers the new head. The
-// first half has Count / 2 nodes; on equal keys the first list's node goes first.
-PVirtualNode TBaseVirtualTree::MergeSort(PVirtualNode first, uint32_t count, TColumnIndex column,
-                                         TSortDirection direction) {
-  if (count <= 1) {
-    if (first != nullptr)
-      first->NextSibling = nullptr;
-    return first;
-  }
-  const uint32_t half = count / 2;
-  PVirtualNode secondStart = first;
-  for (uint32_t i = 0; i < half; ++i)
-    secondStart = secondStart->NextSibling;
-  PVirtualNode left = MergeSort(first, half, column, direction);
-  PVirtualNode right = MergeSort(secondStart, count - half, column, direction);
-  PVirtualNode head = nullptr;
-  PVirtualNode* tail = &head;
-  while (left != nullptr && right != nullptr) {
-    const int order = CompareByEvent(left, right, column);
+// Top-down merge sort of Count nodes: the first half has Count / 2 nodes, and on equal keys
+// the first half's node goes first (ascending takes the second half's node when the compare
+// answers above 0, descending when below 0). Scratch has room for Count nodes.
+void TBaseVirtualTree::MergeSort(PVirtualNode* items, PVirtualNode* scratch, size_t count,
+                                 TColumnIndex column, TSortDirection direction) {
+  if (count <= 1)
+    return;
+  const size_t half = count / 2;
+  MergeSort(items, scratch, half, column, direction);
+  MergeSort(items + half, scratch + half, count - half, column, direction);
+  size_t left = 0;
+  size_t right = half;
+  size_t out = 0;
+  while (left < half && right < count) {
+    const int order = CompareByEvent(items[left], items[right], column);
     const bool takeRight = direction == sdAscending ? order > 0 : order < 0;
-    PVirtualNode& from = takeRight ? right : left;
-    *tail = from;
-    tail = &from->NextSibling;
-    from = from->NextSibling;
+    scratch[out++] = takeRight ? items[right++] : items[left++];
   }
-  *tail = left != nullptr ? left : right;
-  return head;
+  while (left < half)
+    scratch[out++] = items[left++];
+  while (right < count)
+    scratch[out++] = items[right++];
+  std::copy(scratch, scratch + count, items);
 }
 
 void TBaseVirtualTree::Sort(PVirtualNode node, TColumnIndex column, TSortDirection direction,
@@ -1144,15 +1140,23 @@ void TBaseVirtualTree::Sort(PVirtualNode node, TColumnIndex column, TSortDirecti
   else if (doInit)
     ValidateChildren(node, false);
   if (node->ChildCount > 1) {
-    // The merge walks NextSibling only; the halves it splits end where the count says.
-    PVirtualNode head = MergeSort(node->FirstChild, node->ChildCount, column, direction);
+    TNodeArray items;
+    items.reserve(node->ChildCount);
+    for (PVirtualNode run = node->FirstChild; run != nullptr; run = run->NextSibling)
+      items.push_back(run);
+    TNodeArray scratch(items.size());
+    MergeSort(items.data(), scratch.data(), items.size(), column, direction);
     PVirtualNode previous = nullptr;
     uint32_t index = 0;
-    for (PVirtualNode run = head; run != nullptr; run = run->NextSibling) {
+    for (PVirtualNode run : items) {
       run->PrevSibling = previous;
+      run->NextSibling = nullptr;
+      if (previous != nullptr)
+        previous->NextSibling = run;
       run->Index = index++;
       previous = run;
     }
+    PVirtualNode head = items.front();
     node->FirstChild = head;
     node->LastChild = previous;
     InvalidateCache();

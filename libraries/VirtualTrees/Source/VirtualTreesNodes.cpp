@@ -294,8 +294,22 @@ void TBaseVirtualTree::RenumberVisibleIndex(PVirtualNode node) {
     return;
   PVirtualNode previous = GetPreviousVisibleNoInit(run, false);
   uint32_t index = previous == nullptr ? 0 : previous->VisibleIndex + 1;
-  for (; run != nullptr; run = GetNextVisibleNoInit(run, false))
+  for (; run != nullptr; run = NextShown(run))
     run->VisibleIndex = index++;
+}
+
+// The shown node after Run, which must be shown itself.
+PVirtualNode TBaseVirtualTree::NextShown(PVirtualNode run) const {
+  if (run->States.Contains(vsExpanded))
+    for (PVirtualNode child = run->FirstChild; child != nullptr; child = child->NextSibling)
+      if (child->States.Contains(vsVisible))
+        return child;
+  for (; run != fRoot; run = run->Parent)
+    for (PVirtualNode sibling = run->NextSibling; sibling != nullptr;
+         sibling = sibling->NextSibling)
+      if (sibling->States.Contains(vsVisible))
+        return sibling;
+  return nullptr;
 }
 
 void TBaseVirtualTree::RefreshHiddenChildrenFlag(PVirtualNode node) {
@@ -349,11 +363,21 @@ void TBaseVirtualTree::SetChildCount(PVirtualNode node, uint32_t newChildCount) 
     node->States.Exclude({vsAllChildrenHidden, vsHeightMeasured});
     uint32_t index = node->LastChild == nullptr ? 0 : node->LastChild->Index + 1;
     const uint32_t added = newChildCount - node->ChildCount;
+    // New children of a shown, expanded node are numbered as they are made: they follow the
+    // node's last shown descendant.
+    const bool numbered =
+        node->States.Contains(vsExpanded) && !fDeferRenumbering && GetFullyVisible(node);
+    uint32_t row = 0;
+    if (numbered) {
+      PVirtualNode lastShown = GetLastVisibleNoInit(node == fRoot ? nullptr : node);
+      row = lastShown == nullptr ? 0 : lastShown->VisibleIndex + 1;
+    }
     PVirtualNode firstNew = nullptr;
     int64_t heights = 0;
     for (uint32_t i = 0; i < added; ++i) {
       PVirtualNode child = NewNodeBlock();
       child->Index = index++;
+      child->VisibleIndex = row++;
       child->Parent = node;
       child->PrevSibling = node->LastChild;
       if (node->LastChild != nullptr)
@@ -370,7 +394,10 @@ void TBaseVirtualTree::SetChildCount(PVirtualNode node, uint32_t newChildCount) 
     if (node->States.Contains(vsExpanded)) {
       ShiftTotalHeight(node, heights, true);
       AddShownBelow(node, added);
-      RenumberVisibleIndex(firstNew);
+      if (numbered)
+        RenumberVisibleIndex(NextAfterSubtree(node));
+      else
+        RenumberVisibleIndex(firstNew);
     }
     if (fUpdateCount == 0 && fOptions->AutoOptions().Contains(toAutoSort) &&
         fHeader->SortColumn() > InvalidColumn)

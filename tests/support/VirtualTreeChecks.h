@@ -23,8 +23,7 @@ struct TRecount {
   uint64_t shownBelow = 0;
 };
 
-inline TRecount Recount(PVirtualNode node, bool isRoot, std::ostringstream& faults,
-                        uint64_t& nodes) {
+inline TRecount Recount(PVirtualNode node, std::ostringstream& faults, uint64_t& nodes) {
   TRecount result;
   result.totalCount = 1;
   result.totalHeight = node->NodeHeight;
@@ -41,7 +40,7 @@ inline TRecount Recount(PVirtualNode node, bool isRoot, std::ostringstream& faul
       faults << "child " << index << " has a wrong PrevSibling; ";
     if (child->Index != index)
       faults << "child " << index << " has Index " << child->Index << "; ";
-    const TRecount counts = Recount(child, false, faults, nodes);
+    const TRecount counts = Recount(child, faults, nodes);
     result.totalCount += counts.totalCount;
     if (child->States.Contains(vsVisible)) {
       childHeights += counts.totalHeight;
@@ -67,7 +66,6 @@ inline TRecount Recount(PVirtualNode node, bool isRoot, std::ostringstream& faul
   if (node->ExpandedTotalCount != result.shownBelow)
     faults << "ExpandedTotalCount " << node->ExpandedTotalCount << " instead of "
            << result.shownBelow << "; ";
-  (void)isRoot;
   return result;
 }
 
@@ -95,7 +93,7 @@ inline std::string TreeFaults(const TBaseVirtualTree& tree) {
     faults << "the root has a parent; ";
   if (root->FirstChild != nullptr && root->FirstChild->PrevSibling != nullptr)
     faults << "the first top-level node has a PrevSibling; ";
-  const detail::TRecount counts = detail::Recount(root, true, faults, nodes);
+  const detail::TRecount counts = detail::Recount(root, faults, nodes);
   if (tree.TotalCount() != nodes)
     faults << "tree TotalCount " << tree.TotalCount() << " for " << nodes << " nodes; ";
   if (tree.VisibleCount() != counts.shownBelow)

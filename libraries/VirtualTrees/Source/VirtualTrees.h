@@ -58,7 +58,7 @@ using THitPositions = TSet<THitPosition, uint32_t>;
 struct THitInfo {
   PVirtualNode HitNode = nullptr;
   THitPositions HitPositions;
-  TColumnIndex HitColumn = NoColumn;
+  TColumnIndex HitColumn = kNoColumn;
 };
 
 // Key codes the keyboard handler knows.
@@ -450,8 +450,8 @@ class TBaseVirtualTree : public TVTObject {
   TVirtualTreeStates fStates;
   PVirtualNode fLastSelected = nullptr;
   PVirtualNode fFocusedNode = nullptr;
-  TColumnIndex fEditColumn = NoColumn;
-  TColumnIndex fFocusedColumn = NoColumn;
+  TColumnIndex fEditColumn = kNoColumn;
+  TColumnIndex fFocusedColumn = kNoColumn;
   TChangeReason fLastStructureChangeReason = crIgnore;
   PVirtualNode fLastStructureChangeNode = nullptr;
   PVirtualNode fLastChangedNode = nullptr;

@@ -184,7 +184,7 @@ void TVirtualTreeColumns::Delete(int index) {
   }
   auto adjust = [index](TColumnIndex& value) {
     if (value == index)
-      value = NoColumn;
+      value = kNoColumn;
     else if (value > index)
       --value;
   };
@@ -193,7 +193,7 @@ void TVirtualTreeColumns::Delete(int index) {
   adjust(fClickIndex);
   adjust(fHeader.fAutoSizeIndex);
   if (fHeader.fMainColumn == index)
-    fHeader.fMainColumn = Count() > 1 ? 0 : NoColumn;
+    fHeader.fMainColumn = Count() > 1 ? 0 : kNoColumn;
   else if (fHeader.fMainColumn > index)
     --fHeader.fMainColumn;
   adjust(fHeader.fSortColumn);
@@ -209,12 +209,12 @@ void TVirtualTreeColumns::Delete(int index) {
 
 void TVirtualTreeColumns::Clear() {
   fClearing = true;
-  fDownIndex = NoColumn;
-  fTrackIndex = NoColumn;
-  fClickIndex = NoColumn;
-  fHeader.fAutoSizeIndex = NoColumn;
-  fHeader.fMainColumn = NoColumn;
-  fHeader.fSortColumn = NoColumn;
+  fDownIndex = kNoColumn;
+  fTrackIndex = kNoColumn;
+  fClickIndex = kNoColumn;
+  fHeader.fAutoSizeIndex = kNoColumn;
+  fHeader.fMainColumn = kNoColumn;
+  fHeader.fSortColumn = kNoColumn;
   fItems.clear();
   fPositionToIndex.clear();
   fColumnNotification = canNone;
@@ -323,7 +323,7 @@ bool TVirtualTreeColumns::Equals(const TVirtualTreeColumns& other) const {
 
 TColumnIndex TVirtualTreeColumns::ColumnFromPosition(uint32_t positionIndex) const {
   if (positionIndex >= fPositionToIndex.size())
-    return NoColumn;
+    return kNoColumn;
   return fPositionToIndex[positionIndex];
 }
 
@@ -343,7 +343,7 @@ TColumnIndex TVirtualTreeColumns::GetFirstVisibleColumn(bool considerAllowFocus)
     if (options.Contains(coVisible) && (!considerAllowFocus || options.Contains(coAllowFocus)))
       return index;
   }
-  return InvalidColumn;
+  return kInvalidColumn;
 }
 
 TColumnIndex TVirtualTreeColumns::GetLastVisibleColumn(bool considerAllowFocus) const {
@@ -352,21 +352,21 @@ TColumnIndex TVirtualTreeColumns::GetLastVisibleColumn(bool considerAllowFocus) 
     if (options.Contains(coVisible) && (!considerAllowFocus || options.Contains(coAllowFocus)))
       return *it;
   }
-  return InvalidColumn;
+  return kInvalidColumn;
 }
 
 TColumnIndex TVirtualTreeColumns::GetNextColumn(TColumnIndex column) const {
   if (column < 0 || column >= Count())
-    return InvalidColumn;
+    return kInvalidColumn;
   const uint32_t position = Items(column).Position() + 1;
-  return position < fPositionToIndex.size() ? fPositionToIndex[position] : InvalidColumn;
+  return position < fPositionToIndex.size() ? fPositionToIndex[position] : kInvalidColumn;
 }
 
 TColumnIndex TVirtualTreeColumns::GetPreviousColumn(TColumnIndex column) const {
   if (column < 0 || column >= Count())
-    return InvalidColumn;
+    return kInvalidColumn;
   const uint32_t position = Items(column).Position();
-  return position > 0 ? fPositionToIndex[position - 1] : InvalidColumn;
+  return position > 0 ? fPositionToIndex[position - 1] : kInvalidColumn;
 }
 
 TColumnIndex TVirtualTreeColumns::GetNextVisibleColumn(TColumnIndex column,
@@ -375,7 +375,7 @@ TColumnIndex TVirtualTreeColumns::GetNextVisibleColumn(TColumnIndex column,
   for (;;) {
     run = GetNextColumn(run);
     if (run < 0)
-      return InvalidColumn;
+      return kInvalidColumn;
     const TVTColumnOptions options = Items(run).Options();
     if (options.Contains(coVisible) && (!considerAllowFocus || options.Contains(coAllowFocus)))
       return run;
@@ -388,7 +388,7 @@ TColumnIndex TVirtualTreeColumns::GetPreviousVisibleColumn(TColumnIndex column,
   for (;;) {
     run = GetPreviousColumn(run);
     if (run < 0)
-      return InvalidColumn;
+      return kInvalidColumn;
     const TVTColumnOptions options = Items(run).Options();
     if (options.Contains(coVisible) && (!considerAllowFocus || options.Contains(coAllowFocus)))
       return run;
@@ -470,12 +470,12 @@ void TVTHeader::SetOptions(TVTHeaderOptions value) {
 }
 
 TColumnIndex TVTHeader::MainColumn() const {
-  return fColumns->Count() == 0 ? NoColumn : fMainColumn;
+  return fColumns->Count() == 0 ? kNoColumn : fMainColumn;
 }
 
 void TVTHeader::SetMainColumn(TColumnIndex value) {
   const int count = fColumns->Count();
-  value = count == 0 ? NoColumn : std::clamp(value, 0, count - 1);
+  value = count == 0 ? kNoColumn : std::clamp(value, 0, count - 1);
   if (value == fMainColumn)
     return;
   fMainColumn = value;
@@ -491,7 +491,7 @@ void TVTHeader::SetSortColumn(TColumnIndex value) {
 }
 
 void TVTHeader::ApplySortColumn(TColumnIndex value) {
-  value = std::clamp(value, NoColumn, fColumns->Count() - 1);
+  value = std::clamp(value, kNoColumn, fColumns->Count() - 1);
   if (value == fSortColumn)
     return;
   fSortColumn = value;

@@ -245,9 +245,9 @@ class TVirtualTreeColumns : public TVTObject {
 
   TVTHeader& fHeader;
   std::vector<std::unique_ptr<TVirtualTreeColumn>> fItems;
-  TColumnIndex fDownIndex = NoColumn;
-  TColumnIndex fTrackIndex = NoColumn;
-  TColumnIndex fClickIndex = NoColumn;
+  TColumnIndex fDownIndex = kNoColumn;
+  TColumnIndex fTrackIndex = kNoColumn;
+  TColumnIndex fClickIndex = kNoColumn;
   std::vector<TColumnIndex> fPositionToIndex;
   int fDefaultWidth = 50;
   bool fNeedPositionsFix = false;
@@ -300,13 +300,13 @@ class TVTHeader : public TVTObject {
   std::unique_ptr<TVirtualTreeColumns> fColumns;
   int fHeight = 17;
   TVTHeaderOptions fOptions = {hoColumnResize, hoDrag, hoShowSortGlyphs};
-  TColumnIndex fMainColumn = NoColumn;
+  TColumnIndex fMainColumn = kNoColumn;
   int fMaxHeight = 10000;
   int fMinHeight = 10;
   int fDefaultHeight = 17;
-  TColumnIndex fAutoSizeIndex = NoColumn;
+  TColumnIndex fAutoSizeIndex = kNoColumn;
   bool fParentFont = false;
-  TColumnIndex fSortColumn = NoColumn;
+  TColumnIndex fSortColumn = kNoColumn;
   TSortDirection fSortDirection = sdAscending;
 };
 

@@ -826,7 +826,7 @@ void TBaseVirtualTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& h
   TAlignment alignment = taLeftJustify;
   bool leftToRight = true;
   if (columns.Count() > 0) {
-    hitInfo.HitColumn = InvalidColumn;
+    hitInfo.HitColumn = kInvalidColumn;
     for (TColumnIndex index : columns.PositionToIndex()) {
       const TVirtualTreeColumn& column = columns.Items(index);
       if (!column.Options().Contains(coVisible))
@@ -852,7 +852,7 @@ void TBaseVirtualTree::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& h
       leftToRight = columns.Items(hitInfo.HitColumn).BiDiMode() == bdLeftToRight;
     }
   }
-  if (hitInfo.HitColumn < NoColumn)
+  if (hitInfo.HitColumn < kNoColumn)
     return;
   hitInfo.HitPositions.Include(hiOnItem);
   if (fOptions->MiscOptions().Contains(toNodeHeightResize)) {
@@ -1005,7 +1005,7 @@ bool TBaseVirtualTree::ScrollIntoView(PVirtualNode node, bool center, bool horiz
     if (!run->States.Contains(vsExpanded))
       ToggleNode(run);
   const TColumnIndex column =
-      fHeader->Columns().IsValidColumn(fFocusedColumn) ? fFocusedColumn : NoColumn;
+      fHeader->Columns().IsValidColumn(fFocusedColumn) ? fFocusedColumn : kNoColumn;
   const TRect r = GetDisplayRect(node, column, !fOptions->MiscOptions().Contains(toGridExtensions));
   bool scrolled = false;
   if (r.Top >= 0) {
@@ -1183,7 +1183,7 @@ void TBaseVirtualTree::SortChildrenRecursive(PVirtualNode node, TColumnIndex col
 
 void TBaseVirtualTree::SortTree(TColumnIndex column, TSortDirection direction, bool doInit) {
   ++fUpdateCount;
-  if (column > InvalidColumn) {
+  if (column > kInvalidColumn) {
     const bool deferred = fDeferRenumbering;
     fDeferRenumbering = true;
     try {

@@ -22,7 +22,7 @@ size_t AlignUp(size_t value, size_t alignment) {
 class TBaseVirtualTree::TDeliveryHold {
  public:
   explicit TDeliveryHold(TBaseVirtualTree& tree) : fTree(tree) { ++fTree.fDeliveryHold; }
-  ~TDeliveryHold() {
+  ~TDeliveryHold() noexcept(false) {
     // While an exception unwinds the change stays pending, as inside an update.
     if (--fTree.fDeliveryHold == 0 && std::uncaught_exceptions() == 0)
       fTree.FlushStructureChange();
@@ -48,14 +48,29 @@ TBaseVirtualTree::TBaseVirtualTree()
 
 TBaseVirtualTree::~TBaseVirtualTree() {
   fDestroying = true;
-  TVTMiscOptions misc = fOptions->MiscOptions();
-  misc.Exclude(toReadOnly);
-  fOptions->SetMiscOptions(misc);
-  CancelEditNode();
-  fEditLink.reset();
-  fSelectionLocked = false;
-  Clear();
+  try {
+    TVTMiscOptions misc = fOptions->MiscOptions();
+    misc.Exclude(toReadOnly);
+    fOptions->SetMiscOptions(misc);
+    CancelEditNode();
+    fEditLink.reset();
+    fSelectionLocked = false;
+    Clear();
+  } catch (...) {
+    // A handler that throws while the tree goes away cannot stop it; the remaining nodes are
+    // freed below without their events.
+  }
   fSelection.clear();
+  std::vector<PVirtualNode> pending;
+  for (PVirtualNode child = fRoot->FirstChild; child != nullptr; child = child->NextSibling)
+    pending.push_back(child);
+  while (!pending.empty()) {
+    PVirtualNode node = pending.back();
+    pending.pop_back();
+    for (PVirtualNode child = node->FirstChild; child != nullptr; child = child->NextSibling)
+      pending.push_back(child);
+    FreeNodeBlock(node);
+  }
   FreeNodeBlock(fRoot);
 }
 
@@ -400,7 +415,7 @@ void TBaseVirtualTree::SetChildCount(PVirtualNode node, uint32_t newChildCount) 
         RenumberVisibleIndex(firstNew);
     }
     if (fUpdateCount == 0 && fOptions->AutoOptions().Contains(toAutoSort) &&
-        fHeader->SortColumn() > InvalidColumn)
+        fHeader->SortColumn() > kInvalidColumn)
       Sort(node, fHeader->SortColumn(), fHeader->SortDirection(), true);
     InvalidateCache();
   }
@@ -446,7 +461,7 @@ PVirtualNode TBaseVirtualTree::AddChild(PVirtualNode parent, void* userData) {
     RestartValidation();
     if (fStates.Contains(tsStructureChangePending))
       ReportStructureChange(parent == fRoot ? nullptr : parent, crChildAdded);
-    if (fOptions->AutoOptions().Contains(toAutoSort) && fHeader->SortColumn() > InvalidColumn)
+    if (fOptions->AutoOptions().Contains(toAutoSort) && fHeader->SortColumn() > kInvalidColumn)
       Sort(parent, fHeader->SortColumn(), fHeader->SortDirection(), true);
     InvalidateToBottom(parent);
     UpdateScrollBars(true);
@@ -475,7 +490,7 @@ PVirtualNode TBaseVirtualTree::InsertNode(PVirtualNode node, TVTNodeAttachMode m
   LinkNode(newNode, node, mode);
   StoreInitialUserData(newNode, userData);
   if (fUpdateCount == 0 && fOptions->AutoOptions().Contains(toAutoSort) &&
-      fHeader->SortColumn() >= NoColumn)
+      fHeader->SortColumn() >= kNoColumn)
     Sort(childMode ? node : node->Parent, fHeader->SortColumn(), fHeader->SortDirection(), true);
   InvalidateToBottom(mode == amInsertBefore ? newNode : node);
   ReportStructureChange(newNode, crNodeAdded);
@@ -927,7 +942,7 @@ void TBaseVirtualTree::InvalidateRect(const TRect& rect) {
 void TBaseVirtualTree::InvalidateNode(PVirtualNode node) {
   if (fUpdateCount > 0 || node == nullptr || node == fRoot)
     return;
-  InvalidateRect(GetDisplayRect(node, NoColumn, false));
+  InvalidateRect(GetDisplayRect(node, kNoColumn, false));
 }
 
 void TBaseVirtualTree::InvalidateToBottom(PVirtualNode node) {
@@ -939,7 +954,7 @@ void TBaseVirtualTree::InvalidateToBottom(PVirtualNode node) {
   }
   if (!node->States.Contains(vsInitialized) || !GetFullyVisible(node))
     return;
-  TRect r = GetDisplayRect(node, NoColumn, false);
+  TRect r = GetDisplayRect(node, kNoColumn, false);
   if (r.Top < fClientHeight) {
     r.Bottom = fClientHeight;
     InvalidateRect(r);

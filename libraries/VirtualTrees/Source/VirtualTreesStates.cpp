@@ -454,6 +454,8 @@ void TBaseVirtualTree::DeleteSelectedNodes() {
 
 // Selection of a click for the shift state (the mouse handler's part).
 void TBaseVirtualTree::HandleClickSelection(PVirtualNode node, TShiftState shift) {
+  if (fSelectionLocked)
+    return;
   const bool ctrl = shift.Contains(ssCtrl);
   const bool shiftKey = shift.Contains(ssShift);
   const bool multi = fOptions->SelectionOptions().Contains(toMultiSelect);
@@ -579,7 +581,7 @@ void TBaseVirtualTree::FocusCell(PVirtualNode node, TColumnIndex column) {
 // ---------------------------------------------------------------------------------------------
 // Keyboard
 
-void TBaseVirtualTree::KeyDown(TShiftState shift, uint16_t key, char16_t ch) {
+void TBaseVirtualTree::KeyDown(TShiftState shift, uint16_t key, char16_t /*ch*/) {
   shift = TShiftState::FromBits(shift.Value() & 7);
   if (!FilterKey(key, shift))
     return;
@@ -587,7 +589,7 @@ void TBaseVirtualTree::KeyDown(TShiftState shift, uint16_t key, char16_t ch) {
                             key == VK_END || key == VK_HOME || key == VK_LEFT || key == VK_RIGHT ||
                             key == VK_UP || key == VK_DOWN;
   if (!isNavigation) {
-    if (shift.Contains(ssCtrl) && (key == 65 || key == 97 || ch == u'a' || ch == u'A'))
+    if (shift.Contains(ssCtrl) && (key == 65 || key == 97))
       SelectAll(true);
     return;
   }

@@ -20,7 +20,7 @@ bool TBaseVirtualTree::CanEdit(PVirtualNode node, TColumnIndex column) {
 
 bool TBaseVirtualTree::EditNode(PVirtualNode node, TColumnIndex column) {
   check(node != nullptr, "Node must not be nil.");
-  check(column > InvalidColumn && (column < fHeader->Columns().Count() || column == NoColumn),
+  check(column > kInvalidColumn && (column < fHeader->Columns().Count() || column == kNoColumn),
         "Column must be a valid column index (-1 if no header is shown).");
   if (IsEditing())
     return true;

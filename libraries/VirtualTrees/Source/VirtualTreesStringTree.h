@@ -93,7 +93,7 @@ class TBaseStringEditLink : public IVTEditLink {
   std::shared_ptr<IEditControl> fEdit;
   TCustomVirtualStringTree* fTree = nullptr;
   PVirtualNode fNode = nullptr;
-  TColumnIndex fColumn = NoColumn;
+  TColumnIndex fColumn = kNoColumn;
   TAlignment fAlignment = taLeftJustify;
   TRect fTextBounds;
   bool fStopping = false;

@@ -189,8 +189,8 @@ using TShiftState = TSet<TShiftStateItem, uint16_t>;
 
 // Column number: -1 = no column, -2 = invalid column.
 using TColumnIndex = int32_t;
-inline constexpr TColumnIndex NoColumn = -1;
-inline constexpr TColumnIndex InvalidColumn = -2;
+inline constexpr TColumnIndex kNoColumn = -1;
+inline constexpr TColumnIndex kInvalidColumn = -2;
 
 // One block per node: these fixed fields, then the internal data areas reserved by tree
 // classes, then the user data area. The record is aligned for any type so that the user data

@@ -116,7 +116,7 @@ void BM_GetDisplayRectLastRow(benchmark::State& state) {
   TLargeTree large;
   PVirtualNode last = large.tree.GetLastVisibleNoInit();
   for (auto _ : state)
-    benchmark::DoNotOptimize(large.tree.GetDisplayRect(last, NoColumn, false));
+    benchmark::DoNotOptimize(large.tree.GetDisplayRect(last, kNoColumn, false));
 }
 BENCHMARK(BM_GetDisplayRectLastRow);
 
@@ -140,7 +140,7 @@ void BM_GetDisplayRectLastRowMixedHeights(benchmark::State& state) {
   large.tree.SetNodeHeight(large.tree.GetFirstNoInit(), 30);
   PVirtualNode last = large.tree.GetLastVisibleNoInit();
   for (auto _ : state)
-    benchmark::DoNotOptimize(large.tree.GetDisplayRect(last, NoColumn, false));
+    benchmark::DoNotOptimize(large.tree.GetDisplayRect(last, kNoColumn, false));
 }
 BENCHMARK(BM_GetDisplayRectLastRowMixedHeights)->Unit(benchmark::kMillisecond);
 

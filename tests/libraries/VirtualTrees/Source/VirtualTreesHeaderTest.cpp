@@ -7,7 +7,7 @@
 
 namespace {
 
-TVirtualTreeColumns& AddColumns(TBaseVirtualTree& tree, std::vector<int> widths) {
+TVirtualTreeColumns& AddColumns(TBaseVirtualTree& tree, const std::vector<int>& widths) {
   TVirtualTreeColumns& columns = tree.Header().Columns();
   for (int width : widths)
     columns.Add().SetWidth(width);
@@ -17,7 +17,7 @@ TVirtualTreeColumns& AddColumns(TBaseVirtualTree& tree, std::vector<int> widths)
 TEST(TreeColumns, MainColumnIsClamped) {
   TBaseVirtualTree tree;
   tree.Header().SetMainColumn(7);
-  EXPECT_EQ(tree.Header().MainColumn(), NoColumn);
+  EXPECT_EQ(tree.Header().MainColumn(), kNoColumn);
   AddColumns(tree, {10, 20, 30});
   EXPECT_EQ(tree.Header().MainColumn(), 0); // the first column becomes the main column
   tree.Header().SetMainColumn(7);
@@ -43,9 +43,9 @@ TEST(TreeColumns, MovingAColumnReordersPositionsAndLeftEdges) {
   EXPECT_EQ(columns.TotalWidth(), 60);
   ASSERT_EQ(recorder.Count("TUpdateColumnMessage"), 1);
   EXPECT_EQ(columns.GetNextColumn(1), 2);
-  EXPECT_EQ(columns.GetNextColumn(0), InvalidColumn);
-  EXPECT_EQ(columns.GetPreviousColumn(1), InvalidColumn);
-  EXPECT_EQ(columns.ColumnFromPosition(3), NoColumn);
+  EXPECT_EQ(columns.GetNextColumn(0), kInvalidColumn);
+  EXPECT_EQ(columns.GetPreviousColumn(1), kInvalidColumn);
+  EXPECT_EQ(columns.ColumnFromPosition(3), kNoColumn);
   // Past the end means the last position.
   columns.Items(1).SetPosition(9);
   EXPECT_EQ(columns.PositionToIndex(), (std::vector<TColumnIndex>{2, 0, 1}));
@@ -99,8 +99,8 @@ TEST(TreeColumns, RemoveAndClearMessages) {
   recorder.Clear();
   columns.Clear();
   EXPECT_EQ(recorder.Names(), "TClearColumnsMessage");
-  EXPECT_EQ(tree.Header().MainColumn(), NoColumn);
-  EXPECT_EQ(tree.Header().SortColumn(), NoColumn);
+  EXPECT_EQ(tree.Header().MainColumn(), kNoColumn);
+  EXPECT_EQ(tree.Header().SortColumn(), kNoColumn);
 }
 
 TEST(TreeColumns, WidthLimitsAndDisplayName) {

@@ -264,7 +264,7 @@ TEST(TreeGeometry, MatchesTheWalkingReference) {
     tree.SetOffsetY(-static_cast<int>(random() % 200));
     int top = 0;
     for (PVirtualNode node : shown) {
-      const TRect r = tree.GetDisplayRect(node, NoColumn, false);
+      const TRect r = tree.GetDisplayRect(node, kNoColumn, false);
       EXPECT_EQ(r.Top, top + tree.OffsetY());
       EXPECT_EQ(r.Height(), node->NodeHeight);
       for (int y : {top, top + node->NodeHeight - 1}) {

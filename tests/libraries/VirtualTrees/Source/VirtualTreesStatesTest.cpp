@@ -246,7 +246,7 @@ TEST(Focus, ChangeIsAskedAndReported) {
   tree.Header().Columns().Items(1).SetOptions(options);
   tree.OnFocusChanging = nullptr;
   tree.SetFocusedColumn(1);
-  EXPECT_EQ(tree.FocusedColumn(), NoColumn);
+  EXPECT_EQ(tree.FocusedColumn(), kNoColumn);
   tree.SetFocusedColumn(0);
   EXPECT_EQ(tree.FocusedColumn(), 0);
 }

@@ -97,26 +97,26 @@ struct TEditFixture {
 TEST(Editing, LifeCycleThroughTheEditLink) {
   TEditFixture f;
   PVirtualNode node = f.tree.GetNode(1);
-  EXPECT_TRUE(f.tree.EditNode(node, NoColumn));
+  EXPECT_TRUE(f.tree.EditNode(node, kNoColumn));
   EXPECT_TRUE(f.tree.IsEditing());
   EXPECT_EQ(f.tree.FocusedNode(), node);
   EXPECT_EQ(f.edit->calls, (std::vector<std::string>{"show", "select all", "focus"}));
   EXPECT_EQ(f.link->Tree(), &f.tree);
   EXPECT_EQ(f.link->Node(), node);
-  EXPECT_TRUE(f.tree.EditNode(node, NoColumn)); // already editing
+  EXPECT_TRUE(f.tree.EditNode(node, kNoColumn)); // already editing
   EXPECT_TRUE(f.tree.EndEditNode());
   EXPECT_FALSE(f.tree.IsEditing());
   EXPECT_EQ(f.tree.EditLink(), nullptr);
   EXPECT_EQ(f.events, (std::vector<std::string>{"edited"}));
   // The link is used up: a second edit with it fails to begin.
-  EXPECT_FALSE(f.tree.EditNode(node, NoColumn));
+  EXPECT_FALSE(f.tree.EditNode(node, kNoColumn));
   EXPECT_EQ(f.tree.EditLink(), nullptr);
 }
 
 TEST(Editing, CancelAndImplicitEnds) {
   TEditFixture f;
   PVirtualNode node = f.tree.GetNode(0);
-  ASSERT_TRUE(f.tree.EditNode(node, NoColumn));
+  ASSERT_TRUE(f.tree.EditNode(node, kNoColumn));
   EXPECT_TRUE(f.tree.CancelEditNode());
   EXPECT_EQ(f.events, (std::vector<std::string>{"cancelled"}));
   EXPECT_FALSE(f.link->CancelEdit());   // the second cancel answers False
@@ -124,7 +124,7 @@ TEST(Editing, CancelAndImplicitEnds) {
   // Moving the focus ends an edit first.
   f.link = std::make_shared<TBaseStringEditLink>();
   f.link->SetEdit(f.edit);
-  ASSERT_TRUE(f.tree.EditNode(node, NoColumn));
+  ASSERT_TRUE(f.tree.EditNode(node, kNoColumn));
   f.tree.SetFocusedNode(f.tree.GetNode(2));
   EXPECT_FALSE(f.tree.IsEditing());
   EXPECT_EQ(f.events.back(), "edited");
@@ -133,7 +133,7 @@ TEST(Editing, CancelAndImplicitEnds) {
 TEST(Editing, AFailedEndKeepsTheEditAndTheFocus) {
   TEditFixture f;
   PVirtualNode node = f.tree.GetNode(0);
-  ASSERT_TRUE(f.tree.EditNode(node, NoColumn));
+  ASSERT_TRUE(f.tree.EditNode(node, kNoColumn));
   f.edit->failHide = true;
   EXPECT_THROW(f.tree.EndEditNode(), Exception);
   EXPECT_TRUE(f.tree.IsEditing());
@@ -145,20 +145,20 @@ TEST(Editing, RefusalsAndErrors) {
   {
     TEditFixture f;
     f.tree.TreeOptions().SetMiscOptions({toEditable, toReadOnly});
-    EXPECT_FALSE(f.tree.EditNode(f.tree.GetNode(1), NoColumn));
+    EXPECT_FALSE(f.tree.EditNode(f.tree.GetNode(1), kNoColumn));
     EXPECT_EQ(f.tree.FocusedNode(), nullptr);
   }
   {
     TEditFixture f;
     f.tree.TreeOptions().SetMiscOptions({});
-    EXPECT_FALSE(f.tree.EditNode(f.tree.GetNode(1), NoColumn));
+    EXPECT_FALSE(f.tree.EditNode(f.tree.GetNode(1), kNoColumn));
   }
   {
     TEditFixture f;
     f.tree.OnEditing = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex, bool& allowed) {
       allowed = false;
     };
-    EXPECT_FALSE(f.tree.EditNode(f.tree.GetNode(1), NoColumn));
+    EXPECT_FALSE(f.tree.EditNode(f.tree.GetNode(1), kNoColumn));
     EXPECT_EQ(f.tree.FocusedNode(), f.tree.GetNode(1));
   }
   {
@@ -166,14 +166,14 @@ TEST(Editing, RefusalsAndErrors) {
     f.tree.OnCreateEditor = [](TBaseVirtualTree*, PVirtualNode, TColumnIndex,
                                std::shared_ptr<IVTEditLink>&) {};
     try {
-      f.tree.EditNode(f.tree.GetNode(1), NoColumn);
+      f.tree.EditNode(f.tree.GetNode(1), kNoColumn);
       ADD_FAILURE() << "no error";
     } catch (const EVirtualTreeError& e) {
       EXPECT_EQ(std::string(e.what()), "Edit link must not be nil.");
       EXPECT_EQ(e.HelpContext(), 2000);
     }
     f.tree.OnCreateEditor = nullptr;
-    EXPECT_EQ(tt_test::ErrorText([&] { f.tree.EditNode(f.tree.GetNode(2), NoColumn); }),
+    EXPECT_EQ(tt_test::ErrorText([&] { f.tree.EditNode(f.tree.GetNode(2), kNoColumn); }),
               "No default Edit link");
     EXPECT_EQ(tt_test::ErrorText([&] { f.tree.EditNode(f.tree.GetNode(2), 0); }),
               "Column must be a valid column index (-1 if no header is shown).");
@@ -205,7 +205,7 @@ TEST(Editing, LinkBoundsAreAtLeastThirtyWide) {
   TBaseStringEditLink noControl;
   EXPECT_EQ(noControl.GetBounds(), TRect());
   TBaseVirtualTree plainTree;
-  EXPECT_FALSE(noControl.PrepareEdit(plainTree, nullptr, NoColumn));
+  EXPECT_FALSE(noControl.PrepareEdit(plainTree, nullptr, kNoColumn));
 }
 
 } // namespace

@@ -302,6 +302,54 @@ TEST(TreeGeometry, DisplayRectOfTheText) {
   EXPECT_EQ(tree.GetDisplayRect(child, 1, true), TRect(171, 18, 199, 36));
 }
 
+TEST(TreeGeometry, HitTestClassifiesThePosition) {
+  TVirtualStringTree tree;
+  tree.OnSendMessage = [](TVTObject*, TMessageBase& message) {
+    if (auto* width = dynamic_cast<TGetTextWidthMessage*>(&message))
+      width->SetWidth(20);
+  };
+  tree.TreeOptions().SetPaintOptions({toShowRoot, toShowButtons});
+  tree.Resize(300, 200);
+  tree.SetRootNodeCount(2);
+  PVirtualNode parent = tree.GetFirst();
+  tree.SetChildCount(parent, 2);
+  PVirtualNode leaf = parent->NextSibling;
+  tree.UpdateScrollBars(true);
+  // One indent (18) for the root level, the margin (4), then the label of 20 + 2 * 4 pixels;
+  // the content is 50 pixels wide and 36 high.
+  ASSERT_EQ(tree.RangeX(), 50u);
+  struct Case {
+    int x;
+    int y;
+    PVirtualNode node;
+    THitPositions positions;
+  };
+  const Case cases[] = {
+      {5, 5, parent, {hiOnItem, hiOnItemButton}},
+      {5, 20, leaf, {hiOnItem, hiOnItemIndent}},
+      {20, 5, parent, {hiOnItem}},
+      {30, 5, parent, {hiOnItem, hiOnItemLabel}},
+      {49, 5, parent, {hiOnItem, hiOnItemLabel}},
+      {50, 5, parent, {hiOnItem, hiOnItemRight}},
+      {51, 5, nullptr, {hiToRight}},
+      {-1, 5, nullptr, {hiToLeft}},
+      {10, 37, nullptr, {hiBelow}},
+      {10, 36, nullptr, {hiNowhere}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    THitInfo info;
+    tree.GetHitTestInfoAt(c.x, c.y, true, info);
+    EXPECT_EQ(info.HitNode, c.node);
+    EXPECT_EQ(info.HitPositions.Value(), c.positions.Value());
+    EXPECT_EQ(info.HitColumn, kNoColumn);
+  }
+  parent->CheckType = ctCheckBox;
+  THitInfo info;
+  tree.GetHitTestInfoAt(20, 5, true, info);
+  EXPECT_TRUE(info.HitPositions.Contains(hiOnItemCheckbox));
+}
+
 TEST(TreeGeometry, AutoScrollOnExpandShowsTheChildrenBelowTheNode) {
   struct Case {
     uint32_t children;

@@ -463,6 +463,39 @@ TEST(TreeSorting, AnInconsistentCompareGivesTheMergeOrder) {
   }
 }
 
+TEST(TreeSorting, AutoSortFollowsAddsAndTheSortColumn) {
+  TBaseVirtualTree tree;
+  tree.SetNodeDataSize(sizeof(int));
+  tree.Header().Columns().Add();
+  tree.TreeOptions().SetAutoOptions({toAutoSort});
+  tree.OnCompareNodes = [](TBaseVirtualTree* sender, PVirtualNode a, PVirtualNode b, TColumnIndex,
+                           int& result) {
+    result =
+        *static_cast<int*>(sender->GetNodeData(a)) - *static_cast<int*>(sender->GetNodeData(b));
+  };
+  auto keys = [&] {
+    std::vector<int> result;
+    for (PVirtualNode run = tree.GetFirstNoInit(); run != nullptr; run = run->NextSibling)
+      result.push_back(*static_cast<int*>(tree.GetNodeData(run)));
+    return result;
+  };
+  tree.BeginUpdate();
+  for (int key : {5, 3, 9}) {
+    PVirtualNode node = tree.AddChild(nullptr);
+    *static_cast<int*>(tree.GetNodeData(node)) = key;
+  }
+  EXPECT_EQ(keys(), (std::vector<int>{5, 3, 9}));
+  tree.EndUpdate(); // sorts the whole tree
+  EXPECT_EQ(keys(), (std::vector<int>{3, 5, 9}));
+  tree.Header().SetSortDirection(sdDescending);
+  EXPECT_EQ(keys(), (std::vector<int>{9, 5, 3}));
+  tree.Header().SetSortColumn(0);
+  EXPECT_EQ(tree.Header().SortColumn(), 0);
+  tree.Header().SetSortColumn(4);
+  EXPECT_EQ(tree.Header().SortColumn(), 0); // clamped to the last column
+  EXPECT_EQ(TreeFaults(tree), "");
+}
+
 TEST(TreeSorting, SortingRenumbersTheRows) {
   TBaseVirtualTree tree;
   tree.SetRootNodeCount(4);

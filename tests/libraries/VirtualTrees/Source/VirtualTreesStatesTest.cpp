@@ -299,6 +299,33 @@ TEST(Keyboard, KeysModifiersAndOptions) {
   }
 }
 
+TEST(Keyboard, TabWalksTheFocusableColumnsAndRows) {
+  TBaseVirtualTree tree;
+  tree.TreeOptions().SetSelectionOptions({toExtendedFocus});
+  TVirtualTreeColumns& columns = tree.Header().Columns();
+  for (int i = 0; i < 3; ++i)
+    columns.Add();
+  TVTColumnOptions options = columns.Items(1).Options();
+  options.Exclude(coAllowFocus);
+  columns.Items(1).SetOptions(options);
+  tree.Resize(300, 100);
+  tree.SetRootNodeCount(2);
+  tree.SetFocusedNode(tree.GetNode(0));
+  tree.SetFocusedColumn(0);
+  struct Step {
+    TShiftState shift;
+    uint32_t row;
+    TColumnIndex column;
+  };
+  const Step steps[] = {{{}, 0, 2}, {{}, 1, 0},        {{}, 1, 2},
+                        {{}, 1, 2}, {{ssShift}, 1, 0}, {{ssShift}, 0, 2}};
+  for (const Step& step : steps) {
+    tree.KeyDown(step.shift, VK_TAB, 0);
+    EXPECT_EQ(tree.FocusedNode(), tree.GetNode(step.row));
+    EXPECT_EQ(tree.FocusedColumn(), step.column);
+  }
+}
+
 TEST(Keyboard, LeftAndRightCollapseExpandAndClimb) {
   TBaseVirtualTree tree;
   tree.SetRootNodeCount(2);

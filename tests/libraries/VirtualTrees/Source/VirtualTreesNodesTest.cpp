@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -95,6 +96,23 @@ TEST(NodeModel, UserDataNeedsRoomForAPointer) {
   EXPECT_EQ(*static_cast<int**>(tree.GetNodeData(inserted)), &value);
   EXPECT_EQ(tree.GetNodeData(nullptr), nullptr);
   EXPECT_EQ(tree.GetNodeData(tree.RootNode()), nullptr);
+}
+
+// Blocks are made for the data size they were made with: a larger size written while nodes
+// exist would let callers write past them, so it waits until the tree is empty.
+TEST(NodeModel, DataSizeIsFixedWhileNodesExist) {
+  TBaseVirtualTree tree;
+  tree.SetNodeDataSize(2);
+  tree.SetRootNodeCount(1);
+  tree.SetNodeDataSize(64);
+  EXPECT_EQ(tree.NodeDataSize(), 2);
+  int value = 0;
+  EXPECT_THROW(tree.AddChild(nullptr, &value), EVirtualTreeError);
+  tree.Clear();
+  tree.SetNodeDataSize(64);
+  EXPECT_EQ(tree.NodeDataSize(), 64);
+  PVirtualNode node = tree.AddChild(nullptr, &value);
+  std::memset(tree.GetNodeData(node), 0xAB, 64);
 }
 
 TEST(NodeModel, NodeDataIsAlignedAndBehindTheInternalArea) {

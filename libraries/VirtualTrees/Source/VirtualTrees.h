@@ -370,6 +370,7 @@ class TBaseVirtualTree : public TVTObject {
   PVirtualNode NextShown(PVirtualNode run) const;
   template <bool Init> PVirtualNode FindRow(uint32_t globalRowIndex);
   bool ShownNoInit(PVirtualNode node) const;
+  bool ChildrenAbove(bool considerChildrenAbove) const;
   void FireStructureChange(PVirtualNode node, TChangeReason reason);
   void FireChange(PVirtualNode node);
   void FireUpdating(TVTUpdateState state);

@@ -12,11 +12,63 @@ bool TBaseVirtualTree::ShownNoInit(PVirtualNode node) const {
   return GetFullyVisible(node);
 }
 
-PVirtualNode TBaseVirtualTree::GetFirstNoInit(bool) const {
-  return fRoot->FirstChild;
+// With children above their parent, a walk asked to consider it shows a node's subtree before
+// the node.
+bool TBaseVirtualTree::ChildrenAbove(bool considerChildrenAbove) const {
+  return considerChildrenAbove && fOptions->PaintOptions().Contains(toChildrenAbove);
+}
+
+namespace {
+
+PVirtualNode FirstVisibleChildOf(PVirtualNode node) {
+  PVirtualNode run = node->FirstChild;
+  while (run != nullptr && !run->States.Contains(vsVisible))
+    run = run->NextSibling;
+  return run;
+}
+
+PVirtualNode PreviousVisibleSiblingOf(PVirtualNode node) {
+  PVirtualNode run = node->PrevSibling;
+  while (run != nullptr && !run->States.Contains(vsVisible))
+    run = run->PrevSibling;
+  return run;
+}
+
+PVirtualNode NextVisibleSiblingOf(PVirtualNode node) {
+  PVirtualNode run = node->NextSibling;
+  while (run != nullptr && !run->States.Contains(vsVisible))
+    run = run->NextSibling;
+  return run;
+}
+
+// The first shown node of a shown node's subtree when children come first.
+PVirtualNode DeepestFirstShown(PVirtualNode node) {
+  while (node->States.Contains(vsExpanded)) {
+    PVirtualNode child = FirstVisibleChildOf(node);
+    if (child == nullptr)
+      break;
+    node = child;
+  }
+  return node;
+}
+
+} // namespace
+
+PVirtualNode TBaseVirtualTree::GetFirstNoInit(bool considerChildrenAbove) const {
+  PVirtualNode result = fRoot->FirstChild;
+  if (ChildrenAbove(considerChildrenAbove))
+    while (result != nullptr && result->FirstChild != nullptr)
+      result = result->FirstChild;
+  return result;
 }
 
 PVirtualNode TBaseVirtualTree::GetFirst(bool considerChildrenAbove) {
+  if (ChildrenAbove(considerChildrenAbove)) {
+    PVirtualNode result = GetFirstChild(nullptr);
+    for (PVirtualNode child = result; child != nullptr; child = GetFirstChild(child))
+      result = child;
+    return result;
+  }
   if (fRoot->ChildCount == 0 && fRoot->States.Contains(vsHasChildren))
     InitializeChildren(fRoot);
   PVirtualNode result = GetFirstNoInit(considerChildrenAbove);
@@ -57,14 +109,19 @@ PVirtualNode TBaseVirtualTree::GetLastChildNoInit(PVirtualNode node) const {
   return node->States.Contains(vsHasChildren) ? node->LastChild : nullptr;
 }
 
-PVirtualNode TBaseVirtualTree::GetLastNoInit(PVirtualNode node, bool) const {
+PVirtualNode TBaseVirtualTree::GetLastNoInit(PVirtualNode node, bool considerChildrenAbove) const {
+  // With children above, a subtree ends with its own top node.
+  if (ChildrenAbove(considerChildrenAbove))
+    return node == nullptr || node == fRoot ? fRoot->LastChild : node;
   PVirtualNode run = node == nullptr ? fRoot : node;
   while (run->LastChild != nullptr)
     run = run->LastChild;
   return run == fRoot ? nullptr : run;
 }
 
-PVirtualNode TBaseVirtualTree::GetLast(PVirtualNode node, bool) {
+PVirtualNode TBaseVirtualTree::GetLast(PVirtualNode node, bool considerChildrenAbove) {
+  if (ChildrenAbove(considerChildrenAbove))
+    return node == nullptr || node == fRoot ? GetLastChild(nullptr) : node;
   PVirtualNode run = node == nullptr ? fRoot : node;
   for (;;) {
     if (!run->States.Contains(vsInitialized))
@@ -78,10 +135,18 @@ PVirtualNode TBaseVirtualTree::GetLast(PVirtualNode node, bool) {
   return run == fRoot ? nullptr : run;
 }
 
-PVirtualNode TBaseVirtualTree::GetNextNoInit(PVirtualNode node, bool) const {
+PVirtualNode TBaseVirtualTree::GetNextNoInit(PVirtualNode node, bool considerChildrenAbove) const {
   AssertNotRoot(node);
   if (node == nullptr)
     return nullptr;
+  if (ChildrenAbove(considerChildrenAbove)) {
+    if (node->NextSibling == nullptr)
+      return node->Parent == fRoot ? nullptr : node->Parent;
+    PVirtualNode result = node->NextSibling;
+    while (result->FirstChild != nullptr)
+      result = result->FirstChild;
+    return result;
+  }
   if (node->FirstChild != nullptr)
     return node->FirstChild;
   return NextAfterSubtree(node);
@@ -91,6 +156,14 @@ PVirtualNode TBaseVirtualTree::GetNext(PVirtualNode node, bool considerChildrenA
   AssertNotRoot(node);
   if (node == nullptr)
     return nullptr;
+  if (ChildrenAbove(considerChildrenAbove)) {
+    PVirtualNode result = GetNextSibling(node);
+    if (result == nullptr)
+      return node->Parent == fRoot ? nullptr : node->Parent;
+    for (PVirtualNode child = GetFirstChild(result); child != nullptr; child = GetFirstChild(child))
+      result = child;
+    return result;
+  }
   if (node->States.Contains(vsHasChildren) && node->ChildCount == 0)
     InitializeChildren(node);
   PVirtualNode result = GetNextNoInit(node, considerChildrenAbove);
@@ -99,10 +172,19 @@ PVirtualNode TBaseVirtualTree::GetNext(PVirtualNode node, bool considerChildrenA
   return result;
 }
 
-PVirtualNode TBaseVirtualTree::GetPreviousNoInit(PVirtualNode node, bool) const {
+PVirtualNode TBaseVirtualTree::GetPreviousNoInit(PVirtualNode node,
+                                                 bool considerChildrenAbove) const {
   AssertNotRoot(node);
   if (node == nullptr)
     return nullptr;
+  if (ChildrenAbove(considerChildrenAbove)) {
+    if (node->LastChild != nullptr)
+      return node->LastChild;
+    for (PVirtualNode run = node; run != fRoot; run = run->Parent)
+      if (run->PrevSibling != nullptr)
+        return run->PrevSibling;
+    return nullptr;
+  }
   if (node->PrevSibling == nullptr)
     return node->Parent == fRoot ? nullptr : node->Parent;
   PVirtualNode run = node->PrevSibling;
@@ -111,10 +193,16 @@ PVirtualNode TBaseVirtualTree::GetPreviousNoInit(PVirtualNode node, bool) const 
   return run;
 }
 
-PVirtualNode TBaseVirtualTree::GetPrevious(PVirtualNode node, bool) {
+PVirtualNode TBaseVirtualTree::GetPrevious(PVirtualNode node, bool considerChildrenAbove) {
   AssertNotRoot(node);
   if (node == nullptr)
     return nullptr;
+  if (ChildrenAbove(considerChildrenAbove)) {
+    PVirtualNode result = GetLastChild(node);
+    for (PVirtualNode run = node; result == nullptr && run != fRoot; run = run->Parent)
+      result = GetPreviousSibling(run);
+    return result;
+  }
   PVirtualNode result = nullptr;
   if (node->PrevSibling == nullptr) {
     result = node->Parent == fRoot ? nullptr : node->Parent;
@@ -231,10 +319,23 @@ PVirtualNode TBaseVirtualTree::GetVisibleParent(PVirtualNode node) const {
 
 // Next shown node in display order; a node that is not shown continues from its nearest shown
 // ancestor.
-PVirtualNode TBaseVirtualTree::GetNextVisibleNoInit(PVirtualNode node, bool) const {
+PVirtualNode TBaseVirtualTree::GetNextVisibleNoInit(PVirtualNode node,
+                                                    bool considerChildrenAbove) const {
   AssertNotRoot(node);
   if (node == nullptr)
     return nullptr;
+  if (ChildrenAbove(considerChildrenAbove)) {
+    if (!GetFullyVisible(node)) {
+      PVirtualNode run = GetNextNoInit(node, true);
+      while (run != nullptr && !GetFullyVisible(run))
+        run = GetNextNoInit(run, true);
+      return run;
+    }
+    PVirtualNode sibling = NextVisibleSiblingOf(node);
+    if (sibling != nullptr)
+      return DeepestFirstShown(sibling);
+    return node->Parent == fRoot ? nullptr : node->Parent;
+  }
   PVirtualNode run = node;
   if (!GetFullyVisible(run)) {
     run = GetVisibleParent(run);
@@ -271,15 +372,30 @@ PVirtualNode TBaseVirtualTree::GetNextVisible(PVirtualNode node, bool considerCh
   return result;
 }
 
-PVirtualNode TBaseVirtualTree::GetPreviousVisibleNoInit(PVirtualNode node, bool) const {
+PVirtualNode TBaseVirtualTree::GetPreviousVisibleNoInit(PVirtualNode node,
+                                                        bool considerChildrenAbove) const {
   AssertNotRoot(node);
   if (node == nullptr)
     return nullptr;
+  const bool childrenAbove = ChildrenAbove(considerChildrenAbove);
   if (!GetFullyVisible(node)) {
-    PVirtualNode run = GetPreviousNoInit(node);
+    PVirtualNode run = GetPreviousNoInit(node, childrenAbove);
     while (run != nullptr && !GetFullyVisible(run))
-      run = GetPreviousNoInit(run);
+      run = GetPreviousNoInit(run, childrenAbove);
     return run;
+  }
+  if (childrenAbove) {
+    if (node->States.Contains(vsExpanded)) {
+      PVirtualNode child = GetLastVisibleChildNoInit(node);
+      if (child != nullptr)
+        return child;
+    }
+    for (PVirtualNode run = node; run != fRoot; run = run->Parent) {
+      PVirtualNode sibling = PreviousVisibleSiblingOf(run);
+      if (sibling != nullptr)
+        return sibling;
+    }
+    return nullptr;
   }
   PVirtualNode sibling = node->PrevSibling;
   while (sibling != nullptr && !sibling->States.Contains(vsVisible))
@@ -301,10 +417,17 @@ PVirtualNode TBaseVirtualTree::GetPreviousVisible(PVirtualNode node, bool consid
   return result;
 }
 
-PVirtualNode TBaseVirtualTree::GetFirstVisibleNoInit(PVirtualNode node, bool) const {
+PVirtualNode TBaseVirtualTree::GetFirstVisibleNoInit(PVirtualNode node,
+                                                     bool considerChildrenAbove) const {
   PVirtualNode start = node == nullptr ? fRoot : node;
   if (start->FirstChild == nullptr)
     return nullptr;
+  if (ChildrenAbove(considerChildrenAbove)) {
+    if (start != fRoot && !(start->States.Contains(vsExpanded) && GetFullyVisible(start)))
+      return nullptr;
+    PVirtualNode child = FirstVisibleChildOf(start);
+    return child == nullptr ? nullptr : DeepestFirstShown(child);
+  }
   // The first shown node inside Start's subtree.
   for (PVirtualNode run = start->FirstChild; run != nullptr;) {
     if (GetFullyVisible(run))
@@ -335,10 +458,13 @@ PVirtualNode TBaseVirtualTree::GetFirstVisible(PVirtualNode node, bool considerC
   return result;
 }
 
-PVirtualNode TBaseVirtualTree::GetLastVisibleNoInit(PVirtualNode node, bool) const {
+PVirtualNode TBaseVirtualTree::GetLastVisibleNoInit(PVirtualNode node,
+                                                    bool considerChildrenAbove) const {
   PVirtualNode run = node == nullptr ? fRoot : node;
   if (run != fRoot && !GetFullyVisible(run))
     return nullptr;
+  if (ChildrenAbove(considerChildrenAbove))
+    return run == fRoot ? GetLastVisibleChildNoInit(fRoot) : run;
   for (;;) {
     PVirtualNode child = GetLastVisibleChildNoInit(run);
     if (child == nullptr)
@@ -348,10 +474,12 @@ PVirtualNode TBaseVirtualTree::GetLastVisibleNoInit(PVirtualNode node, bool) con
   return run == fRoot ? nullptr : run;
 }
 
-PVirtualNode TBaseVirtualTree::GetLastVisible(PVirtualNode node, bool) {
+PVirtualNode TBaseVirtualTree::GetLastVisible(PVirtualNode node, bool considerChildrenAbove) {
   PVirtualNode run = node == nullptr ? fRoot : node;
   if (run != fRoot && !GetFullyVisible(run))
     return nullptr;
+  if (ChildrenAbove(considerChildrenAbove))
+    return run == fRoot ? GetLastVisibleChild(fRoot) : run;
   for (;;) {
     PVirtualNode child = GetLastVisibleChild(run);
     if (child == nullptr)
@@ -397,6 +525,7 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode node) {
   if (node == fRoot || node->States.Contains(vsDeleting) || node->States.Contains(vsToggling))
     return;
   const bool wasToggling = fStates.Contains(tsToggling);
+  const uint32_t heightBefore = node->TotalHeight;
   ChangeTreeStates({tsToggling}, {});
   node->States.Include(vsToggling);
   bool toggled = false;
@@ -443,6 +572,10 @@ void TBaseVirtualTree::ToggleNode(PVirtualNode node) {
     if (node->ChildCount == 0)
       InvalidateNode(node);
     UpdateScrollBars(true);
+    // Children shown above the node push it down: the offset follows so that it stays put.
+    if (ChildrenAbove(true) && fUpdateCount == 0 && GetFullyVisible(node))
+      SetOffsetY(fOffsetY - static_cast<int>(static_cast<int64_t>(node->TotalHeight) -
+                                             static_cast<int64_t>(heightBefore)));
     if (node->States.Contains(vsExpanded) &&
         fOptions->AutoOptions().Contains(toAutoScrollOnExpand) && fUpdateCount == 0)
       AutoScrollOnExpand(node);
@@ -517,7 +650,7 @@ void TBaseVirtualTree::FullCollapse(PVirtualNode node) {
   BeginUpdate();
   fDeferRenumbering = true;
   try {
-    PVirtualNode run = GetLastVisibleNoInit(node, true);
+    PVirtualNode run = GetLastVisibleNoInit(node, false);
     while (run != nullptr && run != node) {
       PVirtualNode previous = GetPreviousNoInit(run);
       if (run->States.Contains(vsHasChildren) && run->States.Contains(vsExpanded))
@@ -701,7 +834,7 @@ void TBaseVirtualTree::SetIndent(uint32_t value) {
 
 // Top of a shown node in content coordinates: the heights of all shown nodes before it.
 int TBaseVirtualTree::NodeTop(PVirtualNode node) {
-  if (fNonDefaultHeights == 0 && !fDeferRenumbering)
+  if (fNonDefaultHeights == 0 && !fDeferRenumbering && !ChildrenAbove(true))
     return static_cast<int>(node->VisibleIndex * fDefaultNodeHeight);
   int64_t top = 0;
   for (PVirtualNode run = GetPreviousVisibleNoInit(node, true); run != nullptr;
@@ -721,7 +854,7 @@ PVirtualNode TBaseVirtualTree::GetNodeAt(int, int y, bool relative, int& nodeTop
   int64_t position = relative ? static_cast<int64_t>(y) - fOffsetY : y;
   PVirtualNode result = nullptr;
   int64_t top = 0;
-  if (fNonDefaultHeights == 0 && !fDeferRenumbering) {
+  if (fNonDefaultHeights == 0 && !fDeferRenumbering && !ChildrenAbove(true)) {
     const int64_t row = position / fDefaultNodeHeight;
     if (row < VisibleCount()) {
       result = FindRow<false>(static_cast<uint32_t>(row));

@@ -955,6 +955,9 @@ void TBaseVirtualTree::InvalidateToBottom(PVirtualNode node) {
   if (!node->States.Contains(vsInitialized) || !GetFullyVisible(node))
     return;
   TRect r = GetDisplayRect(node, kNoColumn, false);
+  // With children above, an expanded node's subtree starts above it.
+  if (ChildrenAbove(true) && node->States.Contains(vsExpanded))
+    r.Top -= static_cast<int>(node->TotalHeight - node->NodeHeight);
   if (r.Top < fClientHeight) {
     r.Bottom = fClientHeight;
     InvalidateRect(r);

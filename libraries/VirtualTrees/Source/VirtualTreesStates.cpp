@@ -358,7 +358,7 @@ void TBaseVirtualTree::SelectRange(PVirtualNode startNode, PVirtualNode endNode,
   }
   if (startNode == nullptr)
     return;
-  if (CompareNodeOrder(startNode, endNode, false) > 0)
+  if (CompareNodeOrder(startNode, endNode, true) > 0)
     std::swap(startNode, endNode);
   if (!addOnly) {
     PVirtualNode anchor = fRangeAnchor;
@@ -382,7 +382,7 @@ void TBaseVirtualTree::InvertRange(PVirtualNode startNode, PVirtualNode endNode)
     startNode = GetFirstNoInit();
   if (startNode == nullptr)
     return;
-  if (CompareNodeOrder(startNode, endNode, false) > 0)
+  if (CompareNodeOrder(startNode, endNode, true) > 0)
     std::swap(startNode, endNode);
   PVirtualNode anchor = fRangeAnchor;
   auto farSide = [&](PVirtualNode node) { return anchor == nullptr || node != anchor; };

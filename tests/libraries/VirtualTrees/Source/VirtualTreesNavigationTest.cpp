@@ -18,14 +18,18 @@ std::vector<PVirtualNode> Children(PVirtualNode node) {
   return result;
 }
 
-// Shown nodes in display order, from the links alone.
-void Shown(PVirtualNode node, std::vector<PVirtualNode>& out) {
+// Shown nodes in display order, from the links alone; with children above, each node's
+// shown children come before it.
+void Shown(PVirtualNode node, std::vector<PVirtualNode>& out, bool childrenAbove = false) {
   for (PVirtualNode child = node->FirstChild; child != nullptr; child = child->NextSibling) {
     if (!child->States.Contains(vsVisible))
       continue;
-    out.push_back(child);
+    if (!childrenAbove)
+      out.push_back(child);
     if (child->States.Contains(vsExpanded))
-      Shown(child, out);
+      Shown(child, out, childrenAbove);
+    if (childrenAbove)
+      out.push_back(child);
   }
 }
 
@@ -89,6 +93,38 @@ TEST(TreeNavigation, WalksInDisplayOrder) {
   EXPECT_LT(tree.CompareNodeOrder(a[1], b[0], false), 0);
   EXPECT_GT(tree.CompareNodeOrder(a[1], roots[0], false), 0);
   EXPECT_EQ(tree.LevelDistance(roots[0], a[0]), 1);
+}
+
+TEST(TreeNavigation, ChildrenAboveTheirParent) {
+  TBaseVirtualTree tree;
+  tree.TreeOptions().SetPaintOptions({toShowRoot, toChildrenAbove});
+  tree.Resize(100, 200);
+  tree.SetRootNodeCount(2);
+  auto roots = Children(tree.RootNode());
+  tree.SetChildCount(roots[0], 2);
+  auto a = Children(roots[0]);
+  tree.SetChildCount(a[1], 1);
+  const std::vector<PVirtualNode> all = {a[0], a[1]->FirstChild, a[1], roots[0], roots[1]};
+  std::vector<PVirtualNode> walked;
+  for (PVirtualNode run = tree.GetFirst(true); run != nullptr; run = tree.GetNext(run, true))
+    walked.push_back(run);
+  EXPECT_EQ(walked, all);
+  walked.clear();
+  for (PVirtualNode run = tree.GetLastNoInit(nullptr, true); run != nullptr;
+       run = tree.GetPreviousNoInit(run, true))
+    walked.insert(walked.begin(), run);
+  EXPECT_EQ(walked, all);
+  // The order of walks that do not ask for it stays parent first.
+  EXPECT_EQ(tree.GetFirstNoInit(), roots[0]);
+  tree.ToggleNode(roots[0]);
+  EXPECT_EQ(tree.GetFirstVisible(), a[0]);
+  EXPECT_EQ(tree.GetNextVisible(a[1]), roots[0]);
+  EXPECT_EQ(tree.GetDisplayRect(roots[0], kNoColumn, false).Top, 36);
+  int top = 0;
+  EXPECT_EQ(tree.GetNodeAt(0, 40, false, top), roots[0]);
+  EXPECT_EQ(top, 36);
+  EXPECT_GT(tree.CompareNodeOrder(roots[0], a[0], true), 0);
+  EXPECT_EQ(tt_test::TreeFaults(tree), "");
 }
 
 TEST(TreeExpansion, RefusedExpandChangesAndSendsNothing) {
@@ -230,10 +266,13 @@ TEST(TreeGeometry, CollapseAtTheBottomKeepsTheOffsetInRange) {
 // Geometry against the walking definitions, on random trees with mixed heights and with all
 // heights at the default (where the row-number path answers).
 TEST(TreeGeometry, MatchesTheWalkingReference) {
-  for (unsigned seed = 1; seed <= 8; ++seed) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
     TBaseVirtualTree tree;
+    const bool childrenAbove = seed > 8;
+    if (childrenAbove)
+      tree.TreeOptions().SetPaintOptions({toShowRoot, toChildrenAbove});
     tree.Resize(200, 150);
     tree.SetRootNodeCount(4 + random() % 6);
     for (int i = 0; i < 40; ++i) {
@@ -260,7 +299,17 @@ TEST(TreeGeometry, MatchesTheWalkingReference) {
     }
     ASSERT_EQ(TreeFaults(tree), "");
     std::vector<PVirtualNode> shown;
-    Shown(tree.RootNode(), shown);
+    Shown(tree.RootNode(), shown, childrenAbove);
+    std::vector<PVirtualNode> walked;
+    for (PVirtualNode run = tree.GetFirstVisibleNoInit(); run != nullptr;
+         run = tree.GetNextVisibleNoInit(run))
+      walked.push_back(run);
+    EXPECT_EQ(walked, shown);
+    walked.clear();
+    for (PVirtualNode run = tree.GetLastVisibleNoInit(); run != nullptr;
+         run = tree.GetPreviousVisibleNoInit(run))
+      walked.insert(walked.begin(), run);
+    EXPECT_EQ(walked, shown);
     tree.SetOffsetY(-static_cast<int>(random() % 200));
     int top = 0;
     for (PVirtualNode node : shown) {

@@ -384,7 +384,7 @@ void TBaseVirtualTree::SetChildCount(PVirtualNode node, uint32_t newChildCount) 
         node->States.Contains(vsExpanded) && !fDeferRenumbering && GetFullyVisible(node);
     uint32_t row = 0;
     if (numbered) {
-      PVirtualNode lastShown = GetLastVisibleNoInit(node == fRoot ? nullptr : node);
+      PVirtualNode lastShown = GetLastVisibleNoInit(node == fRoot ? nullptr : node, false);
       row = lastShown == nullptr ? 0 : lastShown->VisibleIndex + 1;
     }
     PVirtualNode firstNew = nullptr;

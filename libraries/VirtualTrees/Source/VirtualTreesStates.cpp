@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 // ---------------------------------------------------------------------------------------------
 // Check states
@@ -147,9 +148,10 @@ bool TBaseVirtualTree::PropagateCheckToParent(PVirtualNode node, TCheckState new
 // Selection
 
 bool TBaseVirtualTree::LocateSelected(PVirtualNode p, size_t& index) const {
-  const auto it = std::lower_bound(
-      fSelection.begin(), fSelection.end(), p,
-      [](const TSelectionEntry& entry, PVirtualNode node) { return entry.Node < node; });
+  const auto it = std::lower_bound(fSelection.begin(), fSelection.end(), p,
+                                   [](const TSelectionEntry& entry, PVirtualNode node) {
+                                     return std::less<PVirtualNode>()(entry.Node, node);
+                                   });
   index = static_cast<size_t>(it - fSelection.begin());
   return it != fSelection.end() && it->Node == p;
 }
@@ -187,14 +189,14 @@ bool TBaseVirtualTree::InternalAddToSelection(const TNodeArray& newItems, bool f
   }
   if (accepted.empty())
     return false;
-  std::sort(accepted.begin(), accepted.end());
+  std::sort(accepted.begin(), accepted.end(), std::less<PVirtualNode>());
   accepted.erase(std::unique(accepted.begin(), accepted.end()), accepted.end());
   std::vector<TSelectionEntry> merged;
   merged.reserve(fSelection.size() + accepted.size());
   size_t i = 0;
   for (PVirtualNode node : accepted) {
     node->States.Include(vsSelected);
-    while (i < fSelection.size() && fSelection[i].Node < node)
+    while (i < fSelection.size() && std::less<PVirtualNode>()(fSelection[i].Node, node))
       merged.push_back(fSelection[i++]);
     // A new node may occupy the block of one removed during the update: the entry revives.
     if (i < fSelection.size() && fSelection[i].Node == node)

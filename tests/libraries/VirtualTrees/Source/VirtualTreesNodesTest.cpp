@@ -283,7 +283,7 @@ TEST(NodeModel, ReserveNodeDataAreaRoundsToFourAndOnlyBeforeNodes) {
 
 // Random sequences of structural changes, each followed by the from-scratch check.
 TEST(NodeModel, RandomSequencesKeepEveryCountConsistent) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (unsigned seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 random(seed);
     TBaseVirtualTree tree;
@@ -295,6 +295,10 @@ TEST(NodeModel, RandomSequencesKeepEveryCountConsistent) {
     };
     tree.TreeOptions().SetAutoOptions(seed % 3 == 0 ? TVTAutoOptions{toAutoFreeOnCollapse}
                                                     : TVTAutoOptions{});
+    if (seed % 4 == 1)
+      tree.TreeOptions().SetPaintOptions({toShowRoot, toChildrenAbove});
+    if (seed % 5 == 2)
+      tree.TreeOptions().SetSelectionOptions({toMultiSelect});
     tree.SetRootNodeCount(5);
     std::vector<PVirtualNode> nodes;
     auto collect = [&] {

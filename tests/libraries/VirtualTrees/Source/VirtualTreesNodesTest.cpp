@@ -313,7 +313,7 @@ TEST(NodeModel, RandomSequencesKeepEveryCountConsistent) {
       return nodes[random() % nodes.size()];
     };
     int updates = 0;
-    for (int step = 0; step < 400; ++step) {
+    for (int step = 0; step < 600; ++step) {
       PVirtualNode node = pick();
       const unsigned action = random() % 13;
       switch (action) {
@@ -325,12 +325,13 @@ TEST(NodeModel, RandomSequencesKeepEveryCountConsistent) {
           tree.InsertNode(node, static_cast<TVTNodeAttachMode>(1 + random() % 4));
         break;
       case 2:
-        if (node != nullptr && tree.TotalCount() > 3)
+        if (node != nullptr && tree.TotalCount() > 3 && random() % 3 == 0)
           tree.DeleteNode(node);
         break;
       case 3:
         if (node != nullptr)
-          tree.SetChildCount(node, random() % 5);
+          tree.SetChildCount(node,
+                             random() % 4 == 0 ? random() % 3 : node->ChildCount + random() % 4);
         break;
       case 4:
       case 5:

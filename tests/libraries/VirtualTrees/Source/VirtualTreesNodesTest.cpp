@@ -198,6 +198,11 @@ TEST(NodeModel, OneStructureChangeAfterTheCountsAreFinal) {
   countsSeen.clear();
   tree.SetChildCount(nullptr, 1);
   EXPECT_EQ(countsSeen, (std::vector<uint32_t>{1}));
+  countsSeen.clear();
+  tree.AddChild(nullptr);
+  tree.InsertNode(tree.GetFirstNoInit(), amInsertBefore);
+  tree.DeleteChildren(nullptr);
+  EXPECT_EQ(countsSeen, (std::vector<uint32_t>{2, 3, 0}));
   EXPECT_EQ(TreeFaults(tree), "");
 }
 

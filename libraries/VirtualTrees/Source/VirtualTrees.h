@@ -459,7 +459,7 @@ class TBaseVirtualTree : public TVTObject {
   PVirtualNode fCurrentHotNode = nullptr;
   uint32_t fEditDelay = 1000;
   uint32_t fStartIndex = 0;
-  // Selected nodes sorted by address; fRemoved marks entries of nodes deselected during an
+  // Selected nodes sorted by address; Removed marks the entries of nodes deselected during an
   // update, packed out at the end of the update.
   struct TSelectionEntry {
     PVirtualNode Node;

@@ -1,8 +1,13 @@
 #include "Platform/Ui/ImageList.h"
 
+#include "Core/PainterCanvas.h"
+
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -111,4 +116,17 @@ QIcon TImageList::Icon(int index) const {
   for (const QPixmap& cut : fImages[size_t(index)].Cuts)
     icon.addPixmap(cut);
   return icon;
+}
+
+void TImageList::Draw(ICanvas& canvas, int index, const TRect& rect, double opacity) const {
+  auto* painterCanvas = dynamic_cast<TPainterCanvas*>(&canvas);
+  if (painterCanvas == nullptr || index < 0 || index >= Count() || rect.IsEmpty())
+    return;
+  QPainter* painter = painterCanvas->Painter();
+  const QPaintDevice* device = painter->device();
+  const double scale = device != nullptr ? device->devicePixelRatioF() : 1.0;
+  const double saved = painter->opacity();
+  painter->setOpacity(saved * std::clamp(opacity, 0.0, 1.0));
+  painter->drawPixmap(ToQRect(rect), Pixmap(index, scale));
+  painter->setOpacity(saved);
 }

@@ -6,7 +6,11 @@
 // "name.png" may stand "name@1.5x.png" and "name@2x.png", the same images drawn at 1.5 and
 // 2 times the size; each image then has a cut at each of the three scales, and a scale
 // without a strip of its own is scaled from the largest strip there is.
+//
+// It is the image list that the cell renderers draw from (SharedImageList()): it draws on
+// a painter canvas, with the cut that suits the painter's device.
 
+#include "Platform/Rtl/Canvas.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Geometry.h"
 #include "Platform/Rtl/Variant.h"
@@ -19,7 +23,7 @@
 
 TT_DECLARE_EXCEPTION(EInvalidImage, Exception)
 
-class TImageList : public virtual IInterface {
+class TImageList : public IImageList {
  public:
   // The scales every image is cut at.
   static constexpr std::array<double, 3> kScales = {1.0, 1.5, 2.0};
@@ -33,8 +37,11 @@ class TImageList : public virtual IInterface {
   // number of images, or a sibling holds another number of images; nothing is added then.
   int AddStrip(const QString& path);
 
-  int Count() const { return int(fImages.size()); }
-  TSize ImageSize() const { return fImageSize; }
+  int Count() const override { return int(fImages.size()); }
+  // The logical size of every image; {0, 0} while the list is empty.
+  TSize ImageSize() const override { return fImages.empty() ? TSize() : fImageSize; }
+  // Draws on a TPainterCanvas only; other canvases get nothing.
+  void Draw(ICanvas& canvas, int index, const TRect& rect, double opacity) const override;
 
   // The cut of image `index` at the smallest of kScales not below `scale` (2x above 2), with
   // that device-pixel ratio; a null pixmap for an index out of range.

@@ -1,7 +1,10 @@
 #include "Platform/Ui/ImageList.h"
 
+#include "Core/PainterCanvas.h"
+
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@ QRgb PixelAt(const QPixmap& pixmap, int x, int y) {
 
 TEST(ImageList, CutsEachImageAtEveryScale) {
   TImageList images({16, 16});
+  EXPECT_EQ(images.ImageSize(), TSize());
   EXPECT_EQ(images.AddStrip(kData + QStringLiteral("/tools.png")), 0);
   ASSERT_EQ(images.Count(), 3);
   EXPECT_EQ(images.ImageSize(), TSize(16, 16));
@@ -79,4 +83,33 @@ TEST(ImageList, BadStripsAddNothing) {
     EXPECT_EQ(images.Count(), 0);
   }
   EXPECT_THROW(TImageList({0, 16}), EAssertionFailed);
+}
+
+TEST(ImageList, DrawsOnPainterCanvasesWithTheCutOfTheDevice) {
+  const InterfacePtr<TImageList> images = MakeInterface<TImageList>(TSize{16, 16});
+  images->AddStrip(kData + QStringLiteral("/tools.png"));
+  SetSharedImageList(images);
+  ASSERT_EQ(SharedImageList()->Count(), 3);
+  for (const double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    QImage target(int(40 * scale), int(20 * scale), QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(scale);
+    target.fill(qRgb(128, 128, 128));
+    {
+      QPainter painter(&target);
+      TPainterCanvas canvas(&painter);
+      canvas.DrawImage(*SharedImageList(), 1, TRect::Bounds(20, 2, 16, 16));
+      canvas.DrawImage(*SharedImageList(), 0, TRect::Bounds(2, 2, 16, 16), 0.5);
+      canvas.DrawImage(*SharedImageList(), 7, TRect::Bounds(0, 0, 16, 16));
+    }
+    // The cross in the middle of its rectangle; at 2x the 2x cut, with its white corner.
+    EXPECT_EQ(target.pixel(int(28 * scale), int(10 * scale)), qRgb(200, 0, 0));
+    EXPECT_EQ(target.pixel(int(20 * scale), int(2 * scale)),
+              scale == 2.0 ? qRgb(255, 255, 255) : qRgb(128, 128, 128));
+    // The plus at half opacity over grey.
+    const QRgb plus = target.pixel(int(10 * scale), int(10 * scale));
+    EXPECT_NEAR(qRed(plus), 64, 2);
+    EXPECT_NEAR(qGreen(plus), 144, 2);
+  }
+  SetSharedImageList(nullptr);
 }

@@ -600,7 +600,7 @@ bool TJxtThread::AddJob(TTarvoJob* job) {
       if (std::find(fJobQueue.begin(), fJobQueue.end(), job) == fJobQueue.end())
         fJobQueue.push_back(owned.release());
       else
-        owned.release(); // already queued: the queue owns it
+        (void)owned.release(); // already queued: the queue owns it
       break;
     }
   }
@@ -759,7 +759,7 @@ bool TJxtThread::HandleJobQueue() {
         break;
       case tjtDelayedLoadTable:
         if (!DoDelayedLoad(static_cast<TTarvoLoadTableJob&>(*job))) {
-          job.release(); // queued again, due later
+          (void)job.release(); // queued again, due later
           post = false;
         }
         break;
@@ -817,13 +817,14 @@ void TJxtThread::DisposeJob(TTarvoJob* job) {
 
 void TJxtThread::HandleMessage(TMessage& message) {
   if (message.Msg == kMsgFreeJob) {
-    delete reinterpret_cast<TTarvoJob*>(message.LParam);
+    delete reinterpret_cast<TTarvoJob*>(message.LParam); // NOLINT(performance-no-int-to-ptr)
     return;
   }
   // GUI thread. The chunk's own 2024 was posted right after this message, so the job is
   // alive here: delivery is first posted, first delivered.
   if (message.Msg != kMsgExtDataFollowUp)
     return;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the job's address
   const auto* chunk = reinterpret_cast<const TTarvoExtDataJob*>(message.LParam);
   if (std::unique_ptr<TTarvoExtDataJob> next = chunk->FollowUp())
     AddJob(next.release());

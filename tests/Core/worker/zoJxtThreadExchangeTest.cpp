@@ -3,7 +3,7 @@
 // refreshes, transactions with several replies, external data in chunks, the update
 // information and the test-build check.
 
-#include "tests/Core/JxtWorkerFixture.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
 
 #include "Base/zoSettings.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -90,7 +90,7 @@ TEST(JxtWorkerExchange, DisconnectKeepsASnapshotThatTheNextConnectRestores) {
 // The demo market with many more resting orders, so that ORDERS takes several pages of
 // 15000 bytes.
 std::string BigMarket(const tt_test::TempFolder& folder) {
-  const std::string path = folder.File("big.market");
+  std::string path = folder.File("big.market");
   std::ofstream file(path);
   std::ifstream demo(tt_test::ExchangeSim::DataDir() + "/currency.market");
   file << demo.rdbuf();

@@ -50,11 +50,12 @@ void TSettleCodesObservers::Notify(bool success, TRvsParams* params) {
 
 TSecSettleCodes::TSecSettleCodes(IUlsoManager* aManager, TRvsTable* aSecTable,
                                  TRvsTable* aSecSettleCodesTable)
-    : fManager(aManager), fSecTable(aSecTable), fSSCTable(aSecSettleCodesTable) {
+    : fManager(aManager), fLoadSink(std::make_unique<TLoadSink>(this)), fSecTable(aSecTable),
+      fSSCTable(aSecSettleCodesTable) {
   if (!aManager || !aSecTable)
     throw EAssertionFailed(QStringLiteral("Assertion failure"));
-  cSecSettleCode = fSecTable->Columns()->FindColumn(QStringLiteral("SETTLECODE"));
-  cSecSettleDate = fSecTable->Columns()->FindColumn(QStringLiteral("SETTLEDATE"));
+  fSecSettleCode = fSecTable->Columns()->FindColumn(QStringLiteral("SETTLECODE"));
+  fSecSettleDate = fSecTable->Columns()->FindColumn(QStringLiteral("SETTLEDATE"));
   if (fSSCTable) {
     TRvsTableColumnList* columns = fSSCTable->Columns();
     fSSCColumns.cSecBoard = columns->FindColumn(QStringLiteral("SECBOARD"));
@@ -146,7 +147,8 @@ TSecSettleCodes::RequestSettleCodes(const Variant& secBoard, const Variant& secC
     params.Add(QStringLiteral("SECBOARD"), secBoard);
     params.Add(QStringLiteral("SECCODE"), secCode);
     fManager->LoadTable(QStringLiteral("SEC_SETTLECODE"), &params, true,
-                        TTarvoJobDoneEvent(this, &TSecSettleCodes::OnLoadDone), tltInfoRequest, 0);
+                        TTarvoJobDoneEvent(fLoadSink.get(), &TLoadSink::LoadDone), tltInfoRequest,
+                        0);
   }
   observers->Add(observer);
   return scLoading;
@@ -182,11 +184,11 @@ TSecSettleCodes::GetSettleDate(const Variant& secBoard, const Variant& secCode,
                                TDateTime& settleDate, TDateTime* settleDate2,
                                const InterfacePtr<ISettleCodesObserver>& observer) {
   LoadFromCacheOnce();
-  if (!settleDate2 && cSecSettleCode && cSecSettleDate) {
+  if (!settleDate2 && fSecSettleCode && fSecSettleDate) {
     TRvsRecord* security = fSecTable->Find({secBoard, secCode});
-    if (security && VarEquals(security->GetDataC(cSecSettleCode), settleCode) &&
-        !security->GetIsNullC(cSecSettleDate)) {
-      settleDate = VarToDateTime(security->GetDataC(cSecSettleDate));
+    if (security && VarEquals(security->GetDataC(fSecSettleCode), settleCode) &&
+        !security->GetIsNullC(fSecSettleDate)) {
+      settleDate = VarToDateTime(security->GetDataC(fSecSettleDate));
       return scFound;
     }
   }
@@ -322,7 +324,7 @@ void TSecSettleCodes::OnLoadDone(TTarvoJob* job) {
   const QString key =
       SecurityKey(params->Get(QStringLiteral("SECBOARD")), params->Get(QStringLiteral("SECCODE")));
   if (const auto requested = fRequestedSSC.constFind(key); requested != fRequestedSSC.cend()) {
-    const std::shared_ptr<TSettleCodesObservers> observers = requested.value();
+    std::shared_ptr<TSettleCodesObservers> observers = requested.value();
     observers->Notify(load->Success(), params);
   }
   fAnsweredSSC.insert(key, true);

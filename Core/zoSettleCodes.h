@@ -4,6 +4,7 @@
 // they arrive the answer is scLoading and the asking observer is told once they have. Rows
 // older than five minutes by the trading system's clock are requested again.
 
+#include "Platform/Rtl/Component.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Variant.h"
 
@@ -148,12 +149,24 @@ class TSecSettleCodes : public ISecSettleCodes {
   static QString SecurityKey(const Variant& secBoard, const Variant& secCode);
   bool HasDateColumn() const { return fSSCTable && fSSCColumns.cSettleDate; }
 
+  // Receives the done events of the load jobs. A component, so that a job whose answer comes
+  // after this object has gone learns of it and calls nobody.
+  class TLoadSink : public TComponent {
+   public:
+    explicit TLoadSink(TSecSettleCodes* owner) : fOwner(owner) {}
+    void LoadDone(TTarvoJob* job) { fOwner->OnLoadDone(job); }
+
+   private:
+    TSecSettleCodes* fOwner;
+  };
+
   IUlsoManager* fManager;
+  std::unique_ptr<TLoadSink> fLoadSink;
   TRvsTable* fSecTable;
   TRvsTable* fSSCTable;
   TSSCColumns fSSCColumns;
-  TRvsColumn* cSecSettleCode = nullptr;
-  TRvsColumn* cSecSettleDate = nullptr;
+  TRvsColumn* fSecSettleCode = nullptr;
+  TRvsColumn* fSecSettleDate = nullptr;
   // Security key -> the observers waiting for its request.
   QHash<QString, std::shared_ptr<TSettleCodesObservers>> fRequestedSSC;
   QHash<QString, bool> fAnsweredSSC;

@@ -59,23 +59,53 @@ class TOrderValidator : public TBatchTransactionValidator {
   TValueCalculationRule fCalculationRule;
 };
 
-#define TT_DECLARE_VALIDATOR(name)                                                                 \
-  class name : public TBatchTransactionValidator {                                                 \
-   public:                                                                                         \
-    int Validate(TValidationManager* manager, const QString& transaction, TRvsParams* params,      \
-                 TTransactionValidatorMode mode) override;                                         \
-  };
+class TNegdealValidator : public TBatchTransactionValidator {
+ public:
+  int Validate(TValidationManager* manager, const QString& transaction, TRvsParams* params,
+               TTransactionValidatorMode mode) override;
+};
 
-TT_DECLARE_VALIDATOR(TNegdealValidator)
-TT_DECLARE_VALIDATOR(TRepoNegdealValidator)
-TT_DECLARE_VALIDATOR(TExtRepoNegdealValidator)
-TT_DECLARE_VALIDATOR(TTransferTradeValidator)
-TT_DECLARE_VALIDATOR(TExtTradeValidator)
-TT_DECLARE_VALIDATOR(TCcpRepoOrderValidator)
-TT_DECLARE_VALIDATOR(TCcpRepoNegdealValidator)
-TT_DECLARE_VALIDATOR(TBktRepoNegdealValidator)
+class TRepoNegdealValidator : public TBatchTransactionValidator {
+ public:
+  int Validate(TValidationManager* manager, const QString& transaction, TRvsParams* params,
+               TTransactionValidatorMode mode) override;
+};
 
-#undef TT_DECLARE_VALIDATOR
+class TExtRepoNegdealValidator : public TBatchTransactionValidator {
+ public:
+  int Validate(TValidationManager* manager, const QString& transaction, TRvsParams* params,
+               TTransactionValidatorMode mode) override;
+};
+
+class TTransferTradeValidator : public TBatchTransactionValidator {
+ public:
+  int Validate(TValidationManager* manager, const QString& transaction, TRvsParams* params,
+               TTransactionValidatorMode mode) override;
+};
+
+class TExtTradeValidator : public TBatchTransactionValidator {
+ public:
+  int Validate(TValidationManager* manager, const QString& transaction, TRvsParams* params,
+               TTransactionValidatorMode mode) override;
+};
+
+class TCcpRepoOrderValidator : public TBatchTransactionValidator {
+ public:
+  int Validate(TValidationManager* manager, const QString& transaction, TRvsParams* params,
+               TTransactionValidatorMode mode) override;
+};
+
+class TCcpRepoNegdealValidator : public TBatchTransactionValidator {
+ public:
+  int Validate(TValidationManager* manager, const QString& transaction, TRvsParams* params,
+               TTransactionValidatorMode mode) override;
+};
+
+class TBktRepoNegdealValidator : public TBatchTransactionValidator {
+ public:
+  int Validate(TValidationManager* manager, const QString& transaction, TRvsParams* params,
+               TTransactionValidatorMode mode) override;
+};
 
 // Start-up: the switches to their initial values and the core's validators by transaction
 // name. Program exit frees them with TValidationManager::FinalizeRegistry.

@@ -134,7 +134,7 @@ constexpr TConstDefault kConstDefaults[] = {
 } // namespace
 
 QString ValidationConstText(const char* key) {
-  const QString text = TConsts::Instance().GetValue(QString::fromLatin1(key));
+  QString text = TConsts::Instance().GetValue(QString::fromLatin1(key));
   if (!text.isEmpty())
     return text;
   for (const TConstDefault& entry : kConstDefaults)
@@ -698,7 +698,7 @@ class TTransactionValidationLoader : public IRvsTextImporter, public IValidation
     fMaximumColumn = columns->FindColumn(QStringLiteral("MAXIMUM"));
     fOrderTypeColumn = columns->FindColumn(QStringLiteral("ORDERTYPES"));
     fUrgencyColumn = columns->FindColumn(QStringLiteral("URGENT"));
-    cProhibitBreach = columns->FindColumn(QStringLiteral("PROHIBITBREACH"));
+    fProhibitBreach = columns->FindColumn(QStringLiteral("PROHIBITBREACH"));
     fUserStatusColumn = columns->FindColumn(QStringLiteral("SYS_USERSTATUS"));
   }
 
@@ -740,8 +740,8 @@ class TTransactionValidationLoader : public IRvsTextImporter, public IValidation
       row->SetDataC(fOrderTypeColumn, QStringLiteral("A"));
     if (fUrgencyColumn && row->GetIsNullC(fUrgencyColumn))
       row->SetDataC(fUrgencyColumn, QStringLiteral("N"));
-    if (cProhibitBreach && row->GetIsNullC(cProhibitBreach))
-      row->SetDataC(cProhibitBreach, QStringLiteral("N"));
+    if (fProhibitBreach && row->GetIsNullC(fProhibitBreach))
+      row->SetDataC(fProhibitBreach, QStringLiteral("N"));
     if (fUserStatusColumn)
       row->SetDataC(fUserStatusColumn, true);
 
@@ -791,7 +791,7 @@ class TTransactionValidationLoader : public IRvsTextImporter, public IValidation
   TRvsColumn* fMaximumColumn;
   TRvsColumn* fOrderTypeColumn;
   TRvsColumn* fUrgencyColumn;
-  TRvsColumn* cProhibitBreach;
+  TRvsColumn* fProhibitBreach;
   TRvsColumn* fUserStatusColumn;
 };
 

@@ -71,14 +71,18 @@ class TFakeUlsoManager : public IUlsoManager {
     QString SecBoard;
     QString SecCode;
     TTableLoadType LoadType;
-    TTarvoJobDoneEvent OnDone;
+    // The queued job, with its done event.
+    std::unique_ptr<TTarvoLoadTableJob> Job;
   };
 
-  int64_t LoadTable(const QString& tableName, const TRvsParams* params, bool /*complete*/,
+  int64_t LoadTable(const QString& tableName, const TRvsParams* params, bool complete,
                     const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
                     int64_t /*userRef*/) override {
+    auto job = std::make_unique<TTarvoLoadTableJob>(nullptr, params, complete, loadType);
+    job->SetOnDone(onDone);
     Requests.push_back({tableName, VarToStr(params->Get(QStringLiteral("SECBOARD"))),
-                        VarToStr(params->Get(QStringLiteral("SECCODE"))), loadType, onDone});
+                        VarToStr(params->Get(QStringLiteral("SECCODE"))), loadType,
+                        std::move(job)});
     return int64_t(Requests.size());
   }
   bool LoadTableFromCache(TRvsTable* /*table*/) override {
@@ -100,14 +104,13 @@ class TFakeUlsoManager : public IUlsoManager {
   TDateTime SystemDateTime() const override { return Now; }
   TDateTime TradeSessionDate() const override { return SessionDate; }
 
-  // Finishes request `index` as the worker would: a load job with its parameters.
+  // Finishes request `index` as the session does: the job's done event, unless its handler
+  // has gone.
   void Finish(size_t index, bool success) {
-    TRvsParams params;
-    params.Add(QStringLiteral("SECBOARD"), Requests[index].SecBoard);
-    params.Add(QStringLiteral("SECCODE"), Requests[index].SecCode);
-    TTarvoLoadTableJob job(nullptr, &params, true, Requests[index].LoadType);
-    job.SetSuccess(success);
-    Requests[index].OnDone(&job);
+    TTarvoLoadTableJob* job = Requests[index].Job.get();
+    job->SetSuccess(success);
+    if (!job->OnDoneDead())
+      job->OnDone()(job);
   }
 
   std::vector<TRequest> Requests;

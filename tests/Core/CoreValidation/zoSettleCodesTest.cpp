@@ -101,6 +101,17 @@ TEST(SecSettleCodes, OneRequestForTwoQuestionsAndObserversToldOnce) {
   EXPECT_EQ(codes->RequestSettleCodes(nullptr, first), scNotDefined);
 }
 
+TEST(SecSettleCodes, AnAnswerAfterTheObjectHasGoneReachesNobody) {
+  TSettleStore data;
+  const auto observer = MakeInterface<TObserver>();
+  {
+    const auto codes = data.Codes();
+    EXPECT_EQ(codes->RequestSettleCodes(kBoard, kA, observer), scLoading);
+  }
+  data.facade.Finish(0, true);
+  EXPECT_TRUE(observer->Calls.empty());
+}
+
 TEST(SecSettleCodes, FreshnessAtThreeHundredSecondsAndAcrossMidnight) {
   struct Case {
     const char* name;

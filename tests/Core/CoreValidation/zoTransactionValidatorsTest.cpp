@@ -6,6 +6,8 @@
 #include "ValidationFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include <QObject>
+
 #include <gtest/gtest.h>
 
 using tt_test::Fx;
@@ -16,16 +18,16 @@ class TransactionValidators : public testing::Test {
  protected:
   void SetUp() override {
     RegisterTransactionValidators();
-    manager.SetMarket(&data.iface);
+    fManager.SetMarket(&fData.iface);
     // Price 100 +- 10%, quantity at most 10 lots, amount at most 45 units, value at most 900.
-    sec = data.Security("TQBR", "A", 2, 5, "100");
-    data.Rule("TQBR", "A", "PRICE", "WAPRICE", nullptr, "10", nullptr, nullptr);
-    data.Rule("TQBR", "A", "QTY", "MAX", nullptr, nullptr, nullptr, "10");
-    data.Rule("TQBR", "A", "AMOUNT", "MAX", nullptr, nullptr, nullptr, "45");
-    data.Rule("TQBR", "A", "VALUE", "MAX", nullptr, nullptr, nullptr, "900");
-    data.Rule("TQBR", "A", "REPOVALUE", "MAX", nullptr, nullptr, nullptr, "1000");
-    data.Rule("TQBR", "A", "REPORATE", "RANGE", nullptr, nullptr, "1", "20");
-    data.Rule("TQBR", "A", "DISCOUNT", "RANGE", nullptr, nullptr, "0", "30");
+    fSec = fData.Security("TQBR", "A", 2, 5, "100");
+    fData.Rule("TQBR", "A", "PRICE", "WAPRICE", nullptr, "10", nullptr, nullptr);
+    fData.Rule("TQBR", "A", "QTY", "MAX", nullptr, nullptr, nullptr, "10");
+    fData.Rule("TQBR", "A", "AMOUNT", "MAX", nullptr, nullptr, nullptr, "45");
+    fData.Rule("TQBR", "A", "VALUE", "MAX", nullptr, nullptr, nullptr, "900");
+    fData.Rule("TQBR", "A", "REPOVALUE", "MAX", nullptr, nullptr, nullptr, "1000");
+    fData.Rule("TQBR", "A", "REPORATE", "RANGE", nullptr, nullptr, "1", "20");
+    fData.Rule("TQBR", "A", "DISCOUNT", "RANGE", nullptr, nullptr, "0", "30");
   }
   void TearDown() override {
     TValidationManager::FinalizeRegistry();
@@ -47,14 +49,14 @@ class TransactionValidators : public testing::Test {
 
   int Validate(const char* transaction, const std::unique_ptr<TRvsParams>& params,
                bool batch = true) {
-    return manager.ValidateTransaction(nullptr, QString::fromLatin1(transaction), params.get(),
-                                       batch ? tvmBatch : tvmInteractive, batch);
+    return fManager.ValidateTransaction(nullptr, QString::fromLatin1(transaction), params.get(),
+                                        batch ? tvmBatch : tvmInteractive, batch);
   }
 
-  tt_test::TMarketScope markets{MarketBit(mktEquities)};
-  tt_test::TValidationStore data;
-  TValidationManager manager{&data.store};
-  TRvsRecord* sec = nullptr;
+  tt_test::TMarketScope fMarkets{MarketBit(mktEquities)};
+  tt_test::TValidationStore fData;
+  TValidationManager fManager{&fData.store};
+  TRvsRecord* fSec = nullptr;
 };
 
 TEST_F(TransactionValidators, DecisionsOfEachKindWithScriptedAnswers) {
@@ -147,6 +149,21 @@ TEST_F(TransactionValidators, DecisionsOfEachKindWithScriptedAnswers) {
   }
 }
 
+TEST_F(TransactionValidators, EveryQuestionOfATransactionHasItsPopupParent) {
+  QObject form;
+  std::vector<QObject*> parents;
+  fManager.SetOnWarning([&](TValidationManager* sender, PValidationWarningInfo) {
+    parents.push_back(sender->PopupParent());
+    return int(mrYes);
+  });
+  auto params = Params({{"PRICE", Fx("120")}, {"QUANTITY", 11}});
+  EXPECT_EQ(
+      fManager.ValidateTransaction(&form, QStringLiteral("ORDER"), params.get(), tvmBatch, true),
+      mrYes);
+  EXPECT_EQ(parents, (std::vector<QObject*>(4, &form)));
+  EXPECT_EQ(fManager.PopupParent(), nullptr);
+}
+
 TEST_F(TransactionValidators, InteractiveModeRunsNoBatchValidator) {
   tt_test::ScriptedTaskDialogs dialogs;
   auto params = Params({{"PRICE", Fx("500")}, {"QUANTITY", 100}});
@@ -170,11 +187,11 @@ TEST_F(TransactionValidators, BatchCheckBoxTurnsAnswersIntoAllAnswers) {
 }
 
 TEST_F(TransactionValidators, WarrantIsValuedOverItsBasePrice) {
-  sec->Edit();
-  sec->SetDataN(QStringLiteral("INSTRTYPE"), QStringLiteral("W"));
-  sec->SetDataN(QStringLiteral("BASEPRICE"), Fx("50"));
-  sec->Post();
-  data.rules->Delete({QStringLiteral("TQBR"), QStringLiteral("A"), QStringLiteral("PRICE")});
+  fSec->Edit();
+  fSec->SetDataN(QStringLiteral("INSTRTYPE"), QStringLiteral("W"));
+  fSec->SetDataN(QStringLiteral("BASEPRICE"), Fx("50"));
+  fSec->Post();
+  fData.rules->Delete({QStringLiteral("TQBR"), QStringLiteral("A"), QStringLiteral("PRICE")});
   tt_test::ScriptedTaskDialogs dialogs;
   // The exchange's own bound of the price (no rule left): 1.5 lies far below 100 - 10%.
   dialogs.Answer(mrYes, QStringLiteral("'PRICE'"));
@@ -184,31 +201,31 @@ TEST_F(TransactionValidators, WarrantIsValuedOverItsBasePrice) {
                           {"QUANTITY", 2},
                           {"SETTLECODE", QStringLiteral("T0")}});
   EXPECT_EQ(Validate("ORDER", withBase), 6);
-  ASSERT_EQ(data.iface.ValueCalls.size(), 1u);
-  EXPECT_EQ(data.iface.ValueCalls[0].Price, TFixed(1015, 1));
-  EXPECT_EQ(data.iface.ValueCalls[0].Quantity, 2);
-  EXPECT_EQ(data.iface.ValueCalls[0].SettleCode, QStringLiteral("T0"));
-  EXPECT_EQ(data.iface.ValueCalls[0].Rule, vcrIncludePrice);
+  ASSERT_EQ(fData.iface.ValueCalls.size(), 1u);
+  EXPECT_EQ(fData.iface.ValueCalls[0].Price, TFixed(1015, 1));
+  EXPECT_EQ(fData.iface.ValueCalls[0].Quantity, 2);
+  EXPECT_EQ(fData.iface.ValueCalls[0].SettleCode, QStringLiteral("T0"));
+  EXPECT_EQ(fData.iface.ValueCalls[0].Rule, vcrIncludePrice);
 
   dialogs.Answer(mrYes, QStringLiteral("'PRICE'"));
   auto ownBase = Params({{"PRICE", Fx("1.5")}, {"QUANTITY", 1}});
   EXPECT_EQ(Validate("ORDER", ownBase), 6);
-  ASSERT_EQ(data.iface.ValueCalls.size(), 2u);
-  EXPECT_EQ(data.iface.ValueCalls[1].Price, TFixed(515, 1));
+  ASSERT_EQ(fData.iface.ValueCalls.size(), 2u);
+  EXPECT_EQ(fData.iface.ValueCalls[1].Price, TFixed(515, 1));
   EXPECT_EQ(dialogs.Pending(), 0u);
 }
 
 TEST_F(TransactionValidators, ExactDecimalsDecideAtTheBound) {
   // 3 x 1.1 is 3.3000000000000003 in binary floating point, which would breach 3.3.
-  TRvsRecord* triple = data.Security("TQBR", "T", 2, 3, "1.1");
+  TRvsRecord* triple = fData.Security("TQBR", "T", 2, 3, "1.1");
   ASSERT_NE(triple, nullptr);
-  data.Rule("TQBR", "T", "VALUE", "MAX", nullptr, nullptr, nullptr, "3.3");
+  fData.Rule("TQBR", "T", "VALUE", "MAX", nullptr, nullptr, nullptr, "3.3");
   tt_test::ScriptedTaskDialogs dialogs;
   auto params = Params({{"PRICE", Fx("1.1")}, {"QUANTITY", 1}});
   params->Put(QStringLiteral("SECCODE"), QStringLiteral("T"));
   EXPECT_EQ(Validate("ORDER", params), 6);
-  ASSERT_EQ(data.iface.ValueCalls.size(), 1u);
-  EXPECT_EQ(data.iface.ValueCalls[0].Price, TFixed(11, 1));
+  ASSERT_EQ(fData.iface.ValueCalls.size(), 1u);
+  EXPECT_EQ(fData.iface.ValueCalls[0].Price, TFixed(11, 1));
   EXPECT_TRUE(dialogs.Questions().empty());
 }
 
@@ -216,13 +233,13 @@ TEST_F(TransactionValidators, DepositIsValuedWithoutItsPrice) {
   tt_test::ScriptedTaskDialogs dialogs;
   auto params = Params({{"PRICE", Fx("100")}, {"QUANTITY", 2}});
   EXPECT_EQ(Validate("DEPOSIT", params), 6);
-  ASSERT_EQ(data.iface.ValueCalls.size(), 1u);
-  EXPECT_EQ(data.iface.ValueCalls[0].Price, TFixed(0));
-  EXPECT_EQ(data.iface.ValueCalls[0].Rule, vcrExcludePrice);
+  ASSERT_EQ(fData.iface.ValueCalls.size(), 1u);
+  EXPECT_EQ(fData.iface.ValueCalls[0].Price, TFixed(0));
+  EXPECT_EQ(fData.iface.ValueCalls[0].Rule, vcrExcludePrice);
   // An order without a price is not valued at all.
   auto noPrice = Params({{"QUANTITY", 2}});
   EXPECT_EQ(Validate("ORDER", noPrice), 6);
-  EXPECT_EQ(data.iface.ValueCalls.size(), 1u);
+  EXPECT_EQ(fData.iface.ValueCalls.size(), 1u);
 }
 
 TEST_F(TransactionValidators, SwitchesTurnOnTheValueChecks) {

@@ -35,14 +35,14 @@ class TCountingValidator : public TTransactionValidator {
 class ValidationManager : public testing::Test {
  protected:
   void SetUp() override {
-    manager.SetMarket(&data.iface);
-    data.iface.Boards.insert(QStringLiteral("TQBR"), 0x1);
+    fManager.SetMarket(&fData.iface);
+    fData.iface.Boards.insert(QStringLiteral("TQBR"), 0x1);
   }
   void TearDown() override { TValidationManager::FinalizeRegistry(); }
 
-  tt_test::TMarketScope markets{MarketBit(mktEquities)};
-  tt_test::TValidationStore data;
-  TValidationManager manager{&data.store};
+  tt_test::TMarketScope fMarkets{MarketBit(mktEquities)};
+  tt_test::TValidationStore fData;
+  TValidationManager fManager{&fData.store};
 };
 
 TEST_F(ValidationManager, RegistryListsOneObjectUnderSeveralNamesAndFreesItOnce) {
@@ -72,13 +72,13 @@ TEST_F(ValidationManager, ValidateTransactionRunsMatchingModesInOrderAndStops) {
   TValidationManager::Register(QStringLiteral("ORDER"), refusing);
   TValidationManager::Register(QStringLiteral("ORDER"), last);
 
-  EXPECT_EQ(manager.ValidateTransaction(nullptr, QStringLiteral("NONE"), nullptr, tvmBatch, true),
+  EXPECT_EQ(fManager.ValidateTransaction(nullptr, QStringLiteral("NONE"), nullptr, tvmBatch, true),
             6);
-  EXPECT_EQ(
-      manager.ValidateTransaction(nullptr, QStringLiteral("ORDER"), nullptr, tvmInteractive, false),
-      6);
+  EXPECT_EQ(fManager.ValidateTransaction(nullptr, QStringLiteral("ORDER"), nullptr, tvmInteractive,
+                                         false),
+            6);
   EXPECT_TRUE(refusing->Calls.empty());
-  EXPECT_EQ(manager.ValidateTransaction(nullptr, QStringLiteral("ORDER"), nullptr, tvmBatch, true),
+  EXPECT_EQ(fManager.ValidateTransaction(nullptr, QStringLiteral("ORDER"), nullptr, tvmBatch, true),
             7);
   EXPECT_TRUE(last->Calls.empty());
   // The validators hear batch mode when an abort is allowed, interactive otherwise.
@@ -104,16 +104,16 @@ TEST_F(ValidationManager, AcceptParameterByBoardMask) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.parameter << " " << std::hex << c.mask);
-    EXPECT_EQ(manager.AcceptParameter(QString::fromLatin1(c.parameter), c.mask, QString()),
+    EXPECT_EQ(fManager.AcceptParameter(QString::fromLatin1(c.parameter), c.mask, QString()),
               c.accepted);
   }
   // The switches widen "VALUE" and narrow the quantities on transfer boards.
   CheckNegdealValue = true;
   CheckTransferValue = true;
   CheckTransferQuantity = false;
-  EXPECT_TRUE(manager.AcceptParameter(QStringLiteral("VALUE"), 0x4, QString()));
-  EXPECT_TRUE(manager.AcceptParameter(QStringLiteral("VALUE"), 0x8, QString()));
-  EXPECT_FALSE(manager.AcceptParameter(QStringLiteral("QTY"), 0x8, QString()));
+  EXPECT_TRUE(fManager.AcceptParameter(QStringLiteral("VALUE"), 0x4, QString()));
+  EXPECT_TRUE(fManager.AcceptParameter(QStringLiteral("VALUE"), 0x8, QString()));
+  EXPECT_FALSE(fManager.AcceptParameter(QStringLiteral("QTY"), 0x8, QString()));
   RegisterTransactionValidators();
   EXPECT_FALSE(CheckNegdealValue);
   EXPECT_TRUE(CheckTransferQuantity);
@@ -133,13 +133,13 @@ TEST_F(ValidationManager, AcceptConditionAndArgumentLists) {
   };
   for (const auto& c : conditions) {
     SCOPED_TRACE(testing::Message() << c.parameter << " " << c.condition);
-    EXPECT_EQ(
-        manager.AcceptCondition(QString::fromLatin1(c.parameter), QString::fromLatin1(c.condition)),
-        c.accepted);
+    EXPECT_EQ(fManager.AcceptCondition(QString::fromLatin1(c.parameter),
+                                       QString::fromLatin1(c.condition)),
+              c.accepted);
   }
   {
     tt_test::TMarketScope currency(MarketBit(mktCurrency));
-    EXPECT_FALSE(manager.AcceptCondition(QStringLiteral("PRICE"), QStringLiteral("MKTPRICE")));
+    EXPECT_FALSE(fManager.AcceptCondition(QStringLiteral("PRICE"), QStringLiteral("MKTPRICE")));
   }
 
   using M = TValidationManager;
@@ -156,30 +156,30 @@ TEST_F(ValidationManager, AcceptConditionAndArgumentLists) {
   for (const auto& c : arguments) {
     SCOPED_TRACE(c.condition);
     const QString condition = QString::fromLatin1(c.condition);
-    EXPECT_EQ(manager.AcceptArgument(condition, M::vaValue), c.value);
-    EXPECT_EQ(manager.AcceptArgument(condition, M::vaPercent), c.percent);
-    EXPECT_EQ(manager.AcceptArgument(condition, M::vaMinimum), c.minimum);
-    EXPECT_EQ(manager.AcceptArgument(condition, M::vaMaximum), c.maximum);
+    EXPECT_EQ(fManager.AcceptArgument(condition, M::vaValue), c.value);
+    EXPECT_EQ(fManager.AcceptArgument(condition, M::vaPercent), c.percent);
+    EXPECT_EQ(fManager.AcceptArgument(condition, M::vaMinimum), c.minimum);
+    EXPECT_EQ(fManager.AcceptArgument(condition, M::vaMaximum), c.maximum);
   }
 
-  TRvsRecord* sec = data.Security("TQBR", "A", 4, 1, "100");
-  EXPECT_EQ(manager.ParameterDecimals(QStringLiteral("REPOVALUE"), sec), 2);
-  EXPECT_EQ(manager.ParameterDecimals(QStringLiteral("AMOUNT"), sec), -1);
-  EXPECT_EQ(manager.ParameterDecimals(QStringLiteral("QTY"), sec), 0);
-  EXPECT_EQ(manager.ParameterDecimals(QStringLiteral("PRICE"), sec), 4);
-  EXPECT_EQ(manager.ParameterDecimals(QStringLiteral("PRICE"), nullptr), 2);
+  TRvsRecord* sec = fData.Security("TQBR", "A", 4, 1, "100");
+  EXPECT_EQ(fManager.ParameterDecimals(QStringLiteral("REPOVALUE"), sec), 2);
+  EXPECT_EQ(fManager.ParameterDecimals(QStringLiteral("AMOUNT"), sec), -1);
+  EXPECT_EQ(fManager.ParameterDecimals(QStringLiteral("QTY"), sec), 0);
+  EXPECT_EQ(fManager.ParameterDecimals(QStringLiteral("PRICE"), sec), 4);
+  EXPECT_EQ(fManager.ParameterDecimals(QStringLiteral("PRICE"), nullptr), 2);
 }
 
 TEST_F(ValidationManager, RangeCheckPerKindAtItsBounds) {
-  TRvsRecord* sec = data.Security("TQBR", "A", 2, 1, "100");
+  TRvsRecord* sec = fData.Security("TQBR", "A", 2, 1, "100");
   sec->Edit();
   sec->SetDataN(QStringLiteral("PREVWAPRICE"), Fx("50"));
   sec->SetDataN(QStringLiteral("PREVPRICE"), Fx("20"));
   sec->SetDataN(QStringLiteral("WARNPRICE"), Fx("200"));
   sec->Post();
-  data.stats->Insert(
+  fData.stats->Insert(
       {QStringLiteral("TQBR"), QStringLiteral("A"), QStringLiteral("T0"), Fx("99"), Fx("101")});
-  manager.SetMarket(&data.iface);
+  fManager.SetMarket(&fData.iface);
   TRvsParams params;
   params.Add(QStringLiteral("SETTLECODE"), QStringLiteral("T0"));
 
@@ -222,44 +222,44 @@ TEST_F(ValidationManager, RangeCheckPerKindAtItsBounds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.kind << " " << c.checked << " " << c.side);
-    data.rules->Clear();
+    fData.rules->Clear();
     TRvsRecord* rule =
-        data.Rule("TQBR", "A", "PRICE", c.kind, c.value, c.percent, c.minimum, c.maximum);
+        fData.Rule("TQBR", "A", "PRICE", c.kind, c.value, c.percent, c.minimum, c.maximum);
     TValidationRange range;
-    EXPECT_EQ(manager.CheckRange(QStringLiteral("PRICE"),
-                                 StrToFixed(QString::fromLatin1(c.checked)), QChar(c.side), rule,
-                                 sec, &params, range),
+    EXPECT_EQ(fManager.CheckRange(QStringLiteral("PRICE"),
+                                  StrToFixed(QString::fromLatin1(c.checked)), QChar(c.side), rule,
+                                  sec, &params, range),
               c.passes);
   }
   // A kind whose reference the security lacks raises; the manager counts it as a breach.
-  data.rules->Clear();
-  TRvsRecord* market = data.Rule("TQBR", "A", "PRICE", "MKTPRICE", nullptr, "1", nullptr, nullptr);
+  fData.rules->Clear();
+  TRvsRecord* market = fData.Rule("TQBR", "A", "PRICE", "MKTPRICE", nullptr, "1", nullptr, nullptr);
   TValidationRange range;
   EXPECT_ANY_THROW(
-      manager.CheckRange(QStringLiteral("PRICE"), TFixed(1), u'B', market, sec, &params, range));
+      fManager.CheckRange(QStringLiteral("PRICE"), TFixed(1), u'B', market, sec, &params, range));
 }
 
 TEST_F(ValidationManager, ExchangeBoundWithoutRuleByWarnPriceType) {
-  TRvsRecord* byWa = data.Security("TQBR", "C", 2, 1, "100", "C", "10");
-  TRvsRecord* other = data.Security("TQBR", "X", 2, 1, "100", "X", "10");
+  TRvsRecord* byWa = fData.Security("TQBR", "C", 2, 1, "100", "C", "10");
+  TRvsRecord* other = fData.Security("TQBR", "X", 2, 1, "100", "X", "10");
   TValidationRange range;
-  EXPECT_FALSE(manager.CheckRange(QStringLiteral("PRICE"), TFixed(111), u'B', nullptr, byWa,
-                                  nullptr, range));
+  EXPECT_FALSE(fManager.CheckRange(QStringLiteral("PRICE"), TFixed(111), u'B', nullptr, byWa,
+                                   nullptr, range));
   EXPECT_EQ(range.Kind, vkTarvoParam);
   // Another letter: no default price check; other parameters have none at all.
-  EXPECT_TRUE(manager.CheckRange(QStringLiteral("PRICE"), TFixed(1000), u'B', nullptr, other,
-                                 nullptr, range));
-  EXPECT_TRUE(
-      manager.CheckRange(QStringLiteral("QTY"), TFixed(1000), u'B', nullptr, byWa, nullptr, range));
+  EXPECT_TRUE(fManager.CheckRange(QStringLiteral("PRICE"), TFixed(1000), u'B', nullptr, other,
+                                  nullptr, range));
+  EXPECT_TRUE(fManager.CheckRange(QStringLiteral("QTY"), TFixed(1000), u'B', nullptr, byWa, nullptr,
+                                  range));
   tt_test::TMarketScope futures(MarketBit(mktFO));
-  EXPECT_TRUE(manager.CheckRange(QStringLiteral("PRICE"), TFixed(1000), u'B', nullptr, byWa,
-                                 nullptr, range));
+  EXPECT_TRUE(fManager.CheckRange(QStringLiteral("PRICE"), TFixed(1000), u'B', nullptr, byWa,
+                                  nullptr, range));
 }
 
 TEST_F(ValidationManager, BreachAsksWithRangeButtonsAndMapsTheAnswers) {
-  TRvsRecord* sec = data.Security("TQBR", "A", 2, 1, "100");
-  TRvsRecord* rule = data.Rule("TQBR", "A", "PRICE", "WAPRICE", nullptr, "10", nullptr, nullptr);
-  TRvsRecord* prohibit = data.Rule("TQBR", "A", "QTY", "RANGE", nullptr, nullptr, "1", "10", "Y");
+  TRvsRecord* sec = fData.Security("TQBR", "A", 2, 1, "100");
+  TRvsRecord* rule = fData.Rule("TQBR", "A", "PRICE", "WAPRICE", nullptr, "10", nullptr, nullptr);
+  TRvsRecord* prohibit = fData.Rule("TQBR", "A", "QTY", "RANGE", nullptr, nullptr, "1", "10", "Y");
   const QString order = QStringLiteral("ORDER");
   const QString price = QStringLiteral("PRICE");
 
@@ -288,9 +288,9 @@ TEST_F(ValidationManager, BreachAsksWithRangeButtonsAndMapsTheAnswers) {
     tt_test::ScriptedTaskDialogs dialogs;
     dialogs.Answer(c.answer, QString(), c.checked);
     const QString name = c.rule == prohibit ? QStringLiteral("QTY") : price;
-    EXPECT_EQ(manager.ValidateParameter(nullptr, order, name,
-                                        StrToFixed(QString::fromLatin1(c.value)), u'B', c.rule, sec,
-                                        c.allowAbort, nullptr),
+    EXPECT_EQ(fManager.ValidateParameter(nullptr, order, name,
+                                         StrToFixed(QString::fromLatin1(c.value)), u'B', c.rule,
+                                         sec, c.allowAbort, nullptr),
               c.result);
     ASSERT_EQ(dialogs.Questions().size(), 1u);
     const TTaskDialogRequest& question = dialogs.Questions()[0];
@@ -309,15 +309,15 @@ TEST_F(ValidationManager, BreachAsksWithRangeButtonsAndMapsTheAnswers) {
                                               "sure to enter order?"));
     }
   }
-  EXPECT_EQ(manager.PopupParent(), nullptr);
+  EXPECT_EQ(fManager.PopupParent(), nullptr);
 }
 
 TEST_F(ValidationManager, RangeTextsReasonsAndTheWarningHandler) {
-  TRvsRecord* sec = data.Security("TQBR", "A", 2, 1, nullptr);
-  TRvsRecord* minimum = data.Rule("TQBR", "A", "PRICE", "MIN", nullptr, nullptr, "5.001", nullptr);
+  TRvsRecord* sec = fData.Security("TQBR", "A", 2, 1, nullptr);
+  TRvsRecord* minimum = fData.Rule("TQBR", "A", "PRICE", "MIN", nullptr, nullptr, "5.001", nullptr);
   std::vector<TValidationWarningInfo> seen;
   int handlerAnswer = 0;
-  manager.SetOnWarning([&](TValidationManager*, PValidationWarningInfo info) {
+  fManager.SetOnWarning([&](TValidationManager*, PValidationWarningInfo info) {
     seen.push_back(*info);
     return handlerAnswer;
   });
@@ -326,8 +326,8 @@ TEST_F(ValidationManager, RangeTextsReasonsAndTheWarningHandler) {
 
   // A handler's answer replaces the dialog.
   handlerAnswer = mrYes;
-  EXPECT_EQ(manager.ValidateParameter(nullptr, order, price, TFixed(4), u'S', minimum, sec, false,
-                                      nullptr),
+  EXPECT_EQ(fManager.ValidateParameter(nullptr, order, price, TFixed(4), u'S', minimum, sec, false,
+                                       nullptr),
             mrYes);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].Description,
@@ -345,16 +345,16 @@ TEST_F(ValidationManager, RangeTextsReasonsAndTheWarningHandler) {
   handlerAnswer = 0;
   tt_test::ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrNo, QStringLiteral("no reference value"));
-  EXPECT_EQ(manager.ValidateParameter(nullptr, order, price, TFixed(4), u'S', nullptr, sec, false,
-                                      nullptr),
+  EXPECT_EQ(fManager.ValidateParameter(nullptr, order, price, TFixed(4), u'S', nullptr, sec, false,
+                                       nullptr),
             mrNo);
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[1].Reason, QStringLiteral("The order with this price breaks exchange rules"));
   EXPECT_EQ(dialogs.Pending(), 0u);
 
   // No security: no check at all.
-  EXPECT_EQ(manager.ValidateParameter(nullptr, order, price, TFixed(4), u'S', minimum, nullptr,
-                                      false, nullptr),
+  EXPECT_EQ(fManager.ValidateParameter(nullptr, order, price, TFixed(4), u'S', minimum, nullptr,
+                                       false, nullptr),
             mrYes);
   EXPECT_EQ(seen.size(), 2u);
 }
@@ -367,24 +367,24 @@ class TEventCounter : public IRvsObserver {
 };
 
 TEST_F(ValidationManager, DescriptionsAreWrittenOnlyWhenTheyChange) {
-  TRvsRecord* sec = data.Security("TQBR", "A", 2, 1, "100", "P", "10");
+  TRvsRecord* sec = fData.Security("TQBR", "A", 2, 1, "100", "P", "10");
   const QString column = QStringLiteral("SYS_VALIDATION");
-  TRvsRecord* rule = data.Rule("TQBR", "A", "PRICE", "WAPRICE", nullptr, "5", nullptr, nullptr);
-  manager.UpdateSecsValidationFlag(sec, nullptr, false);
+  TRvsRecord* rule = fData.Rule("TQBR", "A", "PRICE", "WAPRICE", nullptr, "5", nullptr, nullptr);
+  fManager.UpdateSecsValidationFlag(sec, nullptr, false);
   EXPECT_EQ(VarToStr(sec->GetDataN(column)), QString::fromUtf8("Own: from WA \xC2\xB1 5.00%"));
 
   const auto counter = MakeInterface<TEventCounter>();
-  data.securities->AppendObserver(counter);
-  manager.UpdateSecsValidationFlag(sec, nullptr, false);
-  manager.UpdateSecsValidationFlag(nullptr, rule, false);
+  fData.securities->AppendObserver(counter);
+  fManager.UpdateSecsValidationFlag(sec, nullptr, false);
+  fManager.UpdateSecsValidationFlag(nullptr, rule, false);
   EXPECT_EQ(counter->Count, 0);
 
   // The rule goes: the exchange's own bound is described.
-  manager.UpdateSecsValidationFlag(nullptr, rule, true);
+  fManager.UpdateSecsValidationFlag(nullptr, rule, true);
   EXPECT_EQ(VarToStr(sec->GetDataN(column)),
             QString::fromUtf8("Ext: from prev.WA \xC2\xB1 10.00%"));
   EXPECT_GT(counter->Count, 0);
-  data.securities->RemoveObserver(counter);
+  fData.securities->RemoveObserver(counter);
 
   struct Case {
     const char* kind;
@@ -404,19 +404,19 @@ TEST_F(ValidationManager, DescriptionsAreWrittenOnlyWhenTheyChange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    data.rules->Clear();
-    data.Rule("TQBR", "A", "PRICE", c.kind, c.value, c.percent, c.minimum, c.maximum);
-    manager.UpdateSecsValidationFlag(sec, nullptr, false);
+    fData.rules->Clear();
+    fData.Rule("TQBR", "A", "PRICE", c.kind, c.value, c.percent, c.minimum, c.maximum);
+    fManager.UpdateSecsValidationFlag(sec, nullptr, false);
     EXPECT_EQ(VarToStr(sec->GetDataN(column)), QString::fromUtf8(c.text));
   }
 
   // Another letter and no rule: no text, a null cell.
-  TRvsRecord* unchecked = data.Security("TQBR", "B", 2, 1, "100", "X", "10");
-  manager.UpdateSecsValidationFlag(unchecked, nullptr, false);
+  TRvsRecord* unchecked = fData.Security("TQBR", "B", 2, 1, "100", "X", "10");
+  fManager.UpdateSecsValidationFlag(unchecked, nullptr, false);
   EXPECT_TRUE(unchecked->GetIsNullN(column));
   // A rule of another parameter changes nothing.
-  TRvsRecord* quantity = data.Rule("TQBR", "B", "QTY", "MAX", nullptr, nullptr, nullptr, "5");
-  manager.UpdateSecsValidationFlag(nullptr, quantity, false);
+  TRvsRecord* quantity = fData.Rule("TQBR", "B", "QTY", "MAX", nullptr, nullptr, nullptr, "5");
+  fManager.UpdateSecsValidationFlag(nullptr, quantity, false);
   EXPECT_TRUE(unchecked->GetIsNullN(column));
 }
 
@@ -428,15 +428,15 @@ QByteArray RulesFile(std::initializer_list<const char*> rows) {
 }
 
 TEST_F(ValidationManager, RulesFileRowsAreCheckedAndReportedByLineAndColumn) {
-  data.iface.Boards.insert(QStringLiteral("TRAN"), 0x8);
-  TRvsRecord* sec = data.Security("TQBR", "A", 2, 1, "100", "P", "10");
-  data.Security("TQBR", "B", 2, 1, "100", "C", "10");
+  fData.iface.Boards.insert(QStringLiteral("TRAN"), 0x8);
+  TRvsRecord* sec = fData.Security("TQBR", "A", 2, 1, "100", "P", "10");
+  fData.Security("TQBR", "B", 2, 1, "100", "C", "10");
   // An old price rule: loading empties the table and gives its security the exchange's bound.
-  data.Rule("TQBR", "A", "PRICE", "WAPRICE", nullptr, "5", nullptr, nullptr);
-  manager.UpdateSecsValidationFlag(sec, nullptr, false);
+  fData.Rule("TQBR", "A", "PRICE", "WAPRICE", nullptr, "5", nullptr, nullptr);
+  fManager.UpdateSecsValidationFlag(sec, nullptr, false);
 
   std::vector<QString> errors;
-  const TRvsImportResult result = manager.LoadParamsFromBytes(
+  const TRvsImportResult result = fManager.LoadParamsFromBytes(
       RulesFile({
           "TQBR\tB\tPRICE\tWAPRICE\t\t1.250\t\t",    // line 2: loads
           "TQBR\tB\tQTY\tWAPRICE\t\t10\t\t",         // 3: kind does not fit QTY
@@ -470,15 +470,15 @@ TEST_F(ValidationManager, RulesFileRowsAreCheckedAndReportedByLineAndColumn) {
   for (size_t i = 0; i < errors.size(); ++i)
     EXPECT_TRUE(errors[i].contains(QString::fromLatin1(expected[i]))) << errors[i].toStdString();
 
-  ASSERT_EQ(data.rules->Records()->Count(), 2);
+  ASSERT_EQ(fData.rules->Records()->Count(), 2);
   TRvsRecord* loaded =
-      data.rules->Find({QStringLiteral("TQBR"), QStringLiteral("B"), QStringLiteral("PRICE")});
+      fData.rules->Find({QStringLiteral("TQBR"), QStringLiteral("B"), QStringLiteral("PRICE")});
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(VarToStr(loaded->GetDataN(QStringLiteral("ORDERTYPES"))), QStringLiteral("A"));
   EXPECT_EQ(VarToStr(loaded->GetDataN(QStringLiteral("URGENT"))), QStringLiteral("N"));
   EXPECT_EQ(VarToStr(loaded->GetDataN(QStringLiteral("PROHIBITBREACH"))), QStringLiteral("N"));
   EXPECT_TRUE(loaded->GetDataN(QStringLiteral("SYS_USERSTATUS")).AsBoolean());
-  EXPECT_EQ(VarToStr(data.iface.FindSecurity(QStringLiteral("TQBR"), QStringLiteral("B"))
+  EXPECT_EQ(VarToStr(fData.iface.FindSecurity(QStringLiteral("TQBR"), QStringLiteral("B"))
                          ->GetDataN(QStringLiteral("SYS_VALIDATION"))),
             QString::fromUtf8("Own: from WA \xC2\xB1 1.25%"));
   EXPECT_EQ(VarToStr(sec->GetDataN(QStringLiteral("SYS_VALIDATION"))),
@@ -486,19 +486,19 @@ TEST_F(ValidationManager, RulesFileRowsAreCheckedAndReportedByLineAndColumn) {
 }
 
 TEST_F(ValidationManager, ValueDecimalsFollowTheSecurity) {
-  data.Security("TQBR", "A", 1, 1, "100");
+  fData.Security("TQBR", "A", 1, 1, "100");
   std::vector<QString> errors;
-  manager.LoadParamsFromBytes(
+  fManager.LoadParamsFromBytes(
       RulesFile({"TQBR\tA\tPRICE\tVALUE\t100.1\t1\t\t", "TQBR\tZ\tPRICE\tVALUE\t100.123456\t1\t\t",
                  "TQBR\tA\tQTY\tRANGE\t\t\t1\t2"}),
       QStringLiteral("validation.csv"), imSilent, {}, &errors);
   EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors[0].toStdString());
   errors.clear();
-  manager.LoadParamsFromBytes(RulesFile({"TQBR\tA\tPRICE\tVALUE\t100.15\t1\t\t"}),
-                              QStringLiteral("validation.csv"), imSilent, {}, &errors);
+  fManager.LoadParamsFromBytes(RulesFile({"TQBR\tA\tPRICE\tVALUE\t100.15\t1\t\t"}),
+                               QStringLiteral("validation.csv"), imSilent, {}, &errors);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_TRUE(errors[0].contains(QStringLiteral("column \"VALUE\""))) << errors[0].toStdString();
-  EXPECT_EQ(data.rules->Records()->Count(), 0);
+  EXPECT_EQ(fData.rules->Records()->Count(), 0);
 }
 
 TEST(ValidationManagerClass, AnEditionReplacesTheClassAtStartUp) {

@@ -323,10 +323,10 @@ void TSecSettleCodes::OnLoadDone(TTarvoJob* job) {
   TRvsParams* params = load->Params();
   const QString key =
       SecurityKey(params->Get(QStringLiteral("SECBOARD")), params->Get(QStringLiteral("SECCODE")));
-  if (const auto requested = fRequestedSSC.constFind(key); requested != fRequestedSSC.cend()) {
-    std::shared_ptr<TSettleCodesObservers> observers = requested.value();
-    observers->Notify(load->Success(), params);
-  }
+  // Notify touches nothing of its object once it tells the observers, so an observer may
+  // make this entry go.
+  if (const auto requested = fRequestedSSC.constFind(key); requested != fRequestedSSC.cend())
+    requested.value()->Notify(load->Success(), params);
   fAnsweredSSC.insert(key, true);
 }
 

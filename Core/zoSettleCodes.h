@@ -51,7 +51,8 @@ class TSettleCodesObservers {
  public:
   void Add(const InterfacePtr<ISettleCodesObserver>& observer);
   int Count() const { return int(fList.size()); }
-  // Tells every observer in order, then forgets them.
+  // Tells every observer in order and forgets them; the list is emptied before the first is
+  // told, and nothing of this object is used after.
   void Notify(bool success, TRvsParams* params);
 
  private:

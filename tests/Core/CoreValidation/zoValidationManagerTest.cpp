@@ -120,6 +120,20 @@ TEST_F(ValidationManager, AcceptParameterByBoardMask) {
   EXPECT_FALSE(CheckTransferValue);
 }
 
+TEST_F(ValidationManager, CorporateUsersGetNoRepoValueOrDiscountRules) {
+  AccessManager().LoadFromStream(
+      QByteArray("<RolePerms><Roles><Role Id=\"Corporate\"/><Role Id=\"Trader\"/></Roles>"
+                 "<Groups/><Actions/></RolePerms>"));
+  AccessManager().SetupUserRole(0x1, 0x1, QStringLiteral("Corporate"));
+  ASSERT_TRUE(AccessManager().AmI(QStringLiteral("Corporate")));
+  EXPECT_FALSE(fManager.AcceptParameter(QStringLiteral("REPOVALUE"), 0x400, QString()));
+  EXPECT_FALSE(fManager.AcceptParameter(QStringLiteral("DISCOUNT"), 0x400, QString()));
+  EXPECT_TRUE(fManager.AcceptParameter(QStringLiteral("REPORATE"), 0x400, QString()));
+  AccessManager().OverrideUserRole(QStringLiteral("Trader"));
+  EXPECT_TRUE(fManager.AcceptParameter(QStringLiteral("REPOVALUE"), 0x400, QString()));
+  AccessManager().Clear();
+}
+
 TEST_F(ValidationManager, AcceptConditionAndArgumentLists) {
   const struct {
     const char* parameter;

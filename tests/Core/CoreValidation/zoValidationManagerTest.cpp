@@ -7,6 +7,8 @@
 #include "ValidationFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include <QObject>
+
 #include <gtest/gtest.h>
 
 using tt_test::Fx;
@@ -86,6 +88,27 @@ TEST_F(ValidationManager, ValidateTransactionRunsMatchingModesInOrderAndStops) {
   EXPECT_EQ(refusing->Calls, (std::vector{tvmBatch}));
   TValidationManager::FinalizeRegistry();
   EXPECT_EQ(destroyed, 3);
+}
+
+TEST_F(ValidationManager, AValidatorsErrorReachesTheCallerWithThePopupParentCleared) {
+  class TThrowing : public TTransactionValidator {
+   public:
+    TThrowing() : TTransactionValidator({tvmBatch}) {}
+    int Validate(TValidationManager* manager, const QString&, TRvsParams*,
+                 TTransactionValidatorMode) override {
+      Seen = manager->PopupParent();
+      throw Exception(QStringLiteral("broken"));
+    }
+    QObject* Seen = nullptr;
+  };
+  auto* throwing = new TThrowing;
+  TValidationManager::Register(QStringLiteral("ORDER"), throwing);
+  QObject form;
+  EXPECT_THROW(
+      fManager.ValidateTransaction(&form, QStringLiteral("ORDER"), nullptr, tvmBatch, true),
+      Exception);
+  EXPECT_EQ(throwing->Seen, &form);
+  EXPECT_EQ(fManager.PopupParent(), nullptr);
 }
 
 TEST_F(ValidationManager, AcceptParameterByBoardMask) {

@@ -66,7 +66,8 @@ void TRvsCustomTable::SetMaxRecords(int value) {
 }
 
 std::unique_ptr<TRvsRecord> TRvsCustomTable::NewRow(bool defaults) {
-  auto row = std::make_unique<TRvsRecord>(this);
+  const TRvsRecord::TInlineBuffer inlineBuffer{size_t(fColumns->RecordSize())};
+  std::unique_ptr<TRvsRecord> row(new (inlineBuffer) TRvsRecord(this, inlineBuffer));
   ++fOrphanRows;
   if (defaults && fColumns->Occurences().Contains(coHasDefault)) {
     row->fRowState = rsDefaults;
@@ -149,12 +150,17 @@ void TRvsCustomTable::ReleaseCell(uint8_t* buffer, TRvsColumn* column) {
   }
 }
 
+void TRvsCustomTable::ReleaseReferences(uint8_t* buffer) {
+  if (buffer && fColumns)
+    for (TRvsColumn* column : fColumns->ReferenceColumns())
+      ReleaseCell(buffer, column);
+}
+
 void TRvsCustomTable::ReleaseBuffer(uint8_t* buffer) {
   if (!buffer)
     return;
   if (fColumns) {
-    for (TRvsColumn* column : fColumns->ReferenceColumns())
-      ReleaseCell(buffer, column);
+    ReleaseReferences(buffer);
     if (fSpareSize == fColumns->RecordSize() && fSpareBuffers.size() < kMaxSpareBuffers) {
       fSpareBuffers.push_back(buffer);
       return;

@@ -66,6 +66,8 @@ class TRvsCustomTable : public TRvsName {
   uint8_t* NewBuffer();
   uint8_t* CopyBuffer(const uint8_t* source);
   void ReleaseBuffer(uint8_t* buffer);
+  // Releases the references of a buffer's cells and zeroes those cells, keeping the memory.
+  void ReleaseReferences(uint8_t* buffer);
   // Releases the counted reference a cell holds and zeroes the cell.
   void ReleaseCell(uint8_t* buffer, TRvsColumn* column);
   // Computes a calculated column that is not stored into the table's scratch value, in the

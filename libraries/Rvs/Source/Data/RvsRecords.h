@@ -26,6 +26,17 @@ class TRvsRecord : public TRvsItem {
   // A detached record with a zero-filled committed buffer (every column null). Tables make
   // records through NewRow, which counts them as orphans until they are inserted.
   explicit TRvsRecord(TRvsCustomTable* aTable);
+  // The committed buffer of a table's records lies in the record's own allocation, right
+  // behind the object: `new (TRvsRecord::TInlineBuffer{size}) TRvsRecord(table, {size})`
+  // (what NewRow does), with `size` the table's RecordSize. The buffer is zero-filled.
+  struct TInlineBuffer {
+    size_t Size;
+  };
+  TRvsRecord(TRvsCustomTable* aTable, TInlineBuffer buffer);
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, TInlineBuffer buffer);
+  static void operator delete(void* block);
+  static void operator delete(void* block, TInlineBuffer buffer);
   // Cancels an edit, tells the table, leaves the record list and frees the buffers.
   ~TRvsRecord() override;
 
@@ -126,11 +137,15 @@ class TRvsRecord : public TRvsItem {
   void CheckOwnTable(TRvsColumn* column, const char* operation) const;
   uint8_t* WriteGuard(TRvsColumn* column);
   void ReleaseBuffers();
+  uint8_t* InlineBuffer() { return reinterpret_cast<uint8_t*>(this) + sizeof(TRvsRecord); }
+  // Gives a buffer back: its references always, its memory unless it is the inline one.
+  void FreeBuffer(uint8_t*& buffer);
 
   TRvsRecordState fRowState = rsDetached;
   TRvsRecordState fOldState = rsDetached;
   int8_t fDecimals = 0;
   TRvsRecordFlags fRowFlags;
+  bool fInline = false;
   uint32_t fRowID = 0;
   TRvsCustomTable* fTable;
   // The committed and proposed buffers, owned by the record and allocated and freed by its

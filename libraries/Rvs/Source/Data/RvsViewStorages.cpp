@@ -472,7 +472,9 @@ TRvsViewRecordSkip::GetEnumerator(TListEnumeratorDirection direction) {
   return fItems.GetEnumerator(direction);
 }
 
-TRvsViewStorageSkip::TRvsViewStorageSkip() : fRecords(std::make_unique<TRvsViewRecordSkip>()) {}
+TRvsViewStorageSkip::TRvsViewStorageSkip() : fRecords(std::make_unique<TRvsViewRecordSkip>()) {
+  fRecords->fItems.TrackPositions();
+}
 
 void TRvsViewStorageSkip::Clear() {
   fRecords->fItems.Clear();
@@ -499,15 +501,9 @@ int TRvsViewStorageSkip::Find(TRvsRecord* row) {
   int recNo;
   if (CachedFind(row, recNo))
     return recNo;
-  recNo = -1;
-  // The comparison reads a record by the values it was placed with (see RvsViews.h), also
-  // while its update is being confirmed.
-  const TRvsViewComparer compare = fOwner->GetComparer({coUseRowID});
-  int index = -1;
-  if (fRecords->fItems.Find(row, index, TComparator(compare)) && index >= 0 &&
-      fRecords->fItems.Get(index) == row)
-    recNo = index;
-  return RememberFind(row, FindChecked(row, recNo));
+  // By the record's bucket: no record is compared, and a record whose compared values went
+  // stale is still found.
+  return RememberFind(row, fRecords->fItems.PositionOf(row));
 }
 
 void TRvsViewStorageSkip::Search(TRvsRecord* keyRow, TRvsLocateOptions options,

@@ -24,6 +24,7 @@
 class TRvsColumn;
 class TRvsProvider;
 class TRvsRecord;
+class TRvsKeyIndex;
 class TRvsTable;
 class TRvsView;
 
@@ -284,6 +285,22 @@ class TRvsView : public TRvsActiveItem {
   const uint8_t* BufferOf(TRvsRecord* row) const;
   Variant KeyValue(TRvsRecord* row, int index) const;
   bool HasTableFilters() const;
+  // The key index (see TRvsKeyIndex): built on the first look-up after the view is built
+  // when it can serve, then kept with every insert, update and delete, and given up until the
+  // next build when a change leaves it in doubt.
+  bool CanIndexKey() const;
+  bool BuildKeyIndex();
+  void DropKeyIndex();
+  bool IndexedKey(const uint8_t* buffer, int64_t& key) const;
+  void IndexInsert(TRvsRecord* row);
+  void IndexDelete(TRvsRecord* row);
+  void IndexUpdate(TRvsRecord* row);
+  // The record holding the key `values` give, through the index: false when the index cannot
+  // answer (none, or a null key), and the search must run.
+  bool LookupKey(const std::vector<Variant>& values, TRvsRecord*& row);
+  // Another record holding the key of `row`'s active buffer: false when the index cannot
+  // answer.
+  bool LookupConflict(TRvsRecord* row, TRvsRecord*& other);
 
   TRvsTable* fViewTable;
   TRvsOrderColumnList fColumns;
@@ -316,6 +333,8 @@ class TRvsView : public TRvsActiveItem {
   TRvsComparer fOnCompare;
   TRvsViewStats fStats;
   bool fPreparing = false;
+  std::unique_ptr<TRvsKeyIndex> fKeyIndex;
+  bool fKeyIndexable = false;
 };
 
 class TRvsViewList : public TRvsActiveList {

@@ -687,6 +687,102 @@ bool TUnrolledSkipListEnumerator::MoveNext() {
   return true;
 }
 
+// ----- TUnrolledSkipList::TBucketMap --------------------------------------------------------
+
+// Item to bucket, with the offset the item had in it when last seen (later inserts and
+// deletes in the bucket shift it, so it is a hint): open addressing with linear probing and
+// backward-shift deletion.
+class TUnrolledSkipList::TBucketMap {
+ public:
+  struct TSlot {
+    void* Item = nullptr;
+    TSkipListBucket* Bucket = nullptr;
+    int Offset = 0;
+  };
+
+  TBucketMap() { Rehash(0); }
+
+  TSlot* Get(const void* item) {
+    for (size_t slot = Home(item);; slot = (slot + 1) & fMask) {
+      TSlot& entry = fSlots[slot];
+      if (!entry.Item)
+        return nullptr;
+      if (entry.Item == item)
+        return &entry;
+    }
+  }
+
+  void Put(void* item, TSkipListBucket* bucket, int offset) {
+    if ((fCount + 1) * 4 > fSlots.size() * 3)
+      Rehash(fCount * 2 + 2);
+    for (size_t slot = Home(item);; slot = (slot + 1) & fMask) {
+      TSlot& entry = fSlots[slot];
+      if (!entry.Item) {
+        entry = {item, bucket, offset};
+        ++fCount;
+        return;
+      }
+      if (entry.Item == item) {
+        entry.Bucket = bucket;
+        entry.Offset = offset;
+        return;
+      }
+    }
+  }
+
+  void Remove(const void* item) {
+    size_t slot = Home(item);
+    for (;; slot = (slot + 1) & fMask) {
+      if (!fSlots[slot].Item)
+        return;
+      if (fSlots[slot].Item == item)
+        break;
+    }
+    size_t hole = slot;
+    for (size_t next = (hole + 1) & fMask; fSlots[next].Item; next = (next + 1) & fMask) {
+      const size_t home = Home(fSlots[next].Item);
+      if (((next - home) & fMask) >= ((next - hole) & fMask)) {
+        fSlots[hole] = fSlots[next];
+        hole = next;
+      }
+    }
+    fSlots[hole] = {};
+    --fCount;
+  }
+
+  void Clear(size_t expected) {
+    fSlots.clear();
+    Rehash(expected);
+  }
+
+ private:
+  size_t Home(const void* item) const {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(item)) * 0x9E3779B97F4A7C15ULL) >> fShift);
+  }
+
+  void Rehash(size_t expected) {
+    size_t size = 16;
+    int bits = 4;
+    while (size * 3 < expected * 4 + 4) {
+      size *= 2;
+      ++bits;
+    }
+    std::vector<TSlot> old(size);
+    old.swap(fSlots);
+    fMask = size - 1;
+    fShift = 64 - bits;
+    fCount = 0;
+    for (const TSlot& entry : old)
+      if (entry.Item)
+        Put(entry.Item, entry.Bucket, entry.Offset);
+  }
+
+  std::vector<TSlot> fSlots;
+  size_t fMask = 0;
+  int fShift = 60;
+  size_t fCount = 0;
+};
+
 TUnrolledSkipList::TUnrolledSkipList()
     : fRandom(static_cast<std::minstd_rand::result_type>(
           std::chrono::steady_clock::now().time_since_epoch().count() ^
@@ -714,6 +810,76 @@ TUnrolledSkipList::~TUnrolledSkipList() {
   }
   delete fHeader;
   delete fTrailer;
+}
+
+void TUnrolledSkipList::Owned(void* item, TSkipListBucket* bucket, int offset) {
+  if (fOwnersValid)
+    fOwners->Put(item, bucket, offset);
+}
+
+void TUnrolledSkipList::Disowned(void* item) {
+  if (fOwnersValid)
+    fOwners->Remove(item);
+}
+
+void TUnrolledSkipList::TrackPositions() {
+  if (!fOwners)
+    fOwners = std::make_unique<TBucketMap>();
+}
+
+int TUnrolledSkipList::PositionOf(void* item) {
+  check(fOwners != nullptr, "TUnrolledSkipList.PositionOf: positions are not tracked");
+  if (!fOwnersValid) {
+    fOwners->Clear(size_t(fCount));
+    for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
+      for (int i = 0; i < b->List.Count(); ++i)
+        fOwners->Put(b->List.At(i), b, i);
+    fOwnersValid = true;
+  }
+  TBucketMap::TSlot* entry = fOwners->Get(item);
+  if (!entry)
+    return -1;
+  TSkipListBucket* bucket = entry->Bucket;
+  // From the offset last seen outwards: the inserts and deletes since then moved the item
+  // by a few places at most, usually.
+  const TDeque& list = bucket->List;
+  const int count = list.Count();
+  const int hint = std::min(entry->Offset, count - 1);
+  int offset = -1;
+  for (int distance = 0; distance < count; ++distance) {
+    const int above = hint + distance;
+    const int below = hint - distance;
+    if (above >= count && below < 0)
+      break;
+    if (above < count && list.At(above) == item) {
+      offset = above;
+      break;
+    }
+    if (below >= 0 && list.At(below) == item) {
+      offset = below;
+      break;
+    }
+  }
+  if (offset < 0)
+    return -1;
+  entry->Offset = offset;
+  // The items from the bucket's first one to the end, by the widest links on the way; a
+  // link that reaches the trailer carries a guard, so the walk steps down instead.
+  int tail = 0;
+  TSkipListBucket* x = bucket;
+  int level = x->LevelCount - 1;
+  for (;;) {
+    while (level >= 0 && x->Level[level].Next == fTrailer)
+      --level;
+    if (level < 0) {
+      tail += x->List.Count();
+      break;
+    }
+    tail += x->Level[level].Width;
+    x = x->Level[level].Next;
+    level = x->LevelCount - 1;
+  }
+  return fCount - tail + offset;
 }
 
 TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::NewBucket(int levels) {
@@ -805,6 +971,7 @@ void TUnrolledSkipList::Insert(int index, void* item) {
     // Every span that covers the end reaches the trailer: no width changes.
     const int offset = fLast->List.Count();
     fLast->List.Add(item);
+    Owned(item, fLast, offset);
     EnumsInserted(fEnums, fLast, offset);
     ++fCount;
     return;
@@ -826,8 +993,11 @@ void TUnrolledSkipList::Insert(int index, void* item) {
     added->List.SetCapacity(kBucketCapacity);
     if (addedLevels > fLevel)
       fLevel = addedLevels; // Search gave the header as predecessor above fLevel
-    for (int i = offset; i < count; ++i)
-      added->List.Add(x->List.Get(i));
+    for (int i = offset; i < count; ++i) {
+      void* moved = x->List.Get(i);
+      added->List.Add(moved);
+      Owned(moved, added, i - offset);
+    }
     x->List.SetCount(offset);
     const int addedPosition = path.Rank[0] + offset;
     for (int l = 0; l < addedLevels; ++l) {
@@ -851,6 +1021,7 @@ void TUnrolledSkipList::Insert(int index, void* item) {
     }
   }
   target->List.Insert(targetOffset, item);
+  Owned(item, target, targetOffset);
   EnumsInserted(fEnums, target, targetOffset);
   for (int l = 0; l < fLevel; ++l)
     AddWidth(target == added && l < addedLevels ? added : path.Node[l], l, 1,
@@ -895,6 +1066,9 @@ void TUnrolledSkipList::JoinNext(TSkipListBucket* bucket, int position) {
   TSkipListBucket* pred[kMaxLevel];
   Predecessors(next, position + bucket->List.Count(), pred);
   const int shift = bucket->List.Count();
+  if (fOwnersValid)
+    for (int i = 0; i < next->List.Count(); ++i)
+      fOwners->Put(next->List.At(i), bucket, shift + i);
   bucket->List.Append(next->List);
   next->List.Clear();
   EnumsMoved(fEnums, next, -1, bucket, shift);
@@ -915,6 +1089,7 @@ void* TUnrolledSkipList::Delete(int index) {
   if (empties)
     Predecessors(x, position, pred);
   x->List.Delete(offset);
+  Disowned(item);
   EnumsDeleted(fEnums, x, offset);
   for (int l = 0; l < fLevel; ++l)
     AddWidth(path.Node[l], l, -1, "TSkipList.Delete: guard width broken");
@@ -950,7 +1125,9 @@ void TUnrolledSkipList::Put(int index, void* item) {
         QString::asprintf("TSmartList.Put(%d): index out of range 0-%d", index, fCount - 1));
   int offset;
   TSkipListBucket* bucket = BucketFor(index, offset);
+  Disowned(bucket->List.Get(offset));
   bucket->List.Put(offset, item);
+  Owned(item, bucket, offset);
 }
 
 int TUnrolledSkipList::IndexOf(void* item) const {
@@ -1056,6 +1233,7 @@ void TUnrolledSkipList::Clear() {
   fLevel = 1;
   fCount = 0;
   fCache = nullptr;
+  fOwnersValid = false;
   EnumsReset(fEnums, fFirst);
   for (TListEnumeratorState* e : fEnums)
     if (e->Order == ledReverse)

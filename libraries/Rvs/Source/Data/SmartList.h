@@ -200,6 +200,12 @@ class TUnrolledSkipList {
   void* operator[](int index) { return Get(index); }
   int IndexOf(void* item) const;
   bool Find(void* item, int& index, TComparator comparer);
+  // Keeps, from now on, the bucket of every item, for PositionOf. Only for lists that hold
+  // each item once.
+  void TrackPositions();
+  // The position of an item by its bucket, without comparing items: -1 when absent. The
+  // list must track positions.
+  int PositionOf(void* item);
   void Sort(TComparator comparer, int maximumThreadCount = 0);
   std::shared_ptr<IListEnumerator> GetEnumerator(TListEnumeratorDirection direction = ledForward);
   void Clear();
@@ -236,6 +242,11 @@ class TUnrolledSkipList {
   void Unlink(TSkipListBucket* bucket, TSkipListBucket** pred);
   void JoinNext(TSkipListBucket* bucket, int position);
   void CheckIndex(int index, int limit, const char* text) const;
+  // The bucket of each item, while positions are tracked; rebuilt on first use after a
+  // Clear.
+  class TBucketMap;
+  void Owned(void* item, TSkipListBucket* bucket, int offset);
+  void Disowned(void* item);
 
   int fCount = 0;
   int fLevel = 1;
@@ -247,6 +258,8 @@ class TUnrolledSkipList {
   TSkipListBucket* fCache = nullptr;
   int fCacheOffset = 0;
   std::minstd_rand fRandom;
+  std::unique_ptr<TBucketMap> fOwners;
+  bool fOwnersValid = false;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -71,6 +71,39 @@ void TRvsTableRecordList::Clear() {
   fLimit = 0;
 }
 
+void TRvsTableRecordList::RemoveAll() {
+  if (fTable->Status() != mtsDestroy || fTable->HasObservers()) {
+    TRvsRecordList::RemoveAll();
+    return;
+  }
+  std::vector<TRvsRecord*> rows;
+  rows.reserve(size_t(fRows->Count()));
+  {
+    auto items = fRows->GetEnumerator(ledForward);
+    while (items->MoveNext()) {
+      auto* row = static_cast<TRvsRecord*>(items->Current());
+      // A record that may not go now is refused as the announcing delete would refuse it.
+      if (!kDeletableStates.Contains(row->RowState())) {
+        TRvsRecordList::RemoveAll();
+        return;
+      }
+      rows.push_back(row);
+    }
+  }
+  fRows->Clear();
+  fOrder = rloRowID;
+  TRvsSwapper* swapper = fTable->Swapper();
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    TRvsRecord* row = *it;
+    swapper->RecordRemoved(row);
+    if (row->Owner() == this) {
+      row->SetOwner(nullptr);
+      delete row;
+    }
+  }
+  Clear();
+}
+
 void TRvsTableRecordList::DeleteAt(int index) {
   TRvsRecord* row = Records(index);
   if (fTable->Status() != mtsDestroy) {

@@ -59,6 +59,10 @@ class TRvsTableRecordList : public TRvsRecordList {
   // Would break the row-identifier order: a programming error.
   void MoveItem(int curIndex, int newIndex) override;
   void Clear() override;
+  // While the table is destroyed or emptied and nothing hears of record events (views are
+  // off then, and no observer is registered), the records go at once, without an
+  // announcement each; otherwise one by one from the last.
+  void RemoveAll() override;
 
   void DispatchEvent(const TNotification& event) override;
 

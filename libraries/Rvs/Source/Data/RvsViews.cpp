@@ -921,7 +921,10 @@ void TRvsView::Prepare() {
     }
   }
   const int64_t filled = Ticks();
-  if (Count() > 1 && needSort) {
+  // Records that come in view order (a table saved and loaded again, keys handed out in
+  // order) are found so by one pass of neighbour comparisons, which also shows that a unique
+  // key holds no duplicates; the sort runs otherwise.
+  if (Count() > 1 && needSort && !InViewOrder(IsUnique() && fSorting == omOrder)) {
     fStorage->Sort({coUseRowID}, fLocking.Contains(vlFilters));
     if (IsUnique() && fSorting == omOrder) {
       const TRvsViewComparer compare = GetComparer({});
@@ -941,6 +944,20 @@ void TRvsView::Prepare() {
   fStats.LastSort = sorted - filled;
   fStats.LastUpdate = end - start;
   fStats.TotalUpdate += end - start;
+}
+
+bool TRvsView::InViewOrder(bool unique) {
+  const TRvsViewComparer compare =
+      GetComparer(unique ? TRvsCompareOptions{} : TRvsCompareOptions{coUseRowID});
+  auto rows = Records()->GetEnumerator(ledForward);
+  TRvsRecord* previous = nullptr;
+  while (rows->MoveNext()) {
+    auto* row = static_cast<TRvsRecord*>(rows->Current());
+    if (previous && compare(previous, row) >= 0)
+      return false;
+    previous = row;
+  }
+  return true;
 }
 
 void TRvsView::Reset() {

@@ -270,6 +270,9 @@ class TRvsView : public TRvsActiveItem {
   enum TPlacement { plUnchanged, plPlaced, plRemoved };
 
   void RebuildWith(TRvsViewLock lock);
+  // Whether the storage already holds its records in view order (strictly increasing by the
+  // order columns alone when `unique`, else with the row id deciding ties).
+  bool InViewOrder(bool unique);
   void CheckChange(bool refused) const;
   void RaiseEvent(TRvsEventReason reason, int oldRow, int newRow, TRvsRecord* origin);
   void PlaceInsert(TRvsRecord* row);

@@ -8,8 +8,12 @@
 // - a bulk load of 1,000,000 rows under the massive status and the one rebuild of the views
 //   it ends with, on one thread and in parallel;
 // - the table stream written to memory and read back, in bytes per second, beside memcpy of
-//   the same bytes and a plain file write.
+//   the same bytes and a plain file write;
+// - a table of 1,000,000 rows with its key view loaded from its stream and destroyed, and its
+//   memory per record beside the raw size of a record's values.
+// The ratios after the table set each figure beside its baseline of the same run.
 
+#include "bench/libraries/Rvs/Source/Data/BenchRatios.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/SortUtils.h"
@@ -20,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +34,7 @@
 #include <memory>
 #include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 // Every allocation of the process is counted, so that the keyed update can report how many
@@ -166,6 +172,7 @@ void BM_KeyedUpdate_Table(benchmark::State& state) {
 // The same positional work on order-statistics trees: for each update, the old and new
 // positions in three ordered indexes, moving the key in the first.
 void BM_KeyedUpdate_OrderStatisticsTree(benchmark::State& state) {
+  // The same work for either table case, so that each has its baseline by the same name.
   using TKey = std::pair<int64_t, int>;
   using TTree =
       __gnu_pbds::tree<TKey, __gnu_pbds::null_type, std::less<TKey>, __gnu_pbds::rb_tree_tag,
@@ -243,7 +250,7 @@ void BM_BulkLoadPrepare(benchmark::State& state) {
 }
 
 void BM_StreamSave_Table(benchmark::State& state) {
-  TLoaded loaded(200000);
+  TLoaded loaded(int(state.range(0)));
   int64_t bytes = 0;
   for (auto _ : state) {
     QBuffer buffer;
@@ -255,7 +262,7 @@ void BM_StreamSave_Table(benchmark::State& state) {
 }
 
 void BM_StreamLoad_Table(benchmark::State& state) {
-  TLoaded loaded(200000);
+  TLoaded loaded(int(state.range(0)));
   QBuffer saved;
   saved.open(QIODevice::WriteOnly);
   loaded.table->SaveToStream(saved, true);
@@ -274,6 +281,57 @@ void BM_StreamLoad_Table(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(bytes);
+}
+
+// The heap in use, in bytes, as the allocator counts it (headers of blocks included).
+int64_t HeapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return int64_t(info.uordblks + info.hblkhd);
+}
+
+// A table of 1,000,000 rows with only its key view, loaded from its stream and then
+// destroyed; the destroy also reports the memory per record against the raw size of the
+// five values (4 + 4 + 8 + 13 + 8 bytes: the string's 12 characters and its count byte).
+void BM_TableLifetime(benchmark::State& state, bool destroy) {
+  constexpr int kLifetimeRows = 1000000;
+  QByteArray data;
+  {
+    auto source = MakeTable();
+    std::mt19937 random(5);
+    source->EnterStatus(mtsMassive);
+    for (int i = 0; i < kLifetimeRows; ++i)
+      source->Insert(RowValues(i, random));
+    source->LeaveStatus();
+    QBuffer saved(&data);
+    saved.open(QIODevice::WriteOnly);
+    source->SaveToStream(saved, true);
+  }
+  double perRecord = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto table = MakeTable();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const int64_t before = HeapBytes();
+    if (!destroy)
+      state.ResumeTiming();
+    table->LoadFromStream(buffer);
+    if (!destroy)
+      state.PauseTiming();
+    perRecord = double(HeapBytes() - before) / kLifetimeRows;
+    if (destroy)
+      state.ResumeTiming();
+    table.reset();
+    if (!destroy)
+      state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kLifetimeRows);
+  if (destroy) {
+    state.counters["bytes_per_record"] = perRecord;
+    state.counters["raw_bytes"] = 4 + 4 + 8 + 13 + 8;
+    state.counters["record_size"] = MakeTable()->Columns()->RecordSize();
+    state.counters["ratio_to_raw"] = perRecord / (4 + 4 + 8 + 13 + 8);
+  }
 }
 
 // The floor: the same number of bytes copied record by record, and written to a file.
@@ -316,8 +374,18 @@ void BM_StreamSave_File(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_KeyedUpdate_Table)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyedUpdate_OrderStatisticsTree)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedUpdate_Table)
+    ->Name("KeyedUpdate/Table")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedUpdate_OrderStatisticsTree)
+    ->Name("KeyedUpdate/OrderStatisticsTree")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyedInsert_Table)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulkLoadPrepare)
     ->Arg(1)
@@ -325,7 +393,24 @@ BENCHMARK(BM_BulkLoadPrepare)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StreamSave_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamSave_Table)->Name("Stream/Save")->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamLoad_Table)->Name("Stream/Load")->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamSave_File)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamSave_MemcpyAndFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StreamLoad_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TableLifetime, load, false)
+    ->Name("Lifetime/Load/1000000")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TableLifetime, destroy, true)
+    ->Name("Lifetime/Destroy/1000000")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  return RunWithRatios(argc, argv,
+                       {
+                           {"KeyedUpdate", "Table", "OrderStatisticsTree", 1.5},
+                           {"Stream", "Load", "Save", 0.5},
+                           {"Lifetime", "Destroy", "Load", 5},
+                       });
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -96,4 +97,35 @@ TEST(RvsTablesTest, AnOrphanKeptAcrossClearStillBlocksALayoutChange) {
   orphan.reset();
   EXPECT_EQ(table.OrphanRows(), 0);
   table.Columns()->Add(QStringLiteral("NAME"), dtString);
+}
+
+// Emptying a table tells an observer of every record that goes; without one the records go
+// at once, and the table takes new ones as an empty table does.
+TEST(RvsTablesTest, ClearTellsObserversOfEveryRecordAndOtherwiseEmptiesAtOnce) {
+  for (const bool observed : {true, false}) {
+    SCOPED_TRACE(observed);
+    TRvsTable table(QStringLiteral("T"));
+    table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+    table.Columns()->Add(QStringLiteral("S"), dtPooledString)->SetLength(8);
+    table.SetPrimaryKey(QStringLiteral("ID"));
+    TRvsView* view = table.Select(QStringLiteral("S"));
+    auto log = MakeInterface<TStatusLog>();
+    if (observed)
+      table.AppendObserver(log);
+    for (int i = 1; i <= 3000; ++i)
+      table.Insert({i, QStringLiteral("v%1").arg(i % 10)});
+    TRvsRecord* edited = table.Find({5});
+    edited->Edit();
+    log->actions.clear();
+    table.Clear();
+    EXPECT_EQ(std::count(log->actions.begin(), log->actions.end(), acConfirmDelete),
+              observed ? 3000 : 0);
+    EXPECT_EQ(table.Records()->Count(), 0);
+    EXPECT_EQ(view->Count(), 0);
+    EXPECT_EQ(table.Find({5}), nullptr);
+    table.Insert({5, QStringLiteral("v")});
+    EXPECT_EQ(table.Records()->Records(0)->RowID(), 1u);
+    EXPECT_EQ(view->Count(), 1);
+    EXPECT_NE(table.Find({5}), nullptr);
+  }
 }

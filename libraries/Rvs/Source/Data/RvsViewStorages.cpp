@@ -558,11 +558,18 @@ bool TRvsViewStorageSkip::WalkSearch(TRvsRecord* keyRow, TRvsLocateOptions optio
     }
   }
   const TRvsViewComparer compare = fOwner->GetComparer(comparison);
+  auto substitutedCompare = [&](void* item, void* key) {
+    return compare(item == keyRow && substitute ? substitute : item, key);
+  };
+  const TComparator substituted(substitutedCompare);
   int at = 0;
-  const bool equal =
-      items.Find(keyRow, at, TComparator([&](void* item, void* key) {
-                   return compare(item == keyRow && substitute ? substitute : item, key);
-                 }));
+  // The stored prefixes order the records by the view's first column without reading them,
+  // when the search compares by the view's own columns.
+  const bool keyed = items.HasKeys() && fOwner->fCompareColumnList == &fOwner->fColumns &&
+                     !comparison.Contains(coNoCase) && !comparison.Contains(coPartial);
+  const bool equal = keyed ? items.FindKeyed(keyRow, fOwner->OrderPrefix(fOwner->BufferOf(keyRow)),
+                                             at, substituted)
+                           : items.Find(keyRow, at, substituted);
   if (nearest) {
     if (equal)
       return false; // nothing but the key row compares equal: leave it to the base search

@@ -4,6 +4,7 @@
 #include "libraries/Rvs/Source/Data/RvsDictionary.h"
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStrUtils.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <QStringList>
@@ -886,6 +887,8 @@ void TRvsView::Prepare() {
       }
     }
   }
+  if (auto* skip = dynamic_cast<TRvsViewStorageSkip*>(fStorage.get()))
+    skip->fRecords->fItems.SetKeys(HasOrderPrefix() ? &TRvsView::StoredOrderPrefix : nullptr, this);
   TRvsView* source = nullptr;
   TRvsIndexMatch match = imNothing;
   if (fSorting == omOrder) {
@@ -1090,8 +1093,8 @@ void TRvsView::PlaceUpdate(TRvsRecord* row) {
   }
   if (newRow > oldRow)
     --newRow;
-  if (newRow != oldRow)
-    fStorage->Switch(oldRow, newRow);
+  // Also in place: the storage takes the record's new order values with it.
+  fStorage->Switch(oldRow, newRow);
   RaiseEvent(evRecordUpdate, oldRow, newRow, row);
 }
 
@@ -1168,6 +1171,57 @@ void TRvsView::HandleEvent(const TNotification& event) {
   // changed or went switches off instead of keeping an order the column no longer gives.
   if (dropsOrder && fSorting == omOrder && fColumns.IndexOf(column) >= 0)
     SetActive(false);
+}
+
+// ----- order prefix -------------------------------------------------------------------------
+
+bool TRvsView::HasOrderPrefix() const {
+  if (fSorting != omOrder || fOnCompare || fColumns.Count() == 0)
+    return false;
+  const TRvsColumn* column = fColumns.Items(0);
+  const TRvsDataType type = column->DataType();
+  return (IsFixedInteger(type) || IsAnsiStringType(type)) && !IndirectColumn(column) &&
+         !column->Occurences().Contains(coDelayedCalc) && column->NullMask() != 0;
+}
+
+int64_t TRvsView::OrderPrefix(const uint8_t* buffer) const {
+  // A null orders after every value, and the order turns round for a descending column:
+  // the bitwise complement reverses the order of the values without overflow. A value equal
+  // to the null's image only makes a tie, which the full comparison decides.
+  const TRvsColumn* column = fColumns.Items(0);
+  const bool descends = fColumns.Descends(0);
+  const void* data = nullptr;
+  int size = 0;
+  if (!ReadCellValue(buffer, column, data, size))
+    return descends ? INT64_MIN : INT64_MAX;
+  const TRvsDataType type = column->DataType();
+  int64_t value;
+  if (type == dtInteger || type == dtDate) {
+    value = LoadCell<int32_t>(data);
+  } else if (IsFixedInteger(type)) {
+    value = LoadCell<int64_t>(data);
+  } else {
+    // Texts compare by the collation rank of each character, a shorter text first where one
+    // begins the other: the ranks of the first eight characters, zero past the end (only
+    // byte 0 has rank 0, which then ties), read as one unsigned number, order the same way
+    // wherever they differ.
+    const uint8_t* rank = fColumns.Caseless(0) ? RvsCharTables().RankNoCase : RvsCharTables().Rank;
+    const auto* chars = static_cast<const uint8_t*>(data);
+    uint64_t ranks = 0;
+    for (int i = 0; i < 8; ++i)
+      ranks = (ranks << 8) | (i < size ? rank[chars[i]] : 0);
+    value = int64_t(ranks ^ (uint64_t(1) << 63));
+  }
+  return descends ? ~value : value;
+}
+
+int64_t TRvsView::StoredOrderPrefix(const void* view, void* row) {
+  // The values the record is placed by: its committed ones, the posted ones while an update
+  // is confirmed (the record is being placed by them).
+  const auto* record = static_cast<TRvsRecord*>(row);
+  const uint8_t* buffer =
+      record->RowState() == rsEditing ? record->Original() : record->ActiveBuffer();
+  return static_cast<const TRvsView*>(view)->OrderPrefix(buffer);
 }
 
 // ----- key index ----------------------------------------------------------------------------

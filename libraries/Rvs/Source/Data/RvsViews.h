@@ -266,6 +266,7 @@ class TRvsView : public TRvsActiveItem {
  private:
   friend class TRvsViewLink;
   friend class TRvsTable;
+  friend class TRvsViewStorageSkip;
 
   enum TPlacement { plUnchanged, plPlaced, plRemoved };
 
@@ -304,6 +305,12 @@ class TRvsView : public TRvsActiveItem {
   // Another record holding the key of `row`'s active buffer: false when the index cannot
   // answer.
   bool LookupConflict(TRvsRecord* row, TRvsRecord*& other);
+  // The order prefix: a 64-bit image of the first order column when that is a fixed-width
+  // integer read in place, such that records with different prefixes order as their
+  // prefixes do (descending and nulls included). Skip storages keep it beside each record.
+  bool HasOrderPrefix() const;
+  int64_t OrderPrefix(const uint8_t* buffer) const;
+  static int64_t StoredOrderPrefix(const void* view, void* row);
 
   TRvsTable* fViewTable;
   TRvsOrderColumnList fColumns;

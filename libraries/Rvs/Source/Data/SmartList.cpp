@@ -971,6 +971,8 @@ void TUnrolledSkipList::Insert(int index, void* item) {
     // Every span that covers the end reaches the trailer: no width changes.
     const int offset = fLast->List.Count();
     fLast->List.Add(item);
+    if (fKeyOf)
+      fLast->Keys.Add(KeyOf(item));
     Owned(item, fLast, offset);
     EnumsInserted(fEnums, fLast, offset);
     ++fCount;
@@ -996,9 +998,13 @@ void TUnrolledSkipList::Insert(int index, void* item) {
     for (int i = offset; i < count; ++i) {
       void* moved = x->List.Get(i);
       added->List.Add(moved);
+      if (fKeyOf)
+        added->Keys.Add(x->Keys.At(i));
       Owned(moved, added, i - offset);
     }
     x->List.SetCount(offset);
+    if (fKeyOf)
+      x->Keys.SetCount(offset);
     const int addedPosition = path.Rank[0] + offset;
     for (int l = 0; l < addedLevels; ++l) {
       TSkipListBucket* p = path.Node[l];
@@ -1021,6 +1027,8 @@ void TUnrolledSkipList::Insert(int index, void* item) {
     }
   }
   target->List.Insert(targetOffset, item);
+  if (fKeyOf)
+    target->Keys.Insert(targetOffset, KeyOf(item));
   Owned(item, target, targetOffset);
   EnumsInserted(fEnums, target, targetOffset);
   for (int l = 0; l < fLevel; ++l)
@@ -1071,6 +1079,10 @@ void TUnrolledSkipList::JoinNext(TSkipListBucket* bucket, int position) {
       fOwners->Put(next->List.At(i), bucket, shift + i);
   bucket->List.Append(next->List);
   next->List.Clear();
+  if (fKeyOf) {
+    bucket->Keys.Append(next->Keys);
+    next->Keys.Clear();
+  }
   EnumsMoved(fEnums, next, -1, bucket, shift);
   // Bucket is next's predecessor at level 0 and now holds its items: the level-0 width of
   // next moves over to it like every other level's.
@@ -1089,6 +1101,8 @@ void* TUnrolledSkipList::Delete(int index) {
   if (empties)
     Predecessors(x, position, pred);
   x->List.Delete(offset);
+  if (fKeyOf)
+    x->Keys.Delete(offset);
   Disowned(item);
   EnumsDeleted(fEnums, x, offset);
   for (int l = 0; l < fLevel; ++l)
@@ -1127,6 +1141,8 @@ void TUnrolledSkipList::Put(int index, void* item) {
   TSkipListBucket* bucket = BucketFor(index, offset);
   Disowned(bucket->List.Get(offset));
   bucket->List.Put(offset, item);
+  if (fKeyOf)
+    bucket->Keys.Put(offset, KeyOf(item));
   Owned(item, bucket, offset);
 }
 
@@ -1185,6 +1201,74 @@ bool TUnrolledSkipList::Find(void* item, int& index, TComparator comparer) {
       __builtin_prefetch(node->List.At(mid + 1 + (high - mid - 1) / 2));
     }
     const int c = comparer(node->List.At(mid), item);
+    if (c < 0) {
+      low = mid + 1;
+    } else {
+      high = mid;
+      result = c;
+    }
+  }
+  index = rank + low;
+  return result == 0;
+}
+
+void TUnrolledSkipList::SetKeys(TKeyFunction function, const void* context) {
+  fKeyOf = function;
+  fKeyContext = context;
+  for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next) {
+    b->Keys.Clear();
+    if (!fKeyOf)
+      continue;
+    b->Keys.SetCapacity(std::max(b->List.Capacity(), b->List.Count()));
+    for (int i = 0; i < b->List.Count(); ++i)
+      b->Keys.Add(KeyOf(b->List.At(i)));
+  }
+}
+
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
+bool TUnrolledSkipList::FindKeyed(void* item, int64_t key, int& index, TComparator comparer) {
+  check(fKeyOf != nullptr, "TUnrolledSkipList.FindKeyed: the list keeps no keys");
+  // The walk of Find, with the keys standing in for the items wherever they differ.
+  auto compare = [&](const TSkipListBucket* bucket, int offset) {
+    void* probe = bucket->List.At(offset);
+    if (probe != item) {
+      const int64_t probeKey = KeyAt(bucket, offset);
+      if (probeKey != key)
+        return probeKey < key ? -1 : 1;
+    }
+    return comparer(probe, item);
+  };
+  index = 0;
+  if (fCount == 0)
+    return false;
+  TSkipListBucket* node = fHeader;
+  int rank = 0;
+  TSkipListBucket* compared = nullptr;
+  int comparedResult = 1;
+  for (int level = fLevel - 1; level >= 0; --level) {
+    for (;;) {
+      TSkipListBucket* next = node->Level[level].Next;
+      if (next == fTrailer || next->List.Count() == 0)
+        break;
+      if (next != compared) {
+        compared = next;
+        comparedResult = compare(next, 0);
+      }
+      if (comparedResult >= 0)
+        break;
+      rank += node->Level[level].Width;
+      node = next;
+    }
+  }
+  TSkipListBucket* after = node == fHeader ? fFirst : node->Level[0].Next;
+  int result = after == compared ? comparedResult : 1;
+  if (node == fHeader)
+    return result == 0;
+  int low = 1;
+  int high = node->List.Count();
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    const int c = compare(node, mid);
     if (c < 0) {
       low = mid + 1;
     } else {
@@ -1263,6 +1347,13 @@ bool TUnrolledSkipList::IsConsistent() const {
     const int count = b->List.Count();
     if (count > kBucketLimit || (count == 0 && !(b == fFirst && b == fLast)))
       return false;
+    if (fKeyOf) {
+      if (b->Keys.Count() != count)
+        return false;
+      for (int i = 0; i < count; ++i)
+        if (b->Keys.At(i) != KeyOf(b->List.At(i)))
+          return false;
+    }
     place[b] = {int(order.size()), position};
     order.push_back(b);
     position += count;

@@ -206,6 +206,16 @@ class TUnrolledSkipList {
   // The position of an item by its bucket, without comparing items: -1 when absent. The
   // list must track positions.
   int PositionOf(void* item);
+  // A 64-bit key kept beside every item from now on (null: none), computed by `function`
+  // when the item is stored, so that FindKeyed orders most items without reading them. The
+  // keys must agree with the comparer FindKeyed is given: key(a) < key(b) means that a
+  // orders before b.
+  using TKeyFunction = int64_t (*)(const void* context, void* item);
+  void SetKeys(TKeyFunction function, const void* context);
+  bool HasKeys() const { return fKeyOf != nullptr; }
+  // Find, ordering an item whose key differs from `key` by the keys alone; `item` itself,
+  // where the list holds it, is always given to the comparer.
+  bool FindKeyed(void* item, int64_t key, int& index, TComparator comparer);
   void Sort(TComparator comparer, int maximumThreadCount = 0);
   std::shared_ptr<IListEnumerator> GetEnumerator(TListEnumeratorDirection direction = ledForward);
   void Clear();
@@ -222,6 +232,7 @@ class TUnrolledSkipList {
   };
   struct TSkipListBucket {
     TDeque List;
+    TDeque Keys; // the items' keys, position for position, while the list keeps keys
     TSkipListBucket* Prev = nullptr;
     int LevelCount = 0;
     TBucketLevel Level[kMaxLevel] = {};
@@ -247,6 +258,14 @@ class TUnrolledSkipList {
   class TBucketMap;
   void Owned(void* item, TSkipListBucket* bucket, int offset);
   void Disowned(void* item);
+  // A key deque holds the 64-bit keys in its pointer slots: they are never dereferenced.
+  void* KeyOf(void* item) const {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a key in a pointer slot, not an address
+    return reinterpret_cast<void*>(uintptr_t(fKeyOf(fKeyContext, item)));
+  }
+  static int64_t KeyAt(const TSkipListBucket* bucket, int offset) {
+    return int64_t(reinterpret_cast<uintptr_t>(bucket->Keys.At(offset)));
+  }
 
   int fCount = 0;
   int fLevel = 1;
@@ -260,6 +279,8 @@ class TUnrolledSkipList {
   std::minstd_rand fRandom;
   std::unique_ptr<TBucketMap> fOwners;
   bool fOwnersValid = false;
+  TKeyFunction fKeyOf = nullptr;
+  const void* fKeyContext = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------

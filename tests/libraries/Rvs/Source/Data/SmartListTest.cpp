@@ -565,8 +565,9 @@ TEST_F(SkipListTest, TrackedPositionsFollowEveryChange) {
       const size_t at = rng() % model.size();
       ASSERT_EQ(list.PositionOf(model[at]), int(at)) << "step " << step;
     }
-    if (!gone.empty())
+    if (!gone.empty()) {
       ASSERT_EQ(list.PositionOf(gone[rng() % gone.size()]), -1) << "step " << step;
+    }
   };
   const int phases[][2] = {{8000, 9}, {6000, 5}, {8000, 2}};
   int step = 0;

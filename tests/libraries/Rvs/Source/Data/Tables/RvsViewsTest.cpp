@@ -583,6 +583,92 @@ TEST(RvsViewsTest, KeyLookupsMatchAMapOfTheKeys) {
   }
 }
 
+// Views whose first order column is a text or a 64-bit integer, descending or not, with
+// nulls, extreme values and texts that share their first eight characters, against the
+// brute-force order over random keyed changes.
+TEST(RvsViewsTest, FirstColumnPrefixesKeepTheOrder) {
+  auto table = std::make_unique<TRvsTable>(QStringLiteral("P"));
+  table->Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table->Columns()->Add(QStringLiteral("S"), dtString)->SetLength(12);
+  table->Columns()->Add(QStringLiteral("N"), dtInt64);
+  table->SetPrimaryKey(QStringLiteral("ID"));
+  auto compareN = [](TRvsRecord* x, TRvsRecord* y) { return CompareInt(x, y, "N"); };
+  auto compareS = [](TRvsRecord* x, TRvsRecord* y, bool nocase) {
+    const bool nullX = x->GetIsNullN(QStringLiteral("S"));
+    const bool nullY = y->GetIsNullN(QStringLiteral("S"));
+    if (nullX || nullY)
+      return (nullX ? 1 : 0) - (nullY ? 1 : 0);
+    return CompareText(x, y, "S", nocase);
+  };
+  const std::vector<TOracle> oracles = {
+      {"S desc,N",
+       [&](TRvsRecord* x, TRvsRecord* y) {
+         const int c = -compareS(x, y, false);
+         return c != 0 ? c : compareN(x, y);
+       },
+       nullptr},
+      {"S nocase", [&](TRvsRecord* x, TRvsRecord* y) { return compareS(x, y, true); }, nullptr},
+      {"N desc", [&](TRvsRecord* x, TRvsRecord* y) { return -compareN(x, y); }, nullptr},
+      {"N,S",
+       [&](TRvsRecord* x, TRvsRecord* y) {
+         const int c = compareN(x, y);
+         return c != 0 ? c : compareS(x, y, false);
+       },
+       nullptr},
+  };
+  std::vector<TRvsView*> views;
+  std::vector<std::unique_ptr<TMirror>> mirrors;
+  for (const TOracle& oracle : oracles) {
+    views.push_back(table->Select(QString::fromLatin1(oracle.order)));
+    mirrors.push_back(std::make_unique<TMirror>());
+    mirrors.back()->SetView(views.back());
+  }
+  const char* texts[] = {"",          "a",         "A",         "ab", "abcdefgh", "abcdefghi",
+                         "abcdefghA", "ABCDEFGHz", "abcdefgh0", "zz", "Z"};
+  std::mt19937 random(77);
+  auto text = [&]() -> Variant {
+    const unsigned pick = random() % 12;
+    return pick == 11 ? Null() : Variant(QString::fromLatin1(texts[pick]));
+  };
+  auto number = [&]() -> Variant {
+    switch (random() % 6) {
+    case 0:
+      return Null();
+    case 1:
+      return Variant(INT64_MAX);
+    case 2:
+      return Variant(INT64_MIN);
+    case 3:
+      return Variant(int64_t(-1));
+    default:
+      return Variant(int64_t(random() % 5));
+    }
+  };
+  for (int step = 0; step < 1500; ++step) {
+    const int id = int(random() % 120);
+    if (random() % 6 == 0) {
+      table->Delete({id});
+    } else {
+      table->Upsert({id, random() % 2 ? text() : Variant(), random() % 2 ? number() : Variant()});
+    }
+    if (step % 100 == 99)
+      for (size_t v = 0; v < views.size(); ++v) {
+        SCOPED_TRACE(oracles[v].order);
+        ASSERT_EQ(Actual(views[v]), Expected(table.get(), oracles[v])) << "step " << step;
+        ASSERT_EQ(mirrors[v]->rows, Actual(views[v])) << "step " << step;
+        ASSERT_FALSE(mirrors[v]->broken);
+      }
+  }
+  // Finds by value land on records of that value.
+  for (size_t v = 0; v < views.size(); ++v)
+    for (int i = 0; i < views[v]->Count(); i += 7) {
+      TRvsRecord* row = views[v]->Records()->GetItem(i);
+      const int at = views[v]->Find(row);
+      ASSERT_GE(at, 0);
+      EXPECT_EQ(oracles[v].compare(views[v]->Records()->GetItem(at), row), 0);
+    }
+}
+
 TEST(RvsViewsTest, StorageSearchOptions) {
   auto table = MakeTable();
   const int a[] = {1, 2, 2, 2, 3};

@@ -1285,6 +1285,10 @@ void TUnrolledSkipList::Sort(TComparator comparer, int maximumThreadCount) {
   check(fEnums.empty(), "TUnrolledSkipList.Sort: not allowed while enumerators still alive");
   if (fCount <= 1)
     return;
+  if (fKeyOf) {
+    SortKeyed(comparer);
+    return;
+  }
   TPointerList items;
   items.reserve(size_t(fCount));
   for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
@@ -1294,6 +1298,45 @@ void TUnrolledSkipList::Sort(TComparator comparer, int maximumThreadCount) {
   Clear();
   for (void* item : items)
     Add(item);
+}
+
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
+void TUnrolledSkipList::SortKeyed(TComparator comparer) {
+  // The kept keys with their items, sorted by key and, among equal keys only, by the
+  // comparer: the keys agree with it, so this is the order a stable sort by the comparer
+  // gives, and most comparisons read no item.
+  struct TKeyed {
+    int64_t Key;
+    void* Item;
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(size_t(fCount));
+  for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
+    for (int i = 0; i < b->List.Count(); ++i)
+      keyed.push_back({KeyAt(b, i), b->List.At(i)});
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
+    if (a.Key != b.Key)
+      return a.Key < b.Key;
+    return comparer(a.Item, b.Item) < 0;
+  });
+  // Put back with the keys already at hand.
+  struct TRestore {
+    TUnrolledSkipList* list;
+    TKeyFunction function;
+    const void* context;
+    ~TRestore() {
+      list->fKeyOf = function;
+      list->fKeyContext = context;
+    }
+  } restore{this, fKeyOf, fKeyContext};
+  int64_t current = 0;
+  fKeyOf = [](const void* context, void*) { return *static_cast<const int64_t*>(context); };
+  fKeyContext = &current;
+  Clear();
+  for (const TKeyed& entry : keyed) {
+    current = entry.Key;
+    Add(entry.Item);
+  }
 }
 
 std::shared_ptr<IListEnumerator>

@@ -252,6 +252,7 @@ class TUnrolledSkipList {
   void AddWidth(TSkipListBucket* node, int level, int delta, const char* where);
   void Unlink(TSkipListBucket* bucket, TSkipListBucket** pred);
   void JoinNext(TSkipListBucket* bucket, int position);
+  void SortKeyed(TComparator comparer);
   void CheckIndex(int index, int limit, const char* text) const;
   // The bucket of each item, while positions are tracked; rebuilt on first use after a
   // Clear.

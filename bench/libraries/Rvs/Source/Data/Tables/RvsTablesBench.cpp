@@ -334,6 +334,47 @@ void BM_TableLifetime(benchmark::State& state, bool destroy) {
   }
 }
 
+// A view of 1,000,000 rows ordered by a 64-bit column, built again, beside TimSort of as many
+// pointers to plain 64-bit keys of the same spread.
+constexpr int kRebuildRows = 1000000;
+
+void BM_Rebuild_View(benchmark::State& state) {
+  auto table = MakeTable();
+  std::mt19937 random(8);
+  table->EnterStatus(mtsMassive);
+  for (int i = 0; i < kRebuildRows; ++i)
+    table->Insert(RowValues(i, random));
+  table->LeaveStatus();
+  TRvsView* view = table->Select(QStringLiteral("B desc"));
+  for (auto _ : state)
+    view->Refresh();
+  state.SetItemsProcessed(int64_t(state.iterations()) * kRebuildRows);
+}
+
+void BM_Rebuild_TimSort(benchmark::State& state) {
+  std::mt19937 random(8);
+  std::vector<int64_t> keys(kRebuildRows);
+  for (int64_t& key : keys)
+    key = -int64_t(random() % 1000000);
+  TPointerList unsorted(kRebuildRows);
+  for (int i = 0; i < kRebuildRows; ++i)
+    unsorted[size_t(i)] = &keys[size_t(i)];
+  std::shuffle(unsorted.begin(), unsorted.end(), random);
+  auto compare = [](void* a, void* b) {
+    const int64_t x = *static_cast<const int64_t*>(a);
+    const int64_t y = *static_cast<const int64_t*>(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    TPointerList items = unsorted;
+    state.ResumeTiming();
+    TimSort(items, 0, kRebuildRows - 1, compare);
+    benchmark::DoNotOptimize(items.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kRebuildRows);
+}
+
 // The floor: the same number of bytes copied record by record, and written to a file.
 void BM_StreamSave_MemcpyAndFile(benchmark::State& state) {
   TLoaded loaded(200000);
@@ -406,11 +447,21 @@ BENCHMARK_CAPTURE(BM_TableLifetime, destroy, true)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_Rebuild_View)
+    ->Name("Rebuild/View/1000000")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rebuild_TimSort)
+    ->Name("Rebuild/TimSort/1000000")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
   return RunWithRatios(argc, argv,
                        {
                            {"KeyedUpdate", "Table", "OrderStatisticsTree", 1.5},
                            {"Stream", "Load", "Save", 0.5},
                            {"Lifetime", "Destroy", "Load", 5},
+                           {"Rebuild", "View", "TimSort", 0.5},
                        });
 }

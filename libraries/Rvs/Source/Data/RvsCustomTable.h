@@ -21,6 +21,30 @@ enum TRvsTableStatus : uint8_t { mtsRegular, mtsDestroy, mtsMassive, mtsUploads 
 enum TRvsTableOption : uint8_t { mtoSkipPKCheck, mtoOnceLoaded, mtoStaticData, mtoStripNulls };
 using TRvsTableOptions = TRvsSet<TRvsTableOption, uint8_t>;
 
+// Memory for a table's records, each object with its committed buffer: blocks of one size cut
+// from chunks that grow as the table does, a given-back block kept for the next record. The
+// chunks go when the last block is given back, and a new block size is taken only then.
+class TRvsRecordBlocks {
+ public:
+  TRvsRecordBlocks() = default;
+  TRvsRecordBlocks(const TRvsRecordBlocks&) = delete;
+  TRvsRecordBlocks& operator=(const TRvsRecordBlocks&) = delete;
+
+  void* Take(size_t size);
+  void Give(void* block);
+  int64_t Live() const { return fLive; }
+
+ private:
+  size_t fSize = 0; // of every block, a multiple of 8
+  std::vector<std::unique_ptr<unsigned char[]>> fChunks;
+  unsigned char* fNext = nullptr; // the unused rest of the newest chunk
+  unsigned char* fEnd = nullptr;
+  void* fFree = nullptr; // given-back blocks, each holding the next one's address
+  static constexpr size_t kChunkBytes = 64 * 1024;
+  size_t fChunkBlocks = 1;
+  int64_t fLive = 0;
+};
+
 class TRvsCustomTable : public TRvsName {
  public:
   explicit TRvsCustomTable(const QString& aName, TRvsItem* aOwner = nullptr);
@@ -130,6 +154,8 @@ class TRvsCustomTable : public TRvsName {
   void DropSpareBuffers();
   void AddReferences(uint8_t* buffer);
 
+  // Before the record list: a record gives its block back as the list frees it.
+  TRvsRecordBlocks fRecordBlocks;
   std::unique_ptr<TRvsTableColumnList> fColumns;
   std::unique_ptr<TRvsTableRecordList> fRecords;
   std::unique_ptr<TRvsRecord> fLocator;

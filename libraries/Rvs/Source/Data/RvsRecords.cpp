@@ -67,16 +67,27 @@ void* TRvsRecord::operator new(size_t size) {
   return ::operator new(size);
 }
 
-void* TRvsRecord::operator new(size_t size, TInlineBuffer buffer) {
-  return ::operator new(size + (buffer.Size > 0 ? buffer.Size : 1));
+void* TRvsRecord::operator new(size_t size, TRvsCustomTable* table) {
+  return table->fRecordBlocks.Take(size + size_t(std::max(table->Columns()->RecordSize(), 1)));
+}
+
+void TRvsRecord::operator delete(TRvsRecord* row, std::destroying_delete_t) {
+  // What the object says of its memory is read while it still lives; its table outlives it.
+  TRvsCustomTable* table = row->fTable;
+  const bool pooled = row->fInline;
+  row->~TRvsRecord();
+  if (pooled)
+    table->fRecordBlocks.Give(row);
+  else
+    ::operator delete(row);
 }
 
 void TRvsRecord::operator delete(void* block) {
   ::operator delete(block);
 }
 
-void TRvsRecord::operator delete(void* block, TInlineBuffer) {
-  ::operator delete(block);
+void TRvsRecord::operator delete(void* block, TRvsCustomTable* table) {
+  table->fRecordBlocks.Give(block);
 }
 
 TRvsRecord::~TRvsRecord() {

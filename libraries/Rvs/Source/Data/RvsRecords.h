@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -26,17 +27,18 @@ class TRvsRecord : public TRvsItem {
   // A detached record with a zero-filled committed buffer (every column null). Tables make
   // records through NewRow, which counts them as orphans until they are inserted.
   explicit TRvsRecord(TRvsCustomTable* aTable);
-  // The committed buffer of a table's records lies in the record's own allocation, right
-  // behind the object: `new (TRvsRecord::TInlineBuffer{size}) TRvsRecord(table, {size})`
-  // (what NewRow does), with `size` the table's RecordSize. The buffer is zero-filled.
+  // The records NewRow makes come from their table's record blocks (see TRvsRecordBlocks):
+  // the object with its committed buffer right behind it, zero-filled; `size` is the table's
+  // RecordSize. Such a record goes back to its table's blocks when deleted.
   struct TInlineBuffer {
     size_t Size;
   };
   TRvsRecord(TRvsCustomTable* aTable, TInlineBuffer buffer);
   static void* operator new(size_t size);
-  static void* operator new(size_t size, TInlineBuffer buffer);
+  static void* operator new(size_t size, TRvsCustomTable* table);
+  static void operator delete(TRvsRecord* row, std::destroying_delete_t);
   static void operator delete(void* block);
-  static void operator delete(void* block, TInlineBuffer buffer);
+  static void operator delete(void* block, TRvsCustomTable* table);
   // Cancels an edit, tells the table, leaves the record list and frees the buffers.
   ~TRvsRecord() override;
 

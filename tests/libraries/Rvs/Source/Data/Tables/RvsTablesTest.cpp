@@ -129,3 +129,35 @@ TEST(RvsTablesTest, ClearTellsObserversOfEveryRecordAndOtherwiseEmptiesAtOnce) {
     EXPECT_NE(table.Find({5}), nullptr);
   }
 }
+
+// Records come from their table's record blocks: blocks given back are taken again, values
+// never leak between records, and once the table is empty a new layout takes blocks of its
+// own size.
+TEST(RvsTablesTest, RecordBlocksServeInsertsDeletesAndANewLayout) {
+  TRvsTable table(QStringLiteral("T"));
+  table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table.Columns()->Add(QStringLiteral("S"), dtString)->SetLength(6);
+  table.SetPrimaryKey(QStringLiteral("ID"));
+  for (int i = 0; i < 5000; ++i)
+    table.Insert({i, QStringLiteral("s%1").arg(i % 100)});
+  for (int i = 0; i < 5000; i += 2)
+    EXPECT_TRUE(table.Delete({i}));
+  // Taken again from the given-back blocks: every fresh record reads null but for its key.
+  for (int i = 0; i < 5000; i += 2) {
+    TRvsRecord* row = table.Insert({i});
+    ASSERT_TRUE(row->GetIsNullN(QStringLiteral("S")));
+  }
+  for (int i = 1; i < 5000; i += 2)
+    ASSERT_EQ(TextOf(table.Find({i}), "S"), QStringLiteral("s%1").arg(i % 100).toStdString());
+  {
+    std::unique_ptr<TRvsRecord> orphan = table.NewRow();
+    orphan->SetDataN(QStringLiteral("ID"), 9999);
+  }
+  table.Clear();
+  // Empty again: a wider layout gets blocks of its size.
+  table.Columns()->Add(QStringLiteral("WIDE"), dtString)->SetLength(200);
+  for (int i = 0; i < 300; ++i)
+    table.Insert({i, QStringLiteral("x"), QString(200, QLatin1Char('a' + i % 26))});
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(TextOf(table.Find({i}), "WIDE"), std::string(200, char('a' + i % 26)));
+}

@@ -129,6 +129,13 @@ void* TRvsRecordBlocks::Take(size_t size) {
   return block;
 }
 
+void TRvsRecordBlocks::FreeAll() {
+  fChunks.clear();
+  fNext = fEnd = nullptr;
+  fFree = nullptr;
+  fLive = 0;
+}
+
 void TRvsRecordBlocks::Give(void* block) {
   StoreCell(block, 0, fFree);
   fFree = block;

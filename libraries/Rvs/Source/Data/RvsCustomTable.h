@@ -33,6 +33,9 @@ class TRvsRecordBlocks {
   void* Take(size_t size);
   void Give(void* block);
   int64_t Live() const { return fLive; }
+  // Frees every chunk at once: for when each block in use holds a record that is dropped
+  // without its destructor, which would have nothing to do.
+  void FreeAll();
 
  private:
   size_t fSize = 0; // of every block, a multiple of 8
@@ -129,6 +132,9 @@ class TRvsCustomTable : public TRvsName {
   virtual void HandleDataEvent(const TNotification& event);
   // Views switch off for a clear or a mass load and on again after it.
   virtual void SwitchViews(bool active);
+  // Whether the record list may append without announcing the insert: nothing but the table
+  // itself would hear of it (a mass load with no observer).
+  virtual bool QuietInserts() const { return false; }
 
   void DispatchEvent(const TNotification& event) override;
   void HandleEvent(const TNotification& event) override;

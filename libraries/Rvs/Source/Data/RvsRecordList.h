@@ -34,7 +34,8 @@ class TRvsTableRecordList : public TRvsRecordList {
   TRvsCustomTable* Table() const { return fTable; }
   TRvsRecordListOrder Order() const { return fOrder; }
 
-  // Appends the record through the announcing insert; on failure the caller keeps it.
+  // Appends the record through the announcing insert (unannounced where the table says no
+  // one would hear it); on failure the caller keeps it.
   void Add(TRvsRecord* row);
   // A new record of the table from values in column order, appended; freed when adding
   // raises.

@@ -411,6 +411,10 @@ void TRvsTable::HandleDataEvent(const TNotification& event) {
     fViews->HandleEvent(event);
 }
 
+bool TRvsTable::QuietInserts() const {
+  return Status() == mtsMassive && fObservers.empty() && !fDestroying;
+}
+
 void TRvsTable::SwitchViews(bool active) {
   if (!fViews)
     return;

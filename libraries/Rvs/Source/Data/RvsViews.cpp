@@ -952,6 +952,8 @@ void TRvsView::Prepare() {
 bool TRvsView::InViewOrder(bool unique) {
   const TRvsViewComparer compare =
       GetComparer(unique ? TRvsCompareOptions{} : TRvsCompareOptions{coUseRowID});
+  if (auto* skip = dynamic_cast<TRvsViewStorageSkip*>(fStorage.get()))
+    return skip->fRecords->fItems.StrictlyAscending(TComparator(compare));
   auto rows = Records()->GetEnumerator(ledForward);
   TRvsRecord* previous = nullptr;
   while (rows->MoveNext()) {

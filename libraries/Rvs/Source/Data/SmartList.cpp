@@ -1146,6 +1146,13 @@ void TUnrolledSkipList::Put(int index, void* item) {
   Owned(item, bucket, offset);
 }
 
+void TUnrolledSkipList::CopyTo(std::vector<void*>& items) const {
+  items.reserve(items.size() + size_t(fCount));
+  for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
+    for (int i = 0; i < b->List.Count(); ++i)
+      items.push_back(b->List.At(i));
+}
+
 int TUnrolledSkipList::IndexOf(void* item) const {
   int position = 0;
   for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next) {
@@ -1223,6 +1230,26 @@ void TUnrolledSkipList::SetKeys(TKeyFunction function, const void* context) {
     for (int i = 0; i < b->List.Count(); ++i)
       b->Keys.Add(KeyOf(b->List.At(i)));
   }
+}
+
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
+bool TUnrolledSkipList::StrictlyAscending(TComparator comparer) {
+  void* previous = nullptr;
+  int64_t previousKey = 0;
+  for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
+    for (int i = 0; i < b->List.Count(); ++i) {
+      void* item = b->List.At(i);
+      const int64_t key = fKeyOf ? KeyAt(b, i) : 0;
+      if (previous) {
+        if (key < previousKey)
+          return false;
+        if (key == previousKey && comparer(previous, item) >= 0)
+          return false;
+      }
+      previous = item;
+      previousKey = key;
+    }
+  return true;
 }
 
 // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy

@@ -199,6 +199,8 @@ class TUnrolledSkipList {
   void Put(int index, void* item);
   void* operator[](int index) { return Get(index); }
   int IndexOf(void* item) const;
+  // Appends every item, first to last, to `items`.
+  void CopyTo(std::vector<void*>& items) const;
   bool Find(void* item, int& index, TComparator comparer);
   // Keeps, from now on, the bucket of every item, for PositionOf. Only for lists that hold
   // each item once.
@@ -216,6 +218,9 @@ class TUnrolledSkipList {
   // Find, ordering an item whose key differs from `key` by the keys alone; `item` itself,
   // where the list holds it, is always given to the comparer.
   bool FindKeyed(void* item, int64_t key, int& index, TComparator comparer);
+  // Whether every item orders strictly after the one before it; kept keys that differ
+  // decide without the comparer.
+  bool StrictlyAscending(TComparator comparer);
   void Sort(TComparator comparer, int maximumThreadCount = 0);
   std::shared_ptr<IListEnumerator> GetEnumerator(TListEnumeratorDirection direction = ledForward);
   void Clear();

@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <random>
@@ -334,6 +335,42 @@ void BM_TableLifetime(benchmark::State& state, bool destroy) {
   }
 }
 
+// Random finds by primary key in tables of 10^4..10^6 rows, beside std::map of the same keys.
+constexpr int kFinds = 100000;
+
+void BM_FindKey_Table(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  auto table = MakeTable();
+  std::mt19937 random(4);
+  table->EnterStatus(mtsMassive);
+  for (int i = 0; i < rows; ++i)
+    table->Insert(RowValues(i, random));
+  table->LeaveStatus();
+  table->Find({0}); // the key index is made on the first find
+  int64_t found = 0;
+  for (auto _ : state)
+    for (int i = 0; i < kFinds; ++i)
+      found += table->Find({int(random() % unsigned(rows))}) != nullptr ? 1 : 0;
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFinds);
+}
+
+void BM_FindKey_StdMap(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  std::map<int, std::unique_ptr<int64_t>> map;
+  for (int i = 0; i < rows; ++i)
+    map.emplace(i, std::make_unique<int64_t>(i));
+  std::mt19937 random(4);
+  int64_t found = 0;
+  for (auto _ : state)
+    for (int i = 0; i < kFinds; ++i) {
+      const auto it = map.find(int(random() % unsigned(rows)));
+      found += it != map.end() ? *it->second : 0;
+    }
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFinds);
+}
+
 // A view of 1,000,000 rows ordered by a 64-bit column, built again, beside TimSort of as many
 // pointers to plain 64-bit keys of the same spread.
 constexpr int kRebuildRows = 1000000;
@@ -447,6 +484,18 @@ BENCHMARK_CAPTURE(BM_TableLifetime, destroy, true)
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
+BENCHMARK(BM_FindKey_Table)
+    ->Name("FindKey/Table")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindKey_StdMap)
+    ->Name("FindKey/StdMap")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rebuild_View)
     ->Name("Rebuild/View/1000000")
     ->Iterations(3)
@@ -463,5 +512,6 @@ int main(int argc, char** argv) {
                            {"Stream", "Load", "Save", 0.5},
                            {"Lifetime", "Destroy", "Load", 5},
                            {"Rebuild", "View", "TimSort", 0.5},
+                           {"FindKey", "Table", "StdMap", 1 / 1.5},
                        });
 }

@@ -887,8 +887,11 @@ void TRvsView::Prepare() {
       }
     }
   }
-  if (auto* skip = dynamic_cast<TRvsViewStorageSkip*>(fStorage.get()))
-    skip->fRecords->fItems.SetKeys(HasOrderPrefix() ? &TRvsView::StoredOrderPrefix : nullptr, this);
+  fStoredPrefix = false;
+  if (auto* skip = dynamic_cast<TRvsViewStorageSkip*>(fStorage.get())) {
+    fStoredPrefix = HasOrderPrefix();
+    skip->fRecords->fItems.SetKeys(fStoredPrefix ? &TRvsView::StoredOrderPrefix : nullptr, this);
+  }
   TRvsView* source = nullptr;
   TRvsIndexMatch match = imNothing;
   if (fSorting == omOrder) {
@@ -1095,8 +1098,9 @@ void TRvsView::PlaceUpdate(TRvsRecord* row) {
   }
   if (newRow > oldRow)
     --newRow;
-  // Also in place: the storage takes the record's new order values with it.
-  fStorage->Switch(oldRow, newRow);
+  // A storage that keeps order prefixes takes the new one also when the place stays.
+  if (newRow != oldRow || fStoredPrefix)
+    fStorage->Switch(oldRow, newRow);
   RaiseEvent(evRecordUpdate, oldRow, newRow, row);
 }
 

@@ -345,6 +345,7 @@ class TRvsView : public TRvsActiveItem {
   bool fPreparing = false;
   std::unique_ptr<TRvsKeyIndex> fKeyIndex;
   bool fKeyIndexable = false;
+  bool fStoredPrefix = false;
 };
 
 class TRvsViewList : public TRvsActiveList {

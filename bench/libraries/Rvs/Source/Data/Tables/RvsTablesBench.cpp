@@ -371,8 +371,8 @@ void BM_FindKey_StdMap(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kFinds);
 }
 
-// A view of 1,000,000 rows ordered by a 64-bit column, built again, beside TimSort of as many
-// pointers to plain 64-bit keys of the same spread.
+// A view of 1,000,000 rows ordered by a 64-bit column, built again on one thread, beside
+// TimSort of as many pointers to plain 64-bit keys of the same spread.
 constexpr int kRebuildRows = 1000000;
 
 void BM_Rebuild_View(benchmark::State& state) {
@@ -383,8 +383,12 @@ void BM_Rebuild_View(benchmark::State& state) {
     table->Insert(RowValues(i, random));
   table->LeaveStatus();
   TRvsView* view = table->Select(QStringLiteral("B desc"));
+  // On one thread, as the baseline sorts.
+  const int saved = MaxSortingThreads();
+  SetMaxSortingThreads(1);
   for (auto _ : state)
     view->Refresh();
+  SetMaxSortingThreads(saved);
   state.SetItemsProcessed(int64_t(state.iterations()) * kRebuildRows);
 }
 

@@ -812,14 +812,12 @@ TUnrolledSkipList::~TUnrolledSkipList() {
   delete fTrailer;
 }
 
-void TUnrolledSkipList::Owned(void* item, TSkipListBucket* bucket, int offset) {
-  if (fOwnersValid)
-    fOwners->Put(item, bucket, offset);
+void TUnrolledSkipList::OwnedBy(void* item, TSkipListBucket* bucket, int offset) {
+  fOwners->Put(item, bucket, offset);
 }
 
-void TUnrolledSkipList::Disowned(void* item) {
-  if (fOwnersValid)
-    fOwners->Remove(item);
+void TUnrolledSkipList::Forget(void* item) {
+  fOwners->Remove(item);
 }
 
 void TUnrolledSkipList::TrackPositions() {

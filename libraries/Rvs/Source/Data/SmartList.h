@@ -262,8 +262,16 @@ class TUnrolledSkipList {
   // The bucket of each item, while positions are tracked; rebuilt on first use after a
   // Clear.
   class TBucketMap;
-  void Owned(void* item, TSkipListBucket* bucket, int offset);
-  void Disowned(void* item);
+  void Owned(void* item, TSkipListBucket* bucket, int offset) {
+    if (fOwnersValid)
+      OwnedBy(item, bucket, offset);
+  }
+  void Disowned(void* item) {
+    if (fOwnersValid)
+      Forget(item);
+  }
+  void OwnedBy(void* item, TSkipListBucket* bucket, int offset);
+  void Forget(void* item);
   // A key deque holds the 64-bit keys in its pointer slots: they are never dereferenced.
   void* KeyOf(void* item) const {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): a key in a pointer slot, not an address

@@ -88,6 +88,25 @@ TEST(JxtWorkerExchange, DisconnectKeepsASnapshotThatTheNextConnectRestores) {
   EXPECT_EQ(w.recorder.States().back(), uintptr_t(mcsConnected));
 }
 
+TEST(JxtWorkerExchange, ARejectedSnapshotLeavesTheConnectionUsable) {
+  TConnectedWorker w;
+  ASSERT_TRUE(w.Connect()->Success());
+  w.thread->AddJob(new TTarvoSimpleJob(tjtDisconnect));
+  ASSERT_TRUE(w.WaitDone(2));
+  ASSERT_TRUE(w.thread->HasSnapshot());
+  // The exchange refuses the restore: the session goes on without it.
+  w.sim.Fault("8 1 reply 254 ERROR: Snapshot is out of date (311)");
+  w.thread->AddJob(new TTarvoConnectJob(ConnectParams(w.sim, w.logs.Path()), 20261231,
+                                        w.thread->LastSnapshot(), dllLocal, 0, true));
+  ASSERT_TRUE(w.WaitDone(3));
+  auto* job = static_cast<TTarvoConnectJob*>(w.recorder.LastDone());
+  EXPECT_EQ(job->fSnapshotRestored, TTarvoConnectJob::srrFailed);
+  EXPECT_TRUE(job->Success()) << job->ErrorDetails().toStdString();
+  EXPECT_EQ(w.recorder.States().back(), uintptr_t(mcsConnected));
+  const std::vector<uintptr_t> states = w.recorder.States();
+  EXPECT_NE(std::find(states.begin(), states.end(), uintptr_t(mcsRestoringSeqNums)), states.end());
+}
+
 // The demo market with many more resting orders, so that ORDERS takes several pages of
 // 15000 bytes.
 std::string BigMarket(const tt_test::TempFolder& folder) {

@@ -205,6 +205,29 @@ TEST(JxtWorkerExchange, BoardsTablesAndCertificates) {
   EXPECT_EQ(w.recorder.States().back(), uintptr_t(mcsConnected));
 }
 
+TEST(JxtWorkerExchange, TheRunningJobIsSeenAsASnapshot) {
+  TConnectedWorker w;
+  ASSERT_TRUE(w.Connect()->Success());
+  for (const char* type : {"3", "12", "13"})
+    w.sim.Fault(std::string(type) + " 1 delay 400");
+  TTestMessage order(QStringLiteral("ORDER"));
+  auto* job = new TTarvoExecuteJob(&order, OrderParams("USD000UTSTOM", 'S', "000990000", 1),
+                                   nullptr, nullptr, 0);
+  job->SetUserRef(8);
+  EXPECT_FALSE(w.thread->RunningJob().has_value());
+  w.thread->AddJob(job);
+  ASSERT_TRUE(PumpUntil([&] { return w.thread->RunningJob().has_value(); }));
+  const TRunningJobInfo running = *w.thread->RunningJob();
+  EXPECT_EQ(running.JobType, tjtExecute);
+  EXPECT_EQ(running.Caption, "tjtExecute(ORDER)");
+  EXPECT_EQ(running.UserRef, 8);
+  EXPECT_NE(w.thread->JobStartTime(), 0u);
+  ASSERT_TRUE(w.WaitDone(2));
+  EXPECT_FALSE(w.thread->RunningJob().has_value());
+  EXPECT_EQ(w.thread->JobStartTime(), 0u);
+  EXPECT_GT(w.recorder.LastDone()->LoktExecTime(), 300000); // microseconds in the library
+}
+
 TEST(JxtWorkerExchange, HeartbeatsWhenAsked) {
   TConnectedWorker w;
   ASSERT_TRUE(w.Connect()->Success());

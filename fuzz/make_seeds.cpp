@@ -6,6 +6,7 @@
 #include "fuzz/make_seeds.h"
 #include "fuzz/RvsLayouts.h"
 
+#include "Base/zoKQSettings.h"
 #include "Platform/Rtl/StringList.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Evaluator/ExpressionLibraries.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <string>
@@ -144,6 +146,67 @@ void XmlSeeds() {
   utf8.Bom = true;
   Seed("xml_settings", "filter-utf8", 0, filter.SaveToBytes(utf8));
   Seed("xml_settings", "params-text", 1, ParamsToXml(params).toUtf8());
+}
+
+// The settings files as the settings manager writes them (the selector names the file).
+void SettingsSeeds() {
+  QTemporaryDir temp;
+  const QString base = temp.path() + QStringLiteral("/settings");
+  KQClearingInUse() = true;
+  {
+    TKQSettingsManager manager(true, nullptr, nullptr, temp.path(), {QStringLiteral("seeds")});
+    manager.SetFolder(base);
+    manager.SetUserID(QStringLiteral("fuzz"));
+    TKQGlobals& globals = *manager.Globals();
+    globals.LastUser = QStringLiteral("trader1");
+    globals.TurnOffReminder(17);
+    TKQConnection& main = *globals.Connections().Current();
+    main.Name = QStringLiteral("Main");
+    main.Ulso.LOKT.Server = QStringLiteral("srv");
+    main.Ulso.LOKT.Broadcast = QStringLiteral("127.0.0.1:5001,127.0.0.1:5002");
+    main.Ulso.LOKT.Crypto().CAFile = QStringLiteral("/etc/tarvo/ca.pem");
+    main.Ulso.Bridge.Configured = true;
+    main.Ulso.Bridge.Hosts = QStringLiteral("localhost:7000");
+    main.Ulso.Bridge.ConfirmConnection = false;
+    main.Risk.LOKT.Server = QStringLiteral("risk");
+    main.Sessions.Get(QStringLiteral("aux"))->LOKT.Server = QStringLiteral("aux");
+    main.SetUser(QStringLiteral("trader1"));
+    auto* backup = static_cast<TKQConnection*>(globals.Connections().Add());
+    backup->Name = QStringLiteral("Backup");
+    backup->Kind = dllBridge;
+
+    TKQProfile& profile = *manager.Profile();
+    profile.ShowLayerCaptions = false;
+    profile.CheckGWSlowdown = true;
+    profile.SelectedBoards.Add(QStringLiteral("CETS"));
+    profile.FirmFilterList.Add(QStringLiteral("F1"));
+    profile.FirmFilterList.SetEnabled(true);
+    profile.Signals().SignalBCMsgs()->Remind = true;
+    profile.AdditionalParams().Add(QStringLiteral("Account"), Variant(QStringLiteral("A1")));
+
+    TTarvoStorageItem& order = manager.Storage()->Find(QStringLiteral("NEW_ORDER"));
+    TRvsParams params;
+    params.Add(QStringLiteral("PRICE"), Variant(1.5))->SetRelation(prGE);
+    order.SetParams(params);
+    order.Options = 1;
+    manager.Layouts()
+        ->Find(QStringLiteral("Day"), QStringLiteral("custom"), true)
+        .AppendChild(QStringLiteral("Desktop"));
+    manager.Templates()->Find(QStringLiteral("ORDERS"), QStringLiteral("o"),
+                              QStringLiteral("DefaultTemplate"), true);
+    manager.Filters()->Find(QStringLiteral("o"), QStringLiteral("DefaultFilters"), true);
+    manager.Datasets()->ValueSets().AppendChild(QStringLiteral("ValueSet"));
+  }
+  KQClearingInUse() = false;
+  const char* const files[] = {"config.xml",   "profile.xml", "params.xml",  "layout.xml",
+                               "template.xml", "filters.xml", "datasets.xml"};
+  for (uint8_t kind = 0; kind < 7; ++kind) {
+    const QString folder = kind == 0 ? base : base + QStringLiteral("/Profiles/fuzz");
+    QFile file(folder + u'/' + QString::fromLatin1(files[kind]));
+    file.open(QIODevice::ReadOnly);
+    // The configuration with the clearing engine in use, so that "risk" is read.
+    Seed("settings_files", files[kind], kind == 0 ? 8 : kind, file.readAll());
+  }
 }
 
 void PackSeeds() {
@@ -393,6 +456,7 @@ int main(int argc, char** argv) {
   RegisterFixedVariantType();
   TextSeeds();
   XmlSeeds();
+  SettingsSeeds();
   PackSeeds();
   ReplySeeds();
   SnapshotSeeds();

@@ -4,6 +4,7 @@
 
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Evaluator/VarUtils.h"
 
 #include <QDateTime>
@@ -642,4 +643,91 @@ void XmlLoadFilter(const TXmlNode& parent, const QString& name, TXmlFilter& filt
   filter.Params.Clear();
   XmlLoadParams(element, QString(), filter.Params, true);
   filter.Active = forceActive || element.BoolAttribute(QStringLiteral("Active"), true);
+}
+
+// --- Parameter lists of the data-table engine ---------------------------------------------
+
+namespace {
+
+TXmlParam ToXmlParam(const TRvsParam& source) {
+  TXmlParam param;
+  param.Name = source.Name();
+  if (source.StoredAlias())
+    param.Alias = source.Alias();
+  param.Relation = source.Relation();
+  param.Value = source.Value();
+  param.Addon = source.Addon();
+  const TRvsValues* items = source.Items();
+  for (int i = 0; i < items->Count(); ++i)
+    param.Values.push_back({items->Items(i)->Value(), items->Items(i)->Visible()});
+  param.Enabled = source.Enabled();
+  param.Visible = source.Visible();
+  const TRvsParamOptions options = source.Options();
+  param.Storable = options.Contains(poStorable);
+  param.NoLookup = options.Contains(poNoLookup);
+  param.FirmId = options.Contains(poFirmId);
+  param.Partial = options.Contains(poPartial);
+  param.Auxiliary = options.Contains(poAuxiliary);
+  return param;
+}
+
+void FromXmlParam(const TXmlParam& source, TRvsParam& target) {
+  const TRvsParamFreeze freeze(&target);
+  target.SetAlias(source.Alias);
+  target.SetRelation(static_cast<TRvsRelation>(source.Relation));
+  target.SetValue(source.Value); // a plain value also empties the list
+  target.SetAddon(source.Addon);
+  if (!source.Values.empty()) {
+    TRvsValues values(nullptr);
+    for (const TXmlParamValue& value : source.Values) {
+      TRvsValue* item = values.Add();
+      item->SetValue(value.Value);
+      item->SetVisible(value.Visible);
+    }
+    target.SetItems(values);
+  }
+  target.SetEnabled(source.Enabled);
+  target.SetVisible(source.Visible);
+  TRvsParamOptions options = target.Options();
+  options.Set(poNoLookup, source.NoLookup);
+  options.Set(poFirmId, source.FirmId);
+  options.Set(poPartial, source.Partial);
+  options.Set(poAuxiliary, source.Auxiliary);
+  target.SetOptions(options);
+}
+
+} // namespace
+
+void XmlSaveParams(TXmlNode parent, const QString& listName, const TRvsParams& params) {
+  TXmlParams stored;
+  stored.Enabled = params.Enabled();
+  for (int i = 0; i < params.Count(); ++i)
+    stored.Items.push_back(ToXmlParam(*params.Items(i)));
+  XmlSaveParams(parent, listName, stored);
+}
+
+void XmlLoadParams(const TXmlNode& parent, const QString& listName, TRvsParams& params,
+                   bool loadAll) {
+  TXmlParams stored;
+  for (int i = 0; i < params.Count(); ++i)
+    stored.Items.push_back(ToXmlParam(*params.Items(i)));
+  const std::size_t known = stored.Items.size();
+  std::vector<bool> loaded(known, false);
+  params.BeginUpdate();
+  try {
+    XmlLoadParams(parent, listName, stored, loadAll, [&](TXmlParam& param) {
+      const auto index = std::size_t(&param - stored.Items.data());
+      if (index < known) {
+        FromXmlParam(param, *params.Items(int(index)));
+      } else {
+        TRvsParam* added = params.Add();
+        added->SetName(param.Name);
+        FromXmlParam(param, *added);
+      }
+    });
+  } catch (...) {
+    params.EndUpdate();
+    throw;
+  }
+  params.EndUpdate();
 }

@@ -183,3 +183,17 @@ void XmlSaveFilter(TXmlNode parent, const QString& name, const TXmlFilter& filte
 // ones; Active becomes true with `forceActive`, else the stored "Active" (true when absent).
 void XmlLoadFilter(const TXmlNode& parent, const QString& name, TXmlFilter& filter,
                    bool forceActive);
+
+// --- Parameter lists of the data-table engine ---------------------------------------------
+//
+// The stored form above, for TRvsParams: the two forms write the same XML and read each
+// other's files. Options map to the flags of TXmlParam (poStorable, poNoLookup, poFirmId,
+// poPartial, poAuxiliary); only storable parameters are written and loaded.
+
+class TRvsParams;
+
+void XmlSaveParams(TXmlNode parent, const QString& listName, const TRvsParams& params);
+// Loads every stored parameter when `loadAll` (appending those the list lacks), else only
+// those the list already holds.
+void XmlLoadParams(const TXmlNode& parent, const QString& listName, TRvsParams& params,
+                   bool loadAll);

@@ -28,6 +28,9 @@ TRvsRecord* TRvsGridBookmarks::RecordAt(int index) const {
 }
 
 bool TRvsGridBookmarks::Contains(int index) {
+  // Asked for every painted row: nothing is marked is the common answer.
+  if (fList.Count() == 0)
+    return false;
   TRvsRecord* row = RecordAt(index);
   return row && fList.Contains(row);
 }

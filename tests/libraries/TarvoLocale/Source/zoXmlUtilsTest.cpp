@@ -2,6 +2,7 @@
 
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 
 #include <gtest/gtest.h>
 
@@ -589,6 +590,81 @@ TEST(XmlParams, RoundTripAndSelectiveLoading) {
   EXPECT_EQ(known.Items[0].Value.AsString(), "A1");
   EXPECT_EQ(known.Items[1].Value.AsInteger(), 0); // not storable: left alone
   EXPECT_FALSE(known.Enabled);
+}
+
+// The engine's parameter lists are stored in the very same form.
+TEST(XmlParams, EngineListsWriteTheSameXml) {
+  TXmlParams plain;
+  TXmlParam between = Param("PRICE", 1.5, xrBW);
+  between.Addon = 2.5;
+  plain.Items.push_back(between);
+  TXmlParam list = Param("SIDE", Variant(), xrNS);
+  list.Values = {{Variant("B"), false}, {Variant::Null(), true}};
+  list.Partial = true;
+  plain.Items.push_back(list);
+  TXmlParam alias = Param("TRDACC", "A1");
+  alias.Alias = "Account";
+  alias.Visible = false;
+  alias.FirmId = true;
+  plain.Items.push_back(alias);
+  TXmlParam off = Param("QTY", 5);
+  off.Enabled = false;
+  off.NoLookup = true;
+  off.Auxiliary = true;
+  plain.Items.push_back(off);
+
+  TRvsParams engine;
+  TRvsParam* price = engine.Add("PRICE", 1.5);
+  price->SetRelation(prBW);
+  price->SetAddon(2.5);
+  TRvsParam* side = engine.Add();
+  side->SetName("SIDE");
+  side->SetRelation(prNS);
+  TRvsValue* first = side->Items()->Add();
+  first->SetValue(Variant("B"));
+  first->SetVisible(false);
+  side->Items()->Add()->SetValue(Variant::Null());
+  side->SetOptions(TRvsParamOptions{poStorable, poPartial});
+  TRvsParam* account = engine.Add("TRDACC", "A1");
+  account->SetAlias("Account");
+  account->SetVisible(false);
+  account->SetOptions(TRvsParamOptions{poStorable, poFirmId});
+  TRvsParam* qty = engine.Add("QTY", 5);
+  qty->SetEnabled(false);
+  qty->SetOptions(TRvsParamOptions{poStorable, poNoLookup, poAuxiliary});
+  engine.Add("LOCAL", 1)->SetOptions(TRvsParamOptions{}); // not storable: never written
+
+  TXmlDocument fromPlain("Params");
+  XmlSaveParams(fromPlain.DocumentElement(), "List", plain);
+  TXmlDocument fromEngine("Params");
+  XmlSaveParams(fromEngine.DocumentElement(), "List", engine);
+  EXPECT_EQ(fromEngine.SaveToString(), fromPlain.SaveToString());
+
+  // Read back into an empty engine list: every stored parameter, written again unchanged.
+  TRvsParams loaded;
+  XmlLoadParams(Reread(fromPlain).DocumentElement(), "List", loaded, true);
+  ASSERT_EQ(loaded.Count(), 4);
+  EXPECT_EQ(loaded.Items(0)->Relation(), prBW);
+  EXPECT_EQ(loaded.Items(0)->Addon().AsDouble(), 2.5);
+  ASSERT_EQ(loaded.Items(1)->Items()->Count(), 2);
+  EXPECT_FALSE(loaded.Items(1)->Items()->Items(0)->Visible());
+  EXPECT_TRUE(loaded.Items(1)->Options().Contains(poPartial));
+  EXPECT_EQ(loaded.Items(2)->Alias(), "Account");
+  EXPECT_FALSE(loaded.Items(3)->Enabled());
+  TXmlDocument again("Params");
+  XmlSaveParams(again.DocumentElement(), "List", loaded);
+  EXPECT_EQ(again.SaveToString(), fromPlain.SaveToString());
+
+  // Without loadAll only the parameters the list holds are read; a parameter that is not
+  // storable keeps its value.
+  TRvsParams known;
+  known.Add("trdacc", "old");
+  known.Add("PRICE", 0)->SetOptions(TRvsParamOptions{});
+  XmlLoadParams(fromPlain.DocumentElement(), "List", known, false);
+  ASSERT_EQ(known.Count(), 2);
+  EXPECT_EQ(known.Items(0)->Value().AsString(), "A1");
+  EXPECT_EQ(known.Items(0)->Alias(), "Account");
+  EXPECT_EQ(known.Items(1)->Value().AsInteger(), 0);
 }
 
 TEST(XmlParams, OlderFilesAndDamagedInput) {

@@ -1,0 +1,43 @@
+#pragma once
+// TPainterCanvas: ICanvas over a QPainter, for grids and for drawing cells into images.
+
+#include "Platform/Rtl/Canvas.h"
+
+#include <QColor>
+#include <QPen>
+
+#include <array>
+
+class QPainter;
+
+class TPainterCanvas : public ICanvas {
+ public:
+  // The painter is not owned and must be active while the canvas draws; text is measured
+  // and drawn with its current font.
+  explicit TPainterCanvas(QPainter* painter);
+
+  QPainter* Painter() const { return fPainter; }
+
+  void FillRect(const TRect& rect, TArgbColor color = kNoColor) override;
+  void Line(TPoint from, TPoint to, TArgbColor color = kNoColor) override;
+  void TextOut(const TRect& rect, const QString& text,
+               TTextAlignment alignment = taLeftJustify) override;
+  TSize TextExtent(const QString& text) override;
+
+ private:
+  // Sets a pen of the colour unless the painter has one. A new pen costs an allocation and
+  // a copy of an existing one does not, so the pens of the last few colours are kept: cells
+  // that switch between a handful of text colours then allocate nothing.
+  void UsePen(TArgbColor color);
+
+  struct TPenEntry {
+    TArgbColor Color = kNoColor;
+    QPen Pen;
+  };
+  static constexpr int kKeptPens = 4;
+
+  QPainter* fPainter;
+  std::array<TPenEntry, kKeptPens> fPens;
+  int fPenCount = 0;
+  int fNextPen = 0;
+};

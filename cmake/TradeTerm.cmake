@@ -1,11 +1,14 @@
 # Build helpers shared by every folder.
 
-# tt_glob_tests([QT_APP] LIBS lib...): one GoogleTest executable per *.cpp in the calling
-# folder, named after the folder and the file, registered with CTest. QT_APP gives the tests
-# a main that creates a QApplication (offscreen under CTest); otherwise gtest's own main.
+# tt_glob_tests([QT_APP] [MAIN lib] LIBS lib...): one GoogleTest executable per *.cpp in the
+# calling folder, named after the folder and the file, registered with CTest. QT_APP gives the
+# tests a main that creates a QApplication (offscreen under CTest), MAIN a main of their own
+# (tt_ui_test_main: the terminal's application object); otherwise gtest's own main.
 function(tt_glob_tests)
-  cmake_parse_arguments(ARG "QT_APP" "" "LIBS" ${ARGN})
-  if(ARG_QT_APP)
+  cmake_parse_arguments(ARG "QT_APP" "MAIN" "LIBS" ${ARGN})
+  if(ARG_MAIN)
+    set(main_lib ${ARG_MAIN})
+  elseif(ARG_QT_APP)
     set(main_lib tt_qt_test_main)
   else()
     set(main_lib GTest::gtest_main)

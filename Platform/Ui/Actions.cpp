@@ -131,6 +131,11 @@ std::vector<TActionList*> ActionListsOf(const QObject* context) {
   return found ? found->Lists : std::vector<TActionList*>();
 }
 
+const std::vector<TActionList*>* FindActionLists(const QObject* context) {
+  const auto* found = Registry().Find(context);
+  return found ? &found->Lists : nullptr;
+}
+
 bool IsActionContext(const QObject* context) {
   return Registry().Find(context) != nullptr;
 }

@@ -25,6 +25,9 @@ void RegisterActionList(QObject* context, TActionList* list);
 void UnregisterActionList(QObject* context, TActionList* list);
 // The context's lists in registration order.
 std::vector<TActionList*> ActionListsOf(const QObject* context);
+// The same without a copy, for the hot paths; nullptr when the widget owns none. Valid until
+// the context's lists change: walk it by index.
+const std::vector<TActionList*>* FindActionLists(const QObject* context);
 // Whether the widget owns action lists.
 bool IsActionContext(const QObject* context);
 // Every context with lists, the application's (nullptr) included when it has any; in the

@@ -28,6 +28,31 @@ function(tt_glob_tests)
   endforeach()
 endfunction()
 
+# tt_shot_tests(LIBS lib...): screenshot tests of windows a user looks at. One GoogleTest
+# executable per *.cpp in the calling folder (the terminal's application object as main),
+# each registered as one CTest test that runs on a virtual X display (xvfb-run -a) with the X
+# platform, labelled ui_shot. The PNGs go to screenshots/ in the build folder; the tests find
+# it in TT_SCREENSHOT_DIR.
+function(tt_shot_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  set(shots ${CMAKE_BINARY_DIR}/screenshots)
+  foreach(src IN LISTS sources)
+    get_filename_component(stem ${src} NAME_WE)
+    set(target test_${prefix}_${stem})
+    add_executable(${target} ${src})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PRIVATE ${ARG_LIBS} tt_test_support tt_ui_test_main GTest::gtest
+                                            GTest::gmock Threads::Threads)
+    target_compile_definitions(${target} PRIVATE TT_SCREENSHOT_DIR="${shots}")
+    add_test(NAME ${target} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES LABELS ui_shot TIMEOUT 300 ENVIRONMENT
+      "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-window-system.supp")
+  endforeach()
+endfunction()
+
 # tt_glob_benches(LIBS lib...): one Google Benchmark executable per *.cpp in the calling folder.
 function(tt_glob_benches)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})

@@ -48,8 +48,13 @@ function(tt_shot_tests)
                                             GTest::gmock Threads::Threads)
     target_compile_definitions(${target} PRIVATE TT_SCREENSHOT_DIR="${shots}")
     add_test(NAME ${target} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${target}>)
-    set_tests_properties(${target} PROPERTIES LABELS ui_shot TIMEOUT 300 ENVIRONMENT
-      "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-window-system.supp")
+    # The X libraries read their strings with strndup over unterminated buffers, which the
+    # strict string checks of the test command take for overflows; their own leaks are
+    # suppressed.
+    set_tests_properties(${target} PROPERTIES LABELS ui_shot TIMEOUT 300
+      ENVIRONMENT
+        "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-window-system.supp"
+      ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::strict_string_checks=0")
   endforeach()
 endfunction()
 

@@ -52,10 +52,10 @@ void UpdateInside(QObject* root, std::vector<QObject*>& done) {
   if (root == nullptr || std::find(done.begin(), done.end(), root) != done.end())
     return;
   std::vector<QObject*> inside;
-  for (QObject* context : ActionContexts())
+  for (const QObject* context : ActionContextOrder())
     if (context != nullptr && Inside(root, context) &&
         std::find(done.begin(), done.end(), context) == done.end())
-      inside.push_back(context);
+      inside.push_back(const_cast<QObject*>(context));
   if (std::find(inside.begin(), inside.end(), root) == inside.end())
     inside.push_back(root);
   const QPointer<QObject> guard(root);

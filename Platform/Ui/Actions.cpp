@@ -146,3 +146,7 @@ std::vector<QObject*> ActionContexts() {
     contexts.push_back(const_cast<QObject*>(context));
   return contexts;
 }
+
+const std::vector<const QObject*>& ActionContextOrder() {
+  return Registry().Order();
+}

@@ -33,3 +33,5 @@ bool IsActionContext(const QObject* context);
 // Every context with lists, the application's (nullptr) included when it has any; in the
 // order their first lists were registered.
 std::vector<QObject*> ActionContexts();
+// The same without a copy; valid until a context comes or goes.
+const std::vector<const QObject*>& ActionContextOrder();

@@ -31,7 +31,7 @@ template <class Visit> bool ForEachCandidate(QWidget* focus, TShortCut shortCut,
     for (size_t l = 0; lists != nullptr && l < lists->size(); ++l) {
       TActionList* list = (*lists)[l];
       for (int i = 0; i < list->ActionCount(); ++i) {
-        auto* action = dynamic_cast<TCustomAction*>(list->Actions(i));
+        TCustomAction* action = list->Actions(i)->AsCustomAction();
         if (action != nullptr && action->ShortCut() == shortCut && visit(context, action))
           return true;
       }
@@ -48,27 +48,20 @@ template <class Visit> bool ForEachCandidate(QWidget* focus, TShortCut shortCut,
   return visitContext(nullptr);
 }
 
-} // namespace
-
-bool ShortcutDispatcher::Dispatch(QWidget* focus, const KeyInput& key) {
-  if (focus == nullptr)
-    return false;
-  QWidget* window = focus->window();
-  if (BlockedByModal(window))
-    return false;
-  const QPointer<QWidget> guard(focus);
-  if (auto* handler = dynamic_cast<IDialogKeyHandler*>(window))
-    if (handler->DispatchDialogKey(key))
-      return true;
-  if (guard.isNull())
-    return true;
-  const TShortCut shortCut = ShortCutOf(key);
-  return shortCut != scNone && RunShortCut(focus, shortCut) != nullptr;
+// The window's dialog-key step. The answer for the last window asked is kept: keys come to
+// one window in a row, and the cross cast is the dearest step of a dispatch.
+IDialogKeyHandler* DialogKeyHandlerOf(QWidget* window) {
+  static QPointer<QWidget> lastWindow;
+  static IDialogKeyHandler* lastHandler = nullptr;
+  if (lastWindow.isNull() || lastWindow.data() != window) {
+    lastWindow = window;
+    lastHandler = dynamic_cast<IDialogKeyHandler*>(window);
+  }
+  return lastHandler;
 }
 
-TCustomAction* ShortcutDispatcher::RunShortCut(QWidget* focus, TShortCut shortCut) {
-  if (focus == nullptr || shortCut == scNone || BlockedByModal(focus->window()))
-    return nullptr;
+// Step 3 for a focus whose window takes input.
+TCustomAction* RunUnblocked(QWidget* focus, TShortCut shortCut) {
   TCustomAction* chosen = nullptr;
   ForEachCandidate(focus, shortCut, [&chosen](QObject*, TCustomAction* action) {
     action->Update();
@@ -81,6 +74,31 @@ TCustomAction* ShortcutDispatcher::RunShortCut(QWidget* focus, TShortCut shortCu
   if (chosen != nullptr)
     ExecuteAction(*chosen);
   return chosen;
+}
+
+} // namespace
+
+bool ShortcutDispatcher::Dispatch(QWidget* focus, const KeyInput& key) {
+  if (focus == nullptr)
+    return false;
+  QWidget* window = focus->window();
+  if (BlockedByModal(window))
+    return false;
+  if (IDialogKeyHandler* handler = DialogKeyHandlerOf(window)) {
+    const QPointer<QWidget> guard(focus);
+    if (handler->DispatchDialogKey(key))
+      return true;
+    if (guard.isNull())
+      return true;
+  }
+  const TShortCut shortCut = ShortCutOf(key);
+  return shortCut != scNone && RunUnblocked(focus, shortCut) != nullptr;
+}
+
+TCustomAction* ShortcutDispatcher::RunShortCut(QWidget* focus, TShortCut shortCut) {
+  if (focus == nullptr || shortCut == scNone || BlockedByModal(focus->window()))
+    return nullptr;
+  return RunUnblocked(focus, shortCut);
 }
 
 Command ShortcutDispatcher::CommandFor(QWidget* focus, TShortCut shortCut) {
@@ -101,7 +119,7 @@ std::vector<Command> ShortcutDispatcher::Commands() {
   for (QObject* context : ActionContexts())
     for (TActionList* list : ActionListsOf(context))
       for (int i = 0; i < list->ActionCount(); ++i) {
-        auto* action = dynamic_cast<TCustomAction*>(list->Actions(i));
+        TCustomAction* action = list->Actions(i)->AsCustomAction();
         if (action == nullptr || action->ShortCut() == scNone)
           continue;
         Command& command = commands[action->ShortCut()];

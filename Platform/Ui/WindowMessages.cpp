@@ -53,7 +53,7 @@ TWindowHandle WindowHandleOf(QWidget* widget) {
   return handle;
 }
 
-void SetMessageHandler(QObject* receiver, uint32_t msg, TMessageHandler handler) {
+void SetMessageHandler(QObject* receiver, uint32_t msg, const TMessageHandler& handler) {
   check(receiver != nullptr, "SetMessageHandler: no receiver");
   auto* filter = receiver->findChild<TMessageFilter*>(QString(), Qt::FindDirectChildrenOnly);
   if (filter == nullptr) {
@@ -62,7 +62,7 @@ void SetMessageHandler(QObject* receiver, uint32_t msg, TMessageHandler handler)
     filter = new TMessageFilter(receiver);
   }
   if (handler)
-    filter->Handlers.insert(msg, std::move(handler));
+    filter->Handlers.insert(msg, handler);
   else
     filter->Handlers.remove(msg);
 }

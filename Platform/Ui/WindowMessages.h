@@ -24,4 +24,4 @@ using TMessageHandler = std::function<void(TMessage& message)>;
 // handler; a later handler for the number replaces it, an empty one removes it. Once a
 // receiver has a handler, a message of a number without one is released on arrival. GUI
 // thread.
-void SetMessageHandler(QObject* receiver, uint32_t msg, TMessageHandler handler);
+void SetMessageHandler(QObject* receiver, uint32_t msg, const TMessageHandler& handler);

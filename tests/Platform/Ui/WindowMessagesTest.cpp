@@ -53,7 +53,7 @@ TEST(WindowMessages, DeliveredInOrderInsideAModalLoop) {
   QTimer::singleShot(0, &dialog, [&] {
     std::unique_ptr<QThread> poster(QThread::create([handle] {
       for (int i = 0; i < 5; ++i)
-        PostMessage(handle, kNote, uintptr_t(i * 100), Carry(i), &ReleaseLParam<Payload>);
+        PostMessage(handle, kNote, uintptr_t(i) * 100, Carry(i), &ReleaseLParam<Payload>);
     }));
     poster->start();
     poster->wait();

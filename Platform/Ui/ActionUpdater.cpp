@@ -39,11 +39,15 @@ int Depth(const QObject* object) {
 void UpdateLists(const QObject* context) {
   // By index: an update handler may change the lists.
   const std::vector<TActionList*>* lists = FindActionLists(context);
+  uint64_t version = ActionListsVersion();
   for (size_t l = 0; lists != nullptr && l < lists->size(); ++l) {
     TActionList* list = (*lists)[l];
     for (int i = 0; i < list->ActionCount(); ++i)
       list->Actions(i)->Update();
-    lists = FindActionLists(context);
+    if (ActionListsVersion() != version) {
+      lists = FindActionLists(context);
+      version = ActionListsVersion();
+    }
   }
 }
 

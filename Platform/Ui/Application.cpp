@@ -30,10 +30,12 @@ QString DescribeDelivery(const QObject* receiver, const QEvent* event) {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   InstallQtServices();
+  ShortcutDispatcher::TrackParentChanges(true);
   fPreviousDialogs = SetTaskDialogService(std::make_unique<TQtTaskDialogService>());
 }
 
 TApplication::~TApplication() {
+  ShortcutDispatcher::TrackParentChanges(false);
   SetTaskDialogService(std::move(fPreviousDialogs));
   // The Qt services must not outlive the application they read.
   SetScreens(nullptr);
@@ -60,6 +62,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
       if (auto* widget = qobject_cast<QWidget*>(receiver))
         if (DispatchKey(widget, *static_cast<QKeyEvent*>(event)))
           return true;
+      break;
+    case QEvent::ParentChange:
+      ShortcutDispatcher::ParentChanged();
       break;
     case QEvent::ActionAdded:
       if (auto* menu = qobject_cast<QMenu*>(receiver))

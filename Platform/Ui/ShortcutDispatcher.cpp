@@ -28,6 +28,7 @@ template <class Visit> bool ForEachCandidate(QWidget* focus, TShortCut shortCut,
   // By index: an update handler may register or drop lists and actions.
   const auto visitContext = [&](QObject* context) {
     const std::vector<TActionList*>* lists = FindActionLists(context);
+    uint64_t version = ActionListsVersion();
     for (size_t l = 0; lists != nullptr && l < lists->size(); ++l) {
       TActionList* list = (*lists)[l];
       for (int i = 0; i < list->ActionCount(); ++i) {
@@ -35,7 +36,10 @@ template <class Visit> bool ForEachCandidate(QWidget* focus, TShortCut shortCut,
         if (action != nullptr && action->ShortCut() == shortCut && visit(context, action))
           return true;
       }
-      lists = FindActionLists(context);
+      if (ActionListsVersion() != version) {
+        lists = FindActionLists(context);
+        version = ActionListsVersion();
+      }
     }
     return false;
   };
@@ -46,6 +50,25 @@ template <class Visit> bool ForEachCandidate(QWidget* focus, TShortCut shortCut,
       break;
   }
   return visitContext(nullptr);
+}
+
+bool gTracked = false;
+uint64_t gParentChanges = 0;
+
+// The focused widget's window. The answer for the last focus is kept while no widget has
+// been reparented since (a walk up twenty frames costs more than the rest of a dispatch).
+QWidget* WindowOf(QWidget* focus) {
+  static QPointer<QWidget> lastFocus;
+  static QPointer<QWidget> lastWindow;
+  static uint64_t lastChanges = 0;
+  if (gTracked && lastChanges == gParentChanges && !lastFocus.isNull() &&
+      lastFocus.data() == focus && !lastWindow.isNull())
+    return lastWindow.data();
+  QWidget* window = focus->window();
+  lastFocus = focus;
+  lastWindow = window;
+  lastChanges = gParentChanges;
+  return window;
 }
 
 // The window's dialog-key step. The answer for the last window asked is kept: keys come to
@@ -81,7 +104,7 @@ TCustomAction* RunUnblocked(QWidget* focus, TShortCut shortCut) {
 bool ShortcutDispatcher::Dispatch(QWidget* focus, const KeyInput& key) {
   if (focus == nullptr)
     return false;
-  QWidget* window = focus->window();
+  QWidget* window = WindowOf(focus);
   if (BlockedByModal(window))
     return false;
   if (IDialogKeyHandler* handler = DialogKeyHandlerOf(window)) {
@@ -96,9 +119,18 @@ bool ShortcutDispatcher::Dispatch(QWidget* focus, const KeyInput& key) {
 }
 
 TCustomAction* ShortcutDispatcher::RunShortCut(QWidget* focus, TShortCut shortCut) {
-  if (focus == nullptr || shortCut == scNone || BlockedByModal(focus->window()))
+  if (focus == nullptr || shortCut == scNone || BlockedByModal(WindowOf(focus)))
     return nullptr;
   return RunUnblocked(focus, shortCut);
+}
+
+void ShortcutDispatcher::TrackParentChanges(bool tracked) {
+  gTracked = tracked;
+  ++gParentChanges;
+}
+
+void ShortcutDispatcher::ParentChanged() {
+  ++gParentChanges;
 }
 
 Command ShortcutDispatcher::CommandFor(QWidget* focus, TShortCut shortCut) {

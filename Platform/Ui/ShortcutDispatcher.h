@@ -55,4 +55,10 @@ class ShortcutDispatcher {
   // Every short cut of every registered context, ordered by short cut; the actions of each
   // in context registration order.
   static std::vector<Command> Commands();
+
+  // The application object tells of every reparented widget, so that the focused widget's
+  // window, found by a walk up its parents, can be kept between keys. Without it each key
+  // walks.
+  static void TrackParentChanges(bool tracked);
+  static void ParentChanged();
 };

@@ -9,9 +9,9 @@
 
 #include "Platform/Ui/ActionUpdater.h"
 #include "Platform/Ui/Actions.h"
+#include "Platform/Ui/Application.h"
 #include "Platform/Ui/ShortcutDispatcher.h"
 
-#include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -185,7 +185,7 @@ BENCHMARK(BM_SharedShortCutDispatched);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  TApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

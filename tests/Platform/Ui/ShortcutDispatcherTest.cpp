@@ -263,3 +263,31 @@ TEST(ShortcutDispatcher, CommandsListEveryContextOfAShortCut) {
   UnregisterActionList(nullptr, &appActions);
   EXPECT_FALSE(IsActionContext(nullptr));
 }
+
+TEST(ShortcutDispatcher, AWidgetMovedToAnotherWindowTakesThatWindowsKeys) {
+  Window first;
+  Window second;
+  first.Add(first.mainActions, "FirstSave", scCtrl | 'S');
+  second.Add(second.mainActions, "SecondSave", scCtrl | 'S');
+  auto* moving = new TPlainWidget(first.frame);
+  const KeyInput save{'S', 19, ssCtrl};
+  const KeyInput firstPage{'1', u'1', ssAlt};
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(moving, save));
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(moving, firstPage));
+  EXPECT_EQ(first.main.DialogKeys, 1);
+  // The window is kept for the next key only while no widget moves.
+  moving->setParent(second.frame);
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(moving, firstPage));
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(moving, save));
+  EXPECT_EQ(first.main.DialogKeys, 1);
+  EXPECT_EQ(second.main.DialogKeys, 1);
+  // A frame taken out of its window and made a window of its own.
+  second.frame->setParent(nullptr);
+  second.frame->setWindowFlags(Qt::Window);
+  EXPECT_FALSE(ShortcutDispatcher::Dispatch(moving, firstPage));
+  EXPECT_FALSE(ShortcutDispatcher::Dispatch(moving, save));
+  EXPECT_EQ(second.main.DialogKeys, 1);
+  EXPECT_EQ(first.ran, std::vector<QString>{"FirstSave"});
+  EXPECT_EQ(second.ran, std::vector<QString>{"SecondSave"});
+  delete second.frame;
+}

@@ -163,6 +163,13 @@ TMessageEvent::~TMessageEvent() {
     fRelease(fMessage);
 }
 
+void TMessageEvent::Release() {
+  const TMessageRelease release = fRelease;
+  fRelease = nullptr;
+  if (release != nullptr)
+    release(fMessage);
+}
+
 QEvent::Type TMessageEvent::EventType() {
   static const auto kType = static_cast<QEvent::Type>(QEvent::registerEventType());
   return kType;

@@ -260,9 +260,9 @@ class TarvoRowsStoreTest : public ::testing::Test {
   void SetUp() override {
     tt_test::StructIface sample = tt_test::SampleIface();
     sample.tables.push_back({"CLOCK", 3, {}, {{"TIME", tt_test::kTime, 6}}});
-    iface = LoadIface(sample);
-    iface->CreateRvsStore(&store);
-    orders = iface->OrdersTable;
+    fIface = LoadIface(sample);
+    fIface->CreateRvsStore(&fStore);
+    fOrders = fIface->OrdersTable;
   }
 
   int Apply(TTarvoMessage* message, const std::string& block) {
@@ -279,16 +279,16 @@ class TarvoRowsStoreTest : public ::testing::Test {
            "0110" + "Y" + " ";
   }
 
-  TRvsStore store{QStringLiteral("KQ")};
-  std::unique_ptr<TTarvoIface> iface;
-  TTarvoMessage* orders = nullptr;
+  TRvsStore fStore{QStringLiteral("KQ")};
+  std::unique_ptr<TTarvoIface> fIface;
+  TTarvoMessage* fOrders = nullptr;
 };
 
 TEST_F(TarvoRowsStoreTest, DecodesFullAndPartialRows) {
-  EXPECT_EQ(Apply(orders, Block({FullRow(OrderTexts("0000000042", "000926000", "0000000002")),
-                                 FullRow(OrderTexts("0000000043", "-00001250", "0000000010"))})),
+  EXPECT_EQ(Apply(fOrders, Block({FullRow(OrderTexts("0000000042", "000926000", "0000000002")),
+                                  FullRow(OrderTexts("0000000043", "-00001250", "0000000010"))})),
             2);
-  TRvsTable* table = orders->RvsTable;
+  TRvsTable* table = fOrders->RvsTable;
   ASSERT_EQ(table->Records()->Count(), 2);
   TRvsRecord* first = table->Find({Variant(42LL)});
   ASSERT_NE(first, nullptr);
@@ -308,9 +308,9 @@ TEST_F(TarvoRowsStoreTest, DecodesFullAndPartialRows) {
             "-0.1250");
 
   // A partial row updates the listed fields of the record its key finds.
-  EXPECT_EQ(Apply(orders, Block({PartialRow({0, 5, 8}, "0000000042"
-                                                       "0000000007"
-                                                       "N")})),
+  EXPECT_EQ(Apply(fOrders, Block({PartialRow({0, 5, 8}, "0000000042"
+                                                        "0000000007"
+                                                        "N")})),
             1);
   EXPECT_EQ(table->Records()->Count(), 2);
   EXPECT_EQ(first->GetDataN(QStringLiteral("QUANTITY")).AsInt64(), 7);
@@ -319,9 +319,9 @@ TEST_F(TarvoRowsStoreTest, DecodesFullAndPartialRows) {
             "92.6000");
 
   // A block without rows changes nothing here; a table cleared on every update is emptied.
-  EXPECT_EQ(Apply(orders, Block({})), 0);
+  EXPECT_EQ(Apply(fOrders, Block({})), 0);
   EXPECT_EQ(table->Records()->Count(), 2);
-  TTarvoMessage* clock = iface->Tables.FindMessage(QStringLiteral("CLOCK"));
+  TTarvoMessage* clock = fIface->Tables.FindMessage(QStringLiteral("CLOCK"));
   EXPECT_EQ(Apply(clock, Block({FullRow("120000")})), 1);
   EXPECT_EQ(Apply(clock, Block({FullRow("120001")})), 1);
   EXPECT_EQ(clock->RvsTable->Records()->Count(), 1);
@@ -356,11 +356,12 @@ TEST_F(TarvoRowsStoreTest, RefusesMalformedRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ErrorText<EJxtError>([&] { Apply(orders, c.block); }), c.error);
+    EXPECT_EQ(ErrorText<EJxtError>([&] { Apply(fOrders, c.block); }), c.error);
   }
   std::string lying = FullRow(good);
   lying[1] = '\x7F'; // a row length beyond the block
-  EXPECT_EQ(ErrorText<EJxtError>([&] { Apply(orders, Block({lying})); }).rfind("Malformed", 0), 0U);
+  EXPECT_EQ(ErrorText<EJxtError>([&] { Apply(fOrders, Block({lying})); }).rfind("Malformed", 0),
+            0U);
 
   // Every cut of a valid block is refused.
   const std::string block = Block({FullRow(good), PartialRow({0, 5}, "0000000042"
@@ -369,7 +370,7 @@ TEST_F(TarvoRowsStoreTest, RefusesMalformedRows) {
     const std::string part = block.substr(0, cut);
     EXPECT_EQ(ErrorText<EJxtError>([&] {
                 TJxtBufferCursor cursor(part.data(), int64_t(part.size()), "test");
-                orders->ParseData(cursor);
+                fOrders->ParseData(cursor);
               }).rfind("Malformed server data: ", 0),
               0U)
         << "cut at " << cut;

@@ -88,6 +88,58 @@ int KQFieldColumnType(TKQFieldType type, int size, int decimals) {
   return dtString;
 }
 
+namespace {
+
+struct TTableRole {
+  TTarvoTableType type;
+  std::initializer_list<const char*> names;
+  int32_t rowStep;
+  int32_t memoryLoad;
+};
+
+const TTableRole kTableRoles[] = {
+    {tttOrderbook, {"Orderbook", "QUOTEBOOK", "EXT_ORDERBOOK"}, 10000, 92},
+    {tttPositions, {"Positions"}, 5000, 92},
+    {tttPosnDetls, {"Position_Details"}, 10000, 92},
+    {tttBCMessages, {"BCMessages"}, 1000, 92},
+    {tttOrders, {"Orders", "EXT_ORDERS"}, 50000, 90},
+    {tttTrades, {"Trades"}, 25000, 90},
+    {tttAllTrades, {"All_Trades", "ALLTRADES"}, 25000, 90},
+    {tttSecs, {"SECURITIES", "SECS"}, 10000, 92},
+    {tttSysTime, {"KQSYSTIME", "SYSTIME", "RESYSTIME"}, 1000, 92},
+    {tttIndexes, {"INDEXES"}, 1000, 92},
+    {tttSecUniq, {"SECUNIQ"}, 1000, 92},
+    {tttBoards, {"BOARDS"}, 1000, 92},
+    {tttUsers, {"USERS"}, 5000, 92},
+    {tttHoldings, {"FIRM_HOLDING_TOTAL"}, 5000, 92},
+    {tttExchanges, {"EXCHANGES"}, 1000, 92},
+    {tttValidation, {"SYS_VALIDATION"}, 1000, 92},
+    {tttTransactions, {"SYS_TRANSACTIONS"}, 1000, 92},
+    {tttTransLog, {"SYS_TRANSLOG"}, 1000, 92},
+    {tttMarkets, {"MARKETS"}, 1000, 92},
+    {tttNegdeals, {"NEGDEALS"}, 10000, 92},
+    {tttUsTrades, {"USTRADES"}, 10000, 92},
+    {tttReports, {"REPORTS"}, 10000, 92},
+    {tttFirms, {"FIRMS"}, 5000, 92},
+    {tttLotSizeHist, {"SYS_LOTSIZEHIST"}, 1000, 92},
+    {tttStats, {"STATS"}, 1000, 92},
+};
+
+const TTableRole* RoleOfName(const QString& name) {
+  for (const TTableRole& role : kTableRoles)
+    for (const char* roleName : role.names)
+      if (name.compare(QLatin1String(roleName), Qt::CaseInsensitive) == 0)
+        return &role;
+  return nullptr;
+}
+
+} // namespace
+
+TTarvoTableType TableTypeOfName(const QString& name) {
+  const TTableRole* role = RoleOfName(name);
+  return role ? role->type : tttNone;
+}
+
 // TTarvoObject
 
 void TTarvoObject::SetCaption(const QString& text) {
@@ -412,6 +464,15 @@ void TTarvoMessage::SetName(const QString& name) {
   fIfaceName = name;
 }
 
+void TTarvoMessage::InitTableRole() {
+  const TTableRole* role = RoleOfName(Name());
+  TableType = role ? role->type : tttNone;
+  RowStep = role ? role->rowStep : 1000;
+  RowThreshold = RowStep;
+  MemoryLoadLimit = role ? role->memoryLoad : 92;
+  MaxRows = 0;
+}
+
 void TTarvoMessage::LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) {
   LoadHeader(cursor, format);
   if (IsVersion2(format))
@@ -424,6 +485,7 @@ void TTarvoMessage::LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) {
       Flags.Include(tmfClearOnUpdate);
     if (attributes & 4)
       Flags.Include(tmfOrderBook);
+    InitTableRole();
   }
   Input.LoadFromBuf(cursor, format);
   if (IsTable())
@@ -433,6 +495,13 @@ void TTarvoMessage::LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) {
 QByteArray TTarvoMessage::BuildParamString(const TRvsParams* params, bool /*infoRequest*/) const {
   return const_cast<TTarvoMessage*>(this)->ConstructParamString(const_cast<TRvsParams*>(params),
                                                                 false);
+}
+
+TTarvoMessage* TTarvoMessages::FindByType(TTarvoTableType type) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetMessage(i)->TableType == type)
+      return GetMessage(i);
+  return nullptr;
 }
 
 void TTarvoMessages::Add(std::unique_ptr<TTarvoObject> object) {
@@ -486,7 +555,7 @@ void TTarvoIface::FindSpecialTables() {
   BoardTable = first({"BOARDS"});
   InstrTable = first({"INSTRUMENTS", "INSTRS"});
   IndexesTable = first({"INDEXES"});
-  OrdersTable = first({"ORDERS"});
+  OrdersTable = Tables.FindByType(tttOrders);
   OrderBookTable = first({"EXT_ORDERBOOK", "ORDERBOOK"});
 }
 

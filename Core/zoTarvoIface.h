@@ -105,6 +105,38 @@ enum TTarvoMarketOption : uint8_t {
   tmoBigQuantity,
   tmoBigPrice,
 };
+// The role of an interface table, from its name; the value indexes the role table.
+enum TTarvoTableType : uint8_t {
+  tttNone,
+  tttOrderbook,
+  tttPositions,
+  tttPosnDetls,
+  tttBCMessages,
+  tttOrders,
+  tttTrades,
+  tttAllTrades,
+  tttSecs,
+  tttSysTime,
+  tttIndexes,
+  tttSecUniq,
+  tttBoards,
+  tttUsers,
+  tttHoldings,
+  tttExchanges,
+  tttValidation,
+  tttTransactions,
+  tttTransLog,
+  tttMarkets,
+  tttNegdeals,
+  tttUsTrades,
+  tttReports,
+  tttFirms,
+  tttLotSizeHist,
+  tttStats,
+};
+// The role a table name selects (without regard to case); tttNone for any other name.
+TTarvoTableType TableTypeOfName(const QString& name);
+
 enum TStorableTableType : uint8_t { sttNone, sttSession, sttLocal, sttGlobal };
 
 // A small set over one of the enumerations above (at most 32 members).
@@ -324,7 +356,13 @@ class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
   explicit TTarvoMessage(bool table);
 
   TTarvoIface* Market = nullptr;
-  int32_t TableType = 0;
+  TTarvoTableType TableType = tttNone;
+  // Row limits of the role: the count at which growth is next decided, its step, the
+  // largest threshold (0: none) and the memory-load percentage that stops growth.
+  int32_t RowThreshold = 0;
+  int32_t RowStep = 0;
+  int32_t MaxRows = 0;
+  int32_t MemoryLoadLimit = 0;
   TTarvoFields Input{true};
   TTarvoFields Output{false};
   TTarvoSet<TTarvoMessageFlag> Flags;
@@ -340,6 +378,8 @@ class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
   std::vector<std::shared_ptr<IValueFormatter>> ValueFormatters;
 
   bool IsTable() const { return Flags.Has(tmfTable); }
+  // The role from the name, with its row step and memory-load limit.
+  void InitTableRole();
   void SetName(const QString& name) override;
 
   // Applies one table block (handle, row count, rows) at the cursor to the data-table and
@@ -377,6 +417,8 @@ class TTarvoMessages : public TTarvoList {
   TTarvoMessage* FindMessage(const QString& name) const {
     return static_cast<TTarvoMessage*>(Find(name));
   }
+  // The first table of that role, or null.
+  TTarvoMessage* FindByType(TTarvoTableType type) const;
   void Add(std::unique_ptr<TTarvoObject> object) override;
   void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;
   QString ClassName() const override { return QStringLiteral("TTarvoMessages"); }

@@ -175,6 +175,36 @@ TEST(TarvoIfaceTest, ColumnTypesOfFieldTypes) {
   }
 }
 
+TEST(TarvoIfaceTest, TableRolesFromNames) {
+  struct Case {
+    const char* name;
+    TTarvoTableType type;
+    int32_t step, memoryLoad;
+  };
+  const Case cases[] = {{"ORDERS", tttOrders, 50000, 90},
+                        {"ext_orders", tttOrders, 50000, 90},
+                        {"EXT_ORDERBOOK", tttOrderbook, 10000, 92},
+                        {"SYSTIME", tttSysTime, 1000, 92},
+                        {"SECS", tttSecs, 10000, 92},
+                        {"ALLTRADES", tttAllTrades, 25000, 90},
+                        {"STATS", tttStats, 1000, 92},
+                        {"MYORDERS", tttNone, 1000, 92}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTarvoMessage table(true);
+    table.SetName(QString::fromLatin1(c.name));
+    table.InitTableRole();
+    EXPECT_EQ(table.TableType, c.type);
+    EXPECT_EQ(table.RowStep, c.step);
+    EXPECT_EQ(table.RowThreshold, c.step);
+    EXPECT_EQ(table.MemoryLoadLimit, c.memoryLoad);
+  }
+  const auto iface = Load(tt_test::StructureWriter(2).Build(tt_test::SampleIface()), 2);
+  EXPECT_EQ(iface->Tables.FindByType(tttOrders), iface->OrdersTable);
+  EXPECT_EQ(iface->Tables.FindByType(tttSecs), iface->SecTable);
+  EXPECT_EQ(iface->Tables.FindByType(tttStats), nullptr);
+}
+
 TEST(TarvoIfaceTest, RefusesUndefinedAndDuplicateEnumerations) {
   tt_test::StructIface undefined = tt_test::SampleIface();
   undefined.tables[1].output[2].enumName = "NOSUCH";

@@ -490,6 +490,8 @@ void TTarvoMessage::LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) {
   Input.LoadFromBuf(cursor, format);
   if (IsTable())
     Output.LoadFromBuf(cursor, format);
+  for (int i = 0; i < Output.Count(); ++i)
+    fHasFloat = fHasFloat || Output.GetField(i)->DataType == ftFloat;
 }
 
 QByteArray TTarvoMessage::BuildParamString(const TRvsParams* params, bool /*infoRequest*/) const {
@@ -610,6 +612,14 @@ TRvsRecord* TTarvoIface::FindSecurity(const QString& board, const QString& code)
   for (const TTarvoField* field : out.KeyFields)
     values.emplace_back(field == out.SecBoard ? board : code);
   return SecTable->RvsTable->Find(values);
+}
+
+int TTarvoIface::SecurityDecimals(TRvsRecord* security) const {
+  if (!security || !SecTable || !SecTable->Output.DecimalsField ||
+      !SecTable->Output.DecimalsField->RvsColumn)
+    return -1;
+  const Variant decimals = security->GetDataC(SecTable->Output.DecimalsField->RvsColumn);
+  return decimals.IsNull() || decimals.IsEmpty() ? -1 : int(decimals.AsInt64());
 }
 
 TRvsMarketType TTarvoIface::BoardMarket(const QString& board) {

@@ -407,7 +407,16 @@ class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
   QByteArray BuildParamString(const TRvsParams* params, bool infoRequest) const override;
 
  private:
+  // The decimals of float fields of a row: those of the security the row names, or -1.
+  int RowDecimals(const std::vector<const char*>& texts) const;
+
   QString fIfaceName;
+  // Whether the output list holds a float field (set when the list is read).
+  bool fHasFloat = false;
+  // Scratch of the row decoder, kept between rows.
+  std::vector<const char*> fRowTexts;
+  std::vector<Variant> fRowKey;
+  std::vector<Variant> fRowValues;
 };
 
 class TTarvoMessages : public TTarvoList {
@@ -454,6 +463,8 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   void CreateRvsStore(TRvsStore* store);
 
   TRvsRecord* FindSecurity(const QString& board, const QString& code) override;
+  // The decimals of a securities record, or -1.
+  int SecurityDecimals(TRvsRecord* security) const;
   TRvsMarketType BoardMarket(const QString& board) override;
   QString ClassName() const override { return QStringLiteral("TTarvoIface"); }
 

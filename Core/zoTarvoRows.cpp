@@ -306,13 +306,8 @@ int TTarvoMessage::GetDecimalsForParams(const TRvsParams* params) const {
   const TRvsParam* code = params->Find(QStringLiteral("SECCODE"));
   if (!board || !code)
     return -1;
-  TRvsRecord* security =
-      Market->FindSecurity(VarToStr(board->Value()).trimmed(), VarToStr(code->Value()).trimmed());
-  if (!security || !Market->SecTable || !Market->SecTable->Output.DecimalsField ||
-      !Market->SecTable->Output.DecimalsField->RvsColumn)
-    return -1;
-  const Variant decimals = security->GetDataC(Market->SecTable->Output.DecimalsField->RvsColumn);
-  return decimals.IsNull() || decimals.IsEmpty() ? -1 : int(decimals.AsInt64());
+  return Market->SecurityDecimals(
+      Market->FindSecurity(VarToStr(board->Value()).trimmed(), VarToStr(code->Value()).trimmed()));
 }
 
 QByteArray TTarvoMessage::ConstructParamString(TRvsParams* params, bool includeDisabled) {
@@ -400,6 +395,10 @@ Variant DecodeField(const TTarvoField* field, const char* text, int decimals) {
   case ftFixed:
     return VarFixedCreate(TFixed(ParseIntText(text, size), int16_t(field->Decimals)));
   case ftFloat: {
+    // Without the security's decimals the implied point is unknown: no value rather than a
+    // wrong one.
+    if (decimals < 0)
+      return Variant::Null();
     const int64_t raw = ParseIntText(text, size);
     double value = double(raw);
     for (int i = 0; i < decimals; ++i)
@@ -429,6 +428,29 @@ Variant DecodeField(const TTarvoField* field, const char* text, int decimals) {
 
 } // namespace
 
+int TTarvoMessage::RowDecimals(const std::vector<const char*>& texts) const {
+  if (!fHasFloat)
+    return -1;
+  // The securities table carries its own decimals; other tables name the security.
+  if (Market && Market->SecTable == this && Output.DecimalsField) {
+    const int index = Output.FieldIndex(Output.DecimalsField->Name());
+    const char* text = texts[size_t(index)];
+    if (text)
+      return int(ParseIntText(text, Output.DecimalsField->Size));
+    return -1;
+  }
+  if (!Market || !Output.SecBoard || !Output.SecCode)
+    return -1;
+  const char* board = texts[size_t(Output.FieldIndex(Output.SecBoard->Name()))];
+  const char* code = texts[size_t(Output.FieldIndex(Output.SecCode->Name()))];
+  if (!board || !code)
+    return -1;
+  TRvsRecord* security =
+      Market->FindSecurity(QString::fromLatin1(board, TrimRightText(board, Output.SecBoard->Size)),
+                           QString::fromLatin1(code, TrimRightText(code, Output.SecCode->Size)));
+  return Market->SecurityDecimals(security);
+}
+
 TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
   const int fieldCount = cursor.ReadByte("row field count");
   const int32_t rowLength = cursor.ReadCount("row length", cursor.Remaining() - 4);
@@ -438,7 +460,8 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
 
   // Where each output field's text starts in the row, or null when the row leaves it out.
   const int outputs = Output.Count();
-  std::vector<const char*> texts(size_t(outputs), nullptr);
+  std::vector<const char*>& texts = fRowTexts; // reused: no allocation per row
+  texts.assign(size_t(outputs), nullptr);
   if (fieldCount == 0) {
     if (rowLength != Output.Length)
       throw EJxtError(QStringLiteral("Malformed server data: row of %1 has %2 bytes, %3 expected")
@@ -476,27 +499,31 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
                       kRowSource);
   }
 
-  const int decimals = -1;
+  const int decimals = RowDecimals(texts);
   TRvsRecord* record = nullptr;
   if (!Output.KeyFields.empty() && RvsTable->HasPrimaryKey()) {
-    std::vector<Variant> key;
-    key.reserve(Output.KeyFields.size());
-    for (const TTarvoField* field : Output.KeyFields) {
+    std::vector<Variant>& key = fRowKey;
+    key.clear();
+    // Key fields are listed in row order.
+    for (int f = 0; f < outputs; ++f) {
+      const TTarvoField* field = Output.GetField(f);
+      if (!field->Flags().Has(tffKey))
+        continue;
       if (field->DataType == ftFloat || field->DataType == ftFloatPoint)
         throw EJxtError(QStringLiteral("Float values in primary key (%1.%2) is not supported!")
                             .arg(Name(), field->Name()),
                         QStringLiteral("TTarvoMessage.PreparseRow"));
-      const char* text = texts[size_t(Output.FieldIndex(field->Name()))];
-      if (!text)
+      if (!texts[size_t(f)])
         throw EJxtError(QStringLiteral("Malformed server data: row of %1 lacks key field %2")
                             .arg(Name(), field->Name()),
                         kRowSource);
-      key.push_back(DecodeField(field, text, decimals));
+      key.push_back(DecodeField(field, texts[size_t(f)], decimals));
     }
     record = RvsTable->Find(key);
   }
   if (!record) {
-    std::vector<Variant> values(size_t(RvsTable->Columns()->Count()));
+    std::vector<Variant>& values = fRowValues;
+    values.assign(size_t(RvsTable->Columns()->Count()), Variant());
     for (int f = 0; f < outputs; ++f) {
       const TTarvoField* field = Output.GetField(f);
       if (texts[size_t(f)] && field->RvsColumn)

@@ -260,6 +260,12 @@ class TarvoRowsStoreTest : public ::testing::Test {
   void SetUp() override {
     tt_test::StructIface sample = tt_test::SampleIface();
     sample.tables.push_back({"CLOCK", 3, {}, {{"TIME", tt_test::kTime, 6}}});
+    sample.tables.push_back({"QUOTES",
+                             1,
+                             {},
+                             {{"SECBOARD", tt_test::kChar, 4, 0, 1},
+                              {"SECCODE", tt_test::kChar, 12, 0, 1 | 2},
+                              {"VALUE", tt_test::kFloat, 8}}});
     fIface = LoadIface(sample);
     fIface->CreateRvsStore(&fStore);
     fOrders = fIface->OrdersTable;
@@ -327,6 +333,26 @@ TEST_F(TarvoRowsStoreTest, DecodesFullAndPartialRows) {
   EXPECT_EQ(clock->RvsTable->Records()->Count(), 1);
   EXPECT_EQ(Apply(clock, Block({})), 0);
   EXPECT_EQ(clock->RvsTable->Records()->Count(), 0);
+}
+
+// A float field takes the decimals of the security its row names.
+TEST_F(TarvoRowsStoreTest, FloatFieldsUseTheSecurityDecimals) {
+  EXPECT_EQ(Apply(fIface->SecTable, Block({FullRow("CETSUSD000UTSTOM2000926000")})), 1);
+  TTarvoMessage* quotes = fIface->Tables.FindMessage(QStringLiteral("QUOTES"));
+  EXPECT_EQ(Apply(quotes, Block({FullRow("CETSUSD000UTSTOM00012345"),
+                                 FullRow("CETSEUR000UTSTOM00012345")})),
+            2);
+  TRvsTable* table = quotes->RvsTable;
+  EXPECT_DOUBLE_EQ(
+      table->Find({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USD000UTSTOM"))})
+          ->GetDataN(QStringLiteral("VALUE"))
+          .AsDouble(),
+      123.45);
+  // Without the security's decimals the value is unknown, not a hundred times too big.
+  EXPECT_TRUE(
+      table->Find({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("EUR000UTSTOM"))})
+          ->GetDataN(QStringLiteral("VALUE"))
+          .IsNull());
 }
 
 // Rows whose head, field list or length disagree with the table are refused before any byte

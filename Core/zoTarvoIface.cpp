@@ -495,8 +495,8 @@ void TTarvoMessage::LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) {
 }
 
 QByteArray TTarvoMessage::BuildParamString(const TRvsParams* params, bool /*infoRequest*/) const {
-  return const_cast<TTarvoMessage*>(this)->ConstructParamString(const_cast<TRvsParams*>(params),
-                                                                false);
+  // Formatters receive the message as their sender; building the string changes nothing.
+  return const_cast<TTarvoMessage*>(this)->ConstructParamString(params, false);
 }
 
 TTarvoMessage* TTarvoMessages::FindByType(TTarvoTableType type) const {
@@ -513,7 +513,7 @@ void TTarvoMessages::Add(std::unique_ptr<TTarvoObject> object) {
 }
 
 void TTarvoMessages::LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) {
-  const int32_t count = ReadListCount(cursor, "message count", 16);
+  const int32_t count = ReadListCount(cursor, "message count", 12);
   for (int32_t i = 0; i < count; ++i) {
     auto owned = std::make_unique<TTarvoMessage>(fTables);
     TTarvoMessage* message = owned.get();

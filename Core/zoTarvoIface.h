@@ -389,7 +389,7 @@ class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
   // the record written, or null when the row was dropped.
   TRvsRecord* ParseRow(TJxtBufferCursor& cursor);
   // The fixed-width parameter string, in Windows-1251.
-  QByteArray ConstructParamString(TRvsParams* params, bool includeDisabled);
+  QByteArray ConstructParamString(const TRvsParams* params, bool includeDisabled);
   int GetDecimalsForParams(const TRvsParams* params) const;
 
   void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;

@@ -175,17 +175,20 @@ QString AlignedNumber(const TTarvoField* field, const Variant& value, int decima
   const bool negative = mantissa < 0;
   // The magnitude as unsigned, so that the most negative mantissa has one too.
   uint64_t magnitude = negative ? uint64_t(0) - uint64_t(mantissa) : uint64_t(mantissa);
-  std::string digits = std::to_string(magnitude);
-  if (magnitude != 0)
-    digits.append(size_t(decimals - scale), '0');
-  else
-    digits = "0";
-  const qsizetype length = qsizetype(digits.size()) + (negative ? 1 : 0);
+  QByteArray digits = QByteArray::number(qulonglong(magnitude));
+  if (magnitude != 0) {
+    // Implied zeros beyond the width make the number too long whatever they are.
+    const int64_t zeros = int64_t(decimals) - scale;
+    if (digits.size() + zeros > field->Size)
+      RaiseTooLong(field, digits.size() + zeros + (negative ? 1 : 0));
+    digits.append(qsizetype(zeros), '0');
+  }
+  const qsizetype length = digits.size() + (negative ? 1 : 0);
   if (length > field->Size)
     RaiseTooLong(field, length);
   QString text = negative ? QStringLiteral("-") : QString();
   text += QString(field->Size - length, QLatin1Char('0'));
-  text += QString::fromLatin1(digits.data(), qsizetype(digits.size()));
+  text += QString::fromLatin1(digits);
   return text;
 }
 
@@ -310,7 +313,7 @@ int TTarvoMessage::GetDecimalsForParams(const TRvsParams* params) const {
       Market->FindSecurity(VarToStr(board->Value()).trimmed(), VarToStr(code->Value()).trimmed()));
 }
 
-QByteArray TTarvoMessage::ConstructParamString(TRvsParams* params, bool includeDisabled) {
+QByteArray TTarvoMessage::ConstructParamString(const TRvsParams* params, bool includeDisabled) {
   const int decimals = GetDecimalsForParams(params);
   auto findParam = [&](const TTarvoField* field) -> TRvsParam* {
     if (!params || (!includeDisabled && field->Flags().Has(tffDisabled)))
@@ -535,8 +538,19 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
   try {
     for (int f = 0; f < outputs; ++f) {
       const TTarvoField* field = Output.GetField(f);
-      if (texts[size_t(f)] && field->RvsColumn && !field->Flags().Has(tffKey))
-        record->SetDataC(field->RvsColumn, DecodeField(field, texts[size_t(f)], decimals));
+      const char* text = texts[size_t(f)];
+      if (!text || !field->RvsColumn || field->Flags().Has(tffKey))
+        continue;
+      const TRvsDataType type = field->RvsColumn->DataType();
+      if (field->DataType == ftChar && (type == dtChars || type == dtString)) {
+        // 8-bit text goes into its cell as it stands, without a string in between.
+        const int length = field->Options.Has(tfoDontTrimSpecials)
+                               ? field->Size
+                               : TrimRightText(text, field->Size);
+        record->SetDataP(field->RvsColumn, text, length);
+      } else {
+        record->SetDataC(field->RvsColumn, DecodeField(field, text, decimals));
+      }
     }
     record->Post();
   } catch (...) {

@@ -5,6 +5,7 @@
 #include "Core/zoTarvoIface.h"
 #include "Core/zoTarvoBuffer.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -315,6 +316,38 @@ TEST(TarvoIfaceTest, ReadsTheExchangeStructureThroughTheLibrary) {
     ASSERT_NE(usd, nullptr);
     EXPECT_EQ(S(VarToStr(usd->GetDataN(QStringLiteral("SECCODE")))), "USD000UTSTOM");
     EXPECT_EQ(iface.OrdersTable->RvsTable->Records()->Count(), 6);
+    if (version == 2) {
+      // An order changes the securities and orders tables: the refresh applies to both.
+      const int32_t secs = jxt.JxtOpenTable(idx, "SECURITIES", "", 1, &msg);
+      const int32_t orders = jxt.JxtOpenTable(idx, "ORDERS", "", 1, &msg);
+      ASSERT_GE(orders, 0);
+      // The order's parameter string as the model builds it.
+      TRvsParams params;
+      params.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+      params.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+      params.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+      params.Add(QStringLiteral("PRICE"), Variant(92.6));
+      params.Add(QStringLiteral("QUANTITY"), Variant(2));
+      params.Add(QStringLiteral("HIDDEN"), Variant(0));
+      const QByteArray order = iface.Transactions.FindMessage(QStringLiteral("ORDER"))
+                                   ->ConstructParamString(&params, false);
+      EXPECT_EQ(order.left(49).toStdString(), "CETSUSD000UTSTOMBL  00092600000000000020000000000");
+      TJxtExecTransResult reply{};
+      ASSERT_EQ(jxt.JxtExecTransEx(idx, "ORDER", order.constData(), 0, &reply), 0);
+      ASSERT_EQ(jxt.JxtAddTable(idx, secs, 1), 0);
+      ASSERT_EQ(jxt.JxtAddTable(idx, orders, 2), 0);
+      ASSERT_EQ(jxt.JxtRefresh(idx, &msg), 0);
+      TJxtBufferCursor cursor(msg->Data, msg->DataLen, "test");
+      const int32_t tables = cursor.ReadInt("tables");
+      EXPECT_GE(tables, 2);
+      for (int32_t t = 0; t < tables; ++t) {
+        const int32_t ref = TJxtBufferCursor(cursor.Current(), 4, "test").ReadInt("ref");
+        TTarvoMessage* table = ref == 1 ? iface.SecTable : iface.OrdersTable;
+        table->ParseData(cursor);
+      }
+      EXPECT_TRUE(cursor.AtEnd());
+      EXPECT_EQ(iface.OrdersTable->RvsTable->Records()->Count(), 7);
+    }
   }
   EXPECT_EQ(jxt.JxtDisconnect(idx), 0);
 }

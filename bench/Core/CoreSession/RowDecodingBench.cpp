@@ -148,10 +148,13 @@ void EngineUpsertBaseline(benchmark::State& state) {
   const std::string block = Block(1);
   f.Apply(block);
   std::vector<std::vector<Variant>> rows;
+  rows.reserve(kRows);
+  const int columns = f.orders->RvsTable->Columns()->Count();
   for (int r = 0; r < kRows; ++r) {
     TRvsRecord* record = f.orders->RvsTable->Records()->Records(r);
     std::vector<Variant> values;
-    for (int c = 0; c < f.orders->RvsTable->Columns()->Count(); ++c)
+    values.reserve(size_t(columns));
+    for (int c = 0; c < columns; ++c)
       values.push_back(record->GetDataI(c));
     rows.push_back(std::move(values));
   }

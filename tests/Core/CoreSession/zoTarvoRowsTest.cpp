@@ -156,6 +156,9 @@ TEST(TarvoRowsTest, FormatValue) {
       {"TIME", Variant(EncodeTime(9, 5, 7, 0)), -1, "090507", nullptr},
       {"TIME", Variant(QStringLiteral("C")), -1, "C     ", nullptr},
       {"FLT", Variant(1.5), 2, "00000150", nullptr},
+      // Implied zeros of absurd decimals are refused, not written out.
+      {"FLT", Variant(1.5), 100000000, nullptr,
+       "Too long value for FMT.FLT(8) parameter: 100000001"},
       {"FLT", Variant(1.5), -1, nullptr,
        "Unable to format float value for FLT field in FMT request, cos SECBOARD, SECCODE pair "
        "is not specified"},

@@ -3,6 +3,7 @@
 // Exit codes: 0 done, 1 the self-check failed, 2 the command line is wrong.
 
 #include "Platform/Rtl/SelfCheck.h"
+#include "libraries/TarvoControls/Source/FileSysInfo.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -12,7 +13,9 @@
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(TT_VERSION));
+  // The version texts come from the program's version resource.
+  const QString productVersion = AppStringFileInfo(viProductVersion);
+  QCoreApplication::setApplicationVersion(productVersion);
   QTextStream out(stdout);
   QTextStream err(stderr);
 
@@ -41,7 +44,10 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (parser.isSet(version)) {
-    out << "tradeterm " << TT_VERSION << Qt::endl;
+    out << "tradeterm " << productVersion;
+    if (const QString flags = AppStringFileInfo(viFlags); !flags.isEmpty())
+      out << " (" << flags << ")";
+    out << Qt::endl;
     return 0;
   }
   if (parser.isSet(selfCheck))

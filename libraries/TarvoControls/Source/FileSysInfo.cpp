@@ -70,7 +70,7 @@ class TReader {
   QByteArray Bytes(qsizetype count) {
     if (Left() < count)
       Fail();
-    const QByteArray out = fBytes.mid(fPosition, count);
+    QByteArray out = fBytes.mid(fPosition, count);
     fPosition += count;
     return out;
   }

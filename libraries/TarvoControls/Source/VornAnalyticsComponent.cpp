@@ -33,7 +33,7 @@ bool IsLoopbackHost(const QString& host) {
 QString TypeName(const std::type_info& type) {
   int status = 0;
   char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  const QString text = QString::fromLatin1(status == 0 && name ? name : type.name());
+  QString text = QString::fromLatin1(status == 0 && name ? name : type.name());
   std::free(name);
   return text;
 }

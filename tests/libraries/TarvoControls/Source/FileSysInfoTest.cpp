@@ -6,11 +6,16 @@
 
 #include "Platform/Rtl/DateTime.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/RunCommand.h"
+#include "tests/support/TempFolder.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace vw = version_info_writer;
 
@@ -199,6 +204,25 @@ TEST(FileVersionInfo, EveryTruncationIsAnErrorAndNeverReadsOutside) {
         [&] { EXPECT_EQ(info.GetStringFileInfo(viProductName), QString()); });
     EXPECT_EQ(error, kParseError);
   }
+}
+
+TEST(FileVersionInfo, GeneratorTakesTheBuildTimeFromSourceDateEpoch) {
+  tt_test::TempFolder folder;
+  const std::string out = folder.File("VERSION_1.bin");
+  setenv("SOURCE_DATE_EPOCH", "1767225600", 1); // 2026-01-01 00:00:00 UTC
+  const tt_test::CommandResult run =
+      tt_test::RunCommand({VERSION_RESOURCE_BINARY, out, "2.3.4", "0x02"});
+  unsetenv("SOURCE_DATE_EPOCH");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  QFile file(QString::fromStdString(out));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TFileVersionInfo info = TFileVersionInfo::FromBytes(file.readAll());
+  const QDateTime local = QDateTime::fromSecsSinceEpoch(1767225600, Qt::UTC).toLocalTime();
+  EXPECT_EQ(info.GetStringFileInfo(viBuildTime), DateTimeToStr(QDateTimeToDateTime(local)));
+  EXPECT_EQ(info.GetStringFileInfo(viProductVersion, {}, QStringLiteral("uk")), "2.3.4");
+  EXPECT_EQ(info.GetStringFileInfo(viFlags), "Pre-Release Build");
+
+  EXPECT_EQ(tt_test::RunCommand({VERSION_RESOURCE_BINARY, out, "2.3", "0"}).exitCode, 2);
 }
 
 TEST(FileVersionInfo, ProgramResource) {

@@ -215,6 +215,18 @@ TEST(VornAnalyticsComponent, WorkerThreadPostAndWaitedExitPost) {
   EXPECT_EQ(last["events"][1]["event"].toString(), "AppExit");
 }
 
+TEST(VornAnalyticsComponent, SendsEveryUpdateInterval) {
+  TLocalHttp http(rkOk);
+  TVornAnalyticsSettings s = LocalSettings(http);
+  s.UpdateInterval = 50;
+  TVornAnalytics analytics;
+  analytics.Configure(s);
+  EXPECT_TRUE(WaitFor([&] { return http.Requests.size() == 1; }));
+  analytics.TrackEvent("Second");
+  EXPECT_TRUE(WaitFor([&] { return http.Requests.size() == 2; }));
+  EXPECT_EQ(QJsonDocument::fromJson(http.Requests.value(1).Body)["events"][0]["index"].toInt(), 1);
+}
+
 TEST(VornAnalyticsComponent, NoServerOrTokenKeepsAnalyticsOff) {
   TLocalHttp http(rkOk);
   for (const bool noToken : {true, false}) {

@@ -11,6 +11,7 @@
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Evaluator/ExpressionLibraries.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/TarvoControls/Source/VersionInfoWriter.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 #include "tools/exchange-sim/SimCompression.h"
 #include "tools/exchange-sim/SimInterface.h"
@@ -478,6 +479,29 @@ void SessionStoreSeeds() {
     }
     Seed("session_store", ("rows-" + name).c_str(), uint8_t(t << 2 | 3), block);
   }
+// --- Version resource -------------------------------------------------------------------
+
+void VersionSeeds() {
+  namespace vw = version_info_writer;
+  vw::TVersionResource r;
+  r.Fixed[vw::fwSignature] = vw::kFixedSignature;
+  r.Fixed[vw::fwFileFlags] = 0x03;
+  r.Fixed[vw::fwFileType] = 2;
+  const uint64_t fileTime = vw::FileTimeFromUnixSeconds(1798718400);
+  r.Fixed[vw::fwFileDateMS] = uint32_t(fileTime >> 32);
+  r.Fixed[vw::fwFileDateLS] = uint32_t(fileTime);
+  r.Tables = {{QStringLiteral("040904b0"),
+               {{QStringLiteral("ProductName"), QStringLiteral("tradeterm")},
+                {QStringLiteral("Comments"), QString()},
+                {QStringLiteral("Custom"), QStringLiteral("own")}}},
+              {QStringLiteral("041904b0"),
+               {{QStringLiteral("ProductName"), QString::fromUtf8("Терминал")}}}};
+  r.Translations = {0x04b00419};
+  Seed("version_info", "full", 1, vw::Write(r));
+  r.Translations.clear();
+  Seed("version_info", "no-translation", 3, vw::Write(r));
+  r.Tables.clear();
+  Seed("version_info", "fixed-only", 0, vw::Write(r));
 }
 
 } // namespace
@@ -499,6 +523,7 @@ int main(int argc, char** argv) {
   TableSeeds();
   ExchangeSeeds();
   SessionStoreSeeds();
+  VersionSeeds();
   std::printf("%d seeds written to %s\n", gCount, argv[1]);
   return 0;
 }

@@ -2,7 +2,9 @@
 
 #include "Platform/Rtl/Exception.h"
 
+#include <QtGlobal>
 #include <algorithm>
+#include <exception>
 
 // ---- TTarvoCustomColors
 
@@ -409,9 +411,17 @@ TTarvoCustomScheme::TTarvoCustomScheme(TComponent* owner,
 TTarvoCustomScheme::~TTarvoCustomScheme() {
   fStyles->OnChange = nullptr;
   const std::vector<TTarvoCustomStyler*> stylers = fStylers;
-  for (TTarvoCustomStyler* styler : stylers)
-    styler->SchemeGone();
   fStylers.clear();
+  // A styler's handlers run once more as it lets go; their errors must not leave here.
+  for (TTarvoCustomStyler* styler : stylers) {
+    try {
+      styler->SchemeGone();
+    } catch (const std::exception& error) {
+      qWarning("A styler failed to let go of its scheme: %s", error.what());
+    } catch (...) {
+      qWarning("A styler failed to let go of its scheme");
+    }
+  }
 }
 
 void TTarvoCustomScheme::AssignTo(TTarvoCustomScheme& dest) const {
@@ -476,8 +486,20 @@ TTarvoCustomStyler::TTarvoCustomStyler(TComponent* owner,
 }
 
 TTarvoCustomStyler::~TTarvoCustomStyler() {
-  SetTarget(nullptr);
-  SetScheme(nullptr);
+  // Unbinding applies the styles twice more; a failing handler must not leave here.
+  try {
+    SetTarget(nullptr);
+  } catch (...) {
+    fTarget = nullptr;
+    qWarning("A styler failed while it let go of its target");
+  }
+  try {
+    SetScheme(nullptr);
+  } catch (...) {
+    qWarning("A styler failed while it let go of its scheme");
+  }
+  if (fScheme != nullptr)
+    fScheme->UnregisterStyler(this);
   fStyles->OnChange = nullptr;
 }
 

@@ -1,12 +1,15 @@
-// The static text's ellipsis and the file dialogs answered as a user would (the non-native
-// dialog, under the offscreen platform).
+// The static text's ellipsis, the file dialogs answered as a user would (the non-native
+// dialog, under the offscreen platform), and the menu and tool bar classes.
 
+#include "libraries/TarvoControls/Source/TBX.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
+#include "libraries/TarvoControls/Source/TarvoMenuNodes.h"
 #include "libraries/TarvoControls/Source/TarvoStaticText.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -84,6 +87,67 @@ TEST(TarvoFileDialogs, FilterIndexAndCancel) {
   };
   EXPECT_FALSE(dialog.Execute());
   EXPECT_EQ(dialog.FileName, QStringLiteral("kept"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(TBX, ToggleItemFollowsItsControl) {
+  QWidget window;
+  auto* panel = new QLabel(QStringLiteral("panel"), &window);
+  panel->setWindowTitle(QStringLiteral("Quotes"));
+  panel->hide();
+  TTBXVisibilityToggleItem item;
+  item.SetControl(panel);
+  EXPECT_EQ(item.text(), QStringLiteral("Quotes"));
+  EXPECT_FALSE(item.isChecked()) << "bound to a hidden control";
+  item.trigger();
+  EXPECT_TRUE(panel->isVisibleTo(&window));
+  EXPECT_TRUE(item.isChecked());
+  panel->hide();
+  EXPECT_FALSE(item.isChecked()) << "follows the control";
+  delete panel;
+  EXPECT_EQ(item.Control(), nullptr);
+  item.trigger();
+  EXPECT_FALSE(item.isChecked());
+}
+
+TEST(TBX, SubmenuPopupSeparatorDockAndArrange) {
+  TTBXSubmenuItem sub(QStringLiteral("Sub"));
+  int popups = 0;
+  sub.OnPopup = [&popups](TTBXSubmenuItem&, bool fromLink) {
+    EXPECT_FALSE(fromLink);
+    ++popups;
+  };
+  sub.addAction(QStringLiteral("A"));
+  sub.popup(QPoint(10, 10));
+  sub.close();
+  EXPECT_EQ(popups, 1);
+
+  TTBXSeparatorItem separator;
+  EXPECT_TRUE(separator.isSeparator());
+  EXPECT_TRUE(TTarvoMenuNode(&separator).IsSeparator());
+
+  TTBXDock dock;
+  EXPECT_EQ(dock.Area(), Qt::TopToolBarArea);
+  dock.SetPosition(dpRight);
+  EXPECT_EQ(dock.Area(), Qt::RightToolBarArea);
+
+  QWidget bar;
+  auto* a = new TTBXToolButton(&bar);
+  a->setText(QStringLiteral("Buy"));
+  a->setGeometry(50, 2, 30, 20);
+  auto* hidden = new TTBXToolButton(&bar);
+  hidden->setGeometry(7, 2, 10, 20);
+  hidden->hide();
+  auto* b = new TTBXToolButton(&bar);
+  b->setGeometry(90, 2, 40, 20);
+  ArrangeToolBar(bar);
+  EXPECT_EQ(a->x(), 0);
+  EXPECT_EQ(b->x(), 30);
+  EXPECT_EQ(hidden->x(), 7) << "hidden ones keep their places";
+  EXPECT_EQ(a->toolTip(), QStringLiteral("Buy"));
 }
 
 } // namespace

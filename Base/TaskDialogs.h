@@ -4,6 +4,8 @@
 // install the service that shows the task dialog; until then (and in every headless run) the
 // built-in service logs the question and answers its cancel choice.
 
+#include "Base/DialogParams.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -65,6 +67,11 @@ struct TTaskDialogRequest {
   // zoDoubleConfirm).
   bool CheckBox = false;
   int32_t HelpContext = 0;
+  // Extra inputs, owned by the caller of Ask and valid during it: the one shown always under
+  // the body and the one in the "More options" area (either may be null). A service that
+  // shows them places their controls; they write back after Ask returns an accepting result.
+  TDialogParameter* VisibleParam = nullptr;
+  TDialogParameter* MoreParam = nullptr;
 };
 
 struct TTaskDialogAnswer {
@@ -116,6 +123,15 @@ int32_t ShowTaskDialogEx(QObject* popupParent, const QString& caption, const QSt
                          const QString& mainInstruction, const QString& footnote,
                          TMsgDlgTypeEx kind, bool* checkState, int32_t helpContext,
                          int32_t defaultButton);
+// The same with extra inputs, which the call owns and frees when the dialog has closed: they
+// write back only when the answer is neither none, Cancel nor Abort.
+int32_t ShowTaskDialogEx(QObject* popupParent, const QString& caption, const QString& text,
+                         const std::vector<int32_t>& buttons, const QStringList& buttonCaptions,
+                         std::unique_ptr<TDialogParameter> visibleParam,
+                         std::unique_ptr<TDialogParameter> moreParam,
+                         const QString& mainInstruction, const QString& footnote,
+                         TMsgDlgTypeEx kind, bool* checkState, int32_t helpContext,
+                         int32_t defaultButton);
 int32_t TaskMessageDlgEx(const QString& caption, const QString& text,
                          const std::vector<int32_t>& buttons, const QStringList& buttonCaptions,
                          const QString& mainInstruction, const QString& footnote,
@@ -129,3 +145,9 @@ int32_t ShowTaskDialog(QObject* popupParent, const QString& msg, TMsgDlgTypeEx k
 int32_t TaskMessageDlg(const QString& msg, TMsgDlgTypeEx kind, const std::vector<int32_t>& buttons,
                        int32_t helpContext = 0, int32_t defaultButton = mrNone,
                        bool* checkState = nullptr, const QString& text = QString());
+
+// Asks for one line of text (at most 64 characters, not blank) under `prompt`, with OK and
+// Cancel; `value` receives the text only when OK was chosen.
+bool ShowInputQuery(QObject* popupParent, const QString& caption, const QString& prompt,
+                    QString& value);
+bool TaskInputQuery(const QString& caption, const QString& prompt, QString& value);

@@ -149,6 +149,11 @@ void XmlSeeds() {
   utf8.Bom = true;
   Seed("xml_settings", "filter-utf8", 0, filter.SaveToBytes(utf8));
   Seed("xml_settings", "params-text", 1, ParamsToXml(params).toUtf8());
+  Seed("xml_settings", "styles", 1,
+       QByteArrayLiteral("<Style><Color>#FF102030</Color><Font/><Extent/><Items>"
+                         "<Item Name=\"Buy\"><ForeColor>clRed</ForeColor></Item>"
+                         "<Item Name=\"Sell\"><BackColor>#80FF0000</BackColor>"
+                         "<ForeColor>SteelBlue</ForeColor></Item></Items></Style>"));
 }
 
 // The settings files as the settings manager writes them (the selector names the file).

@@ -1,7 +1,7 @@
 // XML documents from outside: settings and layout files, stored filters and parameter
 // lists, exported views. Loaded by the document class (libxml2 underneath), then read by
 // every settings helper: values, integers, flags, markets, bounds, string lists, object
-// properties, parameter lists and filters. What loads must save and load again.
+// properties, parameter lists, filters and style sets. What loads must save and load again.
 //
 // Input: one selector byte (bit 0: the bytes are read as text first, as ParamsFromXml and
 // LoadFromString take them), then the document.
@@ -132,6 +132,28 @@ void ReadSettings(const TXmlDocument& document) {
   Guarded([&] {
     TXmlDocument copy(QStringLiteral("Copy"));
     XmlCopyChildren(root, copy.DocumentElement());
+  });
+  Guarded([&] {
+    // A style set with borrowed entries under the names a style file uses; what loads saves
+    // and loads back to the same document.
+    TTarvoSimpleStyles scheme;
+    for (const char* name : {"Buy", "Sell", "Total"}) {
+      TTarvoCustomColors& entry = scheme.Items().Add();
+      entry.SetName(QString::fromLatin1(name));
+      entry.SetAvailable(Bit(tcvBackColor) | Bit(tcvForeColor));
+    }
+    TTarvoSimpleStyles styles;
+    styles.Items().Borrow(scheme.Items());
+    XmlLoadStyles(root, styles);
+    styles.Update(&scheme);
+    TXmlDocument saved(QStringLiteral("Style"));
+    XmlSaveStyles(saved.DocumentElement(), styles);
+    TTarvoSimpleStyles again;
+    again.Items().Borrow(scheme.Items());
+    XmlLoadStyles(saved.DocumentElement(), again);
+    TXmlDocument resaved(QStringLiteral("Style"));
+    XmlSaveStyles(resaved.DocumentElement(), again);
+    fuzz::Expect(saved.SaveToBytes() == resaved.SaveToBytes(), "saved styles load differently");
   });
 }
 

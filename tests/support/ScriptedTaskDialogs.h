@@ -62,6 +62,9 @@ class ScriptedTaskDialogs {
   TTaskDialogAnswer Ask(const TTaskDialogRequest& request) {
     fQuestions.push_back(request);
     fQuestions.back().PopupParent = nullptr;
+    // The parameters live only during the question.
+    fQuestions.back().VisibleParam = nullptr;
+    fQuestions.back().MoreParam = nullptr;
     if (fScript.empty()) {
       ADD_FAILURE() << "unscripted dialog: " << request.MainInstruction.toStdString() << " / "
                     << request.Text.toStdString();

@@ -731,3 +731,142 @@ void XmlLoadParams(const TXmlNode& parent, const QString& listName, TRvsParams& 
   }
   params.EndUpdate();
 }
+
+// --- Colours and styles -------------------------------------------------------------------
+
+namespace {
+
+struct TNamedColor {
+  const char* Name;
+  TAlphaColor Color;
+};
+
+// Standard colour names, ARGB.
+constexpr TNamedColor kAlphaColorNames[] = {
+    {"Null", 0x00000000},      {"Black", 0xFF000000},    {"White", 0xFFFFFFFF},
+    {"Red", 0xFFFF0000},       {"Lime", 0xFF00FF00},     {"Blue", 0xFF0000FF},
+    {"Yellow", 0xFFFFFF00},    {"Aqua", 0xFF00FFFF},     {"Cyan", 0xFF00FFFF},
+    {"Fuchsia", 0xFFFF00FF},   {"Magenta", 0xFFFF00FF},  {"Green", 0xFF008000},
+    {"Maroon", 0xFF800000},    {"Navy", 0xFF000080},     {"Olive", 0xFF808000},
+    {"Purple", 0xFF800080},    {"Teal", 0xFF008080},     {"Gray", 0xFF808080},
+    {"Silver", 0xFFC0C0C0},    {"Orange", 0xFFFFA500},   {"SteelBlue", 0xFF4682B4},
+    {"LightGray", 0xFFD3D3D3}, {"DarkGray", 0xFFA9A9A9},
+};
+
+// Desktop colour names with their stored values: blue in the high byte, red in the low one.
+constexpr TNamedColor kDesktopColorNames[] = {
+    {"clBlack", 0x000000}, {"clMaroon", 0x000080},     {"clGreen", 0x008000},
+    {"clOlive", 0x008080}, {"clNavy", 0x800000},       {"clPurple", 0x800080},
+    {"clTeal", 0x808000},  {"clGray", 0x808080},       {"clSilver", 0xC0C0C0},
+    {"clRed", 0x0000FF},   {"clLime", 0x00FF00},       {"clYellow", 0x00FFFF},
+    {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF},    {"clAqua", 0xFFFF00},
+    {"clWhite", 0xFFFFFF}, {"clMoneyGreen", 0xC0DCC0}, {"clSkyBlue", 0xF0CAA6},
+    {"clCream", 0xF0FBFF}, {"clMedGray", 0xA4A0A0},
+};
+
+TAlphaColor DesktopToAlpha(uint32_t bgr) {
+  return 0xFF000000u | ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
+}
+
+void SaveColors(TXmlNode element, const TTarvoCustomColors& colors) {
+  if (const TAlphaColor back = colors.GetValue(tcvBackColor))
+    element.AppendChild(QStringLiteral("BackColor")).SetText(AlphaColorToText(back));
+  if (const TAlphaColor fore = colors.GetValue(tcvForeColor))
+    element.AppendChild(QStringLiteral("ForeColor")).SetText(AlphaColorToText(fore));
+}
+
+void LoadColors(const TXmlNode& element, TTarvoCustomColors& colors) {
+  const std::pair<TTarvoColorValue, QString> values[] = {
+      {tcvBackColor, QStringLiteral("BackColor")}, {tcvForeColor, QStringLiteral("ForeColor")}};
+  for (const auto& [value, name] : values) {
+    const TXmlNode child = element.Child(name);
+    if (!child) {
+      colors.SetValue(value, 0);
+      continue;
+    }
+    TAlphaColor color = 0;
+    if (TextToAlphaColor(child.Text().trimmed(), color))
+      colors.SetValue(value, color);
+  }
+}
+
+} // namespace
+
+QString AlphaColorToText(TAlphaColor color) {
+  return QStringLiteral("#%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+bool TextToAlphaColor(const QString& text, TAlphaColor& color) {
+  if ((text.startsWith(u'#') || text.startsWith(u'$')) && text.size() == 9) {
+    bool ok = false;
+    const uint value = text.mid(1).toUInt(&ok, 16);
+    if (ok)
+      color = value;
+    return ok;
+  }
+  for (const TNamedColor& named : kDesktopColorNames)
+    if (text.compare(QLatin1String(named.Name), Qt::CaseInsensitive) == 0) {
+      color = DesktopToAlpha(named.Color);
+      return true;
+    }
+  const QString bare =
+      text.startsWith(QLatin1String("cla"), Qt::CaseInsensitive) ? text.mid(3) : text;
+  for (const TNamedColor& named : kAlphaColorNames)
+    if (bare.compare(QLatin1String(named.Name), Qt::CaseInsensitive) == 0) {
+      color = named.Color;
+      return true;
+    }
+  return false;
+}
+
+void XmlSaveStyles(TXmlNode element, TTarvoCustomStyles& styles) {
+  if (styles.HasColor())
+    element.AppendChild(QStringLiteral("Color")).SetText(AlphaColorToText(styles.Color()));
+  element.AppendChild(QStringLiteral("Font"));
+  TXmlNode extent = element.AppendChild(QStringLiteral("Extent"));
+  for (const auto& [name, colors] : styles.ColorSets())
+    if (colors != nullptr && colors->Customized()) {
+      TXmlNode item = extent.AppendChild(QStringLiteral("Item"));
+      item.SetAttribute(QStringLiteral("Name"), name);
+      SaveColors(item, *colors);
+    }
+  TXmlNode items = element.AppendChild(QStringLiteral("Items"));
+  for (int i = 0; i < styles.Items().Count(); ++i) {
+    const TTarvoCustomColors& entry = styles.Items().Items(i);
+    if (!entry.Customized())
+      continue;
+    TXmlNode item = items.AppendChild(QStringLiteral("Item"));
+    item.SetAttribute(QStringLiteral("Name"), entry.Name());
+    SaveColors(item, entry);
+  }
+}
+
+void XmlLoadStyles(const TXmlNode& element, TTarvoCustomStyles& styles) {
+  if (!element)
+    return;
+  styles.BeginChanges();
+  try {
+    if (const TXmlNode color = element.Child(QStringLiteral("Color"))) {
+      TAlphaColor value = 0;
+      if (TextToAlphaColor(color.Text().trimmed(), value))
+        styles.SetColor(value);
+    }
+    if (const TXmlNode extent = element.Child(QStringLiteral("Extent"))) {
+      const auto sets = styles.ColorSets();
+      for (const TXmlNode& item : extent.Children(QStringLiteral("Item"))) {
+        const QString name = item.Attribute(QStringLiteral("Name"));
+        for (const auto& [setName, colors] : sets)
+          if (colors != nullptr && setName == name)
+            LoadColors(item, *colors);
+      }
+    }
+    if (const TXmlNode items = element.Child(QStringLiteral("Items")))
+      for (const TXmlNode& item : items.Children(QStringLiteral("Item")))
+        if (TTarvoCustomColors* entry = styles.Items().Find(item.Attribute(QStringLiteral("Name"))))
+          LoadColors(item, *entry);
+  } catch (...) {
+    styles.LeaveChanges();
+    throw;
+  }
+  styles.LeaveChanges();
+}

@@ -13,6 +13,7 @@
 #include "Platform/Rtl/Variant.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsMarkets.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 
 #include <QString>
 #include <functional>
@@ -197,3 +198,23 @@ void XmlSaveParams(TXmlNode parent, const QString& listName, const TRvsParams& p
 // those the list already holds.
 void XmlLoadParams(const TXmlNode& parent, const QString& listName, TRvsParams& params,
                    bool loadAll);
+
+// --- Colours and styles -------------------------------------------------------------------
+//
+// A style element: "Color" (the set's own colour; only when it has one), "Font" (empty: font
+// settings are not stored), "Extent" with an "Item" per customised colour set of the style
+// kind and "Items" with an "Item" per customised entry, each with its "Name" attribute and
+// the children "BackColor" and "ForeColor" for the colours that differ from the entry's
+// origin.
+
+// "#AARRGGBB".
+QString AlphaColorToText(TAlphaColor color);
+// "#AARRGGBB" (or "$AARRGGBB"), a standard colour name ("Red", "claRed", any case) or a
+// desktop colour name ("clRed": its stored blue-green-red value with red and blue swapped
+// and alpha 255). False for anything else.
+bool TextToAlphaColor(const QString& text, TAlphaColor& color);
+void XmlSaveStyles(TXmlNode element, TTarvoCustomStyles& styles);
+// Reads what XmlSaveStyles writes, as one change of the set. Entries and colour sets that the
+// set does not have, and colours that do not read, are skipped; a colour an entry's element
+// lacks is unspecified (the entry inherits it again).
+void XmlLoadStyles(const TXmlNode& element, TTarvoCustomStyles& styles);

@@ -1,0 +1,28 @@
+#include "Base/zoBaseFrame.h"
+
+#include "Base/zoBaseForm.h"
+
+#include <QShowEvent>
+
+TfrBase::TfrBase(QWidget* parent) : QFrame(parent) {
+  resize(320, 240);
+}
+
+void TfrBase::Localize() {
+  if (fLocalized)
+    return;
+  fLocalized = true;
+  LocalizeComponent(this, &QFrame::staticMetaObject);
+}
+
+QWidget* TfrBase::ParentForm() const {
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (w->isWindow())
+      return w;
+  return nullptr;
+}
+
+void TfrBase::showEvent(QShowEvent* event) {
+  Localize();
+  QFrame::showEvent(event);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// TfrBase: the base of the terminal's frames, the pieces a form or a dialog embeds. A frame
+// translates itself once, the first time it is shown or its form localises it.
+
+#include <QFrame>
+#include <cstdint>
+
+class TfrBase : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit TfrBase(QWidget* parent = nullptr);
+
+  // 32-bit ARGB; 0: no colour set.
+  uint32_t Color = 0;
+
+  // LocalizeComponent(this, QFrame); later calls do nothing.
+  virtual void Localize();
+  // The nearest window up the parent chain, or none.
+  QWidget* ParentForm() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  bool fLocalized = false;
+};

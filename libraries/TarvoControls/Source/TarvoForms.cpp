@@ -1,0 +1,77 @@
+#include "libraries/TarvoControls/Source/TarvoForms.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QShowEvent>
+
+namespace {
+
+QPointer<QWidget>& MainFormPointer() {
+  static QPointer<QWidget> form;
+  return form;
+}
+
+} // namespace
+
+QWidget* MainForm() {
+  return MainFormPointer().data();
+}
+
+void SetMainForm(QWidget* form) {
+  MainFormPointer() = form;
+}
+
+TDisplayAreas CurrentDisplays() {
+  std::vector<TRect> areas;
+  if (QScreen* primary = QGuiApplication::primaryScreen())
+    areas.push_back(FromQRect(primary->availableGeometry()));
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen != QGuiApplication::primaryScreen())
+      areas.push_back(FromQRect(screen->availableGeometry()));
+  return TDisplayAreas(std::move(areas));
+}
+
+TRect FormBounds(const QWidget* form) {
+  return FromQRect(form->frameGeometry());
+}
+
+TRect StoredBounds(const QWidget* form) {
+  return TRect(FromQPoint(form->pos()), FromQSize(form->size()));
+}
+
+void PlaceForm(QWidget* form, TFormPosition& position, const QWidget* owner) {
+  if (position != poDesktopCenter && position != poMainFormCenter)
+    return;
+  const QWidget* main = MainForm();
+  const QWidget* reference = position == poDesktopCenter && owner ? owner : main;
+  if (!reference || reference == form)
+    return;
+  const TDisplayAreas displays = CurrentDisplays();
+  const std::optional<TRect> area = PlacementReference(
+      position, FormBounds(reference), reference->isVisible(), form->isMinimized(), displays);
+  if (!area)
+    return;
+  const TRect place = CentredPlace(*area, FormBounds(form).Size(), displays);
+  form->move(place.Left, place.Top);
+  position = poDesigned;
+}
+
+void SetPopupParentOf(QWidget* form, QWidget* popupParent) {
+  if (popupParent == form || popupParent == form->parentWidget())
+    return;
+  form->setParent(popupParent, form->windowFlags() | Qt::Window);
+}
+
+TTarvoForm::TTarvoForm(QWidget* popupParent) : QWidget(popupParent, Qt::Window) {}
+
+void TTarvoForm::showEvent(QShowEvent* event) {
+  if (!event->spontaneous())
+    FormShowingChanged(true);
+  QWidget::showEvent(event);
+}
+
+void TTarvoForm::FormShowingChanged(bool showing) {
+  if (showing)
+    PlaceForm(this, Position, parentWidget());
+}

@@ -156,6 +156,7 @@ TEST_F(DialogForms, RadioGroupItemIndex) {
   TdlgPlain dialog;
   auto* group = new QGroupBox(&dialog);
   std::vector<QRadioButton*> buttons;
+  buttons.reserve(4);
   for (int i = 0; i < 4; ++i)
     buttons.push_back(new QRadioButton(group));
   buttons[1]->setEnabled(false);

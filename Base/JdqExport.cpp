@@ -238,7 +238,7 @@ Variant TJDQExportHelper::Evaluate(int index) {
 // ----- TJDQTextExporter --------------------------------------------------------------------
 
 TJDQTextExporter::TJDQTextExporter(TRvsView* view, PJDQTableMapping mapping)
-    : TRvsTextExporter(view, nullptr), Helper(std::make_unique<TJDQExportHelper>(view, mapping)) {}
+    : TRvsTextExporter(view, nullptr), fHelper(std::make_unique<TJDQExportHelper>(view, mapping)) {}
 
 TJDQTextExporter::~TJDQTextExporter() = default;
 
@@ -251,7 +251,7 @@ std::unique_ptr<TJDQTextExporter> TJDQTextExporter::Create(TRvsView* view,
 }
 
 void TJDQTextExporter::SetupColumns(const TStringList*, const TStringList*) {
-  Helper->SetupColumns(fFields, FormatSettings);
+  fHelper->SetupColumns(fFields, FormatSettings);
 }
 
 void TJDQTextExporter::Initialize() {
@@ -265,12 +265,12 @@ void TJDQTextExporter::Initialize() {
 
 void TJDQTextExporter::BeginRecord(int row) {
   TRvsTextExporter::BeginRecord(row);
-  Helper->Position(fSource->Records()->GetItem(row));
+  fHelper->Position(fSource->Records()->GetItem(row));
 }
 
 void TJDQTextExporter::EndRecord(int row) {
   TRvsTextExporter::EndRecord(row);
-  Helper->Position(nullptr);
+  fHelper->Position(nullptr);
 }
 
 void TJDQTextExporter::WriteValue(TRvsExportPosition position, TRvsColumn* column,
@@ -279,7 +279,7 @@ void TJDQTextExporter::WriteValue(TRvsExportPosition position, TRvsColumn* colum
     TRvsTextExporter::WriteValue(position, column, row);
     return;
   }
-  const Variant value = Helper->Evaluate(position.Column);
+  const Variant value = fHelper->Evaluate(position.Column);
   const auto write = [this](TRvsDataType type, const auto& cell, int precision) {
     FormatValue(fBuffer, &cell, int(sizeof cell), type, MakeDigitsSpec(precision, -1));
   };
@@ -355,7 +355,8 @@ void TJDQTextExporter::WriteValue(TRvsExportPosition position, TRvsColumn* colum
 // ----- TJDQDBaseExporter -------------------------------------------------------------------
 
 TJDQDBaseExporter::TJDQDBaseExporter(TRvsView* view, PJDQTableMapping mapping)
-    : TRvsDBaseExporter(view, nullptr), Helper(std::make_unique<TJDQExportHelper>(view, mapping)) {}
+    : TRvsDBaseExporter(view, nullptr), fHelper(std::make_unique<TJDQExportHelper>(view, mapping)) {
+}
 
 TJDQDBaseExporter::~TJDQDBaseExporter() = default;
 
@@ -368,7 +369,7 @@ std::unique_ptr<TJDQDBaseExporter> TJDQDBaseExporter::Create(TRvsView* view,
 }
 
 void TJDQDBaseExporter::SetupColumns(const TStringList*, const TStringList*) {
-  Helper->SetupColumns(fFields, FormatSettings);
+  fHelper->SetupColumns(fFields, FormatSettings);
 }
 
 void TJDQDBaseExporter::Initialize() {
@@ -377,7 +378,7 @@ void TJDQDBaseExporter::Initialize() {
 }
 
 void TJDQDBaseExporter::BuildFields() {
-  for (const TJDQFieldMapping& mapping : Helper->TableMap()->FieldMap) {
+  for (const TJDQFieldMapping& mapping : fHelper->TableMap()->FieldMap) {
     TDbfField field;
     std::copy_n(mapping.FieldName.constData(), std::min<qsizetype>(mapping.FieldName.size(), 11),
                 field.Bytes.begin());
@@ -390,12 +391,12 @@ void TJDQDBaseExporter::BuildFields() {
 
 void TJDQDBaseExporter::BeginRecord(int row) {
   TRvsDBaseExporter::BeginRecord(row);
-  Helper->Position(fSource->Records()->GetItem(row));
+  fHelper->Position(fSource->Records()->GetItem(row));
 }
 
 void TJDQDBaseExporter::EndRecord(int row) {
   TRvsDBaseExporter::EndRecord(row);
-  Helper->Position(nullptr);
+  fHelper->Position(nullptr);
 }
 
 void TJDQDBaseExporter::WriteValue(TRvsExportPosition position, TRvsColumn* column,
@@ -406,7 +407,7 @@ void TJDQDBaseExporter::WriteValue(TRvsExportPosition position, TRvsColumn* colu
   }
   const int index = position.Column;
   const TDbfField& field = fDbfFields[size_t(index)];
-  const Variant value = Helper->Evaluate(index);
+  const Variant value = fHelper->Evaluate(index);
   const TVarType type = value.VarType();
   QString text;
   bool isText = false;

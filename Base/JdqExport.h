@@ -106,7 +106,7 @@ class TJDQTextExporter : public TRvsTextExporter {
   void EndRecord(int row) override;
   void WriteValue(TRvsExportPosition position, TRvsColumn* column, TRvsRecord* row) override;
 
-  std::unique_ptr<TJDQExportHelper> Helper;
+  std::unique_ptr<TJDQExportHelper> fHelper;
 };
 
 class TJDQDBaseExporter : public TRvsDBaseExporter {
@@ -125,5 +125,5 @@ class TJDQDBaseExporter : public TRvsDBaseExporter {
   int GetFormatKind() const override { return 4; }
   void BuildFields() override;
 
-  std::unique_ptr<TJDQExportHelper> Helper;
+  std::unique_ptr<TJDQExportHelper> fHelper;
 };

@@ -35,14 +35,14 @@ std::optional<TPoint> MainCentre() {
 
 // The rectangle a dialog of `position` centres on (as the base form places it).
 std::optional<TRect> CentreReference(const QWidget* dialog, TFormPosition position,
-                                     const TDisplayAreas& displays) {
+                                     const IScreens& screens) {
   if (position == poScreenCenter)
-    return displays.WorkAreaOf(FormBounds(dialog));
+    return screens.DisplayOf(FormBounds(dialog)).WorkArea;
   const QWidget* main = MainForm();
   if (!main)
     return std::nullopt;
   return PlacementReference(position == poDesktopCenter ? poDesktopCenter : poMainFormCenter,
-                            FormBounds(main), main->isVisible(), dialog->isMinimized(), displays);
+                            FormBounds(main), main->isVisible(), dialog->isMinimized(), screens);
 }
 
 } // namespace
@@ -134,7 +134,7 @@ void TdlgBase::hideEvent(QHideEvent* event) {
 }
 
 bool TdlgBase::RestorePosition() {
-  const TDisplayAreas displays = CurrentDisplays();
+  const IScreens& screens = Screens();
   const QString name = GetSettingsName();
   TRestoreRequest request;
   request.Size = FromQSize(size());
@@ -149,8 +149,8 @@ bool TdlgBase::RestorePosition() {
   request.Stored = DialogPositions().Read(name);
   if (const QWidget* main = MainForm())
     request.MainBounds = FormBounds(main);
-  request.CentreReference = CentreReference(this, Position, displays);
-  const TRestoreAnswer answer = RestoreDialogPlace(request, displays);
+  request.CentreReference = CentreReference(this, Position, screens);
+  const TRestoreAnswer answer = RestoreDialogPlace(request, screens);
   if (answer.Size != request.Size)
     resize(ToQSize(answer.Size));
   if (!answer.Bounds)
@@ -162,10 +162,9 @@ bool TdlgBase::RestorePosition() {
 void TdlgBase::SavePosition() {
   const TRect bounds = FormBounds(this);
   const TRect stored = StoredBounds(this);
-  const TDisplayAreas displays = CurrentDisplays();
   bool centred = false;
   if (fInitialPosition == poScreenCenter) {
-    centred = IsCentredOn(bounds, displays.WorkAreaOf(bounds));
+    centred = IsCentredOn(bounds, Screens().DisplayOf(bounds).WorkArea);
   } else if (fInitialPosition == poMainFormCenter) {
     if (const QWidget* main = MainForm())
       centred = IsCentredOn(bounds, FormBounds(main));

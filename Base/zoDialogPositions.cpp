@@ -117,7 +117,7 @@ TDialogPositions& DialogPositions() {
 // --- Rules --------------------------------------------------------------------------------
 
 bool CascadeDialogPlace(TRect& rect, const std::vector<TRect>& others,
-                        const TDisplayAreas& displays) {
+                        const IScreens& screens) {
   // Each move passes the corner of one copy; the loop ends after at most one move per copy.
   for (bool moved = true; moved;) {
     moved = false;
@@ -129,11 +129,11 @@ bool CascadeDialogPlace(TRect& rect, const std::vector<TRect>& others,
       }
     }
   }
-  const TRect& work = displays.WorkAreaOf(rect);
+  const TRect work = screens.DisplayOf(rect).WorkArea;
   return 4 * Area(rect.Intersect(work)) > Area(rect);
 }
 
-TRestoreAnswer RestoreDialogPlace(const TRestoreRequest& request, const TDisplayAreas& displays) {
+TRestoreAnswer RestoreDialogPlace(const TRestoreRequest& request, const IScreens& screens) {
   TRestoreAnswer answer;
   answer.Size = request.Size;
   TRect place;
@@ -148,8 +148,8 @@ TRestoreAnswer RestoreDialogPlace(const TRestoreRequest& request, const TDisplay
     found = HasValue(stored.X) && HasValue(stored.Y);
     // The place is the main window's display's only while the main window is still there.
     if (found && HasValue(stored.MainX) && HasValue(stored.MainY) && request.MainBounds)
-      found = displays.DisplayAt({stored.MainX, stored.MainY}) ==
-              displays.DisplayOf(*request.MainBounds);
+      found = screens.ScreenAt({stored.MainX, stored.MainY}).Index ==
+              screens.DisplayOf(*request.MainBounds).Index;
     TSize size = request.Size;
     if (request.Sizeable) {
       if (HasValue(stored.W) && stored.W > 0)
@@ -163,7 +163,7 @@ TRestoreAnswer RestoreDialogPlace(const TRestoreRequest& request, const TDisplay
   if (!found)
     return answer;
   answer.Size = place.Size();
-  if (CascadeDialogPlace(place, request.OthersOfKind, displays)) {
+  if (CascadeDialogPlace(place, request.OthersOfKind, screens)) {
     answer.Bounds = place;
     return answer;
   }
@@ -174,7 +174,7 @@ TRestoreAnswer RestoreDialogPlace(const TRestoreRequest& request, const TDisplay
       TRect::Bounds(centre.X - request.Size.Width / 2, centre.Y - request.Size.Height / 2,
                     request.Size.Width, request.Size.Height);
   answer.Size = request.Size;
-  if (CascadeDialogPlace(centred, request.OthersOfKind, displays))
+  if (CascadeDialogPlace(centred, request.OthersOfKind, screens))
     answer.Bounds = centred;
   return answer;
 }
@@ -207,6 +207,6 @@ TRect FitRectToArea(TRect rect, const TRect& area, bool fitSize) {
 }
 
 TRect FitPopupToDisplay(const TRect& rect, TPoint point, bool fitSize,
-                        const TDisplayAreas& displays) {
-  return FitRectToArea(rect, displays.WorkArea(displays.DisplayAt(point)), fitSize);
+                        const IScreens& screens) {
+  return FitRectToArea(rect, screens.ScreenAt(point).WorkArea, fitSize);
 }

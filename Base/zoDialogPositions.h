@@ -82,13 +82,13 @@ struct TRestoreAnswer {
   TSize Size;
 };
 
-TRestoreAnswer RestoreDialogPlace(const TRestoreRequest& request, const TDisplayAreas& displays);
+TRestoreAnswer RestoreDialogPlace(const TRestoreRequest& request, const IScreens& screens);
 
 // Moves `rect` by 24 pixels right and down while its top-left corner falls into the same
 // 3-pixel cell as one of `others`, then answers whether more than a quarter of it lies on
 // the work area of its display.
 bool CascadeDialogPlace(TRect& rect, const std::vector<TRect>& others,
-                        const TDisplayAreas& displays);
+                        const IScreens& screens);
 
 // Whether the centre of `bounds` is within one pixel of the rounded centre of `reference`
 // on both axes.
@@ -100,4 +100,4 @@ bool IsCentredOn(const TRect& bounds, const TRect& reference);
 TRect FitRectToArea(TRect rect, const TRect& area, bool fitSize);
 // The same into the work area of the display that holds `point`.
 TRect FitPopupToDisplay(const TRect& rect, TPoint point, bool fitSize,
-                        const TDisplayAreas& displays);
+                        const IScreens& screens);

@@ -1,5 +1,6 @@
 #include "zoKQSettings.h"
 
+#include "Base/JdqExport.h"
 #include "Base/zoDefaultConfig.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/TarvoLocale/Source/MemIniStorage.h"
@@ -290,12 +291,8 @@ bool& KQClearingInUse() {
 
 TKQConnection::TKQConnection() {
   Users.SetSorted(true);
-  if (!Ulso.LOKT.Broadcast.isEmpty())
-    Kind = dllLocal;
-  else if (!Ulso.Bridge.Hosts.isEmpty())
-    Kind = dllBridge;
-  else
-    Kind = dllLocal;
+  // Direct when there is a default broadcast list, else bridge when there are default hosts.
+  Kind = Ulso.LOKT.Broadcast.isEmpty() && !Ulso.Bridge.Hosts.isEmpty() ? dllBridge : dllLocal;
 }
 
 bool TKQConnection::IsUAT() const {
@@ -514,8 +511,8 @@ void TKQProfile::ReadOptions(const TXmlNode& options) {
   BestSumAsQuantity =
       ReadBoolOption(options, QStringLiteral("BestSumAsQuantity"), BestSumAsQuantity);
   NamesInsteadOfIds = ReadBoolOption(options, QStringLiteral("ShowCpFirmName"), NamesInsteadOfIds);
-  JdqCompatibility =
-      ReadStringOption(options, QStringLiteral("JdqCompatibility"), JdqCompatibility);
+  JdqCompatibility = CheckCompatibilityVersion(
+      ReadStringOption(options, QStringLiteral("JdqCompatibility"), JdqCompatibility));
   SimpleTablesMenu = ReadBoolOption(options, QStringLiteral("SimpleTablesMenu"), SimpleTablesMenu);
   GrayPlusAddsPrice =
       ReadBoolOption(options, QStringLiteral("GrayPlusAddsPrice"), GrayPlusAddsPrice);
@@ -578,7 +575,7 @@ void TKQProfile::WriteOptions(TXmlNode options) const {
 void TKQProfile::ReadSections(const TXmlNode& root) {
   TTarvoProfile::ReadSections(root);
   if (const TXmlNode packet = root.Child(QStringLiteral("OrderPacket")))
-    XmlLoadObject(packet, &fOrderPacket);
+    LoadSettingsProperties(packet, &fOrderPacket);
   XmlLoadStrings(root, SelectedBoards, QStringLiteral("Boards"), QStringLiteral("Board"));
   XmlLoadStrings(root, ClientAccounts, QStringLiteral("TrdAccTypeOverride"),
                  QStringLiteral("Code"));
@@ -623,25 +620,19 @@ TKQSettingsManager::TKQSettingsManager(bool relativeAware, std::unique_ptr<TKQGl
     globals = std::make_unique<TKQGlobals>();
   if (!profile)
     profile = std::make_unique<TKQProfile>();
-  fGlobals = globals.get();
-  globals->SetManager(this);
-  globals.release(); // the storage list owns it now
+  fGlobals = Join(std::move(globals));
   fProfile = profile.get();
   fUnjoined = std::move(profile);
-  if (!relativeAware) {
-    fUnjoined->SetManager(this);
-    fUnjoined.release();
-  }
+  if (!relativeAware)
+    Join(std::move(fUnjoined));
 }
 
 TKQSettingsManager::~TKQSettingsManager() = default;
 
 void TKQSettingsManager::SetUserID(const QString& value) {
   TTarvoSettingsManager::SetUserID(value);
-  if (fUnjoined && !value.isEmpty()) {
-    fUnjoined->SetManager(this);
-    fUnjoined.release();
-  }
+  if (fUnjoined && !value.isEmpty())
+    Join(std::move(fUnjoined));
 }
 
 TKQSettingsManager* KQSettings() {

@@ -23,7 +23,6 @@
 #include <map>
 #include <memory>
 
-class TStringList;
 
 // --- Endpoints ----------------------------------------------------------------------------
 
@@ -268,6 +267,7 @@ class TKQProfile : public TTarvoProfile {
   bool EnableDDEServer = true;
   bool BestSumAsQuantity = false;
   bool NamesInsteadOfIds = true; // "ShowCpFirmName"
+  // A version the export compatibility file does not list becomes its last one.
   QString JdqCompatibility = QStringLiteral("3.20");
   bool SimpleTablesMenu = false;
   bool GrayPlusAddsPrice = true;

@@ -88,6 +88,14 @@ std::unique_ptr<TTarvoSettingsManager>& ManagerInstance() {
 
 const QString kStorageOptionNames[] = {QStringLiteral("AlternativeSecuritySelectionMode")};
 
+// Runs one part of loading a file from outside; what it cannot take leaves the defaults.
+template <class F> void Guarded(F&& load) {
+  try {
+    load();
+  } catch (const Exception&) {
+  }
+}
+
 } // namespace
 
 // --- Program-wide flags -------------------------------------------------------------------
@@ -238,8 +246,8 @@ const QString kSignalProperties = QStringLiteral("SoundOn,FlashOn,Replay,SoundWa
 void TSignalSettings::Load(const TXmlNode& element) {
   if (!element)
     return;
-  XmlLoadObject(element, this, kSignalProperties);
-  XmlLoadParams(element, QStringLiteral("Params"), fParams, true);
+  LoadSettingsProperties(element, this, kSignalProperties);
+  Guarded([&] { XmlLoadParams(element, QStringLiteral("Params"), fParams, true); });
   for (int i = 0; i < fSignals.Count(); ++i)
     fSignals.GetItem(i)->Load(element);
 }
@@ -577,13 +585,15 @@ void TTarvoProfile::Load() {
   const TXmlNode root = Root();
   const TXmlNode options = root.Child(QStringLiteral("Options"));
   ReadOptions(options ? options : root);
-  fSignals.Load(root.Child(QStringLiteral("Signals")));
-  fTitleConstants.Load(root.Child(QStringLiteral("ShowInTitle")));
+  // Each section on its own: one that holds what the program cannot take keeps what it read
+  // so far and its defaults, and the others still load.
+  Guarded([&] { fSignals.Load(root.Child(QStringLiteral("Signals"))); });
+  Guarded([&] { fTitleConstants.Load(root.Child(QStringLiteral("ShowInTitle"))); });
   if (const TXmlNode shaders = root.Child(QStringLiteral("Shaders")))
-    XmlLoadObject(shaders, &fShaders);
+    LoadSettingsProperties(shaders, &fShaders);
   fAdditionalParams.Clear();
-  XmlLoadParams(root, QStringLiteral("Additional"), fAdditionalParams, true);
-  ReadSections(root);
+  Guarded([&] { XmlLoadParams(root, QStringLiteral("Additional"), fAdditionalParams, true); });
+  Guarded([&] { ReadSections(root); });
 }
 
 void TTarvoProfile::ReadOptions(const TXmlNode& options) {
@@ -674,11 +684,12 @@ void TTarvoStorage::Load() {
       for (uint32_t bit = 0; bit < std::size(kStorageOptionNames); ++bit)
         if (part.trimmed() == kStorageOptionNames[bit])
           item.Options |= 1U << bit;
-    if (element.Child(QStringLiteral("Params"))) {
-      TRvsParams params;
-      XmlLoadParams(element, QStringLiteral("Params"), params, true);
-      item.SetParams(params);
-    }
+    if (element.Child(QStringLiteral("Params")))
+      Guarded([&] {
+        TRvsParams params;
+        XmlLoadParams(element, QStringLiteral("Params"), params, true);
+        item.SetParams(params);
+      });
   }
 }
 
@@ -912,11 +923,8 @@ TTarvoSettingsManager::TTarvoSettingsManager(bool relativeAware, const QString& 
 TTarvoSettingsManager::~TTarvoSettingsManager() = default;
 
 template <class T> T* TTarvoSettingsManager::Joined(T*& storage) {
-  if (!storage) {
-    auto made = std::make_unique<T>();
-    made->SetManager(this); // the manager's list owns it from here
-    storage = made.release();
-  }
+  if (!storage)
+    storage = Join(std::make_unique<T>());
   return storage;
 }
 

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaProperty>
+#include <QObject>
 #include <QSet>
 #include <algorithm>
 
@@ -192,7 +194,7 @@ void TSettingsStorage::LoadComponent(QObject* component, const QString& names,
                                      const QString& childName) {
   const TXmlNode child = Root().Child(childName);
   if (child)
-    XmlLoadObject(child, component, names);
+    LoadSettingsProperties(child, component, names);
 }
 
 void TSettingsStorage::SaveComponent(const QObject* component, const QString& names,
@@ -241,7 +243,7 @@ QString TSettingsManager::UserPath(const QString& base, const QString& user) con
   if (!fRelativeAware)
     return WithDelimiter(base);
   const QString profiles = WithDelimiter(base) + kProfiles;
-  const QString result = profiles + u'/' + SafeUserFolderName(user) + u'/';
+  QString result = profiles + u'/' + SafeUserFolderName(user) + u'/';
   const QString cleanProfiles = QDir::cleanPath(profiles) + u'/';
   const QString cleanResult = QDir::cleanPath(result);
   check(cleanResult.startsWith(cleanProfiles) && cleanResult.size() > cleanProfiles.size() &&
@@ -255,8 +257,13 @@ void TSettingsManager::SetFolder(const QString& value) {
     return;
   Save(false);
   fFolder = value;
-  if (!fFolder.isEmpty())
+  if (!fFolder.isEmpty()) {
     QDir().mkpath(BasePath());
+    // A user logged on before the folder was known gets a folder there too, or the user's
+    // storages could neither load nor save.
+    if (!fUserID.isEmpty())
+      QDir().mkpath(UserPath(BasePath(), fUserID));
+  }
   Load(false);
 }
 
@@ -283,6 +290,28 @@ void TSettingsManager::Save(bool onlyRelative) {
   for (std::size_t i = 0; i < fStorages.size(); ++i)
     if (fStorages[i]->CanSave(onlyRelative))
       fStorages[i]->Save();
+}
+
+// --- Properties ---------------------------------------------------------------------------
+
+void LoadSettingsProperties(const TXmlNode& element, QObject* object, const QString& names) {
+  if (!element || !object)
+    return;
+  QStringList selected;
+  for (const QString& name : names.split(u',', Qt::SkipEmptyParts))
+    selected << name.trimmed();
+  if (selected.isEmpty()) {
+    const QMetaObject* meta = object->metaObject();
+    for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
+      selected << QString::fromLatin1(meta->property(i).name());
+  }
+  for (const QString& name : selected) {
+    try {
+      XmlLoadProperty(element, object, name);
+    } catch (const Exception&) {
+      // Settings files come from outside: a bad value keeps the property's current one.
+    }
+  }
 }
 
 // --- Reports ------------------------------------------------------------------------------

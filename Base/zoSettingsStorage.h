@@ -60,7 +60,8 @@ class TSettingsStorage {
   bool CopyFrom(const QString& sourceFolder, bool keepExisting);
 
   // The properties of `component` (all, or those listed in comma-separated `names`) from or
-  // into the child `childName` of the document element. A missing child loads nothing.
+  // into the child `childName` of the document element. A missing child loads nothing; a
+  // stored value a property cannot take leaves that property alone.
   void LoadComponent(QObject* component, const QString& names, const QString& childName);
   void SaveComponent(const QObject* component, const QString& names, const QString& childName);
 
@@ -94,7 +95,8 @@ class TSettingsManager {
   TSettingsManager& operator=(const TSettingsManager&) = delete;
 
   const QString& Folder() const { return fFolder; }
-  // Saves every storage, moves to the new folder (created with its parents), loads them.
+  // Saves every storage, moves to the new folder (created with its parents, and with the
+  // logged-on user's folder), loads them.
   void SetFolder(const QString& value);
   const QString& UserID() const { return fUserID; }
   // Saves the user-specific storages; for a user (not for '' = logged off) creates the
@@ -120,6 +122,13 @@ class TSettingsManager {
   virtual QString ApplicationTitle() const { return fApplicationTitle; }
   void SetApplicationID(const QString& value) { fApplicationID = value; }
 
+  // Hands `storage` over to the manager's list and joins it (which loads it when it can).
+  template <class T> T* Join(std::unique_ptr<T> storage) {
+    T* joined = storage.release(); // owned by the list from here, even when joining fails
+    joined->SetManager(this);
+    return joined;
+  }
+
   int StorageCount() const { return int(fStorages.size()); }
   TSettingsStorage* Storage(int index) const { return fStorages.at(std::size_t(index)); }
 
@@ -133,6 +142,11 @@ class TSettingsManager {
   QString fApplicationID;
   QString fApplicationTitle;
 };
+
+// XmlLoadObject one property at a time: a stored value that its property cannot take leaves
+// that property as it was, and the others still load. `names`: comma-separated, or every
+// declared property when empty.
+void LoadSettingsProperties(const TXmlNode& element, QObject* object, const QString& names = {});
 
 // Where a storage reports a file that could not be loaded ("SettingsLoadError") and asks
 // whether to retry a failed save ("SettingsSaveError"). Through the dialog service.

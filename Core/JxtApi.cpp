@@ -69,12 +69,12 @@ TJxtApi::TJxtApi(const QString& path) : fFileName(LibraryFileName(path)) {
     throw Exception(error ? QString::fromLocal8Bit(error)
                           : QStringLiteral("Cannot load \"%1\"").arg(fFileName));
   }
-  fDllHandle = reinterpret_cast<uintptr_t>(handle);
+  fDllHandle = handle;
   for (int row = 0; row < kJxtEntryCount; ++row) {
     fEntries[row] = dlsym(handle, kJxtEntryNames[row]);
     if (!fEntries[row] && row < kJxtRequiredCount) {
       dlclose(handle);
-      fDllHandle = 0;
+      fDllHandle = nullptr;
       throw Exception(QStringLiteral("%1 function is not supported by JXTSRL.DLL library")
                           .arg(QLatin1String(kJxtEntryNames[row])));
     }
@@ -86,7 +86,7 @@ TJxtApi::TJxtApi(const QString& path) : fFileName(LibraryFileName(path)) {
 
 TJxtApi::~TJxtApi() {
   if (fDllHandle)
-    dlclose(reinterpret_cast<void*>(fDllHandle));
+    dlclose(fDllHandle);
 }
 
 const char* TJxtApi::JxtErrorMsgEx(int32_t code, const char* language) const {

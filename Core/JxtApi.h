@@ -152,7 +152,7 @@ class TJxtApi {
         fEntries[row]); // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
   }
 
-  uint64_t fDllHandle = 0;
+  void* fDllHandle = nullptr; // the loader's handle; null when nothing is loaded
   TJxtSrlAddOns fJxtSrlAddons;
   std::array<void*, kJxtEntryCount> fEntries{};
   QString fFileName;

@@ -58,6 +58,11 @@ QString ReplyErrorText(int32_t code, const TJxtMsg* buffer) {
   return Win1251ToString(text);
 }
 
+bool IsBulkJob(const TTarvoJob* job) {
+  const TTarvoJobType type = job->JobType();
+  return type == tjtLoadTable || type == tjtRefresh || type == tjtDelayedLoadTable;
+}
+
 QString TableCallSource(const QString& name, const QByteArray& params) {
   return Format(QStringLiteral("JxtOpenTable('%s', '%s')"), name, Win1251ToString(params));
 }
@@ -547,6 +552,23 @@ TJxtWorkerTexts TJxtThread::Texts() const {
 
 // ---- TJxtThread: queueing (GUI thread)
 
+void TJxtThread::QueueAppend(TTarvoJob* job) {
+  fJobQueue.push_back(job);
+  fBulkRun = IsBulkJob(job) ? fBulkRun + 1 : 0;
+}
+
+std::deque<TTarvoJob*>::iterator TJxtThread::QueueErase(std::deque<TTarvoJob*>::iterator at) {
+  if (size_t(at - fJobQueue.begin()) >= fJobQueue.size() - fBulkRun)
+    --fBulkRun;
+  return fJobQueue.erase(at);
+}
+
+void TJxtThread::RecountBulkRun() {
+  fBulkRun = 0;
+  for (auto it = fJobQueue.rbegin(); it != fJobQueue.rend() && IsBulkJob(*it); ++it)
+    ++fBulkRun;
+}
+
 bool TJxtThread::AddJob(TTarvoJob* job) {
   std::unique_ptr<TTarvoJob> owned(job);
   if (Terminated() || !job || job->JobState() == mjsExecuted)
@@ -573,34 +595,26 @@ bool TJxtThread::AddJob(TTarvoJob* job) {
       for (auto it = fJobQueue.begin(); it != fJobQueue.end();) {
         if ((*it)->JobType() == tjtRefresh && (*it)->SystemIndex() == systemIndex) {
           delete *it;
-          it = fJobQueue.erase(it);
+          it = QueueErase(it);
         } else {
           ++it;
         }
       }
-      fJobQueue.push_back(owned.release());
+      QueueAppend(owned.release());
       break;
     }
-    case tjtExecute: {
+    case tjtExecute:
       // Before the trailing run of bulk loads, so that orders are not held up by data.
-      auto at = fJobQueue.end();
-      while (at != fJobQueue.begin()) {
-        const TTarvoJobType type = (*std::prev(at))->JobType();
-        if (type != tjtLoadTable && type != tjtRefresh && type != tjtDelayedLoadTable)
-          break;
-        --at;
-      }
-      fJobQueue.insert(at, owned.release());
+      fJobQueue.insert(fJobQueue.end() - ptrdiff_t(fBulkRun), owned.release());
       break;
-    }
     case tjtDelayedLoadTable:
-      fJobQueue.push_back(owned.release());
+      QueueAppend(owned.release());
       return true; // runs when something else wakes the worker, or after its wait
     default:
       if (std::find(fJobQueue.begin(), fJobQueue.end(), job) == fJobQueue.end())
-        fJobQueue.push_back(owned.release());
+        QueueAppend(owned.release());
       else
-        owned.release(); // already queued: the queue owns it
+        (void)owned.release(); // already queued: the queue owns it
       break;
     }
   }
@@ -627,6 +641,7 @@ int TJxtThread::RevokeJob(TTarvoJobType jobType, const TTarvoJobDoneEvent& handl
       if (!all)
         break;
     }
+    RecountBulkRun();
   }
   // Freed outside the lock: a job's destructor touches its handler's free-notification list.
   for (TTarvoJob* job : revoked)
@@ -646,6 +661,7 @@ void TJxtThread::ClearJobQueue(bool all) {
       std::erase_if(fDueTimes, [&](const auto& due) { return due.first == *it; });
       it = fJobQueue.erase(it);
     }
+    RecountBulkRun();
     fLastOpenTableJob.store(0, std::memory_order_release);
   }
   for (TTarvoJob* job : removed) {
@@ -706,7 +722,7 @@ TTarvoJob* TJxtThread::TakeJob(TTarvoJob* internalJob) {
   if (internalJob && (*first)->JobType() != tjtDisconnect)
     return internalJob;
   TTarvoJob* job = *first;
-  fJobQueue.erase(first);
+  QueueErase(first);
   std::erase_if(fDueTimes, [&](const auto& due) { return due.first == job; });
   return job;
 }
@@ -759,7 +775,7 @@ bool TJxtThread::HandleJobQueue() {
         break;
       case tjtDelayedLoadTable:
         if (!DoDelayedLoad(static_cast<TTarvoLoadTableJob&>(*job))) {
-          job.release(); // queued again, due later
+          (void)job.release(); // queued again, due later
           post = false;
         }
         break;
@@ -794,6 +810,8 @@ bool TJxtThread::HandleJobQueue() {
     std::lock_guard lock(fStateGuard);
     fRunningJob.reset();
   }
+  if (job && job->JobType() == tjtConnect)
+    static_cast<TTarvoConnectJob&>(*job).ScrubSecrets(); // also when it never reached the library
   if (!post && job) {
     DisposeJob(job.release());
   } else if (post && job) {
@@ -817,13 +835,14 @@ void TJxtThread::DisposeJob(TTarvoJob* job) {
 
 void TJxtThread::HandleMessage(TMessage& message) {
   if (message.Msg == kMsgFreeJob) {
-    delete reinterpret_cast<TTarvoJob*>(message.LParam);
+    delete reinterpret_cast<TTarvoJob*>(message.LParam); // NOLINT(performance-no-int-to-ptr)
     return;
   }
   // GUI thread. The chunk's own 2024 was posted right after this message, so the job is
   // alive here: delivery is first posted, first delivered.
   if (message.Msg != kMsgExtDataFollowUp)
     return;
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the message carries the job's address
   const auto* chunk = reinterpret_cast<const TTarvoExtDataJob*>(message.LParam);
   if (std::unique_ptr<TTarvoExtDataJob> next = chunk->FollowUp())
     AddJob(next.release());
@@ -1230,7 +1249,7 @@ bool TJxtThread::DoDelayedLoad(TTarvoLoadTableJob& job) {
     job.DelayLoad(false);
     job.TryAgain(); // free to be claimed (or cancelled) again
     std::lock_guard lock(fQueueGuard);
-    fJobQueue.push_back(&job);
+    QueueAppend(&job);
     fDueTimes.emplace_back(&job, TClock::now() + std::chrono::milliseconds(500));
     return false;
   }

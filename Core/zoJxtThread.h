@@ -204,6 +204,10 @@ class TJxtThread : private IPostMessageListener {
   void Execute();
   bool HandleJobQueue();
   TTarvoJob* TakeJob(TTarvoJob* internalJob);
+  // Queue changes that keep fBulkRun; the caller holds fQueueGuard.
+  void QueueAppend(TTarvoJob* job);
+  std::deque<TTarvoJob*>::iterator QueueErase(std::deque<TTarvoJob*>::iterator at);
+  void RecountBulkRun();
   void Post(uint32_t msg, uintptr_t wParam, TTarvoJob* job, bool wait);
   void SetClientState(TTarvoClientState state, TTarvoJob* job);
   QString ErrorText(int32_t code);
@@ -245,6 +249,9 @@ class TJxtThread : private IPostMessageListener {
   // The queue; jobs in it are owned by it. A delayed load due later carries its due time.
   mutable std::mutex fQueueGuard;
   std::deque<TTarvoJob*> fJobQueue;
+  // The number of loads, refreshes and delayed loads at the tail of the queue: transactions
+  // go in before them without a walk over a long run of bulk jobs.
+  size_t fBulkRun = 0;
   std::vector<std::pair<TTarvoJob*, TClock::time_point>> fDueTimes;
   TEvent fWakeupEvent;
   TEvent fDisconnectingEvent;

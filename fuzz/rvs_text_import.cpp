@@ -5,7 +5,8 @@
 //
 // Input: one selector byte (bit 0: ioIgnoreWrongColumns; bit 1: ioIgnoreWrongContent;
 // bit 2: ioRaiseErrors; bit 3: the exchange's importer with its security checks; bit 4:
-// '.' and "dd.mm.yyyy" instead of ',' and "mm/dd/yyyy"), then the file.
+// '.' and "dd.mm.yyyy" instead of ',' and "mm/dd/yyyy"; bit 5: dates with day and month
+// names, times with am/pm and a quoted literal), then the file.
 
 #include "fuzz/FuzzSupport.h"
 
@@ -113,6 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.DateSeparator = u'.';
   } else {
     settings.DecimalSeparator = u',';
+  }
+  if (input.Selector & 32) {
+    settings.ShortDateFormat = QStringLiteral("ddd, d mmmm yyyy");
+    settings.LongTimeFormat = QStringLiteral("h:nn 'h' am/pm");
   }
   TTarget target;
   Import(target.table, input.Bytes(), input.Selector, settings);

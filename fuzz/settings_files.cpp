@@ -9,6 +9,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
+#include "Base/JdqExport.h"
 #include "Base/TaskDialogs.h"
 #include "Base/zoKQSettings.h"
 #include "Platform/Rtl/Exception.h"
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RegisterFixedVariantType();
     SetTaskDialogService(std::make_unique<TQuietDialogs>());
     SetAppTitleKindsFactory([] { return std::make_unique<TKQAppTitleKinds>(); });
+    SetCompatibilityFileName(temp.path() + QStringLiteral("/none/compatibility.xml"));
     return true;
   }();
   (void)ready;

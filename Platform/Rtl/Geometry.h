@@ -4,6 +4,10 @@
 // 0..9 and the rows 0..4, so Width() is Right - Left and two rectangles side by side
 // share an edge value without overlapping. Coordinates are device pixels and stay well
 // inside int (window sizes), so the edge arithmetic never overflows.
+//
+// TRectF is the same rectangle in fractional pixels (scaled displays, work areas the window
+// system reports in logical units); it becomes a TRect only through one of the named
+// roundings, so that every place that drops the fraction says how.
 
 #include <QPoint>
 #include <QRect>
@@ -98,6 +102,45 @@ struct TRect {
     Bottom += dy;
   }
   friend constexpr bool operator==(const TRect&, const TRect&) = default;
+};
+
+// How a fractional coordinate becomes a whole pixel. Each rule depends on nothing but the
+// value (never on the floating-point rounding direction set at run time). NaN gives 0 and
+// values beyond int are clamped to its range.
+enum TPixelRounding {
+  prHalfEven, // to nearest, a tie to the even neighbour: 0.5 -> 0, 1.5 -> 2, -2.5 -> -2
+  prHalfAway, // to nearest, a tie away from zero: 0.5 -> 1, -0.5 -> -1
+  prCeiling,  // toward plus infinity: 0.1 -> 1, -0.9 -> 0
+};
+
+int RoundHalfEven(double value);
+int RoundHalfAway(double value);
+int RoundCeiling(double value);
+int RoundPixel(double value, TPixelRounding rounding);
+
+struct TRectF {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;  // exclusive
+  double Bottom = 0; // exclusive
+
+  constexpr TRectF() = default;
+  constexpr TRectF(double left, double top, double right, double bottom)
+      : Left(left), Top(top), Right(right), Bottom(bottom) {}
+  constexpr explicit TRectF(const TRect& rect)
+      : Left(rect.Left), Top(rect.Top), Right(rect.Right), Bottom(rect.Bottom) {}
+  static constexpr TRectF Bounds(double left, double top, double width, double height) {
+    return {left, top, left + width, top + height};
+  }
+
+  constexpr double Width() const { return Right - Left; }
+  constexpr double Height() const { return Bottom - Top; }
+  constexpr bool IsEmpty() const { return !(Right > Left && Bottom > Top); }
+
+  // Every edge rounded by the one rule.
+  TRect Round(TPixelRounding rounding) const;
+
+  friend constexpr bool operator==(const TRectF&, const TRectF&) = default;
 };
 
 // Conversions at the view boundary. QRect keeps inclusive right() and bottom(), so only

@@ -1,13 +1,24 @@
 #include "Base/zoDialogPositions.h"
 
+#include "tests/support/FakeUiServices.h"
 #include "tests/support/XmlCompare.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 namespace {
 
-const TDisplayAreas kDisplays({{0, 0, 1920, 1040}, {1920, 0, 3200, 1024}});
+// The primary display with a task bar at the bottom, and a smaller one to its right.
+const tt_test::TFakeScreens& Displays() {
+  static const std::unique_ptr<tt_test::TFakeScreens> screens = [] {
+    auto fake = std::make_unique<tt_test::TFakeScreens>();
+    fake->Add({0, 0, 1920, 1080}, {0, 0, 1920, 1040})
+        .Add({1920, 0, 3200, 1024}, {1920, 0, 3200, 1024});
+    return fake;
+  }();
+  return *screens;
+}
 const TRect kMain{100, 100, 900, 700};
 
 TStoredPlace Place(int x, int y, int w = kNoPlaceValue, int h = kNoPlaceValue,
@@ -123,7 +134,7 @@ TEST(DialogPositions, Restore) {
     request.MainBounds = kMain;
     request.OthersOfKind = c.others;
     request.CentreReference = kMain;
-    const TRestoreAnswer answer = RestoreDialogPlace(request, kDisplays);
+    const TRestoreAnswer answer = RestoreDialogPlace(request, Displays());
     EXPECT_EQ(answer.Bounds, c.bounds);
     EXPECT_EQ(answer.Size, c.answerSize);
   }
@@ -165,7 +176,7 @@ TEST(DialogPositions, FitIntoAnArea) {
     EXPECT_EQ(FitRectToArea(c.rect, area, c.fitSize), c.fitted);
   }
   // A popup opened at a point of the second display stays on it.
-  EXPECT_EQ(FitPopupToDisplay({3100, 900, 3300, 1100}, {3150, 950}, false, kDisplays),
+  EXPECT_EQ(FitPopupToDisplay({3100, 900, 3300, 1100}, {3150, 950}, false, Displays()),
             (TRect{3000, 824, 3200, 1024}));
 }
 

@@ -150,6 +150,19 @@ TEST_F(SettingsStorage, UserChangesSaveAndLoadOnlyUserStorages) {
   EXPECT_EQ(user->FilePath(), manager.BasePath() + QStringLiteral("Profiles/u2/"));
 }
 
+TEST_F(SettingsStorage, UserLoggedOnBeforeTheFolderIsSetKeepsTheSettings) {
+  TSettingsManager manager(true);
+  manager.SetUserID(QStringLiteral("u1"));
+  auto* user = new TCountingStorage(QStringLiteral("p.xml"), QStringLiteral("p"), true);
+  user->SetManager(&manager);
+  EXPECT_EQ(user->Loads, 0); // no folder yet
+  manager.SetFolder(Base());
+  EXPECT_EQ(user->Loads, 1);
+  user->Root().AppendChild(QStringLiteral("kept"));
+  manager.Save(true);
+  EXPECT_TRUE(QFileInfo(Base() + QStringLiteral("/Profiles/u1/p.xml")).isFile());
+}
+
 TEST_F(SettingsStorage, RootNameIsComparedIgnoringCase) {
   QDir().mkpath(Base());
   WriteBytes(Base() + QStringLiteral("/config.xml"),

@@ -1,4 +1,5 @@
 #include "Base/zoSettings.h"
+#include "Base/JdqExport.h"
 #include "Base/zoKQSettings.h"
 
 #include "Platform/Rtl/Exception.h"
@@ -7,12 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -51,10 +54,12 @@ class SettingsFiles : public ::testing::Test {
     KQClearingInUse() = false;
     QDir().mkpath(Exe());
     qputenv("XDG_CONFIG_HOME", (Q(fTemp.Path()) + QStringLiteral("/home-config")).toUtf8());
+    SetCompatibilityFileName(Exe() + QStringLiteral("/compatibility.xml"));
   }
   void TearDown() override {
     // Leave the program-wide flags of a normal run behind.
     InitializeProgramFlags(QString(), {});
+    SetCompatibilityFileName(QString());
   }
 
   QString Exe() const { return Q(fTemp.Path()) + QStringLiteral("/exe"); }
@@ -124,7 +129,7 @@ TEST_F(SettingsFiles, ConfigWithNetworkProfilesReadsAndWritesBack) {
     EXPECT_FALSE(main.Sessions.GetSession(0)->Enabled);
     EXPECT_EQ(connections.Item(1)->Kind, dllBridge);
     EXPECT_FALSE(connections.Item(1)->Ulso.Bridge.ConfirmConnection);
-    std::remove((Base() + QStringLiteral("/config.xml")).toLocal8Bit().constData());
+    QFile::remove(Base() + QStringLiteral("/config.xml"));
   } // saved when the manager goes
   EXPECT_EQ(FileDifference(Base() + QStringLiteral("/config.xml"), kConfigFixture), "");
 }
@@ -294,9 +299,7 @@ TEST_F(SettingsFiles, ProfileReadsAndWritesBack) {
     EXPECT_TRUE(profile.SelectBoardsOnce());
     ASSERT_EQ(profile.AdditionalParams().Count(), 2);
     EXPECT_FALSE(profile.AdditionalParams().Find(QStringLiteral("Qty"))->Enabled());
-    std::remove((UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml"))
-                    .toLocal8Bit()
-                    .constData());
+    QFile::remove(UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml"));
   } // saved when the manager goes
   EXPECT_EQ(FileDifference(UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml"),
                            kProfileFixture),
@@ -337,6 +340,62 @@ TEST_F(SettingsFiles, ProfileDefaultsAndKeysWrittenOnlyWhenTheyDiffer) {
                               .Child(QStringLiteral("SignalBCMsgs"));
   EXPECT_FALSE(signal.HasAttribute(QStringLiteral("Startup")));
   EXPECT_FALSE(signal.HasAttribute(QStringLiteral("Interval")));
+}
+
+TEST_F(SettingsFiles, UnlistedCompatibilityVersionBecomesTheLastListed) {
+  WriteBytes(Exe() + QStringLiteral("/compatibility.xml"),
+             "<Compatibility><Tables><Table Name=\"ORDERS\" Version=\"3.00\"/>"
+             "<Table Name=\"TRADES\" Version=\"3.10\"/></Tables></Compatibility>");
+  const QString fileName = UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml");
+  struct Case {
+    const char* stored;
+    QString loaded;
+  };
+  const Case cases[] = {{"3.00", QStringLiteral("3.00")}, {"2.99", QStringLiteral("3.10")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    WriteBytes(fileName, QByteArray("<profile><Options><JdqCompatibility>") + c.stored +
+                             "</JdqCompatibility></Options></profile>");
+    auto manager = Manager();
+    manager->SetFolder(Base());
+    manager->SetUserID(QStringLiteral("u1"));
+    EXPECT_EQ(manager->Profile()->JdqCompatibility, c.loaded);
+  }
+}
+
+TEST_F(SettingsFiles, EmptiedAdditionalParametersLeaveNothingBehind) {
+  const QString fileName = UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml");
+  WriteBytes(fileName,
+             "<profile><Additional><Param Name=\"Account\" text=\"A1\"/></Additional></profile>");
+  auto manager = Manager();
+  manager->SetFolder(Base());
+  manager->SetUserID(QStringLiteral("u1"));
+  ASSERT_EQ(manager->Profile()->AdditionalParams().Count(), 1);
+  manager->Profile()->AdditionalParams().Clear();
+  manager->Save(true);
+  EXPECT_FALSE(
+      TXmlDocument::LoadFromFile(fileName).DocumentElement().Child(QStringLiteral("Additional")));
+}
+
+TEST_F(SettingsFiles, ValuesOfTheWrongTypeKeepTheirDefaults) {
+  WriteBytes(
+      UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml"),
+      "<profile><Options><BlendingValue>many</BlendingValue><CacheTables>perhaps</CacheTables>"
+      "</Options><Signals><SoundOn value=\"loud\"/><FlashOn value=\"1\"/></Signals>"
+      "<Shaders><LifeTime value=\"forever\"/></Shaders>"
+      "<OrderPacket><ShowSuccess value=\"2026-01-01T00:00:00\"/><CloseDone "
+      "value=\"1\"/></OrderPacket>"
+      "</profile>");
+  auto manager = Manager();
+  manager->SetFolder(Base());
+  manager->SetUserID(QStringLiteral("u1"));
+  TKQProfile& profile = *manager->Profile();
+  EXPECT_EQ(profile.BlendingValue, 111);
+  EXPECT_TRUE(profile.CacheTables);
+  EXPECT_FALSE(profile.Signals().SoundOn);
+  EXPECT_TRUE(profile.Signals().FlashOn);
+  EXPECT_EQ(profile.Shaders().LifeTime, 0U);
+  EXPECT_TRUE(profile.OrderPacketSettings().CloseDone);
 }
 
 TEST_F(SettingsFiles, LayerCaptionsDefaultComesFromTheFirstLayout) {
@@ -400,9 +459,7 @@ TEST_F(SettingsFiles, StoredParametersReadAndWriteBack) {
         2);
     storage.Find(QStringLiteral("EMPTY")); // made on demand, never written
     EXPECT_EQ(storage.Count(), 4);
-    std::remove((UserFolder(QStringLiteral("u1")) + QStringLiteral("params.xml"))
-                    .toLocal8Bit()
-                    .constData());
+    QFile::remove(UserFolder(QStringLiteral("u1")) + QStringLiteral("params.xml"));
   }
   EXPECT_EQ(FileDifference(UserFolder(QStringLiteral("u1")) + QStringLiteral("params.xml"),
                            kParamsFixture),
@@ -463,6 +520,92 @@ TEST_F(SettingsFiles, LayoutsTemplatesAndFilters) {
             QStringLiteral("1"));
 }
 
+TEST_F(SettingsFiles, LayoutTemplateAndFilterFilesReadAndWriteBack) {
+  struct Case {
+    const char* file;
+    QByteArray fixture;
+    std::function<void(TKQSettingsManager&)> read;
+  };
+  const Case cases[] = {
+      {"layout.xml",
+       R"(<layouts>
+            <Layout Name="Day" Mode="currency" Type="custom"><Desktop><Bars LayerCaptions="1"/></Desktop></Layout>
+            <Layout Name="Last" Mode="currency" Type="session"><Desktop/></Layout>
+          </layouts>)",
+       [](TKQSettingsManager& manager) {
+         manager.Layouts()->SetMode(QStringLiteral("currency"));
+         EXPECT_EQ(manager.Layouts()->Count(), 1);
+         EXPECT_TRUE(manager.Layouts()->Find(QStringLiteral("Last"), QStringLiteral("session")));
+       }},
+      {"template.xml",
+       R"(<templates>
+            <ORDERS Code="o1"><Template Name="DefaultTemplate" Default="0"><Columns a="1"/></Template>
+              <Template Name="Mine" Default="1"/></ORDERS>
+            <TRADES Code="t1"><Template Name="DefaultTemplate" Default="1"/></TRADES>
+          </templates>)",
+       [](TKQSettingsManager& manager) {
+         EXPECT_EQ(
+             manager.Templates()->DefaultTemplate(QStringLiteral("ORDERS"), QStringLiteral("o1")),
+             QStringLiteral("Mine"));
+         EXPECT_TRUE(manager.Templates()
+                         ->Find(QStringLiteral("ORDERS"), QStringLiteral("o1"),
+                                TTarvoTemplates::kDefaultName)
+                         .Child(QStringLiteral("Columns")));
+       }},
+      {"filters.xml",
+       R"(<filters>
+            <Table Code="o1"><Filter Name="DefaultFilters"><Params><Param Name="A" text="x"/></Params></Filter></Table>
+          </filters>)",
+       [](TKQSettingsManager& manager) {
+         EXPECT_EQ(manager.Filters()->Enum(QStringLiteral("o1")),
+                   QStringList{TTarvoFilters::kDefaultName});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const QString fileName = UserFolder(QStringLiteral("u1")) + QString::fromLatin1(c.file);
+    WriteBytes(fileName, c.fixture);
+    {
+      auto manager = Manager();
+      manager->SetFolder(Base());
+      manager->SetUserID(QStringLiteral("u1"));
+      c.read(*manager);
+      QFile::remove(fileName);
+    }
+    EXPECT_EQ(FileDifference(fileName, c.fixture), "");
+  }
+}
+
+const QByteArray kRiskFixture = R"(<config>
+  <options>
+    <Language>English</Language><LastUser/><ConfirmQuit>1</ConfirmQuit><AutoLogon>1</AutoLogon>
+    <AnalyticsID>{6f1c2a3b-1111-4222-8333-944455556666}</AnalyticsID>
+    <AnalyticsEnabled>1</AnalyticsEnabled><SyncKQTime>0</SyncKQTime><OfflineDir/>
+  </options>
+  <network name="Main" active="True">
+    <lokt broadcast="127.0.0.1:5001" server="srv" service="svc" active="True"/>
+    <risk>
+      <lokt broadcast="127.0.0.1:5101" server="risk-srv" service="risk-svc"/>
+      <bridge hosts="localhost:7200" server="risk-bridge" Encrypt.CAFile="/etc/tarvo/risk.pem"/>
+    </risk>
+  </network>
+</config>
+)";
+
+TEST_F(SettingsFiles, ClearingEndpointsWhileTheClearingEngineIsInUse) {
+  KQClearingInUse() = true;
+  WriteBytes(Base() + QStringLiteral("/config.xml"), kRiskFixture);
+  {
+    auto manager = Manager();
+    manager->SetFolder(Base());
+    const TKQConnection& main = *manager->Globals()->Connections().Current();
+    EXPECT_EQ(main.Risk.LOKT.Server, QStringLiteral("risk-srv"));
+    EXPECT_EQ(main.Risk.Bridge.Crypto().CAFile, QStringLiteral("/etc/tarvo/risk.pem"));
+    QFile::remove(Base() + QStringLiteral("/config.xml"));
+  }
+  EXPECT_EQ(FileDifference(Base() + QStringLiteral("/config.xml"), kRiskFixture), "");
+}
+
 TEST_F(SettingsFiles, DatasetsMoveOutOfTheProfileOnce) {
   WriteBytes(UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml"),
              "<profile><ValueSets><ValueSet Name=\"a\"><V>1</V></ValueSet><ValueSet "
@@ -494,6 +637,9 @@ TEST_F(SettingsFiles, ApplicationDataFolderTitleAndTestBuild) {
     auto manager = Manager();
     manager->SetApplicationID(QStringLiteral("TARVO Trade-Currency"));
     EXPECT_FALSE(IsTestVersion());
+    EXPECT_FALSE(IsDemoMode());
+    EXPECT_EQ(manager->ApplicationID(), QStringLiteral("TARVO Trade-Currency"));
+    EXPECT_EQ(manager->ApplicationTitle(), QCoreApplication::applicationName());
     EXPECT_EQ(manager->GetAppDataFolder(upfRoaming), home + QStringLiteral("TARVO/Trade/"));
     EXPECT_EQ(manager->GetAppDataFolder(upfRoaming, true),
               home + QStringLiteral("TARVO/Trade-Currency/"));
@@ -505,8 +651,9 @@ TEST_F(SettingsFiles, ApplicationDataFolderTitleAndTestBuild) {
               home + QStringLiteral("TARVO/Desk/Profiles/__/Tables/"));
   }
   std::ofstream((Exe() + QStringLiteral("/version.dat")).toStdString()) << "1";
-  auto manager = Manager();
+  auto manager = Manager({QStringLiteral("/Demo")});
   EXPECT_TRUE(IsTestVersion());
+  EXPECT_TRUE(IsDemoMode());
   manager->SetApplicationID(QStringLiteral("TARVO Trade-Currency"));
   EXPECT_EQ(manager->ApplicationID(), QStringLiteral("TARVO Trade-Currency (test)"));
   EXPECT_EQ(manager->GetAppDataFolder(upfRoaming), home + QStringLiteral("TARVO/Trade (test)/"));

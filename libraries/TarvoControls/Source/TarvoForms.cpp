@@ -1,8 +1,6 @@
 #include "libraries/TarvoControls/Source/TarvoForms.h"
 
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QShowEvent>
 
 namespace {
@@ -22,16 +20,6 @@ void SetMainForm(QWidget* form) {
   MainFormPointer() = form;
 }
 
-TDisplayAreas CurrentDisplays() {
-  std::vector<TRect> areas;
-  if (QScreen* primary = QGuiApplication::primaryScreen())
-    areas.push_back(FromQRect(primary->availableGeometry()));
-  for (QScreen* screen : QGuiApplication::screens())
-    if (screen != QGuiApplication::primaryScreen())
-      areas.push_back(FromQRect(screen->availableGeometry()));
-  return TDisplayAreas(std::move(areas));
-}
-
 TRect FormBounds(const QWidget* form) {
   return FromQRect(form->frameGeometry());
 }
@@ -47,12 +35,12 @@ void PlaceForm(QWidget* form, TFormPosition& position, const QWidget* owner) {
   const QWidget* reference = position == poDesktopCenter && owner ? owner : main;
   if (!reference || reference == form)
     return;
-  const TDisplayAreas displays = CurrentDisplays();
+  const IScreens& screens = Screens();
   const std::optional<TRect> area = PlacementReference(
-      position, FormBounds(reference), reference->isVisible(), form->isMinimized(), displays);
+      position, FormBounds(reference), reference->isVisible(), form->isMinimized(), screens);
   if (!area)
     return;
-  const TRect place = CentredPlace(*area, FormBounds(form).Size(), displays);
+  const TRect place = CentredPlace(*area, FormBounds(form).Size(), screens);
   form->move(place.Left, place.Top);
   position = poDesigned;
 }

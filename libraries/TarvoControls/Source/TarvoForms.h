@@ -15,8 +15,6 @@
 QWidget* MainForm();
 void SetMainForm(QWidget* form);
 
-// The work areas of the screens, the primary first.
-TDisplayAreas CurrentDisplays();
 // A window's outer rectangle, frame included, in screen pixels: what placement centres and
 // keeps on a display.
 TRect FormBounds(const QWidget* form);

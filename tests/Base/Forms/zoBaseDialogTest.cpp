@@ -3,6 +3,7 @@
 #include "Base/zoBaseOkCancelDialog.h"
 #include "Base/zoDialogPositions.h"
 #include "Platform/Rtl/Xml.h"
+#include "Platform/Ui/QtServices.h"
 #include "libraries/TarvoControls/Source/TarvoForms.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ class TdlgPlain : public TdlgBase {
 class DialogForms : public ::testing::Test {
  protected:
   void SetUp() override {
+    InstallQtServices();
     fMain = std::make_unique<QWidget>();
     fMain->setGeometry(100, 100, 800, 400);
     fMain->show();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <climits>
+#include <cmath>
+
 TEST(Geometry, EdgesAreExclusive) {
   struct Case {
     TRect rect;
@@ -125,4 +129,61 @@ TEST(Geometry, QtConversionsKeepTheCoveredPixels) {
   EXPECT_EQ(FromQPoint(QPoint(-3, 9)), TPoint(-3, 9));
   EXPECT_EQ(ToQSize(TSize(4, 0)), QSize(4, 0));
   EXPECT_EQ(FromQSize(QSize(7, 8)), TSize(7, 8));
+}
+
+TEST(Geometry, NamedRoundings) {
+  struct Case {
+    double value;
+    int halfEven, halfAway, ceiling;
+  };
+  const Case cases[] = {
+      {0.5, 0, 1, 1},
+      {1.5, 2, 2, 2},
+      {2.5, 2, 3, 3},
+      {-0.5, 0, -1, 0},
+      {-1.5, -2, -2, -1},
+      {-2.5, -2, -3, -2},
+      {0.49, 0, 0, 1},
+      {0.51, 1, 1, 1},
+      {-0.9, -1, -1, 0},
+      {7.0, 7, 7, 7},
+      {1e12, INT_MAX, INT_MAX, INT_MAX},
+      {-1e12, INT_MIN, INT_MIN, INT_MIN},
+      {std::nan(""), 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(RoundHalfEven(c.value), c.halfEven);
+    EXPECT_EQ(RoundHalfAway(c.value), c.halfAway);
+    EXPECT_EQ(RoundCeiling(c.value), c.ceiling);
+    EXPECT_EQ(RoundPixel(c.value, prHalfEven), c.halfEven);
+    EXPECT_EQ(RoundPixel(c.value, prHalfAway), c.halfAway);
+    EXPECT_EQ(RoundPixel(c.value, prCeiling), c.ceiling);
+  }
+}
+
+TEST(Geometry, RoundingsIgnoreTheRoundingDirectionSetAtRunTime) {
+  const int saved = std::fegetround();
+  for (const int direction : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(direction);
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(3.5), 4);
+    EXPECT_EQ(RoundHalfAway(-2.5), -3);
+    EXPECT_EQ(RoundCeiling(-0.5), 0);
+  }
+  std::fesetround(saved);
+}
+
+TEST(Geometry, FractionalRectangles) {
+  const TRectF rect{10.5, 20.5, 110.5, 70.25};
+  EXPECT_DOUBLE_EQ(rect.Width(), 100);
+  EXPECT_DOUBLE_EQ(rect.Height(), 49.75);
+  EXPECT_EQ(rect.Round(prHalfEven), TRect(10, 20, 110, 70));
+  EXPECT_EQ(rect.Round(prHalfAway), TRect(11, 21, 111, 70));
+  EXPECT_EQ(rect.Round(prCeiling), TRect(11, 21, 111, 71));
+  EXPECT_EQ(TRectF(TRect(1, 2, 3, 4)), TRectF(1, 2, 3, 4));
+  EXPECT_EQ(TRectF::Bounds(1, 2, 3, 4), TRectF(1, 2, 4, 6));
+  EXPECT_TRUE(TRectF(0, 0, 0.0, 5).IsEmpty());
+  EXPECT_TRUE(TRectF(0, 0, std::nan(""), 5).IsEmpty());
+  EXPECT_FALSE(TRectF(0, 0, 0.25, 0.25).IsEmpty());
 }

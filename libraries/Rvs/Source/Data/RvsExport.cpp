@@ -165,6 +165,53 @@ void AppendPadded(std::string& target, int value, int width) {
   target.append(digits, end);
 }
 
+// A double in fixed notation as FloatToStrF(ffFixed) writes it, without allocating, for the
+// common case of a value whose shortest digits fit the decimals and at most 15 significant
+// digits (no rounding is then needed); false leaves the other cases to FloatToStrF.
+bool AppendFixedDouble(std::string& target, double value, int precision, int decimals,
+                       char16_t separator) {
+  if (!std::isfinite(value) || separator >= 0x80 || separator == 0 || decimals > 18)
+    return false;
+  char digits[32];
+  int count = 0;
+  int point = 0;
+  if (value != 0) {
+    char text[64];
+    const auto result =
+        std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+    const char* at = text;
+    for (; at < result.ptr && *at != 'e'; ++at)
+      if (*at != '.')
+        digits[count++] = *at;
+    if (at == result.ptr)
+      return false;
+    int exponent = 0;
+    std::from_chars(at + (at[1] == '+' ? 2 : 1), result.ptr, exponent);
+    while (count > 1 && digits[count - 1] == '0')
+      --count;
+    point = exponent + 1;
+    const int keep = std::min(precision, point + decimals);
+    if (keep > 15 || keep < count || point > precision)
+      return false;
+  }
+  if (value < 0)
+    target.push_back('-');
+  if (point <= 0) {
+    target.push_back('0');
+  } else {
+    for (int i = 0; i < point; ++i)
+      target.push_back(i < count ? digits[i] : '0');
+  }
+  if (decimals > 0) {
+    target.push_back(char(separator));
+    for (int i = 0; i < decimals; ++i) {
+      const int index = point + i;
+      target.push_back(index >= 0 && index < count ? digits[index] : '0');
+    }
+  }
+  return true;
+}
+
 QString TranslatedError(const char* key, const char* defaultText) {
   return Translator().Translate(u"Rvs.Errors", QString::fromLatin1(key),
                                 QString::fromUtf8(defaultText));
@@ -489,7 +536,9 @@ int TRvsExporter::FormatValue(std::string& target, const void* data, int size,
                               TRvsDataType dataType, uint16_t digitsSpec) {
   const size_t start = target.size();
   const int precision = digitsSpec & 0xFF;
-  const int decimals = int8_t(uint8_t(digitsSpec >> 8));
+  // The high byte is signed: 0x80 and above are negative ("not set").
+  const int highByte = (digitsSpec >> 8) & 0xFF;
+  const int decimals = highByte >= 0x80 ? highByte - 0x100 : highByte;
   switch (dataType) {
   case dtBoolean:
     target.push_back(LoadCell<uint8_t>(data) ? 'Y' : 'N');
@@ -542,12 +591,16 @@ int TRvsExporter::FormatValue(std::string& target, const void* data, int size,
       break;
     }
     const double value = LoadCell<double>(data);
-    if (decimals >= 0)
-      AppendText(target, FloatToStrF(value, ffFixed, FloatPrecision(precision),
-                                     std::min(decimals, 18), FormatSettings));
-    else
+    if (decimals >= 0) {
+      const int digits = FloatPrecision(precision);
+      if (!AppendFixedDouble(target, value, digits, decimals,
+                             FormatSettings.DecimalSeparator.unicode()))
+        AppendText(target,
+                   FloatToStrF(value, ffFixed, digits, std::min(decimals, 18), FormatSettings));
+    } else {
       AppendText(target,
                  FloatToStrF(value, ffGeneral, FloatPrecision(precision), 0, FormatSettings));
+    }
     break;
   }
   case dtCurrency:
@@ -802,8 +855,8 @@ struct TOemTable {
 };
 
 const TOemTable& OemTable() {
-  static const TOemTable table;
-  return table;
+  static const TOemTable kTable;
+  return kTable;
 }
 
 void PutUInt16(uint8_t* at, uint32_t value) {
@@ -1087,7 +1140,7 @@ void TRvsExcelExporter::WriteHeader() {
   for (const uint32_t word : {0x0809u, 8u, 0u, 0x0010u, 0u, 0u})
     AppendWord(fRecord, word);
   WriteBytes(fRecord);
-  XlsRow = 0;
+  fXlsRow = 0;
   fWarned = false;
 }
 
@@ -1145,12 +1198,12 @@ void TRvsExcelExporter::WriteColumnName(int index, TRvsColumn* column) {
 
 void TRvsExcelExporter::BeginRecord(int) {
   // Rows count the records written, so a refused record leaves no empty row.
-  ++XlsRow;
+  ++fXlsRow;
 }
 
 void TRvsExcelExporter::WriteValue(TRvsExportPosition position, TRvsColumn* column,
                                    TRvsRecord* row) {
-  const int sheetRow = XlsRow;
+  const int sheetRow = fXlsRow;
   if (sheetRow >= kMaxRows - 1) {
     if (position.Column == 0 && sheetRow == kMaxRows - 1 && !fWarned) {
       fWarned = true;
@@ -1180,9 +1233,11 @@ void TRvsExcelExporter::WriteValue(TRvsExportPosition position, TRvsColumn* colu
     int64_t value = 0;
     bool big = false;
     switch (type) {
-    case dtShortInt:
-      value = LoadCell<int8_t>(data);
+    case dtShortInt: {
+      const int byte = LoadCell<uint8_t>(data);
+      value = byte >= 0x80 ? byte - 0x100 : byte;
       break;
+    }
     case dtSmallInt:
       value = LoadCell<int16_t>(data);
       break;

@@ -136,8 +136,8 @@ class TRvsExporter {
   virtual bool AcceptRecord(TRvsRecord* /*row*/) { return true; }
   // The list separator that strings are quoted against; none by default.
   virtual char16_t QuoteDelimiter() const { return 0; }
-  // The rows between the header and the footer (the dBase exporter counts them).
-  virtual void WriteRows();
+  // The rows between the header and the footer, with progress.
+  void WriteRows();
 
   // The common value rules: false when nothing is to be written (null, or zero under
   // caZeroEmpty unless `showZeroes`); else the raw value in `data` and `size`, or, for a
@@ -192,6 +192,8 @@ class TRvsExporter {
 // CR LF; strings holding the delimiter, a quote or a line break are quoted.
 class TRvsTextExporter : public TRvsExporter {
  public:
+  // The locale's list separator until the caller sets it (TAB for clipboard copies and
+  // order packets); 0 writes no delimiter.
   char16_t Delimiter = u'\t';
 
  protected:
@@ -306,8 +308,9 @@ class TRvsExcelExporter : public TRvsExporter {
   void WriteNumber(int row, int column, double value);
   void WriteRk(int row, int column, int32_t value);
 
-  int32_t XlsCol = 0;
-  int32_t XlsRow = 0;
+  // The worksheet row of the record being written: records written so far, the header
+  // being row 0.
+  int32_t fXlsRow = 0;
   bool fWarned = false;
   std::string fValue;
   std::string fRecord;

@@ -98,6 +98,196 @@ bool ScanNumber(const QString& text, QChar separator, QString& canonical, int& i
   return anyDigit;
 }
 
+// Reads `text` from `at` by a FormatDateTime pattern, as the exporter wrote it with the same
+// settings: digits for the number letters, the settings' month and day names, "/" and ":"
+// for their separators, am/pm markers, quoted and other literals. The fields found are set;
+// false when the text does not follow the pattern.
+struct TDateFields {
+  int Year = -1, Month = -1, Day = -1, Hour = 0, Minute = 0, Second = 0, Msec = 0;
+  bool Pm = false, TwelveHour = false;
+};
+
+bool ReadDigits(const QString& text, qsizetype& at, int maxDigits, int& value) {
+  int count = 0;
+  value = 0;
+  while (at < text.size() && count < maxDigits && text[at].isDigit() && text[at].unicode() < 0x80) {
+    value = value * 10 + (text[at].unicode() - u'0');
+    ++at;
+    ++count;
+  }
+  return count > 0;
+}
+
+bool ReadName(const QString& text, qsizetype& at, const QString* names, int count, int& index) {
+  for (int i = 0; i < count; ++i)
+    if (!names[i].isEmpty() &&
+        QStringView(text).mid(at).startsWith(names[i], Qt::CaseInsensitive)) {
+      index = i + 1;
+      at += names[i].size();
+      return true;
+    }
+  return false;
+}
+
+bool ReadByPattern(const QString& text, qsizetype& at, const QString& pattern,
+                   const FormatSettings& fs, TDateFields& f) {
+  char16_t last = 0;
+  for (qsizetype i = 0; i < pattern.size();) {
+    const QChar c = pattern[i];
+    char16_t token = c.toUpper().unicode();
+    const bool letter = c.unicode() < 0x80 && c.isLetter();
+    qsizetype run = 1;
+    while (letter && i + run < pattern.size() && pattern[i + run].toUpper().unicode() == token)
+      ++run;
+    if (letter && token == u'M' && last == u'H')
+      token = u'N';
+    if (letter)
+      last = token;
+    int value = 0;
+    switch (letter ? token : 0) {
+    case u'Y':
+      if (!ReadDigits(text, at, run <= 2 ? 2 : 4, value))
+        return false;
+      f.Year = run <= 2 ? value + 2000 - (value > 50 ? 100 : 0) : value;
+      break;
+    case u'M':
+      if (run <= 2
+              ? !ReadDigits(text, at, 2, f.Month)
+              : !ReadName(text, at, run == 3 ? fs.ShortMonthNames : fs.LongMonthNames, 12, f.Month))
+        return false;
+      break;
+    case u'D':
+      if (run <= 2) {
+        if (!ReadDigits(text, at, 2, f.Day))
+          return false;
+      } else if (run <= 4) {
+        if (!ReadName(text, at, run == 3 ? fs.ShortDayNames : fs.LongDayNames, 7, value))
+          return false;
+      } else {
+        return false;
+      }
+      break;
+    case u'H':
+      if (!ReadDigits(text, at, 2, f.Hour))
+        return false;
+      break;
+    case u'N':
+      if (!ReadDigits(text, at, 2, f.Minute))
+        return false;
+      break;
+    case u'S':
+      if (!ReadDigits(text, at, 2, f.Second))
+        return false;
+      break;
+    case u'Z':
+      if (!ReadDigits(text, at, 3, f.Msec))
+        return false;
+      break;
+    case u'A': {
+      // The markers as FormatDateTime writes them: the pattern's own letters for "am/pm" and
+      // "a/p", the settings' texts for "ampm"; any other "a" is a literal.
+      const QStringView rest = QStringView(pattern).mid(i);
+      QString am;
+      QString pm;
+      qsizetype width = 0;
+      if (rest.startsWith(u"am/pm", Qt::CaseInsensitive)) {
+        am = pattern.mid(i, 2);
+        pm = pattern.mid(i + 3, 2);
+        width = 5;
+      } else if (rest.startsWith(u"a/p", Qt::CaseInsensitive)) {
+        am = pattern.mid(i, 1);
+        pm = pattern.mid(i + 2, 1);
+        width = 3;
+      } else if (rest.startsWith(u"ampm", Qt::CaseInsensitive)) {
+        am = fs.TimeAMString;
+        pm = fs.TimePMString;
+        width = 4;
+      } else {
+        if (at >= text.size() || text[at] != c)
+          return false;
+        ++at;
+        ++i;
+        continue;
+      }
+      f.TwelveHour = true;
+      const QStringView input = QStringView(text).mid(at);
+      if (!pm.isEmpty() && input.startsWith(pm, Qt::CaseInsensitive)) {
+        f.Pm = true;
+        at += pm.size();
+      } else if (!am.isEmpty() && input.startsWith(am, Qt::CaseInsensitive)) {
+        at += am.size();
+      } else {
+        return false;
+      }
+      i += width;
+      continue;
+    }
+    case 0: {
+      if (c == u'\'' || c == u'"') {
+        const qsizetype close = pattern.indexOf(c, i + 1);
+        const QString literal = pattern.mid(i + 1, close < 0 ? -1 : close - i - 1);
+        if (!QStringView(text).mid(at).startsWith(literal))
+          return false;
+        at += literal.size();
+        i = close < 0 ? pattern.size() : close + 1;
+        continue;
+      }
+      QChar expected = c;
+      if (c == u'/')
+        expected = fs.DateSeparator;
+      else if (c == u':')
+        expected = fs.TimeSeparator;
+      if (!expected.isNull()) {
+        if (at >= text.size() || text[at] != expected)
+          return false;
+        ++at;
+      }
+      break;
+    }
+    default:
+      return false;
+    }
+    i += letter ? run : 1;
+  }
+  return true;
+}
+
+// The fallback of the date conversion for texts that the settings' parsers do not read (a
+// short date format with month names, say): the exporter's own patterns read back.
+bool TryPatternDate(const QString& text, TRvsDataType type, const FormatSettings& fs,
+                    TDateTime& value) {
+  TDateFields f;
+  qsizetype at = 0;
+  if (type != dtTime && !ReadByPattern(text, at, fs.ShortDateFormat, fs, f))
+    return false;
+  if (type == dtDateTime && at < text.size()) {
+    if (text[at] != u' ')
+      return false;
+    ++at;
+  }
+  if (type != dtDate && at < text.size() && !ReadByPattern(text, at, fs.LongTimeFormat, fs, f))
+    return false;
+  if (at != text.size())
+    return false;
+  if (f.TwelveHour) {
+    if (f.Hour < 1 || f.Hour > 12)
+      return false;
+    f.Hour = f.Hour % 12 + (f.Pm ? 12 : 0);
+  }
+  TDateTime time;
+  if (!TryEncodeTime(f.Hour, f.Minute, f.Second, f.Msec, time))
+    return false;
+  if (type == dtTime) {
+    value = time;
+    return true;
+  }
+  TDateTime date;
+  if (f.Year < 0 || f.Month < 0 || f.Day < 0 || !TryEncodeDate(f.Year, f.Month, f.Day, date))
+    return false;
+  value = TDateTime(date.Value + (date.Value < 0 ? -time.Value : time.Value));
+  return true;
+}
+
 } // namespace
 
 QString ImportText(TImportStrId id) {
@@ -358,7 +548,7 @@ void TRvsTextImporter::LoadRecords() {
       if (fLoader)
         fLoader->RecordLoaded(row.get());
       fTable->Records()->Add(row.get());
-      row.release();
+      (void)row.release(); // the table owns it now
       ++fLoadCount;
     } catch (const std::exception& error) {
       QString message = MessageOf(error);
@@ -484,7 +674,7 @@ void TRvsTextImporter::StoreValue(TRvsRecord* row, TRvsColumn* column, const QSt
       const bool parsed = type == dtDate   ? TryStrToDate(dateText, value, FormatSettings)
                           : type == dtTime ? TryStrToTime(dateText, value, FormatSettings)
                                            : TryStrToDateTime(dateText, value, FormatSettings);
-      if (!parsed)
+      if (!parsed && !TryPatternDate(dateText, type, FormatSettings, value))
         ColumnError(column, name, ImportText(iidBadValue));
       row->SetDataC(column, Variant(value));
       return;

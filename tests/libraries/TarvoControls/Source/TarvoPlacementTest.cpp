@@ -1,38 +1,25 @@
 #include "libraries/TarvoControls/Source/TarvoPlacement.h"
 
+#include "tests/support/FakeUiServices.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace {
 
 // The primary display with a task bar at the bottom, and a smaller one to its right.
-const TDisplayAreas kDisplays({{0, 0, 1920, 1040}, {1920, 0, 3200, 1024}});
+class Placement : public ::testing::Test {
+ protected:
+  Placement() {
+    fScreens.Add({0, 0, 1920, 1080}, {0, 0, 1920, 1040}).Add({1920, 0, 3200, 1024},
+                                                              {1920, 0, 3200, 1024});
+  }
+  tt_test::TFakeScreens fScreens;
+};
 
 } // namespace
 
-TEST(TarvoPlacement, DisplayOfARectangleIsTheLargestOverlap) {
-  struct Case {
-    TRect rect;
-    int display;
-  };
-  const Case cases[] = {
-      {{100, 100, 500, 400}, 0},
-      {{1800, 100, 2100, 400}, 1},   // 180 columns on the second, 120 on the primary
-      {{1770, 100, 2070, 400}, 0},   // 150 on each: the first of equals
-      {{5000, 5000, 5100, 5100}, 0}, // on none
-      {{2000, 900, 2400, 1100}, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.rect.Left);
-    EXPECT_EQ(kDisplays.DisplayOf(c.rect), c.display);
-  }
-  EXPECT_EQ(kDisplays.DisplayAt({1920, 0}), 1);
-  EXPECT_EQ(kDisplays.DisplayAt({1919, 1039}), 0);
-  EXPECT_EQ(kDisplays.DisplayAt({100, 1039 + 1}), 0); // the task bar: no work area, primary
-  EXPECT_EQ(kDisplays.DisplayAt({-10, -10}), 0);
-}
-
-TEST(TarvoPlacement, CentredAndKeptInsideTheWorkArea) {
+TEST_F(Placement, CentredAndKeptInsideTheWorkArea) {
   struct Case {
     const char* what;
     TRect reference;
@@ -54,11 +41,11 @@ TEST(TarvoPlacement, CentredAndKeptInsideTheWorkArea) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(CentredPlace(c.reference, c.size, kDisplays), c.placed);
+    EXPECT_EQ(CentredPlace(c.reference, c.size, fScreens), c.placed);
   }
 }
 
-TEST(TarvoPlacement, ReferenceByPosition) {
+TEST_F(Placement, ReferenceByPosition) {
   const TRect main{2000, 100, 2800, 700};
   struct Case {
     const char* what;
@@ -70,16 +57,16 @@ TEST(TarvoPlacement, ReferenceByPosition) {
   const Case cases[] = {
       {"main form centre", poMainFormCenter, main, true, false, main},
       {"hidden main form: its display", poMainFormCenter, main, false, false,
-       kDisplays.WorkArea(1)},
-      {"minimised form: the display", poMainFormCenter, main, true, true, kDisplays.WorkArea(1)},
-      {"desktop centre", poDesktopCenter, main, true, false, kDisplays.WorkArea(1)},
+       fScreens.Display(1).WorkArea},
+      {"minimised form: the display", poMainFormCenter, main, true, true, fScreens.Display(1).WorkArea},
+      {"desktop centre", poDesktopCenter, main, true, false, fScreens.Display(1).WorkArea},
       {"no reference form", poMainFormCenter, std::nullopt, true, false, std::nullopt},
       {"screen centre: the window system's", poScreenCenter, main, true, false, std::nullopt},
       {"designed", poDesigned, main, true, false, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(PlacementReference(c.position, c.reference, c.visible, c.minimized, kDisplays),
+    EXPECT_EQ(PlacementReference(c.position, c.reference, c.visible, c.minimized, fScreens),
               c.expected);
   }
 }

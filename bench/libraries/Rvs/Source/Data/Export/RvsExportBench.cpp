@@ -81,8 +81,8 @@ void PinSettings(FormatSettings& settings) {
 }
 
 TRvsTable* Table() {
-  static const std::unique_ptr<TRvsTable> table = MakeTable(true);
-  return table.get();
+  static const std::unique_ptr<TRvsTable> kTable = MakeTable(true);
+  return kTable.get();
 }
 
 // A device of the final size, so that neither side measures its growth.
@@ -146,15 +146,12 @@ QByteArray ExportedText() {
 
 void ImportText(benchmark::State& state) {
   const QByteArray text = ExportedText();
-  FormatSettings settings =
-      TRvsExporter::Create<TRvsTextExporter>(Table()->DefaultView())->FormatSettings;
-  PinSettings(settings);
   for (auto _ : state) {
     state.PauseTiming();
     auto table = MakeTable(false);
     state.ResumeTiming();
     TRvsTextImporter importer(table.get());
-    importer.FormatSettings = settings;
+    PinSettings(importer.FormatSettings);
     if (importer.LoadFromBytes(text, QStringLiteral("bench.txt")) != irSuccess) {
       const std::string error =
           importer.Errors().empty() ? std::string("no error") : importer.Errors()[0].toStdString();

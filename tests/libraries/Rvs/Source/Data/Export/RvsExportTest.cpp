@@ -1,5 +1,6 @@
 #include "ExportFixture.h"
 
+#include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Data/RvsExport.h"
 #include "libraries/Rvs/Source/Data/RvsTableStream.h"
 #include "tests/support/ErrorText.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 using namespace export_test;
@@ -459,4 +462,39 @@ TEST(RvsExportTest, DatesWrittenAsFormatDateTimeWritesThem) {
     }
     EXPECT_EQ(Save(*exporter), expected);
   }
+}
+
+TEST(RvsExportTest, FixedDoublesWrittenAsFloatToStrFWritesThem) {
+  std::mt19937_64 random(20240131);
+  std::vector<double> values = {
+      0.0, -0.0, 0.125, -0.125, 2.5, 0.005, 1e15, -1e15, 1e16, 9.995, 0.1, 1e-7, 123456789012345.6,
+      99.5};
+  std::uniform_int_distribution<int64_t> cents(-100000000, 100000000);
+  std::uniform_real_distribution<double> mantissa(-10, 10);
+  std::uniform_int_distribution<int> exponent(-12, 20);
+  for (int i = 0; i < 400; ++i) {
+    values.push_back(double(cents(random)) / 100);
+    values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+  }
+  for (const int precision : {6, 15, 18})
+    for (const int decimals : {0, 1, 2, 4, 8}) {
+      SCOPED_TRACE(std::to_string(precision) + "/" + std::to_string(decimals));
+      TRvsTable table(QStringLiteral("D"));
+      TRvsColumn* column = table.Columns()->Add(QStringLiteral("V"), dtDouble);
+      column->SetPrecision(precision);
+      column->SetDecimals(decimals);
+      table.FreezeControls();
+      for (const double value : values)
+        table.Insert({value});
+      table.UnlockControls();
+      auto exporter = Pinned<TRvsTextExporter>(table.DefaultView());
+      exporter->Options = {};
+      exporter->FormatSettings.DecimalSeparator = u',';
+      QByteArray expected;
+      for (const double value : values)
+        expected +=
+            FloatToStrF(value, ffFixed, precision, decimals, exporter->FormatSettings).toLatin1() +
+            "\r\n";
+      EXPECT_EQ(Save(*exporter), expected);
+    }
 }

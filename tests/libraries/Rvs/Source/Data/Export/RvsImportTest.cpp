@@ -33,9 +33,10 @@ std::string Dump(TRvsTable* table) {
   return text;
 }
 
-QByteArray ExportText(TRvsTable* table, const FormatSettings& settings) {
+// Numbers and dates in the pinned settings of the fixture.
+QByteArray ExportText(TRvsTable* table) {
   auto exporter = TRvsExporter::Create<TRvsTextExporter>(table->DefaultView());
-  exporter->FormatSettings = settings;
+  PinSettings(exporter->FormatSettings);
   exporter->Delimiter = u'\t';
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -82,8 +83,6 @@ class TLoaderLog : public IRvsTextImporter, public IRvsTextImporterEx {
 
 TEST(RvsImportTest, ExportedTextReadsBackAsTheSameRecords) {
   auto source = MakeSampleTable();
-  FormatSettings settings = FormatSettings::Invariant();
-  PinSettings(settings);
   // The importer joins a quoted value's lines with CR LF, as the exporter's CR-free text
   // is read back; a value that had CR LF round-trips exactly.
   QTemporaryDir dir;
@@ -91,11 +90,11 @@ TEST(RvsImportTest, ExportedTextReadsBackAsTheSameRecords) {
   {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(ExportText(source.get(), settings));
+    file.write(ExportText(source.get()));
   }
   auto target = MakeSampleTable(false);
   TRvsTextImporter importer(target.get());
-  importer.FormatSettings = settings;
+  PinSettings(importer.FormatSettings);
   EXPECT_EQ(importer.LoadFromFile(path), irSuccess);
   EXPECT_EQ(importer.ReadCount(), 3);
   EXPECT_EQ(importer.LoadCount(), 3);
@@ -219,7 +218,7 @@ TEST(RvsImportTest, LinesHeadersAndFailingValues) {
     SCOPED_TRACE(c.name);
     auto table = SmallTable();
     TRvsTextImporter importer(table.get());
-    importer.FormatSettings = FormatSettings::Invariant();
+    PinSettings(importer.FormatSettings);
     EXPECT_EQ(importer.LoadFromBytes(c.text, QStringLiteral("f.txt"), {}, imNormal, c.options),
               c.result);
     EXPECT_EQ(importer.ReadCount(), c.read);
@@ -304,5 +303,48 @@ TEST(RvsImportTest, LookupKeysAndReferencesAreFoundInTheMaster) {
     EXPECT_EQ(importer.Errors()[0].toStdString(),
               "Error in line #3, column \"BOARD.Text\":\r\ninvalid value.");
     EXPECT_EQ(Dump(orders), "1|TOM|Auction\n");
+  }
+}
+
+TEST(RvsImportTest, DatesReadBackInTheExportersPatterns) {
+  // Patterns the settings' date parsers do not read (month names, am/pm, literals): the
+  // importer reads what the exporter wrote with them.
+  struct Case {
+    const char* date;
+    const char* time;
+  };
+  const Case cases[] = {{"d mmm yyyy", "hh:nn:ss"},
+                        {"dd mmmm yyyy", "h:nn:ss am/pm"},
+                        {"ddd, d/m/yyyy", "hh:nn:ss ampm"},
+                        {"yyyy'y' mm/dd", "hh'h' nn"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    auto source = MakeSampleTable();
+    auto exporter = TRvsExporter::Create<TRvsTextExporter>(source->DefaultView());
+    PinSettings(exporter->FormatSettings);
+    exporter->Delimiter = u'\t';
+    exporter->FormatSettings.ShortDateFormat = QString::fromLatin1(c.date);
+    exporter->FormatSettings.LongTimeFormat = QString::fromLatin1(c.time);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    exporter->SaveToStream(buffer);
+    auto target = MakeSampleTable(false);
+    TRvsTextImporter importer(target.get());
+    PinSettings(importer.FormatSettings);
+    importer.FormatSettings.ShortDateFormat = QString::fromLatin1(c.date);
+    importer.FormatSettings.LongTimeFormat = QString::fromLatin1(c.time);
+    EXPECT_EQ(importer.LoadFromBytes(buffer.data(), QStringLiteral("f")), irSuccess)
+        << (importer.Errors().empty() ? std::string() : importer.Errors()[0].toStdString());
+    ASSERT_EQ(target->Records()->Count(), 3);
+    const bool minutesOnly = std::string(c.time).find('s') == std::string::npos;
+    for (const char* name : {"WHEN", "DAY", "AT"})
+      for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(i));
+        const TDateTime expected =
+            static_cast<TRvsRecord*>(source->Records()->GetItem(i))->GetDataN(name).AsDateTime();
+        const TDateTime actual =
+            static_cast<TRvsRecord*>(target->Records()->GetItem(i))->GetDataN(name).AsDateTime();
+        EXPECT_NEAR(actual.Value, expected.Value, minutesOnly ? 60.0 / 86400 : 1e-9);
+      }
   }
 }

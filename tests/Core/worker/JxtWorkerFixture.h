@@ -71,11 +71,13 @@ class TRecorder : public IPostMessageListener {
     TEntry entry;
     entry.Msg = message.Msg;
     entry.WParam = message.WParam;
+    // NOLINTBEGIN(performance-no-int-to-ptr): LParam carries the addresses
     entry.Ref = reinterpret_cast<const void*>(message.LParam);
     if (message.Msg == kMsgJobDone || message.Msg == kMsgJobRemoved)
       entry.Job.reset(reinterpret_cast<TTarvoJob*>(message.LParam));
     if (message.Msg == kMsgUpdateInfo)
       entry.Document.reset(reinterpret_cast<TXmlDocument*>(message.LParam));
+    // NOLINTEND(performance-no-int-to-ptr)
     entries.push_back(std::move(entry));
     if (message.Msg == kMsgDisconnecting && thread && !holdDisconnect)
       thread->AllowToDisconnect();

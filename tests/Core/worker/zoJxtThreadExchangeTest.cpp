@@ -3,7 +3,7 @@
 // refreshes, transactions with several replies, external data in chunks, the update
 // information and the test-build check.
 
-#include "tests/Core/JxtWorkerFixture.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
 
 #include "Base/zoSettings.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -50,6 +50,7 @@ TEST(JxtWorkerExchange, ConnectReadsTheLogonTheServerAndTheStructure) {
   TTarvoConnectJob* again = w.Connect();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->ErrorCode(), -14);
+  EXPECT_TRUE(again->ConnectParams().contains(QStringLiteral("PASSWORD=")));
   EXPECT_EQ(w.recorder.States().back(), uintptr_t(mcsConnected));
 }
 
@@ -90,7 +91,7 @@ TEST(JxtWorkerExchange, DisconnectKeepsASnapshotThatTheNextConnectRestores) {
 // The demo market with many more resting orders, so that ORDERS takes several pages of
 // 15000 bytes.
 std::string BigMarket(const tt_test::TempFolder& folder) {
-  const std::string path = folder.File("big.market");
+  std::string path = folder.File("big.market");
   std::ofstream file(path);
   std::ifstream demo(tt_test::ExchangeSim::DataDir() + "/currency.market");
   file << demo.rdbuf();
@@ -147,6 +148,53 @@ TEST(JxtWorkerExchange, APartialLoadIsCompletedByFollowUpRefreshes) {
   ASSERT_EQ(w.recorder.Done().size(), done.size() + 1);
   EXPECT_EQ(w.recorder.LastDone()->UserRef(), 6);
   EXPECT_TRUE(w.recorder.LastDone()->Success());
+}
+
+TEST(JxtWorkerExchange, BoardsTablesAndCertificates) {
+  TConnectedWorker w;
+  ASSERT_TRUE(w.Connect()->Success());
+  w.thread->AddJob(new TTarvoSelectBoardsJob(QStringLiteral("CETS")));
+  ASSERT_TRUE(w.WaitDone(2));
+  TTarvoJob* boards = w.recorder.LastDone();
+  EXPECT_TRUE(boards->Success()) << boards->ErrorDetails().toStdString();
+  EXPECT_TRUE(boards->ErrorMsg().contains(QStringLiteral("CETS")));
+
+  TTestMessage firms(QStringLiteral("FIRMS"));
+  w.thread->AddJob(new TTarvoLoadTableJob(&firms, nullptr, true, tltLoad));
+  ASSERT_TRUE(w.WaitDone(3));
+  TTarvoJob* load = w.recorder.LastDone();
+  ASSERT_TRUE(load->Success()) << load->ErrorDetails().toStdString();
+  EXPECT_GE(load->ErrorCode(), 0); // the table handle
+  EXPECT_TRUE(load->AllDataGot());
+  EXPECT_EQ(load->ErrorSource(), "JxtOpenTable('FIRMS', '')");
+  w.thread->AddJob(new TTarvoCloseTableJob(load->ErrorCode(), 3, false));
+  ASSERT_TRUE(w.WaitDone(4));
+  EXPECT_TRUE(w.recorder.LastDone()->Success());
+  EXPECT_EQ(w.recorder.LastDone()->UserRef(), 3);
+
+  // An information request closes its table at once.
+  w.thread->AddJob(new TTarvoLoadTableJob(&firms, nullptr, true, tltInfoRequest));
+  ASSERT_TRUE(w.WaitDone(5));
+  EXPECT_TRUE(w.recorder.LastDone()->Success());
+  EXPECT_EQ(w.recorder.LastDone()->ErrorCode(), -1);
+
+  // A plain channel has no server certificate: the call fails, the connection stays.
+  TJxtConnCertificate mine{}, server{};
+  w.thread->AddJob(new TTarvoCertInfoJob(&mine, &server));
+  ASSERT_TRUE(w.WaitDone(6));
+  EXPECT_EQ(w.recorder.LastDone()->ErrorSource(), "JxtConnectionCerts");
+  EXPECT_EQ(w.recorder.States().back(), uintptr_t(mcsConnected));
+}
+
+TEST(JxtWorkerExchange, HeartbeatsWhenAsked) {
+  TConnectedWorker w;
+  ASSERT_TRUE(w.Connect()->Success());
+  w.thread->SetHeartbeatNeeded(true);
+  ASSERT_TRUE(w.WaitDone(2, 5000));
+  TTarvoJob* heartbeat = w.recorder.LastDone();
+  EXPECT_EQ(heartbeat->GetJobCaption(false), "tjtExecute(USER_HEARTBEAT)");
+  EXPECT_TRUE(heartbeat->Silent());
+  w.thread->SetHeartbeatNeeded(false);
 }
 
 TEST(JxtWorkerExchange, ATransactionWithSeveralReplies) {

@@ -116,8 +116,7 @@ TDialogPositions& DialogPositions() {
 
 // --- Rules --------------------------------------------------------------------------------
 
-bool CascadeDialogPlace(TRect& rect, const std::vector<TRect>& others,
-                        const IScreens& screens) {
+bool CascadeDialogPlace(TRect& rect, const std::vector<TRect>& others, const IScreens& screens) {
   // Each move passes the corner of one copy; the loop ends after at most one move per copy.
   for (bool moved = true; moved;) {
     moved = false;
@@ -206,7 +205,6 @@ TRect FitRectToArea(TRect rect, const TRect& area, bool fitSize) {
   return rect;
 }
 
-TRect FitPopupToDisplay(const TRect& rect, TPoint point, bool fitSize,
-                        const IScreens& screens) {
+TRect FitPopupToDisplay(const TRect& rect, TPoint point, bool fitSize, const IScreens& screens) {
   return FitRectToArea(rect, screens.ScreenAt(point).WorkArea, fitSize);
 }

@@ -87,8 +87,7 @@ TRestoreAnswer RestoreDialogPlace(const TRestoreRequest& request, const IScreens
 // Moves `rect` by 24 pixels right and down while its top-left corner falls into the same
 // 3-pixel cell as one of `others`, then answers whether more than a quarter of it lies on
 // the work area of its display.
-bool CascadeDialogPlace(TRect& rect, const std::vector<TRect>& others,
-                        const IScreens& screens);
+bool CascadeDialogPlace(TRect& rect, const std::vector<TRect>& others, const IScreens& screens);
 
 // Whether the centre of `bounds` is within one pixel of the rounded centre of `reference`
 // on both axes.
@@ -99,5 +98,4 @@ bool IsCentredOn(const TRect& bounds, const TRect& reference);
 // has to move gets at most the area's extent on that axis.
 TRect FitRectToArea(TRect rect, const TRect& area, bool fitSize);
 // The same into the work area of the display that holds `point`.
-TRect FitPopupToDisplay(const TRect& rect, TPoint point, bool fitSize,
-                        const IScreens& screens);
+TRect FitPopupToDisplay(const TRect& rect, TPoint point, bool fitSize, const IScreens& screens);

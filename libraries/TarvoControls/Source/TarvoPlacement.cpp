@@ -1,6 +1,5 @@
 #include "libraries/TarvoControls/Source/TarvoPlacement.h"
 
-
 std::optional<TRect> PlacementReference(TFormPosition position,
                                         const std::optional<TRect>& referenceForm,
                                         bool referenceVisible, bool minimized,

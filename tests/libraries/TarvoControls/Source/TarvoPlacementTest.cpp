@@ -11,8 +11,8 @@ namespace {
 class Placement : public ::testing::Test {
  protected:
   Placement() {
-    fScreens.Add({0, 0, 1920, 1080}, {0, 0, 1920, 1040}).Add({1920, 0, 3200, 1024},
-                                                              {1920, 0, 3200, 1024});
+    fScreens.Add({0, 0, 1920, 1080}, {0, 0, 1920, 1040})
+        .Add({1920, 0, 3200, 1024}, {1920, 0, 3200, 1024});
   }
   tt_test::TFakeScreens fScreens;
 };
@@ -58,7 +58,8 @@ TEST_F(Placement, ReferenceByPosition) {
       {"main form centre", poMainFormCenter, main, true, false, main},
       {"hidden main form: its display", poMainFormCenter, main, false, false,
        fScreens.Display(1).WorkArea},
-      {"minimised form: the display", poMainFormCenter, main, true, true, fScreens.Display(1).WorkArea},
+      {"minimised form: the display", poMainFormCenter, main, true, true,
+       fScreens.Display(1).WorkArea},
       {"desktop centre", poDesktopCenter, main, true, false, fScreens.Display(1).WorkArea},
       {"no reference form", poMainFormCenter, std::nullopt, true, false, std::nullopt},
       {"screen centre: the window system's", poScreenCenter, main, true, false, std::nullopt},

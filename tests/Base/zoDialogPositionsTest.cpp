@@ -11,13 +11,13 @@ namespace {
 
 // The primary display with a task bar at the bottom, and a smaller one to its right.
 const tt_test::TFakeScreens& Displays() {
-  static const std::unique_ptr<tt_test::TFakeScreens> screens = [] {
+  static const std::unique_ptr<tt_test::TFakeScreens> kScreens = [] {
     auto fake = std::make_unique<tt_test::TFakeScreens>();
     fake->Add({0, 0, 1920, 1080}, {0, 0, 1920, 1040})
         .Add({1920, 0, 3200, 1024}, {1920, 0, 3200, 1024});
     return fake;
   }();
-  return *screens;
+  return *kScreens;
 }
 const TRect kMain{100, 100, 900, 700};
 

@@ -4,8 +4,17 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 class TRvsParams;
+class TRvsRecord;
+class TRvsStore;
+class TRvsTable;
+class TTarvoJobDoneEvent;
+struct TDateTime;
+struct TFixed;
+enum TTableLoadType : uint8_t;
+enum TValueCalculationRule : uint8_t;
 
 enum TTarvoTransactionType : uint8_t { ttSingleReply, ttMultiReply };
 
@@ -29,4 +38,46 @@ class ITarvoMessage {
   virtual bool IsTeTable() const = 0;
   // The fixed-width 8-bit parameter string of a table load, from `params`.
   virtual QByteArray BuildParamString(const TRvsParams* params, bool infoRequest) const = 0;
+};
+
+// The interface model of a trading connection, as validation reads it.
+class ITarvoIface {
+ public:
+  virtual ~ITarvoIface() = default;
+
+  // The model's store: "SECURITIES", "SYS_VALIDATION", "SEC_SETTLECODE" ...
+  virtual TRvsStore* Store() const = 0;
+  // The securities row of a board and a code, or null.
+  virtual TRvsRecord* FindSecurity(const QString& secBoard, const QString& secCode) const = 0;
+  // The same for the parameters "SECBOARD" and "SECCODE" of a list.
+  virtual TRvsRecord* FindSecurity(const TRvsParams* params) const = 0;
+  // The 32-bit order-method mask of a board; 0 when the board is unknown.
+  virtual uint32_t GetBoardOrderMethods(const QString& secBoard, int index) const = 0;
+  // The value of an order in exact decimals: quantity in lots, price as entered.
+  virtual TFixed QuantityToValue(TRvsRecord* secRow, int64_t quantity, const TFixed& price,
+                                 const QString& settleCode, TValueCalculationRule rule,
+                                 TDateTime settleDate) const = 0;
+  // A table of the model by name ("SEC_SETTLECODE_STATS"), or null.
+  virtual TRvsTable* FindTable(const QString& name) const = 0;
+};
+
+// The session facade, as the settle codes reach it.
+class IUlsoManager {
+ public:
+  virtual ~IUlsoManager() = default;
+
+  // Queues a load of an interface table for `params`; `onDone` is raised on the GUI thread
+  // with the finished load-table job. Returns the request number.
+  virtual int64_t LoadTable(const QString& tableName, const TRvsParams* params, bool complete,
+                            const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
+                            int64_t userRef) = 0;
+  // Fills the table from the local cache; true when it did.
+  virtual bool LoadTableFromCache(TRvsTable* table) = 0;
+  // Removes the table's rows that match the parameters.
+  virtual void ClearTableForParams(TRvsTable* table, const TRvsParams* params) = 0;
+  // The connection state of the master session; 4 is connected.
+  virtual int State() const = 0;
+  // The trading system's current date and time.
+  virtual TDateTime SystemDateTime() const = 0;
+  virtual TDateTime TradeSessionDate() const = 0;
 };

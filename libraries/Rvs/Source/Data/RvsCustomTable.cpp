@@ -3,6 +3,7 @@
 #include "libraries/Rvs/Source/Data/RvsDictionary.h"
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -66,7 +67,8 @@ void TRvsCustomTable::SetMaxRecords(int value) {
 }
 
 std::unique_ptr<TRvsRecord> TRvsCustomTable::NewRow(bool defaults) {
-  auto row = std::make_unique<TRvsRecord>(this);
+  const TRvsRecord::TInlineBuffer inlineBuffer{size_t(fColumns->RecordSize())};
+  std::unique_ptr<TRvsRecord> row(new (this) TRvsRecord(this, inlineBuffer));
   ++fOrphanRows;
   if (defaults && fColumns->Occurences().Contains(coHasDefault)) {
     row->fRowState = rsDefaults;
@@ -95,6 +97,53 @@ std::unique_ptr<TRvsRecord> TRvsCustomTable::NewRow(const std::vector<Variant>& 
 
 TRvsStringManager* TRvsCustomTable::Strings() {
   return fStrings.get();
+}
+
+void* TRvsRecordBlocks::Take(size_t size) {
+  size = (size + 7) & ~size_t(7);
+  if (size != fSize) {
+    if (fLive > 0)
+      throw EAssertionFailed(QStringLiteral("Record blocks of another size are still in use"));
+    fChunks.clear();
+    fNext = fEnd = nullptr;
+    fFree = nullptr;
+    fSize = size;
+    // Chunks stay below the allocator's threshold for mapping fresh pages, so that memory a
+    // table gave back serves the next one without page faults.
+    fChunkBlocks = std::max<size_t>(1, kChunkBytes / size);
+  }
+  void* block;
+  if (fFree) {
+    block = fFree;
+    fFree = LoadCell<void*>(block);
+  } else {
+    if (fNext == fEnd) {
+      fChunks.push_back(std::make_unique_for_overwrite<unsigned char[]>(fSize * fChunkBlocks));
+      fNext = fChunks.back().get();
+      fEnd = fNext + fSize * fChunkBlocks;
+    }
+    block = fNext;
+    fNext += fSize;
+  }
+  ++fLive;
+  return block;
+}
+
+void TRvsRecordBlocks::FreeAll() {
+  fChunks.clear();
+  fNext = fEnd = nullptr;
+  fFree = nullptr;
+  fLive = 0;
+}
+
+void TRvsRecordBlocks::Give(void* block) {
+  StoreCell(block, 0, fFree);
+  fFree = block;
+  if (--fLive == 0) {
+    fChunks.clear();
+    fNext = fEnd = nullptr;
+    fFree = nullptr;
+  }
 }
 
 uint8_t* TRvsCustomTable::AllocateBuffer() {
@@ -149,12 +198,17 @@ void TRvsCustomTable::ReleaseCell(uint8_t* buffer, TRvsColumn* column) {
   }
 }
 
+void TRvsCustomTable::ReleaseReferences(uint8_t* buffer) {
+  if (buffer && fColumns)
+    for (TRvsColumn* column : fColumns->ReferenceColumns())
+      ReleaseCell(buffer, column);
+}
+
 void TRvsCustomTable::ReleaseBuffer(uint8_t* buffer) {
   if (!buffer)
     return;
   if (fColumns) {
-    for (TRvsColumn* column : fColumns->ReferenceColumns())
-      ReleaseCell(buffer, column);
+    ReleaseReferences(buffer);
     if (fSpareSize == fColumns->RecordSize() && fSpareBuffers.size() < kMaxSpareBuffers) {
       fSpareBuffers.push_back(buffer);
       return;

@@ -21,6 +21,33 @@ enum TRvsTableStatus : uint8_t { mtsRegular, mtsDestroy, mtsMassive, mtsUploads 
 enum TRvsTableOption : uint8_t { mtoSkipPKCheck, mtoOnceLoaded, mtoStaticData, mtoStripNulls };
 using TRvsTableOptions = TRvsSet<TRvsTableOption, uint8_t>;
 
+// Memory for a table's records, each object with its committed buffer: blocks of one size cut
+// from chunks that grow as the table does, a given-back block kept for the next record. The
+// chunks go when the last block is given back, and a new block size is taken only then.
+class TRvsRecordBlocks {
+ public:
+  TRvsRecordBlocks() = default;
+  TRvsRecordBlocks(const TRvsRecordBlocks&) = delete;
+  TRvsRecordBlocks& operator=(const TRvsRecordBlocks&) = delete;
+
+  void* Take(size_t size);
+  void Give(void* block);
+  int64_t Live() const { return fLive; }
+  // Frees every chunk at once: for when each block in use holds a record that is dropped
+  // without its destructor, which would have nothing to do.
+  void FreeAll();
+
+ private:
+  size_t fSize = 0; // of every block, a multiple of 8
+  std::vector<std::unique_ptr<unsigned char[]>> fChunks;
+  unsigned char* fNext = nullptr; // the unused rest of the newest chunk
+  unsigned char* fEnd = nullptr;
+  void* fFree = nullptr; // given-back blocks, each holding the next one's address
+  static constexpr size_t kChunkBytes = 64 * 1024;
+  size_t fChunkBlocks = 1;
+  int64_t fLive = 0;
+};
+
 class TRvsCustomTable : public TRvsName {
  public:
   explicit TRvsCustomTable(const QString& aName, TRvsItem* aOwner = nullptr);
@@ -66,6 +93,8 @@ class TRvsCustomTable : public TRvsName {
   uint8_t* NewBuffer();
   uint8_t* CopyBuffer(const uint8_t* source);
   void ReleaseBuffer(uint8_t* buffer);
+  // Releases the references of a buffer's cells and zeroes those cells, keeping the memory.
+  void ReleaseReferences(uint8_t* buffer);
   // Releases the counted reference a cell holds and zeroes the cell.
   void ReleaseCell(uint8_t* buffer, TRvsColumn* column);
   // Computes a calculated column that is not stored into the table's scratch value, in the
@@ -103,6 +132,9 @@ class TRvsCustomTable : public TRvsName {
   virtual void HandleDataEvent(const TNotification& event);
   // Views switch off for a clear or a mass load and on again after it.
   virtual void SwitchViews(bool active);
+  // Whether the record list may append without announcing the insert: nothing but the table
+  // itself would hear of it (a mass load with no observer).
+  virtual bool QuietInserts() const { return false; }
 
   void DispatchEvent(const TNotification& event) override;
   void HandleEvent(const TNotification& event) override;
@@ -128,6 +160,8 @@ class TRvsCustomTable : public TRvsName {
   void DropSpareBuffers();
   void AddReferences(uint8_t* buffer);
 
+  // Before the record list: a record gives its block back as the list frees it.
+  TRvsRecordBlocks fRecordBlocks;
   std::unique_ptr<TRvsTableColumnList> fColumns;
   std::unique_ptr<TRvsTableRecordList> fRecords;
   std::unique_ptr<TRvsRecord> fLocator;

@@ -71,6 +71,59 @@ void TRvsTableRecordList::Clear() {
   fLimit = 0;
 }
 
+void TRvsTableRecordList::RemoveAll() {
+  if (fTable->Status() != mtsDestroy || fTable->HasObservers()) {
+    TRvsRecordList::RemoveAll();
+    return;
+  }
+  std::vector<void*> items;
+  fRows->CopyTo(items);
+  std::vector<TRvsRecord*> rows;
+  rows.reserve(items.size());
+  for (void* item : items) {
+    auto* row = static_cast<TRvsRecord*>(item);
+    // A record that may not go now is refused as the announcing delete would refuse it.
+    if (!kDeletableStates.Contains(row->RowState())) {
+      TRvsRecordList::RemoveAll();
+      return;
+    }
+    rows.push_back(row);
+  }
+  std::vector<void*>().swap(items);
+  fRows->Clear();
+  fOrder = rloRowID;
+  fTable->Swapper()->Reset();
+  // A record in its table's blocks, not edited, whose cells hold no references, has nothing
+  // for its destructor to do now: nobody hears of it going and it owns nothing else. Such
+  // records are dropped with the blocks when they are all the blocks hold; the others are
+  // destroyed one by one.
+  const bool bare = fTable->Columns()->ReferenceColumns().empty();
+  int64_t dropped = 0;
+  for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+    TRvsRecord* row = *it;
+    *it = nullptr;
+    if (row->Owner() != this)
+      continue;
+    if (bare && row->fInline && !row->fProposed) {
+      *it = row; // kept for the drop
+      ++dropped;
+      continue;
+    }
+    row->SetOwner(nullptr);
+    delete row;
+  }
+  if (dropped > 0 && fTable->fRecordBlocks.Live() == dropped) {
+    fTable->fRecordBlocks.FreeAll();
+  } else {
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+      if (TRvsRecord* row = *it) {
+        row->SetOwner(nullptr);
+        delete row;
+      }
+  }
+  Clear();
+}
+
 void TRvsTableRecordList::DeleteAt(int index) {
   TRvsRecord* row = Records(index);
   if (fTable->Status() != mtsDestroy) {
@@ -85,7 +138,23 @@ void TRvsTableRecordList::DeleteAt(int index) {
 }
 
 void TRvsTableRecordList::Add(TRvsRecord* row) {
-  InsertAt(GetCount(), row);
+  if (!fTable->QuietInserts()) {
+    InsertAt(GetCount(), row);
+    return;
+  }
+  // The announcing insert's own work, in its order: the checks, the calculated columns the
+  // table computes when told, the append, then the record's id and state.
+  if (row->RowState() != rsDetached || row->Table() != fTable)
+    RvsError("CannotInsertRecord");
+  row->CalculateColumns();
+  InsertItem(GetCount(), row);
+  row->SetOwner(this);
+  row->fRowID = fTable->NextRowID();
+  if (row->fOldState == rsDetached)
+    --fTable->fOrphanRows;
+  row->fRowState = rsRegular;
+  row->fOldState = rsRegular;
+  fTable->Swapper()->RecordAdded(row);
 }
 
 TRvsRecord* TRvsTableRecordList::Add(const std::vector<Variant>& values) {

@@ -34,7 +34,8 @@ class TRvsTableRecordList : public TRvsRecordList {
   TRvsCustomTable* Table() const { return fTable; }
   TRvsRecordListOrder Order() const { return fOrder; }
 
-  // Appends the record through the announcing insert; on failure the caller keeps it.
+  // Appends the record through the announcing insert (unannounced where the table says no
+  // one would hear it); on failure the caller keeps it.
   void Add(TRvsRecord* row);
   // A new record of the table from values in column order, appended; freed when adding
   // raises.
@@ -59,6 +60,10 @@ class TRvsTableRecordList : public TRvsRecordList {
   // Would break the row-identifier order: a programming error.
   void MoveItem(int curIndex, int newIndex) override;
   void Clear() override;
+  // While the table is destroyed or emptied and nothing hears of record events (views are
+  // off then, and no observer is registered), the records go at once, without an
+  // announcement each; otherwise one by one from the last.
+  void RemoveAll() override;
 
   void DispatchEvent(const TNotification& event) override;
 

@@ -5,6 +5,7 @@
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
 #include "libraries/Rvs/Source/Evaluator/VarUtils.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -56,6 +57,39 @@ TRvsRecord::TRvsRecord(TRvsCustomTable* aTable) : TRvsItem(nullptr, spData), fTa
   fOriginal = aTable->NewBuffer();
 }
 
+TRvsRecord::TRvsRecord(TRvsCustomTable* aTable, TInlineBuffer buffer)
+    : TRvsItem(nullptr, spData), fInline(true), fTable(aTable) {
+  fOriginal = InlineBuffer();
+  std::memset(fOriginal, 0, buffer.Size);
+}
+
+void* TRvsRecord::operator new(size_t size) {
+  return ::operator new(size);
+}
+
+void* TRvsRecord::operator new(size_t size, TRvsCustomTable* table) {
+  return table->fRecordBlocks.Take(size + size_t(std::max(table->Columns()->RecordSize(), 1)));
+}
+
+void TRvsRecord::operator delete(TRvsRecord* row, std::destroying_delete_t) {
+  // What the object says of its memory is read while it still lives; its table outlives it.
+  TRvsCustomTable* table = row->fTable;
+  const bool pooled = row->fInline;
+  row->~TRvsRecord();
+  if (pooled)
+    table->fRecordBlocks.Give(row);
+  else
+    ::operator delete(row);
+}
+
+void TRvsRecord::operator delete(void* block) {
+  ::operator delete(block);
+}
+
+void TRvsRecord::operator delete(void* block, TRvsCustomTable* table) {
+  table->fRecordBlocks.Give(block);
+}
+
 TRvsRecord::~TRvsRecord() {
   try {
     Cancel();
@@ -76,14 +110,18 @@ TRvsRecord::~TRvsRecord() {
 }
 
 void TRvsRecord::ReleaseBuffers() {
-  if (fProposed) {
-    fTable->ReleaseBuffer(fProposed);
-    fProposed = nullptr;
-  }
-  if (fOriginal) {
-    fTable->ReleaseBuffer(fOriginal);
-    fOriginal = nullptr;
-  }
+  FreeBuffer(fProposed);
+  FreeBuffer(fOriginal);
+}
+
+void TRvsRecord::FreeBuffer(uint8_t*& buffer) {
+  if (!buffer)
+    return;
+  if (fInline && buffer == InlineBuffer())
+    fTable->ReleaseReferences(buffer);
+  else
+    fTable->ReleaseBuffer(buffer);
+  buffer = nullptr;
 }
 
 void TRvsRecord::SetRowFlags(TRvsRecordFlags value) {
@@ -509,7 +547,25 @@ void TRvsRecord::Post() {
   CalculateColumns();
   if (fTable->HasObservers())
     Notify(acPrepareUpdate, nullptr, 0);
-  std::swap(fOriginal, fProposed);
+  if (fInline && fOriginal == InlineBuffer()) {
+    // The inline buffer stays the committed one: the values change places instead, which
+    // leaves the proposed buffer with the former values as an exchange of the two would.
+    uint8_t* a = fOriginal;
+    uint8_t* b = fProposed;
+    size_t left = size_t(columns->RecordSize());
+    while (left > 0) {
+      unsigned char scratch[256];
+      const size_t part = std::min(left, sizeof(scratch));
+      std::memcpy(scratch, a, part);
+      std::memcpy(a, b, part);
+      std::memcpy(b, scratch, part);
+      a += part;
+      b += part;
+      left -= part;
+    }
+  } else {
+    std::swap(fOriginal, fProposed);
+  }
   fOldState = rsEditing;
   fRowState = rsRegular;
   fTable->SetModified(true);
@@ -518,8 +574,7 @@ void TRvsRecord::Post() {
     TRvsRecord* row;
     ~TRelease() {
       row->fOldState = rsRegular;
-      row->fTable->ReleaseBuffer(row->fProposed);
-      row->fProposed = nullptr;
+      row->FreeBuffer(row->fProposed);
       row->fTable->Swapper()->RecordPosted(row);
     }
   } release{this};
@@ -530,8 +585,7 @@ void TRvsRecord::Cancel() {
   if (fRowState != rsEditing)
     return;
   fRowState = rsRegular;
-  fTable->ReleaseBuffer(fProposed);
-  fProposed = nullptr;
+  FreeBuffer(fProposed);
   fTable->Swapper()->RecordCancelled(this);
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -26,6 +27,18 @@ class TRvsRecord : public TRvsItem {
   // A detached record with a zero-filled committed buffer (every column null). Tables make
   // records through NewRow, which counts them as orphans until they are inserted.
   explicit TRvsRecord(TRvsCustomTable* aTable);
+  // The records NewRow makes come from their table's record blocks (see TRvsRecordBlocks):
+  // the object with its committed buffer right behind it, zero-filled; `size` is the table's
+  // RecordSize. Such a record goes back to its table's blocks when deleted.
+  struct TInlineBuffer {
+    size_t Size;
+  };
+  TRvsRecord(TRvsCustomTable* aTable, TInlineBuffer buffer);
+  static void* operator new(size_t size);
+  static void* operator new(size_t size, TRvsCustomTable* table);
+  static void operator delete(TRvsRecord* row, std::destroying_delete_t);
+  static void operator delete(void* block);
+  static void operator delete(void* block, TRvsCustomTable* table);
   // Cancels an edit, tells the table, leaves the record list and frees the buffers.
   ~TRvsRecord() override;
 
@@ -126,11 +139,15 @@ class TRvsRecord : public TRvsItem {
   void CheckOwnTable(TRvsColumn* column, const char* operation) const;
   uint8_t* WriteGuard(TRvsColumn* column);
   void ReleaseBuffers();
+  uint8_t* InlineBuffer() { return reinterpret_cast<uint8_t*>(this) + sizeof(TRvsRecord); }
+  // Gives a buffer back: its references always, its memory unless it is the inline one.
+  void FreeBuffer(uint8_t*& buffer);
 
   TRvsRecordState fRowState = rsDetached;
   TRvsRecordState fOldState = rsDetached;
   int8_t fDecimals = 0;
   TRvsRecordFlags fRowFlags;
+  bool fInline = false;
   uint32_t fRowID = 0;
   TRvsCustomTable* fTable;
   // The committed and proposed buffers, owned by the record and allocated and freed by its

@@ -321,6 +321,12 @@ TRvsRecord* TRvsTable::FindKeyConflict(TRvsRecord* row, QString& keyName) {
   if (row->RowState() == rsEditing && row->Proposed() &&
       !fPrimaryView->OrderValuesDiffer(row->Original(), row->Proposed()))
     return nullptr;
+  TRvsRecord* other = nullptr;
+  if (fPrimaryView->LookupConflict(row, other)) {
+    if (other)
+      keyName = fPrimaryView->Name();
+    return other;
+  }
   int index;
   bool found;
   fPrimaryView->Locate(row, row->ActiveBuffer(), nullptr, -1, {loNoKeyRow}, index, found);
@@ -339,6 +345,8 @@ void TRvsTable::CheckUniqueInsert(TRvsRecord* row) {
 TRvsRecord* TRvsTable::FindByKey(const std::vector<Variant>& values) {
   if (!fPrimaryView)
     throw EAssertionFailed(Name() + QStringLiteral(" has no primary key"));
+  if (TRvsRecord* row = nullptr; fPrimaryView->LookupKey(values, row))
+    return row;
   const int index = fPrimaryView->Find(values);
   if (index < 0)
     return nullptr;
@@ -401,6 +409,10 @@ void TRvsTable::HandleDataEvent(const TNotification& event) {
   }
   if (CountsRecordEvents(status))
     fViews->HandleEvent(event);
+}
+
+bool TRvsTable::QuietInserts() const {
+  return Status() == mtsMassive && fObservers.empty() && !fDestroying;
 }
 
 void TRvsTable::SwitchViews(bool active) {

@@ -140,6 +140,7 @@ class TRvsTable : public TRvsCustomTable {
   TRvsItem* PrimaryViewItem() const override { return fPrimaryView; }
   void HandleDataEvent(const TNotification& event) override;
   void SwitchViews(bool active) override;
+  bool QuietInserts() const override;
   void HandleEvent(const TNotification& event) override;
 
  private:

@@ -472,7 +472,9 @@ TRvsViewRecordSkip::GetEnumerator(TListEnumeratorDirection direction) {
   return fItems.GetEnumerator(direction);
 }
 
-TRvsViewStorageSkip::TRvsViewStorageSkip() : fRecords(std::make_unique<TRvsViewRecordSkip>()) {}
+TRvsViewStorageSkip::TRvsViewStorageSkip() : fRecords(std::make_unique<TRvsViewRecordSkip>()) {
+  fRecords->fItems.TrackPositions();
+}
 
 void TRvsViewStorageSkip::Clear() {
   fRecords->fItems.Clear();
@@ -499,15 +501,9 @@ int TRvsViewStorageSkip::Find(TRvsRecord* row) {
   int recNo;
   if (CachedFind(row, recNo))
     return recNo;
-  recNo = -1;
-  // The comparison reads a record by the values it was placed with (see RvsViews.h), also
-  // while its update is being confirmed.
-  const TRvsViewComparer compare = fOwner->GetComparer({coUseRowID});
-  int index = -1;
-  if (fRecords->fItems.Find(row, index, TComparator(compare)) && index >= 0 &&
-      fRecords->fItems.Get(index) == row)
-    recNo = index;
-  return RememberFind(row, FindChecked(row, recNo));
+  // By the record's bucket: no record is compared, and a record whose compared values went
+  // stale is still found.
+  return RememberFind(row, fRecords->fItems.PositionOf(row));
 }
 
 void TRvsViewStorageSkip::Search(TRvsRecord* keyRow, TRvsLocateOptions options,
@@ -562,11 +558,18 @@ bool TRvsViewStorageSkip::WalkSearch(TRvsRecord* keyRow, TRvsLocateOptions optio
     }
   }
   const TRvsViewComparer compare = fOwner->GetComparer(comparison);
+  auto substitutedCompare = [&](void* item, void* key) {
+    return compare(item == keyRow && substitute ? substitute : item, key);
+  };
+  const TComparator substituted(substitutedCompare);
   int at = 0;
-  const bool equal =
-      items.Find(keyRow, at, TComparator([&](void* item, void* key) {
-                   return compare(item == keyRow && substitute ? substitute : item, key);
-                 }));
+  // The stored prefixes order the records by the view's first column without reading them,
+  // when the search compares by the view's own columns.
+  const bool keyed = items.HasKeys() && fOwner->fCompareColumnList == &fOwner->fColumns &&
+                     !comparison.Contains(coNoCase) && !comparison.Contains(coPartial);
+  const bool equal = keyed ? items.FindKeyed(keyRow, fOwner->OrderPrefix(fOwner->BufferOf(keyRow)),
+                                             at, substituted)
+                           : items.Find(keyRow, at, substituted);
   if (nearest) {
     if (equal)
       return false; // nothing but the key row compares equal: leave it to the base search

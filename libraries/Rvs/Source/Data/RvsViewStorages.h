@@ -217,6 +217,8 @@ class TRvsViewStorageSkip : public TRvsViewStorage {
   void Sort(TRvsCompareOptions options, bool rebuild) override;
 
  private:
+  friend class TRvsView; // keeps the view's order prefix beside each record
+
   // The search by a walk of the skip list's buckets (no read by position), for the searches
   // whose answer is one position: false when the base search must run instead.
   bool WalkSearch(TRvsRecord* keyRow, TRvsLocateOptions options, TRvsCompareOptions comparison,

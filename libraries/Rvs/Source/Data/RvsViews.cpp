@@ -4,12 +4,14 @@
 #include "libraries/Rvs/Source/Data/RvsDictionary.h"
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStrUtils.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -200,6 +202,100 @@ void CheckFindOptions(TRvsLocateOptions options) {
 }
 
 } // namespace
+
+// The records of a unique view ordered by one fixed-width integer column, by that column's
+// value: an open-addressing table with linear probing and backward-shift deletion, so that
+// a key look-up costs one probe run instead of a binary search that reads a record at every
+// step. A record with a null key is not held.
+class TRvsKeyIndex {
+ public:
+  explicit TRvsKeyIndex(size_t expected) { Rehash(expected); }
+
+  TRvsRecord* Get(int64_t key) const {
+    for (size_t slot = Home(key);; slot = (slot + 1) & fMask) {
+      const TSlot& entry = fSlots[slot];
+      if (!entry.Row)
+        return nullptr;
+      if (entry.Key == key)
+        return entry.Row;
+    }
+  }
+
+  // False when another record holds the key.
+  bool Put(int64_t key, TRvsRecord* row) {
+    if ((fCount + 1) * 4 > fSlots.size() * 3)
+      Rehash(fCount * 2 + 2);
+    for (size_t slot = Home(key);; slot = (slot + 1) & fMask) {
+      TSlot& entry = fSlots[slot];
+      if (!entry.Row) {
+        entry = {key, row};
+        ++fCount;
+        return true;
+      }
+      if (entry.Key == key)
+        return entry.Row == row;
+    }
+  }
+
+  // False when the key is not held by `row`.
+  bool Remove(int64_t key, const TRvsRecord* row) {
+    size_t slot = Home(key);
+    for (;; slot = (slot + 1) & fMask) {
+      const TSlot& entry = fSlots[slot];
+      if (!entry.Row)
+        return false;
+      if (entry.Key == key) {
+        if (entry.Row != row)
+          return false;
+        break;
+      }
+    }
+    // Backward shift: every later entry of the run that may sit in the freed slot moves up.
+    size_t hole = slot;
+    for (size_t next = (hole + 1) & fMask; fSlots[next].Row; next = (next + 1) & fMask) {
+      const size_t home = Home(fSlots[next].Key);
+      if (((next - home) & fMask) >= ((next - hole) & fMask)) {
+        fSlots[hole] = fSlots[next];
+        hole = next;
+      }
+    }
+    fSlots[hole] = {};
+    --fCount;
+    return true;
+  }
+
+ private:
+  struct TSlot {
+    int64_t Key = 0;
+    TRvsRecord* Row = nullptr;
+  };
+
+  size_t Home(int64_t key) const {
+    return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ULL) >> fShift);
+  }
+
+  void Rehash(size_t expected) {
+    size_t size = 16;
+    int bits = 4;
+    while (size * 3 < expected * 4 + 4) {
+      size *= 2;
+      ++bits;
+    }
+    std::vector<TSlot> old(size);
+    old.swap(fSlots);
+    fMask = size - 1;
+    fShift = 64 - bits;
+    fCount = 0;
+    for (const TSlot& entry : old)
+      if (entry.Row)
+        Put(entry.Key, entry.Row);
+  }
+
+  std::vector<TSlot> fSlots;
+  size_t fMask = 0;
+  int fShift = 60;
+  size_t fCount = 0;
+};
 
 bool ConfirmingUpdate(const TRvsRecord* row) {
   return row->RowState() == rsRegular && row->OldState() == rsEditing && row->Proposed();
@@ -760,6 +856,7 @@ void TRvsView::Prepare() {
     }
   } flags{this};
   fPreparing = true;
+  DropKeyIndex();
   const int64_t start = Ticks();
   TRvsTable* table = fViewTable;
   if (fFilter.isEmpty()) {
@@ -789,6 +886,11 @@ void TRvsView::Prepare() {
           column->SetAllowNull(false);
       }
     }
+  }
+  fStoredPrefix = false;
+  if (auto* skip = dynamic_cast<TRvsViewStorageSkip*>(fStorage.get())) {
+    fStoredPrefix = HasOrderPrefix();
+    skip->fRecords->fItems.SetKeys(fStoredPrefix ? &TRvsView::StoredOrderPrefix : nullptr, this);
   }
   TRvsView* source = nullptr;
   TRvsIndexMatch match = imNothing;
@@ -825,7 +927,10 @@ void TRvsView::Prepare() {
     }
   }
   const int64_t filled = Ticks();
-  if (Count() > 1 && needSort) {
+  // Records that come in view order (a table saved and loaded again, keys handed out in
+  // order) are found so by one pass of neighbour comparisons, which also shows that a unique
+  // key holds no duplicates; the sort runs otherwise.
+  if (Count() > 1 && needSort && !InViewOrder(IsUnique() && fSorting == omOrder)) {
     fStorage->Sort({coUseRowID}, fLocking.Contains(vlFilters));
     if (IsUnique() && fSorting == omOrder) {
       const TRvsViewComparer compare = GetComparer({});
@@ -837,6 +942,7 @@ void TRvsView::Prepare() {
   const int64_t sorted = Ticks();
   fRebuilds = false;
   fStorage->Prepared();
+  fKeyIndexable = CanIndexKey();
   const int64_t end = Ticks();
   fStats.UpdateTime = Now();
   ++fStats.UpdateCount;
@@ -846,7 +952,24 @@ void TRvsView::Prepare() {
   fStats.TotalUpdate += end - start;
 }
 
+bool TRvsView::InViewOrder(bool unique) {
+  const TRvsViewComparer compare =
+      GetComparer(unique ? TRvsCompareOptions{} : TRvsCompareOptions{coUseRowID});
+  if (auto* skip = dynamic_cast<TRvsViewStorageSkip*>(fStorage.get()))
+    return skip->fRecords->fItems.StrictlyAscending(TComparator(compare));
+  auto rows = Records()->GetEnumerator(ledForward);
+  TRvsRecord* previous = nullptr;
+  while (rows->MoveNext()) {
+    auto* row = static_cast<TRvsRecord*>(rows->Current());
+    if (previous && compare(previous, row) >= 0)
+      return false;
+    previous = row;
+  }
+  return true;
+}
+
 void TRvsView::Reset() {
+  DropKeyIndex();
   fEvaluator = nullptr;
   fProvider = nullptr;
   if (!fLocking.Contains(vlOrderBy))
@@ -941,6 +1064,7 @@ void TRvsView::PlaceInsert(TRvsRecord* row) {
   fStorage->Remember(row, -1);
   const int newRow = Ordered() ? NewPlace(row, row->ActiveBuffer()) : Count();
   fStorage->Insert(newRow, row);
+  IndexInsert(row);
   RaiseEvent(evRecordInsert, -1, newRow, row);
 }
 
@@ -953,10 +1077,15 @@ void TRvsView::PlaceUpdate(TRvsRecord* row) {
   if (!AcceptRecord(row)) {
     if (oldRow >= 0) {
       fStorage->Delete(oldRow);
+      IndexDelete(row);
       RaiseEvent(evRecordDelete, oldRow, -1, row);
     }
     return;
   }
+  if (oldRow < 0)
+    IndexInsert(row);
+  else
+    IndexUpdate(row);
   if (oldRow >= 0 && (!Ordered() || !OrderValuesChanged(row))) {
     RaiseEvent(evRecordUpdate, oldRow, oldRow, row);
     return;
@@ -969,7 +1098,8 @@ void TRvsView::PlaceUpdate(TRvsRecord* row) {
   }
   if (newRow > oldRow)
     --newRow;
-  if (newRow != oldRow)
+  // A storage that keeps order prefixes takes the new one also when the place stays.
+  if (newRow != oldRow || fStoredPrefix)
     fStorage->Switch(oldRow, newRow);
   RaiseEvent(evRecordUpdate, oldRow, newRow, row);
 }
@@ -979,6 +1109,7 @@ void TRvsView::PlaceDelete(TRvsRecord* row) {
   if (oldRow < 0)
     return;
   fStorage->Delete(oldRow);
+  IndexDelete(row);
   RaiseEvent(evRecordDelete, oldRow, -1, row);
 }
 
@@ -1046,6 +1177,160 @@ void TRvsView::HandleEvent(const TNotification& event) {
   // changed or went switches off instead of keeping an order the column no longer gives.
   if (dropsOrder && fSorting == omOrder && fColumns.IndexOf(column) >= 0)
     SetActive(false);
+}
+
+// ----- order prefix -------------------------------------------------------------------------
+
+bool TRvsView::HasOrderPrefix() const {
+  if (fSorting != omOrder || fOnCompare || fColumns.Count() == 0)
+    return false;
+  const TRvsColumn* column = fColumns.Items(0);
+  const TRvsDataType type = column->DataType();
+  return (IsFixedInteger(type) || IsAnsiStringType(type)) && !IndirectColumn(column) &&
+         !column->Occurences().Contains(coDelayedCalc) && column->NullMask() != 0;
+}
+
+int64_t TRvsView::OrderPrefix(const uint8_t* buffer) const {
+  // A null orders after every value, and the order turns round for a descending column:
+  // the bitwise complement reverses the order of the values without overflow. A value equal
+  // to the null's image only makes a tie, which the full comparison decides.
+  const TRvsColumn* column = fColumns.Items(0);
+  const bool descends = fColumns.Descends(0);
+  const void* data = nullptr;
+  int size = 0;
+  if (!ReadCellValue(buffer, column, data, size))
+    return descends ? INT64_MIN : INT64_MAX;
+  const TRvsDataType type = column->DataType();
+  int64_t value;
+  if (type == dtInteger || type == dtDate) {
+    value = LoadCell<int32_t>(data);
+  } else if (IsFixedInteger(type)) {
+    value = LoadCell<int64_t>(data);
+  } else {
+    // Texts compare by the collation rank of each character, a shorter text first where one
+    // begins the other: the ranks of the first eight characters, zero past the end (only
+    // byte 0 has rank 0, which then ties), read as one unsigned number, order the same way
+    // wherever they differ.
+    const uint8_t* rank = fColumns.Caseless(0) ? RvsCharTables().RankNoCase : RvsCharTables().Rank;
+    const auto* chars = static_cast<const uint8_t*>(data);
+    uint64_t ranks = 0;
+    for (int i = 0; i < 8; ++i)
+      ranks = (ranks << 8) | (i < size ? rank[chars[i]] : 0);
+    value = int64_t(ranks ^ (uint64_t(1) << 63));
+  }
+  return descends ? ~value : value;
+}
+
+int64_t TRvsView::StoredOrderPrefix(const void* view, void* row) {
+  // The values the record is placed by: its committed ones, the posted ones while an update
+  // is confirmed (the record is being placed by them).
+  const auto* record = static_cast<TRvsRecord*>(row);
+  const uint8_t* buffer =
+      record->RowState() == rsEditing ? record->Original() : record->ActiveBuffer();
+  return static_cast<const TRvsView*>(view)->OrderPrefix(buffer);
+}
+
+// ----- key index ----------------------------------------------------------------------------
+
+bool TRvsView::CanIndexKey() const {
+  if (!fOptions.Contains(voPrimary) || fSorting != omOrder || fOnCompare || fColumns.Count() != 1)
+    return false;
+  const TRvsColumn* column = fColumns.Items(0);
+  return IsFixedInteger(column->DataType()) && !IndirectColumn(column) &&
+         !column->Occurences().Contains(coDelayedCalc) && column->NullMask() != 0;
+}
+
+bool TRvsView::BuildKeyIndex() {
+  if (fKeyIndex)
+    return true;
+  if (!fKeyIndexable || !Actual())
+    return false;
+  auto index = std::make_unique<TRvsKeyIndex>(size_t(Count()));
+  auto rows = Records()->GetEnumerator(ledForward);
+  while (rows->MoveNext()) {
+    auto* row = static_cast<TRvsRecord*>(rows->Current());
+    int64_t key;
+    if (IndexedKey(BufferOf(row), key) && !index->Put(key, row)) {
+      DropKeyIndex(); // two records with one key: the searches answer
+      return false;
+    }
+  }
+  fKeyIndex = std::move(index);
+  return true;
+}
+
+void TRvsView::DropKeyIndex() {
+  fKeyIndex.reset();
+  fKeyIndexable = false;
+}
+
+bool TRvsView::IndexedKey(const uint8_t* buffer, int64_t& key) const {
+  const TRvsColumn* column = fColumns.Items(0);
+  if (!CellHasValue(buffer, column))
+    return false;
+  const uint8_t* cell = buffer + column->DataOffset();
+  const TRvsDataType type = column->DataType();
+  key = type == dtInteger || type == dtDate ? int64_t(LoadCell<int32_t>(cell))
+                                            : LoadCell<int64_t>(cell);
+  return true;
+}
+
+void TRvsView::IndexInsert(TRvsRecord* row) {
+  int64_t key;
+  if (fKeyIndex && IndexedKey(row->ActiveBuffer(), key) && !fKeyIndex->Put(key, row))
+    DropKeyIndex();
+}
+
+void TRvsView::IndexDelete(TRvsRecord* row) {
+  int64_t key;
+  if (fKeyIndex && IndexedKey(BufferOf(row), key) && !fKeyIndex->Remove(key, row))
+    DropKeyIndex();
+}
+
+void TRvsView::IndexUpdate(TRvsRecord* row) {
+  if (!fKeyIndex)
+    return;
+  // Without the former values the key the record was held by is unknown.
+  if (!ConfirmingUpdate(row)) {
+    DropKeyIndex();
+    return;
+  }
+  int64_t before = 0;
+  int64_t after = 0;
+  const bool had = IndexedKey(FormerValues(row), before);
+  const bool has = IndexedKey(row->ActiveBuffer(), after);
+  if (had == has && before == after)
+    return;
+  if ((had && !fKeyIndex->Remove(before, row)) || (has && !fKeyIndex->Put(after, row)))
+    DropKeyIndex();
+}
+
+bool TRvsView::LookupKey(const std::vector<Variant>& values, TRvsRecord*& row) {
+  if (values.empty() || !Actual() || !BuildKeyIndex())
+    return false;
+  const Variant& value = values.front();
+  if (value.IsNull() || value.IsEmpty())
+    return false;
+  // The value in the stored form of the column, as a search key buffer would hold it.
+  const TRvsColumn* column = fColumns.Items(0);
+  alignas(8) unsigned char scratch[16] = {};
+  int size = 0;
+  VariantToData(column->DataType(), value, scratch, int(sizeof(scratch)), size);
+  const int64_t key = column->DataType() == dtInteger || column->DataType() == dtDate
+                          ? int64_t(LoadCell<int32_t>(scratch))
+                          : LoadCell<int64_t>(scratch);
+  row = fKeyIndex->Get(key);
+  return true;
+}
+
+bool TRvsView::LookupConflict(TRvsRecord* row, TRvsRecord*& other) {
+  int64_t key;
+  if (!fKeyIndexable || !Actual() || !IndexedKey(row->ActiveBuffer(), key) || !BuildKeyIndex())
+    return false;
+  other = fKeyIndex->Get(key);
+  if (other == row)
+    other = nullptr;
+  return true;
 }
 
 // ----- TRvsViewList -------------------------------------------------------------------------

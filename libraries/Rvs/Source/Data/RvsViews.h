@@ -24,6 +24,7 @@
 class TRvsColumn;
 class TRvsProvider;
 class TRvsRecord;
+class TRvsKeyIndex;
 class TRvsTable;
 class TRvsView;
 
@@ -265,10 +266,14 @@ class TRvsView : public TRvsActiveItem {
  private:
   friend class TRvsViewLink;
   friend class TRvsTable;
+  friend class TRvsViewStorageSkip;
 
   enum TPlacement { plUnchanged, plPlaced, plRemoved };
 
   void RebuildWith(TRvsViewLock lock);
+  // Whether the storage already holds its records in view order (strictly increasing by the
+  // order columns alone when `unique`, else with the row id deciding ties).
+  bool InViewOrder(bool unique);
   void CheckChange(bool refused) const;
   void RaiseEvent(TRvsEventReason reason, int oldRow, int newRow, TRvsRecord* origin);
   void PlaceInsert(TRvsRecord* row);
@@ -284,6 +289,28 @@ class TRvsView : public TRvsActiveItem {
   const uint8_t* BufferOf(TRvsRecord* row) const;
   Variant KeyValue(TRvsRecord* row, int index) const;
   bool HasTableFilters() const;
+  // The key index (see TRvsKeyIndex): built on the first look-up after the view is built
+  // when it can serve, then kept with every insert, update and delete, and given up until the
+  // next build when a change leaves it in doubt.
+  bool CanIndexKey() const;
+  bool BuildKeyIndex();
+  void DropKeyIndex();
+  bool IndexedKey(const uint8_t* buffer, int64_t& key) const;
+  void IndexInsert(TRvsRecord* row);
+  void IndexDelete(TRvsRecord* row);
+  void IndexUpdate(TRvsRecord* row);
+  // The record holding the key `values` give, through the index: false when the index cannot
+  // answer (none, or a null key), and the search must run.
+  bool LookupKey(const std::vector<Variant>& values, TRvsRecord*& row);
+  // Another record holding the key of `row`'s active buffer: false when the index cannot
+  // answer.
+  bool LookupConflict(TRvsRecord* row, TRvsRecord*& other);
+  // The order prefix: a 64-bit image of the first order column when that is a fixed-width
+  // integer read in place, such that records with different prefixes order as their
+  // prefixes do (descending and nulls included). Skip storages keep it beside each record.
+  bool HasOrderPrefix() const;
+  int64_t OrderPrefix(const uint8_t* buffer) const;
+  static int64_t StoredOrderPrefix(const void* view, void* row);
 
   TRvsTable* fViewTable;
   TRvsOrderColumnList fColumns;
@@ -316,6 +343,9 @@ class TRvsView : public TRvsActiveItem {
   TRvsComparer fOnCompare;
   TRvsViewStats fStats;
   bool fPreparing = false;
+  std::unique_ptr<TRvsKeyIndex> fKeyIndex;
+  bool fKeyIndexable = false;
+  bool fStoredPrefix = false;
 };
 
 class TRvsViewList : public TRvsActiveList {

@@ -687,6 +687,102 @@ bool TUnrolledSkipListEnumerator::MoveNext() {
   return true;
 }
 
+// ----- TUnrolledSkipList::TBucketMap --------------------------------------------------------
+
+// Item to bucket, with the offset the item had in it when last seen (later inserts and
+// deletes in the bucket shift it, so it is a hint): open addressing with linear probing and
+// backward-shift deletion.
+class TUnrolledSkipList::TBucketMap {
+ public:
+  struct TSlot {
+    void* Item = nullptr;
+    TSkipListBucket* Bucket = nullptr;
+    int Offset = 0;
+  };
+
+  TBucketMap() { Rehash(0); }
+
+  TSlot* Get(const void* item) {
+    for (size_t slot = Home(item);; slot = (slot + 1) & fMask) {
+      TSlot& entry = fSlots[slot];
+      if (!entry.Item)
+        return nullptr;
+      if (entry.Item == item)
+        return &entry;
+    }
+  }
+
+  void Put(void* item, TSkipListBucket* bucket, int offset) {
+    if ((fCount + 1) * 4 > fSlots.size() * 3)
+      Rehash(fCount * 2 + 2);
+    for (size_t slot = Home(item);; slot = (slot + 1) & fMask) {
+      TSlot& entry = fSlots[slot];
+      if (!entry.Item) {
+        entry = {item, bucket, offset};
+        ++fCount;
+        return;
+      }
+      if (entry.Item == item) {
+        entry.Bucket = bucket;
+        entry.Offset = offset;
+        return;
+      }
+    }
+  }
+
+  void Remove(const void* item) {
+    size_t slot = Home(item);
+    for (;; slot = (slot + 1) & fMask) {
+      if (!fSlots[slot].Item)
+        return;
+      if (fSlots[slot].Item == item)
+        break;
+    }
+    size_t hole = slot;
+    for (size_t next = (hole + 1) & fMask; fSlots[next].Item; next = (next + 1) & fMask) {
+      const size_t home = Home(fSlots[next].Item);
+      if (((next - home) & fMask) >= ((next - hole) & fMask)) {
+        fSlots[hole] = fSlots[next];
+        hole = next;
+      }
+    }
+    fSlots[hole] = {};
+    --fCount;
+  }
+
+  void Clear(size_t expected) {
+    fSlots.clear();
+    Rehash(expected);
+  }
+
+ private:
+  size_t Home(const void* item) const {
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(item)) * 0x9E3779B97F4A7C15ULL) >> fShift);
+  }
+
+  void Rehash(size_t expected) {
+    size_t size = 16;
+    int bits = 4;
+    while (size * 3 < expected * 4 + 4) {
+      size *= 2;
+      ++bits;
+    }
+    std::vector<TSlot> old(size);
+    old.swap(fSlots);
+    fMask = size - 1;
+    fShift = 64 - bits;
+    fCount = 0;
+    for (const TSlot& entry : old)
+      if (entry.Item)
+        Put(entry.Item, entry.Bucket, entry.Offset);
+  }
+
+  std::vector<TSlot> fSlots;
+  size_t fMask = 0;
+  int fShift = 60;
+  size_t fCount = 0;
+};
+
 TUnrolledSkipList::TUnrolledSkipList()
     : fRandom(static_cast<std::minstd_rand::result_type>(
           std::chrono::steady_clock::now().time_since_epoch().count() ^
@@ -714,6 +810,74 @@ TUnrolledSkipList::~TUnrolledSkipList() {
   }
   delete fHeader;
   delete fTrailer;
+}
+
+void TUnrolledSkipList::OwnedBy(void* item, TSkipListBucket* bucket, int offset) {
+  fOwners->Put(item, bucket, offset);
+}
+
+void TUnrolledSkipList::Forget(void* item) {
+  fOwners->Remove(item);
+}
+
+void TUnrolledSkipList::TrackPositions() {
+  if (!fOwners)
+    fOwners = std::make_unique<TBucketMap>();
+}
+
+int TUnrolledSkipList::PositionOf(void* item) {
+  check(fOwners != nullptr, "TUnrolledSkipList.PositionOf: positions are not tracked");
+  if (!fOwnersValid) {
+    fOwners->Clear(size_t(fCount));
+    for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
+      for (int i = 0; i < b->List.Count(); ++i)
+        fOwners->Put(b->List.At(i), b, i);
+    fOwnersValid = true;
+  }
+  TBucketMap::TSlot* entry = fOwners->Get(item);
+  if (!entry)
+    return -1;
+  TSkipListBucket* bucket = entry->Bucket;
+  // From the offset last seen outwards: the inserts and deletes since then moved the item
+  // by a few places at most, usually.
+  const TDeque& list = bucket->List;
+  const int count = list.Count();
+  const int hint = std::min(entry->Offset, count - 1);
+  int offset = -1;
+  for (int distance = 0; distance < count; ++distance) {
+    const int above = hint + distance;
+    const int below = hint - distance;
+    if (above >= count && below < 0)
+      break;
+    if (above < count && list.At(above) == item) {
+      offset = above;
+      break;
+    }
+    if (below >= 0 && list.At(below) == item) {
+      offset = below;
+      break;
+    }
+  }
+  if (offset < 0)
+    return -1;
+  entry->Offset = offset;
+  // The items from the bucket's first one to the end, by the widest links on the way; a
+  // link that reaches the trailer carries a guard, so the walk steps down instead.
+  int tail = 0;
+  TSkipListBucket* x = bucket;
+  int level = x->LevelCount - 1;
+  for (;;) {
+    while (level >= 0 && x->Level[level].Next == fTrailer)
+      --level;
+    if (level < 0) {
+      tail += x->List.Count();
+      break;
+    }
+    tail += x->Level[level].Width;
+    x = x->Level[level].Next;
+    level = x->LevelCount - 1;
+  }
+  return fCount - tail + offset;
 }
 
 TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::NewBucket(int levels) {
@@ -805,6 +969,9 @@ void TUnrolledSkipList::Insert(int index, void* item) {
     // Every span that covers the end reaches the trailer: no width changes.
     const int offset = fLast->List.Count();
     fLast->List.Add(item);
+    if (fKeyOf)
+      fLast->Keys.Add(KeyOf(item));
+    Owned(item, fLast, offset);
     EnumsInserted(fEnums, fLast, offset);
     ++fCount;
     return;
@@ -826,9 +993,16 @@ void TUnrolledSkipList::Insert(int index, void* item) {
     added->List.SetCapacity(kBucketCapacity);
     if (addedLevels > fLevel)
       fLevel = addedLevels; // Search gave the header as predecessor above fLevel
-    for (int i = offset; i < count; ++i)
-      added->List.Add(x->List.Get(i));
+    for (int i = offset; i < count; ++i) {
+      void* moved = x->List.Get(i);
+      added->List.Add(moved);
+      if (fKeyOf)
+        added->Keys.Add(x->Keys.At(i));
+      Owned(moved, added, i - offset);
+    }
     x->List.SetCount(offset);
+    if (fKeyOf)
+      x->Keys.SetCount(offset);
     const int addedPosition = path.Rank[0] + offset;
     for (int l = 0; l < addedLevels; ++l) {
       TSkipListBucket* p = path.Node[l];
@@ -851,6 +1025,9 @@ void TUnrolledSkipList::Insert(int index, void* item) {
     }
   }
   target->List.Insert(targetOffset, item);
+  if (fKeyOf)
+    target->Keys.Insert(targetOffset, KeyOf(item));
+  Owned(item, target, targetOffset);
   EnumsInserted(fEnums, target, targetOffset);
   for (int l = 0; l < fLevel; ++l)
     AddWidth(target == added && l < addedLevels ? added : path.Node[l], l, 1,
@@ -895,8 +1072,15 @@ void TUnrolledSkipList::JoinNext(TSkipListBucket* bucket, int position) {
   TSkipListBucket* pred[kMaxLevel];
   Predecessors(next, position + bucket->List.Count(), pred);
   const int shift = bucket->List.Count();
+  if (fOwnersValid)
+    for (int i = 0; i < next->List.Count(); ++i)
+      fOwners->Put(next->List.At(i), bucket, shift + i);
   bucket->List.Append(next->List);
   next->List.Clear();
+  if (fKeyOf) {
+    bucket->Keys.Append(next->Keys);
+    next->Keys.Clear();
+  }
   EnumsMoved(fEnums, next, -1, bucket, shift);
   // Bucket is next's predecessor at level 0 and now holds its items: the level-0 width of
   // next moves over to it like every other level's.
@@ -915,6 +1099,9 @@ void* TUnrolledSkipList::Delete(int index) {
   if (empties)
     Predecessors(x, position, pred);
   x->List.Delete(offset);
+  if (fKeyOf)
+    x->Keys.Delete(offset);
+  Disowned(item);
   EnumsDeleted(fEnums, x, offset);
   for (int l = 0; l < fLevel; ++l)
     AddWidth(path.Node[l], l, -1, "TSkipList.Delete: guard width broken");
@@ -950,7 +1137,18 @@ void TUnrolledSkipList::Put(int index, void* item) {
         QString::asprintf("TSmartList.Put(%d): index out of range 0-%d", index, fCount - 1));
   int offset;
   TSkipListBucket* bucket = BucketFor(index, offset);
+  Disowned(bucket->List.Get(offset));
   bucket->List.Put(offset, item);
+  if (fKeyOf)
+    bucket->Keys.Put(offset, KeyOf(item));
+  Owned(item, bucket, offset);
+}
+
+void TUnrolledSkipList::CopyTo(std::vector<void*>& items) const {
+  items.reserve(items.size() + size_t(fCount));
+  for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
+    for (int i = 0; i < b->List.Count(); ++i)
+      items.push_back(b->List.At(i));
 }
 
 int TUnrolledSkipList::IndexOf(void* item) const {
@@ -1019,11 +1217,103 @@ bool TUnrolledSkipList::Find(void* item, int& index, TComparator comparer) {
   return result == 0;
 }
 
+void TUnrolledSkipList::SetKeys(TKeyFunction function, const void* context) {
+  fKeyOf = function;
+  fKeyContext = context;
+  for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next) {
+    b->Keys.Clear();
+    if (!fKeyOf)
+      continue;
+    b->Keys.SetCapacity(std::max(b->List.Capacity(), b->List.Count()));
+    for (int i = 0; i < b->List.Count(); ++i)
+      b->Keys.Add(KeyOf(b->List.At(i)));
+  }
+}
+
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
+bool TUnrolledSkipList::StrictlyAscending(TComparator comparer) {
+  void* previous = nullptr;
+  int64_t previousKey = 0;
+  for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
+    for (int i = 0; i < b->List.Count(); ++i) {
+      void* item = b->List.At(i);
+      const int64_t key = fKeyOf ? KeyAt(b, i) : 0;
+      if (previous) {
+        if (key < previousKey)
+          return false;
+        if (key == previousKey && comparer(previous, item) >= 0)
+          return false;
+      }
+      previous = item;
+      previousKey = key;
+    }
+  return true;
+}
+
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
+bool TUnrolledSkipList::FindKeyed(void* item, int64_t key, int& index, TComparator comparer) {
+  check(fKeyOf != nullptr, "TUnrolledSkipList.FindKeyed: the list keeps no keys");
+  // The walk of Find, with the keys standing in for the items wherever they differ.
+  auto compare = [&](const TSkipListBucket* bucket, int offset) {
+    void* probe = bucket->List.At(offset);
+    if (probe != item) {
+      const int64_t probeKey = KeyAt(bucket, offset);
+      if (probeKey != key)
+        return probeKey < key ? -1 : 1;
+    }
+    return comparer(probe, item);
+  };
+  index = 0;
+  if (fCount == 0)
+    return false;
+  TSkipListBucket* node = fHeader;
+  int rank = 0;
+  TSkipListBucket* compared = nullptr;
+  int comparedResult = 1;
+  for (int level = fLevel - 1; level >= 0; --level) {
+    for (;;) {
+      TSkipListBucket* next = node->Level[level].Next;
+      if (next == fTrailer || next->List.Count() == 0)
+        break;
+      if (next != compared) {
+        compared = next;
+        comparedResult = compare(next, 0);
+      }
+      if (comparedResult >= 0)
+        break;
+      rank += node->Level[level].Width;
+      node = next;
+    }
+  }
+  TSkipListBucket* after = node == fHeader ? fFirst : node->Level[0].Next;
+  int result = after == compared ? comparedResult : 1;
+  if (node == fHeader)
+    return result == 0;
+  int low = 1;
+  int high = node->List.Count();
+  while (low < high) {
+    const int mid = low + (high - low) / 2;
+    const int c = compare(node, mid);
+    if (c < 0) {
+      low = mid + 1;
+    } else {
+      high = mid;
+      result = c;
+    }
+  }
+  index = rank + low;
+  return result == 0;
+}
+
 // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 void TUnrolledSkipList::Sort(TComparator comparer, int maximumThreadCount) {
   check(fEnums.empty(), "TUnrolledSkipList.Sort: not allowed while enumerators still alive");
   if (fCount <= 1)
     return;
+  if (fKeyOf) {
+    SortKeyed(comparer);
+    return;
+  }
   TPointerList items;
   items.reserve(size_t(fCount));
   for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
@@ -1033,6 +1323,45 @@ void TUnrolledSkipList::Sort(TComparator comparer, int maximumThreadCount) {
   Clear();
   for (void* item : items)
     Add(item);
+}
+
+// cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
+void TUnrolledSkipList::SortKeyed(TComparator comparer) {
+  // The kept keys with their items, sorted by key and, among equal keys only, by the
+  // comparer: the keys agree with it, so this is the order a stable sort by the comparer
+  // gives, and most comparisons read no item.
+  struct TKeyed {
+    int64_t Key;
+    void* Item;
+  };
+  std::vector<TKeyed> keyed;
+  keyed.reserve(size_t(fCount));
+  for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
+    for (int i = 0; i < b->List.Count(); ++i)
+      keyed.push_back({KeyAt(b, i), b->List.At(i)});
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
+    if (a.Key != b.Key)
+      return a.Key < b.Key;
+    return comparer(a.Item, b.Item) < 0;
+  });
+  // Put back with the keys already at hand.
+  struct TRestore {
+    TUnrolledSkipList* list;
+    TKeyFunction function;
+    const void* context;
+    ~TRestore() {
+      list->fKeyOf = function;
+      list->fKeyContext = context;
+    }
+  } restore{this, fKeyOf, fKeyContext};
+  int64_t current = 0;
+  fKeyOf = [](const void* context, void*) { return *static_cast<const int64_t*>(context); };
+  fKeyContext = &current;
+  Clear();
+  for (const TKeyed& entry : keyed) {
+    current = entry.Key;
+    Add(entry.Item);
+  }
 }
 
 std::shared_ptr<IListEnumerator>
@@ -1056,6 +1385,7 @@ void TUnrolledSkipList::Clear() {
   fLevel = 1;
   fCount = 0;
   fCache = nullptr;
+  fOwnersValid = false;
   EnumsReset(fEnums, fFirst);
   for (TListEnumeratorState* e : fEnums)
     if (e->Order == ledReverse)
@@ -1085,6 +1415,13 @@ bool TUnrolledSkipList::IsConsistent() const {
     const int count = b->List.Count();
     if (count > kBucketLimit || (count == 0 && !(b == fFirst && b == fLast)))
       return false;
+    if (fKeyOf) {
+      if (b->Keys.Count() != count)
+        return false;
+      for (int i = 0; i < count; ++i)
+        if (b->Keys.At(i) != KeyOf(b->List.At(i)))
+          return false;
+    }
     place[b] = {int(order.size()), position};
     order.push_back(b);
     position += count;

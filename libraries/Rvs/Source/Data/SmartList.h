@@ -199,7 +199,28 @@ class TUnrolledSkipList {
   void Put(int index, void* item);
   void* operator[](int index) { return Get(index); }
   int IndexOf(void* item) const;
+  // Appends every item, first to last, to `items`.
+  void CopyTo(std::vector<void*>& items) const;
   bool Find(void* item, int& index, TComparator comparer);
+  // Keeps, from now on, the bucket of every item, for PositionOf. Only for lists that hold
+  // each item once.
+  void TrackPositions();
+  // The position of an item by its bucket, without comparing items: -1 when absent. The
+  // list must track positions.
+  int PositionOf(void* item);
+  // A 64-bit key kept beside every item from now on (null: none), computed by `function`
+  // when the item is stored, so that FindKeyed orders most items without reading them. The
+  // keys must agree with the comparer FindKeyed is given: key(a) < key(b) means that a
+  // orders before b.
+  using TKeyFunction = int64_t (*)(const void* context, void* item);
+  void SetKeys(TKeyFunction function, const void* context);
+  bool HasKeys() const { return fKeyOf != nullptr; }
+  // Find, ordering an item whose key differs from `key` by the keys alone; `item` itself,
+  // where the list holds it, is always given to the comparer.
+  bool FindKeyed(void* item, int64_t key, int& index, TComparator comparer);
+  // Whether every item orders strictly after the one before it; kept keys that differ
+  // decide without the comparer.
+  bool StrictlyAscending(TComparator comparer);
   void Sort(TComparator comparer, int maximumThreadCount = 0);
   std::shared_ptr<IListEnumerator> GetEnumerator(TListEnumeratorDirection direction = ledForward);
   void Clear();
@@ -216,6 +237,7 @@ class TUnrolledSkipList {
   };
   struct TSkipListBucket {
     TDeque List;
+    TDeque Keys; // the items' keys, position for position, while the list keeps keys
     TSkipListBucket* Prev = nullptr;
     int LevelCount = 0;
     TBucketLevel Level[kMaxLevel] = {};
@@ -235,7 +257,29 @@ class TUnrolledSkipList {
   void AddWidth(TSkipListBucket* node, int level, int delta, const char* where);
   void Unlink(TSkipListBucket* bucket, TSkipListBucket** pred);
   void JoinNext(TSkipListBucket* bucket, int position);
+  void SortKeyed(TComparator comparer);
   void CheckIndex(int index, int limit, const char* text) const;
+  // The bucket of each item, while positions are tracked; rebuilt on first use after a
+  // Clear.
+  class TBucketMap;
+  void Owned(void* item, TSkipListBucket* bucket, int offset) {
+    if (fOwnersValid)
+      OwnedBy(item, bucket, offset);
+  }
+  void Disowned(void* item) {
+    if (fOwnersValid)
+      Forget(item);
+  }
+  void OwnedBy(void* item, TSkipListBucket* bucket, int offset);
+  void Forget(void* item);
+  // A key deque holds the 64-bit keys in its pointer slots: they are never dereferenced.
+  void* KeyOf(void* item) const {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a key in a pointer slot, not an address
+    return reinterpret_cast<void*>(uintptr_t(fKeyOf(fKeyContext, item)));
+  }
+  static int64_t KeyAt(const TSkipListBucket* bucket, int offset) {
+    return int64_t(reinterpret_cast<uintptr_t>(bucket->Keys.At(offset)));
+  }
 
   int fCount = 0;
   int fLevel = 1;
@@ -247,6 +291,10 @@ class TUnrolledSkipList {
   TSkipListBucket* fCache = nullptr;
   int fCacheOffset = 0;
   std::minstd_rand fRandom;
+  std::unique_ptr<TBucketMap> fOwners;
+  bool fOwnersValid = false;
+  TKeyFunction fKeyOf = nullptr;
+  const void* fKeyContext = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -551,6 +551,65 @@ TEST_F(SkipListTest, RandomOperationsMatchVector) {
   }
 }
 
+// Positions found by the item's bucket, through splits, joins, replacements, a sort and a
+// clear, against the model's; items that left are not found.
+TEST_F(SkipListTest, TrackedPositionsFollowEveryChange) {
+  TUnrolledSkipList list;
+  list.TrackPositions();
+  std::vector<void*> model;
+  std::vector<void*> gone;
+  std::mt19937 rng(11);
+  int next = 0;
+  auto check = [&](int step) {
+    for (int k = 0; k < 8 && !model.empty(); ++k) {
+      const size_t at = rng() % model.size();
+      ASSERT_EQ(list.PositionOf(model[at]), int(at)) << "step " << step;
+    }
+    if (!gone.empty()) {
+      ASSERT_EQ(list.PositionOf(gone[rng() % gone.size()]), -1) << "step " << step;
+    }
+  };
+  const int phases[][2] = {{8000, 9}, {6000, 5}, {8000, 2}};
+  int step = 0;
+  for (const auto& phase : phases) {
+    for (int i = 0; i < phase[0]; ++i, ++step) {
+      const int count = int(model.size());
+      const unsigned op = rng() % 10;
+      if (op < unsigned(phase[1]) || count == 0) {
+        const unsigned where = rng() % 4;
+        const int index = where == 0 ? 0 : where == 1 ? count : int(rng() % unsigned(count + 1));
+        list.Insert(index, P(next));
+        model.insert(model.begin() + index, P(next++));
+      } else if (op == 9) {
+        const int index = int(rng() % unsigned(count));
+        gone.push_back(model[size_t(index)]);
+        list.Put(index, P(next));
+        model[size_t(index)] = P(next++);
+      } else {
+        const int index = int(rng() % unsigned(count));
+        gone.push_back(list.Delete(index));
+        model.erase(model.begin() + index);
+      }
+      if (step % 5 == 0)
+        check(step);
+      if (step == 3000) {
+        // First use after a sort: the buckets are learnt again.
+        std::stable_sort(model.begin(), model.end(),
+                         [](void* x, void* y) { return CompareByTens(x, y) < 0; });
+        list.Sort(CompareByTens, 0);
+        check(step);
+      }
+    }
+  }
+  for (size_t i = 0; i < model.size(); ++i)
+    ASSERT_EQ(list.PositionOf(model[i]), int(i));
+  list.Clear();
+  EXPECT_EQ(list.PositionOf(model.front()), -1);
+  list.Add(P(next));
+  list.Add(model.front());
+  EXPECT_EQ(list.PositionOf(model.front()), 1);
+}
+
 TEST_F(SkipListTest, AppendsFillBucketsOfTheirCapacity) {
   TUnrolledSkipList list;
   for (int i = 0; i < 1024; ++i)

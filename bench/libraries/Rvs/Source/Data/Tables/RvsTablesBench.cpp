@@ -8,8 +8,12 @@
 // - a bulk load of 1,000,000 rows under the massive status and the one rebuild of the views
 //   it ends with, on one thread and in parallel;
 // - the table stream written to memory and read back, in bytes per second, beside memcpy of
-//   the same bytes and a plain file write.
+//   the same bytes and a plain file write;
+// - a table of 1,000,000 rows with its key view loaded from its stream and destroyed, and its
+//   memory per record beside the raw size of a record's values.
+// The ratios after the table set each figure beside its baseline of the same run.
 
+#include "bench/libraries/Rvs/Source/Data/BenchRatios.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/SortUtils.h"
@@ -20,15 +24,18 @@
 #include <benchmark/benchmark.h>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <random>
+#include <string>
 #include <vector>
 
 // Every allocation of the process is counted, so that the keyed update can report how many
@@ -166,6 +173,7 @@ void BM_KeyedUpdate_Table(benchmark::State& state) {
 // The same positional work on order-statistics trees: for each update, the old and new
 // positions in three ordered indexes, moving the key in the first.
 void BM_KeyedUpdate_OrderStatisticsTree(benchmark::State& state) {
+  // The same work for either table case, so that each has its baseline by the same name.
   using TKey = std::pair<int64_t, int>;
   using TTree =
       __gnu_pbds::tree<TKey, __gnu_pbds::null_type, std::less<TKey>, __gnu_pbds::rb_tree_tag,
@@ -243,7 +251,7 @@ void BM_BulkLoadPrepare(benchmark::State& state) {
 }
 
 void BM_StreamSave_Table(benchmark::State& state) {
-  TLoaded loaded(200000);
+  TLoaded loaded(int(state.range(0)));
   int64_t bytes = 0;
   for (auto _ : state) {
     QBuffer buffer;
@@ -255,7 +263,7 @@ void BM_StreamSave_Table(benchmark::State& state) {
 }
 
 void BM_StreamLoad_Table(benchmark::State& state) {
-  TLoaded loaded(200000);
+  TLoaded loaded(int(state.range(0)));
   QBuffer saved;
   saved.open(QIODevice::WriteOnly);
   loaded.table->SaveToStream(saved, true);
@@ -274,6 +282,138 @@ void BM_StreamLoad_Table(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(bytes);
+}
+
+// The heap in use, in bytes, as the allocator counts it (headers of blocks included).
+int64_t HeapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return int64_t(info.uordblks + info.hblkhd);
+}
+
+// A table of 1,000,000 rows with only its key view, loaded from its stream and then
+// destroyed; the destroy also reports the memory per record against the raw size of the
+// five values (4 + 4 + 8 + 13 + 8 bytes: the string's 12 characters and its count byte).
+void BM_TableLifetime(benchmark::State& state, bool destroy) {
+  constexpr int kLifetimeRows = 1000000;
+  QByteArray data;
+  {
+    auto source = MakeTable();
+    std::mt19937 random(5);
+    source->EnterStatus(mtsMassive);
+    for (int i = 0; i < kLifetimeRows; ++i)
+      source->Insert(RowValues(i, random));
+    source->LeaveStatus();
+    QBuffer saved(&data);
+    saved.open(QIODevice::WriteOnly);
+    source->SaveToStream(saved, true);
+  }
+  double perRecord = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto table = MakeTable();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    const int64_t before = HeapBytes();
+    if (!destroy)
+      state.ResumeTiming();
+    table->LoadFromStream(buffer);
+    if (!destroy)
+      state.PauseTiming();
+    perRecord = double(HeapBytes() - before) / kLifetimeRows;
+    if (destroy)
+      state.ResumeTiming();
+    table.reset();
+    if (!destroy)
+      state.ResumeTiming();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kLifetimeRows);
+  if (destroy) {
+    state.counters["bytes_per_record"] = perRecord;
+    state.counters["raw_bytes"] = 4 + 4 + 8 + 13 + 8;
+    state.counters["record_size"] = MakeTable()->Columns()->RecordSize();
+    state.counters["ratio_to_raw"] = perRecord / (4 + 4 + 8 + 13 + 8);
+  }
+}
+
+// Random finds by primary key in tables of 10^4..10^6 rows, beside std::map of the same keys.
+constexpr int kFinds = 100000;
+
+void BM_FindKey_Table(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  auto table = MakeTable();
+  std::mt19937 random(4);
+  table->EnterStatus(mtsMassive);
+  for (int i = 0; i < rows; ++i)
+    table->Insert(RowValues(i, random));
+  table->LeaveStatus();
+  table->Find({0}); // the key index is made on the first find
+  int64_t found = 0;
+  for (auto _ : state)
+    for (int i = 0; i < kFinds; ++i)
+      found += table->Find({int(random() % unsigned(rows))}) != nullptr ? 1 : 0;
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFinds);
+}
+
+void BM_FindKey_StdMap(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  std::map<int, std::unique_ptr<int64_t>> map;
+  for (int i = 0; i < rows; ++i)
+    map.emplace(i, std::make_unique<int64_t>(i));
+  std::mt19937 random(4);
+  int64_t found = 0;
+  for (auto _ : state)
+    for (int i = 0; i < kFinds; ++i) {
+      const auto it = map.find(int(random() % unsigned(rows)));
+      found += it != map.end() ? *it->second : 0;
+    }
+  benchmark::DoNotOptimize(found);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kFinds);
+}
+
+// A view of 1,000,000 rows ordered by a 64-bit column, built again on one thread, beside
+// TimSort of as many pointers to plain 64-bit keys of the same spread.
+constexpr int kRebuildRows = 1000000;
+
+void BM_Rebuild_View(benchmark::State& state) {
+  auto table = MakeTable();
+  std::mt19937 random(8);
+  table->EnterStatus(mtsMassive);
+  for (int i = 0; i < kRebuildRows; ++i)
+    table->Insert(RowValues(i, random));
+  table->LeaveStatus();
+  TRvsView* view = table->Select(QStringLiteral("B desc"));
+  // On one thread, as the baseline sorts.
+  const int saved = MaxSortingThreads();
+  SetMaxSortingThreads(1);
+  for (auto _ : state)
+    view->Refresh();
+  SetMaxSortingThreads(saved);
+  state.SetItemsProcessed(int64_t(state.iterations()) * kRebuildRows);
+}
+
+void BM_Rebuild_TimSort(benchmark::State& state) {
+  std::mt19937 random(8);
+  std::vector<int64_t> keys(kRebuildRows);
+  for (int64_t& key : keys)
+    key = -int64_t(random() % 1000000);
+  TPointerList unsorted(kRebuildRows);
+  for (int i = 0; i < kRebuildRows; ++i)
+    unsorted[size_t(i)] = &keys[size_t(i)];
+  std::shuffle(unsorted.begin(), unsorted.end(), random);
+  auto compare = [](void* a, void* b) {
+    const int64_t x = *static_cast<const int64_t*>(a);
+    const int64_t y = *static_cast<const int64_t*>(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    TPointerList items = unsorted;
+    state.ResumeTiming();
+    TimSort(items, 0, kRebuildRows - 1, compare);
+    benchmark::DoNotOptimize(items.data());
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kRebuildRows);
 }
 
 // The floor: the same number of bytes copied record by record, and written to a file.
@@ -316,8 +456,18 @@ void BM_StreamSave_File(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_KeyedUpdate_Table)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_KeyedUpdate_OrderStatisticsTree)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedUpdate_Table)
+    ->Name("KeyedUpdate/Table")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyedUpdate_OrderStatisticsTree)
+    ->Name("KeyedUpdate/OrderStatisticsTree")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyedInsert_Table)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulkLoadPrepare)
     ->Arg(1)
@@ -325,7 +475,47 @@ BENCHMARK(BM_BulkLoadPrepare)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StreamSave_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamSave_Table)->Name("Stream/Save")->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamLoad_Table)->Name("Stream/Load")->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamSave_File)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamSave_MemcpyAndFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StreamLoad_Table)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TableLifetime, load, false)
+    ->Name("Lifetime/Load/1000000")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TableLifetime, destroy, true)
+    ->Name("Lifetime/Destroy/1000000")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_FindKey_Table)
+    ->Name("FindKey/Table")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindKey_StdMap)
+    ->Name("FindKey/StdMap")
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rebuild_View)
+    ->Name("Rebuild/View/1000000")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rebuild_TimSort)
+    ->Name("Rebuild/TimSort/1000000")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  return RunWithRatios(argc, argv,
+                       {
+                           {"KeyedUpdate", "Table", "OrderStatisticsTree", 1.5},
+                           {"Stream", "Load", "Save", 0.5},
+                           {"Lifetime", "Destroy", "Load", 5},
+                           {"Rebuild", "View", "TimSort", 0.5},
+                           {"FindKey", "Table", "StdMap", 1 / 1.5},
+                       });
+}

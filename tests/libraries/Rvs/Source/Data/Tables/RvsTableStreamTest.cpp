@@ -6,8 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -409,4 +411,47 @@ TEST(RvsTableStreamTest, ColumnsBeyondTheStoredLengthAreNull) {
   Load(copy.get(), Save(boxes.get(), false));
   EXPECT_EQ(IntOf(copy->Records()->Records(0), "ID"), 2);
   EXPECT_TRUE(copy->Records()->Records(0)->GetIsNullN(QStringLiteral("BOX")));
+}
+
+// Records that come back in key order are taken as they stand; records out of order are
+// sorted, and duplicates standing in order are still found.
+TEST(RvsTableStreamTest, AKeyOrderThatHoldsIsKeptAndOneThatDoesNotIsSorted) {
+  struct Case {
+    const char* name;
+    std::vector<int> ids;
+    bool duplicate;
+  };
+  const std::vector<Case> cases = {
+      {"in order", {1, 2, 5, 9, 12}, false},
+      {"reversed", {12, 9, 5, 2, 1}, false},
+      {"one out of place", {1, 2, 9, 5, 12}, false},
+      {"duplicate in order", {1, 2, 2, 5}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto plain = SmallTable();
+    for (int id : c.ids)
+      plain->Insert({id, QStringLiteral("s"), id % 7});
+    const QByteArray bytes = Save(plain.get(), false);
+    auto keyed = SmallTable();
+    keyed->SetPrimaryKey(QStringLiteral("ID"));
+    TRvsView* byB = keyed->Select(QStringLiteral("B desc"));
+    if (c.duplicate) {
+      EXPECT_EQ(ErrorText([&] { Load(keyed.get(), bytes); }), "Duplicate rows for \"UV_T\"");
+      EXPECT_FALSE(keyed->PrimaryView()->Actual());
+      continue;
+    }
+    Load(keyed.get(), bytes);
+    std::vector<int> sorted = c.ids;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int> keys;
+    keys.reserve(sorted.size());
+    for (int i = 0; i < keyed->PrimaryView()->Count(); ++i)
+      keys.push_back(IntOf(keyed->PrimaryView()->Records()->GetItem(i), "ID"));
+    EXPECT_EQ(keys, sorted);
+    for (int i = 1; i < byB->Count(); ++i)
+      EXPECT_GE(IntOf(byB->Records()->GetItem(i - 1), "B"), IntOf(byB->Records()->GetItem(i), "B"));
+    for (int id : c.ids)
+      ASSERT_NE(keyed->Find({id}), nullptr);
+  }
 }

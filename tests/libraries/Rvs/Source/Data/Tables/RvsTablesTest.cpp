@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -96,4 +98,80 @@ TEST(RvsTablesTest, AnOrphanKeptAcrossClearStillBlocksALayoutChange) {
   orphan.reset();
   EXPECT_EQ(table.OrphanRows(), 0);
   table.Columns()->Add(QStringLiteral("NAME"), dtString);
+}
+
+// Emptying a table tells an observer of every record that goes; without one the records go
+// at once (dropped with their blocks where nothing else needs them: no counted cells, no
+// edit, no record made outside the list), and the table takes new ones as an empty table
+// does.
+TEST(RvsTablesTest, ClearTellsObserversOfEveryRecordAndOtherwiseEmptiesAtOnce) {
+  for (const bool observed : {true, false})
+    for (const bool pooled : {true, false})
+      for (const bool orphan : {true, false}) {
+        SCOPED_TRACE(std::to_string(observed) + std::to_string(pooled) + std::to_string(orphan));
+        TRvsTable table(QStringLiteral("T"));
+        table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+        table.Columns()->Add(QStringLiteral("S"), pooled ? dtPooledString : dtString)->SetLength(8);
+        table.SetPrimaryKey(QStringLiteral("ID"));
+        TRvsView* view = table.Select(QStringLiteral("S"));
+        auto log = MakeInterface<TStatusLog>();
+        if (observed)
+          table.AppendObserver(log);
+        for (int i = 1; i <= 3000; ++i)
+          table.Insert({i, QStringLiteral("v%1").arg(i % 10)});
+        TRvsRecord* edited = table.Find({5});
+        edited->Edit();
+        edited->SetDataN(QStringLiteral("S"), QStringLiteral("edited"));
+        std::unique_ptr<TRvsRecord> outside;
+        if (orphan) {
+          outside = table.NewRow();
+          outside->SetDataN(QStringLiteral("S"), QStringLiteral("kept"));
+        }
+        log->actions.clear();
+        table.Clear();
+        EXPECT_EQ(std::count(log->actions.begin(), log->actions.end(), acConfirmDelete),
+                  observed ? 3000 : 0);
+        EXPECT_EQ(table.Records()->Count(), 0);
+        EXPECT_EQ(view->Count(), 0);
+        EXPECT_EQ(table.Find({5}), nullptr);
+        if (orphan) {
+          EXPECT_EQ(TextOf(outside.get(), "S"), "kept");
+        }
+        table.Insert({5, QStringLiteral("v")});
+        EXPECT_EQ(table.Records()->Records(0)->RowID(), 1u);
+        EXPECT_EQ(view->Count(), 1);
+        EXPECT_NE(table.Find({5}), nullptr);
+      }
+}
+
+// Records come from their table's record blocks: blocks given back are taken again, values
+// never leak between records, and once the table is empty a new layout takes blocks of its
+// own size.
+TEST(RvsTablesTest, RecordBlocksServeInsertsDeletesAndANewLayout) {
+  TRvsTable table(QStringLiteral("T"));
+  table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table.Columns()->Add(QStringLiteral("S"), dtString)->SetLength(6);
+  table.SetPrimaryKey(QStringLiteral("ID"));
+  for (int i = 0; i < 5000; ++i)
+    table.Insert({i, QStringLiteral("s%1").arg(i % 100)});
+  for (int i = 0; i < 5000; i += 2)
+    EXPECT_TRUE(table.Delete({i}));
+  // Taken again from the given-back blocks: every fresh record reads null but for its key.
+  for (int i = 0; i < 5000; i += 2) {
+    TRvsRecord* row = table.Insert({i});
+    ASSERT_TRUE(row->GetIsNullN(QStringLiteral("S")));
+  }
+  for (int i = 1; i < 5000; i += 2)
+    ASSERT_EQ(TextOf(table.Find({i}), "S"), QStringLiteral("s%1").arg(i % 100).toStdString());
+  {
+    std::unique_ptr<TRvsRecord> orphan = table.NewRow();
+    orphan->SetDataN(QStringLiteral("ID"), 9999);
+  }
+  table.Clear();
+  // Empty again: a wider layout gets blocks of its size.
+  table.Columns()->Add(QStringLiteral("WIDE"), dtString)->SetLength(200);
+  for (int i = 0; i < 300; ++i)
+    table.Insert({i, QStringLiteral("x"), QString(200, QLatin1Char('a' + i % 26))});
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(TextOf(table.Find({i}), "WIDE"), std::string(200, char('a' + i % 26)));
 }

@@ -492,6 +492,183 @@ TEST(RvsViewsTest, IncrementalUpkeepMatchesBruteForce) {
   }
 }
 
+// Keyed finds, conflicts and upserts against a map of the keys, for a 32-bit and a 64-bit
+// key: inserts, key changes (refused ones too), deletes, a mass load and duplicates let in
+// by mtoSkipPKCheck.
+TEST(RvsViewsTest, KeyLookupsMatchAMapOfTheKeys) {
+  for (const TRvsDataType keyType : {dtInteger, dtInt64}) {
+    SCOPED_TRACE(int(keyType));
+    auto table = std::make_unique<TRvsTable>(QStringLiteral("K"));
+    table->Columns()->Add(QStringLiteral("ID"), keyType);
+    table->Columns()->Add(QStringLiteral("A"), dtInteger);
+    table->SetPrimaryKey(QStringLiteral("ID"));
+    TMirror mirror;
+    mirror.SetView(table->PrimaryView());
+    std::map<int64_t, TRvsRecord*> model;
+    const int64_t base = keyType == dtInt64 ? (int64_t(1) << 40) : -200;
+    auto key = [&](int64_t n) -> Variant {
+      return keyType == dtInt64 ? Variant(base + n) : Variant(int(base + n));
+    };
+    auto checkAll = [&](int step) {
+      for (int64_t n = -3; n < 260; ++n) {
+        const auto it = model.find(n);
+        ASSERT_EQ(table->Find({key(n)}), it == model.end() ? nullptr : it->second)
+            << "step " << step << " key " << n;
+      }
+    };
+    std::mt19937 random(5);
+    for (int step = 0; step < 3000; ++step) {
+      const int64_t n = int64_t(random() % 256);
+      const int op = int(random() % 8);
+      const bool held = model.count(n) > 0;
+      if (op < 3) {
+        if (held) {
+          EXPECT_THROW(table->Insert({key(n), 1}), ERvsError);
+        } else {
+          model[n] = table->Insert({key(n), 1});
+        }
+      } else if (op < 5) {
+        TRvsRecord* row = table->Upsert({key(n), int(step)});
+        if (!held)
+          model[n] = row;
+        ASSERT_EQ(row, model[n]);
+      } else if (op < 7 && !model.empty()) {
+        // A key change, refused when the new key is held.
+        auto it = model.begin();
+        std::advance(it, random() % model.size());
+        TRvsRecord* row = it->second;
+        const int64_t to = int64_t(random() % 256);
+        row->Edit();
+        row->SetDataN(QStringLiteral("ID"), key(to));
+        if (model.count(to) && to != it->first) {
+          EXPECT_THROW(row->Post(), ERvsError);
+          row->Cancel();
+        } else {
+          row->Post();
+          model.erase(it);
+          model[to] = row;
+        }
+      } else if (held) {
+        EXPECT_TRUE(table->Delete({key(n)}));
+        model.erase(n);
+      } else {
+        EXPECT_FALSE(table->Delete({key(n)}));
+      }
+      if (step % 300 == 0)
+        checkAll(step);
+    }
+    checkAll(-1);
+    EXPECT_EQ(mirror.rows, Actual(table->PrimaryView()));
+    EXPECT_FALSE(mirror.broken);
+    // Reloaded under the massive status, the keys are found again.
+    table->Clear();
+    model.clear();
+    table->EnterStatus(mtsMassive);
+    for (int64_t n = 250; n >= 0; n -= 3)
+      model[n] = table->Insert({key(n), 0});
+    table->LeaveStatus();
+    checkAll(-2);
+    // Duplicates let in without the key check still find a record of their key.
+    TRvsTableOptions options = table->Options();
+    table->SetOptions(TRvsTableOptions(options).Include(mtoSkipPKCheck));
+    TRvsRecord* twin = table->Insert({key(250), 9});
+    for (int64_t n : {int64_t(250), int64_t(247)}) {
+      TRvsRecord* found = table->Find({key(n)});
+      ASSERT_NE(found, nullptr);
+      EXPECT_TRUE(found->GetDataN(QStringLiteral("ID")) == key(n));
+    }
+    twin->Delete();
+    table->SetOptions(options);
+    checkAll(-3);
+  }
+}
+
+// Views whose first order column is a text or a 64-bit integer, descending or not, with
+// nulls, extreme values and texts that share their first eight characters, against the
+// brute-force order over random keyed changes.
+TEST(RvsViewsTest, FirstColumnPrefixesKeepTheOrder) {
+  auto table = std::make_unique<TRvsTable>(QStringLiteral("P"));
+  table->Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table->Columns()->Add(QStringLiteral("S"), dtString)->SetLength(12);
+  table->Columns()->Add(QStringLiteral("N"), dtInt64);
+  table->SetPrimaryKey(QStringLiteral("ID"));
+  auto compareN = [](TRvsRecord* x, TRvsRecord* y) { return CompareInt(x, y, "N"); };
+  auto compareS = [](TRvsRecord* x, TRvsRecord* y, bool nocase) {
+    const bool nullX = x->GetIsNullN(QStringLiteral("S"));
+    const bool nullY = y->GetIsNullN(QStringLiteral("S"));
+    if (nullX || nullY)
+      return (nullX ? 1 : 0) - (nullY ? 1 : 0);
+    return CompareText(x, y, "S", nocase);
+  };
+  const std::vector<TOracle> oracles = {
+      {"S desc,N",
+       [&](TRvsRecord* x, TRvsRecord* y) {
+         const int c = -compareS(x, y, false);
+         return c != 0 ? c : compareN(x, y);
+       },
+       nullptr},
+      {"S nocase", [&](TRvsRecord* x, TRvsRecord* y) { return compareS(x, y, true); }, nullptr},
+      {"N desc", [&](TRvsRecord* x, TRvsRecord* y) { return -compareN(x, y); }, nullptr},
+      {"N,S",
+       [&](TRvsRecord* x, TRvsRecord* y) {
+         const int c = compareN(x, y);
+         return c != 0 ? c : compareS(x, y, false);
+       },
+       nullptr},
+  };
+  std::vector<TRvsView*> views;
+  std::vector<std::unique_ptr<TMirror>> mirrors;
+  for (const TOracle& oracle : oracles) {
+    views.push_back(table->Select(QString::fromLatin1(oracle.order)));
+    mirrors.push_back(std::make_unique<TMirror>());
+    mirrors.back()->SetView(views.back());
+  }
+  const char* texts[] = {"",          "a",         "A",         "ab", "abcdefgh", "abcdefghi",
+                         "abcdefghA", "ABCDEFGHz", "abcdefgh0", "zz", "Z"};
+  std::mt19937 random(77);
+  auto text = [&]() -> Variant {
+    const unsigned pick = random() % 12;
+    return pick == 11 ? Null() : Variant(QString::fromLatin1(texts[pick]));
+  };
+  auto number = [&]() -> Variant {
+    switch (random() % 6) {
+    case 0:
+      return Null();
+    case 1:
+      return Variant(INT64_MAX);
+    case 2:
+      return Variant(INT64_MIN);
+    case 3:
+      return Variant(int64_t(-1));
+    default:
+      return Variant(int64_t(random() % 5));
+    }
+  };
+  for (int step = 0; step < 1500; ++step) {
+    const int id = int(random() % 120);
+    if (random() % 6 == 0) {
+      table->Delete({id});
+    } else {
+      table->Upsert({id, random() % 2 ? text() : Variant(), random() % 2 ? number() : Variant()});
+    }
+    if (step % 100 == 99)
+      for (size_t v = 0; v < views.size(); ++v) {
+        SCOPED_TRACE(oracles[v].order);
+        ASSERT_EQ(Actual(views[v]), Expected(table.get(), oracles[v])) << "step " << step;
+        ASSERT_EQ(mirrors[v]->rows, Actual(views[v])) << "step " << step;
+        ASSERT_FALSE(mirrors[v]->broken);
+      }
+  }
+  // Finds by value land on records of that value.
+  for (size_t v = 0; v < views.size(); ++v)
+    for (int i = 0; i < views[v]->Count(); i += 7) {
+      TRvsRecord* row = views[v]->Records()->GetItem(i);
+      const int at = views[v]->Find(row);
+      ASSERT_GE(at, 0);
+      EXPECT_EQ(oracles[v].compare(views[v]->Records()->GetItem(at), row), 0);
+    }
+}
+
 TEST(RvsViewsTest, StorageSearchOptions) {
   auto table = MakeTable();
   const int a[] = {1, 2, 2, 2, 3};

@@ -1,6 +1,7 @@
 #include "Base/TaskDialogs.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 
@@ -18,15 +19,6 @@ std::unique_ptr<ITaskDialogService>& InstalledService() {
 bool HasButton(const std::vector<int32_t>& buttons, int32_t result) {
   return std::any_of(buttons.begin(), buttons.end(),
                      [result](int32_t button) { return ButtonResult(button) == result; });
-}
-
-// The text for the log: lines that mention a password are withheld.
-QString LoggedText(const QString& text) {
-  QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString& line : lines)
-    if (IsPasswordLikeName(line))
-      line = QStringLiteral("<withheld>");
-  return lines.join(QLatin1Char('\n'));
 }
 
 const char* KindName(TMsgDlgTypeEx kind) {
@@ -65,6 +57,20 @@ bool IsPasswordLikeName(const QString& name) {
   });
 }
 
+QString TextForLog(const QString& text) {
+  // A name, optional blanks, '=', then the value up to ';' or the end of the line.
+  static const QRegularExpression kParameter(
+      QStringLiteral("([A-Za-z_][A-Za-z0-9_.]*\\s*=)[^;\\n\\r]*"));
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    if (IsPasswordLikeName(line))
+      line = QStringLiteral("<withheld>");
+    else
+      line.replace(kParameter, QStringLiteral("\\1<withheld>"));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
 TTaskDialogAnswer THeadlessTaskDialogService::Ask(const TTaskDialogRequest& request) {
   TTaskDialogAnswer answer;
   answer.ModalResult = CancelChoice(request.Buttons);
@@ -72,8 +78,8 @@ TTaskDialogAnswer THeadlessTaskDialogService::Ask(const TTaskDialogRequest& requ
   for (const int32_t button : request.Buttons)
     buttons << QString::number(ButtonResult(button));
   qCInfo(lcTaskDialog).noquote().nospace()
-      << "No window to ask: " << KindName(request.Kind) << " \"" << LoggedText(request.Caption)
-      << "\": \"" << LoggedText(request.MainInstruction) << "\" / \"" << LoggedText(request.Text)
+      << "No window to ask: " << KindName(request.Kind) << " \"" << TextForLog(request.Caption)
+      << "\": \"" << TextForLog(request.MainInstruction) << "\" / \"" << TextForLog(request.Text)
       << "\", buttons " << buttons.join(QLatin1Char(',')) << ", answered " << answer.ModalResult;
   return answer;
 }

@@ -88,9 +88,13 @@ int32_t DefaultChoice(const std::vector<int32_t>& buttons, int32_t defaultButton
 
 // Whether a name reads like a password's (such values are never written to a log).
 bool IsPasswordLikeName(const QString& name);
+// A text as it may be written to a log: a line that mentions a password is withheld whole,
+// and the value of every "name=value" (up to a ';' or the line's end) is withheld, since
+// parameter blocks carry logins, accounts and keys that way.
+QString TextForLog(const QString& text);
 
-// The service that answers without a window: it logs the question and answers the cancel
-// choice. Lines of the texts that mention a password are withheld from the log.
+// The service that answers without a window: it logs the question (as TextForLog gives it)
+// and answers the cancel choice.
 class THeadlessTaskDialogService : public ITaskDialogService {
  public:
   TTaskDialogAnswer Ask(const TTaskDialogRequest& request) override;

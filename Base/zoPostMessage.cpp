@@ -33,6 +33,11 @@ class TPostedMessage : public QEvent {
   TMessageRelease fRelease;
   std::shared_ptr<TListenerToken> fListener;
   QPointer<QObject> fReceiver;
+  // Stored (release) by the poster last, loaded (acquire) by the dispatcher first: the queue
+  // already orders the two, but inside Qt, where ThreadSanitizer cannot see it; this makes
+  // what the poster wrote before posting (the message and what it points to) visibly ordered
+  // before what the handler reads.
+  std::atomic<bool> fPublished{false};
 };
 
 void Report(const char* where, const TMessage& message, const char* what) {
@@ -72,6 +77,7 @@ class TPostDispatcher : public QObject {
     if (event->type() != TPostedMessage::EventType())
       return QObject::event(event);
     auto& posted = *static_cast<TPostedMessage*>(event);
+    (void)posted.fPublished.load(std::memory_order_acquire);
     if (posted.fListener) {
       if (IPostMessageListener* listener = posted.fListener->Listener()) {
         posted.fRelease = nullptr;
@@ -120,6 +126,7 @@ TPostDispatcher& Dispatcher() {
 
 void Post(std::unique_ptr<TPostedMessage> posted) {
   TPostDispatcher& dispatcher = Dispatcher();
+  posted->fPublished.store(true, std::memory_order_release);
   QCoreApplication::postEvent(&dispatcher, posted.release());
 }
 
@@ -154,6 +161,13 @@ TMessageEvent::TMessageEvent(const TMessage& message, TMessageRelease release)
 TMessageEvent::~TMessageEvent() {
   if (fRelease != nullptr)
     fRelease(fMessage);
+}
+
+void TMessageEvent::Release() {
+  const TMessageRelease release = fRelease;
+  fRelease = nullptr;
+  if (release != nullptr)
+    release(fMessage);
 }
 
 QEvent::Type TMessageEvent::EventType() {

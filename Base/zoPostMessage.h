@@ -88,6 +88,9 @@ class TMessageEvent : public QEvent {
 
   // Marks the message as taken by a handler: nothing is released.
   void SetHandled() { fRelease = nullptr; }
+  // Releases what the message carries now, for a receiver that turns it down; nothing is
+  // released later.
+  void Release();
 
  private:
   TMessage fMessage;

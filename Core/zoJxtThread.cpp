@@ -557,7 +557,8 @@ void TJxtThread::QueueAppend(TTarvoJob* job) {
   fBulkRun = IsBulkJob(job) ? fBulkRun + 1 : 0;
 }
 
-std::deque<TTarvoJob*>::iterator TJxtThread::QueueErase(std::deque<TTarvoJob*>::iterator at) {
+std::deque<TTarvoJob*>::iterator
+TJxtThread::QueueErase(const std::deque<TTarvoJob*>::iterator& at) {
   if (size_t(at - fJobQueue.begin()) >= fJobQueue.size() - fBulkRun)
     --fBulkRun;
   return fJobQueue.erase(at);

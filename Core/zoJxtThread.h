@@ -206,7 +206,7 @@ class TJxtThread : private IPostMessageListener {
   TTarvoJob* TakeJob(TTarvoJob* internalJob);
   // Queue changes that keep fBulkRun; the caller holds fQueueGuard.
   void QueueAppend(TTarvoJob* job);
-  std::deque<TTarvoJob*>::iterator QueueErase(std::deque<TTarvoJob*>::iterator at);
+  std::deque<TTarvoJob*>::iterator QueueErase(const std::deque<TTarvoJob*>::iterator& at);
   void RecountBulkRun();
   void Post(uint32_t msg, uintptr_t wParam, TTarvoJob* job, bool wait);
   void SetClientState(TTarvoClientState state, TTarvoJob* job);

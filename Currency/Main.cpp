@@ -3,6 +3,7 @@
 // Exit codes: 0 done, 1 the self-check failed, 2 the command line is wrong.
 
 #include "Platform/Rtl/SelfCheck.h"
+#include "Platform/Ui/PlatformEntry.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+  // Before the application object: it picks the platform.
+  PreferPlacementPlatform();
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
   QCoreApplication::setApplicationVersion(QStringLiteral(TT_VERSION));

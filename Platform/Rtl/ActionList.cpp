@@ -39,7 +39,10 @@ bool TContainedAction::Execute() {
 }
 
 bool TContainedAction::Update() {
-  return (fActionList && fActionList->UpdateAction(this)) || TBasicAction::Update();
+  // Most lists have no handler of their own: they cost no call then.
+  if (fActionList && fActionList->OnUpdate && fActionList->UpdateAction(this))
+    return true;
+  return TBasicAction::Update();
 }
 
 TCustomAction::TCustomAction(TComponent* owner) : TContainedAction(owner) {}
@@ -176,10 +179,8 @@ TActionList::~TActionList() {
   fActions.clear();
 }
 
-TContainedAction* TActionList::Actions(int index) const {
-  if (index < 0 || index >= ActionCount())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
-  return fActions[size_t(index)];
+void TActionList::BadIndex(int index) {
+  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
 bool TActionList::ExecuteAction(TContainedAction* action) {

@@ -22,6 +22,7 @@ enum THelpType { htKeyword, htContext };
 
 class TActionList;
 class TContainedAction;
+class TCustomAction;
 
 // Handled starts false; a handler that sets it stops the action's own handling.
 using TActionListEvent = std::function<void(TContainedAction* action, bool& handled)>;
@@ -45,6 +46,10 @@ class TContainedAction : public TBasicAction {
   // The action list's OnUpdate first, then the action's own handler.
   bool Update() override;
 
+  // This action as a TCustomAction, or nullptr: what dynamic_cast answers, without its cost
+  // on the paths that look at every action of a window.
+  virtual TCustomAction* AsCustomAction() { return nullptr; }
+
  private:
   friend class TActionList;
 
@@ -59,6 +64,8 @@ class TCustomAction : public TContainedAction {
   // Updates the action; an enabled action is then auto-checked (a checked action of a group
   // stays checked) and executed. A disabled action returns false.
   bool Execute() override;
+
+  TCustomAction* AsCustomAction() override { return this; }
 
   // Copies the properties and handlers of `source` when it is a custom action, else only
   // the handlers; the name, owner, action list and category stay.
@@ -121,8 +128,13 @@ class TActionList : public TComponent {
   ~TActionList() override;
 
   int ActionCount() const { return int(fActions.size()); }
-  // Raises EListError "List index out of bounds (%d)" for a bad index.
-  TContainedAction* Actions(int index) const;
+  // Raises EListError "List index out of bounds (%d)" for a bad index. Inline: update passes
+  // and short cuts call it for every action of a window.
+  TContainedAction* Actions(int index) const {
+    if (index < 0 || index >= ActionCount())
+      BadIndex(index);
+    return fActions[size_t(index)];
+  }
 
   // Run the handler; true when it set handled.
   bool ExecuteAction(TContainedAction* action);
@@ -133,6 +145,8 @@ class TActionList : public TComponent {
 
  private:
   friend class TContainedAction;
+
+  [[noreturn]] static void BadIndex(int index);
 
   std::vector<TContainedAction*> fActions;
 };

@@ -20,7 +20,10 @@ class TActionListRegistry : public TComponent {
     QMetaObject::Connection Watch;
   };
 
+  uint64_t Version = 0;
+
   void Register(QObject* context, TActionList* list) {
+    ++Version;
     auto found = fContexts.find(context);
     if (found == fContexts.end()) {
       found = fContexts.emplace(context, TContext()).first;
@@ -36,6 +39,7 @@ class TActionListRegistry : public TComponent {
   }
 
   void Unregister(const QObject* context, TActionList* list) {
+    ++Version;
     const auto found = fContexts.find(context);
     if (found == fContexts.end())
       return;
@@ -59,6 +63,7 @@ class TActionListRegistry : public TComponent {
     TComponent::Notification(component, operation);
     if (operation != opRemove)
       return;
+    ++Version;
     // Only the pointer is compared: the list is being destroyed.
     std::vector<const QObject*> emptied;
     for (auto& [context, entry] : fContexts) {
@@ -80,6 +85,7 @@ class TActionListRegistry : public TComponent {
   }
 
   void Forget(const QObject* context) {
+    ++Version;
     const auto found = fContexts.find(context);
     if (found == fContexts.end())
       return;
@@ -131,6 +137,15 @@ std::vector<TActionList*> ActionListsOf(const QObject* context) {
   return found ? found->Lists : std::vector<TActionList*>();
 }
 
+const std::vector<TActionList*>* FindActionLists(const QObject* context) {
+  const auto* found = Registry().Find(context);
+  return found ? &found->Lists : nullptr;
+}
+
+uint64_t ActionListsVersion() {
+  return Registry().Version;
+}
+
 bool IsActionContext(const QObject* context) {
   return Registry().Find(context) != nullptr;
 }
@@ -140,4 +155,8 @@ std::vector<QObject*> ActionContexts() {
   for (const QObject* context : Registry().Order())
     contexts.push_back(const_cast<QObject*>(context));
   return contexts;
+}
+
+const std::vector<const QObject*>& ActionContextOrder() {
+  return Registry().Order();
 }

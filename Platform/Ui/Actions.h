@@ -8,6 +8,7 @@
 
 #include "Platform/Rtl/ActionList.h"
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -25,8 +26,16 @@ void RegisterActionList(QObject* context, TActionList* list);
 void UnregisterActionList(QObject* context, TActionList* list);
 // The context's lists in registration order.
 std::vector<TActionList*> ActionListsOf(const QObject* context);
+// The same without a copy, for the hot paths; nullptr when the widget owns none. Valid until
+// the context's lists change: walk it by index.
+const std::vector<TActionList*>* FindActionLists(const QObject* context);
+// A count that changes whenever a list or context comes or goes: a walk over the lists holds
+// on to what FindActionLists answered while it stays.
+uint64_t ActionListsVersion();
 // Whether the widget owns action lists.
 bool IsActionContext(const QObject* context);
 // Every context with lists, the application's (nullptr) included when it has any; in the
 // order their first lists were registered.
 std::vector<QObject*> ActionContexts();
+// The same without a copy; valid until a context comes or goes.
+const std::vector<const QObject*>& ActionContextOrder();

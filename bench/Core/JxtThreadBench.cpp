@@ -240,6 +240,7 @@ void BM_TransactionBehindLoads(benchmark::State& state) {
     PumpUntil([&] { return s.counter.done >= before + size_t(loads) + 1; });
   }
 }
-BENCHMARK(BM_TransactionBehindLoads)->Arg(0)->Arg(100)->UseManualTime();
+// Each iteration also waits for the loads to finish: a fixed number of iterations.
+BENCHMARK(BM_TransactionBehindLoads)->Arg(0)->Arg(100)->UseManualTime()->Iterations(300);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <memory>
 
 namespace {
 
@@ -140,3 +141,45 @@ TEST(TaskDialogs, HeadlessServiceLogsWithoutPasswordsAndAnswersCancel) {
 }
 
 } // namespace
+
+namespace {
+
+// Collects what the log receives while it lives.
+class TLogCapture {
+ public:
+  TLogCapture() { fPrevious = qInstallMessageHandler(&TLogCapture::Handle); }
+  ~TLogCapture() { qInstallMessageHandler(fPrevious); }
+  TLogCapture(const TLogCapture&) = delete;
+  TLogCapture& operator=(const TLogCapture&) = delete;
+  static QString& Text() {
+    static QString text;
+    return text;
+  }
+
+ private:
+  static void Handle(QtMsgType, const QMessageLogContext&, const QString& message) {
+    Text() += message + QLatin1Char('\n');
+  }
+  QtMessageHandler fPrevious;
+};
+
+} // namespace
+
+TEST(TaskDialogs, TheLogGetsNeitherParameterValuesNorPasswords) {
+  const TLogCapture log;
+  TLogCapture::Text().clear();
+  std::unique_ptr<ITaskDialogService> previous = SetTaskDialogService(nullptr);
+  TaskMessageDlgEx(QStringLiteral("Connection Password=hunter2"),
+                   QStringLiteral("Cannot connect with\nLogin=trader7\nServer = 127.0.0.1;"
+                                  "Account=A-1001\nUser pwd is qwerty"),
+                   {mrOk, mrCancel}, {}, QStringLiteral("Check the parameters"), QString(), zoError,
+                   nullptr, 0, mrOk);
+  SetTaskDialogService(std::move(previous));
+  const QString& text = TLogCapture::Text();
+  EXPECT_TRUE(text.contains(QStringLiteral("Check the parameters"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Login="))) << text.toStdString();
+  for (const char* secret : {"hunter2", "trader7", "127.0.0.1", "A-1001", "qwerty"})
+    EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret << " in " << text.toStdString();
+  // The answer is logged too.
+  EXPECT_TRUE(text.contains(QStringLiteral("answered 2"))) << text.toStdString();
+}

@@ -8,5 +8,9 @@ extern "C" const char* __tsan_default_options() {
 extern "C" const char* __tsan_default_suppressions() {
   // mktime and localtime_r update glibc's time-zone state under a lock inside the C
   // library, which ThreadSanitizer cannot see.
-  return "race:tzset_internal\n";
+  // Qt's posted-event queue hands an event to the receiving thread under a lock inside
+  // libQt6Core, which is not instrumented either. The posting layer orders its messages
+  // itself (an atomic in each), but only after the receiver has read the event's type.
+  return "race:tzset_internal\n"
+         "race_top:QEvent::type\n";
 }

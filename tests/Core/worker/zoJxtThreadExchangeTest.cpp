@@ -88,6 +88,25 @@ TEST(JxtWorkerExchange, DisconnectKeepsASnapshotThatTheNextConnectRestores) {
   EXPECT_EQ(w.recorder.States().back(), uintptr_t(mcsConnected));
 }
 
+TEST(JxtWorkerExchange, ARejectedSnapshotLeavesTheConnectionUsable) {
+  TConnectedWorker w;
+  ASSERT_TRUE(w.Connect()->Success());
+  w.thread->AddJob(new TTarvoSimpleJob(tjtDisconnect));
+  ASSERT_TRUE(w.WaitDone(2));
+  ASSERT_TRUE(w.thread->HasSnapshot());
+  // The exchange refuses the restore: the session goes on without it.
+  w.sim.Fault("8 1 reply 254 ERROR: Snapshot is out of date (311)");
+  w.thread->AddJob(new TTarvoConnectJob(ConnectParams(w.sim, w.logs.Path()), 20261231,
+                                        w.thread->LastSnapshot(), dllLocal, 0, true));
+  ASSERT_TRUE(w.WaitDone(3));
+  auto* job = static_cast<TTarvoConnectJob*>(w.recorder.LastDone());
+  EXPECT_EQ(job->fSnapshotRestored, TTarvoConnectJob::srrFailed);
+  EXPECT_TRUE(job->Success()) << job->ErrorDetails().toStdString();
+  EXPECT_EQ(w.recorder.States().back(), uintptr_t(mcsConnected));
+  const std::vector<uintptr_t> states = w.recorder.States();
+  EXPECT_NE(std::find(states.begin(), states.end(), uintptr_t(mcsRestoringSeqNums)), states.end());
+}
+
 // The demo market with many more resting orders, so that ORDERS takes several pages of
 // 15000 bytes.
 std::string BigMarket(const tt_test::TempFolder& folder) {
@@ -184,6 +203,29 @@ TEST(JxtWorkerExchange, BoardsTablesAndCertificates) {
   ASSERT_TRUE(w.WaitDone(6));
   EXPECT_EQ(w.recorder.LastDone()->ErrorSource(), "JxtConnectionCerts");
   EXPECT_EQ(w.recorder.States().back(), uintptr_t(mcsConnected));
+}
+
+TEST(JxtWorkerExchange, TheRunningJobIsSeenAsASnapshot) {
+  TConnectedWorker w;
+  ASSERT_TRUE(w.Connect()->Success());
+  for (const char* type : {"3", "12", "13"})
+    w.sim.Fault(std::string(type) + " 1 delay 400");
+  TTestMessage order(QStringLiteral("ORDER"));
+  auto* job = new TTarvoExecuteJob(&order, OrderParams("USD000UTSTOM", 'S', "000990000", 1),
+                                   nullptr, nullptr, 0);
+  job->SetUserRef(8);
+  EXPECT_FALSE(w.thread->RunningJob().has_value());
+  w.thread->AddJob(job);
+  ASSERT_TRUE(PumpUntil([&] { return w.thread->RunningJob().has_value(); }));
+  const TRunningJobInfo running = *w.thread->RunningJob();
+  EXPECT_EQ(running.JobType, tjtExecute);
+  EXPECT_EQ(running.Caption, "tjtExecute(ORDER)");
+  EXPECT_EQ(running.UserRef, 8);
+  EXPECT_NE(w.thread->JobStartTime(), 0u);
+  ASSERT_TRUE(w.WaitDone(2));
+  EXPECT_FALSE(w.thread->RunningJob().has_value());
+  EXPECT_EQ(w.thread->JobStartTime(), 0u);
+  EXPECT_GT(w.recorder.LastDone()->LoktExecTime(), 300000); // microseconds in the library
 }
 
 TEST(JxtWorkerExchange, HeartbeatsWhenAsked) {

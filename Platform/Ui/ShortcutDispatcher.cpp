@@ -1,0 +1,169 @@
+#include "Platform/Ui/ShortcutDispatcher.h"
+
+#include "Platform/Ui/Actions.h"
+#include "Platform/Ui/InputAdapter.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Whether a modal window other than the focused one (or one of its owners) blocks input.
+bool BlockedByModal(const QWidget* window) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr)
+    return false;
+  for (const QWidget* w = window; w != nullptr; w = w->parentWidget())
+    if (w == modal)
+      return false;
+  return true;
+}
+
+// Calls `visit(context, action)` for the actions of the short cut in dispatch order until it
+// answers true; answers whether one did. The focus chain stops at the focused window.
+template <class Visit> bool ForEachCandidate(QWidget* focus, TShortCut shortCut, Visit&& visit) {
+  // By index: an update handler may register or drop lists and actions.
+  const auto visitContext = [&](QObject* context) {
+    const std::vector<TActionList*>* lists = FindActionLists(context);
+    uint64_t version = ActionListsVersion();
+    for (size_t l = 0; lists != nullptr && l < lists->size(); ++l) {
+      TActionList* list = (*lists)[l];
+      for (int i = 0; i < list->ActionCount(); ++i) {
+        TCustomAction* action = list->Actions(i)->AsCustomAction();
+        if (action != nullptr && action->ShortCut() == shortCut && visit(context, action))
+          return true;
+      }
+      if (ActionListsVersion() != version) {
+        lists = FindActionLists(context);
+        version = ActionListsVersion();
+      }
+    }
+    return false;
+  };
+  for (QWidget* w = focus; w != nullptr; w = w->parentWidget()) {
+    if (visitContext(w))
+      return true;
+    if (w->isWindow())
+      break;
+  }
+  return visitContext(nullptr);
+}
+
+bool gTracked = false;
+uint64_t gParentChanges = 0;
+
+// The focused widget's window. The answer for the last focus is kept while no widget has
+// been reparented since (a walk up twenty frames costs more than the rest of a dispatch).
+QWidget* WindowOf(QWidget* focus) {
+  static QPointer<QWidget> lastFocus;
+  static QPointer<QWidget> lastWindow;
+  static uint64_t lastChanges = 0;
+  if (gTracked && lastChanges == gParentChanges && !lastFocus.isNull() &&
+      lastFocus.data() == focus && !lastWindow.isNull())
+    return lastWindow.data();
+  QWidget* window = focus->window();
+  lastFocus = focus;
+  lastWindow = window;
+  lastChanges = gParentChanges;
+  return window;
+}
+
+// The window's dialog-key step. The answer for the last window asked is kept: keys come to
+// one window in a row, and the cross cast is the dearest step of a dispatch.
+IDialogKeyHandler* DialogKeyHandlerOf(QWidget* window) {
+  static QPointer<QWidget> lastWindow;
+  static IDialogKeyHandler* lastHandler = nullptr;
+  if (lastWindow.isNull() || lastWindow.data() != window) {
+    lastWindow = window;
+    lastHandler = dynamic_cast<IDialogKeyHandler*>(window);
+  }
+  return lastHandler;
+}
+
+// Step 3 for a focus whose window takes input.
+TCustomAction* RunUnblocked(QWidget* focus, TShortCut shortCut) {
+  TCustomAction* chosen = nullptr;
+  ForEachCandidate(focus, shortCut, [&chosen](QObject*, TCustomAction* action) {
+    action->Update();
+    if (!action->Visible() || !action->Enabled())
+      return false;
+    chosen = action;
+    return true;
+  });
+  // The key is spent on the chosen action even when its own update disables it again.
+  if (chosen != nullptr)
+    ExecuteAction(*chosen);
+  return chosen;
+}
+
+} // namespace
+
+bool ShortcutDispatcher::Dispatch(QWidget* focus, const KeyInput& key) {
+  if (focus == nullptr)
+    return false;
+  QWidget* window = WindowOf(focus);
+  if (BlockedByModal(window))
+    return false;
+  if (IDialogKeyHandler* handler = DialogKeyHandlerOf(window)) {
+    const QPointer<QWidget> guard(focus);
+    if (handler->DispatchDialogKey(key))
+      return true;
+    if (guard.isNull())
+      return true;
+  }
+  const TShortCut shortCut = ShortCutOf(key);
+  return shortCut != scNone && RunUnblocked(focus, shortCut) != nullptr;
+}
+
+TCustomAction* ShortcutDispatcher::RunShortCut(QWidget* focus, TShortCut shortCut) {
+  if (focus == nullptr || shortCut == scNone || BlockedByModal(WindowOf(focus)))
+    return nullptr;
+  return RunUnblocked(focus, shortCut);
+}
+
+void ShortcutDispatcher::TrackParentChanges(bool tracked) {
+  gTracked = tracked;
+  ++gParentChanges;
+}
+
+void ShortcutDispatcher::ParentChanged() {
+  ++gParentChanges;
+}
+
+Command ShortcutDispatcher::CommandFor(QWidget* focus, TShortCut shortCut) {
+  Command command;
+  command.Id = ShortCutToText(shortCut);
+  command.ShortCut = shortCut;
+  if (focus == nullptr || shortCut == scNone)
+    return command;
+  ForEachCandidate(focus, shortCut, [&command](QObject* context, TCustomAction* action) {
+    command.Actions.push_back({context, action});
+    return false;
+  });
+  return command;
+}
+
+std::vector<Command> ShortcutDispatcher::Commands() {
+  std::map<TShortCut, Command> commands;
+  for (QObject* context : ActionContexts())
+    for (TActionList* list : ActionListsOf(context))
+      for (int i = 0; i < list->ActionCount(); ++i) {
+        TCustomAction* action = list->Actions(i)->AsCustomAction();
+        if (action == nullptr || action->ShortCut() == scNone)
+          continue;
+        Command& command = commands[action->ShortCut()];
+        if (command.ShortCut == scNone) {
+          command.ShortCut = action->ShortCut();
+          command.Id = ShortCutToText(command.ShortCut);
+        }
+        command.Actions.push_back({context, action});
+      }
+  std::vector<Command> result;
+  result.reserve(commands.size());
+  for (auto& [shortCut, command] : commands)
+    result.push_back(std::move(command));
+  return result;
+}

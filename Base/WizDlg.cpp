@@ -7,15 +7,12 @@
 #include <QHideEvent>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
-// The periodic update of the buttons while the dialog is shown (ms).
-constexpr int kUpdateInterval = 100;
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, int left) {
   auto* button = new QPushButton(text, parent);
@@ -32,8 +29,7 @@ TWizardDialog::TWizardDialog(QWidget* popupParent, TWizardProcess& process)
       fCancel(Button(fBottom, "Cancel", QStringLiteral("Cancel"), 232)),
       fGoBack(Button(fBottom, "GoBack", QStringLiteral("< Back"), 324)),
       fGoNext(Button(fBottom, "GoNext", QStringLiteral("Next >"), 405)),
-      fFinish(Button(fBottom, "Finish", QStringLiteral("Finish"), 494)), fProcess(process),
-      fUpdater(new QTimer(this)) {
+      fFinish(Button(fBottom, "Finish", QStringLiteral("Finish"), 494)), fProcess(process) {
   setWindowTitle(process.Caption);
   fClient->setObjectName(QStringLiteral("paClient"));
   fBottom->setObjectName(QStringLiteral("paBottom"));
@@ -50,8 +46,6 @@ TWizardDialog::TWizardDialog(QWidget* popupParent, TWizardProcess& process)
   connect(fGoBack, &QPushButton::clicked, this, &TWizardDialog::GoBackClick);
   connect(fGoNext, &QPushButton::clicked, this, &TWizardDialog::GoNextClick);
   connect(fFinish, &QPushButton::clicked, this, [this] { done(mrOk); });
-  fUpdater->setInterval(kUpdateInterval);
-  connect(fUpdater, &QTimer::timeout, this, &TWizardDialog::UpdateActions);
   resize(596, 412);
 }
 
@@ -72,7 +66,6 @@ void TWizardDialog::showEvent(QShowEvent* event) {
     ShowActiveFrame();
     fProcess.Launch();
     UpdateActions();
-    fUpdater->start();
   }
   TdlgBase::showEvent(event);
 }
@@ -81,7 +74,6 @@ void TWizardDialog::hideEvent(QHideEvent* event) {
   TdlgBase::hideEvent(event);
   if (event->spontaneous())
     return;
-  fUpdater->stop();
   if (fShown)
     fShown->hide();
   if (ModalResult() == mrOk)

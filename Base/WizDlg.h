@@ -5,14 +5,14 @@
 
 #include "Base/TaskDialogs.h"
 #include "Base/zoBaseDialog.h"
+#include "Platform/Ui/ActionUpdater.h"
 
 class QPushButton;
-class QTimer;
 class QWidget;
 class TWizardFrame;
 class TWizardProcess;
 
-class TWizardDialog : public TdlgBase {
+class TWizardDialog : public TdlgBase, public IActionUpdates {
   Q_OBJECT
 
  public:
@@ -27,8 +27,9 @@ class TWizardDialog : public TdlgBase {
 
   void GoBackClick();
   void GoNextClick();
-  // Enables the buttons by what the process and the shown page allow.
-  void UpdateActions();
+  // Enables the buttons by what the process and the shown page allow; the action updater
+  // calls it while the dialog is active.
+  void UpdateActions() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -45,7 +46,6 @@ class TWizardDialog : public TdlgBase {
   QPushButton* fFinish;
   TWizardProcess& fProcess;
   TWizardFrame* fShown = nullptr;
-  QTimer* fUpdater;
 };
 
 // Shows the process's wizard modally over the main window and answers how it closed.

@@ -123,6 +123,7 @@ void TdlgBase::showEvent(QShowEvent* event) {
         setFixedSize(size());
     }
     PlaceForm(this, Position, parentWidget());
+    UpdateMainFormActions(this);
   }
   QDialog::showEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "libraries/TarvoControls/Source/TarvoForms.h"
 
+#include "Platform/Ui/ActionUpdater.h"
+
 #include <QPointer>
 #include <QShowEvent>
 
@@ -13,11 +15,22 @@ QPointer<QWidget>& MainFormPointer() {
 } // namespace
 
 QWidget* MainForm() {
+  if (const ActionUpdater* updater = ActionUpdater::Instance())
+    if (QWidget* form = updater->MainForm())
+      return form;
   return MainFormPointer().data();
 }
 
 void SetMainForm(QWidget* form) {
   MainFormPointer() = form;
+  if (ActionUpdater* updater = ActionUpdater::Instance())
+    updater->SetMainForm(form);
+}
+
+void UpdateMainFormActions(const QWidget* form) {
+  QWidget* main = MainForm();
+  if (main && main != form && form->isModal())
+    ActionUpdater::UpdateForm(main);
 }
 
 TRect FormBounds(const QWidget* form) {
@@ -60,6 +73,8 @@ void TTarvoForm::showEvent(QShowEvent* event) {
 }
 
 void TTarvoForm::FormShowingChanged(bool showing) {
-  if (showing)
-    PlaceForm(this, Position, parentWidget());
+  if (!showing)
+    return;
+  PlaceForm(this, Position, parentWidget());
+  UpdateMainFormActions(this);
 }

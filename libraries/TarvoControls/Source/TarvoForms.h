@@ -10,10 +10,14 @@
 
 #include <QWidget>
 
-// The program's main window; none until start-up sets it (the pointer clears itself when
-// the window goes).
+// The program's main window: the action updater's when the application has one, else the
+// one set here; none until start-up sets it (the pointer clears itself when the window goes).
 QWidget* MainForm();
+// Sets it here and in the action updater.
 void SetMainForm(QWidget* form);
+// A modal window that opens brings the main window's actions up to date first, so that the
+// main window's menus show their state while they are blocked.
+void UpdateMainFormActions(const QWidget* form);
 
 // A window's outer rectangle, frame included, in screen pixels: what placement centres and
 // keeps on a display.

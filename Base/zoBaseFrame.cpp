@@ -1,6 +1,7 @@
 #include "Base/zoBaseFrame.h"
 
 #include "Base/zoBaseForm.h"
+#include "Platform/Ui/ActionUpdater.h"
 
 #include <QShowEvent>
 
@@ -25,4 +26,14 @@ QWidget* TfrBase::ParentForm() const {
 void TfrBase::showEvent(QShowEvent* event) {
   Localize();
   QFrame::showEvent(event);
+}
+
+void RegisterActionFrame(QObject* frame) {
+  if (ActionUpdater* updater = ActionUpdater::Instance(); updater && frame)
+    updater->RegisterClient(frame);
+}
+
+void UnregisterActionFrame(QObject* frame) {
+  if (ActionUpdater* updater = ActionUpdater::Instance(); updater && frame)
+    updater->UnregisterClient(frame);
 }

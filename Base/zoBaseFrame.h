@@ -25,3 +25,9 @@ class TfrBase : public QFrame {
  private:
   bool fLocalized = false;
 };
+
+// A frame whose actions the action updater's passes include although it lies outside the
+// active and the main window (a frame of a floating panel, say); it leaves when destroyed.
+// Nothing without an action updater.
+void RegisterActionFrame(QObject* frame);
+void UnregisterActionFrame(QObject* frame);

@@ -4,6 +4,7 @@
 
 #include "Platform/Rtl/SelfCheck.h"
 #include "Platform/Ui/PlatformEntry.h"
+#include "libraries/TarvoControls/Source/FileSysInfo.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,7 +16,9 @@ int main(int argc, char* argv[]) {
   PreferPlacementPlatform();
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(TT_VERSION));
+  // The version texts come from the program's version resource.
+  const QString productVersion = AppStringFileInfo(viProductVersion);
+  QCoreApplication::setApplicationVersion(productVersion);
   QTextStream out(stdout);
   QTextStream err(stderr);
 
@@ -44,7 +47,10 @@ int main(int argc, char* argv[]) {
     return 0;
   }
   if (parser.isSet(version)) {
-    out << "tradeterm " << TT_VERSION << Qt::endl;
+    out << "tradeterm " << productVersion;
+    if (const QString flags = AppStringFileInfo(viFlags); !flags.isEmpty())
+      out << " (" << flags << ")";
+    out << Qt::endl;
     return 0;
   }
   if (parser.isSet(selfCheck))

@@ -11,8 +11,11 @@
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Evaluator/ExpressionLibraries.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/TarvoControls/Source/VersionInfoWriter.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 #include "tools/exchange-sim/SimCompression.h"
+#include "tools/exchange-sim/SimInterface.h"
+#include "tools/exchange-sim/SimMarket.h"
 #include "tools/exchange-sim/SimWire.h"
 
 #include <QBuffer>
@@ -445,6 +448,62 @@ void ExchangeSeeds() {
   Seed("exsim_wire", "market", 6, market.readAll());
 }
 
+std::string LE32(uint32_t value) {
+  std::string out;
+  for (int i = 0; i < 4; ++i)
+    out += char(value >> (8 * i) & 0xFF);
+  return out;
+}
+
+// The exchange's structure in each format, and table blocks of its tables' first pages
+// (selector: table index << 2 | 3), with one partial row of SECURITIES.
+void SessionStoreSeeds() {
+  const exsim::Interface iface = exsim::LoadInterface(EXCHANGE_SIM_DATA_DIR "/currency.iface");
+  Seed("session_store", "structure-v1", 0, exsim::BuildStructure(iface, 1));
+  Seed("session_store", "structure-v2", 1, exsim::BuildStructure(iface, 2));
+  Seed("session_store", "structure-v2-localized", 2, exsim::BuildStructure(iface, 0x102));
+  exsim::Market market(iface);
+  market.LoadFile(EXCHANGE_SIM_DATA_DIR "/currency.market");
+  for (size_t t = 0; t < iface.tables.size(); ++t) {
+    const std::string& name = iface.tables[t].name;
+    if (name != "SECURITIES" && name != "ORDERS" && name != "SYSTIME")
+      continue;
+    exsim::TableCursor cursor;
+    std::string rows;
+    const int count = market.CollectRows(int(t), "", cursor, 0, rows);
+    std::string block = LE32(1) + LE32(uint32_t(count)) + rows;
+    if (name == "SECURITIES") {
+      const std::string texts = std::string("CETS") + "USD000UTSTOM" + "000927000";
+      block += LE32(1) + LE32(1) + char(3) + LE32(uint32_t(3 + texts.size())) + char(0) + char(1) +
+               char(11) + texts;
+    }
+    Seed("session_store", ("rows-" + name).c_str(), uint8_t(t << 2 | 3), block);
+  }
+// --- Version resource -------------------------------------------------------------------
+
+void VersionSeeds() {
+  namespace vw = version_info_writer;
+  vw::TVersionResource r;
+  r.Fixed[vw::fwSignature] = vw::kFixedSignature;
+  r.Fixed[vw::fwFileFlags] = 0x03;
+  r.Fixed[vw::fwFileType] = 2;
+  const uint64_t fileTime = vw::FileTimeFromUnixSeconds(1798718400);
+  r.Fixed[vw::fwFileDateMS] = uint32_t(fileTime >> 32);
+  r.Fixed[vw::fwFileDateLS] = uint32_t(fileTime);
+  r.Tables = {{QStringLiteral("040904b0"),
+               {{QStringLiteral("ProductName"), QStringLiteral("tradeterm")},
+                {QStringLiteral("Comments"), QString()},
+                {QStringLiteral("Custom"), QStringLiteral("own")}}},
+              {QStringLiteral("041904b0"),
+               {{QStringLiteral("ProductName"), QString::fromUtf8("Терминал")}}}};
+  r.Translations = {0x04b00419};
+  Seed("version_info", "full", 1, vw::Write(r));
+  r.Translations.clear();
+  Seed("version_info", "no-translation", 3, vw::Write(r));
+  r.Tables.clear();
+  Seed("version_info", "fixed-only", 0, vw::Write(r));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -463,6 +522,8 @@ int main(int argc, char** argv) {
   CompressionSeeds();
   TableSeeds();
   ExchangeSeeds();
+  SessionStoreSeeds();
+  VersionSeeds();
   std::printf("%d seeds written to %s\n", gCount, argv[1]);
   return 0;
 }

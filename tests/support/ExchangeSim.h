@@ -67,7 +67,8 @@
 //   short string; only tables whose cookie changed are listed, and nothing follows the
 //   data when none did.
 // - Rows: [u8 FldCount][i32 RowLen][bytes]; FldCount 0 a full row, n > 0 a partial row
-//   (n ascending 0-based output-field indexes, then those fields' texts). Rows of a table
+//   (n ascending 0-based output-field indexes, then those fields' texts: the changed fields
+//   and always the key fields, by which the client finds the row). Rows of a table
 //   go in the order they changed. A table cleared on every update (attribute 2: SYSTIME,
 //   EXT_ORDERBOOK) gets all its rows whole whenever one changed, never in pages; an
 //   emptied order book comes as a block with 0 rows.

@@ -425,9 +425,11 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
     const Row& row = table.rows[pending[n]];
     std::vector<uint8_t> changedFields;
     const bool whole = cursor.loading || row.created > cursor.seen || fieldCount > 255;
+    // A partial row carries the key fields besides the changed ones: the client finds the
+    // row it updates by them.
     if (!whole)
       for (size_t f = 0; f < fieldCount; ++f)
-        if (row.fieldChanged[f] > cursor.seen)
+        if (row.fieldChanged[f] > cursor.seen || (m.output[f].attributes & kFieldKey))
           changedFields.push_back(static_cast<uint8_t>(f));
     Writer w;
     if (whole || changedFields.size() == fieldCount) {

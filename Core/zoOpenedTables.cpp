@@ -1,0 +1,110 @@
+#include "Core/zoOpenedTables.h"
+
+#include "Core/zoTarvoIface.h"
+
+TOpenedTable::TOpenedTable(TTarvoMessage* message, const QString& tableName, const QString& params)
+    : TableName(tableName), Params(params), Message(message),
+      fLookupKey(MakeLookupKey(tableName, params)) {}
+
+QString TOpenedTable::MakeLookupKey(const QString& tableName, const QString& params) {
+  // A character 1 cannot occur in a table name, so name and parameters cannot run together.
+  return tableName.toUpper() + QChar(1) + params;
+}
+
+bool TOpenedTable::IsActive(uint32_t now, const TTarvoMessage* packetMessage,
+                            int systemIndex) const {
+  if (Status != tosOpened || !Message || Message->SystemIndex() != systemIndex || State < 0)
+    return false;
+  if (packetMessage)
+    return packetMessage == Message;
+  if (LoadingInProgress)
+    return true;
+  // Due once 95 % of the interval has passed; the tick wraps, so the difference is unsigned.
+  return uint64_t(now - LastRefresh) * 1000 >= uint64_t(RefreshInterval) * 950;
+}
+
+QString TOpenedTable::GetParamValue(const QString& name) const {
+  if (!Message)
+    return QString();
+  const TTarvoField* field = Message->Input.FindField(name);
+  if (!field || field->Offset >= Params.size())
+    return QString();
+  return Params.mid(field->Offset, field->Size).trimmed();
+}
+
+bool TOpenedTable::GetParamBool(const QString& name) const {
+  const QString text = GetParamValue(name).toUpper();
+  return text == QLatin1String("1") || text == QLatin1String("Y") || text == QLatin1String("T") ||
+         text == QLatin1String("TRUE");
+}
+
+int TTableList::AddTable(std::unique_ptr<TOpenedTable> table) {
+  check(!fByKey.contains(table->LookupKey()), "TTableList.AddTable: table listed already");
+  size_t at = 0;
+  while (at < fTables.size()) {
+    const TOpenedTable* listed = fTables[at].get();
+    if (listed->RefreshInterval < table->RefreshInterval ||
+        (listed->RefreshInterval == table->RefreshInterval && listed->Priority <= table->Priority))
+      break;
+    ++at;
+  }
+  TOpenedTable* added = table.get();
+  fTables.insert(fTables.begin() + qsizetype(at), std::move(table));
+  fByKey.insert(added->LookupKey(), added);
+  if (added->ID >= 0)
+    fByID.insert(added->ID, added);
+  return int(at);
+}
+
+TOpenedTable* TTableList::Find(const QString& tableName, const QString& params) const {
+  return fByKey.value(TOpenedTable::MakeLookupKey(tableName, params), nullptr);
+}
+
+TOpenedTable* TTableList::FindByID(int32_t id) const {
+  return fByID.value(id, nullptr);
+}
+
+void TTableList::SetID(TOpenedTable* table, int32_t id) {
+  if (fByID.value(table->ID, nullptr) == table)
+    fByID.remove(table->ID);
+  table->ID = id;
+  if (id >= 0)
+    fByID.insert(id, table);
+}
+
+int TTableList::IndexOf(const TOpenedTable* table) const {
+  for (size_t i = 0; i < fTables.size(); ++i)
+    if (fTables[i].get() == table)
+      return int(i);
+  return -1;
+}
+
+std::unique_ptr<TOpenedTable> TTableList::Remove(TOpenedTable* table) {
+  const int index = IndexOf(table);
+  if (index < 0)
+    return nullptr;
+  std::unique_ptr<TOpenedTable> owned = std::move(fTables[size_t(index)]);
+  fTables.erase(fTables.begin() + index);
+  fByKey.remove(owned->LookupKey());
+  if (fByID.value(owned->ID, nullptr) == owned.get())
+    fByID.remove(owned->ID);
+  return owned;
+}
+
+void TTableList::Clear() {
+  fByKey.clear();
+  fByID.clear();
+  fTables.clear();
+}
+
+void TTableList::Close() {
+  for (const auto& table : fTables)
+    table->Status = tosClosed;
+}
+
+bool TTableList::Closed() const {
+  for (const auto& table : fTables)
+    if (table->Status != tosClosed)
+      return false;
+  return true;
+}

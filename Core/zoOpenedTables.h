@@ -1,0 +1,74 @@
+#pragma once
+// The tables a connection has opened on the server, kept in refresh order with look-ups by
+// name and parameters and by the server's handle. GUI thread only.
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TTarvoMessage;
+
+enum TTableOpenStatus : uint8_t { tosNew, tosOpening, tosOpened, tosClosed, tosOffline };
+
+class TOpenedTable {
+ public:
+  TOpenedTable(TTarvoMessage* message, const QString& tableName, const QString& params);
+
+  QString TableName;
+  // The table's input parameter string (fixed-width, as sent).
+  QString Params;
+  QString LoktParams;
+  TTableOpenStatus Status = tosNew;
+  TTarvoMessage* Message = nullptr;
+  uint32_t RefreshInterval = 0; // milliseconds
+  bool LoadingInProgress = false;
+  uint32_t Priority = 0;
+  int32_t ID = -1; // the server's handle
+  // Refreshes are asked only while this is not negative.
+  int32_t State = 0;
+  uint32_t LastRefresh = 0; // millisecond tick of the last refresh
+
+  const QString& LookupKey() const { return fLookupKey; }
+  static QString MakeLookupKey(const QString& tableName, const QString& params);
+
+  // Whether the table is due for its next refresh at tick `now` for system `systemIndex`.
+  // With `packetMessage` the table is due when the packet concerns its message.
+  bool IsActive(uint32_t now, const TTarvoMessage* packetMessage, int systemIndex) const;
+  // The text of the input field `name` within Params, trimmed; empty when there is none.
+  QString GetParamValue(const QString& name) const;
+  // "1", "Y", "T" and "TRUE" (any case) count as true.
+  bool GetParamBool(const QString& name) const;
+
+ private:
+  QString fLookupKey;
+};
+
+// Owns its tables.
+class TTableList {
+ public:
+  // Inserts in refresh order (descending interval, then descending priority) and enters
+  // the table in both maps; a table whose name and parameters are listed already is refused.
+  int AddTable(std::unique_ptr<TOpenedTable> table);
+  TOpenedTable* Find(const QString& tableName, const QString& params) const;
+  TOpenedTable* FindByID(int32_t id) const;
+  // After the server gave the table its handle.
+  void SetID(TOpenedTable* table, int32_t id);
+  int IndexOf(const TOpenedTable* table) const;
+  int Count() const { return int(fTables.size()); }
+  TOpenedTable* GetTable(int index) const { return fTables.at(size_t(index)).get(); }
+  // Takes the table out of the list; the caller owns it.
+  std::unique_ptr<TOpenedTable> Remove(TOpenedTable* table);
+  void RemoveThenFree(TOpenedTable* table) { Remove(table); }
+  void Clear();
+  // Marks every table closed.
+  void Close();
+  bool Closed() const;
+
+ private:
+  std::vector<std::unique_ptr<TOpenedTable>> fTables;
+  QHash<QString, TOpenedTable*> fByKey;
+  QHash<int32_t, TOpenedTable*> fByID;
+};

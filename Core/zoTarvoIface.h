@@ -1,0 +1,474 @@
+#pragma once
+// The interface model of one trading-system connection: the enumerations, tables and
+// transactions of the server's structure, with their fields, each table and field linked to
+// its data-table and column in the table store. GUI thread only; rebuilt on every connect.
+
+#include "Core/zoRvsImport.h"
+#include "Core/zoTarvoError.h"
+#include "Core/zoTarvoIntf.h"
+#include "Platform/Rtl/Variant.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TJxtBufferCursor;
+class TRvsColumn;
+class TRvsParams;
+class TRvsRecord;
+class TRvsStore;
+class TRvsTable;
+class TTarvoIface;
+class TTarvoMessage;
+
+// Field types as the server numbers them.
+enum TKQFieldType : uint8_t {
+  ftChar = 0,
+  ftInteger = 1,
+  ftFixed = 2,
+  ftFloat = 3,
+  ftDate = 4,
+  ftTime = 5,
+  ftFloatPoint = 6,
+  ftBitStr = 7,
+  ftBoolean = 8,
+  ftDateTime = 9,
+};
+
+enum TTarvoFieldFlag : uint8_t {
+  tffInput,
+  tffKey,
+  tffSecBoard,
+  tffSecCode,
+  tffDecimals,
+  tffLotDivider,
+  tffMinStep,
+  tffVisible,
+  tffDisabled,
+  tffAdminVisible,
+  tffVarBlock,
+  tffLookup,
+  tffForeignKey,
+  tffSecUniq,
+  tffNoCase,
+  tffMarketId,
+  tffSharp,
+  tffQuantity,
+  tffMinStepDecimals,
+};
+enum TTarvoFieldOption : uint8_t {
+  tfoSingleChar,
+  tfoZeroEmpty,
+  tfoShowSign,
+  tfoAlwaysRender,
+  tfoZeroNull,
+  tfoRowDecimals,
+  tfoWantNulls,
+  tfoDontTrimSpecials,
+};
+enum TTarvoFieldsFlag : uint8_t {
+  tlfInput,
+  tlfKey,
+  tlfDecimals,
+  tlfLotDivider,
+  tlfMinStep,
+  tlfSecBoard,
+  tlfSecCode,
+  tlfMarketId,
+  tlfSharp,
+};
+enum TTarvoMessageFlag : uint8_t {
+  tmfTable,
+  tmfUpdateable,
+  tmfClearOnUpdate,
+  tmfOrderBook,
+  tmfSecSensitive,
+  tmfVarBlock,
+  tmfLookup,
+  tmfSecWithoutBoard,
+  tmfStaticData,
+  tmfLowMemory,
+  tmfOverflow,
+  tmfInfoRequest,
+  tmfCompleteOpen,
+  tmfCompleteLoad,
+  tmfCompleteWait,
+};
+enum TTarvoMarketOption : uint8_t {
+  tmoSingleBoard,
+  tmoClientCode,
+  tmoSettleCode,
+  tmoBigQuantity,
+  tmoBigPrice,
+};
+// The role of an interface table, from its name; the value indexes the role table.
+enum TTarvoTableType : uint8_t {
+  tttNone,
+  tttOrderbook,
+  tttPositions,
+  tttPosnDetls,
+  tttBCMessages,
+  tttOrders,
+  tttTrades,
+  tttAllTrades,
+  tttSecs,
+  tttSysTime,
+  tttIndexes,
+  tttSecUniq,
+  tttBoards,
+  tttUsers,
+  tttHoldings,
+  tttExchanges,
+  tttValidation,
+  tttTransactions,
+  tttTransLog,
+  tttMarkets,
+  tttNegdeals,
+  tttUsTrades,
+  tttReports,
+  tttFirms,
+  tttLotSizeHist,
+  tttStats,
+};
+// The role a table name selects (without regard to case); tttNone for any other name.
+TTarvoTableType TableTypeOfName(const QString& name);
+
+enum TStorableTableType : uint8_t { sttNone, sttSession, sttLocal, sttGlobal };
+
+// A small set over one of the enumerations above (at most 32 members).
+template <class E> class TTarvoSet {
+ public:
+  TTarvoSet() = default;
+  TTarvoSet(std::initializer_list<E> members) {
+    for (E e : members)
+      Include(e);
+  }
+  bool Has(E e) const { return (fBits >> unsigned(e) & 1U) != 0; }
+  void Include(E e) { fBits |= 1U << unsigned(e); }
+  void Exclude(E e) { fBits &= ~(1U << unsigned(e)); }
+  uint32_t Bits() const { return fBits; }
+  bool operator==(const TTarvoSet&) const = default;
+
+ private:
+  uint32_t fBits = 0;
+};
+
+// Parameters whose names end in PW, PASSWORD or PIN (any case) carry secrets: their values
+// are never shown, logged or put into a message.
+bool IsSecretParamName(const QString& name);
+
+// The column type code of the data-table engine that a field of `type` gets by default.
+int KQFieldColumnType(TKQFieldType type, int size, int decimals);
+
+class TTarvoObject {
+ public:
+  virtual ~TTarvoObject() = default;
+
+  const QString& Name() const { return fName; }
+  virtual void SetName(const QString& name) { fName = name; }
+  QString Alias;
+  QString Description;
+  const QString& Caption() const { return fCaption; }
+  // The text splits at its first character 0 into caption and description.
+  void SetCaption(const QString& text);
+  TTarvoObject* Owner() const { return fOwner; }
+  void SetOwner(TTarvoObject* owner) { fOwner = owner; }
+  // Caption, else Name, else the class name.
+  QString DisplayName() const;
+  virtual QString ClassName() const { return QStringLiteral("TTarvoObject"); }
+  // Reads the object from the structure buffer; `format` is the caller's format word.
+  virtual void LoadFromBuf(TJxtBufferCursor& /*cursor*/, uint32_t /*format*/) {}
+
+ protected:
+  // Name and caption block.
+  void LoadHeader(TJxtBufferCursor& cursor, uint32_t format);
+
+ private:
+  QString fName;
+  QString fCaption;
+  TTarvoObject* fOwner = nullptr;
+};
+
+// An ordered list that owns its objects; look-ups compare names and aliases without case.
+class TTarvoList : public TTarvoObject {
+ public:
+  int Count() const { return int(fItems.size()); }
+  TTarvoObject* Item(int index) const { return fItems.at(size_t(index)).get(); }
+  TTarvoObject* Find(const QString& name) const;
+  bool Find(const QString& name, int& index) const;
+  // Raises "Attempt to add duplicate object named '%s' to %s collection" on a known name.
+  virtual void Add(std::unique_ptr<TTarvoObject> object);
+  QString ClassName() const override { return QStringLiteral("TTarvoList"); }
+
+ protected:
+  // Appends without the duplicate check (message lists keep duplicates as the server sends).
+  void Append(std::unique_ptr<TTarvoObject> object);
+
+ private:
+  std::vector<std::unique_ptr<TTarvoObject>> fItems;
+};
+
+class TTarvoEnumConst {
+ public:
+  QString Caption;
+  QString Description;
+  QString Id;
+  int32_t Index = -1;
+};
+
+class TTarvoEnumType : public TTarvoObject {
+ public:
+  int32_t Size = 0;
+  uint8_t Kind = 0;
+  bool VirtualKey = true;
+  bool Indexed = false;
+  bool HasCaptions = false;
+  int32_t MaxCaptionLength = 0;
+  int32_t MaxDescriptionLength = 0;
+
+  QString RvsName() const;
+  int ConstCount() const { return int(fConsts.size()); }
+  const TTarvoEnumConst& GetConst(int index) const { return fConsts.at(size_t(index)); }
+  // The constant whose Id is the key exactly; an empty key is searched as Size blanks.
+  const TTarvoEnumConst* Find(const QString& key) const;
+  // One constant from its version-1 text: key in the first Size characters, a separator,
+  // then the texts.
+  void AddConst(const QString& text);
+  void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;
+  QString ClassName() const override { return QStringLiteral("TTarvoEnumType"); }
+
+ private:
+  std::vector<TTarvoEnumConst> fConsts;
+};
+
+class TTarvoEnumTypes : public TTarvoList {
+ public:
+  TTarvoEnumType* GetType(int index) const { return static_cast<TTarvoEnumType*>(Item(index)); }
+  TTarvoEnumType* FindType(const QString& name) const {
+    return static_cast<TTarvoEnumType*>(Find(name));
+  }
+  void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;
+  QString ClassName() const override { return QStringLiteral("TTarvoEnumTypes"); }
+};
+
+class TTarvoFields;
+
+class TTarvoField : public TTarvoObject {
+ public:
+  int32_t Size = 0;
+  int32_t Offset = 0;
+  TKQFieldType DataType = ftChar;
+  Variant DefaultValue;
+  TTarvoEnumType* Enumeration = nullptr;
+  TRvsColumn* RvsColumn = nullptr;
+  TTarvoField* BaseField = nullptr;
+  // A data-table type code that overrides the one derived from type, size and decimals.
+  uint8_t ColumnType = 0;
+  QString LatName;
+  int32_t Decimals = 0;
+  int32_t PrecisionValue = -1;
+  QString Dictionary;
+  QString DisplayMask;
+  TTarvoSet<TTarvoFieldOption> Options;
+  QString ValueSetName;
+
+  TTarvoFields* Fields() const;
+  TTarvoMessage* Message() const;
+  TTarvoSet<TTarvoFieldFlag> Flags() const { return fFlags; }
+  // Only switching tffDisabled of an input field is allowed after loading.
+  void SetFlags(TTarvoSet<TTarvoFieldFlag> flags);
+  // Flags set while the model is being built.
+  void IncludeFlag(TTarvoFieldFlag flag) { fFlags.Include(flag); }
+
+  int RvsDataType(int size = 0) const;
+  int Precision() const;
+  bool IsSecret() const { return IsSecretParamName(Name()); }
+
+  // The field text of exactly Size characters for a transaction parameter.
+  QString FormatValue(const Variant& value, int decimals) const;
+  // The value as shown to a user (secret fields show as asterisks).
+  QString LookupValue(const Variant& value, int decimals) const;
+  // Value sets do not exist yet: every value passes.
+  void CheckIfAllowedByDataSet(const TRvsParams* params, const Variant& value) const;
+
+  void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;
+  QString ClassName() const override { return QStringLiteral("TTarvoField"); }
+
+ private:
+  TTarvoSet<TTarvoFieldFlag> fFlags;
+};
+
+class TTarvoFields : public TTarvoList {
+ public:
+  explicit TTarvoFields(bool input) : fInput(input) {
+    if (input)
+      Flags.Include(tlfInput);
+  }
+  int32_t Length = 0;
+  std::vector<TTarvoField*> KeyFields;
+  TTarvoField* DecimalsField = nullptr;
+  TTarvoField* SecCode = nullptr;
+  TTarvoField* SecBoard = nullptr;
+  TTarvoSet<TTarvoFieldsFlag> Flags;
+
+  bool IsInput() const { return fInput; }
+  TTarvoField* GetField(int index) const { return static_cast<TTarvoField*>(Item(index)); }
+  TTarvoField* FindField(const QString& name) const {
+    return static_cast<TTarvoField*>(Find(name));
+  }
+  int FieldIndex(const QString& name) const;
+  TTarvoMessage* Message() const;
+  void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;
+  QString ClassName() const override { return QStringLiteral("TTarvoFields"); }
+
+ private:
+  // The special fields of the list, from the names and markings read.
+  void MarkSpecialFields();
+  bool fInput;
+};
+
+// A per-transaction hook that may rewrite a parameter's fixed-width text.
+class IValueFormatter {
+ public:
+  virtual ~IValueFormatter() = default;
+  virtual void FormatValue(TTarvoMessage* sender, TTarvoField* field, const Variant& value,
+                           int decimals, const TRvsParams* params, QString& text) = 0;
+};
+using TFormatValueEvent = std::function<void(TTarvoMessage*, TTarvoField*, const Variant&, int,
+                                             const TRvsParams*, QString&)>;
+class TValueFormatter : public IValueFormatter {
+ public:
+  explicit TValueFormatter(TFormatValueEvent onFormat) : fOnFormat(std::move(onFormat)) {}
+  void FormatValue(TTarvoMessage* sender, TTarvoField* field, const Variant& value, int decimals,
+                   const TRvsParams* params, QString& text) override;
+
+ private:
+  TFormatValueEvent fOnFormat;
+};
+std::shared_ptr<IValueFormatter> MakeValueFormatter(TFormatValueEvent onFormat);
+
+class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
+ public:
+  explicit TTarvoMessage(bool table);
+
+  TTarvoIface* Market = nullptr;
+  TTarvoTableType TableType = tttNone;
+  // Row limits of the role: the count at which growth is next decided, its step, the
+  // largest threshold (0: none) and the memory-load percentage that stops growth.
+  int32_t RowThreshold = 0;
+  int32_t RowStep = 0;
+  int32_t MaxRows = 0;
+  int32_t MemoryLoadLimit = 0;
+  TTarvoFields Input{true};
+  TTarvoFields Output{false};
+  TTarvoSet<TTarvoMessageFlag> Flags;
+  TRvsTable* RvsTable = nullptr;
+  int32_t DefaultRefreshInterval = 0;
+  int32_t DefaultPriority = 1;
+  TTarvoMessage* BaseTable = nullptr;
+  bool NotKQTable = false;
+  TStorableTableType StorableType = sttSession;
+  int32_t SystemIndexValue = 0;
+  bool VirtualKeys = true;
+  TTarvoTransactionType TransactionTypeValue = ttMultiReply;
+  std::vector<std::shared_ptr<IValueFormatter>> ValueFormatters;
+
+  bool IsTable() const { return Flags.Has(tmfTable); }
+  // The role from the name, with its row step and memory-load limit.
+  void InitTableRole();
+  void SetName(const QString& name) override;
+
+  // Applies one table block (handle, row count, rows) at the cursor to the data-table and
+  // returns the row count; the cursor is left after the block.
+  int ParseData(TJxtBufferCursor& cursor);
+  // Decodes one row ([u8 FldCount][i32 RowLen][bytes]) at the cursor into the data-table;
+  // the record written, or null when the row was dropped.
+  TRvsRecord* ParseRow(TJxtBufferCursor& cursor);
+  // The fixed-width parameter string, in Windows-1251.
+  QByteArray ConstructParamString(const TRvsParams* params, bool includeDisabled);
+  int GetDecimalsForParams(const TRvsParams* params) const;
+
+  void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;
+  QString ClassName() const override { return QStringLiteral("TTarvoMessage"); }
+
+  // ITarvoMessage
+  QString Caption() const override { return TTarvoObject::Caption(); }
+  bool Updateable() const override { return Flags.Has(tmfUpdateable); }
+  bool CompleteWait() const override { return Flags.Has(tmfCompleteWait); }
+  TTarvoTransactionType TransactionType() const override { return TransactionTypeValue; }
+  bool Storable() const override { return StorableType != sttNone; }
+  int SystemIndex() const override { return SystemIndexValue; }
+  QString IfaceName() const override { return fIfaceName.isEmpty() ? Name() : fIfaceName; }
+  bool IsTeTable() const override { return !NotKQTable; }
+  QByteArray BuildParamString(const TRvsParams* params, bool infoRequest) const override;
+
+ private:
+  // The decimals of float fields of a row: those of the security the row names, or -1.
+  int RowDecimals(const std::vector<const char*>& texts) const;
+
+  QString fIfaceName;
+  // Whether the output list holds a float field (set when the list is read).
+  bool fHasFloat = false;
+  // Scratch of the row decoder, kept between rows.
+  std::vector<const char*> fRowTexts;
+  std::vector<Variant> fRowKey;
+  std::vector<Variant> fRowValues;
+};
+
+class TTarvoMessages : public TTarvoList {
+ public:
+  explicit TTarvoMessages(bool tables) : fTables(tables) {}
+  TTarvoMessage* GetMessage(int index) const { return static_cast<TTarvoMessage*>(Item(index)); }
+  TTarvoMessage* FindMessage(const QString& name) const {
+    return static_cast<TTarvoMessage*>(Find(name));
+  }
+  // The first table of that role, or null.
+  TTarvoMessage* FindByType(TTarvoTableType type) const;
+  void Add(std::unique_ptr<TTarvoObject> object) override;
+  void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;
+  QString ClassName() const override { return QStringLiteral("TTarvoMessages"); }
+
+ private:
+  bool fTables;
+};
+
+class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
+ public:
+  TTarvoIface();
+
+  TTarvoEnumTypes Types;
+  TTarvoMessages Tables{true};
+  TTarvoMessages Transactions{false};
+  TTarvoMessage* SecTable = nullptr;
+  TTarvoMessage* BoardTable = nullptr;
+  TTarvoMessage* InstrTable = nullptr;
+  TTarvoMessage* IndexesTable = nullptr;
+  TTarvoMessage* OrdersTable = nullptr;
+  TTarvoMessage* OrderBookTable = nullptr;
+  std::vector<TTarvoEnumType*> UsedEnums;
+  TTarvoSet<TTarvoMarketOption> Options;
+  TRvsMarketType MarketType = mktNone;
+  TRvsStore* Store = nullptr;
+
+  // Reads the whole structure buffer; raises EJxtError on malformed data or an undefined
+  // enumeration. `format`: low byte the version, bit 8 localized strings.
+  void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;
+  void LoadFromBuf(const QByteArray& buffer, uint32_t format);
+  // One data-table per table message, a column per output field, the key fields as the
+  // primary key; the tables and columns are linked back into the model.
+  void CreateRvsStore(TRvsStore* store);
+
+  TRvsRecord* FindSecurity(const QString& board, const QString& code) override;
+  // The decimals of a securities record, or -1.
+  int SecurityDecimals(TRvsRecord* security) const;
+  TRvsMarketType BoardMarket(const QString& board) override;
+  QString ClassName() const override { return QStringLiteral("TTarvoIface"); }
+
+ private:
+  void FindSpecialTables();
+  void SetMarketOptions();
+};

@@ -1,0 +1,8 @@
+# The drawing canvas: the interface, its QPainter implementation and the graphics switch.
+add_library(TarvoCanvas STATIC
+  vyDrawing.cpp vyDrawing.h
+  vyCanvasQt.cpp vyCanvasQt.h
+  zoGraphics.cpp zoGraphics.h
+)
+target_include_directories(TarvoCanvas PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(TarvoCanvas PUBLIC Rtl Qt6::Gui)

@@ -1,0 +1,5 @@
+#include "libraries/TarvoDraw/Source/zoGraphics.h"
+
+bool LayerPreviewsAvailable() {
+  return true;
+}

@@ -20,10 +20,19 @@ TJxtBuffer AsBuffer(const TMemBlk& block) {
   return {block.len, reinterpret_cast<char*>(block.buf)};
 }
 
+// A value in double quotes has its inner quotes doubled (the terminal quotes a profile name
+// that holds a quote or starts or ends with a blank); others are taken as they stand.
 std::string Unquoted(std::string value) {
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-    return value.substr(1, value.size() - 2);
-  return value;
+  if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+    return value;
+  std::string plain;
+  plain.reserve(value.size() - 2);
+  for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+    plain += value[i];
+    if (value[i] == '"' && value[i + 1] == '"' && i + 2 < value.size())
+      ++i;
+  }
+  return plain;
 }
 
 // The value of one part ("O", "CN") of a distinguished name written "A=x, B=y" or "A=x,B=y".

@@ -15,9 +15,18 @@
 
 namespace {
 
-// "Caption" in a pack also reaches a "Text" property: controls of this system show their
-// caption as text.
-constexpr bool kCaptionAsText = true;
+// Names of the packs that widgets spell otherwise: "Caption" reaches a "Text" property
+// (controls of this system show their caption as text), else a group's "title", else a
+// window's "windowTitle"; "Hint" reaches "toolTip" and "TextPrompt" "placeholderText".
+struct TPropertyAlias {
+  const char16_t* packName;
+  const char16_t* propertyName;
+};
+constexpr TPropertyAlias kPropertyAliases[] = {{u"Caption", u"Text"},
+                                               {u"Caption", u"title"},
+                                               {u"Caption", u"windowTitle"},
+                                               {u"Hint", u"toolTip"},
+                                               {u"TextPrompt", u"placeholderText"}};
 
 struct TTranslationState {
   std::unique_ptr<TTarvoTranslator> translator;
@@ -183,8 +192,9 @@ void SetPropertyPath(QObject* object, QStringView path, const QString& value) {
   const qsizetype dot = path.indexOf(u'.');
   if (dot < 0) {
     int index = FindProperty(meta, path);
-    if (index < 0 && kCaptionAsText && path == u"Caption")
-      index = FindProperty(meta, u"Text");
+    for (const TPropertyAlias& alias : kPropertyAliases)
+      if (index < 0 && path == QStringView(alias.packName))
+        index = FindProperty(meta, QStringView(alias.propertyName));
     if (index >= 0)
       SetTextProperty(object, meta->property(index), value);
     return;

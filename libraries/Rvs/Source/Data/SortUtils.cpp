@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kMinMerge = 32;
 constexpr int kMinGallop = 7;
-constexpr int kInitialTmpStorage = 256;
 constexpr int kItemsPerThread = 8192;
 constexpr int kMaxThreads = 16;
 
@@ -56,15 +55,17 @@ void BinarySort(void** a, int lo, int hi, int start, TComparator c) {
     ++start;
   for (; start < hi; ++start) {
     void* pivot = a[start];
+    // The place after every item that compares <= pivot, in [lo, start]. The search narrows
+    // [left, left + span] without a branch on the comparison's result (on random input that
+    // branch is mispredicted half the time): each step keeps the half that holds the place.
     int left = lo;
-    int right = start;
-    while (left < right) {
-      const int mid = int((unsigned(left) + unsigned(right)) >> 1);
-      if (c(pivot, a[mid]) < 0)
-        right = mid;
-      else
-        left = mid + 1;
+    int span = start - lo;
+    while (span > 1) {
+      const int half = span >> 1;
+      left = c(pivot, a[left + half]) < 0 ? left : left + half;
+      span -= half;
     }
+    left += c(pivot, a[left]) < 0 ? 0 : 1;
     const int n = start - left;
     switch (n) {
     case 2:
@@ -179,7 +180,9 @@ void CheckSortArguments(const TPointerList& items, int lo, int hi, TComparator c
 // cppcheck-suppress passedByValue ; TComparator is a small non-owning view, cheap to copy
 TTimSort::TTimSort(TPointerList& items, int len, TComparator comparer)
     : fItems(items), fItemsLen(len), fComparer(comparer), fMinGallop(kMinGallop) {
-  fTmpLen = len < 2 * kInitialTmpStorage ? len >> 1 : kInitialTmpStorage;
+  // A merge copies out the shorter of its two runs, never more than half the range: the
+  // buffer is made that large once, so no merge reallocates it and touches fresh pages.
+  fTmpLen = len >> 1;
   fTmp = std::make_unique_for_overwrite<void*[]>(size_t(std::max(fTmpLen, 1)));
   // Enough for any input under the merge rule of MergeCollapse: run lengths grow at least
   // like Fibonacci numbers from the minimum run length upwards.
@@ -303,25 +306,38 @@ void TTimSort::MergeLo(int base1, int len1Value, int base2, int len2Value) {
     int count1 = 0; // times in a row that run 1 won
     int count2 = 0; // times in a row that run 2 won
     bool done = false;
-    do {
-      if (c(a[cursor2], tmp[cursor1]) < 0) {
-        a[dest++] = a[cursor2++];
-        ++count2;
-        count1 = 0;
-        if (--len2 == 0) {
-          done = true;
-          break;
+    {
+      // Pointers rather than indexes keep the loop's state in registers across the call.
+      void** from2 = a + cursor2;
+      void** const end2 = from2 + len2;
+      void** from1 = tmp + cursor1;
+      void** const last1 = from1 + len1 - 1;
+      void** to = a + dest;
+      do {
+        if (c(*from2, *from1) < 0) {
+          *to++ = *from2++;
+          ++count2;
+          count1 = 0;
+          if (from2 == end2) {
+            done = true;
+            break;
+          }
+        } else {
+          *to++ = *from1++;
+          ++count1;
+          count2 = 0;
+          if (from1 == last1) {
+            done = true;
+            break;
+          }
         }
-      } else {
-        a[dest++] = tmp[cursor1++];
-        ++count1;
-        count2 = 0;
-        if (--len1 == 1) {
-          done = true;
-          break;
-        }
-      }
-    } while ((count1 | count2) < minGallop);
+      } while ((count1 | count2) < minGallop);
+      cursor2 = int(from2 - a);
+      len2 = int(end2 - from2);
+      cursor1 = int(from1 - tmp);
+      len1 = int(last1 - from1) + 1;
+      dest = int(to - a);
+    }
     if (done)
       break;
 
@@ -408,25 +424,39 @@ void TTimSort::MergeHi(int base1, int len1Value, int base2, int len2Value) {
     int count1 = 0;
     int count2 = 0;
     bool done = false;
-    do {
-      if (c(tmp[cursor2], a[cursor1]) < 0) {
-        a[dest--] = a[cursor1--];
-        ++count1;
-        count2 = 0;
-        if (--len1 == 0) {
-          done = true;
-          break;
+    {
+      // As in MergeLo. past1 is one after run 1's current item, so that it never points
+      // before the array.
+      void** past1 = a + cursor1 + 1;
+      void** const first1 = past1 - len1;
+      void** from2 = tmp + cursor2;
+      void** const first2 = from2 - len2 + 1;
+      void** to = a + dest;
+      do {
+        if (c(*from2, past1[-1]) < 0) {
+          *to-- = *--past1;
+          ++count1;
+          count2 = 0;
+          if (past1 == first1) {
+            done = true;
+            break;
+          }
+        } else {
+          *to-- = *from2--;
+          ++count2;
+          count1 = 0;
+          if (from2 == first2) {
+            done = true;
+            break;
+          }
         }
-      } else {
-        a[dest--] = tmp[cursor2--];
-        ++count2;
-        count1 = 0;
-        if (--len2 == 1) {
-          done = true;
-          break;
-        }
-      }
-    } while ((count1 | count2) < minGallop);
+      } while ((count1 | count2) < minGallop);
+      cursor1 = int(past1 - a) - 1;
+      len1 = int(past1 - first1);
+      cursor2 = int(from2 - tmp);
+      len2 = int(from2 - first2) + 1;
+      dest = int(to - a);
+    }
     if (done)
       break;
 

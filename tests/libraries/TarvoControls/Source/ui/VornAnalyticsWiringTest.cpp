@@ -112,7 +112,7 @@ class TFaultyWidget : public QWidget {
 // Appends the reports' classes while installed, chaining to the hook it replaced.
 class THookRecorder {
  public:
-  explicit THookRecorder(std::vector<QString>& log, QString name) {
+  THookRecorder(std::vector<QString>& log, const QString& name) {
     fPrevious = SetExceptionReportHook([&log, name, this](const TExceptionReport& report) {
       log.push_back(name + QStringLiteral(": ") + report.Message);
       if (fPrevious)

@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -463,6 +464,17 @@ void TTarvoConnections::SaveList(TXmlNode root) const {
 
 // --- config.xml ---------------------------------------------------------------------------
 
+namespace {
+
+// A stored number outside min .. max is no better than a missing one.
+int ReadIntInRange(const TXmlNode& options, const QString& key, int defaultValue, int min,
+                   int max) {
+  const int value = ReadIntOption(options, key, defaultValue);
+  return value >= min && value <= max ? value : defaultValue;
+}
+
+} // namespace
+
 TTarvoGlobals::TTarvoGlobals()
     : TSettingsStorage(QStringLiteral("config.xml"), QStringLiteral("config"), false) {
   ApplyDefaults();
@@ -483,6 +495,12 @@ void TTarvoGlobals::ApplyDefaults() {
   AutoLogon = true;
   AnalyticsID = QUuid::createUuid().toString();
   AnalyticsEnabled = true;
+  AnalyticsServer.clear();
+  AnalyticsPort = kDefaultAnalyticsPort;
+  AnalyticsInterval = kDefaultAnalyticsInterval;
+  AnalyticsCacheSize = kDefaultAnalyticsCacheSize;
+  AnalyticsOptions = kDefaultAnalyticsOptions;
+  AnalyticsToken.clear();
 }
 
 bool TTarvoGlobals::IsLatin() const {
@@ -520,6 +538,17 @@ void TTarvoGlobals::ReadOptions(const TXmlNode& options) {
   if (!QUuid(analyticsID).isNull())
     AnalyticsID = analyticsID;
   AnalyticsEnabled = ReadBoolOption(options, QStringLiteral("AnalyticsEnabled"), AnalyticsEnabled);
+  AnalyticsServer =
+      ReadStringOption(options, QStringLiteral("AnalyticsServer"), AnalyticsServer).trimmed();
+  AnalyticsPort = ReadIntInRange(options, QStringLiteral("AnalyticsPort"), AnalyticsPort, 1, 65535);
+  AnalyticsInterval = ReadIntInRange(options, QStringLiteral("AnalyticsInterval"),
+                                     AnalyticsInterval, 1, std::numeric_limits<int>::max());
+  AnalyticsCacheSize = ReadIntInRange(options, QStringLiteral("AnalyticsCacheSize"),
+                                      AnalyticsCacheSize, 1, std::numeric_limits<int>::max());
+  AnalyticsOptions =
+      ReadStringOption(options, QStringLiteral("AnalyticsOptions"), AnalyticsOptions);
+  AnalyticsToken =
+      ReadStringOption(options, QStringLiteral("AnalyticsToken"), AnalyticsToken).trimmed();
 }
 
 void TTarvoGlobals::WriteOptions(TXmlNode options) const {
@@ -529,6 +558,18 @@ void TTarvoGlobals::WriteOptions(TXmlNode options) const {
   WriteOption(options, QStringLiteral("AutoLogon"), AutoLogon);
   WriteOption(options, QStringLiteral("AnalyticsID"), AnalyticsID);
   WriteOption(options, QStringLiteral("AnalyticsEnabled"), AnalyticsEnabled);
+  if (!AnalyticsServer.isEmpty())
+    WriteOption(options, QStringLiteral("AnalyticsServer"), AnalyticsServer);
+  if (AnalyticsPort != kDefaultAnalyticsPort)
+    WriteOption(options, QStringLiteral("AnalyticsPort"), AnalyticsPort);
+  if (AnalyticsInterval != kDefaultAnalyticsInterval)
+    WriteOption(options, QStringLiteral("AnalyticsInterval"), AnalyticsInterval);
+  if (AnalyticsCacheSize != kDefaultAnalyticsCacheSize)
+    WriteOption(options, QStringLiteral("AnalyticsCacheSize"), AnalyticsCacheSize);
+  if (AnalyticsOptions != kDefaultAnalyticsOptions)
+    WriteOption(options, QStringLiteral("AnalyticsOptions"), AnalyticsOptions);
+  if (!AnalyticsToken.isEmpty())
+    WriteOption(options, QStringLiteral("AnalyticsToken"), AnalyticsToken);
 }
 
 void TTarvoGlobals::Save() {

@@ -273,6 +273,21 @@ class TTarvoGlobals : public TSettingsStorage {
   // The stored flag; see EffectiveAnalyticsEnabled.
   bool AnalyticsEnabled = true;
   bool EffectiveAnalyticsEnabled() const { return AnalyticsEnabled && !IsTestVersion(); }
+  // Where and how usage analytics is sent. The server and the token have no built-in value:
+  // with either empty nothing is sent. These keys are written only when they differ from
+  // their defaults; a stored port, interval or cache size out of range keeps the default.
+  static constexpr int kDefaultAnalyticsPort = 443;
+  static constexpr int kDefaultAnalyticsInterval = 600000; // ten minutes
+  static constexpr int kDefaultAnalyticsCacheSize = 500;
+  static inline const QString kDefaultAnalyticsOptions =
+      QStringLiteral("[AppStart,WindowActivated,Exception]");
+  QString AnalyticsServer;                   // the host, with or without "http://" or "https://"
+  int AnalyticsPort = kDefaultAnalyticsPort; // 1 .. 65535
+  int AnalyticsInterval = kDefaultAnalyticsInterval;   // milliseconds between sends, above 0
+  int AnalyticsCacheSize = kDefaultAnalyticsCacheSize; // events kept between sends, above 0
+  // The recorded activities as a set text of their names, e.g. kDefaultAnalyticsOptions.
+  QString AnalyticsOptions = kDefaultAnalyticsOptions;
+  QString AnalyticsToken; // sent with every post; never logged
   // Whether Language selects a language written in the Latin script.
   bool IsLatin() const;
 

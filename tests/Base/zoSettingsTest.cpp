@@ -267,6 +267,81 @@ const QByteArray kProfileFixture = R"(<?xml version="1.0" encoding="windows-1251
 </profile>
 )";
 
+TEST_F(SettingsFiles, AnalyticsKeysWriteAndReadBack) {
+  {
+    auto manager = Manager();
+    manager->SetFolder(Base());
+    TKQGlobals& globals = *manager->Globals();
+    // No built-in host or token.
+    EXPECT_TRUE(globals.AnalyticsServer.isEmpty());
+    EXPECT_TRUE(globals.AnalyticsToken.isEmpty());
+    EXPECT_EQ(globals.AnalyticsPort, 443);
+    EXPECT_EQ(globals.AnalyticsInterval, 600000);
+    EXPECT_EQ(globals.AnalyticsCacheSize, 500);
+    EXPECT_EQ(globals.AnalyticsOptions, QStringLiteral("[AppStart,WindowActivated,Exception]"));
+    globals.AnalyticsServer = QStringLiteral("https://127.0.0.1");
+    globals.AnalyticsPort = 8443;
+    globals.AnalyticsInterval = 60000;
+    globals.AnalyticsCacheSize = 50;
+    globals.AnalyticsOptions = QStringLiteral("[AppStart,Custom]");
+    globals.AnalyticsToken = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+  } // saved when the manager goes
+  const TXmlDocument written = TXmlDocument::LoadFromFile(Base() + QStringLiteral("/config.xml"));
+  const TXmlNode options = written.DocumentElement().Child(QStringLiteral("options"));
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options.Child(QStringLiteral("AnalyticsServer")).Text(),
+            QStringLiteral("https://127.0.0.1"));
+  EXPECT_EQ(options.Child(QStringLiteral("AnalyticsPort")).Text(), QStringLiteral("8443"));
+  {
+    auto manager = Manager();
+    manager->SetFolder(Base());
+    TKQGlobals& globals = *manager->Globals();
+    EXPECT_EQ(globals.AnalyticsServer, QStringLiteral("https://127.0.0.1"));
+    EXPECT_EQ(globals.AnalyticsPort, 8443);
+    EXPECT_EQ(globals.AnalyticsInterval, 60000);
+    EXPECT_EQ(globals.AnalyticsCacheSize, 50);
+    EXPECT_EQ(globals.AnalyticsOptions, QStringLiteral("[AppStart,Custom]"));
+    EXPECT_EQ(globals.AnalyticsToken, QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"));
+    // Back to the defaults: the keys leave the file.
+    globals.AnalyticsServer.clear();
+    globals.AnalyticsPort = 443;
+    globals.AnalyticsInterval = 600000;
+    globals.AnalyticsCacheSize = 500;
+    globals.AnalyticsOptions = QStringLiteral("[AppStart,WindowActivated,Exception]");
+    globals.AnalyticsToken.clear();
+  }
+  const TXmlDocument rewritten = TXmlDocument::LoadFromFile(Base() + QStringLiteral("/config.xml"));
+  const TXmlNode cleared = rewritten.DocumentElement().Child(QStringLiteral("options"));
+  for (const char* key : {"AnalyticsServer", "AnalyticsPort", "AnalyticsInterval",
+                          "AnalyticsCacheSize", "AnalyticsOptions", "AnalyticsToken"})
+    EXPECT_FALSE(cleared.Child(QLatin1String(key))) << key;
+}
+
+TEST_F(SettingsFiles, AnalyticsNumbersOutOfRangeKeepTheirDefaults) {
+  struct TCase {
+    const char* Port;
+    const char* Interval;
+    const char* CacheSize;
+  };
+  for (const TCase& c :
+       {TCase{"0", "0", "0"}, TCase{"65536", "-1", "-5"}, TCase{"-443", "many", "2147483648"}}) {
+    SCOPED_TRACE(c.Port);
+    WriteBytes(Base() + QStringLiteral("/config.xml"),
+               QByteArray("<config><options><AnalyticsPort>") + c.Port +
+                   "</AnalyticsPort><AnalyticsInterval>" + c.Interval +
+                   "</AnalyticsInterval><AnalyticsCacheSize>" + c.CacheSize +
+                   "</AnalyticsCacheSize><AnalyticsServer>  stats.local  </AnalyticsServer>"
+                   "</options></config>");
+    auto manager = Manager();
+    manager->SetFolder(Base());
+    const TKQGlobals& globals = *manager->Globals();
+    EXPECT_EQ(globals.AnalyticsPort, 443);
+    EXPECT_EQ(globals.AnalyticsInterval, 600000);
+    EXPECT_EQ(globals.AnalyticsCacheSize, 500);
+    EXPECT_EQ(globals.AnalyticsServer, QStringLiteral("stats.local"));
+  }
+}
+
 TEST_F(SettingsFiles, ProfileReadsAndWritesBack) {
   WriteBytes(UserFolder(QStringLiteral("u1")) + QStringLiteral("profile.xml"), kProfileFixture);
   {

@@ -6,4 +6,4 @@ target_link_libraries(VornAnalyticsModel PUBLIC Base Rtl Qt6::Core)
 
 add_library(VornAnalytics STATIC VornAnalyticsComponent.cpp VornAnalyticsComponent.h)
 target_include_directories(VornAnalytics PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(VornAnalytics PUBLIC VornAnalyticsModel Base Qt6::Widgets Qt6::Network)
+target_link_libraries(VornAnalytics PUBLIC VornAnalyticsModel Ui Base Qt6::Widgets Qt6::Network)

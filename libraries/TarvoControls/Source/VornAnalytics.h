@@ -29,6 +29,7 @@ class TAppActivityOptions {
     for (const TAppActivity a : activities)
       fBits |= Bit(a);
   }
+  constexpr void Add(TAppActivity activity) { fBits |= Bit(activity); }
   constexpr bool Has(TAppActivity activity) const { return (fBits & Bit(activity)) != 0; }
   friend constexpr bool operator==(TAppActivityOptions, TAppActivityOptions) = default;
 

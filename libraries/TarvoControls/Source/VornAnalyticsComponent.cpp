@@ -1,6 +1,8 @@
 #include "libraries/TarvoControls/Source/VornAnalyticsComponent.h"
 
 #include "Base/TaskDialogs.h"
+#include "Base/zoSettings.h"
+#include "Platform/Ui/ExceptionReport.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -43,6 +45,74 @@ QString ClassNameOf(const QObject* object) {
 }
 
 } // namespace
+
+// One link of the report hook chain: it records the report while its component lives and
+// always hands the report on to the hook it replaced.
+struct TAnalyticsReportLink {
+  TVornAnalytics* Owner;
+  TExceptionReportHook Previous;
+};
+
+namespace {
+
+struct TAnalyticsReportHook {
+  std::shared_ptr<TAnalyticsReportLink> Link;
+
+  void operator()(const TExceptionReport& report) const {
+    if (Link->Owner) {
+      // Analytics must never keep the report from the user.
+      try {
+        Link->Owner->TrackException(report.ClassName, report.Message);
+      } catch (...) {
+        qCWarning(lcAnalytics, "Usage analytics could not record an exception");
+      }
+    }
+    if (Link->Previous)
+      Link->Previous(report);
+    else
+      DefaultExceptionReport(report);
+  }
+};
+
+} // namespace
+
+TAppActivityOptions ParseAppActivityOptions(const QString& text) {
+  static const std::pair<const char*, TAppActivity> kNames[] = {
+      {"AppStart", TAppActivity::AppStart},
+      {"AppExit", TAppActivity::AppExit},
+      {"ControlFocused", TAppActivity::ControlFocused},
+      {"WindowActivated", TAppActivity::WindowActivated},
+      {"Exception", TAppActivity::Exception},
+      {"Custom", TAppActivity::Custom}};
+  QString list = text.trimmed();
+  if (list.startsWith(u'['))
+    list.remove(0, 1);
+  if (list.endsWith(u']'))
+    list.chop(1);
+  TAppActivityOptions options;
+  for (const QString& item : list.split(u',', Qt::SkipEmptyParts)) {
+    const QString name = item.trimmed();
+    for (const auto& [known, activity] : kNames)
+      if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+        options.Add(activity);
+  }
+  return options;
+}
+
+TVornAnalyticsSettings VornAnalyticsSettingsFrom(TTarvoSettingsManager& manager) {
+  const TTarvoGlobals& globals = *manager.Globals();
+  TVornAnalyticsSettings settings;
+  settings.ApplicationId = manager.ApplicationID();
+  settings.Server = globals.AnalyticsServer;
+  settings.ServerPort = static_cast<uint32_t>(globals.AnalyticsPort);
+  settings.UpdateInterval = globals.AnalyticsInterval;
+  settings.CacheSize = globals.AnalyticsCacheSize;
+  settings.Options = ParseAppActivityOptions(globals.AnalyticsOptions);
+  settings.Token = globals.AnalyticsToken;
+  settings.UserId = globals.AnalyticsID;
+  settings.Enabled = globals.EffectiveAnalyticsEnabled();
+  return settings;
+}
 
 void TQtHttpPost::Post(const QString& url, const THttpHeaders& headers, const QByteArray& body) {
   const QUrl target(url);
@@ -129,6 +199,8 @@ void TVornAnalytics::StartTracking() {
         connect(app, &QApplication::focusChanged, this, &TVornAnalytics::OnFocusChanged);
     app->installEventFilter(this);
   }
+  if (fSettings.Options.Has(TAppActivity::Exception))
+    InstallReportHook();
   fListener->TrackAppStart();
   if (fSettings.UpdateInterval > 0)
     fTimer.start(fSettings.UpdateInterval);
@@ -138,6 +210,7 @@ void TVornAnalytics::StopTracking() {
   if (!fListener)
     return;
   fTimer.stop();
+  RemoveReportHook();
   disconnect(fFocusConnection);
   if (QCoreApplication* app = QCoreApplication::instance())
     app->removeEventFilter(this);
@@ -145,6 +218,27 @@ void TVornAnalytics::StopTracking() {
   fCacheManager->PersistData(true);
   fListener.reset();
   fCacheManager.reset();
+}
+
+void TVornAnalytics::InstallReportHook() {
+  if (fReportLink)
+    return;
+  fReportLink = std::make_shared<TAnalyticsReportLink>(TAnalyticsReportLink{this, {}});
+  fReportLink->Previous = SetExceptionReportHook(TAnalyticsReportHook{fReportLink});
+}
+
+void TVornAnalytics::RemoveReportHook() {
+  if (!fReportLink)
+    return;
+  std::shared_ptr<TAnalyticsReportLink> link = std::move(fReportLink);
+  TExceptionReportHook current = SetExceptionReportHook(link->Previous);
+  const auto* ours = current.target<TAnalyticsReportHook>();
+  if (!ours || ours->Link != link) {
+    // A hook installed after ours chains into it: keep that one, and let our link only
+    // pass reports on from now on.
+    SetExceptionReportHook(std::move(current));
+  }
+  link->Owner = nullptr;
 }
 
 void TVornAnalytics::SendNow(bool wait) {

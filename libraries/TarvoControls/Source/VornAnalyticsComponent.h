@@ -2,7 +2,9 @@
 // The analytics component the main window owns: it takes its configuration from the
 // settings, asks the privacy question before tracking is first enabled, listens to the
 // application's focus changes and window activations, sends the cache every UpdateInterval
-// and once more, waiting, when tracking stops. TQtHttpPost is the transport.
+// and once more, waiting, when tracking stops. Exceptions reported by the application reach
+// it through the report hook, which it chains into while it tracks them. TQtHttpPost is the
+// transport.
 
 #include "libraries/TarvoControls/Source/VornAnalytics.h"
 
@@ -16,6 +18,8 @@
 #include <memory>
 
 class QWidget;
+class TTarvoSettingsManager;
+struct TAnalyticsReportLink;
 
 // Posts with QNetworkAccessManager on the calling thread, waiting at most `timeoutMsecs`.
 // Certificates are checked by Qt's default rules. Plain HTTP goes to loopback hosts only:
@@ -46,6 +50,13 @@ struct TVornAnalyticsSettings {
   QString ApplicationVersion;
   bool Enabled = false;
 };
+
+// The activities named in a set text such as "[AppStart,Exception]" (brackets, blanks and
+// letter case do not matter); names it does not know are skipped.
+TAppActivityOptions ParseAppActivityOptions(const QString& text);
+// The settings of the terminal's configuration: server, port, interval, cache size, options,
+// token, the effective enabled flag and the user id, with the manager's application id.
+TVornAnalyticsSettings VornAnalyticsSettingsFrom(TTarvoSettingsManager& manager);
 
 TT_DECLARE_EXCEPTION(EAppAnalyticsCategoryMissingException, Exception)
 
@@ -82,6 +93,8 @@ class TVornAnalytics : public QObject {
   void StartTracking();
   void StopTracking();
   void OnFocusChanged(QWidget* old, QWidget* now);
+  void InstallReportHook();
+  void RemoveReportHook();
 
   std::shared_ptr<IHttpPost> fPost;
   TVornAnalyticsSettings fSettings;
@@ -91,4 +104,6 @@ class TVornAnalytics : public QObject {
   std::unique_ptr<TVornAnalyticsListener> fListener;
   QTimer fTimer;
   QMetaObject::Connection fFocusConnection;
+  // Our link in the chain of exception report hooks while exceptions are tracked.
+  std::shared_ptr<TAnalyticsReportLink> fReportLink;
 };

@@ -6,6 +6,7 @@
 #include "Core/PainterCanvas.h"
 #include "Core/zoRvsFormat.h"
 #include "bench/libraries/Rvs/Source/Data/BenchRatios.h"
+#include "bench/support/AllocationCounter.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
@@ -19,47 +20,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-// Every allocation of the process is counted (left out under the sanitizers, whose
-// allocator checks that blocks are freed the way they were allocated).
-#if defined(__SANITIZE_ADDRESS__)
-#define TT_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TT_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef TT_COUNT_ALLOCATIONS
-#define TT_COUNT_ALLOCATIONS 1
-#endif
-
-namespace {
-std::atomic<int64_t> gAllocations{0};
-} // namespace
-
-#if TT_COUNT_ALLOCATIONS
-void* operator new(size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-  std::free(p);
-}
-#endif
 
 namespace {
 
@@ -129,7 +89,7 @@ void PaintCells(benchmark::State& state, ITarvoCellRenderer* renderer) {
     texts.push_back(row->Format(cells.value));
   int64_t allocations = 0;
   for (auto _ : state) {
-    const int64_t before = gAllocations.load(std::memory_order_relaxed);
+    const int64_t before = tt_bench::AllocationCount();
     for (int i = 0; i < kCells; ++i) {
       TRect bounds = TRect::Bounds(i % kColumns * kCellWidth, i / kColumns * kCellHeight,
                                    kCellWidth, kCellHeight);
@@ -143,10 +103,10 @@ void PaintCells(benchmark::State& state, ITarvoCellRenderer* renderer) {
         renderer->Render(canvas, cells.value, row, bounds);
       canvas.TextOut(bounds, texts[size_t(i)], taRightJustify);
     }
-    allocations += gAllocations.load(std::memory_order_relaxed) - before;
+    allocations += tt_bench::AllocationCount() - before;
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-  if (TT_COUNT_ALLOCATIONS)
+  if (tt_bench::CountsAllocations())
     state.counters["allocs_per_cell"] =
         double(allocations) / double(int64_t(state.iterations()) * kCells);
 }

@@ -2,6 +2,7 @@
 // was served before must be two binary searches and no allocation. Store: 400 sections of
 // 40 entries each. "allocs" counts heap allocations per look-up.
 
+#include "bench/support/AllocationCounter.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
@@ -11,23 +12,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -69,8 +53,8 @@ const std::vector<TKey>& Keys(bool present) {
 }
 
 void Report(benchmark::State& state, long before) {
-  state.counters["allocs"] =
-      benchmark::Counter(double(allocations.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] = benchmark::Counter(double(tt_bench::AllocationCount() - before),
+                                                benchmark::Counter::kAvgIterations);
 }
 
 void BM_TranslateHit(benchmark::State& state) {
@@ -80,7 +64,7 @@ void BM_TranslateHit(benchmark::State& state) {
   for (const TKey& key : keys) // serve each text once, as a running program has
     benchmark::DoNotOptimize(translator.Translate(key.section, key.ident, fallback));
   size_t next = 0;
-  const long before = allocations.load();
+  const long before = tt_bench::AllocationCount();
   for (auto _ : state) {
     const TKey& key = keys[next++ & 1023];
     QString text = translator.Translate(key.section, key.ident, fallback);
@@ -95,7 +79,7 @@ void BM_TranslateMiss(benchmark::State& state) {
   const std::vector<TKey>& keys = Keys(false);
   const QString fallback = QStringLiteral("default text");
   size_t next = 0;
-  const long before = allocations.load();
+  const long before = tt_bench::AllocationCount();
   for (auto _ : state) {
     const TKey& key = keys[next++ & 1023];
     QString text = translator.Translate(key.section, key.ident, fallback);

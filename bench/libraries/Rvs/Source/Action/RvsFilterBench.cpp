@@ -2,6 +2,7 @@
 // "contains" on a name, a "between" on a price), beside a hand-written loop over the same
 // record bytes. Counters: records per second and heap allocations per record.
 
+#include "bench/support/AllocationCounter.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -21,23 +22,6 @@
 #include <string_view>
 #include <unordered_set>
 #include <vector>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
@@ -112,11 +96,11 @@ void BM_FilterMatch_Compiled(benchmark::State& state) {
   long long allocations = 0;
   long long matches = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = tt_bench::AllocationCount();
     int count = 0;
     for (TRvsRecord* row : data.Rows)
       count += filter.Match(row) ? 1 : 0;
-    allocations += gAllocations.load() - before;
+    allocations += tt_bench::AllocationCount() - before;
     matches += count;
     benchmark::DoNotOptimize(count);
   }
@@ -150,7 +134,7 @@ void BM_FilterMatch_HandLoop(benchmark::State& state) {
   long long allocations = 0;
   long long matches = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = tt_bench::AllocationCount();
     int count = 0;
     for (TRvsRecord* row : data.Rows) {
       const uint8_t* buffer = row->ActiveBuffer();
@@ -167,7 +151,7 @@ void BM_FilterMatch_HandLoop(benchmark::State& state) {
         continue;
       ++count;
     }
-    allocations += gAllocations.load() - before;
+    allocations += tt_bench::AllocationCount() - before;
     matches += count;
     benchmark::DoNotOptimize(count);
   }

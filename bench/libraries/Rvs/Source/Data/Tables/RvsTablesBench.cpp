@@ -14,6 +14,7 @@
 // The ratios after the table set each figure beside its baseline of the same run.
 
 #include "bench/libraries/Rvs/Source/Data/BenchRatios.h"
+#include "bench/support/AllocationCounter.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/SortUtils.h"
@@ -37,48 +38,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-// Every allocation of the process is counted, so that the keyed update can report how many
-// it makes. Sanitizer builds keep their own allocator (it checks that each block is freed
-// the way it was allocated), and the count is left out there.
-#if defined(__SANITIZE_ADDRESS__)
-#define TT_COUNT_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TT_COUNT_ALLOCATIONS 0
-#endif
-#endif
-#ifndef TT_COUNT_ALLOCATIONS
-#define TT_COUNT_ALLOCATIONS 1
-#endif
-
-namespace {
-std::atomic<int64_t> gAllocations{0};
-} // namespace
-
-#if TT_COUNT_ALLOCATIONS
-void* operator new(size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1))
-    return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-  std::free(p);
-}
-#endif
 
 namespace {
 
@@ -146,7 +105,7 @@ void BM_KeyedUpdate_Table(benchmark::State& state) {
   std::mt19937 random(7);
   std::vector<double> latencies;
   latencies.reserve(kUpdates);
-  const int64_t allocationsBefore = gAllocations.load();
+  const int64_t allocationsBefore = tt_bench::AllocationCount();
   for (auto _ : state) {
     for (int i = 0; i < kUpdates; ++i) {
       const int id = int(random() % kRows);
@@ -162,10 +121,10 @@ void BM_KeyedUpdate_Table(benchmark::State& state) {
               .count());
     }
   }
-  const int64_t allocations = gAllocations.load() - allocationsBefore;
+  const int64_t allocations = tt_bench::AllocationCount() - allocationsBefore;
   state.SetItemsProcessed(int64_t(state.iterations()) * kUpdates);
   state.counters["p99_ns"] = Percentile99(latencies);
-  if (TT_COUNT_ALLOCATIONS)
+  if (tt_bench::CountsAllocations())
     state.counters["allocs_per_update"] =
         double(allocations) / double(int64_t(state.iterations()) * kUpdates);
 }

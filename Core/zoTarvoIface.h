@@ -238,6 +238,8 @@ class TTarvoEnumType : public TTarvoObject {
   // One constant from its version-1 text: key in the first Size characters, a separator,
   // then the texts.
   void AddConst(const QString& text);
+  // One constant as a catalogue defines it.
+  void AddConst(TTarvoEnumConst value) { fConsts.push_back(std::move(value)); }
   void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;
   QString ClassName() const override { return QStringLiteral("TTarvoEnumType"); }
 

@@ -1,0 +1,142 @@
+#include "Core/zoTarvoCatalogue.h"
+
+#include "Core/zoTarvoError.h"
+#include "Core/zoTarvoIface.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct TCatalogueEntry {
+  QString Name;
+  QString Path; // a Qt resource; empty when the text is held in Bytes
+  QByteArray Bytes;
+};
+
+std::vector<TCatalogueEntry>& Registry() {
+  static std::vector<TCatalogueEntry> registry;
+  return registry;
+}
+
+TXmlDocument LoadEntry(const TCatalogueEntry& entry) {
+  if (entry.Path.isEmpty())
+    return TXmlDocument::LoadFromBytes(entry.Bytes);
+  QFile file(entry.Path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EJxtError(QStringLiteral("%1 resource not found").arg(entry.Name),
+                    QStringLiteral("LoadConfiguration"));
+  return TXmlDocument::LoadFromBytes(file.readAll());
+}
+
+// The first child of the document element named `rootName`.
+TXmlNode RootOf(const TXmlDocument& doc, const QString& rootName) {
+  const TXmlNode top = doc.DocumentElement();
+  return top ? top.Child(rootName) : TXmlNode();
+}
+
+void MergeRoot(TXmlNode target, const TXmlNode& source, const QString& keyAttribute) {
+  for (const TXmlNode& section : source.Children()) {
+    TXmlNode into = target.NeedChild(section.Name());
+    for (const TXmlNode& element : section.Children()) {
+      const TXmlNode match =
+          into.ChildByAttribute(element.Name(), keyAttribute, element.Attribute(keyAttribute));
+      if (match && element.HasAttribute(keyAttribute) == match.HasAttribute(keyAttribute))
+        into.ReplaceChild(match, element);
+      else
+        into.AppendCopy(element);
+    }
+  }
+}
+
+} // namespace
+
+void RegisterConfigurationResource(const QString& name, const QString& path) {
+  Registry().push_back({name, path, {}});
+}
+
+void RegisterConfigurationBytes(const QString& name, const QByteArray& xml) {
+  Registry().push_back({name, {}, xml});
+}
+
+void ClearConfigurationResources() {
+  Registry().clear();
+}
+
+void RegisterCoreConfiguration() {
+  Q_INIT_RESOURCE(Catalogues);
+  RegisterConfigurationResource(QStringLiteral("KQConfiguration00"),
+                                QStringLiteral(":/KQConfiguration00"));
+}
+
+TXmlDocument LoadConfiguration(const QString& name, const QString& rootName,
+                               const QString& keyAttribute) {
+  std::vector<const TCatalogueEntry*> candidates;
+  for (const TCatalogueEntry& entry : Registry())
+    if (entry.Name.startsWith(name, Qt::CaseInsensitive))
+      candidates.push_back(&entry);
+  if (candidates.empty())
+    throw EJxtError(QStringLiteral("%1 resource not found").arg(name),
+                    QStringLiteral("LoadConfiguration"));
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const TCatalogueEntry* a, const TCatalogueEntry* b) {
+                     return a->Name.compare(b->Name, Qt::CaseInsensitive) < 0;
+                   });
+  TXmlDocument result = LoadEntry(*candidates.front());
+  if (candidates.size() < 2)
+    return result;
+  TXmlNode top = result.DocumentElement();
+  if (!top)
+    top = result.SetDocumentElement(QStringLiteral("Catalogue"));
+  TXmlNode root = top.NeedChild(rootName);
+  for (size_t i = 1; i < candidates.size(); ++i) {
+    const TXmlDocument source = LoadEntry(*candidates[i]);
+    const TXmlNode sourceRoot = RootOf(source, rootName);
+    if (sourceRoot)
+      MergeRoot(root, sourceRoot, keyAttribute);
+  }
+  return result;
+}
+
+QString CatalogueText(const QString& value) {
+  if (!value.startsWith(u'$'))
+    return value;
+  const QString key = value.mid(1);
+  return Translator().Translate(u"config.xml", key, key);
+}
+
+void ApplyCatalogueEnums(const TXmlNode& root, TTarvoIface& iface,
+                         std::map<QString, QString>& dictionaries) {
+  dictionaries.clear();
+  if (!root)
+    return;
+  for (const TXmlNode& entry : root.Child(QStringLiteral("Dictionaries")).Children())
+    dictionaries[entry.Attribute(QStringLiteral("Name"))] =
+        entry.Attribute(QStringLiteral("Value"));
+  for (const TXmlNode& node : root.Child(QStringLiteral("CreateEnums")).Children()) {
+    const QString name = node.Attribute(QStringLiteral("Name"));
+    if (iface.Types.FindType(name) != nullptr &&
+        node.Attribute(QStringLiteral("Use")).compare(u"optional", Qt::CaseInsensitive) == 0)
+      continue;
+    auto type = std::make_unique<TTarvoEnumType>();
+    type->SetName(name);
+    type->SetCaption(CatalogueText(node.Attribute(QStringLiteral("Caption"))));
+    type->Size = node.IntAttribute(QStringLiteral("Size"), 1);
+    type->Indexed = node.BoolAttribute(QStringLiteral("Indexed"));
+    type->MaxCaptionLength = node.IntAttribute(QStringLiteral("CaptionLength"));
+    type->MaxDescriptionLength = node.IntAttribute(QStringLiteral("DescriptionLength"));
+    for (const TXmlNode& item : node.Children(QStringLiteral("Enum"))) {
+      TTarvoEnumConst value;
+      value.Id = item.Attribute(QStringLiteral("Const"));
+      value.Caption = CatalogueText(item.Attribute(QStringLiteral("ShortName")));
+      value.Description = CatalogueText(item.Attribute(QStringLiteral("LongName")));
+      value.Index = item.IntAttribute(QStringLiteral("Index"), -1);
+      type->AddConst(value);
+    }
+    iface.Types.Add(std::move(type));
+  }
+}

@@ -23,14 +23,22 @@ std::vector<TCatalogueEntry>& Registry() {
   return registry;
 }
 
+// A catalogue that cannot be read fails the store build like every other error of it.
 TXmlDocument LoadEntry(const TCatalogueEntry& entry) {
-  if (entry.Path.isEmpty())
-    return TXmlDocument::LoadFromBytes(entry.Bytes);
-  QFile file(entry.Path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EJxtError(QStringLiteral("%1 resource not found").arg(entry.Name),
+  QByteArray bytes = entry.Bytes;
+  if (!entry.Path.isEmpty()) {
+    QFile file(entry.Path);
+    if (!file.open(QIODevice::ReadOnly))
+      throw EJxtError(QStringLiteral("%1 resource not found").arg(entry.Name),
+                      QStringLiteral("LoadConfiguration"));
+    bytes = file.readAll();
+  }
+  try {
+    return TXmlDocument::LoadFromBytes(bytes);
+  } catch (const EXmlError& e) {
+    throw EJxtError(QStringLiteral("Error reading %1: %2").arg(entry.Name, e.Message()),
                     QStringLiteral("LoadConfiguration"));
-  return TXmlDocument::LoadFromBytes(file.readAll());
+  }
 }
 
 // The first child of the document element named `rootName`.

@@ -2,6 +2,7 @@
 // applied to the model of the local exchange's structure read through the client library.
 
 #include "Core/zoTarvoCatalogue.h"
+#include "Core/zoTarvoError.h"
 #include "Core/zoTarvoIface.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/ExchangeSim.h"
@@ -144,6 +145,12 @@ TEST_F(CatalogueTest, NothingRegisteredIsNotFound) {
                                 QStringLiteral("Name"));
             }),
             "RFSConfiguration resource not found");
+  RegisterConfigurationBytes(QStringLiteral("KQConfiguration10"), "<Catalogue><KQ>");
+  EXPECT_EQ(ErrorText<EJxtError>([] {
+              LoadConfiguration(QStringLiteral("KQConfiguration"), QStringLiteral("KQ"),
+                                QStringLiteral("Name"));
+            }).rfind("Error reading KQConfiguration10: ", 0),
+            0U);
 }
 
 TEST_F(CatalogueTest, EnumerationsAndDictionaries) {

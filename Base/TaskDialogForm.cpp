@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -123,6 +124,8 @@ class TDialogWidgetControl : public IDialogControl {
   bool fChecked = false;
   bool fFrozen = false;
 };
+
+Q_LOGGING_CATEGORY(lcTaskDialogForm, "tradeterm.dialog")
 
 namespace {
 
@@ -363,8 +366,14 @@ TTaskDialogAnswer TFormTaskDialogService::Ask(const TTaskDialogRequest& request)
     parent = other->PopupParent();
   // The widgets are freed later: the parameters read their controls after Ask returns.
   auto* dialog = new TTaskDialog(request, parent);
+  qCInfo(lcTaskDialogForm).noquote().nospace()
+      << "Question \"" << TextForLog(request.Caption) << "\": \""
+      << TextForLog(request.MainInstruction) << "\" / \"" << TextForLog(request.Text) << "\"";
   const TTaskDialogAnswer answer = dialog->Execute();
   dialog->deleteLater();
+  qCInfo(lcTaskDialogForm).noquote().nospace()
+      << "Answer to \"" << TextForLog(request.MainInstruction) << "\": " << answer.ModalResult
+      << (answer.Checked ? ", checked" : "");
   return answer;
 }
 

@@ -9,8 +9,12 @@
 TWndProcHook::TWndProcHook(QObject* owner) : QObject(owner) {}
 
 TWndProcHook::~TWndProcHook() {
-  TWndProcHook::SetTarget(nullptr);
-  // A destructor must not throw: an active subscription here is reported, not raised.
+  // A destructor must not throw: a fault here is reported, not raised.
+  try {
+    TWndProcHook::SetTarget(nullptr);
+  } catch (...) {
+    ReportCurrentException(this, QStringLiteral("window hook destruction"));
+  }
   if (fSubscriptionToMessagesActive)
     qCritical("Subscription to messages is still Active (WndProcHook)");
 }

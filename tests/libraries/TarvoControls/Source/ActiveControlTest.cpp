@@ -365,52 +365,52 @@ TEST(BorderedControl, StyleLookupAndFrame) {
 class FrameDrag : public testing::Test {
  protected:
   void SetUp() override {
-    window.resize(600, 500);
-    outer = new QWidget(&window);
-    outer->setGeometry(37, 23, 550, 460);
-    inner = new QWidget(outer);
-    inner->setGeometry(11, 13, 500, 400);
-    control = new TTestControl(inner);
-    control->SetPadding({8, 8, 8, 8});
-    control->SetBoundsRect(kStart);
-    ShowActive(window);
+    fWindow.resize(600, 500);
+    fOuter = new QWidget(&fWindow);
+    fOuter->setGeometry(37, 23, 550, 460);
+    fInner = new QWidget(fOuter);
+    fInner->setGeometry(11, 13, 500, 400);
+    fControl = new TTestControl(fInner);
+    fControl->SetPadding({8, 8, 8, 8});
+    fControl->SetBoundsRect(kStart);
+    ShowActive(fWindow);
   }
 
   // Presses at `local`, moves the mouse by `delta` in two steps and releases.
   void DragBy(QPoint local, QPoint delta) {
-    const QPoint from = control->mapToGlobal(local);
-    SendMouse(control, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    SendMouse(control, QEvent::MouseMove, from + delta / 2, Qt::NoButton, Qt::LeftButton);
-    SendMouse(control, QEvent::MouseMove, from + delta, Qt::NoButton, Qt::LeftButton);
-    SendMouse(control, QEvent::MouseButtonRelease, from + delta, Qt::LeftButton, Qt::NoButton);
+    const QPoint from = fControl->mapToGlobal(local);
+    SendMouse(fControl, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(fControl, QEvent::MouseMove, from + delta / 2, Qt::NoButton, Qt::LeftButton);
+    SendMouse(fControl, QEvent::MouseMove, from + delta, Qt::NoButton, Qt::LeftButton);
+    SendMouse(fControl, QEvent::MouseButtonRelease, from + delta, Qt::LeftButton, Qt::NoButton);
   }
 
   static constexpr TRect kStart{100, 80, 220, 170};
-  QWidget window;
-  QWidget* outer = nullptr;
-  QWidget* inner = nullptr;
-  TTestControl* control = nullptr;
+  QWidget fWindow;
+  QWidget* fOuter = nullptr;
+  QWidget* fInner = nullptr;
+  TTestControl* fControl = nullptr;
 };
 
 TEST_F(FrameDrag, NeitherDragNorResizeWhenNotAllowedButThePressIsTold) {
   DragBy({60, 45}, {30, 20});
   DragBy({2, 2}, {30, 20});
-  EXPECT_EQ(control->BoundsRect(), kStart);
-  EXPECT_EQ(control->Activations, 2);
+  EXPECT_EQ(fControl->BoundsRect(), kStart);
+  EXPECT_EQ(fControl->Activations, 2);
 }
 
 TEST_F(FrameDrag, ByTheBodyKeepsThePointersOffset) {
-  control->Drag = true;
-  control->Resize = true;
+  fControl->Drag = true;
+  fControl->Resize = true;
   DragBy({8, 8}, {31, -17}); // the inner edge is the client area: a move, not a resize
   TRect moved = kStart;
   moved.Offset(31, -17);
-  EXPECT_EQ(control->BoundsRect(), moved);
-  EXPECT_FALSE(control->IsDragging());
+  EXPECT_EQ(fControl->BoundsRect(), moved);
+  EXPECT_FALSE(fControl->IsDragging());
 }
 
 TEST_F(FrameDrag, ByEachZone) {
-  control->Resize = true;
+  fControl->Resize = true;
   struct Case {
     QPoint local;
     THitTestPressed zone;
@@ -424,28 +424,29 @@ TEST_F(FrameDrag, ByEachZone) {
   const QPoint delta(13, -9);
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.zone));
-    control->SetBoundsRect(kStart);
+    fControl->SetBoundsRect(kStart);
     DragBy(c.local, delta);
-    EXPECT_EQ(control->BoundsRect(), ResizeBounds(c.zone, FromQPoint(delta), kStart));
-    EXPECT_FALSE(control->IsResizing());
+    EXPECT_EQ(fControl->BoundsRect(), ResizeBounds(c.zone, FromQPoint(delta), kStart));
+    EXPECT_FALSE(fControl->IsResizing());
   }
 }
 
 TEST_F(FrameDrag, HoverShowsTheZonesCursor) {
-  control->Resize = true;
+  fControl->Resize = true;
   const auto hover = [&](QPoint local) {
-    SendMouse(control, QEvent::MouseMove, control->mapToGlobal(local), Qt::NoButton, Qt::NoButton);
+    SendMouse(fControl, QEvent::MouseMove, fControl->mapToGlobal(local), Qt::NoButton,
+              Qt::NoButton);
   };
   hover({2, 2});
-  EXPECT_EQ(control->cursor().shape(), Qt::SizeFDiagCursor);
-  EXPECT_EQ(control->HitTestPressed(), htpLeftTopCorner);
+  EXPECT_EQ(fControl->cursor().shape(), Qt::SizeFDiagCursor);
+  EXPECT_EQ(fControl->HitTestPressed(), htpLeftTopCorner);
   hover({117, 2});
-  EXPECT_EQ(control->cursor().shape(), Qt::SizeBDiagCursor);
+  EXPECT_EQ(fControl->cursor().shape(), Qt::SizeBDiagCursor);
   hover({1, 40});
-  EXPECT_EQ(control->cursor().shape(), Qt::SizeHorCursor);
+  EXPECT_EQ(fControl->cursor().shape(), Qt::SizeHorCursor);
   hover({60, 89});
-  EXPECT_EQ(control->cursor().shape(), Qt::SizeVerCursor);
+  EXPECT_EQ(fControl->cursor().shape(), Qt::SizeVerCursor);
   hover({60, 40});
-  EXPECT_FALSE(control->testAttribute(Qt::WA_SetCursor));
-  EXPECT_EQ(control->HitTestPressed(), htpNone);
+  EXPECT_FALSE(fControl->testAttribute(Qt::WA_SetCursor));
+  EXPECT_EQ(fControl->HitTestPressed(), htpNone);
 }

@@ -364,6 +364,31 @@ TEST_F(CaptionPanel, DragByTheBodyButNotWhenMaximised) {
   EXPECT_EQ(fPanel->BoundsRect(), TRect(70, 50, 270, 200));
 }
 
+TEST_F(CaptionPanel, FreeingAFocusedFlashingPanelLeavesNothingBehind) {
+  auto* other = new TCaptionPanel(&fHost);
+  other->SetBoundsRect({260, 40, 460, 190});
+  auto* otherEdit = new QLineEdit(other);
+  otherEdit->move(20, 40);
+  auto* edit = new QLineEdit(fPanel);
+  edit->move(20, 40);
+  fHost.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&fHost));
+  otherEdit->show();
+  edit->show();
+  edit->setFocus();
+  ASSERT_EQ(fPanel->Activity(), acComplete);
+  fPanel->Flash(true);
+  Click(fPanel, CentreOf(fPanel->Layout().Buttons[hbClose]));
+  FlushDeferredDeletes();
+  ASSERT_EQ(fPanel, nullptr);
+  // The focus left with the panel; the other panel's activator still works.
+  otherEdit->setFocus();
+  EXPECT_EQ(other->Activity(), acComplete);
+  EXPECT_EQ(TFocusMonitor::ListenerCount(), 1);
+  delete other;
+  EXPECT_FALSE(TFocusMonitor::Exists());
+}
+
 TEST(TarvoTabSheet, PagesAreKnownByTheirClass) {
   QTabWidget tabs;
   tabs.addTab(new TTarvoTabSheet, QStringLiteral("General"));

@@ -302,7 +302,8 @@ bool TNumberEditModel::TryParse(const QString& text, TNumberEditValue& v) const 
     if (!IsDigit(c))
       return false;
     const unsigned digit = c - u'0';
-    if (magnitude > (limit - digit) / 10)
+    // 18 digits always fit; from the 19th on the limit is checked.
+    if (digits >= 18 && (magnitude > (limit - digit) / 10))
       return false;
     magnitude = magnitude * 10 + digit;
     ++digits;

@@ -215,11 +215,6 @@ using namespace NumberEditMath;
 
 TNumberEditModel::TNumberEditModel(const FormatSettings& settings) : fSettings(settings) {}
 
-void TNumberEditModel::SetSettings(const FormatSettings& settings) {
-  fSettings = settings;
-  Invalidate();
-}
-
 // --- edit state --------------------------------------------------------------------------
 
 void TNumberEditModel::SetText(const QString& value) {

@@ -88,7 +88,6 @@ class TNumberEditModel {
   TNumberEditModel& operator=(const TNumberEditModel&) = delete;
 
   const FormatSettings& Settings() const { return fSettings; }
-  void SetSettings(const FormatSettings& settings);
 
   // --- the edit state ---------------------------------------------------------------------
   const QString& Text() const { return fText; }

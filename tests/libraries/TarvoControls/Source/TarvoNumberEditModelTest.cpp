@@ -39,12 +39,12 @@ class FakeClipboard : public IClipboard {
 
 class NumberEditModelTest : public ::testing::TestWithParam<Locale> {
  protected:
-  NumberEditModelTest() : model(SettingsOf(GetParam())) {
-    model.SetClipboard(&clipboard);
-    model.SetFocused(true);
-    model.OnChange = [this] { ++changes; };
-    model.OnTextChange = [this] { ++textChanges; };
-    model.OnSpin = [this] { ++spins; };
+  NumberEditModelTest() : fModel(SettingsOf(GetParam())) {
+    fModel.SetClipboard(&fClipboard);
+    fModel.SetFocused(true);
+    fModel.OnChange = [this] { ++fChanges; };
+    fModel.OnTextChange = [this] { ++fTextChanges; };
+    fModel.OnSpin = [this] { ++fSpins; };
   }
 
   // "." and " " of a table as the locale writes them.
@@ -59,33 +59,33 @@ class NumberEditModelTest : public ::testing::TestWithParam<Locale> {
     return s;
   }
 
-  // Keys as the edit delivers them: the model sees each character first, and a character it
+  // Keys as the edit delivers them: the fModel sees each character first, and a character it
   // lets through is inserted at the selection, as the widget would.
   void Type(const QString& keys) {
     for (QChar c : keys) {
       char16_t key = c.unicode();
-      model.KeyCharPress(key);
-      if (key == 0 || model.LastKeyConsumed())
+      fModel.KeyCharPress(key);
+      if (key == 0 || fModel.LastKeyConsumed())
         continue;
-      QString text = model.Text();
-      text.replace(model.SelStart(), model.SelLength(), QChar(key));
-      const int caret = model.SelStart() + 1;
-      model.EditTextChanged(text);
-      model.SetSelection(caret, 0);
+      QString text = fModel.Text();
+      text.replace(fModel.SelStart(), fModel.SelLength(), QChar(key));
+      const int caret = fModel.SelStart() + 1;
+      fModel.EditTextChanged(text);
+      fModel.SetSelection(caret, 0);
     }
   }
 
   void Fixed(int precision, int maxLength = 18) {
-    model.SetFormat(nefFixed);
-    model.SetMaxLength(maxLength);
-    model.SetPrecision(precision);
+    fModel.SetFormat(nefFixed);
+    fModel.SetMaxLength(maxLength);
+    fModel.SetPrecision(precision);
   }
 
-  FakeClipboard clipboard;
-  TNumberEditModel model;
-  int changes = 0;
-  int textChanges = 0;
-  int spins = 0;
+  FakeClipboard fClipboard;
+  TNumberEditModel fModel;
+  int fChanges = 0;
+  int fTextChanges = 0;
+  int fSpins = 0;
 };
 
 INSTANTIATE_TEST_SUITE_P(Locales, NumberEditModelTest, ::testing::ValuesIn(kLocales),
@@ -116,9 +116,9 @@ TEST_P(NumberEditModelTest, ParsesTextAsTyped) {
       {"12a", false, 0, 0},
   };
   for (const Case& c : cases) {
-    model.SetText(L(c.text));
+    fModel.SetText(L(c.text));
     TNumberEditValue v;
-    EXPECT_EQ(model.TryGetValue(v), c.valid) << c.text;
+    EXPECT_EQ(fModel.TryGetValue(v), c.valid) << c.text;
     if (c.valid) {
       EXPECT_EQ(v.Value, c.value) << c.text;
       EXPECT_EQ(v.Decimals, c.decimals) << c.text;
@@ -127,105 +127,101 @@ TEST_P(NumberEditModelTest, ParsesTextAsTyped) {
 }
 
 TEST_P(NumberEditModelTest, TextSetByCodeDropsGroupingOnly) {
-  model.SetText(L("1 234 567.25"));
-  EXPECT_EQ(model.Text(), L("1234567.25"));
+  fModel.SetText(L("1 234 567.25"));
+  EXPECT_EQ(fModel.Text(), L("1234567.25"));
   // A text with more than 18 decimals stays as set, reads as no number, and is written back
   // by nothing.
-  model.SetText(L("1.0000000000000000000001"));
-  EXPECT_FALSE(model.Valid());
-  EXPECT_TRUE(model.IsZeroOrNull());
-  model.Reformat();
-  EXPECT_EQ(model.Text(), L("1.0000000000000000000001"));
-  QString shown = model.Text();
-  model.SetFocused(false);
-  model.ProcessDisplayTextNormalize(shown);
+  fModel.SetText(L("1.0000000000000000000001"));
+  EXPECT_FALSE(fModel.Valid());
+  EXPECT_TRUE(fModel.IsZeroOrNull());
+  fModel.Reformat();
+  EXPECT_EQ(fModel.Text(), L("1.0000000000000000000001"));
+  QString shown = fModel.Text();
+  fModel.SetFocused(false);
+  fModel.ProcessDisplayTextNormalize(shown);
   EXPECT_EQ(shown, QString()) << "not acceptable, so not shown";
 }
 
 TEST_P(NumberEditModelTest, ValuesFromCodeAreRoundedAndClamped) {
   Fixed(2);
-  model.SetAsFloat(0.1 + 0.2);
-  EXPECT_EQ(model.Text(), L("0.30"));
-  model.SetAsFloat(1.005);
-  EXPECT_EQ(model.Text(), L("1.01"));
-  model.SetAsFloat(-5);
-  EXPECT_EQ(model.Text(), L("0.00")) << "negative values need neoNegativeAllowed";
-  model.SetAsFloat(std::nan(""));
-  EXPECT_EQ(model.Text(), QString());
-  model.SetAsFloat(1e300);
-  EXPECT_EQ(model.Text(), L("9999999999999999.99")) << "saturated, then clamped";
+  fModel.SetAsFloat(0.1 + 0.2);
+  EXPECT_EQ(fModel.Text(), L("0.30"));
+  fModel.SetAsFloat(1.005);
+  EXPECT_EQ(fModel.Text(), L("1.01"));
+  fModel.SetAsFloat(-5);
+  EXPECT_EQ(fModel.Text(), L("0.00")) << "negative values need neoNegativeAllowed";
+  fModel.SetAsFloat(std::nan(""));
+  EXPECT_EQ(fModel.Text(), QString());
+  fModel.SetAsFloat(1e300);
+  EXPECT_EQ(fModel.Text(), L("9999999999999999.99")) << "saturated, then clamped";
 
-  model.SetFormat(nefInteger);
-  model.SetText(L("2.5"));
-  EXPECT_EQ(model.AsInteger(), 3);
-  model.SetText(L("-2.5"));
-  EXPECT_EQ(model.AsInteger(), -3);
-  model.SetText(L("1.00005"));
-  EXPECT_EQ(model.AsCurrency().Value, 10001);
-  EXPECT_EQ(model.AsFixed(), TFixed(100005, 5));
+  fModel.SetFormat(nefInteger);
+  fModel.SetText(L("2.5"));
+  EXPECT_EQ(fModel.AsInteger(), 3);
+  fModel.SetText(L("-2.5"));
+  EXPECT_EQ(fModel.AsInteger(), -3);
+  fModel.SetText(L("1.00005"));
+  EXPECT_EQ(fModel.AsCurrency().Value, 10001);
+  EXPECT_EQ(fModel.AsFixed(), TFixed(100005, 5));
 
-  model.SetMaxLength(4);
-  model.SetAsInteger(123456);
-  EXPECT_EQ(model.Text(), L("9999"));
-  model.SetOptions(NumberEditOption(neoSignRequired));
-  model.SetAsInteger(123456);
-  EXPECT_EQ(model.Text(), L("+999"));
-  model.SetAsInteger(0);
-  EXPECT_EQ(model.Text(), L("+0"));
+  fModel.SetMaxLength(4);
+  fModel.SetAsInteger(123456);
+  EXPECT_EQ(fModel.Text(), L("9999"));
+  fModel.SetOptions(NumberEditOption(neoSignRequired));
+  fModel.SetAsInteger(123456);
+  EXPECT_EQ(fModel.Text(), L("+999"));
+  fModel.SetAsInteger(0);
+  EXPECT_EQ(fModel.Text(), L("+0"));
 
-  model.SetOptions(NumberEditOption(neoNegativeAllowed));
-  model.SetAsFixed(TFixed(-12, -2));
-  EXPECT_EQ(model.Text(), L("-999")) << "-1200 clamped to three digits and the sign";
-  model.SetAsFixed(TFixed(5, -30));
-  EXPECT_EQ(model.Text(), L("9999")) << "a product beyond 64 bits saturates";
-  model.SetMaxLength(18);
-  model.SetAsFixed(TFixed(-12, -2));
-  EXPECT_EQ(model.Text(), L("-1200"));
+  fModel.SetOptions(NumberEditOption(neoNegativeAllowed));
+  fModel.SetAsFixed(TFixed(-12, -2));
+  EXPECT_EQ(fModel.Text(), L("-999")) << "-1200 clamped to three digits and the sign";
+  fModel.SetAsFixed(TFixed(5, -30));
+  EXPECT_EQ(fModel.Text(), L("9999")) << "a product beyond 64 bits saturates";
+  fModel.SetMaxLength(18);
+  fModel.SetAsFixed(TFixed(-12, -2));
+  EXPECT_EQ(fModel.Text(), L("-1200"));
 }
 
 TEST_P(NumberEditModelTest, TypedGettersRaiseOnNoNumber) {
-  EXPECT_FALSE(model.Valid());
-  EXPECT_TRUE(model.IsZeroOrNull());
+  EXPECT_FALSE(fModel.Valid());
+  EXPECT_TRUE(fModel.IsZeroOrNull());
   try {
-    (void)model.AsFloat();
+    (void)fModel.AsFloat();
     FAIL() << "no exception";
   } catch (const EInvalidOperation& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("Invalid numeric value \"\""));
   }
-  model.SetText(QStringLiteral("-"));
-  EXPECT_THROW((void)model.AsInteger(), EInvalidOperation);
-  EXPECT_THROW((void)model.AsValue(), EInvalidOperation);
-  EXPECT_THROW((void)model.AsFixed(), EInvalidOperation);
-  model.SetText(L("9223372036854775807"));
-  EXPECT_THROW((void)model.AsCurrency(), EIntOverflow) << "no wrapped currency";
+  fModel.SetText(QStringLiteral("-"));
+  EXPECT_THROW((void)fModel.AsInteger(), EInvalidOperation);
+  EXPECT_THROW((void)fModel.AsValue(), EInvalidOperation);
+  EXPECT_THROW((void)fModel.AsFixed(), EInvalidOperation);
+  fModel.SetText(L("9223372036854775807"));
+  EXPECT_THROW((void)fModel.AsCurrency(), EIntOverflow) << "no wrapped currency";
 }
 
 TEST_P(NumberEditModelTest, FloatTextAndTheDigitBudget) {
-  model.SetFormat(nefFloat);
+  fModel.SetFormat(nefFloat);
   struct Case {
     int64_t value;
     int decimals;
     int maxLength;
     const char* text;
   } const cases[] = {
-      {1000, 3, 18, "1.000"},
-      {123456789, 4, 6, "12345.7"},
-      {123456789, 4, 5, "12346"},
-      {-123456789, 4, 6, "-12346"},
-      {-123456789, 4, 7, "-12345.7"},
-      {5, -2, 18, "500"},
+      {1000, 3, 18, "1.000"},       {123456789, 4, 6, "12345.7"},   {123456789, 4, 5, "12346"},
+      {-123456789, 4, 6, "-12346"}, {-123456789, 4, 7, "-12345.7"}, {5, -2, 18, "500"},
       {1, 30, 5, "0.0000"},
   };
   for (const Case& c : cases) {
-    model.SetMaxLength(c.maxLength);
-    EXPECT_EQ(model.ValueToText(TNumberEditValue::Create(c.value, c.decimals)), L(c.text))
+    fModel.SetMaxLength(c.maxLength);
+    EXPECT_EQ(fModel.ValueToText(TNumberEditValue::Create(c.value, c.decimals)), L(c.text))
         << c.text;
   }
-  model.SetMaxLength(18);
-  model.SetText(L("1.000"));
-  QString shown = model.Text();
-  model.SetFocused(false);
-  model.ProcessDisplayTextNormalize(shown);
+  fModel.SetMaxLength(18);
+  fModel.SetText(L("1.000"));
+  QString shown = fModel.Text();
+  fModel.SetFocused(false);
+  fModel.ProcessDisplayTextNormalize(shown);
   EXPECT_EQ(shown, L("1"));
 }
 
@@ -250,24 +246,24 @@ TEST_P(NumberEditModelTest, DisplayFormWhileUnfocused) {
       {nefInteger, 0, true, false, "-", ""},
   };
   for (const Case& c : cases) {
-    model.SetFormat(c.format);
-    model.SetPrecision(c.precision);
-    model.SetThousands(c.thousands);
-    model.SetOptions(NumberEditOption(neoNegativeAllowed));
-    model.SetFocused(c.focused);
-    model.SetText(L(c.text));
-    QString shown = model.Text();
+    fModel.SetFormat(c.format);
+    fModel.SetPrecision(c.precision);
+    fModel.SetThousands(c.thousands);
+    fModel.SetOptions(NumberEditOption(neoNegativeAllowed));
+    fModel.SetFocused(c.focused);
+    fModel.SetText(L(c.text));
+    QString shown = fModel.Text();
     if (!c.focused) {
-      model.ProcessDisplayTextNormalize(shown);
-      model.ProcessDisplayText(shown);
+      fModel.ProcessDisplayTextNormalize(shown);
+      fModel.ProcessDisplayText(shown);
     }
     EXPECT_EQ(shown, L(c.shown)) << c.text;
-    EXPECT_EQ(model.Text(), L(c.text)) << "the display form never reaches the text";
+    EXPECT_EQ(fModel.Text(), L(c.text)) << "the display form never reaches the text";
   }
-  model.SetTextPrompt(QStringLiteral("price"));
-  model.SetFocused(false);
+  fModel.SetTextPrompt(QStringLiteral("price"));
+  fModel.SetFocused(false);
   QString empty;
-  model.ProcessDisplayText(empty);
+  fModel.ProcessDisplayText(empty);
   EXPECT_EQ(empty, QStringLiteral("price"));
 }
 
@@ -302,66 +298,66 @@ TEST_P(NumberEditModelTest, TypedKeys) {
       {nefFloat, 0, 4, 0, "12T", "12"},
   };
   for (const Case& c : cases) {
-    model.SetText(QString());
-    model.SetSelection(0, 0);
-    model.SetFormat(c.format);
-    model.SetMaxLength(c.maxLength);
-    model.SetPrecision(c.precision);
-    model.SetOptions(c.options);
+    fModel.SetText(QString());
+    fModel.SetSelection(0, 0);
+    fModel.SetFormat(c.format);
+    fModel.SetMaxLength(c.maxLength);
+    fModel.SetPrecision(c.precision);
+    fModel.SetOptions(c.options);
     QString keys = QString::fromUtf8(c.keys);
     keys.replace(u'|', GetParam().decimal);
     Type(keys);
-    EXPECT_EQ(model.Text(), L(c.text)) << c.keys;
+    EXPECT_EQ(fModel.Text(), L(c.text)) << c.keys;
   }
 }
 
 TEST_P(NumberEditModelTest, ReadOnlyAndControlCharacters) {
-  model.SetReadOnly(true);
+  fModel.SetReadOnly(true);
   char16_t key = u'1';
-  model.KeyCharPress(key);
+  fModel.KeyCharPress(key);
   EXPECT_EQ(key, 0);
   for (char16_t control : {char16_t(3), char16_t(22), char16_t(24), char16_t(27)}) {
     key = control;
-    model.KeyCharPress(key);
+    fModel.KeyCharPress(key);
     EXPECT_EQ(key, control) << "passes untouched";
   }
-  EXPECT_FALSE(model.HandleSpin(0, +1)) << "read-only edits do not spin";
+  EXPECT_FALSE(fModel.HandleSpin(0, +1)) << "read-only edits do not spin";
 }
 
 TEST_P(NumberEditModelTest, CutClearAndPaste) {
   Fixed(2);
-  model.SetText(L("12.5"));
-  model.SetSelection(2, 1); // the separator
-  EXPECT_TRUE(model.ProcessCutClear()) << "125";
-  clipboard.SetText(L("1 234.5"));
-  model.SetSelection(0, 4);
-  EXPECT_FALSE(model.ProcessClipBoardText()) << "grouped text is refused as a whole";
-  clipboard.SetText(L("1234.5"));
-  EXPECT_TRUE(model.ProcessClipBoardText());
-  clipboard.SetText(L("1.234"));
-  EXPECT_FALSE(model.ProcessClipBoardText()) << "a third decimal";
-  model.SetClipboard(nullptr);
-  EXPECT_TRUE(model.ProcessClipBoardText()) << "no clipboard: the selection removed";
+  fModel.SetText(L("12.5"));
+  fModel.SetSelection(2, 1); // the separator
+  EXPECT_TRUE(fModel.ProcessCutClear()) << "125";
+  fClipboard.SetText(L("1 234.5"));
+  fModel.SetSelection(0, 4);
+  EXPECT_FALSE(fModel.ProcessClipBoardText()) << "grouped text is refused as a whole";
+  fClipboard.SetText(L("1234.5"));
+  EXPECT_TRUE(fModel.ProcessClipBoardText());
+  fClipboard.SetText(L("1.234"));
+  EXPECT_FALSE(fModel.ProcessClipBoardText()) << "a third decimal";
+  fModel.SetClipboard(nullptr);
+  EXPECT_TRUE(fModel.ProcessClipBoardText()) << "no fClipboard: the selection removed";
 
-  model.SetOptions(NumberEditOption(neoNegativeAllowed));
-  model.SetText(QStringLiteral("-"));
-  model.SetSelection(0, 1);
-  EXPECT_TRUE(model.ProcessCutClear());
+  fModel.SetOptions(NumberEditOption(neoNegativeAllowed));
+  fModel.SetText(QStringLiteral("-"));
+  fModel.SetSelection(0, 1);
+  EXPECT_TRUE(fModel.ProcessCutClear());
 }
 
 TEST_P(NumberEditModelTest, ChangeMeansTheNumberChanged) {
   Fixed(2);
-  model.SetText(L("1.50"));
-  EXPECT_EQ(changes, 1) << "from no number to 1.50";
-  model.SetText(L("1.5"));
-  EXPECT_EQ(changes, 1) << "the same number";
-  model.SetText(L("1.6"));
-  EXPECT_EQ(changes, 2);
-  model.SetText(QString());
-  EXPECT_EQ(changes, 3);
-  model.SetText(L("0"));
-  EXPECT_EQ(changes, 4);
-  EXPECT_EQ(textChanges, 5);
+  fModel.SetText(L("1.50"));
+  EXPECT_EQ(fChanges, 1) << "from no number to 1.50";
+  fModel.SetText(L("1.5"));
+  EXPECT_EQ(fChanges, 1) << "the same number";
+  fModel.SetText(L("1.6"));
+  EXPECT_EQ(fChanges, 2);
+  fModel.SetText(QString());
+  EXPECT_EQ(fChanges, 3);
+  fModel.SetText(L("0"));
+  EXPECT_EQ(fChanges, 4);
+  EXPECT_EQ(fTextChanges, 5);
 }
 
 TEST_P(NumberEditModelTest, Spinning) {
@@ -374,30 +370,31 @@ TEST_P(NumberEditModelTest, Spinning) {
       {ssCtrl, +1, "111"}, {ssShift | ssCtrl, -1, "-889"},
       {ssAlt, +1, "-889"}, {0, -1, "-890"},
   };
-  model.SetOptions(NumberEditOption(neoNegativeAllowed));
+  fModel.SetOptions(NumberEditOption(neoNegativeAllowed));
   for (const Case& c : cases) {
-    model.HandleSpin(c.shift, c.delta);
-    EXPECT_EQ(model.Text(), L(c.text));
+    fModel.HandleSpin(c.shift, c.delta);
+    EXPECT_EQ(fModel.Text(), L(c.text));
   }
-  EXPECT_TRUE(model.Modified());
+  EXPECT_TRUE(fModel.Modified());
 
-  model.SetText(QString());
-  model.OnGetSpinOrigin = [](TNumberEditValue& origin) { origin = TNumberEditValue::Create(41); };
-  model.HandleSpin(0, +1);
-  EXPECT_EQ(model.Text(), L("42"));
+  fModel.SetText(QString());
+  fModel.OnGetSpinOrigin = [](TNumberEditValue& origin) { origin = TNumberEditValue::Create(41); };
+  fModel.HandleSpin(0, +1);
+  EXPECT_EQ(fModel.Text(), L("42"));
 
-  model.SetOptions(NumberEditOption(neoNoSpin));
-  EXPECT_FALSE(model.HandleSpin(0, +1));
-  model.SetOptions(NumberEditOption(neoNoSpin) | NumberEditOption(neoHiddenSpin));
-  EXPECT_TRUE(model.HandleSpin(0, +1));
-  model.SetOptions(NumberEditOption(neoHiddenSpin));
-  EXPECT_EQ(model.Options(), 0) << "hidden spin only with no spin";
+  fModel.SetOptions(NumberEditOption(neoNoSpin));
+  EXPECT_FALSE(fModel.HandleSpin(0, +1));
+  fModel.SetOptions(NumberEditOption(neoNoSpin) | NumberEditOption(neoHiddenSpin));
+  EXPECT_TRUE(fModel.HandleSpin(0, +1));
+  fModel.SetOptions(NumberEditOption(neoHiddenSpin));
+  EXPECT_EQ(fModel.Options(), 0) << "hidden spin only with no spin";
 }
 
 TEST_P(NumberEditModelTest, SpinSnapsToTheGrid) {
   Fixed(2);
-  model.SetOptions(NumberEditOption(neoMultipleOfIncrement) | NumberEditOption(neoNegativeAllowed));
-  model.SetIncrement(0.25);
+  fModel.SetOptions(NumberEditOption(neoMultipleOfIncrement) |
+                    NumberEditOption(neoNegativeAllowed));
+  fModel.SetIncrement(0.25);
   struct Case {
     const char* from;
     int delta;
@@ -407,65 +404,65 @@ TEST_P(NumberEditModelTest, SpinSnapsToTheGrid) {
       {"1.25", -1, "1.00"}, {"-0.10", +1, "0.00"}, {"-0.10", -1, "-0.25"},
   };
   for (const Case& c : cases) {
-    model.SetText(L(c.from));
-    model.HandleSpin(0, c.delta);
-    EXPECT_EQ(model.Text(), L(c.to)) << c.from << " " << c.delta;
+    fModel.SetText(L(c.from));
+    fModel.HandleSpin(0, c.delta);
+    EXPECT_EQ(fModel.Text(), L(c.to)) << c.from << " " << c.delta;
   }
-  model.SetIncrementBase(0.1);
-  model.SetText(L("1.10"));
-  model.HandleSpin(0, +1);
-  EXPECT_EQ(model.Text(), L("1.35"));
+  fModel.SetIncrementBase(0.1);
+  fModel.SetText(L("1.10"));
+  fModel.HandleSpin(0, +1);
+  EXPECT_EQ(fModel.Text(), L("1.35"));
 }
 
 TEST_P(NumberEditModelTest, SpinStopsAtTheLargestValue) {
   Fixed(2, 5);
-  model.SetText(L("998.50"));
-  model.HandleSpin(0, +1);
-  EXPECT_EQ(model.Text(), L("999.50"));
-  model.HandleSpin(0, +1);
-  EXPECT_EQ(model.Text(), L("999.99"));
-  EXPECT_EQ(spins, 2);
-  model.HandleSpin(0, +1);
-  EXPECT_EQ(spins, 2) << "no change, no spin event";
+  fModel.SetText(L("998.50"));
+  fModel.HandleSpin(0, +1);
+  EXPECT_EQ(fModel.Text(), L("999.50"));
+  fModel.HandleSpin(0, +1);
+  EXPECT_EQ(fModel.Text(), L("999.99"));
+  EXPECT_EQ(fSpins, 2);
+  fModel.HandleSpin(0, +1);
+  EXPECT_EQ(fSpins, 2) << "no change, no spin event";
 }
 
 TEST_P(NumberEditModelTest, SpinThatWouldOverflowIsRefused) {
-  model.SetFormat(nefFloat);
-  model.SetIncrement(1e-15);
-  ASSERT_DOUBLE_EQ(model.Increment(), 1e-15);
-  model.SetText(L("123456789012"));
-  const int texts = textChanges;
-  const int values = changes;
-  EXPECT_TRUE(model.HandleSpin(0, +1));
-  EXPECT_EQ(model.Text(), L("123456789012"));
-  EXPECT_EQ(textChanges, texts);
-  EXPECT_EQ(changes, values);
-  EXPECT_EQ(spins, 0);
-  EXPECT_FALSE(model.Modified());
+  fModel.SetFormat(nefFloat);
+  fModel.SetIncrement(1e-15);
+  ASSERT_DOUBLE_EQ(fModel.Increment(), 1e-15);
+  fModel.SetText(L("123456789012"));
+  const int texts = fTextChanges;
+  const int values = fChanges;
+  EXPECT_TRUE(fModel.HandleSpin(0, +1));
+  EXPECT_EQ(fModel.Text(), L("123456789012"));
+  EXPECT_EQ(fTextChanges, texts);
+  EXPECT_EQ(fChanges, values);
+  EXPECT_EQ(fSpins, 0);
+  EXPECT_FALSE(fModel.Modified());
 
   // The step times the steps, and the sum, are checked too.
-  model.SetIncrement(1e17);
-  model.SetText(L("1"));
-  model.HandleSpin(ssShift | ssCtrl, +1);
-  EXPECT_EQ(model.Text(), L("1"));
+  fModel.SetIncrement(1e17);
+  fModel.SetText(L("1"));
+  fModel.HandleSpin(ssShift | ssCtrl, +1);
+  EXPECT_EQ(fModel.Text(), L("1"));
 }
 
 TEST_P(NumberEditModelTest, SettingsReconcile) {
-  model.SetFormat(nefFloat);
-  model.SetPrecision(5);
-  EXPECT_EQ(model.Precision(), 0);
-  model.SetFormat(nefFixed);
-  model.SetMaxLength(4);
-  model.SetPrecision(20);
-  EXPECT_EQ(model.Precision(), 15);
-  EXPECT_EQ(model.MaxLength(), 16);
-  model.SetMaxLength(99);
-  EXPECT_EQ(model.MaxLength(), 18);
-  model.SetMaxLength(3);
-  EXPECT_EQ(model.Precision(), 2) << "lowered with the budget";
-  model.SetOptions(NumberEditOption(neoSignRequired));
-  model.SetMaxLength(1);
-  EXPECT_EQ(model.MaxLength(), 2);
+  fModel.SetFormat(nefFloat);
+  fModel.SetPrecision(5);
+  EXPECT_EQ(fModel.Precision(), 0);
+  fModel.SetFormat(nefFixed);
+  fModel.SetMaxLength(4);
+  fModel.SetPrecision(20);
+  EXPECT_EQ(fModel.Precision(), 15);
+  EXPECT_EQ(fModel.MaxLength(), 16);
+  fModel.SetMaxLength(99);
+  EXPECT_EQ(fModel.MaxLength(), 18);
+  fModel.SetMaxLength(3);
+  EXPECT_EQ(fModel.Precision(), 2) << "lowered with the budget";
+  fModel.SetOptions(NumberEditOption(neoSignRequired));
+  fModel.SetMaxLength(1);
+  EXPECT_EQ(fModel.MaxLength(), 2);
 
   TNumberEditModel integer;
   integer.SetIncrement(0.0001);

@@ -15,6 +15,11 @@
 #include <QValidator>
 #include <QWheelEvent>
 
+const FormatSettings& NumberEditFormatSettings() {
+  static const FormatSettings kSettings = FormatSettings::fromLocale();
+  return kSettings;
+}
+
 // --- classic events ----------------------------------------------------------------------
 
 TCustomVclCompatibleEventsTarvoNumberEdit::TCustomVclCompatibleEventsTarvoNumberEdit(
@@ -127,6 +132,13 @@ TCustomTarvoNumberEdit::TCustomTarvoNumberEdit(QWidget* parent, const FormatSett
   connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (fShowing)
       return;
+    if (!fModel.Focused()) {
+      // Text set on the widget while it shows the display form: the number's text, as if set
+      // by code, and shown in its display form again.
+      fModel.SetText(text);
+      ShowModelText();
+      return;
+    }
     SyncSelectionToModel();
     fModel.EditTextChanged(text);
   });

@@ -44,10 +44,13 @@ class TCustomVclCompatibleEventsTarvoNumberEdit : public QLineEdit {
   void dropEvent(QDropEvent* event) override;
 };
 
+// The user's locale, read once: the separators every number edit uses unless given others.
+const FormatSettings& NumberEditFormatSettings();
+
 class TCustomTarvoNumberEdit : public TCustomVclCompatibleEventsTarvoNumberEdit {
  public:
   explicit TCustomTarvoNumberEdit(QWidget* parent = nullptr,
-                                  const FormatSettings& settings = FormatSettings::fromLocale());
+                                  const FormatSettings& settings = NumberEditFormatSettings());
   ~TCustomTarvoNumberEdit() override;
 
   TNumberEditModel& Model() { return fModel; }

@@ -301,4 +301,44 @@ TEST_F(NumberEditTest, ClassicKeyEvents) {
   EXPECT_EQ(fEdit->text(), QStringLiteral("1")) << "a handler may consume the character";
 }
 
+TEST_F(NumberEditTest, ClassicDragEvents) {
+  QMimeData data;
+  data.setText(QStringLiteral("5"));
+  int overs = 0;
+  fEdit->OnDragOver = [&](QObject* sender, QObject* source, int x, int y, bool& accept) {
+    EXPECT_EQ(sender, fEdit);
+    EXPECT_EQ(source, nullptr) << "from outside the program";
+    EXPECT_EQ(x, 6);
+    EXPECT_EQ(y, 7);
+    ++overs;
+    accept = false;
+  };
+  QDragEnterEvent enter(QPoint(6, 7), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(fEdit, &enter);
+  QDragMoveEvent move(QPoint(6, 7), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(fEdit, &move);
+  EXPECT_EQ(overs, 1);
+  EXPECT_FALSE(move.isAccepted()) << "the handler turned it down";
+  int drops = 0;
+  fEdit->OnDragDrop = [&](QObject*, QObject*, int x, int y) {
+    EXPECT_EQ(QPoint(x, y), QPoint(6, 7));
+    ++drops;
+  };
+  QDropEvent drop(QPointF(6.4, 7.4), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(fEdit, &drop);
+  EXPECT_EQ(drops, 1);
+}
+
+TEST_F(NumberEditTest, TextSetOnTheWidgetWhileUnfocused) {
+  fEdit->SetFormat(nefFixed);
+  fEdit->SetPrecision(2);
+  fEdit->SetThousands(true);
+  Focus(fOther);
+  fEdit->setText(QStringLiteral("1 234.5"));
+  EXPECT_EQ(fEdit->NumberText(), QStringLiteral("1234.5"));
+  EXPECT_EQ(fEdit->text(), QStringLiteral("1 234.50"));
+  fEdit->setText(QStringLiteral("1234.5"));
+  EXPECT_EQ(fEdit->text(), QStringLiteral("1 234.50")) << "the same number, shown again";
+}
+
 } // namespace

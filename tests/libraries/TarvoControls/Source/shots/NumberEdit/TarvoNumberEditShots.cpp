@@ -5,6 +5,7 @@
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFormLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -76,6 +77,33 @@ TEST(NumberEditShots, FocusedAndUnfocused) {
   EXPECT_EQ(form.price->text(), QStringLiteral("1 234.50"));
   EXPECT_EQ(form.change->text(), QStringLiteral("-1234567.25"));
   tt_test::Screenshot(form.window, QStringLiteral("number-edit-change-focused"));
+}
+
+// The X selection pasted with the middle button goes through the same check as every other
+// insert (only a real X server has the selection).
+TEST(NumberEditShots, MiddleClickPasteIsChecked) {
+  Form form;
+  form.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.window));
+  form.window.activateWindow();
+  form.price->setFocus();
+  QApplication::processEvents();
+  QClipboard* clipboard = QApplication::clipboard();
+  if (!clipboard->supportsSelection())
+    GTEST_SKIP() << "no selection clipboard";
+  form.price->end(false);
+  for (const char* bad : {"1 234,5", "abc", "0.123"}) {
+    clipboard->setText(QString::fromUtf8(bad), QClipboard::Selection);
+    QApplication::processEvents();
+    QTest::mouseClick(form.price, Qt::MiddleButton, {}, QPoint(10, form.price->height() / 2));
+    EXPECT_EQ(form.price->NumberText(), QStringLiteral("1234.50")) << bad;
+  }
+  form.price->selectAll();
+  clipboard->setText(QStringLiteral("7.5"), QClipboard::Selection);
+  QApplication::processEvents();
+  form.price->clear();
+  QTest::mouseClick(form.price, Qt::MiddleButton, {}, QPoint(10, form.price->height() / 2));
+  EXPECT_EQ(form.price->NumberText(), QStringLiteral("7.5"));
 }
 
 } // namespace

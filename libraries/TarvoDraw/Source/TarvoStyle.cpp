@@ -368,6 +368,11 @@ void TTarvoCustomStyles::Update(const TTarvoCustomStyles* source) {
   }
 }
 
+void TTarvoCustomStyles::ResolveEntry(TTarvoCustomColors& item,
+                                      const TTarvoCustomColors* origin) const {
+  ResolveColors(item, *this, origin, item.fResolvedBackColor, item.fResolvedForeColor);
+}
+
 void TTarvoCustomStyles::AssignTo(TTarvoCustomStyles& dest) const {
   if (&dest == this)
     return;

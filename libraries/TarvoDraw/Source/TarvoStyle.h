@@ -200,6 +200,10 @@ class TTarvoCustomStyles {
 
  protected:
   virtual void DoChange();
+  // Resolves one colour pair of this set against `origin` (none: against nothing), as
+  // Update resolves the entries: a value of its own, else the origin's, else the set's
+  // colour for the background.
+  void ResolveEntry(TTarvoCustomColors& item, const TTarvoCustomColors* origin) const;
 
  private:
   void FontChanged();

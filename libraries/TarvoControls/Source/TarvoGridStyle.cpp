@@ -1,0 +1,188 @@
+#include "libraries/TarvoControls/Source/TarvoGridStyle.h"
+
+#include <QtGlobal>
+
+namespace {
+
+struct TPairDefaults {
+  TTarvoColorValues Available;
+  TAlphaColor BackColor;
+  TAlphaColor ForeColor;
+};
+
+constexpr TPairDefaults kFixedDefaults{Bit(tcvBackColor), 0xFFD3D3D3, 0xFFA9A9A9};
+constexpr TPairDefaults kFocusDefaults{Bit(tcvBackColor) | Bit(tcvForeColor), 0xFF5DA9F2,
+                                       0xFF000000};
+constexpr TPairDefaults kTitleDefaults{Bit(tcvForeColor), 0xFFD3D3D3, 0xFF000000};
+constexpr TPairDefaults kCurrentDefaults{Bit(tcvBackColor) | Bit(tcvForeColor), 0xFFAAD5FF,
+                                         0xFF000000};
+
+void ResetPair(TTarvoGridColors& pair, const TPairDefaults& defaults,
+               const TTarvoGridColors* schemePair) {
+  pair.SetAvailable(defaults.Available);
+  pair.SetSpecified(0);
+  pair.SetBackColor(schemePair ? schemePair->BackColor() : defaults.BackColor);
+  pair.SetForeColor(schemePair ? schemePair->ForeColor() : defaults.ForeColor);
+}
+
+} // namespace
+
+// ---- TTarvoGridStyles
+
+TTarvoGridStyles::TTarvoGridStyles(void* owner, TTarvoGridStyler* styler)
+    : TTarvoCustomStyles(owner), fStyler(nullptr), fFixed(NewPair()), fFocus(NewPair()),
+      fTitle(NewPair()), fCurrent(NewPair()) {
+  // The styler is still being built: its scheme cannot be asked yet, and it has none.
+  Reset();
+  fStyler = styler;
+}
+
+TTarvoGridStyles::~TTarvoGridStyles() {
+  for (TTarvoGridColors* pair : {fFixed.get(), fFocus.get(), fTitle.get(), fCurrent.get()})
+    pair->OnChange = nullptr;
+}
+
+std::unique_ptr<TTarvoGridColors> TTarvoGridStyles::NewPair() {
+  auto pair = std::make_unique<TTarvoGridColors>();
+  pair->OnChange = [this](TTarvoCustomColors&) { DoChange(); };
+  return pair;
+}
+
+void TTarvoGridStyles::AssignTo(TTarvoCustomStyles& dest) const {
+  auto* grid = dynamic_cast<TTarvoGridStyles*>(&dest);
+  if (!grid || grid == this) {
+    TTarvoCustomStyles::AssignTo(dest);
+    return;
+  }
+  grid->BeginChanges();
+  try {
+    TTarvoCustomStyles::AssignTo(dest);
+    grid->Current().Assign(*fCurrent);
+    grid->Fixed().Assign(*fFixed);
+    grid->Focus().Assign(*fFocus);
+    grid->Title().Assign(*fTitle);
+  } catch (...) {
+    grid->LeaveChanges();
+    throw;
+  }
+  grid->LeaveChanges();
+}
+
+bool TTarvoGridStyles::Customized() const {
+  return TTarvoCustomStyles::Customized() || fFixed->Customized() || fFocus->Customized() ||
+         fTitle->Customized() || fCurrent->Customized();
+}
+
+void TTarvoGridStyles::Reset() {
+  BeginChanges();
+  try {
+    TTarvoCustomStyles::Reset();
+    const TTarvoGridScheme* scheme = fStyler ? fStyler->Scheme() : nullptr;
+    const TTarvoGridStyles* from = scheme ? &scheme->Styles() : nullptr;
+    ResetPair(*fFixed, kFixedDefaults, from ? &from->Fixed() : nullptr);
+    ResetPair(*fFocus, kFocusDefaults, from ? &from->Focus() : nullptr);
+    ResetPair(*fTitle, kTitleDefaults, from ? &from->Title() : nullptr);
+    ResetPair(*fCurrent, kCurrentDefaults, from ? &from->Current() : nullptr);
+  } catch (...) {
+    LeaveChanges();
+    throw;
+  }
+  LeaveChanges();
+}
+
+void TTarvoGridStyles::Update(const TTarvoCustomStyles* source) {
+  TTarvoCustomStyles::Update(source);
+  const auto* grid = dynamic_cast<const TTarvoGridStyles*>(source);
+  ResolveEntry(*fFixed, grid ? &grid->Fixed() : nullptr);
+  ResolveEntry(*fFocus, grid ? &grid->Focus() : nullptr);
+  ResolveEntry(*fTitle, grid ? &grid->Title() : nullptr);
+  ResolveEntry(*fCurrent, grid ? &grid->Current() : nullptr);
+}
+
+std::vector<std::pair<QString, TTarvoCustomColors*>> TTarvoGridStyles::ColorSets() {
+  return {{QStringLiteral("Fixed"), fFixed.get()},
+          {QStringLiteral("Focus"), fFocus.get()},
+          {QStringLiteral("Title"), fTitle.get()},
+          {QStringLiteral("Current"), fCurrent.get()}};
+}
+
+// ---- TTarvoGridScheme
+
+TTarvoGridScheme::TTarvoGridScheme(TComponent* owner)
+    : TTarvoCustomScheme(owner, CreateStyles(this), CreateStyles(this)) {}
+
+std::unique_ptr<TTarvoGridStyles> TTarvoGridScheme::CreateStyles(void* owner) {
+  auto styles = std::make_unique<TTarvoGridStyles>(owner);
+  styles->SetColor(0xFFFFFFFF);
+  styles->SetOwns(Bit(tsvColor) | Bit(tsvFont));
+  styles->Fixed().SetSpecified(Bit(tcvBackColor));
+  for (TTarvoGridColors* pair : {&styles->Focus(), &styles->Title(), &styles->Current()})
+    pair->SetSpecified(Bit(tcvBackColor) | Bit(tcvForeColor));
+  return styles;
+}
+
+// ---- TTarvoGridStyler
+
+TTarvoGridStyler::TTarvoGridStyler(TComponent* owner)
+    : TTarvoCustomStyler(owner, std::make_unique<TTarvoGridStyles>(this, this)) {}
+
+TTarvoGridStyler::~TTarvoGridStyler() {
+  try {
+    SetTarget(nullptr);
+  } catch (...) {
+    qWarning("A grid styler failed while it let go of its grid");
+  }
+}
+
+void TTarvoGridStyler::SetTarget(ITarvoGridStyleTarget* grid) {
+  if (grid == fGrid)
+    return;
+  if (fGridComponent)
+    RemoveFreeNotification(fGridComponent);
+  fGrid = grid;
+  fGridComponent = dynamic_cast<TComponent*>(grid);
+  if (fGridComponent)
+    FreeNotification(fGridComponent);
+  TTarvoCustomStyler::SetTarget(grid);
+}
+
+void TTarvoGridStyler::Notification(TComponent* component, TOperation operation) {
+  if (operation == opRemove && component == fGridComponent) {
+    // The grid is being destroyed: it is only forgotten, never called.
+    fGridComponent = nullptr;
+    fGrid = nullptr;
+    TTarvoCustomStyler::SetTarget(nullptr);
+  }
+  TTarvoCustomStyler::Notification(component, operation);
+}
+
+TTarvoGridLook TTarvoGridStyler::Look() {
+  TTarvoGridStyles& styles = Styles();
+  TTarvoGridLook look;
+  look.Font = styles.Font();
+  look.Color = styles.Color();
+  look.HeaderColor = styles.Title().ResolvedBackColor();
+  look.FixedCellBack = styles.Fixed().ResolvedBackColor();
+  look.FocusCellBack = styles.Focus().ResolvedBackColor();
+  look.FocusCellText = styles.Focus().ResolvedForeColor();
+  look.SelectionBack = styles.Current().ResolvedBackColor();
+  look.SelectionText = styles.Current().ResolvedForeColor();
+  return look;
+}
+
+void TTarvoGridStyler::ApplyStyles() {
+  // The base step's own change event comes back here; the grid gets the look once, at the
+  // end of the outer pass.
+  if (fApplying)
+    return;
+  fApplying = true;
+  try {
+    TTarvoCustomStyler::ApplyStyles();
+    if (fGrid)
+      fGrid->ApplyGridLook(Look());
+  } catch (...) {
+    fApplying = false;
+    throw;
+  }
+  fApplying = false;
+}

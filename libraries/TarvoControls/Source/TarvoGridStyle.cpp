@@ -1,5 +1,7 @@
 #include "libraries/TarvoControls/Source/TarvoGridStyle.h"
 
+#include "libraries/TarvoControls/Source/TarvoGrid.h"
+
 #include <QtGlobal>
 
 namespace {
@@ -185,4 +187,29 @@ void TTarvoGridStyler::ApplyStyles() {
     throw;
   }
   fApplying = false;
+}
+
+// ---- TVornGridStyleTarget
+
+TVornGridStyleTarget::TVornGridStyleTarget(TCustomVornGrid& grid, TComponent* owner)
+    : TComponent(owner), fGrid(grid) {}
+
+void TVornGridStyleTarget::ReloadPresentation() {
+  fGrid.Invalidate();
+}
+
+void TVornGridStyleTarget::ApplyGridLook(const TTarvoGridLook& look) {
+  fGrid.Header().ResetFont();
+  fGrid.SetFont(look.Font);
+  // 0 is no colour at all: a styler without a scheme and without a colour of its own leaves
+  // the grid's background as it is.
+  if (look.Color != 0)
+    fGrid.SetColor(look.Color);
+  fGrid.Header().SetColor(look.HeaderColor);
+  TVornGridColors& colors = fGrid.Colors();
+  colors.SetColor(0, look.FixedCellBack);
+  colors.SetColor(1, look.FocusCellBack);
+  colors.SetColor(2, look.FocusCellText);
+  colors.SetColor(3, look.SelectionBack);
+  colors.SetColor(4, look.SelectionText);
 }

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+class TCustomVornGrid;
+
 // A distinct kind of pair so that editors tell grid colours from other named colours.
 class TTarvoGridColors : public TTarvoCustomColors {
  public:
@@ -123,4 +125,21 @@ class TTarvoGridStyler : public TTarvoCustomStyler {
   ITarvoGridStyleTarget* fGrid = nullptr;
   TComponent* fGridComponent = nullptr;
   bool fApplying = false;
+};
+
+// The grid side of a styler's binding: puts the look on one grid and repaints it. Whoever
+// holds the grid (its view) keeps this beside it and destroys it no later than the grid; the
+// styler then lets go by itself.
+class TVornGridStyleTarget : public TComponent, public ITarvoGridStyleTarget {
+ public:
+  explicit TVornGridStyleTarget(TCustomVornGrid& grid, TComponent* owner = nullptr);
+
+  TCustomVornGrid& Grid() const { return fGrid; }
+  void ReloadPresentation() override;
+  // The header's font reset, the grid's font, its colour (a look without a colour keeps the
+  // grid's), the header colour, then the five grid colours.
+  void ApplyGridLook(const TTarvoGridLook& look) override;
+
+ private:
+  TCustomVornGrid& fGrid;
 };

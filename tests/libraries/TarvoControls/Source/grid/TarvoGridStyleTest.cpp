@@ -3,8 +3,11 @@
 
 #include "libraries/TarvoControls/Source/TarvoGridStyle.h"
 
+#include "libraries/TarvoControls/Source/TarvoGrid.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -197,6 +200,46 @@ TEST(TarvoGridStyler, AGridThatGoesIsForgotten) {
   const size_t looks = second.Looks.size();
   scheme.Styles().Focus().SetBackColor(kGreen);
   EXPECT_EQ(second.Looks.size(), looks);
+}
+
+TEST(TarvoGridStyler, OnARealGrid) {
+  TCustomVornGrid grid;
+  auto target = std::make_unique<TVornGridStyleTarget>(grid);
+  TTarvoGridStyler styler;
+  const TAlphaColor background = grid.Color();
+  styler.SetTarget(target.get());
+  // Without a scheme: the defaults, and the grid keeps its background.
+  EXPECT_EQ(grid.Colors().SelectionBack(), 0xFFAAD5FFu);
+  EXPECT_EQ(grid.Colors().SelectionText(), 0xFF000000u);
+  EXPECT_EQ(grid.Colors().FocusCellText(), 0xFF000000u);
+  EXPECT_EQ(grid.Header().Color(), 0xFFD3D3D3u);
+  EXPECT_EQ(grid.Color(), background);
+
+  TTarvoGridScheme plain;
+  styler.SetScheme(&plain);
+  EXPECT_EQ(grid.Color(), 0xFFFFFFFFu);
+  std::array<TAlphaColor, TVornGridColors::kCount> before{};
+  for (int i = 0; i < TVornGridColors::kCount; ++i)
+    before[size_t(i)] = grid.Colors().Color(i);
+  const TAlphaColor header = grid.Header().Color();
+
+  TTarvoGridScheme custom;
+  custom.Styles().Focus().SetBackColor(kRed);
+  custom.Styles().Focus().SetForeColor(kGreen);
+  styler.SetScheme(&custom);
+  for (int i = 0; i < TVornGridColors::kCount; ++i) {
+    SCOPED_TRACE(i);
+    const TAlphaColor expected = i == 1 ? kRed : i == 2 ? kGreen : before[size_t(i)];
+    EXPECT_EQ(grid.Colors().Color(i), expected);
+  }
+  EXPECT_EQ(grid.Header().Color(), header);
+
+  // The grid's side goes (with the grid): the styler forgets it, and later changes of the
+  // scheme leave the grid alone.
+  target.reset();
+  EXPECT_EQ(styler.Target(), nullptr);
+  custom.Styles().Focus().SetBackColor(kBlue);
+  EXPECT_EQ(grid.Colors().FocusCellBack(), kRed);
 }
 
 } // namespace

@@ -139,18 +139,27 @@ TTarvoGridStyler::~TTarvoGridStyler() {
 void TTarvoGridStyler::SetTarget(ITarvoGridStyleTarget* grid) {
   if (grid == fGrid)
     return;
-  if (fGridComponent)
-    RemoveFreeNotification(fGridComponent);
-  fGrid = grid;
-  fGridComponent = dynamic_cast<TComponent*>(grid);
-  if (fGridComponent)
-    FreeNotification(fGridComponent);
-  TTarvoCustomStyler::SetTarget(grid);
+  // The old grid is let go of while it is still the target, so that a descendant's
+  // DetachTarget sees it.
+  if (fGrid) {
+    TTarvoCustomStyler::SetTarget(nullptr);
+    if (fGridComponent)
+      RemoveFreeNotification(fGridComponent);
+    fGrid = nullptr;
+    fGridComponent = nullptr;
+  }
+  if (grid) {
+    fGrid = grid;
+    fGridComponent = dynamic_cast<TComponent*>(grid);
+    if (fGridComponent)
+      FreeNotification(fGridComponent);
+    TTarvoCustomStyler::SetTarget(grid);
+  }
 }
 
 void TTarvoGridStyler::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == fGridComponent) {
-    // The grid is being destroyed: it is only forgotten, never called.
+    // The target is being destroyed: it is only forgotten, never called.
     fGridComponent = nullptr;
     fGrid = nullptr;
     TTarvoCustomStyler::SetTarget(nullptr);
@@ -180,7 +189,8 @@ void TTarvoGridStyler::ApplyStyles() {
   fApplying = true;
   try {
     TTarvoCustomStyler::ApplyStyles();
-    if (fGrid)
+    // While a grid is being let go of it is no longer the target: it gets no look.
+    if (fGrid && TTarvoCustomStyler::Target())
       fGrid->ApplyGridLook(Look());
   } catch (...) {
     fApplying = false;

@@ -95,6 +95,9 @@ struct TTarvoGridLook {
 class ITarvoGridStyleTarget : public ITarvoStyleTarget {
  public:
   virtual void ApplyGridLook(const TTarvoGridLook& look) = 0;
+  // The grid itself, for stylers that install their painter and events on it; none for a
+  // target that only shows a look.
+  virtual TCustomVornGrid* StyledGrid() { return nullptr; }
 };
 
 // A grid that is a component is followed: when it is destroyed the styler lets go of it by
@@ -139,6 +142,7 @@ class TVornGridStyleTarget : public TComponent, public ITarvoGridStyleTarget {
   // The header's font reset, the grid's font, its colour (a look without a colour keeps the
   // grid's), the header colour, then the five grid colours.
   void ApplyGridLook(const TTarvoGridLook& look) override;
+  TCustomVornGrid* StyledGrid() override { return &fGrid; }
 
  private:
   TCustomVornGrid& fGrid;

@@ -227,6 +227,12 @@ void TTarvoColorsCollection::Borrow(const TTarvoColorsCollection& source) {
   EndUpdate();
 }
 
+void TTarvoColorsCollection::ForgetOrigin() {
+  fOrigin = nullptr;
+  for (const auto& item : fItems)
+    item->fOrigin = nullptr;
+}
+
 void TTarvoColorsCollection::Assign(const TTarvoColorsCollection& source) {
   if (&source == this)
     return;

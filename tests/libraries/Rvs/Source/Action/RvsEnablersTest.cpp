@@ -281,7 +281,10 @@ TEST_F(RvsEnablersTest, FiltersTestTheCurrentOrEverySelectedRecord) {
   EXPECT_TRUE(Update().first);
   // A mark whose record has left the table is never read; the others still decide.
   marks.Append(0);
-  fTable->Delete({0});
+  ASSERT_EQ(marks.Count(), 3);
+  ASSERT_TRUE(fTable->Delete({0}));
+  ASSERT_EQ(fView->Count(), 5);
+  ASSERT_EQ(marks.Count(), 3) << "the mark of the deleted record stays until Update";
   EXPECT_TRUE(Update().first);
   marks.Clear();
   EXPECT_TRUE(Update().first) << "an empty selection tests the current record";

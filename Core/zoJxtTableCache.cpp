@@ -214,6 +214,8 @@ QString CacheFileSuffix(const QString& engineID) {
 }
 
 QString CacheFilePath(const QString& folder, const QString& fileName) {
+  if (folder.isEmpty())
+    throw EJxtError(Format(QStringLiteral("No cache folder for \"%s\""), fileName), kCacheSource);
   const QString root = QDir::cleanPath(QDir(folder).absolutePath());
   const QString path = QDir::cleanPath(root + QLatin1Char('/') + fileName);
   if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName == QLatin1String(".") ||

@@ -66,8 +66,8 @@ QByteArray DeflateCacheData(const QByteArray& data);
 QString EncodeCacheName(const QString& name);
 // "" for "KQ", "1" for "RE", else the encoded connection code.
 QString CacheFileSuffix(const QString& engineID);
-// `fileName` inside `folder`; raises EJxtError when the name is empty or the result would
-// lie outside the folder.
+// `fileName` inside `folder`; raises EJxtError when there is no folder, the name is empty
+// or the result would lie outside the folder.
 QString CacheFilePath(const QString& folder, const QString& fileName);
 // Whether tables may be saved: the profile option for caching is on and the command line
 // (the program itself skipped) holds no "nosavecache" switch.

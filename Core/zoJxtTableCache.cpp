@@ -31,8 +31,11 @@ const QString kListSource = QStringLiteral("TJxtTableCache.LoadTableList");
 const QString kCacheSource = QStringLiteral("TJxtTableCache");
 constexpr char kTableDataFollows = 1;
 
+// No folder stays no folder (never the root).
 QString WithDelimiter(const QString& folder) {
-  return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+  if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+    return folder;
+  return folder + QLatin1Char('/');
 }
 
 QString ConnectParam(const QStringList& params, const QString& name) {
@@ -346,7 +349,7 @@ void TJxtTableCache::SetSnapshot(const QByteArray& bytes) {
 TJxtSnapshot TJxtTableCache::LoadSnapshot(const QString& folder, const QString& userID,
                                           bool useCachedData) {
   TJxtSnapshot snapshot;
-  if (!useCachedData)
+  if (!useCachedData || folder.isEmpty())
     return snapshot;
   try {
     const QString path = CacheFilePath(folder, FileName("Snapshot"));

@@ -238,6 +238,14 @@ TEST(TableCacheTest, SnapshotSaveAndLoad) {
   EXPECT_TRUE(offline.UseCachedData());
   EXPECT_EQ(offline.RvsCacheFolder(), dir.path() + QStringLiteral("/off/"));
   EXPECT_EQ(offline.GlobalCacheFolder(), offline.RvsCacheFolder());
+
+  // Without folders nothing is read or written anywhere else.
+  TJxtTableCache nowhere(nullptr, 0, QStringLiteral("KQ"));
+  nowhere.OpenCache(Params(QStringLiteral("TRADER1")), true, QString(), QString());
+  EXPECT_TRUE(nowhere.RvsCacheFolder().isEmpty());
+  EXPECT_TRUE(nowhere.Snapshot().Reason().isEmpty());
+  EXPECT_EQ(ErrorText<EJxtError>([&] { nowhere.SaveSnapshot(nowhere.RvsCacheFolder()); }),
+            "No cache folder for \"Snapshot.bin\"");
 }
 
 namespace {

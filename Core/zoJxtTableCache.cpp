@@ -19,6 +19,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <tuple>
@@ -109,7 +110,8 @@ void WriteCacheHeader(QIODevice& stream, int32_t sessionID, const QString& userI
   for (int i = 0; i < 4; ++i)
     header[i] = char(id >> (8 * i));
   const std::string user = Win1251::EncodeLossy(userID.toStdU16String());
-  std::memcpy(header + 4, user.data(), std::min(user.size(), size_t(kCacheUserIDSize)));
+  // Zero-padded, and cut without a terminator when the identifier fills all 12 bytes.
+  std::copy_n(user.data(), std::min(user.size(), size_t(kCacheUserIDSize)), header + 4);
   if (stream.write(header, kCacheHeaderSize) != kCacheHeaderSize)
     throw EJxtError(QStringLiteral("Error writing cache header"), kCacheSource);
 }
@@ -220,7 +222,7 @@ QString CacheFilePath(const QString& folder, const QString& fileName) {
   if (folder.isEmpty())
     throw EJxtError(Format(QStringLiteral("No cache folder for \"%s\""), fileName), kCacheSource);
   const QString root = QDir::cleanPath(QDir(folder).absolutePath());
-  const QString path = QDir::cleanPath(root + QLatin1Char('/') + fileName);
+  QString path = QDir::cleanPath(root + QLatin1Char('/') + fileName);
   if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName == QLatin1String(".") ||
       fileName == QLatin1String("..") || QFileInfo(path).absolutePath() != root)
     throw EJxtError(Format(QStringLiteral("Invalid cache file name \"%s\""), fileName),
@@ -396,11 +398,13 @@ void TJxtTableCache::DeleteSnapshotFiles(const QString& folder) const {
 void TJxtTableCache::SaveInterface(const QString& folder) const {
   const std::pair<const char*, const QByteArray*> files[] = {
       {"Interface", &fMetadata.InterfaceData}, {"ServInfo", &fMetadata.ServerInfo}};
-  for (const auto& [stem, data] : files)
-    WriteCacheFile(CacheFilePath(folder, FileName(stem)), [&](QIODevice& file) {
+  for (const auto& entry : files) {
+    const QByteArray& data = *entry.second;
+    WriteCacheFile(CacheFilePath(folder, FileName(entry.first)), [&](QIODevice& file) {
       WriteCacheHeader(file, fSessionID, fUserID);
-      WriteBytes(file, *data);
+      WriteBytes(file, data);
     });
+  }
 }
 
 TJxtMetadata TJxtTableCache::LoadInterface(const QString& folder, bool checkSession) const {

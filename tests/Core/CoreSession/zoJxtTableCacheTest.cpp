@@ -27,6 +27,8 @@
 
 #include <zlib.h>
 
+#include <vector>
+
 using tt_test::ErrorText;
 
 namespace {
@@ -447,6 +449,17 @@ TEST_F(ExchangeStoreTest, DamagedTableFilesLeadToAServerLoad) {
 // With boards excluded, a security-sensitive table keeps only the rows of other boards, and
 // one without a board column is not written.
 TEST_F(ExchangeStoreTest, BoardFilter) {
+  // One security on a second board beside the exchange's, all on CETS.
+  TRvsTable* secs = fIface.SecTable->RvsTable;
+  const int columns = secs->Columns()->Count();
+  auto* usd = static_cast<TRvsRecord*>(secs->Records()->Records(0));
+  std::vector<Variant> values;
+  for (int c = 0; c < columns; ++c)
+    values.push_back(usd->GetDataI(c));
+  values[size_t(fIface.SecTable->Output.SecBoard->RvsColumn->Index())] =
+      Variant(QStringLiteral("TQBR"));
+  secs->Insert(values);
+  const int all = secs->Records()->Count();
   TJxtTableCache cache = Cache();
   cache.SetExcludedBoards({QStringLiteral("CETS")});
   ASSERT_TRUE(cache.CacheTable(fIface.SecTable, fFolder));
@@ -455,7 +468,10 @@ TEST_F(ExchangeStoreTest, BoardFilter) {
   TRvsStore store(QStringLiteral("KQ"));
   Build(iface, store);
   ASSERT_TRUE(cache.LoadCachedTable(iface.SecTable, fFolder, true)) << S(cache.LastError());
-  EXPECT_EQ(iface.SecTable->RvsTable->Records()->Count(), 0); // every security is on CETS
+  ASSERT_EQ(Rows(iface.SecTable->RvsTable).size(), 1);
+  EXPECT_TRUE(Rows(iface.SecTable->RvsTable)[0].startsWith(QStringLiteral("TQBR|")) ||
+              Rows(iface.SecTable->RvsTable)[0].contains(QStringLiteral("|TQBR|")));
+  EXPECT_EQ(secs->Records()->Count(), all); // the store's own rows stay
 
   // A hostile table name without a board column: left out while boards are excluded,
   // written inside the folder without them.

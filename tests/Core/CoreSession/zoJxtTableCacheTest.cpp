@@ -400,6 +400,15 @@ TEST_F(ExchangeStoreTest, SavesAStoreAndRestoresIt) {
   // A table file of another session loads nothing.
   EXPECT_FALSE(later.LoadTableFromCache(&iface, iface.OrdersTable->RvsTable));
   EXPECT_EQ(S(later.LastError()), "Session ID has changed (20261231 -> 7). Cannot use cached data");
+  // The local transaction log outlives the session.
+  auto nextLog = std::make_unique<TTarvoMessage>(true);
+  nextLog->SetName(QStringLiteral("SYS_TRANSLOG"));
+  nextLog->StorableType = sttLocal;
+  nextLog->RvsTable = tt_test::AddTransLogTable(store);
+  TRvsTable* nextLogTable = nextLog->RvsTable;
+  iface.Tables.Add(std::move(nextLog));
+  ASSERT_TRUE(later.LoadTableFromCache(&iface, nextLogTable)) << S(later.LastError());
+  EXPECT_EQ(Rows(nextLogTable), Rows(log));
 }
 
 // Every kind of damage to a table file is refused: the table stays empty, the file goes,

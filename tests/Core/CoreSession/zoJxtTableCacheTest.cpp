@@ -463,6 +463,7 @@ TEST_F(ExchangeStoreTest, BoardFilter) {
   const int columns = secs->Columns()->Count();
   auto* usd = static_cast<TRvsRecord*>(secs->Records()->Records(0));
   std::vector<Variant> values;
+  values.reserve(size_t(columns));
   for (int c = 0; c < columns; ++c)
     values.push_back(usd->GetDataI(c));
   values[size_t(fIface.SecTable->Output.SecBoard->RvsColumn->Index())] =

@@ -135,6 +135,8 @@ ListenerConfig ParseListen(const std::vector<std::string>& w, size_t first) {
       l.name = value;
     else if (key == "guid")
       l.guid = value;
+    else if (key == "engine")
+      l.engine = value;
     else
       throw std::runtime_error("unknown listener option " + opt);
   }
@@ -255,6 +257,16 @@ void ApplyConfigLine(Config& c, const std::string& line, const std::string& base
     c.extData.push_back(e);
   } else if (kw == "fault")
     c.faults.push_back(ParseFault(w));
+  else if (kw == "engine")
+    c.engines.push_back(EngineConfig{arg(1), Resolve(baseDir, arg(2))});
+  else if (kw == "stream-rate") {
+    c.streamRate = std::stod(arg(1));
+    if (!(c.streamRate >= 0 && c.streamRate <= 100000))
+      throw std::runtime_error("stream-rate out of range: " + arg(1));
+  } else if (kw == "stream-user")
+    c.streamUser = arg(1);
+  else if (kw == "stream-seed")
+    c.streamSeed = static_cast<uint64_t>(Number(arg(1)));
   else
     throw std::runtime_error("unknown setting " + kw);
 }

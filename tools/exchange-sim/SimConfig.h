@@ -20,6 +20,12 @@ struct ListenerConfig {
   bool silent = false; // accepts connections and never answers
   std::string name;    // server name; empty: the server's
   std::string guid;    // server GUID; empty: the server's
+  std::string engine;  // the engine served (an `engine` line's name); empty: the `interface`
+};
+
+// A further engine: another interface served from the same market state.
+struct EngineConfig {
+  std::string name, interfacePath;
 };
 
 enum class FaultAction {
@@ -90,6 +96,11 @@ struct Config {
   std::string gostCert, gostKey, gostGenerateDir;
   std::vector<std::string> gostCa;
   std::vector<Fault> faults;
+  std::vector<EngineConfig> engines;
+  // The stream of other traders' orders: orders per second (0: off) and the user placing them.
+  double streamRate = 0;
+  std::string streamUser;
+  uint64_t streamSeed = 1;
 };
 
 Config LoadConfig(const std::string& path);

@@ -32,13 +32,16 @@ constexpr const char* kUsage =
     "The local exchange: an access server on loopback addresses with a small currency\n"
     "market (tools/exchange-sim/README.md describes the configuration and the faults).\n"
     "\n"
-    "  --config FILE   the configuration, e.g. tools/exchange-sim/data/demo.conf\n"
+    "  --config FILE   the configuration, e.g. tools/exchange-sim/data/demo.conf, or fx.conf\n"
+    "                  for the currency market of both engines\n"
     "  --listen ADDR   a listener instead of the configuration's (repeatable); port 0 takes\n"
     "                  a free port; options of a \"listen\" line may follow the address\n"
     "  --log FILE      append one line per connection event, request and reply\n"
     "  --help          show this text\n"
     "\n"
     "Prints \"listening HOST:PORT\" per listener, then \"ready\"; SIGTERM or SIGINT stops it.\n"
+    "Commands on standard input: fault ..., clear-faults, stream RATE (orders per second of\n"
+    "other traders; 0 stops them), ping.\n"
     "Exit codes: 0 stopped, 1 failed, 2 the command line is wrong.\n";
 
 int Wrong(const std::string& text) {

@@ -45,7 +45,8 @@
 //                           Stream() or "stream-rate N" turns it on)
 //   boards CETS (ordinary orders), CNGD (negotiated deals), TRAN (transfers); on CETS
 //   USD000UTSTOM, USD000000TOD, EUR_RUB__TOM, EUR_RUB__TOD, CNYRUB_TOM, EURUSD000TOM,
-//   HKDRUB_TOM (suspended) and the swap USD000TODTOM; resting orders 1 to 8 of MU0002
+//   HKDRUB_TOM (suspended) and the swap USD000TODTOM; on CNGD USD000UTSTOM, EUR_RUB__TOM,
+//   CNYRUB_TOM and the swap USD000TODTOM; on TRAN USD000UTSTOM; resting orders 1 to 8 of MU0002
 //   (USD000UTSTOM asks 92.60 x 10, 92.65 x 20, bids 92.40 x 15, 92.35 x 25; EUR_RUB__TOM
 //   100.20 / 100.00 x 5; CNYRUB_TOM 12.71 / 12.69 x 50). ORDERS, TRADES, NEGDEALS,
 //   SECTRANSFERS, POSITIONS, TRDACC, BANKACC, CLIENTCODES and the clearing engine's

@@ -459,6 +459,18 @@ TEST_F(FxMarket, NegotiatedDeals) {
   a = me->Run("WD_NEGDEAL", {{"SECBOARD", "CNGD"}, {"FIRMID", "MB0002"}});
   EXPECT_EQ(a.text, "2 negdeals are withdrawn (357)");
 
+  // Swaps go as swap negdeals only.
+  Values swap = deal;
+  swap["SECCODE"] = "USD000TODTOM";
+  swap["PRICE"] = "0.05";
+  EXPECT_EQ(me->Run("NEGDEAL", swap).text,
+            "ERROR: Swap instrument USD000TODTOM takes swap orders only (308)");
+  EXPECT_EQ(me->Run("NEGDEAL_SWAP", deal).text,
+            "ERROR: USD000UTSTOM is not a swap instrument (307)");
+  a = me->Run("NEGDEAL_SWAP", swap);
+  ASSERT_TRUE(a.done) << a.text;
+  ASSERT_TRUE(me->Run("WD_NEGDEAL_BY_NUMBER", {{"DEALNO", Number(a, "DEALNO")}}).done);
+
   // Between two accounts of one firm: matched at once.
   a = me->Run("COMPLEX_NEGDEAL", {{"SECBOARD", "CNGD"},
                                   {"SECCODE", "EUR_RUB__TOM"},

@@ -119,6 +119,76 @@ class Session {
     return rows;
   }
 
+  // A table as a client keeps it between refreshes: its rows by key, whole.
+  struct Followed {
+    const exsim::Message* m = nullptr;
+    int32_t handle = 0, ref = 0;
+    std::string cookie;
+    std::map<std::string, std::string> rows;
+  };
+
+  // Opens the table in pages (the rest comes with the refreshes).
+  Followed Follow(const std::string& table, int32_t ref) {
+    Followed t;
+    t.m = fIface.FindTable(table);
+    t.ref = ref;
+    const Packet p = fClient.Call(4, OpenTable(table, "", false));
+    EXPECT_EQ(p.header.type, 254u);
+    const std::string data = DataOf(p.body, &t.cookie);
+    Reader r(data);
+    t.handle = r.I32();
+    for (const Row& row : ParseRows(r, r.I32()))
+      Apply(t, row);
+    return t;
+  }
+
+  // One refresh of the tables; the number of rows it brought.
+  size_t Refresh(const std::vector<Followed*>& tables) {
+    exsim::Writer w;
+    for (const Followed* t : tables) {
+      w.I32(t->handle);
+      w.I32(t->ref);
+      w.U8(static_cast<uint8_t>(t->handle));
+      w.ShortStr(t->cookie);
+    }
+    w.I32(-1);
+    const Packet p = fClient.Call(6, w.Data());
+    EXPECT_EQ(p.header.type, 254u);
+    std::string after;
+    size_t count = 0;
+    for (const Block& b : ParseRefresh(DataOf(p.body, &after)))
+      for (Followed* t : tables)
+        if (t->ref == b.ref)
+          for (const Row& row : b.rows) {
+            Apply(*t, row);
+            ++count;
+          }
+    if (!after.empty()) {
+      Reader r(after);
+      const uint32_t changed = r.U32();
+      for (uint32_t i = 0; i < changed; ++i) {
+        const int32_t handle = r.I32();
+        const std::string cookie = r.ShortStr();
+        for (Followed* t : tables)
+          if (t->handle == handle)
+            t->cookie = cookie;
+      }
+    }
+    return count;
+  }
+
+  static Rows RowsOf(const Followed& t) {
+    Rows rows;
+    for (const auto& [key, bytes] : t.rows) {
+      Values v;
+      for (const exsim::Field& f : t.m->output)
+        v[f.name] = exsim::TrimText(
+            bytes.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.size)));
+      rows.push_back(v);
+    }
+    return rows;
+  }
+
   // The reply to opening a table by name only: its type and text.
   std::string OpenError(const std::string& table) {
     const Packet p = fClient.Call(4, OpenTable(table, "", true));
@@ -126,6 +196,34 @@ class Session {
   }
 
  private:
+  // A whole row replaces the row of its key; a partial row carries the key fields and the
+  // changed ones, for a row the client has.
+  static void Apply(Followed& t, const Row& row) {
+    const exsim::Message& m = *t.m;
+    std::string key;
+    if (row.fieldCount == 0) {
+      ASSERT_EQ(row.bytes.size(), static_cast<size_t>(m.outputLength));
+      for (const exsim::Field& f : m.output)
+        if (f.attributes & exsim::kFieldKey)
+          key += row.bytes.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.size));
+      t.rows[key] = row.bytes;
+      return;
+    }
+    size_t at = 0;
+    std::vector<std::pair<const exsim::Field*, std::string>> texts;
+    for (uint8_t index : row.fields) {
+      const exsim::Field& f = m.output.at(index);
+      texts.emplace_back(&f, row.bytes.substr(at, static_cast<size_t>(f.size)));
+      at += static_cast<size_t>(f.size);
+      if (f.attributes & exsim::kFieldKey)
+        key += texts.back().second;
+    }
+    const auto found = t.rows.find(key);
+    ASSERT_NE(found, t.rows.end()) << "a partial row of a row the client does not have";
+    for (const auto& [f, text] : texts)
+      found->second.replace(static_cast<size_t>(f->offset), text.size(), text);
+  }
+
   RawClient fClient;
   const exsim::Interface& fIface;
   uint32_t fLogonType = 0;
@@ -666,6 +764,37 @@ TEST_F(FxMarket, StreamOfOtherTraders) {
   EXPECT_EQ(stream->Open("ORDERS").size(), orders.size());
   auto me = Trader();
   EXPECT_TRUE(me->Open("ORDERS").empty());
+}
+
+// A client that refreshes its firm's orders and trades every few milliseconds while the
+// stream runs ends with exactly the exchange's rows: none lost, none twice, none stale.
+TEST_F(FxMarket, RefreshesKeepUpWithTheStream) {
+  auto stream = Trader("MU0009", "demo9");
+  Session::Followed orders = stream->Follow("ORDERS", 1);
+  Session::Followed trades = stream->Follow("TRADES", 2);
+  fSim.Stream(3000);
+  size_t refreshes = 0;
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+       std::chrono::steady_clock::now() < end; ++refreshes) {
+    stream->Refresh({&orders, &trades});
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  fSim.Stream(0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // What is pending comes in a few more pages.
+  for (int i = 0; i < 100 && stream->Refresh({&orders, &trades}) > 0; ++i) {
+  }
+  EXPECT_GT(refreshes, 10u);
+  EXPECT_GT(orders.rows.size(), 100u);
+  EXPECT_FALSE(trades.rows.empty());
+  auto byKey = [](const Rows& rows, const char* key) {
+    std::map<std::string, Values> out;
+    for (const Values& v : rows)
+      EXPECT_TRUE(out.emplace(v.at(key), v).second) << v.at(key);
+    return out;
+  };
+  EXPECT_EQ(byKey(Session::RowsOf(orders), "ORDERNO"), byKey(stream->Open("ORDERS"), "ORDERNO"));
+  EXPECT_EQ(byKey(Session::RowsOf(trades), "TRADENO"), byKey(stream->Open("TRADES"), "TRADENO"));
 }
 
 // The core catalogue of the terminal names tables and fields that the trading engine has,

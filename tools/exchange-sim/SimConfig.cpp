@@ -143,6 +143,21 @@ ListenerConfig ParseListen(const std::vector<std::string>& w, size_t first) {
   return l;
 }
 
+double ParseStreamRate(const std::string& text) {
+  double rate = -1;
+  size_t used = 0;
+  try {
+    rate = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size())
+    throw std::runtime_error("not a number of orders per second: " + text);
+  if (!(rate >= 0 && rate <= 100000))
+    throw std::runtime_error("orders per second out of range (0 to 100000): " + text);
+  return rate;
+}
+
 void ApplyConfigLine(Config& c, const std::string& line, const std::string& baseDir) {
   const std::vector<std::string> w = SplitWords(line);
   if (w.empty() || w[0][0] == '#')
@@ -260,9 +275,7 @@ void ApplyConfigLine(Config& c, const std::string& line, const std::string& base
   else if (kw == "engine")
     c.engines.push_back(EngineConfig{arg(1), Resolve(baseDir, arg(2))});
   else if (kw == "stream-rate") {
-    c.streamRate = std::stod(arg(1));
-    if (!(c.streamRate >= 0 && c.streamRate <= 100000))
-      throw std::runtime_error("stream-rate out of range: " + arg(1));
+    c.streamRate = ParseStreamRate(arg(1));
   } else if (kw == "stream-user")
     c.streamUser = arg(1);
   else if (kw == "stream-seed")

@@ -104,6 +104,8 @@ struct Config {
 };
 
 Config LoadConfig(const std::string& path);
+// Orders per second of the stream, 0 to 100000; throws std::runtime_error otherwise.
+double ParseStreamRate(const std::string& text);
 // One line of the file; relative paths are taken from `baseDir`.
 void ApplyConfigLine(Config& config, const std::string& line, const std::string& baseDir);
 ListenerConfig ParseListen(const std::vector<std::string>& words, size_t first);

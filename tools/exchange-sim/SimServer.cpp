@@ -1102,9 +1102,7 @@ std::string Server::Command(const std::string& line) {
       return "ok";
     }
     if (w[0] == "stream" && w.size() == 2) {
-      const double rate = std::stod(w[1]);
-      if (!(rate >= 0 && rate <= 100000))
-        return "error: stream rate out of range";
+      const double rate = ParseStreamRate(w[1]);
       if (rate > 0 && !fStreamUser)
         return "error: no stream-user is configured";
       fStreamRate = rate;

@@ -764,6 +764,12 @@ TEST_F(FxMarket, StreamOfOtherTraders) {
   EXPECT_EQ(stream->Open("ORDERS").size(), orders.size());
   auto me = Trader();
   EXPECT_TRUE(me->Open("ORDERS").empty());
+  // Rates out of range, and a market without a stream user, are refused.
+  EXPECT_THROW(fSim.Stream(-1), std::runtime_error);
+  EXPECT_THROW(fSim.Stream(1e6), std::runtime_error);
+  ExchangeSim demo;
+  EXPECT_THROW(demo.Stream(5), std::runtime_error);
+  demo.Stream(0);
 }
 
 // A client that refreshes its firm's orders and trades every few milliseconds while the

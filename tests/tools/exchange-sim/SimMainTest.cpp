@@ -38,6 +38,8 @@ TEST(SimCommandLine, OptionsMistakesAndFiles) {
       {{"--config", folder.Path()}, 1, "Is a directory"},
       {{"--config", fx, "--listen", "127.0.0.1:0 engine=nosuch"}, 1, "no engine nosuch"},
       {{"--config", streamless}, 1, "stream-rate needs a stream-user"},
+      {{"--config", fx, "--stream", "fast"}, 2, "--stream 'fast'"},
+      {{"--config", demo, "--stream", "5"}, 1, "stream-rate needs a stream-user"},
       {{"--config", demo, "--log", folder.File("none/sim.log")},
        1,
        "cannot open the log file " + folder.File("none/sim.log") + ": No such file or directory"},

@@ -734,17 +734,6 @@ TransactionReply Market::WithdrawTransfer(const Message& trans, std::string_view
   return {0, Replace(Say(language, kTransferWithdrawn), no) + '\0' + "ORDERNO=" + no};
 }
 
-std::vector<Market::OrderState> Market::Orders() {
-  std::lock_guard lock(fMutex);
-  std::vector<OrderState> out;
-  for (const auto& [number, o] : fOrders)
-    out.push_back(
-        {o.number, o.price, o.balance, o.buy, o.active, o.board, o.code, o.firm, o.account});
-  std::sort(out.begin(), out.end(),
-            [](const OrderState& a, const OrderState& b) { return a.number < b.number; });
-  return out;
-}
-
 bool Market::StreamStep(User& user, std::mt19937_64& random, size_t maxResting) {
   std::string params, name = "ORDER";
   {

@@ -87,20 +87,12 @@ class Market {
 
   uint64_t Version();
 
-  // One step of the stream of other traders: a limit order of `user` near the best prices
-  // of a security picked at random among those on boards that take ordinary orders, or,
-  // when `user` already has more than `maxResting` active orders, a withdrawal of its
-  // oldest. Returns false when there is nothing to trade.
+  // One step of the stream of other traders: a limit order of `user` within ten price steps
+  // of the last (else the previous) price of a security picked at random among those on
+  // boards that take ordinary orders, or, when `user` has more than `maxResting` orders
+  // resting, the withdrawal of its oldest. False when there is nothing to trade or the
+  // market refused the step.
   bool StreamStep(User& user, std::mt19937_64& random, size_t maxResting = 40);
-
-  // The fields of an active or finished order as the market keeps it, for tests and the
-  // stream: empty when there is no such order.
-  struct OrderState {
-    int64_t number = 0, price = 0, balance = 0;
-    bool buy = false, active = false;
-    std::string board, code, firm, account;
-  };
-  std::vector<OrderState> Orders();
 
  private:
   struct Row {

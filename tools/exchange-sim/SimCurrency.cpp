@@ -395,7 +395,7 @@ void Market::DealRow(const Deal& deal, const std::string& time) {
     if (Table* transfers = FindTable("SECTRANSFERS"))
       Upsert(*transfers, {{"ORDERNO", number},
                           {"ORDERTIME", time},
-                          {"STATUS", deal.status == 'O' ? "O" : status},
+                          {"STATUS", status},
                           {"FIRMID", deal.firm},
                           {"USERID", deal.user},
                           {"SECBOARD", deal.board},

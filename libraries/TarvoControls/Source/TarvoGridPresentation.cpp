@@ -368,7 +368,8 @@ void TTarvoGridPresentation::PaintHeader(QPainter& painter, TPainterCanvas& canv
     painter.fillRect(QRect(cell.Right, 0, separator, lead), line);
     if (tiny)
       continue;
-    const TVornHeaderLook look = HeaderLookOf(grid, col, cell);
+    const TVornHeaderLook look =
+        HeaderLookOf(grid, col, cell, fComboButtons.count(column->GridModelColumn()) != 0);
     TRect text = look.TextRect;
     text.Left += kCaptionPadding;
     text.Right -= kCaptionPadding;
@@ -450,9 +451,10 @@ void TTarvoGridPresentation::mousePressEvent(QMouseEvent* event) {
     }
     const TPoint cell = grid.GetCellAtPoint(point);
     if (cell.X >= 0 && event->button() == Qt::LeftButton) {
-      const TVornHeaderLook look = HeaderLookOf(grid, cell.X, grid.GetActualCellBounds(cell));
-      if (!look.ComboRect.IsEmpty() && look.ComboRect.Contains(point) &&
-          fComboButtons.count(grid.ColumnByCell(cell.X)->GridModelColumn()) != 0) {
+      const TVornGridModelColumn* modelColumn = grid.ColumnByCell(cell.X)->GridModelColumn();
+      const TVornHeaderLook look = HeaderLookOf(grid, cell.X, grid.GetActualCellBounds(cell),
+                                                fComboButtons.count(modelColumn) != 0);
+      if (!look.ComboRect.IsEmpty() && look.ComboRect.Contains(point)) {
         QueueComboClick(cell.X);
         return;
       }

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 constexpr TTarvoDrawStates kNone = 0;
@@ -239,10 +238,17 @@ TEST_F(PainterFixture, ComboButtonDrawsTheImageOrATriangle) {
   grid.Header().Combo().SetImage(MakeInterface<TFakeImageList>(0), 0);
   grid.Model().DrawColumnCombo(canvas, Column(0).GridModelColumn(), {60, 2, 75, 17});
   EXPECT_EQ(canvas.calls.size(), 4u) << "an empty image falls back to the triangle";
+  EXPECT_TRUE(HeaderLookOf(grid, 0, {0, 0, 80, 19}).ComboRect.IsEmpty()) << "not active";
+  EXPECT_EQ(HeaderLookOf(grid, 0, {0, 0, 80, 19}, true).ComboRect, TRect(62, 1, 77, 16))
+      << "a button kept";
+  grid.OnColComboActive = [](TCustomVornGrid&, int, bool& active) { active = true; };
   const TVornHeaderLook look = HeaderLookOf(grid, 0, {0, 0, 80, 19});
   EXPECT_EQ(look.ComboRect, TRect(62, 1, 77, 16));
   grid.Header().SetOptions(HeaderOptionBit(vhoVisible));
-  EXPECT_TRUE(HeaderLookOf(grid, 0, {0, 0, 80, 19}).ComboRect.IsEmpty());
+  EXPECT_TRUE(HeaderLookOf(grid, 0, {0, 0, 80, 19}).ComboRect.IsEmpty()) << "no vhoCombobox";
+  grid.Header().SetOptions(HeaderOptionBit(vhoVisible) | HeaderOptionBit(vhoCombobox) |
+                           HeaderOptionBit(vhoTinySize));
+  EXPECT_TRUE(HeaderLookOf(grid, 0, {0, 0, 80, 19}).ComboRect.IsEmpty()) << "tiny header";
 }
 
 TEST_F(PainterFixture, DrawStatesOfACell) {

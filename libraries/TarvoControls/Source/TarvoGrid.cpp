@@ -492,10 +492,8 @@ void TCustomVornGrid::FixFocus() {
     MoveFocusTo({0, 0}, false, 0);
   } else if (cols > 0 && cell.X >= cols && cell.Y >= 0 && cell.Y < rows) {
     MoveFocusTo({cols - 1, cell.Y}, false, 0);
-  } else if (rows == 0 && cell != kNoCell && cell.Y >= 0) {
-    // No rows are left: no cell is focused.
-    fModel->SetCurrentCell(kNoCell);
   }
+  // Without rows the focus stays where it was; the next rows clamp it.
 }
 
 void TCustomVornGrid::MoveFocusTo(TPoint cell, bool show, TSelectionModes modes) {

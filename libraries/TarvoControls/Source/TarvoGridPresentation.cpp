@@ -4,6 +4,7 @@
 #include "Platform/Ui/InputAdapter.h"
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -458,8 +460,10 @@ void TTarvoGridPresentation::mousePressEvent(QMouseEvent* event) {
         QueueComboClick(cell.X);
         return;
       }
+      fPressedHeader = cell.X;
+      fPressedAt = event->position().toPoint();
+      fMovingColumn = false;
       grid.Model().HeaderShiftState = ShiftStateOf(event->modifiers(), event->buttons());
-      grid.DoClickCell(cell);
     }
     return;
   }
@@ -480,6 +484,15 @@ void TTarvoGridPresentation::mouseMoveEvent(QMouseEvent* event) {
     }
     return;
   }
+  if (fPressedHeader >= 0) {
+    const TVornGridColumn* column = fGrid->ColumnByCell(fPressedHeader);
+    if (!fMovingColumn && column != nullptr && column->HasOption(vcoDraggable) &&
+        fGrid->Model().HasOption(gboColumnMove) &&
+        std::abs(event->position().toPoint().x() - fPressedAt.x()) >=
+            QApplication::startDragDistance())
+      fMovingColumn = true;
+    return;
+  }
   viewport()->setCursor(SplitterAt(point) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
   if (OnMouseInput)
     OnMouseInput(MouseInputOf(*event), fGrid->GetCellAtPoint(point));
@@ -488,6 +501,25 @@ void TTarvoGridPresentation::mouseMoveEvent(QMouseEvent* event) {
 void TTarvoGridPresentation::mouseReleaseEvent(QMouseEvent* event) {
   if (fDragColumn >= 0) {
     fDragColumn = -1;
+    return;
+  }
+  if (fPressedHeader >= 0) {
+    const int pressed = std::exchange(fPressedHeader, -1);
+    const TPoint point = FromQPoint(event->position().toPoint());
+    if (!fMovingColumn) {
+      fGrid->DoClickCell({pressed, -1});
+      return;
+    }
+    fMovingColumn = false;
+    // Dropped on another column: the dragged one takes its place.
+    const int target = fGrid->GetColAtPoint(
+        std::clamp(point.X, fGrid->ColumnAxis().Lead, std::max(viewport()->width() - 1, 0)));
+    if (target >= 0 && target != pressed && pressed < fGrid->ColCount()) {
+      fGrid->Model().MoveColumn(pressed, target);
+      fGrid->Model().ColumnMoved(fGrid->ColumnByCell(target)->GridModelColumn());
+      fGrid->Relayout();
+      viewport()->update();
+    }
     return;
   }
   if (OnMouseInput)

@@ -2,8 +2,10 @@
 // TTarvoGridPresentation: the view of a TCustomVornGrid, a scroll area that paints the grid
 // with the grid's painter over a painter canvas. It paints the header itself (wrapped
 // captions, sort marks, combo buttons), sizes columns by their splitters through the model,
-// and repaints only what the grid invalidates: a paint visits the damaged rows and columns
-// only, and a scroll moves the pixels already drawn and paints what comes into view.
+// moves them by dragging their header cells, reports a click on a header cell as a click on
+// the cell (column, -1), and repaints only what the grid invalidates: a paint visits the damaged
+// rows and columns only, and a scroll moves the pixels already drawn and paints what comes into
+// view.
 //
 // Input beyond the header (keys, clicks on cells) goes to OnKeyInput and OnMouseInput; when
 // they are not set or do not take it, a left press on a cell focuses it.
@@ -103,6 +105,10 @@ class TTarvoGridPresentation : public QAbstractScrollArea, public IVornGridPrese
   // A splitter drag: the column and the x of its left edge.
   int fDragColumn = -1;
   int fDragLeft = 0;
+  // A press on a header cell: a click on release, or a column move once dragged far enough.
+  int fPressedHeader = -1;
+  QPoint fPressedAt;
+  bool fMovingColumn = false;
   // Header combo buttons once shown stay until the header settings change.
   std::set<const TVornGridModelColumn*> fComboButtons;
   int fPaintedCells = 0;

@@ -135,6 +135,37 @@ TEST_F(ViewFixture, SplitterDragsStopAtTheLimits) {
   EXPECT_EQ(grid->GetActualColBounds(2).Left, grid->GetActualColBounds(1).Right + 1);
 }
 
+TEST_F(ViewFixture, HeaderClicksAndDrags) {
+  grid->SetupRows(3, false);
+  ShowRows(3);
+  std::vector<TPoint> clicks;
+  grid->OnClickCell = [&clicks](TCustomVornGrid&, TPoint cell) { clicks.push_back(cell); };
+  std::vector<int> moved;
+  grid->OnColumnMoved = [&moved](TCustomVornGrid&, int col) { moved.push_back(col); };
+  TVornGridColumn* first = grid->Columns().Items(0);
+  const int y = grid->RowAxis().Lead / 2;
+  QWidget* surface = view->viewport();
+  QTest::mouseClick(surface, Qt::LeftButton, Qt::ControlModifier,
+                    QPoint(CellCentre({1, 0}).x(), y));
+  EXPECT_EQ(clicks, std::vector<TPoint>{TPoint(1, -1)});
+  EXPECT_EQ(grid->Model().HeaderShiftState & ssCtrl, ssCtrl);
+
+  QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(CellCentre({0, 0}).x(), y));
+  QTest::mouseMove(surface, QPoint(CellCentre({1, 0}).x(), y));
+  QTest::mouseMove(surface, QPoint(CellCentre({2, 0}).x(), y));
+  QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(CellCentre({2, 0}).x(), y));
+  EXPECT_EQ(grid->Columns().Items(2), first);
+  EXPECT_EQ(grid->ColumnByCell(2), first);
+  EXPECT_EQ(moved, std::vector<int>{2});
+  EXPECT_EQ(clicks.size(), 1u) << "a drag is no click";
+
+  first->SetOptions(first->Options() & ~ColumnOptionBit(vcoDraggable));
+  QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(CellCentre({2, 0}).x(), y));
+  QTest::mouseMove(surface, QPoint(CellCentre({0, 0}).x(), y));
+  QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(CellCentre({0, 0}).x(), y));
+  EXPECT_EQ(grid->Columns().Items(2), first) << "not draggable";
+}
+
 TEST_F(ViewFixture, AComboClickRunsAfterTheCurrentEvent) {
   grid->Header().SetOptions(HeaderOptionBit(vhoVisible) | HeaderOptionBit(vhoCombobox));
   grid->OnColComboActive = [](TCustomVornGrid&, int col, bool& active) { active = col == 2; };

@@ -408,3 +408,25 @@ TEST_F(LayoutFixture, InvalidatingARowTouchesOnlyItsStrip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KeepFixture, OnlyTheFocusedCellScrollsIntoViewAndScrollsAreReported) {
+  int scrolls = 0;
+  grid.OnScroll = [&scrolls](TCustomVornGrid&) { ++scrolls; };
+  grid.SetupRows(50, false);
+  grid.MoveFocusTo({0, 3}, false, 0);
+  grid.ScrollIntoView({0, 40});
+  EXPECT_EQ(grid.Model().ViewportPosition().Y, 0) << "not the focused cell";
+  EXPECT_EQ(scrolls, 0);
+  grid.MoveFocusTo({0, 40}, true, 0);
+  EXPECT_EQ(grid.Model().TopRow(), 40 - 3) << "the focused row at the bottom";
+  EXPECT_EQ(scrolls, 1);
+  grid.MoveFocusTo({0, 2}, true, 0);
+  EXPECT_EQ(grid.Model().TopRow(), 2) << "the focused row at the top";
+  EXPECT_EQ(scrolls, 2);
+  grid.MoveFocusTo({0, 60}, true, 0);
+  EXPECT_EQ(grid.Current(), TPoint(0, 2)) << "a cell beyond the rows is ignored";
+}
+
+} // namespace

@@ -64,6 +64,8 @@ struct ViewFixture : ::testing::Test {
     view->resize(grid->ColumnAxis().Extent + 20, grid->RowAxis().Lead + rows * Pitch());
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // The first paint is in before a test counts what later ones paint.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->PaintedCells() > 0; }));
     QApplication::processEvents();
   }
   QImage Grab() { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -94,6 +96,7 @@ TEST_F(ViewFixture, AnInvalidatedRowRepaintsOnlyItsStrip) {
   QTest::qWait(20);
   view->ResetPaintCounters();
   grid->InvalidateRow(4);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return view->PaintedCells() > 0; }));
   QTest::qWait(20);
   EXPECT_EQ(view->PaintedRows(), std::set<int>{4});
   EXPECT_EQ(view->PaintedCells(), 4);
@@ -105,6 +108,7 @@ TEST_F(ViewFixture, AOneRowScrollPaintsOnlyTheNewRow) {
   QTest::qWait(20);
   view->ResetPaintCounters();
   grid->Model().SetTopRow(1);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return view->PaintedCells() > 0; }));
   QTest::qWait(20);
   EXPECT_EQ(view->PaintedRows(), std::set<int>{10});
   EXPECT_EQ(view->PaintedCells(), 4);

@@ -154,7 +154,10 @@ class TCustomVornGrid {
   bool GetRowSelected(int row);
   bool GetRowChecked(int row);
 
-  // Stores of the selection and the check list; none in the base.
+  // Stores of the selection and the check list; none in the base. They exist while
+  // vgoMultiSelect, resp. vgoCheckboxes, is set: the option setter creates and deletes them.
+  // A descendant that makes stores frees them in its own destructor (the base destructor
+  // cannot reach the descendant's overrides).
   virtual void CreateSelection() {}
   virtual void DeleteSelection() {}
   virtual void CreateCheckList() {}

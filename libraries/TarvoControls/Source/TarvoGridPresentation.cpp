@@ -452,7 +452,7 @@ void TTarvoGridPresentation::mousePressEvent(QMouseEvent* event) {
       }
     }
     const TPoint cell = grid.GetCellAtPoint(point);
-    if (cell.X >= 0 && event->button() == Qt::LeftButton) {
+    if (cell.X >= 0 && event->button() == Qt::LeftButton && grid.ColumnByCell(cell.X) != nullptr) {
       const TVornGridModelColumn* modelColumn = grid.ColumnByCell(cell.X)->GridModelColumn();
       const TVornHeaderLook look = HeaderLookOf(grid, cell.X, grid.GetActualCellBounds(cell),
                                                 fComboButtons.count(modelColumn) != 0);
@@ -531,6 +531,7 @@ void TTarvoGridPresentation::mouseDoubleClickEvent(QMouseEvent* event) {
   const TPoint point = FromQPoint(event->position().toPoint());
   const int splitter = SplitterAt(point);
   if (splitter >= 0 && event->button() == Qt::LeftButton) {
+    // SplitterAt answers only columns that exist.
     fGrid->Model().HeaderColSizeDblClick(fGrid->ColumnByCell(splitter)->GridModelColumn());
     return;
   }

@@ -104,7 +104,14 @@ class TCustomVornGrid {
   void LaunchLayout();
   void FinishLayout();
   int LayoutNesting() const { return fLayoutNesting; }
+  // While raised, selection and check changes do not repaint rows one by one (the work that
+  // raised it repaints once at the end); it also holds off Relayout.
   int UpdateLock() const { return fUpdateLock; }
+  void RaiseUpdateLock() { ++fUpdateLock; }
+  void LowerUpdateLock() {
+    if (fUpdateLock > 0)
+      --fUpdateLock;
+  }
   // Lays out at once unless a layout bracket or the update lock is open.
   void Relayout();
   // How many layouts ran (each outermost FinishLayout runs one).
@@ -222,12 +229,6 @@ class TCustomVornGrid {
   virtual void UpdateLayout();
   // The collection the grid makes on first use.
   virtual std::unique_ptr<TVornGridColumns> CreateColumns();
-  // Bumps the update lock around work that repaints rows itself.
-  void RaiseUpdateLock() { ++fUpdateLock; }
-  void LowerUpdateLock() {
-    if (fUpdateLock > 0)
-      --fUpdateLock;
-  }
 
  private:
   friend class TVornGridModel;

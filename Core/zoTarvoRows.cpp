@@ -532,7 +532,7 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
       if (texts[size_t(f)] && field->RvsColumn)
         values[size_t(field->RvsColumn->Index())] = DecodeField(field, texts[size_t(f)], decimals);
     }
-    return RvsTable->Insert(values);
+    return AddRow(values);
   }
   record->Edit();
   try {

@@ -1,0 +1,367 @@
+// Catalogue configuration of the model and the store built from it: every attribute's error
+// text as a table over a model from the structure builder, the effects of the attributes on
+// fields and columns, created tables and added columns, and the core catalogue applied to the
+// local exchange's structure read through the client library.
+
+#include "Core/zoTarvoConfig.h"
+#include "Core/zoRvsFormat.h"
+#include "Core/zoTarvoCatalogue.h"
+#include "Core/zoTarvoError.h"
+#include "Core/zoTarvoIface.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/ExchangeSim.h"
+#include "tests/support/JxtLibrary.h"
+#include "tests/support/StructureBuilder.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using tt_test::ErrorText;
+
+namespace {
+
+std::string S(const QString& text) {
+  return text.toStdString();
+}
+
+QByteArray Kq(const QByteArray& sections) {
+  return QByteArray("<Catalogue><KQ>") + sections + "</KQ></Catalogue>";
+}
+
+tt_test::StructIface Sample() {
+  tt_test::StructIface sample = tt_test::SampleIface();
+  // A table with a sharp field, for the rules that refuse other marks beside it.
+  tt_test::StructMessage sharp{"SHARPT", 1, {}, {}, "Sharp"};
+  sharp.output = {{"CODE", tt_test::kChar, 12, 0, 1 | 0x80}, {"NAME", tt_test::kChar, 20}};
+  sample.tables.push_back(sharp);
+  return sample;
+}
+
+// A model of the sample interface with one catalogue applied and its store built.
+struct TBuilt {
+  TRvsStore store{QStringLiteral("KQ")};
+  TTarvoIface iface;
+  std::string error;
+  std::string source;
+};
+
+std::unique_ptr<TBuilt> Build(const QByteArray& sections, bool mainStore = false,
+                              tt_test::StructIface sample = Sample()) {
+  ClearConfigurationResources();
+  RegisterConfigurationBytes(QStringLiteral("KQConfiguration00"), Kq(sections));
+  auto built = std::make_unique<TBuilt>();
+  const std::string bytes = tt_test::StructureWriter(2).Build(sample);
+  built->iface.LoadFromBuf(QByteArray(bytes.data(), qsizetype(bytes.size())), 2);
+  try {
+    built->iface.CreateRvsStore(&built->store, mainStore ? &built->store : nullptr);
+  } catch (const EJxtError& e) {
+    built->error = e.what();
+    built->source = S(e.Source());
+  }
+  return built;
+}
+
+QByteArray Modify(const char* table, const char* body) {
+  return QByteArray("<ModifyTables><Table Name=\"") + table + "\">" + body +
+         "</Table></ModifyTables>";
+}
+
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearConfigurationResources();
+    RegisterBuiltInRenderers();
+  }
+  void TearDown() override {
+    ClearConfigurationResources();
+    ClearRenderers();
+  }
+};
+
+struct TErrorCase {
+  const char* what;
+  QByteArray sections;
+  const char* error; // "" when the catalogue applies
+  const char* source;
+};
+
+TEST_F(ConfigTest, AttributeErrors) {
+  const std::vector<TErrorCase> cases = {
+      {"Visible takes its words in any case",
+       Modify("ORDERS", "<Field Name=\"STATUS\" Visible=\"Admin\"/>"), "", ""},
+      {"an unknown Visible word", Modify("ORDERS", "<Field Name=\"STATUS\" Visible=\"maybe\"/>"),
+       "Invalid value \"maybe\" for field ORDERS.STATUS.Visible", "TTarvoField.Configure"},
+      {"a table's field cannot be disabled",
+       Modify("ORDERS", "<Field Name=\"STATUS\" Visible=\"disabled\"/>"),
+       "Value \"disabled\" is not allowed for field ORDERS.STATUS.Visible",
+       "TTarvoField.Configure"},
+      {"secuniq beside a sharp field",
+       Modify("SHARPT", "<Field Name=\"NAME\" Visible=\"secuniq\"/>"),
+       "Field SHARPT.NAME can't be marked as \"secuniq\" cos some fields have tffSharp flag",
+       "TTarvoField.Configure"},
+      {"an unknown type modifier", Modify("ORDERS", "<Field Name=\"PRICE\" Type=\"Huge\"/>"),
+       "Unknown field type modifier Huge for ORDERS.PRICE", "TTarvoField.Configure"},
+      {"a modifier the type does not take",
+       Modify("ORDERS", "<Field Name=\"PRICE\" Type=\"Memo\"/>"),
+       "Not allowed field type modifier Memo for ORDERS.PRICE", "TTarvoField.Configure"},
+      {"a quantity keeps its type",
+       Modify("ORDERS", "<Field Name=\"QUANTITY\" Qty=\"True\" Type=\"Cardinal\"/>"),
+       "Type override not allowed for Quantity/Rate fields: ORDERS.QUANTITY",
+       "TTarvoField.Configure"},
+      {"decimals of a text field", Modify("ORDERS", "<Field Name=\"STATUS\" Decimals=\"2\"/>"),
+       "ORDERS.STATUS: Decimals attribute not allowed for this field type in ConfigureXML",
+       "TTarvoField.Configure"},
+      {"precision of an integer", Modify("ORDERS", "<Field Name=\"QUANTITY\" Precision=\"2\"/>"),
+       "ORDERS.QUANTITY: Precision attribute not allowed for this field type in ConfigureXML",
+       "TTarvoField.Configure"},
+      {"an unknown renderer", Modify("ORDERS", "<Field Name=\"PRICE\" Renderer=\"Nope(x)\"/>"),
+       "RvsRenderer 'Nope' not found", "GetRendererByName"},
+      {"a known renderer with an argument",
+       Modify("ORDERS", "<Field Name=\"PRICE\" Renderer=\"PlusMinus(PRICE)\"/>"), "", ""},
+      {"an undefined enumeration", Modify("ORDERS", "<Field Name=\"STATUS\" Enum=\"TNONE\"/>"),
+       "Error loading market \"IFC_TEST\" structure: enum \"TNONE\" for ORDERS.STATUS not defined.",
+       "TTarvoField.SetEnumeration"},
+      {"an unknown Latin-name field", Modify("ORDERS", "<Field Name=\"STATUS\" LatName=\"NOPE\"/>"),
+       "Unknown field NOPE specified as latname for field ORDERS.STATUS", "TTarvoField.Configure"},
+      {"Rename without Alias", Modify("ORDERS", "<Field Name=\"STATUS\" Rename=\"True\"/>"),
+       "Rename requires \"Alias\" attribute for ORDERS.STATUS", "TTarvoField.Configure"},
+      {"Rename onto another field",
+       Modify("ORDERS", "<Field Name=\"STATUS\" Alias=\"price\" Rename=\"True\"/>"),
+       "Cannot rename object ORDERS.STATUS to price: duplicate name", "TTarvoList.CheckRename"},
+      {"a field the server did not send", Modify("ORDERS", "<Field Name=\"NOPE\" Caption=\"x\"/>"),
+       "Field ORDERS.NOPE not found", "TTarvoField.Configure"},
+      {"an optional field the server did not send",
+       Modify("ORDERS", "<Field Name=\"NOPE\" Use=\"Optional\" Caption=\"x\"/>"), "", ""},
+      {"a lookup into a missing table",
+       Modify("ORDERS", "<Lookup Name=\"X.TEXT\" SourceField=\"SECCODE\" LookupTable=\"NOPE\"/>"),
+       "Field ORDERS.X.TEXT references lookup table NOPE that does not exist", "TTarvoLookups.Add"},
+      {"an optional lookup into a missing table",
+       Modify("ORDERS", "<Lookup Name=\"X.TEXT\" SourceField=\"SECCODE\" LookupTable=\"NOPE\" "
+                        "Use=\"optional\"/>"),
+       "", ""},
+      {"a lookup from a missing field",
+       Modify("ORDERS",
+              "<Lookup Name=\"X.TEXT\" SourceField=\"NOPE\" LookupTable=\"SECURITIES\"/>"),
+       "Field ORDERS.X.TEXT references source field NOPE that does not exist", "TTarvoLookups.Add"},
+      {"a lookup's Visible",
+       Modify("ORDERS",
+              "<Lookup Name=\"X.TEXT\" SourceField=\"SECCODE\" LookupTable=\"SECURITIES\" "
+              "LookupField=\"SECCODE\" ResultField=\"SECBOARD\" Visible=\"maybe\"/>"),
+       "Invalid value \"maybe\" for field ORDERS.X.TEXT.Visible", "TTarvoLookups.Add"},
+      {"an added column with decimals",
+       Modify("ORDERS", "<Add Name=\"X\" Type=\"Fixed\" Decimals=\"2\"/>"),
+       "Decimals attribute not allowed in Add Field", "TTarvoMessage.CreateRvsExpressions"},
+      {"an added column of an unknown type", Modify("ORDERS", "<Add Name=\"X\" Type=\"Weird\"/>"),
+       "Invalid type Weird specified for ORDERS.X field", "TTarvoMessage.CreateRvsExpressions"},
+      {"a text request id", Modify("ORDERS", "<Add Name=\"RequestId\" Type=\"Char\" Size=\"4\"/>"),
+       "RequestID column in ORDERS table should be of type Integer",
+       "TTarvoMessage.CreateRvsExpressions"},
+      {"a second request id",
+       Modify("ORDERS", "<Add Name=\"REQUESTID\" Type=\"Integer\"/><Add Name=\"RequestId\" "
+                        "Type=\"Integer\"/>"),
+       "RequestID column already exists in ORDERS table", "TTarvoMessage.CreateRvsExpressions"},
+      {"a created table of a known name", "<CreateTables><Table Name=\"orders\"/></CreateTables>",
+       "Table orders is already exists", "TTarvoIface.CreateTable"},
+      {"a storable word",
+       "<CreateTables><Table Name=\"NEWT\" Storable=\"sometimes\"/></CreateTables>",
+       "Invalid value \"sometimes\" specified for NEWT.Storable attribute",
+       "TTarvoIface.CreateTable"},
+      {"a created field of an unknown type",
+       "<CreateTables><Table Name=\"NEWT\"><Field Name=\"A\" "
+       "Type=\"Weird\"/></Table></CreateTables>",
+       "Invalid type Weird specified for NEWT.A field", "TTarvoIface.CreateTable"},
+      {"a missing base table",
+       "<CreateTables><Table Name=\"NEWT\" BasedOn=\"NOPE\"/></CreateTables>",
+       "Base table NOPE for NEWT not found", "TTarvoIface.CreateTableBasedOn"},
+      {"a field the base table lacks",
+       "<CreateTables><Table Name=\"NEWT\" BasedOn=\"ORDERS\"><Field Name=\"NOPE\"/></Table>"
+       "</CreateTables>",
+       "Field NOPE is not found in base table ORDERS for NEWT", "TTarvoIface.CreateTableBasedOn"},
+      {"an expression that does not compile",
+       Modify("ORDERS", "<Add Name=\"ISACTIVE\" Type=\"Boolean\" Expression=\"STATUS=(\"/>"),
+       "Invalid expression for ORDERS.ISACTIVE field: ", "TTarvoMessage.CreateRvsExpressions"},
+  };
+  for (const TErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto built = Build(c.sections);
+    if (std::string(c.error).empty()) {
+      EXPECT_EQ(built->error, "");
+    } else if (std::string(c.error).back() == ' ') {
+      EXPECT_EQ(built->error.rfind(c.error, 0), 0U) << built->error;
+    } else {
+      EXPECT_EQ(built->error, c.error);
+    }
+    EXPECT_EQ(built->source, c.source);
+  }
+}
+
+TEST_F(ConfigTest, SpecialFieldRules) {
+  // A sharp field named like a special field is refused as the structure is read.
+  tt_test::StructIface sample = Sample();
+  sample.tables.back().output.push_back({"DECIMALS", tt_test::kInt, 1, 0, 0x80});
+  const std::string bytes = tt_test::StructureWriter(2).Build(sample);
+  TTarvoIface iface;
+  EXPECT_EQ(ErrorText<EJxtError>(
+                [&] { iface.LoadFromBuf(QByteArray(bytes.data(), qsizetype(bytes.size())), 2); }),
+            "Field SHARPT.DECIMALS marked with tffSharp flag can't have other flags");
+
+  // BOARDID is the board of an input list without a security code; in one with a code the
+  // field before the code, named SECBOARD or INDEXBOARD, is.
+  tt_test::StructIface boards = Sample();
+  tt_test::StructMessage status{"BOARD_STATUS", 0, {}, {}, "Board status"};
+  status.input = {{"BOARDID", tt_test::kChar, 4}, {"MARKETCODE", tt_test::kChar, 4}};
+  tt_test::StructMessage index{"INDEX_ORDER", 0, {}, {}, "Index"};
+  index.input = {{"INDEXBOARD", tt_test::kChar, 4},
+                 {"SECCODE", tt_test::kChar, 12, 0, 2},
+                 {"LOTDIVIDER", tt_test::kInt, 4},
+                 {"MINSTEP", tt_test::kFixed, 9, 4}};
+  boards.transactions.push_back(status);
+  boards.transactions.push_back(index);
+  const auto built = Build("", false, boards);
+  ASSERT_EQ(built->error, "");
+  const TTarvoMessage* s = built->iface.Transactions.FindMessage(QStringLiteral("BOARD_STATUS"));
+  ASSERT_NE(s->Input.SecBoard, nullptr);
+  EXPECT_EQ(S(s->Input.SecBoard->Name()), "BOARDID");
+  EXPECT_TRUE(s->Input.Flags.Has(tlfSecBoard));
+  ASSERT_NE(s->Input.MarketIdField, nullptr);
+  EXPECT_EQ(S(s->Input.MarketIdField->Name()), "MARKETCODE");
+  const TTarvoMessage* i = built->iface.Transactions.FindMessage(QStringLiteral("INDEX_ORDER"));
+  ASSERT_NE(i->Input.SecBoard, nullptr);
+  EXPECT_EQ(S(i->Input.SecBoard->Name()), "INDEXBOARD");
+  EXPECT_TRUE(i->Input.LotDivider && i->Input.LotDivider->Flags().Has(tffLotDivider));
+  EXPECT_TRUE(i->Input.MinStep && i->Input.Flags.Has(tlfMinStep));
+  // An output list with a code but no board: ORDERS of the sample.
+  const TTarvoMessage* orders = built->iface.Tables.FindMessage(QStringLiteral("ORDERS"));
+  EXPECT_TRUE(orders->Flags.Has(tmfSecWithoutBoard));
+  EXPECT_TRUE(
+      built->iface.Tables.FindMessage(QStringLiteral("SECURITIES"))->Flags.Has(tmfSecSensitive));
+
+  // The board of the main store's checks.
+  const auto noSecUniq = Build("", true);
+  EXPECT_EQ(noSecUniq->error, "Boards table not found");
+  EXPECT_EQ(noSecUniq->source, "TTarvoIface.CreateRvsStore");
+}
+
+TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
+  const auto built = Build(
+      "<Dictionaries><Dictionary Name=\"Account\" Value=\"Account:2017\"/></Dictionaries>"
+      "<CreateEnums><EnumType Name=\"TSide\" Size=\"1\" Indexed=\"True\">"
+      "<Enum Const=\"L\" ShortName=\"Long\" LongName=\"Long side\" Index=\"0\"/>"
+      "<Enum Const=\"S\" ShortName=\"Short\" LongName=\"Short side\" Index=\"1\"/>"
+      "</EnumType></CreateEnums>" +
+      Modify("ORDERS",
+             "<Field Name=\"STATUS\" Visible=\"admin\" Caption=\"State\" Enum=\"TSide\"/>"
+             "<Field Name=\"PRICE\" ZeroEmpty=\"True\" ShowSign=\"true\" ChangeIndex=\"1\"/>"
+             "<Field Name=\"QUANTITY\" Visible=\"False\" Qty=\"True\" Dictionary=\"Account\"/>"
+             "<Field Name=\"SECCODE\" Alias=\"CODE\" Rename=\"True\"/>"
+             "<Lookup Name=\"SECURITIES.DECIMALS\" SourceField=\"CODE\" LookupTable=\"SECURITIES\" "
+             "LookupField=\"SECCODE\" ResultField=\"DECIMALS\" Visible=\"admin\" ShowSource=\"1\"/>"
+             "<Add Name=\"ISBUY\" Type=\"Boolean\" Expression=\"BUYSELL='B'\"/>"
+             "<Add Name=\"NOTE\" Type=\"Char\" Size=\"40\" Caption=\"Note\"/>") +
+      "<ModifyTransactions><Transaction Name=\"ORDER\" AffectedTables=\"ORDERS,NOPE\">"
+      "<Field Name=\"CLIENTCODE\" Visible=\"disabled\"/></Transaction></ModifyTransactions>");
+  ASSERT_EQ(built->error, "");
+  TTarvoMessage* orders = built->iface.Tables.FindMessage(QStringLiteral("ORDERS"));
+  TRvsTable* table = orders->RvsTable;
+  ASSERT_NE(table, nullptr);
+
+  const TTarvoField* status = orders->Output.FindField(QStringLiteral("STATUS"));
+  EXPECT_TRUE(status->Flags().Has(tffAdminVisible));
+  EXPECT_EQ(status->RvsColumn->Visibility(), viSpecial);
+  EXPECT_EQ(S(status->RvsColumn->DisplayLabel()), "State");
+  const TTarvoField* price = orders->Output.FindField(QStringLiteral("PRICE"));
+  EXPECT_TRUE(price->RvsColumn->Attributes().Contains(caZeroEmpty));
+  EXPECT_TRUE(price->RvsColumn->Attributes().Contains(caShowSign));
+  EXPECT_EQ(price->ChangeIndex, 1);
+  const TTarvoField* quantity = orders->Output.FindField(QStringLiteral("QUANTITY"));
+  EXPECT_EQ(quantity->RvsColumn->Visibility(), viNothing);
+  EXPECT_TRUE(quantity->Flags().Has(tffQuantity));
+  EXPECT_EQ(S(quantity->RvsColumn->Dictionary()), "Account:2017");
+  EXPECT_NE(table->Columns()->FindColumn(QStringLiteral("CODE")), nullptr);
+  EXPECT_EQ(table->Columns()->FindColumn(QStringLiteral("SECCODE")), nullptr);
+
+  // The enumeration table of every enumeration in use, with its constants.
+  TRvsTable* side = built->store.FindTable(QStringLiteral("ENUM_SIDE"));
+  ASSERT_NE(side, nullptr);
+  ASSERT_EQ(side->Records()->Count(), 2);
+  TRvsRecord* shortSide = side->Find({Variant(QStringLiteral("S"))});
+  ASSERT_NE(shortSide, nullptr);
+  EXPECT_EQ(S(VarToStr(shortSide->GetDataN(QStringLiteral("DESCRIPTION")))), "Short side");
+  EXPECT_EQ(shortSide->GetDataN(QStringLiteral("INDEX")).AsInt64(), 1);
+  EXPECT_NE(built->store.FindTable(QStringLiteral("ENUM_BUYSELL")), nullptr);
+
+  // The lookup, calculated and added columns work on real records.
+  TTarvoMessage* secs = built->iface.Tables.FindMessage(QStringLiteral("SECURITIES"));
+  secs->RvsTable->Insert({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USD000UTSTOM")),
+                          Variant(4), Variant()});
+  std::vector<Variant> values(size_t(table->Columns()->Count()));
+  values[size_t(orders->Output.FindField(QStringLiteral("ORDERNO"))->RvsColumn->Index())] =
+      Variant(7);
+  values[size_t(orders->Output.FindField(QStringLiteral("BUYSELL"))->RvsColumn->Index())] =
+      Variant(QStringLiteral("B"));
+  values[size_t(orders->Output.FindField(QStringLiteral("CODE"))->RvsColumn->Index())] =
+      Variant(QStringLiteral("USD000UTSTOM"));
+  TRvsRecord* row = table->Insert(values);
+  EXPECT_EQ(row->GetDataN(QStringLiteral("SECURITIES.DECIMALS")).AsInt64(), 4);
+  EXPECT_TRUE(row->GetDataN(QStringLiteral("ISBUY")).AsBoolean());
+  const TTarvoLookup* lookup = orders->Lookups.Find(QStringLiteral("CODE"));
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_EQ(lookup->ShowSource, 2); // shown to administrators like the lookup itself
+  EXPECT_EQ(lookup->RvsColumn->Visibility(), viSpecial);
+  EXPECT_TRUE(secs->UsedByLookup);
+  EXPECT_EQ(table->Columns()->FindColumn(QStringLiteral("NOTE"))->Length(), 40);
+
+  const TTarvoMessage* order = built->iface.Transactions.FindMessage(QStringLiteral("ORDER"));
+  EXPECT_TRUE(order->Input.FindField(QStringLiteral("CLIENTCODE"))->Flags().Has(tffDisabled));
+  EXPECT_EQ(S(order->AffectedTables()), "ORDERS");
+  EXPECT_TRUE(order->AffectsTable(orders));
+}
+
+// The core catalogue over the local exchange's structure builds the main store: the created
+// tables, the unique-securities table, the enumeration tables and the orders' lookup.
+TEST_F(ConfigTest, CoreCatalogueBuildsTheExchangeStore) {
+  RegisterCoreConfiguration();
+  tt_test::ExchangeSim sim;
+  tt_test::TempFolder logs;
+  tt_test::JxtLibrary& jxt = tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY);
+  const std::string params = "HOST=127.0.0.1:" + std::to_string(sim.Port()) +
+                             "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nInterface="
+                             "IFCBroker_CUR\r\nLOGFOLDER=" +
+                             logs.Path() + "\r\nEncrypt.AllowPlainLogon=1\r\n";
+  char text[256] = {};
+  const int32_t idx = jxt.JxtConnect(params.c_str(), text);
+  ASSERT_GE(idx, 1) << text;
+  TJxtMsg* msg = nullptr;
+  ASSERT_EQ(jxt.JxtStructure2(idx, &msg), 0);
+  TRvsStore store(QStringLiteral("KQ"));
+  TTarvoIface iface;
+  iface.LoadFromBuf(QByteArray(msg->Data, qsizetype(msg->DataLen)), 2);
+  jxt.JxtFreeBuffer(idx);
+  jxt.JxtDisconnect(idx);
+  iface.CreateRvsStore(&store, &store);
+
+  ASSERT_NE(iface.SecUniqTable, nullptr);
+  EXPECT_EQ(iface.SecUniqTable->TableType, tttSecUniq);
+  EXPECT_EQ(S(iface.SecUniqTable->RvsTable->PrimaryKey()), "SECCODE");
+  for (const char* name :
+       {"SYS_TRANSLOG", "SYS_TRANSACTIONS", "SYS_BROKERREFS", "SYS_MATCHREFS", "SYS_CPTRDACC",
+        "SYS_VALIDATION", "SYS_ALERTS", "ENUM_BUYSELL", "ENUM_CHECKMARK", "ENUM_TRANSLOGSTATUS"})
+    EXPECT_NE(store.FindTable(QString::fromLatin1(name)), nullptr) << name;
+  TRvsTable* refs = store.FindTable(QStringLiteral("SYS_BROKERREFS"));
+  for (const char* column : {"SECBOARD", "ACCOUNT", "CLIENTCODE", "REFERENCE"})
+    EXPECT_NE(refs->Columns()->FindColumn(QString::fromLatin1(column)), nullptr) << column;
+  EXPECT_EQ(iface.Tables.FindMessage(QStringLiteral("SYS_TRANSLOG"))->TableType, tttTransLog);
+  EXPECT_NE(store.FindTable(QStringLiteral("SECURITIES"))
+                ->Columns()
+                ->FindColumn(QStringLiteral("SYS_CHECKMARK")),
+            nullptr);
+  EXPECT_NE(
+      iface.OrdersTable->RvsTable->Columns()->FindColumn(QStringLiteral("SECURITIES.SHORTNAME")),
+      nullptr);
+}
+
+} // namespace

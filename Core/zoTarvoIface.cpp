@@ -707,3 +707,45 @@ TSecurityAttributeList::TRecord* TTarvoIface::GetSecUniqAttributes(const QString
              ? const_cast<TSecurityAttributeList::TRecord*>(&SecAttributes.SecUniqItem(index))
              : nullptr;
 }
+
+// Order methods of boards
+
+TTarvoField* TTarvoFields::OrderMethods(int index) const {
+  const QString name =
+      index == 0 ? QStringLiteral("ORDERMETHODS") : QStringLiteral("ORDERMETHODS%1").arg(index);
+  return FindField(name);
+}
+
+uint32_t TTarvoIface::BoardRecordOrderMethods(TRvsRecord* board, int index) const {
+  if (!board || !BoardTable)
+    return 0;
+  const TTarvoField* field = BoardTable->Output.OrderMethods(index);
+  TRvsColumn* status =
+      BoardTable->RvsTable
+          ? BoardTable->RvsTable->Columns()->FindColumn(QStringLiteral("SYS_USERSTATUS"))
+          : nullptr;
+  if (!field || !field->RvsColumn || !status)
+    return 0;
+  const Variant chosen = board->GetDataC(status);
+  if (chosen.IsNull() || chosen.IsEmpty() || !chosen.AsBoolean())
+    return 0;
+  const Variant bits = board->GetDataC(field->RvsColumn);
+  return bits.IsNull() || bits.IsEmpty() ? 0 : uint32_t(bits.AsInt64());
+}
+
+uint32_t TTarvoIface::GetBoardOrderMethods(const QString& board, int index) {
+  if (!BoardTable || !BoardTable->RvsTable || !BoardTable->RvsTable->HasPrimaryKey())
+    return 0;
+  return BoardRecordOrderMethods(BoardTable->RvsTable->Find({Variant(board)}), index);
+}
+
+uint32_t TTarvoIface::GetBoardOrderMethods(TRvsRecord* record, int index) {
+  if (!record || !BoardTable || !BoardTable->RvsTable)
+    return 0;
+  if (record->Table() == BoardTable->RvsTable)
+    return BoardRecordOrderMethods(record, index);
+  TRvsColumn* board = record->Table()->Columns()->FindColumn(QStringLiteral("SECBOARD"));
+  if (!board)
+    return 0;
+  return GetBoardOrderMethods(VarToStr(record->GetDataC(board)).trimmed(), index);
+}

@@ -357,6 +357,9 @@ class TTarvoFields : public TTarvoList {
   }
   int FieldIndex(const QString& name) const;
   TTarvoMessage* Message() const;
+  // The field of the order-method bits `index` of a board list: "ORDERMETHODS" for 0,
+  // "ORDERMETHODS<index>" after; null when the list has none.
+  TTarvoField* OrderMethods(int index) const;
   // Appends a field made by a catalogue at the end of the list.
   TTarvoField* AddField(std::unique_ptr<TTarvoField> field);
   // Marks the special fields of the list (board, code, decimals, lot divider, minimum step,
@@ -638,6 +641,11 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   // Lowers the Orders table's threshold by one step, purging the excess; the success.
   bool MakeRoomInOrders();
   uint64_t MemoryStatusValue(int kind) const { return MemoryStatus ? MemoryStatus(kind) : 0; }
+  // The order-method bits `index` of a board (by its record, a record naming it in its
+  // SECBOARD column, or its identifier); 0 without a board table, board, order-method field,
+  // or when the board's SYS_USERSTATUS is not true.
+  uint32_t GetBoardOrderMethods(TRvsRecord* record, int index);
+  uint32_t GetBoardOrderMethods(const QString& board, int index);
   TSecurityAttributeList::TRecord* GetSecurityAttributes(const QString& board, const QString& code);
   TSecurityAttributeList::TRecord* GetSecUniqAttributes(const QString& code);
 
@@ -658,4 +666,5 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   void CreateEnumTables(TRvsStore* store);
   void CreateTableColumns(TTarvoMessage* message, TRvsTable* table);
   void CreateAddedColumns(TTarvoMessage* message, TRvsTable* table);
+  uint32_t BoardRecordOrderMethods(TRvsRecord* board, int index) const;
 };

@@ -11,6 +11,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsTypes.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
 
 #include <string>
 
@@ -271,8 +272,19 @@ QString TTarvoField::LookupValue(const Variant& value, int decimals) const {
     text = FormatDateTime(QStringLiteral("yyyy-mm-dd"), VarToDateTime(value));
     break;
   case ftTime:
-    text = VarIsStr(value) ? VarToStr(value)
-                           : FormatDateTime(QStringLiteral("hh:nn:ss"), VarToDateTime(value));
+    if (VarIsStr(value)) {
+      // Times the exchange leaves open: "U" undefined, "C" the current time, "C..." a time
+      // not confirmed yet.
+      text = VarToStr(value);
+      if (text.startsWith(u'U'))
+        text = ConstValue(u"TimeUndefined");
+      else if (text == QLatin1String("C"))
+        text = ConstValue(u"TimeCurrent");
+      else if (text.startsWith(u'C'))
+        text = ConstValue(u"TimeUnconfirmed");
+    } else {
+      text = FormatDateTime(QStringLiteral("hh:nn:ss"), VarToDateTime(value));
+    }
     break;
   case ftInteger:
   case ftFixed:
@@ -292,11 +304,35 @@ QString TTarvoField::LookupValue(const Variant& value, int decimals) const {
   }
   default:
     text = VarToStr(value);
+    if (Name().compare(QLatin1String("PERMISSION"), Qt::CaseInsensitive) == 0) {
+      // A bit text whose first character is the highest bit.
+      const std::u16string bits = text.toStdU16String();
+      text = QString::number(ParseBitTextWide(bits.data(), int(bits.size())));
+    }
     break;
   }
   if (Enumeration)
     if (const TTarvoEnumConst* c = Enumeration->Find(VarToStr(value)))
       text = c->Description;
+  if (Lookup && Lookup->LookupTable && Lookup->LookupTable->RvsTable) {
+    // The result column of the lookup table's record that the value keys.
+    TRvsTable* table = Lookup->LookupTable->RvsTable;
+    TRvsColumn* key = table->Columns()->FindColumn(Lookup->LookupField);
+    TRvsColumn* result = table->Columns()->FindColumn(Lookup->ResultField);
+    if (key && result) {
+      TRvsRecord* found = nullptr;
+      if (table->HasPrimaryKey() &&
+          table->PrimaryKey().compare(key->Name(), Qt::CaseInsensitive) == 0)
+        found = table->Find({value});
+      else
+        for (int i = 0; i < table->Records()->Count() && !found; ++i)
+          if (VarToStr(static_cast<TRvsRecord*>(table->Records()->GetItem(i))->GetDataC(key)) ==
+              VarToStr(value))
+            found = static_cast<TRvsRecord*>(table->Records()->GetItem(i));
+      if (found)
+        text = VarToStr(found->GetDataC(result));
+    }
+  }
   return text;
 }
 

@@ -364,4 +364,116 @@ TEST_F(ConfigTest, CoreCatalogueBuildsTheExchangeStore) {
       nullptr);
 }
 
+TEST_F(ConfigTest, LookupValueForms) {
+  tt_test::StructIface sample = Sample();
+  tt_test::StructMessage users{"USERS", 1, {}, {}, "Users"};
+  users.output = {{"USERID", tt_test::kChar, 12, 0, 1},
+                  {"PERMISSION", tt_test::kChar, 8},
+                  {"ENTRYTIME", tt_test::kTime, 6}};
+  sample.tables.push_back(users);
+  const auto built =
+      Build(Modify("ORDERS", "<Lookup Name=\"SECURITIES.DECIMALS\" SourceField=\"SECCODE\" "
+                             "LookupTable=\"SECURITIES\" LookupField=\"SECCODE\" "
+                             "ResultField=\"DECIMALS\"/>"),
+            false, sample);
+  ASSERT_EQ(built->error, "");
+  TTarvoMessage* u = built->iface.Tables.FindMessage(QStringLiteral("USERS"));
+  const TTarvoField* permission = u->Output.FindField(QStringLiteral("PERMISSION"));
+  const TTarvoField* time = u->Output.FindField(QStringLiteral("ENTRYTIME"));
+  struct TCase {
+    const TTarvoField* field;
+    Variant value;
+    const char* text;
+  };
+  const std::vector<TCase> cases = {
+      {permission, Variant(QStringLiteral("101")), "5"}, // the first character is the top bit
+      {permission, Variant(QStringLiteral("00000001")), "1"},
+      {time, Variant(QStringLiteral("U")), "Undefined"},
+      {time, Variant(QStringLiteral("C")), "Current + 3 sec."},
+      {time, Variant(QStringLiteral("C+5")), "Unconfirmed"},
+      {time, Variant::Null(), ""},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(S(c.field->LookupValue(c.value, -1)), c.text) << S(VarToStr(c.value));
+
+  // A field with a lookup shows the lookup table's result for the value.
+  TTarvoMessage* secs = built->iface.Tables.FindMessage(QStringLiteral("SECURITIES"));
+  secs->RvsTable->Insert(
+      {Variant(QStringLiteral("CETS")), Variant(QStringLiteral("EURRUB")), Variant(2), Variant()});
+  const TTarvoField* code = built->iface.Tables.FindMessage(QStringLiteral("ORDERS"))
+                                ->Output.FindField(QStringLiteral("SECCODE"));
+  ASSERT_NE(code->Lookup, nullptr);
+  EXPECT_EQ(S(code->LookupValue(Variant(QStringLiteral("EURRUB")), -1)), "2");
+  EXPECT_EQ(S(code->LookupValue(Variant(QStringLiteral("NONE")), -1)), "NONE");
+}
+
+TEST_F(ConfigTest, SecurityAttributeList) {
+  TSecurityAttributeList list;
+  char key[20];
+  const std::vector<std::pair<const char*, const char*>> securities = {
+      {"TQBR", "SBER"}, {"CETS", "USD000UTSTOM"}, {"SMAL", "SBER"}, {"CETS", "EUR_RUB__TOM"}};
+  for (const auto& [board, code] : securities) {
+    TSecurityAttributeList::MakeKey(QString::fromLatin1(board), QString::fromLatin1(code), key);
+    const TSecurityAttributeList::TRecord* record = list.Add(key);
+    EXPECT_EQ(record->Attributes[0], 0);
+    EXPECT_EQ(record->Attributes[1], 1);
+    EXPECT_EQ(record->Attributes[2], 0);
+  }
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.SecUniqCount(), 3); // SBER once in the code list
+  // Sorted by board and code; an existing key returns its record unchanged.
+  EXPECT_EQ(std::string(list.Item(0).Key, 16), "CETSEUR_RUB__TOM");
+  EXPECT_EQ(std::string(list.Item(3).Key, 16), "TQBRSBER        ");
+  TSecurityAttributeList::MakeKey(QStringLiteral("TQBR"), QStringLiteral("SBER"), key);
+  TSecurityAttributeList::TRecord* again = list.Add(key);
+  again->Attributes[2] = 4;
+  EXPECT_EQ(list.Add(key)->Attributes[2], 4);
+  EXPECT_EQ(list.Count(), 4);
+  int index = -1;
+  TSecurityAttributeList::MakeKey(QStringLiteral("AAAA"), QStringLiteral("ZZZ"), key);
+  EXPECT_FALSE(list.Find(key, index));
+  EXPECT_EQ(index, 0); // the insertion place
+  TSecurityAttributeList::MakeKey(QStringLiteral("XXXX"), QStringLiteral("SBER"), key);
+  EXPECT_TRUE(list.FindSecUniq(key, index));
+  EXPECT_EQ(std::string(list.SecUniqItem(index).Key + 4, 4), "SBER");
+
+  // The interface builds the keys from a board and a code cut or padded.
+  TTarvoIface iface;
+  TSecurityAttributeList::MakeKey(QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"), key);
+  iface.SecAttributes.Add(key);
+  EXPECT_NE(iface.GetSecurityAttributes(QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM")),
+            nullptr);
+  EXPECT_NE(iface.GetSecurityAttributes(QStringLiteral("CETSX"), QStringLiteral("USD000UTSTOMX")),
+            nullptr);
+  EXPECT_EQ(iface.GetSecurityAttributes(QStringLiteral("CET"), QStringLiteral("USD000UTSTOM")),
+            nullptr);
+  EXPECT_NE(iface.GetSecUniqAttributes(QStringLiteral("USD000UTSTOM")), nullptr);
+  iface.SecAttributes.Clear();
+  EXPECT_EQ(iface.SecAttributes.SecUniqCount(), 0);
+}
+
+TEST_F(ConfigTest, BoardOrderMethods) {
+  tt_test::StructIface sample = Sample();
+  tt_test::StructMessage boards{"BOARDS", 1, {}, {}, "Boards"};
+  boards.output = {{"BOARDID", tt_test::kChar, 4, 0, 1}, {"ORDERMETHODS", tt_test::kInt, 10}};
+  sample.tables.push_back(boards);
+  const auto built =
+      Build(Modify("BOARDS", "<Add Name=\"SYS_USERSTATUS\" Type=\"Boolean\"/>"), false, sample);
+  ASSERT_EQ(built->error, "");
+  TTarvoIface& iface = built->iface;
+  TRvsTable* table = iface.BoardTable->RvsTable;
+  TRvsRecord* chosen =
+      table->Insert({Variant(QStringLiteral("CETS")), Variant(0x41), Variant(true)});
+  table->Insert({Variant(QStringLiteral("TQBR")), Variant(0x7), Variant(false)});
+  EXPECT_EQ(iface.GetBoardOrderMethods(QStringLiteral("CETS"), 0), 0x41U);
+  EXPECT_EQ(iface.GetBoardOrderMethods(chosen, 0), 0x41U);
+  EXPECT_EQ(iface.GetBoardOrderMethods(QStringLiteral("TQBR"), 0), 0U); // not the user's board
+  EXPECT_EQ(iface.GetBoardOrderMethods(QStringLiteral("NONE"), 0), 0U);
+  EXPECT_EQ(iface.GetBoardOrderMethods(QStringLiteral("CETS"), 1), 0U); // no such field
+  // A record of another table names its board in SECBOARD.
+  TRvsRecord* security = iface.SecTable->RvsTable->Insert(
+      {Variant(QStringLiteral("CETS")), Variant(QStringLiteral("EURRUB")), Variant(2), Variant()});
+  EXPECT_EQ(iface.GetBoardOrderMethods(security, 0), 0x41U);
+}
+
 } // namespace

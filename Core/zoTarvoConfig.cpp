@@ -927,6 +927,38 @@ void TTarvoIface::CreateAddedColumns(TTarvoMessage* message, TRvsTable* table) {
   }
 }
 
+namespace {
+
+// The change column of a field: an exact decimal for a fixed field, a floating-point number
+// for a float field, at the given index of the table's columns.
+void BindChangeColumn(TTarvoMessage* message, TTarvoField* field, TRvsTable* table) {
+  const QString source = QStringLiteral("TTarvoMessage.ParseData");
+  if (field->ChangeIndex < 0 || field->ChangeIndex >= table->Columns()->Count())
+    throw EJxtError(QStringLiteral("ChangeColumn %1 of %2.%3 not found")
+                        .arg(field->ChangeIndex)
+                        .arg(message->Name(), field->Name()),
+                    source);
+  auto* column = static_cast<TRvsColumn*>(table->Columns()->GetItem(field->ChangeIndex));
+  if (field->DataType == ftFixed) {
+    if (column->DataType() != dtFixed)
+      throw EJxtError(QStringLiteral("ChangeColumn %1.%2 should have dtFixed type")
+                          .arg(message->Name(), column->Name()),
+                      source);
+  } else if (field->DataType == ftFloat) {
+    if (column->DataType() != dtDouble)
+      throw EJxtError(QStringLiteral("ChangeColumn %1.%2 should have dtDouble type")
+                          .arg(message->Name(), column->Name()),
+                      source);
+  } else {
+    throw EJxtError(QStringLiteral("Field %1.%2 cannot drive a change column")
+                        .arg(message->Name(), field->Name()),
+                    source);
+  }
+  field->ChangeColumn = column;
+}
+
+} // namespace
+
 void TTarvoIface::CreateRvsStore(TRvsStore* store) {
   Store = store;
   CreateEnumTables(store);
@@ -954,6 +986,9 @@ void TTarvoIface::CreateRvsStore(TRvsStore* store) {
       }
     }
     CreateAddedColumns(message, table);
+    for (int f = 0; f < message->Output.Count(); ++f)
+      if (message->Output.GetField(f)->ChangeIndex >= 0)
+        BindChangeColumn(message, message->Output.GetField(f), table);
   }
   for (auto& [message, table] : created)
     for (int l = 0; l < message->Lookups.Count(); ++l) {

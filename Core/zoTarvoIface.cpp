@@ -749,3 +749,24 @@ uint32_t TTarvoIface::GetBoardOrderMethods(TRvsRecord* record, int index) {
     return 0;
   return GetBoardOrderMethods(VarToStr(record->GetDataC(board)).trimmed(), index);
 }
+
+// Side effects of decoded rows
+
+void TTarvoIface::RowDecoded(TTarvoMessage* message, TRvsRecord* record) {
+  if (message->TableType == tttSysTime) {
+    if (OnSysTimeRow)
+      OnSysTimeRow(message, record);
+    return;
+  }
+  if (message != SecTable || !message->Output.SecBoard || !message->Output.SecCode ||
+      !message->Output.SecBoard->RvsColumn || !message->Output.SecCode->RvsColumn)
+    return;
+  char key[20];
+  TSecurityAttributeList::MakeKey(VarToStr(record->GetDataC(message->Output.SecBoard->RvsColumn)),
+                                  VarToStr(record->GetDataC(message->Output.SecCode->RvsColumn)),
+                                  key);
+  TSecurityAttributeList::TRecord* attributes = SecAttributes.Add(key);
+  const int decimals = SecurityDecimals(record);
+  if (decimals >= 0)
+    attributes->Attributes[2] = decimals;
+}

@@ -290,6 +290,9 @@ class TTarvoField : public TTarvoObject {
   // field drives (-1: none), the renderer, the foreign key, and a rate field's mark.
   TTarvoSet<TTarvoFieldVisibility> VisibleAs;
   int32_t ChangeIndex = -1;
+  // The column of the data-table at ChangeIndex: each update that moves the field's value
+  // writes the difference to the old value there.
+  TRvsColumn* ChangeColumn = nullptr;
   QString RendererName;
   QString MasterTable;
   QString MasterField;
@@ -624,6 +627,8 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   // None reports 0 (no memory-based maximum, growth never stopped by load).
   std::function<uint64_t(int)> MemoryStatus;
   TSecurityAttributeList SecAttributes;
+  // Told of every decoded row of the system-time table (the session clock follows it).
+  std::function<void(TTarvoMessage*, TRvsRecord*)> OnSysTimeRow;
 
   // Reads the whole structure buffer; raises EJxtError on malformed data or an undefined
   // enumeration. `format`: low byte the version, bit 8 localized strings.
@@ -640,6 +645,9 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   TTarvoMessage* CreateTable(const TXmlNode& node);
   // Lowers the Orders table's threshold by one step, purging the excess; the success.
   bool MakeRoomInOrders();
+  // The side effects of a decoded row: a security refreshes its attributes (the third holds
+  // its decimals), a system-time row goes to OnSysTimeRow.
+  void RowDecoded(TTarvoMessage* message, TRvsRecord* record);
   uint64_t MemoryStatusValue(int kind) const { return MemoryStatus ? MemoryStatus(kind) : 0; }
   // The order-method bits `index` of a board (by its record, a record naming it in its
   // SECBOARD column, or its identifier); 0 without a board table, board, order-method field,

@@ -10,6 +10,7 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsTypes.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
@@ -465,6 +466,23 @@ Variant DecodeField(const TTarvoField* field, const char* text, int decimals) {
   }
 }
 
+// A value that moved writes its difference to the old one into the field's change column;
+// an unchanged or unknown value leaves the last change.
+void WriteChange(TRvsRecord* record, const TTarvoField* field, const Variant& old,
+                 const Variant& value) {
+  if (old.IsNull() || old.IsEmpty() || value.IsNull() || value.IsEmpty())
+    return;
+  if (field->DataType == ftFixed) {
+    const TFixed change = VarToFixed(value) - VarToFixed(old);
+    if (!FixedIsZero(change))
+      record->SetDataC(field->ChangeColumn, VarFixedCreate(change));
+  } else {
+    const double change = value.AsDouble() - old.AsDouble();
+    if (change != 0)
+      record->SetDataC(field->ChangeColumn, Variant(change));
+  }
+}
+
 } // namespace
 
 int TTarvoMessage::RowDecimals(const std::vector<const char*>& texts) const {
@@ -584,6 +602,10 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
                                ? field->Size
                                : TrimRightText(text, field->Size);
         record->SetDataP(field->RvsColumn, text, length);
+      } else if (field->ChangeColumn) {
+        const Variant value = DecodeField(field, text, decimals);
+        WriteChange(record, field, record->GetDataC(field->RvsColumn), value);
+        record->SetDataC(field->RvsColumn, value);
       } else {
         record->SetDataC(field->RvsColumn, DecodeField(field, text, decimals));
       }
@@ -615,12 +637,24 @@ int TTarvoMessage::ParseData(TJxtBufferCursor& cursor) {
   try {
     if (clearing)
       RvsTable->Clear();
-    for (int32_t r = 0; r < rows; ++r)
-      ParseRow(cursor);
+    for (int32_t r = 0; r < rows; ++r) {
+      TRvsRecord* record = ParseRow(cursor);
+      if (record && Market)
+        Market->RowDecoded(this, record);
+    }
   } catch (...) {
     RvsTable->UnlockControls();
     throw;
   }
   RvsTable->UnlockControls();
+  if (Flags.Has(tmfOrderBook)) {
+    // The book is whole again: the views that waited for it are refreshed once.
+    ChangedRows = 0;
+    const std::vector<TRvsView*> views = std::move(PendingOrderBookViews);
+    PendingOrderBookViews.clear();
+    for (TRvsView* view : views)
+      if (RvsTable->Views()->IndexOf(view) >= 0)
+        view->Refresh();
+  }
   return rows;
 }

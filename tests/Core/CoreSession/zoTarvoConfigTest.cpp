@@ -5,6 +5,7 @@
 
 #include "Core/zoTarvoConfig.h"
 #include "Core/zoRvsFormat.h"
+#include "Core/zoTarvoBuffer.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTarvoError.h"
 #include "Core/zoTarvoIface.h"
@@ -181,6 +182,12 @@ TEST_F(ConfigTest, AttributeErrors) {
        "<CreateTables><Table Name=\"NEWT\" BasedOn=\"ORDERS\"><Field Name=\"NOPE\"/></Table>"
        "</CreateTables>",
        "Field NOPE is not found in base table ORDERS for NEWT", "TTarvoIface.CreateTableBasedOn"},
+      {"a change column of the wrong type",
+       Modify("ORDERS", "<Field Name=\"PRICE\" ChangeIndex=\"5\"/>"),
+       "ChangeColumn ORDERS.QUANTITY should have dtFixed type", "TTarvoMessage.ParseData"},
+      {"a change column beyond the columns",
+       Modify("ORDERS", "<Field Name=\"PRICE\" ChangeIndex=\"99\"/>"),
+       "ChangeColumn 99 of ORDERS.PRICE not found", "TTarvoMessage.ParseData"},
       {"an expression that does not compile",
        Modify("ORDERS", "<Add Name=\"ISACTIVE\" Type=\"Boolean\" Expression=\"STATUS=(\"/>"),
        "Invalid expression for ORDERS.ISACTIVE field: ", "TTarvoMessage.CreateRvsExpressions"},
@@ -255,13 +262,14 @@ TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
       "</EnumType></CreateEnums>" +
       Modify("ORDERS",
              "<Field Name=\"STATUS\" Visible=\"admin\" Caption=\"State\" Enum=\"TSide\"/>"
-             "<Field Name=\"PRICE\" ZeroEmpty=\"True\" ShowSign=\"true\" ChangeIndex=\"1\"/>"
+             "<Field Name=\"PRICE\" ZeroEmpty=\"True\" ShowSign=\"true\" ChangeIndex=\"12\"/>"
              "<Field Name=\"QUANTITY\" Visible=\"False\" Qty=\"True\" Dictionary=\"Account\"/>"
              "<Field Name=\"SECCODE\" Alias=\"CODE\" Rename=\"True\"/>"
              "<Lookup Name=\"SECURITIES.DECIMALS\" SourceField=\"CODE\" LookupTable=\"SECURITIES\" "
              "LookupField=\"SECCODE\" ResultField=\"DECIMALS\" Visible=\"admin\" ShowSource=\"1\"/>"
              "<Add Name=\"ISBUY\" Type=\"Boolean\" Expression=\"BUYSELL='B'\"/>"
-             "<Add Name=\"NOTE\" Type=\"Char\" Size=\"40\" Caption=\"Note\"/>") +
+             "<Add Name=\"NOTE\" Type=\"Char\" Size=\"40\" Caption=\"Note\"/>"
+             "<Add Name=\"PRICEMOVE\" Type=\"FloatPoint\" Precision=\"4\"/>") +
       "<ModifyTransactions><Transaction Name=\"ORDER\" AffectedTables=\"ORDERS,NOPE\">"
       "<Field Name=\"CLIENTCODE\" Visible=\"disabled\"/></Transaction></ModifyTransactions>");
   ASSERT_EQ(built->error, "");
@@ -276,7 +284,8 @@ TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
   const TTarvoField* price = orders->Output.FindField(QStringLiteral("PRICE"));
   EXPECT_TRUE(price->RvsColumn->Attributes().Contains(caZeroEmpty));
   EXPECT_TRUE(price->RvsColumn->Attributes().Contains(caShowSign));
-  EXPECT_EQ(price->ChangeIndex, 1);
+  EXPECT_EQ(price->ChangeIndex, 12);
+  EXPECT_EQ(price->ChangeColumn, table->Columns()->FindColumn(QStringLiteral("PRICEMOVE")));
   const TTarvoField* quantity = orders->Output.FindField(QStringLiteral("QUANTITY"));
   EXPECT_EQ(quantity->RvsColumn->Visibility(), viNothing);
   EXPECT_TRUE(quantity->Flags().Has(tffQuantity));
@@ -314,6 +323,30 @@ TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
   EXPECT_EQ(lookup->RvsColumn->Visibility(), viSpecial);
   EXPECT_TRUE(secs->UsedByLookup);
   EXPECT_EQ(table->Columns()->FindColumn(QStringLiteral("NOTE"))->Length(), 40);
+
+  // A decoded update that moves the price writes the move to the change column.
+  auto block = [](const std::vector<std::string>& rows) {
+    std::string out(8, '\0');
+    out[4] = char(rows.size());
+    for (const std::string& row : rows) {
+      out += '\0';
+      const uint32_t length = uint32_t(row.size());
+      out.append(reinterpret_cast<const char*>(&length), 4);
+      out += row;
+    }
+    return out;
+  };
+  auto orderRow = [](const char* price) {
+    return std::string("0000000042101530BUSD000UTSTOM") + price + "000000000220261231" + "0110Y ";
+  };
+  for (const char* price : {"000926000", "000925000", "000925000"}) {
+    const std::string bytes = block({orderRow(price)});
+    TJxtBufferCursor cursor(bytes.data(), int64_t(bytes.size()), "test");
+    orders->ParseData(cursor);
+  }
+  TRvsRecord* moved = table->Find({Variant(42)});
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(S(VarToStr(moved->GetDataN(QStringLiteral("PRICEMOVE")))), "-0.1000");
 
   const TTarvoMessage* order = built->iface.Transactions.FindMessage(QStringLiteral("ORDER"));
   EXPECT_TRUE(order->Input.FindField(QStringLiteral("CLIENTCODE"))->Flags().Has(tffDisabled));

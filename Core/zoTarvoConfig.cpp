@@ -281,7 +281,12 @@ void TTarvoField::Configure(const TXmlNode& node, bool typeModifier) {
   if (node.BoolAttribute(QStringLiteral("Key")) && !fFlags.Has(tffKey)) {
     IncludeFlag(tffKey);
     if (list) {
+      // Key fields stay in row order: the decoder builds a row's key in that order.
       list->KeyFields.push_back(this);
+      std::sort(list->KeyFields.begin(), list->KeyFields.end(),
+                [list](const TTarvoField* a, const TTarvoField* b) {
+                  return list->FieldIndex(a->Name()) < list->FieldIndex(b->Name());
+                });
       list->Flags.Include(tlfKey);
     }
   }

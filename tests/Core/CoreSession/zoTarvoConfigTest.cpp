@@ -37,7 +37,9 @@ tt_test::StructIface Sample() {
   tt_test::StructIface sample = tt_test::SampleIface();
   // A table with a sharp field, for the rules that refuse other marks beside it.
   tt_test::StructMessage sharp{"SHARPT", 1, {}, {}, "Sharp"};
-  sharp.output = {{"CODE", tt_test::kChar, 12, 0, 1 | 0x80}, {"NAME", tt_test::kChar, 20}};
+  sharp.output = {{"GRP", tt_test::kChar, 2},
+                  {"CODE", tt_test::kChar, 12, 0, 1 | 0x80},
+                  {"NAME", tt_test::kChar, 20}};
   sample.tables.push_back(sharp);
   return sample;
 }
@@ -269,7 +271,9 @@ TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
              "LookupField=\"SECCODE\" ResultField=\"DECIMALS\" Visible=\"admin\" ShowSource=\"1\"/>"
              "<Add Name=\"ISBUY\" Type=\"Boolean\" Expression=\"BUYSELL='B'\"/>"
              "<Add Name=\"NOTE\" Type=\"Char\" Size=\"40\" Caption=\"Note\"/>"
-             "<Add Name=\"PRICEMOVE\" Type=\"FloatPoint\" Precision=\"4\"/>") +
+             "<Add Name=\"PRICEMOVE\" Type=\"FloatPoint\" Precision=\"4\"/>")
+          .replace("</ModifyTables>", "<Table Name=\"SHARPT\"><Field Name=\"GRP\" Key=\"True\"/>"
+                                      "</Table></ModifyTables>") +
       "<ModifyTransactions><Transaction Name=\"ORDER\" AffectedTables=\"ORDERS,NOPE\">"
       "<Field Name=\"CLIENTCODE\" Visible=\"disabled\"/></Transaction></ModifyTransactions>");
   ASSERT_EQ(built->error, "");
@@ -323,6 +327,9 @@ TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
   EXPECT_EQ(lookup->RvsColumn->Visibility(), viSpecial);
   EXPECT_TRUE(secs->UsedByLookup);
   EXPECT_EQ(table->Columns()->FindColumn(QStringLiteral("NOTE"))->Length(), 40);
+  // A key the catalogue adds before the server's joins it in row order.
+  EXPECT_EQ(S(built->iface.Tables.FindMessage(QStringLiteral("SHARPT"))->RvsTable->PrimaryKey()),
+            "GRP,CODE");
 
   // A decoded update that moves the price writes the move to the change column.
   auto block = [](const std::vector<std::string>& rows) {

@@ -995,6 +995,28 @@ void TTarvoIface::CreateRvsStore(TRvsStore* store) {
       if (message->Output.GetField(f)->ChangeIndex >= 0)
         BindChangeColumn(message, message->Output.GetField(f), table);
   }
+  // An enumerated field shows its constant's text in the column "<field>.TEXT".
+  for (auto& [message, table] : created)
+    for (TTarvoFields* list : {&message->Output, &message->Added})
+      for (int f = 0; f < list->Count(); ++f) {
+        const TTarvoField* field = list->GetField(f);
+        if (!field->Enumeration || !field->RvsColumn ||
+            !IsAnsiStringType(field->RvsColumn->DataType()))
+          continue;
+        const QString name = field->Name() + QStringLiteral(".TEXT");
+        const QString enumTable = field->Enumeration->RvsName();
+        if (table->Columns()->FindColumn(name) || !store->FindTable(enumTable))
+          continue;
+        try {
+          TRvsColumn* column = table->Columns()->Add(name, enumTable, field->Name(),
+                                                     QStringLiteral("ID"), QStringLiteral("TEXT"));
+          column->SetVisibility(viNothing);
+        } catch (const Exception& e) {
+          throw EJxtError(QStringLiteral("Enumeration %1 of %2.%3: %4")
+                              .arg(enumTable, message->Name(), field->Name(), e.Message()),
+                          kStoreSource);
+        }
+      }
   for (auto& [message, table] : created)
     for (int l = 0; l < message->Lookups.Count(); ++l) {
       TTarvoLookup* lookup = message->Lookups.GetLookup(l);

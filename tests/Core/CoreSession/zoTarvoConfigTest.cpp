@@ -321,6 +321,10 @@ TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
   TRvsRecord* row = table->Insert(values);
   EXPECT_EQ(row->GetDataN(QStringLiteral("SECURITIES.DECIMALS")).AsInt64(), 4);
   EXPECT_TRUE(row->GetDataN(QStringLiteral("ISBUY")).AsBoolean());
+  // The enumerated field's text column shows the constant's caption.
+  EXPECT_EQ(
+      VarToStr(row->GetDataN(QStringLiteral("BUYSELL.TEXT"))),
+      built->iface.Types.FindType(QStringLiteral("BUYSELL"))->Find(QStringLiteral("B"))->Caption);
   const TTarvoLookup* lookup = orders->Lookups.Find(QStringLiteral("CODE"));
   ASSERT_NE(lookup, nullptr);
   EXPECT_EQ(lookup->ShowSource, 2); // shown to administrators like the lookup itself

@@ -328,7 +328,14 @@ TTarvoField* TTarvoFields::AddField(std::unique_ptr<TTarvoField> field) {
   TTarvoField* result = field.get();
   if (fInput)
     result->IncludeFlag(tffInput);
+  // Laid out after the fields before it, so that a row of the list covers every field.
+  if (int64_t(Length) + result->Size > INT32_MAX)
+    throw EJxtError(
+        QStringLiteral("Fields of %1 are too wide").arg(Message() ? Message()->Name() : QString()),
+        QStringLiteral("TTarvoFields.AddField"));
   Add(std::move(field));
+  result->Offset = Length;
+  Length += result->Size;
   return result;
 }
 
@@ -571,7 +578,7 @@ void AddColumn(TTarvoMessage& message, const TXmlNode& node) {
   TTarvoField* field = owned.get();
   field->SetName(name);
   field->DataType = type;
-  field->Size = node.IntAttribute(QStringLiteral("Size"), type == ftInteger ? 10 : 1);
+  field->Size = qMax(node.IntAttribute(QStringLiteral("Size"), type == ftInteger ? 10 : 1), 0);
   if (node.HasAttribute(QStringLiteral("Precision"))) {
     field->PrecisionValue = node.IntAttribute(QStringLiteral("Precision"), -1);
     if (type == ftFixed || type == ftFloat || type == ftFloatPoint)
@@ -675,7 +682,6 @@ TTarvoMessage* TTarvoIface::CreateTable(const TXmlNode& node) {
   if (node.BoolAttribute(QStringLiteral("StaticData")))
     message->Flags.Include(tmfStaticData);
   Tables.Add(std::move(owned));
-  int32_t offset = 0;
   for (const TXmlNode& child : node.Children(QStringLiteral("Field"))) {
     const QString fieldName = child.Attribute(QStringLiteral("Name"));
     TKQFieldType type = ftChar;
@@ -687,9 +693,7 @@ TTarvoMessage* TTarvoIface::CreateTable(const TXmlNode& node) {
     auto field = std::make_unique<TTarvoField>();
     field->SetName(fieldName);
     field->DataType = type;
-    field->Size = child.IntAttribute(QStringLiteral("Size"), type == ftInteger ? 10 : 1);
-    field->Offset = offset;
-    offset += field->Size;
+    field->Size = qMax(child.IntAttribute(QStringLiteral("Size"), type == ftInteger ? 10 : 1), 0);
     field->IncludeFlag(tffVisible);
     TTarvoField* added = message->Output.AddField(std::move(field));
     // The type is the element's own, not a modifier of a server field.
@@ -697,7 +701,6 @@ TTarvoMessage* TTarvoIface::CreateTable(const TXmlNode& node) {
     if (Same(fieldName, "SECUNIQ"))
       added->IncludeFlag(tffSecUniq);
   }
-  message->Output.Length = offset;
   for (const TXmlNode& child : node.Children(QStringLiteral("Lookup")))
     message->Lookups.Add(child);
   for (const TXmlNode& child : node.Children(QStringLiteral("Add")))

@@ -117,15 +117,11 @@ TRvsRecord* TTarvoMessage::AddRow(const std::vector<Variant>& values) {
     const int32_t next = RowThreshold == count ? RowThreshold + RowStep : RowThreshold;
     const uint64_t load = Market ? Market->MemoryStatusValue(8) : 0;
     bool grow = (MaxRows == 0 || next <= MaxRows) && load < uint64_t(MemoryLoadLimit);
-    if (!grow) {
-      if (TableType == tttOrders) {
-        RvsTable->SetMaxRecords(RowThreshold);
-      } else if (Market && Market->MakeRoomInOrders()) {
-        grow = true;
-      } else {
-        RvsTable->SetMaxRecords(RowThreshold);
-      }
-    }
+    // Another table may take a step of room from Orders; Orders itself stops here.
+    if (!grow && TableType != tttOrders && Market && Market->MakeRoomInOrders())
+      grow = true;
+    if (!grow)
+      RvsTable->SetMaxRecords(RowThreshold);
     if (grow)
       RowThreshold = next;
   }

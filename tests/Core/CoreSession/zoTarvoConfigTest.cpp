@@ -53,7 +53,7 @@ struct TBuilt {
 };
 
 std::unique_ptr<TBuilt> Build(const QByteArray& sections, bool mainStore = false,
-                              tt_test::StructIface sample = Sample()) {
+                              const tt_test::StructIface& sample = Sample()) {
   ClearConfigurationResources();
   RegisterConfigurationBytes(QStringLiteral("KQConfiguration00"), Kq(sections));
   auto built = std::make_unique<TBuilt>();
@@ -391,6 +391,11 @@ TEST_F(ConfigTest, CoreCatalogueBuildsTheExchangeStore) {
   ASSERT_NE(iface.SecUniqTable, nullptr);
   EXPECT_EQ(iface.SecUniqTable->TableType, tttSecUniq);
   EXPECT_EQ(S(iface.SecUniqTable->RvsTable->PrimaryKey()), "SECCODE");
+  // Its fields are laid out anew, not at the offsets of the table it copies.
+  const TTarvoFields& uniq = iface.SecUniqTable->Output;
+  EXPECT_EQ(uniq.Length, 12 + 20 + 40);
+  EXPECT_EQ(uniq.GetField(1)->Offset, 12);
+  EXPECT_EQ(uniq.GetField(2)->Offset, 32);
   for (const char* name :
        {"SYS_TRANSLOG", "SYS_TRANSACTIONS", "SYS_BROKERREFS", "SYS_MATCHREFS", "SYS_CPTRDACC",
         "SYS_VALIDATION", "SYS_ALERTS", "ENUM_BUYSELL", "ENUM_CHECKMARK", "ENUM_TRANSLOGSTATUS"})

@@ -769,4 +769,17 @@ void TTarvoIface::RowDecoded(TTarvoMessage* message, TRvsRecord* record) {
   const int decimals = SecurityDecimals(record);
   if (decimals >= 0)
     attributes->Attributes[2] = decimals;
+  // A unique-securities table of our own, copied from this one, follows it: one row per
+  // code, holding the latest security of that code.
+  TTarvoMessage* uniq = SecUniqTable;
+  if (!uniq || !uniq->NotKQTable || uniq->BaseTable != message || !uniq->RvsTable ||
+      !uniq->RvsTable->HasPrimaryKey())
+    return;
+  std::vector<Variant> values(size_t(uniq->RvsTable->Columns()->Count()));
+  for (int f = 0; f < uniq->Output.Count(); ++f) {
+    const TTarvoField* field = uniq->Output.GetField(f);
+    if (field->RvsColumn && field->BaseField && field->BaseField->RvsColumn)
+      values[size_t(field->RvsColumn->Index())] = record->GetDataC(field->BaseField->RvsColumn);
+  }
+  uniq->RvsTable->Upsert(values);
 }

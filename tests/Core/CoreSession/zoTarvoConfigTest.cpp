@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using tt_test::ErrorText;
 
 namespace {
@@ -396,6 +398,31 @@ TEST_F(ConfigTest, CoreCatalogueBuildsTheExchangeStore) {
   EXPECT_EQ(uniq.Length, 12 + 20 + 40);
   EXPECT_EQ(uniq.GetField(1)->Offset, 12);
   EXPECT_EQ(uniq.GetField(2)->Offset, 32);
+  // Decoded securities fill it, one row per code.
+  auto padded = [](const char* text, size_t width) {
+    return std::string(text) + std::string(width - std::strlen(text), ' ');
+  };
+  // SECBOARD SECCODE SHORTNAME SECNAME CURRENCYID LOTSIZE DECIMALS, then the numbers.
+  const std::string security = "CETS" + padded("USD000UTSTOM", 12) + padded("USD tom", 20) +
+                               padded("", 40) + "RUB " + "0000001000" + "4" + std::string(84, '0');
+  ASSERT_EQ(int(security.size()), iface.SecTable->Output.Length);
+  std::string block(8, '\0');
+  block[4] = 2;
+  for (const char* board : {"CETS", "SPOT"}) {
+    std::string row = security;
+    row.replace(0, 4, board);
+    block += '\0';
+    const uint32_t length = uint32_t(row.size());
+    block.append(reinterpret_cast<const char*>(&length), 4);
+    block += row;
+  }
+  TJxtBufferCursor cursor(block.data(), int64_t(block.size()), "test");
+  EXPECT_EQ(iface.SecTable->ParseData(cursor), 2);
+  TRvsTable* uniqTable = iface.SecUniqTable->RvsTable;
+  ASSERT_EQ(uniqTable->Records()->Count(), 1);
+  EXPECT_EQ(S(VarToStr(uniqTable->Find({Variant(QStringLiteral("USD000UTSTOM"))})
+                           ->GetDataN(QStringLiteral("SHORTNAME")))),
+            "USD tom");
   for (const char* name :
        {"SYS_TRANSLOG", "SYS_TRANSACTIONS", "SYS_BROKERREFS", "SYS_MATCHREFS", "SYS_CPTRDACC",
         "SYS_VALIDATION", "SYS_ALERTS", "ENUM_BUYSELL", "ENUM_CHECKMARK", "ENUM_TRANSLOGSTATUS"})

@@ -560,6 +560,9 @@ void AddColumn(TTarvoMessage& message, const TXmlNode& node) {
           kExpressionSource);
     if (IsOptional(node))
       return;
+    throw EJxtError(QStringLiteral("Attempt to add duplicate object named '%1' to %2 collection")
+                        .arg(name, message.Name()),
+                    QStringLiteral("TTarvoList.Add"));
   }
   if (node.HasAttribute(QStringLiteral("Decimals")))
     throw EJxtError(QStringLiteral("Decimals attribute not allowed in Add Field"),

@@ -169,6 +169,11 @@ TEST_F(ConfigTest, AttributeErrors) {
        Modify("ORDERS", "<Add Name=\"REQUESTID\" Type=\"Integer\"/><Add Name=\"RequestId\" "
                         "Type=\"Integer\"/>"),
        "RequestID column already exists in ORDERS table", "TTarvoMessage.CreateRvsExpressions"},
+      {"an added column of a server field's name",
+       Modify("ORDERS", "<Add Name=\"price\" Type=\"Fixed\"/>"),
+       "Attempt to add duplicate object named 'price' to ORDERS collection", "TTarvoList.Add"},
+      {"an optional added column of a known name",
+       Modify("ORDERS", "<Add Name=\"PRICE\" Type=\"Fixed\" Use=\"optional\"/>"), "", ""},
       {"a created table of a known name", "<CreateTables><Table Name=\"orders\"/></CreateTables>",
        "Table orders is already exists", "TTarvoIface.CreateTable"},
       {"a storable word",

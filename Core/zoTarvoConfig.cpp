@@ -635,6 +635,18 @@ void TTarvoMessage::Configure(const TXmlNode& node) {
       SystemIndexValue = node.IntAttribute(QStringLiteral("SystemIndex"));
     if (node.HasAttribute(QStringLiteral("IfaceName")))
       fIfaceName = node.Attribute(QStringLiteral("IfaceName"));
+    if (!IsTable() && node.HasAttribute(QStringLiteral("Type"))) {
+      // The replies a transaction gets: one, or several (a summary counts as one more).
+      const QString type = node.Attribute(QStringLiteral("Type")).trimmed();
+      if (Same(type, "SingleReply"))
+        TransactionTypeValue = ttSingleReply;
+      else if (Same(type, "MultiReply") || Same(type, "MultiReplyWithSummary"))
+        TransactionTypeValue = ttMultiReply;
+      else
+        throw EJxtError(QStringLiteral("Invalid value \"%1\" specified for %2.Type attribute")
+                            .arg(type, Name()),
+                        QStringLiteral("TTarvoMessage.Configure"));
+    }
     const bool optionalFields = node.BoolAttribute(QStringLiteral("OptionalFields"));
     if (node.HasAttribute(QStringLiteral("AffectedTables")) && Market)
       for (const QString& item : node.Attribute(QStringLiteral("AffectedTables"))

@@ -174,6 +174,9 @@ TEST_F(ConfigTest, AttributeErrors) {
        "Attempt to add duplicate object named 'price' to ORDERS collection", "TTarvoList.Add"},
       {"an optional added column of a known name",
        Modify("ORDERS", "<Add Name=\"PRICE\" Type=\"Fixed\" Use=\"optional\"/>"), "", ""},
+      {"a transaction's reply kind",
+       "<ModifyTransactions><Transaction Name=\"ORDER\" Type=\"Often\"/></ModifyTransactions>",
+       "Invalid value \"Often\" specified for ORDER.Type attribute", "TTarvoMessage.Configure"},
       {"a created table of a known name", "<CreateTables><Table Name=\"orders\"/></CreateTables>",
        "Table orders is already exists", "TTarvoIface.CreateTable"},
       {"a storable word",
@@ -281,7 +284,8 @@ TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
              "<Add Name=\"PRICEMOVE\" Type=\"FloatPoint\" Precision=\"4\"/>")
           .replace("</ModifyTables>", "<Table Name=\"SHARPT\"><Field Name=\"GRP\" Key=\"True\"/>"
                                       "</Table></ModifyTables>") +
-      "<ModifyTransactions><Transaction Name=\"ORDER\" AffectedTables=\"ORDERS,NOPE\">"
+      "<ModifyTransactions><Transaction Name=\"ORDER\" AffectedTables=\"ORDERS,NOPE\" "
+      "Type=\"singlereply\">"
       "<Field Name=\"CLIENTCODE\" Visible=\"disabled\"/></Transaction></ModifyTransactions>");
   ASSERT_EQ(built->error, "");
   TTarvoMessage* orders = built->iface.Tables.FindMessage(QStringLiteral("ORDERS"));
@@ -369,6 +373,7 @@ TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
   const TTarvoMessage* order = built->iface.Transactions.FindMessage(QStringLiteral("ORDER"));
   EXPECT_TRUE(order->Input.FindField(QStringLiteral("CLIENTCODE"))->Flags().Has(tffDisabled));
   EXPECT_EQ(S(order->AffectedTables()), "ORDERS");
+  EXPECT_EQ(order->TransactionType(), ttSingleReply);
   EXPECT_TRUE(order->AffectsTable(orders));
 }
 

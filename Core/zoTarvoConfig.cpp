@@ -1,5 +1,6 @@
 #include "Core/zoTarvoConfig.h"
 
+#include "Core/zoJxtTables.h"
 #include "Core/zoRvsFormat.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Platform/Rtl/Exception.h"
@@ -894,10 +895,7 @@ void SetupColumn(TTarvoIface& iface, const TTarvoField& field, TRvsColumn* colum
   if (field.Flags().Has(tffNoCase))
     attributes.Include(caCaseless);
   column->SetAttributes(attributes);
-  const TTarvoSet<TTarvoFieldFlag> flags = field.Flags();
-  column->SetVisibility(!flags.Has(tffVisible)       ? viNothing
-                        : flags.Has(tffAdminVisible) ? viSpecial
-                                                     : viRegular);
+  column->SetVisibility(field.Visibility());
   if (!field.RendererName.isEmpty())
     column->SetRenderer(FindRenderer(field.RendererName.section(QLatin1Char('('), 0, 0).trimmed()));
 }
@@ -1061,4 +1059,15 @@ void TTarvoIface::CreateRvsStore(TRvsStore* store) {
             kLookupSource);
       }
     }
+  // The firm and user tables through their typed helpers.
+  try {
+    FirmsTable =
+        store->FindTable(QStringLiteral("FIRMS")) ? std::make_unique<TFirmsTable>(store) : nullptr;
+    UsersTable =
+        store->FindTable(QStringLiteral("USERS")) ? std::make_unique<TUsersTable>(store) : nullptr;
+  } catch (const EJxtError&) {
+    throw;
+  } catch (const Exception& e) {
+    throw EJxtError(e.Message(), kStoreSource);
+  }
 }

@@ -1,5 +1,6 @@
 #include "Core/zoTarvoIface.h"
 
+#include "Core/zoJxtTables.h"
 #include "Core/zoTarvoBuffer.h"
 #include "Core/zoTarvoRowLimits.h"
 #include "Libs/Win1251.h"

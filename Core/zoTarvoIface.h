@@ -19,7 +19,9 @@
 #include <vector>
 
 class TJxtBufferCursor;
+class TFirmsTable;
 class TPurgedOrders;
+class TUsersTable;
 class TRvsColumn;
 class TXmlNode;
 class TRvsParams;
@@ -319,6 +321,12 @@ class TTarvoField : public TTarvoObject {
   void CopyFrom(const TTarvoField& source, const QString& newName = QString());
 
   int RvsDataType(int size = 0) const;
+  // The column visibility: none without tffVisible, special for administrators, regular.
+  TRvsVisibility Visibility() const {
+    return !fFlags.Has(tffVisible)       ? viNothing
+           : fFlags.Has(tffAdminVisible) ? viSpecial
+                                         : viRegular;
+  }
   int Precision() const;
   bool IsSecret() const { return IsSecretParamName(Name()); }
 
@@ -627,6 +635,9 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   // None reports 0 (no memory-based maximum, growth never stopped by load).
   std::function<uint64_t(int)> MemoryStatus;
   TSecurityAttributeList SecAttributes;
+  // The typed firm and user tables of the store, bound when it is built (null without them).
+  std::unique_ptr<TFirmsTable> FirmsTable;
+  std::unique_ptr<TUsersTable> UsersTable;
   // Told of every decoded row of the system-time table (the session clock follows it).
   std::function<void(TTarvoMessage*, TRvsRecord*)> OnSysTimeRow;
 

@@ -4,6 +4,7 @@
 // local exchange's structure read through the client library.
 
 #include "Core/zoTarvoConfig.h"
+#include "Core/zoJxtTables.h"
 #include "Core/zoRvsFormat.h"
 #include "Core/zoTarvoBuffer.h"
 #include "Core/zoTarvoCatalogue.h"
@@ -441,6 +442,10 @@ TEST_F(ConfigTest, CoreCatalogueBuildsTheExchangeStore) {
   for (const char* column : {"SECBOARD", "ACCOUNT", "CLIENTCODE", "REFERENCE"})
     EXPECT_NE(refs->Columns()->FindColumn(QString::fromLatin1(column)), nullptr) << column;
   EXPECT_EQ(iface.Tables.FindMessage(QStringLiteral("SYS_TRANSLOG"))->TableType, tttTransLog);
+  ASSERT_NE(iface.UsersTable, nullptr);
+  EXPECT_NE(iface.UsersTable->cUserID, nullptr);
+  ASSERT_NE(iface.FirmsTable, nullptr);
+  EXPECT_NE(iface.FirmsTable->cFirmName, nullptr);
   EXPECT_NE(store.FindTable(QStringLiteral("SECURITIES"))
                 ->Columns()
                 ->FindColumn(QStringLiteral("SYS_CHECKMARK")),

@@ -865,9 +865,10 @@ void TJxtClient::SetupUser(TTarvoMessage* usersTable) {
     return;
   if (table.cUserName)
     fUserName = VarToStr(user->GetDataC(table.cUserName)).trimmed();
-  if (IsMainSystem() && UsesMainStore()) {
+  // A users table without the type columns leaves the role the logon reply set.
+  if (IsMainSystem() && UsesMainStore() && table.cUserType) {
     const TRvsRecordHelper helper(user);
-    const uint32_t userType = table.cUserType ? uint32_t(helper.AsInteger(table.cUserType)) : 0;
+    const uint32_t userType = uint32_t(helper.AsInteger(table.cUserType));
     const uint32_t firmType = table.cFirmType ? uint32_t(helper.AsInteger(table.cFirmType)) : 0;
     const QString role = table.cUserRole ? helper.AsString(table.cUserRole).trimmed() : QString();
     AccessManager().SetupUserRole(userType, firmType, role);

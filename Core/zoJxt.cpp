@@ -261,6 +261,10 @@ QStringList TJxtClient::PrepareConnectParams(TJxtSrlDllType dllKind,
     }
     const QString name = line.left(at);
     const QString key = name.toUpper();
+    // The computer's clock follows the server only through the session clock, with the
+    // user's option: the library is never asked to set it.
+    if (key == QLatin1String("SYNCSYSTEMCLOCK"))
+      continue;
     hasPrefBroadcast = hasPrefBroadcast || key == QLatin1String("PREFBROADCAST");
     const auto found = fConnectParamOverride.find(key);
     target << (found != fConnectParamOverride.end() ? name + QLatin1Char('=') + found->second

@@ -184,6 +184,8 @@ class TJxtClient : private IPostMessageListener {
   int32_t GetConnectionStats(TJxtConnStats& stats, bool raiseErrors);
   void SynchronizeTime(bool reportErrors);
   void RegisterConnectParam(const QString& name, const QString& value, bool allowNulls);
+  // The parameter block with the registered overrides (and, for the local library, their
+  // "PREFBROADCAST"); a "SYNCSYSTEMCLOCK" line is dropped.
   QStringList PrepareConnectParams(TJxtSrlDllType dllKind, const QStringList& source) const;
   bool IsConnectParamsConfigured() const;
 

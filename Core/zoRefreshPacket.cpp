@@ -4,6 +4,7 @@
 #include "Core/zoTarvoBuffer.h"
 #include "Core/zoTarvoIface.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -43,7 +44,9 @@ TRefreshPacketResult ApplyRefreshPacket(const TRefreshPacket& packet, TTableList
                                         const QString& marketName) {
   const QByteArray& data = packet.TarvoData();
   TJxtBufferCursor head(data.constData(), data.size(), "refresh packet");
-  const int32_t length = head.ReadCount("refresh packet length", head.Remaining());
+  // The limit is what follows the length field itself.
+  const int32_t length =
+      head.ReadCount("refresh packet length", std::max<int64_t>(data.size() - 4, 0));
   // The blocks are read within the stated length only: bytes beyond it are not the packet's.
   TJxtBufferCursor cursor(head.Current(), length, "refresh packet");
   TRefreshPacketResult result;

@@ -361,7 +361,8 @@ TEST(JxtClient, RefreshIntervalLimitsAndConnectParameters) {
   client.RegisterConnectParam(QStringLiteral("PrefBroadcast"), QStringLiteral("1"), false);
   EXPECT_TRUE(client.IsConnectParamsConfigured());
   const QStringList prepared = client.PrepareConnectParams(
-      dllLocal, {QStringLiteral("SERVER=old"), QStringLiteral("USERID=MU0001")});
+      dllLocal, {QStringLiteral("SERVER=old"), QStringLiteral("SyncSystemClock=1"),
+                 QStringLiteral("USERID=MU0001")});
   EXPECT_EQ(prepared, (QStringList{QStringLiteral("SERVER=S1"), QStringLiteral("USERID=MU0001"),
                                    QStringLiteral("PREFBROADCAST=1")}));
   EXPECT_EQ(client.PrepareConnectParams(dllBridge, {QStringLiteral("SERVER=old")}),

@@ -9,6 +9,7 @@
 #include "Core/zoOpenedTables.h"
 #include "Core/zoTarvoBuffer.h"
 #include "Core/zoTarvoCatalogue.h"
+#include "Core/zoUlsoSessions.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -141,6 +142,7 @@ void TJxtClient::AttachExecutor(IJxtExecutor* executor, int systemIndex) {
 // ---- connect and disconnect
 
 void TJxtClient::ResetForConnect() {
+  fUsersObserver.reset();
   fConnectCount = 0;
   fFatalError = false;
   fSessionUID.clear();
@@ -849,15 +851,19 @@ bool TJxtClient::ParseStructure(TTarvoConnectJob* job) {
 
 void TJxtClient::StartHeartbeat() {
   TTarvoMessage* users = fMarket->Tables.FindByType(tttUsers);
-  if (!IsMainSystem() || !users || !users->RvsTable || !fStore)
+  fUsersObserver.reset();
+  if (!users || !users->RvsTable || !fStore)
     return;
-  const TUsersTable table(fStore, users->RvsTable, true);
-  if (!table.CodMonitorSupported())
-    return;
-  if (!fMarket->Transactions.FindMessage(QStringLiteral("USER_HEARTBEAT")))
-    throw EJxtError(QStringLiteral("No %1 transaction").arg(QStringLiteral("USER_HEARTBEAT")),
-                    QStringLiteral("StartHeartbeat"));
-  fThread->SetHeartbeatNeeded(true);
+  if (IsMainSystem()) {
+    const TUsersTable table(fStore, users->RvsTable, true);
+    if (table.CodMonitorSupported()) {
+      if (!fMarket->Transactions.FindMessage(QStringLiteral("USER_HEARTBEAT")))
+        throw EJxtError(QStringLiteral("No %1 transaction").arg(QStringLiteral("USER_HEARTBEAT")),
+                        QStringLiteral("StartHeartbeat"));
+      fThread->SetHeartbeatNeeded(true);
+    }
+  }
+  fUsersObserver = std::make_unique<TUsersObserver>(this);
 }
 
 void TJxtClient::SetupUser(TTarvoMessage* usersTable) {
@@ -898,6 +904,11 @@ void TJxtClient::HandleSysTimeRow(TRvsRecord* row) {
     return;
   fSystemDateTime->Update(TSysTimeRow::FromRecord(row), int(fRefreshInterval), this, IsMainSystem(),
                           UsesMainStore(), SyncKQTimeOption());
+  if (!fSystemDateTime->HasTime())
+    return;
+  const QChar language = KQLanguage();
+  if (!language.isNull() && language != fKQLanguage)
+    ChangeLanguage(language);
 }
 
 void TJxtClient::HandleTableLoaded(TTarvoMessage* message) {
@@ -955,17 +966,24 @@ void TJxtClient::HandleRefreshPacket(const TRefreshPacket& packet) {
       fMarket ? fMarket->Name() : fID);
   fStatistics->RefreshApplied(packet.AllDataGot(),
                               result.LargestTable ? result.LargestTable->Name() : QString());
-  if (TTarvoMessage* sysTime = fMarket ? fMarket->Tables.FindByType(tttSysTime) : nullptr)
-    AfterRowsApplied(sysTime);
+  for (TTarvoMessage* message : result.Messages)
+    AfterRowsApplied(message);
 }
 
 void TJxtClient::AfterRowsApplied(TTarvoMessage* message) {
-  // The clock follows the system-time table's newest row.
-  if (message->TableType != tttSysTime || !message->RvsTable)
+  if (!message->RvsTable)
     return;
-  TRvsRecordList* records = message->RvsTable->Records();
-  if (records->Count() > 0)
-    HandleSysTimeRow(records->Records(records->Count() - 1));
+  if (message->TableType == tttSysTime) {
+    // The clock follows the system-time table's newest row.
+    TRvsRecordList* records = message->RvsTable->Records();
+    if (records->Count() > 0)
+      HandleSysTimeRow(records->Records(records->Count() - 1));
+  } else if (message->TableType == tttUsers && fUsersObserver && fStore) {
+    // Only the logged-on user's row concerns the observer.
+    const TUsersTable users(fStore, message->RvsTable, true);
+    if (users.cUserID)
+      fUsersObserver->RowUpdated(users.FindUser(fUserId));
+  }
 }
 
 void TJxtClient::HandleLoadTableJob(TTarvoLoadTableJob* job) {

@@ -43,6 +43,7 @@ class TRvsParams;
 class TRvsRecord;
 class TRvsStore;
 class TTableList;
+class TUsersObserver;
 
 inline constexpr uint32_t kMsgUserTypeGot = 2026;
 inline constexpr uint32_t kMsgConnected = 2029;
@@ -326,6 +327,7 @@ class TJxtClient : private IPostMessageListener {
   TJxtClient* fMasterClient = nullptr;
   std::function<std::vector<TJxtClient*>()> fSessionClients;
   std::unique_ptr<TTarvoIface> fMarket;
+  std::unique_ptr<TUsersObserver> fUsersObserver;
   TRvsStore* fStore = nullptr;
   TRvsStore* fMainStore = nullptr;
   IStatusIndicator* fIndicator;

@@ -71,6 +71,7 @@ TRefreshPacketResult ApplyRefreshPacket(const TRefreshPacket& packet, TTableList
     TTarvoMessage* message = bind(*table);
     result.Rows += message->ParseData(cursor);
     ++result.Tables;
+    result.Messages.push_back(message);
     if (cursor.Position() - start > largest) {
       largest = cursor.Position() - start;
       result.LargestTable = message;

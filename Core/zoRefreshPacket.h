@@ -68,6 +68,8 @@ struct TRefreshPacketResult {
   int Tables = 0;
   // The table whose block was the largest, or null without tables.
   TTarvoMessage* LargestTable = nullptr;
+  // The tables the packet brought rows to, in packet order.
+  std::vector<TTarvoMessage*> Messages;
 };
 
 // Applies one packet to the opened tables of a session. `bind` gives the message of the

@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TRefreshPacket packet(input.Bytes(), (input.Selector & 1) != 0);
   try {
     ApplyRefreshPacket(
-        packet, session->tables,
-        [](TOpenedTable& table) { return table.Message; }, QStringLiteral("KQ"));
+        packet, session->tables, [](TOpenedTable& table) { return table.Message; },
+        QStringLiteral("KQ"));
   } catch (const EJxtError&) {
   }
   for (int t = 0; t < session->iface.Tables.Count(); ++t) {

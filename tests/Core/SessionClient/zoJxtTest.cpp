@@ -16,6 +16,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/StructureBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -370,4 +371,128 @@ TEST(JxtClient, RefreshIntervalLimitsAndConnectParameters) {
   client.RegisterConnectParam(QStringLiteral("HOST"), QString(), false);
   EXPECT_FALSE(client.IsConnectParamsConfigured());
   EXPECT_THROW(client.MarketType(), EJxtError);
+}
+
+namespace {
+
+// A table cache that remembers what it is asked and never has a cached session.
+class TNoCache : public IJxtTableCache {
+ public:
+  int structures = 0, snapshots = 0, tablesSaved = 0, deleted = 0;
+  TCachedSession CachedSession(bool /*useCachedData*/) override { return {}; }
+  void SaveSnapshot(const QByteArray& /*snapshot*/) override { ++snapshots; }
+  void SaveStructure(const QByteArray& /*buffer*/, int /*version*/) override { ++structures; }
+  void SaveTables() override { ++tablesSaved; }
+  void DeleteSessionFiles() override { ++deleted; }
+  bool WorksOffline() const override { return false; }
+};
+
+// A connect job as the worker hands it back, with the given structure buffer.
+TTarvoConnectJob* ConnectJobWith(const std::string& structure) {
+  auto* job = new TTarvoConnectJob({}, 0, {}, dllLocal, 0, true);
+  job->SetResult(true, 0, QString(), QString());
+  QByteArray reply(4, '\0');
+  const uint32_t length = uint32_t(structure.size());
+  std::memcpy(reply.data(), &length, 4);
+  reply += QByteArray(structure.data(), qsizetype(structure.size()));
+  job->SetTarvoData(reinterpret_cast<const TJxtMsg*>(reply.constData()));
+  job->fVersion = 2;
+  return job;
+}
+
+} // namespace
+
+// The structure must fill the reply exactly; a market this build does not support is refused
+// with the markets named.
+TEST(JxtClient, ConnectCompletionRefusesWhatItCannotUse) {
+  ClearConfigurationResources();
+  RegisterCoreConfiguration();
+  SetSupportedMarkets(MarketBit(mktCurrency));
+  TTestExecutor executor;
+  TRvsStore store(QStringLiteral("KQ"));
+  TJxtClient client(QStringLiteral("KQ"), QStringLiteral("Trading System"), wgNeutral, nullptr,
+                    LibraryFolder());
+  executor.clients.push_back(&client);
+  client.AttachExecutor(&executor, 0);
+  std::vector<QString> failures;
+  client.OnJobDone = [&](TJxtClient*, TTarvoJob* job) {
+    failures.push_back(job->Success()
+                           ? QStringLiteral("ok")
+                           : job->ErrorClass() + QStringLiteral(" / ") + job->ErrorSource());
+  };
+  client.Connect(dllLocal, QStringLiteral("test"), {}, &store, &store, false);
+  PumpUntil([&] { return !failures.empty(); }, 3000); // the worker refuses: no parameters
+  failures.clear();
+
+  const std::string structure = tt_test::StructureWriter(2).Build(tt_test::SampleIface());
+  PostMessage(client.Window(), kMsgJobDone, 0,
+              reinterpret_cast<intptr_t>(ConnectJobWith(structure + "tail")),
+              ReleaseLParam<TTarvoJob>);
+  ASSERT_TRUE(PumpUntil([&] { return !failures.empty(); }, 2000));
+  EXPECT_EQ(S(failures.back()), "JXTStructure parsed incorrectly / ParseStructure");
+  EXPECT_EQ(client.Market(), nullptr);
+  EXPECT_FALSE(client.ConnectEstablished());
+
+  // The exchange's system is "C" (currency and clearing): accepted by a currency build; a
+  // build of the equities market refuses it.
+  SetSupportedMarkets(MarketBit(mktEquities));
+  TSession s;
+  SetSupportedMarkets(MarketBit(mktEquities));
+  EXPECT_FALSE(s.Connect());
+  ASSERT_FALSE(s.failures.empty());
+  EXPECT_EQ(S(s.failures.front()),
+            "Supported markets: Equities\r\n\r\nYou're connecting to: Currency. / JobConnected");
+  EXPECT_EQ(s.client->Market(), nullptr);
+  ClearConfigurationResources();
+}
+
+// The clearing engine reconnecting without a session it can restore fails and disconnects;
+// every state change is reported, also one equal to the current state.
+TEST(JxtClient, TheClearingEngineCannotReconnectWithoutItsSession) {
+  tt_test::ExchangeSim sim;
+  tt_test::TempFolder logs{"jxt-client"};
+  ClearConfigurationResources();
+  RegisterCoreConfiguration();
+  SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
+  TTestExecutor executor;
+  TRvsStore mainStore(QStringLiteral("KQ"));
+  TRvsStore store(QStringLiteral("RE"));
+  TJxtClient client(QStringLiteral("RE"), QStringLiteral("Clearing System"), wgNeutral, nullptr,
+                    LibraryFolder());
+  executor.clients.push_back(&client);
+  client.AttachExecutor(&executor, 1);
+  auto cache = std::make_unique<TNoCache>();
+  TNoCache* saved = cache.get();
+  client.SetTableCache(std::move(cache));
+  std::vector<QString> results;
+  client.OnJobDone = [&](TJxtClient*, TTarvoJob* job) {
+    if (job->JobType() == tjtConnect)
+      results.push_back(job->Success() ? QStringLiteral("ok") : job->ErrorClass());
+  };
+  std::vector<TTarvoClientState> states;
+  client.OnStateChanged = [&](TJxtClient*, TTarvoClientState state, TTarvoJob*) {
+    states.push_back(state);
+  };
+  const QStringList params = ConnectParams(sim, logs.Path());
+  client.Connect(dllLocal, QStringLiteral("test"), params, &store, &mainStore, false);
+  ASSERT_TRUE(PumpUntil([&] { return results.size() == 1; }));
+  ASSERT_EQ(S(results[0]), "ok");
+  EXPECT_EQ(saved->structures, 1);
+  EXPECT_EQ(client.ConnectCount(), 1);
+
+  client.Disconnect(false);
+  ASSERT_TRUE(PumpUntil([&] { return client.State() == mcsDisconnected; }));
+  EXPECT_EQ(saved->tablesSaved, 1); // its own store's tables go to the cache
+  client.Connect(dllLocal, QStringLiteral("test"), params, &store, &mainStore, false);
+  ASSERT_TRUE(PumpUntil([&] { return results.size() == 2; }));
+  EXPECT_EQ(S(results[1]), "Unable to reconnect to clearing system");
+  EXPECT_TRUE(client.FatalError());
+  ASSERT_TRUE(PumpUntil([&] { return client.State() == mcsDisconnected; }));
+
+  // The same state again is still reported.
+  const size_t reported = states.size();
+  PostMessage(client.Window(), kMsgClientState, mcsDisconnected, 0);
+  ASSERT_TRUE(PumpUntil([&] { return states.size() == reported + 1; }, 2000));
+  EXPECT_EQ(states.back(), mcsDisconnected);
+  ClearConfigurationResources();
 }

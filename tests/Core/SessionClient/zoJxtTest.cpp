@@ -496,3 +496,49 @@ TEST(JxtClient, TheClearingEngineCannotReconnectWithoutItsSession) {
   EXPECT_EQ(states.back(), mcsDisconnected);
   ClearConfigurationResources();
 }
+
+// The trading and the clearing engine on two exchanges: the master's disconnect waits until
+// the clearing engine, told to disconnect, has gone.
+TEST(JxtClient, TheMastersDisconnectTakesTheOtherSessionsAlong) {
+  tt_test::ExchangeSim trading, clearing;
+  tt_test::TempFolder logs{"jxt-client"};
+  ClearConfigurationResources();
+  RegisterCoreConfiguration();
+  SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
+  TTestExecutor executor;
+  TRvsStore mainStore(QStringLiteral("KQ"));
+  TRvsStore clearingStore(QStringLiteral("RE"));
+  TJxtClient kq(QStringLiteral("KQ"), QStringLiteral("Trading System"), wgNeutral, nullptr,
+                LibraryFolder());
+  TJxtClient re(QStringLiteral("RE"), QStringLiteral("Clearing System"), wgNeutral, nullptr,
+                LibraryFolder());
+  executor.clients = {&kq, &re};
+  kq.AttachExecutor(&executor, 0);
+  re.AttachExecutor(&executor, 1);
+  re.SetMasterClient(&kq);
+  kq.SetSessionClients([&] { return std::vector<TJxtClient*>{&kq, &re}; });
+  std::vector<QString> order;
+  auto record = [&](TJxtClient* client, TTarvoClientState state, TTarvoJob*) {
+    if (state == mcsDisconnected)
+      order.push_back(client->ID());
+  };
+  kq.OnStateChanged = record;
+  re.OnStateChanged = record;
+  kq.Connect(dllLocal, QStringLiteral("test"), ConnectParams(trading, logs.Path()), &mainStore,
+             &mainStore, false);
+  re.Connect(dllLocal, QStringLiteral("test"), ConnectParams(clearing, logs.Path()), &clearingStore,
+             &mainStore, false);
+  ASSERT_TRUE(PumpUntil([&] { return kq.ConnectEstablished() && re.ConnectEstablished(); }));
+  EXPECT_EQ(executor.SessionCodes(), (QStringList{QStringLiteral("KQ"), QStringLiteral("RE")}));
+  ASSERT_NE(clearingStore.FindTable(QStringLiteral("ORDERS")), nullptr);
+  order.clear();
+
+  kq.Disconnect(false);
+  ASSERT_TRUE(
+      PumpUntil([&] { return kq.State() == mcsDisconnected && re.State() == mcsDisconnected; }));
+  // The clearing engine went first: the master waited for it.
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_EQ(S(order.front()), "RE");
+  EXPECT_FALSE(re.ConnectAttempted());
+  ClearConfigurationResources();
+}

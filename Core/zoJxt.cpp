@@ -649,8 +649,8 @@ void TJxtClient::ShowError(const std::exception& error, const QString& where) {
   body += QStringLiteral("\r\n\r\n") + head + QStringLiteral("\r\n") + time;
   if (!support.HelpText.isEmpty())
     body += QStringLiteral("\r\n\r\n") + support.HelpText;
-  DeferDialog([firstLine, body, support] {
-    ShowTaskDialogEx(nullptr, QString(), body, {mrOk}, {}, firstLine, QString(), zoError, nullptr,
+  DeferDialog([instruction = firstLine, body, support] {
+    ShowTaskDialogEx(nullptr, QString(), body, {mrOk}, {}, instruction, QString(), zoError, nullptr,
                      support.HelpCtx, mrOk);
   });
   if (fConnectAttempted && fState == mcsConnected)

@@ -69,7 +69,8 @@ TRefreshPacketResult ApplyRefreshPacket(const TRefreshPacket& packet, TTableList
                           .arg(marketName),
                       kSource);
     TTarvoMessage* message = bind(*table);
-    result.Rows += message->ParseData(cursor);
+    // A negative row count applies nothing (and counts nothing).
+    result.Rows += std::max(message->ParseData(cursor), 0);
     ++result.Tables;
     result.Messages.push_back(message);
     if (cursor.Position() - start > largest) {

@@ -105,6 +105,12 @@ TEST_F(RefreshPacketTest, AppliesEveryBlockToItsOpenedTable) {
   EXPECT_FALSE(orders->LoadingInProgress);
   EXPECT_EQ(OrderCount(), 2); // the same key updates its row
 
+  // Negative row counts apply nothing, and their sum does not overflow the result.
+  std::string negative;
+  PutInt(negative, 0x21);
+  PutInt(negative, -2000000000);
+  EXPECT_EQ(Apply(Packet(2, {negative, negative})).Rows, 0);
+
   // No tables: nothing read, and a length of 4 passes the end check.
   const TRefreshPacketResult empty = Apply(Packet(0, {}));
   EXPECT_EQ(empty.Rows, 0);

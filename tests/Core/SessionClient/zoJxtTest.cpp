@@ -542,3 +542,37 @@ TEST(JxtClient, TheMastersDisconnectTakesTheOtherSessionsAlong) {
   EXPECT_FALSE(re.ConnectAttempted());
   ClearConfigurationResources();
 }
+
+// A clearing engine whose connect failed asks for a disconnect; nothing of it may be left to
+// end the next session once that is up.
+TEST(JxtClient, AFailedConnectLeavesNothingForTheNextSession) {
+  tt_test::ExchangeSim sim;
+  tt_test::TempFolder logs{"jxt-client"};
+  ClearConfigurationResources();
+  RegisterCoreConfiguration();
+  SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
+  TTestExecutor executor;
+  TRvsStore mainStore(QStringLiteral("KQ"));
+  TRvsStore store(QStringLiteral("RE"));
+  TJxtClient client(QStringLiteral("RE"), QStringLiteral("Clearing System"), wgNeutral, nullptr,
+                    LibraryFolder());
+  executor.clients.push_back(&client);
+  client.AttachExecutor(&executor, 1);
+  int connects = 0;
+  client.OnJobDone = [&](TJxtClient*, TTarvoJob* job) {
+    if (job->JobType() == tjtConnect)
+      ++connects;
+  };
+  client.Connect(dllLocal, QStringLiteral("test"),
+                 ConnectParams(sim, logs.Path(), QStringLiteral("MU0001"), QStringLiteral("bad")),
+                 &store, &mainStore, false);
+  ASSERT_TRUE(PumpUntil([&] { return connects == 1; }));
+  EXPECT_FALSE(client.ConnectEstablished());
+  client.Connect(dllLocal, QStringLiteral("test"), ConnectParams(sim, logs.Path()), &store,
+                 &mainStore, false);
+  ASSERT_TRUE(PumpUntil([&] { return connects == 2; }));
+  ASSERT_TRUE(client.ConnectEstablished());
+  PumpFor(500);
+  EXPECT_EQ(client.State(), mcsConnected);
+  ClearConfigurationResources();
+}

@@ -167,7 +167,12 @@ TEST(JxtClient, ConnectsOpensRefreshesAndApplies) {
   s.executor.Open(s.client.get(), QStringLiteral("SECURITIES"));
   s.executor.Open(s.client.get(), QStringLiteral("ORDERS"));
   s.executor.Open(s.client.get(), QStringLiteral("USERS"));
+  s.executor.Open(s.client.get(), QStringLiteral("SYSTIME"));
   ASSERT_TRUE(PumpUntil([&] { return s.Rows("ORDERS") == 6 && s.Rows("SECURITIES") == 4; }));
+  // The session clock follows the system-time table (the exchange's local time).
+  ASSERT_TRUE(PumpUntil([&] { return s.client->SystemDateTime().HasTime(); }, 3000));
+  EXPECT_NEAR(s.client->SystemDateTime().SystemDateTime().Value, Now().Value, 5.0 / 86400);
+  EXPECT_EQ(s.client->SystemDateTime().TradeSessionDate(), DateOf(Now()));
   // The users table names the user.
   ASSERT_TRUE(PumpUntil([&] { return S(s.client->UserName()) != "MU0001"; }, 3000));
 

@@ -103,13 +103,15 @@ struct TSession {
   std::vector<TTarvoJobType> done;
   std::vector<QString> failures;
 
-  explicit TSession(const tt_test::ExchangeSimOptions& options = {}) : sim(options) {
+  explicit TSession(const tt_test::ExchangeSimOptions& options = {},
+                    IStatusIndicator* indicator = nullptr)
+      : sim(options) {
     ClearConfigurationResources();
     RegisterCoreConfiguration();
     // The currency edition.
     SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
     client = std::make_unique<TJxtClient>(QStringLiteral("KQ"), QStringLiteral("Trading System"),
-                                          wgNeutral, nullptr, LibraryFolder());
+                                          wgNeutral, indicator, LibraryFolder());
     executor.clients.push_back(client.get());
     client->AttachExecutor(&executor, 0);
     client->OnStateChanged = [this](TJxtClient*, TTarvoClientState state, TTarvoJob*) {
@@ -580,4 +582,29 @@ TEST(JxtClient, AFailedConnectLeavesNothingForTheNextSession) {
   PumpFor(500);
   EXPECT_EQ(client.State(), mcsConnected);
   ClearConfigurationResources();
+}
+
+// A transaction the exchange holds for 5.3 s: after a second its caption is the status text,
+// after 5 s the client reports a stall, and both end with it.
+TEST(JxtClient, ALongJobIsShownAndThenReportedStalled) {
+  struct TIndicator : IStatusIndicator {
+    std::vector<QString> texts;
+    void SetStatusText(const QString& text) override { texts.push_back(text); }
+  } indicator;
+  TSession s({}, &indicator);
+  ASSERT_TRUE(s.Connect());
+  int problems = 0;
+  s.client->OnProblems = [&](TJxtClient*) { ++problems; };
+  s.sim.Fault("3 1 delay 5300");
+  TTestMessage order(QStringLiteral("ORDER"));
+  s.client->JobQueue().Push(new TTarvoExecuteJob(
+      &order, OrderParams("USD000UTSTOM", 'S', "000990000", 1), nullptr, nullptr, 0));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return !indicator.texts.empty() && indicator.texts.back().contains(u"ORDER"); }, 2500));
+  EXPECT_FALSE(s.client->Statistics().Stalled());
+  ASSERT_TRUE(PumpUntil([&] { return s.client->Statistics().Stalled(); }, 5000));
+  EXPECT_EQ(problems, 1);
+  EXPECT_TRUE(indicator.texts.back().contains(u"ORDER"));
+  ASSERT_TRUE(PumpUntil([&] { return !s.client->Statistics().Stalled(); }, 3000));
+  EXPECT_TRUE(indicator.texts.back().isEmpty());
 }

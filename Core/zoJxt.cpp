@@ -1,5 +1,6 @@
 #include "Core/zoJxt.h"
 
+#include "Base/DialogParams.h"
 #include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
@@ -660,9 +661,11 @@ void TJxtClient::ShowError(const std::exception& error, const QString& where) {
 void TJxtClient::ReportTimeSyncFailed(int errorCode) {
   const QString text = QString::fromLocal8Bit(std::strerror(errorCode));
   DeferDialog([text] {
+    // Ticked at first: closing the dialog without a choice leaves the synchronisation off.
     bool turnOff = true;
-    ShowTaskDialogEx(nullptr, QString(), text, {mrOk}, {}, JxtConstText(u"SyncTimeError"),
-                     JxtConstText(u"SyncTimeOff"), zoWarning, &turnOff, 0, mrOk);
+    ShowTaskDialogEx(nullptr, QString(), text, {mrOk}, {},
+                     std::make_unique<TdpCheckbox>(JxtConstText(u"SyncTimeOff"), &turnOff), nullptr,
+                     JxtConstText(u"SyncTimeError"), QString(), zoWarning, nullptr, 0, mrOk);
     SetSyncKQTimeOption(!turnOff);
   });
 }

@@ -201,6 +201,11 @@ TEST(JxtClient, ConnectsOpensRefreshesAndApplies) {
   EXPECT_GT(s.client->Statistics().RefreshCount(), 0);
   EXPECT_TRUE(s.failures.empty()) << S(s.failures.front());
 
+  TJxtConnStats stats{};
+  EXPECT_EQ(s.client->GetConnectionStats(stats, true), 0);
+  EXPECT_EQ(stats.Size, 116);
+  EXPECT_GT(stats.RecvPackets, 0u);
+
   s.client->Disconnect(false);
   ASSERT_TRUE(PumpUntil([&] { return s.client->State() == mcsDisconnected; }));
   EXPECT_FALSE(s.client->ConnectEstablished());
@@ -607,4 +612,17 @@ TEST(JxtClient, ALongJobIsShownAndThenReportedStalled) {
   EXPECT_TRUE(indicator.texts.back().contains(u"ORDER"));
   ASSERT_TRUE(PumpUntil([&] { return !s.client->Statistics().Stalled(); }, 3000));
   EXPECT_TRUE(indicator.texts.back().isEmpty());
+}
+
+// The clock's report that the computer's clock could not be set is shown with the system's
+// error text.
+TEST(JxtClient, AFailedTimeSynchronisationIsReported) {
+  tt_test::ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrOk, QStringLiteral("Local time synchronization failed"));
+  TJxtClient client(QStringLiteral("KQ"), QStringLiteral("Trading System"), wgNeutral, nullptr,
+                    LibraryFolder());
+  PostMessage(client.Window(), kMsgTimeSyncFailed, 1, 0);
+  ASSERT_TRUE(PumpUntil([&] { return dialogs.Pending() == 0; }, 2000));
+  ASSERT_EQ(dialogs.Questions().size(), 1u);
+  EXPECT_EQ(S(dialogs.Questions()[0].Text), std::strerror(1));
 }

@@ -12,6 +12,7 @@
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlsoSessions.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/Win1251Text.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -416,7 +417,7 @@ void TJxtClient::HandleJobDone(std::unique_ptr<TTarvoJob> job) {
       break;
     case tjtSelectBoards:
       if (job->Success()) {
-        fSelectedBoards = QString::fromLatin1(job->ParamString());
+        fSelectedBoards = Win1251ToString(job->ParamString());
         if (IsMainSystem() && fExecutor)
           fExecutor->UpdateBoardsAndMarkets(this);
       }
@@ -623,7 +624,12 @@ void TJxtClient::ShowDeferredDialogs() {
     std::function<void()> show = std::move(fDeferredDialogs.front());
     fDeferredDialogs.pop_front();
     fShowingDialog = true;
-    show();
+    try {
+      show();
+    } catch (const std::exception& e) {
+      // A dialog that cannot be shown is not retried, and the next one still comes.
+      qWarning("session dialog failed: %s", e.what());
+    }
     // The dialog's loop may have destroyed the client.
     if (const auto live = alive.lock(); !live || !*live)
       return;

@@ -260,6 +260,14 @@ TEST(JxtClient, AReturnedTransactionIsCancelledOnEverySystem) {
     client.OnJobDone = [&](TJxtClient*, TTarvoJob* job) {
       handled.push_back(job->ErrorClass() + QStringLiteral(" / ") + job->ErrorMsg());
     };
+    // The trading engine on the main store, the clearing engine on a store of its own (a
+    // connect without parameters sets them and fails).
+    TRvsStore clearingStore(QStringLiteral("RE"));
+    client.Connect(dllLocal, QString(), {}, systemIndex == 0 ? &store : &clearingStore, &store,
+                   false);
+    ASSERT_TRUE(PumpUntil([&] { return !handled.empty(); }, 3000));
+    handled.clear();
+    EXPECT_EQ(client.UsesMainStore(), systemIndex == 0);
     TTestMessage order(QStringLiteral("ORDER"));
     PostMessage(client.Window(), kMsgJobRemoved, 0,
                 reinterpret_cast<intptr_t>(new TTarvoExecuteJob(&order, "X", nullptr, nullptr, 0)),

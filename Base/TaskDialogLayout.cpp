@@ -310,7 +310,8 @@ TTaskDialogLayout::TMoreState TTaskDialogLayout::MoreOptions(bool open, int form
 
 TTaskDialogLayout LayOutTaskDialog(const TTaskDialogLayoutInput& input,
                                    const ITextMeasurer& measurer,
-                                   const ITextMeasurer& instructionMeasurer) {
+                                   const ITextMeasurer& instructionMeasurer,
+                                   const ITextMeasurer* bodyMeasurer) {
   TTaskDialogLayout layout;
   layout.ContentMaxWidth = input.WorkArea.Width() / 2.0 - 100;
   layout.ContentMaxHeight = input.WorkArea.Height() / 2.0 - 100;
@@ -363,8 +364,9 @@ TTaskDialogLayout LayOutTaskDialog(const TTaskDialogLayoutInput& input,
       y = kInstructionTop + size.Height + kMargin;
     }
     if (!input.Body.isEmpty()) {
-      const TSize size = WrappedTextExtent(measurer, input.Body, int(layout.ContentMaxWidth),
-                                           int(layout.ContentMaxHeight));
+      const TSize size =
+          WrappedTextExtent(bodyMeasurer != nullptr ? *bodyMeasurer : measurer, input.Body,
+                            int(layout.ContentMaxWidth), int(layout.ContentMaxHeight));
       layout.Body = TRectF::Bounds(kTextLeft, y, size.Width, size.Height);
       y += size.Height + kMargin;
     }

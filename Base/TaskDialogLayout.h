@@ -136,8 +136,9 @@ struct TTaskDialogLayout {
   TMoreState MoreOptions(bool open, int formTop, int frameHeight, const TRect& workArea) const;
 };
 
-// `measurer` measures the body, the buttons and the footnote; `instructionMeasurer` the main
-// instruction's larger font.
+// `measurer` measures the buttons, the footnote and the body; `instructionMeasurer` the main
+// instruction's larger font; `bodyMeasurer`, when given, the body in a font of its own.
 TTaskDialogLayout LayOutTaskDialog(const TTaskDialogLayoutInput& input,
                                    const ITextMeasurer& measurer,
-                                   const ITextMeasurer& instructionMeasurer);
+                                   const ITextMeasurer& instructionMeasurer,
+                                   const ITextMeasurer* bodyMeasurer = nullptr);

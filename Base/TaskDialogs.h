@@ -6,6 +6,7 @@
 
 #include "Base/DialogParams.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -72,6 +73,10 @@ struct TTaskDialogRequest {
   // shows them places their controls; they write back after Ask returns an accepting result.
   TDialogParameter* VisibleParam = nullptr;
   TDialogParameter* MoreParam = nullptr;
+  // A picture shown in place of the kind's icon, and one in place of the footnote's icon
+  // (encoded image files, PNG for instance; empty: the standard ones).
+  QByteArray IconImage;
+  QByteArray FootnoteImage;
 };
 
 struct TTaskDialogAnswer {

@@ -484,6 +484,8 @@ void SessionStoreSeeds() {
     }
     Seed("session_store", ("rows-" + name).c_str(), uint8_t(t << 2 | 3), block);
   }
+}
+
 // --- Version resource -------------------------------------------------------------------
 
 void VersionSeeds() {
@@ -528,6 +530,7 @@ int main(int argc, char** argv) {
   TableSeeds();
   ExchangeSeeds();
   SessionStoreSeeds();
+  TableCacheSeeds();
   VersionSeeds();
   std::printf("%d seeds written to %s\n", gCount, argv[1]);
   return 0;

@@ -14,3 +14,6 @@ void Seed(const char* target, const char* name, uint8_t selector, const std::str
 // The library's own forms: its snapshot blob, and `body` through its raw-deflate stream.
 void SnapshotSeeds();
 std::string LibraryRawDeflate(const std::string& body);
+
+// The table cache's files (make_seeds_table_cache.cpp).
+void TableCacheSeeds();

@@ -270,26 +270,46 @@ int TZSocket::Connect(int maxConnectTime) {
   return SocketBlocking(fSocket, true);
 }
 
-int64_t TZSocket::ReadWrite(void* buffer, int64_t count, bool doRead, int flags) {
-  const int64_t start = SteadyMs();
+namespace {
+
+// The read-ahead buffer: a refresh reply of a few tens of KiB comes in one receive, and
+// larger reads go straight into the caller's memory.
+constexpr std::size_t kReadAheadSize = 32 * 1024;
+
+} // namespace
+
+int64_t TZSocket::ReadWrite(void* buffer, int64_t count, bool doRead, int flags, int64_t start) {
   char* p = static_cast<char*>(buffer);
   int64_t total = 0;
   const char* waitText = doRead ? "select(recv). Can't read data within %d ms"
                                 : "select(send). Can't write data within %d ms";
+  // A send is tried at once and waits only when the socket's buffer is full: that is rare,
+  // and a wait before every send doubles the system calls of a request.
+  bool tryFirst = !doRead;
   while (total < count) {
-    int wait = fTimeout;
-    if (WholeIOCallTimeout && fTimeout >= 0)
-      wait = int(std::max<int64_t>(0, fTimeout - (SteadyMs() - start)));
-    const int ready = SocketPoll(fSocket, doRead ? POLLIN : POLLOUT, wait);
-    if (ready < 0)
-      RaiseSocketError(errno, WithMs(waitText, fTimeout));
-    if (ready == 0)
-      RaiseSocketError(ETIMEDOUT, WithMs(waitText, fTimeout));
+    if (!tryFirst) {
+      int wait = fTimeout;
+      if (WholeIOCallTimeout && fTimeout >= 0)
+        wait = int(std::max<int64_t>(0, fTimeout - (SteadyMs() - start)));
+      const int ready = SocketPoll(fSocket, doRead ? POLLIN : POLLOUT, wait);
+      if (ready < 0)
+        RaiseSocketError(errno, WithMs(waitText, fTimeout));
+      if (ready == 0)
+        RaiseSocketError(ETIMEDOUT, WithMs(waitText, fTimeout));
+    }
     ssize_t moved;
     do
       moved = doRead ? SocketRecv(fSocket, p, std::size_t(count - total), flags)
-                     : SocketSend(fSocket, p, std::size_t(count - total), flags);
+                     : SocketSend(fSocket, p, std::size_t(count - total),
+                                  flags | (tryFirst ? MSG_DONTWAIT : 0));
     while (moved < 0 && errno == EINTR);
+    // Would block: a send tried first waits now; a receive woke without data (spuriously)
+    // and waits again.
+    if (moved < 0 && (tryFirst || doRead) && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      tryFirst = false;
+      continue;
+    }
+    tryFirst = false;
     if (moved < 0)
       RaiseSocketError(errno, doRead ? "recv" : "send");
     total += moved;
@@ -300,16 +320,58 @@ int64_t TZSocket::ReadWrite(void* buffer, int64_t count, bool doRead, int flags)
   return total;
 }
 
+std::size_t TZSocket::TakeAhead(void* buffer, std::size_t count) {
+  const std::size_t n = std::min(count, Ahead());
+  if (n > 0) {
+    std::memcpy(buffer, fAhead.data() + fAheadBegin, n);
+    fAheadBegin += n;
+    if (fAheadBegin == fAheadEnd)
+      fAheadBegin = fAheadEnd = 0;
+  }
+  return n;
+}
+
+bool TZSocket::FillAhead(int64_t start) {
+  if (fAhead.empty())
+    fAhead.resize(kReadAheadSize);
+  const int64_t got = ReadWrite(fAhead.data(), int64_t(fAhead.size()), true, MSG_DONTWAIT, start);
+  fAheadBegin = 0;
+  fAheadEnd = std::size_t(got);
+  return got > 0;
+}
+
 int64_t TZSocket::Read(void* buffer, int64_t count) {
-  return count > 0 ? ReadWrite(buffer, count, true, 0) : 0;
+  if (count <= 0)
+    return 0;
+  const int64_t start = SteadyMs();
+  char* p = static_cast<char*>(buffer);
+  int64_t total = int64_t(TakeAhead(p, std::size_t(count)));
+  while (total < count) {
+    const int64_t rest = count - total;
+    if (rest >= int64_t(kReadAheadSize)) {
+      // Too large to pass through the buffer: straight into the caller's memory.
+      total += ReadWrite(p + total, rest, true, 0, start);
+      break;
+    }
+    if (!FillAhead(start))
+      break;
+    total += int64_t(TakeAhead(p + total, std::size_t(rest)));
+  }
+  return total;
 }
 
 int64_t TZSocket::Write(const void* buffer, int64_t count) {
-  return count > 0 ? ReadWrite(const_cast<void*>(buffer), count, false, 0) : 0;
+  return count > 0 ? ReadWrite(const_cast<void*>(buffer), count, false, 0, SteadyMs()) : 0;
 }
 
 int64_t TZSocket::Peek(void* buffer, int64_t count) {
-  return count > 0 ? ReadWrite(buffer, count, true, MSG_PEEK) : 0;
+  if (count <= 0)
+    return 0;
+  if (Ahead() == 0 && !FillAhead(SteadyMs()))
+    return 0;
+  const std::size_t n = std::min(std::size_t(count), Ahead());
+  std::memcpy(buffer, fAhead.data() + fAheadBegin, n);
+  return int64_t(n);
 }
 
 int64_t TZSocket::Seek(int64_t, int) {
@@ -327,7 +389,7 @@ void TZSocket::WriteMsg(const void* header, std::size_t headerLen, const void* d
 }
 
 bool TZSocket::ReadyToRead(int timeout) {
-  const int ready = SocketPoll(fSocket, POLLIN, timeout);
+  const int ready = Ahead() > 0 ? 1 : SocketPoll(fSocket, POLLIN, timeout);
   if (ready < 0)
     RaiseSocketError(errno, WithMs("select(recv). Can't read data within %d ms", timeout));
   if (ready == 0)
@@ -335,12 +397,15 @@ bool TZSocket::ReadyToRead(int timeout) {
   int waiting = 0;
   if (::ioctl(fSocket, FIONREAD, &waiting) == -1)
     RaiseSocketError(errno, "ioctlsocket");
-  fReadCount = uint32_t(waiting);
+  fReadCount = uint32_t(Ahead() + std::size_t(waiting));
   return true;
 }
 
 bool TZSocket::ReadSelect(int timeout, bool wakeable) {
   pollfd fds[2] = {{fSocket, POLLIN, 0}, {-1, POLLIN, 0}};
+  // What was read ahead is waiting already; a pending wake-up still wins below.
+  if (Ahead() > 0)
+    timeout = 0;
   if (wakeable) {
     std::lock_guard lock(fWakeupGuard);
     if (fAwakened) {
@@ -369,7 +434,7 @@ bool TZSocket::ReadSelect(int timeout, bool wakeable) {
     fAwakened = false;
     return false;
   }
-  return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  return Ahead() > 0 || (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 void TZSocket::Wakeup() {

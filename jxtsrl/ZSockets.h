@@ -69,14 +69,17 @@ class TZSocket : public TStream {
                                                    int timeout);
   ~TZSocket() override;
 
+  // Reads through a read-ahead buffer: a short read takes whatever the peer has sent so far
+  // in one receive, so a packet's header and the start of its body cost one system call.
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;
   int64_t Seek(int64_t offset, int origin) override; // always raises
-  // One wait and one receive that leaves the data queued.
+  // What Read would return next, left in place: the bytes read ahead, else those of one wait
+  // and one receive.
   int64_t Peek(void* buffer, int64_t count);
   void WriteMsg(const void* header, std::size_t headerLen, const void* data, std::size_t dataLen);
   // True when data (or the end of the stream) is waiting within `timeout` ms; then
-  // ReadCount holds the waiting byte count.
+  // ReadCount holds the waiting byte count (read ahead and queued).
   bool ReadyToRead(int timeout);
   // As ReadyToRead without the count; with `wakeable`, Wakeup from another thread ends
   // the wait with false.
@@ -91,7 +94,11 @@ class TZSocket : public TStream {
   std::string RemoteHostName();
   void Abort();
   void Reconnect(int maxConnectTime);
-  void DropHandle() { fSocket = -1; }
+  // Forgets the descriptor (and what was read ahead from it) without closing it.
+  void DropHandle() {
+    fSocket = -1;
+    fAheadBegin = fAheadEnd = 0;
+  }
 
   int Handle() const { return fSocket; }
   const sockaddr_in& SockAddr() const { return fSockAddr; }
@@ -103,13 +110,22 @@ class TZSocket : public TStream {
  private:
   TZSocket() = default;
   int Connect(int maxConnectTime);
-  int64_t ReadWrite(void* buffer, int64_t count, bool doRead, int flags);
+  int64_t ReadWrite(void* buffer, int64_t count, bool doRead, int flags, int64_t start);
+  // Waits as ReadWrite does and receives once into the read-ahead buffer, which must be
+  // empty; false at the end of the stream.
+  bool FillAhead(int64_t start);
+  std::size_t Ahead() const { return fAheadEnd - fAheadBegin; }
+  std::size_t TakeAhead(void* buffer, std::size_t count);
 
   int fSocket = -1;
   sockaddr_in fSockAddr{};
   int fTimeout = 30000;
   std::string fRemoteHostName;
   uint32_t fReadCount = 0;
+  // Bytes received but not yet read: fAhead[fAheadBegin, fAheadEnd).
+  std::vector<char> fAhead;
+  std::size_t fAheadBegin = 0;
+  std::size_t fAheadEnd = 0;
   std::mutex fWakeupGuard;
   int fWakeupSocket = -1; // an eventfd that Wakeup signals
   bool fAwakened = false;

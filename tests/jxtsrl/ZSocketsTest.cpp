@@ -77,6 +77,69 @@ TEST(ZSocketsTest, ConnectReadWritePeek) {
   }
 }
 
+// Bytes received ahead of the reader stay readable and visible: to Read and Peek in order,
+// to ReadyToRead and ReadSelect although nothing is queued in the kernel any more, and they
+// go with the connection they came from.
+TEST(ZSocketsTest, ReadAheadKeepsOrderAndCountsAsWaiting) {
+  Loopback link;
+  link.Connect();
+  std::string sent(300000, '\0');
+  uint32_t seed = 12345;
+  for (char& c : sent) {
+    seed = seed * 1103515245u + 12345u;
+    c = char(seed >> 24);
+  }
+  std::thread writer([&] { link.client->WriteBuffer(sent.data(), int64_t(sent.size())); });
+  // A header-sized read first takes what has come so far in one go.
+  std::string got(10, '\0');
+  ASSERT_EQ(link.server->Read(got.data(), 10), 10);
+  // Pieces below, at and above the read-ahead size.
+  const int64_t pieces[] = {1, 7, 4096, 32767, 32768, 32769, 100000};
+  std::size_t offset = 10;
+  for (int round = 0; offset < sent.size(); ++round) {
+    const int64_t want =
+        std::min<int64_t>(pieces[round % std::size(pieces)], int64_t(sent.size() - offset));
+    char peeked[4] = {};
+    ASSERT_GE(link.server->Peek(peeked, 1), 1);
+    EXPECT_EQ(peeked[0], sent[offset]);
+    std::string piece(std::size_t(want), '\0');
+    ASSERT_EQ(link.server->Read(piece.data(), want), want);
+    got += piece;
+    offset += std::size_t(want);
+  }
+  writer.join();
+  EXPECT_TRUE(got == sent);
+
+  // Ten bytes arrive, two are read: the other eight wait in the read-ahead buffer only.
+  link.client->WriteBuffer("0123456789", 10);
+  char two[2];
+  ASSERT_EQ(link.server->Read(two, 2), 2);
+  EXPECT_TRUE(link.server->ReadyToRead(0));
+  EXPECT_EQ(link.server->ReadCount(), 8u);
+  EXPECT_TRUE(link.server->ReadSelect(0, false));
+  char rest[8];
+  ASSERT_EQ(link.server->Read(rest, 8), 8);
+  EXPECT_EQ(std::string(rest, 8), "23456789");
+  EXPECT_FALSE(link.server->ReadyToRead(0));
+}
+
+TEST(ZSocketsTest, ReadAheadIsDroppedWithTheConnection) {
+  Loopback link;
+  link.Connect();
+  link.server->WriteBuffer("stale-bytes", 11);
+  char one;
+  ASSERT_EQ(link.client->Read(&one, 1), 1);
+  // The client connects anew: what the old connection sent is gone with it.
+  link.client->Reconnect(0);
+  std::unique_ptr<TZSocket> fresh = link.listener.Accept(2000);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_FALSE(link.client->ReadyToRead(0));
+  fresh->WriteBuffer("new", 3);
+  char got[3];
+  ASSERT_EQ(link.client->Read(got, 3), 3);
+  EXPECT_EQ(std::string(got, 3), "new");
+}
+
 TEST(ZSocketsTest, ShortReadWhenThePeerCloses) {
   Loopback link;
   link.Connect();

@@ -227,6 +227,12 @@ void TTarvoColorsCollection::Borrow(const TTarvoColorsCollection& source) {
   EndUpdate();
 }
 
+void TTarvoColorsCollection::ForgetOrigin() {
+  fOrigin = nullptr;
+  for (const auto& item : fItems)
+    item->fOrigin = nullptr;
+}
+
 void TTarvoColorsCollection::Assign(const TTarvoColorsCollection& source) {
   if (&source == this)
     return;
@@ -366,6 +372,11 @@ void TTarvoCustomStyles::Update(const TTarvoCustomStyles* source) {
     TTarvoCustomColors& item = fItems.Items(i);
     ResolveColors(item, *this, item.Origin(), item.fResolvedBackColor, item.fResolvedForeColor);
   }
+}
+
+void TTarvoCustomStyles::ResolveEntry(TTarvoCustomColors& item,
+                                      const TTarvoCustomColors* origin) const {
+  ResolveColors(item, *this, origin, item.fResolvedBackColor, item.fResolvedForeColor);
 }
 
 void TTarvoCustomStyles::AssignTo(TTarvoCustomStyles& dest) const {

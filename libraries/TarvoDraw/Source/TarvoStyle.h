@@ -133,6 +133,8 @@ class TTarvoColorsCollection {
   bool Customized() const;
   // Becomes a fresh copy of `source` whose entries inherit from `source`'s.
   void Borrow(const TTarvoColorsCollection& source);
+  // The origin is going: the entries forget theirs and keep the values they have.
+  void ForgetOrigin();
   const TTarvoColorsCollection* Origin() const { return fOrigin; }
   // Copies the entries by position (the collection's own assignment).
   void Assign(const TTarvoColorsCollection& source);
@@ -200,6 +202,10 @@ class TTarvoCustomStyles {
 
  protected:
   virtual void DoChange();
+  // Resolves one colour pair of this set against `origin` (none: against nothing), as
+  // Update resolves the entries: a value of its own, else the origin's, else the set's
+  // colour for the background.
+  void ResolveEntry(TTarvoCustomColors& item, const TTarvoCustomColors* origin) const;
 
  private:
   void FontChanged();

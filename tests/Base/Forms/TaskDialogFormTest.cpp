@@ -3,8 +3,10 @@
 #include "Base/DialogParams.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -155,4 +157,132 @@ TEST_F(TaskDialogForm, OkWritesTheParametersBackAndCancelDoesNot) {
               answer);
     EXPECT_EQ(text, answer == mrOk ? "typed" : "old");
   }
+}
+
+TEST_F(TaskDialogForm, MoreOptionsOpenBelowTheContentAndWriteBack) {
+  for (const int32_t answer : {mrOk, mrCancel}) {
+    bool option = false;
+    WhenTheDialogShows([&](TTaskDialog& dialog) {
+      ASSERT_NE(dialog.MoreButton(), nullptr);
+      // The button stands where the check box would.
+      EXPECT_EQ(dialog.CheckBox(), nullptr);
+      EXPECT_EQ(dialog.MoreButton()->text(), "More options");
+      EXPECT_FALSE(dialog.MoreArea()->isVisible());
+      const int closedHeight = dialog.height();
+      const int buttonTop = dialog.Button(mrOk)->mapTo(&dialog, QPoint()).y();
+      QTest::mouseClick(dialog.MoreButton(), Qt::LeftButton);
+      EXPECT_TRUE(dialog.MoreOpen());
+      EXPECT_TRUE(dialog.MoreArea()->isVisible());
+      EXPECT_EQ(dialog.MoreButton()->text(), "Less options");
+      // Grown by the area and a margin; the buttons moved down by as much.
+      const int grown = dialog.height() - closedHeight;
+      EXPECT_EQ(grown, dialog.MoreArea()->height() + 16);
+      EXPECT_EQ(dialog.Button(mrOk)->mapTo(&dialog, QPoint()).y(), buttonTop + grown);
+      // The area lies inside the content, above the buttons.
+      const QRect area(dialog.MoreArea()->mapTo(&dialog, QPoint()), dialog.MoreArea()->size());
+      EXPECT_LE(area.bottom(), buttonTop + grown);
+      EXPECT_TRUE(dialog.CopyText().contains("Keep the order"));
+      auto* box = dialog.MoreArea()->findChild<QCheckBox*>();
+      ASSERT_NE(box, nullptr);
+      box->setChecked(true);
+      QTest::mouseClick(dialog.MoreButton(), Qt::LeftButton);
+      EXPECT_FALSE(dialog.MoreArea()->isVisible());
+      EXPECT_EQ(dialog.height(), closedHeight);
+      dialog.Button(answer)->click();
+    });
+    EXPECT_EQ(ShowTaskDialogEx(nullptr, "C", "Send the order?", {mrOk, mrCancel}, {}, nullptr,
+                               std::make_unique<TdpCheckbox>("Keep the order", &option), {}, {},
+                               zoConfirmation, nullptr, 0, mrNone),
+              answer);
+    // Ticked while open, then closed again: still written back, but only on OK.
+    EXPECT_EQ(option, answer == mrOk);
+  }
+}
+
+TEST_F(TaskDialogForm, IconsByKindAndAGivenPicture) {
+  struct TCase {
+    TMsgDlgTypeEx Kind;
+    bool GivenPicture;
+    bool HasIcon;
+  };
+  const TCase cases[] = {{zoCustom, false, false},      {zoWarning, false, true},
+                         {zoError, false, true},        {zoInformation, false, true},
+                         {zoConfirmation, false, true}, {zoDoubleConfirm, false, true},
+                         {zoCustom, true, true}};
+  QImage red(8, 8, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, "PNG");
+  QImage previous;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    TTaskDialogRequest request;
+    request.MainInstruction = "Instruction";
+    request.Kind = c.Kind;
+    request.Buttons = {mrOk};
+    if (c.GivenPicture)
+      request.IconImage = png;
+    TTaskDialog dialog(request);
+    ASSERT_EQ(!dialog.IconImage()->pixmap().isNull(), c.HasIcon);
+    if (!c.HasIcon)
+      continue;
+    const QImage image = dialog.IconImage()->pixmap().toImage();
+    // Each kind its own picture (a double confirmation shares the warning's).
+    if (c.Kind != zoDoubleConfirm) {
+      EXPECT_NE(image, previous);
+    }
+    if (c.GivenPicture) {
+      EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red));
+    }
+    previous = image;
+  }
+}
+
+TEST_F(TaskDialogForm, AHelpContextShowsTheF1HintUnderlinedUnderTheMouse) {
+  TTaskDialogRequest request;
+  request.MainInstruction = "Instruction";
+  request.Buttons = {mrOk};
+  request.HelpContext = 5;
+  TTaskDialog dialog(request);
+  ASSERT_NE(dialog.FootnoteText(), nullptr);
+  EXPECT_EQ(dialog.FootnoteText()->text(), "Press F1 for help");
+  EXPECT_EQ(dialog.FootnoteText()->cursor().shape(), Qt::PointingHandCursor);
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(dialog.FootnoteText(), &enter);
+  EXPECT_TRUE(dialog.FootnoteText()->font().underline());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(dialog.FootnoteText(), &leave);
+  EXPECT_FALSE(dialog.FootnoteText()->font().underline());
+  EXPECT_TRUE(dialog.CopyText().contains("Press F1 for help\n"));
+
+  // Without a help context and a footnote there is no footnote at all.
+  request.HelpContext = 0;
+  TTaskDialog plain(request);
+  EXPECT_EQ(plain.FootnoteText(), nullptr);
+  EXPECT_LT(plain.height(), dialog.height());
+}
+
+TEST_F(TaskDialogForm, ACustomizerSetsTheSizeTheFontsAndTheFill) {
+  TdpCustomizer customizer(520, 0);
+  customizer.Color = 0xFFFFF0C0;
+  customizer.BodyTextFont = std::make_unique<TFontCustomizer>(fsItalic, 14);
+  TTaskDialogRequest request;
+  request.MainInstruction = "Instruction";
+  request.Text = QString("A body in a larger italic font that wraps. ").repeated(12);
+  request.Buttons = {mrOk, mrCancel};
+  TTaskDialog plain(request);
+  request.MoreParam = &customizer;
+  TTaskDialog dialog(request);
+  // The customizer's width is the room the texts wrap in.
+  EXPECT_GT(dialog.width(), plain.width());
+  EXPECT_LE(dialog.width(), 520);
+  // A customizer is no more-options parameter.
+  EXPECT_EQ(dialog.MoreButton(), nullptr);
+  ASSERT_NE(dialog.BodyEdit(), nullptr);
+  EXPECT_TRUE(dialog.BodyEdit()->font().italic());
+  EXPECT_DOUBLE_EQ(dialog.BodyEdit()->font().pointSizeF(), 14);
+  const QImage shot = dialog.grab().toImage();
+  EXPECT_EQ(shot.pixelColor(4, 4), QColor::fromRgba(0xFFFFF0C0));
 }

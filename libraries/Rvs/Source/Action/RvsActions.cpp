@@ -4,6 +4,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -27,44 +28,6 @@ bool SameContext(const IRvsContext* left, const IRvsContext* right) {
     return left == right;
   return left->GetCode() == right->GetCode() &&
          left->GetParams()->Equal(right->GetParams(), cmComparable);
-}
-
-// ---- Colours
-
-void TRvsColorItem::SetName(const QString& name) {
-  if (Differs(fName, name))
-    Changed(false);
-}
-
-void TRvsColorItem::SetColor(uint32_t color) {
-  if (Differs(fColor, color))
-    Changed(false);
-}
-
-void TRvsColorItem::Assign(const TRvsColorItem& source) {
-  SetName(source.fName);
-  SetColor(source.fColor);
-}
-
-QString TRvsColorItem::DisplayName() const {
-  return fName.isEmpty() ? TRvsCollectionItem::DisplayName() : fName;
-}
-
-TRvsColorItem* TRvsColors::Add(const QString& name, uint32_t color) {
-  BeginUpdate();
-  auto* item = static_cast<TRvsColorItem*>(AddItem());
-  item->SetName(name);
-  item->SetColor(color);
-  EndUpdate();
-  return item;
-}
-
-void TRvsColors::Assign(const TRvsColors& source) {
-  if (&source == this)
-    return;
-  AssignItems(source, [](TRvsCollectionItem* target, const TRvsCollectionItem* from) {
-    static_cast<TRvsColorItem*>(target)->Assign(*static_cast<const TRvsColorItem*>(from));
-  });
 }
 
 // ---- Action items and groups
@@ -284,12 +247,40 @@ QString TRvsContextAction::DisplayCaption() const {
 // ---- Styled, browse, chart, web view and execute actions
 
 TRvsStyledAction::TRvsStyledAction(TComponent* owner)
-    : TRvsContextAction(owner), fColors(std::make_unique<TRvsColors>(this)) {}
+    : TRvsContextAction(owner), fColors(std::make_unique<TTarvoColorsCollection>()) {}
 
-TRvsStyledAction::~TRvsStyledAction() = default;
+TRvsStyledAction::~TRvsStyledAction() {
+  // The stylers of live contexts borrow these colours.
+  for (TRvsContext* context : Contexts())
+    if (auto* styled = dynamic_cast<TRvsStyledContext*>(context))
+      if (TRvsActionStyler* styler = styled->GetStyler())
+        styler->ColorsGone();
+}
 
 std::unique_ptr<TRvsActionStyler> TRvsStyledAction::CreateStyler() {
   return nullptr;
+}
+
+namespace {
+
+std::array<TRvsStylerFactory, 3>& StylerFactories() {
+  static std::array<TRvsStylerFactory, 3> factories;
+  return factories;
+}
+
+} // namespace
+
+void TRvsStyledAction::RegisterStyler(TRvsStylerKind kind, TRvsStylerFactory factory) {
+  StylerFactories().at(size_t(kind)) = std::move(factory);
+}
+
+std::unique_ptr<TRvsActionStyler> TRvsStyledAction::MakeStyler(TRvsStylerKind kind) {
+  const TRvsStylerFactory& factory = StylerFactories().at(size_t(kind));
+  return factory ? factory(this) : nullptr;
+}
+
+std::unique_ptr<TRvsActionStyler> TRvsBrowseAction::CreateStyler() {
+  return MakeStyler(skBrowse);
 }
 
 void TRvsStyledAction::Assign(const TBasicAction& source) {
@@ -361,6 +352,10 @@ void TRvsBrowseAction::Assign(const TBasicAction& source) {
   SetStore(other->fStore);
   SetTable(other->fTable);
   SetTableToLoad(other->fTableToLoad);
+  OnFormat = other->OnFormat;
+  OnRender = other->OnRender;
+  OnGetText = other->OnGetText;
+  OnOptimize = other->OnOptimize;
 }
 
 InterfacePtr<IRvsContext> TRvsBrowseAction::CreateContext() {
@@ -545,7 +540,7 @@ TRvsContext::~TRvsContext() {
 TRvsStyledContext::TRvsStyledContext(TRvsStyledAction* action)
     : TRvsContext(action), fStyler(action->CreateStyler()) {
   if (fStyler)
-    fStyler->BorrowColors(action->Colors());
+    fStyler->BorrowColors(*action->Colors());
 }
 
 TRvsStyledContext::~TRvsStyledContext() = default;

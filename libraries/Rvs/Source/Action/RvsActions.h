@@ -9,12 +9,16 @@
 // GUI thread only, no locks.
 
 #include "Platform/Rtl/ActionList.h"
+#include "Platform/Rtl/Canvas.h"
+#include "Platform/Rtl/Geometry.h"
 #include "Platform/Rtl/StringList.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsMarkets.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsTypes.h"
+#include "libraries/TarvoDraw/Source/TarvoPaint.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 
 #include <QString>
 #include <cstdint>
@@ -163,47 +167,43 @@ class IRvsActionEnabler {
 // nones are the same, one none is not.
 bool SameContext(const IRvsContext* left, const IRvsContext* right);
 
-// ---- Colours and stylers
-
-class TRvsColorItem : public TRvsCollectionItem {
- public:
-  const QString& Name() const { return fName; }
-  void SetName(const QString& name);
-  // ARGB; 0 means unset.
-  uint32_t Color() const { return fColor; }
-  void SetColor(uint32_t color);
-  void Assign(const TRvsColorItem& source);
-  QString DisplayName() const override;
-
- protected:
-  QString ClassName() const override { return QStringLiteral("TRvsColorItem"); }
-
- private:
-  QString fName;
-  uint32_t fColor = 0;
-};
-
-// The colours a styled action gives the window it opens, kept until the style classes of
-// the window layers take them over.
-class TRvsColors : public TRvsCollection {
- public:
-  explicit TRvsColors(void* owner = nullptr) : TRvsCollection(owner) {}
-  TRvsColorItem* Add(const QString& name = QString(), uint32_t color = 0);
-  TRvsColorItem* Items(int index) const { return static_cast<TRvsColorItem*>(Item(index)); }
-  void Assign(const TRvsColors& source);
-
- protected:
-  TRvsCollectionItem* CreateItem() override { return new TRvsColorItem(); }
-};
+// ---- Stylers
 
 // What a styled context needs of the styler an action makes: the window layers' stylers
-// derive from it.
-class TRvsActionStyler : public TComponent {
+// implement it, and the context owns its styler through it.
+class TRvsActionStyler {
  public:
-  using TComponent::TComponent;
-  // Makes the styler's colour set use `colors`, which stay the action's.
-  virtual void BorrowColors(const TRvsColors* colors) = 0;
+  virtual ~TRvsActionStyler() = default;
+  // Makes the styler's colour set borrow `colors`, which stay the action's.
+  virtual void BorrowColors(const TTarvoColorsCollection& colors) = 0;
+  // The borrowed colours are going (their action is being destroyed): the styler keeps the
+  // values it has without them.
+  virtual void ColorsGone() = 0;
 };
+
+class TRvsStyledAction;
+using TRvsStylerFactory =
+    std::function<std::unique_ptr<TRvsActionStyler>(TRvsStyledAction* action)>;
+
+// The kinds of styled actions, each with the styler of its window.
+enum TRvsStylerKind : uint8_t { skBrowse, skChart, skWebView };
+
+// The grid events a browse action hands to the grid of the window it opens. The grid's
+// types are only named here: the actions never link the grid. Source is the painter that
+// draws the cell, Styles its styler's grid style set; a renderer that drew the cell sets
+// Handled.
+class TRvsGridColumn;
+class TRvsRecord;
+using TRvsFormatEvent =
+    std::function<void(void* source, TTarvoCustomStyles& styles, ICanvas& canvas, TRect& rect,
+                       TPoint cell, TTarvoDrawStates states)>;
+using TRvsRenderEvent =
+    std::function<void(void* source, TTarvoCustomStyles& styles, ICanvas& canvas, TRect& rect,
+                       TPoint cell, TTarvoDrawStates states, bool& handled)>;
+// Sender is the grid; the text of a cell, and the optimal width of a column, may be changed.
+using TRvsGridTextEvent =
+    std::function<void(void* sender, TRvsGridColumn* column, TRvsRecord* row, QString& text)>;
+using TRvsGridSizeEvent = std::function<void(void* sender, TRvsGridColumn* column, int& width)>;
 
 // ---- Action items and groups
 
@@ -339,6 +339,8 @@ class TRvsContextAction : public TCustomAction {
  protected:
   // The context of this class; the base makes a plain TRvsContext.
   virtual InterfacePtr<IRvsContext> CreateContext();
+  // The contexts made by this action that are still alive.
+  const std::vector<TRvsContext*>& Contexts() const { return fContexts; }
   void Notification(TComponent* component, TOperation operation) override;
   IRvsHandler* FindHandler();
 
@@ -367,19 +369,24 @@ class TRvsStyledAction : public TRvsContextAction {
   explicit TRvsStyledAction(TComponent* owner = nullptr);
   ~TRvsStyledAction() override;
 
-  TRvsColors* Colors() const { return fColors.get(); }
-  void SetColors(const TRvsColors& colors) { fColors->Assign(colors); }
-  // A new styler bound to this action, owned by the caller; none here, and in every class
-  // until the window layers provide stylers.
+  TTarvoColorsCollection* Colors() const { return fColors.get(); }
+  void SetColors(const TTarvoColorsCollection& colors) { fColors->Assign(colors); }
+  // A new styler bound to this action, owned by the caller; none here.
   virtual std::unique_ptr<TRvsActionStyler> CreateStyler();
+
+  // The window layers register the styler of each kind at start-up; until then (and in
+  // headless programs) the actions make none. An empty factory removes the kind's.
+  static void RegisterStyler(TRvsStylerKind kind, TRvsStylerFactory factory);
 
   void Assign(const TBasicAction& source) override;
 
  protected:
   InterfacePtr<IRvsContext> CreateContext() override;
+  // The registered styler of `kind` for this action, or none.
+  std::unique_ptr<TRvsActionStyler> MakeStyler(TRvsStylerKind kind);
 
  private:
-  std::unique_ptr<TRvsColors> fColors;
+  std::unique_ptr<TTarvoColorsCollection> fColors;
 };
 
 class TRvsBrowseAction : public TRvsStyledAction {
@@ -405,7 +412,16 @@ class TRvsBrowseAction : public TRvsStyledAction {
   const QString& TableToLoad() const { return fTableToLoad; }
   void SetTableToLoad(const QString& table);
 
+  // A browse styler (when the window layers registered one).
+  std::unique_ptr<TRvsActionStyler> CreateStyler() override;
   void Assign(const TBasicAction& source) override;
+
+  // The window's grid runs these: after its own formatting of a cell, before its own
+  // rendering, for every cell text, and for a column's measured width.
+  TRvsFormatEvent OnFormat;
+  TRvsRenderEvent OnRender;
+  TRvsGridTextEvent OnGetText;
+  TRvsGridSizeEvent OnOptimize;
 
  protected:
   InterfacePtr<IRvsContext> CreateContext() override;
@@ -425,6 +441,7 @@ class TRvsBrowseAction : public TRvsStyledAction {
 class TRvsChartAction : public TRvsStyledAction {
  public:
   using TRvsStyledAction::TRvsStyledAction;
+  std::unique_ptr<TRvsActionStyler> CreateStyler() override { return MakeStyler(skChart); }
 
  protected:
   InterfacePtr<IRvsContext> CreateContext() override;
@@ -433,6 +450,7 @@ class TRvsChartAction : public TRvsStyledAction {
 class TRvsWebViewAction : public TRvsStyledAction {
  public:
   using TRvsStyledAction::TRvsStyledAction;
+  std::unique_ptr<TRvsActionStyler> CreateStyler() override { return MakeStyler(skWebView); }
 
   const QString& Location() const { return fLocation; }
   void SetLocation(const QString& location);

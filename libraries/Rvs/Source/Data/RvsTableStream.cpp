@@ -297,7 +297,7 @@ uint32_t SectionLength(TReader& in) {
 } // namespace
 
 void SaveTableToStream(TRvsTable* table, QIODevice& stream, bool saveStructure,
-                       IProgressIndicator* progress) {
+                       IProgressIndicator* progress, const TRvsFilterRecordEvent& filter) {
   TWriter out(stream);
   const TRvsTableColumnList* columns = table->Columns();
   out.Int(kVersion);
@@ -318,7 +318,19 @@ void SaveTableToStream(TRvsTable* table, QIODevice& stream, bool saveStructure,
   }
   const TSections sections(table);
   TRvsTableRecordList* records = table->Records();
-  const int count = records->Count();
+  // The filter's answers, taken before the count is written.
+  std::vector<TRvsRecord*> accepted;
+  if (filter) {
+    auto all = records->GetRecordEnumerator(ledForward);
+    while (all->MoveNext()) {
+      auto* row = static_cast<TRvsRecord*>(all->Current());
+      bool accept = true;
+      filter(table, row, accept);
+      if (accept)
+        accepted.push_back(row);
+    }
+  }
+  const int count = filter ? int(accepted.size()) : records->Count();
   out.Int(count);
   if (progress)
     progress->Start(table->Caption().isEmpty() ? table->Name() : table->Caption(), count, 2);
@@ -327,8 +339,9 @@ void SaveTableToStream(TRvsTable* table, QIODevice& stream, bool saveStructure,
   std::vector<uint8_t> image(size_t(std::max(recordSize, 1)));
   const std::vector<uint8_t> empty(image.size(), 0);
   auto rows = records->GetRecordEnumerator(ledForward);
-  while (rows->MoveNext()) {
-    auto* row = static_cast<TRvsRecord*>(rows->Current());
+  size_t next = 0;
+  while (filter ? next < accepted.size() : rows->MoveNext()) {
+    auto* row = filter ? accepted[next++] : static_cast<TRvsRecord*>(rows->Current());
     // A record being edited is saved with its committed values; a record without a buffer
     // has every column null.
     const uint8_t* buffer = row->Original() ? row->Original() : empty.data();

@@ -50,7 +50,8 @@ class IRvsCustomDataStream : public virtual IInterface {
 
 using TRvsFilterRecordEvent = std::function<void(TRvsTable* sender, TRvsRecord* row, bool& accept)>;
 
+// With `filter`, only the records it accepts are written (it is asked once per record).
 void SaveTableToStream(TRvsTable* table, QIODevice& stream, bool saveStructure,
-                       IProgressIndicator* progress);
+                       IProgressIndicator* progress, const TRvsFilterRecordEvent& filter = nullptr);
 void LoadTableFromStream(TRvsTable* table, QIODevice& stream, const TRvsFilterRecordEvent& filter,
                          IProgressIndicator* progress);

@@ -386,7 +386,7 @@ TEST(RvsActionsTest, AssignCopiesEveryPropertyAndBothEvents) {
   int prepared = 0;
   source->OnExecute = [&](TRvsContextAction*, const InterfacePtr<IRvsContext>&) { ++executed; };
   source->OnPrepare = [&](TRvsContextAction*, const InterfacePtr<IRvsContext>&) { ++prepared; };
-  source->Colors()->Add(QStringLiteral("Buy"), 0xFF00FF00);
+  source->Colors()->FindOrAdd(QStringLiteral("Buy")).SetBackColor(0xFF00FF00);
   source->SetActions(group);
   TStringList fields;
   fields.Add(QStringLiteral("SECCODE"));
@@ -412,7 +412,8 @@ TEST(RvsActionsTest, AssignCopiesEveryPropertyAndBothEvents) {
   EXPECT_EQ(copy->OrderMethods(), 0x14U);
   EXPECT_EQ(copy->UpdateCode(), 99U);
   ASSERT_EQ(copy->Colors()->Count(), 1);
-  EXPECT_EQ(copy->Colors()->Items(0)->Color(), 0xFF00FF00U);
+  EXPECT_EQ(copy->Colors()->Items(0).Name(), QStringLiteral("Buy"));
+  EXPECT_EQ(copy->Colors()->Items(0).BackColor(), 0xFF00FF00U);
   EXPECT_EQ(copy->Actions(), group);
   EXPECT_EQ(copy->Fields()->CommaText(), QStringLiteral("SECCODE"));
   EXPECT_EQ(copy->HiddenFields()->CommaText(), QStringLiteral("SECCODE,HIDDEN"));

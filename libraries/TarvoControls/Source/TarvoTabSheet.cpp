@@ -1,0 +1,1 @@
+#include "libraries/TarvoControls/Source/TarvoTabSheet.h"

@@ -17,6 +17,7 @@
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 class TRvsParams;
@@ -149,6 +150,9 @@ class TTarvoJob : public TComponent {
   const TJxtMsg* TarvoData() const;
   // Copies the reply; the job must hold none before (EAssertionFailed). Null clears it.
   void SetTarvoData(const TJxtMsg* data);
+  // Hands the reply over (length word, then the data) without copying; the job holds none
+  // afterwards.
+  QByteArray TakeTarvoData() { return std::exchange(fTarvoData, QByteArray()); }
 
   uint32_t LoktPacketSize() const { return fLoktPacketSize; }
   void SetLoktPacketSize(uint32_t value) { fLoktPacketSize = value; }

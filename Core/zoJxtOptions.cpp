@@ -1,0 +1,34 @@
+#include "Core/zoJxtOptions.h"
+
+#include "Base/zoKQSettings.h"
+#include "Base/zoSettings.h"
+
+namespace {
+
+TKQSettingsManager* OptionalKQSettings() {
+  try {
+    return dynamic_cast<TKQSettingsManager*>(SettingsManager());
+  } catch (const Exception&) {
+    return nullptr; // no settings manager is installed
+  }
+}
+
+} // namespace
+
+bool SyncKQTimeOption() {
+  TKQSettingsManager* settings = OptionalKQSettings();
+  return settings && settings->Globals() && settings->Globals()->SyncKQTime;
+}
+
+void SetSyncKQTimeOption(bool value) {
+  if (TKQSettingsManager* settings = OptionalKQSettings(); settings && settings->Globals())
+    settings->Globals()->SyncKQTime = value;
+}
+
+std::optional<TProfileSessionOptions> ProfileSessionOptions() {
+  TKQSettingsManager* settings = OptionalKQSettings();
+  if (!settings || !settings->Profile())
+    return std::nullopt;
+  return TProfileSessionOptions{settings->Profile()->RefreshInterval,
+                                settings->Profile()->CheckGWSlowdown};
+}

@@ -1,0 +1,85 @@
+#include "Core/zoRefreshPacket.h"
+
+#include "Core/zoOpenedTables.h"
+#include "Core/zoTarvoBuffer.h"
+#include "Core/zoTarvoIface.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const QString kSource = QStringLiteral("TJXTClient.HandleRefreshPacket");
+
+} // namespace
+
+TRefreshPacket::TRefreshPacket(QByteArray tarvoData, bool allDataGot)
+    : fTarvoData(std::move(tarvoData)), fAllDataGot(allDataGot) {}
+
+uint32_t TRefreshPacket::Length() const {
+  uint32_t length = 0;
+  if (fTarvoData.size() >= qsizetype(sizeof(length)))
+    std::memcpy(&length, fTarvoData.constData(), sizeof(length));
+  return length;
+}
+
+void TRefreshPacketList::Add(std::unique_ptr<TRefreshPacket> packet) {
+  fSize += packet->Length();
+  fList.push_back(std::move(packet));
+}
+
+std::unique_ptr<TRefreshPacket> TRefreshPacketList::TakeFirst() {
+  if (fList.empty())
+    return nullptr;
+  std::unique_ptr<TRefreshPacket> packet = std::move(fList.front());
+  fList.erase(fList.begin());
+  // Every packet's length was added when it came in.
+  check(fSize >= packet->Length(), "TRefreshPacketList: size below a packet's length");
+  fSize -= packet->Length();
+  return packet;
+}
+
+TRefreshPacketResult ApplyRefreshPacket(const TRefreshPacket& packet, TTableList& tables,
+                                        const std::function<TTarvoMessage*(TOpenedTable&)>& bind,
+                                        const QString& marketName) {
+  const QByteArray& data = packet.TarvoData();
+  TJxtBufferCursor head(data.constData(), data.size(), "refresh packet");
+  // The limit is what follows the length field itself.
+  const int32_t length =
+      head.ReadCount("refresh packet length", std::max<int64_t>(data.size() - 4, 0));
+  // The blocks are read within the stated length only: bytes beyond it are not the packet's.
+  TJxtBufferCursor cursor(head.Current(), length, "refresh packet");
+  TRefreshPacketResult result;
+  const int32_t count = cursor.ReadInt("table count");
+  if (count < 0 || count > tables.Count())
+    throw EJxtError(QStringLiteral("Invalid number of tables (%1) returned by TS on market \"%2\"")
+                        .arg(count)
+                        .arg(marketName),
+                    kSource);
+  int64_t largest = -1;
+  for (int32_t t = 0; t < count; ++t) {
+    const int64_t start = cursor.Position();
+    // ParseData reads the reference itself; it is peeked here to find the table.
+    TJxtBufferCursor peek(cursor.Current(), cursor.Remaining(), "refresh packet");
+    const int32_t ref = peek.ReadInt("table reference");
+    TOpenedTable* table = tables.FindByID(ref);
+    if (!table)
+      throw EJxtError(QStringLiteral("Unknown Ref = $%1 on market \"%2\"")
+                          .arg(uint32_t(ref), 0, 16)
+                          .arg(marketName),
+                      kSource);
+    TTarvoMessage* message = bind(*table);
+    // A negative row count applies nothing (and counts nothing).
+    result.Rows += std::max(message->ParseData(cursor), 0);
+    ++result.Tables;
+    result.Messages.push_back(message);
+    if (cursor.Position() - start > largest) {
+      largest = cursor.Position() - start;
+      result.LargestTable = message;
+    }
+    table->LoadingInProgress = !packet.AllDataGot();
+  }
+  if (!cursor.AtEnd())
+    throw EJxtError(QStringLiteral("jxt buffer parsing error"), kSource);
+  return result;
+}

@@ -42,6 +42,7 @@ bool CancelDialog(QWidget* window) {
 class TItemHeightDelegate : public QStyledItemDelegate {
  public:
   TItemHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), fHeight(height) {}
+  void SetHeight(int height) { fHeight = height; }
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
@@ -98,8 +99,10 @@ void SetEnabledRecursive(QWidget* control, bool enabled) {
   if (control == nullptr)
     return;
   control->setEnabled(enabled);
+  // Windows owned by the control (dialogs, popups) are not part of it.
   for (QWidget* child : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    SetEnabledRecursive(child, enabled);
+    if (!child->isWindow())
+      SetEnabledRecursive(child, enabled);
 }
 
 void SetControlText(QWidget* control, const QString& text) {
@@ -126,10 +129,11 @@ void SelectItemByText(QListWidget& list, const QString& text) {
 void FitListItemHeight(QListWidget& list) {
   const int height =
       QFontMetrics(list.font()).size(Qt::TextSingleLine, QStringLiteral("Tg")).height();
-  QAbstractItemDelegate* previous = list.itemDelegate();
-  list.setItemDelegate(new TItemHeightDelegate(height, &list));
-  if (previous != nullptr && previous->parent() == &list)
-    previous->deleteLater();
+  // A delegate set by someone else is left to its owner, as other views may share it.
+  if (auto* fitted = dynamic_cast<TItemHeightDelegate*>(list.itemDelegate()))
+    fitted->SetHeight(height);
+  else
+    list.setItemDelegate(new TItemHeightDelegate(height, &list));
   list.doItemsLayout();
 }
 
@@ -167,7 +171,7 @@ void FitFormToGrid(QWidget& form, const TCustomVornGrid& grid) {
 
 QString EllipsisText(const QPainter& canvas, const QString& text, int width) {
   const QFontMetrics metrics = canvas.fontMetrics();
-  if (metrics.horizontalAdvance(text) <= width)
+  if (text.isEmpty() || metrics.horizontalAdvance(text) <= width)
     return text;
   const QString ellipsis = QStringLiteral("...");
   // The longest prefix that fits beside the ellipsis; widths grow with the prefix.

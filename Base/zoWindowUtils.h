@@ -31,7 +31,7 @@ TCursor ChangeCursor(TCursor cursor);
 // before it does.
 int CloseOpenForms();
 
-// Enabled of the control and of each of its descendants.
+// Enabled of the control and of each of its descendants (windows it owns excepted).
 void SetEnabledRecursive(QWidget* control, bool enabled);
 // The text of a line edit, plain or rich text edit or label; other controls are left alone.
 void SetControlText(QWidget* control, const QString& text);
@@ -52,7 +52,8 @@ TRect FitBoundsToGrid(const TRect& formBounds, TSize gridClient, TSize gridExten
 void FitFormToGrid(QWidget& form, const TCustomVornGrid& grid);
 
 // The text shortened to at most `width` pixels in the painter's font, ending with "..." when
-// shortened; "..." alone when not even one character fits beside it.
+// shortened; "..." alone when not even one character fits beside it. The empty text stays
+// empty.
 QString EllipsisText(const QPainter& canvas, const QString& text, int width);
 // The bitmap stretched into the rectangle at full opacity.
 void DrawBitmapInRect(QPainter& canvas, const QPixmap& bitmap, const TRect& rect);

@@ -197,6 +197,7 @@ TEST(SetEnabledRecursive, SetsEveryDescendantItself) {
   auto* panel = new QWidget(&form);
   auto* edit = new QLineEdit(panel);
   auto* button = new QPushButton(&form);
+  auto* owned = new QDialog(&form);
   edit->setEnabled(false);
   SetEnabledRecursive(&form, true);
   // Enabling the form alone would leave the edit disabled on its own account.
@@ -204,7 +205,10 @@ TEST(SetEnabledRecursive, SetsEveryDescendantItself) {
     EXPECT_TRUE(w->isEnabled()) << w->metaObject()->className();
   SetEnabledRecursive(&form, false);
   for (QWidget* w : std::initializer_list<QWidget*>{&form, panel, edit, button})
-    EXPECT_TRUE(w->testAttribute(Qt::WA_Disabled)) << w->metaObject()->className();
+    EXPECT_TRUE(w->testAttribute(Qt::WA_ForceDisabled)) << w->metaObject()->className();
+  // A dialog the form owns is a window of its own: disabled with the form, not on its own
+  // account.
+  EXPECT_FALSE(owned->testAttribute(Qt::WA_ForceDisabled));
   SetEnabledRecursive(nullptr, true);
 }
 
@@ -253,6 +257,14 @@ TEST(FitListItemHeight, EveryItemTakesTheTextHeight) {
   const int expected = QFontMetrics(font).size(Qt::TextSingleLine, "Tg").height();
   for (int i = 0; i < list.count(); ++i)
     EXPECT_EQ(list.visualItemRect(list.item(i)).height(), expected) << i;
+  // Fitted again after the font changed.
+  font.setPointSize(8);
+  list.setFont(font);
+  FitListItemHeight(list);
+  const int smaller = QFontMetrics(font).size(Qt::TextSingleLine, "Tg").height();
+  ASSERT_LT(smaller, expected);
+  for (int i = 0; i < list.count(); ++i)
+    EXPECT_EQ(list.visualItemRect(list.item(i)).height(), smaller) << i;
 }
 
 TEST(FitBoundsToGrid, GrowsAndShrinksByTheMissingPartInsideTheWorkArea) {
@@ -319,6 +331,7 @@ TEST(EllipsisText, ShortensToTheWidthWithThreeDots) {
   const int full = metrics.horizontalAdvance(text);
   EXPECT_EQ(EllipsisText(canvas, text, full), text);
   EXPECT_EQ(EllipsisText(canvas, "", 0), "");
+  EXPECT_EQ(EllipsisText(canvas, "", -1), "");
   for (const int width : {full - 1, full / 2, metrics.horizontalAdvance("S...")}) {
     const QString shown = EllipsisText(canvas, text, width);
     EXPECT_TRUE(shown.endsWith("...")) << shown.toStdString();

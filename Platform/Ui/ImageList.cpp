@@ -100,6 +100,50 @@ int TImageList::AddStrip(const QString& path) {
   return first;
 }
 
+int TImageList::AddCopy(const TImageList& source, int index) {
+  if (index < 0 || index >= source.Count())
+    throw EInvalidImage(
+        QStringLiteral("No image %1 in a list of %2").arg(index).arg(source.Count()));
+  // Copied first: `source` may be this list, whose storage the append can move.
+  TImage image = source.fImages[size_t(index)];
+  if (!(source.fImageSize == fImageSize)) {
+    for (size_t s = 0; s < kScales.size(); ++s) {
+      const int width = qRound(fImageSize.Width * kScales[s]);
+      const int height = qRound(fImageSize.Height * kScales[s]);
+      QPixmap cut =
+          image.Cuts[s].scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      cut.setDevicePixelRatio(kScales[s]);
+      image.Cuts[s] = cut;
+    }
+  }
+  fImages.push_back(std::move(image));
+  return Count() - 1;
+}
+
+int TImageList::AddBitmap(const QIcon& bitmap) {
+  if (bitmap.isNull())
+    throw EInvalidImage(QStringLiteral("An image list cannot take a null bitmap"));
+  TImage image;
+  for (size_t s = 0; s < kScales.size(); ++s) {
+    const int width = qRound(fImageSize.Width * kScales[s]);
+    const int height = qRound(fImageSize.Height * kScales[s]);
+    QImage cut = bitmap.pixmap(QSize(fImageSize.Width, fImageSize.Height), kScales[s]).toImage();
+    if (cut.width() != width || cut.height() != height)
+      cut = cut.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(cut.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    pixmap.setDevicePixelRatio(kScales[s]);
+    image.Cuts[s] = pixmap;
+  }
+  fImages.push_back(std::move(image));
+  return Count() - 1;
+}
+
+void TImageList::Delete(int index) {
+  if (index < 0 || index >= Count())
+    throw EInvalidImage(QStringLiteral("No image %1 in a list of %2").arg(index).arg(Count()));
+  fImages.erase(fImages.begin() + index);
+}
+
 QPixmap TImageList::Pixmap(int index, double scale) const {
   if (index < 0 || index >= Count())
     return {};

@@ -37,6 +37,18 @@ class TImageList : public IImageList {
   // number of images, or a sibling holds another number of images; nothing is added then.
   int AddStrip(const QString& path);
 
+  // Appends a copy of image `index` of `source` (this list itself included), each cut taken
+  // from the source's cut at the same scale, stretched when the lists' sizes differ; returns
+  // its index. EInvalidImage for an index out of range.
+  int AddCopy(const TImageList& source, int index);
+  // Appends the image drawn by `bitmap` (one or more resolutions) stretched to the image size,
+  // each cut from the resolution that suits its scale; returns its index. EInvalidImage for a
+  // null bitmap.
+  int AddBitmap(const QIcon& bitmap);
+  // Removes image `index`; the images after it move up. EInvalidImage for an index out of
+  // range.
+  void Delete(int index);
+
   int Count() const override { return int(fImages.size()); }
   // The logical size of every image; {0, 0} while the list is empty.
   TSize ImageSize() const override { return fImages.empty() ? TSize() : fImageSize; }

@@ -326,6 +326,21 @@ int ImageListWidth(const TImageList& list) {
 int ImageListHeight(const TImageList& list) {
   return GetImageListSize(list).Height;
 }
+int AddImage(TImageList& list, const TImageList& source, int index) {
+  return list.AddCopy(source, index);
+}
+void AddImages(TImageList& list, const TImageList& source) {
+  // Counted first: the list may be its own source.
+  const int count = source.Count();
+  for (int i = 0; i < count; ++i)
+    list.AddCopy(source, i);
+}
+int Add(TImageList& list, const QIcon& image) {
+  return list.AddBitmap(image);
+}
+void Delete(TImageList& list, int index) {
+  list.Delete(index);
+}
 
 // --- canvases ----------------------------------------------------------------------------
 

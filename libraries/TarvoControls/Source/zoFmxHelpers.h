@@ -22,6 +22,7 @@ class QAction;
 class QCheckBox;
 class QFont;
 class QGroupBox;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -139,6 +140,16 @@ void SetSelected(QListWidget& list, int index, bool value);
 TSize GetImageListSize(const TImageList& list);
 int ImageListWidth(const TImageList& list);
 int ImageListHeight(const TImageList& list);
+// Appends a copy of image `index` of `source` (which may be `list`); returns its index.
+// EInvalidImage for an index out of range.
+int AddImage(TImageList& list, const TImageList& source, int index);
+// Appends copies of every image of `source`, in order; a list added to itself doubles once.
+void AddImages(TImageList& list, const TImageList& source);
+// Appends the bitmap (one or more resolutions) stretched to the list's image size; returns
+// its index. EInvalidImage for a null bitmap.
+int Add(TImageList& list, const QIcon& image);
+// Removes image `index`. EInvalidImage for an index out of range.
+void Delete(TImageList& list, int index);
 
 // --- canvases ----------------------------------------------------------------------------
 // The text laid out in the rectangle with the painter's font, in `color`, wrapped or not,

@@ -96,7 +96,7 @@ TRvsMarketTypes MarketsOfSystem(char systemId, const TTarvoIface* model) {
 // ---- construction
 
 TJxtClient::TJxtClient(const QString& id, const QString& name, TWordGender nameGender,
-                       IStatusIndicator* indicator, const QString& libraryFolder)
+                       TStatusIndicator* indicator, const QString& libraryFolder)
     : fID(id), fName(name), fNameGender(nameGender), fIndicator(indicator) {
   fSystemDateTime = std::make_unique<TJxtSystemDateTime>();
   fSystemDateTime->OnProblems = [this] { HandleProblems(); };
@@ -180,7 +180,7 @@ bool TJxtClient::Connect(TJxtSrlDllType dllKind, const QString& profileName,
                                                 QByteArray(), dllKind, fSystemIndex, IsMaster());
   if (fTableCache) {
     const IJxtTableCache::TCachedSession cached =
-        fTableCache->CachedSession(useCachedData || fConnectCount > 0);
+        fTableCache->CachedSession(job->ConnectParams(), useCachedData || fConnectCount > 0);
     job = std::make_unique<TTarvoConnectJob>(job->ConnectParams(), cached.SessionID,
                                              cached.Snapshot, dllKind, fSystemIndex, IsMaster());
     job->fReason = cached.Reason;

@@ -104,7 +104,7 @@ struct TSession {
   std::vector<QString> failures;
 
   explicit TSession(const tt_test::ExchangeSimOptions& options = {},
-                    IStatusIndicator* indicator = nullptr)
+                    TStatusIndicator* indicator = nullptr)
       : sim(options) {
     ClearConfigurationResources();
     RegisterCoreConfiguration();
@@ -399,7 +399,10 @@ namespace {
 class TNoCache : public IJxtTableCache {
  public:
   int structures = 0, snapshots = 0, tablesSaved = 0, deleted = 0;
-  TCachedSession CachedSession(bool /*useCachedData*/) override { return {}; }
+  TCachedSession CachedSession(const QStringList& /*connectParams*/,
+                               bool /*useCachedData*/) override {
+    return {};
+  }
   void SaveSnapshot(const QByteArray& /*snapshot*/) override { ++snapshots; }
   void SaveStructure(const QByteArray& /*buffer*/, int /*version*/) override { ++structures; }
   void SaveTables() override { ++tablesSaved; }
@@ -600,9 +603,12 @@ TEST(JxtClient, AFailedConnectLeavesNothingForTheNextSession) {
 // A transaction the exchange holds for 5.3 s: after a second its caption is the status text,
 // after 5 s the client reports a stall, and both end with it.
 TEST(JxtClient, ALongJobIsShownAndThenReportedStalled) {
-  struct TIndicator : IStatusIndicator {
+  struct TIndicator : TStatusIndicator {
     std::vector<QString> texts;
-    void SetStatusText(const QString& text) override { texts.push_back(text); }
+    void ShowStatus(const QString& text) override { texts.push_back(text); }
+    void Start(const QString& /*text*/, int /*total*/, int /*mode*/) override {}
+    void Step() override {}
+    void Finish() override {}
   } indicator;
   TSession s({}, &indicator);
   ASSERT_TRUE(s.Connect());

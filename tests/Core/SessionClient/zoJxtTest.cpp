@@ -640,3 +640,66 @@ TEST(JxtClient, AFailedTimeSynchronisationIsReported) {
   ASSERT_EQ(dialogs.Questions().size(), 1u);
   EXPECT_EQ(S(dialogs.Questions()[0].Text), std::strerror(1));
 }
+
+// The users table's row of the logged-on user names the user and sets the session identifier
+// (reported by 2032) when the table carries one.
+TEST(JxtClient, TheUsersRowSetsTheNameAndTheSessionIdentifier) {
+  ClearConfigurationResources();
+  RegisterCoreConfiguration();
+  // No worker connection: the system is not known, and the model's market is the equities'.
+  SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktEquities)));
+  TTestExecutor executor;
+  TRvsStore store(QStringLiteral("KQ"));
+  TJxtClient client(QStringLiteral("KQ"), QStringLiteral("Trading System"), wgNeutral, nullptr,
+                    LibraryFolder());
+  executor.clients.push_back(&client);
+  client.AttachExecutor(&executor, 0);
+  int jobs = 0, uidChanges = 0;
+  client.OnJobDone = [&](TJxtClient*, TTarvoJob*) { ++jobs; };
+  client.OnSessionUIDChange = [&](TJxtClient*) { ++uidChanges; };
+  client.Connect(dllLocal, QString(), {}, &store, &store, false); // sets the stores; fails
+  ASSERT_TRUE(PumpUntil([&] { return jobs == 1; }, 3000));
+
+  tt_test::StructIface sample;
+  tt_test::StructMessage users("USERS", 1);
+  users.output = {{"USERID", tt_test::kChar, 12, 0, 1},
+                  {"USERNAME", tt_test::kChar, 30},
+                  {"SESSIONUID", tt_test::kChar, 8}};
+  sample.tables.push_back(users);
+  // The worker's report of the logon, then the finished connect with the structure.
+  TTarvoConnectJob logon({}, 0, {}, dllLocal, 0, true);
+  logon.fUserID = QStringLiteral("MU0001");
+  PostMessage(client.Window(), kMsgClientState, mcsConnected, reinterpret_cast<intptr_t>(&logon));
+  PostMessage(client.Window(), kMsgJobDone, 0,
+              reinterpret_cast<intptr_t>(ConnectJobWith(tt_test::StructureWriter(2).Build(sample))),
+              ReleaseLParam<TTarvoJob>);
+  ASSERT_TRUE(PumpUntil([&] { return jobs == 2 && client.Market() != nullptr; }, 3000));
+  ASSERT_NE(store.FindTable(QStringLiteral("USERS")), nullptr);
+
+  // The table's load: the user's row and another.
+  auto row = [](const std::string& texts) {
+    std::string r(1, '\0');
+    const int32_t length = int32_t(texts.size());
+    r.append(reinterpret_cast<const char*>(&length), 4);
+    return r + texts;
+  };
+  std::string block(8, '\0');
+  const int32_t count = 2;
+  std::memcpy(&block[4], &count, 4);
+  block += row("MU0002      " + std::string("Other user") + std::string(20, ' ') + "S0000002");
+  block += row("MU0001      " + std::string("Demo trader") + std::string(19, ' ') + "S0000001");
+  QByteArray reply(4, '\0');
+  const uint32_t length = uint32_t(block.size());
+  std::memcpy(reply.data(), &length, 4);
+  reply += QByteArray(block.data(), qsizetype(block.size()));
+  auto* load = new TTarvoLoadTableJob(client.Market()->Tables.FindMessage(QStringLiteral("USERS")),
+                                      nullptr, true, tltLoad);
+  load->SetResult(true, 3, QString(), QString());
+  load->SetTarvoData(reinterpret_cast<const TJxtMsg*>(reply.constData()));
+  PostMessage(client.Window(), kMsgJobDone, 0, reinterpret_cast<intptr_t>(load),
+              ReleaseLParam<TTarvoJob>);
+  ASSERT_TRUE(PumpUntil([&] { return uidChanges == 1; }, 3000));
+  EXPECT_EQ(S(client.SessionUID()), "S0000001");
+  EXPECT_EQ(S(client.UserName()), "Demo trader");
+  ClearConfigurationResources();
+}

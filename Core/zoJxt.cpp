@@ -403,6 +403,7 @@ void TJxtClient::WndProc(TMessage& message) {
 void TJxtClient::HandleJobDone(std::unique_ptr<TTarvoJob> job) {
   fStatistics->SetFunctionName(
       QStringLiteral("TJXTClient.WndProc(WM_JOBDONE(%1))").arg(job->JobDetails(false)));
+  bool notified = false;
   try {
     if (job->JobType() != tjtRefresh)
       HandleRefreshJob();
@@ -450,9 +451,21 @@ void TJxtClient::HandleJobDone(std::unique_ptr<TTarvoJob> job) {
       fJobQueue->Submit(job.release(), jamFirst);
       return;
     }
+    notified = true;
     NotifyJobDone(job.get());
   } catch (const std::exception& e) {
     ShowError(e, fStatistics->FunctionName());
+    // Whoever waits for the job still hears of it: a transaction's dialog would wait forever.
+    if (!notified && job) {
+      notified = true;
+      try {
+        if (job->Success())
+          job->Failed(jxtClientStoreFailure, ExceptionMessage(e), QString());
+        NotifyJobDone(job.get());
+      } catch (const std::exception& again) {
+        qWarning("job completion failed: %s", again.what());
+      }
+    }
   }
 }
 

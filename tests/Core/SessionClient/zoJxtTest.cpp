@@ -703,3 +703,25 @@ TEST(JxtClient, TheUsersRowSetsTheNameAndTheSessionIdentifier) {
   EXPECT_EQ(S(client.UserName()), "Demo trader");
   ClearConfigurationResources();
 }
+
+// A completion that fails is shown, and the transaction's handler still hears of its job.
+TEST(JxtClient, AFailedCompletionStillReachesTheHandler) {
+  struct TFailingExecutor : TTestExecutor {
+    void CompleteTransaction(TJxtClient* /*client*/, TTarvoExecuteJob* /*job*/) override {
+      throw EJxtError(QStringLiteral("Transaction log is full"), QStringLiteral("Test"));
+    }
+  } executor;
+  TJxtClient client(QStringLiteral("KQ"), QStringLiteral("Trading System"), wgNeutral, nullptr,
+                    LibraryFolder());
+  client.AttachExecutor(&executor, 0);
+  std::vector<QString> heard;
+  client.OnJobDone = [&](TJxtClient*, TTarvoJob* job) { heard.push_back(job->ErrorClass()); };
+  TTestMessage order(QStringLiteral("ORDER"));
+  auto* job = new TTarvoExecuteJob(&order, "X", nullptr, nullptr, 0);
+  job->SetResult(true, 0, QStringLiteral("Done"), QString());
+  PostMessage(client.Window(), kMsgJobDone, 0, reinterpret_cast<intptr_t>(job),
+              ReleaseLParam<TTarvoJob>);
+  ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }, 2000));
+  EXPECT_EQ(S(heard.front()), "Transaction log is full");
+  EXPECT_TRUE(client.FatalError());
+}

@@ -1,6 +1,8 @@
 #include "Core/zoTarvoIface.h"
 
+#include "Core/zoJxtTables.h"
 #include "Core/zoTarvoBuffer.h"
+#include "Core/zoTarvoRowLimits.h"
 #include "Libs/Win1251.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -8,6 +10,9 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
+#include <QCoreApplication>
+
+#include <cstring>
 #include <string>
 
 namespace {
@@ -134,6 +139,31 @@ const TTableRole* RoleOfName(const QString& name) {
 }
 
 } // namespace
+
+int FindCmdLineSwitchValue(const QStringList& arguments, const QString& name) {
+  // The last argument is never a switch: it would have no value.
+  for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument.size() < 2 || (argument[0] != u'-' && argument[0] != u'/'))
+      continue;
+    if (argument.mid(1).compare(name, Qt::CaseInsensitive) != 0)
+      continue;
+    bool ok = false;
+    const int value = arguments[i + 1].trimmed().toInt(&ok);
+    return ok ? value : 0;
+  }
+  return 0;
+}
+
+bool FindCmdLineSwitch(const QStringList& arguments, const QString& name) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument.size() >= 2 && (argument[0] == u'-' || argument[0] == u'/') &&
+        argument.mid(1).compare(name, Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
+}
 
 TTarvoTableType TableTypeOfName(const QString& name) {
   const TTableRole* role = RoleOfName(name);
@@ -415,6 +445,8 @@ void TTarvoFields::LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) {
     TTarvoField* field = owned.get();
     if (fInput)
       field->IncludeFlag(tffInput);
+    // A field of the server's structure is shown unless a catalogue hides it.
+    field->IncludeFlag(tffVisible);
     // Owned by the list before reading, so the field finds its message and interface.
     Append(std::move(owned));
     field->LoadFromBuf(cursor, format);
@@ -426,28 +458,7 @@ void TTarvoFields::LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) {
                       QStringLiteral("TTarvoFields.LoadFromBuf"));
   }
   Length = int32_t(offset);
-  MarkSpecialFields();
-}
-
-void TTarvoFields::MarkSpecialFields() {
-  for (int i = 0; i < Count(); ++i) {
-    TTarvoField* field = GetField(i);
-    if (field->Flags().Has(tffSecCode) && !SecCode) {
-      SecCode = field;
-      Flags.Include(tlfSecCode);
-    }
-    if (field->Name().compare(QLatin1String("SECBOARD"), Qt::CaseInsensitive) == 0 && !SecBoard) {
-      SecBoard = field;
-      field->IncludeFlag(tffSecBoard);
-      Flags.Include(tlfSecBoard);
-    }
-    if (field->Name().compare(QLatin1String("DECIMALS"), Qt::CaseInsensitive) == 0 &&
-        !DecimalsField) {
-      DecimalsField = field;
-      field->IncludeFlag(tffDecimals);
-      Flags.Include(tlfDecimals);
-    }
-  }
+  InitSpecialFields();
 }
 
 // Messages
@@ -457,6 +468,7 @@ TTarvoMessage::TTarvoMessage(bool table) {
     Flags.Include(tmfTable);
   Input.SetOwner(this);
   Output.SetOwner(this);
+  Added.SetOwner(this);
 }
 
 void TTarvoMessage::SetName(const QString& name) {
@@ -468,9 +480,21 @@ void TTarvoMessage::InitTableRole() {
   const TTableRole* role = RoleOfName(Name());
   TableType = role ? role->type : tttNone;
   RowStep = role ? role->rowStep : 1000;
-  RowThreshold = RowStep;
   MemoryLoadLimit = role ? role->memoryLoad : 92;
   MaxRows = 0;
+  const QStringList arguments = Market ? Market->Arguments : QStringList();
+  if (TableType == tttOrders) {
+    MaxRows = FindCmdLineSwitchValue(arguments, QStringLiteral("maxorders"));
+    if (MaxRows == 0 && Market) {
+      // 2,000,000 orders per gigabyte of physical memory, rounded up.
+      uint64_t size = Market->MemoryStatusValue(2) / 1024;
+      size = (size + 1023) / 1024;
+      size = (size + 1023) / 1024;
+      MaxRows = int32_t(qMin<uint64_t>(size * 2000000, INT32_MAX));
+    }
+  }
+  RowThreshold = RowStep;
+  LogReused = FindCmdLineSwitch(arguments, QStringLiteral("logreused"));
 }
 
 void TTarvoMessage::LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) {
@@ -530,7 +554,11 @@ TTarvoIface::TTarvoIface() {
   Types.SetOwner(this);
   Tables.SetOwner(this);
   Transactions.SetOwner(this);
+  if (QCoreApplication::instance())
+    Arguments = QCoreApplication::arguments();
 }
+
+TTarvoIface::~TTarvoIface() = default;
 
 void TTarvoIface::LoadFromBuf(const QByteArray& buffer, uint32_t format) {
   TJxtBufferCursor cursor(buffer.constData(), buffer.size(), "TTarvoIface.LoadFromBuf");
@@ -559,6 +587,7 @@ void TTarvoIface::FindSpecialTables() {
   IndexesTable = first({"INDEXES"});
   OrdersTable = Tables.FindByType(tttOrders);
   OrderBookTable = first({"EXT_ORDERBOOK", "ORDERBOOK"});
+  SecUniqTable = Tables.FindByType(tttSecUniq);
 }
 
 void TTarvoIface::SetMarketOptions() {
@@ -573,33 +602,6 @@ void TTarvoIface::SetMarketOptions() {
   if (TTarvoMessage* deal = Transactions.FindMessage(QStringLiteral("NEGDEAL")))
     if (deal->Input.FindField(QStringLiteral("SETTLECODE")))
       Options.Include(tmoSettleCode);
-}
-
-void TTarvoIface::CreateRvsStore(TRvsStore* store) {
-  Store = store;
-  for (int t = 0; t < Tables.Count(); ++t) {
-    TTarvoMessage* message = Tables.GetMessage(t);
-    if (store->FindTable(message->Name()))
-      continue; // a second table of a name already stored is left unbound
-    TRvsTable* table = store->Tables()->Add(message->Name());
-    table->SetCaption(message->Caption());
-    QStringList key;
-    for (int f = 0; f < message->Output.Count(); ++f) {
-      TTarvoField* field = message->Output.GetField(f);
-      auto type = TRvsDataType(field->RvsDataType());
-      TRvsColumn* column = table->Columns()->Add(field->Name(), type);
-      if (type == dtChars || type == dtString)
-        column->SetLength(qMax(field->Size, 1));
-      if (type == dtFixed && field->Precision() >= 0)
-        column->SetPrecision(field->Precision());
-      field->RvsColumn = column;
-    }
-    for (const TTarvoField* field : message->Output.KeyFields)
-      key << field->Name();
-    if (!key.isEmpty())
-      table->SetPrimaryKey(key.join(QLatin1Char(',')));
-    message->RvsTable = table;
-  }
 }
 
 TRvsRecord* TTarvoIface::FindSecurity(const QString& board, const QString& code) {
@@ -627,4 +629,158 @@ TRvsMarketType TTarvoIface::BoardMarket(const QString& board) {
       BoardTable->Output.KeyFields.size() != 1)
     return mktNone;
   return BoardTable->RvsTable->Find({Variant(board)}) ? MarketType : mktNone;
+}
+
+// Security attributes
+
+namespace {
+
+// Binary search over `count` bytes of the keys from `start`; equal keys lead to the first.
+bool FindKey(const std::vector<std::shared_ptr<TSecurityAttributeList::TRecord>>& list,
+             const char* key, size_t start, size_t count, int& index) {
+  size_t low = 0, high = list.size();
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    if (std::memcmp(list[middle]->Key + start, key + start, count) < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  index = int(low);
+  return low < list.size() && std::memcmp(list[low]->Key + start, key + start, count) == 0;
+}
+
+} // namespace
+
+bool TSecurityAttributeList::Find(const char* key, int& index) const {
+  return FindKey(fMain, key, 0, 16, index);
+}
+
+bool TSecurityAttributeList::FindSecUniq(const char* key, int& index) const {
+  return FindKey(fSecUniq, key, 4, 12, index);
+}
+
+TSecurityAttributeList::TRecord* TSecurityAttributeList::Add(const char* key,
+                                                             const int32_t* attributes) {
+  int index = 0;
+  if (Find(key, index))
+    return fMain[size_t(index)].get();
+  auto record = std::make_shared<TRecord>();
+  std::memcpy(record->Key, key, sizeof(record->Key));
+  record->Attributes[0] = attributes ? attributes[0] : 0;
+  record->Attributes[1] = attributes ? attributes[1] : 1;
+  record->Attributes[2] = attributes ? attributes[2] : 0;
+  fMain.insert(fMain.begin() + index, record);
+  int uniqIndex = 0;
+  if (!FindSecUniq(key, uniqIndex))
+    fSecUniq.insert(fSecUniq.begin() + uniqIndex, record);
+  return record.get();
+}
+
+void TSecurityAttributeList::Clear() {
+  fMain.clear();
+  fSecUniq.clear();
+}
+
+void TSecurityAttributeList::MakeKey(const QString& board, const QString& code, char* key) {
+  std::memset(key, ' ', 20);
+  const QByteArray boardBytes = board.left(4).toLatin1();
+  const QByteArray codeBytes = code.left(12).toLatin1();
+  std::memcpy(key, boardBytes.constData(), size_t(boardBytes.size()));
+  std::memcpy(key + 4, codeBytes.constData(), size_t(codeBytes.size()));
+}
+
+TSecurityAttributeList::TRecord* TTarvoIface::GetSecurityAttributes(const QString& board,
+                                                                    const QString& code) {
+  char key[20];
+  TSecurityAttributeList::MakeKey(board, code, key);
+  int index = 0;
+  return SecAttributes.Find(key, index)
+             ? const_cast<TSecurityAttributeList::TRecord*>(&SecAttributes.Item(index))
+             : nullptr;
+}
+
+TSecurityAttributeList::TRecord* TTarvoIface::GetSecUniqAttributes(const QString& code) {
+  char key[20];
+  TSecurityAttributeList::MakeKey(QString(), code, key);
+  int index = 0;
+  return SecAttributes.FindSecUniq(key, index)
+             ? const_cast<TSecurityAttributeList::TRecord*>(&SecAttributes.SecUniqItem(index))
+             : nullptr;
+}
+
+// Order methods of boards
+
+TTarvoField* TTarvoFields::OrderMethods(int index) const {
+  const QString name =
+      index == 0 ? QStringLiteral("ORDERMETHODS") : QStringLiteral("ORDERMETHODS%1").arg(index);
+  return FindField(name);
+}
+
+uint32_t TTarvoIface::BoardRecordOrderMethods(TRvsRecord* board, int index) const {
+  if (!board || !BoardTable)
+    return 0;
+  const TTarvoField* field = BoardTable->Output.OrderMethods(index);
+  TRvsColumn* status =
+      BoardTable->RvsTable
+          ? BoardTable->RvsTable->Columns()->FindColumn(QStringLiteral("SYS_USERSTATUS"))
+          : nullptr;
+  if (!field || !field->RvsColumn || !status)
+    return 0;
+  const Variant chosen = board->GetDataC(status);
+  if (chosen.IsNull() || chosen.IsEmpty() || !chosen.AsBoolean())
+    return 0;
+  const Variant bits = board->GetDataC(field->RvsColumn);
+  return bits.IsNull() || bits.IsEmpty() ? 0 : uint32_t(bits.AsInt64());
+}
+
+uint32_t TTarvoIface::GetBoardOrderMethods(const QString& board, int index) {
+  if (!BoardTable || !BoardTable->RvsTable || !BoardTable->RvsTable->HasPrimaryKey())
+    return 0;
+  return BoardRecordOrderMethods(BoardTable->RvsTable->Find({Variant(board)}), index);
+}
+
+uint32_t TTarvoIface::GetBoardOrderMethods(TRvsRecord* record, int index) {
+  if (!record || !BoardTable || !BoardTable->RvsTable)
+    return 0;
+  if (record->Table() == BoardTable->RvsTable)
+    return BoardRecordOrderMethods(record, index);
+  TRvsColumn* board = record->Table()->Columns()->FindColumn(QStringLiteral("SECBOARD"));
+  if (!board)
+    return 0;
+  return GetBoardOrderMethods(VarToStr(record->GetDataC(board)).trimmed(), index);
+}
+
+// Side effects of decoded rows
+
+void TTarvoIface::RowDecoded(TTarvoMessage* message, TRvsRecord* record) {
+  if (message->TableType == tttSysTime) {
+    if (OnSysTimeRow)
+      OnSysTimeRow(message, record);
+    return;
+  }
+  if (message != SecTable || !message->Output.SecBoard || !message->Output.SecCode ||
+      !message->Output.SecBoard->RvsColumn || !message->Output.SecCode->RvsColumn)
+    return;
+  char key[20];
+  TSecurityAttributeList::MakeKey(VarToStr(record->GetDataC(message->Output.SecBoard->RvsColumn)),
+                                  VarToStr(record->GetDataC(message->Output.SecCode->RvsColumn)),
+                                  key);
+  TSecurityAttributeList::TRecord* attributes = SecAttributes.Add(key);
+  const int decimals = SecurityDecimals(record);
+  if (decimals >= 0)
+    attributes->Attributes[2] = decimals;
+  // A unique-securities table of our own, copied from this one, follows it: one row per
+  // code, holding the latest security of that code.
+  TTarvoMessage* uniq = SecUniqTable;
+  if (!uniq || !uniq->NotKQTable || uniq->BaseTable != message || !uniq->RvsTable ||
+      !uniq->RvsTable->HasPrimaryKey())
+    return;
+  std::vector<Variant> values(size_t(uniq->RvsTable->Columns()->Count()));
+  for (int f = 0; f < uniq->Output.Count(); ++f) {
+    const TTarvoField* field = uniq->Output.GetField(f);
+    if (field->RvsColumn && field->BaseField && field->BaseField->RvsColumn)
+      values[size_t(field->RvsColumn->Index())] = record->GetDataC(field->BaseField->RvsColumn);
+  }
+  uniq->RvsTable->Upsert(values);
 }

@@ -10,20 +10,29 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 class TJxtBufferCursor;
+class TFirmsTable;
+class TPurgedOrders;
+class TUsersTable;
 class TRvsColumn;
+class TXmlNode;
 class TRvsParams;
 class TRvsRecord;
 class TRvsStore;
 class TRvsTable;
 class TTarvoIface;
+class TTarvoLookup;
+class TTarvoLookups;
 class TTarvoMessage;
+class TRvsView;
 
 // Field types as the server numbers them.
 enum TKQFieldType : uint8_t {
@@ -138,6 +147,8 @@ enum TTarvoTableType : uint8_t {
 TTarvoTableType TableTypeOfName(const QString& name);
 
 enum TStorableTableType : uint8_t { sttNone, sttSession, sttLocal, sttGlobal };
+// The values of a catalogue field's Visible attribute besides "true".
+enum TTarvoFieldVisibility : uint8_t { tfvFalse, tfvAdmin, tfvDisabled, tfvSecUniq, tfvRussian };
 
 // A small set over one of the enumerations above (at most 32 members).
 template <class E> class TTarvoSet {
@@ -277,6 +288,23 @@ class TTarvoField : public TTarvoObject {
   QString DisplayMask;
   TTarvoSet<TTarvoFieldOption> Options;
   QString ValueSetName;
+  // Set by the catalogues: the Visible values given, the index of the change column this
+  // field drives (-1: none), the renderer, the foreign key, and a rate field's mark.
+  TTarvoSet<TTarvoFieldVisibility> VisibleAs;
+  int32_t ChangeIndex = -1;
+  // The column of the data-table at ChangeIndex: each update that moves the field's value
+  // writes the difference to the old value there.
+  TRvsColumn* ChangeColumn = nullptr;
+  QString RendererName;
+  QString MasterTable;
+  QString MasterField;
+  bool Rate = false;
+  // The lookup of this field into another table (owned by the message's lookups), or null.
+  TTarvoLookup* Lookup = nullptr;
+  // The calculated column of an added field.
+  QString Expression;
+  QString Requires;
+  bool DontStore = false;
 
   TTarvoFields* Fields() const;
   TTarvoMessage* Message() const;
@@ -285,8 +313,20 @@ class TTarvoField : public TTarvoObject {
   void SetFlags(TTarvoSet<TTarvoFieldFlag> flags);
   // Flags set while the model is being built.
   void IncludeFlag(TTarvoFieldFlag flag) { fFlags.Include(flag); }
+  void ExcludeFlag(TTarvoFieldFlag flag) { fFlags.Exclude(flag); }
+  // Applies a catalogue Field element (raises EJxtError with the attribute's error text);
+  // `typeModifier`: a Type attribute modifies the loaded type (else the caller has set it).
+  void Configure(const TXmlNode& node, bool typeModifier = true);
+  // Copies name, texts, layout, type and presentation of `source` (`newName` when given).
+  void CopyFrom(const TTarvoField& source, const QString& newName = QString());
 
   int RvsDataType(int size = 0) const;
+  // The column visibility: none without tffVisible, special for administrators, regular.
+  TRvsVisibility Visibility() const {
+    return !fFlags.Has(tffVisible)       ? viNothing
+           : fFlags.Has(tffAdminVisible) ? viSpecial
+                                         : viRegular;
+  }
   int Precision() const;
   bool IsSecret() const { return IsSecretParamName(Name()); }
 
@@ -315,6 +355,10 @@ class TTarvoFields : public TTarvoList {
   TTarvoField* DecimalsField = nullptr;
   TTarvoField* SecCode = nullptr;
   TTarvoField* SecBoard = nullptr;
+  TTarvoField* LotDivider = nullptr;
+  TTarvoField* MinStep = nullptr;
+  TTarvoField* MarketIdField = nullptr;
+  TTarvoField* FoSecType = nullptr;
   TTarvoSet<TTarvoFieldsFlag> Flags;
 
   bool IsInput() const { return fInput; }
@@ -324,12 +368,18 @@ class TTarvoFields : public TTarvoList {
   }
   int FieldIndex(const QString& name) const;
   TTarvoMessage* Message() const;
+  // The field of the order-method bits `index` of a board list: "ORDERMETHODS" for 0,
+  // "ORDERMETHODS<index>" after; null when the list has none.
+  TTarvoField* OrderMethods(int index) const;
+  // Appends a field made by a catalogue at the end of the list.
+  TTarvoField* AddField(std::unique_ptr<TTarvoField> field);
+  // Marks the special fields of the list (board, code, decimals, lot divider, minimum step,
+  // market) from names and markings; raises for a sharp field with other special marks.
+  void InitSpecialFields();
   void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;
   QString ClassName() const override { return QStringLiteral("TTarvoFields"); }
 
  private:
-  // The special fields of the list, from the names and markings read.
-  void MarkSpecialFields();
   bool fInput;
 };
 
@@ -352,6 +402,55 @@ class TValueFormatter : public IValueFormatter {
   TFormatValueEvent fOnFormat;
 };
 std::shared_ptr<IValueFormatter> MakeValueFormatter(TFormatValueEvent onFormat);
+
+// One lookup of a field into another table: the field shows the result field of the lookup
+// table's record whose lookup field holds the source field's value.
+class TTarvoLookup {
+ public:
+  TTarvoLookups* Owner = nullptr;
+  TTarvoMessage* LookupTable = nullptr;
+  QString Name;
+  QString SourceField;
+  QString LookupTableName;
+  QString LookupField;
+  QString ResultField;
+  uint8_t Visible = 1;    // 0 hidden, 1 visible, 2 for administrators
+  uint8_t ShowSource = 0; // 0 no, 1 yes, 2 for administrators
+  QString Renderer;
+  bool VirtualKey = true;
+  QString Caption;
+  QString Description;
+  QString LookupFilter;
+  QString SourceCaption;
+  QString SourceDescription;
+  // Declared without a source field of the message (an added column looks up).
+  bool NoSource = false;
+  // The column made for it in the store, or null.
+  TRvsColumn* RvsColumn = nullptr;
+
+  // The lookup table belongs to another interface than the message that holds the lookup.
+  bool ExternalLookup() const;
+};
+
+// The lookups of a message keyed by source-field name (without case); duplicates are refused.
+class TTarvoLookups {
+ public:
+  explicit TTarvoLookups(TTarvoMessage* message) : fMessage(message) {}
+  TTarvoMessage* Message() const { return fMessage; }
+  int Count() const { return int(fItems.size()); }
+  TTarvoLookup* GetLookup(int index) const { return fItems.at(size_t(index)).get(); }
+  TTarvoLookup* Find(const QString& sourceField) const;
+  // Reads one Lookup element; `noSource` marks a lookup without a source field. Null when an
+  // optional lookup was skipped.
+  TTarvoLookup* Add(const TXmlNode& node, bool noSource = false);
+  // Every lookup is external or its table is among `tables`.
+  bool AllLookupTablesLoaded(const std::vector<TTarvoMessage*>& tables) const;
+  void Clear() { fItems.clear(); }
+
+ private:
+  TTarvoMessage* fMessage;
+  std::vector<std::unique_ptr<TTarvoLookup>> fItems;
+};
 
 class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
  public:
@@ -378,8 +477,39 @@ class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
   bool VirtualKeys = true;
   TTarvoTransactionType TransactionTypeValue = ttMultiReply;
   std::vector<std::shared_ptr<IValueFormatter>> ValueFormatters;
+  // Columns that catalogues add to the table: calculated, lookup, enumeration and local
+  // columns. They are not part of the server's rows.
+  TTarvoFields Added{false};
+  TTarvoLookups Lookups{this};
+  // Used by the lookups of other tables, and how many refer to it.
+  bool UsedByLookup = false;
+  int32_t LookupRefCount = 0;
+  // Whether the switch "logreused" was given when the role was set.
+  bool LogReused = false;
+  // Order-book views waiting for the end of the current packet to be refreshed.
+  std::vector<TRvsView*> PendingOrderBookViews;
+  int32_t ChangedRows = 0;
 
   bool IsTable() const { return Flags.Has(tmfTable); }
+
+  // Transactions: the tables a transaction changes (null list: none named).
+  bool AffectsTables() const { return fAffected && !fAffected->empty(); }
+  QString AffectedTables() const;
+  bool AffectsTable(const TTarvoMessage* table) const;
+  void AffectTable(TTarvoMessage* table);
+  // Load state of a table.
+  void LoadFailed() { ++fFailedLoads; }
+  void LoadSuccess() { fFailedLoads = 0; }
+  bool FailedToLoad() const { return fFailedLoads != 0; }
+  bool IsKqTable() const { return !NotKQTable; }
+
+  // Applies a catalogue Table or Transaction element (null: none) to the message.
+  void Configure(const TXmlNode& node);
+  // A new record of the data-table from `values` under the row limits of the role, or null
+  // when the table has overflowed.
+  TRvsRecord* AddRow(const std::vector<Variant>& values);
+  // Removes up to `count` purge candidates of an Orders table; the number removed.
+  int PurgeRows(int count);
   // The role from the name, with its row step and memory-load limit.
   void InitTableRole();
   void SetName(const QString& name) override;
@@ -413,6 +543,8 @@ class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
   int RowDecimals(const std::vector<const char*>& texts) const;
 
   QString fIfaceName;
+  std::unique_ptr<std::vector<TTarvoMessage*>> fAffected;
+  int32_t fFailedLoads = 0;
   // Whether the output list holds a float field (set when the list is read).
   bool fHasFloat = false;
   // Scratch of the row decoder, kept between rows.
@@ -438,9 +570,42 @@ class TTarvoMessages : public TTarvoList {
   bool fTables;
 };
 
+// The attributes of the securities of a session under a 20-byte key (board 4 and code 12
+// characters, then 4 more): kept in two lists, sorted by the first 16 key bytes and by the 12
+// bytes after the first 4 (the code alone).
+class TSecurityAttributeList {
+ public:
+  struct TRecord {
+    char Key[20];
+    int32_t Attributes[3];
+  };
+  int Count() const { return int(fMain.size()); }
+  int SecUniqCount() const { return int(fSecUniq.size()); }
+  const TRecord& Item(int index) const { return *fMain.at(size_t(index)); }
+  const TRecord& SecUniqItem(int index) const { return *fSecUniq.at(size_t(index)); }
+  // Binary search; on equal keys the first equal record, else the insertion place.
+  bool Find(const char* key, int& index) const;
+  bool FindSecUniq(const char* key, int& index) const;
+  // The record of the key: an existing one unchanged, else a new one with `attributes`.
+  TRecord* Add(const char* key, const int32_t* attributes = nullptr);
+  void Clear();
+  // The key of a board cut or padded to 4 characters and a code cut or padded to 12.
+  static void MakeKey(const QString& board, const QString& code, char* key);
+
+ private:
+  std::vector<std::shared_ptr<TRecord>> fMain;
+  std::vector<std::shared_ptr<TRecord>> fSecUniq;
+};
+
+// The integer value of a command-line switch ("-name value" or "/name value", without case);
+// 0 when it is absent, is the last argument or its value is not a whole number.
+int FindCmdLineSwitchValue(const QStringList& arguments, const QString& name);
+bool FindCmdLineSwitch(const QStringList& arguments, const QString& name);
+
 class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
  public:
   TTarvoIface();
+  ~TTarvoIface() override;
 
   TTarvoEnumTypes Types;
   TTarvoMessages Tables{true};
@@ -455,6 +620,26 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   TTarvoSet<TTarvoMarketOption> Options;
   TRvsMarketType MarketType = mktNone;
   TRvsStore* Store = nullptr;
+  TTarvoMessage* SecUniqTable = nullptr;
+  // Dictionary name to identifier, from the catalogues.
+  std::map<QString, QString> Dictionaries;
+  // Told when a table stops growing (replaces old rows) or overflows.
+  std::function<void(TTarvoMessage*)> OnTableOverflow;
+  // The orders removed from a full Orders table (created on first purge).
+  std::unique_ptr<TPurgedOrders> PurgedOrders;
+  // The folder of "PurgedOrders.csv"; the working folder when empty.
+  QString PurgedOrdersFolder;
+  // The program's arguments, read for "maxorders" and "logreused".
+  QStringList Arguments;
+  // The memory probe: kind 2 the physical memory in bytes, kind 8 the memory load in percent.
+  // None reports 0 (no memory-based maximum, growth never stopped by load).
+  std::function<uint64_t(int)> MemoryStatus;
+  TSecurityAttributeList SecAttributes;
+  // The typed firm and user tables of the store, bound when it is built (null without them).
+  std::unique_ptr<TFirmsTable> FirmsTable;
+  std::unique_ptr<TUsersTable> UsersTable;
+  // Told of every decoded row of the system-time table (the session clock follows it).
+  std::function<void(TTarvoMessage*, TRvsRecord*)> OnSysTimeRow;
 
   // Reads the whole structure buffer; raises EJxtError on malformed data or an undefined
   // enumeration. `format`: low byte the version, bit 8 localized strings.
@@ -463,6 +648,25 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   // One data-table per table message, a column per output field, the key fields as the
   // primary key; the tables and columns are linked back into the model.
   void CreateRvsStore(TRvsStore* store);
+  // The catalogues' overlay pass for the store's name, then the store: enumeration tables,
+  // every table with its added, calculated and lookup columns. `mainStore` equal to `store`
+  // requires securities, boards and SecUniq tables.
+  void CreateRvsStore(TRvsStore* store, TRvsStore* mainStore);
+  // A local table of a catalogue's CreateTables section.
+  TTarvoMessage* CreateTable(const TXmlNode& node);
+  // Lowers the Orders table's threshold by one step, purging the excess; the success.
+  bool MakeRoomInOrders();
+  // The side effects of a decoded row: a security refreshes its attributes (the third holds
+  // its decimals), a system-time row goes to OnSysTimeRow.
+  void RowDecoded(TTarvoMessage* message, TRvsRecord* record);
+  uint64_t MemoryStatusValue(int kind) const { return MemoryStatus ? MemoryStatus(kind) : 0; }
+  // The order-method bits `index` of a board (by its record, a record naming it in its
+  // SECBOARD column, or its identifier); 0 without a board table, board, order-method field,
+  // or when the board's SYS_USERSTATUS is not true.
+  uint32_t GetBoardOrderMethods(TRvsRecord* record, int index);
+  uint32_t GetBoardOrderMethods(const QString& board, int index);
+  TSecurityAttributeList::TRecord* GetSecurityAttributes(const QString& board, const QString& code);
+  TSecurityAttributeList::TRecord* GetSecUniqAttributes(const QString& code);
 
   TRvsRecord* FindSecurity(const QString& board, const QString& code) override;
   // The decimals of a securities record, or -1.
@@ -473,4 +677,13 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
  private:
   void FindSpecialTables();
   void SetMarketOptions();
+  TTarvoMessage* CreateTableBasedOn(const TXmlNode& node, const QString& name,
+                                    const QString& baseName);
+  // The catalogue pass: created tables, the checks of the main store, modified tables and
+  // transactions.
+  void ApplyCatalogue(const QString& rootName, bool mainStore);
+  void CreateEnumTables(TRvsStore* store);
+  void CreateTableColumns(TTarvoMessage* message, TRvsTable* table);
+  void CreateAddedColumns(TTarvoMessage* message, TRvsTable* table);
+  uint32_t BoardRecordOrderMethods(TRvsRecord* board, int index) const;
 };

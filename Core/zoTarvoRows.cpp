@@ -10,7 +10,9 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsTypes.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
 
 #include <string>
 
@@ -271,8 +273,19 @@ QString TTarvoField::LookupValue(const Variant& value, int decimals) const {
     text = FormatDateTime(QStringLiteral("yyyy-mm-dd"), VarToDateTime(value));
     break;
   case ftTime:
-    text = VarIsStr(value) ? VarToStr(value)
-                           : FormatDateTime(QStringLiteral("hh:nn:ss"), VarToDateTime(value));
+    if (VarIsStr(value)) {
+      // Times the exchange leaves open: "U" undefined, "C" the current time, "C..." a time
+      // not confirmed yet.
+      text = VarToStr(value);
+      if (text.startsWith(u'U'))
+        text = ConstValue(u"TimeUndefined");
+      else if (text == QLatin1String("C"))
+        text = ConstValue(u"TimeCurrent");
+      else if (text.startsWith(u'C'))
+        text = ConstValue(u"TimeUnconfirmed");
+    } else {
+      text = FormatDateTime(QStringLiteral("hh:nn:ss"), VarToDateTime(value));
+    }
     break;
   case ftInteger:
   case ftFixed:
@@ -292,11 +305,35 @@ QString TTarvoField::LookupValue(const Variant& value, int decimals) const {
   }
   default:
     text = VarToStr(value);
+    if (Name().compare(QLatin1String("PERMISSION"), Qt::CaseInsensitive) == 0) {
+      // A bit text whose first character is the highest bit.
+      const std::u16string bits = text.toStdU16String();
+      text = QString::number(ParseBitTextWide(bits.data(), int(bits.size())));
+    }
     break;
   }
   if (Enumeration)
     if (const TTarvoEnumConst* c = Enumeration->Find(VarToStr(value)))
       text = c->Description;
+  if (Lookup && Lookup->LookupTable && Lookup->LookupTable->RvsTable) {
+    // The result column of the lookup table's record that the value keys.
+    TRvsTable* table = Lookup->LookupTable->RvsTable;
+    TRvsColumn* key = table->Columns()->FindColumn(Lookup->LookupField);
+    TRvsColumn* result = table->Columns()->FindColumn(Lookup->ResultField);
+    if (key && result) {
+      TRvsRecord* found = nullptr;
+      if (table->HasPrimaryKey() &&
+          table->PrimaryKey().compare(key->Name(), Qt::CaseInsensitive) == 0)
+        found = table->Find({value});
+      else
+        for (int i = 0; i < table->Records()->Count() && !found; ++i)
+          if (VarToStr(static_cast<TRvsRecord*>(table->Records()->GetItem(i))->GetDataC(key)) ==
+              VarToStr(value))
+            found = static_cast<TRvsRecord*>(table->Records()->GetItem(i));
+      if (found)
+        text = VarToStr(found->GetDataC(result));
+    }
+  }
   return text;
 }
 
@@ -429,6 +466,23 @@ Variant DecodeField(const TTarvoField* field, const char* text, int decimals) {
   }
 }
 
+// A value that moved writes its difference to the old one into the field's change column;
+// an unchanged or unknown value leaves the last change.
+void WriteChange(TRvsRecord* record, const TTarvoField* field, const Variant& old,
+                 const Variant& value) {
+  if (old.IsNull() || old.IsEmpty() || value.IsNull() || value.IsEmpty())
+    return;
+  if (field->DataType == ftFixed) {
+    const TFixed change = VarToFixed(value) - VarToFixed(old);
+    if (!FixedIsZero(change))
+      record->SetDataC(field->ChangeColumn, VarFixedCreate(change));
+  } else {
+    const double change = value.AsDouble() - old.AsDouble();
+    if (change != 0)
+      record->SetDataC(field->ChangeColumn, Variant(change));
+  }
+}
+
 } // namespace
 
 int TTarvoMessage::RowDecimals(const std::vector<const char*>& texts) const {
@@ -532,7 +586,7 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
       if (texts[size_t(f)] && field->RvsColumn)
         values[size_t(field->RvsColumn->Index())] = DecodeField(field, texts[size_t(f)], decimals);
     }
-    return RvsTable->Insert(values);
+    return AddRow(values);
   }
   record->Edit();
   try {
@@ -548,6 +602,10 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
                                ? field->Size
                                : TrimRightText(text, field->Size);
         record->SetDataP(field->RvsColumn, text, length);
+      } else if (field->ChangeColumn) {
+        const Variant value = DecodeField(field, text, decimals);
+        WriteChange(record, field, record->GetDataC(field->RvsColumn), value);
+        record->SetDataC(field->RvsColumn, value);
       } else {
         record->SetDataC(field->RvsColumn, DecodeField(field, text, decimals));
       }
@@ -579,12 +637,24 @@ int TTarvoMessage::ParseData(TJxtBufferCursor& cursor) {
   try {
     if (clearing)
       RvsTable->Clear();
-    for (int32_t r = 0; r < rows; ++r)
-      ParseRow(cursor);
+    for (int32_t r = 0; r < rows; ++r) {
+      TRvsRecord* record = ParseRow(cursor);
+      if (record && Market)
+        Market->RowDecoded(this, record);
+    }
   } catch (...) {
     RvsTable->UnlockControls();
     throw;
   }
   RvsTable->UnlockControls();
+  if (Flags.Has(tmfOrderBook)) {
+    // The book is whole again: the views that waited for it are refreshed once.
+    ChangedRows = 0;
+    const std::vector<TRvsView*> views = std::move(PendingOrderBookViews);
+    PendingOrderBookViews.clear();
+    for (TRvsView* view : views)
+      if (RvsTable->Views()->IndexOf(view) >= 0)
+        view->Refresh();
+  }
   return rows;
 }

@@ -3,7 +3,9 @@
 // protocol mode) sent to a real server on 127.0.0.1, which reads, decodes, dispatches and
 // answers them until the client closes its side.
 //
-// Input: one selector byte (unused), then the bytes the client sends.
+// Input: one selector byte, then the bytes the client sends. Selector bit 0 picks the
+// currency market of both engines (fx.conf) instead of the demo market; with it, bit 1 the
+// clearing engine's listener instead of the trading engine's.
 
 #include "fuzz/FuzzSupport.h"
 
@@ -51,11 +53,14 @@ void KeepLog(const std::string& line) {
   fuzz::Fail(what);
 }
 
-std::unique_ptr<Server> StartServer() {
-  Config config = LoadConfig(EXCHANGE_SIM_DATA_DIR "/demo.conf");
-  config.listeners.assign(1, ListenerConfig{});
-  config.listeners[0].host = "127.0.0.1";
-  config.listeners[0].port = 0;
+std::unique_ptr<Server> StartServer(bool fx) {
+  Config config =
+      LoadConfig(fx ? EXCHANGE_SIM_DATA_DIR "/fx.conf" : EXCHANGE_SIM_DATA_DIR "/demo.conf");
+  config.listeners.resize(fx ? 2 : 1);
+  for (ListenerConfig& l : config.listeners) {
+    l.host = "127.0.0.1";
+    l.port = 0;
+  }
   config.faults.clear();
   auto server = std::make_unique<Server>(std::move(config));
   server->SetLog(KeepLog);
@@ -140,14 +145,17 @@ void Converse(uint16_t port, const char* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::unique_ptr<Server> server;
-  static int inputs = 0;
-  if (!server || ++inputs % kInputsPerServer == 0) {
+  static std::unique_ptr<Server> servers[2];
+  static int inputs[2] = {0, 0};
+  const fuzz::TInput input(data, size);
+  const bool fx = (input.Selector & 1) != 0;
+  std::unique_ptr<Server>& server = servers[fx ? 1 : 0];
+  if (!server || ++inputs[fx ? 1 : 0] % kInputsPerServer == 0) {
     if (server)
       server->Stop();
-    server = StartServer();
+    server = StartServer(fx);
   }
-  const fuzz::TInput input(data, size);
-  Converse(server->Listeners().at(0).port, input.Data, input.Size);
+  const size_t listener = fx && (input.Selector & 2) != 0 ? 1 : 0;
+  Converse(server->Listeners().at(listener).port, input.Data, input.Size);
   return 0;
 }

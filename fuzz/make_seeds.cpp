@@ -380,6 +380,85 @@ std::string Request(exsim::Mode mode, uint32_t type, const std::string& body, ui
   return HeaderBytes(mode, h) + body;
 }
 
+// The currency market of both engines (selector bit 0; bit 1 the clearing engine): the
+// transactions of the trading engine, a packet of orders as a variable block, and the
+// clearing engine's tables.
+std::string FxParams(const exsim::Interface& iface, const char* transaction,
+                     const std::vector<std::pair<std::string, std::string>>& values) {
+  const exsim::Message* m = iface.FindTransaction(transaction);
+  std::string out;
+  for (const exsim::Field& f : m->input) {
+    std::string value = f.defaultValue;
+    for (const auto& [name, v] : values)
+      if (name == f.name)
+        value = v;
+    out += exsim::FormatFieldText(f, value);
+  }
+  return out;
+}
+
+std::string FxTransaction(const std::string& name, const std::string& params, uint32_t sequence) {
+  exsim::Writer w;
+  w.Bytes(std::string(16, '\0'));
+  w.U32(0);
+  w.Str(name);
+  w.Str(params);
+  w.U32(sequence);
+  return w.Data();
+}
+
+void FxSeeds() {
+  using exsim::Mode;
+  const exsim::Interface trade = exsim::LoadInterface(EXCHANGE_SIM_DATA_DIR "/trade.iface");
+  exsim::Writer open;
+  open.Str("ORDERS");
+  open.Str("");
+  open.U8(1);
+  const exsim::Field& orderNo = trade.FindTransaction("WD_ORDERS_PKT")->input[0];
+  const std::string packet =
+      exsim::FormatFieldText(orderNo, "1") + exsim::FormatFieldText(orderNo, "9");
+  std::string session = Request(Mode::New, 1, NewLogonBody()) + Request(Mode::New, 4, open.Data());
+  uint32_t sequence = 1;
+  auto add = [&](const char* name, const std::string& params) {
+    session += Request(Mode::New, 3, FxTransaction(name, params, sequence++));
+  };
+  add("ORDER", FxParams(trade, "ORDER",
+                        {{"SECBOARD", "CETS"},
+                         {"SECCODE", "USD000UTSTOM"},
+                         {"BUYSELL", "B"},
+                         {"PRICE", "92.6"},
+                         {"QUANTITY", "3"},
+                         {"IMMCANCEL", "N"}}));
+  add("WD_ORDERS_PKT", packet);
+  add("NEGDEAL", FxParams(trade, "NEGDEAL",
+                          {{"SECBOARD", "CNGD"},
+                           {"SECCODE", "USD000UTSTOM"},
+                           {"BUYSELL", "S"},
+                           {"PRICE", "92.5"},
+                           {"QUANTITY", "2"},
+                           {"CPFIRMID", "MB0002"}}));
+  add("COMPLEX_TRANSFER", FxParams(trade, "COMPLEX_TRANSFER",
+                                   {{"SECBOARD", "TRAN"},
+                                    {"SECCODE", "USD000UTSTOM"},
+                                    {"BUYSELL", "S"},
+                                    {"QUANTITY", "5"},
+                                    {"ACCOUNT", "MB0001TA0001"},
+                                    {"CPFIRMID", "MB0001"},
+                                    {"CPACCOUNT", "MB0001TA0002"}}));
+  add("WD_ORDERS", FxParams(trade, "WD_ORDERS", {{"BUYSELL", "B"}}));
+  session += Request(Mode::New, 10, "");
+  Seed("exsim_session", "fx-trading", 1, session);
+
+  exsim::Writer risk;
+  risk.Str("RM_POSN");
+  risk.Str("");
+  risk.U8(1);
+  Seed("exsim_session", "fx-clearing", 3,
+       Request(Mode::New, 1, NewLogonBody()) + Request(Mode::New, 4, risk.Data()) +
+           Request(Mode::New, 3, FxTransaction("USER_HEARTBEAT", "", 1)) +
+           Request(Mode::New, 10, ""));
+}
+
 void ExchangeSeeds() {
   using exsim::Mode;
   exsim::Writer open;
@@ -435,6 +514,8 @@ void ExchangeSeeds() {
   exsim::Header compressed{1, exsim::kFlagDeflate, 3, uint32_t(deflated.size()),
                            uint32_t(logon.size())};
   Seed("exsim_session", "compressed-logon", 0, HeaderBytes(Mode::New, compressed) + deflated);
+
+  FxSeeds();
 
   Seed("exsim_wire", "header", 0, HeaderBytes(Mode::New, compressed));
   Seed("exsim_wire", "fields", 1, order.Data());

@@ -1,6 +1,6 @@
 // The session store's readers of server bytes: the interface structure buffer in every
 // format (then the table store built from what loads), and table blocks of rows applied to
-// the local exchange's tables in a real store.
+// the local exchange's tables in a real store built with the core catalogue.
 //
 // Input: one selector byte, then the bytes. Selector bits 0-1: 0 a version-1 structure,
 // 1 version 2, 2 version 2 with localized strings, 3 a table block; for a table block the
@@ -9,6 +9,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "Core/zoTarvoBuffer.h"
+#include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
@@ -31,7 +32,9 @@ struct TExchangeModel {
     const std::string buffer =
         exsim::BuildStructure(exsim::LoadInterface(EXCHANGE_SIM_DATA_DIR "/currency.iface"), 2);
     iface.LoadFromBuf(QByteArray(buffer.data(), qsizetype(buffer.size())), 2);
-    iface.CreateRvsStore(&store);
+    // With the core catalogue: the rows also feed its lookup, added and local columns.
+    RegisterCoreConfiguration();
+    iface.CreateRvsStore(&store, &store);
   }
 };
 

@@ -188,6 +188,10 @@ void ExchangeSim::ClearFaults() {
   Command("clear-faults");
 }
 
+void ExchangeSim::Stream(double ordersPerSecond) {
+  Command("stream " + std::to_string(ordersPerSecond));
+}
+
 int ExchangeSim::Stop() {
   if (fPid <= 0)
     return 0;

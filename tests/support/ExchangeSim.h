@@ -32,6 +32,27 @@
 //   FIRMS, USERS, SYSTIME, ORDERS (6 resting orders), TRADES, EXT_ORDERBOOK; transactions
 //   ORDER, WD_ORDER_BY_NUMBER, CHANGE_PASSWORD, CHANGE_LANGUAGE.
 //
+// The currency market of both engines (tools/exchange-sim/data/fx.conf; FxMarketOptions())
+//
+//   listener 0: the trading engine, interface "IFC_Trade56"; listener 1: the clearing
+//   engine, interface "IFC_Trade56R"; one market behind both (server name "EXSIM-FX")
+//   users:  MU0001 / demo1 (firm MB0001, accounts MB0001TA0001 and MB0001TA0002, client
+//                           codes CLIENT01, CLIENT02)
+//           MU0002 / demo2 (firm MB0002, account MB0002TA0001; the resting orders)
+//           MU0003 / demo3 (firm MB0001, may not trade)
+//           MU0004 / demo4 (firm MB0003, account MB0003TA0001)
+//           MU0009 / demo9 (firm MB0009: the stream of other traders' orders, off until
+//                           Stream() or "stream-rate N" turns it on)
+//   boards CETS (ordinary orders), CNGD (negotiated deals), TRAN (transfers); on CETS
+//   USD000UTSTOM, USD000000TOD, EUR_RUB__TOM, EUR_RUB__TOD, CNYRUB_TOM, EURUSD000TOM,
+//   HKDRUB_TOM (suspended) and the swap USD000TODTOM; on CNGD USD000UTSTOM, EUR_RUB__TOM,
+//   CNYRUB_TOM and the swap USD000TODTOM; on TRAN USD000UTSTOM; resting orders 1 to 8 of MU0002
+//   (USD000UTSTOM asks 92.60 x 10, 92.65 x 20, bids 92.40 x 15, 92.35 x 25; EUR_RUB__TOM
+//   100.20 / 100.00 x 5; CNYRUB_TOM 12.71 / 12.69 x 50). ORDERS, TRADES, NEGDEALS,
+//   SECTRANSFERS, POSITIONS, TRDACC, BANKACC, CLIENTCODES and the clearing engine's
+//   RISK_TRADES, RISK_BANKACC, RM_POSN and RM_HOLD show a session its firm's rows only.
+//   tools/exchange-sim/README.md describes the transactions and their refusals.
+//
 // `ExchangeSimOptions::extraConfig` adds configuration lines after the base file, e.g.
 // "user MU0009 secret firm=MB0001", "page-size 15000", "bzip2-min 1", "keepalive 2",
 // "compress-old off", "extensions off", "session-id 7", "server-version 0x6004F",
@@ -194,6 +215,9 @@ class ExchangeSim {
   // "1 2 reply 252 ERROR: closed"; calls count from the moment it is added.
   void Fault(const std::string& spec);
   void ClearFaults();
+  // The stream of other traders' orders at `ordersPerSecond` (0 stops it); the base
+  // configuration must name a stream user (fx.conf does).
+  void Stream(double ordersPerSecond);
 
   // Stops the server with SIGTERM; returns its exit status (0 on a clean stop).
   int Stop();
@@ -234,5 +258,14 @@ class ExchangeSim {
       fGostClientStore;
   std::vector<Listener> fListeners;
 };
+
+// The options that start the currency market of both engines (fx.conf): listener 0 the
+// trading engine, listener 1 the clearing engine.
+inline ExchangeSimOptions FxMarketOptions() {
+  ExchangeSimOptions options;
+  options.config = ExchangeSim::DataDir() + "/fx.conf";
+  options.listen = {"127.0.0.1:0", "127.0.0.1:0 engine=clearing"};
+  return options;
+}
 
 } // namespace tt_test

@@ -8,9 +8,11 @@
 //   grid.SetPresentation(&view);
 //   EXPECT_EQ(view.HeaderSettings, 1);
 
+#include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/TarvoControls/Source/TarvoGridBase.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 
+#include <set>
 #include <vector>
 
 namespace tt_test {
@@ -45,6 +47,27 @@ class TFakeGridPresentation : public IVornGridPresentation {
   std::vector<TRect> Invalidated;
   int ContentChanges = 0;
   std::vector<TTarvoFont> Fonts;
+};
+
+// A row-index set that counts what the grid asks of it. Held as a member of a test's grid
+// (which never owns its stores), so its reference count starts above zero.
+class TRecordingBookmarks : public ITarvoBookmarks {
+ public:
+  TRecordingBookmarks() { AddRef(); }
+  void Clear() override {
+    ++Clears;
+    Rows.clear();
+  }
+  bool Contains(int index) override { return Rows.count(index) != 0; }
+  int Count() const override { return int(Rows.size()); }
+  void Append(int index) override { Rows.insert(index); }
+  void Remove(int index) override { Rows.erase(index); }
+  void Update() override { ++Updates; }
+  void Reserve(int /*hintSize*/) override {}
+
+  std::set<int> Rows;
+  int Updates = 0;
+  int Clears = 0;
 };
 
 } // namespace tt_test

@@ -135,10 +135,27 @@ ListenerConfig ParseListen(const std::vector<std::string>& w, size_t first) {
       l.name = value;
     else if (key == "guid")
       l.guid = value;
+    else if (key == "engine")
+      l.engine = value;
     else
       throw std::runtime_error("unknown listener option " + opt);
   }
   return l;
+}
+
+double ParseStreamRate(const std::string& text) {
+  double rate = -1;
+  size_t used = 0;
+  try {
+    rate = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size())
+    throw std::runtime_error("not a number of orders per second: " + text);
+  if (!(rate >= 0 && rate <= 100000))
+    throw std::runtime_error("orders per second out of range (0 to 100000): " + text);
+  return rate;
 }
 
 void ApplyConfigLine(Config& c, const std::string& line, const std::string& baseDir) {
@@ -255,6 +272,14 @@ void ApplyConfigLine(Config& c, const std::string& line, const std::string& base
     c.extData.push_back(e);
   } else if (kw == "fault")
     c.faults.push_back(ParseFault(w));
+  else if (kw == "engine")
+    c.engines.push_back(EngineConfig{arg(1), Resolve(baseDir, arg(2))});
+  else if (kw == "stream-rate") {
+    c.streamRate = ParseStreamRate(arg(1));
+  } else if (kw == "stream-user")
+    c.streamUser = arg(1);
+  else if (kw == "stream-seed")
+    c.streamSeed = static_cast<uint64_t>(Number(arg(1)));
   else
     throw std::runtime_error("unknown setting " + kw);
 }

@@ -20,6 +20,12 @@ struct ListenerConfig {
   bool silent = false; // accepts connections and never answers
   std::string name;    // server name; empty: the server's
   std::string guid;    // server GUID; empty: the server's
+  std::string engine;  // the engine served (an `engine` line's name); empty: the `interface`
+};
+
+// A further engine: another interface served from the same market state.
+struct EngineConfig {
+  std::string name, interfacePath;
 };
 
 enum class FaultAction {
@@ -90,9 +96,16 @@ struct Config {
   std::string gostCert, gostKey, gostGenerateDir;
   std::vector<std::string> gostCa;
   std::vector<Fault> faults;
+  std::vector<EngineConfig> engines;
+  // The stream of other traders' orders: orders per second (0: off) and the user placing them.
+  double streamRate = 0;
+  std::string streamUser;
+  uint64_t streamSeed = 1;
 };
 
 Config LoadConfig(const std::string& path);
+// Orders per second of the stream, 0 to 100000; throws std::runtime_error otherwise.
+double ParseStreamRate(const std::string& text);
 // One line of the file; relative paths are taken from `baseDir`.
 void ApplyConfigLine(Config& config, const std::string& line, const std::string& baseDir);
 ListenerConfig ParseListen(const std::vector<std::string>& words, size_t first);

@@ -1,6 +1,7 @@
 #include "tools/exchange-sim/SimMarket.h"
 
 #include "Libs/Win1251.h"
+#include "tools/exchange-sim/SimMarketText.h"
 #include "tools/exchange-sim/SimWire.h"
 
 #include <algorithm>
@@ -11,27 +12,9 @@
 
 namespace exsim {
 
+using namespace market_text;
+
 namespace {
-
-struct Text {
-  const char* english;
-  const char* russian; // UTF-8 here, sent in Windows-1251
-};
-
-std::string Say(const std::string& language, const Text& text) {
-  if (language != "R")
-    return text.english;
-  std::string out;
-  Win1251::TryFromUtf8(text.russian, out);
-  return out;
-}
-
-std::string Replace(std::string text, const std::string& value) {
-  const size_t at = text.find("%s");
-  if (at != std::string::npos)
-    text.replace(at, 2, value);
-  return text;
-}
 
 const Text kSecurityNotFound{"ERROR: Security %s is not traded (302)",
                              "ОШИБКА: Инструмент %s не торгуется (302)"};
@@ -61,81 +44,16 @@ const Text kBadNewPassword{"ERROR: The new password is not acceptable (323)",
 const Text kPasswordChanged{"Password is changed (320)", "Пароль изменен (320)"};
 const Text kBadLanguage{"ERROR: Unknown language %s (331)", "ОШИБКА: Неизвестный язык %s (331)"};
 const Text kLanguageChanged{"Language is changed (330)", "Язык изменен (330)"};
+const Text kNotSwap{"ERROR: %s is not a swap instrument (307)",
+                    "ОШИБКА: %s не является инструментом своп (307)"};
+const Text kSwapOnly{"ERROR: Swap instrument %s takes swap orders only (308)",
+                     "ОШИБКА: Инструмент своп %s принимает только заявки своп (308)"};
 const Text kUnknownTransaction{"ERROR: Unknown transaction %s (399)",
                                "ОШИБКА: Неизвестная транзакция %s (399)"};
 const Text kNotAvailable{"ERROR: Transaction %s is not available (398)",
                          "ОШИБКА: Транзакция %s недоступна (398)"};
 const Text kBadParams{"ERROR: Invalid parameters of %s (397)",
                       "ОШИБКА: Неверные параметры %s (397)"};
-
-int64_t Pow10(int n) {
-  int64_t v = 1;
-  while (n-- > 0)
-    v *= 10;
-  return v;
-}
-
-int64_t Rescale(int64_t value, int from, int to) {
-  return to >= from ? value * Pow10(to - from) : value / Pow10(from - to);
-}
-
-// a x b x c; false when the product leaves the int64 range.
-bool CheckedProduct(int64_t a, int64_t b, int64_t c, int64_t& product) {
-  int64_t ab = 0;
-  return !__builtin_mul_overflow(a, b, &ab) && !__builtin_mul_overflow(ab, c, &product);
-}
-
-bool CheckedRescale(int64_t value, int from, int to, int64_t& result) {
-  if (to < from) {
-    result = value / Pow10(from - to);
-    return true;
-  }
-  return !__builtin_mul_overflow(value, Pow10(to - from), &result);
-}
-
-std::string Decimal(int64_t scaled, int decimals) {
-  const bool negative = scaled < 0;
-  std::string digits = std::to_string(negative ? -scaled : scaled);
-  if (decimals > 0) {
-    if (digits.size() <= static_cast<size_t>(decimals))
-      digits.insert(0, static_cast<size_t>(decimals) + 1 - digits.size(), '0');
-    digits.insert(digits.size() - static_cast<size_t>(decimals), ".");
-  }
-  return negative ? "-" + digits : digits;
-}
-
-bool IsNumeric(const Field& field) {
-  return field.type == ftInteger || field.type == ftFixed || field.type == ftFloat;
-}
-
-std::string LocalStamp(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
-}
-
-std::string ParamText(const Message& message, std::string_view params, std::string_view name) {
-  const int index = message.InputIndex(name);
-  if (index < 0)
-    return {};
-  const Field& f = message.input[static_cast<size_t>(index)];
-  if (static_cast<size_t>(f.offset) >= params.size())
-    return {};
-  return TrimText(params.substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.size)));
-}
-
-int64_t ParamNumber(const Message& message, std::string_view params, std::string_view name,
-                    int decimalsWanted) {
-  const int index = message.InputIndex(name);
-  if (index < 0)
-    return 0;
-  const Field& f = message.input[static_cast<size_t>(index)];
-  const int64_t raw = ParseFieldNumber(ParamText(message, params, name));
-  return Rescale(raw, f.type == ftFixed ? f.decimals : 0, decimalsWanted);
-}
 
 } // namespace
 
@@ -217,6 +135,72 @@ Market::Market(Interface iface) : fIface(std::move(iface)) {
     if (price >= 0)
       fPriceDecimals = order->input[static_cast<size_t>(price)].decimals;
   }
+  Engine first{fIface, {}};
+  for (size_t i = 0; i < fIface.tables.size(); ++i)
+    first.tables.push_back(static_cast<int>(i));
+  fEngines.push_back(std::move(first));
+}
+
+namespace {
+
+bool SameFields(const std::vector<Field>& a, const std::vector<Field>& b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!EqualsNoCase(a[i].name, b[i].name) || a[i].type != b[i].type || a[i].size != b[i].size ||
+        a[i].decimals != b[i].decimals)
+      return false;
+  return true;
+}
+
+} // namespace
+
+size_t Market::AddEngine(const Interface& iface) {
+  std::lock_guard lock(fMutex);
+  Engine engine{iface, {}};
+  for (const Message& t : iface.tables) {
+    int index = fIface.TableIndex(t.name);
+    if (index >= 0) {
+      const Message& known = fIface.tables[static_cast<size_t>(index)];
+      if (!SameFields(known.input, t.input) || !SameFields(known.output, t.output) ||
+          known.attributes != t.attributes)
+        throw std::runtime_error("table " + t.name + " of " + iface.name + " differs from " +
+                                 fIface.name + "'s");
+    } else {
+      fIface.tables.push_back(t);
+      index = static_cast<int>(fIface.tables.size() - 1);
+    }
+    engine.tables.push_back(index);
+  }
+  for (const Message& t : iface.transactions) {
+    if (const Message* known = fIface.FindTransaction(t.name)) {
+      if (!SameFields(known->input, t.input))
+        throw std::runtime_error("transaction " + t.name + " of " + iface.name + " differs from " +
+                                 fIface.name + "'s");
+    } else {
+      fIface.transactions.push_back(t);
+    }
+  }
+  for (const EnumType& e : iface.enums) {
+    bool known = false;
+    for (const EnumType& k : fIface.enums)
+      known = known || EqualsNoCase(k.name, e.name);
+    if (!known)
+      fIface.enums.push_back(e);
+  }
+  // The table vector may have moved.
+  fTables.resize(fIface.tables.size());
+  for (size_t i = 0; i < fIface.tables.size(); ++i)
+    fTables[i].message = &fIface.tables[i];
+  fEngines.push_back(std::move(engine));
+  return fEngines.size() - 1;
+}
+
+int Market::MarketTable(size_t engine, int tableIndex) const {
+  if (engine >= fEngines.size() || tableIndex < 0 ||
+      static_cast<size_t>(tableIndex) >= fEngines[engine].tables.size())
+    return -1;
+  return fEngines[engine].tables[static_cast<size_t>(tableIndex)];
 }
 
 uint64_t Market::Version() {
@@ -281,6 +265,17 @@ size_t Market::Upsert(Table& table,
   return found->second;
 }
 
+void Market::Remove(Table& table, const std::string& key) {
+  const auto found = table.byKey.find(key);
+  if (found == table.byKey.end())
+    return;
+  table.rows.erase(table.rows.begin() + static_cast<std::ptrdiff_t>(found->second));
+  table.byKey.clear();
+  for (size_t i = 0; i < table.rows.size(); ++i)
+    table.byKey.emplace(KeyOf(table, table.rows[i].cells), i);
+  table.removed = ++fVersion;
+}
+
 void Market::TickClock() {
   Table* clock = FindTable("SYSTIME");
   const int64_t now = NowMicros();
@@ -336,6 +331,20 @@ void Market::LoadText(std::string_view text) {
         if (!table)
           throw std::runtime_error("unknown table " + w[1]);
         Upsert(*table, values);
+      } else if (w[0] == "private" && w.size() >= 3) {
+        // private TABLE FIELD...: a firm sees the rows that name it in one of the fields.
+        std::lock_guard lock(fMutex);
+        const int index = fIface.TableIndex(w[1]);
+        if (index < 0)
+          throw std::runtime_error("unknown table " + w[1]);
+        std::vector<size_t> fields;
+        for (size_t i = 2; i < w.size(); ++i) {
+          const int f = fIface.tables[static_cast<size_t>(index)].OutputIndex(w[i]);
+          if (f < 0)
+            throw std::runtime_error("table " + w[1] + " has no field " + w[i]);
+          fields.push_back(static_cast<size_t>(f));
+        }
+        fPrivate[index] = fields;
       } else if (w[0] == "order" && w.size() == 8) {
         // order USER FIRM BOARD CODE B|S PRICE QUANTITY: a resting order at start.
         const Message* trans = fIface.FindTransaction("ORDER");
@@ -365,7 +374,8 @@ void Market::LoadText(std::string_view text) {
           throw std::runtime_error("order refused: " + reply.text);
       } else {
         throw std::runtime_error(
-            "row TABLE NAME=VALUE... or order USER FIRM BOARD CODE B|S PRICE QUANTITY expected");
+            "row TABLE NAME=VALUE..., private TABLE FIELD... or order USER FIRM BOARD CODE B|S "
+            "PRICE QUANTITY expected");
       }
     } catch (const std::exception& e) {
       throw std::runtime_error("line " + std::to_string(lineNo) + ": " + e.what());
@@ -374,7 +384,7 @@ void Market::LoadText(std::string_view text) {
 }
 
 int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cursor,
-                        size_t pageLimit, std::string& out) {
+                        size_t pageLimit, std::string& out, const std::string* firm) {
   std::lock_guard lock(fMutex);
   if (tableIndex < 0 || static_cast<size_t>(tableIndex) >= fTables.size())
     return 0;
@@ -395,10 +405,13 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
     if (!text.empty())
       filters.emplace_back(static_cast<size_t>(outIndex), text);
   }
+  const std::vector<size_t>* owners = nullptr;
+  if (const auto found = fPrivate.find(tableIndex); firm && found != fPrivate.end())
+    owners = &found->second;
   // A table that the client clears on every update gets all its rows, whole, whenever
   // one of them changed.
   const bool clearedOnUpdate = (m.attributes & kTableClearOnUpdate) != 0;
-  bool anyChanged = false;
+  bool anyChanged = table.removed > cursor.seen;
   for (const Row& row : table.rows)
     anyChanged = anyChanged || row.changed > cursor.seen;
   if (clearedOnUpdate && anyChanged)
@@ -413,6 +426,12 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
     bool pass = true;
     for (const auto& [index, text] : filters)
       pass = pass && TrimText(row.cells[index]) == text;
+    if (pass && owners) {
+      bool mine = false;
+      for (size_t f : *owners)
+        mine = mine || TrimText(row.cells[f]) == *firm;
+      pass = mine;
+    }
     if (pass)
       pending.push_back(i);
   }
@@ -458,7 +477,9 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
   }
   cursor.seen = fVersion;
   cursor.loading = false;
-  return count;
+  // A table cleared on every update that has lost its rows still counts as a change: the
+  // caller sends a block without rows.
+  return clearedOnUpdate && anyChanged && count == 0 ? -1 : count;
 }
 
 int Market::CollectBook(std::string_view params, TableCursor& cursor, std::string& out) {
@@ -543,10 +564,44 @@ TransactionReply Market::Execute(std::string_view name, std::string_view params,
   const Message* trans = fIface.FindTransaction(name);
   if (!trans)
     return {kPositive, Replace(Say(language, kUnknownTransaction), std::string(name))};
-  if (params.size() != static_cast<size_t>(trans->inputLength))
+  if (context.engine < fEngines.size() &&
+      !fEngines[context.engine].iface.FindTransaction(trans->name))
+    return {kPositive, Replace(Say(language, kUnknownTransaction), std::string(name))};
+  // A variable block of input fields repeats: the parameters hold the other fields once
+  // and the block any number of times.
+  int fixedLength = 0, blockLength = 0;
+  for (const Field& f : trans->input)
+    (f.attributes & kFieldVarBlock ? blockLength : fixedLength) += f.size;
+  const bool lengthFits = blockLength > 0
+                              ? params.size() >= static_cast<size_t>(fixedLength) &&
+                                    (params.size() - static_cast<size_t>(fixedLength)) %
+                                            static_cast<size_t>(blockLength) ==
+                                        0
+                              : params.size() == static_cast<size_t>(trans->inputLength);
+  if (!lengthFits)
     return {kPositive, Replace(Say(language, kBadParams), trans->name)};
-  if (EqualsNoCase(trans->name, "ORDER"))
+  if (EqualsNoCase(trans->name, "ORDER") || EqualsNoCase(trans->name, "ORDER_SWAP"))
     return PlaceOrder(*trans, params, context);
+  if (EqualsNoCase(trans->name, "WD_ORDERS"))
+    return WithdrawOrders(*trans, params, context);
+  if (EqualsNoCase(trans->name, "WD_ORDERS_PKT"))
+    return WithdrawPacket(*trans, params, context);
+  if (EqualsNoCase(trans->name, "NEGDEAL"))
+    return EnterDeal(*trans, params, context, false, false);
+  if (EqualsNoCase(trans->name, "NEGDEAL_SWAP"))
+    return EnterDeal(*trans, params, context, true, false);
+  if (EqualsNoCase(trans->name, "COMPLEX_NEGDEAL"))
+    return EnterDeal(*trans, params, context, false, true);
+  if (EqualsNoCase(trans->name, "WD_NEGDEAL"))
+    return WithdrawDeals(*trans, params, context, false);
+  if (EqualsNoCase(trans->name, "WD_NEGDEAL_BY_NUMBER"))
+    return WithdrawDeals(*trans, params, context, true);
+  if (EqualsNoCase(trans->name, "COMPLEX_TRANSFER"))
+    return EnterTransfer(*trans, params, context);
+  if (EqualsNoCase(trans->name, "WD_TRANSFER"))
+    return WithdrawTransfer(*trans, params, context);
+  if (EqualsNoCase(trans->name, "USER_HEARTBEAT"))
+    return {0, ""};
   if (EqualsNoCase(trans->name, "WD_ORDER_BY_NUMBER"))
     return Withdraw(*trans, params, context);
   if (EqualsNoCase(trans->name, "CHANGE_PASSWORD"))
@@ -596,6 +651,20 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
     return {kPositive, Say(language, kBadQuantity)};
   if (!market && price <= 0)
     return {kPositive, Say(language, kBadPrice)};
+  const bool swap = EqualsNoCase(trans.name, "ORDER_SWAP");
+  const Security security = FindSecurity(board, code);
+  if (swap && security.instrType != "W")
+    return {kPositive, Replace(Say(language, kNotSwap), code)};
+  if (!swap && security.instrType == "W")
+    return {kPositive, Replace(Say(language, kSwapOnly), code)};
+  std::string account =
+      ParamText(trans, params, trans.InputIndex("ACCOUNT") >= 0 ? "ACCOUNT" : "TRDACCID");
+  const std::string clientCode = ParamText(trans, params, "CLIENTCODE");
+  std::string bankAccount;
+  if (std::string refusal =
+          CheckTrading(context, board, code, kOrdinaryOrders, account, clientCode, &bankAccount);
+      !refusal.empty())
+    return {kPositive, refusal};
 
   // Every amount the order moves is worked out in checked arithmetic before anything
   // changes: its own value, the value of the trades it makes (with the opposite orders its
@@ -627,6 +696,8 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
          !__builtin_add_overflow(volToday, traded, &total);
   if (!fits)
     return {kPositive, Say(language, kOrderTooLarge)};
+  // Fill or kill: the order trades only when the book fills all of it.
+  const bool kill = immediate == "N" && traded < quantity;
 
   Order order;
   order.number = fNextOrderNo++;
@@ -637,6 +708,11 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   order.buy = buy;
   order.price = price;
   order.balance = quantity;
+  order.account = account;
+  order.bankAccount = bankAccount;
+  order.clientCode = clientCode;
+  order.brokerRef = ParamText(trans, params, "BROKERREF");
+  order.settleCode = security.settleCode;
   const std::string orderNo = std::to_string(order.number);
   const std::string time = LocalStamp("%H%M%S");
   std::string text = Replace(Say(language, kOrderAccepted), orderNo) + '\0' + "ORDERNO=" + orderNo;
@@ -651,7 +727,9 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
     if (ordersTable)
       Upsert(*ordersTable, {{"ORDERNO", std::to_string(o.number)},
                             {"STATUS", status},
-                            {"BALANCE", std::to_string(o.balance)}});
+                            {"BALANCE", std::to_string(o.balance)},
+                            {"UPDATETIME", time},
+                            {"WITHDRAWTIME", status == "W" ? time : ""}});
   };
   auto addTrade = [&](const Order& o, int64_t tradePrice, int64_t lots) {
     const int64_t tradeNo = fNextTradeNo++;
@@ -666,7 +744,16 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
                             {"QUANTITY", std::to_string(lots)},
                             {"VALUE", valueOf(tradePrice, lots)},
                             {"USERID", o.user},
-                            {"FIRMID", o.firm}});
+                            {"FIRMID", o.firm},
+                            {"AMOUNT", std::to_string(lots * lotSize)},
+                            {"ACCOUNT", o.account},
+                            {"BANKACCID", o.bankAccount},
+                            {"CLIENTCODE", o.clientCode},
+                            {"BROKERREF", o.brokerRef},
+                            {"SETTLECODE", o.settleCode},
+                            {"TRADETYPE", "T"}});
+    Settle(o.firm, o.account, o.bankAccount, security, o.buy, lots, tradePrice * lots * lotSize,
+           tradeNo, o.board, o.code, tradePrice, 'T');
     return tradeNo;
   };
 
@@ -685,15 +772,20 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
                           {"VALUE", valueOf(price, quantity)},
                           {"USERID", order.user},
                           {"FIRMID", order.firm},
-                          {"TRDACCID", ParamText(trans, params, "TRDACCID")},
-                          {"CLIENTCODE", ParamText(trans, params, "CLIENTCODE")},
+                          {"TRDACCID", account},
+                          {"ACCOUNT", account},
+                          {"BANKACCID", bankAccount},
+                          {"AMOUNT", std::to_string(quantity * lotSize)},
+                          {"SETTLECODE", security.settleCode},
+                          {"UPDATETIME", time},
+                          {"CLIENTCODE", clientCode},
                           {"BROKERREF", ParamText(trans, params, "BROKERREF")},
                           {"IMMCANCEL", immediate},
                           {"SPLITFLAG", ParamText(trans, params, "SPLITFLAG")}});
 
   // Price-time priority: the best opposite price first, the oldest order first.
   int64_t lastPrice = 0, volume = 0, value = 0;
-  while (order.balance > 0 && !opposite.empty() && reaches(*opposite.begin()->second)) {
+  while (!kill && order.balance > 0 && !opposite.empty() && reaches(*opposite.begin()->second)) {
     Order* best = opposite.begin()->second;
     const int64_t lots = std::min(order.balance, best->balance);
     order.balance -= lots;
@@ -705,6 +797,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
     orderRow(*best, best->active ? "O" : "M");
     const int64_t tradeNo = addTrade(order, best->price, lots);
     addTrade(*best, best->price, lots);
+    RecordAllTrade(tradeNo, time, order, best->price, lots, lotSize);
     lastPrice = best->price;
     volume += lots;
     value += best->price * lots * lotSize;
@@ -788,17 +881,24 @@ TransactionReply Market::Withdraw(const Message& trans, std::string_view params,
       return {kPositive, Replace(Say(language, kNotYourOrder), orderNo)};
     if (!o.active)
       return {kPositive, Replace(Say(language, kOrderNotActive), orderNo)};
-    o.active = false;
-    Book& book = fBooks[BookKey(o.board, o.code)];
-    (o.buy ? book.bids : book.offers).erase(BookPlace(o));
-    if (Table* ordersTable = FindTable("ORDERS"))
-      Upsert(*ordersTable, {{"ORDERNO", orderNo}, {"STATUS", "W"}});
-    fBookVersion[BookKey(o.board, o.code)] = ++fVersion;
-    UpdateQuotes(o.board, o.code);
+    WithdrawOrder(o, LocalStamp("%H%M%S"));
     return {0, Replace(Say(language, kOrderWithdrawn), orderNo) + '\0' + "ORDERNO=" + orderNo +
                    ";BALANCE=" + std::to_string(o.balance)};
   }
   return {kPositive, Replace(Say(language, kOrderNotFound), orderNo)};
+}
+
+void Market::WithdrawOrder(Order& o, const std::string& time) {
+  o.active = false;
+  Book& book = fBooks[BookKey(o.board, o.code)];
+  (o.buy ? book.bids : book.offers).erase(BookPlace(o));
+  if (Table* ordersTable = FindTable("ORDERS"))
+    Upsert(*ordersTable, {{"ORDERNO", std::to_string(o.number)},
+                          {"STATUS", "W"},
+                          {"UPDATETIME", time},
+                          {"WITHDRAWTIME", time}});
+  fBookVersion[BookKey(o.board, o.code)] = ++fVersion;
+  UpdateQuotes(o.board, o.code);
 }
 
 TransactionReply Market::ChangePassword(const Message& trans, std::string_view params,

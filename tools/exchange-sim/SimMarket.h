@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,7 @@ struct TransactionReply {
 struct TransactionContext {
   User* user = nullptr;
   std::string* language = nullptr; // "E" or "R"
+  size_t engine = 0;               // the engine whose interface must hold the transaction
 };
 
 // Field texts in the layout of the wire: numbers aligned to the field with an implied
@@ -56,7 +58,18 @@ class Market {
  public:
   explicit Market(Interface iface);
 
+  // Every table and transaction of the market: those of the interface given at
+  // construction (engine 0) and of every engine added.
   const Interface& Iface() const { return fIface; }
+
+  // Another engine served from the same state: its tables and transactions join the
+  // market's; one that the market has already must have the same input and output fields.
+  // Throws std::runtime_error otherwise. Returns the engine's number.
+  size_t AddEngine(const Interface& iface);
+  size_t EngineCount() const { return fEngines.size(); }
+  const Interface& EngineIface(size_t engine) const { return fEngines.at(engine).iface; }
+  // The market's index of the engine's table `tableIndex`; -1 when out of range.
+  int MarketTable(size_t engine, int tableIndex) const;
   // Rows and resting orders from a market file (see README.md).
   void LoadFile(const std::string& path);
   void LoadText(std::string_view text);
@@ -64,13 +77,22 @@ class Market {
   // Appends the rows that `cursor` has not seen, in the row layout
   // [u8 FldCount][i32 RowLen][bytes], and advances the cursor. Stops after the row that
   // brings `out` to `pageLimit` bytes unless `pageLimit` is 0. Returns the row count.
+  // With `firm`, the rows of a table that the market file declares private (`private TABLE
+  // FIELD...`) go out only when one of those fields holds that firm.
   int CollectRows(int tableIndex, std::string_view params, TableCursor& cursor, size_t pageLimit,
-                  std::string& out);
+                  std::string& out, const std::string* firm = nullptr);
 
   TransactionReply Execute(std::string_view name, std::string_view params,
                            TransactionContext& context);
 
   uint64_t Version();
+
+  // One step of the stream of other traders: a limit order of `user` within ten price steps
+  // of the last (else the previous) price of a security picked at random among those on
+  // boards that take ordinary orders, or, when `user` has more than `maxResting` orders
+  // resting, the withdrawal of its oldest. False when there is nothing to trade or the
+  // market refused the step.
+  bool StreamStep(User& user, std::mt19937_64& random, size_t maxResting = 40);
 
  private:
   struct Row {
@@ -82,13 +104,36 @@ class Market {
     const Message* message = nullptr;
     std::vector<Row> rows;
     std::map<std::string, size_t> byKey;
+    uint64_t removed = 0; // the market version of the last row removed
   };
   struct Order {
     int64_t number = 0;
     std::string board, code, user, firm;
+    std::string account, bankAccount, clientCode, brokerRef, settleCode;
     bool buy = false;
     int64_t price = 0, balance = 0; // price in the ORDER price field's decimals
     bool active = true;             // resting in its book
+  };
+  // A negotiated deal or a transfer order: addressed to a counterparty firm, matched when
+  // the counterparty enters its opposite (or accepts it).
+  struct Deal {
+    int64_t number = 0;
+    bool transfer = false;
+    std::string board, code, user, firm, account, bankAccount, clientCode, brokerRef;
+    std::string cpFirm, cpAccount, matchRef, settleCode;
+    bool buy = false;
+    int64_t price = 0, quantity = 0;
+    char status = 'O';
+  };
+  struct Engine {
+    Interface iface;
+    std::vector<int> tables; // the market's index of each of the engine's tables
+  };
+  // What a trading transaction is checked against before it runs.
+  struct Security {
+    bool known = false;
+    int64_t lotSize = 1, volToday = 0, valToday = 0;
+    std::string status, instrType, currency, faceUnit, settleCode;
   };
   // One side of a security's book: the resting orders by (price rank, order number), so
   // that the best price comes first and, at one price, the oldest order. The rank is the
@@ -106,6 +151,9 @@ class Market {
   // person writes it). Returns the row index.
   size_t Upsert(Table& table, const std::vector<std::pair<std::string, std::string>>& values);
   std::string KeyOf(const Table& table, const std::vector<std::string>& cells) const;
+  // Removes the row of `key`; only tables cleared on every update take it, since the client
+  // then gets all the rows left.
+  void Remove(Table& table, const std::string& key);
   void TickClock();
   std::string BookKey(std::string_view board, std::string_view code) const;
   int CollectBook(std::string_view params, TableCursor& cursor, std::string& out);
@@ -122,8 +170,60 @@ class Market {
                       int64_t volume, int64_t value);
   void UpdateQuotes(const std::string& board, const std::string& code);
 
+  // Rights and reference data (SimCurrency.cpp).
+  Security FindSecurity(const std::string& board, const std::string& code);
+  const std::vector<std::string>*
+  FindRow(std::string_view table, const std::vector<std::pair<std::string, std::string>>& keys);
+  std::string Cell(std::string_view table, const std::vector<std::string>& cells,
+                   std::string_view field) const;
+  // An empty text when the user may trade the security on the board with an order of the
+  // given order-method bits for `account` (filled in with the firm's first account when
+  // empty) and `clientCode`; the refusal otherwise.
+  std::string CheckTrading(const TransactionContext& context, const std::string& board,
+                           const std::string& code, uint32_t methods, std::string& account,
+                           const std::string& clientCode, std::string* bankAccount);
+  std::string AccountOfFirm(const std::string& firm, const std::string& account,
+                            std::string* bankAccount);
+  // Adds `deltas` (field name -> amount in hundredths) to the numeric fields of the row with
+  // `keys`, making the row when there is none.
+  void Accumulate(std::string_view table,
+                  const std::vector<std::pair<std::string, std::string>>& keys,
+                  const std::vector<std::pair<std::string, int64_t>>& deltas);
+  // The effects of one side of a trade beyond TRADES: the money positions of the firm, and
+  // the clearing engine's trades, liabilities and claims.
+  void Settle(const std::string& firm, const std::string& account, const std::string& bankAccount,
+              const Security& security, bool buy, int64_t lots, int64_t value, int64_t tradeNo,
+              const std::string& board, const std::string& code, int64_t price, char tradeType);
+  void RecordAllTrade(int64_t tradeNo, const std::string& time, const Order& taker, int64_t price,
+                      int64_t lots, int64_t lotSize);
+  void WithdrawOrder(Order& order, const std::string& time);
+
+  TransactionReply WithdrawOrders(const Message& trans, std::string_view params,
+                                  TransactionContext& context);
+  TransactionReply WithdrawPacket(const Message& trans, std::string_view params,
+                                  TransactionContext& context);
+  TransactionReply EnterDeal(const Message& trans, std::string_view params,
+                             TransactionContext& context, bool swap, bool complex);
+  TransactionReply WithdrawDeals(const Message& trans, std::string_view params,
+                                 TransactionContext& context, bool byNumber);
+  TransactionReply EnterTransfer(const Message& trans, std::string_view params,
+                                 TransactionContext& context);
+  TransactionReply WithdrawTransfer(const Message& trans, std::string_view params,
+                                    TransactionContext& context);
+  void DealRow(const Deal& deal, const std::string& time);
+  void MatchDeals(Deal& mine, Deal& theirs, const std::string& time, std::string& text,
+                  const std::string& language);
+
   std::mutex fMutex;
   Interface fIface;
+  std::vector<Engine> fEngines;
+  // Tables whose rows only the firms named in some of their fields see: the field indexes.
+  std::map<int, std::vector<size_t>> fPrivate;
+  std::map<int64_t, Deal> fDeals;     // negotiated deals by number
+  std::map<int64_t, Deal> fTransfers; // transfer orders by number
+  int64_t fNextDealNo = 1, fNextTransferNo = 1;
+  // The orders of each stream user, oldest first (some may no longer be active).
+  std::map<std::string, std::vector<int64_t>> fStreamOrders;
   std::vector<Table> fTables;
   uint64_t fVersion = 1;
   int64_t fLastClockSecond = 0;

@@ -111,6 +111,7 @@ struct Session {
   int fd;
   const ListenerConfig& listener;
   size_t listenerIndex;
+  size_t engine; // the market engine this listener serves
   int id;
   Mode mode = Mode::Unknown;
   bool clientCompresses = false;
@@ -141,12 +142,24 @@ struct Session {
 
   Session(Server& s, int socket, size_t index, int number)
       : server(s), config(s.fConfig), fd(socket), listener(s.fConfig.listeners[index]),
-        listenerIndex(index), id(number) {
+        listenerIndex(index), engine(s.fListenerEngines[index]), id(number) {
     guid = listener.guid.empty() ? config.guid : listener.guid;
     serverName = listener.name.empty() ? config.serverName : listener.name;
   }
 
   ~Session() { SetLoggedOn(false); }
+
+  const Interface& Iface() const { return server.fMarket->EngineIface(engine); }
+  // The rows of the engine's table `tableIndex` that the session has not seen; a logged-on
+  // user sees only its firm's rows of the private tables.
+  int Collect(int tableIndex, const std::string& params, TableCursor& cursor, size_t limit,
+              std::string& rows) {
+    const int index = server.fMarket->MarketTable(engine, tableIndex);
+    if (index < 0)
+      return 0;
+    return server.fMarket->CollectRows(index, params, cursor, limit, rows,
+                                       user ? &user->firm : nullptr);
+  }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
@@ -694,7 +707,7 @@ struct Session {
     text += '\0';
     text += "FI=" + user->firm + ";LN=" + language + ";UT=" + user->userType +
             ";FT=" + user->firmType + ";UR=" + user->role + ";EXP=" + user->expires +
-            ";MS=" + user->messageSet + ";IFC=" + server.fMarket->Iface().name;
+            ";MS=" + user->messageSet + ";IFC=" + Iface().name;
     // The client reads the reply's server time in the calendar form, except on a secured
     // channel when it leaves the clock alone (SYNCTIME empty, 0, N or F): then as seconds
     // and microseconds.
@@ -722,7 +735,7 @@ struct Session {
     if ((format & 0xFF) > config.maxStructureVersion)
       return Refuse(248, "ERROR: Structure version " + std::to_string(format & 0xFF) +
                              " is not supported (905)");
-    return Data(kPositive, BuildStructure(server.fMarket->Iface(), format));
+    return Data(kPositive, BuildStructure(Iface(), format));
   }
 
   Reply ServerInfo() {
@@ -764,7 +777,7 @@ struct Session {
         return Data(last.second.first, last.second.second);
       }
     }
-    TransactionContext context{user, &language};
+    TransactionContext context{user, &language, engine};
     const TransactionReply answer = server.fMarket->Execute(name, params, context);
     Log("transaction " + name + " -> " + std::to_string(answer.type));
     if (sequenced)
@@ -775,8 +788,7 @@ struct Session {
   Reply OpenReply(int32_t handle, int tableIndex, const std::string& params, TableCursor& cursor,
                   bool complete) {
     std::string rows;
-    const int count = server.fMarket->CollectRows(tableIndex, params, cursor,
-                                                  complete ? 0 : config.pageSize, rows);
+    const int count = Collect(tableIndex, params, cursor, complete ? 0 : config.pageSize, rows);
     Writer data;
     data.I32(handle);
     data.I32(std::max(count, 0));
@@ -789,7 +801,7 @@ struct Session {
 
   Reply Open(const std::string& name, const std::string& params, const std::string* cookie,
              bool complete) {
-    const Interface& iface = server.fMarket->Iface();
+    const Interface& iface = Iface();
     const int index = iface.TableIndex(name);
     if (index < 0)
       return Refuse(0, "ERROR: Unknown table " + name + " (906)");
@@ -863,7 +875,7 @@ struct Session {
         break; // the rest waits for the next refresh: this reply already says more is pending
       std::string rows;
       const size_t limit = config.pageSize - data.Size();
-      const int count = server.fMarket->CollectRows(e.tableIndex, e.params, e.cursor, limit, rows);
+      const int count = Collect(e.tableIndex, e.params, e.cursor, limit, rows);
       if (mode == Mode::Old)
         tables[e.handle].cursor = e.cursor;
       if (count == 0)
@@ -930,8 +942,7 @@ struct Session {
         t.tableIndex = r.I32();
         t.params = r.Str();
         std::string ignored;
-        if (t.tableIndex < 0 ||
-            static_cast<size_t>(t.tableIndex) >= server.fMarket->Iface().tables.size() ||
+        if (t.tableIndex < 0 || static_cast<size_t>(t.tableIndex) >= Iface().tables.size() ||
             !ParseCookie(r.Str(), t.cursor, ignored))
           return Refuse(249, "ERROR: Invalid snapshot (911)");
         restored[handle] = t;
@@ -979,6 +990,9 @@ Server::Server(Config config) : fConfig(std::move(config)) {
   if (fConfig.guid.empty())
     fConfig.guid = NewGuid();
   fMarket = std::make_unique<Market>(LoadInterface(fConfig.interfacePath));
+  std::map<std::string, size_t> engines;
+  for (const EngineConfig& e : fConfig.engines)
+    engines[e.name] = fMarket->AddEngine(LoadInterface(e.interfacePath));
   if (!fConfig.marketPath.empty())
     fMarket->LoadFile(fConfig.marketPath);
   for (const exsim::ExtData& e : fConfig.extData) {
@@ -1018,6 +1032,27 @@ Server::Server(Config config) : fConfig(std::move(config)) {
     AddFault(f);
   if (fConfig.listeners.empty())
     fConfig.listeners.push_back(ListenerConfig{});
+  for (const ListenerConfig& l : fConfig.listeners) {
+    if (l.engine.empty()) {
+      fListenerEngines.push_back(0);
+      continue;
+    }
+    const auto found = engines.find(l.engine);
+    if (found == engines.end())
+      throw std::runtime_error("listener " + l.host + ":" + std::to_string(l.port) +
+                               ": no engine " + l.engine);
+    fListenerEngines.push_back(found->second);
+  }
+  if (!fConfig.streamUser.empty()) {
+    for (User& u : fConfig.users)
+      if (EqualsNoCase(u.id, fConfig.streamUser))
+        fStreamUser = &u;
+    if (!fStreamUser)
+      throw std::runtime_error("stream-user " + fConfig.streamUser + " is not a user");
+  }
+  if (fConfig.streamRate > 0 && !fStreamUser)
+    throw std::runtime_error("stream-rate needs a stream-user");
+  fStreamRate = fConfig.streamRate;
   fLoggedOn = std::make_unique<std::atomic<int>[]>(fConfig.listeners.size());
 }
 
@@ -1066,6 +1101,14 @@ std::string Server::Command(const std::string& line) {
       fFaults.clear();
       return "ok";
     }
+    if (w[0] == "stream" && w.size() == 2) {
+      const double rate = ParseStreamRate(w[1]);
+      if (rate > 0 && !fStreamUser)
+        return "error: no stream-user is configured";
+      fStreamRate = rate;
+      fStreamWake.notify_all();
+      return "ok";
+    }
     return "error: unknown command " + w[0];
   } catch (const std::exception& e) {
     return std::string("error: ") + e.what();
@@ -1104,6 +1147,35 @@ void Server::Start() {
     fBound.push_back(BoundListener{l.host, ntohs(address.sin_port)});
   }
   fAcceptThread = std::thread([this] { AcceptLoop(); });
+  if (fStreamUser)
+    fStreamThread = std::thread([this] { StreamLoop(); });
+}
+
+void Server::StreamLoop() {
+  std::mt19937_64 random(fConfig.streamSeed);
+  // Orders are due at the configured rate; a stream that falls behind catches up by at
+  // most a tenth of a second's worth, and stops at once when paused.
+  double due = 0;
+  auto last = std::chrono::steady_clock::now();
+  std::unique_lock lock(fStreamMutex);
+  while (!fStopping) {
+    const double rate = fStreamRate;
+    if (rate <= 0) {
+      fStreamWake.wait_for(lock, std::chrono::milliseconds(200));
+      last = std::chrono::steady_clock::now();
+      due = 0;
+      continue;
+    }
+    fStreamWake.wait_for(lock, std::chrono::milliseconds(5));
+    const auto now = std::chrono::steady_clock::now();
+    due = std::min(rate / 10 + 1, due + rate * std::chrono::duration<double>(now - last).count());
+    last = now;
+    lock.unlock();
+    for (; due >= 1 && !fStopping && fStreamRate > 0; due -= 1)
+      if (!fMarket->StreamStep(*fStreamUser, random))
+        break;
+    lock.lock();
+  }
 }
 
 void Server::ReapWorkers(bool all) {
@@ -1190,6 +1262,12 @@ void Server::Stop() {
   }
   if (fAcceptThread.joinable())
     fAcceptThread.join();
+  {
+    std::lock_guard lock(fStreamMutex);
+    fStreamWake.notify_all();
+  }
+  if (fStreamThread.joinable())
+    fStreamThread.join();
   for (int fd : fListenFds)
     close(fd);
   fListenFds.clear();

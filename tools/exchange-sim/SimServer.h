@@ -8,6 +8,7 @@
 #include "tools/exchange-sim/SimTls.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,7 +38,8 @@ class Server {
   void Stop();
   const std::vector<BoundListener>& Listeners() const { return fBound; }
 
-  // A control line: "fault ...", "clear-faults" or "ping". Returns "ok" or "error: ...".
+  // A control line: "fault ...", "clear-faults", "stream RATE" or "ping". Returns "ok" or
+  // "error: ...".
   std::string Command(const std::string& line);
   void AddFault(const Fault& fault);
 
@@ -65,6 +67,7 @@ class Server {
   bool TakeFault(uint32_t type, Fault& fault);
   void Log(const std::string& line);
   void ReapWorkers(bool all);
+  void StreamLoop();
 
   Config fConfig;
   std::unique_ptr<Market> fMarket;
@@ -84,6 +87,14 @@ class Server {
   std::mutex fLogMutex;
   std::function<void(const std::string&)> fLog;
   std::atomic<int> fConnectionCount{0};
+  // The engine each listener serves.
+  std::vector<size_t> fListenerEngines;
+  // The stream of other traders' orders: its rate in orders per second (0: paused).
+  std::atomic<double> fStreamRate{0};
+  User* fStreamUser = nullptr;
+  std::thread fStreamThread;
+  std::mutex fStreamMutex;
+  std::condition_variable fStreamWake;
   // Logged-on sessions per listener: what a balance probe reports beside the configured
   // client count.
   std::unique_ptr<std::atomic<int>[]> fLoggedOn;

@@ -28,17 +28,22 @@ void OnSignal(int) {
 
 constexpr const char* kUsage =
     "usage: exchange-sim --config FILE [--listen \"HOST:PORT [options]\" ...] [--log FILE]\n"
+    "                    [--stream RATE]\n"
     "\n"
     "The local exchange: an access server on loopback addresses with a small currency\n"
     "market (tools/exchange-sim/README.md describes the configuration and the faults).\n"
     "\n"
-    "  --config FILE   the configuration, e.g. tools/exchange-sim/data/demo.conf\n"
+    "  --config FILE   the configuration, e.g. tools/exchange-sim/data/demo.conf, or fx.conf\n"
+    "                  for the currency market of both engines\n"
     "  --listen ADDR   a listener instead of the configuration's (repeatable); port 0 takes\n"
     "                  a free port; options of a \"listen\" line may follow the address\n"
     "  --log FILE      append one line per connection event, request and reply\n"
+    "  --stream RATE   other traders' orders per second (the configuration's stream-user)\n"
     "  --help          show this text\n"
     "\n"
     "Prints \"listening HOST:PORT\" per listener, then \"ready\"; SIGTERM or SIGINT stops it.\n"
+    "Commands on standard input: fault ..., clear-faults, stream RATE (orders per second of\n"
+    "other traders; 0 stops them), ping.\n"
     "Exit codes: 0 stopped, 1 failed, 2 the command line is wrong.\n";
 
 int Wrong(const std::string& text) {
@@ -57,7 +62,7 @@ std::string UnreadableReason(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-  std::string configPath, logPath;
+  std::string configPath, logPath, streamRate;
   std::vector<exsim::ListenerConfig> listeners;
   try {
     for (int i = 1; i < argc; ++i) {
@@ -66,7 +71,7 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return 0;
       }
-      if (arg != "--config" && arg != "--log" && arg != "--listen")
+      if (arg != "--config" && arg != "--log" && arg != "--listen" && arg != "--stream")
         return Wrong("unknown option '" + arg + "'");
       if (i + 1 >= argc)
         return Wrong("option " + arg + " needs a value");
@@ -74,6 +79,8 @@ int main(int argc, char** argv) {
         configPath = argv[++i];
       else if (arg == "--log")
         logPath = argv[++i];
+      else if (arg == "--stream")
+        streamRate = argv[++i];
       else {
         // "HOST:PORT" optionally followed by the listener options of a "listen" line.
         const std::string value = argv[++i];
@@ -94,6 +101,13 @@ int main(int argc, char** argv) {
     exsim::Config config = exsim::LoadConfig(configPath);
     if (!listeners.empty())
       config.listeners = listeners;
+    if (!streamRate.empty()) {
+      try {
+        exsim::ApplyConfigLine(config, "stream-rate " + streamRate, ".");
+      } catch (const std::exception& e) {
+        return Wrong("--stream '" + streamRate + "': " + e.what());
+      }
+    }
     std::ofstream logFile;
     if (!logPath.empty()) {
       logFile.open(logPath, std::ios::app);

@@ -1,7 +1,8 @@
 // The server's side of a refresh: collecting the rows a client has not seen (a whole table
 // for a first load, then the partial rows of a few changed securities) and packing a reply
 // page on the connection's deflate stream. And the transactions: an order that rests, one
-// that trades with it and a withdrawal, in a market holding few and many resting orders.
+// that trades with it and a withdrawal, in a market holding few and many resting orders;
+// the stream of other traders' orders on the currency market after a short and a long history.
 
 #include "tools/exchange-sim/SimCompression.h"
 #include "tools/exchange-sim/SimInterface.h"
@@ -11,6 +12,8 @@
 
 #include <chrono>
 #include <map>
+#include <memory>
+#include <random>
 #include <string>
 
 namespace {
@@ -198,5 +201,52 @@ void BM_TransactionAfterRestingOrders(benchmark::State& state) {
   state.counters["ratio"] = manyUs / fewUs;
 }
 BENCHMARK(BM_TransactionAfterRestingOrders);
+
+} // namespace
+
+namespace {
+
+// The stream of other traders on the currency market of both engines (data/fx.conf): each
+// iteration makes 100 steps on a market with 1,000 earlier steps and 100 on one with
+// 100,000 (every order, trade and position row they left kept); "per_s_1000" and
+// "per_s_100000" are the steps per second and "ratio" the first divided by the second. The
+// load scenario needs 5,000 order changes a second.
+std::unique_ptr<exsim::Market> FxMarket() {
+  auto market =
+      std::make_unique<exsim::Market>(exsim::LoadInterface(EXCHANGE_SIM_DATA_DIR "/trade.iface"));
+  market->AddEngine(exsim::LoadInterface(EXCHANGE_SIM_DATA_DIR "/clearing.iface"));
+  market->LoadFile(EXCHANGE_SIM_DATA_DIR "/fx.market");
+  return market;
+}
+
+void BM_StreamStepsAfterHistory(benchmark::State& state) {
+  exsim::User user;
+  user.id = "MU0009";
+  user.firm = "MB0009";
+  std::mt19937_64 random(7);
+  auto shortHistory = FxMarket(), longHistory = FxMarket();
+  for (int i = 0; i < 1000; ++i)
+    shortHistory->StreamStep(user, random);
+  for (int i = 0; i < 100000; ++i)
+    longHistory->StreamStep(user, random);
+  std::chrono::steady_clock::duration shortTime{}, longTime{};
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i)
+      shortHistory->StreamStep(user, random);
+    auto middle = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i)
+      longHistory->StreamStep(user, random);
+    longTime += std::chrono::steady_clock::now() - middle;
+    shortTime += middle - start;
+  }
+  const double steps = 100.0 * static_cast<double>(state.iterations());
+  const double shortRate = steps / std::chrono::duration<double>(shortTime).count();
+  const double longRate = steps / std::chrono::duration<double>(longTime).count();
+  state.counters["per_s_1000"] = shortRate;
+  state.counters["per_s_100000"] = longRate;
+  state.counters["ratio"] = shortRate / longRate;
+}
+BENCHMARK(BM_StreamStepsAfterHistory)->Unit(benchmark::kMillisecond);
 
 } // namespace

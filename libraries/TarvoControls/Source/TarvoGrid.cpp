@@ -406,7 +406,6 @@ void TCustomVornGrid::SetupRows(int count, bool updateBookmarks) {
   const TPoint old = Current();
   const int c0 = old.X;
   const int r0 = old.Y;
-  const int oldTop = r0 >= 0 ? GetActualRowBounds(r0).Top : 0;
   fModel->SetRowCount(count);
   fRowAxis.Count = RowCount();
   fRowAxis.Extent = fRowAxis.Lead + RowCount() * (fModel->RowHeight() + fRowAxis.Spacing);
@@ -446,8 +445,9 @@ void TCustomVornGrid::SetupRows(int count, bool updateBookmarks) {
     FixFocus();
     const TPoint now = Current();
     if (keep && r0 >= 0 && now.Y >= 0 && now.Y < RowCount()) {
-      // The focused row keeps its place on the screen.
-      const int moved = GetActualRowBounds(now.Y).Top - oldTop;
+      // The focused row keeps its place on the screen: when it moved (its record now stands
+      // at another row), the view moves with it.
+      const int moved = RowTopOf(now.Y) - RowTopOf(r0);
       if (moved != 0) {
         const TPoint position = fModel->ViewportPosition();
         fModel->SetViewportPosition({position.X, position.Y + moved});
@@ -492,10 +492,8 @@ void TCustomVornGrid::FixFocus() {
     MoveFocusTo({0, 0}, false, 0);
   } else if (cols > 0 && cell.X >= cols && cell.Y >= 0 && cell.Y < rows) {
     MoveFocusTo({cols - 1, cell.Y}, false, 0);
-  } else if (rows == 0 && cell != kNoCell && cell.Y >= 0) {
-    // No rows are left: no cell is focused.
-    fModel->SetCurrentCell(kNoCell);
   }
+  // Without rows the focus stays where it was; the next rows clamp it.
 }
 
 void TCustomVornGrid::MoveFocusTo(TPoint cell, bool show, TSelectionModes modes) {

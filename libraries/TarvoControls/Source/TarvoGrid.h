@@ -104,7 +104,14 @@ class TCustomVornGrid {
   void LaunchLayout();
   void FinishLayout();
   int LayoutNesting() const { return fLayoutNesting; }
+  // While raised, selection and check changes do not repaint rows one by one (the work that
+  // raised it repaints once at the end); it also holds off Relayout.
   int UpdateLock() const { return fUpdateLock; }
+  void RaiseUpdateLock() { ++fUpdateLock; }
+  void LowerUpdateLock() {
+    if (fUpdateLock > 0)
+      --fUpdateLock;
+  }
   // Lays out at once unless a layout bracket or the update lock is open.
   void Relayout();
   // How many layouts ran (each outermost FinishLayout runs one).
@@ -154,7 +161,10 @@ class TCustomVornGrid {
   bool GetRowSelected(int row);
   bool GetRowChecked(int row);
 
-  // Stores of the selection and the check list; none in the base.
+  // Stores of the selection and the check list; none in the base. They exist while
+  // vgoMultiSelect, resp. vgoCheckboxes, is set: the option setter creates and deletes them.
+  // A descendant that makes stores frees them in its own destructor (the base destructor
+  // cannot reach the descendant's overrides).
   virtual void CreateSelection() {}
   virtual void DeleteSelection() {}
   virtual void CreateCheckList() {}
@@ -219,12 +229,6 @@ class TCustomVornGrid {
   virtual void UpdateLayout();
   // The collection the grid makes on first use.
   virtual std::unique_ptr<TVornGridColumns> CreateColumns();
-  // Bumps the update lock around work that repaints rows itself.
-  void RaiseUpdateLock() { ++fUpdateLock; }
-  void LowerUpdateLock() {
-    if (fUpdateLock > 0)
-      --fUpdateLock;
-  }
 
  private:
   friend class TVornGridModel;

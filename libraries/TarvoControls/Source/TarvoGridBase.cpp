@@ -124,6 +124,9 @@ int TVornGridBase::TopRow() const {
     else
       high = middle - 1;
   }
+  // Scrolled past its bottom edge, only the line under it shows: the next row is on top.
+  if (low + 1 < fRowCount && RowTop(low) + RowExtent(low) <= fViewportPosition.Y)
+    ++low;
   return low;
 }
 

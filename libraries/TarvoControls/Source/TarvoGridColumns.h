@@ -287,6 +287,7 @@ class TVornGridColumn {
 
  private:
   friend class TVornGridModelColumn;
+  friend class TVornGridModel;
   void ApplyModelWidth();
 
   TVornGridColumns* fCollection;

@@ -106,6 +106,9 @@ void TVornGridModel::ColumnSized(TVornGridModelColumn* column, int& newSize) {
     return;
   TVornGridColumn* gridColumn = column->GridColumn();
   newSize = std::clamp(newSize, gridColumn->MinWidth(), gridColumn->MaxWidth());
+  // The dragged width becomes the column's own, so that later layouts keep it.
+  gridColumn->fStoredWidth = newSize;
+  column->SetWidth(newSize);
   if (fGrid != nullptr)
     fGrid->ColumnSized(gridColumn);
 }

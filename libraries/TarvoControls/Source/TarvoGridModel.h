@@ -51,7 +51,8 @@ class TVornGridModel : public TVornGridBase {
 
   // Header actions of the presentation.
   void HeaderColSizeDblClick(TVornGridModelColumn* column);
-  // Limits a dragged width to the column's bounds, then the grid lays out and hears of it.
+  // Limits a dragged width to the column's bounds and makes it the column's width; then the
+  // grid lays out and hears of it.
   void ColumnSized(TVornGridModelColumn* column, int& newSize);
   // Moves arrive through the model column itself.
   void ColumnMoved(TVornGridModelColumn* /*column*/) {}

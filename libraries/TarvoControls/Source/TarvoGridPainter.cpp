@@ -74,7 +74,7 @@ TVornCellLook CellLookOf(TCustomVornGrid& grid, TPoint cell, const TRect& rect,
   return look;
 }
 
-TVornHeaderLook HeaderLookOf(TCustomVornGrid& grid, int col, const TRect& rect) {
+TVornHeaderLook HeaderLookOf(TCustomVornGrid& grid, int col, const TRect& rect, bool keptCombo) {
   TVornHeaderLook look;
   look.TextRect = rect;
   look.TextRect.Top += 2;
@@ -83,7 +83,8 @@ TVornHeaderLook HeaderLookOf(TCustomVornGrid& grid, int col, const TRect& rect) 
   if (column == nullptr)
     return look;
   if (header.HasOption(vhoCombobox) && !header.HasOption(vhoTinySize) &&
-      grid.Model().CanClickColumnCombo(column->GridModelColumn()))
+      grid.Model().CanClickColumnCombo(column->GridModelColumn()) &&
+      (keptCombo || grid.Model().ColumnComboActive(column->GridModelColumn())))
     look.ComboRect =
         TRect::Bounds(rect.Right - kComboInset, rect.Bottom - kComboInset, kComboSize, kComboSize);
   const int sortMode = column->SortMode();

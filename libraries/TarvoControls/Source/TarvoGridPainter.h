@@ -64,11 +64,14 @@ struct TVornHeaderLook {
   TRect TextRect;          // the caption's rectangle (its top 2 pixels below the cell's)
   TRect MarkRect;          // the chevron's box: 8 x 3
   TRect NumberRect;        // where the number goes, right of the chevron
-  TRect ComboRect;         // the combo button, 15 x 15 at the bottom right
+  TRect ComboRect;         // the combo button, 15 x 15 at the bottom right; empty for none
 };
 
-// The look of the header cell of grid column `col` in rectangle `rect`.
-TVornHeaderLook HeaderLookOf(TCustomVornGrid& grid, int col, const TRect& rect);
+// The look of the header cell of grid column `col` in rectangle `rect`. A combo button shows
+// where the column may have one and its combo is active, or where the view keeps a button
+// made earlier (`keptCombo`).
+TVornHeaderLook HeaderLookOf(TCustomVornGrid& grid, int col, const TRect& rect,
+                             bool keptCombo = false);
 
 class TVornGridPainter {
  public:

@@ -259,7 +259,10 @@ TEST(TarvoIfaceTest, BuildsAStoreFromTheModel) {
   TRvsTable* orders = store.GetTable(QStringLiteral("ORDERS"));
   EXPECT_EQ(iface->OrdersTable->RvsTable, orders);
   EXPECT_EQ(S(orders->PrimaryKey()), "ORDERNO");
-  EXPECT_EQ(orders->Columns()->Count(), 10);
+  // The ten fields, and the texts of the two enumerated ones.
+  EXPECT_EQ(orders->Columns()->Count(), 12);
+  EXPECT_NE(orders->Columns()->FindColumn(QStringLiteral("BUYSELL.TEXT")), nullptr);
+  EXPECT_NE(store.FindTable(QStringLiteral("ENUM_STATUS")), nullptr);
   EXPECT_EQ(iface->OrdersTable->Output.FindField(QStringLiteral("PRICE"))->RvsColumn,
             orders->Columns()->GetName(QStringLiteral("PRICE")));
   EXPECT_EQ(orders->Columns()->GetName(QStringLiteral("PRICE"))->DataType(), dtCurrency);

@@ -12,6 +12,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsTypes.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/StructureBuilder.h"
@@ -405,3 +406,40 @@ TEST_F(TarvoRowsStoreTest, RefusesMalformedRows) {
         << "cut at " << cut;
   }
 }
+
+namespace {
+
+// Decoded securities refresh the security attributes, system-time rows go to the clock's
+// hook, and an order book refreshes its waiting views once its packet is applied.
+TEST_F(TarvoRowsStoreTest, SideEffectsOfDecodedRows) {
+  EXPECT_EQ(Apply(fIface->SecTable, Block({FullRow("CETSUSD000UTSTOM2000926000")})), 1);
+  const TSecurityAttributeList::TRecord* attributes =
+      fIface->GetSecurityAttributes(QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"));
+  ASSERT_NE(attributes, nullptr);
+  EXPECT_EQ(attributes->Attributes[2], 2);
+  EXPECT_NE(fIface->GetSecUniqAttributes(QStringLiteral("USD000UTSTOM")), nullptr);
+
+  TTarvoMessage* clock = fIface->Tables.FindMessage(QStringLiteral("CLOCK"));
+  clock->TableType = tttSysTime;
+  std::vector<Variant> times;
+  fIface->OnSysTimeRow = [&](TTarvoMessage* m, TRvsRecord* r) {
+    EXPECT_EQ(m, clock);
+    times.push_back(r->GetDataN(QStringLiteral("TIME")));
+  };
+  EXPECT_EQ(Apply(clock, Block({FullRow("101530")})), 1);
+  ASSERT_EQ(times.size(), 1U);
+  EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss"), VarToDateTime(times[0])).toStdString(),
+            "10:15:30");
+
+  TTarvoMessage* book = fIface->OrderBookTable;
+  ASSERT_NE(book, nullptr);
+  TRvsView* view = book->RvsTable->Select(QStringLiteral("PRICE"));
+  book->PendingOrderBookViews.push_back(view);
+  book->ChangedRows = 5;
+  EXPECT_EQ(Apply(book, Block({FullRow("0009260000000000002")})), 1);
+  EXPECT_TRUE(book->PendingOrderBookViews.empty());
+  EXPECT_EQ(book->ChangedRows, 0);
+  EXPECT_EQ(view->Count(), 1);
+}
+
+} // namespace

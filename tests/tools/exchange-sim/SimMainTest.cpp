@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ TEST(SimCommandLine, OptionsMistakesAndFiles) {
   const tt_test::TempFolder folder("sim-main");
   const std::string demo = tt_test::ExchangeSim::DataDir() + "/demo.conf";
   const std::string missing = folder.File("missing.conf");
+  const std::string fx = tt_test::ExchangeSim::DataDir() + "/fx.conf";
+  const std::string streamless = folder.File("streamless.conf");
+  std::ofstream(streamless) << "include " << demo << "\nstream-rate 10\n";
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -32,6 +36,10 @@ TEST(SimCommandLine, OptionsMistakesAndFiles) {
        1,
        "cannot read the configuration file " + missing + ": No such file or directory"},
       {{"--config", folder.Path()}, 1, "Is a directory"},
+      {{"--config", fx, "--listen", "127.0.0.1:0 engine=nosuch"}, 1, "no engine nosuch"},
+      {{"--config", streamless}, 1, "stream-rate needs a stream-user"},
+      {{"--config", fx, "--stream", "fast"}, 2, "--stream 'fast'"},
+      {{"--config", demo, "--stream", "5"}, 1, "stream-rate needs a stream-user"},
       {{"--config", demo, "--log", folder.File("none/sim.log")},
        1,
        "cannot open the log file " + folder.File("none/sim.log") + ": No such file or directory"},

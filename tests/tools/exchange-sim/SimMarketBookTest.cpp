@@ -70,7 +70,17 @@ class Reference {
     std::string text = "Order " + no + " is registered (110)" + '\0' + "ORDERNO=" + no;
     const int64_t lotSize = kSecurities[security].lotSize;
     int64_t value = 0, volume = 0;
-    while (order.balance > 0) {
+    // Fill or kill: nothing trades unless the book can fill the whole order.
+    bool kill = false;
+    if (immediate == "N") {
+      int64_t available = 0;
+      for (const RefOrder& o : fOrders)
+        if (o.status == 'O' && o.security == security && o.buy != buy &&
+            (market || (buy ? o.price <= price : o.price >= price)))
+          available += o.balance;
+      kill = available < lots;
+    }
+    while (order.balance > 0 && !kill) {
       RefOrder* best = nullptr;
       for (RefOrder& o : fOrders) {
         if (o.status != 'O' || o.security != security || o.buy == buy)

@@ -277,7 +277,6 @@ class TJxtClient : private IPostMessageListener {
   void HandleConnectJobDone(TTarvoConnectJob* job);
   void HandleConnected(TTarvoConnectJob* job);
   bool ParseStructure(TTarvoConnectJob* job);
-  void ApplyCatalogues();
   void StartHeartbeat();
   void SetupUser(TTarvoMessage* usersTable);
   void ChangeLanguage(QChar language);

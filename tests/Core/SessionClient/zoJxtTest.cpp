@@ -657,7 +657,10 @@ TEST(JxtClient, TheUsersRowSetsTheNameAndTheSessionIdentifier) {
   int jobs = 0, uidChanges = 0;
   client.OnJobDone = [&](TJxtClient*, TTarvoJob*) { ++jobs; };
   client.OnSessionUIDChange = [&](TJxtClient*) { ++uidChanges; };
-  client.Connect(dllLocal, QString(), {}, &store, &store, false); // sets the stores; fails
+  // A store of its own (the main store needs the securities and boards this model lacks);
+  // a connect without parameters sets the stores and fails.
+  TRvsStore mainStore(QStringLiteral("MAIN"));
+  client.Connect(dllLocal, QString(), {}, &store, &mainStore, false);
   ASSERT_TRUE(PumpUntil([&] { return jobs == 1; }, 3000));
 
   tt_test::StructIface sample;

@@ -9,7 +9,6 @@
 #include "Core/zoJxtTables.h"
 #include "Core/zoOpenedTables.h"
 #include "Core/zoTarvoBuffer.h"
-#include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlsoSessions.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Win1251Text.h"
@@ -96,7 +95,7 @@ TRvsMarketTypes MarketsOfSystem(char systemId, const TTarvoIface* model) {
 // ---- construction
 
 TJxtClient::TJxtClient(const QString& id, const QString& name, TWordGender nameGender,
-                       IStatusIndicator* indicator, const QString& libraryFolder)
+                       TStatusIndicator* indicator, const QString& libraryFolder)
     : fID(id), fName(name), fNameGender(nameGender), fIndicator(indicator) {
   fSystemDateTime = std::make_unique<TJxtSystemDateTime>();
   fSystemDateTime->OnProblems = [this] { HandleProblems(); };
@@ -180,7 +179,7 @@ bool TJxtClient::Connect(TJxtSrlDllType dllKind, const QString& profileName,
                                                 QByteArray(), dllKind, fSystemIndex, IsMaster());
   if (fTableCache) {
     const IJxtTableCache::TCachedSession cached =
-        fTableCache->CachedSession(useCachedData || fConnectCount > 0);
+        fTableCache->CachedSession(job->ConnectParams(), useCachedData || fConnectCount > 0);
     job = std::make_unique<TTarvoConnectJob>(job->ConnectParams(), cached.SessionID,
                                              cached.Snapshot, dllKind, fSystemIndex, IsMaster());
     job->fReason = cached.Reason;
@@ -403,6 +402,7 @@ void TJxtClient::WndProc(TMessage& message) {
 void TJxtClient::HandleJobDone(std::unique_ptr<TTarvoJob> job) {
   fStatistics->SetFunctionName(
       QStringLiteral("TJXTClient.WndProc(WM_JOBDONE(%1))").arg(job->JobDetails(false)));
+  bool notified = false;
   try {
     if (job->JobType() != tjtRefresh)
       HandleRefreshJob();
@@ -450,9 +450,21 @@ void TJxtClient::HandleJobDone(std::unique_ptr<TTarvoJob> job) {
       fJobQueue->Submit(job.release(), jamFirst);
       return;
     }
+    notified = true;
     NotifyJobDone(job.get());
   } catch (const std::exception& e) {
     ShowError(e, fStatistics->FunctionName());
+    // Whoever waits for the job still hears of it: a transaction's dialog would wait forever.
+    if (!notified && job) {
+      notified = true;
+      try {
+        if (job->Success())
+          job->Failed(jxtClientStoreFailure, ExceptionMessage(e), QString());
+        NotifyJobDone(job.get());
+      } catch (const std::exception& again) {
+        qWarning("job completion failed: %s", again.what());
+      }
+    }
   }
 }
 
@@ -789,8 +801,9 @@ void TJxtClient::HandleConnected(TTarvoConnectJob* job) {
       if (IsMainSystem() && UsesMainStore())
         AccessManager().SetupUserRole(uint32_t(job->fUserType), uint32_t(job->fFirmType),
                                       job->fUserRole);
+      // The catalogues' overlay for the store, its enumeration tables and every table.
       if (fStore)
-        fMarket->CreateRvsStore(fStore);
+        fMarket->CreateRvsStore(fStore, fMainStore);
       fSystemDateTime->SetCanGWSlowdown(fMarket.get());
       fStatistics->SetMarket(fMarket.get());
       fJobQueue->SetMarket(fMarket.get());
@@ -817,18 +830,6 @@ void TJxtClient::HandleConnected(TTarvoConnectJob* job) {
   fStatistics->ShowStatus(QString());
 }
 
-void TJxtClient::ApplyCatalogues() {
-  const QStringList codes =
-      IsMainSystem() && fExecutor ? fExecutor->SessionCodes() : QStringList{fID};
-  std::map<QString, QString> dictionaries;
-  for (const QString& code : codes) {
-    const TXmlDocument doc =
-        LoadConfiguration(QStringLiteral("KQConfiguration"), code, QStringLiteral("Name"));
-    if (const TXmlNode root = doc.DocumentElement().Child(code))
-      ApplyCatalogueEnums(root, *fMarket, dictionaries);
-  }
-}
-
 bool TJxtClient::ParseStructure(TTarvoConnectJob* job) {
   fMarket.reset();
   auto model = std::make_unique<TTarvoIface>();
@@ -844,7 +845,9 @@ bool TJxtClient::ParseStructure(TTarvoConnectJob* job) {
     throw EJxtError(QStringLiteral("JXTStructure parsed incorrectly"),
                     QStringLiteral("ParseStructure"));
   fMarket = std::move(model);
-  ApplyCatalogues();
+  fMarket->OnSysTimeRow = [this](TTarvoMessage* /*table*/, TRvsRecord* row) {
+    HandleSysTimeRow(row);
+  };
   if (fTableCache)
     fTableCache->SaveStructure(buffer, job->fVersion);
   SetMarketType(MarketsOfSystem(fThread->SystemId(), fMarket.get()));
@@ -982,12 +985,7 @@ void TJxtClient::HandleRefreshPacket(const TRefreshPacket& packet) {
 void TJxtClient::AfterRowsApplied(TTarvoMessage* message) {
   if (!message->RvsTable)
     return;
-  if (message->TableType == tttSysTime) {
-    // The clock follows the system-time table's newest row.
-    TRvsRecordList* records = message->RvsTable->Records();
-    if (records->Count() > 0)
-      HandleSysTimeRow(records->Records(records->Count() - 1));
-  } else if (message->TableType == tttUsers && fUsersObserver && fStore) {
+  if (message->TableType == tttUsers && fUsersObserver && fStore) {
     // Only the logged-on user's row concerns the observer.
     const TUsersTable users(fStore, message->RvsTable, true);
     if (users.cUserID)

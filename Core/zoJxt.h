@@ -22,6 +22,7 @@
 #include "Base/zoPostMessage.h"
 #include "Core/zoJxtClock.h"
 #include "Core/zoJxtJobQueue.h"
+#include "Core/zoJxtTableCache.h"
 #include "Core/zoJxtThread.h"
 #include "Core/zoRefreshPacket.h"
 #include "Core/zoTarvoIface.h"
@@ -126,8 +127,9 @@ class IJxtTableCache {
     QString Reason;
   };
   virtual ~IJxtTableCache() = default;
-  // The cached session the next connect may restore; `useCachedData` false asks for none.
-  virtual TCachedSession CachedSession(bool useCachedData) = 0;
+  // The cached session the next connect with these parameters may restore; `useCachedData`
+  // false asks for none.
+  virtual TCachedSession CachedSession(const QStringList& connectParams, bool useCachedData) = 0;
   virtual void SaveSnapshot(const QByteArray& snapshot) = 0;
   // The structure buffer of a connect (length word, then the structure) and its version.
   virtual void SaveStructure(const QByteArray& buffer, int version) = 0;
@@ -152,7 +154,7 @@ class TJxtClient : private IPostMessageListener {
 
   // `libraryFolder`: where the client library lies (empty: beside the executable).
   TJxtClient(const QString& id, const QString& name, TWordGender nameGender,
-             IStatusIndicator* indicator, const QString& libraryFolder = QString());
+             TStatusIndicator* indicator, const QString& libraryFolder = QString());
   // Stops and joins the worker first, so that nothing is delivered to a client being freed;
   // messages still queued for the client are dropped and the jobs they carry freed.
   ~TJxtClient() override;
@@ -275,7 +277,6 @@ class TJxtClient : private IPostMessageListener {
   void HandleConnectJobDone(TTarvoConnectJob* job);
   void HandleConnected(TTarvoConnectJob* job);
   bool ParseStructure(TTarvoConnectJob* job);
-  void ApplyCatalogues();
   void StartHeartbeat();
   void SetupUser(TTarvoMessage* usersTable);
   void ChangeLanguage(QChar language);
@@ -330,7 +331,7 @@ class TJxtClient : private IPostMessageListener {
   std::unique_ptr<TUsersObserver> fUsersObserver;
   TRvsStore* fStore = nullptr;
   TRvsStore* fMainStore = nullptr;
-  IStatusIndicator* fIndicator;
+  TStatusIndicator* fIndicator;
   std::unique_ptr<TJxtSystemDateTime> fSystemDateTime;
   std::unique_ptr<TJxtClientStatistics> fStatistics;
   std::unique_ptr<TListenTimer> fRefreshTimer;

@@ -231,7 +231,7 @@ uint32_t TJxtSystemDateTime::Update(const TSysTimeRow& row, int limitSeconds,
 
 // ---- TJxtClientStatistics
 
-TJxtClientStatistics::TJxtClientStatistics(IStatusIndicator* indicator)
+TJxtClientStatistics::TJxtClientStatistics(TStatusIndicator* indicator)
     : fIndicator(indicator), fRefreshingTable(JxtConstText(u"RefreshingTable")),
       fExecutionStalled(JxtConstText(u"ExecutionStalled")) {}
 
@@ -291,11 +291,6 @@ void TJxtClientStatistics::UpdateLongProcessing(bool isLong, const QString& runn
     return;
   fLastLongProcessingMsg = text;
   ShowStatus(text);
-}
-
-void TJxtClientStatistics::ShowStatus(const QString& text) {
-  if (fIndicator)
-    fIndicator->SetStatusText(text);
 }
 
 void TJxtClientStatistics::RefreshApplied(bool complete, const QString& largestTable) {

@@ -23,19 +23,13 @@
 
 class IPostMessageListener;
 class TPreciseClock;
+class TStatusIndicator;
 class TRvsRecord;
 class TTarvoIface;
 
 // Posted by the clock to its client when the computer's clock could not be set: WParam the
 // system's error code.
 inline constexpr uint32_t kMsgTimeSyncFailed = 2028;
-
-// Where the status text of a connection is shown.
-class IStatusIndicator {
- public:
-  virtual ~IStatusIndicator() = default;
-  virtual void SetStatusText(const QString& text) = 0;
-};
 
 // One row of the system-time table as the clock reads it. Times of day are fractions of a
 // day; a missing column is 0 (Micros: none).
@@ -135,9 +129,9 @@ class TJxtSystemDateTime {
 class TJxtClientStatistics {
  public:
   // `indicator` is not owned; it may be null.
-  explicit TJxtClientStatistics(IStatusIndicator* indicator);
+  explicit TJxtClientStatistics(TStatusIndicator* indicator);
 
-  IStatusIndicator* Indicator() const { return fIndicator; }
+  TStatusIndicator* Indicator() const { return fIndicator; }
   const QString& FunctionName() const { return fFunctionName; }
   void SetFunctionName(const QString& value) { fFunctionName = value; }
   bool Stalled() const { return fStalled; }
@@ -167,7 +161,7 @@ class TJxtClientStatistics {
   std::function<void()> OnProblems;
 
  private:
-  IStatusIndicator* fIndicator;
+  TStatusIndicator* fIndicator;
   TTarvoIface* fMarket = nullptr;
   QString fFunctionName;
   bool fStalled = false;

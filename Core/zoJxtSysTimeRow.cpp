@@ -1,6 +1,9 @@
-// The session clock's readers of the model and of system-time records.
+// The session clock's readers of the model and of system-time records, and the status text
+// of the statistics (the indicator's header names the engine's types, which the precise
+// clock's header also uses).
 
 #include "Core/zoJxtClock.h"
+#include "Core/zoJxtTableCache.h"
 #include "Core/zoJxtTables.h"
 #include "Core/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -47,4 +50,9 @@ void TJxtSystemDateTime::SetCanGWSlowdown(const TTarvoIface* model) {
   const TTarvoMessage* table = model ? model->Tables.FindByType(tttSysTime) : nullptr;
   fCanGWSlowdown = table && table->Output.FindField(QStringLiteral("GWTIME")) &&
                    table->Output.FindField(QStringLiteral("TETIME"));
+}
+
+void TJxtClientStatistics::ShowStatus(const QString& text) {
+  if (fIndicator)
+    fIndicator->ShowStatus(text);
 }

@@ -4,6 +4,8 @@
 
 #include "Core/zoJxtClock.h"
 
+#include "Core/zoJxtTableCache.h"
+
 #include "Base/zoPostMessage.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 
@@ -231,9 +233,12 @@ TEST_F(ClockTest, WatchesTheGatewayLaggingBehindTheEngine) {
 }
 
 TEST(ClientStatistics, StallsReconnectsAndLargeRefreshesMakeTheStatusText) {
-  struct TIndicator : IStatusIndicator {
+  struct TIndicator : TStatusIndicator {
     std::vector<QString> texts;
-    void SetStatusText(const QString& text) override { texts.push_back(text); }
+    void ShowStatus(const QString& text) override { texts.push_back(text); }
+    void Start(const QString& /*text*/, int /*total*/, int /*mode*/) override {}
+    void Step() override {}
+    void Finish() override {}
   } indicator;
   TJxtClientStatistics stats(&indicator);
   int problems = 0;

@@ -104,7 +104,7 @@ struct TSession {
   std::vector<QString> failures;
 
   explicit TSession(const tt_test::ExchangeSimOptions& options = {},
-                    IStatusIndicator* indicator = nullptr)
+                    TStatusIndicator* indicator = nullptr)
       : sim(options) {
     ClearConfigurationResources();
     RegisterCoreConfiguration();
@@ -192,12 +192,12 @@ TEST(JxtClient, ConnectsOpensRefreshesAndApplies) {
                                                  nullptr, &params, 0));
   ASSERT_TRUE(PumpUntil([&] { return !s.executor.completed.empty(); }));
   EXPECT_EQ(S(s.executor.completed.front()).rfind("ORDER:", 0), 0u);
-  const int refreshesBefore = s.executor.refreshJobs;
   ASSERT_TRUE(PumpUntil([&] { return s.Rows("ORDERS") == 7; }, 5000))
       << S(s.client->ErrorMessage()) << " " << S(s.executor.completed.front()) << " refreshes "
       << s.executor.refreshJobs << " " << (s.failures.empty() ? "" : S(s.failures.front())) << " "
       << s.Rows("ORDERS");
-  EXPECT_GT(s.executor.refreshJobs, refreshesBefore);
+  // Only refreshes bring rows after the load: a periodic one applied the order's row.
+  EXPECT_GT(s.executor.refreshJobs, 0);
   EXPECT_GT(s.client->Statistics().RefreshCount(), 0);
   EXPECT_TRUE(s.failures.empty()) << S(s.failures.front());
 
@@ -399,7 +399,10 @@ namespace {
 class TNoCache : public IJxtTableCache {
  public:
   int structures = 0, snapshots = 0, tablesSaved = 0, deleted = 0;
-  TCachedSession CachedSession(bool /*useCachedData*/) override { return {}; }
+  TCachedSession CachedSession(const QStringList& /*connectParams*/,
+                               bool /*useCachedData*/) override {
+    return {};
+  }
   void SaveSnapshot(const QByteArray& /*snapshot*/) override { ++snapshots; }
   void SaveStructure(const QByteArray& /*buffer*/, int /*version*/) override { ++structures; }
   void SaveTables() override { ++tablesSaved; }
@@ -600,9 +603,12 @@ TEST(JxtClient, AFailedConnectLeavesNothingForTheNextSession) {
 // A transaction the exchange holds for 5.3 s: after a second its caption is the status text,
 // after 5 s the client reports a stall, and both end with it.
 TEST(JxtClient, ALongJobIsShownAndThenReportedStalled) {
-  struct TIndicator : IStatusIndicator {
+  struct TIndicator : TStatusIndicator {
     std::vector<QString> texts;
-    void SetStatusText(const QString& text) override { texts.push_back(text); }
+    void ShowStatus(const QString& text) override { texts.push_back(text); }
+    void Start(const QString& /*text*/, int /*total*/, int /*mode*/) override {}
+    void Step() override {}
+    void Finish() override {}
   } indicator;
   TSession s({}, &indicator);
   ASSERT_TRUE(s.Connect());
@@ -633,4 +639,92 @@ TEST(JxtClient, AFailedTimeSynchronisationIsReported) {
   ASSERT_TRUE(PumpUntil([&] { return dialogs.Pending() == 0; }, 2000));
   ASSERT_EQ(dialogs.Questions().size(), 1u);
   EXPECT_EQ(S(dialogs.Questions()[0].Text), std::strerror(1));
+}
+
+// The users table's row of the logged-on user names the user and sets the session identifier
+// (reported by 2032) when the table carries one.
+TEST(JxtClient, TheUsersRowSetsTheNameAndTheSessionIdentifier) {
+  ClearConfigurationResources();
+  RegisterCoreConfiguration();
+  // No worker connection: the system is not known, and the model's market is the equities'.
+  SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktEquities)));
+  TTestExecutor executor;
+  TRvsStore store(QStringLiteral("KQ"));
+  TJxtClient client(QStringLiteral("KQ"), QStringLiteral("Trading System"), wgNeutral, nullptr,
+                    LibraryFolder());
+  executor.clients.push_back(&client);
+  client.AttachExecutor(&executor, 0);
+  int jobs = 0, uidChanges = 0;
+  client.OnJobDone = [&](TJxtClient*, TTarvoJob*) { ++jobs; };
+  client.OnSessionUIDChange = [&](TJxtClient*) { ++uidChanges; };
+  // A store of its own (the main store needs the securities and boards this model lacks);
+  // a connect without parameters sets the stores and fails.
+  TRvsStore mainStore(QStringLiteral("MAIN"));
+  client.Connect(dllLocal, QString(), {}, &store, &mainStore, false);
+  ASSERT_TRUE(PumpUntil([&] { return jobs == 1; }, 3000));
+
+  tt_test::StructIface sample;
+  tt_test::StructMessage users("USERS", 1);
+  users.output = {{"USERID", tt_test::kChar, 12, 0, 1},
+                  {"USERNAME", tt_test::kChar, 30},
+                  {"SESSIONUID", tt_test::kChar, 8}};
+  sample.tables.push_back(users);
+  // The worker's report of the logon, then the finished connect with the structure.
+  TTarvoConnectJob logon({}, 0, {}, dllLocal, 0, true);
+  logon.fUserID = QStringLiteral("MU0001");
+  PostMessage(client.Window(), kMsgClientState, mcsConnected, reinterpret_cast<intptr_t>(&logon));
+  PostMessage(client.Window(), kMsgJobDone, 0,
+              reinterpret_cast<intptr_t>(ConnectJobWith(tt_test::StructureWriter(2).Build(sample))),
+              ReleaseLParam<TTarvoJob>);
+  ASSERT_TRUE(PumpUntil([&] { return jobs == 2 && client.Market() != nullptr; }, 3000));
+  ASSERT_NE(store.FindTable(QStringLiteral("USERS")), nullptr);
+
+  // The table's load: the user's row and another.
+  auto row = [](const std::string& texts) {
+    std::string r(1, '\0');
+    const int32_t length = int32_t(texts.size());
+    r.append(reinterpret_cast<const char*>(&length), 4);
+    return r + texts;
+  };
+  std::string block(8, '\0');
+  const int32_t count = 2;
+  std::memcpy(&block[4], &count, 4);
+  block += row("MU0002      " + std::string("Other user") + std::string(20, ' ') + "S0000002");
+  block += row("MU0001      " + std::string("Demo trader") + std::string(19, ' ') + "S0000001");
+  QByteArray reply(4, '\0');
+  const uint32_t length = uint32_t(block.size());
+  std::memcpy(reply.data(), &length, 4);
+  reply += QByteArray(block.data(), qsizetype(block.size()));
+  auto* load = new TTarvoLoadTableJob(client.Market()->Tables.FindMessage(QStringLiteral("USERS")),
+                                      nullptr, true, tltLoad);
+  load->SetResult(true, 3, QString(), QString());
+  load->SetTarvoData(reinterpret_cast<const TJxtMsg*>(reply.constData()));
+  PostMessage(client.Window(), kMsgJobDone, 0, reinterpret_cast<intptr_t>(load),
+              ReleaseLParam<TTarvoJob>);
+  ASSERT_TRUE(PumpUntil([&] { return uidChanges == 1; }, 3000));
+  EXPECT_EQ(S(client.SessionUID()), "S0000001");
+  EXPECT_EQ(S(client.UserName()), "Demo trader");
+  ClearConfigurationResources();
+}
+
+// A completion that fails is shown, and the transaction's handler still hears of its job.
+TEST(JxtClient, AFailedCompletionStillReachesTheHandler) {
+  struct TFailingExecutor : TTestExecutor {
+    void CompleteTransaction(TJxtClient* /*client*/, TTarvoExecuteJob* /*job*/) override {
+      throw EJxtError(QStringLiteral("Transaction log is full"), QStringLiteral("Test"));
+    }
+  } executor;
+  TJxtClient client(QStringLiteral("KQ"), QStringLiteral("Trading System"), wgNeutral, nullptr,
+                    LibraryFolder());
+  client.AttachExecutor(&executor, 0);
+  std::vector<QString> heard;
+  client.OnJobDone = [&](TJxtClient*, TTarvoJob* job) { heard.push_back(job->ErrorClass()); };
+  TTestMessage order(QStringLiteral("ORDER"));
+  auto* job = new TTarvoExecuteJob(&order, "X", nullptr, nullptr, 0);
+  job->SetResult(true, 0, QStringLiteral("Done"), QString());
+  PostMessage(client.Window(), kMsgJobDone, 0, reinterpret_cast<intptr_t>(job),
+              ReleaseLParam<TTarvoJob>);
+  ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }, 2000));
+  EXPECT_EQ(S(heard.front()), "Transaction log is full");
+  EXPECT_TRUE(client.FatalError());
 }

@@ -4,6 +4,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/TarvoControls/Source/TarvoGridStyle.h"
 #include "tests/support/FakeGridPresentation.h"
 #include "tests/support/FakeUiServices.h"
 
@@ -362,3 +363,28 @@ TEST_F(RvsGridFixture, WidthsFollowTheTextAndTheBudget) {
 }
 
 } // namespace
+
+// A browse styler bound to the data grid turns its cell texts and widths through the
+// action's events, and gives the grid's own back when it lets go.
+TEST_F(RvsGridFixture, AStylerSwapsTheGridsEventsAndGivesThemBack) {
+  table->Insert({1, QStringLiteral("a"), 7, QString()});
+  grid.SetView(table->Select(QStringLiteral("ID")));
+  grid.OnGetText = [](void*, TRvsGridColumn*, TRvsRecord*, QString& text) { text += "+grid"; };
+  TRvsBrowseAction action;
+  action.OnGetText = [this](void* sender, TRvsGridColumn* column, TRvsRecord* row, QString& text) {
+    EXPECT_EQ(sender, static_cast<void*>(&grid));
+    EXPECT_EQ(IdOf(row), 1);
+    text += "+" + column->Mapping();
+  };
+  action.OnOptimize = [](void*, TRvsGridColumn*, int& width) { width = 77; };
+  {
+    TRvsBrowseStyler styler(&action);
+    TVornGridStyleTarget target(grid);
+    styler.SetTarget(&target);
+    EXPECT_EQ(grid.GetCellText({1, 0}), QStringLiteral("a+NAME"));
+    EXPECT_EQ(grid.Columns().Items(1)->OptimalWidth(5), 77);
+    styler.SetTarget(nullptr);
+  }
+  EXPECT_EQ(grid.GetCellText({1, 0}), QStringLiteral("a+grid"));
+  EXPECT_FALSE(grid.OnOptimize);
+}

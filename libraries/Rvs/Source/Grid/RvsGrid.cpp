@@ -478,6 +478,34 @@ void TCustomRvsGrid::RenderCell(ICanvas& canvas, const TRect& rect, TPoint cell,
     DrawCellText(canvas, rect, column, text);
 }
 
+void TCustomRvsGrid::DrawCellText(ICanvas& canvas, const TRect& rect, TRvsGridColumn* column,
+                                  const QString& text) {
+  const int room = rect.Width();
+  QString shown = text;
+  if (canvas.TextWidth(text) > room) {
+    const bool asterisks = column->Shorten == tsAsterisk ||
+                           (column->Shorten == tsAuto && column->Binding() != nullptr &&
+                            IsGridAsteriskType(column->Binding()->DataType()));
+    if (asterisks) {
+      shown = QString(text.size(), u'*');
+    } else {
+      // The longest beginning that fits with the ellipsis after it (found by halving).
+      static const QString kEllipsis(QChar(0x2026));
+      qsizetype low = 0;
+      qsizetype high = text.size();
+      while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (canvas.TextWidth(text.left(mid) + kEllipsis) <= room)
+          low = mid;
+        else
+          high = mid - 1;
+      }
+      shown = text.left(low) + kEllipsis;
+    }
+  }
+  canvas.TextOut(rect, shown, column->ActualAlign());
+}
+
 int TCustomRvsGrid::IncrementalSearch(TVornGridColumn* base, const QString& text) {
   auto* column = dynamic_cast<TRvsGridColumn*>(base);
   TRvsView* view = Model().ActualView();

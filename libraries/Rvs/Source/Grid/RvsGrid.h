@@ -213,9 +213,11 @@ class TCustomRvsGrid : public TCustomVornGrid, public IRvsStyledGrid {
 
  protected:
   std::unique_ptr<TVornGridColumns> CreateColumns() override;
-  // Draws a cell's text (shortened to fit); headless nothing is drawn.
-  virtual void DrawCellText(ICanvas& /*canvas*/, const TRect& /*rect*/, TRvsGridColumn* /*column*/,
-                            const QString& /*text*/) {}
+  // Draws a cell's text in the column's alignment; a text wider than the cell becomes as
+  // many "*" as it has characters (tsAsterisk, or tsAuto for numbers, dates and times) or
+  // is cut with an ellipsis.
+  virtual void DrawCellText(ICanvas& canvas, const TRect& rect, TRvsGridColumn* column,
+                            const QString& text);
 
  private:
   // The order a header click on `column` gives the view.

@@ -388,3 +388,44 @@ TEST_F(RvsGridFixture, AStylerSwapsTheGridsEventsAndGivesThemBack) {
   EXPECT_EQ(grid.GetCellText({1, 0}), QStringLiteral("a+grid"));
   EXPECT_FALSE(grid.OnOptimize);
 }
+
+namespace {
+
+// 7 pixels a character; keeps what is drawn.
+class TTextCanvas : public ICanvas {
+ public:
+  void FillRect(const TRect&, TArgbColor) override {}
+  void Line(TPoint, TPoint, TArgbColor) override {}
+  void TextOut(const TRect&, const QString& text, TTextAlignment alignment) override {
+    Texts.push_back(text);
+    Alignments.push_back(alignment);
+  }
+  TSize TextExtent(const QString& text) override { return {7 * int(text.size()), 13}; }
+  std::vector<QString> Texts;
+  std::vector<TTextAlignment> Alignments;
+};
+
+} // namespace
+
+// An overflowing number shows asterisks, an overflowing text an ellipsis; what fits stands.
+TEST_F(RvsGridFixture, OverflowingCellsAreShortenedByType) {
+  table->Insert({1, QStringLiteral("abcdefghij"), 1234567, QString()});
+  grid.SetView(table->Select(QStringLiteral("ID")));
+  TTextCanvas canvas;
+  const TRect narrow{0, 0, 35, 20}; // five characters
+  grid.RenderCell(canvas, narrow, {2, 0}, 0);
+  grid.RenderCell(canvas, narrow, {1, 0}, 0);
+  grid.RenderCell(canvas, {0, 0, 200, 20}, {1, 0}, 0);
+  grid.Columns().Items(1)->Shorten = tsAsterisk;
+  grid.RenderCell(canvas, narrow, {1, 0}, 0);
+  grid.Columns().Items(2)->Shorten = tsEllipsis;
+  grid.RenderCell(canvas, narrow, {2, 0}, 0);
+  ASSERT_EQ(canvas.Texts.size(), 5u);
+  EXPECT_EQ(canvas.Texts[0], QStringLiteral("*******"));
+  EXPECT_EQ(canvas.Texts[1], U(u"abcd\u2026"));
+  EXPECT_EQ(canvas.Texts[2], QStringLiteral("abcdefghij"));
+  EXPECT_EQ(canvas.Texts[3], QStringLiteral("**********"));
+  EXPECT_EQ(canvas.Texts[4], U(u"1234\u2026"));
+  EXPECT_EQ(canvas.Alignments[0], taRightJustify);
+  EXPECT_EQ(canvas.Alignments[1], taLeftJustify);
+}

@@ -543,7 +543,7 @@ int TCustomRvsGrid::IncrementalSearch(TVornGridColumn* base, const QString& text
 
 QString TCustomRvsGrid::ClickedOrder(TRvsGridColumn* column, bool ctrl) const {
   const int mode = column->SortMode();
-  const QString key = mode == 0  ? column->Mapping()
+  QString key = mode == 0  ? column->Mapping()
                       : mode > 0 ? column->Mapping() + QStringLiteral(" desc")
                                  : QString();
   if (ctrl) {

@@ -429,3 +429,73 @@ TEST_F(RvsGridFixture, OverflowingCellsAreShortenedByType) {
   EXPECT_EQ(canvas.Alignments[0], taRightJustify);
   EXPECT_EQ(canvas.Alignments[1], taLeftJustify);
 }
+
+namespace {
+
+// Draws cells itself when told to; counts what it was asked.
+class TCountingRender : public IRvsRender {
+ public:
+  void Adjust(int& width) override { width += 100; }
+  bool Format(ICanvas&, TRvsColumn*, TRvsRecord*, const TRect&) override {
+    ++Formats;
+    return Accept;
+  }
+  bool Render(ICanvas&, TRvsColumn*, TRvsRecord*, const TRect&) override {
+    ++Renders;
+    return Handles;
+  }
+  int Formats = 0;
+  int Renders = 0;
+  bool Accept = true;
+  bool Handles = true;
+};
+
+} // namespace
+
+// A column's renderer formats and draws its cells unless rendering is switched off, which
+// caAlwaysRender overrides; it also widens the optimal width.
+TEST_F(RvsGridFixture, RenderersDrawTheirColumnsUnlessSwitchedOff) {
+  table->Insert({1, QStringLiteral("abc"), 5, QString()});
+  auto* render = new TCountingRender;
+  const InterfacePtr<IInterface> held(render);
+  TRvsColumn* nameColumn = table->Columns()->FindColumn(QStringLiteral("NAME"));
+  nameColumn->SetRenderer(held);
+  grid.SetView(table->Select(QStringLiteral("ID")));
+  TTextCanvas canvas;
+  const TRect cell{0, 0, 200, 20};
+
+  EXPECT_TRUE(grid.FormatCell(canvas, cell, {1, 0}, 0));
+  grid.RenderCell(canvas, cell, {1, 0}, 0);
+  EXPECT_EQ(render->Formats, 1);
+  EXPECT_EQ(render->Renders, 1);
+  EXPECT_TRUE(canvas.Texts.empty()) << "a cell the renderer drew gets no text";
+  render->Handles = false;
+  render->Accept = false;
+  EXPECT_FALSE(grid.FormatCell(canvas, cell, {1, 0}, 0));
+  grid.RenderCell(canvas, cell, {1, 0}, 0);
+  ASSERT_EQ(canvas.Texts.size(), 1u);
+  EXPECT_EQ(grid.Columns().Items(1)->OptimalWidth(50), 3 * 7 + 8 + 100);
+
+  grid.SetOptionsEx(RvsGridOptionBit(egoSkipRendering));
+  EXPECT_TRUE(grid.FormatCell(canvas, cell, {1, 0}, 0));
+  EXPECT_EQ(render->Formats, 2);
+  nameColumn->SetAttributes(TRvsAttributes{caAlwaysRender});
+  EXPECT_FALSE(grid.FormatCell(canvas, cell, {1, 0}, 0));
+  EXPECT_EQ(render->Formats, 3);
+}
+
+// Every visible column gets its optimal width; fitting to the width is switched off.
+TEST_F(RvsGridFixture, OptimizeColumnsSizesEveryVisibleColumn) {
+  table->Insert({1, QString(12, u'x'), 5, QString()});
+  grid.SetView(table->Select(QStringLiteral("ID")));
+  grid.SetOptions(grid.Options() | GridOptionBit(vgoFitWidth));
+  grid.Columns().Items(2)->SetOptions(grid.Columns().Items(2)->Options() &
+                                      ~ColumnOptionBit(vcoVisible));
+  const int before = grid.Columns().Items(2)->Width();
+  grid.OptimizeColumns();
+  EXPECT_FALSE(grid.HasOption(vgoFitWidth));
+  EXPECT_EQ(grid.Columns().Items(1)->Width(), 12 * 7 + 8);
+  EXPECT_EQ(grid.Columns().Items(0)->Width(), std::max(7 + 8, grid.Columns().Items(0)->MinWidth()));
+  EXPECT_EQ(grid.Columns().Items(2)->Width(), before);
+  EXPECT_EQ(grid.LayoutNesting(), 0);
+}

@@ -233,6 +233,7 @@ class TRvsGridModel::TSexton : public IRvsSexton {
 TRvsGridModel::TRvsGridModel() : fSexton(MakeInterface<TSexton>(this)) {}
 
 TRvsGridModel::~TRvsGridModel() {
+  fClosing = true;
   AttachTable(nullptr);
   static_cast<TSexton*>(fSexton.get())->fModel = nullptr;
   fLink.SetView(nullptr);
@@ -333,8 +334,10 @@ void TRvsGridModel::SetupFromView() {
 }
 
 void TRvsGridModel::HandleEvent(const TRvsEvent& event) {
+  if (fClosing)
+    return;
   TCustomRvsGrid* grid = RvsGrid();
-  if (grid == nullptr || grid->Destroying() || fClosing)
+  if (grid == nullptr || grid->Destroying())
     return;
   if (!event.Moment) {
     TRvsView* view = View();
@@ -544,8 +547,8 @@ int TCustomRvsGrid::IncrementalSearch(TVornGridColumn* base, const QString& text
 QString TCustomRvsGrid::ClickedOrder(TRvsGridColumn* column, bool ctrl) const {
   const int mode = column->SortMode();
   QString key = mode == 0  ? column->Mapping()
-                      : mode > 0 ? column->Mapping() + QStringLiteral(" desc")
-                                 : QString();
+                : mode > 0 ? column->Mapping() + QStringLiteral(" desc")
+                           : QString();
   if (ctrl) {
     QStringList keys = View()->OrderBy().split(u',');
     if (mode == 0)

@@ -1,0 +1,228 @@
+#pragma once
+// TCustomRvsGrid: the grid that shows one data-table view. Every row is a record of the view
+// in the view's order; every grid column shows the table column its Mapping names. The grid
+// fills and refreshes itself from the view's notifications, keeps the focused record, the
+// check list and the selection across refreshes, sorts from the header, searches as the user
+// types and copies its cells as text.
+//
+// The model keeps no cell texts: every text is formatted from the view's record of the row
+// when it is asked for. A view that is not actual counts as empty (no rows, no texts, no
+// search hits, no copy).
+//
+// GUI thread only; the view's notifications arrive synchronously on it.
+
+#include "libraries/Rvs/Source/Data/RvsBookmarks.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsStylers.h"
+#include "libraries/TarvoControls/Source/TarvoGrid.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class TCustomRvsGrid;
+class TRvsGridModel;
+
+enum TRvsGridOption : uint8_t { egoShowHiddenFields, egoSkipRendering };
+using TRvsGridOptions = uint8_t;
+constexpr TRvsGridOptions RvsGridOptionBit(TRvsGridOption option) {
+  return TRvsGridOptions(1u << option);
+}
+enum TRvsSearchMode : uint8_t { rsmGrid, rsmView };
+enum TTextShortenStyle : uint8_t { tsAuto, tsAsterisk, tsEllipsis };
+
+// The data-type classes the grid aligns, measures and shortens by.
+bool IsGridStringType(TRvsDataType type);
+bool IsGridNumericType(TRvsDataType type);
+bool IsGridCentredType(TRvsDataType type);
+bool IsGridAsteriskType(TRvsDataType type);
+
+// A cell renderer of a table column (TRvsColumn::Renderer).
+class IRvsRender : public virtual IInterface {
+ public:
+  // May change the optimal width of the column.
+  virtual void Adjust(int& width) = 0;
+  // Prepares a cell before drawing; false stops the drawing of the cell.
+  virtual bool Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, const TRect& rect) = 0;
+  // Draws the cell; true when no text is to be drawn after it.
+  virtual bool Render(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, const TRect& rect) = 0;
+};
+
+// A grid column bound by name to a column of the view's table.
+class TRvsGridColumn : public TVornGridColumn {
+ public:
+  explicit TRvsGridColumn(TVornGridColumns& collection) : TVornGridColumn(collection) {}
+
+  TCustomRvsGrid* RvsGrid() const;
+  const QString& Mapping() const { return fMapping; }
+  // A different name re-binds the column at once.
+  void SetMapping(const QString& value);
+  // The table column found for Mapping in the view's table; null without one.
+  TRvsColumn* Binding() const { return fBinding; }
+  TTextShortenStyle Shorten = tsAuto;
+  // Made by the grid from the view (freed on every new source), not by the program.
+  bool AutoCreated() const { return fAutoCreated; }
+  void SetAutoCreated(bool value) { fAutoCreated = value; }
+
+  // Looks the binding up again.
+  void Rebind();
+  // Takes caption, hint and alignment defaults from the binding.
+  void UpdateDefaults();
+  // The renderer of the binding when it is in use; null otherwise.
+  IRvsRender* Renderer() const;
+
+  int GetSortMode() const override;
+  int DefaultWidth() const override;
+  int OptimalWidth() const override { return OptimalWidth(0); }
+  // The widest cell text, measured for at most `maxMeasuringTime` ms (32 when 0) beyond the
+  // displayed rows, which are always measured; within [MinWidth, MaxWidth].
+  int OptimalWidth(unsigned maxMeasuringTime) const;
+
+ private:
+  int CellWidth(const QString& text) const;
+
+  QString fMapping;
+  TRvsColumn* fBinding = nullptr;
+  bool fAutoCreated = false;
+};
+
+class TRvsGridColumns : public TVornGridColumns {
+ public:
+  using TVornGridColumns::TVornGridColumns;
+  TRvsGridColumn* Items(int index) const {
+    return static_cast<TRvsGridColumn*>(TVornGridColumns::Items(index));
+  }
+  TRvsGridColumn* Add() { return static_cast<TRvsGridColumn*>(TVornGridColumns::Add()); }
+  // The first column whose Mapping equals `name` without regard to case; null when none.
+  TRvsGridColumn* Find(const QString& name) const;
+};
+
+// The view link that hands the view's notifications to the model.
+class TRvsGridLink : public TRvsViewLink {
+ public:
+  explicit TRvsGridLink(TRvsGridModel* owner);
+  TRvsGridModel* Owner() const { return fOwner; }
+  void HandleEvent(PRvsEvent event) override;
+
+ private:
+  TRvsGridModel* fOwner;
+};
+
+class TRvsGridModel : public TVornGridModel {
+ public:
+  TRvsGridModel();
+  ~TRvsGridModel() override;
+
+  TCustomRvsGrid* RvsGrid() const;
+  TRvsGridLink& Link() { return fLink; }
+  TRvsView* View() const { return fLink.View(); }
+  void SetView(TRvsView* view) { fLink.SetView(view); }
+  // The view when it is there and actual, else null.
+  TRvsView* ActualView() const;
+  TRvsTable* Table() const { return fTable; }
+  TRvsRecord* FocusedRecord() const { return fFocusedRecord; }
+  TRvsGridBookmarks* CheckList() const { return fCheckList.get(); }
+  TRvsGridBookmarks* Selection() const { return fSelection.get(); }
+
+  std::unique_ptr<TVornGridColumn> CreateGridColumn(TVornGridColumns& collection) override;
+
+ private:
+  friend class TRvsGridLink;
+  friend class TCustomRvsGrid;
+  class TSexton;
+
+  void HandleEvent(const TRvsEvent& event);
+  void AttachTable(TRvsTable* table);
+  void BindColumns();
+  void SetupFromView();
+  void UpdateCallTime();
+  void RecordGone(TRvsRecord* record);
+  void TableGone(TRvsTable* table);
+
+  TRvsGridLink fLink{this};
+  TRvsTable* fTable = nullptr;
+  TRvsRecord* fFocusedRecord = nullptr;
+  std::unique_ptr<TRvsGridBookmarks> fCheckList;
+  std::unique_ptr<TRvsGridBookmarks> fSelection;
+  InterfacePtr<IRvsSexton> fSexton;
+  bool fClosing = false;
+};
+
+class TCustomRvsGrid : public TCustomVornGrid, public IRvsStyledGrid {
+ public:
+  TCustomRvsGrid();
+  ~TCustomRvsGrid() override;
+
+  TRvsGridModel& Model() const { return static_cast<TRvsGridModel&>(TCustomVornGrid::Model()); }
+  TRvsGridColumns& Columns() const {
+    return static_cast<TRvsGridColumns&>(TCustomVornGrid::Columns());
+  }
+  TRvsView* View() const { return Model().View(); }
+  void SetView(TRvsView* view) { Model().SetView(view); }
+  TRvsGridBookmarks* CheckList() const { return Model().CheckList(); }
+  TRvsGridBookmarks* Selection() const { return Model().Selection(); }
+  TRvsRecord* FocusedRow() const { return Model().FocusedRecord(); }
+
+  TRvsGridOptions OptionsEx() const { return fOptionsEx; }
+  void SetOptionsEx(TRvsGridOptions value);
+  TRvsSearchMode SearchMode = rsmGrid;
+  TRvsGridTextEvent OnGetText;
+  TRvsGridSizeEvent OnOptimize;
+  TRvsGridTextEvent& TextEvent() override { return OnGetText; }
+  TRvsGridSizeEvent& SizeEvent() override { return OnOptimize; }
+
+  TRvsGridColumn* ColumnByCell(int col) const {
+    return static_cast<TRvsGridColumn*>(TCustomVornGrid::ColumnByCell(col));
+  }
+  // The view's record of a row; null outside the rows or without an actual view.
+  TRvsRecord* RecordOf(int row) const;
+  // The record's text for the column of display column cell.X, through OnGetText; empty
+  // without a view or a binding.
+  QString GetCellText(TPoint cell);
+
+  // The text a copy puts on the clipboard: with `extendedContent` a header line (display
+  // labels when `columnNames`, else the mappings) and one line per record of the view, cells
+  // separated by tabs, lines ended by CR LF; without it the current cell's text alone.
+  // Numbers are copied without group separators. Empty without an actual view, without
+  // display columns, or (plain copy) without a current cell.
+  QString CopyText(bool columnNames, bool extendedContent);
+  // Puts CopyText on the installed clipboard; nothing when it is empty.
+  void CopyToClipboard(bool columnNames, bool extendedContent);
+  // Every visible column gets its optimal width, within a budget of 500 ms in all.
+  void OptimizeColumns();
+  int GetDesiredHeight(int count) const;
+  int DesiredWidth() const;
+
+  void CreateSelection() override;
+  void DeleteSelection() override;
+  void CreateCheckList() override;
+  void DeleteCheckList() override;
+  ITarvoBookmarks* GetCheckListBookmarks() override { return CheckList(); }
+  ITarvoBookmarks* GetSelectionBookmarks() override { return Selection(); }
+  bool FormatCell(ICanvas& canvas, const TRect& rect, TPoint cell,
+                  TTarvoDrawStates states) override;
+  void RenderCell(ICanvas& canvas, const TRect& rect, TPoint cell,
+                  TTarvoDrawStates states) override;
+  int IncrementalSearch(TVornGridColumn* column, const QString& text) override;
+  void DoClickCell(TPoint cell) override;
+  void DoFocusCell(TPoint cell) override;
+  void FixFocus() override;
+
+  // The width of the vertical scroll bar while one shows; 0 headless.
+  virtual int VerticalScrollBarWidth() const { return 0; }
+
+ protected:
+  std::unique_ptr<TVornGridColumns> CreateColumns() override;
+  // Draws a cell's text in the column's alignment; a text wider than the cell becomes as
+  // many "*" as it has characters (tsAsterisk, or tsAuto for numbers, dates and times) or
+  // is cut with an ellipsis.
+  virtual void DrawCellText(ICanvas& canvas, const TRect& rect, TRvsGridColumn* column,
+                            const QString& text);
+
+ private:
+  // The order a header click on `column` gives the view.
+  QString ClickedOrder(TRvsGridColumn* column, bool ctrl) const;
+  QString CopyCellText(TPoint cell);
+
+  TRvsGridOptions fOptionsEx = 0;
+};

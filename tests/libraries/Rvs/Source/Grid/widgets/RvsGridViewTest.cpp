@@ -1,0 +1,52 @@
+// The data grid on screen: header clicks with the mouse sort the view, and the focused
+// record stays focused in its new row.
+
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "tests/support/FakeUiServices.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RvsGridView, HeaderClicksSortTheViewAndTheFocusFollowsItsRecord) {
+  tt_test::ServiceScope<ICursorService> cursors(SetCursorService, new tt_test::TFakeCursorService);
+  TRvsTable table(QStringLiteral("ORDERS"));
+  table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table.Columns()->Add(QStringLiteral("NAME"), dtWideString)->SetLength(20);
+  table.SetPrimaryKey(QStringLiteral("ID"));
+  for (int id = 1; id <= 6; ++id)
+    table.Insert({id, QStringLiteral("n%1").arg(7 - id)});
+
+  TRvsGrid view;
+  view.SetView(table.Select(QStringLiteral("ID")));
+  TCustomRvsGrid& grid = view.DataGrid();
+  ASSERT_EQ(grid.ColCount(), 2);
+  view.resize(300, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  grid.MoveFocusTo({0, 1}, false, 0);
+  TRvsRecord* focused = grid.FocusedRow();
+  ASSERT_NE(focused, nullptr);
+
+  const TRect header = grid.GetActualCellBounds({1, -1});
+  const QPoint at(header.Left + header.Width() / 2, header.Top + header.Height() / 2);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(view.View()->OrderBy(), QStringLiteral("NAME"));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(view.View()->OrderBy(), QStringLiteral("NAME desc"));
+  EXPECT_EQ(grid.FocusedRow(), focused);
+  EXPECT_EQ(grid.RecordOf(grid.Current().Y), focused);
+
+  const TRect idHeader = grid.GetActualCellBounds({0, -1});
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                    QPoint(idHeader.Left + idHeader.Width() / 2, at.y()));
+  EXPECT_EQ(view.View()->OrderBy(), QStringLiteral("NAME desc,ID"));
+  EXPECT_GE(grid.DesiredWidth(), grid.ColumnAxis().Extent + 6);
+  view.SetView(nullptr);
+}
+
+} // namespace

@@ -211,6 +211,11 @@ int GridValue(int value, int step) {
 }
 
 void SnapToWindow(TSnapper& s, TRect& r, const TRect& o, const TRect& area, int sx, int sy) {
+  // A window farther than the snapping distance on either axis can neither be near an edge
+  // nor touch one, so none of the steps below can change anything.
+  if (o.Left >= r.Right + sx || o.Right <= r.Left - sx || o.Top >= r.Bottom + sy ||
+      o.Bottom <= r.Top - sy)
+    return;
   if (o.Bottom >= r.Top && r.Bottom >= o.Top) {
     if (Near(o.Left, r.Right, sx) && o.Left > area.Left)
       s.Right(o.Left);
@@ -1088,6 +1093,8 @@ TMDIBoard* TMDISystem::Append(std::unique_ptr<IMDIPanel> panel) {
   board->CreateEmpty(std::move(panel));
   TMDIBoard* result = board.get();
   board->fOwner = this;
+  if (IMDIPanel* boardPanel = board->Panel())
+    boardPanel->OnResized = [result] { result->PanelResized(); };
   fItems.push_back(std::move(board));
   Notify(mdiBoardInsert, Count() - 1, -1, -1);
   return result;
@@ -1110,6 +1117,8 @@ std::unique_ptr<TMDIBoard> TMDISystem::RemoveBoard(TMDIBoard* board) {
   std::unique_ptr<TMDIBoard> owned = std::move(fItems[size_t(index)]);
   fItems.erase(fItems.begin() + index);
   owned->fOwner = nullptr;
+  if (owned->fPanel)
+    owned->fPanel->OnResized = nullptr;
   if (index < fActive)
     SetActive(fActive - 1);
   return owned;

@@ -157,6 +157,8 @@ class IMDIPanel {
   virtual std::unique_ptr<IMDIFrameView> CreateFrameView(TMDIFrame& frame) = 0;
   // Set whenever the panel's size changes; read and cleared by the board's re-layout.
   bool WasResized = false;
+  // Called after a size change; a board panel's board sets it while it has an owner.
+  std::function<void()> OnResized;
 };
 
 // ---- Snapping and anchoring --------------------------------------------------------------

@@ -83,6 +83,8 @@ class TBenchView : public IMDIFrameView {
   bool Resizing() const override { return false; }
   TActivity Activity() const override { return acInactive; }
   void SetCaption(const QString&) override {}
+  // Moves the view without the adjust hook, as code placing a widget by hand would.
+  void Place(const TRect& bounds) { fBounds = bounds; }
 
  private:
   TMDIFrame& fFrame;
@@ -158,13 +160,13 @@ void MoveByHandBaseline(benchmark::State& state) {
     const int dx = grown ? 100 : -100;
     const int dy = grown ? 60 : -60;
     for (int i = 0; i < kWindows; ++i) {
-      IMDIFrameView* view = sheet.Frames[size_t(i)]->View();
+      auto* view = static_cast<TBenchView*>(sheet.Frames[size_t(i)]->View());
       TRect r = view->Bounds();
       if (i % 2 == 0)
         r.Offset(dx, 0);
       else
         r.Offset(0, dy);
-      view->SetBounds(r);
+      view->Place(r);
     }
   }
 }

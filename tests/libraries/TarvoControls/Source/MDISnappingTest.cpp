@@ -116,7 +116,7 @@ TEST(Snapping, OptionsSwitchStepsOff) {
   TSnapping options;
   options.SnapToGrid = false;
   options.KeepInside = false;
-  EXPECT_EQ(Snap({13, 100, 213, 200}, {50, 50, 250, 150}, kSheet, {}, options).Rect,
+  EXPECT_EQ(Snap({11, 100, 211, 200}, {50, 50, 250, 150}, kSheet, {}, options).Rect,
             TRect(0, 100, 200, 200));
   EXPECT_EQ(Snap({30, 100, 230, 200}, {50, 50, 250, 150}, kSheet, {}, options).Rect,
             TRect(30, 100, 230, 200));

@@ -271,45 +271,10 @@ void TJxtExecutor::RefreshOpenedTables(TJxtClient* client, bool regular) {
     }
   }
   if (!due.empty()) {
-    if (regular) {
+    if (regular)
       session.RefreshRound = 0;
-    } else {
-      const int round = ++session.RefreshRound;
-      auto last = [&](TTarvoTableType type) -> int {
-        for (int i = int(due.size()) - 1; i >= 0; --i) {
-          if (due[size_t(i)]->Message && due[size_t(i)]->Message->TableType == type)
-            return i;
-        }
-        return -1;
-      };
-      const int orders = last(tttOrders);
-      const int trades = last(tttTrades);
-      if (round % 2 == 1 && orders >= 0 && trades >= 0)
-        std::swap(due[size_t(orders)], due[size_t(trades)]);
-      auto moveToEnd = [&](std::vector<TOpenedTable*> moved) {
-        for (TOpenedTable* table : moved)
-          due.erase(std::find(due.begin(), due.end(), table));
-        due.insert(due.end(), moved.begin(), moved.end());
-      };
-      if (round % 7 == 0) {
-        std::vector<TOpenedTable*> moved;
-        for (const int index : {last(tttOrders), last(tttTrades)}) {
-          if (index >= 0)
-            moved.push_back(due[size_t(index)]);
-        }
-        std::sort(moved.begin(), moved.end());
-        moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
-        moveToEnd(moved);
-      }
-      if (round % 49 != 0) {
-        std::vector<TOpenedTable*> moved;
-        for (TOpenedTable* table : due) {
-          if (table->LoadingInProgress)
-            moved.push_back(table);
-        }
-        moveToEnd(moved);
-      }
-    }
+    else
+      ReorderFollowUp(due, ++session.RefreshRound);
     auto job = std::make_unique<TTarvoRefreshJob>(systemIndex, client->Thread()->LastOpenTableJob(),
                                                   int(due.size()));
     for (TOpenedTable* table : due) {
@@ -323,6 +288,49 @@ void TJxtExecutor::RefreshOpenedTables(TJxtClient* client, bool regular) {
     session.LastRefreshTime = now;
   else
     session.EmergentTable = nullptr;
+}
+
+void TJxtExecutor::ReorderFollowUp(std::vector<TOpenedTable*>& due, int round) {
+  auto last = [&](TTarvoTableType type) -> int {
+    for (int i = int(due.size()) - 1; i >= 0; --i) {
+      if (due[size_t(i)]->Message && due[size_t(i)]->Message->TableType == type)
+        return i;
+    }
+    return -1;
+  };
+  // Each moved table goes behind those not moved, in the order they had.
+  auto moveToEnd = [&](const std::vector<TOpenedTable*>& moved) {
+    std::vector<TOpenedTable*> kept;
+    for (TOpenedTable* table : due) {
+      if (std::find(moved.begin(), moved.end(), table) == moved.end())
+        kept.push_back(table);
+    }
+    for (TOpenedTable* table : due) {
+      if (std::find(moved.begin(), moved.end(), table) != moved.end())
+        kept.push_back(table);
+    }
+    due = std::move(kept);
+  };
+  const int orders = last(tttOrders);
+  const int trades = last(tttTrades);
+  if (round % 2 == 1 && orders >= 0 && trades >= 0)
+    std::swap(due[size_t(orders)], due[size_t(trades)]);
+  if (round % 7 == 0) {
+    std::vector<TOpenedTable*> moved;
+    for (const int index : {last(tttOrders), last(tttTrades)}) {
+      if (index >= 0)
+        moved.push_back(due[size_t(index)]);
+    }
+    moveToEnd(moved);
+  }
+  if (round % 49 != 0) {
+    std::vector<TOpenedTable*> moved;
+    for (TOpenedTable* table : due) {
+      if (table->LoadingInProgress)
+        moved.push_back(table);
+    }
+    moveToEnd(moved);
+  }
 }
 
 bool TJxtExecutor::HandleRefreshJobDone(TJxtClient* client, TTarvoJob* job) {

@@ -65,6 +65,10 @@ class TJxtExecutor : public IJxtExecutor {
   void RefreshIfDue(TJxtClient* client, double interval) override;
   void RefreshOpenedTables(TJxtClient* client, bool regular) override;
   void MarkRefreshPending(TJxtClient* client);
+  // The order of a follow-up refresh (`round` in a row): on odd rounds the orders and the
+  // trades table swap places, every seventh round both go to the end, and tables still
+  // loading in full go to the end except every 49th round, so that no table starves.
+  static void ReorderFollowUp(std::vector<TOpenedTable*>& due, int round);
   bool HandleRefreshJobDone(TJxtClient* client, TTarvoJob* job) override;
   bool RequestEmergentRefresh(TJxtClient* client, TTarvoExecuteJob* job, double interval) override;
   void CompleteTransaction(TJxtClient* client, TTarvoExecuteJob* job) override;

@@ -6,6 +6,7 @@
 #include "Core/zoUlso.h"
 
 #include "Base/zoAccessManager.h"
+#include "Base/zoSettings.h"
 #include "Core/zoOpenedTables.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTarvoError.h"
@@ -85,6 +86,13 @@ struct TFacade {
                },
                20000) &&
            manager->Secondary()->ConnectEstablished();
+  }
+  bool ConnectPrincipal() {
+    manager->Connect(dllLocal, QStringLiteral("Main"), ConnectParams(sim, logs.Path()), &store,
+                     false);
+    return PumpUntil(
+               [&] { return manager->Principal()->ConnectEstablished() || !failures.empty(); }) &&
+           manager->Principal()->ConnectEstablished();
   }
   TTarvoJobDoneEvent OnDone() { return TTarvoJobDoneEvent(this, &TFacade::JobDone); }
   void JobDone(TTarvoJob* job) {
@@ -171,4 +179,124 @@ TEST(UlsoManager, ConnectsBothEnginesOpensTablesAndSendsAnOrder) {
     return f.manager->Principal()->State() == mcsDisconnected &&
            f.manager->Secondary()->State() == mcsDisconnected;
   }));
+}
+
+// Refusals found before a transaction is sent reach the caller as cancelled jobs through the
+// completion event; a transaction that was logged has its row completed with STATUS "N".
+TEST(UlsoManager, RefusedTransactionsAreCancelledAndTheirRowsCompleted) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  struct TCase {
+    const char* name;
+    bool demo;
+    TTarvoJobFlags flags;
+    int64_t lots;
+    bool logged;
+    const char* text; // in the completion's message; empty: the exchange's answer
+  };
+  const TCase cases[] = {
+      {"NO_SUCH", false, 0, 1, false, "Transaction \"NO_SUCH\" is not found on market"},
+      {"ORDER", false, 0, 10000000000000LL, true, "Too long value for ORDER.QUANTITY"},
+      {"ORDER", true, 0, 1, true, "No transactions allowed in DEMO-mode (ORDER)"},
+      {"ORDER", false, TTarvoJobFlags(1u << mjfDoNotLog), 1, false, ""},
+      // On the whitelist in demo mode, in any case; the exchange answers it.
+      {"change_language", true, 0, 1, true, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.demo ? " demo" : ""));
+    InitializeProgramFlags(QString(),
+                           c.demo ? QStringList{QStringLiteral("tt"), QStringLiteral("-demo")}
+                                  : QStringList{QStringLiteral("tt")});
+    TRvsParams params;
+    FillOrder(params, 92.5, 1);
+    params.Find(QStringLiteral("QUANTITY"))->SetValue(Variant(c.lots));
+    if (QString::fromLatin1(c.name) == QLatin1String("change_language"))
+      params.Add(QStringLiteral("LANGUAGE"), Variant(QStringLiteral("E")));
+    f.done.clear();
+    const int rows = f.Log()->Records()->Count();
+    f.manager->Execute(QString::fromLatin1(c.name), &params, f.OnDone(), 0, c.flags);
+    ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }));
+    InitializeProgramFlags(QString(), {QStringLiteral("tt")});
+    ASSERT_EQ(f.Log()->Records()->Count(), rows + (c.logged ? 1 : 0));
+    if (*c.text) {
+      EXPECT_NE(f.done.front().indexOf(QString::fromLatin1(c.text)), -1) << S(f.done.front());
+      EXPECT_NE(f.done.front().indexOf(u":N Transaction cancelled / "), -1) << S(f.done.front());
+      if (c.logged) {
+        EXPECT_EQ(S(f.LogValue(rows, "STATUS")), "N");
+        EXPECT_NE(f.LogValue(rows, "MESSAGE").indexOf(QString::fromLatin1(c.text)), -1);
+      }
+    } else {
+      EXPECT_EQ(f.done.front().indexOf(u"Transaction cancelled"), -1) << S(f.done.front());
+      if (c.logged) {
+        EXPECT_FALSE(f.LogValue(rows, "STATUS").isEmpty());
+      }
+    }
+  }
+  EXPECT_EQ(f.manager->Executor().TransLog().PendingCount(), 0);
+  EXPECT_THROW(f.manager->Executor().GetClient(2), EJxtError);
+}
+
+// A transaction the worker hands back unexecuted (the connection was lost) is completed as
+// cancelled on either engine: its handler hears of it and its log row is completed.
+TEST(UlsoManager, AReturnedTransactionCompletesItsLogRowOnEitherEngine) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal());
+  TTarvoMessage* order = f.manager->FindTransaction(QStringLiteral("ORDER"));
+  ASSERT_NE(order, nullptr);
+  f.manager->Executor().TransLog().SetTable(f.Log());
+  for (TJxtClient* client : {f.manager->Principal(), f.manager->Secondary()}) {
+    SCOPED_TRACE(S(client->ID()));
+    TRvsParams params;
+    FillOrder(params, 92.5, 1);
+    TRvsRecord* row =
+        f.manager->Executor().TransLog().LogTransaction(client->ID(), order->Name(), &params, {});
+    auto* job =
+        new TTarvoExecuteJob(order, order->ConstructParamString(&params, false), row, &params, 0);
+    job->SetOnDone(f.OnDone());
+    f.done.clear();
+    PostMessage(client->Window(), kMsgJobRemoved, 0, reinterpret_cast<intptr_t>(job),
+                ReleaseLParam<TTarvoJob>);
+    ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }, 3000));
+    EXPECT_NE(f.done.front().indexOf(u"ORDER:N Transaction cancelled"), -1) << S(f.done.front());
+    const int last = f.Log()->Records()->Count() - 1;
+    EXPECT_EQ(S(f.LogValue(last, "STATUS")), "N");
+    EXPECT_EQ(S(f.LogValue(last, "TRANSACTION")), S(client->ID() + QStringLiteral(":ORDER")));
+  }
+  EXPECT_EQ(f.manager->Executor().TransLog().PendingCount(), 0);
+}
+
+// A follow-up refresh reorders its tables so that none starves: the orders and the trades
+// table swap on odd rounds and go last every seventh; tables loading in full go last except
+// every 49th round.
+TEST(JxtExecutor, FollowUpRefreshesReorderTheirTables) {
+  TTarvoMessage orders(true), trades(true), quotes(true), loading(true);
+  orders.TableType = tttOrders;
+  trades.TableType = tttTrades;
+  TOpenedTable o(&orders, QStringLiteral("ORDERS"), {}), t(&trades, QStringLiteral("TRADES"), {}),
+      q(&quotes, QStringLiteral("QUOTES"), {}), l(&loading, QStringLiteral("BIG"), {});
+  l.LoadingInProgress = true;
+  auto names = [](const std::vector<TOpenedTable*>& due) {
+    std::string text;
+    for (const TOpenedTable* table : due)
+      text += (text.empty() ? "" : " ") + S(table->TableName);
+    return text;
+  };
+  struct TCase {
+    int round;
+    const char* expected;
+  };
+  const TCase cases[] = {
+      {1, "TRADES QUOTES ORDERS BIG"},
+      {2, "ORDERS QUOTES TRADES BIG"},
+      {7, "QUOTES TRADES ORDERS BIG"},
+      {14, "QUOTES ORDERS TRADES BIG"},
+      // Every 49th round the table loading in full keeps its place.
+      {49, "BIG QUOTES TRADES ORDERS"},
+      {98, "BIG QUOTES ORDERS TRADES"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TOpenedTable*> due = {&o, &l, &q, &t};
+    TJxtExecutor::ReorderFollowUp(due, c.round);
+    EXPECT_EQ(names(due), c.expected) << "round " << c.round;
+  }
 }

@@ -97,6 +97,24 @@ TJxtClient* TJxtExecutor::ResolveName(const QString& name, QString& bare) const 
 
 // ---- tables
 
+TJxtClient* TJxtExecutor::ClientOf(TTarvoMessage* message, TJxtClient* fallback) const {
+  // The client of the message's system index, when that client's model holds the message.
+  const int systemIndex = message->SystemIndex();
+  if (systemIndex >= 0 && size_t(systemIndex) < fSessions.size()) {
+    TJxtClient* client = fSessions[size_t(systemIndex)].Client;
+    if (client && (!message->Market || client->Market() == message->Market))
+      return client;
+  }
+  // A model that gives its tables no system index of their own: the client whose model it is.
+  if (message->Market) {
+    for (const TSession& session : fSessions) {
+      if (session.Client && session.Client->Market() == message->Market)
+        return session.Client;
+    }
+  }
+  return fallback;
+}
+
 int64_t TJxtExecutor::LoadTable(const QString& tableName, const TRvsParams* params, bool complete,
                                 const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
                                 int64_t userRef) {
@@ -120,12 +138,7 @@ int64_t TJxtExecutor::OpenTable(TJxtClient* client, TTarvoMessage* table, const 
   // A view of a base table is the base table opened with the same parameters.
   while (table->BaseTable)
     table = table->BaseTable;
-  // The session of the table's own system: the clearing engine's tables go to its client.
-  const int systemIndex = table->SystemIndex();
-  TJxtClient* target = systemIndex >= 0 && size_t(systemIndex) < fSessions.size() &&
-                               fSessions[size_t(systemIndex)].Client
-                           ? fSessions[size_t(systemIndex)].Client
-                           : client;
+  TJxtClient* target = ClientOf(table, client);
 
   auto job = std::make_unique<TTarvoLoadTableJob>(
       table, params, complete || table->Flags.Has(tmfCompleteOpen), loadType);
@@ -183,10 +196,8 @@ void TJxtExecutor::CloseOpenedTable(TOpenedTable* opened, bool preservePosition)
   if (!preservePosition)
     opened->Status = tosClosed;
   if (handle >= 0) {
-    const int systemIndex = opened->Message ? opened->Message->SystemIndex() : 0;
-    GetClient(systemIndex)
-        ->JobQueue()
-        .Push(new TTarvoCloseTableJob(handle, RefOf(opened), preservePosition));
+    TJxtClient* owner = opened->Message ? ClientOf(opened->Message, GetClient(0)) : GetClient(0);
+    owner->JobQueue().Push(new TTarvoCloseTableJob(handle, RefOf(opened), preservePosition));
   } else if (!preservePosition) {
     fOpenedTables.RemoveThenFree(opened);
   }
@@ -221,10 +232,9 @@ void TJxtExecutor::RemoveOpenedTable(int64_t userRef) {
 void TJxtExecutor::ForgetSessionTables(TJxtClient* client) {
   // The server's handles die with the session; the tables are opened again on the next
   // connect.
-  const int systemIndex = client->SystemIndex();
   for (int i = fOpenedTables.Count() - 1; i >= 0; --i) {
     TOpenedTable* opened = fOpenedTables.GetTable(i);
-    if (opened->Message && opened->Message->SystemIndex() != systemIndex)
+    if (opened->Message && ClientOf(opened->Message, nullptr) != client)
       continue;
     fOpenedTables.RemoveThenFree(opened);
   }
@@ -262,11 +272,13 @@ void TJxtExecutor::RefreshOpenedTables(TJxtClient* client, bool regular) {
     TOpenedTable* opened = fOpenedTables.GetTable(i);
     if (opened->ID < 0)
       continue;
+    // Only the tables of this session's model: the handles are the session's own.
+    if (!opened->Message || ClientOf(opened->Message, nullptr) != client)
+      continue;
     if (emergent) {
-      if (opened->Status == tosOpened && opened->Message &&
-          opened->Message->SystemIndex() == systemIndex && emergent->AffectsTable(opened->Message))
+      if (opened->Status == tosOpened && emergent->AffectsTable(opened->Message))
         due.push_back(opened);
-    } else if (opened->IsActive(now, nullptr, systemIndex)) {
+    } else if (opened->IsActive(now, nullptr, opened->Message->SystemIndex())) {
       due.push_back(opened);
     }
   }
@@ -428,13 +440,7 @@ void TJxtExecutor::Execute(const QString& transName, const TRvsParams* params,
     fTransLog.CancelTransaction(job.get(), refusal);
   job->SetUserRef(userRef);
   job->SetOnDone(onDone);
-  TJxtClient* target = session;
-  if (transaction) {
-    const int systemIndex = transaction->SystemIndex();
-    if (systemIndex >= 0 && size_t(systemIndex) < fSessions.size() &&
-        fSessions[size_t(systemIndex)].Client)
-      target = fSessions[size_t(systemIndex)].Client;
-  }
+  TJxtClient* target = transaction ? ClientOf(transaction, session) : session;
   target->JobQueue().Push(job.release());
 }
 

@@ -84,6 +84,8 @@ class TJxtExecutor : public IJxtExecutor {
  private:
   TSession& SessionOf(TJxtClient* client);
   // The client a qualified name belongs to, and the bare name.
+  // The client whose session the message belongs to (`fallback` when none is found).
+  TJxtClient* ClientOf(TTarvoMessage* message, TJxtClient* fallback) const;
   TJxtClient* ResolveName(const QString& name, QString& bare) const;
   int64_t OpenTable(TJxtClient* client, TTarvoMessage* table, const TRvsParams* params,
                     bool complete, const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,

@@ -156,7 +156,6 @@ TEST(UlsoManager, ConnectsBothEnginesOpensTablesAndSendsAnOrder) {
     return table && table->Status == tosOpened;
   }));
   const int ordersBefore = f.Rows("ORDERS");
-
   TRvsParams order;
   FillOrder(order, 92.5, 2);
   ASSERT_NE(f.Log(), nullptr);
@@ -299,4 +298,18 @@ TEST(JxtExecutor, FollowUpRefreshesReorderTheirTables) {
     TJxtExecutor::ReorderFollowUp(due, c.round);
     EXPECT_EQ(names(due), c.expected) << "round " << c.round;
   }
+}
+
+// With the clearing switch off ("noclearing") the clearing engine is never connected and the
+// trading engine stands for it.
+TEST(UlsoManager, WithoutClearingTheClearingSessionStaysDisconnected) {
+  TFacade f;
+  f.manager->SetClearingEnabled(false);
+  f.manager->StartSessionTimer(50);
+  ASSERT_TRUE(f.ConnectPrincipal());
+  PumpFor(1000);
+  EXPECT_FALSE(f.manager->MultiConnected());
+  EXPECT_EQ(f.manager->Clearing(), f.manager->Principal());
+  EXPECT_FALSE(f.manager->Secondary()->ConnectAttempted());
+  EXPECT_EQ(f.manager->Secondary()->State(), mcsDisconnected);
 }

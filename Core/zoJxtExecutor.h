@@ -1,0 +1,102 @@
+#pragma once
+// The table side of a group of sessions (the trading and the clearing engine of the facade,
+// or a gateway alone): the opened tables of those sessions, their loads and closes through
+// the right session's job queue, the periodic refresh jobs, and the transactions with their
+// rows in the local transaction log. GUI thread only; jobs cross to the workers through the
+// clients' job queues.
+
+#include "Core/zoJxt.h"
+#include "Core/zoJxtTransLog.h"
+#include "Core/zoOpenedTables.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class TUlsoSessionCoordinator;
+
+class TJxtExecutor : public IJxtExecutor {
+ public:
+  // One per client of the group, indexed by the client's system index.
+  struct TSession {
+    TJxtClient* Client = nullptr;
+    // Follow-up refreshes sent in a row because a refresh did not bring all data.
+    int32_t RefreshRound = 0;
+    // The last refresh could not be queued, or one was asked for at once.
+    bool RefreshFailed = false;
+    uint32_t LastRefreshTime = 0; // millisecond tick of the last regular refresh
+    // The transaction whose affected tables the next refresh asks for.
+    TTarvoMessage* EmergentTable = nullptr;
+  };
+
+  // Attaches every client: it learns the executor and its system index (its position).
+  TJxtExecutor(TUlsoSessionCoordinator* coordinator, TJxtClient* principal,
+               const std::vector<TJxtClient*>& secondary, TJxtClient* master);
+  ~TJxtExecutor() override;
+  TJxtExecutor(const TJxtExecutor&) = delete;
+  TJxtExecutor& operator=(const TJxtExecutor&) = delete;
+
+  // EJxtError "Invalid system index %d" for an index without a client.
+  TJxtClient* GetClient(int systemIndex) const;
+  const TSession& Session(int systemIndex) const { return fSessions.at(size_t(systemIndex)); }
+
+  // Opens a table of the session the (possibly qualified: "RE:ASSETS") name belongs to; the
+  // opened-table reference. The same table with the same parameters gives the same
+  // reference; a second load of it is answered at once without asking the server.
+  int64_t LoadTable(const QString& tableName, const TRvsParams* params, bool complete,
+                    const TTarvoJobDoneEvent& onDone, TTableLoadType loadType, int64_t userRef);
+  // A zero reference does nothing; an unknown one is a programming error.
+  void CloseTable(int64_t viewInfo, bool preservePosition);
+  // The opened table of a reference from LoadTable, or null when it is not listed.
+  TOpenedTable* OpenedTable(int64_t viewInfo) const;
+  void SelectBoards(const QString& boards);
+
+  // Sends a transaction of the session `client` (null: the principal). The outcome always
+  // arrives through `onDone`, also for a refusal here: an unknown transaction, the demo-mode
+  // whitelist or a bad parameter cancels the job, which then completes its log row.
+  void Execute(const QString& transName, const TRvsParams* params, const TTarvoJobDoneEvent& onDone,
+               int64_t userRef, TTarvoJobFlags flags, TJxtClient* client);
+  TJxtTransLog& TransLog() { return fTransLog; }
+
+  // IJxtExecutor
+  TTableList& OpenedTables() override { return fOpenedTables; }
+  QStringList SessionCodes() const override;
+  void RefreshIfDue(TJxtClient* client, double interval) override;
+  void RefreshOpenedTables(TJxtClient* client, bool regular) override;
+  void MarkRefreshPending(TJxtClient* client);
+  // The order of a follow-up refresh (`round` in a row): on odd rounds the orders and the
+  // trades table swap places, every seventh round both go to the end, and tables still
+  // loading in full go to the end except every 49th round, so that no table starves.
+  static void ReorderFollowUp(std::vector<TOpenedTable*>& due, int round);
+  bool HandleRefreshJobDone(TJxtClient* client, TTarvoJob* job) override;
+  bool RequestEmergentRefresh(TJxtClient* client, TTarvoExecuteJob* job, double interval) override;
+  void CompleteTransaction(TJxtClient* client, TTarvoExecuteJob* job) override;
+  void PropagatePasswordChange(TJxtClient* client, const QString& newPassword) override;
+  TOpenedTable* FindOpenedTable(TTarvoLoadTableJob* job) override;
+  void CloseOpenedTable(TTarvoLoadTableJob* job) override;
+  void RemoveOpenedTable(int64_t userRef) override;
+  void ForgetSessionTables(TJxtClient* client) override;
+  int64_t LoadTable(TJxtClient* client, TTarvoMessage* table, const TRvsParams* params,
+                    TTableLoadType loadType) override;
+  void Execute(TJxtClient* client, TTarvoMessage* transaction, const TRvsParams* params) override;
+
+ private:
+  TSession& SessionOf(TJxtClient* client);
+  // The client a qualified name belongs to, and the bare name.
+  // The client whose session the message belongs to (`fallback` when none is found).
+  TJxtClient* ClientOf(TTarvoMessage* message, TJxtClient* fallback) const;
+  TJxtClient* ResolveName(const QString& name, QString& bare) const;
+  int64_t OpenTable(TJxtClient* client, TTarvoMessage* table, const TRvsParams* params,
+                    bool complete, const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
+                    int64_t userRef);
+  void CloseOpenedTable(TOpenedTable* opened, bool preservePosition);
+  TRvsRecord* LogTransaction(TJxtClient* client, TTarvoMessage* transaction,
+                             const TRvsParams* params);
+
+  std::vector<TSession> fSessions;
+  TTableList fOpenedTables;
+  TUlsoSessionCoordinator* fCoordinator;
+  TJxtClient* fMaster;
+  TJxtTransLog fTransLog;
+};

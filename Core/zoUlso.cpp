@@ -1,0 +1,189 @@
+#include "Core/zoUlso.h"
+
+#include "Core/zoJxtConsts.h"
+#include "Core/zoTarvoError.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+
+namespace {
+
+TUlsoManager* gInstance = nullptr;
+
+// The retry delay of a further session, in session-timer broadcasts.
+constexpr int kSessionRetryDelay = 20;
+
+} // namespace
+
+TUlsoManager::TUlsoManager(std::unique_ptr<TJxtClient> principal, TRvsStore* mainStore,
+                           const QString& libraryFolder)
+    : fMainStore(mainStore), fPrincipal(std::move(principal)) {
+  Q_ASSERT_X(!gInstance, "TUlsoManager", "only one session facade at a time");
+  gInstance = this;
+  fSecondary = std::make_unique<TJxtClient>(
+      QStringLiteral("RE"), JxtConstText(u"ClearingEngineName"), wgFemale, nullptr, libraryFolder);
+  fCoordinator = std::make_unique<TUlsoSessionCoordinator>();
+  fExecutor = std::make_unique<TJxtExecutor>(fCoordinator.get(), fPrincipal.get(),
+                                             std::vector<TJxtClient*>{fSecondary.get()}, nullptr);
+  fCoordinator->Add(std::make_unique<TUlsoSessionCoordinator::TUlsoSession>(fPrincipal.get(),
+                                                                            mainStore, nullptr));
+  fCoordinator->Add(std::make_unique<TUlsoSessionCoordinator::TUlsoSession>(fSecondary.get(),
+                                                                            mainStore, nullptr));
+  fSecondary->SetMasterClient(fPrincipal.get());
+  fPrincipal->SetSessionClients([this] { return fCoordinator->Clients(); });
+  fDelays = {{fPrincipal.get()}, {fSecondary.get()}};
+  QObject::connect(&fSessionTimer, &QTimer::timeout, [this] {
+    TBroadcast broadcast;
+    broadcast.Reason = irTarvoSessionTimer;
+    broadcast.Online = fPrincipal->State() == mcsConnected;
+    HandleBroadcast(broadcast);
+  });
+}
+
+TUlsoManager::~TUlsoManager() {
+  fSessionTimer.stop();
+  // The clients stop their workers first; the executor they report to goes after them.
+  fSecondary.reset();
+  fPrincipal.reset();
+  fExecutor.reset();
+  fCoordinator.reset();
+  gInstance = nullptr;
+}
+
+TUlsoManager* TUlsoManager::Instance() {
+  return gInstance;
+}
+
+bool TUlsoManager::MultiConnectRequired() const {
+  return fPrincipal->State() == mcsConnected && fPrincipal->ConnectEstablished() &&
+         fPrincipal->Market() != nullptr;
+}
+
+void TUlsoManager::RegisterConnectParam(const QString& name, const QString& value,
+                                        bool allowNulls) {
+  fPrincipal->RegisterConnectParam(name, value, allowNulls);
+}
+
+bool TUlsoManager::Connect(TJxtSrlDllType dllKind, const QString& profileName,
+                           const QStringList& params, TRvsStore* store, bool useCachedData) {
+  for (TSessionDelay& delay : fDelays)
+    delay.Delay = 0;
+  fDllKind = dllKind;
+  fProfileName = profileName;
+  fConnectParams = params;
+  fUseCachedData = useCachedData;
+  return fPrincipal->Connect(dllKind, profileName, params, store, store, useCachedData);
+}
+
+void TUlsoManager::Disconnect() {
+  fPrincipal->Disconnect(true);
+}
+
+void TUlsoManager::StartSessionTimer(int ms) {
+  fSessionTimer.start(ms);
+}
+
+void TUlsoManager::HandleBroadcast(const TBroadcast& broadcast) {
+  TmdlBaseActions::HandleBroadcast(broadcast);
+  if (broadcast.Reason == irTarvoSessionTimer && broadcast.Online)
+    CheckSecondarySessions();
+}
+
+void TUlsoManager::CheckSecondarySessions() {
+  for (TSessionDelay& entry : fDelays) {
+    TJxtClient* client = entry.Client;
+    if (client == fPrincipal.get())
+      continue;
+    if (!fPrincipal->ConnectAttempted() || (client == fSecondary.get() && !MultiConnected()))
+      continue;
+    if (fPrincipal->State() != mcsConnected || !fPrincipal->ConnectEstablished())
+      continue;
+    if (client->State() != mcsDisconnected || client->FatalError())
+      continue;
+    if (entry.Delay > 0) {
+      --entry.Delay;
+      continue;
+    }
+    entry.Delay = kSessionRetryDelay;
+    // A failing connect is retried after the delay; it never reaches the timer.
+    try {
+      TRvsStore* store = fMainStore;
+      for (const auto& session : fCoordinator->Sessions()) {
+        if (session->Client == client)
+          store = session->Store;
+      }
+      ConnectSession(client, store);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void TUlsoManager::ConnectSession(TJxtClient* client, TRvsStore* store) {
+  if (!client->IsConnectParamsConfigured())
+    return;
+  QStringList params = client->PrepareConnectParams(fDllKind, fConnectParams);
+  params.erase(std::remove_if(params.begin(), params.end(),
+                              [](const QString& line) {
+                                return line.startsWith(QLatin1String("ConnectTimeout="),
+                                                       Qt::CaseInsensitive);
+                              }),
+               params.end());
+  params << QStringLiteral("ConnectTimeout=10");
+  client->Connect(fDllKind, QStringLiteral("%1 (%2)").arg(fProfileName, client->ID()), params,
+                  store, fMainStore, fUseCachedData);
+}
+
+TJxtClient* TUlsoManager::SessionOf(const QString& name, QString& bare) const {
+  const qsizetype colon = name.indexOf(QLatin1Char(':'));
+  if (colon < 0) {
+    bare = name;
+    return fPrincipal.get();
+  }
+  bare = name.mid(colon + 1);
+  return fCoordinator->Get(name.left(colon));
+}
+
+TTarvoMessage* TUlsoManager::FindTable(const QString& name) const {
+  QString bare;
+  TJxtClient* client = SessionOf(name, bare);
+  return client->Market() ? client->Market()->Tables.FindMessage(bare) : nullptr;
+}
+
+TTarvoMessage* TUlsoManager::FindTransaction(const QString& name) const {
+  QString bare;
+  TJxtClient* client = SessionOf(name, bare);
+  return client->Market() ? client->Market()->Transactions.FindMessage(bare) : nullptr;
+}
+
+TRvsTable* TUlsoManager::FindRvsTable(const QString& name) const {
+  TTarvoMessage* table = FindTable(name);
+  return table ? table->RvsTable : nullptr;
+}
+
+void TUlsoManager::Execute(const QString& transName, const TRvsParams* params,
+                           const TTarvoJobDoneEvent& onDone, int64_t userRef,
+                           TTarvoJobFlags flags) {
+  QString bare;
+  TJxtClient* client = SessionOf(transName, bare);
+  fExecutor->Execute(bare, params, onDone, userRef, flags, client);
+}
+
+int64_t TUlsoManager::LoadTable(const QString& tableName, const TRvsParams* params, bool complete,
+                                const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
+                                int64_t userRef) {
+  return fExecutor->LoadTable(tableName, params, complete, onDone, loadType, userRef);
+}
+
+bool TUlsoManager::LoadTableFromCache(TRvsTable* /*table*/) {
+  // The table cache's restore of one table is not reachable from here yet.
+  return false;
+}
+
+void TUlsoManager::ClearTableForParams(TRvsTable* /*table*/, const TRvsParams* /*params*/) {}
+
+TDateTime TUlsoManager::SystemDateTime() const {
+  return fPrincipal->SystemDateTime().SystemDateTime();
+}
+
+TDateTime TUlsoManager::TradeSessionDate() const {
+  return fPrincipal->SystemDateTime().TradeSessionDate();
+}

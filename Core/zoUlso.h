@@ -1,0 +1,107 @@
+#pragma once
+// The session facade: the one object through which the terminal reaches the trading system.
+// It owns the clearing-engine session and, at its end, the trading-engine session handed in,
+// their shared executor and the coordinator listing every session. The trading engine is
+// connected on request; the clearing engine follows on the session timer once the trading
+// engine is online. Names may carry a session code ("RE:ASSETS"); without one they mean the
+// trading engine. A single instance at a time; GUI thread only.
+
+#include "Core/zoBaseActions.h"
+#include "Core/zoJxt.h"
+#include "Core/zoJxtExecutor.h"
+#include "Core/zoTarvoIntf.h"
+#include "Core/zoUlsoSessions.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+class TRvsStore;
+class TRvsTable;
+
+class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
+ public:
+  // `principal` is the trading-engine client; the clearing-engine client is created here
+  // (from `libraryFolder`, empty: beside the executable).
+  TUlsoManager(std::unique_ptr<TJxtClient> principal, TRvsStore* mainStore,
+               const QString& libraryFolder = QString());
+  ~TUlsoManager() override;
+  TUlsoManager(const TUlsoManager&) = delete;
+  TUlsoManager& operator=(const TUlsoManager&) = delete;
+
+  // The single instance, or null.
+  static TUlsoManager* Instance();
+
+  TJxtClient* Principal() const { return fPrincipal.get(); }
+  TJxtClient* Secondary() const { return fSecondary.get(); }
+  // The clearing engine's session while both engines are wanted, else the principal.
+  TJxtClient* Clearing() const { return MultiConnected() ? fSecondary.get() : fPrincipal.get(); }
+  TJxtExecutor& Executor() { return *fExecutor; }
+  TUlsoSessionCoordinator& Coordinator() { return *fCoordinator; }
+  TRvsStore* MainStore() const { return fMainStore; }
+
+  // The program-wide clearing switch (off with "noclearing").
+  void SetClearingEnabled(bool value) { fClearingEnabled = value; }
+  bool MultiConnectRequired() const;
+  bool MultiConnected() const { return fClearingEnabled && MultiConnectRequired(); }
+
+  void RegisterConnectParam(const QString& name, const QString& value, bool allowNulls);
+  bool IsSecondaryConfigured() const { return fSecondary->IsConnectParamsConfigured(); }
+
+  // Connects the trading engine; the others follow on the session timer.
+  bool Connect(TJxtSrlDllType dllKind, const QString& profileName, const QStringList& params,
+               TRvsStore* store, bool useCachedData);
+  void Disconnect();
+  // The session timer: one broadcast every `ms` milliseconds while the facade lives
+  // (the main window's timer where there is one).
+  void StartSessionTimer(int ms);
+
+  // Broadcasts of the bus.
+  void HandleBroadcast(const TBroadcast& broadcast) override;
+
+  // Session-qualified look-ups: nil when the model has no such name (an unknown session code
+  // raises).
+  TTarvoMessage* FindTable(const QString& name) const;
+  TTarvoMessage* FindTransaction(const QString& name) const;
+  TRvsTable* FindRvsTable(const QString& name) const;
+
+  void Execute(const QString& transName, const TRvsParams* params, const TTarvoJobDoneEvent& onDone,
+               int64_t userRef, TTarvoJobFlags flags);
+  void CloseTable(int64_t viewInfo, bool preservePosition) {
+    fExecutor->CloseTable(viewInfo, preservePosition);
+  }
+
+  // IUlsoManager
+  int64_t LoadTable(const QString& tableName, const TRvsParams* params, bool complete,
+                    const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
+                    int64_t userRef) override;
+  bool LoadTableFromCache(TRvsTable* table) override;
+  void ClearTableForParams(TRvsTable* table, const TRvsParams* params) override;
+  int State() const override { return int(fPrincipal->State()); }
+  TDateTime SystemDateTime() const override;
+  TDateTime TradeSessionDate() const override;
+
+ private:
+  struct TSessionDelay {
+    TJxtClient* Client;
+    int Delay = 0;
+  };
+  TJxtClient* SessionOf(const QString& name, QString& bare) const;
+  void CheckSecondarySessions();
+  void ConnectSession(TJxtClient* client, TRvsStore* store);
+
+  TRvsStore* fMainStore;
+  std::unique_ptr<TJxtClient> fPrincipal;
+  std::unique_ptr<TJxtClient> fSecondary;
+  std::unique_ptr<TUlsoSessionCoordinator> fCoordinator;
+  std::unique_ptr<TJxtExecutor> fExecutor;
+  std::vector<TSessionDelay> fDelays;
+  bool fClearingEnabled = true;
+  TJxtSrlDllType fDllKind = dllLocal;
+  QString fProfileName;
+  QStringList fConnectParams;
+  bool fUseCachedData = false;
+  QTimer fSessionTimer;
+};

@@ -1,0 +1,315 @@
+// The session facade and its executor through the real client library against the local
+// exchange's currency market: the trading engine connects on request and the clearing engine
+// follows on the session timer; tables open by (qualified) name and refresh at the interval;
+// transactions pass the executor's checks and complete their transaction-log rows.
+
+#include "Core/zoUlso.h"
+
+#include "Base/zoAccessManager.h"
+#include "Base/zoSettings.h"
+#include "Core/zoOpenedTables.h"
+#include "Core/zoTarvoCatalogue.h"
+#include "Core/zoTarvoError.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "tests/Core/CoreSession/TransLogTable.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace core_test;
+
+namespace {
+
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+std::string S(const QString& text) {
+  return text.toStdString();
+}
+
+// The facade over both engines of the currency market, with the completions it reported.
+struct TFacade {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  tt_test::TempFolder logs{"ulso"};
+  TRvsStore store{QStringLiteral("KQ")};
+  std::unique_ptr<TUlsoManager> manager;
+  std::vector<TTarvoJob*> pending;
+  std::vector<QString> done; // "NAME:Y" or "NAME:N <class> / <message>"
+  std::vector<QString> failures;
+
+  TFacade() {
+    ClearConfigurationResources();
+    RegisterCoreConfiguration();
+    SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
+    manager = std::make_unique<TUlsoManager>(
+        std::make_unique<TJxtClient>(QStringLiteral("KQ"), QStringLiteral("Trading System"),
+                                     wgNeutral, nullptr, LibraryFolder()),
+        &store, LibraryFolder());
+    for (TJxtClient* client : {manager->Principal(), manager->Secondary()}) {
+      client->OnJobDone = [this](TJxtClient* who, TTarvoJob* job) {
+        if (!job->Success())
+          failures.push_back(who->ID() + QLatin1Char(' ') + job->ErrorMsg() +
+                             QStringLiteral(" / ") + job->ErrorSource());
+      };
+    }
+    // The client builds the store from the server's tables alone so far; the catalogue's
+    // transaction log joins it here, as the core catalogue defines it.
+    manager->Principal()->OnStoreCreate = [](TJxtClient*, TRvsStore* main) {
+      if (!main->FindTable(QStringLiteral("SYS_TRANSLOG"))) {
+        tt_test::AddTransLogTable(*main);
+        RegisterCoreConfiguration();
+      }
+    };
+    TJxtClient* clearing = manager->Secondary();
+    clearing->RegisterConnectParam(QStringLiteral("HOST"),
+                                   QStringLiteral("127.0.0.1:%1").arg(sim.Port(1)), false);
+    clearing->RegisterConnectParam(QStringLiteral("SERVER"), QStringLiteral("EXSIM-FX"), false);
+    clearing->RegisterConnectParam(QStringLiteral("INTERFACE"), QStringLiteral("IFC_Trade56R"),
+                                   false);
+  }
+  ~TFacade() {
+    manager.reset();
+    ClearConfigurationResources();
+  }
+
+  bool ConnectBoth() {
+    manager->StartSessionTimer(100);
+    manager->Connect(dllLocal, QStringLiteral("Main"), ConnectParams(sim, logs.Path()), &store,
+                     false);
+    return PumpUntil(
+               [&] {
+                 return manager->Secondary()->ConnectEstablished() ||
+                        manager->Secondary()->FatalError();
+               },
+               20000) &&
+           manager->Secondary()->ConnectEstablished();
+  }
+  bool ConnectPrincipal() {
+    manager->Connect(dllLocal, QStringLiteral("Main"), ConnectParams(sim, logs.Path()), &store,
+                     false);
+    return PumpUntil(
+               [&] { return manager->Principal()->ConnectEstablished() || !failures.empty(); }) &&
+           manager->Principal()->ConnectEstablished();
+  }
+  TTarvoJobDoneEvent OnDone() { return TTarvoJobDoneEvent(this, &TFacade::JobDone); }
+  void JobDone(TTarvoJob* job) {
+    done.push_back(job->Success()
+                       ? static_cast<TTarvoParamedJob*>(job)->MessageName() + QStringLiteral(":Y")
+                       : static_cast<TTarvoParamedJob*>(job)->MessageName() +
+                             QStringLiteral(":N ") + job->ErrorClass() + QStringLiteral(" / ") +
+                             job->ErrorMsg());
+  }
+  int Rows(const char* name) const {
+    TRvsTable* table = manager->FindRvsTable(QString::fromLatin1(name));
+    return table ? table->Records()->Count() : -1;
+  }
+  TRvsTable* Log() const { return store.FindTable(QStringLiteral("SYS_TRANSLOG")); }
+  QString LogValue(int row, const char* column) const {
+    return VarToStr(Log()->Records()->Records(row)->GetDataN(QString::fromLatin1(column)));
+  }
+};
+
+void FillOrder(TRvsParams& params, double price, int lots) {
+  params.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  params.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  params.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  params.Add(QStringLiteral("PRICE"), Variant(price));
+  params.Add(QStringLiteral("QUANTITY"), Variant(lots));
+  params.Add(QStringLiteral("HIDDEN"), Variant(0));
+}
+
+} // namespace
+
+// The whole road: both engines connected (the clearing engine by the timer), SECURITIES and
+// ORDERS opened, an ORDER sent through the executor, seen in ORDERS after a refresh, its log
+// row completed.
+TEST(UlsoManager, ConnectsBothEnginesOpensTablesAndSendsAnOrder) {
+  TFacade f;
+  EXPECT_EQ(TUlsoManager::Instance(), f.manager.get());
+  ASSERT_TRUE(f.ConnectBoth()) << (f.failures.empty() ? "" : S(f.failures.front())) << " "
+                               << S(f.manager->Secondary()->ErrorMessage());
+  EXPECT_EQ(f.manager->State(), int(mcsConnected));
+  EXPECT_TRUE(f.manager->MultiConnected());
+  EXPECT_EQ(f.manager->Clearing(), f.manager->Secondary());
+  // Qualified names go to their session's model.
+  EXPECT_NE(f.manager->FindTable(QStringLiteral("ORDERS")), nullptr);
+  EXPECT_EQ(f.manager->FindTable(QStringLiteral("RE:ORDERS")), nullptr);
+  EXPECT_NE(f.manager->FindTable(QStringLiteral("RE:RM_POSN")), nullptr);
+  EXPECT_THROW(f.manager->FindTable(QStringLiteral("XX:ORDERS")), EJxtError);
+
+  const int64_t securities = f.manager->LoadTable(QStringLiteral("SECURITIES"), nullptr, false,
+                                                  TTarvoJobDoneEvent(), tltLoad, 0);
+  const int64_t orders = f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false,
+                                              TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_NE(securities, 0);
+  ASSERT_NE(orders, securities);
+  // The same table with the same parameters is the same opened table.
+  EXPECT_EQ(f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false, TTarvoJobDoneEvent(),
+                                 tltLoad, 0),
+            orders);
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("SECURITIES") > 0 && f.Rows("ORDERS") >= 0; }));
+  ASSERT_TRUE(PumpUntil([&] {
+    TOpenedTable* table = f.manager->Executor().OpenedTable(orders);
+    return table && table->Status == tosOpened;
+  }));
+  const int ordersBefore = f.Rows("ORDERS");
+  TRvsParams order;
+  FillOrder(order, 92.5, 2);
+  ASSERT_NE(f.Log(), nullptr);
+  const int logBefore = f.Log()->Records()->Count();
+  f.manager->Execute(QStringLiteral("ORDER"), &order, f.OnDone(), 7, 0);
+  ASSERT_EQ(f.Log()->Records()->Count(), logBefore + 1);
+  EXPECT_EQ(S(f.LogValue(logBefore, "TRANSACTION")), "KQ:ORDER");
+  EXPECT_TRUE(f.LogValue(logBefore, "STATUS").isEmpty());
+  ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }));
+  EXPECT_EQ(S(f.done.front()), "ORDER:Y");
+  EXPECT_EQ(S(f.LogValue(logBefore, "STATUS")), "Y");
+  EXPECT_FALSE(f.LogValue(logBefore, "MESSAGE").isEmpty());
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 1; }, 5000))
+      << f.Rows("ORDERS") << " " << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(f.manager->Executor().TransLog().PendingCount(), 0);
+
+  f.manager->CloseTable(securities, false);
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] {
+    return f.manager->Principal()->State() == mcsDisconnected &&
+           f.manager->Secondary()->State() == mcsDisconnected;
+  }));
+}
+
+// Refusals found before a transaction is sent reach the caller as cancelled jobs through the
+// completion event; a transaction that was logged has its row completed with STATUS "N".
+TEST(UlsoManager, RefusedTransactionsAreCancelledAndTheirRowsCompleted) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  struct TCase {
+    const char* name;
+    bool demo;
+    TTarvoJobFlags flags;
+    int64_t lots;
+    bool logged;
+    const char* text; // in the completion's message; empty: the exchange's answer
+  };
+  const TCase cases[] = {
+      {"NO_SUCH", false, 0, 1, false, "Transaction \"NO_SUCH\" is not found on market"},
+      {"ORDER", false, 0, 10000000000000LL, true, "Too long value for ORDER.QUANTITY"},
+      {"ORDER", true, 0, 1, true, "No transactions allowed in DEMO-mode (ORDER)"},
+      {"ORDER", false, TTarvoJobFlags(1u << mjfDoNotLog), 1, false, ""},
+      // On the whitelist in demo mode, in any case; the exchange answers it.
+      {"change_language", true, 0, 1, true, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.demo ? " demo" : ""));
+    InitializeProgramFlags(QString(),
+                           c.demo ? QStringList{QStringLiteral("tt"), QStringLiteral("-demo")}
+                                  : QStringList{QStringLiteral("tt")});
+    TRvsParams params;
+    FillOrder(params, 92.5, 1);
+    params.Find(QStringLiteral("QUANTITY"))->SetValue(Variant(c.lots));
+    if (QString::fromLatin1(c.name) == QLatin1String("change_language"))
+      params.Add(QStringLiteral("LANGUAGE"), Variant(QStringLiteral("E")));
+    f.done.clear();
+    const int rows = f.Log()->Records()->Count();
+    f.manager->Execute(QString::fromLatin1(c.name), &params, f.OnDone(), 0, c.flags);
+    ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }));
+    InitializeProgramFlags(QString(), {QStringLiteral("tt")});
+    ASSERT_EQ(f.Log()->Records()->Count(), rows + (c.logged ? 1 : 0));
+    if (*c.text) {
+      EXPECT_NE(f.done.front().indexOf(QString::fromLatin1(c.text)), -1) << S(f.done.front());
+      EXPECT_NE(f.done.front().indexOf(u":N Transaction cancelled / "), -1) << S(f.done.front());
+      if (c.logged) {
+        EXPECT_EQ(S(f.LogValue(rows, "STATUS")), "N");
+        EXPECT_NE(f.LogValue(rows, "MESSAGE").indexOf(QString::fromLatin1(c.text)), -1);
+      }
+    } else {
+      EXPECT_EQ(f.done.front().indexOf(u"Transaction cancelled"), -1) << S(f.done.front());
+      if (c.logged) {
+        EXPECT_FALSE(f.LogValue(rows, "STATUS").isEmpty());
+      }
+    }
+  }
+  EXPECT_EQ(f.manager->Executor().TransLog().PendingCount(), 0);
+  EXPECT_THROW(f.manager->Executor().GetClient(2), EJxtError);
+}
+
+// A transaction the worker hands back unexecuted (the connection was lost) is completed as
+// cancelled on either engine: its handler hears of it and its log row is completed.
+TEST(UlsoManager, AReturnedTransactionCompletesItsLogRowOnEitherEngine) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal());
+  TTarvoMessage* order = f.manager->FindTransaction(QStringLiteral("ORDER"));
+  ASSERT_NE(order, nullptr);
+  f.manager->Executor().TransLog().SetTable(f.Log());
+  for (TJxtClient* client : {f.manager->Principal(), f.manager->Secondary()}) {
+    SCOPED_TRACE(S(client->ID()));
+    TRvsParams params;
+    FillOrder(params, 92.5, 1);
+    TRvsRecord* row =
+        f.manager->Executor().TransLog().LogTransaction(client->ID(), order->Name(), &params, {});
+    auto* job =
+        new TTarvoExecuteJob(order, order->ConstructParamString(&params, false), row, &params, 0);
+    job->SetOnDone(f.OnDone());
+    f.done.clear();
+    PostMessage(client->Window(), kMsgJobRemoved, 0, reinterpret_cast<intptr_t>(job),
+                ReleaseLParam<TTarvoJob>);
+    ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }, 3000));
+    EXPECT_NE(f.done.front().indexOf(u"ORDER:N Transaction cancelled"), -1) << S(f.done.front());
+    const int last = f.Log()->Records()->Count() - 1;
+    EXPECT_EQ(S(f.LogValue(last, "STATUS")), "N");
+    EXPECT_EQ(S(f.LogValue(last, "TRANSACTION")), S(client->ID() + QStringLiteral(":ORDER")));
+  }
+  EXPECT_EQ(f.manager->Executor().TransLog().PendingCount(), 0);
+}
+
+// A follow-up refresh reorders its tables so that none starves: the orders and the trades
+// table swap on odd rounds and go last every seventh; tables loading in full go last except
+// every 49th round.
+TEST(JxtExecutor, FollowUpRefreshesReorderTheirTables) {
+  TTarvoMessage orders(true), trades(true), quotes(true), loading(true);
+  orders.TableType = tttOrders;
+  trades.TableType = tttTrades;
+  TOpenedTable o(&orders, QStringLiteral("ORDERS"), {}), t(&trades, QStringLiteral("TRADES"), {}),
+      q(&quotes, QStringLiteral("QUOTES"), {}), l(&loading, QStringLiteral("BIG"), {});
+  l.LoadingInProgress = true;
+  auto names = [](const std::vector<TOpenedTable*>& due) {
+    std::string text;
+    for (const TOpenedTable* table : due)
+      text += (text.empty() ? "" : " ") + S(table->TableName);
+    return text;
+  };
+  struct TCase {
+    int round;
+    const char* expected;
+  };
+  const TCase cases[] = {
+      {1, "TRADES QUOTES ORDERS BIG"},
+      {2, "ORDERS QUOTES TRADES BIG"},
+      {7, "QUOTES TRADES ORDERS BIG"},
+      {14, "QUOTES ORDERS TRADES BIG"},
+      // Every 49th round the table loading in full keeps its place.
+      {49, "BIG QUOTES TRADES ORDERS"},
+      {98, "BIG QUOTES ORDERS TRADES"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TOpenedTable*> due = {&o, &l, &q, &t};
+    TJxtExecutor::ReorderFollowUp(due, c.round);
+    EXPECT_EQ(names(due), c.expected) << "round " << c.round;
+  }
+}
+
+// With the clearing switch off ("noclearing") the clearing engine is never connected and the
+// trading engine stands for it.
+TEST(UlsoManager, WithoutClearingTheClearingSessionStaysDisconnected) {
+  TFacade f;
+  f.manager->SetClearingEnabled(false);
+  f.manager->StartSessionTimer(50);
+  ASSERT_TRUE(f.ConnectPrincipal());
+  PumpFor(1000);
+  EXPECT_FALSE(f.manager->MultiConnected());
+  EXPECT_EQ(f.manager->Clearing(), f.manager->Principal());
+  EXPECT_FALSE(f.manager->Secondary()->ConnectAttempted());
+  EXPECT_EQ(f.manager->Secondary()->State(), mcsDisconnected);
+}

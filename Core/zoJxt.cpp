@@ -801,9 +801,11 @@ void TJxtClient::HandleConnected(TTarvoConnectJob* job) {
       if (IsMainSystem() && UsesMainStore())
         AccessManager().SetupUserRole(uint32_t(job->fUserType), uint32_t(job->fFirmType),
                                       job->fUserRole);
-      // The catalogues' overlay for the store, its enumeration tables and every table.
+      // The catalogues' overlay for the store, its enumeration tables and every table. Only
+      // the main system's model must hold the securities and boards: a clearing engine that
+      // shares the main store has none of its own.
       if (fStore)
-        fMarket->CreateRvsStore(fStore, fMainStore);
+        fMarket->CreateRvsStore(fStore, IsMainSystem() ? fMainStore : nullptr);
       fSystemDateTime->SetCanGWSlowdown(fMarket.get());
       fStatistics->SetMarket(fMarket.get());
       fJobQueue->SetMarket(fMarket.get());

@@ -15,7 +15,6 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/CoreSession/TransLogTable.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +54,6 @@ struct TFacade {
                              QStringLiteral(" / ") + job->ErrorSource());
       };
     }
-    // The client builds the store from the server's tables alone so far; the catalogue's
-    // transaction log joins it here, as the core catalogue defines it.
-    manager->Principal()->OnStoreCreate = [](TJxtClient*, TRvsStore* main) {
-      if (!main->FindTable(QStringLiteral("SYS_TRANSLOG"))) {
-        tt_test::AddTransLogTable(*main);
-        RegisterCoreConfiguration();
-      }
-    };
     TJxtClient* clearing = manager->Secondary();
     clearing->RegisterConnectParam(QStringLiteral("HOST"),
                                    QStringLiteral("127.0.0.1:%1").arg(sim.Port(1)), false);

@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,13 +59,26 @@ struct Form {
   }
 };
 
+// Under a loaded X server activation, focus and the selection arrive some turns of the loop
+// later: wait for them (at most two seconds) instead of assuming one turn is enough.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 100 && !done(); ++i)
+    QTest::qWait(20);
+  return done();
+}
+
+void FocusIn(QWidget& window, QWidget& edit) {
+  window.activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit.setFocus();
+  EXPECT_TRUE(WaitFor([&] { return edit.hasFocus(); }));
+}
+
 TEST(NumberEditShots, FocusedAndUnfocused) {
   Form form;
   form.window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.window));
-  form.window.activateWindow();
-  form.price->setFocus();
-  QApplication::processEvents();
+  FocusIn(form.window, *form.price);
   EXPECT_EQ(form.price->text(), QStringLiteral("1234.50"));
   EXPECT_EQ(form.quantity->text(), QStringLiteral("1 500 000"));
   EXPECT_EQ(form.limit->text(), QString());
@@ -72,8 +86,7 @@ TEST(NumberEditShots, FocusedAndUnfocused) {
   EXPECT_FALSE(form.rate->SpinUpButton()->isVisible());
   tt_test::Screenshot(form.window, QStringLiteral("number-edit-price-focused"));
 
-  form.change->setFocus();
-  QApplication::processEvents();
+  FocusIn(form.window, *form.change);
   EXPECT_EQ(form.price->text(), QStringLiteral("1 234.50"));
   EXPECT_EQ(form.change->text(), QStringLiteral("-1234567.25"));
   tt_test::Screenshot(form.window, QStringLiteral("number-edit-change-focused"));
@@ -85,22 +98,21 @@ TEST(NumberEditShots, MiddleClickPasteIsChecked) {
   Form form;
   form.window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.window));
-  form.window.activateWindow();
-  form.price->setFocus();
-  QApplication::processEvents();
+  FocusIn(form.window, *form.price);
   QClipboard* clipboard = QApplication::clipboard();
   if (!clipboard->supportsSelection())
     GTEST_SKIP() << "no selection clipboard";
   form.price->end(false);
   for (const char* bad : {"1 234,5", "abc", "0.123"}) {
     clipboard->setText(QString::fromUtf8(bad), QClipboard::Selection);
-    QApplication::processEvents();
+    EXPECT_TRUE(
+        WaitFor([&] { return clipboard->text(QClipboard::Selection) == QString::fromUtf8(bad); }));
     QTest::mouseClick(form.price, Qt::MiddleButton, {}, QPoint(10, form.price->height() / 2));
     EXPECT_EQ(form.price->NumberText(), QStringLiteral("1234.50")) << bad;
   }
   form.price->selectAll();
   clipboard->setText(QStringLiteral("7.5"), QClipboard::Selection);
-  QApplication::processEvents();
+  EXPECT_TRUE(WaitFor([&] { return clipboard->text(QClipboard::Selection) == "7.5"; }));
   form.price->clear();
   QTest::mouseClick(form.price, Qt::MiddleButton, {}, QPoint(10, form.price->height() / 2));
   EXPECT_EQ(form.price->NumberText(), QStringLiteral("7.5"));

@@ -1,32 +1,13 @@
 #include "DecimalRounding.h"
 
 #include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Evaluator/PowersOfTen.h"
 
 #include <cfenv>
 #include <cmath>
 #include <cstring>
 
 namespace {
-
-constexpr int64_t kPowers[19] = {1LL,
-                                 10LL,
-                                 100LL,
-                                 1000LL,
-                                 10000LL,
-                                 100000LL,
-                                 1000000LL,
-                                 10000000LL,
-                                 100000000LL,
-                                 1000000000LL,
-                                 10000000000LL,
-                                 100000000000LL,
-                                 1000000000000LL,
-                                 10000000000000LL,
-                                 100000000000000LL,
-                                 1000000000000000LL,
-                                 10000000000000000LL,
-                                 100000000000000000LL,
-                                 1000000000000000000LL};
 
 constexpr long double kLowest = -9223372036854775808.0L;
 constexpr long double kHighest = 9223372036854775807.0L; // exact in a 64-bit mantissa
@@ -75,7 +56,7 @@ long double DecimalRound(long double value, int ndfd, double maxRelErr, TDecimal
   check(maxRelErr > 0, "MaxRelErr param in call to DecimalRound() must be greater than zero.");
 
   NearestRounding nearest;
-  const int64_t multiplier = kPowers[ndfd < 0 ? -ndfd : ndfd];
+  const int64_t multiplier = kPowersOfTen[ndfd < 0 ? -ndfd : ndfd];
   const long double m = static_cast<long double>(multiplier);
   long double s;
   long double e;

@@ -1,31 +1,13 @@
 #include "libraries/TarvoControls/Source/TarvoNumberEditModel.h"
 
+#include "libraries/Rvs/Source/Evaluator/PowersOfTen.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
-
-constexpr int64_t kPowers[19] = {1LL,
-                                 10LL,
-                                 100LL,
-                                 1000LL,
-                                 10000LL,
-                                 100000LL,
-                                 1000000LL,
-                                 10000000LL,
-                                 100000000LL,
-                                 1000000000LL,
-                                 10000000000LL,
-                                 100000000000LL,
-                                 1000000000000LL,
-                                 10000000000000LL,
-                                 100000000000000LL,
-                                 1000000000000000LL,
-                                 10000000000000000LL,
-                                 100000000000000000LL,
-                                 1000000000000000000LL};
 
 // 1.234375 x 2^-52: the relative nudge that carries a double sitting just below a decimal
 // half (1.005 is 1.00499999999999989...) over it, and the tolerance of SameDouble.
@@ -48,7 +30,7 @@ bool ScaleUp(int64_t v, int n, int64_t& result) {
   }
   if (n < 0 || n > 18)
     return false;
-  return !__builtin_mul_overflow(v, kPowers[n], &result);
+  return !__builtin_mul_overflow(v, kPowersOfTen[n], &result);
 }
 
 } // namespace
@@ -57,7 +39,7 @@ namespace NumberEditMath {
 
 int64_t PowerOfTen(int n) {
   check(n >= 0 && n <= 18, "Power of ten out of range");
-  return kPowers[n];
+  return kPowersOfTen[n];
 }
 
 int64_t RoundDivide(int64_t a, int64_t b) {
@@ -75,7 +57,7 @@ std::optional<TNumberEditValue> RescaleValue(TNumberEditValue v, int n, bool all
     return v;
   if (d > 0) {
     if (d <= 18)
-      return TNumberEditValue{RoundDivide(v.Value, kPowers[d]), n};
+      return TNumberEditValue{RoundDivide(v.Value, kPowersOfTen[d]), n};
     // |Value| < 9.3 x 10^18: dropping 19 decimals leaves 0 or 1 (from .5 on), more leave 0.
     int64_t q = 0;
     if (d == 19) {
@@ -107,8 +89,8 @@ int CompareValues(TNumberEditValue a, TNumberEditValue b) {
   int64_t q = 0;
   int64_t r = a.Value;
   if (diff <= 18) {
-    q = a.Value / kPowers[diff];
-    r = a.Value % kPowers[diff];
+    q = a.Value / kPowersOfTen[diff];
+    r = a.Value % kPowersOfTen[diff];
   }
   if (q != b.Value)
     return q < b.Value ? -1 : 1;
@@ -130,7 +112,7 @@ bool AlignScales(TNumberEditValue& a, TNumberEditValue& b) {
 double ValueToFloat(TNumberEditValue v) {
   const long double value = static_cast<long double>(v.Value);
   if (v.Decimals >= 0 && v.Decimals <= 18)
-    return static_cast<double>(value / static_cast<long double>(kPowers[v.Decimals]));
+    return static_cast<double>(value / static_cast<long double>(kPowersOfTen[v.Decimals]));
   return static_cast<double>(value / std::pow(10.0L, static_cast<long double>(v.Decimals)));
 }
 
@@ -340,7 +322,7 @@ QString TNumberEditModel::FormatValueText(TNumberEditValue v) const {
 
 TNumberEditValue TNumberEditModel::MaxAbsValue(bool negative) const {
   const int n = negative || HasOption(neoSignRequired) ? fMaxLength - 1 : fMaxLength;
-  const int64_t largest = kPowers[std::clamp(n, 0, 18)] - 1;
+  const int64_t largest = kPowersOfTen[std::clamp(n, 0, 18)] - 1;
   return TNumberEditValue{negative ? -largest : largest, fPrecision};
 }
 

@@ -1,5 +1,7 @@
 #include "Fixed.h"
 
+#include "libraries/Rvs/Source/Evaluator/PowersOfTen.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -13,32 +15,14 @@ namespace {
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
-constexpr int64_t kPowers[19] = {1LL,
-                                 10LL,
-                                 100LL,
-                                 1000LL,
-                                 10000LL,
-                                 100000LL,
-                                 1000000LL,
-                                 10000000LL,
-                                 100000000LL,
-                                 1000000000LL,
-                                 10000000000LL,
-                                 100000000000LL,
-                                 1000000000000LL,
-                                 10000000000000LL,
-                                 100000000000000LL,
-                                 1000000000000000LL,
-                                 10000000000000000LL,
-                                 100000000000000000LL,
-                                 1000000000000000000LL};
-
 constexpr int64_t kMaxMantissas[19] = {
-    kMax / kPowers[0],  kMax / kPowers[1],  kMax / kPowers[2],  kMax / kPowers[3],
-    kMax / kPowers[4],  kMax / kPowers[5],  kMax / kPowers[6],  kMax / kPowers[7],
-    kMax / kPowers[8],  kMax / kPowers[9],  kMax / kPowers[10], kMax / kPowers[11],
-    kMax / kPowers[12], kMax / kPowers[13], kMax / kPowers[14], kMax / kPowers[15],
-    kMax / kPowers[16], kMax / kPowers[17], kMax / kPowers[18]};
+    kMax / kPowersOfTen[0],  kMax / kPowersOfTen[1],  kMax / kPowersOfTen[2],
+    kMax / kPowersOfTen[3],  kMax / kPowersOfTen[4],  kMax / kPowersOfTen[5],
+    kMax / kPowersOfTen[6],  kMax / kPowersOfTen[7],  kMax / kPowersOfTen[8],
+    kMax / kPowersOfTen[9],  kMax / kPowersOfTen[10], kMax / kPowersOfTen[11],
+    kMax / kPowersOfTen[12], kMax / kPowersOfTen[13], kMax / kPowersOfTen[14],
+    kMax / kPowersOfTen[15], kMax / kPowersOfTen[16], kMax / kPowersOfTen[17],
+    kMax / kPowersOfTen[18]};
 
 [[noreturn]] void RaiseOverflow() {
   throw EIntOverflow(QStringLiteral("Integer overflow"));
@@ -59,7 +43,7 @@ constexpr int64_t kMaxMantissas[19] = {
 inline int64_t Power(int n) {
   if (n < 0 || n > 18) [[unlikely]]
     RaiseInvalidScale(n);
-  return kPowers[n];
+  return kPowersOfTen[n];
 }
 
 inline int64_t Limit(int n) {
@@ -380,7 +364,7 @@ TFixed DivideFixed(const TFixed& a, const TFixed& b, int16_t scale, TFixedRoundi
   while (k > 0 && (av == kMin || Magnitude(av) > uint64_t(kMaxMantissas[k])))
     --k;
   if (k > 0) {
-    av *= kPowers[k];
+    av *= kPowersOfTen[k];
     as += k;
   }
   const int e = scale + bs - as;
@@ -395,16 +379,16 @@ TFixed DivideFixed(const TFixed& a, const TFixed& b, int16_t scale, TFixedRoundi
     if (Magnitude(r) > uint64_t(kMaxMantissas[e]))
       t = DivideFixed(TFixed(r, CheckedScale(-e)), TFixed(bv, 0), 0, mode).Value;
     else
-      t = DivRound(r * kPowers[e], bv, mode);
+      t = DivRound(r * kPowersOfTen[e], bv, mode);
     return TFixed(CheckedAdd(q, t), scale);
   }
   // The dividend has more decimals than the quotient keeps: divide by b x 10^(-e). That
   // divisor may exceed 64 bits; then the quotient is below one half in magnitude.
   const int shift = -e;
   if (shift <= 18 && Magnitude(bv) <= uint64_t(kMaxMantissas[shift]))
-    return TFixed(DivRound(av, bv * kPowers[shift], mode), scale);
+    return TFixed(DivRound(av, bv * kPowersOfTen[shift], mode), scale);
   if (shift <= 19) {
-    __int128 divisor = __int128(bv) * kPowers[std::min(shift, 18)];
+    __int128 divisor = __int128(bv) * kPowersOfTen[std::min(shift, 18)];
     if (shift == 19)
       divisor *= 10;
     return TFixed(static_cast<int64_t>(DivRoundWide(av, divisor, mode)), scale);
@@ -423,7 +407,7 @@ TFixed FixedDivInt64(const TFixed& a, int64_t divisor) {
   if (divisor == 0)
     RaiseDivByZero();
   for (int i = 0; i <= 18; ++i) {
-    if (kPowers[i] == divisor)
+    if (kPowersOfTen[i] == divisor)
       return TFixed(a.Value, CheckedScale(int(a.Scale) + i));
   }
   TFixed q = FloatToFixed(double(a.Value) / double(divisor));
@@ -451,9 +435,9 @@ double FixedToDouble(const TFixed& a) {
     RaiseInvalidScale(a.Scale);
   long double v = static_cast<long double>(a.Value);
   if (a.Scale < 0)
-    v *= static_cast<long double>(kPowers[-a.Scale]);
+    v *= static_cast<long double>(kPowersOfTen[-a.Scale]);
   else if (a.Scale > 0)
-    v /= static_cast<long double>(kPowers[a.Scale]);
+    v /= static_cast<long double>(kPowersOfTen[a.Scale]);
   return static_cast<double>(v);
 }
 
@@ -621,7 +605,7 @@ int FormatFixedTo(char16_t* buffer, const TFixed& value, const FormatSettings& s
       value.Scale >= 0 && value.Scale <= 18) {
     const int scale = value.Scale;
     const uint64_t magnitude = Magnitude(value.Value);
-    const uint64_t power = uint64_t(kPowers[scale]);
+    const uint64_t power = uint64_t(kPowersOfTen[scale]);
     char16_t* out = buffer;
     if (value.Value < 0)
       *out++ = u'-';

@@ -3,12 +3,16 @@
 #include "Core/zoJxtTables.h"
 #include "Core/zoTarvoBuffer.h"
 #include "Core/zoTarvoRowLimits.h"
+#include "Core/zoValueSets.h"
 #include "Libs/Win1251.h"
+#include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
 
 #include <QCoreApplication>
 
@@ -360,8 +364,26 @@ int TTarvoField::Precision() const {
   return 0;
 }
 
-void TTarvoField::CheckIfAllowedByDataSet(const TRvsParams* /*params*/,
-                                          const Variant& /*value*/) const {}
+void TTarvoField::CheckIfAllowedByDataSet(const TRvsParams* params, const Variant& value) const {
+  if (ValueSetName.isEmpty() || !params || !Fields() || !Fields()->Flags.Has(tlfSecBoard))
+    return;
+  const TTarvoMessage* message = Message();
+  const TTarvoIface* iface = message ? message->Market : nullptr;
+  if (!iface || !iface->ValueSets || !iface->UseValueSets)
+    return;
+  const QString text = VarIsEmptyOrNull(value) ? QString() : value.AsString();
+  if (text.isEmpty())
+    return;
+  const TValueSet* set = iface->ValueSets->Find(ValueSetName);
+  if (!set)
+    return;
+  const Variant board = params->GetValue(QStringLiteral("SECBOARD"));
+  const TValueList* list = set->GetList(VarIsEmptyOrNull(board) ? QString() : board.AsString());
+  if (list && !list->Contains(text))
+    throw EJxtError(
+        Format(ConstValue(u"ValueSetCheckFailed"), LookupValue(value, Decimals), DisplayName()),
+        QStringLiteral("TTarvoField.Check"));
+}
 
 void TTarvoField::LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) {
   LoadHeader(cursor, format);

@@ -29,6 +29,7 @@ class TRvsRecord;
 class TRvsStore;
 class TRvsTable;
 class TTarvoIface;
+class TValueSets;
 class TTarvoLookup;
 class TTarvoLookups;
 class TTarvoMessage;
@@ -334,7 +335,8 @@ class TTarvoField : public TTarvoObject {
   QString FormatValue(const Variant& value, int decimals) const;
   // The value as shown to a user (secret fields show as asterisks).
   QString LookupValue(const Variant& value, int decimals) const;
-  // Value sets do not exist yet: every value passes.
+  // Raises EJxtError ("ValueSetCheckFailed") when the field names a value set of the
+  // interface that has a list for the parameters' SECBOARD without the value.
   void CheckIfAllowedByDataSet(const TRvsParams* params, const Variant& value) const;
 
   void LoadFromBuf(TJxtBufferCursor& cursor, uint32_t format) override;
@@ -640,6 +642,10 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   std::unique_ptr<TUsersTable> UsersTable;
   // Told of every decoded row of the system-time table (the session clock follows it).
   std::function<void(TTarvoMessage*, TRvsRecord*)> OnSysTimeRow;
+  // The user's value sets (not owned; null: none) and the profile option "UseValueSets":
+  // transaction values outside them are refused.
+  TValueSets* ValueSets = nullptr;
+  bool UseValueSets = true;
 
   // Reads the whole structure buffer; raises EJxtError on malformed data or an undefined
   // enumeration. `format`: low byte the version, bit 8 localized strings.

@@ -1,0 +1,140 @@
+#pragma once
+// Own-order books: for one user, the depth of that user's active orders per security, side
+// and price, written into the MYORDERS, VOLUME and VALUE columns of the order-book rows.
+//
+// Delta rules. An orders-table row contributes to the level (SECBOARD, SECCODE, BUYSELL,
+// PRICE) exactly when its USERID is the books' user, its STATUS is "O" (active) and its
+// BALANCE is above zero; the contribution is one order, BALANCE lots and the value
+// PRICE * BALANCE * LOTSIZE (the security's lot size; 1 when the securities table has none).
+// The books remember each row's last contribution by its row identifier, so an update
+// takes the remembered contribution off its level and puts the new one on: a partial fill
+// lowers quantity and value, a fill or withdrawal removes the order, a price change moves
+// it between levels, and another user's row never counts. A level whose order count drops to
+// zero is removed. Prices and values are exact decimals, so a level matches the book row's
+// PRICE exactly. A level whose count would turn negative, or whose count and quantity
+// disagree (orders without lots, or lots without orders), is refused with EJxtError and the
+// books stay as they were before that change.
+
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+
+#include <QString>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TRvsColumn;
+class TRvsRecord;
+class TRvsTable;
+
+enum TOrderDirection { odBuy, odSell };
+
+struct TOrderUpdateEvent {
+  QString SecBoard;
+  QString SecCode;
+  TOrderDirection BuySell = odBuy;
+  TFixed Price;
+  int32_t NumDelta = 0;
+  int64_t QtyDelta = 0;
+  TFixed ValueDelta;
+  bool NewOrder = false;
+  QString NewStatus;
+  QString OldStatus;
+  QString Text() const;
+};
+
+struct TOrderQueueLevel {
+  TFixed Price;
+  int32_t Number = 0;
+  int64_t Quantity = 0;
+  TFixed Value;
+};
+
+// The levels of one side, sorted by price ascending.
+class TOrderQueue {
+ public:
+  explicit TOrderQueue(TOrderDirection direction) : fBuySell(direction) {}
+  int Count() const { return int(fList.size()); }
+  // True with the level's index when a level has the price, else false with the index where
+  // it belongs.
+  bool FindLevel(const TFixed& price, int& index) const;
+  const TOrderQueueLevel& GetLevel(int index) const { return fList.at(size_t(index)); }
+  // Raises EJxtError when the level would become inconsistent; nothing changes then.
+  void Apply(const TOrderUpdateEvent& event);
+
+ private:
+  TOrderDirection fBuySell;
+  std::deque<TOrderQueueLevel> fList;
+};
+
+class TOrderBook {
+ public:
+  TOrderBook(QString secBoard, QString secCode, TFixed lotSize)
+      : fSecBoard(std::move(secBoard)), fSecCode(std::move(secCode)), fLotSize(lotSize) {}
+  const QString& SecBoard() const { return fSecBoard; }
+  const QString& SecCode() const { return fSecCode; }
+  TOrderQueue& Orders(TOrderDirection side) { return side == odBuy ? fBuyOrders : fSellOrders; }
+  TFixed LotSize() const { return fLotSize; }
+
+ private:
+  QString fSecBoard;
+  QString fSecCode;
+  TFixed fLotSize;
+  TOrderQueue fBuyOrders{odBuy};
+  TOrderQueue fSellOrders{odSell};
+};
+
+class TOrderBooks {
+ public:
+  // `secsTable` may be null (lot size 1); `bookTable` may be null (nothing to fill).
+  TOrderBooks(TRvsTable* secsTable, TRvsTable* ordersTable, TRvsTable* bookTable);
+  ~TOrderBooks();
+  TOrderBooks(const TOrderBooks&) = delete;
+  TOrderBooks& operator=(const TOrderBooks&) = delete;
+
+  int Count() const { return int(fList.size()); }
+  TOrderBook* GetByIndex(int index) const;
+  // Created on first use.
+  TOrderBook* GetOrderBook(const QString& secBoard, const QString& secCode);
+  const QString& UserID() const { return fUserID; }
+  // Raises EJxtError while books exist.
+  void SetUserID(const QString& value);
+
+  // One change of an orders-table row (new or updated).
+  void Update(bool newOrder, TRvsRecord* ordersRow);
+  // The row leaves the orders table: its contribution is taken off.
+  void Remove(TRvsRecord* ordersRow);
+  // Writes the user's orders at the row's security, side and price into MYORDERS, VOLUME and
+  // VALUE (null where the user has none).
+  void FillOwnOrders(TRvsRecord* bookRow);
+
+ private:
+  struct TContribution {
+    QString SecBoard;
+    QString SecCode;
+    TOrderDirection BuySell = odBuy;
+    TFixed Price;
+    int64_t Quantity = 0;
+    TFixed Value;
+    QString Status;
+    bool Counts = false;
+  };
+  TContribution Read(TRvsRecord* row);
+  void Apply(const TContribution& before, const TContribution& after, bool newOrder);
+
+  TRvsTable* fSecsTable;
+  TRvsTable* fOrdersTable;
+  TRvsTable* fBookTable;
+  std::map<QString, std::unique_ptr<TOrderBook>> fList;
+  std::unordered_map<uint32_t, TContribution> fOrders; // by row identifier
+  QString fUserID;
+  TRvsColumn* fUserCol = nullptr;
+  TRvsColumn* fBoardCol = nullptr;
+  TRvsColumn* fCodeCol = nullptr;
+  TRvsColumn* fStatusCol = nullptr;
+  TRvsColumn* fBuySellCol = nullptr;
+  TRvsColumn* fPriceCol = nullptr;
+  TRvsColumn* fBalanceCol = nullptr;
+};

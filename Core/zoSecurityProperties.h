@@ -1,0 +1,53 @@
+#pragma once
+// The colour check marks the user puts on securities (the "SYS_CHECKMARK" column of the
+// securities table), kept between runs in the profile, and the record filter that shows only
+// the records of the active value sets.
+//
+// Profile layout, under the profile's document element:
+//   <Securities><Security Code="TQBR;SBER" Mark="C"/>...</Securities>
+// A mark is one letter "A" to "I" (red, orange, yellow, green, cyan, blue, purple, white,
+// grey).
+
+#include "libraries/Rvs/Source/Action/RvsFilter.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+
+class TRvsTable;
+class TXmlNode;
+
+struct TSecurityProperties {
+  QString SecBoard;
+  QString SecCode;
+  QString CheckMark;
+};
+
+class TSecurityPropertyList {
+ public:
+  int Count() const { return int(fItems.size()); }
+  // In key order (board, ";", code; ordinal and case-sensitive).
+  const TSecurityProperties* GetProperties(int index) const;
+  const TSecurityProperties* Find(const QString& board, const QString& code) const;
+  void Clear() { fItems.clear(); }
+
+  // Replaces the list with the profile's entries when it has a "Securities" element; entries
+  // without a ";" in the code or without a valid mark are skipped.
+  void Load(const TXmlNode& node);
+  // Brings the list up to date from every record of `securities` (a null mark removes the
+  // security's entry; securities the table does not hold keep theirs), then writes it.
+  void Save(TXmlNode& node, TRvsTable* securities);
+
+  static bool IsValidMark(const QString& mark);
+
+ private:
+  static QString Key(const QString& board, const QString& code) { return board + u';' + code; }
+  std::map<QString, TSecurityProperties> fItems;
+};
+
+// Passes the records whose "SYS_INVALUESET" column holds True.
+class TValueSetsFilter : public TParamsFilter {
+ public:
+  explicit TValueSetsFilter(TRvsTable* table);
+};

@@ -1,0 +1,214 @@
+// Own-order books against a recomputation from the whole orders table, over random
+// sequences of new orders, partial fills, withdrawals, price changes and other users' orders.
+
+#include "Core/zoOrderQueue.h"
+
+#include "Core/zoTarvoError.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "tests/support/ErrorText.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <tuple>
+
+namespace {
+
+struct TBookStore {
+  TRvsStore store{QStringLiteral("IFACE")};
+  TRvsTable* secs = store.Tables()->Add(QStringLiteral("SECURITIES"));
+  TRvsTable* orders = store.Tables()->Add(QStringLiteral("ORDERS"));
+  TRvsTable* book = store.Tables()->Add(QStringLiteral("EXT_ORDERBOOK"));
+
+  static void Chars(TRvsTable* table, const char* name, int length) {
+    table->Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(length);
+  }
+  TBookStore() {
+    RegisterFixedVariantType();
+    Chars(secs, "SECBOARD", 4);
+    Chars(secs, "SECCODE", 12);
+    secs->Columns()->Add(QStringLiteral("LOTSIZE"), dtInteger);
+    secs->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE"));
+    secs->Insert({QStringLiteral("TQBR"), QStringLiteral("SBER"), 10});
+    secs->Insert({QStringLiteral("TQBR"), QStringLiteral("GAZP"), 1});
+    orders->Columns()->Add(QStringLiteral("ORDERNO"), dtInteger);
+    Chars(orders, "USERID", 12);
+    Chars(orders, "SECBOARD", 4);
+    Chars(orders, "SECCODE", 12);
+    Chars(orders, "STATUS", 1);
+    Chars(orders, "BUYSELL", 1);
+    orders->Columns()->Add(QStringLiteral("PRICE"), dtFixed);
+    orders->Columns()->Add(QStringLiteral("BALANCE"), dtInteger);
+    orders->SetPrimaryKey(QStringLiteral("ORDERNO"));
+    Chars(book, "SECBOARD", 4);
+    Chars(book, "SECCODE", 12);
+    Chars(book, "BUYSELL", 1);
+    book->Columns()->Add(QStringLiteral("PRICE"), dtFixed);
+    book->Columns()->Add(QStringLiteral("MYORDERS"), dtInteger);
+    book->Columns()->Add(QStringLiteral("VOLUME"), dtInt64);
+    book->Columns()->Add(QStringLiteral("VALUE"), dtFixed);
+  }
+};
+
+using TKey = std::tuple<QString, QString, int, QString>; // board, code, side, price text
+// Prices equal as decimals ("100.5" and "100.50") are one level.
+QString Canon(const TFixed& price) {
+  return QString::number(double(price), 'f', 4);
+}
+
+struct TSum {
+  int number = 0;
+  int64_t quantity = 0;
+  TFixed value;
+};
+
+TEST(OwnOrderBooks, LevelsMatchARecomputationOverRandomChanges) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    TBookStore s;
+    TOrderBooks books(s.secs, s.orders, s.book);
+    books.SetUserID(QStringLiteral("ME"));
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const char* codes[] = {"SBER", "GAZP"};
+    const char* prices[] = {"100.5", "100.50", "101", "99.25"};
+    int next = 1;
+    for (int step = 0; step < 300; ++step) {
+      const int live = s.orders->Records()->Count();
+      const int action = live == 0 ? 0 : pick(5);
+      if (action == 0) { // a new order, the user's or another's
+        TRvsRecord* row = s.orders->Insert(
+            {next++, QString::fromLatin1(pick(4) == 0 ? "OTHER" : "ME"), QStringLiteral("TQBR"),
+             QString::fromLatin1(codes[pick(2)]), QStringLiteral("O"),
+             QString::fromLatin1(pick(2) ? "B" : "S"),
+             Variant(TFixed::Parse(QString::fromLatin1(prices[pick(4)]))), 1 + pick(50)});
+        books.Update(true, row);
+        continue;
+      }
+      auto* row = static_cast<TRvsRecord*>(s.orders->Records()->GetItem(pick(live)));
+      const int balance = int(row->GetDataN(QStringLiteral("BALANCE")).AsInteger());
+      row->Edit();
+      switch (action) {
+      case 1: // partial or complete fill
+        if (balance > 0) {
+          const int filled = 1 + pick(balance);
+          row->SetDataN(QStringLiteral("BALANCE"), balance - filled);
+          if (filled == balance)
+            row->SetDataN(QStringLiteral("STATUS"), QStringLiteral("M"));
+        }
+        break;
+      case 2: // withdrawal
+        row->SetDataN(QStringLiteral("STATUS"), QStringLiteral("W"));
+        break;
+      case 3: // price change
+        row->SetDataN(QStringLiteral("PRICE"),
+                      Variant(TFixed::Parse(QString::fromLatin1(prices[pick(4)]))));
+        break;
+      default: // the same row again, unchanged
+        break;
+      }
+      row->Post();
+      books.Update(false, row);
+    }
+
+    std::map<TKey, TSum> expected;
+    for (int i = 0; i < s.orders->Records()->Count(); ++i) {
+      auto* row = static_cast<TRvsRecord*>(s.orders->Records()->GetItem(i));
+      const int balance = int(row->GetDataN(QStringLiteral("BALANCE")).AsInteger());
+      if (row->GetDataN(QStringLiteral("USERID")).AsString() != QLatin1String("ME") ||
+          row->GetDataN(QStringLiteral("STATUS")).AsString() != QLatin1String("O") || balance <= 0)
+        continue;
+      const QString code = row->GetDataN(QStringLiteral("SECCODE")).AsString();
+      const TFixed price(row->GetDataN(QStringLiteral("PRICE")));
+      TSum& sum = expected[{
+          QStringLiteral("TQBR"), code,
+          row->GetDataN(QStringLiteral("BUYSELL")).AsString() == QLatin1String("S") ? 1 : 0,
+          Canon(price)}];
+      sum.number += 1;
+      sum.quantity += balance;
+      sum.value += price * TFixed(balance) * TFixed(code == QLatin1String("SBER") ? 10 : 1);
+    }
+    std::map<TKey, TSum> actual;
+    for (int b = 0; b < books.Count(); ++b) {
+      TOrderBook* book = books.GetByIndex(b);
+      for (TOrderDirection side : {odBuy, odSell}) {
+        TOrderQueue& queue = book->Orders(side);
+        for (int l = 0; l < queue.Count(); ++l) {
+          const TOrderQueueLevel& level = queue.GetLevel(l);
+          EXPECT_GT(level.Number, 0);
+          if (l > 0) {
+            EXPECT_LT(CompareFixed(queue.GetLevel(l - 1).Price, level.Price), 0);
+          }
+          actual[{book->SecBoard(), book->SecCode(), int(side), Canon(level.Price)}] = {
+              level.Number, level.Quantity, level.Value};
+        }
+      }
+    }
+    ASSERT_EQ(actual.size(), expected.size());
+    for (const auto& [key, sum] : expected) {
+      const auto it = actual.find(key);
+      ASSERT_NE(it, actual.end()) << std::get<3>(key).toStdString();
+      EXPECT_EQ(it->second.number, sum.number);
+      EXPECT_EQ(it->second.quantity, sum.quantity);
+      EXPECT_EQ(it->second.value, sum.value);
+    }
+
+    // Each book row shows the user's level at its price, or nothing.
+    for (const auto& [key, sum] : expected) {
+      TRvsRecord* bookRow = s.book->Insert({std::get<0>(key), std::get<1>(key),
+                                            QString::fromLatin1(std::get<2>(key) ? "S" : "B"),
+                                            Variant(TFixed::Parse(std::get<3>(key))),
+                                            Variant::Null(), Variant::Null(), Variant::Null()});
+      books.FillOwnOrders(bookRow);
+      EXPECT_EQ(bookRow->GetDataN(QStringLiteral("MYORDERS")).AsInteger(), sum.number);
+      EXPECT_EQ(bookRow->GetDataN(QStringLiteral("VOLUME")).AsInt64(), sum.quantity);
+      EXPECT_EQ(TFixed(bookRow->GetDataN(QStringLiteral("VALUE"))), sum.value);
+    }
+    TRvsRecord* empty =
+        s.book->Insert({QStringLiteral("TQBR"), QStringLiteral("SBER"), QStringLiteral("B"),
+                        Variant(TFixed::Parse("1")), 5, Variant::Null(), Variant::Null()});
+    books.FillOwnOrders(empty);
+    EXPECT_TRUE(empty->GetIsNullN(QStringLiteral("MYORDERS")));
+  }
+}
+
+TEST(OwnOrderBooks, InconsistentLevelsAreRefused) {
+  TOrderQueue queue(odBuy);
+  TOrderUpdateEvent e;
+  e.SecBoard = QStringLiteral("TQBR");
+  e.SecCode = QStringLiteral("SBER");
+  e.Price = TFixed::Parse(QStringLiteral("10"));
+  e.NumDelta = -1;
+  e.QtyDelta = -5;
+  EXPECT_EQ(tt_test::ErrorText<EJxtError>([&] { queue.Apply(e); }),
+            "Negative number adding to TOrderQueue: update(->) B TQBRSBER, price=10, actTime=, "
+            "num=-1, qty=-5, value=0.00");
+  e.NumDelta = 1;
+  e.QtyDelta = 0;
+  EXPECT_EQ(tt_test::ErrorText<EJxtError>([&] { queue.Apply(e); }),
+            "Num-Qty mismatch adding to TOrderQueue: update(->) B TQBRSBER, price=10, actTime=, "
+            "num=1, qty=0, value=0.00");
+  e.QtyDelta = 5;
+  queue.Apply(e);
+  e.NumDelta = -2;
+  e.QtyDelta = -5;
+  EXPECT_EQ(tt_test::ErrorText<EJxtError>([&] { queue.Apply(e); }),
+            "Negative number updating TOrderQueue: update(->) B TQBRSBER, price=10, actTime=, "
+            "num=-1, qty=0, value=0.00");
+  EXPECT_EQ(queue.Count(), 1);
+  EXPECT_EQ(queue.GetLevel(0).Quantity, 5);
+
+  TBookStore s;
+  TOrderBooks books(s.secs, s.orders, s.book);
+  books.SetUserID(QStringLiteral("ME"));
+  books.GetOrderBook(QStringLiteral("TQBR"), QStringLiteral("SBER"));
+  EXPECT_EQ(tt_test::ErrorText<EJxtError>([&] { books.SetUserID(QStringLiteral("YOU")); }),
+            "Cannot change USERID in not empty TOrderBooks");
+}
+
+} // namespace

@@ -391,15 +391,55 @@ void TVornTreeGridModel::SetRowHeight(double value) {
 TCustomVornTreeGrid::TCustomVornTreeGrid()
     : TCustomVornGrid(std::make_unique<TVornTreeGridModel>()) {
   SetupRows(0, false);
-  const auto listen = [this](std::type_index messageClass) {
-    const uint64_t id = Model().SubscribeToMessage(
-        messageClass, [this](TVTObject*, TMessageBase& message) { ColumnMessage(message); });
-    fSubscriptions.emplace_back(messageClass, id);
-  };
-  listen(typeid(TAddColumnMessage));
-  listen(typeid(TUpdateColumnMessage));
-  listen(typeid(TRemoveColumnMessage));
-  listen(typeid(TClearColumnsMessage));
+  HeaderUpdated();
+  TreeOptionsUpdated();
+  Listen(typeid(TAddColumnMessage));
+  Listen(typeid(TUpdateColumnMessage));
+  Listen(typeid(TRemoveColumnMessage));
+  Listen(typeid(TClearColumnsMessage));
+  Listen(typeid(TUpdateHeaderMessage));
+  Listen(typeid(TUpdateGridTreeMessage));
+  Listen(typeid(TInvalidateTreeMessage));
+}
+
+void TCustomVornTreeGrid::Listen(std::type_index messageClass) {
+  const uint64_t id = Model().SubscribeToMessage(
+      messageClass, [this](TVTObject*, TMessageBase& message) { ColumnMessage(message); });
+  fSubscriptions.emplace_back(messageClass, id);
+}
+
+namespace {
+TVornGridBaseOptions WithOption(TVornGridBaseOptions options, TVornGridBaseOption option, bool on) {
+  return on ? options | GridBaseOptionBit(option) : options & ~GridBaseOptionBit(option);
+}
+} // namespace
+
+void TCustomVornTreeGrid::HeaderUpdated() {
+  const TVTHeaderOptions header = Tree().Header().Options();
+  TVornGridBaseOptions options = Model().Options();
+  options = WithOption(options, gboColumnResize, header.Contains(hoColumnResize));
+  options = WithOption(options, gboColumnMove, header.Contains(hoDrag));
+  options = WithOption(options, gboHeader, header.Contains(hoVisible));
+  Model().SetOptions(options);
+  if (fObserver != nullptr)
+    fObserver->HeaderOptionsCopied();
+}
+
+void TCustomVornTreeGrid::TreeOptionsUpdated() {
+  const TStringTreeOptions& tree = Tree().TreeOptions();
+  fReadOnly = tree.MiscOptions().Contains(toReadOnly);
+  fEditing = tree.MiscOptions().Contains(toEditable);
+  const bool rowLinesBefore = Model().HasOption(gboRowLines);
+  const bool rowLines = tree.PaintOptions().Contains(toShowHorzGridLines);
+  TVornGridBaseOptions options = Model().Options();
+  options =
+      WithOption(options, gboAlwaysShowSelection, !tree.PaintOptions().Contains(toHideSelection));
+  options = WithOption(options, gboRowLines, rowLines);
+  options = WithOption(options, gboColLines, tree.PaintOptions().Contains(toShowVertGridLines));
+  options = WithOption(options, gboRowSelect, tree.SelectionOptions().Contains(toFullRowSelect));
+  Model().SetOptions(options);
+  if (fObserver != nullptr && !(rowLinesBefore && rowLines))
+    fObserver->RowLinesChanged();
 }
 
 TCustomVornTreeGrid::~TCustomVornTreeGrid() {
@@ -446,6 +486,13 @@ void TCustomVornTreeGrid::ColumnMessage(TMessageBase& message) {
       if (rest != nullptr && rest->OriginalIndex() > removed)
         rest->SetOriginalIndex(rest->OriginalIndex() - 1);
     }
+  } else if (dynamic_cast<TUpdateHeaderMessage*>(&message) != nullptr) {
+    HeaderUpdated();
+  } else if (dynamic_cast<TUpdateGridTreeMessage*>(&message) != nullptr) {
+    TreeOptionsUpdated();
+  } else if (dynamic_cast<TInvalidateTreeMessage*>(&message) != nullptr) {
+    model.InvalidateRowCount();
+    Invalidate();
   } else if (dynamic_cast<TClearColumnsMessage*>(&message) != nullptr) {
     Columns().BeginUpdate();
     const auto endUpdate = qScopeGuard([this] { Columns().EndUpdate(); });

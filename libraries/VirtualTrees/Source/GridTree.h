@@ -202,7 +202,24 @@ class TVornTreeGridModel : public TVornGridModel {
   bool fAddColumnAllow = false;
 };
 
-// The grid over a tree grid model, its columns following the tree's header.
+// What the view of a tree grid hears beside the grid's own notifications.
+class ITreeGridObserver {
+ public:
+  ITreeGridObserver() = default;
+  virtual ~ITreeGridObserver() = default;
+  ITreeGridObserver(const ITreeGridObserver&) = delete;
+  ITreeGridObserver& operator=(const ITreeGridObserver&) = delete;
+
+  // The header's options were copied into the grid's: the header items take the header's
+  // height and hint setting.
+  virtual void HeaderOptionsCopied() = 0;
+  // The tree's options were copied and the row lines are off now or were just switched on:
+  // node and header heights are brought in line.
+  virtual void RowLinesChanged() = 0;
+};
+
+// The grid over a tree grid model, its columns following the tree's header and its options
+// the header's and the tree's options.
 class TCustomVornTreeGrid : public TCustomVornGrid {
  public:
   TCustomVornTreeGrid();
@@ -219,11 +236,29 @@ class TCustomVornTreeGrid : public TCustomVornGrid {
   bool HasInputFocus() const { return fHasInputFocus; }
   void SetInputFocus(bool value) { fHasInputFocus = value; }
 
+  // Not owned; null for none.
+  void SetObserver(ITreeGridObserver* observer) { fObserver = observer; }
+  // From the tree's misc options: toEditable and toReadOnly.
+  bool Editing() const { return fEditing; }
+  bool ReadOnly() const { return fReadOnly; }
+
+  // Header options into grid options: hoColumnResize, hoDrag and hoVisible become column
+  // resize, column move and the header; the other options stay.
+  void HeaderUpdated();
+  // Tree options into grid settings: editable, read only, selection always shown (unless
+  // toHideSelection), row and column lines, row select; the other options stay.
+  void TreeOptionsUpdated();
+
   void DoColumnSized(int col) override;
   void FixFocus() override;
 
  private:
   void ColumnMessage(TMessageBase& message);
+  void Listen(std::type_index messageClass);
+
+  ITreeGridObserver* fObserver = nullptr;
+  bool fEditing = false;
+  bool fReadOnly = false;
 
   std::vector<std::pair<std::type_index, uint64_t>> fSubscriptions;
   bool fHasInputFocus = true;

@@ -323,6 +323,78 @@ TEST_F(TreeGridFixture, AResizeIsWrittenBackRoundedUp) {
   EXPECT_EQ(header.Width(), 90);
 }
 
+class TCountingObserver : public ITreeGridObserver {
+ public:
+  void HeaderOptionsCopied() override { ++Header; }
+  void RowLinesChanged() override { ++RowLines; }
+  int Header = 0;
+  int RowLines = 0;
+};
+
+TEST_F(TreeGridFixture, HeaderOptionsMapOntoTheGridsOptions) {
+  TCountingObserver observer;
+  grid.SetObserver(&observer);
+  const TVornGridBaseOptions others =
+      GridBaseOptionBit(gboRowLines) | GridBaseOptionBit(gboHeaderClick);
+  Model().SetOptions(Model().Options() | others);
+  struct Case {
+    const char* name;
+    TVTHeaderOptions header;
+    TVornGridBaseOptions expected;
+  };
+  const Case cases[] = {
+      {"none", {hoShowSortGlyphs}, 0},
+      {"resize", {hoColumnResize}, GridBaseOptionBit(gboColumnResize)},
+      {"drag", {hoDrag}, GridBaseOptionBit(gboColumnMove)},
+      {"visible", {hoVisible}, GridBaseOptionBit(gboHeader)},
+      {"all",
+       {hoColumnResize, hoDrag, hoVisible},
+       GridBaseOptionBit(gboColumnResize) | GridBaseOptionBit(gboColumnMove) |
+           GridBaseOptionBit(gboHeader)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int heard = observer.Header;
+    tree.Header().SetOptions(c.header);
+    const TVornGridBaseOptions mapped = GridBaseOptionBit(gboColumnResize) |
+                                        GridBaseOptionBit(gboColumnMove) |
+                                        GridBaseOptionBit(gboHeader);
+    EXPECT_EQ(Model().Options() & mapped, c.expected);
+    EXPECT_EQ(Model().Options() & others, others);
+    EXPECT_EQ(observer.Header, heard + 1);
+  }
+}
+
+TEST_F(TreeGridFixture, TreeOptionsMapOntoTheGridsSettings) {
+  TCountingObserver observer;
+  grid.SetObserver(&observer);
+  Model().SetOptions(Model().Options() | GridBaseOptionBit(gboHeaderClick));
+  TStringTreeOptions& options = tree.TreeOptions();
+  options.SetMiscOptions({toEditable, toReadOnly});
+  EXPECT_TRUE(grid.Editing());
+  EXPECT_TRUE(grid.ReadOnly());
+  options.SetMiscOptions({});
+  EXPECT_FALSE(grid.Editing());
+  EXPECT_FALSE(grid.ReadOnly());
+
+  observer.RowLines = 0;
+  options.SetPaintOptions({toShowHorzGridLines, toShowVertGridLines});
+  EXPECT_TRUE(Model().HasOption(gboRowLines));
+  EXPECT_TRUE(Model().HasOption(gboColLines));
+  EXPECT_TRUE(Model().HasOption(gboAlwaysShowSelection));
+  EXPECT_EQ(observer.RowLines, 1); // switched on
+  options.SetPaintOptions({toShowHorzGridLines, toHideSelection});
+  EXPECT_FALSE(Model().HasOption(gboColLines));
+  EXPECT_FALSE(Model().HasOption(gboAlwaysShowSelection));
+  EXPECT_EQ(observer.RowLines, 1); // stayed on
+  options.SetSelectionOptions({toFullRowSelect});
+  EXPECT_TRUE(Model().HasOption(gboRowSelect));
+  options.SetPaintOptions({});
+  EXPECT_FALSE(Model().HasOption(gboRowLines));
+  EXPECT_EQ(observer.RowLines, 2); // off
+  EXPECT_TRUE(Model().HasOption(gboHeaderClick));
+}
+
 // --- Cells ---
 
 TEST(TreeColumnBlend, EachChannelIsTheHalfSumRoundedDown) {

@@ -1,5 +1,7 @@
 #include "libraries/VirtualTrees/Source/GridTree.h"
 
+#include "Platform/Rtl/TextMeasurer.h"
+
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -299,7 +301,8 @@ void TVornTreeGridModel::InvalidateRowCount() {
 }
 
 void TVornTreeGridModel::MakeCurrent(TPoint cell) {
-  if (cell == Current())
+  // A row is current only in one of the grid's columns.
+  if (cell == Current() || (cell.Y >= 0 && (cell.X < 0 || cell.X >= ColumnCount())))
     return;
   SetCurrentCell(cell);
   CellSelected(cell);
@@ -323,9 +326,10 @@ void TVornTreeGridModel::FocusChanged(const TFocusChangedMessage& message) {
   BeginUpdate();
   {
     const auto endUpdate = qScopeGuard([this] { EndUpdate(); });
+    // A tree column without a grid column keeps the current column (or takes the main one).
     int col = GridColumnOf(message.Column());
     if (col < 0)
-      col = Current().X;
+      col = Current().X >= 0 ? Current().X : GridColumnOf(fTree->Header().MainColumn());
     if (!fFocusedRowChanging)
       MakeCurrent({col, Row()});
     else if (message.Node() == nullptr)
@@ -400,6 +404,7 @@ TCustomVornTreeGrid::TCustomVornTreeGrid()
   Listen(typeid(TUpdateHeaderMessage));
   Listen(typeid(TUpdateGridTreeMessage));
   Listen(typeid(TInvalidateTreeMessage));
+  Listen(typeid(TGetTextWidthMessage));
 }
 
 void TCustomVornTreeGrid::Listen(std::type_index messageClass) {
@@ -490,6 +495,8 @@ void TCustomVornTreeGrid::ColumnMessage(TMessageBase& message) {
     HeaderUpdated();
   } else if (dynamic_cast<TUpdateGridTreeMessage*>(&message) != nullptr) {
     TreeOptionsUpdated();
+  } else if (auto* measure = dynamic_cast<TGetTextWidthMessage*>(&message)) {
+    measure->SetWidth(float(Measurer().TextWidth(measure->Value())));
   } else if (dynamic_cast<TInvalidateTreeMessage*>(&message) != nullptr) {
     model.InvalidateRowCount();
     Invalidate();

@@ -465,6 +465,39 @@ TEST_F(TreeGridFixture, SelectedCellsAreFilledWithTheBlendedSelectionColour) {
   }
 }
 
+TEST_F(TreeGridFixture, BeforeCellPaintSeesTheRoundedCellOfSizableCells) {
+  AddHeaderColumn("main");
+  AddHeaderColumn("other");
+  Add(nullptr, "a");
+  Model().MoveColumn(0, 1);
+  struct Call {
+    PVirtualNode Node;
+    TColumnIndex Column;
+    TRect Cell;
+  };
+  std::vector<Call> calls;
+  Model().OnBeforeCellPaint = [&](TBaseVirtualTree*, ICanvas&, PVirtualNode node,
+                                  TColumnIndex column, TVTCellPaintMode mode, const TRect& cellRect,
+                                  TRect& contentRect) {
+    EXPECT_EQ(mode, cpmPaint);
+    EXPECT_EQ(contentRect, cellRect);
+    calls.push_back({node, column, cellRect});
+  };
+  TRecordingCanvas canvas;
+  grid.TreeColumn(0)->PaintCellBackground(canvas, TRectF(0.4, 20.6, 64.5, 40), 0);
+  grid.TreeColumn(0)->PaintCellBackground(canvas, TRectF(0, 0, 1, 20), 0);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].Node, tree.GetNode(0));
+  EXPECT_EQ(calls[0].Column, 1);
+  EXPECT_EQ(calls[0].Cell, TRect(0, 21, 65, 40));
+}
+
+TEST_F(TreeGridFixture, TheTreeMeasuresTextWithTheGridsMeasurer) {
+  TGetTextWidthMessage message(QString("abc"));
+  tree.SendMessage(&tree, message);
+  EXPECT_EQ(message.Width(), 3.0f * tt_test::TFakeTextMeasurer::kCharWidth);
+}
+
 TEST_F(TreeGridFixture, ImagesAreCentredWithoutTextAndSitBeforeIt) {
   AddHeaderColumn("main");
   Add(nullptr, "a");

@@ -61,19 +61,7 @@ struct THitInfo {
   TColumnIndex HitColumn = kNoColumn;
 };
 
-// Key codes the keyboard handler knows.
-enum TVTKey : uint16_t {
-  VK_BACK = 0x08,
-  VK_TAB = 0x09,
-  VK_PRIOR = 0x21,
-  VK_NEXT = 0x22,
-  VK_END = 0x23,
-  VK_HOME = 0x24,
-  VK_LEFT = 0x25,
-  VK_UP = 0x26,
-  VK_RIGHT = 0x27,
-  VK_DOWN = 0x28,
-};
+// The keyboard handler takes the run-time layer's key codes (VK_PRIOR, VK_HOME, ... of Input.h).
 
 // Scroll-bar codes of Scroll().
 enum TVTScrollCode : uint16_t {

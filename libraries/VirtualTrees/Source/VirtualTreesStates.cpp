@@ -458,8 +458,8 @@ void TBaseVirtualTree::DeleteSelectedNodes() {
 void TBaseVirtualTree::HandleClickSelection(PVirtualNode node, TShiftState shift) {
   if (fSelectionLocked)
     return;
-  const bool ctrl = shift.Contains(ssCtrl);
-  const bool shiftKey = shift.Contains(ssShift);
+  const bool ctrl = (shift & ssCtrl) != 0;
+  const bool shiftKey = (shift & ssShift) != 0;
   const bool multi = fOptions->SelectionOptions().Contains(toMultiSelect);
   if (ctrl && shiftKey && multi) {
     SelectRange(fRangeAnchor, node, true);
@@ -584,32 +584,32 @@ void TBaseVirtualTree::FocusCell(PVirtualNode node, TColumnIndex column) {
 // Keyboard
 
 void TBaseVirtualTree::KeyDown(TShiftState shift, uint16_t key, char16_t /*ch*/) {
-  shift = TShiftState::FromBits(shift.Value() & 7);
+  shift = TShiftState(shift & (ssShift | ssAlt | ssCtrl));
   if (!FilterKey(key, shift))
     return;
   const bool isNavigation = key == VK_BACK || key == VK_TAB || key == VK_PRIOR || key == VK_NEXT ||
                             key == VK_END || key == VK_HOME || key == VK_LEFT || key == VK_RIGHT ||
                             key == VK_UP || key == VK_DOWN;
   if (!isNavigation) {
-    if (shift.Contains(ssCtrl) && (key == 65 || key == 97))
+    if ((shift & ssCtrl) != 0 && (key == 65 || key == 97))
       SelectAll(true);
     return;
   }
   const TVTSelectionOptions selection = fOptions->SelectionOptions();
   const TVTMiscOptions misc = fOptions->MiscOptions();
-  const bool ctrl = shift.Contains(ssCtrl);
-  const bool shiftKey = shift.Contains(ssShift);
+  const bool ctrl = (shift & ssCtrl) != 0;
+  const bool shiftKey = (shift & ssShift) != 0;
   const bool multi = selection.Contains(toMultiSelect);
   const bool rangeSelection = shiftKey && multi && !IsEditing();
   bool clearSelection = false;
-  if (shift.Empty())
+  if (shift == 0)
     clearSelection = true;
   else if (misc.Contains(toGridExtensions))
     clearSelection = !shiftKey;
   else
     clearSelection = !multi || key == VK_BACK || key == VK_TAB;
   PVirtualNode lastFocused = fFocusedNode;
-  if (lastFocused == nullptr && !shift.Empty())
+  if (lastFocused == nullptr && shift != 0)
     lastFocused = GetFirstVisible();
   if (fRangeAnchor == nullptr) {
     fRangeAnchor = GetFirstSelected();
@@ -713,13 +713,13 @@ void TBaseVirtualTree::KeyDown(TShiftState shift, uint16_t key, char16_t /*ch*/)
         SetFocusedColumn(column);
     } else if (fFocusedNode != nullptr) {
       if (key == VK_LEFT) {
-        if (fFocusedNode->States.Contains(vsExpanded) && shift.Empty())
+        if (fFocusedNode->States.Contains(vsExpanded) && shift == 0)
           ToggleNode(fFocusedNode);
         else if (fFocusedNode->Parent != fRoot)
           SetFocusedNode(fFocusedNode->Parent);
       } else {
         if (!fFocusedNode->States.Contains(vsExpanded) &&
-            fFocusedNode->States.Contains(vsHasChildren) && shift.Empty())
+            fFocusedNode->States.Contains(vsHasChildren) && shift == 0)
           ToggleNode(fFocusedNode);
         else if (fFocusedNode->States.Contains(vsExpanded)) {
           PVirtualNode child = GetFirstVisibleChild(fFocusedNode);
@@ -758,7 +758,7 @@ void TBaseVirtualTree::KeyDown(TShiftState shift, uint16_t key, char16_t /*ch*/)
   const bool focusMoved = fFocusedNode != lastFocused;
   if (clearSelection && !(!focusMoved && fSelectionCount == 1))
     ClearSelection();
-  if (shift.Empty() && fFocusedNode != nullptr) {
+  if (shift == 0 && fFocusedNode != nullptr) {
     fRangeAnchor = fFocusedNode;
     fLastSelectionLevel = -1;
   }
@@ -776,8 +776,8 @@ void TBaseVirtualTree::KeyDown(TShiftState shift, uint16_t key, char16_t /*ch*/)
 
 bool TBaseVirtualTree::MouseWheel(TShiftState shift, int16_t wheelDelta) {
   const double factor = wheelDelta / 120.0;
-  const bool ctrl = shift.Contains(ssCtrl);
-  if (static_cast<int64_t>(fRangeY) > fClientHeight && !shift.Contains(ssShift)) {
+  const bool ctrl = (shift & ssCtrl) != 0;
+  if (static_cast<int64_t>(fRangeY) > fClientHeight && (shift & ssShift) == 0) {
     const double step = ctrl ? fClientHeight : fScrollBarOptions.VerticalIncrement();
     SetOffsetY(fOffsetY + static_cast<int>(std::lround(factor * step)));
   } else {
@@ -881,7 +881,7 @@ void TBaseVirtualTree::ProcessMouseDown(TShiftState shift, const THitInfo& hitIn
     return;
   }
   if (node == nullptr) {
-    if (shift.Empty())
+    if (shift == 0)
       ClearSelection();
     return;
   }

@@ -1,6 +1,9 @@
 #pragma once
 // Types shared by every unit of the virtual tree: flag sets, enumerations and the node record.
 
+#include "Platform/Rtl/Canvas.h"
+#include "Platform/Rtl/Input.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -168,7 +171,8 @@ enum TVTUpdateState : uint8_t { usBegin, usBeginSynch, usSynch, usUpdate, usEnd,
 
 enum TSortDirection : uint8_t { sdAscending, sdDescending };
 
-enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+// The run-time layer's text alignment, so that the tree and the grid drawing it share one.
+using TAlignment = TTextAlignment;
 
 enum TBiDiMode : uint8_t {
   bdLeftToRight,
@@ -183,9 +187,7 @@ enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 enum TVTTextType : uint8_t { ttNormal, ttStatic };
 
-// Shift keys as the grid forwards them: bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
-enum TShiftStateItem : uint8_t { ssShift, ssAlt, ssCtrl };
-using TShiftState = TSet<TShiftStateItem, uint16_t>;
+// Shift keys are the run-time layer's TShiftState (Input.h): bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
 
 // Column number: -1 = no column, -2 = invalid column.
 using TColumnIndex = int32_t;

@@ -360,7 +360,7 @@ TEST(Input, WheelTurnsIntoOffsets) {
       {"half a notch", {}, 60, -90, -100},
       {"ctrl: a page", {ssCtrl}, -120, -190, -100},
       {"shift: sideways", {ssShift}, 120, -100, -80},
-      {"ctrl shift: a width", {ssShift, ssCtrl}, -120, -100, -200},
+      {"ctrl shift: a width", ssShift | ssCtrl, -120, -100, -200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

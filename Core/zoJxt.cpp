@@ -977,7 +977,7 @@ void TJxtClient::HandleRefreshPacket(const TRefreshPacket& packet) {
   const TRefreshPacketResult result = ApplyRefreshPacket(
       packet, fExecutor->OpenedTables(),
       [this](TOpenedTable& table) { return BindMessage(table.Message); },
-      fMarket ? fMarket->Name() : fID);
+      fMarket ? fMarket->Name() : fID, fSystemIndex);
   fStatistics->RefreshApplied(packet.AllDataGot(),
                               result.LargestTable ? result.LargestTable->Name() : QString());
   for (TTarvoMessage* message : result.Messages)

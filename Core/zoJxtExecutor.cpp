@@ -153,6 +153,7 @@ int64_t TJxtExecutor::OpenTable(TJxtClient* client, TTarvoMessage* table, const 
     if (added->RefreshInterval == 0)
       added->RefreshInterval = uint32_t(client->RefreshInterval() * 1000);
     added->Priority = uint32_t(std::max<int32_t>(table->DefaultPriority, 0));
+    added->Session = target->SystemIndex();
     opened = added.get();
     fOpenedTables.AddTable(std::move(added));
   } else if (loadType != tltReload &&
@@ -352,7 +353,7 @@ bool TJxtExecutor::HandleRefreshJobDone(TJxtClient* client, TTarvoJob* job) {
   if (allDataGot) {
     if (job->JobType() == tjtRefresh) {
       for (const TRefreshInfo& info : static_cast<TTarvoRefreshJob*>(job)->Packet()) {
-        if (TOpenedTable* opened = fOpenedTables.FindByID(info.Ref))
+        if (TOpenedTable* opened = fOpenedTables.FindByID(info.Ref, client->SystemIndex()))
           opened->LoadingInProgress = false;
       }
     } else if (auto* load = dynamic_cast<TTarvoLoadTableJob*>(job)) {

@@ -52,7 +52,7 @@ int TTableList::AddTable(std::unique_ptr<TOpenedTable> table) {
   fTables.insert(fTables.begin() + qsizetype(at), std::move(table));
   fByKey.insert(added->LookupKey(), added);
   if (added->ID >= 0)
-    fByID.insert(added->ID, added);
+    fByID.insert(HandleKey(added->Session, added->ID), added);
   return int(at);
 }
 
@@ -60,16 +60,17 @@ TOpenedTable* TTableList::Find(const QString& tableName, const QString& params) 
   return fByKey.value(TOpenedTable::MakeLookupKey(tableName, params), nullptr);
 }
 
-TOpenedTable* TTableList::FindByID(int32_t id) const {
-  return fByID.value(id, nullptr);
+TOpenedTable* TTableList::FindByID(int32_t id, int session) const {
+  return fByID.value(HandleKey(session, id), nullptr);
 }
 
 void TTableList::SetID(TOpenedTable* table, int32_t id) {
-  if (fByID.value(table->ID, nullptr) == table)
-    fByID.remove(table->ID);
+  const uint64_t old = HandleKey(table->Session, table->ID);
+  if (fByID.value(old, nullptr) == table)
+    fByID.remove(old);
   table->ID = id;
   if (id >= 0)
-    fByID.insert(id, table);
+    fByID.insert(HandleKey(table->Session, id), table);
 }
 
 int TTableList::IndexOf(const TOpenedTable* table) const {
@@ -86,8 +87,9 @@ std::unique_ptr<TOpenedTable> TTableList::Remove(TOpenedTable* table) {
   std::unique_ptr<TOpenedTable> owned = std::move(fTables[size_t(index)]);
   fTables.erase(fTables.begin() + index);
   fByKey.remove(owned->LookupKey());
-  if (fByID.value(owned->ID, nullptr) == owned.get())
-    fByID.remove(owned->ID);
+  const uint64_t handle = HandleKey(owned->Session, owned->ID);
+  if (fByID.value(handle, nullptr) == owned.get())
+    fByID.remove(handle);
   return owned;
 }
 

@@ -27,6 +27,9 @@ class TOpenedTable {
   bool LoadingInProgress = false;
   uint32_t Priority = 0;
   int32_t ID = -1; // the server's handle
+  // The system index of the session that opened the table: handles are unique only within
+  // their session. Set before the table is listed.
+  int Session = 0;
   // Refreshes are asked only while this is not negative.
   int32_t State = 0;
   uint32_t LastRefresh = 0; // millisecond tick of the last refresh
@@ -53,8 +56,9 @@ class TTableList {
   // the table in both maps; a table whose name and parameters are listed already is refused.
   int AddTable(std::unique_ptr<TOpenedTable> table);
   TOpenedTable* Find(const QString& tableName, const QString& params) const;
-  TOpenedTable* FindByID(int32_t id) const;
-  // After the server gave the table its handle.
+  // The table of session `session` with the server's handle `id`.
+  TOpenedTable* FindByID(int32_t id, int session = 0) const;
+  // After the server gave the table its handle (within the table's own session).
   void SetID(TOpenedTable* table, int32_t id);
   int IndexOf(const TOpenedTable* table) const;
   int Count() const { return int(fTables.size()); }
@@ -70,5 +74,9 @@ class TTableList {
  private:
   std::vector<std::unique_ptr<TOpenedTable>> fTables;
   QHash<QString, TOpenedTable*> fByKey;
-  QHash<int32_t, TOpenedTable*> fByID;
+  // Keyed by session and handle (see HandleKey): two sessions may give out the same handle.
+  QHash<uint64_t, TOpenedTable*> fByID;
+  static uint64_t HandleKey(int session, int32_t id) {
+    return (uint64_t(uint32_t(session)) << 32) | uint32_t(id);
+  }
 };

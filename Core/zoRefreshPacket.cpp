@@ -41,7 +41,7 @@ std::unique_ptr<TRefreshPacket> TRefreshPacketList::TakeFirst() {
 
 TRefreshPacketResult ApplyRefreshPacket(const TRefreshPacket& packet, TTableList& tables,
                                         const std::function<TTarvoMessage*(TOpenedTable&)>& bind,
-                                        const QString& marketName) {
+                                        const QString& marketName, int session) {
   const QByteArray& data = packet.TarvoData();
   TJxtBufferCursor head(data.constData(), data.size(), "refresh packet");
   // The limit is what follows the length field itself.
@@ -62,7 +62,7 @@ TRefreshPacketResult ApplyRefreshPacket(const TRefreshPacket& packet, TTableList
     // ParseData reads the reference itself; it is peeked here to find the table.
     TJxtBufferCursor peek(cursor.Current(), cursor.Remaining(), "refresh packet");
     const int32_t ref = peek.ReadInt("table reference");
-    TOpenedTable* table = tables.FindByID(ref);
+    TOpenedTable* table = tables.FindByID(ref, session);
     if (!table)
       throw EJxtError(QStringLiteral("Unknown Ref = $%1 on market \"%2\"")
                           .arg(uint32_t(ref), 0, 16)

@@ -74,11 +74,12 @@ struct TRefreshPacketResult {
 
 // Applies one packet to the opened tables of a session. `bind` gives the message of the
 // client's model that an opened table's rows go to (it raises when there is none);
-// `marketName` names the model in errors. Raises EJxtError "Invalid number of tables (%d)
+// `marketName` names the model in errors; `session` is the session's system index, within
+// which the packet's table handles are looked up. Raises EJxtError "Invalid number of tables (%d)
 // returned by TS on market "%s"", "Unknown Ref = $%x on market "%s"" (source
 // "TJXTClient.HandleRefreshPacket"), and for a block that overruns or a packet whose blocks
 // end before its length. An opened table is marked loading while its refresh has more data
 // to come.
 TRefreshPacketResult ApplyRefreshPacket(const TRefreshPacket& packet, TTableList& tables,
                                         const std::function<TTarvoMessage*(TOpenedTable&)>& bind,
-                                        const QString& marketName);
+                                        const QString& marketName, int session = 0);

@@ -69,6 +69,31 @@ TEST(OpenedTablesTest, KeepsRefreshOrderAndMaps) {
   EXPECT_TRUE(list.Closed());
 }
 
+// Each session gives out its own handles: the same handle in two sessions names two tables,
+// and taking one out or renumbering it leaves the other's entry alone.
+TEST(OpenedTablesTest, HandlesAreLookedUpWithinTheirSession) {
+  const auto iface = Iface();
+  TTarvoMessage* book = iface->Tables.GetMessage(0);
+  TTableList list;
+  auto clearing = Table(book, "C", 1000, 1);
+  clearing->Session = 1;
+  clearing->ID = 5;
+  TOpenedTable* other = clearing.get();
+  list.AddTable(std::move(clearing));
+  TOpenedTable* trading = list.GetTable(list.AddTable(Table(book, "T", 1000, 1)));
+  list.SetID(trading, 5);
+  EXPECT_EQ(list.FindByID(5, 0), trading);
+  EXPECT_EQ(list.FindByID(5, 1), other);
+  EXPECT_EQ(list.FindByID(5, 2), nullptr);
+  list.SetID(trading, 6);
+  EXPECT_EQ(list.FindByID(5, 1), other);
+  EXPECT_EQ(list.FindByID(5, 0), nullptr);
+  list.SetID(trading, 5);
+  list.Remove(other);
+  EXPECT_EQ(list.FindByID(5, 0), trading);
+  EXPECT_EQ(list.FindByID(5, 1), nullptr);
+}
+
 TEST(OpenedTablesTest, DueRefreshesAndParameters) {
   const auto iface = Iface();
   TTarvoMessage* book = iface->Tables.GetMessage(0);

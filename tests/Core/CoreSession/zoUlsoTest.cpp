@@ -171,6 +171,57 @@ TEST(UlsoManager, ConnectsBothEnginesOpensTablesAndSendsAnOrder) {
   }));
 }
 
+// The engines give out their table handles each on its own, so a clearing-engine table opened
+// beside the trading engine's gets a handle one of those has too: each refresh still reaches
+// its own engine's table. A trade fills ORDERS on the trading engine and RM_POSN on the
+// clearing engine; SECURITIES keeps its rows throughout.
+TEST(UlsoManager, TablesOfBothEnginesRefreshSideBySide) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectBoth()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  std::vector<int64_t> refs;
+  for (const char* name : {"SECURITIES", "ORDERS", "RE:RM_POSN"})
+    refs.push_back(f.manager->LoadTable(QString::fromLatin1(name), nullptr, false,
+                                        TTarvoJobDoneEvent(), tltLoad, 0));
+  ASSERT_TRUE(PumpUntil([&] {
+    for (int64_t ref : refs) {
+      TOpenedTable* table = f.manager->Executor().OpenedTable(ref);
+      if (!table || table->Status != tosOpened)
+        return false;
+    }
+    return f.Rows("SECURITIES") > 0;
+  })) << (f.failures.empty() ? "" : S(f.failures.front()));
+  const TOpenedTable* posn = f.manager->Executor().OpenedTable(refs[2]);
+  EXPECT_EQ(posn->Session, f.manager->Secondary()->SystemIndex());
+  const int securities = f.Rows("SECURITIES");
+  const int ordersBefore = f.Rows("ORDERS");
+  const int posnBefore = f.Rows("RE:RM_POSN");
+  // Crosses the market maker's offer at 92.60.
+  TRvsParams order;
+  FillOrder(order, 92.6, 1);
+  f.manager->Execute(QStringLiteral("ORDER"), &order, f.OnDone(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }));
+  EXPECT_EQ(S(f.done.front()), "ORDER:Y");
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        return !f.failures.empty() ||
+               (f.Rows("ORDERS") > ordersBefore && f.Rows("RE:RM_POSN") > posnBefore);
+      },
+      8000))
+      << f.Rows("ORDERS") << " " << f.Rows("RE:RM_POSN");
+  EXPECT_TRUE(f.failures.empty()) << S(f.failures.front());
+  // A few more rounds on both engines change nothing and fail nothing.
+  PumpFor(1500);
+  EXPECT_TRUE(f.failures.empty()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(f.Rows("SECURITIES"), securities);
+  EXPECT_GT(f.Rows("ORDERS"), ordersBefore);
+  EXPECT_GT(f.Rows("RE:RM_POSN"), posnBefore);
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] {
+    return f.manager->Principal()->State() == mcsDisconnected &&
+           f.manager->Secondary()->State() == mcsDisconnected;
+  }));
+}
+
 // Refusals found before a transaction is sent reach the caller as cancelled jobs through the
 // completion event; a transaction that was logged has its row completed with STATUS "N".
 TEST(UlsoManager, RefusedTransactionsAreCancelledAndTheirRowsCompleted) {

@@ -4,13 +4,16 @@
 #include "libraries/TarvoControls/Source/VornTreeViewItem.h"
 
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Ui/ImageList.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// Distinct lists; the row only hands them on.
 TImageList* FakeImages(int n) {
-  return reinterpret_cast<TImageList*>(static_cast<intptr_t>(n));
+  static TImageList lists[8];
+  return &lists[n];
 }
 
 TTreeItemPart Part(double width, bool visible = true, bool checked = false) {

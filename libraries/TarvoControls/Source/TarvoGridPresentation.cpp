@@ -44,7 +44,8 @@ int CaptionFlags(TTextAlignment alignment, bool wrap) {
 TTarvoGridPresentation::TTarvoGridPresentation(QWidget* parent,
                                                std::unique_ptr<TCustomVornGrid> grid)
     : QAbstractScrollArea(parent),
-      fGrid(grid ? std::move(grid) : std::make_unique<TCustomVornGrid>()) {
+      fGrid(grid ? std::move(grid) : std::make_unique<TCustomVornGrid>()),
+      fInteraction(std::make_unique<GridInteraction>(*fGrid)) {
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
@@ -57,6 +58,7 @@ TTarvoGridPresentation::TTarvoGridPresentation(QWidget* parent,
 TTarvoGridPresentation::~TTarvoGridPresentation() {
   fGrid->SetPresentation(nullptr);
   fGrid->SetTextMeasurer(nullptr);
+  fInteraction.reset();
   // The grid goes before the measurer it was given.
   fGrid.reset();
 }
@@ -442,6 +444,9 @@ void TTarvoGridPresentation::QueueComboClick(int col) {
 void TTarvoGridPresentation::mousePressEvent(QMouseEvent* event) {
   const TPoint point = FromQPoint(event->position().toPoint());
   TCustomVornGrid& grid = *fGrid;
+  // The press that makes a double click: the double-click event follows, and on the cells
+  // both count as the second press, which changes nothing.
+  fDoubleClicking = (event->flags() & Qt::MouseEventCreatedDoubleClick) != 0;
   if (point.Y < grid.RowAxis().Lead) {
     if (event->button() == Qt::LeftButton) {
       const int splitter = SplitterAt(point);
@@ -467,11 +472,13 @@ void TTarvoGridPresentation::mousePressEvent(QMouseEvent* event) {
     }
     return;
   }
-  const TPoint cell = grid.GetCellAtPoint(point);
-  if (OnMouseInput && OnMouseInput(MouseInputOf(*event), cell))
+  if (fDoubleClicking)
     return;
-  if (event->button() == Qt::LeftButton && cell.X >= 0 && cell.Y >= 0)
-    grid.MoveFocusTo(cell, true, kPlainMoveModes);
+  const TPoint cell = grid.GetCellAtPoint(point);
+  const MouseInput input = MouseInputOf(*event);
+  if (OnMouseInput && OnMouseInput(input, cell))
+    return;
+  fInteraction->MouseDown(input);
 }
 
 void TTarvoGridPresentation::mouseMoveEvent(QMouseEvent* event) {
@@ -522,12 +529,16 @@ void TTarvoGridPresentation::mouseReleaseEvent(QMouseEvent* event) {
     }
     return;
   }
+  MouseInput input = MouseInputOf(*event);
+  if (std::exchange(fDoubleClicking, false))
+    input.shift |= ssDouble;
+  fInteraction->MouseUp(input);
   if (OnMouseInput)
-    OnMouseInput(MouseInputOf(*event),
-                 fGrid->GetCellAtPoint(FromQPoint(event->position().toPoint())));
+    OnMouseInput(input, fGrid->GetCellAtPoint(input.pos));
 }
 
 void TTarvoGridPresentation::mouseDoubleClickEvent(QMouseEvent* event) {
+  fDoubleClicking = true;
   const TPoint point = FromQPoint(event->position().toPoint());
   const int splitter = SplitterAt(point);
   if (splitter >= 0 && event->button() == Qt::LeftButton) {
@@ -535,14 +546,24 @@ void TTarvoGridPresentation::mouseDoubleClickEvent(QMouseEvent* event) {
     fGrid->Model().HeaderColSizeDblClick(fGrid->ColumnByCell(splitter)->GridModelColumn());
     return;
   }
-  if (OnMouseInput)
-    OnMouseInput(MouseInputOf(*event), fGrid->GetCellAtPoint(point));
+  const MouseInput input = MouseInputOf(*event);
+  if (OnMouseInput && OnMouseInput(input, fGrid->GetCellAtPoint(point)))
+    return;
+  fInteraction->MouseDown(input);
 }
 
 void TTarvoGridPresentation::keyPressEvent(QKeyEvent* event) {
-  if (OnKeyInput && OnKeyInput(KeyInputOf(*event)))
+  const KeyInput key = KeyInputOf(*event);
+  if ((OnKeyInput && OnKeyInput(key)) || fInteraction->KeyDown(key)) {
+    event->accept();
     return;
+  }
   QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TTarvoGridPresentation::keyReleaseEvent(QKeyEvent* event) {
+  fInteraction->KeyUp(KeyInputOf(*event));
+  QAbstractScrollArea::keyReleaseEvent(event);
 }
 
 void TTarvoGridPresentation::focusInEvent(QFocusEvent* event) {

@@ -7,12 +7,16 @@
 // rows and columns only, and a scroll moves the pixels already drawn and paints what comes into
 // view.
 //
-// Input beyond the header (keys, clicks on cells) goes to OnKeyInput and OnMouseInput; when
-// they are not set or do not take it, a left press on a cell focuses it.
+// Input beyond the header (keys, clicks on cells) goes first to OnKeyInput and OnMouseInput,
+// then to the view's GridInteraction, which moves the focus, selects, checks and searches. A
+// key the interaction takes goes no further (Return never reaches a dialog's default button);
+// the second press of a double click and its release reach the interaction marked as double
+// and change nothing there.
 
 #include "Platform/Rtl/Input.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/TarvoControls/Source/TarvoGrid.h"
+#include "libraries/TarvoControls/Source/TarvoGridInteraction.h"
 #include "libraries/TarvoControls/Source/TarvoGridViewStyle.h"
 
 #include <QAbstractScrollArea>
@@ -37,6 +41,8 @@ class TTarvoGridPresentation : public QAbstractScrollArea, public IVornGridPrese
   ~TTarvoGridPresentation() override;
 
   TCustomVornGrid& Grid() const { return *fGrid; }
+  // How the view answers keys and clicks on cells; its hooks are the grid's events.
+  GridInteraction& Interaction() const { return *fInteraction; }
   const TTarvoGridStyle& GridStyle() const { return fStyle; }
   void SetGridStyle(const TTarvoGridStyle& style);
   // Sets the grid's font and measures with it from now on.
@@ -81,6 +87,7 @@ class TTarvoGridPresentation : public QAbstractScrollArea, public IVornGridPrese
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -96,6 +103,8 @@ class TTarvoGridPresentation : public QAbstractScrollArea, public IVornGridPrese
   void QueueComboClick(int col);
 
   std::unique_ptr<TCustomVornGrid> fGrid;
+  // Declared after the grid: it follows the grid and goes first.
+  std::unique_ptr<GridInteraction> fInteraction;
   TTarvoGridStyle fStyle;
   std::unique_ptr<TQtTextMeasurer> fMeasurer;
   QFont fCellFont;
@@ -109,6 +118,8 @@ class TTarvoGridPresentation : public QAbstractScrollArea, public IVornGridPrese
   int fPressedHeader = -1;
   QPoint fPressedAt;
   bool fMovingColumn = false;
+  // Between the second press of a double click and its release.
+  bool fDoubleClicking = false;
   // Header combo buttons once shown stay until the header settings change.
   std::set<const TVornGridModelColumn*> fComboButtons;
   int fPaintedCells = 0;

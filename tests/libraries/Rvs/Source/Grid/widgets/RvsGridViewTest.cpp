@@ -7,6 +7,7 @@
 #include "tests/support/FakeUiServices.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -46,6 +47,40 @@ TEST(RvsGridView, HeaderClicksSortTheViewAndTheFocusFollowsItsRecord) {
                     QPoint(idHeader.Left + idHeader.Width() / 2, at.y()));
   EXPECT_EQ(view.View()->OrderBy(), QStringLiteral("NAME desc,ID"));
   EXPECT_GE(grid.DesiredWidth(), grid.ColumnAxis().Extent + 6);
+  view.SetView(nullptr);
+}
+
+TEST(RvsGridView, ClicksSelectRecordsAndReturnStaysInTheGrid) {
+  tt_test::ServiceScope<ICursorService> cursors(SetCursorService, new tt_test::TFakeCursorService);
+  TRvsTable table(QStringLiteral("ORDERS"));
+  table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table.SetPrimaryKey(QStringLiteral("ID"));
+  for (int id = 1; id <= 6; ++id)
+    table.Insert({id});
+
+  TRvsGrid view;
+  view.SetView(table.Select(QStringLiteral("ID")));
+  TCustomRvsGrid& grid = view.DataGrid();
+  grid.SetOptions(grid.Options() | GridOptionBit(vgoMultiSelect));
+  view.resize(300, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  auto centre = [&grid](int row) {
+    const TRect rect = grid.GetActualCellBounds({0, row});
+    return QPoint(rect.Left + rect.Width() / 2, rect.Top + rect.Height() / 2);
+  };
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, centre(1));
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier, centre(3));
+  ITarvoBookmarks* selection = grid.GetSelectionBookmarks();
+  ASSERT_NE(selection, nullptr);
+  for (int row = 0; row < 6; ++row)
+    EXPECT_EQ(selection->Contains(row), row >= 1 && row <= 3) << row;
+  EXPECT_EQ(grid.RecordOf(grid.Current().Y), grid.FocusedRow());
+  EXPECT_EQ(grid.Current().Y, 3);
+
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(&view, &press);
+  EXPECT_TRUE(press.isAccepted());
   view.SetView(nullptr);
 }
 

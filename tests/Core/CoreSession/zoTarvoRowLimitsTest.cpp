@@ -3,6 +3,7 @@
 // made in the Orders table for another table, on a real store.
 
 #include "Core/zoTarvoRowLimits.h"
+#include "Core/zoTarvoBuffer.h"
 #include "Core/zoTarvoError.h"
 #include "Core/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -196,6 +197,53 @@ TEST(TableRoles, AnotherTableAtItsMemoryLimitTakesRoomFromOrders) {
   EXPECT_EQ(model.trades->RvsTable->MaxRecords(), 4);
   EXPECT_TRUE(model.trades->Flags.Has(tmfOverflow));
   EXPECT_EQ(model.trades->RvsTable->Records()->Count(), 4);
+}
+
+} // namespace
+
+namespace {
+
+// The decoder goes through the same limits: a new order in a packet purges a finished one,
+// and once nothing can go, new orders of the packet are dropped while updates still apply.
+TEST(TableRoles, DecodedRowsKeepTheLimits) {
+  TModel model;
+  model.orders->RowStep = 2;
+  model.orders->RowThreshold = 2;
+  model.orders->MaxRows = 2;
+  auto block = [](std::initializer_list<std::string> rows) {
+    std::string out(8, '\0');
+    out[4] = char(rows.size());
+    for (const std::string& row : rows) {
+      out += '\0';
+      const uint32_t length = uint32_t(row.size());
+      out.append(reinterpret_cast<const char*>(&length), 4);
+      out += row;
+    }
+    return out;
+  };
+  // ORDERNO(10) STATUS(1) QUANTITY(10) BALANCE(10) HIDDEN(10)
+  auto order = [](const char* number, char status, const char* balance) {
+    return std::string(number) + status + "0000000010" + balance + "0000000000";
+  };
+  auto apply = [&](const std::string& bytes) {
+    TJxtBufferCursor cursor(bytes.data(), int64_t(bytes.size()), "test");
+    return model.orders->ParseData(cursor);
+  };
+  EXPECT_EQ(
+      apply(block({order("0000000001", 'W', "0000000010"), order("0000000002", 'O', "0000000010"),
+                   order("0000000003", 'O', "0000000010")})),
+      3);
+  EXPECT_EQ(model.Orders(), 2);
+  EXPECT_EQ(model.orders->RvsTable->Find({Variant(1)}), nullptr);
+  EXPECT_NE(model.orders->RvsTable->Find({Variant(3)}), nullptr);
+  EXPECT_EQ(apply(block(
+                {order("0000000004", 'O', "0000000010"), order("0000000002", 'M', "0000000000")})),
+            2);
+  EXPECT_TRUE(model.orders->Flags.Has(tmfOverflow));
+  EXPECT_EQ(model.orders->RvsTable->Find({Variant(4)}), nullptr);
+  EXPECT_EQ(
+      VarToStr(model.orders->RvsTable->Find({Variant(2)})->GetDataN(QStringLiteral("STATUS"))),
+      QStringLiteral("M"));
 }
 
 } // namespace

@@ -32,9 +32,7 @@ TUlsoManager::TUlsoManager(std::unique_ptr<TJxtClient> principal, TRvsStore* mai
   fPrincipal->SetSessionClients([this] { return fCoordinator->Clients(); });
   fDelays = {{fPrincipal.get()}, {fSecondary.get()}};
   QObject::connect(&fSessionTimer, &QTimer::timeout, [this] {
-    TBroadcast broadcast;
-    broadcast.Reason = irTarvoSessionTimer;
-    broadcast.Online = fPrincipal->State() == mcsConnected;
+    TTarvoSessionTimerBroadcast broadcast(fPrincipal->State() == mcsConnected);
     HandleBroadcast(broadcast);
   });
 }
@@ -82,9 +80,10 @@ void TUlsoManager::StartSessionTimer(int ms) {
   fSessionTimer.start(ms);
 }
 
-void TUlsoManager::HandleBroadcast(const TBroadcast& broadcast) {
+void TUlsoManager::HandleBroadcast(TBroadcast& broadcast) {
   TmdlBaseActions::HandleBroadcast(broadcast);
-  if (broadcast.Reason == irTarvoSessionTimer && broadcast.Online)
+  if (broadcast.Reason() == irTarvoSessionTimer &&
+      static_cast<const TTarvoSessionTimerBroadcast&>(broadcast).Online())
     CheckSecondarySessions();
 }
 

@@ -59,7 +59,7 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   void StartSessionTimer(int ms);
 
   // Broadcasts of the bus.
-  void HandleBroadcast(const TBroadcast& broadcast) override;
+  void HandleBroadcast(TBroadcast& broadcast) override;
 
   // Session-qualified look-ups: nil when the model has no such name (an unknown session code
   // raises).

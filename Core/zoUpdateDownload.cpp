@@ -5,6 +5,7 @@
 #include "Core/zoUpdateApp.h"
 #include "Platform/Rtl/Format.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
@@ -140,6 +141,8 @@ void TUpdateDownload::Start() {
   fRemaining = -1;
   fReceived = 0;
   RequestNext();
+  if (fAllRequested && !fCurrent && !fStopping)
+    Finish(mrOk);
   Refresh();
 }
 
@@ -224,6 +227,8 @@ void TUpdateDownload::StoreEntry(const QString& folder, TUpdatedFile& file) {
   const qsizetype slash = file.Name.lastIndexOf(u'/');
   const QString folderPart = slash < 0 ? QString() : file.Name.left(slash);
   const QString namePart = file.Name.mid(slash + 1);
+  // The update folder is the program's own; below it nothing is trusted.
+  QDir().mkpath(folder);
   const int dir = OpenFolderBelow(folder, folderPart, true);
   if (dir < 0)
     throw EUpdateError(

@@ -7,24 +7,24 @@
 // size come from the signed list); the archive's own headers are never read. Every chunk
 // must continue where the previous one of its entry ended; a complete entry is unpacked into
 // the update folder (exactly its size, links never followed), its CRC-32 and SHA-256 are
-// checked and its received data is freed.
+// checked and its received data is freed. The download is a component so that the jobs it
+// queued learn when it is gone and do not report to it.
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 
+#include "Platform/Rtl/Component.h"
 #include "Platform/Rtl/FormatSettings.h"
 
 class TTarvoJob;
 class TTarvoUpdater;
 class TUpdatedFile;
 
-class TUpdateDownload {
+class TUpdateDownload : public TComponent {
  public:
   explicit TUpdateDownload(TTarvoUpdater& updater,
                            const FormatSettings& settings = FormatSettings::Invariant());
-  TUpdateDownload(const TUpdateDownload&) = delete;
-  TUpdateDownload& operator=(const TUpdateDownload&) = delete;
 
   QString StrBytes = QStringLiteral("bytes");
   QString StrKBytes = QStringLiteral("KB");

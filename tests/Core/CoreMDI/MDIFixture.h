@@ -10,6 +10,7 @@
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsTableStream.h"
+#include "tests/support/FakeUiServices.h"
 
 #include <QSet>
 #include <QStringList>
@@ -197,6 +198,12 @@ class TMarketsScope {
 };
 
 inline std::unique_ptr<TMDIManager> MakeManager(TFakeHost& host) {
+  // Window moves ask which keys are held; none are in these tests.
+  static const bool keysInstalled = [] {
+    SetModifierKeys(std::make_unique<TFakeModifierKeys>());
+    return true;
+  }();
+  (void)keysInstalled;
   auto manager =
       std::make_unique<TMDIManager>(&host, [] { return std::make_unique<TFakePanel>(); });
   manager->Snapping().SetEnabled(false);

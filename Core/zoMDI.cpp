@@ -200,17 +200,12 @@ TMDIManager* TZOFrame::Manager() const {
 }
 
 void TZOFrame::SetStatus(TWindowState status) {
-  if (status == fStatus)
-    return;
-  if (fStatus == wsNormal)
-    fNormalRect = Bounds();
-  else if (status == wsNormal)
-    SetBounds(fNormalRect);
   fStatus = status;
 }
 
 TRect TZOFrame::NormalRect() const {
-  return fStatus == wsNormal ? Bounds() : fNormalRect;
+  // Without a view the state changes no bounds: they stay the normal rectangle.
+  return Bounds();
 }
 
 void TZOFrame::SetFocus() {

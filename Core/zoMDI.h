@@ -163,7 +163,6 @@ class TZOFrame : public TMDIFrame {
  private:
   std::unique_ptr<TBaseChild> fWindow;
   TWindowState fStatus = wsNormal;
-  TRect fNormalRect;
 };
 
 // The window hosted by a frame; null for none.

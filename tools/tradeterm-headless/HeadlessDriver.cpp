@@ -309,25 +309,36 @@ bool THeadlessDriver::WaitOrderStatus(const QString& orderNo, const QString& sta
   return false;
 }
 
-void THeadlessDriver::PrintSummary() {
-  Say(QStringLiteral("-- session summary"));
+bool THeadlessDriver::BookTop(TFixed& bid, TFixed& ask, QString& bidText, QString& askText) {
   TRvsTable* book = Table(QStringLiteral("EXT_ORDERBOOK"));
-  QString bid = QStringLiteral("none"), ask = QStringLiteral("none");
-  TFixed bestBid, bestAsk;
+  bool hasBid = false, hasAsk = false;
   for (int i = 0; i < RowCount(book); ++i) {
     TRvsRecord* row = book->Records()->Records(i);
     const TFixed price = StrToFixed(Cell(row, "PRICE"));
     const QString text = Cell(row, "PRICE") + QStringLiteral(" x ") + Cell(row, "QUANTITY");
-    if (Cell(row, "BUYSELL") == QLatin1String("B") &&
-        (bid == QLatin1String("none") || CompareFixed(price, bestBid) > 0)) {
-      bestBid = price;
-      bid = text;
+    if (Cell(row, "BUYSELL") == QLatin1String("B") && (!hasBid || CompareFixed(price, bid) > 0)) {
+      hasBid = true;
+      bid = price;
+      bidText = text;
     } else if (Cell(row, "BUYSELL") == QLatin1String("S") &&
-               (ask == QLatin1String("none") || CompareFixed(price, bestAsk) < 0)) {
-      bestAsk = price;
-      ask = text;
+               (!hasAsk || CompareFixed(price, ask) < 0)) {
+      hasAsk = true;
+      ask = price;
+      askText = text;
     }
   }
+  if (!hasBid)
+    bidText = QStringLiteral("none");
+  if (!hasAsk)
+    askText = QStringLiteral("none");
+  return hasBid && hasAsk;
+}
+
+void THeadlessDriver::PrintSummary() {
+  Say(QStringLiteral("-- session summary"));
+  TFixed bestBid, bestAsk;
+  QString bid, ask;
+  BookTop(bestBid, bestAsk, bid, ask);
   Say(QStringLiteral("order book %1 %2: best bid %3, best offer %4")
           .arg(fOptions.board, fOptions.security, bid, ask));
   TRvsTable* orders = Table(QStringLiteral("ORDERS"));
@@ -389,22 +400,32 @@ int THeadlessDriver::TradingRun() {
     tables << QStringLiteral("RE:RM_POSN");
   if (!Connect(false) || !OpenTables(tables))
     return 1;
-  // A bid below the market rests; the amendment improves it (withdrawn, entered again), then
-  // it is withdrawn; a bid at the best offer fills.
+  // A bid 0.10 below the best bid rests; the amendment moves it 0.05 nearer (withdrawn and
+  // entered again), then it is withdrawn; a bid 0.05 above the best offer fills.
+  TFixed bestBid, bestAsk;
+  QString bidText, askText;
+  if (!BookTop(bestBid, bestAsk, bidText, askText)) {
+    Complain(QStringLiteral("the order book of %1 has no bid or no offer").arg(fOptions.security));
+    return 1;
+  }
+  const auto price = [](const TFixed& base, const char* offset) {
+    return FixedToStr(
+        RescaleFixed(AddFixed(base, StrToFixed(QString::fromLatin1(offset))), 4, rmHalfUp));
+  };
   QString first, second, third;
-  if (!PlaceOrder('B', QStringLiteral("92.3000"), 3, first) ||
+  if (!PlaceOrder('B', price(bestBid, "-0.1"), 3, first) ||
       !WaitOrderStatus(first, QStringLiteral("O")))
     return 1;
   Say(QStringLiteral("order %1 rests in ORDERS").arg(first));
-  Say(QStringLiteral("amending order %1 to 92.4500").arg(first));
+  Say(QStringLiteral("amending order %1 to %2").arg(first, price(bestBid, "-0.05")));
   if (!Withdraw(first) || !WaitOrderStatus(first, QStringLiteral("W")) ||
-      !PlaceOrder('B', QStringLiteral("92.4500"), 3, second) ||
+      !PlaceOrder('B', price(bestBid, "-0.05"), 3, second) ||
       !WaitOrderStatus(second, QStringLiteral("O")))
     return 1;
   if (!Withdraw(second) || !WaitOrderStatus(second, QStringLiteral("W")))
     return 1;
   const int tradesBefore = RowCount(Table(QStringLiteral("TRADES")));
-  if (!PlaceOrder('B', QStringLiteral("92.6000"), 2, third) ||
+  if (!PlaceOrder('B', price(bestAsk, "0.05"), 2, third) ||
       !WaitOrderStatus(third, QStringLiteral("M")))
     return 1;
   if (!PumpUntil([&] { return RowCount(Table(QStringLiteral("TRADES"))) > tradesBefore; })) {
@@ -482,13 +503,13 @@ QString THeadlessDriver::Digest() const {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const auto& [key, line] : rows)
       hash.addData(QString::number(key).append(QLatin1Char(' ')).append(line).toUtf8());
-    parts << QStringLiteral("%1 %2 rows %3 duplicates %4")
+    parts << QStringLiteral("%1: %2 rows, %3 duplicated, sha256 %4")
                  .arg(QString::fromLatin1(keyed.Table))
                  .arg(rows.size())
                  .arg(duplicates)
                  .arg(QString::fromLatin1(hash.result().toHex().left(16)));
   }
-  return parts.join(QStringLiteral(", "));
+  return parts.join(QStringLiteral("; "));
 }
 
 int THeadlessDriver::LoadRun() {
@@ -542,18 +563,17 @@ int THeadlessDriver::LoadRun() {
   // The exchange's stream is stopped at the end of the load: once both tables stand still
   // for two seconds, their rows are what the exchange holds.
   QString digest = Digest();
-  QElapsedTimer still;
+  QElapsedTimer still, limit;
   still.start();
-  PumpUntil(
-      [&] {
-        const QString now = Digest();
-        if (now != digest) {
-          digest = now;
-          still.restart();
-        }
-        return still.elapsed() >= 2000;
-      },
-      60000);
+  limit.start();
+  while (still.elapsed() < 2000 && limit.elapsed() < 120000) {
+    PumpFor(500);
+    const QString now = Digest();
+    if (now != digest) {
+      digest = now;
+      still.restart();
+    }
+  }
   Say(QStringLiteral("digest ") + digest);
   Say(QStringLiteral("probe delay from entry to the store: %1 probes, median %2 ms, p99 %3 ms")
           .arg(delays.size())

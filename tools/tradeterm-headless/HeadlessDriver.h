@@ -31,6 +31,7 @@ class TRvsStore;
 class TRvsTable;
 class TTarvoJob;
 class TUlsoManager;
+struct TFixed;
 
 struct THeadlessOptions {
   QString tradingHost = QStringLiteral("127.0.0.1:15100");
@@ -79,10 +80,14 @@ class THeadlessDriver {
   bool WaitOrderStatus(const QString& orderNo, const QString& status);
   int TradingRun();
   int LoadRun();
+  // The best bid and offer of the opened book ("PRICE x LOTS", or "none"); false when a side
+  // is empty.
+  bool BookTop(TFixed& bid, TFixed& ask, QString& bidText, QString& askText);
   void PrintSummary();
   void PrintTransactionLog();
   QString OrderLine(const QString& orderNo);
-  // "ORDERS n rows d duplicates HASH, TRADES ...": the rows by key with their state.
+  // "ORDERS: n rows, d duplicated, sha256 HASH; TRADES: ...": the rows by key with their
+  // state, a key seen twice counted once.
   QString Digest() const;
 
   TRvsTable* Table(const QString& name) const;

@@ -92,8 +92,9 @@ TEST(TradetermHeadless, ThePasswordComesOnlyFromAnOwnersFile) {
   }
 }
 
-// Both engines over verified TLS: an order rests, is amended (withdrawn and entered again)
-// and withdrawn, one fills; the summary shows the order book as the exchange holds it (the
+// Both engines over verified TLS: a bid below the market rests, is amended (withdrawn and
+// entered again nearer the market) and withdrawn, one above the best offer fills; the
+// summary shows the order book as the exchange holds it (the
 // market maker's quotes, not the withdrawn bids), the own orders and trades and both
 // engines' positions; the session is resumed from its cache after a disconnect.
 TEST(TradetermHeadless, AWholeSessionOverVerifiedTlsLeavesNoPasswordBehind) {
@@ -117,7 +118,10 @@ TEST(TradetermHeadless, AWholeSessionOverVerifiedTlsLeavesNoPasswordBehind) {
            "opened SECURITIES (",
            "order 9 rests in ORDERS",
            "withdrawal of order 9: Order 9 is withdrawn",
-           "order entered: buy 3 lots of USD000UTSTOM at 92.4500: Order 10 is registered",
+           "order entered: buy 3 lots of USD000UTSTOM at 92.3000: Order 9 is registered",
+           "amending order 9 to 92.3500",
+           "order entered: buy 3 lots of USD000UTSTOM at 92.3500: Order 10 is registered",
+           "order entered: buy 2 lots of USD000UTSTOM at 92.6500: Order 11 is registered",
            "withdrawal of order 10: Order 10 is withdrawn",
            "order 11 filled",
            "order book CETS USD000UTSTOM: best bid 92.4 x 15, best offer 92.6 x 8",

@@ -3,6 +3,9 @@
 #include "Core/zoOpenedTables.h"
 #include "Core/zoTarvoBuffer.h"
 #include "Core/zoTarvoIface.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +13,31 @@
 namespace {
 
 const QString kSource = QStringLiteral("TJXTClient.HandleRefreshPacket");
+
+// An order book has no key: every block that brings it holds the whole book (an emptied book
+// a block of no rows), so the rows of that book go before the block's rows come in. One
+// data-table holds the books of every opened board and security; a book's rows are those
+// whose output fields equal the opened table's inputs of the same names.
+void ClearOrderBookRows(TTarvoMessage& message, const TOpenedTable& table) {
+  if (!message.Flags.Has(tmfOrderBook) || !message.Flags.Has(tmfClearOnUpdate) || !message.RvsTable)
+    return;
+  std::vector<std::pair<QString, QString>> bounds;
+  for (int i = 0; i < message.Input.Count(); ++i) {
+    const QString name = message.Input.GetField(i)->Name();
+    const QString value = table.GetParamValue(name);
+    if (!value.isEmpty() && message.Output.FindField(name))
+      bounds.emplace_back(name, value);
+  }
+  auto* rows = message.RvsTable->Records();
+  for (int i = rows->Count() - 1; i >= 0; --i) {
+    TRvsRecord* row = rows->Records(i);
+    const bool ofThisBook = std::all_of(bounds.begin(), bounds.end(), [&](const auto& bound) {
+      return VarToStr(row->GetDataN(bound.first)).trimmed() == bound.second;
+    });
+    if (ofThisBook)
+      rows->DeleteAt(i);
+  }
+}
 
 } // namespace
 
@@ -69,6 +97,7 @@ TRefreshPacketResult ApplyRefreshPacket(const TRefreshPacket& packet, TTableList
                           .arg(marketName),
                       kSource);
     TTarvoMessage* message = bind(*table);
+    ClearOrderBookRows(*message, *table);
     // A negative row count applies nothing (and counts nothing).
     result.Rows += std::max(message->ParseData(cursor), 0);
     ++result.Tables;

@@ -173,12 +173,26 @@ int64_t TUlsoManager::LoadTable(const QString& tableName, const TRvsParams* para
   return fExecutor->LoadTable(tableName, params, complete, onDone, loadType, userRef);
 }
 
-bool TUlsoManager::LoadTableFromCache(TRvsTable* /*table*/) {
-  // The table cache's restore of one table is not reachable from here yet.
-  return false;
+bool TUlsoManager::LoadTableFromCache(TRvsTable* table) {
+  return table && fExecutor->LoadTableFromCache(table);
 }
 
-void TUlsoManager::ClearTableForParams(TRvsTable* /*table*/, const TRvsParams* /*params*/) {}
+void TUlsoManager::ClearTableForParams(TRvsTable* table, const TRvsParams* params) {
+  TJxtExecutor::ClearTableForParams(table, params);
+}
+
+int64_t TUlsoManager::SetQuotesInputParams(const QString& tableName, const QString& fieldName,
+                                           const TRvsParams* params) {
+  QString bare;
+  SessionOf(tableName, bare);
+  return fExecutor->ReloadQuotesWithParams(bare, fieldName, params);
+}
+
+bool TUlsoManager::GoOffline() {
+  if (MultiConnected())
+    ConnectSession(fSecondary.get(), fMainStore);
+  return fPrincipal->GoOffline();
+}
 
 TDateTime TUlsoManager::SystemDateTime() const {
   return fPrincipal->SystemDateTime().SystemDateTime();

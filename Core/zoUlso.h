@@ -72,6 +72,22 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   void CloseTable(int64_t viewInfo, bool preservePosition) {
     fExecutor->CloseTable(viewInfo, preservePosition);
   }
+  // The opened table of `viewInfo` again with `params`; the old one stays open.
+  int64_t ReloadTable(int64_t viewInfo, const TRvsParams* params) {
+    return fExecutor->ReloadTable(viewInfo, params, false);
+  }
+  // The quotes table (possibly qualified) with new input values from `fieldName` on.
+  int64_t SetQuotesInputParams(const QString& tableName, const QString& fieldName,
+                               const TRvsParams* params);
+  Variant GetOpenedTableParam(int64_t viewId, const QString& name) const {
+    return fExecutor->GetOpenedTableParam(viewId, name);
+  }
+  void ClearBoardSensitiveData(const QStringList& excludedBoards) {
+    fExecutor->ClearBoardSensitiveData(excludedBoards);
+  }
+  // With both engines wanted, the clearing engine is connected first; then the trading engine
+  // goes offline when its cache works offline. Whether it does.
+  bool GoOffline();
 
   // IUlsoManager
   int64_t LoadTable(const QString& tableName, const TRvsParams* params, bool complete,

@@ -7,6 +7,7 @@
 
 #include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
+#include "Core/zoJxtClientCache.h"
 #include "Core/zoOpenedTables.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTarvoError.h"
@@ -17,6 +18,8 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace core_test;
@@ -43,6 +46,14 @@ struct TFacade {
     ClearConfigurationResources();
     RegisterCoreConfiguration();
     SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
+    Make();
+  }
+  // The facade of a run of the program (a second call: the next run, against the same
+  // exchange).
+  void Make() {
+    manager.reset();
+    failures.clear();
+    done.clear();
     manager = std::make_unique<TUlsoManager>(
         std::make_unique<TJxtClient>(QStringLiteral("KQ"), QStringLiteral("Trading System"),
                                      wgNeutral, nullptr, LibraryFolder()),
@@ -78,9 +89,9 @@ struct TFacade {
                20000) &&
            manager->Secondary()->ConnectEstablished();
   }
-  bool ConnectPrincipal() {
+  bool ConnectPrincipal(bool useCachedData = false) {
     manager->Connect(dllLocal, QStringLiteral("Main"), ConnectParams(sim, logs.Path()), &store,
-                     false);
+                     useCachedData);
     return PumpUntil(
                [&] { return manager->Principal()->ConnectEstablished() || !failures.empty(); }) &&
            manager->Principal()->ConnectEstablished();
@@ -169,6 +180,95 @@ TEST(UlsoManager, ConnectsBothEnginesOpensTablesAndSendsAnOrder) {
     return f.manager->Principal()->State() == mcsDisconnected &&
            f.manager->Secondary()->State() == mcsDisconnected;
   }));
+}
+
+// The cache folder of the trading engine's table cache (the settings' folders stand aside).
+void UseCacheFolder(TUlsoManager& manager, const QString& folder) {
+  TJxtClientCache* cache = TJxtExecutor::CacheOf(manager.Principal());
+  ASSERT_NE(cache, nullptr);
+  cache->SetFolderSource([folder](const QString&) {
+    return std::optional<TJxtClientCache::TFolders>(TJxtClientCache::TFolders{folder, folder});
+  });
+}
+
+bool AllOpened(TUlsoManager& manager, const std::vector<int64_t>& refs) {
+  for (int64_t ref : refs) {
+    TOpenedTable* table = manager.Executor().OpenedTable(ref);
+    if (!table || table->Status != tosOpened)
+      return false;
+  }
+  return true;
+}
+
+// A session saved at disconnect is restored by the next run: the snapshot gives the library
+// its handles back, the opened tables and their rows come from the cache files, and refreshes
+// go on from there. A cut table file is deleted and that table loaded from the server instead.
+TEST(UlsoManager, TheNextRunRestoresTheSessionFromTheTableCache) {
+  TFacade f;
+  tt_test::TempFolder cache{"ulso-cache"};
+  const QString folder = QString::fromStdString(cache.Path());
+  UseCacheFolder(*f.manager, folder);
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  std::vector<int64_t> refs;
+  for (const char* name : {"SECURITIES", "ORDERS"})
+    refs.push_back(f.manager->LoadTable(QString::fromLatin1(name), nullptr, false,
+                                        TTarvoJobDoneEvent(), tltLoad, 0));
+  ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, refs) && f.Rows("SECURITIES") > 0; }));
+  const int ordersBefore = f.Rows("ORDERS");
+  TRvsParams order;
+  FillOrder(order, 92.5, 2);
+  f.manager->Execute(QStringLiteral("ORDER"), &order, f.OnDone(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 1; }, 5000));
+  const int securities = f.Rows("SECURITIES");
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return f.manager->Principal()->State() == mcsDisconnected; }));
+  for (const char* file : {"Snapshot.bin", "Handles.bin", "Interface.bin", "SECURITIES", "ORDERS"})
+    EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + QLatin1String(file))) << file;
+
+  // The next run: the rows are there as soon as the connect completes, before any reply.
+  f.Make();
+  UseCacheFolder(*f.manager, folder);
+  ASSERT_TRUE(f.ConnectPrincipal(true)) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(f.Rows("SECURITIES"), securities);
+  EXPECT_EQ(f.Rows("ORDERS"), ordersBefore + 1);
+  TTableList& opened = f.manager->Executor().OpenedTables();
+  int restored = 0;
+  for (int i = 0; i < opened.Count(); ++i) {
+    const TOpenedTable* table = opened.GetTable(i);
+    EXPECT_EQ(table->Status, tosOpened) << S(table->TableName);
+    EXPECT_GE(table->ID, 0) << S(table->TableName);
+    EXPECT_GT(table->RefreshInterval, 0u) << S(table->TableName);
+    ++restored;
+  }
+  EXPECT_EQ(restored, 2);
+  // Opening a restored table again is answered by the restored entry, which keeps its handle
+  // (the answer once gave it handle 0, another table's, and its refreshes went astray).
+  const int64_t orders = f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false,
+                                              TTarvoJobDoneEvent(), tltLoad, 0);
+  EXPECT_EQ(f.manager->Executor().OpenedTables().Count(), 2);
+  EXPECT_NE(orders, 0);
+  FillOrder(order, 92.4, 1);
+  f.manager->Execute(QStringLiteral("ORDER"), &order, f.OnDone(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 2; }, 5000))
+      << f.Rows("ORDERS") << " " << (f.failures.empty() ? "" : S(f.failures.front())) << " "
+      << (f.done.empty() ? "" : S(f.done.back())) << " refreshes "
+      << f.manager->Principal()->Statistics().RefreshCount();
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return f.manager->Principal()->State() == mcsDisconnected; }));
+
+  // A cut ORDERS file: SECURITIES still from its file, ORDERS from the server.
+  QFile ordersFile(folder + QStringLiteral("/ORDERS"));
+  ASSERT_TRUE(ordersFile.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(ordersFile.resize(ordersFile.size() / 2));
+  ordersFile.close();
+  f.Make();
+  UseCacheFolder(*f.manager, folder);
+  ASSERT_TRUE(f.ConnectPrincipal(true)) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(f.Rows("SECURITIES"), securities);
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/ORDERS")));
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 2; }, 5000))
+      << f.Rows("ORDERS") << " " << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(f.manager->Executor().OpenedTables().Count(), 2);
 }
 
 // The engines give out their table handles each on its own, so a clearing-engine table opened

@@ -353,9 +353,17 @@ void TJxtExecutor::ClearBoardSensitiveData(const QStringList& excludedBoards) {
 
 Variant TJxtExecutor::GetOpenedTableParam(int64_t viewId, const QString& name) const {
   const TOpenedTable* opened = OpenedTable(viewId);
-  if (!opened || !opened->Message || !opened->Message->Input.FindField(name))
-    return Variant();
-  return Variant(opened->GetParamValue(name));
+  const TTarvoField* field =
+      opened && opened->Message ? opened->Message->Input.FindField(name) : nullptr;
+  if (!field)
+    return Variant::Null();
+  const QString text = opened->GetParamValue(name);
+  // Whole numbers stand zero-padded in the parameter string.
+  bool number = false;
+  const qlonglong value = text.toLongLong(&number);
+  if (field->DataType == ftInteger && number)
+    return Variant(value);
+  return Variant(text);
 }
 
 void TJxtExecutor::LoadExtData(const QString& dataSetId, const QString& fileId,

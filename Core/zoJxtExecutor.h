@@ -73,8 +73,8 @@ class TJxtExecutor : public IJxtExecutor {
   // the list), and the offline copies of security-sensitive tables that cannot tell boards
   // apart are dropped; without boards, every security-sensitive offline copy.
   void ClearBoardSensitiveData(const QStringList& excludedBoards);
-  // The input parameter `name` of the opened table of `viewId`, trimmed; Null for a zero or
-  // unknown reference or an unknown parameter.
+  // The input parameter `name` of the opened table of `viewId` (text trimmed, whole numbers
+  // as numbers); Null for a zero or unknown reference or an unknown parameter.
   Variant GetOpenedTableParam(int64_t viewId, const QString& name) const;
   // A file of external data read on the principal's (the master's) connection.
   void LoadExtData(const QString& dataSetId, const QString& fileId,

@@ -271,6 +271,64 @@ TEST(UlsoManager, TheNextRunRestoresTheSessionFromTheTableCache) {
   EXPECT_EQ(f.manager->Executor().OpenedTables().Count(), 2);
 }
 
+// The order book of one security opened with a depth, then again with another: the first one
+// is closed, the new one answers its parameters; its rows go by parameters; a reload of a
+// table nobody looks at closes the old opened table.
+TEST(UlsoManager, QuotesReopenWithNewParametersAndRowsClearByParameters) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  TRvsParams book;
+  book.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  book.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  book.Add(QStringLiteral("DEPTH"), Variant(10));
+  const int64_t deep = f.manager->LoadTable(QStringLiteral("EXT_ORDERBOOK"), &book, false,
+                                            TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, {deep}); }));
+  EXPECT_EQ(S(VarToStr(f.manager->GetOpenedTableParam(deep, QStringLiteral("DEPTH")))), "10");
+  EXPECT_EQ(S(VarToStr(f.manager->GetOpenedTableParam(deep, QStringLiteral("SECCODE")))),
+            "USD000UTSTOM");
+  EXPECT_TRUE(f.manager->GetOpenedTableParam(deep, QStringLiteral("NOSUCH")).IsNull());
+  EXPECT_TRUE(f.manager->GetOpenedTableParam(0, QStringLiteral("DEPTH")).IsNull());
+  // A reference that names no opened table is not followed.
+  EXPECT_TRUE(f.manager->GetOpenedTableParam(deep + 8, QStringLiteral("DEPTH")).IsNull());
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("EXT_ORDERBOOK") > 0; }));
+
+  book.Find(QStringLiteral("DEPTH"))->SetValue(Variant(5));
+  const int64_t shallow = f.manager->SetQuotesInputParams(QStringLiteral("EXT_ORDERBOOK"),
+                                                          QStringLiteral("DEPTH"), &book);
+  ASSERT_NE(shallow, 0);
+  ASSERT_NE(shallow, deep);
+  TOpenedTable* old = f.manager->Executor().OpenedTable(deep);
+  EXPECT_TRUE(old == nullptr || old->Status == tosClosed);
+  ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, {shallow}); }));
+  EXPECT_EQ(S(VarToStr(f.manager->GetOpenedTableParam(shallow, QStringLiteral("DEPTH")))), "5");
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("EXT_ORDERBOOK") > 0; }));
+  EXPECT_EQ(f.manager->SetQuotesInputParams(QStringLiteral("EXT_ORDERBOOK"),
+                                            QStringLiteral("NOSUCH"), &book),
+            0);
+
+  TRvsTable* rows = f.manager->FindRvsTable(QStringLiteral("EXT_ORDERBOOK"));
+  TRvsParams other;
+  other.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("EUR_RUB__TOM")));
+  const int before = rows->Records()->Count();
+  f.manager->ClearTableForParams(rows, &other);
+  EXPECT_EQ(rows->Records()->Count(), before);
+  TRvsParams mine;
+  mine.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  f.manager->ClearTableForParams(rows, &mine);
+  EXPECT_EQ(rows->Records()->Count(), 0);
+
+  // Nobody looks at ORDERS: a reload that may close the unused table closes it.
+  const int64_t orders = f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false,
+                                              TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, {orders}); }));
+  EXPECT_EQ(f.manager->Executor().ReloadTable(orders, nullptr, false), orders);
+  const int64_t again = f.manager->Executor().ReloadTable(orders, nullptr, true);
+  ASSERT_NE(again, 0);
+  ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, {again}); }));
+  EXPECT_EQ(f.manager->Executor().ReloadTable(0, nullptr, true), 0);
+}
+
 // The engines give out their table handles each on its own, so a clearing-engine table opened
 // beside the trading engine's gets a handle one of those has too: each refresh still reaches
 // its own engine's table. A trade fills ORDERS on the trading engine and RM_POSN on the

@@ -224,9 +224,63 @@ int64_t TJxtExecutor::OpenTable(TJxtClient* client, TTarvoMessage* table, const 
     return RefOf(opened);
   }
   job->fViewId = RefOf(opened);
+  // Opening from here on, also for the lookups below: a lookup table that looks back at this
+  // one sees it opening instead of opening it again.
   opened->Status = tosOpening;
+  bool waitExternal = false;
+  if (loadType != tltInfoRequest && target->ConnectCount() >= 1 &&
+      OpenLookupTables(target, table, waitExternal))
+    job->DelayLoad(waitExternal);
   target->JobQueue().Push(job.release());
   return RefOf(opened);
+}
+
+bool TJxtExecutor::OpenLookupTables(TJxtClient* client, TTarvoMessage* table, bool& waitExternal) {
+  bool pending = false;
+  waitExternal = false;
+  std::vector<TTarvoMessage*> seen;
+  for (int i = 0; i < table->Lookups.Count(); ++i) {
+    TTarvoMessage* lookup = table->Lookups.GetLookup(i)->LookupTable;
+    if (!lookup || lookup == table || std::find(seen.begin(), seen.end(), lookup) != seen.end())
+      continue;
+    seen.push_back(lookup);
+    while (lookup->BaseTable)
+      lookup = lookup->BaseTable;
+    TJxtClient* owner = ClientOf(lookup, nullptr);
+    if (!owner || !owner->Market())
+      continue; // a table of a session outside the group: nothing to wait for here
+    const int session = owner->SystemIndex();
+    TOpenedTable* opened = fOpenedTables.Find(lookup->Name(), ParamKey(lookup, nullptr), session);
+    if (!opened || (opened->Status != tosOpening && opened->Status != tosOpened)) {
+      OpenTable(owner, lookup, nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+      opened = fOpenedTables.Find(lookup->Name(), ParamKey(lookup, nullptr), session);
+    }
+    if (opened && opened->Status != tosOpened) {
+      pending = true;
+      waitExternal = waitExternal || owner != client;
+    }
+  }
+  return pending;
+}
+
+void TJxtExecutor::OpenDelayedTable(TJxtClient* client, TTarvoLoadTableJob* job) {
+  auto* table = dynamic_cast<TTarvoMessage*>(job->TarvoMsg());
+  TOpenedTable* opened = table ? FindOpenedTable(job) : nullptr;
+  // Closed or forgotten while it waited: nothing to open.
+  if (!opened || opened->Status != tosOpening)
+    return;
+  // The lookups of this session were queued before the table, so they are in by now; one of
+  // another session may still be on its way, and is waited for again.
+  bool waitExternal = false;
+  const bool pending = OpenLookupTables(client, table, waitExternal);
+  auto load =
+      std::make_unique<TTarvoLoadTableJob>(table, job->Params(), job->Complete(), job->LoadType());
+  load->SetOnDone(job->OnDone());
+  load->SetUserRef(job->UserRef());
+  load->fViewId = job->fViewId;
+  if (pending && waitExternal)
+    load->DelayLoad(true);
+  client->JobQueue().Push(load.release());
 }
 
 TOpenedTable* TJxtExecutor::OpenedTable(int64_t viewInfo) const {

@@ -104,6 +104,9 @@ class TJxtExecutor : public IJxtExecutor {
   void PropagatePasswordChange(TJxtClient* client, const QString& newPassword) override;
   TOpenedTable* FindOpenedTable(TTarvoLoadTableJob* job) override;
   void CloseOpenedTable(TTarvoLoadTableJob* job) override;
+  // A delayed load came back: the table is loaded now, or waits again for a lookup of
+  // another session.
+  void OpenDelayedTable(TJxtClient* client, TTarvoLoadTableJob* job) override;
   void RemoveOpenedTable(int64_t userRef) override;
   void ForgetSessionTables(TJxtClient* client) override;
   int64_t LoadTable(TJxtClient* client, TTarvoMessage* table, const TRvsParams* params,
@@ -127,6 +130,10 @@ class TJxtExecutor : public IJxtExecutor {
                     bool complete, const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
                     int64_t userRef);
   void CloseOpenedTable(TOpenedTable* opened, bool preservePosition);
+  // Opens the lookup tables of `table` that are not opened yet (blank parameters, on their
+  // own session); true while one of them is not loaded yet, with `waitExternal` when that
+  // one belongs to another session than `client`.
+  bool OpenLookupTables(TJxtClient* client, TTarvoMessage* table, bool& waitExternal);
   TRvsRecord* LogTransaction(TJxtClient* client, TTarvoMessage* transaction,
                              const TRvsParams* params);
 

@@ -329,6 +329,53 @@ TEST(UlsoManager, QuotesReopenWithNewParametersAndRowsClearByParameters) {
   EXPECT_EQ(f.manager->Executor().ReloadTable(0, nullptr, true), 0);
 }
 
+// A table with lookups opens its lookup tables first and waits for them: ORDERS shows the
+// names of firms and securities, so those tables are loaded before ORDERS is asked for.
+TEST(UlsoManager, LookupTablesAreLoadedBeforeTheTableThatShowsThem) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  TTarvoMessage* orders = f.manager->FindTable(QStringLiteral("ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  std::vector<QString> lookups;
+  for (int i = 0; i < orders->Lookups.Count(); ++i) {
+    const TTarvoMessage* table = orders->Lookups.GetLookup(i)->LookupTable;
+    if (table && table != orders &&
+        std::find(lookups.begin(), lookups.end(), table->Name()) == lookups.end())
+      lookups.push_back(table->Name());
+  }
+  ASSERT_FALSE(lookups.empty());
+  std::vector<QString> order; // tables in the order their loads completed
+  const int64_t ref = f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false,
+                                           TTarvoJobDoneEvent(), tltLoad, 0);
+  TTableList& opened = f.manager->Executor().OpenedTables();
+  EXPECT_EQ(opened.Count(), int(lookups.size()) + 1);
+  for (const QString& name : lookups) {
+    bool listed = false;
+    for (int i = 0; i < opened.Count(); ++i)
+      listed = listed || opened.GetTable(i)->TableName == name;
+    EXPECT_TRUE(listed) << S(name);
+  }
+  ASSERT_TRUE(PumpUntil([&] {
+    for (int i = 0; i < opened.Count(); ++i) {
+      const TOpenedTable* table = opened.GetTable(i);
+      if (table->Status == tosOpened &&
+          std::find(order.begin(), order.end(), table->TableName) == order.end())
+        order.push_back(table->TableName);
+    }
+    return AllOpened(*f.manager, {ref});
+  })) << (f.failures.empty() ? "" : S(f.failures.front()));
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(S(order.back()), "ORDERS");
+  for (const QString& name : lookups)
+    EXPECT_NE(std::find(order.begin(), order.end(), name), order.end()) << S(name);
+  EXPECT_TRUE(f.failures.empty()) << S(f.failures.front());
+  // Opened again, nothing more is asked for.
+  EXPECT_EQ(f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false, TTarvoJobDoneEvent(),
+                                 tltLoad, 0),
+            ref);
+  EXPECT_EQ(opened.Count(), int(lookups.size()) + 1);
+}
+
 // The engines give out their table handles each on its own, so a clearing-engine table opened
 // beside the trading engine's gets a handle one of those has too: each refresh still reaches
 // its own engine's table. A trade fills ORDERS on the trading engine and RM_POSN on the

@@ -376,6 +376,81 @@ TEST(UlsoManager, LookupTablesAreLoadedBeforeTheTableThatShowsThem) {
   EXPECT_EQ(opened.Count(), int(lookups.size()) + 1);
 }
 
+// A gateway's session beside the two engines: it connects on the session timer with its own
+// user into its own store, its tables open through its own executor by qualified name, and
+// its transactions are logged in the main store's log.
+TEST(UlsoManager, AnAuxiliarySessionConnectsAndServesItsQualifiedNames) {
+  TRvsStore gatewayStore{QStringLiteral("GW")};
+  std::unique_ptr<TJxtClient> gateway;
+  TFacade f;
+  gateway = std::make_unique<TJxtClient>(QStringLiteral("GW"), QStringLiteral("Gateway"), wgNeutral,
+                                         nullptr, LibraryFolder());
+  gateway->OnJobDone = [&f](TJxtClient* who, TTarvoJob* job) {
+    if (!job->Success())
+      f.failures.push_back(who->ID() + QLatin1Char(' ') + job->ErrorMsg());
+  };
+  for (const auto& [name, value] :
+       {std::pair{"HOST", QStringLiteral("127.0.0.1:%1").arg(f.sim.Port())},
+        {"SERVER", QStringLiteral("EXSIM")},
+        {"INTERFACE", QStringLiteral("IFCBroker_CUR")},
+        {"USERID", QStringLiteral("MU0002")},
+        {"PASSWORD", QStringLiteral("demo2")}})
+    gateway->RegisterConnectParam(QLatin1String(name), value, false);
+  EXPECT_FALSE(f.manager->HasAuxiliaryConnects());
+  f.manager->AddAuxiliaryConnect(gateway.get(), &gatewayStore, f.manager->Principal());
+  EXPECT_TRUE(f.manager->HasAuxiliaryConnects());
+  ASSERT_EQ(f.manager->Sessions().size(), 3u);
+  EXPECT_EQ(f.manager->Sessions()[2], gateway.get());
+  EXPECT_EQ(f.manager->FindSession(QStringLiteral("GW")), gateway.get());
+  EXPECT_EQ(f.manager->FindSession(QStringLiteral("XX")), nullptr);
+  EXPECT_THROW(f.manager->GetSession(QStringLiteral("XX")), EJxtError);
+  EXPECT_NE(&f.manager->ExecutorOf(gateway.get()), &f.manager->Executor());
+
+  ASSERT_TRUE(f.ConnectBoth()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  ASSERT_TRUE(PumpUntil([&] { return gateway->ConnectEstablished() || gateway->FatalError(); }))
+      << S(gateway->ErrorMessage());
+  ASSERT_TRUE(gateway->ConnectEstablished()) << S(gateway->ErrorMessage());
+  EXPECT_EQ(S(gateway->UserId()), "MU0002");
+  EXPECT_EQ(f.manager->FindStore(&gatewayStore), gateway.get());
+  EXPECT_EQ(f.manager->FindStore(&f.store), f.manager->Principal());
+
+  const int64_t orders = f.manager->LoadTable(QStringLiteral("GW:ORDERS"), nullptr, false,
+                                              TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_NE(orders, 0);
+  TJxtExecutor& own = f.manager->ExecutorOf(gateway.get());
+  EXPECT_NE(own.OpenedTable(orders), nullptr);
+  EXPECT_EQ(f.manager->Executor().OpenedTable(orders), nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    TOpenedTable* table = own.OpenedTable(orders);
+    return table && table->Status == tosOpened;
+  })) << (f.failures.empty() ? "" : S(f.failures.front()));
+  TRvsTable* gatewayOrders = f.manager->FindRvsTable(QStringLiteral("GW:ORDERS"));
+  ASSERT_NE(gatewayOrders, nullptr);
+  EXPECT_EQ(gatewayStore.FindTable(QStringLiteral("ORDERS")), gatewayOrders);
+  EXPECT_NE(f.manager->FindRvsTable(QStringLiteral("ORDERS")), gatewayOrders);
+  EXPECT_EQ(S(VarToStr(f.manager->GetOpenedTableParam(orders, QStringLiteral("NOSUCH")))), "");
+
+  const int before = gatewayOrders->Records()->Count();
+  const int logBefore = f.Log()->Records()->Count();
+  TRvsParams order;
+  FillOrder(order, 92.3, 1);
+  f.manager->Execute(QStringLiteral("GW:ORDER"), &order, f.OnDone(), 0, 0);
+  ASSERT_EQ(f.Log()->Records()->Count(), logBefore + 1);
+  EXPECT_EQ(S(f.LogValue(logBefore, "TRANSACTION")), "GW:ORDER");
+  ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }));
+  EXPECT_EQ(S(f.done.front()), "ORDER:Y");
+  ASSERT_TRUE(PumpUntil([&] { return gatewayOrders->Records()->Count() == before + 1; }, 5000))
+      << gatewayOrders->Records()->Count();
+
+  f.manager->CloseTable(orders, false);
+  EXPECT_EQ(own.OpenedTable(orders)->Status, tosClosed);
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] {
+    return f.manager->Principal()->State() == mcsDisconnected &&
+           gateway->State() == mcsDisconnected;
+  }));
+}
+
 // The engines give out their table handles each on its own, so a clearing-engine table opened
 // beside the trading engine's gets a handle one of those has too: each refresh still reaches
 // its own engine's table. A trade fills ORDERS on the trading engine and RM_POSN on the

@@ -1,6 +1,7 @@
 #include "libraries/Rvs/Source/Grid/RvsLookup.h"
 
 #include "Platform/Ui/InputAdapter.h"
+#include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Grid/RvsLookupPresentation.h"
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
 
@@ -37,7 +38,8 @@ void TCustomRvsLookupCombo::TChangeTimer::Start(unsigned ms, std::function<void(
 }
 
 TCustomRvsLookupCombo::TCustomRvsLookupCombo(QWidget* parent, const FormatSettings& settings)
-    : TCustomTarvoComboEdit(parent), fModel(settings),
+    : TCustomTarvoComboEdit(parent), fMeasurer(std::make_unique<TQtTextMeasurer>(font())),
+      fModel(settings, fMeasurer.get()),
       fPresentation(std::make_unique<TStyledRvsLookupCombo>(*this)),
       fPopup(new TRvsLookupPopup(*this)) {
   fChangeTimer.fTimer.setSingleShot(true);
@@ -159,8 +161,7 @@ void TCustomRvsLookupCombo::keyPressEvent(QKeyEvent* event) {
     StateChanged();
     return;
   case lkrPopup:
-    if (fPopupView != nullptr)
-      QCoreApplication::sendEvent(fPopupView, event);
+    ForwardToPopup(fPopupView, event);
     event->accept();
     return;
   case lkrDefault:
@@ -171,12 +172,23 @@ void TCustomRvsLookupCombo::keyPressEvent(QKeyEvent* event) {
 }
 
 void TCustomRvsLookupCombo::keyReleaseEvent(QKeyEvent* event) {
-  if (fModel.IsDropped() && fPopupView != nullptr)
-    QCoreApplication::sendEvent(fPopupView, event);
+  if (fModel.IsDropped())
+    ForwardToPopup(fPopupView, event);
   TCustomTarvoComboEdit::keyReleaseEvent(event);
 }
 
+void TCustomRvsLookupCombo::ForwardToPopup(QWidget* target, QEvent* event) {
+  if (target == nullptr || fForwarding)
+    return;
+  // What the grid leaves passes up to the popup window, which must not hand it back.
+  fForwarding = true;
+  QCoreApplication::sendEvent(target, event);
+  fForwarding = false;
+}
+
 void TCustomRvsLookupCombo::PopupKey(QKeyEvent* event, bool press) {
+  if (fForwarding)
+    return;
   if (press)
     keyPressEvent(event);
   else
@@ -184,7 +196,9 @@ void TCustomRvsLookupCombo::PopupKey(QKeyEvent* event, bool press) {
 }
 
 void TCustomRvsLookupCombo::mousePressEvent(QMouseEvent* event) {
-  const bool wasFocused = hasFocus();
+  // A click on an unfocused edit focuses it before the press arrives.
+  const bool wasFocused = hasFocus() && !fFocusedByPress;
+  fFocusedByPress = false;
   fPresentation->MouseDown(event, wasFocused);
   if (event->button() == Qt::LeftButton && !fPresentation->TouchPressed())
     fModel.MouseDown();
@@ -201,7 +215,7 @@ void TCustomRvsLookupCombo::wheelEvent(QWheelEvent* event) {
   }
   if (fModel.IsDropped()) {
     if (fPopupView != nullptr)
-      QCoreApplication::sendEvent(fPopupView->viewport(), event);
+      ForwardToPopup(fPopupView->viewport(), event);
     return;
   }
   PullState();
@@ -217,6 +231,7 @@ void TCustomRvsLookupCombo::wheelEvent(QWheelEvent* event) {
 
 void TCustomRvsLookupCombo::focusInEvent(QFocusEvent* event) {
   TCustomTarvoComboEdit::focusInEvent(event);
+  fFocusedByPress = event->reason() == Qt::MouseFocusReason;
   if (event->reason() != Qt::PopupFocusReason)
     fModel.SetFocused(true);
 }

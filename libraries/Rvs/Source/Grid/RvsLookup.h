@@ -14,6 +14,7 @@
 
 class TCustomRvsLookupCombo;
 class TStyledRvsLookupCombo;
+class TQtTextMeasurer;
 class TTarvoGridPresentation;
 
 // The popup window: hands the keys it receives to its combo, and closes the list when it is
@@ -81,6 +82,7 @@ class TCustomRvsLookupCombo : public TCustomTarvoComboEdit, private ILookupCombo
   void StateChanged() override;
 
   void PullState();
+  void ForwardToPopup(QWidget* target, QEvent* event);
   void UserEdited(const QString& text);
   void EditMousePress(QMouseEvent* event) { QLineEdit::mousePressEvent(event); }
   void EditMouseRelease(QMouseEvent* event) { QLineEdit::mouseReleaseEvent(event); }
@@ -94,12 +96,16 @@ class TCustomRvsLookupCombo : public TCustomTarvoComboEdit, private ILookupCombo
     std::function<void()> fCallback;
   };
 
+  // Measures the popup grid's text until its view measures with the grid's font.
+  std::unique_ptr<TQtTextMeasurer> fMeasurer;
   TCustomRvsLookupComboModel fModel;
   TChangeTimer fChangeTimer;
   std::unique_ptr<TStyledRvsLookupCombo> fPresentation;
   TRvsLookupPopup* fPopup;
   TTarvoGridPresentation* fPopupView;
   bool fPushing = false;
+  bool fForwarding = false;
+  bool fFocusedByPress = false;
 };
 
 class TRvsLookupCombo : public TCustomRvsLookupCombo {

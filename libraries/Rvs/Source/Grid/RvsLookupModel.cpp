@@ -56,9 +56,12 @@ TRect DropDownBounds(const TRect& combo, int width, int height, TDropDownAlign a
   return {left, combo.Bottom, right, combo.Bottom + height};
 }
 
-TCustomRvsLookupComboModel::TCustomRvsLookupComboModel(const FormatSettings& settings)
+TCustomRvsLookupComboModel::TCustomRvsLookupComboModel(const FormatSettings& settings,
+                                                       const ITextMeasurer* measurer)
     : fSettings(settings), fOwnedPopupGrid(std::make_unique<TRvsPopupGrid>(this)),
       fPopupGrid(fOwnedPopupGrid.get()) {
+  if (measurer != nullptr)
+    fPopupGrid->SetTextMeasurer(measurer);
   fPopupGrid->SetOptions(GridOptionBit(vgoColLines) | GridOptionBit(vgoRowLines) |
                          GridOptionBit(vgoHideSort) | GridOptionBit(vgoSearchable));
   fPopupGrid->Header().SetOptions(HeaderOptionBit(vhoVisible) | HeaderOptionBit(vhoWordWrap));

@@ -102,7 +102,10 @@ class TCustomRvsLookupComboModel {
   static constexpr char16_t kBackspaceMark = 8;
   static constexpr char16_t kClearMark = 12;
 
-  explicit TCustomRvsLookupComboModel(const FormatSettings& settings = FormatSettings::Invariant());
+  // The popup grid measures text with `measurer` (not owned) until a view gives it its own;
+  // with none, with the installed service.
+  explicit TCustomRvsLookupComboModel(const FormatSettings& settings = FormatSettings::Invariant(),
+                                      const ITextMeasurer* measurer = nullptr);
   ~TCustomRvsLookupComboModel();
   TCustomRvsLookupComboModel(const TCustomRvsLookupComboModel&) = delete;
   TCustomRvsLookupComboModel& operator=(const TCustomRvsLookupComboModel&) = delete;

@@ -286,9 +286,37 @@ void TCustomRvsLookupComboModel::HandleViewEvent(const TRvsEvent& event) {
   case evFieldsChange:
     SetupList();
     break;
+  case evRecordInsert:
+  case evRecordDelete:
+  case evRecordUpdate:
+    FollowPickedRecord(event);
+    break;
   default:
     break;
   }
+}
+
+void TCustomRvsLookupComboModel::FollowPickedRecord(const TRvsEvent& event) {
+  TRvsView* view = ActualView();
+  if (fRowIndex < 0 || fPickedRecord == nullptr || view == nullptr)
+    return;
+  // Records before the picked one shift its row; the picked one may change or go.
+  if (event.Reason == evRecordDelete && event.Origin == fPickedRecord) {
+    fPickedRecord = nullptr;
+    Relocate();
+    return;
+  }
+  if (fRowIndex >= view->Count() || view->Records()->GetItem(fRowIndex) != fPickedRecord) {
+    const int row = view->IndexOf(fPickedRecord);
+    if (row < 0) {
+      fPickedRecord = nullptr;
+      Relocate();
+      return;
+    }
+    fRowIndex = row;
+  }
+  if (event.Reason == evRecordUpdate && event.Origin == fPickedRecord)
+    UpdateText();
 }
 
 void TCustomRvsLookupComboModel::SetupList() {
@@ -416,6 +444,7 @@ void TCustomRvsLookupComboModel::Relocate() {
       ChangeByTimer();
   }
   fRowHint = -1;
+  fPickedRecord = CurrentRow();
   UpdateText();
 }
 

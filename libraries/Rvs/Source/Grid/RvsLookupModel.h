@@ -232,6 +232,7 @@ class TCustomRvsLookupComboModel {
  private:
   friend class TRvsLookupLink;
   void HandleViewEvent(const TRvsEvent& event);
+  void FollowPickedRecord(const TRvsEvent& event);
   void SetupList();
   void BuildPopupColumns();
   void Relocate();
@@ -269,6 +270,8 @@ class TCustomRvsLookupComboModel {
   std::vector<TRvsColumn*> fListFieldColumns;
   bool fListReady = false;
   int fRowIndex = -1;
+  // The record at fRowIndex when the row was last set; the row follows it as the view changes.
+  TRvsRecord* fPickedRecord = nullptr;
   int fRowHint = -1;
   bool fSelecting = false;
   bool fRelocatingAfterSetup = false;

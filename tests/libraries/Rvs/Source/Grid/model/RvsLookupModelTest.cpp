@@ -380,6 +380,34 @@ TEST_F(LookupFixture, PopupOpensBelowAndEnterPicksEscapeKeeps) {
   EXPECT_FALSE(combo.IsDropped());
 }
 
+// Records arriving, changing and leaving the view keep the pick on its record.
+TEST_F(LookupFixture, PickFollowsItsRecordThroughViewChanges) {
+  combo.SetListFields(QStringLiteral("CODE;NAME"));
+  combo.SetListIndex(1);
+  combo.SetKeyValue(QStringLiteral("GMKN"));
+  changes = 0;
+  table->Insert({QStringLiteral("ALRS"), U(u"Алроса"), 10});
+  table->Insert({QStringLiteral("BANE"), U(u"Башнефть"), 1});
+  EXPECT_EQ(combo.RowIndex(), RowOf("GMKN"));
+  EXPECT_EQ(combo.CurrentRow()->GetDataN(QStringLiteral("CODE")).AsString(), QStringLiteral("GMKN"));
+  EXPECT_EQ(changes, 0);
+  table->Delete({QStringLiteral("AFLT")});
+  EXPECT_EQ(combo.RowIndex(), RowOf("GMKN"));
+  EXPECT_EQ(changes, 0);
+  // The picked record's shown field changes: so does the text.
+  TRvsRecord* picked = combo.CurrentRow();
+  picked->Edit();
+  picked->SetDataN(QStringLiteral("NAME"), U(u"Норильский никель"));
+  picked->Post();
+  EXPECT_EQ(combo.Text(), U(u"Норильский никель"));
+  EXPECT_EQ(changes, 0);
+  // The picked record goes: nothing is picked any more, and that is a change.
+  table->Delete({QStringLiteral("GMKN")});
+  EXPECT_EQ(combo.RowIndex(), -1);
+  EXPECT_EQ(combo.CurrentRow(), nullptr);
+  EXPECT_EQ(changes, 1);
+}
+
 TEST(DropDownBoundsTest, AlignsAndStaysInsideTheWorkArea) {
   const TRect work{0, 0, 1000, 800};
   struct Case {

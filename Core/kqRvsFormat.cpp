@@ -1,5 +1,6 @@
 #include "Core/kqRvsFormat.h"
 
+#include "Core/PainterCanvas.h"
 #include "Libs/Win1251.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
@@ -10,6 +11,11 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <vector>
 
 namespace {
 
@@ -291,4 +297,106 @@ void RegisterKqRenderers() {
   RegisterRenderer(QStringLiteral("RtdeStatus"),
                    MakeInterface<TCharMapImageRenderer>(QStringLiteral("ACF"), 20));
   RegisterRenderer(QStringLiteral("Quantity"), TQuantityRenderer::CreateHinted(false));
+}
+
+// ----- Render image list ---------------------------------------------------------------------
+
+namespace {
+
+constexpr int kRenderImageCount = 27;
+constexpr int kRenderImageSide = 8;
+
+QImage RenderPicture(int index) {
+  QImage image(kRenderImageSide, kRenderImageSide, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const auto dot = [&](QColor color) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRect(1, 1, 6, 6));
+  };
+  const auto cross = [&](QColor color) {
+    painter.setPen(QPen(color, 2));
+    painter.drawLine(1, 1, 6, 6);
+    painter.drawLine(6, 1, 1, 6);
+  };
+  switch (index) {
+  case 0: // down
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xDF, 0x00, 0x29));
+    painter.drawPolygon(QPolygon({QPoint(0, 2), QPoint(7, 2), QPoint(4, 7), QPoint(3, 7)}));
+    break;
+  case 1: // up
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x00, 0x66, 0x00));
+    painter.drawPolygon(QPolygon({QPoint(3, 0), QPoint(4, 0), QPoint(7, 5), QPoint(0, 5)}));
+    break;
+  case kOrderActiveImage:
+    dot(QColor(0x00, 0xA0, 0x00));
+    break;
+  case kOrderMatchedImage:
+    painter.setPen(QPen(QColor(0x00, 0x40, 0xC0), 2));
+    painter.drawLine(1, 4, 3, 6);
+    painter.drawLine(3, 6, 7, 1);
+    break;
+  case kOrderWithdrawnImage:
+    cross(QColor(0x80, 0x80, 0x80));
+    break;
+  case kOrderRefusedImage:
+    cross(QColor(0xD0, 0x00, 0x00));
+    break;
+  case kUrgencyImage:
+    painter.fillRect(QRect(3, 0, 2, 5), QColor(0xD0, 0x00, 0x00));
+    painter.fillRect(QRect(3, 6, 2, 2), QColor(0xD0, 0x00, 0x00));
+    break;
+  case 20:
+    dot(QColor(0x00, 0x80, 0xFF));
+    break;
+  case kOrderQueuedImage:
+    dot(QColor(0xE0, 0xC0, 0x00));
+    break;
+  case kOrderSuspendedImage:
+    painter.fillRect(QRect(1, 1, 2, 6), QColor(0xE0, 0x70, 0x00));
+    painter.fillRect(QRect(5, 1, 2, 6), QColor(0xE0, 0x70, 0x00));
+    break;
+  default:
+    if (index >= 6 && index <= 14) { // check marks "A".."I": a hue each
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor::fromHsv((index - 6) * 40, 200, 220));
+      painter.drawRect(QRect(1, 1, 6, 6));
+    }
+    break;
+  }
+  return image;
+}
+
+class TRenderImageList : public IImageList {
+ public:
+  TRenderImageList() {
+    for (int i = 0; i < kRenderImageCount; ++i)
+      fImages.push_back(RenderPicture(i));
+  }
+  int Count() const override { return int(fImages.size()); }
+  TSize ImageSize() const override { return {kRenderImageSide, kRenderImageSide}; }
+  void Draw(ICanvas& canvas, int index, const TRect& rect, double opacity) const override {
+    auto* painterCanvas = dynamic_cast<TPainterCanvas*>(&canvas);
+    if (!painterCanvas || index < 0 || index >= Count())
+      return;
+    QPainter* painter = painterCanvas->Painter();
+    const double old = painter->opacity();
+    painter->setOpacity(opacity);
+    painter->drawImage(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()),
+                       fImages[size_t(index)]);
+    painter->setOpacity(old);
+  }
+
+ private:
+  std::vector<QImage> fImages;
+};
+
+} // namespace
+
+InterfacePtr<IImageList> CreateRenderImageList() {
+  return InterfacePtr<IImageList>(new TRenderImageList());
 }

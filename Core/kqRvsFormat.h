@@ -136,3 +136,9 @@ inline constexpr int kOrderSuspendedImage = 22;
 // "Urgency", "AlertMark", "EntryStatus", "RtdeStatus" and "Quantity", in that order, and
 // the texts of the quantity hint. Later calls do nothing.
 void RegisterKqRenderers();
+
+// The render image list: 27 pictures of 8 x 8 pixels, drawn on painter canvases. Indexes:
+// 0 and 1 price down and up, 2 to 5 order states (active, matched, withdrawn, refused),
+// 6 to 14 check marks "A" to "I", 15 urgency, 20 to 22 the statuses "A", "C", "F" of
+// real-time entries (21 and 22 are also queued and suspended orders); the rest are blank.
+InterfacePtr<IImageList> CreateRenderImageList();

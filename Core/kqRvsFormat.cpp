@@ -400,3 +400,22 @@ class TRenderImageList : public IImageList {
 InterfacePtr<IImageList> CreateRenderImageList() {
   return InterfacePtr<IImageList>(new TRenderImageList());
 }
+
+InterfacePtr<TBalanceRenderer> CreateBalanceRenderer(TRvsTable* table, const QString& text) {
+  const QString name = text.section(u'(', 0, 0).trimmed();
+  if (!table || name.compare(u"Balance", Qt::CaseInsensitive) != 0)
+    return {};
+  QStringList arguments;
+  const qsizetype open = text.indexOf(u'(');
+  const qsizetype close = text.lastIndexOf(u')');
+  if (open >= 0 && close > open)
+    arguments = text.mid(open + 1, close - open - 1).split(u',');
+  QString quantity = arguments.value(0).trimmed();
+  if (quantity.isEmpty())
+    quantity = QStringLiteral("QUANTITY");
+  TRvsColumn* column = table->Columns()->FindColumn(quantity);
+  if (!column)
+    return {};
+  const bool suppressed = arguments.value(1).trimmed().compare(u"True", Qt::CaseInsensitive) == 0;
+  return MakeInterface<TBalanceRenderer>(table, column, suppressed);
+}

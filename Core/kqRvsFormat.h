@@ -142,3 +142,8 @@ void RegisterKqRenderers();
 // 6 to 14 check marks "A" to "I", 15 urgency, 20 to 22 the statuses "A", "C", "F" of
 // real-time entries (21 and 22 are also queued and suspended orders); the rest are blank.
 InterfacePtr<IImageList> CreateRenderImageList();
+
+// The renderer of a catalogue's "Balance" entry for a column of `table`: "Balance",
+// "Balance(QTY)" or "Balance(QTY,True)" name the quantity column (default "QUANTITY") and
+// whether the hint is suppressed. Null for any other name or a table without that column.
+InterfacePtr<TBalanceRenderer> CreateBalanceRenderer(TRvsTable* table, const QString& text);

@@ -308,3 +308,26 @@ TEST(KqFormatters, MultilineTextsShowOnOneLine) {
   TBCMessageTextFormatter shortMessages(false);
   EXPECT_EQ(shortMessages.GetHint(text, row), u"\r\nfirst\r\n\tsecond  third ");
 }
+
+TEST(KqRenderers, BalanceRenderersFromCatalogueText) {
+  Orders orders;
+  TRvsColumn* total = orders.table.Columns()->Add(QStringLiteral("TOTAL"), dtInt64);
+  const struct {
+    const char* text;
+    TRvsColumn* quantity;
+    bool suppressed;
+  } cases[] = {{"Balance", orders.quantity, false},
+               {"Balance(TOTAL)", total, false},
+               {"Balance(TOTAL, True)", total, true},
+               {"Balance(,true)", orders.quantity, true},
+               {"Balance(QUANTITY,False)", orders.quantity, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto renderer = CreateBalanceRenderer(&orders.table, QString::fromLatin1(c.text));
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->QuantityColumn(), c.quantity);
+    EXPECT_EQ(renderer->HintSuppressed(), c.suppressed);
+  }
+  EXPECT_FALSE(CreateBalanceRenderer(&orders.table, QStringLiteral("Balance(NOPE)")));
+  EXPECT_FALSE(CreateBalanceRenderer(&orders.table, QStringLiteral("Quantity")));
+}

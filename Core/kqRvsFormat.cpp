@@ -201,7 +201,7 @@ QString TQuantityRenderer::GetHint(TRvsColumn* column, TRvsRecord* row) {
   TFixed lotSize;
   if (fHintSuppressed || !row || !lotSizeOf || !lotSizeOf(row, lotSize))
     return {};
-  const QString first =
+  QString first =
       QStringLiteral("%1: %2").arg(uiText("RendererLotSize", "Lot size"), lotSize.ToString());
   const Variant value = column ? row->GetDataC(column) : Variant();
   if (!hasValue(value))

@@ -205,7 +205,7 @@ Variant TJxtLibrary::Evaluate(int index, const TExpressionArguments* arguments) 
   }
   case jfStrToIntDef: {
     const Variant value = arg(0);
-    const Variant fallback = arg(1);
+    Variant fallback = arg(1);
     if (IsClearValue(value))
       return fallback;
     bool ok = false;

@@ -89,7 +89,7 @@ void PaintScreen(benchmark::State& state, bool rendered) {
         canvas.FillRect(bounds);
         if (renderer && renderer->Render(canvas, column, row, bounds))
           continue;
-        canvas.TextOut(bounds, screen.texts[size_t(r * kColumns + c)], taRightJustify);
+        canvas.TextOut(bounds, screen.texts[size_t(r) * kColumns + size_t(c)], taRightJustify);
       }
     }
   }

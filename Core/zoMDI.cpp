@@ -301,6 +301,16 @@ TBaseChild* TMDIManager::ActiveChild() const {
   return FrameChild(ActiveFrame());
 }
 
+TZOFrame* TMDIManager::FindFrame(const IMDIChild* child) const {
+  const auto* window = dynamic_cast<const TBaseChild*>(child);
+  if (window && &window->Manager() == this)
+    return window->Frame();
+  for (int i = 0; i < Count(); ++i)
+    if (TMDIFrame* frame = Item(i)->FindFrame(const_cast<IMDIChild*>(child)))
+      return dynamic_cast<TZOFrame*>(frame);
+  return nullptr;
+}
+
 TZOBoard* TMDIManager::FindBoard(TRvsMarketType market) const {
   if (Count() == 0)
     return nullptr;
@@ -792,7 +802,10 @@ void TMDIManager::FrameOpenedOrClosed(const TMDIEvent& event) {
   if (opened) {
     fFrames.push_back(frame);
   } else {
-    std::erase(fFrames, frame);
+    // Windows close mostly from the most recently opened on (Clear, LowResources).
+    auto at = std::find(fFrames.rbegin(), fFrames.rend(), frame);
+    if (at != fFrames.rend())
+      fFrames.erase(std::next(at).base());
     if (fFocused == frame)
       fFocused = nullptr;
   }

@@ -190,6 +190,8 @@ class TMDIManager : public TMDISystem {
   TBaseChild* ActiveChild() const;
   TZOBoard* Board(int index) const { return static_cast<TZOBoard*>(Item(index)); }
   TZOBoard* FindBoard(TRvsMarketType market) const;
+  // The frame hosting the child on any board; null when none does.
+  TZOFrame* FindFrame(const IMDIChild* child) const;
 
   void ActivateBoard(int index);
   void SwitchToMarket(TRvsMarketType market);

@@ -225,7 +225,7 @@ void TBaseChild::SetFrame(TMDIFrame* frame) {
 }
 
 void TBaseChild::FrameChanged() {
-  fFrame->RequestSize(DesignWidth, DesignHeight);
+  fFrame->RequestSize(fDesignWidth, fDesignHeight);
 }
 
 void TBaseChild::SetCaption(const QString& value) {

@@ -118,7 +118,7 @@ QString MakeUniqueSheetName(const TMDIBoard* board, const TMDILayer* except, con
   if (IsSheetNameUnique(board, except, base))
     return base;
   for (int n = 1;; ++n) {
-    const QString name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    QString name = QStringLiteral("%1 (%2)").arg(base).arg(n);
     if (IsSheetNameUnique(board, except, name))
       return name;
   }
@@ -204,8 +204,7 @@ void TZOFrame::SetStatus(TWindowState status) {
 }
 
 TRect TZOFrame::NormalRect() const {
-  // Without a view the state changes no bounds: they stay the normal rectangle.
-  return Bounds();
+  return ViewNormalRect ? ViewNormalRect() : Bounds();
 }
 
 void TZOFrame::SetFocus() {
@@ -230,7 +229,8 @@ TBaseChild* FrameChild(const TMDIFrame* frame) {
 
 // ---- Manager ----------------------------------------------------------------------------
 
-TMDIManager::TMDIManager(IMDIManagerHost* host, std::function<std::unique_ptr<IMDIPanel>()> panels)
+TMDIManager::TMDIManager(IMDIManagerHost* host,
+                         const std::function<std::unique_ptr<IMDIPanel>()>& panels)
     : fHost(host) {
   if (!fHost)
     throw Exception(QStringLiteral("Owner MUST implement IMDIManagerHost"));

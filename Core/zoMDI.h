@@ -152,8 +152,10 @@ class TZOFrame : public TMDIFrame {
 
   TWindowState Status() const { return fStatus; }
   void SetStatus(TWindowState status);
-  // The rectangle of the normal state, also while minimised or maximised.
+  // The rectangle of the normal state, also while minimised or maximised: the view's
+  // when it gives one, else the bounds (without a view the state moves nothing).
   TRect NormalRect() const;
+  std::function<TRect()> ViewNormalRect;
   bool HeaderVisible = true;
   THeaderPosition HeaderPosition = hpTop;
   bool HeaderTiny = false;
@@ -173,7 +175,7 @@ class TMDIManager : public TMDISystem {
   // One board per market of SupportedMarkets() (mktAnything when it is empty), each on a
   // panel made by `panels` (null: panel-less boards).
   explicit TMDIManager(IMDIManagerHost* host,
-                       std::function<std::unique_ptr<IMDIPanel>()> panels = {});
+                       const std::function<std::unique_ptr<IMDIPanel>()>& panels = {});
   ~TMDIManager() override;
 
   TMDIStatus Status() const { return fStatus; }

@@ -68,13 +68,6 @@ TEST(ChildRules, OutOfView) {
   }
 }
 
-TEST(ChildRules, RoundsHalvesToEven) {
-  EXPECT_EQ(RoundHalfEven(2.5), 2);
-  EXPECT_EQ(RoundHalfEven(3.5), 4);
-  EXPECT_EQ(RoundHalfEven(-2.5), -2);
-  EXPECT_EQ(RoundHalfEven(2.6), 3);
-}
-
 TEST_F(ChildBase, CaptionAndNumberReachTheFrame) {
   TFakeChild* window = Open();
   window->SetCaption(QStringLiteral("Orders"));

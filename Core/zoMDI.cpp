@@ -841,7 +841,9 @@ void TMDIManager::SaveWindows(TMDILayer* layer, TXmlNode target) {
       continue;
     window->SaveLayout(target.AppendChild(window->LayoutName()), lmComplete);
   }
-  XmlCopyChildren(static_cast<TZOLayer*>(layer)->Storage(), target);
+  const TXmlNode storage = static_cast<TZOLayer*>(layer)->Storage();
+  for (TXmlNode stored = storage.FirstChild(); stored; stored = stored.NextSibling())
+    target.AppendCopy(stored);
 }
 
 void TMDIManager::SaveBoard(TZOBoard* board, TXmlNode target) {
@@ -849,7 +851,8 @@ void TMDIManager::SaveBoard(TZOBoard* board, TXmlNode target) {
     XmlWriteMarket(target, board->Market());
   if (!board->Visible()) {
     const TXmlNode kept = board->Layout();
-    XmlCopyChildren(kept, target);
+    for (TXmlNode child = kept.FirstChild(); child; child = child.NextSibling())
+      target.AppendCopy(child);
     if (kept.HasAttribute(QStringLiteral("Active")))
       target.SetAttribute(QStringLiteral("Active"), kept.Attribute(QStringLiteral("Active")));
     return;
@@ -907,12 +910,12 @@ void TMDIManager::LoadWindows(TZOLayer* layer, const TXmlNode& source, bool& goO
   for (TXmlNode element = source.FirstChild(); element && goOn; element = element.NextSibling()) {
     if (progress)
       progress->Step();
-    if (element.BoolAttribute(QStringLiteral("Closed"), false)) {
-      layer->Storage().AppendCopy(element);
-      continue;
-    }
     TBaseChild* window = nullptr;
     try {
+      if (element.BoolAttribute(QStringLiteral("Closed"), false)) {
+        layer->Storage().AppendCopy(element);
+        continue;
+      }
       const TBaseChildClass* factory = GetChildFactory(element.Name());
       if (!factory)
         continue;
@@ -1013,6 +1016,22 @@ void TMDIManager::LoadBoard(TZOBoard* board, const TXmlNode& source, TMDILoadMod
       board->Item(0)->SetActiveFrame(frame);
 }
 
+void TMDIManager::KeepHiddenBoard(TZOBoard* board, const TXmlNode& element) {
+  // Only the children and "Active" are written back; an element the XML layer cannot hold
+  // (a name it cannot write, say) loses what could not be kept, never the rest of the load.
+  try {
+    for (TXmlNode child = element.FirstChild(); child; child = child.NextSibling())
+      board->Layout().AppendCopy(child);
+    if (element.HasAttribute(QStringLiteral("Active")))
+      board->Layout().SetAttribute(QStringLiteral("Active"),
+                                   element.Attribute(QStringLiteral("Active")));
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& error) {
+    qWarning().noquote() << "Hidden board not kept whole:" << error.what();
+  }
+}
+
 void TMDIManager::Load(const TXmlNode& source, TMDILoadMode mode) {
   bool goOn = true;
   const bool snapping = Snapping().Switch(false);
@@ -1043,9 +1062,7 @@ void TMDIManager::Load(const TXmlNode& source, TMDILoadMode mode) {
         if (!board)
           continue;
         if (!board->Visible()) {
-          XmlCopyChildren(element, board->Layout());
-          for (const QString& name : element.AttributeNames())
-            board->Layout().SetAttribute(name, element.Attribute(name));
+          KeepHiddenBoard(board, element);
           continue;
         }
         if (board->Panel())

@@ -246,6 +246,7 @@ class TMDIManager : public TMDISystem {
   void SaveWindows(TMDILayer* layer, TXmlNode target);
   void LoadBoard(TZOBoard* board, const TXmlNode& source, TMDILoadMode mode, bool& goOn);
   void LoadWindows(TZOLayer* layer, const TXmlNode& source, bool& goOn);
+  void KeepHiddenBoard(TZOBoard* board, const TXmlNode& element);
   int CountBoard(const TXmlNode& board) const;
 
   IMDIManagerHost* fHost;

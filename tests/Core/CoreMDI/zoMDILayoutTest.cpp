@@ -344,3 +344,25 @@ TEST_F(Layout, MarketsAreWrittenWithTwoBoards) {
   </Desktop>)"));
   EXPECT_EQ(XmlDifference(Saved().DocumentElement(), golden.DocumentElement()), "");
 }
+
+TEST_F(Layout, AHiddenBoardTheXmlLayerCannotHoldDoesNotStopTheLoad) {
+  TMarketsScope markets(MarketBit(mktCurrency) | MarketBit(mktClearing));
+  Make();
+  fManager->OnGetBoardVisible = [](TRvsMarketType market, bool& visible) {
+    visible = market != mktClearing;
+  };
+  // An attribute name that windows-1251 cannot write, read from a UTF-8 file.
+  const QByteArray desktop = QByteArrayLiteral(
+      "<Desktop Board=\"0\"><Board Market=\"Clearing\" Active=\"1\" Ac\xef\xbb\xbf"
+      "e=\"1\"><Sheets><Sheet Name=\"C\"/></Sheets></Board>"
+      "<Board Market=\"Currency\"><Sheets><Sheet Name=\"A\"><Browse Code=\"ORDERS\"/></Sheet>"
+      "</Sheets></Board></Desktop>");
+  const TXmlDocument document = TXmlDocument::LoadFromBytes(desktop);
+  ASSERT_NO_THROW(fManager->Load(document.DocumentElement(), mdiNormal));
+  EXPECT_EQ(SheetNames(0), QStringList({QStringLiteral("A")}));
+  EXPECT_EQ(fManager->Frames().size(), 1u);
+  const TXmlDocument saved = Saved();
+  const TXmlNode hidden = saved.DocumentElement().Children(QStringLiteral("Board"))[1];
+  EXPECT_EQ(hidden.Attribute(QStringLiteral("Active")), QStringLiteral("1"));
+  EXPECT_EQ(hidden.Child(QStringLiteral("Sheets")).ChildCount(), 1);
+}

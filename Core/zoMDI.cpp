@@ -301,6 +301,15 @@ TBaseChild* TMDIManager::ActiveChild() const {
   return FrameChild(ActiveFrame());
 }
 
+TAlphaColor TMDIManager::Color() const {
+  return ActiveBoard()->Color();
+}
+
+void TMDIManager::SetColor(TAlphaColor color) {
+  for (int i = 0; i < Count(); ++i)
+    Board(i)->SetColor(color);
+}
+
 TZOFrame* TMDIManager::FindFrame(const IMDIChild* child) const {
   const auto* window = dynamic_cast<const TBaseChild*>(child);
   if (window && &window->Manager() == this)
@@ -1012,8 +1021,7 @@ void TMDIManager::LoadBoard(TZOBoard* board, const TXmlNode& source, TMDILoadMod
   board->SetActive(active + 1);
   TMDILayer* now = board->ActiveLayer();
   if (now && now->Count() == 0 && board->Item(0)->Count() > 0)
-    if (auto* frame = static_cast<TZOFrame*>(board->Item(0)->Item(0)))
-      board->Item(0)->SetActiveFrame(frame);
+    static_cast<TZOFrame*>(board->Item(0)->Item(0))->SetFocus();
 }
 
 void TMDIManager::KeepHiddenBoard(TZOBoard* board, const TXmlNode& element) {

@@ -191,6 +191,9 @@ class TMDIManager : public TMDISystem {
   TZOFrame* ActiveFrame() const;
   TBaseChild* ActiveChild() const;
   TZOBoard* Board(int index) const { return static_cast<TZOBoard*>(Item(index)); }
+  // The active board's colour; setting it colours every board.
+  TAlphaColor Color() const;
+  void SetColor(TAlphaColor color);
   TZOBoard* FindBoard(TRvsMarketType market) const;
   // The frame hosting the child on any board; null when none does.
   TZOFrame* FindFrame(const IMDIChild* child) const;

@@ -183,9 +183,11 @@ void TZOLayer::Clear() {
 TZOFrame::TZOFrame() = default;
 
 TZOFrame::~TZOFrame() {
+  // A frame taken out of its sheet no longer finds its manager: the one it was focused by
+  // is kept for this.
+  if (fFocusedBy && fFocusedBy->fFocused == this)
+    fFocusedBy->fFocused = nullptr;
   // The window goes first: the base then finds no child to detach.
-  if (TMDIManager* manager = Manager(); manager && manager->fFocused == this)
-    manager->fFocused = nullptr;
   fWindow.reset();
 }
 
@@ -220,6 +222,7 @@ void TZOFrame::SetFocus() {
   }
   layer->SetActiveFrame(this);
   manager->fFocused = this;
+  fFocusedBy = manager;
 }
 
 TBaseChild* FrameChild(const TMDIFrame* frame) {

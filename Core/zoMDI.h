@@ -164,6 +164,7 @@ class TZOFrame : public TMDIFrame {
 
  private:
   std::unique_ptr<TBaseChild> fWindow;
+  TMDIManager* fFocusedBy = nullptr;
   TWindowState fStatus = wsNormal;
 };
 

@@ -297,3 +297,13 @@ TEST_F(Windows, ClosingTheDesktopStoresNothing) {
   EXPECT_EQ(fHost.ProgressLog.Steps, 2);
   EXPECT_EQ(fHost.ProgressLog.Finishes, 1);
 }
+
+TEST_F(Windows, AFocusedWindowFreedBeforeItWasShownLeavesNoActiveFrame) {
+  TFakeChild* shown = Open(gPlain, {}, true);
+  TBaseChild* hidden = fManager->AppendChild(&gPlain, {}, {}, true);
+  hidden->Frame()->SetFocus();
+  ASSERT_EQ(fManager->ActiveFrame(), hidden->Frame());
+  hidden->Frame()->Free();
+  EXPECT_NE(fManager->ActiveFrame(), nullptr);
+  EXPECT_EQ(fManager->ActiveChild(), shown);
+}

@@ -3,6 +3,7 @@
 // stops on.
 
 #include "MDIFixture.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/XmlCompare.h"
 
 #include <gtest/gtest.h>
@@ -365,4 +366,17 @@ TEST_F(Layout, AHiddenBoardTheXmlLayerCannotHoldDoesNotStopTheLoad) {
   const TXmlNode hidden = saved.DocumentElement().Children(QStringLiteral("Board"))[1];
   EXPECT_EQ(hidden.Attribute(QStringLiteral("Active")), QStringLiteral("1"));
   EXPECT_EQ(hidden.Child(QStringLiteral("Sheets")).ChildCount(), 1);
+}
+
+TEST_F(Layout, AFullSheetWhileLoadingIsSilent) {
+  Make();
+  QString text = QStringLiteral(R"(<Desktop><Board><Sheets><Sheet Name="Full">)");
+  for (int i = 0; i < 250; ++i)
+    text += QStringLiteral(R"(<Browse Code="ORDERS"/>)");
+  text += QStringLiteral("</Sheet></Sheets></Board></Desktop>");
+  ScriptedTaskDialogs dialogs; // any question fails the test
+  LoadText(text);
+  EXPECT_EQ(fManager->Board(0)->Item(1)->Count(), kMaxWindowsPerSheet);
+  EXPECT_TRUE(dialogs.Questions().empty());
+  EXPECT_EQ(fHost.ProgressLog.Total, kMaxWindowsPerSheet);
 }

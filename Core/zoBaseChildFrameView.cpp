@@ -39,7 +39,7 @@ TfrBaseChild::TfrBaseChild(TMDIManager& manager, QWidget* parent)
   fCaptionMenu = new QMenu(this);
   connect(fCaptionMenu, &QMenu::aboutToShow, this, [this] { CaptionMenuPopup(); });
 
-  auto stand = [this](QPointer<QAction> main, const QString& text, auto work) {
+  auto stand = [this](const QPointer<QAction>& main, const QString& text, auto work) {
     if (main)
       return main.data();
     auto* action = new QAction(text, this);

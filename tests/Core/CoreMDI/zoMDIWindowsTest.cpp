@@ -307,3 +307,17 @@ TEST_F(Windows, AFocusedWindowFreedBeforeItWasShownLeavesNoActiveFrame) {
   EXPECT_NE(fManager->ActiveFrame(), nullptr);
   EXPECT_EQ(fManager->ActiveChild(), shown);
 }
+
+TEST_F(Windows, MovingToANewSheetAsksForIt) {
+  TFakeChild* window = Open(gPlain, {}, true);
+  int asked = 0;
+  SetLayerEditor([&](TMDIManager&, TMDIBoard* board, int index) -> TMDILayer* {
+    ++asked;
+    EXPECT_EQ(index, -1);
+    return board->Append(QStringLiteral("Asked for"), 0);
+  });
+  EXPECT_FALSE(fManager->MoveToLayer(window->Frame(), nullptr)); // moved, to a hidden sheet
+  SetLayerEditor({});
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(window->Frame()->Layer()->Caption(), QStringLiteral("Asked for"));
+}

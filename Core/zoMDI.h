@@ -23,7 +23,6 @@
 
 class IProgressIndicator;
 class IRvsContext;
-class TImageList;
 class TRvsContextAction;
 
 enum TMDIStatus : uint8_t { mdiRegular, mdiLoading, mdiClosing };
@@ -67,10 +66,6 @@ class IMDIManagerHost {
   // The profile option "ShowLayerCaptions".
   virtual bool ShowLayerCaptions() { return true; }
   virtual void SetShowLayerCaptions(bool value) { (void)value; }
-  // The main window's sheet icons (icons loaded from files are added to it) and window
-  // icons; null without a window layer.
-  virtual TImageList* GetSheetImages() { return nullptr; }
-  virtual TImageList* GetWindowImages() { return nullptr; }
   // Sheet icons: how many are offered, and the mapping between list positions and icons.
   virtual int PageImagesCount() { return 0; }
   virtual int IndexToIcon(int index) { return index; }

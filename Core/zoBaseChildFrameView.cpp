@@ -91,6 +91,8 @@ TfrBaseChild::TfrBaseChild(TMDIManager& manager, QWidget* parent)
 }
 
 TfrBaseChild::~TfrBaseChild() {
+  if (Frame())
+    Frame()->FocusControls = nullptr;
   // The window leaves its frame's control tree before it goes.
   setParent(nullptr);
 }
@@ -102,6 +104,13 @@ void TfrBaseChild::FrameChanged() {
   fMenuHost = view;
   if (view) {
     Frame()->ViewNormalRect = [view] { return view->NormalRect(); };
+    Frame()->FocusControls = [this] {
+      for (QWidget* control : findChildren<QWidget*>())
+        if (control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+          control->setFocus(Qt::OtherFocusReason);
+          return;
+        }
+    };
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this,
             [this, view](const QPoint& at) { fCaptionMenu->popup(view->mapToGlobal(at)); });

@@ -223,6 +223,8 @@ void TZOFrame::SetFocus() {
   layer->SetActiveFrame(this);
   manager->fFocused = this;
   fFocusedBy = manager;
+  if (FocusControls)
+    FocusControls();
 }
 
 TBaseChild* FrameChild(const TMDIFrame* frame) {

@@ -156,6 +156,8 @@ class TZOFrame : public TMDIFrame {
   // when it gives one, else the bounds (without a view the state moves nothing).
   TRect NormalRect() const;
   std::function<TRect()> ViewNormalRect;
+  // Moves the keyboard focus into the window's controls; the window layer sets it.
+  std::function<void()> FocusControls;
   bool HeaderVisible = true;
   THeaderPosition HeaderPosition = hpTop;
   bool HeaderTiny = false;

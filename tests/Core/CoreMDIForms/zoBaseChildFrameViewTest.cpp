@@ -6,6 +6,7 @@
 
 #include "Core/zoMDIViews.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -119,4 +120,18 @@ TEST(ChildView, BusyCurtainAndHourGlass) {
   // Gone with the curtain object, also while busy.
   EXPECT_EQ(cursors->ScreenCursor(), crDefault);
   EXPECT_TRUE(desktop.children().isEmpty());
+}
+
+TEST(ChildView, FocusGoesToTheFirstControl) {
+  BindText(gText);
+  TWidgetDesktop desktop;
+  desktop.Manager->Empty();
+  TTextWindow* first = desktop.Open(gText, QStringLiteral("Orders"));
+  auto* edit = new QLineEdit(first);
+  first->layout()->addWidget(edit);
+  TTextWindow* second = desktop.Open(gText, QStringLiteral("Trades"));
+  (void)second;
+  desktop.Manager->SelectFrame(first->Frame());
+  EXPECT_EQ(first->focusWidget(), edit);
+  EXPECT_EQ(desktop.Manager->ActiveChild(), first);
 }

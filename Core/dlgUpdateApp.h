@@ -28,6 +28,17 @@ class TdlgUpdateApp : public TdlgBase {
 
   void reject() override;
 
+  // The form's components, owned by the dialog.
+  QLabel* FileName;
+  QLabel* lbFileName;
+  QLabel* Speed;
+  QLabel* TimeLeft;
+  QLabel* lbSpeed;
+  QLabel* lbRemain;
+  QPushButton* Stop;
+  QProgressBar* pbProgress;
+  QTimer* EstimateTimer;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -40,15 +51,6 @@ class TdlgUpdateApp : public TdlgBase {
   void Finished(int32_t modalResult);
 
   std::unique_ptr<TUpdateDownload> fDownload;
-  QLabel* FileName;
-  QLabel* lbFileName;
-  QLabel* Speed;
-  QLabel* TimeLeft;
-  QLabel* lbSpeed;
-  QLabel* lbRemain;
-  QPushButton* Stop;
-  QProgressBar* pbProgress;
-  QTimer* EstimateTimer;
   QElapsedTimer fStart;
   bool fShown = false;
   bool fFinished = false;

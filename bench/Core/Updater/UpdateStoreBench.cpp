@@ -18,7 +18,7 @@ constexpr int kSize = 50 * 1024 * 1024;
 
 // Text-like content that deflates about as well as the terminal's files do.
 const QByteArray& Content() {
-  static const QByteArray content = [] {
+  static const QByteArray kContent = [] {
     QByteArray data(kSize, '\0');
     uint32_t state = 12345;
     for (int i = 0; i < kSize; ++i) {
@@ -27,7 +27,7 @@ const QByteArray& Content() {
     }
     return data;
   }();
-  return content;
+  return kContent;
 }
 
 QByteArray Compress(int windowBits) {

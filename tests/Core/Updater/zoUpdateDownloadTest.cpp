@@ -119,7 +119,7 @@ TEST_F(UpdateDownloadTest, EachChunkFailureAborts) {
     fDownload->Start();
     fWorker.Pump();
     EXPECT_EQ(fResults, std::vector<int32_t>({mrAbort}));
-    EXPECT_EQ(dialogs.Questions().size(), 1u);
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
     EXPECT_EQ(dialogs.Questions()[0].MainInstruction, "Error downloading application updates");
     EXPECT_EQ(fUpdater->Files().Find("big.bin")->Downloaded, c.bigStored);
     EXPECT_FALSE(fUpdater->Files().Find("lng/English.Core.lng")->Downloaded);
@@ -145,6 +145,7 @@ TEST_F(UpdateDownloadTest, ABadLastFileAbortsAndIsNotKept) {
     fDownload->Start();
     fWorker.Pump();
     EXPECT_EQ(fResults, std::vector<int32_t>({mrAbort}));
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
     EXPECT_EQ(dialogs.Questions()[0].Text, c.message);
     EXPECT_FALSE(QFile::exists(fFolders.Update + "lng/English.Core.lng"));
     EXPECT_TRUE(fUpdater->Files().Find("big.bin")->Downloaded);

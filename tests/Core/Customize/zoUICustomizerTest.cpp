@@ -238,4 +238,30 @@ TEST_F(UICustomizerTest, FailuresCarryTheMarkAndKeepWhatWasApplied) {
   EXPECT_FALSE(Translator().Contains(u"Consts", u"Hello"));
 }
 
+// Hidden fields appended to none or to one, and captions with and without "$".
+TEST_F(UICustomizerTest, EdgeCases) {
+  struct Case {
+    const char* hiddenBefore;
+    const char* caption;
+    const char* hiddenAfter;
+    const char* captionAfter;
+  };
+  const Case cases[] = {{"", "$qty", "A,B", "Quantity"},
+                        {"X", "qty", "X,A,B", "qty"},
+                        {"X", "$unknownKey", "X,A,B", "Browse"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    TUICustomizer::Reset(&fWindow);
+    TStringList hidden;
+    hidden.SetCommaText(c.hiddenBefore);
+    fBrowse->SetHiddenFields(hidden);
+    Use(QStringLiteral("<CustomizeUI><Role Id=\"r\"><Action Name=\"actBrowse\" Caption=\"%1\" "
+                       "HiddenFields=\"+A,B\"/></Role></CustomizeUI>")
+            .arg(c.caption));
+    EXPECT_TRUE(Customize("r"));
+    EXPECT_EQ(S(fBrowse->HiddenFields()->CommaText()), c.hiddenAfter);
+    EXPECT_EQ(S(fBrowse->Caption()), c.captionAfter);
+  }
+}
+
 } // namespace

@@ -40,12 +40,12 @@ QByteArray Sign(const QByteArray& data) {
 }
 
 const QString& Folder() {
-  static const QString folder = [] {
-    const QString path = QDir::tempPath() + QStringLiteral("/fuzz-update-list-empty/");
+  static const QString kFolder = [] {
+    QString path = QDir::tempPath() + QStringLiteral("/fuzz-update-list-empty/");
     QDir().mkpath(path);
     return path;
   }();
-  return folder;
+  return kFolder;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "Core/zoJxtTables.h"
 #include "Core/zoOpenedTables.h"
 #include "Core/zoTarvoBuffer.h"
+#include "Core/zoUlso.h"
 #include "Core/zoUlsoSessions.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Win1251Text.h"
@@ -35,6 +36,8 @@ constexpr uint32_t kMsgShowDialogs = 2100;
 constexpr int kRefreshTimer = 1;
 constexpr int kEmergentTimer = 2;
 constexpr uint32_t kLongProcessing = 1001;
+// The modal result of the error dialog's button that shows where the log files are.
+constexpr int32_t kShowLogResult = 100;
 // The master's check that the other sessions have gone runs again after this long (ms).
 constexpr int kDisconnectCheckDelay = 10;
 
@@ -668,9 +671,23 @@ void TJxtClient::ShowError(const std::exception& error, const QString& where) {
   body += QStringLiteral("\r\n\r\n") + head + QStringLiteral("\r\n") + time;
   if (!support.HelpText.isEmpty())
     body += QStringLiteral("\r\n\r\n") + support.HelpText;
-  DeferDialog([instruction = firstLine, body, support] {
-    ShowTaskDialogEx(nullptr, QString(), body, {mrOk}, {}, instruction, QString(), zoError, nullptr,
-                     support.HelpCtx, mrOk);
+  // With the library logging, the dialog offers a way to the log files.
+  const TUlsoManager* facade = TUlsoManager::Instance();
+  const bool offerLog = facade && facade->LoggingTurnedOn();
+  DeferDialog([instruction = firstLine, body, support, offerLog] {
+    std::vector<int32_t> buttons{mrOk};
+    QStringList captions;
+    if (offerLog) {
+      buttons.push_back(kShowLogResult);
+      captions = QStringList{QString(), JxtConstText(u"ShowLogButton")};
+    }
+    const int32_t answer =
+        ShowTaskDialogEx(nullptr, QString(), body, buttons, captions, instruction, QString(),
+                         zoError, nullptr, support.HelpCtx, mrOk);
+    if (answer == kShowLogResult) {
+      if (TUlsoManager* manager = TUlsoManager::Instance())
+        manager->OpenLoggingFolder(nullptr, false);
+    }
   });
   if (fConnectAttempted && fState == mcsConnected)
     Disconnect(true);

@@ -1,5 +1,6 @@
 #include "Core/zoUlso.h"
 
+#include "Base/TaskDialogs.h"
 #include "Core/zoJxtConsts.h"
 #include "Core/zoTarvoError.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
@@ -108,6 +109,36 @@ TJxtExecutor& TUlsoManager::ListingExecutor(int64_t viewInfo) const {
       return *own;
   }
   return *fExecutor;
+}
+
+namespace {
+
+QString ParamValue(const QStringList& params, const QString& name) {
+  for (const QString& line : params) {
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals > 0 && line.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+      return line.mid(equals + 1).trimmed();
+  }
+  return {};
+}
+
+} // namespace
+
+bool TUlsoManager::LoggingTurnedOn() const {
+  return ParamValue(fConnectParams, QStringLiteral("Logging")) != QLatin1String("0,0");
+}
+
+QString TUlsoManager::LoggingFolder() const {
+  QString folder = ParamValue(fConnectParams, QStringLiteral("LogFolder"));
+  if (!folder.endsWith(QLatin1Char('/')))
+    folder += QLatin1Char('/');
+  return folder;
+}
+
+void TUlsoManager::OpenLoggingFolder(QObject* popupParent, bool /*reportErrors*/) {
+  ShowTaskDialogEx(popupParent, QString(),
+                   QStringLiteral("Log-files can be found at \"%1\"").arg(LoggingFolder()),
+                   {mrClose}, {}, QString(), QString(), zoInformation, nullptr, 0, mrClose);
 }
 
 void TUlsoManager::Disconnect() {

@@ -73,6 +73,13 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   // (the main window's timer where there is one).
   void StartSessionTimer(int ms);
 
+  // The library's logging: the connection parameter "Logging" is not "0,0"; its folder is
+  // "LogFolder" with a trailing delimiter.
+  bool LoggingTurnedOn() const;
+  QString LoggingFolder() const;
+  // Tells where the log files are (an information dialog over `popupParent`).
+  void OpenLoggingFolder(QObject* popupParent, bool reportErrors);
+
   // Broadcasts of the bus.
   void HandleBroadcast(const TBroadcast& broadcast) override;
 

@@ -17,6 +17,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -449,6 +450,31 @@ TEST(UlsoManager, AnAuxiliarySessionConnectsAndServesItsQualifiedNames) {
     return f.manager->Principal()->State() == mcsDisconnected &&
            gateway->State() == mcsDisconnected;
   }));
+}
+
+// An error shown while the library logs offers the way to its log files; choosing it tells
+// the folder of the connection's parameters.
+TEST(UlsoManager, AnErrorDialogOffersTheLogFilesWhileTheLibraryLogs) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_TRUE(f.manager->LoggingTurnedOn());
+  const QString folder = QString::fromStdString(f.logs.Path()) + QLatin1Char('/');
+  EXPECT_EQ(S(f.manager->LoggingFolder()), S(folder));
+  tt_test::ScriptedTaskDialogs dialogs;
+  dialogs.Answer(100, QStringLiteral("Store is full"))
+      .Answer(mrClose, QStringLiteral("Log-files can be found at \"") + folder + QLatin1Char('"'));
+  f.manager->Principal()->OnJobDone = [](TJxtClient*, TTarvoJob*) {
+    throw EJxtError(QStringLiteral("Store is full"), QStringLiteral("Test"));
+  };
+  f.manager->LoadTable(QStringLiteral("BOARDS"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_TRUE(PumpUntil([&] { return dialogs.Questions().size() == 2; }, 5000));
+  const TTaskDialogRequest& error = dialogs.Questions().front();
+  ASSERT_EQ(error.Buttons.size(), 2u);
+  EXPECT_EQ(error.Buttons[0], int32_t(mrOk));
+  ASSERT_EQ(error.ButtonCaptions.size(), 2);
+  EXPECT_EQ(S(error.ButtonCaptions[1]), "Show log files");
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  f.manager->Principal()->OnJobDone = nullptr;
 }
 
 // The engines give out their table handles each on its own, so a clearing-engine table opened

@@ -79,9 +79,17 @@ void TUlsoManager::AddAuxiliaryConnect(TJxtClient* client, TRvsStore* store, TJx
   auto executor = std::make_unique<TJxtExecutor>(fCoordinator.get(), client,
                                                  std::vector<TJxtClient*>{}, master);
   client->SetMasterClient(master);
+  client->SetValueSets(fValueSets, fUseValueSets);
   fCoordinator->Add(
       std::make_unique<TUlsoSessionCoordinator::TUlsoSession>(client, store, std::move(executor)));
   fDelays.push_back({client});
+}
+
+void TUlsoManager::SetValueSets(TValueSets* sets, bool use) {
+  fValueSets = sets;
+  fUseValueSets = use;
+  for (TJxtClient* client : fCoordinator->Clients())
+    client->SetValueSets(sets, use);
 }
 
 TJxtClient* TUlsoManager::FindStore(const TRvsStore* store) const {

@@ -73,6 +73,13 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   // (the main window's timer where there is one).
   void StartSessionTimer(int ms);
 
+  // The user's value sets (the main window's, not owned) and the profile's "UseValueSets":
+  // every session's model checks transaction values against them.
+  void SetValueSets(TValueSets* sets, bool use);
+  TValueSets* ValueSets() const { return fValueSets; }
+  // Recomputes SYS_INVALUESET of the principal's tables: the securities table first.
+  void UpdateValueSetFlags() { fExecutor->UpdateValueSetFlags(fValueSets); }
+
   // The library's logging: the connection parameter "Logging" is not "0,0"; its folder is
   // "LogFolder" with a trailing delimiter.
   bool LoggingTurnedOn() const;
@@ -144,5 +151,7 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   QString fProfileName;
   QStringList fConnectParams;
   bool fUseCachedData = false;
+  TValueSets* fValueSets = nullptr;
+  bool fUseValueSets = true;
   QTimer fSessionTimer;
 };

@@ -31,27 +31,28 @@ TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
 } // namespace
 
 QString TOrderUpdateEvent::Text() const {
-  // The activation time is not kept: the books count active orders whatever their time.
   return Format(QStringLiteral("%s(%s->%s) %s %s%s, price=%s, actTime=%s"),
                 NewOrder ? QStringLiteral("new") : QStringLiteral("update"), OldStatus, NewStatus,
                 BuySell == odBuy ? QStringLiteral("B") : QStringLiteral("S"), SecBoard, SecCode,
-                Price.ToString(), QString());
+                Price.ToString(), ActTime);
 }
 
-bool TOrderQueue::FindLevel(const TFixed& price, int& index) const {
-  const auto it = std::lower_bound(fList.begin(), fList.end(), price,
-                                   [](const TOrderQueueLevel& level, const TFixed& p) {
-                                     return CompareFixed(level.Price, p) < 0;
-                                   });
+bool TOrderQueue::FindLevel(const TFixed& price, const QString& actTime, int& index) const {
+  auto before = [&](const TOrderQueueLevel& level) {
+    const int byPrice = CompareFixed(level.Price, price);
+    return byPrice < 0 || (byPrice == 0 && level.ActTime < actTime);
+  };
+  const auto it = std::partition_point(fList.begin(), fList.end(), before);
   index = int(it - fList.begin());
-  return it != fList.end() && CompareFixed(it->Price, price) == 0;
+  return it != fList.end() && CompareFixed(it->Price, price) == 0 && it->ActTime == actTime;
 }
 
 void TOrderQueue::Apply(const TOrderUpdateEvent& event) {
   int index = 0;
-  const bool found = FindLevel(event.Price, index);
+  const bool found = FindLevel(event.Price, event.ActTime, index);
   TOrderQueueLevel level;
   level.Price = event.Price;
+  level.ActTime = event.ActTime;
   if (found)
     level = fList[size_t(index)];
   level.Number += event.NumDelta;
@@ -91,6 +92,8 @@ TOrderBooks::TOrderBooks(TRvsTable* secsTable, TRvsTable* ordersTable, TRvsTable
   fBuySellCol = column("BUYSELL");
   fPriceCol = column("PRICE");
   fBalanceCol = column("BALANCE");
+  if (bookTable && bookTable->Columns()->FindColumn(QStringLiteral("ACTIVATIONTIME")))
+    fActTimeCol = column("ACTIVATIONTIME");
 }
 
 TOrderBooks::~TOrderBooks() = default;
@@ -139,6 +142,7 @@ TOrderBooks::TContribution TOrderBooks::Read(TRvsRecord* row) {
   result.SecCode = Text(row, fCodeCol);
   result.BuySell = Text(row, fBuySellCol) == QLatin1String("S") ? odSell : odBuy;
   result.Price = Decimal(row, fPriceCol);
+  result.ActTime = Text(row, fActTimeCol);
   result.Value = result.Price * TFixed(result.Quantity) *
                  GetOrderBook(result.SecBoard, result.SecCode)->LotSize();
   result.Counts = true;
@@ -152,6 +156,7 @@ void TOrderBooks::Apply(const TContribution& before, const TContribution& after,
     e.SecCode = c.SecCode;
     e.BuySell = c.BuySell;
     e.Price = c.Price;
+    e.ActTime = c.ActTime;
     e.NumDelta = sign;
     e.QtyDelta = sign * c.Quantity;
     e.ValueDelta = sign > 0 ? c.Value : -c.Value;
@@ -162,7 +167,8 @@ void TOrderBooks::Apply(const TContribution& before, const TContribution& after,
   };
   const bool sameLevel = before.Counts && after.Counts && before.SecBoard == after.SecBoard &&
                          before.SecCode == after.SecCode && before.BuySell == after.BuySell &&
-                         CompareFixed(before.Price, after.Price) == 0;
+                         CompareFixed(before.Price, after.Price) == 0 &&
+                         before.ActTime == after.ActTime;
   if (sameLevel) {
     TOrderUpdateEvent e = event(after, 0);
     e.QtyDelta = after.Quantity - before.Quantity;
@@ -229,10 +235,11 @@ void TOrderBooks::FillOwnOrders(TRvsRecord* bookRow) {
   const TOrderDirection side =
       Text(bookRow, column("BUYSELL")) == QLatin1String("S") ? odSell : odBuy;
   const TFixed price = Decimal(bookRow, column("PRICE"));
+  const QString actTime = fActTimeCol ? Text(bookRow, column("ACTIVATIONTIME")) : QString();
   const auto book = fList.find(board + u'\t' + code);
   const TOrderQueueLevel* level = nullptr;
   int index = 0;
-  if (book != fList.end() && book->second->Orders(side).FindLevel(price, index))
+  if (book != fList.end() && book->second->Orders(side).FindLevel(price, actTime, index))
     level = &book->second->Orders(side).GetLevel(index);
   auto put = [&](TRvsColumn* c, const Variant& v) {
     if (c)

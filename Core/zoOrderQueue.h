@@ -14,6 +14,11 @@
 // PRICE exactly. A level whose count would turn negative, or whose count and quantity
 // disagree (orders without lots, or lots without orders), is refused with EJxtError and the
 // books stay as they were before that change.
+//
+// Where both the orders table and the order-book table have ACTIVATIONTIME, a level is a
+// price and an activation time: orders that become active at different times stand at
+// different book rows of one price, and each counts only at its own. Without the column in
+// both tables the activation time is not part of the level.
 
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
@@ -36,6 +41,7 @@ struct TOrderUpdateEvent {
   QString SecCode;
   TOrderDirection BuySell = odBuy;
   TFixed Price;
+  QString ActTime; // empty where levels are not keyed by it
   int32_t NumDelta = 0;
   int64_t QtyDelta = 0;
   TFixed ValueDelta;
@@ -47,6 +53,7 @@ struct TOrderUpdateEvent {
 
 struct TOrderQueueLevel {
   TFixed Price;
+  QString ActTime;
   int32_t Number = 0;
   int64_t Quantity = 0;
   TFixed Value;
@@ -59,7 +66,9 @@ class TOrderQueue {
   int Count() const { return int(fList.size()); }
   // True with the level's index when a level has the price, else false with the index where
   // it belongs.
-  bool FindLevel(const TFixed& price, int& index) const;
+  bool FindLevel(const TFixed& price, int& index) const { return FindLevel(price, {}, index); }
+  // The same for a level of a price and an activation time (sorted by price, then time).
+  bool FindLevel(const TFixed& price, const QString& actTime, int& index) const;
   const TOrderQueueLevel& GetLevel(int index) const { return fList.at(size_t(index)); }
   // Raises EJxtError when the level would become inconsistent; nothing changes then.
   void Apply(const TOrderUpdateEvent& event);
@@ -116,6 +125,7 @@ class TOrderBooks {
     QString SecCode;
     TOrderDirection BuySell = odBuy;
     TFixed Price;
+    QString ActTime;
     int64_t Quantity = 0;
     TFixed Value;
     QString Status;
@@ -137,4 +147,6 @@ class TOrderBooks {
   TRvsColumn* fBuySellCol = nullptr;
   TRvsColumn* fPriceCol = nullptr;
   TRvsColumn* fBalanceCol = nullptr;
+  // Set only where the book table has ACTIVATIONTIME too.
+  TRvsColumn* fActTimeCol = nullptr;
 };

@@ -28,6 +28,39 @@ TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
   return IsNullOrEmpty(value) ? TFixed() : TFixed(value);
 }
 
+// Whether a column holds `text` (its value trimmed), read from the cell without a copy where
+// the column holds 8-bit characters and `latin` is the text's bytes (empty: no such form).
+bool HoldsText(TRvsRecord* row, TRvsColumn* column, const QString& text, const QByteArray& latin) {
+  if (!column)
+    return text.isEmpty();
+  if (column->DataType() != dtChars || (latin.isEmpty() && !text.isEmpty()))
+    return Text(row, column) == text;
+  const void* data = nullptr;
+  int size = 0;
+  if (!row->GetDataP(column, data, size) || size <= 0)
+    return text.isEmpty();
+  const char* chars = static_cast<const char*>(data);
+  while (size > 0 && chars[size - 1] == ' ')
+    --size;
+  while (size > 0 && *chars == ' ') {
+    ++chars;
+    --size;
+  }
+  return QByteArrayView(chars, size) == QByteArrayView(latin);
+}
+
+// The bytes of a text of ASCII characters, which 8-bit cells hold as they are; empty for
+// any other text.
+QByteArray AsciiBytes(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80)
+      return {};
+  return text.toLatin1();
+}
+
+const QString kSell = QStringLiteral("S");
+const QByteArray kSellBytes("S");
+
 } // namespace
 
 QString TOrderUpdateEvent::Text() const {
@@ -127,12 +160,13 @@ void TOrderBooks::SetUserID(const QString& value) {
     throw EJxtError(QStringLiteral("Cannot change USERID in not empty TOrderBooks"),
                     QStringLiteral("TOrderBooks.SetUserID"));
   fUserID = value;
+  fUserBytes = AsciiBytes(value);
 }
 
 TOrderBooks::TContribution TOrderBooks::Read(TRvsRecord* row) {
   TContribution result;
   result.Status = Text(row, fStatusCol);
-  if (fUserID.isEmpty() || Text(row, fUserCol) != fUserID)
+  if (fUserID.isEmpty() || !HoldsText(row, fUserCol, fUserID, fUserBytes))
     return result;
   const TFixed balance = Decimal(row, fBalanceCol);
   result.Quantity = int64_t(balance);
@@ -140,11 +174,11 @@ TOrderBooks::TContribution TOrderBooks::Read(TRvsRecord* row) {
     return result;
   result.SecBoard = Text(row, fBoardCol);
   result.SecCode = Text(row, fCodeCol);
-  result.BuySell = Text(row, fBuySellCol) == QLatin1String("S") ? odSell : odBuy;
+  result.BuySell = HoldsText(row, fBuySellCol, kSell, kSellBytes) ? odSell : odBuy;
   result.Price = Decimal(row, fPriceCol);
   result.ActTime = Text(row, fActTimeCol);
-  result.Value = result.Price * TFixed(result.Quantity) *
-                 GetOrderBook(result.SecBoard, result.SecCode)->LotSize();
+  result.Book = GetOrderBook(result.SecBoard, result.SecCode);
+  result.Value = result.Price * TFixed(result.Quantity) * result.Book->LotSize();
   result.Counts = true;
   return result;
 }
@@ -173,14 +207,11 @@ void TOrderBooks::Apply(const TContribution& before, const TContribution& after,
     TOrderUpdateEvent e = event(after, 0);
     e.QtyDelta = after.Quantity - before.Quantity;
     e.ValueDelta = after.Value - before.Value;
-    GetOrderBook(after.SecBoard, after.SecCode)->Orders(after.BuySell).Apply(e);
+    after.Book->Orders(after.BuySell).Apply(e);
     return;
   }
-  TOrderQueue* from = before.Counts
-                          ? &GetOrderBook(before.SecBoard, before.SecCode)->Orders(before.BuySell)
-                          : nullptr;
-  TOrderQueue* to =
-      after.Counts ? &GetOrderBook(after.SecBoard, after.SecCode)->Orders(after.BuySell) : nullptr;
+  TOrderQueue* from = before.Counts ? &before.Book->Orders(before.BuySell) : nullptr;
+  TOrderQueue* to = after.Counts ? &after.Book->Orders(after.BuySell) : nullptr;
   if (from)
     from->Apply(event(before, -1));
   if (to) {

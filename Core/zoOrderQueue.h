@@ -22,6 +22,7 @@
 
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <deque>
@@ -130,6 +131,8 @@ class TOrderBooks {
     TFixed Value;
     QString Status;
     bool Counts = false;
+    // The security's book (set when the row counts; books live as long as the list).
+    TOrderBook* Book = nullptr;
   };
   TContribution Read(TRvsRecord* row);
   void Apply(const TContribution& before, const TContribution& after, bool newOrder);
@@ -140,6 +143,7 @@ class TOrderBooks {
   std::map<QString, std::unique_ptr<TOrderBook>> fList;
   std::unordered_map<uint32_t, TContribution> fOrders; // by row identifier
   QString fUserID;
+  QByteArray fUserBytes; // the user as 8-bit cells hold it; empty when it has no such form
   TRvsColumn* fUserCol = nullptr;
   TRvsColumn* fBoardCol = nullptr;
   TRvsColumn* fCodeCol = nullptr;

@@ -322,6 +322,14 @@ TEST(UlsoManager, QuotesReopenWithNewParametersAndRowsClearByParameters) {
   f.manager->ClearTableForParams(rows, &mine);
   EXPECT_EQ(rows->Records()->Count(), 0);
 
+  // Rows of excluded boards are no longer cached; without boards every board is again.
+  TJxtClientCache* cache = TJxtExecutor::CacheOf(f.manager->Principal());
+  ASSERT_NE(cache, nullptr);
+  f.manager->ClearBoardSensitiveData({QStringLiteral("CNGD"), QStringLiteral(" "), QString()});
+  EXPECT_EQ(cache->Cache().CacheFilter().ExcludedBoards(), QStringList{QStringLiteral("CNGD")});
+  f.manager->ClearBoardSensitiveData({});
+  EXPECT_TRUE(cache->Cache().CacheFilter().ExcludedBoards().isEmpty());
+
   // Nobody looks at ORDERS: a reload that may close the unused table closes it.
   const int64_t orders = f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false,
                                               TTarvoJobDoneEvent(), tltLoad, 0);

@@ -150,7 +150,10 @@ void TUlsoManager::OpenLoggingFolder(QObject* popupParent, bool /*reportErrors*/
 }
 
 void TUlsoManager::Disconnect() {
-  fPrincipal->Disconnect(true);
+  // Every session drops its pending jobs; the trading engine's own disconnect still waits
+  // until the others have gone.
+  for (TJxtClient* client : fCoordinator->Clients())
+    client->Disconnect(true);
 }
 
 void TUlsoManager::StartSessionTimer(int ms) {

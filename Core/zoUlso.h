@@ -68,6 +68,7 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   // Connects the trading engine; the others follow on the session timer.
   bool Connect(TJxtSrlDllType dllKind, const QString& profileName, const QStringList& params,
                TRvsStore* store, bool useCachedData);
+  // Every session, in the order they were added, pending jobs dropped.
   void Disconnect();
   // The session timer: one broadcast every `ms` milliseconds while the facade lives
   // (the main window's timer where there is one).

@@ -1,12 +1,15 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 
+#include "Libs/Win1251.h"
 #include "Platform/Rtl/Clipboard.h"
 #include "Platform/Rtl/Cursors.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Rtl/TextMeasurer.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsTableStream.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -648,7 +651,21 @@ QString TCustomRvsGrid::CopyText(bool columnNames, bool extendedContent) {
                                                         : column->Mapping();
   }
   text += kLineEnd;
+  struct TProgress {
+    IProgressIndicator* Indicator;
+    ~TProgress() {
+      if (Indicator != nullptr)
+        Indicator->Finish();
+    }
+  } progress{ProgressIndicator};
+  if (ProgressIndicator != nullptr)
+    ProgressIndicator->Start(Translator().Translate(u"Rvs.Errors",
+                                                    QStringLiteral("RvsCopyProgress"),
+                                                    QStringLiteral("Copying rows...")),
+                             view->Count(), 2);
   for (int row = 0; row < view->Count(); ++row) {
+    if (ProgressIndicator != nullptr)
+      ProgressIndicator->Step();
     for (int col = 0; col < cols; ++col) {
       if (col > 0)
         text += u'\t';
@@ -691,4 +708,24 @@ int TCustomRvsGrid::GetDesiredHeight(int count) const {
 
 int TCustomRvsGrid::DesiredWidth() const {
   return ColumnAxis().Extent + 6 + VerticalScrollBarWidth();
+}
+
+void TRvsGridTextExporter::WriteValue(TRvsExportPosition position, TRvsColumn* column,
+                                      TRvsRecord* /*row*/) {
+  if (Grid == nullptr || column == nullptr)
+    return;
+  int cell = -1;
+  for (int col = 0; col < Grid->ColCount() && cell < 0; ++col) {
+    const TRvsGridColumn* gridColumn = Grid->ColumnByCell(col);
+    if (gridColumn != nullptr && gridColumn->Binding() == column)
+      cell = col;
+  }
+  if (cell < 0)
+    return;
+  const QString text = Grid->GetCellText({cell, position.Row});
+  const std::string bytes = Win1251::EncodeLossy(text.toStdU16String());
+  if (IsStringType(column->DataType()))
+    AppendString(fBuffer, bytes.data(), int(bytes.size()));
+  else
+    fBuffer.append(bytes);
 }

@@ -28,8 +28,12 @@ class TSortedModel : public TVornGridModel {
 class TOrdersGrid : public TCustomVornGrid {
  public:
   TOrdersGrid() : TCustomVornGrid(std::make_unique<TSortedModel>()) {}
-  ITarvoBookmarks* GetSelectionBookmarks() override { return &Selection; }
-  ITarvoBookmarks* GetCheckListBookmarks() override { return &Checks; }
+  ITarvoBookmarks* GetSelectionBookmarks() override {
+    return HasOption(vgoMultiSelect) ? &Selection : nullptr;
+  }
+  ITarvoBookmarks* GetCheckListBookmarks() override {
+    return HasOption(vgoCheckboxes) ? &Checks : nullptr;
+  }
   tt_test::TRecordingBookmarks Selection;
   tt_test::TRecordingBookmarks Checks;
 };

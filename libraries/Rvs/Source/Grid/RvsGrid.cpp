@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 bool IsGridStringType(TRvsDataType type) {
   return IsStringType(type);
@@ -615,16 +616,25 @@ void TCustomRvsGrid::FixFocus() {
   TCustomVornGrid::FixFocus();
 }
 
+namespace {
+
+// Copied numbers carry no group separators, whatever the display shows.
+void DropGroupSeparators(QString& text) {
+  const auto separator = [](QChar ch) {
+    return ch == kNoBreakSpace || ch == u' ' || ch == QChar(0x202F);
+  };
+  if (std::any_of(text.cbegin(), text.cend(), separator))
+    text.removeIf(separator);
+}
+
+} // namespace
+
 QString TCustomRvsGrid::CopyCellText(TPoint cell) {
   QString text = GetCellText(cell);
   TRvsGridColumn* column = ColumnByCell(cell.X);
   if (column != nullptr && column->Binding() != nullptr &&
-      IsGridNumericType(column->Binding()->DataType())) {
-    // Copied numbers carry no group separators, whatever the display shows.
-    text.remove(kNoBreakSpace);
-    text.remove(u' ');
-    text.remove(QChar(0x202F));
-  }
+      IsGridNumericType(column->Binding()->DataType()))
+    DropGroupSeparators(text);
   return text;
 }
 
@@ -663,13 +673,33 @@ QString TCustomRvsGrid::CopyText(bool columnNames, bool extendedContent) {
                                                     QStringLiteral("RvsCopyProgress"),
                                                     QStringLiteral("Copying rows...")),
                              view->Count(), 2);
+  // The columns are looked up once; each cell is then what GetCellText and CopyCellText give.
+  std::vector<TRvsGridColumn*> columns(size_t(cols), nullptr);
+  std::vector<bool> numeric(size_t(cols), false);
+  for (int col = 0; col < cols; ++col) {
+    TRvsGridColumn* column = ColumnByCell(col);
+    if (column != nullptr && column->Binding() != nullptr) {
+      columns[size_t(col)] = column;
+      numeric[size_t(col)] = IsGridNumericType(column->Binding()->DataType());
+    }
+  }
+  TRvsViewRecords* records = view->Records();
   for (int row = 0; row < view->Count(); ++row) {
     if (ProgressIndicator != nullptr)
       ProgressIndicator->Step();
+    TRvsRecord* record = records->GetItem(row);
     for (int col = 0; col < cols; ++col) {
       if (col > 0)
         text += u'\t';
-      text += CopyCellText({col, row});
+      TRvsGridColumn* column = columns[size_t(col)];
+      if (column == nullptr)
+        continue;
+      QString cell = record->Format(column->Binding());
+      if (OnGetText)
+        OnGetText(this, column, record, cell);
+      if (numeric[size_t(col)])
+        DropGroupSeparators(cell);
+      text += cell;
     }
     text += kLineEnd;
   }

@@ -57,6 +57,8 @@ class TMDIFrameWidget : public TCustomCaptionPanel, public IMDIFrameView {
   bool Resizing() const override { return TCustomCaptionPanel::Resizing(); }
   TActivity Activity() const override { return TCustomCaptionPanel::Activity(); }
   void SetCaption(const QString& caption) override { TCustomCaptionPanel::SetCaption(caption); }
+  bool CanFocus() const override;
+  void Focus() override;
 
  protected:
   void DoAdjust(TRect& bounds) override;

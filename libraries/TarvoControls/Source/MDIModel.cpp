@@ -670,6 +670,10 @@ void TMDILayer::SetActiveFrame(TMDIFrame* frame) {
     if (fActive >= 0) {
       auto at = std::find(fOrder.begin(), fOrder.end(), frame);
       std::rotate(fOrder.begin(), at, at + 1);
+      // The window the user works in takes the keys, while its sheet is the one shown.
+      IMDIFrameView* view = frame->View();
+      if (fOwner != nullptr && fOwner->ActiveLayer() == this && view != nullptr && view->CanFocus())
+        view->Focus();
     }
   } else {
     fActive = -1;

@@ -139,6 +139,11 @@ class IMDIFrameView {
   virtual bool Resizing() const = 0;
   virtual TActivity Activity() const = 0;
   virtual void SetCaption(const QString& caption) = 0;
+  // Whether the window's form is the application's active window and the window can take
+  // the focus; and giving it the focus unless the form's focused control already lies inside
+  // it. A view without a form has neither.
+  virtual bool CanFocus() const { return false; }
+  virtual void Focus() {}
 };
 
 // A board's or a layer's panel.

@@ -8,6 +8,14 @@
 
 TMDIPanel::TMDIPanel(QWidget* parent) : QWidget(parent) {}
 
+TMDIPanel::~TMDIPanel() {
+  if (OnDestroying) {
+    const std::function<void()> destroying = std::move(OnDestroying);
+    OnDestroying = nullptr;
+    destroying();
+  }
+}
+
 std::unique_ptr<TMDIPanel> TMDIPanel::CreateOn(QWidget* screen) {
   auto panel = std::make_unique<TMDIPanel>(screen);
   if (screen) {

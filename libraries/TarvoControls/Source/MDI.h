@@ -17,6 +17,8 @@
 class TMDIPanel : public QWidget, public IMDIPanel {
  public:
   explicit TMDIPanel(QWidget* parent = nullptr);
+  // Tells its system when something else than its board destroys it.
+  ~TMDIPanel() override;
   // A board panel that fills `screen` and follows its size.
   static std::unique_ptr<TMDIPanel> CreateOn(QWidget* screen);
 

@@ -756,6 +756,12 @@ bool TVisitList::Pop(TMDILayer*& layer) {
 TMDIBoard::TMDIBoard() = default;
 
 TMDIBoard::~TMDIBoard() {
+  if (fPanel)
+    fPanel->OnDestroying = nullptr;
+  FreeLayers();
+}
+
+void TMDIBoard::FreeLayers() {
   // Detached already; the layers go last first, each with its windows, before the panel.
   while (!fItems.empty()) {
     fItems.back()->fOwner = nullptr;
@@ -1084,6 +1090,7 @@ TMDISystem::TMDISystem() {
 }
 
 TMDISystem::~TMDISystem() {
+  fDestroying = true;
   fSnapping.OnSwitch = nullptr;
   fObservers.reset();
   while (!fItems.empty()) {
@@ -1097,8 +1104,10 @@ TMDIBoard* TMDISystem::Append(std::unique_ptr<IMDIPanel> panel) {
   board->CreateEmpty(std::move(panel));
   TMDIBoard* result = board.get();
   board->fOwner = this;
-  if (IMDIPanel* boardPanel = board->Panel())
+  if (IMDIPanel* boardPanel = board->Panel()) {
     boardPanel->OnResized = [result] { result->PanelResized(); };
+    boardPanel->OnDestroying = [this, boardPanel] { PanelRemoved(boardPanel); };
+  }
   fItems.push_back(std::move(board));
   Notify(mdiBoardInsert, Count() - 1, -1, -1);
   return result;
@@ -1121,8 +1130,10 @@ std::unique_ptr<TMDIBoard> TMDISystem::RemoveBoard(TMDIBoard* board) {
   std::unique_ptr<TMDIBoard> owned = std::move(fItems[size_t(index)]);
   fItems.erase(fItems.begin() + index);
   owned->fOwner = nullptr;
-  if (owned->fPanel)
+  if (owned->fPanel) {
     owned->fPanel->OnResized = nullptr;
+    owned->fPanel->OnDestroying = nullptr;
+  }
   if (index < fActive)
     SetActive(fActive - 1);
   return owned;
@@ -1130,6 +1141,25 @@ std::unique_ptr<TMDIBoard> TMDISystem::RemoveBoard(TMDIBoard* board) {
 
 void TMDISystem::FreeBoard(TMDIBoard* board) {
   RemoveBoard(board).reset();
+}
+
+void TMDISystem::PanelRemoved(const IMDIPanel* panel) {
+  if (fDestroying)
+    return;
+  for (int i = Count() - 1; i >= 0; --i) {
+    if (i >= Count())
+      continue;
+    TMDIBoard* board = Item(i);
+    if (board->Panel() != nullptr && board->Panel() != panel)
+      continue;
+    std::unique_ptr<TMDIBoard> owned = RemoveBoard(board);
+    // Its layers and windows go first, while the panel still stands; the panel itself is
+    // already being destroyed and is let go of instead of being freed again.
+    owned->FreeLayers();
+    if (panel != nullptr && owned->fPanel.get() == panel)
+      (void)owned->fPanel.release();
+    owned.reset();
+  }
 }
 
 void TMDISystem::SetActive(int value) {

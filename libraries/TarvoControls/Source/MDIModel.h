@@ -164,6 +164,9 @@ class IMDIPanel {
   bool WasResized = false;
   // Called after a size change; a board panel's board sets it while it has an owner.
   std::function<void()> OnResized;
+  // Called when the panel is destroyed by something else than its board (its window going
+  // first); the board's system sets it and then frees the board, which lets go of the panel.
+  std::function<void()> OnDestroying;
 };
 
 // ---- Snapping and anchoring --------------------------------------------------------------
@@ -445,6 +448,7 @@ class TMDIBoard {
 
   void InsertLayer(int index, std::unique_ptr<TMDILayer> layer);
   std::unique_ptr<TMDILayer> RemoveLayer(TMDILayer* layer);
+  void FreeLayers();
   void Notify(TMDIEventType event, int layer, int frame);
 
   TAlphaColor fColor = 0;
@@ -478,6 +482,9 @@ class TMDISystem {
   TMDIBoard* Append(std::unique_ptr<IMDIPanel> panel);
   // Frees the board, taking it out first.
   void FreeBoard(TMDIBoard* board);
+  // A panel is going away: every board on it, and every board without a panel, is freed,
+  // the last first; the going panel itself is left to whoever destroys it.
+  void PanelRemoved(const IMDIPanel* panel);
   int Count() const { return int(fItems.size()); }
   TMDIBoard* Item(int index) const { return fItems.at(size_t(index)).get(); }
   int IndexOf(const TMDIBoard* board) const;
@@ -501,6 +508,7 @@ class TMDISystem {
  private:
   std::unique_ptr<TMDIBoard> RemoveBoard(TMDIBoard* board);
   void SnappingSwitched();
+  bool fDestroying = false;
 
   TSnapping fSnapping;
   std::unique_ptr<std::vector<IMDIObserver*>> fObservers;

@@ -628,6 +628,26 @@ void TMDILayer::SetIcon(int value) {
   }
 }
 
+void TMDILayer::SetOwner(TMDIBoard* board) {
+  check(board != nullptr && fOwner != nullptr, "A layer moves from one board to another");
+  if (board == fOwner)
+    return;
+  check(fOwner->IndexOf(this) != 0, "The always-on-top layer stays on its board");
+  const bool hasViews = std::any_of(fItems.begin(), fItems.end(),
+                                    [](const auto& frame) { return frame->fView != nullptr; });
+  check(board->Panel() != nullptr || !hasViews,
+        "A layer with windows cannot move to a board without a panel");
+  std::unique_ptr<IMDIPanel> panel = board->Panel() ? board->Panel()->CreateLayerPanel() : nullptr;
+  std::unique_ptr<TMDILayer> self = fOwner->RemoveLayer(this);
+  // The windows leave the old layer panel before it goes.
+  for (const auto& frame : fItems)
+    if (frame->fView)
+      frame->fView->SetPanel(panel.get());
+  fOwnPanel = std::move(panel);
+  fPanel = fOwnPanel.get();
+  board->InsertLayer(board->Count(), std::move(self));
+}
+
 void TMDILayer::Insert(int index, std::unique_ptr<TMDIFrame> frame) {
   check(frame != nullptr && index >= 0 && index <= Count(), "List index out of bounds");
   TMDIFrame* raw = frame.get();

@@ -326,6 +326,11 @@ class TMDILayer {
   int IndexOf(const TMDIFrame* frame) const;
   IMDIPanel* Panel() const { return fPanel; }
   TMDIBoard* Owner() const { return fOwner; }
+  // Moves the layer, with its windows, from its board to the end of `board` (with the
+  // removal's and the insertion's events). The windows move onto a new layer panel of that
+  // board's panel. The always-on-top layer stays, and a layer with windows cannot go to a
+  // board without a panel (EAssertionFailed either way).
+  void SetOwner(TMDIBoard* board);
   int Index() const;
 
   const QString& Caption() const { return fCaption; }

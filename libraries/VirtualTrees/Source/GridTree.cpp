@@ -297,10 +297,18 @@ void TVornTreeGridModel::InvalidateRowCount() {
   {
     fRebuildingRows = true;
     const auto rebuilt = qScopeGuard([this] { fRebuildingRows = false; });
-    // Through zero, so that every row is refreshed even when the count stays.
+    // Every row is refreshed even when the count stays. The scroll position stays where it
+    // was (as far as the rows still reach): a rebuild through zero rows would scroll to the top.
     if (Grid() != nullptr) {
-      Grid()->SetupRows(0, false);
-      Grid()->SetupRows(count, false);
+      const TPoint position = ViewportPosition();
+      if (count != RowCount()) {
+        Grid()->SetupRows(count, false);
+      } else {
+        ClearCache();
+        Grid()->InvalidateData();
+      }
+      if (ViewportPosition() != position)
+        SetViewportPosition(position);
     } else {
       SetRowCount(0);
       SetRowCount(count);

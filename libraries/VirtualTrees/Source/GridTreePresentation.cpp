@@ -319,7 +319,11 @@ TStyledVornTreeGrid::TStyledVornTreeGrid(QWidget* parent)
 }
 
 TStyledVornTreeGrid::~TStyledVornTreeGrid() {
-  // The editor gives the tree its own editor factory back while the tree still exists.
+  // An edit still open goes with the view; the editor gives the tree its own editor factory
+  // back while the tree still exists.
+  if (fEditor != nullptr)
+    fEditor->SetColumn(nullptr);
+  Tree().CancelEditNode();
   delete fEditor;
   fEditor = nullptr;
   TreeGrid().SetObserver(nullptr);
@@ -405,7 +409,10 @@ void TStyledVornTreeGrid::scrollContentsBy(int dx, int dy) {
   TTarvoGridPresentation::scrollContentsBy(dx, dy);
   const TPoint position = Grid().Model().ViewportPosition();
   const QPoint now(position.X, position.Y);
-  if (!fScrollingByKey) {
+  // The tree's answer to a scroll may rebuild the rows, which moves the bars again.
+  if (!fScrollingByKey && !fTellingTree) {
+    fTellingTree = true;
+    const auto told = qScopeGuard([this] { fTellingTree = false; });
     if (dx != 0) {
       if (horizontalScrollBar()->isSliderDown())
         SendTreeScroll(true, SB_THUMBTRACK, horizontalScrollBar()->value());

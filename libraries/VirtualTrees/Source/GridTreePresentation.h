@@ -184,6 +184,7 @@ class TStyledVornTreeGrid : public TTarvoGridPresentation, public ITreeGridObser
   bool fAllowCellEditor = false;
   bool fInKeyDown = false;
   bool fScrollingByKey = false;
+  bool fTellingTree = false;
 };
 
 // The in-place editor: a line edit over the cell. While it has the focus the tree edits the

@@ -297,18 +297,15 @@ void TVornTreeGridModel::InvalidateRowCount() {
   {
     fRebuildingRows = true;
     const auto rebuilt = qScopeGuard([this] { fRebuildingRows = false; });
-    // Every row is refreshed even when the count stays. The scroll position stays where it
-    // was (as far as the rows still reach): a rebuild through zero rows would scroll to the top.
+    // Every row is refreshed even when the count stays; a rebuild through zero rows would
+    // scroll to the top on every repaint of the tree.
     if (Grid() != nullptr) {
-      const TPoint position = ViewportPosition();
       if (count != RowCount()) {
         Grid()->SetupRows(count, false);
       } else {
         ClearCache();
         Grid()->InvalidateData();
       }
-      if (ViewportPosition() != position)
-        SetViewportPosition(position);
     } else {
       SetRowCount(0);
       SetRowCount(count);
@@ -461,7 +458,7 @@ void TCustomVornTreeGrid::SyncRowHeight() {
   if (nodeHeight == GetEffectiveRowHeight() + thickness || nodeHeight - thickness < 1)
     return;
   Model().SetRowHeight(nodeHeight - thickness);
-  Relayout();
+  Model().ContentChanged();
   Invalidate();
 }
 

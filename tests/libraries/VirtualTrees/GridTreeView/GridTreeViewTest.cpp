@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 
@@ -256,6 +257,16 @@ TEST_F(TreeGridView, CtrlHomeAndEndScrollTheGridButKeepTheCurrentRow) {
   Key(Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(Grid().Model().ViewportPosition().Y, 0);
   EXPECT_EQ(Grid().Current().Y, Row(b));
+}
+
+TEST_F(TreeGridView, ScrollingTheGridScrollsTheTreeAndStaysWhereItWent) {
+  view->verticalScrollBar()->setValue(100);
+  QApplication::processEvents();
+  // The tree repaints after a scroll; the rows it rebuilds keep the grid where it went.
+  EXPECT_EQ(view->Scrolls, (std::vector<TRecordingTreeGrid::TScroll>{{false, SB_LINEDOWN}}));
+  EXPECT_EQ(Grid().Model().ViewportPosition().Y, 100);
+  EXPECT_EQ(view->verticalScrollBar()->value(), 100);
+  EXPECT_EQ(tree.OffsetY(), -100);
 }
 
 TEST_F(TreeGridView, AKeyZeroedByTheHandlerStillReachesTheTree) {

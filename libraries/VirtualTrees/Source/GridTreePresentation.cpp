@@ -212,6 +212,22 @@ void TTreeItemCell::Click(int row) {
   }
 }
 
+bool TTreeItemCell::ImageOf(PVirtualNode node, const IImageList*& images, int& index) const {
+  TVornTreeGridModel* model = fColumn != nullptr ? fColumn->Model() : nullptr;
+  images = model != nullptr ? model->Images : nullptr;
+  index = -1;
+  if (model == nullptr || node == nullptr)
+    return false;
+  bool ghosted = false;
+  if (model->OnGetImageIndexEx)
+    model->OnGetImageIndexEx(&model->Tree(), node, ikNormal, fColumn->OriginalIndex(), ghosted,
+                             index, images);
+  else if (model->OnGetImageIndex)
+    model->OnGetImageIndex(&model->Tree(), node, ikNormal, fColumn->OriginalIndex(), ghosted,
+                           index);
+  return images != nullptr && index >= 0 && index < images->Count();
+}
+
 void TTreeItemCell::DrawCell(QPainter& painter, ICanvas& canvas, const QRectF& bounds, int row,
                              const Variant& value) {
   if (value.IsEmpty() || fColumn == nullptr || bounds.width() <= 1 || bounds.height() <= 1)
@@ -229,14 +245,7 @@ void TTreeItemCell::DrawCell(QPainter& painter, ICanvas& canvas, const QRectF& b
   SetIsChecked(IsNodeChecked(node));
 
   TTreeItemLook look;
-  look.Images = model->Images;
-  bool ghosted = false;
-  if (model->OnGetImageIndexEx)
-    model->OnGetImageIndexEx(&tree, node, ikNormal, fColumn->OriginalIndex(), ghosted,
-                             look.ImageIndex, look.Images);
-  else if (model->OnGetImageIndex)
-    model->OnGetImageIndex(&tree, node, ikNormal, fColumn->OriginalIndex(), ghosted,
-                           look.ImageIndex);
+  ImageOf(node, look.Images, look.ImageIndex);
 
   // A paint handler colours this row's text through the canvas's brush; the cell's own
   // colour is back for the next row.
@@ -736,11 +745,14 @@ bool TStyledVornTreeGrid::ShowEditor(char16_t typed) {
     // Over the text, past the indent and the row's parts.
     fItemCell->SetColumn(column);
     PVirtualNode node = Model().NodeAt(current.Y);
+    const IImageList* images = nullptr;
+    int index = -1;
+    const bool glyph = fItemCell->ImageOf(node, images, index);
     const TTreeItemCellLayout layout = fItemCell->LayoutFor(node, Padded(rect, *column));
     const TTreeItemPartRects parts = LayOutTreeItemParts(
         fItemCell->CellStyle(),
         QRectF(QPointF(layout.Left, rect.top()), QPointF(rect.right(), rect.bottom())),
-        layout.ButtonVisible, layout.CheckVisible, false);
+        layout.ButtonVisible, layout.CheckVisible, glyph);
     rect.setLeft(std::min(parts.Text.left(), rect.right() - 1));
   }
   fEditor->SetColumn(column);

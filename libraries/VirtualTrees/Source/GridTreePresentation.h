@@ -63,6 +63,8 @@ class TTreeItemCell : public TVornTreeViewItem {
   // when the press hit its check box or button.
   void Click(int row);
 
+  // The image the tree's events give the node in the cell's column; true when there is one.
+  bool ImageOf(PVirtualNode node, const IImageList*& images, int& index) const;
   // The cell of `node` for a column-relative rectangle: where its parts start.
   TTreeItemCellLayout LayoutFor(PVirtualNode node, const QRectF& bounds) const;
 

@@ -50,8 +50,8 @@ TEST(TreeGridShot, ThreeLevelsWithCheckBoxesImagesASelectionAndAnEditor) {
   misc.Include(toCheckSupport);
   misc.Include(toEditable);
   tree.TreeOptions().SetMiscOptions(misc);
-  for (auto [caption, width] : {std::pair{"Board / security", 260}, std::pair{"Lot", 80},
-                                std::pair{"Currency", 100}}) {
+  for (auto [caption, width] :
+       {std::pair{"Board / security", 260}, std::pair{"Lot", 80}, std::pair{"Currency", 100}}) {
     TVirtualTreeColumn& column = tree.Header().Columns().Add();
     column.SetText(caption);
     column.SetWidth(width);

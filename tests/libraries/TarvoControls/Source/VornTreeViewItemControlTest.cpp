@@ -43,8 +43,9 @@ TEST(TreeItemParts, HiddenPartsTakeNoRoomAndTheRestMoveLeft) {
     }
     EXPECT_DOUBLE_EQ(parts.Text.left(), c.textLeft);
     EXPECT_DOUBLE_EQ(parts.Text.right(), bounds.right());
-    if (c.glyph)
+    if (c.glyph) {
       EXPECT_EQ(parts.Glyph.size(), QSizeF(16, 16));
+    }
   }
 }
 

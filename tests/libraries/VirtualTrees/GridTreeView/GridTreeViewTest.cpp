@@ -209,6 +209,50 @@ TEST_F(TreeGridView, OnlyTheLeftButtonReachesTheTree) {
   EXPECT_EQ(tree.LastClickPos().Y, PartAt(b, TPart::Text).y() - Grid().RowAxis().Lead);
 }
 
+TEST_F(TreeGridView, HeaderAndCellClicksReachTheTreesHandlers) {
+  struct THeaderClick {
+    TColumnIndex column;
+    TMouseButton button;
+    int x, y;
+  };
+  std::vector<THeaderClick> headerClicks;
+  std::vector<TColumnIndex> columnClicks, columnDblClicks;
+  int dblClicks = 0;
+  TVornTreeGridModel& model = view->Model();
+  model.OnHeaderClick = [&](TVTHeader& header, TColumnIndex column, TMouseButton button,
+                            TShiftState, int x, int y) {
+    EXPECT_EQ(&header, &tree.Header());
+    headerClicks.push_back({column, button, x, y});
+  };
+  model.OnColumnClick = [&](TBaseVirtualTree* sender, TColumnIndex column, TShiftState) {
+    EXPECT_EQ(sender, &tree);
+    columnClicks.push_back(column);
+  };
+  model.OnColumnDblClick = [&](TBaseVirtualTree*, TColumnIndex column, TShiftState) {
+    columnDblClicks.push_back(column);
+  };
+  model.OnDblClick = [&](TBaseVirtualTree* sender) {
+    EXPECT_EQ(sender, &tree);
+    ++dblClicks;
+  };
+  const TRect header = Grid().GetActualCellBounds({1, -1});
+  const QPoint headerPoint(header.Left + 10, header.Top + 5);
+  Click(headerPoint);
+  ASSERT_EQ(headerClicks.size(), 1u);
+  EXPECT_EQ(headerClicks[0].column, 1);
+  EXPECT_EQ(headerClicks[0].button, mbLeft);
+  EXPECT_EQ(headerClicks[0].x, headerPoint.x());
+  EXPECT_EQ(headerClicks[0].y, headerPoint.y());
+  EXPECT_TRUE(columnClicks.empty());
+  QTest::qWait(QApplication::doubleClickInterval() + 20);
+  const QPoint text = PartAt(b, TPart::Text);
+  Click(text);
+  EXPECT_EQ(columnClicks, std::vector<TColumnIndex>{0});
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, text);
+  EXPECT_EQ(columnDblClicks, std::vector<TColumnIndex>{0});
+  EXPECT_EQ(dblClicks, 1);
+}
+
 // --- Keys ---
 
 TEST_F(TreeGridView, KeysScrollTheTreeOrGoToItsNavigation) {

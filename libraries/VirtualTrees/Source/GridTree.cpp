@@ -402,7 +402,10 @@ void TVornTreeGridModel::SetRowHeight(double value) {
   TVornGridModel::SetRowHeight(height);
   if (fTree->DefaultNodeHeight() == uint32_t(height))
     return;
-  const int thickness = Presentation() != nullptr ? Presentation()->DefaultLineWidth() : 0;
+  auto* treeGrid = dynamic_cast<TCustomVornTreeGrid*>(Grid());
+  const int thickness = treeGrid != nullptr         ? treeGrid->RowLineThickness()
+                        : Presentation() != nullptr ? Presentation()->DefaultLineWidth()
+                                                    : 0;
   fTree->SetDefaultNodeHeight(uint32_t(height + std::max(thickness, 0)));
 }
 
@@ -422,6 +425,7 @@ TCustomVornTreeGrid::TCustomVornTreeGrid()
   Listen(typeid(TInvalidateTreeMessage));
   Listen(typeid(TInvalidateTreeNodeRectMessage));
   Listen(typeid(TGetTextWidthMessage));
+  fConstructed = true;
 }
 
 void TCustomVornTreeGrid::Loaded() {
@@ -433,7 +437,8 @@ void TCustomVornTreeGrid::Loaded() {
 }
 
 int TCustomVornTreeGrid::RowLineThickness() const {
-  return Presentation() != nullptr ? std::max(Presentation()->DefaultLineWidth(), 0) : 0;
+  // The line the view draws below every row: a node's height includes it.
+  return Presentation() != nullptr ? std::max(RowAxis().Spacing, 0) : 0;
 }
 
 void TCustomVornTreeGrid::RefreshNodeRect(const TRect& rect) {
@@ -491,11 +496,27 @@ void TCustomVornTreeGrid::TreeOptionsUpdated() {
   fEditing = tree.MiscOptions().Contains(toEditable);
   const bool rowLinesBefore = Model().HasOption(gboRowLines);
   const bool rowLines = tree.PaintOptions().Contains(toShowHorzGridLines);
+  const bool colLines = tree.PaintOptions().Contains(toShowVertGridLines);
+  // The lines the view draws. The grid's own options rebuild the model's from its flavours,
+  // so the header's part is taken again after them.
+  TVornGridOptions lines = Options();
+  lines = rowLines ? lines | GridOptionBit(vgoRowLines) : lines & ~GridOptionBit(vgoRowLines);
+  lines = colLines ? lines | GridOptionBit(vgoColLines) : lines & ~GridOptionBit(vgoColLines);
+  if (lines != Options()) {
+    // While the grid is being made there is nothing to lay out yet (and nothing to measure
+    // with).
+    if (!fConstructed)
+      RaiseUpdateLock();
+    SetOptions(lines);
+    if (!fConstructed)
+      LowerUpdateLock();
+    HeaderUpdated();
+  }
   TVornGridBaseOptions options = Model().Options();
   options =
       WithOption(options, gboAlwaysShowSelection, !tree.PaintOptions().Contains(toHideSelection));
   options = WithOption(options, gboRowLines, rowLines);
-  options = WithOption(options, gboColLines, tree.PaintOptions().Contains(toShowVertGridLines));
+  options = WithOption(options, gboColLines, colLines);
   options = WithOption(options, gboRowSelect, tree.SelectionOptions().Contains(toFullRowSelect));
   Model().SetOptions(options);
   if (fObserver != nullptr && !(rowLinesBefore && rowLines))

@@ -358,7 +358,7 @@ bool TStyledVornTreeGrid::IsEditorShown() const {
 
 void TStyledVornTreeGrid::SyncHeights() {
   TVirtualStringTreeModel& tree = Tree();
-  const int nodeHeight = Grid().GetEffectiveRowHeight() + DefaultLineWidth();
+  const int nodeHeight = Grid().GetEffectiveRowHeight() + TreeGrid().RowLineThickness();
   if (int(tree.DefaultNodeHeight()) != nodeHeight)
     tree.SetDefaultNodeHeight(uint32_t(nodeHeight));
   const int header =

@@ -62,8 +62,29 @@ TEST_F(TreeGridControl, ARepaintedNodeRereadsItsRowAndRepaintsIt) {
         << rect.Top << " " << rect.Bottom;
 }
 
+TEST_F(TreeGridControl, TheTreesGridLinesAreTheLinesTheGridDraws) {
+  EXPECT_FALSE(grid.HasOption(vgoRowLines));
+  EXPECT_FALSE(grid.HasOption(vgoColLines));
+  EXPECT_EQ(grid.RowLineThickness(), 0);
+  TVTPaintOptions paint = tree.TreeOptions().PaintOptions();
+  paint.Include(toShowHorzGridLines);
+  paint.Include(toShowVertGridLines);
+  tree.TreeOptions().SetPaintOptions(paint);
+  EXPECT_TRUE(grid.HasOption(vgoRowLines));
+  EXPECT_TRUE(grid.HasOption(vgoColLines));
+  EXPECT_EQ(grid.RowLineThickness(), 1);
+  // The header's options survive the grid's own.
+  EXPECT_TRUE(grid.Model().HasOption(gboRowLines));
+  EXPECT_EQ(grid.Model().HasOption(gboHeader), tree.Header().Options().Contains(hoVisible));
+  EXPECT_EQ(grid.Model().HasOption(gboColumnResize),
+            tree.Header().Options().Contains(hoColumnResize));
+}
+
 TEST_F(TreeGridControl, AfterLoadingTheRowHeightFollowsTheNodeHeight) {
   view.LineWidth = 1;
+  TVTPaintOptions paint = tree.TreeOptions().PaintOptions();
+  paint.Include(toShowHorzGridLines);
+  tree.TreeOptions().SetPaintOptions(paint);
   grid.Model().SetRowHeight(20);
   ASSERT_EQ(tree.DefaultNodeHeight(), 21u);
   // Not loaded: the grid keeps its row height.

@@ -50,6 +50,10 @@ TEST(TreeGridShot, ThreeLevelsWithCheckBoxesImagesASelectionAndAnEditor) {
   misc.Include(toCheckSupport);
   misc.Include(toEditable);
   tree.TreeOptions().SetMiscOptions(misc);
+  TVTPaintOptions paint = tree.TreeOptions().PaintOptions();
+  paint.Include(toShowHorzGridLines);
+  paint.Include(toShowVertGridLines);
+  tree.TreeOptions().SetPaintOptions(paint);
   for (auto [caption, width] :
        {std::pair{"Board / security", 260}, std::pair{"Lot", 80}, std::pair{"Currency", 100}}) {
     TVirtualTreeColumn& column = tree.Header().Columns().Add();

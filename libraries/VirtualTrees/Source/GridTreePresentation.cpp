@@ -3,6 +3,7 @@
 #include "Core/PainterCanvas.h"
 #include "Platform/Ui/InputAdapter.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -539,6 +540,15 @@ void TStyledVornTreeGrid::wheelEvent(QWheelEvent* event) {
     event->setAccepted(handled);
     PinTreeOffsets();
   }
+}
+
+void TStyledVornTreeGrid::contextMenuEvent(QContextMenuEvent* event) {
+  if (fPopupMenu == nullptr) {
+    TTarvoGridPresentation::contextMenuEvent(event);
+    return;
+  }
+  fPopupMenu->popup(event->globalPos());
+  event->accept();
 }
 
 // --- Focus ---

@@ -20,6 +20,7 @@
 #include "libraries/VirtualTrees/Source/TreeItemCellModel.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <memory>
 
@@ -114,6 +115,10 @@ class TStyledVornTreeGrid : public TTarvoGridPresentation, public ITreeGridObser
   // The cell rectangle of (col, row) in content coordinates, less the column's padding.
   QRectF ContentCellRect(int col, int row) const;
 
+  // The menu a context click opens (not owned; null for none).
+  QMenu* PopupMenu() const { return fPopupMenu.data(); }
+  void SetPopupMenu(QMenu* menu) { fPopupMenu = menu; }
+
   // The key handling of the grid: the model's key events first, then the grid, the tree's
   // scrolling and navigation. Also the way in for keys the editor passes on.
   void HandleKeyDown(uint16_t& key, char16_t& ch, TShiftState shift);
@@ -162,6 +167,7 @@ class TStyledVornTreeGrid : public TTarvoGridPresentation, public ITreeGridObser
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void FrameworkKeyDown(uint16_t key, char16_t ch, TShiftState shift);
@@ -179,6 +185,7 @@ class TStyledVornTreeGrid : public TTarvoGridPresentation, public ITreeGridObser
 
   std::unique_ptr<TTreeItemCell> fItemCell;
   TTreeItemCellsEditor* fEditor = nullptr; // a child widget
+  QPointer<QMenu> fPopupMenu;
   QPointF fMousePos;
   TMouseButton fMouseButton = mbLeft;
   TShiftState fMouseShift = 0;

@@ -5,8 +5,10 @@
 #include "libraries/VirtualTrees/Source/GridTreePresentation.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHash>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTest>
@@ -251,6 +253,17 @@ TEST_F(TreeGridView, HeaderAndCellClicksReachTheTreesHandlers) {
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, text);
   EXPECT_EQ(columnDblClicks, std::vector<TColumnIndex>{0});
   EXPECT_EQ(dblClicks, 1);
+}
+
+TEST_F(TreeGridView, AContextClickOpensThePopupMenu) {
+  QMenu menu;
+  menu.addAction("Expand all");
+  view->SetPopupMenu(&menu);
+  const QPoint at = PartAt(b, TPart::Text);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(view->viewport(), &event);
+  EXPECT_TRUE(menu.isVisible());
+  menu.hide();
 }
 
 // --- Keys ---

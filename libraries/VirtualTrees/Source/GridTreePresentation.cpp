@@ -321,6 +321,7 @@ TStyledVornTreeGrid::TStyledVornTreeGrid(QWidget* parent)
   grid.SetObserver(this);
   grid.SetInputFocus(false);
   grid.SetPainter(std::make_shared<TTreeGridPainter>(*this));
+  Tree().SetEnabled(isEnabled());
   fItemCell = std::make_unique<TTreeItemCell>(*this);
   SyncHeights();
   connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { ThumbReleased(false); });
@@ -540,6 +541,13 @@ void TStyledVornTreeGrid::wheelEvent(QWheelEvent* event) {
     event->setAccepted(handled);
     PinTreeOffsets();
   }
+}
+
+void TStyledVornTreeGrid::changeEvent(QEvent* event) {
+  TTarvoGridPresentation::changeEvent(event);
+  // A disabled grid has a disabled tree: it starts no edit and takes no check.
+  if (event->type() == QEvent::EnabledChange)
+    Tree().SetEnabled(isEnabled());
 }
 
 void TStyledVornTreeGrid::contextMenuEvent(QContextMenuEvent* event) {

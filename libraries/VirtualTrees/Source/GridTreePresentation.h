@@ -168,6 +168,7 @@ class TStyledVornTreeGrid : public TTarvoGridPresentation, public ITreeGridObser
   void focusOutEvent(QFocusEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void FrameworkKeyDown(uint16_t key, char16_t ch, TShiftState shift);

@@ -427,6 +427,15 @@ TEST_F(TreeGridView, TabEndsTheEditOnlyWithTheTabsSetting) {
   }
 }
 
+TEST_F(TreeGridView, ADisabledGridStartsNoEdit) {
+  SetMisc(toEditable, true);
+  view->setEnabled(false);
+  EXPECT_FALSE(tree.Enabled());
+  EXPECT_FALSE(tree.EditNode(b, 0));
+  view->setEnabled(true);
+  EXPECT_TRUE(tree.Enabled());
+}
+
 TEST_F(TreeGridView, TheColumnDropsCharactersItDoesNotTake) {
   view->TreeGrid().TreeColumn(0)->OnValidChar = [](char16_t ch) {
     return ch >= u'0' && ch <= u'9';

@@ -252,11 +252,17 @@ void TTreeItemCell::DrawCell(QPainter& painter, ICanvas& canvas, const QRectF& b
   // colour is back for the next row.
   TArgbColor textColor = canvas.FontColor() != kNoColor ? canvas.FontColor() : 0xFF000000;
   if (model->OnPaintText) {
+    // The font too: a handler on a painter canvas may set the painter's font for this row.
     const TArgbColor brush = canvas.BrushColor();
     canvas.SetBrushColor(textColor);
+    painter.save();
+    const auto restoredFont = qScopeGuard([&painter] { painter.restore(); });
+    const QFont before = painter.font();
     model->OnPaintText(&tree, canvas, node, fColumn->OriginalIndex(), ttNormal);
     textColor = canvas.BrushColor();
     canvas.SetBrushColor(brush);
+    if (painter.font() != before)
+      look.Font = painter.font();
   }
   if (fStyle.Button)
     fStyle.Button->Visible = layout.ButtonVisible;
@@ -301,6 +307,14 @@ void TTreeGridPainter::PaintCell(const TRect& rect, TPoint cell) {
   const bool main = fView.IsMainColumn(*column);
   column->SetHasCellControl(main);
   if (!main) {
+    // A paint handler may set the painter's font for this cell alone.
+    auto* painterCanvas = dynamic_cast<TPainterCanvas*>(&canvas);
+    if (painterCanvas != nullptr)
+      painterCanvas->Painter()->save();
+    const auto restored = qScopeGuard([painterCanvas] {
+      if (painterCanvas != nullptr)
+        painterCanvas->Painter()->restore();
+    });
     column->DefaultDrawCell(
         canvas, TRectF(content.left(), content.top(), content.right(), content.bottom()), cell.Y,
         value);

@@ -2,6 +2,7 @@
 // the keys do to the grid and the node tree, the cell editor's edit cycle, and probes of the
 // painted pixels.
 
+#include "Core/PainterCanvas.h"
 #include "libraries/VirtualTrees/Source/GridTreePresentation.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTest>
@@ -532,6 +534,71 @@ int FirstInk(const QImage& shot, const TRect& cell) {
       if (qGray(shot.pixel(x, y)) < 128)
         return x;
   return -1;
+}
+
+// Whether the row's main cell shows any strongly red pixel.
+bool HasRed(const QImage& shot, const TRect& cell) {
+  for (int x = cell.Left; x < cell.Right; ++x)
+    for (int y = cell.Top; y < cell.Bottom; ++y) {
+      const QRgb pixel = shot.pixel(x, y);
+      if (qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90)
+        return true;
+    }
+  return false;
+}
+
+TEST_F(TreeGridView, APaintHandlerColoursOneRowsText) {
+  view->Model().OnPaintText = [&](TBaseVirtualTree* sender, ICanvas& canvas, PVirtualNode node,
+                                  TColumnIndex, TVTTextType) {
+    EXPECT_EQ(sender, &tree);
+    EXPECT_EQ(canvas.BrushColor(), 0xFF000000u); // the cell's own text colour
+    if (node == b)
+      canvas.SetBrushColor(0xFFFF0000);
+  };
+  view->viewport()->update();
+  QApplication::processEvents();
+  const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_TRUE(HasRed(shot, Grid().GetActualCellBounds({0, Row(b)})));
+  EXPECT_FALSE(HasRed(shot, Grid().GetActualCellBounds({0, Row(b) + 1})));
+  EXPECT_FALSE(HasRed(shot, Grid().GetActualCellBounds({0, Row(a)})));
+}
+
+int InkCount(const QImage& shot, const TRect& cell) {
+  int count = 0;
+  for (int x = cell.Left; x < cell.Right; ++x)
+    for (int y = cell.Top; y < cell.Bottom; ++y)
+      count += qGray(shot.pixel(x, y)) < 128 ? 1 : 0;
+  return count;
+}
+
+TEST_F(TreeGridView, APaintHandlerSetsOneRowsFont) {
+  bool large = false;
+  view->Model().OnPaintText = [&](TBaseVirtualTree*, ICanvas& canvas, PVirtualNode node,
+                                  TColumnIndex, TVTTextType) {
+    auto* painterCanvas = dynamic_cast<TPainterCanvas*>(&canvas);
+    ASSERT_NE(painterCanvas, nullptr);
+    if (node == b && large) {
+      QFont font = painterCanvas->Painter()->font();
+      font.setBold(true);
+      font.setPixelSize(16);
+      painterCanvas->Painter()->setFont(font);
+    }
+  };
+  const auto shoot = [&] {
+    view->viewport()->update();
+    QApplication::processEvents();
+    return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const TRect row = Grid().GetActualCellBounds({0, Row(b)});
+  const TRect next = Grid().GetActualCellBounds({0, Row(b) + 1});
+  const QImage plain = shoot();
+  large = true;
+  const QImage styled = shoot();
+  EXPECT_GT(InkCount(styled, row), InkCount(plain, row) * 3 / 2);
+  // The next row keeps the cell's own font, in every column.
+  EXPECT_EQ(InkCount(styled, next), InkCount(plain, next));
+  const TRect nextValue = Grid().GetActualCellBounds({1, Row(b) + 1});
+  EXPECT_EQ(InkCount(styled, nextValue), InkCount(plain, nextValue));
 }
 
 TEST_F(TreeGridView, AThirdLevelRowIsIndentedTwiceTheIndent) {

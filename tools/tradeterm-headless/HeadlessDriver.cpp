@@ -290,13 +290,10 @@ bool THeadlessDriver::Withdraw(const QString& orderNo) {
 }
 
 QString THeadlessDriver::OrderLine(const QString& orderNo) {
+  // By the table's key: the wait for an order's row must not cost a pass over every row.
   TRvsTable* orders = Table(QStringLiteral("ORDERS"));
-  for (int i = 0; i < RowCount(orders); ++i) {
-    TRvsRecord* row = orders->Records()->Records(i);
-    if (Cell(row, "ORDERNO") == orderNo)
-      return Cell(row, "STATUS");
-  }
-  return QString();
+  TRvsRecord* row = orders ? orders->Find({Variant(orderNo.toLongLong())}) : nullptr;
+  return row ? Cell(row, "STATUS") : QString();
 }
 
 bool THeadlessDriver::WaitOrderStatus(const QString& orderNo, const QString& status) {

@@ -1,25 +1,25 @@
 #pragma once
-// The base of the main window's action modules: each module hears the broadcasts of the
-// in-process bus through HandleBroadcast. Only the reasons the session facade reacts to are
-// named here; the main window adds the rest.
+// The base of the main window's action modules: a component holding the module's action
+// list that hears the broadcasts of the in-process bus through HandleBroadcast.
 
-#include <cstdint>
+#include "Core/zoBroadcastManager.h"
+#include "Platform/Rtl/ActionList.h"
 
-enum TBroadcastReason : uint8_t {
-  irTarvoSessionOpened,
-  irTarvoSessionTimer,
-  irTarvoStoreCreated,
-  irTarvoStoreDestroyed,
-};
-
-struct TBroadcast {
-  TBroadcastReason Reason = irTarvoSessionTimer;
-  // For the session timer: the principal session is online.
-  bool Online = false;
-};
-
-class TmdlBaseActions {
+class TmdlBaseActions : public TComponent, public IBroadcastListener {
  public:
-  virtual ~TmdlBaseActions() = default;
-  virtual void HandleBroadcast(const TBroadcast& /*broadcast*/) {}
+  explicit TmdlBaseActions(TComponent* owner = nullptr) : TComponent(owner) {
+    fActions = new TActionList(this);
+    fActions->SetName(QStringLiteral("Actions"));
+  }
+
+  // The module's actions; owned by the module.
+  TActionList* Actions() const { return fActions; }
+
+  void HandleBroadcast(TBroadcast& /*broadcast*/) override {}
+  QString GetListenerName() const override { return ClassName(); }
+  TComponent* GetComponent() override { return this; }
+  TActionList* GetListenerActions() override { return fActions; }
+
+ private:
+  TActionList* fActions;
 };

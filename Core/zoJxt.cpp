@@ -1019,11 +1019,13 @@ void TJxtClient::ApplyLoadedData(TTarvoLoadTableJob* job) {
     return;
   message = BindMessage(message);
   TOpenedTable* opened = fExecutor->FindOpenedTable(job);
-  if (opened) {
-    if (job->ErrorCode() >= 0)
-      fExecutor->OpenedTables().SetID(opened, job->ErrorCode());
+  // A repeat answered by the executor carries the handle the table has, or -1 while the
+  // server's answer is still to come (which then sets it).
+  if (opened && job->ErrorCode() >= 0) {
+    fExecutor->OpenedTables().SetID(opened, job->ErrorCode());
     opened->Status = tosOpened;
-    opened->LoadingInProgress = !job->AllDataGot();
+    if (job->TarvoData())
+      opened->LoadingInProgress = !job->AllDataGot();
   }
   const TJxtMsg* data = job->TarvoData();
   if (data) {

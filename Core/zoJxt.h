@@ -197,6 +197,10 @@ class TJxtClient : private IPostMessageListener {
 
   // One new row of the system-time table (the model's system-time event).
   void HandleSysTimeRow(TRvsRecord* row);
+  // A table of the client's model has been loaded (from the server or the table cache): the
+  // follow-ups of its role.
+  void TableLoaded(TTarvoMessage* message) { HandleTableLoaded(message); }
+  TStatusIndicator* Indicator() const { return fIndicator; }
 
   const QString& ID() const { return fID; }
   const QString& Name() const { return fName; }

@@ -4,9 +4,13 @@
 #include "Core/zoJxtConsts.h"
 #include "Core/zoTarvoError.h"
 #include "Core/zoUlsoSessions.h"
+#include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
 
 #include <algorithm>
 #include <memory>
@@ -43,9 +47,60 @@ TJxtExecutor::TJxtExecutor(TUlsoSessionCoordinator* coordinator, TJxtClient* pri
   for (size_t i = 0; i < secondary.size(); ++i)
     fSessions[i + 1].Client = secondary[i];
   for (size_t i = 0; i < fSessions.size(); ++i) {
-    if (fSessions[i].Client)
-      fSessions[i].Client->AttachExecutor(this, int(i));
+    TJxtClient* client = fSessions[i].Client;
+    if (!client)
+      continue;
+    client->AttachExecutor(this, int(i));
+    // The cache reports through the client's indicator, else the master session's.
+    TStatusIndicator* indicator = client->Indicator();
+    if (!indicator && fCoordinator && !fCoordinator->Sessions().empty())
+      indicator = fCoordinator->Master()->Indicator();
+    if (!indicator && i > 0 && fSessions[0].Client)
+      indicator = fSessions[0].Client->Indicator();
+    if (!indicator && fMaster)
+      indicator = fMaster->Indicator();
+    client->SetTableCache(
+        std::make_unique<TJxtClientCache>(client, indicator, int(i), client->ID()));
   }
+}
+
+TJxtClientCache* TJxtExecutor::CacheOf(TJxtClient* client) {
+  return client ? dynamic_cast<TJxtClientCache*>(client->TableCache()) : nullptr;
+}
+
+void TJxtExecutor::SaveSessionStore(TJxtClient* client) {
+  // Each session writes its own tables: the others have saved theirs at their own disconnect,
+  // which the master's waits for.
+  if (TJxtClientCache* cache = CacheOf(client))
+    cache->SaveSession(fOpenedTables);
+}
+
+void TJxtExecutor::RestoreOpenedTables(TJxtClient* client) {
+  TJxtClientCache* cache = CacheOf(client);
+  if (!cache)
+    return;
+  // A table whose file could not be used is loaded from the server with its parameters.
+  for (std::unique_ptr<TOpenedTable>& table : cache->RestoreTables(fOpenedTables)) {
+    TTarvoMessage* message = table->Message;
+    TRvsParams params;
+    for (int i = 0; i < message->Input.Count(); ++i) {
+      const TTarvoField* field = message->Input.GetField(i);
+      params.Add(field->Name(), Variant(table->GetParamValue(field->Name())));
+    }
+    OpenTable(client, message, &params, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  }
+}
+
+bool TJxtExecutor::LoadTableFromCache(TRvsTable* table) {
+  TJxtClient* owner = nullptr;
+  for (const TSession& session : fSessions) {
+    if (session.Client && session.Client->Market() &&
+        session.Client->Market()->Tables.FindMessage(table->Name()) &&
+        session.Client->Market()->Tables.FindMessage(table->Name())->RvsTable == table)
+      owner = session.Client;
+  }
+  TJxtClientCache* cache = CacheOf(owner ? owner : GetClient(0));
+  return cache && cache->LoadTableFromCache(table);
 }
 
 // The clients are freed before their executor (the facade's order), so none is touched here.
@@ -146,7 +201,7 @@ int64_t TJxtExecutor::OpenTable(TJxtClient* client, TTarvoMessage* table, const 
   job->SetUserRef(userRef);
 
   const QString key = ParamKey(table, params);
-  TOpenedTable* opened = fOpenedTables.Find(table->Name(), key);
+  TOpenedTable* opened = fOpenedTables.Find(table->Name(), key, target->SystemIndex());
   if (!opened) {
     auto added = std::make_unique<TOpenedTable>(table, table->Name(), key);
     added->RefreshInterval = uint32_t(std::max<int32_t>(table->DefaultRefreshInterval, 0));
@@ -159,17 +214,73 @@ int64_t TJxtExecutor::OpenTable(TJxtClient* client, TTarvoMessage* table, const 
   } else if (loadType != tltReload &&
              (opened->Status == tosOpening || opened->Status == tosOpened)) {
     // Asked for already: the job is answered here, without the server.
+    // The job's code is what the client takes as the table's handle: the one it has (still
+    // -1 while opening, which the client leaves alone).
     job->fViewId = RefOf(opened);
     job->fTableID = opened->ID;
-    job->SetSuccess(true);
+    job->SetResult(true, opened->ID, QString(), QString());
     PostMessage(target->Window(), kMsgJobDone, 0, reinterpret_cast<intptr_t>(job.release()),
                 ReleaseLParam<TTarvoJob>);
     return RefOf(opened);
   }
   job->fViewId = RefOf(opened);
+  // Opening from here on, also for the lookups below: a lookup table that looks back at this
+  // one sees it opening instead of opening it again.
   opened->Status = tosOpening;
+  bool waitExternal = false;
+  if (loadType != tltInfoRequest && target->ConnectCount() >= 1 &&
+      OpenLookupTables(target, table, waitExternal))
+    job->DelayLoad(waitExternal);
   target->JobQueue().Push(job.release());
   return RefOf(opened);
+}
+
+bool TJxtExecutor::OpenLookupTables(TJxtClient* client, TTarvoMessage* table, bool& waitExternal) {
+  bool pending = false;
+  waitExternal = false;
+  std::vector<TTarvoMessage*> seen;
+  for (int i = 0; i < table->Lookups.Count(); ++i) {
+    TTarvoMessage* lookup = table->Lookups.GetLookup(i)->LookupTable;
+    if (!lookup || lookup == table || std::find(seen.begin(), seen.end(), lookup) != seen.end())
+      continue;
+    seen.push_back(lookup);
+    while (lookup->BaseTable)
+      lookup = lookup->BaseTable;
+    TJxtClient* owner = ClientOf(lookup, nullptr);
+    if (!owner || !owner->Market())
+      continue; // a table of a session outside the group: nothing to wait for here
+    const int session = owner->SystemIndex();
+    TOpenedTable* opened = fOpenedTables.Find(lookup->Name(), ParamKey(lookup, nullptr), session);
+    if (!opened || (opened->Status != tosOpening && opened->Status != tosOpened)) {
+      OpenTable(owner, lookup, nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+      opened = fOpenedTables.Find(lookup->Name(), ParamKey(lookup, nullptr), session);
+    }
+    if (opened && opened->Status != tosOpened) {
+      pending = true;
+      waitExternal = waitExternal || owner != client;
+    }
+  }
+  return pending;
+}
+
+void TJxtExecutor::OpenDelayedTable(TJxtClient* client, TTarvoLoadTableJob* job) {
+  auto* table = dynamic_cast<TTarvoMessage*>(job->TarvoMsg());
+  TOpenedTable* opened = table ? FindOpenedTable(job) : nullptr;
+  // Closed or forgotten while it waited: nothing to open.
+  if (!opened || opened->Status != tosOpening)
+    return;
+  // The lookups of this session were queued before the table, so they are in by now; one of
+  // another session may still be on its way, and is waited for again.
+  bool waitExternal = false;
+  const bool pending = OpenLookupTables(client, table, waitExternal);
+  auto load =
+      std::make_unique<TTarvoLoadTableJob>(table, job->Params(), job->Complete(), job->LoadType());
+  load->SetOnDone(job->OnDone());
+  load->SetUserRef(job->UserRef());
+  load->fViewId = job->fViewId;
+  if (pending && waitExternal)
+    load->DelayLoad(true);
+  client->JobQueue().Push(load.release());
 }
 
 TOpenedTable* TJxtExecutor::OpenedTable(int64_t viewInfo) const {
@@ -211,11 +322,122 @@ void TJxtExecutor::SelectBoards(const QString& boards) {
   }
 }
 
+int64_t TJxtExecutor::ReloadTable(int64_t viewInfo, const TRvsParams* params, bool closeIfUnused) {
+  if (viewInfo == 0 || fOpenedTables.Count() == 0)
+    return 0;
+  TOpenedTable* opened = OpenedTable(viewInfo);
+  Q_ASSERT_X(opened, "TJxtExecutor::ReloadTable", "ReloadTable called for invalid ViewInfo");
+  if (!opened || !opened->Message)
+    return 0;
+  TTarvoMessage* table = opened->Message;
+  TJxtClient* client = ClientOf(table, GetClient(0));
+  if (closeIfUnused || fOpenedTables.Count() > 9999) {
+    int users = 0;
+    if (TRvsTable* store = table->RvsTable; store && store->Views()) {
+      for (int i = 0; i < store->Views()->Count(); ++i) {
+        if (store->Views()->Items(i)->Info() == viewInfo)
+          ++users;
+      }
+    }
+    if (users < 2)
+      CloseOpenedTable(opened, false);
+  }
+  return OpenTable(client, table, params, false, TTarvoJobDoneEvent(), tltLoad, 0);
+}
+
+int64_t TJxtExecutor::ReloadQuotesWithParams(const QString& tableName, const QString& fieldName,
+                                             const TRvsParams* params) {
+  TJxtClient* principal = GetClient(0);
+  TTarvoIface* model = principal->Market();
+  TTarvoMessage* table = model ? model->Tables.FindMessage(tableName) : nullptr;
+  const TTarvoField* field = table ? table->Input.FindField(fieldName) : nullptr;
+  if (!field)
+    return 0;
+  const QString head = ParamKey(table, params).left(field->Offset);
+  const QString full = ParamKey(table, params);
+  const int session = ClientOf(table, principal)->SystemIndex();
+  for (int i = fOpenedTables.Count() - 1; i >= 0; --i) {
+    TOpenedTable* opened = fOpenedTables.GetTable(i);
+    // The same quotes with other values from the field on; the same ones stay open.
+    if (opened->Session == session && opened->Status != tosClosed &&
+        opened->TableName.compare(table->Name(), Qt::CaseInsensitive) == 0 &&
+        opened->Params.left(field->Offset) == head && opened->Params != full)
+      CloseOpenedTable(opened, false);
+  }
+  return OpenTable(principal, table, params, false, TTarvoJobDoneEvent(), tltLoad, 0);
+}
+
+void TJxtExecutor::ClearTableForParams(TRvsTable* table, const TRvsParams* params) {
+  if (!table)
+    return;
+  TParamsFilter filter(table);
+  filter.Setup(params);
+  table->FreezeControls();
+  struct TUnlock {
+    TRvsTable* table;
+    ~TUnlock() { table->UnlockControls(); }
+  } unlock{table};
+  // From the end: deleting a row moves the ones after it.
+  for (int i = table->Records()->Count() - 1; i >= 0; --i) {
+    TRvsRecord* row = table->Records()->Records(i);
+    if (filter.Match(row))
+      row->Delete();
+  }
+}
+
+void TJxtExecutor::ClearBoardSensitiveData(const QStringList& excludedBoards) {
+  QStringList boards;
+  for (const QString& board : excludedBoards) {
+    if (!board.trimmed().isEmpty())
+      boards << board.trimmed();
+  }
+  if (auto* cache = dynamic_cast<TJxtClientCache*>(GetClient(0)->TableCache()))
+    cache->Cache().SetExcludedBoards(boards);
+  for (int i = fOpenedTables.Count() - 1; i >= 0; --i) {
+    TOpenedTable* opened = fOpenedTables.GetTable(i);
+    const TTarvoMessage* message = opened->Message;
+    if (opened->Status != tosOffline || !message || !message->Flags.Has(tmfSecSensitive))
+      continue;
+    // With boards excluded, a table that has a board column keeps the other boards' rows.
+    if (!boards.isEmpty() && message->Output.SecBoard)
+      continue;
+    fOpenedTables.RemoveThenFree(opened);
+  }
+}
+
+Variant TJxtExecutor::GetOpenedTableParam(int64_t viewId, const QString& name) const {
+  const TOpenedTable* opened = OpenedTable(viewId);
+  const TTarvoField* field =
+      opened && opened->Message ? opened->Message->Input.FindField(name) : nullptr;
+  if (!field)
+    return Variant::Null();
+  const QString text = opened->GetParamValue(name);
+  // Whole numbers stand zero-padded in the parameter string.
+  bool number = false;
+  const qlonglong value = text.toLongLong(&number);
+  if (field->DataType == ftInteger && number)
+    return Variant(value);
+  return Variant(text);
+}
+
+void TJxtExecutor::LoadExtData(const QString& dataSetId, const QString& fileId,
+                               const TTarvoJobDoneEvent& onDone, int64_t userRef, uint32_t offset,
+                               uint32_t size) {
+  auto job = std::make_unique<TTarvoExtDataJob>(dataSetId, fileId, offset, size);
+  job->SetOnDone(onDone);
+  job->SetUserRef(userRef);
+  (fMaster ? fMaster : GetClient(0))->JobQueue().Push(job.release());
+}
+
 TOpenedTable* TJxtExecutor::FindOpenedTable(TTarvoLoadTableJob* job) {
   if (TOpenedTable* opened = OpenedTable(job->fViewId))
     return opened;
   auto* table = dynamic_cast<TTarvoMessage*>(job->TarvoMsg());
-  return table ? fOpenedTables.Find(table->Name(), ParamKey(table, job->Params())) : nullptr;
+  if (!table)
+    return nullptr;
+  TJxtClient* owner = ClientOf(table, nullptr);
+  return fOpenedTables.Find(table->Name(), ParamKey(table, job->Params()),
+                            owner ? owner->SystemIndex() : table->SystemIndex());
 }
 
 void TJxtExecutor::CloseOpenedTable(TTarvoLoadTableJob* job) {

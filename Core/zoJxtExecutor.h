@@ -6,14 +6,17 @@
 // clients' job queues.
 
 #include "Core/zoJxt.h"
+#include "Core/zoJxtClientCache.h"
 #include "Core/zoJxtTransLog.h"
 #include "Core/zoOpenedTables.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
 
+class TRvsTable;
 class TUlsoSessionCoordinator;
 
 class TJxtExecutor : public IJxtExecutor {
@@ -52,6 +55,32 @@ class TJxtExecutor : public IJxtExecutor {
   TOpenedTable* OpenedTable(int64_t viewInfo) const;
   void SelectBoards(const QString& boards);
 
+  // Opens the table of `viewInfo` again with `params` (not complete, no completion); the new
+  // reference. The old opened table is closed first when fewer than two look at it: views
+  // of its store table that show it. Users are counted only with `closeIfUnused` or more
+  // than 9,999 opened tables; otherwise the old table stays open. A zero reference or an
+  // empty list gives 0; an unknown reference is a programming error.
+  int64_t ReloadTable(int64_t viewInfo, const TRvsParams* params, bool closeIfUnused);
+  // The quotes table `tableName` of the principal opened with `params` in place of the one
+  // whose parameters agree up to the input field `fieldName` (that one is closed); 0 when
+  // the table or the field is unknown.
+  int64_t ReloadQuotesWithParams(const QString& tableName, const QString& fieldName,
+                                 const TRvsParams* params);
+  // Deletes every row of `table` that the parameters select (all rows without parameters),
+  // with the table's controls frozen meanwhile.
+  static void ClearTableForParams(TRvsTable* table, const TRvsParams* params);
+  // Rows of the boards in `excludedBoards` are no longer cached (the principal's cache keeps
+  // the list), and the offline copies of security-sensitive tables that cannot tell boards
+  // apart are dropped; without boards, every security-sensitive offline copy.
+  void ClearBoardSensitiveData(const QStringList& excludedBoards);
+  // The input parameter `name` of the opened table of `viewId` (text trimmed, whole numbers
+  // as numbers); Null for a zero or unknown reference or an unknown parameter.
+  Variant GetOpenedTableParam(int64_t viewId, const QString& name) const;
+  // A file of external data read on the principal's (the master's) connection.
+  void LoadExtData(const QString& dataSetId, const QString& fileId,
+                   const TTarvoJobDoneEvent& onDone, int64_t userRef, uint32_t offset,
+                   uint32_t size);
+
   // Sends a transaction of the session `client` (null: the principal). The outcome always
   // arrives through `onDone`, also for a refusal here: an unknown transaction, the demo-mode
   // whitelist or a bad parameter cancels the job, which then completes its log row.
@@ -75,11 +104,21 @@ class TJxtExecutor : public IJxtExecutor {
   void PropagatePasswordChange(TJxtClient* client, const QString& newPassword) override;
   TOpenedTable* FindOpenedTable(TTarvoLoadTableJob* job) override;
   void CloseOpenedTable(TTarvoLoadTableJob* job) override;
+  // A delayed load came back: the table is loaded now, or waits again for a lookup of
+  // another session.
+  void OpenDelayedTable(TJxtClient* client, TTarvoLoadTableJob* job) override;
   void RemoveOpenedTable(int64_t userRef) override;
   void ForgetSessionTables(TJxtClient* client) override;
   int64_t LoadTable(TJxtClient* client, TTarvoMessage* table, const TRvsParams* params,
                     TTableLoadType loadType) override;
   void Execute(TJxtClient* client, TTarvoMessage* transaction, const TRvsParams* params) override;
+  void SaveSessionStore(TJxtClient* client) override;
+  void RestoreOpenedTables(TJxtClient* client) override;
+
+  // The table cache of a client of the group (null when it has none of this kind).
+  static TJxtClientCache* CacheOf(TJxtClient* client);
+  // `table` from the cache of the session whose store holds it (the principal when none).
+  bool LoadTableFromCache(TRvsTable* table);
 
  private:
   TSession& SessionOf(TJxtClient* client);
@@ -91,6 +130,10 @@ class TJxtExecutor : public IJxtExecutor {
                     bool complete, const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
                     int64_t userRef);
   void CloseOpenedTable(TOpenedTable* opened, bool preservePosition);
+  // Opens the lookup tables of `table` that are not opened yet (blank parameters, on their
+  // own session); true while one of them is not loaded yet, with `waitExternal` when that
+  // one belongs to another session than `client`.
+  bool OpenLookupTables(TJxtClient* client, TTarvoMessage* table, bool& waitExternal);
   TRvsRecord* LogTransaction(TJxtClient* client, TTarvoMessage* transaction,
                              const TRvsParams* params);
 

@@ -32,3 +32,15 @@ std::optional<TProfileSessionOptions> ProfileSessionOptions() {
   return TProfileSessionOptions{settings->Profile()->RefreshInterval,
                                 settings->Profile()->CheckGWSlowdown};
 }
+
+bool CacheTablesOption() {
+  TKQSettingsManager* settings = OptionalKQSettings();
+  return !settings || !settings->Profile() || settings->Profile()->CacheTables;
+}
+
+std::optional<TUserCacheFolders> UserCacheFolders(const QString& user) {
+  TKQSettingsManager* settings = OptionalKQSettings();
+  if (!settings)
+    return std::nullopt;
+  return TUserCacheFolders{settings->RvsCacheFolder(user), settings->GlobalCacheFolder(user)};
+}

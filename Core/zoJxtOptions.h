@@ -3,6 +3,8 @@
 // installed (a run without settings gets the defaults). Kept apart from the session headers:
 // the settings and the connection core each declare the library kinds.
 
+#include <QString>
+
 #include <optional>
 
 // The global option "SyncKQTime": the computer's clock follows the trading system's time.
@@ -15,3 +17,12 @@ struct TProfileSessionOptions {
 };
 // The user's profile; none without a settings manager.
 std::optional<TProfileSessionOptions> ProfileSessionOptions();
+
+// The profile option for table caching (on without a settings manager).
+bool CacheTablesOption();
+struct TUserCacheFolders {
+  QString Session; // the user's session cache folder
+  QString Global;  // the user's folder of tables kept across sessions
+};
+// The cache folders of `user`; none without a settings manager.
+std::optional<TUserCacheFolders> UserCacheFolders(const QString& user);

@@ -477,9 +477,10 @@ void TJxtTableCache::LoadTableList(TTableList& tables, TTarvoIface* market, cons
       if (!message)
         throw EJxtError(Format(QStringLiteral("Cached table \"%s\" is not in the interface"), name),
                         kListSource);
-      TOpenedTable* table = tables.Find(message->Name(), params);
+      TOpenedTable* table = tables.Find(message->Name(), params, fSystemIndex);
       if (!table) {
         auto created = std::make_unique<TOpenedTable>(message, message->Name(), params);
+        created->Session = fSystemIndex;
         table = created.get();
         tables.AddTable(std::move(created));
       }

@@ -3,12 +3,12 @@
 #include "Core/zoTarvoIface.h"
 
 TOpenedTable::TOpenedTable(TTarvoMessage* message, const QString& tableName, const QString& params)
-    : TableName(tableName), Params(params), Message(message),
-      fLookupKey(MakeLookupKey(tableName, params)) {}
+    : TableName(tableName), Params(params), Message(message) {}
 
-QString TOpenedTable::MakeLookupKey(const QString& tableName, const QString& params) {
-  // A character 1 cannot occur in a table name, so name and parameters cannot run together.
-  return tableName.toUpper() + QChar(1) + params;
+QString TOpenedTable::MakeLookupKey(const QString& tableName, const QString& params, int session) {
+  // Characters 1 and 2 cannot occur in a session number or a table name, so the three parts
+  // cannot run together.
+  return QString::number(session) + QChar(2) + tableName.toUpper() + QChar(1) + params;
 }
 
 bool TOpenedTable::IsActive(uint32_t now, const TTarvoMessage* packetMessage,
@@ -50,14 +50,15 @@ int TTableList::AddTable(std::unique_ptr<TOpenedTable> table) {
   }
   TOpenedTable* added = table.get();
   fTables.insert(fTables.begin() + qsizetype(at), std::move(table));
-  fByKey.insert(added->LookupKey(), added);
+  added->fListedKey = added->LookupKey();
+  fByKey.insert(added->fListedKey, added);
   if (added->ID >= 0)
     fByID.insert(HandleKey(added->Session, added->ID), added);
   return int(at);
 }
 
-TOpenedTable* TTableList::Find(const QString& tableName, const QString& params) const {
-  return fByKey.value(TOpenedTable::MakeLookupKey(tableName, params), nullptr);
+TOpenedTable* TTableList::Find(const QString& tableName, const QString& params, int session) const {
+  return fByKey.value(TOpenedTable::MakeLookupKey(tableName, params, session), nullptr);
 }
 
 TOpenedTable* TTableList::FindByID(int32_t id, int session) const {
@@ -86,7 +87,7 @@ std::unique_ptr<TOpenedTable> TTableList::Remove(TOpenedTable* table) {
     return nullptr;
   std::unique_ptr<TOpenedTable> owned = std::move(fTables[size_t(index)]);
   fTables.erase(fTables.begin() + index);
-  fByKey.remove(owned->LookupKey());
+  fByKey.remove(owned->fListedKey);
   const uint64_t handle = HandleKey(owned->Session, owned->ID);
   if (fByID.value(handle, nullptr) == owned.get())
     fByID.remove(handle);

@@ -27,15 +27,16 @@ class TOpenedTable {
   bool LoadingInProgress = false;
   uint32_t Priority = 0;
   int32_t ID = -1; // the server's handle
-  // The system index of the session that opened the table: handles are unique only within
-  // their session. Set before the table is listed.
+  // The system index of the session that opened the table: handles, and table names with
+  // their parameters, are unique only within their session. Set before the table is listed.
   int Session = 0;
   // Refreshes are asked only while this is not negative.
   int32_t State = 0;
   uint32_t LastRefresh = 0; // millisecond tick of the last refresh
 
-  const QString& LookupKey() const { return fLookupKey; }
-  static QString MakeLookupKey(const QString& tableName, const QString& params);
+  // The key of the table's name and parameters within its session (made when it is listed).
+  QString LookupKey() const { return MakeLookupKey(TableName, Params, Session); }
+  static QString MakeLookupKey(const QString& tableName, const QString& params, int session = 0);
 
   // Whether the table is due for its next refresh at tick `now` for system `systemIndex`.
   // With `packetMessage` the table is due when the packet concerns its message.
@@ -46,16 +47,19 @@ class TOpenedTable {
   bool GetParamBool(const QString& name) const;
 
  private:
-  QString fLookupKey;
+  friend class TTableList;
+  QString fListedKey; // the key the list holds the table by
 };
 
 // Owns its tables.
 class TTableList {
  public:
   // Inserts in refresh order (descending interval, then descending priority) and enters
-  // the table in both maps; a table whose name and parameters are listed already is refused.
+  // the table in both maps; a table whose name and parameters are listed already for its
+  // session is refused.
   int AddTable(std::unique_ptr<TOpenedTable> table);
-  TOpenedTable* Find(const QString& tableName, const QString& params) const;
+  // The table of session `session` with that name and parameter string.
+  TOpenedTable* Find(const QString& tableName, const QString& params, int session = 0) const;
   // The table of session `session` with the server's handle `id`.
   TOpenedTable* FindByID(int32_t id, int session = 0) const;
   // After the server gave the table its handle (within the table's own session).
@@ -73,6 +77,7 @@ class TTableList {
 
  private:
   std::vector<std::unique_ptr<TOpenedTable>> fTables;
+  // Keyed by LookupKey as it was when the table was listed (fListedKey).
   QHash<QString, TOpenedTable*> fByKey;
   // Keyed by session and handle (see HandleKey): two sessions may give out the same handle.
   QHash<uint64_t, TOpenedTable*> fByID;

@@ -32,9 +32,7 @@ TUlsoManager::TUlsoManager(std::unique_ptr<TJxtClient> principal, TRvsStore* mai
   fPrincipal->SetSessionClients([this] { return fCoordinator->Clients(); });
   fDelays = {{fPrincipal.get()}, {fSecondary.get()}};
   QObject::connect(&fSessionTimer, &QTimer::timeout, [this] {
-    TBroadcast broadcast;
-    broadcast.Reason = irTarvoSessionTimer;
-    broadcast.Online = fPrincipal->State() == mcsConnected;
+    TTarvoSessionTimerBroadcast broadcast(fPrincipal->State() == mcsConnected);
     HandleBroadcast(broadcast);
   });
 }
@@ -74,6 +72,42 @@ bool TUlsoManager::Connect(TJxtSrlDllType dllKind, const QString& profileName,
   return fPrincipal->Connect(dllKind, profileName, params, store, store, useCachedData);
 }
 
+void TUlsoManager::AddAuxiliaryConnect(TJxtClient* client, TRvsStore* store, TJxtClient* master) {
+  auto executor = std::make_unique<TJxtExecutor>(fCoordinator.get(), client,
+                                                 std::vector<TJxtClient*>{}, master);
+  client->SetMasterClient(master);
+  fCoordinator->Add(
+      std::make_unique<TUlsoSessionCoordinator::TUlsoSession>(client, store, std::move(executor)));
+  fDelays.push_back({client});
+}
+
+TJxtClient* TUlsoManager::FindStore(const TRvsStore* store) const {
+  for (const auto& session : fCoordinator->Sessions()) {
+    if (session->Client && session->Client->Store() == store)
+      return session->Client;
+  }
+  return nullptr;
+}
+
+TJxtExecutor& TUlsoManager::ExecutorOf(TJxtClient* client) const {
+  for (const auto& session : fCoordinator->Sessions()) {
+    if (session->Client == client && session->Executor) {
+      if (auto* own = dynamic_cast<TJxtExecutor*>(session->Executor.get()))
+        return *own;
+    }
+  }
+  return *fExecutor;
+}
+
+TJxtExecutor& TUlsoManager::ListingExecutor(int64_t viewInfo) const {
+  for (const auto& session : fCoordinator->Sessions()) {
+    if (auto* own = dynamic_cast<TJxtExecutor*>(session->Executor.get());
+        own && own->OpenedTable(viewInfo))
+      return *own;
+  }
+  return *fExecutor;
+}
+
 void TUlsoManager::Disconnect() {
   fPrincipal->Disconnect(true);
 }
@@ -82,9 +116,10 @@ void TUlsoManager::StartSessionTimer(int ms) {
   fSessionTimer.start(ms);
 }
 
-void TUlsoManager::HandleBroadcast(const TBroadcast& broadcast) {
+void TUlsoManager::HandleBroadcast(TBroadcast& broadcast) {
   TmdlBaseActions::HandleBroadcast(broadcast);
-  if (broadcast.Reason == irTarvoSessionTimer && broadcast.Online)
+  if (broadcast.Reason() == irTarvoSessionTimer &&
+      static_cast<const TTarvoSessionTimerBroadcast&>(broadcast).Online())
     CheckSecondarySessions();
 }
 
@@ -164,21 +199,40 @@ void TUlsoManager::Execute(const QString& transName, const TRvsParams* params,
                            TTarvoJobFlags flags) {
   QString bare;
   TJxtClient* client = SessionOf(transName, bare);
-  fExecutor->Execute(bare, params, onDone, userRef, flags, client);
+  ExecutorOf(client).Execute(bare, params, onDone, userRef, flags, client);
 }
 
 int64_t TUlsoManager::LoadTable(const QString& tableName, const TRvsParams* params, bool complete,
                                 const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
                                 int64_t userRef) {
-  return fExecutor->LoadTable(tableName, params, complete, onDone, loadType, userRef);
+  QString bare;
+  TJxtClient* client = SessionOf(tableName, bare);
+  TJxtExecutor& executor = ExecutorOf(client);
+  // The shared executor tells its two engines apart by the name's code; a gateway's has one.
+  return executor.LoadTable(&executor == fExecutor.get() ? tableName : bare, params, complete,
+                            onDone, loadType, userRef);
 }
 
-bool TUlsoManager::LoadTableFromCache(TRvsTable* /*table*/) {
-  // The table cache's restore of one table is not reachable from here yet.
-  return false;
+bool TUlsoManager::LoadTableFromCache(TRvsTable* table) {
+  return table && fExecutor->LoadTableFromCache(table);
 }
 
-void TUlsoManager::ClearTableForParams(TRvsTable* /*table*/, const TRvsParams* /*params*/) {}
+void TUlsoManager::ClearTableForParams(TRvsTable* table, const TRvsParams* params) {
+  TJxtExecutor::ClearTableForParams(table, params);
+}
+
+int64_t TUlsoManager::SetQuotesInputParams(const QString& tableName, const QString& fieldName,
+                                           const TRvsParams* params) {
+  QString bare;
+  SessionOf(tableName, bare);
+  return fExecutor->ReloadQuotesWithParams(bare, fieldName, params);
+}
+
+bool TUlsoManager::GoOffline() {
+  if (MultiConnected())
+    ConnectSession(fSecondary.get(), fMainStore);
+  return fPrincipal->GoOffline();
+}
 
 TDateTime TUlsoManager::SystemDateTime() const {
   return fPrincipal->SystemDateTime().SystemDateTime();

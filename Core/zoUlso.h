@@ -50,6 +50,21 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   void RegisterConnectParam(const QString& name, const QString& value, bool allowNulls);
   bool IsSecondaryConfigured() const { return fSecondary->IsConnectParamsConfigured(); }
 
+  // A gateway's session: `client` fills `store` through an executor of its own whose master
+  // is `master`, and connects on the session timer once the trading engine is online. The
+  // client and the store stay the caller's and must outlive the facade.
+  void AddAuxiliaryConnect(TJxtClient* client, TRvsStore* store, TJxtClient* master);
+  bool HasAuxiliaryConnects() const { return fCoordinator->Sessions().size() > 2; }
+  // Every session's client in the order of addition.
+  std::vector<TJxtClient*> Sessions() const { return fCoordinator->Clients(); }
+  // By connection code: null when unknown, or the coordinator's error.
+  TJxtClient* FindSession(const QString& id) const { return fCoordinator->Find(id); }
+  TJxtClient* GetSession(const QString& id) const { return fCoordinator->Get(id); }
+  // The first session whose own store is `store`, or null.
+  TJxtClient* FindStore(const TRvsStore* store) const;
+  // The executor of a session: the shared one for the two engines, a gateway's own.
+  TJxtExecutor& ExecutorOf(TJxtClient* client) const;
+
   // Connects the trading engine; the others follow on the session timer.
   bool Connect(TJxtSrlDllType dllKind, const QString& profileName, const QStringList& params,
                TRvsStore* store, bool useCachedData);
@@ -59,7 +74,7 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   void StartSessionTimer(int ms);
 
   // Broadcasts of the bus.
-  void HandleBroadcast(const TBroadcast& broadcast) override;
+  void HandleBroadcast(TBroadcast& broadcast) override;
 
   // Session-qualified look-ups: nil when the model has no such name (an unknown session code
   // raises).
@@ -69,9 +84,26 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
 
   void Execute(const QString& transName, const TRvsParams* params, const TTarvoJobDoneEvent& onDone,
                int64_t userRef, TTarvoJobFlags flags);
+  // The reference goes to the executor that lists it.
   void CloseTable(int64_t viewInfo, bool preservePosition) {
-    fExecutor->CloseTable(viewInfo, preservePosition);
+    ListingExecutor(viewInfo).CloseTable(viewInfo, preservePosition);
   }
+  // The opened table of `viewInfo` again with `params`; the old one stays open.
+  int64_t ReloadTable(int64_t viewInfo, const TRvsParams* params) {
+    return ListingExecutor(viewInfo).ReloadTable(viewInfo, params, false);
+  }
+  // The quotes table (possibly qualified) with new input values from `fieldName` on.
+  int64_t SetQuotesInputParams(const QString& tableName, const QString& fieldName,
+                               const TRvsParams* params);
+  Variant GetOpenedTableParam(int64_t viewId, const QString& name) const {
+    return ListingExecutor(viewId).GetOpenedTableParam(viewId, name);
+  }
+  void ClearBoardSensitiveData(const QStringList& excludedBoards) {
+    fExecutor->ClearBoardSensitiveData(excludedBoards);
+  }
+  // With both engines wanted, the clearing engine is connected first; then the trading engine
+  // goes offline when its cache works offline. Whether it does.
+  bool GoOffline();
 
   // IUlsoManager
   int64_t LoadTable(const QString& tableName, const TRvsParams* params, bool complete,
@@ -89,6 +121,8 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
     int Delay = 0;
   };
   TJxtClient* SessionOf(const QString& name, QString& bare) const;
+  // The executor whose list holds `viewInfo` (the shared one when none does).
+  TJxtExecutor& ListingExecutor(int64_t viewInfo) const;
   void CheckSecondarySessions();
   void ConnectSession(TJxtClient* client, TRvsStore* store);
 

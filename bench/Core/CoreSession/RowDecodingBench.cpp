@@ -5,63 +5,26 @@
 #include "Core/zoTarvoBuffer.h"
 #include "Core/zoTarvoIface.h"
 #include "Core/zoTarvoRows.h"
+#include "bench/support/OrdersRows.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
-#include "tests/support/StructureBuilder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
 constexpr int kRows = 1000;
 
-// 10 texts of 12, 10 integers of 10 (the first the key), 6 fixed of 9, 2 dates, 2 times.
-tt_test::StructIface OrdersIface() {
-  tt_test::StructIface iface;
-  tt_test::StructMessage orders("ORDERS", 1);
-  for (int i = 0; i < 10; ++i)
-    orders.output.emplace_back("INT" + std::to_string(i), tt_test::kInt, 10, 0, i == 0 ? 1 : 0);
-  for (int i = 0; i < 10; ++i)
-    orders.output.emplace_back("TEXT" + std::to_string(i), tt_test::kChar, 12);
-  for (int i = 0; i < 6; ++i)
-    orders.output.emplace_back("FIXED" + std::to_string(i), tt_test::kFixed, 9, 4);
-  for (int i = 0; i < 2; ++i)
-    orders.output.emplace_back("DATE" + std::to_string(i), tt_test::kDate, 8);
-  for (int i = 0; i < 2; ++i)
-    orders.output.emplace_back("TIME" + std::to_string(i), tt_test::kTime, 6);
-  iface.tables.push_back(orders);
-  return iface;
-}
-
-std::string RowTexts(int key) {
-  char number[16];
-  std::string row;
-  for (int i = 0; i < 10; ++i) {
-    std::snprintf(number, sizeof number, "%010d", i == 0 ? key : key * 7 + i);
-    row += number;
-  }
-  for (int i = 0; i < 10; ++i)
-    row += i == 0 ? "USD000UTSTOM" : "TEXT  " + std::to_string(100000 + i);
-  for (int i = 0; i < 6; ++i) {
-    std::snprintf(number, sizeof number, "%09d", 926000 + key % 1000 + i);
-    row += number;
-  }
-  row += "2026123120270105";
-  row += "101530235959";
-  return row;
-}
-
 std::string Block(int firstKey) {
   std::string block(8, '\0');
   const int32_t rows = kRows;
   std::memcpy(&block[4], &rows, 4);
   for (int r = 0; r < kRows; ++r) {
-    const std::string texts = RowTexts(firstKey + r);
+    const std::string texts = bench_rows::RowTexts(firstKey + r);
     const int32_t length = int32_t(texts.size());
     block += '\0';
     block.append(reinterpret_cast<const char*>(&length), 4);
@@ -75,7 +38,7 @@ struct TFixture {
   TRvsStore store{QStringLiteral("KQ")};
   TTarvoMessage* orders = nullptr;
   TFixture() {
-    const std::string buffer = tt_test::StructureWriter(2).Build(OrdersIface());
+    const std::string buffer = tt_test::StructureWriter(2).Build(bench_rows::OrdersIface());
     iface.LoadFromBuf(QByteArray(buffer.data(), qsizetype(buffer.size())), 2);
     iface.CreateRvsStore(&store);
     orders = iface.Tables.GetMessage(0);

@@ -7,14 +7,13 @@
 #include "Core/zoRefreshPacket.h"
 #include "Core/zoTarvoBuffer.h"
 #include "Core/zoTarvoIface.h"
+#include "bench/support/OrdersRows.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/support/StructureBuilder.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,42 +23,6 @@ namespace {
 constexpr int kRows = 10000;
 // Rows per refresh packet: about 32 KiB, the library's page.
 constexpr int kRowsPerPacket = 100;
-
-// 10 texts of 12, 10 integers of 10 (the first the key), 6 fixed of 9, 2 dates, 2 times.
-tt_test::StructIface OrdersIface() {
-  tt_test::StructIface iface;
-  tt_test::StructMessage orders("ORDERS", 1);
-  for (int i = 0; i < 10; ++i)
-    orders.output.emplace_back("INT" + std::to_string(i), tt_test::kInt, 10, 0, i == 0 ? 1 : 0);
-  for (int i = 0; i < 10; ++i)
-    orders.output.emplace_back("TEXT" + std::to_string(i), tt_test::kChar, 12);
-  for (int i = 0; i < 6; ++i)
-    orders.output.emplace_back("FIXED" + std::to_string(i), tt_test::kFixed, 9, 4);
-  for (int i = 0; i < 2; ++i)
-    orders.output.emplace_back("DATE" + std::to_string(i), tt_test::kDate, 8);
-  for (int i = 0; i < 2; ++i)
-    orders.output.emplace_back("TIME" + std::to_string(i), tt_test::kTime, 6);
-  iface.tables.push_back(orders);
-  return iface;
-}
-
-std::string RowTexts(int key) {
-  char number[16];
-  std::string row;
-  for (int i = 0; i < 10; ++i) {
-    std::snprintf(number, sizeof number, "%010d", i == 0 ? key : key * 7 + i);
-    row += number;
-  }
-  for (int i = 0; i < 10; ++i)
-    row += i == 0 ? "USD000UTSTOM" : "TEXT  " + std::to_string(100000 + i);
-  for (int i = 0; i < 6; ++i) {
-    std::snprintf(number, sizeof number, "%09d", 926000 + key % 1000 + i);
-    row += number;
-  }
-  row += "2026123120270105";
-  row += "101530235959";
-  return row;
-}
 
 void PutInt(QByteArray& out, int32_t value) {
   out.append(reinterpret_cast<const char*>(&value), 4);
@@ -73,7 +36,7 @@ QByteArray Packet(int32_t ref, int firstKey, int count) {
   PutInt(packet, ref);
   PutInt(packet, count);
   for (int r = 0; r < count; ++r) {
-    const std::string texts = RowTexts(firstKey + r);
+    const std::string texts = bench_rows::RowTexts(firstKey + r);
     packet += '\0';
     PutInt(packet, int32_t(texts.size()));
     packet.append(texts.data(), qsizetype(texts.size()));
@@ -90,7 +53,7 @@ struct TFixture {
   TTarvoMessage* orders = nullptr;
   std::vector<QByteArray> packets;
   TFixture() {
-    const std::string buffer = tt_test::StructureWriter(2).Build(OrdersIface());
+    const std::string buffer = tt_test::StructureWriter(2).Build(bench_rows::OrdersIface());
     iface.LoadFromBuf(QByteArray(buffer.data(), qsizetype(buffer.size())), 2);
     iface.CreateRvsStore(&store);
     orders = iface.Tables.GetMessage(0);

@@ -31,10 +31,10 @@ TCustomTarvoComboEdit::~TCustomTarvoComboEdit() {
   fButton = nullptr;
 }
 
-void TCustomTarvoComboEdit::SetAlignment(TComboEditAlignment value) {
+void TCustomTarvoComboEdit::SetAlignment(TTextAlignment value) {
   fAlignment = value;
   static const Qt::Alignment kAlignments[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
-  setAlignment(kAlignments[std::min<int>(value, caCenter)] | Qt::AlignVCenter);
+  setAlignment(kAlignments[std::min<int>(value, taCenter)] | Qt::AlignVCenter);
 }
 
 void TCustomTarvoComboEdit::CloseUp(bool accept) {

@@ -3,10 +3,10 @@
 // that open and close it (Alt+Down and Alt+Up), and the two operations DropDown and CloseUp
 // that a descendant fills in (the lookup combo box opens its popup grid there).
 
+#include "Platform/Rtl/Canvas.h"
+
 #include <QLineEdit>
 #include <QToolButton>
-
-enum TComboEditAlignment : uint8_t { caLeftJustify, caRightJustify, caCenter };
 
 // The edit base of the own drop-down edits.
 class TCustomTarvoEdit : public QLineEdit {
@@ -33,8 +33,8 @@ class TCustomTarvoComboEdit : public TCustomTarvoEdit {
   explicit TCustomTarvoComboEdit(QWidget* parent = nullptr);
   ~TCustomTarvoComboEdit() override;
 
-  TComboEditAlignment Alignment() const { return fAlignment; }
-  void SetAlignment(TComboEditAlignment value);
+  TTextAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TTextAlignment value);
   TVornDropDownEditButton* Button() const { return fButton; }
   bool IsDropped() const { return fDropped; }
   // Whether Enter and Tab are the edit's own keys; off, they are left to the form (the
@@ -65,7 +65,7 @@ class TCustomTarvoComboEdit : public TCustomTarvoEdit {
   void ButtonClicked();
   void PlaceButton();
 
-  TComboEditAlignment fAlignment = caLeftJustify;
+  TTextAlignment fAlignment = taLeftJustify;
   TVornDropDownEditButton* fButton;
   bool fAcceptEnter = false;
   bool fAcceptTab = false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 // --- TTreeMessageHub ---
 
@@ -211,6 +212,16 @@ void TTreeColumn::DrawText(ICanvas& canvas, const TRectF& area, PVirtualNode nod
   canvas.SetFontColor(savedFont);
 }
 
+// --- TVirtualStringTreeModel ---
+
+void TVirtualStringTreeModel::GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitInfo) {
+  TVirtualStringTree::GetHitTestInfoAt(x, y, relative, hitInfo);
+  if (hitInfo.HitPositions.Contains(hiOnItemButton)) {
+    hitInfo.HitPositions.Exclude(hiOnItemButton);
+    hitInfo.HitPositions.Include(hiOnItemIndent);
+  }
+}
+
 // --- TVornTreeGridModel ---
 
 TVornTreeGridModel::TVornTreeGridModel()
@@ -404,7 +415,46 @@ TCustomVornTreeGrid::TCustomVornTreeGrid()
   Listen(typeid(TUpdateHeaderMessage));
   Listen(typeid(TUpdateGridTreeMessage));
   Listen(typeid(TInvalidateTreeMessage));
+  Listen(typeid(TInvalidateTreeNodeRectMessage));
   Listen(typeid(TGetTextWidthMessage));
+}
+
+void TCustomVornTreeGrid::Loaded() {
+  SetLoading(false);
+  if (fObserver != nullptr)
+    fObserver->GridLoaded();
+  if (!std::exchange(fLoadedOnce, true))
+    Listen(typeid(TUpdateRowHeigthMessage));
+}
+
+int TCustomVornTreeGrid::RowLineThickness() const {
+  return Presentation() != nullptr ? std::max(Presentation()->DefaultLineWidth(), 0) : 0;
+}
+
+void TCustomVornTreeGrid::RefreshNodeRect(const TRect& rect) {
+  const int thickness = RowLineThickness();
+  // The node rectangle carries the tree's scroll offsets; the two-argument hit test takes
+  // them off again.
+  PVirtualNode node = Tree().GetNodeAt(rect.Left + 1 + thickness, rect.Top + 1 + thickness);
+  if (node == nullptr)
+    return;
+  const int row = int(node->VisibleIndex);
+  if (row < 0 || row >= RowCount())
+    return;
+  TVornTreeGridModel& model = Model();
+  for (int col = 0; col < ColCount(); ++col)
+    model.CacheValue({col, row}, model.GetValue(col, row));
+  InvalidateRow(row);
+}
+
+void TCustomVornTreeGrid::SyncRowHeight() {
+  const int thickness = RowLineThickness();
+  const int nodeHeight = int(Tree().DefaultNodeHeight());
+  if (nodeHeight == GetEffectiveRowHeight() + thickness || nodeHeight - thickness < 1)
+    return;
+  Model().SetRowHeight(nodeHeight - thickness);
+  Relayout();
+  Invalidate();
 }
 
 void TCustomVornTreeGrid::Listen(std::type_index messageClass) {
@@ -500,6 +550,10 @@ void TCustomVornTreeGrid::ColumnMessage(TMessageBase& message) {
   } else if (dynamic_cast<TInvalidateTreeMessage*>(&message) != nullptr) {
     model.InvalidateRowCount();
     Invalidate();
+  } else if (auto* nodeRect = dynamic_cast<TInvalidateTreeNodeRectMessage*>(&message)) {
+    RefreshNodeRect(nodeRect->Value());
+  } else if (dynamic_cast<TUpdateRowHeigthMessage*>(&message) != nullptr) {
+    SyncRowHeight();
   } else if (dynamic_cast<TClearColumnsMessage*>(&message) != nullptr) {
     Columns().BeginUpdate();
     const auto endUpdate = qScopeGuard([this] { Columns().EndUpdate(); });
@@ -513,6 +567,21 @@ void TCustomVornTreeGrid::DoColumnSized(int col) {
   if (column != nullptr)
     column->Resized(column->Width());
   TCustomVornGrid::DoColumnSized(col);
+}
+
+void TCustomVornTreeGrid::DoClickCell(TPoint cell) {
+  if (fObserver != nullptr)
+    fObserver->CellClicked(cell);
+  TCustomVornGrid::DoClickCell(cell);
+}
+
+void TCustomVornTreeGrid::DoColumnMoved(int col) {
+  TTreeColumn* column = TreeColumn(col);
+  TVirtualTreeColumns& header = Tree().Header().Columns();
+  if (column != nullptr && column->OriginalIndex() >= 0 &&
+      column->OriginalIndex() < header.Count() && col >= 0)
+    header.Items(column->OriginalIndex()).SetPosition(uint32_t(col));
+  TCustomVornGrid::DoColumnMoved(col);
 }
 
 void TCustomVornTreeGrid::FixFocus() {

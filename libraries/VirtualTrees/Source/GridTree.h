@@ -16,6 +16,7 @@
 
 #include "Platform/Rtl/Canvas.h"
 #include "Platform/Rtl/Geometry.h"
+#include "Platform/Rtl/Input.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/TarvoControls/Source/TarvoGrid.h"
 #include "libraries/TarvoControls/Source/TarvoGridModel.h"
@@ -27,8 +28,14 @@
 #include <typeindex>
 #include <vector>
 
-// The node tree the tree grid model owns.
-class TVirtualStringTreeModel : public TVirtualStringTree {};
+// The node tree the tree grid model owns. The grid's main-column cell lays out and answers
+// presses on the expand button itself, so the tree's own guess where a button lies (from its
+// indent, which the cell does not follow) is not taken: a press there would toggle the node
+// a second time.
+class TVirtualStringTreeModel : public TVirtualStringTree {
+ public:
+  void GetHitTestInfoAt(int x, int y, bool relative, THitInfo& hitInfo) override;
+};
 
 // Delivers the tree's notification objects to the listeners subscribed to their class (the
 // exact class of the object), in the order they subscribed. A listener may subscribe or
@@ -97,6 +104,9 @@ class TTreeColumn : public TVornGridColumn {
   virtual void DefaultDrawCell(ICanvas& canvas, const TRectF& bounds, int row,
                                const Variant& value);
   virtual QString ValueToString(const Variant& value) const;
+  // Whether the cell editor takes the character; every character unless OnValidChar says no.
+  virtual bool ValidChar(char16_t ch) const { return !OnValidChar || OnValidChar(ch); }
+  std::function<bool(char16_t ch)> OnValidChar;
 
   // Each channel of the two colours added and halved (rounded down).
   static TAlphaColor Blend(TAlphaColor fill, TAlphaColor selection);
@@ -182,6 +192,12 @@ class TVornTreeGridModel : public TVornGridModel {
   std::function<void(TBaseVirtualTree*, ICanvas&, PVirtualNode, TColumnIndex, TVTCellPaintMode,
                      const TRect& cellRect, TRect& contentRect)>
       OnBeforeCellPaint;
+  // Mouse events of the view; the sender is the tree (its header for a header click).
+  std::function<void(TBaseVirtualTree*)> OnDblClick;
+  std::function<void(TVTHeader&, TColumnIndex, TMouseButton, TShiftState, int x, int y)>
+      OnHeaderClick;
+  std::function<void(TBaseVirtualTree*, TColumnIndex, TShiftState)> OnColumnClick;
+  std::function<void(TBaseVirtualTree*, TColumnIndex, TShiftState)> OnColumnDblClick;
 
  protected:
   bool CanSelectCell(TPoint cell) override;
@@ -216,6 +232,10 @@ class ITreeGridObserver {
   // The tree's options were copied and the row lines are off now or were just switched on:
   // node and header heights are brought in line.
   virtual void RowLinesChanged() = 0;
+  // The grid finished loading: the view gives the tree its client size.
+  virtual void GridLoaded() {}
+  // A click on a data cell (row >= 0) or on a header cell (row -1).
+  virtual void CellClicked(TPoint /*cell*/) {}
 };
 
 // The grid over a tree grid model, its columns following the tree's header and its options
@@ -249,7 +269,27 @@ class TCustomVornTreeGrid : public TCustomVornGrid {
   // toHideSelection), row and column lines, row select; the other options stay.
   void TreeOptionsUpdated();
 
+  // Loading ended: the view hears of it, and from now on the grid's row height follows the
+  // tree's node height.
+  void Loaded();
+  // The view's row-line thickness; 0 without a view.
+  int RowLineThickness() const;
+  // Re-reads the cells of the row under the top-left of a node rectangle (the tree's client
+  // coordinates, its scroll offsets applied) and repaints that row.
+  void RefreshNodeRect(const TRect& rect);
+  // The grid's row height becomes the tree's node height less the row line.
+  void SyncRowHeight();
+
+  // Editor settings: Tab ends an edit and moves on; leaving an editor cancels its edit.
+  bool Tabs() const { return fTabs; }
+  void SetTabs(bool value) { fTabs = value; }
+  bool CancelEditingByDefault() const { return fCancelEditingByDefault; }
+  void SetCancelEditingByDefault(bool value) { fCancelEditingByDefault = value; }
+
+  void DoClickCell(TPoint cell) override;
   void DoColumnSized(int col) override;
+  // The header column the moved column shows takes the column's new place.
+  void DoColumnMoved(int col) override;
   void FixFocus() override;
 
  private:
@@ -262,4 +302,110 @@ class TCustomVornTreeGrid : public TCustomVornGrid {
 
   std::vector<std::pair<std::type_index, uint64_t>> fSubscriptions;
   bool fHasInputFocus = true;
+  bool fLoadedOnce = false;
+  bool fTabs = false;
+  bool fCancelEditingByDefault = false;
 };
+
+// The tree grid as forms use it: the node tree's operations on the grid itself. Each forwards
+// to the tree's operation of the same name; the tree's events are set on Tree() and see the
+// tree as their sender.
+class TCustomVornVirtualTreeGrid : public TCustomVornTreeGrid {
+ public:
+  // Rebuilds the rows from the tree (not a repaint of the tree).
+  void InvalidateRows() { Model().InvalidateRowCount(); }
+  void Clear() { Tree().Clear(); }
+  void ClearSelection() { Tree().ClearSelection(); }
+  void DeleteSelectedNodes() { Tree().DeleteSelectedNodes(); }
+  void BeginUpdate() { Tree().BeginUpdate(); }
+  void EndUpdate() { Tree().EndUpdate(); }
+  PVirtualNode GetFirst(bool considerChildrenAbove = false) {
+    return Tree().GetFirst(considerChildrenAbove);
+  }
+  PVirtualNode GetFirstSelected(bool considerChildrenAbove = false) {
+    return Tree().GetFirstSelected(considerChildrenAbove);
+  }
+  PVirtualNode GetLast(PVirtualNode node = nullptr, bool considerChildrenAbove = false) {
+    return Tree().GetLast(node, considerChildrenAbove);
+  }
+  PVirtualNode GetNext(PVirtualNode node, bool considerChildrenAbove = false) {
+    return Tree().GetNext(node, considerChildrenAbove);
+  }
+  PVirtualNode GetNextSelected(PVirtualNode node, bool considerChildrenAbove = false) {
+    return Tree().GetNextSelected(node, considerChildrenAbove);
+  }
+  PVirtualNode GetPrevious(PVirtualNode node, bool considerChildrenAbove = false) {
+    return Tree().GetPrevious(node, considerChildrenAbove);
+  }
+  PVirtualNode GetNextSibling(PVirtualNode node) { return Tree().GetNextSibling(node); }
+  // The node shown on a row; past the end the last node, null for an empty tree.
+  PVirtualNode GetNode(uint32_t globalRowIndex) { return Tree().GetNode(globalRowIndex); }
+  PVirtualNode GetNodeAt(int x, int y) { return Tree().GetNodeAt(x, y); }
+  PVirtualNode GetNodeAt(int x, int y, bool relative, int& nodeTop) {
+    return Tree().GetNodeAt(x, y, relative, nodeTop);
+  }
+  uint32_t GetNodeLevel(PVirtualNode node) const { return Tree().GetNodeLevel(node); }
+  void* GetNodeData(PVirtualNode node) const { return Tree().GetNodeData(node); }
+  bool ScrollIntoView(PVirtualNode node, bool center, bool horizontally = false) {
+    return Tree().ScrollIntoView(node, center, horizontally);
+  }
+  void SelectAll(bool visibleOnly) { Tree().SelectAll(visibleOnly); }
+  void SelectRange(PVirtualNode startNode, PVirtualNode endNode, bool addOnly) {
+    Tree().SelectRange(startNode, endNode, addOnly);
+  }
+  PVirtualNode InsertNode(PVirtualNode node, TVTNodeAttachMode mode, void* userData = nullptr) {
+    return Tree().InsertNode(node, mode, userData);
+  }
+  PVirtualNode AddChild(PVirtualNode parent, void* userData = nullptr) {
+    return Tree().AddChild(parent, userData);
+  }
+  void InvalidateChildren(PVirtualNode node, bool recursive) {
+    Tree().InvalidateChildren(node, recursive);
+  }
+  void InvalidateNode(PVirtualNode node) { Tree().InvalidateNode(node); }
+  void DeleteNode(PVirtualNode node, bool reindex = true) { Tree().DeleteNode(node, reindex); }
+  bool EditNode(PVirtualNode node, TColumnIndex column) { return Tree().EditNode(node, column); }
+  bool CancelEditNode() { return Tree().CancelEditNode(); }
+  bool EndEditNode() { return Tree().EndEditNode(); }
+  bool IsEditing() const { return Tree().IsEditing(); }
+  TColumnIndex EditColumn() const { return Tree().EditColumn(); }
+  void FullCollapse(PVirtualNode node = nullptr) { Tree().FullCollapse(node); }
+  void FullExpand(PVirtualNode node = nullptr) { Tree().FullExpand(node); }
+  void ReinitChildren(PVirtualNode node, bool recursive) { Tree().ReinitChildren(node, recursive); }
+  uint32_t GetChildCount(PVirtualNode node) const { return Tree().GetChildCount(node); }
+  void SetChildCount(PVirtualNode node, uint32_t value) { Tree().SetChildCount(node, value); }
+  bool GetExpanded(PVirtualNode node) const { return Tree().GetExpanded(node); }
+  void SetExpanded(PVirtualNode node, bool value) { Tree().SetExpanded(node, value); }
+  QString GetText(PVirtualNode node, TColumnIndex column) { return Tree().GetText(node, column); }
+  void SetText(PVirtualNode node, TColumnIndex column, const QString& value) {
+    Tree().SetText(node, column, value);
+  }
+  bool GetIsVisible(PVirtualNode node) { return Tree().GetVisible(node); }
+  void SetIsVisible(PVirtualNode node, bool value) { Tree().SetVisible(node, value); }
+  bool GetSelected(PVirtualNode node) const { return Tree().GetSelected(node); }
+  void SetSelected(PVirtualNode node, bool value) { Tree().SetSelected(node, value); }
+
+  // Properties of the tree.
+  uint32_t DefaultNodeHeight() const { return Tree().DefaultNodeHeight(); }
+  void SetDefaultNodeHeight(uint32_t value) { Tree().SetDefaultNodeHeight(value); }
+  uint32_t EditDelay() const { return Tree().EditDelay(); }
+  void SetEditDelay(uint32_t value) { Tree().SetEditDelay(value); }
+  // The tree's header (Header() is the grid's own header band).
+  TVTHeader& TreeHeader() const { return Tree().Header(); }
+  void SetTreeHeader(const TVTHeader& value) { Tree().SetHeader(value); }
+  TStringTreeOptions& TreeOptions() const { return Tree().TreeOptions(); }
+  void SetTreeOptions(const TStringTreeOptions& value) { Tree().SetTreeOptions(value); }
+  PVirtualNode RootNode() const { return Tree().RootNode(); }
+  uint32_t RootNodeCount() const { return Tree().RootNodeCount(); }
+  void SetRootNodeCount(uint32_t value) { Tree().SetRootNodeCount(value); }
+  int NodeDataSize() const { return Tree().NodeDataSize(); }
+  void SetNodeDataSize(int value) { Tree().SetNodeDataSize(value); }
+  TColumnIndex FocusedColumn() const { return Tree().FocusedColumn(); }
+  void SetFocusedColumn(TColumnIndex value) { Tree().SetFocusedColumn(value); }
+  PVirtualNode FocusedNode() const { return Tree().FocusedNode(); }
+  void SetFocusedNode(PVirtualNode value) { Tree().SetFocusedNode(value); }
+  uint32_t SelectedCount() const { return Tree().SelectedCount(); }
+};
+
+// The class forms place; it adds nothing.
+class TVornVirtualTreeGrid : public TCustomVornVirtualTreeGrid {};

@@ -275,6 +275,8 @@ class TBaseVirtualTree : public TVTObject {
   TNodeArray GetSortedSelection(bool resolve);
   void ClearSelection();
   void SelectAll(bool visibleOnly);
+  // Selects the shown nodes from one node to the other; without addOnly the rest is cleared.
+  void SelectRange(PVirtualNode startNode, PVirtualNode endNode, bool addOnly);
   PVirtualNode RangeAnchor() const { return fRangeAnchor; }
 
   // --- Focus ---
@@ -402,7 +404,6 @@ class TBaseVirtualTree : public TVTObject {
   void MarkDeselected(PVirtualNode node);
   void PackSelection();
   void DropSelection();
-  void SelectRange(PVirtualNode startNode, PVirtualNode endNode, bool addOnly);
   void InvertRange(PVirtualNode startNode, PVirtualNode endNode);
   void ResetAnchor();
   bool LocateSelected(PVirtualNode p, size_t& index) const;

@@ -94,6 +94,38 @@ TEST(OpenedTablesTest, HandlesAreLookedUpWithinTheirSession) {
   EXPECT_EQ(list.FindByID(5, 1), nullptr);
 }
 
+// Two engines may both have a table of one bare name opened with the same parameters: each
+// session keeps its own entry, found and taken out without touching the other's.
+TEST(OpenedTablesTest, NameAndParametersAreLookedUpWithinTheirSession) {
+  const auto iface = Iface();
+  TTarvoMessage* book = iface->Tables.GetMessage(0);
+  TTableList list;
+  TOpenedTable* trading = list.GetTable(list.AddTable(Table(book, "P", 1000, 1)));
+  auto second = Table(book, "P", 1000, 1);
+  second->Session = 1;
+  TOpenedTable* clearing = second.get();
+  list.AddTable(std::move(second)); // refused while the key left the session out
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Find(QStringLiteral("BOOK"), QStringLiteral("P")), trading);
+  EXPECT_EQ(list.Find(QStringLiteral("BOOK"), QStringLiteral("P"), 1), clearing);
+  EXPECT_EQ(list.Find(QStringLiteral("BOOK"), QStringLiteral("P"), 2), nullptr);
+  EXPECT_EQ(tt_test::ErrorText([&] {
+              auto again = Table(book, "P", 1, 1);
+              again->Session = 1;
+              list.AddTable(std::move(again));
+            }),
+            "TTableList.AddTable: table listed already");
+  // The entry goes by the key it was listed under, even when the fields changed since.
+  clearing->Params = QStringLiteral("Q");
+  list.Remove(clearing);
+  EXPECT_EQ(list.Find(QStringLiteral("BOOK"), QStringLiteral("P"), 1), nullptr);
+  EXPECT_EQ(list.Find(QStringLiteral("BOOK"), QStringLiteral("P")), trading);
+  auto back = Table(book, "P", 1000, 1);
+  back->Session = 1;
+  list.AddTable(std::move(back));
+  EXPECT_NE(list.Find(QStringLiteral("BOOK"), QStringLiteral("P"), 1), nullptr);
+}
+
 TEST(OpenedTablesTest, DueRefreshesAndParameters) {
   const auto iface = Iface();
   TTarvoMessage* book = iface->Tables.GetMessage(0);

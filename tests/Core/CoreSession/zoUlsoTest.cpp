@@ -7,6 +7,7 @@
 
 #include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
+#include "Core/zoJxtClientCache.h"
 #include "Core/zoOpenedTables.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTarvoError.h"
@@ -17,6 +18,8 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace core_test;
@@ -43,6 +46,14 @@ struct TFacade {
     ClearConfigurationResources();
     RegisterCoreConfiguration();
     SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
+    Make();
+  }
+  // The facade of a run of the program (a second call: the next run, against the same
+  // exchange).
+  void Make() {
+    manager.reset();
+    failures.clear();
+    done.clear();
     manager = std::make_unique<TUlsoManager>(
         std::make_unique<TJxtClient>(QStringLiteral("KQ"), QStringLiteral("Trading System"),
                                      wgNeutral, nullptr, LibraryFolder()),
@@ -78,9 +89,9 @@ struct TFacade {
                20000) &&
            manager->Secondary()->ConnectEstablished();
   }
-  bool ConnectPrincipal() {
+  bool ConnectPrincipal(bool useCachedData = false) {
     manager->Connect(dllLocal, QStringLiteral("Main"), ConnectParams(sim, logs.Path()), &store,
-                     false);
+                     useCachedData);
     return PumpUntil(
                [&] { return manager->Principal()->ConnectEstablished() || !failures.empty(); }) &&
            manager->Principal()->ConnectEstablished();
@@ -168,6 +179,275 @@ TEST(UlsoManager, ConnectsBothEnginesOpensTablesAndSendsAnOrder) {
   ASSERT_TRUE(PumpUntil([&] {
     return f.manager->Principal()->State() == mcsDisconnected &&
            f.manager->Secondary()->State() == mcsDisconnected;
+  }));
+}
+
+// The cache folder of the trading engine's table cache (the settings' folders stand aside).
+void UseCacheFolder(TUlsoManager& manager, const QString& folder) {
+  TJxtClientCache* cache = TJxtExecutor::CacheOf(manager.Principal());
+  ASSERT_NE(cache, nullptr);
+  cache->SetFolderSource([folder](const QString&) {
+    return std::optional<TJxtClientCache::TFolders>(TJxtClientCache::TFolders{folder, folder});
+  });
+}
+
+bool AllOpened(TUlsoManager& manager, const std::vector<int64_t>& refs) {
+  for (int64_t ref : refs) {
+    TOpenedTable* table = manager.Executor().OpenedTable(ref);
+    if (!table || table->Status != tosOpened)
+      return false;
+  }
+  return true;
+}
+
+// A session saved at disconnect is restored by the next run: the snapshot gives the library
+// its handles back, the opened tables and their rows come from the cache files, and refreshes
+// go on from there. A cut table file is deleted and that table loaded from the server instead.
+TEST(UlsoManager, TheNextRunRestoresTheSessionFromTheTableCache) {
+  TFacade f;
+  tt_test::TempFolder cache{"ulso-cache"};
+  const QString folder = QString::fromStdString(cache.Path());
+  UseCacheFolder(*f.manager, folder);
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  std::vector<int64_t> refs;
+  for (const char* name : {"SECURITIES", "ORDERS"})
+    refs.push_back(f.manager->LoadTable(QString::fromLatin1(name), nullptr, false,
+                                        TTarvoJobDoneEvent(), tltLoad, 0));
+  ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, refs) && f.Rows("SECURITIES") > 0; }));
+  const int ordersBefore = f.Rows("ORDERS");
+  TRvsParams order;
+  FillOrder(order, 92.5, 2);
+  f.manager->Execute(QStringLiteral("ORDER"), &order, f.OnDone(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 1; }, 5000));
+  const int securities = f.Rows("SECURITIES");
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return f.manager->Principal()->State() == mcsDisconnected; }));
+  for (const char* file : {"Snapshot.bin", "Handles.bin", "Interface.bin", "SECURITIES", "ORDERS"})
+    EXPECT_TRUE(QFile::exists(folder + QLatin1Char('/') + QLatin1String(file))) << file;
+
+  // The next run: the rows are there as soon as the connect completes, before any reply.
+  f.Make();
+  UseCacheFolder(*f.manager, folder);
+  ASSERT_TRUE(f.ConnectPrincipal(true)) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(f.Rows("SECURITIES"), securities);
+  EXPECT_EQ(f.Rows("ORDERS"), ordersBefore + 1);
+  TTableList& opened = f.manager->Executor().OpenedTables();
+  int restored = 0;
+  for (int i = 0; i < opened.Count(); ++i) {
+    const TOpenedTable* table = opened.GetTable(i);
+    EXPECT_EQ(table->Status, tosOpened) << S(table->TableName);
+    EXPECT_GE(table->ID, 0) << S(table->TableName);
+    EXPECT_GT(table->RefreshInterval, 0u) << S(table->TableName);
+    ++restored;
+  }
+  EXPECT_EQ(restored, 2);
+  // Opening a restored table again is answered by the restored entry, which keeps its handle
+  // (the answer once gave it handle 0, another table's, and its refreshes went astray).
+  const int64_t orders = f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false,
+                                              TTarvoJobDoneEvent(), tltLoad, 0);
+  EXPECT_EQ(f.manager->Executor().OpenedTables().Count(), 2);
+  EXPECT_NE(orders, 0);
+  FillOrder(order, 92.4, 1);
+  f.manager->Execute(QStringLiteral("ORDER"), &order, f.OnDone(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 2; }, 5000))
+      << f.Rows("ORDERS") << " " << (f.failures.empty() ? "" : S(f.failures.front())) << " "
+      << (f.done.empty() ? "" : S(f.done.back())) << " refreshes "
+      << f.manager->Principal()->Statistics().RefreshCount();
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return f.manager->Principal()->State() == mcsDisconnected; }));
+
+  // A cut ORDERS file: SECURITIES still from its file, ORDERS from the server.
+  QFile ordersFile(folder + QStringLiteral("/ORDERS"));
+  ASSERT_TRUE(ordersFile.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(ordersFile.resize(ordersFile.size() / 2));
+  ordersFile.close();
+  f.Make();
+  UseCacheFolder(*f.manager, folder);
+  ASSERT_TRUE(f.ConnectPrincipal(true)) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(f.Rows("SECURITIES"), securities);
+  EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/ORDERS")));
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 2; }, 5000))
+      << f.Rows("ORDERS") << " " << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(f.manager->Executor().OpenedTables().Count(), 2);
+}
+
+// The order book of one security opened with a depth, then again with another: the first one
+// is closed, the new one answers its parameters; its rows go by parameters; a reload of a
+// table nobody looks at closes the old opened table.
+TEST(UlsoManager, QuotesReopenWithNewParametersAndRowsClearByParameters) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  TRvsParams book;
+  book.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  book.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  book.Add(QStringLiteral("DEPTH"), Variant(10));
+  const int64_t deep = f.manager->LoadTable(QStringLiteral("EXT_ORDERBOOK"), &book, false,
+                                            TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, {deep}); }));
+  EXPECT_EQ(S(VarToStr(f.manager->GetOpenedTableParam(deep, QStringLiteral("DEPTH")))), "10");
+  EXPECT_EQ(S(VarToStr(f.manager->GetOpenedTableParam(deep, QStringLiteral("SECCODE")))),
+            "USD000UTSTOM");
+  EXPECT_TRUE(f.manager->GetOpenedTableParam(deep, QStringLiteral("NOSUCH")).IsNull());
+  EXPECT_TRUE(f.manager->GetOpenedTableParam(0, QStringLiteral("DEPTH")).IsNull());
+  // A reference that names no opened table is not followed.
+  EXPECT_TRUE(f.manager->GetOpenedTableParam(deep + 8, QStringLiteral("DEPTH")).IsNull());
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("EXT_ORDERBOOK") > 0; }));
+
+  book.Find(QStringLiteral("DEPTH"))->SetValue(Variant(5));
+  const int64_t shallow = f.manager->SetQuotesInputParams(QStringLiteral("EXT_ORDERBOOK"),
+                                                          QStringLiteral("DEPTH"), &book);
+  ASSERT_NE(shallow, 0);
+  ASSERT_NE(shallow, deep);
+  TOpenedTable* old = f.manager->Executor().OpenedTable(deep);
+  EXPECT_TRUE(old == nullptr || old->Status == tosClosed);
+  ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, {shallow}); }));
+  EXPECT_EQ(S(VarToStr(f.manager->GetOpenedTableParam(shallow, QStringLiteral("DEPTH")))), "5");
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("EXT_ORDERBOOK") > 0; }));
+  EXPECT_EQ(f.manager->SetQuotesInputParams(QStringLiteral("EXT_ORDERBOOK"),
+                                            QStringLiteral("NOSUCH"), &book),
+            0);
+
+  TRvsTable* rows = f.manager->FindRvsTable(QStringLiteral("EXT_ORDERBOOK"));
+  TRvsParams other;
+  other.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("EUR_RUB__TOM")));
+  const int before = rows->Records()->Count();
+  f.manager->ClearTableForParams(rows, &other);
+  EXPECT_EQ(rows->Records()->Count(), before);
+  TRvsParams mine;
+  mine.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  f.manager->ClearTableForParams(rows, &mine);
+  EXPECT_EQ(rows->Records()->Count(), 0);
+
+  // Nobody looks at ORDERS: a reload that may close the unused table closes it.
+  const int64_t orders = f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false,
+                                              TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, {orders}); }));
+  EXPECT_EQ(f.manager->Executor().ReloadTable(orders, nullptr, false), orders);
+  const int64_t again = f.manager->Executor().ReloadTable(orders, nullptr, true);
+  ASSERT_NE(again, 0);
+  ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, {again}); }));
+  EXPECT_EQ(f.manager->Executor().ReloadTable(0, nullptr, true), 0);
+}
+
+// A table with lookups opens its lookup tables first and waits for them: ORDERS shows the
+// names of firms and securities, so those tables are loaded before ORDERS is asked for.
+TEST(UlsoManager, LookupTablesAreLoadedBeforeTheTableThatShowsThem) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  TTarvoMessage* orders = f.manager->FindTable(QStringLiteral("ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  std::vector<QString> lookups;
+  for (int i = 0; i < orders->Lookups.Count(); ++i) {
+    const TTarvoMessage* table = orders->Lookups.GetLookup(i)->LookupTable;
+    if (table && table != orders &&
+        std::find(lookups.begin(), lookups.end(), table->Name()) == lookups.end())
+      lookups.push_back(table->Name());
+  }
+  ASSERT_FALSE(lookups.empty());
+  std::vector<QString> order; // tables in the order their loads completed
+  const int64_t ref = f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false,
+                                           TTarvoJobDoneEvent(), tltLoad, 0);
+  TTableList& opened = f.manager->Executor().OpenedTables();
+  EXPECT_EQ(opened.Count(), int(lookups.size()) + 1);
+  for (const QString& name : lookups) {
+    bool listed = false;
+    for (int i = 0; i < opened.Count(); ++i)
+      listed = listed || opened.GetTable(i)->TableName == name;
+    EXPECT_TRUE(listed) << S(name);
+  }
+  ASSERT_TRUE(PumpUntil([&] {
+    for (int i = 0; i < opened.Count(); ++i) {
+      const TOpenedTable* table = opened.GetTable(i);
+      if (table->Status == tosOpened &&
+          std::find(order.begin(), order.end(), table->TableName) == order.end())
+        order.push_back(table->TableName);
+    }
+    return AllOpened(*f.manager, {ref});
+  })) << (f.failures.empty() ? "" : S(f.failures.front()));
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(S(order.back()), "ORDERS");
+  for (const QString& name : lookups)
+    EXPECT_NE(std::find(order.begin(), order.end(), name), order.end()) << S(name);
+  EXPECT_TRUE(f.failures.empty()) << S(f.failures.front());
+  // Opened again, nothing more is asked for.
+  EXPECT_EQ(f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false, TTarvoJobDoneEvent(),
+                                 tltLoad, 0),
+            ref);
+  EXPECT_EQ(opened.Count(), int(lookups.size()) + 1);
+}
+
+// A gateway's session beside the two engines: it connects on the session timer with its own
+// user into its own store, its tables open through its own executor by qualified name, and
+// its transactions are logged in the main store's log.
+TEST(UlsoManager, AnAuxiliarySessionConnectsAndServesItsQualifiedNames) {
+  TRvsStore gatewayStore{QStringLiteral("GW")};
+  std::unique_ptr<TJxtClient> gateway;
+  TFacade f;
+  gateway = std::make_unique<TJxtClient>(QStringLiteral("GW"), QStringLiteral("Gateway"), wgNeutral,
+                                         nullptr, LibraryFolder());
+  gateway->OnJobDone = [&f](TJxtClient* who, TTarvoJob* job) {
+    if (!job->Success())
+      f.failures.push_back(who->ID() + QLatin1Char(' ') + job->ErrorMsg());
+  };
+  for (const auto& [name, value] :
+       {std::pair{"HOST", QStringLiteral("127.0.0.1:%1").arg(f.sim.Port())},
+        {"SERVER", QStringLiteral("EXSIM")},
+        {"INTERFACE", QStringLiteral("IFCBroker_CUR")},
+        {"USERID", QStringLiteral("MU0002")},
+        {"PASSWORD", QStringLiteral("demo2")}})
+    gateway->RegisterConnectParam(QLatin1String(name), value, false);
+  EXPECT_FALSE(f.manager->HasAuxiliaryConnects());
+  f.manager->AddAuxiliaryConnect(gateway.get(), &gatewayStore, f.manager->Principal());
+  EXPECT_TRUE(f.manager->HasAuxiliaryConnects());
+  ASSERT_EQ(f.manager->Sessions().size(), 3u);
+  EXPECT_EQ(f.manager->Sessions()[2], gateway.get());
+  EXPECT_EQ(f.manager->FindSession(QStringLiteral("GW")), gateway.get());
+  EXPECT_EQ(f.manager->FindSession(QStringLiteral("XX")), nullptr);
+  EXPECT_THROW(f.manager->GetSession(QStringLiteral("XX")), EJxtError);
+  EXPECT_NE(&f.manager->ExecutorOf(gateway.get()), &f.manager->Executor());
+
+  ASSERT_TRUE(f.ConnectBoth()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  ASSERT_TRUE(PumpUntil([&] { return gateway->ConnectEstablished() || gateway->FatalError(); }))
+      << S(gateway->ErrorMessage());
+  ASSERT_TRUE(gateway->ConnectEstablished()) << S(gateway->ErrorMessage());
+  EXPECT_EQ(S(gateway->UserId()), "MU0002");
+  EXPECT_EQ(f.manager->FindStore(&gatewayStore), gateway.get());
+  EXPECT_EQ(f.manager->FindStore(&f.store), f.manager->Principal());
+
+  const int64_t orders = f.manager->LoadTable(QStringLiteral("GW:ORDERS"), nullptr, false,
+                                              TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_NE(orders, 0);
+  TJxtExecutor& own = f.manager->ExecutorOf(gateway.get());
+  EXPECT_NE(own.OpenedTable(orders), nullptr);
+  EXPECT_EQ(f.manager->Executor().OpenedTable(orders), nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    TOpenedTable* table = own.OpenedTable(orders);
+    return table && table->Status == tosOpened;
+  })) << (f.failures.empty() ? "" : S(f.failures.front()));
+  TRvsTable* gatewayOrders = f.manager->FindRvsTable(QStringLiteral("GW:ORDERS"));
+  ASSERT_NE(gatewayOrders, nullptr);
+  EXPECT_EQ(gatewayStore.FindTable(QStringLiteral("ORDERS")), gatewayOrders);
+  EXPECT_NE(f.manager->FindRvsTable(QStringLiteral("ORDERS")), gatewayOrders);
+  EXPECT_EQ(S(VarToStr(f.manager->GetOpenedTableParam(orders, QStringLiteral("NOSUCH")))), "");
+
+  const int before = gatewayOrders->Records()->Count();
+  const int logBefore = f.Log()->Records()->Count();
+  TRvsParams order;
+  FillOrder(order, 92.3, 1);
+  f.manager->Execute(QStringLiteral("GW:ORDER"), &order, f.OnDone(), 0, 0);
+  ASSERT_EQ(f.Log()->Records()->Count(), logBefore + 1);
+  EXPECT_EQ(S(f.LogValue(logBefore, "TRANSACTION")), "GW:ORDER");
+  ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }));
+  EXPECT_EQ(S(f.done.front()), "ORDER:Y");
+  ASSERT_TRUE(PumpUntil([&] { return gatewayOrders->Records()->Count() == before + 1; }, 5000))
+      << gatewayOrders->Records()->Count();
+
+  f.manager->CloseTable(orders, false);
+  EXPECT_EQ(own.OpenedTable(orders)->Status, tosClosed);
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] {
+    return f.manager->Principal()->State() == mcsDisconnected &&
+           gateway->State() == mcsDisconnected;
   }));
 }
 

@@ -114,7 +114,7 @@ TEST_F(ComboEditTest, EnterAndTabAreLeftToTheForm) {
   QTest::keyClick(fCombo, Qt::Key_Tab);
   EXPECT_TRUE(fCombo->hasFocus());
 
-  fCombo->SetAlignment(caRightJustify);
+  fCombo->SetAlignment(taRightJustify);
   EXPECT_EQ(fCombo->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 

@@ -4,8 +4,8 @@
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
 #include "libraries/TarvoControls/Source/TarvoGrid.h"
 #include "tests/Core/RvsFormat/RecordingCanvas.h"
-#include "tests/support/FakeGridPresentation.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/MarkedGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -21,33 +21,10 @@ constexpr TAlphaColor kStripe = 0xFFE9E9E9;        // white and $FFD3D3D3
 constexpr TAlphaColor kTint = 0xFFD4EAFF;          // white and $FFAAD5FF
 constexpr TAlphaColor kStripeAndTint = 0xFFC9DFF4; // the stripe and $FFAAD5FF
 
-class TSortedColumn : public TVornGridColumn {
- public:
-  using TVornGridColumn::TVornGridColumn;
-  int GetSortMode() const override { return Sort; }
-  int Sort = 0;
-};
-
-class TSortedModel : public TVornGridModel {
- public:
-  std::unique_ptr<TVornGridColumn> CreateGridColumn(TVornGridColumns& collection) override {
-    return std::make_unique<TSortedColumn>(collection);
-  }
-};
-
-class TMarkedGrid : public TCustomVornGrid {
- public:
-  TMarkedGrid() : TCustomVornGrid(std::make_unique<TSortedModel>()) {}
-  ITarvoBookmarks* GetSelectionBookmarks() override { return &Selection; }
-  ITarvoBookmarks* GetCheckListBookmarks() override { return &Checks; }
-  tt_test::TRecordingBookmarks Selection;
-  tt_test::TRecordingBookmarks Checks;
-};
-
 struct PainterFixture : ::testing::Test {
   tt_test::TFakeTextMeasurer measurer;
   tt_test::TFakeGridPresentation view;
-  TMarkedGrid grid;
+  tt_test::TMarkedGrid grid;
   TRecordingCanvas canvas;
 
   PainterFixture() {
@@ -59,8 +36,8 @@ struct PainterFixture : ::testing::Test {
     grid.FinishLayout();
     grid.SetupRows(12, false);
   }
-  TSortedColumn& Column(int index) {
-    return *static_cast<TSortedColumn*>(grid.Columns().Items(index));
+  tt_test::TSortedColumn& Column(int index) {
+    return *static_cast<tt_test::TSortedColumn*>(grid.Columns().Items(index));
   }
   void PaintCell(int col, int row, TTarvoDrawStates states, const TRect& rect) {
     TVornGridDrawItem item;

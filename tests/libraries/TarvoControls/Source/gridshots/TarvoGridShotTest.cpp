@@ -3,36 +3,13 @@
 
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
-#include "tests/support/FakeGridPresentation.h"
+#include "tests/support/MarkedGrid.h"
 #include "tests/support/Screenshot.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
-
-class TSortedColumn : public TVornGridColumn {
- public:
-  using TVornGridColumn::TVornGridColumn;
-  int GetSortMode() const override { return Sort; }
-  int Sort = 0;
-};
-
-class TSortedModel : public TVornGridModel {
- public:
-  std::unique_ptr<TVornGridColumn> CreateGridColumn(TVornGridColumns& collection) override {
-    return std::make_unique<TSortedColumn>(collection);
-  }
-};
-
-class TOrdersGrid : public TCustomVornGrid {
- public:
-  TOrdersGrid() : TCustomVornGrid(std::make_unique<TSortedModel>()) {}
-  ITarvoBookmarks* GetSelectionBookmarks() override { return &Selection; }
-  ITarvoBookmarks* GetCheckListBookmarks() override { return &Checks; }
-  tt_test::TRecordingBookmarks Selection;
-  tt_test::TRecordingBookmarks Checks;
-};
 
 const QStringList kSecurities = {QStringLiteral("USD000UTSTOM"), QStringLiteral("EUR_RUB__TOM"),
                                  QStringLiteral("CNYRUB_TOM"), QStringLiteral("USD000000TOD")};
@@ -62,11 +39,11 @@ QString CellText(TPoint cell) {
 }
 
 struct OrdersWindow {
-  TOrdersGrid* grid = nullptr;
+  tt_test::TMarkedGrid* grid = nullptr;
   std::unique_ptr<TTarvoGridPresentation> view;
 
   explicit OrdersWindow(TVornHeaderOptions header) {
-    auto owned = std::make_unique<TOrdersGrid>();
+    auto owned = std::make_unique<tt_test::TMarkedGrid>();
     grid = owned.get();
     view = std::make_unique<TTarvoGridPresentation>(nullptr, std::move(owned));
     grid->SetOptions(
@@ -90,8 +67,8 @@ struct OrdersWindow {
       added->SetWidth(column.width);
       added->SetAlignment(column.alignment);
     }
-    static_cast<TSortedColumn*>(grid->Columns().Items(2))->Sort = 1;
-    static_cast<TSortedColumn*>(grid->Columns().Items(1))->Sort = -2;
+    static_cast<tt_test::TSortedColumn*>(grid->Columns().Items(2))->Sort = 1;
+    static_cast<tt_test::TSortedColumn*>(grid->Columns().Items(1))->Sort = -2;
     grid->FinishLayout();
     grid->OnRenderCell = [](TCustomVornGrid& sender, ICanvas& canvas, const TRect& rect,
                             TPoint cell, TTarvoDrawStates) {

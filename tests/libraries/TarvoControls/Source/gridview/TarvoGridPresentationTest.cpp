@@ -3,7 +3,7 @@
 
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
-#include "tests/support/FakeGridPresentation.h"
+#include "tests/support/MarkedGrid.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -12,35 +12,12 @@
 
 namespace {
 
-class TSortedColumn : public TVornGridColumn {
- public:
-  using TVornGridColumn::TVornGridColumn;
-  int GetSortMode() const override { return Sort; }
-  int Sort = 0;
-};
-
-class TSortedModel : public TVornGridModel {
- public:
-  std::unique_ptr<TVornGridColumn> CreateGridColumn(TVornGridColumns& collection) override {
-    return std::make_unique<TSortedColumn>(collection);
-  }
-};
-
-class TMarkedGrid : public TCustomVornGrid {
- public:
-  TMarkedGrid() : TCustomVornGrid(std::make_unique<TSortedModel>()) {}
-  ITarvoBookmarks* GetSelectionBookmarks() override { return &Selection; }
-  ITarvoBookmarks* GetCheckListBookmarks() override { return &Checks; }
-  tt_test::TRecordingBookmarks Selection;
-  tt_test::TRecordingBookmarks Checks;
-};
-
 struct ViewFixture : ::testing::Test {
-  TMarkedGrid* grid = nullptr;
+  tt_test::TMarkedGrid* grid = nullptr;
   std::unique_ptr<TTarvoGridPresentation> view;
 
   ViewFixture() {
-    auto owned = std::make_unique<TMarkedGrid>();
+    auto owned = std::make_unique<tt_test::TMarkedGrid>();
     grid = owned.get();
     view = std::make_unique<TTarvoGridPresentation>(nullptr, std::move(owned));
     grid->LaunchLayout();
@@ -195,8 +172,8 @@ TEST_F(ViewFixture, ProbesOfStripeTintSortMarkAndLines) {
   grid->SetOptions(grid->Options() | GridOptionBit(vgoMultiSelect));
   grid->SetHiliteStep(1);
   grid->SetLineWidth(2);
-  static_cast<TSortedColumn*>(grid->Columns().Items(0))->Sort = 1;
-  static_cast<TSortedColumn*>(grid->Columns().Items(2))->Sort = -2;
+  static_cast<tt_test::TSortedColumn*>(grid->Columns().Items(0))->Sort = 1;
+  static_cast<tt_test::TSortedColumn*>(grid->Columns().Items(2))->Sort = -2;
   grid->SetupRows(8, false);
   grid->Selection.Rows = {4, 5};
   grid->Relayout();

@@ -1,0 +1,41 @@
+#pragma once
+// A grid for headless and widget grid tests: columns whose sort mark a test sets, and the
+// selection and check-list stores held as recording members.
+//
+//   tt_test::TMarkedGrid grid;
+//   auto* column = grid.Columns().Items(0);
+//   static_cast<tt_test::TSortedColumn*>(column)->Sort = 1; // an ascending mark
+//   EXPECT_EQ(grid.Selection.Rows.size(), 2u);
+
+#include "libraries/TarvoControls/Source/TarvoGrid.h"
+#include "libraries/TarvoControls/Source/TarvoGridModel.h"
+#include "tests/support/FakeGridPresentation.h"
+
+#include <memory>
+
+namespace tt_test {
+
+class TSortedColumn : public TVornGridColumn {
+ public:
+  using TVornGridColumn::TVornGridColumn;
+  int GetSortMode() const override { return Sort; }
+  int Sort = 0;
+};
+
+class TSortedModel : public TVornGridModel {
+ public:
+  std::unique_ptr<TVornGridColumn> CreateGridColumn(TVornGridColumns& collection) override {
+    return std::make_unique<TSortedColumn>(collection);
+  }
+};
+
+class TMarkedGrid : public TCustomVornGrid {
+ public:
+  TMarkedGrid() : TCustomVornGrid(std::make_unique<TSortedModel>()) {}
+  ITarvoBookmarks* GetSelectionBookmarks() override { return &Selection; }
+  ITarvoBookmarks* GetCheckListBookmarks() override { return &Checks; }
+  TRecordingBookmarks Selection;
+  TRecordingBookmarks Checks;
+};
+
+} // namespace tt_test

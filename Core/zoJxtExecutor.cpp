@@ -621,6 +621,14 @@ bool TJxtExecutor::HandleRefreshJobDone(TJxtClient* client, TTarvoJob* job) {
     if (SessionOf(client).RefreshFailed)
       RefreshOpenedTables(client, true);
   } else {
+    // More is pending for the tables of this reply: they are due for the follow-up at once,
+    // not only when their interval has passed again, until a reply brings the rest.
+    if (job->JobType() == tjtRefresh) {
+      for (const TRefreshInfo& info : static_cast<TTarvoRefreshJob*>(job)->Packet()) {
+        if (TOpenedTable* opened = fOpenedTables.FindByID(info.Ref, client->SystemIndex()))
+          opened->LoadingInProgress = true;
+      }
+    }
     RefreshOpenedTables(client, false);
   }
   return allDataGot;

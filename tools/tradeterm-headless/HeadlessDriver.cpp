@@ -81,24 +81,22 @@ QString Percentile(std::vector<double> values, double share) {
 
 } // namespace
 
-// The outcome of one transaction, filled in by its completion.
+// The outcome of one transaction, filled in by its completion. The driver keeps every one
+// until the sessions are gone, so a late answer never reaches a freed completion.
 class THeadlessDriver::TCompletion {
  public:
-  explicit TCompletion(TDone* done) : fDone(done) {}
+  TDone Done;
   void JobDone(TTarvoJob* job) {
-    fDone->Finished = true;
-    fDone->Success = job->Success();
+    Done.Finished = true;
+    Done.Success = job->Success();
     auto* execute = dynamic_cast<TTarvoExecuteJob*>(job);
     if (execute && execute->HasReply()) {
-      fDone->Text = execute->Reply()->MsgText();
-      fDone->OrderNo = execute->Reply()->GetParam(QStringLiteral("ORDERNO")).trimmed();
+      Done.Text = execute->Reply()->MsgText();
+      Done.OrderNo = execute->Reply()->GetParam(QStringLiteral("ORDERNO")).trimmed();
     }
-    if (fDone->Text.isEmpty())
-      fDone->Text = job->ErrorMsg();
+    if (Done.Text.isEmpty())
+      Done.Text = job->ErrorMsg();
   }
-
- private:
-  TDone* fDone;
 };
 
 THeadlessDriver::THeadlessDriver(const THeadlessOptions& options, std::string password)
@@ -247,16 +245,16 @@ bool THeadlessDriver::OpenTables(const QStringList& names) {
 }
 
 bool THeadlessDriver::Execute(const QString& name, const TRvsParams& params, TDone& done) {
-  done = TDone();
-  TCompletion completion(&done);
-  fManager->Execute(name, &params, TTarvoJobDoneEvent(&completion, &TCompletion::JobDone), 0, 0);
-  if (!PumpUntil([&] { return done.Finished; })) {
-    // The completion still points here: wait for it before it goes.
-    PumpUntil([&] { return done.Finished; }, 60000);
+  fCompletions.push_back(std::make_unique<TCompletion>());
+  TCompletion* completion = fCompletions.back().get();
+  fManager->Execute(name, &params, TTarvoJobDoneEvent(completion, &TCompletion::JobDone), 0, 0);
+  const bool answered = PumpUntil([&] { return completion->Done.Finished; });
+  done = completion->Done;
+  if (answered)
+    fCompletions.pop_back();
+  else
     Complain(name + QStringLiteral(": no answer"));
-    return false;
-  }
-  return done.Success;
+  return answered && done.Success;
 }
 
 bool THeadlessDriver::PlaceOrder(char side, const QString& price, int lots, QString& orderNo) {
@@ -292,13 +290,10 @@ bool THeadlessDriver::Withdraw(const QString& orderNo) {
 }
 
 QString THeadlessDriver::OrderLine(const QString& orderNo) {
+  // By the table's key: the wait for an order's row must not cost a pass over every row.
   TRvsTable* orders = Table(QStringLiteral("ORDERS"));
-  for (int i = 0; i < RowCount(orders); ++i) {
-    TRvsRecord* row = orders->Records()->Records(i);
-    if (Cell(row, "ORDERNO") == orderNo)
-      return Cell(row, "STATUS");
-  }
-  return QString();
+  TRvsRecord* row = orders ? orders->Find({Variant(orderNo.toLongLong())}) : nullptr;
+  return row ? Cell(row, "STATUS") : QString();
 }
 
 bool THeadlessDriver::WaitOrderStatus(const QString& orderNo, const QString& status) {

@@ -96,6 +96,8 @@ class THeadlessDriver {
   QStringList fConnectParams;
   std::unique_ptr<TRvsStore> fStore;
   std::unique_ptr<TUlsoManager> fManager;
+  // Completions of transactions not answered in time; they go after the sessions.
+  std::vector<std::unique_ptr<TCompletion>> fCompletions;
   QStringList fFailures;
   TTarvoConnectJob::TSnapshotRestoreResult fRestored = TTarvoConnectJob::srrNone;
 };

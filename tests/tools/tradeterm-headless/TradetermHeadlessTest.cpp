@@ -23,7 +23,7 @@ namespace {
 
 std::string WriteFile(const tt_test::TempFolder& folder, const std::string& name,
                       const std::string& text, mode_t mode) {
-  const std::string path = folder.File(name);
+  std::string path = folder.File(name);
   std::ofstream(path) << text;
   chmod(path.c_str(), mode);
   return path;

@@ -8,7 +8,6 @@
 
 #include <QDebug>
 #include <QObject>
-#include <cmath>
 #include <map>
 #include <new>
 
@@ -120,11 +119,6 @@ bool IsRectOutOfView(const TRect& frame, const TRect& parent, bool keepInside) {
   const int64_t frameArea = int64_t(frame.Width()) * frame.Height();
   const int64_t commonArea = int64_t(common.Width()) * common.Height();
   return frameArea > 4 * commonArea;
-}
-
-int RoundHalfEven(double value) {
-  // The default floating-point rounding mode rounds halves to even.
-  return int(std::nearbyint(value));
 }
 
 TPoint PositionOffset() {

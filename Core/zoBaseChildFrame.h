@@ -93,8 +93,6 @@ QString ChildCaptionText(const QString& caption, int instanceIndex, TChildBehavi
 // Whether a window at `frame` can no longer be seen in `parent`: no overlap; with
 // `keepInside` any part outside; otherwise less than a quarter of it inside.
 bool IsRectOutOfView(const TRect& frame, const TRect& parent, bool keepInside);
-// Rounds to the nearest integer, halves to even.
-int RoundHalfEven(double value);
 
 // Added to the rectangle SavePosition writes; the desktop moves it to (16, 16) around one
 // SaveLayout so that a new window opens below and right of an existing one.

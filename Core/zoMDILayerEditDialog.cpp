@@ -19,6 +19,8 @@
 #include <QStylePainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaxNameLength = 64;
@@ -75,8 +77,17 @@ int IconFromFile(TImageList& sheetImages, const QString& fileName) {
     CannotLoad(fileName, reader.errorString());
   if (image.width() > kMaxIconSide || image.height() > kMaxIconSide)
     CannotLoad(fileName, QStringLiteral("the image is larger than %1 x %1").arg(kMaxIconSide));
+  // On a square canvas, centred: the list shrinks what it is given keeping the aspect
+  // ratio, and a very flat or narrow image would leave no pixels at all.
+  const int side = std::max(image.width(), image.height());
+  QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+  square.fill(Qt::transparent);
+  {
+    QPainter painter(&square);
+    painter.drawImage((side - image.width()) / 2, (side - image.height()) / 2, image);
+  }
   QIcon bitmap;
-  bitmap.addPixmap(QPixmap::fromImage(image));
+  bitmap.addPixmap(QPixmap::fromImage(square));
   return sheetImages.AddBitmap(bitmap);
 }
 

@@ -379,6 +379,13 @@ TEST_F(IconFromFileTest, ReadsFilesAndResources) {
   }
   const QImage green = fImages.Pixmap(4).toImage();
   EXPECT_EQ(green.pixelColor(8, 8), QColor(0, 160, 0)) << "the resource's own pixels";
+
+  // A flat image keeps its aspect, centred, instead of shrinking to nothing.
+  const int flat = IconFromFile(fImages, WriteImage(QStringLiteral("flat.png"), 1000, 250, "PNG"));
+  const QImage icon = fImages.Pixmap(flat).toImage();
+  ASSERT_EQ(icon.size(), QSize(16, 16));
+  EXPECT_EQ(icon.pixelColor(8, 8).alpha(), 255);
+  EXPECT_EQ(icon.pixelColor(8, 0).alpha(), 0);
 }
 
 TEST_F(IconFromFileTest, UnreadableImagesRaiseAndAddNothing) {

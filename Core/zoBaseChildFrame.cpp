@@ -219,7 +219,7 @@ void TBaseChild::SetFrame(TMDIFrame* frame) {
 }
 
 void TBaseChild::FrameChanged() {
-  fFrame->RequestSize(DesignWidth, DesignHeight);
+  fFrame->RequestSize(fDesignWidth, fDesignHeight);
 }
 
 void TBaseChild::SetCaption(const QString& value) {
@@ -347,12 +347,20 @@ void TBaseChild::LoadPosition(const TXmlNode& source, TLayoutMode mode) {
   if (!position || !fFrame)
     return;
   const bool placing = IsPlacingMode(mode);
+  // Most windows store only their rectangle: the optional attributes are looked up only
+  // when present, which keeps loading a large desktop cheap.
+  const QStringList names = position.AttributeNames();
+  auto flag = [&](const QString& name) {
+    return names.contains(name) && position.BoolAttribute(name, false);
+  };
   if (placing) {
-    if (position.Attribute(QStringLiteral("align")) == QStringLiteral("left"))
+    if (names.contains(QStringLiteral("align")) &&
+        position.Attribute(QStringLiteral("align")) == QStringLiteral("left"))
       fFrame->HeaderPosition = hpLeft;
-    if (position.Attribute(QStringLiteral("header")) == QStringLiteral("hide"))
+    if (names.contains(QStringLiteral("header")) &&
+        position.Attribute(QStringLiteral("header")) == QStringLiteral("hide"))
       fFrame->HeaderVisible = false;
-    fFrame->HeaderTiny = position.BoolAttribute(QStringLiteral("tiny"), false);
+    fFrame->HeaderTiny = flag(QStringLiteral("tiny"));
   }
   const TRect r = fFrame->Bounds();
   const TRect pr = ParentRect(*fFrame);
@@ -364,9 +372,9 @@ void TBaseChild::LoadPosition(const TXmlNode& source, TLayoutMode mode) {
   const TRect now = fFrame->Bounds();
   fFrame->SetBounds(TRect::Bounds(now.Left, now.Top, rect.Width(), rect.Height()));
   if (placing) {
-    if (position.BoolAttribute(QStringLiteral("minimized"), false))
+    if (flag(QStringLiteral("minimized")))
       fFrame->SetStatus(wsNormal);
-    else if (position.BoolAttribute(QStringLiteral("maximized"), false))
+    else if (flag(QStringLiteral("maximized")))
       fFrame->SetStatus(wsMaximized);
   }
   if (mode == lmComplete)

@@ -168,8 +168,8 @@ class TBaseChild : public IMDIChild {
   virtual void SavePosition(TXmlNode target, TLayoutMode mode);
   void UpdateCaption();
   // The window's design size, which the frame is asked to take.
-  int DesignWidth = 800;
-  int DesignHeight = 416;
+  int fDesignWidth = 800;
+  int fDesignHeight = 416;
 
  private:
   TMDIManager& fManager;

@@ -21,6 +21,7 @@ class IPostMessageListener;
 class TActionList;
 class TContainedAction;
 class TDetailPeer;
+class TJxtClient;
 class TMasterPeer;
 class TOrderPacketManager;
 class TRelationsManager;
@@ -170,13 +171,13 @@ class TSetupSignalsBroadcast : public TBroadcast {
 
 class TSessionUIDChangeBroadcast : public TBroadcast {
  public:
-  explicit TSessionUIDChangeBroadcast(void* client)
+  explicit TSessionUIDChangeBroadcast(TJxtClient* client)
       : TBroadcast(irSessionUIDChange), fClient(client) {}
   // The client whose session identifier changed.
-  void* Client() const { return fClient; }
+  TJxtClient* Client() const { return fClient; }
 
  private:
-  void* fClient;
+  TJxtClient* fClient;
 };
 
 class TTarvoSessionTimerBroadcast : public TBroadcast {

@@ -102,9 +102,14 @@ QString TJxtLibrary::Get_Items(int index) {
 
 void TJxtLibrary::SetContext(void* context) {
   fRecord = static_cast<TRvsRecord*>(context);
-  if (!fRecord) {
+  // The evaluator hands the context to every function of a formula before it evaluates any
+  // of them; a context that follows an evaluation starts the next one. The security row is
+  // kept for one evaluation only: the securities may change between two, and the row kept
+  // would then be gone.
+  if (!fRecord || fEvaluated) {
     fCacheRecord = nullptr;
     fSecRecord = nullptr;
+    fEvaluated = false;
   }
 }
 
@@ -143,6 +148,7 @@ bool TJxtLibrary::CheckArguments(int index, const TExpressionArguments* argument
 Variant TJxtLibrary::Evaluate(int index, const TExpressionArguments* arguments) {
   if (index < 0 || index >= kJxtFunctionCount)
     return {};
+  fEvaluated = true;
   static const TExpressionArguments kNone;
   const TExpressionArguments& args = arguments ? *arguments : kNone;
   const auto arg = [&](int i) { return i < args.Count() ? args.Value(i) : Variant(); };
@@ -205,7 +211,7 @@ Variant TJxtLibrary::Evaluate(int index, const TExpressionArguments* arguments) 
   }
   case jfStrToIntDef: {
     const Variant value = arg(0);
-    const Variant fallback = arg(1);
+    Variant fallback = arg(1);
     if (IsClearValue(value))
       return fallback;
     bool ok = false;

@@ -86,6 +86,7 @@ class TJxtLibrary : public TExpressionLibrary {
   TRvsRecord* fCacheRecord = nullptr;
   TRvsRecord* fSecRecord = nullptr;
   int fSecuritySearches = 0;
+  bool fEvaluated = false;
 };
 
 // Registers the library with the expression evaluator (once per library object).

@@ -118,7 +118,7 @@ QString MakeUniqueSheetName(const TMDIBoard* board, const TMDILayer* except, con
   if (IsSheetNameUnique(board, except, base))
     return base;
   for (int n = 1;; ++n) {
-    const QString name = QStringLiteral("%1 (%2)").arg(base).arg(n);
+    QString name = QStringLiteral("%1 (%2)").arg(base).arg(n);
     if (IsSheetNameUnique(board, except, name))
       return name;
   }
@@ -183,9 +183,11 @@ void TZOLayer::Clear() {
 TZOFrame::TZOFrame() = default;
 
 TZOFrame::~TZOFrame() {
+  // A frame taken out of its sheet no longer finds its manager: the one it was focused by
+  // is kept for this.
+  if (fFocusedBy && fFocusedBy->fFocused == this)
+    fFocusedBy->fFocused = nullptr;
   // The window goes first: the base then finds no child to detach.
-  if (TMDIManager* manager = Manager(); manager && manager->fFocused == this)
-    manager->fFocused = nullptr;
   fWindow.reset();
 }
 
@@ -204,8 +206,7 @@ void TZOFrame::SetStatus(TWindowState status) {
 }
 
 TRect TZOFrame::NormalRect() const {
-  // Without a view the state changes no bounds: they stay the normal rectangle.
-  return Bounds();
+  return ViewNormalRect ? ViewNormalRect() : Bounds();
 }
 
 void TZOFrame::SetFocus() {
@@ -221,6 +222,9 @@ void TZOFrame::SetFocus() {
   }
   layer->SetActiveFrame(this);
   manager->fFocused = this;
+  fFocusedBy = manager;
+  if (FocusControls)
+    FocusControls();
 }
 
 TBaseChild* FrameChild(const TMDIFrame* frame) {
@@ -230,7 +234,8 @@ TBaseChild* FrameChild(const TMDIFrame* frame) {
 
 // ---- Manager ----------------------------------------------------------------------------
 
-TMDIManager::TMDIManager(IMDIManagerHost* host, std::function<std::unique_ptr<IMDIPanel>()> panels)
+TMDIManager::TMDIManager(IMDIManagerHost* host,
+                         const std::function<std::unique_ptr<IMDIPanel>()>& panels)
     : fHost(host) {
   if (!fHost)
     throw Exception(QStringLiteral("Owner MUST implement IMDIManagerHost"));
@@ -299,6 +304,25 @@ TZOFrame* TMDIManager::ActiveFrame() const {
 
 TBaseChild* TMDIManager::ActiveChild() const {
   return FrameChild(ActiveFrame());
+}
+
+TAlphaColor TMDIManager::Color() const {
+  return ActiveBoard()->Color();
+}
+
+void TMDIManager::SetColor(TAlphaColor color) {
+  for (int i = 0; i < Count(); ++i)
+    Board(i)->SetColor(color);
+}
+
+TZOFrame* TMDIManager::FindFrame(const IMDIChild* child) const {
+  const auto* window = dynamic_cast<const TBaseChild*>(child);
+  if (window && &window->Manager() == this)
+    return window->Frame();
+  for (int i = 0; i < Count(); ++i)
+    if (TMDIFrame* frame = Item(i)->FindFrame(const_cast<IMDIChild*>(child)))
+      return dynamic_cast<TZOFrame*>(frame);
+  return nullptr;
 }
 
 TZOBoard* TMDIManager::FindBoard(TRvsMarketType market) const {
@@ -792,7 +816,10 @@ void TMDIManager::FrameOpenedOrClosed(const TMDIEvent& event) {
   if (opened) {
     fFrames.push_back(frame);
   } else {
-    std::erase(fFrames, frame);
+    // Windows close mostly from the most recently opened on (Clear, LowResources).
+    auto at = std::find(fFrames.rbegin(), fFrames.rend(), frame);
+    if (at != fFrames.rend())
+      fFrames.erase(std::next(at).base());
     if (fFocused == frame)
       fFocused = nullptr;
   }
@@ -828,7 +855,9 @@ void TMDIManager::SaveWindows(TMDILayer* layer, TXmlNode target) {
       continue;
     window->SaveLayout(target.AppendChild(window->LayoutName()), lmComplete);
   }
-  XmlCopyChildren(static_cast<TZOLayer*>(layer)->Storage(), target);
+  const TXmlNode storage = static_cast<TZOLayer*>(layer)->Storage();
+  for (TXmlNode stored = storage.FirstChild(); stored; stored = stored.NextSibling())
+    target.AppendCopy(stored);
 }
 
 void TMDIManager::SaveBoard(TZOBoard* board, TXmlNode target) {
@@ -836,7 +865,8 @@ void TMDIManager::SaveBoard(TZOBoard* board, TXmlNode target) {
     XmlWriteMarket(target, board->Market());
   if (!board->Visible()) {
     const TXmlNode kept = board->Layout();
-    XmlCopyChildren(kept, target);
+    for (TXmlNode child = kept.FirstChild(); child; child = child.NextSibling())
+      target.AppendCopy(child);
     if (kept.HasAttribute(QStringLiteral("Active")))
       target.SetAttribute(QStringLiteral("Active"), kept.Attribute(QStringLiteral("Active")));
     return;
@@ -894,12 +924,12 @@ void TMDIManager::LoadWindows(TZOLayer* layer, const TXmlNode& source, bool& goO
   for (TXmlNode element = source.FirstChild(); element && goOn; element = element.NextSibling()) {
     if (progress)
       progress->Step();
-    if (element.BoolAttribute(QStringLiteral("Closed"), false)) {
-      layer->Storage().AppendCopy(element);
-      continue;
-    }
     TBaseChild* window = nullptr;
     try {
+      if (element.BoolAttribute(QStringLiteral("Closed"), false)) {
+        layer->Storage().AppendCopy(element);
+        continue;
+      }
       const TBaseChildClass* factory = GetChildFactory(element.Name());
       if (!factory)
         continue;
@@ -996,8 +1026,23 @@ void TMDIManager::LoadBoard(TZOBoard* board, const TXmlNode& source, TMDILoadMod
   board->SetActive(active + 1);
   TMDILayer* now = board->ActiveLayer();
   if (now && now->Count() == 0 && board->Item(0)->Count() > 0)
-    if (auto* frame = static_cast<TZOFrame*>(board->Item(0)->Item(0)))
-      board->Item(0)->SetActiveFrame(frame);
+    static_cast<TZOFrame*>(board->Item(0)->Item(0))->SetFocus();
+}
+
+void TMDIManager::KeepHiddenBoard(TZOBoard* board, const TXmlNode& element) {
+  // Only the children and "Active" are written back; an element the XML layer cannot hold
+  // (a name it cannot write, say) loses what could not be kept, never the rest of the load.
+  try {
+    for (TXmlNode child = element.FirstChild(); child; child = child.NextSibling())
+      board->Layout().AppendCopy(child);
+    if (element.HasAttribute(QStringLiteral("Active")))
+      board->Layout().SetAttribute(QStringLiteral("Active"),
+                                   element.Attribute(QStringLiteral("Active")));
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (const std::exception& error) {
+    qWarning().noquote() << "Hidden board not kept whole:" << error.what();
+  }
 }
 
 void TMDIManager::Load(const TXmlNode& source, TMDILoadMode mode) {
@@ -1030,9 +1075,7 @@ void TMDIManager::Load(const TXmlNode& source, TMDILoadMode mode) {
         if (!board)
           continue;
         if (!board->Visible()) {
-          XmlCopyChildren(element, board->Layout());
-          for (const QString& name : element.AttributeNames())
-            board->Layout().SetAttribute(name, element.Attribute(name));
+          KeepHiddenBoard(board, element);
           continue;
         }
         if (board->Panel())

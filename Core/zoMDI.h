@@ -152,8 +152,12 @@ class TZOFrame : public TMDIFrame {
 
   TWindowState Status() const { return fStatus; }
   void SetStatus(TWindowState status);
-  // The rectangle of the normal state, also while minimised or maximised.
+  // The rectangle of the normal state, also while minimised or maximised: the view's
+  // when it gives one, else the bounds (without a view the state moves nothing).
   TRect NormalRect() const;
+  std::function<TRect()> ViewNormalRect;
+  // Moves the keyboard focus into the window's controls; the window layer sets it.
+  std::function<void()> FocusControls;
   bool HeaderVisible = true;
   THeaderPosition HeaderPosition = hpTop;
   bool HeaderTiny = false;
@@ -162,6 +166,7 @@ class TZOFrame : public TMDIFrame {
 
  private:
   std::unique_ptr<TBaseChild> fWindow;
+  TMDIManager* fFocusedBy = nullptr;
   TWindowState fStatus = wsNormal;
 };
 
@@ -173,7 +178,7 @@ class TMDIManager : public TMDISystem {
   // One board per market of SupportedMarkets() (mktAnything when it is empty), each on a
   // panel made by `panels` (null: panel-less boards).
   explicit TMDIManager(IMDIManagerHost* host,
-                       std::function<std::unique_ptr<IMDIPanel>()> panels = {});
+                       const std::function<std::unique_ptr<IMDIPanel>()>& panels = {});
   ~TMDIManager() override;
 
   TMDIStatus Status() const { return fStatus; }
@@ -189,7 +194,12 @@ class TMDIManager : public TMDISystem {
   TZOFrame* ActiveFrame() const;
   TBaseChild* ActiveChild() const;
   TZOBoard* Board(int index) const { return static_cast<TZOBoard*>(Item(index)); }
+  // The active board's colour; setting it colours every board.
+  TAlphaColor Color() const;
+  void SetColor(TAlphaColor color);
   TZOBoard* FindBoard(TRvsMarketType market) const;
+  // The frame hosting the child on any board; null when none does.
+  TZOFrame* FindFrame(const IMDIChild* child) const;
 
   void ActivateBoard(int index);
   void SwitchToMarket(TRvsMarketType market);
@@ -242,6 +252,7 @@ class TMDIManager : public TMDISystem {
   void SaveWindows(TMDILayer* layer, TXmlNode target);
   void LoadBoard(TZOBoard* board, const TXmlNode& source, TMDILoadMode mode, bool& goOn);
   void LoadWindows(TZOLayer* layer, const TXmlNode& source, bool& goOn);
+  void KeepHiddenBoard(TZOBoard* board, const TXmlNode& element);
   int CountBoard(const TXmlNode& board) const;
 
   IMDIManagerHost* fHost;

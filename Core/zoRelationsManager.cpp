@@ -173,8 +173,12 @@ void TDetailPeer::Update(TUpdateOptions options, const TRvsFilter* filter, IRvsD
   for (const auto& link : fLinked)
     if (!display || link->Target == display)
       links.push_back(link.get());
-  for (TDetailLink* link : links)
-    UpdateLink(*link, options, params);
+  for (TDetailLink* link : links) {
+    const bool linked = std::any_of(fLinked.begin(), fLinked.end(),
+                                    [&](const auto& held) { return held.get() == link; });
+    if (linked)
+      UpdateLink(*link, options, params);
+  }
 }
 
 void TDetailPeer::UpdateLink(TDetailLink& link, TUpdateOptions options, const TRvsParams& params) {

@@ -199,11 +199,11 @@ class TMarketsScope {
 
 inline std::unique_ptr<TMDIManager> MakeManager(TFakeHost& host) {
   // Window moves ask which keys are held; none are in these tests.
-  static const bool keysInstalled = [] {
+  static const bool kKeysInstalled = [] {
     SetModifierKeys(std::make_unique<TFakeModifierKeys>());
     return true;
   }();
-  (void)keysInstalled;
+  (void)kKeysInstalled;
   auto manager =
       std::make_unique<TMDIManager>(&host, [] { return std::make_unique<TFakePanel>(); });
   manager->Snapping().SetEnabled(false);

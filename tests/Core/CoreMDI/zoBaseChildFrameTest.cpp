@@ -18,16 +18,16 @@ class ChildBase : public ::testing::Test {
   void SetUp() override {
     Bind(gPlain, false);
     Bind(gNoNumber, false);
-    manager = MakeManager(host);
-    manager->Empty();
+    fManager = MakeManager(fHost);
+    fManager->Empty();
   }
 
   TFakeChild* Open(const TBaseChildClass& clazz = gPlain) {
-    return Fake(manager->AppendChild(&clazz, {}, {}, true));
+    return Fake(fManager->AppendChild(&clazz, {}, {}, true));
   }
 
-  TFakeHost host;
-  std::unique_ptr<TMDIManager> manager;
+  TFakeHost fHost;
+  std::unique_ptr<TMDIManager> fManager;
 };
 
 TXmlDocument Parse(const char* text) {
@@ -66,13 +66,6 @@ TEST(ChildRules, OutOfView) {
     SCOPED_TRACE(testing::Message() << c.frame.Left << "," << c.frame.Top << " " << c.keepInside);
     EXPECT_EQ(IsRectOutOfView(c.frame, parent, c.keepInside), c.out);
   }
-}
-
-TEST(ChildRules, RoundsHalvesToEven) {
-  EXPECT_EQ(RoundHalfEven(2.5), 2);
-  EXPECT_EQ(RoundHalfEven(3.5), 4);
-  EXPECT_EQ(RoundHalfEven(-2.5), -2);
-  EXPECT_EQ(RoundHalfEven(2.6), 3);
 }
 
 TEST_F(ChildBase, CaptionAndNumberReachTheFrame) {
@@ -211,7 +204,7 @@ TEST_F(ChildBase, FailingLayoutIsReportedAndTheWindowStays) {
   window->LoadLayout(Parse(R"(<Plain fail="1"/>)").DocumentElement(), lmComplete);
   SetLayoutErrorHandler({});
   EXPECT_EQ(reported, std::vector<QString>({QStringLiteral("broken layout")}));
-  EXPECT_TRUE(manager->Snapping().Enabled() == false); // the fixture's state came back
+  EXPECT_TRUE(fManager->Snapping().Enabled() == false); // the fixture's state came back
   EXPECT_EQ(TFakeChild::Alive, 1);
 }
 
@@ -221,12 +214,12 @@ TEST_F(ChildBase, DisplayPlacesOutOfViewWindowsAndFocusesOnce) {
   first->Display();
   // Out of view: placed anew by the sheet's cascade.
   EXPECT_EQ(first->Frame()->Bounds().TopLeft(), TPoint(0, 0));
-  EXPECT_EQ(manager->ActiveFrame(), first->Frame());
+  EXPECT_EQ(fManager->ActiveFrame(), first->Frame());
   TFakeChild* second = Open();
   second->Display();
-  EXPECT_EQ(manager->ActiveFrame(), second->Frame());
+  EXPECT_EQ(fManager->ActiveFrame(), second->Frame());
   first->Display();
-  EXPECT_EQ(manager->ActiveFrame(), second->Frame());
+  EXPECT_EQ(fManager->ActiveFrame(), second->Frame());
   EXPECT_EQ(first->DisplayCount(), 2);
 }
 

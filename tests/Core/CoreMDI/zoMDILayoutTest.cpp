@@ -3,6 +3,7 @@
 // stops on.
 
 #include "MDIFixture.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/XmlCompare.h"
 
 #include <gtest/gtest.h>
@@ -43,38 +44,38 @@ class Layout : public ::testing::Test {
     };
     for (TBaseChildClass* clazz : {&gBrowse, &gTicker, &gNeedsContext, &gBroken})
       RegisterFactory(*clazz);
-    host.AddAction(QStringLiteral("DEALS"));
+    fHost.AddAction(QStringLiteral("DEALS"));
     SetSheetIconLoader({});
   }
   void TearDown() override {
-    manager.reset();
+    fManager.reset();
     ClearChildFactories();
     SetSheetIconLoader({});
     EXPECT_EQ(TFakeChild::Alive, 0);
   }
 
-  void Make() { manager = MakeManager(host); }
+  void Make() { fManager = MakeManager(fHost); }
 
   void LoadText(const QString& text, TMDILoadMode mode = mdiNormal) {
     TXmlDocument document = TXmlDocument::LoadFromString(text);
-    manager->Load(document.DocumentElement(), mode);
+    fManager->Load(document.DocumentElement(), mode);
   }
 
   TXmlDocument Saved() {
     TXmlDocument document(QStringLiteral("Desktop"));
-    manager->Save(document.DocumentElement());
+    fManager->Save(document.DocumentElement());
     return document;
   }
 
   QStringList SheetNames(int board = 0) const {
     QStringList names;
-    for (int i = 1; i < manager->Board(board)->Count(); ++i)
-      names << manager->Board(board)->Item(i)->Caption();
+    for (int i = 1; i < fManager->Board(board)->Count(); ++i)
+      names << fManager->Board(board)->Item(i)->Caption();
     return names;
   }
 
-  TFakeHost host;
-  std::unique_ptr<TMDIManager> manager;
+  TFakeHost fHost;
+  std::unique_ptr<TMDIManager> fManager;
 };
 
 QString Text(const char* text) {
@@ -92,31 +93,31 @@ QStringList Codes(const TMDILayer* layer) {
 
 TEST_F(Layout, RoundTrip) {
   Make();
-  host.Captions = true;
+  fHost.Captions = true;
   LoadText(Text(kRoundTrip));
-  EXPECT_FALSE(host.Captions);
-  TZOBoard* board = manager->Board(0);
+  EXPECT_FALSE(fHost.Captions);
+  TZOBoard* board = fManager->Board(0);
   ASSERT_EQ(SheetNames(), QStringList({QStringLiteral("First"), QStringLiteral("Second")}));
   EXPECT_EQ(board->Active(), 1);
-  EXPECT_EQ(manager->CurrentBoard(), 0);
+  EXPECT_EQ(fManager->CurrentBoard(), 0);
   EXPECT_EQ(Codes(board->Item(1)), QStringList({QStringLiteral("ORDERS"), QStringLiteral("TRADES"),
                                                 QStringLiteral("QUOTES")}));
   EXPECT_EQ(board->Item(1)->Icon(), 3);
   EXPECT_EQ(board->Item(0)->Count(), 1);
-  EXPECT_EQ(manager->Frames().size(), 4u);
+  EXPECT_EQ(fManager->Frames().size(), 4u);
   EXPECT_EQ(FrameChild(board->Item(0)->Item(0))->InstanceIndex(), 2);
   EXPECT_EQ(static_cast<TZOLayer*>(board->Item(1))->Storage().ChildCount(), 1);
-  EXPECT_EQ(manager->Status(), mdiRegular);
-  EXPECT_EQ(host.ProgressLog.Total, 5);
-  EXPECT_EQ(host.ProgressLog.Steps, 5);
-  EXPECT_EQ(host.ProgressLog.Finishes, 1);
+  EXPECT_EQ(fManager->Status(), mdiRegular);
+  EXPECT_EQ(fHost.ProgressLog.Total, 5);
+  EXPECT_EQ(fHost.ProgressLog.Steps, 5);
+  EXPECT_EQ(fHost.ProgressLog.Finishes, 1);
 
   const TXmlDocument golden = TXmlDocument::LoadFromString(Text(kRoundTrip));
   EXPECT_EQ(XmlDifference(Saved().DocumentElement(), golden.DocumentElement()), "");
   // And once more through a cleared desktop.
   const TXmlDocument first = Saved();
-  manager->Clear();
-  manager->Load(first.DocumentElement(), mdiNormal);
+  fManager->Clear();
+  fManager->Load(first.DocumentElement(), mdiNormal);
   EXPECT_EQ(XmlDifference(Saved().DocumentElement(), golden.DocumentElement()), "");
 }
 
@@ -158,12 +159,12 @@ TEST_F(Layout, ModesOnAnExistingSheet) {
         R"(<Browse Code="ORDERS"/><Browse Code="DEALS" Closed="1"/></Sheet></Sheets></Board></Desktop>)"));
     LoadText(merged, c.mode);
     EXPECT_EQ(SheetNames(), c.names);
-    TZOBoard* board = manager->Board(0);
+    TZOBoard* board = fManager->Board(0);
     auto* existing = static_cast<TZOLayer*>(board->Item(board->FindLayerID(id)));
     EXPECT_EQ(existing->Caption(), QStringLiteral("Mine"));
     EXPECT_EQ(Codes(existing), c.existingCodes);
     EXPECT_EQ(existing->Storage().ChildCount(), c.mode == mdiReplaceExisting ? 0 : 1);
-    manager.reset();
+    fManager.reset();
   }
 }
 
@@ -174,14 +175,14 @@ TEST_F(Layout, AtMostOneHundredUserSheets) {
     text += QStringLiteral(R"(<Sheet Name="S%1"/>)").arg(i);
   text += QStringLiteral("</Sheets></Board></Desktop>");
   LoadText(text);
-  EXPECT_EQ(manager->Board(0)->Count(), kMaxSheetsPerBoard);
+  EXPECT_EQ(fManager->Board(0)->Count(), kMaxSheetsPerBoard);
   EXPECT_EQ(SheetNames().last(), QStringLiteral("S99"));
 }
 
 TEST_F(Layout, TheSingleBoardForm) {
   TMarketsScope markets(MarketBit(mktCurrency) | MarketBit(mktClearing));
   Make();
-  manager->OnGetBoardVisible = [](TRvsMarketType market, bool& visible) {
+  fManager->OnGetBoardVisible = [](TRvsMarketType market, bool& visible) {
     visible = market != mktCurrency;
   };
   LoadText(Text(R"(<Desktop Board="1" Active="1"><Global><Ticker Code="QUOTES"/></Global>)"
@@ -189,11 +190,11 @@ TEST_F(Layout, TheSingleBoardForm) {
                 R"(<DeletedLayers><ID>{x}</ID></DeletedLayers></Desktop>)"));
   // The first visible board takes it; the other gets a default sheet.
   EXPECT_EQ(SheetNames(1), QStringList({QStringLiteral("A"), QStringLiteral("B")}));
-  EXPECT_EQ(manager->Board(1)->Active(), 2);
-  EXPECT_EQ(manager->Board(1)->Item(0)->Count(), 1);
+  EXPECT_EQ(fManager->Board(1)->Active(), 2);
+  EXPECT_EQ(fManager->Board(1)->Item(0)->Count(), 1);
   EXPECT_EQ(SheetNames(0), QStringList({QStringLiteral("Default")}));
-  EXPECT_EQ(manager->CurrentBoard(), 1);
-  EXPECT_TRUE(manager->IsLayerDeleted(QStringLiteral("{x}")));
+  EXPECT_EQ(fManager->CurrentBoard(), 1);
+  EXPECT_TRUE(fManager->IsLayerDeleted(QStringLiteral("{x}")));
 }
 
 TEST_F(Layout, ActiveOutOfRangeIsTheFirstUserSheet) {
@@ -214,14 +215,14 @@ TEST_F(Layout, ActiveOutOfRangeIsTheFirstUserSheet) {
     LoadText(
         QStringLiteral("<Desktop>") + Text(c.board) +
         QStringLiteral(R"(<Sheets><Sheet Name="A"/><Sheet Name="B"/></Sheets></Board></Desktop>)"));
-    EXPECT_EQ(manager->Board(0)->Active(), c.active);
-    manager.reset();
+    EXPECT_EQ(fManager->Board(0)->Active(), c.active);
+    fManager.reset();
   }
 }
 
 TEST_F(Layout, SkippedElements) {
   Make();
-  host.Granted.remove(QStringLiteral("TRADES"));
+  fHost.Granted.remove(QStringLiteral("TRADES"));
   LoadText(Text(R"(<Desktop><Board><Sheets><Sheet Name="A">)"
                 R"(<Browse Code="ORDERS"/>)"
                 R"(<Browse Code="TRADES"/>)" // not granted
@@ -232,7 +233,7 @@ TEST_F(Layout, SkippedElements) {
                 R"(<Broken Code="ORDERS"/>)" // cannot be created: contained
                 R"(<Browse Code="QUOTES"/>)"
                 R"(</Sheet></Sheets></Board></Desktop>)"));
-  const TMDILayer* sheet = manager->Board(0)->Item(1);
+  const TMDILayer* sheet = fManager->Board(0)->Item(1);
   EXPECT_EQ(Codes(sheet), QStringList({QStringLiteral("ORDERS"), QStringLiteral("QUOTES"),
                                        QStringLiteral("QUOTES")}));
   EXPECT_EQ(FrameChild(sheet->Item(1))->LayoutName(), QStringLiteral("Needy"));
@@ -248,12 +249,12 @@ TEST_F(Layout, AHiddenBoardIsKeptUnchanged) {
     </Board>
   </Desktop>)";
   Make();
-  manager->OnGetBoardVisible = [](TRvsMarketType market, bool& visible) {
+  fManager->OnGetBoardVisible = [](TRvsMarketType market, bool& visible) {
     visible = market != mktClearing;
   };
   LoadText(Text(desktop));
-  EXPECT_EQ(manager->Board(1)->Count(), 1) << "nothing is loaded into a hidden board";
-  EXPECT_EQ(manager->Frames().size(), 0u);
+  EXPECT_EQ(fManager->Board(1)->Count(), 1) << "nothing is loaded into a hidden board";
+  EXPECT_EQ(fManager->Frames().size(), 0u);
   const TXmlDocument saved = Saved();
   const TXmlDocument input = TXmlDocument::LoadFromString(Text(desktop));
   const std::vector<TXmlNode> savedBoards =
@@ -302,45 +303,80 @@ TEST_F(Layout, AnIconThatCannotBeLoadedLeavesTheSheetWithoutOne) {
     ASSERT_NO_THROW(LoadText(desktop));
     ASSERT_EQ(SheetNames(),
               QStringList({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
-    TZOBoard* board = manager->Board(0);
+    TZOBoard* board = fManager->Board(0);
     EXPECT_EQ(board->Item(1)->Icon(), -1);
     EXPECT_EQ(board->Item(2)->Icon(), -1);
     EXPECT_EQ(board->Item(3)->Icon(), c.loader ? 7 : -1);
-    EXPECT_EQ(manager->Frames().size(), 2u);
+    EXPECT_EQ(fManager->Frames().size(), 2u);
     // The file stays the sheet's, so that saving writes it back.
     EXPECT_EQ(board->Item(1)->FileName, QStringLiteral("/no/such/icon.png"));
-    manager.reset();
+    fManager.reset();
   }
 }
 
 TEST_F(Layout, OutOfMemoryStopsTheWholeLoad) {
   Make();
-  const bool snapping = manager->Snapping().Enabled();
+  const bool snapping = fManager->Snapping().Enabled();
   LoadText(Text(
       R"(<Desktop><Board><Sheets>)"
       R"(<Sheet Name="A"><Browse Code="ORDERS"/><Browse Code="TRADES" oom="1"/><Browse Code="QUOTES"/></Sheet>)"
       R"(<Sheet Name="B"><Browse Code="DEALS"/></Sheet>)"
       R"(</Sheets></Board></Desktop>)"));
   EXPECT_EQ(SheetNames(), QStringList({QStringLiteral("A")}));
-  EXPECT_EQ(Codes(manager->Board(0)->Item(1)), QStringList({QStringLiteral("ORDERS")}));
-  EXPECT_EQ(manager->Status(), mdiRegular);
-  EXPECT_EQ(manager->Snapping().Enabled(), snapping);
-  EXPECT_TRUE(manager->Snapping().KeepInside);
-  EXPECT_EQ(manager->CurrentBoard(), 0);
-  EXPECT_EQ(host.BusyLog.last(), false);
+  EXPECT_EQ(Codes(fManager->Board(0)->Item(1)), QStringList({QStringLiteral("ORDERS")}));
+  EXPECT_EQ(fManager->Status(), mdiRegular);
+  EXPECT_EQ(fManager->Snapping().Enabled(), snapping);
+  EXPECT_TRUE(fManager->Snapping().KeepInside);
+  EXPECT_EQ(fManager->CurrentBoard(), 0);
+  EXPECT_EQ(fHost.BusyLog.last(), false);
 }
 
 TEST_F(Layout, MarketsAreWrittenWithTwoBoards) {
   TMarketsScope markets(MarketBit(mktCurrency) | MarketBit(mktClearing));
   Make();
-  manager->Empty();
-  manager->Board(1)->Append(QStringLiteral("Mine"), 2,
-                            QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
-  manager->DeleteLayer(manager->Board(1)->Item(2));
+  fManager->Empty();
+  fManager->Board(1)->Append(QStringLiteral("Mine"), 2,
+                             QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
+  fManager->DeleteLayer(fManager->Board(1)->Item(2));
   const TXmlDocument golden = TXmlDocument::LoadFromString(Text(R"(<Desktop Board="0">
     <Board Market="Currency" Active="0"><Sheets ShowLayerCaptions="1"><Sheet Name="Default" Icon="0"/></Sheets><TopOne/></Board>
     <Board Market="Clearing" Active="0"><Sheets ShowLayerCaptions="1"><Sheet Name="Default" Icon="0"/></Sheets><TopOne/></Board>
     <DeletedLayers><ID>{0f8fad5b-d9cb-469f-a165-70867728950e}</ID></DeletedLayers>
   </Desktop>)"));
   EXPECT_EQ(XmlDifference(Saved().DocumentElement(), golden.DocumentElement()), "");
+}
+
+TEST_F(Layout, AHiddenBoardTheXmlLayerCannotHoldDoesNotStopTheLoad) {
+  TMarketsScope markets(MarketBit(mktCurrency) | MarketBit(mktClearing));
+  Make();
+  fManager->OnGetBoardVisible = [](TRvsMarketType market, bool& visible) {
+    visible = market != mktClearing;
+  };
+  // An attribute name that windows-1251 cannot write, read from a UTF-8 file.
+  const QByteArray desktop = QByteArrayLiteral(
+      "<Desktop Board=\"0\"><Board Market=\"Clearing\" Active=\"1\" Ac\xef\xbb\xbf"
+      "e=\"1\"><Sheets><Sheet Name=\"C\"/></Sheets></Board>"
+      "<Board Market=\"Currency\"><Sheets><Sheet Name=\"A\"><Browse Code=\"ORDERS\"/></Sheet>"
+      "</Sheets></Board></Desktop>");
+  const TXmlDocument document = TXmlDocument::LoadFromBytes(desktop);
+  ASSERT_NO_THROW(fManager->Load(document.DocumentElement(), mdiNormal));
+  EXPECT_EQ(SheetNames(0), QStringList({QStringLiteral("A")}));
+  EXPECT_EQ(fManager->Frames().size(), 1u);
+  const TXmlDocument saved = Saved();
+  const TXmlNode hidden = saved.DocumentElement().Children(QStringLiteral("Board"))[1];
+  EXPECT_EQ(hidden.Attribute(QStringLiteral("Active")), QStringLiteral("1"));
+  EXPECT_EQ(hidden.Child(QStringLiteral("Sheets")).ChildCount(), 1);
+}
+
+TEST_F(Layout, AFullSheetWhileLoadingIsSilent) {
+  Make();
+  QString text = QStringLiteral(R"(<Desktop><Board><Sheets><Sheet Name="Full">)");
+  for (int i = 0; i < 250; ++i)
+    text += QStringLiteral(R"(<Browse Code="ORDERS"/>)");
+  text += QStringLiteral("</Sheet></Sheets></Board></Desktop>");
+  ScriptedTaskDialogs dialogs; // any question fails the test
+  LoadText(text);
+  EXPECT_EQ(fManager->Board(0)->Item(1)->Count(), kMaxWindowsPerSheet);
+  EXPECT_TRUE(dialogs.Questions().empty());
+  EXPECT_EQ(fHost.ProgressLog.Total, kMaxWindowsPerSheet);
 }

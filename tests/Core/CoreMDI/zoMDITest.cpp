@@ -91,6 +91,9 @@ TEST(MDIManagerBoards, OneBoardPerSupportedMarket) {
     EXPECT_EQ(manager->Board(1)->Market(), mktClearing);
     EXPECT_EQ(manager->FindBoard(mktClearing), manager->Board(1));
     EXPECT_EQ(manager->FindBoard(mktAnything), manager->Board(0));
+    manager->SetColor(0xFF102030);
+    EXPECT_EQ(manager->Board(1)->Color(), 0xFF102030u);
+    EXPECT_EQ(manager->Color(), 0xFF102030u);
     EXPECT_EQ(manager->Board(0)->Item(0)->Caption(), QStringLiteral("[ On top of all sheets ]"));
   }
 }

@@ -25,19 +25,19 @@ class Windows : public ::testing::Test {
     Bind(gTicker);
     Bind(gSingle);
     Bind(gPlain, false);
-    gSingle.Singleton = [this] { return single; };
-    manager = MakeManager(host);
-    manager->Empty();
-    sheet = manager->ActiveLayer();
+    gSingle.Singleton = [this] { return fSingle; };
+    fManager = MakeManager(fHost);
+    fManager->Empty();
+    fSheet = fManager->ActiveLayer();
   }
   void TearDown() override {
-    manager.reset();
+    fManager.reset();
     EXPECT_EQ(TFakeChild::Alive, 0);
   }
 
   InterfacePtr<IRvsContext> ContextOf(const char* code, int param = 0) {
     InterfacePtr<IRvsContext> context =
-        host.FindContextAction(QString::fromLatin1(code))->Prepare();
+        fHost.FindContextAction(QString::fromLatin1(code))->Prepare();
     if (param != 0)
       context->GetParams()->Add(QStringLiteral("P"), Variant(param));
     return context;
@@ -45,16 +45,16 @@ class Windows : public ::testing::Test {
 
   TFakeChild* Open(const TBaseChildClass& clazz, const InterfacePtr<IRvsContext>& context = {},
                    bool forceNew = false) {
-    TFakeChild* window = Fake(manager->AppendChild(&clazz, context, {}, forceNew));
+    TFakeChild* window = Fake(fManager->AppendChild(&clazz, context, {}, forceNew));
     if (window)
       window->Display();
     return window;
   }
 
-  TFakeHost host;
-  std::unique_ptr<TMDIManager> manager;
-  TMDILayer* sheet = nullptr;
-  TBaseChild* single = nullptr;
+  TFakeHost fHost;
+  std::unique_ptr<TMDIManager> fManager;
+  TMDILayer* fSheet = nullptr;
+  TBaseChild* fSingle = nullptr;
 };
 
 } // namespace
@@ -64,8 +64,8 @@ TEST_F(Windows, SameKindAndContextIsReused) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->InstanceIndex(), 0);
   // Another sheet: the open window is still found, on any sheet of the board.
-  manager->ActiveBoard()->SetActive(
-      manager->ActiveBoard()->Append(QStringLiteral("Two"), 0)->Index());
+  fManager->ActiveBoard()->SetActive(
+      fManager->ActiveBoard()->Append(QStringLiteral("Two"), 0)->Index());
   EXPECT_EQ(Open(gOrders, ContextOf("ORDERS")), nullptr);
   EXPECT_EQ(first->Activations, 1);
   // Looking for the base class finds the derived window too.
@@ -75,7 +75,7 @@ TEST_F(Windows, SameKindAndContextIsReused) {
   TFakeChild* other = Open(gOrders, ContextOf("ORDERS", 7));
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->InstanceIndex(), 0);
-  EXPECT_EQ(manager->Frames().size(), 2u);
+  EXPECT_EQ(fManager->Frames().size(), 2u);
 }
 
 TEST_F(Windows, ForceNewNumbersAndClosingRenumbers) {
@@ -103,26 +103,26 @@ TEST_F(Windows, WindowsWithoutContextAreNotNumbered) {
 
 TEST_F(Windows, SingletonIsActivated) {
   TFakeChild* first = Open(gSingle, ContextOf("QUOTES"));
-  single = first;
+  fSingle = first;
   EXPECT_EQ(Open(gSingle, ContextOf("TRADES"), true), nullptr);
   EXPECT_EQ(first->Activations, 1);
 }
 
 TEST_F(Windows, OnTopClassesAndFullSheets) {
-  TMDILayer* top = manager->ActiveBoard()->Item(0);
+  TMDILayer* top = fManager->ActiveBoard()->Item(0);
   TFakeChild* ticker = Open(gTicker, ContextOf("QUOTES"));
   EXPECT_EQ(ticker->Frame()->Layer(), top);
   // Focusing a window of the on-top sheet leaves the active sheet alone.
-  EXPECT_EQ(manager->ActiveLayer(), sheet);
+  EXPECT_EQ(fManager->ActiveLayer(), fSheet);
 
   while (top->Count() < kMaxWindowsPerSheet)
     Open(gPlain, {}, true)->Frame()->SetLayer(top);
   // Sheet 0 full: the active sheet, without a message.
   TFakeChild* next = Open(gTicker, ContextOf("QUOTES", 1));
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(next->Frame()->Layer(), sheet);
+  EXPECT_EQ(next->Frame()->Layer(), fSheet);
 
-  while (sheet->Count() < kMaxWindowsPerSheet)
+  while (fSheet->Count() < kMaxWindowsPerSheet)
     Open(gPlain, {}, true);
   ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrClose, QStringLiteral("No more than 200 windows per sheet allowed"));
@@ -136,9 +136,9 @@ TEST_F(Windows, OnTopClassesAndFullSheets) {
 }
 
 TEST_F(Windows, TheApplicationHoldsAtMost2000Windows) {
-  TZOBoard* board = manager->ActiveBoard();
+  TZOBoard* board = fManager->ActiveBoard();
   for (int i = 0; i < kMaxOpenWindows - 1; ++i) {
-    if (manager->ActiveLayer()->Count() == kMaxWindowsPerSheet)
+    if (fManager->ActiveLayer()->Count() == kMaxWindowsPerSheet)
       board->SetActive(board->Append(QStringLiteral("S%1").arg(i), 0)->Index());
     ASSERT_NE(Open(gPlain, {}, true), nullptr);
   }
@@ -147,24 +147,24 @@ TEST_F(Windows, TheApplicationHoldsAtMost2000Windows) {
   ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrClose, QStringLiteral("No more than 2000 windows per application allowed"));
   EXPECT_EQ(Open(gPlain, {}, true), nullptr);
-  EXPECT_EQ(manager->Frames().size(), size_t(kMaxOpenWindows));
+  EXPECT_EQ(fManager->Frames().size(), size_t(kMaxOpenWindows));
   EXPECT_EQ(dialogs.Pending(), 0u);
 }
 
 TEST_F(Windows, ReopeningRestoresTheClosedLayout) {
   std::vector<TBaseChild*> stored;
-  manager->StoreOnFrameClose = [&](TXmlNode, TBaseChild* window) { stored.push_back(window); };
+  fManager->StoreOnFrameClose = [&](TXmlNode, TBaseChild* window) { stored.push_back(window); };
   TFakeChild* window = Open(gOrders, ContextOf("ORDERS"));
   window->Frame()->SetBounds(TRect::Bounds(40, 50, 321, 123));
   window->Frame()->Free();
   ASSERT_EQ(stored.size(), 1u);
-  const TXmlNode storage = static_cast<TZOLayer*>(sheet)->Storage();
+  const TXmlNode storage = static_cast<TZOLayer*>(fSheet)->Storage();
   ASSERT_EQ(storage.ChildCount(), 1);
   EXPECT_EQ(storage.FirstChild().Name(), QStringLiteral("Browse"));
   EXPECT_EQ(storage.FirstChild().Attribute(QStringLiteral("Code")), QStringLiteral("ORDERS"));
   EXPECT_TRUE(storage.FirstChild().BoolAttribute(QStringLiteral("Closed")));
 
-  TFakeChild* again = Fake(manager->AppendChild(&gOrders, ContextOf("ORDERS"), {}, false));
+  TFakeChild* again = Fake(fManager->AppendChild(&gOrders, ContextOf("ORDERS"), {}, false));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Frame()->GetLocation(), TPoint(40, 50));
   EXPECT_EQ(again->Frame()->Bounds().Width(), 321);
@@ -184,7 +184,7 @@ TEST_F(Windows, ASecondWindowIsShiftedBelowTheFirst) {
 TEST_F(Windows, TemplateOrDefault) {
   TXmlDocument stored = TXmlDocument::LoadFromString(
       QStringLiteral(R"(<T><Position x="1" y="2" w="333" h="222"/></T>)"));
-  host.TemplateFor = [&](const QString& name, const QString& code) {
+  fHost.TemplateFor = [&](const QString& name, const QString& code) {
     return name == QStringLiteral("Browse") && code == QStringLiteral("TRADES")
                ? stored.DocumentElement()
                : TXmlNode();
@@ -203,12 +203,12 @@ TEST_F(Windows, AFailingSetUpFreesTheNewWindow) {
     window->ThrowOnDefault = true;
     return window;
   };
-  EXPECT_THROW(manager->AppendChild(&failing, {}, {}, true), Exception);
-  EXPECT_EQ(sheet->Count(), 0);
+  EXPECT_THROW(fManager->AppendChild(&failing, {}, {}, true), Exception);
+  EXPECT_EQ(fSheet->Count(), 0);
   EXPECT_EQ(TFakeChild::Alive, 0);
   TXmlDocument oom = TXmlDocument::LoadFromString(QStringLiteral(R"(<Failing oom="1"/>)"));
-  EXPECT_THROW(manager->AppendChild(&gPlain, {}, oom.DocumentElement(), true), std::bad_alloc);
-  EXPECT_EQ(sheet->Count(), 0);
+  EXPECT_THROW(fManager->AppendChild(&gPlain, {}, oom.DocumentElement(), true), std::bad_alloc);
+  EXPECT_EQ(fSheet->Count(), 0);
   EXPECT_EQ(TFakeChild::Alive, 0);
 }
 
@@ -216,8 +216,8 @@ TEST_F(Windows, CopyMakesANewContextWithTheSameParameters) {
   TFakeChild* source = Open(gOrders, ContextOf("ORDERS", 5));
   source->Frame()->SetBounds(TRect::Bounds(40, 50, 300, 200));
   std::vector<TBaseChild*> copies;
-  manager->OnAfterChildCopy = [&](TBaseChild* window) { copies.push_back(window); };
-  manager->CopyChild();
+  fManager->OnAfterChildCopy = [&](TBaseChild* window) { copies.push_back(window); };
+  fManager->CopyChild();
   ASSERT_EQ(copies.size(), 1u);
   auto* copy = Fake(copies[0]);
   EXPECT_NE(copy->GetContext().get(), source->GetContext().get());
@@ -225,36 +225,36 @@ TEST_F(Windows, CopyMakesANewContextWithTheSameParameters) {
   EXPECT_EQ(copy->Frame()->Bounds().Width(), 300);
   EXPECT_EQ(source->InstanceIndex(), 1);
   EXPECT_EQ(copy->InstanceIndex(), 2);
-  EXPECT_EQ(manager->ActiveChild(), copy);
+  EXPECT_EQ(fManager->ActiveChild(), copy);
 }
 
 TEST_F(Windows, CopyWithoutAnActiveWindowDoesNothing) {
-  manager->CopyChild();
-  EXPECT_EQ(manager->Frames().size(), 0u);
+  fManager->CopyChild();
+  EXPECT_EQ(fManager->Frames().size(), 0u);
 }
 
 TEST_F(Windows, MovingBetweenSheets) {
-  TZOBoard* board = manager->ActiveBoard();
+  TZOBoard* board = fManager->ActiveBoard();
   TMDILayer* top = board->Item(0);
   TMDILayer* hidden = board->Append(QStringLiteral("Hidden"), 0);
   TFakeChild* window = Open(gOrders, ContextOf("ORDERS"));
-  EXPECT_FALSE(manager->MoveToLayer(nullptr, top));
-  EXPECT_FALSE(manager->MoveToLayer(window->Frame(), sheet)); // already there
-  EXPECT_TRUE(manager->MoveToLayer(window->Frame(), top));
+  EXPECT_FALSE(fManager->MoveToLayer(nullptr, top));
+  EXPECT_FALSE(fManager->MoveToLayer(window->Frame(), fSheet)); // already there
+  EXPECT_TRUE(fManager->MoveToLayer(window->Frame(), top));
   EXPECT_EQ(window->Frame()->Layer(), top);
   // "On top" again takes it back to the active sheet.
-  EXPECT_TRUE(manager->MoveToLayer(window->Frame(), top));
-  EXPECT_EQ(window->Frame()->Layer(), sheet);
-  EXPECT_FALSE(manager->MoveToLayer(window->Frame(), hidden));
+  EXPECT_TRUE(fManager->MoveToLayer(window->Frame(), top));
+  EXPECT_EQ(window->Frame()->Layer(), fSheet);
+  EXPECT_FALSE(fManager->MoveToLayer(window->Frame(), hidden));
   EXPECT_EQ(window->Frame()->Layer(), hidden);
   // Without an editor no new sheet is made.
-  EXPECT_FALSE(manager->MoveToLayer(window->Frame(), nullptr));
+  EXPECT_FALSE(fManager->MoveToLayer(window->Frame(), nullptr));
 
-  while (sheet->Count() < kMaxWindowsPerSheet)
+  while (fSheet->Count() < kMaxWindowsPerSheet)
     Open(gPlain, {}, true);
   ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrClose, QStringLiteral("Window can't be moved to specified sheet"));
-  EXPECT_FALSE(manager->MoveToLayer(window->Frame(), sheet));
+  EXPECT_FALSE(fManager->MoveToLayer(window->Frame(), fSheet));
   ASSERT_EQ(dialogs.Questions().size(), 1u);
   EXPECT_EQ(dialogs.Questions()[0].Text,
             QStringLiteral("No more than 200 windows per sheet allowed."));
@@ -262,38 +262,62 @@ TEST_F(Windows, MovingBetweenSheets) {
 }
 
 TEST_F(Windows, FailViewsUpdateAndLowResources) {
-  manager->LowResources(); // nothing open: nothing happens
+  fManager->LowResources(); // nothing open: nothing happens
   TFakeChild* one = Open(gPlain, {}, true);
   TFakeChild* two = Open(gPlain, {}, true);
   TFakeChild* three = Open(gPlain, {}, true);
   one->ViewID = 9;
   three->ViewID = 9;
-  manager->UpdateChildren();
+  fManager->UpdateChildren();
   EXPECT_EQ(two->Updates, 1);
-  manager->FailViews(9);
-  ASSERT_EQ(manager->Frames().size(), 1u);
-  EXPECT_EQ(manager->Frames()[0]->Window(), two);
+  fManager->FailViews(9);
+  ASSERT_EQ(fManager->Frames().size(), 1u);
+  EXPECT_EQ(fManager->Frames()[0]->Window(), two);
   Open(gPlain, {}, true);
-  manager->LowResources();
-  ASSERT_EQ(manager->Frames().size(), 1u);
-  EXPECT_EQ(manager->Frames()[0]->Window(), two);
+  fManager->LowResources();
+  ASSERT_EQ(fManager->Frames().size(), 1u);
+  EXPECT_EQ(fManager->Frames()[0]->Window(), two);
 }
 
 TEST_F(Windows, SelectingAFrameActivatesItsWindow) {
   TFakeChild* one = Open(gPlain, {}, true);
   Open(gPlain, {}, true);
-  manager->SelectFrame(one->Frame());
+  fManager->SelectFrame(one->Frame());
   EXPECT_EQ(one->Activations, 1);
-  EXPECT_EQ(manager->ActiveChild(), one);
+  EXPECT_EQ(fManager->ActiveChild(), one);
 }
 
 TEST_F(Windows, ClosingTheDesktopStoresNothing) {
   Open(gOrders, ContextOf("ORDERS"));
   Open(gOrders, ContextOf("TRADES"));
-  manager->Clear();
-  EXPECT_EQ(manager->Frames().size(), 0u);
+  fManager->Clear();
+  EXPECT_EQ(fManager->Frames().size(), 0u);
   EXPECT_EQ(TFakeChild::Alive, 0);
-  EXPECT_EQ(host.ProgressLog.Total, 2);
-  EXPECT_EQ(host.ProgressLog.Steps, 2);
-  EXPECT_EQ(host.ProgressLog.Finishes, 1);
+  EXPECT_EQ(fHost.ProgressLog.Total, 2);
+  EXPECT_EQ(fHost.ProgressLog.Steps, 2);
+  EXPECT_EQ(fHost.ProgressLog.Finishes, 1);
+}
+
+TEST_F(Windows, AFocusedWindowFreedBeforeItWasShownLeavesNoActiveFrame) {
+  TFakeChild* shown = Open(gPlain, {}, true);
+  TBaseChild* hidden = fManager->AppendChild(&gPlain, {}, {}, true);
+  hidden->Frame()->SetFocus();
+  ASSERT_EQ(fManager->ActiveFrame(), hidden->Frame());
+  hidden->Frame()->Free();
+  EXPECT_NE(fManager->ActiveFrame(), nullptr);
+  EXPECT_EQ(fManager->ActiveChild(), shown);
+}
+
+TEST_F(Windows, MovingToANewSheetAsksForIt) {
+  TFakeChild* window = Open(gPlain, {}, true);
+  int asked = 0;
+  SetLayerEditor([&](TMDIManager&, TMDIBoard* board, int index) -> TMDILayer* {
+    ++asked;
+    EXPECT_EQ(index, -1);
+    return board->Append(QStringLiteral("Asked for"), 0);
+  });
+  EXPECT_FALSE(fManager->MoveToLayer(window->Frame(), nullptr)); // moved, to a hidden sheet
+  SetLayerEditor({});
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(window->Frame()->Layer()->Caption(), QStringLiteral("Asked for"));
 }

@@ -20,6 +20,7 @@ class FailureSink : public IPostMessageListener {
  public:
   void HandleMessage(TMessage& message) override {
     Messages.push_back(message.Msg);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     auto* carried = reinterpret_cast<std::exception_ptr*>(message.LParam);
     try {
       std::rethrow_exception(*carried);

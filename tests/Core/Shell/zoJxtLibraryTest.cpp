@@ -222,3 +222,23 @@ TEST_F(JxtLibraryTest, ArityAndArgumentKindsAreChecked) {
   EXPECT_EQ(Library()->Get_Items(17), u"DaysBetween");
   EXPECT_TRUE(Library()->Evaluate(18, nullptr).IsEmpty());
 }
+
+// The securities are reloaded between two evaluations of the same row: the row found before
+// is gone, and the next evaluation must not read it.
+TEST_F(JxtLibraryTest, ASecurityRowIsNotKeptFromOneEvaluationToTheNext) {
+  // One compiled formula, as a calculated column holds it.
+  ExpressionParserPtr parser = CoExpressionParser::Create();
+  parser->SetProvider(ExpressionProviderPtr(new TRvsProvider(fRows->Columns())));
+  parser->SetExpression(QStringLiteral("LookupSecs('FACEUNIT')"));
+  ExpressionEvaluatorPtr column = parser->Parse();
+  column->Position(fRow);
+  EXPECT_EQ(column->Get_Value().AsString(), u"RUB");
+
+  TRvsTable* secs = fStore.FindTable(QStringLiteral("SECURITIES"));
+  TRvsRecord* old = gHost->Securities[QStringLiteral("TQBR|SBER")];
+  gHost->Securities[QStringLiteral("TQBR|SBER")] =
+      secs->Insert({QStringLiteral("TQBR"), QStringLiteral("SBER"), QStringLiteral("USD")});
+  old->Delete();
+  column->Position(fRow);
+  EXPECT_EQ(column->Get_Value().AsString(), u"USD");
+}

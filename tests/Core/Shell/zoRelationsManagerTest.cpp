@@ -254,3 +254,29 @@ TEST_F(RelationsTest, ARenameWhileTheMasterIsLockedWaitsForTheNextUpdate) {
   detail->SetFields(QStringLiteral("FIRM"));
   EXPECT_EQ(Describe(window.Link), u"FIRM=F2");
 }
+
+// A window that reacts to new values by closing another window of the same detail: the
+// closed window's link is gone before its turn comes.
+TEST_F(RelationsTest, AWindowClosedDuringAnUpdateIsSkipped) {
+  TRvsBrowseAction* firms = Browse("actFirms");
+  TRvsBrowseAction* orders = Browse("actOrders");
+  TDetailPeer* detail = fManager.RegisterRelation(firms, QStringLiteral("FIRMID"), orders,
+                                                  QStringLiteral("FIRM"), rkImplicit, {});
+  FakeDisplay first(orders);
+  auto second = std::make_unique<FakeDisplay>(orders);
+  fManager.WindowOpened(&first);
+  fManager.WindowOpened(second.get());
+  bool closed = false;
+  first.Link.SetOnUpdate([&](TExtendedCollection*, TRvsCollectionItem*) {
+    if (!closed && second) {
+      closed = true;
+      fManager.WindowClosed(second.get());
+      second.reset();
+    }
+  });
+  SetFilter(detail->Master()->Filter(), true, {{"FIRMID", "F1"}});
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(detail->LinkCount(), 1);
+  first.Link.SetOnUpdate(nullptr);
+  EXPECT_EQ(Describe(first.Link), u"FIRM=F1");
+}

@@ -3,6 +3,10 @@
 #include "Base/TaskDialogForm.h"
 #include "Platform/Rtl/Clipboard.h"
 #include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Evaluator/VarUtils.h"
+#include "libraries/Rvs/Source/Grid/RvsLookup.h"
 #include "libraries/TarvoControls/Source/TarvoGrid.h"
 
 #include <QApplication>
@@ -232,4 +236,49 @@ bool GetClipboardText(QString& text) {
     return false;
   text = clipboard->Text();
   return !text.isEmpty();
+}
+
+namespace {
+
+bool IsNoLookupKey(const Variant& value) {
+  return value.IsNull() || value.IsEmpty() || (VarIsStr(value) && VarToStr(value).isEmpty());
+}
+
+} // namespace
+
+void LoadLookupFromParam(const TRvsParams* params, const QString& name,
+                         TCustomRvsLookupCombo& combo) {
+  const Variant value = params != nullptr ? params->Get(name) : Variant();
+  combo.SetKeyValue(IsNoLookupKey(value) ? Variant::Null() : value);
+}
+
+void SaveLookupToParam(TRvsParams* params, const QString& name,
+                       const TCustomRvsLookupCombo& combo) {
+  if (params == nullptr)
+    return;
+  const Variant key = combo.KeyValue();
+  if (IsNoLookupKey(key))
+    params->Delete(name);
+  else
+    params->Put(name, key);
+}
+
+bool LookupValueDiffers(const TRvsParams* params, const QString& name,
+                        const TCustomRvsLookupCombo& combo) {
+  const Variant value = params != nullptr ? params->Get(name) : Variant();
+  const Variant key = combo.KeyValue();
+  if (IsNoLookupKey(value) || IsNoLookupKey(key))
+    return IsNoLookupKey(value) != IsNoLookupKey(key);
+  return !VarEquals(value, key);
+}
+
+void FreeRvsLookup(TCustomRvsLookupCombo& combo) {
+  TRvsView* view = combo.ListSource();
+  if (view == nullptr)
+    return;
+  TRvsTable* table = view->ViewTable();
+  check(table == nullptr || view != table->PrimaryView(),
+        "FreeRvsLookup: primary view overreleased");
+  combo.SetListSource(nullptr);
+  delete view;
 }

@@ -18,7 +18,9 @@ class QListWidget;
 class QPainter;
 class QPixmap;
 class QWidget;
+class TCustomRvsLookupCombo;
 class TCustomVornGrid;
+class TRvsParams;
 
 // Shows `cursor` over every window through the cursor service and answers the cursor shown
 // before. Without a service: EAssertionFailed "Undefined FCursorService".
@@ -82,3 +84,18 @@ inline void PrepareFieldCombo(QComboBox& combo) {
 inline void PrepareComboBox(QComboBox& combo) {
   (void)combo;
 }
+
+// A lookup combo's key and a named parameter. A key that is Null, Empty or an empty text
+// counts as no key, and so does a missing parameter.
+// The key := the parameter's value (no key when there is none).
+void LoadLookupFromParam(const TRvsParams* params, const QString& name,
+                         TCustomRvsLookupCombo& combo);
+// The parameter := the key; no key deletes the parameter.
+void SaveLookupToParam(TRvsParams* params, const QString& name, const TCustomRvsLookupCombo& combo);
+// Whether the parameter's value and the key differ (two "no key"s do not).
+bool LookupValueDiffers(const TRvsParams* params, const QString& name,
+                        const TCustomRvsLookupCombo& combo);
+// Takes the combo's view from it and frees the view; nothing without one. The view must not
+// be its table's primary view (EAssertionFailed "FreeRvsLookup: primary view overreleased",
+// the combo unchanged).
+void FreeRvsLookup(TCustomRvsLookupCombo& combo);

@@ -8,7 +8,9 @@
 #include "Core/zoJxtOptions.h"
 #include "Core/zoJxtTables.h"
 #include "Core/zoOpenedTables.h"
+#include "Core/zoOrderQueue.h"
 #include "Core/zoTarvoBuffer.h"
+#include "Core/zoUlso.h"
 #include "Core/zoUlsoSessions.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Win1251Text.h"
@@ -35,6 +37,8 @@ constexpr uint32_t kMsgShowDialogs = 2100;
 constexpr int kRefreshTimer = 1;
 constexpr int kEmergentTimer = 2;
 constexpr uint32_t kLongProcessing = 1001;
+// The modal result of the error dialog's button that shows where the log files are.
+constexpr int32_t kShowLogResult = 100;
 // The master's check that the other sessions have gone runs again after this long (ms).
 constexpr int kDisconnectCheckDelay = 10;
 
@@ -131,6 +135,7 @@ TJxtClient::~TJxtClient() {
     fThread.reset();
   }
   fJobQueue.reset();
+  fOrderBooks.reset();
   fMarket.reset();
   fTableCache.reset();
 }
@@ -147,6 +152,7 @@ void TJxtClient::ResetForConnect() {
   fConnectCount = 0;
   fFatalError = false;
   fSessionUID.clear();
+  fOrderBooks.reset();
   fMarket.reset();
   fJobQueue->SetMarket(nullptr);
   fStatistics->ClearMarket();
@@ -358,6 +364,7 @@ void TJxtClient::WndProc(TMessage& message) {
     break;
   case kMsgUserTypeGot:
     try {
+      AttachOwnOrderBooks();
       if (OnUserTypeKnown)
         OnUserTypeKnown(this);
     } catch (const std::exception& e) {
@@ -668,9 +675,23 @@ void TJxtClient::ShowError(const std::exception& error, const QString& where) {
   body += QStringLiteral("\r\n\r\n") + head + QStringLiteral("\r\n") + time;
   if (!support.HelpText.isEmpty())
     body += QStringLiteral("\r\n\r\n") + support.HelpText;
-  DeferDialog([instruction = firstLine, body, support] {
-    ShowTaskDialogEx(nullptr, QString(), body, {mrOk}, {}, instruction, QString(), zoError, nullptr,
-                     support.HelpCtx, mrOk);
+  // With the library logging, the dialog offers a way to the log files.
+  const TUlsoManager* facade = TUlsoManager::Instance();
+  const bool offerLog = facade && facade->LoggingTurnedOn();
+  DeferDialog([instruction = firstLine, body, support, offerLog] {
+    std::vector<int32_t> buttons{mrOk};
+    QStringList captions;
+    if (offerLog) {
+      buttons.push_back(kShowLogResult);
+      captions = QStringList{QString(), JxtConstText(u"ShowLogButton")};
+    }
+    const int32_t answer =
+        ShowTaskDialogEx(nullptr, QString(), body, buttons, captions, instruction, QString(),
+                         zoError, nullptr, support.HelpCtx, mrOk);
+    if (answer == kShowLogResult) {
+      if (TUlsoManager* manager = TUlsoManager::Instance())
+        manager->OpenLoggingFolder(nullptr, false);
+    }
   });
   if (fConnectAttempted && fState == mcsConnected)
     Disconnect(true);
@@ -791,6 +812,7 @@ void TJxtClient::HandleConnected(TTarvoConnectJob* job) {
                   jxt ? jxt->Source() : QStringLiteral("ParseStructure"));
     }
     if (!parsed) {
+      fOrderBooks.reset();
       fMarket.reset();
       fStatistics->ShowStatus(QString());
       return;
@@ -833,6 +855,7 @@ void TJxtClient::HandleConnected(TTarvoConnectJob* job) {
 }
 
 bool TJxtClient::ParseStructure(TTarvoConnectJob* job) {
+  fOrderBooks.reset();
   fMarket.reset();
   auto model = std::make_unique<TTarvoIface>();
   const TJxtMsg* data = job->TarvoData();
@@ -850,6 +873,11 @@ bool TJxtClient::ParseStructure(TTarvoConnectJob* job) {
   fMarket->OnSysTimeRow = [this](TTarvoMessage* /*table*/, TRvsRecord* row) {
     HandleSysTimeRow(row);
   };
+  fMarket->OnRowDecoded = [this](TTarvoMessage* message, TRvsRecord* row) {
+    OwnOrdersRowDecoded(message, row);
+  };
+  fMarket->ValueSets = fValueSets;
+  fMarket->UseValueSets = fUseValueSets;
   if (fTableCache)
     fTableCache->SaveStructure(buffer, job->fVersion);
   SetMarketType(MarketsOfSystem(fThread->SystemId(), fMarket.get()));
@@ -890,16 +918,80 @@ void TJxtClient::SetupUser(TTarvoMessage* usersTable) {
   if (table.cUserName)
     fUserName = VarToStr(user->GetDataC(table.cUserName)).trimmed();
   // A users table without the type columns leaves the role the logon reply set.
+  // What the table has no column for stays as the logon reply set it (a table with the user
+  // type alone once reset firm type and role, which the access manager refuses as a changed
+  // user type).
   if (IsMainSystem() && UsesMainStore() && table.cUserType) {
     const TRvsRecordHelper helper(user);
+    TAccessManager& access = AccessManager();
     const uint32_t userType = uint32_t(helper.AsInteger(table.cUserType));
-    const uint32_t firmType = table.cFirmType ? uint32_t(helper.AsInteger(table.cFirmType)) : 0;
-    const QString role = table.cUserRole ? helper.AsString(table.cUserRole).trimmed() : QString();
-    AccessManager().SetupUserRole(userType, firmType, role);
+    const uint32_t firmType =
+        table.cFirmType ? uint32_t(helper.AsInteger(table.cFirmType)) : access.FirmType();
+    const QString role =
+        table.cUserRole ? helper.AsString(table.cUserRole).trimmed() : access.RawRole();
+    access.SetupUserRole(userType, firmType, role);
   }
   const bool admin = AccessManager().MemberOf(QStringLiteral("Admins"));
   fStore->SetVisibility(admin ? viSpecial : viRegular);
   PostMessage(this, kMsgUserTypeGot, 0, 0);
+}
+
+void TJxtClient::SetValueSets(TValueSets* sets, bool use) {
+  fValueSets = sets;
+  fUseValueSets = use;
+  if (fMarket) {
+    fMarket->ValueSets = sets;
+    fMarket->UseValueSets = use;
+  }
+}
+
+void TJxtClient::AttachOwnOrderBooks() {
+  fOrderBooks.reset();
+  fOwnOrdersChanged = false;
+  if (!fMarket || !fStore || !IsMainSystem() ||
+      !AccessManager().MemberOf(QStringLiteral("Traders")))
+    return;
+  TTarvoMessage* orders = fMarket->OrdersTable;
+  TTarvoMessage* book = fMarket->OrderBookTable;
+  if (!orders || !book || !orders->RvsTable || !book->RvsTable ||
+      !book->RvsTable->Columns()->FindColumn(QStringLiteral("MYORDERS")))
+    return;
+  TRvsTable* securities = fMarket->SecTable ? fMarket->SecTable->RvsTable : nullptr;
+  auto books = std::make_unique<TOrderBooks>(securities, orders->RvsTable, book->RvsTable);
+  books->SetUserID(fUserId);
+  // The rows loaded before the user's type was known.
+  TRvsTableRecordList* rows = orders->RvsTable->Records();
+  for (int i = 0; i < rows->Count(); ++i)
+    books->Update(true, rows->Records(i));
+  fOrderBooks = std::move(books);
+  RefillOwnOrders();
+}
+
+void TJxtClient::OwnOrdersRowDecoded(TTarvoMessage* message, TRvsRecord* row) {
+  if (!fOrderBooks || !fMarket)
+    return;
+  if (message == fMarket->OrdersTable) {
+    fOrderBooks->Update(false, row);
+    fOwnOrdersChanged = true;
+  } else if (message == fMarket->OrderBookTable) {
+    fOrderBooks->FillOwnOrders(row);
+  }
+}
+
+void TJxtClient::RefillOwnOrders() {
+  fOwnOrdersChanged = false;
+  TTarvoMessage* book = fMarket ? fMarket->OrderBookTable : nullptr;
+  if (!fOrderBooks || !book || !book->RvsTable)
+    return;
+  TRvsTable* table = book->RvsTable;
+  table->FreezeControls();
+  struct TUnlock {
+    TRvsTable* table;
+    ~TUnlock() { table->UnlockControls(); }
+  } unlock{table};
+  TRvsTableRecordList* rows = table->Records();
+  for (int i = 0; i < rows->Count(); ++i)
+    fOrderBooks->FillOwnOrders(rows->Records(i));
 }
 
 void TJxtClient::ChangeLanguage(QChar language) {
@@ -987,6 +1079,10 @@ void TJxtClient::HandleRefreshPacket(const TRefreshPacket& packet) {
 void TJxtClient::AfterRowsApplied(TTarvoMessage* message) {
   if (!message->RvsTable)
     return;
+  // The user's orders changed: the book rows there are show the new levels at once, not
+  // only with the book's next refresh.
+  if (fOwnOrdersChanged && fMarket && message == fMarket->OrdersTable)
+    RefillOwnOrders();
   if (message->TableType == tttUsers && fUsersObserver && fStore) {
     // Only the logged-on user's row concerns the observer.
     const TUsersTable users(fStore, message->RvsTable, true);

@@ -40,6 +40,8 @@
 
 class TJxtClient;
 class TOpenedTable;
+class TOrderBooks;
+class TValueSets;
 class TRvsParams;
 class TRvsRecord;
 class TRvsStore;
@@ -236,6 +238,13 @@ class TJxtClient : private IPostMessageListener {
   // At least 0.2 s on the main system and 1 s elsewhere; at most 60 s.
   void SetRefreshInterval(double value);
   TTarvoIface* Market() const { return fMarket.get(); }
+  // The user's own orders per price level, while the session builds them (from the user's
+  // type known on: a member of "Traders" whose order book has a MYORDERS column); null
+  // otherwise.
+  TOrderBooks* OwnOrderBooks() const { return fOrderBooks.get(); }
+  // The value sets the models check transaction values against (not owned; null: none) and
+  // the profile's "UseValueSets"; applied to the current model and every later one.
+  void SetValueSets(TValueSets* sets, bool use);
   TRvsStore* Store() const { return fStore; }
   TRvsStore* MainStore() const { return fMainStore; }
   IJxtExecutor* Executor() const { return fExecutor; }
@@ -285,6 +294,10 @@ class TJxtClient : private IPostMessageListener {
   void SetupUser(TTarvoMessage* usersTable);
   void ChangeLanguage(QChar language);
   void HandleTableLoaded(TTarvoMessage* message);
+  // At the user's type known: the own-order books, filled from the rows there are.
+  void AttachOwnOrderBooks();
+  void OwnOrdersRowDecoded(TTarvoMessage* message, TRvsRecord* row);
+  void RefillOwnOrders();
 
   // Refreshes and loads.
   void BufferRefreshPacket(TTarvoJob* job);
@@ -333,6 +346,11 @@ class TJxtClient : private IPostMessageListener {
   std::function<std::vector<TJxtClient*>()> fSessionClients;
   std::unique_ptr<TTarvoIface> fMarket;
   std::unique_ptr<TUsersObserver> fUsersObserver;
+  // Over the model's orders and order-book tables: goes before the model.
+  std::unique_ptr<TOrderBooks> fOrderBooks;
+  bool fOwnOrdersChanged = false;
+  TValueSets* fValueSets = nullptr;
+  bool fUseValueSets = true;
   TRvsStore* fStore = nullptr;
   TRvsStore* fMainStore = nullptr;
   TStatusIndicator* fIndicator;

@@ -38,6 +38,7 @@ constexpr TDefault kDefaults[] = {
     {"Reconnecting", "Reconnecting to server..."},
     {"GatewaySlowdown", "Gateway %s slowdown detected (%d sec)"},
     {"SyncTimeOff", "Turn off time synchronization"},
+    {"ShowLogButton", "Show log files"},
     {"SyncTimeError", "Local time synchronization failed"},
     {"TransactionCancelled", "Transaction cancelled"},
     {"NoTransInDemoMode", "No transactions allowed in DEMO-mode (%s)"},

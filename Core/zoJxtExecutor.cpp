@@ -1,9 +1,12 @@
 #include "Core/zoJxtExecutor.h"
 
+#include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
 #include "Core/zoJxtConsts.h"
+#include "Core/zoSecurityProperties.h"
 #include "Core/zoTarvoError.h"
 #include "Core/zoUlsoSessions.h"
+#include "Core/zoValueSets.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -418,6 +421,39 @@ Variant TJxtExecutor::GetOpenedTableParam(int64_t viewId, const QString& name) c
   if (field->DataType == ftInteger && number)
     return Variant(value);
   return Variant(text);
+}
+
+void TJxtExecutor::UpdateValueSetFlags(TValueSets* sets) {
+  TJxtClient* principal = GetClient(0);
+  TTarvoIface* model = principal->Market();
+  if (!sets || !model)
+    return;
+  TRvsMarketTypes markets = 0;
+  try {
+    markets = principal->MarketType();
+  } catch (const EJxtError&) {
+    // not known before the first connect: the plain securities set
+  }
+  const bool futures = (markets & (MarketBit(mktFO) | MarketBit(mktCommodity))) != 0;
+  TValueSet* securities = sets->GetSet(futures ? vstFoSecTypes : vstSecs);
+  if (!securities)
+    return;
+  securities->ClearWholeList();
+  if (model->SecTable)
+    UpdateValueSetFlag(model->SecTable->RvsTable, securities, true);
+  for (int i = 0; i < model->Tables.Count(); ++i) {
+    TTarvoMessage* table = model->Tables.GetMessage(i);
+    if (table == model->SecTable || !table->RvsTable)
+      continue;
+    TValueSet* set = nullptr;
+    for (int s = 0; s < sets->Count() && !set; ++s) {
+      if (sets->GetByIndex(s)->TableName().compare(table->Name(), Qt::CaseInsensitive) == 0)
+        set = sets->GetByIndex(s);
+    }
+    if (!set && table->RvsTable->Columns()->FindColumn(QStringLiteral("SECCODE")))
+      set = securities;
+    UpdateValueSetFlag(table->RvsTable, set, false);
+  }
 }
 
 void TJxtExecutor::LoadExtData(const QString& dataSetId, const QString& fileId,

@@ -76,6 +76,10 @@ class TJxtExecutor : public IJxtExecutor {
   // The input parameter `name` of the opened table of `viewId` (text trimmed, whole numbers
   // as numbers); Null for a zero or unknown reference or an unknown parameter.
   Variant GetOpenedTableParam(int64_t viewId, const QString& name) const;
+  // SYS_INVALUESET of the principal's tables after the value sets changed: the securities
+  // table first (its members make the securities set's whole list afresh), then every other
+  // table by the set registered for it, or by the securities set where it has SECCODE.
+  void UpdateValueSetFlags(TValueSets* sets);
   // A file of external data read on the principal's (the master's) connection.
   void LoadExtData(const QString& dataSetId, const QString& fileId,
                    const TTarvoJobDoneEvent& onDone, int64_t userRef, uint32_t offset,

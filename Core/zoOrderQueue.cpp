@@ -28,30 +28,64 @@ TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
   return IsNullOrEmpty(value) ? TFixed() : TFixed(value);
 }
 
+// Whether a column holds `text` (its value trimmed), read from the cell without a copy where
+// the column holds 8-bit characters and `latin` is the text's bytes (empty: no such form).
+bool HoldsText(TRvsRecord* row, TRvsColumn* column, const QString& text, const QByteArray& latin) {
+  if (!column)
+    return text.isEmpty();
+  if (column->DataType() != dtChars || (latin.isEmpty() && !text.isEmpty()))
+    return Text(row, column) == text;
+  const void* data = nullptr;
+  int size = 0;
+  if (!row->GetDataP(column, data, size) || size <= 0)
+    return text.isEmpty();
+  const char* chars = static_cast<const char*>(data);
+  while (size > 0 && chars[size - 1] == ' ')
+    --size;
+  while (size > 0 && *chars == ' ') {
+    ++chars;
+    --size;
+  }
+  return QByteArrayView(chars, size) == QByteArrayView(latin);
+}
+
+// The bytes of a text of ASCII characters, which 8-bit cells hold as they are; empty for
+// any other text.
+QByteArray AsciiBytes(const QString& text) {
+  for (const QChar c : text)
+    if (c.unicode() >= 0x80)
+      return {};
+  return text.toLatin1();
+}
+
+const QString kSell = QStringLiteral("S");
+const QByteArray kSellBytes("S");
+
 } // namespace
 
 QString TOrderUpdateEvent::Text() const {
-  // The activation time is not kept: the books count active orders whatever their time.
   return Format(QStringLiteral("%s(%s->%s) %s %s%s, price=%s, actTime=%s"),
                 NewOrder ? QStringLiteral("new") : QStringLiteral("update"), OldStatus, NewStatus,
                 BuySell == odBuy ? QStringLiteral("B") : QStringLiteral("S"), SecBoard, SecCode,
-                Price.ToString(), QString());
+                Price.ToString(), ActTime);
 }
 
-bool TOrderQueue::FindLevel(const TFixed& price, int& index) const {
-  const auto it = std::lower_bound(fList.begin(), fList.end(), price,
-                                   [](const TOrderQueueLevel& level, const TFixed& p) {
-                                     return CompareFixed(level.Price, p) < 0;
-                                   });
+bool TOrderQueue::FindLevel(const TFixed& price, const QString& actTime, int& index) const {
+  auto before = [&](const TOrderQueueLevel& level) {
+    const int byPrice = CompareFixed(level.Price, price);
+    return byPrice < 0 || (byPrice == 0 && level.ActTime < actTime);
+  };
+  const auto it = std::partition_point(fList.begin(), fList.end(), before);
   index = int(it - fList.begin());
-  return it != fList.end() && CompareFixed(it->Price, price) == 0;
+  return it != fList.end() && CompareFixed(it->Price, price) == 0 && it->ActTime == actTime;
 }
 
 void TOrderQueue::Apply(const TOrderUpdateEvent& event) {
   int index = 0;
-  const bool found = FindLevel(event.Price, index);
+  const bool found = FindLevel(event.Price, event.ActTime, index);
   TOrderQueueLevel level;
   level.Price = event.Price;
+  level.ActTime = event.ActTime;
   if (found)
     level = fList[size_t(index)];
   level.Number += event.NumDelta;
@@ -91,6 +125,8 @@ TOrderBooks::TOrderBooks(TRvsTable* secsTable, TRvsTable* ordersTable, TRvsTable
   fBuySellCol = column("BUYSELL");
   fPriceCol = column("PRICE");
   fBalanceCol = column("BALANCE");
+  if (bookTable && bookTable->Columns()->FindColumn(QStringLiteral("ACTIVATIONTIME")))
+    fActTimeCol = column("ACTIVATIONTIME");
 }
 
 TOrderBooks::~TOrderBooks() = default;
@@ -124,12 +160,13 @@ void TOrderBooks::SetUserID(const QString& value) {
     throw EJxtError(QStringLiteral("Cannot change USERID in not empty TOrderBooks"),
                     QStringLiteral("TOrderBooks.SetUserID"));
   fUserID = value;
+  fUserBytes = AsciiBytes(value);
 }
 
 TOrderBooks::TContribution TOrderBooks::Read(TRvsRecord* row) {
   TContribution result;
   result.Status = Text(row, fStatusCol);
-  if (fUserID.isEmpty() || Text(row, fUserCol) != fUserID)
+  if (fUserID.isEmpty() || !HoldsText(row, fUserCol, fUserID, fUserBytes))
     return result;
   const TFixed balance = Decimal(row, fBalanceCol);
   result.Quantity = int64_t(balance);
@@ -137,10 +174,11 @@ TOrderBooks::TContribution TOrderBooks::Read(TRvsRecord* row) {
     return result;
   result.SecBoard = Text(row, fBoardCol);
   result.SecCode = Text(row, fCodeCol);
-  result.BuySell = Text(row, fBuySellCol) == QLatin1String("S") ? odSell : odBuy;
+  result.BuySell = HoldsText(row, fBuySellCol, kSell, kSellBytes) ? odSell : odBuy;
   result.Price = Decimal(row, fPriceCol);
-  result.Value = result.Price * TFixed(result.Quantity) *
-                 GetOrderBook(result.SecBoard, result.SecCode)->LotSize();
+  result.ActTime = Text(row, fActTimeCol);
+  result.Book = GetOrderBook(result.SecBoard, result.SecCode);
+  result.Value = result.Price * TFixed(result.Quantity) * result.Book->LotSize();
   result.Counts = true;
   return result;
 }
@@ -152,6 +190,7 @@ void TOrderBooks::Apply(const TContribution& before, const TContribution& after,
     e.SecCode = c.SecCode;
     e.BuySell = c.BuySell;
     e.Price = c.Price;
+    e.ActTime = c.ActTime;
     e.NumDelta = sign;
     e.QtyDelta = sign * c.Quantity;
     e.ValueDelta = sign > 0 ? c.Value : -c.Value;
@@ -162,19 +201,17 @@ void TOrderBooks::Apply(const TContribution& before, const TContribution& after,
   };
   const bool sameLevel = before.Counts && after.Counts && before.SecBoard == after.SecBoard &&
                          before.SecCode == after.SecCode && before.BuySell == after.BuySell &&
-                         CompareFixed(before.Price, after.Price) == 0;
+                         CompareFixed(before.Price, after.Price) == 0 &&
+                         before.ActTime == after.ActTime;
   if (sameLevel) {
     TOrderUpdateEvent e = event(after, 0);
     e.QtyDelta = after.Quantity - before.Quantity;
     e.ValueDelta = after.Value - before.Value;
-    GetOrderBook(after.SecBoard, after.SecCode)->Orders(after.BuySell).Apply(e);
+    after.Book->Orders(after.BuySell).Apply(e);
     return;
   }
-  TOrderQueue* from = before.Counts
-                          ? &GetOrderBook(before.SecBoard, before.SecCode)->Orders(before.BuySell)
-                          : nullptr;
-  TOrderQueue* to =
-      after.Counts ? &GetOrderBook(after.SecBoard, after.SecCode)->Orders(after.BuySell) : nullptr;
+  TOrderQueue* from = before.Counts ? &before.Book->Orders(before.BuySell) : nullptr;
+  TOrderQueue* to = after.Counts ? &after.Book->Orders(after.BuySell) : nullptr;
   if (from)
     from->Apply(event(before, -1));
   if (to) {
@@ -229,10 +266,11 @@ void TOrderBooks::FillOwnOrders(TRvsRecord* bookRow) {
   const TOrderDirection side =
       Text(bookRow, column("BUYSELL")) == QLatin1String("S") ? odSell : odBuy;
   const TFixed price = Decimal(bookRow, column("PRICE"));
+  const QString actTime = fActTimeCol ? Text(bookRow, column("ACTIVATIONTIME")) : QString();
   const auto book = fList.find(board + u'\t' + code);
   const TOrderQueueLevel* level = nullptr;
   int index = 0;
-  if (book != fList.end() && book->second->Orders(side).FindLevel(price, index))
+  if (book != fList.end() && book->second->Orders(side).FindLevel(price, actTime, index))
     level = &book->second->Orders(side).GetLevel(index);
   auto put = [&](TRvsColumn* c, const Variant& v) {
     if (c)

@@ -14,9 +14,15 @@
 // PRICE exactly. A level whose count would turn negative, or whose count and quantity
 // disagree (orders without lots, or lots without orders), is refused with EJxtError and the
 // books stay as they were before that change.
+//
+// Where both the orders table and the order-book table have ACTIVATIONTIME, a level is a
+// price and an activation time: orders that become active at different times stand at
+// different book rows of one price, and each counts only at its own. Without the column in
+// both tables the activation time is not part of the level.
 
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <deque>
@@ -36,6 +42,7 @@ struct TOrderUpdateEvent {
   QString SecCode;
   TOrderDirection BuySell = odBuy;
   TFixed Price;
+  QString ActTime; // empty where levels are not keyed by it
   int32_t NumDelta = 0;
   int64_t QtyDelta = 0;
   TFixed ValueDelta;
@@ -47,6 +54,7 @@ struct TOrderUpdateEvent {
 
 struct TOrderQueueLevel {
   TFixed Price;
+  QString ActTime;
   int32_t Number = 0;
   int64_t Quantity = 0;
   TFixed Value;
@@ -59,7 +67,9 @@ class TOrderQueue {
   int Count() const { return int(fList.size()); }
   // True with the level's index when a level has the price, else false with the index where
   // it belongs.
-  bool FindLevel(const TFixed& price, int& index) const;
+  bool FindLevel(const TFixed& price, int& index) const { return FindLevel(price, {}, index); }
+  // The same for a level of a price and an activation time (sorted by price, then time).
+  bool FindLevel(const TFixed& price, const QString& actTime, int& index) const;
   const TOrderQueueLevel& GetLevel(int index) const { return fList.at(size_t(index)); }
   // Raises EJxtError when the level would become inconsistent; nothing changes then.
   void Apply(const TOrderUpdateEvent& event);
@@ -116,10 +126,13 @@ class TOrderBooks {
     QString SecCode;
     TOrderDirection BuySell = odBuy;
     TFixed Price;
+    QString ActTime;
     int64_t Quantity = 0;
     TFixed Value;
     QString Status;
     bool Counts = false;
+    // The security's book (set when the row counts; books live as long as the list).
+    TOrderBook* Book = nullptr;
   };
   TContribution Read(TRvsRecord* row);
   void Apply(const TContribution& before, const TContribution& after, bool newOrder);
@@ -130,6 +143,7 @@ class TOrderBooks {
   std::map<QString, std::unique_ptr<TOrderBook>> fList;
   std::unordered_map<uint32_t, TContribution> fOrders; // by row identifier
   QString fUserID;
+  QByteArray fUserBytes; // the user as 8-bit cells hold it; empty when it has no such form
   TRvsColumn* fUserCol = nullptr;
   TRvsColumn* fBoardCol = nullptr;
   TRvsColumn* fCodeCol = nullptr;
@@ -137,4 +151,6 @@ class TOrderBooks {
   TRvsColumn* fBuySellCol = nullptr;
   TRvsColumn* fPriceCol = nullptr;
   TRvsColumn* fBalanceCol = nullptr;
+  // Set only where the book table has ACTIVATIONTIME too.
+  TRvsColumn* fActTimeCol = nullptr;
 };

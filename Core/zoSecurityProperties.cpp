@@ -1,5 +1,6 @@
 #include "Core/zoSecurityProperties.h"
 
+#include "Core/zoValueSets.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -70,4 +71,52 @@ TValueSetsFilter::TValueSetsFilter(TRvsTable* table) : TParamsFilter(table) {
   TRvsParams params;
   params.Add(QStringLiteral("SYS_INVALUESET"), Variant(true));
   Setup(&params);
+}
+
+int UpdateValueSetFlag(TRvsTable* table, TValueSet* set, bool collect) {
+  if (!table || !set)
+    return 0;
+  TRvsColumn* flag = table->Columns()->FindColumn(QStringLiteral("SYS_INVALUESET"));
+  if (!flag)
+    return 0;
+  std::vector<TRvsColumn*> fields;
+  for (const QString& name : set->IdFields()) {
+    TRvsColumn* column = table->Columns()->FindColumn(name);
+    if (!column)
+      return 0;
+    fields.push_back(column);
+  }
+  if (fields.empty())
+    return 0;
+  TRvsColumn* board = table->Columns()->FindColumn(QStringLiteral("SECBOARD"));
+  int members = 0;
+  table->FreezeControls();
+  struct TUnlock {
+    TRvsTable* table;
+    ~TUnlock() { table->UnlockControls(); }
+  } unlock{table};
+  TRvsTableRecordList* rows = table->Records();
+  for (int i = 0; i < rows->Count(); ++i) {
+    TRvsRecord* row = rows->Records(i);
+    QStringList parts;
+    for (TRvsColumn* column : fields)
+      parts << VarToStr(row->GetDataC(column)).trimmed();
+    const QString value = parts.join(u'\t');
+    const QString rowBoard = board ? VarToStr(row->GetDataC(board)).trimmed() : QString();
+    const bool member = set->Contains(rowBoard, value);
+    if (member) {
+      ++members;
+      if (collect)
+        set->AddToWholeList(value);
+    }
+    const Variant wanted = member ? Variant(true) : Variant::Null();
+    const Variant stored = row->GetDataC(flag);
+    if (stored.IsNull() == wanted.IsNull() &&
+        (stored.IsNull() || VarToStr(stored) == VarToStr(wanted)))
+      continue;
+    row->Edit();
+    row->SetDataC(flag, wanted);
+    row->Post();
+  }
+  return members;
 }

@@ -46,6 +46,14 @@ class TSecurityPropertyList {
   std::map<QString, TSecurityProperties> fItems;
 };
 
+class TValueSet;
+
+// Sets the "SYS_INVALUESET" column of every record of `table`: True for the members of
+// `set` (the record's set fields joined by TAB, looked up on the record's SECBOARD where the
+// table has one), null for the others; with `collect` each member's value also joins the
+// set's whole list. Nothing without the column or the set's fields. The number of members.
+int UpdateValueSetFlag(TRvsTable* table, TValueSet* set, bool collect);
+
 // Passes the records whose "SYS_INVALUESET" column holds True.
 class TValueSetsFilter : public TParamsFilter {
  public:

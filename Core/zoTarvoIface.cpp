@@ -776,6 +776,8 @@ uint32_t TTarvoIface::GetBoardOrderMethods(TRvsRecord* record, int index) {
 // Side effects of decoded rows
 
 void TTarvoIface::RowDecoded(TTarvoMessage* message, TRvsRecord* record) {
+  if (OnRowDecoded)
+    OnRowDecoded(message, record);
   if (message->TableType == tttSysTime) {
     if (OnSysTimeRow)
       OnSysTimeRow(message, record);

@@ -642,6 +642,8 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   std::unique_ptr<TUsersTable> UsersTable;
   // Told of every decoded row of the system-time table (the session clock follows it).
   std::function<void(TTarvoMessage*, TRvsRecord*)> OnSysTimeRow;
+  // Told of every decoded row of every table, after it was stored.
+  std::function<void(TTarvoMessage*, TRvsRecord*)> OnRowDecoded;
   // The user's value sets (not owned; null: none) and the profile option "UseValueSets":
   // transaction values outside them are refused.
   TValueSets* ValueSets = nullptr;

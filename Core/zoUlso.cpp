@@ -1,5 +1,6 @@
 #include "Core/zoUlso.h"
 
+#include "Base/TaskDialogs.h"
 #include "Core/zoJxtConsts.h"
 #include "Core/zoTarvoError.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
@@ -76,9 +77,17 @@ void TUlsoManager::AddAuxiliaryConnect(TJxtClient* client, TRvsStore* store, TJx
   auto executor = std::make_unique<TJxtExecutor>(fCoordinator.get(), client,
                                                  std::vector<TJxtClient*>{}, master);
   client->SetMasterClient(master);
+  client->SetValueSets(fValueSets, fUseValueSets);
   fCoordinator->Add(
       std::make_unique<TUlsoSessionCoordinator::TUlsoSession>(client, store, std::move(executor)));
   fDelays.push_back({client});
+}
+
+void TUlsoManager::SetValueSets(TValueSets* sets, bool use) {
+  fValueSets = sets;
+  fUseValueSets = use;
+  for (TJxtClient* client : fCoordinator->Clients())
+    client->SetValueSets(sets, use);
 }
 
 TJxtClient* TUlsoManager::FindStore(const TRvsStore* store) const {
@@ -108,8 +117,41 @@ TJxtExecutor& TUlsoManager::ListingExecutor(int64_t viewInfo) const {
   return *fExecutor;
 }
 
+namespace {
+
+QString ParamValue(const QStringList& params, const QString& name) {
+  for (const QString& line : params) {
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals > 0 && line.left(equals).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+      return line.mid(equals + 1).trimmed();
+  }
+  return {};
+}
+
+} // namespace
+
+bool TUlsoManager::LoggingTurnedOn() const {
+  return ParamValue(fConnectParams, QStringLiteral("Logging")) != QLatin1String("0,0");
+}
+
+QString TUlsoManager::LoggingFolder() const {
+  QString folder = ParamValue(fConnectParams, QStringLiteral("LogFolder"));
+  if (!folder.endsWith(QLatin1Char('/')))
+    folder += QLatin1Char('/');
+  return folder;
+}
+
+void TUlsoManager::OpenLoggingFolder(QObject* popupParent, bool /*reportErrors*/) {
+  ShowTaskDialogEx(popupParent, QString(),
+                   QStringLiteral("Log-files can be found at \"%1\"").arg(LoggingFolder()),
+                   {mrClose}, {}, QString(), QString(), zoInformation, nullptr, 0, mrClose);
+}
+
 void TUlsoManager::Disconnect() {
-  fPrincipal->Disconnect(true);
+  // Every session drops its pending jobs; the trading engine's own disconnect still waits
+  // until the others have gone.
+  for (TJxtClient* client : fCoordinator->Clients())
+    client->Disconnect(true);
 }
 
 void TUlsoManager::StartSessionTimer(int ms) {

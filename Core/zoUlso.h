@@ -68,10 +68,25 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   // Connects the trading engine; the others follow on the session timer.
   bool Connect(TJxtSrlDllType dllKind, const QString& profileName, const QStringList& params,
                TRvsStore* store, bool useCachedData);
+  // Every session, in the order they were added, pending jobs dropped.
   void Disconnect();
   // The session timer: one broadcast every `ms` milliseconds while the facade lives
   // (the main window's timer where there is one).
   void StartSessionTimer(int ms);
+
+  // The user's value sets (the main window's, not owned) and the profile's "UseValueSets":
+  // every session's model checks transaction values against them.
+  void SetValueSets(TValueSets* sets, bool use);
+  TValueSets* ValueSets() const { return fValueSets; }
+  // Recomputes SYS_INVALUESET of the principal's tables: the securities table first.
+  void UpdateValueSetFlags() { fExecutor->UpdateValueSetFlags(fValueSets); }
+
+  // The library's logging: the connection parameter "Logging" is not "0,0"; its folder is
+  // "LogFolder" with a trailing delimiter.
+  bool LoggingTurnedOn() const;
+  QString LoggingFolder() const;
+  // Tells where the log files are (an information dialog over `popupParent`).
+  void OpenLoggingFolder(QObject* popupParent, bool reportErrors);
 
   // Broadcasts of the bus.
   void HandleBroadcast(TBroadcast& broadcast) override;
@@ -137,5 +152,7 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   QString fProfileName;
   QStringList fConnectParams;
   bool fUseCachedData = false;
+  TValueSets* fValueSets = nullptr;
+  bool fUseValueSets = true;
   QTimer fSessionTimer;
 };

@@ -30,7 +30,7 @@ const QString kSection = QStringLiteral("UpdateApp");
 constexpr size_t kCrcBlock = 61440;
 
 const std::map<QString, QString>& DefaultTexts() {
-  static const std::map<QString, QString> texts = {
+  static const std::map<QString, QString> kTexts = {
       {"Download", "Download"},
       {"DontDownload", "Don't Download"},
       {"ConfDownload", "Download new version of %s?"},
@@ -71,7 +71,7 @@ const std::map<QString, QString>& DefaultTexts() {
       {"BuildNumber", "build"},
       {"FilesHeader", " \tFile name\tSize\tDate\tCRC-32"},
   };
-  return texts;
+  return kTexts;
 }
 
 QString RequiredAttribute(const TXmlNode& node, const QString& name) {
@@ -90,7 +90,7 @@ uint32_t ReadUInt(const QString& text, int base) {
 }
 
 QByteArray ReadSha256(const QString& text) {
-  const QByteArray bytes = QByteArray::fromHex(text.toLatin1());
+  QByteArray bytes = QByteArray::fromHex(text.toLatin1());
   const bool hex = std::all_of(text.begin(), text.end(), [](QChar c) {
     return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
   });
@@ -385,10 +385,12 @@ TUpdatedFile* TUpdatedFiles::Add(std::unique_ptr<TUpdatedFile> file) {
   return fFiles.insert(at, std::move(file))->get();
 }
 
-bool TUpdatedFiles::Contains(const void* file) const {
-  return std::any_of(
-      fFiles.begin(), fFiles.end(),
-      [file](const std::unique_ptr<TUpdatedFile>& entry) { return entry.get() == file; });
+TUpdatedFile* TUpdatedFiles::FindByRef(int64_t ref) const {
+  const auto found =
+      std::find_if(fFiles.begin(), fFiles.end(), [ref](const std::unique_ptr<TUpdatedFile>& entry) {
+        return UserRefOf(entry.get()) == ref;
+      });
+  return found == fFiles.end() ? nullptr : found->get();
 }
 
 // ---- TTarvoUpdater

@@ -102,6 +102,11 @@ class TUpdatedFile {
   bool fModified = false;
 };
 
+// The reference that the download's jobs carry for an entry.
+inline int64_t UserRefOf(const TUpdatedFile* file) {
+  return int64_t(reinterpret_cast<intptr_t>(file));
+}
+
 // The entries by name (compared without regard to case), refusing duplicates.
 class TUpdatedFiles {
  public:
@@ -110,8 +115,9 @@ class TUpdatedFiles {
   TUpdatedFile* Find(const QString& name) const;
   // Raises EListError for a name already there.
   TUpdatedFile* Add(std::unique_ptr<TUpdatedFile> file);
-  // Whether `file` is one of the entries (it is never dereferenced).
-  bool Contains(const void* file) const;
+  // The entry whose job reference is `ref` (UserRefOf), or null; a reference that names no
+  // entry is never turned into a pointer.
+  TUpdatedFile* FindByRef(int64_t ref) const;
   void Clear() { fFiles.clear(); }
 
  private:

@@ -28,7 +28,7 @@ constexpr int64_t kUnknownRemaining = 86'399'000; // a day less a second
 QString DemangledName(const std::type_info& type) {
   int status = 0;
   char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-  const QString result = QString::fromLatin1(status == 0 && name ? name : type.name());
+  QString result = QString::fromLatin1(status == 0 && name ? name : type.name());
   std::free(name);
   return result;
 }
@@ -160,7 +160,7 @@ void TUpdateDownload::RequestNext() {
     auto* job =
         new TTarvoExtDataJob(connection ? connection->InterfaceID() : QString(),
                              QStringLiteral("ZIP64"), fCurrent->ZipOffset, fCurrent->ZipSize);
-    job->SetUserRef(int64_t(reinterpret_cast<intptr_t>(fCurrent)));
+    job->SetUserRef(UserRefOf(fCurrent));
     job->SetOnDone(TTarvoJobDoneEvent(this, &TUpdateDownload::ChunkDone));
     if (!connection)
       delete job;
@@ -190,8 +190,8 @@ void TUpdateDownload::HandleChunk(TTarvoJob* job) {
     Fail(job->ErrorMsg(), job->ErrorDetails());
     return;
   }
-  auto* file = reinterpret_cast<TUpdatedFile*>(intptr_t(job->UserRef()));
-  if (!fUpdater.Files().Contains(file)) {
+  TUpdatedFile* file = fUpdater.Files().FindByRef(job->UserRef());
+  if (!file) {
     Fail(Format("Invalid file ref %u", uint64_t(job->UserRef())), QString());
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "Platform/Rtl/SelfCheck.h"
 #include "Platform/Ui/PlatformEntry.h"
+#include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoControls/Source/FileSysInfo.h"
 
 #include <QCommandLineParser>
@@ -16,6 +17,8 @@ int main(int argc, char* argv[]) {
   PreferPlacementPlatform();
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
+  // Start-up registrations, in the system's order.
+  RegisterActionStylers();
   // The version texts come from the program's version resource.
   const QString productVersion = AppStringFileInfo(viProductVersion);
   QCoreApplication::setApplicationVersion(productVersion);

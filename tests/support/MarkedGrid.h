@@ -1,6 +1,7 @@
 #pragma once
 // A grid for headless and widget grid tests: columns whose sort mark a test sets, and the
-// selection and check-list stores held as recording members.
+// selection and check-list stores held as recording members (handed out while the grid's
+// multi-select and check-box options are on).
 //
 //   tt_test::TMarkedGrid grid;
 //   auto* column = grid.Columns().Items(0);
@@ -32,8 +33,13 @@ class TSortedModel : public TVornGridModel {
 class TMarkedGrid : public TCustomVornGrid {
  public:
   TMarkedGrid() : TCustomVornGrid(std::make_unique<TSortedModel>()) {}
-  ITarvoBookmarks* GetSelectionBookmarks() override { return &Selection; }
-  ITarvoBookmarks* GetCheckListBookmarks() override { return &Checks; }
+  // The stores exist only while their option is on, as a real grid's do.
+  ITarvoBookmarks* GetSelectionBookmarks() override {
+    return HasOption(vgoMultiSelect) ? &Selection : nullptr;
+  }
+  ITarvoBookmarks* GetCheckListBookmarks() override {
+    return HasOption(vgoCheckboxes) ? &Checks : nullptr;
+  }
   TRecordingBookmarks Selection;
   TRecordingBookmarks Checks;
 };

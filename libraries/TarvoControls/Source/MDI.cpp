@@ -8,6 +8,14 @@
 
 TMDIPanel::TMDIPanel(QWidget* parent) : QWidget(parent) {}
 
+TMDIPanel::~TMDIPanel() {
+  if (OnDestroying) {
+    const std::function<void()> destroying = std::move(OnDestroying);
+    OnDestroying = nullptr;
+    destroying();
+  }
+}
+
 std::unique_ptr<TMDIPanel> TMDIPanel::CreateOn(QWidget* screen) {
   auto panel = std::make_unique<TMDIPanel>(screen);
   if (screen) {
@@ -127,4 +135,28 @@ void TMDIFrameWidget::Release() {
                        if (guard)
                          frame->Free();
                      });
+}
+
+bool TMDIFrameWidget::CanFocus() const {
+  return isVisible() && isEnabled() && window()->isActiveWindow();
+}
+
+void TMDIFrameWidget::Focus() {
+  const QWidget* focused = window()->focusWidget();
+  if (focused != nullptr && (focused == this || isAncestorOf(focused)))
+    return;
+  // The first control of the interior that takes the focus by Tab, else the window itself.
+  QWidget* target = nullptr;
+  if (fInterior != nullptr) {
+    if ((fInterior->focusPolicy() & Qt::TabFocus) != 0 && fInterior->isEnabled())
+      target = fInterior;
+    for (QWidget* next = fInterior->nextInFocusChain(); target == nullptr && next != fInterior;
+         next = next->nextInFocusChain()) {
+      if (!fInterior->isAncestorOf(next))
+        break;
+      if ((next->focusPolicy() & Qt::TabFocus) != 0 && next->isEnabled() && next->isVisible())
+        target = next;
+    }
+  }
+  (target != nullptr ? target : this)->setFocus(Qt::OtherFocusReason);
 }

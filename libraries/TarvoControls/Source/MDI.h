@@ -17,6 +17,8 @@
 class TMDIPanel : public QWidget, public IMDIPanel {
  public:
   explicit TMDIPanel(QWidget* parent = nullptr);
+  // Tells its system when something else than its board destroys it.
+  ~TMDIPanel() override;
   // A board panel that fills `screen` and follows its size.
   static std::unique_ptr<TMDIPanel> CreateOn(QWidget* screen);
 
@@ -57,6 +59,8 @@ class TMDIFrameWidget : public TCustomCaptionPanel, public IMDIFrameView {
   bool Resizing() const override { return TCustomCaptionPanel::Resizing(); }
   TActivity Activity() const override { return TCustomCaptionPanel::Activity(); }
   void SetCaption(const QString& caption) override { TCustomCaptionPanel::SetCaption(caption); }
+  bool CanFocus() const override;
+  void Focus() override;
 
  protected:
   void DoAdjust(TRect& bounds) override;

@@ -628,6 +628,26 @@ void TMDILayer::SetIcon(int value) {
   }
 }
 
+void TMDILayer::SetOwner(TMDIBoard* board) {
+  check(board != nullptr && fOwner != nullptr, "A layer moves from one board to another");
+  if (board == fOwner)
+    return;
+  check(fOwner->IndexOf(this) != 0, "The always-on-top layer stays on its board");
+  const bool hasViews = std::any_of(fItems.begin(), fItems.end(),
+                                    [](const auto& frame) { return frame->fView != nullptr; });
+  check(board->Panel() != nullptr || !hasViews,
+        "A layer with windows cannot move to a board without a panel");
+  std::unique_ptr<IMDIPanel> panel = board->Panel() ? board->Panel()->CreateLayerPanel() : nullptr;
+  std::unique_ptr<TMDILayer> self = fOwner->RemoveLayer(this);
+  // The windows leave the old layer panel before it goes.
+  for (const auto& frame : fItems)
+    if (frame->fView)
+      frame->fView->SetPanel(panel.get());
+  fOwnPanel = std::move(panel);
+  fPanel = fOwnPanel.get();
+  board->InsertLayer(board->Count(), std::move(self));
+}
+
 void TMDILayer::Insert(int index, std::unique_ptr<TMDIFrame> frame) {
   check(frame != nullptr && index >= 0 && index <= Count(), "List index out of bounds");
   TMDIFrame* raw = frame.get();
@@ -670,6 +690,10 @@ void TMDILayer::SetActiveFrame(TMDIFrame* frame) {
     if (fActive >= 0) {
       auto at = std::find(fOrder.begin(), fOrder.end(), frame);
       std::rotate(fOrder.begin(), at, at + 1);
+      // The window the user works in takes the keys, while its sheet is the one shown.
+      IMDIFrameView* view = frame->View();
+      if (fOwner != nullptr && fOwner->ActiveLayer() == this && view != nullptr && view->CanFocus())
+        view->Focus();
     }
   } else {
     fActive = -1;
@@ -752,6 +776,12 @@ bool TVisitList::Pop(TMDILayer*& layer) {
 TMDIBoard::TMDIBoard() = default;
 
 TMDIBoard::~TMDIBoard() {
+  if (fPanel)
+    fPanel->OnDestroying = nullptr;
+  FreeLayers();
+}
+
+void TMDIBoard::FreeLayers() {
   // Detached already; the layers go last first, each with its windows, before the panel.
   while (!fItems.empty()) {
     fItems.back()->fOwner = nullptr;
@@ -1080,6 +1110,7 @@ TMDISystem::TMDISystem() {
 }
 
 TMDISystem::~TMDISystem() {
+  fDestroying = true;
   fSnapping.OnSwitch = nullptr;
   fObservers.reset();
   while (!fItems.empty()) {
@@ -1093,8 +1124,10 @@ TMDIBoard* TMDISystem::Append(std::unique_ptr<IMDIPanel> panel) {
   board->CreateEmpty(std::move(panel));
   TMDIBoard* result = board.get();
   board->fOwner = this;
-  if (IMDIPanel* boardPanel = board->Panel())
+  if (IMDIPanel* boardPanel = board->Panel()) {
     boardPanel->OnResized = [result] { result->PanelResized(); };
+    boardPanel->OnDestroying = [this, boardPanel] { PanelRemoved(boardPanel); };
+  }
   fItems.push_back(std::move(board));
   Notify(mdiBoardInsert, Count() - 1, -1, -1);
   return result;
@@ -1117,8 +1150,10 @@ std::unique_ptr<TMDIBoard> TMDISystem::RemoveBoard(TMDIBoard* board) {
   std::unique_ptr<TMDIBoard> owned = std::move(fItems[size_t(index)]);
   fItems.erase(fItems.begin() + index);
   owned->fOwner = nullptr;
-  if (owned->fPanel)
+  if (owned->fPanel) {
     owned->fPanel->OnResized = nullptr;
+    owned->fPanel->OnDestroying = nullptr;
+  }
   if (index < fActive)
     SetActive(fActive - 1);
   return owned;
@@ -1126,6 +1161,25 @@ std::unique_ptr<TMDIBoard> TMDISystem::RemoveBoard(TMDIBoard* board) {
 
 void TMDISystem::FreeBoard(TMDIBoard* board) {
   RemoveBoard(board).reset();
+}
+
+void TMDISystem::PanelRemoved(const IMDIPanel* panel) {
+  if (fDestroying)
+    return;
+  for (int i = Count() - 1; i >= 0; --i) {
+    if (i >= Count())
+      continue;
+    TMDIBoard* board = Item(i);
+    if (board->Panel() != nullptr && board->Panel() != panel)
+      continue;
+    std::unique_ptr<TMDIBoard> owned = RemoveBoard(board);
+    // Its layers and windows go first, while the panel still stands; the panel itself is
+    // already being destroyed and is let go of instead of being freed again.
+    owned->FreeLayers();
+    if (panel != nullptr && owned->fPanel.get() == panel)
+      (void)owned->fPanel.release();
+    owned.reset();
+  }
 }
 
 void TMDISystem::SetActive(int value) {

@@ -139,6 +139,11 @@ class IMDIFrameView {
   virtual bool Resizing() const = 0;
   virtual TActivity Activity() const = 0;
   virtual void SetCaption(const QString& caption) = 0;
+  // Whether the window's form is the application's active window and the window can take
+  // the focus; and giving it the focus unless the form's focused control already lies inside
+  // it. A view without a form has neither.
+  virtual bool CanFocus() const { return false; }
+  virtual void Focus() {}
 };
 
 // A board's or a layer's panel.
@@ -159,6 +164,9 @@ class IMDIPanel {
   bool WasResized = false;
   // Called after a size change; a board panel's board sets it while it has an owner.
   std::function<void()> OnResized;
+  // Called when the panel is destroyed by something else than its board (its window going
+  // first); the board's system sets it and then frees the board, which lets go of the panel.
+  std::function<void()> OnDestroying;
 };
 
 // ---- Snapping and anchoring --------------------------------------------------------------
@@ -318,6 +326,11 @@ class TMDILayer {
   int IndexOf(const TMDIFrame* frame) const;
   IMDIPanel* Panel() const { return fPanel; }
   TMDIBoard* Owner() const { return fOwner; }
+  // Moves the layer, with its windows, from its board to the end of `board` (with the
+  // removal's and the insertion's events). The windows move onto a new layer panel of that
+  // board's panel. The always-on-top layer stays, and a layer with windows cannot go to a
+  // board without a panel (EAssertionFailed either way).
+  void SetOwner(TMDIBoard* board);
   int Index() const;
 
   const QString& Caption() const { return fCaption; }
@@ -440,6 +453,7 @@ class TMDIBoard {
 
   void InsertLayer(int index, std::unique_ptr<TMDILayer> layer);
   std::unique_ptr<TMDILayer> RemoveLayer(TMDILayer* layer);
+  void FreeLayers();
   void Notify(TMDIEventType event, int layer, int frame);
 
   TAlphaColor fColor = 0;
@@ -473,6 +487,9 @@ class TMDISystem {
   TMDIBoard* Append(std::unique_ptr<IMDIPanel> panel);
   // Frees the board, taking it out first.
   void FreeBoard(TMDIBoard* board);
+  // A panel is going away: every board on it, and every board without a panel, is freed,
+  // the last first; the going panel itself is left to whoever destroys it.
+  void PanelRemoved(const IMDIPanel* panel);
   int Count() const { return int(fItems.size()); }
   TMDIBoard* Item(int index) const { return fItems.at(size_t(index)).get(); }
   int IndexOf(const TMDIBoard* board) const;
@@ -496,6 +513,7 @@ class TMDISystem {
  private:
   std::unique_ptr<TMDIBoard> RemoveBoard(TMDIBoard* board);
   void SnappingSwitched();
+  bool fDestroying = false;
 
   TSnapping fSnapping;
   std::unique_ptr<std::vector<IMDIObserver*>> fObservers;

@@ -1,5 +1,6 @@
 #include "libraries/TarvoControls/Source/TarvoGrid.h"
 
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/TextMeasurer.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
@@ -73,18 +74,27 @@ void TCustomVornGrid::SetOptions(TVornGridOptions value) {
     return ((old ^ value) & GridOptionBit(option)) != 0;
   };
   const auto on = [value](TVornGridOption option) { return (value & GridOptionBit(option)) != 0; };
-  // The stores exist exactly while their option is set.
-  if (switched(vgoMultiSelect)) {
-    if (on(vgoMultiSelect))
-      CreateSelection();
-    else
-      DeleteSelection();
+  // The stores exist exactly while their option is set; a descendant that sets an option
+  // must make (and later free) its store.
+  if (switched(vgoCheckboxes) && !on(vgoCheckboxes)) {
+    DeleteCheckList();
+    check(GetCheckListBookmarks() == nullptr,
+          "Hey! Ensure CheckList is destroyed (override DeleteCheckList)");
   }
-  if (switched(vgoCheckboxes)) {
-    if (on(vgoCheckboxes))
-      CreateCheckList();
-    else
-      DeleteCheckList();
+  if (switched(vgoMultiSelect) && !on(vgoMultiSelect)) {
+    DeleteSelection();
+    check(GetSelectionBookmarks() == nullptr,
+          "Hey! Ensure Selection is destroyed (override DeleteSelection)");
+  }
+  if (switched(vgoCheckboxes) && on(vgoCheckboxes)) {
+    CreateCheckList();
+    check(GetCheckListBookmarks() != nullptr,
+          "Hey! Ensure CheckList is created (override CreateCheckList)");
+  }
+  if (switched(vgoMultiSelect) && on(vgoMultiSelect)) {
+    CreateSelection();
+    check(GetSelectionBookmarks() != nullptr,
+          "Hey! Ensure Selection is created (override CreateSelection)");
   }
   if (switched(vgoFitWidth) && on(vgoFitWidth))
     fFitted = false;

@@ -1,11 +1,14 @@
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
 
 #include "Core/PainterCanvas.h"
+#include "Platform/Ui/ActionLink.h"
+#include "Platform/Ui/Actions.h"
 #include "Platform/Ui/InputAdapter.h"
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -53,6 +56,33 @@ TTarvoGridPresentation::TTarvoGridPresentation(QWidget* parent,
   ApplyFont();
   fGrid->SetPresentation(this);
   fGrid->SetClientSize(FromQSize(viewport()->size()));
+  // The header menu's short cuts work while the grid has the focus.
+  fInteraction->OnUnhandledKey = [this](const KeyInput& key) {
+    const TShortCut shortCut = ShortCutOf(key);
+    return shortCut != scNone && OfferToMenu(fGrid->Header().PopupMenu(), shortCut);
+  };
+}
+
+bool TTarvoGridPresentation::OfferToMenu(QObject* menu, TShortCut shortCut) {
+  const auto* widget = qobject_cast<QWidget*>(menu);
+  if (widget == nullptr)
+    return false;
+  // The menu's actions of that short cut, in menu order, sub-menus where they stand: each is
+  // updated and the first visible, enabled one runs, as the short-cut dispatcher runs them.
+  for (QAction* entry : widget->actions()) {
+    if (entry->menu() != nullptr && OfferToMenu(entry->menu(), shortCut))
+      return true;
+    const ActionLink* link = ActionLink::Of(entry);
+    TCustomAction* action = link != nullptr ? link->CustomAction() : nullptr;
+    if (action == nullptr || action->ShortCut() != shortCut)
+      continue;
+    action->Update();
+    if (!action->Visible() || !action->Enabled())
+      continue;
+    ExecuteAction(*action);
+    return true;
+  }
+  return false;
 }
 
 TTarvoGridPresentation::~TTarvoGridPresentation() {

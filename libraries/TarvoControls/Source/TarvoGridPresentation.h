@@ -101,6 +101,9 @@ class TTarvoGridPresentation : public QAbstractScrollArea, public IVornGridPrese
   void UpdateScrollBars();
   void ApplyFont();
   void QueueComboClick(int col);
+  // Runs the action of `shortCut` among the entries of `menu` (a QWidget's actions); false
+  // when none takes it.
+  static bool OfferToMenu(QObject* menu, TShortCut shortCut);
 
   std::unique_ptr<TCustomVornGrid> fGrid;
   // Declared after the grid: it follows the grid and goes first.

@@ -110,6 +110,8 @@ void PaintTreeItem(QPainter& painter, const QWidget* widget, const TTreeItemStyl
   if (!look.Text.isEmpty() && rects.Text.width() > 0) {
     painter.save();
     painter.setPen(look.TextColor);
+    if (look.Font)
+      painter.setFont(*look.Font);
     const QString text = painter.fontMetrics().elidedText(look.Text, Qt::ElideRight,
                                                           int(std::floor(rects.Text.width())));
     painter.drawText(rects.Text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);

@@ -13,6 +13,8 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <optional>
+
 class QPainter;
 
 // The rectangles of a row's parts; a null rectangle for a part that is not shown.
@@ -45,6 +47,7 @@ struct TTreeItemLook {
   int ImageIndex = -1;
   QString Text;
   QColor TextColor = Qt::black;
+  std::optional<QFont> Font; // the painter's font when unset
   bool Enabled = true;
 };
 

@@ -14,6 +14,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
 #include <vector>
 
@@ -363,6 +365,24 @@ void FillRect(QPainter& canvas, const TRect& rect) {
   canvas.restore();
 }
 
+const QBrush& Brush(const QPainter& canvas) {
+  return canvas.brush();
+}
+
+void SetBrush(QPainter& canvas, const QBrush& brush) {
+  canvas.setBrush(brush);
+}
+
+QBrush Pen(const QPainter& canvas) {
+  return canvas.pen().brush();
+}
+
+void SetPen(QPainter& canvas, const QBrush& brush) {
+  QPen pen = canvas.pen();
+  pen.setBrush(brush);
+  canvas.setPen(pen);
+}
+
 // --- group boxes -------------------------------------------------------------------------
 
 namespace {
@@ -387,4 +407,19 @@ void SetItemIndex(QGroupBox& box, int value) {
   const QList<QRadioButton*> radios = RadioChildren(box);
   if (value < radios.size())
     radios[value]->setChecked(true);
+}
+
+std::optional<TRect> CaptionPosition(const QGroupBox& box) {
+  if (box.title().isEmpty())
+    return std::nullopt;
+  QStyleOptionGroupBox option;
+  option.initFrom(&box);
+  option.text = box.title();
+  option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  if (box.isCheckable())
+    option.subControls |= QStyle::SC_GroupBoxCheckBox;
+  option.textAlignment = box.alignment();
+  const QRect label =
+      box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+  return TRect::Bounds(label.x(), label.y(), label.width(), label.height());
 }

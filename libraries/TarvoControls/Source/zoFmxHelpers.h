@@ -16,11 +16,13 @@
 #include <QPointF>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QFont;
+class QBrush;
 class QGroupBox;
 class QIcon;
 class QLabel;
@@ -158,6 +160,11 @@ void DrawText(QPainter& canvas, const TRect& rect, const QString& text, const QC
               bool wordWrap, Qt::Alignment horizontal, Qt::Alignment vertical);
 // The rectangle filled with the painter's brush at full opacity.
 void FillRect(QPainter& canvas, const TRect& rect);
+// The fill brush and the stroke brush (the pen's, whose width and style a new brush keeps).
+const QBrush& Brush(const QPainter& canvas);
+void SetBrush(QPainter& canvas, const QBrush& brush);
+QBrush Pen(const QPainter& canvas);
+void SetPen(QPainter& canvas, const QBrush& brush);
 
 // --- group boxes -------------------------------------------------------------------------
 // Among the box's radio-button children (others skipped), the position of the first checked
@@ -165,3 +172,5 @@ void FillRect(QPainter& canvas, const TRect& rect);
 int ItemIndex(const QGroupBox& box);
 // Checks the radio-button child at that position; a negative value does nothing.
 void SetItemIndex(QGroupBox& box, int value);
+// Where the box's caption is drawn, in the box's pixels; none for a box without a caption.
+std::optional<TRect> CaptionPosition(const QGroupBox& box);

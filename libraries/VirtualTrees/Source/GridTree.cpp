@@ -297,10 +297,15 @@ void TVornTreeGridModel::InvalidateRowCount() {
   {
     fRebuildingRows = true;
     const auto rebuilt = qScopeGuard([this] { fRebuildingRows = false; });
-    // Through zero, so that every row is refreshed even when the count stays.
+    // Every row is refreshed even when the count stays; a rebuild through zero rows would
+    // scroll to the top on every repaint of the tree.
     if (Grid() != nullptr) {
-      Grid()->SetupRows(0, false);
-      Grid()->SetupRows(count, false);
+      if (count != RowCount()) {
+        Grid()->SetupRows(count, false);
+      } else {
+        ClearCache();
+        Grid()->InvalidateData();
+      }
     } else {
       SetRowCount(0);
       SetRowCount(count);
@@ -397,7 +402,10 @@ void TVornTreeGridModel::SetRowHeight(double value) {
   TVornGridModel::SetRowHeight(height);
   if (fTree->DefaultNodeHeight() == uint32_t(height))
     return;
-  const int thickness = Presentation() != nullptr ? Presentation()->DefaultLineWidth() : 0;
+  auto* treeGrid = dynamic_cast<TCustomVornTreeGrid*>(Grid());
+  const int thickness = treeGrid != nullptr         ? treeGrid->RowLineThickness()
+                        : Presentation() != nullptr ? Presentation()->DefaultLineWidth()
+                                                    : 0;
   fTree->SetDefaultNodeHeight(uint32_t(height + std::max(thickness, 0)));
 }
 
@@ -417,6 +425,7 @@ TCustomVornTreeGrid::TCustomVornTreeGrid()
   Listen(typeid(TInvalidateTreeMessage));
   Listen(typeid(TInvalidateTreeNodeRectMessage));
   Listen(typeid(TGetTextWidthMessage));
+  fConstructed = true;
 }
 
 void TCustomVornTreeGrid::Loaded() {
@@ -428,7 +437,8 @@ void TCustomVornTreeGrid::Loaded() {
 }
 
 int TCustomVornTreeGrid::RowLineThickness() const {
-  return Presentation() != nullptr ? std::max(Presentation()->DefaultLineWidth(), 0) : 0;
+  // The line the view draws below every row: a node's height includes it.
+  return Presentation() != nullptr ? std::max(RowAxis().Spacing, 0) : 0;
 }
 
 void TCustomVornTreeGrid::RefreshNodeRect(const TRect& rect) {
@@ -453,7 +463,7 @@ void TCustomVornTreeGrid::SyncRowHeight() {
   if (nodeHeight == GetEffectiveRowHeight() + thickness || nodeHeight - thickness < 1)
     return;
   Model().SetRowHeight(nodeHeight - thickness);
-  Relayout();
+  Model().ContentChanged();
   Invalidate();
 }
 
@@ -486,11 +496,27 @@ void TCustomVornTreeGrid::TreeOptionsUpdated() {
   fEditing = tree.MiscOptions().Contains(toEditable);
   const bool rowLinesBefore = Model().HasOption(gboRowLines);
   const bool rowLines = tree.PaintOptions().Contains(toShowHorzGridLines);
+  const bool colLines = tree.PaintOptions().Contains(toShowVertGridLines);
+  // The lines the view draws. The grid's own options rebuild the model's from its flavours,
+  // so the header's part is taken again after them.
+  TVornGridOptions lines = Options();
+  lines = rowLines ? lines | GridOptionBit(vgoRowLines) : lines & ~GridOptionBit(vgoRowLines);
+  lines = colLines ? lines | GridOptionBit(vgoColLines) : lines & ~GridOptionBit(vgoColLines);
+  if (lines != Options()) {
+    // While the grid is being made there is nothing to lay out yet (and nothing to measure
+    // with).
+    if (!fConstructed)
+      RaiseUpdateLock();
+    SetOptions(lines);
+    if (!fConstructed)
+      LowerUpdateLock();
+    HeaderUpdated();
+  }
   TVornGridBaseOptions options = Model().Options();
   options =
       WithOption(options, gboAlwaysShowSelection, !tree.PaintOptions().Contains(toHideSelection));
   options = WithOption(options, gboRowLines, rowLines);
-  options = WithOption(options, gboColLines, tree.PaintOptions().Contains(toShowVertGridLines));
+  options = WithOption(options, gboColLines, colLines);
   options = WithOption(options, gboRowSelect, tree.SelectionOptions().Contains(toFullRowSelect));
   Model().SetOptions(options);
   if (fObserver != nullptr && !(rowLinesBefore && rowLines))

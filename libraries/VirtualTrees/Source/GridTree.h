@@ -303,6 +303,7 @@ class TCustomVornTreeGrid : public TCustomVornGrid {
   std::vector<std::pair<std::type_index, uint64_t>> fSubscriptions;
   bool fHasInputFocus = true;
   bool fLoadedOnce = false;
+  bool fConstructed = false;
   bool fTabs = false;
   bool fCancelEditingByDefault = false;
 };

@@ -3,6 +3,7 @@
 #include "Core/PainterCanvas.h"
 #include "Platform/Ui/InputAdapter.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -212,6 +213,22 @@ void TTreeItemCell::Click(int row) {
   }
 }
 
+bool TTreeItemCell::ImageOf(PVirtualNode node, const IImageList*& images, int& index) const {
+  TVornTreeGridModel* model = fColumn != nullptr ? fColumn->Model() : nullptr;
+  images = model != nullptr ? model->Images : nullptr;
+  index = -1;
+  if (model == nullptr || node == nullptr)
+    return false;
+  bool ghosted = false;
+  if (model->OnGetImageIndexEx)
+    model->OnGetImageIndexEx(&model->Tree(), node, ikNormal, fColumn->OriginalIndex(), ghosted,
+                             index, images);
+  else if (model->OnGetImageIndex)
+    model->OnGetImageIndex(&model->Tree(), node, ikNormal, fColumn->OriginalIndex(), ghosted,
+                           index);
+  return images != nullptr && index >= 0 && index < images->Count();
+}
+
 void TTreeItemCell::DrawCell(QPainter& painter, ICanvas& canvas, const QRectF& bounds, int row,
                              const Variant& value) {
   if (value.IsEmpty() || fColumn == nullptr || bounds.width() <= 1 || bounds.height() <= 1)
@@ -229,24 +246,23 @@ void TTreeItemCell::DrawCell(QPainter& painter, ICanvas& canvas, const QRectF& b
   SetIsChecked(IsNodeChecked(node));
 
   TTreeItemLook look;
-  look.Images = model->Images;
-  bool ghosted = false;
-  if (model->OnGetImageIndexEx)
-    model->OnGetImageIndexEx(&tree, node, ikNormal, fColumn->OriginalIndex(), ghosted,
-                             look.ImageIndex, look.Images);
-  else if (model->OnGetImageIndex)
-    model->OnGetImageIndex(&tree, node, ikNormal, fColumn->OriginalIndex(), ghosted,
-                           look.ImageIndex);
+  ImageOf(node, look.Images, look.ImageIndex);
 
   // A paint handler colours this row's text through the canvas's brush; the cell's own
   // colour is back for the next row.
   TArgbColor textColor = canvas.FontColor() != kNoColor ? canvas.FontColor() : 0xFF000000;
   if (model->OnPaintText) {
+    // The font too: a handler on a painter canvas may set the painter's font for this row.
     const TArgbColor brush = canvas.BrushColor();
     canvas.SetBrushColor(textColor);
+    painter.save();
+    const auto restoredFont = qScopeGuard([&painter] { painter.restore(); });
+    const QFont before = painter.font();
     model->OnPaintText(&tree, canvas, node, fColumn->OriginalIndex(), ttNormal);
     textColor = canvas.BrushColor();
     canvas.SetBrushColor(brush);
+    if (painter.font() != before)
+      look.Font = painter.font();
   }
   if (fStyle.Button)
     fStyle.Button->Visible = layout.ButtonVisible;
@@ -291,6 +307,14 @@ void TTreeGridPainter::PaintCell(const TRect& rect, TPoint cell) {
   const bool main = fView.IsMainColumn(*column);
   column->SetHasCellControl(main);
   if (!main) {
+    // A paint handler may set the painter's font for this cell alone.
+    auto* painterCanvas = dynamic_cast<TPainterCanvas*>(&canvas);
+    if (painterCanvas != nullptr)
+      painterCanvas->Painter()->save();
+    const auto restored = qScopeGuard([painterCanvas] {
+      if (painterCanvas != nullptr)
+        painterCanvas->Painter()->restore();
+    });
     column->DefaultDrawCell(
         canvas, TRectF(content.left(), content.top(), content.right(), content.bottom()), cell.Y,
         value);
@@ -311,6 +335,7 @@ TStyledVornTreeGrid::TStyledVornTreeGrid(QWidget* parent)
   grid.SetObserver(this);
   grid.SetInputFocus(false);
   grid.SetPainter(std::make_shared<TTreeGridPainter>(*this));
+  Tree().SetEnabled(isEnabled());
   fItemCell = std::make_unique<TTreeItemCell>(*this);
   SyncHeights();
   connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, [this] { ThumbReleased(false); });
@@ -319,7 +344,11 @@ TStyledVornTreeGrid::TStyledVornTreeGrid(QWidget* parent)
 }
 
 TStyledVornTreeGrid::~TStyledVornTreeGrid() {
-  // The editor gives the tree its own editor factory back while the tree still exists.
+  // An edit still open goes with the view; the editor gives the tree its own editor factory
+  // back while the tree still exists.
+  if (fEditor != nullptr)
+    fEditor->SetColumn(nullptr);
+  Tree().CancelEditNode();
   delete fEditor;
   fEditor = nullptr;
   TreeGrid().SetObserver(nullptr);
@@ -345,7 +374,7 @@ bool TStyledVornTreeGrid::IsEditorShown() const {
 
 void TStyledVornTreeGrid::SyncHeights() {
   TVirtualStringTreeModel& tree = Tree();
-  const int nodeHeight = Grid().GetEffectiveRowHeight() + DefaultLineWidth();
+  const int nodeHeight = Grid().GetEffectiveRowHeight() + TreeGrid().RowLineThickness();
   if (int(tree.DefaultNodeHeight()) != nodeHeight)
     tree.SetDefaultNodeHeight(uint32_t(nodeHeight));
   const int header =
@@ -405,7 +434,10 @@ void TStyledVornTreeGrid::scrollContentsBy(int dx, int dy) {
   TTarvoGridPresentation::scrollContentsBy(dx, dy);
   const TPoint position = Grid().Model().ViewportPosition();
   const QPoint now(position.X, position.Y);
-  if (!fScrollingByKey) {
+  // The tree's answer to a scroll may rebuild the rows, which moves the bars again.
+  if (!fScrollingByKey && !fTellingTree) {
+    fTellingTree = true;
+    const auto told = qScopeGuard([this] { fTellingTree = false; });
     if (dx != 0) {
       if (horizontalScrollBar()->isSliderDown())
         SendTreeScroll(true, SB_THUMBTRACK, horizontalScrollBar()->value());
@@ -523,6 +555,22 @@ void TStyledVornTreeGrid::wheelEvent(QWheelEvent* event) {
     event->setAccepted(handled);
     PinTreeOffsets();
   }
+}
+
+void TStyledVornTreeGrid::changeEvent(QEvent* event) {
+  TTarvoGridPresentation::changeEvent(event);
+  // A disabled grid has a disabled tree: it starts no edit and takes no check.
+  if (event->type() == QEvent::EnabledChange)
+    Tree().SetEnabled(isEnabled());
+}
+
+void TStyledVornTreeGrid::contextMenuEvent(QContextMenuEvent* event) {
+  if (fPopupMenu == nullptr) {
+    TTarvoGridPresentation::contextMenuEvent(event);
+    return;
+  }
+  fPopupMenu->popup(event->globalPos());
+  event->accept();
 }
 
 // --- Focus ---
@@ -729,11 +777,14 @@ bool TStyledVornTreeGrid::ShowEditor(char16_t typed) {
     // Over the text, past the indent and the row's parts.
     fItemCell->SetColumn(column);
     PVirtualNode node = Model().NodeAt(current.Y);
+    const IImageList* images = nullptr;
+    int index = -1;
+    const bool glyph = fItemCell->ImageOf(node, images, index);
     const TTreeItemCellLayout layout = fItemCell->LayoutFor(node, Padded(rect, *column));
     const TTreeItemPartRects parts = LayOutTreeItemParts(
         fItemCell->CellStyle(),
         QRectF(QPointF(layout.Left, rect.top()), QPointF(rect.right(), rect.bottom())),
-        layout.ButtonVisible, layout.CheckVisible, false);
+        layout.ButtonVisible, layout.CheckVisible, glyph);
     rect.setLeft(std::min(parts.Text.left(), rect.right() - 1));
   }
   fEditor->SetColumn(column);

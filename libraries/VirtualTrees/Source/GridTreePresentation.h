@@ -20,6 +20,7 @@
 #include "libraries/VirtualTrees/Source/TreeItemCellModel.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <memory>
 
@@ -63,6 +64,8 @@ class TTreeItemCell : public TVornTreeViewItem {
   // when the press hit its check box or button.
   void Click(int row);
 
+  // The image the tree's events give the node in the cell's column; true when there is one.
+  bool ImageOf(PVirtualNode node, const IImageList*& images, int& index) const;
   // The cell of `node` for a column-relative rectangle: where its parts start.
   TTreeItemCellLayout LayoutFor(PVirtualNode node, const QRectF& bounds) const;
 
@@ -112,6 +115,10 @@ class TStyledVornTreeGrid : public TTarvoGridPresentation, public ITreeGridObser
   // The cell rectangle of (col, row) in content coordinates, less the column's padding.
   QRectF ContentCellRect(int col, int row) const;
 
+  // The menu a context click opens (not owned; null for none).
+  QMenu* PopupMenu() const { return fPopupMenu.data(); }
+  void SetPopupMenu(QMenu* menu) { fPopupMenu = menu; }
+
   // The key handling of the grid: the model's key events first, then the grid, the tree's
   // scrolling and navigation. Also the way in for keys the editor passes on.
   void HandleKeyDown(uint16_t& key, char16_t& ch, TShiftState shift);
@@ -160,6 +167,8 @@ class TStyledVornTreeGrid : public TTarvoGridPresentation, public ITreeGridObser
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void FrameworkKeyDown(uint16_t key, char16_t ch, TShiftState shift);
@@ -177,6 +186,7 @@ class TStyledVornTreeGrid : public TTarvoGridPresentation, public ITreeGridObser
 
   std::unique_ptr<TTreeItemCell> fItemCell;
   TTreeItemCellsEditor* fEditor = nullptr; // a child widget
+  QPointer<QMenu> fPopupMenu;
   QPointF fMousePos;
   TMouseButton fMouseButton = mbLeft;
   TShiftState fMouseShift = 0;
@@ -184,6 +194,7 @@ class TStyledVornTreeGrid : public TTarvoGridPresentation, public ITreeGridObser
   bool fAllowCellEditor = false;
   bool fInKeyDown = false;
   bool fScrollingByKey = false;
+  bool fTellingTree = false;
 };
 
 // The in-place editor: a line edit over the cell. While it has the focus the tree edits the

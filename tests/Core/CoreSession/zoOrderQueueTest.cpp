@@ -212,3 +212,65 @@ TEST(OwnOrderBooks, InconsistentLevelsAreRefused) {
 }
 
 } // namespace
+
+// Where the orders and the book both have ACTIVATIONTIME, orders of one price that become
+// active at different times stand at different levels, each shown only at its own book row;
+// a change of the time moves the order. Without the book's column the time is no part of the
+// level.
+TEST(OwnOrderBooks, ActivationTimesSplitTheLevelsOfOnePrice) {
+  for (const bool keyed : {true, false}) {
+    SCOPED_TRACE(keyed);
+    TBookStore s;
+    TBookStore::Chars(s.orders, "ACTIVATIONTIME", 6);
+    if (keyed)
+      TBookStore::Chars(s.book, "ACTIVATIONTIME", 6);
+    TOrderBooks books(s.secs, s.orders, s.book);
+    books.SetUserID(QStringLiteral("ME"));
+    const Variant price(TFixed::Parse(QStringLiteral("100")));
+    auto order = [&](int no, int balance, const char* time) {
+      books.Update(
+          true, s.orders->Insert({no, QStringLiteral("ME"), QStringLiteral("TQBR"),
+                                  QStringLiteral("GAZP"), QStringLiteral("O"), QStringLiteral("B"),
+                                  price, balance, QString::fromLatin1(time)}));
+    };
+    order(1, 2, "100000");
+    order(2, 3, "");
+    order(3, 1, "100000");
+    // MYORDERS and VOLUME of the book row at 100 and `time`.
+    auto shown = [&](const char* time) {
+      std::vector<Variant> values{
+          QStringLiteral("TQBR"), QStringLiteral("GAZP"), QStringLiteral("B"), price,
+          Variant::Null(),        Variant::Null(),        Variant::Null()};
+      if (keyed)
+        values.emplace_back(QString::fromLatin1(time));
+      TRvsRecord* row = s.book->Insert(values);
+      books.FillOwnOrders(row);
+      const QString text = row->GetIsNullN(QStringLiteral("MYORDERS"))
+                               ? QStringLiteral("-")
+                               : row->GetDataN(QStringLiteral("MYORDERS")).AsString() +
+                                     QLatin1Char('/') +
+                                     row->GetDataN(QStringLiteral("VOLUME")).AsString();
+      s.book->Clear();
+      return text.toStdString();
+    };
+    if (keyed) {
+      EXPECT_EQ(shown("100000"), "2/3");
+      EXPECT_EQ(shown(""), "1/3");
+      EXPECT_EQ(shown("110000"), "-");
+    } else {
+      EXPECT_EQ(shown(""), "3/6");
+    }
+    auto* first = static_cast<TRvsRecord*>(s.orders->Records()->GetItem(0));
+    first->Edit();
+    first->SetDataN(QStringLiteral("ACTIVATIONTIME"), QStringLiteral("110000"));
+    first->Post();
+    books.Update(false, first);
+    if (keyed) {
+      EXPECT_EQ(shown("100000"), "1/1");
+      EXPECT_EQ(shown("110000"), "1/2");
+      EXPECT_EQ(shown(""), "1/3");
+    } else {
+      EXPECT_EQ(shown(""), "3/6");
+    }
+  }
+}

@@ -9,14 +9,17 @@
 #include "Base/zoSettings.h"
 #include "Core/zoJxtClientCache.h"
 #include "Core/zoOpenedTables.h"
+#include "Core/zoOrderQueue.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTarvoError.h"
+#include "Core/zoValueSets.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -247,8 +250,9 @@ TEST(UlsoManager, TheNextRunRestoresTheSessionFromTheTableCache) {
                                               TTarvoJobDoneEvent(), tltLoad, 0);
   EXPECT_EQ(f.manager->Executor().OpenedTables().Count(), 2);
   EXPECT_NE(orders, 0);
-  FillOrder(order, 92.4, 1);
-  f.manager->Execute(QStringLiteral("ORDER"), &order, f.OnDone(), 0, 0);
+  TRvsParams next;
+  FillOrder(next, 92.4, 1);
+  f.manager->Execute(QStringLiteral("ORDER"), &next, f.OnDone(), 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 2; }, 5000))
       << f.Rows("ORDERS") << " " << (f.failures.empty() ? "" : S(f.failures.front())) << " "
       << (f.done.empty() ? "" : S(f.done.back())) << " refreshes "
@@ -317,6 +321,14 @@ TEST(UlsoManager, QuotesReopenWithNewParametersAndRowsClearByParameters) {
   mine.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
   f.manager->ClearTableForParams(rows, &mine);
   EXPECT_EQ(rows->Records()->Count(), 0);
+
+  // Rows of excluded boards are no longer cached; without boards every board is again.
+  TJxtClientCache* cache = TJxtExecutor::CacheOf(f.manager->Principal());
+  ASSERT_NE(cache, nullptr);
+  f.manager->ClearBoardSensitiveData({QStringLiteral("CNGD"), QStringLiteral(" "), QString()});
+  EXPECT_EQ(cache->Cache().CacheFilter().ExcludedBoards(), QStringList{QStringLiteral("CNGD")});
+  f.manager->ClearBoardSensitiveData({});
+  EXPECT_TRUE(cache->Cache().CacheFilter().ExcludedBoards().isEmpty());
 
   // Nobody looks at ORDERS: a reload that may close the unused table closes it.
   const int64_t orders = f.manager->LoadTable(QStringLiteral("ORDERS"), nullptr, false,
@@ -449,6 +461,137 @@ TEST(UlsoManager, AnAuxiliarySessionConnectsAndServesItsQualifiedNames) {
     return f.manager->Principal()->State() == mcsDisconnected &&
            gateway->State() == mcsDisconnected;
   }));
+}
+
+// An error shown while the library logs offers the way to its log files; choosing it tells
+// the folder of the connection's parameters.
+TEST(UlsoManager, AnErrorDialogOffersTheLogFilesWhileTheLibraryLogs) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_TRUE(f.manager->LoggingTurnedOn());
+  const QString folder = QString::fromStdString(f.logs.Path()) + QLatin1Char('/');
+  EXPECT_EQ(S(f.manager->LoggingFolder()), S(folder));
+  tt_test::ScriptedTaskDialogs dialogs;
+  dialogs.Answer(100, QStringLiteral("Store is full"))
+      .Answer(mrClose, QStringLiteral("Log-files can be found at \"") + folder + QLatin1Char('"'));
+  f.manager->Principal()->OnJobDone = [](TJxtClient*, TTarvoJob*) {
+    throw EJxtError(QStringLiteral("Store is full"), QStringLiteral("Test"));
+  };
+  f.manager->LoadTable(QStringLiteral("BOARDS"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_TRUE(PumpUntil([&] { return dialogs.Questions().size() == 2; }, 5000));
+  const TTaskDialogRequest& error = dialogs.Questions().front();
+  ASSERT_EQ(error.Buttons.size(), 2u);
+  EXPECT_EQ(error.Buttons[0], int32_t(mrOk));
+  ASSERT_EQ(error.ButtonCaptions.size(), 2);
+  EXPECT_EQ(S(error.ButtonCaptions[1]), "Show log files");
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  f.manager->Principal()->OnJobDone = nullptr;
+}
+
+// The row of `table` whose columns hold the texts (trimmed), or null.
+TRvsRecord* FindRow(TRvsTable* table, const std::vector<std::pair<const char*, QString>>& match) {
+  for (int i = 0; i < table->Records()->Count(); ++i) {
+    TRvsRecord* row = table->Records()->Records(i);
+    bool all = true;
+    for (const auto& [column, text] : match)
+      all = all && VarToStr(row->GetDataN(QString::fromLatin1(column))).trimmed() == text;
+    if (all)
+      return row;
+  }
+  return nullptr;
+}
+
+// Once the user's type is known the trader's own orders show in the order book's MYORDERS,
+// VOLUME and VALUE at their levels, and follow new orders at the next refresh; the value sets
+// reach the model, and SYS_INVALUESET marks the securities of the active set.
+TEST(UlsoManager, OwnOrdersShowInTheBookAndValueSetsMarkTheSecurities) {
+  TFacade f;
+  // The columns the order-book window and the value-set filter read.
+  RegisterConfigurationBytes(QStringLiteral("KQConfiguration10"),
+                             "<Catalogue><KQ><ModifyTables>"
+                             "<Table Name=\"EXT_ORDERBOOK\">"
+                             "<Add Name=\"MYORDERS\" Type=\"Integer\" Size=\"9\"/>"
+                             "<Add Name=\"VOLUME\" Type=\"Integer\" Size=\"19\"/>"
+                             "<Add Name=\"VALUE\" Type=\"Fixed\" Size=\"20\" Precision=\"4\"/>"
+                             "</Table>"
+                             "<Table Name=\"SECURITIES\">"
+                             "<Add Name=\"SYS_INVALUESET\" Type=\"Boolean\"/>"
+                             "</Table>"
+                             "</ModifyTables></KQ></Catalogue>");
+  TValueSets sets;
+  RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
+  sets.GetSet(vstSecs)->NeedList(QStringLiteral("CETS"))->Include(QStringLiteral("USD000UTSTOM"));
+  f.manager->SetValueSets(&sets, true);
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(f.manager->Principal()->Market()->ValueSets, &sets);
+  TRvsParams book;
+  book.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  book.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  book.Add(QStringLiteral("DEPTH"), Variant(20));
+  std::vector<int64_t> refs;
+  for (const char* name : {"SECURITIES", "ORDERS", "USERS"})
+    refs.push_back(f.manager->LoadTable(QString::fromLatin1(name), nullptr, false,
+                                        TTarvoJobDoneEvent(), tltLoad, 0));
+  refs.push_back(f.manager->LoadTable(QStringLiteral("EXT_ORDERBOOK"), &book, false,
+                                      TTarvoJobDoneEvent(), tltLoad, 0));
+  ASSERT_TRUE(PumpUntil([&] {
+    return AllOpened(*f.manager, refs) && f.manager->Principal()->OwnOrderBooks() != nullptr;
+  })) << "trader: "
+      << AccessManager().MemberOf(QStringLiteral("Traders"));
+  EXPECT_EQ(S(f.manager->Principal()->OwnOrderBooks()->UserID()), "MU0001");
+
+  TRvsTable* securities = f.manager->FindRvsTable(QStringLiteral("SECURITIES"));
+  TRvsRecord* usd = FindRow(securities, {{"SECBOARD", "CETS"}, {"SECCODE", "USD000UTSTOM"}});
+  ASSERT_NE(usd, nullptr);
+  const Variant lot = usd->GetDataN(QStringLiteral("LOTSIZE"));
+  const TFixed lotSize = VarIsEmptyOrNull(lot) ? TFixed(1) : TFixed(lot);
+
+  TRvsTable* levels = f.manager->FindRvsTable(QStringLiteral("EXT_ORDERBOOK"));
+  auto level = [&] {
+    return FindRow(levels, {{"SECCODE", "USD000UTSTOM"}, {"BUYSELL", "B"}, {"PRICE", "92.5"}});
+  };
+  EXPECT_EQ(level(), nullptr); // nobody bids 92.5 yet
+  TRvsParams order;
+  FillOrder(order, 92.5, 2);
+  f.manager->Execute(QStringLiteral("ORDER"), &order, f.OnDone(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    TRvsRecord* row = level();
+    return row && !row->GetDataN(QStringLiteral("MYORDERS")).IsNull();
+  })) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(S(VarToStr(level()->GetDataN(QStringLiteral("MYORDERS")))), "1");
+  EXPECT_EQ(S(VarToStr(level()->GetDataN(QStringLiteral("VOLUME")))), "2");
+  EXPECT_EQ(CompareFixed(TFixed(level()->GetDataN(QStringLiteral("VALUE"))),
+                         TFixed(Variant(92.5)) * TFixed(2) * lotSize),
+            0)
+      << S(VarToStr(level()->GetDataN(QStringLiteral("VALUE"))));
+  TRvsParams second;
+  FillOrder(second, 92.5, 1);
+  f.manager->Execute(QStringLiteral("ORDER"), &second, f.OnDone(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    return VarToStr(level()->GetDataN(QStringLiteral("MYORDERS"))) == QLatin1String("2");
+  }));
+  EXPECT_EQ(S(VarToStr(level()->GetDataN(QStringLiteral("VOLUME")))), "3");
+  // Another user's level stays without own orders.
+  TRvsRecord* offer = FindRow(levels, {{"SECCODE", "USD000UTSTOM"}, {"BUYSELL", "S"}});
+  ASSERT_NE(offer, nullptr);
+  EXPECT_TRUE(offer->GetDataN(QStringLiteral("MYORDERS")).IsNull());
+
+  // Only USD000UTSTOM of CETS is in the set; boards without a list let every security pass.
+  f.manager->UpdateValueSetFlags();
+  int marked = 0, unmarked = 0;
+  for (int i = 0; i < securities->Records()->Count(); ++i) {
+    TRvsRecord* row = securities->Records()->Records(i);
+    const QString board = VarToStr(row->GetDataN(QStringLiteral("SECBOARD"))).trimmed();
+    const QString code = VarToStr(row->GetDataN(QStringLiteral("SECCODE"))).trimmed();
+    const bool expected = board != QLatin1String("CETS") || code == QLatin1String("USD000UTSTOM");
+    const Variant flag = row->GetDataN(QStringLiteral("SYS_INVALUESET"));
+    EXPECT_EQ(!flag.IsNull(), expected) << S(board) << " " << S(code);
+    (flag.IsNull() ? unmarked : marked)++;
+  }
+  EXPECT_GT(marked, 0);
+  EXPECT_GT(unmarked, 0);
+  ASSERT_NE(sets.GetSet(vstSecs)->WholeList(), nullptr);
+  EXPECT_TRUE(sets.GetSet(vstSecs)->WholeList()->Contains(QStringLiteral("USD000UTSTOM")));
 }
 
 // The engines give out their table handles each on its own, so a clearing-engine table opened

@@ -255,6 +255,7 @@ TEST_F(UpdaterTest, ReminderRecordsTheSessionOnce) {
   dialogs.Answer(mrOk).Answer(mrOk, "Don't forget to update it", true);
   updater->CheckApplicationUptodate();
   updater->RemindAboutUpdate(false);
+  ASSERT_EQ(dialogs.Questions().size(), 2u);
   EXPECT_TRUE(dialogs.Questions()[1].CheckBox);
   EXPECT_TRUE(updater->ReminderOff());
   EXPECT_EQ(fHost.OffSessions, std::vector<int>({0}));

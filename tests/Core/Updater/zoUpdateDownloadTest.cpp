@@ -21,81 +21,6 @@ using namespace tt_test;
 
 namespace {
 
-enum class Spoil { None, JobFails, WrongRef, Empty, WrongOffset, Extra };
-
-class FakeWorker : public IUpdateConnection {
- public:
-  QByteArray Archive;
-  bool Live = true;
-  // The chunk (counted from 1 over the whole run) to spoil, and how.
-  int SpoilChunk = 0;
-  Spoil How = Spoil::None;
-  int Chunks = 0;
-  std::vector<QString> FileIds;
-
-  QString InterfaceID() const override { return "IFACE"; }
-  int SessionId() const override { return 7; }
-  bool Connected() const override { return Live; }
-  int ClientVersionStatus() const override { return 0; }
-  bool AddJob(TTarvoJob* job) override {
-    fQueue.emplace_back(job);
-    return true;
-  }
-
-  // Runs queued jobs until none is left.
-  void Pump() {
-    while (!fQueue.empty()) {
-      std::unique_ptr<TTarvoJob> job = std::move(fQueue.front());
-      fQueue.pop_front();
-      if (job->JobType() == tjtClearJobQueue) {
-        fQueue.clear();
-        job->SetResult(true, 0, QString(), QString());
-        job->OnDone()(job.get());
-        continue;
-      }
-      auto& ext = static_cast<TTarvoExtDataJob&>(*job);
-      FileIds.push_back(ext.DataSetID() + "/" + ext.FileID());
-      ++Chunks;
-      const Spoil spoil = Chunks == SpoilChunk ? How : Spoil::None;
-      uint32_t length = std::min<uint32_t>(ext.Size(), 10240);
-      if (spoil == Spoil::Extra)
-        length += 1;
-      QByteArray data = Archive.mid(qsizetype(ext.Offset()), qsizetype(length));
-      if (spoil == Spoil::Empty)
-        data.clear();
-      QByteArray message(4, '\0');
-      const auto size = uint32_t(data.size());
-      std::memcpy(message.data(), &size, 4);
-      message += data;
-      job->SetResult(spoil != Spoil::JobFails, spoil == Spoil::JobFails ? -5 : 0, "EJxtError",
-                     spoil == Spoil::JobFails ? "Connection lost" : QString());
-      job->SetTarvoData(reinterpret_cast<const TJxtMsg*>(message.constData()));
-      if (spoil == Spoil::WrongRef)
-        job->SetUserRef(job->UserRef() + 8);
-      ext.SetMoreToLoad(uint32_t(data.size()) < ext.Size());
-      std::unique_ptr<TTarvoExtDataJob> next = ext.FollowUp();
-      if (spoil == Spoil::WrongOffset) {
-        // The chunk claims to come from one byte further on.
-        auto shifted = std::make_unique<TTarvoExtDataJob>(ext.DataSetID(), ext.FileID(),
-                                                          ext.Offset() + 1, ext.Size());
-        shifted->SetUserRef(ext.UserRef());
-        shifted->SetTarvoData(ext.TarvoData());
-        shifted->SetResult(true, 0, QString(), QString());
-        shifted->SetOnDone(ext.OnDone());
-        shifted->OnDone()(shifted.get());
-      } else {
-        job->OnDone()(job.get());
-      }
-      // The worker queues the rest when the chunk has come back: behind what is queued.
-      if (next)
-        fQueue.push_back(std::move(next));
-    }
-  }
-
- private:
-  std::deque<std::unique_ptr<TTarvoJob>> fQueue;
-};
-
 class UpdateDownloadTest : public ::testing::Test {
  protected:
   // A list of three files: one stored and large enough for several chunks, one deflated in
@@ -194,7 +119,7 @@ TEST_F(UpdateDownloadTest, EachChunkFailureAborts) {
     fDownload->Start();
     fWorker.Pump();
     EXPECT_EQ(fResults, std::vector<int32_t>({mrAbort}));
-    EXPECT_EQ(dialogs.Questions().size(), 1u);
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
     EXPECT_EQ(dialogs.Questions()[0].MainInstruction, "Error downloading application updates");
     EXPECT_EQ(fUpdater->Files().Find("big.bin")->Downloaded, c.bigStored);
     EXPECT_FALSE(fUpdater->Files().Find("lng/English.Core.lng")->Downloaded);
@@ -220,6 +145,7 @@ TEST_F(UpdateDownloadTest, ABadLastFileAbortsAndIsNotKept) {
     fDownload->Start();
     fWorker.Pump();
     EXPECT_EQ(fResults, std::vector<int32_t>({mrAbort}));
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
     EXPECT_EQ(dialogs.Questions()[0].Text, c.message);
     EXPECT_FALSE(QFile::exists(fFolders.Update + "lng/English.Core.lng"));
     EXPECT_TRUE(fUpdater->Files().Find("big.bin")->Downloaded);

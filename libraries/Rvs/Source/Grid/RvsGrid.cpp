@@ -1,16 +1,20 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 
+#include "Libs/Win1251.h"
 #include "Platform/Rtl/Clipboard.h"
 #include "Platform/Rtl/Cursors.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Rtl/TextMeasurer.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsTableStream.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 bool IsGridStringType(TRvsDataType type) {
   return IsStringType(type);
@@ -612,16 +616,25 @@ void TCustomRvsGrid::FixFocus() {
   TCustomVornGrid::FixFocus();
 }
 
+namespace {
+
+// Copied numbers carry no group separators, whatever the display shows.
+void DropGroupSeparators(QString& text) {
+  const auto separator = [](QChar ch) {
+    return ch == kNoBreakSpace || ch == u' ' || ch == QChar(0x202F);
+  };
+  if (std::any_of(text.cbegin(), text.cend(), separator))
+    text.removeIf(separator);
+}
+
+} // namespace
+
 QString TCustomRvsGrid::CopyCellText(TPoint cell) {
   QString text = GetCellText(cell);
   TRvsGridColumn* column = ColumnByCell(cell.X);
   if (column != nullptr && column->Binding() != nullptr &&
-      IsGridNumericType(column->Binding()->DataType())) {
-    // Copied numbers carry no group separators, whatever the display shows.
-    text.remove(kNoBreakSpace);
-    text.remove(u' ');
-    text.remove(QChar(0x202F));
-  }
+      IsGridNumericType(column->Binding()->DataType()))
+    DropGroupSeparators(text);
   return text;
 }
 
@@ -648,11 +661,45 @@ QString TCustomRvsGrid::CopyText(bool columnNames, bool extendedContent) {
                                                         : column->Mapping();
   }
   text += kLineEnd;
+  struct TProgress {
+    IProgressIndicator* Indicator;
+    ~TProgress() {
+      if (Indicator != nullptr)
+        Indicator->Finish();
+    }
+  } progress{ProgressIndicator};
+  if (ProgressIndicator != nullptr)
+    ProgressIndicator->Start(Translator().Translate(u"Rvs.Errors",
+                                                    QStringLiteral("RvsCopyProgress"),
+                                                    QStringLiteral("Copying rows...")),
+                             view->Count(), 2);
+  // The columns are looked up once; each cell is then what GetCellText and CopyCellText give.
+  std::vector<TRvsGridColumn*> columns(size_t(cols), nullptr);
+  std::vector<bool> numeric(size_t(cols), false);
+  for (int col = 0; col < cols; ++col) {
+    TRvsGridColumn* column = ColumnByCell(col);
+    if (column != nullptr && column->Binding() != nullptr) {
+      columns[size_t(col)] = column;
+      numeric[size_t(col)] = IsGridNumericType(column->Binding()->DataType());
+    }
+  }
+  TRvsViewRecords* records = view->Records();
   for (int row = 0; row < view->Count(); ++row) {
+    if (ProgressIndicator != nullptr)
+      ProgressIndicator->Step();
+    TRvsRecord* record = records->GetItem(row);
     for (int col = 0; col < cols; ++col) {
       if (col > 0)
         text += u'\t';
-      text += CopyCellText({col, row});
+      TRvsGridColumn* column = columns[size_t(col)];
+      if (column == nullptr)
+        continue;
+      QString cell = record->Format(column->Binding());
+      if (OnGetText)
+        OnGetText(this, column, record, cell);
+      if (numeric[size_t(col)])
+        DropGroupSeparators(cell);
+      text += cell;
     }
     text += kLineEnd;
   }
@@ -691,4 +738,24 @@ int TCustomRvsGrid::GetDesiredHeight(int count) const {
 
 int TCustomRvsGrid::DesiredWidth() const {
   return ColumnAxis().Extent + 6 + VerticalScrollBarWidth();
+}
+
+void TRvsGridTextExporter::WriteValue(TRvsExportPosition position, TRvsColumn* column,
+                                      TRvsRecord* /*row*/) {
+  if (Grid == nullptr || column == nullptr)
+    return;
+  int cell = -1;
+  for (int col = 0; col < Grid->ColCount() && cell < 0; ++col) {
+    const TRvsGridColumn* gridColumn = Grid->ColumnByCell(col);
+    if (gridColumn != nullptr && gridColumn->Binding() == column)
+      cell = col;
+  }
+  if (cell < 0)
+    return;
+  const QString text = Grid->GetCellText({cell, position.Row});
+  const std::string bytes = Win1251::EncodeLossy(text.toStdU16String());
+  if (IsStringType(column->DataType()))
+    AppendString(fBuffer, bytes.data(), int(bytes.size()));
+  else
+    fBuffer.append(bytes);
 }

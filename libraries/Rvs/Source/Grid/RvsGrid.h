@@ -12,6 +12,7 @@
 // GUI thread only; the view's notifications arrive synchronously on it.
 
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
+#include "libraries/Rvs/Source/Data/RvsExport.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoControls/Source/TarvoGrid.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 
+class IProgressIndicator;
 class TCustomRvsGrid;
 class TRvsGridModel;
 
@@ -188,6 +190,9 @@ class TCustomRvsGrid : public TCustomVornGrid, public IRvsStyledGrid {
   QString CopyText(bool columnNames, bool extendedContent);
   // Puts CopyText on the installed clipboard; nothing when it is empty.
   void CopyToClipboard(bool columnNames, bool extendedContent);
+  // Shows the progress of copies with extendedContent, a step per record; the owner's (not
+  // owned), none by default.
+  IProgressIndicator* ProgressIndicator = nullptr;
   // Every visible column gets its optimal width, within a budget of 500 ms in all.
   void OptimizeColumns();
   int GetDesiredHeight(int count) const;
@@ -225,4 +230,19 @@ class TCustomRvsGrid : public TCustomVornGrid, public IRvsStyledGrid {
   QString CopyCellText(TPoint cell);
 
   TRvsGridOptions fOptionsEx = 0;
+};
+
+// Delimited text whose values are the grid's cell texts as shown, written as Windows-1251
+// bytes (a character the code page lacks becomes "?"): the form of a grid saved to a file.
+// The exported fields are table columns; each value is the text of the first display column
+// bound to that field, in the record's row.
+class TRvsGridTextExporter : public TRvsTextExporter {
+ public:
+  TCustomRvsGrid* Grid = nullptr;
+
+ protected:
+  friend class TRvsExporter;
+  TRvsGridTextExporter(TRvsView* view, const TStringList* captions)
+      : TRvsTextExporter(view, captions) {}
+  void WriteValue(TRvsExportPosition position, TRvsColumn* column, TRvsRecord* row) override;
 };

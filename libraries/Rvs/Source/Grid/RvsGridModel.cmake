@@ -5,3 +5,4 @@ add_library(RvsGridModel STATIC
 )
 target_include_directories(RvsGridModel PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(RvsGridModel PUBLIC RvsGridStylers TarvoGridModel RvsTables)
+target_link_libraries(RvsGridModel PUBLIC RvsExport Win1251 TarvoLocale)

@@ -354,15 +354,14 @@ void TCustomRvsLookupComboModel::SetupList() {
   if (fPopupGrid != nullptr)
     BuildPopupColumns();
   if (AutoAlignment) {
-    const bool several = fListIndex < 0 && fListFieldColumns.size() > 1;
-    if (fDisplayColumn == nullptr || several)
-      fAlignment = taLeftJustify;
-    else if (IsLookupNumericType(fDisplayColumn->DataType()))
+    // One shown field aligns by its type; several, or none, to the left.
+    const bool single =
+        fDisplayColumn != nullptr && !(fListIndex < 0 && fListFieldColumns.size() > 1);
+    fAlignment = taLeftJustify;
+    if (single && IsLookupNumericType(fDisplayColumn->DataType()))
       fAlignment = taRightJustify;
-    else if (fDisplayColumn->DataType() == dtBoolean)
+    else if (single && fDisplayColumn->DataType() == dtBoolean)
       fAlignment = taCenter;
-    else
-      fAlignment = taLeftJustify;
   }
   {
     BeginUpdate();

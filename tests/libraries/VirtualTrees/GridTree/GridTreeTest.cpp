@@ -226,6 +226,9 @@ TEST_F(TreeGridFixture, ValuesWrittenWithMovedColumnsReadBackFromTheSameCell) {
 
 TEST_F(TreeGridFixture, RowHeightSetsTheNodeHeightRoundedUpPlusTheRowLine) {
   view.LineWidth = 1;
+  TVTPaintOptions paint = tree.TreeOptions().PaintOptions();
+  paint.Include(toShowHorzGridLines);
+  tree.TreeOptions().SetPaintOptions(paint);
   Model().SetRowHeight(20.3);
   EXPECT_EQ(Model().RowHeight(), 21);
   EXPECT_EQ(tree.DefaultNodeHeight(), 22u);

@@ -20,8 +20,12 @@ constexpr int kHeaderHeight = kLine + 6;
 
 class TStoreGrid : public TCustomVornGrid {
  public:
-  ITarvoBookmarks* GetSelectionBookmarks() override { return &Selection; }
-  ITarvoBookmarks* GetCheckListBookmarks() override { return &Checks; }
+  ITarvoBookmarks* GetSelectionBookmarks() override {
+    return HasOption(vgoMultiSelect) ? &Selection : nullptr;
+  }
+  ITarvoBookmarks* GetCheckListBookmarks() override {
+    return HasOption(vgoCheckboxes) ? &Checks : nullptr;
+  }
   // Held as members: the grid never owns a store.
   tt_test::TRecordingBookmarks Selection;
   tt_test::TRecordingBookmarks Checks;

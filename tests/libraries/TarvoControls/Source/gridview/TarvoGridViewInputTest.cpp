@@ -17,8 +17,12 @@ namespace {
 
 class TMarkedGrid : public TCustomVornGrid {
  public:
-  ITarvoBookmarks* GetSelectionBookmarks() override { return &Selection; }
-  ITarvoBookmarks* GetCheckListBookmarks() override { return &Checks; }
+  ITarvoBookmarks* GetSelectionBookmarks() override {
+    return HasOption(vgoMultiSelect) ? &Selection : nullptr;
+  }
+  ITarvoBookmarks* GetCheckListBookmarks() override {
+    return HasOption(vgoCheckboxes) ? &Checks : nullptr;
+  }
   tt_test::TRecordingBookmarks Selection;
   tt_test::TRecordingBookmarks Checks;
 };

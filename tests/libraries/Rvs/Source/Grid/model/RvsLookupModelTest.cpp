@@ -389,7 +389,8 @@ TEST_F(LookupFixture, PickFollowsItsRecordThroughViewChanges) {
   table->Insert({QStringLiteral("ALRS"), U(u"Алроса"), 10});
   table->Insert({QStringLiteral("BANE"), U(u"Башнефть"), 1});
   EXPECT_EQ(combo.RowIndex(), RowOf("GMKN"));
-  EXPECT_EQ(combo.CurrentRow()->GetDataN(QStringLiteral("CODE")).AsString(), QStringLiteral("GMKN"));
+  EXPECT_EQ(combo.CurrentRow()->GetDataN(QStringLiteral("CODE")).AsString(),
+            QStringLiteral("GMKN"));
   EXPECT_EQ(changes, 0);
   table->Delete({QStringLiteral("AFLT")});
   EXPECT_EQ(combo.RowIndex(), RowOf("GMKN"));

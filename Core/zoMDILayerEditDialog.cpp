@@ -1,10 +1,10 @@
 #include "Core/zoMDILayerEditDialog.h"
 
+#include "Core/zoMDI.h"
 #include "Core/zoResourceFiles.h"
 #include "Platform/Ui/ExceptionReport.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"
-#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QAbstractItemView>
 #include <QBuffer>
@@ -19,14 +19,12 @@
 #include <QStylePainter>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaxNameLength = 64;
 constexpr int kIconSize = 16;
-
-QString SheetConst(const char16_t* key, const char* defaultText) {
-  return Translator().Translate(u"SheetConsts", key, QString::fromUtf8(defaultText));
-}
 
 bool StartsWithNoCase(const QString& text, QLatin1StringView prefix) {
   return text.startsWith(prefix, Qt::CaseInsensitive);
@@ -79,8 +77,17 @@ int IconFromFile(TImageList& sheetImages, const QString& fileName) {
     CannotLoad(fileName, reader.errorString());
   if (image.width() > kMaxIconSide || image.height() > kMaxIconSide)
     CannotLoad(fileName, QStringLiteral("the image is larger than %1 x %1").arg(kMaxIconSide));
+  // On a square canvas, centred: the list shrinks what it is given keeping the aspect
+  // ratio, and a very flat or narrow image would leave no pixels at all.
+  const int side = std::max(image.width(), image.height());
+  QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+  square.fill(Qt::transparent);
+  {
+    QPainter painter(&square);
+    painter.drawImage((side - image.width()) / 2, (side - image.height()) / 2, image);
+  }
   QIcon bitmap;
-  bitmap.addPixmap(QPixmap::fromImage(image));
+  bitmap.addPixmap(QPixmap::fromImage(square));
   return sheetImages.AddBitmap(bitmap);
 }
 
@@ -117,11 +124,10 @@ void TdlgLayerEdit::TComboBox::paintEvent(QPaintEvent* event) {
 // ---- The dialog --------------------------------------------------------------------------
 
 TdlgLayerEdit::TdlgLayerEdit(QWidget* owner, ILayerEditHost& host, TSheetNameCheck isNameUnique)
-    : TdlgBaseOkCancel(owner), fHost(host), fIsNameUnique(std::move(isNameUnique)),
+    : TdlgBaseOkCancel(owner), fHost(host),
+      fIsNameUnique(isNameUnique ? std::move(isNameUnique) : TSheetNameCheck(IsSheetNameUnique)),
       fSheetNameLabel(new QLabel(QStringLiteral("Sheet name:"), this)),
-      fSheetName(new QLineEdit(this)),
-      fNameHint(new QLabel(
-          SheetConst(u"DupSheetName", "Sheet with the name specified already exists"), this)),
+      fSheetName(new QLineEdit(this)), fNameHint(new QLabel(SheetNameExistsText(), this)),
       fIconLabel(new QLabel(QStringLiteral("Sheet icon:"), this)),
       fIcon(new TComboBox(*this, this)), fBrowse(new QToolButton(this)) {
   setObjectName(QStringLiteral("dlgLayerEdit"));
@@ -214,9 +220,9 @@ void TdlgLayerEdit::OKUpdate() {
   const QString name = fSheetName->text().trimmed();
   if (name.isEmpty()) {
     Ok()->setEnabled(false);
-  } else if (fIsNameUnique && !fIsNameUnique(fBoard, fLayer, name)) {
+  } else if (!fIsNameUnique(fBoard, fLayer, name)) {
     Ok()->setEnabled(false);
-    fNameHint->setText(SheetConst(u"DupSheetName", "Sheet with the name specified already exists"));
+    fNameHint->setText(SheetNameExistsText());
     return;
   } else {
     Ok()->setEnabled(true);
@@ -268,7 +274,7 @@ bool TdlgLayerEdit::Edit(TMDILayer* layer) {
 }
 
 TMDILayer* TdlgLayerEdit::MakeNew(TMDIBoard* board, int index) {
-  setWindowTitle(SheetConst(u"AddSheet", "Add Sheet"));
+  setWindowTitle(TranslateMDIConst(QStringLiteral("AddSheet"), QStringLiteral("Add Sheet")));
   fBoard = board;
   fLayer = nullptr;
   if (!board || !board->CanAdd(true))
@@ -284,4 +290,27 @@ TMDILayer* TdlgLayerEdit::MakeNew(TMDIBoard* board, int index) {
     layer->FileName = fExternalFileName;
   board->SetActive(layer->Index());
   return layer;
+}
+
+// ---- Installation ------------------------------------------------------------------------
+
+namespace {
+
+ILayerEditHost& LayerEditHostOf(IMDIManagerHost& host) {
+  auto* editHost = dynamic_cast<ILayerEditHost*>(&host);
+  if (!editHost)
+    throw Exception(QStringLiteral("The desktop's owner MUST implement ILayerEditHost"));
+  return *editHost;
+}
+
+} // namespace
+
+void InstallSheetEditDialog() {
+  SetSheetIconLoader([](IMDIManagerHost& host, const QString& fileName) {
+    return IconFromFile(LayerEditHostOf(host), fileName);
+  });
+  SetLayerEditor([](TMDIManager& manager, TMDIBoard* board, int index) {
+    TdlgLayerEdit dialog(nullptr, LayerEditHostOf(manager.Host()));
+    return dialog.MakeNew(board, index);
+  });
 }

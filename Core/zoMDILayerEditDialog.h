@@ -4,9 +4,11 @@
 // resource tree ("res://name", "res://module/name"), which is then appended to the host's
 // sheet images.
 //
-// The name must not be empty and must differ from the names of the board's other sheets;
-// the rule that compares sheet names belongs to the desktop manager and is handed in as a
-// check (TSheetNameCheck).
+// The name must not be empty and must differ from the names of the board's other sheets, as
+// the desktop compares sheet names (IsSheetNameUnique, unless another check is handed in).
+//
+// InstallSheetEditDialog() makes the desktop manager use this dialog for new sheets and
+// IconFromFile for the icons of the sheets it loads.
 
 #include "Base/zoBaseOkCancelDialog.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
@@ -21,9 +23,11 @@ class QToolButton;
 class TImageList;
 class TMDIBoard;
 class TMDILayer;
+class TMDIManager;
 
 // What the dialog needs of its host: the sheet images and the mapping between positions of
-// the icon box (0 .. PageImagesCount() - 1) and sheet icon numbers.
+// the icon box (0 .. PageImagesCount() - 1) and sheet icon numbers. The desktop manager's
+// host (the main window) implements it beside IMDIManagerHost.
 class ILayerEditHost {
  public:
   virtual ~ILayerEditHost() = default;
@@ -54,7 +58,7 @@ class TdlgLayerEdit : public TdlgBaseOkCancel {
     TdlgLayerEdit& fDialog;
   };
 
-  TdlgLayerEdit(QWidget* owner, ILayerEditHost& host, TSheetNameCheck isNameUnique);
+  TdlgLayerEdit(QWidget* owner, ILayerEditHost& host, TSheetNameCheck isNameUnique = {});
   ~TdlgLayerEdit() override;
 
   // True when the sheet was changed (OK with another name or icon).
@@ -110,6 +114,10 @@ class TdlgLayerEdit : public TdlgBaseOkCancel {
 // larger than kMaxIconSide on either side; nothing is added then.
 int IconFromFile(TImageList& sheetImages, const QString& fileName);
 int IconFromFile(ILayerEditHost& host, const QString& fileName);
+
+// Installs the dialog as the desktop manager's editor of new sheets and IconFromFile as its
+// loader of sheet icons. Both need the manager's host to implement ILayerEditHost.
+void InstallSheetEditDialog();
 
 // The largest image side IconFromFile accepts, in pixels: bounds what a damaged or hostile
 // file can make the decoder allocate.

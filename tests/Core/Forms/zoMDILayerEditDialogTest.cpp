@@ -1,13 +1,17 @@
-// The sheet edit dialog answered as a user would (offscreen), over a real board and real
-// image lists, and the sheet icons read from files and from the resource tree.
+// The sheet edit dialog answered as a user would (offscreen), over a real board, the
+// desktop's name rule and real image lists; the sheet icons read from files and from the
+// resource tree; the dialog and the icons as the desktop manager uses them.
 
 #include "Core/zoMDILayerEditDialog.h"
+
+#include "Core/zoMDI.h"
 
 #include "Platform/Ui/ExceptionReport.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"
 #include "tests/support/ErrorText.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
@@ -44,33 +48,6 @@ class TFakeHost : public ILayerEditHost {
 
   TImageList fImages;
 };
-
-// The desktop's rule: runs of spaces and no-break spaces count as one space, letter case
-// does not count.
-QString Normalized(const QString& name) {
-  QString result;
-  bool inRun = false;
-  for (QChar c : name) {
-    const bool space = c == QLatin1Char(' ') || c == QChar(0xA0);
-    if (space && inRun)
-      continue;
-    inRun = space;
-    result += space ? QLatin1Char(' ') : c;
-  }
-  return result;
-}
-
-bool IsUnique(const TMDIBoard* board, const TMDILayer* except, const QString& name) {
-  if (!board)
-    return true;
-  for (int i = 0; i < board->Count(); ++i) {
-    const TMDILayer* layer = board->Item(i);
-    if (layer != except &&
-        Normalized(layer->Caption()).compare(Normalized(name), Qt::CaseInsensitive) == 0)
-      return false;
-  }
-  return true;
-}
 
 // A board that refuses sheets beyond a limit and records the warning it was asked to show.
 class TLimitedBoard : public TMDIBoard {
@@ -137,7 +114,7 @@ TEST_F(LayerEditDialog, EditWithoutChangeAndCaseOnlyChange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Typed ? c.Typed : "(untouched)");
     fOrders->SetCaption(QStringLiteral("Orders"));
-    TdlgLayerEdit dialog(nullptr, fHost, IsUnique);
+    TdlgLayerEdit dialog(nullptr, fHost);
     WhenShown([&] {
       if (c.Typed)
         dialog.SheetName()->setText(QString::fromUtf8(c.Typed));
@@ -152,7 +129,7 @@ TEST_F(LayerEditDialog, EditWithoutChangeAndCaseOnlyChange) {
 }
 
 TEST_F(LayerEditDialog, DuplicateNamesDisableOk) {
-  TdlgLayerEdit dialog(nullptr, fHost, IsUnique);
+  TdlgLayerEdit dialog(nullptr, fHost);
   WhenShown([&] {
     EXPECT_EQ(dialog.focusWidget(), dialog.SheetName()) << "the name has the focus first";
     struct Step {
@@ -187,7 +164,7 @@ TEST_F(LayerEditDialog, DuplicateNamesDisableOk) {
 
 TEST_F(LayerEditDialog, FileThenBoxIcon) {
   const QString png = WritePng(QStringLiteral("sheet.png"), 16, 16);
-  TdlgLayerEdit dialog(nullptr, fHost, IsUnique);
+  TdlgLayerEdit dialog(nullptr, fHost);
   PickFile(dialog, png);
   WhenShown([&] {
     EXPECT_EQ(dialog.IconBox()->currentIndex(), fHost.IconToIndex(2) + 1);
@@ -214,7 +191,7 @@ TEST_F(LayerEditDialog, SheetWithFileIconKeepsItAndNoIconIsItemZero) {
   fOrders->SetIcon(loaded);
   fOrders->FileName = png;
   {
-    TdlgLayerEdit dialog(nullptr, fHost, IsUnique);
+    TdlgLayerEdit dialog(nullptr, fHost);
     WhenShown([&] {
       EXPECT_EQ(dialog.IconBox()->currentIndex(), -1);
       EXPECT_EQ(dialog.SelectedIcon(), loaded);
@@ -224,7 +201,7 @@ TEST_F(LayerEditDialog, SheetWithFileIconKeepsItAndNoIconIsItemZero) {
     EXPECT_FALSE(dialog.Edit(fOrders));
     EXPECT_EQ(fOrders->FileName, png);
   }
-  TdlgLayerEdit dialog(nullptr, fHost, IsUnique);
+  TdlgLayerEdit dialog(nullptr, fHost);
   WhenShown([&] {
     dialog.IconBox()->setCurrentIndex(0);
     dialog.Ok()->click();
@@ -243,7 +220,7 @@ TEST_F(LayerEditDialog, DamagedFileIsReportedAndChangesNothing) {
   std::vector<TExceptionReport> reports;
   const TExceptionReportHook previous =
       SetExceptionReportHook([&](const TExceptionReport& report) { reports.push_back(report); });
-  TdlgLayerEdit dialog(nullptr, fHost, IsUnique);
+  TdlgLayerEdit dialog(nullptr, fHost);
   PickFile(dialog, bad);
   WhenShown([&] {
     dialog.Browse()->click();
@@ -271,7 +248,7 @@ TEST_F(LayerEditDialog, MakeNewAppendsOrInsertsAndActivates) {
   int number = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Index);
-    TdlgLayerEdit dialog(nullptr, fHost, IsUnique);
+    TdlgLayerEdit dialog(nullptr, fHost);
     PickFile(dialog, png);
     const QString name = QStringLiteral("New %1").arg(++number);
     WhenShown([&] {
@@ -302,7 +279,7 @@ TEST_F(LayerEditDialog, MakeNewAppendsOrInsertsAndActivates) {
 
 TEST_F(LayerEditDialog, FullBoardRefusesWithoutShowing) {
   fBoard.Limit = fBoard.Count();
-  TdlgLayerEdit dialog(nullptr, fHost, IsUnique);
+  TdlgLayerEdit dialog(nullptr, fHost);
   bool shown = false;
   WhenShown([&] { shown = dialog.isVisible(); });
   EXPECT_EQ(dialog.MakeNew(&fBoard, -1), nullptr);
@@ -311,6 +288,50 @@ TEST_F(LayerEditDialog, FullBoardRefusesWithoutShowing) {
   EXPECT_FALSE(shown);
   EXPECT_EQ(fBoard.Count(), 3);
   EXPECT_FALSE(dialog.Edit(nullptr));
+}
+
+// The main window's part: the desktop's host and the dialog's.
+class TDesktopHost : public IMDIManagerHost, public TFakeHost {
+ public:
+  TRvsContextAction* FindContextAction(const QString&) override { return nullptr; }
+  bool ActionAccessible(TRvsContextAction*, TRvsMarketType) override { return true; }
+  int PageImagesCount() override { return TFakeHost::PageImagesCount(); }
+  int IndexToIcon(int index) override { return TFakeHost::IndexToIcon(index); }
+  int IconToIndex(int icon) override { return TFakeHost::IconToIndex(icon); }
+};
+
+class TBareDesktopHost : public IMDIManagerHost {
+ public:
+  TRvsContextAction* FindContextAction(const QString&) override { return nullptr; }
+  bool ActionAccessible(TRvsContextAction*, TRvsMarketType) override { return true; }
+};
+
+TEST_F(LayerEditDialog, InstalledForTheDesktopManager) {
+  InstallSheetEditDialog();
+  TDesktopHost host;
+  TMDIManager manager(&host);
+  manager.Empty();
+  TMDIBoard* board = manager.Board(0);
+  const int before = board->Count();
+  WhenShown([] {
+    auto* dialog = qobject_cast<TdlgLayerEdit*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SheetName()->setText(QStringLiteral("Added"));
+    dialog->Ok()->click();
+  });
+  TMDILayer* added = manager.AppendLayer(board, -1);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->Caption(), QStringLiteral("Added"));
+  EXPECT_EQ(board->Count(), before + 1);
+
+  const QString png = WritePng(QStringLiteral("loaded.png"), 16, 16);
+  EXPECT_EQ(LoadSheetIcon(host, png), TFakeHost::kPages);
+  EXPECT_EQ(LoadSheetIcon(host, fFolder.filePath(QStringLiteral("none.png"))), -1)
+      << "a missing icon file is no icon";
+  TBareDesktopHost bare;
+  EXPECT_EQ(LoadSheetIcon(bare, png), -1) << "a host without sheet images";
+  SetLayerEditor({});
+  SetSheetIconLoader({});
 }
 
 // ---- IconFromFile ----------------------------------------------------------------------
@@ -358,6 +379,13 @@ TEST_F(IconFromFileTest, ReadsFilesAndResources) {
   }
   const QImage green = fImages.Pixmap(4).toImage();
   EXPECT_EQ(green.pixelColor(8, 8), QColor(0, 160, 0)) << "the resource's own pixels";
+
+  // A flat image keeps its aspect, centred, instead of shrinking to nothing.
+  const int flat = IconFromFile(fImages, WriteImage(QStringLiteral("flat.png"), 1000, 250, "PNG"));
+  const QImage icon = fImages.Pixmap(flat).toImage();
+  ASSERT_EQ(icon.size(), QSize(16, 16));
+  EXPECT_EQ(icon.pixelColor(8, 8).alpha(), 255);
+  EXPECT_EQ(icon.pixelColor(8, 0).alpha(), 0);
 }
 
 TEST_F(IconFromFileTest, UnreadableImagesRaiseAndAddNothing) {

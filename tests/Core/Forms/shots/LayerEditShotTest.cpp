@@ -33,14 +33,6 @@ class TShotHost : public ILayerEditHost {
   TImageList fImages;
 };
 
-bool CaseBlindUnique(const TMDIBoard* board, const TMDILayer* except, const QString& name) {
-  for (int i = 0; i < board->Count(); ++i)
-    if (board->Item(i) != except &&
-        board->Item(i)->Caption().compare(name, Qt::CaseInsensitive) == 0)
-      return false;
-  return true;
-}
-
 } // namespace
 
 TEST(LayerEditShot, DuplicateName) {
@@ -49,7 +41,7 @@ TEST(LayerEditShot, DuplicateName) {
   board.CreateEmpty(nullptr);
   TMDILayer* quotes = board.Append(QStringLiteral("Quotes"), 1);
   board.Append(QStringLiteral("Orders"), 2);
-  TdlgLayerEdit dialog(nullptr, host, CaseBlindUnique);
+  TdlgLayerEdit dialog(nullptr, host);
   QTimer::singleShot(0, &dialog, [&] {
     dialog.SheetName()->setText(QStringLiteral("orders"));
     const QImage shot = tt_test::Screenshot(dialog, QStringLiteral("sheet-edit-duplicate"));
@@ -72,7 +64,7 @@ TEST(LayerEditShot, IconFromFile) {
   board.CreateEmpty(nullptr);
   TMDILayer* sheet = board.Append(QStringLiteral("Red sheet"), IconFromFile(host, path));
   sheet->FileName = path;
-  TdlgLayerEdit dialog(nullptr, host, CaseBlindUnique);
+  TdlgLayerEdit dialog(nullptr, host);
   QTimer::singleShot(0, &dialog, [&] {
     const QImage shot = tt_test::Screenshot(dialog, QStringLiteral("sheet-edit-file-icon"));
     ASSERT_FALSE(shot.isNull());

@@ -746,7 +746,11 @@ TEST_F(FxMarket, StreamOfOtherTraders) {
   auto stream = Trader("MU0009", "demo9");
   EXPECT_TRUE(stream->Open("ORDERS").empty());
   fSim.Stream(2000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  // About 600 ms at that rate; a loaded machine may need longer for the first hundred.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  while (stream->Open("ORDERS").size() <= 100u && std::chrono::steady_clock::now() < deadline);
   fSim.Stream(0);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const Rows orders = stream->Open("ORDERS");

@@ -118,17 +118,18 @@ bool IsValidOfflineFolder(TRvsMarketType market, const QString& user, const QStr
 }
 
 QStringList ReadParamFileSection(const QString& fileName, const QString& section) {
-  QStringList lines;
   if (fileName.isEmpty())
-    return lines;
+    return {};
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    return lines;
+    return {};
+  return ParamFileSectionLines(file.readAll(), section);
+}
+
+QStringList ParamFileSectionLines(const QByteArray& text, const QString& section) {
+  QStringList lines;
   bool inSection = false;
-  while (!file.atEnd()) {
-    QByteArray raw = file.readLine();
-    if (raw.endsWith('\n'))
-      raw.chop(1);
+  for (QByteArray raw : text.split('\n')) {
     if (raw.endsWith('\r'))
       raw.chop(1);
     // Kept as read (apart from the line end) so that a stray CR or NUL inside a line is

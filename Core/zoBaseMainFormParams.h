@@ -7,6 +7,7 @@
 #include "Base/zoKQSettings.h"
 #include "libraries/Rvs/Source/Data/RvsMarkets.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -90,6 +91,8 @@ bool IsValidOfflineFolder(TRvsMarketType market, const QString& user, const QStr
 // The name=value lines of `section` of an INI file; empty when the file or section is
 // missing. Comment lines (";") and lines without "=" are skipped.
 QStringList ReadParamFileSection(const QString& fileName, const QString& section);
+// The same over the file's bytes (UTF-8; LF or CR LF line ends).
+QStringList ParamFileSectionLines(const QByteArray& text, const QString& section);
 
 // The block editing rules. Names match ignoring ASCII case.
 int IndexOfParam(const QStringList& params, const QString& name);

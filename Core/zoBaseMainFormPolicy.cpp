@@ -71,3 +71,11 @@ bool TClearingSignalWindow::Expired() {
   }
   return false;
 }
+
+bool TQuitSequence::JobDone(TTarvoClientState facadeState) const {
+  return fPending && facadeState == mcsDisconnected;
+}
+
+bool TQuitSequence::StateChanged(TTarvoClientState newState) const {
+  return fPending && newState == mcsDisconnected;
+}

@@ -4,6 +4,7 @@
 // ten-minute window of the clearing signal and the two-call opening of a session. Time is
 // the steady millisecond clock (64-bit, injectable), so nothing wraps after 49.7 days.
 
+#include "Core/zoJxtThread.h"
 #include "Core/zoTarvoJobs.h"
 #include "Platform/Rtl/SteadyClock.h"
 
@@ -116,6 +117,22 @@ class TClearingSignalWindow {
  private:
   const ISteadyClock& fClock;
   std::optional<int64_t> fSince;
+};
+
+// Quitting while a session is up or coming up: the window closes once the session facade is
+// disconnected, whichever of the failed or finished job and the state change reports last.
+class TQuitSequence {
+ public:
+  void Request() { fPending = true; }
+  bool Pending() const { return fPending; }
+  // A job of the trading client finished; `facadeState` is the facade's state now. True
+  // when the window is to close.
+  bool JobDone(TTarvoClientState facadeState) const;
+  // The facade's state changed. True when the window is to close.
+  bool StateChanged(TTarvoClientState newState) const;
+
+ private:
+  bool fPending = false;
 };
 
 // A session opens on the second of the two reports that it is ready (boards selected, user

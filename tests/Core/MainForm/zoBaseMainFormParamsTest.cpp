@@ -245,7 +245,7 @@ TEST(InterfaceNames, MadeFromFamiliesVersionsAndSuffix) {
 TEST(OfflineFolder, NamedForMarketAndUserAndHoldingTheCacheFiles) {
   QTemporaryDir temp;
   const auto make = [&temp](const QString& name, bool complete) {
-    const QString path = temp.filePath(name);
+    QString path = temp.filePath(name);
     QDir().mkpath(path);
     for (const char* file :
          {"Interface.bin", "ServInfo.bin", "Snapshot.bin", "Handles.bin", "layout.xml"}) {

@@ -199,6 +199,20 @@ TEST(ClearingSignal, KeptWithinTenMinutesThenRaisedAgain) {
   EXPECT_FALSE(window.Expired()) << "the window starts again";
 }
 
+TEST(QuitSequence, ClosesOnceDisconnectedInEitherOrder) {
+  // Failed connect job first (facade still disconnecting), then the state change.
+  TQuitSequence quit;
+  EXPECT_FALSE(quit.StateChanged(mcsDisconnected)) << "no quit asked";
+  quit.Request();
+  EXPECT_FALSE(quit.JobDone(mcsDisconnecting));
+  EXPECT_TRUE(quit.StateChanged(mcsDisconnected));
+  // State change first (while the job is still out), then the job.
+  TQuitSequence other;
+  other.Request();
+  EXPECT_FALSE(other.StateChanged(mcsConnecting));
+  EXPECT_TRUE(other.JobDone(mcsDisconnected));
+}
+
 TEST(SessionOpenGate, SecondCallOpensWhicheverComesFirst) {
   TSessionOpenGate gate;
   EXPECT_FALSE(gate.Arrive());

@@ -179,6 +179,9 @@ TEST(JobMonitor, RefreshErrorsAtMostOnceAMinute) {
   EXPECT_TRUE(show());
   // Other errors are never held back.
   EXPECT_TRUE(policy.Failed(Job(tjtLoadTable, false, -3), online).ShowDialog);
+  // 49.7 days and ten seconds later: a 32-bit tick difference would read ten seconds.
+  clock.Advance((int64_t(1) << 32) + 10000);
+  EXPECT_TRUE(show());
   // A new logon forgets the last refresh error.
   policy.ResetRefreshErrors();
   EXPECT_TRUE(show());
@@ -197,6 +200,9 @@ TEST(ClearingSignal, KeptWithinTenMinutesThenRaisedAgain) {
   clock.Advance(1);
   EXPECT_TRUE(window.Expired());
   EXPECT_FALSE(window.Expired()) << "the window starts again";
+  // 49.7 days and a minute later: a 32-bit tick difference would read one minute.
+  clock.Advance((int64_t(1) << 32) + 60000);
+  EXPECT_TRUE(window.Expired());
 }
 
 TEST(QuitSequence, ClosesOnceDisconnectedInEitherOrder) {

@@ -85,6 +85,9 @@ TEST_F(ServerClock, ClickShowsTheDateForTwoAndAHalfSeconds) {
     fInput.NowMs = click + c.after;
     EXPECT_EQ(ServerClockText(fInput, fSettings).Caption, c.caption);
   }
+  // 49.7 days and a second after the click: a 32-bit tick difference would read one second.
+  fInput.NowMs = click + (int64_t(1) << 32) + 1000;
+  EXPECT_EQ(ServerClockText(fInput, fSettings).Caption, "10:20:30");
   fInput.ClickMs.reset();
   fInput.NowMs = click;
   EXPECT_EQ(ServerClockText(fInput, fSettings).Caption, "10:20:30");

@@ -468,7 +468,8 @@ void TValueSetsModel::UpdateView(bool updateCounts) {
           return fExtValueSets->BoardCount(fCurrentIndex, board) > 0;
         });
   } else {
-    fSelectedListActive = fValueList != nullptr;
+    // An empty include list shows the empty-set prompt instead of an empty grid.
+    fSelectedListActive = fValueList && !fValueList->Empty();
   }
 }
 

@@ -65,7 +65,7 @@ struct TStore {
     return store.GetTable(QString::fromLatin1(table))->Records()->Count();
   }
   QString Write(const char* name, const QByteArray& bytes) {
-    const QString path = dir.filePath(QString::fromLatin1(name));
+    QString path = dir.filePath(QString::fromLatin1(name));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);

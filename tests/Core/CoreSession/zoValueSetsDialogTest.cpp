@@ -140,8 +140,9 @@ TEST(ValueSetsModel, PromptsAndGridForOneBoardAndNone) {
     model.SetCurrentIndex(c.tab);
     model.SetChosen(c.boards);
     EXPECT_EQ(model.Page(), c.page);
-    if (c.page == TValueSetsPage::List)
+    if (c.page == TValueSetsPage::List) {
       EXPECT_EQ(Shown(model), c.shown);
+    }
     EXPECT_EQ(model.TabImage(c.tab), c.image);
     if (c.boards.empty()) {
       EXPECT_EQ(model.Prompt(), QStringLiteral("\r\nSelect board(s) first"));

@@ -78,6 +78,7 @@ void BM_BoardClickOnePass(benchmark::State& state) {
   TRvsColumn* code = table->Columns()->FindColumn(QStringLiteral("SECCODE"));
   const TValueSet* set = f.sets.GetSet(vstSecs);
   std::vector<const TValueList*> lists;
+  lists.reserve(kBoards);
   for (int b = 0; b < kBoards; ++b)
     lists.push_back(set->GetList(Board(b)));
   for (auto _ : state) {

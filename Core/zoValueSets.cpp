@@ -11,6 +11,7 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -183,12 +184,38 @@ void TValueList::LoadFromXML(const TXmlNode& node) {
     fExcludeMode = exclude;
 }
 
+bool XmlCanCarry(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = text.at(i).unicode();
+    if (c < 0x20 && c != u'\t')
+      return false;
+    if (c == 0xFFFE || c == 0xFFFF)
+      return false;
+    if (QChar::isHighSurrogate(c)) {
+      if (i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate())
+        return false;
+      ++i;
+    } else if (QChar::isLowSurrogate(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void TValueList::SaveToXML(TXmlNode& parent) const {
   TXmlNode list = parent.AppendChild(QStringLiteral("List"));
   list.SetAttribute(QStringLiteral("Board"), fBoard);
   list.SetBoolAttribute(QStringLiteral("Exclude"), fExcludeMode);
-  for (const QString& value : fValues)
+  for (const QString& value : fValues) {
+    // A value the file cannot hold would make the reader refuse the whole file, and every
+    // set with it: such a value is left out (TAB, the field separator, is fine).
+    if (!XmlCanCarry(value)) {
+      qWarning().noquote() << "Data set" << (fOwner ? fOwner->IdAsText() : QString()) << "board"
+                           << fBoard << ": a value with a control character is not saved";
+      continue;
+    }
     list.AppendChild(QStringLiteral("Id")).SetText(value);
+  }
 }
 
 void TValueList::Changed() {
@@ -339,6 +366,11 @@ void TValueSet::SaveToXML(TXmlNode& node) const {
   if (!fDefaults.empty()) {
     TXmlNode defaults = node.AppendChild(QStringLiteral("Defaults"));
     for (const auto& [board, value] : fDefaults) {
+      if (!XmlCanCarry(value.AsString())) {
+        qWarning().noquote() << "Data set" << IdAsText() << "board" << board
+                             << ": a default with a control character is not saved";
+        continue;
+      }
       TXmlNode item = defaults.AppendChild(QStringLiteral("Default"));
       item.SetAttribute(QStringLiteral("Board"), board);
       item.SetText(value.AsString());

@@ -48,6 +48,10 @@ bool ValueSetTypeFromText(const QString& text, TValueSetType& kind);
 class TValueSet;
 class TValueSets;
 
+// Whether XML 1.0 can carry the text: no control character other than TAB, no U+FFFE or
+// U+FFFF, no unpaired surrogate.
+bool XmlCanCarry(const QString& text);
+
 class TValueList {
  public:
   TValueList(TValueSet* owner, QString board) : fOwner(owner), fBoard(std::move(board)) {}

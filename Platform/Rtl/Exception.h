@@ -40,6 +40,8 @@ TT_DECLARE_EXCEPTION(EInvalidOp, Exception)
 TT_DECLARE_EXCEPTION(EVariantError, Exception)
 TT_DECLARE_EXCEPTION(EListError, Exception)
 TT_DECLARE_EXCEPTION(EAssertionFailed, Exception)
+// The silent abort: a command ends without a message; the action dispatcher swallows it.
+TT_DECLARE_EXCEPTION(EAbort, Exception)
 
 // Throws EAssertionFailed with `text` when `condition` is false, in every build.
 inline void check(bool condition, const char* text) {

@@ -473,7 +473,7 @@ void TJxtThread::Terminate() {
   fWakeupEvent.Signal();
   // A worker waiting for permission to declare the connection lost must not wait forever.
   fDisconnectingEvent.Signal();
-  fParsingInProgress.store(false, std::memory_order_release);
+  NotifyParsingData(false);
 }
 
 void TJxtThread::AllowToDisconnect() {
@@ -481,7 +481,13 @@ void TJxtThread::AllowToDisconnect() {
 }
 
 void TJxtThread::NotifyParsingData(bool value) {
-  fParsingInProgress.store(value, std::memory_order_release);
+  {
+    // Under the guard, so that a worker between its test and its wait cannot miss the end.
+    std::lock_guard lock(fParsingGuard);
+    fParsingInProgress = value;
+  }
+  if (!value)
+    fParsingEnded.notify_all();
 }
 
 void TJxtThread::AppendCompleteWait(int32_t handle, int32_t ref) {
@@ -850,8 +856,11 @@ void TJxtThread::HandleMessage(TMessage& message) {
 }
 
 void TJxtThread::Post(uint32_t msg, uintptr_t wParam, TTarvoJob* job, bool wait) {
-  while (wait && fParsingInProgress.load(std::memory_order_acquire) && !Terminated())
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (wait) {
+    // Woken by the end of parsing, or by Terminate (which ends it too).
+    std::unique_lock lock(fParsingGuard);
+    fParsingEnded.wait(lock, [this] { return !fParsingInProgress || Terminated(); });
+  }
   PostMessage(fWindow, msg, wParam, reinterpret_cast<intptr_t>(job), job ? ReleaseJob : nullptr);
 }
 

@@ -268,7 +268,11 @@ class TJxtThread : private IPostMessageListener {
   QString fInterfaceID;
   bool fTurnOffAutoUpdate;
   std::vector<int32_t> fCloseOnExitTables;
-  std::atomic<bool> fParsingInProgress{false};
+  // Set while the GUI thread applies posted data: a finished refresh is not posted until
+  // it ends, so that refreshes do not pile up behind the parsing.
+  std::mutex fParsingGuard;
+  std::condition_variable fParsingEnded;
+  bool fParsingInProgress = false; // under fParsingGuard
   uint32_t fSessionStartTime = 0;
   uint32_t fLastTransactionTime = 0;
   std::atomic<bool> fHeartbeatNeeded{false};

@@ -2,7 +2,8 @@
 // the worker, its result delivered on the GUI thread) beside a QThread and postEvent round
 // trip; queueing a transaction behind 10,000 loads beside queueing it alone; the time until a
 // transaction queued behind 100 table loads is done (its result delivered) beside the same on
-// an empty queue.
+// an empty queue; a refresh held back while the previous one is parsed, from the end of
+// parsing until it is delivered, beside the round trip.
 
 #include "Core/zoJxtThread.h"
 #include "tests/support/ExchangeSim.h"
@@ -16,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -149,6 +151,25 @@ void BM_WorkerRoundTrip(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_WorkerRoundTrip);
+
+// A finished refresh waits to be posted while the GUI thread parses the previous one: the
+// time from the end of parsing until it is delivered, beside the plain round trip above.
+void BM_RefreshDeliveredAfterParsing(benchmark::State& state) {
+  TSession& s = Session();
+  for (auto _ : state) {
+    const size_t before = s.counter.done;
+    s.thread->NotifyParsingData(true);
+    s.thread->AddJob(new TTarvoRefreshJob(0, s.thread->LastOpenTableJob(), 0));
+    PumpUntil([&] { return s.thread->JobCount() == 0; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the worker is waiting by now
+    const auto start = std::chrono::steady_clock::now();
+    s.thread->NotifyParsingData(false);
+    PumpUntil([&] { return s.counter.done > before; });
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_RefreshDeliveredAfterParsing)->UseManualTime()->Iterations(300);
 
 class TEcho : public QObject {
  public:

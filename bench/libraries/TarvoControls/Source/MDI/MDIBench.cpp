@@ -1,9 +1,14 @@
 // Snapping a dragged window among 200 others, beside a plain loop that finds the nearest
 // edges of the same rectangles; re-laying out 200 anchored windows after a sheet resize,
-// beside moving the same 200 views by hand. Both pairs run in the same process.
+// beside moving the same 200 views by hand, first on model fakes, then on a real board of
+// widgets (resizing its host, beside setGeometry on each window). All pairs run in the same
+// process, under the offscreen platform unless another is set.
 
+#include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <random>
@@ -184,6 +189,96 @@ void RelayoutAnchored(benchmark::State& state) {
 }
 BENCHMARK(RelayoutAnchored);
 
+// A child with a plain widget inside (a window is not shown empty).
+class TWidgetChild : public IMDIChild {
+ public:
+  TWidgetChild() : fInterior(new QWidget) {}
+  ~TWidgetChild() override { delete fInterior; }
+  TWidgetChild(const TWidgetChild&) = delete;
+  TWidgetChild& operator=(const TWidgetChild&) = delete;
+  QObject* Interior() override { return fInterior; }
+  void SetFrame(TMDIFrame*) override {}
+
+ private:
+  QPointer<QWidget> fInterior; // freed with its window when that goes first
+};
+
+// The same 200 windows as widgets on a shown host: the board panel follows the host's size.
+struct TWidgetSheet {
+  TWidgetSheet() {
+    SetModifierKeys(std::make_unique<TNoKeys>());
+    Host.resize(kSheet.Width(), kSheet.Height());
+    Host.show();
+    Board = System.Append(TMDIPanel::CreateOn(&Host));
+    TMDILayer* layer = Board->Append(QStringLiteral("Sheet"), 1);
+    Board->SetActive(1);
+    System.Snapping().Switch(false);
+    const std::vector<TRect> rects = Windows();
+    for (int i = 0; i < kWindows; ++i) {
+      TMDIFrame* frame = layer->Append(&Children[size_t(i)]);
+      TRect r = rects[size_t(i)];
+      if (i % 2 == 0)
+        r.Offset(kSheet.Right - r.Right, 0);
+      else
+        r.Offset(0, kSheet.Bottom - r.Bottom);
+      frame->Display(); // cascades it first
+      frame->SetBounds(r);
+      Widgets.push_back(static_cast<TMDIFrameWidget*>(frame->View()));
+    }
+    System.Snapping().Switch(true);
+    QApplication::processEvents();
+  }
+  QWidget Host;
+  std::vector<TWidgetChild> Children = std::vector<TWidgetChild>(kWindows);
+  TMDISystem System; // goes before the host and the children
+  TMDIBoard* Board = nullptr;
+  std::vector<TMDIFrameWidget*> Widgets;
+};
+
+void WidgetMoveByHandBaseline(benchmark::State& state) {
+  TWidgetSheet sheet;
+  bool grown = false;
+  for (auto _ : state) {
+    grown = !grown;
+    const int dx = grown ? 100 : -100;
+    const int dy = grown ? 60 : -60;
+    for (int i = 0; i < kWindows; ++i) {
+      QWidget* widget = sheet.Widgets[size_t(i)];
+      const QRect r = widget->geometry();
+      widget->setGeometry(i % 2 == 0 ? r.translated(dx, 0) : r.translated(0, dy));
+    }
+  }
+}
+BENCHMARK(WidgetMoveByHandBaseline);
+
+void WidgetRelayoutAnchored(benchmark::State& state) {
+  TWidgetSheet sheet;
+  bool grown = false;
+  for (auto _ : state) {
+    grown = !grown;
+    sheet.Host.resize(grown ? 2020 : kSheet.Width(), grown ? 1140 : kSheet.Height());
+  }
+  const TRect area{0, 0, grown ? 2020 : kSheet.Right, grown ? 1140 : kSheet.Bottom};
+  for (int i = 0; i < kWindows; ++i) {
+    const TRect r = sheet.Widgets[size_t(i)]->Bounds();
+    if (i % 2 == 0 ? r.Right != area.Right : r.Bottom != area.Bottom) {
+      state.SkipWithError("the anchored windows did not follow the host");
+      break;
+    }
+  }
+}
+BENCHMARK(WidgetRelayoutAnchored);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -147,7 +147,7 @@ QChar TBuySellRenderer::GetEntryChar(TRvsColumn* column, TRvsRecord* row) {
   return cellChar(row, column, ch) ? QChar(ch) : QChar();
 }
 
-bool TBuySellRenderer::Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect&) {
+bool TBuySellRenderer::Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, const TRect&) {
   const auto& colors = KqRenderServices().EntryColors;
   if (!colors)
     return true;

@@ -74,7 +74,7 @@ class TBuySellRenderer : public TBaseRenderer {
   // The character value of the column in the record; 0 for none.
   virtual QChar GetEntryChar(TRvsColumn* column, TRvsRecord* row);
   // False when it applied colours.
-  bool Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect& bounds) override;
+  bool Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, const TRect& bounds) override;
 };
 
 // The order status letter as a picture before the text.

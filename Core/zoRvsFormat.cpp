@@ -100,8 +100,8 @@ bool TBaseRenderer::Render(ICanvas&, TRvsColumn*, TRvsRecord*, TRect&) {
 
 void TBaseRenderer::Adjust(int&) {}
 
-bool TBaseRenderer::Format(ICanvas&, TRvsColumn*, TRvsRecord*, TRect&) {
-  return false;
+bool TBaseRenderer::Format(ICanvas&, TRvsColumn*, TRvsRecord*, const TRect&) {
+  return true;
 }
 
 // ----- Shared drawing steps ------------------------------------------------------------------
@@ -142,7 +142,8 @@ void DrawCellImage(ICanvas& canvas, int index, TRect& bounds, bool rightAlign) {
 
 // ----- Renderers -----------------------------------------------------------------------------
 
-bool TPlusMinusRenderer::Render(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect&) {
+bool TPlusMinusRenderer::Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row,
+                                const TRect&) {
   double number = 0;
   if (!numberOf(row->GetDataC(column), number) || number == 0)
     return true;
@@ -214,7 +215,8 @@ void TCheckMarkRenderer::Adjust(int& width) {
   width = kWidth;
 }
 
-bool TEntryStatusRenderer::Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect&) {
+bool TEntryStatusRenderer::Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row,
+                                  const TRect&) {
   char16_t ch = 0;
   if (!cellChar(row, CellKeyColumn(column), ch))
     return true;

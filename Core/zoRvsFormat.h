@@ -14,6 +14,7 @@
 #include "Platform/Rtl/Geometry.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
 
 #include <QString>
 #include <cstdint>
@@ -24,14 +25,11 @@
 class TRvsRecord;
 class TRvsTable;
 
-// What the grid calls for a cell that has a renderer. The grid decides what the results
-// mean for its own text drawing, and calls Adjust when it sizes the column.
-class ITarvoCellRenderer : public virtual IInterface {
- public:
-  virtual bool Render(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect& bounds) = 0;
-  virtual void Adjust(int& width) = 0;
-  virtual bool Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect& bounds) = 0;
-};
+// What the grid calls for a cell that has a renderer: the data grid's own renderer
+// interface, so that every renderer here can be a column's renderer in a grid. Format sets
+// the cell's colours; Render draws into the cell and may narrow the rectangle, leaving the
+// rest to the cell's text unless it answers true (no text); Adjust widens the column.
+using ITarvoCellRenderer = IRvsRender;
 
 // A renderer that also gives a cell's hint text.
 class IHintProvider : public virtual IInterface {
@@ -45,20 +43,22 @@ class TBaseFormatter : public IRvsFormat {
   QString FormatValue(TRvsColumn* column, TRvsRecord* row, const Variant& value) override;
 };
 
-// Draws nothing and leaves the width (both results false).
+// Draws nothing and leaves the width and the colours: Format answers true (go on drawing),
+// Render false (the grid draws the text).
 class TBaseRenderer : public ITarvoCellRenderer {
  public:
   bool Render(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect& bounds) override;
   void Adjust(int& width) override;
-  bool Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect& bounds) override;
+  bool Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, const TRect& bounds) override;
 };
 
-// Positive numbers in green and negative ones in red, kept readable on the background.
+// Positive numbers in green and negative ones in red, kept readable on the background: the
+// text colour is set before the cell is drawn, and the grid draws the number as usual.
 class TPlusMinusRenderer : public TBaseRenderer {
  public:
   static constexpr TArgbColor kPlusColor = 0xFF006600;
   static constexpr TArgbColor kMinusColor = 0xFFDF0029;
-  bool Render(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect& bounds) override;
+  bool Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, const TRect& bounds) override;
 };
 
 // An up or down arrow (images 1 and 0) just left of the right-aligned text of a price, by
@@ -119,7 +119,7 @@ class TEntryStatusRenderer : public TBaseRenderer, public IHintProvider {
   static constexpr TArgbColor kRefusedText = 0xFFFFFFFF;
   static constexpr TArgbColor kAcceptedBackground = 0xFF00FB9E;
   static constexpr TArgbColor kAcceptedText = 0xFF000000;
-  bool Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect& bounds) override;
+  bool Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, const TRect& bounds) override;
   QString GetHint(TRvsColumn* column, TRvsRecord* row) override;
 };
 

@@ -1,5 +1,6 @@
 #include "Core/zoTarvoConfig.h"
 
+#include "Core/kqRvsFormat.h"
 #include "Core/zoJxtTables.h"
 #include "Core/zoRvsFormat.h"
 #include "Core/zoTarvoCatalogue.h"
@@ -135,10 +136,20 @@ void ApplyTypeModifier(TTarvoField& field, const QString& modifier) {
   FieldError(QStringLiteral("Unknown field type modifier %1 for %2").arg(modifier, where));
 }
 
+// The renderer name of a field's "Renderer" text: "Name" or "Name(arguments)".
+QString RendererNameOf(const QString& text) {
+  return text.section(QLatin1Char('('), 0, 0).trimmed();
+}
+
+// "Balance" is made for each column from its arguments, not found in the registry.
+bool IsBalanceRenderer(const QString& text) {
+  return RendererNameOf(text).compare(QLatin1String("Balance"), Qt::CaseInsensitive) == 0;
+}
+
 void SetRenderer(TTarvoField& field, const QString& value) {
-  // "Name" or "Name(argument)"; the registry knows renderers by name alone.
-  const QString name = value.section(QLatin1Char('('), 0, 0).trimmed();
-  if (!FindRenderer(name))
+  // The registry knows renderers by name alone.
+  const QString name = RendererNameOf(value);
+  if (!IsBalanceRenderer(name) && !FindRenderer(name))
     FieldError(QStringLiteral("RvsRenderer '%1' not found").arg(name),
                QStringLiteral("GetRendererByName"));
   field.RendererName = value.trimmed();
@@ -896,8 +907,20 @@ void SetupColumn(TTarvoIface& iface, const TTarvoField& field, TRvsColumn* colum
     attributes.Include(caCaseless);
   column->SetAttributes(attributes);
   column->SetVisibility(field.Visibility());
-  if (!field.RendererName.isEmpty())
-    column->SetRenderer(FindRenderer(field.RendererName.section(QLatin1Char('('), 0, 0).trimmed()));
+  if (!field.RendererName.isEmpty() && !IsBalanceRenderer(field.RendererName))
+    column->SetRenderer(FindRenderer(RendererNameOf(field.RendererName)));
+}
+
+// Balance renderers read other columns of their table (the quantity, "HIDDEN"), so they are
+// made once every column exists. A table without the named quantity column leaves the
+// column without a renderer: it shows its value as plain text.
+void AttachBalanceRenderers(TTarvoMessage* message, TRvsTable* table) {
+  for (TTarvoFields* list : {&message->Output, &message->Added})
+    for (int f = 0; f < list->Count(); ++f) {
+      const TTarvoField* field = list->GetField(f);
+      if (field->RvsColumn && IsBalanceRenderer(field->RendererName))
+        field->RvsColumn->SetRenderer(CreateBalanceRenderer(table, field->RendererName));
+    }
 }
 
 } // namespace
@@ -1007,6 +1030,7 @@ void TTarvoIface::CreateRvsStore(TRvsStore* store) {
       }
     }
     CreateAddedColumns(message, table);
+    AttachBalanceRenderers(message, table);
     for (int f = 0; f < message->Output.Count(); ++f)
       if (message->Output.GetField(f)->ChangeIndex >= 0)
         BindChangeColumn(message, message->Output.GetField(f), table);

@@ -4,6 +4,7 @@
 // local exchange's structure read through the client library.
 
 #include "Core/zoTarvoConfig.h"
+#include "Core/kqRvsFormat.h"
 #include "Core/zoJxtTables.h"
 #include "Core/zoRvsFormat.h"
 #include "Core/zoTarvoBuffer.h"
@@ -376,6 +377,39 @@ TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
   EXPECT_EQ(S(order->AffectedTables()), "ORDERS");
   EXPECT_EQ(order->TransactionType(), ttSingleReply);
   EXPECT_TRUE(order->AffectsTable(orders));
+}
+
+// "Balance" is not a registered name: each column that names it gets a balance renderer of
+// its own over the table's columns, even those added after it.
+TEST_F(ConfigTest, BalanceRenderersAreMadeForTheirColumns) {
+  const auto built = Build(Modify("ORDERS", "<Field Name=\"PRICE\" Renderer=\"Balance\"/>"
+                                            "<Add Name=\"REST\" Type=\"Integer\" "
+                                            "Renderer=\"Balance(QTY,True)\"/>"
+                                            "<Add Name=\"QTY\" Type=\"Integer\"/>"
+                                            "<Add Name=\"HIDDEN\" Type=\"Integer\"/>"
+                                            "<Add Name=\"LEFT\" Type=\"Integer\" "
+                                            "Renderer=\"balance(NOPE)\"/>"));
+  ASSERT_EQ(built->error, "");
+  TRvsTable* table = built->iface.Tables.FindMessage(QStringLiteral("ORDERS"))->RvsTable;
+  ASSERT_NE(table, nullptr);
+  const auto balanceOf = [&](const char* name) {
+    return table->Columns()->GetName(QString::fromLatin1(name))->Renderer().As<TBalanceRenderer>();
+  };
+
+  const auto plain = balanceOf("PRICE");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->QuantityColumn(), table->Columns()->GetName(QStringLiteral("QUANTITY")));
+  EXPECT_EQ(plain->HiddenColumn(), table->Columns()->GetName(QStringLiteral("HIDDEN")));
+  EXPECT_FALSE(plain->HintSuppressed());
+
+  const auto quiet = balanceOf("REST");
+  ASSERT_TRUE(quiet);
+  EXPECT_EQ(quiet->QuantityColumn(), table->Columns()->GetName(QStringLiteral("QTY")));
+  EXPECT_TRUE(quiet->HintSuppressed());
+  EXPECT_NE(quiet, plain);
+
+  // A quantity column the table lacks: the value shows as plain text.
+  EXPECT_FALSE(table->Columns()->GetName(QStringLiteral("LEFT"))->Renderer());
 }
 
 // The core catalogue over the local exchange's structure builds the main store: the created

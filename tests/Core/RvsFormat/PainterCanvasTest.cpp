@@ -104,7 +104,7 @@ TEST(PainterCanvas, RenderersDrawCellsIntoAnImage) {
       cell = TRect::Bounds(160, i * 20, 80, 20);
       canvas.SetBrushColor(0xFFFFFFFF);
       canvas.SetFontColor(0xFF000000);
-      plusMinus.Render(canvas, value, row, cell);
+      plusMinus.Format(canvas, value, row, cell);
       canvas.TextOut(cell, row->Format(value), taRightJustify);
     }
   }

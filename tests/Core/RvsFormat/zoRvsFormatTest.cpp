@@ -150,7 +150,8 @@ TEST_F(RvsFormat, BaseClassesDrawNothingAndFormatAsTheColumn) {
   TRecordingCanvas canvas;
   TRect bounds{0, 0, 50, 16};
   EXPECT_FALSE(renderer.Render(canvas, value, row, bounds));
-  EXPECT_FALSE(renderer.Format(canvas, value, row, bounds));
+  // True: the grid goes on drawing the cell.
+  EXPECT_TRUE(renderer.Format(canvas, value, row, bounds));
   int width = 33;
   renderer.Adjust(width);
   EXPECT_EQ(width, 33);
@@ -312,8 +313,10 @@ TEST_F(RvsFormat, PlusMinusColoursTheTextReadablyOnItsBackground) {
     canvas.SetBrushColor(c.background);
     canvas.SetFontColor(kUntouched);
     TRect bounds{0, 0, 50, 16};
-    EXPECT_TRUE(
-        renderer.Render(canvas, column, table->Insert({QStringLiteral("x"), c.value}), bounds));
+    TRvsRecord* row = table->Insert({QStringLiteral("x"), c.value});
+    EXPECT_TRUE(renderer.Format(canvas, column, row, bounds));
+    // The number itself is the grid's to draw.
+    EXPECT_FALSE(renderer.Render(canvas, column, row, bounds));
     EXPECT_EQ(canvas.FontColor(), c.text);
     EXPECT_EQ(canvas.BrushColor(), c.background);
     EXPECT_TRUE(canvas.calls.empty());
@@ -337,7 +340,7 @@ TEST_F(RvsFormat, PlusMinusColoursTheTextReadablyOnItsBackground) {
     canvas.SetFontColor(kUntouched);
     TRect bounds{0, 0, 50, 16};
     EXPECT_TRUE(
-        renderer.Render(canvas, text, table->Insert({QString::fromLatin1(c.text)}), bounds));
+        renderer.Format(canvas, text, table->Insert({QString::fromLatin1(c.text)}), bounds));
     EXPECT_EQ(canvas.FontColor(), c.color);
   }
 }

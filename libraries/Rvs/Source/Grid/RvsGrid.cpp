@@ -477,12 +477,13 @@ void TCustomRvsGrid::RenderCell(ICanvas& canvas, const TRect& rect, TPoint cell,
   TRvsRecord* record = RecordOf(cell.Y);
   if (column == nullptr || column->Binding() == nullptr || record == nullptr)
     return;
+  TRect room = rect;
   if (IRvsRender* renderer = column->Renderer();
-      renderer != nullptr && renderer->Render(canvas, column->Binding(), record, rect))
+      renderer != nullptr && renderer->Render(canvas, column->Binding(), record, room))
     return;
   const QString text = GetCellText(cell);
-  if (!text.isEmpty())
-    DrawCellText(canvas, rect, column, text);
+  if (!text.isEmpty() && room.Width() > 0)
+    DrawCellText(canvas, room, column, text);
 }
 
 void TCustomRvsGrid::DrawCellText(ICanvas& canvas, const TRect& rect, TRvsGridColumn* column,

@@ -44,10 +44,12 @@ class IRvsRender : public virtual IInterface {
  public:
   // May change the optimal width of the column.
   virtual void Adjust(int& width) = 0;
-  // Prepares a cell before drawing; false stops the drawing of the cell.
+  // Prepares a cell before drawing (colours of the canvas); false stops the drawing of the
+  // cell.
   virtual bool Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, const TRect& rect) = 0;
-  // Draws the cell; true when no text is to be drawn after it.
-  virtual bool Render(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, const TRect& rect) = 0;
+  // Draws the cell; true when no text is to be drawn after it. `rect` starts as the cell and
+  // may be narrowed: the cell's text then goes into what is left of it.
+  virtual bool Render(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect& rect) = 0;
 };
 
 // A grid column bound by name to a column of the view's table.

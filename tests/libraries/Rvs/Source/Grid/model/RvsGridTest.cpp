@@ -440,7 +440,7 @@ class TCountingRender : public IRvsRender {
     ++Formats;
     return Accept;
   }
-  bool Render(ICanvas&, TRvsColumn*, TRvsRecord*, const TRect&) override {
+  bool Render(ICanvas&, TRvsColumn*, TRvsRecord*, TRect&) override {
     ++Renders;
     return Handles;
   }

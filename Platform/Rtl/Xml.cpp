@@ -127,6 +127,8 @@ QString FromXmlChars(const xmlChar* text) {
   if (!text)
     return QString();
   const char* utf8 = reinterpret_cast<const char*>(text);
+  if (text[0] != 0xEF)
+    return QString::fromUtf8(utf8);
   QString marks;
   for (; std::strncmp(utf8, "\xEF\xBB\xBF", 3) == 0; utf8 += 3)
     marks += QChar(0xFEFF);
@@ -251,7 +253,16 @@ void CheckedText(const QString& text, Utf8Buffer& utf8) {
 // A name has no escaped form, so it must be representable in the output encoding: the
 // names of elements and attributes, and the targets of processing instructions, which may
 // stand beside the root element too.
+bool IsAscii(const xmlChar* text) {
+  for (; *text; ++text)
+    if (*text >= 0x80)
+      return false;
+  return true;
+}
+
 void CheckNameEncodable(const xmlChar* name, const xmlNs* ns) {
+  if (IsAscii(name) && (!ns || !ns->prefix || IsAscii(ns->prefix)))
+    return;
   const QString text = QualifiedName(name, ns);
   QByteArray bytes;
   if (!TryStringToWin1251(text, bytes))
@@ -426,6 +437,19 @@ QString TXmlNode::Attribute(const QString& name, const QString& defaultValue) co
 }
 
 int TXmlNode::IntAttribute(const QString& name, int defaultValue) const {
+  // Up to nine digits, with a minus sign or not, read in place; anything else (blanks, a
+  // plus sign, more digits) goes through the text.
+  if (xmlAttrPtr attr = FindAttribute(AsNode(fNode), name)) {
+    const xmlNode* text = attr->children;
+    if (text && !text->next && text->type == XML_TEXT_NODE && text->content) {
+      const xmlChar* digits = text->content + (text->content[0] == '-' ? 1 : 0);
+      int value = 0, count = 0;
+      for (; count < 9 && digits[count] >= '0' && digits[count] <= '9'; ++count)
+        value = value * 10 + (digits[count] - '0');
+      if (count > 0 && digits[count] == 0)
+        return digits == text->content ? value : -value;
+    }
+  }
   bool ok = false;
   const int value = Attribute(name).trimmed().toInt(&ok);
   return ok ? value : defaultValue;
@@ -594,9 +618,13 @@ void TXmlNode::RemoveChildren() {
 
 TXmlDocument::TXmlDocument() {
   InitLibXml();
-  fDoc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-  if (!fDoc)
+  xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  if (!doc)
     throw EXmlError(QStringLiteral("Out of memory for an XML document"));
+  // Names are kept once in the document's dictionary, as a parsed document keeps them,
+  // instead of a copy per element and attribute; the document frees it.
+  doc->dict = xmlDictCreate();
+  fDoc = doc;
 }
 
 TXmlDocument::TXmlDocument(const QString& rootName) : TXmlDocument() {

@@ -13,6 +13,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -215,11 +216,16 @@ bool IsNamed(void* node, const QString& name) {
   return node && SameName(name, AsNode(node)->name, AsNode(node)->ns);
 }
 
-// The value of an attribute; a single text node, as libxml2 builds most, is read in place.
-QString AttributeValue(xmlAttrPtr attr) {
+// The value of an attribute held in a single text node, as libxml2 builds most; null for
+// any other form.
+const xmlChar* SingleText(xmlAttrPtr attr) {
   const xmlNode* text = attr->children;
-  if (text && !text->next && text->type == XML_TEXT_NODE && text->content)
-    return FromXmlChars(text->content);
+  return text && !text->next && text->type == XML_TEXT_NODE ? text->content : nullptr;
+}
+
+QString AttributeValue(xmlAttrPtr attr) {
+  if (const xmlChar* text = SingleText(attr))
+    return FromXmlChars(text);
   return TakeXmlChars(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
 }
 
@@ -303,6 +309,15 @@ xmlAttrPtr FindAttribute(xmlNodePtr node, const QString& name) {
     if (SameName(name, attr->name, attr->ns))
       return attr;
   return nullptr;
+}
+
+// A value set again moves its attribute to the end, as a new one goes.
+void ReplaceAttribute(xmlNodePtr node, const QString& name, const xmlChar* utf8Name,
+                      const xmlChar* utf8Value) {
+  if (xmlAttrPtr old = FindAttribute(node, name))
+    xmlRemoveProp(old);
+  // xmlNewProp stores the value as a plain text node: no entity parsing.
+  xmlNewProp(node, utf8Name, utf8Value);
 }
 
 void FreeChildren(xmlNodePtr node) {
@@ -440,14 +455,13 @@ int TXmlNode::IntAttribute(const QString& name, int defaultValue) const {
   // Up to nine digits, with a minus sign or not, read in place; anything else (blanks, a
   // plus sign, more digits) goes through the text.
   if (xmlAttrPtr attr = FindAttribute(AsNode(fNode), name)) {
-    const xmlNode* text = attr->children;
-    if (text && !text->next && text->type == XML_TEXT_NODE && text->content) {
-      const xmlChar* digits = text->content + (text->content[0] == '-' ? 1 : 0);
+    if (const xmlChar* text = SingleText(attr)) {
+      const xmlChar* digits = text + (text[0] == '-' ? 1 : 0);
       int value = 0, count = 0;
       for (; count < 9 && digits[count] >= '0' && digits[count] <= '9'; ++count)
         value = value * 10 + (digits[count] - '0');
       if (count > 0 && digits[count] == 0)
-        return digits == text->content ? value : -value;
+        return digits == text ? value : -value;
     }
   }
   bool ok = false;
@@ -456,6 +470,12 @@ int TXmlNode::IntAttribute(const QString& name, int defaultValue) const {
 }
 
 bool TXmlNode::BoolAttribute(const QString& name, bool defaultValue) const {
+  // "0" and "1", as SetBoolAttribute writes them, are read in place.
+  if (xmlAttrPtr attr = FindAttribute(AsNode(fNode), name)) {
+    const xmlChar* text = SingleText(attr);
+    if (text && (text[0] == '0' || text[0] == '1') && text[1] == 0)
+      return text[0] == '1';
+  }
   const QString text = Attribute(name).trimmed();
   if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
     return true;
@@ -471,18 +491,26 @@ void TXmlNode::SetAttribute(const QString& name, const QString& value) {
   Utf8Buffer utf8Name, utf8Value;
   CheckedName(name, utf8Name);
   CheckedText(value, utf8Value);
-  if (xmlAttrPtr old = FindAttribute(node, name))
-    xmlRemoveProp(old);
-  // xmlNewProp stores the value as a plain text node: no entity parsing.
-  xmlNewProp(node, utf8Name.Data(), utf8Value.Data());
+  ReplaceAttribute(node, name, utf8Name.Data(), utf8Value.Data());
 }
 
 void TXmlNode::SetIntAttribute(const QString& name, int value) {
-  SetAttribute(name, QString::number(value));
+  xmlNodePtr node = Need(fNode);
+  Utf8Buffer utf8Name;
+  CheckedName(name, utf8Name);
+  // The text of QString::number: decimal, a minus sign for a negative number.
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof(digits) - 1, value).ptr;
+  *end = '\0';
+  ReplaceAttribute(node, name, utf8Name.Data(), reinterpret_cast<const xmlChar*>(digits));
 }
 
 void TXmlNode::SetBoolAttribute(const QString& name, bool value) {
-  SetAttribute(name, value ? QStringLiteral("1") : QStringLiteral("0"));
+  xmlNodePtr node = Need(fNode);
+  Utf8Buffer utf8Name;
+  CheckedName(name, utf8Name);
+  ReplaceAttribute(node, name, utf8Name.Data(),
+                   reinterpret_cast<const xmlChar*>(value ? "1" : "0"));
 }
 
 void TXmlNode::RemoveAttribute(const QString& name) {

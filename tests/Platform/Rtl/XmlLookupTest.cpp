@@ -61,7 +61,7 @@ TEST(XmlLookupTest, NamesMatchExactlyAsTexts) {
                          QStringLiteral("\uFEFFb"), QStringLiteral("ab")}));
 }
 
-TEST(XmlLookupTest, IntegersReadAsTheirTextReads) {
+TEST(XmlLookupTest, IntegersAndFlagsReadAsTheirTextReads) {
   TXmlDocument doc(QStringLiteral("r"));
   TXmlNode root = doc.DocumentElement();
   const char* const texts[] = {
@@ -94,6 +94,13 @@ TEST(XmlLookupTest, IntegersReadAsTheirTextReads) {
       "\xD9\xA3",
       "12\t",
       "\n-4\r",
+      "1",
+      "01",
+      "10",
+      "true",
+      "FALSE",
+      " 0",
+      "0 ",
   };
   for (const char* text : texts) {
     SCOPED_TRACE(text);
@@ -105,6 +112,16 @@ TEST(XmlLookupTest, IntegersReadAsTheirTextReads) {
     // The same after a round trip through the parser, whose nodes are built differently.
     const TXmlDocument back = TXmlDocument::LoadFromBytes(doc.SaveToBytes());
     EXPECT_EQ(back.DocumentElement().IntAttribute(QStringLiteral("v"), 42), ok ? expected : 42);
+    for (const bool defaultFlag : {false, true}) {
+      const QString trimmed = value.trimmed();
+      bool isNumber = false;
+      const qlonglong number = trimmed.toLongLong(&isNumber);
+      const bool flag = trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                        (trimmed.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0 &&
+                         (isNumber ? number != 0 : defaultFlag));
+      EXPECT_EQ(root.BoolAttribute(QStringLiteral("v"), defaultFlag), flag);
+      EXPECT_EQ(back.DocumentElement().BoolAttribute(QStringLiteral("v"), defaultFlag), flag);
+    }
   }
 }
 

@@ -746,12 +746,10 @@ class TParamsXmlWriter {
         out += QLatin1String("&amp;");
       else if (unit == u'"' && attribute)
         out += QLatin1String("&quot;");
-      else if (unit < 0x20)
-        return false;
-      else if (unit < 0x7F || IsCodePageChar(unit))
-        out += ch;
+      else if (unit < 0x20 || (unit >= 0x7F && !IsCodePageChar(unit)))
+        return false; // a control character, or one the document writes as a reference
       else
-        return false;
+        out += ch;
     }
     return true;
   }

@@ -58,20 +58,8 @@ int CutSize(const TRvsColumn* column, int size) {
 } // namespace
 
 QString MaskPasswordParams(const TRvsParams& params, int maxLength) {
-  TXmlDocument document(QStringLiteral("Params"));
-  XmlSaveParams(document.DocumentElement(), QString(), params);
-  // A secret parameter's element keeps its name alone: whatever form its value took
-  // (attributes, a list of items, a second bound), none of it stays.
-  for (TXmlNode node : document.DocumentElement().Children(QStringLiteral("Param"))) {
-    const QString name = node.Attribute(QStringLiteral("Name"));
-    if (!IsSecretParamName(name))
-      continue;
-    node.RemoveAttributes();
-    node.RemoveChildren();
-    node.SetAttribute(QStringLiteral("Name"), name);
-    XmlWriteValue(node, Variant(QStringLiteral("****")));
-  }
-  return document.SaveToString().left(maxLength);
+  return ParamsToXml(params, [](const QString& name) { return IsSecretParamName(name); })
+      .left(maxLength);
 }
 
 bool IsDemoTransaction(const QString& transName) {

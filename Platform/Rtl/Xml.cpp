@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QVarLengthArray>
 
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
@@ -12,6 +13,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <initializer_list>
@@ -120,16 +122,14 @@ xmlDocPtr AsDoc(void* doc) {
   return static_cast<xmlDocPtr>(doc);
 }
 
-const xmlChar* Utf8(const QByteArray& bytes) {
-  return reinterpret_cast<const xmlChar*>(bytes.constData());
-}
-
 // QString::fromUtf8 drops a byte-order mark at the start; in an XML name or text it is a
 // character like any other, and dropping it would let a name pass as one the code page holds.
 QString FromXmlChars(const xmlChar* text) {
   if (!text)
     return QString();
   const char* utf8 = reinterpret_cast<const char*>(text);
+  if (text[0] != 0xEF)
+    return QString::fromUtf8(utf8);
   QString marks;
   for (; std::strncmp(utf8, "\xEF\xBB\xBF", 3) == 0; utf8 += 3)
     marks += QChar(0xFEFF);
@@ -150,17 +150,95 @@ QString QualifiedName(const xmlChar* name, const xmlNs* ns) {
   return result;
 }
 
+// The UTF-8 form of a name or text handed to libxml2, NUL-terminated. Names and most values
+// are short and ASCII: they are copied without a heap allocation.
+class Utf8Buffer {
+ public:
+  const xmlChar* Data() const { return reinterpret_cast<const xmlChar*>(fBytes.constData()); }
+  int Size() const { return int(fBytes.size() - 1); }
+
+  // Returns false, leaving the buffer unfinished, at the first character outside ASCII.
+  bool AssignAscii(const QString& text) {
+    fBytes.resize(text.size() + 1);
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (units[i] >= 0x80)
+        return false;
+      fBytes[i] = char(units[i]);
+    }
+    fBytes[text.size()] = '\0';
+    return true;
+  }
+  void Assign(const QString& text) {
+    if (AssignAscii(text))
+      return;
+    const QByteArray utf8 = text.toUtf8();
+    fBytes.resize(utf8.size() + 1);
+    std::memcpy(fBytes.data(), utf8.constData(), size_t(utf8.size()) + 1);
+  }
+
+ private:
+  QVarLengthArray<char, 256> fBytes;
+};
+
+// Whether the qualified name of an element or attribute (`prefix:local`) is `name`. A name
+// of ASCII characters is compared in place; one with any other byte is compared as text, as
+// FromXmlChars reads it (a leading byte-order mark is a character of the name).
+bool SameName(const QString& name, const xmlChar* local, const xmlNs* ns) {
+  const char16_t* units = reinterpret_cast<const char16_t*>(name.constData());
+  const qsizetype size = name.size();
+  qsizetype pos = 0;
+  // 1 when `part` matches at `pos`, 0 when it does not, -1 at a byte outside ASCII. Up to
+  // that byte each byte is one character of the text, so an earlier mismatch is final.
+  const auto match = [&](const xmlChar* part) {
+    for (; *part; ++part, ++pos) {
+      if (*part >= 0x80)
+        return -1;
+      if (pos >= size || units[pos] != *part)
+        return 0;
+    }
+    return 1;
+  };
+  int result = 1;
+  if (ns && ns->prefix) {
+    result = match(ns->prefix);
+    if (result == 1)
+      result = pos < size && units[pos] == u':' ? (++pos, 1) : 0;
+  }
+  if (result == 1)
+    result = match(local);
+  if (result < 0)
+    return QualifiedName(local, ns) == name;
+  return result == 1 && pos == size;
+}
+
+bool IsNamed(void* node, const QString& name) {
+  return node && SameName(name, AsNode(node)->name, AsNode(node)->ns);
+}
+
+// The value of an attribute held in a single text node, as libxml2 builds most; null for
+// any other form.
+const xmlChar* SingleText(xmlAttrPtr attr) {
+  const xmlNode* text = attr->children;
+  return text && !text->next && text->type == XML_TEXT_NODE ? text->content : nullptr;
+}
+
+QString AttributeValue(xmlAttrPtr attr) {
+  if (const xmlChar* text = SingleText(attr))
+    return FromXmlChars(text);
+  return TakeXmlChars(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
+}
+
 // libxml2 accepts any bytes as a name and would write a file no reader accepts.
-QByteArray CheckedName(const QString& name) {
-  QByteArray utf8 = name.toUtf8();
-  if (name.isEmpty() || xmlValidateName(Utf8(utf8), 0) != 0)
+void CheckedName(const QString& name, Utf8Buffer& utf8) {
+  utf8.Assign(name);
+  if (name.isEmpty() || xmlValidateName(utf8.Data(), 0) != 0)
     throw EXmlError(QStringLiteral("Invalid XML name \"%1\"").arg(name));
-  return utf8;
 }
 
 // XML 1.0 has no form, not even a character reference, for most control characters, for
 // U+FFFE, U+FFFF and for unpaired surrogates: a file holding one could not be read back.
-QByteArray CheckedText(const QString& text) {
+void CheckedText(const QString& text, Utf8Buffer& utf8) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char16_t ch = text[i].unicode();
     bool allowed = ch >= 0x20 ? ch < 0xFFFE : ch == u'\t' || ch == u'\n' || ch == u'\r';
@@ -175,13 +253,22 @@ QByteArray CheckedText(const QString& text) {
                           .arg(QString::number(ch, 16).toUpper().rightJustified(4, u'0'))
                           .arg(i + 1));
   }
-  return text.toUtf8();
+  utf8.Assign(text);
 }
 
 // A name has no escaped form, so it must be representable in the output encoding: the
 // names of elements and attributes, and the targets of processing instructions, which may
 // stand beside the root element too.
+bool IsAscii(const xmlChar* text) {
+  for (; *text; ++text)
+    if (*text >= 0x80)
+      return false;
+  return true;
+}
+
 void CheckNameEncodable(const xmlChar* name, const xmlNs* ns) {
+  if (IsAscii(name) && (!ns || !ns->prefix || IsAscii(ns->prefix)))
+    return;
   const QString text = QualifiedName(name, ns);
   QByteArray bytes;
   if (!TryStringToWin1251(text, bytes))
@@ -219,9 +306,18 @@ xmlAttrPtr FindAttribute(xmlNodePtr node, const QString& name) {
   if (!node || node->type != XML_ELEMENT_NODE)
     return nullptr;
   for (xmlAttrPtr attr = node->properties; attr; attr = attr->next)
-    if (QualifiedName(attr->name, attr->ns) == name)
+    if (SameName(name, attr->name, attr->ns))
       return attr;
   return nullptr;
+}
+
+// A value set again moves its attribute to the end, as a new one goes.
+void ReplaceAttribute(xmlNodePtr node, const QString& name, const xmlChar* utf8Name,
+                      const xmlChar* utf8Value) {
+  if (xmlAttrPtr old = FindAttribute(node, name))
+    xmlRemoveProp(old);
+  // xmlNewProp stores the value as a plain text node: no entity parsing.
+  xmlNewProp(node, utf8Name, utf8Value);
 }
 
 void FreeChildren(xmlNodePtr node) {
@@ -339,8 +435,9 @@ void TXmlNode::SetText(const QString& text) {
     return;
   // A text node keeps the characters as they are; xmlNodeSetContent would read "&..."
   // in them as entity references.
-  const QByteArray utf8 = CheckedText(text);
-  xmlAddChild(node, xmlNewDocTextLen(node->doc, Utf8(utf8), int(utf8.size())));
+  Utf8Buffer utf8;
+  CheckedText(text, utf8);
+  xmlAddChild(node, xmlNewDocTextLen(node->doc, utf8.Data(), utf8.Size()));
 }
 
 bool TXmlNode::HasAttribute(const QString& name) const {
@@ -351,16 +448,34 @@ QString TXmlNode::Attribute(const QString& name, const QString& defaultValue) co
   xmlAttrPtr attr = FindAttribute(AsNode(fNode), name);
   if (!attr)
     return defaultValue;
-  return TakeXmlChars(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
+  return AttributeValue(attr);
 }
 
 int TXmlNode::IntAttribute(const QString& name, int defaultValue) const {
+  // Up to nine digits, with a minus sign or not, read in place; anything else (blanks, a
+  // plus sign, more digits) goes through the text.
+  if (xmlAttrPtr attr = FindAttribute(AsNode(fNode), name)) {
+    if (const xmlChar* text = SingleText(attr)) {
+      const xmlChar* digits = text + (text[0] == '-' ? 1 : 0);
+      int value = 0, count = 0;
+      for (; count < 9 && digits[count] >= '0' && digits[count] <= '9'; ++count)
+        value = value * 10 + (digits[count] - '0');
+      if (count > 0 && digits[count] == 0)
+        return digits == text ? value : -value;
+    }
+  }
   bool ok = false;
   const int value = Attribute(name).trimmed().toInt(&ok);
   return ok ? value : defaultValue;
 }
 
 bool TXmlNode::BoolAttribute(const QString& name, bool defaultValue) const {
+  // "0" and "1", as SetBoolAttribute writes them, are read in place.
+  if (xmlAttrPtr attr = FindAttribute(AsNode(fNode), name)) {
+    const xmlChar* text = SingleText(attr);
+    if (text && (text[0] == '0' || text[0] == '1') && text[1] == 0)
+      return text[0] == '1';
+  }
   const QString text = Attribute(name).trimmed();
   if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
     return true;
@@ -373,20 +488,29 @@ bool TXmlNode::BoolAttribute(const QString& name, bool defaultValue) const {
 
 void TXmlNode::SetAttribute(const QString& name, const QString& value) {
   xmlNodePtr node = Need(fNode);
-  const QByteArray utf8Name = CheckedName(name);
-  const QByteArray utf8Value = CheckedText(value);
-  if (xmlAttrPtr old = FindAttribute(node, name))
-    xmlRemoveProp(old);
-  // xmlNewProp stores the value as a plain text node: no entity parsing.
-  xmlNewProp(node, Utf8(utf8Name), Utf8(utf8Value));
+  Utf8Buffer utf8Name, utf8Value;
+  CheckedName(name, utf8Name);
+  CheckedText(value, utf8Value);
+  ReplaceAttribute(node, name, utf8Name.Data(), utf8Value.Data());
 }
 
 void TXmlNode::SetIntAttribute(const QString& name, int value) {
-  SetAttribute(name, QString::number(value));
+  xmlNodePtr node = Need(fNode);
+  Utf8Buffer utf8Name;
+  CheckedName(name, utf8Name);
+  // The text of QString::number: decimal, a minus sign for a negative number.
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof(digits) - 1, value).ptr;
+  *end = '\0';
+  ReplaceAttribute(node, name, utf8Name.Data(), reinterpret_cast<const xmlChar*>(digits));
 }
 
 void TXmlNode::SetBoolAttribute(const QString& name, bool value) {
-  SetAttribute(name, value ? QStringLiteral("1") : QStringLiteral("0"));
+  xmlNodePtr node = Need(fNode);
+  Utf8Buffer utf8Name;
+  CheckedName(name, utf8Name);
+  ReplaceAttribute(node, name, utf8Name.Data(),
+                   reinterpret_cast<const xmlChar*>(value ? "1" : "0"));
 }
 
 void TXmlNode::RemoveAttribute(const QString& name) {
@@ -437,7 +561,7 @@ std::vector<TXmlNode> TXmlNode::Children() const {
 
 TXmlNode TXmlNode::Child(const QString& name) const {
   for (TXmlNode child = FirstChild(); child; child = child.NextSibling())
-    if (child.Name() == name)
+    if (IsNamed(child.fNode, name))
       return child;
   return TXmlNode();
 }
@@ -445,7 +569,7 @@ TXmlNode TXmlNode::Child(const QString& name) const {
 std::vector<TXmlNode> TXmlNode::Children(const QString& name) const {
   std::vector<TXmlNode> result;
   for (TXmlNode child = FirstChild(); child; child = child.NextSibling())
-    if (child.Name() == name)
+    if (IsNamed(child.fNode, name))
       result.push_back(child);
   return result;
 }
@@ -453,7 +577,7 @@ std::vector<TXmlNode> TXmlNode::Children(const QString& name) const {
 TXmlNode TXmlNode::ChildByAttribute(const QString& name, const QString& attribute,
                                     const QString& value) const {
   for (TXmlNode child = FirstChild(); child; child = child.NextSibling())
-    if (child.Name() == name && child.HasAttribute(attribute) &&
+    if (IsNamed(child.fNode, name) && child.HasAttribute(attribute) &&
         child.Attribute(attribute) == value)
       return child;
   return TXmlNode();
@@ -470,11 +594,12 @@ TXmlNode TXmlNode::AppendChild(const QString& name) {
 
 TXmlNode TXmlNode::InsertChild(int index, const QString& name) {
   xmlNodePtr node = Need(fNode);
-  const QByteArray utf8 = CheckedName(name);
+  Utf8Buffer utf8;
+  CheckedName(name, utf8);
   TXmlNode before = FirstChild();
   for (int i = 0; i < index && before; ++i)
     before = before.NextSibling();
-  xmlNodePtr child = xmlNewDocNode(node->doc, nullptr, Utf8(utf8), nullptr);
+  xmlNodePtr child = xmlNewDocNode(node->doc, nullptr, utf8.Data(), nullptr);
   if (!child)
     throw EXmlError(QStringLiteral("Cannot create XML element \"%1\"").arg(name));
   if (before)
@@ -521,9 +646,13 @@ void TXmlNode::RemoveChildren() {
 
 TXmlDocument::TXmlDocument() {
   InitLibXml();
-  fDoc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-  if (!fDoc)
+  xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+  if (!doc)
     throw EXmlError(QStringLiteral("Out of memory for an XML document"));
+  // Names are kept once in the document's dictionary, as a parsed document keeps them,
+  // instead of a copy per element and attribute; the document frees it.
+  doc->dict = xmlDictCreate();
+  fDoc = doc;
 }
 
 TXmlDocument::TXmlDocument(const QString& rootName) : TXmlDocument() {
@@ -650,8 +779,9 @@ TXmlNode TXmlDocument::DocumentElement() const {
 TXmlNode TXmlDocument::SetDocumentElement(const QString& name) {
   if (!fDoc)
     throw EXmlError(QStringLiteral("Operation on an empty XML document"));
-  const QByteArray utf8 = CheckedName(name);
-  xmlNodePtr root = xmlNewDocNode(AsDoc(fDoc), nullptr, Utf8(utf8), nullptr);
+  Utf8Buffer utf8;
+  CheckedName(name, utf8);
+  xmlNodePtr root = xmlNewDocNode(AsDoc(fDoc), nullptr, utf8.Data(), nullptr);
   if (!root)
     throw EXmlError(QStringLiteral("Cannot create XML element \"%1\"").arg(name));
   if (xmlNodePtr old = xmlDocSetRootElement(AsDoc(fDoc), root))

@@ -2,6 +2,7 @@
 
 #include "MemIniStorage.h"
 
+#include "Libs/Win1251.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -597,10 +598,205 @@ void XmlLoadParams(const TXmlNode& parent, const QString& listName, TXmlParams& 
   params.Enabled = list.BoolAttribute(QStringLiteral("Enabled"), true);
 }
 
-QString ParamsToXml(const TXmlParams& params) {
+namespace {
+
+// ParamsToXml written straight into one text, without a document: the bytes the document
+// would save in windows-1251 with an indent of 2, read back as text. The writer takes only
+// what it writes exactly as the document does: a control character, a character the code
+// page cannot hold (the document writes a character reference) or a value without a text
+// form makes it give up, and the caller builds the document instead.
+class TParamsXmlWriter {
+ public:
+  explicit TParamsXmlWriter(const TXmlParamMask& secret) : fSecret(secret) {}
+
+  bool Write(const TXmlParams& params) {
+    fOut.reserve(256);
+    fOut += QLatin1String("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Params");
+    const bool written = !params.Items.empty();
+    if (written && !params.Enabled)
+      fOut += QLatin1String(" Enabled=\"0\"");
+    bool anyParam = false;
+    if (written)
+      for (const TXmlParam& param : params.Items) {
+        if (!param.Storable)
+          continue;
+        fOut += anyParam ? QLatin1String("\n  <Param") : QLatin1String(">\n  <Param");
+        anyParam = true;
+        if (!WriteParam(param))
+          return false;
+      }
+    fOut += anyParam ? QLatin1String("\n</Params>\n") : QLatin1String("/>\n");
+    return true;
+  }
+  QString& Text() { return fOut; }
+
+ private:
+  // A parameter's element from after its name to its end, without the final line break.
+  bool WriteParam(const TXmlParam& param) {
+    const qsizetype start = fOut.size();
+    if (!WriteParamAsIs(param))
+      return false;
+    // The whole element is written first, so that a secret parameter's value the document
+    // could not hold fails as it would there.
+    if (fSecret && fSecret(param.Name)) {
+      fOut.truncate(start);
+      return Attribute(u"Name", param.Name) && Value(Variant(QStringLiteral("****"))) && Close();
+    }
+    return true;
+  }
+
+  bool WriteParamAsIs(const TXmlParam& param) {
+    if (!Attribute(u"Name", param.Name))
+      return false;
+    fChildren.clear();
+    if (param.GetAlias() != param.Name) {
+      fChildren += QLatin1String("\n    <Alias>");
+      if (!Escaped(fChildren, param.GetAlias(), false))
+        return false;
+      fChildren += QLatin1String("</Alias>");
+    }
+    if (param.Relation != xrEQ && !Child(fChildren, u"Relate", XmlRelationCode(param.Relation)))
+      return false;
+    if (param.Values.empty()) {
+      if (!Value(param.Value))
+        return false;
+      if (param.Relation == xrBW && !Child(fChildren, u"Addon", param.Addon))
+        return false;
+    } else {
+      fChildren += QLatin1String("\n    <Items>");
+      for (const TXmlParamValue& value : param.Values) {
+        fChildren += QLatin1String("\n      <Item");
+        if (!ValueAttribute(fChildren, value.Value))
+          return false;
+        if (!value.Visible)
+          fChildren += QLatin1String(" visible=\"0\"");
+        fChildren += QLatin1String("/>");
+      }
+      fChildren += QLatin1String("\n    </Items>");
+    }
+    if (!param.Enabled)
+      fOut += QLatin1String(" Enabled=\"0\"");
+    if (!param.Visible)
+      fOut += QLatin1String(" Visible=\"0\"");
+    if (param.NoLookup)
+      fOut += QLatin1String(" NoLookup=\"1\"");
+    if (param.FirmId)
+      fOut += QLatin1String(" FirmId=\"1\"");
+    if (param.Partial)
+      fOut += QLatin1String(" Partial=\"1\"");
+    if (param.Auxiliary)
+      fOut += QLatin1String(" Auxiliary=\"1\"");
+    if (fChildren.isEmpty())
+      return Close();
+    fOut += u'>';
+    fOut += fChildren;
+    fOut += QLatin1String("\n  </Param>");
+    return true;
+  }
+
+  bool Close() {
+    fOut += QLatin1String("/>");
+    return true;
+  }
+
+  bool Attribute(QStringView name, const QString& value) { return AttributeTo(fOut, name, value); }
+  bool Value(const Variant& value) { return ValueAttribute(fOut, value); }
+
+  // An element at the parameter's children's depth holding only a value.
+  static bool Child(QString& out, QStringView name, const Variant& value) {
+    out += QLatin1String("\n    <");
+    out += name;
+    if (!ValueAttribute(out, value))
+      return false;
+    out += QLatin1String("/>");
+    return true;
+  }
+
+  static bool AttributeTo(QString& out, QStringView name, const QString& value) {
+    out += u' ';
+    out += name;
+    out += QLatin1String("=\"");
+    if (!Escaped(out, value, true))
+      return false;
+    out += u'"';
+    return true;
+  }
+
+  // What XmlWriteValue sets.
+  static bool ValueAttribute(QString& out, const Variant& value) {
+    if (value.IsEmpty())
+      return true;
+    if (value.IsNull()) {
+      out += QLatin1String(" null=\"1\"");
+      return true;
+    }
+    if (IsStringVariant(value))
+      return AttributeTo(out, u"text", value.AsString());
+    return AttributeTo(out, u"value", VarToIsoStr(value));
+  }
+
+  static bool Escaped(QString& out, const QString& text, bool attribute) {
+    for (const QChar ch : text) {
+      const char16_t unit = ch.unicode();
+      if (unit == u'<')
+        out += QLatin1String("&lt;");
+      else if (unit == u'>')
+        out += QLatin1String("&gt;");
+      else if (unit == u'&')
+        out += QLatin1String("&amp;");
+      else if (unit == u'"' && attribute)
+        out += QLatin1String("&quot;");
+      else if (unit < 0x20 || (unit >= 0x7F && !IsCodePageChar(unit)))
+        return false; // a control character, or one the document writes as a reference
+      else
+        out += ch;
+    }
+    return true;
+  }
+
+  // A character that windows-1251 holds and that reads back as itself. U+0098 is written as
+  // a reference by the document (the code page leaves its byte undefined).
+  static bool IsCodePageChar(char16_t unit) {
+    if (unit == 0x98)
+      return false;
+    const int byte = Win1251::FromUnicode(unit);
+    return byte >= 0 && Win1251::ToUnicode(static_cast<unsigned char>(byte)) == unit;
+  }
+
+  const TXmlParamMask& fSecret;
+  QString fOut;
+  QString fChildren;
+};
+
+QString ParamsToXmlByDocument(const TXmlParams& params, const TXmlParamMask& secret) {
   TXmlDocument document(QStringLiteral("Params"));
   XmlSaveParams(document.DocumentElement(), QString(), params);
+  // A secret parameter's element keeps its name alone: whatever form its value took
+  // (attributes, a list of items, a second bound), none of it stays.
+  if (secret)
+    for (TXmlNode node : document.DocumentElement().Children(QStringLiteral("Param"))) {
+      const QString name = node.Attribute(QStringLiteral("Name"));
+      if (!secret(name))
+        continue;
+      node.RemoveAttributes();
+      node.RemoveChildren();
+      node.SetAttribute(QStringLiteral("Name"), name);
+      XmlWriteValue(node, Variant(QStringLiteral("****")));
+    }
   return document.SaveToString();
+}
+
+} // namespace
+
+QString ParamsToXml(const TXmlParams& params, const TXmlParamMask& secret) {
+  try {
+    TParamsXmlWriter writer(secret);
+    if (writer.Write(params))
+      return std::move(writer.Text());
+  } catch (const Exception&) {
+    // the document raises the same fault in its own words
+  }
+  return ParamsToXmlByDocument(params, secret);
 }
 
 void ParamsFromXml(const QString& text, TXmlParams& params) {
@@ -696,14 +892,22 @@ void FromXmlParam(const TXmlParam& source, TRvsParam& target) {
   target.SetOptions(options);
 }
 
-} // namespace
-
-void XmlSaveParams(TXmlNode parent, const QString& listName, const TRvsParams& params) {
+TXmlParams StoredParams(const TRvsParams& params) {
   TXmlParams stored;
   stored.Enabled = params.Enabled();
   for (int i = 0; i < params.Count(); ++i)
     stored.Items.push_back(ToXmlParam(*params.Items(i)));
-  XmlSaveParams(parent, listName, stored);
+  return stored;
+}
+
+} // namespace
+
+void XmlSaveParams(TXmlNode parent, const QString& listName, const TRvsParams& params) {
+  XmlSaveParams(parent, listName, StoredParams(params));
+}
+
+QString ParamsToXml(const TRvsParams& params, const TXmlParamMask& secret) {
+  return ParamsToXml(StoredParams(params), secret);
 }
 
 void XmlLoadParams(const TXmlNode& parent, const QString& listName, TRvsParams& params,

@@ -170,8 +170,12 @@ using TXmlParamEvent = std::function<void(TXmlParam&)>;
 // loaded parameter is then passed to `onParam`. The list's "Enabled" is read last.
 void XmlLoadParams(const TXmlNode& parent, const QString& listName, TXmlParams& params,
                    bool loadAll, const TXmlParamEvent& onParam = {});
-// A document "Params" holding the list, as windows-1251 XML text.
-QString ParamsToXml(const TXmlParams& params);
+// Whether a parameter of this name is secret.
+using TXmlParamMask = std::function<bool(const QString&)>;
+// A document "Params" holding the list, as windows-1251 XML text (indented by 2). With
+// `secret`, the element of each parameter it names keeps the name alone, with the text
+// "****".
+QString ParamsToXml(const TXmlParams& params, const TXmlParamMask& secret = {});
 // Clears `params` and loads every parameter of the document in `text`; a text that cannot
 // be read leaves `params` empty.
 void ParamsFromXml(const QString& text, TXmlParams& params);
@@ -198,6 +202,8 @@ void XmlSaveParams(TXmlNode parent, const QString& listName, const TRvsParams& p
 // those the list already holds.
 void XmlLoadParams(const TXmlNode& parent, const QString& listName, TRvsParams& params,
                    bool loadAll);
+// ParamsToXml of the stored form of `params`.
+QString ParamsToXml(const TRvsParams& params, const TXmlParamMask& secret = {});
 
 // --- Colours and styles -------------------------------------------------------------------
 //

@@ -37,10 +37,10 @@ TEST(BufferCanvas, DestructionNeverRaises) {
 TEST(BufferKeeper, EveryAcquireRaisesAndKeepsNoBuffer) {
   TBufferKeeper keeper;
   EXPECT_EQ(keeper.Buffer(), nullptr);
-  for (const auto& [width, height] : {std::pair{100, 50}, std::pair{100, 50}, std::pair{10, 5},
-                                      std::pair{200, 80}, std::pair{0, 0}}) {
-    SCOPED_TRACE(width);
-    EXPECT_EQ(RaisedMessage([&] { keeper.Acquire(width, height); }),
+  for (const std::pair<int, int> size : {std::pair{100, 50}, std::pair{100, 50}, std::pair{10, 5},
+                                         std::pair{200, 80}, std::pair{0, 0}}) {
+    SCOPED_TRACE(size.first);
+    EXPECT_EQ(RaisedMessage([&] { keeper.Acquire(size.first, size.second); }),
               QStringLiteral("Wait implemention for platform"));
     EXPECT_EQ(keeper.Buffer(), nullptr);
   }

@@ -37,8 +37,8 @@ TEST(BufferCanvas, DestructionNeverRaises) {
 TEST(BufferKeeper, EveryAcquireRaisesAndKeepsNoBuffer) {
   TBufferKeeper keeper;
   EXPECT_EQ(keeper.Buffer(), nullptr);
-  for (const std::pair<int, int> size : {std::pair{100, 50}, std::pair{100, 50}, std::pair{10, 5},
-                                         std::pair{200, 80}, std::pair{0, 0}}) {
+  for (const std::pair<int, int>& size : {std::pair{100, 50}, std::pair{100, 50}, std::pair{10, 5},
+                                          std::pair{200, 80}, std::pair{0, 0}}) {
     SCOPED_TRACE(size.first);
     EXPECT_EQ(RaisedMessage([&] { keeper.Acquire(size.first, size.second); }),
               QStringLiteral("Wait implemention for platform"));

@@ -6,3 +6,4 @@ add_library(TarvoCanvas STATIC
 )
 target_include_directories(TarvoCanvas PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(TarvoCanvas PUBLIC Rtl Qt6::Gui)
+target_sources(TarvoCanvas PRIVATE BufferCanvas.cpp BufferCanvas.h)

@@ -1,0 +1,152 @@
+#pragma once
+// The windows of the value sets: the value sets dialog (boards on the left, one tab per set,
+// the records the set admits on the chosen boards, the default and a file set's file) and the
+// value set edit dialog (records available and chosen). Both are thin views over the models
+// in zoValueSetsDialog.h and zoValueSetEditDialog.h, which hold every rule.
+#include "Base/zoBaseOkCancelDialog.h"
+#include "Core/zoValueSetEditDialog.h"
+#include "Core/zoValueSetsDialog.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QTableWidget;
+class QWidget;
+class TImageList;
+class TRvsView;
+
+// Fills `grid` with the records of `view`, one column per field of `fields`.
+void FillValueGrid(QTableWidget* grid, TRvsView* view, const QStringList& fields);
+
+class TdlgValueSetEdit : public TdlgBaseOkCancel {
+  Q_OBJECT
+
+ public:
+  // Refuses the client codes while the broker references come from a file (EAbort after the
+  // message); otherwise a new dialog, not shown.
+  static std::unique_ptr<TdlgValueSetEdit> Execute(QWidget* owner, TValueSet* set);
+  explicit TdlgValueSetEdit(QWidget* owner = nullptr);
+
+  // Before Setup: the current list (copied), or null for not configured.
+  void SetValues(const TValueList* values) { fModel.SetValues(values); }
+  void Setup(TRvsView* view, TValueSet* set, const QString& boards, bool allowEmptyPrompt,
+             const Variant& defaultValue);
+  TValueList* Values() const { return fModel.Values(); }
+  const Variant& Default() const { return fModel.Default(); }
+  TValueSetEditModel& Model() { return fModel; }
+
+  QTableWidget* AllList() const { return fAllList; }
+  QTableWidget* SelList() const { return fSelList; }
+  QPushButton* AddButton() const { return fAdd; }
+  QPushButton* DeleteButton() const { return fDelete; }
+  QPushButton* AddAllButton() const { return fAddAll; }
+  QPushButton* DeleteAllButton() const { return fDeleteAll; }
+  QPushButton* ClearButton() const { return fClear; }
+  QPushButton* DeleteDefaultButton() const { return fDeleteDefault; }
+  QComboBox* DefaultCombo() const { return fDefault; }
+  QCheckBox* ExcludeBox() const { return fExcludeMode; }
+  QPlainTextEdit* InfoMemo() const { return fInfoMemo; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void AddClick();
+  void DeleteClick();
+  void Redraw();
+  void UpdateActions();
+
+  TValueSetEditModel fModel;
+  QStringList fDefaultKeys;
+  bool fFilling = false;
+  QLabel* fSelectedLabel;
+  QTableWidget* fAllList;
+  QTableWidget* fSelList;
+  QPlainTextEdit* fInfoMemo;
+  QPushButton* fAdd;
+  QPushButton* fDelete;
+  QPushButton* fAddAll;
+  QPushButton* fDeleteAll;
+  QPushButton* fClear;
+  QWidget* fDefaultPanel;
+  QComboBox* fDefault;
+  QPushButton* fDeleteDefault;
+  QCheckBox* fExcludeMode;
+};
+
+class TdlgValueSets : public TdlgBaseOkCancel {
+  Q_OBJECT
+
+ public:
+  // `sets` is copied; `valueSet` and `boardId` are the caller's "VALUESET" and "BOARDID".
+  TdlgValueSets(const TValueSets& sets, TRvsStore* store, const QString& valueSet,
+                const QString& boardId, QWidget* owner = nullptr);
+  ~TdlgValueSets() override;
+
+  TValueSets& ResultingSets() { return fModel.ResultingSets(); }
+  TValueSetsModel& Model() { return fModel; }
+
+  QListWidget* BoardList() const { return fBoardList; }
+  QTabBar* TabBar() const { return fTabs; }
+  QTableWidget* Selected() const { return fSelected; }
+  QPlainTextEdit* InfoMemo() const { return fInfoMemo; }
+  QComboBox* DefaultCombo() const { return fDefault; }
+  QPushButton* EditButton() const { return fEdit; }
+  QPushButton* ClearButton() const { return fClear; }
+  QPushButton* UnloadButton() const { return fUnload; }
+  QLineEdit* FileNameEdit() const { return fFileName; }
+  QCheckBox* AutoLoadBox() const { return fAutoLoad; }
+  QWidget* FilePanel() const { return fFilePanel; }
+
+  // "Edit...": the edit dialog for the chosen boards; `prepare` (tests) may act on the
+  // dialog before it is shown and returns the modal result instead of showing it.
+  void EditSelection(const std::function<int(TdlgValueSetEdit&)>& prepare = {});
+  void ClearBoard() {
+    fModel.ClearSelectedBoards();
+    Redraw();
+  }
+  void ClearAll() {
+    fModel.ClearAllBoards();
+    Redraw();
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BoardsChanged();
+  void Redraw();
+  void UpdateActions();
+
+  TValueSetsModel fModel;
+  std::unique_ptr<TImageList> fImages;
+  QStringList fDefaultKeys;
+  bool fFilling = false;
+  std::unique_ptr<TRvsView> fSelectedView;
+  QListWidget* fBoardList;
+  QTabBar* fTabs;
+  QLabel* fSelectedLabel;
+  QTableWidget* fSelected;
+  QPlainTextEdit* fInfoMemo;
+  QPushButton* fEdit;
+  QPushButton* fClear;
+  QPushButton* fClearCommands;
+  QPushButton* fUnload;
+  QWidget* fDefaultPanel;
+  QComboBox* fDefault;
+  QPushButton* fDeleteDefault;
+  QWidget* fFilePanel;
+  QLabel* fFileNameLabel;
+  QLineEdit* fFileName;
+  QPushButton* fBrowse;
+  QCheckBox* fAutoLoad;
+};

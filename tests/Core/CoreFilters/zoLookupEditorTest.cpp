@@ -111,13 +111,15 @@ TEST_F(LookupEditorTest, ChoosesSourceColumnsByKindOfTable) {
     EXPECT_EQ(editor->EnumTable(), c.enumTable);
     EXPECT_EQ(editor->ChoicesVisible(), !c.enumTable);
     EXPECT_EQ(editor->RowCount(), c.rows);
-    if (c.enumTable)
+    if (c.enumTable) {
       EXPECT_EQ(Codes(*editor), QStringList({"B", "S", "B"}));
-    else if (c.caseless)
+    } else if (c.caseless) {
       EXPECT_EQ(Codes(*editor).filter("MC02", Qt::CaseInsensitive).size(), 1);
+    }
     EXPECT_EQ(editor->UniqueCode().CaseSensitive(), !c.caseless || c.enumTable);
-    if (!c.enumTable)
+    if (!c.enumTable) {
       EXPECT_EQ(editor->DescField()->Name(), "NAME");
+    }
   }
 }
 

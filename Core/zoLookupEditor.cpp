@@ -142,6 +142,7 @@ void TLookupEditorModel::ViewReset() {
   fUniqueCode.Clear();
   fMarked.clear();
   fSortFilter.reset();
+  fCurrent.clear();
 }
 
 void TLookupEditorModel::ViewDestroyed() {
@@ -152,6 +153,7 @@ void TLookupEditorModel::ViewDestroyed() {
 void TLookupEditorModel::RecordDeleted(TRvsRecord* record) {
   fUniqueCode.Forget(record);
   fMarked.remove(record);
+  fCurrent.remove(record);
 }
 
 void TLookupEditorModel::SetupSource() {
@@ -237,7 +239,7 @@ QString TLookupEditorModel::JoinFilters(const QString& a, const QString& b) {
 }
 
 QString TLookupEditorModel::ConditionColumns() const {
-  const QString key = fDataField ? fDataField->Name() : QString();
+  QString key = fDataField ? fDataField->Name() : QString();
   const TRvsRelation relation = fParam ? fParam->Relation() : fRelation;
   if (fShowField && (relation == prCS || relation == prNS || IsNullRelation(relation)))
     return fShowField->Name() + QLatin1Char(';') + key;
@@ -291,6 +293,7 @@ void TLookupEditorModel::BuildValueFilter() {
     TRvsViewLocking locking = fView->Locking();
     fView->SetLocking(TRvsViewLocking(locking).Include(vlOrderBy));
     fSortFilter = std::move(filter);
+    CollectCurrent();
     fUniqueCode.Clear();
     fMarked.clear();
     try {
@@ -302,6 +305,7 @@ void TLookupEditorModel::BuildValueFilter() {
     fView->SetLocking(locking);
   } else {
     fSortFilter = std::move(filter);
+    CollectCurrent();
   }
 }
 
@@ -319,7 +323,19 @@ void TLookupEditorModel::AcceptRecord(TRvsRecord* record, bool& accept) {
 int TLookupEditorModel::CompareCurrentFirst(TRvsRecord* record1, TRvsRecord* record2) const {
   if (fEnumTable || !fSortFilter || !fParam || !fParam->Enabled())
     return 0;
-  return int(fSortFilter->Match(record2)) - int(fSortFilter->Match(record1));
+  return int(fCurrent.contains(record2)) - int(fCurrent.contains(record1));
+}
+
+void TLookupEditorModel::CollectCurrent() {
+  fCurrent.clear();
+  if (!fSortFilter || !fDataTable)
+    return;
+  TRvsTableRecordList* records = fDataTable->Records();
+  for (int i = 0; i < records->GetCount(); ++i) {
+    auto* record = static_cast<TRvsRecord*>(records->GetItem(i));
+    if (fSortFilter->Match(record))
+      fCurrent.insert(record);
+  }
 }
 
 void TLookupEditorModel::BuildPopup() {

@@ -139,6 +139,7 @@ class TLookupEditorModel : public TStringEditorModel {
   void SetupSource();
   void PrepareViewFilter();
   void BuildValueFilter();
+  void CollectCurrent();
   void AcceptRecord(TRvsRecord* record, bool& accept);
   int CompareCurrentFirst(TRvsRecord* record1, TRvsRecord* record2) const;
   QString CodeKey(TRvsRecord* record) const;
@@ -158,6 +159,9 @@ class TLookupEditorModel : public TStringEditorModel {
   std::unique_ptr<TRvsParams> fViewParams;
   std::unique_ptr<TParamsFilter> fViewFilter;
   std::unique_ptr<TParamsFilter> fSortFilter;
+  // The source records the current condition selects, so that ordering them first costs a
+  // set look-up per comparison instead of two filter tests.
+  QSet<TRvsRecord*> fCurrent;
   TUniqueStringList fUniqueCode;
   QSet<TRvsRecord*> fMarked;
   int fStartupRow = -1;

@@ -89,9 +89,15 @@ TCustomSortRvsView::~TCustomSortRvsView() {
 }
 
 void TCustomSortRvsView::HandleEvent(const TNotification& event) {
-  if (fEditor && event.Action == acConfirmDelete &&
-      event.Sender == static_cast<TRvsItem*>(ViewTable()->Records()))
-    fEditor->RecordDeleted(static_cast<TRvsRecord*>(event.Target));
+  auto* records = static_cast<TRvsItem*>(ViewTable()->Records());
+  if (fEditor) {
+    if (event.Action == acConfirmDelete && event.Sender == records)
+      fEditor->RecordDeleted(static_cast<TRvsRecord*>(event.Target));
+    else if (event.Action == acConfirmInsert && event.Sender == records)
+      fEditor->RecordChanged(static_cast<TRvsRecord*>(event.Target));
+    else if (event.Action == acConfirmUpdate && event.Sender->Owner() == records)
+      fEditor->RecordChanged(static_cast<TRvsRecord*>(event.Sender));
+  }
   TRvsView::HandleEvent(event);
 }
 
@@ -143,6 +149,13 @@ void TLookupEditorModel::ViewReset() {
   fMarked.clear();
   fSortFilter.reset();
   fCurrent.clear();
+}
+
+void TLookupEditorModel::RecordChanged(TRvsRecord* record) {
+  if (fSortFilter && fSortFilter->Match(record))
+    fCurrent.insert(record);
+  else
+    fCurrent.remove(record);
 }
 
 void TLookupEditorModel::ViewDestroyed() {

@@ -132,6 +132,8 @@ class TLookupEditorModel : public TStringEditorModel {
   // The view's reset and record deletions (TCustomSortRvsView).
   void ViewReset();
   void RecordDeleted(TRvsRecord* record);
+  // A record arrived or changed: whether it is a current one is tested again.
+  void RecordChanged(TRvsRecord* record);
   // The table freed the view before the editor.
   void ViewDestroyed();
 

@@ -151,6 +151,18 @@ TEST_F(LookupEditorTest, AnEnabledConditionListsItsValuesFirstAndChosen) {
   // The text follows the order in which the rows were chosen from.
   EXPECT_EQ(editor->ConditionText(), "MC03, " + second);
 
+  // A chosen firm reloaded into the source comes back on top.
+  for (int i = 0; i < fFirms->Records()->GetCount(); ++i)
+    if (static_cast<TRvsRecord*>(fFirms->Records()->GetItem(i))
+            ->GetDataC(editor->CodeField())
+            .AsString() == "MC03") {
+      fFirms->Records()->DeleteAt(i);
+      break;
+    }
+  EXPECT_FALSE(Codes(*editor).contains("MC03"));
+  fFirms->Records()->Add({Str("MC03"), Str("Beta again")});
+  EXPECT_TRUE(Codes(*editor).mid(0, 2).contains("MC03"));
+
   // Cancel drops unconfirmed marks.
   editor->SetRowMarked(2, true);
   EXPECT_EQ(editor->PopupHidden(lprNone), lprCancel);

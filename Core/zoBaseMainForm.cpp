@@ -22,8 +22,8 @@ void Wipe(QString& text) {
 
 TfmBaseMain::TfmBaseMain(IMainWindowUi& ui, TMainEditionConfig edition,
                          TConnectEnvironment environment, QString libraryFolder, QObject* parent)
-    : QObject(parent), fUi(ui), fEdition(std::move(edition)),
-      fEnvironment(std::move(environment)), fLibraryFolder(std::move(libraryFolder)) {}
+    : QObject(parent), fUi(ui), fEdition(std::move(edition)), fEnvironment(std::move(environment)),
+      fLibraryFolder(std::move(libraryFolder)) {}
 
 TfmBaseMain::~TfmBaseMain() {
   // The client calls back into this object; no state report may reach a half-destroyed core.
@@ -91,6 +91,7 @@ bool TfmBaseMain::Connect(const TKQConnection& profile) {
   fSessionOpen = false;
   const bool started =
       fUlso->Connect(profile.Kind, logon.Profile, block.Params, fStore.get(), !logon.NoCache);
+  fConnectPending = started;
   Wipe(logon.Password);
   const int passwordLine = IndexOfParam(block.Params, QStringLiteral("Password"));
   if (passwordLine >= 0)
@@ -109,18 +110,25 @@ void TfmBaseMain::Disconnect() {
 void TfmBaseMain::Quit() {
   if (fClosed)
     return;
-  if (ConnectionState() == mcsDisconnected) {
+  if (ConnectionState() == mcsDisconnected && !fConnectPending) {
     fClosed = true;
     fUi.CloseWindow();
     return;
   }
   fQuit.Request();
+  // A connect job still waiting for the worker decides when it ends (the window cannot know
+  // whether a disconnect now would overtake it).
+  if (ConnectionState() == mcsDisconnected)
+    return;
   Disconnect();
-  // The facade may be disconnected already when no job was running.
-  if (fQuit.StateChanged(ConnectionState())) {
-    fClosed = true;
-    fUi.CloseWindow();
-  }
+  CloseIfQuitDone();
+}
+
+void TfmBaseMain::CloseIfQuitDone() {
+  if (fClosed || fConnectPending || !fQuit.StateChanged(ConnectionState()))
+    return;
+  fClosed = true;
+  fUi.CloseWindow();
 }
 
 void TfmBaseMain::SessionOpened() {
@@ -137,11 +145,8 @@ void TfmBaseMain::SessionOpened() {
 
 void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* /*job*/) {
   fUi.ShowConnectionState(state);
-  if (fQuit.StateChanged(state)) {
-    if (!fClosed) {
-      fClosed = true;
-      fUi.CloseWindow();
-    }
+  if (fQuit.Pending()) {
+    CloseIfQuitDone();
     return;
   }
   if (state == mcsConnected && !fQuit.Pending()) {
@@ -158,14 +163,15 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* /*job*/)
 void TfmBaseMain::HandleJobDone(TTarvoJob* job) {
   if (job->JobType() != tjtConnect)
     return;
-  if (fQuit.JobDone(ConnectionState())) {
-    if (!fClosed) {
-      fClosed = true;
-      fUi.CloseWindow();
-    }
+  fConnectPending = false;
+  if (fQuit.Pending()) {
+    if (fQuit.JobDone(ConnectionState()))
+      CloseIfQuitDone();
+    else
+      Disconnect();
     return;
   }
-  if (!job->Success() && !fQuit.Pending()) {
+  if (!job->Success()) {
     const QString message = TTarvoJob::TrimErrorPrefix(job->ErrorMsg());
     fUi.ShowError(message.isEmpty() ? fUlso->Principal()->ErrorMessage() : message);
   }

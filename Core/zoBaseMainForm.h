@@ -71,8 +71,8 @@ class TfmBaseMain : public QObject, public IMDIManagerHost {
   bool Connect(const TKQConnection& profile);
   // Every session, pending jobs dropped.
   void Disconnect();
-  // Closes at once while disconnected; otherwise disconnects and closes once the facade is
-  // disconnected.
+  // Closes at once while disconnected with no connect under way; otherwise disconnects and
+  // closes once the connect job has finished and the facade is disconnected.
   void Quit();
   bool QuitPending() const { return fQuit.Pending(); }
   // The last logon answers (without the password).
@@ -111,6 +111,9 @@ class TfmBaseMain : public QObject, public IMDIManagerHost {
  private:
   void HandleClientState(TTarvoClientState state, TTarvoJob* job);
   void HandleJobDone(TTarvoJob* job);
+  // Closes the window when a quit is pending, no connect job runs and the facade is
+  // disconnected.
+  void CloseIfQuitDone();
   void ReportFailure(const std::exception_ptr& error);
 
   IMainWindowUi& fUi;
@@ -122,6 +125,9 @@ class TfmBaseMain : public QObject, public IMDIManagerHost {
   TQuitSequence fQuit;
   TSessionOpenGate fSessionGate;
   bool fSessionOpen = false;
+  // A connect was started and its job has not finished: the facade may still report
+  // mcsDisconnected while the job waits for the worker.
+  bool fConnectPending = false;
   bool fClosed = false;
   std::unique_ptr<TSheetImageMap> fSheetImages;
   std::unique_ptr<TRvsStore> fStore;

@@ -182,18 +182,28 @@ TEST_F(BaseMainFormTest, QuitWhileConnectingClosesOnceDisconnected) {
     fUi = tt_test::FakeMainWindowUi();
     fUi.logons.push_back(Logon(QStringLiteral("MU0001"), c.password));
     auto main = MakeMain();
+    std::optional<TTarvoClientState> stateAtClose;
+    fUi.onEvent = [&](const QString& event) {
+      if (event == u"close")
+        stateAtClose = main->ConnectionState();
+    };
     ASSERT_TRUE(main->Connect(fProfile));
     if (c.waitForOnline) {
       ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsConnected; }));
     }
     main->Quit();
     EXPECT_TRUE(main->QuitPending() || fUi.closes == 1);
-    EXPECT_TRUE(PumpUntil([&] { return fUi.closes == 1; }));
-    EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
+    EXPECT_TRUE(PumpUntil([&] { return fUi.closes == 1; }, 3000))
+        << fUi.events.join(u',').toStdString();
+    EXPECT_EQ(stateAtClose, mcsDisconnected);
     // A pending quit shows no connect failure.
     EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
-    PumpFor(50);
+    // Nothing connects after the window closed.
+    const qsizetype eventsAtClose = fUi.events.size();
+    PumpFor(500);
     EXPECT_EQ(fUi.closes, 1);
+    EXPECT_EQ(fUi.events.mid(eventsAtClose).join(u',').toStdString(), "");
+    EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
   }
 }
 
@@ -218,7 +228,8 @@ TEST_F(BaseMainFormTest, FailuresOfTheSessionOpening) {
   };
   const Case cases[] = {
       {"silent abort", [] { throw EAbort(); }, {}},
-      {"exception", [] { throw Exception(QStringLiteral("no desktop")); },
+      {"exception",
+       [] { throw Exception(QStringLiteral("no desktop")); },
        {QStringLiteral("no desktop")}},
   };
   for (const Case& c : cases) {

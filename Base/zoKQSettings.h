@@ -110,7 +110,11 @@ void SetConnectionIniFile(const QString& fileName);
 
 // --- Sessions and profiles ----------------------------------------------------------------
 
+// Also declared by the connection core's job header; the guard lets both be included.
+#ifndef TT_JXTSRL_DLL_TYPE_DECLARED
+#define TT_JXTSRL_DLL_TYPE_DECLARED
 enum TJxtSrlDllType : uint8_t { dllLocal, dllBridge };
+#endif
 
 class TKQSessionConfig {
  public:

@@ -52,7 +52,11 @@ enum TTarvoChannelStatus : uint8_t {
   mchSecure,
   mchNotSecure,
 };
+// Also declared by the session settings header; the guard lets both be included.
+#ifndef TT_JXTSRL_DLL_TYPE_DECLARED
+#define TT_JXTSRL_DLL_TYPE_DECLARED
 enum TJxtSrlDllType : uint8_t { dllLocal, dllBridge };
+#endif
 
 // The enumeration name of a job type ("tjtLoadTable").
 QString JobTypeName(TTarvoJobType type);

@@ -3,6 +3,8 @@
 // raises and catches by kind.
 
 #include <QString>
+
+#include <utility>
 #include <exception>
 #include <string>
 
@@ -40,8 +42,13 @@ TT_DECLARE_EXCEPTION(EInvalidOp, Exception)
 TT_DECLARE_EXCEPTION(EVariantError, Exception)
 TT_DECLARE_EXCEPTION(EListError, Exception)
 TT_DECLARE_EXCEPTION(EAssertionFailed, Exception)
-// The silent abort: a command ends without a message; the action dispatcher swallows it.
-TT_DECLARE_EXCEPTION(EAbort, Exception)
+// The silent abort: raised to leave an operation the user has already been told about (or
+// chose to leave). Handlers that report failures, and the action dispatcher, never show it.
+class EAbort : public Exception {
+ public:
+  explicit EAbort(QString message = QStringLiteral("Operation aborted"))
+      : Exception(std::move(message)) {}
+};
 
 // Throws EAssertionFailed with `text` when `condition` is false, in every build.
 inline void check(bool condition, const char* text) {

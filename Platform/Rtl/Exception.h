@@ -4,9 +4,9 @@
 
 #include <QString>
 
-#include <utility>
 #include <exception>
 #include <string>
+#include <utility>
 
 class Exception : public std::exception {
  public:

@@ -1,5 +1,7 @@
 #include "Core/zoMDIRearrangeGeometry.h"
 
+#include "Core/zoMDI.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -143,4 +145,76 @@ QRect ScaleRect(const QRect& rect, double scale) {
   const int right = NearInt((rect.x() + rect.width()) * scale);
   const int bottom = NearInt((rect.y() + rect.height()) * scale);
   return QRect(left, top, right - left, bottom - top);
+}
+
+namespace {
+
+// Restores the system's snapping when the arrangement ends.
+class TSnappingOff {
+ public:
+  explicit TSnappingOff(TMDISystem* system)
+      : fSystem(system), fWas(system && system->Snapping().Switch(false)) {}
+  ~TSnappingOff() {
+    if (fSystem)
+      fSystem->Snapping().SetEnabled(fWas);
+  }
+  TSnappingOff(const TSnappingOff&) = delete;
+  TSnappingOff& operator=(const TSnappingOff&) = delete;
+
+ private:
+  TMDISystem* fSystem;
+  bool fWas;
+};
+
+void Place(TMDIFrame* frame, const QRect& rect) {
+  if (auto* zoFrame = dynamic_cast<TZOFrame*>(frame))
+    zoFrame->SetStatus(wsNormal);
+  frame->SetBounds(
+      TRect(rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()));
+}
+
+} // namespace
+
+bool ArrangeLayer(TMDILayer& layer, TRearrangeKind kind, int count) {
+  const int n = layer.Count();
+  if (n == 0 || !layer.Panel())
+    return false;
+  const TRect area = layer.Panel()->WorkArea();
+  const int width = area.Right - area.Left;
+  const int height = area.Bottom - area.Top;
+  if (width <= 0 || height <= 0)
+    return false;
+  // The windows in most-recently-used order, taken before any of them moves.
+  std::vector<TMDIFrame*> frames;
+  frames.reserve(size_t(n));
+  for (int i = 0; i < n; ++i)
+    frames.push_back(layer.MRU(i));
+  TMDISystem* system = layer.Owner() ? layer.Owner()->Owner() : nullptr;
+  const TSnappingOff snappingOff(system);
+  const TRearrangeLimits limits = RearrangeLimits(n, width, height);
+  std::vector<QRect> rects;
+  const QRectF bounds(area.Left, area.Top, width, height);
+  switch (kind) {
+  case TRearrangeKind::Cascade:
+    rects = CascadeRects(width, height, n);
+    // From the least recently used up, so that the most recent one ends on top.
+    for (int i = n - 1; i >= 0; --i)
+      Place(frames[size_t(i)], rects[size_t(i)].translated(area.Left, area.Top));
+    return true;
+  case TRearrangeKind::Tile: {
+    const TRearrangeAxis axis = limits.TileAxis();
+    rects = GridRects(axis, limits.NormOf(axis), bounds, n);
+    break;
+  }
+  case TRearrangeKind::Columns:
+    rects =
+        GridRects(TRearrangeAxis::Columns, limits.Snap(TRearrangeAxis::Columns, count), bounds, n);
+    break;
+  case TRearrangeKind::Lines:
+    rects = GridRects(TRearrangeAxis::Lines, limits.Snap(TRearrangeAxis::Lines, count), bounds, n);
+    break;
+  }
+  for (int i = 0; i < n; ++i)
+    Place(frames[size_t(i)], rects[size_t(i)]);
+  return true;
 }

@@ -78,3 +78,17 @@ TPreviewGeometry PreviewGeometry(double panelWidth, double panelHeight, int boxW
 
 // `rect` with every side multiplied by `scale` and rounded.
 QRect ScaleRect(const QRect& rect, double scale);
+
+// ---- Arranging a sheet --------------------------------------------------------------------
+
+class TMDILayer;
+
+// Numbered as the rearrange dialog addresses its choices.
+enum class TRearrangeKind : int { Tile = 0, Columns = 1, Lines = 2, Cascade = 3 };
+
+// Arranges the windows of `layer` on its panel's work area: tiled by the natural number of
+// columns or lines, in `count` columns or lines (moved into the limits), or cascaded. Every
+// window is restored to its normal state first; the system's snapping is off meanwhile and
+// restored afterwards, also on failure. A layer without windows or without a panel with area
+// is left as it is (false).
+bool ArrangeLayer(TMDILayer& layer, TRearrangeKind kind, int count = 0);

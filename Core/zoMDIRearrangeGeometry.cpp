@@ -105,7 +105,9 @@ std::vector<QRect> GridRects(TRearrangeAxis axis, int count, const QRectF& area,
       bandPos += acrossStep;
       remainingBands = std::max(remainingBands - 1, 1);
       remainingWindows -= j - bandStart;
-      alongStep = alongExtent / ((remainingWindows + remainingBands - 1) / remainingBands);
+      // The windows of the new band share its length.
+      const int bandWindows = (remainingWindows + remainingBands - 1) / remainingBands;
+      alongStep = alongExtent / bandWindows;
       bandStart = j;
     }
     const double along = (j - bandStart) * alongStep;

@@ -225,7 +225,7 @@ QString TFilterEditorModel::GetOperatorText() const {
 }
 
 QString TFilterEditorModel::ConditionText() const {
-  const QString op = GetOperatorText();
+  QString op = GetOperatorText();
   if (IsNullRelation(fRelation))
     return op;
   return op + (Valid() ? GetValueText() : QStringLiteral("<?>"));

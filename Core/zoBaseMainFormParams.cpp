@@ -144,10 +144,12 @@ QStringList ParamFileSectionLines(const QByteArray& text, const QString& section
     }
     if (!inSection || trimmed.isEmpty() || trimmed.startsWith(u';'))
       continue;
+    // A line without a name (nothing but blanks before "=") is no parameter.
     const qsizetype equals = line.indexOf(u'=');
-    if (equals <= 0)
+    const QString name = equals > 0 ? line.left(equals).trimmed() : QString();
+    if (name.isEmpty())
       continue;
-    lines << line.left(equals).trimmed() + u'=' + line.mid(equals + 1).trimmed();
+    lines << name + u'=' + line.mid(equals + 1).trimmed();
   }
   return lines;
 }

@@ -117,6 +117,12 @@ TEST_F(ConnectBlock, ParamFileLinesKeptOrOverruled) {
   }
 }
 
+TEST(ParamFile, LinesWithoutANameAreNoParameters) {
+  // Blanks of any kind before "=" leave no name: such lines must not reach the block.
+  const QByteArray file("[LOKT]\n  =x\n\f=y\n\t = z\nA=1\n=w\n");
+  EXPECT_EQ(ParamFileSectionLines(file, QStringLiteral("LOKT")), QStringList{"A=1"});
+}
+
 TEST_F(ConnectBlock, EmptyPacketSizeKeepsItsLineAndGetsTheDefault) {
   UseParamFile("[LOKT]\nPacketSize=\n");
   const TConnectBlock block = Build();

@@ -1,5 +1,6 @@
 #include "Core/zoBaseMainFormMacros.h"
 
+#include "Base/zoUtils.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 
@@ -85,6 +86,15 @@ void ResolveParamMacros(TRvsParams& params, const TRvsParams* globals,
       continue;
     params.TRvsCollection::Delete(i);
   }
+}
+
+void MergeContext(TRvsParams& contextParams, TRvsMarketType contextMarket,
+                  TRvsMarketType currentMarket, TRvsParams& globals,
+                  const TParamMacroContext& context) {
+  const TRvsMarketType market =
+      contextMarket == mktAnything || contextMarket == mktNone ? currentMarket : contextMarket;
+  globals.Put(QStringLiteral("MARKETID"), MarketSuffix(market));
+  ResolveParamMacros(contextParams, &globals, context);
 }
 
 QString FillPlaceholders(const QString& text, const TRvsParams& params,

@@ -8,6 +8,7 @@
 // first one that resolves wins.
 
 #include "Platform/Rtl/FormatSettings.h"
+#include "libraries/Rvs/Source/Data/RvsMarkets.h"
 
 #include <QString>
 
@@ -30,6 +31,13 @@ struct TParamMacroContext {
 // parameter nothing resolves is deleted. `globals` may be null.
 void ResolveParamMacros(TRvsParams& params, const TRvsParams* globals,
                         const TParamMacroContext& context);
+
+// Prepares a context's parameters against the global ones: the context's market (the
+// current one when the context names none) puts its suffix into the global "MARKETID",
+// then the context's macros are resolved against the globals.
+void MergeContext(TRvsParams& contextParams, TRvsMarketType contextMarket,
+                  TRvsMarketType currentMarket, TRvsParams& globals,
+                  const TParamMacroContext& context);
 
 // `text` with every "<NAME>" (letter case ignored) of a parameter of `params` replaced by
 // that parameter's value as text. The text is read once from left to right: a substituted

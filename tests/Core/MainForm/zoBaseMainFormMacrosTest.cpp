@@ -105,6 +105,26 @@ TEST(ParamMacros, CustomResolverIsAskedBeforeDeleting) {
   EXPECT_EQ(valueOf(params, QStringLiteral("ACCOUNT")), QStringLiteral("L01+00000F00"));
 }
 
+TEST(ParamMacros, MergeContextPutsTheMarketSuffixBeforeResolving) {
+  const struct {
+    TRvsMarketType Context;
+    TRvsMarketType Current;
+    const char* Expected;
+  } cases[] = {
+      {mktAnything, mktGko, "GKO"}, {mktNone, mktDeposits, "DEPZ"}, {mktDeposits, mktGko, "DEPZ"},
+      {mktCurrency, mktGko, "???"}, {mktAnything, mktAnything, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Context));
+    TRvsParams globals;
+    TRvsParams params;
+    addParam(params, QStringLiteral("MARKET"), {"%%MARKETID"});
+    MergeContext(params, c.Context, c.Current, globals, {});
+    EXPECT_EQ(VarToStr(globals.Get(QStringLiteral("MARKETID"))), QString::fromUtf8(c.Expected));
+    EXPECT_EQ(valueOf(params, QStringLiteral("MARKET")), QString::fromUtf8(c.Expected));
+  }
+}
+
 TEST(Placeholders, FilledCaseInsensitivelyAtEveryOccurrence) {
   TRvsParams params;
   // The comment comes first: a text substituted parameter by parameter would fill the

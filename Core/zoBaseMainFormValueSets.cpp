@@ -1,0 +1,68 @@
+#include "Core/zoBaseMainFormValueSets.h"
+
+#include "Core/zoValueSets.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+QString asciiUpper(const QString& text) {
+  QString result = text;
+  for (QChar& c : result)
+    if (c >= u'a' && c <= u'z')
+      c = QChar(c.unicode() - u'a' + u'A');
+  return result;
+}
+
+} // namespace
+
+void ExcludeSecurities(TValueSet& securities, const std::vector<TSecurityKey>& keys) {
+  for (const TSecurityKey& key : keys) {
+    TValueList* list = securities.GetList(key.Board);
+    if (!list) {
+      list = securities.NeedList(key.Board);
+      list->SetExcludeMode(true);
+    }
+    list->Exclude(key.Code);
+  }
+}
+
+bool IncludeSecurity(TValueSet& securities, const TSecurityKey& key) {
+  TValueList* list = securities.GetList(key.Board);
+  if (!list)
+    return false;
+  list->Include(key.Code);
+  return true;
+}
+
+int FirmDropDownCount(int firms) {
+  return std::max(firms, 8);
+}
+
+TFirmFilterChange FilterByFirm(bool filterEnabled, const QString& filterFirm, bool recordHasFirm,
+                               const QString& recordFirm) {
+  if (!recordHasFirm || (filterEnabled && filterFirm == recordFirm))
+    return {};
+  return {true, recordFirm};
+}
+
+QString FilterByFirmCaption(const QString& caption, bool filterEnabled, const QString& comboText) {
+  return filterEnabled ? caption + u' ' + comboText : caption;
+}
+
+QString ReplaceFirmItem(const QString& list, const QString& oldFirm, const QString& newFirm) {
+  QStringList items = list.split(u';');
+  const QStringList upper = asciiUpper(list).split(u';');
+  if (newFirm.size() >= oldFirm.size() && upper.contains(newFirm))
+    return list;
+  bool changed = false;
+  for (qsizetype i = 0; i < items.size(); ++i) {
+    if (upper[i] == oldFirm) {
+      items[i] = newFirm;
+      changed = true;
+    }
+  }
+  return changed ? items.join(u';') : list;
+}

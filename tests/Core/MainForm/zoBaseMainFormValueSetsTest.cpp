@@ -1,0 +1,79 @@
+#include "Core/zoBaseMainFormValueSets.h"
+
+#include "Core/zoValueSets.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainValueSets, HidingCreatesExcludeListsPerBoardAndShowingNeedsAList) {
+  TValueSets sets;
+  RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
+  TValueSet* securities = sets.GetByIndex(0);
+  ASSERT_NE(securities, nullptr);
+  securities->NeedList(QStringLiteral("CETS"))->Include(QStringLiteral("EUR_RUB__TOM"));
+  ExcludeSecurities(*securities,
+                    {{"CETS", "EUR_RUB__TOM"}, {"CETS", "USD000UTSTOM"}, {"SPEQ", "USD000000TOD"}});
+  // The include list of the first board loses its member; the second board gets a list that
+  // hides one security and shows the others.
+  const TValueList* cets = securities->GetList(QStringLiteral("CETS"));
+  ASSERT_NE(cets, nullptr);
+  EXPECT_FALSE(cets->ExcludeMode());
+  EXPECT_FALSE(securities->Contains(QStringLiteral("CETS"), QStringLiteral("EUR_RUB__TOM")));
+  const TValueList* speq = securities->GetList(QStringLiteral("SPEQ"));
+  ASSERT_NE(speq, nullptr);
+  EXPECT_TRUE(speq->ExcludeMode());
+  EXPECT_FALSE(securities->Contains(QStringLiteral("SPEQ"), QStringLiteral("USD000000TOD")));
+  EXPECT_TRUE(securities->Contains(QStringLiteral("SPEQ"), QStringLiteral("EUR000000TOD")));
+
+  EXPECT_TRUE(IncludeSecurity(*securities, {"SPEQ", "USD000000TOD"}));
+  EXPECT_TRUE(securities->Contains(QStringLiteral("SPEQ"), QStringLiteral("USD000000TOD")));
+  const int lists = securities->ListCount();
+  EXPECT_FALSE(IncludeSecurity(*securities, {"FUTS", "SiH7"}));
+  EXPECT_EQ(securities->ListCount(), lists);
+}
+
+TEST(MainFirmFilter, TogglesFromRecordsAndShowsTheFirm) {
+  TFirmFilterChange change = FilterByFirm(false, QString(), true, QStringLiteral("MB0001"));
+  EXPECT_TRUE(change.Enabled);
+  EXPECT_EQ(change.Firm, QStringLiteral("MB0001"));
+  change = FilterByFirm(true, change.Firm, true, QStringLiteral("MB0001"));
+  EXPECT_FALSE(change.Enabled);
+  change = FilterByFirm(true, QStringLiteral("MB0001"), true, QStringLiteral("MC0002"));
+  EXPECT_TRUE(change.Enabled);
+  EXPECT_EQ(change.Firm, QStringLiteral("MC0002"));
+  EXPECT_FALSE(FilterByFirm(true, QStringLiteral("MB0001"), false, QString()).Enabled);
+
+  EXPECT_EQ(FilterByFirmCaption(QStringLiteral("Filter by Firm"), true, QStringLiteral("MB0001")),
+            QStringLiteral("Filter by Firm MB0001"));
+  EXPECT_EQ(FilterByFirmCaption(QStringLiteral("Filter by Firm"), false, QStringLiteral("MB0001")),
+            QStringLiteral("Filter by Firm"));
+  EXPECT_EQ(FirmDropDownCount(3), 8);
+  EXPECT_EQ(FirmDropDownCount(12), 12);
+  EXPECT_TRUE(FirmOwnsPositions(0x2001));
+  EXPECT_TRUE(FirmOwnsPositions(0x4000));
+  EXPECT_FALSE(FirmOwnsPositions(0x1FFF));
+}
+
+TEST(MainFirmFilter, FirmsReplacedAsWholeItems) {
+  const struct {
+    const char* List;
+    const char* Old;
+    const char* New;
+    const char* Expected;
+  } cases[] = {
+      {"AB;ABC", "AB", "ABC", "AB;ABC"}, // the longer firm is there already
+      {"X;ABC", "ABC", "AB", "X;AB"},     {"ABCD;XABC;ABC", "ABC", "Z", "ABCD;XABC;Z"},
+      {"abc;Y", "ABC", "Q", "Q;Y"},   // the list is compared in upper case
+      {"ABC;Y", "abc", "Q", "ABC;Y"}, // the firm as given
+      {"ABC;Y;ABC", "ABC", "R", "R;Y;R"}, {"", "ABC", "R", ""},
+      {"ABC", "ABC", "ABC", "ABC"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ReplaceFirmItem(QString::fromUtf8(c.List), QString::fromUtf8(c.Old),
+                              QString::fromUtf8(c.New)),
+              QString::fromUtf8(c.Expected))
+        << c.List << " " << c.Old << " -> " << c.New;
+}
+
+} // namespace

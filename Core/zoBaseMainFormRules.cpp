@@ -129,3 +129,22 @@ Variant CheckMarkValue(int tag) {
     return Variant::Null();
   return Variant(QString(QChar(u'A' + tag)));
 }
+
+TWindowActionStates WindowActionStates(const TWindowStateSnapshot& s) {
+  const bool online = s.Online || s.OfflineMode;
+  const bool filters = online && !s.ChartActive;
+  TWindowActionStates r;
+  r.FilterActive = {filters, s.BrowserActive && s.FilterFilled, s.BrowserActive && s.FilterActive};
+  r.FilterBuilder = {filters, s.BrowserActive && s.HasFilterObject, std::nullopt};
+  r.FilterColumn = {filters, s.BrowserActive && s.ColumnFilterPossible, std::nullopt};
+  r.CopyWindow = {online, s.Online && s.ChildActive && s.ChildDuplicatable, std::nullopt};
+  r.CloseWindow = {online, s.FrameActive && s.FrameClosable, std::nullopt};
+  r.MoveToSheet = {online, s.FrameActive, std::nullopt};
+  r.DesktopLoad = {std::nullopt, s.Online, std::nullopt};
+  const bool marks = online && s.BrowserActive && s.ShowsSecurities;
+  r.CheckMark = {marks, marks && s.HasSelection, std::nullopt};
+  r.Rearrange = {online, std::nullopt, std::nullopt};
+  r.AlwaysOnTop = {online, std::nullopt, s.FrameActive && s.FrameOnTopSheet};
+  r.FreeWindowItems = !online;
+  return r;
+}

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // How far the session's start-up has come.
 enum TInitializationState : uint8_t {
@@ -98,3 +99,41 @@ constexpr int kClearCheckMarkTag = -100;
 // The mark value of a "Mark With" entry: "A" for the tag 0, "B" for 1 and so on; null for
 // the clearing entry (and for any other negative tag).
 Variant CheckMarkValue(int tag);
+
+// The window and filter commands follow the active child window; a property left empty is
+// not changed by this rule.
+struct TActionState {
+  std::optional<bool> Visible;
+  std::optional<bool> Enabled;
+  std::optional<bool> Checked;
+};
+
+struct TWindowStateSnapshot {
+  bool Online = false; // connected with the start-up finished
+  bool OfflineMode = false;
+  bool ChartActive = false;
+  // The active browser and its view.
+  bool BrowserActive = false;
+  bool FilterFilled = false;
+  bool FilterActive = false;
+  bool HasFilterObject = false;
+  // The view permits column filters and its current column (index 0 or more) takes one.
+  bool ColumnFilterPossible = false;
+  bool ShowsSecurities = false;
+  bool HasSelection = false;
+  // The active MDI frame (only while the main window is the active form) and child window.
+  bool FrameActive = false;
+  bool FrameClosable = false;
+  bool FrameOnTopSheet = false;
+  bool ChildActive = false;
+  bool ChildDuplicatable = false;
+};
+
+struct TWindowActionStates {
+  TActionState FilterActive, FilterBuilder, FilterColumn, CopyWindow, CloseWindow, MoveToSheet,
+      DesktopLoad, CheckMark, Rearrange, AlwaysOnTop;
+  // Not online: the "Move to sheet" and "Mark with" items and the window menu's window items
+  // are freed.
+  bool FreeWindowItems = false;
+};
+TWindowActionStates WindowActionStates(const TWindowStateSnapshot& s);

@@ -66,3 +66,15 @@ QString ReplaceFirmItem(const QString& list, const QString& oldFirm, const QStri
   }
   return changed ? items.join(u';') : list;
 }
+
+int CompareBoardLists(const QStringList& oldBoards, const QStringList& newBoards,
+                      QStringList& added) {
+  added.clear();
+  for (const QString& board : oldBoards)
+    if (!newBoards.contains(board))
+      return 1;
+  for (const QString& board : newBoards)
+    if (!oldBoards.contains(board))
+      added << board;
+  return added.isEmpty() ? 0 : -1;
+}

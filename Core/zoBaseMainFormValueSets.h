@@ -5,6 +5,7 @@
 // and replacing a firm in the ";" lists of the windows bound to the filter.
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -50,3 +51,9 @@ QString FilterByFirmCaption(const QString& caption, bool filterEnabled, const QS
 // that already holds `newFirm` stays as it is when `newFirm` is at least as long as
 // `oldFirm`.
 QString ReplaceFirmItem(const QString& list, const QString& oldFirm, const QString& newFirm);
+
+// Compares the boards of a session with those chosen anew: 1 when a board of `oldBoards` is
+// missing from `newBoards` (`added` left empty); otherwise `added` gets the new boards and
+// the result is -1, or 0 when there are none.
+int CompareBoardLists(const QStringList& oldBoards, const QStringList& newBoards,
+                      QStringList& added);

@@ -186,4 +186,50 @@ TEST(MainCommandRules, TransLogStatusAndCheckMarks) {
   EXPECT_TRUE(CheckMarkValue(kClearCheckMarkTag).IsNull());
 }
 
+TEST(WindowActionStates, FollowTheActiveWindow) {
+  TWindowStateSnapshot s;
+  s.OfflineMode = true;
+  s.ChildActive = s.ChildDuplicatable = true;
+  s.FrameActive = s.FrameClosable = true;
+  TWindowActionStates r = WindowActionStates(s);
+  // Offline work keeps the window commands but cannot copy windows or load desktops.
+  EXPECT_EQ(r.CloseWindow.Visible, true);
+  EXPECT_EQ(r.CloseWindow.Enabled, true);
+  EXPECT_EQ(r.CopyWindow.Visible, true);
+  EXPECT_EQ(r.CopyWindow.Enabled, false);
+  EXPECT_EQ(r.DesktopLoad.Enabled, false);
+  EXPECT_FALSE(r.DesktopLoad.Visible.has_value());
+  EXPECT_FALSE(r.Rearrange.Enabled.has_value());
+  EXPECT_FALSE(r.FreeWindowItems);
+
+  s = {};
+  s.Online = true;
+  s.ChartActive = true;
+  s.BrowserActive = s.FilterFilled = s.FilterActive = s.HasFilterObject = true;
+  r = WindowActionStates(s);
+  // A chart hides the three filter commands.
+  EXPECT_EQ(r.FilterActive.Visible, false);
+  EXPECT_EQ(r.FilterBuilder.Visible, false);
+  EXPECT_EQ(r.FilterColumn.Visible, false);
+  s.ChartActive = false;
+  r = WindowActionStates(s);
+  EXPECT_EQ(r.FilterActive.Visible, true);
+  EXPECT_EQ(r.FilterActive.Checked, true);
+  EXPECT_EQ(r.FilterColumn.Enabled, false);
+
+  s = {};
+  s.Online = true;
+  s.BrowserActive = s.ShowsSecurities = true;
+  EXPECT_EQ(WindowActionStates(s).CheckMark.Enabled, false);
+  s.HasSelection = true;
+  EXPECT_EQ(WindowActionStates(s).CheckMark.Enabled, true);
+  s.FrameActive = s.FrameOnTopSheet = true;
+  EXPECT_EQ(WindowActionStates(s).AlwaysOnTop.Checked, true);
+
+  r = WindowActionStates({});
+  EXPECT_TRUE(r.FreeWindowItems);
+  EXPECT_EQ(r.CloseWindow.Visible, false);
+  EXPECT_EQ(r.CheckMark.Visible, false);
+}
+
 } // namespace

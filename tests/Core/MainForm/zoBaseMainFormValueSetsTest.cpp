@@ -76,4 +76,25 @@ TEST(MainFirmFilter, FirmsReplacedAsWholeItems) {
         << c.List << " " << c.Old << " -> " << c.New;
 }
 
+TEST(MainBoards, BoardListsCompared) {
+  const struct {
+    QStringList Old;
+    QStringList New;
+    int Result;
+    QStringList Added;
+  } cases[] = {
+      {{"A", "B"}, {"A", "B", "C"}, -1, {"C"}},
+      {{"A", "B"}, {"A"}, 1, {}},
+      {{"A", "B"}, {"A", "C"}, 1, {}},
+      {{"A", "B"}, {"A", "B"}, 0, {}},
+      {{}, {"A"}, -1, {"A"}},
+      {{}, {}, 0, {}},
+  };
+  for (const auto& c : cases) {
+    QStringList added{"stale"};
+    EXPECT_EQ(CompareBoardLists(c.Old, c.New, added), c.Result) << c.Old.join(u',').toStdString();
+    EXPECT_EQ(added, c.Added) << c.Old.join(u',').toStdString();
+  }
+}
+
 } // namespace

@@ -78,3 +78,33 @@ int CompareBoardLists(const QStringList& oldBoards, const QStringList& newBoards
       added << board;
   return added.isEmpty() ? 0 : -1;
 }
+
+TValueSetsChange ValueSetsChanged(const TValueSets& sets, bool useValueSets) {
+  TValueSetsChange change;
+  if (!sets.Modified())
+    return change;
+  for (int i = 0; i < sets.Count(); ++i) {
+    const TValueSet* set = sets.GetByIndex(i);
+    if (!set->Modified())
+      continue;
+    change.Kinds.push_back(int(set->Id()));
+    if (set->Id() == vstSecs || set->Id() == vstFoSecTypes)
+      change.RefreshFlags = true;
+  }
+  change.NotifyWindows = useValueSets && !change.Kinds.empty();
+  return change;
+}
+
+bool AcceptFinderRecord(bool dataSetsReadOnly, const TValueSet* securities, const QString& code) {
+  if (!dataSetsReadOnly || !securities || !securities->WholeList())
+    return true;
+  return securities->WholeList()->Contains(code);
+}
+
+bool AcceptSearchRecord(bool dataSetsReadOnly, const TValueSet* securities, const QString& board,
+                        const QString& code) {
+  if (!dataSetsReadOnly || !securities)
+    return true;
+  const TValueList* list = securities->GetList(board);
+  return !list || list->Contains(code);
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 class TValueSet;
+class TValueSets;
 
 // A security as the value-set commands see a record: its "SECBOARD" and "SECCODE".
 struct TSecurityKey {
@@ -57,3 +58,21 @@ QString ReplaceFirmItem(const QString& list, const QString& oldFirm, const QStri
 // the result is -1, or 0 when there are none.
 int CompareBoardLists(const QStringList& oldBoards, const QStringList& newBoards,
                       QStringList& added);
+
+// What a change of the value sets asks for: the kinds whose sets were modified, whether the
+// session facade must refresh its value-set flags (the securities or the FO security types
+// changed), and whether the windows are told (value sets in use and something changed).
+struct TValueSetsChange {
+  std::vector<int> Kinds; // TValueSetType values
+  bool RefreshFlags = false;
+  bool NotifyWindows = false;
+};
+TValueSetsChange ValueSetsChanged(const TValueSets& sets, bool useValueSets);
+
+// The finder's and the search's record filters: only while the data-sets file is read-only
+// do they hide the securities the securities set leaves out (the finder through the set's
+// whole list, the search through the list of the record's board; a board without a list
+// shows everything). `securities` may be null: everything passes.
+bool AcceptFinderRecord(bool dataSetsReadOnly, const TValueSet* securities, const QString& code);
+bool AcceptSearchRecord(bool dataSetsReadOnly, const TValueSet* securities, const QString& board,
+                        const QString& code);

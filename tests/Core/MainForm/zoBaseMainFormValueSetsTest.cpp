@@ -76,6 +76,48 @@ TEST(MainFirmFilter, FirmsReplacedAsWholeItems) {
         << c.List << " " << c.Old << " -> " << c.New;
 }
 
+TEST(MainValueSets, ChangesAskForFlagsAndNotices) {
+  TValueSets sets;
+  RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
+  sets.ClearModified();
+  for (int i = 0; i < sets.Count(); ++i)
+    sets.GetByIndex(i)->ClearModified();
+  EXPECT_TRUE(ValueSetsChanged(sets, true).Kinds.empty());
+
+  // Only the firms: announced to the windows, no refresh of the facade's flags.
+  sets.GetSet(vstFirms)->NeedList(QString())->Include(QStringLiteral("MB0001"));
+  sets.SetModified();
+  TValueSetsChange change = ValueSetsChanged(sets, true);
+  EXPECT_EQ(change.Kinds, std::vector<int>{int(vstFirms)});
+  EXPECT_FALSE(change.RefreshFlags);
+  EXPECT_TRUE(change.NotifyWindows);
+  EXPECT_FALSE(ValueSetsChanged(sets, false).NotifyWindows);
+
+  sets.GetSet(vstSecs)->NeedList(QStringLiteral("CETS"))->Include(QStringLiteral("X"));
+  change = ValueSetsChanged(sets, false);
+  EXPECT_TRUE(change.RefreshFlags);
+  EXPECT_EQ(change.Kinds.size(), 2U);
+}
+
+TEST(MainValueSets, FinderAndSearchFiltersOnlyWhileReadOnly) {
+  TValueSets sets;
+  RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
+  TValueSet* securities = sets.GetSet(vstSecs);
+  securities->NeedList(QStringLiteral("CETS"))->Include(QStringLiteral("USD000UTSTOM"));
+  securities->AddToWholeList(QStringLiteral("USD000UTSTOM"));
+  const QString tom = QStringLiteral("USD000UTSTOM");
+  const QString tod = QStringLiteral("USD000000TOD");
+  EXPECT_TRUE(AcceptFinderRecord(true, securities, tom));
+  EXPECT_FALSE(AcceptFinderRecord(true, securities, tod));
+  EXPECT_TRUE(AcceptFinderRecord(false, securities, tod));
+  EXPECT_TRUE(AcceptFinderRecord(true, nullptr, tod));
+  EXPECT_FALSE(AcceptSearchRecord(true, securities, QStringLiteral("CETS"), tod));
+  EXPECT_TRUE(AcceptSearchRecord(true, securities, QStringLiteral("CETS"), tom));
+  EXPECT_TRUE(AcceptSearchRecord(true, securities, QStringLiteral("SPEQ"), tod));
+  EXPECT_TRUE(AcceptSearchRecord(true, nullptr, QStringLiteral("CETS"), tod));
+  EXPECT_TRUE(AcceptSearchRecord(false, securities, QStringLiteral("CETS"), tod));
+}
+
 TEST(MainBoards, BoardListsCompared) {
   const struct {
     QStringList Old;

@@ -148,7 +148,9 @@ class TValueSetsModel {
   // The current file set's kind as file texts name it ("FileName" + IdAsText, else its name).
   QString FileNameKind() const;
 
-  // The accept rules of the views the page shows.
+  // The accept rules of the views the page shows. The page shows what the set admits: an
+  // external security (non-null "SYS_EXTERNALSECURITY"), which the edit dialog never lists,
+  // is therefore shown under an exclude list, which cannot exclude it.
   bool BoardFilter(TRvsRecord* record);
   bool SelectedAccept(TRvsRecord* record);
   // A new view of the current table: the set's order and filter, the board rule; with

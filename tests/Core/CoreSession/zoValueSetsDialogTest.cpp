@@ -67,6 +67,19 @@ TEST(ValueSetsModel, PromptsAndGridForOneBoardAndNone) {
        TValueSetsPage::List,
        {S("EXT1"), S("LKOH"), S("SBER")},
        2},
+      // The edit dialog never lists an external security, so an exclude list never excludes
+      // it: the set admits it, and the page shows what the set admits.
+      {"exclude list: every record not excluded, the external security too",
+       0,
+       {kTQBR},
+       [](TPage& p) {
+         TValueList* list = p.Secs()->NeedList(S("TQBR"));
+         list->SetExcludeMode(true);
+         list->Exclude(S("SBER"));
+       },
+       TValueSetsPage::List,
+       {S("EXT1"), S("GAZP"), S("LKOH"), S("VTBR")},
+       2},
       {"file set without a file", 2, {kTQBR}, [](TPage&) {}, TValueSetsPage::NoFile, {}, 0},
       {"file set with records of another board only",
        2,

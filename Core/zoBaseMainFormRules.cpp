@@ -1,5 +1,10 @@
 #include "Core/zoBaseMainFormRules.h"
 
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+
 namespace {
 
 // Visible as given; enabled only where visible and `enabled`.
@@ -147,4 +152,21 @@ TWindowActionStates WindowActionStates(const TWindowStateSnapshot& s) {
   r.AlwaysOnTop = {online, std::nullopt, s.FrameActive && s.FrameOnTopSheet};
   r.FreeWindowItems = !online;
   return r;
+}
+
+void PrepareTraderWithdrawParams(TRvsParams& params, const QString& name, bool isAdministrator,
+                                 uint32_t userType) {
+  if (isAdministrator || (userType & kWithdrawOthersUserTypes) != 0)
+    return;
+  params.Delete(name);
+}
+
+bool TableHasFields(const TRvsStore* store, const QString& table, const QStringList& fields) {
+  const TRvsTable* found = store ? store->FindTable(table) : nullptr;
+  if (!found)
+    return false;
+  for (const QString& field : fields)
+    if (!found->Columns()->FindColumn(field))
+      return false;
+  return true;
 }

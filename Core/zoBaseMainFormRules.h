@@ -7,9 +7,13 @@
 #include "Platform/Rtl/Variant.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
+
+class TRvsParams;
+class TRvsStore;
 
 // How far the session's start-up has come.
 enum TInitializationState : uint8_t {
@@ -137,3 +141,14 @@ struct TWindowActionStates {
   bool FreeWindowItems = false;
 };
 TWindowActionStates WindowActionStates(const TWindowStateSnapshot& s);
+
+// The user types that may withdraw other traders' orders.
+constexpr uint32_t kWithdrawOthersUserTypes = 0x08080002;
+// Removes `name` from `params` unless the user is an administrator or of a user type that
+// may withdraw other traders' orders.
+void PrepareTraderWithdrawParams(TRvsParams& params, const QString& name, bool isAdministrator,
+                                 uint32_t userType);
+
+// An action that needs fields is accessible when the store has its table with every one of
+// them.
+bool TableHasFields(const TRvsStore* store, const QString& table, const QStringList& fields);

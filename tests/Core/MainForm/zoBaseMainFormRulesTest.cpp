@@ -1,5 +1,10 @@
 #include "Core/zoBaseMainFormRules.h"
 
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -230,6 +235,31 @@ TEST(WindowActionStates, FollowTheActiveWindow) {
   EXPECT_TRUE(r.FreeWindowItems);
   EXPECT_EQ(r.CloseWindow.Visible, false);
   EXPECT_EQ(r.CheckMark.Visible, false);
+}
+
+TEST(MainServices, WithdrawParametersAndFieldPresence) {
+  const struct {
+    bool Administrator;
+    uint32_t UserType;
+    bool Kept;
+  } cases[] = {{true, 0, true},           {false, 0x00000002, true},  {false, 0x08000000, true},
+               {false, 0x00080000, true}, {false, 0x00000001, false}, {false, 0, false}};
+  for (const auto& c : cases) {
+    TRvsParams params;
+    params.Add(QStringLiteral("USERID"), QStringLiteral("MU0001"));
+    PrepareTraderWithdrawParams(params, QStringLiteral("USERID"), c.Administrator, c.UserType);
+    EXPECT_EQ(params.Find(QStringLiteral("USERID")) != nullptr, c.Kept) << c.UserType;
+  }
+
+  TRvsStore store(QStringLiteral("KQ"));
+  TRvsTable* orders = store.Tables()->Add(QStringLiteral("ORDERS"));
+  orders->Columns()->Add(QStringLiteral("ORDERNO"), dtInt64);
+  orders->Columns()->Add(QStringLiteral("BROKERREF"), dtChars)->SetLength(20);
+  EXPECT_TRUE(TableHasFields(&store, QStringLiteral("ORDERS"), {"ORDERNO", "BROKERREF"}));
+  EXPECT_TRUE(TableHasFields(&store, QStringLiteral("ORDERS"), {}));
+  EXPECT_FALSE(TableHasFields(&store, QStringLiteral("ORDERS"), {"ORDERNO", "MATCHREF"}));
+  EXPECT_FALSE(TableHasFields(&store, QStringLiteral("TRADES"), {}));
+  EXPECT_FALSE(TableHasFields(nullptr, QStringLiteral("ORDERS"), {}));
 }
 
 } // namespace

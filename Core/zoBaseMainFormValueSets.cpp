@@ -108,3 +108,21 @@ bool AcceptSearchRecord(bool dataSetsReadOnly, const TValueSet* securities, cons
   const TValueList* list = securities->GetList(board);
   return !list || list->Contains(code);
 }
+
+int DropUnknownBoards(TValueSets& sets, const std::function<bool(const QString& board)>& known) {
+  int dropped = 0;
+  for (int i = 0; i < sets.Count(); ++i) {
+    TValueSet* set = sets.GetByIndex(i);
+    if (dynamic_cast<TExternalValueSet*>(set))
+      continue;
+    const std::vector<TValueList*> lists = set->Lists();
+    for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+      const QString board = (*list)->Board();
+      if (known(board))
+        continue;
+      set->SetList(board, nullptr);
+      ++dropped;
+    }
+  }
+  return dropped;
+}

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TValueSet;
@@ -76,3 +77,7 @@ TValueSetsChange ValueSetsChanged(const TValueSets& sets, bool useValueSets);
 bool AcceptFinderRecord(bool dataSetsReadOnly, const TValueSet* securities, const QString& code);
 bool AcceptSearchRecord(bool dataSetsReadOnly, const TValueSet* securities, const QString& board,
                         const QString& code);
+
+// When a session opens, the lists of boards the session does not know are dropped from every
+// set that is not read from a file of its own. Returns the number of lists dropped.
+int DropUnknownBoards(TValueSets& sets, const std::function<bool(const QString& board)>& known);

@@ -118,6 +118,27 @@ TEST(MainValueSets, FinderAndSearchFiltersOnlyWhileReadOnly) {
   EXPECT_TRUE(AcceptSearchRecord(false, securities, QStringLiteral("CETS"), tod));
 }
 
+TEST(MainValueSets, UnknownBoardsDroppedExceptFromFileSets) {
+  TValueSets sets;
+  RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
+  TValueSet* securities = sets.GetSet(vstSecs);
+  securities->NeedList(QStringLiteral("CETS"))->Include(QStringLiteral("A"));
+  securities->NeedList(QStringLiteral("GONE"))->Include(QStringLiteral("B"));
+  securities->NeedList(QStringLiteral("OLD"))->Include(QStringLiteral("C"));
+  TExternalValueSet* external = nullptr;
+  for (int i = 0; i < sets.Count() && !external; ++i)
+    external = dynamic_cast<TExternalValueSet*>(sets.GetByIndex(i));
+  ASSERT_NE(external, nullptr);
+  external->NeedList(QStringLiteral("GONE"))->Include(QStringLiteral("X"));
+  const int dropped =
+      DropUnknownBoards(sets, [](const QString& board) { return board == QStringLiteral("CETS"); });
+  EXPECT_EQ(dropped, 2);
+  EXPECT_NE(securities->GetList(QStringLiteral("CETS")), nullptr);
+  EXPECT_EQ(securities->GetList(QStringLiteral("GONE")), nullptr);
+  EXPECT_EQ(securities->GetList(QStringLiteral("OLD")), nullptr);
+  EXPECT_NE(external->GetList(QStringLiteral("GONE")), nullptr);
+}
+
 TEST(MainBoards, BoardListsCompared) {
   const struct {
     QStringList Old;

@@ -29,6 +29,20 @@ int64_t Milliseconds(double timeOfDay) {
 
 } // namespace
 
+// Learns of the end of the two tables, so that nothing is touched after them.
+class TAuctionPriceProvider::TTableWatch : public IRvsSexton {
+ public:
+  explicit TTableWatch(TAuctionPriceProvider* owner) : fOwner(owner) {}
+  void TableDestroying(TRvsTable* table) override {
+    if (fOwner)
+      fOwner->TableDestroying(table);
+  }
+  void Forget() { fOwner = nullptr; }
+
+ private:
+  TAuctionPriceProvider* fOwner;
+};
+
 TAuctionPriceProvider::TAuctionPriceProvider(IQuoteBrowser* listener, IUlsoManager* session,
                                              TRvsTable* securities, TRvsStore* mainStore)
     : fListener(listener), fSession(session), fSecurities(securities) {
@@ -60,11 +74,16 @@ TAuctionPriceProvider::TAuctionPriceProvider(IQuoteBrowser* listener, IUlsoManag
     fMarketVolB = auct->FindColumn(QStringLiteral("MARKETVOLB"));
     fMarketVolS = auct->FindColumn(QStringLiteral("MARKETVOLS"));
   }
+  fWatch = MakeInterface<TTableWatch>(this);
+  fSecurities->AppendSexton(fWatch);
   fSecHandler = std::make_unique<TRvsViewHandler>();
+  // Told of every change, so that a deleted security row is never read again.
+  fSecHandler->SetCall(ctAlways);
   fSecHandler->OnHandle = [this](TRvsView*, TRvsEvent* event) { SecuritiesChanged(event); };
   fSecHandler->SetView(fSecurities->DefaultView());
   if (!fUseAuctTable)
     return;
+  fAuctStats->AppendSexton(fWatch);
   // The view keeps the auction rows of the current security only; before a security is
   // chosen it keeps none.
   fAuctView.reset(
@@ -85,6 +104,32 @@ TAuctionPriceProvider::~TAuctionPriceProvider() {
   fAuctHandler.reset();
   fSecHandler.reset();
   fAuctView.reset();
+  if (fWatch) {
+    fWatch->Forget();
+    if (fSecurities)
+      fSecurities->RemoveSexton(fWatch);
+    if (fAuctStats)
+      fAuctStats->RemoveSexton(fWatch);
+  }
+}
+
+void TAuctionPriceProvider::TableDestroying(TRvsTable* table) {
+  if (table == fAuctStats) {
+    if (fAuctHandler)
+      fAuctHandler->SetView(nullptr);
+    // The table frees its views itself.
+    (void)fAuctView.release();
+    fAuctStats = nullptr;
+    fUseAuctTable = false;
+  }
+  if (table == fSecurities) {
+    if (fSecHandler)
+      fSecHandler->SetView(nullptr);
+    fSecurities = nullptr;
+    fSecRow = nullptr;
+    fUseAuctTable = false;
+    fUseClosingPrice = false;
+  }
 }
 
 QChar TAuctionPriceProvider::PeriodCode(QChar status) {
@@ -172,6 +217,10 @@ bool TAuctionPriceProvider::GetAuctionPrice(double& price, TFixed& buyVolume, TF
 }
 
 void TAuctionPriceProvider::SecuritiesChanged(TRvsEvent* event) {
+  if (event->Reason == evRecordDelete && event->Origin && event->Origin == fSecRow) {
+    fSecRow = nullptr;
+    return;
+  }
   if (fBusy || !fSecRow || event->Moment)
     return;
   bool changed = ReadStatus(fSecRow) != fLastStatus;

@@ -10,12 +10,17 @@
 // (a null ENDTIME leaves the period open, a null STARTTIME matches nothing). Without a
 // matching period, a status "E" or "L" gives the closing auction price.
 //
+// The provider outlives neither table: when one goes, what it gave goes with it (the
+// securities table: the provider is off; AUCTSTATS: the closing price alone is left), and so
+// does a deleted security row.
+//
 // Notices go to the listener only at the end of a change (a refresh of a table is one change,
 // however many rows it brings), and only for the current security: a securities change
 // notifies when the row's status or closing price differs from what the last question read;
 // a change of the security's auction rows always notifies.
 
 #include "Platform/Rtl/DateTime.h"
+#include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
 #include <QString>
@@ -65,6 +70,8 @@ class TAuctionPriceProvider {
   static QChar PeriodCode(QChar status);
 
  private:
+  class TTableWatch;
+  void TableDestroying(TRvsTable* table);
   void Reset();
   void SecuritiesChanged(TRvsEvent* event);
   void AuctionChanged(TRvsEvent* event);
@@ -105,4 +112,5 @@ class TAuctionPriceProvider {
   std::unique_ptr<TRvsView> fAuctView;
   std::unique_ptr<TRvsViewHandler> fSecHandler;
   std::unique_ptr<TRvsViewHandler> fAuctHandler;
+  InterfacePtr<TTableWatch> fWatch;
 };

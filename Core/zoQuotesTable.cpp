@@ -548,7 +548,8 @@ void TQuotesTable::SetAuctionPrice(TRvsRecord* row, TRvsColumn* column) {
     row->SetDataC(column, Variant(fAuctPrice));
     return;
   }
-  int decimals = row->Decimals();
+  // Row decimals are small counts; read them as numbers, not characters.
+  int decimals = row->Decimals() + 0;
   if (decimals <= 0)
     decimals = fSourcePrice->Decimals();
   row->SetDataC(column, decimals >= 0 ? RoundFloatToFixed(fAuctPrice, int16_t(decimals))
@@ -770,7 +771,7 @@ void TQuotesTable::CommitRows() {
   TRvsTableRecordList* records = fQuotes->Records();
   for (std::unique_ptr<TRvsRecord>& row : fRows) {
     records->Add(row.get());
-    row.release();
+    (void)row.release();
   }
   TRvsRecordFlags highlight;
   highlight.Include(rfHighlight);

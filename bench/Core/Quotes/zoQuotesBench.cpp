@@ -87,7 +87,7 @@ void BM_CopyViewRows(benchmark::State& state) {
       for (int c = 0; c < source->Count(); ++c)
         row->CopyValueC(copy.Columns()->Items(c), from, source->Items(c));
       copy.Records()->Add(row.get());
-      row.release();
+      (void)row.release();
     }
     copy.UnlockControls();
     benchmark::DoNotOptimize(copy.Records()->Count());

@@ -177,3 +177,33 @@ TEST(AuctionPriceProvider, ANoticeRebuildsTheQuotesOnce) {
   ASSERT_EQ(a.Rows(), 3);
   EXPECT_TRUE(a.Highlighted(1));
 }
+
+// Neither a deleted security row nor a freed table is touched again.
+TEST(AuctionPriceProvider, OutlivesItsTablesAndADeletedSecurity) {
+  {
+    TAuctions a;
+    a.Status("O");
+    a.session.Now = TDateTime(46390 + 10.5 / 24);
+    EXPECT_EQ(a.Price(), "92.10 5000 0");
+    delete a.auct;
+    a.auct = nullptr;
+    EXPECT_FALSE(a.provider->UsesAuctionTable());
+    a.Status("E", "92.75");
+    EXPECT_EQ(a.Price(), "92.75 0 0");
+    a.security->Delete();
+    a.security = nullptr;
+    EXPECT_EQ(a.provider->SecRow(), nullptr);
+    EXPECT_EQ(a.Price(), "-");
+    delete a.secs;
+    a.secs = nullptr;
+    EXPECT_FALSE(a.provider->Enabled());
+    EXPECT_EQ(a.Price(), "-");
+  }
+  // A security deleted in the middle of a refresh.
+  TAuctions b;
+  b.secs->FreezeControls();
+  b.security->Delete();
+  b.secs->UnlockControls();
+  EXPECT_EQ(b.provider->SecRow(), nullptr);
+  EXPECT_EQ(b.Price(), "-");
+}

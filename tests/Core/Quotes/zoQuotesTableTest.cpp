@@ -20,6 +20,7 @@ namespace {
 
 std::vector<std::string> ColumnNames(TRvsTable* table) {
   std::vector<std::string> names;
+  names.reserve(size_t(table->Columns()->Count()));
   for (int i = 0; i < table->Columns()->Count(); ++i)
     names.push_back(table->Columns()->Items(i)->Name().toStdString());
   return names;
@@ -509,4 +510,34 @@ TEST(QuotesTable, ClassicRowsMatchABruteForceGroupingOfRandomBooks) {
     for (int i = 0; i < count; ++i)
       EXPECT_EQ(seen[size_t(i)], 1) << i;
   }
+}
+
+// At one price an order awaiting activation stands behind the active ones, the other way round
+// for buys; the sort keys of the window reach the items.
+TEST(QuotesTable, ActivationOrdersQuotesOfOnePriceAndKeysReachTheItems) {
+  TQuotesBook b;
+  auto activate = [](TRvsRecord* row) {
+    row->Edit();
+    row->SetDataN(QStringLiteral("ActivationTime"), Variant(TDateTime(46388.6)));
+    row->Post();
+  };
+  activate(b.Quote("S", "10.2", 1)); // 0
+  b.Quote("S", "10.2", 2);           // 1
+  b.Quote("B", "10.0", 3);           // 2
+  activate(b.Quote("B", "10.0", 4)); // 3
+  b.quotes.SetSortEncoders(
+      {[](TRvsRecord* row) { return row->GetDataN(QStringLiteral("QUANTITY")).AsInt64() * 10; }});
+  std::vector<int> order;
+  std::vector<int64_t> keys;
+  b.quotes.OnQuotesChanged = [&](const std::vector<TQuoteItem>& items) {
+    for (const TQuoteItem& item : items) {
+      order.push_back(item.RecNo);
+      keys.push_back(item.Keys[0]);
+    }
+  };
+  b.Build(qmSimple);
+  EXPECT_EQ(order, (std::vector<int>{3, 2, 1, 0}));
+  EXPECT_EQ(keys, (std::vector<int64_t>{40, 30, 20, 10}));
+  EXPECT_EQ(tt_test::ErrorText([&] { b.quotes.SetSortEncoders(std::vector<TQuoteSortKey>(5)); }),
+            "Wrong $SordAdds value!");
 }

@@ -221,4 +221,26 @@ TEST(QuotesExchange, TheBookFillsAsOrdersArePlacedAndOwnOrdersAreMarked) {
   CheckClassic(quotes);
   EXPECT_TRUE(quotes.QuotesReady());
   handler.SetView(nullptr);
+
+  // The same book side by side and one quote a row: the best of each side comes first.
+  const double bestBid = quotes.BestPriceB();
+  const double bestAsk = quotes.BestPriceS();
+  quotes.SetMode(qmAlternative);
+  quotes.CreateQuotesTable();
+  quotes.RebuildQuotes();
+  rows = quotes.Quotes();
+  ASSERT_GT(rows->Records()->Count(), 0);
+  EXPECT_DOUBLE_EQ(double(TFixed(rows->Records()->Records(0)->GetDataN(QStringLiteral("PRICEB")))),
+                   bestBid);
+  EXPECT_DOUBLE_EQ(double(TFixed(rows->Records()->Records(0)->GetDataN(QStringLiteral("PRICES")))),
+                   bestAsk);
+  quotes.SetMode(qmSimple);
+  quotes.CreateQuotesTable();
+  quotes.RebuildQuotes();
+  rows = quotes.Quotes();
+  EXPECT_EQ(rows->Records()->Count(), view->Count());
+  ASSERT_GT(quotes.BuySellSeparator(), 0);
+  TRvsRecord* lastBid = rows->Records()->Records(quotes.BuySellSeparator() - 1);
+  EXPECT_EQ(VarToStr(lastBid->GetDataN(QStringLiteral("BUYSELL"))), "B");
+  EXPECT_DOUBLE_EQ(double(TFixed(lastBid->GetDataN(QStringLiteral("PRICE")))), bestBid);
 }

@@ -65,14 +65,19 @@ TAuctionPriceProvider::TAuctionPriceProvider(IQuoteBrowser* listener, IUlsoManag
     return;
   if (fUseAuctTable) {
     TRvsTableColumnList* auct = fAuctStats->Columns();
-    fPeriod = auct->GetName(QStringLiteral("PERIOD"));
-    fStartTime = auct->GetName(QStringLiteral("STARTTIME"));
-    fEndTime = auct->GetName(QStringLiteral("ENDTIME"));
-    fAuctBoard = auct->GetName(QStringLiteral("SECBOARD"));
-    fAuctCode = auct->GetName(QStringLiteral("SECCODE"));
-    fAuctPrice = auct->GetName(QStringLiteral("AUCTPRICE"));
+    fPeriod = auct->FindColumn(QStringLiteral("PERIOD"));
+    fStartTime = auct->FindColumn(QStringLiteral("STARTTIME"));
+    fEndTime = auct->FindColumn(QStringLiteral("ENDTIME"));
+    fAuctBoard = auct->FindColumn(QStringLiteral("SECBOARD"));
+    fAuctCode = auct->FindColumn(QStringLiteral("SECCODE"));
+    fAuctPrice = auct->FindColumn(QStringLiteral("AUCTPRICE"));
     fMarketVolB = auct->FindColumn(QStringLiteral("MARKETVOLB"));
     fMarketVolS = auct->FindColumn(QStringLiteral("MARKETVOLS"));
+    // A server whose auction table has no periods gives no auction prices from it; the
+    // closing price of the securities table still does.
+    fUseAuctTable = fPeriod && fStartTime && fEndTime && fAuctBoard && fAuctCode && fAuctPrice;
+    if (!Enabled())
+      return;
   }
   fWatch = MakeInterface<TTableWatch>(this);
   fSecurities->AppendSexton(fWatch);

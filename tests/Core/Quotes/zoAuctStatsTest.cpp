@@ -103,6 +103,31 @@ TEST(AuctionPriceProvider, WithoutTradingStatusItIsOff) {
   EXPECT_THROW(TAuctionPriceProvider(&b.browser, &b.session, broken, &b.store), Exception);
 }
 
+TEST(AuctionPriceProvider, AnAuctionTableWithoutPeriodsLeavesTheClosingPrice) {
+  // The shape of a server whose auctions carry a planned time instead of periods.
+  TQuotesBook b;
+  b.auct = b.store.Tables()->Add(QStringLiteral("AUCTSTATS"));
+  b.auct->Columns()->Add(QStringLiteral("AUCTNO"), dtInteger);
+  Chars(b.auct, "SECBOARD", 4);
+  Chars(b.auct, "SECCODE", 12);
+  Chars(b.auct, "PERIOD", 1);
+  b.auct->Columns()->Add(QStringLiteral("PLANNEDTIME"), dtTime);
+  b.auct->Columns()->Add(QStringLiteral("AUCTPRICE"), dtFixed);
+  b.MakeProvider();
+  EXPECT_FALSE(b.provider->UsesAuctionTable());
+  EXPECT_TRUE(b.provider->UsesClosingPrice());
+  EXPECT_TRUE(b.session.Loaded.isEmpty());
+  b.provider->SetSecRow(b.security, false);
+  b.security->Edit();
+  b.security->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("L")));
+  b.security->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), Fx("92.99"));
+  b.security->Post();
+  double price = 0;
+  TFixed buy, sell;
+  EXPECT_TRUE(b.provider->GetAuctionPrice(price, buy, sell));
+  EXPECT_DOUBLE_EQ(price, 92.99);
+}
+
 TEST(AuctionPriceProvider, OneNoticePerRefreshOfTheCurrentSecurity) {
   TAuctions a;
   ASSERT_EQ(a.browser.Count, 0);

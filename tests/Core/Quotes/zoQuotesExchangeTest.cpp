@@ -150,9 +150,9 @@ TEST(QuotesExchange, TheBookFillsAsOrdersArePlacedAndOwnOrdersAreMarked) {
   TQuotesTable quotes;
   quotes.SetSource(view.get());
   quotes.SetSecurities(securities);
-  // The local exchange's AUCTSTATS has no auction periods (STARTTIME, ENDTIME), which the
-  // provider needs of it; without the main store it reads the securities alone.
-  TAuctionPriceProvider provider(nullptr, f.manager.get(), securities, nullptr);
+  // The local exchange's AUCTSTATS has no auction periods (STARTTIME, ENDTIME): the provider
+  // over the main store then reads the securities alone.
+  TAuctionPriceProvider provider(nullptr, f.manager.get(), securities, &f.store);
   quotes.SetAuctionProvider(&provider);
   quotes.SetMode(qmClassic);
   quotes.CreateQuotesTable();

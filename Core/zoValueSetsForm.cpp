@@ -711,7 +711,7 @@ void TdlgValueSets::UpdateActions() {
   fAutoLoad->setEnabled(writable && !fFileName->text().isEmpty());
   fEdit->setEnabled(fModel.CanEdit());
   fClear->setEnabled(fModel.CanClear(!fFileName->text().isEmpty()));
-  fUnload->setEnabled(fModel.CanClear(!fFileName->text().isEmpty()));
+  fUnload->setEnabled(writable && !fFileName->text().isEmpty());
   fDefault->setEnabled(fModel.CanChangeDefault());
   fDeleteDefault->setEnabled(fModel.CanChangeDefault() && !fModel.DefaultValue().IsEmpty());
 }

@@ -3,6 +3,7 @@
 #include "Core/zoTarvoIntf.h"
 #include "Core/zoTarvoJobs.h"
 #include "Platform/Rtl/Component.h"
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -584,8 +585,15 @@ void TdlgValueSets::RequestTable(const QString& name) {
   if (!fSession.Manager || name.isEmpty())
     return;
   fModel.LoadRequested();
-  fSession.Manager->LoadTable(
-      name, nullptr, false, TTarvoJobDoneEvent(fLoadWaiter.get(), &TLoadWaiter::Done), tltLoad, 0);
+  try {
+    fSession.Manager->LoadTable(name, nullptr, false,
+                                TTarvoJobDoneEvent(fLoadWaiter.get(), &TLoadWaiter::Done), tltLoad,
+                                0);
+  } catch (const Exception&) {
+    // A table the market lacks, or a session without its interface yet (the dialog also
+    // works offline): there is nothing to wait for, and the page shows what the store holds.
+    fModel.LoadDone(false, false, QString());
+  }
 }
 
 void TdlgValueSets::LoadTableDone(TTarvoJob* job) {
@@ -703,7 +711,7 @@ void TdlgValueSets::UpdateActions() {
   fAutoLoad->setEnabled(writable && !fFileName->text().isEmpty());
   fEdit->setEnabled(fModel.CanEdit());
   fClear->setEnabled(fModel.CanClear(!fFileName->text().isEmpty()));
-  fUnload->setEnabled(fModel.CanClear(!fFileName->text().isEmpty()));
+  fUnload->setEnabled(writable && !fFileName->text().isEmpty());
   fDefault->setEnabled(fModel.CanChangeDefault());
   fDeleteDefault->setEnabled(fModel.CanChangeDefault() && !fModel.DefaultValue().IsEmpty());
 }

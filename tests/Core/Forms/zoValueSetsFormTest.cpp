@@ -282,6 +282,14 @@ TEST(ValueSetsForm, BrowseLoadsTheChosenFileThroughTheOpenDialog) {
   EXPECT_EQ(QFileInfo(dialog.OpenDialog().InitialDir).canonicalFilePath(),
             QFileInfo(dir.path()).canonicalFilePath());
   EXPECT_EQ(dialog.FileNameEdit()->text(), path);
+  EXPECT_TRUE(dialog.UnloadButton()->isEnabled());
+
+  // Read-only data sets: the file can be neither changed nor unloaded.
+  dialog.Model().ReadOnly = true;
+  ClickRow(dialog.BoardList(), kEQOB);
+  EXPECT_FALSE(dialog.UnloadButton()->isEnabled());
+  EXPECT_FALSE(dialog.BrowseButton()->isEnabled());
+  EXPECT_FALSE(dialog.AutoLoadBox()->isEnabled());
 }
 
 TEST(ValueSetsForm, OkWaitsForTheRequestedTableLoadsOnAConnectedSession) {

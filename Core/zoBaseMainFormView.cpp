@@ -75,8 +75,12 @@ void TIndicatorLabel::mousePressEvent(QMouseEvent* event) {
 }
 
 void TIndicatorLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && OnDoubleClick)
+  // Not passed on: the base would take the double click for another press.
+  if (event->button() == Qt::LeftButton && OnDoubleClick) {
     OnDoubleClick();
+    event->accept();
+    return;
+  }
   QLabel::mouseDoubleClickEvent(event);
 }
 

@@ -256,9 +256,10 @@ void TfmBaseMainView::ShowError(const QString& message) {
 }
 
 void TfmBaseMainView::ShowConnectionState(TTarvoClientState state) {
-  (void)state;
   fStatusText->clear();
   UpdateIndicators();
+  if (state == mcsDisconnected)
+    UpdateTitle(false);
 }
 
 void TfmBaseMainView::SessionOpened() {
@@ -332,6 +333,7 @@ void TfmBaseMainView::PopulateWindowMenu() {
       QAction* item = fWindowMenu->addAction(entry.Text);
       item->setCheckable(entry.Checked);
       item->setChecked(entry.Checked);
+      // QMenu has no text colour per item: the on-top sheet's windows are set in italics.
       if (entry.OnTop)
         item->setFont([&] {
           QFont font = item->font();

@@ -8,7 +8,8 @@
 // Order of creation: the view first, then the core over the view, then Attach, which builds
 // the sheets toolbar over the core (the desktop manager's host), initializes the core (so
 // the desktop manager finds the toolbar and the desktop area) and then hands the toolbar the
-// manager.
+// manager. The core goes before the view: its desktop manager takes its panels and sheet
+// buttons from the view as it frees them.
 //
 // Keys: Alt+1 .. Alt+9 are reserved for sheet switching and reach the desktop manager before
 // the focused control, even a grid that claims every key for itself.

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -252,8 +253,56 @@ TEST(MainWindowView, IndicatorsForConnectedAndForADroppedClearingEngine) {
                             risk->Statistics().Stalled() || risk->Statistics().Reconnecting()));
   EXPECT_EQ(Fill(view.SysTime()), kGreen);
 
-  window.Core->Ulso()->Disconnect();
-  EXPECT_TRUE(core_test::PumpUntil([&] { return Fill(view.SysTime()) == kRed; }, 10000));
+  // A close request while connected disconnects first; the window goes once the session has
+  // closed.
+  view.show();
+  EXPECT_FALSE(view.close());
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_TRUE(core_test::PumpUntil([&] { return !view.isVisible(); }, 10000));
+  EXPECT_EQ(window.Core->ConnectionState(), mcsDisconnected);
+  EXPECT_EQ(Fill(view.SysTime()), kRed);
+}
+
+// The Window menu lists the windows, numbered, the active one checked; an entry selects its
+// window. The move-to-sheet submenu offers the user sheets and a new one.
+TEST(MainWindowView, WindowMenuListsAndSelectsWindows) {
+  BindGrid();
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  TMDIManager& manager = window.Manager();
+  manager.Empty();
+  manager.ActiveBoard()->Append(QStringLiteral("Two"), -1);
+  std::vector<TGridWindow*> windows;
+  for (const char* caption : {"Quotes", "Trades"}) {
+    auto* opened = dynamic_cast<TGridWindow*>(manager.AppendChild(&gGridClass, {}, {}, true));
+    ASSERT_NE(opened, nullptr);
+    opened->SetCaption(QString::fromLatin1(caption));
+    opened->Display();
+    windows.push_back(opened);
+  }
+  manager.SelectFrame(windows[1]->Frame());
+  QMenu* menu = view.WindowMenu();
+  emit menu->aboutToShow();
+  QStringList texts;
+  for (QAction* action : menu->actions())
+    texts << action->text();
+  ASSERT_GE(texts.size(), 4);
+  EXPECT_EQ(texts[0], u"&1. Quotes");
+  EXPECT_EQ(texts[1], u"&2. Trades");
+  EXPECT_FALSE(menu->actions()[0]->isChecked());
+  EXPECT_TRUE(menu->actions()[1]->isChecked());
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(manager.ActiveFrame(), windows[0]->Frame());
+  QMenu* move = menu->actions().back()->menu();
+  ASSERT_NE(move, nullptr);
+  QStringList moves;
+  for (QAction* action : move->actions())
+    moves << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  EXPECT_EQ(moves, (QStringList{manager.ActiveBoard()->Item(1)->Caption(), QStringLiteral("Two"),
+                                QStringLiteral("-"),
+                                TranslateMDIConst(QStringLiteral("AddNewSheet"),
+                                                  QStringLiteral("New Window..."))}))
+      << moves.join(u',').toStdString();
 }
 
 TEST(MainWindowView, TitleAndCloseRequest) {

@@ -52,7 +52,7 @@ TEST(LogonCredentials, FileChecks) {
     const char* error;                 // empty: read
   };
   const Case cases[] = {
-      {"mode 0600", [&] { return good; }, ""},
+      {"mode 0600", [&] { return std::string(good); }, ""},
       {"mode 0400",
        [&] {
          WriteFile(folder.File("ro"), kGood, 0400);

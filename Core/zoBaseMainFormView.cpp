@@ -122,7 +122,7 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   fSheetBack->setObjectName(QStringLiteral("miSheetBack"));
   fSheetBack->setToolTip(QStringLiteral("Back to the previous sheet"));
   connect(fSheetBack, &QAction::triggered, this, [this] {
-    if (TMDIManager* manager = fCore->MDIManager())
+    if (TMDIManager* manager = fCore->MDIManager(); manager && CanChooseLayer(*manager, sdBack))
       ChooseLayer(*manager, sdBack);
   });
   addToolBar(Qt::TopToolBarArea, fSheets);
@@ -223,6 +223,8 @@ uint32_t TfmBaseMainView::UpdateSystemClock() {
 void TfmBaseMainView::ClockTick() {
   const uint32_t milliseconds = UpdateSystemClock();
   UpdateIndicators();
+  TMDIManager* manager = fCore ? fCore->MDIManager() : nullptr;
+  fSheetBack->setEnabled(manager && CanChooseLayer(*manager, sdBack));
   // The next tick falls on the server clock's next whole or half second.
   const int next = milliseconds == 0 ? kClockIntervalMs
                                      : kClockIntervalMs - int(milliseconds % kClockIntervalMs);

@@ -129,9 +129,12 @@ TEST(MainWindowView, DesktopAreaAndSheetsToolbarFollowTheManager) {
   view.SessionOpened();
   EXPECT_FALSE(bar->isHidden());
 
-  // Back leads to the sheet visited before.
+  // Back leads to the sheet visited before; the clock's tick enables it once there is one.
+  core_test::PumpFor(600);
+  EXPECT_FALSE(view.SheetBackAction()->isEnabled());
   board->SetActive(3);
   board->SetActive(1);
+  EXPECT_TRUE(core_test::PumpUntil([&] { return view.SheetBackAction()->isEnabled(); }, 2000));
   view.SheetBackAction()->trigger();
   EXPECT_EQ(board->Active(), 3);
 }

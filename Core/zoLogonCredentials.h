@@ -20,9 +20,10 @@
 // - At most kMaxCredentialsFileSize bytes.
 //
 // The file itself must be a regular file owned by the user the program runs as, readable by
-// that user and by nobody else (no group or other permission bits at all). A symbolic link
-// is refused even when it points at such a file: the file checked must be the file read,
-// and a link is where another user could redirect the read. The checks are made on the
+// that user and by nobody else (no group or other permission bits at all). The file named
+// may not itself be a symbolic link, even one that points at such a file: the file checked
+// must be the file read, and a link is where another user could redirect the read (links
+// among the folders above it are followed as usual). The checks are made on the
 // opened descriptor, so the file cannot be swapped between check and read.
 //
 // Errors name the file and the line, never a value: the password never reaches a message.

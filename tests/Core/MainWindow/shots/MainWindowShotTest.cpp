@@ -50,8 +50,8 @@ TEST(MainWindowShots, EmptyWindowAndStatusBarConnectedAndClearingDropped) {
   // Reconnecting first (yellow), then given up (red).
   ASSERT_TRUE(core_test::PumpUntil(
       [&] { return window.Core->Ulso()->Secondary()->State() == mcsDisconnected; }, 20000));
-  ASSERT_TRUE(core_test::PumpUntil(
-      [&] { return view.SecondaryState()->Colors().Fill == kRed; }, 2000));
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return view.SecondaryState()->Colors().Fill == kRed; }, 2000));
   const QImage dropped = Screenshot(bar, QStringLiteral("main-window-status-clearing-dropped"));
   EXPECT_EQ(ShownFill(dropped, bar, *view.SysTime()), QColor::fromRgba(kGreen).rgb());
   EXPECT_EQ(ShownFill(dropped, bar, *view.SecondaryState()), QColor::fromRgba(kRed).rgb());

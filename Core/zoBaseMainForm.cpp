@@ -61,7 +61,7 @@ void TfmBaseMain::FormCreate() {
   principal->OnUserTypeKnown = [this](TJxtClient*) { SessionOpened(); };
   fBroadcastManager = std::make_unique<TBroardcastManager>(
       nullptr, nullptr, 0, std::vector<IBroadcastListener*>{fUlso.get()});
-  fMDIManager = std::make_unique<TMDIManager>(this);
+  fMDIManager = std::make_unique<TMDIManager>(this, [this] { return fUi.CreateBoardPanel(); });
 }
 
 TTarvoClientState TfmBaseMain::ConnectionState() const {

@@ -38,6 +38,13 @@ class IMainWindowUi {
   virtual void SessionOpened() = 0;
   // Closes the window (the end of the quit sequence).
   virtual void CloseWindow() = 0;
+  // A board's panel in the desktop area; null for a board without one (no desktop area).
+  virtual std::unique_ptr<IMDIPanel> CreateBoardPanel() { return nullptr; }
+  // The sheet buttons, and how many items of their toolbar come before the first one.
+  virtual IMDISheetBar* SheetBar() { return nullptr; }
+  virtual int SheetButtonsStart() { return 0; }
+  // The desktop's busy curtain while the desktop manager loads or closes windows.
+  virtual void SetDesktopBusy(bool busy) { (void)busy; }
 };
 
 class TfmBaseMain : public QObject, public IMDIManagerHost {
@@ -90,6 +97,9 @@ class TfmBaseMain : public QObject, public IMDIManagerHost {
   int PageImagesCount() override;
   int IndexToIcon(int index) override;
   int IconToIndex(int icon) override;
+  IMDISheetBar* SheetBar() override { return fUi.SheetBar(); }
+  int GetSheetButtonsStart() override { return fUi.SheetButtonsStart(); }
+  void SetBusy(bool busy) override { fUi.SetDesktopBusy(busy); }
 
  protected:
   // Before the owned objects exist.

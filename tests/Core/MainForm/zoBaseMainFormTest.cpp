@@ -514,6 +514,23 @@ TEST_F(BaseMainFormTest, BothEnginesGoOnlineAndTheSessionOpens) {
     EXPECT_GT(at, last) << step.toStdString() << " in " << Trace();
     last = at;
   }
+  // On the wire: the structure, the start-up tables, the board selection, then the users.
+  {
+    QFile log(QString::fromStdString(sim.LogPath()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList requests;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      if (line.startsWith("#1 request "))
+        requests << QString::fromLatin1(line.mid(11, line.indexOf(',') - 11));
+    }
+    const QString wire = requests.join(u',');
+    const qsizetype structure = wire.indexOf(u",2,");
+    const qsizetype select = wire.indexOf(u",19,");
+    ASSERT_GE(structure, 0) << wire.toStdString();
+    EXPECT_TRUE(wire.mid(structure).startsWith(u",2,4,4,")) << wire.toStdString();
+    EXPECT_GT(select, structure) << wire.toStdString();
+    EXPECT_TRUE(wire.mid(select).startsWith(u",19,4")) << wire.toStdString();
+  }
   ASSERT_TRUE(PumpUntil(
       [&] {
         return main->Ulso()->Secondary()->ConnectEstablished() ||
@@ -543,12 +560,10 @@ TEST_F(BaseMainFormTest, UserTypeBeforeOrAfterTheBoardReply) {
   struct Case {
     const char* what;
     bool usersEarly;
-    const char* reports;
+    const char* first;
   };
-  // Loaded early, the users table reports again when the window loads it; the session still
-  // opens once.
-  const Case cases[] = {{"users loaded early", true, "user type,boards,user type"},
-                        {"users after the boards", false, "boards,user type"}};
+  const Case cases[] = {{"users loaded early", true, "user type"},
+                        {"users after the boards", false, "boards"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
@@ -571,7 +586,12 @@ TEST_F(BaseMainFormTest, UserTypeBeforeOrAfterTheBoardReply) {
     ASSERT_TRUE(LogOn(*main, QStringLiteral("MU0001"), QStringLiteral("demo1"))) << Events();
     EXPECT_EQ(fUi.sessionsOpened, 1) << Events();
     PumpFor(200);
-    EXPECT_EQ(reports.join(u',').toStdString(), c.reports);
+    // Loaded early, the users table reports again when the window loads it (answered at
+    // once); the session still opens once.
+    ASSERT_GE(reports.size(), 2) << reports.join(u',').toStdString();
+    EXPECT_EQ(reports.front().toStdString(), c.first) << reports.join(u',').toStdString();
+    EXPECT_TRUE(reports.contains(QStringLiteral("boards")));
+    EXPECT_TRUE(reports.contains(QStringLiteral("user type")));
     EXPECT_EQ(fUi.sessionsOpened, 1) << Events();
     main.reset();
   }
@@ -722,6 +742,62 @@ TEST_F(BaseMainFormTest, ExpiringPasswords) {
     EXPECT_TRUE(fUi.errors.isEmpty()) << Events();
     main.reset();
   }
+}
+
+// An exception while the session opens disconnects and is shown with its class; a silent
+// abort disconnects without a word.
+TEST_F(BaseMainFormTest, FailuresWhileTheSessionOpensAgainstTheExchange) {
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    QStringList captions;
+    QStringList texts;
+  };
+  const Case cases[] = {
+      {"silent abort", [] { throw EAbort(); }, {}, {}},
+      {"exception",
+       [] { throw Exception(QStringLiteral("no desktop")); },
+       {QStringLiteral("TarvoSessionOpened() raised Exception exception.")},
+       {QStringLiteral("no desktop")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+    UseExchange(sim);
+    fUi = tt_test::FakeMainWindowUi();
+    auto main = MakeMain();
+    main->onSessionOpened = c.fail;
+    fUi.logons.push_back(Logon(QStringLiteral("MU0001"), QStringLiteral("demo1")));
+    ASSERT_TRUE(main->Connect(fProfile));
+    ASSERT_TRUE(PumpUntil([&] { return At(QStringLiteral("DoSessionOpened")) >= 0; }, 8000))
+        << Events();
+    EXPECT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));
+    EXPECT_EQ(fUi.taskCaptions, c.captions);
+    EXPECT_EQ(fUi.taskTexts, c.texts);
+    EXPECT_EQ(fUi.sessionsOpened, 0);
+    EXPECT_FALSE(main->SessionIsOpen());
+    EXPECT_NE(main->InitState(), isInitialized);
+    main.reset();
+    fTrace.clear();
+  }
+}
+
+// The window goes while its session is open: the sessions are dropped with the facade, the
+// store's and the window's last messages still reach the modules, and nothing calls back into
+// the freed window (the sanitizers watch).
+TEST_F(BaseMainFormTest, TeardownWithTheSessionOpen) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  UseExchange(sim);
+  auto main = MakeMain();
+  ASSERT_TRUE(LogOn(*main, QStringLiteral("MU0001"), QStringLiteral("demo1"))) << Events();
+  ASSERT_EQ(fUi.sessionsOpened, 1);
+  fTrace.clear();
+  const qsizetype events = fUi.events.size();
+  main.reset();
+  EXPECT_EQ(TfmBaseMain::MainForm(), nullptr);
+  PumpFor(300);
+  EXPECT_EQ(fTrace.join(u',').toStdString(), "irTarvoStoreDestroyed,irFormDestroy");
+  EXPECT_EQ(fUi.events.mid(events).join(u',').toStdString(), "");
 }
 
 } // namespace

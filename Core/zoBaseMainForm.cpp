@@ -77,12 +77,12 @@ class TMainFormLibraryHost : public IJxtLibraryHost {
 
 const InterfacePtr<TJxtLibrary>& ProcessLibrary() {
   static TMainFormLibraryHost host;
-  static const InterfacePtr<TJxtLibrary> library = [] {
+  static const InterfacePtr<TJxtLibrary> kLibrary = [] {
     InterfacePtr<TJxtLibrary> made(new TJxtLibrary(&host));
     RegisterJxtLibrary(made);
     return made;
   }();
-  return library;
+  return kLibrary;
 }
 
 // The password-change notice of a logon reply: from the last "(11" or "(12" on; the whole
@@ -325,11 +325,12 @@ void TfmBaseMain::WndProc(TMessage& message) {
     ConnectExecute();
     break;
   case kBroadcastFailureMessage: {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): LParam carries the failure
+    // NOLINTBEGIN(performance-no-int-to-ptr): LParam carries the failure
     std::unique_ptr<std::exception_ptr> failure(
         reinterpret_cast<std::exception_ptr*>(message.LParam));
     if (failure && *failure)
       ReportFailure(*failure);
+    // NOLINTEND(performance-no-int-to-ptr)
     break;
   }
   default:

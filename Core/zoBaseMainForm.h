@@ -74,7 +74,7 @@ class IMainWindowUi {
   virtual void ShowStatusText(const QString& text) { (void)text; }
   // Shows the splash window for `visibleMs` and calls `closed` once it has gone. False when
   // the window has no splash: the core goes on at once.
-  virtual bool ShowSplash(int visibleMs, std::function<void()> closed) {
+  virtual bool ShowSplash(int visibleMs, const std::function<void()>& closed) {
     (void)visibleMs;
     (void)closed;
     return false;

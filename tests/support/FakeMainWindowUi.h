@@ -86,10 +86,10 @@ class FakeMainWindowUi : public IMainWindowUi {
     Record(QStringLiteral("task error: ") + caption);
   }
   void ShowStatusText(const QString& text) override { statusTexts << text; }
-  bool ShowSplash(int visibleMs, std::function<void()> closed) override {
+  bool ShowSplash(int visibleMs, const std::function<void()>& closed) override {
     if (!hasSplash)
       return false;
-    splashClosed = std::move(closed);
+    splashClosed = closed;
     Record(QStringLiteral("splash %1").arg(visibleMs));
     return true;
   }

@@ -17,6 +17,7 @@
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
@@ -512,10 +513,19 @@ void TfmBaseMain::AfterConnect() {
     }
     fUlso->LoadTable(name, nullptr, false, done, tltLoad, which);
   };
-  if (fEdition.Has(ibNoMarkets))
+  if (fEdition.Has(ibNoMarkets)) {
     fLoadedTables |= 1u << iltMarkets;
-  else
+    // One market for everything, so that lookups of the boards' market find a row.
+    if (TRvsTable* markets = fStore->FindTable(QStringLiteral("MARKETS"))) {
+      std::vector<Variant> row(size_t(markets->Columns()->Count()), Variant::Null());
+      const QString values[] = {QStringLiteral("NONE"), QStringLiteral("-"), QStringLiteral("A")};
+      for (size_t i = 0; i < row.size() && i < std::size(values); ++i)
+        row[i] = Variant(values[i]);
+      markets->Upsert(row);
+    }
+  } else {
     request(QStringLiteral("MARKETS"), iltMarkets);
+  }
   request(QStringLiteral("BOARDS"), iltBoards);
   if (fLoadedTables == ((1u << iltMarkets) | (1u << iltBoards)))
     SelectBoardsAfterConnect();

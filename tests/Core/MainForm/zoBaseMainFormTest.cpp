@@ -12,6 +12,8 @@
 #include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 
@@ -798,6 +800,48 @@ TEST_F(BaseMainFormTest, TeardownWithTheSessionOpen) {
   PumpFor(300);
   EXPECT_EQ(fTrace.join(u',').toStdString(), "irTarvoStoreDestroyed,irFormDestroy");
   EXPECT_EQ(fUi.events.mid(events).join(u',').toStdString(), "");
+}
+
+// With ibNoMarkets the markets table is not asked for (one market row stands in) and the
+// session opens as usual.
+TEST_F(BaseMainFormTest, NoMarketsSkipsTheMarketsTable) {
+  struct Case {
+    const char* what;
+    TInterfaceBehaviour behaviour;
+    int opensBeforeTheBoards;
+    const char* marketIds;
+  };
+  const Case cases[] = {{"markets", 0, 3, "CURR"},
+                        {"no markets", BehaviourBit(ibNoMarkets), 2, "NONE"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+    UseExchange(sim);
+    fUi = tt_test::FakeMainWindowUi();
+    fEdition.GUIBehaviour = c.behaviour;
+    auto main = MakeMain();
+    ASSERT_TRUE(LogOn(*main, QStringLiteral("MU0001"), QStringLiteral("demo1"))) << Events();
+    EXPECT_EQ(fUi.sessionsOpened, 1) << Events();
+    QFile log(QString::fromStdString(sim.LogPath()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    QStringList requests;
+    for (const QByteArray& line : log.readAll().split('\n')) {
+      if (line.startsWith("#1 request "))
+        requests << QString::fromLatin1(line.mid(11, line.indexOf(',') - 11));
+    }
+    const qsizetype structure = requests.indexOf(QStringLiteral("2"));
+    const qsizetype select = requests.indexOf(QStringLiteral("19"));
+    ASSERT_GE(structure, 0);
+    EXPECT_EQ(select - structure - 1, c.opensBeforeTheBoards) << requests.join(u',').toStdString();
+    TRvsTable* markets = main->Store()->FindTable(QStringLiteral("MARKETS"));
+    ASSERT_NE(markets, nullptr);
+    QStringList ids;
+    for (int i = 0; i < markets->Records()->Count(); ++i)
+      ids << VarToStr(markets->Records()->Records(i)->GetDataN(QStringLiteral("MARKETID")))
+                 .trimmed();
+    EXPECT_EQ(ids.join(u',').toStdString(), c.marketIds);
+    main.reset();
+  }
 }
 
 } // namespace

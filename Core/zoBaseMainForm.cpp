@@ -786,6 +786,44 @@ void TfmBaseMain::GrantActionPermissions(const QString& /*role*/, TRvsMarketType
   Broadcast(granted);
 }
 
+void TfmBaseMain::EnumUserRoles(QStringList& list) {
+  const TUserRoles& roles = AccessManager().Roles();
+  for (int i = 0; i < roles.Count(); ++i)
+    list << roles.GetItem(i).Name;
+}
+
+void TfmBaseMain::ApplyRolePermissions(bool force) {
+  const QString role = AccessManager().UserRoleSafe();
+  if (!force && role.isEmpty())
+    return;
+  const TRvsMarketTypes markets =
+      fUlso && fUlso->Principal()->Market() ? fUlso->Principal()->MarketType() : TRvsMarketTypes(0);
+  GrantActionPermissions(role, markets, 0);
+}
+
+void TfmBaseMain::SetupSignals() {
+  TSetupSignalsBroadcast setup(false);
+  Broadcast(setup);
+}
+
+void TfmBaseMain::LoadSignalTables() {
+  TBroadcast load(irLoadSignalTables);
+  Broadcast(load);
+}
+
+void TfmBaseMain::SetupOptions() {
+  TSetupOptionsBroadcast options(false);
+  Broadcast(options);
+}
+
+void TfmBaseMain::LoadQueuedTables() {
+  const QStringList tables = std::exchange(fPendingTables, QStringList());
+  if (!fUlso)
+    return;
+  for (const QString& name : tables)
+    fUlso->LoadTable(name, nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+}
+
 // ---- failures
 
 void TfmBaseMain::ReportFailure(const std::exception_ptr& error) {

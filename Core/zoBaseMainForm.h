@@ -42,6 +42,7 @@ class TPluginManager;
 class TRelationsManager;
 class TRvsAccept;
 class TRvsParams;
+class TRvsRecord;
 class TRvsStore;
 class TTarvoJob;
 class TToolbarManager;
@@ -318,6 +319,23 @@ class TfmBaseMain : public QObject,
   virtual void ClearEditionData() {}
   virtual void CloseSessionDialogs() {}
   virtual void AfterSessionClosed();
+  // Adds the name of every role of the access manager.
+  virtual void EnumUserRoles(QStringList& list);
+  // The role tried first when a default layout file is chosen; none in the base.
+  virtual QString PreferredLayoutRole() { return QString(); }
+  virtual bool IsSystemNotice(TRvsRecord* record) {
+    (void)record;
+    return false;
+  }
+  // When forced or a role is known: the permissions of the role (session markets and order
+  // methods).
+  virtual void ApplyRolePermissions(bool force);
+  virtual void SetupSignals();
+  virtual void LoadSignalTables();
+  virtual void SetupOptions();
+  // Loads every table waiting in PendingTables and empties the list.
+  virtual void LoadQueuedTables();
+  virtual void UpdateBankAccFilter() {}
   virtual void BoundsLoaded(const QString& bounds) { (void)bounds; }
   virtual void EditionCreated() {}
 

@@ -6,6 +6,7 @@
 #include "Core/zoJxt.h"
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoJxtLibrary.h"
+#include "Core/zoMDISheetBar.h"
 #include "Core/zoPlugins.h"
 #include "Core/zoRelationsManager.h"
 #include "Core/zoTarvoJobs.h"
@@ -356,6 +357,10 @@ void TfmBaseMain::FormShowingChanged(bool showing) {
 void TfmBaseMain::StartAutoLogon() {
   if (fSettings.AutoLogon)
     PostReconnect();
+}
+
+bool TfmBaseMain::DispatchDialogKey(int key, Qt::KeyboardModifiers modifiers) {
+  return key != 0 && fMDIManager && SheetDialogKey(*fMDIManager, key, modifiers);
 }
 
 bool TfmBaseMain::FormCloseQuery(bool systemShutdown) {

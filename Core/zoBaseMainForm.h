@@ -220,6 +220,10 @@ class TfmBaseMain : public QObject,
   // (not for a system shut-down); with a session up it disconnects and answers false, and the
   // window closes once the facade is disconnected.
   bool FormCloseQuery(bool systemShutdown = false);
+  // A key the window is about to hand to the focused control: sheet switching (Alt with a
+  // digit) is reserved and reaches the desktop manager first, whatever control has the focus.
+  // True when the key was used.
+  bool DispatchDialogKey(int key, Qt::KeyboardModifiers modifiers);
   // A close request that closes the window through the port when it may.
   void Quit();
   bool QuitPending() const { return fQuit.Pending(); }

@@ -844,4 +844,22 @@ TEST_F(BaseMainFormTest, NoMarketsSkipsTheMarketsTable) {
   }
 }
 
+// Alt with a digit switches the sheets of the active board before any control sees the key.
+TEST_F(BaseMainFormTest, SheetKeysReachTheDesktopFirst) {
+  auto main = MakeMain();
+  TMDIManager* desktop = main->MDIManager();
+  desktop->Empty();
+  TZOBoard* board = desktop->ActiveBoard();
+  ASSERT_NE(board, nullptr);
+  while (board->Count() < 4)
+    board->Append(QStringLiteral("Sheet %1").arg(board->Count()), -1);
+  board->SetActive(1);
+  EXPECT_TRUE(main->DispatchDialogKey(Qt::Key_3, Qt::AltModifier));
+  EXPECT_EQ(board->Active(), 3);
+  EXPECT_FALSE(main->DispatchDialogKey(Qt::Key_3, Qt::NoModifier));
+  EXPECT_FALSE(main->DispatchDialogKey(Qt::Key_8, Qt::AltModifier));
+  EXPECT_FALSE(main->DispatchDialogKey(0, Qt::AltModifier));
+  EXPECT_EQ(board->Active(), 3);
+}
+
 } // namespace

@@ -310,6 +310,8 @@ void TLookupEditorModel::BuildValueFilter() {
     fUniqueCode.Clear();
     fMarked.clear();
     try {
+      if (bool(fView->OnCompare()) != CurrentFirstNeeded())
+        fView->SetOnCompare(CurrentFirstComparer());
       fView->Refresh();
     } catch (...) {
       fView->SetLocking(locking);
@@ -339,6 +341,19 @@ int TLookupEditorModel::CompareCurrentFirst(TRvsRecord* record1, TRvsRecord* rec
   return int(fCurrent.contains(record2)) - int(fCurrent.contains(record1));
 }
 
+bool TLookupEditorModel::CurrentFirstNeeded() const {
+  return !fEnumTable && fSortFilter && fParam && fParam->Enabled() && !fCurrent.isEmpty();
+}
+
+TRvsComparer TLookupEditorModel::CurrentFirstComparer() {
+  // A view without a comparison of its own is sorted by the stored keys of its order column,
+  // without reading a record per comparison; the comparison is only given while it can
+  // change the order.
+  if (!CurrentFirstNeeded())
+    return nullptr;
+  return [this](TRvsRecord* a, TRvsRecord* b) { return CompareCurrentFirst(a, b); };
+}
+
 void TLookupEditorModel::CollectCurrent() {
   fCurrent.clear();
   if (!fSortFilter || !fDataTable)
@@ -360,8 +375,7 @@ void TLookupEditorModel::BuildPopup() {
     const QString filter =
         JoinFilters(defaultView ? defaultView->Filter() : QString(), fField->LookupFilter());
     fView = fDataTable->SelectEx(
-        fSortField ? fSortField->Name() : QString(),
-        [this](TRvsRecord* a, TRvsRecord* b) { return CompareCurrentFirst(a, b); }, filter,
+        fSortField ? fSortField->Name() : QString(), CurrentFirstComparer(), filter,
         [this](TRvsView*, TRvsRecord* record, bool& accept) { AcceptRecord(record, accept); },
         false, InterfacePtr<IRvsViewFactory>(new TLookupViewFactory(this)));
   }

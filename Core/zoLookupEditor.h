@@ -144,6 +144,10 @@ class TLookupEditorModel : public TStringEditorModel {
   void CollectCurrent();
   void AcceptRecord(TRvsRecord* record, bool& accept);
   int CompareCurrentFirst(TRvsRecord* record1, TRvsRecord* record2) const;
+  // Whether the current condition's rows are ordered first, and the view's comparison for it
+  // (none when the order text alone decides).
+  bool CurrentFirstNeeded() const;
+  TRvsComparer CurrentFirstComparer();
   QString CodeKey(TRvsRecord* record) const;
   void ClearValueText();
   void AppendValueText(TRvsRecord* record);

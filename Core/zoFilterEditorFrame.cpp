@@ -232,8 +232,7 @@ TfrmFilterEditor* TfrmFilterEditor::CreateForModel(TFilterEditorModel* model, QO
 }
 
 void TfrmFilterEditor::SetAlone(bool value) {
-  if (fModel->Alone() == value)
-    return;
+  // The model may have been made alone by its host already: the frame follows it anyway.
   fModel->SetAlone(value);
   fFieldBox->setVisible(!value);
   fButtonBox->setVisible(!value);

@@ -142,8 +142,9 @@ void TfmLookupPopup::SyncChecks() {
 void TfmLookupPopup::Prepare(QPoint point, QPoint anchor) {
   TCustomRvsGrid& grid = fGrid->DataGrid();
   if (grid.View() != fEditor->View()) {
+    // The columns first, so that the view brings none of its own.
+    grid.SetView(nullptr);
     grid.Columns().Clear();
-    grid.SetView(fEditor->View());
     auto addColumn = [&](TRvsColumn* column) {
       if (!column)
         return;
@@ -165,6 +166,7 @@ void TfmLookupPopup::Prepare(QPoint point, QPoint anchor) {
         addColumn(code->Length() == 1 && desc && desc != show ? desc : code);
       }
     }
+    grid.SetView(fEditor->View());
     setWindowTitle(fEditor->DataTable() ? fEditor->DataTable()->Caption() : QString());
     grid.OptimizeColumns();
   }
@@ -379,10 +381,8 @@ void TfrmLookupEditor::Popup(QPoint point, QPoint anchor) {
     return;
   }
   model->SetRelation(prEQ);
+  // The model selected and marked the rows when it read the parameter.
   if (!fPopupForm) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    model->BuildPopup();
-    QApplication::restoreOverrideCursor();
     fPopupForm = new TfmLookupPopup(model, this);
     connect(fPopupForm, &TfmLookupPopup::Finished, this, &TfrmLookupEditor::PopupHidden);
   }

@@ -167,6 +167,10 @@ TEST_F(FilterFormsTest, ClickingAStringCellProposesContainsWithTheCellText) {
   EXPECT_EQ(editor->Input()->text(), QStringLiteral("SBER"));
   EXPECT_EQ(editor->OperatorBox()->currentText(), FilterRelationText(prCS));
   EXPECT_TRUE(editor->Input()->hasFocus());
+  // Alone: no label, no edit and remove buttons; the relation box is not cut.
+  EXPECT_FALSE(editor->ModifyButton()->isVisible());
+  EXPECT_FALSE(editor->RemoveButton()->isVisible());
+  EXPECT_GE(editor->OperatorBox()->width(), 97);
   EXPECT_FALSE(Filter()->Active()); // nothing applied before OK
   QTest::mouseClick(dialog->OKButton(), Qt::LeftButton);
   EXPECT_EQ(log.Result, cfrOK);
@@ -202,6 +206,23 @@ TEST_F(FilterFormsTest, AForeignKeyHeaderOpensOnlyTheValueList) {
   ASSERT_EQ(param->Items()->Count(), 1);
   EXPECT_EQ(param->Items()->Items(0)->Value().AsString(), QStringLiteral("MC00002"));
   EXPECT_TRUE(Filter()->Active());
+}
+
+TEST_F(FilterFormsTest, AForeignKeyCellOpensTheValueListAtItsRowWithNothingChosen) {
+  ClosedLog log;
+  TdlgColumnFilter::Execute(Browser.get(), Column("FIRM"), kHeader,
+                            Variant(QStringLiteral("MC00002")), log.Event());
+  Settle();
+  TfmLookupPopup* popup = VisiblePopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->Grid()->DataGrid().Current().Y, 2);
+  EXPECT_EQ(popup->SelectedBox()->text(), QStringLiteral("Selected: 0"));
+  EXPECT_FALSE(popup->OKButton()->isEnabled());
+  // One column: the codes are what the list shows.
+  EXPECT_EQ(popup->Grid()->DataGrid().Columns().Count(), 1);
+  QTest::mouseClick(popup->CancelButton(), Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(log.Result, cfrCancel);
 }
 
 TEST_F(FilterFormsTest, SubstringModeAndBackToTheValueList) {

@@ -3,6 +3,7 @@
 #include "Base/zoDialogPositions.h"
 #include "Base/zoPostMessage.h"
 #include "Core/zoFilterBrowser.h"
+#include "Core/zoFilterDialogRegistry.h"
 #include "Core/zoLookupEditorFrame.h"
 #include "Platform/Ui/ExceptionReport.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -56,6 +57,22 @@ TfrmFilterEditor* MessageEditor(QEvent* event, uint32_t number) {
   return reinterpret_cast<TfrmFilterEditor*>(message->Message().LParam);
 }
 } // namespace
+
+void RegisterFilterDialogs() {
+  TFilterDialogRegistry::RegisterTableFilter(
+      kTableFilterDialogClass,
+      [](IRvsFilterBrowser* browser) { return TdlgFilterBuilder::Execute(browser); });
+  TFilterDialogRegistry::RegisterColumnFilter(
+      kColumnFilterDialogClass,
+      [](IRvsFilterBrowser* browser, TRvsColumn* column, const TRect& anchor, const Variant& value,
+         std::function<void(int result)> closed) {
+        TdlgColumnFilter::Execute(browser, column, ToQRect(anchor), value,
+                                  [closed = std::move(closed)](TdlgColumnFilter* dialog) {
+                                    if (closed)
+                                      closed(dialog->Result());
+                                  });
+      });
+}
 
 // ---- TdlgFilterBuilder
 

@@ -31,6 +31,10 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
+// Registers the two dialogs as what the table windows' filter commands open
+// (zoFilterDialogRegistry.h). Program start-up calls it once.
+void RegisterFilterDialogs();
+
 // The messages of the column filter to itself.
 constexpr int kColumnFilterShowMessage = 989;
 constexpr int kColumnFilterReopenMessage = 990;

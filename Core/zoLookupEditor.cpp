@@ -265,9 +265,13 @@ void TLookupEditorModel::PrepareViewFilter() {
     fBrowser->CopyParams(fViewParams.get());
   TRvsParams copy;
   copy.Assign(*fViewParams);
-  // Only what the window's parameters say of the source itself carries over: criteria under
-  // their alias, and a condition on the edited column as one on the key.
-  fViewParams->Clear();
+  // What the relations between windows carry to the source, under its own column names;
+  // then what the window's parameters say of the source itself: criteria under their alias,
+  // and a condition on the edited column as one on the key.
+  if (fBrowser)
+    fBrowser->MapLinkedParams(fDataTable, fViewParams.get());
+  else
+    fViewParams->Clear();
   for (int i = 0; i < copy.Count(); ++i) {
     const TRvsParam* param = copy.Items(i);
     QString name;

@@ -235,6 +235,32 @@ TEST_F(LookupEditorTest, WindowParametersOnTheColumnRestrictTheOfferedRows) {
   EXPECT_EQ(codes, QStringList({"MC02", "MC03", "mc02"}));
 }
 
+// A window linked to another by a relation restricts the offered rows by the linked column
+// of the source; the window's own parameters on other columns do not.
+TEST_F(LookupEditorTest, RelationsRestrictTheOfferedRowsByTheLinkedColumn) {
+  LoadFirms();
+  fBrowser->Params.Add("CLIENTFIRM", Str("MC03"));
+  const TRvsTable* mappedFor = nullptr;
+  fBrowser->Mapping = [&](const TRvsTable* table, TRvsParams* params) {
+    mappedFor = table;
+    TRvsParams mapped;
+    for (int i = 0; i < params->Count(); ++i)
+      if (params->Items(i)->Name() == "CLIENTFIRM") {
+        TRvsParam* copy = mapped.Add();
+        copy->Assign(*params->Items(i));
+        copy->SetName("FIRMID");
+      }
+    params->Assign(mapped);
+  };
+  auto editor = Editor("FIRM", Condition("FIRM"));
+  EXPECT_EQ(mappedFor, fFirms);
+  EXPECT_EQ(Codes(*editor), QStringList({"MC03"}));
+  // Without the relation the parameter says nothing of the source.
+  fBrowser->Mapping = nullptr;
+  auto unlinked = Editor("FIRM", Condition("FIRM"));
+  EXPECT_EQ(unlinked->RowCount(), 4);
+}
+
 // A source reloaded while the editor lives offers every code again, and deleting the record
 // that stood for a code lets the next record with that code take its place.
 TEST_F(LookupEditorTest, AReloadedSourceOffersEveryCodeAgain) {

@@ -3,6 +3,7 @@
 // the column filter from a cell and from a header, its mode changes, its outcomes on the
 // window's filter and the hand-over to the filter builder, and losing the focus.
 
+#include "Core/zoFilterDialogRegistry.h"
 #include "Core/zoFilterDialogs.h"
 #include "Core/zoLookupEditorFrame.h"
 #include "FilterFormsFixture.h"
@@ -16,8 +17,11 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -108,6 +112,45 @@ TEST_F(FilterFormsTest, BuilderDropsAnEmptyConditionAtOKAndKeepsTheOthers) {
   ASSERT_EQ(Filter()->Params()->Count(), 1);
   EXPECT_EQ(Filter()->Params()->Items(0)->Name(), QStringLiteral("QTY"));
   EXPECT_TRUE(Filter()->Active());
+}
+
+TEST_F(FilterFormsTest, BuilderMenuClearAndPageKeys) {
+  TdlgFilterBuilder dialog(Browser.get());
+  dialog.resize(586, 220);
+  dialog.show();
+  auto offered = [&](const char* name) {
+    for (QAction* item : dialog.FieldsMenu()->actions())
+      if (item->text() == QString::fromLatin1(name))
+        return item->isVisible();
+    return false;
+  };
+  ASSERT_EQ(dialog.FieldsMenu()->actions().size(), 5);
+  EXPECT_TRUE(dialog.EmptyFilter()->isVisible());
+  EXPECT_FALSE(dialog.ClearButton()->isEnabled());
+  ASSERT_NE(dialog.AddColumn(Column("QTY")), nullptr);
+  EXPECT_FALSE(offered("QTY"));
+  EXPECT_EQ(dialog.AddColumn(Column("QTY")), nullptr); // one condition per column
+  EXPECT_FALSE(dialog.EmptyFilter()->isVisible());
+  // Few rows: PageDown is no scroll and reaches the focused control.
+  QScrollBar* bar = dialog.Contents()->verticalScrollBar();
+  dialog.AppendButton()->setFocus();
+  QTest::keyClick(dialog.AppendButton(), Qt::Key_PageDown);
+  EXPECT_EQ(bar->value(), 0);
+  for (const char* name : {"SECCODE", "TRADEDATE", "ISBUY", "FIRM"})
+    ASSERT_NE(dialog.AddColumn(Column(name)), nullptr);
+  EXPECT_FALSE(dialog.AppendButton()->isEnabled()); // every column has its condition
+  Settle();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(0);
+  dialog.AppendButton()->setEnabled(true);
+  dialog.AppendButton()->setFocus();
+  QTest::keyClick(dialog.AppendButton(), Qt::Key_PageDown);
+  EXPECT_EQ(bar->value(), std::min(54, bar->maximum()));
+  QTest::mouseClick(dialog.ClearButton(), Qt::LeftButton);
+  EXPECT_EQ(dialog.EditorCount(), 0);
+  EXPECT_TRUE(offered("QTY"));
+  EXPECT_TRUE(dialog.EmptyFilter()->isVisible());
+  EXPECT_TRUE(dialog.AppendButton()->isEnabled());
 }
 
 TEST_F(FilterFormsTest, TypingWritesTheConditionAndTextFromTheParameterDoesNot) {
@@ -335,6 +378,28 @@ TEST_F(FilterFormsTest, AloneWithBetweenTheEditorIsOneBandTallerAndTheDialogGrow
   EXPECT_FALSE(editor->Enlarged());
   EXPECT_EQ(dialog->height(), height);
   QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+}
+
+TEST_F(FilterFormsTest, TheWindowCommandsOpenTheRegisteredDialogsByClassName) {
+  TFilterDialogRegistry::RegisterTableFilter(kTableFilterDialogClass, nullptr);
+  TFilterDialogRegistry::RegisterColumnFilter(kColumnFilterDialogClass, nullptr);
+  bool changed = true;
+  EXPECT_FALSE(TFilterDialogRegistry::ShowTableFilter(Browser.get(), changed));
+  EXPECT_FALSE(changed);
+  RegisterFilterDialogs();
+  EXPECT_TRUE(TFilterDialogRegistry::HasTableFilter());
+  int result = -1;
+  ASSERT_TRUE(TFilterDialogRegistry::ShowFieldFilter(
+      Browser.get(), Column("SECCODE"), FromQRect(kHeader), Variant(QStringLiteral("SBER")),
+      [&](int closed) { result = closed; }));
+  Settle();
+  TdlgColumnFilter* dialog = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* found = qobject_cast<TdlgColumnFilter*>(widget); found && found->isVisible())
+      dialog = found;
+  ASSERT_NE(dialog, nullptr);
+  QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+  EXPECT_EQ(result, cfrCancel);
 }
 
 class LookupPopupLimitTest : public ::testing::Test, public FilterFormsFixture {

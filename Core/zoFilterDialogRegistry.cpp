@@ -15,17 +15,17 @@ QHash<QString, TFilterDialogRegistry::TColumnFilterDialog>& ColumnFilters() {
 } // namespace
 
 void TFilterDialogRegistry::RegisterTableFilter(const QString& className,
-                                                TTableFilterDialog dialog) {
+                                                const TTableFilterDialog& dialog) {
   if (dialog)
-    TableFilters().insert(className, std::move(dialog));
+    TableFilters().insert(className, dialog);
   else
     TableFilters().remove(className);
 }
 
 void TFilterDialogRegistry::RegisterColumnFilter(const QString& className,
-                                                 TColumnFilterDialog dialog) {
+                                                 const TColumnFilterDialog& dialog) {
   if (dialog)
-    ColumnFilters().insert(className, std::move(dialog));
+    ColumnFilters().insert(className, dialog);
   else
     ColumnFilters().remove(className);
 }

@@ -30,8 +30,8 @@ class TFilterDialogRegistry {
                          const Variant& value, std::function<void(int result)> closed)>;
 
   // An empty function removes the registration.
-  static void RegisterTableFilter(const QString& className, TTableFilterDialog dialog);
-  static void RegisterColumnFilter(const QString& className, TColumnFilterDialog dialog);
+  static void RegisterTableFilter(const QString& className, const TTableFilterDialog& dialog);
+  static void RegisterColumnFilter(const QString& className, const TColumnFilterDialog& dialog);
   static bool HasTableFilter(const QString& className = kTableFilterDialogClass);
   static bool HasColumnFilter(const QString& className = kColumnFilterDialogClass);
 

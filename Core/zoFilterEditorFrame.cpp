@@ -186,9 +186,9 @@ TfrmFilterEditor::~TfrmFilterEditor() {
   disconnect(qApp, nullptr, this, nullptr);
 }
 
-void TfrmFilterEditor::RegisterFrameClass(const QString& className, TFrameFactory factory) {
+void TfrmFilterEditor::RegisterFrameClass(const QString& className, const TFrameFactory& factory) {
   if (factory)
-    FrameClasses().insert(className, std::move(factory));
+    FrameClasses().insert(className, factory);
   else
     FrameClasses().remove(className);
 }
@@ -456,6 +456,14 @@ TfrmNumberEditor::TfrmNumberEditor(TNumberEditorModel* model, bool owned, QObjec
     edit->OnTextChange = [this, edit](QObject*) { Edited(edit); };
   }
   InputLayout()->addStretch(0);
+}
+
+QLineEdit* TfrmNumberEditor::InputEdit() const {
+  return fInput;
+}
+
+QLineEdit* TfrmNumberEditor::AddonEdit() const {
+  return fAddon;
 }
 
 TNumberEditorModel* TfrmNumberEditor::NumberModel() const {

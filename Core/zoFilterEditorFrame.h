@@ -55,7 +55,7 @@ class TfrmFilterEditor : public TfrBase {
   // A frame class for the columns the registry names `className` for.
   using TFrameFactory = std::function<TfrmFilterEditor*(QObject* owner, IRvsFilterBrowser* browser,
                                                         TRvsColumn* column)>;
-  static void RegisterFrameClass(const QString& className, TFrameFactory factory);
+  static void RegisterFrameClass(const QString& className, const TFrameFactory& factory);
 
   TFilterEditorModel* Model() const { return fModel; }
   TRvsColumn* Field() const { return fModel->Field(); }
@@ -174,6 +174,9 @@ class TfrmNumberEditor : public TfrmFilterEditor {
   TfrmNumberEditor(TNumberEditorModel* model, bool owned, QObject* owner);
   TTarvoNumberEdit* Input() const { return fInput; }
   TTarvoNumberEdit* Addon() const { return fAddon; }
+  // The same as line edits, for code that does not include the number edit.
+  QLineEdit* InputEdit() const;
+  QLineEdit* AddonEdit() const;
 
  protected:
   void FillInputs() override;

@@ -190,14 +190,14 @@ void TfmLookupPopup::Prepare(QPoint point, QPoint anchor) {
   setGeometry(FitToDisplay(wanted, anchor, true));
 }
 
-int TfmLookupPopup::Exec() {
+int TfmLookupPopup::RunModal() {
   fModal = true;
   exec();
   fModal = false;
   return fPopup.ModalResult();
 }
 
-void TfmLookupPopup::Open() {
+void TfmLookupPopup::ShowNonModal() {
   fModal = false;
   show();
 }
@@ -219,10 +219,6 @@ void TfmLookupPopup::hideEvent(QHideEvent* event) {
     fClosing = true;
     emit Finished(fPopup.ModalResult());
   }
-}
-
-void TfmLookupPopup::closeEvent(QCloseEvent* event) {
-  QDialog::closeEvent(event);
 }
 
 void TfmLookupPopup::keyPressEvent(QKeyEvent* event) {
@@ -389,10 +385,10 @@ void TfrmLookupEditor::Popup(QPoint point, QPoint anchor) {
   fPopupForm->SetButtons(Alone(), !model->EnumTable());
   fPopupForm->Prepare(point, anchor);
   if (Alone()) {
-    fPopupForm->Open();
+    fPopupForm->ShowNonModal();
     return;
   }
-  PopupHidden(fPopupForm->Exec());
+  PopupHidden(fPopupForm->RunModal());
 }
 
 void TfrmLookupEditor::PopupHidden(int result) {

@@ -3,10 +3,10 @@
 //
 // TfmLookupPopup is a frameless popup over the editor's offered rows: a check box per row,
 // the three-state "Selected: n" box, OK and Cancel, and (by the editor's mode) the buttons
-// for substring mode, turning the column's filter off and the complex filter. Shown with
-// Exec() it runs a modal loop (the filter builder); shown with Open() it returns at once (the
-// column filter). Either way its outcome (1 OK, 2 Cancel, 3 turn off, 4 substring, 6
-// complex, 0 when it lost the focus) is its result and comes with the signal Finished.
+// for substring mode, turning the column's filter off and the complex filter. RunModal()
+// shows it with a modal loop (the filter builder); ShowNonModal() returns at once (the column
+// filter). Either way its outcome (1 OK, 2 Cancel, 3 turn off, 4 substring, 6 complex, 0 when
+// it lost the focus) is its result and comes with the signal Finished.
 //
 // TfrmLookupEditor is the string editor with the mode button; in value-list mode a click on
 // the condition opens the popup, and its outcome is acted on by the editor's model.
@@ -48,9 +48,9 @@ class TfmLookupPopup : public QDialog {
   // `point`, inside the work area of the display that holds `anchor`.
   void Prepare(QPoint point, QPoint anchor);
   // With a modal loop; the outcome.
-  int Exec();
+  int RunModal();
   // Without one; Finished follows.
-  void Open();
+  void ShowNonModal();
   int Outcome() const { return fPopup.ModalResult(); }
 
  signals:
@@ -60,7 +60,6 @@ class TfmLookupPopup : public QDialog {
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
 
  private:
   void ButtonClicked(int result);

@@ -374,6 +374,20 @@ TEST_F(FilterFormsTest, AloneWithBetweenTheEditorIsOneBandTallerAndTheDialogGrow
   EXPECT_TRUE(editor->Enlarged());
   EXPECT_EQ(editor->height(), 2 * band);
   EXPECT_EQ(dialog->height(), height + band);
+  // The range must rise: 10...10 is refused, 10...15 taken.
+  auto* number = dynamic_cast<TfrmNumberEditor*>(editor);
+  ASSERT_NE(number, nullptr);
+  ASSERT_TRUE(number->AddonEdit()->isVisible());
+  number->InputEdit()->setFocus();
+  QTest::keyClicks(number->InputEdit(), QStringLiteral("10"));
+  number->AddonEdit()->setFocus();
+  QTest::keyClicks(number->AddonEdit(), QStringLiteral("10"));
+  EXPECT_FALSE(dialog->OKButton()->isEnabled());
+  EXPECT_TRUE(editor->ConditionText().endsWith(QStringLiteral("<?>")));
+  QTest::keyClick(number->AddonEdit(), Qt::Key_Backspace);
+  QTest::keyClicks(number->AddonEdit(), QStringLiteral("5"));
+  EXPECT_TRUE(dialog->OKButton()->isEnabled());
+  EXPECT_EQ(editor->ConditionText(), FilterRelationText(prBW) + QStringLiteral(" 10...15"));
   editor->OperatorBox()->setCurrentIndex(editor->OperatorBox()->findData(int(prEQ)));
   EXPECT_FALSE(editor->Enlarged());
   EXPECT_EQ(dialog->height(), height);

@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -151,6 +152,38 @@ TEST_F(FilterFormsTest, BuilderMenuClearAndPageKeys) {
   EXPECT_TRUE(offered("QTY"));
   EXPECT_TRUE(dialog.EmptyFilter()->isVisible());
   EXPECT_TRUE(dialog.AppendButton()->isEnabled());
+}
+
+TEST_F(FilterFormsTest, TheBuilderOpensTheValueListModallyAndTakesItsChoice) {
+  TRvsParam* firm = AddCondition("FIRM", Variant(), prEQ);
+  firm->Items()->Add()->SetValue(Variant(QStringLiteral("MC00001")));
+  TdlgFilterBuilder dialog(Browser.get());
+  dialog.show();
+  ASSERT_EQ(dialog.EditorCount(), 1);
+  auto* editor = dynamic_cast<TfrmLookupEditor*>(dialog.Editor(0));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->ConditionText(), QStringLiteral("MC00001"));
+  int shownChosen = -1;
+  bool clearShown = true;
+  // The list runs its own loop: the choice is made from inside it.
+  QTimer::singleShot(0, [&] {
+    TfmLookupPopup* popup = VisiblePopup();
+    ASSERT_NE(popup, nullptr);
+    shownChosen = popup->PopupModel().InitialCount();
+    clearShown = popup->ClearButton()->isVisible();
+    // The chosen value is listed first and checked.
+    EXPECT_TRUE(popup->Grid()->DataGrid().GetRowChecked(0));
+    ClickRowCheck(popup, 3);
+    QTest::mouseClick(popup->OKButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(editor->ConditionBox(), Qt::LeftButton);
+  EXPECT_EQ(shownChosen, 1);
+  EXPECT_FALSE(clearShown);
+  EXPECT_EQ(editor->EditResult(), lprOK);
+  EXPECT_EQ(editor->ConditionText(), QStringLiteral("MC00001, MC00003"));
+  EXPECT_TRUE(dialog.ApplyButton()->isEnabled());
+  QTest::mouseClick(dialog.OKButton(), Qt::LeftButton);
+  ASSERT_EQ(Filter()->Params()->Find("FIRM")->Items()->Count(), 2);
 }
 
 TEST_F(FilterFormsTest, TypingWritesTheConditionAndTextFromTheParameterDoesNot) {

@@ -5,9 +5,14 @@
 #include "Platform/Ui/ImageList.h"
 #include "libraries/VirtualTrees/Source/GridTreePresentation.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <algorithm>
@@ -209,6 +214,10 @@ TdlgSetupSheets::TdlgSetupSheets(TMDIManager& manager, TImageList* windowImages,
   });
   fSetup->OnChanged = [this] { ShowWindows(); };
 
+  for (GridTree::TVirtualStringTree* list : {fSheetList, fChildList})
+    list->viewport()->installEventFilter(this);
+  fSheetList->viewport()->setAcceptDrops(true);
+
   fCaptions->setChecked(fSetup->ShowCaptions());
   FillSheets();
   SelectSheetRow(fSetup->Source().Active() - 1);
@@ -371,6 +380,66 @@ void TdlgSetupSheets::DropSheetOn(int target) {
   fSetup->MoveSheet(FocusedSheetRow(), target);
   FillSheets();
   SelectSheetRow(target);
+}
+
+bool TdlgSetupSheets::eventFilter(QObject* watched, QEvent* event) {
+  const bool fromSheets = watched == fSheetList->viewport();
+  const bool fromWindows = watched == fChildList->viewport();
+  if (!fromSheets && !fromWindows)
+    return TdlgBaseOkCancel::eventFilter(watched, event);
+  switch (event->type()) {
+  case QEvent::MouseButtonPress: {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    fPressedIn = mouse->button() == Qt::LeftButton ? watched : nullptr;
+    fPressAt = mouse->position().toPoint();
+    break;
+  }
+  case QEvent::MouseMove: {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (fPressedIn != watched || !(mouse->buttons() & Qt::LeftButton) ||
+        (mouse->position().toPoint() - fPressAt).manhattanLength() <
+            QApplication::startDragDistance())
+      break;
+    fPressedIn = nullptr;
+    if (fromWindows ? SelectedWindowRows().empty() : FocusedSheetRow() < 0)
+      break;
+    auto* data = new QMimeData;
+    data->setData(kDragFormat, fromSheets ? "sheets" : "windows");
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::MoveAction);
+    return true;
+  }
+  case QEvent::DragEnter:
+  case QEvent::DragMove:
+  case QEvent::Drop: {
+    if (!fromSheets)
+      break;
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QByteArray source = drop->mimeData()->data(kDragFormat);
+    const int target = fSheetList->Grid().GetRowAtPoint(drop->position().toPoint().y());
+    const bool windows = source == "windows";
+    const bool accept = (windows || source == "sheets") &&
+                        fSetup->CanDrop(target, FocusedSheetRow()) &&
+                        (!windows || !SelectedWindowRows().empty());
+    if (event->type() == QEvent::DragEnter) {
+      // Entering is accepted for the format; each position decides on its own.
+      accept || !source.isEmpty() ? drop->acceptProposedAction() : drop->ignore();
+      return true;
+    }
+    if (!accept) {
+      drop->ignore();
+      return true;
+    }
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+      windows ? DropWindowsOn(target) : DropSheetOn(target);
+    return true;
+  }
+  default:
+    break;
+  }
+  return TdlgBaseOkCancel::eventFilter(watched, event);
 }
 
 void TdlgSetupSheets::PinFocused() {

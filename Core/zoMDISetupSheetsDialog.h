@@ -9,6 +9,7 @@
 #include "Base/zoBaseOkCancelDialog.h"
 #include "Core/zoMDISetupSheets.h"
 
+#include <QPoint>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -60,6 +61,13 @@ class TdlgSetupSheets : public TdlgBaseOkCancel {
   void DropWindowsOn(int target);
   void DropSheetOn(int target);
 
+  // The in-process drag format: "sheets" or "windows", the list the rows come from.
+  static inline const QString kDragFormat = QStringLiteral("application/x-tradeterm-setup-rows");
+
+ protected:
+  // Starts drags from both lists and takes drops on the sheet list.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void FillSheets();
   void ShowWindows();
@@ -81,6 +89,8 @@ class TdlgSetupSheets : public TdlgBaseOkCancel {
   std::vector<TVirtualNode*> fWindowNodes;
   QString fSearchText;
   bool fFilling = false;
+  QPoint fPressAt;
+  QObject* fPressedIn = nullptr;
   QLabel* fSheets;
   GridTree::TVirtualStringTree* fSheetList;
   QPushButton* fAdd;

@@ -12,7 +12,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -142,6 +144,46 @@ TEST_F(SetupSheetsDialog, AWindowClosedElsewhereLeavesTheLists) {
   QTest::mouseClick(fDialog->Ok(), Qt::LeftButton);
   EXPECT_FALSE(fDialog->isVisible()) << "OK without a change closes";
   EXPECT_EQ(fManager->Frames().size(), 4U);
+}
+
+} // namespace
+
+namespace {
+
+// Drops as the sheet list receives them at the row's centre.
+bool SendDrop(TdlgSetupSheets& dialog, const QByteArray& source, int row, QEvent::Type type) {
+  QMimeData data;
+  data.setData(TdlgSetupSheets::kDragFormat, source);
+  const TRect cell = dialog.SheetList()->Grid().GetActualCellBounds({0, row});
+  const QPointF at((cell.Left + cell.Right) / 2.0, (cell.Top + cell.Bottom) / 2.0);
+  QWidget* viewport = dialog.SheetList()->viewport();
+  // The application hands moves and drops to the widget the drag entered.
+  QDragEnterEvent enter(at.toPoint(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &enter);
+  if (type == QEvent::Drop) {
+    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    return drop.isAccepted();
+  }
+  QDragMoveEvent move(at.toPoint(), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(viewport, &move);
+  return move.isAccepted();
+}
+
+TEST_F(SetupSheetsDialog, DroppedWindowsAndSheets) {
+  // Orders (focused) and the on-top Ticker selected, dropped on Night: Orders moves.
+  fDialog->ChildList()->Tree().SetSelected(fDialog->ChildList()->Tree().GetFirst(), true);
+  EXPECT_FALSE(SendDrop(*fDialog, "windows", 0, QEvent::DragMove)) << "onto its own sheet";
+  EXPECT_FALSE(SendDrop(*fDialog, "windows", 5, QEvent::DragMove)) << "below the rows";
+  EXPECT_FALSE(SendDrop(*fDialog, "other", 1, QEvent::DragMove));
+  ASSERT_TRUE(SendDrop(*fDialog, "windows", 1, QEvent::DragMove));
+  ASSERT_TRUE(SendDrop(*fDialog, "windows", 1, QEvent::Drop));
+  EXPECT_EQ(Rows(), QStringList({"Ticker", "Trades", "Quotes"}));
+  EXPECT_EQ(fDialog->Setup().SheetOf(1)->Count(), 2);
+  // The focused sheet dropped on Night takes Night's place.
+  ASSERT_TRUE(SendDrop(*fDialog, "sheets", 1, QEvent::Drop));
+  EXPECT_EQ(fDialog->Setup().SheetOf(1)->Caption(), QStringLiteral("Day"));
+  EXPECT_EQ(fDialog->FocusedSheetRow(), 1);
 }
 
 } // namespace

@@ -179,8 +179,11 @@ TdlgSetupSheets::TdlgSetupSheets(TMDIManager& manager, TImageList* windowImages,
   fChildList->Model().OnBeforeCellPaint =
       [this](TBaseVirtualTree*, ICanvas& canvas, PVirtualNode node, TColumnIndex,
              TVTCellPaintMode mode, const TRect& cellRect, TRect&) {
-        if (mode == cpmPaint && fSetup->IsOnTopRow(IndexOf(fWindowNodes, node)))
+        // The column paints its background with the brush after this.
+        if (mode == cpmPaint && fSetup->IsOnTopRow(IndexOf(fWindowNodes, node))) {
           canvas.FillRect(cellRect, kOnTopRowColor);
+          canvas.SetBrushColor(kOnTopRowColor);
+        }
       };
   fChildList->Model().OnColumnClick = [this](TBaseVirtualTree*, TColumnIndex column,
                                              TShiftState shift) {

@@ -70,6 +70,13 @@ TWindowsRearrange::TPreview TWindowsRearrange::Preview(int boxWidth, int boxHeig
   if (scale <= 0 || n == 0)
     return preview;
   const QRectF box(preview.Geometry.Area);
+  const TMDIBoard* board = fLayer.Owner();
+  if (board && board->Count() > 0 && board->Item(0) != &fLayer) {
+    const TMDILayer* onTop = board->Item(0);
+    for (int i = 0; i < onTop->Count(); ++i)
+      preview.OnTop.push_back(ScaleRect(
+          ToQRect(onTop->Item(i)->Bounds()).translated(-area.topLeft().toPoint()), scale));
+  }
   if (!CanArrange()) {
     for (const TMDIFrame* frame : fWindows)
       preview.Rects.push_back(

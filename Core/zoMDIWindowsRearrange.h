@@ -48,6 +48,9 @@ class TWindowsRearrange : public IMDIObserver {
   struct TPreview {
     TPreviewGeometry Geometry;
     std::vector<QRect> Rects;
+    // Where they are, the windows of the on-top sheet, drawn over the others; none when the
+    // sheet arranged is the on-top sheet.
+    std::vector<QRect> OnTop;
   };
   TPreview Preview(int boxWidth, int boxHeight) const;
 

@@ -188,4 +188,10 @@ void TdlgWindowsRearrange::PaintPreview(QWidget& box) {
         QColor::fromRgba(i == 0 && fHasActiveFrame ? kActiveWindowOutline : kWindowOutline));
     painter.drawRect(rect);
   }
+  painter.setPen(QColor::fromRgba(kWindowOutline));
+  for (const QRect& onTop : preview.OnTop) {
+    const QRect rect = onTop.adjusted(0, 0, -1, -1);
+    painter.fillRect(rect, QColor::fromRgba(kEmptyWindow));
+    painter.drawRect(rect);
+  }
 }

@@ -106,6 +106,16 @@ TEST_F(WindowsRearrange, BeforeAnythingIsChosenThePreviewShowsTheWindowsWhereThe
   ASSERT_EQ(preview.Rects.size(), 1U);
   EXPECT_EQ(preview.Rects[0],
             ScaleRect(QRect(QPoint(120, 80), QPoint(719, 479)), preview.Geometry.Scale));
+  EXPECT_TRUE(preview.OnTop.empty());
+  // A window on top of all sheets shows over the sheet's preview; not over its own sheet's.
+  TBaseChild* ticker = fManager->AppendChild(&gRearranged, {}, {}, true);
+  ticker->Display();
+  ticker->Frame()->SetLayer(fManager->ActiveBoard()->Item(0));
+  ticker->Frame()->SetBounds(TRect(600, 0, 1200, 400));
+  const TWindowsRearrange::TPreview withTicker = choices.Preview(161, 113);
+  ASSERT_EQ(withTicker.OnTop.size(), 1U);
+  EXPECT_EQ(withTicker.OnTop[0], ScaleRect(QRect(600, 0, 600, 400), withTicker.Geometry.Scale));
+  EXPECT_TRUE(TWindowsRearrange(*fManager->ActiveBoard()->Item(0)).Preview(161, 113).OnTop.empty());
   // A single window tiles to the whole sheet.
   choices.SetKind(TRearrangeKind::Tile);
   ASSERT_TRUE(choices.Arrange());

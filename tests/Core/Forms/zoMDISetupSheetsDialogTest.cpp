@@ -187,3 +187,29 @@ TEST_F(SetupSheetsDialog, DroppedWindowsAndSheets) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SetupSheetsDialog, TheCaptionsOptionIsAChange) {
+  ASSERT_TRUE(fDialog->cbShowLayersCaptions()->isChecked());
+  QTest::mouseClick(fDialog->cbShowLayersCaptions(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 10));
+  EXPECT_TRUE(fDialog->btnApply()->isEnabled());
+  QTest::mouseClick(fDialog->Ok(), Qt::LeftButton);
+  EXPECT_FALSE(fDialog->isVisible());
+  EXPECT_FALSE(fHost.Captions);
+}
+
+TEST(SetupSheetsDialogHost, AHostWithoutTheSheetEditorIsRefused) {
+  Bind(gWindow);
+  TFakeHost host; // no ILayerEditHost
+  auto manager = MakeManager(host);
+  manager->Empty();
+  try {
+    TdlgSetupSheets dialog(*manager, nullptr);
+    ADD_FAILURE() << "made without a sheet editor host";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), QStringLiteral("MDIManager Owner MUST implement IMDIManagerHost"));
+  }
+}
+
+} // namespace

@@ -1,5 +1,7 @@
 #include "Core/zoBaseMainForm.h"
 
+#include "Base/zoAccessManager.h"
+#include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBroadcastManager.h"
 #include "Core/zoJxt.h"
 #include "Core/zoUlso.h"
@@ -62,6 +64,8 @@ void TfmBaseMain::FormCreate() {
   fBroadcastManager = std::make_unique<TBroardcastManager>(
       nullptr, nullptr, 0, std::vector<IBroadcastListener*>{fUlso.get()});
   fMDIManager = std::make_unique<TMDIManager>(this);
+  fActionCatalogue = std::make_unique<TBaseMainFormActions>();
+  fActionCatalogue->Bind(BaseMainFormHandlers(*this));
 }
 
 TTarvoClientState TfmBaseMain::ConnectionState() const {
@@ -188,13 +192,15 @@ void TfmBaseMain::ReportFailure(const std::exception_ptr& error) {
   }
 }
 
-TRvsContextAction* TfmBaseMain::FindContextAction(const QString& /*code*/) {
-  // The action catalogue is not loaded in the core.
-  return nullptr;
+TRvsContextAction* TfmBaseMain::FindContextAction(const QString& code) {
+  return fActionCatalogue ? fActionCatalogue->FindContextAction(code) : nullptr;
 }
 
 bool TfmBaseMain::ActionAccessible(TRvsContextAction* action, TRvsMarketType /*market*/) {
-  return action != nullptr;
+  // Without a user role (before a logon) the role file allows nothing.
+  const TAccessManager& access = AccessManager();
+  return action != nullptr &&
+         access.Accessible(action, access.UserRoleSafe(), access.MarketType(), ~0U);
 }
 
 int TfmBaseMain::PageImagesCount() {

@@ -18,6 +18,7 @@
 
 #include <memory>
 
+class TBaseMainFormActions;
 class TBroardcastManager;
 class TJxtClient;
 class TRvsStore;
@@ -62,6 +63,8 @@ class TfmBaseMain : public QObject, public IMDIManagerHost {
   TUlsoManager* Ulso() const { return fUlso.get(); }
   TMDIManager* MDIManager() const { return fMDIManager.get(); }
   TBroardcastManager* BroadcastManager() const { return fBroadcastManager.get(); }
+  // The window's actions, groups, menus and tool bars; null before initialize().
+  TBaseMainFormActions* ActionCatalogue() const { return fActionCatalogue.get(); }
   // The trading engine's state; mcsDisconnected before initialize().
   TTarvoClientState ConnectionState() const;
 
@@ -134,4 +137,5 @@ class TfmBaseMain : public QObject, public IMDIManagerHost {
   std::unique_ptr<TUlsoManager> fUlso;
   std::unique_ptr<TBroardcastManager> fBroadcastManager;
   std::unique_ptr<TMDIManager> fMDIManager;
+  std::unique_ptr<TBaseMainFormActions> fActionCatalogue;
 };

@@ -703,8 +703,6 @@ void TBaseMainFormActions::Load(QByteArrayView xml) {
     info.Kind = TMainFormActionKind(
         MemberIndex(kKindNames, node.Attribute(QStringLiteral("Kind")), "kind"));
     info.Tag = Number(node, "Tag", 0);
-    if (node.HasAttribute(QStringLiteral("ShortCut2")))
-      info.SecondaryShortCuts.push_back(ShortCutAttribute(node, QStringLiteral("ShortCut2")));
 
     TCustomAction* action = CreateAction(info.Kind, this);
     action->SetName(name);
@@ -713,6 +711,8 @@ void TBaseMainFormActions::Load(QByteArrayView xml) {
     action->SetCaption(node.Attribute(QStringLiteral("Caption")));
     action->SetHint(node.Attribute(QStringLiteral("Hint")));
     action->SetShortCut(ShortCutAttribute(node, QStringLiteral("ShortCut")));
+    if (node.HasAttribute(QStringLiteral("ShortCut2")))
+      action->SetSecondaryShortCuts({ShortCutAttribute(node, QStringLiteral("ShortCut2"))});
     action->SetVisible(Flag(node, "Visible", true));
     action->SetEnabled(Flag(node, "Enabled", true));
     action->SetAutoCheck(Flag(node, "AutoCheck", false));

@@ -46,8 +46,6 @@ struct TMainFormActionInfo {
   TMainFormActionKind Kind = akPlain;
   // Tells apart the actions that share one handler; 0 unless given.
   int Tag = 0;
-  // Further keys of the action besides its ShortCut().
-  std::vector<TShortCut> SecondaryShortCuts;
   // Event ("OnExecute", "OnUpdate", "OnPrepare", "OnFormat", "OnGetText", "OnExecuted") to the
   // handler's name.
   QMap<QString, QString> Handlers;

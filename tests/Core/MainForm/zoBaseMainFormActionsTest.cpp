@@ -105,7 +105,7 @@ TEST_F(BaseMainFormActionsTest, ActionsCarryTheirKindsCaptionsKeysAndStates) {
     EXPECT_EQ(action->Enabled(), c.enabled);
   }
   EXPECT_EQ(fCatalogue.Actions()->ActionCount(), 94);
-  EXPECT_EQ(fCatalogue.ActionInfo(QStringLiteral("CopyObject"))->SecondaryShortCuts,
+  EXPECT_EQ(Need("CopyObject")->SecondaryShortCuts(),
             std::vector<TShortCut>{TShortCut(scCtrl | VK_INSERT)});
   // The sheet-navigation actions share a handler and are told apart by their tags.
   int tag = 0;
@@ -329,7 +329,7 @@ TEST_F(BaseMainFormActionsTest, SharedShortCuts) {
     auto* action = fCatalogue.Actions()->Actions(i)->AsCustomAction();
     if (action->ShortCut() != scNone)
       byKey[action->ShortCut()] << action->Name();
-    for (TShortCut key : fCatalogue.ActionInfo(action->Name())->SecondaryShortCuts)
+    for (TShortCut key : action->SecondaryShortCuts())
       byKey[key] << action->Name();
   }
   std::map<TShortCut, QStringList> shared;

@@ -771,7 +771,7 @@ void TBaseMainFormActions::Load(QByteArrayView xml) {
     }
     if (info.Kind == akMulti || node.Child(QStringLiteral("Browser")))
       pending.emplace_back(action, node);
-    fInfo.insert(Fold(name), std::move(info));
+    fInfo.insert(Fold(name), info);
   }
 
   const auto needAction = [this](const QString& name, const QString& by) {

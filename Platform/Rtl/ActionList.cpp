@@ -146,7 +146,7 @@ void TCustomAction::SetShortCut(TShortCut shortCut) {
     Change();
 }
 
-void TCustomAction::SetSecondaryShortCuts(std::vector<TShortCut> shortCuts) {
+void TCustomAction::SetSecondaryShortCuts(const std::vector<TShortCut>& shortCuts) {
   if (Differs(fSecondaryShortCuts, shortCuts))
     Change();
 }

@@ -96,7 +96,7 @@ class TCustomAction : public TContainedAction {
   // Further keys that run the action as its short cut does (Ctrl+Ins besides Ctrl+C); menus
   // show only ShortCut().
   const std::vector<TShortCut>& SecondaryShortCuts() const { return fSecondaryShortCuts; }
-  void SetSecondaryShortCuts(std::vector<TShortCut> shortCuts);
+  void SetSecondaryShortCuts(const std::vector<TShortCut>& shortCuts);
   // ShortCut() or one of the secondary short cuts; never true for scNone.
   bool HasShortCut(TShortCut shortCut) const {
     if (shortCut == scNone)

@@ -474,6 +474,27 @@ TEST_F(MainFormHandlersTest, TheCoreHoldsTheCatalogueAndRunsItsBoundHandlers) {
   EXPECT_TRUE(catalogue->FindAction(QStringLiteral("HelpContents"))->Execute());
 }
 
+TEST_F(MainFormHandlersTest, ActionsAreAccessibleByTheUsersRole) {
+  fMain.initialize();
+  TRvsContextAction* order = fMain.FindContextAction(QStringLiteral("OrderPacket"));
+  TRvsContextAction* admin = fMain.FindContextAction(QStringLiteral("AdminMsgPacket"));
+  ASSERT_NE(order, nullptr);
+  ASSERT_NE(admin, nullptr);
+  TAccessManager& access = AccessManager();
+  access.LoadUserRoles();
+  EXPECT_FALSE(fMain.ActionAccessible(nullptr, mktAnything));
+  EXPECT_FALSE(fMain.ActionAccessible(order, mktCurrency)) << "no user role before a logon";
+  access.SetupUserRole(0, 0, QStringLiteral("Trader"));
+  EXPECT_TRUE(fMain.ActionAccessible(order, mktCurrency));
+  EXPECT_FALSE(fMain.ActionAccessible(admin, mktCurrency));
+  EXPECT_TRUE(fMain.ActionAccessible(fMain.FindContextAction(QStringLiteral("Secs")), mktCurrency));
+  // A table action switched off for the session is not offered.
+  access.UpdateAccessible(order, false);
+  EXPECT_FALSE(fMain.ActionAccessible(order, mktCurrency));
+  access.UpdateAccessible(order, true);
+  access.Clear();
+}
+
 TEST_F(MainFormHandlersTest, ANameNeitherBoundNorPendingIsRefused) {
   const QByteArray xml = R"(<MainForm Name="fmTest">
     <Actions Name="Actions">

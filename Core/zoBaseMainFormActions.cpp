@@ -905,6 +905,16 @@ const TMainFormScheme* TBaseMainFormActions::FindScheme(const QString& name) con
   return nullptr;
 }
 
+void TBaseMainFormActions::PrepareContext(const InterfacePtr<IRvsContext>& context) {
+  if (fContextHandler)
+    fContextHandler->PrepareContext(context);
+}
+
+void TBaseMainFormActions::ExecuteContext(const InterfacePtr<IRvsContext>& context) {
+  if (fContextHandler)
+    fContextHandler->ExecuteContext(context);
+}
+
 void TBaseMainFormActions::Bind(const TMainFormHandlers& handlers) {
   const QStringList& pending = PendingMainFormHandlers();
   QStringList unknown;

@@ -226,7 +226,9 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form);
 // an empty text. Raises Exception for a text it cannot read.
 TShortCut TextToShortCut(const QString& text);
 
-class TBaseMainFormActions : public TComponent {
+// The table actions find their host up their owner chain: the catalogue is that host and
+// hands their contexts on to the main window.
+class TBaseMainFormActions : public TComponent, public IRvsHandler {
  public:
   // The catalogue built into the program.
   explicit TBaseMainFormActions(TComponent* owner = nullptr);
@@ -270,6 +272,13 @@ class TBaseMainFormActions : public TComponent {
   const TMainFormSaveDialog* FindSaveDialog(const QString& name) const;
   const TMainFormScheme* FindScheme(const QString& name) const;
 
+  // Where the contexts of the table actions go (the main window); none drops them. Must
+  // outlive the catalogue or be cleared.
+  void SetContextHandler(IRvsHandler* handler) { fContextHandler = handler; }
+  IRvsHandler* ContextHandler() const { return fContextHandler; }
+  void PrepareContext(const InterfacePtr<IRvsContext>& context) override;
+  void ExecuteContext(const InterfacePtr<IRvsContext>& context) override;
+
   // Every place the catalogue names a handler, in the order of the description.
   const std::vector<TMainFormHandlerRef>& HandlerRefs() const { return fHandlerRefs; }
   // Binds every handler the table has to its place. A name the table lacks and that is not
@@ -281,6 +290,7 @@ class TBaseMainFormActions : public TComponent {
   void RebuildGroups();
 
   TActionList* fActions = nullptr; // owned as a component
+  IRvsHandler* fContextHandler = nullptr;
   // The action list's update handler; empty for none.
   QString fListUpdate;
   QHash<QString, TMainFormActionInfo> fInfo; // by folded name

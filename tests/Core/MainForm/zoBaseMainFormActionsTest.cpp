@@ -404,6 +404,31 @@ TEST_F(BaseMainFormActionsTest, FormDialogsSchemesAndTimer) {
   EXPECT_FALSE(fCatalogue.Timers()[0].Enabled);
 }
 
+// The main window as the host of the table actions.
+class TRecordingHost : public IRvsHandler {
+ public:
+  QStringList events;
+  void PrepareContext(const InterfacePtr<IRvsContext>& context) override {
+    events << QStringLiteral("prepare ") + context->GetCode();
+  }
+  void ExecuteContext(const InterfacePtr<IRvsContext>& context) override {
+    const bool board = context->GetParams()->Find(QStringLiteral("BOARDID")) != nullptr;
+    events << QStringLiteral("execute ") + context->GetCode() +
+                  (board ? QStringLiteral(" BOARDID") : QString());
+  }
+};
+
+TEST_F(BaseMainFormActionsTest, TableActionsReachTheMainWindowThroughTheCatalogue) {
+  TCustomAction* sets = Need("EditValueSets");
+  ASSERT_NE(sets, nullptr);
+  EXPECT_TRUE(sets->Execute()) << "without a host the context goes nowhere";
+  TRecordingHost host;
+  fCatalogue.SetContextHandler(&host);
+  EXPECT_TRUE(sets->Execute());
+  EXPECT_EQ(host.events, QStringList({"prepare EditValueSets", "execute EditValueSets BOARDID"}));
+  fCatalogue.SetContextHandler(nullptr);
+}
+
 TEST(MainFormShortCuts, TextsReadAsMenusWriteThem) {
   struct Case {
     const char* text;

@@ -817,12 +817,12 @@ void TBaseMainFormActions::Load(QByteArrayView xml) {
 }
 
 void TBaseMainFormActions::RebuildGroups() {
-  for (const TMainFormGroup& spec : fGroups) {
-    TRvsActionGroup* group = FindGroup(spec.Name);
+  for (const TMainFormGroup& description : fGroups) {
+    TRvsActionGroup* group = FindGroup(description.Name);
     TRvsActionItems* items = group->Items();
     items->BeginUpdate();
     items->Clear();
-    for (const TMainFormGroupItem& item : spec.Items) {
+    for (const TMainFormGroupItem& item : description.Items) {
       if (item.Action.isEmpty()) {
         items->Add();
         continue;

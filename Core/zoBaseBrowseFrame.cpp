@@ -397,7 +397,10 @@ void TfrBaseBrowse::FillParams(TRvsParams* params) {
 TRvsRecord* TfrBaseBrowse::GetCurrent() const {
   if (fSourceView == nullptr)
     return nullptr;
-  return Grid->DataGrid().FocusedRow();
+  // The focused row's record of the view shown now: none once the rows are gone, even
+  // while the grid still remembers the record it had focused.
+  const TCustomRvsGrid& grid = Grid->DataGrid();
+  return const_cast<TCustomRvsGrid&>(grid).RecordOf(grid.Current().Y);
 }
 
 TRvsGridBookmarks* TfrBaseBrowse::GetSelection() const {

@@ -22,10 +22,10 @@ QHash<QString, std::shared_ptr<TRegisteredClass>>& registry() {
 
 } // namespace
 
-void RegisterClass(std::shared_ptr<TRegisteredClass> item) {
+void RegisterClass(const std::shared_ptr<TRegisteredClass>& item) {
   check(item != nullptr, "A class is registered with its description");
   const QString name = key(item->ClassName());
-  registry().insert(name, std::move(item));
+  registry().insert(name, item);
 }
 
 void UnregisterClass(const QString& name) {

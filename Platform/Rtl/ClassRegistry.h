@@ -20,7 +20,7 @@ class TRegisteredClass {
 };
 
 // Registers the class under its name, replacing a class registered under that name.
-void RegisterClass(std::shared_ptr<TRegisteredClass> item);
+void RegisterClass(const std::shared_ptr<TRegisteredClass>& item);
 // Forgets the class of that name; nothing happens when none is registered.
 void UnregisterClass(const QString& name);
 // The class of that name, or null.

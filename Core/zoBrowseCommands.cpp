@@ -6,6 +6,8 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <utility>
 
@@ -175,10 +177,25 @@ QString TColumnSearchMatcher::Normalized(const QString& text) const {
 bool TColumnSearchMatcher::Matches(const QString& cellText) const {
   if (fText.isEmpty())
     return false;
-  const QString text = FoldCase(Normalized(cellText));
-  if (fStartsWith)
-    return text.startsWith(fText);
-  return text.contains(fText);
+  // The usual cell is plain ASCII (with no-break group separators): it is normalised and
+  // lowered into a buffer on the stack, which is all the folding it needs. Anything else
+  // goes the full way.
+  QVarLengthArray<QChar, 128> buffer;
+  for (const QChar c : cellText) {
+    const char16_t code = c.unicode();
+    if (code == u' ' || code == kNoBreakSpace.unicode()) {
+      if (!fNumeric)
+        buffer.append(QLatin1Char(' '));
+      continue;
+    }
+    if (code >= 0x80) {
+      const QString text = FoldCase(Normalized(cellText));
+      return fStartsWith ? text.startsWith(fText) : text.contains(fText);
+    }
+    buffer.append(code >= u'A' && code <= u'Z' ? QChar(code + (u'a' - u'A')) : c);
+  }
+  const QStringView text(buffer.constData(), buffer.size());
+  return fStartsWith ? text.startsWith(fText) : text.contains(fText);
 }
 
 int ColumnSearchRow(int rowCount, int startRow, bool backward, bool fromNext,

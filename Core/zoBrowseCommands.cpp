@@ -1,9 +1,11 @@
 #include "Core/zoBrowseCommands.h"
 
 #include "Base/zoSettings.h"
+#include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "libraries/TarvoControls/Source/TarvoGrid.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
 #include <QVarLengthArray>
@@ -224,4 +226,37 @@ int GridColumnSearch(TCustomRvsGrid& grid, int col, int startRow, bool backward,
   return ColumnSearchRow(grid.RowCount(), startRow, backward, fromNext, [&](int row) {
     return matcher.Matches(grid.GetCellText(TPoint{col, row}));
   });
+}
+
+std::shared_ptr<TBrowseGridPainter> TBrowseGridPainter::Install(TCustomVornGrid& grid) {
+  auto painter = std::make_shared<TBrowseGridPainter>();
+  painter->fPrevious = grid.Painter();
+  grid.SetPainter(painter);
+  return painter;
+}
+
+void TBrowseGridPainter::Restore(TCustomVornGrid& grid) {
+  if (grid.Painter().get() == this)
+    grid.SetPainter(fPrevious);
+}
+
+void TBrowseGridPainter::Paint(const TVornGridDrawItem& item) {
+  const bool ownHeader = item.Part == kDrawPartCell && item.Row == -1 && item.Col >= 0 &&
+                         item.Grid != nullptr && item.Col < item.Grid->ColCount();
+  if (fPrevious == nullptr || ownHeader)
+    TVornGridPainter::Paint(item);
+  else
+    fPrevious->Paint(item);
+}
+
+void TBrowseGridPainter::PaintColumnHeader(const TRect& rect, int col) {
+  TVornGridPainter::PaintColumnHeader(rect, col);
+  TVornGridColumn* column = Grid().ColumnByCell(col);
+  if (column != nullptr && IsMarked && IsMarked(column))
+    DrawMark(kFilterMark, rect);
+}
+
+void TBrowseGridPainter::DrawMark(int kind, const TRect& rect) {
+  check(kind == kFilterMark, "Unknown header mark");
+  Canvas().FillRect(rect, kMarkColor);
 }

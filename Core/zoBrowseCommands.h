@@ -7,13 +7,16 @@
 // over the grid's display texts.
 
 #include "libraries/Rvs/Source/Data/RvsTypes.h"
+#include "libraries/TarvoControls/Source/TarvoGridPainter.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TCustomRvsGrid;
+class TCustomVornGrid;
 class TRvsFilter;
 class TTarvoFilters;
 class TXmlNode;
@@ -118,3 +121,35 @@ int ColumnSearchRow(int rowCount, int startRow, bool backward, bool fromNext,
 // (its formatting path, OnGetText included).
 int GridColumnSearch(TCustomRvsGrid& grid, int col, int startRow, bool backward, bool fromNext,
                      const TColumnSearchMatcher& matcher);
+
+// --- Header marks ----------------------------------------------------------------------------
+
+// The table window's grid painter: it marks the header of every column the user's active
+// filter tests with a 10 % black veil. It stands in front of the painter the grid had: the
+// header cells of existing columns are its own, everything else goes to that painter (or
+// the standard painting when there was none). Restore puts that painter back.
+class TBrowseGridPainter : public TVornGridPainter {
+ public:
+  // The veil: black at opacity 0.1.
+  static constexpr TArgbColor kMarkColor = 0x1A000000;
+  static constexpr int kFilterMark = 1;
+
+  // Takes the grid's present painter and replaces it.
+  static std::shared_ptr<TBrowseGridPainter> Install(TCustomVornGrid& grid);
+  // Puts the previous painter back on the grid, when this one is still there.
+  void Restore(TCustomVornGrid& grid);
+
+  const std::shared_ptr<TVornGridPainter>& Previous() const { return fPrevious; }
+  // Whether the header of a column gets the mark: the user's filter is active and tests it.
+  std::function<bool(TVornGridColumn* column)> IsMarked;
+
+  void Paint(const TVornGridDrawItem& item) override;
+  // Only the filter mark is known; any other kind is a programming error.
+  void DrawMark(int kind, const TRect& rect);
+
+ protected:
+  void PaintColumnHeader(const TRect& rect, int col) override;
+
+ private:
+  std::shared_ptr<TVornGridPainter> fPrevious;
+};

@@ -9,10 +9,14 @@
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "tests/Core/RvsFormat/RecordingCanvas.h"
 #include "tests/support/FakeGridPresentation.h"
 #include "tests/support/FakeUiServices.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace {
 
@@ -264,6 +268,67 @@ TEST(BrowseCommands, NamedFiltersDropColumnsTheWindowCannotFilter) {
   EXPECT_TRUE(LoadNamedFilter(store.Find(QStringLiteral("sec"), QStringLiteral("Mine")), QString(),
                               fromEmpty, true, canFilter));
   EXPECT_EQ(fromEmpty.Params()->Count(), 0);
+}
+
+// The painter the grid had before the window's: it records what reaches it.
+class TRecordingPainter : public TVornGridPainter {
+ public:
+  std::vector<std::pair<int, int>> Cells;
+  void Paint(const TVornGridDrawItem& item) override { Cells.emplace_back(item.Col, item.Row); }
+};
+
+TEST(BrowseCommands, HeaderMarkPainterStandsBeforeThePreviousOne) {
+  tt_test::TFakeTextMeasurer measurer;
+  tt_test::TFakeGridPresentation presentation;
+  TRvsTable table(QStringLiteral("ORDERS"));
+  table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table.Columns()->Add(QStringLiteral("PRICE"), dtInteger);
+  table.Insert({1, 10});
+  TCustomRvsGrid grid;
+  grid.SetTextMeasurer(&measurer);
+  grid.SetPresentation(&presentation);
+  grid.SetClientSize({400, 200});
+  grid.SetView(table.Select(QStringLiteral("ID")));
+  ASSERT_EQ(grid.ColCount(), 2);
+
+  auto previous = std::make_shared<TRecordingPainter>();
+  grid.SetPainter(previous);
+  const std::shared_ptr<TBrowseGridPainter> painter = TBrowseGridPainter::Install(grid);
+  EXPECT_EQ(grid.Painter(), painter);
+  EXPECT_EQ(painter->Previous(), previous);
+  painter->IsMarked = [](TVornGridColumn* column) {
+    return static_cast<TRvsGridColumn*>(column)->Mapping() == QStringLiteral("PRICE");
+  };
+
+  TRecordingCanvas canvas;
+  const auto item = [&](int col, int row) {
+    TVornGridDrawItem result;
+    result.Grid = &grid;
+    result.Canvas = &canvas;
+    result.Col = col;
+    result.Row = row;
+    result.Rect = TRect{0, 0, 60, 18};
+    return result;
+  };
+  const std::string veil = "fill 0,0,60,18 " + std::to_string(TBrowseGridPainter::kMarkColor);
+  const auto veiled = [&] { return std::count(canvas.calls.begin(), canvas.calls.end(), veil); };
+  // The header cells of existing columns are its own; only the filtered one is veiled.
+  painter->Paint(item(0, -1));
+  EXPECT_EQ(veiled(), 0);
+  painter->Paint(item(1, -1));
+  EXPECT_EQ(veiled(), 1);
+  EXPECT_TRUE(previous->Cells.empty());
+  // Everything else goes to the previous painter.
+  painter->Paint(item(1, 0));
+  painter->Paint(item(-1, -1));
+  painter->Paint(item(2, -1));
+  EXPECT_EQ(previous->Cells, (std::vector<std::pair<int, int>>{{1, 0}, {-1, -1}, {2, -1}}));
+  EXPECT_EQ(veiled(), 1);
+
+  EXPECT_THROW(painter->DrawMark(2, TRect{0, 0, 1, 1}), EAssertionFailed);
+  painter->Restore(grid);
+  EXPECT_EQ(grid.Painter(), previous);
+  grid.SetView(nullptr);
 }
 
 } // namespace

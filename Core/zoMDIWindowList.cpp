@@ -130,7 +130,7 @@ QString TWindowList::Text(int row, int column) const {
   if (column <= 0)
     return item.Caption;
   TMDILayer* sheet = item.Frame->Layer();
-  const QString name = sheet ? sheet->DisplayName() : QString();
+  QString name = sheet ? sheet->DisplayName() : QString();
   if (CompareTextAscii(name, u"[AlwaysOnTop]") == 0)
     return TranslateMDIConst(QStringLiteral("AlwaysOnTopSheet"),
                              QStringLiteral("[ On top of all sheets ]"));

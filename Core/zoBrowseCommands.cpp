@@ -75,6 +75,22 @@ QString SortItemOrder(TSortItem item, const QString& columnName) {
   return {};
 }
 
+THeaderMenuState HeaderMenuStateOf(const THeaderMenuInput& input) {
+  THeaderMenuState state;
+  if (input.OverColumn) {
+    state.AscendingChecked = input.SortMode > 0;
+    state.DescendingChecked = input.SortMode < 0;
+    state.AscendingEnabled = !input.HideSort;
+    state.NothingEnabled = !input.HideSort && input.SortMode != 0;
+    state.RemoveEnabled = input.GridColumns > 1;
+  }
+  state.ColumnFilterEnabled = !input.NoFilters && input.CanFilter;
+  state.FitAllChecked = input.FitWidth;
+  state.WrapChecked = input.WordWrap;
+  state.CollapseChecked = input.TinySize;
+  return state;
+}
+
 bool FixedAfterColumnMove(bool wasFixed, int newIndex, int fixedCount) {
   if (wasFixed && newIndex > fixedCount)
     return false;

@@ -54,6 +54,33 @@ enum TSortItem : uint8_t { siAscending, siDescending, siNothing };
 // The order text a sort item applies: the column's name, the name and " desc", or none.
 QString SortItemOrder(TSortItem item, const QString& columnName);
 
+// The states of the header menu's items for the column under the mouse (or the focused one).
+struct THeaderMenuState {
+  bool AscendingChecked = false;
+  bool DescendingChecked = false;
+  bool AscendingEnabled = false; // and "Sort Descending"
+  bool NothingEnabled = false;   // "Do not Sort"
+  bool RemoveEnabled = false;    // "Hide Column"
+  bool ColumnFilterEnabled = false;
+  bool FitAllChecked = false;   // vgoFitWidth
+  bool WrapChecked = false;     // vhoWordWrap
+  bool CollapseChecked = false; // vhoTinySize
+};
+
+struct THeaderMenuInput {
+  bool OverColumn = false; // not over the indicator or the empty space
+  int SortMode = 0;        // the column's: positive ascending, negative descending
+  bool HideSort = false;   // the grid hides sorting (vgoHideSort)
+  int GridColumns = 0;     // the grid's columns
+  bool CanFilter = false;  // the window can filter the column
+  bool NoFilters = false;  // the action has boNoFilters
+  bool FitWidth = false;
+  bool WordWrap = false;
+  bool TinySize = false;
+};
+
+THeaderMenuState HeaderMenuStateOf(const THeaderMenuInput& input);
+
 // Whether a column that was (not) fixed is fixed after the user moved it to `newIndex`
 // among the grid's columns while `fixedCount` columns were fixed: a fixed column moved
 // behind the fixed block loses the option, an unfixed one moved into it gains it.

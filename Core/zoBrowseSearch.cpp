@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 
 TBrowseSearch::TBrowseSearch(TRvsGrid& grid, bool startsWith)
     : QObject(&grid), fGrid(grid), fStartsWith(startsWith) {}
@@ -41,6 +42,14 @@ void TBrowseSearch::Start(const QString& firstChar) {
   // Popup takes the point below the box; the box goes right below the header.
   fBox->layout()->activate();
   fBox->Popup(anchor.x(), anchor.y() + fBox->frameGeometry().height() + 1);
+  // The frame's height is known only now that the box shows: put its top at the header's
+  // bottom when it still fits on the screen there.
+  const QRect frame = fBox->frameGeometry();
+  if (QScreen* screen = QGuiApplication::screenAt(anchor)) {
+    const QRect moved = frame.translated(0, anchor.y() - frame.top());
+    if (screen->availableGeometry().contains(moved))
+      fBox->move(moved.topLeft());
+  }
   if (!firstChar.isEmpty())
     fBox->SetSearchText(firstChar);
 }

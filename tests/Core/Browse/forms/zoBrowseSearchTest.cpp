@@ -49,6 +49,7 @@ TEST(BrowseSearch, SearchesTheFocusedColumnFromTheFocusedRow) {
   const TRect header = grid.GetCellBounds({1, -1});
   const QPoint below = view.viewport()->mapToGlobal(QPoint(header.Left, header.Bottom));
   EXPECT_EQ(box->Edit()->mapToGlobal(QPoint(0, 0)).x(), below.x());
+  EXPECT_EQ(box->frameGeometry().top(), below.y());
 
   // Nothing before the pause; then from the focused row down, wrapping.
   EXPECT_EQ(grid.Current().Y, 2);

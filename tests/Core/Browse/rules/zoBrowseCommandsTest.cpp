@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
@@ -43,6 +44,39 @@ TEST(BrowseCommands, FixedBlockFollowsAColumnMovedIntoOrOutOfIt) {
   }
   // Without fixed columns nothing becomes fixed.
   EXPECT_FALSE(FixedAfterColumnMove(false, 0, 0));
+}
+
+TEST(BrowseCommands, HeaderMenuStates) {
+  struct Case {
+    const char* what;
+    THeaderMenuInput in;
+    // checked asc, desc; enabled sort, nothing, remove, filter
+    std::array<bool, 6> out;
+  };
+  const Case cases[] = {
+      {"indicator", {false, 1, false, 3, true, false}, {false, false, false, false, false, true}},
+      {"ascending", {true, 1, false, 3, true, false}, {true, false, true, true, true, true}},
+      {"descending", {true, -2, false, 3, false, false}, {false, true, true, true, true, false}},
+      {"unsorted", {true, 0, false, 1, true, true}, {false, false, true, false, false, false}},
+      {"sort hidden", {true, 1, true, 2, true, false}, {true, false, false, false, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const THeaderMenuState state = HeaderMenuStateOf(c.in);
+    EXPECT_EQ(state.AscendingChecked, c.out[0]);
+    EXPECT_EQ(state.DescendingChecked, c.out[1]);
+    EXPECT_EQ(state.AscendingEnabled, c.out[2]);
+    EXPECT_EQ(state.NothingEnabled, c.out[3]);
+    EXPECT_EQ(state.RemoveEnabled, c.out[4]);
+    EXPECT_EQ(state.ColumnFilterEnabled, c.out[5]);
+  }
+  THeaderMenuInput options;
+  options.WordWrap = true;
+  options.TinySize = true;
+  const THeaderMenuState state = HeaderMenuStateOf(options);
+  EXPECT_FALSE(state.FitAllChecked);
+  EXPECT_TRUE(state.WrapChecked);
+  EXPECT_TRUE(state.CollapseChecked);
 }
 
 TEST(BrowseCommands, HeaderTextWidthJoinsOneLetterWordsToANeighbour) {

@@ -166,6 +166,13 @@ bool LoadNamedFilter(const TXmlNode& node, const QString& childName, TRvsFilter&
   return true;
 }
 
+bool ResetColumnFilter(TRvsFilter& filter, const QString& columnName) {
+  if (filter.Params()->Find(columnName) == nullptr)
+    return false;
+  filter.Params()->Delete(columnName);
+  return true;
+}
+
 QString ShortMenuName(const QString& name) {
   if (name.size() >= kLongName)
     return name.left(kShortName) + QStringLiteral("...");

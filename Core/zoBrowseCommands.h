@@ -112,6 +112,11 @@ void SaveNamedFilter(TTarvoFilters& store, const QString& code, const QString& n
 bool LoadNamedFilter(const TXmlNode& node, const QString& childName, TRvsFilter& filter,
                      bool forceActive, const std::function<bool(const QString&)>& canFilter);
 
+// Ctrl+H and "reset" on a column: deletes the parameter of that column's name from the
+// user's filter. False, with nothing changed (and so nothing to repaint), when the filter
+// has no such parameter.
+bool ResetColumnFilter(TRvsFilter& filter, const QString& columnName);
+
 // The menu caption of a named filter or template: 36 characters or more become the first 32
 // and "...".
 QString ShortMenuName(const QString& name);

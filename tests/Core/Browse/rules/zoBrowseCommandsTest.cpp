@@ -304,6 +304,22 @@ TEST(BrowseCommands, NamedFiltersDropColumnsTheWindowCannotFilter) {
   EXPECT_EQ(fromEmpty.Params()->Count(), 0);
 }
 
+TEST(BrowseCommands, ResettingAColumnWithoutParameterChangesNothing) {
+  TRvsFilter filter;
+  filter.SetActive(true);
+  filter.Params()->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("SBER")));
+  filter.Params()->Add(QStringLiteral("BOARD"), Variant(QStringLiteral("TQBR")));
+  int changes = 0;
+  filter.OnChange = [&](TRvsFilter*) { ++changes; };
+  EXPECT_FALSE(ResetColumnFilter(filter, QStringLiteral("PRICE")));
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(filter.Params()->Count(), 2);
+  EXPECT_TRUE(ResetColumnFilter(filter, QStringLiteral("seccode")));
+  EXPECT_GE(changes, 1);
+  ASSERT_EQ(filter.Params()->Count(), 1);
+  EXPECT_NE(filter.Params()->Find(QStringLiteral("BOARD")), nullptr);
+}
+
 // The painter the grid had before the window's: it records what reaches it.
 class TRecordingPainter : public TVornGridPainter {
  public:

@@ -55,7 +55,14 @@ TWindowHandle WindowHandleOf(QWidget* widget) {
 
 void SetMessageHandler(QObject* receiver, uint32_t msg, const TMessageHandler& handler) {
   check(receiver != nullptr, "SetMessageHandler: no receiver");
-  auto* filter = receiver->findChild<TMessageFilter*>(QString(), Qt::FindDirectChildrenOnly);
+  // The filter class has no meta-object of its own, so findChild would take any child
+  // object for it: look for the filter itself.
+  TMessageFilter* filter = nullptr;
+  for (QObject* child : receiver->children()) {
+    filter = dynamic_cast<TMessageFilter*>(child);
+    if (filter != nullptr)
+      break;
+  }
   if (filter == nullptr) {
     if (!handler)
       return;

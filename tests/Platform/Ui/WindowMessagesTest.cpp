@@ -112,3 +112,20 @@ TEST(WindowMessages, AMessageNoHandlerTakesIsFreed) {
   RunEventLoop(60);
   EXPECT_GE(ticks, 2);
 }
+
+// A receiver with children of its own (a dialog's buttons) keeps its handlers apart from them.
+TEST(WindowMessages, AReceiverWithChildrenGetsItsOwnHandlers) {
+  QWidget widget;
+  auto* child = new QWidget(&widget);
+  child->setObjectName(QStringLiteral("child"));
+  int notes = 0;
+  int closes = 0;
+  SetMessageHandler(&widget, kNote, [&notes](TMessage&) { ++notes; });
+  SetMessageHandler(&widget, kClose, [&closes](TMessage&) { ++closes; });
+  PostMessage(&widget, kNote, 0, 0);
+  PostMessage(&widget, kClose, 0, 0);
+  RunEventLoop(10);
+  EXPECT_EQ(notes, 1);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(widget.children().size(), 2);
+}

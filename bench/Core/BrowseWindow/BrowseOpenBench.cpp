@@ -64,6 +64,7 @@ void BM_SelectViewAlone(benchmark::State& state) {
           accept = filters.Match(row);
         }));
     benchmark::DoNotOptimize(view->Count());
+    state.counters["rows"] = view->Count();
   }
 }
 BENCHMARK(BM_SelectViewAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -92,6 +93,7 @@ void BM_OpenBrowseWindow(benchmark::State& state) {
     const QPixmap painted = window->grab();
     benchmark::DoNotOptimize(painted.width());
     benchmark::DoNotOptimize(window->Grid->View()->Count());
+    state.counters["rows"] = window->Grid->View()->Count();
     state.PauseTiming();
     window->Frame()->Free();
     state.ResumeTiming();

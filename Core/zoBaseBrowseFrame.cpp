@@ -52,14 +52,14 @@ void SetBit(TVornGridOptions& options, TVornGridOption option, bool on) {
 } // namespace
 
 const TBaseChildClass& TfrBaseBrowse::ClassInfo() {
-  static const TBaseChildClass info = [] {
+  static const TBaseChildClass kInfo = [] {
     TBaseChildClass c;
     c.LayoutName = QStringLiteral("Table");
     c.Behaviour = TChildBehaviour{cbContextRequired, cbDuplicatable};
     c.Create = CreateBrowse;
     return c;
   }();
-  return info;
+  return kInfo;
 }
 
 void TfrBaseBrowse::SetContextFinder(TContextFinder finder) {

@@ -262,10 +262,15 @@ void TfrBaseDisplay::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TfrBaseDisplay::dropEvent(QDropEvent* event) {
-  TfrBaseDisplay* source = FromMimeData(event->mimeData());
+  if (DropData(event->mimeData()))
+    event->acceptProposedAction();
+}
+
+bool TfrBaseDisplay::DropData(const QMimeData* data) {
+  TfrBaseDisplay* source = FromMimeData(data);
   // A drop onto itself is allowed and does nothing.
   if (source == nullptr || source == this)
-    return;
-  event->acceptProposedAction();
+    return false;
   emit LinkRequested(source);
+  return true;
 }

@@ -61,6 +61,9 @@ class TfrBaseDisplay : public TfrBaseChild, public IRvsDisplay {
   QMimeData* MakeMimeData() const;
   // Starts dragging the window (for a drop onto another to link them).
   void StartDrag();
+  // A drop of `data` on the window: another living window's id asks to link with it (true);
+  // the window's own id, or anything else, does nothing.
+  bool DropData(const QMimeData* data);
 
   void UpdateWindowCaption(int reason);
   QString MakeCaption(TRvsTable* table, const TRvsParams* params, TParamsSeparator separator) const;

@@ -14,6 +14,7 @@
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
 
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -231,6 +232,36 @@ TEST_F(BrowseWindow, EnterAndDoubleClickAskForTheDefaultAction) {
   ASSERT_EQ(calls.size(), 4);
   EXPECT_FALSE(calls[2]);
   EXPECT_FALSE(calls[3]);
+}
+
+TEST_F(BrowseWindow, DragDataNamesOnlyALivingWindow) {
+  TfrBaseBrowse* source = Open(Action("SECURITIES"));
+  TfrBaseBrowse* target = Open(Action("SECURITIES"));
+  ASSERT_EQ(TfrBaseDisplay::EnumerateFrames(source->LayoutCode()).size(), 1);
+  std::unique_ptr<QMimeData> data(source->MakeMimeData());
+  EXPECT_EQ(TfrBaseDisplay::FromMimeData(data.get()), source);
+  // Foreign or broken bytes name no window.
+  QMimeData foreign;
+  foreign.setText(S("hello"));
+  EXPECT_EQ(TfrBaseDisplay::FromMimeData(&foreign), nullptr);
+  QMimeData broken;
+  broken.setData(QString::fromLatin1(TfrBaseDisplay::kDisplayMimeType), "12345");
+  EXPECT_EQ(TfrBaseDisplay::FromMimeData(&broken), nullptr);
+  // A drop onto the other window asks to link; onto itself it does nothing.
+  QList<TfrBaseDisplay*> links;
+  QObject::connect(target, &TfrBaseDisplay::LinkRequested,
+                   [&links](TfrBaseDisplay* master) { links.append(master); });
+  EXPECT_TRUE(target->DropData(data.get()));
+  ASSERT_EQ(links.size(), 1);
+  EXPECT_EQ(links[0], source);
+  QObject::connect(source, &TfrBaseDisplay::LinkRequested,
+                   [&links](TfrBaseDisplay* master) { links.append(master); });
+  EXPECT_FALSE(source->DropData(data.get()));
+  EXPECT_FALSE(target->DropData(&broken));
+  EXPECT_EQ(links.size(), 1);
+  // Once the source is gone its id names nothing.
+  source->Frame()->Free();
+  EXPECT_EQ(TfrBaseDisplay::FromMimeData(data.get()), nullptr);
 }
 
 } // namespace

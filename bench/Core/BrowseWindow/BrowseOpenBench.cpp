@@ -1,0 +1,115 @@
+// Opening a table window on 1,000,000 records: the window binds its table, selects its
+// filtered and ordered view, builds its columns and paints once (offscreen). The baseline
+// selects the same view with the same record filter and no window. Both in one run.
+#include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoMDI.h"
+#include "Platform/Ui/QtServices.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/MDI.h"
+#include "tests/Core/CoreMDI/MDIFixture.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kRows = 1000000;
+const QString kOrder = QStringLiteral("SECBOARD,SECCODE");
+
+struct TBigStore {
+  TBigStore() {
+    store = new TRvsStore(QStringLiteral("BENCHSTORE"));
+    RvsStores()->Add(store);
+    table = store->Tables()->Add(QStringLiteral("SECURITIES"));
+    table->Columns()->Add(QStringLiteral("SECBOARD"), dtChars)->SetLength(4);
+    table->Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
+    table->Columns()->Add(QStringLiteral("PRICE"), dtInt64);
+    table->FreezeControls();
+    for (int i = 0; i < kRows; ++i)
+      table->Insert({i % 2 == 0 ? QStringLiteral("TQBR") : QStringLiteral("EQOB"),
+                     QStringLiteral("S%1").arg(kRows - i, 7, 10, QLatin1Char('0')), int64_t(i)});
+    table->UnlockControls();
+  }
+  ~TBigStore() { delete store; }
+  TRvsStore* store;
+  TRvsTable* table;
+};
+
+TBigStore& Big() {
+  static TBigStore big;
+  return big;
+}
+
+// The record filter both sides apply: the window's parameter SECBOARD = TQBR.
+TRvsParams& BoardParams() {
+  static TRvsParams params;
+  if (params.Count() == 0)
+    params.Add(QStringLiteral("SECBOARD"), QStringLiteral("TQBR"));
+  return params;
+}
+
+void BM_SelectViewAlone(benchmark::State& state) {
+  TRvsTable* table = Big().table;
+  for (auto _ : state) {
+    TBrowseFilters filters;
+    filters.SetParamsFilter(TBrowseFilters::fsMain, table, &BoardParams(), true);
+    std::unique_ptr<TRvsView> view(
+        table->Select(kOrder, QString(), [&filters](TRvsView*, TRvsRecord* row, bool& accept) {
+          accept = filters.Match(row);
+        }));
+    benchmark::DoNotOptimize(view->Count());
+    state.counters["rows"] = view->Count();
+  }
+}
+BENCHMARK(BM_SelectViewAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenBrowseWindow(benchmark::State& state) {
+  Big();
+  tt_test::TFakeHost host;
+  QWidget screen;
+  screen.resize(900, 600);
+  TMDIManager manager(&host, [&screen] { return TMDIPanel::CreateOn(&screen); });
+  manager.Empty();
+  RegisterFactory(TfrBaseBrowse::ClassInfo());
+  TComponent owner;
+  auto* action = new TRvsBrowseAction(&owner);
+  action->SetName(QStringLiteral("actBigSecurities"));
+  action->SetCaption(QStringLiteral("Securities"));
+  action->SetStore(QStringLiteral("BENCHSTORE"));
+  action->SetTable(QStringLiteral("SECURITIES"));
+  action->SetOrder(kOrder);
+  action->Params()->Put(QStringLiteral("SECBOARD"), QStringLiteral("TQBR"));
+  for (auto _ : state) {
+    auto* window = dynamic_cast<TfrBaseBrowse*>(
+        manager.AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    window->Display();
+    window->resize(800, 400);
+    const QPixmap painted = window->grab();
+    benchmark::DoNotOptimize(painted.width());
+    benchmark::DoNotOptimize(window->Grid->View()->Count());
+    state.counters["rows"] = window->Grid->View()->Count();
+    state.PauseTiming();
+    window->Frame()->Free();
+    state.ResumeTiming();
+  }
+  ClearChildFactories();
+}
+BENCHMARK(BM_OpenBrowseWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  InstallQtServices();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,5 +1,6 @@
 #include "Core/zoBaseMainForm.h"
 
+#include "Core/zoBaseMainFormJobs.h"
 #include "Core/zoBroadcastManager.h"
 #include "Core/zoJxt.h"
 #include "Core/zoUlso.h"
@@ -31,6 +32,7 @@ TfmBaseMain::~TfmBaseMain() {
     fUlso->Principal()->OnJobDone = nullptr;
     fUlso->Principal()->OnUserTypeKnown = nullptr;
   }
+  fJobs.reset();
   fMDIManager.reset();
   fBroadcastManager.reset();
   fUlso.reset();
@@ -62,6 +64,16 @@ void TfmBaseMain::FormCreate() {
   fBroadcastManager = std::make_unique<TBroardcastManager>(
       nullptr, nullptr, 0, std::vector<IBroadcastListener*>{fUlso.get()});
   fMDIManager = std::make_unique<TMDIManager>(this);
+  TMainJobHooks hooks;
+  hooks.SessionOpen = [this] { return fSessionOpen; };
+  hooks.QuitPending = [this] { return fQuit.Pending(); };
+  hooks.RequestQuit = [this] { fQuit.Request(); };
+  hooks.Disconnect = [this] { Disconnect(); };
+  hooks.SessionOpened = [this] { SessionOpened(); };
+  hooks.CloseWindow = [this] { CloseIfQuitDone(); };
+  hooks.Relogon = [this] { fUi.Relogon(); };
+  fJobs = std::make_unique<TMainJobMonitor>(*fUlso, fUi, fMDIManager.get(), SteadyClock(),
+                                            std::move(hooks));
 }
 
 TTarvoClientState TfmBaseMain::ConnectionState() const {
@@ -142,8 +154,10 @@ void TfmBaseMain::SessionOpened() {
   }
 }
 
-void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* /*job*/) {
+void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
   fUi.ShowConnectionState(state);
+  if (fJobs)
+    fJobs->TradeClientStateChanged(state, job);
   if (fQuit.Pending()) {
     CloseIfQuitDone();
     return;
@@ -160,8 +174,11 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* /*job*/)
 }
 
 void TfmBaseMain::HandleJobDone(TTarvoJob* job) {
-  if (job->JobType() != tjtConnect)
+  if (job->JobType() != tjtConnect) {
+    if (fJobs)
+      fJobs->JobStateChanged(fUlso->Principal(), job);
     return;
+  }
   fConnectPending = false;
   if (fQuit.Pending()) {
     if (fQuit.JobDone(ConnectionState()))
@@ -170,10 +187,8 @@ void TfmBaseMain::HandleJobDone(TTarvoJob* job) {
       Disconnect();
     return;
   }
-  if (!job->Success()) {
-    const QString message = TTarvoJob::TrimErrorPrefix(job->ErrorMsg());
-    fUi.ShowError(message.isEmpty() ? fUlso->Principal()->ErrorMessage() : message);
-  }
+  if (fJobs)
+    fJobs->JobStateChanged(fUlso->Principal(), job);
 }
 
 void TfmBaseMain::ReportFailure(const std::exception_ptr& error) {

@@ -20,6 +20,7 @@
 
 class TBroardcastManager;
 class TJxtClient;
+class TMainJobMonitor;
 class TRvsStore;
 class TTarvoJob;
 class TUlsoManager;
@@ -38,6 +39,15 @@ class IMainWindowUi {
   virtual void SessionOpened() = 0;
   // Closes the window (the end of the quit sequence).
   virtual void CloseWindow() = 0;
+  // The clearing engine's connection result for the status bar's clearing indicator.
+  virtual void ShowClearingState(const TTarvoJob& /*job*/) {}
+  // The signal of a lost clearing connection was raised ("SecondaryUnavail",
+  // "SecondaryFailure"), or removed (empty).
+  virtual void ShowClearingSignal(const QString& /*signal*/) {}
+  // The trading client's reminder of an available update (not forced).
+  virtual void RemindUpdate() {}
+  // Starts the connect action again (automatic logon, a rejected logon).
+  virtual void Relogon() {}
 };
 
 class TfmBaseMain : public QObject, public IMDIManagerHost {
@@ -62,6 +72,8 @@ class TfmBaseMain : public QObject, public IMDIManagerHost {
   TUlsoManager* Ulso() const { return fUlso.get(); }
   TMDIManager* MDIManager() const { return fMDIManager.get(); }
   TBroardcastManager* BroadcastManager() const { return fBroadcastManager.get(); }
+  // Reacts to the engines' jobs and states and handles the main window's messages.
+  TMainJobMonitor* Jobs() const { return fJobs.get(); }
   // The trading engine's state; mcsDisconnected before initialize().
   TTarvoClientState ConnectionState() const;
 
@@ -134,4 +146,5 @@ class TfmBaseMain : public QObject, public IMDIManagerHost {
   std::unique_ptr<TUlsoManager> fUlso;
   std::unique_ptr<TBroardcastManager> fBroadcastManager;
   std::unique_ptr<TMDIManager> fMDIManager;
+  std::unique_ptr<TMainJobMonitor> fJobs;
 };

@@ -28,6 +28,12 @@ class FakeMainWindowUi : public IMainWindowUi {
   std::vector<TTarvoClientState> states;
   int sessionsOpened = 0;
   int closes = 0;
+  // The headlines of the clearing results shown, the clearing signals raised ("" removed),
+  // the update reminders and the connect actions started again.
+  QStringList clearingStates;
+  QStringList clearingSignals;
+  int updateReminders = 0;
+  int relogons = 0;
 
   bool AskLogon(TConnectLogon& logon) override {
     Record(QStringLiteral("logon"));
@@ -55,6 +61,22 @@ class FakeMainWindowUi : public IMainWindowUi {
   void CloseWindow() override {
     ++closes;
     Record(QStringLiteral("close"));
+  }
+  void ShowClearingState(const TTarvoJob& job) override {
+    clearingStates << job.ErrorClass();
+    Record(QStringLiteral("clearing state: ") + job.ErrorClass());
+  }
+  void ShowClearingSignal(const QString& signal) override {
+    clearingSignals << signal;
+    Record(QStringLiteral("clearing signal ") + signal);
+  }
+  void RemindUpdate() override {
+    ++updateReminders;
+    Record(QStringLiteral("remind update"));
+  }
+  void Relogon() override {
+    ++relogons;
+    Record(QStringLiteral("relogon"));
   }
 
  private:

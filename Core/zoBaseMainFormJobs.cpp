@@ -247,6 +247,16 @@ void TMainJobMonitor::ShowJobError(TTarvoJob* job) {
   });
 }
 
+void TMainJobMonitor::InvalidSnapshotFolder(const QString& folder) {
+  const QString text = Format(ConstText(u"InvalidSnapshotPath"), folder);
+  ShowDialog([text] {
+    ShowTaskDialogEx(nullptr, QString(), QString(), {mrClose}, {}, text, QString(), zoWarning,
+                     nullptr, 0, mrClose);
+  });
+  PostReconnect();
+  throw EAbort();
+}
+
 void TMainJobMonitor::ShowDialog(std::function<void()> show) {
   fWaitingDialogs.push_back(std::move(show));
   if (fShowingDialog)

@@ -102,6 +102,9 @@ class TMainJobMonitor : private IPostMessageListener {
 
   // The dialog of a failed job.
   void ShowJobError(TTarvoJob* job);
+  // Offline work cannot use `folder`: a warning, the logon again, and the current operation
+  // is abandoned with a silent abort.
+  [[noreturn]] void InvalidSnapshotFolder(const QString& folder);
 
   // Child windows must refresh (a lookup table changed, a table reached its limit).
   bool ChildrenUpdate() const { return fChildrenUpdate; }

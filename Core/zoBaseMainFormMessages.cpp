@@ -37,6 +37,13 @@ bool BCMessageToAll(const TRvsRecord* row) {
          IsBlank(record->GetDataN(QStringLiteral("TOFIRM")));
 }
 
+bool TransLogRowFailed(const TRvsRecord* row) {
+  if (!row)
+    return false;
+  auto* record = const_cast<TRvsRecord*>(row);
+  return VarToStr(record->GetDataN(QStringLiteral("STATUS"))).trimmed() == u"N";
+}
+
 QString CaptionSuffix(const TCaptionSuffixFacts& facts) {
   QString suffix;
   if (facts.SessionOpen && !facts.TestBuild)

@@ -45,6 +45,10 @@ bool BCMessageCellHidesText(const QString& fieldName, const Variant& value);
 // addressed to nobody.
 bool BCMessageToAll(const TRvsRecord* row);
 
+// A transaction-log row of a failed transaction ("STATUS" "N"): drawn in the colours of
+// "Errors".
+bool TransLogRowFailed(const TRvsRecord* row);
+
 struct TCaptionSuffixFacts {
   bool SessionOpen = false;
   bool TestBuild = false;

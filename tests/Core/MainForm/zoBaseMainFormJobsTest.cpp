@@ -295,6 +295,20 @@ TEST(JobMonitor, PostedMessagesOwnTheirPayload) {
   EXPECT_EQ(S(rig.ui.errors.join(u'|')), "broken");
 }
 
+// An unusable snapshot folder: the warning names it, the logon starts again, and the
+// operation ends with a silent abort.
+TEST(JobMonitor, InvalidSnapshotFolderAbortsSilently) {
+  TMonitorRig rig;
+  tt_test::ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrClose, QStringLiteral("Snapshot path \"/no/such\" is not valid"));
+  EXPECT_THROW(rig.monitor->InvalidSnapshotFolder(QStringLiteral("/no/such")), EAbort);
+  EXPECT_EQ(dialogs.Questions().size(), 1u);
+  EXPECT_EQ(dialogs.Questions().front().Kind, zoWarning);
+  EXPECT_EQ(rig.log.relogons, 0);
+  PumpFor(20);
+  EXPECT_EQ(rig.log.relogons, 1);
+}
+
 // ---- against the local exchange
 
 struct TExchangeRig : TMonitorRig {
@@ -394,7 +408,7 @@ TEST(JobMonitorExchange, RefreshFailuresAtMostOnceAMinute) {
   PumpUntil([&] { return rig.ulso->Principal()->State() == mcsDisconnected; });
 }
 
-// The clearing engine goes away while the trading engine stays: its signal is raised once,
+// The clearing engine's connection drops while the trading engine stays: its signal is raised once,
 // the notice is posted once per session and reaches the status bar's clearing indicator.
 TEST(JobMonitorExchange, DroppedClearingConnectionRaisesItsSignal) {
   TExchangeRig rig{tt_test::FxMarketOptions()};
@@ -428,7 +442,10 @@ TEST(JobMonitorExchange, DroppedClearingConnectionRaisesItsSignal) {
                       0);
   PumpFor(500);
 
-  clearingSim.reset();
+  // Every refresh of the clearing engine now loses its connection, and so does its logon
+  // when the library tries to reconnect.
+  clearingSim->Fault("6 1+ drop-before");
+  clearingSim->Fault("1 1+ drop-before");
   ASSERT_TRUE(PumpUntil([&] { return clearing->State() == mcsDisconnected; }, 20000))
       << clearing->State() << " " << S(rig.ui.events.join(u','));
   ASSERT_TRUE(PumpUntil([&] { return rig.monitor->NoSecondaryFired(); }, 2000));
@@ -500,6 +517,50 @@ TEST(JobMonitorExchange, ClearingLossesWithinTenMinutesKeepOneSignal) {
   const qsizetype afterDisconnect = rig.ui.clearingSignals.size();
   rig.monitor->ClearingClientStateChanged(mcsDisconnected, nullptr);
   EXPECT_EQ(rig.ui.clearingSignals.size(), afterDisconnect);
+}
+
+// A table that reached its limit is named in the notice and looked up again when the notice
+// is handled: the table's display name and its maximum; a name the model no longer has shows
+// nothing, and either marks the child windows for refresh.
+TEST(JobMonitorExchange, TableLimitNoticesLookTheTableUpAgain) {
+  TExchangeRig rig{tt_test::ExchangeSimOptions()};
+  tt_test::ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  ASSERT_TRUE(rig.Connect(QStringLiteral("MU0001"), QStringLiteral("demo1")));
+  ASSERT_TRUE(PumpUntil([&] { return dialogs.Questions().size() == 1; }));
+  TTarvoIface* model = rig.ulso->Principal()->Market();
+  ASSERT_NE(model, nullptr);
+  TTarvoMessage* orders = model->Tables.FindMessage(QStringLiteral("ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  ASSERT_NE(orders->RvsTable, nullptr);
+  orders->RvsTable->SetMaxRecords(500);
+  // The model's own report reaches the monitor (bound when the model was built).
+  orders->Flags.Include(tmfOverflow);
+  ASSERT_TRUE(model->OnTableOverflow);
+  model->OnTableOverflow(orders);
+  orders->Flags.Exclude(tmfOverflow);
+  rig.monitor->PostTableLimit(tlkLowMemory, orders);
+  auto gone = std::make_unique<TTarvoMessage>(true);
+  gone->SetName(QStringLiteral("NO_SUCH_TABLE"));
+  gone->Market = model;
+  rig.monitor->PostTableLimit(tlkOverflow, gone.get());
+  gone.reset();
+  dialogs.Answer(mrClose, QStringLiteral("table overflow"));
+  dialogs.Answer(mrClose, QStringLiteral("reached the limit"));
+  EXPECT_FALSE(rig.monitor->ChildrenUpdate());
+  PumpFor(100);
+  ASSERT_EQ(dialogs.Questions().size(), 3u);
+  const TTaskDialogRequest& overflow = dialogs.Questions()[1];
+  EXPECT_EQ(S(overflow.MainInstruction),
+            S(QStringLiteral("'%1' table overflow").arg(orders->DisplayName())));
+  EXPECT_EQ(S(overflow.Text),
+            "Number of records exceeded 500. New records can not be added, but existing ones "
+            "will be updated.");
+  EXPECT_EQ(overflow.Kind, zoWarning);
+  EXPECT_TRUE(dialogs.Questions()[2].Text.startsWith(u"Obsolete records"));
+  EXPECT_TRUE(rig.monitor->ChildrenUpdate());
+  rig.ulso->Disconnect();
+  PumpUntil([&] { return rig.ulso->Principal()->State() == mcsDisconnected; });
 }
 
 } // namespace

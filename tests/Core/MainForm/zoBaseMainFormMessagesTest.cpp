@@ -90,6 +90,17 @@ TEST(BCMessages, EmptyExchangeCellsAndMessagesToAll) {
   EXPECT_FALSE(BCMessageToAll(nullptr));
 }
 
+TEST(BCMessages, FailedTransactionLogRows) {
+  TRvsTable log(QStringLiteral("SYS_TRANSLOG"));
+  log.Columns()->Add(QStringLiteral("ID"), dtInteger);
+  log.Columns()->Add(QStringLiteral("STATUS"), dtWideString)->SetLength(1);
+  log.SetPrimaryKey(QStringLiteral("ID"));
+  EXPECT_TRUE(TransLogRowFailed(log.Insert({1, QStringLiteral("N")})));
+  EXPECT_FALSE(TransLogRowFailed(log.Insert({2, QStringLiteral("Y")})));
+  EXPECT_FALSE(TransLogRowFailed(log.Insert({3, QString()})));
+  EXPECT_FALSE(TransLogRowFailed(nullptr));
+}
+
 TEST(BCMessages, CaptionSuffix) {
   struct Case {
     bool open, testBuild, testSystem, demo, offline;

@@ -27,12 +27,14 @@ class TTarvoMessage;
 class TUlsoManager;
 
 // Messages posted to the main window.
-inline constexpr uint32_t MM_ShowException = 2018;
-inline constexpr uint32_t MM_ClearingState = 2019;
-inline constexpr uint32_t MM_RemindUpdate = 2020;
-inline constexpr uint32_t MM_TableLimit = 2021;
-inline constexpr uint32_t MM_Relogon = 2022;
-inline constexpr uint32_t MM_SessionClosed = 2023;
+enum TMainWindowMessage : uint32_t {
+  MM_ShowException = 2018,
+  MM_ClearingState = 2019,
+  MM_RemindUpdate = 2020,
+  MM_TableLimit = 2021,
+  MM_Relogon = 2022,
+  MM_SessionClosed = 2023,
+};
 
 // The word parameter of MM_TableLimit.
 enum TTableLimitKind : uint8_t {

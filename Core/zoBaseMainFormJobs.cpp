@@ -10,6 +10,7 @@
 #include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
@@ -224,8 +225,9 @@ void TMainJobMonitor::JobFailed(TJxtClient* sender, TTarvoJob* job) {
 }
 
 void TMainJobMonitor::ShowJobError(TTarvoJob* job) {
-  const QString text =
-      CutAtEmptyLine(job->ErrorMsg() == job->ErrorClass() ? QString() : job->ErrorMsg());
+  QString text = CutAtEmptyLine(job->ErrorMsg() == job->ErrorClass() ? QString() : job->ErrorMsg());
+  if (SecurityNotFound(job))
+    text = ConstText(u"SecNotFoundError");
   const QString headline = job->ErrorClass().isEmpty() ? job->JobDetails(false) : job->ErrorClass();
   const TMsgDlgTypeEx kind = job->ErrorMsgCode() != 0 ? zoWarning : zoError;
   QString details = job->ErrorDetails();
@@ -245,6 +247,21 @@ void TMainJobMonitor::ShowJobError(TTarvoJob* job) {
     if (answer == kShowLogResult)
       fUlso.OpenLoggingFolder(nullptr, true);
   });
+}
+
+bool TMainJobMonitor::SecurityNotFound(TTarvoJob* job) const {
+  if (job->JobType() != tjtLoadTable || job->ErrorCode() != kJobResultSecNotFound ||
+      job->ErrorMsgCode() == 0)
+    return false;
+  const TRvsParams* params = static_cast<const TTarvoLoadTableJob*>(job)->Params();
+  const TTarvoIface* market = fUlso.Principal()->Market();
+  const QString code = QStringLiteral("SECCODE");
+  const QString board = QStringLiteral("SECBOARD");
+  if (!params || !market || !params->Find(code))
+    return false;
+  return const_cast<TTarvoIface*>(market)->FindSecurity(
+             params->Find(board) ? VarToStr(params->Get(board)) : QString(),
+             VarToStr(params->Get(code))) == nullptr;
 }
 
 void TMainJobMonitor::InvalidSnapshotFolder(const QString& folder) {

@@ -129,6 +129,8 @@ class TMainJobMonitor : private IPostMessageListener {
   void JobSucceeded(TTarvoJob* job);
   void JobFailed(TJxtClient* sender, TTarvoJob* job);
   void CheckPasswordExpiry(TTarvoJob* job);
+  // A failed table load for a security the trading engine's model does not hold.
+  bool SecurityNotFound(TTarvoJob* job) const;
   void BindClient(TJxtClient* client);
   bool Ask(const std::function<bool()>& hook) const { return hook && hook(); }
   static void Call(const std::function<void()>& hook) {

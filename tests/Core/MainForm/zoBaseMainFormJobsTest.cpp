@@ -10,6 +10,7 @@
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -559,6 +560,45 @@ TEST(JobMonitorExchange, TableLimitNoticesLookTheTableUpAgain) {
   EXPECT_EQ(overflow.Kind, zoWarning);
   EXPECT_TRUE(dialogs.Questions()[2].Text.startsWith(u"Obsolete records"));
   EXPECT_TRUE(rig.monitor->ChildrenUpdate());
+  rig.ulso->Disconnect();
+  PumpUntil([&] { return rig.ulso->Principal()->State() == mcsDisconnected; });
+}
+
+// A failed table load for a security that the session does not know tells that the security
+// has probably expired; for a known one, or without a message code, the engine's text stands.
+TEST(JobMonitorExchange, LoadsOfUnknownSecuritiesSayTheSecurityExpired) {
+  TExchangeRig rig{tt_test::ExchangeSimOptions()};
+  tt_test::ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  ASSERT_TRUE(rig.Connect(QStringLiteral("MU0001"), QStringLiteral("demo1")));
+  ASSERT_TRUE(PumpUntil([&] { return dialogs.Questions().size() == 1; }));
+  rig.ulso->LoadTable(QStringLiteral("SECURITIES"), nullptr, false, TTarvoJobDoneEvent(), tltLoad,
+                      0);
+  ASSERT_TRUE(PumpUntil([&] {
+    TRvsTable* securities = rig.ulso->FindRvsTable(QStringLiteral("SECURITIES"));
+    return securities && securities->Records()->Count() > 0;
+  }));
+  struct Case {
+    const char* code;
+    const char* message;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"NOSUCH", "Not found (42)", "Probably, security has expired."},
+      {"USD000UTSTOM", "Not found (42)", "Not found (42)"},
+      {"NOSUCH", "Not found", "Not found"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " / " + c.message);
+    TRvsParams params;
+    params.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params.Add(QStringLiteral("SECCODE"), Variant(QString::fromLatin1(c.code)));
+    TTarvoLoadTableJob job(nullptr, &params, false, tltLoad);
+    job.Failed(-8, QStringLiteral("Load failed"), QString::fromLatin1(c.message));
+    dialogs.Answer(mrClose);
+    rig.monitor->ShowJobError(&job);
+    EXPECT_EQ(S(dialogs.Questions().back().Text), c.shown);
+  }
   rig.ulso->Disconnect();
   PumpUntil([&] { return rig.ulso->Principal()->State() == mcsDisconnected; });
 }

@@ -5,6 +5,8 @@
 
 #include "Core/zoBaseMainFormJobs.h"
 
+#include "Core/zoBaseMainForm.h"
+
 #include "Base/zoAccessManager.h"
 #include "Core/zoJxt.h"
 #include "Core/zoTarvoCatalogue.h"
@@ -19,6 +21,7 @@
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -601,6 +604,60 @@ TEST(JobMonitorExchange, LoadsOfUnknownSecuritiesSayTheSecurityExpired) {
   }
   rig.ulso->Disconnect();
   PumpUntil([&] { return rig.ulso->Principal()->State() == mcsDisconnected; });
+}
+
+// The main window hands its trading client's jobs to its monitor: a refused logon is shown
+// in the job's dialog (not as a plain error) and the logon starts again.
+TEST(MainWindowJobs, ARefusedLogonIsShownAndStartsTheLogonAgain) {
+  ClearConfigurationResources();
+  RegisterCoreConfiguration();
+  SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  tt_test::TempFolder temp{"main-jobs-window"};
+  TMainEditionConfig edition;
+  edition.TradeInterface = QStringLiteral("IFC_TradeXX");
+  edition.TradeVersion = 56;
+  TConnectEnvironment env;
+  env.Market = mktCurrency;
+  env.UserLogFolder = QString::fromStdString(temp.Path()) + u'/';
+  env.AppDataFolder = env.UserLogFolder;
+  env.ExeFolder = QString::fromStdString(temp.Path());
+  env.ParamFile = QString::fromStdString(temp.File("tradeterm.ini"));
+  {
+    QFile file(env.ParamFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
+                   .arg(sim.Port())
+                   .toUtf8());
+  }
+  TKQConnection profile;
+  profile.Kind = dllLocal;
+  profile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
+  profile.Ulso.LOKT.Service.clear();
+  profile.Ulso.LOKT.Broadcast.clear();
+  profile.Ulso.LOKT.PrefBroadcast.clear();
+  tt_test::FakeMainWindowUi ui;
+  TConnectLogon logon;
+  logon.User = QStringLiteral("MU0001");
+  logon.Password = QStringLiteral("wrong");
+  logon.Profile = QStringLiteral("Local");
+  logon.NoCache = true;
+  ui.logons.push_back(logon);
+  tt_test::ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrClose);
+  {
+    TfmBaseMain main(ui, edition, env, LibraryFolder());
+    main.initialize();
+    ASSERT_NE(main.Jobs(), nullptr);
+    ASSERT_TRUE(main.Connect(profile));
+    EXPECT_TRUE(PumpUntil([&] { return ui.relogons == 1; }))
+        << S(ui.events.join(u',')) << " " << dialogs.Questions().size();
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
+    EXPECT_EQ(dialogs.Questions().front().Kind, zoWarning);
+    EXPECT_TRUE(ui.errors.isEmpty()) << S(ui.errors.join(u'|'));
+    EXPECT_EQ(main.ConnectionState(), mcsDisconnected);
+  }
+  ClearConfigurationResources();
 }
 
 } // namespace

@@ -778,8 +778,9 @@ QStringList TTarvoLayouts::Enum(const QString& type) {
 TXmlNode TTarvoLayouts::Find(const QString& name, const QString& type, bool create) {
   TXmlNode root = Root();
   for (const TXmlNode& layout : root.Children(QStringLiteral("Layout")))
-    if (InMode(layout) && layout.Attribute(QStringLiteral("Type")) == type &&
-        layout.Attribute(QStringLiteral("Name")) == name)
+    // A type is an identifier (ASCII case); a name is the user's text (full case folding).
+    if (InMode(layout) && CompareTextAscii(layout.Attribute(QStringLiteral("Type")), type) == 0 &&
+        layout.Attribute(QStringLiteral("Name")).compare(name, Qt::CaseInsensitive) == 0)
       return layout;
   if (!create)
     return {};

@@ -186,7 +186,9 @@ QChar First(const Variant& value) {
   }
 }
 
-TRvsMarketType MarketTypeFromCode(const QString& code) {
+namespace {
+// Indexed by TRvsMarketType.
+const std::array<QString, 10>& marketSuffixes() {
   static const std::array<QString, 10> kCodes = {QString(),
                                                  QString(),
                                                  QStringLiteral("???"),
@@ -197,10 +199,21 @@ TRvsMarketType MarketTypeFromCode(const QString& code) {
                                                  QStringLiteral("DEPZ"),
                                                  QStringLiteral("???"),
                                                  QStringLiteral("???")};
-  for (size_t i = 0; i < kCodes.size(); ++i)
-    if (kCodes[i] == code)
+  return kCodes;
+}
+} // namespace
+
+TRvsMarketType MarketTypeFromCode(const QString& code) {
+  const std::array<QString, 10>& codes = marketSuffixes();
+  for (size_t i = 0; i < codes.size(); ++i)
+    if (codes[i] == code)
       return static_cast<TRvsMarketType>(i);
   return mktAnything;
+}
+
+QString MarketSuffix(TRvsMarketType market) {
+  const std::array<QString, 10>& codes = marketSuffixes();
+  return size_t(market) < codes.size() ? codes[size_t(market)] : QString();
 }
 
 QString ApplicationFolder() {

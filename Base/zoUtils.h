@@ -111,6 +111,9 @@ QChar First(const Variant& value);
 // The market whose code is `code` ("GKO", "DEPZ", "???" for the first of the unnamed ones),
 // mktAnything when none has it.
 TRvsMarketType MarketTypeFromCode(const QString& code);
+// The suffix of per-market copies of components and the value of the global parameter
+// "MARKETID": "GKO", "DEPZ", "???" or empty for the markets without one.
+QString MarketSuffix(TRvsMarketType market);
 
 // The folder of the executable, with a trailing separator.
 QString ApplicationFolder();

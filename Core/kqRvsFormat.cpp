@@ -286,16 +286,13 @@ void RegisterKqRenderers() {
     return;
   TConsts::Instance().SetValue(QStringLiteral("RendererLotSize"), QStringLiteral("Lot size"));
   TConsts::Instance().SetValue(QStringLiteral("RendererPreciseQty"), QStringLiteral("Securities"));
+  // The trading engine's set is the built-in one and its own renderers.
+  RegisterBuiltInRenderers();
   RegisterRenderer(QStringLiteral("BuySell"), MakeInterface<TBuySellRenderer>());
   RegisterRenderer(QStringLiteral("SecTransferBuySell"), MakeInterface<TBuySellRenderer>());
-  RegisterRenderer(QStringLiteral("PlusMinus"), MakeInterface<TPlusMinusRenderer>());
   RegisterRenderer(QStringLiteral("OrderStatus"), MakeInterface<TOrderStatusRenderer>());
-  RegisterRenderer(QStringLiteral("CheckMark"), MakeInterface<TCheckMarkRenderer>());
   RegisterRenderer(QStringLiteral("Urgency"), MakeInterface<TUrgencyRenderer>());
   RegisterRenderer(QStringLiteral("AlertMark"), MakeInterface<TAlertMarkRenderer>());
-  RegisterRenderer(QStringLiteral("EntryStatus"), MakeInterface<TEntryStatusRenderer>());
-  RegisterRenderer(QStringLiteral("RtdeStatus"),
-                   MakeInterface<TCharMapImageRenderer>(QStringLiteral("ACF"), 20));
   RegisterRenderer(QStringLiteral("Quantity"), TQuantityRenderer::CreateHinted(false));
 }
 

@@ -1,31 +1,57 @@
 #pragma once
 // The main window's core without widgets: it owns the session store, the session facade,
-// the desktop manager (whose host it is) and the broadcast bus, connects and disconnects,
-// opens the session once it is ready and runs the quit sequence. Everything the user sees
-// goes through the window port, IMainWindowUi; the window layer implements it over a
-// QMainWindow, the tests with a scripted double. GUI thread only.
+// the desktop manager (whose host it is), the broadcast bus and the other managers of the
+// desktop shell, connects and disconnects, follows the session from the connect job to the
+// opened session and from its close to the end of the closing, and runs the quit sequence.
+// Everything the user sees goes through the window port, IMainWindowUi; the window layer
+// implements it over a QMainWindow, the tests with a scripted double. GUI thread only.
 //
 // Construction has two steps so that an edition's overrides run: the constructor only
 // stores the edition's configuration, initialize() creates the owned objects (Loaded, then
-// FormCreate).
+// FormCreate, then the sheet icon list).
+//
+// The hooks below are the points at which an edition's main window joins in; the base's
+// body is what every edition gets. Hooks whose work belongs to later parts of the window
+// are called at their places and do nothing here.
 
+#include "Base/zoPostMessage.h"
+#include "Core/zoBaseActions.h"
 #include "Core/zoBaseMainFormParams.h"
 #include "Core/zoBaseMainFormPolicy.h"
 #include "Core/zoMDI.h"
+#include "Platform/Rtl/Component.h"
+#include "Platform/Rtl/Variant.h"
+#include "libraries/TarvoControls/Source/MDIModel.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+class TActionList;
+class TBroadcast;
 class TBroardcastManager;
 class TJxtClient;
+class TJxtLibrary;
 class TMainJobMonitor;
+class TPluginManager;
+class TRelationsManager;
+class TRvsAccept;
+class TRvsParams;
+class TRvsRecord;
 class TRvsStore;
 class TTarvoJob;
+class TToolbarManager;
 class TUlsoManager;
+class TValueSets;
 
-// What the main window shows and asks.
+// What the main window shows and asks. Questions added after the first four answer the safe
+// way by default (false: the user said no or cancelled).
 class IMainWindowUi {
  public:
   virtual ~IMainWindowUi() = default;
@@ -39,52 +65,178 @@ class IMainWindowUi {
   virtual void SessionOpened() = 0;
   // Closes the window (the end of the quit sequence).
   virtual void CloseWindow() = 0;
+  // A board's panel in the desktop area; null for a board without one (no desktop area).
+  virtual std::unique_ptr<IMDIPanel> CreateBoardPanel() { return nullptr; }
+  // The sheet buttons, and how many items of their toolbar come before the first one.
+  virtual IMDISheetBar* SheetBar() { return nullptr; }
+  virtual int SheetButtonsStart() { return 0; }
+  // The desktop's busy curtain while the desktop manager loads or closes windows.
+  virtual void SetDesktopBusy(bool busy) { (void)busy; }
+
+  // An error task dialog with a caption, its text and the details in an expandable memo.
+  virtual void ShowTaskError(const QString& caption, const QString& text, const QString& details) {
+    (void)caption;
+    (void)details;
+    ShowError(text);
+  }
+  // The status panel's text.
+  virtual void ShowStatusText(const QString& text) { (void)text; }
+  // Shows the splash window for `visibleMs` and calls `closed` once it has gone. False when
+  // the window has no splash: the core goes on at once.
+  virtual bool ShowSplash(int visibleMs, const std::function<void()>& closed) {
+    (void)visibleMs;
+    (void)closed;
+    return false;
+  }
+  // "Are you sure you want to quit?" with a check box for not asking again (unticked at
+  // first; the answer sets it). True for Yes.
+  virtual bool ConfirmQuit(bool& dontAskAgain) {
+    (void)dontAskAgain;
+    return false;
+  }
+  // The board choice: `boards` holds the proposed boards and receives the chosen ones;
+  // `available` lists every board of the session. False when the user cancelled.
+  virtual bool SelectBoards(QStringList& boards, const QStringList& available) {
+    (void)boards;
+    (void)available;
+    return false;
+  }
+  // The change-password dialog; true when the new password was confirmed.
+  virtual bool ChangePassword() { return false; }
+  // The session has closed (`abnormal`: the server went away).
+  virtual void SessionClosed(bool abnormal) { (void)abnormal; }
   // The clearing engine's connection result for the status bar's clearing indicator.
-  virtual void ShowClearingState(const TTarvoJob& /*job*/) {}
+  virtual void ShowClearingState(const TTarvoJob& job) { (void)job; }
   // The signal of a lost clearing connection was raised ("SecondaryUnavail",
   // "SecondaryFailure"), or removed (empty).
-  virtual void ShowClearingSignal(const QString& /*signal*/) {}
+  virtual void ShowClearingSignal(const QString& signal) { (void)signal; }
   // The trading client's reminder of an available update (not forced).
   virtual void RemindUpdate() {}
-  // Starts the connect action again (automatic logon, a rejected logon).
-  virtual void Relogon() {}
 };
 
-class TfmBaseMain : public QObject, public IMDIManagerHost {
+// Settings the window reads and writes; the window layer loads them from the global
+// settings before initialize() and stores them back (ConfirmQuit changes with the quit
+// question's check box).
+struct TMainWindowSettings {
+  bool AutoLogon = true;
+  bool ConfirmQuit = true;
+  // The splash window is not shown (setting, or the switch "nss").
+  bool SkipSplash = false;
+  bool AnalyticsEnabled = true;
+  // The switch "noselectboards": the board dialog only when no board is proposed.
+  bool NoSelectBoardsSwitch = false;
+};
+
+enum TInitializationState : uint8_t { isNone, isInitializing, isInitializingStep2, isInitialized };
+enum TInitialLoadTable : uint8_t { iltMarkets, iltBoards };
+
+class TfmBaseMain : public QObject,
+                    public TComponent,
+                    public IActionsModuleHost,
+                    public IMDIManagerHost,
+                    public IMDIObserver,
+                    private IPostMessageListener {
  public:
+  static constexpr int kSplashVisibleMs = 2500;
+  static constexpr uint32_t kTradesChartMask = 16777219; // bits 0, 1 and 24
+
   // `ui` must outlive the core. `libraryFolder`: where the client library lies (empty:
   // beside the executable).
   TfmBaseMain(IMainWindowUi& ui, TMainEditionConfig edition, TConnectEnvironment environment,
               QString libraryFolder = QString(), QObject* parent = nullptr);
-  // Desktop first, then the bus (its last message), then the facade (which disconnects every
-  // session) and the store.
+  // FormDestroy's order: the desktop manager, the relations, the facade (which disconnects
+  // every session) and the record filters, the store, the parameters and value sets, then
+  // the bus (its last message), the plug-ins last.
   ~TfmBaseMain() override;
   TfmBaseMain(const TfmBaseMain&) = delete;
   TfmBaseMain& operator=(const TfmBaseMain&) = delete;
 
-  // Creates the owned objects; once only (EAssertionFailed otherwise).
+  // The main window while one lives (from the constructor to the end of the destructor).
+  static TfmBaseMain* MainForm();
+
+  // Creates the owned objects; once only (EAssertionFailed otherwise). An image module of
+  // more than 100 images is an assertion failure.
   void initialize();
   bool Initialized() const { return fInitialized; }
 
   const TMainEditionConfig& Edition() const { return fEdition; }
   const TConnectEnvironment& Environment() const { return fEnvironment; }
+  TMainWindowSettings& Settings() { return fSettings; }
   TRvsStore* Store() const { return fStore.get(); }
+  TRvsStore* MainStore() const { return fStore.get(); }
   TUlsoManager* Ulso() const { return fUlso.get(); }
+  TUlsoManager* UlsoManager() const { return fUlso.get(); }
   TMDIManager* MDIManager() const { return fMDIManager.get(); }
   TBroardcastManager* BroadcastManager() const { return fBroadcastManager.get(); }
-  // Reacts to the engines' jobs and states and handles the main window's messages.
+  TBroardcastManager* BrdMgr() const { return fBroadcastManager.get(); }
+  TRelationsManager* RelationsManager() const { return fRelationsManager.get(); }
+  TToolbarManager* ToolbarManager() const { return fToolbarManager; }
+  TValueSets* ValueSets() const { return fValueSets.get(); }
+  TRvsParams* GlobalParams() const { return fGlobalParams.get(); }
+  TJxtLibrary* ExpressionLibrary() const { return fLibrary.get(); }
+  // Reacts to the engines' jobs and states and handles the main window's posted messages.
   TMainJobMonitor* Jobs() const { return fJobs.get(); }
+  TPluginManager* PluginManager() const { return fPluginManager.get(); }
+  TRvsAccept* BoardsFilter() const { return fBoardsFilter.get(); }
+  // Null with ibNoMarkets.
+  TRvsAccept* MarketFilter() const { return fMarketFilter.get(); }
+  TRvsAccept* FinderGlobalFilter() const { return fFinderGlobalFilter.get(); }
+  TRvsAccept* SearchGlobalFilter() const { return fSearchGlobalFilter.get(); }
+  std::vector<TActionList*>& ActionLists() { return fActionLists; }
+  QStringList& PendingTables() { return fPendingTables; }
+  uint32_t TradesChartMask() const { return fTradesChartMask; }
+  // Made before FormCreate by the edition: the plug-in manager's class.
+  void SetPluginManagerFactory(std::function<std::unique_ptr<TPluginManager>(TComponent*)> make) {
+    fPluginManagerFactory = std::move(make);
+  }
+
+  // An action module made before the window (by the edition); the bus registers it at
+  // creation, so that it hears irFormCreate. Before initialize() only.
+  void AddModule(IBroadcastListener* module) { fModules.push_back(module); }
+
   // The trading engine's state; mcsDisconnected before initialize().
   TTarvoClientState ConnectionState() const;
+  TInitializationState InitState() const { return fInitState; }
+  bool SessionGood() const { return fSessionGood; }
+  bool SessionClosing() const { return fSessionClosing; }
+  bool OfflineMode() const { return fOfflineMode; }
+  bool AlreadyVisible() const { return fAlreadyVisible; }
+  // The profile's board choice: the boards proposed at the next logon, stored after each.
+  QStringList& SelectedBoards() { return fSelectedBoards; }
+  // The proposed boards the server no longer has (filled at each board selection).
+  const QStringList& UnavailableBoards() const { return fUnavailableBoards; }
 
+  // The connection profile the Connect action and automatic logons use (the caller's; it
+  // must outlive its use here, null for none).
+  void SetConnection(const TKQConnection* profile) { fConnection = profile; }
   // Asks for the logon through the port and connects the trading engine with `profile`.
   // False when the user cancelled, the block was refused (the port was told why) or the
   // facade refused. The password is wiped from the kept answers either way.
   bool Connect(const TKQConnection& profile);
+  // The Connect action: Connect with the profile of SetConnection (nothing without one); the
+  // handler of message 2022. While the facade is not yet down the logon waits for the end of
+  // the disconnect.
+  virtual void ConnectExecute();
   // Every session, pending jobs dropped.
   void Disconnect();
-  // Closes at once while disconnected with no connect under way; otherwise disconnects and
-  // closes once the connect job has finished and the facade is disconnected.
+  // The logon again, after the current event (message 2022).
+  void PostReconnect();
+  // The logon again once the facade is disconnected: posted now when it is, else when the
+  // disconnect has finished (one message either way).
+  void RelogonWhenDisconnected();
+
+  // The window is shown or hidden; the first showing shows the splash (unless skipped) and
+  // then starts the automatic logon.
+  void FormShowingChanged(bool showing);
+  // The close request: whether the window may close now. Asks first when ConfirmQuit is on
+  // (not for a system shut-down); with a session up it disconnects and answers false, and the
+  // window closes once the facade is disconnected.
+  bool FormCloseQuery(bool systemShutdown = false);
+  // A key the window is about to hand to the focused control: sheet switching (Alt with a
+  // digit) is reserved and reaches the desktop manager first, whatever control has the focus.
+  // True when the key was used.
+  bool DispatchDialogKey(int key, Qt::KeyboardModifiers modifiers);
+  // A close request that closes the window through the port when it may.
   void Quit();
   bool QuitPending() const { return fQuit.Pending(); }
   // The last logon answers (without the password).
@@ -92,9 +244,34 @@ class TfmBaseMain : public QObject, public IMDIManagerHost {
   // The session was opened since the last connect.
   bool SessionIsOpen() const { return fSessionOpen; }
 
-  // One of the two reports that the session is ready (boards chosen, user type known); the
+  // One of the two reports that the session is ready (boards selected, user type known); the
   // second opens it, in either order.
   void SessionOpened();
+  // Whether the role may log on with this terminal; the override role after a ":" in the
+  // supported roles is taken out of the text the first time.
+  bool IsRoleSupported(const QString& role);
+  // The role every accepted user is given; empty for none.
+  const QString& OverrideRole() const { return fOverrideRole; }
+
+  // The session's clients report back.
+  void SessionClosed(bool abnormal);
+
+  // IActionsModuleHost
+  void ActionsUpdate(TBasicAction* action, const TActionEnabledFunc& enabledFunc,
+                     bool& handled) override;
+  bool IsAdministrator() override { return false; }
+  void RvsExecuteActionUpdate(TBasicAction* sender) override;
+  bool ActionAccessible(TRvsContextAction* action) override;
+  IRvsBrowser* GetActiveBrowser() override { return nullptr; }
+  ISignalManager* GetSignalManager() override { return nullptr; }
+  IShaderManager* GetShaderManager() override { return nullptr; }
+  IBroadcastManager* GetBroadcastManager() override;
+  TRvsStore* GetMainStore() override { return fStore.get(); }
+  void UpdateStatusText(const QString& text) override { fUi.ShowStatusText(text); }
+  void SignalManagerBeginUpdate() override {}
+  void NotifySettingsChanged() override;
+  // Actions that stay usable without a connection.
+  std::vector<TBasicAction*>& OfflineActions() { return fOfflineActions; }
 
   // IMDIManagerHost
   TRvsContextAction* FindContextAction(const QString& code) override;
@@ -102,49 +279,160 @@ class TfmBaseMain : public QObject, public IMDIManagerHost {
   int PageImagesCount() override;
   int IndexToIcon(int index) override;
   int IconToIndex(int icon) override;
+  IMDISheetBar* SheetBar() override { return fUi.SheetBar(); }
+  int GetSheetButtonsStart() override { return fUi.SheetButtonsStart(); }
+  void SetBusy(bool busy) override { fUi.SetDesktopBusy(busy); }
+
+  // IMDIObserver
+  void MDIEvent(const TMDIEvent& event) override;
 
  protected:
   // Before the owned objects exist.
   virtual void Loaded() {}
-  // Creates the store, the facade, the desktop manager and the bus; overrides call it first.
+  // Creates the owned objects in their order and sends irFormCreate; overrides call it first.
   virtual void FormCreate();
-  // The session's opening proper; an EAbort raised here is silent, any other exception is
-  // shown and leaves the session closed.
+  // The session's opening proper (the start-up desktop, the start-up table); an EAbort
+  // raised here is silent, any other exception is shown; either disconnects.
   virtual void DoSessionOpened() {}
-  // The trading engine has connected; the base chooses the boards (the session's first
-  // report of readiness).
-  virtual void SelectBoardsAfterConnect() { SessionOpened(); }
   // The images of the common image module and the window's own sheet icons.
   virtual int StandardSheetImages() const { return 0; }
   virtual int OwnSheetImages() const { return 0; }
+  // Messages posted to the window (a failure of a broadcast's listener); the main window's
+  // own messages are the job monitor's.
+  virtual void WndProc(TMessage& message);
+
+  // ---- hooks of the session's life, in the order the session meets them
+  // The connect job succeeded: the start-up tables are requested.
+  virtual void AfterConnect();
+  // Both start-up tables are in: the user's checks and the board choice.
+  virtual void SelectBoardsAfterConnect();
+  virtual bool CheckUserType();
+  // Disconnects, shows the refusal and posts a new logon.
+  virtual void RejectLogon(const QString& caption, const QString& text);
+  virtual void LoadReferenceTables(bool& select);
+  virtual void SelectBoards(const QStringList& boards);
+  virtual void BoardsSelected() {}
+  virtual void MarkBoardTurnover() {}
+  virtual void LoadFirmUsers();
+  virtual void UpdateOrderMethods(TJxtClient* client) { (void)client; }
+  virtual void UICustomized() {}
+  virtual void RegisterValueSets() {}
+  virtual void RegisterFirmMaster();
+  virtual void TablesLoaded() {}
+  // The finished parameter block just before the facade connects; the edition may add lines
+  // (and per-client overrides).
+  virtual void PrepareConnectParams(QStringList& params) { (void)params; }
+  // Every tick of the update timer (500 ms): tells the listeners whether the session is
+  // online (the facade connects the clearing engine from it).
+  virtual void TarvoSessionTimer(int counter);
+  virtual void TarvoSessionOnline(bool online, bool failed);
+  virtual void StoreCreated(TRvsStore* store);
+  virtual void StoreDestroyed();
+  virtual void SessionUIDChanged();
+  virtual void InitializeDataHandlers() {}
+  virtual void PrepareDrawing() {}
+  virtual void GrantActionPermissions(const QString& role, TRvsMarketTypes markets,
+                                      uint32_t orderMethods);
+  virtual bool AdminMightTrade() { return false; }
+  virtual void FirmFilterChanged() {}
+  virtual void ClearSessionData();
+  virtual void ClearEditionData() {}
+  virtual void CloseSessionDialogs() {}
+  virtual void AfterSessionClosed();
+  // Adds the name of every role of the access manager.
+  virtual void EnumUserRoles(QStringList& list);
+  // The role tried first when a default layout file is chosen; none in the base.
+  virtual QString PreferredLayoutRole() { return QString(); }
+  virtual bool IsSystemNotice(TRvsRecord* record) {
+    (void)record;
+    return false;
+  }
+  // When forced or a role is known: the permissions of the role (session markets and order
+  // methods).
+  virtual void ApplyRolePermissions(bool force);
+  virtual void SetupSignals();
+  virtual void LoadSignalTables();
+  virtual void SetupOptions();
+  // Loads every table waiting in PendingTables and empties the list.
+  virtual void LoadQueuedTables();
+  virtual void UpdateBankAccFilter() {}
+  virtual void BoundsLoaded(const QString& bounds) { (void)bounds; }
+  virtual void EditionCreated() {}
 
   IMainWindowUi& Ui() const { return fUi; }
+  // Sends a broadcast to every listener of the bus (nothing before the bus exists).
+  void Broadcast(TBroadcast& broadcast);
+  void SetInitState(TInitializationState state);
 
  private:
+  void HandleMessage(TMessage& message) override;
   void HandleClientState(TTarvoClientState state, TTarvoJob* job);
   void HandleJobDone(TTarvoJob* job);
+  void StartupTableLoaded(TTarvoJob* job);
+  void CreateJobMonitor();
+  void StartAutoLogon();
+  void LeaveOfflineMode();
   // Closes the window when a quit is pending, no connect job runs and the facade is
   // disconnected.
   void CloseIfQuitDone();
+  void CloseNow();
   void ReportFailure(const std::exception_ptr& error);
+  void ReportSessionOpenFailure(const std::exception_ptr& error);
+  QStringList SessionBoards() const;
 
   IMainWindowUi& fUi;
   TMainEditionConfig fEdition;
   TConnectEnvironment fEnvironment;
   QString fLibraryFolder;
+  TMainWindowSettings fSettings;
+  const TKQConnection* fConnection = nullptr;
   bool fInitialized = false;
+  bool fAlreadyVisible = false;
   TConnectLogon fLogon;
   TQuitSequence fQuit;
   TSessionOpenGate fSessionGate;
   bool fSessionOpen = false;
+  bool fSessionGood = false;
+  bool fSessionClosing = false;
+  bool fOfflineMode = false;
+  bool fWantOffline = false;
+  TInitializationState fInitState = isNone;
+  unsigned fLoadedTables = 0;
   // A connect was started and its job has not finished: the facade may still report
   // mcsDisconnected while the job waits for the worker.
   bool fConnectPending = false;
   bool fClosed = false;
+  QString fOverrideRole;
+  QString fSupportedRoles;
+  bool fRolesCut = false;
+  QStringList fSelectedBoards;
+  QStringList fUnavailableBoards;
+  QStringList fPendingTables;
+  uint32_t fTradesChartMask = 0;
+  static constexpr int kUpdateIntervalMs = 500;
+  QTimer fUpdateTimer;
+  int fTimerCounter = 0;
+  std::function<std::unique_ptr<TPluginManager>(TComponent*)> fPluginManagerFactory;
+  std::vector<IBroadcastListener*> fModules;
+  std::vector<TActionList*> fActionLists;
+  std::vector<TBasicAction*> fOfflineActions;
   std::unique_ptr<TSheetImageMap> fSheetImages;
-  std::unique_ptr<TRvsStore> fStore;
-  std::unique_ptr<TUlsoManager> fUlso;
+  std::unique_ptr<TPluginManager> fPluginManager;
   std::unique_ptr<TBroardcastManager> fBroadcastManager;
   std::unique_ptr<TMDIManager> fMDIManager;
+  std::unique_ptr<TRvsParams> fGlobalParams;
+  std::unique_ptr<TRvsStore> fStore;
+  std::unique_ptr<TValueSets> fValueSets;
+  std::unique_ptr<TRvsAccept> fBoardsFilter;
+  std::unique_ptr<TRvsAccept> fMarketFilter;
+  std::unique_ptr<TRvsAccept> fFinderGlobalFilter;
+  std::unique_ptr<TRvsAccept> fSearchGlobalFilter;
+  std::unique_ptr<TRelationsManager> fRelationsManager;
+  // Owned by the window as a component.
+  TToolbarManager* fToolbarManager = nullptr;
+  std::unique_ptr<TUlsoManager> fUlso;
+  // The process's exchange-function library (registered once; its store follows the window).
+  InterfacePtr<TJxtLibrary> fLibrary;
+  // Goes before the facade and the desktop manager it reaches.
   std::unique_ptr<TMainJobMonitor> fJobs;
 };

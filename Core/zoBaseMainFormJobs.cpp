@@ -91,8 +91,8 @@ TMainJobMonitor::TMainJobMonitor(TUlsoManager& ulso, IMainWindowUi& ui, TMDIMana
   clearing->OnStateChanged = [this](TJxtClient*, TTarvoClientState state, TTarvoJob* job) {
     ClearingClientStateChanged(state, job);
   };
-  BindClient(fUlso.Principal());
-  BindClient(clearing);
+  BindClient(fUlso.Principal(), fPrincipalStoreCreate);
+  BindClient(clearing, fClearingStoreCreate);
 }
 
 TMainJobMonitor::~TMainJobMonitor() {
@@ -100,16 +100,21 @@ TMainJobMonitor::~TMainJobMonitor() {
   TJxtClient* clearing = fUlso.Secondary();
   clearing->OnJobDone = nullptr;
   clearing->OnStateChanged = nullptr;
+  fUlso.Principal()->OnStoreCreate = std::move(fPrincipalStoreCreate);
+  clearing->OnStoreCreate = std::move(fClearingStoreCreate);
   for (TJxtClient* client : {fUlso.Principal(), clearing}) {
-    client->OnStoreCreate = nullptr;
     if (client->Market())
       client->Market()->OnTableOverflow = nullptr;
   }
 }
 
-void TMainJobMonitor::BindClient(TJxtClient* client) {
+void TMainJobMonitor::BindClient(TJxtClient* client,
+                                 std::function<void(TJxtClient*, TRvsStore*)>& previous) {
   // The model is built anew by every connect; its table limits reach the monitor from then.
-  client->OnStoreCreate = [this, client](TJxtClient*, TRvsStore*) {
+  previous = std::move(client->OnStoreCreate);
+  client->OnStoreCreate = [this, client, &previous](TJxtClient* sender, TRvsStore* store) {
+    if (previous)
+      previous(sender, store);
     if (client->Market())
       client->Market()->OnTableOverflow = [this](TTarvoMessage* message) {
         TableOverflow(message);

@@ -22,6 +22,7 @@
 class IMainWindowUi;
 class TJxtClient;
 class TMDIManager;
+class TRvsStore;
 class TTarvoJob;
 class TTarvoMessage;
 class TUlsoManager;
@@ -113,7 +114,9 @@ class TMainJobMonitor : private IPostMessageListener {
   void SetChildrenUpdate(bool value) { fChildrenUpdate = value; }
   // While set no job error is shown.
   void SetAbnormalTermination(bool value) { fAbnormalTermination = value; }
+  // The logon starts again (message 2022) when the next disconnect job has finished.
   bool RelogonPending() const { return fRelogonPending; }
+  void SetRelogonPending(bool value) { fRelogonPending = value; }
   // The clearing-system notice was shown in this session.
   bool NoSecondaryFired() const { return fNoSecondaryFired; }
   TClearingSignal ClearingSignal() const { return fClearingSignal; }
@@ -131,7 +134,7 @@ class TMainJobMonitor : private IPostMessageListener {
   void CheckPasswordExpiry(TTarvoJob* job);
   // A failed table load for a security the trading engine's model does not hold.
   bool SecurityNotFound(TTarvoJob* job) const;
-  void BindClient(TJxtClient* client);
+  void BindClient(TJxtClient* client, std::function<void(TJxtClient*, TRvsStore*)>& previous);
   bool Ask(const std::function<bool()>& hook) const { return hook && hook(); }
   static void Call(const std::function<void()>& hook) {
     if (hook)
@@ -153,6 +156,10 @@ class TMainJobMonitor : private IPostMessageListener {
   bool fRelogonPending = false;
   bool fNoSecondaryFired = false;
   bool fShowingDialog = false;
+  // The clients' own model-created handlers (the window's), called before the monitor binds
+  // the new model's table limits and given back when the monitor goes.
+  std::function<void(TJxtClient*, TRvsStore*)> fPrincipalStoreCreate;
+  std::function<void(TJxtClient*, TRvsStore*)> fClearingStoreCreate;
   std::deque<std::function<void()>> fWaitingDialogs;
   // Cleared when the monitor goes, for code that runs on after a nested event loop.
   std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);

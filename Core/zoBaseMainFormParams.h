@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 // What the logon dialog (or a scripted logon) answered.
@@ -27,6 +28,28 @@ struct TConnectLogon {
   QString RiskIfaceID;
 };
 
+// How an edition's main window differs from the base (a set of these, bit n for option n).
+enum TInterfaceBehaviourOption : uint8_t {
+  ibControlActionsMenu,
+  ibNoChartsToolbar,
+  ibSecFinderToolbar,
+  ibBothFirmIdAndName,
+  ibHideBoardInCaptions,
+  ibNoMarkets,
+  ibNoSelectBoards,
+  ibCalcProvision,
+  ibClearingFirmFilter,
+  ibNoQmv,
+  ibNoBCMessages,
+  ibAllowLongBCMessages,
+  ibLimitPasswordLength,
+  ibNoWhatsNew,
+};
+using TInterfaceBehaviour = uint32_t;
+constexpr TInterfaceBehaviour BehaviourBit(TInterfaceBehaviourOption option) {
+  return TInterfaceBehaviour(1) << option;
+}
+
 // Set by the edition before the main window is created. Versions below 0 are unset.
 struct TMainEditionConfig {
   QString TradeInterface;
@@ -36,6 +59,13 @@ struct TMainEditionConfig {
   int RiskVersion = -1;
   int RiskFallbackVersion = -1;
   QString SoftwareID;
+  TInterfaceBehaviour GUIBehaviour = 0;
+  // The roles the terminal serves ("Trader,Broker"; empty: every role), optionally followed
+  // by ":" and the role every accepted user is given ("Trader,Broker:Trader").
+  QString SupportedRoles;
+  bool Has(TInterfaceBehaviourOption option) const {
+    return (GUIBehaviour & BehaviourBit(option)) != 0;
+  }
 };
 
 // Facts of the program and its settings the block depends on.

@@ -6,12 +6,13 @@
 //
 // GUI thread only.
 
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+
 #include <QString>
 #include <QStringList>
 
 class TRvsColumn;
 class TRvsFilter;
-class TRvsParams;
 class TRvsTable;
 class TRvsView;
 
@@ -34,4 +35,12 @@ class IRvsFilterBrowser {
   virtual QString ActionCode() const = 0;
   // The main window may add parameters that restrict a lookup's offered rows.
   virtual void PrepareLookupFilter(TRvsColumn* column, TRvsParams* params) = 0;
+  // Replaces `params` (copied by CopyParams) by those that the relations between windows
+  // carry from this window to a browse window of `table`, each under the name of the linked
+  // column of `table` (the relations manager's MapLinkedParams for the window's context). A
+  // window without relations carries none.
+  virtual void MapLinkedParams(const TRvsTable* table, TRvsParams* params) {
+    static_cast<void>(table);
+    params->Clear();
+  }
 };

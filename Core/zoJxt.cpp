@@ -913,8 +913,14 @@ void TJxtClient::SetupUser(TTarvoMessage* usersTable) {
     return;
   const TUsersTable table(fStore, usersTable->RvsTable, true);
   TRvsRecord* user = table.FindUser(fUserId);
-  if (!user)
+  if (!user) {
+    // The user's own row is not among those delivered: the logon reply's type and role
+    // stand, and the user's type is known all the same (the session waits for it to open).
+    fStore->SetVisibility(AccessManager().MemberOf(QStringLiteral("Admins")) ? viSpecial
+                                                                             : viRegular);
+    PostMessage(this, kMsgUserTypeGot, 0, 0);
     return;
+  }
   if (table.cUserName)
     fUserName = VarToStr(user->GetDataC(table.cUserName)).trimmed();
   // A users table without the type columns leaves the role the logon reply set.

@@ -234,6 +234,8 @@ int64_t TJxtExecutor::OpenTable(TJxtClient* client, TTarvoMessage* table, const 
   if (loadType != tltInfoRequest && target->ConnectCount() >= 1 &&
       OpenLookupTables(target, table, waitExternal))
     job->DelayLoad(waitExternal);
+  // Goes to the trading system (the answer above came from what was open already).
+  job->fKQAccessed = true;
   target->JobQueue().Push(job.release());
   return RefOf(opened);
 }
@@ -281,6 +283,7 @@ void TJxtExecutor::OpenDelayedTable(TJxtClient* client, TTarvoLoadTableJob* job)
   load->SetOnDone(job->OnDone());
   load->SetUserRef(job->UserRef());
   load->fViewId = job->fViewId;
+  load->fKQAccessed = true;
   if (pending && waitExternal)
     load->DelayLoad(true);
   client->JobQueue().Push(load.release());

@@ -149,9 +149,12 @@ void TLookupEditorModel::ViewReset() {
   fMarked.clear();
   fSortFilter.reset();
   fCurrent.clear();
+  fRank.clear();
 }
 
 void TLookupEditorModel::RecordChanged(TRvsRecord* record) {
+  // Its place may have moved: it is compared by its values from now on.
+  fRank.remove(record);
   if (fSortFilter && fSortFilter->Match(record))
     fCurrent.insert(record);
   else
@@ -164,6 +167,7 @@ void TLookupEditorModel::ViewDestroyed() {
 }
 
 void TLookupEditorModel::RecordDeleted(TRvsRecord* record) {
+  fRank.remove(record);
   fUniqueCode.Forget(record);
   fMarked.remove(record);
   fCurrent.remove(record);
@@ -265,9 +269,13 @@ void TLookupEditorModel::PrepareViewFilter() {
     fBrowser->CopyParams(fViewParams.get());
   TRvsParams copy;
   copy.Assign(*fViewParams);
-  // Only what the window's parameters say of the source itself carries over: criteria under
-  // their alias, and a condition on the edited column as one on the key.
-  fViewParams->Clear();
+  // What the relations between windows carry to the source, under its own column names;
+  // then what the window's parameters say of the source itself: criteria under their alias,
+  // and a condition on the edited column as one on the key.
+  if (fBrowser)
+    fBrowser->MapLinkedParams(fDataTable, fViewParams.get());
+  else
+    fViewParams->Clear();
   for (int i = 0; i < copy.Count(); ++i) {
     const TRvsParam* param = copy.Items(i);
     QString name;
@@ -310,6 +318,10 @@ void TLookupEditorModel::BuildValueFilter() {
     fUniqueCode.Clear();
     fMarked.clear();
     try {
+      if (bool(fView->OnCompare()) != CurrentFirstNeeded())
+        fView->SetOnCompare(CurrentFirstComparer());
+      else if (CurrentFirstNeeded())
+        BuildRanks(); // the current records changed
       fView->Refresh();
     } catch (...) {
       fView->SetLocking(locking);
@@ -336,7 +348,46 @@ void TLookupEditorModel::AcceptRecord(TRvsRecord* record, bool& accept) {
 int TLookupEditorModel::CompareCurrentFirst(TRvsRecord* record1, TRvsRecord* record2) const {
   if (fEnumTable || !fSortFilter || !fParam || !fParam->Enabled())
     return 0;
+  // Records with a place compare by it; for any other pair the current one goes first, and
+  // the order text decides between two of a kind.
+  const auto rank1 = fRank.constFind(record1);
+  if (rank1 != fRank.constEnd()) {
+    const auto rank2 = fRank.constFind(record2);
+    if (rank2 != fRank.constEnd())
+      return rank1.value() < rank2.value() ? -1 : (rank1.value() > rank2.value() ? 1 : 0);
+  }
   return int(fCurrent.contains(record2)) - int(fCurrent.contains(record1));
+}
+
+bool TLookupEditorModel::CurrentFirstNeeded() const {
+  return !fEnumTable && fSortFilter && fParam && fParam->Enabled() && !fCurrent.isEmpty();
+}
+
+TRvsComparer TLookupEditorModel::CurrentFirstComparer() {
+  // A view without a comparison of its own is sorted by the stored keys of its order column,
+  // without reading a record per comparison; the comparison is only given while it can
+  // change the order.
+  if (!CurrentFirstNeeded())
+    return nullptr;
+  BuildRanks();
+  return [this](TRvsRecord* a, TRvsRecord* b) { return CompareCurrentFirst(a, b); };
+}
+
+void TLookupEditorModel::BuildRanks() {
+  // The places of the records in the order text's own order, from a plain selection (sorted by
+  // stored keys): comparing two places reads no record.
+  fRank.clear();
+  if (!fDataTable)
+    return;
+  const std::unique_ptr<TRvsView> plain(
+      fDataTable->Select(fSortField ? fSortField->Name() : QString()));
+  const int count = plain->Count();
+  fRank.reserve(count);
+  // The current records take the places before all others.
+  for (int i = 0; i < count; ++i) {
+    TRvsRecord* record = plain->Storage()->Item(i);
+    fRank.insert(record, fCurrent.contains(record) ? i - count : i);
+  }
 }
 
 void TLookupEditorModel::CollectCurrent() {
@@ -360,8 +411,7 @@ void TLookupEditorModel::BuildPopup() {
     const QString filter =
         JoinFilters(defaultView ? defaultView->Filter() : QString(), fField->LookupFilter());
     fView = fDataTable->SelectEx(
-        fSortField ? fSortField->Name() : QString(),
-        [this](TRvsRecord* a, TRvsRecord* b) { return CompareCurrentFirst(a, b); }, filter,
+        fSortField ? fSortField->Name() : QString(), CurrentFirstComparer(), filter,
         [this](TRvsView*, TRvsRecord* record, bool& accept) { AcceptRecord(record, accept); },
         false, InterfacePtr<IRvsViewFactory>(new TLookupViewFactory(this)));
   }

@@ -144,6 +144,11 @@ class TLookupEditorModel : public TStringEditorModel {
   void CollectCurrent();
   void AcceptRecord(TRvsRecord* record, bool& accept);
   int CompareCurrentFirst(TRvsRecord* record1, TRvsRecord* record2) const;
+  // Whether the current condition's rows are ordered first, and the view's comparison for it
+  // (none when the order text alone decides).
+  bool CurrentFirstNeeded() const;
+  TRvsComparer CurrentFirstComparer();
+  void BuildRanks();
   QString CodeKey(TRvsRecord* record) const;
   void ClearValueText();
   void AppendValueText(TRvsRecord* record);
@@ -164,6 +169,9 @@ class TLookupEditorModel : public TStringEditorModel {
   // The source records the current condition selects, so that ordering them first costs a
   // set look-up per comparison instead of two filter tests.
   QSet<TRvsRecord*> fCurrent;
+  // The place of each source record in the order text's order while the current-first
+  // comparison is in use; records changed since are not in it.
+  QHash<TRvsRecord*, int> fRank;
   TUniqueStringList fUniqueCode;
   QSet<TRvsRecord*> fMarked;
   int fStartupRow = -1;

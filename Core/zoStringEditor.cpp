@@ -21,8 +21,11 @@ TRvsRelationSet TStringEditorModel::GetRelations() const {
 
 void TStringEditorModel::Setup() {
   const TFilterEditorLock lock(fLocked);
-  if (fParam)
-    fText = fParam->Empty() ? QString() : fParam->Value().AsString();
+  if (fParam) {
+    // A condition whose text was cleared holds Null, which has no text of its own.
+    const Variant value = fParam->Empty() ? Variant() : fParam->Value();
+    fText = value.IsNull() || value.IsEmpty() ? QString() : value.AsString();
+  }
   fModified = false;
   TFilterEditorModel::Setup();
 }

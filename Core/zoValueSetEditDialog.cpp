@@ -6,6 +6,7 @@
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
@@ -96,14 +97,7 @@ void TValueSetEditModel::Setup(TRvsView* view, TValueSet* set, const QString& bo
 }
 
 QString TValueSetEditModel::RecordKey(TRvsRecord* record) const {
-  QString key;
-  for (size_t i = 0; i < fKeyColumns.size(); ++i) {
-    if (i > 0)
-      key += u'\t';
-    if (fKeyColumns[i])
-      key += record->GetDataC(fKeyColumns[i]).AsString();
-  }
-  return key;
+  return ValueSetRecordKey(record, fKeyColumns);
 }
 
 bool TValueSetEditModel::BaseAccept(TRvsRecord* record) const {
@@ -119,18 +113,39 @@ QString TValueSetEditModel::SelectedTitle() const {
   return fBoards.size() > 1 ? Format(fTexts.MultiSelected, int(fBoards.size())) : QString();
 }
 
+QString TValueSetEditModel::Caption(const QString& formCaption) const {
+  const QString setName = fSet ? fSet->Name() : QString();
+  TRvsStore* store = fView ? fView->ViewTable()->Store() : nullptr;
+  TRvsTable* boards = store ? store->FindTable(QStringLiteral("BOARDS")) : nullptr;
+  TRvsTableRecordList* records = boards ? boards->Records() : nullptr;
+  if (!records || records->Count() < 2)
+    return Format(QStringLiteral("%s - %s"), formCaption, setName);
+  TRvsColumn* idColumn = boards->Columns()->FindColumn(QStringLiteral("BOARDID"));
+  if (!idColumn)
+    idColumn = boards->Columns()->FindColumn(QStringLiteral("SECBOARD"));
+  TRvsColumn* nameColumn = boards->Columns()->FindColumn(QStringLiteral("BOARDNAME"));
+  QStringList names;
+  for (const QString& board : fBoards) {
+    QString name = board;
+    for (int i = 0; idColumn && nameColumn && i < records->Count(); ++i) {
+      auto* record = static_cast<TRvsRecord*>(records->GetItem(i));
+      if (record->GetDataC(idColumn).AsString() == board) {
+        name = record->GetDataC(nameColumn).AsString();
+        break;
+      }
+    }
+    names.append(name);
+  }
+  return Format(QStringLiteral("%s - %s - %s"), formCaption, setName,
+                names.join(QStringLiteral(", ")));
+}
+
 QStringList TValueSetEditModel::AvailableKeys() const {
-  QStringList result;
-  for (int i = 0; fView && i < fView->Count(); ++i)
-    result.append(RecordKey(fView->Records()->GetItem(i)));
-  return result;
+  return ValueSetViewKeys(fView, fKeyColumns);
 }
 
 QStringList TValueSetEditModel::SelectedKeys() const {
-  QStringList result;
-  for (int i = 0; fSelectedView && i < fSelectedView->Count(); ++i)
-    result.append(RecordKey(fSelectedView->Records()->GetItem(i)));
-  return result;
+  return ValueSetViewKeys(fSelectedView, fKeyColumns);
 }
 
 void TValueSetEditModel::EnsureList(std::unique_ptr<TValueList>& list) const {

@@ -56,6 +56,9 @@ class TValueSetEditModel {
   TValueSet* Set() const { return fSet; }
   const QStringList& Boards() const { return fBoards; }
   QString SelectedTitle() const;
+  // The window caption: `formCaption` and the set's name, and with two boards or more in the
+  // store the names of the boards edited (a board not found by its identifier).
+  QString Caption(const QString& formCaption) const;
   // The prompt shown instead of the chosen records, or empty when they are shown.
   QString Prompt() const { return fPrompt; }
 

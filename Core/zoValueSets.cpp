@@ -6,6 +6,8 @@
 #include "Platform/Rtl/Win1251Text.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
@@ -182,6 +184,24 @@ void TValueList::LoadFromXML(const TXmlNode& node) {
   // An external set's lists are include lists: a file saying otherwise is not obeyed.
   if (!dynamic_cast<TExternalValueSet*>(fOwner))
     fExcludeMode = exclude;
+}
+
+QString ValueSetRecordKey(TRvsRecord* record, const std::vector<TRvsColumn*>& keyColumns) {
+  QString key;
+  for (size_t i = 0; i < keyColumns.size(); ++i) {
+    if (i > 0)
+      key += u'\t';
+    if (keyColumns[i])
+      key += record->GetDataC(keyColumns[i]).AsString();
+  }
+  return key;
+}
+
+QStringList ValueSetViewKeys(TRvsView* view, const std::vector<TRvsColumn*>& keyColumns) {
+  QStringList result;
+  for (int i = 0; view && i < view->Count(); ++i)
+    result.append(ValueSetRecordKey(view->Records()->GetItem(i), keyColumns));
+  return result;
 }
 
 bool XmlCanCarry(const QString& text) {

@@ -23,7 +23,10 @@
 #include <vector>
 
 class QObject;
+class TRvsColumn;
+class TRvsRecord;
 class TRvsStore;
+class TRvsView;
 class TXmlNode;
 
 enum TValueSetType {
@@ -47,6 +50,12 @@ bool ValueSetTypeFromText(const QString& text, TValueSetType& kind);
 
 class TValueSet;
 class TValueSets;
+
+// A record's key: its values in `keyColumns` (a set's id fields; a null column gives an
+// empty part) joined by TAB.
+QString ValueSetRecordKey(TRvsRecord* record, const std::vector<TRvsColumn*>& keyColumns);
+// The keys of the records `view` shows, in its order; none without a view.
+QStringList ValueSetViewKeys(TRvsView* view, const std::vector<TRvsColumn*>& keyColumns);
 
 // Whether XML 1.0 can carry the text: no control character other than TAB, no U+FFFE or
 // U+FFFF, no unpaired surrogate.

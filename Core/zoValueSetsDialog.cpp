@@ -295,13 +295,17 @@ bool TValueSetsModel::MultiSelect() const {
   return !(fValueSets.Count() == 1 && fValueSets.GetByIndex(0)->Id() == vstSecs);
 }
 
-void TValueSetsModel::Open(const QString& valueSet, const QString& boardId) {
+void TValueSetsModel::Open(const QString& valueSet, const QString& boardId,
+                           bool singleBoardMarket) {
   fCurrentIndex = 0;
   for (int i = 0; i < fValueSets.Count(); ++i)
     if (!valueSet.isEmpty() && fValueSets.GetByIndex(i)->IdAsText() == valueSet)
       fCurrentIndex = i;
   fChosen.clear();
-  if (!boardId.isEmpty()) {
+  if (singleBoardMarket) {
+    if (BoardCount() > 0)
+      fChosen.push_back(0);
+  } else if (!boardId.isEmpty()) {
     const int row = BoardIndex(boardId);
     if (row >= 0)
       fChosen.push_back(row);
@@ -329,14 +333,7 @@ void TValueSetsModel::SetChosen(const std::vector<int>& rows) {
 }
 
 QString TValueSetsModel::RecordKey(TRvsRecord* record) const {
-  QString key;
-  for (size_t i = 0; i < fKeyColumns.size(); ++i) {
-    if (i > 0)
-      key += u'\t';
-    if (fKeyColumns[i])
-      key += record->GetDataC(fKeyColumns[i]).AsString();
-  }
-  return key;
+  return ValueSetRecordKey(record, fKeyColumns);
 }
 
 void TValueSetsModel::SetupKeyColumns() {
@@ -379,10 +376,7 @@ TRvsView* TValueSetsModel::SelectView(bool selected) {
 }
 
 QStringList TValueSetsModel::Keys(TRvsView* view) {
-  QStringList result;
-  for (int i = 0; view && i < view->Count(); ++i)
-    result.append(RecordKey(view->Records()->GetItem(i)));
-  return result;
+  return ValueSetViewKeys(view, fKeyColumns);
 }
 
 void TValueSetsModel::BuildCommonList() {
@@ -513,6 +507,10 @@ QString TValueSetsModel::SelectedTitle() const {
   return fSelectedBoards.size() < 2
              ? fTexts.SelectedTitle
              : Format(fTexts.MultiSelectedTitle, int(fSelectedBoards.size()));
+}
+
+QString TValueSetsModel::FileNameKind() const {
+  return CurrentSet() ? KindName(CurrentSet()) : QString();
 }
 
 QString TValueSetsModel::FileNameCaption() const {

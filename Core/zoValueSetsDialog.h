@@ -121,8 +121,9 @@ class TValueSetsModel {
   // Only the securities set handed in: a single board may be chosen.
   bool MultiSelect() const;
 
-  // The page as it opens with the caller's "VALUESET" and "BOARDID".
-  void Open(const QString& valueSet, const QString& boardId);
+  // The page as it opens with the caller's "VALUESET" and "BOARDID"; on a single-board
+  // market the first board is chosen instead.
+  void Open(const QString& valueSet, const QString& boardId, bool singleBoardMarket = false);
 
   int CurrentIndex() const { return fCurrentIndex; }
   TValueSet* CurrentSet() const;
@@ -144,8 +145,12 @@ class TValueSetsModel {
   QString Prompt() const;
   QString SelectedTitle() const;
   QString FileNameCaption() const;
+  // The current file set's kind as file texts name it ("FileName" + IdAsText, else its name).
+  QString FileNameKind() const;
 
-  // The accept rules of the views the page shows.
+  // The accept rules of the views the page shows. The page shows what the set admits: an
+  // external security (non-null "SYS_EXTERNALSECURITY"), which the edit dialog never lists,
+  // is therefore shown under an exclude list, which cannot exclude it.
   bool BoardFilter(TRvsRecord* record);
   bool SelectedAccept(TRvsRecord* record);
   // A new view of the current table: the set's order and filter, the board rule; with

@@ -1,5 +1,10 @@
 #include "Core/zoValueSetsForm.h"
 
+#include "Core/zoTarvoIntf.h"
+#include "Core/zoTarvoJobs.h"
+#include "Platform/Rtl/Component.h"
+#include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/Format.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -9,7 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,6 +25,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableWidget>
@@ -128,6 +134,16 @@ void FillCombo(QComboBox* combo, TRvsView* view, const QStringList& displayField
   combo->setCurrentIndex(index < 0 ? 0 : index);
 }
 
+// The dialog's height grown by `missing` pixels, at most 80 % of the height of the work
+// area of the screen that shows it.
+int GrownHeight(QWidget* dialog, int missing) {
+  QScreen* screen = dialog->screen();
+  const int cap = screen ? screen->availableGeometry().height() * 8 / 10 : dialog->height();
+  return std::min(dialog->height() + missing, std::max(cap, dialog->height()));
+}
+
+constexpr int kStateConnected = 4;
+
 bool IsSelectAll(QKeyEvent* event) {
   return event->key() == Qt::Key_A && (event->modifiers() & Qt::ControlModifier) != 0;
 }
@@ -169,7 +185,8 @@ std::unique_ptr<TdlgValueSetEdit> TdlgValueSetEdit::Execute(QWidget* owner, TVal
 
 TdlgValueSetEdit::TdlgValueSetEdit(QWidget* owner) : TdlgBaseOkCancel(owner) {
   setObjectName(QStringLiteral("dlgValueSetEdit"));
-  resize(560, 400);
+  setWindowTitle(tr("Edit Data Set"));
+  resize(632, 322 + 40);
   auto* available = new QLabel(tr("Available:"), this);
   fSelectedLabel = new QLabel(tr("Selected:"), this);
   fAllList = NewGrid(this);
@@ -265,8 +282,7 @@ TdlgValueSetEdit::TdlgValueSetEdit(QWidget* owner) : TdlgBaseOkCancel(owner) {
 void TdlgValueSetEdit::Setup(TRvsView* view, TValueSet* set, const QString& boards,
                              bool allowEmptyPrompt, const Variant& defaultValue) {
   fModel.Setup(view, set, boards, allowEmptyPrompt, defaultValue);
-  setWindowTitle(tr("Data Set") + QStringLiteral(" - ") + set->Name() +
-                 (boards.isEmpty() ? QString() : QStringLiteral(" - ") + boards));
+  setWindowTitle(fModel.Caption(tr("Edit Data Set")));
   fDefaultPanel->setVisible(set->HasDefaults());
   Redraw();
 }
@@ -321,6 +337,22 @@ void TdlgValueSetEdit::UpdateActions() {
   fDeleteDefault->setEnabled(!fModel.Default().IsEmpty() && !fModel.Default().AsString().isEmpty());
 }
 
+void TdlgValueSetEdit::showEvent(QShowEvent* event) {
+  if (!fSized) {
+    fSized = true;
+    const int needed =
+        fAllList->verticalHeader()->defaultSectionSize() * fModel.AvailableRecordCount() +
+        (fAllList->horizontalHeader()->isVisible()
+             ? fAllList->horizontalHeader()->sizeHint().height()
+             : 0) +
+        2 * fAllList->frameWidth();
+    const int shown = fAllList->height();
+    if (shown < needed)
+      resize(width(), GrownHeight(this, needed - shown));
+  }
+  TdlgBaseOkCancel::showEvent(event);
+}
+
 bool TdlgValueSetEdit::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
@@ -342,9 +374,20 @@ bool TdlgValueSetEdit::eventFilter(QObject* watched, QEvent* event) {
 
 // --- The value sets dialog ------------------------------------------------------------------
 
+class TdlgValueSets::TLoadWaiter : public TComponent {
+ public:
+  explicit TLoadWaiter(TdlgValueSets* dialog) : fDialog(dialog) {}
+  void Done(TTarvoJob* job) { fDialog->LoadTableDone(job); }
+
+ private:
+  TdlgValueSets* fDialog;
+};
+
 TdlgValueSets::TdlgValueSets(const TValueSets& sets, TRvsStore* store, const QString& valueSet,
-                             const QString& boardId, QWidget* owner)
-    : TdlgBaseOkCancel(owner), fModel(sets, store) {
+                             const QString& boardId, const TValueSetsSession& session,
+                             QWidget* owner)
+    : TdlgBaseOkCancel(owner), fModel(sets, store), fSession(session),
+      fLoadWaiter(std::make_unique<TLoadWaiter>(this)) {
   setObjectName(QStringLiteral("dlgValueSets"));
   setWindowTitle(tr("Data Sets"));
   resize(672, 396 + 40);
@@ -391,13 +434,30 @@ TdlgValueSets::TdlgValueSets(const TValueSets& sets, TRvsStore* store, const QSt
   fAutoLoad = new QCheckBox(tr("Load automatically"), fFilePanel);
   fAutoLoad->setChecked(true);
   fileRow->addWidget(fAutoLoad);
+  fSave = new QPushButton(tr("Save..."), this);
+  fLoad = new QPushButton(tr("Load..."), this);
+  for (QPushButton* button : {fSave, fLoad})
+    button->setAutoDefault(false);
 
-  auto* boardsHeader = new QHBoxLayout;
-  boardsHeader->addWidget(new QLabel(tr("Boards:"), this));
+  fOpenDlg.DefaultExt = QStringLiteral("txt");
+  fOpenDlg.Filter = QStringLiteral("CSV (comma-separated) (*.csv)|*.csv|Text files "
+                                   "(tab-separated) (*.txt)|*.txt|All files (*.*)|*.*");
+  const QString dataSetsFilter = QStringLiteral("XML-files (*.xml)|*.xml|All files (*.*)|*.*");
+  fSaveValueSetsDlg.DefaultExt = QStringLiteral("xml");
+  fSaveValueSetsDlg.Filter = dataSetsFilter;
+  fSaveValueSetsDlg.Title = tr("Save Data Sets");
+  fLoadValueSetsDlg.DefaultExt = QStringLiteral("xml");
+  fLoadValueSetsDlg.Filter = dataSetsFilter;
+  fLoadValueSetsDlg.Title = tr("Load Data Sets");
+
+  fBoardsHeader = new QWidget(this);
+  auto* boardsHeader = new QHBoxLayout(fBoardsHeader);
+  boardsHeader->setContentsMargins(0, 0, 0, 0);
+  boardsHeader->addWidget(new QLabel(tr("Boards:"), fBoardsHeader));
   boardsHeader->addStretch();
-  boardsHeader->addWidget(new QLabel(tr("Has value set"), this));
+  boardsHeader->addWidget(new QLabel(tr("Has value set"), fBoardsHeader));
   auto* left = new QVBoxLayout;
-  left->addLayout(boardsHeader);
+  left->addWidget(fBoardsHeader);
   left->addWidget(fBoardList, 1);
   auto* commands = new QHBoxLayout;
   commands->addWidget(fSelectedLabel, 1);
@@ -414,25 +474,49 @@ TdlgValueSets::TdlgValueSets(const TValueSets& sets, TRvsStore* store, const QSt
   content->addWidget(fInfoMemo, 1);
   content->addWidget(fDefaultPanel);
   content->addWidget(fFilePanel);
-  auto* page = new QHBoxLayout(this);
-  page->setContentsMargins(8, 8, 8, 48);
-  page->addLayout(left);
-  page->addLayout(content, 1);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left);
+  columns->addLayout(content, 1);
+  // "Save..." and "Load..." stand at the bottom left, level with OK and Cancel.
+  auto* fileButtons = new QHBoxLayout;
+  fileButtons->addWidget(fSave);
+  fileButtons->addWidget(fLoad);
+  fileButtons->addStretch();
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(8, 8, 8, 8);
+  page->addLayout(columns, 1);
+  page->addLayout(fileButtons);
 
   // Images 0 to 2: no chosen board, some, every chosen board has a list; 3 and 4: the menu.
   InitImages();
   fImages = std::make_unique<TImageList>();
   fImages->AddStrip(QStringLiteral(":/valuesets/ValueSets"));
   auto* clearMenu = new QMenu(this);
-  clearMenu->addAction(fImages->Icon(3), tr("Clear for Board"), this, &TdlgValueSets::ClearBoard);
+  fClearBoardAction = clearMenu->addAction(fImages->Icon(3), tr("Clear for Board"), this,
+                                           &TdlgValueSets::ClearBoard);
   clearMenu->addAction(fImages->Icon(4), tr("Clear All"), this, &TdlgValueSets::ClearAll);
   connect(fClearCommands, &QPushButton::clicked, this,
           [this, clearMenu] { clearMenu->popup(fClearCommands->mapToGlobal(QPoint(0, 0))); });
 
-  fModel.Open(valueSet, boardId);
+  if (fSession.SingleBoardMarket) {
+    // One board: no list to choose from, and the dialog narrower by the list's room.
+    fBoardsHeader->hide();
+    fBoardList->hide();
+    fClearBoardAction->setVisible(false);
+    resize(width() - fBoardList->width() - page->contentsMargins().left(), height());
+  }
+
+  fModel.Open(valueSet, boardId, fSession.SingleBoardMarket);
   fFilling = true;
-  for (int i = 0; i < fModel.ResultingSets().Count(); ++i)
-    fTabs->addTab(fModel.ResultingSets().GetByIndex(i)->Name());
+  for (int i = 0; i < fModel.ResultingSets().Count(); ++i) {
+    TValueSet* set = fModel.ResultingSets().GetByIndex(i);
+    if (const auto* external = dynamic_cast<const TExternalValueSet*>(set))
+      for (const QString& table : external->LinkedTables)
+        RequestTable(table);
+    else
+      RequestTable(set->TableName());
+    fTabs->addTab(set->Name());
+  }
   fTabs->setCurrentIndex(fModel.CurrentIndex());
   fBoardList->setSelectionMode(fModel.MultiSelect() ? QAbstractItemView::ExtendedSelection
                                                     : QAbstractItemView::SingleSelection);
@@ -471,14 +555,9 @@ TdlgValueSets::TdlgValueSets(const TValueSets& sets, TRvsStore* store, const QSt
     fModel.UnloadExternalFile();
     Redraw();
   });
-  connect(fBrowse, &QPushButton::clicked, this, [this] {
-    const QString fileName = QFileDialog::getOpenFileName(
-        this, fModel.Texts().OpenDlgTitle.arg(fModel.CurrentSet()->Name()), QString(),
-        tr("CSV (comma-separated) (*.csv);;Text files (tab-separated) (*.txt);;All files (*)"));
-    if (!fileName.isEmpty())
-      fModel.LoadExternalFile(this, fileName);
-    Redraw();
-  });
+  connect(fBrowse, &QPushButton::clicked, this, &TdlgValueSets::BrowseClick);
+  connect(fSave, &QPushButton::clicked, this, &TdlgValueSets::SaveClick);
+  connect(fLoad, &QPushButton::clicked, this, &TdlgValueSets::LoadClick);
   connect(fAutoLoad, &QCheckBox::toggled, this, [this](bool checked) {
     if (!fFilling)
       fModel.SetAutoLoad(checked);
@@ -500,6 +579,77 @@ TdlgValueSets::TdlgValueSets(const TValueSets& sets, TRvsStore* store, const QSt
 
 TdlgValueSets::~TdlgValueSets() {
   fSelected->clearContents();
+}
+
+void TdlgValueSets::RequestTable(const QString& name) {
+  if (!fSession.Manager || name.isEmpty())
+    return;
+  fModel.LoadRequested();
+  try {
+    fSession.Manager->LoadTable(name, nullptr, false,
+                                TTarvoJobDoneEvent(fLoadWaiter.get(), &TLoadWaiter::Done), tltLoad,
+                                0);
+  } catch (const Exception&) {
+    // A table the market lacks, or a session without its interface yet (the dialog also
+    // works offline): there is nothing to wait for, and the page shows what the store holds.
+    fModel.LoadDone(false, false, QString());
+  }
+}
+
+void TdlgValueSets::LoadTableDone(TTarvoJob* job) {
+  auto* load = dynamic_cast<TTarvoLoadTableJob*>(job);
+  const bool redraw = fModel.LoadDone(job && job->Success(), load && load->fKQAccessed,
+                                      load ? load->MessageName() : QString());
+  if (redraw) {
+    fModel.UpdateView(false);
+    Redraw();
+  }
+}
+
+void TdlgValueSets::done(int result) {
+  const bool connected = fSession.Manager && fSession.Manager->State() == kStateConnected;
+  if (!fModel.CanClose(result != mrCancel, connected, false))
+    return;
+  TdlgBaseOkCancel::done(result);
+}
+
+void TdlgValueSets::showEvent(QShowEvent* event) {
+  if (!fSized) {
+    fSized = true;
+    const int rowHeight = fBoardList->count() > 0 ? fBoardList->sizeHintForRow(0) : 0;
+    const int needed = rowHeight * fBoardList->count();
+    const int shown = fBoardList->viewport()->height();
+    if (fBoardList->isVisibleTo(this) && shown < needed)
+      resize(width(), GrownHeight(this, needed - shown));
+  }
+  TdlgBaseOkCancel::showEvent(event);
+}
+
+void TdlgValueSets::BrowseClick() {
+  auto* external = dynamic_cast<TExternalValueSet*>(fModel.CurrentSet());
+  if (!external)
+    return;
+  const QFileInfo current(external->FileName());
+  fOpenDlg.Title = Format(fModel.Texts().OpenDlgTitle, fModel.FileNameKind());
+  fOpenDlg.InitialDir = external->FileName().isEmpty() ? QString() : current.absolutePath();
+  fOpenDlg.FileName = current.fileName();
+  if (fOpenDlg.Execute(this))
+    fModel.LoadExternalFile(this, fOpenDlg.FileName);
+  else
+    fModel.UpdateView(true);
+  Redraw();
+}
+
+void TdlgValueSets::SaveClick() {
+  if (fSaveValueSetsDlg.Execute(this))
+    fModel.Save(fSaveValueSetsDlg.FileName);
+}
+
+void TdlgValueSets::LoadClick() {
+  if (fModel.ReadOnly || !fLoadValueSetsDlg.Execute(this))
+    return;
+  fModel.Load(this, fLoadValueSetsDlg.FileName, FileSetFolders);
+  Redraw();
 }
 
 void TdlgValueSets::BoardsChanged() {
@@ -554,9 +704,14 @@ void TdlgValueSets::Redraw() {
 }
 
 void TdlgValueSets::UpdateActions() {
+  const bool writable = !fModel.ReadOnly;
+  fLoad->setEnabled(writable);
+  Ok()->setEnabled(writable);
+  fBrowse->setEnabled(writable);
+  fAutoLoad->setEnabled(writable && !fFileName->text().isEmpty());
   fEdit->setEnabled(fModel.CanEdit());
   fClear->setEnabled(fModel.CanClear(!fFileName->text().isEmpty()));
-  fUnload->setEnabled(fModel.CanClear(!fFileName->text().isEmpty()));
+  fUnload->setEnabled(writable && !fFileName->text().isEmpty());
   fDefault->setEnabled(fModel.CanChangeDefault());
   fDeleteDefault->setEnabled(fModel.CanChangeDefault() && !fModel.DefaultValue().IsEmpty());
 }

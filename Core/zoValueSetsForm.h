@@ -6,11 +6,13 @@
 #include "Base/zoBaseOkCancelDialog.h"
 #include "Core/zoValueSetEditDialog.h"
 #include "Core/zoValueSetsDialog.h"
+#include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -21,8 +23,10 @@ class QPushButton;
 class QTabBar;
 class QTableWidget;
 class QWidget;
+class IUlsoManager;
 class TImageList;
 class TRvsView;
+class TTarvoJob;
 
 // Fills `grid` with the records of `view`, one column per field of `fields`.
 void FillValueGrid(QTableWidget* grid, TRvsView* view, const QStringList& fields);
@@ -58,6 +62,9 @@ class TdlgValueSetEdit : public TdlgBaseOkCancel {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Grows the dialog so that the available list shows every record, up to 80 % of the
+  // work area's height.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void AddClick();
@@ -68,6 +75,7 @@ class TdlgValueSetEdit : public TdlgBaseOkCancel {
   TValueSetEditModel fModel;
   QStringList fDefaultKeys;
   bool fFilling = false;
+  bool fSized = false;
   QLabel* fSelectedLabel;
   QTableWidget* fAllList;
   QTableWidget* fSelList;
@@ -83,13 +91,23 @@ class TdlgValueSetEdit : public TdlgBaseOkCancel {
   QCheckBox* fExcludeMode;
 };
 
+// What the value sets dialog needs of the session: the facade that loads the sets' tables
+// (none: nothing is requested) and whether the market has a single board.
+struct TValueSetsSession {
+  IUlsoManager* Manager = nullptr;
+  bool SingleBoardMarket = false;
+};
+
 class TdlgValueSets : public TdlgBaseOkCancel {
   Q_OBJECT
 
  public:
   // `sets` is copied; `valueSet` and `boardId` are the caller's "VALUESET" and "BOARDID".
+  // Every set's tables are requested from the session's facade; OK is refused while some of
+  // those loads are pending on a connected session.
   TdlgValueSets(const TValueSets& sets, TRvsStore* store, const QString& valueSet,
-                const QString& boardId, QWidget* owner = nullptr);
+                const QString& boardId, const TValueSetsSession& session = {},
+                QWidget* owner = nullptr);
   ~TdlgValueSets() override;
 
   TValueSets& ResultingSets() { return fModel.ResultingSets(); }
@@ -106,6 +124,16 @@ class TdlgValueSets : public TdlgBaseOkCancel {
   QLineEdit* FileNameEdit() const { return fFileName; }
   QCheckBox* AutoLoadBox() const { return fAutoLoad; }
   QWidget* FilePanel() const { return fFilePanel; }
+  QPushButton* BrowseButton() const { return fBrowse; }
+  QPushButton* SaveButton() const { return fSave; }
+  QPushButton* LoadButton() const { return fLoad; }
+  // The file dialogs of "Browse...", "Save..." and "Load..." (tests answer them).
+  TTarvoOpenDialog& OpenDialog() { return fOpenDlg; }
+  TTarvoSaveDialog& SaveDialog() { return fSaveValueSetsDlg; }
+  TTarvoOpenDialog& LoadDialog() { return fLoadValueSetsDlg; }
+  // The folders a file named by a loaded data-sets file may be read from (empty: the home
+  // folder).
+  QStringList FileSetFolders;
 
   // "Edit...": the edit dialog for the chosen boards; `prepare` (tests) may act on the
   // dialog before it is shown and returns the modal result instead of showing it.
@@ -118,21 +146,41 @@ class TdlgValueSets : public TdlgBaseOkCancel {
     fModel.ClearAllBoards();
     Redraw();
   }
+  // OK is refused while table loads are pending on a connected session.
+  void done(int result) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Grows the dialog so that the board list shows every board, up to 80 % of the work
+  // area's height.
+  void showEvent(QShowEvent* event) override;
 
  private:
+  class TLoadWaiter;
+  void RequestTable(const QString& name);
+  void LoadTableDone(TTarvoJob* job);
+  void BrowseClick();
+  void SaveClick();
+  void LoadClick();
   void BoardsChanged();
   void Redraw();
   void UpdateActions();
 
   TValueSetsModel fModel;
+  TValueSetsSession fSession;
+  // Receives the finished loads; freed with the dialog, so a load that ends later finds
+  // its handler gone.
+  std::unique_ptr<TLoadWaiter> fLoadWaiter;
   std::unique_ptr<TImageList> fImages;
   QStringList fDefaultKeys;
   bool fFilling = false;
+  bool fSized = false;
   std::unique_ptr<TRvsView> fSelectedView;
+  TTarvoOpenDialog fOpenDlg;
+  TTarvoSaveDialog fSaveValueSetsDlg;
+  TTarvoOpenDialog fLoadValueSetsDlg;
   QListWidget* fBoardList;
+  QWidget* fBoardsHeader;
   QTabBar* fTabs;
   QLabel* fSelectedLabel;
   QTableWidget* fSelected;
@@ -149,4 +197,7 @@ class TdlgValueSets : public TdlgBaseOkCancel {
   QLineEdit* fFileName;
   QPushButton* fBrowse;
   QCheckBox* fAutoLoad;
+  QPushButton* fSave;
+  QPushButton* fLoad;
+  QAction* fClearBoardAction;
 };

@@ -16,46 +16,12 @@
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "tests/support/ValueSetsStore.h"
 
 namespace {
 
-void Chars(TRvsTable* table, const char* name, int length) {
-  table->Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(length);
-}
-
-struct TTarget {
-  TRvsStore store{QStringLiteral("IFACE")};
-  TValueSets sets;
-
-  TTarget() {
-    TRvsTable* boards = store.Tables()->Add(QStringLiteral("BOARDS"));
-    Chars(boards, "SECBOARD", 4);
-    boards->SetPrimaryKey(QStringLiteral("SECBOARD"));
-    boards->Insert({QStringLiteral("TQBR")});
-    TRvsTable* accounts = store.Tables()->Add(QStringLiteral("TRDACC"));
-    Chars(accounts, "TRDACCID", 12);
-    accounts->Insert({QStringLiteral("L01")});
-    TRvsTable* clients = store.Tables()->Add(QStringLiteral("CLIENTCODES"));
-    Chars(clients, "CLIENTCODE", 12);
-    clients->Insert({QStringLiteral("C1")});
-    TRvsTable* firms = store.Tables()->Add(QStringLiteral("FIRMS"));
-    Chars(firms, "FIRMID", 12);
-    firms->SetPrimaryKey(QStringLiteral("FIRMID"));
-    firms->Insert({QStringLiteral("MC01")});
-    TRvsTable* refs = store.Tables()->Add(QStringLiteral("SYS_BROKERREFS"));
-    Chars(refs, "SECBOARD", 4);
-    Chars(refs, "ACCOUNT", 12);
-    Chars(refs, "CLIENTCODE", 12);
-    Chars(refs, "REFERENCE", 14);
-    TRvsTable* match = store.Tables()->Add(QStringLiteral("SYS_MATCHREFS"));
-    Chars(match, "SECBOARD", 4);
-    Chars(match, "MATCHREF", 10);
-    TRvsTable* cp = store.Tables()->Add(QStringLiteral("SYS_CPTRDACC"));
-    Chars(cp, "SECBOARD", 4);
-    Chars(cp, "FIRMID", 12);
-    Chars(cp, "ACCOUNT", 12);
-    RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
-  }
+struct TTarget : tt_test::TValueSetsStore {
+  TTarget() : TValueSetsStore(tt_test::TValueSetKinds::Registered) {}
 };
 
 QByteArray Saved(TValueSets& sets) {

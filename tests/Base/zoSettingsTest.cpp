@@ -595,6 +595,36 @@ TEST_F(SettingsFiles, LayoutsTemplatesAndFilters) {
             QStringLiteral("1"));
 }
 
+// Desktop names are the user's text and the type is an identifier: neither depends on case,
+// so saving "morning" over "Morning" replaces it instead of adding a second desktop.
+TEST(LayoutStore, FindsAndDropsWithoutRegardToCase) {
+  TTarvoLayouts layouts;
+  const TXmlNode morning = layouts.Find(QStringLiteral("Morning"), QStringLiteral("custom"), true);
+  const TXmlNode day = layouts.Find(QStringLiteral("День"), QStringLiteral("custom"), true);
+  const TXmlNode session = layouts.Find(QString(), QStringLiteral("session"), true);
+  struct Case {
+    QString name;
+    QString type;
+    TXmlNode expected;
+  };
+  const Case cases[] = {
+      {QStringLiteral("morning"), QStringLiteral("custom"), morning},
+      {QStringLiteral("MORNING"), QStringLiteral("Custom"), morning},
+      {QStringLiteral("дЕНЬ"), QStringLiteral("custom"), day},
+      {QString(), QStringLiteral("SESSION"), session},
+      {QStringLiteral("Morning"), QStringLiteral("session"), TXmlNode()},
+      {QStringLiteral("Mornin"), QStringLiteral("custom"), TXmlNode()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.toStdString() + "/" + c.type.toStdString());
+    EXPECT_EQ(layouts.Find(c.name, c.type, false), c.expected);
+  }
+  EXPECT_EQ(layouts.Find(QStringLiteral("mORNING"), QStringLiteral("custom"), true), morning);
+  EXPECT_EQ(layouts.Count(), 2);
+  EXPECT_TRUE(layouts.Drop(QStringLiteral("день")));
+  EXPECT_EQ(layouts.Enum(), QStringList{QStringLiteral("Morning")});
+}
+
 TEST_F(SettingsFiles, LayoutTemplateAndFilterFilesReadAndWriteBack) {
   struct Case {
     const char* file;

@@ -22,18 +22,37 @@ class FakeMainWindowUi : public IMainWindowUi {
   // Called inside each event, after it was recorded (may be null).
   std::function<void(const QString& event)> onEvent;
 
-  // "logon", "error: <message>", "state <n>", "session opened", "close", in order.
+  // The answers of the next board choices, first first: the boards chosen, or an empty
+  // entry to cancel. Without an entry left the proposed boards are taken (all when none is
+  // proposed).
+  std::deque<std::optional<QStringList>> boardChoices;
+  // The answer of the change-password dialog.
+  bool passwordChanged = false;
+  // The answers to the quit question: Yes or No, and the check box.
+  bool confirmQuit = true;
+  bool dontAskAgain = false;
+  // Whether the window shows a splash; the core's closing call is kept in splashClosed.
+  bool hasSplash = false;
+  std::function<void()> splashClosed;
+
+  // "logon", "error: <message>", "state <n>", "session opened", "close", in order; further
+  // "task error: <caption>", "boards <proposed>", "change password",
+  // "confirm quit", "splash <ms>", "session closed <abnormal>".
   QStringList events;
   QStringList errors;
   std::vector<TTarvoClientState> states;
   int sessionsOpened = 0;
   int closes = 0;
   // The headlines of the clearing results shown, the clearing signals raised ("" removed),
-  // the update reminders and the connect actions started again.
+  // and the update reminders.
   QStringList clearingStates;
   QStringList clearingSignals;
   int updateReminders = 0;
-  int relogons = 0;
+  QStringList taskCaptions;
+  QStringList taskTexts;
+  QStringList statusTexts;
+  // The boards available at each board choice.
+  std::vector<QStringList> offeredBoards;
 
   bool AskLogon(TConnectLogon& logon) override {
     Record(QStringLiteral("logon"));
@@ -74,9 +93,46 @@ class FakeMainWindowUi : public IMainWindowUi {
     ++updateReminders;
     Record(QStringLiteral("remind update"));
   }
-  void Relogon() override {
-    ++relogons;
-    Record(QStringLiteral("relogon"));
+  void ShowTaskError(const QString& caption, const QString& text, const QString&) override {
+    taskCaptions << caption;
+    taskTexts << text;
+    errors << text;
+    Record(QStringLiteral("task error: ") + caption);
+  }
+  void ShowStatusText(const QString& text) override { statusTexts << text; }
+  bool ShowSplash(int visibleMs, const std::function<void()>& closed) override {
+    if (!hasSplash)
+      return false;
+    splashClosed = closed;
+    Record(QStringLiteral("splash %1").arg(visibleMs));
+    return true;
+  }
+  bool ConfirmQuit(bool& dontAsk) override {
+    Record(QStringLiteral("confirm quit"));
+    dontAsk = dontAskAgain;
+    return confirmQuit;
+  }
+  bool SelectBoards(QStringList& boards, const QStringList& available) override {
+    offeredBoards.push_back(available);
+    Record(QStringLiteral("boards ") + boards.join(u','));
+    if (boardChoices.empty()) {
+      if (boards.isEmpty())
+        boards = available;
+      return true;
+    }
+    std::optional<QStringList> answer = std::move(boardChoices.front());
+    boardChoices.pop_front();
+    if (!answer)
+      return false;
+    boards = *answer;
+    return true;
+  }
+  bool ChangePassword() override {
+    Record(QStringLiteral("change password"));
+    return passwordChanged;
+  }
+  void SessionClosed(bool abnormal) override {
+    Record(QStringLiteral("session closed %1").arg(int(abnormal)));
   }
 
  private:

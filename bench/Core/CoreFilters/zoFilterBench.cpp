@@ -78,6 +78,22 @@ void BM_LookupPopupRows(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupPopupRows)->Unit(benchmark::kMillisecond);
 
+// A header click on a column without a condition: a new, empty condition offers every code.
+void BM_LookupPopupRowsNoCondition(benchmark::State& state) {
+  TLookupFixture& f = Lookup();
+  for (auto _ : state) {
+    TRvsParams params;
+    TRvsParam* condition = params.Add();
+    condition->SetName("FIRM");
+    condition->SetEnabled(false);
+    TLookupEditorModel editor(f.Trades->Columns()->FindColumn("FIRM"), f.Trades, f.Browser.get());
+    editor.SetParam(condition);
+    editor.Setup();
+    benchmark::DoNotOptimize(editor.RowCount());
+  }
+}
+BENCHMARK(BM_LookupPopupRowsNoCondition)->Unit(benchmark::kMillisecond);
+
 void BM_PlainSelectBaseline(benchmark::State& state) {
   TLookupFixture& f = Lookup();
   for (auto _ : state) {

@@ -8,6 +8,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <QSet>
+#include <functional>
 
 class TFakeFilterBrowser : public IRvsFilterBrowser {
  public:
@@ -27,10 +28,18 @@ class TFakeFilterBrowser : public IRvsFilterBrowser {
   QString ActionCaption() const override { return QStringLiteral("Trades"); }
   QString ActionCode() const override { return QStringLiteral("TRADES"); }
   void PrepareLookupFilter(TRvsColumn*, TRvsParams*) override {}
+  void MapLinkedParams(const TRvsTable* table, TRvsParams* params) override {
+    if (Mapping)
+      Mapping(table, params);
+    else
+      IRvsFilterBrowser::MapLinkedParams(table, params);
+  }
 
   TRvsParams Params;
   QStringList Hidden;
   QSet<TRvsColumn*> Unfilterable;
+  // The relations of the window, as the relations manager maps them; none when unset.
+  std::function<void(const TRvsTable* table, TRvsParams* params)> Mapping;
 
  private:
   TRvsTable* fTable;

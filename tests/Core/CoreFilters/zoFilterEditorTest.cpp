@@ -177,6 +177,11 @@ TEST_F(FilterEditorTest, StringEditorOffersNoBetweenAndWritesWhatWasTyped) {
   EXPECT_EQ(param->Relation(), prEQ);
   EXPECT_FALSE(editor.Valid());
   EXPECT_EQ(editor.ConditionText(), "= <?>");
+  // The Null it wrote reads back as an empty text when the editor is set up again (the column
+  // filter does so when it reopens the editor).
+  editor.Setup();
+  EXPECT_EQ(editor.Text(), QString());
+  EXPECT_TRUE(param->Value().IsNull());
 
   editor.SetRelation(prEN);
   editor.UpdateParam();

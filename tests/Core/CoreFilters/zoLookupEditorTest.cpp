@@ -235,6 +235,57 @@ TEST_F(LookupEditorTest, WindowParametersOnTheColumnRestrictTheOfferedRows) {
   EXPECT_EQ(codes, QStringList({"MC02", "MC03", "mc02"}));
 }
 
+// A window linked to another by a relation restricts the offered rows by the linked column
+// of the source; the window's own parameters on other columns do not.
+TEST_F(LookupEditorTest, RelationsRestrictTheOfferedRowsByTheLinkedColumn) {
+  LoadFirms();
+  fBrowser->Params.Add("CLIENTFIRM", Str("MC03"));
+  const TRvsTable* mappedFor = nullptr;
+  fBrowser->Mapping = [&](const TRvsTable* table, TRvsParams* params) {
+    mappedFor = table;
+    TRvsParams mapped;
+    for (int i = 0; i < params->Count(); ++i)
+      if (params->Items(i)->Name() == "CLIENTFIRM") {
+        TRvsParam* copy = mapped.Add();
+        copy->Assign(*params->Items(i));
+        copy->SetName("FIRMID");
+      }
+    params->Assign(mapped);
+  };
+  auto editor = Editor("FIRM", Condition("FIRM"));
+  EXPECT_EQ(mappedFor, fFirms);
+  EXPECT_EQ(Codes(*editor), QStringList({"MC03"}));
+  // Without the relation the parameter says nothing of the source.
+  fBrowser->Mapping = nullptr;
+  auto unlinked = Editor("FIRM", Condition("FIRM"));
+  EXPECT_EQ(unlinked->RowCount(), 4);
+}
+
+// With a condition in force, rows that arrive or change while the editor lives still find
+// their place: the chosen rows first, the others by code.
+TEST_F(LookupEditorTest, ChangedAndNewRowsKeepTheCurrentFirstOrder) {
+  LoadFirms();
+  TRvsParam* param = Condition("FIRM");
+  param->Items()->Add()->SetValue(Str("MC02"));
+  param->SetEnabled(true);
+  auto editor = Editor("FIRM", param);
+  ASSERT_TRUE(editor->WantsPopup());
+  ASSERT_EQ(Codes(*editor).first(), "MC02");
+  TRvsRecord* third = nullptr;
+  for (int i = 0; i < editor->RowCount(); ++i)
+    if (editor->Row(i)->GetDataC(editor->CodeField()).AsString() == "MC03")
+      third = editor->Row(i);
+  ASSERT_NE(third, nullptr);
+  third->Edit();
+  third->SetDataC(editor->CodeField(), Str("MC00"));
+  third->Post();
+  fFirms->Records()->Add({Str("MC015"), Str("Delta")});
+  QStringList expected = SortedFirms();
+  expected.removeOne("MC02");
+  expected.prepend("MC02");
+  EXPECT_EQ(Codes(*editor), expected);
+}
+
 // A source reloaded while the editor lives offers every code again, and deleting the record
 // that stood for a code lets the next record with that code take its place.
 TEST_F(LookupEditorTest, AReloadedSourceOffersEveryCodeAgain) {

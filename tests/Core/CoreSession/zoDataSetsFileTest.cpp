@@ -8,6 +8,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/ValueSetsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,53 +18,12 @@
 
 namespace {
 
-void Chars(TRvsTable* table, const char* name, int length) {
-  table->Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(length);
-}
-
 // The reference tables the file sets are checked against and the file sets' own tables.
-struct TStore {
-  TRvsStore store{QStringLiteral("IFACE")};
-  TValueSets sets;
+struct TStore : tt_test::TValueSetsStore {
   QTemporaryDir dir{QDir::homePath() + QStringLiteral("/.tt-datasets-XXXXXX")};
 
-  TStore() {
-    TRvsTable* boards = store.Tables()->Add(QStringLiteral("BOARDS"));
-    Chars(boards, "SECBOARD", 4);
-    boards->SetPrimaryKey(QStringLiteral("SECBOARD"));
-    boards->Insert({QStringLiteral("TQBR")});
-    boards->Insert({QStringLiteral("EQOB")});
-    TRvsTable* accounts = store.Tables()->Add(QStringLiteral("TRDACC"));
-    Chars(accounts, "TRDACCID", 12);
-    accounts->Insert({QStringLiteral("L01")});
-    TRvsTable* clients = store.Tables()->Add(QStringLiteral("CLIENTCODES"));
-    Chars(clients, "CLIENTCODE", 12);
-    clients->Insert({QStringLiteral("C1")});
-    TRvsTable* firms = store.Tables()->Add(QStringLiteral("FIRMS"));
-    Chars(firms, "FIRMID", 12);
-    firms->SetPrimaryKey(QStringLiteral("FIRMID"));
-    firms->Insert({QStringLiteral("MC01")});
-    TRvsTable* refs = store.Tables()->Add(QStringLiteral("SYS_BROKERREFS"));
-    Chars(refs, "SECBOARD", 4);
-    Chars(refs, "ACCOUNT", 12);
-    Chars(refs, "CLIENTCODE", 12);
-    Chars(refs, "REFERENCE", 14);
-    TRvsTable* match = store.Tables()->Add(QStringLiteral("SYS_MATCHREFS"));
-    Chars(match, "SECBOARD", 4);
-    Chars(match, "MATCHREF", 10);
-    TRvsTable* cp = store.Tables()->Add(QStringLiteral("SYS_CPTRDACC"));
-    Chars(cp, "SECBOARD", 4);
-    Chars(cp, "FIRMID", 12);
-    Chars(cp, "ACCOUNT", 12);
-    RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
-  }
+  TStore() : TValueSetsStore(tt_test::TValueSetKinds::Registered) {}
 
-  TExternalValueSet* Ext(TValueSetType kind) {
-    return dynamic_cast<TExternalValueSet*>(sets.GetSet(kind));
-  }
-  int Rows(const char* table) {
-    return store.GetTable(QString::fromLatin1(table))->Records()->Count();
-  }
   QString Write(const char* name, const QByteArray& bytes) {
     QString path = dir.filePath(QString::fromLatin1(name));
     QFile file(path);

@@ -594,6 +594,57 @@ TEST(UlsoManager, OwnOrdersShowInTheBookAndValueSetsMarkTheSecurities) {
   EXPECT_TRUE(sets.GetSet(vstSecs)->WholeList()->Contains(QStringLiteral("USD000UTSTOM")));
 }
 
+// The currency catalogue names no value set for a transaction field; an overlay gives
+// ORDER's SECCODE the securities set. An order for a security the board's list leaves out is
+// then refused by the facade before it reaches the exchange, its log row completed as
+// refused; a listed security, or the value sets switched off, lets it through.
+TEST(UlsoManager, AnOrderForASecurityOutsideTheValueSetIsRefusedThroughExecute) {
+  TFacade f;
+  RegisterConfigurationBytes(QStringLiteral("KQConfiguration10"),
+                             "<Catalogue><KQ><ModifyTransactions>"
+                             "<Transaction Name=\"ORDER\">"
+                             "<Field Name=\"SECCODE\" ValueSet=\"Secs\"/>"
+                             "</Transaction>"
+                             "</ModifyTransactions></KQ></Catalogue>");
+  TValueSets sets;
+  RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
+  TValueList* cets = sets.GetSet(vstSecs)->NeedList(QStringLiteral("CETS"));
+  cets->Include(QStringLiteral("OTHER"));
+  f.manager->SetValueSets(&sets, true);
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  struct TCase {
+    const char* name;
+    bool listed;
+    bool useValueSets;
+    bool refused;
+  };
+  const TCase cases[] = {
+      {"not in the board's list", false, true, true},
+      {"value sets switched off", false, false, false},
+      {"in the board's list", true, true, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.listed)
+      cets->Include(QStringLiteral("USD000UTSTOM"));
+    f.manager->SetValueSets(&sets, c.useValueSets);
+    TRvsParams params;
+    FillOrder(params, 92.5, 1);
+    f.done.clear();
+    const int rows = f.Log()->Records()->Count();
+    f.manager->Execute(QStringLiteral("ORDER"), &params, f.OnDone(), 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }));
+    const QString& outcome = f.done.front();
+    EXPECT_EQ(outcome.contains(u"\"USD000UTSTOM\" for field"), c.refused) << S(outcome);
+    EXPECT_EQ(outcome.contains(u"disabled by Data Sets"), c.refused) << S(outcome);
+    EXPECT_EQ(outcome.startsWith(u"ORDER:Y"), !c.refused) << S(outcome);
+    ASSERT_EQ(f.Log()->Records()->Count(), rows + 1);
+    if (c.refused) {
+      EXPECT_EQ(S(f.LogValue(rows, "STATUS")), "N");
+    }
+  }
+}
+
 // The engines give out their table handles each on its own, so a clearing-engine table opened
 // beside the trading engine's gets a handle one of those has too: each refresh still reaches
 // its own engine's table. A trade fills ORDERS on the trading engine and RM_POSN on the

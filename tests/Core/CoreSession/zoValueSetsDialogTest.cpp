@@ -8,6 +8,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/ValueSetsStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,55 +19,13 @@
 
 namespace {
 
-void Chars(TRvsTable* table, const char* name, int length) {
-  table->Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(length);
-}
-
 QString S(const char* text) {
   return QString::fromLatin1(text);
 }
 
 // Three boards (listed by name: Bonds EQOB, Main TQBR, Small SMAL), securities on them (one
 // external), firms and a file set of match references.
-struct TPage {
-  TRvsStore store{QStringLiteral("IFACE")};
-  TValueSets sets;
-
-  TPage() {
-    TRvsTable* boards = store.Tables()->Add(S("BOARDS"));
-    Chars(boards, "BOARDID", 4);
-    Chars(boards, "BOARDNAME", 20);
-    boards->Insert({S("TQBR"), S("Main")});
-    boards->Insert({S("EQOB"), S("Bonds")});
-    boards->Insert({S("SMAL"), S("Small")});
-    TRvsTable* secs = store.Tables()->Add(S("SECURITIES"));
-    Chars(secs, "SECBOARD", 4);
-    Chars(secs, "SECCODE", 12);
-    Chars(secs, "SHORTNAME", 20);
-    Chars(secs, "SYS_EXTERNALSECURITY", 4);
-    for (const char* code : {"SBER", "GAZP", "LKOH", "VTBR"})
-      secs->Insert({S("TQBR"), S(code), S(code), Variant()});
-    for (const char* code : {"SBER", "GAZP", "OFZ1"})
-      secs->Insert({S("EQOB"), S(code), S(code), Variant()});
-    secs->Insert({S("TQBR"), S("EXT1"), S("EXT1"), S("Y")});
-    TRvsTable* firms = store.Tables()->Add(S("FIRMS"));
-    Chars(firms, "FIRMID", 8);
-    Chars(firms, "FIRMNAME", 20);
-    for (const char* firm : {"MC01", "MC02", "MC03"})
-      firms->Insert({S(firm), S(firm)});
-    TRvsTable* match = store.Tables()->Add(S("SYS_MATCHREFS"));
-    Chars(match, "SECBOARD", 4);
-    Chars(match, "MATCHREF", 10);
-    sets.Add(std::make_unique<TValueSet>(vstSecs, S("Securities"), S("SECURITIES"), S("SECCODE"),
-                                         S("SHORTNAME"), S("SHORTNAME,SECCODE")));
-    sets.Add(std::make_unique<TValueSet>(vstFirms, S("Firms"), S("FIRMS"), S("FIRMID"),
-                                         S("FIRMNAME"), S("FIRMNAME,FIRMID")));
-    sets.Add(std::make_unique<TExternalValueSet>(vstMatchRefs, S("Match refs"), S("SYS_MATCHREFS"),
-                                                 S("MATCHREF"), S("MATCHREF"), S("MATCHREF")));
-  }
-  TValueSet* Secs() { return sets.GetSet(vstSecs); }
-  TValueSet* Firms() { return sets.GetSet(vstFirms); }
-};
+using TPage = tt_test::TValueSetsStore;
 
 // Rows of the board list: EQOB 0, TQBR 1, SMAL 2 (by name).
 constexpr int kEQOB = 0;
@@ -107,6 +66,19 @@ TEST(ValueSetsModel, PromptsAndGridForOneBoardAndNone) {
        },
        TValueSetsPage::List,
        {S("EXT1"), S("LKOH"), S("SBER")},
+       2},
+      // The edit dialog never lists an external security, so an exclude list never excludes
+      // it: the set admits it, and the page shows what the set admits.
+      {"exclude list: every record not excluded, the external security too",
+       0,
+       {kTQBR},
+       [](TPage& p) {
+         TValueList* list = p.Secs()->NeedList(S("TQBR"));
+         list->SetExcludeMode(true);
+         list->Exclude(S("SBER"));
+       },
+       TValueSetsPage::List,
+       {S("EXT1"), S("GAZP"), S("LKOH"), S("VTBR")},
        2},
       {"file set without a file", 2, {kTQBR}, [](TPage&) {}, TValueSetsPage::NoFile, {}, 0},
       {"file set with records of another board only",

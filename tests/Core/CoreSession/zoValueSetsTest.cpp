@@ -8,57 +8,15 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/ValueSetsStore.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-void Chars(TRvsTable* table, const char* name, int length) {
-  table->Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(length);
-}
-
 // The reference tables the loaders check against, and the three local tables.
-struct TRefStore {
-  TRvsStore store{QStringLiteral("IFACE")};
-  TValueSets sets;
-
-  TRefStore() {
-    TRvsTable* boards = store.Tables()->Add(QStringLiteral("BOARDS"));
-    Chars(boards, "SECBOARD", 4);
-    boards->SetPrimaryKey(QStringLiteral("SECBOARD"));
-    boards->Insert({QStringLiteral("TQBR")});
-    boards->Insert({QStringLiteral("EQOB")});
-    TRvsTable* accounts = store.Tables()->Add(QStringLiteral("TRDACC"));
-    Chars(accounts, "TRDACCID", 12);
-    accounts->Insert({QStringLiteral("L01")});
-    TRvsTable* clients = store.Tables()->Add(QStringLiteral("CLIENTCODES"));
-    Chars(clients, "CLIENTCODE", 12);
-    clients->Insert({QStringLiteral("C1")});
-    TRvsTable* firms = store.Tables()->Add(QStringLiteral("FIRMS"));
-    Chars(firms, "FIRMID", 12);
-    firms->SetPrimaryKey(QStringLiteral("FIRMID"));
-    firms->Insert({QStringLiteral("MC01")});
-    TRvsTable* refs = store.Tables()->Add(QStringLiteral("SYS_BROKERREFS"));
-    Chars(refs, "SECBOARD", 4);
-    Chars(refs, "ACCOUNT", 12);
-    Chars(refs, "CLIENTCODE", 12);
-    Chars(refs, "REFERENCE", 14);
-    TRvsTable* match = store.Tables()->Add(QStringLiteral("SYS_MATCHREFS"));
-    Chars(match, "SECBOARD", 4);
-    Chars(match, "MATCHREF", 10);
-    TRvsTable* cp = store.Tables()->Add(QStringLiteral("SYS_CPTRDACC"));
-    Chars(cp, "SECBOARD", 4);
-    Chars(cp, "FIRMID", 12);
-    Chars(cp, "ACCOUNT", 12);
-    RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
-  }
-
-  TExternalValueSet* Set(TValueSetType kind) {
-    return dynamic_cast<TExternalValueSet*>(sets.GetSet(kind));
-  }
-  int Rows(const char* table) {
-    return store.GetTable(QString::fromLatin1(table))->Records()->Count();
-  }
+struct TRefStore : tt_test::TValueSetsStore {
+  TRefStore() : TValueSetsStore(tt_test::TValueSetKinds::Registered) {}
 };
 
 QByteArray Lines(std::initializer_list<const char*> lines) {
@@ -104,10 +62,10 @@ TEST(ValueSetLoaders, EachLineIsCheckedAndBadOnesAreReported) {
     SCOPED_TRACE(c.name);
     TRefStore fixture;
     QString errors;
-    const int read = fixture.Set(c.kind)->LoadFromBytes(nullptr, QStringLiteral("refs.txt"),
+    const int read = fixture.Ext(c.kind)->LoadFromBytes(nullptr, QStringLiteral("refs.txt"),
                                                         c.bytes, &fixture.store, errors);
     EXPECT_EQ(read, c.read);
-    EXPECT_EQ(fixture.store.GetTable(fixture.Set(c.kind)->TableName())->Records()->Count(), c.rows);
+    EXPECT_EQ(fixture.store.GetTable(fixture.Ext(c.kind)->TableName())->Records()->Count(), c.rows);
     EXPECT_EQ(errors, QString::fromLatin1(c.errors));
   }
 }
@@ -116,7 +74,7 @@ TEST(ValueSetLoaders, SumOfClientCodeAndReferenceIsCapped) {
   TRefStore fixture;
   QString errors;
   fixture.store.GetTable(QStringLiteral("CLIENTCODES"))->Insert({QStringLiteral("C123456789")});
-  fixture.Set(vstBrokerRefs)
+  fixture.Ext(vstBrokerRefs)
       ->LoadFromBytes(nullptr, QString(), Lines({"TQBR\tL01\tC123456789\tR123456789"}),
                       &fixture.store, errors);
   EXPECT_EQ(errors,
@@ -131,7 +89,7 @@ TEST(ValueSetLoaders, ErrorTextListsTenLinesThenAnEllipsis) {
     bytes += "ZZZZ\tM1\n";
   QString errors;
   EXPECT_EQ(
-      fixture.Set(vstMatchRefs)->LoadFromBytes(nullptr, QString(), bytes, &fixture.store, errors),
+      fixture.Ext(vstMatchRefs)->LoadFromBytes(nullptr, QString(), bytes, &fixture.store, errors),
       12);
   const QStringList lines = errors.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 11);
@@ -152,7 +110,7 @@ TEST(ValueSetLoaders, EncodingIsDecidedByTheByteOrderMark) {
     SCOPED_TRACE(c.name);
     TRefStore fixture;
     QString errors;
-    fixture.Set(vstMatchRefs)->LoadFromBytes(nullptr, QString(), c.bytes, &fixture.store, errors);
+    fixture.Ext(vstMatchRefs)->LoadFromBytes(nullptr, QString(), c.bytes, &fixture.store, errors);
     EXPECT_EQ(errors, QString());
     TRvsTable* table = fixture.store.GetTable(QStringLiteral("SYS_MATCHREFS"));
     ASSERT_EQ(table->Records()->Count(), 1);
@@ -166,7 +124,7 @@ TEST(ValueSetLoaders, UnknownClientCodeAsksUntilTheBoxIsTicked) {
   dialogs.Answer(mrNo, QStringLiteral("line 1: client code \"X1\""));
   dialogs.Answer(mrYes, QStringLiteral("line 2: client code \"X2\""), true);
   QString errors;
-  fixture.Set(vstBrokerRefs)
+  fixture.Ext(vstBrokerRefs)
       ->LoadFromBytes(nullptr, QStringLiteral("refs.txt"),
                       Lines({"TQBR\tL01\tX1\tR1", "TQBR\tL01\tX2\tR2", "TQBR\tL01\tX3\tR3"}),
                       &fixture.store, errors);

@@ -606,8 +606,19 @@ TEST(JobMonitorExchange, LoadsOfUnknownSecuritiesSayTheSecurityExpired) {
   PumpUntil([&] { return rig.ulso->Principal()->State() == mcsDisconnected; });
 }
 
+// A main window that counts the logons started again (message 2022, the Connect action).
+class TCountingMain : public TfmBaseMain {
+ public:
+  using TfmBaseMain::TfmBaseMain;
+  int relogons = 0;
+  void ConnectExecute() override {
+    ++relogons;
+    TfmBaseMain::ConnectExecute();
+  }
+};
+
 // The main window hands its trading client's jobs to its monitor: a refused logon is shown
-// in the job's dialog (not as a plain error) and the logon starts again.
+// in the job's dialog once (not as a plain error) and exactly one new logon starts.
 TEST(MainWindowJobs, ARefusedLogonIsShownAndStartsTheLogonAgain) {
   ClearConfigurationResources();
   RegisterCoreConfiguration();
@@ -646,12 +657,18 @@ TEST(MainWindowJobs, ARefusedLogonIsShownAndStartsTheLogonAgain) {
   tt_test::ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrClose);
   {
-    TfmBaseMain main(ui, edition, env, LibraryFolder());
+    TCountingMain main(ui, edition, env, LibraryFolder());
+    main.SetConnection(&profile);
+    main.Settings().ConfirmQuit = false;
     main.initialize();
     ASSERT_NE(main.Jobs(), nullptr);
     ASSERT_TRUE(main.Connect(profile));
-    EXPECT_TRUE(PumpUntil([&] { return ui.relogons == 1; }))
+    // The new logon asks again (and is cancelled: the script has no second answer).
+    EXPECT_TRUE(PumpUntil([&] { return ui.events.count(QStringLiteral("logon")) == 2; }))
         << S(ui.events.join(u',')) << " " << dialogs.Questions().size();
+    PumpFor(500);
+    EXPECT_EQ(ui.events.count(QStringLiteral("logon")), 2) << S(ui.events.join(u','));
+    EXPECT_EQ(main.relogons, 1);
     ASSERT_EQ(dialogs.Questions().size(), 1u);
     EXPECT_EQ(dialogs.Questions().front().Kind, zoWarning);
     EXPECT_TRUE(ui.errors.isEmpty()) << S(ui.errors.join(u'|'));

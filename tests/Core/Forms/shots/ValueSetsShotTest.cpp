@@ -1,7 +1,7 @@
 // The value sets windows as a user sees them: the dialog on the securities tab with two boards
 // chosen, and the edit dialog for two boards.
 #include "Core/zoValueSetsForm.h"
-#include "tests/Core/Forms/ValueSetsStore.h"
+#include "tests/support/ValueSetsStore.h"
 #include "tests/support/Screenshot.h"
 
 #include <QListWidget>

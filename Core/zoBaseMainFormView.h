@@ -1,0 +1,142 @@
+#pragma once
+// TfmBaseMainView: the main window on the screen, a QMainWindow implementing the core's
+// window port (IMainWindowUi) over a TfmBaseMain. It holds the desktop area with the boards'
+// panels, the sheets toolbar with its leading back button, the Window menu, and the status
+// bar: the status text, the server clock "SysTime" and the clearing engine's indicator
+// "SecondaryState" ("RE"), each coloured by its connection client's state.
+//
+// Order of creation: the view first, then the core over the view, then Attach, which builds
+// the sheets toolbar over the core (the desktop manager's host), initializes the core (so
+// the desktop manager finds the toolbar and the desktop area) and then hands the toolbar the
+// manager. The core goes before the view: its desktop manager takes its panels and sheet
+// buttons from the view as it frees them.
+//
+// Keys: Alt+1 .. Alt+9 are reserved for sheet switching and reach the desktop manager before
+// the focused control, even a grid that claims every key for itself.
+//
+// Logon, until the logon dialog exists: the answers come from the credentials file named by
+// the environment variable TRADETERM_CREDENTIALS (format and checks: zoLogonCredentials.h).
+
+#include "Core/zoBaseMainForm.h"
+#include "Core/zoBaseMainFormStatus.h"
+#include "Platform/Rtl/FormatSettings.h"
+#include "Platform/Ui/ImageList.h"
+#include "Platform/Ui/ShortcutDispatcher.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMenu;
+class QProgressBar;
+class TMDIBusyCurtain;
+class TSheetToolBar;
+
+// A connection indicator or the clock: a label filled with its client's colours. A click
+// and a double click are reported (the clock shows the date after a click).
+class TIndicatorLabel : public QLabel {
+ public:
+  explicit TIndicatorLabel(const QString& caption, QWidget* parent = nullptr);
+  void SetColors(const TIndicatorColors& colors);
+  const TIndicatorColors& Colors() const { return fColors; }
+
+  std::function<void()> OnClick;
+  std::function<void()> OnDoubleClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  TIndicatorColors fColors;
+};
+
+class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialogKeyHandler {
+ public:
+  explicit TfmBaseMainView(QWidget* parent = nullptr);
+  ~TfmBaseMainView() override;
+  TfmBaseMainView(const TfmBaseMainView&) = delete;
+  TfmBaseMainView& operator=(const TfmBaseMainView&) = delete;
+
+  // Builds the window over `core` (created over this view, not initialized yet), initializes
+  // the core and draws the indicators and the title. Once only. `core` must outlive the view's
+  // use of it: the view never owns it.
+  void Attach(TfmBaseMain& core);
+  TfmBaseMain* Core() const { return fCore; }
+
+  TSheetToolBar* SheetsToolbar() const { return fSheets; }
+  // The back button's action, the sheets toolbar's first item.
+  QAction* SheetBackAction() const { return fSheetBack; }
+  QWidget* Desktop() const { return fDesktop; }
+  QMenu* WindowMenu() const { return fWindowMenu; }
+  QLabel* StatusText() const { return fStatusText; }
+  TIndicatorLabel* SysTime() const { return fSysTime; }
+  TIndicatorLabel* SecondaryState() const { return fSecondaryState; }
+
+  // The title's parts: the enabled constants with the user's values once a session is open,
+  // then the application's title.
+  void SetTitleParts(std::vector<TTitleConstant> constants, const QString& appTitle);
+  void UpdateTitle(bool withUser);
+  // Both indicators from their clients' states.
+  void UpdateIndicators();
+  // The clock's caption and hint from the server time; the millisecond part of the server
+  // time (0 without one), with which the next tick is aligned.
+  uint32_t UpdateSystemClock();
+  // The sheet images the sheet buttons show (the common images and the window's own).
+  TImageList& SheetImages() { return fSheetImages; }
+
+  // IMainWindowUi
+  bool AskLogon(TConnectLogon& logon) override;
+  void ShowError(const QString& message) override;
+  void ShowConnectionState(TTarvoClientState state) override;
+  void SessionOpened() override;
+  void CloseWindow() override;
+  std::unique_ptr<IMDIPanel> CreateBoardPanel() override;
+  IMDISheetBar* SheetBar() override;
+  int SheetButtonsStart() override { return 1; }
+  void SetDesktopBusy(bool busy) override;
+
+  // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).
+  bool DispatchDialogKey(const KeyInput& key) override;
+
+ protected:
+  // A close request runs the quit sequence; the window goes once the core closes it.
+  void closeEvent(QCloseEvent* event) override;
+  // Reserved keys of this window's controls, ahead of the control.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildStatusBar();
+  void PopulateWindowMenu();
+  void PopulateMoveToSheetMenu(QMenu* menu);
+  void ClockTick();
+  bool SheetKey(int key, Qt::KeyboardModifiers modifiers);
+
+  TfmBaseMain* fCore = nullptr;
+  // Taken once: the clock and the title format with it.
+  FormatSettings fFormat;
+  TImageList fSheetImages;
+  QWidget* fDesktop;
+  std::unique_ptr<TMDIBusyCurtain> fCurtain;
+  TSheetToolBar* fSheets = nullptr;
+  QAction* fSheetBack = nullptr;
+  QMenu* fWindowMenu = nullptr;
+  QLabel* fStatusText = nullptr;
+  QProgressBar* fProgressBar = nullptr;
+  TIndicatorLabel* fSysTime = nullptr;
+  TIndicatorLabel* fSecondaryState = nullptr;
+  QTimer fClock;
+  // The time text last shown; steady milliseconds of the last click on the clock.
+  QString fSysTimeCaption;
+  std::optional<int64_t> fSysTimeClick;
+  std::vector<TTitleConstant> fTitleConstants;
+  QString fAppTitle;
+  bool fCloseAllowed = false;
+  bool fInCloseEvent = false;
+};

@@ -1,0 +1,61 @@
+// The main window as a user first sees it (no session: both indicators red, no clock), and
+// its status bar with both engines of the local exchange connected, then with the clearing
+// engine's exchange gone.
+
+#include "tests/Core/MainWindow/MainWindowFixture.h"
+#include "tests/support/Screenshot.h"
+
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF2B05;
+constexpr uint32_t kGreen = 0xFF00FB9E;
+
+// The indicator's fill as the screen shows it, a few pixels inside its left edge.
+QRgb ShownFill(const QImage& shot, const QWidget& of, const QWidget& indicator) {
+  return PixelAt(shot, of, indicator, QPoint(3, indicator.height() / 2));
+}
+
+} // namespace
+
+TEST(MainWindowShots, EmptyWindowAndStatusBarConnectedAndClearingDropped) {
+  TMainWindow window(true);
+  TfmBaseMainView& view = *window.View;
+  view.resize(720, 420);
+  const QImage empty = Screenshot(view, QStringLiteral("main-window-empty"));
+  EXPECT_EQ(ShownFill(empty, view, *view.SysTime()), QColor::fromRgba(kRed).rgb());
+  EXPECT_EQ(ShownFill(empty, view, *view.SecondaryState()), QColor::fromRgba(kRed).rgb());
+
+  ExchangeSim trading{FxMarketOptions()};
+  auto clearing = std::make_unique<ExchangeSim>(FxMarketOptions());
+  TempFolder logs("main-window-shot");
+  ASSERT_TRUE(window.ConnectBoth(trading, *clearing, logs.Path()));
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        return view.SysTime()->Colors().Fill == kGreen &&
+               view.SecondaryState()->Colors().Fill == kGreen && !view.SysTime()->text().isEmpty();
+      },
+      5000));
+  QStatusBar& bar = *view.statusBar();
+  const QImage connected = Screenshot(bar, QStringLiteral("main-window-status-connected"));
+  EXPECT_EQ(ShownFill(connected, bar, *view.SysTime()), QColor::fromRgba(kGreen).rgb());
+  EXPECT_EQ(ShownFill(connected, bar, *view.SecondaryState()), QColor::fromRgba(kGreen).rgb());
+
+  clearing.reset();
+  // Reconnecting first (yellow), then given up (red).
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] { return window.Core->Ulso()->Secondary()->State() == mcsDisconnected; }, 20000));
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return view.SecondaryState()->Colors().Fill == kRed; }, 2000));
+  const QImage dropped = Screenshot(bar, QStringLiteral("main-window-status-clearing-dropped"));
+  EXPECT_EQ(ShownFill(dropped, bar, *view.SysTime()), QColor::fromRgba(kGreen).rgb());
+  EXPECT_EQ(ShownFill(dropped, bar, *view.SecondaryState()), QColor::fromRgba(kRed).rgb());
+
+  window.Core->Ulso()->Disconnect();
+  core_test::PumpUntil([&] { return window.Core->ConnectionState() == mcsDisconnected; }, 10000);
+}

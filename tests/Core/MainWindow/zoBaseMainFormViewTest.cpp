@@ -1,0 +1,355 @@
+// The main window on real widgets over a real core (offscreen, the terminal's application
+// object): the desktop area and the sheets toolbar the desktop manager drives, the reserved
+// Alt+digit keys reaching the manager while a grid has the focus, the status bar's indicators
+// against the local exchange with the clearing engine connected and then dropped, the clock,
+// the title and the quit sequence of a close request.
+
+#include "tests/Core/MainWindow/MainWindowFixture.h"
+
+#include "Core/zoBaseChildFrameView.h"
+#include "Core/zoLogonCredentials.h"
+#include "Core/zoMDISheetToolBar.h"
+#include "Platform/Rtl/SteadyClock.h"
+#include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
+#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+// A grid that wants every key; with `claim` it also claims every key before the short cuts
+// (as an editor does for the keys it types with).
+class TGreedyGrid : public TTarvoGridPresentation {
+ public:
+  explicit TGreedyGrid(QWidget* parent) : TTarvoGridPresentation(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    OnKeyInput = [this](const KeyInput& key) {
+      // The presses of Shift, Ctrl and Alt themselves (virtual keys 0x10 to 0x12).
+      if (key.vk >= 0x10 && key.vk <= 0x12)
+        return false;
+      Keys.push_back(key);
+      return true;
+    };
+  }
+  bool Claim = false;
+  std::vector<KeyInput> Keys;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride && Claim) {
+      event->accept();
+      return true;
+    }
+    return TTarvoGridPresentation::event(event);
+  }
+};
+
+class TGridWindow : public TfrBaseChild {
+ public:
+  TGridWindow(TMDIManager& manager, const TBaseChildClass& clazz)
+      : TfrBaseChild(manager), fClass(clazz) {
+    auto* layout = new QVBoxLayout(this);
+    Grid = new TGreedyGrid(this);
+    layout->addWidget(Grid);
+  }
+  const TBaseChildClass& Class() const override { return fClass; }
+  QString LayoutCode() const override { return {}; }
+  void SetDefaultLayout() override {}
+
+  TGreedyGrid* Grid = nullptr;
+
+ private:
+  const TBaseChildClass& fClass;
+};
+
+// On the on-top sheet: it stays in view while the sheets switch.
+TBaseChildClass gGridClass = [] {
+  TBaseChildClass clazz = FakeClass(QStringLiteral("Grid"), {cbAlwaysOnTop});
+  return clazz;
+}();
+
+void BindGrid() {
+  gGridClass.Create = [](TMDIManager& manager) -> std::unique_ptr<TBaseChild> {
+    return std::make_unique<TGridWindow>(manager, gGridClass);
+  };
+}
+
+// A steady clock driven by hand.
+class THandClock : public ISteadyClock {
+ public:
+  int64_t NowMs() const override { return Now; }
+  int64_t Now = 1000;
+};
+
+constexpr uint32_t kRed = 0xFFFF2B05;
+constexpr uint32_t kGreen = 0xFF00FB9E;
+
+uint32_t Fill(const QWidget* widget) {
+  return widget->palette().color(QPalette::Window).rgba();
+}
+
+} // namespace
+
+TEST(MainWindowView, DesktopAreaAndSheetsToolbarFollowTheManager) {
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  TSheetToolBar* bar = view.SheetsToolbar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(window.Core->SheetBar(), bar);
+  EXPECT_EQ(window.Core->GetSheetButtonsStart(), 1);
+  ASSERT_FALSE(bar->actions().isEmpty());
+  EXPECT_EQ(bar->actions().front(), view.SheetBackAction());
+  EXPECT_EQ(view.SheetBackAction()->objectName(), u"miSheetBack");
+
+  window.Manager().Empty();
+  TMDIBoard* board = window.Manager().ActiveBoard();
+  ASSERT_NE(board, nullptr);
+  // The board's panel lies in the desktop area.
+  auto* panel = dynamic_cast<QWidget*>(board->Panel());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->parentWidget(), view.Desktop());
+  board->Append(QStringLiteral("Trading"), -1);
+  board->Append(QStringLiteral("Charts"), -1);
+  ASSERT_EQ(bar->ButtonCount(), board->Count() - 1);
+  // The buttons come after the back button, in sheet order.
+  EXPECT_EQ(bar->widgetForAction(bar->actions().at(1)), bar->ButtonOf(board->Item(1)));
+  EXPECT_EQ(bar->ButtonOf(board->Item(3))->text(), u"Charts");
+  // The session's opening shows the toolbar and the title with the user part.
+  EXPECT_TRUE(bar->isHidden());
+  view.SessionOpened();
+  EXPECT_FALSE(bar->isHidden());
+
+  // Back leads to the sheet visited before; the clock's tick enables it once there is one.
+  core_test::PumpFor(600);
+  EXPECT_FALSE(view.SheetBackAction()->isEnabled());
+  board->SetActive(3);
+  board->SetActive(1);
+  EXPECT_TRUE(core_test::PumpUntil([&] { return view.SheetBackAction()->isEnabled(); }, 2000));
+  view.SheetBackAction()->trigger();
+  EXPECT_EQ(board->Active(), 3);
+}
+
+// Alt+1 .. Alt+9 reach the desktop manager before the focused grid, whether the grid only
+// takes keys in its key handler or claims them before the short cuts too; other keys and
+// digits beyond the board's sheets go to the grid.
+TEST(MainWindowView, AltDigitReachesTheManagerWhileAGridHasTheFocus) {
+  BindGrid();
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  TMDIManager& manager = window.Manager();
+  manager.Empty();
+  TMDIBoard* board = manager.ActiveBoard();
+  board->Append(QStringLiteral("Two"), -1);
+  board->Append(QStringLiteral("Three"), -1);
+  ASSERT_EQ(board->Count(), 4);
+  auto* gridWindow = dynamic_cast<TGridWindow*>(manager.AppendChild(&gGridClass, {}, {}, true));
+  ASSERT_NE(gridWindow, nullptr);
+  gridWindow->Display();
+  view.show();
+  view.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+  TGreedyGrid* grid = gridWindow->Grid;
+
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int sheetAfter; // -1: the grid takes the key, the sheet stays
+  };
+  const Case cases[] = {
+      {"Alt+1", Qt::Key_1, Qt::AltModifier, 1},
+      {"Alt+3", Qt::Key_3, Qt::AltModifier, 3},
+      {"Alt+2", Qt::Key_2, Qt::AltModifier, 2},
+      {"Alt+4 beyond the sheets", Qt::Key_4, Qt::AltModifier, -1},
+      {"Alt+0", Qt::Key_0, Qt::AltModifier, -1},
+      {"Ctrl+1", Qt::Key_1, Qt::ControlModifier, -1},
+      {"Alt+Shift+1", Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier, -1},
+      {"plain 1", Qt::Key_1, Qt::NoModifier, -1},
+  };
+  for (const bool claim : {false, true}) {
+    grid->Claim = claim;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (claim ? ", the grid claims" : ""));
+      board->SetActive(2);
+      grid->setFocus();
+      ASSERT_EQ(QApplication::focusWidget(), grid);
+      grid->Keys.clear();
+      QTest::keyClick(grid, c.key, c.modifiers);
+      if (c.sheetAfter < 0) {
+        EXPECT_EQ(board->Active(), 2);
+        EXPECT_EQ(grid->Keys.size(), 1u);
+      } else {
+        EXPECT_EQ(board->Active(), c.sheetAfter);
+        EXPECT_TRUE(grid->Keys.empty());
+      }
+    }
+  }
+  view.hide();
+}
+
+// The indicators follow their clients: red while disconnected, green for both engines once
+// connected, and the clearing engine's alone leaves green when its exchange goes away.
+TEST(MainWindowView, IndicatorsForConnectedAndForADroppedClearingEngine) {
+  TMainWindow window(true);
+  TfmBaseMainView& view = *window.View;
+  EXPECT_EQ(Fill(view.SysTime()), kRed);
+  EXPECT_EQ(Fill(view.SecondaryState()), kRed);
+  EXPECT_EQ(view.SecondaryState()->text(), u"RE");
+  EXPECT_TRUE(view.SysTime()->text().isEmpty());
+  EXPECT_TRUE(view.SysTime()->toolTip().isEmpty());
+
+  ExchangeSim trading{FxMarketOptions()};
+  auto clearing = std::make_unique<ExchangeSim>(FxMarketOptions());
+  TempFolder logs("main-window");
+  ASSERT_TRUE(window.ConnectBoth(trading, *clearing, logs.Path()))
+      << window.Core->Ulso()->Principal()->ErrorMessage().toStdString() << " / "
+      << window.Core->Ulso()->Secondary()->ErrorMessage().toStdString();
+  // The clock's tick redraws both.
+  EXPECT_TRUE(core_test::PumpUntil(
+      [&] { return Fill(view.SysTime()) == kGreen && Fill(view.SecondaryState()) == kGreen; },
+      3000));
+  EXPECT_EQ(view.SysTime()->Colors().Text, 0xFF000000u);
+  // The server's time is shown.
+  EXPECT_TRUE(core_test::PumpUntil([&] { return !view.SysTime()->text().isEmpty(); }, 3000));
+  EXPECT_FALSE(view.SysTime()->toolTip().isEmpty());
+
+  // A click shows the server's date for 2.5 s, a double click the time again at once.
+  {
+    auto* clock = new THandClock;
+    std::unique_ptr<ISteadyClock> previous = SetSteadyClock(std::unique_ptr<ISteadyClock>(clock));
+    view.UpdateSystemClock();
+    const QString timeText = view.SysTime()->text();
+    QTest::mouseClick(view.SysTime(), Qt::LeftButton);
+    const QString dateText = view.SysTime()->text();
+    EXPECT_NE(dateText, timeText);
+    EXPECT_TRUE(dateText.contains(QString::number(QDate::currentDate().year() % 100)) ||
+                dateText.contains(QString::number(QDate::currentDate().year())))
+        << dateText.toStdString();
+    clock->Now += kClockDateDisplayMs - 1;
+    view.UpdateSystemClock();
+    EXPECT_EQ(view.SysTime()->text(), dateText);
+    clock->Now += 1;
+    view.UpdateSystemClock();
+    EXPECT_NE(view.SysTime()->text(), dateText);
+    QTest::mouseClick(view.SysTime(), Qt::LeftButton);
+    EXPECT_EQ(view.SysTime()->text(), dateText);
+    QTest::mouseDClick(view.SysTime(), Qt::LeftButton);
+    EXPECT_NE(view.SysTime()->text(), dateText);
+    SetSteadyClock(std::move(previous));
+  }
+
+  TJxtClient* risk = window.Core->Ulso()->Secondary();
+  clearing.reset();
+  EXPECT_TRUE(core_test::PumpUntil([&] { return Fill(view.SecondaryState()) != kGreen; }, 10000));
+  EXPECT_EQ(view.SecondaryState()->Colors(),
+            IndicatorColors(risk->State(), risk->SystemDateTime().GWSlowdown(),
+                            risk->Statistics().Stalled() || risk->Statistics().Reconnecting()));
+  EXPECT_EQ(Fill(view.SysTime()), kGreen);
+
+  // A close request while connected disconnects first; the window goes once the session has
+  // closed.
+  view.show();
+  EXPECT_FALSE(view.close());
+  EXPECT_TRUE(view.isVisible());
+  EXPECT_TRUE(core_test::PumpUntil([&] { return !view.isVisible(); }, 10000));
+  EXPECT_EQ(window.Core->ConnectionState(), mcsDisconnected);
+  EXPECT_EQ(Fill(view.SysTime()), kRed);
+}
+
+// The Window menu lists the windows, numbered, the active one checked; an entry selects its
+// window. The move-to-sheet submenu offers the user sheets and a new one.
+TEST(MainWindowView, WindowMenuListsAndSelectsWindows) {
+  BindGrid();
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  TMDIManager& manager = window.Manager();
+  manager.Empty();
+  manager.ActiveBoard()->Append(QStringLiteral("Two"), -1);
+  std::vector<TGridWindow*> windows;
+  for (const char* caption : {"Quotes", "Trades"}) {
+    auto* opened = dynamic_cast<TGridWindow*>(manager.AppendChild(&gGridClass, {}, {}, true));
+    ASSERT_NE(opened, nullptr);
+    opened->SetCaption(QString::fromLatin1(caption));
+    opened->Display();
+    windows.push_back(opened);
+  }
+  manager.SelectFrame(windows[1]->Frame());
+  QMenu* menu = view.WindowMenu();
+  emit menu->aboutToShow();
+  QStringList texts;
+  for (QAction* action : menu->actions())
+    texts << action->text();
+  ASSERT_GE(texts.size(), 4);
+  EXPECT_EQ(texts[0], u"&1. Quotes");
+  EXPECT_EQ(texts[1], u"&2. Trades");
+  EXPECT_FALSE(menu->actions()[0]->isChecked());
+  EXPECT_TRUE(menu->actions()[1]->isChecked());
+  menu->actions()[0]->trigger();
+  EXPECT_EQ(manager.ActiveFrame(), windows[0]->Frame());
+  QMenu* move = menu->actions().back()->menu();
+  ASSERT_NE(move, nullptr);
+  QStringList moves;
+  for (QAction* action : move->actions())
+    moves << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  EXPECT_EQ(moves, (QStringList{manager.ActiveBoard()->Item(1)->Caption(), QStringLiteral("Two"),
+                                QStringLiteral("-"),
+                                TranslateMDIConst(QStringLiteral("AddNewSheet"),
+                                                  QStringLiteral("New Window..."))}))
+      << moves.join(u',').toStdString();
+}
+
+TEST(MainWindowView, TitleAndCloseRequest) {
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  EXPECT_EQ(view.windowTitle(), u"Trading Terminal");
+  view.show();
+  // Disconnected: the close request closes at once.
+  EXPECT_TRUE(view.close());
+  EXPECT_FALSE(view.isVisible());
+}
+
+// Without a credentials file there is no logon; a refused file is told, the password never.
+TEST(MainWindowView, LogonFromTheCredentialsFile) {
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  TempFolder folder("main-window-logon");
+  const std::string good = folder.File("good");
+  const std::string open = folder.File("open");
+  for (const std::string& path : {good, open}) {
+    FILE* file = fopen(path.c_str(), "w");
+    fputs("user=MU0001\npassword=demo1\nprofile=Bridge\n", file);
+    fclose(file);
+  }
+  ::chmod(good.c_str(), 0600);
+  ::chmod(open.c_str(), 0644);
+  const QByteArray previous = qgetenv(kCredentialsVariable);
+
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrOk, QString::fromLatin1(kCredentialsVariable));
+  qunsetenv(kCredentialsVariable);
+  TConnectLogon logon;
+  logon.Profile = QStringLiteral("Local");
+  EXPECT_FALSE(view.AskLogon(logon));
+
+  dialogs.Answer(mrOk, QStringLiteral("may be read or changed by others"));
+  qputenv(kCredentialsVariable, QByteArray::fromStdString(open));
+  EXPECT_FALSE(view.AskLogon(logon));
+  EXPECT_TRUE(logon.Password.isEmpty());
+
+  qputenv(kCredentialsVariable, QByteArray::fromStdString(good));
+  ASSERT_TRUE(view.AskLogon(logon));
+  EXPECT_EQ(logon.User, u"MU0001");
+  EXPECT_EQ(logon.Password, u"demo1");
+  EXPECT_EQ(logon.Profile, u"Bridge");
+  qputenv(kCredentialsVariable, previous);
+}

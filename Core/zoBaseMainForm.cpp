@@ -1,6 +1,7 @@
 #include "Core/zoBaseMainForm.h"
 
 #include "Base/zoAccessManager.h"
+#include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormJobs.h"
 #include "Core/zoBaseMainFormStore.h"
 #include "Core/zoBroadcastManager.h"
@@ -202,6 +203,9 @@ void TfmBaseMain::FormCreate() {
 
   fLibrary = ProcessLibrary();
   fLibrary->SetStore(fStore.get());
+
+  fActionCatalogue = std::make_unique<TBaseMainFormActions>();
+  fActionCatalogue->Bind(BaseMainFormHandlers(*this));
 
   fUi.ShowStatusText(QString());
   TFormCreateBroadcast created(this);
@@ -895,11 +899,18 @@ void TfmBaseMain::NotifySettingsChanged() {
 }
 
 TRvsContextAction* TfmBaseMain::FindContextAction(const QString& code) {
+  // The window's own catalogue first, then the action lists of its modules.
+  if (fActionCatalogue)
+    if (TRvsContextAction* action = fActionCatalogue->FindContextAction(code))
+      return action;
   return fBroadcastManager ? fBroadcastManager->FindContextAction(this, code) : nullptr;
 }
 
 bool TfmBaseMain::ActionAccessible(TRvsContextAction* action, TRvsMarketType /*market*/) {
-  return action != nullptr;
+  // Without a user role (before a logon) the role file allows nothing.
+  const TAccessManager& access = AccessManager();
+  return action != nullptr &&
+         access.Accessible(action, access.UserRoleSafe(), access.MarketType(), ~0U);
 }
 
 int TfmBaseMain::PageImagesCount() {

@@ -35,6 +35,7 @@
 
 class TActionList;
 class TBroadcast;
+class TBaseMainFormActions;
 class TBroardcastManager;
 class TJxtClient;
 class TJxtLibrary;
@@ -194,6 +195,8 @@ class TfmBaseMain : public QObject,
   // creation, so that it hears irFormCreate. Before initialize() only.
   void AddModule(IBroadcastListener* module) { fModules.push_back(module); }
 
+  // The window's actions, groups, menus and tool bars; null before initialize().
+  TBaseMainFormActions* ActionCatalogue() const { return fActionCatalogue.get(); }
   // The trading engine's state; mcsDisconnected before initialize().
   TTarvoClientState ConnectionState() const;
   TInitializationState InitState() const { return fInitState; }
@@ -433,6 +436,7 @@ class TfmBaseMain : public QObject,
   std::unique_ptr<TUlsoManager> fUlso;
   // The process's exchange-function library (registered once; its store follows the window).
   InterfacePtr<TJxtLibrary> fLibrary;
+  std::unique_ptr<TBaseMainFormActions> fActionCatalogue;
   // Goes before the facade and the desktop manager it reaches.
   std::unique_ptr<TMainJobMonitor> fJobs;
 };

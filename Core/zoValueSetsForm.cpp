@@ -745,3 +745,14 @@ bool TdlgValueSets::eventFilter(QObject* watched, QEvent* event) {
   }
   return TdlgBaseOkCancel::eventFilter(watched, event);
 }
+
+std::unique_ptr<TdlgValueSets>
+TValueSetsDialogClass::Create(const TValueSets& sets, TRvsStore* store, const QString& valueSet,
+                              const QString& boardId, const TValueSetsSession& session,
+                              QWidget* owner) const {
+  return std::make_unique<TdlgValueSets>(sets, store, valueSet, boardId, session, owner);
+}
+
+void RegisterValueSetsDialogs() {
+  RegisterClass(std::make_shared<TValueSetsDialogClass>());
+}

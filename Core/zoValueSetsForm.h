@@ -6,6 +6,7 @@
 #include "Base/zoBaseOkCancelDialog.h"
 #include "Core/zoValueSetEditDialog.h"
 #include "Core/zoValueSetsDialog.h"
+#include "Platform/Rtl/ClassRegistry.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 
 #include <functional>
@@ -201,3 +202,18 @@ class TdlgValueSets : public TdlgBaseOkCancel {
   QPushButton* fLoad;
   QAction* fClearBoardAction;
 };
+
+// The value sets dialog as the main window's commands find it, by its class name
+// "TdlgValueSets".
+class TValueSetsDialogClass : public TRegisteredClass {
+ public:
+  QString ClassName() const override { return QStringLiteral("TdlgValueSets"); }
+  // The arguments are those of the dialog's constructor.
+  std::unique_ptr<TdlgValueSets> Create(const TValueSets& sets, TRvsStore* store,
+                                        const QString& valueSet, const QString& boardId,
+                                        const TValueSetsSession& session,
+                                        QWidget* owner = nullptr) const;
+};
+
+// Registers the value sets dialog by its class name; the window layer calls it at start-up.
+void RegisterValueSetsDialogs();

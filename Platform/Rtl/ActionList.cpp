@@ -70,6 +70,7 @@ void TCustomAction::Assign(const TBasicAction& source) {
   SetHint(other->fHint);
   SetImageIndex(other->fImageIndex);
   SetShortCut(other->fShortCut);
+  SetSecondaryShortCuts(other->fSecondaryShortCuts);
   SetVisible(other->fVisible);
   OnHint = other->OnHint;
 }
@@ -142,6 +143,11 @@ void TCustomAction::SetImageIndex(int imageIndex) {
 
 void TCustomAction::SetShortCut(TShortCut shortCut) {
   if (Differs(fShortCut, shortCut))
+    Change();
+}
+
+void TCustomAction::SetSecondaryShortCuts(const std::vector<TShortCut>& shortCuts) {
+  if (Differs(fSecondaryShortCuts, shortCuts))
     Change();
 }
 

@@ -93,6 +93,21 @@ class TCustomAction : public TContainedAction {
   void SetImageIndex(int imageIndex);
   TShortCut ShortCut() const { return fShortCut; }
   void SetShortCut(TShortCut shortCut);
+  // Further keys that run the action as its short cut does (Ctrl+Ins besides Ctrl+C); menus
+  // show only ShortCut().
+  const std::vector<TShortCut>& SecondaryShortCuts() const { return fSecondaryShortCuts; }
+  void SetSecondaryShortCuts(const std::vector<TShortCut>& shortCuts);
+  // ShortCut() or one of the secondary short cuts; never true for scNone.
+  bool HasShortCut(TShortCut shortCut) const {
+    if (shortCut == scNone)
+      return false;
+    if (shortCut == fShortCut)
+      return true;
+    for (TShortCut secondary : fSecondaryShortCuts)
+      if (secondary == shortCut)
+        return true;
+    return false;
+  }
   bool Visible() const { return fVisible; }
   void SetVisible(bool visible);
   int GroupIndex() const { return fGroupIndex; }
@@ -116,6 +131,7 @@ class TCustomAction : public TContainedAction {
   int fGroupIndex = 0;
   THelpType fHelpType = htKeyword;
   TShortCut fShortCut = scNone;
+  std::vector<TShortCut> fSecondaryShortCuts;
   bool fChecked = false;
   bool fEnabled = true;
   bool fVisible = true;

@@ -42,6 +42,7 @@ TT_DECLARE_EXCEPTION(EInvalidOp, Exception)
 TT_DECLARE_EXCEPTION(EVariantError, Exception)
 TT_DECLARE_EXCEPTION(EListError, Exception)
 TT_DECLARE_EXCEPTION(EAssertionFailed, Exception)
+TT_DECLARE_EXCEPTION(EClassNotFound, Exception)
 // The silent abort: raised to leave an operation the user has already been told about (or
 // chose to leave). Handlers that report failures, and the action dispatcher, never show it.
 class EAbort : public Exception {

@@ -33,7 +33,7 @@ template <class Visit> bool ForEachCandidate(QWidget* focus, TShortCut shortCut,
       TActionList* list = (*lists)[l];
       for (int i = 0; i < list->ActionCount(); ++i) {
         TCustomAction* action = list->Actions(i)->AsCustomAction();
-        if (action != nullptr && action->ShortCut() == shortCut && visit(context, action))
+        if (action != nullptr && action->HasShortCut(shortCut) && visit(context, action))
           return true;
       }
       if (ActionListsVersion() != version) {
@@ -152,14 +152,24 @@ std::vector<Command> ShortcutDispatcher::Commands() {
     for (TActionList* list : ActionListsOf(context))
       for (int i = 0; i < list->ActionCount(); ++i) {
         TCustomAction* action = list->Actions(i)->AsCustomAction();
-        if (action == nullptr || action->ShortCut() == scNone)
+        if (action == nullptr)
           continue;
-        Command& command = commands[action->ShortCut()];
-        if (command.ShortCut == scNone) {
-          command.ShortCut = action->ShortCut();
-          command.Id = ShortCutToText(command.ShortCut);
-        }
-        command.Actions.push_back({context, action});
+        const auto add = [&](TShortCut shortCut) {
+          Command& command = commands[shortCut];
+          if (command.ShortCut == scNone) {
+            command.ShortCut = shortCut;
+            command.Id = ShortCutToText(shortCut);
+          }
+          // A key listed twice for one action is one entry of its command.
+          if (command.Actions.empty() || command.Actions.back().Action != action ||
+              command.Actions.back().Context != context)
+            command.Actions.push_back({context, action});
+        };
+        if (action->ShortCut() != scNone)
+          add(action->ShortCut());
+        for (TShortCut secondary : action->SecondaryShortCuts())
+          if (secondary != scNone)
+            add(secondary);
       }
   std::vector<Command> result;
   result.reserve(commands.size());

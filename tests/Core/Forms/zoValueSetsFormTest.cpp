@@ -109,6 +109,17 @@ int HeightCap(QWidget* widget) {
 
 } // namespace
 
+TEST(ValueSetsForm, FoundByItsClassName) {
+  RegisterValueSetsDialogs();
+  const auto dialogClass = GetClassAs<TValueSetsDialogClass>(S("TdlgValueSets"));
+  ASSERT_NE(dialogClass, nullptr);
+  TValueSetsStore p;
+  std::unique_ptr<TdlgValueSets> dialog =
+      dialogClass->Create(p.sets, &p.store, S("Secs"), S("TQBR"), {});
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->TabBar()->count(), 3);
+}
+
 TEST(ValueSetsForm, BoardClicksTabsAndEditRoundTrip) {
   TValueSetsStore p;
   p.sets.ClearModified();

@@ -167,6 +167,18 @@ TEST(ActionListTest, PropertiesSignalOnlyRealChanges) {
   EXPECT_TRUE(copy.AutoCheck());
   EXPECT_TRUE(copy.Checked());
   EXPECT_EQ(copy.Category(), QStringLiteral("Other"));
+
+  // A second key (Ctrl+Ins) signals once and is copied like the first.
+  const TShortCut ctrlIns = TShortCut(scCtrl | 0x2D);
+  action.SetSecondaryShortCuts({ctrlIns});
+  action.SetSecondaryShortCuts({ctrlIns});
+  EXPECT_EQ(link.Changes, 14);
+  EXPECT_TRUE(action.HasShortCut(ctrlIns));
+  EXPECT_TRUE(action.HasShortCut(TShortCut(scCtrl | 'B')));
+  EXPECT_FALSE(action.HasShortCut(scNone));
+  EXPECT_FALSE(copy.HasShortCut(ctrlIns));
+  copy.Assign(action);
+  EXPECT_EQ(copy.SecondaryShortCuts(), std::vector<TShortCut>{ctrlIns});
 }
 
 TEST(ActionListTest, HintHandlerMayRewriteOrSuppressTheHint) {

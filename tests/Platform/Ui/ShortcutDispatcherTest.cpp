@@ -173,6 +173,16 @@ TEST(ShortcutDispatcher, KeysReachTheRightAction) {
        Qt::AltModifier,
        {"SecondPage"},
        "abc"},
+      {"a secondary key runs the action as its short cut does",
+       [](Window& w) {
+         w.Add(w.frameActions, "CopyImage", scCtrl | 'C')
+             ->SetSecondaryShortCuts({TShortCut(scCtrl | VK_INSERT)});
+       },
+       inner,
+       Qt::Key_Insert,
+       Qt::ControlModifier,
+       {"CopyImage"},
+       "abc"},
       {"a disabled action alone: nothing runs",
        [](Window& w) { DisableOnUpdate(w.Add(w.mainActions, "MainCopy", scCtrl | 'C')); },
        inner,
@@ -262,6 +272,25 @@ TEST(ShortcutDispatcher, CommandsListEveryContextOfAShortCut) {
   EXPECT_EQ(ShortcutDispatcher::Commands()[1].Actions.size(), 2u);
   UnregisterActionList(nullptr, &appActions);
   EXPECT_FALSE(IsActionContext(nullptr));
+}
+
+TEST(ShortcutDispatcher, ASecondaryKeyIsACommandOfItsOwn) {
+  Window w;
+  TCustomAction* image = w.Add(w.frameActions, "CopyImage", scCtrl | 'C');
+  image->SetSecondaryShortCuts({TShortCut(scCtrl | VK_INSERT), TShortCut(scCtrl | 'C')});
+  TCustomAction* cell = w.Add(w.mainActions, "CopyCell", scCtrl | 'C');
+
+  // Ordered by short cut: Ctrl+Ins first.
+  const std::vector<Command> commands = ShortcutDispatcher::Commands();
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[0].ShortCut, scCtrl | VK_INSERT);
+  ASSERT_EQ(commands[0].Actions.size(), 1u);
+  EXPECT_EQ(commands[0].Actions[0].Action, image);
+  EXPECT_EQ(commands[1].ShortCut, scCtrl | 'C');
+  ASSERT_EQ(commands[1].Actions.size(), 2u) << "a key listed twice is one entry";
+  EXPECT_EQ(commands[1].Actions[0].Action, image);
+  EXPECT_EQ(commands[1].Actions[1].Action, cell);
+  EXPECT_EQ(ShortcutDispatcher::CommandFor(w.outer, scCtrl | VK_INSERT).Actions.size(), 0u);
 }
 
 TEST(ShortcutDispatcher, AWidgetMovedToAnotherWindowTakesThatWindowsKeys) {

@@ -2,6 +2,7 @@
 
 #include "Base/zoAccessManager.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormJobs.h"
 #include "Core/zoBaseMainFormStore.h"
 #include "Core/zoBroadcastManager.h"
 #include "Core/zoJxt.h"
@@ -88,14 +89,6 @@ const InterfacePtr<TJxtLibrary>& ProcessLibrary() {
   return kLibrary;
 }
 
-// The password-change notice of a logon reply: from the last "(11" or "(12" on; the whole
-// text when neither occurs.
-QString PasswordNoticeText(const QString& message) {
-  const qsizetype at = std::max(message.lastIndexOf(QLatin1String("(11")),
-                                message.lastIndexOf(QLatin1String("(12")));
-  return at >= 0 ? message.mid(at) : message;
-}
-
 } // namespace
 
 TfmBaseMain::TfmBaseMain(IMainWindowUi& ui, TMainEditionConfig edition,
@@ -119,6 +112,8 @@ TfmBaseMain::~TfmBaseMain() {
     }
   }
   fUpdateTimer.stop();
+  // Its queued messages are dropped with it; it reaches the facade and the desktop manager.
+  fJobs.reset();
   fPendingTables.clear();
   if (fMDIManager) {
     if (fRelationsManager)
@@ -204,6 +199,7 @@ void TfmBaseMain::FormCreate() {
   TJxtClient* clearing = fUlso->Secondary();
   clearing->OnSessionUIDChange = [this](TJxtClient*) { SessionUIDChanged(); };
   fBroadcastManager->RegisterListener(fUlso.get());
+  CreateJobMonitor();
 
   fLibrary = ProcessLibrary();
   fLibrary->SetStore(fStore.get());
@@ -227,6 +223,35 @@ void TfmBaseMain::FormCreate() {
     }
   });
   fUpdateTimer.start();
+}
+
+void TfmBaseMain::CreateJobMonitor() {
+  // The hooks run the window's own steps; a failure inside one is reported like any other
+  // failure of an event handler.
+  const auto guarded = [this](std::function<void()> step) {
+    return [this, step = std::move(step)] {
+      try {
+        step();
+      } catch (...) {
+        ReportFailure(std::current_exception());
+      }
+    };
+  };
+  TMainJobHooks hooks;
+  hooks.SessionOpen = [this] { return fInitState == isInitialized; };
+  hooks.Offline = [this] { return fOfflineMode; };
+  hooks.QuitPending = [this] { return fQuit.Pending(); };
+  hooks.RequestQuit = [this] { fQuit.Request(); };
+  hooks.Disconnect = [this] { Disconnect(); };
+  hooks.AfterConnect = guarded([this] { AfterConnect(); });
+  hooks.SessionOpened = [this] { SessionOpened(); };
+  hooks.ChangePassword = [this] { return fUi.ChangePassword(); };
+  hooks.CloseWindow = [this] { CloseIfQuitDone(); };
+  hooks.Relogon = guarded([this] { ConnectExecute(); });
+  hooks.SessionClosing = [this] { return fSessionClosing; };
+  hooks.AfterSessionClosed = guarded([this] { AfterSessionClosed(); });
+  fJobs = std::make_unique<TMainJobMonitor>(*fUlso, fUi, fMDIManager.get(), SteadyClock(),
+                                            std::move(hooks));
 }
 
 void TfmBaseMain::TarvoSessionTimer(int /*counter*/) {
@@ -302,7 +327,7 @@ void TfmBaseMain::ConnectExecute() {
     return;
   // A refused logon disconnects first: the logon comes again once the session is down.
   if (ConnectionState() != mcsDisconnected || fConnectPending) {
-    fRelogonPending = true;
+    fJobs->SetRelogonPending(true);
     return;
   }
   Connect(*fConnection);
@@ -314,7 +339,17 @@ void TfmBaseMain::Disconnect() {
 }
 
 void TfmBaseMain::PostReconnect() {
-  PostMessage(static_cast<IPostMessageListener*>(this), kMsgMainRelogon, 0, 0);
+  if (fJobs)
+    fJobs->PostReconnect();
+}
+
+void TfmBaseMain::RelogonWhenDisconnected() {
+  if (!fJobs)
+    return;
+  if (ConnectionState() == mcsDisconnected && !fConnectPending)
+    fJobs->PostReconnect();
+  else
+    fJobs->SetRelogonPending(true);
 }
 
 void TfmBaseMain::HandleMessage(TMessage& message) {
@@ -327,9 +362,6 @@ void TfmBaseMain::HandleMessage(TMessage& message) {
 
 void TfmBaseMain::WndProc(TMessage& message) {
   switch (message.Msg) {
-  case kMsgMainRelogon:
-    ConnectExecute();
-    break;
   case kBroadcastFailureMessage: {
     // NOLINTBEGIN(performance-no-int-to-ptr): LParam carries the failure
     std::unique_ptr<std::exception_ptr> failure(
@@ -421,6 +453,7 @@ void TfmBaseMain::LeaveOfflineMode() {
 
 void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
   fUi.ShowConnectionState(state);
+  fJobs->TradeClientStateChanged(state, job);
   switch (state) {
   case mcsConnecting:
   case mcsLoadingMetadata:
@@ -440,6 +473,12 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
     if (!fQuit.Pending())
       SessionClosed(unexpected);
     fSessionGood = false;
+    // A logon waiting for a disconnect that ended without its job (the server went away,
+    // the job was dropped with the queue): nothing else will start it.
+    if (unexpected && fJobs->RelogonPending() && !fQuit.Pending()) {
+      fJobs->SetRelogonPending(false);
+      PostReconnect();
+    }
     break;
   }
   default:
@@ -450,56 +489,21 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
 }
 
 void TfmBaseMain::HandleJobDone(TTarvoJob* job) {
-  if (job->JobType() == tjtConnect)
+  if (job->JobType() == tjtConnect) {
     fConnectPending = false;
-  if (fQuit.Pending()) {
-    if (job->JobType() != tjtConnect)
+    // The connect job of a pending quit ends the connect: the window closes once the
+    // facade is down, whichever of this job and the state change comes last.
+    if (fQuit.Pending()) {
+      if (fQuit.JobDone(ConnectionState()))
+        CloseIfQuitDone();
+      else
+        Disconnect();
       return;
-    if (fQuit.JobDone(ConnectionState()))
-      CloseIfQuitDone();
-    else
-      Disconnect();
-    return;
-  }
-  if (job->Success()) {
-    try {
-      if (job->JobType() == tjtConnect) {
-        if (PasswordExpiryNeedsRelogon(job)) {
-          fRelogonPending = true;
-          Disconnect();
-        } else {
-          AfterConnect();
-        }
-      } else if (job->JobType() == tjtSelectBoards) {
-        BoardsSelectedJobDone(job);
-      }
-    } catch (...) {
-      ReportFailure(std::current_exception());
     }
-    return;
   }
-  if (job->JobType() == tjtDisconnect)
-    return;
-  // A failure while the session is coming up ends it.
-  if (job->JobType() != tjtConnect && fInitState != isInitialized && !fOfflineMode)
-    Disconnect();
-  if (job->ErrorCode() == kJobResultAborted || job->ErrorCode() == kJobResultQuit || job->Silent())
-    return;
-  const QString message = TTarvoJob::TrimErrorPrefix(job->ErrorMsg());
-  fUi.ShowError(message.isEmpty() ? fUlso->Principal()->ErrorMessage() : message);
-}
-
-bool TfmBaseMain::PasswordExpiryNeedsRelogon(TTarvoJob* job) {
-  auto* connect = dynamic_cast<TTarvoConnectJob*>(job);
-  if (!connect || connect->fPwdExpIn < 0)
-    return false;
-  const int daysLeft = connect->fPwdExpIn;
-  const bool changeNow = fUi.AskPasswordChange(PasswordNoticeText(job->ErrorMsg()), daysLeft);
-  // An expired password ends the logon whatever the change dialog did; the user logs on
-  // again with the new one.
-  if (changeNow && !fUi.ChangePassword())
-    return true;
-  return daysLeft == 0;
+  // The job monitor takes it from here: the password notice and AfterConnect after a
+  // connect, SessionOpened after the board selection, the failures and their dialogs.
+  fJobs->JobStateChanged(fUlso->Principal(), job);
 }
 
 void TfmBaseMain::TarvoSessionOnline(bool online, bool failed) {
@@ -580,7 +584,7 @@ void TfmBaseMain::SelectBoardsAfterConnect() {
         ConstText(u"NoBoardsText", QStringLiteral("User ID is suspended or there are no available "
                                                   "boards in the trading system.")),
         fUlso->Principal()->ErrorMessage());
-    PostReconnect();
+    RelogonWhenDisconnected();
     return;
   }
   const TAccessManager& access = AccessManager();
@@ -634,10 +638,6 @@ void TfmBaseMain::LoadReferenceTables(bool& select) {
 void TfmBaseMain::SelectBoards(const QStringList& boards) {
   fUi.ShowStatusText(ConstText(u"SelectingBoards", QStringLiteral("Selecting boards...")));
   fUlso->Executor().SelectBoards(boards.join(u','));
-}
-
-void TfmBaseMain::BoardsSelectedJobDone(TTarvoJob* /*job*/) {
-  SessionOpened();
 }
 
 void TfmBaseMain::LoadFirmUsers() {
@@ -694,7 +694,7 @@ bool TfmBaseMain::CheckUserType() {
 void TfmBaseMain::RejectLogon(const QString& caption, const QString& text) {
   Disconnect();
   fUi.ShowTaskError(caption, text, QString());
-  PostReconnect();
+  RelogonWhenDisconnected();
 }
 
 void TfmBaseMain::SessionOpened() {
@@ -745,10 +745,6 @@ void TfmBaseMain::SessionClosed(bool abnormal) {
   ClearSessionData();
   CloseSessionDialogs();
   AfterSessionClosed();
-  if (fRelogonPending) {
-    fRelogonPending = false;
-    PostReconnect();
-  }
 }
 
 void TfmBaseMain::ClearSessionData() {

@@ -39,6 +39,7 @@ class TBaseMainFormActions;
 class TBroardcastManager;
 class TJxtClient;
 class TJxtLibrary;
+class TMainJobMonitor;
 class TPluginManager;
 class TRelationsManager;
 class TRvsAccept;
@@ -101,17 +102,17 @@ class IMainWindowUi {
     (void)available;
     return false;
   }
-  // The password expires in `daysLeft` days (0: it has expired). True when the user chose
-  // to change it now (with 0 days that is the only choice offered besides closing).
-  virtual bool AskPasswordChange(const QString& message, int daysLeft) {
-    (void)message;
-    (void)daysLeft;
-    return false;
-  }
   // The change-password dialog; true when the new password was confirmed.
   virtual bool ChangePassword() { return false; }
   // The session has closed (`abnormal`: the server went away).
   virtual void SessionClosed(bool abnormal) { (void)abnormal; }
+  // The clearing engine's connection result for the status bar's clearing indicator.
+  virtual void ShowClearingState(const TTarvoJob& job) { (void)job; }
+  // The signal of a lost clearing connection was raised ("SecondaryUnavail",
+  // "SecondaryFailure"), or removed (empty).
+  virtual void ShowClearingSignal(const QString& signal) { (void)signal; }
+  // The trading client's reminder of an available update (not forced).
+  virtual void RemindUpdate() {}
 };
 
 // Settings the window reads and writes; the window layer loads them from the global
@@ -129,9 +130,6 @@ struct TMainWindowSettings {
 
 enum TInitializationState : uint8_t { isNone, isInitializing, isInitializingStep2, isInitialized };
 enum TInitialLoadTable : uint8_t { iltMarkets, iltBoards };
-
-// Message numbers of the main window's posted messages.
-inline constexpr uint32_t kMsgMainRelogon = 2022;
 
 class TfmBaseMain : public QObject,
                     public TComponent,
@@ -177,6 +175,8 @@ class TfmBaseMain : public QObject,
   TValueSets* ValueSets() const { return fValueSets.get(); }
   TRvsParams* GlobalParams() const { return fGlobalParams.get(); }
   TJxtLibrary* ExpressionLibrary() const { return fLibrary.get(); }
+  // Reacts to the engines' jobs and states and handles the main window's posted messages.
+  TMainJobMonitor* Jobs() const { return fJobs.get(); }
   TPluginManager* PluginManager() const { return fPluginManager.get(); }
   TRvsAccept* BoardsFilter() const { return fBoardsFilter.get(); }
   // Null with ibNoMarkets.
@@ -216,12 +216,17 @@ class TfmBaseMain : public QObject,
   // False when the user cancelled, the block was refused (the port was told why) or the
   // facade refused. The password is wiped from the kept answers either way.
   bool Connect(const TKQConnection& profile);
-  // The Connect action: Connect with the profile of SetConnection (nothing without one).
-  void ConnectExecute();
+  // The Connect action: Connect with the profile of SetConnection (nothing without one); the
+  // handler of message 2022. While the facade is not yet down the logon waits for the end of
+  // the disconnect.
+  virtual void ConnectExecute();
   // Every session, pending jobs dropped.
   void Disconnect();
   // The logon again, after the current event (message 2022).
   void PostReconnect();
+  // The logon again once the facade is disconnected: posted now when it is, else when the
+  // disconnect has finished (one message either way).
+  void RelogonWhenDisconnected();
 
   // The window is shown or hidden; the first showing shows the splash (unless skipped) and
   // then starts the automatic logon.
@@ -295,7 +300,8 @@ class TfmBaseMain : public QObject,
   // The images of the common image module and the window's own sheet icons.
   virtual int StandardSheetImages() const { return 0; }
   virtual int OwnSheetImages() const { return 0; }
-  // Messages posted to the window (2022 the logon again).
+  // Messages posted to the window (a failure of a broadcast's listener); the main window's
+  // own messages are the job monitor's.
   virtual void WndProc(TMessage& message);
 
   // ---- hooks of the session's life, in the order the session meets them
@@ -366,9 +372,7 @@ class TfmBaseMain : public QObject,
   void HandleClientState(TTarvoClientState state, TTarvoJob* job);
   void HandleJobDone(TTarvoJob* job);
   void StartupTableLoaded(TTarvoJob* job);
-  void BoardsSelectedJobDone(TTarvoJob* job);
-  // The password expiry notice of a connect job; true when the logon must be repeated.
-  bool PasswordExpiryNeedsRelogon(TTarvoJob* job);
+  void CreateJobMonitor();
   void StartAutoLogon();
   void LeaveOfflineMode();
   // Closes the window when a quit is pending, no connect job runs and the facade is
@@ -395,7 +399,6 @@ class TfmBaseMain : public QObject,
   bool fSessionClosing = false;
   bool fOfflineMode = false;
   bool fWantOffline = false;
-  bool fRelogonPending = false;
   TInitializationState fInitState = isNone;
   unsigned fLoadedTables = 0;
   // A connect was started and its job has not finished: the facade may still report
@@ -434,4 +437,6 @@ class TfmBaseMain : public QObject,
   // The process's exchange-function library (registered once; its store follows the window).
   InterfacePtr<TJxtLibrary> fLibrary;
   std::unique_ptr<TBaseMainFormActions> fActionCatalogue;
+  // Goes before the facade and the desktop manager it reaches.
+  std::unique_ptr<TMainJobMonitor> fJobs;
 };

@@ -26,8 +26,7 @@ class FakeMainWindowUi : public IMainWindowUi {
   // entry to cancel. Without an entry left the proposed boards are taken (all when none is
   // proposed).
   std::deque<std::optional<QStringList>> boardChoices;
-  // The answers to the password notice and to the change-password dialog.
-  bool changePasswordNow = false;
+  // The answer of the change-password dialog.
   bool passwordChanged = false;
   // The answers to the quit question: Yes or No, and the check box.
   bool confirmQuit = true;
@@ -37,20 +36,23 @@ class FakeMainWindowUi : public IMainWindowUi {
   std::function<void()> splashClosed;
 
   // "logon", "error: <message>", "state <n>", "session opened", "close", in order; further
-  // "task error: <caption>", "boards <proposed>", "password <days>", "change password",
+  // "task error: <caption>", "boards <proposed>", "change password",
   // "confirm quit", "splash <ms>", "session closed <abnormal>".
   QStringList events;
   QStringList errors;
   std::vector<TTarvoClientState> states;
   int sessionsOpened = 0;
   int closes = 0;
+  // The headlines of the clearing results shown, the clearing signals raised ("" removed),
+  // and the update reminders.
+  QStringList clearingStates;
+  QStringList clearingSignals;
+  int updateReminders = 0;
   QStringList taskCaptions;
   QStringList taskTexts;
   QStringList statusTexts;
   // The boards available at each board choice.
   std::vector<QStringList> offeredBoards;
-  std::vector<int> passwordDays;
-  QStringList passwordMessages;
 
   bool AskLogon(TConnectLogon& logon) override {
     Record(QStringLiteral("logon"));
@@ -78,6 +80,18 @@ class FakeMainWindowUi : public IMainWindowUi {
   void CloseWindow() override {
     ++closes;
     Record(QStringLiteral("close"));
+  }
+  void ShowClearingState(const TTarvoJob& job) override {
+    clearingStates << job.ErrorClass();
+    Record(QStringLiteral("clearing state: ") + job.ErrorClass());
+  }
+  void ShowClearingSignal(const QString& signal) override {
+    clearingSignals << signal;
+    Record(QStringLiteral("clearing signal ") + signal);
+  }
+  void RemindUpdate() override {
+    ++updateReminders;
+    Record(QStringLiteral("remind update"));
   }
   void ShowTaskError(const QString& caption, const QString& text, const QString&) override {
     taskCaptions << caption;
@@ -112,12 +126,6 @@ class FakeMainWindowUi : public IMainWindowUi {
       return false;
     boards = *answer;
     return true;
-  }
-  bool AskPasswordChange(const QString& message, int daysLeft) override {
-    passwordDays.push_back(daysLeft);
-    passwordMessages << message;
-    Record(QStringLiteral("password %1").arg(daysLeft));
-    return changePasswordNow;
   }
   bool ChangePassword() override {
     Record(QStringLiteral("change password"));

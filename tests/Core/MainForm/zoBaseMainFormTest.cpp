@@ -16,6 +16,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QFile>
 
@@ -83,6 +84,13 @@ class TTestMain : public TfmBaseMain {
   uint16_t clearingPort = 0;
   bool loadUsersAtConnect = false;
   TTrace* trace = nullptr;
+  // The logons started again (the Connect action, message 2022).
+  int relogons = 0;
+
+  void ConnectExecute() override {
+    ++relogons;
+    TfmBaseMain::ConnectExecute();
+  }
 
  protected:
   void Loaded() override { ++loadedCalls; }
@@ -629,6 +637,10 @@ TEST_F(BaseMainFormTest, NoBoardsRefusesTheLogon) {
   // The new logon (cancelled here by the script running out of answers).
   EXPECT_TRUE(PumpUntil([&] { return fUi.events.count(QStringLiteral("logon")) == 2; }))
       << Events();
+  PumpFor(300);
+  EXPECT_EQ(fUi.events.count(QStringLiteral("logon")), 2) << Events();
+  EXPECT_EQ(fUi.taskCaptions.size(), 1) << Events();
+  EXPECT_EQ(main->relogons, 1);
 }
 
 // The supported roles decide who may log on; the role after ":" is given to every accepted
@@ -676,6 +688,11 @@ TEST_F(BaseMainFormTest, SupportedRolesDecideTheLogon) {
       EXPECT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));
       EXPECT_TRUE(PumpUntil([&] { return fUi.events.count(QStringLiteral("logon")) == 2; }))
           << Events();
+      // One refusal, one new logon.
+      PumpFor(300);
+      EXPECT_EQ(main->relogons, 1);
+      EXPECT_EQ(fUi.events.count(QStringLiteral("logon")), 2) << Events();
+      EXPECT_EQ(fUi.taskCaptions.size(), 1) << Events();
     }
     main.reset();
   }
@@ -695,7 +712,8 @@ TEST_F(BaseMainFormTest, NoSelectBoardsOpensWithoutTheBoardDialog) {
 }
 
 // A password that expires in 5 days may be changed later; one that has expired ends the
-// logon whatever the change dialog does.
+// logon whatever the change dialog does. The notice comes once per logon, and a logon that
+// ends starts exactly one new logon.
 TEST_F(BaseMainFormTest, ExpiringPasswords) {
   struct Case {
     const char* what;
@@ -719,11 +737,13 @@ TEST_F(BaseMainFormTest, ExpiringPasswords) {
     tt_test::ExchangeSim sim{options};
     UseExchange(sim);
     fUi = tt_test::FakeMainWindowUi();
-    fUi.changePasswordNow = c.changeNow;
     fUi.passwordChanged = c.changed;
+    const bool expired = QLatin1String(c.user) == QLatin1String("MU0006");
+    tt_test::ScriptedTaskDialogs dialogs;
+    dialogs.Answer(c.changeNow ? mrOk : mrCancel);
     auto main = MakeMain();
     fUi.logons.push_back(Logon(QString::fromLatin1(c.user), QStringLiteral("demo5")));
-    if (QLatin1String(c.user) == QLatin1String("MU0006"))
+    if (expired)
       fUi.logons.back()->Password = QStringLiteral("demo6");
     ASSERT_TRUE(main->Connect(fProfile));
     if (c.opens) {
@@ -739,8 +759,13 @@ TEST_F(BaseMainFormTest, ExpiringPasswords) {
       EXPECT_EQ(fUi.sessionsOpened, 0);
       EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
     }
-    ASSERT_EQ(fUi.passwordDays.size(), 1u) << Events();
-    EXPECT_EQ(fUi.passwordDays[0], QLatin1String(c.user) == QLatin1String("MU0005") ? 5 : 0);
+    // One notice, one change dialog when asked for, and no second logon started.
+    PumpFor(300);
+    ASSERT_EQ(dialogs.Questions().size(), 1u) << Events();
+    EXPECT_EQ(dialogs.Questions()[0].Kind, expired ? zoWarning : zoInformation);
+    EXPECT_EQ(fUi.events.count(QStringLiteral("change password")), c.changeNow ? 1 : 0);
+    EXPECT_EQ(fUi.events.count(QStringLiteral("logon")), c.opens ? 1 : 2) << Events();
+    EXPECT_EQ(main->relogons, c.opens ? 0 : 1);
     EXPECT_TRUE(fUi.errors.isEmpty()) << Events();
     main.reset();
   }

@@ -10,6 +10,7 @@
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlso.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <memory>
 
@@ -57,6 +58,10 @@ struct TMainWindow {
     risk->RegisterConnectParam(QStringLiteral("SERVER"), QStringLiteral("EXSIM-FX"), false);
     risk->RegisterConnectParam(QStringLiteral("INTERFACE"), QStringLiteral("IFC_Trade56R"), false);
     ulso.StartSessionTimer(100);
+    // The exchange reports the days left of the password at every logon: the notice is
+    // answered "Later".
+    ScriptedTaskDialogs notice;
+    notice.Answer(mrCancel, QStringLiteral("logged on"));
     ulso.Connect(dllLocal, QStringLiteral("Main"), core_test::ConnectParams(trading, logFolder),
                  Core->Store(), false);
     const bool connected =
@@ -67,7 +72,7 @@ struct TMainWindow {
             },
             20000) &&
         ulso.Principal()->State() == mcsConnected && risk->State() == mcsConnected;
-    if (!connected)
+    if (!connected || !core_test::PumpUntil([&] { return notice.Pending() == 0; }, 5000))
       return false;
     // What the session opens first: the system time (the server clock follows it) and a
     // table of each engine, so that both refresh.

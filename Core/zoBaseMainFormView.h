@@ -33,6 +33,9 @@
 #include <vector>
 
 class QMenu;
+class QToolBar;
+class TCustomAction;
+struct TMainFormItem;
 class QProgressBar;
 class TMDIBusyCurtain;
 class TSheetToolBar;
@@ -74,6 +77,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QAction* SheetBackAction() const { return fSheetBack; }
   QWidget* Desktop() const { return fDesktop; }
   QMenu* WindowMenu() const { return fWindowMenu; }
+  // The catalogue's tool bars by name, in the catalogue's order.
+  const std::vector<QToolBar*>& CatalogueToolbars() const { return fToolbars; }
   QLabel* StatusText() const { return fStatusText; }
   TIndicatorLabel* SysTime() const { return fSysTime; }
   TIndicatorLabel* SecondaryState() const { return fSecondaryState; }
@@ -100,6 +105,15 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   IMDISheetBar* SheetBar() override;
   int SheetButtonsStart() override { return 1; }
   void SetDesktopBusy(bool busy) override;
+  void ShowTaskError(const QString& caption, const QString& text, const QString& details) override;
+  void ShowStatusText(const QString& text) override;
+  // There are no splash pictures: the core goes on at once.
+  bool ShowSplash(int visibleMs, const std::function<void()>& closed) override;
+  bool ConfirmQuit(bool& dontAskAgain) override;
+  bool SelectBoards(QStringList& boards, const QStringList& available) override;
+  bool AskPasswordChange(const QString& message, int daysLeft) override;
+  bool ChangePassword() override;
+  void SessionClosed(bool abnormal) override;
 
   // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).
   bool DispatchDialogKey(const KeyInput& key) override;
@@ -112,6 +126,13 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
 
  private:
   void BuildMenus();
+  // The items of a catalogue menu into `menu`, and of a catalogue tool bar into `bar`; items
+  // whose action is missing (an action module not attached, a handler still to come) are
+  // left out, and so are separators that would lead, trail or double.
+  void AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>& items);
+  void AddToolbarItems(QToolBar* bar, const std::vector<TMainFormItem>& items);
+  // The catalogue's action of an item that the window can run, or none.
+  TCustomAction* UsableAction(const TMainFormItem& item) const;
   void BuildStatusBar();
   void PopulateWindowMenu();
   void PopulateMoveToSheetMenu(QMenu* menu);
@@ -127,6 +148,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   TSheetToolBar* fSheets = nullptr;
   QAction* fSheetBack = nullptr;
   QMenu* fWindowMenu = nullptr;
+  std::vector<QToolBar*> fToolbars;
   QLabel* fStatusText = nullptr;
   QProgressBar* fProgressBar = nullptr;
   TIndicatorLabel* fSysTime = nullptr;

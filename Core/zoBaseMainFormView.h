@@ -1,7 +1,8 @@
 #pragma once
 // TfmBaseMainView: the main window on the screen, a QMainWindow implementing the core's
 // window port (IMainWindowUi) over a TfmBaseMain. It holds the desktop area with the boards'
-// panels, the sheets toolbar with its leading back button, the Window menu, and the status
+// panels, the main menu and tool bars of the action catalogue (entries bound to the catalogue's
+// actions), the sheets toolbar with its leading back button, the Window menu, and the status
 // bar: the status text, the server clock "SysTime" and the clearing engine's indicator
 // "SecondaryState" ("RE"), each coloured by its connection client's state.
 //
@@ -16,6 +17,7 @@
 //
 // Logon, until the logon dialog exists: the answers come from the credentials file named by
 // the environment variable TRADETERM_CREDENTIALS (format and checks: zoLogonCredentials.h).
+// Questions and notices of the core go through the task dialog service.
 
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormStatus.h"

@@ -1,6 +1,8 @@
 #include "Core/zoBaseMainFormView.h"
 
+#include "Base/DialogParams.h"
 #include "Base/TaskDialogs.h"
+#include "Core/zoBaseMainFormActions.h"
 #include "Core/zoJxt.h"
 #include "Core/zoLogonCredentials.h"
 #include "Core/zoMDISheetBar.h"
@@ -9,7 +11,10 @@
 #include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/SteadyClock.h"
+#include "Platform/Ui/ActionLink.h"
+#include "Platform/Ui/ActionUpdater.h"
 #include "libraries/TarvoControls/Source/MDI.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -21,6 +26,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QToolBar>
 
 // Of zoMDILayerEditDialog.h (CoreForms), whose dialog base declares a border style "bsSingle"
 // of its own beside the desktop widgets' one: the two headers cannot meet in one file.
@@ -36,6 +42,22 @@ TIndicatorColors ClientColors(TJxtClient* client) {
   TJxtClientStatistics& statistics = client->Statistics();
   return IndicatorColors(client->State(), client->SystemDateTime().GWSlowdown(),
                          statistics.Stalled() || statistics.Reconnecting());
+}
+
+QString ConstText(QStringView key, const QString& english) {
+  return Translator().Translate(u"Consts", key, english);
+}
+
+// Drops a trailing separator of a menu or tool bar.
+void DropTrailingSeparator(QWidget* owner) {
+  const QList<QAction*> actions = owner->actions();
+  if (!actions.isEmpty() && actions.back()->isSeparator())
+    owner->removeAction(actions.back());
+}
+
+bool EndsWithSeparatorOrEmpty(const QWidget* owner) {
+  const QList<QAction*> actions = owner->actions();
+  return actions.isEmpty() || actions.back()->isSeparator();
 }
 
 Qt::KeyboardModifiers ModifiersOf(TShiftState shift) {
@@ -140,11 +162,126 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   ClockTick();
 }
 
+TCustomAction* TfmBaseMainView::UsableAction(const TMainFormItem& item) const {
+  TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr;
+  if (!catalogue || item.Action.isEmpty())
+    return nullptr;
+  TContainedAction* contained = catalogue->ItemAction(item.Owner, item.Action);
+  TCustomAction* action = contained ? contained->AsCustomAction() : nullptr;
+  if (!action)
+    return nullptr;
+  // An action of the catalogue whose command is still to come would do nothing.
+  if (item.Owner.isEmpty()) {
+    if (const TMainFormActionInfo* info = catalogue->ActionInfo(item.Action)) {
+      const QString handler = info->Handlers.value(QStringLiteral("OnExecute"));
+      if (!handler.isEmpty() && PendingMainFormHandlers().contains(handler))
+        return nullptr;
+    }
+  }
+  return action;
+}
+
+void TfmBaseMainView::AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>& items) {
+  for (const TMainFormItem& item : items) {
+    if (!item.Visible)
+      continue;
+    switch (item.Kind) {
+    case ikSeparator:
+      if (!EndsWithSeparatorOrEmpty(menu))
+        menu->addSeparator();
+      break;
+    case ikSubmenu: {
+      if (item.Items.empty())
+        break; // filled at run time by commands still to come
+      auto* sub = new QMenu(item.Caption, menu);
+      sub->setObjectName(item.Name);
+      AddMenuItems(sub, item.Items);
+      DropTrailingSeparator(sub);
+      if (sub->isEmpty()) {
+        delete sub;
+        break;
+      }
+      ActionUpdater::WatchMenu(sub);
+      menu->addMenu(sub);
+      break;
+    }
+    case ikAction:
+      if (TCustomAction* action = UsableAction(item)) {
+        QAction* entry = ActionLink::CreateAction(action, menu);
+        if (!item.Name.isEmpty())
+          entry->setObjectName(item.Name);
+        menu->addAction(entry);
+      }
+      break;
+    case ikToggle:
+    case ikPlaceholder:
+    case ikControl:
+      break;
+    }
+  }
+}
+
+void TfmBaseMainView::AddToolbarItems(QToolBar* bar, const std::vector<TMainFormItem>& items) {
+  for (const TMainFormItem& item : items) {
+    if (!item.Visible)
+      continue;
+    if (item.Kind == ikSeparator) {
+      if (!EndsWithSeparatorOrEmpty(bar))
+        bar->addSeparator();
+    } else if (item.Kind == ikAction) {
+      if (TCustomAction* action = UsableAction(item)) {
+        QAction* entry = ActionLink::CreateAction(action, bar);
+        if (!item.Name.isEmpty())
+          entry->setObjectName(item.Name);
+        bar->addAction(entry);
+      }
+    }
+  }
+}
+
 void TfmBaseMainView::BuildMenus() {
-  // The action catalogue's menus and tool bars are built in front of the Window menu.
-  fWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
-  fWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
-  connect(fWindowMenu, &QMenu::aboutToShow, this, [this] { PopulateWindowMenu(); });
+  // The catalogue's menus in its order; its Window menu's place takes the window's own list
+  // of windows (last when the catalogue has none). Menus left without items are left out.
+  auto addWindowMenu = [this] {
+    fWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    fWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
+    connect(fWindowMenu, &QMenu::aboutToShow, this, [this] { PopulateWindowMenu(); });
+  };
+  if (TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr) {
+    for (const TMainFormItem& top : catalogue->MainMenu().Items) {
+      if (top.Kind != ikSubmenu || !top.Visible)
+        continue;
+      if (top.Name == u"WinMenu") {
+        addWindowMenu();
+        continue;
+      }
+      auto* menu = new QMenu(top.Caption, menuBar());
+      menu->setObjectName(top.Name);
+      AddMenuItems(menu, top.Items);
+      DropTrailingSeparator(menu);
+      if (menu->isEmpty()) {
+        delete menu;
+        continue;
+      }
+      ActionUpdater::WatchMenu(menu);
+      menuBar()->addMenu(menu);
+    }
+    for (const TMainFormToolbar& description : catalogue->Toolbars()) {
+      auto* bar = new QToolBar(description.Caption, this);
+      bar->setObjectName(description.Name);
+      AddToolbarItems(bar, description.Items);
+      DropTrailingSeparator(bar);
+      if (bar->actions().isEmpty()) {
+        delete bar;
+        continue;
+      }
+      addToolBar(description.Dock == u"dkBottom" ? Qt::BottomToolBarArea : Qt::TopToolBarArea, bar);
+      bar->setVisible(description.Visible);
+      fToolbars.push_back(bar);
+    }
+  }
+  if (!fWindowMenu)
+    addWindowMenu();
 }
 
 void TfmBaseMainView::BuildStatusBar() {
@@ -255,6 +392,69 @@ bool TfmBaseMainView::AskLogon(TConnectLogon& logon) {
 
 void TfmBaseMainView::ShowError(const QString& message) {
   TaskMessageDlg(message, zoError, {mrOk});
+}
+
+void TfmBaseMainView::ShowTaskError(const QString& caption, const QString& text,
+                                    const QString& details) {
+  std::unique_ptr<TDialogParameter> more;
+  if (!details.isEmpty())
+    more = std::make_unique<TdpMemo>(details, true);
+  ShowTaskDialogEx(this, caption, QString(), {mrOk}, QStringList(), nullptr, std::move(more), text,
+                   QString(), zoError, nullptr, 0, mrOk);
+}
+
+void TfmBaseMainView::ShowStatusText(const QString& text) {
+  fStatusText->setText(text);
+}
+
+bool TfmBaseMainView::ShowSplash(int visibleMs, const std::function<void()>& closed) {
+  (void)visibleMs;
+  (void)closed;
+  return false;
+}
+
+bool TfmBaseMainView::ConfirmQuit(bool& dontAskAgain) {
+  bool checked = false;
+  const int32_t answer = ShowTaskDialog(
+      this, ConstText(u"ConfirmQuit", QStringLiteral("Are you sure you want to quit?")),
+      zoConfirmation, {mrYes, mrNo}, 0, mrNo, &checked);
+  dontAskAgain = checked;
+  return answer == mrYes;
+}
+
+bool TfmBaseMainView::SelectBoards(QStringList& boards, const QStringList& available) {
+  // There is no board dialog yet: the proposed boards are taken as they are, every board of
+  // the session when none is proposed.
+  if (boards.isEmpty())
+    boards = available;
+  return !boards.isEmpty();
+}
+
+bool TfmBaseMainView::AskPasswordChange(const QString& message, int daysLeft) {
+  const bool expired = daysLeft <= 0;
+  const QString changeNow = ConstText(u"PwdChangeNow", QStringLiteral("Change Password Now..."));
+  const QStringList captions =
+      expired ? QStringList{changeNow}
+              : QStringList{changeNow, ConstText(u"PwdChangeLater", QStringLiteral("Later"))};
+  const std::vector<int32_t> buttons =
+      expired ? std::vector<int32_t>{mrOk} : std::vector<int32_t>{mrOk, mrCancel};
+  const int32_t answer =
+      ShowTaskDialogEx(this, QString(), QString(), buttons, captions, message, QString(),
+                       expired ? zoWarning : zoInformation, nullptr, 0, mrOk);
+  return answer == mrOk;
+}
+
+bool TfmBaseMainView::ChangePassword() {
+  // There is no change-password dialog yet: the change is not confirmed, so the user logs on
+  // again.
+  return false;
+}
+
+void TfmBaseMainView::SessionClosed(bool abnormal) {
+  (void)abnormal;
+  fSheets->hide();
+  UpdateIndicators();
+  UpdateTitle(false);
 }
 
 void TfmBaseMainView::ShowConnectionState(TTarvoClientState state) {

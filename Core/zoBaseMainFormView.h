@@ -1,7 +1,8 @@
 #pragma once
 // TfmBaseMainView: the main window on the screen, a QMainWindow implementing the core's
 // window port (IMainWindowUi) over a TfmBaseMain. It holds the desktop area with the boards'
-// panels, the sheets toolbar with its leading back button, the Window menu, and the status
+// panels, the main menu and tool bars of the action catalogue (entries bound to the catalogue's
+// actions), the sheets toolbar with its leading back button, the Window menu, and the status
 // bar: the status text, the server clock "SysTime" and the clearing engine's indicator
 // "SecondaryState" ("RE"), each coloured by its connection client's state.
 //
@@ -16,6 +17,7 @@
 //
 // Logon, until the logon dialog exists: the answers come from the credentials file named by
 // the environment variable TRADETERM_CREDENTIALS (format and checks: zoLogonCredentials.h).
+// Questions and notices of the core go through the task dialog service.
 
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormStatus.h"
@@ -33,6 +35,9 @@
 #include <vector>
 
 class QMenu;
+class QToolBar;
+class TCustomAction;
+struct TMainFormItem;
 class QProgressBar;
 class TMDIBusyCurtain;
 class TSheetToolBar;
@@ -74,6 +79,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QAction* SheetBackAction() const { return fSheetBack; }
   QWidget* Desktop() const { return fDesktop; }
   QMenu* WindowMenu() const { return fWindowMenu; }
+  // The catalogue's tool bars by name, in the catalogue's order.
+  const std::vector<QToolBar*>& CatalogueToolbars() const { return fToolbars; }
   QLabel* StatusText() const { return fStatusText; }
   TIndicatorLabel* SysTime() const { return fSysTime; }
   TIndicatorLabel* SecondaryState() const { return fSecondaryState; }
@@ -100,6 +107,15 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   IMDISheetBar* SheetBar() override;
   int SheetButtonsStart() override { return 1; }
   void SetDesktopBusy(bool busy) override;
+  void ShowTaskError(const QString& caption, const QString& text, const QString& details) override;
+  void ShowStatusText(const QString& text) override;
+  // There are no splash pictures: the core goes on at once.
+  bool ShowSplash(int visibleMs, const std::function<void()>& closed) override;
+  bool ConfirmQuit(bool& dontAskAgain) override;
+  bool SelectBoards(QStringList& boards, const QStringList& available) override;
+  bool AskPasswordChange(const QString& message, int daysLeft) override;
+  bool ChangePassword() override;
+  void SessionClosed(bool abnormal) override;
 
   // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).
   bool DispatchDialogKey(const KeyInput& key) override;
@@ -112,6 +128,13 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
 
  private:
   void BuildMenus();
+  // The items of a catalogue menu into `menu`, and of a catalogue tool bar into `bar`; items
+  // whose action is missing (an action module not attached, a handler still to come) are
+  // left out, and so are separators that would lead, trail or double.
+  void AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>& items);
+  void AddToolbarItems(QToolBar* bar, const std::vector<TMainFormItem>& items);
+  // The catalogue's action of an item that the window can run, or none.
+  TCustomAction* UsableAction(const TMainFormItem& item) const;
   void BuildStatusBar();
   void PopulateWindowMenu();
   void PopulateMoveToSheetMenu(QMenu* menu);
@@ -127,6 +150,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   TSheetToolBar* fSheets = nullptr;
   QAction* fSheetBack = nullptr;
   QMenu* fWindowMenu = nullptr;
+  std::vector<QToolBar*> fToolbars;
   QLabel* fStatusText = nullptr;
   QProgressBar* fProgressBar = nullptr;
   TIndicatorLabel* fSysTime = nullptr;

@@ -7,9 +7,11 @@
 #include "tests/Core/MainWindow/MainWindowFixture.h"
 
 #include "Core/zoBaseChildFrameView.h"
+#include "Core/zoBaseMainFormActions.h"
 #include "Core/zoLogonCredentials.h"
 #include "Core/zoMDISheetToolBar.h"
 #include "Platform/Rtl/SteadyClock.h"
+#include "Platform/Ui/ActionLink.h"
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -17,11 +19,15 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace tt_test;
 
@@ -211,6 +217,9 @@ TEST(MainWindowView, IndicatorsForConnectedAndForADroppedClearingEngine) {
   ExchangeSim trading{FxMarketOptions()};
   auto clearing = std::make_unique<ExchangeSim>(FxMarketOptions());
   TempFolder logs("main-window");
+  // The exchange reports the password's days left at the logon: the change is put off.
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("is logged on"));
   ASSERT_TRUE(window.ConnectBoth(trading, *clearing, logs.Path()))
       << window.Core->Ulso()->Principal()->ErrorMessage().toStdString() << " / "
       << window.Core->Ulso()->Secondary()->ErrorMessage().toStdString();
@@ -256,10 +265,12 @@ TEST(MainWindowView, IndicatorsForConnectedAndForADroppedClearingEngine) {
                             risk->Statistics().Stalled() || risk->Statistics().Reconnecting()));
   EXPECT_EQ(Fill(view.SysTime()), kGreen);
 
-  // A close request while connected disconnects first; the window goes once the session has
-  // closed.
+  // A close request while connected asks, then disconnects first; the window goes once the
+  // session has closed.
+  dialogs.Answer(mrYes, QStringLiteral("Are you sure you want to quit?"));
   view.show();
   EXPECT_FALSE(view.close());
+  EXPECT_EQ(dialogs.Pending(), 0u);
   EXPECT_TRUE(view.isVisible());
   EXPECT_TRUE(core_test::PumpUntil([&] { return !view.isVisible(); }, 10000));
   EXPECT_EQ(window.Core->ConnectionState(), mcsDisconnected);
@@ -308,14 +319,30 @@ TEST(MainWindowView, WindowMenuListsAndSelectsWindows) {
       << moves.join(u',').toStdString();
 }
 
+// The close request asks first (Yes and No, No the default, with the check box); No keeps
+// the window, Yes with the box ticked closes it at once while disconnected and stops the
+// question for later runs.
 TEST(MainWindowView, TitleAndCloseRequest) {
   TMainWindow window;
   TfmBaseMainView& view = *window.View;
   EXPECT_EQ(view.windowTitle(), u"Trading Terminal");
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrNo, QStringLiteral("Are you sure you want to quit?"));
   view.show();
-  // Disconnected: the close request closes at once.
+  EXPECT_FALSE(view.close());
+  EXPECT_TRUE(view.isVisible());
+  ASSERT_EQ(dialogs.Questions().size(), 1u);
+  const TTaskDialogRequest& question = dialogs.Questions()[0];
+  EXPECT_EQ(question.Buttons, (std::vector<int32_t>{mrYes, mrNo}));
+  EXPECT_EQ(question.DefaultButton, mrNo);
+  EXPECT_TRUE(question.CheckBox);
+  EXPECT_TRUE(window.Core->Settings().ConfirmQuit);
+
+  dialogs.Answer(mrYes, QStringLiteral("Are you sure you want to quit?"), true);
   EXPECT_TRUE(view.close());
   EXPECT_FALSE(view.isVisible());
+  EXPECT_FALSE(window.Core->Settings().ConfirmQuit);
+  EXPECT_EQ(dialogs.Questions().size(), 2u);
 }
 
 // Without a credentials file there is no logon; a refused file is told, the password never.
@@ -352,4 +379,143 @@ TEST(MainWindowView, LogonFromTheCredentialsFile) {
   EXPECT_EQ(logon.Password, u"demo1");
   EXPECT_EQ(logon.Profile, u"Bridge");
   qputenv(kCredentialsVariable, previous);
+}
+
+// The core's questions and notices through the window: the password's expiry (information
+// with "Later" while days are left, a warning with the change alone once expired), errors
+// with their caption, the status text, the board choice until its dialog exists, no splash,
+// and the closed session taking the sheets toolbar and the user's title part away.
+TEST(MainWindowView, QuestionsAndNoticesOfTheCore) {
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  ScriptedTaskDialogs dialogs;
+  struct Case {
+    int daysLeft;
+    int32_t answer;
+    bool changeNow;
+    TMsgDlgTypeEx kind;
+    QStringList captions;
+  };
+  const QString now = QStringLiteral("Change Password Now...");
+  const Case cases[] = {
+      {5, mrOk, true, zoInformation, {now, QStringLiteral("Later")}},
+      {5, mrCancel, false, zoInformation, {now, QStringLiteral("Later")}},
+      {0, mrOk, true, zoWarning, {now}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.daysLeft);
+    SCOPED_TRACE(c.answer);
+    dialogs.Answer(c.answer, QStringLiteral("expires"));
+    const size_t before = dialogs.Questions().size();
+    EXPECT_EQ(view.AskPasswordChange(QStringLiteral("(11) Your password expires"), c.daysLeft),
+              c.changeNow);
+    ASSERT_EQ(dialogs.Questions().size(), before + 1);
+    const TTaskDialogRequest& question = dialogs.Questions().back();
+    EXPECT_EQ(question.Kind, c.kind);
+    EXPECT_EQ(question.ButtonCaptions, c.captions);
+    EXPECT_EQ(question.Buttons.size(), size_t(c.captions.size()));
+  }
+  EXPECT_FALSE(view.ChangePassword());
+
+  dialogs.Answer(mrOk, QStringLiteral("You are not permitted to connect"));
+  view.ShowTaskError(QStringLiteral("Logon"), QStringLiteral("You are not permitted to connect"),
+                     QStringLiteral("User ID is suspended"));
+  ASSERT_FALSE(dialogs.Questions().empty());
+  EXPECT_EQ(dialogs.Questions().back().Caption, u"Logon");
+  EXPECT_EQ(dialogs.Questions().back().Kind, zoError);
+  EXPECT_EQ(dialogs.Pending(), 0u);
+
+  view.ShowStatusText(QStringLiteral("Selecting boards..."));
+  EXPECT_EQ(view.StatusText()->text(), u"Selecting boards...");
+
+  // The proposed boards stand; none proposed takes every board of the session.
+  QStringList boards{QStringLiteral("CETS")};
+  const QStringList available{QStringLiteral("CETS"), QStringLiteral("FUTS")};
+  EXPECT_TRUE(view.SelectBoards(boards, available));
+  EXPECT_EQ(boards, QStringList{QStringLiteral("CETS")});
+  boards.clear();
+  EXPECT_TRUE(view.SelectBoards(boards, available));
+  EXPECT_EQ(boards, available);
+  boards.clear();
+  EXPECT_FALSE(view.SelectBoards(boards, QStringList()));
+
+  bool splashClosed = false;
+  EXPECT_FALSE(view.ShowSplash(2500, [&] { splashClosed = true; }));
+  EXPECT_FALSE(splashClosed);
+
+  view.SessionOpened();
+  EXPECT_FALSE(view.SheetsToolbar()->isHidden());
+  view.SessionClosed(true);
+  EXPECT_TRUE(view.SheetsToolbar()->isHidden());
+  EXPECT_EQ(view.windowTitle(), u"Trading Terminal");
+}
+
+namespace {
+
+QAction* EntryOf(const QWidget* owner, const TCustomAction* action) {
+  for (QAction* entry : owner->actions())
+    if (ActionLink* link = ActionLink::Of(entry); link && link->CustomAction() == action)
+      return entry;
+  return nullptr;
+}
+
+QMenu* TopMenu(TfmBaseMainView& view, const QString& name) {
+  for (QAction* top : view.menuBar()->actions())
+    if (top->menu() && top->menu()->objectName() == name)
+      return top->menu();
+  return nullptr;
+}
+
+} // namespace
+
+// The menu bar holds the catalogue's menus in its order with the window's own Window menu in
+// the catalogue's place for it; an entry runs its action and follows the action's state; an
+// action whose command is still to come has no entry.
+TEST(MainWindowView, MainMenuAndToolbarsFromTheCatalogue) {
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  TBaseMainFormActions& catalogue = *window.Core->ActionCatalogue();
+  QStringList names;
+  for (QAction* top : view.menuBar()->actions()) {
+    ASSERT_NE(top->menu(), nullptr);
+    names << top->menu()->objectName();
+  }
+  // Menus whose every entry waits for its command (View, Help) are left out.
+  EXPECT_EQ(names, (QStringList{QStringLiteral("SessionMenu"), QStringLiteral("ClassicTableMenu"),
+                                QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"),
+                                QStringLiteral("WindowMenu")}))
+      << names.join(u',').toStdString();
+  EXPECT_EQ(TopMenu(view, QStringLiteral("WindowMenu")), view.WindowMenu());
+  EXPECT_EQ(TopMenu(view, QStringLiteral("SessionMenu"))->title(), u"&Session");
+
+  QMenu* session = TopMenu(view, QStringLiteral("SessionMenu"));
+  ASSERT_NE(session, nullptr);
+  TCustomAction* disconnect = catalogue.FindAction(QStringLiteral("Disconnect"));
+  ASSERT_NE(disconnect, nullptr);
+  QAction* entry = EntryOf(session, disconnect);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_TRUE(entry->text().startsWith(u"L&ogout")) << entry->text().toStdString();
+  EXPECT_EQ(EntryOf(session, catalogue.FindAction(QStringLiteral("Connect"))), nullptr);
+  EXPECT_NE(EntryOf(session, catalogue.FindAction(QStringLiteral("Quit"))), nullptr);
+
+  const TActionEvent bound = disconnect->OnExecute;
+  int runs = 0;
+  disconnect->OnExecute = [&](TBasicAction*) { ++runs; };
+  entry->trigger();
+  EXPECT_EQ(runs, 1);
+  disconnect->SetEnabled(false);
+  EXPECT_FALSE(entry->isEnabled());
+  entry->trigger();
+  EXPECT_EQ(runs, 1);
+  disconnect->SetEnabled(true);
+  EXPECT_TRUE(entry->isEnabled());
+  disconnect->OnExecute = bound;
+
+  // The standard tool bar shows the same action.
+  const std::vector<QToolBar*>& bars = view.CatalogueToolbars();
+  auto standard = std::find_if(bars.begin(), bars.end(), [](const QToolBar* bar) {
+    return bar->objectName() == u"StandardToolbar";
+  });
+  ASSERT_NE(standard, bars.end());
+  EXPECT_NE(EntryOf(*standard, disconnect), nullptr);
 }

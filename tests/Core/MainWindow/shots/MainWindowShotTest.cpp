@@ -4,6 +4,7 @@
 
 #include "tests/Core/MainWindow/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QStatusBar>
 
@@ -34,6 +35,9 @@ TEST(MainWindowShots, EmptyWindowAndStatusBarConnectedAndClearingDropped) {
   ExchangeSim trading{FxMarketOptions()};
   auto clearing = std::make_unique<ExchangeSim>(FxMarketOptions());
   TempFolder logs("main-window-shot");
+  // The exchange reports the password's days left at the logon: the change is put off.
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("is logged on"));
   ASSERT_TRUE(window.ConnectBoth(trading, *clearing, logs.Path()));
   ASSERT_TRUE(core_test::PumpUntil(
       [&] {

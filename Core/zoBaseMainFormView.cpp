@@ -430,20 +430,6 @@ bool TfmBaseMainView::SelectBoards(QStringList& boards, const QStringList& avail
   return !boards.isEmpty();
 }
 
-bool TfmBaseMainView::AskPasswordChange(const QString& message, int daysLeft) {
-  const bool expired = daysLeft <= 0;
-  const QString changeNow = ConstText(u"PwdChangeNow", QStringLiteral("Change Password Now..."));
-  const QStringList captions =
-      expired ? QStringList{changeNow}
-              : QStringList{changeNow, ConstText(u"PwdChangeLater", QStringLiteral("Later"))};
-  const std::vector<int32_t> buttons =
-      expired ? std::vector<int32_t>{mrOk} : std::vector<int32_t>{mrOk, mrCancel};
-  const int32_t answer =
-      ShowTaskDialogEx(this, QString(), QString(), buttons, captions, message, QString(),
-                       expired ? zoWarning : zoInformation, nullptr, 0, mrOk);
-  return answer == mrOk;
-}
-
 bool TfmBaseMainView::ChangePassword() {
   // There is no change-password dialog yet: the change is not confirmed, so the user logs on
   // again.

@@ -113,7 +113,6 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   bool ShowSplash(int visibleMs, const std::function<void()>& closed) override;
   bool ConfirmQuit(bool& dontAskAgain) override;
   bool SelectBoards(QStringList& boards, const QStringList& available) override;
-  bool AskPasswordChange(const QString& message, int daysLeft) override;
   bool ChangePassword() override;
   void SessionClosed(bool abnormal) override;
 

@@ -381,40 +381,13 @@ TEST(MainWindowView, LogonFromTheCredentialsFile) {
   qputenv(kCredentialsVariable, previous);
 }
 
-// The core's questions and notices through the window: the password's expiry (information
-// with "Later" while days are left, a warning with the change alone once expired), errors
+// The core's questions and notices through the window: no change-password dialog yet, errors
 // with their caption, the status text, the board choice until its dialog exists, no splash,
 // and the closed session taking the sheets toolbar and the user's title part away.
 TEST(MainWindowView, QuestionsAndNoticesOfTheCore) {
   TMainWindow window;
   TfmBaseMainView& view = *window.View;
   ScriptedTaskDialogs dialogs;
-  struct Case {
-    int daysLeft;
-    int32_t answer;
-    bool changeNow;
-    TMsgDlgTypeEx kind;
-    QStringList captions;
-  };
-  const QString now = QStringLiteral("Change Password Now...");
-  const Case cases[] = {
-      {5, mrOk, true, zoInformation, {now, QStringLiteral("Later")}},
-      {5, mrCancel, false, zoInformation, {now, QStringLiteral("Later")}},
-      {0, mrOk, true, zoWarning, {now}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.daysLeft);
-    SCOPED_TRACE(c.answer);
-    dialogs.Answer(c.answer, QStringLiteral("expires"));
-    const size_t before = dialogs.Questions().size();
-    EXPECT_EQ(view.AskPasswordChange(QStringLiteral("(11) Your password expires"), c.daysLeft),
-              c.changeNow);
-    ASSERT_EQ(dialogs.Questions().size(), before + 1);
-    const TTaskDialogRequest& question = dialogs.Questions().back();
-    EXPECT_EQ(question.Kind, c.kind);
-    EXPECT_EQ(question.ButtonCaptions, c.captions);
-    EXPECT_EQ(question.Buttons.size(), size_t(c.captions.size()));
-  }
   EXPECT_FALSE(view.ChangePassword());
 
   dialogs.Answer(mrOk, QStringLiteral("You are not permitted to connect"));

@@ -6,17 +6,26 @@
 
 namespace {
 
-// Character columns may come padded with blanks; the padding is no part of the value.
-QString Text(TRvsRecord* row, TRvsColumn* column) {
-  QString text = VarToStr(row->GetDataC(column));
-  while (text.endsWith(u' '))
-    text.chop(1);
-  return text;
-}
-
-// Board and code joined by a character neither holds.
-QString Key(const QString& board, const QString& code) {
-  return board + QChar(u'\x1f') + code;
+// Appends a column's value to a lookup key: fixed-length characters as their bytes, other
+// kinds as UTF-8 text; either way without the padding (blanks or zeros), which is no part of
+// the value. A separator neither value holds ends it.
+void AppendKey(QByteArray& key, TRvsRecord* row, TRvsColumn* column) {
+  const void* data = nullptr;
+  int size = 0;
+  if (column->DataType() == dtChars) {
+    if (row->GetDataP(column, data, size) && size > 0) {
+      const char* chars = static_cast<const char*>(data);
+      while (size > 0 && (chars[size - 1] == ' ' || chars[size - 1] == '\0'))
+        --size;
+      key.append(chars, size);
+    }
+  } else {
+    QByteArray text = VarToStr(row->GetDataC(column)).toUtf8();
+    while (text.endsWith(' '))
+      text.chop(1);
+    key.append(text);
+  }
+  key.append('\x1f');
 }
 
 } // namespace
@@ -49,14 +58,21 @@ void TAmountFiller::SecuritiesChanged() {
       security.LotSize = TFixed(row->GetDataC(lot));
     if (currency)
       security.Currency = row->GetDataC(currency);
-    fBySecurity.insert(Key(Text(row, board), Text(row, code)), security);
+    QByteArray key;
+    AppendKey(key, row, board);
+    AppendKey(key, row, code);
+    fBySecurity.insert(key, security);
   }
 }
 
 void TAmountFiller::FillRow(TRvsRecord* row) {
   if (!fUsable || !row)
     return;
-  const auto found = fBySecurity.constFind(Key(Text(row, fBoard), Text(row, fCode)));
+  // The key buffer is kept between rows: a refresh fills thousands of them.
+  fKey.clear();
+  AppendKey(fKey, row, fBoard);
+  AppendKey(fKey, row, fCode);
+  const auto found = fBySecurity.constFind(fKey);
   if (found == fBySecurity.constEnd())
     return;
   const bool setCurrency = fCurrency && !found->Currency.IsEmpty() && !found->Currency.IsNull();

@@ -4,6 +4,7 @@
 // whose AMOUNT already holds a value keeps it.
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -40,5 +41,6 @@ class TAmountFiller {
   TRvsColumn* fAmount = nullptr;
   TRvsColumn* fCurrency = nullptr;
   bool fUsable = false;
-  QHash<QString, TSecurity> fBySecurity;
+  QHash<QByteArray, TSecurity> fBySecurity;
+  QByteArray fKey;
 };

@@ -1,20 +1,64 @@
 // Program entry of the terminal.
 //
-// Exit codes: 0 done, 1 the self-check failed, 2 the command line is wrong.
+// Without arguments it starts the currency edition's main window and returns when the window
+// closes. Exit codes of the options: 0 done, 1 the self-check failed, 2 the command line is
+// wrong.
 
+#include "Core/zoAlgoFormat.h"
+#include "Core/zoBaseMainFormView.h"
+#include "Core/zoTarvoCatalogue.h"
+#include "Currency/fqLibrary.h"
+#include "Currency/fqMainForm.h"
+#include "Currency/fqSettings.h"
+#include "Currency/fqTransValidator.h"
 #include "Platform/Rtl/SelfCheck.h"
 #include "Platform/Ui/PlatformEntry.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoControls/Source/FileSysInfo.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 #include <cstdio>
+
+namespace {
+
+// The edition's start-up in its order, then the main window and the message loop.
+int RunMainWindow(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
+  QCoreApplication::setApplicationVersion(AppStringFileInfo(viProductVersion));
+  RegisterActionStylers();
+  InitializeCurrencySettings();
+  InstallCurrencyValidationManager();
+  RegisterCurrencyLibrary();
+  RegisterAlgoRenderers();
+  // The interface catalogues: the core's own first, then the edition's.
+  RegisterCoreConfiguration();
+  // TODO(catalogues): RegisterCurrencyCatalogues() ("KQConfiguration05", "KQConfiguration10",
+  // "UserRoles" and the edition's form catalogue) is called here once it exists.
+  TfmMain::UnitInitialization();
+  QApplication::setApplicationDisplayName(CurrencyProductTitle());
+
+  TConnectEnvironment environment;
+  environment.Market = mktCurrency;
+  environment.ExeFolder = QCoreApplication::applicationDirPath();
+  TfmBaseMainView view;
+  TfmMain core(view, environment);
+  view.Attach(core);
+  view.show();
+  return QApplication::exec();
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
   // Before the application object: it picks the platform.
   PreferPlacementPlatform();
+  if (argc <= 1)
+    return RunMainWindow(argc, argv);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
   // Start-up registrations, in the system's order.
@@ -27,8 +71,8 @@ int main(int argc, char* argv[]) {
 
   QCommandLineParser parser;
   parser.setApplicationDescription(
-      QStringLiteral("The trading terminal. It has no windows yet: it prints its version or "
-                     "checks its run-time layer."));
+      QStringLiteral("The trading terminal. Without options it opens its main window; the "
+                     "options print its version or check its run-time layer."));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("Show this text."));
   const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));

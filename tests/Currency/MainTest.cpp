@@ -1,10 +1,12 @@
 // The terminal's command line: each option does what its help says; a mistake is named and
-// ends with exit code 2 before anything runs.
+// ends with exit code 2 before anything runs; no option opens the main window.
 
 #include "tests/support/RunCommand.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -23,7 +25,6 @@ TEST(TradeTermCommandLine, OptionsAndMistakes) {
       {{"--self-check"}, 0, "0 failed"},
       {{"--bogus", "--version"}, 2, "Unknown option 'bogus'"},
       {{"stray"}, 2, "unexpected argument 'stray'"},
-      {{}, 2, "--self-check"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv = {TRADETERM_BINARY};
@@ -32,6 +33,16 @@ TEST(TradeTermCommandLine, OptionsAndMistakes) {
     EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
     EXPECT_THAT(r.output, testing::HasSubstr(c.phrase));
   }
+}
+
+// Without options the terminal opens its main window and stays in its message loop: still
+// running after three seconds, and no mistake named.
+TEST(TradeTermCommandLine, NoOptionOpensTheMainWindow) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const tt_test::CommandResult r =
+      tt_test::RunCommand({"/usr/bin/timeout", "-s", "TERM", "3", TRADETERM_BINARY});
+  EXPECT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_THAT(r.output, testing::Not(testing::HasSubstr("tradeterm:")));
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+// The currency edition's main window over the base window's headless core: the edition's
+// start-up values, its behaviour options, the dialogs by instrument, the order transactions
+// a security allows, the administrator rules and the order-packet kinds.
+#pragma once
+
+#include "Core/zoBaseMainForm.h"
+#include "Currency/fqMainRules.h"
+
+class TfmMain : public TfmBaseMain {
+ public:
+  // Uses the edition's start-up values; call UnitInitialization first.
+  TfmMain(IMainWindowUi& ui, TConnectEnvironment environment, QString libraryFolder = QString(),
+          QObject* parent = nullptr);
+
+  static TfmMain* MainForm();
+
+  // The process-wide start-up of the edition: the markets served and accessed, before the
+  // first window exists. Once per process; later calls set the same values again.
+  static void UnitInitialization();
+  // The values UnitInitialization set (the defaults before it runs).
+  static const TCurrencyStartup& Startup();
+
+  // Order types allowed for trading accounts.
+  QString TrdAccOrderTypes = QStringLiteral("BSW");
+
+  QString GetOrderDialogClass(QChar instrType, bool dual) const;
+  QString GetNegdealDialogClass(QChar instrType, uint32_t orderMethods, bool dual) const;
+  // Appends the order transactions a board's methods allow for this user.
+  void EnumOrderTypes(QStringList& list, uint32_t orderMethods, QChar instrType,
+                      const TActionPasses& filter = nullptr);
+  // The edition's order-packet kinds for this user and the market's interface flags.
+  std::vector<TOrderPacketKind> GetOrderPackets(uint32_t interfaceFlags,
+                                                const TActionAccessible& accessible);
+  // The edition's part of the system-notice test (0 none, 1 session end, 2 risk parameters).
+  static int SystemNotice(const QString& sender, const QString& text);
+
+  // Members of the role group "Admins".
+  bool IsAdministrator() override;
+
+ protected:
+  bool AdminMightTrade() override { return true; }
+};

@@ -832,7 +832,10 @@ TEST_F(BaseMainFormTest, NoMarketsSkipsTheMarketsTable) {
     const qsizetype structure = requests.indexOf(QStringLiteral("2"));
     const qsizetype select = requests.indexOf(QStringLiteral("19"));
     ASSERT_GE(structure, 0);
-    EXPECT_EQ(select - structure - 1, c.opensBeforeTheBoards) << requests.join(u',').toStdString();
+    ASSERT_GT(select, structure);
+    // Only the opens (request 4) count: a refresh may fall in between on a loaded machine.
+    const qsizetype opens = requests.mid(structure + 1, select - structure - 1).count(u"4");
+    EXPECT_EQ(opens, c.opensBeforeTheBoards) << requests.join(u',').toStdString();
     TRvsTable* markets = main->Store()->FindTable(QStringLiteral("MARKETS"));
     ASSERT_NE(markets, nullptr);
     QStringList ids;

@@ -1,0 +1,660 @@
+#include "Core/zoBaseBrowseFrame.h"
+
+#include "Base/zoUtils.h"
+#include "Core/zoUlso.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoLocale/Source/zoXmlUtils.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+// The connected state of the session facade: only then are tables reloaded.
+constexpr int kConnectedState = 4;
+// Filters are offered for columns shorter than this.
+constexpr int kFilterableLength = 257;
+constexpr TVornColumnOptions kHiddenColumnOptions =
+    ColumnOptionBit(vcoResizable) | ColumnOptionBit(vcoClickable) | ColumnOptionBit(vcoDraggable);
+
+TfrBaseBrowse::TContextFinder& ContextFinder() {
+  static TfrBaseBrowse::TContextFinder finder;
+  return finder;
+}
+
+bool& UseValueSets() {
+  static bool use = true;
+  return use;
+}
+
+std::unique_ptr<TBaseChild> CreateBrowse(TMDIManager& manager) {
+  return std::make_unique<TfrBaseBrowse>(manager);
+}
+
+bool HasBit(TVornGridOptions options, TVornGridOption option) {
+  return (options & GridOptionBit(option)) != 0;
+}
+
+void SetBit(TVornGridOptions& options, TVornGridOption option, bool on) {
+  if (on)
+    options |= GridOptionBit(option);
+  else
+    options &= ~GridOptionBit(option);
+}
+
+} // namespace
+
+const TBaseChildClass& TfrBaseBrowse::ClassInfo() {
+  static const TBaseChildClass info = [] {
+    TBaseChildClass c;
+    c.LayoutName = QStringLiteral("Table");
+    c.Behaviour = TChildBehaviour{cbContextRequired, cbDuplicatable};
+    c.Create = CreateBrowse;
+    return c;
+  }();
+  return info;
+}
+
+void TfrBaseBrowse::SetContextFinder(TContextFinder finder) {
+  ContextFinder() = std::move(finder);
+}
+
+void TfrBaseBrowse::SetUseValueSets(bool value) {
+  UseValueSets() = value;
+}
+
+TfrBaseBrowse::TfrBaseBrowse(TMDIManager& manager, QWidget* parent)
+    : TfrBaseDisplay(manager, parent), fLinkParams(std::make_unique<TRvsParams>(this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  Grid = new TRvsGrid(this);
+  layout->addWidget(Grid);
+  Grid->installEventFilter(this);
+  for (QObject* child : Grid->children())
+    if (child->isWidgetType())
+      child->installEventFilter(this);
+  fLinkParams->AppendHandler(
+      this, [this](TExtendedCollection*, TRvsCollectionItem*) { LinkParamsChanged(); });
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  fDefaults.ColLines = HasBit(grid.Options(), vgoColLines);
+  fDefaults.RowLines = HasBit(grid.Options(), vgoRowLines);
+  fDefaults.Indicator = HasBit(grid.Options(), vgoIndicator);
+  fDefaults.FitWidth = HasBit(grid.Options(), vgoFitWidth);
+}
+
+TfrBaseBrowse::~TfrBaseBrowse() {
+  fLinkParams->RemoveHandler(this);
+  if (IRvsBrowseContext* context = BrowseContext()) {
+    if (context->GetParams() != nullptr)
+      context->GetParams()->RemoveHandler(this);
+    if (context->GetFilter() != nullptr)
+      context->GetFilter()->OnChange = nullptr;
+  }
+  if (Grid != nullptr)
+    Grid->SetView(nullptr);
+  fFilters.Clear();
+  delete fSourceView;
+  fSourceView = nullptr;
+}
+
+IRvsBrowseContext* TfrBaseBrowse::BrowseContext() const {
+  return dynamic_cast<IRvsBrowseContext*>(fContext.get());
+}
+
+TRvsTable* TfrBaseBrowse::Table() const {
+  IRvsBrowseContext* context = BrowseContext();
+  return context != nullptr ? context->GetTable() : nullptr;
+}
+
+InterfacePtr<IRvsContext> TfrBaseBrowse::GetContext() const {
+  return fContext;
+}
+
+void TfrBaseBrowse::SetContext(const InterfacePtr<IRvsContext>& context) {
+  if (context && dynamic_cast<IRvsBrowseContext*>(context.get()) == nullptr)
+    return;
+  if (context.get() == fContext.get())
+    return;
+  fContext = context;
+  if (fContext)
+    SetupGrid();
+}
+
+void TfrBaseBrowse::SetupGrid() {
+  IRvsBrowseContext* context = BrowseContext();
+  TRvsTable* table = context->GetTable();
+  fValueSetable =
+      table != nullptr && table->Columns()->FindColumn(QStringLiteral("SYS_INVALUESET")) != nullptr;
+  const TRvsBrowseOptions options = context->GetOptions();
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  TVornGridOptions gridOptions = grid.Options();
+  SetBit(gridOptions, vgoKeepOnLast, options.Contains(boKeepOnLast));
+  SetBit(gridOptions, vgoHideSort, options.Contains(boNoSorting));
+  SetBit(gridOptions, vgoMultiSelect, options.Contains(boMultiSelect));
+  SetBit(gridOptions, vgoRowHilight,
+         !options.Contains(boMultiSelect) && options.Contains(boRowHilight));
+  grid.SetOptions(gridOptions);
+  fDefaults.MultiSelect = options.Contains(boMultiSelect);
+  fDefaults.RowHilight = HasBit(gridOptions, vgoRowHilight);
+  fDefaults.HeaderVisible = true;
+  fDefaults.HeaderWordWrap = false;
+  // The window's grid wraps header texts from the start, which the layout then records.
+  grid.Header().SetOptions(grid.Header().Options() | HeaderOptionBit(vhoWordWrap));
+}
+
+void TfrBaseBrowse::Display() {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr)
+    return TfrBaseDisplay::Display();
+  const TRvsBrowseOptions options = context->GetOptions();
+  fViewID = 0;
+  fLoadedFromSession = false;
+  TRvsTable* toLoad = context->GetTableToLoad();
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  if (!options.Contains(boNoLoadTable) && toLoad != nullptr && ulso != nullptr &&
+      context->GetStore() != nullptr && ulso->FindSession(context->GetStore()->Name()) != nullptr &&
+      ulso->State() == kConnectedState) {
+    fViewID = ulso->LoadTable(toLoad->Name(), context->GetParams(), false, TTarvoJobDoneEvent(),
+                              tltLoad, 0);
+    fLoadedFromSession = true;
+    if (TTarvoMessage* entry = ulso->FindTable(toLoad->Name())) {
+      fOverflow = entry->Flags.Has(tmfOverflow);
+      fLowMemory = entry->Flags.Has(tmfLowMemory);
+    }
+  }
+  ContextParamsChanged();
+  if (context->GetFilter() != nullptr && context->GetFilter()->Active())
+    ContextFilterChanged();
+  if (context->GetParams() != nullptr)
+    context->GetParams()->AppendHandler(
+        this, [this](TExtendedCollection*, TRvsCollectionItem*) { ContextParamsChanged(); });
+  if (context->GetFilter() != nullptr)
+    context->GetFilter()->OnChange = [this](TRvsFilter*) { ContextFilterChanged(); };
+  ValueSetChanged(UseValueSets(), {vstSecs, vstFoSecTypes});
+  UpdateWindowCaption(1);
+  if (TRvsTable* table = context->GetTable()) {
+    context->SetOrder(ResolveOrder(table, context->GetOrder(), nullptr, fDontResolveOrderBy));
+    fDontResolveOrderBy = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TRvsView* view = table->Select(
+        context->GetOrder(), QString(),
+        [this](TRvsView*, TRvsRecord* row, bool& accept) { accept = AcceptRecord(row); });
+    QApplication::restoreOverrideCursor();
+    SetSourceView(view);
+    context->SetOrder(view->OrderBy());
+  }
+  TfrBaseDisplay::Display();
+}
+
+void TfrBaseBrowse::SetSourceView(TRvsView* view) {
+  if (view == fSourceView)
+    return;
+  Grid->SetView(nullptr);
+  delete fSourceView;
+  fSourceView = view;
+  if (fSourceView == nullptr)
+    return;
+  CheckColumns();
+  Grid->SetView(fSourceView);
+  UpdateWindowCaption(0);
+}
+
+void TfrBaseBrowse::CheckColumns() {
+  if (fHasColumns)
+    return;
+  BuildColumns();
+  IRvsBrowseContext* context = BrowseContext();
+  TStringList* fields = context != nullptr ? context->GetFields() : nullptr;
+  TRvsGridColumns& columns = Grid->DataGrid().Columns();
+  const bool allVisible = fields == nullptr || fields->Count() == 0;
+  for (int i = 0; i < columns.Count(); ++i)
+    columns.Items(i)->SetOptions(kHiddenColumnOptions |
+                                 (allVisible ? ColumnOptionBit(vcoVisible) : 0));
+  if (!allVisible) {
+    int next = 0;
+    for (int i = 0; i < fields->Count(); ++i) {
+      TRvsGridColumn* column = columns.Find(fields->Strings(i));
+      if (column == nullptr || column->Index() < next)
+        continue;
+      column->SetOptions(column->Options() | ColumnOptionBit(vcoVisible));
+      column->SetIndex(next++);
+    }
+  }
+  if (fColumnsLayout) {
+    // The layout read before the table arrived places the columns now.
+    std::vector<TLayoutColumn> layout = LayoutColumns();
+    if (LoadLayoutColumns(fColumnsLayout->DocumentElement(), layout))
+      ApplyLayoutColumns(layout);
+    fColumnsLayout.reset();
+  }
+  ApplyOrder(context != nullptr ? context->GetOrder() : QString());
+}
+
+void TfrBaseBrowse::BuildColumns() {
+  TRvsTable* table = Table();
+  TRvsGridColumns& columns = Grid->DataGrid().Columns();
+  columns.Clear();
+  if (table == nullptr)
+    return;
+  IRvsBrowseContext* context = BrowseContext();
+  const TStringList* hidden = context->GetHiddenFields();
+  const auto isHidden = [hidden](const QString& name) {
+    return hidden != nullptr && hidden->IndexOf(name) >= 0;
+  };
+  for (int i = 0; i < table->Columns()->Count(); ++i) {
+    TRvsColumn* column = table->Columns()->Items(i);
+    if (!column->Visible() || isHidden(column->Name()))
+      continue;
+    TRvsGridColumn* gridColumn = columns.Add();
+    gridColumn->SetMapping(column->Name());
+    gridColumn->SetOptions(kHiddenColumnOptions);
+  }
+  fHasColumns = true;
+}
+
+std::vector<TLayoutColumn> TfrBaseBrowse::LayoutColumns() const {
+  std::vector<TLayoutColumn> result;
+  const TRvsGridColumns& columns = Grid->DataGrid().Columns();
+  for (int i = 0; i < columns.Count(); ++i) {
+    const TRvsGridColumn* column = columns.Items(i);
+    TLayoutColumn item;
+    item.Name = column->Mapping();
+    item.Visible = column->HasOption(vcoVisible);
+    item.Fixed = column->HasOption(vcoFixed);
+    item.CustomWidth = column->CustomWidth();
+    item.Width = column->Width();
+    item.DefaultWidth = column->DefaultWidth();
+    result.push_back(item);
+  }
+  return result;
+}
+
+void TfrBaseBrowse::ApplyLayoutColumns(const std::vector<TLayoutColumn>& layout) {
+  TRvsGridColumns& columns = Grid->DataGrid().Columns();
+  for (size_t i = 0; i < layout.size(); ++i) {
+    TRvsGridColumn* column = columns.Find(layout[i].Name);
+    if (column == nullptr)
+      continue;
+    column->SetIndex(int(i));
+    TVornColumnOptions options = kHiddenColumnOptions;
+    if (layout[i].Visible)
+      options |= ColumnOptionBit(vcoVisible);
+    if (layout[i].Fixed)
+      options |= ColumnOptionBit(vcoFixed);
+    column->SetOptions(options);
+    if (layout[i].Visible && layout[i].CustomWidth)
+      column->SetWidth(layout[i].Width);
+    else if (layout[i].Visible)
+      column->ResetWidth();
+  }
+}
+
+QStringList TfrBaseBrowse::ShownColumns() const {
+  QStringList result;
+  const TRvsGridColumns& columns = Grid->DataGrid().Columns();
+  for (int i = 0; i < columns.Count(); ++i)
+    if (columns.Items(i)->HasOption(vcoVisible))
+      result.append(columns.Items(i)->Mapping());
+  return result;
+}
+
+void TfrBaseBrowse::ApplyOrder(const QString& text) {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr)
+    return;
+  const bool sorting = !context->GetOptions().Contains(boNoSorting);
+  const QStringList shown = ShownColumns();
+  context->SetOrder(ResolveOrder(context->GetTable(), text,
+                                 fHasColumns && sorting ? &shown : nullptr, fDontResolveOrderBy));
+  fDontResolveOrderBy = true;
+  if (Grid->View() != nullptr && Grid->View()->OrderBy() != context->GetOrder())
+    Grid->View()->SetOrderBy(context->GetOrder());
+}
+
+void TfrBaseBrowse::RequestUpdate() {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr)
+    return;
+  if (context->GetTable() == nullptr && context->GetOptions().Contains(boLateBinding) &&
+      TryLateBinding())
+    return;
+  const bool visible =
+      (context->GetParams() != nullptr && context->GetParams()->VisibleCount() > 0) ||
+      fLinkParams->VisibleCount() > 0;
+  if (visible || fLoadedFromSession)
+    UpdateWindowCaption(visible ? 1 : 0);
+  if (context->GetTable() != nullptr &&
+      context->GetTable()->Name() == QLatin1String("SYS_TRANSLOG"))
+    Grid->DataGrid().InvalidateData();
+}
+
+bool TfrBaseBrowse::TryLateBinding() {
+  if (!ContextFinder())
+    return false;
+  const InterfacePtr<IRvsContext> fresh = ContextFinder()(LayoutCode());
+  auto* browse = dynamic_cast<IRvsBrowseContext*>(fresh.get());
+  if (browse == nullptr || browse->GetTable() == nullptr)
+    return false;
+  if (fContext->GetParams() != nullptr && browse->GetParams() != nullptr)
+    browse->GetParams()->Assign(*fContext->GetParams());
+  TXmlDocument saved(QStringLiteral("Temp"));
+  SaveLayout(saved.DocumentElement(), lmLastUsed);
+  fContext = InterfacePtr<IRvsContext>();
+  SetContext(fresh);
+  LoadLayout(saved.DocumentElement(), lmLastUsed);
+  Display();
+  return true;
+}
+
+int64_t TfrBaseBrowse::GetViewID() const {
+  return fViewID;
+}
+
+void TfrBaseBrowse::SetViewID(int64_t value) {
+  fViewID = value;
+}
+
+void TfrBaseBrowse::CopyToClipboard(bool withNames) {
+  Grid->DataGrid().CopyToClipboard(withNames, true);
+}
+
+void TfrBaseBrowse::CopyParams(TRvsParams* params) {
+  if (params == nullptr)
+    return;
+  params->BeginUpdate();
+  TfrBaseDisplay::CopyParams(params);
+  for (int i = 0; i < fLinkParams->Count(); ++i)
+    if (fLinkParams->Items(i)->Enabled())
+      params->Add()->Assign(*fLinkParams->Items(i));
+  params->EndUpdate();
+}
+
+void TfrBaseBrowse::FillParams(TRvsParams* params) {
+  if (params == nullptr)
+    return;
+  if (TRvsRecord* current = GetCurrent()) {
+    for (int i = 0; i < params->Count(); ++i) {
+      TRvsParam* param = params->Items(i);
+      QString name;
+      bool bang = false;
+      if (!IsParamReference(param->Value(), name, bang))
+        continue;
+      TRvsColumn* column = current->Table()->Columns()->FindColumn(name);
+      if (column != nullptr)
+        param->SetValue(RecordParamValue(current, column));
+    }
+  }
+  TfrBaseDisplay::FillParams(params);
+}
+
+TRvsRecord* TfrBaseBrowse::GetCurrent() const {
+  if (fSourceView == nullptr)
+    return nullptr;
+  // The focused row's record of the view shown now: none once the rows are gone, even
+  // while the grid still remembers the record it had focused.
+  const TCustomRvsGrid& grid = Grid->DataGrid();
+  return const_cast<TCustomRvsGrid&>(grid).RecordOf(grid.Current().Y);
+}
+
+TRvsGridBookmarks* TfrBaseBrowse::GetSelection() const {
+  return Grid->DataGrid().Selection();
+}
+
+void TfrBaseBrowse::ValueSetChanged(bool enabled, const std::vector<TValueSetType>& kinds) {
+  if (!fValueSetable)
+    return;
+  const auto has = [&kinds](TValueSetType kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  };
+  if (has(vstMinisessions))
+    FilterChanged(0);
+  if ((has(vstSecs) || has(vstFoSecTypes)) && fFilters.SetValueSetsFilter(Table(), enabled))
+    FilterChanged(0);
+}
+
+bool TfrBaseBrowse::CanFilter(TRvsColumn* column) const {
+  if (column == nullptr) {
+    const TPoint cell = Grid->DataGrid().Current();
+    TRvsGridColumn* focused = Grid->DataGrid().ColumnByCell(cell.X);
+    column = focused != nullptr ? focused->Binding() : nullptr;
+  }
+  return column != nullptr && !fFilters.LinkTests(column) && column->Length() < kFilterableLength;
+}
+
+QString TfrBaseBrowse::PrintableCaption() const {
+  TBrowseCaptionState state;
+  state.Body = fCaptionBody;
+  state.RowCount = Grid->View() != nullptr ? Grid->View()->Count() : 0;
+  IRvsBrowseContext* context = BrowseContext();
+  state.NoRowCount = context != nullptr && context->GetOptions().Contains(boNoRowCount);
+  return PrintableBrowseCaption(state);
+}
+
+QString TfrBaseBrowse::BuildCaption(int reason) {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr)
+    return TfrBaseDisplay::BuildCaption(reason);
+  if (reason != 0)
+    fCaptionBody = MakeCaption(context->GetTable(), context->GetParams(), psAfter) +
+                   MakeCaption(context->GetTable(), fLinkParams.get(), psAfter) + ContextCaption();
+  TBrowseCaptionState state;
+  state.Body = fCaptionBody;
+  state.RowCount = Grid->View() != nullptr ? Grid->View()->Count() : 0;
+  state.NoRowCount = context->GetOptions().Contains(boNoRowCount);
+  state.ValueSetsOn = fValueSetable && fFilters.Attached(TBrowseFilters::fsSets);
+  state.CustomParams = HasCustomParams();
+  state.UserFilterOn = fFilters.Attached(TBrowseFilters::fsUser);
+  state.Overflow = fOverflow;
+  state.LowMemory = fLowMemory;
+  return BrowseCaption(state);
+}
+
+void TfrBaseBrowse::FilterChanged(int reason) {
+  if (fUpdateLock != 0 || Destroying())
+    return;
+  if (fSourceView != nullptr) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    fSourceView->Refresh();
+    QApplication::restoreOverrideCursor();
+  }
+  TfrBaseDisplay::FilterChanged(reason);
+}
+
+void TfrBaseBrowse::UpdateParamStates() {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr || context->GetFilter() == nullptr || context->GetTable() == nullptr)
+    return;
+  ++fUpdateLock;
+  TRvsFilter* filter = context->GetFilter();
+  filter->EnterChanges();
+  TRvsParams* params = filter->Params();
+  for (int i = 0; i < params->Count(); ++i) {
+    TRvsColumn* column = context->GetTable()->Columns()->FindColumn(params->Items(i)->Name());
+    if (column != nullptr)
+      params->Items(i)->SetEnabled(!fFilters.LinkTests(column));
+  }
+  filter->LeaveChanges();
+  --fUpdateLock;
+}
+
+void TfrBaseBrowse::ContextParamsChanged() {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr)
+    return;
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  if (fSourceView != nullptr && !ReloadLock && fLoadedFromSession && ulso != nullptr) {
+    // Only a connected session reloads; otherwise the window forgets its request.
+    if (ulso->State() != kConnectedState)
+      SetViewID(0);
+    else if (fViewID != 0)
+      SetViewID(ulso->ReloadTable(fViewID, context->GetParams()));
+    else if (context->GetTableToLoad() != nullptr)
+      SetViewID(ulso->LoadTable(context->GetTableToLoad()->Name(), context->GetParams(), false,
+                                TTarvoJobDoneEvent(), tltLoad, 0));
+  }
+  SetParamsFilter(TBrowseFilters::fsMain, context->GetTable(), context->GetParams(), true);
+}
+
+void TfrBaseBrowse::ContextFilterChanged() {
+  if (fFilterLock)
+    return;
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr || context->GetFilter() == nullptr)
+    return;
+  fFilterLock = true;
+  SetParamsFilter(TBrowseFilters::fsUser, context->GetTable(), context->GetFilter()->Params(),
+                  context->GetFilter()->Active());
+  fFilterLock = false;
+}
+
+void TfrBaseBrowse::LinkParamsChanged() {
+  SetParamsFilter(TBrowseFilters::fsLink, Table(), fLinkParams.get(), true);
+}
+
+TLayoutOptions TfrBaseBrowse::PresentOptions() const {
+  const TCustomRvsGrid& grid = Grid->DataGrid();
+  TLayoutOptions options;
+  const TVornHeaderOptions header = grid.Header().Options();
+  options.HeaderVisible = (header & HeaderOptionBit(vhoVisible)) != 0;
+  options.HeaderWordWrap = (header & HeaderOptionBit(vhoWordWrap)) != 0;
+  options.HeaderTiny = (header & HeaderOptionBit(vhoTinySize)) != 0;
+  options.ColLines = HasBit(grid.Options(), vgoColLines);
+  options.RowLines = HasBit(grid.Options(), vgoRowLines);
+  options.Indicator = HasBit(grid.Options(), vgoIndicator);
+  options.FitWidth = HasBit(grid.Options(), vgoFitWidth);
+  options.RowHilight = HasBit(grid.Options(), vgoRowHilight);
+  options.MultiSelect = HasBit(grid.Options(), vgoMultiSelect);
+  options.SkipRendering = (grid.OptionsEx() & RvsGridOptionBit(egoSkipRendering)) != 0;
+  return options;
+}
+
+void TfrBaseBrowse::ApplyOptions(const TLayoutOptions& options) {
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  TVornHeaderOptions header = grid.Header().Options();
+  header &=
+      ~(HeaderOptionBit(vhoVisible) | HeaderOptionBit(vhoWordWrap) | HeaderOptionBit(vhoTinySize));
+  if (options.HeaderVisible)
+    header |= HeaderOptionBit(vhoVisible);
+  if (options.HeaderWordWrap)
+    header |= HeaderOptionBit(vhoWordWrap);
+  if (options.HeaderTiny)
+    header |= HeaderOptionBit(vhoTinySize);
+  grid.Header().SetOptions(header);
+  TVornGridOptions gridOptions = grid.Options();
+  SetBit(gridOptions, vgoColLines, options.ColLines);
+  SetBit(gridOptions, vgoRowLines, options.RowLines);
+  SetBit(gridOptions, vgoIndicator, options.Indicator);
+  SetBit(gridOptions, vgoFitWidth, options.FitWidth);
+  SetBit(gridOptions, vgoRowHilight, options.RowHilight && !options.MultiSelect);
+  grid.SetOptions(gridOptions);
+  TRvsGridOptions extended = grid.OptionsEx() & ~RvsGridOptionBit(egoSkipRendering);
+  if (options.SkipRendering)
+    extended |= RvsGridOptionBit(egoSkipRendering);
+  grid.SetOptionsEx(extended);
+}
+
+void TfrBaseBrowse::SaveTemplate(TXmlNode node) {
+  if (!fBrowseMode.isEmpty())
+    node.NeedChild(QStringLiteral("Mode")).SetText(fBrowseMode);
+  else
+    node.RemoveChild(QStringLiteral("Mode"));
+  TXmlNode columns = node.NeedChild(QStringLiteral("Columns"));
+  if (Table() == nullptr) {
+    columns.RemoveChildren();
+    if (fColumnsLayout)
+      for (const TXmlNode& child : fColumnsLayout->DocumentElement().Children())
+        columns.AppendCopy(child);
+  } else {
+    SaveLayoutColumns(columns, LayoutColumns());
+  }
+  SaveLayoutOptions(node.NeedChild(QStringLiteral("Options")), PresentOptions(), fDefaults);
+  IRvsBrowseContext* context = BrowseContext();
+  if (context != nullptr && !context->GetOptions().Contains(boNoSorting))
+    node.NeedChild(QStringLiteral("Order")).SetText(context->GetOrder());
+  SaveCustomOptions(node);
+}
+
+void TfrBaseBrowse::LoadTemplate(const TXmlNode& node) {
+  const TXmlNode mode = node.Child(QStringLiteral("Mode"));
+  fBrowseMode = mode.IsNull() ? QString() : mode.Text();
+  const TXmlNode columns = node.Child(QStringLiteral("Columns"));
+  if (!columns.IsNull()) {
+    if (Table() == nullptr) {
+      fColumnsLayout = std::make_unique<TXmlDocument>(QStringLiteral("Columns"));
+      for (const TXmlNode& child : columns.Children())
+        fColumnsLayout->DocumentElement().AppendCopy(child);
+    } else if (!columns.Children(QStringLiteral("Column")).empty()) {
+      if (!fHasColumns)
+        CheckColumns();
+      std::vector<TLayoutColumn> layout = LayoutColumns();
+      if (LoadLayoutColumns(columns, layout))
+        ApplyLayoutColumns(layout);
+      fColumnsLayout.reset();
+    }
+  }
+  ApplyOptions(LoadLayoutOptions(node.Child(QStringLiteral("Options")), fDefaults));
+  IRvsBrowseContext* context = BrowseContext();
+  if (context != nullptr && !context->GetOptions().Contains(boNoSorting)) {
+    const TXmlNode order = node.Child(QStringLiteral("Order"));
+    ApplyOrder(order.IsNull() ? context->GetOrder() : order.Text());
+  }
+  LoadCustomOptions(node);
+}
+
+void TfrBaseBrowse::LoadPosition(const TXmlNode& source, TLayoutMode mode) {
+  TfrBaseDisplay::LoadPosition(source, mode);
+  IRvsBrowseContext* context = BrowseContext();
+  if (mode == lmTemplate || context == nullptr || context->GetFilter() == nullptr)
+    return;
+  TRvsFilter* filter = context->GetFilter();
+  const TXmlNode element = source.Child(QStringLiteral("Filter"));
+  if (element.IsNull())
+    return;
+  filter->EnterChanges();
+  XmlLoadParams(element, QStringLiteral("Params"), *filter->Params(), true);
+  filter->SetActive(element.BoolAttribute(QStringLiteral("Active")));
+  TRvsParams* params = filter->Params();
+  for (int i = params->Count() - 1; i >= 0; --i) {
+    TRvsTable* table = context->GetTable();
+    TRvsColumn* column =
+        table != nullptr ? table->Columns()->FindColumn(params->Items(i)->Name()) : nullptr;
+    // A condition on a column the window lacks, or cannot filter, is not kept.
+    if (table != nullptr && (column == nullptr || !CanFilter(column)))
+      params->Delete(i);
+  }
+  filter->LeaveChanges();
+}
+
+void TfrBaseBrowse::SavePosition(TXmlNode target, TLayoutMode mode) {
+  TfrBaseDisplay::SavePosition(target, mode);
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr)
+    return;
+  if (mode != lmTemplate && context->GetFilter() != nullptr) {
+    TXmlNode element = target.NeedChild(QStringLiteral("Filter"));
+    element.RemoveChildren();
+    XmlSaveParams(element, QStringLiteral("Params"), *context->GetFilter()->Params());
+    element.SetBoolAttribute(QStringLiteral("Active"), context->GetFilter()->Active());
+  }
+  if (context->GetOptions().Contains(boNoStore))
+    target.SetBoolAttribute(QStringLiteral("Closed"), true);
+}
+
+bool TfrBaseBrowse::eventFilter(QObject* watched, QEvent* event) {
+  const bool enter = event->type() == QEvent::KeyPress &&
+                     (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+  const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+  if ((enter || doubleClick) && OnDefaultAction) {
+    OnDefaultAction(GetCurrent() != nullptr);
+    return true;
+  }
+  return TfrBaseDisplay::eventFilter(watched, event);
+}

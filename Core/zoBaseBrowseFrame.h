@@ -1,0 +1,126 @@
+#pragma once
+// TfrBaseBrowse: the table window. One exchange or local table shown in the data grid
+// through the window's own filtered and ordered view. Binding loads the table through the
+// session's executor (nothing while there is no session or the store has none), selects a
+// view with the resolved order and the window's record filters, and builds the columns;
+// the layout carries mode, columns, styles' step, options, order and the default action,
+// the desktop's entry also the user's filter and "Closed".
+//
+// A window whose action binds late (boLateBinding) opens without table and binds on a
+// later RequestUpdate, keeping the layout it read meanwhile. GUI thread only.
+
+#include "Core/zoBaseBrowseRules.h"
+#include "Core/zoBaseDisplayFrame.h"
+
+#include <memory>
+
+class IRvsBrowseContext;
+class TRvsGrid;
+class TRvsView;
+
+class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSetObserver {
+  Q_OBJECT
+
+ public:
+  // The class record of the "Table" kind (cbContextRequired, cbDuplicatable).
+  static const TBaseChildClass& ClassInfo();
+  // Finds a fresh context for a late-bound window's code; none by default (the main
+  // window installs the lookup through its broadcast bus).
+  using TContextFinder = std::function<InterfacePtr<IRvsContext>(const QString& code)>;
+  static void SetContextFinder(TContextFinder finder);
+  // The profile's "UseValueSets" as the window starts (the main window sets it).
+  static void SetUseValueSets(bool value);
+
+  explicit TfrBaseBrowse(TMDIManager& manager, QWidget* parent = nullptr);
+  ~TfrBaseBrowse() override;
+
+  TRvsGrid* Grid = nullptr;
+
+  const TBaseChildClass& Class() const override { return ClassInfo(); }
+  IRvsDisplay* DisplayInterface() override { return static_cast<TfrBaseDisplay*>(this); }
+  void Display() override;
+  void RequestUpdate() override;
+  int64_t GetViewID() const override;
+  void SetViewID(int64_t value) override;
+  QString LayoutCode() const override { return TfrBaseDisplay::LayoutCode(); }
+
+  // IRvsDisplay
+  void CopyToClipboard(bool withNames) override;
+  InterfacePtr<IRvsContext> GetContext() const override;
+  void SetContext(const InterfacePtr<IRvsContext>& context) override;
+  void CopyParams(TRvsParams* params) override;
+  void FillParams(TRvsParams* params) override;
+  uint32_t GetMethods() const override { return TfrBaseDisplay::GetMethods(); }
+
+  // IRvsBrowser
+  TRvsRecord* GetCurrent() const override;
+  TRvsView* GetDataSet() const override { return fSourceView; }
+  TRvsGridBookmarks* GetSelection() const override;
+
+  // IValueSetObserver
+  void ValueSetChanged(bool enabled, const std::vector<TValueSetType>& kinds) override;
+
+  IRvsBrowseContext* BrowseContext() const;
+  TRvsTable* Table() const;
+  TRvsParams* LinkParams() const { return fLinkParams.get(); }
+  // True when the column can be filtered: filterable, not tested by the link filter, and
+  // shorter than 257 (the focused column's when null).
+  bool CanFilter(TRvsColumn* column) const;
+  QString PrintableCaption() const;
+  // The grid's columns as the layout reads and writes them.
+  std::vector<TLayoutColumn> LayoutColumns() const;
+  void ApplyLayoutColumns(const std::vector<TLayoutColumn>& columns);
+  void ApplyOrder(const QString& text);
+  // Whether the window loaded its table from the trading system.
+  bool LoadedFromSession() const { return fLoadedFromSession; }
+  // Set by descendants that reload by themselves.
+  bool ReloadLock = false;
+
+  // Enter or a double click on the grid: the default action when there is one (a record is
+  // needed for actions that ask for one). Reported for the window's commands.
+  std::function<void(bool hasRecord)> OnDefaultAction;
+
+ protected:
+  QString BuildCaption(int reason) override;
+  void FilterChanged(int reason) override;
+  void UpdateParamStates() override;
+  void LoadTemplate(const TXmlNode& node) override;
+  void SaveTemplate(TXmlNode node) override;
+  void LoadPosition(const TXmlNode& source, TLayoutMode mode) override;
+  void SavePosition(TXmlNode target, TLayoutMode mode) override;
+  virtual void LoadCustomOptions(const TXmlNode& node) { (void)node; }
+  virtual void SaveCustomOptions(TXmlNode node) { (void)node; }
+  virtual bool HasCustomParams() const { return false; }
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SetupGrid();
+  void CheckColumns();
+  void BuildColumns();
+  void SetSourceView(TRvsView* view);
+  void ContextParamsChanged();
+  void ContextFilterChanged();
+  void LinkParamsChanged();
+  bool TryLateBinding();
+  QStringList ShownColumns() const;
+  TLayoutOptions PresentOptions() const;
+  void ApplyOptions(const TLayoutOptions& options);
+
+  InterfacePtr<IRvsContext> fContext;
+  TRvsView* fSourceView = nullptr;
+  std::unique_ptr<TRvsParams> fLinkParams;
+  int64_t fViewID = 0;
+  bool fLoadedFromSession = false;
+  bool fHasColumns = false;
+  bool fDontResolveOrderBy = false;
+  bool fValueSetable = false;
+  bool fFilterLock = false;
+  int fUpdateLock = 0;
+  bool fOverflow = false;
+  bool fLowMemory = false;
+  QString fCaptionBody;
+  QString fBrowseMode;
+  // The "Columns" element read while the window had no table (late binding).
+  std::unique_ptr<TXmlDocument> fColumnsLayout;
+  TLayoutOptions fDefaults;
+};

@@ -4,6 +4,7 @@
 #include "Core/zoDisplayTemplatesDialog.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBrowseFiltersDialog.h"
+#include "Core/zoDisplaySetupDialog.h"
 
 #include "Base/zoSettings.h"
 #include "Core/zoMDI.h"
@@ -15,9 +16,12 @@
 #include "tests/Core/CoreMDI/MDIFixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -246,6 +250,98 @@ TEST_F(TemplatesDialog, RenamingAFilterKeepsItsContent) {
   EXPECT_EQ(renamed.Child(S("Params")).Attribute(S("SECBOARD")), S("TQBR"));
   EXPECT_EQ(dialog.Names(), QStringList{S("Main boards")});
   EXPECT_FALSE(filters.Find(S("actOther"), S("Foreign")).IsNull());
+}
+
+// A concrete setup dialog with one page of its own ("Fields"), counting its applies.
+class TCountingSetup : public TdlgDisplaySetup {
+ public:
+  TCountingSetup() {
+    auto* fields = new QWidget;
+    fields->setObjectName(QStringLiteral("Fields"));
+    AddSheet(QStringLiteral("Columns"), -1, fields);
+  }
+  int Applies = 0;
+  static inline QString SavedPage;
+
+ protected:
+  QString GetSavedPage() const override { return SavedPage; }
+  void SetSavedPage(const QString& page) override { SavedPage = page; }
+  int GetSavedStyleIndex() const override { return 0; }
+  void SetSavedStyleIndex(int) override {}
+  void ApplySettings() override { ++Applies; }
+};
+
+TEST_F(TemplatesDialog, ASetupDialogIsOpenedOnlyForAKindThatHasOne) {
+  TCountingBrowse* window = Open();
+  try {
+    (void)TdlgDisplaySetup::Create(window, S("Styles"));
+    FAIL() << "no setup class registered";
+  } catch (const EAssertionFailed& error) {
+    EXPECT_EQ(error.Message(),
+              S("It's time to implement setup dialog for ") + window->LayoutName());
+  }
+  TdlgDisplaySetup::RegisterSetupClass(window->LayoutName(),
+                                       [] { return std::make_unique<TCountingSetup>(); });
+  auto dialog = TdlgDisplaySetup::Create(window, S("Fields"));
+  TdlgDisplaySetup::UnregisterSetupClass(window->LayoutName());
+  ASSERT_NE(dialog, nullptr);
+  dialog->SetTemplates(&fTemplates);
+  dialog->show();
+  EXPECT_EQ(dialog->Client()->currentWidget()->objectName(), S("Fields"));
+  EXPECT_EQ(TCountingSetup::SavedPage, S("Fields"));
+}
+
+TEST_F(TemplatesDialog, SetupShowsTheFirstPageForAnUnknownOrHiddenPage) {
+  TCountingBrowse* window = Open();
+  for (const char* page : {"Quotes", "Fields"}) {
+    TCountingSetup::SavedPage.clear();
+    TdlgDisplaySetup::RegisterSetupClass(window->LayoutName(),
+                                         [] { return std::make_unique<TCountingSetup>(); });
+    auto created = TdlgDisplaySetup::Create(window, S(page));
+    TdlgDisplaySetup::UnregisterSetupClass(window->LayoutName());
+    created->SetTemplates(&fTemplates);
+    // "Fields" stands for a page the window hides (a context without a table).
+    created->Client()->setTabVisible(1, std::string(page) != "Fields");
+    created->show();
+    EXPECT_EQ(created->Client()->currentIndex(), 0) << page;
+  }
+}
+
+TEST_F(TemplatesDialog, SetupOkWithoutChangesWritesNothingAndApplyOnlyOnChange) {
+  TCountingBrowse* window = Open();
+  TdlgDisplaySetup::RegisterSetupClass(window->LayoutName(),
+                                       [] { return std::make_unique<TCountingSetup>(); });
+  auto created = TdlgDisplaySetup::Create(window, S("Styles"));
+  TdlgDisplaySetup::UnregisterSetupClass(window->LayoutName());
+  auto* dialog = static_cast<TCountingSetup*>(created.get());
+  dialog->SetTemplates(&fTemplates);
+  dialog->show();
+  EXPECT_TRUE(dialog->TitleShow()->isChecked());
+  EXPECT_FALSE(dialog->Apply()->isEnabled());
+  EXPECT_FALSE(dialog->Load()->isEnabled()) << "no template of this kind yet";
+  dialog->ApplyExecute();
+  dialog->Ok()->click();
+  EXPECT_EQ(dialog->Applies, 0);
+  EXPECT_EQ(window->Frame()->HeaderPosition, hpTop);
+
+  // A title change counts, is applied once and then the count is back to 0.
+  dialog->show();
+  dialog->TitleLeft()->click();
+  EXPECT_EQ(dialog->ChangeCount(), 1);
+  EXPECT_TRUE(dialog->Apply()->isEnabled());
+  EXPECT_FALSE(dialog->Save()->isEnabled());
+  dialog->ApplyExecute();
+  EXPECT_EQ(dialog->Applies, 1);
+  EXPECT_EQ(window->Frame()->HeaderPosition, hpLeft);
+  EXPECT_EQ(dialog->ChangeCount(), 0);
+  dialog->Ok()->click();
+  EXPECT_EQ(dialog->Applies, 1);
+
+  // Reading settings counts nothing; after a first template Load is enabled.
+  SaveTemplate(window, "First");
+  dialog->ReadSettings();
+  EXPECT_EQ(dialog->ChangeCount(), 0);
+  EXPECT_TRUE(dialog->Load()->isEnabled());
 }
 
 } // namespace

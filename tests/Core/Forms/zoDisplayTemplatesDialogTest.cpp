@@ -4,6 +4,7 @@
 #include "Core/zoDisplayTemplatesDialog.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBrowseFiltersDialog.h"
+#include "Core/zoBrowseSetupDialog.h"
 #include "Core/zoDisplaySetupDialog.h"
 
 #include "Base/zoSettings.h"
@@ -14,6 +15,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace tt_test;
@@ -342,6 +345,76 @@ TEST_F(TemplatesDialog, SetupOkWithoutChangesWritesNothingAndApplyOnlyOnChange) 
   dialog->ReadSettings();
   EXPECT_EQ(dialog->ChangeCount(), 0);
   EXPECT_TRUE(dialog->Load()->isEnabled());
+}
+
+// The table windows' own setup dialog over a real window: its column page.
+std::unique_ptr<TdlgBrowseSetup> BrowseSetup(TfrBaseDisplay* window, TTarvoTemplates& store,
+                                             const char* page) {
+  TdlgBrowseSetup::Register();
+  auto created = TdlgDisplaySetup::Create(window, S(page));
+  TdlgDisplaySetup::UnregisterSetupClass(window->LayoutName());
+  std::unique_ptr<TdlgBrowseSetup> dialog(static_cast<TdlgBrowseSetup*>(created.release()));
+  dialog->SetTemplates(&store);
+  dialog->show();
+  return dialog;
+}
+
+TEST_F(TemplatesDialog, BrowseSetupEditsTheColumnsAndGuardsAnEmptySelection) {
+  TCountingBrowse* window = Open();
+  ShowOnly(window, kNameAndBoard);
+  auto dialog = BrowseSetup(window, fTemplates, "Fields");
+  EXPECT_EQ(dialog->Client()->currentWidget(), dialog->Fields());
+  ASSERT_EQ(dialog->vtSelection()->topLevelItemCount(), 2);
+  EXPECT_EQ(dialog->vtAvailable()->count(), 1);
+
+  // Everything removed: OK and Apply are off, the page cannot be left, nothing is written.
+  dialog->vtSelection()->selectAll();
+  dialog->DelSelExecute();
+  EXPECT_EQ(dialog->vtAvailable()->count(), 3);
+  EXPECT_FALSE(dialog->Ok()->isEnabled());
+  EXPECT_FALSE(dialog->Apply()->isEnabled());
+  {
+    tt_test::ScriptedTaskDialogs dialogs;
+    dialogs.Answer(mrOk, S("Cannot proceed with empty field list"));
+    dialog->Client()->setCurrentIndex(0);
+    EXPECT_EQ(dialog->Client()->currentWidget(), dialog->Fields());
+    EXPECT_EQ(dialogs.Pending(), 0U);
+  }
+  dialog->ApplyExecute();
+  EXPECT_EQ(Shown(window), (QStringList{S("SHORTNAME"), S("SECBOARD")}));
+
+  // Apply re-read the window, which kept its columns.
+  ASSERT_EQ(dialog->Columns().Selected().size(), 2U);
+  ASSERT_EQ(dialog->vtAvailable()->count(), 1);
+
+  // SECCODE appended (nothing selected on the right), the first column fixed, applied.
+  dialog->vtSelection()->clearSelection();
+  dialog->vtAvailable()->item(0)->setSelected(true);
+  dialog->UseSelExecute();
+  ASSERT_EQ(dialog->Columns().Selected().size(), 3U);
+  EXPECT_EQ(dialog->Columns().Selected()[2].Caption, S("SECCODE"));
+  dialog->ToggleFixExecute(0);
+  EXPECT_EQ(dialog->Columns().FixedCount(), 1);
+  EXPECT_TRUE(dialog->Ok()->isEnabled());
+  EXPECT_TRUE(dialog->Apply()->isEnabled());
+  dialog->ApplyExecute();
+  EXPECT_EQ(Shown(window), (QStringList{S("SHORTNAME"), S("SECBOARD"), S("SECCODE")}));
+  EXPECT_TRUE(window->LayoutColumns().front().Fixed);
+}
+
+TEST_F(TemplatesDialog, BrowseSetupOkWithoutChangesKeepsTheColumns) {
+  TCountingBrowse* window = Open();
+  ShowOnly(window, kNameAndBoard);
+  const std::vector<TLayoutColumn> before = window->LayoutColumns();
+  auto dialog = BrowseSetup(window, fTemplates, "Styles");
+  EXPECT_EQ(dialog->Client()->currentIndex(), 0);
+  dialog->Ok()->click();
+  const std::vector<TLayoutColumn> after = window->LayoutColumns();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].Name, before[i].Name);
+    EXPECT_EQ(after[i].Visible, before[i].Visible);
+  }
 }
 
 } // namespace

@@ -67,6 +67,7 @@ std::vector<int> TBrowseSetupColumns::Insert(std::vector<int> availableRows, int
   position = std::clamp(position, 0, int(fSelected.size()));
   const bool fixed = position < fFixedCount;
   std::vector<TSetupColumn> block;
+  block.reserve(availableRows.size());
   for (int row : availableRows)
     block.push_back(fAvailable[std::size_t(row)]);
   for (auto it = availableRows.rbegin(); it != availableRows.rend(); ++it)

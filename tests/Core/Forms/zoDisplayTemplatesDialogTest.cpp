@@ -43,14 +43,14 @@ class TCountingBrowse : public TfrBaseBrowse {
  public:
   using TfrBaseBrowse::TfrBaseBrowse;
   static const TBaseChildClass& ClassInfo() {
-    static const TBaseChildClass info = [] {
+    static const TBaseChildClass kInfo = [] {
       TBaseChildClass copy = TfrBaseBrowse::ClassInfo();
       copy.Create = [](TMDIManager& manager) -> std::unique_ptr<TBaseChild> {
         return std::make_unique<TCountingBrowse>(manager);
       };
       return copy;
     }();
-    return info;
+    return kInfo;
   }
   const TBaseChildClass& Class() const override { return ClassInfo(); }
   void SetDefaultLayout() override {

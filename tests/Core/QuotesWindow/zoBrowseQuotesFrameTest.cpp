@@ -1,0 +1,217 @@
+// The quotes window on an offscreen desktop over the order book of USD000UTSTOM on CETS as
+// the local exchange fills it through the session facade: the book's levels in the grid, a
+// refresh after an order placed through the session, and a click on a level giving the exact
+// price and side a transaction would take.
+
+#include "Core/zoBrowseQuotesFrame.h"
+
+#include "Base/zoAccessManager.h"
+#include "Core/zoJxtExecutor.h"
+#include "Core/zoMDI.h"
+#include "Core/zoOpenedTables.h"
+#include "Core/zoTarvoCatalogue.h"
+#include "Core/zoUlso.h"
+#include "Platform/Ui/QtServices.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/MDI.h"
+#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace core_test;
+
+namespace {
+
+QString Trimmed(TRvsRecord* row, const char* column) {
+  return VarToStr(row->GetDataN(QString::fromLatin1(column))).trimmed();
+}
+
+class QuotesWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallQtServices();
+    ClearConfigurationResources();
+    RegisterCoreConfiguration();
+    SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
+    fStore = new TRvsStore(QStringLiteral("KQ"));
+    RvsStores()->Add(fStore);
+    fUlso = std::make_unique<TUlsoManager>(
+        std::make_unique<TJxtClient>(QStringLiteral("KQ"), QStringLiteral("Trading System"),
+                                     wgNeutral, nullptr, LibraryFolder()),
+        fStore, LibraryFolder());
+    fUlso->Principal()->OnJobDone = [this](TJxtClient*, TTarvoJob* job) {
+      if (!job->Success())
+        fFailures.push_back(job->ErrorMsg());
+    };
+    fScreen.resize(900, 600);
+    fManager =
+        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
+    fManager->Snapping().SetEnabled(false);
+    fManager->Empty();
+    RegisterFactory(TfrBrowseQuotes::ClassInfo());
+  }
+  void TearDown() override {
+    fManager.reset();
+    ClearChildFactories();
+    fUlso.reset();
+    delete fStore;
+    ClearConfigurationResources();
+    SetSupportedMarkets(0);
+  }
+
+  // Connects and opens the book and the securities; false when the exchange did not answer.
+  bool OpenBook() {
+    fUlso->Connect(dllLocal, QStringLiteral("Main"), ConnectParams(fSim, fLogs.Path()), fStore,
+                   false);
+    if (!PumpUntil([&] { return fUlso->Principal()->ConnectEstablished() || !fFailures.empty(); }))
+      return false;
+    TRvsParams bookParams;
+    bookParams.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    bookParams.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    bookParams.Add(QStringLiteral("DEPTH"), Variant(20));
+    std::vector<int64_t> refs;
+    for (const char* name : {"SECURITIES", "ORDERS", "USERS"})
+      refs.push_back(fUlso->LoadTable(QString::fromLatin1(name), nullptr, false,
+                                      TTarvoJobDoneEvent(), tltLoad, 0));
+    refs.push_back(fUlso->LoadTable(QStringLiteral("EXT_ORDERBOOK"), &bookParams, false,
+                                    TTarvoJobDoneEvent(), tltLoad, 0));
+    return PumpUntil([&] {
+      for (int64_t ref : refs) {
+        TOpenedTable* table = fUlso->Executor().OpenedTable(ref);
+        if (!table || table->Status != tosOpened)
+          return false;
+      }
+      TRvsTable* book = fStore->FindTable(QStringLiteral("EXT_ORDERBOOK"));
+      return book != nullptr && book->Records()->Count() >= 4;
+    });
+  }
+
+  TfrBrowseQuotes* Open() {
+    auto* action = new TRvsBrowseAction(&fOwner);
+    action->SetName(QStringLiteral("actQuotes"));
+    action->SetCaption(QStringLiteral("Quotes"));
+    action->SetStore(QStringLiteral("KQ"));
+    action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
+    action->SetOptions({boNoLoadTable});
+    auto* window = dynamic_cast<TfrBrowseQuotes*>(
+        fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    if (window == nullptr)
+      return nullptr;
+    TRvsParams* params = window->BrowseContext()->GetParams();
+    params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    window->Display();
+    return window;
+  }
+
+  // The grid row and cell of the first quotes row whose column `name` holds a quote priced
+  // `price`, or {-1, -1}.
+  static TPoint CellOfLevel(TfrBrowseQuotes* window, const char* name, double price) {
+    const TQuotesTable& quotes = window->QuotesTable();
+    TCustomRvsGrid& grid = window->Grid->DataGrid();
+    int col = -1;
+    for (int c = 0; c < grid.Columns().Count(); ++c)
+      if (grid.ColumnByCell(c) != nullptr &&
+          grid.ColumnByCell(c)->Mapping() == QString::fromLatin1(name))
+        col = c;
+    for (int r = 0; col >= 0 && r < quotes.Quotes()->Records()->Count(); ++r) {
+      TRvsRecord* row = quotes.Quotes()->Records()->Records(r);
+      if (!row->GetIsNullC(quotes.QuotesPrice()) &&
+          double(TFixed(row->GetDataC(quotes.QuotesPrice()))) == price)
+        return TPoint{col, r};
+    }
+    return TPoint{-1, -1};
+  }
+
+  tt_test::ExchangeSim fSim{tt_test::FxMarketOptions()};
+  tt_test::TempFolder fLogs{"quoteswnd"};
+  TRvsStore* fStore = nullptr;
+  std::unique_ptr<TUlsoManager> fUlso;
+  std::vector<QString> fFailures;
+  QWidget fScreen;
+  TComponent fOwner;
+  tt_test::TFakeHost fHost;
+  std::unique_ptr<TMDIManager> fManager;
+};
+
+TEST_F(QuotesWindow, ShowsTheBookFollowsARefreshAndAClickGivesTheExactQuote) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  // An order-book table opens in the classic layout; the grid shows the quotes, not the
+  // source rows.
+  EXPECT_EQ(window->ModeIndex(), qmClassic);
+  ASSERT_NE(quotes.Quotes(), nullptr);
+  EXPECT_TRUE(window->QuotesReady());
+  EXPECT_EQ(window->Grid->View()->Table(), quotes.Quotes());
+  ASSERT_NE(quotes.Security(), nullptr);
+  EXPECT_EQ(Trimmed(quotes.Security(), "SECCODE"), "USD000UTSTOM");
+  // The resting orders: bids 92.35 x 25 and 92.40 x 15, asks 92.60 x 10 and 92.65 x 20.
+  EXPECT_EQ(window->Grid->View()->Count(), 4);
+  EXPECT_EQ(quotes.BuySellSeparator(), 2);
+  EXPECT_DOUBLE_EQ(quotes.BestPriceB(), 92.40);
+  EXPECT_DOUBLE_EQ(quotes.BestPriceS(), 92.60);
+
+  // An own bid at 92.50 placed through the session: the window follows the refresh.
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), Variant(92.5));
+  order.Add(QStringLiteral("QUANTITY"), Variant(3));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.HasPriceB() && quotes.BestPriceB() == 92.5; }))
+      << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  EXPECT_GE(window->Grid->View()->Count(), 5);
+  EXPECT_EQ(window->Grid->View()->Count(), quotes.Quotes()->Records()->Count());
+
+  // A click on the best offer's quantity: the record a transaction takes is the source row of
+  // that offer, its price the exact decimal the server sent.
+  fScreen.show();
+  window->show();
+  window->resize(700, 400);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  QTest::qWait(20);
+  const TPoint cell = CellOfLevel(window, "QUANTITYS", 92.60);
+  ASSERT_GE(cell.X, 0);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  // The quantity column lies right of the first screen: the first row's cell scrolls it in.
+  grid.MoveFocusTo(TPoint{cell.X, 0}, true, 0);
+  QTest::qWait(20);
+  const TRect bounds = grid.GetActualCellBounds(cell);
+  QTest::mouseClick(window->Grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint((bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2));
+  ASSERT_EQ(grid.Current().Y, cell.Y)
+      << bounds.Left << "," << bounds.Top << " " << window->Grid->viewport()->width() << "x"
+      << window->Grid->viewport()->height();
+  ASSERT_EQ(grid.Current().X, cell.X);
+  TRvsRecord* current = window->GetCurrent();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->Table(), fStore->FindTable(QStringLiteral("EXT_ORDERBOOK")));
+  EXPECT_EQ(Trimmed(current, "BUYSELL"), "S");
+  EXPECT_EQ(CompareFixed(TFixed(current->GetDataN(QStringLiteral("PRICE"))),
+                         StrToFixed(QStringLiteral("92.60"))),
+            0);
+  EXPECT_EQ(Trimmed(current, "QUANTITY"), "10");
+
+  // The best bid's quantity is the own order's row.
+  const TPoint bid = CellOfLevel(window, "QUANTITYB", 92.5);
+  ASSERT_GE(bid.X, 0);
+  grid.MoveFocusTo(bid, true, 0);
+  ASSERT_NE(window->GetCurrent(), nullptr);
+  EXPECT_EQ(Trimmed(window->GetCurrent(), "BUYSELL"), "B");
+  EXPECT_EQ(Trimmed(window->GetCurrent(), "QUANTITY"), "3");
+}
+
+} // namespace

@@ -10,7 +10,10 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 
+#include "Core/kqRvsFormat.h"
 #include "Core/zoQuotesCells.h"
+#include "Platform/Rtl/Canvas.h"
+#include "libraries/TarvoControls/Source/TarvoGridPainter.h"
 
 namespace {
 
@@ -21,11 +24,28 @@ std::unique_ptr<TBaseChild> CreateQuotes(TMDIManager& manager) {
 constexpr TVornColumnOptions kQuoteColumnOptions =
     ColumnOptionBit(vcoResizable) | ColumnOptionBit(vcoVisible);
 
+// The line between the buy and the sell quotes.
+constexpr TArgbColor kSeparatorColor = 0xFF000000;
+// The arrow pictures are 8 x 8 pixels.
+constexpr int kArrowSize = 8;
+
 QString Trimmed(const Variant& value) {
   return value.IsNull() ? QString() : VarToStr(value).trimmed();
 }
 
 } // namespace
+
+// The grid's painter, adding the separator lines once the rows and their lines are drawn.
+class TQuotesGridPainter : public TVornGridPainter {
+ public:
+  explicit TQuotesGridPainter(TfrBrowseQuotes& window) : fWindow(window) {}
+
+ protected:
+  void PaintAfter() override { fWindow.PaintSeparators(Canvas(), Item().Rect); }
+
+ private:
+  TfrBrowseQuotes& fWindow;
+};
 
 const TBaseChildClass& TfrBrowseQuotes::ClassInfo() {
   static const TBaseChildClass info = [] {
@@ -38,7 +58,10 @@ const TBaseChildClass& TfrBrowseQuotes::ClassInfo() {
 }
 
 TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)
-    : TfrBaseBrowse(manager, parent) {}
+    : TfrBaseBrowse(manager, parent) {
+  InstallCellEvents();
+  Grid->DataGrid().SetPainter(std::make_shared<TQuotesGridPainter>(*this));
+}
 
 TfrBrowseQuotes::~TfrBrowseQuotes() {
   StopQuotes();
@@ -119,6 +142,72 @@ void TfrBrowseQuotes::BuildQuoteColumns() {
   }
 }
 
+const TRvsColumn* TfrBrowseQuotes::QuotesColumnOf(int col) const {
+  const TCustomRvsGrid& grid = Grid->DataGrid();
+  TRvsGridColumn* gridColumn = col >= 0 && col < grid.ColCount() ? grid.ColumnByCell(col) : nullptr;
+  if (gridColumn == nullptr || fQuotes.Quotes() == nullptr)
+    return nullptr;
+  return fQuotes.Quotes()->Columns()->FindColumn(gridColumn->Mapping());
+}
+
+void TfrBrowseQuotes::InstallCellEvents() {
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  grid.OnGetText = [this](void*, TRvsGridColumn* gridColumn, TRvsRecord* row, QString& text) {
+    if (fQuotes.Quotes() == nullptr || row == nullptr || Grid->View() != fQuotesView)
+      return;
+    TRvsColumn* column = fQuotes.Quotes()->Columns()->FindColumn(gridColumn->Mapping());
+    if (column != nullptr)
+      text = QuoteCellText(fQuotes, column, row->GetDataC(column), text);
+  };
+  grid.OnRenderCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect& rect, TPoint cell,
+                             TTarvoDrawStates) { RenderQuoteCell(canvas, rect, cell); };
+}
+
+void TfrBrowseQuotes::RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell) {
+  if (fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView || cell.Y < 0)
+    return;
+  const TRvsColumn* column = QuotesColumnOf(cell.X);
+  if (column == nullptr)
+    return;
+  const int arrow = BestPriceArrow(fQuotes, column, cell.Y);
+  if (arrow < 0)
+    return;
+  if (!fArrows)
+    fArrows = CreateRenderImageList();
+  // The text as the grid draws it (through the text event above).
+  const QString text = Grid->DataGrid().GetCellText(cell);
+  TRect room = rect;
+  TPoint at;
+  if (PlaceBestPriceArrow(room, canvas.TextWidth(text), at, kArrowSize))
+    canvas.DrawImage(*fArrows, arrow, TRect{at.X, at.Y, at.X + kArrowSize, at.Y + kArrowSize});
+}
+
+void TfrBrowseQuotes::PaintSeparators(ICanvas& canvas, const TRect& damage) {
+  if (fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView)
+    return;
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  const TVornGridOptions options = grid.Options();
+  const bool colLines = (options & GridOptionBit(vgoColLines)) != 0;
+  const bool rowLines = (options & GridOptionBit(vgoRowLines)) != 0;
+  const int top = grid.RowAxis().Lead;
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    const TRect rowRect = grid.GetActualRowBounds(row);
+    if (rowRect.Bottom < damage.Top || rowRect.Bottom < top)
+      continue;
+    if (rowRect.Top > damage.Bottom)
+      break;
+    for (int col = 0; col < grid.ColCount(); ++col) {
+      const TRect cell = grid.GetActualCellBounds(TPoint{col, row});
+      if (cell.Right < damage.Left || cell.Left > damage.Right || cell.IsEmpty())
+        continue;
+      const TQuoteLine line = QuoteSeparatorLine(
+          fQuotes, QuotesColumnOf(col), QuotesColumnOf(col + 1), row, cell, colLines, rowLines);
+      if (line.Visible)
+        canvas.Line(TPoint{line.X1, line.Y1}, TPoint{line.X2, line.Y2}, kSeparatorColor);
+    }
+  }
+}
+
 void TfrBrowseQuotes::ViewChange(TRvsView* view, int reason) {
   if (reason == evSourceChange || reason == evStatusChange) {
     if (view != nullptr && view->Active())
@@ -135,6 +224,10 @@ void TfrBrowseQuotes::RefreshQuotes() {
     fQuotes.SetQuotesReady(false);
     return;
   }
+  // The rebuild replaces every row while the quotes table holds its events back: the grid
+  // must not look for the record it had focused, which is freed by then.
+  if (Grid->View() == fQuotesView)
+    Grid->DataGrid().ForgetFocusedRecord();
   fQuotes.RebuildQuotes();
 }
 

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class ICanvas;
+class IImageList;
 class TRvsViewHandler;
 
 class TfrBrowseQuotes : public TfrBaseBrowse {
@@ -49,8 +51,15 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   void StartQuotes();
   void StopQuotes();
   void BuildQuoteColumns();
+  void InstallCellEvents();
+  void RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell);
+  // The line between the sides, over the grid's own lines (painted after them).
+  void PaintSeparators(ICanvas& canvas, const TRect& damage);
+  friend class TQuotesGridPainter;
+  const TRvsColumn* QuotesColumnOf(int col) const;
 
   TQuotesTable fQuotes;
   std::unique_ptr<TRvsViewHandler> fSourceLink;
   TRvsView* fQuotesView = nullptr;
+  InterfacePtr<IImageList> fArrows;
 };

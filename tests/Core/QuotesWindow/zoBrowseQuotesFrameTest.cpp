@@ -9,6 +9,7 @@
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoMDI.h"
 #include "Core/zoOpenedTables.h"
+#include "Core/zoQuotesCells.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlso.h"
 #include "Platform/Ui/QtServices.h"
@@ -212,6 +213,68 @@ TEST_F(QuotesWindow, ShowsTheBookFollowsARefreshAndAClickGivesTheExactQuote) {
   ASSERT_NE(window->GetCurrent(), nullptr);
   EXPECT_EQ(Trimmed(window->GetCurrent(), "BUYSELL"), "B");
   EXPECT_EQ(Trimmed(window->GetCurrent(), "QUANTITY"), "3");
+}
+
+// The picture: the line under the last buy level runs across the row, and no other row has
+// one; the best bid that just rose carries the rising arrow left of its price.
+TEST_F(QuotesWindow, PaintsTheSeparatorLineAndTheArrowOfAMovedBestPrice) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  fScreen.show();
+  window->show();
+  window->resize(700, 400);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), Variant(92.45));
+  order.Add(QStringLiteral("QUANTITY"), Variant(2));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45 && quotes.BestChangeB() > 0; }));
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  const TPoint best = CellOfLevel(window, "PRICE", 92.45);
+  ASSERT_GE(best.X, 0);
+  ASSERT_FALSE(quotes.RangesCrossed());
+  ASSERT_EQ(best.Y + 1, quotes.BuySellSeparator());
+  grid.MoveFocusTo(TPoint{best.X, 0}, true, 0);
+  window->Grid->viewport()->update();
+  QTest::qWait(30);
+  const QImage shot = window->Grid->viewport()->grab().toImage();
+  const TRect cell = grid.GetActualCellBounds(best);
+  const int x = (cell.Left + cell.Right) / 2;
+  const bool rowLines = (grid.Options() & GridOptionBit(vgoRowLines)) != 0;
+  const int lineY = rowLines ? cell.Bottom : cell.Bottom - 1;
+  EXPECT_EQ(shot.pixelColor(x, lineY), QColor(Qt::black)) << x << "," << lineY;
+  const TRect above = grid.GetActualCellBounds(TPoint{best.X, best.Y - 1});
+  EXPECT_NE(shot.pixelColor(x, rowLines ? above.Bottom : above.Bottom - 1), QColor(Qt::black));
+  // The arrow lives until the next rebuild: without it the cell's picture differs only in
+  // the arrow's square at the left of the price text.
+  EXPECT_EQ(BestPriceArrow(quotes, quotes.QuotesPrice(), best.Y), 1);
+  window->UpdateQuotes(true);
+  ASSERT_EQ(quotes.BestChangeB(), 0);
+  ASSERT_EQ(BestPriceArrow(quotes, quotes.QuotesPrice(), best.Y), -1);
+  window->Grid->viewport()->update();
+  QTest::qWait(30);
+  const QImage plain = window->Grid->viewport()->grab().toImage();
+  int changed = 0;
+  int leftmost = cell.Right;
+  int rightmost = -1;
+  for (int px = cell.Left; px < cell.Right; ++px)
+    for (int py = cell.Top; py < cell.Bottom; ++py)
+      if (shot.pixelColor(px, py) != plain.pixelColor(px, py)) {
+        ++changed;
+        leftmost = std::min(leftmost, px);
+        rightmost = std::max(rightmost, px);
+      }
+  EXPECT_GT(changed, 0);
+  // An 8 pixel picture left of the text "92.45".
+  EXPECT_LT(rightmost - leftmost, 8) << leftmost << ".." << rightmost;
+  EXPECT_LT(rightmost, cell.Right - 20)
+      << leftmost << ".." << rightmost << " of " << cell.Left << ".." << cell.Right;
 }
 
 } // namespace

@@ -48,13 +48,13 @@ class TQuotesGridPainter : public TVornGridPainter {
 };
 
 const TBaseChildClass& TfrBrowseQuotes::ClassInfo() {
-  static const TBaseChildClass info = [] {
+  static const TBaseChildClass kInfo = [] {
     TBaseChildClass c = TfrBaseBrowse::ClassInfo();
     c.LayoutName = QStringLiteral("Quotes");
     c.Create = CreateQuotes;
     return c;
   }();
-  return info;
+  return kInfo;
 }
 
 TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)

@@ -166,6 +166,9 @@ class TCustomRvsGrid : public TCustomVornGrid, public IRvsStyledGrid {
   TRvsGridBookmarks* CheckList() const { return Model().CheckList(); }
   TRvsGridBookmarks* Selection() const { return Model().Selection(); }
   TRvsRecord* FocusedRow() const { return Model().FocusedRecord(); }
+  // The focus stops following its record and keeps its place: for an owner about to replace
+  // the view's records while the table holds its events back (no delete reaches the grid).
+  void ForgetFocusedRecord() { Model().fFocusedRecord = nullptr; }
 
   TRvsGridOptions OptionsEx() const { return fOptionsEx; }
   void SetOptionsEx(TRvsGridOptions value);

@@ -1,0 +1,146 @@
+#pragma once
+// The quotes window's fixture: an offscreen desktop and the session facade connected to the
+// local exchange, whose currency market holds the order book of USD000UTSTOM on CETS.
+
+#include "Core/zoBrowseQuotesFrame.h"
+
+#include "Base/zoAccessManager.h"
+#include "Core/zoJxtExecutor.h"
+#include "Core/zoMDI.h"
+#include "Core/zoOpenedTables.h"
+#include "Core/zoQuotesCells.h"
+#include "Core/zoTarvoCatalogue.h"
+#include "Core/zoUlso.h"
+#include "Platform/Ui/QtServices.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/MDI.h"
+#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace quotes_test {
+
+using namespace core_test;
+
+inline QString Trimmed(TRvsRecord* row, const char* column) {
+  return VarToStr(row->GetDataN(QString::fromLatin1(column))).trimmed();
+}
+
+class QuotesWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallQtServices();
+    ClearConfigurationResources();
+    RegisterCoreConfiguration();
+    SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
+    fStore = new TRvsStore(QStringLiteral("KQ"));
+    RvsStores()->Add(fStore);
+    fUlso = std::make_unique<TUlsoManager>(
+        std::make_unique<TJxtClient>(QStringLiteral("KQ"), QStringLiteral("Trading System"),
+                                     wgNeutral, nullptr, LibraryFolder()),
+        fStore, LibraryFolder());
+    fUlso->Principal()->OnJobDone = [this](TJxtClient*, TTarvoJob* job) {
+      if (!job->Success())
+        fFailures.push_back(job->ErrorMsg());
+    };
+    fScreen.resize(900, 600);
+    fManager =
+        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
+    fManager->Snapping().SetEnabled(false);
+    fManager->Empty();
+    RegisterFactory(TfrBrowseQuotes::ClassInfo());
+  }
+  void TearDown() override {
+    fManager.reset();
+    ClearChildFactories();
+    fUlso.reset();
+    delete fStore;
+    ClearConfigurationResources();
+    SetSupportedMarkets(0);
+  }
+
+  // Connects and opens the book and the securities; false when the exchange did not answer.
+  bool OpenBook() {
+    fUlso->Connect(dllLocal, QStringLiteral("Main"), ConnectParams(fSim, fLogs.Path()), fStore,
+                   false);
+    if (!PumpUntil([&] { return fUlso->Principal()->ConnectEstablished() || !fFailures.empty(); }))
+      return false;
+    TRvsParams bookParams;
+    bookParams.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    bookParams.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    bookParams.Add(QStringLiteral("DEPTH"), Variant(20));
+    std::vector<int64_t> refs;
+    for (const char* name : {"SECURITIES", "ORDERS", "USERS"})
+      refs.push_back(fUlso->LoadTable(QString::fromLatin1(name), nullptr, false,
+                                      TTarvoJobDoneEvent(), tltLoad, 0));
+    refs.push_back(fUlso->LoadTable(QStringLiteral("EXT_ORDERBOOK"), &bookParams, false,
+                                    TTarvoJobDoneEvent(), tltLoad, 0));
+    return PumpUntil([&] {
+      for (int64_t ref : refs) {
+        TOpenedTable* table = fUlso->Executor().OpenedTable(ref);
+        if (!table || table->Status != tosOpened)
+          return false;
+      }
+      TRvsTable* book = fStore->FindTable(QStringLiteral("EXT_ORDERBOOK"));
+      return book != nullptr && book->Records()->Count() >= 4;
+    });
+  }
+
+  TfrBrowseQuotes* Open() {
+    auto* action = new TRvsBrowseAction(&fOwner);
+    action->SetName(QStringLiteral("actQuotes"));
+    action->SetCaption(QStringLiteral("Quotes"));
+    action->SetStore(QStringLiteral("KQ"));
+    action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
+    action->SetOptions({boNoLoadTable});
+    auto* window = dynamic_cast<TfrBrowseQuotes*>(
+        fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    if (window == nullptr)
+      return nullptr;
+    TRvsParams* params = window->BrowseContext()->GetParams();
+    params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    window->Display();
+    return window;
+  }
+
+  // The grid row and cell of the first quotes row whose column `name` holds a quote priced
+  // `price`, or {-1, -1}.
+  static TPoint CellOfLevel(TfrBrowseQuotes* window, const char* name, double price) {
+    const TQuotesTable& quotes = window->QuotesTable();
+    TCustomRvsGrid& grid = window->Grid->DataGrid();
+    int col = -1;
+    for (int c = 0; c < grid.Columns().Count(); ++c)
+      if (grid.ColumnByCell(c) != nullptr &&
+          grid.ColumnByCell(c)->Mapping() == QString::fromLatin1(name))
+        col = c;
+    for (int r = 0; col >= 0 && r < quotes.Quotes()->Records()->Count(); ++r) {
+      TRvsRecord* row = quotes.Quotes()->Records()->Records(r);
+      if (!row->GetIsNullC(quotes.QuotesPrice()) &&
+          double(TFixed(row->GetDataC(quotes.QuotesPrice()))) == price)
+        return TPoint{col, r};
+    }
+    return TPoint{-1, -1};
+  }
+
+  tt_test::ExchangeSim fSim{tt_test::FxMarketOptions()};
+  tt_test::TempFolder fLogs{"quoteswnd"};
+  TRvsStore* fStore = nullptr;
+  std::unique_ptr<TUlsoManager> fUlso;
+  std::vector<QString> fFailures;
+  QWidget fScreen;
+  TComponent fOwner;
+  tt_test::TFakeHost fHost;
+  std::unique_ptr<TMDIManager> fManager;
+};
+
+} // namespace quotes_test

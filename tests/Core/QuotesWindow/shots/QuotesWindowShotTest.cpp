@@ -1,0 +1,34 @@
+// The quotes window over the book of USD000UTSTOM on CETS in the classic layout, after an own
+// bid moved the best bid up: the rising arrow beside it and the line under the buy levels.
+#include "tests/Core/QuotesWindow/QuotesWindowFixture.h"
+
+#include "tests/support/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+using namespace quotes_test;
+
+namespace {
+
+TEST_F(QuotesWindow, ClassicBookOnTheLocalExchange) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), Variant(92.45));
+  order.Add(QStringLiteral("QUANTITY"), Variant(2));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45 && quotes.BestChangeB() > 0; }));
+  fScreen.resize(900, 300);
+  window->resize(880, 280);
+  window->show();
+  const QImage shot = tt_test::Screenshot(fScreen, QStringLiteral("quotes-classic"));
+  EXPECT_FALSE(shot.isNull());
+}
+
+} // namespace

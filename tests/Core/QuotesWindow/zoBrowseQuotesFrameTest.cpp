@@ -1,0 +1,150 @@
+// The quotes window on an offscreen desktop over the order book of USD000UTSTOM on CETS as
+// the local exchange fills it through the session facade: the book's levels in the grid, a
+// refresh after an order placed through the session, and a click on a level giving the exact
+// price and side a transaction would take.
+
+#include "tests/Core/QuotesWindow/QuotesWindowFixture.h"
+
+#include "Core/zoQuotesCells.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quotes_test;
+
+namespace {
+
+TEST_F(QuotesWindow, ShowsTheBookFollowsARefreshAndAClickGivesTheExactQuote) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  // An order-book table opens in the classic layout; the grid shows the quotes, not the
+  // source rows.
+  EXPECT_EQ(window->ModeIndex(), qmClassic);
+  ASSERT_NE(quotes.Quotes(), nullptr);
+  EXPECT_TRUE(window->QuotesReady());
+  EXPECT_EQ(window->Grid->View()->Table(), quotes.Quotes());
+  ASSERT_NE(quotes.Security(), nullptr);
+  EXPECT_EQ(Trimmed(quotes.Security(), "SECCODE"), "USD000UTSTOM");
+  // The resting orders: bids 92.35 x 25 and 92.40 x 15, asks 92.60 x 10 and 92.65 x 20.
+  EXPECT_EQ(window->Grid->View()->Count(), 4);
+  EXPECT_EQ(quotes.BuySellSeparator(), 2);
+  EXPECT_DOUBLE_EQ(quotes.BestPriceB(), 92.40);
+  EXPECT_DOUBLE_EQ(quotes.BestPriceS(), 92.60);
+
+  // An own bid at 92.50 placed through the session: the window follows the refresh.
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), Variant(92.5));
+  order.Add(QStringLiteral("QUANTITY"), Variant(3));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.HasPriceB() && quotes.BestPriceB() == 92.5; }))
+      << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  EXPECT_GE(window->Grid->View()->Count(), 5);
+  EXPECT_EQ(window->Grid->View()->Count(), quotes.Quotes()->Records()->Count());
+
+  // A click on the best offer's quantity: the record a transaction takes is the source row of
+  // that offer, its price the exact decimal the server sent.
+  fScreen.show();
+  window->show();
+  window->resize(700, 400);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  QTest::qWait(20);
+  const TPoint cell = CellOfLevel(window, "QUANTITYS", 92.60);
+  ASSERT_GE(cell.X, 0);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  // The quantity column lies right of the first screen: the first row's cell scrolls it in.
+  grid.MoveFocusTo(TPoint{cell.X, 0}, true, 0);
+  QTest::qWait(20);
+  const TRect bounds = grid.GetActualCellBounds(cell);
+  QTest::mouseClick(window->Grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint((bounds.Left + bounds.Right) / 2, (bounds.Top + bounds.Bottom) / 2));
+  ASSERT_EQ(grid.Current().Y, cell.Y)
+      << bounds.Left << "," << bounds.Top << " " << window->Grid->viewport()->width() << "x"
+      << window->Grid->viewport()->height();
+  ASSERT_EQ(grid.Current().X, cell.X);
+  TRvsRecord* current = window->GetCurrent();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->Table(), fStore->FindTable(QStringLiteral("EXT_ORDERBOOK")));
+  EXPECT_EQ(Trimmed(current, "BUYSELL"), "S");
+  EXPECT_EQ(CompareFixed(TFixed(current->GetDataN(QStringLiteral("PRICE"))),
+                         StrToFixed(QStringLiteral("92.60"))),
+            0);
+  EXPECT_EQ(Trimmed(current, "QUANTITY"), "10");
+
+  // The best bid's quantity is the own order's row.
+  const TPoint bid = CellOfLevel(window, "QUANTITYB", 92.5);
+  ASSERT_GE(bid.X, 0);
+  grid.MoveFocusTo(bid, true, 0);
+  ASSERT_NE(window->GetCurrent(), nullptr);
+  EXPECT_EQ(Trimmed(window->GetCurrent(), "BUYSELL"), "B");
+  EXPECT_EQ(Trimmed(window->GetCurrent(), "QUANTITY"), "3");
+}
+
+// The picture: the line under the last buy level runs across the row, and no other row has
+// one; the best bid that just rose carries the rising arrow left of its price.
+TEST_F(QuotesWindow, PaintsTheSeparatorLineAndTheArrowOfAMovedBestPrice) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  fScreen.show();
+  window->show();
+  window->resize(700, 400);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), Variant(92.45));
+  order.Add(QStringLiteral("QUANTITY"), Variant(2));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45 && quotes.BestChangeB() > 0; }));
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  const TPoint best = CellOfLevel(window, "PRICE", 92.45);
+  ASSERT_GE(best.X, 0);
+  ASSERT_FALSE(quotes.RangesCrossed());
+  ASSERT_EQ(best.Y + 1, quotes.BuySellSeparator());
+  grid.MoveFocusTo(TPoint{best.X, 0}, true, 0);
+  window->Grid->viewport()->update();
+  QTest::qWait(30);
+  const QImage shot = window->Grid->viewport()->grab().toImage();
+  const TRect cell = grid.GetActualCellBounds(best);
+  const int x = (cell.Left + cell.Right) / 2;
+  const bool rowLines = (grid.Options() & GridOptionBit(vgoRowLines)) != 0;
+  const int lineY = rowLines ? cell.Bottom : cell.Bottom - 1;
+  EXPECT_EQ(shot.pixelColor(x, lineY), QColor(Qt::black)) << x << "," << lineY;
+  const TRect above = grid.GetActualCellBounds(TPoint{best.X, best.Y - 1});
+  EXPECT_NE(shot.pixelColor(x, rowLines ? above.Bottom : above.Bottom - 1), QColor(Qt::black));
+  // The arrow lives until the next rebuild: without it the cell's picture differs only in
+  // the arrow's square at the left of the price text.
+  EXPECT_EQ(BestPriceArrow(quotes, quotes.QuotesPrice(), best.Y), 1);
+  window->UpdateQuotes(true);
+  ASSERT_EQ(quotes.BestChangeB(), 0);
+  ASSERT_EQ(BestPriceArrow(quotes, quotes.QuotesPrice(), best.Y), -1);
+  window->Grid->viewport()->update();
+  QTest::qWait(30);
+  const QImage plain = window->Grid->viewport()->grab().toImage();
+  int changed = 0;
+  int leftmost = cell.Right;
+  int rightmost = -1;
+  for (int px = cell.Left; px < cell.Right; ++px)
+    for (int py = cell.Top; py < cell.Bottom; ++py)
+      if (shot.pixelColor(px, py) != plain.pixelColor(px, py)) {
+        ++changed;
+        leftmost = std::min(leftmost, px);
+        rightmost = std::max(rightmost, px);
+      }
+  EXPECT_GT(changed, 0);
+  // An 8 pixel picture left of the text "92.45".
+  EXPECT_LT(rightmost - leftmost, 8) << leftmost << ".." << rightmost;
+  EXPECT_LT(rightmost, cell.Right - 20)
+      << leftmost << ".." << rightmost << " of " << cell.Left << ".." << cell.Right;
+}
+
+} // namespace

@@ -217,9 +217,8 @@ TEST(MainWindowView, IndicatorsForConnectedAndForADroppedClearingEngine) {
   ExchangeSim trading{FxMarketOptions()};
   auto clearing = std::make_unique<ExchangeSim>(FxMarketOptions());
   TempFolder logs("main-window");
-  // The exchange reports the password's days left at the logon: the change is put off.
+  // The fixture puts off the password change the exchange's logon reports.
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("is logged on"));
   ASSERT_TRUE(window.ConnectBoth(trading, *clearing, logs.Path()))
       << window.Core->Ulso()->Principal()->ErrorMessage().toStdString() << " / "
       << window.Core->Ulso()->Secondary()->ErrorMessage().toStdString();

@@ -35,9 +35,8 @@ TEST(MainWindowShots, EmptyWindowAndStatusBarConnectedAndClearingDropped) {
   ExchangeSim trading{FxMarketOptions()};
   auto clearing = std::make_unique<ExchangeSim>(FxMarketOptions());
   TempFolder logs("main-window-shot");
-  // The exchange reports the password's days left at the logon: the change is put off.
+  // The fixture puts off the password change the exchange's logon reports.
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("is logged on"));
   ASSERT_TRUE(window.ConnectBoth(trading, *clearing, logs.Path()));
   ASSERT_TRUE(core_test::PumpUntil(
       [&] {

@@ -4,9 +4,14 @@
 // closes. Exit codes of the options: 0 done, 1 the self-check failed, 2 the command line is
 // wrong.
 
+#include "Core/kqRvsFormat.h"
 #include "Core/zoAlgoFormat.h"
 #include "Core/zoBaseMainFormView.h"
+#include "Core/zoFilterDialogs.h"
+#include "Core/zoFoundSecuritiesFrame.h"
 #include "Core/zoTarvoCatalogue.h"
+#include "Core/zoValueSetsForm.h"
+#include "Currency/fqCatalogues.h"
 #include "Currency/fqLibrary.h"
 #include "Currency/fqMainForm.h"
 #include "Currency/fqSettings.h"
@@ -34,11 +39,17 @@ int RunMainWindow(int argc, char* argv[]) {
   InitializeCurrencySettings();
   InstallCurrencyValidationManager();
   RegisterCurrencyLibrary();
+  // The renderers the catalogues name must exist before a session store is built; the found
+  // securities' renderers come after the others.
+  RegisterKqRenderers();
   RegisterAlgoRenderers();
+  RegisterFoundSecuritiesRenderers();
   // The interface catalogues: the core's own first, then the edition's.
   RegisterCoreConfiguration();
-  // TODO(catalogues): RegisterCurrencyCatalogues() ("KQConfiguration05", "KQConfiguration10",
-  // "UserRoles" and the edition's form catalogue) is called here once it exists.
+  RegisterCurrencyCatalogues();
+  // The dialogs the commands open by class name.
+  RegisterValueSetsDialogs();
+  RegisterFilterDialogs();
   TfmMain::UnitInitialization();
   QApplication::setApplicationDisplayName(CurrencyProductTitle());
 

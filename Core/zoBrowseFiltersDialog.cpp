@@ -19,19 +19,19 @@ TTarvoFilters* TdlgBrowseFilters::Store() const {
 void TdlgBrowseFilters::FormShow() {
   TdlgBasePresets::FormShow();
   setWindowTitle(
-      QStringLiteral("Filter List - %1").arg(fContext ? fContext->GetCaption() : QString()));
+      QStringLiteral("Filter List - %1").arg(fContext ? fContext->GetCaption() : fCaption));
 }
 
 void TdlgBrowseFilters::FillList(QStringList& list) {
   list.clear();
-  if (fContext && Store() != nullptr)
-    list = Store()->Enum(fContext->GetCode());
+  if (!Code().isEmpty() && Store() != nullptr)
+    list = Store()->Enum(Code());
 }
 
 void TdlgBrowseFilters::DoRename(const QString& oldName, const QString& newName) {
   // Only the name changes: the filter's content stays as its opener wrote it.
-  if (fContext && Store() != nullptr) {
-    TXmlNode entry = Store()->Find(fContext->GetCode(), oldName);
+  if (!Code().isEmpty() && Store() != nullptr) {
+    TXmlNode entry = Store()->Find(Code(), oldName);
     if (entry)
       entry.SetAttribute(QStringLiteral("Name"), newName);
   }

@@ -17,6 +17,12 @@ class TdlgBrowseFilters : public TdlgBasePresets {
 
   void SetContext(const InterfacePtr<IRvsBrowseContext>& context) { fContext = context; }
   const InterfacePtr<IRvsBrowseContext>& Context() const { return fContext; }
+  // Without a context: the code the filters are kept under and the caption shown.
+  void SetAction(const QString& code, const QString& caption) {
+    fCode = code;
+    fCaption = caption;
+  }
+  QString Code() const { return fContext ? fContext->GetCode() : fCode; }
   // The filter store: the settings manager's unless one is set.
   void SetStore(TTarvoFilters* store) { fStore = store; }
   TTarvoFilters* Store() const;
@@ -29,4 +35,6 @@ class TdlgBrowseFilters : public TdlgBasePresets {
  private:
   InterfacePtr<IRvsBrowseContext> fContext;
   TTarvoFilters* fStore = nullptr;
+  QString fCode;
+  QString fCaption;
 };

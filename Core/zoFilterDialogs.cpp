@@ -2,12 +2,19 @@
 
 #include "Base/zoDialogPositions.h"
 #include "Base/zoPostMessage.h"
+#include "Base/zoSettings.h"
+#include "Core/zoBrowseCommands.h"
+#include "Core/zoBrowseFiltersDialog.h"
 #include "Core/zoFilterBrowser.h"
 #include "Core/zoFilterDialogRegistry.h"
 #include "Core/zoLookupEditorFrame.h"
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Ui/ExceptionReport.h"
+#include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -110,6 +117,12 @@ TdlgFilterBuilder::TdlgFilterBuilder(IRvsFilterBrowser* browser, QWidget* popupP
   inner->addLayout(controls);
   outer->addWidget(interior, 1);
   auto* commands = new QHBoxLayout();
+  fSave = new QPushButton(tr("Save..."), this);
+  fLoad = new QPushButton(tr("Load..."), this);
+  for (QPushButton* button : {fSave, fLoad}) {
+    button->setAutoDefault(false);
+    commands->addWidget(button);
+  }
   commands->addStretch(1);
   fOK = new QPushButton(tr("OK"), this);
   fOK->setDefault(true);
@@ -130,6 +143,8 @@ TdlgFilterBuilder::TdlgFilterBuilder(IRvsFilterBrowser* browser, QWidget* popupP
     done(mrOk);
   });
   connect(fCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  connect(fSave, &QPushButton::clicked, this, [this] { SaveExecute(true); });
+  connect(fLoad, &QPushButton::clicked, this, [this] { SaveExecute(false); });
 
   for (int i = 0; i < fModel->EditorCount(); ++i)
     AddFrame(fModel->Editor(i));
@@ -148,7 +163,80 @@ TdlgFilterBuilder::~TdlgFilterBuilder() {
 bool TdlgFilterBuilder::Execute(IRvsFilterBrowser* browser) {
   TdlgFilterBuilder dialog(browser);
   dialog.ShowModal();
-  return false;
+  return dialog.Modified();
+}
+
+TTarvoFilters* TdlgFilterBuilder::FiltersStore() const {
+  if (fFiltersStore != nullptr)
+    return fFiltersStore;
+  // A dialog made without the program's settings (no manager installed) has no saved filters.
+  try {
+    TTarvoSettingsManager* manager = SettingsManager();
+    return manager != nullptr ? manager->Filters() : nullptr;
+  } catch (const EAssertionFailed&) {
+    return nullptr;
+  }
+}
+
+QStringList TdlgFilterBuilder::SavedFilters() const {
+  TTarvoFilters* store = FiltersStore();
+  return store != nullptr ? store->Enum(fBrowser->ActionCode()) : QStringList();
+}
+
+void TdlgFilterBuilder::SaveExecute(bool saveMode) {
+  TdlgBrowseFilters presets(this);
+  presets.SetAction(fBrowser->ActionCode(), fBrowser->ActionCaption());
+  presets.SetStore(FiltersStore());
+  presets.SaveMode = saveMode;
+  presets.OnAppend = [this](TdlgBasePresets&, const QString& name) { PresetAppend(name); };
+  presets.OnSelect = [this](TdlgBasePresets&, const QString& name) { PresetSelect(name); };
+  presets.OnDelete = [this](TdlgBasePresets&, const QString& name) { PresetDelete(name); };
+  presets.ShowModal();
+  if (presets.Modified())
+    fModified = true;
+  UpdateActions();
+}
+
+void TdlgFilterBuilder::PresetAppend(const QString& name) {
+  TTarvoFilters* store = FiltersStore();
+  if (store == nullptr)
+    return;
+  TXmlNode entry = store->Find(fBrowser->ActionCode(), name, true);
+  if (!entry)
+    return;
+  // The conditions as edited here, applied or not, with the filter's Active flag.
+  const TRvsFilter* subject = fModel->Subject();
+  entry.RemoveChildren();
+  entry.SetBoolAttribute(QStringLiteral("Active"), subject->Active());
+  XmlSaveParams(entry, QString(), *subject->Params());
+}
+
+void TdlgFilterBuilder::PresetSelect(const QString& name) {
+  TTarvoFilters* store = FiltersStore();
+  if (store == nullptr)
+    return;
+  const TXmlNode entry = store->Find(fBrowser->ActionCode(), name);
+  if (!entry)
+    return;
+  TRvsTable* table = fBrowser->GetTable();
+  TRvsFilter loaded;
+  LoadNamedFilter(entry, QString(), loaded, false, [table](const QString& column) {
+    return table->Columns()->FindColumn(column) != nullptr;
+  });
+  // The rows view the model's editors: they go before the model replaces them.
+  for (TfrmFilterEditor* frame : fFrames)
+    delete frame;
+  fFrames.clear();
+  fModel->LoadFilter(loaded);
+  for (int i = 0; i < fModel->EditorCount(); ++i)
+    AddFrame(fModel->Editor(i));
+  BuildMenu();
+  UpdateActions();
+}
+
+void TdlgFilterBuilder::PresetDelete(const QString& name) {
+  if (TTarvoFilters* store = FiltersStore())
+    store->Drop(fBrowser->ActionCode(), name);
 }
 
 QString TdlgFilterBuilder::CaptionOf(const TRvsColumn* column) const {
@@ -239,6 +327,8 @@ void TdlgFilterBuilder::UpdateActions() {
   fApply->setEnabled(fModel->ApplyEnabled());
   fClear->setEnabled(fModel->ClearEnabled());
   fAppend->setEnabled(fModel->AppendEnabled());
+  fSave->setEnabled(fModel->ClearEnabled());
+  fLoad->setEnabled(!SavedFilters().isEmpty());
   fEmptyFilter->setVisible(fFrames.empty());
 }
 

@@ -30,6 +30,7 @@ class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
+class TTarvoFilters;
 
 // Registers the two dialogs as what the table windows' filter commands open
 // (zoFilterDialogRegistry.h). Program start-up calls it once.
@@ -47,8 +48,27 @@ class TdlgFilterBuilder : public TdlgBase, public IFilterEditorHost {
   ~TdlgFilterBuilder() override;
 
   // Runs the dialog for the window; true when the saved filters of the window's action were
-  // changed (never, while the terminal keeps no saved filters).
+  // changed (saved, renamed or deleted through "Save..." or "Load...").
   static bool Execute(IRvsFilterBrowser* browser);
+
+  // The saved filters changed while the dialog was open.
+  bool Modified() const { return fModified; }
+  // The store of saved filters: the settings manager's unless one is set.
+  void SetFiltersStore(TTarvoFilters* store) {
+    fFiltersStore = store;
+    UpdateActions();
+  }
+  TTarvoFilters* FiltersStore() const;
+  // The names of the saved filters of the window's action.
+  QStringList SavedFilters() const;
+  // "Save..." (saveMode) and "Load...": the list of saved filters, modal.
+  void SaveExecute(bool saveMode);
+  // The list's events: the edited filter saved under `name`, loaded from it, or dropped.
+  void PresetAppend(const QString& name);
+  void PresetSelect(const QString& name);
+  void PresetDelete(const QString& name);
+  QPushButton* SaveButton() const { return fSave; }
+  QPushButton* LoadButton() const { return fLoad; }
 
   TFilterBuilderModel& Model() { return *fModel; }
   int EditorCount() const { return int(fFrames.size()); }
@@ -92,6 +112,10 @@ class TdlgFilterBuilder : public TdlgBase, public IFilterEditorHost {
   QPushButton* fApply;
   QPushButton* fOK;
   QPushButton* fCancel;
+  QPushButton* fSave;
+  QPushButton* fLoad;
+  TTarvoFilters* fFiltersStore = nullptr;
+  bool fModified = false;
   bool fSizeLock = false;
 };
 

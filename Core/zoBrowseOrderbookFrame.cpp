@@ -1,10 +1,14 @@
 #include "Core/zoBrowseOrderbookFrame.h"
 
+#include "Base/zoKQSettings.h"
+#include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 
 namespace {
@@ -14,6 +18,18 @@ const QString kForceFlag = QStringLiteral("FORCEFLAG");
 
 std::unique_ptr<TBaseChild> CreateOrderbook(TMDIManager& manager) {
   return std::make_unique<TfrBrowseOrderbook>(manager);
+}
+
+// The user's choice to take, for an order against a quote, the quantity of the whole book up
+// to that price; off without a settings manager or a logged-on profile.
+bool BestSumAsQuantity() {
+  try {
+    auto* settings = dynamic_cast<TKQSettingsManager*>(SettingsManager());
+    return settings != nullptr && settings->Profile() != nullptr &&
+           settings->Profile()->BestSumAsQuantity;
+  } catch (const Exception&) {
+    return false;
+  }
 }
 
 } // namespace
@@ -79,7 +95,54 @@ void TfrBrowseOrderbook::FillParams(TRvsParams* params) {
     if (side == nullptr || joins) {
       params->Delete(QStringLiteral("QUANTITY"));
       params->Delete(QStringLiteral("ORDERVALUE"));
+    } else if (BestSumAsQuantity()) {
+      SumBookTo(current, params);
     }
   }
   TfrBrowseQuotes::FillParams(params);
+}
+
+void TfrBrowseOrderbook::SumBookTo(TRvsRecord* quote, TRvsParams* params) const {
+  TRvsView* source = GetDataSet();
+  TRvsTableColumnList* columns = quote->Table()->Columns();
+  TRvsColumn* side = columns->FindColumn(QStringLiteral("BUYSELL"));
+  TRvsColumn* price = columns->FindColumn(QStringLiteral("PRICE"));
+  TRvsColumn* quantity = columns->FindColumn(QStringLiteral("QUANTITY"));
+  if (source == nullptr || side == nullptr || price == nullptr || quantity == nullptr ||
+      quote->GetIsNullC(price))
+    return;
+  TRvsColumn* activation = columns->FindColumn(QStringLiteral("ActivationTime"));
+  TRvsColumn* value = columns->FindColumn(QStringLiteral("REPOVALUE"));
+  const QString quoteSide = VarToStr(quote->GetDataC(side)).trimmed();
+  const bool buy = quoteSide == QStringLiteral("B");
+  const TFixed limit(quote->GetDataC(price));
+  int64_t lots = 0;
+  double amount = 0;
+  bool hasAmount = false;
+  for (int i = 0; i < source->Count(); ++i) {
+    TRvsRecord* row = (*source->Records())[i];
+    if (row->Table() != quote->Table() || row->GetIsNullC(price) ||
+        VarToStr(row->GetDataC(side)).trimmed() != quoteSide)
+      continue;
+    if (activation != nullptr && !row->GetIsNullC(activation))
+      continue; // not yet active
+    // At or better than the quote, compared as the exact decimals.
+    const int order = CompareFixed(TFixed(row->GetDataC(price)), limit);
+    if (buy ? order < 0 : order > 0)
+      continue;
+    if (!row->GetIsNullC(quantity)) {
+      const int64_t rowLots = row->GetDataC(quantity).AsInt64();
+      // A sum that does not fit leaves the quote's own values in place.
+      if (__builtin_add_overflow(lots, rowLots, &lots))
+        return;
+    }
+    if (value != nullptr && !row->GetIsNullC(value)) {
+      amount += row->GetDataC(value).AsDouble();
+      hasAmount = true;
+    }
+  }
+  if (TRvsParam* param = params->Find(QStringLiteral("QUANTITY")))
+    param->SetValue(Variant(lots));
+  if (TRvsParam* param = params->Find(QStringLiteral("ORDERVALUE")); param && hasAmount)
+    param->SetValue(Variant(amount));
 }

@@ -24,4 +24,9 @@ class TfrBrowseOrderbook : public TfrBrowseQuotes {
 
  protected:
   bool HasCustomParams() const override;
+
+ private:
+  // Puts into "QUANTITY" and "ORDERVALUE" the sums of the active source rows on the quote's
+  // side priced at or better than it.
+  void SumBookTo(TRvsRecord* quote, TRvsParams* params) const;
 };

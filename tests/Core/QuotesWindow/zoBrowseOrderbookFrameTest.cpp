@@ -5,6 +5,8 @@
 
 #include "tests/Core/QuotesWindow/OrderbookWindowFixture.h"
 
+#include "Base/zoKQSettings.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -81,6 +83,62 @@ TEST_F(OrderbookWindow, ShowsTheBookFollowsARefreshAndAClickFillsTheExactQuote) 
       CompareFixed(TFixed(hit->Get(QStringLiteral("PRICE"))), StrToFixed(QStringLiteral("92.5"))),
       0);
   EXPECT_EQ(VarToStr(hit->Get(QStringLiteral("QUANTITY"))).trimmed(), "3");
+}
+
+// With the profile's option to take the book's sum, an order against a level takes the
+// quantity of every level up to it on that side; an order joining it still takes none.
+TEST_F(OrderbookWindow, AnOrderAgainstALevelTakesTheBookUpToItWhenTheProfileAsks) {
+  tt_test::TempFolder folder{"orderbook-profile"};
+  SetSettingsManagerFactory([&folder] {
+    return std::make_unique<TKQSettingsManager>(false, nullptr, nullptr,
+                                                QString::fromStdString(folder.Path()),
+                                                QStringList{QStringLiteral("tradeterm")});
+  });
+  struct Restore {
+    ~Restore() {
+      FreeSettingsManager();
+      SetSettingsManagerFactory({});
+    }
+  } restore;
+  ASSERT_NE(KQSettings()->Profile(), nullptr);
+  KQSettings()->Profile()->BestSumAsQuantity = true;
+
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseOrderbook* window = OpenOrderbook();
+  ASSERT_NE(window, nullptr);
+  fScreen.show();
+  window->show();
+  window->resize(700, 400);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  struct Case {
+    const char* column;
+    double level;
+    const char* side;
+    const char* quantity; // null: removed
+  };
+  const Case cases[] = {
+      {"QUANTITYS", 92.65, "B", "30"}, // 10 at 92.60 and 20 at 92.65
+      {"QUANTITYS", 92.60, "B", "10"},
+      {"QUANTITYB", 92.35, "S", "40"}, // 15 at 92.40 and 25 at 92.35
+      {"QUANTITYB", 92.35, "B", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.level) + " " + c.side);
+    const TPoint cell = CellOfLevel(window, c.column, c.level);
+    ASSERT_GE(cell.X, 0);
+    grid.MoveFocusTo(cell, true, 0);
+    ASSERT_NE(window->GetCurrent(), nullptr);
+    std::unique_ptr<TRvsParams> params = OrderParams(c.side);
+    window->FillParams(params.get());
+    EXPECT_EQ(CompareFixed(TFixed(params->Get(QStringLiteral("PRICE"))),
+                           StrToFixed(QString::number(c.level, 'f', 2))),
+              0);
+    if (c.quantity == nullptr)
+      EXPECT_EQ(params->Find(QStringLiteral("QUANTITY")), nullptr);
+    else
+      EXPECT_EQ(VarToStr(params->Get(QStringLiteral("QUANTITY"))).trimmed(), c.quantity);
+  }
 }
 
 TEST_F(OrderbookWindow, ReadsTheDepthFromTheWindowParameters) {

@@ -1,0 +1,148 @@
+#include "Core/zoBrowseOrderbookFrame.h"
+
+#include "Base/zoKQSettings.h"
+#include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+
+namespace {
+
+const QString kDepth = QStringLiteral("DEPTH");
+const QString kForceFlag = QStringLiteral("FORCEFLAG");
+
+std::unique_ptr<TBaseChild> CreateOrderbook(TMDIManager& manager) {
+  return std::make_unique<TfrBrowseOrderbook>(manager);
+}
+
+// The user's choice to take, for an order against a quote, the quantity of the whole book up
+// to that price; off without a settings manager or a logged-on profile.
+bool BestSumAsQuantity() {
+  try {
+    auto* settings = dynamic_cast<TKQSettingsManager*>(SettingsManager());
+    return settings != nullptr && settings->Profile() != nullptr &&
+           settings->Profile()->BestSumAsQuantity;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+} // namespace
+
+const TBaseChildClass& TfrBrowseOrderbook::ClassInfo() {
+  static const TBaseChildClass kInfo = [] {
+    TBaseChildClass c = TfrBrowseQuotes::ClassInfo();
+    c.LayoutName = QStringLiteral("Orderbook");
+    c.Parent = &TfrBrowseQuotes::ClassInfo();
+    c.Create = CreateOrderbook;
+    return c;
+  }();
+  return kInfo;
+}
+
+TfrBrowseOrderbook::TfrBrowseOrderbook(TMDIManager& manager, QWidget* parent)
+    : TfrBrowseQuotes(manager, parent) {}
+
+int TfrBrowseOrderbook::GetDepth() const {
+  IRvsBrowseContext* context = BrowseContext();
+  TRvsParam* param = context != nullptr ? context->GetParams()->Find(kDepth) : nullptr;
+  if (param == nullptr)
+    return -1;
+  bool ok = false;
+  const int depth = VarToStr(param->Value()).trimmed().toInt(&ok);
+  return ok ? depth : -1;
+}
+
+bool TfrBrowseOrderbook::AcceptSavedParam(const QString& name) {
+  return name.compare(kDepth, Qt::CaseInsensitive) == 0 ||
+         name.compare(kForceFlag, Qt::CaseInsensitive) == 0;
+}
+
+bool TfrBrowseOrderbook::HasCustomParams() const {
+  IRvsBrowseContext* context = BrowseContext();
+  return context != nullptr && context->GetParams()->Find(kDepth) != nullptr;
+}
+
+void TfrBrowseOrderbook::FillParams(TRvsParams* params) {
+  if (params == nullptr)
+    return;
+  TRvsRecord* current = GetCurrent();
+  if (current == nullptr) {
+    // An empty, filler or auction row, or a central price holding both sides: the price of
+    // the row, copied as it stands so that it stays exact.
+    const TQuotesTable& quotes = QuotesTable();
+    TRvsParam* price = params->Find(QStringLiteral("PRICE"));
+    const int row = Grid->DataGrid().Current().Y;
+    TRvsTable* table = quotes.Quotes();
+    if (price != nullptr && table != nullptr && row >= 0 && row < table->Records()->Count()) {
+      TRvsRecord* quote = table->Records()->Records(row);
+      if (quotes.QuotesPrice() != nullptr && !quote->GetIsNullC(quotes.QuotesPrice()))
+        price->SetValue(quote->GetDataC(quotes.QuotesPrice()));
+      else if (quotes.QuotesPrice2() != nullptr && !quote->GetIsNullC(quotes.QuotesPrice2()))
+        price->SetValue(quote->GetDataC(quotes.QuotesPrice2()));
+    }
+  } else {
+    TRvsColumn* side = current->Table()->Columns()->FindColumn(QStringLiteral("BUYSELL"));
+    const bool joins =
+        side != nullptr && VarToStr(current->GetDataC(side)).trimmed() ==
+                               VarToStr(params->Get(QStringLiteral("BUYSELL"))).trimmed();
+    // An order joining the quote, or a quote without a side: the user chooses the quantity.
+    if (side == nullptr || joins) {
+      params->Delete(QStringLiteral("QUANTITY"));
+      params->Delete(QStringLiteral("ORDERVALUE"));
+    } else if (BestSumAsQuantity()) {
+      SumBookTo(current, params);
+    }
+  }
+  TfrBrowseQuotes::FillParams(params);
+}
+
+void TfrBrowseOrderbook::SumBookTo(TRvsRecord* quote, TRvsParams* params) const {
+  TRvsView* source = GetDataSet();
+  TRvsTableColumnList* columns = quote->Table()->Columns();
+  TRvsColumn* side = columns->FindColumn(QStringLiteral("BUYSELL"));
+  TRvsColumn* price = columns->FindColumn(QStringLiteral("PRICE"));
+  TRvsColumn* quantity = columns->FindColumn(QStringLiteral("QUANTITY"));
+  if (source == nullptr || side == nullptr || price == nullptr || quantity == nullptr ||
+      quote->GetIsNullC(price))
+    return;
+  TRvsColumn* activation = columns->FindColumn(QStringLiteral("ActivationTime"));
+  TRvsColumn* value = columns->FindColumn(QStringLiteral("REPOVALUE"));
+  const QString quoteSide = VarToStr(quote->GetDataC(side)).trimmed();
+  const bool buy = quoteSide == QStringLiteral("B");
+  const TFixed limit(quote->GetDataC(price));
+  int64_t lots = 0;
+  double amount = 0;
+  bool hasAmount = false;
+  for (int i = 0; i < source->Count(); ++i) {
+    TRvsRecord* row = (*source->Records())[i];
+    if (row->Table() != quote->Table() || row->GetIsNullC(price) ||
+        VarToStr(row->GetDataC(side)).trimmed() != quoteSide)
+      continue;
+    if (activation != nullptr && !row->GetIsNullC(activation))
+      continue; // not yet active
+    // At or better than the quote, compared as the exact decimals.
+    const int order = CompareFixed(TFixed(row->GetDataC(price)), limit);
+    if (buy ? order < 0 : order > 0)
+      continue;
+    if (!row->GetIsNullC(quantity)) {
+      const int64_t rowLots = row->GetDataC(quantity).AsInt64();
+      // A sum that does not fit leaves the quote's own values in place.
+      if (__builtin_add_overflow(lots, rowLots, &lots))
+        return;
+    }
+    if (value != nullptr && !row->GetIsNullC(value)) {
+      amount += row->GetDataC(value).AsDouble();
+      hasAmount = true;
+    }
+  }
+  if (TRvsParam* param = params->Find(QStringLiteral("QUANTITY")))
+    param->SetValue(Variant(lots));
+  if (TRvsParam* param = params->Find(QStringLiteral("ORDERVALUE")); param && hasAmount)
+    param->SetValue(Variant(amount));
+}

@@ -1,0 +1,37 @@
+// The order-book window over the book of USD000UTSTOM on CETS in the classic layout, with an
+// own bid inside the spread, the best offer's quantity focused.
+#include "tests/Core/QuotesWindow/OrderbookWindowFixture.h"
+
+#include "tests/support/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+using namespace quotes_test;
+
+namespace {
+
+TEST_F(OrderbookWindow, ClassicOrderbookOnTheLocalExchange) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseOrderbook* window = OpenOrderbook();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), Variant(92.5));
+  order.Add(QStringLiteral("QUANTITY"), Variant(3));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.HasPriceB() && quotes.BestPriceB() == 92.5; }));
+  fScreen.resize(900, 300);
+  window->resize(880, 280);
+  window->show();
+  const TPoint offer = CellOfLevel(window, "QUANTITYS", 92.60);
+  ASSERT_GE(offer.X, 0);
+  window->Grid->DataGrid().MoveFocusTo(offer, true, 0);
+  const QImage shot = tt_test::Screenshot(fScreen, QStringLiteral("orderbook-classic"));
+  EXPECT_FALSE(shot.isNull());
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// The order-book window on an offscreen desktop over the book of USD000UTSTOM on CETS as the
+// local exchange fills it: the levels, a refresh after an order placed through the session,
+// the depth read from the window's parameters, and the transaction parameters a click on a
+// level fills (the exact price, the side, the quantity only against the quote).
+
+#include "tests/Core/QuotesWindow/OrderbookWindowFixture.h"
+
+#include "Base/zoKQSettings.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quotes_test;
+
+namespace {
+
+TEST_F(OrderbookWindow, ShowsTheBookFollowsARefreshAndAClickFillsTheExactQuote) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseOrderbook* window = OpenOrderbook();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->Class().InheritsFrom(TfrBrowseQuotes::ClassInfo()));
+  const TQuotesTable& quotes = window->QuotesTable();
+  EXPECT_EQ(window->ModeIndex(), qmClassic);
+  ASSERT_NE(quotes.Quotes(), nullptr);
+  EXPECT_EQ(window->Grid->View()->Table(), quotes.Quotes());
+  // Bids 92.35 x 25 and 92.40 x 15, asks 92.60 x 10 and 92.65 x 20.
+  EXPECT_EQ(window->Grid->View()->Count(), 4);
+  EXPECT_DOUBLE_EQ(quotes.BestPriceB(), 92.40);
+  EXPECT_DOUBLE_EQ(quotes.BestPriceS(), 92.60);
+
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), Variant(92.5));
+  order.Add(QStringLiteral("QUANTITY"), Variant(3));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.HasPriceB() && quotes.BestPriceB() == 92.5; }))
+      << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  EXPECT_EQ(window->Grid->View()->Count(), quotes.Quotes()->Records()->Count());
+
+  fScreen.show();
+  window->show();
+  window->resize(700, 400);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  QTest::qWait(20);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+
+  // A buy against the best offer: its exact price and quantity.
+  const TPoint offer = CellOfLevel(window, "QUANTITYS", 92.60);
+  ASSERT_GE(offer.X, 0);
+  ClickCell(window, offer);
+  ASSERT_EQ(grid.Current().Y, offer.Y);
+  ASSERT_NE(window->GetCurrent(), nullptr);
+  EXPECT_EQ(Trimmed(window->GetCurrent(), "BUYSELL"), "S");
+  std::unique_ptr<TRvsParams> buy = OrderParams("B");
+  window->FillParams(buy.get());
+  EXPECT_EQ(
+      CompareFixed(TFixed(buy->Get(QStringLiteral("PRICE"))), StrToFixed(QStringLiteral("92.60"))),
+      0);
+  ASSERT_NE(buy->Find(QStringLiteral("QUANTITY")), nullptr);
+  EXPECT_EQ(VarToStr(buy->Get(QStringLiteral("QUANTITY"))).trimmed(), "10");
+  EXPECT_NE(buy->Find(QStringLiteral("ORDERVALUE")), nullptr);
+
+  // A sell joining the same offer: its price, and the quantity left to the user.
+  std::unique_ptr<TRvsParams> sell = OrderParams("S");
+  window->FillParams(sell.get());
+  EXPECT_EQ(
+      CompareFixed(TFixed(sell->Get(QStringLiteral("PRICE"))), StrToFixed(QStringLiteral("92.60"))),
+      0);
+  EXPECT_EQ(sell->Find(QStringLiteral("QUANTITY")), nullptr);
+  EXPECT_EQ(sell->Find(QStringLiteral("ORDERVALUE")), nullptr);
+
+  // The own bid: a sell against it takes 92.5 and its 3 lots.
+  const TPoint bid = CellOfLevel(window, "QUANTITYB", 92.5);
+  ASSERT_GE(bid.X, 0);
+  ClickCell(window, bid);
+  ASSERT_EQ(grid.Current().Y, bid.Y);
+  std::unique_ptr<TRvsParams> hit = OrderParams("S");
+  window->FillParams(hit.get());
+  EXPECT_EQ(
+      CompareFixed(TFixed(hit->Get(QStringLiteral("PRICE"))), StrToFixed(QStringLiteral("92.5"))),
+      0);
+  EXPECT_EQ(VarToStr(hit->Get(QStringLiteral("QUANTITY"))).trimmed(), "3");
+}
+
+// With the profile's option to take the book's sum, an order against a level takes the
+// quantity of every level up to it on that side; an order joining it still takes none.
+TEST_F(OrderbookWindow, AnOrderAgainstALevelTakesTheBookUpToItWhenTheProfileAsks) {
+  tt_test::TempFolder folder{"orderbook-profile"};
+  SetSettingsManagerFactory([&folder] {
+    return std::make_unique<TKQSettingsManager>(false, nullptr, nullptr,
+                                                QString::fromStdString(folder.Path()),
+                                                QStringList{QStringLiteral("tradeterm")});
+  });
+  struct Restore {
+    ~Restore() {
+      FreeSettingsManager();
+      SetSettingsManagerFactory({});
+    }
+  } restore;
+  ASSERT_NE(KQSettings()->Profile(), nullptr);
+  KQSettings()->Profile()->BestSumAsQuantity = true;
+
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseOrderbook* window = OpenOrderbook();
+  ASSERT_NE(window, nullptr);
+  fScreen.show();
+  window->show();
+  window->resize(700, 400);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  struct Case {
+    const char* column;
+    double level;
+    const char* side;
+    const char* quantity; // null: removed
+  };
+  const Case cases[] = {
+      {"QUANTITYS", 92.65, "B", "30"}, // 10 at 92.60 and 20 at 92.65
+      {"QUANTITYS", 92.60, "B", "10"},
+      {"QUANTITYB", 92.35, "S", "40"}, // 15 at 92.40 and 25 at 92.35
+      {"QUANTITYB", 92.35, "B", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.level) + " " + c.side);
+    const TPoint cell = CellOfLevel(window, c.column, c.level);
+    ASSERT_GE(cell.X, 0);
+    grid.MoveFocusTo(cell, true, 0);
+    ASSERT_NE(window->GetCurrent(), nullptr);
+    std::unique_ptr<TRvsParams> params = OrderParams(c.side);
+    window->FillParams(params.get());
+    EXPECT_EQ(CompareFixed(TFixed(params->Get(QStringLiteral("PRICE"))),
+                           StrToFixed(QString::number(c.level, 'f', 2))),
+              0);
+    if (c.quantity == nullptr)
+      EXPECT_EQ(params->Find(QStringLiteral("QUANTITY")), nullptr);
+    else
+      EXPECT_EQ(VarToStr(params->Get(QStringLiteral("QUANTITY"))).trimmed(), c.quantity);
+  }
+}
+
+TEST_F(OrderbookWindow, ReadsTheDepthFromTheWindowParameters) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseOrderbook* window = OpenOrderbook();
+  ASSERT_NE(window, nullptr);
+  TRvsParams* params = window->BrowseContext()->GetParams();
+  EXPECT_EQ(window->GetDepth(), -1);
+  struct Case {
+    Variant value;
+    int depth;
+  };
+  const Case cases[] = {
+      {Variant(5), 5},
+      {Variant(QStringLiteral(" 12 ")), 12},
+      {Variant(QStringLiteral("deep")), -1},
+      {Variant(QStringLiteral("")), -1},
+  };
+  for (const Case& c : cases) {
+    params->Put(QStringLiteral("DEPTH"), c.value);
+    EXPECT_EQ(window->GetDepth(), c.depth) << VarToStr(c.value).toStdString();
+  }
+  params->Delete(QStringLiteral("DEPTH"));
+  EXPECT_EQ(window->GetDepth(), -1);
+
+  for (const char* name : {"DEPTH", "depth", "ForceFlag", "FORCEFLAG"})
+    EXPECT_TRUE(TfrBrowseOrderbook::AcceptSavedParam(QString::fromLatin1(name))) << name;
+  for (const char* name : {"PRICE", "SECCODE", "DEPTHS", ""})
+    EXPECT_FALSE(TfrBrowseOrderbook::AcceptSavedParam(QString::fromLatin1(name))) << name;
+}
+
+} // namespace

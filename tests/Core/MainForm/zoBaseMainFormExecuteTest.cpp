@@ -17,6 +17,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QFile>
 
@@ -256,6 +257,8 @@ TEST_F(BaseMainFormExecuteTest, AFailureWithoutACompletionIsQuiet) {
   UseExchange(sim);
   auto main = MakeMain();
   ASSERT_TRUE(OpenSession(*main)) << S(fUi.events.join(u','));
+  // From here on any task dialog (a job error) is a failure.
+  tt_test::ScriptedTaskDialogs dialogs;
   const qsizetype errorsBefore = fUi.errors.size();
   const qsizetype tasksBefore = fUi.taskTexts.size();
   TRvsParams order;
@@ -273,6 +276,7 @@ TEST_F(BaseMainFormExecuteTest, AFailureWithoutACompletionIsQuiet) {
   PumpFor(300);
   EXPECT_EQ(fUi.errors.size(), errorsBefore) << S(fUi.errors.join(u','));
   EXPECT_EQ(fUi.taskTexts.size(), tasksBefore) << S(fUi.taskTexts.join(u','));
+  EXPECT_TRUE(dialogs.Questions().empty());
   main->Disconnect();
   ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));
 }

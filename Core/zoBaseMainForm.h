@@ -19,8 +19,10 @@
 #include "Core/zoBaseMainFormParams.h"
 #include "Core/zoBaseMainFormPolicy.h"
 #include "Core/zoMDI.h"
+#include "Core/zoTarvoJobs.h"
 #include "Platform/Rtl/Component.h"
 #include "Platform/Rtl/Variant.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"
 
 #include <QObject>
@@ -113,6 +115,35 @@ class IMainWindowUi {
   virtual void ShowClearingSignal(const QString& signal) { (void)signal; }
   // The trading client's reminder of an available update (not forced).
   virtual void RemindUpdate() {}
+  // The confirmation of a transaction: `text` (placeholders filled), the transaction's name,
+  // the parameters to show (null: none) and the detail. True when the user confirmed.
+  virtual bool ConfirmTransaction(const QString& text, const QString& transaction,
+                                  const TRvsParams* shownParams, bool forceConfirm,
+                                  bool doubleConfirm, const QString& detail) {
+    (void)text;
+    (void)transaction;
+    (void)shownParams;
+    (void)forceConfirm;
+    (void)doubleConfirm;
+    (void)detail;
+    return false;
+  }
+};
+
+// What an action or a child window asks the main window to run.
+struct TExecuteRequest {
+  TRvsExecuteOptions Options;
+  // Called when the transaction's job is done; empty: the window's JobFailed, quietly.
+  TTarvoJobDoneEvent OnDone;
+  // The transaction's parameters (null: none).
+  const TRvsParams* Params = nullptr;
+  // Shown before sending when not empty; "<NAME>" is replaced by the parameter's value.
+  QString Confirmation;
+  // The server transaction, or with eoDialog the name the dialog class is registered under.
+  QString Transaction;
+  QString ConfirmationDetail;
+  // The dialog's store; null: the main store.
+  TRvsStore* Store = nullptr;
 };
 
 // Settings the window reads and writes; the window layer loads them from the global
@@ -258,6 +289,17 @@ class TfmBaseMain : public QObject,
 
   // The session's clients report back.
   void SessionClosed(bool abnormal);
+
+  // Runs the transaction through the facade without a dialog. Without `onDone` the job is
+  // quiet and its end goes to JobFailed.
+  void ExecuteNoUI(const QString& transName, const TRvsParams* params,
+                   const TTarvoJobDoneEvent& onDone = {}, int64_t tag = 0);
+  // Confirms through the port and sends, or opens the registered transaction dialog
+  // (eoDialog). An unknown dialog name raises EClassNotFound; a registered class that is not
+  // a transaction dialog raises Exception. Returns whether the request was sent or shown.
+  bool ExecuteRequest(const TExecuteRequest& request);
+  // A finished job of ExecuteNoUI without a completion: a failure is shown unless quiet.
+  virtual void JobFailed(TTarvoJob* job);
 
   // IActionsModuleHost
   void ActionsUpdate(TBasicAction* action, const TActionEnabledFunc& enabledFunc,

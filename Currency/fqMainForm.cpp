@@ -57,3 +57,32 @@ int TfmMain::SystemNotice(const QString& sender, const QString& text) {
 bool TfmMain::IsAdministrator() {
   return AccessManager().MemberOf(QStringLiteral("Admins"));
 }
+
+void TfmMain::StoreCreated(TRvsStore* store) {
+  TfmBaseMain::StoreCreated(store);
+  AttachAmountHandlers();
+}
+
+void TfmMain::StoreDestroyed() {
+  // The observers go before the store's tables do.
+  fAmountHandlers.Detach();
+  TfmBaseMain::StoreDestroyed();
+}
+
+void TfmMain::ClearSessionData() {
+  // A closed session's rows are no longer filled; the next session attaches anew.
+  fAmountHandlers.Detach();
+  TfmBaseMain::ClearSessionData();
+}
+
+void TfmMain::UpdateOrderMethods(TJxtClient* client) {
+  TfmBaseMain::UpdateOrderMethods(client);
+  // The session's tables exist once it is open; those missing at the store's creation are
+  // attached now.
+  AttachAmountHandlers();
+}
+
+void TfmMain::AttachAmountHandlers() {
+  fAmountHandlers.Attach(
+      MainStore(), TAmountHandlers::TableNames((SupportedMarkets() & (1u << mktCurrency)) != 0));
+}

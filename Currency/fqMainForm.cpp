@@ -58,6 +58,13 @@ bool TfmMain::IsAdministrator() {
   return AccessManager().MemberOf(QStringLiteral("Admins"));
 }
 
+const std::vector<int>& TfmMain::PageImages() {
+  static const std::vector<int> kImages = {
+      132, 133, 134, 141, 136, 137, 138, 139, 46,  140, 142, 143, 144, 149, 151, 152, 160, 161,
+      162, 163, 194, 164, 146, 156, 145, 189, 190, 191, 192, 193, 194, 195, 196, 198, 197};
+  return kImages;
+}
+
 void TfmMain::StoreCreated(TRvsStore* store) {
   TfmBaseMain::StoreCreated(store);
   AttachAmountHandlers();

@@ -38,11 +38,16 @@ class TfmMain : public TfmBaseMain {
   // Members of the role group "Admins".
   bool IsAdministrator() override;
 
+  // The indexes in the window's image list of the page images it adds after the common
+  // image module's, in their order.
+  static const std::vector<int>& PageImages();
+
   // The AMOUNT and CURRCODE handlers of the current session's tables.
   const TAmountHandlers& AmountHandlers() const { return fAmountHandlers; }
 
  protected:
   bool AdminMightTrade() override { return true; }
+  int OwnSheetImages() const override { return int(PageImages().size()); }
   void StoreCreated(TRvsStore* store) override;
   void StoreDestroyed() override;
   void ClearSessionData() override;

@@ -103,6 +103,11 @@ TEST_F(MainFormTest, StartupValuesReachTheBaseWindow) {
   EXPECT_EQ(edition.SoftwareID, QStringLiteral("11"));
   EXPECT_EQ(edition.GUIBehaviour, 2445u);
   EXPECT_EQ(main->TrdAccOrderTypes, QStringLiteral("BSW"));
+  // The window's own page images follow the common module's after its padding to 100.
+  ASSERT_EQ(TfmMain::PageImages().size(), 35u);
+  EXPECT_EQ(TfmMain::PageImages()[8], 46);
+  EXPECT_EQ(main->PageImagesCount(), 35);
+  EXPECT_EQ(main->IndexToIcon(0), 100);
 }
 
 TEST_F(MainFormTest, TraderLogsOnAndIsNoAdministrator) {

@@ -57,3 +57,39 @@ int TfmMain::SystemNotice(const QString& sender, const QString& text) {
 bool TfmMain::IsAdministrator() {
   return AccessManager().MemberOf(QStringLiteral("Admins"));
 }
+
+const std::vector<int>& TfmMain::PageImages() {
+  static const std::vector<int> kImages = {
+      132, 133, 134, 141, 136, 137, 138, 139, 46,  140, 142, 143, 144, 149, 151, 152, 160, 161,
+      162, 163, 194, 164, 146, 156, 145, 189, 190, 191, 192, 193, 194, 195, 196, 198, 197};
+  return kImages;
+}
+
+void TfmMain::StoreCreated(TRvsStore* store) {
+  TfmBaseMain::StoreCreated(store);
+  AttachAmountHandlers();
+}
+
+void TfmMain::StoreDestroyed() {
+  // The observers go before the store's tables do.
+  fAmountHandlers.Detach();
+  TfmBaseMain::StoreDestroyed();
+}
+
+void TfmMain::ClearSessionData() {
+  // A closed session's rows are no longer filled; the next session attaches anew.
+  fAmountHandlers.Detach();
+  TfmBaseMain::ClearSessionData();
+}
+
+void TfmMain::UpdateOrderMethods(TJxtClient* client) {
+  TfmBaseMain::UpdateOrderMethods(client);
+  // The session's tables exist once it is open; those missing at the store's creation are
+  // attached now.
+  AttachAmountHandlers();
+}
+
+void TfmMain::AttachAmountHandlers() {
+  fAmountHandlers.Attach(
+      MainStore(), TAmountHandlers::TableNames((SupportedMarkets() & (1u << mktCurrency)) != 0));
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Core/zoBaseMainForm.h"
+#include "Currency/fqAmountHandlers.h"
 #include "Currency/fqMainRules.h"
 
 class TfmMain : public TfmBaseMain {
@@ -37,6 +38,24 @@ class TfmMain : public TfmBaseMain {
   // Members of the role group "Admins".
   bool IsAdministrator() override;
 
+  // The indexes in the window's image list of the page images it adds after the common
+  // image module's, in their order.
+  static const std::vector<int>& PageImages();
+
+  // The AMOUNT and CURRCODE handlers of the current session's tables.
+  const TAmountHandlers& AmountHandlers() const { return fAmountHandlers; }
+
  protected:
   bool AdminMightTrade() override { return true; }
+  int OwnSheetImages() const override { return int(PageImages().size()); }
+  void StoreCreated(TRvsStore* store) override;
+  void StoreDestroyed() override;
+  void ClearSessionData() override;
+  void UpdateOrderMethods(TJxtClient* client) override;
+
+ private:
+  // Attaches the amount fillers to the tables the store holds by now.
+  void AttachAmountHandlers();
+
+  TAmountHandlers fAmountHandlers;
 };

@@ -6,6 +6,9 @@
 #include "Base/zoAccessManager.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlso.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 
@@ -50,6 +53,28 @@ class MainFormTest : public ::testing::Test {
                    .toUtf8());
   }
 
+  // Logs `user` on to the exchange through a new main window; null (with a failure) when the
+  // session does not open.
+  std::unique_ptr<TfmMain> LogOn(const char* user, const char* password) {
+    auto main = MakeMain();
+    TConnectLogon logon;
+    logon.User = QString::fromLatin1(user);
+    logon.Password = QString::fromLatin1(password);
+    logon.Profile = QStringLiteral("Local");
+    logon.NoCache = true;
+    fUi.logons.push_back(logon);
+    if (!main->Connect(fProfile)) {
+      ADD_FAILURE() << fUi.errors.join(u'\n').toStdString();
+      return nullptr;
+    }
+    if (!PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000) ||
+        !fUi.errors.isEmpty()) {
+      ADD_FAILURE() << fUi.events.join(u',').toStdString() << fUi.errors.join(u'\n').toStdString();
+      return nullptr;
+    }
+    return main;
+  }
+
   std::unique_ptr<TfmMain> MakeMain() {
     auto main = std::make_unique<TfmMain>(fUi, fEnv, LibraryFolder());
     main->SetConnection(&fProfile);
@@ -78,6 +103,11 @@ TEST_F(MainFormTest, StartupValuesReachTheBaseWindow) {
   EXPECT_EQ(edition.SoftwareID, QStringLiteral("11"));
   EXPECT_EQ(edition.GUIBehaviour, 2445u);
   EXPECT_EQ(main->TrdAccOrderTypes, QStringLiteral("BSW"));
+  // The window's own page images follow the common module's after its padding to 100.
+  ASSERT_EQ(TfmMain::PageImages().size(), 35u);
+  EXPECT_EQ(TfmMain::PageImages()[8], 46);
+  EXPECT_EQ(main->PageImagesCount(), 35);
+  EXPECT_EQ(main->IndexToIcon(0), 100);
 }
 
 TEST_F(MainFormTest, TraderLogsOnAndIsNoAdministrator) {
@@ -98,6 +128,74 @@ TEST_F(MainFormTest, TraderLogsOnAndIsNoAdministrator) {
   QStringList types;
   main->EnumOrderTypes(types, 1 | 4, QLatin1Char('C'));
   EXPECT_EQ(types, (QStringList{QStringLiteral("ORDER"), QStringLiteral("NEGDEAL")}));
+  main->Disconnect();
+}
+
+// Inserts a row into `table` with the named values, the other columns empty.
+TRvsRecord* InsertRow(TRvsTable* table, const std::vector<std::pair<QString, Variant>>& values) {
+  std::vector<Variant> row(size_t(table->Columns()->Count()));
+  for (const auto& [name, value] : values)
+    row[size_t(table->Columns()->FindColumn(name)->Index())] = value;
+  return table->Insert(row);
+}
+
+TEST_F(MainFormTest, OrderRowsGetTheirAmountAndSetAmountsStay) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  UseExchange(sim);
+  auto main = LogOn("MU0001", "demo1");
+  ASSERT_TRUE(main);
+  TRvsStore* store = main->MainStore();
+  ASSERT_TRUE(store);
+  for (const char* table : {"ORDERS", "TRADES", "NEGDEALS"})
+    EXPECT_TRUE(main->AmountHandlers().Watches(QString::fromLatin1(table))) << table;
+  TRvsTable* securities = store->FindTable(QStringLiteral("SECURITIES"));
+  ASSERT_TRUE(securities);
+  // A security arriving after the fillers were attached: they read the securities again.
+  const Variant board(QStringLiteral("CETS"));
+  const Variant code(QStringLiteral("USD000UTSTOM"));
+  const Variant lot(int64_t(1000));
+  InsertRow(securities, {{QStringLiteral("SECBOARD"), board},
+                         {QStringLiteral("SECCODE"), code},
+                         {QStringLiteral("LOTSIZE"), lot}});
+  const Variant quantity(int64_t(7));
+
+  TRvsTable* orders = store->FindTable(QStringLiteral("ORDERS"));
+  ASSERT_TRUE(orders);
+  TRvsRecord* order = InsertRow(orders, {{QStringLiteral("ORDERNO"), Variant(int64_t(990001))},
+                                         {QStringLiteral("SECBOARD"), board},
+                                         {QStringLiteral("SECCODE"), code},
+                                         {QStringLiteral("QUANTITY"), quantity}});
+  ASSERT_FALSE(order->GetIsNullN(QStringLiteral("AMOUNT")));
+  EXPECT_EQ(VarToStr(order->GetDataN(QStringLiteral("AMOUNT"))), QStringLiteral("7000"));
+
+  // A row changed later without an amount gets one on its update.
+  order->Edit();
+  order->SetDataN(QStringLiteral("AMOUNT"), Variant());
+  order->SetDataN(QStringLiteral("QUANTITY"), Variant(int64_t(2)));
+  order->Post();
+  EXPECT_EQ(VarToStr(order->GetDataN(QStringLiteral("AMOUNT"))), QStringLiteral("2000"));
+
+  TRvsTable* negdeals = store->FindTable(QStringLiteral("NEGDEALS"));
+  ASSERT_TRUE(negdeals);
+  TRvsRecord* deal = InsertRow(negdeals, {{QStringLiteral("DEALNO"), Variant(int64_t(990002))},
+                                          {QStringLiteral("SECBOARD"), board},
+                                          {QStringLiteral("SECCODE"), code},
+                                          {QStringLiteral("QUANTITY"), quantity},
+                                          {QStringLiteral("AMOUNT"), Variant(int64_t(42))}});
+  EXPECT_EQ(VarToStr(deal->GetDataN(QStringLiteral("AMOUNT"))), QStringLiteral("42"));
+  main->Disconnect();
+  EXPECT_TRUE(
+      PumpUntil([&] { return !main->AmountHandlers().Watches(QStringLiteral("ORDERS")); }, 5000));
+}
+
+TEST_F(MainFormTest, AdministratorLogsOnAsAdministrator) {
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.extraConfig.push_back("user MA0001 admin1 firm=MB0001 role=TechAdmin");
+  tt_test::ExchangeSim sim{options};
+  UseExchange(sim);
+  auto main = LogOn("MA0001", "admin1");
+  ASSERT_TRUE(main);
+  EXPECT_TRUE(main->IsAdministrator());
   main->Disconnect();
 }
 

@@ -37,14 +37,21 @@ class TNegdealActions : public TComponent {
     TNegdealSnapshot s;
     if (fPort)
       s = fPort->Snapshot();
-    s.Administrator = fForm.IsAdministrator();
+    s.Administrator = Administrator();
     s.WdAllRight = WdAllRight();
     s.EditDialogAvailable = fPort && !s.InstrType.isNull() &&
                             GetClassAs<TNegdealDialogClass>(DialogClass(s.InstrType)) != nullptr;
     return s;
   }
 
-  bool WdAllRight() const { return AccessManager().MemberOf(QStringLiteral("WdAllKQOrders")); }
+  // The rights are known once the session has given the user a role; before that the user
+  // holds none.
+  static bool RoleKnown() { return !AccessManager().UserRoleSafe().isEmpty(); }
+  static bool WdAllRight() {
+    const QString group = QStringLiteral("WdAllKQOrders");
+    return RoleKnown() && AccessManager().HasGroup(group) && AccessManager().MemberOf(group);
+  }
+  bool Administrator() { return RoleKnown() && fForm.IsAdministrator(); }
 
   QString DialogClass(QChar kind) {
     return fForm.GetNegdealDialogClass(kind, kNegdealMethod, fPort && fPort->DualOrderDialogs());
@@ -143,17 +150,18 @@ class TNegdealActions : public TComponent {
 
   // Asks whether the first `limit` of `count` deals go; true for Yes.
   bool AskTooMany(int count, int limit) {
-    const QString instruction = FormatPlural(
-        Format(Text(u"TooManyWdOrdersPktM", "Not more than %d %[order;orders] can be withdrawn "
-                                            "at once"),
-               limit),
-        limit);
-    const QString text = FormatPlurals(
-        Format(Text(u"TooManyWdOrdersPktT",
-                    "You've selected %d %[order;orders]. Whould you like to withdraw first %d "
-                    "ones"),
-               count, limit),
-        {count});
+    // The plural group goes first: the formatter does not know "%[".
+    const QString instruction =
+        Format(FormatPlural(Text(u"TooManyWdOrdersPktM",
+                                 "Not more than %d %[order;orders] can be withdrawn at once"),
+                            limit),
+               limit);
+    const QString text =
+        Format(FormatPlural(Text(u"TooManyWdOrdersPktT",
+                                 "You've selected %d %[order;orders]. Whould you like to "
+                                 "withdraw first %d ones"),
+                            count),
+               count, limit);
     return fPort->AskYesNo(instruction, text);
   }
 
@@ -179,8 +187,9 @@ class TNegdealActions : public TComponent {
       values.Add()->SetValue(Variant(static_cast<long long>(number)));
     dealNo->SetItems(values);
     const int used = int(numbers.size());
-    const QString text = FormatPlural(
-        Format(Text(u"ConfirmWdNegdealPkt", "withdraw %d %[negdeal;negdeals]"), used), used);
+    const QString text = Format(
+        FormatPlural(Text(u"ConfirmWdNegdealPkt", "withdraw %d %[negdeal;negdeals]"), used),
+        used);
     if (!Confirm(text, QStringLiteral("WD_NEGDEAL_PKT"), false))
       return;
     fForm.ExecuteNoUI(QStringLiteral("WD_NEGDEAL_PKT"), &params);
@@ -224,9 +233,10 @@ class TNegdealActions : public TComponent {
     }
     const int used = int(deals.size());
     const QString text =
-        reject ? Format(Text(u"ConfirmNegdealRejectPkt", "reject %d %[negdeal;negdeals]"), used)
-               : Format(Text(u"ConfirmWdNegdealPkt", "withdraw %d %[negdeal;negdeals]"), used);
-    if (!Confirm(FormatPlural(text, used), QStringLiteral("WD_NEGDEAL_BY_NUMBER"), false))
+        reject ? Text(u"ConfirmNegdealRejectPkt", "reject %d %[negdeal;negdeals]")
+               : Text(u"ConfirmWdNegdealPkt", "withdraw %d %[negdeal;negdeals]");
+    if (!Confirm(Format(FormatPlural(text, used), used), QStringLiteral("WD_NEGDEAL_BY_NUMBER"),
+                 false))
       return;
     for (const TDeal& deal : deals)
       fForm.ExecuteNoUI(QStringLiteral("WD_NEGDEAL_BY_NUMBER"), deal.Params.get());
@@ -397,11 +407,11 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
   prepare("NegdealWdPrepare", wdPrepare);
   prepare("NegdealRejectPrepare", wdPrepare);
   prepare("NegdealWdConditionPrepare", [](TNegdealActions& a, const QString&, TRvsParams& params) {
-    NegdealWdConditionPrepareParams(params, a.WdAllRight(), a.fForm.IsAdministrator(),
+    NegdealWdConditionPrepareParams(params, a.WdAllRight(), a.Administrator(),
                                     AccessManager().UserType());
   });
   const auto traderPrepare = [](TNegdealActions& a, const QString&, TRvsParams& params) {
-    NegdealTraderWithdrawParams(params, QStringLiteral("USERID"), a.fForm.IsAdministrator(),
+    NegdealTraderWithdrawParams(params, QStringLiteral("USERID"), a.Administrator(),
                                 AccessManager().UserType());
   };
   prepare("NegdealWdNBPrepare", traderPrepare);
@@ -425,6 +435,6 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
                                   a.SessionFirm(), a.fPort ? a.fPort->PseudoFirms() : QStringList());
   });
   prepare("SentNegdealsPrepare", [](TNegdealActions& a, const QString&, TRvsParams& params) {
-    SentNegdealsPrepareParams(params, a.fForm.IsAdministrator());
+    SentNegdealsPrepareParams(params, a.Administrator());
   });
 }

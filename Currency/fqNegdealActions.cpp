@@ -89,10 +89,9 @@ class TNegdealActions : public TComponent {
 
   void DefaultCounterparty(TRvsParams& params, bool force) {
     const QString board = NegdealParamText(params, QStringLiteral("SECBOARD"));
-    SetDefaultCounterparty(params, QStringLiteral("CPFIRMID"), force,
-                           fPort ? fPort->BoardOrderMethods(board) : 0,
-                           fPort && fPort->IsOtcBoard(board),
-                           TfmMain::Startup().ClearingHouseFirmID);
+    SetDefaultCounterparty(
+        params, QStringLiteral("CPFIRMID"), force, fPort ? fPort->BoardOrderMethods(board) : 0,
+        fPort && fPort->IsOtcBoard(board), TfmMain::Startup().ClearingHouseFirmID);
   }
 
   QString SessionFirm() {
@@ -188,8 +187,7 @@ class TNegdealActions : public TComponent {
     dealNo->SetItems(values);
     const int used = int(numbers.size());
     const QString text = Format(
-        FormatPlural(Text(u"ConfirmWdNegdealPkt", "withdraw %d %[negdeal;negdeals]"), used),
-        used);
+        FormatPlural(Text(u"ConfirmWdNegdealPkt", "withdraw %d %[negdeal;negdeals]"), used), used);
     if (!Confirm(text, QStringLiteral("WD_NEGDEAL_PKT"), false))
       return;
     fForm.ExecuteNoUI(QStringLiteral("WD_NEGDEAL_PKT"), &params);
@@ -215,8 +213,8 @@ class TNegdealActions : public TComponent {
         if (value != row.constEnd())
           param->SetValue(*value);
       }
-      deals.push_back({NegdealNumber(row.value(QStringLiteral("DEALNO"))).value_or(0),
-                       std::move(deal)});
+      deals.push_back(
+          {NegdealNumber(row.value(QStringLiteral("DEALNO"))).value_or(0), std::move(deal)});
     }
     std::stable_sort(deals.begin(), deals.end(),
                      [](const TDeal& a, const TDeal& b) { return a.Number < b.Number; });
@@ -232,9 +230,8 @@ class TNegdealActions : public TComponent {
       deals.resize(kNegdealWdAllLimit);
     }
     const int used = int(deals.size());
-    const QString text =
-        reject ? Text(u"ConfirmNegdealRejectPkt", "reject %d %[negdeal;negdeals]")
-               : Text(u"ConfirmWdNegdealPkt", "withdraw %d %[negdeal;negdeals]");
+    const QString text = reject ? Text(u"ConfirmNegdealRejectPkt", "reject %d %[negdeal;negdeals]")
+                                : Text(u"ConfirmWdNegdealPkt", "withdraw %d %[negdeal;negdeals]");
     if (!Confirm(Format(FormatPlural(text, used), used), QStringLiteral("WD_NEGDEAL_BY_NUMBER"),
                  false))
       return;
@@ -296,12 +293,13 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
                             });
   };
   const auto prepare = [&handlers, actions](const char* name, TBody body) {
-    handlers.Prepare.insert(QString::fromLatin1(name),
-                            [actions, body = std::move(body)](
-                                TRvsContextAction* sender, const InterfacePtr<IRvsContext>& context) {
-                              if (TRvsParams* params = ParamsOf(context))
-                                body(*actions, sender ? sender->Name() : QString(), *params);
-                            });
+    handlers.Prepare.insert(
+        QString::fromLatin1(name),
+        [actions, body = std::move(body)](TRvsContextAction* sender,
+                                          const InterfacePtr<IRvsContext>& context) {
+          if (TRvsParams* params = ParamsOf(context))
+            body(*actions, sender ? sender->Name() : QString(), *params);
+        });
   };
 
   for (const QString& handler : NegdealUpdateHandlerNames()) {
@@ -333,11 +331,10 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
   execute("NegdealCpEditExecute", [](TNegdealActions& a, const QString&, TRvsParams& params) {
     a.ShowNegdealDialog(a.DialogClass(a.Snapshot().InstrType), params, ndmCounter);
   });
-  execute("NegdealbookAcceptExecute",
-          [](TNegdealActions& a, const QString&, TRvsParams& params) {
-            a.DefaultCounterparty(params, true);
-            a.ShowNegdealDialog(a.DialogClass(a.Snapshot().InstrType), params, ndmAccept);
-          });
+  execute("NegdealbookAcceptExecute", [](TNegdealActions& a, const QString&, TRvsParams& params) {
+    a.DefaultCounterparty(params, true);
+    a.ShowNegdealDialog(a.DialogClass(a.Snapshot().InstrType), params, ndmAccept);
+  });
   execute("NegdealWdExecute", [](TNegdealActions& a, const QString&, TRvsParams& params) {
     const TNegdealSnapshot s = a.Snapshot();
     if (IsSentNegdealsWindow(s.Code)) {
@@ -365,19 +362,19 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
                   QStringLiteral("WD_NEGDEAL"), false))
       a.fForm.ExecuteNoUI(QStringLiteral("WD_NEGDEAL"), &params);
   });
-  execute("NegdealWdSentExecute", [](TNegdealActions& a, const QString& sender,
-                                     TRvsParams& params) {
-    const bool wdAll = a.WdAllRight();
-    QString text;
-    if (Same(sender, QStringLiteral("NegdealWdRecv")))
-      text = Text(u"ConfirmWdRecvNegdeals", "reject all received negdeals");
-    else if (wdAll)
-      text = Text(u"ConfirmWdAllTENegdeals", "WITHDRAW ALL NEGDEALS ON THE MARKET");
-    else
-      text = Text(u"ConfirmWdSentNegdeals", "WITHDRAW NEGDEALS OF ALL USERS OF THE FIRM");
-    if (a.Confirm(text, QStringLiteral("WD_NEGDEAL"), wdAll))
-      a.fForm.ExecuteNoUI(QStringLiteral("WD_NEGDEAL"), &params);
-  });
+  execute("NegdealWdSentExecute",
+          [](TNegdealActions& a, const QString& sender, TRvsParams& params) {
+            const bool wdAll = a.WdAllRight();
+            QString text;
+            if (Same(sender, QStringLiteral("NegdealWdRecv")))
+              text = Text(u"ConfirmWdRecvNegdeals", "reject all received negdeals");
+            else if (wdAll)
+              text = Text(u"ConfirmWdAllTENegdeals", "WITHDRAW ALL NEGDEALS ON THE MARKET");
+            else
+              text = Text(u"ConfirmWdSentNegdeals", "WITHDRAW NEGDEALS OF ALL USERS OF THE FIRM");
+            if (a.Confirm(text, QStringLiteral("WD_NEGDEAL"), wdAll))
+              a.fForm.ExecuteNoUI(QStringLiteral("WD_NEGDEAL"), &params);
+          });
   execute("NegdealWdConditionExecute",
           [](TNegdealActions& a, const QString& sender, TRvsParams& params) {
             a.ShowTransactionDialog(Same(sender, QStringLiteral("NegdealRejectCondition"))
@@ -385,8 +382,9 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
                                         : QStringLiteral("TdlgTransWdNegdeals"),
                                     &params);
           });
-  execute("NegdealWdPktExecute", [](TNegdealActions& a, const QString& sender,
-                                    TRvsParams& params) { a.WithdrawSelection(sender, params); });
+  execute("NegdealWdPktExecute", [](TNegdealActions& a, const QString& sender, TRvsParams& params) {
+    a.WithdrawSelection(sender, params);
+  });
   for (const auto& [name, dialog] :
        {std::pair{"NegdealComplexExecute", "TdlgTransNegdealComplex"},
         std::pair{"NegdealSwapComplexExecute", "TdlgTransNegdealSwapComplex"},
@@ -432,7 +430,8 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
   prepare("ReceivedNegdealsPrepare", [](TNegdealActions& a, const QString&, TRvsParams& params) {
     const TNegdealSnapshot s = a.Snapshot();
     ReceivedNegdealsPrepareParams(params, s.Administrator, s.AuctionPacketAvailable,
-                                  a.SessionFirm(), a.fPort ? a.fPort->PseudoFirms() : QStringList());
+                                  a.SessionFirm(),
+                                  a.fPort ? a.fPort->PseudoFirms() : QStringList());
   });
   prepare("SentNegdealsPrepare", [](TNegdealActions& a, const QString&, TRvsParams& params) {
     SentNegdealsPrepareParams(params, a.Administrator());

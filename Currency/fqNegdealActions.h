@@ -56,8 +56,8 @@ class INegdealActionsPort {
   virtual uint32_t InterfaceFlags() = 0;
   // The central-bank auction packet dialog over the two packets; the chosen packet's index
   // among `packets`, or -1 when cancelled.
-  virtual int ShowAuctionPacket(const std::vector<TOrderPacketKind>& packets, int negdeal,
-                                int swap, const TRvsParams& params) = 0;
+  virtual int ShowAuctionPacket(const std::vector<TOrderPacketKind>& packets, int negdeal, int swap,
+                                const TRvsParams& params) = 0;
   // The base's packet entry opens packet `index` (OrderPacket).
   virtual void OpenOrderPacket(int index) = 0;
 };

@@ -70,9 +70,9 @@ bool AuctionRule(bool enabled, const TNegdealSnapshot& s) {
 
 bool FromToolbar(const QString& sender, const TNegdealSnapshot& s) {
   const bool swap = Same(sender, QStringLiteral("NegdealSwapToolbar"));
-  const bool window = s.BrowserActive && ((SecuritiesWindow(s) && SingleStoreSecurity(s) &&
-                                           AllowsNegdeals(s)) ||
-                                          Same(s.Code, kNegdealbook) || OtcBook(s));
+  const bool window =
+      s.BrowserActive && ((SecuritiesWindow(s) && SingleStoreSecurity(s) && AllowsNegdeals(s)) ||
+                          Same(s.Code, kNegdealbook) || OtcBook(s));
   if (!window || (s.InstrType == u'W') != swap)
     return false;
   if (AnyBoardIn(s, {"WAPS", "RFSM", "FIXS"}))
@@ -116,9 +116,9 @@ const std::map<QString, TRule>& UpdateRules() {
        }},
       {QStringLiteral("NegdealWdUpdate"),
        [](const QString&, const TNegdealSnapshot& s) {
-         return SingleStoreSecurity(s) && ((SecuritiesWindow(s) && AllowsNegdeals(s)) ||
-                                           (SentGroup(s) && Withdrawable(s)) ||
-                                           Same(s.Code, kNegdealbook));
+         return SingleStoreSecurity(s) &&
+                ((SecuritiesWindow(s) && AllowsNegdeals(s)) || (SentGroup(s) && Withdrawable(s)) ||
+                 Same(s.Code, kNegdealbook));
        }},
       // Editing withdraws the deal first: without the dialog that enters it again nothing
       // may be withdrawn.
@@ -146,8 +146,8 @@ const std::map<QString, TRule>& UpdateRules() {
        }},
       {QStringLiteral("NegdealAcceptUpdate"),
        [](const QString&, const TNegdealSnapshot& s) {
-         return AuctionRule(
-             Received(s) && s.Selected == 1 && AllowsNegdeals(s) && s.Status == u"O", s);
+         return AuctionRule(Received(s) && s.Selected == 1 && AllowsNegdeals(s) && s.Status == u"O",
+                            s);
        }},
       {QStringLiteral("NegdealRejectConditionUpdate"),
        [](const QString&, const TNegdealSnapshot& s) { return AuctionRule(Received(s), s); }},
@@ -207,8 +207,7 @@ const QStringList& NegdealActionHandlerNames() {
           << QStringLiteral("NegdealWdExecute") << QStringLiteral("NegdealRejectExecute")
           << QStringLiteral("NegdealWdOwnExecute") << QStringLiteral("NegdealWdSentExecute")
           << QStringLiteral("NegdealWdConditionExecute") << QStringLiteral("NegdealWdPktExecute")
-          << QStringLiteral("NegdealComplexExecute")
-          << QStringLiteral("NegdealSwapComplexExecute")
+          << QStringLiteral("NegdealComplexExecute") << QStringLiteral("NegdealSwapComplexExecute")
           << QStringLiteral("NegdealComplexCPExecute")
           << QStringLiteral("NegdealSwapComplexCPExecute")
           << QStringLiteral("AuctionPacketExecute");
@@ -327,9 +326,9 @@ QChar NegdealRequestedKind(const QString& sender) {
 }
 
 QChar PrepareNewNegdeal(TRvsParams& params, QChar requested, const TNegdealSnapshot& s) {
-  const bool fromSecurity = s.BrowserActive &&
-                            (Same(s.Code, kNegdealbook) || Same(s.Code, kOrderbook) ||
-                             (SecuritiesWindow(s) && AllowsNegdeals(s)));
+  const bool fromSecurity =
+      s.BrowserActive && (Same(s.Code, kNegdealbook) || Same(s.Code, kOrderbook) ||
+                          (SecuritiesWindow(s) && AllowsNegdeals(s)));
   if (!fromSecurity) {
     params.Clear();
     return requested;

@@ -77,8 +77,7 @@ const QStringList& NegdealUpdateHandlerNames();
 
 // Whether update handler `handler` enables the action `sender` (the action's name).
 // An unknown handler enables nothing.
-bool NegdealUpdateEnabled(const QString& handler, const QString& sender,
-                          const TNegdealSnapshot& s);
+bool NegdealUpdateEnabled(const QString& handler, const QString& sender, const TNegdealSnapshot& s);
 
 // The addressee of a deal: the parameter `name` becomes "*Всем" (all participants, as the
 // exchange's Windows-1251 text) when it is empty, or when it names the clearing house or

@@ -73,11 +73,21 @@ class TRecordingPort : public INegdealActionsPort {
   QStringList PseudoFirms() override { return {}; }
   bool DualOrderDialogs() override { return false; }
   uint32_t InterfaceFlags() override { return 0; }
-  int ShowAuctionPacket(const std::vector<TOrderPacketKind>&, int, int,
-                        const TRvsParams&) override {
-    return -1;
+  int ShowAuctionPacket(const std::vector<TOrderPacketKind>& packets, int negdeal, int swap,
+                        const TRvsParams& params) override {
+    auctionPackets.push_back({packets.at(size_t(negdeal)).Transaction,
+                              packets.at(size_t(swap)).Transaction, params.Count()});
+    return chosenPacket;
   }
-  void OpenOrderPacket(int) override {}
+  void OpenOrderPacket(int index) override { openedPackets.push_back(index); }
+  struct TAuctionPacket {
+    QString Negdeal;
+    QString Swap;
+    int Params = 0;
+  };
+  std::vector<TAuctionPacket> auctionPackets;
+  int chosenPacket = -1;
+  std::vector<int> openedPackets;
 };
 
 // The deal dialog, recording how it was opened.
@@ -398,6 +408,78 @@ TEST_F(NegdealActionsTest, EditWithdrawsOnlyWhileTheDialogCanEnterTheDealAgain) 
   ASSERT_EQ(dialog->modes.size(), 2u);
   EXPECT_EQ(dialog->modes[1], ndmNew);
   EXPECT_EQ(dialog->shown[1]->Get(Q("CPFIRMID")).AsString(), NegdealToAll());
+  EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u',').toStdString();
+}
+
+TEST_F(NegdealActionsTest, NewDealsMassWithdrawalsAndTheAuctionPacket) {
+  ASSERT_TRUE(LogOn()) << fUi.events.join(u',').toStdString();
+  auto dialog = std::make_shared<TRecordingDealDialog>();
+  RegisterClass(dialog);
+  TNegdealSnapshot& s = fPort->snapshot;
+  s.BrowserActive = true;
+  s.HasCurrent = true;
+  s.Selected = 1;
+  s.OrderMethods = kNegdealMethod;
+  s.InstrType = QLatin1Char('C');
+
+  // A new deal from the securities window leaves the security's settle code behind; from a
+  // sell button the counterparty defaults to all participants.
+  s.Code = Q("Secs");
+  auto fromSecs = MakeInterface<TParamsContext>();
+  fromSecs->params.Add(Q("SECBOARD"), Variant(Q("CNGD")));
+  fromSecs->params.Add(Q("SETTLECODE"), Variant(Q("T1")));
+  Execute("NegdealExecute", "NegdealFromMenu", *fromSecs);
+  s.Code = Q("Negdealbook");
+  auto fromBook = MakeInterface<TParamsContext>();
+  fromBook->params.Add(Q("SECBOARD"), Variant(Q("CNGD")));
+  fromBook->params.Add(Q("SETTLECODE"), Variant(Q("T1")));
+  Execute("NegdealExecute", "NegdealSell", *fromBook);
+  ASSERT_EQ(dialog->modes.size(), 2u);
+  EXPECT_EQ(dialog->shown[0]->Find(Q("SETTLECODE")), nullptr);
+  EXPECT_EQ(dialog->shown[1]->Get(Q("SETTLECODE")).AsString(), Q("T1"));
+  EXPECT_EQ(dialog->shown[1]->Get(Q("CPFIRMID")).AsString(), NegdealToAll());
+
+  // Withdrawing every deal of the firm asks first; declined, nothing goes. A holder of
+  // "WdAllKQOrders" is asked about the whole market, even with confirmations off.
+  ASSERT_TRUE(EnterDeals(2));
+  s.Code = Q("SentNegdeals");
+  fPort->confirm = false;
+  auto all = MakeInterface<TParamsContext>();
+  Execute("NegdealWdSentExecute", "NegdealWdSent", *all);
+  ASSERT_EQ(fPort->confirmations.size(), 1u);
+  EXPECT_EQ(fPort->confirmations[0].Text, Q("WITHDRAW NEGDEALS OF ALL USERS OF THE FIRM"));
+  EXPECT_FALSE(fPort->confirmations[0].Force);
+  AccessManager().OverrideUserRole(Q("Makler"));
+  Execute("NegdealWdSentExecute", "NegdealWdSent", *all);
+  ASSERT_EQ(fPort->confirmations.size(), 2u);
+  EXPECT_EQ(fPort->confirmations[1].Text, Q("WITHDRAW ALL NEGDEALS ON THE MARKET"));
+  EXPECT_TRUE(fPort->confirmations[1].Force);
+  PumpFor(300);
+  EXPECT_EQ(ActiveDeals().size(), 2u);
+  fPort->confirm = true;
+  Execute("NegdealWdSentExecute", "NegdealWdSent", *all);
+  EXPECT_TRUE(PumpUntil([&] { return ActiveDeals().empty(); }, 8000));
+
+  // The auction packet over the session's two deal packets (an administrator's are the
+  // operator's): the parameters of a window outside the auction windows are cleared; OK opens
+  // the chosen packet.
+  ASSERT_TRUE(AccessManager().MemberOf(Q("Admins")));
+  auto packet = MakeInterface<TParamsContext>();
+  packet->params.Add(Q("SECBOARD"), Variant(Q("CNGD")));
+  s.Code = Q("CbAuctions");
+  Execute("AuctionPacketExecute", "AuctionPacket", *packet);
+  AccessManager().OverrideUserRole(fTraderRole);
+  s.Code = Q("Orders");
+  fPort->chosenPacket = 3;
+  Execute("AuctionPacketExecute", "AuctionPacket", *packet);
+  ASSERT_EQ(fPort->auctionPackets.size(), 2u);
+  EXPECT_EQ(fPort->auctionPackets[0].Negdeal, Q("OPR_NEGDEAL"));
+  EXPECT_EQ(fPort->auctionPackets[0].Swap, Q("OPR_NEGDEAL_SWAP"));
+  EXPECT_EQ(fPort->auctionPackets[1].Negdeal, Q("NEGDEAL"));
+  EXPECT_EQ(fPort->auctionPackets[1].Swap, Q("NEGDEAL_SWAP"));
+  EXPECT_EQ(fPort->auctionPackets[0].Params, 1);
+  EXPECT_EQ(fPort->auctionPackets[1].Params, 0);
+  EXPECT_EQ(fPort->openedPackets, std::vector<int>{3});
   EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u',').toStdString();
 }
 

@@ -56,7 +56,9 @@ TEST(NegdealRulesTest, UpdateHandlersFollowWindowSelectionBoardAndInstrument) {
       {"NegdealFromToolbarUpdate", "NegdealFromToolbar", "Secs",
        [](TNegdealSnapshot& s) { s.OrderMethods = 3; }, false},
       {"NegdealFromToolbarUpdate", "NegdealFromToolbar", "Secs",
-       [](TNegdealSnapshot& s) { s.Source = TSecuritiesSource{ssFoundInRvs, ssMultipleRec}; },
+       [](TNegdealSnapshot& s) {
+         s.Source = TSecuritiesSource{ssFoundInRvs, ssMultipleRec};
+       },
        false},
       {"NegdealFromToolbarUpdate", "NegdealSwapToolbar", "Secs", Nothing, false},
       {"NegdealFromToolbarUpdate", "NegdealSwapToolbar", "Secs",
@@ -67,7 +69,10 @@ TEST(NegdealRulesTest, UpdateHandlersFollowWindowSelectionBoardAndInstrument) {
       {"NegdealFromToolbarUpdate", "NegdealFromToolbar", "Orderbook",
        [](TNegdealSnapshot& s) { s.Otct = true; }, true},
       {"NegdealFromToolbarUpdate", "NegdealFromToolbar", "Secs",
-       [](TNegdealSnapshot& s) { s.Boards = {Q("CNGD"), Q("RFSM")}; }, false},
+       [](TNegdealSnapshot& s) {
+         s.Boards = {Q("CNGD"), Q("RFSM")};
+       },
+       false},
       {"NegdealFromToolbarUpdate", "NegdealFromToolbar", "Secs",
        [](TNegdealSnapshot& s) { s.Boards = {Q("otcl")}; }, false},
       {"NegdealFromToolbarUpdate", "NegdealFromToolbar", "Secs",
@@ -305,7 +310,7 @@ QStringList Names(const TRvsParams& params) {
 
 TEST(NegdealRulesTest, PrepareRules) {
   TRvsParams wd;
-    Fill(wd, {"DEALNO", "SENTRECV"});
+  Fill(wd, {"DEALNO", "SENTRECV"});
   NegdealWdPrepareParams(wd, false);
   EXPECT_EQ(Names(wd), (QStringList{Q("DEALNO"), Q("SENTRECV")}));
   NegdealWdPrepareParams(wd, true);
@@ -331,14 +336,14 @@ TEST(NegdealRulesTest, PrepareRules) {
   }
 
   TRvsParams book;
-    Fill(book, {"SECCODE", "SETTLECODE"});
+  Fill(book, {"SECCODE", "SETTLECODE"});
   NegdealbookPrepareParams(book, Q("BestNegdealBook"));
   EXPECT_EQ(book.Count(), 2);
   NegdealbookPrepareParams(book, Q("Secs"));
   EXPECT_EQ(Names(book), QStringList{Q("SECCODE")});
 
   TRvsParams sent;
-    Fill(sent, {"FROMFIRMID;FIRMID"});
+  Fill(sent, {"FROMFIRMID;FIRMID"});
   SentNegdealsPrepareParams(sent, false);
   EXPECT_EQ(sent.Count(), 1);
   SentNegdealsPrepareParams(sent, true);
@@ -347,18 +352,18 @@ TEST(NegdealRulesTest, PrepareRules) {
 
 TEST(NegdealRulesTest, ReceivedDealsWindowParameters) {
   TRvsParams admin;
-    Fill(admin, {"CPFIRMID", "STATUS"});
+  Fill(admin, {"CPFIRMID", "STATUS"});
   ReceivedNegdealsPrepareParams(admin, true, true, Q("MB0001"), {Q("*ALL")});
   EXPECT_EQ(Names(admin), QStringList{Q("STATUS")});
 
   TRvsParams plain;
-    Fill(plain, {"CPFIRMID"});
+  Fill(plain, {"CPFIRMID"});
   ReceivedNegdealsPrepareParams(plain, false, false, Q("MB0001"), {Q("*ALL")});
   EXPECT_EQ(plain.Get(Q("CPFIRMID")).AsString(), Q("X"));
   EXPECT_EQ(plain.Find(Q("FROMFIRMID;FIRMID")), nullptr);
 
   TRvsParams auction;
-    Fill(auction, {"CPFIRMID"});
+  Fill(auction, {"CPFIRMID"});
   ReceivedNegdealsPrepareParams(auction, false, true, Q("MB0001"), {Q("*ALL"), Q("*CB")});
   const TRvsValues* items = auction.Find(Q("CPFIRMID"))->Items();
   ASSERT_EQ(items->Count(), 3);
@@ -412,12 +417,9 @@ TEST(NegdealRulesTest, ActiveDealNumbersAscendAs64BitIntegers) {
     return r;
   };
   const std::vector<TNegdealRow> rows = {
-      row("O", Variant(Q("10"))),
-      row("O", Variant(Q("9"))),
-      row("M", Variant(Q("1"))),
-      row("O", Variant(static_cast<long long>(5000000000LL))),
-      row("O", Variant(Q("4999999999"))),
-      row("O", Variant::Null()),
+      row("O", Variant(Q("10"))),         row("O", Variant(Q("9"))),
+      row("M", Variant(Q("1"))),          row("O", Variant(static_cast<long long>(5000000000LL))),
+      row("O", Variant(Q("4999999999"))), row("O", Variant::Null()),
   };
   EXPECT_EQ(ActiveDealNumbers(rows, true),
             (std::vector<int64_t>{9, 10, 4999999999LL, 5000000000LL}));

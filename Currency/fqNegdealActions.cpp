@@ -104,8 +104,8 @@ class TNegdealActions : public TComponent {
     const QString className = DialogClass(s.InstrType);
     if (!GetClassAs<TNegdealDialogClass>(className))
       throw Exception(QStringLiteral("No negotiated-deal dialog for this instrument"));
-    if (NegdealParamText(params, QStringLiteral("FIRMID")).isEmpty())
-      params.Put(QStringLiteral("FIRMID"), Variant(SessionFirm()));
+    // Only an administrator's USERFIRMID is checked, against the broker junction, which this
+    // terminal does not have; a trader's parameters go as they are.
     DefaultCounterparty(params, false);
     const int64_t tag = ++fLastTag;
     fPendingEdits[tag] = className;
@@ -420,8 +420,6 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
   prepare("NegdealCopyPrepare", [](TNegdealActions& a, const QString&, TRvsParams& params) {
     if (a.fPort)
       ApplyBasePriceRule(params, a.fPort->SecurityBasePrice(params));
-    // The deal is entered for the user's own firm.
-    params.Put(QStringLiteral("FIRMID"), Variant(a.SessionFirm()));
   });
   prepare("NegdealAcceptPrepare", [](TNegdealActions& a, const QString&, TRvsParams& params) {
     if (a.fPort)

@@ -396,8 +396,8 @@ TEST_F(NegdealActionsTest, EditWithdrawsOnlyWhileTheDialogCanEnterTheDealAgain) 
   EXPECT_TRUE(PumpUntil([&] { return ActiveDeals().empty(); }, 8000));
   EXPECT_EQ(dialog->modes[0], ndmEdit);
   EXPECT_EQ(dialog->shown[0]->Get(Q("DEALNO")).AsInt64(), deals[0]);
-  // The user's firm went along; the named counterparty stayed.
-  EXPECT_EQ(context->params.Get(Q("FIRMID")).AsString(), Q("MB0001"));
+  // A trader's firm is not written in; the named counterparty stayed.
+  EXPECT_EQ(context->params.Find(Q("FIRMID")), nullptr);
   EXPECT_EQ(context->params.Get(Q("CPFIRMID")).AsString(), Q("MB0002"));
 
   // A copy of a deal addressed to the clearing house goes to all participants.

@@ -409,7 +409,7 @@ TEST(NegdealRulesTest, NewDealParameters) {
 }
 
 TEST(NegdealRulesTest, ActiveDealNumbersAscendAs64BitIntegers) {
-  const auto row = [](const char* status, Variant number) {
+  const auto row = [](const char* status, const Variant& number) {
     TNegdealRow r;
     if (status)
       r.insert(Q("STATUS"), Variant(Q(status)));

@@ -276,6 +276,23 @@ TEST_F(NegdealActionsTest, EveryHandlerIsAddedUnderItsName) {
   for (const QString& name : NegdealActionHandlerNames())
     EXPECT_TRUE(fHandlers.Binds(name)) << name.toStdString();
   EXPECT_EQ(NegdealActionHandlerNames().size(), 16 + 17 + 10);
+
+  // Without the window layer's port there is no active window: nothing is offered, and a
+  // withdrawal run anyway is never confirmed, so nothing is sent.
+  TMainFormHandlers unwired;
+  AddNegdealActionHandlers(*fMain, unwired);
+  for (const QString& handler : NegdealUpdateHandlerNames()) {
+    fAction.SetEnabled(true);
+    unwired.Update.value(handler)(&fAction);
+    EXPECT_FALSE(fAction.Enabled()) << handler.toStdString();
+  }
+  ASSERT_TRUE(EnterDeals(1));
+  auto context = MakeInterface<TParamsContext>();
+  context->params.Add(Q("DEALNO"), Variant(static_cast<long long>(ActiveDeals().at(0))));
+  fAction.SetName(Q("NegdealWdOwn"));
+  unwired.Execute.value(Q("NegdealWdOwnExecute"))(&fAction, InterfacePtr<IRvsContext>(context));
+  PumpFor(300);
+  EXPECT_EQ(ActiveDeals().size(), 1u);
 }
 
 TEST_F(NegdealActionsTest, ADealIsWithdrawnByNumberAfterItsConfirmation) {

@@ -9,6 +9,7 @@
 #include "Core/zoTransactionDialogClass.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqNegdealRules.h"
+
 #include <QString>
 #include <QStringList>
 

@@ -1,0 +1,96 @@
+#include "Currency/fqShell.h"
+
+#include "Base/zoKQSettings.h"
+#include "Core/kqRvsFormat.h"
+#include "Core/zoAlgoFormat.h"
+#include "Core/zoFilterDialogs.h"
+#include "Core/zoFoundSecuritiesFrame.h"
+#include "Core/zoTarvoCatalogue.h"
+#include "Core/zoValueSetsForm.h"
+#include "Currency/fqCatalogues.h"
+#include "Currency/fqLibrary.h"
+#include "Currency/fqMainRules.h"
+#include "Currency/fqSettings.h"
+#include "Currency/fqTransValidator.h"
+#include "libraries/Rvs/Source/Grid/RvsStylers.h"
+#include "libraries/TarvoControls/Source/FileSysInfo.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace {
+
+QString WithSeparator(const QString& folder) {
+  return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+} // namespace
+
+void StartCurrencyEdition() {
+  QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
+  QCoreApplication::setApplicationVersion(AppStringFileInfo(viProductVersion));
+  RegisterActionStylers();
+  InitializeCurrencySettings();
+  InstallCurrencyValidationManager();
+  RegisterCurrencyLibrary();
+  // The renderers the catalogues name must exist before a session store is built; the found
+  // securities' renderers come after the others.
+  RegisterKqRenderers();
+  RegisterAlgoRenderers();
+  RegisterFoundSecuritiesRenderers();
+  // The interface catalogues: the core's own first, then the edition's.
+  RegisterCoreConfiguration();
+  RegisterCurrencyCatalogues();
+  // The dialogs the commands open by class name.
+  RegisterValueSetsDialogs();
+  RegisterFilterDialogs();
+  TfmMain::UnitInitialization();
+  QApplication::setApplicationDisplayName(CurrencyProductTitle());
+}
+
+TCurrencyShell::TCurrencyShell(const QString& libraryFolder) {
+  // The clearing engine is served whenever the edition names its interface; the profiles
+  // then read and write their clearing endpoints.
+  const bool clearing = !TfmMain::Startup().RiskInterfaceName.isEmpty();
+  KQClearingInUse() = clearing;
+  TKQSettingsManager* settings = GVSettings();
+  fSettingsFolder = settings->GetAppDataFolder();
+  settings->SetFolder(fSettingsFolder);
+  TKQGlobals& globals = *settings->Globals();
+
+  TConnectEnvironment environment;
+  environment.Market = mktCurrency;
+  environment.ClearingEnabled = clearing;
+  environment.ExeFolder = QCoreApplication::applicationDirPath();
+  environment.AppDataFolder = fSettingsFolder;
+  environment.UserLogFolder = fSettingsFolder + QStringLiteral("Logs/");
+  environment.Language = globals.Language;
+  fView = std::make_unique<TfmBaseMainView>();
+  // The logged-on user before the product's title.
+  fView->SetTitleParts({{QStringLiteral("UserId"), true}}, CurrencyProductTitle());
+  fCore = std::make_unique<TfmMain>(*fView, environment, WithSeparator(libraryFolder));
+  TMainWindowSettings& windowSettings = fCore->Settings();
+  windowSettings.AutoLogon = globals.AutoLogon;
+  windowSettings.ConfirmQuit = globals.ConfirmQuit;
+  fCore->SetConnection(globals.Connections().Current());
+  fView->Attach(*fCore);
+}
+
+TCurrencyShell::~TCurrencyShell() {
+  // The view leaves the core's objects before they go.
+  fView->hide();
+  TKQSettingsManager* settings = GVSettings();
+  settings->Globals()->ConfirmQuit = fCore->Settings().ConfirmQuit;
+  fCore->SetConnection(nullptr);
+  fCore.reset();
+  fView.reset();
+  settings->Globals()->Save();
+}
+
+int RunMainWindow(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  StartCurrencyEdition();
+  TCurrencyShell shell(QCoreApplication::applicationDirPath());
+  shell.View().show();
+  return QApplication::exec();
+}

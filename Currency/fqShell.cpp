@@ -5,7 +5,9 @@
 #include "Core/zoAlgoFormat.h"
 #include "Core/zoFilterDialogs.h"
 #include "Core/zoFoundSecuritiesFrame.h"
+#include "Core/zoJxt.h"
 #include "Core/zoTarvoCatalogue.h"
+#include "Core/zoUlso.h"
 #include "Core/zoValueSetsForm.h"
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqLibrary.h"
@@ -18,6 +20,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include <cstdio>
+
 namespace {
 
 QString WithSeparator(const QString& folder) {
@@ -25,6 +29,31 @@ QString WithSeparator(const QString& folder) {
 }
 
 } // namespace
+
+class TCurrencyShell::TView : public TfmBaseMainView {
+ public:
+  explicit TView(TCurrencyShell& shell) : fShell(shell) {}
+
+  void SessionOpened() override {
+    TfmBaseMainView::SessionOpened();
+    fOpen = true;
+    if (fShell.OnSessionChanged && fShell.fCore)
+      fShell.OnSessionChanged(fShell.fCore->Ulso()->Principal()->UserId());
+  }
+  // Closed when the trading engine is down, however it went.
+  void ShowConnectionState(TTarvoClientState state) override {
+    TfmBaseMainView::ShowConnectionState(state);
+    if (state != mcsDisconnected || !fOpen)
+      return;
+    fOpen = false;
+    if (fShell.OnSessionChanged)
+      fShell.OnSessionChanged(QString());
+  }
+
+ private:
+  TCurrencyShell& fShell;
+  bool fOpen = false;
+};
 
 void StartCurrencyEdition() {
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
@@ -65,7 +94,7 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder) {
   environment.AppDataFolder = fSettingsFolder;
   environment.UserLogFolder = fSettingsFolder + QStringLiteral("Logs/");
   environment.Language = globals.Language;
-  fView = std::make_unique<TfmBaseMainView>();
+  fView = std::make_unique<TView>(*this);
   // The logged-on user before the product's title.
   fView->SetTitleParts({{QStringLiteral("UserId"), true}}, CurrencyProductTitle());
   fCore = std::make_unique<TfmMain>(*fView, environment, WithSeparator(libraryFolder));
@@ -91,6 +120,12 @@ int RunMainWindow(int argc, char* argv[]) {
   QApplication app(argc, argv);
   StartCurrencyEdition();
   TCurrencyShell shell(QCoreApplication::applicationDirPath());
+  shell.OnSessionChanged = [](const QString& user) {
+    const QByteArray line = user.isEmpty() ? QByteArray("tradeterm: offline\n")
+                                           : "tradeterm: " + user.toUtf8() + " online\n";
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+  };
   shell.View().show();
   return QApplication::exec();
 }

@@ -10,6 +10,7 @@
 #include "Core/zoBaseMainFormView.h"
 #include "Currency/fqMainForm.h"
 
+#include <functional>
 #include <memory>
 
 // The edition's registrations, in their order; once per process, after the application
@@ -28,12 +29,16 @@ class TCurrencyShell {
   TCurrencyShell(const TCurrencyShell&) = delete;
   TCurrencyShell& operator=(const TCurrencyShell&) = delete;
 
+  // Told when a session has opened and when it has closed (the user's ID; empty on close).
+  std::function<void(const QString& user)> OnSessionChanged;
+
   TfmBaseMainView& View() { return *fView; }
   TfmMain& Core() { return *fCore; }
   // The folder config.xml was read from, with a trailing separator.
   const QString& SettingsFolder() const { return fSettingsFolder; }
 
  private:
+  class TView;
   QString fSettingsFolder;
   std::unique_ptr<TfmBaseMainView> fView;
   std::unique_ptr<TfmMain> fCore;
@@ -41,5 +46,6 @@ class TCurrencyShell {
 
 // The program without options: the application object, the edition's start-up, the main
 // window (the client library beside the executable) and the message loop; returns when the
-// window has closed.
+// window has closed. Each session's opening and closing is reported on standard error
+// ("tradeterm: MU0001 online", "tradeterm: offline").
 int RunMainWindow(int argc, char* argv[]);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -74,6 +75,7 @@ class TDemoRun {
   // The main window, shown: the automatic logon starts.
   TCurrencyShell& Start() {
     fShell = std::make_unique<TCurrencyShell>(core_test::LibraryFolder());
+    fShell->OnSessionChanged = [this](const QString& user) { fSessionReports << user; };
     fShell->View().resize(1280, 800);
     fShell->View().show();
     return *fShell;
@@ -95,6 +97,8 @@ class TDemoRun {
   QString Credentials() const { return QString::fromStdString(fRoot.File("credentials")); }
   const QString& ConfigFile() const { return fConfigFile; }
   ExchangeSim& Sim() { return fSim; }
+  // The users the shell reported at each session's opening, an empty entry at each closing.
+  const QStringList& SessionReports() const { return fSessionReports; }
 
  private:
   static ExchangeSimOptions Options() {
@@ -110,6 +114,7 @@ class TDemoRun {
   ExchangeSim fSim;
   std::vector<std::pair<const char*, QByteArray>> fSaved;
   QString fConfigFile;
+  QStringList fSessionReports;
   std::unique_ptr<TCurrencyShell> fShell;
 };
 

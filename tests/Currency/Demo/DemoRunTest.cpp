@@ -94,6 +94,7 @@ TEST(DemoRun, LogsOnWithTheDemoSettingsAndQuitsDisconnected) {
       },
       20000));
   EXPECT_EQ(dialogs.Pending(), 0u);
+  EXPECT_EQ(run.SessionReports(), QStringList({QStringLiteral("MU0001"), QString()}));
   run.Close();
 
   // The run wrote below its own folder only; the user's own settings are untouched.

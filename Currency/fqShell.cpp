@@ -3,9 +3,14 @@
 #include "Base/zoKQSettings.h"
 #include "Core/kqRvsFormat.h"
 #include "Core/zoAlgoFormat.h"
+#include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoBrowseOrderbookFrame.h"
+#include "Core/zoBrowseQuotesFrame.h"
 #include "Core/zoFilterDialogs.h"
 #include "Core/zoFoundSecuritiesFrame.h"
 #include "Core/zoJxt.h"
+#include "Core/zoMDI.h"
+#include "Core/zoMDIDesktopFile.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlso.h"
 #include "Core/zoValueSetsForm.h"
@@ -14,6 +19,7 @@
 #include "Currency/fqMainRules.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransValidator.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoControls/Source/FileSysInfo.h"
 
@@ -36,6 +42,10 @@ class TCurrencyShell::TView : public TfmBaseMainView {
 
   void SessionOpened() override {
     TfmBaseMainView::SessionOpened();
+    if (!fDesktopLoaded) {
+      fDesktopLoaded = true;
+      fShell.LoadStartupDesktop();
+    }
     fOpen = true;
     if (fShell.OnSessionChanged && fShell.fCore)
       fShell.OnSessionChanged(fShell.fCore->Ulso()->Principal()->UserId());
@@ -53,6 +63,7 @@ class TCurrencyShell::TView : public TfmBaseMainView {
  private:
   TCurrencyShell& fShell;
   bool fOpen = false;
+  bool fDesktopLoaded = false;
 };
 
 void StartCurrencyEdition() {
@@ -73,11 +84,16 @@ void StartCurrencyEdition() {
   // The dialogs the commands open by class name.
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
+  // The table windows a desktop names by kind.
+  RegisterFactory(TfrBaseBrowse::ClassInfo());
+  RegisterFactory(TfrBrowseQuotes::ClassInfo());
+  RegisterFactory(TfrBrowseOrderbook::ClassInfo());
   TfmMain::UnitInitialization();
   QApplication::setApplicationDisplayName(CurrencyProductTitle());
 }
 
-TCurrencyShell::TCurrencyShell(const QString& libraryFolder) {
+TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layoutsFolder)
+    : fLayoutsFolder(layoutsFolder) {
   // The clearing engine is served whenever the edition names its interface; the profiles
   // then read and write their clearing endpoints.
   const bool clearing = !TfmMain::Startup().RiskInterfaceName.isEmpty();
@@ -103,6 +119,21 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder) {
   windowSettings.ConfirmQuit = globals.ConfirmQuit;
   fCore->SetConnection(globals.Connections().Current());
   fView->Attach(*fCore);
+  // The table actions find the session's tables by the store's name.
+  RvsStores()->Add(fCore->Store());
+}
+
+void TCurrencyShell::LoadStartupDesktop() {
+  TMDIManager* manager = fCore->MDIManager();
+  if (!manager)
+    return;
+  TStartupDesktop startup;
+  startup.LayoutsFolder = fLayoutsFolder;
+  try {
+    TDesktopFile(*manager).LoadStartupDesktop(startup);
+  } catch (const Exception& e) {
+    fView->ShowError(e.Message());
+  }
 }
 
 TCurrencyShell::~TCurrencyShell() {
@@ -119,7 +150,8 @@ TCurrencyShell::~TCurrencyShell() {
 int RunMainWindow(int argc, char* argv[]) {
   QApplication app(argc, argv);
   StartCurrencyEdition();
-  TCurrencyShell shell(QCoreApplication::applicationDirPath());
+  const QString folder = QCoreApplication::applicationDirPath();
+  TCurrencyShell shell(folder, folder + QStringLiteral("/Layouts"));
   shell.OnSessionChanged = [](const QString& user) {
     const QByteArray line = user.isEmpty() ? QByteArray("tradeterm: offline\n")
                                            : "tradeterm: " + user.toUtf8() + " online\n";

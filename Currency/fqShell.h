@@ -19,12 +19,14 @@ void StartCurrencyEdition();
 
 // The main window over the edition's core, with the settings of the home folders read: the
 // current connection profile serves the Connect action and the automatic logon, which
-// starts when the window is first shown (with AutoLogon on). Destroying it saves the
-// settings.
+// starts when the window is first shown (with AutoLogon on). When the first session has
+// opened, the desktop of the first start is loaded: the layout file of the "Layouts" folder
+// beside the executable. Destroying it saves the settings.
 class TCurrencyShell {
  public:
-  // `libraryFolder`: where the client library libjxtsrl.so lies.
-  explicit TCurrencyShell(const QString& libraryFolder);
+  // `libraryFolder`: where the client library libjxtsrl.so lies; `layoutsFolder`: the
+  // desktops of a first start ("Layouts" beside the executable).
+  TCurrencyShell(const QString& libraryFolder, const QString& layoutsFolder);
   ~TCurrencyShell();
   TCurrencyShell(const TCurrencyShell&) = delete;
   TCurrencyShell& operator=(const TCurrencyShell&) = delete;
@@ -39,7 +41,10 @@ class TCurrencyShell {
 
  private:
   class TView;
+  void LoadStartupDesktop();
+
   QString fSettingsFolder;
+  QString fLayoutsFolder;
   std::unique_ptr<TfmBaseMainView> fView;
   std::unique_ptr<TfmMain> fCore;
 };

@@ -74,7 +74,8 @@ class TDemoRun {
 
   // The main window, shown: the automatic logon starts.
   TCurrencyShell& Start() {
-    fShell = std::make_unique<TCurrencyShell>(core_test::LibraryFolder());
+    fShell = std::make_unique<TCurrencyShell>(core_test::LibraryFolder(),
+                                              QStringLiteral(TT_LAYOUTS_FOLDER));
     fShell->OnSessionChanged = [this](const QString& user) { fSessionReports << user; };
     fShell->View().resize(1280, 800);
     fShell->View().show();

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/zoMDI.h"
+
 #include <sys/stat.h>
 
 using namespace tt_test;
@@ -36,6 +38,15 @@ QStringList FilesBelow(const QString& folder) {
   return files;
 }
 
+// The windows open on the desktop, on every sheet.
+int OpenWindows(TfmMain& core) {
+  TMDIBoard* board = core.MDIManager()->ActiveBoard();
+  int count = 0;
+  for (int i = 0; board && i < board->Count(); ++i)
+    count += board->Item(i)->Count();
+  return count;
+}
+
 int RowsOf(TfmMain& core, const char* table) {
   TRvsTable* found = core.Store()->Tables()->FindTable(QString::fromLatin1(table));
   return found ? found->DefaultView()->Count() : -1;
@@ -43,7 +54,7 @@ int RowsOf(TfmMain& core, const char* table) {
 
 } // namespace
 
-TEST(DemoRun, LogsOnWithTheDemoSettingsAndQuitsDisconnected) {
+TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
   // The user's own settings folders, as the run finds them before it points HOME elsewhere.
   const QString ownConfig = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config") +
                             QStringLiteral("/TARVO");
@@ -83,6 +94,15 @@ TEST(DemoRun, LogsOnWithTheDemoSettingsAndQuitsDisconnected) {
   EXPECT_TRUE(view.windowTitle().startsWith(QStringLiteral("MU0001 - ")))
       << view.windowTitle().toStdString();
   EXPECT_GT(RowsOf(core, "SYSTIME"), 0);
+
+  // The first start's desktop from the "Layouts" folder: its securities and all-trades
+  // windows load their tables, and the other traders' stream brings new trades.
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] { return RowsOf(core, "SECURITIES") > 0 && RowsOf(core, "ALL_TRADES") > 0; }, 20000))
+      << OpenWindows(core) << " windows";
+  EXPECT_EQ(OpenWindows(core), 2);
+  const int trades = RowsOf(core, "ALL_TRADES");
+  EXPECT_TRUE(core_test::PumpUntil([&] { return RowsOf(core, "ALL_TRADES") > trades; }, 60000));
 
   // Closing the window asks once, then disconnects both engines before the window goes.
   dialogs.Answer(mrYes, QStringLiteral("quit"));

@@ -1,9 +1,14 @@
 // The terminal's main window as scripts/run shows it on a display: logged on to both engines
-// of the local exchange, the server clock running; saved as screenshots/demo.png.
+// of the local exchange, the server clock running, the first start's desktop with the
+// securities and all-trades windows; saved as screenshots/demo.png.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
 
 #include <QStatusBar>
 
@@ -32,6 +37,14 @@ TEST(DemoShots, MainWindowLoggedOnToTheLocalExchange) {
                view.SecondaryState()->Colors().Fill == kGreen && !view.SysTime()->text().isEmpty();
       },
       60000));
+  // The first start's desktop with the market in its tables.
+  TRvsStore* store = shell.Core().Store();
+  const auto rows = [&](const char* name) {
+    TRvsTable* table = store->Tables()->FindTable(QString::fromLatin1(name));
+    return table ? table->DefaultView()->Count() : 0;
+  };
+  ASSERT_TRUE(core_test::PumpUntil([&] { return rows("SECURITIES") > 0 && rows("ALL_TRADES") > 0; },
+                                   20000));
   const QImage shot = Screenshot(view, QStringLiteral("demo"));
   EXPECT_EQ(shot.size(), view.size() * shot.devicePixelRatio());
   // Not blank: menus, tool bars, the desktop and the status bar's texts and indicators.

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -473,6 +474,13 @@ void TfmBaseMainView::closeEvent(QCloseEvent* event) {
     event->accept();
   else
     event->ignore();
+}
+
+void TfmBaseMainView::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The core acts on the first showing only.
+  if (fCore)
+    fCore->FormShowingChanged(true);
 }
 
 std::unique_ptr<IMDIPanel> TfmBaseMainView::CreateBoardPanel() {

@@ -122,6 +122,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
  protected:
   // A close request runs the quit sequence; the window goes once the core closes it.
   void closeEvent(QCloseEvent* event) override;
+  // The first showing starts the core's automatic logon.
+  void showEvent(QShowEvent* event) override;
   // Reserved keys of this window's controls, ahead of the control.
   bool eventFilter(QObject* watched, QEvent* event) override;
 

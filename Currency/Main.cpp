@@ -4,66 +4,16 @@
 // closes. Exit codes of the options: 0 done, 1 the self-check failed, 2 the command line is
 // wrong.
 
-#include "Core/kqRvsFormat.h"
-#include "Core/zoAlgoFormat.h"
-#include "Core/zoBaseMainFormView.h"
-#include "Core/zoFilterDialogs.h"
-#include "Core/zoFoundSecuritiesFrame.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoValueSetsForm.h"
-#include "Currency/fqCatalogues.h"
-#include "Currency/fqLibrary.h"
-#include "Currency/fqMainForm.h"
-#include "Currency/fqSettings.h"
-#include "Currency/fqTransValidator.h"
+#include "Currency/fqShell.h"
 #include "Platform/Rtl/SelfCheck.h"
 #include "Platform/Ui/PlatformEntry.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoControls/Source/FileSysInfo.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QTextStream>
 #include <cstdio>
-
-namespace {
-
-// The edition's start-up in its order, then the main window and the message loop.
-int RunMainWindow(int argc, char* argv[]) {
-  QApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
-  QCoreApplication::setApplicationVersion(AppStringFileInfo(viProductVersion));
-  RegisterActionStylers();
-  InitializeCurrencySettings();
-  InstallCurrencyValidationManager();
-  RegisterCurrencyLibrary();
-  // The renderers the catalogues name must exist before a session store is built; the found
-  // securities' renderers come after the others.
-  RegisterKqRenderers();
-  RegisterAlgoRenderers();
-  RegisterFoundSecuritiesRenderers();
-  // The interface catalogues: the core's own first, then the edition's.
-  RegisterCoreConfiguration();
-  RegisterCurrencyCatalogues();
-  // The dialogs the commands open by class name.
-  RegisterValueSetsDialogs();
-  RegisterFilterDialogs();
-  TfmMain::UnitInitialization();
-  QApplication::setApplicationDisplayName(CurrencyProductTitle());
-
-  TConnectEnvironment environment;
-  environment.Market = mktCurrency;
-  environment.ExeFolder = QCoreApplication::applicationDirPath();
-  TfmBaseMainView view;
-  TfmMain core(view, environment);
-  view.Attach(core);
-  view.show();
-  return QApplication::exec();
-}
-
-} // namespace
 
 int main(int argc, char* argv[]) {
   // Before the application object: it picks the platform.

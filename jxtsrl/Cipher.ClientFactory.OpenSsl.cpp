@@ -19,7 +19,9 @@ std::string Trim(std::string_view text) {
 
 void TOpenSslParams::Init(const TParamList& params) {
   const std::string encrypt = params.GetStrParam("Encrypt");
-  WantMe = SameText(encrypt, "OpenSSL") || SameText(encrypt, "Any");
+  // A CA file without a provider named asks for the TLS channel checked against it.
+  WantMe = SameText(encrypt, "OpenSSL") || SameText(encrypt, "Any") ||
+           (Trim(encrypt).empty() && !params.GetStrParam("Encrypt.CAFile").empty());
 }
 
 std::string SingleHostOf(const std::string& hostList) {
@@ -66,7 +68,10 @@ void TOpenSslCipherFactory::Initiate(TParamList& params,
     return;
   auto provider = std::make_shared<TOpenSslSessionEncryptProvider>(std::string(), std::string());
   provider->SetCAFile(params.GetStrParam("Encrypt.CAFile"));
-  provider->SetPeerHost(SingleHostOf(params.GetStrParam("HOST")));
+  std::string hosts = params.GetStrParam("HOST");
+  if (hosts.empty())
+    hosts = params.GetStrParam("BROADCAST");
+  provider->SetPeerHost(SingleHostOf(hosts));
   if (logger && logLevel >= 2)
     logger("\t--> OpenSSL channel: trust " + (provider->CAFile().empty()
                                                   ? std::string("system store")

@@ -53,7 +53,11 @@ void TConnectionParams::Read(TParamList& params, const TConnectionItem* owner) {
 
   if (params.HasParam("PORT"))
     fail("jxtsrl_UnknownMedia");
+  // A direct connection names its servers' addresses as "Broadcast" (with "Service" as the
+  // default port); "HOST" wins when both are given.
   Host = params.GetStrParam("HOST");
+  if (Host.empty())
+    Host = params.GetStrParam("BROADCAST");
   if (Host.empty())
     fail("jxtsrl_UnknownMedia");
   Service = params.GetStrParam("SERVICE");

@@ -43,6 +43,10 @@ TEST(jxtConnectionTest, Defaults) {
   EXPECT_EQ(p.Compression, 2);
   EXPECT_EQ(p.LogLevel, 2);
   EXPECT_EQ(p.StatsLevel, 2);
+  // A direct connection's addresses stand in for HOST; HOST wins when both are given.
+  EXPECT_EQ(ReadParams("Broadcast=127.0.0.1\nService=15100\n").FirstParam(), "127.0.0.1");
+  EXPECT_EQ(ReadParams("Broadcast=127.0.0.2\nHOST=127.0.0.1\nService=1\n").FirstParam(),
+            "127.0.0.1");
   EXPECT_EQ(p.KeepLogs, 7);
   EXPECT_FALSE(p.LogFolder.empty());
   EXPECT_EQ(p.LogFolder.back(), '/');
@@ -107,6 +111,7 @@ TEST(jxtConnectionTest, ConfigurationErrors) {
       {"HOST=h\nSERVICE=s\nPORT=1\n", "[903] Unknown communication media"},
       {"SERVICE=s\n", "[903] Unknown communication media"},
       {"HOST=h\n", "[903] Unknown communication media"},
+      {"HOST=\nBROADCAST=\nSERVICE=s\n", "[903] Unknown communication media"},
       {"HOST=h\nSERVICE=s\nUSERID=1234567890123\n", "[911] USERID length cannot exceed 12 chars"},
       {"HOST=h\nSERVICE=s\nUSERID=123456789012\n", "(accepted)"},
       {"HOST=h\nSERVER=123456789012345678901234567890123\nUSERID=u\n",

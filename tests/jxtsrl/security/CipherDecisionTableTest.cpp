@@ -118,6 +118,11 @@ TEST_F(CipherDecisionTable, TlsProviderTakesCaFileAndHostFromParameters) {
       // Several hosts: the engine must name the one it connected to.
       {"Encrypt=OpenSSL\nHOST=a.example,b.example", "", ""},
       {"Encrypt=OpenSSL\nHOST=[::1]:15005", "", "::1"},
+      // A CA file alone asks for TLS; a direct connection's addresses name the host.
+      {"Encrypt.CAFile=/run/ca.pem\nBroadcast=localhost\nService=15100", "/run/ca.pem",
+       "localhost"},
+      {"Encrypt=\nEncrypt.CAFile=/run/ca.pem\nHOST=a.example\nBroadcast=b.example",
+       "/run/ca.pem", "a.example"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);

@@ -1,0 +1,163 @@
+#include "Currency/fqShell.h"
+
+#include "Base/zoKQSettings.h"
+#include "Core/kqRvsFormat.h"
+#include "Core/zoAlgoFormat.h"
+#include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoBrowseOrderbookFrame.h"
+#include "Core/zoBrowseQuotesFrame.h"
+#include "Core/zoFilterDialogs.h"
+#include "Core/zoFoundSecuritiesFrame.h"
+#include "Core/zoJxt.h"
+#include "Core/zoMDI.h"
+#include "Core/zoMDIDesktopFile.h"
+#include "Core/zoTarvoCatalogue.h"
+#include "Core/zoUlso.h"
+#include "Core/zoValueSetsForm.h"
+#include "Currency/fqCatalogues.h"
+#include "Currency/fqLibrary.h"
+#include "Currency/fqMainRules.h"
+#include "Currency/fqSettings.h"
+#include "Currency/fqTransValidator.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Grid/RvsStylers.h"
+#include "libraries/TarvoControls/Source/FileSysInfo.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+namespace {
+
+QString WithSeparator(const QString& folder) {
+  return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+} // namespace
+
+class TCurrencyShell::TView : public TfmBaseMainView {
+ public:
+  explicit TView(TCurrencyShell& shell) : fShell(shell) {}
+
+  void SessionOpened() override {
+    TfmBaseMainView::SessionOpened();
+    if (!fDesktopLoaded) {
+      fDesktopLoaded = true;
+      fShell.LoadStartupDesktop();
+    }
+    fOpen = true;
+    if (fShell.OnSessionChanged && fShell.fCore)
+      fShell.OnSessionChanged(fShell.fCore->Ulso()->Principal()->UserId());
+  }
+  // Closed when the trading engine is down, however it went.
+  void ShowConnectionState(TTarvoClientState state) override {
+    TfmBaseMainView::ShowConnectionState(state);
+    if (state != mcsDisconnected || !fOpen)
+      return;
+    fOpen = false;
+    if (fShell.OnSessionChanged)
+      fShell.OnSessionChanged(QString());
+  }
+
+ private:
+  TCurrencyShell& fShell;
+  bool fOpen = false;
+  bool fDesktopLoaded = false;
+};
+
+void StartCurrencyEdition() {
+  QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
+  QCoreApplication::setApplicationVersion(AppStringFileInfo(viProductVersion));
+  RegisterActionStylers();
+  InitializeCurrencySettings();
+  InstallCurrencyValidationManager();
+  RegisterCurrencyLibrary();
+  // The renderers the catalogues name must exist before a session store is built; the found
+  // securities' renderers come after the others.
+  RegisterKqRenderers();
+  RegisterAlgoRenderers();
+  RegisterFoundSecuritiesRenderers();
+  // The interface catalogues: the core's own first, then the edition's.
+  RegisterCoreConfiguration();
+  RegisterCurrencyCatalogues();
+  // The dialogs the commands open by class name.
+  RegisterValueSetsDialogs();
+  RegisterFilterDialogs();
+  // The table windows a desktop names by kind.
+  RegisterFactory(TfrBaseBrowse::ClassInfo());
+  RegisterFactory(TfrBrowseQuotes::ClassInfo());
+  RegisterFactory(TfrBrowseOrderbook::ClassInfo());
+  TfmMain::UnitInitialization();
+  QApplication::setApplicationDisplayName(CurrencyProductTitle());
+}
+
+TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layoutsFolder)
+    : fLayoutsFolder(layoutsFolder) {
+  // The clearing engine is served whenever the edition names its interface; the profiles
+  // then read and write their clearing endpoints.
+  const bool clearing = !TfmMain::Startup().RiskInterfaceName.isEmpty();
+  KQClearingInUse() = clearing;
+  TKQSettingsManager* settings = GVSettings();
+  fSettingsFolder = settings->GetAppDataFolder();
+  settings->SetFolder(fSettingsFolder);
+  TKQGlobals& globals = *settings->Globals();
+
+  TConnectEnvironment environment;
+  environment.Market = mktCurrency;
+  environment.ClearingEnabled = clearing;
+  environment.ExeFolder = QCoreApplication::applicationDirPath();
+  environment.AppDataFolder = fSettingsFolder;
+  environment.UserLogFolder = fSettingsFolder + QStringLiteral("Logs/");
+  environment.Language = globals.Language;
+  fView = std::make_unique<TView>(*this);
+  // The logged-on user before the product's title.
+  fView->SetTitleParts({{QStringLiteral("UserId"), true}}, CurrencyProductTitle());
+  fCore = std::make_unique<TfmMain>(*fView, environment, WithSeparator(libraryFolder));
+  TMainWindowSettings& windowSettings = fCore->Settings();
+  windowSettings.AutoLogon = globals.AutoLogon;
+  windowSettings.ConfirmQuit = globals.ConfirmQuit;
+  fCore->SetConnection(globals.Connections().Current());
+  fView->Attach(*fCore);
+  // The table actions find the session's tables by the store's name.
+  RvsStores()->Add(fCore->Store());
+}
+
+void TCurrencyShell::LoadStartupDesktop() {
+  TMDIManager* manager = fCore->MDIManager();
+  if (!manager)
+    return;
+  TStartupDesktop startup;
+  startup.LayoutsFolder = fLayoutsFolder;
+  try {
+    TDesktopFile(*manager).LoadStartupDesktop(startup);
+  } catch (const Exception& e) {
+    fView->ShowError(e.Message());
+  }
+}
+
+TCurrencyShell::~TCurrencyShell() {
+  // The view leaves the core's objects before they go.
+  fView->hide();
+  TKQSettingsManager* settings = GVSettings();
+  settings->Globals()->ConfirmQuit = fCore->Settings().ConfirmQuit;
+  fCore->SetConnection(nullptr);
+  fCore.reset();
+  fView.reset();
+  settings->Globals()->Save();
+}
+
+int RunMainWindow(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  StartCurrencyEdition();
+  const QString folder = QCoreApplication::applicationDirPath();
+  TCurrencyShell shell(folder, folder + QStringLiteral("/Layouts"));
+  shell.OnSessionChanged = [](const QString& user) {
+    const QByteArray line = user.isEmpty() ? QByteArray("tradeterm: offline\n")
+                                           : "tradeterm: " + user.toUtf8() + " online\n";
+    std::fputs(line.constData(), stderr);
+    std::fflush(stderr);
+  };
+  shell.View().show();
+  return QApplication::exec();
+}

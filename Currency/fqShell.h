@@ -1,0 +1,56 @@
+#pragma once
+// The currency edition's start-up and its main window as the program runs them, for the
+// program's entry and for tests that run the terminal in-process.
+//
+// The settings come from the user's home folders: config.xml (options and connection
+// profiles) in the application-data folder of the settings manager, which follows
+// XDG_CONFIG_HOME (else HOME/.config). The logon answers come from the credentials file named
+// by TRADETERM_CREDENTIALS (Core/zoLogonCredentials.h).
+
+#include "Core/zoBaseMainFormView.h"
+#include "Currency/fqMainForm.h"
+
+#include <functional>
+#include <memory>
+
+// The edition's registrations, in their order; once per process, after the application
+// object exists and before the first window.
+void StartCurrencyEdition();
+
+// The main window over the edition's core, with the settings of the home folders read: the
+// current connection profile serves the Connect action and the automatic logon, which
+// starts when the window is first shown (with AutoLogon on). When the first session has
+// opened, the desktop of the first start is loaded: the layout file of the "Layouts" folder
+// beside the executable. Destroying it saves the settings.
+class TCurrencyShell {
+ public:
+  // `libraryFolder`: where the client library libjxtsrl.so lies; `layoutsFolder`: the
+  // desktops of a first start ("Layouts" beside the executable).
+  TCurrencyShell(const QString& libraryFolder, const QString& layoutsFolder);
+  ~TCurrencyShell();
+  TCurrencyShell(const TCurrencyShell&) = delete;
+  TCurrencyShell& operator=(const TCurrencyShell&) = delete;
+
+  // Told when a session has opened and when it has closed (the user's ID; empty on close).
+  std::function<void(const QString& user)> OnSessionChanged;
+
+  TfmBaseMainView& View() { return *fView; }
+  TfmMain& Core() { return *fCore; }
+  // The folder config.xml was read from, with a trailing separator.
+  const QString& SettingsFolder() const { return fSettingsFolder; }
+
+ private:
+  class TView;
+  void LoadStartupDesktop();
+
+  QString fSettingsFolder;
+  QString fLayoutsFolder;
+  std::unique_ptr<TfmBaseMainView> fView;
+  std::unique_ptr<TfmMain> fCore;
+};
+
+// The program without options: the application object, the edition's start-up, the main
+// window (the client library beside the executable) and the message loop; returns when the
+// window has closed. Each session's opening and closing is reported on standard error
+// ("tradeterm: MU0001 online", "tradeterm: offline").
+int RunMainWindow(int argc, char* argv[]);

@@ -1,0 +1,122 @@
+#pragma once
+// The terminal's run against the local exchange, in-process: a temporary folder that stands
+// for the home folders (HOME and XDG_* point into it while the object lives), the currency
+// market of both engines with TLS and a stream of other traders' orders, the settings written
+// by the same step scripts/run uses, and the main window as the program builds it.
+
+#include "Core/zoJxt.h"
+#include "Core/zoUlso.h"
+#include "Currency/fqDemoSetup.h"
+#include "Currency/fqSettings.h"
+#include "Currency/fqShell.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/support/ExchangeSim.h"
+#include "tests/support/TempFolder.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tt_test {
+
+class TDemoRun {
+ public:
+  TDemoRun() : fSim(Options()) {
+    for (const char* name : kHomeVariables)
+      fSaved.emplace_back(name, qgetenv(name));
+    const QString root = QString::fromStdString(fRoot.Path());
+    qputenv("HOME", (root + QStringLiteral("/home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/home/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/home/.local/share")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/home/.cache")).toUtf8());
+    qputenv("XDG_STATE_HOME", (root + QStringLiteral("/home/.local/state")).toUtf8());
+    // The window system's run-time folder too, which Qt would otherwise make in /tmp.
+    const QString runtime = root + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    qputenv("TRADETERM_CREDENTIALS", Credentials().toUtf8());
+    fSim.Stream(20);
+    static bool started = false;
+    if (!started) {
+      StartCurrencyEdition();
+      started = true;
+    }
+    TDemoSettings settings;
+    settings.TradingAddress = QStringLiteral("127.0.0.1:%1").arg(fSim.Port(0));
+    settings.ClearingAddress = QStringLiteral("127.0.0.1:%1").arg(fSim.Port(1));
+    settings.CaFile = QString::fromStdString(fSim.CaCertPath());
+    settings.CredentialsFile = Credentials();
+    settings.Password = QStringLiteral("demo1");
+    fConfigFile = WriteDemoSettings(settings);
+    // The terminal reads the settings afresh, as a process of its own would.
+    FreeSettingsManager();
+  }
+  ~TDemoRun() {
+    fShell.reset();
+    FreeSettingsManager();
+    for (const auto& [name, value] : fSaved) {
+      if (value.isNull())
+        qunsetenv(name);
+      else
+        qputenv(name, value);
+    }
+  }
+  TDemoRun(const TDemoRun&) = delete;
+  TDemoRun& operator=(const TDemoRun&) = delete;
+
+  // The main window, shown: the automatic logon starts.
+  TCurrencyShell& Start() {
+    fShell = std::make_unique<TCurrencyShell>(core_test::LibraryFolder(),
+                                              QStringLiteral(TT_LAYOUTS_FOLDER));
+    fShell->OnSessionChanged = [this](const QString& user) { fSessionReports << user; };
+    fShell->View().resize(1280, 800);
+    fShell->View().show();
+    return *fShell;
+  }
+  TCurrencyShell& Shell() { return *fShell; }
+  void Close() { fShell.reset(); }
+
+  // Both engines connected and the trading session open.
+  bool Online() const {
+    if (!fShell)
+      return false;
+    TfmMain& core = fShell->Core();
+    TUlsoManager* ulso = core.Ulso();
+    return ulso && core.ConnectionState() == mcsConnected &&
+           ulso->Secondary()->State() == mcsConnected && core.InitState() == isInitialized;
+  }
+
+  const std::string& Root() const { return fRoot.Path(); }
+  QString Credentials() const { return QString::fromStdString(fRoot.File("credentials")); }
+  const QString& ConfigFile() const { return fConfigFile; }
+  ExchangeSim& Sim() { return fSim; }
+  // The users the shell reported at each session's opening, an empty entry at each closing.
+  const QStringList& SessionReports() const { return fSessionReports; }
+
+ private:
+  static ExchangeSimOptions Options() {
+    ExchangeSimOptions options = FxMarketOptions();
+    options.tls = true;
+    return options;
+  }
+  static constexpr const char* kHomeVariables[] = {
+      "HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",        "XDG_CACHE_HOME",
+      "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TRADETERM_CREDENTIALS"};
+
+  TempFolder fRoot{"tt-demo"};
+  ExchangeSim fSim;
+  std::vector<std::pair<const char*, QByteArray>> fSaved;
+  QString fConfigFile;
+  QStringList fSessionReports;
+  std::unique_ptr<TCurrencyShell> fShell;
+};
+
+} // namespace tt_test

@@ -1,0 +1,126 @@
+// The terminal's run against the local exchange as scripts/run starts it, in-process and
+// offscreen: settings from the demo preparation, the automatic logon to both engines over
+// verified TLS, the live session, and the quit sequence.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include "Core/zoMDI.h"
+
+#include <sys/stat.h>
+
+using namespace tt_test;
+
+namespace {
+
+constexpr uint32_t kGreen = 0xFF00FB9E;
+
+// Every file below `folder` with its modification time: what a run may have written there.
+QStringList FilesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    files << it.filePath() + u' ' + it.fileInfo().lastModified().toString(Qt::ISODateWithMs);
+  }
+  files.sort();
+  return files;
+}
+
+// The windows open on the desktop, on every sheet.
+int OpenWindows(TfmMain& core) {
+  TMDIBoard* board = core.MDIManager()->ActiveBoard();
+  int count = 0;
+  for (int i = 0; board && i < board->Count(); ++i)
+    count += board->Item(i)->Count();
+  return count;
+}
+
+int RowsOf(TfmMain& core, const char* table) {
+  TRvsTable* found = core.Store()->Tables()->FindTable(QString::fromLatin1(table));
+  return found ? found->DefaultView()->Count() : -1;
+}
+
+} // namespace
+
+TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
+  // The user's own settings folders, as the run finds them before it points HOME elsewhere.
+  const QString ownConfig = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config") +
+                            QStringLiteral("/TARVO");
+  const QStringList ownBefore = FilesBelow(ownConfig);
+  TDemoRun run;
+  const QString root = QString::fromStdString(run.Root()) + u'/';
+
+  // The password only in a file of its owner's.
+  struct stat info {};
+  ASSERT_EQ(::lstat(run.Credentials().toLocal8Bit().constData(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_TRUE(run.ConfigFile().startsWith(root)) << run.ConfigFile().toStdString();
+
+  // The exchange reports the days left of the password at every logon; the trader puts the
+  // change off. Nothing else is asked.
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& shell = run.Start();
+  EXPECT_EQ(shell.SettingsFolder(), QFileInfo(run.ConfigFile()).path() + u'/');
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000))
+      << "state " << int(shell.Core().ConnectionState()) << ", initialization "
+      << int(shell.Core().InitState());
+  EXPECT_EQ(dialogs.Questions().size(), 1u);
+  TfmMain& core = shell.Core();
+  TfmBaseMainView& view = shell.View();
+  EXPECT_EQ(core.LastLogon().Profile, kDemoProfileName);
+  EXPECT_EQ(core.LastLogon().Password, QString());
+
+  // The status bar: the server clock running, both engines connected; the user in the title.
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        return view.SysTime()->Colors().Fill == kGreen &&
+               view.SecondaryState()->Colors().Fill == kGreen && !view.SysTime()->text().isEmpty();
+      },
+      10000));
+  EXPECT_TRUE(view.windowTitle().startsWith(QStringLiteral("MU0001 - ")))
+      << view.windowTitle().toStdString();
+  EXPECT_GT(RowsOf(core, "SYSTIME"), 0);
+
+  // The first start's desktop from the "Layouts" folder: its securities and all-trades
+  // windows load their tables, and the other traders' stream brings new trades.
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] { return RowsOf(core, "SECURITIES") > 0 && RowsOf(core, "ALL_TRADES") > 0; }, 20000))
+      << OpenWindows(core) << " windows";
+  EXPECT_EQ(OpenWindows(core), 2);
+  const int trades = RowsOf(core, "ALL_TRADES");
+  EXPECT_TRUE(core_test::PumpUntil([&] { return RowsOf(core, "ALL_TRADES") > trades; }, 60000));
+
+  // Closing the window asks once, then disconnects both engines before the window goes.
+  dialogs.Answer(mrYes, QStringLiteral("quit"));
+  view.close();
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        return core.ConnectionState() == mcsDisconnected &&
+               core.Ulso()->Secondary()->State() == mcsDisconnected && !view.isVisible();
+      },
+      20000));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  EXPECT_EQ(run.SessionReports(), QStringList({QStringLiteral("MU0001"), QString()}));
+  run.Close();
+
+  // The run wrote below its own folder only; the user's own settings are untouched.
+  EXPECT_EQ(FilesBelow(ownConfig), ownBefore);
+  const QStringList written = FilesBelow(root);
+  EXPECT_TRUE(std::any_of(written.begin(), written.end(), [&](const QString& file) {
+    return file.startsWith(run.ConfigFile() + u' ');
+  }));
+}

@@ -13,6 +13,7 @@
 
 namespace {
 
+const QString kEncrypt = QStringLiteral("Encrypt");
 const QString kCAFile = QStringLiteral("Encrypt.CAFile");
 const QString kAllowPlainLogon = QStringLiteral("Encrypt.AllowPlainLogon");
 
@@ -99,8 +100,13 @@ void TCryptoConfig::Save(TXmlNode element) const {
 }
 
 void TCryptoConfig::Exec(TStringList& params) const {
-  if (!CAFile.isEmpty())
+  if (!CAFile.isEmpty()) {
     params.SetValues(kCAFile, CAFile);
+    // A trusted authority only means something over TLS: ask for the channel unless a
+    // provider's class has chosen its own.
+    if (params.Values(kEncrypt).trimmed().isEmpty())
+      params.SetValues(kEncrypt, QStringLiteral("OpenSSL"));
+  }
   if (AllowPlainLogon)
     params.SetValues(kAllowPlainLogon, QStringLiteral("1"));
 }

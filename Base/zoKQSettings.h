@@ -29,7 +29,8 @@
 // Channel security of one endpoint. The base keeps the client library's safety parameters
 // "Encrypt.CAFile" (a PEM file of trusted authorities) and "Encrypt.AllowPlainLogon" (off
 // unless set) as attributes of the endpoint's element and adds them to the connection
-// parameters when set. A provider's subclass calls these operations first.
+// parameters when set; a CA file also asks for the TLS channel ("Encrypt" "OpenSSL") when
+// "Encrypt" is not set yet. A provider's subclass calls these operations first.
 class TCryptoConfig {
  public:
   TCryptoConfig() = default;

@@ -19,9 +19,7 @@ std::string Trim(std::string_view text) {
 
 void TOpenSslParams::Init(const TParamList& params) {
   const std::string encrypt = params.GetStrParam("Encrypt");
-  // A CA file without a provider named asks for the TLS channel checked against it.
-  WantMe = SameText(encrypt, "OpenSSL") || SameText(encrypt, "Any") ||
-           (Trim(encrypt).empty() && !params.GetStrParam("Encrypt.CAFile").empty());
+  WantMe = SameText(encrypt, "OpenSSL") || SameText(encrypt, "Any");
 }
 
 std::string SingleHostOf(const std::string& hostList) {

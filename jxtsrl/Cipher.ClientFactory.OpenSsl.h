@@ -1,11 +1,9 @@
 #pragma once
-// The factory of the TLS encrypt provider. It makes one when "Encrypt" is "OpenSSL" (or empty
-// with a CA file), or "Any" while the server's cipher list offers "OpenSSL"; never a signing
-// provider.
+// The factory of the TLS encrypt provider. It makes one when "Encrypt" is "OpenSSL", or
+// "Any" while the server's cipher list offers "OpenSSL"; never a signing provider.
 //
 // Connection parameters read:
-//   "Encrypt"         "OpenSSL" or "Any" (case ignored); empty with "Encrypt.CAFile" set
-//                     counts as "OpenSSL".
+//   "Encrypt"         "OpenSSL" or "Any" (case ignored).
 //   "Encrypt.CAFile"  PEM file of the authorities the server's certificate must lead to,
 //                     in place of the system's trust store (a self-signed or private CA).
 //   "HOST"            when every entry names the same host, that host is the name the

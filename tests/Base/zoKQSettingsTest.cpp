@@ -199,6 +199,12 @@ TEST_F(ConnectionSettings, CryptoSafetyParametersOnlyWhenSet) {
   connection.Ulso.LOKT.Crypto().Exec(params);
   EXPECT_EQ(params.Values(QStringLiteral("Encrypt.CAFile")), QStringLiteral("/etc/ca.pem"));
   EXPECT_EQ(params.Values(QStringLiteral("Encrypt.AllowPlainLogon")), QStringLiteral("1"));
+  // A CA file asks for TLS, unless the parameters already name a channel.
+  EXPECT_EQ(params.Values(QStringLiteral("Encrypt")), QStringLiteral("OpenSSL"));
+  TStringList chosen;
+  chosen.SetValues(QStringLiteral("Encrypt"), QStringLiteral("Any"));
+  connection.Ulso.LOKT.Crypto().Exec(chosen);
+  EXPECT_EQ(chosen.Values(QStringLiteral("Encrypt")), QStringLiteral("Any"));
 
   // A provider's class is what every endpoint makes, and it builds on the base.
   struct TProviderConfig : TCryptoConfig {

@@ -118,10 +118,10 @@ TEST_F(CipherDecisionTable, TlsProviderTakesCaFileAndHostFromParameters) {
       // Several hosts: the engine must name the one it connected to.
       {"Encrypt=OpenSSL\nHOST=a.example,b.example", "", ""},
       {"Encrypt=OpenSSL\nHOST=[::1]:15005", "", "::1"},
-      // A CA file alone asks for TLS; a direct connection's addresses name the host.
-      {"Encrypt.CAFile=/run/ca.pem\nBroadcast=localhost\nService=15100", "/run/ca.pem",
-       "localhost"},
-      {"Encrypt=\nEncrypt.CAFile=/run/ca.pem\nHOST=a.example\nBroadcast=b.example",
+      // A direct connection's addresses name the host; HOST wins when both are given.
+      {"Encrypt=OpenSSL\nEncrypt.CAFile=/run/ca.pem\nBroadcast=localhost\nService=15100",
+       "/run/ca.pem", "localhost"},
+      {"Encrypt=OpenSSL\nEncrypt.CAFile=/run/ca.pem\nHOST=a.example\nBroadcast=b.example",
        "/run/ca.pem", "a.example"},
   };
   for (const Case& c : cases) {

@@ -139,8 +139,7 @@ std::unique_ptr<TRvsExporter> TTableExport::CreateExporter(int format, const TEx
   case efText: {
     auto text =
         TRvsExporter::Create<TRvsTextExporter>(source.View, chosen, nullptr, source.Translation);
-    text->FormatSettings = settings.Locale;
-    text->Delimiter = format == efCsv ? char16_t(settings.Locale.ListSeparator.unicode()) : u'\t';
+    text->Delimiter = format == efCsv ? char16_t(settings.ListSeparator.unicode()) : u'\t';
     return text;
   }
   case efXml:

@@ -6,8 +6,8 @@
 // ITableExportHost. GUI thread only.
 
 #include "Base/zoKQSettings.h"
-#include "Platform/Rtl/FormatSettings.h"
 
+#include <QChar>
 #include <QString>
 #include <QStringList>
 
@@ -65,8 +65,10 @@ struct TExportSettings {
   TRefKeyMode ReferenceKeyMode = kmName;
   bool PrettyColumnNames = false;
   QString JdqCompatibility;
-  // The locale's settings: the list separator is the CSV delimiter.
-  FormatSettings Locale;
+  // The locale's list separator: the CSV delimiter.
+  QChar ListSeparator = u',';
+  // The locale's long time format, for the times the commands show.
+  QString LongTimeFormat = QStringLiteral("hh:nn:ss");
 };
 
 class ITableExportHost {

@@ -178,7 +178,7 @@ void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
           [this, keep](TBasicAction* sender, const TContext& context, IRvsBrowser* browser) {
             AdminTimeChangeTimeExecute(*fServices, browser, context, QStringLiteral("TIME"),
                                        ConfirmationOf(sender),
-                                       fServices->ExportSettings().Locale.LongTimeFormat);
+                                       fServices->ExportSettings().LongTimeFormat);
           }));
   handlers.Execute.insert(QStringLiteral("ScheduleAppendExecute"),
                           withServices([this, keep](TBasicAction*, const TContext&, IRvsBrowser*) {
@@ -195,7 +195,7 @@ void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
       withServices([this, keep](TBasicAction*, const TContext&, IRvsBrowser* browser) {
         if (browser)
           ScheduleRemoveExecute(*fServices, browser->GetCurrent(),
-                                fServices->ExportSettings().Locale.LongTimeFormat);
+                                fServices->ExportSettings().LongTimeFormat);
       }));
   handlers.Execute.insert(QStringLiteral("ValidationSetupExecute"),
                           withServices([this, keep](TBasicAction* sender, const TContext& context,

@@ -105,7 +105,7 @@ class BaseMainFormExportTest : public ::testing::Test {
                              {QStringLiteral("FIRMNAME"), QStringLiteral("FIRMID")},
                              {QStringLiteral("QTY"), {}}};
     fSettings.JdqCompatibility = QStringLiteral("1.0");
-    fSettings.Locale.ListSeparator = u',';
+    fSettings.ListSeparator = u',';
   }
   void TearDown() override { SetCompatibilityFileName(QString()); }
 
@@ -154,7 +154,7 @@ TEST_F(BaseMainFormExportTest, OlderTerminalFormatsNeedALayout) {
 TEST_F(BaseMainFormExportTest, CsvTakesTheListSeparatorAndTheWindowsColumns) {
   const TMainFormSaveDialog* dialog = fCatalogue.FindSaveDialog(QStringLiteral("ExportDialog"));
   TTableExport exporter(fDialog, *dialog);
-  fSettings.Locale.ListSeparator = u';';
+  fSettings.ListSeparator = u';';
   fSettings.FieldsFromWindow = true;
   fSettings.ReferenceKeyMode = kmBoth;
   fDialog.Index = efCsv;
@@ -176,7 +176,7 @@ TEST_F(BaseMainFormExportTest, CsvTakesTheListSeparatorAndTheWindowsColumns) {
   target.Columns()->Add(QStringLiteral("FIRMNAME"), dtString)->SetLength(20);
   target.Columns()->Add(QStringLiteral("QTY"), dtInteger);
   TRvsTextImporter importer(&target);
-  importer.FormatSettings = fSettings.Locale;
+  importer.FormatSettings.ListSeparator = fSettings.ListSeparator;
   EXPECT_EQ(importer.LoadFromFile(OutPath()), irSuccess);
   ASSERT_EQ(target.Records()->Count(), 2);
   auto* second = static_cast<TRvsRecord*>(target.Records()->GetItem(1));

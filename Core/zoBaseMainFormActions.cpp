@@ -412,7 +412,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("FoundSecuritiesPrepare"),
       QStringLiteral("FoundSecuritiesFormat"),
       QStringLiteral("TradeTimeFormat"),
-      QStringLiteral("TradeTimeGetText"),
       QStringLiteral("BCMessagesExecute"),
       QStringLiteral("BCMessagesFormat"),
       QStringLiteral("BCMessagesGetText"),

@@ -10,6 +10,7 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
 
 namespace {
 
@@ -129,6 +130,14 @@ void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
                                                    (!browser || browser->GetDataSet())});
   });
 
+  handlers.GetText.insert(
+      QStringLiteral("TradeTimeGetText"),
+      [this, keep](void*, TRvsGridColumn* column, TRvsRecord* row, QString& text) {
+        if (fServices && column)
+          text = TradeTimeCellText(column->Binding(), row, fServices->SystemTime(),
+                                   fServices->ExportSettings().LongTimeFormat, text);
+      });
+
   // Preparations of the trading-time transactions.
   handlers.Prepare.insert(
       QStringLiteral("AdminTimeSetPrepare"),
@@ -172,14 +181,13 @@ void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
       withServices([this, keep](TBasicAction*, const TContext& context, IRvsBrowser* browser) {
         AdminTimeResetExecute(*fServices, browser, context);
       }));
-  handlers.Execute.insert(
-      QStringLiteral("AdminTimeChangeTimeExecute"),
-      withServices(
-          [this, keep](TBasicAction* sender, const TContext& context, IRvsBrowser* browser) {
-            AdminTimeChangeTimeExecute(*fServices, browser, context, QStringLiteral("TIME"),
-                                       ConfirmationOf(sender),
-                                       fServices->ExportSettings().LongTimeFormat);
-          }));
+  handlers.Execute.insert(QStringLiteral("AdminTimeChangeTimeExecute"),
+                          withServices([this, keep](TBasicAction* sender, const TContext& context,
+                                                    IRvsBrowser* browser) {
+                            AdminTimeChangeTimeExecute(
+                                *fServices, browser, context, QStringLiteral("TIME"),
+                                ConfirmationOf(sender), fServices->ExportSettings().LongTimeFormat);
+                          }));
   handlers.Execute.insert(QStringLiteral("ScheduleAppendExecute"),
                           withServices([this, keep](TBasicAction*, const TContext&, IRvsBrowser*) {
                             ScheduleAppendExecute(*fServices);

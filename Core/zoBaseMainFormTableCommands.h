@@ -35,6 +35,8 @@ class IMainFormTableServices : public ITableCommandsHost,
   virtual void PrepareEventTime(TRvsParams& params) = 0;
   // The time dialog for a new event with `params` (after an edit removed the old one).
   virtual void ShowTimeSetDialog(const TRvsParams& params, const QString& confirmation) = 0;
+  // The session facade's system time (the server clock).
+  virtual TDateTime SystemTime() = 0;
   // What the export takes of the browser and of the profile.
   virtual TExportSource ExportSource(const IRvsBrowser* browser) = 0;
   virtual TExportSettings ExportSettings() = 0;

@@ -1,6 +1,7 @@
 #include "Core/zoBaseMainFormTradeTime.h"
 
 #include "Base/TaskDialogs.h"
+#include "Core/zoJxtTables.h"
 #include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
@@ -170,6 +171,18 @@ QString TradeTimeKeyText(bool withoutTime, bool unconfirmed, double lifeTime,
   if (unconfirmed)
     return FormatDateTime(longTimeFormat, TDateTime(lifeTime));
   return text;
+}
+
+QString TradeTimeCellText(TRvsColumn* column, TRvsRecord* record, TDateTime now,
+                          const QString& longTimeFormat, const QString& text) {
+  auto* table = record ? dynamic_cast<TRvsTable*>(record->Table()) : nullptr;
+  if (!column || !table)
+    return text;
+  const TTradeTimeTable events(nullptr, table);
+  if (column != events.cTime)
+    return text;
+  return TradeTimeKeyText(events.IsEventWithoutTime(record), events.IsEventUnconfirmed(record),
+                          events.GetEventLifeTime(record, now), longTimeFormat, text);
 }
 
 QString TradeTimeCellStyle(bool keyTimeColumn, bool unconfirmed) {

@@ -17,6 +17,7 @@
 
 class IRvsBrowser;
 class IRvsContext;
+class TRvsColumn;
 class TRvsParams;
 class TRvsRecord;
 class TRvsView;
@@ -85,6 +86,10 @@ bool SameEventTimes(const std::vector<TRvsRecord*>& records, const QString& colu
 // event without time. `lifeTime` in days.
 QString TradeTimeKeyText(bool withoutTime, bool unconfirmed, double lifeTime,
                          const QString& longTimeFormat, const QString& text);
+// The text of a trading-time cell: `column` is the table column the cell shows; only the
+// key time column ("TIME") changes, by TradeTimeKeyText with the life time left at `now`.
+QString TradeTimeCellText(TRvsColumn* column, TRvsRecord* record, TDateTime now,
+                          const QString& longTimeFormat, const QString& text);
 // The colour entry a trading-time cell is drawn with: "Confirm" for the key time column of
 // an unconfirmed event, else none.
 QString TradeTimeCellStyle(bool keyTimeColumn, bool unconfirmed);

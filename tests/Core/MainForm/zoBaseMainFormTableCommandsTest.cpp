@@ -88,6 +88,7 @@ struct TServices : IMainFormTableServices {
   bool ShowsSecuritiesTable(const IRvsBrowser*) override { return true; }
   void PrepareEventTime(TRvsParams&) override {}
   void ShowTimeSetDialog(const TRvsParams&, const QString&) override {}
+  TDateTime SystemTime() override { return TDateTime(); }
   TExportSource ExportSource(const IRvsBrowser* browser) override {
     TExportSource source;
     source.View = browser->GetDataSet();

@@ -292,6 +292,24 @@ TEST(BaseMainFormTradeTimeTest, TradeTimeCellsAndScheduleRows) {
   EXPECT_EQ(
       TradeTimeKeyText(false, false, 0, QStringLiteral("hh:nn:ss"), QStringLiteral("10:00:00")),
       QStringLiteral("10:00:00"));
+  // Over a trading-time table: only the key time column of an unconfirmed event changes.
+  auto table = Events({EncodeTime(10, 30, 0, 0), EncodeTime(10, 40, 0, 0), TDateTime()});
+  TFakeBrowser browser(table.get(), kTradeTime);
+  browser.Row(0)->Edit();
+  browser.Row(0)->SetDataN(QStringLiteral("STATUS"), QStringLiteral("U"));
+  browser.Row(0)->Post();
+  TRvsColumn* time = table->Columns()->FindColumn(QStringLiteral("TIME"));
+  TRvsColumn* status = table->Columns()->FindColumn(QStringLiteral("STATUS"));
+  const TDateTime now = EncodeTime(10, 0, 0, 0);
+  const QString format = QStringLiteral("hh:nn:ss");
+  EXPECT_EQ(TradeTimeCellText(time, browser.Row(0), now, format, QStringLiteral("10:30:00")),
+            QStringLiteral("00:30:00"));
+  EXPECT_EQ(TradeTimeCellText(status, browser.Row(0), now, format, QStringLiteral("U")),
+            QStringLiteral("U"));
+  EXPECT_EQ(TradeTimeCellText(time, browser.Row(1), now, format, QStringLiteral("10:40:00")),
+            QStringLiteral("10:40:00"));
+  EXPECT_EQ(TradeTimeCellText(time, browser.Row(2), now, format, QStringLiteral("00:00:00")),
+            QString());
   EXPECT_EQ(TradeTimeCellStyle(true, true), QStringLiteral("Confirm"));
   EXPECT_TRUE(TradeTimeCellStyle(false, true).isEmpty());
   EXPECT_TRUE(TradeTimeCellStyle(true, false).isEmpty());

@@ -184,9 +184,9 @@ void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
   handlers.Execute.insert(QStringLiteral("AdminTimeChangeTimeExecute"),
                           withServices([this, keep](TBasicAction* sender, const TContext& context,
                                                     IRvsBrowser* browser) {
-                            AdminTimeChangeTimeExecute(
-                                *fServices, browser, context, QStringLiteral("TIME"),
-                                ConfirmationOf(sender), fServices->ExportSettings().LongTimeFormat);
+                            AdminTimeChangeTimeExecute(*fServices, browser, context,
+                                                       QStringLiteral("TIME"),
+                                                       ConfirmationOf(sender));
                           }));
   handlers.Execute.insert(QStringLiteral("ScheduleAppendExecute"),
                           withServices([this, keep](TBasicAction*, const TContext&, IRvsBrowser*) {

@@ -212,8 +212,7 @@ void AdminTimeResetExecute(ITableCommandsHost& host, const IRvsBrowser* browser,
 
 bool AdminTimeChangeTimeExecute(ITableCommandsHost& host, const IRvsBrowser* browser,
                                 const InterfacePtr<IRvsContext>& context, const QString& timeColumn,
-                                const QString& caption, const QString& longTimeFormat) {
-  (void)longTimeFormat;
+                                const QString& caption) {
   if (BookmarkedCount(browser) < 1)
     return false;
   const std::vector<TRvsRecord*> records = SelectedRecords(browser);
@@ -228,7 +227,11 @@ bool AdminTimeChangeTimeExecute(ITableCommandsHost& host, const IRvsBrowser* bro
   }
   std::vector<TRvsRecord*> ordered;
   TDateTime time;
-  if (!host.ChangeEventTime(caption, records, ordered, time))
+  // The caption names the count of events ("... for %d %[event;events]").
+  const int count = int(records.size());
+  const QString shown =
+      caption.contains(u'%') ? Format(FormatPlural(caption, count), count) : caption;
+  if (!host.ChangeEventTime(shown, records, ordered, time))
     return false;
   TRvsParams creation;
   creation.Put(QStringLiteral("TIME"), Variant(time));

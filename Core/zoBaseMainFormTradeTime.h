@@ -138,7 +138,7 @@ void AdminTimeResetExecute(ITableCommandsHost& host, const IRvsBrowser* browser,
 // and entered again at the new time in the order the dialog gives. False when nothing ran.
 bool AdminTimeChangeTimeExecute(ITableCommandsHost& host, const IRvsBrowser* browser,
                                 const InterfacePtr<IRvsContext>& context, const QString& timeColumn,
-                                const QString& caption, const QString& longTimeFormat);
+                                const QString& caption);
 // ScheduleAppend and ScheduleModify.
 void ScheduleAppendExecute(ITableCommandsHost& host);
 void ScheduleModifyExecute(ITableCommandsHost& host, TRvsRecord* record);

@@ -249,7 +249,7 @@ TEST(BaseMainFormTradeTimeTest, ChangingTimeNeedsEventsOfOneTime) {
     dialogs.Answer(mrClose, QStringLiteral("All selected events must have the same time"));
     browser.Select({0, 2});
     EXPECT_FALSE(AdminTimeChangeTimeExecute(host, &browser, browser.Context, QStringLiteral("TIME"),
-                                            QStringLiteral("Change"), QStringLiteral("hh:nn:ss")));
+                                            QStringLiteral("Change")));
     EXPECT_EQ(dialogs.Questions().size(), 1u);
     EXPECT_TRUE(host.Runs.empty());
     EXPECT_TRUE(host.ChangeCaptions.empty());
@@ -259,13 +259,15 @@ TEST(BaseMainFormTradeTimeTest, ChangingTimeNeedsEventsOfOneTime) {
   // Cancelled in the dialog: nothing is sent.
   host.ChangeAnswer = false;
   EXPECT_FALSE(AdminTimeChangeTimeExecute(host, &browser, browser.Context, QStringLiteral("TIME"),
-                                          QStringLiteral("Change"), QStringLiteral("hh:nn:ss")));
+                                          QStringLiteral("Change")));
   EXPECT_TRUE(host.Runs.empty());
   // Confirmed: removal in view order without a report, then creation in the dialog's order
   // at the new time.
   host.ChangeAnswer = true;
-  EXPECT_TRUE(AdminTimeChangeTimeExecute(host, &browser, browser.Context, QStringLiteral("TIME"),
-                                         QStringLiteral("Change"), QStringLiteral("hh:nn:ss")));
+  EXPECT_TRUE(
+      AdminTimeChangeTimeExecute(host, &browser, browser.Context, QStringLiteral("TIME"),
+                                 QStringLiteral("change time/sequence for %d %[event;events]")));
+  EXPECT_EQ(host.ChangeCaptions.back(), QStringLiteral("change time/sequence for 2 events"));
   ASSERT_EQ(host.Runs.size(), 2u);
   EXPECT_EQ(host.Runs[0].Transaction, QStringLiteral("OPR_TIME_RESET"));
   EXPECT_EQ(host.Runs[0].Records, (std::vector<TRvsRecord*>{browser.Row(0), browser.Row(1)}));
@@ -278,7 +280,7 @@ TEST(BaseMainFormTradeTimeTest, ChangingTimeNeedsEventsOfOneTime) {
   host.Runs.clear();
   host.DisconnectAfterFirstRun = true;
   EXPECT_TRUE(AdminTimeChangeTimeExecute(host, &browser, browser.Context, QStringLiteral("TIME"),
-                                         QStringLiteral("Change"), QStringLiteral("hh:nn:ss")));
+                                         QStringLiteral("Change")));
   EXPECT_EQ(host.Runs.size(), 1u);
 }
 

@@ -411,7 +411,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("SecsFormat"),
       QStringLiteral("FoundSecuritiesPrepare"),
       QStringLiteral("FoundSecuritiesFormat"),
-      QStringLiteral("TradeTimeFormat"),
       QStringLiteral("BCMessagesExecute"),
       QStringLiteral("BCMessagesFormat"),
       QStringLiteral("BCMessagesGetText"),

@@ -11,6 +11,8 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "libraries/Rvs/Source/Grid/RvsStylers.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 
 namespace {
 
@@ -137,6 +139,26 @@ void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
           text = TradeTimeCellText(column->Binding(), row, fServices->SystemTime(),
                                    fServices->ExportSettings().LongTimeFormat, text);
       });
+
+  // An unconfirmed event's time cell takes the colours of the entry "Confirm".
+  handlers.Format.insert(QStringLiteral("TradeTimeFormat"), [](void* source,
+                                                               TTarvoCustomStyles& styles,
+                                                               ICanvas& canvas, TRect&, TPoint cell,
+                                                               TTarvoDrawStates) {
+    auto* painter = static_cast<TRvsGridPainter*>(source);
+    auto* grid = painter ? dynamic_cast<TCustomRvsGrid*>(&painter->Grid()) : nullptr;
+    TRvsGridColumn* column = grid ? grid->ColumnByCell(cell.X) : nullptr;
+    if (!column)
+      return;
+    const QString style = TradeTimeCellStyle(column->Binding(), grid->RecordOf(cell.Y));
+    const TTarvoCustomColors* colors = style.isEmpty() ? nullptr : styles.Items().Find(style);
+    if (!colors)
+      return;
+    if (colors->ResolvedBackColor() != 0)
+      canvas.SetBrushColor(colors->ResolvedBackColor());
+    if (colors->ResolvedForeColor() != 0)
+      canvas.SetFontColor(colors->ResolvedForeColor());
+  });
 
   // Preparations of the trading-time transactions.
   handlers.Prepare.insert(

@@ -189,6 +189,14 @@ QString TradeTimeCellStyle(bool keyTimeColumn, bool unconfirmed) {
   return keyTimeColumn && unconfirmed ? QStringLiteral("Confirm") : QString();
 }
 
+QString TradeTimeCellStyle(TRvsColumn* column, TRvsRecord* record) {
+  auto* table = record ? dynamic_cast<TRvsTable*>(record->Table()) : nullptr;
+  if (!column || !table)
+    return QString();
+  const TTradeTimeTable events(nullptr, table);
+  return TradeTimeCellStyle(column == events.cTime, events.IsEventUnconfirmed(record));
+}
+
 bool ScheduleRowBold(const TRvsRecord* record) {
   return record && record->RowFlags().Contains(rfHighlight);
 }

@@ -93,6 +93,8 @@ QString TradeTimeCellText(TRvsColumn* column, TRvsRecord* record, TDateTime now,
 // The colour entry a trading-time cell is drawn with: "Confirm" for the key time column of
 // an unconfirmed event, else none.
 QString TradeTimeCellStyle(bool keyTimeColumn, bool unconfirmed);
+// The same for a cell of the trading-time table showing `column` of `record`.
+QString TradeTimeCellStyle(TRvsColumn* column, TRvsRecord* record);
 // A schedule record that is new or changed (bit 0 of its row flags) is drawn bold.
 bool ScheduleRowBold(const TRvsRecord* record);
 

@@ -312,6 +312,9 @@ TEST(BaseMainFormTradeTimeTest, TradeTimeCellsAndScheduleRows) {
             QStringLiteral("10:40:00"));
   EXPECT_EQ(TradeTimeCellText(time, browser.Row(2), now, format, QStringLiteral("00:00:00")),
             QString());
+  EXPECT_EQ(TradeTimeCellStyle(time, browser.Row(0)), QStringLiteral("Confirm"));
+  EXPECT_TRUE(TradeTimeCellStyle(status, browser.Row(0)).isEmpty());
+  EXPECT_TRUE(TradeTimeCellStyle(time, browser.Row(1)).isEmpty());
   EXPECT_EQ(TradeTimeCellStyle(true, true), QStringLiteral("Confirm"));
   EXPECT_TRUE(TradeTimeCellStyle(false, true).isEmpty());
   EXPECT_TRUE(TradeTimeCellStyle(true, false).isEmpty());

@@ -177,6 +177,7 @@ void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
     handlers.Prepare.insert(QString::fromLatin1(name), prepareTime);
   handlers.Executed.insert(QStringLiteral("AdminTimeEditExecuted"), [this, keep](void*,
                                                                                  void* done) {
+    // The context execution hands over the transaction's job as a TTarvoJob*.
     auto* job = static_cast<TTarvoJob*>(done);
     auto* paramed = dynamic_cast<TTarvoParamedJob*>(job);
     if (job && job->Success() && paramed && paramed->Params() && paramed->Params()->Count() > 0) {

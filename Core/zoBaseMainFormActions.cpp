@@ -1,6 +1,7 @@
 #include "Core/zoBaseMainFormActions.h"
 
 #include "Core/zoBaseMainForm.h"
+#include "Core/zoBaseMainFormTableCommands.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Input.h"
 #include "Platform/Rtl/StringList.h"
@@ -350,9 +351,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("FilterColumnExecute"),
       QStringLiteral("TableFindExecute"),
       QStringLiteral("TableFindUpdate"),
-      QStringLiteral("ExportToFileExecute"),
-      QStringLiteral("ExportToFileUpdate"),
-      QStringLiteral("ExportToClipboardExecute"),
       QStringLiteral("CopyObjectExecute"),
       QStringLiteral("CopyObjectUpdate"),
       QStringLiteral("CopyCellUpdate"),
@@ -392,57 +390,27 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("FirmFilterListExecute"),
       QStringLiteral("FilterByFirmExecute"),
       QStringLiteral("FilterByFirmUpdate"),
-      QStringLiteral("ScheduleAppendExecute"),
-      QStringLiteral("ScheduleModifyExecute"),
-      QStringLiteral("ScheduleModifyUpdate"),
-      QStringLiteral("ScheduleRemoveExecute"),
       QStringLiteral("UpdateReminderExecute"),
       QStringLiteral("UpdateReminderUpdate"),
       QStringLiteral("MakeActionsListExecute"),
       QStringLiteral("HelpAboutExecute"),
       QStringLiteral("HelpAboutUpdate"),
-      // Order validation.
-      QStringLiteral("ValidationSetupExecute"),
-      QStringLiteral("ValidationSetupUpdate"),
-      QStringLiteral("ValidationEditUpdate"),
-      QStringLiteral("ValidationDeleteExecute"),
-      QStringLiteral("ValidationDeleteUpdate"),
-      QStringLiteral("ValidationDeleteAllExecute"),
-      QStringLiteral("ValidationDeleteAllUpdate"),
       // Messages, packets, totals and order queries: services of the window to the dialogs.
       QStringLiteral("SendMsgExecute"),
       QStringLiteral("SendMsgPrepare"),
       QStringLiteral("MessageViewExecute"),
-      QStringLiteral("OrderPacketExecute"),
-      QStringLiteral("MakeAPacket"),
       QStringLiteral("BoardTotalsExecute"),
       QStringLiteral("SecTotalsExecute"),
       QStringLiteral("SecTotalsUpdate"),
       QStringLiteral("OneOrderInfoExecute"),
       QStringLiteral("AggTradesChartUpdate"),
       QStringLiteral("AggTradesChartPrepare"),
-      // Trading-time events.
-      QStringLiteral("AdminTimeSetUpdate"),
-      QStringLiteral("AdminTimeSetPrepare"),
-      QStringLiteral("AdminTimeEditUpdate"),
-      QStringLiteral("AdminTimeEditPrepare"),
-      QStringLiteral("AdminTimeEditExecuted"),
-      QStringLiteral("AdminTimeChangeTimeExecute"),
-      QStringLiteral("AdminTimeChangeTimeUpdate"),
-      QStringLiteral("AdminTimeConfirmUpdate"),
-      QStringLiteral("AdminTimeConfirmPrepare"),
-      QStringLiteral("AdminTimeResetExecute"),
-      QStringLiteral("AdminTimeResetUpdate"),
-      QStringLiteral("AdminTimeResetPrepare"),
-      QStringLiteral("AdminSecOperationUpdate"),
       // The table windows: opening, preparing and drawing their cells.
       QStringLiteral("TransLogFormat"),
       QStringLiteral("SecsExecute"),
       QStringLiteral("SecsFormat"),
       QStringLiteral("FoundSecuritiesPrepare"),
       QStringLiteral("FoundSecuritiesFormat"),
-      QStringLiteral("TradeTimeFormat"),
-      QStringLiteral("TradeTimeGetText"),
       QStringLiteral("BCMessagesExecute"),
       QStringLiteral("BCMessagesFormat"),
       QStringLiteral("BCMessagesGetText"),
@@ -483,6 +451,9 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
                               form.Disconnect();
                           });
   handlers.Exit = [&form](TBasicAction*) { form.Quit(); };
+  // The commands of the trading-time, schedule and validation windows, the order packets and
+  // the export share their state.
+  MakeMainFormTableCommands(form)->Bind(handlers);
   handlers.Window.insert(QStringLiteral("FormCreate"));
   return handlers;
 }

@@ -453,7 +453,8 @@ TEST(MainWindowView, MainMenuAndToolbarsFromTheCatalogue) {
     names << top->menu()->objectName();
   }
   // Menus whose every entry waits for its command (View, Help) are left out.
-  EXPECT_EQ(names, (QStringList{QStringLiteral("SessionMenu"), QStringLiteral("ClassicTableMenu"),
+  EXPECT_EQ(names, (QStringList{QStringLiteral("SessionMenu"), QStringLiteral("AdminMenu"),
+                                QStringLiteral("ActionMenu"), QStringLiteral("ClassicTableMenu"),
                                 QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"),
                                 QStringLiteral("WindowMenu")}))
       << names.join(u',').toStdString();

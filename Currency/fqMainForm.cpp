@@ -73,7 +73,15 @@ void TfmMain::StoreCreated(TRvsStore* store) {
 void TfmMain::StoreDestroyed() {
   // The observers go before the store's tables do.
   fAmountHandlers.Detach();
+  fTableHandlers.Columns = {};
   TfmBaseMain::StoreDestroyed();
+}
+
+void TfmMain::PrepareDrawing() {
+  TfmBaseMain::PrepareDrawing();
+  fTableHandlers.Columns = TTableColumns::Resolve(Store());
+  fTableHandlers.User = TSessionUser(LastLogon().User);
+  fTableHandlers.TrdAccOrderTypes = TrdAccOrderTypes;
 }
 
 void TfmMain::ClearSessionData() {

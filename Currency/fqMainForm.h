@@ -6,6 +6,7 @@
 #include "Core/zoBaseMainForm.h"
 #include "Currency/fqAmountHandlers.h"
 #include "Currency/fqMainRules.h"
+#include "Currency/fqTableHandlers.h"
 
 class TfmMain : public TfmBaseMain {
  public:
@@ -45,6 +46,10 @@ class TfmMain : public TfmBaseMain {
   // The AMOUNT and CURRCODE handlers of the current session's tables.
   const TAmountHandlers& AmountHandlers() const { return fAmountHandlers; }
 
+  // What the table windows' format and text handlers read: the columns resolved when drawing
+  // is prepared, the logged-on user and the order-type letters.
+  const TTableHandlerState& TableHandlers() const { return fTableHandlers; }
+
  protected:
   bool AdminMightTrade() override { return true; }
   int OwnSheetImages() const override { return int(PageImages().size()); }
@@ -52,10 +57,12 @@ class TfmMain : public TfmBaseMain {
   void StoreDestroyed() override;
   void ClearSessionData() override;
   void UpdateOrderMethods(TJxtClient* client) override;
+  void PrepareDrawing() override;
 
  private:
   // Attaches the amount fillers to the tables the store holds by now.
   void AttachAmountHandlers();
 
   TAmountHandlers fAmountHandlers;
+  TTableHandlerState fTableHandlers;
 };

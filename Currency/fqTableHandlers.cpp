@@ -1,0 +1,496 @@
+#include "Currency/fqTableHandlers.h"
+
+#include "Core/zoBaseMainFormActions.h"
+#include "Currency/fqMainForm.h"
+#include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/Variant.h"
+#include "Platform/Rtl/Win1251Text.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "libraries/Rvs/Source/Grid/RvsStylers.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
+
+#include <cstring>
+
+namespace {
+
+TRvsColumn* ColumnOf(TRvsStore* store, const QString& table, const QString& column) {
+  TRvsTable* found = store ? store->FindTable(table) : nullptr;
+  return found ? found->Columns()->FindColumn(column) : nullptr;
+}
+
+// The raw cell of a column, or false when it is null or cannot be read. The record must be
+// of the column's table: a column resolved for another table colours nothing.
+bool CellOf(TRvsRecord* row, TRvsColumn* column, const void*& data, int& size) {
+  if (!row || !column || row->Table() != column->Table())
+    return false;
+  return row->GetDataP(column, data, size) && size >= 0;
+}
+
+// The one- or more-character code a cell holds, decoded for comparison. Empty for null.
+QString CellText(TRvsRecord* row, TRvsColumn* column) {
+  if (!row || !column || row->Table() != column->Table() || row->GetIsNullC(column))
+    return {};
+  return VarToStr(row->GetDataC(column)).trimmed();
+}
+
+// -1, 0 or 1 for a numeric cell; 0 for a null cell and for the other types. Unsigned types
+// are never below zero; dtUInt64 is carried as signed 64-bit.
+int NumericSign(TRvsRecord* row, TRvsColumn* column) {
+  const void* data = nullptr;
+  int size = 0;
+  if (!CellOf(row, column, data, size))
+    return 0;
+  const auto sign = [](auto value) { return value < 0 ? -1 : value > 0 ? 1 : 0; };
+  switch (column->DataType()) {
+  case dtShortInt:
+    return sign(LoadCell<int8_t>(data));
+  case dtSmallInt:
+    return sign(LoadCell<int16_t>(data));
+  case dtInteger:
+    return sign(LoadCell<int32_t>(data));
+  case dtInt64:
+  case dtUInt64:
+  case dtCurrency:
+  case dtFixed: // the mantissa carries the sign
+    return sign(LoadCell<int64_t>(data));
+  case dtByte:
+    return LoadCell<uint8_t>(data) != 0 ? 1 : 0;
+  case dtWord:
+    return LoadCell<uint16_t>(data) != 0 ? 1 : 0;
+  case dtCardinal:
+    return LoadCell<uint32_t>(data) != 0 ? 1 : 0;
+  case dtDouble:
+    return sign(LoadCell<double>(data));
+  default:
+    return 0;
+  }
+}
+
+bool IsFormatNumericType(TRvsDataType type) {
+  return (type >= dtShortInt && type <= dtUInt64) || type == dtDouble || type == dtCurrency ||
+         type == dtFixed;
+}
+
+// The table column a cell stands for: a lookup column counts as its key column.
+TRvsColumn* SourceOf(TRvsColumn* column) {
+  if (column && column->IsReference() && column->SourceField())
+    return column->SourceField();
+  return column;
+}
+
+bool IsOneOf(const QString& code, const QStringList& codes) {
+  for (const QString& candidate : codes)
+    if (code.compare(candidate, Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+class TEveryTradeReportable : public ITradeReportable {
+ public:
+  bool IsTradeReportable(TRvsRecord* /*trade*/) override { return true; }
+};
+
+} // namespace
+
+TTableColumns TTableColumns::Resolve(TRvsStore* store) {
+  TTableColumns columns;
+  const QString userId = QStringLiteral("USERID");
+  columns.OrdersUserId = ColumnOf(store, QStringLiteral("ORDERS"), userId);
+  columns.TradesUserId = ColumnOf(store, QStringLiteral("TRADES"), userId);
+  columns.NegdealsUserId = ColumnOf(store, QStringLiteral("NEGDEALS"), userId);
+  columns.NegdealsStatus = ColumnOf(store, QStringLiteral("NEGDEALS"), QStringLiteral("STATUS"));
+  columns.NegdealsQuoteNo = ColumnOf(store, QStringLiteral("NEGDEALS"), QStringLiteral("QUOTENO"));
+  columns.TrdAccOrderType =
+      ColumnOf(store, QStringLiteral("TRDACC"), QStringLiteral("TRDACCORDERTYPE"));
+  columns.IndexesCurrentChange =
+      ColumnOf(store, QStringLiteral("INDEXES"), QStringLiteral("CURRENTCHANGE"));
+  const QString usTrades = QStringLiteral("USTRADES");
+  columns.UsTradesUrgency = ColumnOf(store, usTrades, QStringLiteral("URGENCYFLAG"));
+  columns.UsTradesNextDaySettle = ColumnOf(store, usTrades, QStringLiteral("NEXTDAYSETTLE"));
+  columns.UsTradesStatus = ColumnOf(store, usTrades, QStringLiteral("STATUS"));
+  columns.UsTradesSettleDate = ColumnOf(store, usTrades, QStringLiteral("SETTLEDATE"));
+  return columns;
+}
+
+// ---- TSessionUser
+
+TSessionUser::TSessionUser(const QString& userId)
+    : fText(userId.trimmed()), fBytes(StringToWin1251Lossy(fText)) {}
+
+bool TSessionUser::Matches(TRvsRecord* row, TRvsColumn* column) const {
+  if (fText.isEmpty())
+    return false;
+  const void* data = nullptr;
+  int size = 0;
+  if (!CellOf(row, column, data, size))
+    return false;
+  switch (column->DataType()) {
+  case dtChars:
+  case dtString:
+  case dtPooledString: {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0 && (bytes[size - 1] == ' ' || bytes[size - 1] == '\0'))
+      --size;
+    return size == fBytes.size() && std::memcmp(bytes, fBytes.constData(), size_t(size)) == 0;
+  }
+  case dtWideString: {
+    const auto* units = static_cast<const char16_t*>(data);
+    QStringView text(units, size);
+    return text.trimmed() == fText;
+  }
+  default:
+    return VarToStr(row->GetDataC(column)).trimmed() == fText;
+  }
+}
+
+ITradeReportable& EveryTradeReportable() {
+  static TEveryTradeReportable every;
+  return every;
+}
+
+// ---- Format rules
+
+TCellStyle OrdersFormatRule(TRvsRecord* row, const TTableColumns& columns,
+                            const TSessionUser& user) {
+  if (user.Matches(row, columns.OrdersUserId))
+    return {kStyleOwnOrders, true};
+  return {};
+}
+
+TCellStyle TradesFormatRule(TRvsRecord* row, const TTableColumns& columns,
+                            const TSessionUser& user) {
+  if (user.Matches(row, columns.TradesUserId))
+    return {kStyleOwnTrades, true};
+  return {};
+}
+
+TCellStyle SentNegdealsFormatRule(TRvsRecord* row, const TTableColumns& columns,
+                                  const TSessionUser& user) {
+  if (user.Matches(row, columns.NegdealsUserId))
+    return {kStyleOwnOrders, true};
+  return {};
+}
+
+TCellStyle PositionsFormatRule(TRvsRecord* row, TRvsColumn* cellColumn) {
+  if (!cellColumn || !IsFormatNumericType(cellColumn->DataType()))
+    return {};
+  if (NumericSign(row, cellColumn) < 0)
+    return {kStyleNegative, false};
+  return {};
+}
+
+TCellStyle IndexesFormatRule(TRvsRecord* row, const TTableColumns& columns) {
+  const int sign = NumericSign(row, columns.IndexesCurrentChange);
+  if (sign > 0)
+    return {kStyleUp, true};
+  if (sign < 0)
+    return {kStyleDown, true};
+  return {};
+}
+
+TCellStyle UsTradesFormatRule(TRvsRecord* row, TRvsColumn* cellColumn, const TTableColumns& columns,
+                              ITradeReportable& reportable) {
+  const QString status = CellText(row, columns.UsTradesStatus);
+  if (status == u"C" || status == u"M" || status == u"W")
+    return {};
+  QString style;
+  if (CellText(row, columns.UsTradesUrgency) == u"Y")
+    style = kStyleToday;
+  else if (CellText(row, columns.UsTradesNextDaySettle) == u"Y")
+    style = kStyleTomorrow;
+  else
+    return {};
+  if (reportable.IsTradeReportable(row))
+    return {style, true};
+  TRvsColumn* source = SourceOf(cellColumn);
+  if (source && (source == columns.UsTradesSettleDate || source == columns.UsTradesStatus))
+    return {style, false};
+  return {};
+}
+
+// ---- Text rules
+
+void SentNegdealsGetTextRule(TRvsRecord* row, TRvsColumn* cellColumn, const TTableColumns& columns,
+                             QString& text) {
+  if (!cellColumn || cellColumn != columns.NegdealsStatus)
+    return;
+  const QString status = CellText(row, columns.NegdealsStatus);
+  if (status != u"O" && status != u"T")
+    return;
+  if (!row || !columns.NegdealsQuoteNo || row->Table() != columns.NegdealsQuoteNo->Table() ||
+      row->GetIsNullC(columns.NegdealsQuoteNo))
+    return;
+  const Variant quote = row->GetDataC(columns.NegdealsQuoteNo);
+  // A quote number is an integer; a text cell counts as set unless it reads as 0.
+  bool zero = false;
+  if (VarIsNumeric(quote))
+    zero = quote.AsInt64() == 0;
+  else
+    zero = VarToStr(quote).trimmed().isEmpty() || VarToStr(quote).trimmed() == u"0";
+  if (!zero)
+    text += QLatin1Char('*');
+}
+
+QString OrderTypeLetters(uint64_t value, const QString& orderTypes) {
+  QString letters(orderTypes.size(), QLatin1Char('_'));
+  for (qsizetype i = 0; i < orderTypes.size() && i < 64; ++i)
+    if ((value >> i) & 1u)
+      letters[i] = orderTypes[i];
+  return letters;
+}
+
+bool TrdAccGetTextRule(TRvsRecord* row, TRvsColumn* cellColumn, const TTableColumns& columns,
+                       const QString& orderTypes, QString& text) {
+  if (!cellColumn || cellColumn != columns.TrdAccOrderType || !row ||
+      row->Table() != cellColumn->Table())
+    return false;
+  uint64_t value = 0;
+  if (!row->GetIsNullC(cellColumn)) {
+    const Variant cell = row->GetDataC(cellColumn);
+    value = VarIsNumeric(cell) ? uint64_t(cell.AsInt64()) : VarToStr(cell).trimmed().toULongLong();
+  }
+  text = Format(QStringLiteral("%s (%s)"), OrderTypeLetters(value, orderTypes), text);
+  return true;
+}
+
+// ---- Order information
+
+QString TradeInfoTable(const QString& tradeType) {
+  const QChar kind = tradeType.isEmpty() ? QChar() : tradeType.at(0).toUpper();
+  if (kind == u'N' || kind == u'W')
+    return QStringLiteral("ONENEGDEAL");
+  if (kind == u'S' || kind == u'T')
+    return QStringLiteral("ONEORDER");
+  return {};
+}
+
+const QStringList& TradeInfoParamNames() {
+  static const QStringList names{QStringLiteral("ORDERNO"), QStringLiteral("DEALNO"),
+                                 QStringLiteral("TRADETYPE"), QStringLiteral("TRADETIME")};
+  return names;
+}
+
+namespace {
+
+// Order numbers compare as 64-bit integers (a text cell is read as one).
+bool SameNumber(const Variant& a, const Variant& b) {
+  const auto number = [](const Variant& v, bool& ok) -> int64_t {
+    if (VarIsNumeric(v)) {
+      ok = true;
+      return v.AsInt64();
+    }
+    return VarToStr(v).trimmed().toLongLong(&ok);
+  };
+  bool okA = false;
+  bool okB = false;
+  const int64_t left = number(a, okA);
+  const int64_t right = number(b, okB);
+  return okA && okB && left == right;
+}
+
+} // namespace
+
+bool TradeInfoExecute(const TRvsParams& params, ITradeInfoPorts& ports) {
+  const QString table = TradeInfoTable(VarToStr(params.Get(QStringLiteral("TRADETYPE"))));
+  if (table.isEmpty())
+    return false;
+  auto load = std::make_shared<TRvsParams>();
+  for (const QString& name : TradeInfoParamNames())
+    load->Add(name, params.Get(name));
+  const Variant orderNo = params.Get(QStringLiteral("ORDERNO"));
+  ITradeInfoPorts* target = &ports;
+  ports.LoadTable(table, *load, [target, table, orderNo, load](bool success, const QString& error) {
+    if (!success) {
+      target->ShowError(error);
+      return;
+    }
+    TRvsStore* store = target->Store();
+    TRvsTable* loaded = store ? store->FindTable(table) : nullptr;
+    TRvsColumn* key = loaded ? loaded->Columns()->FindColumn(QStringLiteral("ORDERNO")) : nullptr;
+    if (key) {
+      TRvsTableRecordList* records = loaded->Records();
+      for (int i = 0; i < records->GetCount(); ++i) {
+        auto* row = static_cast<TRvsRecord*>(records->GetItem(i));
+        if (row->GetIsNullC(key) || !SameNumber(row->GetDataC(key), orderNo))
+          continue;
+        TRvsParams values;
+        TRvsTableColumnList* columns = loaded->Columns();
+        for (int c = 0; c < columns->Count(); ++c) {
+          TRvsColumn* column = columns->Items(c);
+          values.Add(column->Name(), row->GetDataC(column));
+        }
+        target->ShowOrderInfo(values);
+        return;
+      }
+    }
+    target->ShowError(
+        Format(QStringLiteral("Can't get info for order/negdeal #%s"), VarToStr(orderNo)));
+  });
+  return true;
+}
+
+// ---- Enabling rules
+
+bool TradeInfoEnabled(const TActiveWindowFacts& active) {
+  return active.HasCurrentRecord &&
+         IsOneOf(active.Code, {QStringLiteral("Trades"), QStringLiteral("SecTrades")});
+}
+
+bool PriceLimitsEnabled(const TActiveWindowFacts& active) {
+  return active.HasCurrentRecord &&
+         IsOneOf(active.Code, {QStringLiteral("Secs"), QStringLiteral("SecUniq")});
+}
+
+bool SaveToPacketEnabled(const TActiveWindowFacts& active) {
+  return active.SelectedCount > 0 &&
+         IsOneOf(active.Code, {QStringLiteral("Orders"), QStringLiteral("SentNegdeals"),
+                               QStringLiteral("Negdeals"), QStringLiteral("TransferOrders")});
+}
+
+bool UserPermsEnabled(const TActiveWindowFacts& active) {
+  return active.SelectedCount == 1 &&
+         IsOneOf(active.Code, {QStringLiteral("Users"), QStringLiteral("FirmUsers"),
+                               QStringLiteral("RiskUsers"), QStringLiteral("RiskFirmUsers")});
+}
+
+bool FirmWindowEnabled(const TActiveWindowFacts& active, bool firmFilterActive,
+                       bool currentFirmAccepted, const QStringList& firmWindows) {
+  if (firmFilterActive)
+    return true;
+  return active.HasCurrentRecord && currentFirmAccepted && IsOneOf(active.Code, firmWindows);
+}
+
+const QStringList& FirmPositionsSources() {
+  static const QStringList codes{QStringLiteral("Firms"), QStringLiteral("RiskFirms"),
+                                 QStringLiteral("FirmRelations")};
+  return codes;
+}
+
+const QStringList& FirmUsersSources() {
+  static const QStringList codes{QStringLiteral("Firms"), QStringLiteral("FirmRelations")};
+  return codes;
+}
+
+const QStringList& RiskFirmUsersSources() {
+  static const QStringList codes{QStringLiteral("RiskFirms"), QStringLiteral("FirmRelations")};
+  return codes;
+}
+
+// ---- Binding
+
+void ApplyCellStyle(TTarvoCustomStyles& styles, ICanvas& canvas, const TRect& rect,
+                    TTarvoDrawStates states, const QString& style) {
+  const TTarvoCustomColors* colors = styles.Items().Find(style);
+  if (!colors)
+    return;
+  const bool selected =
+      (states & (DrawStateBit(tdsDisable) | DrawStateBit(tdsFocused) | DrawStateBit(tdsPressed))) !=
+      0;
+  if (!selected) {
+    if (const TAlphaColor back = colors->GetColor(tcvBackColor); back != 0) {
+      canvas.SetBrushColor(back);
+      canvas.FillRect(rect, back);
+    }
+  }
+  if (const TAlphaColor fore = colors->GetColor(tcvForeColor); fore != 0)
+    canvas.SetFontColor(fore);
+}
+
+TRvsFormatEvent MakeFormatEvent(TCellStyleRule rule) {
+  return [rule = std::move(rule)](void* source, TTarvoCustomStyles& styles, ICanvas& canvas,
+                                  TRect& rect, TPoint cell, TTarvoDrawStates states) {
+    auto* painter = static_cast<TRvsGridPainter*>(source);
+    if (!painter || !painter->Item().Grid)
+      return;
+    auto* grid = dynamic_cast<TCustomRvsGrid*>(&painter->Grid());
+    if (!grid)
+      return;
+    TRvsRecord* row = grid->RecordOf(cell.Y);
+    if (!row)
+      return;
+    TRvsGridColumn* column = grid->ColumnByCell(cell.X);
+    const TCellStyle style = rule(row, column ? column->Binding() : nullptr);
+    if (style.Applies())
+      ApplyCellStyle(styles, canvas, rect, states, style.Style);
+  };
+}
+
+namespace {
+
+TRvsGridTextEvent
+MakeTextEvent(std::function<void(TRvsRecord* row, TRvsGridColumn* column, QString& text)> rule) {
+  return [rule = std::move(rule)](void* /*sender*/, TRvsGridColumn* column, TRvsRecord* row,
+                                  QString& text) {
+    if (row && column)
+      rule(row, column, text);
+  };
+}
+
+} // namespace
+
+void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
+  TfmMain* owner = &form;
+  const auto state = [owner]() -> const TTableHandlerState& { return owner->TableHandlers(); };
+  handlers.Format.insert(QStringLiteral("OrdersFormat"),
+                         MakeFormatEvent([state](TRvsRecord* row, TRvsColumn*) {
+                           return OrdersFormatRule(row, state().Columns, state().User);
+                         }));
+  handlers.Format.insert(QStringLiteral("TradesFormat"),
+                         MakeFormatEvent([state](TRvsRecord* row, TRvsColumn*) {
+                           return TradesFormatRule(row, state().Columns, state().User);
+                         }));
+  handlers.Format.insert(QStringLiteral("SentNegdealsFormat"),
+                         MakeFormatEvent([state](TRvsRecord* row, TRvsColumn*) {
+                           return SentNegdealsFormatRule(row, state().Columns, state().User);
+                         }));
+  handlers.Format.insert(QStringLiteral("PositionsFormat"),
+                         MakeFormatEvent([](TRvsRecord* row, TRvsColumn* column) {
+                           return PositionsFormatRule(row, column);
+                         }));
+  handlers.Format.insert(QStringLiteral("IndexesFormat"),
+                         MakeFormatEvent([state](TRvsRecord* row, TRvsColumn*) {
+                           return IndexesFormatRule(row, state().Columns);
+                         }));
+  handlers.Format.insert(QStringLiteral("UsTradesFormat"),
+                         MakeFormatEvent([state](TRvsRecord* row, TRvsColumn* column) {
+                           return UsTradesFormatRule(row, column, state().Columns,
+                                                     *state().Reportable);
+                         }));
+  handlers.GetText.insert(
+      QStringLiteral("SentNegdealsGetText"),
+      MakeTextEvent([state](TRvsRecord* row, TRvsGridColumn* column, QString& text) {
+        SentNegdealsGetTextRule(row, column->Binding(), state().Columns, text);
+      }));
+  handlers.GetText.insert(
+      QStringLiteral("TrdAccGetText"),
+      MakeTextEvent([state](TRvsRecord* row, TRvsGridColumn* column, QString& text) {
+        if (TrdAccGetTextRule(row, column->Binding(), state().Columns, state().TrdAccOrderTypes,
+                              text))
+          column->SetAlignment(caLeft);
+      }));
+  // The information on the account's order types is left out of this edition.
+  handlers.Update.insert(QStringLiteral("_TrdAccInfoUpdate"), [](TBasicAction* sender) {
+    if (auto* action = dynamic_cast<TCustomAction*>(sender)) {
+      action->SetEnabled(false);
+      action->SetVisible(false);
+    }
+  });
+  handlers.Execute.insert(QStringLiteral("_TrdAccInfoExecute"),
+                          [](TBasicAction*, const InterfacePtr<IRvsContext>&) {});
+}
+
+const QStringList& TableHandlerNames() {
+  static const QStringList names{
+      QStringLiteral("OrdersFormat"),        QStringLiteral("TradesFormat"),
+      QStringLiteral("SentNegdealsFormat"),  QStringLiteral("PositionsFormat"),
+      QStringLiteral("IndexesFormat"),       QStringLiteral("UsTradesFormat"),
+      QStringLiteral("SentNegdealsGetText"), QStringLiteral("TrdAccGetText"),
+      QStringLiteral("_TrdAccInfoUpdate"),   QStringLiteral("_TrdAccInfoExecute")};
+  return names;
+}

@@ -1,5 +1,6 @@
 #include "Currency/fqMainForm.h"
 
+#include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 
 namespace {
@@ -77,6 +78,14 @@ void TfmMain::StoreDestroyed() {
   TfmBaseMain::StoreDestroyed();
 }
 
+void TfmMain::WndProc(TMessage& message) {
+  if (message.Msg == kDiscreteAuctionCancelledMessage) {
+    TaskMessageDlg(DiscreteAuctionCancelledText(), zoInformation, {mrOk});
+    return;
+  }
+  TfmBaseMain::WndProc(message);
+}
+
 void TfmMain::PrepareDrawing() {
   TfmBaseMain::PrepareDrawing();
   fTableHandlers.Columns = TTableColumns::Resolve(Store());
@@ -87,6 +96,7 @@ void TfmMain::PrepareDrawing() {
 void TfmMain::ClearSessionData() {
   // A closed session's rows are no longer filled; the next session attaches anew.
   fAmountHandlers.Detach();
+  fTableHandlers.Columns = {};
   TfmBaseMain::ClearSessionData();
 }
 

@@ -49,6 +49,8 @@ class TfmMain : public TfmBaseMain {
   // What the table windows' format and text handlers read: the columns resolved when drawing
   // is prepared, the logged-on user and the order-type letters.
   const TTableHandlerState& TableHandlers() const { return fTableHandlers; }
+  // The message the session hooks post when a discrete-auction start was cancelled.
+  static constexpr uint32_t kDiscreteAuctionCancelledMessage = 2024;
 
  protected:
   bool AdminMightTrade() override { return true; }
@@ -58,6 +60,8 @@ class TfmMain : public TfmBaseMain {
   void ClearSessionData() override;
   void UpdateOrderMethods(TJxtClient* client) override;
   void PrepareDrawing() override;
+  // Message 2024: a discrete-auction start that was not confirmed is reported.
+  void WndProc(TMessage& message) override;
 
  private:
   // Attaches the amount fillers to the tables the store holds by now.

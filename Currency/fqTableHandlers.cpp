@@ -1,6 +1,7 @@
 #include "Currency/fqTableHandlers.h"
 
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoJxtTables.h"
 #include "Currency/fqMainForm.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Variant.h"
@@ -14,14 +15,18 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
 
 #include <cstring>
 
 namespace {
 
-TRvsColumn* ColumnOf(TRvsStore* store, const QString& table, const QString& column) {
+TColumnRef ColumnOf(TRvsStore* store, const QString& table, const QString& column) {
   TRvsTable* found = store ? store->FindTable(table) : nullptr;
-  return found ? found->Columns()->FindColumn(column) : nullptr;
+  TRvsColumn* field = found ? found->Columns()->FindColumn(column) : nullptr;
+  if (!field)
+    return {};
+  return {found, field};
 }
 
 // The raw cell of a column, or false when it is null or cannot be read. The record must be
@@ -98,6 +103,10 @@ class TEveryTradeReportable : public ITradeReportable {
 
 } // namespace
 
+TRvsColumn* TColumnRef::For(TRvsRecord* row) const {
+  return row && Column && row->Table() == Table ? Column : nullptr;
+}
+
 TTableColumns TTableColumns::Resolve(TRvsStore* store) {
   TTableColumns columns;
   const QString userId = QStringLiteral("USERID");
@@ -158,21 +167,21 @@ ITradeReportable& EveryTradeReportable() {
 
 TCellStyle OrdersFormatRule(TRvsRecord* row, const TTableColumns& columns,
                             const TSessionUser& user) {
-  if (user.Matches(row, columns.OrdersUserId))
+  if (user.Matches(row, columns.OrdersUserId.For(row)))
     return {kStyleOwnOrders, true};
   return {};
 }
 
 TCellStyle TradesFormatRule(TRvsRecord* row, const TTableColumns& columns,
                             const TSessionUser& user) {
-  if (user.Matches(row, columns.TradesUserId))
+  if (user.Matches(row, columns.TradesUserId.For(row)))
     return {kStyleOwnTrades, true};
   return {};
 }
 
 TCellStyle SentNegdealsFormatRule(TRvsRecord* row, const TTableColumns& columns,
                                   const TSessionUser& user) {
-  if (user.Matches(row, columns.NegdealsUserId))
+  if (user.Matches(row, columns.NegdealsUserId.For(row)))
     return {kStyleOwnOrders, true};
   return {};
 }
@@ -186,7 +195,7 @@ TCellStyle PositionsFormatRule(TRvsRecord* row, TRvsColumn* cellColumn) {
 }
 
 TCellStyle IndexesFormatRule(TRvsRecord* row, const TTableColumns& columns) {
-  const int sign = NumericSign(row, columns.IndexesCurrentChange);
+  const int sign = NumericSign(row, columns.IndexesCurrentChange.For(row));
   if (sign > 0)
     return {kStyleUp, true};
   if (sign < 0)
@@ -196,20 +205,20 @@ TCellStyle IndexesFormatRule(TRvsRecord* row, const TTableColumns& columns) {
 
 TCellStyle UsTradesFormatRule(TRvsRecord* row, TRvsColumn* cellColumn, const TTableColumns& columns,
                               ITradeReportable& reportable) {
-  const QString status = CellText(row, columns.UsTradesStatus);
+  const QString status = CellText(row, columns.UsTradesStatus.For(row));
   if (status == u"C" || status == u"M" || status == u"W")
     return {};
   QString style;
-  if (CellText(row, columns.UsTradesUrgency) == u"Y")
+  if (CellText(row, columns.UsTradesUrgency.For(row)) == u"Y")
     style = kStyleToday;
-  else if (CellText(row, columns.UsTradesNextDaySettle) == u"Y")
+  else if (CellText(row, columns.UsTradesNextDaySettle.For(row)) == u"Y")
     style = kStyleTomorrow;
   else
     return {};
   if (reportable.IsTradeReportable(row))
     return {style, true};
   TRvsColumn* source = SourceOf(cellColumn);
-  if (source && (source == columns.UsTradesSettleDate || source == columns.UsTradesStatus))
+  if (columns.UsTradesSettleDate.Is(source) || columns.UsTradesStatus.Is(source))
     return {style, false};
   return {};
 }
@@ -218,15 +227,16 @@ TCellStyle UsTradesFormatRule(TRvsRecord* row, TRvsColumn* cellColumn, const TTa
 
 void SentNegdealsGetTextRule(TRvsRecord* row, TRvsColumn* cellColumn, const TTableColumns& columns,
                              QString& text) {
-  if (!cellColumn || cellColumn != columns.NegdealsStatus)
+  TRvsColumn* status = columns.NegdealsStatus.For(row);
+  if (!status || cellColumn != status)
     return;
-  const QString status = CellText(row, columns.NegdealsStatus);
-  if (status != u"O" && status != u"T")
+  const QString value = CellText(row, status);
+  if (value != u"O" && value != u"T")
     return;
-  if (!row || !columns.NegdealsQuoteNo || row->Table() != columns.NegdealsQuoteNo->Table() ||
-      row->GetIsNullC(columns.NegdealsQuoteNo))
+  TRvsColumn* quoteNo = columns.NegdealsQuoteNo.For(row);
+  if (!quoteNo || row->GetIsNullC(quoteNo))
     return;
-  const Variant quote = row->GetDataC(columns.NegdealsQuoteNo);
+  const Variant quote = row->GetDataC(quoteNo);
   // A quote number is an integer; a text cell counts as set unless it reads as 0.
   bool zero = false;
   if (VarIsNumeric(quote))
@@ -247,8 +257,7 @@ QString OrderTypeLetters(uint64_t value, const QString& orderTypes) {
 
 bool TrdAccGetTextRule(TRvsRecord* row, TRvsColumn* cellColumn, const TTableColumns& columns,
                        const QString& orderTypes, QString& text) {
-  if (!cellColumn || cellColumn != columns.TrdAccOrderType || !row ||
-      row->Table() != cellColumn->Table())
+  if (!cellColumn || cellColumn != columns.TrdAccOrderType.For(row))
     return false;
   uint64_t value = 0;
   if (!row->GetIsNullC(cellColumn)) {
@@ -382,6 +391,174 @@ const QStringList& RiskFirmUsersSources() {
   return codes;
 }
 
+// ---- Preparations
+
+void UserCashPrepareRule(TRvsParams& params, bool administrator) {
+  if (!administrator)
+    params.Delete(QStringLiteral("FIRMID"));
+}
+
+bool UsTradesPrepareRule(TRvsStore* store, const QString& reportsTable, QStringList& pending) {
+  if (!store || reportsTable.isEmpty() || !store->FindTable(reportsTable))
+    return false;
+  if (!IsOneOf(reportsTable, pending))
+    pending.append(reportsTable);
+  return true;
+}
+
+const QStringList& SendMsgSources() {
+  static const QStringList codes{
+      QStringLiteral("BCMessages"),     QStringLiteral("ReceivedNegdeals"),
+      QStringLiteral("Users"),          QStringLiteral("FirmUsers"),
+      QStringLiteral("RiskUsers"),      QStringLiteral("RiskFirmUsers"),
+      QStringLiteral("Firms"),          QStringLiteral("RiskFirms"),
+      QStringLiteral("ReceivedReports")};
+  return codes;
+}
+
+void SendMsgPrepareRule(TRvsParams& params, const QString& activeCode) {
+  if (!IsOneOf(activeCode, SendMsgSources()))
+    params.Clear();
+}
+
+void AdminTimeConfirmPrepareRule(TRvsParams& params, const QString& confirmDAType) {
+  TRvsParam* time = params.Find(QStringLiteral("TIME"));
+  if (!time || confirmDAType.isEmpty())
+    return;
+  if (VarToStr(params.Get(QStringLiteral("TYPE"))).trimmed() == confirmDAType.trimmed())
+    time->SetVisible(false);
+}
+
+TDiscreteAuctionFacts ReadDiscreteAuction(TRvsStore* store, const QString& eventType) {
+  TDiscreteAuctionFacts facts;
+  if (!store)
+    return facts;
+  try {
+    if (store->FindTable(QStringLiteral("SECURITIES"))) {
+      const TSecuritiesTable securities(store, nullptr, true);
+      TRvsRecord* instrument = securities.Find(kDiscreteAuctionBoard, kDiscreteAuctionCode);
+      TRvsColumn* status =
+          instrument ? instrument->Table()->Columns()->FindColumn(QStringLiteral("TRADINGSTATUS"))
+                     : nullptr;
+      if (status && !instrument->GetIsNullC(status))
+        facts.TradingStatus = VarToStr(instrument->GetDataC(status)).trimmed();
+    }
+    if (store->FindTable(QStringLiteral("TRADETIME"))) {
+      const TTradeTimeTable schedule(store, nullptr, true);
+      facts.Event = schedule.FindEvent(eventType, QStringLiteral("U"));
+      facts.EventTime = schedule.cTime;
+    }
+  } catch (const std::exception& error) {
+    qWarning("The discrete auction's state could not be read: %s", error.what());
+    facts = {};
+    facts.Readable = false;
+  }
+  return facts;
+}
+
+bool AdminStartDAEnabled(const TDiscreteAuctionFacts& facts) {
+  return facts.Readable && facts.TradingStatus != u"I" && !facts.Event;
+}
+
+bool AdminConfirmDAEnabled(const TDiscreteAuctionFacts& facts) {
+  return facts.Readable && facts.TradingStatus != u"I" && facts.Event;
+}
+
+void AdminConfirmDAPrepareRule(TRvsParams& params, const TDiscreteAuctionFacts& facts) {
+  if (!facts.Event || !facts.EventTime)
+    return;
+  params.Put(QStringLiteral("TIME"), facts.Event->GetDataC(facts.EventTime));
+}
+
+QString DiscreteAuctionCancelledText() {
+  const QString text = TConsts::Instance().GetValue(u"DAutionCancelled");
+  if (!text.isEmpty())
+    return text;
+  return QStringLiteral("The beginning of the Discrete Auction has not been confirmed. Event "
+                        "has been cancelled.");
+}
+
+// ---- Shared small routines
+
+bool IsActiveOrder(TRvsRecord* row) {
+  TRvsColumn* status =
+      row ? row->Table()->Columns()->FindColumn(QStringLiteral("STATUS")) : nullptr;
+  return status && !row->GetIsNullC(status) && VarToStr(row->GetDataC(status)).trimmed() == u"O";
+}
+
+namespace {
+
+// A missing value orders first.
+int CompareNumbers(const Variant& left, const Variant& right) {
+  const auto number = [](const Variant& v, bool& ok) -> int64_t {
+    ok = false;
+    if (v.IsNull() || v.IsEmpty())
+      return 0;
+    if (VarIsNumeric(v)) {
+      ok = true;
+      return v.AsInt64();
+    }
+    return VarToStr(v).trimmed().toLongLong(&ok);
+  };
+  bool okLeft = false;
+  bool okRight = false;
+  const int64_t a = number(left, okLeft);
+  const int64_t b = number(right, okRight);
+  if (okLeft != okRight)
+    return okLeft ? 1 : -1;
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+} // namespace
+
+int CompareDealNo(const TRvsParams& left, const TRvsParams& right) {
+  return CompareNumbers(left.Get(QStringLiteral("DEALNO")), right.Get(QStringLiteral("DEALNO")));
+}
+
+int CompareByColumn(TRvsRecord* left, TRvsRecord* right, TRvsColumn* column) {
+  const auto value = [column](TRvsRecord* row) {
+    if (!row || !column || row->Table() != column->Table() || row->GetIsNullC(column))
+      return Variant::Null();
+    return row->GetDataC(column);
+  };
+  return CompareNumbers(value(left), value(right));
+}
+
+void FillMarketsTable(TRvsTable& markets) {
+  markets.Records()->Clear();
+  std::unique_ptr<TRvsRecord> row = markets.NewRow();
+  const std::pair<const char*, QString> values[] = {
+      {"MARKETID", QStringLiteral("CURR")},
+      {"MARKETNAME", QString::fromUtf8("Валютный рынок")},
+      {"STATUS", QStringLiteral("A")},
+      {"LATNAME", QStringLiteral("Currency market")}};
+  for (const auto& [name, value] : values)
+    if (TRvsColumn* column = markets.Columns()->FindColumn(QString::fromLatin1(name)))
+      row->SetDataC(column, value);
+  // The table owns the record once it is added; on failure it stays ours.
+  markets.Records()->Add(row.get());
+  row.release();
+}
+
+bool HideStoreColumn(TRvsStore* store, const QString& table, const QString& column) {
+  TRvsTable* found = store ? store->FindTable(table) : nullptr;
+  TRvsColumn* field = found ? found->Columns()->FindColumn(column) : nullptr;
+  if (!field)
+    return false;
+  field->SetVisibility(viNothing);
+  return true;
+}
+
+TToolbarToggles ToolbarToggles(bool viewSheets, bool adminBarEnabled, bool bankAccBarEnabled) {
+  TToolbarToggles toggles;
+  toggles.Actions = viewSheets;
+  toggles.Tables = viewSheets;
+  toggles.FirmTables = viewSheets;
+  toggles.AdminActions = viewSheets && adminBarEnabled;
+  toggles.BankAccFilter = viewSheets && bankAccBarEnabled;
+  return toggles;
+}
+
 // ---- Binding
 
 void ApplyCellStyle(TTarvoCustomStyles& styles, ICanvas& canvas, const TRect& rect,
@@ -474,6 +651,37 @@ void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
                               text))
           column->SetAlignment(caLeft);
       }));
+  handlers.Prepare.insert(QStringLiteral("UserCashPrepare"),
+                          [owner](TRvsContextAction*, const InterfacePtr<IRvsContext>& context) {
+                            if (TRvsParams* params = context ? context->GetParams() : nullptr)
+                              UserCashPrepareRule(*params, owner->IsAdministrator());
+                          });
+  // The discrete-auction actions carry the schedule's event type in their TYPE parameter.
+  const auto eventType = [](TBasicAction* action) {
+    auto* context = dynamic_cast<TRvsContextAction*>(action);
+    const QString type =
+        context ? VarToStr(context->Params()->Get(QStringLiteral("TYPE"))).trimmed() : QString();
+    return type.isEmpty() ? QStringLiteral("Y") : type;
+  };
+  const auto enable = [](TBasicAction* action, bool enabled) {
+    if (auto* custom = dynamic_cast<TCustomAction*>(action))
+      custom->SetEnabled(enabled);
+  };
+  handlers.Update.insert(
+      QStringLiteral("AdminStartDAUpdate"), [owner, eventType, enable](TBasicAction* sender) {
+        enable(sender, AdminStartDAEnabled(ReadDiscreteAuction(owner->Store(), eventType(sender))));
+      });
+  handlers.Update.insert(QStringLiteral("AdminConfirmDAUpdate"), [owner, eventType,
+                                                                  enable](TBasicAction* sender) {
+    enable(sender, AdminConfirmDAEnabled(ReadDiscreteAuction(owner->Store(), eventType(sender))));
+  });
+  handlers.Prepare.insert(
+      QStringLiteral("AdminConfirmDAPrepare"),
+      [owner, eventType](TRvsContextAction* sender, const InterfacePtr<IRvsContext>& context) {
+        if (TRvsParams* params = context ? context->GetParams() : nullptr)
+          AdminConfirmDAPrepareRule(*params,
+                                    ReadDiscreteAuction(owner->Store(), eventType(sender)));
+      });
   // The information on the account's order types is left out of this edition.
   handlers.Update.insert(QStringLiteral("_TrdAccInfoUpdate"), [](TBasicAction* sender) {
     if (auto* action = dynamic_cast<TCustomAction*>(sender)) {

@@ -20,27 +20,40 @@
 
 class TfmMain;
 class TRvsColumn;
+class TRvsCustomTable;
 class TRvsParams;
 class TRvsRecord;
 class TRvsStore;
 class TTarvoCustomStyles;
 struct TMainFormHandlers;
 
+// A column resolved for one table. It is handed out only for records of that table: a live
+// record keeps its table, and with it the column, alive, so a reference kept past its table
+// is never followed.
+struct TColumnRef {
+  TRvsCustomTable* Table = nullptr;
+  TRvsColumn* Column = nullptr;
+  // Column when `row` belongs to Table; null otherwise.
+  TRvsColumn* For(TRvsRecord* row) const;
+  // Whether `column` (a live column, such as a grid cell's binding) is this one.
+  bool Is(const TRvsColumn* column) const { return column && column == Column; }
+};
+
 // The columns the format and text handlers read, looked up by name in the store's tables
 // when drawing is prepared. A column that is missing stays null and its handler colours
 // nothing.
 struct TTableColumns {
-  TRvsColumn* OrdersUserId = nullptr;
-  TRvsColumn* TradesUserId = nullptr;
-  TRvsColumn* NegdealsUserId = nullptr;
-  TRvsColumn* NegdealsStatus = nullptr;
-  TRvsColumn* NegdealsQuoteNo = nullptr;
-  TRvsColumn* TrdAccOrderType = nullptr;
-  TRvsColumn* IndexesCurrentChange = nullptr;
-  TRvsColumn* UsTradesUrgency = nullptr;
-  TRvsColumn* UsTradesNextDaySettle = nullptr;
-  TRvsColumn* UsTradesStatus = nullptr;
-  TRvsColumn* UsTradesSettleDate = nullptr;
+  TColumnRef OrdersUserId;
+  TColumnRef TradesUserId;
+  TColumnRef NegdealsUserId;
+  TColumnRef NegdealsStatus;
+  TColumnRef NegdealsQuoteNo;
+  TColumnRef TrdAccOrderType;
+  TColumnRef IndexesCurrentChange;
+  TColumnRef UsTradesUrgency;
+  TColumnRef UsTradesNextDaySettle;
+  TColumnRef UsTradesStatus;
+  TColumnRef UsTradesSettleDate;
 
   // Null store: every reference null.
   static TTableColumns Resolve(TRvsStore* store);
@@ -160,6 +173,70 @@ bool FirmWindowEnabled(const TActiveWindowFacts& active, bool firmFilterActive,
 const QStringList& FirmPositionsSources();
 const QStringList& FirmUsersSources();
 const QStringList& RiskFirmUsersSources();
+
+// ---- Preparations
+
+// UserCash: the firm is kept only for an administrator.
+void UserCashPrepareRule(TRvsParams& params, bool administrator);
+// UsTrades: the reports' table is loaded with the window when the store has it. Returns
+// whether it was added.
+bool UsTradesPrepareRule(TRvsStore* store, const QString& reportsTable, QStringList& pending);
+// SendMsg: the prepared parameters are kept only for a message window, a deal, user or firm
+// window and the received reports; cleared otherwise.
+void SendMsgPrepareRule(TRvsParams& params, const QString& activeCode);
+const QStringList& SendMsgSources();
+// AdminTimeConfirm: TIME is hidden when the event is the discrete-auction start.
+void AdminTimeConfirmPrepareRule(TRvsParams& params, const QString& confirmDAType);
+
+// The discrete auction: the instrument "USDRUB_DIS" on "CETS" and the schedule's event of the
+// action's type waiting for confirmation (status "U").
+inline const QString kDiscreteAuctionBoard = QStringLiteral("CETS");
+inline const QString kDiscreteAuctionCode = QStringLiteral("USDRUB_DIS");
+struct TDiscreteAuctionFacts {
+  // The instrument's TRADINGSTATUS; empty when it is not there.
+  QString TradingStatus;
+  // The waiting event's record (TRADETIME); none when the schedule holds none.
+  TRvsRecord* Event = nullptr;
+  TRvsColumn* EventTime = nullptr;
+  // False when the tables could not be read (a key or column they lack): both actions are
+  // then disabled rather than offered on a guess.
+  bool Readable = true;
+};
+// Reads the facts from the store's SECURITIES and TRADETIME; missing tables give no status
+// and no event.
+TDiscreteAuctionFacts ReadDiscreteAuction(TRvsStore* store, const QString& eventType);
+bool AdminStartDAEnabled(const TDiscreteAuctionFacts& facts);
+bool AdminConfirmDAEnabled(const TDiscreteAuctionFacts& facts);
+// Sets TIME to the waiting event's time; nothing without one.
+void AdminConfirmDAPrepareRule(TRvsParams& params, const TDiscreteAuctionFacts& facts);
+// The text shown when a discrete-auction start was not confirmed (message 2024).
+QString DiscreteAuctionCancelledText();
+
+// ---- Shared small routines
+
+// A record whose STATUS column exists, is not null and is "O".
+bool IsActiveOrder(TRvsRecord* row);
+// Orderings for sorting packets: by DEALNO of two parameter lists and by a record column,
+// both as 64-bit integers (a missing or null value first). Negative, 0 or positive.
+int CompareDealNo(const TRvsParams& left, const TRvsParams& right);
+int CompareByColumn(TRvsRecord* left, TRvsRecord* right, TRvsColumn* column);
+
+// The local MARKETS table: emptied, then the one currency market.
+void FillMarketsTable(TRvsTable& markets);
+// Hides a column of a store table from the windows; false when there is no such column.
+bool HideStoreColumn(TRvsStore* store, const QString& table, const QString& column);
+
+// The tool-bar popup's toggles: "Actions", "Tables" and "Firm Tables" show only while the
+// sheets are shown; the administrators' "Actions" and "&BankAcc Filter" also need their bar
+// enabled.
+struct TToolbarToggles {
+  bool Actions = false;
+  bool Tables = false;
+  bool FirmTables = false;
+  bool AdminActions = false;
+  bool BankAccFilter = false;
+};
+TToolbarToggles ToolbarToggles(bool viewSheets, bool adminBarEnabled, bool bankAccBarEnabled);
 
 // ---- Binding
 

@@ -84,20 +84,39 @@ struct TStoreFixture : ::testing::Test {
 };
 
 TEST_F(TStoreFixture, EveryReferenceResolvesAndAMissingOneStaysNull) {
-  for (TRvsColumn* column :
+  for (const TColumnRef& ref :
        {columns.OrdersUserId, columns.TradesUserId, columns.NegdealsUserId, columns.NegdealsStatus,
         columns.NegdealsQuoteNo, columns.TrdAccOrderType, columns.IndexesCurrentChange,
         columns.UsTradesUrgency, columns.UsTradesNextDaySettle, columns.UsTradesStatus,
-        columns.UsTradesSettleDate})
-    EXPECT_NE(column, nullptr);
+        columns.UsTradesSettleDate}) {
+    EXPECT_NE(ref.Column, nullptr);
+    EXPECT_NE(ref.Table, nullptr);
+  }
   TRvsStore bare{QStringLiteral("BARE")};
   AddTable(bare, "ORDERS")->Columns()->Add(QStringLiteral("ORDERNO"), dtInt64);
   const TTableColumns none = TTableColumns::Resolve(&bare);
-  EXPECT_EQ(none.OrdersUserId, nullptr);
+  EXPECT_EQ(none.OrdersUserId.Column, nullptr);
   // Without the column nothing is coloured, whatever the row.
   TRvsRecord* row = bare.FindTable(QStringLiteral("ORDERS"))->Insert({int64_t(1)});
   EXPECT_FALSE(OrdersFormatRule(row, none, user).Applies());
-  EXPECT_EQ(TTableColumns::Resolve(nullptr).TradesUserId, nullptr);
+  EXPECT_EQ(TTableColumns::Resolve(nullptr).TradesUserId.Column, nullptr);
+}
+
+TEST_F(TStoreFixture, ColumnsOfAGoneStoreAreNeverFollowed) {
+  TTableColumns stale;
+  {
+    TRvsStore gone{QStringLiteral("GONE")};
+    TRvsTable* table = AddTable(gone, "ORDERS");
+    table->Columns()->Add(QStringLiteral("USERID"), dtChars)->SetLength(12);
+    stale = TTableColumns::Resolve(&gone);
+    ASSERT_NE(stale.OrdersUserId.Column, nullptr);
+  }
+  // The references point into freed tables: a record of a live table is checked against the
+  // table pointer alone, and nothing is read through them.
+  TRvsRecord* row = orders->Insert({int64_t(1), QStringLiteral("MU0001")});
+  EXPECT_EQ(stale.OrdersUserId.For(row), nullptr);
+  EXPECT_FALSE(OrdersFormatRule(row, stale, user).Applies());
+  EXPECT_TRUE(OrdersFormatRule(row, columns, user).Applies());
 }
 
 TEST_F(TStoreFixture, OwnOrdersTradesAndDealsColourTheWholeRow) {
@@ -246,7 +265,7 @@ TEST_F(TStoreFixture, SentDealsAnsweringAQuoteAreStarred) {
     TRvsRecord* row = negdeals->Insert(
         {int64_t(1), QStringLiteral("MU0001"), QString::fromLatin1(c.status), c.quote});
     QString text = QStringLiteral("Active");
-    SentNegdealsGetTextRule(row, columns.NegdealsStatus, columns, text);
+    SentNegdealsGetTextRule(row, columns.NegdealsStatus.Column, columns, text);
     EXPECT_EQ(text, QString::fromLatin1(c.text));
     // Other cells keep their text.
     QString other = QStringLiteral("1");
@@ -267,8 +286,8 @@ TEST_F(TStoreFixture, OrderTypeLettersFollowTheBits) {
     TRvsRecord* row = trdAcc->Insert({QStringLiteral("ACC"), c.value});
     QString text =
         row->GetIsNullN(QStringLiteral("TRDACCORDERTYPE")) ? QString() : VarToStr(c.value);
-    EXPECT_TRUE(
-        TrdAccGetTextRule(row, columns.TrdAccOrderType, columns, QStringLiteral("BSW"), text));
+    EXPECT_TRUE(TrdAccGetTextRule(row, columns.TrdAccOrderType.Column, columns,
+                                  QStringLiteral("BSW"), text));
     EXPECT_EQ(text, QString::fromLatin1(c.text));
     QString account = QStringLiteral("ACC");
     EXPECT_FALSE(
@@ -405,6 +424,187 @@ TEST(TableRules, FirmWindowsWithAndWithoutTheFirmFilter) {
   EXPECT_FALSE(FirmWindowEnabled(riskFirms, false, true, FirmUsersSources()));
   EXPECT_TRUE(FirmWindowEnabled(riskFirms, false, true, RiskFirmUsersSources()));
   EXPECT_FALSE(FirmWindowEnabled(firms, false, true, RiskFirmUsersSources()));
+}
+
+TEST(TablePreparations, UserCashSendMsgAndTimeConfirm) {
+  TRvsParams params;
+  params.Add(QStringLiteral("FIRMID"), QStringLiteral("MB01"));
+  params.Add(QStringLiteral("USERID"), QStringLiteral("MU0001"));
+  UserCashPrepareRule(params, true);
+  EXPECT_NE(params.Find(QStringLiteral("FIRMID")), nullptr);
+  UserCashPrepareRule(params, false);
+  EXPECT_EQ(params.Find(QStringLiteral("FIRMID")), nullptr);
+  EXPECT_NE(params.Find(QStringLiteral("USERID")), nullptr);
+
+  struct TCase {
+    const char* code;
+    bool kept;
+  };
+  const TCase cases[] = {{"BCMessages", true},
+                         {"ReceivedReports", true},
+                         {"riskfirms", true},
+                         {"Orders", false},
+                         {"", false}};
+  for (const TCase& c : cases) {
+    TRvsParams message;
+    message.Add(QStringLiteral("TOUSERID"), QStringLiteral("MU0002"));
+    SendMsgPrepareRule(message, QString::fromLatin1(c.code));
+    EXPECT_EQ(message.Count(), c.kept ? 1 : 0) << c.code;
+  }
+
+  TRvsParams event;
+  TRvsParam* time = event.Add(QStringLiteral("TIME"), QStringLiteral("C00900"));
+  event.Add(QStringLiteral("TYPE"), QStringLiteral("N"));
+  AdminTimeConfirmPrepareRule(event, QStringLiteral("Y"));
+  EXPECT_TRUE(time->Visible());
+  event.Put(QStringLiteral("TYPE"), QStringLiteral("Y"));
+  AdminTimeConfirmPrepareRule(event, QStringLiteral("Y"));
+  EXPECT_FALSE(time->Visible());
+}
+
+TEST(TablePreparations, UsTradesLoadTheReportsTableWhenTheStoreHasIt) {
+  TRvsStore store{QStringLiteral("MAIN")};
+  QStringList pending{QStringLiteral("USTRADES")};
+  EXPECT_FALSE(UsTradesPrepareRule(&store, QStringLiteral("REPORTS"), pending));
+  store.Tables()->Add(QStringLiteral("REPORTS"));
+  EXPECT_TRUE(UsTradesPrepareRule(&store, QStringLiteral("REPORTS"), pending));
+  EXPECT_TRUE(UsTradesPrepareRule(&store, QStringLiteral("REPORTS"), pending));
+  EXPECT_EQ(pending, (QStringList{QStringLiteral("USTRADES"), QStringLiteral("REPORTS")}));
+  EXPECT_FALSE(UsTradesPrepareRule(nullptr, QStringLiteral("REPORTS"), pending));
+}
+
+// SECURITIES with the discrete-auction instrument and TRADETIME with the schedule.
+struct TDiscreteAuctionStore {
+  TRvsStore store{QStringLiteral("MAIN")};
+  TRvsTable* securities;
+  TRvsTable* schedule;
+  TDiscreteAuctionStore() {
+    securities = store.Tables()->Add(QStringLiteral("SECURITIES"));
+    securities->Columns()->Add(QStringLiteral("SECBOARD"), dtChars)->SetLength(4);
+    securities->Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
+    securities->Columns()->Add(QStringLiteral("TRADINGSTATUS"), dtChars)->SetLength(1);
+    securities->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE"));
+    schedule = store.Tables()->Add(QStringLiteral("TRADETIME"));
+    schedule->Columns()->Add(QStringLiteral("TIME"), dtChars)->SetLength(6);
+    schedule->Columns()->Add(QStringLiteral("TYPE"), dtChars)->SetLength(1);
+    schedule->Columns()->Add(QStringLiteral("STATUS"), dtChars)->SetLength(1);
+  }
+};
+
+TEST(DiscreteAuction, StartAndConfirmByStatusAndSchedule) {
+  TDiscreteAuctionStore das;
+  TRvsRecord* instrument = das.securities->Insert(
+      {QStringLiteral("CETS"), QStringLiteral("USDRUB_DIS"), QStringLiteral("N")});
+  das.schedule->Insert({QStringLiteral("100000"), QStringLiteral("Y"), QStringLiteral("A")});
+
+  TDiscreteAuctionFacts facts = ReadDiscreteAuction(&das.store, QStringLiteral("Y"));
+  EXPECT_EQ(facts.TradingStatus, QStringLiteral("N"));
+  EXPECT_EQ(facts.Event, nullptr);
+  EXPECT_TRUE(AdminStartDAEnabled(facts));
+  EXPECT_FALSE(AdminConfirmDAEnabled(facts));
+  TRvsParams params;
+  params.Add(QStringLiteral("TIME"), QStringLiteral("?"));
+  AdminConfirmDAPrepareRule(params, facts);
+  EXPECT_EQ(VarToStr(params.Get(QStringLiteral("TIME"))), QStringLiteral("?"));
+
+  das.schedule->Insert({QStringLiteral("103000"), QStringLiteral("Y"), QStringLiteral("U")});
+  facts = ReadDiscreteAuction(&das.store, QStringLiteral("Y"));
+  ASSERT_NE(facts.Event, nullptr);
+  EXPECT_FALSE(AdminStartDAEnabled(facts));
+  EXPECT_TRUE(AdminConfirmDAEnabled(facts));
+  AdminConfirmDAPrepareRule(params, facts);
+  EXPECT_EQ(VarToStr(params.Get(QStringLiteral("TIME"))).trimmed(), QStringLiteral("103000"));
+  // An event of another type does not count.
+  EXPECT_EQ(ReadDiscreteAuction(&das.store, QStringLiteral("Z")).Event, nullptr);
+
+  // Status "I" disables both.
+  instrument->Edit();
+  instrument->SetDataN(QStringLiteral("TRADINGSTATUS"), QStringLiteral("I"));
+  instrument->Post();
+  facts = ReadDiscreteAuction(&das.store, QStringLiteral("Y"));
+  EXPECT_FALSE(AdminStartDAEnabled(facts));
+  EXPECT_FALSE(AdminConfirmDAEnabled(facts));
+
+  // Without the tables: no status and no event.
+  TRvsStore empty{QStringLiteral("EMPTY")};
+  facts = ReadDiscreteAuction(&empty, QStringLiteral("Y"));
+  EXPECT_TRUE(facts.TradingStatus.isEmpty());
+  EXPECT_TRUE(AdminStartDAEnabled(facts));
+  EXPECT_FALSE(DiscreteAuctionCancelledText().isEmpty());
+
+  // Securities without a key to find the instrument by: neither action is offered.
+  TRvsStore unkeyed{QStringLiteral("UNKEYED")};
+  TRvsTable* bare = unkeyed.Tables()->Add(QStringLiteral("SECURITIES"));
+  bare->Columns()->Add(QStringLiteral("SECBOARD"), dtChars)->SetLength(4);
+  bare->Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
+  facts = ReadDiscreteAuction(&unkeyed, QStringLiteral("Y"));
+  EXPECT_FALSE(facts.Readable);
+  EXPECT_FALSE(AdminStartDAEnabled(facts));
+  EXPECT_FALSE(AdminConfirmDAEnabled(facts));
+}
+
+TEST(SharedRoutines, ActiveOrdersAndSixtyFourBitOrderings) {
+  TRvsTable orders{QStringLiteral("ORDERS")};
+  TRvsColumn* number = orders.Columns()->Add(QStringLiteral("ORDERNO"), dtInt64);
+  orders.Columns()->Add(QStringLiteral("STATUS"), dtChars)->SetLength(1);
+  TRvsRecord* active = orders.Insert({int64_t(9007199254740993), QStringLiteral("O")});
+  TRvsRecord* matched = orders.Insert({int64_t(9007199254740992), QStringLiteral("M")});
+  TRvsRecord* unknown = orders.Insert({Variant::Null(), Variant::Null()});
+  EXPECT_TRUE(IsActiveOrder(active));
+  EXPECT_FALSE(IsActiveOrder(matched));
+  EXPECT_FALSE(IsActiveOrder(unknown));
+  EXPECT_FALSE(IsActiveOrder(nullptr));
+  TRvsTable bare{QStringLiteral("BARE")};
+  bare.Columns()->Add(QStringLiteral("ORDERNO"), dtInt64);
+  EXPECT_FALSE(IsActiveOrder(bare.Insert({int64_t(1)})));
+
+  // Neighbours above 2^53 differ as integers though they are equal as doubles.
+  EXPECT_GT(CompareByColumn(active, matched, number), 0);
+  EXPECT_LT(CompareByColumn(matched, active, number), 0);
+  EXPECT_EQ(CompareByColumn(active, active, number), 0);
+  EXPECT_LT(CompareByColumn(unknown, matched, number), 0);
+
+  TRvsParams left;
+  TRvsParams right;
+  left.Add(QStringLiteral("DEALNO"), QStringLiteral("9007199254740993"));
+  right.Add(QStringLiteral("DEALNO"), int64_t(9007199254740992));
+  EXPECT_GT(CompareDealNo(left, right), 0);
+  EXPECT_LT(CompareDealNo(right, left), 0);
+}
+
+TEST(SharedRoutines, MarketsTableAndHiddenColumns) {
+  TRvsStore store{QStringLiteral("MAIN")};
+  TRvsTable* markets = store.Tables()->Add(QStringLiteral("MARKETS"));
+  for (const char* name : {"MARKETID", "MARKETNAME", "STATUS", "LATNAME"})
+    markets->Columns()->Add(QString::fromLatin1(name), dtWideString)->SetLength(30);
+  markets->Insert(
+      {QStringLiteral("OLD"), QStringLiteral("Old"), QStringLiteral("A"), QStringLiteral("Old")});
+  FillMarketsTable(*markets);
+  FillMarketsTable(*markets);
+  ASSERT_EQ(markets->Records()->GetCount(), 1);
+  auto* row = static_cast<TRvsRecord*>(markets->Records()->GetItem(0));
+  EXPECT_EQ(VarToStr(row->GetDataN(QStringLiteral("MARKETID"))), QStringLiteral("CURR"));
+  EXPECT_EQ(VarToStr(row->GetDataN(QStringLiteral("MARKETNAME"))),
+            QString::fromUtf8("Валютный рынок"));
+  EXPECT_EQ(VarToStr(row->GetDataN(QStringLiteral("LATNAME"))), QStringLiteral("Currency market"));
+
+  TRvsTable* boards = store.Tables()->Add(QStringLiteral("BOARDS"));
+  TRvsColumn* turnover = boards->Columns()->Add(QStringLiteral("VALTODAY"), dtDouble);
+  EXPECT_TRUE(HideStoreColumn(&store, QStringLiteral("BOARDS"), QStringLiteral("VALTODAY")));
+  EXPECT_FALSE(turnover->Visible());
+  EXPECT_FALSE(HideStoreColumn(&store, QStringLiteral("BOARDS"), QStringLiteral("NONE")));
+  EXPECT_FALSE(HideStoreColumn(&store, QStringLiteral("NONE"), QStringLiteral("VALTODAY")));
+}
+
+TEST(SharedRoutines, ToolbarTogglesFollowTheSheetsAndTheirBars) {
+  const TToolbarToggles hidden = ToolbarToggles(false, true, true);
+  EXPECT_FALSE(hidden.Actions || hidden.Tables || hidden.FirmTables || hidden.AdminActions ||
+               hidden.BankAccFilter);
+  const TToolbarToggles shown = ToolbarToggles(true, false, true);
+  EXPECT_TRUE(shown.Actions && shown.Tables && shown.FirmTables && shown.BankAccFilter);
+  EXPECT_FALSE(shown.AdminActions);
+  EXPECT_FALSE(ToolbarToggles(true, true, false).BankAccFilter);
+  EXPECT_TRUE(ToolbarToggles(true, true, false).AdminActions);
 }
 
 // Records the fills of cells.

@@ -695,10 +695,12 @@ void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
 
 const QStringList& TableHandlerNames() {
   static const QStringList names{
-      QStringLiteral("OrdersFormat"),        QStringLiteral("TradesFormat"),
-      QStringLiteral("SentNegdealsFormat"),  QStringLiteral("PositionsFormat"),
-      QStringLiteral("IndexesFormat"),       QStringLiteral("UsTradesFormat"),
-      QStringLiteral("SentNegdealsGetText"), QStringLiteral("TrdAccGetText"),
-      QStringLiteral("_TrdAccInfoUpdate"),   QStringLiteral("_TrdAccInfoExecute")};
+      QStringLiteral("OrdersFormat"),         QStringLiteral("TradesFormat"),
+      QStringLiteral("SentNegdealsFormat"),   QStringLiteral("PositionsFormat"),
+      QStringLiteral("IndexesFormat"),        QStringLiteral("UsTradesFormat"),
+      QStringLiteral("SentNegdealsGetText"),  QStringLiteral("TrdAccGetText"),
+      QStringLiteral("_TrdAccInfoUpdate"),    QStringLiteral("_TrdAccInfoExecute"),
+      QStringLiteral("UserCashPrepare"),      QStringLiteral("AdminStartDAUpdate"),
+      QStringLiteral("AdminConfirmDAUpdate"), QStringLiteral("AdminConfirmDAPrepare")};
   return names;
 }

@@ -1,0 +1,140 @@
+// The table handlers bound to the edition's main window: the names they bind, the report of a
+// cancelled discrete auction, and the own-orders rule over the ORDERS table of a trader
+// logged on to the local exchange.
+
+#include "Currency/fqMainForm.h"
+
+#include "Base/zoAccessManager.h"
+#include "Core/zoBaseMainFormActions.h"
+#include "Core/zoTarvoCatalogue.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace core_test;
+
+namespace {
+
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+// Opens the drawing preparation and the posted messages to the test.
+class TTestMain : public TfmMain {
+ public:
+  using TfmMain::PrepareDrawing;
+  using TfmMain::TfmMain;
+  using TfmMain::WndProc;
+};
+
+class TableHandlersFormTest : public ::testing::Test {
+ protected:
+  TableHandlersFormTest() {
+    ClearConfigurationResources();
+    RegisterCoreConfiguration();
+    fPreviousMarkets = SupportedMarkets();
+    TfmMain::UnitInitialization();
+    fEnv.Market = mktCurrency;
+    fEnv.UserLogFolder = QString::fromStdString(fTemp.Path()) + u'/';
+    fEnv.AppDataFolder = QString::fromStdString(fTemp.Path()) + u'/';
+    fEnv.ExeFolder = QString::fromStdString(fTemp.Path());
+    fProfile.Kind = dllLocal;
+    fProfile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
+    fProfile.Ulso.LOKT.Service.clear();
+    fProfile.Ulso.LOKT.Broadcast.clear();
+    fProfile.Ulso.LOKT.PrefBroadcast.clear();
+  }
+  ~TableHandlersFormTest() override {
+    SetSupportedMarkets(fPreviousMarkets);
+    ClearConfigurationResources();
+  }
+
+  std::unique_ptr<TTestMain> MakeMain() {
+    auto main = std::make_unique<TTestMain>(fUi, fEnv, LibraryFolder());
+    main->SetConnection(&fProfile);
+    main->Settings().ConfirmQuit = false;
+    main->initialize();
+    return main;
+  }
+
+  tt_test::TempFolder fTemp{"currency-table-handlers"};
+  tt_test::FakeMainWindowUi fUi;
+  TConnectEnvironment fEnv;
+  TKQConnection fProfile;
+  TRvsMarketTypes fPreviousMarkets = 0;
+};
+
+TEST_F(TableHandlersFormTest, BindsExactlyTheNamedHandlers) {
+  auto main = MakeMain();
+  TMainFormHandlers handlers;
+  AddTableHandlers(*main, handlers);
+  for (const QString& name : TableHandlerNames())
+    EXPECT_TRUE(handlers.Binds(name)) << name.toStdString();
+  const qsizetype bound = handlers.Execute.size() + handlers.Update.size() +
+                          handlers.Prepare.size() + handlers.Format.size() +
+                          handlers.GetText.size();
+  EXPECT_EQ(bound, TableHandlerNames().size());
+  // Before any session nothing is resolved: the format handlers colour nothing.
+  EXPECT_EQ(main->TableHandlers().Columns.OrdersUserId.Column, nullptr);
+}
+
+TEST_F(TableHandlersFormTest, ACancelledDiscreteAuctionIsReported) {
+  auto main = MakeMain();
+  tt_test::ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrOk, QStringLiteral("Discrete Auction has not been confirmed"));
+  TMessage message;
+  message.Msg = TfmMain::kDiscreteAuctionCancelledMessage;
+  main->WndProc(message);
+  EXPECT_EQ(dialogs.Questions().size(), 1u);
+}
+
+TEST_F(TableHandlersFormTest, OwnOrdersOfTheLoggedOnTrader) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  fEnv.ParamFile = QString::fromStdString(fTemp.File("tradeterm.ini"));
+  QFile file(fEnv.ParamFile);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
+                 .arg(sim.Port())
+                 .toUtf8());
+  file.close();
+  auto main = MakeMain();
+  TConnectLogon logon;
+  logon.User = QStringLiteral("MU0001");
+  logon.Password = QStringLiteral("demo1");
+  logon.Profile = QStringLiteral("Local");
+  logon.NoCache = true;
+  fUi.logons.push_back(logon);
+  ASSERT_TRUE(main->Connect(fProfile)) << fUi.errors.join(u'\n').toStdString();
+  ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
+  ASSERT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
+
+  main->PrepareDrawing();
+  const TTableHandlerState& state = main->TableHandlers();
+  ASSERT_NE(state.Columns.OrdersUserId.Column, nullptr);
+  EXPECT_EQ(state.User.Text(), QStringLiteral("MU0001"));
+  TRvsTable* orders = main->MainStore()->FindTable(QStringLiteral("ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  std::vector<Variant> own(size_t(orders->Columns()->Count()));
+  std::vector<Variant> other(own.size());
+  const int userColumn = state.Columns.OrdersUserId.Column->Index();
+  const int numberColumn = orders->Columns()->FindColumn(QStringLiteral("ORDERNO"))->Index();
+  own[size_t(numberColumn)] = int64_t(990001);
+  own[size_t(userColumn)] = QStringLiteral("MU0001");
+  other[size_t(numberColumn)] = int64_t(990002);
+  other[size_t(userColumn)] = QStringLiteral("MU0002");
+  EXPECT_EQ(OrdersFormatRule(orders->Insert(own), state.Columns, state.User).Style,
+            kStyleOwnOrders);
+  EXPECT_FALSE(OrdersFormatRule(orders->Insert(other), state.Columns, state.User).Applies());
+
+  // The session's tables go with the session: the references are dropped first.
+  main->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 8000));
+  EXPECT_TRUE(PumpUntil([&] { return state.Columns.OrdersUserId.Column == nullptr; }, 5000));
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
+#include "Platform/Rtl/Exception.h"
 
 namespace {
 
@@ -76,6 +77,21 @@ void TfmMain::StoreDestroyed() {
   fAmountHandlers.Detach();
   fTableHandlers.Columns = {};
   TfmBaseMain::StoreDestroyed();
+}
+
+bool TfmMain::OpenDialogClass(const QString& dialogClass, const TRvsParams& params) {
+  TExecuteRequest request;
+  request.Options = TRvsExecuteOptions{eoDialog};
+  request.Transaction = dialogClass;
+  request.Params = &params;
+  try {
+    return ExecuteRequest(request);
+  } catch (const Exception& error) {
+    Ui().ShowError(error.Message());
+  } catch (const std::exception& error) {
+    Ui().ShowError(QString::fromUtf8(error.what()));
+  }
+  return false;
 }
 
 void TfmMain::WndProc(TMessage& message) {

@@ -49,6 +49,10 @@ class TfmMain : public TfmBaseMain {
   // What the table windows' format and text handlers read: the columns resolved when drawing
   // is prepared, the logged-on user and the order-type letters.
   const TTableHandlerState& TableHandlers() const { return fTableHandlers; }
+  // Opens the dialog registered under `dialogClass` with `params`; a class that is not
+  // registered (or cannot be shown) is reported through the window's error display. Returns
+  // whether the dialog was shown.
+  bool OpenDialogClass(const QString& dialogClass, const TRvsParams& params);
   // The message the session hooks post when a discrete-auction start was cancelled.
   static constexpr uint32_t kDiscreteAuctionCancelledMessage = 2024;
 

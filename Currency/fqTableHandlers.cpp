@@ -682,6 +682,18 @@ void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
           AdminConfirmDAPrepareRule(*params,
                                     ReadDiscreteAuction(owner->Store(), eventType(sender)));
       });
+  // The query dialogs take the listed parameters of the action's context.
+  const auto openDialog = [owner](const QString& dialogClass, const QStringList& names) {
+    return [owner, dialogClass, names](TBasicAction*, const InterfacePtr<IRvsContext>& context) {
+      TRvsParams params;
+      const TRvsParams* source = context ? context->GetParams() : nullptr;
+      for (const QString& name : names)
+        params.Add(name, source ? source->Get(name) : Variant());
+      owner->OpenDialogClass(dialogClass, params);
+    };
+  };
+  for (const TQueryDialog& query : QueryDialogs())
+    handlers.Execute.insert(query.Handler, openDialog(query.DialogClass, query.Params));
   // The information on the account's order types is left out of this edition.
   handlers.Update.insert(QStringLiteral("_TrdAccInfoUpdate"), [](TBasicAction* sender) {
     if (auto* action = dynamic_cast<TCustomAction*>(sender)) {
@@ -693,14 +705,42 @@ void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
                           [](TBasicAction*, const InterfacePtr<IRvsContext>&) {});
 }
 
+const std::vector<TQueryDialog>& QueryDialogs() {
+  const QStringList account{QStringLiteral("FIRMID"), QStringLiteral("BANKACCID")};
+  static const std::vector<TQueryDialog> dialogs{
+      {QStringLiteral("CalcPlannedOpsExecute"), QStringLiteral("TdlgPlannedOpsEx"), account},
+      {QStringLiteral("CalcWdAssetsMultipleCurrsExecute"),
+       QStringLiteral("TdlgWdAssetsMultipleCurrs"), account},
+      {QStringLiteral("CalcWdAssetsSingleCurrExecute"), QStringLiteral("TdlgWdAssetsSingleCurr"),
+       account},
+      {QStringLiteral("CalcPosByCurrExecute"), QStringLiteral("TdlgPosByCurr"), account},
+      {QStringLiteral("CalcTOMProvisionExecute"), QStringLiteral("TdlgTOMProvision"), account},
+      {QStringLiteral("CalcRiskChangeProvisionExecute"), QStringLiteral("TdlgRiskChangeProvision"),
+       account},
+      {QStringLiteral("DisplayUTLExecute"), QStringLiteral("TdlgDisplayUTL"), account},
+      {QStringLiteral("PriceLimitsExecute"),
+       QStringLiteral("TdlgPriceLimit"),
+       {QStringLiteral("SECBOARD"), QStringLiteral("SECCODE"), QStringLiteral("SETTLECODE")}},
+      {QStringLiteral("LiqNettingExecute"),
+       QStringLiteral("TdlgLiquidationNetting"),
+       {QStringLiteral("FIRMID")}},
+  };
+  return dialogs;
+}
+
 const QStringList& TableHandlerNames() {
-  static const QStringList names{
-      QStringLiteral("OrdersFormat"),         QStringLiteral("TradesFormat"),
-      QStringLiteral("SentNegdealsFormat"),   QStringLiteral("PositionsFormat"),
-      QStringLiteral("IndexesFormat"),        QStringLiteral("UsTradesFormat"),
-      QStringLiteral("SentNegdealsGetText"),  QStringLiteral("TrdAccGetText"),
-      QStringLiteral("_TrdAccInfoUpdate"),    QStringLiteral("_TrdAccInfoExecute"),
-      QStringLiteral("UserCashPrepare"),      QStringLiteral("AdminStartDAUpdate"),
-      QStringLiteral("AdminConfirmDAUpdate"), QStringLiteral("AdminConfirmDAPrepare")};
+  static const QStringList names = [] {
+    QStringList all{
+        QStringLiteral("OrdersFormat"),         QStringLiteral("TradesFormat"),
+        QStringLiteral("SentNegdealsFormat"),   QStringLiteral("PositionsFormat"),
+        QStringLiteral("IndexesFormat"),        QStringLiteral("UsTradesFormat"),
+        QStringLiteral("SentNegdealsGetText"),  QStringLiteral("TrdAccGetText"),
+        QStringLiteral("_TrdAccInfoUpdate"),    QStringLiteral("_TrdAccInfoExecute"),
+        QStringLiteral("UserCashPrepare"),      QStringLiteral("AdminStartDAUpdate"),
+        QStringLiteral("AdminConfirmDAUpdate"), QStringLiteral("AdminConfirmDAPrepare")};
+    for (const TQueryDialog& query : QueryDialogs())
+      all.append(query.Handler);
+    return all;
+  }();
   return names;
 }

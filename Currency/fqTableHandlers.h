@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TfmMain;
 class TRvsColumn;
@@ -257,6 +258,15 @@ void ApplyCellStyle(TTarvoCustomStyles& styles, ICanvas& canvas, const TRect& re
 // The grid event of a format rule: finds the cell's record and column and applies the style.
 using TCellStyleRule = std::function<TCellStyle(TRvsRecord* row, TRvsColumn* cellColumn)>;
 TRvsFormatEvent MakeFormatEvent(TCellStyleRule rule);
+
+// The query actions that open a dialog class with some parameters of their context: the
+// calculators (FIRMID, BANKACCID), the price limits and the liquidation netting.
+struct TQueryDialog {
+  QString Handler;
+  QString DialogClass;
+  QStringList Params;
+};
+const std::vector<TQueryDialog>& QueryDialogs();
 
 // Adds the handlers of this unit to `handlers`, bound to `form`; the state is the form's
 // (refreshed when the form prepares drawing).

@@ -7,7 +7,9 @@
 #include "Base/zoAccessManager.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoTarvoCatalogue.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
@@ -81,6 +83,30 @@ TEST_F(TableHandlersFormTest, BindsExactlyTheNamedHandlers) {
   EXPECT_EQ(bound, TableHandlerNames().size());
   // Before any session nothing is resolved: the format handlers colour nothing.
   EXPECT_EQ(main->TableHandlers().Columns.OrdersUserId.Column, nullptr);
+}
+
+TEST_F(TableHandlersFormTest, QueryDialogsTakeTheirParametersAndReportAMissingClass) {
+  auto main = MakeMain();
+  TMainFormHandlers handlers;
+  AddTableHandlers(*main, handlers);
+  TComponent owner(nullptr);
+  auto* action = new TRvsSimpleAction(&owner);
+  action->SetName(QStringLiteral("CalcPlannedOps"));
+  TRvsParams params;
+  params.Add(QStringLiteral("FIRMID"), QStringLiteral("MB0001"));
+  params.Add(QStringLiteral("BANKACCID"), QStringLiteral("00001"));
+  params.Add(QStringLiteral("SECCODE"), QStringLiteral("USD000UTSTOM"));
+  action->SetParams(params);
+  const InterfacePtr<IRvsContext> context(new TRvsContext(action));
+  for (const TQueryDialog& query : QueryDialogs()) {
+    SCOPED_TRACE(query.Handler.toStdString());
+    ASSERT_TRUE(handlers.Execute.contains(query.Handler));
+    fUi.errors.clear();
+    handlers.Execute[query.Handler](action, context);
+    // No dialog of that class is registered in this program yet.
+    ASSERT_EQ(fUi.errors.size(), 1);
+    EXPECT_TRUE(fUi.errors[0].contains(query.DialogClass)) << fUi.errors[0].toStdString();
+  }
 }
 
 TEST_F(TableHandlersFormTest, ACancelledDiscreteAuctionIsReported) {

@@ -17,6 +17,9 @@
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
+#include <QSet>
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -522,6 +525,102 @@ int CompareByColumn(TRvsRecord* left, TRvsRecord* right, TRvsColumn* column) {
     return row->GetDataC(column);
   };
   return CompareNumbers(value(left), value(right));
+}
+
+namespace {
+
+int64_t OrderNumberOf(TRvsRecord* row, TRvsColumn* column, bool& ok) {
+  ok = false;
+  if (!row || !column || row->GetIsNullC(column))
+    return 0;
+  const Variant value = row->GetDataC(column);
+  if (VarIsNumeric(value)) {
+    ok = true;
+    return value.AsInt64();
+  }
+  return VarToStr(value).trimmed().toLongLong(&ok);
+}
+
+QString TrimmedText(TRvsRecord* row, TRvsColumn* column) {
+  if (!column || row->GetIsNullC(column))
+    return {};
+  return VarToStr(row->GetDataC(column)).trimmed();
+}
+
+} // namespace
+
+TRvsRecord* NextTransferCounterpart(TRvsRecord* order) {
+  if (!order)
+    return nullptr;
+  TRvsCustomTable* table = order->Table();
+  TRvsTableColumnList* columns = table->Columns();
+  const auto column = [columns](const char* name) {
+    return columns->FindColumn(QString::fromLatin1(name));
+  };
+  TRvsColumn* number = column("ORDERNO");
+  TRvsColumn* side = column("BUYSELL");
+  bool ok = false;
+  const int64_t own = OrderNumberOf(order, number, ok);
+  if (!ok || !side || own == INT64_MAX)
+    return nullptr;
+  const QString ownSide = TrimmedText(order, side);
+  const QString otherSide = ownSide == u"B"   ? QStringLiteral("S")
+                            : ownSide == u"S" ? QStringLiteral("B")
+                                              : QString();
+  if (otherSide.isEmpty())
+    return nullptr;
+  TRvsColumn* firm = column("FIRMID");
+  TRvsColumn* counterpartFirm = column("CPFIRMID");
+  TRvsTableRecordList* records = table->Records();
+  for (int i = 0; i < records->GetCount(); ++i) {
+    auto* candidate = static_cast<TRvsRecord*>(records->GetItem(i));
+    bool found = false;
+    if (OrderNumberOf(candidate, number, found) != own + 1 || !found)
+      continue;
+    if (TrimmedText(candidate, side) != otherSide)
+      continue;
+    // The counterpart's firm is the order's counterparty firm.
+    if (TrimmedText(candidate, firm) != TrimmedText(order, counterpartFirm))
+      continue;
+    bool agree = true;
+    for (const char* name : {"USERID", "SECBOARD", "SECCODE", "QUANTITY", "VALUE"}) {
+      TRvsColumn* field = column(name);
+      if (field && order->Compare(field, candidate, {}) != 0) {
+        agree = false;
+        break;
+      }
+    }
+    if (agree)
+      return candidate;
+  }
+  return nullptr;
+}
+
+std::vector<TRvsRecord*> TransferPacketDuplicates(std::vector<TRvsRecord*> selected,
+                                                  const TTransferTradesCounterpart& byTrades) {
+  std::erase(selected, nullptr);
+  if (selected.empty())
+    return {};
+  TRvsColumn* number = selected.front()->Table()->Columns()->FindColumn(QStringLiteral("ORDERNO"));
+  std::stable_sort(selected.begin(), selected.end(), [number](TRvsRecord* a, TRvsRecord* b) {
+    return CompareByColumn(a, b, number) < 0;
+  });
+  const QSet<TRvsRecord*> chosen(selected.begin(), selected.end());
+  QSet<TRvsRecord*> dropped;
+  std::vector<TRvsRecord*> marked;
+  for (TRvsRecord* row : selected) {
+    if (dropped.contains(row))
+      continue;
+    TRvsRecord* counterpart = byTrades ? byTrades(row) : nullptr;
+    if (!counterpart)
+      counterpart = NextTransferCounterpart(row);
+    if (!counterpart || counterpart == row || dropped.contains(counterpart) ||
+        !chosen.contains(counterpart))
+      continue;
+    dropped.insert(counterpart);
+    marked.push_back(counterpart);
+  }
+  return marked;
 }
 
 void FillMarketsTable(TRvsTable& markets) {

@@ -222,6 +222,19 @@ bool IsActiveOrder(TRvsRecord* row);
 int CompareDealNo(const TRvsParams& left, const TRvsParams& right);
 int CompareByColumn(TRvsRecord* left, TRvsRecord* right, TRvsColumn* column);
 
+// Transfer packets. The counterpart of a transfer order through the executed transfer trades;
+// null when the trades name none.
+using TTransferTradesCounterpart = std::function<TRvsRecord*(TRvsRecord* order)>;
+// The transfer order numbered one higher than `order` on the other side (BUYSELL) whose
+// USERID, FIRMID (against the order's CPFIRMID), SECBOARD, SECCODE, QUANTITY and VALUE agree
+// with the order's; an empty value agrees only with an empty one. Null when there is none.
+TRvsRecord* NextTransferCounterpart(TRvsRecord* order);
+// The selected transfer orders that leave a packet's selection so that each pair enters it
+// once, by its lower-numbered order: the selection is walked by ORDERNO, and a counterpart
+// (by the trades, else the next order) that is itself selected is dropped.
+std::vector<TRvsRecord*> TransferPacketDuplicates(std::vector<TRvsRecord*> selected,
+                                                  const TTransferTradesCounterpart& byTrades);
+
 // The local MARKETS table: emptied, then the one currency market.
 void FillMarketsTable(TRvsTable& markets);
 // Hides a column of a store table from the windows; false when there is no such column.

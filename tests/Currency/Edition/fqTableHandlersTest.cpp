@@ -572,6 +572,67 @@ TEST(SharedRoutines, ActiveOrdersAndSixtyFourBitOrderings) {
   EXPECT_LT(CompareDealNo(right, left), 0);
 }
 
+// TRANSFERORDERS with the fields a pair agrees on.
+struct TTransferOrders {
+  TRvsTable table{QStringLiteral("TRANSFERORDERS")};
+  TTransferOrders() {
+    RegisterFixedVariantType();
+    table.Columns()->Add(QStringLiteral("ORDERNO"), dtInt64);
+    table.Columns()->Add(QStringLiteral("BUYSELL"), dtChars)->SetLength(1);
+    table.Columns()->Add(QStringLiteral("USERID"), dtChars)->SetLength(12);
+    table.Columns()->Add(QStringLiteral("FIRMID"), dtChars)->SetLength(12);
+    table.Columns()->Add(QStringLiteral("CPFIRMID"), dtChars)->SetLength(12);
+    table.Columns()->Add(QStringLiteral("SECBOARD"), dtChars)->SetLength(4);
+    table.Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
+    table.Columns()->Add(QStringLiteral("QUANTITY"), dtFixed);
+    table.Columns()->Add(QStringLiteral("VALUE"), dtFixed);
+  }
+  TRvsRecord* Add(int64_t number, const char* side, const char* firm, const char* cpFirm,
+                  const Variant& value = Variant(TFixed(1000, 0))) {
+    return table.Insert({number, QString::fromLatin1(side), QStringLiteral("MU0001"),
+                         QString::fromLatin1(firm), QString::fromLatin1(cpFirm),
+                         QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"),
+                         Variant(TFixed(5, 0)), value});
+  }
+};
+
+TEST(TransferPackets, EachPairEntersOnceByItsLowerNumber) {
+  TTransferOrders t;
+  TRvsRecord* sell = t.Add(100, "S", "MB01", "MB02");
+  TRvsRecord* buy = t.Add(101, "B", "MB02", "MB01");
+  TRvsRecord* single = t.Add(200, "S", "MB01", "MB03");
+  // Numbered one higher but on the same side, of another firm, or of another value.
+  TRvsRecord* sameSide = t.Add(201, "S", "MB03", "MB01");
+  TRvsRecord* lone = t.Add(300, "S", "MB01", "MB02");
+  t.Add(301, "B", "MB09", "MB01");
+  TRvsRecord* otherValue = t.Add(400, "S", "MB01", "MB02");
+  t.Add(401, "B", "MB02", "MB01", Variant(TFixed(999, 0)));
+  TRvsRecord* nullValue = t.Add(500, "S", "MB01", "MB02", Variant::Null());
+  TRvsRecord* nullPeer = t.Add(501, "B", "MB02", "MB01", Variant::Null());
+
+  EXPECT_EQ(NextTransferCounterpart(sell), buy);
+  EXPECT_EQ(NextTransferCounterpart(buy), nullptr);
+  EXPECT_EQ(NextTransferCounterpart(single), nullptr);
+  EXPECT_EQ(NextTransferCounterpart(lone), nullptr);
+  EXPECT_EQ(NextTransferCounterpart(otherValue), nullptr);
+  EXPECT_EQ(NextTransferCounterpart(nullValue), nullPeer);
+
+  // Both orders of a pair selected, in either order: the higher one leaves.
+  EXPECT_EQ(TransferPacketDuplicates({buy, sell, single, sameSide}, nullptr),
+            std::vector<TRvsRecord*>{buy});
+  EXPECT_TRUE(TransferPacketDuplicates({sell, single}, nullptr).empty());
+  EXPECT_TRUE(TransferPacketDuplicates({buy}, nullptr).empty());
+  EXPECT_TRUE(TransferPacketDuplicates({}, nullptr).empty());
+
+  // The executed trades name a counterpart first: here the lower order is found from the
+  // higher one, which is walked second and has already been kept.
+  const auto byTrades = [&](TRvsRecord* order) -> TRvsRecord* {
+    return order == single ? sameSide : order == sameSide ? single : nullptr;
+  };
+  EXPECT_EQ(TransferPacketDuplicates({sameSide, single}, byTrades),
+            std::vector<TRvsRecord*>{sameSide});
+}
+
 TEST(SharedRoutines, MarketsTableAndHiddenColumns) {
   TRvsStore store{QStringLiteral("MAIN")};
   TRvsTable* markets = store.Tables()->Add(QStringLiteral("MARKETS"));

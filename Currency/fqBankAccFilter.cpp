@@ -70,7 +70,7 @@ void TBankAccFilter::FilterChanged() {
 }
 
 const QStringList& BankAccMasterWindows() {
-  static const QStringList codes{
+  static const QStringList kCodes{
       QStringLiteral("FirmBankAcc"),     QStringLiteral("FirmBankUse"),
       QStringLiteral("FirmTrdAcc"),      QStringLiteral("FirmPositions"),
       QStringLiteral("FirmProvision"),   QStringLiteral("FirmPosByLimits"),
@@ -89,7 +89,7 @@ const QStringList& BankAccMasterWindows() {
       QStringLiteral("PosBySwap"),       QStringLiteral("RmHold"),
       QStringLiteral("RmPosn"),          QStringLiteral("RmHoldDetl"),
       QStringLiteral("UsTrades"),        QStringLiteral("RiskTrades")};
-  return codes;
+  return kCodes;
 }
 
 int LinkBankAccMaster(TMasterPeer& master,

@@ -283,9 +283,9 @@ QString TradeInfoTable(const QString& tradeType) {
 }
 
 const QStringList& TradeInfoParamNames() {
-  static const QStringList names{QStringLiteral("ORDERNO"), QStringLiteral("DEALNO"),
-                                 QStringLiteral("TRADETYPE"), QStringLiteral("TRADETIME")};
-  return names;
+  static const QStringList kNames{QStringLiteral("ORDERNO"), QStringLiteral("DEALNO"),
+                                  QStringLiteral("TRADETYPE"), QStringLiteral("TRADETIME")};
+  return kNames;
 }
 
 namespace {
@@ -379,19 +379,19 @@ bool FirmWindowEnabled(const TActiveWindowFacts& active, bool firmFilterActive,
 }
 
 const QStringList& FirmPositionsSources() {
-  static const QStringList codes{QStringLiteral("Firms"), QStringLiteral("RiskFirms"),
-                                 QStringLiteral("FirmRelations")};
-  return codes;
+  static const QStringList kCodes{QStringLiteral("Firms"), QStringLiteral("RiskFirms"),
+                                  QStringLiteral("FirmRelations")};
+  return kCodes;
 }
 
 const QStringList& FirmUsersSources() {
-  static const QStringList codes{QStringLiteral("Firms"), QStringLiteral("FirmRelations")};
-  return codes;
+  static const QStringList kCodes{QStringLiteral("Firms"), QStringLiteral("FirmRelations")};
+  return kCodes;
 }
 
 const QStringList& RiskFirmUsersSources() {
-  static const QStringList codes{QStringLiteral("RiskFirms"), QStringLiteral("FirmRelations")};
-  return codes;
+  static const QStringList kCodes{QStringLiteral("RiskFirms"), QStringLiteral("FirmRelations")};
+  return kCodes;
 }
 
 // ---- Preparations
@@ -410,13 +410,13 @@ bool UsTradesPrepareRule(TRvsStore* store, const QString& reportsTable, QStringL
 }
 
 const QStringList& SendMsgSources() {
-  static const QStringList codes{
+  static const QStringList kCodes{
       QStringLiteral("BCMessages"),     QStringLiteral("ReceivedNegdeals"),
       QStringLiteral("Users"),          QStringLiteral("FirmUsers"),
       QStringLiteral("RiskUsers"),      QStringLiteral("RiskFirmUsers"),
       QStringLiteral("Firms"),          QStringLiteral("RiskFirms"),
       QStringLiteral("ReceivedReports")};
-  return codes;
+  return kCodes;
 }
 
 void SendMsgPrepareRule(TRvsParams& params, const QString& activeCode) {
@@ -474,7 +474,7 @@ void AdminConfirmDAPrepareRule(TRvsParams& params, const TDiscreteAuctionFacts& 
 }
 
 QString DiscreteAuctionCancelledText() {
-  const QString text = TConsts::Instance().GetValue(u"DAutionCancelled");
+  QString text = TConsts::Instance().GetValue(u"DAutionCancelled");
   if (!text.isEmpty())
     return text;
   return QStringLiteral("The beginning of the Discrete Auction has not been confirmed. Event "
@@ -636,7 +636,7 @@ void FillMarketsTable(TRvsTable& markets) {
       row->SetDataC(column, value);
   // The table owns the record once it is added; on failure it stays ours.
   markets.Records()->Add(row.get());
-  row.release();
+  (void)row.release();
 }
 
 bool HideStoreColumn(TRvsStore* store, const QString& table, const QString& column) {
@@ -806,7 +806,7 @@ void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
 
 const std::vector<TQueryDialog>& QueryDialogs() {
   const QStringList account{QStringLiteral("FIRMID"), QStringLiteral("BANKACCID")};
-  static const std::vector<TQueryDialog> dialogs{
+  static const std::vector<TQueryDialog> kDialogs{
       {QStringLiteral("CalcPlannedOpsExecute"), QStringLiteral("TdlgPlannedOpsEx"), account},
       {QStringLiteral("CalcWdAssetsMultipleCurrsExecute"),
        QStringLiteral("TdlgWdAssetsMultipleCurrs"), account},
@@ -824,11 +824,11 @@ const std::vector<TQueryDialog>& QueryDialogs() {
        QStringLiteral("TdlgLiquidationNetting"),
        {QStringLiteral("FIRMID")}},
   };
-  return dialogs;
+  return kDialogs;
 }
 
 const QStringList& TableHandlerNames() {
-  static const QStringList names = [] {
+  static const QStringList kNames = [] {
     QStringList all{
         QStringLiteral("OrdersFormat"),         QStringLiteral("TradesFormat"),
         QStringLiteral("SentNegdealsFormat"),   QStringLiteral("PositionsFormat"),
@@ -841,5 +841,5 @@ const QStringList& TableHandlerNames() {
       all.append(query.Handler);
     return all;
   }();
-  return names;
+  return kNames;
 }

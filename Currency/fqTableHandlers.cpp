@@ -747,7 +747,9 @@ void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
       QStringLiteral("TrdAccGetText"),
       MakeTextEvent([state](TRvsRecord* row, TRvsGridColumn* column, QString& text) {
         if (TrdAccGetTextRule(row, column->Binding(), state().Columns, state().TrdAccOrderTypes,
-                              text))
+                              text) &&
+            column->Alignment() != caLeft)
+          // Set once: a change of alignment repaints the grid, which asks for texts again.
           column->SetAlignment(caLeft);
       }));
   handlers.Prepare.insert(QStringLiteral("UserCashPrepare"),

@@ -12,8 +12,11 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/support/FakeGridPresentation.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/FakeUiServices.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QFile>
@@ -107,6 +110,36 @@ TEST_F(TableHandlersFormTest, QueryDialogsTakeTheirParametersAndReportAMissingCl
     ASSERT_EQ(fUi.errors.size(), 1);
     EXPECT_TRUE(fUi.errors[0].contains(query.DialogClass)) << fUi.errors[0].toStdString();
   }
+}
+
+TEST_F(TableHandlersFormTest, TradingAccountOrderTypesInARealGrid) {
+  auto main = MakeMain();
+  TRvsStore* store = main->MainStore();
+  ASSERT_NE(store, nullptr);
+  TRvsTable* trdAcc = store->Tables()->Add(QStringLiteral("TRDACC"));
+  trdAcc->Columns()->Add(QStringLiteral("TRDACCID"), dtChars)->SetLength(12);
+  trdAcc->Columns()->Add(QStringLiteral("TRDACCORDERTYPE"), dtInteger);
+  trdAcc->Insert({QStringLiteral("L01"), int32_t(5)});
+  main->PrepareDrawing();
+  TMainFormHandlers handlers;
+  AddTableHandlers(*main, handlers);
+
+  tt_test::TFakeTextMeasurer measurer;
+  tt_test::TFakeGridPresentation presentation;
+  tt_test::ServiceScope<ICursorService> cursors(SetCursorService, new tt_test::TFakeCursorService);
+  TCustomRvsGrid grid;
+  grid.SetTextMeasurer(&measurer);
+  grid.SetPresentation(&presentation);
+  grid.SetClientSize({400, 100});
+  grid.SetView(trdAcc->Select(QString()));
+  grid.OnGetText = handlers.GetText[QStringLiteral("TrdAccGetText")];
+  ASSERT_EQ(grid.ColumnByCell(1)->Mapping(), QStringLiteral("TRDACCORDERTYPE"));
+  EXPECT_EQ(grid.GetCellText({1, 0}), QStringLiteral("B_W (5)"));
+  EXPECT_EQ(grid.ColumnByCell(1)->Alignment(), caLeft);
+  EXPECT_EQ(grid.GetCellText({0, 0}), QStringLiteral("L01"));
+  // Asked again, the text is built from the cell afresh.
+  EXPECT_EQ(grid.GetCellText({1, 0}), QStringLiteral("B_W (5)"));
+  grid.SetView(nullptr);
 }
 
 TEST_F(TableHandlersFormTest, ACancelledDiscreteAuctionIsReported) {

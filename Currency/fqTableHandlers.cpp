@@ -378,6 +378,20 @@ bool FirmWindowEnabled(const TActiveWindowFacts& active, bool firmFilterActive,
   return active.HasCurrentRecord && currentFirmAccepted && IsOneOf(active.Code, firmWindows);
 }
 
+bool SecPosEnabled(bool securityFound, uint32_t boardOrderMethods, bool swap) {
+  return securityFound && (boardOrderMethods & kOrdinaryOrderMethods) != 0 && !swap;
+}
+
+bool FirmSecPosEnabled(bool securityFound, uint32_t boardOrderMethods, bool swap,
+                       bool firmFilterActive) {
+  return firmFilterActive && SecPosEnabled(securityFound, boardOrderMethods, swap);
+}
+
+bool SettleCodesEnabled(const TActiveWindowFacts& active, bool singleStoreSecurity) {
+  return singleStoreSecurity &&
+         IsOneOf(active.Code, {QStringLiteral("Secs"), QStringLiteral("FoundSecurities")});
+}
+
 const QStringList& FirmPositionsSources() {
   static const QStringList kCodes{QStringLiteral("Firms"), QStringLiteral("RiskFirms"),
                                   QStringLiteral("FirmRelations")};

@@ -170,6 +170,15 @@ bool UserPermsEnabled(const TActiveWindowFacts& active);
 // whose current firm counts.
 bool FirmWindowEnabled(const TActiveWindowFacts& active, bool firmFilterActive,
                        bool currentFirmAccepted, const QStringList& firmWindows);
+// SecPos and Limits: the active window's security was found, its board allows the ordinary
+// order methods (mask 3) and it is no swap; FirmSecPos also needs the firm filter on.
+inline constexpr uint32_t kOrdinaryOrderMethods = 3;
+bool SecPosEnabled(bool securityFound, uint32_t boardOrderMethods, bool swap);
+bool FirmSecPosEnabled(bool securityFound, uint32_t boardOrderMethods, bool swap,
+                       bool firmFilterActive);
+// SettleCodes: one security of the store is selected in the securities or found-securities
+// window.
+bool SettleCodesEnabled(const TActiveWindowFacts& active, bool singleStoreSecurity);
 // The windows of the firm rules: FirmPositionsUpdate, FirmUsersUpdate, RiskFirmUsersUpdate.
 const QStringList& FirmPositionsSources();
 const QStringList& FirmUsersSources();

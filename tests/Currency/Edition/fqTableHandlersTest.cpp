@@ -411,6 +411,31 @@ TEST(TableRules, EnablingByWindowRecordAndSelection) {
   }
 }
 
+TEST(TableRules, SecurityPositionsAndSettlementCodes) {
+  struct TCase {
+    bool found;
+    uint32_t methods;
+    bool swap;
+    bool filter;
+    bool secPos;
+    bool firmSecPos;
+  };
+  const TCase cases[] = {
+      {true, 1, false, true, true, true},    {true, 2, false, false, true, false},
+      {true, 4, false, true, false, false},  {true, 8 | 1, true, true, false, false},
+      {false, 3, false, true, false, false}, {true, 0, false, true, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.methods) + (c.swap ? " swap" : "") + (c.found ? "" : " none"));
+    EXPECT_EQ(SecPosEnabled(c.found, c.methods, c.swap), c.secPos);
+    EXPECT_EQ(FirmSecPosEnabled(c.found, c.methods, c.swap, c.filter), c.firmSecPos);
+  }
+  EXPECT_TRUE(SettleCodesEnabled({QStringLiteral("Secs"), true, 1}, true));
+  EXPECT_TRUE(SettleCodesEnabled({QStringLiteral("FoundSecurities"), true, 1}, true));
+  EXPECT_FALSE(SettleCodesEnabled({QStringLiteral("Secs"), true, 2}, false));
+  EXPECT_FALSE(SettleCodesEnabled({QStringLiteral("Orders"), true, 1}, true));
+}
+
 TEST(TableRules, FirmWindowsWithAndWithoutTheFirmFilter) {
   const TActiveWindowFacts firms{QStringLiteral("Firms"), true, 1};
   const TActiveWindowFacts riskFirms{QStringLiteral("RiskFirms"), true, 1};

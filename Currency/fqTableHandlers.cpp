@@ -1,8 +1,12 @@
 #include "Currency/fqTableHandlers.h"
 
+#include "Base/TaskDialogs.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoJxtTables.h"
+#include "Core/zoTarvoJobs.h"
+#include "Core/zoUlso.h"
 #include "Currency/fqMainForm.h"
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Variant.h"
 #include "Platform/Rtl/Win1251Text.h"
@@ -17,6 +21,7 @@
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <climits>
@@ -713,6 +718,59 @@ TRvsFormatEvent MakeFormatEvent(TCellStyleRule rule) {
 
 namespace {
 
+// The order information query over the window's session: the table is loaded through the
+// trading engine, the record shown in the order information window, failures in an error
+// dialog. Owned by the main window; a load still running when it goes is dropped.
+class TSessionTradeInfo : public TComponent, public ITradeInfoPorts {
+ public:
+  explicit TSessionTradeInfo(TfmMain& form) : TComponent(&form), fForm(form) {}
+
+  void LoadTable(const QString& table, const TRvsParams& params, TLoaded loaded) override {
+    TUlsoManager* session = fForm.Ulso();
+    if (!session) {
+      loaded(false, QStringLiteral("No session"));
+      return;
+    }
+    const int64_t ref = ++fLastRef;
+    fPending.insert(ref, loaded);
+    // A table the market's interface lacks is refused at once, before any job exists.
+    QString refused;
+    try {
+      session->LoadTable(table, &params, true,
+                         TTarvoJobDoneEvent(this, &TSessionTradeInfo::TableLoaded), tltLoad, ref);
+      return;
+    } catch (const Exception& error) {
+      refused = error.Message();
+    } catch (const std::exception& error) {
+      refused = QString::fromUtf8(error.what());
+    }
+    fPending.remove(ref);
+    loaded(false, refused);
+  }
+  TRvsStore* Store() override { return fForm.MainStore(); }
+  void ShowOrderInfo(const TRvsParams& values) override {
+    fForm.OpenDialogClass(QStringLiteral("TdlgOrderInfo"), values);
+  }
+  void ShowError(const QString& text) override { TaskMessageDlg(text, zoError, {mrOk}); }
+
+ private:
+  void TableLoaded(TTarvoJob* job) {
+    if (!job)
+      return;
+    const TLoaded loaded = fPending.take(job->UserRef());
+    if (!loaded)
+      return;
+    QString error = job->ErrorMsg();
+    if (error.isEmpty())
+      error = job->ErrorDetails();
+    loaded(job->Success(), error);
+  }
+
+  TfmMain& fForm;
+  QHash<int64_t, TLoaded> fPending;
+  int64_t fLastRef = 0;
+};
+
 TRvsGridTextEvent
 MakeTextEvent(std::function<void(TRvsRecord* row, TRvsGridColumn* column, QString& text)> rule) {
   return [rule = std::move(rule)](void* /*sender*/, TRvsGridColumn* column, TRvsRecord* row,
@@ -797,6 +855,12 @@ void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
           AdminConfirmDAPrepareRule(*params,
                                     ReadDiscreteAuction(owner->Store(), eventType(sender)));
       });
+  auto* tradeInfo = new TSessionTradeInfo(form);
+  handlers.Execute.insert(QStringLiteral("TradeInfoExecute"),
+                          [tradeInfo](TBasicAction*, const InterfacePtr<IRvsContext>& context) {
+                            if (const TRvsParams* params = context ? context->GetParams() : nullptr)
+                              TradeInfoExecute(*params, *tradeInfo);
+                          });
   // The query dialogs take the listed parameters of the action's context.
   const auto openDialog = [owner](const QString& dialogClass, const QStringList& names) {
     return [owner, dialogClass, names](TBasicAction*, const InterfacePtr<IRvsContext>& context) {
@@ -845,14 +909,14 @@ const std::vector<TQueryDialog>& QueryDialogs() {
 
 const QStringList& TableHandlerNames() {
   static const QStringList kNames = [] {
-    QStringList all{
-        QStringLiteral("OrdersFormat"),         QStringLiteral("TradesFormat"),
-        QStringLiteral("SentNegdealsFormat"),   QStringLiteral("PositionsFormat"),
-        QStringLiteral("IndexesFormat"),        QStringLiteral("UsTradesFormat"),
-        QStringLiteral("SentNegdealsGetText"),  QStringLiteral("TrdAccGetText"),
-        QStringLiteral("_TrdAccInfoUpdate"),    QStringLiteral("_TrdAccInfoExecute"),
-        QStringLiteral("UserCashPrepare"),      QStringLiteral("AdminStartDAUpdate"),
-        QStringLiteral("AdminConfirmDAUpdate"), QStringLiteral("AdminConfirmDAPrepare")};
+    QStringList all{QStringLiteral("OrdersFormat"),         QStringLiteral("TradesFormat"),
+                    QStringLiteral("SentNegdealsFormat"),   QStringLiteral("PositionsFormat"),
+                    QStringLiteral("IndexesFormat"),        QStringLiteral("UsTradesFormat"),
+                    QStringLiteral("SentNegdealsGetText"),  QStringLiteral("TrdAccGetText"),
+                    QStringLiteral("_TrdAccInfoUpdate"),    QStringLiteral("_TrdAccInfoExecute"),
+                    QStringLiteral("UserCashPrepare"),      QStringLiteral("AdminStartDAUpdate"),
+                    QStringLiteral("AdminConfirmDAUpdate"), QStringLiteral("AdminConfirmDAPrepare"),
+                    QStringLiteral("TradeInfoExecute")};
     for (const TQueryDialog& query : QueryDialogs())
       all.append(query.Handler);
     return all;

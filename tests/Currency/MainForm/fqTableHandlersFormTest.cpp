@@ -190,6 +190,37 @@ TEST_F(TableHandlersFormTest, OwnOrdersOfTheLoggedOnTrader) {
             kStyleOwnOrders);
   EXPECT_FALSE(OrdersFormatRule(orders->Insert(other), state.Columns, state.User).Applies());
 
+  // Order information for a trade: the exchange's interface has no table of single orders,
+  // which is reported instead of escaping the handler.
+  TMainFormHandlers handlers;
+  AddTableHandlers(*main, handlers);
+  TComponent owner(nullptr);
+  auto* action = new TRvsSimpleAction(&owner);
+  action->SetName(QStringLiteral("TradeInfo"));
+  TRvsParams trade;
+  trade.Add(QStringLiteral("ORDERNO"), int64_t(1));
+  trade.Add(QStringLiteral("DEALNO"), int64_t(1));
+  trade.Add(QStringLiteral("TRADETYPE"), QStringLiteral("F"));
+  trade.Add(QStringLiteral("TRADETIME"), QStringLiteral("100000"));
+  action->SetParams(trade);
+  {
+    tt_test::ScriptedTaskDialogs dialogs;
+    handlers.Execute[QStringLiteral("TradeInfoExecute")](
+        action, InterfacePtr<IRvsContext>(new TRvsContext(action)));
+    PumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(dialogs.Questions().empty());
+    trade.Put(QStringLiteral("TRADETYPE"), QStringLiteral("S"));
+    action->SetParams(trade);
+    dialogs.Answer(mrOk);
+    handlers.Execute[QStringLiteral("TradeInfoExecute")](
+        action, InterfacePtr<IRvsContext>(new TRvsContext(action)));
+    EXPECT_TRUE(PumpUntil([&] { return !dialogs.Questions().empty(); }, 8000));
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
+    const TTaskDialogRequest& shown = dialogs.Questions()[0];
+    EXPECT_TRUE((shown.MainInstruction + shown.Text).contains(QStringLiteral("ONEORDER")))
+        << (shown.MainInstruction + shown.Text).toStdString();
+  }
+
   // The session's tables go with the session: the references are dropped first.
   main->Disconnect();
   ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 8000));

@@ -1,6 +1,8 @@
 #include "Currency/fqMainForm.h"
 
+#include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
+#include "Platform/Rtl/Exception.h"
 
 namespace {
 
@@ -73,12 +75,44 @@ void TfmMain::StoreCreated(TRvsStore* store) {
 void TfmMain::StoreDestroyed() {
   // The observers go before the store's tables do.
   fAmountHandlers.Detach();
+  fTableHandlers.Columns = {};
   TfmBaseMain::StoreDestroyed();
+}
+
+bool TfmMain::OpenDialogClass(const QString& dialogClass, const TRvsParams& params) {
+  TExecuteRequest request;
+  request.Options = TRvsExecuteOptions{eoDialog};
+  request.Transaction = dialogClass;
+  request.Params = &params;
+  try {
+    return ExecuteRequest(request);
+  } catch (const Exception& error) {
+    Ui().ShowError(error.Message());
+  } catch (const std::exception& error) {
+    Ui().ShowError(QString::fromUtf8(error.what()));
+  }
+  return false;
+}
+
+void TfmMain::WndProc(TMessage& message) {
+  if (message.Msg == kDiscreteAuctionCancelledMessage) {
+    TaskMessageDlg(DiscreteAuctionCancelledText(), zoInformation, {mrOk});
+    return;
+  }
+  TfmBaseMain::WndProc(message);
+}
+
+void TfmMain::PrepareDrawing() {
+  TfmBaseMain::PrepareDrawing();
+  fTableHandlers.Columns = TTableColumns::Resolve(Store());
+  fTableHandlers.User = TSessionUser(LastLogon().User);
+  fTableHandlers.TrdAccOrderTypes = TrdAccOrderTypes;
 }
 
 void TfmMain::ClearSessionData() {
   // A closed session's rows are no longer filled; the next session attaches anew.
   fAmountHandlers.Detach();
+  fTableHandlers.Columns = {};
   TfmBaseMain::ClearSessionData();
 }
 

@@ -6,6 +6,7 @@
 #include "Core/zoBaseMainForm.h"
 #include "Currency/fqAmountHandlers.h"
 #include "Currency/fqMainRules.h"
+#include "Currency/fqTableHandlers.h"
 
 class TfmMain : public TfmBaseMain {
  public:
@@ -45,6 +46,16 @@ class TfmMain : public TfmBaseMain {
   // The AMOUNT and CURRCODE handlers of the current session's tables.
   const TAmountHandlers& AmountHandlers() const { return fAmountHandlers; }
 
+  // What the table windows' format and text handlers read: the columns resolved when drawing
+  // is prepared, the logged-on user and the order-type letters.
+  const TTableHandlerState& TableHandlers() const { return fTableHandlers; }
+  // Opens the dialog registered under `dialogClass` with `params`; a class that is not
+  // registered (or cannot be shown) is reported through the window's error display. Returns
+  // whether the dialog was shown.
+  bool OpenDialogClass(const QString& dialogClass, const TRvsParams& params);
+  // The message the session hooks post when a discrete-auction start was cancelled.
+  static constexpr uint32_t kDiscreteAuctionCancelledMessage = 2024;
+
  protected:
   bool AdminMightTrade() override { return true; }
   int OwnSheetImages() const override { return int(PageImages().size()); }
@@ -52,10 +63,14 @@ class TfmMain : public TfmBaseMain {
   void StoreDestroyed() override;
   void ClearSessionData() override;
   void UpdateOrderMethods(TJxtClient* client) override;
+  void PrepareDrawing() override;
+  // Message 2024: a discrete-auction start that was not confirmed is reported.
+  void WndProc(TMessage& message) override;
 
  private:
   // Attaches the amount fillers to the tables the store holds by now.
   void AttachAmountHandlers();
 
   TAmountHandlers fAmountHandlers;
+  TTableHandlerState fTableHandlers;
 };

@@ -1,0 +1,96 @@
+// The bank-account filter of the main window: one bank account whose rows the linked table
+// windows show, chosen in the "BankAcc Filter" tool window (the lookup combo lcBankAccFilter,
+// the button BankAccApply and the check button BankAccLowerLevel) or taken from the current
+// record by the FilterByBankAcc command.
+//
+// TBankAccFilter holds the tool window's state and handlers without widgets; the window
+// layer mirrors its state. The filter itself lies behind TBankAccGlobalFilter. GUI thread
+// only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TMasterPeer;
+class TParamsFilter;
+class TRvsContextAction;
+class TRvsCustomTable;
+class TRvsRecord;
+
+// The global filter by bank account.
+class TBankAccGlobalFilter {
+ public:
+  virtual ~TBankAccGlobalFilter() = default;
+  // Applies a bank account; an empty value clears the filter.
+  virtual void FilterBy(const QString& value) = 0;
+  // The applied bank account; empty while the filter is off.
+  virtual QString Value() const = 0;
+  bool Active() const { return !Value().isEmpty(); }
+  // Whether the bank accounts below the chosen one pass too.
+  virtual void ShowLowerLevelBankAccs(bool show) = 0;
+};
+
+// A button of a tool window as the handlers see it.
+struct TToolButtonState {
+  bool Enabled = true;
+  bool Down = false;
+};
+
+// What the FilterByBankAcc action shows.
+struct TBankAccActionState {
+  bool Enabled = false;
+  bool Checked = false;
+  QString Caption;
+};
+
+class TBankAccFilter {
+ public:
+  // `savedCaption`: the caption the form gives FilterByBankAcc.
+  TBankAccFilter(TBankAccGlobalFilter& filter, QString savedCaption);
+
+  TBankAccGlobalFilter& Filter() const { return fFilter; }
+
+  // The text lcBankAccFilter shows, and the bank account it has chosen.
+  QString ComboText;
+  QString ComboKey;
+  TToolButtonState Apply;
+  TToolButtonState LowerLevel;
+
+  // FilterByBankAccExecute: filters by the BANKACCID of the current record of the active
+  // window's table; a table without that column, or no record, clears the filter.
+  void Execute(TRvsCustomTable* activeTable, TRvsRecord* current);
+  // FilterByBankAccUpdate.
+  TBankAccActionState Update(TRvsCustomTable* activeTable) const;
+  // BankAccApply was clicked: pressed applies the combo's bank account, released clears.
+  void ApplyClick();
+  // BankAccLowerLevelClick. A pressed BankAccLowerLevel also presses the firm filter's
+  // lower-level button when that one is enabled and up (`firmLowerLevelClick` then runs its
+  // click); none when the main window has no firm filter.
+  void LowerLevelClick(TToolButtonState* firmLowerLevel,
+                       const std::function<void()>& firmLowerLevelClick);
+  // The filter's value changed: BankAccLowerLevel is released, and usable only while
+  // BankAccApply is enabled and pressed.
+  void FilterChanged();
+
+  // Runs after every change of the state above, for the window layer to mirror it.
+  std::function<void()> OnStateChanged;
+
+ private:
+  void Changed() const;
+
+  TBankAccGlobalFilter& fFilter;
+  QString fSavedCaption;
+};
+
+// The table windows that follow the bank-account master, by the code of their action.
+const QStringList& BankAccMasterWindows();
+// Links `master` to every window of BankAccMasterWindows whose action `findAction` finds, by
+// "BANKACCID"; returns how many were linked. Actions that are missing are left out.
+int LinkBankAccMaster(TMasterPeer& master,
+                      const std::function<TRvsContextAction*(const QString& code)>& findAction);
+// The list fields of the bank-account lookup for the list's table.
+QString BankAccLookupFields(const TRvsCustomTable* table);
+// The list's record test: every record without a filter (or with an empty one), else the
+// records it matches.
+bool AcceptBankAcc(const TParamsFilter* filter, TRvsRecord* row);

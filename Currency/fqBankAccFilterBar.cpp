@@ -1,0 +1,76 @@
+#include "Currency/fqBankAccFilterBar.h"
+
+#include "Platform/Rtl/Variant.h"
+#include "libraries/Rvs/Source/Grid/RvsLookup.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+TfrBankAccFilterBar::TfrBankAccFilterBar(TBankAccFilter& filter, QWidget* parent)
+    : QFrame(parent), fFilter(filter), fCaption(new QLabel(QStringLiteral("BankAcc:"), this)),
+      fCombo(new TRvsLookupCombo(this)), fApply(new QToolButton(this)),
+      fLowerLevel(new QToolButton(this)) {
+  setObjectName(QStringLiteral("BankAccFilter"));
+  fCombo->setObjectName(QStringLiteral("lcBankAccFilter"));
+  fCombo->setMinimumWidth(220);
+  fApply->setObjectName(QStringLiteral("BankAccApply"));
+  fApply->setText(QStringLiteral("Apply"));
+  fApply->setCheckable(true);
+  fLowerLevel->setObjectName(QStringLiteral("BankAccLowerLevel"));
+  fLowerLevel->setText(QStringLiteral("Lower Level"));
+  fLowerLevel->setCheckable(true);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(4, 2, 4, 2);
+  layout->setSpacing(4);
+  layout->addWidget(fCaption);
+  layout->addWidget(fCombo, 1);
+  layout->addWidget(fApply);
+  layout->addWidget(fLowerLevel);
+
+  fCombo->Model().OnChange = [this] {
+    fFilter.ComboKey = VarToStr(fCombo->KeyValue()).trimmed();
+    fFilter.ComboText = fCombo->Model().Text();
+  };
+  connect(fApply, &QToolButton::toggled, this, [this](bool down) {
+    fFilter.Apply.Down = down;
+    try {
+      fFilter.ApplyClick();
+    } catch (const std::exception& error) {
+      qWarning("The bank-account filter was not applied: %s", error.what());
+    }
+  });
+  connect(fLowerLevel, &QToolButton::toggled, this, [this](bool down) {
+    fFilter.LowerLevel.Down = down;
+    try {
+      fFilter.LowerLevelClick(FirmLowerLevel, FirmLowerLevelClick);
+    } catch (const std::exception& error) {
+      qWarning("The lower-level bank accounts were not changed: %s", error.what());
+    }
+  });
+  fFilter.OnStateChanged = [this] { PullState(); };
+  PullState();
+}
+
+TfrBankAccFilterBar::~TfrBankAccFilterBar() {
+  fFilter.OnStateChanged = nullptr;
+  fCombo->Model().OnChange = nullptr;
+}
+
+void TfrBankAccFilterBar::SetBankAccounts(TRvsView* view, const QString& listFields) {
+  fCombo->SetListSource(view);
+  fCombo->Model().SetKeyField(QStringLiteral("BANKACCID"));
+  fCombo->Model().SetListFields(listFields);
+  fCombo->Model().SetListIndex(0);
+}
+
+void TfrBankAccFilterBar::PullState() {
+  const QSignalBlocker applyBlocker(fApply);
+  const QSignalBlocker lowerBlocker(fLowerLevel);
+  fApply->setEnabled(fFilter.Apply.Enabled);
+  fApply->setChecked(fFilter.Apply.Down);
+  fLowerLevel->setEnabled(fFilter.LowerLevel.Enabled);
+  fLowerLevel->setChecked(fFilter.LowerLevel.Down);
+}

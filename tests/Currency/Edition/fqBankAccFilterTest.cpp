@@ -1,0 +1,223 @@
+// The bank-account filter's handlers over a recording filter: the command that filters by
+// the current record, the action's state and caption, the lower-level button with the firm
+// filter's, the change of value; the 36 linked windows; the bank-account list's fields and
+// record test.
+
+#include "Currency/fqBankAccFilter.h"
+
+#include "Core/zoRelationsManager.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Action/RvsFilter.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class TRecordingFilter : public TBankAccGlobalFilter {
+ public:
+  std::vector<QString> calls;
+  QString value;
+  void FilterBy(const QString& bankAcc) override {
+    calls.push_back(QStringLiteral("FilterBy ") + bankAcc);
+    value = bankAcc;
+  }
+  QString Value() const override { return value; }
+  void ShowLowerLevelBankAccs(bool show) override {
+    calls.push_back(show ? QStringLiteral("ShowLowerLevel 1") : QStringLiteral("ShowLowerLevel 0"));
+  }
+};
+
+struct TBankAccTables {
+  TRvsTable orders{QStringLiteral("ORDERS")};
+  TRvsTable quotes{QStringLiteral("QUOTES")};
+  TBankAccTables() {
+    orders.Columns()->Add(QStringLiteral("ORDERNO"), dtInt64);
+    orders.Columns()->Add(QStringLiteral("BANKACCID"), dtChars)->SetLength(12);
+    quotes.Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
+  }
+};
+
+TEST(BankAccFilter, ExecuteFiltersByTheCurrentRecordOrClears) {
+  TBankAccTables t;
+  TRecordingFilter filter;
+  TBankAccFilter bar(filter, QStringLiteral("Apply &BankAcc Filter"));
+  TRvsRecord* order = t.orders.Insert({int64_t(1), QStringLiteral("00001")});
+  TRvsRecord* noAccount = t.orders.Insert({int64_t(2), Variant::Null()});
+  TRvsRecord* quote = t.quotes.Insert({QStringLiteral("USD000UTSTOM")});
+
+  bar.Execute(&t.orders, order);
+  bar.Execute(&t.orders, noAccount);
+  bar.Execute(&t.quotes, quote);
+  bar.Execute(nullptr, nullptr);
+  // A record of another table than the active window's is not read.
+  bar.Execute(&t.orders, quote);
+  EXPECT_EQ(filter.calls,
+            (std::vector<QString>{QStringLiteral("FilterBy 00001"), QStringLiteral("FilterBy "),
+                                  QStringLiteral("FilterBy "), QStringLiteral("FilterBy "),
+                                  QStringLiteral("FilterBy ")}));
+}
+
+TEST(BankAccFilter, TheActionFollowsTheFilterAndTheApplyButton) {
+  TBankAccTables t;
+  TRecordingFilter filter;
+  TBankAccFilter bar(filter, QStringLiteral("Apply &BankAcc Filter"));
+  bar.ComboText = QStringLiteral("00001 - Firm One");
+
+  struct TCase {
+    const char* value;
+    bool ordersWindow;
+    bool applyDown;
+    bool enabled;
+    bool checked;
+    const char* caption;
+  };
+  const TCase cases[] = {
+      {"", true, false, true, false, "Apply &BankAcc Filter"},
+      {"", false, false, false, false, "Apply &BankAcc Filter"},
+      {"00001", false, true, true, true, "Apply &BankAcc Filter 00001 - Firm One"},
+      {"00001", true, false, true, false, "Apply &BankAcc Filter 00001 - Firm One"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + (c.ordersWindow ? " orders" : " quotes"));
+    filter.value = QString::fromLatin1(c.value);
+    bar.Apply.Down = c.applyDown;
+    const TBankAccActionState state = bar.Update(c.ordersWindow ? &t.orders : &t.quotes);
+    EXPECT_EQ(state.Enabled, c.enabled);
+    EXPECT_EQ(state.Checked, c.checked);
+    EXPECT_EQ(state.Caption, QString::fromLatin1(c.caption));
+  }
+}
+
+TEST(BankAccFilter, ApplyAndLowerLevelWithTheFirmFilter) {
+  TRecordingFilter filter;
+  TBankAccFilter bar(filter, QStringLiteral("Apply &BankAcc Filter"));
+  int changes = 0;
+  bar.OnStateChanged = [&] { ++changes; };
+  bar.ComboKey = QStringLiteral("00002");
+  bar.Apply.Down = true;
+  bar.ApplyClick();
+  bar.Apply.Down = false;
+  bar.ApplyClick();
+  EXPECT_EQ(filter.calls,
+            (std::vector<QString>{QStringLiteral("FilterBy 00002"), QStringLiteral("FilterBy ")}));
+
+  struct TCase {
+    bool lowerDown;
+    bool firmEnabled;
+    bool firmDown;
+    bool firmClicked;
+  };
+  const TCase cases[] = {{true, true, false, true},
+                         {true, false, false, false},
+                         {true, true, true, false},
+                         {false, true, false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lowerDown) + std::to_string(c.firmEnabled) +
+                 std::to_string(c.firmDown));
+    filter.calls.clear();
+    bar.LowerLevel.Down = c.lowerDown;
+    TToolButtonState firm{c.firmEnabled, c.firmDown};
+    int firmClicks = 0;
+    bar.LowerLevelClick(&firm, [&] { ++firmClicks; });
+    EXPECT_EQ(firmClicks, c.firmClicked ? 1 : 0);
+    EXPECT_EQ(firm.Down, c.firmDown || c.firmClicked);
+    EXPECT_EQ(filter.calls,
+              (std::vector<QString>{c.lowerDown ? QStringLiteral("ShowLowerLevel 1")
+                                                : QStringLiteral("ShowLowerLevel 0")}));
+  }
+  // Without a firm filter only the bank accounts change.
+  bar.LowerLevel.Down = true;
+  bar.LowerLevelClick(nullptr, nullptr);
+  EXPECT_EQ(filter.calls.back(), QStringLiteral("ShowLowerLevel 1"));
+  EXPECT_GT(changes, 0);
+}
+
+TEST(BankAccFilter, AChangedValueReleasesTheLowerLevelButton) {
+  TRecordingFilter filter;
+  TBankAccFilter bar(filter, QString());
+  struct TCase {
+    bool applyEnabled;
+    bool applyDown;
+    bool lowerEnabled;
+  };
+  const TCase cases[] = {
+      {true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const TCase& c : cases) {
+    bar.LowerLevel = {true, true};
+    bar.Apply = {c.applyEnabled, c.applyDown};
+    bar.FilterChanged();
+    EXPECT_FALSE(bar.LowerLevel.Down);
+    EXPECT_EQ(bar.LowerLevel.Enabled, c.lowerEnabled);
+  }
+}
+
+TEST(BankAccFilter, TheMasterLinksTheThirtySixWindowsByBankAccount) {
+  ASSERT_EQ(BankAccMasterWindows().size(), 36);
+  QStringList unique = BankAccMasterWindows();
+  EXPECT_EQ(unique.removeDuplicates(), 0);
+  TComponent owner(nullptr);
+  std::vector<TRvsBrowseAction*> actions;
+  const auto browse = [&](const QString& code) {
+    auto* action = new TRvsBrowseAction(&owner);
+    action->SetName(code);
+    action->SetTable(QStringLiteral("T"));
+    actions.push_back(action);
+    return action;
+  };
+  TRvsBrowseAction* bankAcc = browse(QStringLiteral("BankAccMaster"));
+  QList<QString> present = BankAccMasterWindows();
+  // Two windows of the list are not in this catalogue.
+  present.removeAll(QStringLiteral("RiskTrades"));
+  present.removeAll(QStringLiteral("TradesReport"));
+  for (const QString& code : present)
+    browse(code);
+  TMasterPeer master(bankAcc, QStringLiteral("BANKACCID"));
+  const auto find = [&](const QString& code) -> TRvsContextAction* {
+    for (TRvsBrowseAction* action : actions)
+      if (action->Code().compare(code, Qt::CaseInsensitive) == 0)
+        return action;
+    return nullptr;
+  };
+  EXPECT_EQ(LinkBankAccMaster(master, find), 34);
+  EXPECT_EQ(master.Count(), 34);
+  TDetailPeer* orders = master.Find(QStringLiteral("Orders"));
+  ASSERT_NE(orders, nullptr);
+  EXPECT_EQ(orders->Fields()->Text().trimmed(), QStringLiteral("BANKACCID"));
+  EXPECT_EQ(orders->Method(), rkImplicit);
+  // Linking again adds nothing.
+  EXPECT_EQ(LinkBankAccMaster(master, find), 0);
+  master.ClearDetails();
+}
+
+TEST(BankAccFilter, ListFieldsAndRecordTest) {
+  TRvsTable bankAcc{QStringLiteral("BANKACC")};
+  bankAcc.Columns()->Add(QStringLiteral("BANKACCID"), dtChars)->SetLength(12);
+  bankAcc.Columns()->Add(QStringLiteral("FIRMID"), dtChars)->SetLength(12);
+  EXPECT_EQ(BankAccLookupFields(&bankAcc), QStringLiteral("BankAccID;FirmID.Text"));
+  bankAcc.Columns()->Add(QStringLiteral("BANKACCTYPE"), dtChars)->SetLength(1);
+  EXPECT_EQ(BankAccLookupFields(&bankAcc),
+            QStringLiteral("BankAccID;FirmID.Text;BankAccType.Text"));
+  EXPECT_EQ(BankAccLookupFields(nullptr), QStringLiteral("BankAccID;FirmID.Text"));
+
+  TRvsRecord* one =
+      bankAcc.Insert({QStringLiteral("00001"), QStringLiteral("MB01"), QStringLiteral("A")});
+  TRvsRecord* two =
+      bankAcc.Insert({QStringLiteral("00002"), QStringLiteral("MB02"), QStringLiteral("A")});
+  EXPECT_TRUE(AcceptBankAcc(nullptr, one));
+  TParamsFilter filter(&bankAcc);
+  EXPECT_TRUE(AcceptBankAcc(&filter, two));
+  TRvsParams params;
+  params.Add(QStringLiteral("FIRMID"), QStringLiteral("MB01"));
+  filter.Setup(&params);
+  EXPECT_TRUE(AcceptBankAcc(&filter, one));
+  EXPECT_FALSE(AcceptBankAcc(&filter, two));
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "Currency/fqMainForm.h"
 
 #include "Base/zoAccessManager.h"
+#include "Currency/fqMainFormActions.h"
 
 namespace {
 
@@ -92,4 +93,11 @@ void TfmMain::UpdateOrderMethods(TJxtClient* client) {
 void TfmMain::AttachAmountHandlers() {
   fAmountHandlers.Attach(
       MainStore(), TAmountHandlers::TableNames((SupportedMarkets() & (1u << mktCurrency)) != 0));
+}
+
+void TfmMain::EditionCreated() {
+  TfmBaseMain::EditionCreated();
+  auto catalogue = std::make_unique<TCurrencyMainFormActions>();
+  BindCurrencyHandlers(*catalogue, CurrencyMainFormHandlers(*this));
+  ReplaceActionCatalogue(std::move(catalogue));
 }

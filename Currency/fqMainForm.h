@@ -52,6 +52,8 @@ class TfmMain : public TfmBaseMain {
   void StoreDestroyed() override;
   void ClearSessionData() override;
   void UpdateOrderMethods(TJxtClient* client) override;
+  // The edition's catalogue, merged over the base's, takes the base's place.
+  void EditionCreated() override;
 
  private:
   // Attaches the amount fillers to the tables the store holds by now.

@@ -34,6 +34,9 @@ const QString kItem = QStringLiteral("Item");
 const QString kOwner = QStringLiteral("Owner");
 const QString kAction = QStringLiteral("Action");
 const QString kEditionOwner = QStringLiteral("Edition");
+// The merged text goes straight to a reader: UTF-8 keeps every text as written, and no
+// indentation spares the blank text between elements.
+const TXmlSaveOptions kHandOver{TXmlEncoding::Utf8, false, 0};
 
 [[noreturn]] void Refuse(const QString& message) {
   throw EAssertionFailed(QStringLiteral("Edition main window catalogue: ") + message);
@@ -328,7 +331,7 @@ TCurrencyFormMerge MergeCurrencyMainForm(QByteArrayView base, QByteArrayView edi
   merger.NoteReferences(root.Child(QStringLiteral("MainMenu")));
   merger.NoteReferences(root.Child(QStringLiteral("Toolbars")));
   merger.NoteReferences(root.Child(QStringLiteral("Popups")));
-  result.Xml = merged.SaveToBytes();
+  result.Xml = merged.SaveToBytes(kHandOver);
   return result;
 }
 
@@ -545,7 +548,7 @@ QByteArray CurrencyUserRolesXml() {
     else
       known.insert(id, actions.AppendCopy(row));
   }
-  return merged.SaveToBytes();
+  return merged.SaveToBytes(kHandOver);
 }
 
 void LoadCurrencyUserRoles(TAccessManager& access) {

@@ -83,8 +83,8 @@ TEST_F(CurrencyCatalogues, TheMainWindowsTablesShowTheirLookupTexts) {
   tt_test::TempFolder logs;
   tt_test::JxtLibrary& jxt = tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY);
   const std::string params = "HOST=127.0.0.1:" + std::to_string(sim.Port()) +
-                             "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nInterface="
-                             "IFCBroker_CUR\r\nLOGFOLDER=" +
+                             "\r\nSERVER=EXSIM-FX\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nInterface="
+                             "IFC_Trade56\r\nLOGFOLDER=" +
                              logs.Path() + "\r\nEncrypt.AllowPlainLogon=1\r\n";
   char text[256] = {};
   const int32_t idx = jxt.JxtConnect(params.c_str(), text);

@@ -27,6 +27,8 @@ void TfmMain::UnitInitialization() {
   SetSupportedMarkets(startup.SupportedMarkets);
   // The edition's markets are the ones it may be given access to.
   SetEditionMarkets(startup.AccessMarkets);
+  // Every logon reads the role file with the rows of the edition's actions.
+  SetUserRolesSource(&CurrencyUserRolesXml);
 }
 
 const TCurrencyStartup& TfmMain::Startup() {

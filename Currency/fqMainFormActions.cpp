@@ -68,36 +68,36 @@ constexpr std::array<const char*, 9> kParamOptionNames = {
 // The notation of a row as the base format's Param elements.
 void WriteParams(TXmlNode action, const QString& notation) {
   const QString name = action.Attribute(kName);
-  std::vector<TActionParamSpec> specs;
+  std::vector<TActionParamSpec> entries;
   try {
-    specs = ParseActionParams(notation);
+    entries = ParseActionParams(notation);
   } catch (const std::invalid_argument& e) {
     Refuse(QStringLiteral("%1: %2").arg(name, QString::fromStdString(e.what())));
   }
-  for (const TActionParamSpec& spec : specs) {
+  for (const TActionParamSpec& entry : entries) {
     TXmlNode param = action.AppendChild(QStringLiteral("Param"));
-    param.SetAttribute(kName, spec.Name);
-    if (spec.HasValue) {
-      if (spec.Value == u"True" || spec.Value == u"False") {
+    param.SetAttribute(kName, entry.Name);
+    if (entry.HasValue) {
+      if (entry.Value == u"True" || entry.Value == u"False") {
         param.SetAttribute(QStringLiteral("Type"), QStringLiteral("Boolean"));
         param.SetAttribute(QStringLiteral("Value"),
-                           spec.Value == u"True" ? QStringLiteral("1") : QStringLiteral("0"));
+                           entry.Value == u"True" ? QStringLiteral("1") : QStringLiteral("0"));
       } else {
-        param.SetAttribute(QStringLiteral("Value"), spec.Value);
+        param.SetAttribute(QStringLiteral("Value"), entry.Value);
       }
     }
-    for (const QString& item : spec.Items)
+    for (const QString& item : entry.Items)
       param.AppendChild(QStringLiteral("Macro")).SetAttribute(QStringLiteral("Value"), item);
-    if (spec.HasRelation)
+    if (entry.HasRelation)
       param.SetAttribute(QStringLiteral("Relation"),
-                         QString::fromLatin1(kRelationNames[size_t(spec.Relation)]));
+                         QString::fromLatin1(kRelationNames[size_t(entry.Relation)]));
     QStringList options;
     for (size_t i = 0; i < kParamOptionNames.size(); ++i)
-      if (spec.Options.Contains(TRvsParamOption(i)))
+      if (entry.Options.Contains(TRvsParamOption(i)))
         options << QString::fromLatin1(kParamOptionNames[i]);
     if (!options.isEmpty())
       param.SetAttribute(QStringLiteral("Options"), options.join(u','));
-    if (!spec.Visible)
+    if (!entry.Visible)
       param.SetAttribute(QStringLiteral("Visible"), QStringLiteral("0"));
   }
 }

@@ -126,6 +126,27 @@ TEST_F(CurrencyCatalogues, TheMainWindowsTablesShowTheirLookupTexts) {
       }
     RecordProperty(std::string(name) + "_missing", missing.join(u',').toStdString());
   }
+  // Every other table window of the edition whose table the exchange has: the lookup texts of
+  // the codes it has.
+  for (const QString& name : catalogue.EditionActions()) {
+    auto* action = dynamic_cast<TRvsBrowseAction*>(catalogue.FindAction(name));
+    TRvsTable* table = action ? store.FindTable(action->Table()) : nullptr;
+    if (!table)
+      continue;
+    SCOPED_TRACE(name.toStdString());
+    for (const TStringList* list : {action->Fields(), action->HiddenFields()})
+      for (int i = 0; i < list->Count(); ++i) {
+        const QString field = (*list)[i];
+        if (!field.endsWith(QStringLiteral(".Text"), Qt::CaseInsensitive) ||
+            table->Columns()->FindColumn(field))
+          continue;
+        const bool coreLookup = (table->Name() == u"ORDERS" || table->Name() == u"TRADES") &&
+                                (field.compare(u"SecCode.Text", Qt::CaseInsensitive) == 0 ||
+                                 field.compare(u"FirmId.Text", Qt::CaseInsensitive) == 0);
+        EXPECT_TRUE(coreLookup || !table->Columns()->FindColumn(field.chopped(5)))
+            << "no lookup text " << field.toStdString() << " in " << table->Name().toStdString();
+      }
+  }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Currency/fqMainForm.h"
 
 #include "Core/zoBaseMainFormActions.h"
+#include "Currency/fqMainFormActions.h"
 
 #include "Base/zoAccessManager.h"
 #include "Core/zoTarvoCatalogue.h"
@@ -199,6 +200,25 @@ TEST_F(MainFormTest, AdministratorLogsOnAsAdministrator) {
   ASSERT_TRUE(main);
   EXPECT_TRUE(main->IsAdministrator());
   main->Disconnect();
+}
+
+TEST_F(MainFormTest, TheEditionsCatalogueTakesTheBasesPlace) {
+  auto main = MakeMain();
+  auto* catalogue = dynamic_cast<TCurrencyMainFormActions*>(main->ActionCatalogue());
+  ASSERT_NE(catalogue, nullptr);
+  EXPECT_NE(catalogue->FindAction(QStringLiteral("OrderFromMenu")), nullptr);
+  // A table action reaches the window through the catalogue, as the base's do.
+  EXPECT_EQ(main->FindContextAction(QStringLiteral("ReceivedNegdeals")),
+            catalogue->FindContextAction(QStringLiteral("ReceivedNegdeals")));
+  // A handler the window binds is no longer pending, and every name the form gives is one or
+  // the other.
+  const TMainFormHandlers handlers = CurrencyMainFormHandlers(*main);
+  for (const QString& name : PendingCurrencyHandlers())
+    EXPECT_FALSE(handlers.Binds(name)) << name.toStdString();
+  for (const TMainFormHandlerRef& ref : catalogue->HandlerRefs())
+    EXPECT_TRUE(handlers.Binds(ref.Handler) || PendingMainFormHandlers().contains(ref.Handler) ||
+                PendingCurrencyHandlers().contains(ref.Handler))
+        << ref.Handler.toStdString() << " of " << ref.Source.toStdString();
 }
 
 // The names of a menu's entries (depth first) that the logged-on user may use: a table or

@@ -322,7 +322,24 @@ static void RegisterUserRolesResource() {
   (void)kRegistered;
 }
 
+namespace {
+
+std::function<QByteArray()>& UserRolesSource() {
+  static std::function<QByteArray()> source;
+  return source;
+}
+
+} // namespace
+
+void SetUserRolesSource(std::function<QByteArray()> source) {
+  UserRolesSource() = std::move(source);
+}
+
 void TAccessManager::LoadUserRoles() {
+  if (const std::function<QByteArray()>& source = UserRolesSource()) {
+    LoadFromStream(source());
+    return;
+  }
   RegisterUserRolesResource();
   QFile file(QStringLiteral(":/UserRoles"));
   if (!file.open(QIODevice::ReadOnly))

@@ -9,12 +9,14 @@
 #include "Platform/Rtl/StringList.h"
 #include "libraries/Rvs/Source/Data/RvsMarkets.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,11 @@ TRvsMarketTypes SupportedMarkets();
 void SetSupportedMarkets(TRvsMarketTypes markets);
 // The number of markets in SupportedMarkets().
 int SupportedMarketCount();
+
+// The role file TAccessManager::LoadUserRoles reads: an edition whose actions are not the base
+// window's sets its own text (process-wide, before the first logon); empty restores the file
+// built into the program.
+void SetUserRolesSource(std::function<QByteArray()> source);
 
 // The markets of the edition, which the role derivation and firm kinds test.
 TRvsMarketTypes EditionMarkets();

@@ -785,6 +785,11 @@ void TfmBaseMain::SessionUIDChanged() {
   Broadcast(changed);
 }
 
+void TfmBaseMain::ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> catalogue) {
+  check(catalogue != nullptr, "The main window needs an action catalogue");
+  fActionCatalogue = std::move(catalogue);
+}
+
 void TfmBaseMain::GrantActionPermissions(const QString& /*role*/, TRvsMarketTypes /*markets*/,
                                          uint32_t /*orderMethods*/) {
   TGrantActionPermissionsBroadcast granted(fSessionOpen);

@@ -403,6 +403,9 @@ class TfmBaseMain : public QObject,
   virtual void UpdateBankAccFilter() {}
   virtual void BoundsLoaded(const QString& bounds) { (void)bounds; }
   virtual void EditionCreated() {}
+  // An edition's catalogue in place of the base's (from EditionCreated on); the old one is
+  // freed, so nothing may keep its actions.
+  void ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> catalogue);
 
   IMainWindowUi& Ui() const { return fUi; }
   // Sends a broadcast to every listener of the bus (nothing before the bus exists).

@@ -87,8 +87,8 @@ void ReadFlags(const QString& rest, TActionParamSpec& spec, const QString& text)
   const qsizetype open = tail.indexOf(u'[');
   if (open >= 0) {
     const qsizetype close = tail.indexOf(u']', open);
-    if (close < 0 || !tail.mid(close + 1).trimmed().isEmpty())
-      Refuse(QStringLiteral("options must close the entry"), text);
+    if (close < 0 || tail.indexOf(u'[', open + 1) >= 0)
+      Refuse(QStringLiteral("one option list per entry"), text);
     for (const QString& raw : tail.mid(open + 1, close - open - 1).split(u',')) {
       const QString word = raw.trimmed();
       if (word.isEmpty())
@@ -98,7 +98,8 @@ void ReadFlags(const QString& rest, TActionParamSpec& spec, const QString& text)
         Refuse(QStringLiteral("unknown option \"%1\"").arg(word), text);
       spec.Options.Include(TRvsParamOption(option));
     }
-    tail = tail.left(open);
+    // The words may stand on either side of the options ("[poCriteria] hidden").
+    tail = tail.left(open) + u' ' + tail.mid(close + 1);
   }
   for (const QString& word : tail.split(u' ', Qt::SkipEmptyParts)) {
     if (word == u"hidden") {

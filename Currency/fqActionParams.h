@@ -4,13 +4,13 @@
 // entries the catalogue turns into TRvsParam objects.
 //
 // Entries are separated by ";". Each entry is
-//   NAME[=value | {a/b/c}] [relation] [hidden] [[option, option...]]
+//   NAME[=value | {a/b/c}] [relation] [hidden] [[option, option...]] [hidden]
 // - "NAME=value": the value is the text after the first "=" ("RELATION==" gives "=",
 //   "TRANSFERTYPE= " an empty value that is still set);
 // - "NAME{a/b/c}": a value list, items kept in order and duplicates kept;
 // - a relation word (prEQ, prNE, prGT, prGE, prLT, prLE, prCS, prNS, prEN, prNN, prEE, prBW);
 // - "hidden": the user does not see the parameter;
-// - "[...]": TRvsParamOption names separated by commas.
+// - "[...]": TRvsParamOption names separated by commas, before or after the other flags.
 // A value may name the context: "%NAME" (the active window's record), "%%NAME" (the user's
 // values) and "%!NAME" (the opposite of the record's NAME). A bare "%!NAME" entry is the
 // parameter NAME with that value.

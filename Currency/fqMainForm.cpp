@@ -3,6 +3,7 @@
 #include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Platform/Rtl/Exception.h"
+#include "Currency/fqMainFormActions.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ void TfmMain::UnitInitialization() {
   SetSupportedMarkets(startup.SupportedMarkets);
   // The edition's markets are the ones it may be given access to.
   SetEditionMarkets(startup.AccessMarkets);
+  // Every logon reads the role file with the rows of the edition's actions.
+  SetUserRolesSource(&CurrencyUserRolesXml);
 }
 
 const TCurrencyStartup& TfmMain::Startup() {
@@ -126,4 +129,11 @@ void TfmMain::UpdateOrderMethods(TJxtClient* client) {
 void TfmMain::AttachAmountHandlers() {
   fAmountHandlers.Attach(
       MainStore(), TAmountHandlers::TableNames((SupportedMarkets() & (1u << mktCurrency)) != 0));
+}
+
+void TfmMain::EditionCreated() {
+  TfmBaseMain::EditionCreated();
+  auto catalogue = std::make_unique<TCurrencyMainFormActions>();
+  BindCurrencyHandlers(*catalogue, CurrencyMainFormHandlers(*this));
+  ReplaceActionCatalogue(std::move(catalogue));
 }

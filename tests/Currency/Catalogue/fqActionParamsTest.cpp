@@ -67,6 +67,14 @@ TEST(ActionParams, ParsesEveryNotationOfTheRows) {
         {"FIRMID", true, "%FIRMID", {}, -1, true, none}}},
       {"CLIENTCODE prEE [poStoreNull, poCriteria]",
        {{"CLIENTCODE", false, "", {}, prEE, true, Opts({poStoreNull, poCriteria})}}},
+      // Flags after the options, as the position and trade-time rows write them.
+      {"POSNGROUP=L [poCriteria] hidden",
+       {{"POSNGROUP", true, "L", {}, -1, false, Opts({poCriteria})}}},
+      {"SYS_MARKETID=%%MARKETID prEE [poCriteria] hidden; STATUS=D prNE hidden",
+       {{"SYS_MARKETID", true, "%%MARKETID", {}, prEE, false, Opts({poCriteria})},
+        {"STATUS", true, "D", {}, prNE, false, none}}},
+      {"ASSETTYPE{K/L} prNE [poCriteria] hidden",
+       {{"ASSETTYPE", false, "", {"K", "L"}, prNE, false, Opts({poCriteria})}}},
       // Names that cannot be columns are left out, the rest stays.
       {".=1; -BuySell=%BUYSELL; ; PRICE=%PRICE", {{"PRICE", true, "%PRICE", {}, -1, true, none}}},
   };
@@ -91,8 +99,9 @@ TEST(ActionParams, ParsesEveryNotationOfTheRows) {
 }
 
 TEST(ActionParams, RefusesTyposAndBrokenBrackets) {
-  for (const char* text : {"FIRMID=%FIRMID [poStorabel]", "SECCODE prXX", "STATUS{O hidden",
-                           "FIRMID=1 [poFirmId", "FIRMID=1 [poFirmId] hidden", "A}=1"}) {
+  for (const char* text :
+       {"FIRMID=%FIRMID [poStorabel]", "SECCODE prXX", "STATUS{O hidden", "FIRMID=1 [poFirmId",
+        "FIRMID=1 [poFirmId] [poCriteria]", "A}=1", "FIRMID=1 [poFirmId] shown"}) {
     SCOPED_TRACE(text);
     EXPECT_THROW(ParseActionParams(QString::fromUtf8(text)), std::invalid_argument);
   }

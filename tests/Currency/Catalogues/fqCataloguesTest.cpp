@@ -4,6 +4,8 @@
 
 #include "Currency/fqCatalogues.h"
 
+#include "Currency/fqMainFormActions.h"
+
 #include "Core/kqRvsFormat.h"
 #include "Core/zoRvsFormat.h"
 #include "Core/zoTarvoCatalogue.h"
@@ -29,10 +31,8 @@ class CurrencyCatalogues : public ::testing::Test {
     RegisterCoreConfiguration();
     RegisterCurrencyCatalogues();
   }
-  void TearDown() override {
-    ClearConfigurationResources();
-    ClearRenderers();
-  }
+  // The trading engine's renderers register once per process, so they stay for the next test.
+  void TearDown() override { ClearConfigurationResources(); }
 };
 
 TEST_F(CurrencyCatalogues, MergeOverTheCoreOnTheExchangeStructure) {
@@ -62,6 +62,80 @@ TEST_F(CurrencyCatalogues, MergeOverTheCoreOnTheExchangeStructure) {
   auto* trades = store.FindTable(QStringLiteral("TRADES"))->Columns();
   for (const char* name : {"SECURITIES.SHORTNAME", "FIRMS.FIRMNAME"})
     EXPECT_NE(trades->FindColumn(QString::fromLatin1(name)), nullptr) << name;
+}
+
+// The lookup texts the edition's windows show by default resolve against the local exchange's
+// tables once the edition's catalogues are merged over the core's; the columns the exchange
+// does not have are listed, so that a window shows the rest.
+TEST_F(CurrencyCatalogues, TheMainWindowsTablesShowTheirLookupTexts) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  tt_test::TempFolder logs;
+  tt_test::JxtLibrary& jxt = tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY);
+  const std::string params = "HOST=127.0.0.1:" + std::to_string(sim.Port()) +
+                             "\r\nSERVER=EXSIM-FX\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nInterface="
+                             "IFC_Trade56\r\nLOGFOLDER=" +
+                             logs.Path() + "\r\nEncrypt.AllowPlainLogon=1\r\n";
+  char text[256] = {};
+  const int32_t idx = jxt.JxtConnect(params.c_str(), text);
+  ASSERT_GE(idx, 1) << text;
+  TJxtMsg* msg = nullptr;
+  ASSERT_EQ(jxt.JxtStructure2(idx, &msg), 0);
+  TRvsStore store(QStringLiteral("KQ"));
+  TTarvoIface iface;
+  iface.LoadFromBuf(QByteArray(msg->Data, qsizetype(msg->DataLen)), 2);
+  jxt.JxtFreeBuffer(idx);
+  jxt.JxtDisconnect(idx);
+  ASSERT_NO_THROW(iface.CreateRvsStore(&store, &store));
+
+  const TCurrencyMainFormActions catalogue;
+  for (const char* name : {"Secs", "Orders", "Trades", "AllTrades"}) {
+    SCOPED_TRACE(name);
+    auto* action = dynamic_cast<TRvsBrowseAction*>(catalogue.FindAction(QString::fromLatin1(name)));
+    ASSERT_NE(action, nullptr);
+    TRvsTable* table = store.FindTable(action->Table());
+    ASSERT_NE(table, nullptr) << action->Table().toStdString();
+    QStringList missing;
+    int shown = 0;
+    for (int i = 0; i < action->Fields()->Count(); ++i) {
+      const QString field = (*action->Fields())[i];
+      if (table->Columns()->FindColumn(field))
+        ++shown;
+      else
+        missing << field;
+    }
+    EXPECT_GT(shown, 0);
+    // A field has one lookup: on orders and trades the security's and firm's codes keep the
+    // core's lookups, named after the table they look up.
+    const QStringList kOtherName = {"SecCode.Text", "FirmId.Text"};
+    for (const QString& field : missing)
+      if (field.endsWith(QStringLiteral(".Text"), Qt::CaseInsensitive) &&
+          !kOtherName.contains(field)) {
+        EXPECT_EQ(table->Columns()->FindColumn(field.chopped(5)), nullptr)
+            << "no lookup text " << field.toStdString();
+      }
+    RecordProperty(std::string(name) + "_missing", missing.join(u',').toStdString());
+  }
+  // Every other table window of the edition whose table the exchange has: the lookup texts of
+  // the codes it has.
+  for (const QString& name : catalogue.EditionActions()) {
+    auto* action = dynamic_cast<TRvsBrowseAction*>(catalogue.FindAction(name));
+    TRvsTable* table = action ? store.FindTable(action->Table()) : nullptr;
+    if (!table)
+      continue;
+    SCOPED_TRACE(name.toStdString());
+    for (const TStringList* list : {action->Fields(), action->HiddenFields()})
+      for (int i = 0; i < list->Count(); ++i) {
+        const QString field = (*list)[i];
+        if (!field.endsWith(QStringLiteral(".Text"), Qt::CaseInsensitive) ||
+            table->Columns()->FindColumn(field))
+          continue;
+        const bool coreLookup = (table->Name() == u"ORDERS" || table->Name() == u"TRADES") &&
+                                (field.compare(u"SecCode.Text", Qt::CaseInsensitive) == 0 ||
+                                 field.compare(u"FirmId.Text", Qt::CaseInsensitive) == 0);
+        EXPECT_TRUE(coreLookup || !table->Columns()->FindColumn(field.chopped(5)))
+            << "no lookup text " << field.toStdString() << " in " << table->Name().toStdString();
+      }
+  }
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include "Currency/fqMainForm.h"
 
+#include "Core/zoBaseMainFormActions.h"
+#include "Currency/fqMainFormActions.h"
+
 #include "Base/zoAccessManager.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlso.h"
@@ -196,6 +199,85 @@ TEST_F(MainFormTest, AdministratorLogsOnAsAdministrator) {
   auto main = LogOn("MA0001", "admin1");
   ASSERT_TRUE(main);
   EXPECT_TRUE(main->IsAdministrator());
+  main->Disconnect();
+}
+
+TEST_F(MainFormTest, TheEditionsCatalogueTakesTheBasesPlace) {
+  auto main = MakeMain();
+  auto* catalogue = dynamic_cast<TCurrencyMainFormActions*>(main->ActionCatalogue());
+  ASSERT_NE(catalogue, nullptr);
+  EXPECT_NE(catalogue->FindAction(QStringLiteral("OrderFromMenu")), nullptr);
+  // A table action reaches the window through the catalogue, as the base's do.
+  EXPECT_EQ(main->FindContextAction(QStringLiteral("ReceivedNegdeals")),
+            catalogue->FindContextAction(QStringLiteral("ReceivedNegdeals")));
+  // A handler the window binds is no longer pending, and every name the form gives is one or
+  // the other.
+  const TMainFormHandlers handlers = CurrencyMainFormHandlers(*main);
+  for (const QString& name : PendingCurrencyHandlers())
+    EXPECT_FALSE(handlers.Binds(name)) << name.toStdString();
+  for (const TMainFormHandlerRef& ref : catalogue->HandlerRefs())
+    EXPECT_TRUE(handlers.Binds(ref.Handler) || PendingMainFormHandlers().contains(ref.Handler) ||
+                PendingCurrencyHandlers().contains(ref.Handler))
+        << ref.Handler.toStdString() << " of " << ref.Source.toStdString();
+}
+
+// The names of a menu's entries (depth first) that the logged-on user may use: a table or
+// multi action by the role file's row and the session's market, a plain command always.
+QStringList UsableEntries(TfmMain& main, const std::vector<TMainFormItem>& items) {
+  QStringList names;
+  TBaseMainFormActions& catalogue = *main.ActionCatalogue();
+  for (const TMainFormItem& item : items) {
+    if (item.Kind == ikSubmenu) {
+      names << UsableEntries(main, item.Items);
+      continue;
+    }
+    if (item.Kind != ikAction || !item.Owner.isEmpty())
+      continue;
+    TCustomAction* action = catalogue.FindAction(item.Action);
+    if (auto* context = dynamic_cast<TRvsContextAction*>(action)) {
+      if (main.ActionAccessible(context, mktCurrency))
+        names << item.Action;
+    } else if (dynamic_cast<TRvsMultiAction*>(action)) {
+      // Offered when one of its items is.
+      if (AccessManager().Accessible(action, AccessManager().MarketType(), ~0U))
+        names << item.Action;
+    } else if (action) {
+      names << item.Action;
+    }
+  }
+  return names;
+}
+
+const TMainFormItem* TopMenu(TfmMain& main, const char* name) {
+  for (const TMainFormItem& item : main.ActionCatalogue()->MainMenu().Items)
+    if (item.Name == QLatin1String(name))
+      return &item;
+  return nullptr;
+}
+
+TEST_F(MainFormTest, TraderGetsTheEditionsActionsTheRoleFileGivesATrader) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  UseExchange(sim);
+  auto main = LogOn("MU0001", "demo1");
+  ASSERT_TRUE(main);
+  // The logon read the edition's role file.
+  ASSERT_TRUE(AccessManager().IsListed(QStringLiteral("OrderFromMenu")));
+  const TMainFormItem* admin = TopMenu(*main, "AdminMenu");
+  const TMainFormItem* tables = TopMenu(*main, "ClassicTableMenu");
+  const TMainFormItem* actions = TopMenu(*main, "ActionMenu");
+  ASSERT_TRUE(admin && tables && actions);
+  // Nothing of the administrator's menu but the base's messages is for a trader.
+  EXPECT_EQ(UsableEntries(*main, admin->Items), (QStringList{"SendMsg"}));
+  const QStringList usable = UsableEntries(*main, tables->Items);
+  for (const char* name : {"Secs", "Orders", "Trades", "SentNegdeals", "TrdAccGroup", "Currs"})
+    EXPECT_TRUE(usable.contains(QLatin1String(name))) << name;
+  for (const char* name : {"RiskFirms", "TradesReport", "PositionsGroup", "UsTrades", "CbAuctions"})
+    EXPECT_FALSE(usable.contains(QLatin1String(name))) << name;
+  const QStringList commands = UsableEntries(*main, actions->Items);
+  for (const char* name : {"OrderFromMenu", "EditOrder", "NegdealFromMenu", "AcceptGroup"})
+    EXPECT_TRUE(commands.contains(QLatin1String(name))) << name;
+  for (const char* name : {"AdminWdFirmOrders", "WdOrdersAll", "TransferGroup", "LiqNetting"})
+    EXPECT_FALSE(commands.contains(QLatin1String(name))) << name;
   main->Disconnect();
 }
 

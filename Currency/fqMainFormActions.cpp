@@ -1,0 +1,556 @@
+#include "Currency/fqMainFormActions.h"
+
+#include "Base/zoAccessManager.h"
+#include "Currency/fqActionParams.h"
+#include "Currency/fqMainForm.h"
+#include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/Xml.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+// The forms and role files are compiled into static libraries; their resources are registered
+// by hand, outside any namespace. Registering one twice is harmless.
+static void RegisterCurrencyFormResources() {
+  static const bool kRegistered = [] {
+    Q_INIT_RESOURCE(CurrencyMainForm);
+    Q_INIT_RESOURCE(MainFormActions);
+    Q_INIT_RESOURCE(UserRoles);
+    return true;
+  }();
+  (void)kRegistered;
+}
+
+namespace {
+
+const QString kBase = QStringLiteral("Base");
+const QString kName = QStringLiteral("Name");
+const QString kItem = QStringLiteral("Item");
+const QString kOwner = QStringLiteral("Owner");
+const QString kAction = QStringLiteral("Action");
+const QString kEditionOwner = QStringLiteral("Edition");
+// The merged text goes straight to a reader: UTF-8 keeps every text as written, and no
+// indentation spares the blank text between elements.
+const TXmlSaveOptions kHandOver{TXmlEncoding::Utf8, false, 0};
+
+[[noreturn]] void Refuse(const QString& message) {
+  throw EAssertionFailed(QStringLiteral("Edition main window catalogue: ") + message);
+}
+
+QByteArray ReadResource(const QString& path) {
+  RegisterCurrencyFormResources();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    Refuse(QStringLiteral("the resource \"%1\" is missing").arg(path));
+  return file.readAll();
+}
+
+// Identifiers compare with ASCII letters folded, as the base catalogue compares them.
+QString Fold(const QString& name) {
+  QString folded = name;
+  for (QChar& c : folded)
+    if (c >= u'a' && c <= u'z')
+      c = QChar(c.unicode() - 'a' + 'A');
+  return folded;
+}
+
+constexpr std::array<const char*, 12> kRelationNames = {
+    "prEQ", "prNE", "prGT", "prGE", "prLT", "prLE", "prCS", "prNS", "prEN", "prNN", "prEE", "prBW"};
+constexpr std::array<const char*, 9> kParamOptionNames = {
+    "poStorable", "poNoLookup",  "poFirmId",   "poCriteria", "poStoreNull",
+    "poPartial",  "poNoCompare", "poSkipNull", "poAuxiliary"};
+
+// The notation of a row as the base format's Param elements.
+void WriteParams(TXmlNode action, const QString& notation) {
+  const QString name = action.Attribute(kName);
+  std::vector<TActionParamSpec> entries;
+  try {
+    entries = ParseActionParams(notation);
+  } catch (const std::invalid_argument& e) {
+    Refuse(QStringLiteral("%1: %2").arg(name, QString::fromStdString(e.what())));
+  }
+  for (const TActionParamSpec& entry : entries) {
+    TXmlNode param = action.AppendChild(QStringLiteral("Param"));
+    param.SetAttribute(kName, entry.Name);
+    if (entry.HasValue) {
+      if (entry.Value == u"True" || entry.Value == u"False") {
+        param.SetAttribute(QStringLiteral("Type"), QStringLiteral("Boolean"));
+        param.SetAttribute(QStringLiteral("Value"),
+                           entry.Value == u"True" ? QStringLiteral("1") : QStringLiteral("0"));
+      } else {
+        param.SetAttribute(QStringLiteral("Value"), entry.Value);
+      }
+    }
+    for (const QString& item : entry.Items)
+      param.AppendChild(QStringLiteral("Macro")).SetAttribute(QStringLiteral("Value"), item);
+    if (entry.HasRelation)
+      param.SetAttribute(QStringLiteral("Relation"),
+                         QString::fromLatin1(kRelationNames[size_t(entry.Relation)]));
+    QStringList options;
+    for (size_t i = 0; i < kParamOptionNames.size(); ++i)
+      if (entry.Options.Contains(TRvsParamOption(i)))
+        options << QString::fromLatin1(kParamOptionNames[i]);
+    if (!options.isEmpty())
+      param.SetAttribute(QStringLiteral("Options"), options.join(u','));
+    if (!entry.Visible)
+      param.SetAttribute(QStringLiteral("Visible"), QStringLiteral("0"));
+  }
+}
+
+TRvsMarketType MarketOf(const QString& text, const QString& action) {
+  if (text.isEmpty())
+    return mktAnything;
+  if (text == u"mktCurrency")
+    return mktCurrency;
+  if (text == u"mktNone")
+    return mktNone;
+  Refuse(QStringLiteral("%1: unknown market \"%2\"").arg(action, text));
+}
+
+TMultiActionOptions MultiOptionsOf(const QString& text, const QString& action) {
+  TMultiActionOptions options;
+  for (const QString& raw : text.split(u',', Qt::SkipEmptyParts)) {
+    const QString word = raw.trimmed();
+    if (word == u"maCaption")
+      options.Include(maCaption);
+    else if (word == u"maBorrowImage")
+      options.Include(maBorrowImage);
+    else
+      Refuse(QStringLiteral("%1: unknown multi-action option \"%2\"").arg(action, word));
+  }
+  return options;
+}
+
+struct TMerger {
+  TCurrencyFormMerge& Result;
+  QSet<QString> References;
+
+  void AddReference(const QString& module, const QString& action) {
+    const QString reference = module + u'.' + action;
+    if (!References.contains(reference)) {
+      References.insert(reference);
+      Result.ModuleReferences << reference;
+    }
+  }
+
+  void NoteReferences(const TXmlNode& node) {
+    for (const TXmlNode& child : node.Children()) {
+      const QString owner = child.Attribute(kOwner);
+      if (!owner.isEmpty() && owner != kEditionOwner && child.HasAttribute(kAction))
+        AddReference(owner, child.Attribute(kAction));
+      NoteReferences(child);
+    }
+  }
+
+  // Copies the edition's children of `from` named `element` in place of the base's.
+  static void ReplaceChildren(TXmlNode to, const TXmlNode& from, const QString& element) {
+    if (!from.Child(element))
+      return;
+    while (to.RemoveChild(element)) {
+    }
+    for (const TXmlNode& child : from.Children(element))
+      to.AppendCopy(child);
+  }
+
+  void MergeGroups(TXmlNode base, const TXmlNode& edition) {
+    QHash<QString, TXmlNode> known;
+    for (const TXmlNode& group : base.Children())
+      known.insert(Fold(group.Attribute(kName)), group);
+    for (const TXmlNode& group : edition.Children(QStringLiteral("Group"))) {
+      const QString name = group.Attribute(kName);
+      const auto found = known.constFind(Fold(name));
+      const bool adjusts = group.Attribute(kBase) == u"1";
+      if (adjusts && found == known.cend())
+        Refuse(QStringLiteral("the base has no group %1").arg(name));
+      if (!adjusts && found != known.cend())
+        Refuse(QStringLiteral("the group %1 repeats the base's without Base=\"1\"").arg(name));
+      TXmlNode target = adjusts ? *found : base.AppendChild(QStringLiteral("Group"));
+      if (adjusts)
+        target.RemoveChildren();
+      else
+        target.SetAttribute(kName, name);
+      for (const TXmlNode& item : group.Children(kItem))
+        target.AppendCopy(item);
+      known.insert(Fold(name), target);
+    }
+  }
+
+  // What the base format has no attribute for is kept aside; module items of a multi
+  // action are kept as references (the base's multi actions hold actions of their own only).
+  void TakeExtras(TXmlNode action) {
+    const QString name = action.Attribute(kName);
+    TCurrencyFormMerge::TExtra extra;
+    extra.Name = name;
+    if (action.HasAttribute(QStringLiteral("Market"))) {
+      extra.HasMarket = true;
+      extra.Market = MarketOf(action.Attribute(QStringLiteral("Market")), name);
+    }
+    if (action.HasAttribute(QStringLiteral("OrderMethods"))) {
+      bool ok = false;
+      extra.OrderMethods = action.Attribute(QStringLiteral("OrderMethods")).toUInt(&ok);
+      if (!ok)
+        Refuse(QStringLiteral("%1: OrderMethods is no number").arg(name));
+      extra.HasOrderMethods = true;
+    }
+    if (action.HasAttribute(QStringLiteral("MultiOptions"))) {
+      extra.HasMultiOptions = true;
+      extra.MultiOptions = MultiOptionsOf(action.Attribute(QStringLiteral("MultiOptions")), name);
+    }
+    extra.TableToLoad = action.Attribute(QStringLiteral("TableToLoad"));
+    for (const char* attribute : {"Base", "Market", "OrderMethods", "MultiOptions", "TableToLoad"})
+      action.RemoveAttribute(QString::fromLatin1(attribute));
+    for (const TXmlNode& item : action.Children(kItem))
+      if (item.HasAttribute(kOwner)) {
+        AddReference(item.Attribute(kOwner), item.Attribute(kAction));
+        action.RemoveChild(item);
+      }
+    const QString defaultAction = action.Attribute(QStringLiteral("Default"));
+    if (defaultAction.contains(u'.')) {
+      AddReference(defaultAction.section(u'.', 0, 0), defaultAction.section(u'.', 1));
+      action.RemoveAttribute(QStringLiteral("Default"));
+    }
+    Result.Extras.push_back(std::move(extra));
+  }
+
+  void MergeActions(TXmlNode base, const TXmlNode& edition) {
+    QHash<QString, TXmlNode> known;
+    for (const TXmlNode& action : base.Children(kAction))
+      known.insert(Fold(action.Attribute(kName)), action);
+    for (const TXmlNode& row : edition.Children(kAction)) {
+      const QString name = row.Attribute(kName);
+      const auto found = known.constFind(Fold(name));
+      const bool adjusts = row.Attribute(kBase) == u"1";
+      if (adjusts && found == known.cend())
+        Refuse(QStringLiteral("the base has no action %1").arg(name));
+      if (!adjusts && found != known.cend())
+        Refuse(QStringLiteral("the action %1 repeats the base's without Base=\"1\"").arg(name));
+      TXmlNode target;
+      if (adjusts) {
+        target = *found;
+        if (row.HasAttribute(QStringLiteral("Kind")) &&
+            row.Attribute(QStringLiteral("Kind")) != target.Attribute(QStringLiteral("Kind")))
+          Refuse(QStringLiteral("%1 changes the kind of the base's action").arg(name));
+        for (const QString& attribute : row.AttributeNames())
+          if (attribute != u"Params")
+            target.SetAttribute(attribute, row.Attribute(attribute));
+        for (const QString& element :
+             {QStringLiteral("Color"), QStringLiteral("Browser"), QStringLiteral("Item")})
+          ReplaceChildren(target, row, element);
+      } else {
+        target = base.AppendCopy(row);
+        target.RemoveAttribute(QStringLiteral("Params"));
+        known.insert(Fold(name), target);
+      }
+      if (row.HasAttribute(QStringLiteral("Params"))) {
+        while (target.RemoveChild(QStringLiteral("Param"))) {
+        }
+        WriteParams(target, row.Attribute(QStringLiteral("Params")));
+      }
+      // Names in the column lists that cannot be columns (".", a lone tab, "-BuySell") go.
+      for (const QString& list : {QStringLiteral("Fields"), QStringLiteral("HiddenFields")})
+        if (row.HasAttribute(list))
+          target.SetAttribute(list, ParseActionFields(row.Attribute(list)).join(u','));
+      TakeExtras(target);
+      Result.EditionActions << name;
+    }
+  }
+
+  // Switches off the base's entries of `menu` (at any depth) with that name or caption.
+  static bool Hide(TXmlNode menu, const QString& attribute, const QString& value) {
+    bool hidden = false;
+    for (TXmlNode child : menu.Children()) {
+      if (child.Attribute(attribute) == value) {
+        child.SetAttribute(QStringLiteral("Visible"), QStringLiteral("0"));
+        hidden = true;
+      }
+      hidden = Hide(child, attribute, value) || hidden;
+    }
+    return hidden;
+  }
+
+  // Menus and popups of the same name take the edition's caption and items after their own.
+  static void MergeMenus(TXmlNode base, const TXmlNode& edition, const QString& what) {
+    for (const TXmlNode& menu : edition.Children()) {
+      const QString name = menu.Attribute(kName);
+      TXmlNode target =
+          name.isEmpty() ? TXmlNode() : base.ChildByAttribute(menu.Name(), kName, name);
+      if (!target) {
+        base.AppendCopy(menu);
+        continue;
+      }
+      if (menu.HasAttribute(QStringLiteral("Caption")))
+        target.SetAttribute(QStringLiteral("Caption"), menu.Attribute(QStringLiteral("Caption")));
+      for (const TXmlNode& child : menu.Children()) {
+        if (child.Name() != u"Hide") {
+          target.AppendCopy(child);
+          continue;
+        }
+        const QString attribute = child.HasAttribute(kName) ? kName : QStringLiteral("Caption");
+        if (!Hide(target, attribute, child.Attribute(attribute)))
+          Refuse(QStringLiteral("%1 %2 has no entry %3 to hide")
+                     .arg(what, name, child.Attribute(attribute)));
+      }
+    }
+  }
+
+  static void MergeToolbars(TXmlNode base, const TXmlNode& edition) {
+    for (const TXmlNode& toolbar : edition.Children()) {
+      if (base.ChildByAttribute(toolbar.Name(), kName, toolbar.Attribute(kName)))
+        Refuse(QStringLiteral("the tool bar %1 repeats the base's").arg(toolbar.Attribute(kName)));
+      base.AppendCopy(toolbar);
+    }
+  }
+};
+
+} // namespace
+
+TCurrencyFormMerge MergeCurrencyMainForm(QByteArrayView base, QByteArrayView edition) {
+  TCurrencyFormMerge result;
+  TXmlDocument merged = TXmlDocument::LoadFromBytes(base);
+  const TXmlDocument form = TXmlDocument::LoadFromBytes(edition);
+  TXmlNode root = merged.DocumentElement();
+  const TXmlNode own = form.DocumentElement();
+  if (!root || root.Name() != u"MainForm" || !own || own.Name() != u"MainForm")
+    Refuse(QStringLiteral("the root element is not \"MainForm\""));
+  TMerger merger{result, {}};
+  merger.MergeGroups(root.NeedChild(QStringLiteral("Groups")), own.Child(QStringLiteral("Groups")));
+  merger.MergeActions(root.NeedChild(QStringLiteral("Actions")),
+                      own.Child(QStringLiteral("Actions")));
+  TMerger::MergeMenus(root.NeedChild(QStringLiteral("MainMenu")),
+                      own.Child(QStringLiteral("MainMenu")), QStringLiteral("the menu"));
+  TMerger::MergeToolbars(root.NeedChild(QStringLiteral("Toolbars")),
+                         own.Child(QStringLiteral("Toolbars")));
+  TMerger::MergeMenus(root.NeedChild(QStringLiteral("Popups")), own.Child(QStringLiteral("Popups")),
+                      QStringLiteral("the popup menu"));
+  merger.NoteReferences(root.Child(QStringLiteral("Groups")));
+  merger.NoteReferences(root.Child(QStringLiteral("MainMenu")));
+  merger.NoteReferences(root.Child(QStringLiteral("Toolbars")));
+  merger.NoteReferences(root.Child(QStringLiteral("Popups")));
+  result.Xml = merged.SaveToBytes(kHandOver);
+  return result;
+}
+
+QByteArray BaseMainFormXml() {
+  return ReadResource(QStringLiteral(":/BaseMainFormActions"));
+}
+
+QByteArray CurrencyMainFormXml() {
+  return ReadResource(QStringLiteral(":/CurrencyMainFormActions"));
+}
+
+TCurrencyMainFormActions::TCurrencyMainFormActions(TComponent* owner)
+    : TCurrencyMainFormActions(BaseMainFormXml(), CurrencyMainFormXml(), owner) {}
+
+TCurrencyMainFormActions::TCurrencyMainFormActions(QByteArrayView base, QByteArrayView edition,
+                                                   TComponent* owner)
+    : TCurrencyMainFormActions(MergeCurrencyMainForm(base, edition), owner) {}
+
+TCurrencyMainFormActions::TCurrencyMainFormActions(TCurrencyFormMerge merge, TComponent* owner)
+    : TBaseMainFormActions(merge.Xml, owner), fEditionActions(std::move(merge.EditionActions)),
+      fModuleReferences(std::move(merge.ModuleReferences)) {
+  for (const TCurrencyFormMerge::TExtra& extra : merge.Extras) {
+    TCustomAction* action = FindAction(extra.Name);
+    if (auto* context = dynamic_cast<TRvsContextAction*>(action)) {
+      if (extra.HasMarket)
+        context->SetMarket(extra.Market);
+      if (extra.HasOrderMethods)
+        context->SetOrderMethods(extra.OrderMethods);
+    } else if (extra.HasMarket || extra.HasOrderMethods) {
+      Refuse(QStringLiteral("%1 takes no market or order methods").arg(extra.Name));
+    }
+    if (auto* multi = dynamic_cast<TRvsMultiAction*>(action)) {
+      if (extra.HasMultiOptions)
+        multi->SetOptions(extra.MultiOptions);
+    } else if (extra.HasMultiOptions) {
+      Refuse(QStringLiteral("%1 is no multi action").arg(extra.Name));
+    }
+    if (auto* browse = dynamic_cast<TRvsBrowseAction*>(action)) {
+      if (!extra.TableToLoad.isEmpty())
+        browse->SetTableToLoad(extra.TableToLoad);
+    } else if (!extra.TableToLoad.isEmpty()) {
+      Refuse(QStringLiteral("%1 is no table action").arg(extra.Name));
+    }
+  }
+}
+
+TMainFormHandlers CurrencyMainFormHandlers(TfmMain& form) {
+  return BaseMainFormHandlers(form);
+}
+
+const QStringList& PendingCurrencyHandlers() {
+  static const QStringList kPending = {
+      // Orders: entering, editing, copying and withdrawing, and order packets.
+      QStringLiteral("OrderExecute"),
+      QStringLiteral("OrderFromToolbarUpdate"),
+      QStringLiteral("OrderBuyUpdate"),
+      QStringLiteral("EditOrderUpdate"),
+      QStringLiteral("EditOrderExecute"),
+      QStringLiteral("CopyOrderPrepare"),
+      QStringLiteral("CopyOrderUpdate"),
+      QStringLiteral("CopyOrderExecute"),
+      QStringLiteral("WdOrdersUpdate"),
+      QStringLiteral("WdOrdersExecute"),
+      QStringLiteral("WdOrdersPrepare"),
+      QStringLiteral("WdOrdersPktUpdate"),
+      QStringLiteral("WdOrdersPktExecute"),
+      QStringLiteral("WdOrdersConditionUpdate"),
+      QStringLiteral("WdOrdersConditionExecute"),
+      QStringLiteral("WdOrdersConditionPrepare"),
+      QStringLiteral("WdOrdersAllUpdate"),
+      QStringLiteral("WdOrdersOwnExecute"),
+      QStringLiteral("WdOrdersOwnPrepare"),
+      QStringLiteral("WdOrdersAllExecute"),
+      QStringLiteral("SaveToPacketUpdate"),
+      QStringLiteral("SaveToPacketPrepare"),
+      QStringLiteral("WdOrdersOBUpdate"),
+      QStringLiteral("WdOrdersOBPrepare"),
+      // Negotiated deals: entering, accepting, rejecting and withdrawing, and deal packets.
+      QStringLiteral("NegdealExecute"),
+      QStringLiteral("NegdealFromToolbarUpdate"),
+      QStringLiteral("NegdealEditUpdate"),
+      QStringLiteral("NegdealEditExecute"),
+      QStringLiteral("NegdealCopyPrepare"),
+      QStringLiteral("NegdealCopyUpdate"),
+      QStringLiteral("NegdealCopyExecute"),
+      QStringLiteral("NegdealAcceptUpdate"),
+      QStringLiteral("NegdealAcceptExecute"),
+      QStringLiteral("NegdealAcceptPrepare"),
+      QStringLiteral("NegdealCpEditExecute"),
+      QStringLiteral("NegdealRejectExecute"),
+      QStringLiteral("NegdealRejectPrepare"),
+      QStringLiteral("NegdealRejectConditionUpdate"),
+      QStringLiteral("NegdealWdConditionExecute"),
+      QStringLiteral("NegdealWdUpdate"),
+      QStringLiteral("NegdealWdExecute"),
+      QStringLiteral("NegdealWdPrepare"),
+      QStringLiteral("NegdealWdOwnUpdate"),
+      QStringLiteral("NegdealWdConditionPrepare"),
+      QStringLiteral("NegdealWdOwnExecute"),
+      QStringLiteral("NegdealWdOwnPrepare"),
+      QStringLiteral("NegdealWdSentUpdate"),
+      QStringLiteral("NegdealWdSentExecute"),
+      QStringLiteral("AcceptPacketUpdate"),
+      QStringLiteral("NegdealbookAcceptUpdate"),
+      QStringLiteral("NegdealbookAcceptExecute"),
+      QStringLiteral("NegdealBuyUpdate"),
+      QStringLiteral("NegdealWdPktUpdate"),
+      QStringLiteral("NegdealWdPktExecute"),
+      QStringLiteral("NegdealRejectPktUpdate"),
+      QStringLiteral("NegdealComplexExecute"),
+      QStringLiteral("NegdealSwapComplexExecute"),
+      QStringLiteral("NegdealComplexCPExecute"),
+      QStringLiteral("NegdealSwapComplexCPExecute"),
+      QStringLiteral("AuctionPacketUpdate"),
+      QStringLiteral("AuctionPacketExecute"),
+      QStringLiteral("NegdealWdNBUpdate"),
+      QStringLiteral("NegdealWdNBPrepare"),
+      // Transfers.
+      QStringLiteral("TransferExecute"),
+      QStringLiteral("TransferUpdate"),
+      QStringLiteral("TransferComplexExecute"),
+      QStringLiteral("TransferWdUpdate"),
+      QStringLiteral("TransferWdExecute"),
+      QStringLiteral("TransferCopyUpdate"),
+      QStringLiteral("TransferCopyExecute"),
+      QStringLiteral("TransferCopyPrepare"),
+      QStringLiteral("RiskTransferExecute"),
+      // The table windows: enabling, preparing and drawing them; queries, calculators,
+      // administration commands and the bank-account filter.
+      QStringLiteral("FirmPositionsUpdate"),
+      QStringLiteral("PositionsFormat"),
+      QStringLiteral("FirmSecPosUpdate"),
+      QStringLiteral("TrdAccGetText"),
+      QStringLiteral("FirmUsersUpdate"),
+      QStringLiteral("SecPosUpdate"),
+      QStringLiteral("OrderbookUpdate"),
+      QStringLiteral("OrdersFormat"),
+      QStringLiteral("ReceivedNegdealsPrepare"),
+      QStringLiteral("SecOrdersUpdate"),
+      QStringLiteral("SecTradesUpdate"),
+      QStringLiteral("TradesFormat"),
+      QStringLiteral("SecUniqExecute"),
+      QStringLiteral("SentNegdealsPrepare"),
+      QStringLiteral("SentNegdealsFormat"),
+      QStringLiteral("SentNegdealsGetText"),
+      QStringLiteral("TransferOrdersPrepare"),
+      QStringLiteral("UserPermsUpdate"),
+      QStringLiteral("UserCashPrepare"),
+      QStringLiteral("NegdealbookUpdate"),
+      QStringLiteral("NegdealbookPrepare"),
+      QStringLiteral("IndexesFormat"),
+      QStringLiteral("SettleCodesUpdate"),
+      QStringLiteral("UsTradesPrepare"),
+      QStringLiteral("UsTradesFormat"),
+      QStringLiteral("RiskFirmUsersUpdate"),
+      QStringLiteral("_TrdAccInfoUpdate"),
+      QStringLiteral("_TrdAccInfoExecute"),
+      QStringLiteral("TradeInfoUpdate"),
+      QStringLiteral("TradeInfoExecute"),
+      QStringLiteral("PriceLimitsUpdate"),
+      QStringLiteral("PriceLimitsExecute"),
+      QStringLiteral("CalcPlannedOpsExecute"),
+      QStringLiteral("CalcWdAssetsMultipleCurrsExecute"),
+      QStringLiteral("CalcWdAssetsSingleCurrExecute"),
+      QStringLiteral("CalcPosByCurrExecute"),
+      QStringLiteral("TransferInfoUpdate"),
+      QStringLiteral("TransferInfoExecute"),
+      QStringLiteral("CalcTOMProvisionExecute"),
+      QStringLiteral("CalcRiskChangeProvisionExecute"),
+      QStringLiteral("LiqNettingExecute"),
+      QStringLiteral("DefaultLayoutPageExecute"),
+      QStringLiteral("DisplayUTLExecute"),
+      QStringLiteral("RvsExecuteActionUpdate"),
+      QStringLiteral("FilterByBankAccUpdate"),
+      QStringLiteral("FilterByBankAccExecute"),
+      QStringLiteral("AdminStartDAUpdate"),
+      QStringLiteral("AdminConfirmDAUpdate"),
+      QStringLiteral("AdminConfirmDAPrepare"),
+      QStringLiteral("BankAccLowerLevelClick"),
+  };
+  return kPending;
+}
+
+void BindCurrencyHandlers(TBaseMainFormActions& catalogue, const TMainFormHandlers& handlers) {
+  const QStringList& pending = PendingCurrencyHandlers();
+  QStringList unknown;
+  for (const TMainFormHandlerRef& ref : catalogue.HandlerRefs())
+    if (!handlers.Binds(ref.Handler) && !PendingMainFormHandlers().contains(ref.Handler) &&
+        !pending.contains(ref.Handler) && !unknown.contains(ref.Handler))
+      unknown << ref.Handler;
+  if (!unknown.isEmpty())
+    Refuse(QStringLiteral("no handler %1").arg(unknown.join(QStringLiteral(", "))));
+  // The edition's handlers to come are accepted by name; nothing is bound to their places.
+  TMainFormHandlers bound = handlers;
+  for (const QString& name : pending)
+    if (!bound.Binds(name))
+      bound.Window.insert(name);
+  catalogue.Bind(bound);
+}
+
+QByteArray CurrencyUserRolesXml() {
+  TXmlDocument merged = TXmlDocument::LoadFromBytes(ReadResource(QStringLiteral(":/UserRoles")));
+  const TXmlDocument rows =
+      TXmlDocument::LoadFromBytes(ReadResource(QStringLiteral(":/CurrencyUserRoles")));
+  TXmlNode actions = merged.DocumentElement().NeedChild(QStringLiteral("Actions"));
+  QHash<QString, TXmlNode> known;
+  for (const TXmlNode& row : actions.Children(kAction))
+    known.insert(Fold(row.Attribute(QStringLiteral("Id"))), row);
+  for (const TXmlNode& row :
+       rows.DocumentElement().Child(QStringLiteral("Actions")).Children(kAction)) {
+    const QString id = Fold(row.Attribute(QStringLiteral("Id")));
+    if (const auto found = known.constFind(id); found != known.cend())
+      known.insert(id, actions.ReplaceChild(*found, row));
+    else
+      known.insert(id, actions.AppendCopy(row));
+  }
+  return merged.SaveToBytes(kHandOver);
+}
+
+void LoadCurrencyUserRoles(TAccessManager& access) {
+  access.LoadFromStream(CurrencyUserRolesXml());
+}

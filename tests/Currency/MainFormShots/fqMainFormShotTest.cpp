@@ -1,0 +1,95 @@
+// The edition's main window as a trader (MU0001) sees it after logging on to the local
+// exchange: the edition's menus between the base's and its four tool bars beside the base's,
+// the bank-account filter hidden.
+
+#include "Currency/fqCatalogues.h"
+#include "Currency/fqMainForm.h"
+
+#include "Base/zoAccessManager.h"
+#include "Core/kqRvsFormat.h"
+#include "Core/zoBaseMainFormView.h"
+#include "Core/zoTarvoCatalogue.h"
+#include "Core/zoUlso.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QStringList MenuTitles(const QMenuBar& bar) {
+  QStringList titles;
+  for (const QAction* action : bar.actions())
+    titles << action->text();
+  return titles;
+}
+
+const QToolBar* FindBar(const TfmBaseMainView& view, const char* name) {
+  for (const QToolBar* bar : view.CatalogueToolbars())
+    if (bar->objectName() == QLatin1String(name))
+      return bar;
+  return nullptr;
+}
+
+} // namespace
+
+TEST(CurrencyMainWindowShots, TraderSeesTheEditionsMenusAndToolbars) {
+  ClearConfigurationResources();
+  RegisterCoreConfiguration();
+  RegisterCurrencyCatalogues();
+  // The edition's catalogues name the trading engine's renderers.
+  RegisterKqRenderers();
+  const TRvsMarketTypes previous = SupportedMarkets();
+  TfmMain::UnitInitialization();
+  TConnectEnvironment environment;
+  environment.Market = mktCurrency;
+  {
+    TfmBaseMainView view;
+    view.SetTitleParts({{QStringLiteral("UserId"), true}}, QStringLiteral("Trading Terminal"));
+    TfmMain core(view, environment, core_test::LibraryFolder());
+    view.Attach(core);
+    view.resize(1180, 520);
+
+    ExchangeSim sim{FxMarketOptions()};
+    TempFolder logs("currency-main-window-shot");
+    ScriptedTaskDialogs notice;
+    notice.Answer(mrCancel, QStringLiteral("logged on"));
+    TUlsoManager& ulso = *core.Ulso();
+    QStringList params = core_test::ConnectParams(sim, logs.Path());
+    params.replaceInStrings(QStringLiteral("SERVER=EXSIM"), QStringLiteral("SERVER=EXSIM-FX"));
+    params.replaceInStrings(QStringLiteral("Interface=IFCBroker_CUR"),
+                            QStringLiteral("Interface=IFC_Trade56"));
+    ulso.Connect(dllLocal, QStringLiteral("Main"), params, core.Store(), false);
+    ASSERT_TRUE(core_test::PumpUntil(
+        [&] { return ulso.Principal()->State() == mcsConnected || ulso.Principal()->FatalError(); },
+        20000));
+    ASSERT_EQ(ulso.Principal()->State(), mcsConnected);
+    core_test::PumpUntil([&] { return notice.Pending() == 0; }, 5000);
+
+    const QStringList titles = MenuTitles(*view.menuBar());
+    for (const char* title : {"A&dministrator", "&Action", "&Table", "&Query"})
+      EXPECT_TRUE(titles.contains(QLatin1String(title)))
+          << title << " in " << titles.join(u' ').toStdString();
+    for (const char* name : {"ActionsToolbar", "ExchangeTablesToolbar", "FirmTablesToolbar"}) {
+      const QToolBar* bar = FindBar(view, name);
+      ASSERT_NE(bar, nullptr) << name;
+      EXPECT_FALSE(bar->actions().isEmpty()) << name;
+    }
+    if (const QToolBar* filter = FindBar(view, "BankAccFilterToolbar")) {
+      EXPECT_FALSE(filter->isVisible());
+    }
+    Screenshot(view, QStringLiteral("currency-main-window-trader"));
+
+    ulso.Disconnect();
+    core_test::PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }, 10000);
+    view.hide();
+  }
+  SetSupportedMarkets(previous);
+  ClearConfigurationResources();
+}

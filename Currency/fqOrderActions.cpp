@@ -101,7 +101,9 @@ TOrderActionFacts OrderActionFacts(const TActiveWindow& window) {
   if (TRvsGridBookmarks* selection = window.Browser->GetSelection())
     facts.Selected = selection->Count();
   const bool found = IsWindow(facts, {"FoundSecurities"});
-  facts.Sources = SecuritiesSource(facts.HasCurrent, facts.Selected, found,
+  // Without marks the current row is the selection.
+  const int rows = facts.Selected > 0 ? facts.Selected : int(facts.HasCurrent);
+  facts.Sources = SecuritiesSource(facts.HasCurrent, rows, found,
                                    current && ColumnOf(current, QStringLiteral("LOCATION"))
                                        ? current->GetDataN(QStringLiteral("LOCATION"))
                                        : Variant());

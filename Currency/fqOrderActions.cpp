@@ -6,6 +6,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoJxt.h"
 #include "Core/zoTarvoJobs.h"
+#include "Core/zoTransactionDialogClass.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqMainForm.h"
 #include "Currency/fqSettings.h"
@@ -386,7 +387,7 @@ class TOrderActions {
   }
   bool OrderDialogAvailable() const {
     const QString name = OrderDialog(u'C');
-    return !name.isEmpty() && GetClass(name) != nullptr;
+    return !name.isEmpty() && GetClassAs<TTransactionDialogClass>(name) != nullptr;
   }
 
   // Opens the registered dialog class; a missing class raises the registry's error.

@@ -1,0 +1,421 @@
+// The order handlers of the edition's main window against the local exchange's currency
+// market, with scripted confirmations and a table window over the session's ORDERS: one
+// order withdrawn by number, Del outside an order window withdrawing nothing, the own orders
+// of a book level, packets of 99 and 100 selected orders, all orders with and without the
+// right "WdAllKQOrders", and the edit chain kept off while its dialog class is missing.
+
+#include "Currency/fqMainForm.h"
+#include "Currency/fqOrderActions.h"
+#include "Currency/fqSettings.h"
+
+#include "Base/zoAccessManager.h"
+#include "Base/zoSettings.h"
+#include "Core/zoBaseMainFormActions.h"
+#include "Core/zoJxt.h"
+#include "Core/zoTarvoCatalogue.h"
+#include "Core/zoTransactionDialogClass.h"
+#include "Core/zoUlso.h"
+#include "Platform/Rtl/ClassRegistry.h"
+#include "libraries/Rvs/Source/Action/RvsDisplay.h"
+#include "libraries/Rvs/Source/Data/RvsBookmarks.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViewStorages.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace core_test;
+
+namespace {
+
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+std::string S(const QString& text) {
+  return text.toStdString();
+}
+
+class TConfirmingUi : public tt_test::FakeMainWindowUi {
+ public:
+  struct TShown {
+    QString Text;
+    QString Transaction;
+    bool Force = false;
+    int Values = 0; // the value list of ORDERNO
+  };
+  bool answer = true;
+  std::vector<TShown> shown;
+  bool ConfirmTransaction(const QString& text, const QString& transaction,
+                          const TRvsParams* shownParams, bool forceConfirm, bool,
+                          const QString&) override {
+    const TRvsParam* numbers = shownParams ? shownParams->Find(QStringLiteral("ORDERNO")) : nullptr;
+    shown.push_back({text, transaction, forceConfirm, numbers ? numbers->Items()->Count() : 0});
+    return answer;
+  }
+};
+
+class TGridLink : public TRvsViewLink {
+ public:
+  void HandleEvent(PRvsEvent) override {}
+};
+
+class FakeBrowser : public TComponent, public IRvsBrowser {
+ public:
+  void CopyToClipboard(bool) override {}
+  InterfacePtr<IRvsContext> GetContext() const override { return Context; }
+  void SetContext(const InterfacePtr<IRvsContext>& context) override { Context = context; }
+  void CopyParams(TRvsParams*) override {}
+  void FillParams(TRvsParams*) override {}
+  uint32_t GetMethods() const override { return Methods; }
+  QString LayoutCode() const override { return QString(); }
+  TRvsRecord* GetCurrent() const override { return Current; }
+  TRvsView* GetDataSet() const override { return View; }
+  TRvsGridBookmarks* GetSelection() const override { return Selection; }
+
+  InterfacePtr<IRvsContext> Context;
+  uint32_t Methods = 3;
+  TRvsRecord* Current = nullptr;
+  TRvsView* View = nullptr;
+  TRvsGridBookmarks* Selection = nullptr;
+};
+
+InterfacePtr<IRvsContext> ContextOf(const char* code) {
+  TRvsSimpleAction opener;
+  opener.SetName(QString::fromLatin1(code));
+  return opener.Prepare();
+}
+
+class TRecordingDialogClass : public TTransactionDialogClass {
+ public:
+  explicit TRecordingDialogClass(QString name) : fName(std::move(name)) {}
+  QString ClassName() const override { return fName; }
+  int Show(TRvsStore*, const TRvsParams&, const QString&) override { return ++shows; }
+  int shows = 0;
+
+ private:
+  QString fName;
+};
+
+struct TDone {
+  int succeeded = 0;
+  int failed = 0;
+  void Done(TTarvoJob* job) { job->Success() ? ++succeeded : ++failed; }
+};
+
+class OrderActionsSimTest : public ::testing::Test {
+ protected:
+  OrderActionsSimTest() {
+    ClearConfigurationResources();
+    RegisterCoreConfiguration();
+    fPreviousMarkets = SupportedMarkets();
+    TfmMain::UnitInitialization();
+    fEnv.Market = mktCurrency;
+    fEnv.UserLogFolder = QString::fromStdString(fTemp.Path()) + u'/';
+    fEnv.AppDataFolder = QString::fromStdString(fTemp.Path()) + u'/';
+    fEnv.ExeFolder = QString::fromStdString(fTemp.Path());
+    fProfile.Kind = dllLocal;
+    fProfile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
+    fProfile.Ulso.LOKT.Service.clear();
+    fProfile.Ulso.LOKT.Broadcast.clear();
+    fProfile.Ulso.LOKT.PrefBroadcast.clear();
+    // The edition's settings, where the order dialogs' profile option lives.
+    const QString folder = QString::fromStdString(fTemp.Path());
+    qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/home-config")).toUtf8());
+    SetSettingsManagerFactory([folder] {
+      std::unique_ptr<TTarvoSettingsManager> manager =
+          CreateGVSettingsManager(folder, QStringList{QStringLiteral("tradeterm")});
+      manager->SetFolder(folder + QStringLiteral("/settings"));
+      manager->SetUserID(QStringLiteral("u1"));
+      return manager;
+    });
+  }
+  ~OrderActionsSimTest() override {
+    if (fMain)
+      fMain->Disconnect();
+    fMain.reset();
+    FreeSettingsManager();
+    SetSettingsManagerFactory({});
+    SetSupportedMarkets(fPreviousMarkets);
+    ClearConfigurationResources();
+  }
+
+  // Logs MU0001 on, opens ORDERS and binds the order handlers over the test's window.
+  bool Open() {
+    fEnv.ParamFile = QString::fromStdString(fTemp.File("tradeterm.ini"));
+    QFile file(fEnv.ParamFile);
+    if (!file.open(QIODevice::WriteOnly))
+      return false;
+    file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
+                   .arg(fSim.Port())
+                   .toUtf8());
+    file.close();
+    fMain = std::make_unique<TfmMain>(fUi, fEnv, LibraryFolder());
+    fMain->SetConnection(&fProfile);
+    fMain->Settings().ConfirmQuit = false;
+    fMain->initialize();
+    TConnectLogon logon;
+    logon.User = QStringLiteral("MU0001");
+    logon.Password = QStringLiteral("demo1");
+    logon.Profile = QStringLiteral("Local");
+    logon.NoCache = true;
+    fUi.logons.push_back(logon);
+    if (!fMain->Connect(fProfile) ||
+        !PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000) ||
+        fUi.sessionsOpened == 0)
+      return false;
+    fMain->Ulso()->LoadTable(QStringLiteral("ORDERS"), nullptr, false, TTarvoJobDoneEvent(),
+                             tltLoad, 0);
+    if (!PumpUntil([&] { return Orders() != nullptr; }))
+      return false;
+    AddOrderActionHandlers(*fMain, fHandlers, [this] { return fWindow; });
+    return true;
+  }
+
+  TRvsTable* Orders() const { return fMain->Ulso()->FindRvsTable(QStringLiteral("ORDERS")); }
+
+  // Own orders of MU0001 whose STATUS is `status`.
+  std::vector<TRvsRecord*> OwnOrders(const char* status) const {
+    std::vector<TRvsRecord*> rows;
+    TRvsTable* table = Orders();
+    for (int i = 0; table && i < table->Records()->Count(); ++i) {
+      TRvsRecord* row = table->Records()->Records(i);
+      if (VarToStr(row->GetDataN(QStringLiteral("USERID"))).trimmed() == u"MU0001" &&
+          VarToStr(row->GetDataN(QStringLiteral("STATUS"))).trimmed() == QLatin1StringView(status))
+        rows.push_back(row);
+    }
+    return rows;
+  }
+  int Active() const { return int(OwnOrders("O").size()); }
+
+  // Places `count` buy orders at `price` that rest in the book; true once all are active.
+  bool Place(int count, const char* price) {
+    const int before = Active();
+    TDone done;
+    for (int i = 0; i < count; ++i) {
+      TRvsParams order;
+      order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+      order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+      order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+      order.Add(QStringLiteral("PRICE"), Variant(QString::fromLatin1(price)));
+      order.Add(QStringLiteral("QUANTITY"), Variant(1));
+      order.Add(QStringLiteral("HIDDEN"), Variant(0));
+      fMain->ExecuteNoUI(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(&done, &TDone::Done));
+    }
+    return PumpUntil([&] { return done.succeeded + done.failed == count; }, 20000) &&
+           done.failed == 0 && PumpUntil([&] { return Active() == before + count; }, 10000);
+  }
+
+  // The test's table window: `code` over ORDERS, with `rows` marked and the first current.
+  void Show(const char* code, const std::vector<TRvsRecord*>& rows) {
+    fBrowser.Context = ContextOf(code);
+    fView = Orders()->DefaultView();
+    fLink.SetView(fView);
+    fMarks = std::make_unique<TRvsGridBookmarks>(&fLink);
+    for (TRvsRecord* row : rows)
+      fMarks->Append(row);
+    fBrowser.View = fView;
+    fBrowser.Current = rows.empty() ? nullptr : rows.front();
+    fBrowser.Selection = fMarks.get();
+    fWindow.Display = &fBrowser;
+    fWindow.Browser = &fBrowser;
+    fWindow.FocusInGrid = true;
+  }
+
+  void Execute(const char* handler, const InterfacePtr<IRvsContext>& context = nullptr) {
+    ASSERT_TRUE(fHandlers.Execute.contains(QString::fromLatin1(handler))) << handler;
+    fHandlers.Execute[QString::fromLatin1(handler)](nullptr, context);
+  }
+  void Prepare(const char* handler, const InterfacePtr<IRvsContext>& context) {
+    ASSERT_TRUE(fHandlers.Prepare.contains(QString::fromLatin1(handler))) << handler;
+    fHandlers.Prepare[QString::fromLatin1(handler)](nullptr, context);
+  }
+  bool Enabled(const char* handler) {
+    TCustomAction action;
+    action.SetEnabled(false);
+    fHandlers.Update[QString::fromLatin1(handler)](&action);
+    const bool on = action.Enabled();
+    action.SetEnabled(true);
+    fHandlers.Update[QString::fromLatin1(handler)](&action);
+    EXPECT_EQ(action.Enabled(), on) << handler;
+    return on;
+  }
+
+  tt_test::TempFolder fTemp{"currency-order-actions"};
+  tt_test::ExchangeSim fSim{tt_test::FxMarketOptions()};
+  TConfirmingUi fUi;
+  TConnectEnvironment fEnv;
+  TKQConnection fProfile;
+  TRvsMarketTypes fPreviousMarkets = 0;
+  std::unique_ptr<TfmMain> fMain;
+  TMainFormHandlers fHandlers;
+  TActiveWindow fWindow;
+  FakeBrowser fBrowser;
+  TGridLink fLink;
+  TRvsView* fView = nullptr;
+  std::unique_ptr<TRvsGridBookmarks> fMarks;
+};
+
+TEST_F(OrderActionsSimTest, OneOrderByNumberAndNothingByShortCutOutsideOrderWindows) {
+  ASSERT_TRUE(Open()) << S(fUi.events.join(u','));
+  ASSERT_TRUE(Place(2, "92.0000"));
+  const std::vector<TRvsRecord*> active = OwnOrders("O");
+  const QString number = VarToStr(active[0]->GetDataN(QStringLiteral("ORDERNO"))).trimmed();
+
+  // Del in the securities window withdraws nothing and asks nothing.
+  Show("Secs", {active[0]});
+  fWindow.HandlingShortCut = true;
+  Execute("WdOrdersExecute", ContextOf("WdOrders"));
+  EXPECT_TRUE(fUi.shown.empty());
+  // The menu entry there asks first; declined, nothing is sent.
+  fWindow.HandlingShortCut = false;
+  fUi.answer = false;
+  Execute("WdOrdersExecute", ContextOf("WdOrders"));
+  ASSERT_EQ(fUi.shown.size(), 1u);
+  EXPECT_EQ(S(fUi.shown[0].Text), "withdraw orders by security");
+  EXPECT_EQ(S(fUi.shown[0].Transaction), "WD_ORDERS");
+  PumpFor(300);
+  EXPECT_EQ(Active(), 2);
+
+  // In the orders window the current order goes by its number.
+  Show("Orders", {active[0]});
+  EXPECT_TRUE(Enabled("WdOrdersUpdate"));
+  fUi.answer = true;
+  const InterfacePtr<IRvsContext> context = ContextOf("WdOrders");
+  context->GetParams()->Add(QStringLiteral("ORDERNO"), Variant(number));
+  Execute("WdOrdersExecute", context);
+  ASSERT_EQ(fUi.shown.size(), 2u);
+  EXPECT_EQ(S(fUi.shown[1].Text), "withdraw order #" + S(number));
+  EXPECT_EQ(S(fUi.shown[1].Transaction), "WD_ORDER_BY_NUMBER");
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 1; }, 8000));
+  EXPECT_NE(VarToStr(OwnOrders("O")[0]->GetDataN(QStringLiteral("ORDERNO"))).trimmed(), number);
+  EXPECT_TRUE(fUi.errors.isEmpty()) << S(fUi.errors.join(u','));
+}
+
+TEST_F(OrderActionsSimTest, BookLevelWithdrawsOwnOrdersAtItsPrice) {
+  ASSERT_TRUE(Open()) << S(fUi.events.join(u','));
+  ASSERT_TRUE(Place(2, "92.0000"));
+  ASSERT_TRUE(Place(1, "91.9000"));
+  TRvsTable book(QStringLiteral("ORDERBOOK"));
+  for (const char* name : {"SECBOARD", "SECCODE", "BUYSELL", "PRICE", "MYORDERS"})
+    book.Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(12);
+  book.Insert({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USD000UTSTOM")),
+               Variant(QStringLiteral("B")), Variant(QStringLiteral("92.0000")),
+               Variant(QStringLiteral("2"))});
+  TRvsParams params;
+  WdOrdersOBParams(book.Records()->Records(0), fMain->Ulso()->Principal()->UserId(), params);
+  TExecuteRequest request;
+  request.Transaction = QStringLiteral("WD_ORDERS");
+  request.Params = &params;
+  request.Confirmation = QStringLiteral("withdraw own orders");
+  ASSERT_TRUE(fMain->ExecuteRequest(request));
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 1; }, 8000));
+  EXPECT_DOUBLE_EQ(OwnOrders("O")[0]->GetDataN(QStringLiteral("PRICE")).AsDouble(), 91.9);
+}
+
+TEST_F(OrderActionsSimTest, PacketsOfNinetyNineAndOneHundredSelectedOrders) {
+  ASSERT_TRUE(Open()) << S(fUi.events.join(u','));
+  ASSERT_TRUE(Place(100, "92.0000"));
+  std::vector<TRvsRecord*> rows = OwnOrders("O");
+  ASSERT_EQ(rows.size(), 100u);
+  std::vector<int64_t> numbers;
+  for (TRvsRecord* row : rows)
+    numbers.push_back(OrderNumber(row->GetDataN(QStringLiteral("ORDERNO"))));
+  std::sort(numbers.begin(), numbers.end());
+
+  tt_test::ScriptedTaskDialogs dialogs;
+  // 100: the question, declined: nothing is sent.
+  Show("SecOrders", rows);
+  EXPECT_TRUE(Enabled("WdOrdersPktUpdate"));
+  dialogs.Answer(mrNo, QStringLiteral("Not more than 99 orders can be withdrawn at once"));
+  Execute("WdOrdersPktExecute");
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  ASSERT_EQ(dialogs.Questions().size(), 1u);
+  EXPECT_EQ(S(dialogs.Questions()[0].Text),
+            "You've selected 100 orders. Whould you like to withdraw first 99 ones");
+  EXPECT_TRUE(fUi.shown.empty());
+
+  // 100 with Yes: the 99 lowest numbers go in one packet.
+  dialogs.Answer(mrYes);
+  Execute("WdOrdersPktExecute");
+  ASSERT_EQ(fUi.shown.size(), 1u);
+  EXPECT_EQ(S(fUi.shown[0].Text), "withdraw multiple orders (99)");
+  EXPECT_EQ(S(fUi.shown[0].Transaction), "WD_ORDERS_PKT");
+  EXPECT_EQ(fUi.shown[0].Values, 99);
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 1; }, 8000));
+  EXPECT_EQ(OrderNumber(OwnOrders("O")[0]->GetDataN(QStringLiteral("ORDERNO"))), numbers.back());
+
+  // 99 more selected with the withdrawn ones: only the active ones count, no question.
+  ASSERT_TRUE(Place(98, "92.0000"));
+  Show("SecOrders", OwnOrders("O"));
+  for (TRvsRecord* row : OwnOrders("W"))
+    fMarks->Append(row);
+  ASSERT_EQ(Active(), 99);
+  Execute("WdOrdersPktExecute");
+  ASSERT_EQ(fUi.shown.size(), 2u);
+  EXPECT_EQ(S(fUi.shown[1].Text), "withdraw multiple orders (99)");
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 0; }, 8000));
+  EXPECT_EQ(dialogs.Questions().size(), 2u);
+
+  // Only withdrawn orders selected: the information, nothing sent.
+  dialogs.Answer(mrOk, QStringLiteral("No active orders in the selection to withdraw"));
+  Execute("WdOrdersPktExecute");
+  EXPECT_EQ(fUi.shown.size(), 2u);
+  EXPECT_TRUE(fUi.errors.isEmpty()) << S(fUi.errors.join(u','));
+}
+
+TEST_F(OrderActionsSimTest, AllOrdersWithAndWithoutTheMarketRight) {
+  ASSERT_TRUE(Open()) << S(fUi.events.join(u','));
+  ASSERT_TRUE(Place(3, "92.0000"));
+  Show("Orders", OwnOrders("O"));
+  EXPECT_TRUE(Enabled("WdOrdersAllUpdate"));
+  ASSERT_FALSE(AccessManager().MemberOf(QStringLiteral("WdAllKQOrders")));
+  fUi.answer = false;
+  Execute("WdOrdersAllExecute");
+  ASSERT_EQ(fUi.shown.size(), 1u);
+  EXPECT_EQ(S(fUi.shown[0].Text), "WITHDRAW ORDERS OF ALL USERS OF THE FIRM ON ALL BOARDS");
+  EXPECT_TRUE(fUi.shown[0].Force);
+
+  // A market administrator's role holds the right: the market-wide question, still forced.
+  const QString role = AccessManager().UserRoleSafe();
+  AccessManager().OverrideUserRole(QStringLiteral("Makler"));
+  ASSERT_TRUE(AccessManager().MemberOf(QStringLiteral("WdAllKQOrders")));
+  fUi.answer = true;
+  Execute("WdOrdersAllExecute");
+  AccessManager().OverrideUserRole(role);
+  ASSERT_EQ(fUi.shown.size(), 2u);
+  EXPECT_EQ(S(fUi.shown[1].Text), "WITHDRAW ALL ORDERS ON THE MARKET");
+  EXPECT_TRUE(fUi.shown[1].Force);
+  // The exchange withdraws what its own rules allow: the firm's orders.
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 0; }, 8000));
+}
+
+TEST_F(OrderActionsSimTest, EditChainStaysOffWithoutItsDialogClass) {
+  ASSERT_TRUE(Open()) << S(fUi.events.join(u','));
+  ASSERT_TRUE(Place(1, "92.0000"));
+  Show("Orders", OwnOrders("O"));
+  EXPECT_TRUE(Enabled("CopyOrderUpdate"));
+  EXPECT_FALSE(Enabled("EditOrderUpdate"));
+  const QString dialog = fMain->GetOrderDialogClass(u'C', false);
+  ASSERT_FALSE(dialog.isEmpty());
+  RegisterClass(std::make_shared<TRecordingDialogClass>(dialog));
+  EXPECT_TRUE(Enabled("EditOrderUpdate"));
+  UnregisterClass(dialog);
+  EXPECT_FALSE(Enabled("EditOrderUpdate"));
+  // Opening the missing dialog raises the registry's error; nothing is withdrawn.
+  EXPECT_THROW(Execute("CopyOrderExecute", ContextOf("CopyOrder")), EClassNotFound);
+  PumpFor(300);
+  EXPECT_EQ(Active(), 1);
+}
+
+} // namespace

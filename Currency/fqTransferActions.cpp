@@ -51,6 +51,12 @@ QString OppositeSide(const QString& side) {
   return side == u"S" ? QStringLiteral("B") : QStringLiteral("S");
 }
 
+// An executed transfer is a trade of type "F"; a table without TRADETYPE holds nothing else.
+bool IsTransferTrade(TRvsRecord* trade) {
+  return !ColumnOf(trade, QStringLiteral("TRADETYPE")) ||
+         TextOf(trade, QStringLiteral("TRADETYPE")) == u"F";
+}
+
 TRvsRecord* TransferOrder(TRvsTable* orders, int64_t number) {
   if (!orders || number == 0)
     return nullptr;
@@ -128,7 +134,8 @@ TTransferCounterpart FindTransferCounterpart(TRvsTable* orders, TRvsView* trades
     const int count = rows->Count();
     for (int i = 0; i < count; ++i) {
       TRvsRecord* trade = rows->GetItem(i);
-      if (NumberOf(trade, kOrderNo) != orderNo)
+      // Order numbers of transfers and of ordinary orders are counted apart.
+      if (NumberOf(trade, kOrderNo) != orderNo || !IsTransferTrade(trade))
         continue;
       const int64_t cpOrderNo = NumberOf(trade, QStringLiteral("CPORDERNO"));
       found.Order = TransferOrder(orders, cpOrderNo);

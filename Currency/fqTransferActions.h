@@ -26,10 +26,10 @@ bool TransferCopyEnabled(const TOrderActionFacts& facts);
 bool TransferInfoEnabled(const TOrderActionFacts& facts, bool viewerAvailable);
 
 // The other order of a transfer pair. Executed transfers name their counterpart order
-// (CPORDERNO of the trade whose ORDERNO is the order); without such a trade the order one
-// number higher, else one lower, is the counterpart when it has the opposite side and agrees
-// with `params` on USERFIRMID = USERID, CPFIRMID = FIRMID, SECBOARD, SECCODE, QUANTITY and
-// VALUE (an empty parameter agrees only with an empty column).
+// (CPORDERNO of the transfer trade, TRADETYPE "F", whose ORDERNO is the order); without such a
+// trade the order one number higher, else one lower, is the counterpart when it has the opposite
+// side and agrees with `params` on USERFIRMID = USERID, CPFIRMID = FIRMID, SECBOARD, SECCODE,
+// QUANTITY and VALUE (an empty parameter agrees only with an empty column).
 struct TTransferCounterpart {
   // The counterpart transfer order; none when it was not found.
   TRvsRecord* Order = nullptr;

@@ -42,7 +42,7 @@ class TransferCopyTest : public ::testing::Test {
       fOrders.Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(20);
     fOrders.SetPrimaryKey(QStringLiteral("ORDERNO"));
     for (const char* name :
-         {"TRADENO", "ORDERNO", "CPORDERNO", "ACCOUNT", "CLIENTCODE", "BROKERREF"})
+         {"TRADENO", "ORDERNO", "CPORDERNO", "ACCOUNT", "CLIENTCODE", "BROKERREF", "TRADETYPE"})
       fTrades.Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(20);
   }
 
@@ -56,10 +56,11 @@ class TransferCopyTest : public ::testing::Test {
                     Variant(QString::fromLatin1(o.Reference)), Variant(QStringLiteral("O"))});
   }
   void AddTrade(const char* tradeNo, const char* orderNo, const char* cpOrderNo,
-                const char* account) {
+                const char* account, const char* type = "F") {
     fTrades.Insert({Variant(QString::fromLatin1(tradeNo)), Variant(QString::fromLatin1(orderNo)),
                     Variant(QString::fromLatin1(cpOrderNo)), Variant(QString::fromLatin1(account)),
-                    Variant(QStringLiteral("C-T")), Variant(QStringLiteral("R-T"))});
+                    Variant(QStringLiteral("C-T")), Variant(QStringLiteral("R-T")),
+                    Variant(QString::fromLatin1(type))});
   }
 
   // The parameters TransferCopy gets from a transfer order's row.
@@ -120,6 +121,15 @@ TEST_F(TransferCopyTest, ExecutedTradesNameTheCounterpartWhateverItsNumber) {
   EXPECT_EQ(VarToStr(found.Trade->GetDataN(QStringLiteral("TRADENO"))), QStringLiteral("2"));
   EXPECT_EQ((Copy("305")), (Copy("200")));
   EXPECT_NE((Copy("200")).find("CPACCOUNT=ACC2;"), std::string::npos);
+}
+
+TEST_F(TransferCopyTest, OrdinaryTradesOfTheSameNumberAreNoTransfers) {
+  AddOrder({"600", "S", "F1", "F2", "ACC1", "CL1", "REF1"});
+  AddOrder({"601", "B", "F2", "F1", "ACC2", "CL2", "REF2"});
+  AddOrder({"777", "B", "F2", "F1", "WRONG", "WRONG", "WRONG"});
+  AddTrade("3", "600", "777", "TACC", "N");
+  AddTrade("4", "777", "600", "TACC", "N");
+  EXPECT_NE(Copy("600").find("CPACCOUNT=ACC2;"), std::string::npos);
 }
 
 TEST_F(TransferCopyTest, CounterpartTradeWithoutItsOrder) {

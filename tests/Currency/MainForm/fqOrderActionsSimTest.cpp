@@ -2,11 +2,13 @@
 // market, with scripted confirmations and a table window over the session's ORDERS: one
 // order withdrawn by number, Del outside an order window withdrawing nothing, the own orders
 // of a book level, packets of 99 and 100 selected orders, all orders with and without the
-// right "WdAllKQOrders", and the edit chain kept off while its dialog class is missing.
+// right "WdAllKQOrders", the edit chain kept off while its dialog class is missing, and a
+// transfer pair made by the exchange copied from either side.
 
 #include "Currency/fqMainForm.h"
 #include "Currency/fqOrderActions.h"
 #include "Currency/fqSettings.h"
+#include "Currency/fqTransferActions.h"
 
 #include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
@@ -179,6 +181,7 @@ class OrderActionsSimTest : public ::testing::Test {
     if (!PumpUntil([&] { return Orders() != nullptr; }))
       return false;
     AddOrderActionHandlers(*fMain, fHandlers, [this] { return fWindow; });
+    AddTransferActionHandlers(*fMain, fHandlers, [this] { return fWindow; });
     return true;
   }
 
@@ -416,6 +419,65 @@ TEST_F(OrderActionsSimTest, EditChainStaysOffWithoutItsDialogClass) {
   EXPECT_THROW(Execute("CopyOrderExecute", ContextOf("CopyOrder")), EClassNotFound);
   PumpFor(300);
   EXPECT_EQ(Active(), 1);
+}
+
+TEST_F(OrderActionsSimTest, TransferPairCopiedFromEitherSideGivesOneEntry) {
+  ASSERT_TRUE(Open()) << S(fUi.events.join(u','));
+  for (const char* table : {"SECTRANSFERS", "TRADES"})
+    fMain->Ulso()->LoadTable(QString::fromLatin1(table), nullptr, false, TTarvoJobDoneEvent(),
+                             tltLoad, 0);
+  auto transfers = [&] { return fMain->Ulso()->FindRvsTable(QStringLiteral("SECTRANSFERS")); };
+  ASSERT_TRUE(PumpUntil(
+      [&] { return transfers() && fMain->Ulso()->FindRvsTable(QStringLiteral("TRADES")); }));
+  const int before = transfers()->Records()->Count();
+
+  // Within the firm the exchange makes the counter order at once and executes the pair.
+  TRvsParams transfer;
+  transfer.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("TRAN")));
+  transfer.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  transfer.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("S")));
+  transfer.Add(QStringLiteral("QUANTITY"), Variant(5));
+  transfer.Add(QStringLiteral("ACCOUNT"), Variant(QStringLiteral("MB0001TA0001")));
+  transfer.Add(QStringLiteral("CPFIRMID"), Variant(QStringLiteral("MB0001")));
+  transfer.Add(QStringLiteral("CPACCOUNT"), Variant(QStringLiteral("MB0001TA0002")));
+  TDone done;
+  fMain->ExecuteNoUI(QStringLiteral("COMPLEX_TRANSFER"), &transfer,
+                     TTarvoJobDoneEvent(&done, &TDone::Done));
+  ASSERT_TRUE(PumpUntil([&] { return done.succeeded + done.failed == 1; }));
+  ASSERT_EQ(done.succeeded, 1) << S(fUi.errors.join(u','));
+  ASSERT_TRUE(PumpUntil([&] { return transfers()->Records()->Count() == before + 2; }, 8000));
+
+  // The parameters TransferCopy takes from each row, prepared by the handler.
+  std::vector<std::string> entries;
+  for (int i = before; i < before + 2; ++i) {
+    TRvsRecord* row = transfers()->Records()->Records(i);
+    const InterfacePtr<IRvsContext> context = ContextOf("TransferCopy");
+    TRvsParams* params = context->GetParams();
+    for (const char* name : {"ORDERNO", "BUYSELL", "FIRMID", "CPFIRMID", "ACCOUNT", "CLIENTCODE",
+                             "BROKERREF", "SECBOARD", "SECCODE", "QUANTITY", "VALUE"})
+      params->Add(QString::fromLatin1(name), row->GetDataN(QString::fromLatin1(name)));
+    params->Add(QStringLiteral("USERFIRMID"), row->GetDataN(QStringLiteral("USERID")));
+    Prepare("TransferCopyPrepare", context);
+    std::string entry;
+    for (const char* name :
+         {"BUYSELL", "FIRMID", "CPFIRMID", "ACCOUNT", "CPACCOUNT", "SECBOARD", "QUANTITY"})
+      entry += VarToStr(params->Get(QString::fromLatin1(name))).trimmed().toStdString() + ";";
+    entries.push_back(entry);
+    // A transfer within the firm opens the firm's transfer dialog, which is not registered.
+    EXPECT_THROW(Execute("TransferCopyExecute", context), EClassNotFound);
+  }
+  EXPECT_EQ(entries[0], "S;MB0001;MB0001;MB0001TA0001;MB0001TA0002;TRAN;5;");
+  EXPECT_EQ(entries[1], entries[0]);
+
+  // An executed transfer cannot be withdrawn.
+  fBrowser.Context = ContextOf("TransferOrders");
+  fBrowser.Current = transfers()->Records()->Records(before);
+  fBrowser.Selection = nullptr;
+  fBrowser.Methods = kOrderMethodsTransfers;
+  fWindow.Display = &fBrowser;
+  fWindow.Browser = &fBrowser;
+  EXPECT_FALSE(Enabled("TransferWdUpdate"));
+  EXPECT_TRUE(Enabled("TransferCopyUpdate"));
 }
 
 } // namespace

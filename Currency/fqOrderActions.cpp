@@ -24,7 +24,9 @@
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
+#include <string_view>
 
 // Declared beside the base window's command rules, whose header cannot be included together
 // with the window's own (both declare the start-up states).
@@ -304,6 +306,56 @@ int64_t OrderNumber(const Variant& value) {
   return ok ? number : 0;
 }
 
+namespace {
+
+// The text of an 8-bit text cell without the blanks around it; false for a null cell.
+bool CellBytes(TRvsRecord* row, TRvsColumn* column, std::string_view& text) {
+  const void* data = nullptr;
+  int size = 0;
+  if (!row->GetDataP(column, data, size) || size <= 0)
+    return false;
+  text = std::string_view(static_cast<const char*>(data), size_t(size));
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
+    text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ')
+    text.remove_prefix(1);
+  return true;
+}
+
+bool IsByteText(TRvsColumn* column) {
+  return column->DataType() == dtChars || column->DataType() == dtString;
+}
+
+// A packet reads thousands of rows: the cells are read in place where their type allows.
+bool ActiveRow(TRvsRecord* row, TRvsColumn* status) {
+  if (!IsByteText(status))
+    return VarToStr(row->GetDataC(status)).trimmed() == u"O";
+  std::string_view text;
+  return CellBytes(row, status, text) && text == "O";
+}
+
+int64_t RowOrderNumber(TRvsRecord* row, TRvsColumn* orderNo) {
+  const TRvsDataType type = orderNo->DataType();
+  if (type == dtInt64 || type == dtInteger) {
+    const void* data = nullptr;
+    int size = 0;
+    if (!row->GetDataP(orderNo, data, size))
+      return 0;
+    return type == dtInt64 ? LoadCell<int64_t>(data) : LoadCell<int32_t>(data);
+  }
+  if (IsByteText(orderNo)) {
+    std::string_view text;
+    int64_t number = 0;
+    if (!CellBytes(row, orderNo, text))
+      return 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() ? number : 0;
+  }
+  return OrderNumber(row->GetDataC(orderNo));
+}
+
+} // namespace
+
 TWdOrdersPacket WdOrdersPacket(const std::vector<TRvsRecord*>& rows) {
   TWdOrdersPacket packet;
   if (rows.empty())
@@ -311,13 +363,14 @@ TWdOrdersPacket WdOrdersPacket(const std::vector<TRvsRecord*>& rows) {
   TRvsColumn* status = ColumnOf(rows.front(), kStatus);
   TRvsColumn* orderNo = ColumnOf(rows.front(), kOrderNo);
   std::vector<int64_t> numbers;
-  numbers.reserve(rows.size());
+  if (orderNo)
+    numbers.reserve(rows.size());
   for (TRvsRecord* row : rows) {
-    if (status && VarToStr(row->GetDataC(status)).trimmed() != u"O")
+    if (status && !ActiveRow(row, status))
       continue;
     ++packet.Active;
     if (orderNo)
-      numbers.push_back(OrderNumber(row->GetDataC(orderNo)));
+      numbers.push_back(RowOrderNumber(row, orderNo));
   }
   const size_t used = std::min<size_t>(numbers.size(), kWdOrdersPktLimit);
   std::partial_sort(numbers.begin(), numbers.begin() + ptrdiff_t(used), numbers.end());
@@ -380,10 +433,9 @@ class TOrderActions {
   TActiveWindow Window() const { return fSource ? fSource() : DesktopActiveWindow(fForm); }
   TOrderActionFacts Facts() const { return OrderActionFacts(Window()); }
 
-  QChar DialogKind(QChar kind) const { return kind == u'?' ? QChar(u'C') : kind; }
   QString OrderDialog(QChar kind) const {
     const bool dual = GVProfile() && GVProfile()->DualOrderDialogs;
-    return fForm.GetOrderDialogClass(DialogKind(kind), dual);
+    return fForm.GetOrderDialogClass(kind, dual);
   }
   bool OrderDialogAvailable() const {
     const QString name = OrderDialog(u'C');

@@ -102,8 +102,12 @@ class TRecordingDialogClass : public TTransactionDialogClass {
  public:
   explicit TRecordingDialogClass(QString name) : fName(std::move(name)) {}
   QString ClassName() const override { return fName; }
-  int Show(TRvsStore*, const TRvsParams&, const QString&) override { return ++shows; }
+  int Show(TRvsStore*, const TRvsParams& params, const QString&) override {
+    shownParams.push_back(params.Count());
+    return ++shows;
+  }
   int shows = 0;
+  std::vector<int> shownParams;
 
  private:
   QString fName;
@@ -478,6 +482,52 @@ TEST_F(OrderActionsSimTest, TransferPairCopiedFromEitherSideGivesOneEntry) {
   fWindow.Browser = &fBrowser;
   EXPECT_FALSE(Enabled("TransferWdUpdate"));
   EXPECT_TRUE(Enabled("TransferCopyUpdate"));
+}
+
+TEST_F(OrderActionsSimTest, OrderEntryOpensTheDialogOfTheKindEmptyWhenKindsDiffer) {
+  ASSERT_TRUE(Open()) << S(fUi.events.join(u','));
+  auto ordinary = std::make_shared<TRecordingDialogClass>(fMain->GetOrderDialogClass(u'C', false));
+  auto swap = std::make_shared<TRecordingDialogClass>(fMain->GetOrderDialogClass(u'W', false));
+  RegisterClass(ordinary);
+  RegisterClass(swap);
+  fBrowser.Context = ContextOf("Secs");
+  fWindow.Display = &fBrowser;
+  fWindow.Browser = &fBrowser;
+  fWindow.InstrType = u'C';
+  struct Case {
+    const char* Action;
+    QChar WindowType;
+    TRecordingDialogClass* Dialog;
+    int Params;
+  };
+  const Case cases[] = {
+      {"OrderBuy", u'C', ordinary.get(), 2},      {"OrderSwapToolbar", u'C', swap.get(), 0},
+      {"OrderFromMenu", u'W', ordinary.get(), 0}, {"OrderSell", u'W', swap.get(), 2},
+      {"OrderSwapMenu", u'W', swap.get(), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Action);
+    fWindow.InstrType = c.WindowType;
+    TCustomAction sender;
+    sender.SetName(QString::fromLatin1(c.Action));
+    const InterfacePtr<IRvsContext> context = ContextOf(c.Action);
+    context->GetParams()->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    context->GetParams()->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    const int before = c.Dialog->shows;
+    fHandlers.Execute[QStringLiteral("OrderExecute")](&sender, context);
+    ASSERT_EQ(c.Dialog->shows, before + 1);
+    EXPECT_EQ(c.Dialog->shownParams.back(), c.Params);
+  }
+  // From a window that shows no security the dialog always opens empty.
+  fBrowser.Context = ContextOf("Positions");
+  TCustomAction sender;
+  sender.SetName(QStringLiteral("OrderFromToolbar"));
+  const InterfacePtr<IRvsContext> context = ContextOf("OrderFromToolbar");
+  context->GetParams()->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  fHandlers.Execute[QStringLiteral("OrderExecute")](&sender, context);
+  EXPECT_EQ(ordinary->shownParams.back(), 0);
+  UnregisterClass(ordinary->ClassName());
+  UnregisterClass(swap->ClassName());
 }
 
 } // namespace

@@ -530,4 +530,91 @@ TEST_F(OrderActionsSimTest, OrderEntryOpensTheDialogOfTheKindEmptyWhenKindsDiffe
   UnregisterClass(swap->ClassName());
 }
 
+TEST_F(OrderActionsSimTest, TransferToAnotherMemberWithdrawnAndCopiedToTheMemberDialog) {
+  ASSERT_TRUE(Open()) << S(fUi.events.join(u','));
+  const InterfacePtr<IRvsContext> opening = ContextOf("TransferOrders");
+  Prepare("TransferOrdersPrepare", opening);
+  Prepare("TransferOrdersPrepare", opening);
+  EXPECT_EQ(fMain->PendingTables().count(QStringLiteral("TRADES")), 1);
+  fMain->Ulso()->LoadTable(QStringLiteral("SECTRANSFERS"), nullptr, false, TTarvoJobDoneEvent(),
+                           tltLoad, 0);
+  auto transfers = [&] { return fMain->Ulso()->FindRvsTable(QStringLiteral("SECTRANSFERS")); };
+  ASSERT_TRUE(PumpUntil([&] { return transfers() != nullptr; }));
+
+  // From the securities window of the transfer board the member transfer takes the security.
+  auto member = std::make_shared<TRecordingDialogClass>(QStringLiteral("TdlgTransTransferComplex"));
+  auto within = std::make_shared<TRecordingDialogClass>(QStringLiteral("TdlgTransTransfer"));
+  RegisterClass(member);
+  RegisterClass(within);
+  TRvsTable secs(QStringLiteral("SECURITIES"));
+  secs.Columns()->Add(QStringLiteral("SECBOARD"), dtChars)->SetLength(4);
+  secs.Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
+  secs.Insert({Variant(QStringLiteral("TRAN")), Variant(QStringLiteral("USD000UTSTOM"))});
+  fBrowser.Context = ContextOf("Secs");
+  fBrowser.Current = secs.Records()->Records(0);
+  fBrowser.Methods = kOrderMethodsTransfers;
+  fWindow.Display = &fBrowser;
+  fWindow.Browser = &fBrowser;
+  EXPECT_TRUE(Enabled("TransferUpdate"));
+  const InterfacePtr<IRvsContext> complex = ContextOf("TransferComplex");
+  Execute("TransferComplexExecute", complex);
+  EXPECT_EQ(member->shows, 1);
+  EXPECT_EQ(S(VarToStr(complex->GetParams()->Get(QStringLiteral("SECBOARD")))), "TRAN");
+  EXPECT_EQ(S(VarToStr(complex->GetParams()->Get(QStringLiteral("SECCODE")))), "USD000UTSTOM");
+
+  // A transfer to another firm waits for its counterpart.
+  TRvsParams transfer;
+  transfer.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("TRAN")));
+  transfer.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  transfer.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("S")));
+  transfer.Add(QStringLiteral("QUANTITY"), Variant(3));
+  transfer.Add(QStringLiteral("ACCOUNT"), Variant(QStringLiteral("MB0001TA0001")));
+  transfer.Add(QStringLiteral("CPFIRMID"), Variant(QStringLiteral("MB0002")));
+  transfer.Add(QStringLiteral("CPACCOUNT"), Variant(QStringLiteral("MB0002TA0001")));
+  const int before = transfers()->Records()->Count();
+  TDone done;
+  fMain->ExecuteNoUI(QStringLiteral("COMPLEX_TRANSFER"), &transfer,
+                     TTarvoJobDoneEvent(&done, &TDone::Done));
+  ASSERT_TRUE(PumpUntil([&] { return transfers()->Records()->Count() == before + 1; }, 8000))
+      << done.failed << S(fUi.errors.join(u','));
+  TRvsRecord* row = transfers()->Records()->Records(before);
+  EXPECT_EQ(S(VarToStr(row->GetDataN(QStringLiteral("STATUS")))), "O");
+
+  fBrowser.Context = ContextOf("TransferOrders");
+  fBrowser.Current = row;
+  fBrowser.View = transfers()->DefaultView();
+  EXPECT_TRUE(Enabled("TransferWdUpdate"));
+  EXPECT_TRUE(Enabled("TransferCopyUpdate"));
+
+  // Its copy goes to the member transfer dialog, without a counterpart.
+  const InterfacePtr<IRvsContext> copy = ContextOf("TransferCopy");
+  for (const char* name : {"ORDERNO", "BUYSELL", "FIRMID", "CPFIRMID", "ACCOUNT", "SECBOARD",
+                           "SECCODE", "QUANTITY", "VALUE"})
+    copy->GetParams()->Add(QString::fromLatin1(name), row->GetDataN(QString::fromLatin1(name)));
+  Prepare("TransferCopyPrepare", copy);
+  EXPECT_EQ(copy->GetParams()->Find(QStringLiteral("CPACCOUNT")), nullptr);
+  Execute("TransferCopyExecute", copy);
+  EXPECT_EQ(member->shows, 2);
+  EXPECT_EQ(within->shows, 0);
+
+  // Withdrawn by its number after the confirmation.
+  const QString number = VarToStr(row->GetDataN(QStringLiteral("ORDERNO"))).trimmed();
+  const InterfacePtr<IRvsContext> withdraw = ContextOf("TransferWd");
+  withdraw->GetParams()->Add(QStringLiteral("DEALNO"), Variant(number));
+  Execute("TransferWdExecute", withdraw);
+  ASSERT_EQ(fUi.shown.size(), 1u);
+  EXPECT_EQ(S(fUi.shown[0].Text), "withdraw transfer order #" + S(number));
+  EXPECT_EQ(S(fUi.shown[0].Transaction), "WD_TRANSFER");
+  ASSERT_TRUE(PumpUntil(
+      [&] { return VarToStr(row->GetDataN(QStringLiteral("STATUS"))).trimmed() == u"W"; }, 8000));
+  EXPECT_FALSE(Enabled("TransferWdUpdate"));
+
+  // The risk transfer and the information need their dialogs.
+  EXPECT_THROW(Execute("RiskTransferExecute", ContextOf("RiskTransfer")), EClassNotFound);
+  EXPECT_FALSE(Enabled("TransferInfoUpdate"));
+  UnregisterClass(member->ClassName());
+  UnregisterClass(within->ClassName());
+  EXPECT_TRUE(fUi.errors.isEmpty()) << S(fUi.errors.join(u','));
+}
+
 } // namespace

@@ -490,8 +490,13 @@ class TOrderActions {
     if (!fEditParams->Get(kOrderNo).IsEmpty() && fForm.Ulso()) {
       TRvsParams load;
       load.Add(kOrderNo, fEditParams->Get(kOrderNo));
-      fForm.Ulso()->LoadTable(QStringLiteral("ONEORDER"), &load, false,
-                              TTarvoJobDoneEvent(this, &TOrderActions::EditLoaded), tltLoad, 0);
+      // This runs in a job's completion: a refused load is told here and goes no further.
+      try {
+        fForm.Ulso()->LoadTable(QStringLiteral("ONEORDER"), &load, false,
+                                TTarvoJobDoneEvent(this, &TOrderActions::EditLoaded), tltLoad, 0);
+      } catch (const Exception& e) {
+        TaskMessageDlg(e.Message(), zoError, {mrOk});
+      }
       return;
     }
     ReopenEdited(job);

@@ -617,4 +617,33 @@ TEST_F(OrderActionsSimTest, TransferToAnotherMemberWithdrawnAndCopiedToTheMember
   EXPECT_TRUE(fUi.errors.isEmpty()) << S(fUi.errors.join(u','));
 }
 
+TEST_F(OrderActionsSimTest, EditChainWithdrawsThenReopensOrReportsTheFailedLoad) {
+  ASSERT_TRUE(Open()) << S(fUi.events.join(u','));
+  ASSERT_TRUE(Place(1, "92.0000"));
+  auto dialog = std::make_shared<TRecordingDialogClass>(fMain->GetOrderDialogClass(u'C', false));
+  RegisterClass(dialog);
+  TRvsRecord* order = OwnOrders("O")[0];
+  Show("Orders", {order});
+  EXPECT_TRUE(Enabled("EditOrderUpdate"));
+  const InterfacePtr<IRvsContext> context = ContextOf("EditOrder");
+  for (const char* name : {"ORDERNO", "SECBOARD", "SECCODE", "BUYSELL", "PRICE", "QUANTITY"})
+    context->GetParams()->Add(QString::fromLatin1(name),
+                              order->GetDataN(QString::fromLatin1(name)));
+  context->GetParams()->Add(QStringLiteral("MMORDER"), Variant(QStringLiteral("N")));
+  Prepare("CopyOrderPrepare", context);
+  EXPECT_EQ(context->GetParams()->Find(QStringLiteral("MMORDER")), nullptr);
+  tt_test::ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrOk, QStringLiteral("ONEORDER"));
+  Execute("EditOrderExecute", context);
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 0; }, 8000));
+  // The order is reopened in its dialog once ONEORDER is in; where the exchange has no such
+  // table the failed load is reported and no dialog opens.
+  ASSERT_TRUE(PumpUntil([&] { return dialog->shows > 0 || !dialogs.Questions().empty(); }, 8000));
+  if (dialog->shows == 0)
+    EXPECT_EQ(dialogs.Pending(), 0u);
+  else
+    EXPECT_EQ(dialog->shownParams.back(), 6);
+  UnregisterClass(dialog->ClassName());
+}
+
 } // namespace

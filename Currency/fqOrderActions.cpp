@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 #include <memory>
 #include <string_view>
 
@@ -476,51 +477,72 @@ class TOrderActions {
   void EditOrderExecute(TRvsParams* params) {
     if (!params)
       return;
-    fEditParams = std::make_unique<TRvsParams>();
-    fEditParams->Assign(*params);
-    fForm.ExecuteNoUI(QStringLiteral("WD_ORDER_BY_NUMBER"), fEditParams.get(),
-                      TTarvoJobDoneEvent(this, &TOrderActions::EditWithdrawn));
+    // Each edit keeps its own parameters under the tag its jobs carry, so that edits running
+    // at the same time reopen their own orders.
+    const int64_t tag = fNextEdit++;
+    auto kept = std::make_unique<TRvsParams>();
+    kept->Assign(*params);
+    const TRvsParams* sent = kept.get();
+    fEdits[tag] = std::move(kept);
+    fForm.ExecuteNoUI(QStringLiteral("WD_ORDER_BY_NUMBER"), sent,
+                      TTarvoJobDoneEvent(this, &TOrderActions::EditWithdrawn), tag);
+  }
+
+  // The parameters of the edit a job belongs to, taken out of the list.
+  std::unique_ptr<TRvsParams> TakeEdit(TTarvoJob* job) {
+    const auto found = job ? fEdits.find(job->UserRef()) : fEdits.end();
+    if (found == fEdits.end())
+      return nullptr;
+    std::unique_ptr<TRvsParams> params = std::move(found->second);
+    fEdits.erase(found);
+    return params;
   }
 
   void EditWithdrawn(TTarvoJob* job) {
-    if (!job || !job->Success() || !fEditParams) {
+    std::unique_ptr<TRvsParams> params = TakeEdit(job);
+    if (!job || !job->Success() || !params) {
       ShowFailure(job);
       return;
     }
-    if (!fEditParams->Get(kOrderNo).IsEmpty() && fForm.Ulso()) {
+    if (!params->Get(kOrderNo).IsEmpty() && fForm.Ulso()) {
       TRvsParams load;
-      load.Add(kOrderNo, fEditParams->Get(kOrderNo));
+      load.Add(kOrderNo, params->Get(kOrderNo));
+      const int64_t tag = job->UserRef();
+      fEdits[tag] = std::move(params);
       // This runs in a job's completion: a refused load is told here and goes no further.
       try {
         fForm.Ulso()->LoadTable(QStringLiteral("ONEORDER"), &load, false,
-                                TTarvoJobDoneEvent(this, &TOrderActions::EditLoaded), tltLoad, 0);
+                                TTarvoJobDoneEvent(this, &TOrderActions::EditLoaded), tltLoad, tag);
       } catch (const Exception& e) {
+        fEdits.erase(tag);
         TaskMessageDlg(e.Message(), zoError, {mrOk});
       }
       return;
     }
-    ReopenEdited(job);
+    ReopenEdited(*params);
   }
 
   void EditLoaded(TTarvoJob* job) {
-    if (!job || !job->Success() || !fEditParams) {
+    std::unique_ptr<TRvsParams> params = TakeEdit(job);
+    if (!job || !job->Success() || !params) {
       ShowFailure(job);
       return;
     }
     TRvsTable* table = fForm.Ulso()->FindRvsTable(QStringLiteral("ONEORDER"));
-    TRvsRecord* order = table ? table->Find({fEditParams->Get(kOrderNo)}) : nullptr;
+    TRvsRecord* order = table ? table->Find({params->Get(kOrderNo)}) : nullptr;
     if (order && !TextOf(order, QStringLiteral("BALANCE")).isEmpty())
       for (const char* name : {"BALANCE", "QUANTITY", "HIDDEN"})
         if (ColumnOf(order, QString::fromLatin1(name)))
-          fEditParams->Put(QString::fromLatin1(name), order->GetDataN(QString::fromLatin1(name)));
-    ReopenEdited(job);
+          params->Put(QString::fromLatin1(name), order->GetDataN(QString::fromLatin1(name)));
+    ReopenEdited(*params);
   }
 
-  void ReopenEdited(TTarvoJob* job) {
+  void ReopenEdited(const TRvsParams& params) {
+    // A job's completion: a dialog that cannot open is told here.
     try {
-      ShowTransactionDialog(OrderDialog(u'C'), fEditParams.get());
-    } catch (const Exception&) {
-      ShowFailure(job);
+      ShowTransactionDialog(OrderDialog(u'C'), &params);
+    } catch (const Exception& e) {
+      TaskMessageDlg(e.Message(), zoError, {mrOk});
     }
   }
 
@@ -607,7 +629,8 @@ class TOrderActions {
 
  private:
   TActiveWindowSource fSource;
-  std::unique_ptr<TRvsParams> fEditParams;
+  std::map<int64_t, std::unique_ptr<TRvsParams>> fEdits;
+  int64_t fNextEdit = 1;
 };
 
 } // namespace

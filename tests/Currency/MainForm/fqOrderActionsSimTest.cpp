@@ -336,6 +336,7 @@ TEST_F(OrderActionsSimTest, PacketsOfNinetyNineAndOneHundredSelectedOrders) {
   std::vector<TRvsRecord*> rows = OwnOrders("O");
   ASSERT_EQ(rows.size(), 100u);
   std::vector<int64_t> numbers;
+  numbers.reserve(rows.size());
   for (TRvsRecord* row : rows)
     numbers.push_back(OrderNumber(row->GetDataN(QStringLiteral("ORDERNO"))));
   std::sort(numbers.begin(), numbers.end());

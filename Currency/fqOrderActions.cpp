@@ -18,6 +18,7 @@
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
@@ -71,18 +72,40 @@ TRvsParams* ParamsOf(const InterfacePtr<IRvsContext>& context) {
 
 // ---------------------------------------------------------------------------------------------
 
-TActiveWindow DesktopActiveWindow(TfmMain& form) {
+TActiveWindow ActiveWindowOf(IRvsDisplay* display, TRvsStore* store) {
   TActiveWindow window;
-  TBaseChild* child = form.MDIManager() ? form.MDIManager()->ActiveChild() : nullptr;
-  window.Display = child ? child->DisplayInterface() : nullptr;
-  window.Browser = dynamic_cast<IRvsBrowser*>(window.Display);
+  window.Display = display;
+  window.Browser = dynamic_cast<IRvsBrowser*>(display);
   window.FocusInGrid = window.Browser != nullptr;
-  if (window.Browser && window.Browser->GetCurrent()) {
-    const QString board = TextOf(window.Browser->GetCurrent(), QStringLiteral("SECBOARD"));
-    if (!board.isEmpty())
-      window.Boards << board;
+  if (!window.Browser)
+    return window;
+  TRvsRecord* current = window.Browser->GetCurrent();
+  std::vector<TRvsRecord*> rows;
+  if (TRvsGridBookmarks* selection = window.Browser->GetSelection())
+    for (int i = 0; i < selection->Count(); ++i)
+      rows.push_back(selection->GetItem(i));
+  if (rows.empty() && current)
+    rows.push_back(current);
+  static const QStringList kOverTheCounter = {QStringLiteral("OTCT"), QStringLiteral("OTCF")};
+  for (TRvsRecord* row : rows) {
+    const QString board = TextOf(row, QStringLiteral("SECBOARD"));
+    if (board.isEmpty() || window.Boards.contains(board))
+      continue;
+    window.Boards << board;
+    window.OverTheCounter = window.OverTheCounter || kOverTheCounter.contains(board);
   }
+  TRvsTable* securities = store ? store->FindTable(QStringLiteral("SECURITIES")) : nullptr;
+  const TSecurityLookup lookup(securities, nullptr, nullptr);
+  const QString type =
+      TextOf(current ? lookup.Find(current, {}) : nullptr, QStringLiteral("INSTRTYPE"));
+  if (type == u"W" || type == u"C")
+    window.InstrType = type[0];
   return window;
+}
+
+TActiveWindow DesktopActiveWindow(TfmMain& form) {
+  TBaseChild* child = form.MDIManager() ? form.MDIManager()->ActiveChild() : nullptr;
+  return ActiveWindowOf(child ? child->DisplayInterface() : nullptr, form.MainStore());
 }
 
 TOrderActionFacts OrderActionFacts(const TActiveWindow& window) {

@@ -22,6 +22,7 @@ class IRvsDisplay;
 class TfmMain;
 class TRvsParams;
 class TRvsRecord;
+class TRvsStore;
 struct TMainFormHandlers;
 
 // Order-method bits of a board.
@@ -54,8 +55,12 @@ struct TActiveWindow {
 };
 using TActiveWindowSource = std::function<TActiveWindow()>;
 
-// The active child window of the form's desktop through its table interfaces; the grid of a
-// table window is taken to hold the focus.
+// What a window's table interfaces tell: the boards of the marked rows (of the current row
+// without marks), over the counter when one is OTCT or OTCF, and the instrument type of the
+// current row's security in the store's SECURITIES. The grid of a table window is taken to
+// hold the focus.
+TActiveWindow ActiveWindowOf(IRvsDisplay* display, TRvsStore* store);
+// The active child window of the form's desktop.
 TActiveWindow DesktopActiveWindow(TfmMain& form);
 
 // The facts the enabling rules decide on, taken once per update.

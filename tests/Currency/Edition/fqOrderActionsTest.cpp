@@ -12,6 +12,7 @@
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
@@ -260,6 +261,60 @@ TEST(OrderActionFacts, ReadFromATableWindow) {
   EXPECT_FALSE(WdOrdersEnabled(f));
   EXPECT_TRUE(WdOrdersPktEnabled(f));
   EXPECT_FALSE(f.HasTranInfo);
+}
+
+TEST(OrderActionFacts, BoardsOverTheCounterAndInstrumentFromTheStore) {
+  TRvsStore store(QStringLiteral("KQ"));
+  TRvsTable* secs = store.Tables()->Add(QStringLiteral("SECURITIES"));
+  TRvsTable* orders = store.Tables()->Add(QStringLiteral("ORDERS"));
+  for (TRvsTable* table : {secs, orders}) {
+    table->Columns()->Add(QStringLiteral("SECBOARD"), dtChars)->SetLength(4);
+    table->Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
+  }
+  secs->Columns()->Add(QStringLiteral("INSTRTYPE"), dtChars)->SetLength(1);
+  secs->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE"));
+  secs->Insert({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USD000UTSTOM")),
+                Variant(QStringLiteral("C"))});
+  secs->Insert({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USDRUB_SWAP")),
+                Variant(QStringLiteral("W"))});
+  orders->Insert({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USDRUB_SWAP"))});
+  orders->Insert({Variant(QStringLiteral("OTCF")), Variant(QStringLiteral("USD000UTSTOM"))});
+  orders->Insert({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USD000UTSTOM"))});
+  TRvsView* view = orders->DefaultView();
+  TGridLink link;
+  link.SetView(view);
+  TRvsGridBookmarks marks(&link);
+  FakeBrowser browser;
+  browser.Context = ContextOf("Orders");
+  browser.View = view;
+  browser.Selection = &marks;
+  TRvsRecord* swapRow = orders->Records()->Records(0);
+  TRvsRecord* otcRow = orders->Records()->Records(1);
+  TRvsRecord* ordinaryRow = orders->Records()->Records(2);
+
+  EXPECT_EQ(ActiveWindowOf(nullptr, &store).Browser, nullptr);
+  browser.Current = swapRow;
+  TActiveWindow window = ActiveWindowOf(&browser, &store);
+  EXPECT_EQ(window.Browser, &browser);
+  EXPECT_EQ(window.InstrType, u'W');
+  EXPECT_EQ(window.Boards, QStringList{QStringLiteral("CETS")});
+  EXPECT_FALSE(window.OverTheCounter);
+
+  browser.Current = ordinaryRow;
+  marks.Append(ordinaryRow);
+  marks.Append(otcRow);
+  window = ActiveWindowOf(&browser, &store);
+  EXPECT_EQ(window.InstrType, u'C');
+  EXPECT_EQ(window.Boards.size(), 2);
+  EXPECT_TRUE(window.OverTheCounter);
+  EXPECT_FALSE(WdOrdersConditionEnabled(OrderActionFacts(window)));
+
+  // A security the store does not hold has no known type.
+  browser.Current = otcRow;
+  marks.Clear();
+  window = ActiveWindowOf(&browser, nullptr);
+  EXPECT_EQ(window.InstrType, u'?');
+  EXPECT_TRUE(window.OverTheCounter);
 }
 
 TEST(OrderEntry, KindAndEmptyDialog) {

@@ -647,4 +647,14 @@ TEST_F(OrderActionsSimTest, EditChainWithdrawsThenReopensOrReportsTheFailedLoad)
   UnregisterClass(dialog->ClassName());
 }
 
+TEST_F(OrderActionsSimTest, EveryListedHandlerIsBoundOnce) {
+  ASSERT_TRUE(Open()) << S(fUi.events.join(u','));
+  QStringList bound = fHandlers.Update.keys() + fHandlers.Execute.keys() + fHandlers.Prepare.keys();
+  QStringList listed = OrderActionHandlerNames() + TransferActionHandlerNames();
+  bound.sort();
+  listed.sort();
+  EXPECT_EQ(bound, listed);
+  EXPECT_EQ(listed.removeDuplicates(), 0);
+}
+
 } // namespace

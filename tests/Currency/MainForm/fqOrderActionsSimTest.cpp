@@ -394,10 +394,23 @@ TEST_F(OrderActionsSimTest, AllOrdersWithAndWithoutTheMarketRight) {
   EXPECT_EQ(S(fUi.shown[0].Text), "WITHDRAW ORDERS OF ALL USERS OF THE FIRM ON ALL BOARDS");
   EXPECT_TRUE(fUi.shown[0].Force);
 
+  // Without the right a withdrawal by security keeps its trader; a trader's own withdrawal
+  // names none (the trader's type may not name other traders).
+  const InterfacePtr<IRvsContext> bySecurity = ContextOf("WdOrders");
+  bySecurity->GetParams()->Add(QStringLiteral("TRADERID"), Variant(QStringLiteral("MU0001")));
+  Prepare("WdOrdersPrepare", bySecurity);
+  EXPECT_NE(bySecurity->GetParams()->Find(QStringLiteral("TRADERID")), nullptr);
+  const InterfacePtr<IRvsContext> own = ContextOf("WdOrdersOwn");
+  own->GetParams()->Add(QStringLiteral("TRADERID"), Variant(QStringLiteral("MU0001")));
+  Prepare("WdOrdersOwnPrepare", own);
+  EXPECT_EQ(own->GetParams()->Find(QStringLiteral("TRADERID")), nullptr);
+
   // A market administrator's role holds the right: the market-wide question, still forced.
   const QString role = AccessManager().UserRoleSafe();
   AccessManager().OverrideUserRole(QStringLiteral("Makler"));
   ASSERT_TRUE(AccessManager().MemberOf(QStringLiteral("WdAllKQOrders")));
+  Prepare("WdOrdersPrepare", bySecurity);
+  EXPECT_EQ(bySecurity->GetParams()->Find(QStringLiteral("TRADERID")), nullptr);
   fUi.answer = true;
   Execute("WdOrdersAllExecute");
   AccessManager().OverrideUserRole(role);

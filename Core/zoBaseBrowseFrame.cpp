@@ -83,6 +83,7 @@ TfrBaseBrowse::TfrBaseBrowse(TMDIManager& manager, QWidget* parent)
   fLinkParams->AppendHandler(
       this, [this](TExtendedCollection*, TRvsCollectionItem*) { LinkParamsChanged(); });
   TCustomRvsGrid& grid = Grid->DataGrid();
+  grid.OnRowNoChange = [this](TCustomVornGrid&) { GridRowNoChange(); };
   fDefaults.ColLines = HasBit(grid.Options(), vgoColLines);
   fDefaults.RowLines = HasBit(grid.Options(), vgoRowLines);
   fDefaults.Indicator = HasBit(grid.Options(), vgoIndicator);
@@ -90,6 +91,9 @@ TfrBaseBrowse::TfrBaseBrowse(TMDIManager& manager, QWidget* parent)
 }
 
 TfrBaseBrowse::~TfrBaseBrowse() {
+  // Letting go of the view empties the grid: no caption for a window going away.
+  if (Grid != nullptr)
+    Grid->DataGrid().OnRowNoChange = nullptr;
   fLinkParams->RemoveHandler(this);
   if (IRvsBrowseContext* context = BrowseContext()) {
     if (context->GetParams() != nullptr)
@@ -454,6 +458,13 @@ QString TfrBaseBrowse::BuildCaption(int reason) {
   state.Overflow = fOverflow;
   state.LowMemory = fLowMemory;
   return BrowseCaption(state);
+}
+
+void TfrBaseBrowse::GridRowNoChange() {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr || Destroying() || context->GetOptions().Contains(boNoRowCount))
+    return;
+  UpdateWindowCaption(0);
 }
 
 void TfrBaseBrowse::FilterChanged(int reason) {

@@ -101,6 +101,9 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   void ContextParamsChanged();
   void ContextFilterChanged();
   void LinkParamsChanged();
+  // The grid's row count changed (rows added, deleted, or leaving or joining the filtered
+  // view): the count in the caption follows unless the action shows none.
+  void GridRowNoChange();
   bool TryLateBinding();
   QStringList ShownColumns() const;
   TLayoutOptions PresentOptions() const;

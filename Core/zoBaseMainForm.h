@@ -16,6 +16,7 @@
 
 #include "Base/zoPostMessage.h"
 #include "Core/zoBaseActions.h"
+#include "Core/zoBaseMainFormInitState.h"
 #include "Core/zoBaseMainFormParams.h"
 #include "Core/zoBaseMainFormPolicy.h"
 #include "Core/zoMDI.h"
@@ -159,7 +160,6 @@ struct TMainWindowSettings {
   bool NoSelectBoardsSwitch = false;
 };
 
-enum TInitializationState : uint8_t { isNone, isInitializing, isInitializingStep2, isInitialized };
 enum TInitialLoadTable : uint8_t { iltMarkets, iltBoards };
 
 class TfmBaseMain : public QObject,

@@ -3,6 +3,7 @@
 // of the window's state taken once per update pass; and the small rules of its handlers
 // (the session timer's next interval, the transaction log's status codes, the check marks).
 
+#include "Core/zoBaseMainFormInitState.h"
 #include "Core/zoJxtThread.h"
 #include "Platform/Rtl/Variant.h"
 
@@ -14,14 +15,6 @@
 
 class TRvsParams;
 class TRvsStore;
-
-// How far the session's start-up has come.
-enum TInitializationState : uint8_t {
-  isNone,
-  isInitializing,
-  isInitializingStep2,
-  isInitialized,
-};
 
 // What an update handler sets on its action.
 struct TActionView {

@@ -1,5 +1,6 @@
 #include "Core/zoBaseMainFormSecurities.h"
 
+#include "Core/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -13,6 +14,7 @@ namespace {
 
 const QString kKeyFields = QStringLiteral("SECBOARD,SECCODE");
 
+// The search results have no key: their default view is searched.
 TRvsRecord* findIn(TRvsTable* table, const QString& board, const QString& code) {
   if (!table)
     return nullptr;
@@ -35,10 +37,10 @@ bool foundOnWeb(TRvsRecord* row) {
 TRvsRecord* TSecurityLookup::Find(const QString& board, const QString& code,
                                   TFindSecurityOptions options) const {
   TRvsRecord* found = nullptr;
-  if (!options.Contains(fsoButRvs)) {
-    found = findIn(fSecurities, board, code);
+  if (fMarket && !options.Contains(fsoButRvs)) {
+    found = fMarket->FindSecurity(board, code);
     if (!found && options.Contains(fsoIndexes))
-      found = findIn(fIndexes, board, code);
+      found = TTarvoIface::FindByBoardAndCode(fMarket->IndexesTable, board, code);
   }
   if (!found && options.Contains(fsoQmv)) {
     found = findIn(fSearchResults, board, code);
@@ -51,11 +53,12 @@ TRvsRecord* TSecurityLookup::Find(const QString& board, const QString& code,
 TRvsRecord* TSecurityLookup::Find(TRvsRecord* record, TFindSecurityOptions options) const {
   if (!record)
     return nullptr;
-  if (!options.Contains(fsoButRvs)) {
+  if (fMarket && !options.Contains(fsoButRvs)) {
     const TRvsCustomTable* table = record->Table();
-    if (fSecurities && table == fSecurities)
+    if (fMarket->SecTable && table == fMarket->SecTable->RvsTable)
       return record;
-    if (fIndexes && options.Contains(fsoIndexes) && table == fIndexes)
+    if (fMarket->IndexesTable && options.Contains(fsoIndexes) &&
+        table == fMarket->IndexesTable->RvsTable)
       return record;
   }
   TRvsTableColumnList* columns = record->Table()->Columns();

@@ -17,6 +17,7 @@
 class TRvsParams;
 class TRvsRecord;
 class TRvsTable;
+class TTarvoIface;
 
 enum TFindSecurityOption : uint8_t {
   fsoIndexes, // also the market's index table
@@ -30,9 +31,10 @@ using TSecuritiesSource = TRvsSet<TSecuritiesSourceItem, uint8_t>;
 
 class TSecurityLookup {
  public:
-  // Any table may be null: it is then not searched.
-  TSecurityLookup(TRvsTable* securities, TRvsTable* indexes, TRvsTable* searchResults)
-      : fSecurities(securities), fIndexes(indexes), fSearchResults(searchResults) {}
+  // The market's securities and index tables are searched by their keys; the search results
+  // (not keyed) by their board and code. Either may be null: it is then not searched.
+  TSecurityLookup(TTarvoIface* market, TRvsTable* searchResults)
+      : fMarket(market), fSearchResults(searchResults) {}
 
   TRvsRecord* Find(const QString& board, const QString& code, TFindSecurityOptions options) const;
   // A record of the securities table (with fsoIndexes also of the index table) is its own
@@ -42,8 +44,7 @@ class TSecurityLookup {
   TRvsRecord* Find(const TRvsParams* params, TFindSecurityOptions options) const;
 
  private:
-  TRvsTable* fSecurities;
-  TRvsTable* fIndexes;
+  TTarvoIface* fMarket;
   TRvsTable* fSearchResults;
 };
 

@@ -36,7 +36,7 @@ void TBrowseSearch::Start(const QString& firstChar) {
   grid.MoveFocusTo(cell, true, 0);
   grid.InvalidateCell({cell.X, -1});
   fBox->SetPrompt(column->ActualCaption());
-  const TRect header = grid.GetCellBounds({cell.X, -1});
+  const TRect header = grid.GetActualCellBounds({cell.X, -1});
   const QPoint anchor = fGrid.viewport()->mapToGlobal(QPoint(header.Left, header.Bottom));
   fBox->SetSearchText(QString());
   // Popup takes the point below the box; the box goes right below the header.

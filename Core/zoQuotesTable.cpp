@@ -49,6 +49,52 @@ int64_t CheckedAdd(int64_t a, int64_t b) {
   return sum;
 }
 
+// One side of the book after its pass: the items, the priced ones among them, the row of the
+// best price and the range of the prices.
+struct TSideTotals {
+  int Count = 0;
+  int Priced = 0;
+  int BestRecNo = -1;
+  double Low = 0;
+  double High = 0;
+};
+
+// Turns the quantity and value of each item of `side` in [first, last) into the running
+// totals of the side, in that order (sells from the top of the book down, buys from the bottom
+// up), and finds the side's price range. The best row is the first of the lowest prices or,
+// with `bestIsHigh`, of the highest.
+template <class TIterator>
+TSideTotals AccumulateSide(TIterator first, TIterator last, char side, bool bestIsHigh) {
+  TSideTotals totals;
+  int64_t quantity = 0;
+  double value = 0;
+  for (; first != last; ++first) {
+    TQuoteItem& item = *first;
+    if (item.Side != side)
+      continue;
+    ++totals.Count;
+    quantity = CheckedAdd(quantity, item.Quantity);
+    value += item.Value;
+    item.Quantity = quantity;
+    item.Value = value;
+    if (item.Empty())
+      continue;
+    if (totals.Priced++ == 0) {
+      totals.Low = totals.High = item.Price;
+      totals.BestRecNo = item.RecNo;
+    } else if (item.Price < totals.Low) {
+      totals.Low = item.Price;
+      if (!bestIsHigh)
+        totals.BestRecNo = item.RecNo;
+    } else if (item.Price > totals.High) {
+      totals.High = item.Price;
+      if (bestIsHigh)
+        totals.BestRecNo = item.RecNo;
+    }
+  }
+  return totals;
+}
+
 char FirstChar(TRvsRecord* row, TRvsColumn* column) {
   const void* data = nullptr;
   int size = 0;
@@ -433,57 +479,18 @@ void TQuotesTable::ComputeTotals() {
   fBestRecNoB = fBestRecNoS = -1;
   fPricedB = fPricedS = 0;
   fLowB = fHighB = fLowS = fHighS = 0;
-  int64_t quantity = 0;
-  double value = 0;
-  for (TQuoteItem& item : fItems) {
-    if (item.Side != 'S')
-      continue;
-    ++fTotalCountS;
-    quantity = CheckedAdd(quantity, item.Quantity);
-    value += item.Value;
-    item.Quantity = quantity;
-    item.Value = value;
-    if (item.Empty())
-      continue;
-    if (fPricedS++ == 0) {
-      fLowS = fHighS = item.Price;
-      fBestRecNoS = item.RecNo;
-    } else if (item.Price < fLowS) {
-      fLowS = item.Price;
-      if (!fBestSellLargest)
-        fBestRecNoS = item.RecNo;
-    } else if (item.Price > fHighS) {
-      fHighS = item.Price;
-      if (fBestSellLargest)
-        fBestRecNoS = item.RecNo;
-    }
-  }
-  quantity = 0;
-  value = 0;
-  for (auto it = fItems.rbegin(); it != fItems.rend(); ++it) {
-    TQuoteItem& item = *it;
-    if (item.Side != 'B')
-      continue;
-    ++fTotalCountB;
-    quantity = CheckedAdd(quantity, item.Quantity);
-    value += item.Value;
-    item.Quantity = quantity;
-    item.Value = value;
-    if (item.Empty())
-      continue;
-    if (fPricedB++ == 0) {
-      fLowB = fHighB = item.Price;
-      fBestRecNoB = item.RecNo;
-    } else if (item.Price > fHighB) {
-      fHighB = item.Price;
-      if (!fBestBuySmallest)
-        fBestRecNoB = item.RecNo;
-    } else if (item.Price < fLowB) {
-      fLowB = item.Price;
-      if (fBestBuySmallest)
-        fBestRecNoB = item.RecNo;
-    }
-  }
+  const TSideTotals sells = AccumulateSide(fItems.begin(), fItems.end(), 'S', fBestSellLargest);
+  fTotalCountS = sells.Count;
+  fPricedS = sells.Priced;
+  fBestRecNoS = sells.BestRecNo;
+  fLowS = sells.Low;
+  fHighS = sells.High;
+  const TSideTotals buys = AccumulateSide(fItems.rbegin(), fItems.rend(), 'B', !fBestBuySmallest);
+  fTotalCountB = buys.Count;
+  fPricedB = buys.Priced;
+  fBestRecNoB = buys.BestRecNo;
+  fLowB = buys.Low;
+  fHighB = buys.High;
   const bool hadB = fHasPriceB, hadS = fHasPriceS;
   const double oldB = fBestPriceB, oldS = fBestPriceS;
   fHasPriceB = fTotalCountB > 0;

@@ -627,15 +627,20 @@ void TTarvoIface::SetMarketOptions() {
 }
 
 TRvsRecord* TTarvoIface::FindSecurity(const QString& board, const QString& code) {
-  if (!SecTable || !SecTable->RvsTable || !SecTable->RvsTable->HasPrimaryKey())
+  return FindByBoardAndCode(SecTable, board, code);
+}
+
+TRvsRecord* TTarvoIface::FindByBoardAndCode(TTarvoMessage* table, const QString& board,
+                                            const QString& code) {
+  if (!table || !table->RvsTable || !table->RvsTable->HasPrimaryKey())
     return nullptr;
-  const TTarvoFields& out = SecTable->Output;
+  const TTarvoFields& out = table->Output;
   if (out.KeyFields.size() != 2 || !out.SecBoard || !out.SecCode)
     return nullptr;
   std::vector<Variant> values;
   for (const TTarvoField* field : out.KeyFields)
     values.emplace_back(field == out.SecBoard ? board : code);
-  return SecTable->RvsTable->Find(values);
+  return table->RvsTable->Find(values);
 }
 
 int TTarvoIface::SecurityDecimals(TRvsRecord* security) const {

@@ -677,6 +677,10 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   TSecurityAttributeList::TRecord* GetSecUniqAttributes(const QString& code);
 
   TRvsRecord* FindSecurity(const QString& board, const QString& code) override;
+  // The row of a table keyed by board and code (the securities or the index table) found by
+  // its key; null when the table is not keyed so or holds no such row.
+  static TRvsRecord* FindByBoardAndCode(TTarvoMessage* table, const QString& board,
+                                        const QString& code);
   // The decimals of a securities record, or -1.
   int SecurityDecimals(TRvsRecord* security) const;
   TRvsMarketType BoardMarket(const QString& board) override;

@@ -4,6 +4,7 @@
 #include "Base/zoAccessManager.h"
 #include "Core/zoBaseChildFrame.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormRules.h"
 #include "Core/zoJxt.h"
 #include "Core/zoTarvoJobs.h"
 #include "Core/zoTransactionDialogClass.h"
@@ -18,7 +19,6 @@
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
-#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
@@ -29,11 +29,6 @@
 #include <map>
 #include <memory>
 #include <string_view>
-
-// Declared beside the base window's command rules, whose header cannot be included together
-// with the window's own (both declare the start-up states).
-void PrepareTraderWithdrawParams(TRvsParams& params, const QString& name, bool isAdministrator,
-                                 uint32_t userType);
 
 namespace {
 
@@ -72,7 +67,27 @@ TRvsParams* ParamsOf(const InterfacePtr<IRvsContext>& context) {
 
 // ---------------------------------------------------------------------------------------------
 
-TActiveWindow ActiveWindowOf(IRvsDisplay* display, TRvsStore* store) {
+namespace {
+
+// The securities row of a record: itself in the securities table, else the row its SECBOARD
+// and SECCODE name through the table's key.
+TRvsRecord* SecurityOf(TRvsRecord* record, TRvsTable* securities) {
+  if (!record || !securities)
+    return nullptr;
+  if (record->Table() == securities)
+    return record;
+  if (!securities->HasPrimaryKey() ||
+      securities->PrimaryKey().compare(u"SECBOARD,SECCODE", Qt::CaseInsensitive) != 0)
+    return nullptr;
+  const QString board = TextOf(record, QStringLiteral("SECBOARD"));
+  const QString code = TextOf(record, QStringLiteral("SECCODE"));
+  return board.isEmpty() || code.isEmpty() ? nullptr
+                                           : securities->Find({Variant(board), Variant(code)});
+}
+
+} // namespace
+
+TActiveWindow ActiveWindowOf(IRvsDisplay* display, TRvsTable* securities) {
   TActiveWindow window;
   window.Display = display;
   window.Browser = dynamic_cast<IRvsBrowser*>(display);
@@ -94,10 +109,7 @@ TActiveWindow ActiveWindowOf(IRvsDisplay* display, TRvsStore* store) {
     window.Boards << board;
     window.OverTheCounter = window.OverTheCounter || kOverTheCounter.contains(board);
   }
-  TRvsTable* securities = store ? store->FindTable(QStringLiteral("SECURITIES")) : nullptr;
-  const TSecurityLookup lookup(securities, nullptr, nullptr);
-  const QString type =
-      TextOf(current ? lookup.Find(current, {}) : nullptr, QStringLiteral("INSTRTYPE"));
+  const QString type = TextOf(SecurityOf(current, securities), QStringLiteral("INSTRTYPE"));
   if (type == u"W" || type == u"C")
     window.InstrType = type[0];
   return window;
@@ -105,7 +117,9 @@ TActiveWindow ActiveWindowOf(IRvsDisplay* display, TRvsStore* store) {
 
 TActiveWindow DesktopActiveWindow(TfmMain& form) {
   TBaseChild* child = form.MDIManager() ? form.MDIManager()->ActiveChild() : nullptr;
-  return ActiveWindowOf(child ? child->DisplayInterface() : nullptr, form.MainStore());
+  TRvsTable* securities =
+      form.Ulso() ? form.Ulso()->FindRvsTable(QStringLiteral("SECURITIES")) : nullptr;
+  return ActiveWindowOf(child ? child->DisplayInterface() : nullptr, securities);
 }
 
 TOrderActionFacts OrderActionFacts(const TActiveWindow& window) {

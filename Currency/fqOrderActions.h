@@ -22,7 +22,7 @@ class IRvsDisplay;
 class TfmMain;
 class TRvsParams;
 class TRvsRecord;
-class TRvsStore;
+class TRvsTable;
 struct TMainFormHandlers;
 
 // Order-method bits of a board.
@@ -57,9 +57,9 @@ using TActiveWindowSource = std::function<TActiveWindow()>;
 
 // What a window's table interfaces tell: the boards of the marked rows (of the current row
 // without marks), over the counter when one is OTCT or OTCF, and the instrument type of the
-// current row's security in the store's SECURITIES. The grid of a table window is taken to
-// hold the focus.
-TActiveWindow ActiveWindowOf(IRvsDisplay* display, TRvsStore* store);
+// current row's security in `securities` (the session's SECURITIES, keyed by SECBOARD and
+// SECCODE; may be null). The grid of a table window is taken to hold the focus.
+TActiveWindow ActiveWindowOf(IRvsDisplay* display, TRvsTable* securities);
 // The active child window of the form's desktop.
 TActiveWindow DesktopActiveWindow(TfmMain& form);
 

@@ -8,47 +8,18 @@
 #include "Core/zoBaseMainFormJobs.h"
 #include "Core/zoBaseMainFormStatus.h"
 #include "Core/zoJxt.h"
-#include "Core/zoOpenedTables.h"
-#include "Core/zoRefreshPacket.h"
-#include "Core/zoTarvoBuffer.h"
-#include "Core/zoTarvoIface.h"
 #include "Core/zoUlso.h"
-#include "bench/support/OrdersRows.h"
+#include "bench/support/OrdersRefresh.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
-#include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
 constexpr int kRows = 1000;
-constexpr int kRowsPerPacket = 100;
-
-void PutInt(QByteArray& out, int32_t value) {
-  out.append(reinterpret_cast<const char*>(&value), 4);
-}
-
-QByteArray Packet(int32_t ref, int firstKey, int count) {
-  QByteArray packet;
-  PutInt(packet, 0);
-  PutInt(packet, 1);
-  PutInt(packet, ref);
-  PutInt(packet, count);
-  for (int r = 0; r < count; ++r) {
-    const std::string texts = bench_rows::RowTexts(firstKey + r);
-    packet += '\0';
-    PutInt(packet, int32_t(texts.size()));
-    packet.append(texts.data(), qsizetype(texts.size()));
-  }
-  const int32_t length = int32_t(packet.size() - 4);
-  std::memcpy(packet.data(), &length, 4);
-  return packet;
-}
 
 // A window port that draws nothing.
 class TQuietUi : public IMainWindowUi {
@@ -60,12 +31,7 @@ class TQuietUi : public IMainWindowUi {
   void CloseWindow() override {}
 };
 
-struct TFixture {
-  TTarvoIface iface;
-  TRvsStore store{QStringLiteral("KQ")};
-  TTableList tables;
-  TTarvoMessage* orders = nullptr;
-  std::vector<QByteArray> packets;
+struct TFixture : bench_rows::TOrdersRefresh {
   TRvsStore facadeStore{QStringLiteral("KQ")};
   TUlsoManager ulso{std::make_unique<TJxtClient>(
                         QStringLiteral("KQ"), QStringLiteral("Trading System"), wgNeutral, nullptr),
@@ -75,22 +41,8 @@ struct TFixture {
   TTarvoRefreshJob refreshJob{0, 0, 1};
   uint32_t indicatorSum = 0;
 
-  explicit TFixture(bool attached) {
-    const std::string buffer = tt_test::StructureWriter(2).Build(bench_rows::OrdersIface());
-    iface.LoadFromBuf(QByteArray(buffer.data(), qsizetype(buffer.size())), 2);
-    iface.CreateRvsStore(&store);
-    orders = iface.Tables.GetMessage(0);
-    orders->RvsTable->Select(QStringLiteral("TEXT0,INT1"));
-    orders->RvsTable->Select(QStringLiteral("FIXED0"));
-    orders->RvsTable->Select(QStringLiteral("TIME0"));
-    auto opened = std::make_unique<TOpenedTable>(orders, orders->Name(), QString());
-    TOpenedTable* table = opened.get();
-    tables.AddTable(std::move(opened));
-    tables.SetID(table, 7);
-    table->Status = tosOpened;
-    for (int first = 1; first <= kRows; first += kRowsPerPacket)
-      packets.push_back(Packet(7, first, kRowsPerPacket));
-    refreshJob.AddTable(7, 7);
+  explicit TFixture(bool attached) : TOrdersRefresh(kRows) {
+    refreshJob.AddTable(bench_rows::kOrdersRef, bench_rows::kOrdersRef);
     refreshJob.SetResult(true, 0, QString(), QString());
     if (attached) {
       TMainJobHooks hooks;
@@ -102,12 +54,7 @@ struct TFixture {
     Cycle(); // every key exists: the cycles below update
   }
   void Cycle() {
-    TRefreshPacketList list;
-    for (size_t i = 0; i < packets.size(); ++i)
-      list.Add(std::make_unique<TRefreshPacket>(packets[i], i + 1 == packets.size()));
-    while (std::unique_ptr<TRefreshPacket> packet = list.TakeFirst())
-      ApplyRefreshPacket(
-          *packet, tables, [](TOpenedTable& table) { return table.Message; }, QStringLiteral("KQ"));
+    Apply();
     if (monitor) {
       monitor->JobStateChanged(ulso.Principal(), &refreshJob);
       for (TJxtClient* client : {ulso.Principal(), ulso.Secondary()})

@@ -4,7 +4,7 @@
 #include "Core/zoMDIWindowListDialog.h"
 
 #include "libraries/VirtualTrees/Source/GridTreePresentation.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/CoreMDI/SheetsFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,12 +44,7 @@ class WindowListDialog : public ::testing::Test {
     fManager.reset();
   }
   TMDIFrame* Open(const QString& caption, TMDILayer* sheet) {
-    TBaseChild* window = fManager->AppendChild(&gGoTo, {}, {}, true);
-    window->Display();
-    if (window->Frame()->Layer() != sheet)
-      window->Frame()->SetLayer(sheet);
-    window->SetCaption(caption);
-    return window->Frame();
+    return OpenOnSheet(*fManager, gGoTo, caption, sheet);
   }
   GridTree::TVirtualStringTree& View() { return *fDialog->WinList(); }
   void ClickHeader(int column) {

@@ -6,6 +6,7 @@
 #include "Core/zoTarvoIface.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/ExchangeSim.h"
+#include "tests/support/ExchangeStructure.h"
 #include "tests/support/JxtLibrary.h"
 #include "tests/support/TempFolder.h"
 
@@ -206,19 +207,9 @@ TEST_F(CatalogueTest, EnumerationsAndDictionaries) {
 TEST_F(CatalogueTest, CoreCatalogueFitsTheExchangeStructure) {
   RegisterCoreConfiguration();
   tt_test::ExchangeSim sim;
-  tt_test::TempFolder logs;
-  tt_test::JxtLibrary& jxt = tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY);
-  const std::string params = "HOST=127.0.0.1:" + std::to_string(sim.Port()) +
-                             "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nInterface="
-                             "IFCBroker_CUR\r\nLOGFOLDER=" +
-                             logs.Path() + "\r\nEncrypt.AllowPlainLogon=1\r\n";
-  char text[256] = {};
-  const int32_t idx = jxt.JxtConnect(params.c_str(), text);
-  ASSERT_GE(idx, 1) << text;
-  TJxtMsg* msg = nullptr;
-  ASSERT_EQ(jxt.JxtStructure2(idx, &msg), 0);
   TTarvoIface iface;
-  iface.LoadFromBuf(QByteArray(msg->Data, qsizetype(msg->DataLen)), 2);
+  ASSERT_TRUE(
+      tt_test::LoadExchangeStructure(tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY), sim, iface));
 
   const TXmlDocument doc = LoadConfiguration(QStringLiteral("KQConfiguration"),
                                              QStringLiteral("KQ"), QStringLiteral("Name"));

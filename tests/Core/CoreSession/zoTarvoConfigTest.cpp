@@ -17,6 +17,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/ExchangeSim.h"
+#include "tests/support/ExchangeStructure.h"
 #include "tests/support/JxtLibrary.h"
 #include "tests/support/StructureBuilder.h"
 #include "tests/support/TempFolder.h"
@@ -417,22 +418,10 @@ TEST_F(ConfigTest, BalanceRenderersAreMadeForTheirColumns) {
 TEST_F(ConfigTest, CoreCatalogueBuildsTheExchangeStore) {
   RegisterCoreConfiguration();
   tt_test::ExchangeSim sim;
-  tt_test::TempFolder logs;
-  tt_test::JxtLibrary& jxt = tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY);
-  const std::string params = "HOST=127.0.0.1:" + std::to_string(sim.Port()) +
-                             "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nInterface="
-                             "IFCBroker_CUR\r\nLOGFOLDER=" +
-                             logs.Path() + "\r\nEncrypt.AllowPlainLogon=1\r\n";
-  char text[256] = {};
-  const int32_t idx = jxt.JxtConnect(params.c_str(), text);
-  ASSERT_GE(idx, 1) << text;
-  TJxtMsg* msg = nullptr;
-  ASSERT_EQ(jxt.JxtStructure2(idx, &msg), 0);
   TRvsStore store(QStringLiteral("KQ"));
   TTarvoIface iface;
-  iface.LoadFromBuf(QByteArray(msg->Data, qsizetype(msg->DataLen)), 2);
-  jxt.JxtFreeBuffer(idx);
-  jxt.JxtDisconnect(idx);
+  ASSERT_TRUE(
+      tt_test::LoadExchangeStructure(tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY), sim, iface));
   iface.CreateRvsStore(&store, &store);
 
   ASSERT_NE(iface.SecUniqTable, nullptr);

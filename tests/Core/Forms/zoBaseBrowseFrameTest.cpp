@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tt_test;
 
 namespace {
@@ -121,6 +123,59 @@ TEST_F(BrowseWindow, CaptionOf12345RowsAndWithoutCount) {
   EXPECT_EQ(counted->PrintableCaption(), S("12,345 - Securities"));
   TfrBaseBrowse* plain = Open(Action("SECURITIES", {boNoRowCount}));
   EXPECT_EQ(plain->Caption(), S("Securities"));
+}
+
+// The count in the caption follows the rows of the window's view: rows added and deleted, and
+// rows that leave or join the filtered view when their status changes.
+TEST_F(BrowseWindow, CaptionCountFollowsTheRowsOfTheView) {
+  TRvsTable* orders = fStore->Tables()->Add(S("ORDERS"));
+  Chars(orders, "ORDERNO", 6);
+  Chars(orders, "STATUS", 1);
+  orders->SetPrimaryKey(S("ORDERNO"));
+  for (const char* number : {"1", "2", "3"})
+    orders->Insert({S(number), S("O")});
+  orders->Insert({S("4"), S("M")});
+  TfrBaseBrowse* active = Open(Action("ORDERS", {boRowHilight}, "ORDERNO"));
+  ASSERT_NE(active, nullptr);
+  active->BrowseContext()->GetParams()->Add(S("STATUS"), S("O"));
+  TfrBaseBrowse* plain = Open(Action("ORDERS", {boNoRowCount}, "ORDERNO"));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(active->Caption(), S("3 - O - Securities"));
+
+  const struct {
+    const char* Step;
+    std::function<void()> Change;
+    const char* Caption;
+  } steps[] = {
+      {"an order filled",
+       [&] {
+         orders->Upsert({S("2"), S("M")});
+       },
+       "2 - O - Securities"},
+      {"an order reactivated",
+       [&] {
+         orders->Upsert({S("4"), S("O")});
+       },
+       "3 - O - Securities"},
+      {"an order added",
+       [&] {
+         orders->Insert({S("5"), S("O")});
+       },
+       "4 - O - Securities"},
+      {"an inactive order added",
+       [&] {
+         orders->Insert({S("6"), S("W")});
+       },
+       "4 - O - Securities"},
+      {"an order deleted", [&] { orders->Delete({S("1")}); }, "3 - O - Securities"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Step);
+    step.Change();
+    EXPECT_EQ(active->Grid->View()->Count(), S(step.Caption).section(u' ', 0, 0).toInt());
+    EXPECT_EQ(active->Caption().toStdString(), step.Caption);
+    EXPECT_EQ(plain->Caption(), S("Securities"));
+  }
 }
 
 TEST_F(BrowseWindow, AnOrderNamingAMissingColumnKeepsTheRest) {

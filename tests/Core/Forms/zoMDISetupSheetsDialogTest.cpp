@@ -7,7 +7,8 @@
 #include "Core/zoMDILayerEditDialog.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/VirtualTrees/Source/GridTreePresentation.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/CoreMDI/SheetsFixture.h"
+#include "tests/Core/Forms/SheetImagesHost.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QApplication>
@@ -24,15 +25,6 @@ using namespace tt_test;
 namespace {
 
 TBaseChildClass gWindow = FakeClass(QStringLiteral("Window"), TChildBehaviour{cbNoInstanceIndex});
-
-class TSheetsHost : public TFakeHost, public ILayerEditHost {
- public:
-  TImageList& GetSheetImages() override { return Images; }
-  int PageImagesCount() override { return Images.Count(); }
-  int IndexToIcon(int index) override { return index; }
-  int IconToIndex(int icon) override { return icon; }
-  TImageList Images;
-};
 
 class SetupSheetsDialog : public ::testing::Test {
  protected:
@@ -57,12 +49,7 @@ class SetupSheetsDialog : public ::testing::Test {
     fManager.reset();
   }
   TMDIFrame* Open(const QString& caption, TMDILayer* sheet) {
-    TBaseChild* window = fManager->AppendChild(&gWindow, {}, {}, true);
-    window->Display();
-    if (window->Frame()->Layer() != sheet)
-      window->Frame()->SetLayer(sheet);
-    window->SetCaption(caption);
-    return window->Frame();
+    return OpenOnSheet(*fManager, gWindow, caption, sheet);
   }
   QStringList Rows() {
     QStringList rows;
@@ -71,7 +58,7 @@ class SetupSheetsDialog : public ::testing::Test {
     return rows;
   }
 
-  TSheetsHost fHost;
+  TSheetImagesHost fHost;
   std::unique_ptr<TMDIManager> fManager;
   TMDIBoard* fBoard = nullptr;
   TMDILayer* fNight = nullptr;

@@ -17,6 +17,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/MainFormExchangeTest.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QFile>
@@ -116,25 +117,9 @@ void FillOrder(TRvsParams& params, const char* security, double price, int lots)
   params.Add(QStringLiteral("HIDDEN"), Variant(0));
 }
 
-class BaseMainFormExecuteTest : public ::testing::Test {
+class BaseMainFormExecuteTest : public tt_test::MainFormExchangeTest {
  protected:
-  BaseMainFormExecuteTest() {
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
-    fEdition.TradeInterface = QStringLiteral("IFC_TradeXX");
-    fEdition.TradeVersion = 56;
-    fEnv.Market = mktCurrency;
-    fEnv.UserLogFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.AppDataFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.ExeFolder = QString::fromStdString(fTemp.Path());
-    fProfile.Kind = dllLocal;
-    fProfile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
-    fProfile.Ulso.LOKT.Service.clear();
-    fProfile.Ulso.LOKT.Broadcast.clear();
-    fProfile.Ulso.LOKT.PrefBroadcast.clear();
-  }
-  ~BaseMainFormExecuteTest() override { ClearConfigurationResources(); }
+  BaseMainFormExecuteTest() : MainFormExchangeTest("base-main-form-execute") {}
 
   std::unique_ptr<TExecMain> MakeMain() {
     auto main = std::make_unique<TExecMain>(fUi, fEdition, fEnv, LibraryFolder());
@@ -142,16 +127,6 @@ class BaseMainFormExecuteTest : public ::testing::Test {
     main->Settings().ConfirmQuit = false;
     main->initialize();
     return main;
-  }
-
-  // The parameter file's direct-connection section points at the exchange; before MakeMain.
-  void UseExchange(const tt_test::ExchangeSim& sim) {
-    fEnv.ParamFile = QString::fromStdString(fTemp.File("tradeterm.ini"));
-    QFile file(fEnv.ParamFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
-                   .arg(sim.Port())
-                   .toUtf8());
   }
 
   // Logs on to the exchange and opens ORDERS; false when the session did not open.
@@ -183,11 +158,7 @@ class BaseMainFormExecuteTest : public ::testing::Test {
     return VarToStr(Log(main)->Records()->Records(row)->GetDataN(QString::fromLatin1(column)));
   }
 
-  tt_test::TempFolder fTemp{"base-main-form-execute"};
   TConfirmingUi fUi;
-  TMainEditionConfig fEdition;
-  TConnectEnvironment fEnv;
-  TKQConnection fProfile;
 };
 
 TEST_F(BaseMainFormExecuteTest, ConfirmedOrdersAreSentAndRefusedOnesAreNot) {

@@ -1,5 +1,6 @@
 #include "Core/zoBaseMainFormSecurities.h"
 
+#include "Core/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -7,25 +8,42 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "tests/support/StructureBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
-TRvsTable* addTable(TRvsStore& store, const char* name, bool keyed, bool location) {
+TRvsTable* addTable(TRvsStore& store, const char* name, bool location) {
   TRvsTable* table = store.Tables()->Add(QString::fromLatin1(name));
   table->Columns()->Add(QStringLiteral("SECBOARD"), dtChars)->SetLength(4);
   table->Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
   if (location)
     table->Columns()->Add(QStringLiteral("LOCATION"), dtChars)->SetLength(1);
-  if (keyed)
-    table->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE"));
   return table;
+}
+
+// The sample market with an index table keyed by board and code like its securities.
+std::unique_ptr<TTarvoIface> marketWithIndexes() {
+  tt_test::StructIface model = tt_test::SampleIface();
+  tt_test::StructMessage indexes{"INDEXES", 1, {}, {}, "Indexes"};
+  indexes.output = {{"SECBOARD", tt_test::kChar, 4, 0, 1},
+                    {"SECCODE", tt_test::kChar, 12, 0, 1 | 2}};
+  model.tables.push_back(indexes);
+  const std::string buffer = tt_test::StructureWriter(2).Build(model);
+  auto market = std::make_unique<TTarvoIface>();
+  market->LoadFromBuf(QByteArray(buffer.data(), qsizetype(buffer.size())), 2);
+  return market;
 }
 
 class SecurityLookup : public testing::Test {
  protected:
   SecurityLookup() {
+    fMarket->CreateRvsStore(&fMarketStore);
+    fSecs = fMarket->SecTable->RvsTable;
+    fIndexes = fMarket->IndexesTable->RvsTable;
     fSecs->Insert({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USD000UTSTOM"))});
     fIndexes->Insert({Variant(QStringLiteral("INDX")), Variant(QStringLiteral("USDRUBF"))});
     fSearch->Insert({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USD000UTSTOM")),
@@ -41,12 +59,14 @@ class SecurityLookup : public testing::Test {
     return row ? VarToStr(row->GetDataN(QStringLiteral("SECCODE"))) : QStringLiteral("-");
   }
 
+  TRvsStore fMarketStore{QStringLiteral("CURR")};
+  std::unique_ptr<TTarvoIface> fMarket = marketWithIndexes();
+  TRvsTable* fSecs = nullptr;
+  TRvsTable* fIndexes = nullptr;
   TRvsStore fStore{QStringLiteral("KQ")};
-  TRvsTable* fSecs = addTable(fStore, "SECURITIES", true, false);
-  TRvsTable* fIndexes = addTable(fStore, "INDEXES", true, false);
-  TRvsTable* fSearch = addTable(fStore, "SYS_SEARCHRESULTS", false, true);
-  TRvsTable* fOrders = addTable(fStore, "ORDERS", false, false);
-  TSecurityLookup fLookup{fSecs, fIndexes, fSearch};
+  TRvsTable* fSearch = addTable(fStore, "SYS_SEARCHRESULTS", true);
+  TRvsTable* fOrders = addTable(fStore, "ORDERS", false);
+  TSecurityLookup fLookup{fMarket.get(), fSearch};
 };
 
 TEST_F(SecurityLookup, TablesSearchedAsTheOptionsSay) {
@@ -58,6 +78,8 @@ TEST_F(SecurityLookup, TablesSearchedAsTheOptionsSay) {
     TRvsTable* From;
   } cases[] = {
       {"CETS", "USD000UTSTOM", {}, "USD000UTSTOM", nullptr},
+      // Codes are matched as they stand, letter case included.
+      {"CETS", "usd000utstom", {}, "-", nullptr},
       {"INDX", "USDRUBF", {}, "-", nullptr},
       {"INDX", "USDRUBF", {fsoIndexes}, "USDRUBF", nullptr},
       {"WEB", "BOND1", {}, "-", nullptr},

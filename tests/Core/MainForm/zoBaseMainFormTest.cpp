@@ -16,6 +16,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/MainFormExchangeTest.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QFile>
@@ -153,35 +154,9 @@ TConnectLogon Logon(const QString& user, const QString& password) {
   return logon;
 }
 
-class BaseMainFormTest : public ::testing::Test {
+class BaseMainFormTest : public tt_test::MainFormExchangeTest {
  protected:
-  BaseMainFormTest() {
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
-    fEdition.TradeInterface = QStringLiteral("IFC_TradeXX");
-    fEdition.TradeVersion = 56;
-    fEnv.Market = mktCurrency;
-    fEnv.UserLogFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.AppDataFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.ExeFolder = QString::fromStdString(fTemp.Path());
-    fProfile.Kind = dllLocal;
-    fProfile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
-    fProfile.Ulso.LOKT.Service.clear();
-    fProfile.Ulso.LOKT.Broadcast.clear();
-    fProfile.Ulso.LOKT.PrefBroadcast.clear();
-  }
-  ~BaseMainFormTest() override { ClearConfigurationResources(); }
-
-  // The parameter file's direct-connection section points at the exchange.
-  void UseExchange(const tt_test::ExchangeSim& sim) {
-    fEnv.ParamFile = QString::fromStdString(fTemp.File("tradeterm.ini"));
-    QFile file(fEnv.ParamFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
-                   .arg(sim.Port())
-                   .toUtf8());
-  }
+  BaseMainFormTest() : MainFormExchangeTest("base-main-form") {}
 
   std::unique_ptr<TTestMain> MakeMain(const std::function<void(TTestMain&)>& setup = {}) {
     auto main = std::make_unique<TTestMain>(fUi, fEdition, fEnv, LibraryFolder());
@@ -215,11 +190,7 @@ class BaseMainFormTest : public ::testing::Test {
     return -1;
   }
 
-  tt_test::TempFolder fTemp{"base-main-form"};
   tt_test::FakeMainWindowUi fUi;
-  TMainEditionConfig fEdition;
-  TConnectEnvironment fEnv;
-  TKQConnection fProfile;
   TTrace fTrace;
   TRecordingModule fModule{fTrace};
 };

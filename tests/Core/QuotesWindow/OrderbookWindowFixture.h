@@ -19,21 +19,7 @@ class OrderbookWindow : public QuotesWindow {
   }
 
   TfrBrowseOrderbook* OpenOrderbook() {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(QStringLiteral("actOrderbook"));
-    action->SetCaption(QStringLiteral("Order book"));
-    action->SetStore(QStringLiteral("KQ"));
-    action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
-    action->SetOptions({boNoLoadTable});
-    auto* window = dynamic_cast<TfrBrowseOrderbook*>(fManager->AppendChild(
-        &TfrBrowseOrderbook::ClassInfo(), action->Prepare(), TXmlNode(), true));
-    if (window == nullptr)
-      return nullptr;
-    TRvsParams* params = window->BrowseContext()->GetParams();
-    params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-    params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-    window->Display();
-    return window;
+    return OpenWindow<TfrBrowseOrderbook>("actOrderbook", "Order book");
   }
 
   // Clicks the middle of a cell, scrolling its column in first.

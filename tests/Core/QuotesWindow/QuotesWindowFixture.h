@@ -95,15 +95,19 @@ class QuotesWindow : public ::testing::Test {
     });
   }
 
-  TfrBrowseQuotes* Open() {
+  TfrBrowseQuotes* Open() { return OpenWindow<TfrBrowseQuotes>("actQuotes", "Quotes"); }
+
+  // A window of class `TWindow` over the book of USD000UTSTOM on CETS, through a browse
+  // action of that name and caption that loads no table of its own.
+  template <class TWindow> TWindow* OpenWindow(const char* name, const char* caption) {
     auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(QStringLiteral("actQuotes"));
-    action->SetCaption(QStringLiteral("Quotes"));
+    action->SetName(QString::fromLatin1(name));
+    action->SetCaption(QString::fromLatin1(caption));
     action->SetStore(QStringLiteral("KQ"));
     action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
     action->SetOptions({boNoLoadTable});
-    auto* window = dynamic_cast<TfrBrowseQuotes*>(
-        fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    auto* window = dynamic_cast<TWindow*>(
+        fManager->AppendChild(&TWindow::ClassInfo(), action->Prepare(), TXmlNode(), true));
     if (window == nullptr)
       return nullptr;
     TRvsParams* params = window->BrowseContext()->GetParams();
@@ -111,6 +115,19 @@ class QuotesWindow : public ::testing::Test {
     params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
     window->Display();
     return window;
+  }
+
+  // An own bid for USD000UTSTOM on CETS sent through the session; the caller waits for the
+  // book to show it.
+  void PlaceBid(double price, int lots) {
+    TRvsParams order;
+    order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+    order.Add(QStringLiteral("PRICE"), Variant(price));
+    order.Add(QStringLiteral("QUANTITY"), Variant(lots));
+    order.Add(QStringLiteral("HIDDEN"), Variant(0));
+    fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
   }
 
   // The grid row and cell of the first quotes row whose column `name` holds a quote priced

@@ -28,14 +28,7 @@ TEST_F(OrderbookWindow, ShowsTheBookFollowsARefreshAndAClickFillsTheExactQuote) 
   EXPECT_DOUBLE_EQ(quotes.BestPriceB(), 92.40);
   EXPECT_DOUBLE_EQ(quotes.BestPriceS(), 92.60);
 
-  TRvsParams order;
-  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
-  order.Add(QStringLiteral("PRICE"), Variant(92.5));
-  order.Add(QStringLiteral("QUANTITY"), Variant(3));
-  order.Add(QStringLiteral("HIDDEN"), Variant(0));
-  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  PlaceBid(92.5, 3);
   ASSERT_TRUE(PumpUntil([&] { return quotes.HasPriceB() && quotes.BestPriceB() == 92.5; }))
       << (fFailures.empty() ? "" : fFailures.front().toStdString());
   EXPECT_EQ(window->Grid->View()->Count(), quotes.Quotes()->Records()->Count());

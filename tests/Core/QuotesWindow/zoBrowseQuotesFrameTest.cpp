@@ -34,14 +34,7 @@ TEST_F(QuotesWindow, ShowsTheBookFollowsARefreshAndAClickGivesTheExactQuote) {
   EXPECT_DOUBLE_EQ(quotes.BestPriceS(), 92.60);
 
   // An own bid at 92.50 placed through the session: the window follows the refresh.
-  TRvsParams order;
-  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
-  order.Add(QStringLiteral("PRICE"), Variant(92.5));
-  order.Add(QStringLiteral("QUANTITY"), Variant(3));
-  order.Add(QStringLiteral("HIDDEN"), Variant(0));
-  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  PlaceBid(92.5, 3);
   ASSERT_TRUE(PumpUntil([&] { return quotes.HasPriceB() && quotes.BestPriceB() == 92.5; }))
       << (fFailures.empty() ? "" : fFailures.front().toStdString());
   EXPECT_GE(window->Grid->View()->Count(), 5);
@@ -96,14 +89,7 @@ TEST_F(QuotesWindow, PaintsTheSeparatorLineAndTheArrowOfAMovedBestPrice) {
   window->show();
   window->resize(700, 400);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
-  TRvsParams order;
-  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
-  order.Add(QStringLiteral("PRICE"), Variant(92.45));
-  order.Add(QStringLiteral("QUANTITY"), Variant(2));
-  order.Add(QStringLiteral("HIDDEN"), Variant(0));
-  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  PlaceBid(92.45, 2);
   ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45 && quotes.BestChangeB() > 0; }));
   TCustomRvsGrid& grid = window->Grid->DataGrid();
   const TPoint best = CellOfLevel(window, "PRICE", 92.45);

@@ -292,9 +292,9 @@ TEST(OrderActionFacts, BoardsOverTheCounterAndInstrumentFromTheStore) {
   TRvsRecord* otcRow = orders->Records()->Records(1);
   TRvsRecord* ordinaryRow = orders->Records()->Records(2);
 
-  EXPECT_EQ(ActiveWindowOf(nullptr, &store).Browser, nullptr);
+  EXPECT_EQ(ActiveWindowOf(nullptr, secs).Browser, nullptr);
   browser.Current = swapRow;
-  TActiveWindow window = ActiveWindowOf(&browser, &store);
+  TActiveWindow window = ActiveWindowOf(&browser, secs);
   EXPECT_EQ(window.Browser, &browser);
   EXPECT_EQ(window.InstrType, u'W');
   EXPECT_EQ(window.Boards, QStringList{QStringLiteral("CETS")});
@@ -303,7 +303,7 @@ TEST(OrderActionFacts, BoardsOverTheCounterAndInstrumentFromTheStore) {
   browser.Current = ordinaryRow;
   marks.Append(ordinaryRow);
   marks.Append(otcRow);
-  window = ActiveWindowOf(&browser, &store);
+  window = ActiveWindowOf(&browser, secs);
   EXPECT_EQ(window.InstrType, u'C');
   EXPECT_EQ(window.Boards.size(), 2);
   EXPECT_TRUE(window.OverTheCounter);

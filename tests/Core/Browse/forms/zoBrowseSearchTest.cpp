@@ -45,8 +45,9 @@ TEST(BrowseSearch, SearchesTheFocusedColumnFromTheFocusedRow) {
   EXPECT_EQ(box->SearchText(), QStringLiteral("s"));
   EXPECT_EQ(box->windowTitle(), QStringLiteral("Search \"NAME\""));
   EXPECT_EQ(grid.Options() & GridOptionBit(vgoHideFocus), 0u);
-  // At the column's left edge.
-  const TRect header = grid.GetCellBounds({1, -1});
+  // At the column's left edge, right below the header (actual bounds: the grid's own row
+  // coordinates start under the header).
+  const TRect header = grid.GetActualCellBounds({1, -1});
   const QPoint below = view.viewport()->mapToGlobal(QPoint(header.Left, header.Bottom));
   EXPECT_EQ(box->Edit()->mapToGlobal(QPoint(0, 0)).x(), below.x());
   EXPECT_EQ(box->frameGeometry().top(), below.y());

@@ -6,7 +6,7 @@
 
 #include "Platform/Ui/ImageList.h"
 #include "libraries/VirtualTrees/Source/GridTreePresentation.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/CoreMDI/SheetsFixture.h"
 #include "tests/support/Screenshot.h"
 
 #include <QPainter>
@@ -17,16 +17,6 @@ using namespace tt_test;
 namespace {
 
 TBaseChildClass gShown = FakeClass(QStringLiteral("Shown"), TChildBehaviour{cbNoInstanceIndex});
-
-QIcon Swatch(QColor color) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setBrush(color);
-  painter.setPen(color.darker());
-  painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
-  return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -58,12 +48,7 @@ TEST(WindowListShot, ThreeSheetsAndTheOnTopSheet) {
                             {"Order book USD", night, 2},  {"Quotes", board->Item(0), 1},
                             {"Positions", futures, 0},     {"2 - Order book EUR", night, 2}};
   for (const Window& w : windows) {
-    TBaseChild* window = manager->AppendChild(&gShown, {}, {}, true);
-    window->Display();
-    if (window->Frame()->Layer() != w.sheet)
-      window->Frame()->SetLayer(w.sheet);
-    window->SetCaption(QString::fromLatin1(w.caption));
-    window->Frame()->ImageIndex = w.image;
+    OpenOnSheet(*manager, gShown, QString::fromLatin1(w.caption), w.sheet)->ImageIndex = w.image;
   }
 
   TdlgWindowList dialog(*manager, &windowImages, &sheetImages);

@@ -5,7 +5,8 @@
 
 #include "Core/zoMDILayerEditDialog.h"
 #include "Platform/Ui/ImageList.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/CoreMDI/SheetsFixture.h"
+#include "tests/Core/Forms/SheetImagesHost.h"
 #include "tests/support/Screenshot.h"
 
 #include <QPainter>
@@ -17,30 +18,11 @@ namespace {
 
 TBaseChildClass gShot = FakeClass(QStringLiteral("Shot"), TChildBehaviour{cbNoInstanceIndex});
 
-QIcon Swatch(QColor color) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setBrush(color);
-  painter.setPen(color.darker());
-  painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
-  return QIcon(pixmap);
-}
-
-class TShotHost : public TFakeHost, public ILayerEditHost {
- public:
-  TImageList& GetSheetImages() override { return Images; }
-  int PageImagesCount() override { return Images.Count(); }
-  int IndexToIcon(int index) override { return index; }
-  int IconToIndex(int icon) override { return icon; }
-  TImageList Images;
-};
-
 } // namespace
 
 TEST(SetupSheetsShot, SixWindowsOnThreeSheets) {
   Bind(gShot);
-  TShotHost host;
+  TSheetImagesHost host;
   TImageList windowImages;
   for (QColor color :
        {QColor(0x2e, 0x7d, 0x32), QColor(0x15, 0x65, 0xc0), QColor(0xc6, 0x28, 0x28)}) {
@@ -63,12 +45,7 @@ TEST(SetupSheetsShot, SixWindowsOnThreeSheets) {
                             {"Order book USD", board->Item(1), 2}, {"Deals", night, 0},
                             {"Quotes", board->Item(0), 1},         {"News", board->Item(0), 2}};
   for (const Window& w : windows) {
-    TBaseChild* window = manager->AppendChild(&gShot, {}, {}, true);
-    window->Display();
-    if (window->Frame()->Layer() != w.sheet)
-      window->Frame()->SetLayer(w.sheet);
-    window->SetCaption(QString::fromLatin1(w.caption));
-    window->Frame()->ImageIndex = w.image;
+    OpenOnSheet(*manager, gShot, QString::fromLatin1(w.caption), w.sheet)->ImageIndex = w.image;
   }
   TdlgSetupSheets dialog(*manager, &windowImages);
   dialog.show();

@@ -15,14 +15,7 @@ TEST_F(OrderbookWindow, ClassicOrderbookOnTheLocalExchange) {
   TfrBrowseOrderbook* window = OpenOrderbook();
   ASSERT_NE(window, nullptr);
   const TQuotesTable& quotes = window->QuotesTable();
-  TRvsParams order;
-  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
-  order.Add(QStringLiteral("PRICE"), Variant(92.5));
-  order.Add(QStringLiteral("QUANTITY"), Variant(3));
-  order.Add(QStringLiteral("HIDDEN"), Variant(0));
-  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  PlaceBid(92.5, 3);
   ASSERT_TRUE(PumpUntil([&] { return quotes.HasPriceB() && quotes.BestPriceB() == 92.5; }));
   fScreen.resize(900, 300);
   window->resize(880, 280);

@@ -15,14 +15,7 @@ TEST_F(QuotesWindow, ClassicBookOnTheLocalExchange) {
   TfrBrowseQuotes* window = Open();
   ASSERT_NE(window, nullptr);
   const TQuotesTable& quotes = window->QuotesTable();
-  TRvsParams order;
-  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
-  order.Add(QStringLiteral("PRICE"), Variant(92.45));
-  order.Add(QStringLiteral("QUANTITY"), Variant(2));
-  order.Add(QStringLiteral("HIDDEN"), Variant(0));
-  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  PlaceBid(92.45, 2);
   ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45 && quotes.BestChangeB() > 0; }));
   fScreen.resize(900, 300);
   window->resize(880, 280);

@@ -670,4 +670,27 @@ TEST_F(OrderActionsSimTest, EveryListedHandlerIsBoundOnce) {
   EXPECT_EQ(listed.removeDuplicates(), 0);
 }
 
+TEST_F(OrderActionsSimTest, TransferInformationWhileAViewerIsInstalled) {
+  ASSERT_TRUE(Open()) << S(fUi.events.join(u','));
+  TRvsTable trades(QStringLiteral("TRADES"));
+  trades.Columns()->Add(QStringLiteral("TRADENO"), dtChars)->SetLength(10);
+  trades.Columns()->Add(QStringLiteral("TRANINFO"), dtChars)->SetLength(20);
+  trades.Insert({Variant(QStringLiteral("1")), Variant(QStringLiteral("info"))});
+  fBrowser.Context = ContextOf("Transfers");
+  fBrowser.View = trades.DefaultView();
+  fBrowser.Current = trades.Records()->Records(0);
+  fBrowser.Selection = nullptr;
+  fWindow.Display = &fBrowser;
+  fWindow.Browser = &fBrowser;
+  EXPECT_FALSE(Enabled("TransferInfoUpdate"));
+  std::vector<TRvsRecord*> shown;
+  SetTransferInfoViewer([&shown](TRvsRecord* record) { shown.push_back(record); });
+  EXPECT_TRUE(Enabled("TransferInfoUpdate"));
+  Execute("TransferInfoExecute");
+  SetTransferInfoViewer({});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], fBrowser.Current);
+  EXPECT_FALSE(Enabled("TransferInfoUpdate"));
+}
+
 } // namespace

@@ -3,6 +3,10 @@
 #include "Base/zoAccessManager.h"
 #include "Currency/fqActionParams.h"
 #include "Currency/fqMainForm.h"
+#include "Currency/fqNegdealActions.h"
+#include "Currency/fqOrderActions.h"
+#include "Currency/fqTableHandlers.h"
+#include "Currency/fqTransferActions.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
 
@@ -379,138 +383,27 @@ TCurrencyMainFormActions::TCurrencyMainFormActions(TCurrencyFormMerge merge, TCo
 }
 
 TMainFormHandlers CurrencyMainFormHandlers(TfmMain& form) {
-  return BaseMainFormHandlers(form);
+  TMainFormHandlers handlers = BaseMainFormHandlers(form);
+  AddOrderActionHandlers(form, handlers);
+  AddTransferActionHandlers(form, handlers);
+  AddNegdealActionHandlers(form, handlers);
+  AddTableHandlers(form, handlers);
+  return handlers;
 }
 
 const QStringList& PendingCurrencyHandlers() {
   static const QStringList kPending = {
-      // Orders: entering, editing, copying and withdrawing, and order packets.
-      QStringLiteral("OrderExecute"),
-      QStringLiteral("OrderFromToolbarUpdate"),
-      QStringLiteral("OrderBuyUpdate"),
-      QStringLiteral("EditOrderUpdate"),
-      QStringLiteral("EditOrderExecute"),
-      QStringLiteral("CopyOrderPrepare"),
-      QStringLiteral("CopyOrderUpdate"),
-      QStringLiteral("CopyOrderExecute"),
-      QStringLiteral("WdOrdersUpdate"),
-      QStringLiteral("WdOrdersExecute"),
-      QStringLiteral("WdOrdersPrepare"),
-      QStringLiteral("WdOrdersPktUpdate"),
-      QStringLiteral("WdOrdersPktExecute"),
-      QStringLiteral("WdOrdersConditionUpdate"),
-      QStringLiteral("WdOrdersConditionExecute"),
-      QStringLiteral("WdOrdersConditionPrepare"),
-      QStringLiteral("WdOrdersAllUpdate"),
-      QStringLiteral("WdOrdersOwnExecute"),
-      QStringLiteral("WdOrdersOwnPrepare"),
-      QStringLiteral("WdOrdersAllExecute"),
-      QStringLiteral("SaveToPacketUpdate"),
-      QStringLiteral("SaveToPacketPrepare"),
-      QStringLiteral("WdOrdersOBUpdate"),
-      QStringLiteral("WdOrdersOBPrepare"),
-      // Negotiated deals: entering, accepting, rejecting and withdrawing, and deal packets.
-      QStringLiteral("NegdealExecute"),
-      QStringLiteral("NegdealFromToolbarUpdate"),
-      QStringLiteral("NegdealEditUpdate"),
-      QStringLiteral("NegdealEditExecute"),
-      QStringLiteral("NegdealCopyPrepare"),
-      QStringLiteral("NegdealCopyUpdate"),
-      QStringLiteral("NegdealCopyExecute"),
-      QStringLiteral("NegdealAcceptUpdate"),
-      QStringLiteral("NegdealAcceptExecute"),
-      QStringLiteral("NegdealAcceptPrepare"),
-      QStringLiteral("NegdealCpEditExecute"),
-      QStringLiteral("NegdealRejectExecute"),
-      QStringLiteral("NegdealRejectPrepare"),
-      QStringLiteral("NegdealRejectConditionUpdate"),
-      QStringLiteral("NegdealWdConditionExecute"),
-      QStringLiteral("NegdealWdUpdate"),
-      QStringLiteral("NegdealWdExecute"),
-      QStringLiteral("NegdealWdPrepare"),
-      QStringLiteral("NegdealWdOwnUpdate"),
-      QStringLiteral("NegdealWdConditionPrepare"),
-      QStringLiteral("NegdealWdOwnExecute"),
-      QStringLiteral("NegdealWdOwnPrepare"),
-      QStringLiteral("NegdealWdSentUpdate"),
-      QStringLiteral("NegdealWdSentExecute"),
-      QStringLiteral("AcceptPacketUpdate"),
-      QStringLiteral("NegdealbookAcceptUpdate"),
-      QStringLiteral("NegdealbookAcceptExecute"),
-      QStringLiteral("NegdealBuyUpdate"),
-      QStringLiteral("NegdealWdPktUpdate"),
-      QStringLiteral("NegdealWdPktExecute"),
-      QStringLiteral("NegdealRejectPktUpdate"),
-      QStringLiteral("NegdealComplexExecute"),
-      QStringLiteral("NegdealSwapComplexExecute"),
-      QStringLiteral("NegdealComplexCPExecute"),
-      QStringLiteral("NegdealSwapComplexCPExecute"),
-      QStringLiteral("AuctionPacketUpdate"),
-      QStringLiteral("AuctionPacketExecute"),
-      QStringLiteral("NegdealWdNBUpdate"),
-      QStringLiteral("NegdealWdNBPrepare"),
-      // Transfers.
-      QStringLiteral("TransferExecute"),
-      QStringLiteral("TransferUpdate"),
-      QStringLiteral("TransferComplexExecute"),
-      QStringLiteral("TransferWdUpdate"),
-      QStringLiteral("TransferWdExecute"),
-      QStringLiteral("TransferCopyUpdate"),
-      QStringLiteral("TransferCopyExecute"),
-      QStringLiteral("TransferCopyPrepare"),
-      QStringLiteral("RiskTransferExecute"),
-      // The table windows: enabling, preparing and drawing them; queries, calculators,
-      // administration commands and the bank-account filter.
-      QStringLiteral("FirmPositionsUpdate"),
-      QStringLiteral("PositionsFormat"),
-      QStringLiteral("FirmSecPosUpdate"),
-      QStringLiteral("TrdAccGetText"),
-      QStringLiteral("FirmUsersUpdate"),
-      QStringLiteral("SecPosUpdate"),
-      QStringLiteral("OrderbookUpdate"),
-      QStringLiteral("OrdersFormat"),
-      QStringLiteral("ReceivedNegdealsPrepare"),
-      QStringLiteral("SecOrdersUpdate"),
-      QStringLiteral("SecTradesUpdate"),
-      QStringLiteral("TradesFormat"),
-      QStringLiteral("SecUniqExecute"),
-      QStringLiteral("SentNegdealsPrepare"),
-      QStringLiteral("SentNegdealsFormat"),
-      QStringLiteral("SentNegdealsGetText"),
-      QStringLiteral("TransferOrdersPrepare"),
-      QStringLiteral("UserPermsUpdate"),
-      QStringLiteral("UserCashPrepare"),
-      QStringLiteral("NegdealbookUpdate"),
-      QStringLiteral("NegdealbookPrepare"),
-      QStringLiteral("IndexesFormat"),
-      QStringLiteral("SettleCodesUpdate"),
-      QStringLiteral("UsTradesPrepare"),
-      QStringLiteral("UsTradesFormat"),
-      QStringLiteral("RiskFirmUsersUpdate"),
-      QStringLiteral("_TrdAccInfoUpdate"),
-      QStringLiteral("_TrdAccInfoExecute"),
-      QStringLiteral("TradeInfoUpdate"),
-      QStringLiteral("TradeInfoExecute"),
-      QStringLiteral("PriceLimitsUpdate"),
-      QStringLiteral("PriceLimitsExecute"),
-      QStringLiteral("CalcPlannedOpsExecute"),
-      QStringLiteral("CalcWdAssetsMultipleCurrsExecute"),
-      QStringLiteral("CalcWdAssetsSingleCurrExecute"),
-      QStringLiteral("CalcPosByCurrExecute"),
-      QStringLiteral("TransferInfoUpdate"),
-      QStringLiteral("TransferInfoExecute"),
-      QStringLiteral("CalcTOMProvisionExecute"),
-      QStringLiteral("CalcRiskChangeProvisionExecute"),
-      QStringLiteral("LiqNettingExecute"),
-      QStringLiteral("DefaultLayoutPageExecute"),
-      QStringLiteral("DisplayUTLExecute"),
-      QStringLiteral("RvsExecuteActionUpdate"),
-      QStringLiteral("FilterByBankAccUpdate"),
-      QStringLiteral("FilterByBankAccExecute"),
-      QStringLiteral("AdminStartDAUpdate"),
-      QStringLiteral("AdminConfirmDAUpdate"),
-      QStringLiteral("AdminConfirmDAPrepare"),
-      QStringLiteral("BankAccLowerLevelClick"),
+      // Saving orders to a packet, the table windows' enabling rules and preparations that
+      // read the active table window, and the bank-account filter.
+      QStringLiteral("SaveToPacketUpdate"),     QStringLiteral("SaveToPacketPrepare"),
+      QStringLiteral("FirmPositionsUpdate"),    QStringLiteral("FirmSecPosUpdate"),
+      QStringLiteral("FirmUsersUpdate"),        QStringLiteral("SecPosUpdate"),
+      QStringLiteral("SecUniqExecute"),         QStringLiteral("UserPermsUpdate"),
+      QStringLiteral("SettleCodesUpdate"),      QStringLiteral("UsTradesPrepare"),
+      QStringLiteral("RiskFirmUsersUpdate"),    QStringLiteral("TradeInfoUpdate"),
+      QStringLiteral("PriceLimitsUpdate"),      QStringLiteral("DefaultLayoutPageExecute"),
+      QStringLiteral("RvsExecuteActionUpdate"), QStringLiteral("FilterByBankAccUpdate"),
+      QStringLiteral("FilterByBankAccExecute"), QStringLiteral("BankAccLowerLevelClick"),
   };
   return kPending;
 }

@@ -72,12 +72,12 @@ class TCurrencyMainFormActions : public TBaseMainFormActions {
   QStringList fModuleReferences;
 };
 
-// The handlers the edition's main window provides now: the base window's, none of the
-// edition's own yet (they are PendingCurrencyHandlers()).
+// The handlers the edition's main window provides now: the base window's and the edition's
+// order, transfer, negotiated-deal and table-window handlers.
 TMainFormHandlers CurrencyMainFormHandlers(TfmMain& form);
 
-// The handlers the edition's rows name that the order, deal, transfer and table-window
-// handler units will provide; the catalogue leaves them unbound.
+// The handlers the edition's rows name that wait for the active table window's services and
+// the bank-account filter; the catalogue leaves them unbound.
 const QStringList& PendingCurrencyHandlers();
 
 // Binds `handlers` to the catalogue. A name neither bound, nor pending for the base window,

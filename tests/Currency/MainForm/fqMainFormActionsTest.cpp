@@ -504,7 +504,7 @@ TEST(CurrencyMainFormMerge, HandlersAreBoundOrPending) {
     EXPECT_TRUE(e.Message().contains(u"ProbeExecute")) << e.Message().toStdString();
     EXPECT_FALSE(e.Message().contains(u"ConnectExecute")) << "pending in the base";
   }
-  TCurrencyMainFormActions pending(base, form("OrderExecute"), nullptr);
+  TCurrencyMainFormActions pending(base, form("SecUniqExecute"), nullptr);
   EXPECT_NO_THROW(BindCurrencyHandlers(pending, TMainFormHandlers{}));
   EXPECT_FALSE(
       dynamic_cast<TRvsSimpleAction*>(pending.FindAction(QStringLiteral("Probe")))->OnExecute)
@@ -512,7 +512,7 @@ TEST(CurrencyMainFormMerge, HandlersAreBoundOrPending) {
 
   TMainFormHandlers handlers;
   int runs = 0;
-  handlers.Execute.insert(QStringLiteral("OrderExecute"),
+  handlers.Execute.insert(QStringLiteral("SecUniqExecute"),
                           [&runs](TBasicAction*, const InterfacePtr<IRvsContext>&) { ++runs; });
   BindCurrencyHandlers(pending, handlers);
   EXPECT_TRUE(pending.FindAction(QStringLiteral("Probe"))->Execute());

@@ -28,6 +28,15 @@ constexpr TVornColumnOptions kQuoteColumnOptions =
 constexpr TArgbColor kSeparatorColor = 0xFF000000;
 // The arrow pictures are 8 x 8 pixels.
 constexpr int kArrowSize = 8;
+// Room beside a price for the arrow and its gap.
+constexpr int kArrowRoom = kArrowSize + 4;
+// A cell's margins around its text, as the grid measures them.
+constexpr int kCellPadding = 8;
+// The caption's margins in the header.
+constexpr int kCaptionPadding = 16;
+// Rows measured on either side of the best quotes after a rebuild: the texts of a book vary
+// little, and a deep book stays cheap to rebuild.
+constexpr int kMeasuredRows = 100;
 
 QString Trimmed(const Variant& value) {
   return value.IsNull() ? QString() : VarToStr(value).trimmed();
@@ -123,6 +132,7 @@ void TfrBrowseQuotes::StopQuotes() {
   if (Grid != nullptr && fQuotesView != nullptr && Grid->View() == fQuotesView)
     Grid->SetView(nullptr);
   fQuotesView = nullptr;
+  fContentWidths.clear();
   if (fQuotes.Quotes() != nullptr)
     fQuotes.FreeQuotesTable();
   fQuotes.SetQuotesReady(false);
@@ -140,6 +150,49 @@ void TfrBrowseQuotes::BuildQuoteColumns() {
     gridColumn->SetMapping(column->Name());
     gridColumn->SetOptions(kQuoteColumnOptions);
   }
+  // The data types' widths (twenty digits for a price) leave the sell side out of sight:
+  // the columns start at their captions' widths and grow with what the rows show.
+  fContentWidths.clear();
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  for (int i = 0; i < columns.Count(); ++i) {
+    TRvsGridColumn* gridColumn = columns.Items(i);
+    TRvsColumn* column = table->Columns()->FindColumn(gridColumn->Mapping());
+    const QString caption = column != nullptr && !column->DisplayLabel().isEmpty()
+                                ? column->DisplayLabel()
+                                : gridColumn->Mapping();
+    fContentWidths[gridColumn->Mapping()] = grid.Measurer().TextWidth(caption) + kCaptionPadding;
+  }
+}
+
+bool TfrBrowseQuotes::MeasureQuoteColumns() {
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  if (fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView)
+    return false;
+  const int rows = std::min(grid.RowCount(), fQuotesView->Count());
+  const int best = std::clamp(fQuotes.BestIndex(), 0, std::max(rows - 1, 0));
+  const int first = std::max(best - kMeasuredRows, 0);
+  const int last = std::min(best + kMeasuredRows, rows); // one past
+  bool grown = false;
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    TRvsGridColumn* gridColumn = grid.ColumnByCell(col);
+    if (gridColumn == nullptr)
+      continue;
+    const auto known = fContentWidths.find(gridColumn->Mapping());
+    if (known == fContentWidths.end())
+      continue;
+    const TRvsColumn* column = QuotesColumnOf(col);
+    const bool price =
+        column != nullptr && (column == fQuotes.QuotesPrice() || column == fQuotes.QuotesPrice2());
+    int width = known->second;
+    for (int row = first; row < last; ++row)
+      width = std::max(width, grid.Measurer().TextWidth(grid.GetCellText({col, row})) +
+                                  kCellPadding + (price ? kArrowRoom : 0));
+    if (width > known->second) {
+      known->second = width;
+      grown = true;
+    }
+  }
+  return grown;
 }
 
 const TRvsColumn* TfrBrowseQuotes::QuotesColumnOf(int col) const {
@@ -158,6 +211,13 @@ void TfrBrowseQuotes::InstallCellEvents() {
     TRvsColumn* column = fQuotes.Quotes()->Columns()->FindColumn(gridColumn->Mapping());
     if (column != nullptr)
       text = QuoteCellText(fQuotes, column, row->GetDataC(column), text);
+  };
+  grid.OnDefaultWidth = [this](void*, TRvsGridColumn* gridColumn, int& width) {
+    if (Grid == nullptr || Grid->View() != fQuotesView || fQuotesView == nullptr)
+      return;
+    const auto known = fContentWidths.find(gridColumn->Mapping());
+    if (known != fContentWidths.end())
+      width = known->second;
   };
   grid.OnRenderCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect& rect, TPoint cell,
                              TTarvoDrawStates) { RenderQuoteCell(canvas, rect, cell); };
@@ -229,6 +289,10 @@ void TfrBrowseQuotes::RefreshQuotes() {
   if (Grid->View() == fQuotesView)
     Grid->DataGrid().ForgetFocusedRecord();
   fQuotes.RebuildQuotes();
+  if (MeasureQuoteColumns())
+    Grid->DataGrid().Relayout();
+  // The caption counts the rows shown, which every rebuild changes.
+  UpdateWindowCaption(0);
 }
 
 void TfrBrowseQuotes::UpdateQuotes(bool force) {

@@ -9,6 +9,7 @@
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoQuotesTable.h"
 
+#include <map>
 #include <memory>
 
 class ICanvas;
@@ -51,6 +52,8 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   void StartQuotes();
   void StopQuotes();
   void BuildQuoteColumns();
+  // Widens the quote columns to what the rows of the last rebuild show; true when one grew.
+  bool MeasureQuoteColumns();
   void InstallCellEvents();
   void RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell);
   // The line between the sides, over the grid's own lines (painted after them).
@@ -62,4 +65,7 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   std::unique_ptr<TRvsViewHandler> fSourceLink;
   TRvsView* fQuotesView = nullptr;
   InterfacePtr<IImageList> fArrows;
+  // The automatic width of each quote column by its mapping: its caption's, widened to the
+  // widest text shown so far (never narrowed while the mode lasts, so the book keeps still).
+  std::map<QString, int> fContentWidths;
 };

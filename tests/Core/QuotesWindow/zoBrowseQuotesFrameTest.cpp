@@ -7,6 +7,7 @@
 
 #include "Core/zoQuotesCells.h"
 
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -145,6 +146,69 @@ TEST_F(QuotesWindow, PaintsTheSeparatorLineAndTheArrowOfAMovedBestPrice) {
   EXPECT_LT(rightmost - leftmost, 8) << leftmost << ".." << rightmost;
   EXPECT_LT(rightmost, cell.Right - 20)
       << leftmost << ".." << rightmost << " of " << cell.Left << ".." << cell.Right;
+}
+
+// The columns take the widths of what they show, not of their data types (twenty digits for a
+// price and for a quantity put the sell side out of sight), so the classic book fits 880
+// pixels; a narrower window scrolls sideways to the last sell column. The caption counts the
+// rows shown and follows a rebuild.
+TEST_F(QuotesWindow, SizesColumnsForTheirTextsScrollsSidewaysAndCountsTheRowsShown) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  fScreen.resize(900, 300);
+  window->Frame()->SetBounds(TRect{0, 0, 880, 280});
+  fScreen.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), Variant(92.45));
+  order.Add(QStringLiteral("QUANTITY"), Variant(2));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45; }));
+  QTest::qWait(20);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  const int rows = quotes.Quotes()->Records()->Count();
+  ASSERT_EQ(rows, 5);
+  EXPECT_TRUE(window->Caption().startsWith(QStringLiteral("5 - ")))
+      << window->Caption().toStdString();
+  ASSERT_EQ(grid.ColCount(), 9);
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    TRvsGridColumn* column = grid.ColumnByCell(col);
+    ASSERT_NE(column, nullptr);
+    const int width = column->ActualWidth();
+    EXPECT_GE(width, grid.Measurer().TextWidth(column->ActualCaption()))
+        << column->Mapping().toStdString();
+    for (int row = 0; row < rows; ++row)
+      EXPECT_GE(width, grid.Measurer().TextWidth(grid.GetCellText({col, row})) + 8)
+          << column->Mapping().toStdString() << " row " << row;
+  }
+  const int viewport = window->Grid->viewport()->width();
+  EXPECT_LE(grid.ColumnAxis().Extent, viewport);
+  EXPECT_FALSE(window->Grid->horizontalScrollBar()->isVisible());
+
+  // Narrower than its columns: the bar scrolls the last sell column fully into view.
+  window->Frame()->SetBounds(TRect{0, 0, 400, 280});
+  QTest::qWait(20);
+  QScrollBar* bar = window->Grid->horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->maximum(), grid.ColumnAxis().Extent - window->Grid->viewport()->width());
+  bar->setValue(bar->maximum());
+  QTest::qWait(20);
+  const TRect last = grid.GetActualCellBounds(TPoint{grid.ColCount() - 1, 0});
+  EXPECT_LE(last.Right, window->Grid->viewport()->width());
+  EXPECT_GT(last.Left, 0);
+
+  // A new level: the caption follows the rebuild.
+  order.Find(QStringLiteral("PRICE"))->SetValue(Variant(92.30));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.Quotes()->Records()->Count() == 6; }));
+  EXPECT_TRUE(window->Caption().startsWith(QStringLiteral("6 - ")))
+      << window->Caption().toStdString();
 }
 
 } // namespace

@@ -25,7 +25,8 @@ TEST_F(OrderbookWindow, ClassicOrderbookOnTheLocalExchange) {
   fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return quotes.HasPriceB() && quotes.BestPriceB() == 92.5; }));
   fScreen.resize(900, 300);
-  window->resize(880, 280);
+  // The window's frame holds the caption and the window: the frame is what the user sizes.
+  window->Frame()->SetBounds(TRect{0, 0, 880, 280});
   window->show();
   const TPoint offer = CellOfLevel(window, "QUANTITYS", 92.60);
   ASSERT_GE(offer.X, 0);

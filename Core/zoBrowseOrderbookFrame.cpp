@@ -1,6 +1,8 @@
 #include "Core/zoBrowseOrderbookFrame.h"
 
 #include "Base/zoKQSettings.h"
+#include "Core/zoTarvoIface.h"
+#include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -55,6 +57,96 @@ int TfrBrowseOrderbook::GetDepth() const {
     return -1;
   bool ok = false;
   const int depth = VarToStr(param->Value()).trimmed().toInt(&ok);
+  return ok ? depth : -1;
+}
+
+void TfrBrowseOrderbook::SetViewID(int64_t value) {
+  TfrBrowseQuotes::SetViewID(value);
+  IRvsBrowseContext* context = BrowseContext();
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  if (value == 0 || context == nullptr || context->GetParams() == nullptr || ulso == nullptr)
+    return;
+  TRvsParams* params = context->GetParams();
+  // The parameters follow the server; they must not make the window reload again.
+  const bool lock = ReloadLock;
+  ReloadLock = true;
+  params->BeginUpdate();
+  struct TEnd {
+    TfrBrowseOrderbook& Window;
+    TRvsParams* Params;
+    bool Lock;
+    ~TEnd() {
+      Params->EndUpdate();
+      Window.ReloadLock = Lock;
+    }
+  } end{*this, params, lock};
+  const Variant depth = ulso->GetOpenedTableParam(value, kDepth);
+  bool ok = false;
+  const int number = depth.IsNull() ? 0 : VarToStr(depth).trimmed().toInt(&ok);
+  // A request without a depth is sent with the field's default: that is no depth of the
+  // window's own, and the same server view as asking for it.
+  if (ok && number == DefaultDepth())
+    ok = false;
+  if (ok) {
+    SetDepthParams(params, number);
+  } else {
+    params->Delete(kDepth);
+    params->Delete(kForceFlag);
+  }
+}
+
+void TfrBrowseOrderbook::SetDepthParams(TRvsParams* params, int depth) {
+  for (const auto& [name, value] :
+       {std::pair{kDepth, Variant(depth)}, std::pair{kForceFlag, Variant(QStringLiteral("Y"))}}) {
+    TRvsParam* param = params->Find(name);
+    if (param == nullptr)
+      param = params->Add(name, value);
+    else
+      param->SetValue(value);
+    param->SetVisible(false);
+  }
+}
+
+bool TfrBrowseOrderbook::ApplyDepth(int depth) {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr || context->GetParams() == nullptr || depth == GetDepth())
+    return true;
+  TRvsParams copy;
+  copy.Assign(*context->GetParams());
+  if (depth < 0) {
+    copy.Delete(kDepth);
+    copy.Delete(kForceFlag);
+  } else {
+    SetDepthParams(&copy, depth);
+  }
+  return ChangeQuotesParams(&TfrBrowseOrderbook::ClassInfo(), &copy, kDepth);
+}
+
+const TTarvoField* TfrBrowseOrderbook::DepthField() const {
+  IRvsBrowseContext* context = BrowseContext();
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  if (context == nullptr || ulso == nullptr)
+    return nullptr;
+  TRvsTable* table =
+      context->GetTableToLoad() != nullptr ? context->GetTableToLoad() : context->GetTable();
+  try {
+    TTarvoMessage* description = table != nullptr ? ulso->FindTable(table->Name()) : nullptr;
+    return description != nullptr ? description->Input.FindField(kDepth) : nullptr;
+  } catch (const Exception&) {
+    return nullptr; // a name of an unknown session
+  }
+}
+
+bool TfrBrowseOrderbook::CanChangeDepth() const {
+  return DepthField() != nullptr;
+}
+
+int TfrBrowseOrderbook::DefaultDepth() const {
+  const TTarvoField* field = DepthField();
+  if (field == nullptr || field->DefaultValue.IsNull() || field->DefaultValue.IsEmpty())
+    return -1;
+  bool ok = false;
+  const int depth = VarToStr(field->DefaultValue).trimmed().toInt(&ok);
   return ok ? depth : -1;
 }
 

@@ -1,5 +1,10 @@
 #include "Core/zoBrowseQuotesFrame.h"
 
+#include "Base/TaskDialogs.h"
+#include "Core/zoBaseChildFrame.h"
+#include "Core/zoMDI.h"
+#include "Core/zoTarvoIface.h"
+#include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -9,6 +14,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
 
 #include "Core/kqRvsFormat.h"
 #include "Core/zoQuotesCells.h"
@@ -38,8 +44,44 @@ constexpr int kCaptionPadding = 16;
 // little, and a deep book stays cheap to rebuild.
 constexpr int kMeasuredRows = 100;
 
+// The session facade's state while connected.
+constexpr int kConnectedState = 4;
+
 QString Trimmed(const Variant& value) {
   return value.IsNull() ? QString() : VarToStr(value).trimmed();
+}
+
+// The window's texts, which language packs may translate.
+void RegisterQuotesTexts() {
+  static const bool kRegistered = [] {
+    TConsts& consts = TConsts::Instance();
+    consts.SetValue(QStringLiteral("BuyShortFormat"), QStringLiteral("(B) %s"));
+    consts.SetValue(QStringLiteral("SellShortFormat"), QStringLiteral("(S) %s"));
+    consts.SetValue(QStringLiteral("QuotesInputError"),
+                    QStringLiteral("Error setting quotes input parameters"));
+    return true;
+  }();
+  (void)kRegistered;
+}
+
+bool InheritsClass(const TBaseChildClass* info, const TBaseChildClass* ancestor) {
+  for (; info != nullptr; info = info->Parent)
+    if (info == ancestor)
+      return true;
+  return false;
+}
+
+// Every visible parameter of `params` stands in `wanted` with an equal value.
+bool VisibleParamsIn(const TRvsParams* params, const TRvsParams* wanted) {
+  for (int i = 0; params != nullptr && i < params->Count(); ++i) {
+    TRvsParam* param = params->Items(i);
+    if (!param->Visible())
+      continue;
+    TRvsParam* other = wanted->Find(param->Name());
+    if (other == nullptr || !(other->Value() == param->Value()))
+      return false;
+  }
+  return true;
 }
 
 } // namespace
@@ -68,6 +110,8 @@ const TBaseChildClass& TfrBrowseQuotes::ClassInfo() {
 
 TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)
     : TfrBaseBrowse(manager, parent) {
+  RegisterQuotesTexts();
+  fQuotes.SetSideFormats(ConstValue(u"BuyShortFormat"), ConstValue(u"SellShortFormat"));
   InstallCellEvents();
   Grid->DataGrid().SetPainter(std::make_shared<TQuotesGridPainter>(*this));
 }
@@ -107,6 +151,9 @@ void TfrBrowseQuotes::StartQuotes() {
   if (TRvsStore* store = context->GetStore())
     fQuotes.SetSecurities(store->FindTable(QStringLiteral("SECURITIES")));
   fQuotes.SetMode(DefaultModeOfTable(tableName));
+  const int sortAdds = SortAddsOf(context->GetParams());
+  // This window supplies no keys of its own: the slots the context asks for sort nothing.
+  fQuotes.SetSortEncoders(std::vector<TQuoteSortKey>(size_t(sortAdds)));
   fQuotes.SetQuotesReady(false);
   fQuotes.CreateQuotesTable();
   UpdateSecurityInfo(true);
@@ -284,6 +331,7 @@ void TfrBrowseQuotes::RefreshQuotes() {
     fQuotes.SetQuotesReady(false);
     return;
   }
+  fQuotes.SetDepth(GetDepth());
   // The rebuild replaces every row while the quotes table holds its events back: the grid
   // must not look for the record it had focused, which is freed by then.
   if (Grid->View() == fQuotesView)
@@ -337,4 +385,80 @@ TRvsRecord* TfrBrowseQuotes::GetCurrent() const {
   if (index == -2)
     return fQuotesView->Records()->GetItem(cell.Y);
   return QuoteSourceRecord(fQuotes, index);
+}
+
+int TfrBrowseQuotes::SortAddsOf(const TRvsParams* params) {
+  TRvsParam* param = params != nullptr ? params->Find(QStringLiteral("$SortAdds")) : nullptr;
+  if (param == nullptr || param->Value().IsNull())
+    return 0;
+  bool ok = false;
+  const int count = VarToStr(param->Value()).trimmed().toInt(&ok);
+  if (!ok || count < 0 || count > kMaxSortEncoders)
+    throw EAssertionFailed(QStringLiteral("Wrong $SordAdds value!"));
+  return count;
+}
+
+void TfrBrowseQuotes::SetViewID(int64_t value) {
+  TfrBaseBrowse::SetViewID(value);
+  if (value != 0)
+    UpdateSecurityInfo(true);
+}
+
+void TfrBrowseQuotes::SetContextParam(const QString& name, bool visible) {
+  IRvsBrowseContext* context = BrowseContext();
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  if (context == nullptr || context->GetParams() == nullptr)
+    return;
+  TRvsParams* params = context->GetParams();
+  const Variant value =
+      ulso != nullptr ? ulso->GetOpenedTableParam(GetViewID(), name) : Variant::Null();
+  if (value.IsNull() || value.IsEmpty() || VarToStr(value).trimmed().isEmpty()) {
+    params->Delete(name);
+    return;
+  }
+  TRvsParam* param = params->Find(name);
+  if (param == nullptr)
+    param = params->Add(name, value);
+  else
+    param->SetValue(value);
+  param->SetVisible(visible);
+}
+
+bool TfrBrowseQuotes::ChangeQuotesParams(const TBaseChildClass* windowClass,
+                                         const TRvsParams* params, const QString& key) {
+  IRvsBrowseContext* context = BrowseContext();
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  int64_t id = 0;
+  if (context != nullptr && params != nullptr && ulso != nullptr &&
+      ulso->State() == kConnectedState) {
+    if (windowClass == nullptr) {
+      id = ulso->ReloadTable(GetViewID(), params);
+    } else {
+      TRvsTable* table =
+          context->GetTableToLoad() != nullptr ? context->GetTableToLoad() : context->GetTable();
+      if (table != nullptr)
+        id = ulso->SetQuotesInputParams(table->Name(), key, params);
+    }
+  }
+  if (id == 0) {
+    TaskMessageDlg(ConstValue(u"QuotesInputError"), zoError, {mrOk});
+    return false;
+  }
+  // The windows that follow are chosen by their parameters before any of them moves.
+  std::vector<TfrBaseBrowse*> followers;
+  if (windowClass != nullptr) {
+    for (TZOFrame* frame : Manager().Frames()) {
+      auto* other = dynamic_cast<TfrBaseBrowse*>(frame->Window());
+      if (other == nullptr || other == this || !InheritsClass(&other->Class(), windowClass))
+        continue;
+      IRvsBrowseContext* otherContext = other->BrowseContext();
+      if (otherContext != nullptr && otherContext->GetCode() == context->GetCode() &&
+          VisibleParamsIn(otherContext->GetParams(), params))
+        followers.push_back(other);
+    }
+  }
+  SetViewID(id);
+  for (TfrBaseBrowse* other : followers)
+    other->SetViewID(id);
+  return true;
 }

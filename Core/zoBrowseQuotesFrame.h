@@ -29,6 +29,24 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
 
   void Display() override;
   TRvsRecord* GetCurrent() const override;
+  // Switches to the server view `value`; then the security is looked up again.
+  void SetViewID(int64_t value) override;
+  // The depth of the book the quotes are filled up to; -1 here: the server's.
+  virtual int GetDepth() const { return -1; }
+
+  // Asks the session for the window's table with `params` (from the input field `key` on):
+  // only while connected; with `windowClass` null by reloading this window's view, else as
+  // the quotes of the table to load, moving every other window of that class with the same
+  // code whose visible parameters all stand in `params` with equal values. A failure shows
+  // "Error setting quotes input parameters" and keeps the views. True on success.
+  bool ChangeQuotesParams(const TBaseChildClass* windowClass, const TRvsParams* params,
+                          const QString& key);
+  // The opened table's current input value `name` into the context parameters (with
+  // `visible`), or the parameter removed when the session has no value.
+  void SetContextParam(const QString& name, bool visible);
+  // The number of additional sort keys the context asks for ("$SortAdds", 0 when absent);
+  // a value outside 0..4 raises "Wrong $SordAdds value!".
+  static int SortAddsOf(const TRvsParams* params);
 
   TQuotesTable& QuotesTable() { return fQuotes; }
   const TQuotesTable& QuotesTable() const { return fQuotes; }

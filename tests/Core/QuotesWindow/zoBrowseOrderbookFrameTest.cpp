@@ -6,6 +6,7 @@
 #include "tests/Core/QuotesWindow/OrderbookWindowFixture.h"
 
 #include "Base/zoKQSettings.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -168,6 +169,88 @@ TEST_F(OrderbookWindow, ReadsTheDepthFromTheWindowParameters) {
     EXPECT_TRUE(TfrBrowseOrderbook::AcceptSavedParam(QString::fromLatin1(name))) << name;
   for (const char* name : {"PRICE", "SECCODE", "DEPTHS", ""})
     EXPECT_FALSE(TfrBrowseOrderbook::AcceptSavedParam(QString::fromLatin1(name))) << name;
+}
+
+// A depth chosen in one window asks the session for the book at that depth and moves every
+// order-book window of the same security to the new server view; a window whose visible
+// parameters differ keeps its view. "Default" drops the depth; while disconnected the change
+// is refused with a message and nothing moves.
+TEST_F(OrderbookWindow, ADepthChangeMovesEveryWindowOfTheSecurity) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  ASSERT_NE(fBookRef, 0);
+  TfrBrowseOrderbook* first = OpenOrderbook();
+  ASSERT_NE(first, nullptr);
+  // More windows of the same action: the same code.
+  auto* action = fOwner.FindComponent(QStringLiteral("actOrderbook"));
+  auto* browse = dynamic_cast<TRvsBrowseAction*>(action);
+  ASSERT_NE(browse, nullptr);
+  const auto openAnother = [&] {
+    auto* window = dynamic_cast<TfrBrowseOrderbook*>(fManager->AppendChild(
+        &TfrBrowseOrderbook::ClassInfo(), browse->Prepare(), TXmlNode(), true));
+    if (window == nullptr)
+      return window;
+    TRvsParams* params = window->BrowseContext()->GetParams();
+    params->Put(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Put(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    window->Display();
+    return window;
+  };
+  TfrBrowseOrderbook* second = openAnother();
+  TfrBrowseOrderbook* other = openAnother();
+  ASSERT_TRUE(first != nullptr && second != nullptr && other != nullptr);
+  other->BrowseContext()->GetParams()->Put(QStringLiteral("SECCODE"),
+                                           Variant(QStringLiteral("EUR_RUB__TOM")));
+  for (TfrBrowseOrderbook* window : {first, second, other}) {
+    window->SetViewID(fBookRef);
+    // The window's parameters show the depth the server view uses, hidden from the caption.
+    EXPECT_EQ(window->GetDepth(), 20);
+    TRvsParam* flag = window->BrowseContext()->GetParams()->Find(QStringLiteral("FORCEFLAG"));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(VarToStr(flag->Value()), QStringLiteral("Y"));
+    EXPECT_FALSE(flag->Visible());
+    EXPECT_FALSE(window->BrowseContext()->GetParams()->Find(QStringLiteral("DEPTH"))->Visible());
+  }
+  EXPECT_TRUE(first->CanChangeDepth());
+
+  ASSERT_TRUE(first->ApplyDepth(5));
+  const int64_t five = first->GetViewID();
+  EXPECT_NE(five, 0);
+  EXPECT_NE(five, fBookRef);
+  EXPECT_EQ(VarToStr(fUlso->GetOpenedTableParam(five, QStringLiteral("DEPTH"))).toInt(), 5);
+  EXPECT_EQ(second->GetViewID(), five);
+  EXPECT_EQ(first->GetDepth(), 5);
+  EXPECT_EQ(second->GetDepth(), 5);
+  EXPECT_EQ(other->GetViewID(), fBookRef);
+  EXPECT_EQ(other->GetDepth(), 20);
+  ASSERT_TRUE(PumpUntil([&] {
+    TOpenedTable* table = fUlso->Executor().OpenedTable(five);
+    return table != nullptr && table->Status == tosOpened;
+  }));
+  // The same depth again asks nothing.
+  EXPECT_TRUE(first->ApplyDepth(5));
+  EXPECT_EQ(first->GetViewID(), five);
+
+  ASSERT_TRUE(second->ApplyDepth(-1));
+  for (TfrBrowseOrderbook* window : {first, second}) {
+    EXPECT_NE(window->GetViewID(), five);
+    EXPECT_EQ(window->GetDepth(), -1);
+    EXPECT_EQ(window->BrowseContext()->GetParams()->Find(QStringLiteral("DEPTH")), nullptr);
+    EXPECT_EQ(window->BrowseContext()->GetParams()->Find(QStringLiteral("FORCEFLAG")), nullptr);
+  }
+  EXPECT_EQ(first->GetViewID(), second->GetViewID());
+  const int64_t byDefault = first->GetViewID();
+
+  fUlso->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return fUlso->State() != 4; }));
+  {
+    tt_test::ScriptedTaskDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("Error setting quotes input parameters"));
+    EXPECT_FALSE(first->ApplyDepth(7));
+    EXPECT_EQ(dialogs.Questions().size(), 1u);
+  }
+  EXPECT_EQ(first->GetViewID(), byDefault);
+  EXPECT_EQ(second->GetViewID(), byDefault);
+  EXPECT_EQ(first->GetDepth(), -1);
 }
 
 } // namespace

@@ -211,4 +211,29 @@ TEST_F(QuotesWindow, SizesColumnsForTheirTextsScrollsSidewaysAndCountsTheRowsSho
       << window->Caption().toStdString();
 }
 
+// The number of additional sort keys the context asks for: 0..4, anything else refused.
+TEST(QuotesWindowSortAdds, TakesZeroToFourAndRefusesTheRest) {
+  struct Case {
+    const char* text; // null: no parameter
+    int count;        // -1: refused
+  };
+  const Case cases[] = {{nullptr, 0}, {"0", 0},   {"2", 2},   {" 4 ", 4},
+                        {"5", -1},    {"-1", -1}, {"two", -1}};
+  for (const Case& c : cases) {
+    TRvsParams params;
+    if (c.text != nullptr)
+      params.Add(QStringLiteral("$SortAdds"), Variant(QString::fromLatin1(c.text)));
+    if (c.count >= 0) {
+      EXPECT_EQ(TfrBrowseQuotes::SortAddsOf(&params), c.count) << (c.text ? c.text : "none");
+      continue;
+    }
+    try {
+      TfrBrowseQuotes::SortAddsOf(&params);
+      ADD_FAILURE() << c.text << " taken";
+    } catch (const EAssertionFailed& error) {
+      EXPECT_EQ(error.Message(), QStringLiteral("Wrong $SordAdds value!"));
+    }
+  }
+}
+
 } // namespace

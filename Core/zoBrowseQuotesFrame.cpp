@@ -15,6 +15,10 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
+#include "libraries/TarvoLocale/Source/zoXmlUtils.h"
+
+#include <QActionGroup>
+#include <QMenu>
 
 #include "Core/kqRvsFormat.h"
 #include "Core/zoQuotesCells.h"
@@ -113,6 +117,7 @@ TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)
   RegisterQuotesTexts();
   fQuotes.SetSideFormats(ConstValue(u"BuyShortFormat"), ConstValue(u"SellShortFormat"));
   InstallCellEvents();
+  BuildModeMenu();
   Grid->DataGrid().SetPainter(std::make_shared<TQuotesGridPainter>(*this));
 }
 
@@ -150,7 +155,7 @@ void TfrBrowseQuotes::StartQuotes() {
   fQuotes.SetContextParams(context->GetParams());
   if (TRvsStore* store = context->GetStore())
     fQuotes.SetSecurities(store->FindTable(QStringLiteral("SECURITIES")));
-  fQuotes.SetMode(DefaultModeOfTable(tableName));
+  fQuotes.SetMode(fLayoutMode.value_or(DefaultModeOfTable(tableName)));
   const int sortAdds = SortAddsOf(context->GetParams());
   // This window supplies no keys of its own: the slots the context asks for sort nothing.
   fQuotes.SetSortEncoders(std::vector<TQuoteSortKey>(size_t(sortAdds)));
@@ -461,4 +466,101 @@ bool TfrBrowseQuotes::ChangeQuotesParams(const TBaseChildClass* windowClass,
   for (TfrBaseBrowse* other : followers)
     other->SetViewID(id);
   return true;
+}
+
+QString TfrBrowseQuotes::ModeText(TQuotesMode mode) {
+  switch (mode) {
+  case qmClassic:
+    return QStringLiteral("Z-Mode");
+  case qmAlternative:
+    return QStringLiteral("H-Mode");
+  case qmSimple:
+    break;
+  }
+  return QString();
+}
+
+TQuotesMode TfrBrowseQuotes::ChosenMode() const {
+  return fLayoutMode.value_or(TableMode());
+}
+
+TQuotesMode TfrBrowseQuotes::TableMode() const {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr)
+    return qmClassic;
+  return DefaultModeOfTable(context->GetTable() != nullptr ? context->GetTable()->Name()
+                                                           : context->GetCode());
+}
+
+void TfrBrowseQuotes::SetDisplayMode(TQuotesMode mode) {
+  const bool changed = mode != ChosenMode() || (fQuotes.Quotes() != nullptr && mode != ModeIndex());
+  fLayoutMode = mode;
+  if (fModeItems != nullptr)
+    for (QAction* item : fModeItems->actions())
+      item->setChecked(item->data().toInt() == int(mode));
+  if (changed && fQuotes.Quotes() != nullptr)
+    StartQuotes();
+}
+
+void TfrBrowseQuotes::BuildModeMenu() {
+  if (ContentMenu == nullptr)
+    return;
+  fModeMenu = ContentMenu->addMenu(tr("Display &Mode"));
+  fModeMenu->menuAction()->setVisible(false);
+  fModeItems = new QActionGroup(fModeMenu);
+  fModeItems->setExclusive(true);
+  const std::pair<QString, TQuotesMode> items[] = {
+      {tr("Classic"), qmClassic}, {tr("Alternative"), qmAlternative}, {tr("Simple"), qmSimple}};
+  for (const auto& [caption, mode] : items) {
+    QAction* item = fModeMenu->addAction(caption);
+    item->setCheckable(true);
+    item->setData(int(mode));
+    fModeItems->addAction(item);
+    connect(item, &QAction::triggered, this, [this, mode = mode] { SetDisplayMode(mode); });
+  }
+  connect(fModeMenu, &QMenu::aboutToShow, this, [this] {
+    const TQuotesMode mode = fQuotes.Quotes() != nullptr ? ModeIndex() : ChosenMode();
+    for (QAction* item : fModeItems->actions())
+      item->setChecked(item->data().toInt() == int(mode));
+  });
+}
+
+void TfrBrowseQuotes::LoadCustomOptions(const TXmlNode& node) {
+  TfrBaseBrowse::LoadCustomOptions(node);
+  // A stored "Mode" (empty for simple) replaces the table's default.
+  const TXmlNode mode = node.Child(QStringLiteral("Mode"));
+  if (!mode.IsNull())
+    fLayoutMode = QuotesModeOfText(mode.Text());
+  SetReverse(XmlReadBoolean(node.Child(QStringLiteral("Reverse")), false));
+  SetBestInView(XmlReadBoolean(node.Child(QStringLiteral("InView")), true));
+  SetAreaHilight(XmlReadBoolean(node.Child(QStringLiteral("Hilight")), true));
+  SetKeepDepth(XmlReadBoolean(node.Child(QStringLiteral("KeepDepth")), false));
+  if (fQuotes.Quotes() != nullptr) {
+    if (ModeIndex() != ChosenMode())
+      StartQuotes();
+    else
+      UpdateQuotes(true);
+  }
+}
+
+void TfrBrowseQuotes::SaveCustomOptions(TXmlNode node) {
+  TfrBaseBrowse::SaveCustomOptions(node);
+  // Every mode but the simple one has a text; the simple one is stored as an empty "Mode"
+  // where the table would otherwise open in another mode.
+  const TQuotesMode mode = fQuotes.Quotes() != nullptr ? ModeIndex() : ChosenMode();
+  if (mode != qmSimple || TableMode() != qmSimple)
+    node.NeedChild(QStringLiteral("Mode")).SetText(ModeText(mode));
+  else
+    node.RemoveChild(QStringLiteral("Mode"));
+  const auto write = [&node](const char* name, bool value, bool defaultValue) {
+    const QString key = QString::fromLatin1(name);
+    if (value == defaultValue)
+      node.RemoveChild(key);
+    else
+      XmlWriteValue(node.NeedChild(key), Variant(value));
+  };
+  write("Reverse", Reverse(), false);
+  write("InView", BestInView(), true);
+  write("Hilight", AreaHilight(), true);
+  write("KeepDepth", KeepDepth(), false);
 }

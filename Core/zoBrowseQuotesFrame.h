@@ -11,9 +11,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class ICanvas;
 class IImageList;
+class QActionGroup;
+class QMenu;
 class TRvsViewHandler;
 
 class TfrBrowseQuotes : public TfrBaseBrowse {
@@ -58,6 +61,27 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   void RefreshQuotes();
   // The default mode of a table name: "ORDERBOOK" classic, "REPO" simple, else alternative.
   static TQuotesMode DefaultModeOfTable(const QString& tableName);
+  // The layout's text of a mode: "Z-Mode", "H-Mode", empty for simple.
+  static QString ModeText(TQuotesMode mode);
+  // Chooses the layout of the book; a shown book is laid out again at once.
+  void SetDisplayMode(TQuotesMode mode);
+
+  // The book's options, stored in the layout only where they differ from the defaults.
+  // Sell orders on top ("Reverse", default off).
+  bool Reverse() const { return fQuotes.Reverse(); }
+  void SetReverse(bool value) { fQuotes.SetReverse(value); }
+  // The best quotes kept in view ("InView", default on).
+  bool BestInView() const { return fBestInView; }
+  void SetBestInView(bool value) { fBestInView = value; }
+  // Buy and sell areas coloured ("Hilight", default on).
+  bool AreaHilight() const { return fAreaHilight; }
+  void SetAreaHilight(bool value) { fAreaHilight = value; }
+  // Each side filled up to the depth ("KeepDepth", default off).
+  bool KeepDepth() const { return fQuotes.KeepDepth(); }
+  void SetKeepDepth(bool value) { fQuotes.SetKeepDepth(value); }
+
+  // The content menu's "Display &Mode" submenu (hidden unless a customisation shows it).
+  QMenu* DisplayModeMenu() const { return fModeMenu; }
 
  protected:
   // Only the source and status changes of the source view arrive here; any other reason
@@ -65,6 +89,8 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   virtual void ViewChange(TRvsView* view, int reason);
   // Finds the book's security row from the window's "SECBOARD" and "SECCODE".
   virtual void UpdateSecurityInfo(bool force);
+  void LoadCustomOptions(const TXmlNode& node) override;
+  void SaveCustomOptions(TXmlNode node) override;
 
  private:
   void StartQuotes();
@@ -73,6 +99,11 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   // Widens the quote columns to what the rows of the last rebuild show; true when one grew.
   bool MeasureQuoteColumns();
   void InstallCellEvents();
+  void BuildModeMenu();
+  // The mode the layout chose, else the table's default.
+  TQuotesMode ChosenMode() const;
+  // The default mode of the context's table.
+  TQuotesMode TableMode() const;
   void RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell);
   // The line between the sides, over the grid's own lines (painted after them).
   void PaintSeparators(ICanvas& canvas, const TRect& damage);
@@ -86,4 +117,9 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   // The automatic width of each quote column by its mapping: its caption's, widened to the
   // widest text shown so far (never narrowed while the mode lasts, so the book keeps still).
   std::map<QString, int> fContentWidths;
+  std::optional<TQuotesMode> fLayoutMode;
+  bool fBestInView = true;
+  bool fAreaHilight = true;
+  QMenu* fModeMenu = nullptr;
+  QActionGroup* fModeItems = nullptr;
 };

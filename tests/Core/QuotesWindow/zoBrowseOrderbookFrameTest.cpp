@@ -111,6 +111,17 @@ TEST_F(OrderbookWindow, AnOrderAgainstALevelTakesTheBookUpToItWhenTheProfileAsks
   window->show();
   window->resize(700, 400);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  // A third offer, an own one: 5 at 92.70.
+  TRvsParams offer;
+  offer.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  offer.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  offer.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("S")));
+  offer.Add(QStringLiteral("PRICE"), Variant(92.70));
+  offer.Add(QStringLiteral("QUANTITY"), Variant(5));
+  offer.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &offer, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return CellOfLevel(window, "QUANTITYS", 92.70).X >= 0; }))
+      << (fFailures.empty() ? "" : fFailures.front().toStdString());
   TCustomRvsGrid& grid = window->Grid->DataGrid();
   struct Case {
     const char* column;
@@ -119,6 +130,8 @@ TEST_F(OrderbookWindow, AnOrderAgainstALevelTakesTheBookUpToItWhenTheProfileAsks
     const char* quantity; // null: removed
   };
   const Case cases[] = {
+      {"QUANTITYS", 92.70, "B", "35"}, // the third-best offer: 10 + 20 + 5
+      {"QUANTITYS", 92.70, "S", nullptr},
       {"QUANTITYS", 92.65, "B", "30"}, // 10 at 92.60 and 20 at 92.65
       {"QUANTITYS", 92.60, "B", "10"},
       {"QUANTITYB", 92.35, "S", "40"}, // 15 at 92.40 and 25 at 92.35

@@ -7,6 +7,7 @@
 
 #include "Core/zoQuotesCells.h"
 
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -233,6 +234,101 @@ TEST(QuotesWindowSortAdds, TakesZeroToFourAndRefusesTheRest) {
     } catch (const EAssertionFailed& error) {
       EXPECT_EQ(error.Message(), QStringLiteral("Wrong $SordAdds value!"));
     }
+  }
+}
+
+// The layout keeps only the options that differ from their defaults, and the mode; a stored
+// mode and options come back into a fresh window, which lays out the book in that mode.
+TEST_F(QuotesWindow, StoresOnlyOptionsThatDifferAndTheModeInTheLayout) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ModeIndex(), qmClassic);
+  // Fresh windows of the same action.
+  auto* action = dynamic_cast<TRvsBrowseAction*>(fOwner.FindComponent(QStringLiteral("actQuotes")));
+  ASSERT_NE(action, nullptr);
+  const auto openFresh = [&] {
+    auto* fresh = dynamic_cast<TfrBrowseQuotes*>(
+        fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    if (fresh == nullptr)
+      return fresh;
+    TRvsParams* params = fresh->BrowseContext()->GetParams();
+    params->Put(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Put(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    fresh->Display();
+    return fresh;
+  };
+  TXmlDocument plain(QStringLiteral("Table"));
+  window->SaveLayout(plain.DocumentElement(), lmTemplate);
+  for (const char* name : {"Reverse", "InView", "Hilight", "KeepDepth"})
+    EXPECT_TRUE(plain.DocumentElement().Child(QString::fromLatin1(name)).IsNull()) << name;
+  EXPECT_EQ(plain.DocumentElement().Child(QStringLiteral("Mode")).Text(), QStringLiteral("Z-Mode"));
+
+  struct Case {
+    bool reverse, inView, hilight, keepDepth;
+  };
+  const Case cases[] = {{true, true, true, false},
+                        {false, false, true, false},
+                        {false, true, false, true},
+                        {true, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.reverse) + std::to_string(c.inView) + std::to_string(c.hilight) +
+                 std::to_string(c.keepDepth));
+    window->SetReverse(c.reverse);
+    window->SetBestInView(c.inView);
+    window->SetAreaHilight(c.hilight);
+    window->SetKeepDepth(c.keepDepth);
+    TXmlDocument stored(QStringLiteral("Table"));
+    window->SaveLayout(stored.DocumentElement(), lmTemplate);
+    const TXmlNode root = stored.DocumentElement();
+    EXPECT_EQ(root.Child(QStringLiteral("Reverse")).IsNull(), !c.reverse);
+    EXPECT_EQ(root.Child(QStringLiteral("InView")).IsNull(), c.inView);
+    EXPECT_EQ(root.Child(QStringLiteral("Hilight")).IsNull(), c.hilight);
+    EXPECT_EQ(root.Child(QStringLiteral("KeepDepth")).IsNull(), !c.keepDepth);
+    TfrBrowseQuotes* fresh = openFresh();
+    ASSERT_NE(fresh, nullptr);
+    fresh->LoadLayout(root, lmTemplate);
+    EXPECT_EQ(fresh->Reverse(), c.reverse);
+    EXPECT_EQ(fresh->BestInView(), c.inView);
+    EXPECT_EQ(fresh->AreaHilight(), c.hilight);
+    EXPECT_EQ(fresh->KeepDepth(), c.keepDepth);
+    // Kept to the depth of 10 per side, the classic book has a row per filler.
+    if (c.keepDepth) {
+      EXPECT_EQ(fresh->QuotesTable().Quotes()->Records()->Count(), 20);
+    }
+  }
+
+  // The display-mode submenu switches the layout and the stored mode; the simple mode, which
+  // has no text, is stored as an empty "Mode" since the table opens classic by default.
+  QMenu* menu = window->DisplayModeMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->menuAction()->isVisible());
+  ASSERT_EQ(menu->actions().size(), 3);
+  struct Item {
+    int index;
+    TQuotesMode mode;
+    const char* text;
+    int rows;
+  };
+  const Item items[] = {
+      {1, qmAlternative, "H-Mode", 2}, {2, qmSimple, "", 4}, {0, qmClassic, "Z-Mode", 4}};
+  window->SetKeepDepth(false);
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.text);
+    menu->actions().at(item.index)->trigger();
+    EXPECT_EQ(window->ModeIndex(), item.mode);
+    EXPECT_TRUE(menu->actions().at(item.index)->isChecked());
+    EXPECT_EQ(window->QuotesTable().Quotes()->Records()->Count(), item.rows);
+    EXPECT_EQ(window->Grid->View(), window->QuotesTable().Quotes()->DefaultView());
+    TXmlDocument stored(QStringLiteral("Table"));
+    window->SaveLayout(stored.DocumentElement(), lmTemplate);
+    const TXmlNode mode = stored.DocumentElement().Child(QStringLiteral("Mode"));
+    ASSERT_FALSE(mode.IsNull());
+    EXPECT_EQ(mode.Text(), QString::fromLatin1(item.text));
+    TfrBrowseQuotes* fresh = openFresh();
+    ASSERT_NE(fresh, nullptr);
+    fresh->LoadLayout(stored.DocumentElement(), lmTemplate);
+    EXPECT_EQ(fresh->ModeIndex(), item.mode);
   }
 }
 

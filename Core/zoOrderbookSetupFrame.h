@@ -1,0 +1,35 @@
+#pragma once
+// TfrSetupOrderbook: the order-book window's setup page: the quotes page and, below it, the
+// book's depth (the server's or one of 1 to 20) and the two security information strips.
+// GUI thread only.
+
+#include "Core/zoQuoteSetupFrame.h"
+
+class QComboBox;
+class TTarvoNumberEdit;
+
+class TfrSetupOrderbook : public TfrSetupQuotes {
+  Q_OBJECT
+
+ public:
+  // The depths the server is asked for.
+  static constexpr int kMinDepth = 1;
+  static constexpr int kMaxDepth = 20;
+
+  explicit TfrSetupOrderbook(QWidget* parent = nullptr);
+
+  QGroupBox* Depth = nullptr;
+  QRadioButton* DefaultDepth = nullptr;
+  QRadioButton* Specify = nullptr;
+  TTarvoNumberEdit* DepthValue = nullptr;
+  QGroupBox* SecInfo = nullptr;
+  QCheckBox* PriceInfo = nullptr;
+  QComboBox* PriceIndex = nullptr;
+  QCheckBox* DepthInfo = nullptr;
+  QComboBox* DepthIndex = nullptr;
+
+ private:
+  void DefaultDepthClick();
+  void DepthValueChange();
+  void PriceInfoClick();
+};

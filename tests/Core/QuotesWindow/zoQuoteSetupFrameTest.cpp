@@ -27,7 +27,7 @@ class TCountingSheets : public ITarvoPropertySheets {
   int Changes = 0;
 };
 
-class SetupPage : public ::testing::Test {
+class QuoteSetupPage : public ::testing::Test {
  protected:
   void SetUp() override {
     InstallQtServices();
@@ -47,7 +47,7 @@ class SetupPage : public ::testing::Test {
   TfrSetupOrderbook fPage;
 };
 
-TEST_F(SetupPage, TheModeDecidesTheOptionsAndThePicture) {
+TEST_F(QuoteSetupPage, TheModeDecidesTheOptionsAndThePicture) {
   // No mode checked: no picture.
   fPage.SetDisplayModeIndex(-1);
   EXPECT_EQ(fPage.DisplayModeIndex(), -1);
@@ -113,7 +113,7 @@ TEST_F(SetupPage, TheModeDecidesTheOptionsAndThePicture) {
   EXPECT_NE(Preview(), shown);
 }
 
-TEST_F(SetupPage, TheDepthEditKeepsToOneToTwenty) {
+TEST_F(QuoteSetupPage, TheDepthEditKeepsToOneToTwenty) {
   EXPECT_TRUE(fPage.DefaultDepth->isChecked());
   EXPECT_FALSE(fPage.DepthValue->isEnabled());
   QTest::mouseClick(fPage.Specify, Qt::LeftButton);
@@ -138,7 +138,7 @@ TEST_F(SetupPage, TheDepthEditKeepsToOneToTwenty) {
   EXPECT_FALSE(fPage.DepthValue->isEnabled());
 }
 
-TEST_F(SetupPage, AStripsListFollowsItsCheckBox) {
+TEST_F(QuoteSetupPage, AStripsListFollowsItsCheckBox) {
   fPage.PriceIndex->addItems({QStringLiteral("Last"), QStringLiteral("Change")});
   EXPECT_FALSE(fPage.PriceIndex->isEnabled());
   const int before = fSheets.Changes;

@@ -1,6 +1,7 @@
 #include "Core/zoBrowseOrderbookFrame.h"
 
 #include "Base/zoKQSettings.h"
+#include "Core/zoOrderbookSetupFrame.h"
 #include "Core/zoTarvoIface.h"
 #include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
@@ -13,9 +14,15 @@
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+
 namespace {
 
 const QString kDepth = QStringLiteral("DEPTH");
+// The session facade's state while connected.
+constexpr int kConnectedState = 4;
 const QString kForceFlag = QStringLiteral("FORCEFLAG");
 
 std::unique_ptr<TBaseChild> CreateOrderbook(TMDIManager& manager) {
@@ -237,4 +244,38 @@ void TfrBrowseOrderbook::SumBookTo(TRvsRecord* quote, TRvsParams* params) const 
     param->SetValue(Variant(lots));
   if (TRvsParam* param = params->Find(QStringLiteral("ORDERVALUE")); param && hasAmount)
     param->SetValue(Variant(amount));
+}
+
+std::unique_ptr<TfrSetupQuotes> TfrBrowseOrderbook::CreatePropertySheet(QWidget* parent) const {
+  return std::make_unique<TfrSetupOrderbook>(parent);
+}
+
+void TfrBrowseOrderbook::InitPropertySheet(TfrSetupQuotes& page) {
+  TfrBrowseQuotes::InitPropertySheet(page);
+  auto* book = dynamic_cast<TfrSetupOrderbook*>(&page);
+  if (book == nullptr)
+    return;
+  if (!CanChangeDepth()) {
+    // The strips' group takes the depth group's place.
+    book->Depth->setVisible(false);
+  } else {
+    book->Depth->setVisible(true);
+    book->ShowDepth(GetDepth());
+    TUlsoManager* ulso = TUlsoManager::Instance();
+    book->Depth->setEnabled(ulso != nullptr && ulso->State() == kConnectedState);
+  }
+  // The window shows no strips yet: nothing to choose.
+  for (QCheckBox* box : {book->PriceInfo, book->DepthInfo}) {
+    box->setChecked(false);
+    box->setEnabled(false);
+  }
+  book->PriceIndex->setEnabled(false);
+  book->DepthIndex->setEnabled(false);
+}
+
+void TfrBrowseOrderbook::SavePropertySheet(const TfrSetupQuotes& page) {
+  const auto* book = dynamic_cast<const TfrSetupOrderbook*>(&page);
+  if (book != nullptr && CanChangeDepth() && book->Depth->isEnabled())
+    ApplyDepth(book->ChosenDepth());
+  TfrBrowseQuotes::SavePropertySheet(page);
 }

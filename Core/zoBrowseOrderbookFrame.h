@@ -32,6 +32,14 @@ class TfrBrowseOrderbook : public TfrBrowseQuotes {
   static bool AcceptSavedParam(const QString& name);
   void FillParams(TRvsParams* params) override;
 
+  // The order-book page: the quotes page with the depth and the strips.
+  std::unique_ptr<TfrSetupQuotes> CreatePropertySheet(QWidget* parent) const override;
+  // The depth group only for a table with a depth, disabled while not connected; the strip
+  // boxes stay off while the window has no strips.
+  void InitPropertySheet(TfrSetupQuotes& page) override;
+  // The depth ("Default" or an invalid number: the server's), then the quotes options.
+  void SavePropertySheet(const TfrSetupQuotes& page) override;
+
  protected:
   bool HasCustomParams() const override;
 

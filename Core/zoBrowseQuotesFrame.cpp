@@ -3,6 +3,7 @@
 #include "Base/TaskDialogs.h"
 #include "Core/zoBaseChildFrame.h"
 #include "Core/zoMDI.h"
+#include "Core/zoQuoteSetupFrame.h"
 #include "Core/zoTarvoIface.h"
 #include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
@@ -18,6 +19,7 @@
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QMenu>
 
 #include "Core/kqRvsFormat.h"
@@ -26,6 +28,11 @@
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
 
 namespace {
+
+// The setup page's index of a mode: 0 classic, 1 alternative, 2 simple.
+int PageIndexOfMode(TQuotesMode mode) {
+  return mode == qmSimple ? 2 : int(mode);
+}
 
 std::unique_ptr<TBaseChild> CreateQuotes(TMDIManager& manager) {
   return std::make_unique<TfrBrowseQuotes>(manager);
@@ -563,4 +570,38 @@ void TfrBrowseQuotes::SaveCustomOptions(TXmlNode node) {
   write("InView", BestInView(), true);
   write("Hilight", AreaHilight(), true);
   write("KeepDepth", KeepDepth(), false);
+}
+
+std::unique_ptr<TfrSetupQuotes> TfrBrowseQuotes::CreatePropertySheet(QWidget* parent) const {
+  return std::make_unique<TfrSetupQuotes>(parent);
+}
+
+void TfrBrowseQuotes::InitPropertySheet(TfrSetupQuotes& page) {
+  const TQuotesMode mode = fQuotes.Quotes() != nullptr ? ModeIndex() : ChosenMode();
+  const bool alternative = mode == qmAlternative;
+  page.SetDisplayModeIndex(PageIndexOfMode(mode));
+  page.ShowSellFirst->setEnabled(!alternative);
+  page.ShowSellFirst->setChecked(Reverse());
+  page.ShowBest->setChecked(BestInView());
+  page.AreaHilight->setChecked(AreaHilight());
+  page.KeepDepth->setEnabled(CanKeepDepth() && !alternative);
+  page.KeepDepth->setChecked(KeepDepth());
+}
+
+void TfrBrowseQuotes::SavePropertySheet(const TfrSetupQuotes& page) {
+  SetReverse(page.ShowSellFirst->isChecked());
+  SetBestInView(page.ShowBest->isChecked());
+  SetAreaHilight(page.AreaHilight->isChecked());
+  SetKeepDepth(page.KeepDepth->isChecked());
+  const int index = page.DisplayModeIndex();
+  const TQuotesMode mode = index == 0 ? qmClassic : index == 1 ? qmAlternative : qmSimple;
+  const bool restart = fQuotes.Quotes() != nullptr && mode != ModeIndex();
+  SetDisplayMode(mode);
+  if (!restart)
+    UpdateQuotes(true);
+}
+
+bool TfrBrowseQuotes::CanSwitchFromSheet(const TfrSetupQuotes& page) const {
+  const TQuotesMode mode = fQuotes.Quotes() != nullptr ? ModeIndex() : ChosenMode();
+  return page.DisplayModeIndex() == PageIndexOfMode(mode);
 }

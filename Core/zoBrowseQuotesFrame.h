@@ -17,6 +17,8 @@ class ICanvas;
 class IImageList;
 class QActionGroup;
 class QMenu;
+class QWidget;
+class TfrSetupQuotes;
 class TRvsViewHandler;
 
 class TfrBrowseQuotes : public TfrBaseBrowse {
@@ -79,6 +81,16 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   // Each side filled up to the depth ("KeepDepth", default off).
   bool KeepDepth() const { return fQuotes.KeepDepth(); }
   void SetKeepDepth(bool value) { fQuotes.SetKeepDepth(value); }
+
+  // The window's page of its setup dialog ("Quotes"): made, filled from the window, read back
+  // into it (options, mode, then a rebuild).
+  virtual std::unique_ptr<TfrSetupQuotes> CreatePropertySheet(QWidget* parent) const;
+  virtual void InitPropertySheet(TfrSetupQuotes& page);
+  virtual void SavePropertySheet(const TfrSetupQuotes& page);
+  // The dialog may leave the page only while the page's mode is the window's.
+  bool CanSwitchFromSheet(const TfrSetupQuotes& page) const;
+  // Whether the window may fill each side up to the depth.
+  virtual bool CanKeepDepth() const { return true; }
 
   // The content menu's "Display &Mode" submenu (hidden unless a customisation shows it).
   QMenu* DisplayModeMenu() const { return fModeMenu; }

@@ -88,3 +88,28 @@ void TfrSetupOrderbook::PriceInfoClick() {
   PriceIndex->setEnabled(PriceInfo->isChecked());
   DepthIndex->setEnabled(DepthInfo->isChecked());
 }
+
+void TfrSetupOrderbook::ShowDepth(int depth) {
+  if (depth < 0) {
+    DefaultDepth->setChecked(true);
+    DepthValue->SetAsInteger(kMaxDepth);
+  } else {
+    Specify->setChecked(true);
+    DepthValue->SetAsInteger(depth);
+  }
+  DepthValue->setEnabled(depth >= 0);
+}
+
+int TfrSetupOrderbook::ChosenDepth() const {
+  return DefaultDepth->isChecked() ? -1 : EditedDepth();
+}
+
+int TfrSetupOrderbook::EditedDepth() const {
+  if (!DepthValue->Valid() || DepthValue->NumberText().trimmed().isEmpty())
+    return -1;
+  return int(DepthValue->AsInteger());
+}
+
+QWidget* TfrSetupOrderbook::DepthEdit() const {
+  return DepthValue;
+}

@@ -18,6 +18,15 @@ class TfrSetupOrderbook : public TfrSetupQuotes {
 
   explicit TfrSetupOrderbook(QWidget* parent = nullptr);
 
+  // Shows a depth: below 0 "Default" with 20 in the edit, else "Specified" with the depth.
+  void ShowDepth(int depth);
+  // The depth chosen: -1 for "Default" or a number that is not valid.
+  int ChosenDepth() const;
+  // The number in the depth edit, -1 when it holds none.
+  int EditedDepth() const;
+  // The depth edit as a widget (for callers that do not include the number edit).
+  QWidget* DepthEdit() const;
+
   QGroupBox* Depth = nullptr;
   QRadioButton* DefaultDepth = nullptr;
   QRadioButton* Specify = nullptr;

@@ -6,8 +6,12 @@
 #include "tests/Core/QuotesWindow/OrderbookWindowFixture.h"
 
 #include "Base/zoKQSettings.h"
+#include "Core/zoOrderbookSetupFrame.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -264,6 +268,70 @@ TEST_F(OrderbookWindow, ADepthChangeMovesEveryWindowOfTheSecurity) {
   EXPECT_EQ(first->GetViewID(), byDefault);
   EXPECT_EQ(second->GetViewID(), byDefault);
   EXPECT_EQ(first->GetDepth(), -1);
+}
+
+// The order-book page shows the window's depth and mode, and reading it back asks the session
+// for the depth chosen and lays the book out in the mode chosen; while disconnected the depth
+// cannot be changed.
+TEST_F(OrderbookWindow, TheSetupPageShowsAndChangesTheDepthAndTheMode) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseOrderbook* window = OpenOrderbook();
+  ASSERT_NE(window, nullptr);
+  window->SetViewID(fBookRef);
+  const auto made = [&] {
+    std::unique_ptr<TfrSetupQuotes> page = window->CreatePropertySheet(nullptr);
+    auto* book = dynamic_cast<TfrSetupOrderbook*>(page.get());
+    EXPECT_NE(book, nullptr);
+    page.release();
+    std::unique_ptr<TfrSetupOrderbook> owned(book);
+    if (owned)
+      window->InitPropertySheet(*owned);
+    return owned;
+  };
+  std::unique_ptr<TfrSetupOrderbook> page = made();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->DisplayModeIndex(), 0);
+  EXPECT_TRUE(page->Specify->isChecked());
+  EXPECT_EQ(page->EditedDepth(), 20);
+  EXPECT_TRUE(page->Depth->isEnabled());
+  EXPECT_FALSE(page->Depth->isHidden());
+  EXPECT_TRUE(page->ShowSellFirst->isEnabled());
+  EXPECT_TRUE(page->KeepDepth->isEnabled());
+  EXPECT_TRUE(page->ShowBest->isChecked());
+  EXPECT_TRUE(page->AreaHilight->isChecked());
+  EXPECT_FALSE(page->PriceInfo->isEnabled());
+  EXPECT_TRUE(window->CanSwitchFromSheet(*page));
+
+  page->ShowDepth(5);
+  window->SavePropertySheet(*page);
+  EXPECT_EQ(window->GetDepth(), 5);
+  EXPECT_NE(window->GetViewID(), fBookRef);
+  page = made();
+  EXPECT_EQ(page->EditedDepth(), 5);
+
+  page->DefaultDepth->setChecked(true);
+  page->SetDisplayModeIndex(1);
+  EXPECT_FALSE(window->CanSwitchFromSheet(*page));
+  window->SavePropertySheet(*page);
+  EXPECT_EQ(window->GetDepth(), -1);
+  EXPECT_EQ(window->ModeIndex(), qmAlternative);
+  page = made();
+  EXPECT_TRUE(page->DefaultDepth->isChecked());
+  EXPECT_EQ(page->EditedDepth(), 20);
+  EXPECT_FALSE(page->DepthEdit()->isEnabled());
+  EXPECT_EQ(page->DisplayModeIndex(), 1);
+  EXPECT_FALSE(page->ShowSellFirst->isEnabled());
+  EXPECT_FALSE(page->KeepDepth->isEnabled());
+
+  fUlso->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return fUlso->State() != 4; }));
+  page = made();
+  EXPECT_FALSE(page->Depth->isEnabled());
+  // Saved while disconnected: the depth is left alone, the options still taken.
+  page->SetDisplayModeIndex(0);
+  window->SavePropertySheet(*page);
+  EXPECT_EQ(window->ModeIndex(), qmClassic);
+  EXPECT_EQ(window->GetDepth(), -1);
 }
 
 } // namespace

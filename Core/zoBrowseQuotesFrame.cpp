@@ -20,6 +20,7 @@
 
 #include <QActionGroup>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include "Core/kqRvsFormat.h"
@@ -351,6 +352,7 @@ void TfrBrowseQuotes::RefreshQuotes() {
   fQuotes.RebuildQuotes();
   if (MeasureQuoteColumns())
     Grid->DataGrid().Relayout();
+  CentreBest();
   // The caption counts the rows shown, which every rebuild changes.
   UpdateWindowCaption(0);
 }
@@ -604,4 +606,32 @@ void TfrBrowseQuotes::SavePropertySheet(const TfrSetupQuotes& page) {
 bool TfrBrowseQuotes::CanSwitchFromSheet(const TfrSetupQuotes& page) const {
   const TQuotesMode mode = fQuotes.Quotes() != nullptr ? ModeIndex() : ChosenMode();
   return page.DisplayModeIndex() == PageIndexOfMode(mode);
+}
+
+void TfrBrowseQuotes::CentreBest() {
+  if (!fBestInView || fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView ||
+      fQuotesView == nullptr)
+    return;
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  const int best = fQuotes.BestIndex();
+  if (best < 0 || best >= grid.RowCount() || grid.ColCount() == 0)
+    return;
+  const TRect row = grid.GetCellBounds(TPoint{0, best});
+  const TSize viewport = grid.Model().ViewportSize();
+  const TPoint position = grid.Model().ViewportPosition();
+  // The position is kept within the content by the grid.
+  grid.Model().SetViewportPosition(
+      TPoint{position.X, (row.Top + row.Bottom) / 2 - viewport.Height / 2});
+}
+
+bool TfrBrowseQuotes::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+      return true;
+  }
+  const bool handled = TfrBaseBrowse::eventFilter(watched, event);
+  if (watched == Grid && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    CentreBest();
+  return handled;
 }

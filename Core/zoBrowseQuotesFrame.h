@@ -103,6 +103,8 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   virtual void UpdateSecurityInfo(bool force);
   void LoadCustomOptions(const TXmlNode& node) override;
   void SaveCustomOptions(TXmlNode node) override;
+  // Enter does nothing in the book; a resized or shown grid brings the best quotes back.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void StartQuotes();
@@ -112,6 +114,8 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   bool MeasureQuoteColumns();
   void InstallCellEvents();
   void BuildModeMenu();
+  // With BestInView, scrolls the row BestIndex to the middle of the grid.
+  void CentreBest();
   // The mode the layout chose, else the table's default.
   TQuotesMode ChosenMode() const;
   // The default mode of the context's table.

@@ -228,6 +228,16 @@ TEST_F(OrderbookWindow, ADepthChangeMovesEveryWindowOfTheSecurity) {
     EXPECT_FALSE(window->BrowseContext()->GetParams()->Find(QStringLiteral("DEPTH"))->Visible());
   }
   EXPECT_TRUE(first->CanChangeDepth());
+  // An input value of the opened table into the parameters, with the visibility asked for;
+  // a name the session has no value for is removed.
+  TRvsParams* otherParams = other->BrowseContext()->GetParams();
+  other->SetContextParam(QStringLiteral("DEPTH"), true);
+  ASSERT_NE(otherParams->Find(QStringLiteral("DEPTH")), nullptr);
+  EXPECT_EQ(VarToStr(otherParams->Get(QStringLiteral("DEPTH"))).toInt(), 20);
+  EXPECT_TRUE(otherParams->Find(QStringLiteral("DEPTH"))->Visible());
+  otherParams->Put(QStringLiteral("NOSUCH"), Variant(1));
+  other->SetContextParam(QStringLiteral("NOSUCH"), true);
+  EXPECT_EQ(otherParams->Find(QStringLiteral("NOSUCH")), nullptr);
 
   ASSERT_TRUE(first->ApplyDepth(5));
   const int64_t five = first->GetViewID();

@@ -332,4 +332,51 @@ TEST_F(QuotesWindow, StoresOnlyOptionsThatDifferAndTheModeInTheLayout) {
   }
 }
 
+// With the best quotes kept in view, a rebuild and a resize scroll the row between the sides
+// to the middle of a grid too short for the book; without it the grid stays where it is.
+// Enter starts nothing from the book.
+TEST_F(QuotesWindow, KeepsTheBestQuotesInViewAndSwallowsEnter) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  fScreen.resize(900, 300);
+  window->Frame()->SetBounds(TRect{0, 0, 600, 170});
+  fScreen.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  // Ten levels a side: twenty rows, the best two in the middle.
+  window->SetKeepDepth(true);
+  window->UpdateQuotes(true);
+  QTest::qWait(20);
+  ASSERT_EQ(quotes.Quotes()->Records()->Count(), 20);
+  const auto bestShown = [&] {
+    const TRect row = grid.GetActualRowBounds(quotes.BestIndex());
+    const int height = window->Grid->viewport()->height();
+    return row.Top >= grid.RowAxis().Lead && row.Bottom <= height;
+  };
+  EXPECT_GT(grid.Model().ViewportPosition().Y, 0);
+  EXPECT_TRUE(bestShown()) << quotes.BestIndex();
+
+  grid.Model().SetViewportPosition(TPoint{0, 0});
+  window->Frame()->SetBounds(TRect{0, 0, 600, 160});
+  QTest::qWait(20);
+  EXPECT_TRUE(bestShown());
+
+  window->SetBestInView(false);
+  grid.Model().SetViewportPosition(TPoint{0, 0});
+  window->UpdateQuotes(true);
+  QTest::qWait(20);
+  EXPECT_EQ(grid.Model().ViewportPosition().Y, 0);
+
+  int started = 0;
+  window->OnDefaultAction = [&started](bool) { ++started; };
+  window->Grid->setFocus();
+  QTest::keyClick(window->Grid, Qt::Key_Return);
+  QTest::keyClick(window->Grid->viewport(), Qt::Key_Enter);
+  EXPECT_EQ(started, 0);
+  QTest::mouseDClick(window->Grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
+  EXPECT_EQ(started, 1);
+}
+
 } // namespace

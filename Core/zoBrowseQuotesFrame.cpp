@@ -54,7 +54,7 @@ constexpr int kCellPadding = 8;
 constexpr int kCaptionPadding = 16;
 // Rows measured on either side of the best quotes after a rebuild: the texts of a book vary
 // little, and a deep book stays cheap to rebuild.
-constexpr int kMeasuredRows = 100;
+constexpr int kMeasuredRows = 25;
 
 // The session facade's state while connected.
 constexpr int kConnectedState = 4;

@@ -290,10 +290,10 @@ TEST_F(OrderbookWindow, TheSetupPageShowsAndChangesTheDepthAndTheMode) {
   window->SetViewID(fBookRef);
   const auto made = [&] {
     std::unique_ptr<TfrSetupQuotes> page = window->CreatePropertySheet(nullptr);
-    auto* book = dynamic_cast<TfrSetupOrderbook*>(page.get());
-    EXPECT_NE(book, nullptr);
-    page.release();
-    std::unique_ptr<TfrSetupOrderbook> owned(book);
+    std::unique_ptr<TfrSetupOrderbook> owned;
+    if (dynamic_cast<TfrSetupOrderbook*>(page.get()) != nullptr)
+      owned.reset(static_cast<TfrSetupOrderbook*>(page.release()));
+    EXPECT_NE(owned, nullptr);
     if (owned)
       window->InitPropertySheet(*owned);
     return owned;

@@ -151,6 +151,11 @@ void TfrBrowseQuotes::Display() {
   StartQuotes();
 }
 
+void TfrBrowseQuotes::RequestUpdate() {
+  TfrBaseBrowse::RequestUpdate();
+  UpdateSecurityInfo(false);
+}
+
 void TfrBrowseQuotes::StartQuotes() {
   StopQuotes();
   TRvsView* source = GetDataSet();
@@ -185,6 +190,8 @@ void TfrBrowseQuotes::StartQuotes() {
   // Joining the view delivers evSourceChange, which builds the rows.
   fSourceLink->SetView(source);
   Grid->SetView(fQuotesView);
+  // The first rows were built before the grid showed them.
+  QuotesShown();
 }
 
 void TfrBrowseQuotes::StopQuotes() {
@@ -350,6 +357,12 @@ void TfrBrowseQuotes::RefreshQuotes() {
   if (Grid->View() == fQuotesView)
     Grid->DataGrid().ForgetFocusedRecord();
   fQuotes.RebuildQuotes();
+  QuotesShown();
+}
+
+void TfrBrowseQuotes::QuotesShown() {
+  if (Grid->View() != fQuotesView || fQuotesView == nullptr)
+    return;
   if (MeasureQuoteColumns())
     Grid->DataGrid().Relayout();
   CentreBest();

@@ -33,6 +33,8 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   const TBaseChildClass& Class() const override { return ClassInfo(); }
 
   void Display() override;
+  // The browse window's update, then the security looked up if it is not known yet.
+  void RequestUpdate() override;
   TRvsRecord* GetCurrent() const override;
   // Switches to the server view `value`; then the security is looked up again.
   void SetViewID(int64_t value) override;
@@ -114,6 +116,9 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   bool MeasureQuoteColumns();
   void InstallCellEvents();
   void BuildModeMenu();
+  // After a rebuild shown in the grid: the columns widened to the texts, the best quotes
+  // brought into view, the caption's row count.
+  void QuotesShown();
   // With BestInView, scrolls the row BestIndex to the middle of the grid.
   void CentreBest();
   // The mode the layout chose, else the table's default.

@@ -320,6 +320,15 @@ TEST_F(QuotesWindow, StoresOnlyOptionsThatDifferAndTheModeInTheLayout) {
     EXPECT_TRUE(menu->actions().at(item.index)->isChecked());
     EXPECT_EQ(window->QuotesTable().Quotes()->Records()->Count(), item.rows);
     EXPECT_EQ(window->Grid->View(), window->QuotesTable().Quotes()->DefaultView());
+    // The new layout's columns fit their texts and the caption counts its rows at once.
+    EXPECT_TRUE(window->Caption().startsWith(QString::number(item.rows) + QStringLiteral(" - ")))
+        << window->Caption().toStdString();
+    TCustomRvsGrid& grid = window->Grid->DataGrid();
+    for (int col = 0; col < grid.ColCount(); ++col)
+      for (int row = 0; row < item.rows; ++row)
+        EXPECT_GE(grid.ColumnByCell(col)->ActualWidth(),
+                  grid.Measurer().TextWidth(grid.GetCellText({col, row})) + 8)
+            << grid.ColumnByCell(col)->Mapping().toStdString() << " row " << row;
     TXmlDocument stored(QStringLiteral("Table"));
     window->SaveLayout(stored.DocumentElement(), lmTemplate);
     const TXmlNode mode = stored.DocumentElement().Child(QStringLiteral("Mode"));

@@ -1,5 +1,6 @@
 // The order-book window over the book of USD000UTSTOM on CETS in the classic layout, with an
-// own bid inside the spread, the best offer's quantity focused.
+// own bid inside the spread, the best offer's quantity focused; then in the alternative and
+// the simple layouts.
 #include "tests/Core/QuotesWindow/OrderbookWindowFixture.h"
 
 #include "tests/support/Screenshot.h"
@@ -33,6 +34,11 @@ TEST_F(OrderbookWindow, ClassicOrderbookOnTheLocalExchange) {
   window->Grid->DataGrid().MoveFocusTo(offer, true, 0);
   const QImage shot = tt_test::Screenshot(fScreen, QStringLiteral("orderbook-classic"));
   EXPECT_FALSE(shot.isNull());
+  // The same book side by side, and one quote a row.
+  window->SetDisplayMode(qmAlternative);
+  EXPECT_FALSE(tt_test::Screenshot(fScreen, QStringLiteral("orderbook-alternative")).isNull());
+  window->SetDisplayMode(qmSimple);
+  EXPECT_FALSE(tt_test::Screenshot(fScreen, QStringLiteral("orderbook-simple")).isNull());
 }
 
 } // namespace

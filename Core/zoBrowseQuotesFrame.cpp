@@ -227,7 +227,8 @@ void TfrBrowseQuotes::BuildQuoteColumns() {
     const QString caption = column != nullptr && !column->DisplayLabel().isEmpty()
                                 ? column->DisplayLabel()
                                 : gridColumn->Mapping();
-    fContentWidths[gridColumn->Mapping()] = grid.Measurer().TextWidth(caption) + kCaptionPadding;
+    fContentWidths[gridColumn->Mapping()] =
+        TContentWidth{grid.Measurer().TextWidth(caption) + kCaptionPadding, 0};
   }
 }
 
@@ -250,12 +251,20 @@ bool TfrBrowseQuotes::MeasureQuoteColumns() {
     const TRvsColumn* column = QuotesColumnOf(col);
     const bool price =
         column != nullptr && (column == fQuotes.QuotesPrice() || column == fQuotes.QuotesPrice2());
-    int width = known->second;
-    for (int row = first; row < last; ++row)
-      width = std::max(width, grid.Measurer().TextWidth(grid.GetCellText({col, row})) +
-                                  kCellPadding + (price ? kArrowRoom : 0));
-    if (width > known->second) {
-      known->second = width;
+    TContentWidth& seen = known->second;
+    int width = seen.Width;
+    for (int row = first; row < last; ++row) {
+      // Laying out a text costs far more than making it: only a text longer than every one
+      // measured so far is measured (the digits of a book's numbers are of one width).
+      const QString text = grid.GetCellText({col, row});
+      if (text.size() <= seen.Chars)
+        continue;
+      seen.Chars = int(text.size());
+      width = std::max(width,
+                       grid.Measurer().TextWidth(text) + kCellPadding + (price ? kArrowRoom : 0));
+    }
+    if (width > seen.Width) {
+      seen.Width = width;
       grown = true;
     }
   }
@@ -284,7 +293,7 @@ void TfrBrowseQuotes::InstallCellEvents() {
       return;
     const auto known = fContentWidths.find(gridColumn->Mapping());
     if (known != fContentWidths.end())
-      width = known->second;
+      width = known->second.Width;
   };
   grid.OnRenderCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect& rect, TPoint cell,
                              TTarvoDrawStates) { RenderQuoteCell(canvas, rect, cell); };

@@ -136,8 +136,13 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   TRvsView* fQuotesView = nullptr;
   InterfacePtr<IImageList> fArrows;
   // The automatic width of each quote column by its mapping: its caption's, widened to the
-  // widest text shown so far (never narrowed while the mode lasts, so the book keeps still).
-  std::map<QString, int> fContentWidths;
+  // widest text shown so far (never narrowed while the mode lasts, so the book keeps still),
+  // and the length in characters of the longest text measured.
+  struct TContentWidth {
+    int Width = 0;
+    int Chars = 0;
+  };
+  std::map<QString, TContentWidth> fContentWidths;
   std::optional<TQuotesMode> fLayoutMode;
   bool fBestInView = true;
   bool fAreaHilight = true;

@@ -66,8 +66,7 @@ struct TBooks {
     ++refreshes;
     table->FreezeControls();
     for (int book = 0; book < kBooks; ++book) {
-      TRvsRecord* row =
-          table->Records()->Records(book * 2 * kLevels + refreshes % (2 * kLevels));
+      TRvsRecord* row = table->Records()->Records(book * 2 * kLevels + refreshes % (2 * kLevels));
       row->Edit();
       row->SetDataN(QStringLiteral("QUANTITY"), Variant(int64_t(1 + refreshes % 97)));
       row->Post();
@@ -110,7 +109,9 @@ void BM_ThirtyRebuildsAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_ThirtyRebuildsAlone)->Unit(benchmark::kMillisecond);
 
-void BM_ThirtyWindowsRefreshed(benchmark::State& state) {
+// With `paint` the desktop is grabbed after each refresh; without, only the windows' work on
+// the refresh is measured.
+void ThirtyWindows(benchmark::State& state, bool paint) {
   TBooks& books = Books();
   tt_test::TFakeHost host;
   QWidget screen;
@@ -141,6 +142,8 @@ void BM_ThirtyWindowsRefreshed(benchmark::State& state) {
   QApplication::processEvents();
   for (auto _ : state) {
     books.RefreshOnce();
+    if (!paint)
+      continue;
     // The desktop repaints what the refresh changed.
     for (TfrBrowseQuotes* window : windows)
       window->Grid->viewport()->update();
@@ -152,7 +155,15 @@ void BM_ThirtyWindowsRefreshed(benchmark::State& state) {
     window->Frame()->Free();
   ClearChildFactories();
 }
+void BM_ThirtyWindowsRefreshed(benchmark::State& state) {
+  ThirtyWindows(state, true);
+}
 BENCHMARK(BM_ThirtyWindowsRefreshed)->Unit(benchmark::kMillisecond);
+
+void BM_ThirtyWindowsRebuiltUnpainted(benchmark::State& state) {
+  ThirtyWindows(state, false);
+}
+BENCHMARK(BM_ThirtyWindowsRebuiltUnpainted)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <algorithm>
 
 namespace {
 
@@ -115,6 +116,9 @@ void TfrBrowseOrderbook::SetDepthParams(TRvsParams* params, int depth) {
 }
 
 bool TfrBrowseOrderbook::ApplyDepth(int depth) {
+  // The server serves 1 to 20 levels.
+  if (depth >= 0)
+    depth = std::clamp(depth, TfrSetupOrderbook::kMinDepth, TfrSetupOrderbook::kMaxDepth);
   IRvsBrowseContext* context = BrowseContext();
   if (context == nullptr || context->GetParams() == nullptr || depth == GetDepth())
     return true;

@@ -22,7 +22,7 @@ class TfrBrowseOrderbook : public TfrBrowseQuotes {
   // The quotes window's switch; then "DEPTH" and "FORCEFLAG" show what the new server view
   // uses (both removed when it has no depth of its own).
   void SetViewID(int64_t value) override;
-  // Asks for the book at `depth` (1..20; below 0 the server's default), moving every
+  // Asks for the book at `depth` (kept to 1..20; below 0 the server's default), moving every
   // order-book window of the same security with it. False when the session refused.
   bool ApplyDepth(int depth);
   // Whether the table's interface description has the input field "DEPTH".

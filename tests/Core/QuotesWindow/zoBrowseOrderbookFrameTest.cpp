@@ -253,9 +253,17 @@ TEST_F(OrderbookWindow, ADepthChangeMovesEveryWindowOfTheSecurity) {
     TOpenedTable* table = fUlso->Executor().OpenedTable(five);
     return table != nullptr && table->Status == tosOpened;
   }));
-  // The same depth again asks nothing.
+  // The same depth again asks nothing; a depth beyond the server's is kept to it.
   EXPECT_TRUE(first->ApplyDepth(5));
   EXPECT_EQ(first->GetViewID(), five);
+  EXPECT_TRUE(first->ApplyDepth(35));
+  EXPECT_EQ(first->GetDepth(), 20);
+  EXPECT_EQ(
+      VarToStr(fUlso->GetOpenedTableParam(first->GetViewID(), QStringLiteral("DEPTH"))).toInt(),
+      20);
+  EXPECT_TRUE(first->ApplyDepth(0));
+  EXPECT_EQ(first->GetDepth(), 1);
+  EXPECT_EQ(second->GetDepth(), 1);
 
   ASSERT_TRUE(second->ApplyDepth(-1));
   for (TfrBrowseOrderbook* window : {first, second}) {

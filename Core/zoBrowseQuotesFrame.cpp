@@ -169,9 +169,11 @@ void TfrBrowseQuotes::StartQuotes() {
   if (TRvsStore* store = context->GetStore())
     fQuotes.SetSecurities(store->FindTable(QStringLiteral("SECURITIES")));
   fQuotes.SetMode(fLayoutMode.value_or(DefaultModeOfTable(tableName)));
-  const int sortAdds = SortAddsOf(context->GetParams());
-  // This window supplies no keys of its own: the slots the context asks for sort nothing.
-  fQuotes.SetSortEncoders(std::vector<TQuoteSortKey>(size_t(sortAdds)));
+  std::vector<TQuoteSortKey> keys;
+  for (int i = 0; i < SortAddsOf(context->GetParams()); ++i)
+    keys.push_back(GetExtraHandler(i));
+  fQuotes.SetSortEncoders(keys);
+  fQuotes.SetCanKeepDepth(CanKeepDepth());
   fQuotes.SetQuotesReady(false);
   fQuotes.CreateQuotesTable();
   UpdateSecurityInfo(true);

@@ -91,6 +91,12 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   virtual void SavePropertySheet(const TfrSetupQuotes& page);
   // The dialog may leave the page only while the page's mode is the window's.
   bool CanSwitchFromSheet(const TfrSetupQuotes& page) const;
+  // Additional sort key number `index` of the quotes ("$SortAdds" of them are asked for);
+  // none here.
+  virtual TQuoteSortKey GetExtraHandler(int index) const {
+    (void)index;
+    return {};
+  }
   // Whether the window may fill each side up to the depth.
   virtual bool CanKeepDepth() const { return true; }
 

@@ -169,9 +169,9 @@ void TfrBrowseQuotes::StartQuotes() {
   if (TRvsStore* store = context->GetStore())
     fQuotes.SetSecurities(store->FindTable(QStringLiteral("SECURITIES")));
   fQuotes.SetMode(fLayoutMode.value_or(DefaultModeOfTable(tableName)));
-  std::vector<TQuoteSortKey> keys;
-  for (int i = 0; i < SortAddsOf(context->GetParams()); ++i)
-    keys.push_back(GetExtraHandler(i));
+  std::vector<TQuoteSortKey> keys(size_t(SortAddsOf(context->GetParams())));
+  for (size_t i = 0; i < keys.size(); ++i)
+    keys[i] = GetExtraHandler(int(i));
   fQuotes.SetSortEncoders(keys);
   fQuotes.SetCanKeepDepth(CanKeepDepth());
   fQuotes.SetQuotesReady(false);

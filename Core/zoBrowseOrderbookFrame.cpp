@@ -1,6 +1,9 @@
 #include "Core/zoBrowseOrderbookFrame.h"
 
 #include "Base/zoKQSettings.h"
+#include "Core/zoOrderbookSetupFrame.h"
+#include "Core/zoTarvoIface.h"
+#include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -11,9 +14,16 @@
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <algorithm>
+
 namespace {
 
 const QString kDepth = QStringLiteral("DEPTH");
+// The session facade's state while connected.
+constexpr int kConnectedState = 4;
 const QString kForceFlag = QStringLiteral("FORCEFLAG");
 
 std::unique_ptr<TBaseChild> CreateOrderbook(TMDIManager& manager) {
@@ -55,6 +65,99 @@ int TfrBrowseOrderbook::GetDepth() const {
     return -1;
   bool ok = false;
   const int depth = VarToStr(param->Value()).trimmed().toInt(&ok);
+  return ok ? depth : -1;
+}
+
+void TfrBrowseOrderbook::SetViewID(int64_t value) {
+  TfrBrowseQuotes::SetViewID(value);
+  IRvsBrowseContext* context = BrowseContext();
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  if (value == 0 || context == nullptr || context->GetParams() == nullptr || ulso == nullptr)
+    return;
+  TRvsParams* params = context->GetParams();
+  // The parameters follow the server; they must not make the window reload again.
+  const bool lock = ReloadLock;
+  ReloadLock = true;
+  params->BeginUpdate();
+  struct TEnd {
+    TfrBrowseOrderbook& Window;
+    TRvsParams* Params;
+    bool Lock;
+    ~TEnd() {
+      Params->EndUpdate();
+      Window.ReloadLock = Lock;
+    }
+  } end{*this, params, lock};
+  const Variant depth = ulso->GetOpenedTableParam(value, kDepth);
+  bool ok = false;
+  const int number = depth.IsNull() ? 0 : VarToStr(depth).trimmed().toInt(&ok);
+  // A request without a depth is sent with the field's default: that is no depth of the
+  // window's own, and the same server view as asking for it.
+  if (ok && number == DefaultDepth())
+    ok = false;
+  if (ok) {
+    SetDepthParams(params, number);
+  } else {
+    params->Delete(kDepth);
+    params->Delete(kForceFlag);
+  }
+}
+
+void TfrBrowseOrderbook::SetDepthParams(TRvsParams* params, int depth) {
+  for (const auto& [name, value] :
+       {std::pair{kDepth, Variant(depth)}, std::pair{kForceFlag, Variant(QStringLiteral("Y"))}}) {
+    TRvsParam* param = params->Find(name);
+    if (param == nullptr)
+      param = params->Add(name, value);
+    else
+      param->SetValue(value);
+    param->SetVisible(false);
+  }
+}
+
+bool TfrBrowseOrderbook::ApplyDepth(int depth) {
+  // The server serves 1 to 20 levels.
+  if (depth >= 0)
+    depth = std::clamp(depth, TfrSetupOrderbook::kMinDepth, TfrSetupOrderbook::kMaxDepth);
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr || context->GetParams() == nullptr || depth == GetDepth())
+    return true;
+  TRvsParams copy;
+  copy.Assign(*context->GetParams());
+  if (depth < 0) {
+    copy.Delete(kDepth);
+    copy.Delete(kForceFlag);
+  } else {
+    SetDepthParams(&copy, depth);
+  }
+  return ChangeQuotesParams(&TfrBrowseOrderbook::ClassInfo(), &copy, kDepth);
+}
+
+const TTarvoField* TfrBrowseOrderbook::DepthField() const {
+  IRvsBrowseContext* context = BrowseContext();
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  if (context == nullptr || ulso == nullptr)
+    return nullptr;
+  TRvsTable* table =
+      context->GetTableToLoad() != nullptr ? context->GetTableToLoad() : context->GetTable();
+  try {
+    TTarvoMessage* description = table != nullptr ? ulso->FindTable(table->Name()) : nullptr;
+    return description != nullptr ? description->Input.FindField(kDepth) : nullptr;
+  } catch (const Exception&) {
+    return nullptr; // a name of an unknown session
+  }
+}
+
+bool TfrBrowseOrderbook::CanChangeDepth() const {
+  return DepthField() != nullptr;
+}
+
+int TfrBrowseOrderbook::DefaultDepth() const {
+  const TTarvoField* field = DepthField();
+  if (field == nullptr || field->DefaultValue.IsNull() || field->DefaultValue.IsEmpty())
+    return -1;
+  bool ok = false;
+  const int depth = VarToStr(field->DefaultValue).trimmed().toInt(&ok);
   return ok ? depth : -1;
 }
 
@@ -145,4 +248,38 @@ void TfrBrowseOrderbook::SumBookTo(TRvsRecord* quote, TRvsParams* params) const 
     param->SetValue(Variant(lots));
   if (TRvsParam* param = params->Find(QStringLiteral("ORDERVALUE")); param && hasAmount)
     param->SetValue(Variant(amount));
+}
+
+std::unique_ptr<TfrSetupQuotes> TfrBrowseOrderbook::CreatePropertySheet(QWidget* parent) const {
+  return std::make_unique<TfrSetupOrderbook>(parent);
+}
+
+void TfrBrowseOrderbook::InitPropertySheet(TfrSetupQuotes& page) {
+  TfrBrowseQuotes::InitPropertySheet(page);
+  auto* book = dynamic_cast<TfrSetupOrderbook*>(&page);
+  if (book == nullptr)
+    return;
+  if (!CanChangeDepth()) {
+    // The strips' group takes the depth group's place.
+    book->Depth->setVisible(false);
+  } else {
+    book->Depth->setVisible(true);
+    book->ShowDepth(GetDepth());
+    TUlsoManager* ulso = TUlsoManager::Instance();
+    book->Depth->setEnabled(ulso != nullptr && ulso->State() == kConnectedState);
+  }
+  // The window shows no strips yet: nothing to choose.
+  for (QCheckBox* box : {book->PriceInfo, book->DepthInfo}) {
+    box->setChecked(false);
+    box->setEnabled(false);
+  }
+  book->PriceIndex->setEnabled(false);
+  book->DepthIndex->setEnabled(false);
+}
+
+void TfrBrowseOrderbook::SavePropertySheet(const TfrSetupQuotes& page) {
+  const auto* book = dynamic_cast<const TfrSetupOrderbook*>(&page);
+  if (book != nullptr && CanChangeDepth() && book->Depth->isEnabled())
+    ApplyDepth(book->ChosenDepth());
+  TfrBrowseQuotes::SavePropertySheet(page);
 }

@@ -6,6 +6,8 @@
 
 #include "Core/zoBrowseQuotesFrame.h"
 
+class TTarvoField;
+
 class TfrBrowseOrderbook : public TfrBrowseQuotes {
   Q_OBJECT
 
@@ -16,16 +18,39 @@ class TfrBrowseOrderbook : public TfrBrowseQuotes {
   const TBaseChildClass& Class() const override { return ClassInfo(); }
 
   // The requested depth: "DEPTH" of the context as an integer, -1 when absent or not a number.
-  int GetDepth() const;
+  int GetDepth() const override;
+  // The quotes window's switch; then "DEPTH" and "FORCEFLAG" show what the new server view
+  // uses (both removed when it has no depth of its own).
+  void SetViewID(int64_t value) override;
+  // Asks for the book at `depth` (kept to 1..20; below 0 the server's default), moving every
+  // order-book window of the same security with it. False when the session refused.
+  bool ApplyDepth(int depth);
+  // Whether the table's interface description has the input field "DEPTH".
+  bool CanChangeDepth() const;
   // Whether the window's parameters of a saved layout are taken although the action does not
   // declare them: the depth and its flag.
   static bool AcceptSavedParam(const QString& name);
   void FillParams(TRvsParams* params) override;
 
+  // The order-book page: the quotes page with the depth and the strips.
+  std::unique_ptr<TfrSetupQuotes> CreatePropertySheet(QWidget* parent) const override;
+  // The depth group only for a table with a depth, disabled while not connected; the strip
+  // boxes stay off while the window has no strips.
+  void InitPropertySheet(TfrSetupQuotes& page) override;
+  // The depth ("Default" or an invalid number: the server's), then the quotes options.
+  void SavePropertySheet(const TfrSetupQuotes& page) override;
+
  protected:
   bool HasCustomParams() const override;
 
  private:
+  // The input field "DEPTH" of the table's interface description; null without one.
+  const TTarvoField* DepthField() const;
+  // The depth the server is asked for when the window names none; -1 when the field has no
+  // default.
+  int DefaultDepth() const;
+  // "DEPTH" := `depth` and "FORCEFLAG" := "Y", neither visible.
+  static void SetDepthParams(TRvsParams* params, int depth);
   // Puts into "QUANTITY" and "ORDERVALUE" the sums of the active source rows on the quote's
   // side priced at or better than it.
   void SumBookTo(TRvsRecord* quote, TRvsParams* params) const;

@@ -1,5 +1,11 @@
 #include "Core/zoBrowseQuotesFrame.h"
 
+#include "Base/TaskDialogs.h"
+#include "Core/zoBaseChildFrame.h"
+#include "Core/zoMDI.h"
+#include "Core/zoQuoteSetupFrame.h"
+#include "Core/zoTarvoIface.h"
+#include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -9,6 +15,13 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
+#include "libraries/TarvoLocale/Source/zoXmlUtils.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QMenu>
 
 #include "Core/kqRvsFormat.h"
 #include "Core/zoQuotesCells.h"
@@ -16,6 +29,11 @@
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
 
 namespace {
+
+// The setup page's index of a mode: 0 classic, 1 alternative, 2 simple.
+int PageIndexOfMode(TQuotesMode mode) {
+  return mode == qmSimple ? 2 : int(mode);
+}
 
 std::unique_ptr<TBaseChild> CreateQuotes(TMDIManager& manager) {
   return std::make_unique<TfrBrowseQuotes>(manager);
@@ -28,9 +46,54 @@ constexpr TVornColumnOptions kQuoteColumnOptions =
 constexpr TArgbColor kSeparatorColor = 0xFF000000;
 // The arrow pictures are 8 x 8 pixels.
 constexpr int kArrowSize = 8;
+// Room beside a price for the arrow and its gap.
+constexpr int kArrowRoom = kArrowSize + 4;
+// A cell's margins around its text, as the grid measures them.
+constexpr int kCellPadding = 8;
+// The caption's margins in the header.
+constexpr int kCaptionPadding = 16;
+// Rows measured on either side of the best quotes after a rebuild: the texts of a book vary
+// little, and a deep book stays cheap to rebuild.
+constexpr int kMeasuredRows = 25;
+
+// The session facade's state while connected.
+constexpr int kConnectedState = 4;
 
 QString Trimmed(const Variant& value) {
   return value.IsNull() ? QString() : VarToStr(value).trimmed();
+}
+
+// The window's texts, which language packs may translate.
+void RegisterQuotesTexts() {
+  static const bool kRegistered = [] {
+    TConsts& consts = TConsts::Instance();
+    consts.SetValue(QStringLiteral("BuyShortFormat"), QStringLiteral("(B) %s"));
+    consts.SetValue(QStringLiteral("SellShortFormat"), QStringLiteral("(S) %s"));
+    consts.SetValue(QStringLiteral("QuotesInputError"),
+                    QStringLiteral("Error setting quotes input parameters"));
+    return true;
+  }();
+  (void)kRegistered;
+}
+
+bool InheritsClass(const TBaseChildClass* info, const TBaseChildClass* ancestor) {
+  for (; info != nullptr; info = info->Parent)
+    if (info == ancestor)
+      return true;
+  return false;
+}
+
+// Every visible parameter of `params` stands in `wanted` with an equal value.
+bool VisibleParamsIn(const TRvsParams* params, const TRvsParams* wanted) {
+  for (int i = 0; params != nullptr && i < params->Count(); ++i) {
+    TRvsParam* param = params->Items(i);
+    if (!param->Visible())
+      continue;
+    TRvsParam* other = wanted->Find(param->Name());
+    if (other == nullptr || !(other->Value() == param->Value()))
+      return false;
+  }
+  return true;
 }
 
 } // namespace
@@ -59,7 +122,10 @@ const TBaseChildClass& TfrBrowseQuotes::ClassInfo() {
 
 TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)
     : TfrBaseBrowse(manager, parent) {
+  RegisterQuotesTexts();
+  fQuotes.SetSideFormats(ConstValue(u"BuyShortFormat"), ConstValue(u"SellShortFormat"));
   InstallCellEvents();
+  BuildModeMenu();
   Grid->DataGrid().SetPainter(std::make_shared<TQuotesGridPainter>(*this));
 }
 
@@ -85,6 +151,11 @@ void TfrBrowseQuotes::Display() {
   StartQuotes();
 }
 
+void TfrBrowseQuotes::RequestUpdate() {
+  TfrBaseBrowse::RequestUpdate();
+  UpdateSecurityInfo(false);
+}
+
 void TfrBrowseQuotes::StartQuotes() {
   StopQuotes();
   TRvsView* source = GetDataSet();
@@ -97,7 +168,12 @@ void TfrBrowseQuotes::StartQuotes() {
   fQuotes.SetContextParams(context->GetParams());
   if (TRvsStore* store = context->GetStore())
     fQuotes.SetSecurities(store->FindTable(QStringLiteral("SECURITIES")));
-  fQuotes.SetMode(DefaultModeOfTable(tableName));
+  fQuotes.SetMode(fLayoutMode.value_or(DefaultModeOfTable(tableName)));
+  std::vector<TQuoteSortKey> keys(size_t(SortAddsOf(context->GetParams())));
+  for (size_t i = 0; i < keys.size(); ++i)
+    keys[i] = GetExtraHandler(int(i));
+  fQuotes.SetSortEncoders(keys);
+  fQuotes.SetCanKeepDepth(CanKeepDepth());
   fQuotes.SetQuotesReady(false);
   fQuotes.CreateQuotesTable();
   UpdateSecurityInfo(true);
@@ -116,6 +192,8 @@ void TfrBrowseQuotes::StartQuotes() {
   // Joining the view delivers evSourceChange, which builds the rows.
   fSourceLink->SetView(source);
   Grid->SetView(fQuotesView);
+  // The first rows were built before the grid showed them.
+  QuotesShown();
 }
 
 void TfrBrowseQuotes::StopQuotes() {
@@ -123,6 +201,7 @@ void TfrBrowseQuotes::StopQuotes() {
   if (Grid != nullptr && fQuotesView != nullptr && Grid->View() == fQuotesView)
     Grid->SetView(nullptr);
   fQuotesView = nullptr;
+  fContentWidths.clear();
   if (fQuotes.Quotes() != nullptr)
     fQuotes.FreeQuotesTable();
   fQuotes.SetQuotesReady(false);
@@ -140,6 +219,58 @@ void TfrBrowseQuotes::BuildQuoteColumns() {
     gridColumn->SetMapping(column->Name());
     gridColumn->SetOptions(kQuoteColumnOptions);
   }
+  // The data types' widths (twenty digits for a price) leave the sell side out of sight:
+  // the columns start at their captions' widths and grow with what the rows show.
+  fContentWidths.clear();
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  for (int i = 0; i < columns.Count(); ++i) {
+    TRvsGridColumn* gridColumn = columns.Items(i);
+    TRvsColumn* column = table->Columns()->FindColumn(gridColumn->Mapping());
+    const QString caption = column != nullptr && !column->DisplayLabel().isEmpty()
+                                ? column->DisplayLabel()
+                                : gridColumn->Mapping();
+    fContentWidths[gridColumn->Mapping()] =
+        TContentWidth{grid.Measurer().TextWidth(caption) + kCaptionPadding, 0};
+  }
+}
+
+bool TfrBrowseQuotes::MeasureQuoteColumns() {
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  if (fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView)
+    return false;
+  const int rows = std::min(grid.RowCount(), fQuotesView->Count());
+  const int best = std::clamp(fQuotes.BestIndex(), 0, std::max(rows - 1, 0));
+  const int first = std::max(best - kMeasuredRows, 0);
+  const int last = std::min(best + kMeasuredRows, rows); // one past
+  bool grown = false;
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    TRvsGridColumn* gridColumn = grid.ColumnByCell(col);
+    if (gridColumn == nullptr)
+      continue;
+    const auto known = fContentWidths.find(gridColumn->Mapping());
+    if (known == fContentWidths.end())
+      continue;
+    const TRvsColumn* column = QuotesColumnOf(col);
+    const bool price =
+        column != nullptr && (column == fQuotes.QuotesPrice() || column == fQuotes.QuotesPrice2());
+    TContentWidth& seen = known->second;
+    int width = seen.Width;
+    for (int row = first; row < last; ++row) {
+      // Laying out a text costs far more than making it: only a text longer than every one
+      // measured so far is measured (the digits of a book's numbers are of one width).
+      const QString text = grid.GetCellText({col, row});
+      if (text.size() <= seen.Chars)
+        continue;
+      seen.Chars = int(text.size());
+      width = std::max(width,
+                       grid.Measurer().TextWidth(text) + kCellPadding + (price ? kArrowRoom : 0));
+    }
+    if (width > seen.Width) {
+      seen.Width = width;
+      grown = true;
+    }
+  }
+  return grown;
 }
 
 const TRvsColumn* TfrBrowseQuotes::QuotesColumnOf(int col) const {
@@ -158,6 +289,13 @@ void TfrBrowseQuotes::InstallCellEvents() {
     TRvsColumn* column = fQuotes.Quotes()->Columns()->FindColumn(gridColumn->Mapping());
     if (column != nullptr)
       text = QuoteCellText(fQuotes, column, row->GetDataC(column), text);
+  };
+  grid.OnDefaultWidth = [this](void*, TRvsGridColumn* gridColumn, int& width) {
+    if (Grid == nullptr || Grid->View() != fQuotesView || fQuotesView == nullptr)
+      return;
+    const auto known = fContentWidths.find(gridColumn->Mapping());
+    if (known != fContentWidths.end())
+      width = known->second.Width;
   };
   grid.OnRenderCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect& rect, TPoint cell,
                              TTarvoDrawStates) { RenderQuoteCell(canvas, rect, cell); };
@@ -224,11 +362,23 @@ void TfrBrowseQuotes::RefreshQuotes() {
     fQuotes.SetQuotesReady(false);
     return;
   }
+  fQuotes.SetDepth(GetDepth());
   // The rebuild replaces every row while the quotes table holds its events back: the grid
   // must not look for the record it had focused, which is freed by then.
   if (Grid->View() == fQuotesView)
     Grid->DataGrid().ForgetFocusedRecord();
   fQuotes.RebuildQuotes();
+  QuotesShown();
+}
+
+void TfrBrowseQuotes::QuotesShown() {
+  if (Grid->View() != fQuotesView || fQuotesView == nullptr)
+    return;
+  if (MeasureQuoteColumns())
+    Grid->DataGrid().Relayout();
+  CentreBest();
+  // The caption counts the rows shown, which every rebuild changes.
+  UpdateWindowCaption(0);
 }
 
 void TfrBrowseQuotes::UpdateQuotes(bool force) {
@@ -273,4 +423,239 @@ TRvsRecord* TfrBrowseQuotes::GetCurrent() const {
   if (index == -2)
     return fQuotesView->Records()->GetItem(cell.Y);
   return QuoteSourceRecord(fQuotes, index);
+}
+
+int TfrBrowseQuotes::SortAddsOf(const TRvsParams* params) {
+  TRvsParam* param = params != nullptr ? params->Find(QStringLiteral("$SortAdds")) : nullptr;
+  if (param == nullptr || param->Value().IsNull())
+    return 0;
+  bool ok = false;
+  const int count = VarToStr(param->Value()).trimmed().toInt(&ok);
+  if (!ok || count < 0 || count > kMaxSortEncoders)
+    throw EAssertionFailed(QStringLiteral("Wrong $SordAdds value!"));
+  return count;
+}
+
+void TfrBrowseQuotes::SetViewID(int64_t value) {
+  TfrBaseBrowse::SetViewID(value);
+  if (value != 0)
+    UpdateSecurityInfo(true);
+}
+
+void TfrBrowseQuotes::SetContextParam(const QString& name, bool visible) {
+  IRvsBrowseContext* context = BrowseContext();
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  if (context == nullptr || context->GetParams() == nullptr)
+    return;
+  TRvsParams* params = context->GetParams();
+  const Variant value =
+      ulso != nullptr ? ulso->GetOpenedTableParam(GetViewID(), name) : Variant::Null();
+  if (value.IsNull() || value.IsEmpty() || VarToStr(value).trimmed().isEmpty()) {
+    params->Delete(name);
+    return;
+  }
+  TRvsParam* param = params->Find(name);
+  if (param == nullptr)
+    param = params->Add(name, value);
+  else
+    param->SetValue(value);
+  param->SetVisible(visible);
+}
+
+bool TfrBrowseQuotes::ChangeQuotesParams(const TBaseChildClass* windowClass,
+                                         const TRvsParams* params, const QString& key) {
+  IRvsBrowseContext* context = BrowseContext();
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  int64_t id = 0;
+  if (context != nullptr && params != nullptr && ulso != nullptr &&
+      ulso->State() == kConnectedState) {
+    if (windowClass == nullptr) {
+      id = ulso->ReloadTable(GetViewID(), params);
+    } else {
+      TRvsTable* table =
+          context->GetTableToLoad() != nullptr ? context->GetTableToLoad() : context->GetTable();
+      if (table != nullptr)
+        id = ulso->SetQuotesInputParams(table->Name(), key, params);
+    }
+  }
+  if (id == 0) {
+    TaskMessageDlg(ConstValue(u"QuotesInputError"), zoError, {mrOk});
+    return false;
+  }
+  // The windows that follow are chosen by their parameters before any of them moves.
+  std::vector<TfrBaseBrowse*> followers;
+  if (windowClass != nullptr) {
+    for (TZOFrame* frame : Manager().Frames()) {
+      auto* other = dynamic_cast<TfrBaseBrowse*>(frame->Window());
+      if (other == nullptr || other == this || !InheritsClass(&other->Class(), windowClass))
+        continue;
+      IRvsBrowseContext* otherContext = other->BrowseContext();
+      if (otherContext != nullptr && otherContext->GetCode() == context->GetCode() &&
+          VisibleParamsIn(otherContext->GetParams(), params))
+        followers.push_back(other);
+    }
+  }
+  SetViewID(id);
+  for (TfrBaseBrowse* other : followers)
+    other->SetViewID(id);
+  return true;
+}
+
+QString TfrBrowseQuotes::ModeText(TQuotesMode mode) {
+  switch (mode) {
+  case qmClassic:
+    return QStringLiteral("Z-Mode");
+  case qmAlternative:
+    return QStringLiteral("H-Mode");
+  case qmSimple:
+    break;
+  }
+  return QString();
+}
+
+TQuotesMode TfrBrowseQuotes::ChosenMode() const {
+  return fLayoutMode.value_or(TableMode());
+}
+
+TQuotesMode TfrBrowseQuotes::TableMode() const {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr)
+    return qmClassic;
+  return DefaultModeOfTable(context->GetTable() != nullptr ? context->GetTable()->Name()
+                                                           : context->GetCode());
+}
+
+void TfrBrowseQuotes::SetDisplayMode(TQuotesMode mode) {
+  const bool changed = mode != ChosenMode() || (fQuotes.Quotes() != nullptr && mode != ModeIndex());
+  fLayoutMode = mode;
+  if (fModeItems != nullptr)
+    for (QAction* item : fModeItems->actions())
+      item->setChecked(item->data().toInt() == int(mode));
+  if (changed && fQuotes.Quotes() != nullptr)
+    StartQuotes();
+}
+
+void TfrBrowseQuotes::BuildModeMenu() {
+  if (ContentMenu == nullptr)
+    return;
+  fModeMenu = ContentMenu->addMenu(tr("Display &Mode"));
+  fModeMenu->menuAction()->setVisible(false);
+  fModeItems = new QActionGroup(fModeMenu);
+  fModeItems->setExclusive(true);
+  const std::pair<QString, TQuotesMode> items[] = {
+      {tr("Classic"), qmClassic}, {tr("Alternative"), qmAlternative}, {tr("Simple"), qmSimple}};
+  for (const auto& [caption, mode] : items) {
+    QAction* item = fModeMenu->addAction(caption);
+    item->setCheckable(true);
+    item->setData(int(mode));
+    fModeItems->addAction(item);
+    connect(item, &QAction::triggered, this, [this, mode = mode] { SetDisplayMode(mode); });
+  }
+  connect(fModeMenu, &QMenu::aboutToShow, this, [this] {
+    const TQuotesMode mode = fQuotes.Quotes() != nullptr ? ModeIndex() : ChosenMode();
+    for (QAction* item : fModeItems->actions())
+      item->setChecked(item->data().toInt() == int(mode));
+  });
+}
+
+void TfrBrowseQuotes::LoadCustomOptions(const TXmlNode& node) {
+  TfrBaseBrowse::LoadCustomOptions(node);
+  // A stored "Mode" (empty for simple) replaces the table's default.
+  const TXmlNode mode = node.Child(QStringLiteral("Mode"));
+  if (!mode.IsNull())
+    fLayoutMode = QuotesModeOfText(mode.Text());
+  SetReverse(XmlReadBoolean(node.Child(QStringLiteral("Reverse")), false));
+  SetBestInView(XmlReadBoolean(node.Child(QStringLiteral("InView")), true));
+  SetAreaHilight(XmlReadBoolean(node.Child(QStringLiteral("Hilight")), true));
+  SetKeepDepth(XmlReadBoolean(node.Child(QStringLiteral("KeepDepth")), false));
+  if (fQuotes.Quotes() != nullptr) {
+    if (ModeIndex() != ChosenMode())
+      StartQuotes();
+    else
+      UpdateQuotes(true);
+  }
+}
+
+void TfrBrowseQuotes::SaveCustomOptions(TXmlNode node) {
+  TfrBaseBrowse::SaveCustomOptions(node);
+  // Every mode but the simple one has a text; the simple one is stored as an empty "Mode"
+  // where the table would otherwise open in another mode.
+  const TQuotesMode mode = fQuotes.Quotes() != nullptr ? ModeIndex() : ChosenMode();
+  if (mode != qmSimple || TableMode() != qmSimple)
+    node.NeedChild(QStringLiteral("Mode")).SetText(ModeText(mode));
+  else
+    node.RemoveChild(QStringLiteral("Mode"));
+  const auto write = [&node](const char* name, bool value, bool defaultValue) {
+    const QString key = QString::fromLatin1(name);
+    if (value == defaultValue)
+      node.RemoveChild(key);
+    else
+      XmlWriteValue(node.NeedChild(key), Variant(value));
+  };
+  write("Reverse", Reverse(), false);
+  write("InView", BestInView(), true);
+  write("Hilight", AreaHilight(), true);
+  write("KeepDepth", KeepDepth(), false);
+}
+
+std::unique_ptr<TfrSetupQuotes> TfrBrowseQuotes::CreatePropertySheet(QWidget* parent) const {
+  return std::make_unique<TfrSetupQuotes>(parent);
+}
+
+void TfrBrowseQuotes::InitPropertySheet(TfrSetupQuotes& page) {
+  const TQuotesMode mode = fQuotes.Quotes() != nullptr ? ModeIndex() : ChosenMode();
+  const bool alternative = mode == qmAlternative;
+  page.SetDisplayModeIndex(PageIndexOfMode(mode));
+  page.ShowSellFirst->setEnabled(!alternative);
+  page.ShowSellFirst->setChecked(Reverse());
+  page.ShowBest->setChecked(BestInView());
+  page.AreaHilight->setChecked(AreaHilight());
+  page.KeepDepth->setEnabled(CanKeepDepth() && !alternative);
+  page.KeepDepth->setChecked(KeepDepth());
+}
+
+void TfrBrowseQuotes::SavePropertySheet(const TfrSetupQuotes& page) {
+  SetReverse(page.ShowSellFirst->isChecked());
+  SetBestInView(page.ShowBest->isChecked());
+  SetAreaHilight(page.AreaHilight->isChecked());
+  SetKeepDepth(page.KeepDepth->isChecked());
+  const int index = page.DisplayModeIndex();
+  const TQuotesMode mode = index == 0 ? qmClassic : index == 1 ? qmAlternative : qmSimple;
+  const bool restart = fQuotes.Quotes() != nullptr && mode != ModeIndex();
+  SetDisplayMode(mode);
+  if (!restart)
+    UpdateQuotes(true);
+}
+
+bool TfrBrowseQuotes::CanSwitchFromSheet(const TfrSetupQuotes& page) const {
+  const TQuotesMode mode = fQuotes.Quotes() != nullptr ? ModeIndex() : ChosenMode();
+  return page.DisplayModeIndex() == PageIndexOfMode(mode);
+}
+
+void TfrBrowseQuotes::CentreBest() {
+  if (!fBestInView || fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView ||
+      fQuotesView == nullptr)
+    return;
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  const int best = fQuotes.BestIndex();
+  if (best < 0 || best >= grid.RowCount() || grid.ColCount() == 0)
+    return;
+  const TRect row = grid.GetCellBounds(TPoint{0, best});
+  const TSize viewport = grid.Model().ViewportSize();
+  const TPoint position = grid.Model().ViewportPosition();
+  // The position is kept within the content by the grid.
+  grid.Model().SetViewportPosition(
+      TPoint{position.X, (row.Top + row.Bottom) / 2 - viewport.Height / 2});
+}
+
+bool TfrBrowseQuotes::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+      return true;
+  }
+  const bool handled = TfrBaseBrowse::eventFilter(watched, event);
+  if (watched == Grid && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    CentreBest();
+  return handled;
 }

@@ -9,10 +9,16 @@
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoQuotesTable.h"
 
+#include <map>
 #include <memory>
+#include <optional>
 
 class ICanvas;
 class IImageList;
+class QActionGroup;
+class QMenu;
+class QWidget;
+class TfrSetupQuotes;
 class TRvsViewHandler;
 
 class TfrBrowseQuotes : public TfrBaseBrowse {
@@ -27,7 +33,27 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   const TBaseChildClass& Class() const override { return ClassInfo(); }
 
   void Display() override;
+  // The browse window's update, then the security looked up if it is not known yet.
+  void RequestUpdate() override;
   TRvsRecord* GetCurrent() const override;
+  // Switches to the server view `value`; then the security is looked up again.
+  void SetViewID(int64_t value) override;
+  // The depth of the book the quotes are filled up to; -1 here: the server's.
+  virtual int GetDepth() const { return -1; }
+
+  // Asks the session for the window's table with `params` (from the input field `key` on):
+  // only while connected; with `windowClass` null by reloading this window's view, else as
+  // the quotes of the table to load, moving every other window of that class with the same
+  // code whose visible parameters all stand in `params` with equal values. A failure shows
+  // "Error setting quotes input parameters" and keeps the views. True on success.
+  bool ChangeQuotesParams(const TBaseChildClass* windowClass, const TRvsParams* params,
+                          const QString& key);
+  // The opened table's current input value `name` into the context parameters (with
+  // `visible`), or the parameter removed when the session has no value.
+  void SetContextParam(const QString& name, bool visible);
+  // The number of additional sort keys the context asks for ("$SortAdds", 0 when absent);
+  // a value outside 0..4 raises "Wrong $SordAdds value!".
+  static int SortAddsOf(const TRvsParams* params);
 
   TQuotesTable& QuotesTable() { return fQuotes; }
   const TQuotesTable& QuotesTable() const { return fQuotes; }
@@ -39,6 +65,43 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   void RefreshQuotes();
   // The default mode of a table name: "ORDERBOOK" classic, "REPO" simple, else alternative.
   static TQuotesMode DefaultModeOfTable(const QString& tableName);
+  // The layout's text of a mode: "Z-Mode", "H-Mode", empty for simple.
+  static QString ModeText(TQuotesMode mode);
+  // Chooses the layout of the book; a shown book is laid out again at once.
+  void SetDisplayMode(TQuotesMode mode);
+
+  // The book's options, stored in the layout only where they differ from the defaults.
+  // Sell orders on top ("Reverse", default off).
+  bool Reverse() const { return fQuotes.Reverse(); }
+  void SetReverse(bool value) { fQuotes.SetReverse(value); }
+  // The best quotes kept in view ("InView", default on).
+  bool BestInView() const { return fBestInView; }
+  void SetBestInView(bool value) { fBestInView = value; }
+  // Buy and sell areas coloured ("Hilight", default on).
+  bool AreaHilight() const { return fAreaHilight; }
+  void SetAreaHilight(bool value) { fAreaHilight = value; }
+  // Each side filled up to the depth ("KeepDepth", default off).
+  bool KeepDepth() const { return fQuotes.KeepDepth(); }
+  void SetKeepDepth(bool value) { fQuotes.SetKeepDepth(value); }
+
+  // The window's page of its setup dialog ("Quotes"): made, filled from the window, read back
+  // into it (options, mode, then a rebuild).
+  virtual std::unique_ptr<TfrSetupQuotes> CreatePropertySheet(QWidget* parent) const;
+  virtual void InitPropertySheet(TfrSetupQuotes& page);
+  virtual void SavePropertySheet(const TfrSetupQuotes& page);
+  // The dialog may leave the page only while the page's mode is the window's.
+  bool CanSwitchFromSheet(const TfrSetupQuotes& page) const;
+  // Additional sort key number `index` of the quotes ("$SortAdds" of them are asked for);
+  // none here.
+  virtual TQuoteSortKey GetExtraHandler(int index) const {
+    (void)index;
+    return {};
+  }
+  // Whether the window may fill each side up to the depth.
+  virtual bool CanKeepDepth() const { return true; }
+
+  // The content menu's "Display &Mode" submenu (hidden unless a customisation shows it).
+  QMenu* DisplayModeMenu() const { return fModeMenu; }
 
  protected:
   // Only the source and status changes of the source view arrive here; any other reason
@@ -46,12 +109,28 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   virtual void ViewChange(TRvsView* view, int reason);
   // Finds the book's security row from the window's "SECBOARD" and "SECCODE".
   virtual void UpdateSecurityInfo(bool force);
+  void LoadCustomOptions(const TXmlNode& node) override;
+  void SaveCustomOptions(TXmlNode node) override;
+  // Enter does nothing in the book; a resized or shown grid brings the best quotes back.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void StartQuotes();
   void StopQuotes();
   void BuildQuoteColumns();
+  // Widens the quote columns to what the rows of the last rebuild show; true when one grew.
+  bool MeasureQuoteColumns();
   void InstallCellEvents();
+  void BuildModeMenu();
+  // After a rebuild shown in the grid: the columns widened to the texts, the best quotes
+  // brought into view, the caption's row count.
+  void QuotesShown();
+  // With BestInView, scrolls the row BestIndex to the middle of the grid.
+  void CentreBest();
+  // The mode the layout chose, else the table's default.
+  TQuotesMode ChosenMode() const;
+  // The default mode of the context's table.
+  TQuotesMode TableMode() const;
   void RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell);
   // The line between the sides, over the grid's own lines (painted after them).
   void PaintSeparators(ICanvas& canvas, const TRect& damage);
@@ -62,4 +141,17 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   std::unique_ptr<TRvsViewHandler> fSourceLink;
   TRvsView* fQuotesView = nullptr;
   InterfacePtr<IImageList> fArrows;
+  // The automatic width of each quote column by its mapping: its caption's, widened to the
+  // widest text shown so far (never narrowed while the mode lasts, so the book keeps still),
+  // and the length in characters of the longest text measured.
+  struct TContentWidth {
+    int Width = 0;
+    int Chars = 0;
+  };
+  std::map<QString, TContentWidth> fContentWidths;
+  std::optional<TQuotesMode> fLayoutMode;
+  bool fBestInView = true;
+  bool fAreaHilight = true;
+  QMenu* fModeMenu = nullptr;
+  QActionGroup* fModeItems = nullptr;
 };

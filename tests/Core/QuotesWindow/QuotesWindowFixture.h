@@ -84,6 +84,7 @@ class QuotesWindow : public ::testing::Test {
                                       TTarvoJobDoneEvent(), tltLoad, 0));
     refs.push_back(fUlso->LoadTable(QStringLiteral("EXT_ORDERBOOK"), &bookParams, false,
                                     TTarvoJobDoneEvent(), tltLoad, 0));
+    fBookRef = refs.back();
     return PumpUntil([&] {
       for (int64_t ref : refs) {
         TOpenedTable* table = fUlso->Executor().OpenedTable(ref);
@@ -158,6 +159,8 @@ class QuotesWindow : public ::testing::Test {
   TComponent fOwner;
   tt_test::TFakeHost fHost;
   std::unique_ptr<TMDIManager> fManager;
+  // The server view of the book OpenBook opened (depth 20).
+  int64_t fBookRef = 0;
 };
 
 } // namespace quotes_test

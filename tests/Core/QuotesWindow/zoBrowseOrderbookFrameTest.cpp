@@ -6,7 +6,12 @@
 #include "tests/Core/QuotesWindow/OrderbookWindowFixture.h"
 
 #include "Base/zoKQSettings.h"
+#include "Core/zoOrderbookSetupFrame.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -103,6 +108,17 @@ TEST_F(OrderbookWindow, AnOrderAgainstALevelTakesTheBookUpToItWhenTheProfileAsks
   window->show();
   window->resize(700, 400);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  // A third offer, an own one: 5 at 92.70.
+  TRvsParams offer;
+  offer.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  offer.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  offer.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("S")));
+  offer.Add(QStringLiteral("PRICE"), Variant(92.70));
+  offer.Add(QStringLiteral("QUANTITY"), Variant(5));
+  offer.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &offer, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return CellOfLevel(window, "QUANTITYS", 92.70).X >= 0; }))
+      << (fFailures.empty() ? "" : fFailures.front().toStdString());
   TCustomRvsGrid& grid = window->Grid->DataGrid();
   struct Case {
     const char* column;
@@ -111,6 +127,8 @@ TEST_F(OrderbookWindow, AnOrderAgainstALevelTakesTheBookUpToItWhenTheProfileAsks
     const char* quantity; // null: removed
   };
   const Case cases[] = {
+      {"QUANTITYS", 92.70, "B", "35"}, // the third-best offer: 10 + 20 + 5
+      {"QUANTITYS", 92.70, "S", nullptr},
       {"QUANTITYS", 92.65, "B", "30"}, // 10 at 92.60 and 20 at 92.65
       {"QUANTITYS", 92.60, "B", "10"},
       {"QUANTITYB", 92.35, "S", "40"}, // 15 at 92.40 and 25 at 92.35
@@ -161,6 +179,170 @@ TEST_F(OrderbookWindow, ReadsTheDepthFromTheWindowParameters) {
     EXPECT_TRUE(TfrBrowseOrderbook::AcceptSavedParam(QString::fromLatin1(name))) << name;
   for (const char* name : {"PRICE", "SECCODE", "DEPTHS", ""})
     EXPECT_FALSE(TfrBrowseOrderbook::AcceptSavedParam(QString::fromLatin1(name))) << name;
+}
+
+// A depth chosen in one window asks the session for the book at that depth and moves every
+// order-book window of the same security to the new server view; a window whose visible
+// parameters differ keeps its view. "Default" drops the depth; while disconnected the change
+// is refused with a message and nothing moves.
+TEST_F(OrderbookWindow, ADepthChangeMovesEveryWindowOfTheSecurity) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  ASSERT_NE(fBookRef, 0);
+  TfrBrowseOrderbook* first = OpenOrderbook();
+  ASSERT_NE(first, nullptr);
+  // More windows of the same action: the same code.
+  auto* action = fOwner.FindComponent(QStringLiteral("actOrderbook"));
+  auto* browse = dynamic_cast<TRvsBrowseAction*>(action);
+  ASSERT_NE(browse, nullptr);
+  const auto openAnother = [&] {
+    auto* window = dynamic_cast<TfrBrowseOrderbook*>(fManager->AppendChild(
+        &TfrBrowseOrderbook::ClassInfo(), browse->Prepare(), TXmlNode(), true));
+    if (window == nullptr)
+      return window;
+    TRvsParams* params = window->BrowseContext()->GetParams();
+    params->Put(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Put(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    window->Display();
+    return window;
+  };
+  TfrBrowseOrderbook* second = openAnother();
+  TfrBrowseOrderbook* other = openAnother();
+  ASSERT_TRUE(first != nullptr && second != nullptr && other != nullptr);
+  other->BrowseContext()->GetParams()->Put(QStringLiteral("SECCODE"),
+                                           Variant(QStringLiteral("EUR_RUB__TOM")));
+  for (TfrBrowseOrderbook* window : {first, second, other}) {
+    window->SetViewID(fBookRef);
+    // The window's parameters show the depth the server view uses, hidden from the caption.
+    EXPECT_EQ(window->GetDepth(), 20);
+    TRvsParam* flag = window->BrowseContext()->GetParams()->Find(QStringLiteral("FORCEFLAG"));
+    ASSERT_NE(flag, nullptr);
+    EXPECT_EQ(VarToStr(flag->Value()), QStringLiteral("Y"));
+    EXPECT_FALSE(flag->Visible());
+    EXPECT_FALSE(window->BrowseContext()->GetParams()->Find(QStringLiteral("DEPTH"))->Visible());
+  }
+  EXPECT_TRUE(first->CanChangeDepth());
+  // An input value of the opened table into the parameters, with the visibility asked for;
+  // a name the session has no value for is removed.
+  TRvsParams* otherParams = other->BrowseContext()->GetParams();
+  other->SetContextParam(QStringLiteral("DEPTH"), true);
+  ASSERT_NE(otherParams->Find(QStringLiteral("DEPTH")), nullptr);
+  EXPECT_EQ(VarToStr(otherParams->Get(QStringLiteral("DEPTH"))).toInt(), 20);
+  EXPECT_TRUE(otherParams->Find(QStringLiteral("DEPTH"))->Visible());
+  otherParams->Put(QStringLiteral("NOSUCH"), Variant(1));
+  other->SetContextParam(QStringLiteral("NOSUCH"), true);
+  EXPECT_EQ(otherParams->Find(QStringLiteral("NOSUCH")), nullptr);
+
+  ASSERT_TRUE(first->ApplyDepth(5));
+  const int64_t five = first->GetViewID();
+  EXPECT_NE(five, 0);
+  EXPECT_NE(five, fBookRef);
+  EXPECT_EQ(VarToStr(fUlso->GetOpenedTableParam(five, QStringLiteral("DEPTH"))).toInt(), 5);
+  EXPECT_EQ(second->GetViewID(), five);
+  EXPECT_EQ(first->GetDepth(), 5);
+  EXPECT_EQ(second->GetDepth(), 5);
+  EXPECT_EQ(other->GetViewID(), fBookRef);
+  EXPECT_EQ(other->GetDepth(), 20);
+  ASSERT_TRUE(PumpUntil([&] {
+    TOpenedTable* table = fUlso->Executor().OpenedTable(five);
+    return table != nullptr && table->Status == tosOpened;
+  }));
+  // The same depth again asks nothing; a depth beyond the server's is kept to it.
+  EXPECT_TRUE(first->ApplyDepth(5));
+  EXPECT_EQ(first->GetViewID(), five);
+  EXPECT_TRUE(first->ApplyDepth(35));
+  EXPECT_EQ(first->GetDepth(), 20);
+  EXPECT_EQ(
+      VarToStr(fUlso->GetOpenedTableParam(first->GetViewID(), QStringLiteral("DEPTH"))).toInt(),
+      20);
+  EXPECT_TRUE(first->ApplyDepth(0));
+  EXPECT_EQ(first->GetDepth(), 1);
+  EXPECT_EQ(second->GetDepth(), 1);
+
+  ASSERT_TRUE(second->ApplyDepth(-1));
+  for (TfrBrowseOrderbook* window : {first, second}) {
+    EXPECT_NE(window->GetViewID(), five);
+    EXPECT_EQ(window->GetDepth(), -1);
+    EXPECT_EQ(window->BrowseContext()->GetParams()->Find(QStringLiteral("DEPTH")), nullptr);
+    EXPECT_EQ(window->BrowseContext()->GetParams()->Find(QStringLiteral("FORCEFLAG")), nullptr);
+  }
+  EXPECT_EQ(first->GetViewID(), second->GetViewID());
+  const int64_t byDefault = first->GetViewID();
+
+  fUlso->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return fUlso->State() != 4; }));
+  {
+    tt_test::ScriptedTaskDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("Error setting quotes input parameters"));
+    EXPECT_FALSE(first->ApplyDepth(7));
+    EXPECT_EQ(dialogs.Questions().size(), 1u);
+  }
+  EXPECT_EQ(first->GetViewID(), byDefault);
+  EXPECT_EQ(second->GetViewID(), byDefault);
+  EXPECT_EQ(first->GetDepth(), -1);
+}
+
+// The order-book page shows the window's depth and mode, and reading it back asks the session
+// for the depth chosen and lays the book out in the mode chosen; while disconnected the depth
+// cannot be changed.
+TEST_F(OrderbookWindow, TheSetupPageShowsAndChangesTheDepthAndTheMode) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseOrderbook* window = OpenOrderbook();
+  ASSERT_NE(window, nullptr);
+  window->SetViewID(fBookRef);
+  const auto made = [&] {
+    std::unique_ptr<TfrSetupQuotes> page = window->CreatePropertySheet(nullptr);
+    std::unique_ptr<TfrSetupOrderbook> owned;
+    if (dynamic_cast<TfrSetupOrderbook*>(page.get()) != nullptr)
+      owned.reset(static_cast<TfrSetupOrderbook*>(page.release()));
+    EXPECT_NE(owned, nullptr);
+    if (owned)
+      window->InitPropertySheet(*owned);
+    return owned;
+  };
+  std::unique_ptr<TfrSetupOrderbook> page = made();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->DisplayModeIndex(), 0);
+  EXPECT_TRUE(page->Specify->isChecked());
+  EXPECT_EQ(page->EditedDepth(), 20);
+  EXPECT_TRUE(page->Depth->isEnabled());
+  EXPECT_FALSE(page->Depth->isHidden());
+  EXPECT_TRUE(page->ShowSellFirst->isEnabled());
+  EXPECT_TRUE(page->KeepDepth->isEnabled());
+  EXPECT_TRUE(page->ShowBest->isChecked());
+  EXPECT_TRUE(page->AreaHilight->isChecked());
+  EXPECT_FALSE(page->PriceInfo->isEnabled());
+  EXPECT_TRUE(window->CanSwitchFromSheet(*page));
+
+  page->ShowDepth(5);
+  window->SavePropertySheet(*page);
+  EXPECT_EQ(window->GetDepth(), 5);
+  EXPECT_NE(window->GetViewID(), fBookRef);
+  page = made();
+  EXPECT_EQ(page->EditedDepth(), 5);
+
+  page->DefaultDepth->setChecked(true);
+  page->SetDisplayModeIndex(1);
+  EXPECT_FALSE(window->CanSwitchFromSheet(*page));
+  window->SavePropertySheet(*page);
+  EXPECT_EQ(window->GetDepth(), -1);
+  EXPECT_EQ(window->ModeIndex(), qmAlternative);
+  page = made();
+  EXPECT_TRUE(page->DefaultDepth->isChecked());
+  EXPECT_EQ(page->EditedDepth(), 20);
+  EXPECT_FALSE(page->DepthEdit()->isEnabled());
+  EXPECT_EQ(page->DisplayModeIndex(), 1);
+  EXPECT_FALSE(page->ShowSellFirst->isEnabled());
+  EXPECT_FALSE(page->KeepDepth->isEnabled());
+
+  fUlso->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return fUlso->State() != 4; }));
+  page = made();
+  EXPECT_FALSE(page->Depth->isEnabled());
+  // Saved while disconnected: the depth is left alone, the options still taken.
+  page->SetDisplayModeIndex(0);
+  window->SavePropertySheet(*page);
+  EXPECT_EQ(window->ModeIndex(), qmClassic);
+  EXPECT_EQ(window->GetDepth(), -1);
 }
 
 } // namespace

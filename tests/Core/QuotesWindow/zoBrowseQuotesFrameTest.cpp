@@ -7,6 +7,8 @@
 
 #include "Core/zoQuotesCells.h"
 
+#include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -131,6 +133,245 @@ TEST_F(QuotesWindow, PaintsTheSeparatorLineAndTheArrowOfAMovedBestPrice) {
   EXPECT_LT(rightmost - leftmost, 8) << leftmost << ".." << rightmost;
   EXPECT_LT(rightmost, cell.Right - 20)
       << leftmost << ".." << rightmost << " of " << cell.Left << ".." << cell.Right;
+}
+
+// The columns take the widths of what they show, not of their data types (twenty digits for a
+// price and for a quantity put the sell side out of sight), so the classic book fits 880
+// pixels; a narrower window scrolls sideways to the last sell column. The caption counts the
+// rows shown and follows a rebuild.
+TEST_F(QuotesWindow, SizesColumnsForTheirTextsScrollsSidewaysAndCountsTheRowsShown) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  fScreen.resize(900, 300);
+  window->Frame()->SetBounds(TRect{0, 0, 880, 280});
+  fScreen.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), Variant(92.45));
+  order.Add(QStringLiteral("QUANTITY"), Variant(2));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45; }));
+  QTest::qWait(20);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  const int rows = quotes.Quotes()->Records()->Count();
+  ASSERT_EQ(rows, 5);
+  EXPECT_TRUE(window->Caption().startsWith(QStringLiteral("5 - ")))
+      << window->Caption().toStdString();
+  ASSERT_EQ(grid.ColCount(), 9);
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    TRvsGridColumn* column = grid.ColumnByCell(col);
+    ASSERT_NE(column, nullptr);
+    const int width = column->ActualWidth();
+    EXPECT_GE(width, grid.Measurer().TextWidth(column->ActualCaption()))
+        << column->Mapping().toStdString();
+    for (int row = 0; row < rows; ++row)
+      EXPECT_GE(width, grid.Measurer().TextWidth(grid.GetCellText({col, row})) + 8)
+          << column->Mapping().toStdString() << " row " << row;
+  }
+  const int viewport = window->Grid->viewport()->width();
+  EXPECT_LE(grid.ColumnAxis().Extent, viewport);
+  EXPECT_FALSE(window->Grid->horizontalScrollBar()->isVisible());
+
+  // Narrower than its columns: the bar scrolls the last sell column fully into view.
+  window->Frame()->SetBounds(TRect{0, 0, 400, 280});
+  QTest::qWait(20);
+  QScrollBar* bar = window->Grid->horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->maximum(), grid.ColumnAxis().Extent - window->Grid->viewport()->width());
+  bar->setValue(bar->maximum());
+  QTest::qWait(20);
+  const TRect last = grid.GetActualCellBounds(TPoint{grid.ColCount() - 1, 0});
+  EXPECT_LE(last.Right, window->Grid->viewport()->width());
+  EXPECT_GT(last.Left, 0);
+
+  // A new level: the caption follows the rebuild.
+  order.Find(QStringLiteral("PRICE"))->SetValue(Variant(92.30));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.Quotes()->Records()->Count() == 6; }));
+  EXPECT_TRUE(window->Caption().startsWith(QStringLiteral("6 - ")))
+      << window->Caption().toStdString();
+}
+
+// The number of additional sort keys the context asks for: 0..4, anything else refused.
+TEST(QuotesWindowSortAdds, TakesZeroToFourAndRefusesTheRest) {
+  struct Case {
+    const char* text; // null: no parameter
+    int count;        // -1: refused
+  };
+  const Case cases[] = {{nullptr, 0}, {"0", 0},   {"2", 2},   {" 4 ", 4},
+                        {"5", -1},    {"-1", -1}, {"two", -1}};
+  for (const Case& c : cases) {
+    TRvsParams params;
+    if (c.text != nullptr)
+      params.Add(QStringLiteral("$SortAdds"), Variant(QString::fromLatin1(c.text)));
+    if (c.count >= 0) {
+      EXPECT_EQ(TfrBrowseQuotes::SortAddsOf(&params), c.count) << (c.text ? c.text : "none");
+      continue;
+    }
+    try {
+      TfrBrowseQuotes::SortAddsOf(&params);
+      ADD_FAILURE() << c.text << " taken";
+    } catch (const EAssertionFailed& error) {
+      EXPECT_EQ(error.Message(), QStringLiteral("Wrong $SordAdds value!"));
+    }
+  }
+}
+
+// The layout keeps only the options that differ from their defaults, and the mode; a stored
+// mode and options come back into a fresh window, which lays out the book in that mode.
+TEST_F(QuotesWindow, StoresOnlyOptionsThatDifferAndTheModeInTheLayout) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->ModeIndex(), qmClassic);
+  // Fresh windows of the same action.
+  auto* action = dynamic_cast<TRvsBrowseAction*>(fOwner.FindComponent(QStringLiteral("actQuotes")));
+  ASSERT_NE(action, nullptr);
+  const auto openFresh = [&] {
+    auto* fresh = dynamic_cast<TfrBrowseQuotes*>(
+        fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    if (fresh == nullptr)
+      return fresh;
+    TRvsParams* params = fresh->BrowseContext()->GetParams();
+    params->Put(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Put(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    fresh->Display();
+    return fresh;
+  };
+  TXmlDocument plain(QStringLiteral("Table"));
+  window->SaveLayout(plain.DocumentElement(), lmTemplate);
+  for (const char* name : {"Reverse", "InView", "Hilight", "KeepDepth"})
+    EXPECT_TRUE(plain.DocumentElement().Child(QString::fromLatin1(name)).IsNull()) << name;
+  EXPECT_EQ(plain.DocumentElement().Child(QStringLiteral("Mode")).Text(), QStringLiteral("Z-Mode"));
+
+  struct Case {
+    bool reverse, inView, hilight, keepDepth;
+  };
+  const Case cases[] = {{true, true, true, false},
+                        {false, false, true, false},
+                        {false, true, false, true},
+                        {true, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.reverse) + std::to_string(c.inView) + std::to_string(c.hilight) +
+                 std::to_string(c.keepDepth));
+    window->SetReverse(c.reverse);
+    window->SetBestInView(c.inView);
+    window->SetAreaHilight(c.hilight);
+    window->SetKeepDepth(c.keepDepth);
+    TXmlDocument stored(QStringLiteral("Table"));
+    window->SaveLayout(stored.DocumentElement(), lmTemplate);
+    const TXmlNode root = stored.DocumentElement();
+    EXPECT_EQ(root.Child(QStringLiteral("Reverse")).IsNull(), !c.reverse);
+    EXPECT_EQ(root.Child(QStringLiteral("InView")).IsNull(), c.inView);
+    EXPECT_EQ(root.Child(QStringLiteral("Hilight")).IsNull(), c.hilight);
+    EXPECT_EQ(root.Child(QStringLiteral("KeepDepth")).IsNull(), !c.keepDepth);
+    TfrBrowseQuotes* fresh = openFresh();
+    ASSERT_NE(fresh, nullptr);
+    fresh->LoadLayout(root, lmTemplate);
+    EXPECT_EQ(fresh->Reverse(), c.reverse);
+    EXPECT_EQ(fresh->BestInView(), c.inView);
+    EXPECT_EQ(fresh->AreaHilight(), c.hilight);
+    EXPECT_EQ(fresh->KeepDepth(), c.keepDepth);
+    // Kept to the depth of 10 per side, the classic book has a row per filler.
+    if (c.keepDepth) {
+      EXPECT_EQ(fresh->QuotesTable().Quotes()->Records()->Count(), 20);
+    }
+  }
+
+  // The display-mode submenu switches the layout and the stored mode; the simple mode, which
+  // has no text, is stored as an empty "Mode" since the table opens classic by default.
+  QMenu* menu = window->DisplayModeMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->menuAction()->isVisible());
+  ASSERT_EQ(menu->actions().size(), 3);
+  struct Item {
+    int index;
+    TQuotesMode mode;
+    const char* text;
+    int rows;
+  };
+  const Item items[] = {
+      {1, qmAlternative, "H-Mode", 2}, {2, qmSimple, "", 4}, {0, qmClassic, "Z-Mode", 4}};
+  window->SetKeepDepth(false);
+  for (const Item& item : items) {
+    SCOPED_TRACE(item.text);
+    menu->actions().at(item.index)->trigger();
+    EXPECT_EQ(window->ModeIndex(), item.mode);
+    EXPECT_TRUE(menu->actions().at(item.index)->isChecked());
+    EXPECT_EQ(window->QuotesTable().Quotes()->Records()->Count(), item.rows);
+    EXPECT_EQ(window->Grid->View(), window->QuotesTable().Quotes()->DefaultView());
+    // The new layout's columns fit their texts and the caption counts its rows at once.
+    EXPECT_TRUE(window->Caption().startsWith(QString::number(item.rows) + QStringLiteral(" - ")))
+        << window->Caption().toStdString();
+    TCustomRvsGrid& grid = window->Grid->DataGrid();
+    for (int col = 0; col < grid.ColCount(); ++col)
+      for (int row = 0; row < item.rows; ++row)
+        EXPECT_GE(grid.ColumnByCell(col)->ActualWidth(),
+                  grid.Measurer().TextWidth(grid.GetCellText({col, row})) + 8)
+            << grid.ColumnByCell(col)->Mapping().toStdString() << " row " << row;
+    TXmlDocument stored(QStringLiteral("Table"));
+    window->SaveLayout(stored.DocumentElement(), lmTemplate);
+    const TXmlNode mode = stored.DocumentElement().Child(QStringLiteral("Mode"));
+    ASSERT_FALSE(mode.IsNull());
+    EXPECT_EQ(mode.Text(), QString::fromLatin1(item.text));
+    TfrBrowseQuotes* fresh = openFresh();
+    ASSERT_NE(fresh, nullptr);
+    fresh->LoadLayout(stored.DocumentElement(), lmTemplate);
+    EXPECT_EQ(fresh->ModeIndex(), item.mode);
+  }
+}
+
+// With the best quotes kept in view, a rebuild and a resize scroll the row between the sides
+// to the middle of a grid too short for the book; without it the grid stays where it is.
+// Enter starts nothing from the book.
+TEST_F(QuotesWindow, KeepsTheBestQuotesInViewAndSwallowsEnter) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  fScreen.resize(900, 300);
+  window->Frame()->SetBounds(TRect{0, 0, 600, 170});
+  fScreen.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  // Ten levels a side: twenty rows, the best two in the middle.
+  window->SetKeepDepth(true);
+  window->UpdateQuotes(true);
+  QTest::qWait(20);
+  ASSERT_EQ(quotes.Quotes()->Records()->Count(), 20);
+  const auto bestShown = [&] {
+    const TRect row = grid.GetActualRowBounds(quotes.BestIndex());
+    const int height = window->Grid->viewport()->height();
+    return row.Top >= grid.RowAxis().Lead && row.Bottom <= height;
+  };
+  EXPECT_GT(grid.Model().ViewportPosition().Y, 0);
+  EXPECT_TRUE(bestShown()) << quotes.BestIndex();
+
+  grid.Model().SetViewportPosition(TPoint{0, 0});
+  window->Frame()->SetBounds(TRect{0, 0, 600, 160});
+  QTest::qWait(20);
+  EXPECT_TRUE(bestShown());
+
+  window->SetBestInView(false);
+  grid.Model().SetViewportPosition(TPoint{0, 0});
+  window->UpdateQuotes(true);
+  QTest::qWait(20);
+  EXPECT_EQ(grid.Model().ViewportPosition().Y, 0);
+
+  int started = 0;
+  window->OnDefaultAction = [&started](bool) { ++started; };
+  window->Grid->setFocus();
+  QTest::keyClick(window->Grid, Qt::Key_Return);
+  QTest::keyClick(window->Grid->viewport(), Qt::Key_Enter);
+  EXPECT_EQ(started, 0);
+  QTest::mouseDClick(window->Grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
+  EXPECT_EQ(started, 1);
 }
 
 } // namespace

@@ -152,6 +152,8 @@ int TRvsGridColumn::DefaultWidth() const {
     const int caption = grid->Measurer().TextWidth(ActualCaption()) + 16;
     width = std::max(width, std::min(caption, std::max(100, width)));
   }
+  if (TCustomRvsGrid* owner = RvsGrid(); owner->OnDefaultWidth)
+    owner->OnDefaultWidth(owner, const_cast<TRvsGridColumn*>(this), width);
   return width;
 }
 

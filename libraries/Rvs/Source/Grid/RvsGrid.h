@@ -175,6 +175,9 @@ class TCustomRvsGrid : public TCustomVornGrid, public IRvsStyledGrid {
   TRvsSearchMode SearchMode = rsmGrid;
   TRvsGridTextEvent OnGetText;
   TRvsGridSizeEvent OnOptimize;
+  // Adjusts the automatic width of a column the user has not sized (the width its data type
+  // and caption give arrives in `width`); the grid asks it at every layout.
+  TRvsGridSizeEvent OnDefaultWidth;
   TRvsGridTextEvent& TextEvent() override { return OnGetText; }
   TRvsGridSizeEvent& SizeEvent() override { return OnOptimize; }
 

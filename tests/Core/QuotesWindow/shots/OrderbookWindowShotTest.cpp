@@ -1,5 +1,6 @@
 // The order-book window over the book of USD000UTSTOM on CETS in the classic layout, with an
-// own bid inside the spread, the best offer's quantity focused.
+// own bid inside the spread, the best offer's quantity focused; then in the alternative and
+// the simple layouts.
 #include "tests/Core/QuotesWindow/OrderbookWindowFixture.h"
 
 #include "tests/support/Screenshot.h"
@@ -18,13 +19,19 @@ TEST_F(OrderbookWindow, ClassicOrderbookOnTheLocalExchange) {
   PlaceBid(92.5, 3);
   ASSERT_TRUE(PumpUntil([&] { return quotes.HasPriceB() && quotes.BestPriceB() == 92.5; }));
   fScreen.resize(900, 300);
-  window->resize(880, 280);
+  // The window's frame holds the caption and the window: the frame is what the user sizes.
+  window->Frame()->SetBounds(TRect{0, 0, 880, 280});
   window->show();
   const TPoint offer = CellOfLevel(window, "QUANTITYS", 92.60);
   ASSERT_GE(offer.X, 0);
   window->Grid->DataGrid().MoveFocusTo(offer, true, 0);
   const QImage shot = tt_test::Screenshot(fScreen, QStringLiteral("orderbook-classic"));
   EXPECT_FALSE(shot.isNull());
+  // The same book side by side, and one quote a row.
+  window->SetDisplayMode(qmAlternative);
+  EXPECT_FALSE(tt_test::Screenshot(fScreen, QStringLiteral("orderbook-alternative")).isNull());
+  window->SetDisplayMode(qmSimple);
+  EXPECT_FALSE(tt_test::Screenshot(fScreen, QStringLiteral("orderbook-simple")).isNull());
 }
 
 } // namespace

@@ -18,7 +18,8 @@ TEST_F(QuotesWindow, ClassicBookOnTheLocalExchange) {
   PlaceBid(92.45, 2);
   ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45 && quotes.BestChangeB() > 0; }));
   fScreen.resize(900, 300);
-  window->resize(880, 280);
+  // The window's frame holds the caption and the window: the frame is what the user sizes.
+  window->Frame()->SetBounds(TRect{0, 0, 880, 280});
   window->show();
   const QImage shot = tt_test::Screenshot(fScreen, QStringLiteral("quotes-classic"));
   EXPECT_FALSE(shot.isNull());

@@ -499,3 +499,29 @@ TEST_F(RvsGridFixture, OptimizeColumnsSizesEveryVisibleColumn) {
   EXPECT_EQ(grid.Columns().Items(2)->Width(), before);
   EXPECT_EQ(grid.LayoutNesting(), 0);
 }
+
+// The default-width hook decides the automatic width of every column at each layout; a
+// width the user gave stays.
+TEST_F(RvsGridFixture, TheDefaultWidthHookSetsTheAutomaticWidths) {
+  table->Insert({1, QStringLiteral("x"), 5, QString()});
+  grid.SetView(table->Select(QStringLiteral("ID")));
+  TRvsGridColumn* name = grid.Columns().Items(1);
+  TRvsGridColumn* qty = grid.Columns().Items(2);
+  const int typeWidth = name->DefaultWidth();
+  std::vector<int> offered;
+  grid.OnDefaultWidth = [&](void*, TRvsGridColumn* column, int& width) {
+    if (column == name)
+      offered.push_back(width);
+    width = column == name ? 33 : 44;
+  };
+  qty->SetWidth(90);
+  grid.Relayout();
+  EXPECT_EQ(name->DefaultWidth(), 33);
+  EXPECT_EQ(name->ActualWidth(), 33);
+  EXPECT_EQ(qty->ActualWidth(), 90);
+  ASSERT_FALSE(offered.empty());
+  EXPECT_EQ(offered.front(), typeWidth);
+  grid.OnDefaultWidth = nullptr;
+  grid.Relayout();
+  EXPECT_EQ(name->ActualWidth(), typeWidth);
+}

@@ -13,7 +13,9 @@ class TLookupViewFactory : public IRvsViewFactory {
  public:
   explicit TLookupViewFactory(TLookupEditorModel* editor) : fEditor(editor) {}
   TRvsView* CreateView(TRvsTable* table, const QString& name) override {
-    return new TCustomSortRvsView(table, name, fEditor);
+    auto view = std::make_unique<TCustomSortRvsView>(table, name, fEditor);
+    view->SetOrderFirst(fEditor->CurrentFirst());
+    return view.release();
   }
 
  private:
@@ -149,12 +151,9 @@ void TLookupEditorModel::ViewReset() {
   fMarked.clear();
   fSortFilter.reset();
   fCurrent.clear();
-  fRank.clear();
 }
 
 void TLookupEditorModel::RecordChanged(TRvsRecord* record) {
-  // Its place may have moved: it is compared by its values from now on.
-  fRank.remove(record);
   if (fSortFilter && fSortFilter->Match(record))
     fCurrent.insert(record);
   else
@@ -167,7 +166,6 @@ void TLookupEditorModel::ViewDestroyed() {
 }
 
 void TLookupEditorModel::RecordDeleted(TRvsRecord* record) {
-  fRank.remove(record);
   fUniqueCode.Forget(record);
   fMarked.remove(record);
   fCurrent.remove(record);
@@ -318,10 +316,8 @@ void TLookupEditorModel::BuildValueFilter() {
     fUniqueCode.Clear();
     fMarked.clear();
     try {
-      if (bool(fView->OnCompare()) != CurrentFirstNeeded())
-        fView->SetOnCompare(CurrentFirstComparer());
-      else if (CurrentFirstNeeded())
-        BuildRanks(); // the current records changed
+      if (bool(fView->OrderFirst()) != CurrentFirstNeeded())
+        fView->SetOrderFirst(CurrentFirst());
       fView->Refresh();
     } catch (...) {
       fView->SetLocking(locking);
@@ -345,49 +341,20 @@ void TLookupEditorModel::AcceptRecord(TRvsRecord* record, bool& accept) {
     accept = fUniqueCode.Accept(CodeKey(record), record);
 }
 
-int TLookupEditorModel::CompareCurrentFirst(TRvsRecord* record1, TRvsRecord* record2) const {
-  if (fEnumTable || !fSortFilter || !fParam || !fParam->Enabled())
-    return 0;
-  // Records with a place compare by it; for any other pair the current one goes first, and
-  // the order text decides between two of a kind.
-  const auto rank1 = fRank.constFind(record1);
-  if (rank1 != fRank.constEnd()) {
-    const auto rank2 = fRank.constFind(record2);
-    if (rank2 != fRank.constEnd())
-      return rank1.value() < rank2.value() ? -1 : (rank1.value() > rank2.value() ? 1 : 0);
-  }
-  return int(fCurrent.contains(record2)) - int(fCurrent.contains(record1));
+bool TLookupEditorModel::IsCurrent(TRvsRecord* record) const {
+  return !fEnumTable && fSortFilter && fParam && fParam->Enabled() && fCurrent.contains(record);
 }
 
 bool TLookupEditorModel::CurrentFirstNeeded() const {
   return !fEnumTable && fSortFilter && fParam && fParam->Enabled() && !fCurrent.isEmpty();
 }
 
-TRvsComparer TLookupEditorModel::CurrentFirstComparer() {
-  // A view without a comparison of its own is sorted by the stored keys of its order column,
-  // without reading a record per comparison; the comparison is only given while it can
-  // change the order.
+TRvsOrderFirst TLookupEditorModel::CurrentFirst() {
+  // Without current records the order text alone decides, and the view sorts by its stored
+  // prefixes; with them the first level is kept in the prefixes as well.
   if (!CurrentFirstNeeded())
     return nullptr;
-  BuildRanks();
-  return [this](TRvsRecord* a, TRvsRecord* b) { return CompareCurrentFirst(a, b); };
-}
-
-void TLookupEditorModel::BuildRanks() {
-  // The places of the records in the order text's own order, from a plain selection (sorted by
-  // stored keys): comparing two places reads no record.
-  fRank.clear();
-  if (!fDataTable)
-    return;
-  const std::unique_ptr<TRvsView> plain(
-      fDataTable->Select(fSortField ? fSortField->Name() : QString()));
-  const int count = plain->Count();
-  fRank.reserve(count);
-  // The current records take the places before all others.
-  for (int i = 0; i < count; ++i) {
-    TRvsRecord* record = plain->Storage()->Item(i);
-    fRank.insert(record, fCurrent.contains(record) ? i - count : i);
-  }
+  return [this](TRvsRecord* record) { return IsCurrent(record); };
 }
 
 void TLookupEditorModel::CollectCurrent() {
@@ -410,8 +377,9 @@ void TLookupEditorModel::BuildPopup() {
     TRvsView* defaultView = fDataTable->CurrentDefaultView();
     const QString filter =
         JoinFilters(defaultView ? defaultView->Filter() : QString(), fField->LookupFilter());
+    // The factory's view orders the current records first.
     fView = fDataTable->SelectEx(
-        fSortField ? fSortField->Name() : QString(), CurrentFirstComparer(), filter,
+        fSortField ? fSortField->Name() : QString(), nullptr, filter,
         [this](TRvsView*, TRvsRecord* record, bool& accept) { AcceptRecord(record, accept); },
         false, InterfacePtr<IRvsViewFactory>(new TLookupViewFactory(this)));
   }

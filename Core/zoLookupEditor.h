@@ -132,6 +132,8 @@ class TLookupEditorModel : public TStringEditorModel {
   // The view's reset and record deletions (TCustomSortRvsView).
   void ViewReset();
   void RecordDeleted(TRvsRecord* record);
+  // The view's first order level: the current condition's records (none when not needed).
+  TRvsOrderFirst CurrentFirst();
   // A record arrived or changed: whether it is a current one is tested again.
   void RecordChanged(TRvsRecord* record);
   // The table freed the view before the editor.
@@ -143,12 +145,10 @@ class TLookupEditorModel : public TStringEditorModel {
   void BuildValueFilter();
   void CollectCurrent();
   void AcceptRecord(TRvsRecord* record, bool& accept);
-  int CompareCurrentFirst(TRvsRecord* record1, TRvsRecord* record2) const;
-  // Whether the current condition's rows are ordered first, and the view's comparison for it
-  // (none when the order text alone decides).
+  // Whether the current condition's rows are ordered first, and the view's first order level
+  // for it (none when the order text alone decides).
+  bool IsCurrent(TRvsRecord* record) const;
   bool CurrentFirstNeeded() const;
-  TRvsComparer CurrentFirstComparer();
-  void BuildRanks();
   QString CodeKey(TRvsRecord* record) const;
   void ClearValueText();
   void AppendValueText(TRvsRecord* record);
@@ -169,9 +169,6 @@ class TLookupEditorModel : public TStringEditorModel {
   // The source records the current condition selects, so that ordering them first costs a
   // set look-up per comparison instead of two filter tests.
   QSet<TRvsRecord*> fCurrent;
-  // The place of each source record in the order text's order while the current-first
-  // comparison is in use; records changed since are not in it.
-  QHash<TRvsRecord*, int> fRank;
   TUniqueStringList fUniqueCode;
   QSet<TRvsRecord*> fMarked;
   int fStartupRow = -1;

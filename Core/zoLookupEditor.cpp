@@ -54,15 +54,17 @@ void TUniqueStringList::InitSize(int count) {
 }
 
 bool TUniqueStringList::Accept(const QString& key, TRvsRecord* record) {
-  const auto found = fHash.constFind(key);
-  if (found != fHash.constEnd())
-    return found.value() == record;
+  // One look-up finds the key or makes its slot (null until a record takes it).
+  TRvsRecord*& slot = fHash[key];
+  if (slot)
+    return slot == record;
+  slot = record;
   // A record re-evaluated under another code gives its old one up.
-  const auto old = fKeys.constFind(record);
-  if (old != fKeys.constEnd())
-    fHash.remove(old.value());
-  fHash.insert(key, record);
-  fKeys.insert(record, key);
+  const qsizetype known = fKeys.size();
+  QString& old = fKeys[record];
+  if (fKeys.size() == known)
+    fHash.remove(old);
+  old = key;
   return true;
 }
 
@@ -330,15 +332,16 @@ void TLookupEditorModel::BuildValueFilter() {
   }
 }
 
-QString TLookupEditorModel::CodeKey(TRvsRecord* record) const {
-  const QString code = record->GetDataC(fCodeField).AsString();
-  return fUniqueCode.CaseSensitive() ? code : code.toUpper();
+QString TLookupEditorModel::CodeKey(const Variant& code) const {
+  const QString text = code.AsString();
+  return fUniqueCode.CaseSensitive() ? text : text.toUpper();
 }
 
 void TLookupEditorModel::AcceptRecord(TRvsRecord* record, bool& accept) {
-  accept = !record->GetDataC(fCodeField).IsNull() && (!fViewFilter || fViewFilter->Match(record));
+  const Variant code = record->GetDataC(fCodeField);
+  accept = !code.IsNull() && (!fViewFilter || fViewFilter->Match(record));
   if (accept && !fEnumTable)
-    accept = fUniqueCode.Accept(CodeKey(record), record);
+    accept = fUniqueCode.Accept(CodeKey(code), record);
 }
 
 bool TLookupEditorModel::IsCurrent(TRvsRecord* record) const {
@@ -394,9 +397,12 @@ void TLookupEditorModel::MarkCurrentValues() {
   if (fDataTable && !fDefault.IsEmpty() && !fDefault.IsNull())
     startup = SingleFilter(fDataTable, nullptr, ConditionColumns(), &fDefault);
   const bool enabled = fParam && fParam->Enabled();
+  // A condition on the key alone selects exactly the records collected as current (kept with
+  // every insert, update and delete of the source); others are tested again.
+  const bool byKey = fDataField && ConditionColumns() == fDataField->Name();
   for (int i = 0; i < RowCount(); ++i) {
     TRvsRecord* record = Row(i);
-    if (fSortFilter && fSortFilter->Match(record)) {
+    if (fSortFilter && (byKey ? fCurrent.contains(record) : fSortFilter->Match(record))) {
       if (enabled)
         fMarked.insert(record);
       AppendValueText(record);

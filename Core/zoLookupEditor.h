@@ -149,7 +149,7 @@ class TLookupEditorModel : public TStringEditorModel {
   // for it (none when the order text alone decides).
   bool IsCurrent(TRvsRecord* record) const;
   bool CurrentFirstNeeded() const;
-  QString CodeKey(TRvsRecord* record) const;
+  QString CodeKey(const Variant& code) const;
   void ClearValueText();
   void AppendValueText(TRvsRecord* record);
 

@@ -53,31 +53,71 @@ void TUniqueStringList::InitSize(int count) {
   fKeys.reserve(count);
 }
 
+int TUniqueStringList::Holder(size_t hash, const QString& key, TRvsRecord* record) const {
+  // Another record of the same hash holds `key` when its key reads the same; the record
+  // itself, found under the hash, holds it unless another one does.
+  bool self = false;
+  auto held = [&](TRvsRecord* stored) {
+    if (stored == record) {
+      self = true;
+      return false;
+    }
+    return !fKeyOf || fKeyOf(stored) == key;
+  };
+  const auto first = fHash.constFind(hash);
+  if (first == fHash.constEnd())
+    return -1;
+  if (held(first.value()))
+    return 0;
+  for (auto it = fCollided.constFind(hash); it != fCollided.constEnd() && it.key() == hash; ++it)
+    if (held(it.value()))
+      return 0;
+  return self ? 1 : -1;
+}
+
 bool TUniqueStringList::Accept(const QString& key, TRvsRecord* record) {
-  // One look-up finds the key or makes its slot (null until a record takes it).
-  TRvsRecord*& slot = fHash[key];
-  if (slot)
-    return slot == record;
-  slot = record;
+  const size_t hash = fHashOf ? fHashOf(key) : qHash(key);
+  const int holder = Holder(hash, key, record);
+  if (holder >= 0)
+    return holder == 1;
   // A record re-evaluated under another code gives its old one up.
-  const qsizetype known = fKeys.size();
-  QString& old = fKeys[record];
-  if (fKeys.size() == known)
-    fHash.remove(old);
-  old = key;
+  Remove(record);
+  fKeys.insert(record, hash);
+  if (fHash.contains(hash))
+    fCollided.insert(hash, record);
+  else
+    fHash.insert(hash, record);
   return true;
 }
 
-void TUniqueStringList::Forget(TRvsRecord* record) {
+void TUniqueStringList::Remove(TRvsRecord* record) {
   const auto old = fKeys.constFind(record);
   if (old == fKeys.constEnd())
     return;
-  fHash.remove(old.value());
+  const size_t hash = old.value();
   fKeys.erase(old);
+  const auto first = fHash.find(hash);
+  if (first == fHash.end() || first.value() != record) {
+    fCollided.remove(hash, record);
+    return;
+  }
+  // A record of another key with this hash takes the first place.
+  const auto next = fCollided.find(hash);
+  if (next == fCollided.end()) {
+    fHash.erase(first);
+    return;
+  }
+  first.value() = next.value();
+  fCollided.erase(next);
+}
+
+void TUniqueStringList::Forget(TRvsRecord* record) {
+  Remove(record);
 }
 
 void TUniqueStringList::Clear() {
   fHash.clear();
+  fCollided.clear();
   fKeys.clear();
 }
 
@@ -116,7 +156,10 @@ void TCustomSortRvsView::Reset() {
 TLookupEditorModel::TLookupEditorModel(TRvsColumn* field, TRvsCustomTable* table,
                                        IRvsFilterBrowser* browser)
     : TStringEditorModel(field, table), fBrowser(browser),
-      fViewParams(std::make_unique<TRvsParams>()) {}
+      fViewParams(std::make_unique<TRvsParams>()) {
+  fUniqueCode.SetKeyOf(
+      [this](TRvsRecord* record) { return CodeKey(record->GetDataC(fCodeField)); });
+}
 
 TLookupEditorModel::~TLookupEditorModel() {
   if (fView) {

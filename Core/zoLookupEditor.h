@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 #include <memory>
 
 class IRvsFilterBrowser;
@@ -30,22 +31,36 @@ constexpr int kLookupListLimit = 10000000;
 constexpr int kLookupValueTextLimit = 1024;
 
 // Code text to the first record that carries it. Keys arrive folded when the code column is
-// caseless.
+// caseless. The records are kept by the hash of their key, and a stored record's key is read
+// again (KeyOf) only when the hashes of two keys meet, so that no key text is kept per record.
 class TUniqueStringList {
  public:
+  using TKeyOf = std::function<QString(TRvsRecord* record)>;
   bool CaseSensitive() const { return fCaseSensitive; }
   void SetCaseSensitive(bool value) { fCaseSensitive = value; }
+  // The key a stored record carries now, in the form Accept is given.
+  void SetKeyOf(TKeyOf value) { fKeyOf = std::move(value); }
+  // The hash of a key (qHash unless given), for a test of keys whose hashes meet.
+  using THashOf = size_t (*)(const QString& key);
+  void SetHashOf(THashOf value) { fHashOf = value; }
   void InitSize(int count);
   // True when `record` may stand for `key`: no record does yet (it is stored), or it is the
   // stored one. A record that moves to another key gives up its old one.
   bool Accept(const QString& key, TRvsRecord* record);
   void Forget(TRvsRecord* record);
   void Clear();
-  int Count() const { return int(fHash.size()); }
+  int Count() const { return int(fKeys.size()); }
 
  private:
-  QHash<QString, TRvsRecord*> fHash;
-  QHash<TRvsRecord*, QString> fKeys;
+  // Who holds `key` (hashing to `hash`): 1 `record` itself, 0 another record, -1 none.
+  int Holder(size_t hash, const QString& key, TRvsRecord* record) const;
+  void Remove(TRvsRecord* record);
+  // One record per hash, then the records whose keys differ but hash alike.
+  QHash<size_t, TRvsRecord*> fHash;
+  QMultiHash<size_t, TRvsRecord*> fCollided;
+  QHash<TRvsRecord*, size_t> fKeys;
+  TKeyOf fKeyOf;
+  THashOf fHashOf = nullptr;
   bool fCaseSensitive = true;
 };
 

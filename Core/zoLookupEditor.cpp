@@ -53,7 +53,8 @@ void TUniqueStringList::InitSize(int count) {
   fKeys.reserve(count);
 }
 
-int TUniqueStringList::Holder(size_t hash, const QString& key, TRvsRecord* record) const {
+int TUniqueStringList::Holder(TRvsRecord* first, size_t hash, const QString& key,
+                              TRvsRecord* record) const {
   // Another record of the same hash holds `key` when its key reads the same; the record
   // itself, found under the hash, holds it unless another one does.
   bool self = false;
@@ -64,10 +65,7 @@ int TUniqueStringList::Holder(size_t hash, const QString& key, TRvsRecord* recor
     }
     return !fKeyOf || fKeyOf(stored) == key;
   };
-  const auto first = fHash.constFind(hash);
-  if (first == fHash.constEnd())
-    return -1;
-  if (held(first.value()))
+  if (held(first))
     return 0;
   for (auto it = fCollided.constFind(hash); it != fCollided.constEnd() && it.key() == hash; ++it)
     if (held(it.value()))
@@ -77,27 +75,33 @@ int TUniqueStringList::Holder(size_t hash, const QString& key, TRvsRecord* recor
 
 bool TUniqueStringList::Accept(const QString& key, TRvsRecord* record) {
   const size_t hash = fHashOf ? fHashOf(key) : qHash(key);
-  const int holder = Holder(hash, key, record);
-  if (holder >= 0)
-    return holder == 1;
-  // A record re-evaluated under another code gives its old one up.
-  Remove(record);
-  fKeys.insert(record, hash);
-  if (fHash.contains(hash))
-    fCollided.insert(hash, record);
+  // One look-up finds the hash or makes its place (null until a record takes it).
+  TRvsRecord*& first = fHash[hash];
+  if (first) {
+    const int holder = Holder(first, hash, key, record);
+    if (holder >= 0)
+      return holder == 1;
+  }
+  // Stored: the record is not under this hash yet (else it would hold the key), so its old
+  // entry, if any, is under another one.
+  if (!first)
+    first = record;
   else
-    fHash.insert(hash, record);
+    fCollided.insert(hash, record);
+  const qsizetype known = fKeys.size();
+  size_t& stored = fKeys[record];
+  // A record re-evaluated under another code gives its old one up.
+  if (fKeys.size() == known)
+    RemoveEntry(stored, record);
+  stored = hash;
   return true;
 }
 
-void TUniqueStringList::Remove(TRvsRecord* record) {
-  const auto old = fKeys.constFind(record);
-  if (old == fKeys.constEnd())
-    return;
-  const size_t hash = old.value();
-  fKeys.erase(old);
+void TUniqueStringList::RemoveEntry(size_t hash, TRvsRecord* record) {
   const auto first = fHash.find(hash);
-  if (first == fHash.end() || first.value() != record) {
+  if (first == fHash.end())
+    return;
+  if (first.value() != record) {
     fCollided.remove(hash, record);
     return;
   }
@@ -112,7 +116,12 @@ void TUniqueStringList::Remove(TRvsRecord* record) {
 }
 
 void TUniqueStringList::Forget(TRvsRecord* record) {
-  Remove(record);
+  const auto old = fKeys.constFind(record);
+  if (old == fKeys.constEnd())
+    return;
+  const size_t hash = old.value();
+  fKeys.erase(old);
+  RemoveEntry(hash, record);
 }
 
 void TUniqueStringList::Clear() {

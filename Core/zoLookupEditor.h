@@ -52,9 +52,10 @@ class TUniqueStringList {
   int Count() const { return int(fKeys.size()); }
 
  private:
-  // Who holds `key` (hashing to `hash`): 1 `record` itself, 0 another record, -1 none.
-  int Holder(size_t hash, const QString& key, TRvsRecord* record) const;
-  void Remove(TRvsRecord* record);
+  // Who holds `key` (hashing to `hash`, whose first record is `first`): 1 `record` itself,
+  // 0 another record, -1 none.
+  int Holder(TRvsRecord* first, size_t hash, const QString& key, TRvsRecord* record) const;
+  void RemoveEntry(size_t hash, TRvsRecord* record);
   // One record per hash, then the records whose keys differ but hash alike.
   QHash<size_t, TRvsRecord*> fHash;
   QMultiHash<size_t, TRvsRecord*> fCollided;

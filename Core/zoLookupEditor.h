@@ -183,7 +183,7 @@ class TLookupEditorModel : public TStringEditorModel {
   std::unique_ptr<TParamsFilter> fViewFilter;
   std::unique_ptr<TParamsFilter> fSortFilter;
   // The source records the current condition selects, so that ordering them first costs a
-  // set look-up per comparison instead of two filter tests.
+  // set look-up per record instead of a filter test per comparison.
   QSet<TRvsRecord*> fCurrent;
   TUniqueStringList fUniqueCode;
   QSet<TRvsRecord*> fMarked;

@@ -13,7 +13,9 @@ class TLookupViewFactory : public IRvsViewFactory {
  public:
   explicit TLookupViewFactory(TLookupEditorModel* editor) : fEditor(editor) {}
   TRvsView* CreateView(TRvsTable* table, const QString& name) override {
-    return new TCustomSortRvsView(table, name, fEditor);
+    auto view = std::make_unique<TCustomSortRvsView>(table, name, fEditor);
+    view->SetOrderFirst(fEditor->CurrentFirst());
+    return view.release();
   }
 
  private:
@@ -51,29 +53,80 @@ void TUniqueStringList::InitSize(int count) {
   fKeys.reserve(count);
 }
 
+int TUniqueStringList::Holder(TRvsRecord* first, size_t hash, const QString& key,
+                              TRvsRecord* record) const {
+  // Another record of the same hash holds `key` when its key reads the same; the record
+  // itself, found under the hash, holds it unless another one does.
+  bool self = false;
+  auto held = [&](TRvsRecord* stored) {
+    if (stored == record) {
+      self = true;
+      return false;
+    }
+    return !fKeyOf || fKeyOf(stored) == key;
+  };
+  if (held(first))
+    return 0;
+  for (auto it = fCollided.constFind(hash); it != fCollided.constEnd() && it.key() == hash; ++it)
+    if (held(it.value()))
+      return 0;
+  return self ? 1 : -1;
+}
+
 bool TUniqueStringList::Accept(const QString& key, TRvsRecord* record) {
-  const auto found = fHash.constFind(key);
-  if (found != fHash.constEnd())
-    return found.value() == record;
+  const size_t hash = fHashOf ? fHashOf(key) : qHash(key);
+  // One look-up finds the hash or makes its place (null until a record takes it).
+  TRvsRecord*& first = fHash[hash];
+  if (first) {
+    const int holder = Holder(first, hash, key, record);
+    if (holder >= 0)
+      return holder == 1;
+  }
+  // Stored: the record is not under this hash yet (else it would hold the key), so its old
+  // entry, if any, is under another one.
+  if (!first)
+    first = record;
+  else
+    fCollided.insert(hash, record);
+  const qsizetype known = fKeys.size();
+  size_t& stored = fKeys[record];
   // A record re-evaluated under another code gives its old one up.
-  const auto old = fKeys.constFind(record);
-  if (old != fKeys.constEnd())
-    fHash.remove(old.value());
-  fHash.insert(key, record);
-  fKeys.insert(record, key);
+  if (fKeys.size() == known)
+    RemoveEntry(stored, record);
+  stored = hash;
   return true;
+}
+
+void TUniqueStringList::RemoveEntry(size_t hash, TRvsRecord* record) {
+  const auto first = fHash.find(hash);
+  if (first == fHash.end())
+    return;
+  if (first.value() != record) {
+    fCollided.remove(hash, record);
+    return;
+  }
+  // A record of another key with this hash takes the first place.
+  const auto next = fCollided.find(hash);
+  if (next == fCollided.end()) {
+    fHash.erase(first);
+    return;
+  }
+  first.value() = next.value();
+  fCollided.erase(next);
 }
 
 void TUniqueStringList::Forget(TRvsRecord* record) {
   const auto old = fKeys.constFind(record);
   if (old == fKeys.constEnd())
     return;
-  fHash.remove(old.value());
+  const size_t hash = old.value();
   fKeys.erase(old);
+  RemoveEntry(hash, record);
 }
 
 void TUniqueStringList::Clear() {
   fHash.clear();
+  fCollided.clear();
   fKeys.clear();
 }
 
@@ -112,7 +165,10 @@ void TCustomSortRvsView::Reset() {
 TLookupEditorModel::TLookupEditorModel(TRvsColumn* field, TRvsCustomTable* table,
                                        IRvsFilterBrowser* browser)
     : TStringEditorModel(field, table), fBrowser(browser),
-      fViewParams(std::make_unique<TRvsParams>()) {}
+      fViewParams(std::make_unique<TRvsParams>()) {
+  fUniqueCode.SetKeyOf(
+      [this](TRvsRecord* record) { return CodeKey(record->GetDataC(fCodeField)); });
+}
 
 TLookupEditorModel::~TLookupEditorModel() {
   if (fView) {
@@ -149,12 +205,9 @@ void TLookupEditorModel::ViewReset() {
   fMarked.clear();
   fSortFilter.reset();
   fCurrent.clear();
-  fRank.clear();
 }
 
 void TLookupEditorModel::RecordChanged(TRvsRecord* record) {
-  // Its place may have moved: it is compared by its values from now on.
-  fRank.remove(record);
   if (fSortFilter && fSortFilter->Match(record))
     fCurrent.insert(record);
   else
@@ -167,7 +220,6 @@ void TLookupEditorModel::ViewDestroyed() {
 }
 
 void TLookupEditorModel::RecordDeleted(TRvsRecord* record) {
-  fRank.remove(record);
   fUniqueCode.Forget(record);
   fMarked.remove(record);
   fCurrent.remove(record);
@@ -318,10 +370,8 @@ void TLookupEditorModel::BuildValueFilter() {
     fUniqueCode.Clear();
     fMarked.clear();
     try {
-      if (bool(fView->OnCompare()) != CurrentFirstNeeded())
-        fView->SetOnCompare(CurrentFirstComparer());
-      else if (CurrentFirstNeeded())
-        BuildRanks(); // the current records changed
+      if (bool(fView->OrderFirst()) != CurrentFirstNeeded())
+        fView->SetOrderFirst(CurrentFirst());
       fView->Refresh();
     } catch (...) {
       fView->SetLocking(locking);
@@ -334,60 +384,32 @@ void TLookupEditorModel::BuildValueFilter() {
   }
 }
 
-QString TLookupEditorModel::CodeKey(TRvsRecord* record) const {
-  const QString code = record->GetDataC(fCodeField).AsString();
-  return fUniqueCode.CaseSensitive() ? code : code.toUpper();
+QString TLookupEditorModel::CodeKey(const Variant& code) const {
+  const QString text = code.AsString();
+  return fUniqueCode.CaseSensitive() ? text : text.toUpper();
 }
 
 void TLookupEditorModel::AcceptRecord(TRvsRecord* record, bool& accept) {
-  accept = !record->GetDataC(fCodeField).IsNull() && (!fViewFilter || fViewFilter->Match(record));
+  const Variant code = record->GetDataC(fCodeField);
+  accept = !code.IsNull() && (!fViewFilter || fViewFilter->Match(record));
   if (accept && !fEnumTable)
-    accept = fUniqueCode.Accept(CodeKey(record), record);
+    accept = fUniqueCode.Accept(CodeKey(code), record);
 }
 
-int TLookupEditorModel::CompareCurrentFirst(TRvsRecord* record1, TRvsRecord* record2) const {
-  if (fEnumTable || !fSortFilter || !fParam || !fParam->Enabled())
-    return 0;
-  // Records with a place compare by it; for any other pair the current one goes first, and
-  // the order text decides between two of a kind.
-  const auto rank1 = fRank.constFind(record1);
-  if (rank1 != fRank.constEnd()) {
-    const auto rank2 = fRank.constFind(record2);
-    if (rank2 != fRank.constEnd())
-      return rank1.value() < rank2.value() ? -1 : (rank1.value() > rank2.value() ? 1 : 0);
-  }
-  return int(fCurrent.contains(record2)) - int(fCurrent.contains(record1));
+bool TLookupEditorModel::IsCurrent(TRvsRecord* record) const {
+  return !fEnumTable && fSortFilter && fParam && fParam->Enabled() && fCurrent.contains(record);
 }
 
 bool TLookupEditorModel::CurrentFirstNeeded() const {
   return !fEnumTable && fSortFilter && fParam && fParam->Enabled() && !fCurrent.isEmpty();
 }
 
-TRvsComparer TLookupEditorModel::CurrentFirstComparer() {
-  // A view without a comparison of its own is sorted by the stored keys of its order column,
-  // without reading a record per comparison; the comparison is only given while it can
-  // change the order.
+TRvsOrderFirst TLookupEditorModel::CurrentFirst() {
+  // Without current records the order text alone decides, and the view sorts by its stored
+  // prefixes; with them the first level is kept in the prefixes as well.
   if (!CurrentFirstNeeded())
     return nullptr;
-  BuildRanks();
-  return [this](TRvsRecord* a, TRvsRecord* b) { return CompareCurrentFirst(a, b); };
-}
-
-void TLookupEditorModel::BuildRanks() {
-  // The places of the records in the order text's own order, from a plain selection (sorted by
-  // stored keys): comparing two places reads no record.
-  fRank.clear();
-  if (!fDataTable)
-    return;
-  const std::unique_ptr<TRvsView> plain(
-      fDataTable->Select(fSortField ? fSortField->Name() : QString()));
-  const int count = plain->Count();
-  fRank.reserve(count);
-  // The current records take the places before all others.
-  for (int i = 0; i < count; ++i) {
-    TRvsRecord* record = plain->Storage()->Item(i);
-    fRank.insert(record, fCurrent.contains(record) ? i - count : i);
-  }
+  return [this](TRvsRecord* record) { return IsCurrent(record); };
 }
 
 void TLookupEditorModel::CollectCurrent() {
@@ -410,8 +432,9 @@ void TLookupEditorModel::BuildPopup() {
     TRvsView* defaultView = fDataTable->CurrentDefaultView();
     const QString filter =
         JoinFilters(defaultView ? defaultView->Filter() : QString(), fField->LookupFilter());
+    // The factory's view orders the current records first.
     fView = fDataTable->SelectEx(
-        fSortField ? fSortField->Name() : QString(), CurrentFirstComparer(), filter,
+        fSortField ? fSortField->Name() : QString(), nullptr, filter,
         [this](TRvsView*, TRvsRecord* record, bool& accept) { AcceptRecord(record, accept); },
         false, InterfacePtr<IRvsViewFactory>(new TLookupViewFactory(this)));
   }
@@ -426,9 +449,12 @@ void TLookupEditorModel::MarkCurrentValues() {
   if (fDataTable && !fDefault.IsEmpty() && !fDefault.IsNull())
     startup = SingleFilter(fDataTable, nullptr, ConditionColumns(), &fDefault);
   const bool enabled = fParam && fParam->Enabled();
+  // A condition on the key alone selects exactly the records collected as current (kept with
+  // every insert, update and delete of the source); others are tested again.
+  const bool byKey = fDataField && ConditionColumns() == fDataField->Name();
   for (int i = 0; i < RowCount(); ++i) {
     TRvsRecord* record = Row(i);
-    if (fSortFilter && fSortFilter->Match(record)) {
+    if (fSortFilter && (byKey ? fCurrent.contains(record) : fSortFilter->Match(record))) {
       if (enabled)
         fMarked.insert(record);
       AppendValueText(record);

@@ -16,6 +16,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <functional>
 #include <memory>
 
 class IRvsFilterBrowser;
@@ -30,22 +31,37 @@ constexpr int kLookupListLimit = 10000000;
 constexpr int kLookupValueTextLimit = 1024;
 
 // Code text to the first record that carries it. Keys arrive folded when the code column is
-// caseless.
+// caseless. The records are kept by the hash of their key, and a stored record's key is read
+// again (KeyOf) only when the hashes of two keys meet, so that no key text is kept per record.
 class TUniqueStringList {
  public:
+  using TKeyOf = std::function<QString(TRvsRecord* record)>;
   bool CaseSensitive() const { return fCaseSensitive; }
   void SetCaseSensitive(bool value) { fCaseSensitive = value; }
+  // The key a stored record carries now, in the form Accept is given.
+  void SetKeyOf(TKeyOf value) { fKeyOf = std::move(value); }
+  // The hash of a key (qHash unless given), for a test of keys whose hashes meet.
+  using THashOf = size_t (*)(const QString& key);
+  void SetHashOf(THashOf value) { fHashOf = value; }
   void InitSize(int count);
   // True when `record` may stand for `key`: no record does yet (it is stored), or it is the
   // stored one. A record that moves to another key gives up its old one.
   bool Accept(const QString& key, TRvsRecord* record);
   void Forget(TRvsRecord* record);
   void Clear();
-  int Count() const { return int(fHash.size()); }
+  int Count() const { return int(fKeys.size()); }
 
  private:
-  QHash<QString, TRvsRecord*> fHash;
-  QHash<TRvsRecord*, QString> fKeys;
+  // Who holds `key` (hashing to `hash`, whose first record is `first`): 1 `record` itself,
+  // 0 another record, -1 none.
+  int Holder(TRvsRecord* first, size_t hash, const QString& key, TRvsRecord* record) const;
+  void RemoveEntry(size_t hash, TRvsRecord* record);
+  // One record per hash, then the records whose keys differ but hash alike.
+  QHash<size_t, TRvsRecord*> fHash;
+  QMultiHash<size_t, TRvsRecord*> fCollided;
+  QHash<TRvsRecord*, size_t> fKeys;
+  TKeyOf fKeyOf;
+  THashOf fHashOf = nullptr;
   bool fCaseSensitive = true;
 };
 
@@ -132,6 +148,8 @@ class TLookupEditorModel : public TStringEditorModel {
   // The view's reset and record deletions (TCustomSortRvsView).
   void ViewReset();
   void RecordDeleted(TRvsRecord* record);
+  // The view's first order level: the current condition's records (none when not needed).
+  TRvsOrderFirst CurrentFirst();
   // A record arrived or changed: whether it is a current one is tested again.
   void RecordChanged(TRvsRecord* record);
   // The table freed the view before the editor.
@@ -143,13 +161,11 @@ class TLookupEditorModel : public TStringEditorModel {
   void BuildValueFilter();
   void CollectCurrent();
   void AcceptRecord(TRvsRecord* record, bool& accept);
-  int CompareCurrentFirst(TRvsRecord* record1, TRvsRecord* record2) const;
-  // Whether the current condition's rows are ordered first, and the view's comparison for it
-  // (none when the order text alone decides).
+  // Whether the current condition's rows are ordered first, and the view's first order level
+  // for it (none when the order text alone decides).
+  bool IsCurrent(TRvsRecord* record) const;
   bool CurrentFirstNeeded() const;
-  TRvsComparer CurrentFirstComparer();
-  void BuildRanks();
-  QString CodeKey(TRvsRecord* record) const;
+  QString CodeKey(const Variant& code) const;
   void ClearValueText();
   void AppendValueText(TRvsRecord* record);
 
@@ -167,11 +183,8 @@ class TLookupEditorModel : public TStringEditorModel {
   std::unique_ptr<TParamsFilter> fViewFilter;
   std::unique_ptr<TParamsFilter> fSortFilter;
   // The source records the current condition selects, so that ordering them first costs a
-  // set look-up per comparison instead of two filter tests.
+  // set look-up per record instead of a filter test per comparison.
   QSet<TRvsRecord*> fCurrent;
-  // The place of each source record in the order text's order while the current-first
-  // comparison is in use; records changed since are not in it.
-  QHash<TRvsRecord*, int> fRank;
   TUniqueStringList fUniqueCode;
   QSet<TRvsRecord*> fMarked;
   int fStartupRow = -1;

@@ -205,7 +205,9 @@ TRvsView* TRvsTable::SelectEx(const QString& orderBy, TRvsComparer compare, cons
     view->SetFilter(filter);
     view->SetOrderBy(!orderBy.isEmpty() || natural ? orderBy : PrimaryKey());
     view->SetOnAccept(std::move(accept));
-    view->SetOnCompare(std::move(compare));
+    // A view the factory made may come with a first order level of its own.
+    if (compare)
+      view->SetOnCompare(std::move(compare));
     view->SetActive(true);
     fViews->Add(view.get());
     static_cast<void>(view.release()); // the list owns it now

@@ -567,9 +567,10 @@ bool TRvsViewStorageSkip::WalkSearch(TRvsRecord* keyRow, TRvsLocateOptions optio
   // when the search compares by the view's own columns.
   const bool keyed = items.HasKeys() && fOwner->fCompareColumnList == &fOwner->fColumns &&
                      !comparison.Contains(coNoCase) && !comparison.Contains(coPartial);
-  const bool equal = keyed ? items.FindKeyed(keyRow, fOwner->OrderPrefix(fOwner->BufferOf(keyRow)),
-                                             at, substituted)
-                           : items.Find(keyRow, at, substituted);
+  const bool equal =
+      keyed ? items.FindKeyed(keyRow, fOwner->RowOrderPrefix(keyRow, fOwner->BufferOf(keyRow)), at,
+                              substituted)
+            : items.Find(keyRow, at, substituted);
   if (nearest) {
     if (equal)
       return false; // nothing but the key row compares equal: leave it to the base search

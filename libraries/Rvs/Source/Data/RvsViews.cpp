@@ -535,7 +535,19 @@ void TRvsView::SetOnAccept(TRvsAcceptRecordEvent value) {
 
 void TRvsView::SetOnCompare(TRvsComparer value) {
   CheckChange(bool(value));
+  fOrderFirst = nullptr;
   fOnCompare = std::move(value);
+  RebuildWith(vlFilters);
+}
+
+void TRvsView::SetOrderFirst(TRvsOrderFirst value) {
+  CheckChange(bool(value));
+  fOrderFirst = std::move(value);
+  fOnCompare = nullptr;
+  if (fOrderFirst)
+    fOnCompare = [this](TRvsRecord* row1, TRvsRecord* row2) {
+      return int(fOrderFirst(row2)) - int(fOrderFirst(row1));
+    };
   RebuildWith(vlFilters);
 }
 
@@ -1182,7 +1194,7 @@ void TRvsView::HandleEvent(const TNotification& event) {
 // ----- order prefix -------------------------------------------------------------------------
 
 bool TRvsView::HasOrderPrefix() const {
-  if (fSorting != omOrder || fOnCompare || fColumns.Count() == 0)
+  if (fSorting != omOrder || (fOnCompare && !fOrderFirst) || fColumns.Count() == 0)
     return false;
   const TRvsColumn* column = fColumns.Items(0);
   const TRvsDataType type = column->DataType();
@@ -1221,13 +1233,25 @@ int64_t TRvsView::OrderPrefix(const uint8_t* buffer) const {
   return descends ? ~value : value;
 }
 
+int64_t TRvsView::RowOrderPrefix(TRvsRecord* row, const uint8_t* buffer) const {
+  const int64_t prefix = OrderPrefix(buffer);
+  if (!fOrderFirst)
+    return prefix;
+  // The column prefix as an unsigned number in the same order, halved to free the top bit
+  // for the first level (clear for the records that come first). Halving only makes ties,
+  // which the full comparison decides.
+  constexpr uint64_t kTop = uint64_t(1) << 63;
+  const uint64_t level = fOrderFirst(row) ? 0 : kTop;
+  return int64_t(((uint64_t(prefix) ^ kTop) >> 1 | level) ^ kTop);
+}
+
 int64_t TRvsView::StoredOrderPrefix(const void* view, void* row) {
   // The values the record is placed by: its committed ones, the posted ones while an update
   // is confirmed (the record is being placed by them).
-  const auto* record = static_cast<TRvsRecord*>(row);
+  auto* record = static_cast<TRvsRecord*>(row);
   const uint8_t* buffer =
       record->RowState() == rsEditing ? record->Original() : record->ActiveBuffer();
-  return static_cast<const TRvsView*>(view)->OrderPrefix(buffer);
+  return static_cast<const TRvsView*>(view)->RowOrderPrefix(record, buffer);
 }
 
 // ----- key index ----------------------------------------------------------------------------

@@ -91,6 +91,9 @@ using TRvsAcceptRecordEvent = std::function<void(TRvsView* sender, TRvsRecord* r
 using TRvsAcceptRecordProc = TRvsAcceptRecordEvent;
 // Below, at or above zero; zero hands over to the order columns.
 using TRvsComparer = std::function<int(TRvsRecord* row1, TRvsRecord* row2)>;
+// A first level of a view's order, ahead of its order columns: the records it holds for come
+// before all others.
+using TRvsOrderFirst = std::function<bool(TRvsRecord* row)>;
 
 // An accept filter attached to a table: asked for every record of every view but the primary.
 class IRvsAccept : public virtual IInterface {
@@ -196,6 +199,13 @@ class TRvsView : public TRvsActiveItem {
   void SetOnAccept(TRvsAcceptRecordEvent value);
   const TRvsComparer& OnCompare() const { return fOnCompare; }
   void SetOnCompare(TRvsComparer value);
+  // Orders the records `value` holds for first, then all by the order columns. It takes the
+  // place of OnCompare (which compares by it from now on), and a view whose first order column
+  // keeps stored prefixes keeps it in them, so that a sort reads only the records whose
+  // prefixes tie. Setting OnCompare drops it. The view must be rebuilt (Refresh) when what it
+  // holds for changes other than by a record's own insert or update.
+  const TRvsOrderFirst& OrderFirst() const { return fOrderFirst; }
+  void SetOrderFirst(TRvsOrderFirst value);
   int64_t Info() const { return fInfo; }
   void SetInfo(int64_t value) { fInfo = value; }
   TRvsViewOptions Options() const { return fOptions; }
@@ -310,6 +320,9 @@ class TRvsView : public TRvsActiveItem {
   // prefixes do (descending and nulls included). Skip storages keep it beside each record.
   bool HasOrderPrefix() const;
   int64_t OrderPrefix(const uint8_t* buffer) const;
+  // The order prefix of `row` read from `buffer`, with the first level (OrderFirst) in its
+  // top bit.
+  int64_t RowOrderPrefix(TRvsRecord* row, const uint8_t* buffer) const;
   static int64_t StoredOrderPrefix(const void* view, void* row);
 
   TRvsTable* fViewTable;
@@ -341,6 +354,7 @@ class TRvsView : public TRvsActiveItem {
   // The searched values, for the columns computed on read (which a key buffer cannot hold).
   const std::vector<Variant>* fKeyValues = nullptr;
   TRvsComparer fOnCompare;
+  TRvsOrderFirst fOrderFirst;
   TRvsViewStats fStats;
   bool fPreparing = false;
   std::unique_ptr<TRvsKeyIndex> fKeyIndex;

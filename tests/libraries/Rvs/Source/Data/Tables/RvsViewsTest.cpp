@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -871,4 +872,111 @@ TEST(RvsViewsTest, KeyedUpkeepOfLargeViews) {
       table->PrimaryView()->Find(std::vector<Variant>{kRows + 5}, TRvsLocateOptions{loNearest}),
       kRows);
   EXPECT_EQ(table->PrimaryView()->Find(std::vector<Variant>{-1}, TRvsLocateOptions{loNearest}), 0);
+}
+
+// A first order level ahead of the order columns, kept in the stored prefixes (texts that tie
+// once halved included), against the brute-force order over random keyed changes and changes
+// of the records that come first.
+TEST(RvsViewsTest, FirstOrderLevelAheadOfTheColumns) {
+  auto table = std::make_unique<TRvsTable>(QStringLiteral("P"));
+  table->Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table->Columns()->Add(QStringLiteral("S"), dtString)->SetLength(12);
+  table->Columns()->Add(QStringLiteral("N"), dtInt64);
+  table->SetPrimaryKey(QStringLiteral("ID"));
+  std::set<int> first;
+  auto isFirst = [&](TRvsRecord* row) {
+    return first.count(row->GetDataN(QStringLiteral("ID")).AsInteger()) > 0;
+  };
+  auto compareFirst = [&](TRvsRecord* x, TRvsRecord* y) {
+    return int(isFirst(y)) - int(isFirst(x));
+  };
+  auto compareS = [](TRvsRecord* x, TRvsRecord* y, bool nocase) {
+    const bool nullX = x->GetIsNullN(QStringLiteral("S"));
+    const bool nullY = y->GetIsNullN(QStringLiteral("S"));
+    if (nullX || nullY)
+      return (nullX ? 1 : 0) - (nullY ? 1 : 0);
+    return CompareText(x, y, "S", nocase);
+  };
+  const std::vector<TOracle> oracles = {
+      {"S",
+       [&](TRvsRecord* x, TRvsRecord* y) {
+         const int c = compareFirst(x, y);
+         return c != 0 ? c : compareS(x, y, false);
+       },
+       nullptr},
+      {"S nocase desc",
+       [&](TRvsRecord* x, TRvsRecord* y) {
+         const int c = compareFirst(x, y);
+         return c != 0 ? c : -compareS(x, y, true);
+       },
+       nullptr},
+      {"N desc,S",
+       [&](TRvsRecord* x, TRvsRecord* y) {
+         int c = compareFirst(x, y);
+         if (c == 0)
+           c = -CompareInt(x, y, "N");
+         return c != 0 ? c : compareS(x, y, false);
+       },
+       nullptr},
+  };
+  std::vector<TRvsView*> views;
+  std::vector<std::unique_ptr<TMirror>> mirrors;
+  for (const TOracle& oracle : oracles) {
+    views.push_back(table->Select(QString::fromLatin1(oracle.order)));
+    views.back()->SetOrderFirst(isFirst);
+    mirrors.push_back(std::make_unique<TMirror>());
+    mirrors.back()->SetView(views.back());
+  }
+  // "abcdefgh" and "abcdefgi" differ in the lowest bit of the eighth rank only.
+  const char* texts[] = {"", "a", "A", "abcdefgh", "abcdefgi", "abcdefghi", "ABCDEFGH", "zz", "Z"};
+  std::mt19937 random(41);
+  auto text = [&]() -> Variant {
+    const unsigned pick = random() % 10;
+    return pick == 9 ? Null() : Variant(QString::fromLatin1(texts[pick]));
+  };
+  auto number = [&]() -> Variant {
+    switch (random() % 5) {
+    case 0:
+      return Null();
+    case 1:
+      return Variant(INT64_MAX);
+    case 2:
+      return Variant(INT64_MIN);
+    default:
+      return Variant(int64_t(random() % 4));
+    }
+  };
+  for (int step = 0; step < 1200; ++step) {
+    const int id = int(random() % 90);
+    if (random() % 6 == 0)
+      table->Delete({id});
+    else
+      table->Upsert({id, random() % 2 ? text() : Variant(), random() % 2 ? number() : Variant()});
+    if (step % 300 == 150) {
+      // Other records come first: the views are built again.
+      first.clear();
+      for (int k = 0; k < 12; ++k)
+        first.insert(int(random() % 90));
+      for (TRvsView* view : views)
+        view->Refresh();
+    }
+    if (step % 100 == 99)
+      for (size_t v = 0; v < views.size(); ++v) {
+        SCOPED_TRACE(oracles[v].order);
+        ASSERT_EQ(Actual(views[v]), Expected(table.get(), oracles[v])) << "step " << step;
+        ASSERT_EQ(mirrors[v]->rows, Actual(views[v])) << "step " << step;
+        ASSERT_FALSE(mirrors[v]->broken);
+      }
+  }
+  for (size_t v = 0; v < views.size(); ++v)
+    for (int i = 0; i < views[v]->Count(); i += 5) {
+      TRvsRecord* row = views[v]->Records()->GetItem(i);
+      EXPECT_EQ(views[v]->Find(row), i);
+    }
+  // A comparison of the caller's own takes the level's place.
+  views[0]->SetOnCompare([](TRvsRecord*, TRvsRecord*) { return 0; });
+  EXPECT_FALSE(views[0]->OrderFirst());
+  first.clear();
+  views[0]->Refresh();
+  EXPECT_EQ(Actual(views[0]), Expected(table.get(), oracles[0]));
 }

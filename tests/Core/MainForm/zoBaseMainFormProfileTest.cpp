@@ -12,17 +12,22 @@
 #include "Core/zoSecurityProperties.h"
 #include "Core/zoToolbarManager.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tt_test;
 
 namespace {
+
+// Where the client library the core may load lies.
+QString LibraryFolder() {
+  return QFileInfo(QStringLiteral(JXTSRL_LIBRARY)).absolutePath();
+}
 
 TEST(MainToolbars, RegisteredInOrderAsTheEditionAllows) {
   using E = TMainToolbarEntry;
@@ -111,7 +116,7 @@ class MainProfile : public ::testing::Test {
  protected:
   struct Window {
     explicit Window(ProfileListener& listener)
-        : main(ui, TMainEditionConfig{}, TConnectEnvironment{}, core_test::LibraryFolder()) {
+        : main(ui, TMainEditionConfig{}, TConnectEnvironment{}, LibraryFolder()) {
       main.AddModule(&listener);
       main.initialize();
     }
@@ -252,7 +257,7 @@ TEST_F(MainProfile, WithoutTheChartsToolbarItIsNeverRegistered) {
   FakeMainWindowUi ui;
   TMainEditionConfig edition;
   edition.GUIBehaviour = BehaviourBit(ibNoChartsToolbar);
-  TfmBaseMain main(ui, edition, TConnectEnvironment{}, core_test::LibraryFolder());
+  TfmBaseMain main(ui, edition, TConnectEnvironment{}, LibraryFolder());
   main.initialize();
   FakeToolbar charts(QStringLiteral("ChartsToolbar"));
   FakeToolbar status(QStringLiteral("StatusToolbar"));

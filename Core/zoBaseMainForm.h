@@ -485,7 +485,8 @@ class TfmBaseMain : public QObject,
   // ---- The profile, desktop and action-list hooks (zoBaseMainFormProfile.cpp)
  public:
   // The desktop file over the desktop manager, its hooks bound to the window's: the security
-  // marks, the toolbar reset and the default desktop. Made on first use, after initialize().
+  // marks, the positions of open dialogs, the toolbar reset and the default desktop. Made on
+  // first use, after initialize().
   class TDesktopFile& DesktopFile();
   // The security check marks kept with the profile and the desktops; null while none is
   // loaded (a desktop load makes the list).
@@ -514,7 +515,7 @@ class TfmBaseMain : public QObject,
   // child, the default desktop. Errors pass to the caller.
   virtual void LoadDesktop(const TXmlNode& node);
   // Replaces every child of `node` with the desktop (colour, bars, sheets and windows, the
-  // security marks).
+  // positions of open dialogs, the security marks).
   virtual void SaveDesktop(TXmlNode node);
   // The marks of a profile or desktop element ("Securities"); the list is made when missing.
   void LoadSecurityMarks(const TXmlNode& node);

@@ -1,5 +1,6 @@
 #include "Core/zoBaseMainFormProfile.h"
 
+#include "Base/zoDialogPositions.h"
 #include "Base/zoUtils.h"
 #include "Core/zoActionsList.h"
 #include "Core/zoBaseMainForm.h"
@@ -88,6 +89,13 @@ TDesktopFile& TfmBaseMain::DesktopFile() {
     hooks.LoadEmptyDesktop = [this] { LoadDefaultDesktop(); };
     hooks.SaveSecurities = [this](TXmlNode element) { SaveSecurityMarks(element); };
     hooks.LoadSecurities = [this](const TXmlNode& element) { LoadSecurityMarks(element); };
+    // The dialog positions: "Dialogs" of the desktop element is their store, saved as it
+    // stands. The window layer, which sees the open dialogs, may put SaveOpenDialogs in its
+    // place so that the places of dialogs still open are stored first.
+    hooks.SaveDialogs = [](TXmlNode element) { DialogPositions().Save(element); };
+    hooks.LoadDialogs = [](const TXmlNode& dialogs) {
+      DialogPositions().Load(dialogs ? dialogs.Parent() : TXmlNode());
+    };
   }
   return *fDesktopFile;
 }

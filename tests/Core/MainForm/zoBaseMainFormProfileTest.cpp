@@ -5,6 +5,7 @@
 
 #include "Core/zoBaseMainFormProfile.h"
 
+#include "Base/zoDialogPositions.h"
 #include "Base/zoSettings.h"
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBroadcastManager.h"
@@ -207,6 +208,28 @@ TEST_F(MainProfile, ADesktopWithoutItsDesktopElementIsTheDefaultOne) {
   window.main.LoadDesktop(TXmlNode());
   window.main.LoadDesktop(saved.DocumentElement());
   EXPECT_EQ(window.Sheets().size(), 2);
+}
+
+TEST_F(MainProfile, DialogPositionsTravelWithTheDesktop) {
+  Window window(fListener);
+  window.Desktop().Empty();
+  DialogPositions().Load(TXmlNode());
+  DialogPositions().WritePlace(QStringLiteral("TdlgPlaced"), TRect(30, 40, 330, 240), std::nullopt);
+  TXmlDocument saved(QStringLiteral("Layout"));
+  window.main.SaveDesktop(saved.DocumentElement());
+  ASSERT_TRUE(saved.DocumentElement().Child(QStringLiteral("Dialogs")));
+
+  DialogPositions().Load(TXmlNode());
+  EXPECT_EQ(DialogPositions().Read(QStringLiteral("TdlgPlaced")).X, kNoPlaceValue);
+  window.main.LoadDesktop(TXmlDocument::LoadFromString(saved.SaveToString()).DocumentElement());
+  EXPECT_EQ(DialogPositions().Read(QStringLiteral("TdlgPlaced")).X, 30);
+  EXPECT_EQ(DialogPositions().Read(QStringLiteral("TdlgPlaced")).Y, 40);
+
+  // A desktop without them leaves no stale positions behind.
+  const TXmlDocument bare =
+      TXmlDocument::LoadFromString(QStringLiteral("<Layout><Desktop/><Board/></Layout>"));
+  window.main.LoadDesktop(bare.DocumentElement());
+  EXPECT_EQ(DialogPositions().Read(QStringLiteral("TdlgPlaced")).X, kNoPlaceValue);
 }
 
 TEST_F(MainProfile, ClearGlobalSettingsEmptiesTheDocumentElement) {

@@ -484,4 +484,60 @@ class TfmBaseMain : public QObject,
   std::unique_ptr<TBaseMainFormActions> fActionCatalogue;
   // Goes before the facade and the desktop manager it reaches.
   std::unique_ptr<TMainJobMonitor> fJobs;
+
+  // ---- The profile, desktop and action-list hooks (zoBaseMainFormProfile.cpp)
+ public:
+  // The desktop file over the desktop manager, its hooks bound to the window's: the security
+  // marks, the positions of open dialogs, the toolbar reset and the default desktop. Made on
+  // first use, after initialize().
+  class TDesktopFile& DesktopFile();
+  // The security check marks kept with the profile and the desktops; null while none is
+  // loaded (a desktop load makes the list).
+  class TSecurityPropertyList* SecurityConfig() const {
+    return fSecurityConfig.get();
+  }
+  // The toolbars of the window layer registered with the toolbar manager in their order
+  // (MainToolbarRegistrations); `toolbarNamed` finds a toolbar by its component name (null:
+  // that toolbar is not registered).
+  void RegisterToolbars(const std::function<const class IToolbar*(const QString& name)>& named);
+  // Before a desktop is loaded: the toolbars back to their defaults. The desktop's background
+  // becomes white smoke in the desktop file's own reset.
+  virtual void ResetAppearance();
+  // Empties the document element of the global settings.
+  virtual void ClearGlobalSettings(TXmlNode documentElement);
+  // The profile document was loaded: the snapping options, the security marks, the
+  // listeners' profile values, then the start-up desktop.
+  virtual void LoadProfileSettings(const TXmlNode& profile, const struct TStartupDesktop& startup);
+  // Before the profile document is written: the session's desktop into `layouts` (not when
+  // going offline; null: none), then the profile emptied and rewritten (snapping options and
+  // the listeners' values); the value sets into `dataSets` unless it is null (a read-only
+  // data-sets file). The cached security marks are dropped.
+  virtual void SaveProfileSettings(TXmlNode profile, class TTarvoLayouts* layouts,
+                                   TXmlNode* dataSets);
+  // Closes every window and loads a desktop element; without one or without its "Desktop"
+  // child, the default desktop. Errors pass to the caller.
+  virtual void LoadDesktop(const TXmlNode& node);
+  // Replaces every child of `node` with the desktop (colour, bars, sheets and windows, the
+  // positions of open dialogs, the security marks).
+  virtual void SaveDesktop(TXmlNode node);
+  // The marks of a profile or desktop element ("Securities"); the list is made when missing.
+  void LoadSecurityMarks(const TXmlNode& node);
+  // The marks into `node`, brought up to date from the main store's "SECURITIES" first;
+  // nothing while no list is loaded.
+  void SaveSecurityMarks(TXmlNode node);
+  // "Make Actions List": "Actions.xml" of every context action of the window's action lists
+  // in `folder` (empty: the application folder), the user told the outcome. False when the
+  // file could not be written.
+  bool MakeActionsListExecute(const QString& folder = QString());
+  // With the global option AutoLogon, the logon runs once the message loop is idle.
+  void ShowAutoLogonDialog();
+
+ protected:
+  // The desktop when none can be loaded: the desktop manager's empty desktop.
+  virtual void LoadDefaultDesktop();
+
+ private:
+  // Shared owners so that the window's other units need not see the classes.
+  std::shared_ptr<class TDesktopFile> fDesktopFile;
+  std::shared_ptr<class TSecurityPropertyList> fSecurityConfig;
 };

@@ -229,3 +229,44 @@ TEST_F(SetupSheets, AWindowClosedElsewhereIsNotBroughtBack) {
 }
 
 } // namespace
+
+TEST_F(SetupSheets, InPlaceRenameRefusesEmptyAndDuplicateNames) {
+  MakeDesktop();
+  TSetupSheets setup(*fManager);
+  using R = TSetupSheets::TRename;
+  struct Case {
+    const char* name;
+    R result;
+    const char* caption;
+  };
+  // Row 0 is "Day"; each case starts from the outcome of the one before.
+  const Case cases[] = {
+      {"", R::Empty, "Day"},
+      {"   ", R::Empty, "Day"},
+      {" night ", R::Duplicate, "Day"},
+      {"NIGHT", R::Duplicate, "Day"},
+      {"Day", R::Unchanged, "Day"},
+      {"  Day  ", R::Unchanged, "Day"},
+      {"day", R::Renamed, "day"},
+      {"  Morning   shift ", R::Renamed, "Morning   shift"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(setup.RenameSheetTo(0, QString::fromLatin1(c.name)), c.result);
+    EXPECT_EQ(setup.SheetOf(0)->Caption(), QString::fromLatin1(c.caption));
+    EXPECT_EQ(fBoard->Item(1)->Caption(), QStringLiteral("Day")) << "only the copy until Apply";
+  }
+  EXPECT_EQ(setup.RenameSheetTo(5, QStringLiteral("X")), R::Unchanged) << "no such row";
+  EXPECT_TRUE(setup.Modified());
+  ASSERT_TRUE(setup.Apply());
+  EXPECT_EQ(fBoard->Item(1)->Caption(), QStringLiteral("Morning   shift"));
+  EXPECT_EQ(fBoard->Item(2)->Caption(), QStringLiteral("Night"));
+}
+
+TEST_F(SetupSheets, InPlaceRenameWithoutAChangeLeavesTheCopyUnmodified) {
+  MakeDesktop();
+  TSetupSheets setup(*fManager);
+  EXPECT_EQ(setup.RenameSheetTo(1, QStringLiteral("Night")), TSetupSheets::TRename::Unchanged);
+  EXPECT_EQ(setup.RenameSheetTo(1, QStringLiteral("day")), TSetupSheets::TRename::Duplicate);
+  EXPECT_FALSE(setup.Modified());
+}

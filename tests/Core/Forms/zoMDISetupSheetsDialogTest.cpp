@@ -200,3 +200,94 @@ TEST(SetupSheetsDialogHost, AHostWithoutTheSheetEditorIsRefused) {
 }
 
 } // namespace
+
+namespace {
+
+class SetupSheetsRename : public SetupSheetsDialog {
+ protected:
+  QLineEdit* Editor() const { return fDialog->SheetList()->Editor(); }
+  bool EditorShown() const { return Editor() != nullptr && Editor()->isVisible(); }
+  void Key(QWidget* to, Qt::Key key) {
+    QTest::keyClick(to, key);
+    QApplication::processEvents();
+  }
+  QPoint NameOf(int row) const {
+    const TRect cell = fDialog->SheetList()->Grid().GetActualCellBounds({0, row});
+    return {cell.Left + 20, (cell.Top + cell.Bottom) / 2};
+  }
+};
+
+TEST_F(SetupSheetsRename, F2EditsTheNameAndReturnOrEscapeEndsIt) {
+  struct Case {
+    const char* typed; // null: the field emptied
+    Qt::Key end;
+    const char* caption;
+    bool told;
+  };
+  const Case cases[] = {
+      {"Evening", Qt::Key_Return, "Evening", false},
+      {" night ", Qt::Key_Return, "Evening", true},
+      {nullptr, Qt::Key_Return, "Evening", false},
+      {"Other", Qt::Key_Escape, "Evening", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "(empty)");
+    ScriptedTaskDialogs dialogs;
+    if (c.told)
+      dialogs.Answer(mrClose, SheetNameExistsText());
+    fDialog->SelectSheetRow(0);
+    fDialog->SheetList()->setFocus();
+    Key(fDialog->SheetList(), Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    Editor()->selectAll();
+    if (c.typed)
+      QTest::keyClicks(Editor(), QString::fromLatin1(c.typed));
+    else
+      Key(Editor(), Qt::Key_Backspace);
+    Key(Editor(), c.end);
+    QApplication::processEvents();
+    EXPECT_FALSE(EditorShown());
+    EXPECT_FALSE(fDialog->SheetList()->Tree().IsEditing());
+    EXPECT_EQ(fDialog->Setup().SheetOf(0)->Caption(), QString::fromLatin1(c.caption));
+    EXPECT_EQ(fDialog->Setup().SheetOf(1)->Caption(), QStringLiteral("Night"));
+    EXPECT_EQ(dialogs.Questions().size(), c.told ? 1U : 0U);
+    EXPECT_EQ(dialogs.Pending(), 0U);
+  }
+  EXPECT_EQ(fDialog->Children()->text(), QStringLiteral("Windows of Evening:"));
+  EXPECT_EQ(fBoard->Item(1)->Caption(), QStringLiteral("Day")) << "not before Apply";
+  ASSERT_TRUE(fDialog->btnApply()->isEnabled());
+  QTest::mouseClick(fDialog->btnApply(), Qt::LeftButton);
+  EXPECT_EQ(fBoard->Item(1)->Caption(), QStringLiteral("Evening"));
+}
+
+TEST_F(SetupSheetsRename, ASlowSecondClickOnTheFocusedNameEdits) {
+  QWidget* viewport = fDialog->SheetList()->viewport();
+  // On a row that was not focused the click only moves the focus.
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, NameOf(1));
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  EXPECT_EQ(fDialog->FocusedSheetRow(), 1);
+  EXPECT_FALSE(EditorShown());
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, NameOf(1));
+  EXPECT_FALSE(EditorShown()) << "not before the double-click time";
+  QTest::qWait(QApplication::doubleClickInterval() + 100);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Editor()->text(), QStringLiteral("Night"));
+  QTest::keyClicks(Editor(), QStringLiteral("zzz"));
+  Key(Editor(), Qt::Key_Escape);
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(fDialog->Setup().SheetOf(1)->Caption(), QStringLiteral("Night"));
+  EXPECT_FALSE(fDialog->btnApply()->isEnabled());
+}
+
+TEST_F(SetupSheetsRename, TypingAndSpaceInTheSheetListDoNotEdit) {
+  fDialog->SheetList()->setFocus();
+  QTest::keyClicks(fDialog->SheetList(), QStringLiteral("n"));
+  QApplication::processEvents();
+  EXPECT_EQ(fDialog->FocusedSheetRow(), 1) << "the search, not the editor";
+  EXPECT_FALSE(EditorShown());
+  Key(fDialog->SheetList(), Qt::Key_Space);
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(fDialog->Setup().SheetOf(1)->Caption(), QStringLiteral("Night"));
+}
+
+} // namespace

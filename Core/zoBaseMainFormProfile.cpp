@@ -1,0 +1,192 @@
+#include "Core/zoBaseMainFormProfile.h"
+
+#include "Base/zoDialogPositions.h"
+#include "Base/zoUtils.h"
+#include "Core/zoActionsList.h"
+#include "Core/zoBaseMainForm.h"
+#include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBroadcastManager.h"
+#include "Core/zoMDIDesktopFile.h"
+#include "Core/zoSecurityProperties.h"
+#include "Core/zoToolbarManager.h"
+#include "Core/zoValueSets.h"
+#include "Platform/Rtl/Xml.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/TarvoControls/Source/MDIModel.h"
+#include "libraries/TarvoLocale/Source/zoXmlUtils.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace {
+
+const QString kSnapping = QStringLiteral("Snapping");
+
+void SaveSize(TXmlNode node, const TLocation& size) {
+  node.SetIntAttribute(QStringLiteral("X"), size.X());
+  node.SetIntAttribute(QStringLiteral("Y"), size.Y());
+}
+
+// A size the snapping arithmetic can work with, or the current one.
+void LoadSize(const TXmlNode& node, TLocation& size) {
+  if (!node)
+    return;
+  const auto valid = [](int value) { return value >= 1 && value <= kMaxSnapSize; };
+  const int x = node.IntAttribute(QStringLiteral("X"), size.X());
+  const int y = node.IntAttribute(QStringLiteral("Y"), size.Y());
+  size.SetAsPoint({valid(x) ? x : size.X(), valid(y) ? y : size.Y()});
+}
+
+} // namespace
+
+std::vector<TMainToolbarEntry> MainToolbarRegistrations(const TMainEditionConfig& edition) {
+  std::vector<TMainToolbarEntry> entries = {
+      {QStringLiteral("StatusToolbar"), QString(), true, true},
+      {QStringLiteral("StandardToolbar"), QString(), true, true},
+      {QStringLiteral("SheetsToolbar"), QString(), false, true},
+      {QStringLiteral("SignalsToolbar"), QStringLiteral("SheetsToolbar"), false, true},
+  };
+  if (!edition.Has(ibNoChartsToolbar))
+    entries.push_back({QStringLiteral("ChartsToolbar"), QString(), false, false});
+  entries.push_back({QStringLiteral("FirmFilterToolbar"), QString(), false, true});
+  if (edition.Has(ibSecFinderToolbar))
+    entries.push_back({QStringLiteral("SecFinderToolbar"), QString(), false, true});
+  return entries;
+}
+
+void SaveSnapping(TXmlNode profile, const TSnapping& snapping) {
+  if (TXmlNode old = profile.Child(kSnapping))
+    profile.RemoveChild(old);
+  TXmlNode node = profile.AppendChild(kSnapping);
+  node.SetBoolAttribute(QStringLiteral("SnapToGrid"), snapping.SnapToGrid);
+  node.SetBoolAttribute(QStringLiteral("KeepInside"), snapping.KeepInside);
+  node.SetBoolAttribute(QStringLiteral("ParentSnap"), snapping.ParentSnap);
+  node.SetBoolAttribute(QStringLiteral("FriendSnap"), snapping.FriendSnap);
+  SaveSize(node.AppendChild(QStringLiteral("GridSize")), snapping.GridSize());
+  SaveSize(node.AppendChild(QStringLiteral("SnapSize")), snapping.SnapSize());
+}
+
+void LoadSnapping(const TXmlNode& profile, TSnapping& snapping) {
+  const TXmlNode node = profile ? profile.Child(kSnapping) : TXmlNode();
+  if (!node)
+    return;
+  snapping.SnapToGrid = node.BoolAttribute(QStringLiteral("SnapToGrid"), snapping.SnapToGrid);
+  snapping.KeepInside = node.BoolAttribute(QStringLiteral("KeepInside"), snapping.KeepInside);
+  snapping.ParentSnap = node.BoolAttribute(QStringLiteral("ParentSnap"), snapping.ParentSnap);
+  snapping.FriendSnap = node.BoolAttribute(QStringLiteral("FriendSnap"), snapping.FriendSnap);
+  LoadSize(node.Child(QStringLiteral("GridSize")), snapping.GridSize());
+  LoadSize(node.Child(QStringLiteral("SnapSize")), snapping.SnapSize());
+}
+
+// ---- The window's hooks
+
+TDesktopFile& TfmBaseMain::DesktopFile() {
+  check(fMDIManager != nullptr, "The desktop file needs the desktop manager");
+  if (!fDesktopFile) {
+    fDesktopFile = std::make_shared<TDesktopFile>(*fMDIManager);
+    TDesktopHooks& hooks = fDesktopFile->Hooks;
+    hooks.ResetAppearance = [this] { ResetAppearance(); };
+    hooks.LoadEmptyDesktop = [this] { LoadDefaultDesktop(); };
+    hooks.SaveSecurities = [this](TXmlNode element) { SaveSecurityMarks(element); };
+    hooks.LoadSecurities = [this](const TXmlNode& element) { LoadSecurityMarks(element); };
+    // The dialog positions: "Dialogs" of the desktop element is their store, saved as it
+    // stands. The window layer, which sees the open dialogs, may put SaveOpenDialogs in its
+    // place so that the places of dialogs still open are stored first.
+    hooks.SaveDialogs = [](TXmlNode element) { DialogPositions().Save(element); };
+    hooks.LoadDialogs = [](const TXmlNode& dialogs) {
+      DialogPositions().Load(dialogs ? dialogs.Parent() : TXmlNode());
+    };
+  }
+  return *fDesktopFile;
+}
+
+void TfmBaseMain::RegisterToolbars(
+    const std::function<const IToolbar*(const QString& name)>& named) {
+  if (!fToolbarManager || !named)
+    return;
+  for (const TMainToolbarEntry& entry : MainToolbarRegistrations(fEdition))
+    if (const IToolbar* toolbar = named(entry.Name))
+      fToolbarManager->Register(toolbar, toolbar->ToolbarCaption(), entry.Customizable,
+                                entry.Visible);
+}
+
+void TfmBaseMain::ResetAppearance() {
+  if (fToolbarManager)
+    fToolbarManager->ResetToDefault();
+}
+
+void TfmBaseMain::ClearGlobalSettings(TXmlNode documentElement) {
+  if (documentElement)
+    XmlClearNode(documentElement);
+}
+
+void TfmBaseMain::LoadProfileSettings(const TXmlNode& profile, const TStartupDesktop& startup) {
+  if (fMDIManager)
+    LoadSnapping(profile, fMDIManager->Snapping());
+  LoadSecurityMarks(profile);
+  TXmlNode element = profile;
+  TOperateProfileValuesBroadcast values(&element, pvLoad);
+  Broadcast(values);
+  if (fMDIManager)
+    DesktopFile().LoadStartupDesktop(startup);
+}
+
+void TfmBaseMain::SaveProfileSettings(TXmlNode profile, TTarvoLayouts* layouts,
+                                      TXmlNode* dataSets) {
+  if (!fWantOffline && layouts && fMDIManager)
+    DesktopFile().SaveSessionDesktop(*layouts);
+  XmlClearNode(profile);
+  if (dataSets && fValueSets)
+    fValueSets->Save(*dataSets);
+  if (fMDIManager)
+    SaveSnapping(profile, fMDIManager->Snapping());
+  fSecurityConfig.reset();
+  TOperateProfileValuesBroadcast values(&profile, pvSave);
+  Broadcast(values);
+}
+
+void TfmBaseMain::LoadDesktop(const TXmlNode& node) {
+  DesktopFile().LoadDesktop(node);
+}
+
+void TfmBaseMain::SaveDesktop(TXmlNode node) {
+  DesktopFile().SaveDesktop(node);
+}
+
+void TfmBaseMain::LoadDefaultDesktop() {
+  if (!fMDIManager)
+    return;
+  // As the desktop file does without this hook: nothing open, the appearance reset, one
+  // empty sheet.
+  fMDIManager->Clear();
+  ResetAppearance();
+  fMDIManager->SetColor(kResetDesktopColor);
+  fMDIManager->Empty();
+}
+
+void TfmBaseMain::LoadSecurityMarks(const TXmlNode& node) {
+  if (!fSecurityConfig)
+    fSecurityConfig = std::make_shared<TSecurityPropertyList>();
+  fSecurityConfig->Load(node);
+}
+
+void TfmBaseMain::SaveSecurityMarks(TXmlNode node) {
+  if (!fSecurityConfig)
+    return;
+  fSecurityConfig->Save(node, fStore ? fStore->FindTable(QStringLiteral("SECURITIES")) : nullptr);
+}
+
+bool TfmBaseMain::MakeActionsListExecute(const QString& folder) {
+  std::vector<TActionList*> lists;
+  if (fActionCatalogue && fActionCatalogue->Actions())
+    lists.push_back(fActionCatalogue->Actions());
+  for (TActionList* list : fActionLists)
+    if (list && std::find(lists.begin(), lists.end(), list) == lists.end())
+      lists.push_back(list);
+  return SaveActionsList(QCoreApplication::applicationName(), lists,
+                         folder.isEmpty() ? ApplicationFolder() : folder);
+}
+
+void TfmBaseMain::ShowAutoLogonDialog() {
+  StartAutoLogon();
+}

@@ -1,0 +1,33 @@
+#include "Core/zoDesktopLoadCommand.h"
+
+#include "Base/zoSettings.h"
+#include "Core/zoBaseMainForm.h"
+#include "Core/zoDesktopNameDialog.h"
+#include "Core/zoMDIDesktopFile.h"
+#include "Core/zoMDIDesktopFileDialogs.h"
+
+bool DesktopLoadExecute(TfmBaseMain& main, TTarvoLayouts& layouts, bool saveMode,
+                        TTarvoOpenDialog& open, TTarvoSaveDialog& save, QWidget* popupParent) {
+  TDesktopFile& file = main.DesktopFile();
+  TdlgDesktopName dialog(layouts, popupParent);
+  dialog.SaveMode = saveMode;
+  dialog.OnAppend = [&](TdlgBasePresets&, const QString& name) {
+    file.SaveNamedDesktop(layouts, name);
+  };
+  dialog.OnDelete = [&](TdlgBasePresets&, const QString& name) {
+    file.DropNamedDesktop(layouts, name);
+  };
+  dialog.OnSelect = [&](TdlgBasePresets&, const QString& name) {
+    // The entry of the previous session selects the layout without a name: the session's.
+    if (name.isEmpty())
+      file.LoadLayoutDocument(layouts.Find(QString(), QStringLiteral("session")));
+    else
+      file.LoadNamedDesktop(layouts, name);
+  };
+  dialog.OnExport = [&](TdlgDesktopName& sender) { ExportLayout(file, save, &sender); };
+  dialog.OnImport = [&](TdlgBasePresets& sender, const QString& folder) {
+    ImportLayout(file, open, &sender, folder);
+  };
+  dialog.ShowModal();
+  return dialog.ResultFlag();
+}

@@ -1,0 +1,331 @@
+// The main window's profile and desktop hooks: the toolbars it registers, the snapping options
+// in the profile, a profile saved and loaded back through a real "layout.xml" file (sheets,
+// background, security marks, snapping, the listeners' profile values), a desktop without
+// "Desktop" falling back to the default one, and "Make Actions List".
+
+#include "Core/zoBaseMainFormProfile.h"
+
+#include "Base/zoDialogPositions.h"
+#include "Base/zoSettings.h"
+#include "Core/zoBaseMainForm.h"
+#include "Core/zoBroadcastManager.h"
+#include "Core/zoMDIDesktopFile.h"
+#include "Core/zoSecurityProperties.h"
+#include "Core/zoToolbarManager.h"
+#include "libraries/TarvoControls/Source/MDIModel.h"
+#include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+// Where the client library the core may load lies.
+QString LibraryFolder() {
+  return QFileInfo(QStringLiteral(JXTSRL_LIBRARY)).absolutePath();
+}
+
+TEST(MainToolbars, RegisteredInOrderAsTheEditionAllows) {
+  using E = TMainToolbarEntry;
+  const E status{"StatusToolbar", "", true, true};
+  const E standard{"StandardToolbar", "", true, true};
+  const E sheets{"SheetsToolbar", "", false, true};
+  const E signalBar{"SignalsToolbar", "SheetsToolbar", false, true};
+  const E charts{"ChartsToolbar", "", false, false};
+  const E firms{"FirmFilterToolbar", "", false, true};
+  const E finder{"SecFinderToolbar", "", false, true};
+  struct Case {
+    TInterfaceBehaviour behaviour;
+    std::vector<E> expected;
+  };
+  const Case cases[] = {
+      {0, {status, standard, sheets, signalBar, charts, firms}},
+      {BehaviourBit(ibNoChartsToolbar), {status, standard, sheets, signalBar, firms}},
+      {BehaviourBit(ibSecFinderToolbar),
+       {status, standard, sheets, signalBar, charts, firms, finder}},
+      {BehaviourBit(ibNoChartsToolbar) | BehaviourBit(ibSecFinderToolbar),
+       {status, standard, sheets, signalBar, firms, finder}},
+  };
+  for (const Case& c : cases) {
+    TMainEditionConfig edition;
+    edition.GUIBehaviour = c.behaviour;
+    EXPECT_EQ(MainToolbarRegistrations(edition), c.expected) << c.behaviour;
+  }
+}
+
+TEST(MainSnapping, SavedAndReadBackAndBadSizesKeepTheirs) {
+  TSnapping saved;
+  saved.SnapToGrid = false;
+  saved.FriendSnap = false;
+  saved.GridSize().SetAsPoint({8, 6});
+  saved.SnapSize().SetAsPoint({20, 3});
+  TXmlDocument profile(QStringLiteral("Profile"));
+  SaveSnapping(profile.DocumentElement(), saved);
+  SaveSnapping(profile.DocumentElement(), saved);
+  EXPECT_EQ(profile.DocumentElement().Children().size(), 1U) << "one element, replaced";
+
+  TSnapping read;
+  LoadSnapping(TXmlDocument::LoadFromString(profile.SaveToString()).DocumentElement(), read);
+  EXPECT_FALSE(read.SnapToGrid);
+  EXPECT_FALSE(read.FriendSnap);
+  EXPECT_TRUE(read.KeepInside);
+  EXPECT_TRUE(read.ParentSnap);
+  EXPECT_EQ(read.GridSize().AsPoint(), TPoint(8, 6));
+  EXPECT_EQ(read.SnapSize().AsPoint(), TPoint(20, 3));
+
+  // A zero grid would stop the snapping arithmetic: such sizes are not taken.
+  const TXmlDocument bad = TXmlDocument::LoadFromString(
+      QStringLiteral("<Profile><Snapping SnapToGrid='x'><GridSize X='0' Y='-4'/><SnapSize X='1001' "
+                     "Y='abc'/></Snapping></Profile>"));
+  TSnapping kept;
+  LoadSnapping(bad.DocumentElement(), kept);
+  EXPECT_TRUE(kept.SnapToGrid);
+  EXPECT_EQ(kept.GridSize().AsPoint(), TPoint(4, 4));
+  EXPECT_EQ(kept.SnapSize().AsPoint(), TPoint(12, 12));
+  LoadSnapping(TXmlNode(), kept);
+  LoadSnapping(TXmlDocument(QStringLiteral("Profile")).DocumentElement(), kept);
+  EXPECT_EQ(kept.GridSize().AsPoint(), TPoint(4, 4));
+}
+
+// The profile values listeners get to see, as they saw them.
+class ProfileListener : public IBroadcastListener {
+ public:
+  void HandleBroadcast(TBroadcast& broadcast) override {
+    if (auto* values = dynamic_cast<TOperateProfileValuesBroadcast*>(&broadcast)) {
+      TXmlNode& node = *values->Node();
+      if (broadcast.Reason() == irProfileValuesSave) {
+        node.AppendChild(QStringLiteral("Listener")).SetAttribute(QStringLiteral("v"), "7");
+        ++saves;
+      } else {
+        loaded = node.Child(QStringLiteral("Listener")).Attribute(QStringLiteral("v"));
+        ++loads;
+      }
+    }
+  }
+  QString GetListenerName() const override { return QStringLiteral("ProfileListener"); }
+  int saves = 0;
+  int loads = 0;
+  QString loaded;
+};
+
+class MainProfile : public ::testing::Test {
+ protected:
+  struct Window {
+    explicit Window(ProfileListener& listener)
+        : main(ui, TMainEditionConfig{}, TConnectEnvironment{}, LibraryFolder()) {
+      main.AddModule(&listener);
+      main.initialize();
+    }
+    FakeMainWindowUi ui;
+    TfmBaseMain main;
+    TMDIManager& Desktop() { return *main.MDIManager(); }
+    QStringList Sheets() {
+      QStringList names;
+      TMDIBoard* board = Desktop().ActiveBoard();
+      for (int i = 1; board && i < board->Count(); ++i)
+        names << board->Item(i)->Caption();
+      return names;
+    }
+  };
+
+  QTemporaryDir fDir;
+  ProfileListener fListener;
+};
+
+TEST_F(MainProfile, SavedAndLoadedBackThroughTheLayoutFile) {
+  ASSERT_TRUE(fDir.isValid());
+  const QString layoutFile = fDir.filePath(QStringLiteral("layout.xml"));
+  TXmlDocument profile(QStringLiteral("Profile"));
+  profile.DocumentElement().AppendChild(QStringLiteral("Stale"));
+  {
+    Window window(fListener);
+    window.Desktop().Empty();
+    window.Desktop().ActiveBoard()->Item(1)->SetCaption(QStringLiteral("Day"));
+    window.Desktop().ActiveBoard()->Append(QStringLiteral("Night"), 0);
+    window.Desktop().SetColor(0xFF102030);
+    window.Desktop().Snapping().GridSize().SetAsPoint({10, 10});
+    const TXmlDocument marks = TXmlDocument::LoadFromString(QStringLiteral(
+        "<Profile><Securities><Security Code='TQBR;SBER' Mark='C'/></Securities></Profile>"));
+    window.main.LoadSecurityMarks(marks.DocumentElement());
+    ASSERT_NE(window.main.SecurityConfig(), nullptr);
+
+    TTarvoLayouts layouts;
+    window.main.SaveProfileSettings(profile.DocumentElement(), &layouts, nullptr);
+    EXPECT_EQ(window.main.SecurityConfig(), nullptr) << "the cached marks are dropped";
+    EXPECT_EQ(fListener.saves, 1);
+    EXPECT_FALSE(profile.DocumentElement().Child(QStringLiteral("Stale"))) << "emptied first";
+    ASSERT_TRUE(profile.DocumentElement().Child(QStringLiteral("Snapping")));
+    layouts.Document().SaveToFile(layoutFile);
+  }
+
+  // A new window, the profile and the layout file read back from their bytes.
+  Window window(fListener);
+  TTarvoLayouts layouts;
+  layouts.Document() = TXmlDocument::LoadFromFile(layoutFile);
+  const TXmlDocument reread = TXmlDocument::LoadFromString(profile.SaveToString());
+  TStartupDesktop startup;
+  startup.Layouts = &layouts;
+  ScriptedTaskDialogs dialogs;
+  window.main.LoadProfileSettings(reread.DocumentElement(), startup);
+  EXPECT_TRUE(dialogs.Questions().empty()) << "the session desktop loads without complaint";
+  EXPECT_EQ(window.Sheets(), QStringList({"Day", "Night"}));
+  EXPECT_EQ(window.Desktop().Color(), 0xFF102030U);
+  EXPECT_EQ(window.Desktop().Snapping().GridSize().AsPoint(), TPoint(10, 10));
+  EXPECT_EQ(fListener.loads, 1);
+  EXPECT_EQ(fListener.loaded, QStringLiteral("7"));
+  ASSERT_NE(window.main.SecurityConfig(), nullptr);
+  const TSecurityProperties* mark =
+      window.main.SecurityConfig()->Find(QStringLiteral("TQBR"), QStringLiteral("SBER"));
+  ASSERT_NE(mark, nullptr) << "the marks travel with the session desktop";
+  EXPECT_EQ(mark->CheckMark, QStringLiteral("C"));
+}
+
+TEST_F(MainProfile, ADesktopWithoutItsDesktopElementIsTheDefaultOne) {
+  Window window(fListener);
+  window.Desktop().Empty();
+  window.Desktop().ActiveBoard()->Append(QStringLiteral("Night"), 0);
+  window.Desktop().SetColor(0xFF102030);
+  ASSERT_EQ(window.Sheets().size(), 2);
+  for (const char* text : {"<Layout><Board/></Layout>", "<Layout/>"}) {
+    SCOPED_TRACE(text);
+    const TXmlDocument bare = TXmlDocument::LoadFromString(QString::fromLatin1(text));
+    window.main.LoadDesktop(bare.DocumentElement());
+    EXPECT_EQ(window.Sheets().size(), 1) << "one empty sheet";
+    EXPECT_EQ(window.Desktop().Color(), kResetDesktopColor);
+  }
+  window.main.LoadDesktop(TXmlNode());
+  EXPECT_EQ(window.Sheets().size(), 1);
+
+  // Saved and loaded by the window itself: the desktop comes back.
+  window.Desktop().ActiveBoard()->Append(QStringLiteral("Night"), 0);
+  TXmlDocument saved(QStringLiteral("Layout"));
+  window.main.SaveDesktop(saved.DocumentElement());
+  window.main.LoadDesktop(TXmlNode());
+  window.main.LoadDesktop(saved.DocumentElement());
+  EXPECT_EQ(window.Sheets().size(), 2);
+}
+
+TEST_F(MainProfile, DialogPositionsTravelWithTheDesktop) {
+  Window window(fListener);
+  window.Desktop().Empty();
+  DialogPositions().Load(TXmlNode());
+  DialogPositions().WritePlace(QStringLiteral("TdlgPlaced"), TRect(30, 40, 330, 240), std::nullopt);
+  TXmlDocument saved(QStringLiteral("Layout"));
+  window.main.SaveDesktop(saved.DocumentElement());
+  ASSERT_TRUE(saved.DocumentElement().Child(QStringLiteral("Dialogs")));
+
+  DialogPositions().Load(TXmlNode());
+  EXPECT_EQ(DialogPositions().Read(QStringLiteral("TdlgPlaced")).X, kNoPlaceValue);
+  window.main.LoadDesktop(TXmlDocument::LoadFromString(saved.SaveToString()).DocumentElement());
+  EXPECT_EQ(DialogPositions().Read(QStringLiteral("TdlgPlaced")).X, 30);
+  EXPECT_EQ(DialogPositions().Read(QStringLiteral("TdlgPlaced")).Y, 40);
+
+  // A desktop without them leaves no stale positions behind.
+  const TXmlDocument bare =
+      TXmlDocument::LoadFromString(QStringLiteral("<Layout><Desktop/><Board/></Layout>"));
+  window.main.LoadDesktop(bare.DocumentElement());
+  EXPECT_EQ(DialogPositions().Read(QStringLiteral("TdlgPlaced")).X, kNoPlaceValue);
+}
+
+TEST_F(MainProfile, ClearGlobalSettingsEmptiesTheDocumentElement) {
+  Window window(fListener);
+  TXmlDocument global(QStringLiteral("Config"));
+  global.DocumentElement().AppendChild(QStringLiteral("Options"));
+  global.DocumentElement().SetAttribute(QStringLiteral("Version"), QStringLiteral("3"));
+  window.main.ClearGlobalSettings(global.DocumentElement());
+  EXPECT_TRUE(global.DocumentElement().Children().empty());
+  EXPECT_EQ(global.DocumentElement().Name(), QStringLiteral("Config"));
+}
+
+// Toolbars of the window layer, found by their component names.
+class FakeToolbar : public IToolbar {
+ public:
+  explicit FakeToolbar(QString name) : fName(std::move(name)) {}
+  QString ToolbarCaption() const override { return fName + QStringLiteral(" bar"); }
+  QString ToolbarName() const override { return fName; }
+
+ private:
+  QString fName;
+};
+
+TEST_F(MainProfile, ToolbarsRegisteredWithTheManager) {
+  Window window(fListener);
+  std::vector<std::unique_ptr<FakeToolbar>> bars;
+  for (const char* name : {"StatusToolbar", "StandardToolbar", "SheetsToolbar", "SignalsToolbar",
+                           "ChartsToolbar", "FirmFilterToolbar", "SecFinderToolbar"})
+    bars.push_back(std::make_unique<FakeToolbar>(QString::fromLatin1(name)));
+  auto named = [&](const QString& name) -> const IToolbar* {
+    for (const auto& bar : bars)
+      if (bar->ToolbarName() == name)
+        return bar.get();
+    return nullptr;
+  };
+  window.main.RegisterToolbars(named);
+  TToolbarManager& manager = *window.main.ToolbarManager();
+  EXPECT_EQ(manager.Count(), 6);
+  const TToolbarProperties* charts = manager.Properties(bars[4].get());
+  ASSERT_NE(charts, nullptr);
+  EXPECT_EQ(charts->Caption, QStringLiteral("ChartsToolbar bar"));
+  EXPECT_FALSE(charts->Customizable);
+  EXPECT_FALSE(charts->Visible);
+  EXPECT_EQ(manager.Properties(bars[6].get()), nullptr) << "no securities finder by default";
+}
+
+TEST_F(MainProfile, WithoutTheChartsToolbarItIsNeverRegistered) {
+  FakeMainWindowUi ui;
+  TMainEditionConfig edition;
+  edition.GUIBehaviour = BehaviourBit(ibNoChartsToolbar);
+  TfmBaseMain main(ui, edition, TConnectEnvironment{}, LibraryFolder());
+  main.initialize();
+  FakeToolbar charts(QStringLiteral("ChartsToolbar"));
+  FakeToolbar status(QStringLiteral("StatusToolbar"));
+  main.RegisterToolbars([&](const QString& name) -> const IToolbar* {
+    return name == charts.ToolbarName()   ? &charts
+           : name == status.ToolbarName() ? &status
+                                          : nullptr;
+  });
+  EXPECT_EQ(main.ToolbarManager()->Properties(&charts), nullptr);
+  EXPECT_NE(main.ToolbarManager()->Properties(&status), nullptr);
+}
+
+TEST_F(MainProfile, MakeActionsListWritesTheContextActions) {
+  ASSERT_TRUE(fDir.isValid());
+  Window window(fListener);
+  {
+    ScriptedTaskDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("Список успешно сохранён."));
+    EXPECT_TRUE(window.main.MakeActionsListExecute(fDir.path()));
+    EXPECT_EQ(dialogs.Pending(), 0U);
+  }
+  const TXmlDocument written = TXmlDocument::LoadFromFile(fDir.filePath("Actions.xml"));
+  const TXmlNode root = written.DocumentElement();
+  EXPECT_EQ(root.Name(), QStringLiteral("Actions"));
+  QStringList codes;
+  for (const TXmlNode& action : root.Children())
+    codes << action.Attribute(QStringLiteral("Code"));
+  EXPECT_TRUE(codes.contains(QStringLiteral("Secs")));
+  EXPECT_FALSE(codes.contains(QStringLiteral("Preferences"))) << "a plain action";
+  EXPECT_EQ(codes.count(QStringLiteral("Secs")), 1);
+  QStringList sorted = codes;
+  std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  });
+  EXPECT_EQ(codes, sorted);
+
+  // A folder that cannot take the file: the failure is told, nothing is claimed.
+  const QString blocked = fDir.filePath(QStringLiteral("blocked"));
+  QFile file(blocked);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrOk, QStringLiteral("Не удалось сохранить файл Actions.xml."));
+  EXPECT_FALSE(window.main.MakeActionsListExecute(blocked));
+  EXPECT_EQ(dialogs.Pending(), 0U);
+}
+
+} // namespace

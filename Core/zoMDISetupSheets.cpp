@@ -102,23 +102,6 @@ bool TSetupSheets::RenameSheet(int row, const std::function<bool(TMDILayer*)>& e
   return true;
 }
 
-TSetupSheets::TRename TSetupSheets::RenameSheetTo(int row, const QString& name) {
-  TMDILayer* sheet = SheetOf(row);
-  const QString trimmed = name.trimmed();
-  if (!sheet)
-    return TRename::Unchanged;
-  if (trimmed.isEmpty())
-    return TRename::Empty;
-  if (!IsSheetNameUnique(fTarget.get(), sheet, trimmed))
-    return TRename::Duplicate;
-  // Only the letter case may change: that is a new caption too.
-  if (trimmed == sheet->Caption())
-    return TRename::Unchanged;
-  sheet->SetCaption(trimmed);
-  fModified = true;
-  return TRename::Renamed;
-}
-
 bool TSetupSheets::CanDrop(int target, int focusedSheetRow) const {
   return SheetOf(target) != nullptr && target != focusedSheetRow;
 }

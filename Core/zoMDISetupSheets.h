@@ -60,11 +60,6 @@ class TSetupSheets : public IMDIObserver {
   int DeleteSheet(int row);
   // `edit` changes the sheet (the sheet edit dialog) and says whether it did.
   bool RenameSheet(int row, const std::function<bool(TMDILayer*)>& edit);
-  // The in-place rename of a sheet row: the name is trimmed; an empty name or one that another
-  // sheet of the copy already has (runs of spaces as one, letter case ignored) leaves the
-  // caption as it is, and so does the same caption.
-  enum class TRename { Renamed, Unchanged, Empty, Duplicate };
-  TRename RenameSheetTo(int row, const QString& name);
   // Drops of sheet rows and of window rows on the sheet row `target`.
   bool CanDrop(int target, int focusedSheetRow) const;
   void MoveSheet(int row, int target);

@@ -1,6 +1,5 @@
 #include "Core/zoMDISetupSheetsDialog.h"
 
-#include "Base/TaskDialogs.h"
 #include "Core/zoMDI.h"
 #include "Core/zoMDILayerEditDialog.h"
 #include "Platform/Ui/ImageList.h"
@@ -152,35 +151,7 @@ TdlgSetupSheets::TdlgSetupSheets(TMDIManager& manager, TImageList* windowImages,
   };
   fSheetList->Model().OnKeyPress = [this](TVornTreeGridModel&, char16_t& key) {
     SearchKey(*fSheetList, key);
-    // Space pins; it must not open the name's editor either.
-    if (key == u' ')
-      key = 0;
   };
-  TVTMiscOptions misc = sheets.TreeOptions().MiscOptions();
-  misc.Include(toEditable);
-  sheets.TreeOptions().SetMiscOptions(misc);
-  sheets.OnEditing = [this](TBaseVirtualTree*, PVirtualNode node, TColumnIndex column,
-                            bool& allowed) {
-    allowed = allowed && column <= 0 && fSetup->CanRenameSheet(IndexOf(fSheetNodes, node));
-  };
-  sheets.OnNewText = [this](TBaseVirtualTree*, PVirtualNode node, TColumnIndex,
-                            const QString& text) {
-    if (fSetup->RenameSheetTo(IndexOf(fSheetNodes, node), text) != TSetupSheets::TRename::Duplicate)
-      return;
-    // Told once the editor has gone: a message box now would take the focus from it midway.
-    QTimer::singleShot(0, this, [] {
-      TaskMessageDlg(SheetNameExistsText(), zoInformation, {mrClose}, 0, mrNone);
-    });
-  };
-  sheets.OnEdited = [this](TBaseVirtualTree*, PVirtualNode node, TColumnIndex) {
-    const int row = IndexOf(fSheetNodes, node);
-    if (row < 0)
-      return;
-    fSetup->ShowSheet(row);
-    ShowWindows();
-  };
-  fSlowClick.setSingleShot(true);
-  connect(&fSlowClick, &QTimer::timeout, this, [this] { EditSheetName(); });
 
   TVirtualStringTreeModel& windows = fChildList->Tree();
   windows.OnGetText = [this](TBaseVirtualTree*, PVirtualNode node, TColumnIndex column, TVTTextType,
@@ -260,8 +231,6 @@ TdlgSetupSheets::~TdlgSetupSheets() {
   fSheetNodes.clear();
   fWindowNodes.clear();
   fSheetList->Tree().OnFocusChanged = nullptr;
-  fSheetList->Tree().OnNewText = nullptr;
-  fSheetList->Tree().OnEdited = nullptr;
   fChildList->Tree().OnFocusChanged = nullptr;
 }
 
@@ -401,18 +370,6 @@ void TdlgSetupSheets::CloseWndExecute() {
   ShowWindows();
 }
 
-bool TdlgSetupSheets::EditSheetName() {
-  fSlowClick.stop();
-  if (!fSetup->CanRenameSheet(FocusedSheetRow()))
-    return false;
-  TVirtualStringTreeModel& tree = fSheetList->Tree();
-  // The name column, whichever cell of the row was current.
-  tree.SetFocusedColumn(0);
-  fSheetList->setFocus(Qt::OtherFocusReason);
-  fSheetList->SetAllowCellEditor(true);
-  return fSheetList->ShowEditor();
-}
-
 void TdlgSetupSheets::DropWindowsOn(int target) {
   if (!fSetup->CanDrop(target, FocusedSheetRow()) || SelectedWindowRows().empty())
     return;
@@ -438,32 +395,8 @@ bool TdlgSetupSheets::eventFilter(QObject* watched, QEvent* event) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     fPressedIn = mouse->button() == Qt::LeftButton ? watched : nullptr;
     fPressAt = mouse->position().toPoint();
-    fSlowClick.stop();
-    // Seen before the list moves its focus: the row focused when the press came.
-    fPressedSheetRow =
-        fromSheets && mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier
-            ? FocusedSheetRow()
-            : -1;
     break;
   }
-  case QEvent::MouseButtonRelease: {
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint at = mouse->position().toPoint();
-    if (fromSheets && fPressedSheetRow >= 0 && mouse->button() == Qt::LeftButton &&
-        (at - fPressAt).manhattanLength() < QApplication::startDragDistance()) {
-      const TPoint cell = fSheetList->Grid().GetCellAtPoint(TPoint{at.x(), at.y()});
-      if (cell.Y >= 0 && cell.Y < int(fSheetNodes.size()) &&
-          fSheetNodes[size_t(cell.Y)] == fSheetNodes[size_t(fPressedSheetRow)] &&
-          fSheetList->Model().TreeColumnOf(cell.X) <= 0)
-        fSlowClick.start(QApplication::doubleClickInterval());
-    }
-    fPressedSheetRow = -1;
-    break;
-  }
-  case QEvent::MouseButtonDblClick:
-    fSlowClick.stop();
-    fPressedSheetRow = -1;
-    break;
   case QEvent::MouseMove: {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (fPressedIn != watched || !(mouse->buttons() & Qt::LeftButton) ||

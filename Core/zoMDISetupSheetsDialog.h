@@ -5,16 +5,12 @@
 // Window and Apply act on the copy; OK applies and closes, and stays open when a sheet holds
 // too many windows. Space or a click in the pin column pins or unpins the focused window,
 // Ctrl+A selects every window, typing jumps to the first row starting with the typed letters.
-// A sheet's name is also edited in place: F2, Return or a slow second click on the focused
-// sheet's name opens the editor, Return takes the name (an empty one or another sheet's is
-// refused and the caption stays), Escape leaves it as it was.
 
 #include "Base/zoBaseOkCancelDialog.h"
 #include "Core/zoMDISetupSheets.h"
 
 #include <QPoint>
 #include <QString>
-#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -64,9 +60,6 @@ class TdlgSetupSheets : public TdlgBaseOkCancel {
   // The selected window rows dropped on sheet row `target` (what dragging them does).
   void DropWindowsOn(int target);
   void DropSheetOn(int target);
-  // Opens the in-place editor over the focused sheet's name; false when renaming is not
-  // possible there.
-  bool EditSheetName();
 
   // The in-process drag format: "sheets" or "windows", the list the rows come from.
   static inline const QString kDragFormat = QStringLiteral("application/x-tradeterm-setup-rows");
@@ -98,10 +91,6 @@ class TdlgSetupSheets : public TdlgBaseOkCancel {
   bool fFilling = false;
   QPoint fPressAt;
   QObject* fPressedIn = nullptr;
-  // A click on the name of the sheet that was focused already opens the editor once the
-  // double-click time has passed without a second click.
-  QTimer fSlowClick;
-  int fPressedSheetRow = -1;
   QLabel* fSheets;
   GridTree::TVirtualStringTree* fSheetList;
   QPushButton* fAdd;

@@ -2,8 +2,8 @@
 
 #include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
-#include "Platform/Rtl/Exception.h"
 #include "Currency/fqMainFormActions.h"
+#include "Platform/Rtl/Exception.h"
 
 namespace {
 
@@ -71,6 +71,7 @@ const std::vector<int>& TfmMain::PageImages() {
 }
 
 void TfmMain::StoreCreated(TRvsStore* store) {
+  BindRiskTables();
   TfmBaseMain::StoreCreated(store);
   AttachAmountHandlers();
 }

@@ -60,6 +60,8 @@ class TfmMain : public TfmBaseMain {
   int IsSystemNotice(TRvsRecord* record) override;
   // The facts of the current session that decide which actions it has.
   TPresenceFacts PresenceFacts();
+  // The fore colour of negative amounts in the positions windows.
+  static constexpr uint32_t kNegativeForeColor = 0xFFFF2B05u;
   // The message the session hooks post when a discrete-auction start was cancelled.
   static constexpr uint32_t kDiscreteAuctionCancelledMessage = 2024;
 

@@ -14,6 +14,7 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 
@@ -477,6 +478,41 @@ TEST_F(MainFormTest, ReceivedNegdealsHideDealsByStatusUnlessTheOptionKeepsThem) 
     EXPECT_TRUE(statusEnabled(*main));
     main->Disconnect();
   }
+}
+
+TEST_F(MainFormTest, TheEditionsColourEntriesAndOfflineActions) {
+  auto main = MakeMain();
+  struct Case {
+    const char* Action;
+    const char* Entry;
+    TTarvoColorValue Value;
+    TAlphaColor Color;
+  };
+  const Case cases[] = {
+      {"Positions", "Negative", tcvForeColor, 0xFFFF2B05u},
+      {"FirmPosBySwap", "Negative", tcvForeColor, 0xFFFF2B05u},
+      {"CbAuctLimits", "Negative", tcvForeColor, 0xFFFF2B05u},
+      {"Indexes", "Up", tcvBackColor, 0xFF00FB9Eu},
+      {"Indexes", "Up", tcvForeColor, 0xFF000000u},
+      {"Indexes", "Down", tcvBackColor, 0xFFFF2B05u},
+      {"Indexes", "Down", tcvForeColor, 0xFFFFFFFFu},
+      {"Orderbook", "TurboMode", tcvBackColor, 0xFFFFFFFFu},
+  };
+  for (const Case& c : cases) {
+    auto* action = dynamic_cast<TRvsStyledAction*>(main->FindContextAction(c.Action));
+    ASSERT_TRUE(action) << c.Action;
+    const TTarvoCustomColors* entry = action->Colors()->Find(QLatin1String(c.Entry));
+    ASSERT_TRUE(entry) << c.Action << " " << c.Entry;
+    EXPECT_EQ(entry->GetColor(c.Value), c.Color) << c.Action << " " << c.Entry;
+    EXPECT_TRUE(c.Value == tcvBackColor ? entry->HasBackColor() : entry->HasForeColor());
+  }
+  // Negative amounts change the fore colour only.
+  auto* positions = dynamic_cast<TRvsStyledAction*>(main->FindContextAction("Positions"));
+  EXPECT_FALSE(positions->Colors()->Find(QStringLiteral("Negative"))->HasBackColor());
+  TCustomAction* liqNetting = main->ActionCatalogue()->FindAction(QStringLiteral("LiqNetting"));
+  ASSERT_TRUE(liqNetting);
+  const auto& offline = main->OfflineActions();
+  EXPECT_NE(std::find(offline.begin(), offline.end(), liqNetting), offline.end());
 }
 
 } // namespace

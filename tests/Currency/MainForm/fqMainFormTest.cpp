@@ -7,7 +7,9 @@
 #include "Currency/fqMainFormActions.h"
 
 #include "Base/zoAccessManager.h"
+#include "Core/zoJxt.h"
 #include "Core/zoTarvoCatalogue.h"
+#include "Core/zoTarvoIface.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqSettings.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -513,6 +515,21 @@ TEST_F(MainFormTest, TheEditionsColourEntriesAndOfflineActions) {
   ASSERT_TRUE(liqNetting);
   const auto& offline = main->OfflineActions();
   EXPECT_NE(std::find(offline.begin(), offline.end(), liqNetting), offline.end());
+}
+
+TEST_F(MainFormTest, TheEditionInstallsNoValueFormatter) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  UseExchange(sim);
+  auto main = LogOn("MU0001", "demo1");
+  ASSERT_TRUE(main);
+  TTarvoIface* market = main->Ulso()->Principal()->Market();
+  ASSERT_TRUE(market);
+  ASSERT_GT(market->Transactions.Count(), 0);
+  for (TTarvoMessages* messages : {&market->Transactions, &market->Tables})
+    for (int i = 0; i < messages->Count(); ++i)
+      EXPECT_TRUE(messages->GetMessage(i)->ValueFormatters.empty())
+          << messages->GetMessage(i)->Name().toStdString();
+  main->Disconnect();
 }
 
 } // namespace

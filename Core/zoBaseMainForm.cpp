@@ -789,6 +789,10 @@ void TfmBaseMain::InitializeDataHandlers() {
   Broadcast(initialize);
 }
 
+void TfmBaseMain::TablesLoaded() {
+  SetupOptions();
+}
+
 void TfmBaseMain::SessionUIDChanged() {
   TSessionUIDChangeBroadcast changed(fUlso ? fUlso->Principal() : nullptr);
   Broadcast(changed);

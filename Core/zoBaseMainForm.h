@@ -363,8 +363,9 @@ class TfmBaseMain : public QObject,
   virtual void UICustomized() {}
   virtual void RegisterValueSets() {}
   virtual void RegisterFirmMaster();
-  // The start-up tables are in and the session is open (before the window shows it).
-  virtual void TablesLoaded() {}
+  // The start-up tables are in and the session is open (before the window shows it): the
+  // profile's options are applied (SetupOptions).
+  virtual void TablesLoaded();
   // The finished parameter block just before the facade connects; the edition may add lines
   // (and per-client overrides).
   virtual void PrepareConnectParams(QStringList& params) { (void)params; }

@@ -77,6 +77,9 @@ class TfmMain : public TfmBaseMain {
   void InitializeDataHandlers() override;
   // The received-negotiated-deals option applied to the received window's parameters.
   void TablesLoaded() override;
+  // The negotiated-deal windows: one for an administrator without SeparateNegdeals, sent and
+  // received apart for everyone else.
+  void SetupOptions() override;
   // Message 2024: a discrete-auction start that was not confirmed is reported.
   void WndProc(TMessage& message) override;
   // The edition's catalogue, merged over the base's, takes the base's place.

@@ -133,3 +133,17 @@ void TfmMain::ApplyReceivedNegdealsRule() {
   if (TRvsParam* status = action->Params()->Find(QStringLiteral("STATUS")))
     status->SetEnabled(*statusEnabled);
 }
+
+void TfmMain::SetupOptions() {
+  TfmBaseMain::SetupOptions();
+  const TGVProfile* profile = CurrentProfile();
+  const TNegdealWindows windows =
+      CurrencyNegdealWindows(IsAdministrator(), profile && profile->SeparateNegdeals);
+  TAccessManager& access = AccessManager();
+  const std::pair<const char*, bool> presence[] = {{"Negdeals", windows.Negdeals},
+                                                   {"SentNegdeals", windows.SentNegdeals},
+                                                   {"ReceivedNegdeals", windows.ReceivedNegdeals}};
+  for (const auto& [code, present] : presence)
+    if (TRvsContextAction* action = FindContextAction(QLatin1String(code)))
+      access.UpdateAccessible(action, present);
+}

@@ -532,4 +532,37 @@ TEST_F(MainFormTest, TheEditionInstallsNoValueFormatter) {
   main->Disconnect();
 }
 
+TEST_F(MainFormTest, NegdealWindowsAreSeparateButForAnAdministratorWhoJoinsThem) {
+  struct Case {
+    const char* Name;
+    bool Administrator;
+    bool SeparateNegdeals;
+    bool Negdeals;
+    bool Separate;
+  };
+  const Case cases[] = {
+      {"trader", false, false, false, true},
+      {"trader, option on", false, true, false, true},
+      {"administrator", true, false, true, false},
+      {"administrator, option on", true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditionSettings settings(fTemp.Path());
+    GVProfile()->SeparateNegdeals = c.SeparateNegdeals;
+    tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+    options.extraConfig.push_back("user MA0001 admin1 firm=MB0001 role=TechAdmin");
+    tt_test::ExchangeSim sim{options};
+    UseExchange(sim);
+    fUi.sessionsOpened = 0;
+    auto main = c.Administrator ? LogOn("MA0001", "admin1") : LogOn("MU0001", "demo1");
+    ASSERT_TRUE(main);
+    EXPECT_EQ(Present(*main, "Negdeals"), c.Negdeals);
+    EXPECT_EQ(Present(*main, "SentNegdeals"), c.Separate);
+    EXPECT_EQ(Present(*main, "ReceivedNegdeals"), c.Separate);
+    main->Disconnect();
+    PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 5000);
+  }
+}
+
 } // namespace

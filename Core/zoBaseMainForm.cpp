@@ -708,6 +708,7 @@ void TfmBaseMain::SessionOpened() {
       return;
     if (!fOverrideRole.isEmpty())
       AccessManager().OverrideUserRole(fOverrideRole);
+    InitializeDataHandlers();
     RegisterValueSets();
     DoSessionOpened();
     UpdateOrderMethods(fUlso ? fUlso->Principal() : nullptr);
@@ -716,6 +717,7 @@ void TfmBaseMain::SessionOpened() {
     fSessionOpen = true;
     RegisterFirmMaster();
     fSessionGood = true;
+    TablesLoaded();
     fUi.SessionOpened();
   } catch (...) {
     fSessionOpen = false;
@@ -778,6 +780,17 @@ void TfmBaseMain::StoreDestroyed() {
   }
   TBroadcast destroyed(irTarvoStoreDestroyed);
   Broadcast(destroyed);
+}
+
+void TfmBaseMain::InitializeDataHandlers() {
+  TInitializeDataHandlersBroadcast initialize(
+      fUlso.get(), fStore.get(),
+      [this](TRvsContextAction* action) { return ActionAccessible(action, mktAnything); });
+  Broadcast(initialize);
+}
+
+void TfmBaseMain::TablesLoaded() {
+  SetupOptions();
 }
 
 void TfmBaseMain::SessionUIDChanged() {

@@ -363,7 +363,9 @@ class TfmBaseMain : public QObject,
   virtual void UICustomized() {}
   virtual void RegisterValueSets() {}
   virtual void RegisterFirmMaster();
-  virtual void TablesLoaded() {}
+  // The start-up tables are in and the session is open (before the window shows it): the
+  // profile's options are applied (SetupOptions).
+  virtual void TablesLoaded();
   // The finished parameter block just before the facade connects; the edition may add lines
   // (and per-client overrides).
   virtual void PrepareConnectParams(QStringList& params) { (void)params; }
@@ -374,7 +376,10 @@ class TfmBaseMain : public QObject,
   virtual void StoreCreated(TRvsStore* store);
   virtual void StoreDestroyed();
   virtual void SessionUIDChanged();
-  virtual void InitializeDataHandlers() {}
+  // The session's role and tables are known (before the value sets and the start-up desktop):
+  // the tables' observers and the actions the session's interface has; sends
+  // irInitializeDataHandlers.
+  virtual void InitializeDataHandlers();
   virtual void PrepareDrawing() {}
   virtual void GrantActionPermissions(const QString& role, TRvsMarketTypes markets,
                                       uint32_t orderMethods);
@@ -388,9 +393,11 @@ class TfmBaseMain : public QObject,
   virtual void EnumUserRoles(QStringList& list);
   // The role tried first when a default layout file is chosen; none in the base.
   virtual QString PreferredLayoutRole() { return QString(); }
-  virtual bool IsSystemNotice(TRvsRecord* record) {
+  // Whether an exchange message is a notice of the trading system itself: 0 when not, else
+  // the edition's kind of notice.
+  virtual int IsSystemNotice(TRvsRecord* record) {
     (void)record;
-    return false;
+    return 0;
   }
   // When forced or a role is known: the permissions of the role (session markets and order
   // methods).

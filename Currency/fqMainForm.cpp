@@ -2,10 +2,43 @@
 
 #include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
-#include "Platform/Rtl/Exception.h"
 #include "Currency/fqMainFormActions.h"
+#include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 
 namespace {
+
+// A colour of a table action's entry `name` (the entry is added when the form has none);
+// only the given value is set, the other stays as the form has it.
+void SetEntryColor(TBaseMainFormActions& catalogue, const char* action, const QString& name,
+                   TTarvoColorValue value, TAlphaColor color) {
+  auto* styled =
+      dynamic_cast<TRvsStyledAction*>(catalogue.FindContextAction(QLatin1String(action)));
+  if (!styled)
+    return;
+  TTarvoCustomColors& entry = styled->Colors()->FindOrAdd(name);
+  entry.SetAvailable(TTarvoColorValues(entry.Available() | Bit(value)));
+  entry.SetValue(value, color);
+}
+
+// The edition's colours of negative amounts, index moves and the turbo order book.
+void SetCurrencyColorEntries(TBaseMainFormActions& catalogue) {
+  const QString negative = QStringLiteral("Negative");
+  for (const char* action :
+       {"Positions",       "FirmPositions", "Provision",     "FirmProvision",  "UserCash",
+        "PosByLimits",     "PosByAssets",   "PosBySecs",     "PosBySwap",      "FirmPosByLimits",
+        "FirmPosByAssets", "FirmPosBySecs", "FirmPosBySwap", "RmHold",         "FirmRmHold",
+        "RmPosn",          "FirmRmPosn",    "RmHoldDetl",    "FirmRmHoldDetl", "CbAuctLimits"})
+    SetEntryColor(catalogue, action, negative, tcvForeColor, TfmMain::kNegativeForeColor);
+  const QString up = QStringLiteral("Up");
+  const QString down = QStringLiteral("Down");
+  SetEntryColor(catalogue, "Indexes", up, tcvBackColor, 0xFF00FB9Eu);
+  SetEntryColor(catalogue, "Indexes", up, tcvForeColor, 0xFF000000u);
+  SetEntryColor(catalogue, "Indexes", down, tcvBackColor, 0xFFFF2B05u);
+  SetEntryColor(catalogue, "Indexes", down, tcvForeColor, 0xFFFFFFFFu);
+  SetEntryColor(catalogue, "Orderbook", QStringLiteral("TurboMode"), tcvBackColor, 0xFFFFFFFFu);
+}
 
 TCurrencyStartup& StartupValues() {
   static TCurrencyStartup startup = CurrencyStartupValues();
@@ -71,6 +104,7 @@ const std::vector<int>& TfmMain::PageImages() {
 }
 
 void TfmMain::StoreCreated(TRvsStore* store) {
+  BindRiskTables();
   TfmBaseMain::StoreCreated(store);
   AttachAmountHandlers();
 }
@@ -135,5 +169,9 @@ void TfmMain::EditionCreated() {
   TfmBaseMain::EditionCreated();
   auto catalogue = std::make_unique<TCurrencyMainFormActions>();
   BindCurrencyHandlers(*catalogue, CurrencyMainFormHandlers(*this));
+  SetCurrencyColorEntries(*catalogue);
+  // Liquidation netting is prepared without a connection as well.
+  if (TCustomAction* liqNetting = catalogue->FindAction(QStringLiteral("LiqNetting")))
+    OfflineActions().push_back(liqNetting);
   ReplaceActionCatalogue(std::move(catalogue));
 }

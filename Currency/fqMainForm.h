@@ -8,6 +8,8 @@
 #include "Currency/fqMainRules.h"
 #include "Currency/fqTableHandlers.h"
 
+class TRvsTable;
+
 class TfmMain : public TfmBaseMain {
  public:
   // Uses the edition's start-up values; call UnitInitialization first.
@@ -53,6 +55,13 @@ class TfmMain : public TfmBaseMain {
   // registered (or cannot be shown) is reported through the window's error display. Returns
   // whether the dialog was shown.
   bool OpenDialogClass(const QString& dialogClass, const TRvsParams& params);
+  // The edition's kind of system notice of an exchange message (a row of "BCMESSAGES"):
+  // 0 none, 1 the end of the trading session, 2 new risk parameters.
+  int IsSystemNotice(TRvsRecord* record) override;
+  // The facts of the current session that decide which actions it has.
+  TPresenceFacts PresenceFacts();
+  // The fore colour of negative amounts in the positions windows.
+  static constexpr uint32_t kNegativeForeColor = 0xFFFF2B05u;
   // The message the session hooks post when a discrete-auction start was cancelled.
   static constexpr uint32_t kDiscreteAuctionCancelledMessage = 2024;
 
@@ -64,6 +73,13 @@ class TfmMain : public TfmBaseMain {
   void ClearSessionData() override;
   void UpdateOrderMethods(TJxtClient* client) override;
   void PrepareDrawing() override;
+  // Which actions the session's interface has, then the base's observers.
+  void InitializeDataHandlers() override;
+  // The received-negotiated-deals option applied to the received window's parameters.
+  void TablesLoaded() override;
+  // The negotiated-deal windows: one for an administrator without SeparateNegdeals, sent and
+  // received apart for everyone else.
+  void SetupOptions() override;
   // Message 2024: a discrete-auction start that was not confirmed is reported.
   void WndProc(TMessage& message) override;
   // The edition's catalogue, merged over the base's, takes the base's place.
@@ -72,7 +88,18 @@ class TfmMain : public TfmBaseMain {
  private:
   // Attaches the amount fillers to the tables the store holds by now.
   void AttachAmountHandlers();
+  // The bank-account and asset windows read the clearing engine's tables when the store has
+  // them, else the trading engine's.
+  void BindRiskTables();
+  // The STATUS parameter of the received window hides deals by status unless the profile's
+  // option keeps them; applied when the option differs from the value applied last.
+  void ApplyReceivedNegdealsRule();
+  TRvsBrowseAction* BrowseAction(const QString& code);
+  // The table of a table action in the main store; null when the store has none.
+  TRvsTable* ActionTable(const QString& code);
+  bool ActionTableHas(const QString& code, const QString& column);
 
   TAmountHandlers fAmountHandlers;
   TTableHandlerState fTableHandlers;
+  TRecvNegdealsRule fRecvNegdealsRule;
 };

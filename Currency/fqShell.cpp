@@ -15,6 +15,7 @@
 #include "Core/zoUlso.h"
 #include "Core/zoValueSetsForm.h"
 #include "Currency/fqCatalogues.h"
+#include "Currency/fqChildWindows.h"
 #include "Currency/fqLibrary.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqSettings.h"
@@ -88,6 +89,7 @@ void StartCurrencyEdition() {
   RegisterFactory(TfrBaseBrowse::ClassInfo());
   RegisterFactory(TfrBrowseQuotes::ClassInfo());
   RegisterFactory(TfrBrowseOrderbook::ClassInfo());
+  RegisterCurrencyChildWindows();
   TfmMain::UnitInitialization();
   QApplication::setApplicationDisplayName(CurrencyProductTitle());
 }

@@ -7,15 +7,25 @@
 #include "Currency/fqMainFormActions.h"
 
 #include "Base/zoAccessManager.h"
+#include "Core/zoJxt.h"
 #include "Core/zoTarvoCatalogue.h"
+#include "Core/zoTarvoIface.h"
 #include "Core/zoUlso.h"
+#include "Currency/fqSettings.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -279,6 +289,280 @@ TEST_F(MainFormTest, TraderGetsTheEditionsActionsTheRoleFileGivesATrader) {
   for (const char* name : {"AdminWdFirmOrders", "WdOrdersAll", "TransferGroup", "LiqNetting"})
     EXPECT_FALSE(commands.contains(QLatin1String(name))) << name;
   main->Disconnect();
+}
+
+// ---- the session's actions, notices and options
+
+// The edition's settings over a temporary folder, so that a test can set profile options;
+// gone with the object.
+class EditionSettings {
+ public:
+  explicit EditionSettings(const std::string& folder) {
+    const QString root = QString::fromStdString(folder);
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/home-config")).toUtf8());
+    SetSettingsManagerFactory([root] {
+      std::unique_ptr<TTarvoSettingsManager> manager =
+          CreateGVSettingsManager(root, QStringList{QStringLiteral("tradeterm")});
+      manager->SetFolder(root + QStringLiteral("/settings"));
+      manager->SetUserID(QStringLiteral("u1"));
+      return manager;
+    });
+  }
+  ~EditionSettings() {
+    FreeSettingsManager();
+    SetSettingsManagerFactory({});
+  }
+  EditionSettings(const EditionSettings&) = delete;
+  EditionSettings& operator=(const EditionSettings&) = delete;
+};
+
+// Whether the window has the action in this session (an absent one is switched off).
+bool Present(TfmMain& main, const char* code) {
+  TRvsContextAction* action = main.FindContextAction(QLatin1String(code));
+  EXPECT_NE(action, nullptr) << code;
+  return action && action->Market() != mktNone;
+}
+
+// The local exchange's currency market with the positions' POSNGROUP column taken out of
+// the interface and of the market's rows.
+std::string FxWithoutPosnGroup(const tt_test::TempFolder& folder) {
+  namespace fs = std::filesystem;
+  const fs::path target = fs::path(folder.Path()) / "fx-no-posngroup";
+  fs::create_directories(target);
+  for (const auto& entry : fs::directory_iterator(tt_test::ExchangeSim::DataDir()))
+    fs::copy_file(entry.path(), target / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  const auto rewrite = [&](const char* name, const std::string& drop) {
+    std::ifstream in(target / name);
+    std::stringstream out;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (drop == "out POSNGROUP" && line.find(drop) != std::string::npos)
+        continue;
+      for (size_t at = line.find(drop); drop != "out POSNGROUP" && at != std::string::npos;
+           at = line.find(drop))
+        line.erase(at, drop.size());
+      out << line << '\n';
+    }
+    in.close();
+    std::ofstream(target / name, std::ios::trunc) << out.str();
+  };
+  rewrite("trade.iface", "out POSNGROUP");
+  rewrite("fx.market", " POSNGROUP=T");
+  return (target / "fx.conf").string();
+}
+
+TEST_F(MainFormTest, ActionsFollowTheSessionsInterfaceAndRole) {
+  struct Case {
+    const char* Name;
+    bool WithPosnGroup;
+    bool Administrator;
+    bool LoadAllPositions;
+    // Positions, PosByLimits, FirmPosByLimits, PosBySwap, FirmPosBySwap, RmPosn, SecPos
+    std::vector<bool> Expected;
+  };
+  const Case cases[] = {
+      {"trader, POSNGROUP", true, false, false, {false, true, true, false, false, true, false}},
+      {"trader, no POSNGROUP", false, false, false, {true, false, false, false, false, true, true}},
+      {"administrator, all positions",
+       true,
+       true,
+       true,
+       {false, true, true, true, true, true, false}},
+      {"administrator, own positions",
+       true,
+       true,
+       false,
+       {false, false, true, false, true, false, false}},
+      {"administrator, no POSNGROUP, own positions",
+       false,
+       true,
+       false,
+       {false, false, false, false, false, false, true}},
+  };
+  const char* const codes[] = {"Positions",     "PosByLimits", "FirmPosByLimits", "PosBySwap",
+                               "FirmPosBySwap", "RmPosn",      "SecPos"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditionSettings settings(fTemp.Path());
+    GVProfile()->LoadAllPositions = c.LoadAllPositions;
+    tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+    if (!c.WithPosnGroup)
+      options.config = FxWithoutPosnGroup(fTemp);
+    options.extraConfig.push_back("user MA0001 admin1 firm=MB0001 role=TechAdmin");
+    tt_test::ExchangeSim sim{options};
+    UseExchange(sim);
+    fUi.errors.clear();
+    fUi.sessionsOpened = 0;
+    auto main = c.Administrator ? LogOn("MA0001", "admin1") : LogOn("MU0001", "demo1");
+    ASSERT_TRUE(main);
+    ASSERT_EQ(main->IsAdministrator(), c.Administrator);
+    const TPresenceFacts facts = main->PresenceFacts();
+    EXPECT_EQ(facts.PositionsHavePosnGroup, c.WithPosnGroup);
+    for (size_t i = 0; i < std::size(codes); ++i)
+      EXPECT_EQ(Present(*main, codes[i]), c.Expected[i]) << codes[i];
+    // The exchange has bank accounts (the clearing engine's where the store holds them) and
+    // no price-move limits.
+    auto* bankAcc = dynamic_cast<TRvsBrowseAction*>(main->FindContextAction("BankAcc"));
+    ASSERT_TRUE(bankAcc);
+    EXPECT_TRUE(main->MainStore()->FindTable(bankAcc->Table())) << bankAcc->Table().toStdString();
+    EXPECT_TRUE(Present(*main, "BankAcc"));
+    EXPECT_TRUE(Present(*main, "CalcPlannedOps"));
+    EXPECT_FALSE(Present(*main, "PriceLimits"));
+    EXPECT_TRUE(Present(*main, "Provision"));
+    // The firm-limit dialog sends a transaction this interface lacks.
+    EXPECT_FALSE(Present(*main, "SetFirmLimitInternal"));
+    main->Disconnect();
+    PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 5000);
+  }
+}
+
+TEST_F(MainFormTest, SystemNoticesComeOnlyFromTheSystemSender) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  UseExchange(sim);
+  auto main = LogOn("MU0001", "demo1");
+  ASSERT_TRUE(main);
+  TRvsTable* messages = main->MainStore()->FindTable(QStringLiteral("BCMESSAGES"));
+  ASSERT_TRUE(messages);
+  struct Case {
+    const char* From;
+    QString Text;
+    int Kind;
+  };
+  const Case cases[] = {
+      {"System", QStringLiteral("Завершена торговая сессия"), 1},
+      {"System", QStringLiteral("Новые значения риск-параметров установлены"), 2},
+      {"System", QStringLiteral("Завершена загрузка"), 0},
+      {"MU0002", QStringLiteral("Завершена торговая сессия"), 0},
+      {"system", QStringLiteral("Новые значения риск-параметров"), 0},
+  };
+  int64_t number = 990100;
+  for (const Case& c : cases) {
+    TRvsRecord* row =
+        InsertRow(messages, {{QStringLiteral("MSGNO"), Variant(number++)},
+                             {QStringLiteral("FROMUSER"), Variant(QLatin1String(c.From))},
+                             {QStringLiteral("MSGTEXT"), Variant(c.Text)}});
+    EXPECT_EQ(main->IsSystemNotice(row), c.Kind) << c.From << " " << c.Text.toStdString();
+  }
+  main->Disconnect();
+}
+
+TEST_F(MainFormTest, ReceivedNegdealsHideDealsByStatusUnlessTheOptionKeepsThem) {
+  EditionSettings settings(fTemp.Path());
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  UseExchange(sim);
+  const auto statusEnabled = [](TfmMain& main) {
+    auto* action = dynamic_cast<TRvsBrowseAction*>(main.FindContextAction("ReceivedNegdeals"));
+    EXPECT_TRUE(action);
+    TRvsParam* status = action ? action->Params()->Find(QStringLiteral("STATUS")) : nullptr;
+    EXPECT_TRUE(status);
+    return status && status->Enabled();
+  };
+  GVProfile()->DoNotHideRecvNegdeals = true;
+  {
+    auto main = LogOn("MU0001", "demo1");
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(statusEnabled(*main));
+    main->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 5000));
+    // The next session of the same window with the option off hides them again.
+    GVProfile()->DoNotHideRecvNegdeals = false;
+    fUi.sessionsOpened = 0;
+    TConnectLogon logon;
+    logon.User = QStringLiteral("MU0001");
+    logon.Password = QStringLiteral("demo1");
+    logon.Profile = QStringLiteral("Local");
+    logon.NoCache = true;
+    fUi.logons.push_back(logon);
+    ASSERT_TRUE(main->Connect(fProfile));
+    ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
+    ASSERT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(statusEnabled(*main));
+    main->Disconnect();
+  }
+}
+
+TEST_F(MainFormTest, TheEditionsColourEntriesAndOfflineActions) {
+  auto main = MakeMain();
+  struct Case {
+    const char* Action;
+    const char* Entry;
+    TTarvoColorValue Value;
+    TAlphaColor Color;
+  };
+  const Case cases[] = {
+      {"Positions", "Negative", tcvForeColor, 0xFFFF2B05u},
+      {"FirmPosBySwap", "Negative", tcvForeColor, 0xFFFF2B05u},
+      {"CbAuctLimits", "Negative", tcvForeColor, 0xFFFF2B05u},
+      {"Indexes", "Up", tcvBackColor, 0xFF00FB9Eu},
+      {"Indexes", "Up", tcvForeColor, 0xFF000000u},
+      {"Indexes", "Down", tcvBackColor, 0xFFFF2B05u},
+      {"Indexes", "Down", tcvForeColor, 0xFFFFFFFFu},
+      {"Orderbook", "TurboMode", tcvBackColor, 0xFFFFFFFFu},
+  };
+  for (const Case& c : cases) {
+    auto* action = dynamic_cast<TRvsStyledAction*>(main->FindContextAction(c.Action));
+    ASSERT_TRUE(action) << c.Action;
+    const TTarvoCustomColors* entry = action->Colors()->Find(QLatin1String(c.Entry));
+    ASSERT_TRUE(entry) << c.Action << " " << c.Entry;
+    EXPECT_EQ(entry->GetColor(c.Value), c.Color) << c.Action << " " << c.Entry;
+    EXPECT_TRUE(c.Value == tcvBackColor ? entry->HasBackColor() : entry->HasForeColor());
+  }
+  // Negative amounts change the fore colour only.
+  auto* positions = dynamic_cast<TRvsStyledAction*>(main->FindContextAction("Positions"));
+  EXPECT_FALSE(positions->Colors()->Find(QStringLiteral("Negative"))->HasBackColor());
+  TCustomAction* liqNetting = main->ActionCatalogue()->FindAction(QStringLiteral("LiqNetting"));
+  ASSERT_TRUE(liqNetting);
+  const auto& offline = main->OfflineActions();
+  EXPECT_NE(std::find(offline.begin(), offline.end(), liqNetting), offline.end());
+}
+
+TEST_F(MainFormTest, TheEditionInstallsNoValueFormatter) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  UseExchange(sim);
+  auto main = LogOn("MU0001", "demo1");
+  ASSERT_TRUE(main);
+  TTarvoIface* market = main->Ulso()->Principal()->Market();
+  ASSERT_TRUE(market);
+  ASSERT_GT(market->Transactions.Count(), 0);
+  for (TTarvoMessages* messages : {&market->Transactions, &market->Tables})
+    for (int i = 0; i < messages->Count(); ++i)
+      EXPECT_TRUE(messages->GetMessage(i)->ValueFormatters.empty())
+          << messages->GetMessage(i)->Name().toStdString();
+  main->Disconnect();
+}
+
+TEST_F(MainFormTest, NegdealWindowsAreSeparateButForAnAdministratorWhoJoinsThem) {
+  struct Case {
+    const char* Name;
+    bool Administrator;
+    bool SeparateNegdeals;
+    bool Negdeals;
+    bool Separate;
+  };
+  const Case cases[] = {
+      {"trader", false, false, false, true},
+      {"trader, option on", false, true, false, true},
+      {"administrator", true, false, true, false},
+      {"administrator, option on", true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditionSettings settings(fTemp.Path());
+    GVProfile()->SeparateNegdeals = c.SeparateNegdeals;
+    tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+    options.extraConfig.push_back("user MA0001 admin1 firm=MB0001 role=TechAdmin");
+    tt_test::ExchangeSim sim{options};
+    UseExchange(sim);
+    fUi.sessionsOpened = 0;
+    auto main = c.Administrator ? LogOn("MA0001", "admin1") : LogOn("MU0001", "demo1");
+    ASSERT_TRUE(main);
+    EXPECT_EQ(Present(*main, "Negdeals"), c.Negdeals);
+    EXPECT_EQ(Present(*main, "SentNegdeals"), c.Separate);
+    EXPECT_EQ(Present(*main, "ReceivedNegdeals"), c.Separate);
+    main->Disconnect();
+    PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 5000);
+  }
 }
 
 } // namespace

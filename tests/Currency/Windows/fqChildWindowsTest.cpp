@@ -1,0 +1,40 @@
+// The window classes the currency edition's book actions open from a desktop.
+
+#include "Currency/fqChildWindows.h"
+
+#include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoBaseChildFrame.h"
+#include "Core/zoBrowseOrderbookFrame.h"
+#include "Core/zoBrowseQuotesFrame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CurrencyChildWindows, BookActionsOpenTheirBookWindows) {
+  ClearChildFactories();
+  RegisterFactory(TfrBaseBrowse::ClassInfo());
+  RegisterFactory(TfrBrowseQuotes::ClassInfo());
+  RegisterFactory(TfrBrowseOrderbook::ClassInfo());
+  const TBaseChildClass& browse = TfrBaseBrowse::ClassInfo();
+  // Before the edition's registration a book action opens a plain table window.
+  EXPECT_EQ(&GetChildClass(browse, QStringLiteral("Orderbook")), &browse);
+  RegisterCurrencyChildWindows();
+  const struct {
+    const char* Code;
+    const TBaseChildClass* Class;
+  } cases[] = {
+      {"Orderbook", &TfrBrowseOrderbook::ClassInfo()},
+      {"NegdealbookAgg", &TfrBrowseOrderbook::ClassInfo()},
+      {"Negdealbook", &TfrBrowseQuotes::ClassInfo()},
+      {"Orders", &browse},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(&GetChildClass(browse, QLatin1String(c.Code)), c.Class) << c.Code;
+  // A second registration keeps the classes.
+  RegisterCurrencyChildWindows();
+  EXPECT_EQ(&GetChildClass(browse, QStringLiteral("Negdealbook")), &TfrBrowseQuotes::ClassInfo());
+  ClearChildFactories();
+}
+
+} // namespace

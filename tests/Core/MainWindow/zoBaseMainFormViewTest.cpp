@@ -492,3 +492,93 @@ TEST(MainWindowView, MainMenuAndToolbarsFromTheCatalogue) {
   ASSERT_NE(standard, bars.end());
   EXPECT_NE(EntryOf(*standard, disconnect), nullptr);
 }
+
+namespace {
+
+// The entries of a menu as they show: visible captions (without the short cut), "-" for a
+// visible separator, a submenu's title.
+QStringList ShownEntries(const QMenu& menu) {
+  QStringList shown;
+  for (QAction* entry : menu.actions()) {
+    if (!entry->isVisible())
+      continue;
+    shown << (entry->isSeparator() ? QStringLiteral("-") : entry->text().section(u'\t', 0, 0));
+  }
+  return shown;
+}
+
+QStringList ShownMenus(TfmBaseMainView& view) {
+  QStringList shown;
+  for (QAction* top : view.menuBar()->actions())
+    if (top->isVisible() && top->menu())
+      shown << top->menu()->objectName();
+  return shown;
+}
+
+} // namespace
+
+// The user's rights in the menus and tool bars: before a logon every menu is there; a trader
+// loses the administration and classic table menus, an administrator of the exchange the
+// action menu and the order validation submenu; separators left between hidden entries go, and
+// everything is back after the logout.
+TEST(MainWindowView, MenusFollowTheUsersRights) {
+  const QStringList before{QStringLiteral("SessionMenu"), QStringLiteral("AdminMenu"),
+                           QStringLiteral("ActionMenu"),  QStringLiteral("ClassicTableMenu"),
+                           QStringLiteral("ToolsMenu"),   QStringLiteral("DataMenu"),
+                           QStringLiteral("WindowMenu")};
+  struct Case {
+    const char* what;
+    const char* user;
+    const char* password;
+    QStringList menus;
+    bool validation;
+  };
+  const Case cases[] = {
+      {"trader",
+       "MU0001",
+       "demo1",
+       {QStringLiteral("SessionMenu"), QStringLiteral("ActionMenu"), QStringLiteral("ToolsMenu"),
+        QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")},
+       true},
+      {"administrator",
+       "MA0001",
+       "demoa",
+       {QStringLiteral("SessionMenu"), QStringLiteral("AdminMenu"),
+        QStringLiteral("ClassicTableMenu"), QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"),
+        QStringLiteral("WindowMenu")},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMainWindow window;
+    TfmBaseMainView& view = *window.View;
+    EXPECT_EQ(ShownMenus(view), before);
+    ExchangeSimOptions options = FxMarketOptions();
+    options.extraConfig = {"user MA0001 demoa firm=MB0001 name=\"Exchange Admin\" lang=E "
+                           "type=32768 firmtype=8 role=TechAdmin"};
+    ExchangeSim trading{options};
+    TempFolder logs("main-window-rights");
+    ASSERT_TRUE(window.LogOn(trading, logs.Path(), QString::fromLatin1(c.user),
+                             QString::fromLatin1(c.password)));
+    EXPECT_EQ(ShownMenus(view), c.menus) << ShownMenus(view).join(u',').toStdString();
+
+    QMenu* tools = TopMenu(view, QStringLiteral("ToolsMenu"));
+    ASSERT_NE(tools, nullptr);
+    QMetaObject::invokeMethod(tools, "aboutToShow");
+    const QStringList shown = ShownEntries(*tools);
+    EXPECT_EQ(shown.contains(QStringLiteral("Order &Validation Parameters ")), c.validation)
+        << shown.join(u'|').toStdString();
+    // No separator leads, trails or follows another.
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_NE(shown.front(), u"-");
+    EXPECT_NE(shown.back(), u"-");
+    for (qsizetype i = 1; i < shown.size(); ++i)
+      EXPECT_FALSE(shown[i] == u"-" && shown[i - 1] == u"-") << shown.join(u'|').toStdString();
+
+    window.Core->Disconnect();
+    ASSERT_TRUE(core_test::PumpUntil(
+        [&] { return window.Core->ConnectionState() == mcsDisconnected; }, 10000));
+    ASSERT_TRUE(core_test::PumpUntil([&] { return ShownMenus(view) == before; }, 5000))
+        << ShownMenus(view).join(u',').toStdString();
+  }
+}

@@ -10,8 +10,10 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoLogonCredentials.h"
 #include "Core/zoMDISheetToolBar.h"
+#include "Core/zoTarvoJobs.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Ui/ActionLink.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -581,4 +583,82 @@ TEST(MainWindowView, MenusFollowTheUsersRights) {
     ASSERT_TRUE(core_test::PumpUntil([&] { return ShownMenus(view) == before; }, 5000))
         << ShownMenus(view).join(u',').toStdString();
   }
+}
+
+// The clearing engine's result and signals in the clearing indicator's hint, the update
+// reminder without an update check, and the transaction confirmation: its question, its
+// parameters (a password's value withheld), both answers, the double confirmation, and the
+// profile that confirms nothing unless forced.
+TEST(MainWindowView, ClearingNoticesReminderAndTransactionConfirmation) {
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  ScriptedTaskDialogs dialogs;
+
+  TTarvoSimpleJob result(tjtConnect);
+  result.SetResult(false, -5, QStringLiteral("Risk System is temporarily unavailable"),
+                   QStringLiteral("Connection refused"), QString());
+  view.ShowClearingState(result);
+  EXPECT_EQ(view.SecondaryState()->toolTip(),
+            u"Risk System is temporarily unavailable\nConnection refused");
+  view.ShowClearingSignal(QStringLiteral("SecondaryUnavail"));
+  EXPECT_EQ(view.ClearingSignal(), u"SecondaryUnavail");
+  EXPECT_EQ(view.SecondaryState()->toolTip(),
+            u"Risk System is temporarily unavailable\nConnection refused\n"
+            u"Clearing System temporarily  unavailable");
+  view.ShowClearingSignal(QString());
+  EXPECT_EQ(view.SecondaryState()->toolTip(),
+            u"Risk System is temporarily unavailable\nConnection refused");
+
+  // No update check ran: nothing to remind of.
+  view.RemindUpdate();
+  EXPECT_TRUE(dialogs.Questions().empty());
+
+  TRvsParams params;
+  params.Add(QStringLiteral("ORDERNO"), Variant(QStringLiteral("1234")));
+  params.Add(QStringLiteral("PASSWORD"), Variant(QStringLiteral("secret")));
+  struct Case {
+    const char* what;
+    int32_t answer;
+    bool force;
+    bool doubleConfirm;
+    bool confirmAll;
+    bool asked;
+    bool result;
+  };
+  const Case cases[] = {
+      {"yes", mrYes, false, false, true, true, true},
+      {"no", mrNo, false, false, true, true, false},
+      {"double", mrYes, false, true, true, true, true},
+      {"profile confirms nothing", mrNo, false, false, false, false, true},
+      {"forced", mrNo, true, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = dialogs.Questions().size();
+    if (c.asked)
+      dialogs.Answer(c.answer, QStringLiteral("Withdraw order #1234"));
+    view.SetConfirmTransactions(c.confirmAll);
+    EXPECT_EQ(view.ConfirmTransaction(QStringLiteral("withdraw order #1234"),
+                                      QStringLiteral("WD_ORDER_BY_NUMBER"), &params, c.force,
+                                      c.doubleConfirm, QStringLiteral("Own order")),
+              c.result);
+    ASSERT_EQ(dialogs.Questions().size(), before + (c.asked ? 1 : 0));
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    if (!c.asked)
+      continue;
+    const TTaskDialogRequest& question = dialogs.Questions().back();
+    EXPECT_EQ(question.MainInstruction, u"Withdraw order #1234?");
+    EXPECT_EQ(question.Caption, u"WD_ORDER_BY_NUMBER");
+    EXPECT_TRUE(question.Text.contains(u"Own order"));
+    EXPECT_TRUE(question.Text.contains(u"ORDERNO = 1234"));
+    EXPECT_FALSE(question.Text.contains(u"secret"));
+    EXPECT_EQ(question.Kind, c.doubleConfirm ? zoDoubleConfirm : zoConfirmation);
+    EXPECT_EQ(question.DefaultButton, mrNo);
+  }
+  // Without parameters to show only the detail stands in the body.
+  dialogs.Answer(mrYes);
+  EXPECT_TRUE(view.ConfirmTransaction(QStringLiteral("delete all records"),
+                                      QStringLiteral("SYS_VALIDATION"), nullptr, true, false,
+                                      QString()));
+  EXPECT_TRUE(dialogs.Questions().back().Text.isEmpty());
 }

@@ -496,10 +496,13 @@ void TfmBaseMainView::ActionRightsChanged() {
   TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr;
   if (!catalogue)
     return;
-  // By index: an update handler may change the list.
+  // Only the rights' part of the update pass: the actions' own handlers run when their
+  // menus open, and may need what the session has not loaded yet.
   TActionList* actions = catalogue->Actions();
-  for (int i = 0; i < actions->ActionCount(); ++i)
-    actions->Actions(i)->Update();
+  for (int i = 0; i < actions->ActionCount(); ++i) {
+    bool handled = false;
+    fCore->ActionRights().Update(actions->Actions(i), handled);
+  }
   CollapseEntries(menuBar()->actions());
   for (QToolBar* bar : fToolbars)
     CollapseEntries(bar->actions());

@@ -116,8 +116,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   bool SelectBoards(QStringList& boards, const QStringList& available) override;
   bool ChangePassword() override;
   void SessionClosed(bool abnormal) override;
-  // Updates every action of the catalogue, then leaves out the menus, submenus and separators
-  // that no visible entry is left for.
+  // Hides and gives back the catalogue's actions by the user's rights, then leaves out the
+  // menus, submenus and separators that no visible entry is left for.
   void ActionRightsChanged() override;
   // The clearing engine's result goes to the clearing indicator's hint.
   void ShowClearingState(const TTarvoJob& job) override;

@@ -12,7 +12,7 @@ namespace {
 int gArgc = 1;
 char gName[] = "reserved-keys-test";
 char* gArgv[] = {gName, nullptr};
-const QCoreApplication gApp(gArgc, gArgv);
+QCoreApplication gApp(gArgc, gArgv);
 
 constexpr TShortCut kLeft = 0x25, kRight = 0x27, kHome = 0x24, kEnd = 0x23;
 

@@ -800,6 +800,9 @@ void TfmBaseMain::GrantActionPermissions(const QString& role, TRvsMarketTypes ma
   if (fActionCatalogue)
     lists.insert(lists.begin(), fActionCatalogue->Actions());
   fRights.Grant(lists, role, markets, orderMethods);
+  if (!role.isEmpty())
+    fRights.SetMenus(MenuRightsOf(
+        AccessManager(), (fEdition.GUIBehaviour & BehaviourBit(ibControlActionsMenu)) != 0));
   TGrantActionPermissionsBroadcast granted(fSessionOpen);
   Broadcast(granted);
   fUi.ActionRightsChanged();

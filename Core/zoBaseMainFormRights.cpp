@@ -3,11 +3,43 @@
 #include "Base/zoAccessManager.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 
+bool TMenuRights::Allows(const QString& menuName) const {
+  if (menuName == u"AdminMenu")
+    return AdminMenu;
+  if (menuName == u"ActionMenu")
+    return ActionMenu;
+  if (menuName == u"ClassicTableMenu")
+    return ClassicTableMenu;
+  if (menuName == u"TableMenu")
+    return TableMenu;
+  return true;
+}
+
+TMenuRights MenuRightsOf(const TAccessManager& access, bool controlActionsMenu) {
+  TMenuRights menus;
+  if (access.UserRoleSafe().isEmpty())
+    return menus;
+  // A role file without the group decides nothing on its menu.
+  const auto member = [&access](const QString& group) {
+    return !access.HasGroup(group) || access.MemberOf(group);
+  };
+  menus.AdminMenu = member(QStringLiteral("Admins"));
+  if (controlActionsMenu)
+    menus.ActionMenu = menus.AdminMenu;
+  if (access.HasGroup(QStringLiteral("ClassicTableMenu"))) {
+    menus.ClassicTableMenu = access.MemberOf(QStringLiteral("ClassicTableMenu"));
+    menus.TableMenu = !menus.ClassicTableMenu;
+  }
+  return menus;
+}
+
 void TActionRights::Grant(const std::vector<TActionList*>& lists, const QString& role,
                           TRvsMarketTypes markets, uint32_t orderMethods) {
   fRole = role;
   fMarkets = markets;
   fOrderMethods = orderMethods;
+  if (fRole.isEmpty())
+    fMenus = TMenuRights();
   for (TActionList* list : lists) {
     if (!list)
       continue;

@@ -20,6 +20,25 @@
 
 class TAccessManager;
 
+// The main menus that the role decides on beyond their entries: the administration menu is
+// for members of the role group "Admins" (so is the action menu when the edition asks for
+// it), and members of "ClassicTableMenu" get the classic table menu in place of the table
+// menu. Without a role every menu is offered.
+struct TMenuRights {
+  bool AdminMenu = true;
+  bool ActionMenu = true;
+  bool ClassicTableMenu = true;
+  bool TableMenu = true;
+
+  // Whether the menu of that name (AdminMenu, ActionMenu, ClassicTableMenu, TableMenu) may
+  // show; true for any other menu.
+  bool Allows(const QString& menuName) const;
+};
+
+// The menu rights of the access manager's current user; `controlActionsMenu`: the action
+// menu is an administration menu too.
+TMenuRights MenuRightsOf(const TAccessManager& access, bool controlActionsMenu);
+
 class TActionRights {
  public:
   explicit TActionRights(TAccessManager& access) : fAccess(access) {}
@@ -34,6 +53,9 @@ class TActionRights {
   // Whether the current role may use the action (true without a role).
   bool Permitted(TBasicAction* action) const;
   const QString& Role() const { return fRole; }
+  // The main menus' rights for the role of the last Grant.
+  const TMenuRights& Menus() const { return fMenus; }
+  void SetMenus(const TMenuRights& menus) { fMenus = menus; }
   // The actions go (a catalogue replaced): what was remembered of them is dropped.
   void Forget() { fHidden.clear(); }
 
@@ -44,6 +66,7 @@ class TActionRights {
   QString fRole;
   TRvsMarketTypes fMarkets = 0;
   uint32_t fOrderMethods = 0;
+  TMenuRights fMenus;
   struct TShown {
     bool Visible = true;
     bool Enabled = true;

@@ -504,6 +504,10 @@ void TfmBaseMainView::ActionRightsChanged() {
     fCore->ActionRights().Update(actions->Actions(i), handled);
   }
   CollapseEntries(menuBar()->actions());
+  const TMenuRights& menus = fCore->ActionRights().Menus();
+  for (QAction* top : menuBar()->actions())
+    if (top->menu() && !menus.Allows(top->menu()->objectName()))
+      top->setVisible(false);
   for (QToolBar* bar : fToolbars)
     CollapseEntries(bar->actions());
 }

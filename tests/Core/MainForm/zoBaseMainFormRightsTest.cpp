@@ -137,6 +137,38 @@ TEST(ActionRights, HiddenByRoleAndGivenBackAsTheyWere) {
   EXPECT_EQ(l.deals->Market(), mktAnything);
 }
 
+// The menus a role decides on, by the role file built into the program.
+TEST(ActionRights, MenusByRoleGroups) {
+  struct Case {
+    const char* role;
+    bool controlActionsMenu;
+    TMenuRights menus;
+  };
+  const Case cases[] = {
+      {"", false, {true, true, true, true}},
+      {"Trader", false, {false, true, false, true}},
+      {"Trader", true, {false, false, false, true}},
+      {"TechAdmin", true, {true, true, false, true}},
+      {"Investor", false, {false, true, true, false}},
+      {"TechCenter", false, {true, true, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.role) + (c.controlActionsMenu ? " with the action menu" : ""));
+    TAccessManager access;
+    access.LoadUserRoles();
+    if (*c.role)
+      access.SetupUserRole(0, 0, QString::fromLatin1(c.role));
+    const TMenuRights menus = MenuRightsOf(access, c.controlActionsMenu);
+    EXPECT_EQ(menus.AdminMenu, c.menus.AdminMenu);
+    EXPECT_EQ(menus.ActionMenu, c.menus.ActionMenu);
+    EXPECT_EQ(menus.ClassicTableMenu, c.menus.ClassicTableMenu);
+    EXPECT_EQ(menus.TableMenu, c.menus.TableMenu);
+    EXPECT_EQ(menus.Allows(QStringLiteral("AdminMenu")), c.menus.AdminMenu);
+    EXPECT_EQ(menus.Allows(QStringLiteral("TableMenu")), c.menus.TableMenu);
+    EXPECT_TRUE(menus.Allows(QStringLiteral("SessionMenu")));
+  }
+}
+
 TConnectLogon Logon(const QString& user, const QString& password) {
   TConnectLogon logon;
   logon.User = user;

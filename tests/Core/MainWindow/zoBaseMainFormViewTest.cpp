@@ -521,8 +521,8 @@ QStringList ShownMenus(TfmBaseMainView& view) {
 
 // The user's rights in the menus and tool bars: before a logon every menu is there; a trader
 // loses the administration and classic table menus, an administrator of the exchange the
-// action menu and the order validation submenu; separators left between hidden entries go, and
-// everything is back after the logout.
+// action menu, the classic table menu and the order validation submenu; separators left between
+// hidden entries go, and everything is back after the logout.
 TEST(MainWindowView, MenusFollowTheUsersRights) {
   const QStringList before{QStringLiteral("SessionMenu"), QStringLiteral("AdminMenu"),
                            QStringLiteral("ActionMenu"),  QStringLiteral("ClassicTableMenu"),
@@ -542,12 +542,12 @@ TEST(MainWindowView, MenusFollowTheUsersRights) {
        {QStringLiteral("SessionMenu"), QStringLiteral("ActionMenu"), QStringLiteral("ToolsMenu"),
         QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")},
        true},
+      // The classic table menu is for the roles of its group, not for administrators.
       {"administrator",
        "MA0001",
        "demoa",
-       {QStringLiteral("SessionMenu"), QStringLiteral("AdminMenu"),
-        QStringLiteral("ClassicTableMenu"), QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"),
-        QStringLiteral("WindowMenu")},
+       {QStringLiteral("SessionMenu"), QStringLiteral("AdminMenu"), QStringLiteral("ToolsMenu"),
+        QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")},
        false},
   };
   for (const Case& c : cases) {

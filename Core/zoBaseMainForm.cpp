@@ -801,8 +801,7 @@ void TfmBaseMain::GrantActionPermissions(const QString& role, TRvsMarketTypes ma
     lists.insert(lists.begin(), fActionCatalogue->Actions());
   fRights.Grant(lists, role, markets, orderMethods);
   if (!role.isEmpty())
-    fRights.SetMenus(MenuRightsOf(
-        AccessManager(), (fEdition.GUIBehaviour & BehaviourBit(ibControlActionsMenu)) != 0));
+    fRights.SetMenus(MenuRightsOf(AccessManager()));
   TGrantActionPermissionsBroadcast granted(fSessionOpen);
   Broadcast(granted);
   fUi.ActionRightsChanged();

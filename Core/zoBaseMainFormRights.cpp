@@ -6,8 +6,6 @@
 bool TMenuRights::Allows(const QString& menuName) const {
   if (menuName == u"AdminMenu")
     return AdminMenu;
-  if (menuName == u"ActionMenu")
-    return ActionMenu;
   if (menuName == u"ClassicTableMenu")
     return ClassicTableMenu;
   if (menuName == u"TableMenu")
@@ -15,7 +13,7 @@ bool TMenuRights::Allows(const QString& menuName) const {
   return true;
 }
 
-TMenuRights MenuRightsOf(const TAccessManager& access, bool controlActionsMenu) {
+TMenuRights MenuRightsOf(const TAccessManager& access) {
   TMenuRights menus;
   if (access.UserRoleSafe().isEmpty())
     return menus;
@@ -24,8 +22,6 @@ TMenuRights MenuRightsOf(const TAccessManager& access, bool controlActionsMenu) 
     return !access.HasGroup(group) || access.MemberOf(group);
   };
   menus.AdminMenu = member(QStringLiteral("Admins"));
-  if (controlActionsMenu)
-    menus.ActionMenu = menus.AdminMenu;
   if (access.HasGroup(QStringLiteral("ClassicTableMenu"))) {
     menus.ClassicTableMenu = access.MemberOf(QStringLiteral("ClassicTableMenu"));
     menus.TableMenu = !menus.ClassicTableMenu;

@@ -21,23 +21,20 @@
 class TAccessManager;
 
 // The main menus that the role decides on beyond their entries: the administration menu is
-// for members of the role group "Admins" (so is the action menu when the edition asks for
-// it), and members of "ClassicTableMenu" get the classic table menu in place of the table
-// menu. Without a role every menu is offered.
+// for members of the role group "Admins", and members of "ClassicTableMenu" get the classic
+// table menu in place of the table menu. Without a role every menu is offered.
 struct TMenuRights {
   bool AdminMenu = true;
-  bool ActionMenu = true;
   bool ClassicTableMenu = true;
   bool TableMenu = true;
 
-  // Whether the menu of that name (AdminMenu, ActionMenu, ClassicTableMenu, TableMenu) may
-  // show; true for any other menu.
+  // Whether the menu of that name (AdminMenu, ClassicTableMenu, TableMenu) may show; true for
+  // any other menu.
   bool Allows(const QString& menuName) const;
 };
 
-// The menu rights of the access manager's current user; `controlActionsMenu`: the action
-// menu is an administration menu too.
-TMenuRights MenuRightsOf(const TAccessManager& access, bool controlActionsMenu);
+// The menu rights of the access manager's current user.
+TMenuRights MenuRightsOf(const TAccessManager& access);
 
 class TActionRights {
  public:

@@ -141,31 +141,28 @@ TEST(ActionRights, HiddenByRoleAndGivenBackAsTheyWere) {
 TEST(ActionRights, MenusByRoleGroups) {
   struct Case {
     const char* role;
-    bool controlActionsMenu;
     TMenuRights menus;
   };
   const Case cases[] = {
-      {"", false, {true, true, true, true}},
-      {"Trader", false, {false, true, false, true}},
-      {"Trader", true, {false, false, false, true}},
-      {"TechAdmin", true, {true, true, false, true}},
-      {"Investor", false, {false, true, true, false}},
-      {"TechCenter", false, {true, true, true, false}},
+      {"", {true, true, true}},
+      {"Trader", {false, false, true}},
+      {"TechAdmin", {true, false, true}},
+      {"Investor", {false, true, false}},
+      {"TechCenter", {true, true, false}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.role) + (c.controlActionsMenu ? " with the action menu" : ""));
+    SCOPED_TRACE(c.role);
     TAccessManager access;
     access.LoadUserRoles();
     if (*c.role)
       access.SetupUserRole(0, 0, QString::fromLatin1(c.role));
-    const TMenuRights menus = MenuRightsOf(access, c.controlActionsMenu);
+    const TMenuRights menus = MenuRightsOf(access);
     EXPECT_EQ(menus.AdminMenu, c.menus.AdminMenu);
-    EXPECT_EQ(menus.ActionMenu, c.menus.ActionMenu);
     EXPECT_EQ(menus.ClassicTableMenu, c.menus.ClassicTableMenu);
     EXPECT_EQ(menus.TableMenu, c.menus.TableMenu);
     EXPECT_EQ(menus.Allows(QStringLiteral("AdminMenu")), c.menus.AdminMenu);
     EXPECT_EQ(menus.Allows(QStringLiteral("TableMenu")), c.menus.TableMenu);
-    EXPECT_TRUE(menus.Allows(QStringLiteral("SessionMenu")));
+    EXPECT_TRUE(menus.Allows(QStringLiteral("ActionMenu")));
   }
 }
 

@@ -94,7 +94,7 @@ const InterfacePtr<TJxtLibrary>& ProcessLibrary() {
 TfmBaseMain::TfmBaseMain(IMainWindowUi& ui, TMainEditionConfig edition,
                          TConnectEnvironment environment, QString libraryFolder, QObject* parent)
     : QObject(parent), fUi(ui), fEdition(std::move(edition)), fEnvironment(std::move(environment)),
-      fLibraryFolder(std::move(libraryFolder)) {
+      fLibraryFolder(std::move(libraryFolder)), fRights(AccessManager()) {
   fSupportedRoles = fEdition.SupportedRoles;
   gMainForm = this;
 }
@@ -712,6 +712,7 @@ void TfmBaseMain::SessionOpened() {
     RegisterValueSets();
     DoSessionOpened();
     UpdateOrderMethods(fUlso ? fUlso->Principal() : nullptr);
+    ApplyRolePermissions(false);
     SetInitState(isInitialized);
     fUi.ShowStatusText(QString());
     fSessionOpen = true;
@@ -744,6 +745,8 @@ void TfmBaseMain::SessionClosed(bool abnormal) {
   TTarvoSessionClosedBroadcast closed(abnormal);
   Broadcast(closed);
   fUi.SessionClosed(abnormal);
+  // No user any more: the actions are what they are before a logon.
+  GrantActionPermissions(QString(), 0, 0);
   ClearSessionData();
   CloseSessionDialogs();
   AfterSessionClosed();
@@ -800,13 +803,21 @@ void TfmBaseMain::SessionUIDChanged() {
 
 void TfmBaseMain::ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> catalogue) {
   check(catalogue != nullptr, "The main window needs an action catalogue");
+  fRights.Forget();
   fActionCatalogue = std::move(catalogue);
 }
 
-void TfmBaseMain::GrantActionPermissions(const QString& /*role*/, TRvsMarketTypes /*markets*/,
-                                         uint32_t /*orderMethods*/) {
+void TfmBaseMain::GrantActionPermissions(const QString& role, TRvsMarketTypes markets,
+                                         uint32_t orderMethods) {
+  std::vector<TActionList*> lists = fActionLists;
+  if (fActionCatalogue)
+    lists.insert(lists.begin(), fActionCatalogue->Actions());
+  fRights.Grant(lists, role, markets, orderMethods);
+  if (!role.isEmpty())
+    fRights.SetMenus(MenuRightsOf(AccessManager()));
   TGrantActionPermissionsBroadcast granted(fSessionOpen);
   Broadcast(granted);
+  fUi.ActionRightsChanged();
 }
 
 void TfmBaseMain::EnumUserRoles(QStringList& list) {
@@ -821,7 +832,8 @@ void TfmBaseMain::ApplyRolePermissions(bool force) {
     return;
   const TRvsMarketTypes markets =
       fUlso && fUlso->Principal()->Market() ? fUlso->Principal()->MarketType() : TRvsMarketTypes(0);
-  GrantActionPermissions(role, markets, 0);
+  // The base knows no order methods of the market: none is taken away for them.
+  GrantActionPermissions(role, markets, ~0U);
 }
 
 void TfmBaseMain::SetupSignals() {
@@ -881,6 +893,11 @@ void TfmBaseMain::ReportSessionOpenFailure(const std::exception_ptr& error) {
 
 void TfmBaseMain::ActionsUpdate(TBasicAction* action, const TActionEnabledFunc& enabledFunc,
                                 bool& handled) {
+  if (auto* contained = dynamic_cast<TContainedAction*>(action)) {
+    fRights.Update(contained, handled);
+    if (handled)
+      return;
+  }
   UpdateModuleAction(
       action, enabledFunc,
       [this](TRvsContextAction& contextAction) {

@@ -19,6 +19,7 @@
 #include "Core/zoBaseMainFormInitState.h"
 #include "Core/zoBaseMainFormParams.h"
 #include "Core/zoBaseMainFormPolicy.h"
+#include "Core/zoBaseMainFormRights.h"
 #include "Core/zoMDI.h"
 #include "Core/zoTarvoJobs.h"
 #include "Platform/Rtl/Component.h"
@@ -109,6 +110,9 @@ class IMainWindowUi {
   virtual bool ChangePassword() { return false; }
   // The session has closed (`abnormal`: the server went away).
   virtual void SessionClosed(bool abnormal) { (void)abnormal; }
+  // The user's rights were applied to the actions again: the window updates its actions and
+  // leaves out the menus and separators that no visible entry is left for.
+  virtual void ActionRightsChanged() {}
   // The clearing engine's connection result for the status bar's clearing indicator.
   virtual void ShowClearingState(const TTarvoJob& job) { (void)job; }
   // The signal of a lost clearing connection was raised ("SecondaryUnavail",
@@ -228,6 +232,8 @@ class TfmBaseMain : public QObject,
 
   // The window's actions, groups, menus and tool bars; null before initialize().
   TBaseMainFormActions* ActionCatalogue() const { return fActionCatalogue.get(); }
+  // The user's rights over the actions of the catalogue and of the action modules.
+  TActionRights& ActionRights() { return fRights; }
   // The trading engine's state; mcsDisconnected before initialize().
   TTarvoClientState ConnectionState() const;
   TInitializationState InitState() const { return fInitState; }
@@ -489,6 +495,7 @@ class TfmBaseMain : public QObject,
   // The process's exchange-function library (registered once; its store follows the window).
   InterfacePtr<TJxtLibrary> fLibrary;
   std::unique_ptr<TBaseMainFormActions> fActionCatalogue;
+  TActionRights fRights;
   // Goes before the facade and the desktop manager it reaches.
   std::unique_ptr<TMainJobMonitor> fJobs;
 

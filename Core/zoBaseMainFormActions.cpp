@@ -415,8 +415,7 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("BCMessagesFormat"),
       QStringLiteral("BCMessagesGetText"),
       QStringLiteral("ScheduleFormat"),
-      // The action list's update pass and the update timer.
-      QStringLiteral("ActionsUpdate"),
+      // The update timer.
       QStringLiteral("UpdateTimerTimer"),
       // Tool bars, the status bar, the security finder and the firm filter.
       QStringLiteral("ToolbarPopupPopup"),
@@ -451,6 +450,11 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
                               form.Disconnect();
                           });
   handlers.Exit = [&form](TBasicAction*) { form.Quit(); };
+  // The update pass of the action list: what the user's rights hide comes first.
+  handlers.ListUpdate.insert(QStringLiteral("ActionsUpdate"),
+                             [&form](TContainedAction* action, bool& handled) {
+                               form.ActionRights().Update(action, handled);
+                             });
   // The commands of the trading-time, schedule and validation windows, the order packets and
   // the export share their state.
   MakeMainFormTableCommands(form)->Bind(handlers);

@@ -9,10 +9,12 @@
 #include "Core/zoMDISheetToolBar.h"
 #include "Core/zoMDIViews.h"
 #include "Core/zoUlso.h"
+#include "Core/zoUpdateApp.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/ActionUpdater.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
@@ -59,6 +61,41 @@ void DropTrailingSeparator(QWidget* owner) {
 bool EndsWithSeparatorOrEmpty(const QWidget* owner) {
   const QList<QAction*> actions = owner->actions();
   return actions.isEmpty() || actions.back()->isSeparator();
+}
+
+// A menu caption without its hot-key marks ("&&" stands for "&").
+QString WithoutHotkey(const QString& caption) {
+  QString text;
+  for (qsizetype i = 0; i < caption.size(); ++i) {
+    if (caption[i] == u'&' && i + 1 < caption.size())
+      ++i;
+    text += caption[i];
+  }
+  return text;
+}
+
+// Shows a separator only between two visible entries (none leading, trailing or doubled) and
+// a submenu only when an entry of it is visible; whether any entry of `actions` is visible.
+bool CollapseEntries(const QList<QAction*>& actions) {
+  bool anyVisible = false;
+  QAction* pending = nullptr; // a separator after a visible entry, shown if one follows
+  for (QAction* action : actions) {
+    if (action->isSeparator()) {
+      action->setVisible(false);
+      if (anyVisible && !pending)
+        pending = action;
+      continue;
+    }
+    if (QMenu* sub = action->menu(); sub && !sub->property("tt.filledOnShow").toBool())
+      action->setVisible(CollapseEntries(sub->actions()));
+    if (!action->isVisible())
+      continue;
+    if (pending)
+      pending->setVisible(true);
+    pending = nullptr;
+    anyVisible = true;
+  }
+  return anyVisible;
 }
 
 Qt::KeyboardModifiers ModifiersOf(TShiftState shift) {
@@ -203,6 +240,7 @@ void TfmBaseMainView::AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>
         break;
       }
       ActionUpdater::WatchMenu(sub);
+      connect(sub, &QMenu::aboutToShow, sub, [sub] { CollapseEntries(sub->actions()); });
       menu->addMenu(sub);
       break;
     }
@@ -246,6 +284,8 @@ void TfmBaseMainView::BuildMenus() {
   auto addWindowMenu = [this] {
     fWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
     fWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
+    // Filled each time it opens: never left out for being empty.
+    fWindowMenu->setProperty("tt.filledOnShow", true);
     connect(fWindowMenu, &QMenu::aboutToShow, this, [this] { PopulateWindowMenu(); });
   };
   if (TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr) {
@@ -265,6 +305,7 @@ void TfmBaseMainView::BuildMenus() {
         continue;
       }
       ActionUpdater::WatchMenu(menu);
+      connect(menu, &QMenu::aboutToShow, menu, [menu] { CollapseEntries(menu->actions()); });
       menuBar()->addMenu(menu);
     }
     for (const TMainFormToolbar& description : catalogue->Toolbars()) {
@@ -449,6 +490,91 @@ void TfmBaseMainView::ShowConnectionState(TTarvoClientState state) {
   UpdateIndicators();
   if (state == mcsDisconnected)
     UpdateTitle(false);
+}
+
+void TfmBaseMainView::ActionRightsChanged() {
+  TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr;
+  if (!catalogue)
+    return;
+  // Only the rights' part of the update pass: the actions' own handlers run when their
+  // menus open, and may need what the session has not loaded yet.
+  TActionList* actions = catalogue->Actions();
+  for (int i = 0; i < actions->ActionCount(); ++i) {
+    bool handled = false;
+    fCore->ActionRights().Update(actions->Actions(i), handled);
+  }
+  CollapseEntries(menuBar()->actions());
+  const TMenuRights& menus = fCore->ActionRights().Menus();
+  for (QAction* top : menuBar()->actions())
+    if (top->menu() && !menus.Allows(top->menu()->objectName()))
+      top->setVisible(false);
+  for (QToolBar* bar : fToolbars)
+    CollapseEntries(bar->actions());
+}
+
+void TfmBaseMainView::ShowClearingState(const TTarvoJob& job) {
+  // The headline and, below it, the reason.
+  QStringList lines;
+  for (const QString& line : {job.ErrorClass(), job.ErrorMsg()})
+    if (!line.isEmpty() && !lines.contains(line))
+      lines << line;
+  fClearingResult = lines.join(u'\n');
+  UpdateIndicators();
+  UpdateClearingHint();
+}
+
+void TfmBaseMainView::ShowClearingSignal(const QString& signal) {
+  fClearingSignal = signal;
+  UpdateClearingHint();
+}
+
+void TfmBaseMainView::UpdateClearingHint() {
+  QStringList lines;
+  if (!fClearingResult.isEmpty())
+    lines << fClearingResult;
+  if (!fClearingSignal.isEmpty()) {
+    TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr;
+    TCustomAction* action = catalogue ? catalogue->FindAction(fClearingSignal) : nullptr;
+    const QString caption = action ? WithoutHotkey(action->Caption()) : fClearingSignal;
+    if (!lines.contains(caption))
+      lines << caption;
+  }
+  fSecondaryState->setToolTip(lines.join(u'\n'));
+}
+
+void TfmBaseMainView::RemindUpdate() {
+  if (fUpdater)
+    fUpdater->RemindAboutUpdate(false);
+}
+
+bool TfmBaseMainView::ConfirmTransaction(const QString& text, const QString& transaction,
+                                         const TRvsParams* shownParams, bool forceConfirm,
+                                         bool doubleConfirm, const QString& detail) {
+  if (!fConfirmTransactions && !forceConfirm && !doubleConfirm)
+    return true;
+  QStringList body;
+  if (!detail.isEmpty())
+    body << detail;
+  if (shownParams && shownParams->Count() > 0) {
+    QStringList values;
+    for (int i = 0; i < shownParams->Count(); ++i) {
+      const TRvsParam* param = shownParams->Items(i);
+      // Values of passwords and keys are never shown.
+      const QString value =
+          IsPasswordLikeName(param->Name()) ? QStringLiteral("***") : param->Value().AsString();
+      values << param->Name() + QStringLiteral(" = ") + value;
+    }
+    body << values.join(u'\n');
+  }
+  QString question = text;
+  if (!question.isEmpty())
+    question[0] = question[0].toUpper();
+  if (!question.endsWith(u'?'))
+    question += u'?';
+  const int32_t answer = ShowTaskDialogEx(
+      this, transaction, body.join(QStringLiteral("\n\n")), {mrYes, mrNo}, QStringList(), question,
+      QString(), doubleConfirm ? zoDoubleConfirm : zoConfirmation, nullptr, 0, mrNo);
+  return answer == mrYes;
 }
 
 void TfmBaseMainView::SessionOpened() {

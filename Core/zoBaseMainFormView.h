@@ -41,6 +41,7 @@ struct TMainFormItem;
 class QProgressBar;
 class TMDIBusyCurtain;
 class TSheetToolBar;
+class TTarvoUpdater;
 
 // A connection indicator or the clock: a label filled with its client's colours. A click
 // and a double click are reported (the clock shows the date after a click).
@@ -115,6 +116,29 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   bool SelectBoards(QStringList& boards, const QStringList& available) override;
   bool ChangePassword() override;
   void SessionClosed(bool abnormal) override;
+  // Hides and gives back the catalogue's actions by the user's rights, then leaves out the
+  // menus, submenus and separators that no visible entry is left for.
+  void ActionRightsChanged() override;
+  // The clearing engine's result goes to the clearing indicator's hint.
+  void ShowClearingState(const TTarvoJob& job) override;
+  // The raised signal's caption joins the clearing indicator's hint; empty takes it away.
+  void ShowClearingSignal(const QString& signal) override;
+  // The update check's reminder, not forced; nothing without an update check.
+  void RemindUpdate() override;
+  // The confirmation of a transaction through the task dialog: the text as the question, the
+  // detail and the shown parameters as its body, Yes and No (No the default). A double
+  // confirmation wants its check box ticked. Asked unless the profile confirms no
+  // transactions and the confirmation is not forced.
+  bool ConfirmTransaction(const QString& text, const QString& transaction,
+                          const TRvsParams* shownParams, bool forceConfirm, bool doubleConfirm,
+                          const QString& detail) override;
+
+  // The update check whose reminder RemindUpdate shows (the caller's; null for none).
+  void SetUpdater(TTarvoUpdater* updater) { fUpdater = updater; }
+  // Whether every transaction is confirmed (the profile's setting; true until told).
+  void SetConfirmTransactions(bool confirm) { fConfirmTransactions = confirm; }
+  // The signal last raised for the clearing connection; empty when none is.
+  const QString& ClearingSignal() const { return fClearingSignal; }
 
   // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).
   bool DispatchDialogKey(const KeyInput& key) override;
@@ -137,6 +161,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // The catalogue's action of an item that the window can run, or none.
   TCustomAction* UsableAction(const TMainFormItem& item) const;
   void BuildStatusBar();
+  // The clearing indicator's hint: the last clearing result and the raised signal.
+  void UpdateClearingHint();
   void PopulateWindowMenu();
   void PopulateMoveToSheetMenu(QMenu* menu);
   void ClockTick();
@@ -162,6 +188,10 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   std::optional<int64_t> fSysTimeClick;
   std::vector<TTitleConstant> fTitleConstants;
   QString fAppTitle;
+  QString fClearingResult;
+  QString fClearingSignal;
+  TTarvoUpdater* fUpdater = nullptr;
+  bool fConfirmTransactions = true;
   bool fCloseAllowed = false;
   bool fInCloseEvent = false;
 };

@@ -81,6 +81,23 @@ struct TMainWindow {
     return true;
   }
 
+  // Logs the trading engine on as `user` through the core's facade and waits until the core
+  // has opened the session.
+  bool LogOn(const ExchangeSim& trading, const std::string& logFolder, const QString& user,
+             const QString& password) {
+    TUlsoManager& ulso = *Core->Ulso();
+    // The exchange reports the days left of the password at every logon: the notice is
+    // answered "Later".
+    ScriptedTaskDialogs notice;
+    notice.Answer(mrCancel, QStringLiteral("logged on"));
+    ulso.Connect(dllLocal, QStringLiteral("Main"),
+                 core_test::ConnectParams(trading, logFolder, user, password), Core->Store(),
+                 false);
+    return core_test::PumpUntil(
+               [&] { return Core->SessionIsOpen() || ulso.Principal()->FatalError(); }, 20000) &&
+           Core->SessionIsOpen();
+  }
+
   std::unique_ptr<TfmBaseMainView> View;
   std::unique_ptr<TfmBaseMain> Core;
 

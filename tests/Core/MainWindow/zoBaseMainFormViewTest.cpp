@@ -10,8 +10,10 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoLogonCredentials.h"
 #include "Core/zoMDISheetToolBar.h"
+#include "Core/zoTarvoJobs.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Ui/ActionLink.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -491,4 +493,172 @@ TEST(MainWindowView, MainMenuAndToolbarsFromTheCatalogue) {
   });
   ASSERT_NE(standard, bars.end());
   EXPECT_NE(EntryOf(*standard, disconnect), nullptr);
+}
+
+namespace {
+
+// The entries of a menu as they show: visible captions (without the short cut), "-" for a
+// visible separator, a submenu's title.
+QStringList ShownEntries(const QMenu& menu) {
+  QStringList shown;
+  for (QAction* entry : menu.actions()) {
+    if (!entry->isVisible())
+      continue;
+    shown << (entry->isSeparator() ? QStringLiteral("-") : entry->text().section(u'\t', 0, 0));
+  }
+  return shown;
+}
+
+QStringList ShownMenus(TfmBaseMainView& view) {
+  QStringList shown;
+  for (QAction* top : view.menuBar()->actions())
+    if (top->isVisible() && top->menu())
+      shown << top->menu()->objectName();
+  return shown;
+}
+
+} // namespace
+
+// The user's rights in the menus and tool bars: before a logon every menu is there; a trader
+// loses the administration and classic table menus, an administrator of the exchange the
+// action menu, the classic table menu and the order validation submenu; separators left between
+// hidden entries go, and everything is back after the logout.
+TEST(MainWindowView, MenusFollowTheUsersRights) {
+  const QStringList before{QStringLiteral("SessionMenu"), QStringLiteral("AdminMenu"),
+                           QStringLiteral("ActionMenu"),  QStringLiteral("ClassicTableMenu"),
+                           QStringLiteral("ToolsMenu"),   QStringLiteral("DataMenu"),
+                           QStringLiteral("WindowMenu")};
+  struct Case {
+    const char* what;
+    const char* user;
+    const char* password;
+    QStringList menus;
+    bool validation;
+  };
+  const Case cases[] = {
+      {"trader",
+       "MU0001",
+       "demo1",
+       {QStringLiteral("SessionMenu"), QStringLiteral("ActionMenu"), QStringLiteral("ToolsMenu"),
+        QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")},
+       true},
+      // The classic table menu is for the roles of its group, not for administrators.
+      {"administrator",
+       "MA0001",
+       "demoa",
+       {QStringLiteral("SessionMenu"), QStringLiteral("AdminMenu"), QStringLiteral("ToolsMenu"),
+        QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMainWindow window;
+    TfmBaseMainView& view = *window.View;
+    EXPECT_EQ(ShownMenus(view), before);
+    ExchangeSimOptions options = FxMarketOptions();
+    options.extraConfig = {"user MA0001 demoa firm=MB0001 name=\"Exchange Admin\" lang=E "
+                           "type=32768 firmtype=8 role=TechAdmin"};
+    ExchangeSim trading{options};
+    TempFolder logs("main-window-rights");
+    ASSERT_TRUE(window.LogOn(trading, logs.Path(), QString::fromLatin1(c.user),
+                             QString::fromLatin1(c.password)));
+    EXPECT_EQ(ShownMenus(view), c.menus) << ShownMenus(view).join(u',').toStdString();
+
+    QMenu* tools = TopMenu(view, QStringLiteral("ToolsMenu"));
+    ASSERT_NE(tools, nullptr);
+    QMetaObject::invokeMethod(tools, "aboutToShow");
+    const QStringList shown = ShownEntries(*tools);
+    EXPECT_EQ(shown.contains(QStringLiteral("Order &Validation Parameters ")), c.validation)
+        << shown.join(u'|').toStdString();
+    // No separator leads, trails or follows another.
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_NE(shown.front(), u"-");
+    EXPECT_NE(shown.back(), u"-");
+    for (qsizetype i = 1; i < shown.size(); ++i)
+      EXPECT_FALSE(shown[i] == u"-" && shown[i - 1] == u"-") << shown.join(u'|').toStdString();
+
+    window.Core->Disconnect();
+    ASSERT_TRUE(core_test::PumpUntil(
+        [&] { return window.Core->ConnectionState() == mcsDisconnected; }, 10000));
+    ASSERT_TRUE(core_test::PumpUntil([&] { return ShownMenus(view) == before; }, 5000))
+        << ShownMenus(view).join(u',').toStdString();
+  }
+}
+
+// The clearing engine's result and signals in the clearing indicator's hint, the update
+// reminder without an update check, and the transaction confirmation: its question, its
+// parameters (a password's value withheld), both answers, the double confirmation, and the
+// profile that confirms nothing unless forced.
+TEST(MainWindowView, ClearingNoticesReminderAndTransactionConfirmation) {
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  ScriptedTaskDialogs dialogs;
+
+  TTarvoSimpleJob result(tjtConnect);
+  result.SetResult(false, -5, QStringLiteral("Risk System is temporarily unavailable"),
+                   QStringLiteral("Connection refused"), QString());
+  view.ShowClearingState(result);
+  EXPECT_EQ(view.SecondaryState()->toolTip(),
+            u"Risk System is temporarily unavailable\nConnection refused");
+  view.ShowClearingSignal(QStringLiteral("SecondaryUnavail"));
+  EXPECT_EQ(view.ClearingSignal(), u"SecondaryUnavail");
+  EXPECT_EQ(view.SecondaryState()->toolTip(),
+            u"Risk System is temporarily unavailable\nConnection refused\n"
+            u"Clearing System temporarily  unavailable");
+  view.ShowClearingSignal(QString());
+  EXPECT_EQ(view.SecondaryState()->toolTip(),
+            u"Risk System is temporarily unavailable\nConnection refused");
+
+  // No update check ran: nothing to remind of.
+  view.RemindUpdate();
+  EXPECT_TRUE(dialogs.Questions().empty());
+
+  TRvsParams params;
+  params.Add(QStringLiteral("ORDERNO"), Variant(QStringLiteral("1234")));
+  params.Add(QStringLiteral("PASSWORD"), Variant(QStringLiteral("secret")));
+  struct Case {
+    const char* what;
+    int32_t answer;
+    bool force;
+    bool doubleConfirm;
+    bool confirmAll;
+    bool asked;
+    bool result;
+  };
+  const Case cases[] = {
+      {"yes", mrYes, false, false, true, true, true},
+      {"no", mrNo, false, false, true, true, false},
+      {"double", mrYes, false, true, true, true, true},
+      {"profile confirms nothing", mrNo, false, false, false, false, true},
+      {"forced", mrNo, true, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t before = dialogs.Questions().size();
+    if (c.asked)
+      dialogs.Answer(c.answer, QStringLiteral("Withdraw order #1234"));
+    view.SetConfirmTransactions(c.confirmAll);
+    EXPECT_EQ(view.ConfirmTransaction(QStringLiteral("withdraw order #1234"),
+                                      QStringLiteral("WD_ORDER_BY_NUMBER"), &params, c.force,
+                                      c.doubleConfirm, QStringLiteral("Own order")),
+              c.result);
+    ASSERT_EQ(dialogs.Questions().size(), before + (c.asked ? 1 : 0));
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    if (!c.asked)
+      continue;
+    const TTaskDialogRequest& question = dialogs.Questions().back();
+    EXPECT_EQ(question.MainInstruction, u"Withdraw order #1234?");
+    EXPECT_EQ(question.Caption, u"WD_ORDER_BY_NUMBER");
+    EXPECT_TRUE(question.Text.contains(u"Own order"));
+    EXPECT_TRUE(question.Text.contains(u"ORDERNO = 1234"));
+    EXPECT_FALSE(question.Text.contains(u"secret"));
+    EXPECT_EQ(question.Kind, c.doubleConfirm ? zoDoubleConfirm : zoConfirmation);
+    EXPECT_EQ(question.DefaultButton, mrNo);
+  }
+  // Without parameters to show only the detail stands in the body.
+  dialogs.Answer(mrYes);
+  EXPECT_TRUE(view.ConfirmTransaction(QStringLiteral("delete all records"),
+                                      QStringLiteral("SYS_VALIDATION"), nullptr, true, false,
+                                      QString()));
+  EXPECT_TRUE(dialogs.Questions().back().Text.isEmpty());
 }

@@ -1,11 +1,13 @@
 // The main window as a user first sees it (no session: both indicators red, no clock), and
 // its status bar with both engines of the local exchange connected, then with the clearing
-// engine's exchange gone.
+// engine's exchange gone; a trader's menus after the logon.
 
 #include "tests/Core/MainWindow/MainWindowFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 
 #include <gtest/gtest.h>
@@ -58,6 +60,33 @@ TEST(MainWindowShots, EmptyWindowAndStatusBarConnectedAndClearingDropped) {
   const QImage dropped = Screenshot(bar, QStringLiteral("main-window-status-clearing-dropped"));
   EXPECT_EQ(ShownFill(dropped, bar, *view.SysTime()), QColor::fromRgba(kGreen).rgb());
   EXPECT_EQ(ShownFill(dropped, bar, *view.SecondaryState()), QColor::fromRgba(kRed).rgb());
+
+  window.Core->Ulso()->Disconnect();
+  core_test::PumpUntil([&] { return window.Core->ConnectionState() == mcsDisconnected; }, 10000);
+}
+
+// A trader's menus: no administration or classic table menu, and the tools menu with no
+// separator left leading, trailing or doubled by the entries it lost.
+TEST(MainWindowShots, TheTradersMenus) {
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  view.resize(720, 420);
+  ExchangeSim trading{FxMarketOptions()};
+  TempFolder logs("main-window-shot-rights");
+  ASSERT_TRUE(
+      window.LogOn(trading, logs.Path(), QStringLiteral("MU0001"), QStringLiteral("demo1")));
+  Screenshot(view, QStringLiteral("main-window-trader-menus"));
+  QMenu* tools = nullptr;
+  for (QAction* top : view.menuBar()->actions()) {
+    EXPECT_TRUE(!top->isVisible() || (top->menu()->objectName() != u"AdminMenu" &&
+                                      top->menu()->objectName() != u"ClassicTableMenu"));
+    if (top->isVisible() && top->menu()->objectName() == u"ToolsMenu")
+      tools = top->menu();
+  }
+  ASSERT_NE(tools, nullptr);
+  tools->popup(view.mapToGlobal(view.menuBar()->actionGeometry(tools->menuAction()).bottomLeft()));
+  Screenshot(*tools, QStringLiteral("main-window-trader-tools-menu"));
+  tools->hide();
 
   window.Core->Ulso()->Disconnect();
   core_test::PumpUntil([&] { return window.Core->ConnectionState() == mcsDisconnected; }, 10000);

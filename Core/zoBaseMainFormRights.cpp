@@ -1,5 +1,7 @@
 #include "Core/zoBaseMainFormRights.h"
 
+#include <utility>
+
 #include "Base/zoAccessManager.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 
@@ -36,6 +38,7 @@ void TActionRights::Grant(const std::vector<TActionList*>& lists, const QString&
   fOrderMethods = orderMethods;
   if (fRole.isEmpty())
     fMenus = TMenuRights();
+  const QSet<const TBasicAction*> previous = std::exchange(fSwitchedOff, {});
   for (TActionList* list : lists) {
     if (!list)
       continue;
@@ -43,12 +46,17 @@ void TActionRights::Grant(const std::vector<TActionList*>& lists, const QString&
       auto* action = dynamic_cast<TRvsContextAction*>(list->Actions(i));
       if (!action)
         continue;
-      // The verdict is taken on the action's own market: one switched off by an earlier role
-      // would be refused for that alone.
-      fAccess.UpdateAccessible(action, true);
-      if (!fRole.isEmpty())
-        fAccess.UpdateAccessible(action,
-                                 fAccess.Accessible(action, fRole, fMarkets, fOrderMethods));
+      // Without a role every table action gets its own market back. A role switches off
+      // only what it may not use, after giving back what the previous role switched off; what
+      // the session's own rules switched off (an interface without the action's table or
+      // columns) stays off.
+      if (fRole.isEmpty() || previous.contains(action))
+        fAccess.UpdateAccessible(action, true);
+      if (!fRole.isEmpty() && !fAccess.Accessible(action, fRole, fMarkets, fOrderMethods)) {
+        if (action->Market() != mktNone)
+          fSwitchedOff.insert(action);
+        fAccess.UpdateAccessible(action, false);
+      }
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "libraries/Rvs/Source/Data/RvsMarkets.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -40,8 +41,10 @@ class TActionRights {
  public:
   explicit TActionRights(TAccessManager& access) : fAccess(access) {}
 
-  // Takes the role, markets and order methods the verdicts are for and switches the table
-  // actions of `lists` on or off by them. An empty role gives every action of the lists back.
+  // Takes the role, markets and order methods the verdicts are for and switches off the table
+  // actions of `lists` the role may not use. What an earlier role switched off is given back
+  // first; what others switched off (the session's own rules) stays off. An empty role gives
+  // every action of the lists back.
   void Grant(const std::vector<TActionList*>& lists, const QString& role, TRvsMarketTypes markets,
              uint32_t orderMethods);
   // The update pass of `action`: hidden and disabled (handled) when the role may not use it;
@@ -54,7 +57,10 @@ class TActionRights {
   const TMenuRights& Menus() const { return fMenus; }
   void SetMenus(const TMenuRights& menus) { fMenus = menus; }
   // The actions go (a catalogue replaced): what was remembered of them is dropped.
-  void Forget() { fHidden.clear(); }
+  void Forget() {
+    fHidden.clear();
+    fSwitchedOff.clear();
+  }
 
  private:
   void Show(TCustomAction& action);
@@ -70,4 +76,6 @@ class TActionRights {
   };
   // The actions hidden by the rights, with the state each had before.
   QHash<const TBasicAction*, TShown> fHidden;
+  // The table actions the last role switched off.
+  QSet<const TBasicAction*> fSwitchedOff;
 };

@@ -323,6 +323,13 @@ bool Present(TfmMain& main, const char* code) {
   return action && action->Market() != mktNone;
 }
 
+// Whether the logged-on user's role may use the action by the role file.
+bool RoleAllows(const char* code) {
+  const TAccessManager& access = AccessManager();
+  const QString name = QLatin1String(code);
+  return !access.IsListed(name) || access.ListedActionAllows(name, access.UserRole());
+}
+
 // The local exchange's currency market with the positions' POSNGROUP column taken out of
 // the interface and of the market's rows.
 std::string FxWithoutPosnGroup(const tt_test::TempFolder& folder) {
@@ -399,17 +406,18 @@ TEST_F(MainFormTest, ActionsFollowTheSessionsInterfaceAndRole) {
     ASSERT_EQ(main->IsAdministrator(), c.Administrator);
     const TPresenceFacts facts = main->PresenceFacts();
     EXPECT_EQ(facts.PositionsHavePosnGroup, c.WithPosnGroup);
+    // An action is there when the session's interface has it and the role may use it.
     for (size_t i = 0; i < std::size(codes); ++i)
-      EXPECT_EQ(Present(*main, codes[i]), c.Expected[i]) << codes[i];
+      EXPECT_EQ(Present(*main, codes[i]), c.Expected[i] && RoleAllows(codes[i])) << codes[i];
     // The exchange has bank accounts (the clearing engine's where the store holds them) and
     // no price-move limits.
     auto* bankAcc = dynamic_cast<TRvsBrowseAction*>(main->FindContextAction("BankAcc"));
     ASSERT_TRUE(bankAcc);
     EXPECT_TRUE(main->MainStore()->FindTable(bankAcc->Table())) << bankAcc->Table().toStdString();
-    EXPECT_TRUE(Present(*main, "BankAcc"));
-    EXPECT_TRUE(Present(*main, "CalcPlannedOps"));
+    EXPECT_EQ(Present(*main, "BankAcc"), RoleAllows("BankAcc"));
+    EXPECT_EQ(Present(*main, "CalcPlannedOps"), RoleAllows("CalcPlannedOps"));
     EXPECT_FALSE(Present(*main, "PriceLimits"));
-    EXPECT_TRUE(Present(*main, "Provision"));
+    EXPECT_EQ(Present(*main, "Provision"), RoleAllows("Provision"));
     // The firm-limit dialog sends a transaction this interface lacks.
     EXPECT_FALSE(Present(*main, "SetFirmLimitInternal"));
     main->Disconnect();

@@ -1,6 +1,9 @@
 #include "Core/zoBaseBrowseFrame.h"
 
 #include "Base/zoUtils.h"
+#include "Core/zoBaseBrowseFrameMenus.h"
+#include "Core/zoBrowseCommands.h"
+#include "Core/zoBrowseSearch.h"
 #include "Core/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -11,6 +14,7 @@
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -88,9 +92,13 @@ TfrBaseBrowse::TfrBaseBrowse(TMDIManager& manager, QWidget* parent)
   fDefaults.RowLines = HasBit(grid.Options(), vgoRowLines);
   fDefaults.Indicator = HasBit(grid.Options(), vgoIndicator);
   fDefaults.FitWidth = HasBit(grid.Options(), vgoFitWidth);
+  BuildMenus();
 }
 
 TfrBaseBrowse::~TfrBaseBrowse() {
+  fSearcher.reset();
+  if (fPainter && Grid != nullptr)
+    fPainter->Restore(Grid->DataGrid());
   // Letting go of the view empties the grid: no caption for a window going away.
   if (Grid != nullptr)
     Grid->DataGrid().OnRowNoChange = nullptr;
@@ -151,6 +159,14 @@ void TfrBaseBrowse::SetupGrid() {
   fDefaults.HeaderWordWrap = false;
   // The window's grid wraps header texts from the start, which the layout then records.
   grid.Header().SetOptions(grid.Header().Options() | HeaderOptionBit(vhoWordWrap));
+  if (fPainter)
+    fPainter->Restore(grid);
+  fPainter = TBrowseGridPainter::Install(grid);
+  fPainter->IsMarked = [this](TVornGridColumn* column) {
+    const auto* rvsColumn = dynamic_cast<TRvsGridColumn*>(column);
+    return rvsColumn != nullptr && ColumnTestedByUserFilter(rvsColumn->Mapping());
+  };
+  UpdatePopupMenu(7);
 }
 
 void TfrBaseBrowse::Display() {
@@ -659,6 +675,15 @@ void TfrBaseBrowse::SavePosition(TXmlNode target, TLayoutMode mode) {
 }
 
 bool TfrBaseBrowse::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu &&
+      (watched == Grid || watched == Grid->viewport()) &&
+      GridContextMenu(watched, static_cast<QContextMenuEvent*>(event)))
+    return true;
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (GridShortCut(key->key(), key->modifiers()))
+      return true;
+  }
   const bool enter = event->type() == QEvent::KeyPress &&
                      (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
                       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);

@@ -15,6 +15,13 @@
 #include <memory>
 
 class IRvsBrowseContext;
+class QAction;
+class QContextMenuEvent;
+class QMenu;
+class TBrowseFilterTarget;
+class TBrowseGridPainter;
+class TBrowseSearch;
+class TContainedAction;
 class TRvsGrid;
 class TRvsView;
 
@@ -35,6 +42,51 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   ~TfrBaseBrowse() override;
 
   TRvsGrid* Grid = nullptr;
+
+  // The header menu and its items; the content menu (the display frame's ContentMenu) gets
+  // the context actions at its top and the commands below. Both are rebuilt as they open.
+  QMenu* HeaderMenu = nullptr;
+  QAction* SortAscending = nullptr;
+  QAction* SortDescending = nullptr;
+  QAction* SortNothing = nullptr;
+  QAction* HeaderColumnFilter = nullptr;
+  QAction* ColumnRemove = nullptr;
+  QAction* ColumnAdjust = nullptr; // Ctrl+W
+  QAction* ColumnsFitAll = nullptr;
+  QAction* HeaderWrap = nullptr;
+  QAction* HeaderCollapse = nullptr;
+  QAction* EditColumns = nullptr;
+  QAction* BrowseSeparator = nullptr;
+  QAction* miCopy = nullptr;
+  QAction* FindMenu = nullptr;
+  // Filled by the main window as it opens; shown only for a table with "SYS_CHECKMARK".
+  QMenu* CheckMarkMenu = nullptr;
+  QAction* FilterBuilder = nullptr;
+  QAction* FilterColumn = nullptr;
+  QAction* FilterActive = nullptr;
+  QAction* StylesSetup = nullptr;
+  // The grid column the header menu works on (display index; -1 over the indicator or the
+  // empty space).
+  int TargetColumn = -1;
+
+  // Opens the content menu (a cell) or the header menu (column `col` of the header, -1 for
+  // none) at the screen position.
+  void PopupContentMenu(const QPoint& globalPos);
+  void PopupHeaderMenu(int col, const QPoint& globalPos);
+  // The column filter of the column of display cell `cell` (the value of its row when the
+  // row is in the grid); "Cannot filter by %s" for a column that cannot be filtered.
+  void ShowFieldFilter(TPoint cell);
+  // The table filter; a change of the saved filters rebuilds every window of the code.
+  void ShowTableFilter();
+  // Drops the user's condition on the column of `cell`; Ctrl+H on the focused cell.
+  void ResetFieldFilter(TPoint cell);
+  // The find box over the focused column, with `firstChar` as its text.
+  void ColumnSearch(const QString& firstChar = QString());
+  // Shows the hidden check-mark column fixed, 50 wide, at the focused column's place.
+  void ShowCheckMarkColumn();
+  // The context action that Enter and a double click run; none when the table has none.
+  TContainedAction* DefaultAction() const;
+  void UpdatePopupMenu(int kinds) override;
 
   const TBaseChildClass& Class() const override { return ClassInfo(); }
   IRvsDisplay* DisplayInterface() override { return static_cast<TfrBaseDisplay*>(this); }
@@ -108,6 +160,20 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   QStringList ShownColumns() const;
   TLayoutOptions PresentOptions() const;
   void ApplyOptions(const TLayoutOptions& options);
+  void BuildMenus();
+  void ContentMenuPopup();
+  void HeaderMenuPopup();
+  void RebuildContextActions();
+  void SortHeaderClick(int item);
+  void ColumnRemoveClick();
+  void ColumnAdjustClick();
+  void ToggleGridOption(int option);
+  void ToggleHeaderOption(int option);
+  // Right clicks and menu keys on the grid; true when a menu opened.
+  bool GridContextMenu(QObject* watched, QContextMenuEvent* event);
+  // Ctrl+W and Ctrl+H on the grid; true when taken.
+  bool GridShortCut(int key, Qt::KeyboardModifiers modifiers);
+  bool ColumnTestedByUserFilter(const QString& name) const;
 
   InterfacePtr<IRvsContext> fContext;
   TRvsView* fSourceView = nullptr;
@@ -126,4 +192,11 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   // The "Columns" element read while the window had no table (late binding).
   std::unique_ptr<TXmlDocument> fColumnsLayout;
   TLayoutOptions fDefaults;
+  // The content menu's context-action items (above BrowseSeparator) and the default one.
+  QList<QAction*> fCtxActionItems;
+  QAction* fDefaultContentMenuItem = nullptr;
+  std::shared_ptr<TBrowseGridPainter> fPainter;
+  std::unique_ptr<TBrowseSearch> fSearcher;
+  // The filter dialogs' view of the window.
+  std::unique_ptr<TBrowseFilterTarget> fFilterTarget;
 };

@@ -675,8 +675,7 @@ void TfrBaseBrowse::SavePosition(TXmlNode target, TLayoutMode mode) {
 }
 
 bool TfrBaseBrowse::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ContextMenu &&
-      (watched == Grid || watched == Grid->viewport()) &&
+  if (event->type() == QEvent::ContextMenu && (watched == Grid || watched == Grid->viewport()) &&
       GridContextMenu(watched, static_cast<QContextMenuEvent*>(event)))
     return true;
   if (event->type() == QEvent::KeyPress) {

@@ -93,6 +93,8 @@ TfrBaseBrowse::TfrBaseBrowse(TMDIManager& manager, QWidget* parent)
   fDefaults.Indicator = HasBit(grid.Options(), vgoIndicator);
   fDefaults.FitWidth = HasBit(grid.Options(), vgoFitWidth);
   BuildMenus();
+  connect(this, &TfrBaseDisplay::LinkRequested, this,
+          [this](TfrBaseDisplay* source) { LinkWindows(source); });
 }
 
 TfrBaseBrowse::~TfrBaseBrowse() {
@@ -152,6 +154,9 @@ void TfrBaseBrowse::SetupGrid() {
   SetBit(gridOptions, vgoMultiSelect, options.Contains(boMultiSelect));
   SetBit(gridOptions, vgoRowHilight,
          !options.Contains(boMultiSelect) && options.Contains(boRowHilight));
+  // Rows of a window that is the master of others can be dragged onto its details.
+  if (RelationsManager() != nullptr && RelationsManager()->FindMaster(context) != nullptr)
+    gridOptions |= GridOptionBit(vgoDragRows);
   grid.SetOptions(gridOptions);
   fDefaults.MultiSelect = options.Contains(boMultiSelect);
   fDefaults.RowHilight = HasBit(gridOptions, vgoRowHilight);

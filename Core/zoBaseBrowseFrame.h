@@ -11,6 +11,7 @@
 
 #include "Core/zoBaseBrowseRules.h"
 #include "Core/zoBaseDisplayFrame.h"
+#include "Core/zoRelationsManager.h"
 
 #include <memory>
 
@@ -25,7 +26,10 @@ class TContainedAction;
 class TRvsGrid;
 class TRvsView;
 
-class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSetObserver {
+class TfrBaseBrowse : public TfrBaseDisplay,
+                      public IRvsBrowser,
+                      public IValueSetObserver,
+                      public IRvsLinkedDisplay {
   Q_OBJECT
 
  public:
@@ -37,6 +41,10 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   static void SetContextFinder(TContextFinder finder);
   // The profile's "UseValueSets" as the window starts (the main window sets it).
   static void SetUseValueSets(bool value);
+  // The relations between windows that dropping one window onto another follows (the main
+  // window's; none by default, and then no window links).
+  static void SetRelationsManager(TRelationsManager* manager);
+  static TRelationsManager* RelationsManager();
 
   explicit TfrBaseBrowse(TMDIManager& manager, QWidget* parent = nullptr);
   ~TfrBaseBrowse() override;
@@ -115,6 +123,11 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   IRvsBrowseContext* BrowseContext() const;
   TRvsTable* Table() const;
   TRvsParams* LinkParams() const { return fLinkParams.get(); }
+  // IRvsLinkedDisplay: the parameters a master window sets.
+  TRvsParams* LinkParams() override { return fLinkParams.get(); }
+  // Links the window as detail of `source` (dropped onto it): the master relation of the
+  // source's action passes the values of the source's record into this window.
+  void LinkWindows(TfrBaseDisplay* source);
   // True when the column can be filtered: filterable, not tested by the link filter, and
   // shorter than 257 (the focused column's when null).
   bool CanFilter(TRvsColumn* column) const;
@@ -144,6 +157,10 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   virtual void SaveCustomOptions(TXmlNode node) { (void)node; }
   virtual bool HasCustomParams() const { return false; }
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A source can be dropped onto this window when it is a table window with exactly one
+  // selected record, a master relation of its action has this window's code as detail, and
+  // that detail's action is enabled.
+  bool CanLinkWindows(TfrBaseDisplay* source) const override;
 
  private:
   void SetupGrid();

@@ -252,7 +252,7 @@ TEST_F(BrowseMenus, ColumnFilterFromTheHeaderMenuFiltersTheView) {
   QString seen;
   TFilterDialogRegistry::RegisterColumnFilter(
       kColumnFilterDialogClass, [&](IRvsFilterBrowser* browser, TRvsColumn* column, const TRect&,
-                                    const Variant& value, std::function<void(int)> closed) {
+                                    const Variant& value, const std::function<void(int)>& closed) {
         seen = column->Name() + S("=") + value.AsString();
         TRvsFilter* filter = browser->GetFilter();
         filter->Params()->Add(column->Name(), value);
@@ -288,7 +288,7 @@ TEST_F(BrowseMenus, ALongColumnCannotBeFiltered) {
   TFilterDialogRegistry::RegisterColumnFilter(
       kColumnFilterDialogClass,
       [&opened](IRvsFilterBrowser*, TRvsColumn*, const TRect&, const Variant&,
-                std::function<void(int)>) { opened = true; });
+                const std::function<void(int)>&) { opened = true; });
   TfrBaseBrowse* window = Open();
   ASSERT_NE(window, nullptr);
   ScriptedTaskDialogs dialogs;

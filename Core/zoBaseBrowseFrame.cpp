@@ -685,7 +685,7 @@ bool TfrBaseBrowse::eventFilter(QObject* watched, QEvent* event) {
     return true;
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (GridShortCut(key->key(), key->modifiers()))
+    if (GridShortCut(key->key(), key->modifiers()) || GridKeyPress(*key))
       return true;
   }
   const bool enter = event->type() == QEvent::KeyPress &&
@@ -694,6 +694,10 @@ bool TfrBaseBrowse::eventFilter(QObject* watched, QEvent* event) {
   const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
   if ((enter || doubleClick) && OnDefaultAction) {
     OnDefaultAction(GetCurrent() != nullptr);
+    return true;
+  }
+  if ((enter || doubleClick) && fDefaultContentMenuItem != nullptr) {
+    RunDefaultAction();
     return true;
   }
   return TfrBaseDisplay::eventFilter(watched, event);

@@ -18,6 +18,7 @@
 class IRvsBrowseContext;
 class QAction;
 class QContextMenuEvent;
+class QKeyEvent;
 class QMenu;
 class TBrowseFilterTarget;
 class TBrowseGridPainter;
@@ -94,6 +95,8 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void ShowCheckMarkColumn();
   // The context action that Enter and a double click run; none when the table has none.
   TContainedAction* DefaultAction() const;
+  // The column search's find box, once a search has started.
+  TBrowseSearch* Searcher() const { return fSearcher.get(); }
   void UpdatePopupMenu(int kinds) override;
 
   const TBaseChildClass& Class() const override { return ClassInfo(); }
@@ -190,6 +193,11 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   bool GridContextMenu(QObject* watched, QContextMenuEvent* event);
   // Ctrl+W and Ctrl+H on the grid; true when taken.
   bool GridShortCut(int key, Qt::KeyboardModifiers modifiers);
+  // A printable character (Shift at most) on a focused row starts the column search with it.
+  bool GridKeyPress(const QKeyEvent& key);
+  // Enter and a double click: the default context action, after the content menu's update
+  // (an action that needs a record runs only while a row is focused).
+  void RunDefaultAction();
   bool ColumnTestedByUserFilter(const QString& name) const;
 
   InterfacePtr<IRvsContext> fContext;

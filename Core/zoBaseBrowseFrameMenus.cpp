@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 
 namespace {
@@ -457,4 +458,30 @@ bool TfrBaseBrowse::GridShortCut(int key, Qt::KeyboardModifiers modifiers) {
     return true;
   }
   return false;
+}
+
+bool TfrBaseBrowse::GridKeyPress(const QKeyEvent& key) {
+  if ((key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != 0)
+    return false;
+  const QString text = key.text();
+  const TCustomRvsGrid& grid = Grid->DataGrid();
+  if (text.size() != 1 || !text.at(0).isPrint() || text.at(0).isSpace() || grid.Current().Y < 0 ||
+      grid.Current().Y >= grid.RowCount())
+    return false;
+  ColumnSearch(text);
+  return true;
+}
+
+void TfrBaseBrowse::RunDefaultAction() {
+  QAction* item = fDefaultContentMenuItem;
+  const ActionLink* link = item != nullptr ? ActionLink::Of(item) : nullptr;
+  TCustomAction* action = link != nullptr ? link->CustomAction() : nullptr;
+  if (action == nullptr)
+    return;
+  ContentMenuPopup();
+  const bool requireRecord = item->property("requireRecord").toBool();
+  if (!requireRecord)
+    action->Update();
+  if (DefaultActionRuns(requireRecord, action->Enabled(), action->Visible(), item->isEnabled()))
+    ExecuteAction(*action);
 }

@@ -5,9 +5,11 @@
 #include "Core/zoBaseBrowseFrame.h"
 
 #include "Base/TaskDialogs.h"
+#include "Core/zoBrowseSearch.h"
 #include "Core/zoFilterBrowser.h"
 #include "Core/zoFilterDialogRegistry.h"
 #include "Core/zoMDI.h"
+#include "Core/zoSearcher.h"
 #include "Platform/Rtl/Clipboard.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -316,6 +319,37 @@ TEST_F(BrowseMenus, CopyPutsTheCellOrTheWholeViewOnTheClipboard) {
                                   "EQOB\tOFZ1\tc\r\n"
                                   "TQBR\tGAZP\tb\r\n"
                                   "TQBR\tSBER\ta\r\n"));
+}
+
+TEST_F(BrowseMenus, EnterAndDoubleClickRunTheDefaultActionOnlyWithARecord) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  window->Grid->DataGrid().MoveFocusTo({1, 0}, true, 0);
+  QTest::keyClick(window->Grid, Qt::Key_Return);
+  EXPECT_EQ(fBuys, 1);
+  QTest::mouseDClick(window->Grid->viewport(), Qt::LeftButton, {}, CellCenter(window, {1, 1}));
+  EXPECT_EQ(fBuys, 2);
+  // "Buy" needs a record: with every row filtered out it does not run.
+  window->BrowseContext()->GetParams()->Add(S("SECBOARD"), S("NONE"));
+  ASSERT_EQ(window->Grid->View()->Count(), 0);
+  QTest::keyClick(window->Grid, Qt::Key_Return);
+  EXPECT_EQ(fBuys, 2);
+}
+
+TEST_F(BrowseMenus, ATypedCharacterStartsTheColumnSearch) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  window->Grid->DataGrid().MoveFocusTo({1, 0}, true, 0);
+  QTest::keyClick(window->Grid, Qt::Key_G);
+  ASSERT_NE(window->Searcher(), nullptr);
+  ASSERT_NE(window->Searcher()->Box(), nullptr);
+  EXPECT_TRUE(window->Searcher()->Box()->isVisible());
+  EXPECT_EQ(window->Searcher()->Box()->Edit()->text(), S("g"));
+  QTRY_COMPARE_WITH_TIMEOUT(window->Grid->DataGrid().Current().Y, 1, 2000); // TQBR GAZP
+  QTest::keyClick(window->Searcher()->Box()->Edit(), Qt::Key_Escape);
+  // With Ctrl the key is not a search.
+  QTest::keyClick(window->Grid, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(window->Searcher()->Box() == nullptr || !window->Searcher()->Box()->isVisible());
 }
 
 } // namespace

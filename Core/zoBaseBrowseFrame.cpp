@@ -171,7 +171,8 @@ void TfrBaseBrowse::SetupGrid() {
     const auto* rvsColumn = dynamic_cast<TRvsGridColumn*>(column);
     return rvsColumn != nullptr && ColumnTestedByUserFilter(rvsColumn->Mapping());
   };
-  UpdatePopupMenu(7);
+  // The named filters are read from their store as their submenu opens.
+  UpdatePopupMenu(3);
 }
 
 void TfrBaseBrowse::Display() {

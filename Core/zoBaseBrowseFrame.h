@@ -25,6 +25,7 @@ class TBrowseGridPainter;
 class TBrowseSearch;
 class TContainedAction;
 class TRvsGrid;
+class TTarvoFilters;
 class TRvsView;
 
 class TfrBaseBrowse : public TfrBaseDisplay,
@@ -46,6 +47,9 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   // window's; none by default, and then no window links).
   static void SetRelationsManager(TRelationsManager* manager);
   static TRelationsManager* RelationsManager();
+  // The named filters' store: the settings manager's unless one is set.
+  static void SetFilterStore(TTarvoFilters* store);
+  static TTarvoFilters* FilterStore();
 
   explicit TfrBaseBrowse(TMDIManager& manager, QWidget* parent = nullptr);
   ~TfrBaseBrowse() override;
@@ -74,6 +78,13 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   QAction* FilterColumn = nullptr;
   QAction* FilterActive = nullptr;
   QAction* StylesSetup = nullptr;
+  // The named filters of the window's code ("filters.xml"): the filters between FilterSep1
+  // and FilterSep2, then "Save..." and "Setup...".
+  QMenu* FiltersMenu = nullptr;
+  QAction* FilterSep1 = nullptr;
+  QAction* FilterSep2 = nullptr;
+  QAction* FilterSave = nullptr;
+  QAction* FilterList = nullptr;
   // The grid column the header menu works on (display index; -1 over the indicator or the
   // empty space).
   int TargetColumn = -1;
@@ -93,6 +104,11 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void ColumnSearch(const QString& firstChar = QString());
   // Shows the hidden check-mark column fixed, 50 wide, at the focused column's place.
   void ShowCheckMarkColumn();
+  // Loads the named filter into the user's filter, active; conditions on columns the window
+  // cannot filter are dropped.
+  void ApplyNamedFilter(const QString& name);
+  // Saves the user's filter under `name` (nothing for a filter without conditions).
+  void SaveNamedFilter(const QString& name);
   // The context action that Enter and a double click run; none when the table has none.
   TContainedAction* DefaultAction() const;
   // The column search's find box, once a search has started.
@@ -184,6 +200,8 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void ContentMenuPopup();
   void HeaderMenuPopup();
   void RebuildContextActions();
+  void RebuildFiltersMenu();
+  void FilterListClick(bool save);
   void SortHeaderClick(int item);
   void ColumnRemoveClick();
   void ColumnAdjustClick();

@@ -4,9 +4,11 @@
 #include "Core/zoBaseBrowseFrameMenus.h"
 
 #include "Base/TaskDialogs.h"
+#include "Base/zoSettings.h"
 #include "Base/zoUtils.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBrowseCommands.h"
+#include "Core/zoBrowseFiltersDialog.h"
 #include "Core/zoBrowseSearch.h"
 #include "Core/zoDisplaySetupDialog.h"
 #include "Core/zoFilterDialogRegistry.h"
@@ -31,6 +33,11 @@ namespace {
 constexpr uint32_t kShowTableFilterMessage = 970;
 constexpr int kCheckMarkWidth = 50;
 const QString kCheckMarkColumn = QStringLiteral("SYS_CHECKMARK");
+
+TTarvoFilters*& FilterStoreOverride() {
+  static TTarvoFilters* store = nullptr;
+  return store;
+}
 
 bool Has(TVornGridOptions options, TVornGridOption option) {
   return (options & GridOptionBit(option)) != 0;
@@ -123,6 +130,17 @@ void TfrBaseBrowse::BuildMenus() {
   });
   ContentMenu->insertAction(templates, FilterActive);
   ContentMenu->insertSeparator(templates);
+  FiltersMenu = ContentMenu->addMenu(tr("Filters"));
+  FilterSep1 = FiltersMenu->addSeparator();
+  FilterSep1->setVisible(false);
+  FilterSep2 = FiltersMenu->addSeparator();
+  FiltersMenu->addSeparator();
+  FilterSave = FiltersMenu->addAction(tr("Save..."));
+  FilterList = FiltersMenu->addAction(tr("Setup..."));
+  FilterList->setEnabled(false);
+  connect(FilterSave, &QAction::triggered, this, [this] { FilterListClick(true); });
+  connect(FilterList, &QAction::triggered, this, [this] { FilterListClick(false); });
+  connect(FiltersMenu, &QMenu::aboutToShow, this, [this] { RebuildFiltersMenu(); });
   ContentMenu->addSeparator();
   StylesSetup = ContentMenu->addAction(tr("Properties..."));
   connect(StylesSetup, &QAction::triggered, this,
@@ -174,6 +192,82 @@ void TfrBaseBrowse::UpdatePopupMenu(int kinds) {
   TfrBaseDisplay::UpdatePopupMenu(kinds);
   if ((kinds & 1) != 0)
     RebuildContextActions();
+  if ((kinds & 4) != 0)
+    RebuildFiltersMenu();
+}
+
+void TfrBaseBrowse::SetFilterStore(TTarvoFilters* store) {
+  FilterStoreOverride() = store;
+}
+
+TTarvoFilters* TfrBaseBrowse::FilterStore() {
+  if (FilterStoreOverride() != nullptr)
+    return FilterStoreOverride();
+  TTarvoSettingsManager* manager = SettingsManager();
+  return manager != nullptr ? manager->Filters() : nullptr;
+}
+
+void TfrBaseBrowse::RebuildFiltersMenu() {
+  const QList<QAction*> items = FiltersMenu->actions();
+  const qsizetype first = items.indexOf(FilterSep1) + 1;
+  const qsizetype last = items.indexOf(FilterSep2);
+  for (qsizetype i = first; i < last; ++i) {
+    FiltersMenu->removeAction(items[i]);
+    delete items[i];
+  }
+  TTarvoFilters* store = FilterStore();
+  const QStringList names = store != nullptr ? store->Enum(LayoutCode()) : QStringList();
+  for (const QString& name : names) {
+    auto* item = new QAction(ShortMenuName(name), FiltersMenu);
+    item->setToolTip(name);
+    connect(item, &QAction::triggered, this, [this, name] { ApplyNamedFilter(name); });
+    FiltersMenu->insertAction(FilterSep2, item);
+  }
+  FilterSep1->setVisible(!names.isEmpty());
+  FilterList->setEnabled(!names.isEmpty());
+}
+
+void TfrBaseBrowse::ApplyNamedFilter(const QString& name) {
+  IRvsBrowseContext* context = BrowseContext();
+  TTarvoFilters* store = FilterStore();
+  if (context == nullptr || context->GetFilter() == nullptr || store == nullptr)
+    return;
+  TRvsTable* table = Table();
+  LoadNamedFilter(store->Find(LayoutCode(), name), QString(), *context->GetFilter(), true,
+                  [this, table](const QString& column) {
+                    TRvsColumn* found =
+                        table != nullptr ? table->Columns()->FindColumn(column) : nullptr;
+                    return found != nullptr && CanFilter(found);
+                  });
+}
+
+void TfrBaseBrowse::SaveNamedFilter(const QString& name) {
+  IRvsBrowseContext* context = BrowseContext();
+  TTarvoFilters* store = FilterStore();
+  if (context != nullptr && context->GetFilter() != nullptr && store != nullptr)
+    ::SaveNamedFilter(*store, LayoutCode(), name, *context->GetFilter());
+}
+
+void TfrBaseBrowse::FilterListClick(bool save) {
+  TTarvoFilters* store = FilterStore();
+  if (store == nullptr)
+    return;
+  TdlgBrowseFilters dialog(this);
+  const InterfacePtr<IRvsContext> context = GetContext();
+  dialog.SetAction(LayoutCode(), context ? context->GetCaption() : QString());
+  dialog.SetStore(store);
+  dialog.SaveMode = save;
+  dialog.OnAppend = [this](TdlgBasePresets&, const QString& name) { SaveNamedFilter(name); };
+  dialog.OnDelete = [this, store](TdlgBasePresets&, const QString& name) {
+    store->Drop(LayoutCode(), name);
+  };
+  dialog.OnSelect = [this](TdlgBasePresets& sender, const QString& name) {
+    ApplyNamedFilter(name);
+    sender.SetModalResult(mrOk);
+  };
+  dialog.ShowModal();
+  if (dialog.Modified())
+    UpdateAllPopups(LayoutCode(), 4);
 }
 
 void TfrBaseBrowse::RebuildContextActions() {
@@ -290,6 +384,7 @@ void TfrBaseBrowse::ContentMenuPopup() {
   FilterColumn->setEnabled(filters && filter != nullptr && cellShown && CanFilter(nullptr));
   FilterActive->setEnabled(filter != nullptr && filter->Params()->Count() > 0);
   FilterActive->setChecked(filter != nullptr && filter->Active());
+  FilterSave->setEnabled(filter != nullptr && filter->Params()->Count() > 0);
 }
 
 void TfrBaseBrowse::HeaderMenuPopup() {

@@ -5,6 +5,7 @@
 #include "Core/zoBaseBrowseFrame.h"
 
 #include "Base/TaskDialogs.h"
+#include "Base/zoSettings.h"
 #include "Core/zoBrowseSearch.h"
 #include "Core/zoFilterBrowser.h"
 #include "Core/zoFilterDialogRegistry.h"
@@ -319,6 +320,43 @@ TEST_F(BrowseMenus, CopyPutsTheCellOrTheWholeViewOnTheClipboard) {
                                   "EQOB\tOFZ1\tc\r\n"
                                   "TQBR\tGAZP\tb\r\n"
                                   "TQBR\tSBER\ta\r\n"));
+}
+
+TEST_F(BrowseMenus, NamedFiltersInTheFiltersSubmenu) {
+  TTarvoFilters store;
+  TfrBaseBrowse::SetFilterStore(&store);
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  TRvsFilter* filter = window->BrowseContext()->GetFilter();
+  // A filter without conditions stores no condition.
+  window->SaveNamedFilter(S("Nothing"));
+  EXPECT_TRUE(store.Find(window->LayoutCode(), S("Nothing")).Children().empty());
+  store.Drop(window->LayoutCode(), S("Nothing"));
+
+  filter->Params()->Add(S("SECBOARD"), S("TQBR"));
+  filter->Params()->Add(S("NOTE"), S("a"));
+  const QString longName = S("Main board shares of the first level list");
+  window->SaveNamedFilter(longName);
+  filter->Params()->Clear();
+  filter->SetActive(false);
+  TfrBaseDisplay::UpdateAllPopups(window->LayoutCode(), 4);
+
+  QAction* item = nullptr;
+  for (QAction* entry : window->FiltersMenu->actions())
+    if (entry->toolTip() == longName)
+      item = entry;
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), S("Main board shares of the first l..."));
+  EXPECT_TRUE(window->FilterSep1->isVisible());
+  EXPECT_TRUE(window->FilterList->isEnabled());
+  EXPECT_EQ(window->Grid->View()->Count(), 3);
+  item->trigger();
+  // Loaded active; the condition on the column the window cannot filter is dropped.
+  EXPECT_TRUE(filter->Active());
+  EXPECT_EQ(filter->Params()->Count(), 1);
+  EXPECT_NE(filter->Params()->Find(S("SECBOARD")), nullptr);
+  EXPECT_EQ(window->Grid->View()->Count(), 2);
+  TfrBaseBrowse::SetFilterStore(nullptr);
 }
 
 TEST_F(BrowseMenus, EnterAndDoubleClickRunTheDefaultActionOnlyWithARecord) {

@@ -201,6 +201,10 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void HeaderMenuPopup();
   void RebuildContextActions();
   void RebuildFiltersMenu();
+  // The grid's header events: the filter combo of filterable columns, a header click's
+  // order, and a column moved into or out of the fixed block.
+  void WireGridEvents();
+  void GridColumnMoved(int col);
   void FilterListClick(bool save);
   void SortHeaderClick(int item);
   void ColumnRemoveClick();

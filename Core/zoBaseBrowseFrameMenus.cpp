@@ -182,6 +182,7 @@ void TfrBaseBrowse::BuildMenus() {
           [this] { TdlgDisplaySetup::Execute(this, QStringLiteral("Fields")); });
   connect(HeaderMenu, &QMenu::aboutToShow, this, [this] { HeaderMenuPopup(); });
 
+  WireGridEvents();
   SetMessageHandler(this, kShowTableFilterMessage, [this](TMessage& message) {
     ShowTableFilter();
     message.Result = 1;
@@ -579,4 +580,50 @@ void TfrBaseBrowse::RunDefaultAction() {
     action->Update();
   if (DefaultActionRuns(requireRecord, action->Enabled(), action->Visible(), item->isEnabled()))
     ExecuteAction(*action);
+}
+
+void TfrBaseBrowse::WireGridEvents() {
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  const auto bindingOf = [this](int col) -> TRvsColumn* {
+    TRvsGridColumn* column = Grid->DataGrid().ColumnByCell(col);
+    return column != nullptr ? column->Binding() : nullptr;
+  };
+  grid.OnCanColCombo = [this, bindingOf](TCustomVornGrid&, int col, bool& allow) {
+    TRvsColumn* column = bindingOf(col);
+    allow = column != nullptr && CanFilter(column);
+  };
+  grid.OnColComboActive = [this, bindingOf](TCustomVornGrid&, int col, bool& allow) {
+    TRvsColumn* column = bindingOf(col);
+    allow = column != nullptr && ColumnTestedByUserFilter(column->Name());
+  };
+  grid.OnColumnCombo = [this](TCustomVornGrid& sender, int col) {
+    const int row = sender.Current().Y;
+    if (row >= 0 && row < sender.RowCount())
+      sender.MoveFocusTo(TPoint{col, row}, true, 0);
+    ShowFieldFilter(TPoint{col, row});
+  };
+  grid.OnClickCell = [this](TCustomVornGrid&, TPoint cell) {
+    // The grid sorted itself on a header click: the window's order follows.
+    IRvsBrowseContext* context = BrowseContext();
+    if (cell.Y < 0 && context != nullptr && Grid->View() != nullptr)
+      context->SetOrder(Grid->View()->OrderBy());
+  };
+  grid.OnColumnMoved = [this](TCustomVornGrid&, int col) { GridColumnMoved(col); };
+}
+
+void TfrBaseBrowse::GridColumnMoved(int col) {
+  TRvsGridColumns& columns = Grid->DataGrid().Columns();
+  if (col < 0 || col >= columns.Count())
+    return;
+  int fixedCount = 0;
+  for (int i = 0; i < columns.Count(); ++i)
+    if (columns.Items(i)->HasOption(vcoVisible) && columns.Items(i)->HasOption(vcoFixed))
+      ++fixedCount;
+  TRvsGridColumn* column = columns.Items(col);
+  const bool wasFixed = column->HasOption(vcoFixed);
+  if (FixedAfterColumnMove(wasFixed, col, fixedCount) != wasFixed)
+    column->SetOptions(column->Options() ^ ColumnOptionBit(vcoFixed));
+  IRvsBrowseContext* context = BrowseContext();
+  if (context != nullptr)
+    ApplyOrder(context->GetOrder());
 }

@@ -84,14 +84,15 @@ class BrowseMenus : public ::testing::Test {
     ClearChildFactories();
   }
 
-  TfrBaseBrowse* Open(TRvsBrowseOptions options = {boRowHilight}) {
+  TfrBaseBrowse* Open(TRvsBrowseOptions options = {boRowHilight}, const char* table = "SECURITIES",
+                      const char* order = "SECBOARD,SECCODE") {
     auto* action = new TRvsBrowseAction(&fOwner);
     action->SetName(S("actSecurities") + QString::number(++fActions));
     action->SetCaption(S("Securities"));
     action->SetStore(S("MENUSTORE"));
-    action->SetTable(S("SECURITIES"));
+    action->SetTable(S(table));
     action->SetOptions(options);
-    action->SetOrder(S("SECBOARD,SECCODE"));
+    action->SetOrder(S(order));
     action->SetActions(fGroup);
     auto* window = dynamic_cast<TfrBaseBrowse*>(
         fManager->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
@@ -357,6 +358,38 @@ TEST_F(BrowseMenus, NamedFiltersInTheFiltersSubmenu) {
   EXPECT_NE(filter->Params()->Find(S("SECBOARD")), nullptr);
   EXPECT_EQ(window->Grid->View()->Count(), 2);
   TfrBaseBrowse::SetFilterStore(nullptr);
+}
+
+// Three fixed columns of six: a column moved into the block is fixed, a fixed one moved
+// behind it is not; the header's filter combo is offered for the filterable columns.
+TEST_F(BrowseMenus, ColumnsMovedIntoAndOutOfTheFixedBlock) {
+  TRvsTable* wide = fStore->Tables()->Add(S("WIDE"));
+  for (const char* name : {"A", "B", "C", "D", "E", "F"})
+    wide->Columns()->Add(S(name), dtChars)->SetLength(4);
+  wide->SetPrimaryKey(S("A"));
+  wide->Insert({S("1"), S("2"), S("3"), S("4"), S("5"), S("6")});
+  TfrBaseBrowse* window = Open({boRowHilight}, "WIDE", "A");
+  ASSERT_NE(window, nullptr);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  TRvsGridColumns& columns = grid.Columns();
+  for (int i = 0; i < 3; ++i)
+    columns.Items(i)->SetOptions(columns.Items(i)->Options() | ColumnOptionBit(vcoFixed));
+  const auto fixed = [&columns] {
+    QString names;
+    for (int i = 0; i < columns.Count(); ++i)
+      if (columns.Items(i)->HasOption(vcoFixed))
+        names += columns.Items(i)->Mapping();
+    return names;
+  };
+  ASSERT_EQ(fixed(), S("ABC"));
+  grid.Model().MoveColumn(3, 1); // D into the block
+  EXPECT_EQ(fixed(), S("ADBC"));
+  grid.Model().MoveColumn(0, 5); // A behind every other column
+  EXPECT_EQ(fixed(), S("DBC"));
+
+  bool allow = false;
+  grid.OnCanColCombo(grid, 0, allow);
+  EXPECT_TRUE(allow);
 }
 
 TEST_F(BrowseMenus, EnterAndDoubleClickRunTheDefaultActionOnlyWithARecord) {

@@ -392,6 +392,34 @@ TEST_F(BrowseMenus, ColumnsMovedIntoAndOutOfTheFixedBlock) {
   EXPECT_TRUE(allow);
 }
 
+TEST_F(BrowseMenus, TheCheckMarkColumnAndItsMenu) {
+  TRvsTable* marked = fStore->Tables()->Add(S("MARKED"));
+  marked->Columns()->Add(S("A"), dtChars)->SetLength(4);
+  marked->Columns()->Add(S("B"), dtChars)->SetLength(4);
+  marked->Columns()->Add(S("SYS_CHECKMARK"), dtInteger);
+  marked->Columns()->Add(S("SYS_CHECKMARK.TEXT"), dtChars)->SetLength(4);
+  marked->SetPrimaryKey(S("A"));
+  marked->Insert({S("1"), S("2"), 0, S("")});
+  TfrBaseBrowse* window = Open({boRowHilight}, "MARKED", "A");
+  ASSERT_NE(window, nullptr);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  TRvsGridColumn* mark = grid.Columns().Find(S("SYS_CHECKMARK.TEXT"));
+  ASSERT_NE(mark, nullptr);
+  mark->SetOptions(mark->Options() & ~ColumnOptionBit(vcoVisible));
+  grid.MoveFocusTo({1, 0}, true, 0);
+  RightClick(window, CellCenter(window, {1, 0}));
+  EXPECT_TRUE(Texts(window->ContentMenu).contains(S("Mark With")));
+  EXPECT_TRUE(window->CheckMarkMenu->menuAction()->isEnabled());
+  window->ContentMenu->hide();
+
+  window->ShowCheckMarkColumn();
+  EXPECT_TRUE(mark->HasOption(vcoVisible));
+  EXPECT_TRUE(mark->HasOption(vcoFixed));
+  EXPECT_EQ(mark->Width(), 50);
+  EXPECT_EQ(mark->Index(), grid.Columns().Find(S("B"))->Index() - 1)
+      << "placed where the focused column was";
+}
+
 TEST_F(BrowseMenus, EnterAndDoubleClickRunTheDefaultActionOnlyWithARecord) {
   TfrBaseBrowse* window = Open();
   ASSERT_NE(window, nullptr);

@@ -611,6 +611,7 @@ void TfrBaseBrowse::SaveTemplate(TXmlNode node) {
   IRvsBrowseContext* context = BrowseContext();
   if (context != nullptr && !context->GetOptions().Contains(boNoSorting))
     node.NeedChild(QStringLiteral("Order")).SetText(context->GetOrder());
+  SaveDefaultAction(node);
   SaveCustomOptions(node);
 }
 
@@ -638,6 +639,7 @@ void TfrBaseBrowse::LoadTemplate(const TXmlNode& node) {
     const TXmlNode order = node.Child(QStringLiteral("Order"));
     ApplyOrder(order.IsNull() ? context->GetOrder() : order.Text());
   }
+  LoadDefaultAction(node);
   LoadCustomOptions(node);
 }
 

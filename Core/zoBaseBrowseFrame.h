@@ -111,6 +111,10 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void SaveNamedFilter(const QString& name);
   // The context action that Enter and a double click run; none when the table has none.
   TContainedAction* DefaultAction() const;
+  // Makes the context action `action` the default one (in bold); nothing for an action
+  // without menu item, or while the default cannot be customised.
+  void SetDefaultAction(TContainedAction* action);
+  virtual bool DefaultActionCustomizable() const { return true; }
   // The column search's find box, once a search has started.
   TBrowseSearch* Searcher() const { return fSearcher.get(); }
   void UpdatePopupMenu(int kinds) override;
@@ -201,6 +205,9 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void HeaderMenuPopup();
   void RebuildContextActions();
   void RebuildFiltersMenu();
+  // "ContextMenu" of the layout: the default action when it is not the designated one.
+  void SaveDefaultAction(TXmlNode node) const;
+  void LoadDefaultAction(const TXmlNode& node);
   // The grid's header events: the filter combo of filterable columns, a header click's
   // order, and a column moved into or out of the fixed block.
   void WireGridEvents();
@@ -242,6 +249,8 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   // The content menu's context-action items (above BrowseSeparator) and the default one.
   QList<QAction*> fCtxActionItems;
   QAction* fDefaultContentMenuItem = nullptr;
+  // The default that the context's action list designates (aoDefault).
+  TContainedAction* fDesignDefaultAction = nullptr;
   std::shared_ptr<TBrowseGridPainter> fPainter;
   std::unique_ptr<TBrowseSearch> fSearcher;
   // The filter dialogs' view of the window.

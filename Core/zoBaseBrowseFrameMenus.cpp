@@ -278,6 +278,7 @@ void TfrBaseBrowse::RebuildContextActions() {
   }
   fCtxActionItems.clear();
   fDefaultContentMenuItem = nullptr;
+  fDesignDefaultAction = nullptr;
   IRvsBrowseContext* context = BrowseContext();
   TRvsActionItems* items = context != nullptr ? context->GetItems() : nullptr;
   TRvsTable* table = Table();
@@ -317,6 +318,7 @@ void TfrBaseBrowse::RebuildContextActions() {
         bold.setBold(true);
         menuItem->setFont(bold);
         fDefaultContentMenuItem = menuItem;
+        fDesignDefaultAction = item->Action();
       }
     }
     if (menuItem == nullptr)
@@ -626,4 +628,58 @@ void TfrBaseBrowse::GridColumnMoved(int col) {
   IRvsBrowseContext* context = BrowseContext();
   if (context != nullptr)
     ApplyOrder(context->GetOrder());
+}
+
+void TfrBaseBrowse::SetDefaultAction(TContainedAction* action) {
+  if (action == nullptr || !DefaultActionCustomizable())
+    return;
+  for (QAction* item : fCtxActionItems) {
+    const ActionLink* link = ActionLink::Of(item);
+    if (link == nullptr || link->CustomAction() != action)
+      continue;
+    if (fDefaultContentMenuItem != nullptr) {
+      QFont plain = fDefaultContentMenuItem->font();
+      plain.setBold(false);
+      fDefaultContentMenuItem->setFont(plain);
+    }
+    QFont bold = item->font();
+    bold.setBold(true);
+    item->setFont(bold);
+    fDefaultContentMenuItem = item;
+    return;
+  }
+}
+
+void TfrBaseBrowse::SaveDefaultAction(TXmlNode node) const {
+  const QString element = QStringLiteral("ContextMenu");
+  TContainedAction* present = DefaultAction();
+  if (!DefaultActionCustomizable() || present == fDesignDefaultAction) {
+    const TXmlNode old = node.Child(element);
+    if (!old.IsNull())
+      node.RemoveChild(old);
+    return;
+  }
+  const TCustomAction* custom = present != nullptr ? present->AsCustomAction() : nullptr;
+  node.NeedChild(element).SetAttribute(QStringLiteral("DefaultAction"),
+                                       custom != nullptr ? custom->Name() : QString());
+}
+
+void TfrBaseBrowse::LoadDefaultAction(const TXmlNode& node) {
+  if (!DefaultActionCustomizable())
+    return;
+  const TXmlNode element = node.Child(QStringLiteral("ContextMenu"));
+  const QString attribute = QStringLiteral("DefaultAction");
+  if (element.IsNull() || !element.HasAttribute(attribute)) {
+    SetDefaultAction(fDesignDefaultAction);
+    return;
+  }
+  const QString name = element.Attribute(attribute);
+  for (QAction* item : fCtxActionItems) {
+    const ActionLink* link = ActionLink::Of(item);
+    TCustomAction* action = link != nullptr ? link->CustomAction() : nullptr;
+    if (action != nullptr && action->Name().compare(name, Qt::CaseInsensitive) == 0) {
+      SetDefaultAction(action);
+      return;
+    }
+  }
 }

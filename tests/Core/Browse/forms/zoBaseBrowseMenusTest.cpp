@@ -420,6 +420,36 @@ TEST_F(BrowseMenus, TheCheckMarkColumnAndItsMenu) {
       << "placed where the focused column was";
 }
 
+TEST_F(BrowseMenus, TheChosenDefaultActionInTheLayout) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  TXmlDocument plain(S("Table"));
+  window->SaveLayout(plain.DocumentElement(), lmTemplate);
+  EXPECT_TRUE(plain.DocumentElement().Child(S("ContextMenu")).IsNull())
+      << "the designated default is not written";
+
+  window->SetDefaultAction(fInfo);
+  EXPECT_EQ(window->DefaultAction(), fInfo);
+  EXPECT_FALSE(window->ContentMenu->actions().first()->font().bold());
+  TXmlDocument chosen(S("Table"));
+  window->SaveLayout(chosen.DocumentElement(), lmTemplate);
+  EXPECT_EQ(chosen.DocumentElement().Child(S("ContextMenu")).Attribute(S("DefaultAction")),
+            S("actInfo"));
+
+  TfrBaseBrowse* other = Open();
+  other->LoadLayout(chosen.DocumentElement(), lmTemplate);
+  EXPECT_EQ(other->DefaultAction(), fInfo);
+  QTest::keyClick(other->Grid, Qt::Key_Return);
+  EXPECT_EQ(fBuys, 0) << "Enter runs the chosen action";
+  // An unknown name keeps the present default; no element restores the designated one.
+  const TXmlDocument unknown =
+      TXmlDocument::LoadFromString(S("<Table><ContextMenu DefaultAction=\"ACTNONE\"/></Table>"));
+  other->LoadLayout(unknown.DocumentElement(), lmTemplate);
+  EXPECT_EQ(other->DefaultAction(), fInfo);
+  other->LoadLayout(plain.DocumentElement(), lmTemplate);
+  EXPECT_EQ(other->DefaultAction(), fBuy);
+}
+
 TEST_F(BrowseMenus, EnterAndDoubleClickRunTheDefaultActionOnlyWithARecord) {
   TfrBaseBrowse* window = Open();
   ASSERT_NE(window, nullptr);

@@ -1,6 +1,9 @@
 #include "Core/zoBaseBrowseFrame.h"
 
 #include "Base/zoUtils.h"
+#include "Core/zoBaseBrowseFrameMenus.h"
+#include "Core/zoBrowseCommands.h"
+#include "Core/zoBrowseSearch.h"
 #include "Core/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -11,6 +14,7 @@
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -88,9 +92,15 @@ TfrBaseBrowse::TfrBaseBrowse(TMDIManager& manager, QWidget* parent)
   fDefaults.RowLines = HasBit(grid.Options(), vgoRowLines);
   fDefaults.Indicator = HasBit(grid.Options(), vgoIndicator);
   fDefaults.FitWidth = HasBit(grid.Options(), vgoFitWidth);
+  BuildMenus();
+  connect(this, &TfrBaseDisplay::LinkRequested, this,
+          [this](TfrBaseDisplay* source) { LinkWindows(source); });
 }
 
 TfrBaseBrowse::~TfrBaseBrowse() {
+  fSearcher.reset();
+  if (fPainter && Grid != nullptr)
+    fPainter->Restore(Grid->DataGrid());
   // Letting go of the view empties the grid: no caption for a window going away.
   if (Grid != nullptr)
     Grid->DataGrid().OnRowNoChange = nullptr;
@@ -144,6 +154,9 @@ void TfrBaseBrowse::SetupGrid() {
   SetBit(gridOptions, vgoMultiSelect, options.Contains(boMultiSelect));
   SetBit(gridOptions, vgoRowHilight,
          !options.Contains(boMultiSelect) && options.Contains(boRowHilight));
+  // Rows of a window that is the master of others can be dragged onto its details.
+  if (RelationsManager() != nullptr && RelationsManager()->FindMaster(context) != nullptr)
+    gridOptions |= GridOptionBit(vgoDragRows);
   grid.SetOptions(gridOptions);
   fDefaults.MultiSelect = options.Contains(boMultiSelect);
   fDefaults.RowHilight = HasBit(gridOptions, vgoRowHilight);
@@ -151,6 +164,15 @@ void TfrBaseBrowse::SetupGrid() {
   fDefaults.HeaderWordWrap = false;
   // The window's grid wraps header texts from the start, which the layout then records.
   grid.Header().SetOptions(grid.Header().Options() | HeaderOptionBit(vhoWordWrap));
+  if (fPainter)
+    fPainter->Restore(grid);
+  fPainter = TBrowseGridPainter::Install(grid);
+  fPainter->IsMarked = [this](TVornGridColumn* column) {
+    const auto* rvsColumn = dynamic_cast<TRvsGridColumn*>(column);
+    return rvsColumn != nullptr && ColumnTestedByUserFilter(rvsColumn->Mapping());
+  };
+  // The named filters are read from their store as their submenu opens.
+  UpdatePopupMenu(3);
 }
 
 void TfrBaseBrowse::Display() {
@@ -589,6 +611,7 @@ void TfrBaseBrowse::SaveTemplate(TXmlNode node) {
   IRvsBrowseContext* context = BrowseContext();
   if (context != nullptr && !context->GetOptions().Contains(boNoSorting))
     node.NeedChild(QStringLiteral("Order")).SetText(context->GetOrder());
+  SaveDefaultAction(node);
   SaveCustomOptions(node);
 }
 
@@ -616,6 +639,7 @@ void TfrBaseBrowse::LoadTemplate(const TXmlNode& node) {
     const TXmlNode order = node.Child(QStringLiteral("Order"));
     ApplyOrder(order.IsNull() ? context->GetOrder() : order.Text());
   }
+  LoadDefaultAction(node);
   LoadCustomOptions(node);
 }
 
@@ -659,12 +683,24 @@ void TfrBaseBrowse::SavePosition(TXmlNode target, TLayoutMode mode) {
 }
 
 bool TfrBaseBrowse::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ContextMenu && (watched == Grid || watched == Grid->viewport()) &&
+      GridContextMenu(watched, static_cast<QContextMenuEvent*>(event)))
+    return true;
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (GridShortCut(key->key(), key->modifiers()) || GridKeyPress(*key))
+      return true;
+  }
   const bool enter = event->type() == QEvent::KeyPress &&
                      (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
                       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
   const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
   if ((enter || doubleClick) && OnDefaultAction) {
     OnDefaultAction(GetCurrent() != nullptr);
+    return true;
+  }
+  if ((enter || doubleClick) && fDefaultContentMenuItem != nullptr) {
+    RunDefaultAction();
     return true;
   }
   return TfrBaseDisplay::eventFilter(watched, event);

@@ -11,14 +11,27 @@
 
 #include "Core/zoBaseBrowseRules.h"
 #include "Core/zoBaseDisplayFrame.h"
+#include "Core/zoRelationsManager.h"
 
 #include <memory>
 
 class IRvsBrowseContext;
+class QAction;
+class QContextMenuEvent;
+class QKeyEvent;
+class QMenu;
+class TBrowseFilterTarget;
+class TBrowseGridPainter;
+class TBrowseSearch;
+class TContainedAction;
 class TRvsGrid;
+class TTarvoFilters;
 class TRvsView;
 
-class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSetObserver {
+class TfrBaseBrowse : public TfrBaseDisplay,
+                      public IRvsBrowser,
+                      public IValueSetObserver,
+                      public IRvsLinkedDisplay {
   Q_OBJECT
 
  public:
@@ -30,11 +43,81 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   static void SetContextFinder(TContextFinder finder);
   // The profile's "UseValueSets" as the window starts (the main window sets it).
   static void SetUseValueSets(bool value);
+  // The relations between windows that dropping one window onto another follows (the main
+  // window's; none by default, and then no window links).
+  static void SetRelationsManager(TRelationsManager* manager);
+  static TRelationsManager* RelationsManager();
+  // The named filters' store: the settings manager's unless one is set.
+  static void SetFilterStore(TTarvoFilters* store);
+  static TTarvoFilters* FilterStore();
 
   explicit TfrBaseBrowse(TMDIManager& manager, QWidget* parent = nullptr);
   ~TfrBaseBrowse() override;
 
   TRvsGrid* Grid = nullptr;
+
+  // The header menu and its items; the content menu (the display frame's ContentMenu) gets
+  // the context actions at its top and the commands below. Both are rebuilt as they open.
+  QMenu* HeaderMenu = nullptr;
+  QAction* SortAscending = nullptr;
+  QAction* SortDescending = nullptr;
+  QAction* SortNothing = nullptr;
+  QAction* HeaderColumnFilter = nullptr;
+  QAction* ColumnRemove = nullptr;
+  QAction* ColumnAdjust = nullptr; // Ctrl+W
+  QAction* ColumnsFitAll = nullptr;
+  QAction* HeaderWrap = nullptr;
+  QAction* HeaderCollapse = nullptr;
+  QAction* EditColumns = nullptr;
+  QAction* BrowseSeparator = nullptr;
+  QAction* miCopy = nullptr;
+  QAction* FindMenu = nullptr;
+  // Filled by the main window as it opens; shown only for a table with "SYS_CHECKMARK".
+  QMenu* CheckMarkMenu = nullptr;
+  QAction* FilterBuilder = nullptr;
+  QAction* FilterColumn = nullptr;
+  QAction* FilterActive = nullptr;
+  QAction* StylesSetup = nullptr;
+  // The named filters of the window's code ("filters.xml"): the filters between FilterSep1
+  // and FilterSep2, then "Save..." and "Setup...".
+  QMenu* FiltersMenu = nullptr;
+  QAction* FilterSep1 = nullptr;
+  QAction* FilterSep2 = nullptr;
+  QAction* FilterSave = nullptr;
+  QAction* FilterList = nullptr;
+  // The grid column the header menu works on (display index; -1 over the indicator or the
+  // empty space).
+  int TargetColumn = -1;
+
+  // Opens the content menu (a cell) or the header menu (column `col` of the header, -1 for
+  // none) at the screen position.
+  void PopupContentMenu(const QPoint& globalPos);
+  void PopupHeaderMenu(int col, const QPoint& globalPos);
+  // The column filter of the column of display cell `cell` (the value of its row when the
+  // row is in the grid); "Cannot filter by %s" for a column that cannot be filtered.
+  void ShowFieldFilter(TPoint cell);
+  // The table filter; a change of the saved filters rebuilds every window of the code.
+  void ShowTableFilter();
+  // Drops the user's condition on the column of `cell`; Ctrl+H on the focused cell.
+  void ResetFieldFilter(TPoint cell);
+  // The find box over the focused column, with `firstChar` as its text.
+  void ColumnSearch(const QString& firstChar = QString());
+  // Shows the hidden check-mark column fixed, 50 wide, at the focused column's place.
+  void ShowCheckMarkColumn();
+  // Loads the named filter into the user's filter, active; conditions on columns the window
+  // cannot filter are dropped.
+  void ApplyNamedFilter(const QString& name);
+  // Saves the user's filter under `name` (nothing for a filter without conditions).
+  void SaveNamedFilter(const QString& name);
+  // The context action that Enter and a double click run; none when the table has none.
+  TContainedAction* DefaultAction() const;
+  // Makes the context action `action` the default one (in bold); nothing for an action
+  // without menu item, or while the default cannot be customised.
+  void SetDefaultAction(TContainedAction* action);
+  virtual bool DefaultActionCustomizable() const { return true; }
+  // The column search's find box, once a search has started.
+  TBrowseSearch* Searcher() const { return fSearcher.get(); }
+  void UpdatePopupMenu(int kinds) override;
 
   const TBaseChildClass& Class() const override { return ClassInfo(); }
   IRvsDisplay* DisplayInterface() override { return static_cast<TfrBaseDisplay*>(this); }
@@ -63,6 +146,11 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   IRvsBrowseContext* BrowseContext() const;
   TRvsTable* Table() const;
   TRvsParams* LinkParams() const { return fLinkParams.get(); }
+  // IRvsLinkedDisplay: the parameters a master window sets.
+  TRvsParams* LinkParams() override { return fLinkParams.get(); }
+  // Links the window as detail of `source` (dropped onto it): the master relation of the
+  // source's action passes the values of the source's record into this window.
+  void LinkWindows(TfrBaseDisplay* source);
   // True when the column can be filtered: filterable, not tested by the link filter, and
   // shorter than 257 (the focused column's when null).
   bool CanFilter(TRvsColumn* column) const;
@@ -92,6 +180,10 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   virtual void SaveCustomOptions(TXmlNode node) { (void)node; }
   virtual bool HasCustomParams() const { return false; }
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A source can be dropped onto this window when it is a table window with exactly one
+  // selected record, a master relation of its action has this window's code as detail, and
+  // that detail's action is enabled.
+  bool CanLinkWindows(TfrBaseDisplay* source) const override;
 
  private:
   void SetupGrid();
@@ -108,6 +200,34 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   QStringList ShownColumns() const;
   TLayoutOptions PresentOptions() const;
   void ApplyOptions(const TLayoutOptions& options);
+  void BuildMenus();
+  void ContentMenuPopup();
+  void HeaderMenuPopup();
+  void RebuildContextActions();
+  void RebuildFiltersMenu();
+  // "ContextMenu" of the layout: the default action when it is not the designated one.
+  void SaveDefaultAction(TXmlNode node) const;
+  void LoadDefaultAction(const TXmlNode& node);
+  // The grid's header events: the filter combo of filterable columns, a header click's
+  // order, and a column moved into or out of the fixed block.
+  void WireGridEvents();
+  void GridColumnMoved(int col);
+  void FilterListClick(bool save);
+  void SortHeaderClick(int item);
+  void ColumnRemoveClick();
+  void ColumnAdjustClick();
+  void ToggleGridOption(int option);
+  void ToggleHeaderOption(int option);
+  // Right clicks and menu keys on the grid; true when a menu opened.
+  bool GridContextMenu(QObject* watched, QContextMenuEvent* event);
+  // Ctrl+W and Ctrl+H on the grid; true when taken.
+  bool GridShortCut(int key, Qt::KeyboardModifiers modifiers);
+  // A printable character (Shift at most) on a focused row starts the column search with it.
+  bool GridKeyPress(const QKeyEvent& key);
+  // Enter and a double click: the default context action, after the content menu's update
+  // (an action that needs a record runs only while a row is focused).
+  void RunDefaultAction();
+  bool ColumnTestedByUserFilter(const QString& name) const;
 
   InterfacePtr<IRvsContext> fContext;
   TRvsView* fSourceView = nullptr;
@@ -126,4 +246,13 @@ class TfrBaseBrowse : public TfrBaseDisplay, public IRvsBrowser, public IValueSe
   // The "Columns" element read while the window had no table (late binding).
   std::unique_ptr<TXmlDocument> fColumnsLayout;
   TLayoutOptions fDefaults;
+  // The content menu's context-action items (above BrowseSeparator) and the default one.
+  QList<QAction*> fCtxActionItems;
+  QAction* fDefaultContentMenuItem = nullptr;
+  // The default that the context's action list designates (aoDefault).
+  TContainedAction* fDesignDefaultAction = nullptr;
+  std::shared_ptr<TBrowseGridPainter> fPainter;
+  std::unique_ptr<TBrowseSearch> fSearcher;
+  // The filter dialogs' view of the window.
+  std::unique_ptr<TBrowseFilterTarget> fFilterTarget;
 };

@@ -1,0 +1,129 @@
+// The found-securities window on a real desktop (offscreen): one window per market, shown
+// again with the new search text; always on top; no value-set commands in its menu.
+#include "Core/zoFoundSecuritiesFrameWindow.h"
+
+#include "Core/zoFoundSecuritiesFrame.h"
+#include "Core/zoMDI.h"
+#include "Platform/Ui/QtServices.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/MDI.h"
+#include "tests/Core/CoreMDI/MDIFixture.h"
+
+#include <QMenu>
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+class FoundSecurities : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallQtServices();
+    fScreen.resize(900, 600);
+    fManager =
+        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
+    fManager->Snapping().SetEnabled(false);
+    fManager->Empty();
+    fStore = new TRvsStore(S("FOUNDSTORE"));
+    RvsStores()->Add(fStore);
+    TRvsTable* found = fStore->Tables()->Add(S("SECURITIES"));
+    found->Columns()->Add(S("SECCODE"), dtChars)->SetLength(12);
+    found->SetPrimaryKey(S("SECCODE"));
+    for (const char* code : {"SBER", "SBERP", "GAZP"})
+      found->Insert({S(code)});
+    TfrFoundSecsBrowse::SetMarketSource([this] { return fMarket; });
+    fAction = new TRvsBrowseAction(&fOwner);
+    fAction->SetName(S("actFoundSecurities"));
+    fAction->SetCaption(S("Found securities"));
+    fAction->SetStore(S("FOUNDSTORE"));
+    fAction->SetTable(S("SECURITIES"));
+    fAction->SetOptions({boRowHilight});
+    fAction->SetOrder(S("SECCODE"));
+    auto* group = new TRvsActionGroup(&fOwner);
+    for (const char* name : {"actBuy", "actEditValueSets", "UseValueSets"}) {
+      auto* item = new TCustomAction(&fOwner);
+      item->SetName(S(name));
+      item->SetCaption(S(name));
+      group->Items()->Add(item);
+    }
+    fAction->SetActions(group);
+  }
+  void TearDown() override {
+    fManager.reset();
+    TfrFoundSecsBrowse::SetMarketSource(nullptr);
+    delete fStore;
+  }
+
+  // The main window's search: the result window with `text` as "SECCODE".
+  TfrFoundSecsBrowse* Search(const char* text) {
+    const InterfacePtr<IRvsContext> context = fAction->Prepare();
+    context->GetParams()->Add(S("SECCODE"), S(text));
+    auto* opened = dynamic_cast<TfrFoundSecsBrowse*>(
+        fManager->AppendChild(&TfrFoundSecsBrowse::ClassInfo(), context, TXmlNode(), true));
+    if (opened != nullptr)
+      opened->Display();
+    return dynamic_cast<TfrFoundSecsBrowse*>(
+        TFoundSecuritiesInstances::Instance().Find(TfrFoundSecsBrowse::PresentMarket()));
+  }
+  static QString SecCode(TfrFoundSecsBrowse* window) {
+    const TRvsParam* param = window->BrowseContext()->GetParams()->Find(S("SECCODE"));
+    return param != nullptr ? param->Value().AsString() : QString();
+  }
+
+  QWidget fScreen;
+  TComponent fOwner;
+  TFakeHost fHost;
+  std::unique_ptr<TMDIManager> fManager;
+  TRvsStore* fStore = nullptr;
+  TRvsBrowseAction* fAction = nullptr;
+  TRvsMarketType fMarket = TRvsMarketType(1);
+};
+
+TEST_F(FoundSecurities, ASecondSearchOnTheMarketReusesTheWindow) {
+  TfrFoundSecsBrowse* first = Search("SBER");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->Class().Behaviour.Contains(cbAlwaysOnTop));
+  EXPECT_EQ(first->Market(), mktAnything);
+  EXPECT_EQ(SecCode(first), S("SBER"));
+  EXPECT_EQ(first->Grid->View()->Count(), 1);
+
+  TfrFoundSecsBrowse* again = Search("GAZP");
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(SecCode(first), S("GAZP"));
+  EXPECT_EQ(first->Grid->View()->Count(), 1);
+  first->UpdateContext(S("SBERP"));
+  EXPECT_EQ(SecCode(first), S("SBERP"));
+
+  // Another market has a window of its own; closing one frees only its entry.
+  fMarket = TRvsMarketType(2);
+  TfrFoundSecsBrowse* other = Search("SBER");
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, first);
+  EXPECT_EQ(other->MarketType(), TRvsMarketType(2));
+  other->Frame()->Free();
+  EXPECT_EQ(TFoundSecuritiesInstances::Instance().Find(TRvsMarketType(2)), nullptr);
+  EXPECT_EQ(TFoundSecuritiesInstances::Instance().Find(TRvsMarketType(1)), first);
+}
+
+TEST_F(FoundSecurities, TheMenuHasNoValueSetCommands) {
+  TfrFoundSecsBrowse* window = Search("SBER");
+  ASSERT_NE(window, nullptr);
+  QStringList texts;
+  for (QAction* item : window->ContentMenu->actions())
+    texts.append(item->text());
+  EXPECT_TRUE(texts.contains(S("actBuy")));
+  EXPECT_FALSE(texts.contains(S("actEditValueSets")));
+  EXPECT_FALSE(texts.contains(S("UseValueSets")));
+}
+
+} // namespace

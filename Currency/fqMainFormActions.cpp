@@ -4,6 +4,7 @@
 #include "Currency/fqActionParams.h"
 #include "Currency/fqMainForm.h"
 #include "Currency/fqNegdealActions.h"
+#include "Currency/fqNegdealPort.h"
 #include "Currency/fqOrderActions.h"
 #include "Currency/fqTableHandlers.h"
 #include "Currency/fqTransferActions.h"
@@ -386,7 +387,7 @@ TMainFormHandlers CurrencyMainFormHandlers(TfmMain& form) {
   TMainFormHandlers handlers = BaseMainFormHandlers(form);
   AddOrderActionHandlers(form, handlers);
   AddTransferActionHandlers(form, handlers);
-  AddNegdealActionHandlers(form, handlers);
+  AddNegdealActionHandlers(form, handlers, std::make_shared<TDesktopNegdealPort>(form));
   AddTableHandlers(form, handlers);
   return handlers;
 }

@@ -101,8 +101,14 @@ class WindowServicesSimTest : public ::testing::Test {
     ClearConfigurationResources();
   }
 
-  // Logs MU0001 (firm MB0001) on and loads `tables`.
+  // Logs MU0001 (firm MB0001) on and loads `tables`. A board's order methods count for the
+  // boards the user works on, which the board choice's column marks: here every board of
+  // the session.
   bool Open(const QStringList& tables) {
+    RegisterConfigurationBytes(
+        Q("KQConfiguration01"),
+        "<Catalogue><KQ><ModifyTables><Table Name=\"BOARDS\"><Add Name=\"SYS_USERSTATUS\" "
+        "Type=\"Boolean\" DontStore=\"True\"/></Table></ModifyTables></KQ></Catalogue>");
     fEnv.ParamFile = QString::fromStdString(fTemp.File("tradeterm.ini"));
     QFile file(fEnv.ParamFile);
     if (!file.open(QIODevice::WriteOnly))
@@ -132,6 +138,16 @@ class WindowServicesSimTest : public ::testing::Test {
       fMain->Ulso()->LoadTable(table, nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
       if (!PumpUntil([&] { return fMain->Ulso()->FindRvsTable(table) != nullptr; }))
         return false;
+    }
+    if (TRvsTable* boards = Table("BOARDS")) {
+      if (!boards->Columns()->FindColumn(Q("SYS_USERSTATUS")))
+        return false;
+      for (int i = 0; i < boards->Records()->Count(); ++i) {
+        TRvsRecord* board = boards->Records()->Records(i);
+        board->Edit();
+        board->SetDataN(Q("SYS_USERSTATUS"), Variant(true));
+        board->Post();
+      }
     }
     return true;
   }
@@ -226,7 +242,7 @@ class WindowServicesSimTest : public ::testing::Test {
 };
 
 TEST_F(WindowServicesSimTest, OrdersWindowIsTheActiveBrowserAndItsMarkedOrderIsWithdrawn) {
-  ASSERT_TRUE(Open({Q("ORDERS")})) << S(fUi.events.join(u','));
+  ASSERT_TRUE(Open({Q("BOARDS"), Q("SECURITIES"), Q("ORDERS")})) << S(fUi.events.join(u','));
   EXPECT_EQ(fMain->GetActiveBrowser(), nullptr);
   ASSERT_TRUE(PlaceOrders({"92.0000", "91.5000"}));
   ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 2; }, 10000));
@@ -253,6 +269,23 @@ TEST_F(WindowServicesSimTest, OrdersWindowIsTheActiveBrowserAndItsMarkedOrderIsW
   withdraw->OnUpdate(withdraw);
   EXPECT_TRUE(withdraw->Enabled());
 
+  // The table actions' rules read the same window: a marked order may go to a packet; order
+  // information, price limits and settlement codes belong to other windows.
+  const auto enabled = [this](const char* name) {
+    TCustomAction* action = Action(name);
+    EXPECT_NE(action, nullptr) << name;
+    if (!action || !action->OnUpdate)
+      return false;
+    action->SetEnabled(!action->Enabled());
+    action->OnUpdate(action);
+    return action->Enabled();
+  };
+  EXPECT_TRUE(enabled("SaveToPacket"));
+  for (const char* name : {"TradeInfo", "PriceLimits", "SettleCodes", "UserPerms"})
+    EXPECT_FALSE(enabled(name)) << name;
+  // The order's security is one of the session, on a board of ordinary orders.
+  EXPECT_TRUE(enabled("SecPos"));
+
   // The action's parameters are taken from the window's focused record.
   auto* context = dynamic_cast<TRvsContextAction*>(withdraw);
   ASSERT_NE(context, nullptr);
@@ -271,6 +304,7 @@ TEST_F(WindowServicesSimTest, OrdersWindowIsTheActiveBrowserAndItsMarkedOrderIsW
   fMain->MDIManager()->Empty();
   EXPECT_EQ(fMain->GetActiveBrowser(), nullptr);
   EXPECT_FALSE(MainFormTableCommands()->Services()->DisplayActive());
+  EXPECT_FALSE(enabled("SaveToPacket"));
 }
 
 TEST_F(WindowServicesSimTest, MultipleExecutionSendsOnePerRecordWithItsValues) {
@@ -292,21 +326,7 @@ TEST_F(WindowServicesSimTest, MultipleExecutionSendsOnePerRecordWithItsValues) {
 }
 
 TEST_F(WindowServicesSimTest, DealActionsFollowTheDealWindowOfTheDesktop) {
-  // The boards' order methods count for the boards the user works on: the board choice's
-  // column, marked here for every board of the session.
-  RegisterConfigurationBytes(
-      Q("KQConfiguration01"),
-      "<Catalogue><KQ><ModifyTables><Table Name=\"BOARDS\"><Add Name=\"SYS_USERSTATUS\" "
-      "Type=\"Boolean\" DontStore=\"True\"/></Table></ModifyTables></KQ></Catalogue>");
   ASSERT_TRUE(Open({Q("BOARDS"), Q("SECURITIES"), Q("NEGDEALS")})) << S(fUi.events.join(u','));
-  TRvsTable* boards = Table("BOARDS");
-  ASSERT_NE(boards->Columns()->FindColumn(Q("SYS_USERSTATUS")), nullptr);
-  for (int i = 0; i < boards->Records()->Count(); ++i) {
-    TRvsRecord* board = boards->Records()->Records(i);
-    board->Edit();
-    board->SetDataN(Q("SYS_USERSTATUS"), Variant(true));
-    board->Post();
-  }
   std::vector<std::unique_ptr<TRvsParams>> deals;
   TRvsParams& deal = *deals.emplace_back(std::make_unique<TRvsParams>());
   deal.Add(Q("SECBOARD"), Variant(Q("CNGD")));
@@ -363,6 +383,12 @@ TEST_F(WindowServicesSimTest, DealActionsFollowTheDealWindowOfTheDesktop) {
   packet->SetEnabled(true);
   packet->OnUpdate(packet);
   EXPECT_FALSE(packet->Enabled());
+  // The deal board takes no ordinary orders: no positions by security from here.
+  TCustomAction* positions = Action("SecPos");
+  ASSERT_NE(positions, nullptr);
+  positions->SetEnabled(true);
+  positions->OnUpdate(positions);
+  EXPECT_FALSE(positions->Enabled());
 }
 
 } // namespace

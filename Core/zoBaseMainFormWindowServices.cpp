@@ -19,6 +19,28 @@ IRvsBrowser* TfmBaseMain::GetActiveBrowser() {
   return child ? dynamic_cast<IRvsBrowser*>(child->DisplayInterface()) : nullptr;
 }
 
+int SelectedRowCount(const IRvsBrowser* browser) {
+  if (!browser)
+    return 0;
+  const int marked = BookmarkedCount(browser);
+  return marked > 0 ? marked : int(browser->GetCurrent() != nullptr);
+}
+
+bool ExecuteActionApplies(const TRvsExecuteAction* action, const QString& activeCode,
+                          int selected) {
+  const TRvsActionItems* items = action ? action->Browsers() : nullptr;
+  if (!items || activeCode.isEmpty())
+    return false;
+  for (int i = 0; i < items->Count(); ++i) {
+    const TRvsActionItem* item = items->Items(i);
+    const auto* browse = item ? dynamic_cast<const TRvsContextAction*>(item->Action()) : nullptr;
+    if (browse && browse->Code().compare(activeCode, Qt::CaseInsensitive) == 0 &&
+        (!item->Options().Contains(aoRequireRecord) || selected == 1))
+      return true;
+  }
+  return false;
+}
+
 void MultipleRunParams(const TRvsParams* contextParams, TRvsRecord* record, const TRvsParams* extra,
                        TRvsParams& params) {
   params.Clear();

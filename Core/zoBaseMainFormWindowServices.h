@@ -9,7 +9,9 @@
 
 #include <functional>
 
+class IRvsBrowser;
 class TfmBaseMain;
+class TRvsExecuteAction;
 
 class TMainFormWindowServices : public IMainFormTableServices {
  public:
@@ -70,3 +72,12 @@ class TMainFormWindowServices : public IMainFormTableServices {
 // column of `record` taking the record's value, then `extra` (null: none) over them.
 void MultipleRunParams(const TRvsParams* contextParams, TRvsRecord* record, const TRvsParams* extra,
                        TRvsParams& params);
+
+// The rows a browser's actions work on: the marked ones, else its current row alone; 0
+// without a browser.
+int SelectedRowCount(const IRvsBrowser* browser);
+// Whether an execute action applies to the active window of `activeCode` with `selected`
+// rows: one of its browser items is the action that opened the window, and that item asks
+// for a record (aoRequireRecord) only when exactly one row is selected. False without an
+// action.
+bool ExecuteActionApplies(const TRvsExecuteAction* action, const QString& activeCode, int selected);

@@ -402,8 +402,8 @@ const QStringList& PendingCurrencyHandlers() {
       QStringLiteral("FirmSecPosUpdate"),       QStringLiteral("FirmUsersUpdate"),
       QStringLiteral("SecUniqExecute"),         QStringLiteral("UsTradesPrepare"),
       QStringLiteral("RiskFirmUsersUpdate"),    QStringLiteral("DefaultLayoutPageExecute"),
-      QStringLiteral("RvsExecuteActionUpdate"), QStringLiteral("FilterByBankAccUpdate"),
-      QStringLiteral("FilterByBankAccExecute"), QStringLiteral("BankAccLowerLevelClick"),
+      QStringLiteral("FilterByBankAccUpdate"),  QStringLiteral("FilterByBankAccExecute"),
+      QStringLiteral("BankAccLowerLevelClick"),
   };
   return kPending;
 }

@@ -91,6 +91,9 @@ void AddWindowHandlers(TfmMain& form, TMainFormHandlers& handlers, TActiveWindow
     Enable(sender, SettleCodesEnabled(ActiveWindowFactsOf(window),
                                       SingleStoreSecurity(OrderActionFacts(window))));
   });
+  // The execute actions follow the base's rule over the active child window.
+  handlers.Update.insert(QStringLiteral("RvsExecuteActionUpdate"),
+                         [&form](TBasicAction* sender) { form.RvsExecuteActionUpdate(sender); });
   handlers.Update.insert(QStringLiteral("SecPosUpdate"),
                          [state](TBasicAction* sender) { Enable(sender, state->SecPos()); });
 }

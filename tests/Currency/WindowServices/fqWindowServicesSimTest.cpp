@@ -281,6 +281,8 @@ TEST_F(WindowServicesSimTest, OrdersWindowIsTheActiveBrowserAndItsMarkedOrderIsW
     return action->Enabled();
   };
   EXPECT_TRUE(enabled("SaveToPacket"));
+  // An execute action of the orders window that asks for one record.
+  EXPECT_TRUE(enabled("AdminWdFirmOrders"));
   for (const char* name : {"TradeInfo", "PriceLimits", "SettleCodes", "UserPerms"})
     EXPECT_FALSE(enabled(name)) << name;
   // The order's security is one of the session, on a board of ordinary orders.
@@ -305,6 +307,7 @@ TEST_F(WindowServicesSimTest, OrdersWindowIsTheActiveBrowserAndItsMarkedOrderIsW
   EXPECT_EQ(fMain->GetActiveBrowser(), nullptr);
   EXPECT_FALSE(MainFormTableCommands()->Services()->DisplayActive());
   EXPECT_FALSE(enabled("SaveToPacket"));
+  EXPECT_FALSE(enabled("AdminWdFirmOrders"));
 }
 
 TEST_F(WindowServicesSimTest, MultipleExecutionSendsOnePerRecordWithItsValues) {

@@ -415,7 +415,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("BCMessagesExecute"),
       QStringLiteral("BCMessagesFormat"),
       QStringLiteral("BCMessagesGetText"),
-      QStringLiteral("ScheduleFormat"),
       // The action list's update pass and the update timer.
       QStringLiteral("ActionsUpdate"),
       QStringLiteral("UpdateTimerTimer"),

@@ -396,14 +396,13 @@ TMainFormHandlers CurrencyMainFormHandlers(TfmMain& form) {
 
 const QStringList& PendingCurrencyHandlers() {
   static const QStringList kPending = {
-      // Saving transfer pairs to a packet, the firm windows' rules that follow the firm filter,
-      // the windows of modules still to come, and the bank-account filter.
-      QStringLiteral("SaveToPacketPrepare"),    QStringLiteral("FirmPositionsUpdate"),
-      QStringLiteral("FirmSecPosUpdate"),       QStringLiteral("FirmUsersUpdate"),
-      QStringLiteral("SecUniqExecute"),         QStringLiteral("UsTradesPrepare"),
-      QStringLiteral("RiskFirmUsersUpdate"),    QStringLiteral("DefaultLayoutPageExecute"),
-      QStringLiteral("FilterByBankAccUpdate"),  QStringLiteral("FilterByBankAccExecute"),
-      QStringLiteral("BankAccLowerLevelClick"),
+      // The firm windows' rules that follow the firm filter, the windows of modules still to
+      // come, and the bank-account filter.
+      QStringLiteral("FirmPositionsUpdate"),      QStringLiteral("FirmSecPosUpdate"),
+      QStringLiteral("FirmUsersUpdate"),          QStringLiteral("SecUniqExecute"),
+      QStringLiteral("UsTradesPrepare"),          QStringLiteral("RiskFirmUsersUpdate"),
+      QStringLiteral("DefaultLayoutPageExecute"), QStringLiteral("FilterByBankAccUpdate"),
+      QStringLiteral("FilterByBankAccExecute"),   QStringLiteral("BankAccLowerLevelClick"),
   };
   return kPending;
 }

@@ -5,12 +5,15 @@
 #include "Core/zoTarvoIface.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqMainForm.h"
+#include "Currency/fqTransferActions.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
 
 #include <memory>
 
@@ -55,6 +58,36 @@ class TWindowHandlers {
                          window.InstrType == u'W');
   }
 
+  // Saving transfer orders to a packet: of each selected pair only the lower-numbered order
+  // stays marked, so that the pair enters the packet once.
+  void UnmarkTransferTwins() const {
+    const TActiveWindow window = Window();
+    if (ActiveWindowFactsOf(window).Code.compare(u"TransferOrders", Qt::CaseInsensitive) != 0)
+      return;
+    TRvsGridBookmarks* selection = window.Browser->GetSelection();
+    if (!selection || selection->Count() < 2)
+      return;
+    std::vector<TRvsRecord*> marked;
+    for (int i = 0; i < selection->Count(); ++i)
+      marked.push_back(selection->GetItem(i));
+    TUlsoManager* ulso = fForm.Ulso();
+    TRvsTable* orders = ulso ? ulso->FindRvsTable(QStringLiteral("SECTRANSFERS")) : nullptr;
+    TRvsTable* trades = ulso ? ulso->FindRvsTable(QStringLiteral("TRADES")) : nullptr;
+    TRvsView* tradesView = trades ? trades->DefaultView() : nullptr;
+    const auto byTrades = [orders, tradesView](TRvsRecord* order) -> TRvsRecord* {
+      // The fields TransferCopy compares a counterpart by, as its parameters name them.
+      TRvsParams params;
+      for (const char* name : {"SECBOARD", "SECCODE", "BUYSELL", "CPFIRMID", "QUANTITY", "VALUE"})
+        params.Add(QString::fromLatin1(name), Variant(FieldText(order, QString::fromLatin1(name))));
+      params.Add(QStringLiteral("USERFIRMID"), Variant(FieldText(order, QStringLiteral("USERID"))));
+      bool ok = false;
+      const int64_t number = FieldText(order, QStringLiteral("ORDERNO")).toLongLong(&ok);
+      return ok ? FindTransferCounterpart(orders, tradesView, number, params).Order : nullptr;
+    };
+    for (TRvsRecord* twin : TransferPacketDuplicates(marked, byTrades))
+      selection->Remove(twin);
+  }
+
  private:
   TfmMain& fForm;
   TActiveWindowSource fSource;
@@ -91,6 +124,10 @@ void AddWindowHandlers(TfmMain& form, TMainFormHandlers& handlers, TActiveWindow
     Enable(sender, SettleCodesEnabled(ActiveWindowFactsOf(window),
                                       SingleStoreSecurity(OrderActionFacts(window))));
   });
+  handlers.Prepare.insert(QStringLiteral("SaveToPacketPrepare"),
+                          [state](TRvsContextAction*, const InterfacePtr<IRvsContext>&) {
+                            state->UnmarkTransferTwins();
+                          });
   // The execute actions follow the base's rule over the active child window.
   handlers.Update.insert(QStringLiteral("RvsExecuteActionUpdate"),
                          [&form](TBasicAction* sender) { form.RvsExecuteActionUpdate(sender); });

@@ -1,7 +1,8 @@
 #pragma once
 // The enabling rules of the query and table actions that read only the active table window
 // of the desktop: order information, price limits, saving to an order packet, user
-// permissions, settlement codes and positions by security. The rules themselves are those of
+// permissions, settlement codes and positions by security; and the preparation that keeps
+// one order of each transfer pair marked for a packet. The rules themselves are those of
 // fqTableHandlers; this unit takes their facts from the active window. GUI thread only.
 
 #include "Currency/fqOrderActions.h"

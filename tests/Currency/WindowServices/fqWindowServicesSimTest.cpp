@@ -394,4 +394,56 @@ TEST_F(WindowServicesSimTest, DealActionsFollowTheDealWindowOfTheDesktop) {
   EXPECT_FALSE(positions->Enabled());
 }
 
+TEST_F(WindowServicesSimTest, TransferPairEntersThePacketByItsLowerOrder) {
+  ASSERT_TRUE(Open({Q("BOARDS"), Q("SECURITIES"), Q("SECTRANSFERS"), Q("TRADES")}))
+      << S(fUi.events.join(u','));
+  TRvsTable* transfers = Table("SECTRANSFERS");
+  const int before = transfers->Records()->Count();
+  // Within the firm the exchange makes the counter order at once and executes the pair.
+  std::vector<std::unique_ptr<TRvsParams>> requests;
+  TRvsParams& transfer = *requests.emplace_back(std::make_unique<TRvsParams>());
+  transfer.Add(Q("SECBOARD"), Variant(Q("TRAN")));
+  transfer.Add(Q("SECCODE"), Variant(Q("USD000UTSTOM")));
+  transfer.Add(Q("BUYSELL"), Variant(Q("S")));
+  transfer.Add(Q("QUANTITY"), Variant(5));
+  transfer.Add(Q("ACCOUNT"), Variant(Q("MB0001TA0001")));
+  transfer.Add(Q("CPFIRMID"), Variant(Q("MB0001")));
+  transfer.Add(Q("CPACCOUNT"), Variant(Q("MB0001TA0002")));
+  ASSERT_TRUE(Send("COMPLEX_TRANSFER", requests)) << S(fUi.errors.join(u','));
+  ASSERT_TRUE(PumpUntil([&] { return transfers->Records()->Count() == before + 2; }, 8000));
+  TRvsRecord* first = transfers->Records()->Records(before);
+  TRvsRecord* second = transfers->Records()->Records(before + 1);
+  const auto number = [](TRvsRecord* row) {
+    return VarToStr(row->GetDataN(Q("ORDERNO"))).trimmed().toLongLong();
+  };
+  TRvsRecord* lower = number(first) < number(second) ? first : second;
+  TRvsRecord* higher = lower == first ? second : first;
+
+  TfrBaseBrowse* window = OpenWindow("TransferOrders", "SECTRANSFERS");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(
+      PumpUntil([&] { return window->GetDataSet() && window->GetDataSet()->Count() >= 2; }));
+  // Marked from the higher side first: the lower order stays.
+  ASSERT_TRUE(Mark(window, higher));
+  ASSERT_TRUE(Mark(window, lower));
+  auto* save = dynamic_cast<TRvsContextAction*>(Action("SaveToPacket"));
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(save->OnUpdate);
+  save->SetEnabled(false);
+  save->OnUpdate(save);
+  EXPECT_TRUE(save->Enabled());
+  ASSERT_TRUE(save->OnPrepare);
+  save->Prepare();
+  TRvsGridBookmarks* marks = window->GetSelection();
+  ASSERT_EQ(marks->Count(), 1);
+  EXPECT_EQ(marks->GetItem(0), lower);
+
+  // One order of a pair alone stays marked.
+  marks->Clear();
+  ASSERT_TRUE(Mark(window, higher));
+  save->Prepare();
+  ASSERT_EQ(marks->Count(), 1);
+  EXPECT_EQ(marks->GetItem(0), higher);
+}
+
 } // namespace

@@ -68,6 +68,7 @@ class TWindowHandlers {
     if (!selection || selection->Count() < 2)
       return;
     std::vector<TRvsRecord*> marked;
+    marked.reserve(size_t(selection->Count()));
     for (int i = 0; i < selection->Count(); ++i)
       marked.push_back(selection->GetItem(i));
     TUlsoManager* ulso = fForm.Ulso();

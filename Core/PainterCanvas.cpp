@@ -1,5 +1,6 @@
 #include "Core/PainterCanvas.h"
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -24,6 +25,17 @@ void TPainterCanvas::UsePen(TArgbColor color) {
   fPainter->setPen(entry.Pen);
 }
 
+void TPainterCanvas::UseBold() {
+  if (FontBold() == fBolded)
+    return;
+  QFont font = fPainter->font();
+  if (FontBold() && font.bold())
+    return; // bold already: nothing to give back later
+  font.setBold(FontBold());
+  fPainter->setFont(font);
+  fBolded = FontBold();
+}
+
 void TPainterCanvas::FillRect(const TRect& rect, TArgbColor color) {
   if (color == kNoColor)
     color = BrushColor();
@@ -43,6 +55,7 @@ void TPainterCanvas::TextOut(const TRect& rect, const QString& text, TTextAlignm
   if (rect.IsEmpty() || text.isEmpty())
     return;
   UsePen(FontColor() == kNoColor ? 0xFF000000u : FontColor());
+  UseBold();
   int flags = Qt::AlignVCenter | Qt::TextSingleLine;
   switch (alignment) {
   case taRightJustify:
@@ -60,6 +73,7 @@ void TPainterCanvas::TextOut(const TRect& rect, const QString& text, TTextAlignm
 }
 
 TSize TPainterCanvas::TextExtent(const QString& text) {
+  UseBold();
   const QFontMetrics metrics = fPainter->fontMetrics();
   return {metrics.horizontalAdvance(text), metrics.height()};
 }

@@ -13,7 +13,7 @@ class QPainter;
 class TPainterCanvas : public ICanvas {
  public:
   // The painter is not owned and must be active while the canvas draws; text is measured
-  // and drawn with its current font.
+  // and drawn with its current font (in its bold face while FontBold is set).
   explicit TPainterCanvas(QPainter* painter);
 
   QPainter* Painter() const { return fPainter; }
@@ -29,6 +29,9 @@ class TPainterCanvas : public ICanvas {
   // a copy of an existing one does not, so the pens of the last few colours are kept: cells
   // that switch between a handful of text colours then allocate nothing.
   void UsePen(TArgbColor color);
+  // Makes the painter's font bold while FontBold is set, and gives the font it had back
+  // once it is cleared; a font the painter was given bold stays bold.
+  void UseBold();
 
   struct TPenEntry {
     TArgbColor Color = kNoColor;
@@ -40,4 +43,5 @@ class TPainterCanvas : public ICanvas {
   std::array<TPenEntry, kKeptPens> fPens;
   int fPenCount = 0;
   int fNextPen = 0;
+  bool fBolded = false;
 };

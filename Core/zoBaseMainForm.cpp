@@ -1,4 +1,5 @@
 #include "Core/zoBaseMainForm.h"
+#include "Core/zoBaseMainFormWindowServices.h"
 
 #include "Base/zoAccessManager.h"
 #include "Core/zoBaseMainFormActions.h"
@@ -18,6 +19,7 @@
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -911,9 +913,16 @@ void TfmBaseMain::ActionsUpdate(TBasicAction* action, const TActionEnabledFunc& 
 }
 
 void TfmBaseMain::RvsExecuteActionUpdate(TBasicAction* sender) {
+  auto* action = dynamic_cast<TCustomAction*>(sender);
+  if (!action)
+    return;
   // Without an active child window no execute action applies.
-  if (auto* action = dynamic_cast<TCustomAction*>(sender))
-    action->SetEnabled(false);
+  TBaseChild* child = fMDIManager ? fMDIManager->ActiveChild() : nullptr;
+  IRvsDisplay* display = child ? child->DisplayInterface() : nullptr;
+  const InterfacePtr<IRvsContext> context = display ? display->GetContext() : nullptr;
+  action->SetEnabled(context && ExecuteActionApplies(dynamic_cast<TRvsExecuteAction*>(sender),
+                                                     context->GetCode(),
+                                                     SelectedRowCount(GetActiveBrowser())));
 }
 
 bool TfmBaseMain::ActionAccessible(TRvsContextAction* action) {

@@ -313,7 +313,8 @@ class TfmBaseMain : public QObject,
   bool IsAdministrator() override { return false; }
   void RvsExecuteActionUpdate(TBasicAction* sender) override;
   bool ActionAccessible(TRvsContextAction* action) override;
-  IRvsBrowser* GetActiveBrowser() override { return nullptr; }
+  // The active child window of the desktop when it is a table window; null otherwise.
+  IRvsBrowser* GetActiveBrowser() override;
   ISignalManager* GetSignalManager() override { return nullptr; }
   IShaderManager* GetShaderManager() override { return nullptr; }
   IBroadcastManager* GetBroadcastManager() override;
@@ -421,6 +422,8 @@ class TfmBaseMain : public QObject,
   void ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> catalogue);
 
   IMainWindowUi& Ui() const { return fUi; }
+  // The table commands' services confirm through the window port.
+  friend class TMainFormWindowServices;
   // Sends a broadcast to every listener of the bus (nothing before the bus exists).
   void Broadcast(TBroadcast& broadcast);
   void SetInitState(TInitializationState state);

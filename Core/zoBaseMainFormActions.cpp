@@ -2,6 +2,7 @@
 
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormTableCommands.h"
+#include "Core/zoBaseMainFormWindowServices.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Input.h"
 #include "Platform/Rtl/StringList.h"
@@ -414,7 +415,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("BCMessagesExecute"),
       QStringLiteral("BCMessagesFormat"),
       QStringLiteral("BCMessagesGetText"),
-      QStringLiteral("ScheduleFormat"),
       // The update timer.
       QStringLiteral("UpdateTimerTimer"),
       // Tool bars, the status bar, the security finder and the firm filter.
@@ -457,7 +457,10 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
                              });
   // The commands of the trading-time, schedule and validation windows, the order packets and
   // the export share their state.
-  MakeMainFormTableCommands(form)->Bind(handlers);
+  const std::shared_ptr<TMainFormTableCommands> tableCommands = MakeMainFormTableCommands(form);
+  // The desktop exists by now: the commands work on its active window.
+  tableCommands->SetOwnedServices(std::make_unique<TMainFormWindowServices>(form));
+  tableCommands->Bind(handlers);
   handlers.Window.insert(QStringLiteral("FormCreate"));
   return handlers;
 }

@@ -160,6 +160,16 @@ void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
       canvas.SetFontColor(colors->ResolvedForeColor());
   });
 
+  // A new or changed schedule record is drawn bold.
+  handlers.Format.insert(QStringLiteral("ScheduleFormat"), [](void* source, TTarvoCustomStyles&,
+                                                              ICanvas& canvas, TRect&, TPoint cell,
+                                                              TTarvoDrawStates) {
+    auto* painter = static_cast<TRvsGridPainter*>(source);
+    auto* grid = painter ? dynamic_cast<TCustomRvsGrid*>(&painter->Grid()) : nullptr;
+    if (grid && ScheduleRowBold(grid->RecordOf(cell.Y)))
+      canvas.SetFontBold(true);
+  });
+
   // Preparations of the trading-time transactions.
   handlers.Prepare.insert(
       QStringLiteral("AdminTimeSetPrepare"),

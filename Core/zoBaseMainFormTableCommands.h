@@ -53,6 +53,11 @@ class TMainFormTableCommands : public std::enable_shared_from_this<TMainFormTabl
 
   // The window layer's services (null: none); they must outlive their use here.
   void SetServices(IMainFormTableServices* services) { fServices = services; }
+  // Services the commands own (the main window's own, over its desktop); installed at once.
+  void SetOwnedServices(std::unique_ptr<IMainFormTableServices> services) {
+    fOwnedServices = std::move(services);
+    fServices = fOwnedServices.get();
+  }
   IMainFormTableServices* Services() const { return fServices; }
   TOrderPacketState& PacketState() { return fPacketState; }
   // The export's dialog state; null before the catalogue exists or without services.
@@ -68,6 +73,7 @@ class TMainFormTableCommands : public std::enable_shared_from_this<TMainFormTabl
   QString ActionCode(const QString& name) const;
 
   TfmBaseMain& fForm;
+  std::unique_ptr<IMainFormTableServices> fOwnedServices;
   IMainFormTableServices* fServices = nullptr;
   TOrderPacketState fPacketState;
   std::unique_ptr<TTableExport> fExport;

@@ -4,9 +4,11 @@
 #include "Currency/fqActionParams.h"
 #include "Currency/fqMainForm.h"
 #include "Currency/fqNegdealActions.h"
+#include "Currency/fqNegdealPort.h"
 #include "Currency/fqOrderActions.h"
 #include "Currency/fqTableHandlers.h"
 #include "Currency/fqTransferActions.h"
+#include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
 
@@ -386,24 +388,21 @@ TMainFormHandlers CurrencyMainFormHandlers(TfmMain& form) {
   TMainFormHandlers handlers = BaseMainFormHandlers(form);
   AddOrderActionHandlers(form, handlers);
   AddTransferActionHandlers(form, handlers);
-  AddNegdealActionHandlers(form, handlers);
+  AddNegdealActionHandlers(form, handlers, std::make_shared<TDesktopNegdealPort>(form));
   AddTableHandlers(form, handlers);
+  AddWindowHandlers(form, handlers);
   return handlers;
 }
 
 const QStringList& PendingCurrencyHandlers() {
   static const QStringList kPending = {
-      // Saving orders to a packet, the table windows' enabling rules and preparations that
-      // read the active table window, and the bank-account filter.
-      QStringLiteral("SaveToPacketUpdate"),     QStringLiteral("SaveToPacketPrepare"),
-      QStringLiteral("FirmPositionsUpdate"),    QStringLiteral("FirmSecPosUpdate"),
-      QStringLiteral("FirmUsersUpdate"),        QStringLiteral("SecPosUpdate"),
-      QStringLiteral("SecUniqExecute"),         QStringLiteral("UserPermsUpdate"),
-      QStringLiteral("SettleCodesUpdate"),      QStringLiteral("UsTradesPrepare"),
-      QStringLiteral("RiskFirmUsersUpdate"),    QStringLiteral("TradeInfoUpdate"),
-      QStringLiteral("PriceLimitsUpdate"),      QStringLiteral("DefaultLayoutPageExecute"),
-      QStringLiteral("RvsExecuteActionUpdate"), QStringLiteral("FilterByBankAccUpdate"),
-      QStringLiteral("FilterByBankAccExecute"), QStringLiteral("BankAccLowerLevelClick"),
+      // The firm windows' rules that follow the firm filter, the windows of modules still to
+      // come, and the bank-account filter.
+      QStringLiteral("FirmPositionsUpdate"),      QStringLiteral("FirmSecPosUpdate"),
+      QStringLiteral("FirmUsersUpdate"),          QStringLiteral("SecUniqExecute"),
+      QStringLiteral("UsTradesPrepare"),          QStringLiteral("RiskFirmUsersUpdate"),
+      QStringLiteral("DefaultLayoutPageExecute"), QStringLiteral("FilterByBankAccUpdate"),
+      QStringLiteral("FilterByBankAccExecute"),   QStringLiteral("BankAccLowerLevelClick"),
   };
   return kPending;
 }

@@ -52,6 +52,10 @@ class ICanvas {
   void SetBrushColor(TArgbColor color) { fBrushColor = color; }
   TArgbColor FontColor() const { return fFontColor; }
   void SetFontColor(TArgbColor color) { fFontColor = color; }
+  // Text in a bold face of the current font; the grid clears it for every cell, as it sets
+  // the colours.
+  bool FontBold() const { return fFontBold; }
+  void SetFontBold(bool bold) { fFontBold = bold; }
 
   // Fills the rectangle with `color`, or with the brush colour when it is kNoColor;
   // nothing when both are unset.
@@ -72,6 +76,7 @@ class ICanvas {
  private:
   TArgbColor fBrushColor = kNoColor;
   TArgbColor fFontColor = kNoColor;
+  bool fFontBold = false;
 };
 
 class IImageList : public virtual IInterface {

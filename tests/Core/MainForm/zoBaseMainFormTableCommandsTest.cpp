@@ -130,6 +130,10 @@ class BaseMainFormTableCommandsTest : public ::testing::Test {
 
 TEST_F(BaseMainFormTableCommandsTest, WithoutServicesTheCommandsStayOff) {
   fMain.initialize();
+  // The main window installs its own services over the desktop; taken away, nothing runs.
+  ASSERT_NE(MainFormTableCommands(), nullptr);
+  EXPECT_NE(MainFormTableCommands()->Services(), nullptr);
+  MainFormTableCommands()->SetServices(nullptr);
   auto table = Events();
   TFakeBrowser browser(table.get(), QStringLiteral("TradeTime"));
   browser.Select({0, 1});

@@ -129,3 +129,30 @@ TEST(PainterCanvas, RenderersDrawCellsIntoAnImage) {
   EXPECT_TRUE(hasInk(0, [](const QColor& c) { return c.green() > c.red() + 40; }));
   EXPECT_TRUE(hasInk(20, [](const QColor& c) { return c.red() > c.green() + 40; }));
 }
+
+// Bold text is measured and drawn in the bold face while it is asked for; cleared, the
+// painter has its own font back, and a font given bold is not thinned.
+TEST(PainterCanvas, BoldFaceWhileAskedFor) {
+  QImage image = WhiteImage(200, 40);
+  QPainter painter(&image);
+  TPainterCanvas canvas(&painter);
+  const QString text = QStringLiteral("WWWWWWWWWW");
+  const int regular = canvas.TextWidth(text);
+  canvas.SetFontBold(true);
+  const int bold = canvas.TextWidth(text);
+  EXPECT_GT(bold, regular);
+  EXPECT_TRUE(painter.font().bold());
+  canvas.TextOut(TRect::Bounds(0, 0, 200, 20), text);
+  canvas.SetFontBold(false);
+  EXPECT_EQ(canvas.TextWidth(text), regular);
+  EXPECT_FALSE(painter.font().bold());
+
+  QFont given = painter.font();
+  given.setBold(true);
+  painter.setFont(given);
+  canvas.SetFontBold(true);
+  canvas.TextOut(TRect::Bounds(0, 20, 200, 20), text);
+  canvas.SetFontBold(false);
+  canvas.TextOut(TRect::Bounds(0, 20, 200, 20), text);
+  EXPECT_TRUE(painter.font().bold());
+}

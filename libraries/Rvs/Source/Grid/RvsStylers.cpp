@@ -28,6 +28,8 @@ bool TRvsGridPainter::PaintCellBackground(const TRect& rect, TPoint cell) {
     return false;
   if (fOnFormat && fStyles) {
     TRect bounds = rect;
+    // A format handler's bold face is for its own cell.
+    Canvas().SetFontBold(false);
     fOnFormat(this, *fStyles, Canvas(), bounds, cell, Item().State);
   }
   return true;

@@ -201,4 +201,41 @@ TEST_F(StylersTest, ThePainterRunsTheActionAroundTheGrid) {
   styler.SetTarget(nullptr);
 }
 
+// A format handler's bold face holds for its own cell only: the next cell starts regular.
+TEST_F(StylersTest, BoldFromTheFormatHandlerStaysInItsCell) {
+  tt_test::TFakeTextMeasurer measurer;
+  tt_test::TFakeGridPresentation view;
+  TDataGrid grid;
+  grid.SetTextMeasurer(&measurer);
+  grid.SetPresentation(&view);
+  grid.Columns().Add();
+  grid.SetClientSize({200, 100});
+  grid.SetupRows(3, false);
+  auto action = std::make_unique<TRvsBrowseAction>();
+  action->OnFormat = [](void*, TTarvoCustomStyles&, ICanvas& canvas, TRect&, TPoint cell,
+                        TTarvoDrawStates) {
+    if (cell.Y == 1)
+      canvas.SetFontBold(true);
+  };
+  std::vector<bool> bold;
+  action->OnRender = [&](void*, TTarvoCustomStyles&, ICanvas& canvas, TRect&, TPoint,
+                         TTarvoDrawStates, bool&) { bold.push_back(canvas.FontBold()); };
+  TRvsBrowseStyler styler(action.get());
+  TVornGridStyleTarget target(grid);
+  styler.SetTarget(&target);
+  TNullCanvas canvas;
+  for (int row : {1, 2}) {
+    TVornGridDrawItem item;
+    item.Grid = &grid;
+    item.Canvas = &canvas;
+    item.Part = kDrawPartCell;
+    item.Col = 0;
+    item.Row = row;
+    item.Rect = grid.GetActualCellBounds({0, row});
+    grid.Painter()->Paint(item);
+  }
+  EXPECT_EQ(bold, (std::vector<bool>{true, false}));
+  styler.SetTarget(nullptr);
+}
+
 } // namespace

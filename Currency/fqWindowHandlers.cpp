@@ -1,0 +1,145 @@
+#include "Currency/fqWindowHandlers.h"
+
+#include "Core/zoBaseMainFormActions.h"
+#include "Core/zoJxt.h"
+#include "Core/zoTarvoIface.h"
+#include "Core/zoUlso.h"
+#include "Currency/fqMainForm.h"
+#include "Currency/fqTransferActions.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Action/RvsDisplay.h"
+#include "libraries/Rvs/Source/Data/RvsBookmarks.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+
+#include <memory>
+
+namespace {
+
+void Enable(TBasicAction* sender, bool enabled) {
+  if (auto* action = dynamic_cast<TCustomAction*>(sender))
+    action->SetEnabled(enabled);
+}
+
+QString FieldText(TRvsRecord* record, const QString& name) {
+  TRvsColumn* column =
+      record && record->Table() ? record->Table()->Columns()->FindColumn(name) : nullptr;
+  return column ? VarToStr(record->GetDataC(column)).trimmed() : QString();
+}
+
+class TWindowHandlers {
+ public:
+  TWindowHandlers(TfmMain& form, TActiveWindowSource source)
+      : fForm(form), fSource(std::move(source)) {}
+
+  TActiveWindow Window() const { return fSource ? fSource() : DesktopActiveWindow(fForm); }
+
+  TTarvoIface* Market() const {
+    TUlsoManager* ulso = fForm.Ulso();
+    TJxtClient* client = ulso ? ulso->Principal() : nullptr;
+    return client ? client->Market() : nullptr;
+  }
+
+  // Positions by security: the current record's security is one of the session, its board
+  // takes ordinary orders and it is no swap.
+  bool SecPos() const {
+    const TActiveWindow window = Window();
+    TRvsRecord* current = window.Browser ? window.Browser->GetCurrent() : nullptr;
+    TTarvoIface* market = Market();
+    if (!current || !market)
+      return false;
+    const QString board = FieldText(current, QStringLiteral("SECBOARD"));
+    const QString code = FieldText(current, QStringLiteral("SECCODE"));
+    const bool found = !board.isEmpty() && !code.isEmpty() && market->FindSecurity(board, code);
+    return SecPosEnabled(found, found ? market->GetBoardOrderMethods(board, 0) : 0,
+                         window.InstrType == u'W');
+  }
+
+  // Saving transfer orders to a packet: of each selected pair only the lower-numbered order
+  // stays marked, so that the pair enters the packet once.
+  void UnmarkTransferTwins() const {
+    const TActiveWindow window = Window();
+    if (ActiveWindowFactsOf(window).Code.compare(u"TransferOrders", Qt::CaseInsensitive) != 0)
+      return;
+    TRvsGridBookmarks* selection = window.Browser->GetSelection();
+    if (!selection || selection->Count() < 2)
+      return;
+    std::vector<TRvsRecord*> marked;
+    marked.reserve(size_t(selection->Count()));
+    for (int i = 0; i < selection->Count(); ++i)
+      marked.push_back(selection->GetItem(i));
+    TUlsoManager* ulso = fForm.Ulso();
+    TRvsTable* orders = ulso ? ulso->FindRvsTable(QStringLiteral("SECTRANSFERS")) : nullptr;
+    TRvsTable* trades = ulso ? ulso->FindRvsTable(QStringLiteral("TRADES")) : nullptr;
+    TRvsView* tradesView = trades ? trades->DefaultView() : nullptr;
+    const auto byTrades = [orders, tradesView](TRvsRecord* order) -> TRvsRecord* {
+      // The fields TransferCopy compares a counterpart by, as its parameters name them.
+      TRvsParams params;
+      for (const char* name : {"SECBOARD", "SECCODE", "BUYSELL", "CPFIRMID", "QUANTITY", "VALUE"})
+        params.Add(QString::fromLatin1(name), Variant(FieldText(order, QString::fromLatin1(name))));
+      params.Add(QStringLiteral("USERFIRMID"), Variant(FieldText(order, QStringLiteral("USERID"))));
+      bool ok = false;
+      const int64_t number = FieldText(order, QStringLiteral("ORDERNO")).toLongLong(&ok);
+      return ok ? FindTransferCounterpart(orders, tradesView, number, params).Order : nullptr;
+    };
+    for (TRvsRecord* twin : TransferPacketDuplicates(marked, byTrades))
+      selection->Remove(twin);
+  }
+
+ private:
+  TfmMain& fForm;
+  TActiveWindowSource fSource;
+};
+
+} // namespace
+
+TActiveWindowFacts ActiveWindowFactsOf(const TActiveWindow& window) {
+  TActiveWindowFacts facts;
+  if (!window.Browser)
+    return facts;
+  if (const InterfacePtr<IRvsContext> context = window.Browser->GetContext())
+    facts.Code = context->GetCode();
+  facts.HasCurrentRecord = window.Browser->GetCurrent() != nullptr;
+  const TRvsGridBookmarks* selection = window.Browser->GetSelection();
+  const int marked = selection ? selection->Count() : 0;
+  facts.SelectedCount = marked > 0 ? marked : int(facts.HasCurrentRecord);
+  return facts;
+}
+
+void AddWindowHandlers(TfmMain& form, TMainFormHandlers& handlers, TActiveWindowSource source) {
+  const auto state = std::make_shared<TWindowHandlers>(form, std::move(source));
+  const auto rule = [state](bool (*enabled)(const TActiveWindowFacts&)) {
+    return [state, enabled](TBasicAction* sender) {
+      Enable(sender, enabled(ActiveWindowFactsOf(state->Window())));
+    };
+  };
+  handlers.Update.insert(QStringLiteral("TradeInfoUpdate"), rule(TradeInfoEnabled));
+  handlers.Update.insert(QStringLiteral("PriceLimitsUpdate"), rule(PriceLimitsEnabled));
+  handlers.Update.insert(QStringLiteral("SaveToPacketUpdate"), rule(SaveToPacketEnabled));
+  handlers.Update.insert(QStringLiteral("UserPermsUpdate"), rule(UserPermsEnabled));
+  handlers.Update.insert(QStringLiteral("SettleCodesUpdate"), [state](TBasicAction* sender) {
+    const TActiveWindow window = state->Window();
+    Enable(sender, SettleCodesEnabled(ActiveWindowFactsOf(window),
+                                      SingleStoreSecurity(OrderActionFacts(window))));
+  });
+  handlers.Prepare.insert(QStringLiteral("SaveToPacketPrepare"),
+                          [state](TRvsContextAction*, const InterfacePtr<IRvsContext>&) {
+                            state->UnmarkTransferTwins();
+                          });
+  // The execute actions follow the base's rule over the active child window.
+  handlers.Update.insert(QStringLiteral("RvsExecuteActionUpdate"),
+                         [&form](TBasicAction* sender) { form.RvsExecuteActionUpdate(sender); });
+  handlers.Update.insert(QStringLiteral("SecPosUpdate"),
+                         [state](TBasicAction* sender) { Enable(sender, state->SecPos()); });
+}
+
+const QStringList& WindowHandlerNames() {
+  static const QStringList kNames = {
+      QStringLiteral("TradeInfoUpdate"),    QStringLiteral("PriceLimitsUpdate"),
+      QStringLiteral("SaveToPacketUpdate"), QStringLiteral("UserPermsUpdate"),
+      QStringLiteral("SettleCodesUpdate"),  QStringLiteral("SecPosUpdate")};
+  return kNames;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The enabling rules of the query and table actions that read only the active table window
+// of the desktop: order information, price limits, saving to an order packet, user
+// permissions, settlement codes and positions by security; and the preparation that keeps
+// one order of each transfer pair marked for a packet. The rules themselves are those of
+// fqTableHandlers; this unit takes their facts from the active window. GUI thread only.
+
+#include "Currency/fqOrderActions.h"
+#include "Currency/fqTableHandlers.h"
+
+class TfmMain;
+struct TMainFormHandlers;
+
+// The facts of the active window the rules read: its code, whether it has a current record,
+// and the rows selected (the marked ones, else the current row alone).
+TActiveWindowFacts ActiveWindowFactsOf(const TActiveWindow& window);
+
+// Adds the update handlers of this unit; `source` gives the active window (empty: the
+// desktop's active child).
+void AddWindowHandlers(TfmMain& form, TMainFormHandlers& handlers, TActiveWindowSource source = {});
+// The names AddWindowHandlers binds.
+const QStringList& WindowHandlerNames();

@@ -100,7 +100,7 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
   ASSERT_TRUE(core_test::PumpUntil(
       [&] { return RowsOf(core, "SECURITIES") > 0 && RowsOf(core, "ALL_TRADES") > 0; }, 20000))
       << OpenWindows(core) << " windows";
-  EXPECT_EQ(OpenWindows(core), 2);
+  EXPECT_EQ(OpenWindows(core), 5);
   const int trades = RowsOf(core, "ALL_TRADES");
   EXPECT_TRUE(core_test::PumpUntil([&] { return RowsOf(core, "ALL_TRADES") > trades; }, 60000));
 

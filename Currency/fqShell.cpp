@@ -13,6 +13,7 @@
 #include "Core/zoMDIDesktopFile.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlso.h"
+#include "Core/zoValueSets.h"
 #include "Core/zoValueSetsForm.h"
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqLibrary.h"
@@ -42,6 +43,14 @@ class TCurrencyShell::TView : public TfmBaseMainView {
 
   void SessionOpened() override {
     TfmBaseMainView::SessionOpened();
+    // The table windows opened from now on filter by the securities value set only when
+    // the profile applies value sets and the user has one; without one every security is a
+    // member and the windows show the whole market.
+    if (fShell.fCore) {
+      const TKQProfile* profile = GVSettings()->Profile();
+      TfrBaseBrowse::SetUseValueSets((!profile || profile->UseValueSets) &&
+                                     SecuritiesValueSetRestricts(fShell.fCore->ValueSets()));
+    }
     if (!fDesktopLoaded) {
       fDesktopLoaded = true;
       fShell.LoadStartupDesktop();

@@ -16,7 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/zoBrowseOrderbookFrame.h"
 #include "Core/zoMDI.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsViewStorages.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
 
 #include <sys/stat.h>
 
@@ -45,6 +50,47 @@ int OpenWindows(TfmMain& core) {
   for (int i = 0; board && i < board->Count(); ++i)
     count += board->Item(i)->Count();
   return count;
+}
+
+// The table windows on the desktop by the code of the action that opened them.
+QStringList WindowCodes(TfmMain& core) {
+  QStringList codes;
+  TMDIBoard* board = core.MDIManager()->ActiveBoard();
+  for (int i = 0; board && i < board->Count(); ++i)
+    for (int j = 0; j < board->Item(i)->Count(); ++j)
+      if (auto* frame = dynamic_cast<TZOFrame*>(board->Item(i)->Item(j)); frame && frame->Window())
+        codes << frame->Window()->LayoutCodeShort();
+  codes.sort();
+  return codes;
+}
+
+// The table window that the action `code` opened, if it is on the desktop.
+TfrBaseBrowse* BrowseWindow(TfmMain& core, const QString& code) {
+  TMDIBoard* board = core.MDIManager()->ActiveBoard();
+  for (int i = 0; board && i < board->Count(); ++i)
+    for (int j = 0; j < board->Item(i)->Count(); ++j)
+      if (auto* frame = dynamic_cast<TZOFrame*>(board->Item(i)->Item(j)))
+        if (auto* browse = dynamic_cast<TfrBaseBrowse*>(frame->Window());
+            browse && browse->LayoutCodeShort() == code)
+          return browse;
+  return nullptr;
+}
+
+// The rows a table window shows, each as the texts of its cells.
+QStringList WindowRows(TfrBaseBrowse* window) {
+  QStringList rows;
+  TRvsView* view = window && window->Grid ? window->Grid->View() : nullptr;
+  if (!view)
+    return rows;
+  TRvsColumnList* columns = view->ViewTable()->Columns();
+  for (int i = 0; i < view->Count(); ++i) {
+    TRvsRecord* row = (*view->Records())[i];
+    QStringList cells;
+    for (int c = 0; c < columns->Count(); ++c)
+      cells << VarToStr(row->GetDataC(columns->Items(c)));
+    rows << cells.join(u'|');
+  }
+  return rows;
 }
 
 int RowsOf(TfmMain& core, const char* table) {
@@ -101,6 +147,26 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
       [&] { return RowsOf(core, "SECURITIES") > 0 && RowsOf(core, "ALL_TRADES") > 0; }, 20000))
       << OpenWindows(core) << " windows";
   EXPECT_EQ(OpenWindows(core), 5);
+  EXPECT_EQ(WindowCodes(core), QStringList({QStringLiteral("AllTrades"),
+                                            QStringLiteral("Orderbook"), QStringLiteral("Orders"),
+                                            QStringLiteral("Secs"), QStringLiteral("Trades")}));
+
+  // The securities window shows the market: a user without value sets of his own sees
+  // every security.
+  TfrBaseBrowse* securities = BrowseWindow(core, QStringLiteral("Secs"));
+  ASSERT_NE(securities, nullptr);
+  EXPECT_TRUE(core_test::PumpUntil([&] { return !WindowRows(securities).isEmpty(); }, 20000));
+  EXPECT_EQ(WindowRows(securities).size(), RowsOf(core, "SECURITIES"));
+
+  // The order book of USD000UTSTOM shows its levels, and the stream's orders change them.
+  TfrBaseBrowse* book = BrowseWindow(core, QStringLiteral("Orderbook"));
+  ASSERT_TRUE(dynamic_cast<TfrBrowseOrderbook*>(book));
+  ASSERT_TRUE(core_test::PumpUntil([&] { return !WindowRows(book).isEmpty(); }, 20000));
+  const QStringList levels = WindowRows(book);
+  EXPECT_TRUE(levels.first().contains(QStringLiteral("USD000UTSTOM")))
+      << levels.first().toStdString();
+  EXPECT_TRUE(core_test::PumpUntil([&] { return WindowRows(book) != levels; }, 60000))
+      << levels.join(u'\n').toStdString();
   const int trades = RowsOf(core, "ALL_TRADES");
   EXPECT_TRUE(core_test::PumpUntil([&] { return RowsOf(core, "ALL_TRADES") > trades; }, 60000));
 

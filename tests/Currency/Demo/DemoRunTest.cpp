@@ -139,6 +139,9 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
       10000));
   EXPECT_TRUE(view.windowTitle().startsWith(QStringLiteral("MU0001 - ")))
       << view.windowTitle().toStdString();
+  // The local exchange is a test system.
+  EXPECT_TRUE(view.windowTitle().endsWith(QStringLiteral(" [test data]")))
+      << view.windowTitle().toStdString();
   EXPECT_GT(RowsOf(core, "SYSTIME"), 0);
 
   // The first start's desktop from the "Layouts" folder: its securities and all-trades

@@ -107,6 +107,8 @@ class IMainWindowUi {
   }
   // The change-password dialog; true when the new password was confirmed.
   virtual bool ChangePassword() { return false; }
+  // The window the core's questions and notices are shown over (null: none).
+  virtual QObject* DialogParent() { return nullptr; }
   // The session has closed (`abnormal`: the server went away).
   virtual void SessionClosed(bool abnormal) { (void)abnormal; }
   // The clearing engine's connection result for the status bar's clearing indicator.

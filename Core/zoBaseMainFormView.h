@@ -114,6 +114,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   bool ConfirmQuit(bool& dontAskAgain) override;
   bool SelectBoards(QStringList& boards, const QStringList& available) override;
   bool ChangePassword() override;
+  QObject* DialogParent() override { return this; }
   void SessionClosed(bool abnormal) override;
 
   // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).

@@ -1,5 +1,6 @@
 #include "Currency/fqShell.h"
 
+#include "Base/TaskDialogForm.h"
 #include "Base/zoKQSettings.h"
 #include "Core/kqRvsFormat.h"
 #include "Core/zoAlgoFormat.h"
@@ -158,6 +159,8 @@ TCurrencyShell::~TCurrencyShell() {
 
 int RunMainWindow(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  // The questions and notices as dialogs over their windows, for as long as the loop runs.
+  std::unique_ptr<ITaskDialogService> previousDialogs = InstallTaskDialogForms();
   StartCurrencyEdition();
   const QString folder = QCoreApplication::applicationDirPath();
   TCurrencyShell shell(folder, folder + QStringLiteral("/Layouts"));
@@ -168,5 +171,7 @@ int RunMainWindow(int argc, char* argv[]) {
     std::fflush(stderr);
   };
   shell.View().show();
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  SetTaskDialogService(std::move(previousDialogs));
+  return result;
 }

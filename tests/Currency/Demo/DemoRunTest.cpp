@@ -125,6 +125,8 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
       << "state " << int(shell.Core().ConnectionState()) << ", initialization "
       << int(shell.Core().InitState());
   EXPECT_EQ(dialogs.Questions().size(), 1u);
+  // The password notice is shown over the main window.
+  EXPECT_EQ(dialogs.Parents().front(), static_cast<const void*>(&shell.View()));
   TfmMain& core = shell.Core();
   TfmBaseMainView& view = shell.View();
   EXPECT_EQ(core.LastLogon().Profile, kDemoProfileName);

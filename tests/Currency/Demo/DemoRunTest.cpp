@@ -18,10 +18,6 @@
 
 #include "Core/zoBrowseOrderbookFrame.h"
 #include "Core/zoMDI.h"
-#include "libraries/Rvs/Source/Data/RvsColumns.h"
-#include "libraries/Rvs/Source/Data/RvsRecords.h"
-#include "libraries/Rvs/Source/Data/RvsViewStorages.h"
-#include "libraries/Rvs/Source/Grid/RvsGridView.h"
 
 #include <sys/stat.h>
 
@@ -62,35 +58,6 @@ QStringList WindowCodes(TfmMain& core) {
         codes << frame->Window()->LayoutCodeShort();
   codes.sort();
   return codes;
-}
-
-// The table window that the action `code` opened, if it is on the desktop.
-TfrBaseBrowse* BrowseWindow(TfmMain& core, const QString& code) {
-  TMDIBoard* board = core.MDIManager()->ActiveBoard();
-  for (int i = 0; board && i < board->Count(); ++i)
-    for (int j = 0; j < board->Item(i)->Count(); ++j)
-      if (auto* frame = dynamic_cast<TZOFrame*>(board->Item(i)->Item(j)))
-        if (auto* browse = dynamic_cast<TfrBaseBrowse*>(frame->Window());
-            browse && browse->LayoutCodeShort() == code)
-          return browse;
-  return nullptr;
-}
-
-// The rows a table window shows, each as the texts of its cells.
-QStringList WindowRows(TfrBaseBrowse* window) {
-  QStringList rows;
-  TRvsView* view = window && window->Grid ? window->Grid->View() : nullptr;
-  if (!view)
-    return rows;
-  TRvsColumnList* columns = view->ViewTable()->Columns();
-  for (int i = 0; i < view->Count(); ++i) {
-    TRvsRecord* row = (*view->Records())[i];
-    QStringList cells;
-    for (int c = 0; c < columns->Count(); ++c)
-      cells << VarToStr(row->GetDataC(columns->Items(c)));
-    rows << cells.join(u'|');
-  }
-  return rows;
 }
 
 int RowsOf(TfmMain& core, const char* table) {

@@ -21,6 +21,7 @@
 #include "Currency/fqMainRules.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransValidator.h"
+#include "Platform/Ui/Application.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoControls/Source/FileSysInfo.h"
@@ -158,7 +159,9 @@ TCurrencyShell::~TCurrencyShell() {
 }
 
 int RunMainWindow(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  // The application object puts the window system's services in place (screens, cursor,
+  // clipboard, short cuts) for as long as it lives.
+  TApplication app(argc, argv);
   // The questions and notices as dialogs over their windows, for as long as the loop runs.
   std::unique_ptr<ITaskDialogService> previousDialogs = InstallTaskDialogForms();
   StartCurrencyEdition();

@@ -204,8 +204,8 @@ void TfmBaseMain::FormCreate() {
   fLibrary = ProcessLibrary();
   fLibrary->SetStore(fStore.get());
 
-  fActionCatalogue = std::make_unique<TBaseMainFormActions>();
-  fActionCatalogue->Bind(BaseMainFormHandlers(*this));
+  fActionCatalogue = CreateActionCatalogue();
+  check(fActionCatalogue != nullptr, "The main window needs an action catalogue");
 
   fUi.ShowStatusText(QString());
   TFormCreateBroadcast created(this);
@@ -783,6 +783,12 @@ void TfmBaseMain::StoreDestroyed() {
 void TfmBaseMain::SessionUIDChanged() {
   TSessionUIDChangeBroadcast changed(fUlso ? fUlso->Principal() : nullptr);
   Broadcast(changed);
+}
+
+std::unique_ptr<TBaseMainFormActions> TfmBaseMain::CreateActionCatalogue() {
+  auto catalogue = std::make_unique<TBaseMainFormActions>();
+  catalogue->Bind(BaseMainFormHandlers(*this));
+  return catalogue;
 }
 
 void TfmBaseMain::ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> catalogue) {

@@ -405,6 +405,9 @@ class TfmBaseMain : public QObject,
   virtual void UpdateBankAccFilter() {}
   virtual void BoundsLoaded(const QString& bounds) { (void)bounds; }
   virtual void EditionCreated() {}
+  // The window's action catalogue, made once by FormCreate and bound to its handlers: the
+  // base's; an edition returns its own in its place.
+  virtual std::unique_ptr<TBaseMainFormActions> CreateActionCatalogue();
   // An edition's catalogue in place of the base's (from EditionCreated on); the old one is
   // freed, so nothing may keep its actions.
   void ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> catalogue);

@@ -2,8 +2,8 @@
 
 #include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
-#include "Platform/Rtl/Exception.h"
 #include "Currency/fqMainFormActions.h"
+#include "Platform/Rtl/Exception.h"
 
 namespace {
 
@@ -131,9 +131,9 @@ void TfmMain::AttachAmountHandlers() {
       MainStore(), TAmountHandlers::TableNames((SupportedMarkets() & (1u << mktCurrency)) != 0));
 }
 
-void TfmMain::EditionCreated() {
-  TfmBaseMain::EditionCreated();
+std::unique_ptr<TBaseMainFormActions> TfmMain::CreateActionCatalogue() {
+  // The edition's catalogue in place of the base's, which is never built.
   auto catalogue = std::make_unique<TCurrencyMainFormActions>();
   BindCurrencyHandlers(*catalogue, CurrencyMainFormHandlers(*this));
-  ReplaceActionCatalogue(std::move(catalogue));
+  return catalogue;
 }

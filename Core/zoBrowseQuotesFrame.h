@@ -9,6 +9,8 @@
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoQuotesTable.h"
 
+#include <QStringList>
+
 #include <memory>
 
 class ICanvas;
@@ -46,6 +48,8 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   virtual void ViewChange(TRvsView* view, int reason);
   // Finds the book's security row from the window's "SECBOARD" and "SECCODE".
   virtual void UpdateSecurityInfo(bool force);
+  // The layout's columns name the quotes table's columns: kept for the quotes grid.
+  void LoadTemplate(const TXmlNode& node) override;
 
  private:
   void StartQuotes();
@@ -62,4 +66,6 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   std::unique_ptr<TRvsViewHandler> fSourceLink;
   TRvsView* fQuotesView = nullptr;
   InterfacePtr<IImageList> fArrows;
+  // The quotes table's columns the layout shows, in order; empty: every visible column.
+  QStringList fLayoutColumns;
 };

@@ -135,6 +135,12 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
   ASSERT_TRUE(dynamic_cast<TfrBrowseOrderbook*>(book));
   ASSERT_TRUE(core_test::PumpUntil([&] { return !WindowRows(book).isEmpty(); }, 20000));
   const QStringList levels = WindowRows(book);
+  // The book shows the desktop's columns: the bid and offer quantities beside the price.
+  QStringList bookColumns;
+  for (int i = 0; i < book->Grid->DataGrid().Columns().Count(); ++i)
+    bookColumns << book->Grid->DataGrid().Columns().Items(i)->Mapping();
+  EXPECT_EQ(bookColumns, QStringList({QStringLiteral("QUANTITYB"), QStringLiteral("PRICE"),
+                                      QStringLiteral("QUANTITYS")}));
   EXPECT_TRUE(levels.first().contains(QStringLiteral("USD000UTSTOM")))
       << levels.first().toStdString();
   EXPECT_TRUE(core_test::PumpUntil([&] { return WindowRows(book) != levels; }, 60000))

@@ -206,8 +206,8 @@ void TfmBaseMain::FormCreate() {
   fLibrary = ProcessLibrary();
   fLibrary->SetStore(fStore.get());
 
-  fActionCatalogue = std::make_unique<TBaseMainFormActions>();
-  fActionCatalogue->Bind(BaseMainFormHandlers(*this));
+  fActionCatalogue = CreateActionCatalogue();
+  check(fActionCatalogue != nullptr, "The main window needs an action catalogue");
 
   fUi.ShowStatusText(QString());
   TFormCreateBroadcast created(this);
@@ -801,6 +801,12 @@ void TfmBaseMain::TablesLoaded() {
 void TfmBaseMain::SessionUIDChanged() {
   TSessionUIDChangeBroadcast changed(fUlso ? fUlso->Principal() : nullptr);
   Broadcast(changed);
+}
+
+std::unique_ptr<TBaseMainFormActions> TfmBaseMain::CreateActionCatalogue() {
+  auto catalogue = std::make_unique<TBaseMainFormActions>();
+  catalogue->Bind(BaseMainFormHandlers(*this));
+  return catalogue;
 }
 
 void TfmBaseMain::ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> catalogue) {

@@ -108,6 +108,8 @@ class IMainWindowUi {
   }
   // The change-password dialog; true when the new password was confirmed.
   virtual bool ChangePassword() { return false; }
+  // The window the core's questions and notices are shown over (null: none).
+  virtual QObject* DialogParent() { return nullptr; }
   // The session has closed (`abnormal`: the server went away).
   virtual void SessionClosed(bool abnormal) { (void)abnormal; }
   // The user's rights were applied to the actions again: the window updates its actions and
@@ -417,6 +419,9 @@ class TfmBaseMain : public QObject,
   virtual void UpdateBankAccFilter() {}
   virtual void BoundsLoaded(const QString& bounds) { (void)bounds; }
   virtual void EditionCreated() {}
+  // The window's action catalogue, made once by FormCreate and bound to its handlers: the
+  // base's; an edition returns its own in its place.
+  virtual std::unique_ptr<TBaseMainFormActions> CreateActionCatalogue();
   // An edition's catalogue in place of the base's (from EditionCreated on); the old one is
   // freed, so nothing may keep its actions.
   void ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> catalogue);

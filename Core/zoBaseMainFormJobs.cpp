@@ -14,6 +14,8 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
+#include <QPointer>
+
 #include <utility>
 
 namespace {
@@ -174,8 +176,8 @@ void TMainJobMonitor::CheckPasswordExpiry(TTarvoJob* job) {
     const QStringList captions{ConstText(u"PwdChangeNow"),
                                expired ? QString() : ConstText(u"PwdChangeLater")};
     const int32_t answer =
-        ShowTaskDialogEx(nullptr, QString(), QString(), {mrOk, mrCancel}, captions, text, QString(),
-                         expired ? zoWarning : zoInformation, nullptr, 0, mrOk);
+        ShowTaskDialogEx(fUi.DialogParent(), QString(), QString(), {mrOk, mrCancel}, captions, text,
+                         QString(), expired ? zoWarning : zoInformation, nullptr, 0, mrOk);
     if (!*alive)
       return;
     bool confirmed = false;
@@ -246,9 +248,9 @@ void TMainJobMonitor::ShowJobError(TTarvoJob* job) {
       buttons.push_back(kShowLogResult);
       captions << ConstText(u"ShowLogButton");
     }
-    const int32_t answer = ShowTaskDialogEx(nullptr, QString(), text, buttons, captions, nullptr,
-                                            std::make_unique<TdpMemo>(details, true), headline,
-                                            QString(), kind, nullptr, 0, mrClose);
+    const int32_t answer = ShowTaskDialogEx(fUi.DialogParent(), QString(), text, buttons, captions,
+                                            nullptr, std::make_unique<TdpMemo>(details, true),
+                                            headline, QString(), kind, nullptr, 0, mrClose);
     if (answer == kShowLogResult)
       fUlso.OpenLoggingFolder(nullptr, true);
   });
@@ -271,8 +273,8 @@ bool TMainJobMonitor::SecurityNotFound(TTarvoJob* job) const {
 
 void TMainJobMonitor::InvalidSnapshotFolder(const QString& folder) {
   const QString text = Format(ConstText(u"InvalidSnapshotPath"), folder);
-  ShowDialog([text] {
-    ShowTaskDialogEx(nullptr, QString(), QString(), {mrClose}, {}, text, QString(), zoWarning,
+  ShowDialog([text, parent = QPointer<QObject>(fUi.DialogParent())] {
+    ShowTaskDialogEx(parent.data(), QString(), QString(), {mrClose}, {}, text, QString(), zoWarning,
                      nullptr, 0, mrClose);
   });
   PostReconnect();
@@ -467,9 +469,9 @@ void TMainJobMonitor::HandleTableLimit(const TMessage& message) {
   const QString detail = kind == tlkOverflow
                              ? Format(ConstText(u"TableOverflowDescrip"), maxRecords)
                              : ConstText(u"TableLowMemDescrip");
-  ShowDialog([headline, detail] {
-    ShowTaskDialogEx(nullptr, QString(), detail, {mrClose}, {}, headline, QString(), zoWarning,
-                     nullptr, 0, mrClose);
+  ShowDialog([headline, detail, parent = QPointer<QObject>(fUi.DialogParent())] {
+    ShowTaskDialogEx(parent.data(), QString(), detail, {mrClose}, {}, headline, QString(),
+                     zoWarning, nullptr, 0, mrClose);
   });
 }
 
@@ -491,8 +493,8 @@ void TMainJobMonitor::HandleClearingState(TTarvoJob* job) {
     reason = clearing->ErrorMessage();
   const QString headline = Format(
       Genderize(JxtConstText(u"ClearingNotConnected"), clearing->NameGender()), clearing->Name());
-  ShowDialog([headline, reason] {
-    ShowTaskDialogEx(nullptr, QString(), reason, {mrClose}, {}, headline, QString(), zoError,
+  ShowDialog([headline, reason, parent = QPointer<QObject>(fUi.DialogParent())] {
+    ShowTaskDialogEx(parent.data(), QString(), reason, {mrClose}, {}, headline, QString(), zoError,
                      nullptr, 0, mrClose);
   });
 }

@@ -2,8 +2,11 @@
 
 #include "Base/DialogParams.h"
 #include "Base/TaskDialogs.h"
+#include "Base/zoSettings.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormMessages.h"
 #include "Core/zoJxt.h"
+#include "Core/zoJxtThread.h"
 #include "Core/zoLogonCredentials.h"
 #include "Core/zoMDISheetBar.h"
 #include "Core/zoMDISheetToolBar.h"
@@ -373,7 +376,14 @@ void TfmBaseMainView::UpdateTitle(bool withUser) {
     values.ProfileName = fCore->LastLogon().Profile;
   }
   const QString appTitle = fAppTitle.isEmpty() ? QCoreApplication::applicationName() : fAppTitle;
-  const QString title = ComposeTitle(fTitleConstants, values, withUser, appTitle, QString());
+  // Test or production data while a session is open, as the trading system reports it.
+  TCaptionSuffixFacts facts;
+  facts.SessionOpen = withUser;
+  facts.TestBuild = IsTestVersion();
+  facts.TestSystem = IsTestSystem();
+  facts.Offline = fCore && fCore->OfflineMode();
+  const QString title =
+      ComposeTitle(fTitleConstants, values, withUser, appTitle, CaptionSuffix(facts));
   setWindowTitle(title);
 }
 

@@ -115,6 +115,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   bool ConfirmQuit(bool& dontAskAgain) override;
   bool SelectBoards(QStringList& boards, const QStringList& available) override;
   bool ChangePassword() override;
+  QObject* DialogParent() override { return this; }
   void SessionClosed(bool abnormal) override;
   // Hides and gives back the catalogue's actions by the user's rights, then leaves out the
   // menus, submenus and separators that no visible entry is left for.

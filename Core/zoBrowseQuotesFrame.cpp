@@ -207,17 +207,33 @@ void TfrBrowseQuotes::StopQuotes() {
   fQuotes.SetQuotesReady(false);
 }
 
+void TfrBrowseQuotes::LoadTemplate(const TXmlNode& node) {
+  TfrBaseBrowse::LoadTemplate(node);
+  fLayoutColumns.clear();
+  if (const TXmlNode columns = node.Child(QStringLiteral("Columns")))
+    for (const TXmlNode& column : columns.Children(QStringLiteral("Column")))
+      fLayoutColumns << column.Attribute(QStringLiteral("Name"));
+}
+
 void TfrBrowseQuotes::BuildQuoteColumns() {
   TRvsGridColumns& columns = Grid->DataGrid().Columns();
   columns.Clear();
   TRvsTable* table = fQuotes.Quotes();
-  for (int i = 0; i < table->Columns()->Count(); ++i) {
-    TRvsColumn* column = table->Columns()->Items(i);
-    if (!column->Visible())
-      continue;
+  const auto add = [&columns](const TRvsColumn* column) {
     TRvsGridColumn* gridColumn = columns.Add();
     gridColumn->SetMapping(column->Name());
     gridColumn->SetOptions(kQuoteColumnOptions);
+  };
+  // The layout's columns in its order; names the quotes table lacks are passed over.
+  for (const QString& name : fLayoutColumns)
+    if (const TRvsColumn* column = table->Columns()->FindColumn(name))
+      add(column);
+  if (columns.Count() > 0)
+    return;
+  for (int i = 0; i < table->Columns()->Count(); ++i) {
+    TRvsColumn* column = table->Columns()->Items(i);
+    if (column->Visible())
+      add(column);
   }
   // The data types' widths (twenty digits for a price) leave the sell side out of sight:
   // the columns start at their captions' widths and grow with what the rows show.

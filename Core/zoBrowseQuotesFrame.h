@@ -10,6 +10,8 @@
 #include "Core/zoQuotesTable.h"
 
 #include <map>
+#include <QStringList>
+
 #include <memory>
 #include <optional>
 
@@ -113,6 +115,8 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   void SaveCustomOptions(TXmlNode node) override;
   // Enter does nothing in the book; a resized or shown grid brings the best quotes back.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The layout's columns name the quotes table's columns: kept for the quotes grid.
+  void LoadTemplate(const TXmlNode& node) override;
 
  private:
   void StartQuotes();
@@ -154,4 +158,6 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   bool fAreaHilight = true;
   QMenu* fModeMenu = nullptr;
   QActionGroup* fModeItems = nullptr;
+  // The quotes table's columns the layout shows, in order; empty: every visible column.
+  QStringList fLayoutColumns;
 };

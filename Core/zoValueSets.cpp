@@ -713,6 +713,16 @@ void TValueSets::Refresh(QObject* ownerForm, TRvsStore* store, const TValueSets&
   }
 }
 
+bool SecuritiesValueSetRestricts(const TValueSets* sets) {
+  if (!sets)
+    return false;
+  for (TValueSetType kind : {vstSecs, vstFoSecTypes})
+    if (const TValueSet* set = sets->GetSet(kind);
+        set && (set->ListCount() > 0 || set->WholeList() != nullptr))
+      return true;
+  return false;
+}
+
 void RegisterDefaultValueSets(TValueSets& sets, const QString& securitiesTable, int firmTypeMask) {
   auto name = [](const char16_t* key) {
     return Translator().Translate(u"Consts", key, QString::fromUtf16(key));

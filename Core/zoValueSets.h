@@ -258,6 +258,11 @@ class TValueSets {
   bool fModified = false;
 };
 
+// Whether the table windows' securities filter would hide anything: the securities set
+// (plain or futures types) holds a list. Without one every security is a member, so a user
+// with no value sets of his own sees every row.
+bool SecuritiesValueSetRestricts(const TValueSets* sets);
+
 // Registers the kinds the main window uses; `securitiesTable` names its securities table.
 void RegisterDefaultValueSets(TValueSets& sets, const QString& securitiesTable,
                               int firmTypeMask = 0);

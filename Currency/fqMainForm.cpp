@@ -165,13 +165,13 @@ void TfmMain::AttachAmountHandlers() {
       MainStore(), TAmountHandlers::TableNames((SupportedMarkets() & (1u << mktCurrency)) != 0));
 }
 
-void TfmMain::EditionCreated() {
-  TfmBaseMain::EditionCreated();
+std::unique_ptr<TBaseMainFormActions> TfmMain::CreateActionCatalogue() {
+  // The edition's catalogue in place of the base's, which is never built.
   auto catalogue = std::make_unique<TCurrencyMainFormActions>();
   BindCurrencyHandlers(*catalogue, CurrencyMainFormHandlers(*this));
   SetCurrencyColorEntries(*catalogue);
   // Liquidation netting is prepared without a connection as well.
   if (TCustomAction* liqNetting = catalogue->FindAction(QStringLiteral("LiqNetting")))
     OfflineActions().push_back(liqNetting);
-  ReplaceActionCatalogue(std::move(catalogue));
+  return catalogue;
 }

@@ -83,7 +83,7 @@ class TfmMain : public TfmBaseMain {
   // Message 2024: a discrete-auction start that was not confirmed is reported.
   void WndProc(TMessage& message) override;
   // The edition's catalogue, merged over the base's, takes the base's place.
-  void EditionCreated() override;
+  std::unique_ptr<TBaseMainFormActions> CreateActionCatalogue() override;
 
  private:
   // Attaches the amount fillers to the tables the store holds by now.

@@ -1,5 +1,6 @@
 #include "Currency/fqShell.h"
 
+#include "Base/TaskDialogForm.h"
 #include "Base/zoKQSettings.h"
 #include "Core/kqRvsFormat.h"
 #include "Core/zoAlgoFormat.h"
@@ -13,6 +14,7 @@
 #include "Core/zoMDIDesktopFile.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlso.h"
+#include "Core/zoValueSets.h"
 #include "Core/zoValueSetsForm.h"
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
@@ -20,6 +22,7 @@
 #include "Currency/fqMainRules.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransValidator.h"
+#include "Platform/Ui/Application.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoControls/Source/FileSysInfo.h"
@@ -43,6 +46,14 @@ class TCurrencyShell::TView : public TfmBaseMainView {
 
   void SessionOpened() override {
     TfmBaseMainView::SessionOpened();
+    // The table windows opened from now on filter by the securities value set only when
+    // the profile applies value sets and the user has one; without one every security is a
+    // member and the windows show the whole market.
+    if (fShell.fCore) {
+      const TKQProfile* profile = GVSettings()->Profile();
+      TfrBaseBrowse::SetUseValueSets((!profile || profile->UseValueSets) &&
+                                     SecuritiesValueSetRestricts(fShell.fCore->ValueSets()));
+    }
     if (!fDesktopLoaded) {
       fDesktopLoaded = true;
       fShell.LoadStartupDesktop();
@@ -150,7 +161,11 @@ TCurrencyShell::~TCurrencyShell() {
 }
 
 int RunMainWindow(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  // The application object puts the window system's services in place (screens, cursor,
+  // clipboard, short cuts) for as long as it lives.
+  TApplication app(argc, argv);
+  // The questions and notices as dialogs over their windows, for as long as the loop runs.
+  std::unique_ptr<ITaskDialogService> previousDialogs = InstallTaskDialogForms();
   StartCurrencyEdition();
   const QString folder = QCoreApplication::applicationDirPath();
   TCurrencyShell shell(folder, folder + QStringLiteral("/Layouts"));
@@ -161,5 +176,7 @@ int RunMainWindow(int argc, char* argv[]) {
     std::fflush(stderr);
   };
   shell.View().show();
-  return QApplication::exec();
+  const int result = QApplication::exec();
+  SetTaskDialogService(std::move(previousDialogs));
+  return result;
 }

@@ -44,6 +44,8 @@ class ScriptedTaskDialogs {
   }
 
   const std::vector<TTaskDialogRequest>& Questions() const { return fQuestions; }
+  // The parent each question was asked over, in order; only to compare, never to use.
+  const std::vector<const void*>& Parents() const { return fParents; }
   // Answers of the script not asked for yet.
   size_t Pending() const { return fScript.size(); }
 
@@ -61,6 +63,7 @@ class ScriptedTaskDialogs {
 
   TTaskDialogAnswer Ask(const TTaskDialogRequest& request) {
     fQuestions.push_back(request);
+    fParents.push_back(request.PopupParent);
     fQuestions.back().PopupParent = nullptr;
     // The parameters live only during the question.
     fQuestions.back().VisibleParam = nullptr;
@@ -84,6 +87,7 @@ class ScriptedTaskDialogs {
 
   std::deque<Step> fScript;
   std::vector<TTaskDialogRequest> fQuestions;
+  std::vector<const void*> fParents;
   std::unique_ptr<ITaskDialogService> fPrevious;
 };
 

@@ -56,7 +56,8 @@ class TExchange {
     QFile conf(fDir.filePath(QStringLiteral("sim.conf")));
     if (!conf.open(QIODevice::WriteOnly))
       throw std::runtime_error("cannot write the exchange's configuration");
-    conf.write("include " EXCHANGE_SIM_DATA_DIR "/fx.conf\ntls-generate " + tls.toUtf8() + "\n");
+    conf.write("include " EXCHANGE_SIM_DATA_DIR "/fx-demo.conf\ntls-generate " + tls.toUtf8() +
+               "\n");
     conf.close();
     fCa = tls + QStringLiteral("/ca.pem");
     fSim.setProcessChannelMode(QProcess::MergedChannels);

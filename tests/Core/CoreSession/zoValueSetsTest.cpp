@@ -269,3 +269,18 @@ TEST(ValueSets, CopyFromAndBackKeepsTheSets) {
 }
 
 } // namespace
+
+TEST(ValueSets, SecuritiesRestrictOnlyWithAList) {
+  EXPECT_FALSE(SecuritiesValueSetRestricts(nullptr));
+  TValueSets sets;
+  EXPECT_FALSE(SecuritiesValueSetRestricts(&sets)); // no kinds registered
+  RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
+  EXPECT_FALSE(SecuritiesValueSetRestricts(&sets)); // a user without value sets
+  // A list of another kind leaves the securities open.
+  sets.GetSet(vstSettleCodes)->NeedList(QStringLiteral("CETS"))->Include(QStringLiteral("TOM"));
+  EXPECT_FALSE(SecuritiesValueSetRestricts(&sets));
+  sets.GetSet(vstSecs)->NeedList(QStringLiteral("CETS"))->Include(QStringLiteral("USD000UTSTOM"));
+  EXPECT_TRUE(SecuritiesValueSetRestricts(&sets));
+  sets.GetSet(vstSecs)->SetList(QStringLiteral("CETS"), nullptr);
+  EXPECT_FALSE(SecuritiesValueSetRestricts(&sets));
+}

@@ -4,11 +4,18 @@
 // market of both engines with TLS and a stream of other traders' orders, the settings written
 // by the same step scripts/run uses, and the main window as the program builds it.
 
+#include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoJxt.h"
+#include "Core/zoMDI.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqDemoSetup.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqShell.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsViewStorages.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/TempFolder.h"
@@ -118,5 +125,34 @@ class TDemoRun {
   QStringList fSessionReports;
   std::unique_ptr<TCurrencyShell> fShell;
 };
+
+// The table window that the action `code` opened, if it is on the desktop.
+inline TfrBaseBrowse* BrowseWindow(TfmMain& core, const QString& code) {
+  TMDIBoard* board = core.MDIManager()->ActiveBoard();
+  for (int i = 0; board && i < board->Count(); ++i)
+    for (int j = 0; j < board->Item(i)->Count(); ++j)
+      if (auto* frame = dynamic_cast<TZOFrame*>(board->Item(i)->Item(j)))
+        if (auto* browse = dynamic_cast<TfrBaseBrowse*>(frame->Window());
+            browse && browse->LayoutCodeShort() == code)
+          return browse;
+  return nullptr;
+}
+
+// The rows a table window shows, each as the texts of its cells.
+inline QStringList WindowRows(TfrBaseBrowse* window) {
+  QStringList rows;
+  TRvsView* view = window && window->Grid ? window->Grid->View() : nullptr;
+  if (!view)
+    return rows;
+  TRvsColumnList* columns = view->ViewTable()->Columns();
+  for (int i = 0; i < view->Count(); ++i) {
+    TRvsRecord* row = (*view->Records())[i];
+    QStringList cells;
+    for (int c = 0; c < columns->Count(); ++c)
+      cells << VarToStr(row->GetDataC(columns->Items(c)));
+    rows << cells.join(u'|');
+  }
+  return rows;
+}
 
 } // namespace tt_test

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Core/zoBrowseOrderbookFrame.h"
 #include "Core/zoMDI.h"
 
 #include <sys/stat.h>
@@ -45,6 +46,18 @@ int OpenWindows(TfmMain& core) {
   for (int i = 0; board && i < board->Count(); ++i)
     count += board->Item(i)->Count();
   return count;
+}
+
+// The table windows on the desktop by the code of the action that opened them.
+QStringList WindowCodes(TfmMain& core) {
+  QStringList codes;
+  TMDIBoard* board = core.MDIManager()->ActiveBoard();
+  for (int i = 0; board && i < board->Count(); ++i)
+    for (int j = 0; j < board->Item(i)->Count(); ++j)
+      if (auto* frame = dynamic_cast<TZOFrame*>(board->Item(i)->Item(j)); frame && frame->Window())
+        codes << frame->Window()->LayoutCodeShort();
+  codes.sort();
+  return codes;
 }
 
 int RowsOf(TfmMain& core, const char* table) {
@@ -79,6 +92,8 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
       << "state " << int(shell.Core().ConnectionState()) << ", initialization "
       << int(shell.Core().InitState());
   EXPECT_EQ(dialogs.Questions().size(), 1u);
+  // The password notice is shown over the main window.
+  EXPECT_EQ(dialogs.Parents().front(), static_cast<const void*>(&shell.View()));
   TfmMain& core = shell.Core();
   TfmBaseMainView& view = shell.View();
   EXPECT_EQ(core.LastLogon().Profile, kDemoProfileName);
@@ -93,6 +108,9 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
       10000));
   EXPECT_TRUE(view.windowTitle().startsWith(QStringLiteral("MU0001 - ")))
       << view.windowTitle().toStdString();
+  // The local exchange is a test system.
+  EXPECT_TRUE(view.windowTitle().endsWith(QStringLiteral(" [test data]")))
+      << view.windowTitle().toStdString();
   EXPECT_GT(RowsOf(core, "SYSTIME"), 0);
 
   // The first start's desktop from the "Layouts" folder: its securities and all-trades
@@ -100,7 +118,33 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
   ASSERT_TRUE(core_test::PumpUntil(
       [&] { return RowsOf(core, "SECURITIES") > 0 && RowsOf(core, "ALL_TRADES") > 0; }, 20000))
       << OpenWindows(core) << " windows";
-  EXPECT_EQ(OpenWindows(core), 2);
+  EXPECT_EQ(OpenWindows(core), 5);
+  EXPECT_EQ(WindowCodes(core), QStringList({QStringLiteral("AllTrades"),
+                                            QStringLiteral("Orderbook"), QStringLiteral("Orders"),
+                                            QStringLiteral("Secs"), QStringLiteral("Trades")}));
+
+  // The securities window shows the market: a user without value sets of his own sees
+  // every security.
+  TfrBaseBrowse* securities = BrowseWindow(core, QStringLiteral("Secs"));
+  ASSERT_NE(securities, nullptr);
+  EXPECT_TRUE(core_test::PumpUntil([&] { return !WindowRows(securities).isEmpty(); }, 20000));
+  EXPECT_EQ(WindowRows(securities).size(), RowsOf(core, "SECURITIES"));
+
+  // The order book of USD000UTSTOM shows its levels, and the stream's orders change them.
+  TfrBaseBrowse* book = BrowseWindow(core, QStringLiteral("Orderbook"));
+  ASSERT_TRUE(dynamic_cast<TfrBrowseOrderbook*>(book));
+  ASSERT_TRUE(core_test::PumpUntil([&] { return !WindowRows(book).isEmpty(); }, 20000));
+  const QStringList levels = WindowRows(book);
+  // The book shows the desktop's columns: the bid and offer quantities beside the price.
+  QStringList bookColumns;
+  for (int i = 0; i < book->Grid->DataGrid().Columns().Count(); ++i)
+    bookColumns << book->Grid->DataGrid().Columns().Items(i)->Mapping();
+  EXPECT_EQ(bookColumns, QStringList({QStringLiteral("QUANTITYB"), QStringLiteral("PRICE"),
+                                      QStringLiteral("QUANTITYS")}));
+  EXPECT_TRUE(levels.first().contains(QStringLiteral("USD000UTSTOM")))
+      << levels.first().toStdString();
+  EXPECT_TRUE(core_test::PumpUntil([&] { return WindowRows(book) != levels; }, 60000))
+      << levels.join(u'\n').toStdString();
   const int trades = RowsOf(core, "ALL_TRADES");
   EXPECT_TRUE(core_test::PumpUntil([&] { return RowsOf(core, "ALL_TRADES") > trades; }, 60000));
 

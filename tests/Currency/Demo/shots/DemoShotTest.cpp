@@ -1,6 +1,7 @@
 // The terminal's main window as scripts/run shows it on a display: logged on to both engines
 // of the local exchange, the server clock running, the first start's desktop with the
-// securities and all-trades windows; saved as screenshots/demo.png.
+// securities, order book, orders, trades and all-trades windows; saved as
+// screenshots/demo.png.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/Screenshot.h"
@@ -45,6 +46,16 @@ TEST(DemoShots, MainWindowLoggedOnToTheLocalExchange) {
   };
   ASSERT_TRUE(core_test::PumpUntil([&] { return rows("SECURITIES") > 0 && rows("ALL_TRADES") > 0; },
                                    20000));
+  // The securities window with its rows, and the order book with its levels after a
+  // refresh has changed them.
+  TfmMain& core = shell.Core();
+  TfrBaseBrowse* securities = BrowseWindow(core, QStringLiteral("Secs"));
+  TfrBaseBrowse* book = BrowseWindow(core, QStringLiteral("Orderbook"));
+  ASSERT_TRUE(securities && book);
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] { return !WindowRows(securities).isEmpty() && !WindowRows(book).isEmpty(); }, 20000));
+  const QStringList levels = WindowRows(book);
+  EXPECT_TRUE(core_test::PumpUntil([&] { return WindowRows(book) != levels; }, 60000));
   const QImage shot = Screenshot(view, QStringLiteral("demo"));
   EXPECT_EQ(shot.size(), view.size() * shot.devicePixelRatio());
   // Not blank: menus, tool bars, the desktop and the status bar's texts and indicators.

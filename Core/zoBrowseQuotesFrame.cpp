@@ -228,12 +228,12 @@ void TfrBrowseQuotes::BuildQuoteColumns() {
   for (const QString& name : fLayoutColumns)
     if (const TRvsColumn* column = table->Columns()->FindColumn(name))
       add(column);
-  if (columns.Count() > 0)
-    return;
-  for (int i = 0; i < table->Columns()->Count(); ++i) {
-    TRvsColumn* column = table->Columns()->Items(i);
-    if (column->Visible())
-      add(column);
+  if (columns.Count() == 0) {
+    for (int i = 0; i < table->Columns()->Count(); ++i) {
+      TRvsColumn* column = table->Columns()->Items(i);
+      if (column->Visible())
+        add(column);
+    }
   }
   // The data types' widths (twenty digits for a price) leave the sell side out of sight:
   // the columns start at their captions' widths and grow with what the rows show.

@@ -141,6 +141,9 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
     bookColumns << book->Grid->DataGrid().Columns().Items(i)->Mapping();
   EXPECT_EQ(bookColumns, QStringList({QStringLiteral("QUANTITYB"), QStringLiteral("PRICE"),
                                       QStringLiteral("QUANTITYS")}));
+  // Sized by what they show, the three fit the desktop's narrow book: the offers' lots are in
+  // sight beside their prices.
+  EXPECT_LE(book->Grid->DataGrid().ColumnAxis().Extent, book->Grid->viewport()->width());
   EXPECT_TRUE(levels.first().contains(QStringLiteral("USD000UTSTOM")))
       << levels.first().toStdString();
   EXPECT_TRUE(core_test::PumpUntil([&] { return WindowRows(book) != levels; }, 60000))

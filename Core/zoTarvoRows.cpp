@@ -4,6 +4,7 @@
 #include "Core/zoTarvoIface.h"
 #include "Libs/Win1251.h"
 #include "Platform/Rtl/DateTime.h"
+#include "Platform/Rtl/Win1251Text.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -383,6 +384,7 @@ QByteArray TTarvoMessage::ConstructParamString(const TRvsParams* params, bool in
     }
 
   QString result;
+  result.reserve(Input.Count() * 16);
   int blockIndex = 0, blockStart = -1;
   for (int i = 0; i < Input.Count();) {
     TTarvoField* field = Input.GetField(i);
@@ -409,14 +411,13 @@ QByteArray TTarvoMessage::ConstructParamString(const TRvsParams* params, bool in
     else
       ++i;
   }
-  std::string bytes;
-  size_t bad = 0;
-  if (!Win1251::TryEncode(result.toStdU16String(), bytes, bad))
+  QByteArray bytes;
+  if (!TryStringToWin1251(result, bytes))
     throw EJxtError(
         QStringLiteral("Parameters of %1 hold a character that Windows-1251 cannot hold")
             .arg(Name()),
         QStringLiteral("TTarvoMessage.ConstructParamString"));
-  return QByteArray(bytes.data(), qsizetype(bytes.size()));
+  return bytes;
 }
 
 // Row decoding

@@ -178,20 +178,29 @@ QString AlignedNumber(const TTarvoField* field, const Variant& value, int decima
   const bool negative = mantissa < 0;
   // The magnitude as unsigned, so that the most negative mantissa has one too.
   uint64_t magnitude = negative ? uint64_t(0) - uint64_t(mantissa) : uint64_t(mantissa);
-  QByteArray digits = QByteArray::number(qulonglong(magnitude));
-  if (magnitude != 0) {
-    // Implied zeros beyond the width make the number too long whatever they are.
-    const int64_t zeros = int64_t(decimals) - scale;
-    if (digits.size() + zeros > field->Size)
-      RaiseTooLong(field, digits.size() + zeros + (negative ? 1 : 0));
-    digits.append(qsizetype(zeros), '0');
-  }
-  const qsizetype length = digits.size() + (negative ? 1 : 0);
+  const bool nonZero = magnitude != 0;
+  char buffer[20]; // the decimal digits of any 64-bit magnitude
+  char* const end = buffer + sizeof buffer;
+  char* first = end;
+  do {
+    *--first = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const qsizetype digits = end - first;
+  // Implied zeros beyond the width make the number too long whatever they are.
+  const int64_t zeros = nonZero ? int64_t(decimals) - scale : 0;
+  if (digits + zeros > field->Size)
+    RaiseTooLong(field, digits + zeros + (negative ? 1 : 0));
+  const qsizetype length = digits + qsizetype(zeros) + (negative ? 1 : 0);
   if (length > field->Size)
     RaiseTooLong(field, length);
-  QString text = negative ? QStringLiteral("-") : QString();
-  text += QString(field->Size - length, QLatin1Char('0'));
-  text += QString::fromLatin1(digits);
+  QString text;
+  text.reserve(field->Size);
+  if (negative)
+    text += u'-';
+  text.resize(text.size() + field->Size - length, QLatin1Char('0'));
+  text += QLatin1String(first, digits);
+  text.resize(text.size() + qsizetype(zeros), QLatin1Char('0'));
   return text;
 }
 

@@ -611,7 +611,7 @@ class TParamsXmlWriter {
 
   bool Write(const TXmlParams& params) {
     // The declaration and the list's element, and about one line per parameter.
-    fOut.reserve(qsizetype(72 + 48 * params.Items.size()));
+    fOut.reserve(72 + 48 * qsizetype(params.Items.size()));
     fOut += QLatin1String("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Params");
     const bool written = !params.Items.empty();
     if (written && !params.Enabled)

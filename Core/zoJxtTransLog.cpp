@@ -117,10 +117,8 @@ TRvsRecord* TJxtTransLog::LogTransaction(const QString& sessionCode, const QStri
   values[size_t(fTransNo->Index())] = Variant(transNo);
   if (clockTime.Value != 0)
     values[size_t(fTime->Index())] = Variant(clockTime);
-  values[size_t(fTransaction->Index())] =
-      Variant(QStringLiteral("%1:%2")
-                  .arg(sessionCode, transName)
-                  .left(CutSize(fTransaction, kTransLogTransactionSize)));
+  values[size_t(fTransaction->Index())] = Variant(
+      (sessionCode + u':' + transName).left(CutSize(fTransaction, kTransLogTransactionSize)));
   if (params)
     values[size_t(fParams->Index())] =
         Variant(MaskPasswordParams(*params, CutSize(fParams, kTransLogParamsSize)));

@@ -4,6 +4,7 @@
 #include "Core/zoTarvoIface.h"
 #include "Libs/Win1251.h"
 #include "Platform/Rtl/DateTime.h"
+#include "Platform/Rtl/Win1251Text.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -177,20 +178,29 @@ QString AlignedNumber(const TTarvoField* field, const Variant& value, int decima
   const bool negative = mantissa < 0;
   // The magnitude as unsigned, so that the most negative mantissa has one too.
   uint64_t magnitude = negative ? uint64_t(0) - uint64_t(mantissa) : uint64_t(mantissa);
-  QByteArray digits = QByteArray::number(qulonglong(magnitude));
-  if (magnitude != 0) {
-    // Implied zeros beyond the width make the number too long whatever they are.
-    const int64_t zeros = int64_t(decimals) - scale;
-    if (digits.size() + zeros > field->Size)
-      RaiseTooLong(field, digits.size() + zeros + (negative ? 1 : 0));
-    digits.append(qsizetype(zeros), '0');
-  }
-  const qsizetype length = digits.size() + (negative ? 1 : 0);
+  const bool nonZero = magnitude != 0;
+  char buffer[20]; // the decimal digits of any 64-bit magnitude
+  char* const end = buffer + sizeof buffer;
+  char* first = end;
+  do {
+    *--first = char('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  const qsizetype digits = end - first;
+  // Implied zeros beyond the width make the number too long whatever they are.
+  const int64_t zeros = nonZero ? int64_t(decimals) - scale : 0;
+  if (digits + zeros > field->Size)
+    RaiseTooLong(field, digits + zeros + (negative ? 1 : 0));
+  const qsizetype length = digits + qsizetype(zeros) + (negative ? 1 : 0);
   if (length > field->Size)
     RaiseTooLong(field, length);
-  QString text = negative ? QStringLiteral("-") : QString();
-  text += QString(field->Size - length, QLatin1Char('0'));
-  text += QString::fromLatin1(digits);
+  QString text;
+  text.reserve(field->Size);
+  if (negative)
+    text += u'-';
+  text.resize(text.size() + field->Size - length, QLatin1Char('0'));
+  text += QLatin1String(first, digits);
+  text.resize(text.size() + qsizetype(zeros), QLatin1Char('0'));
   return text;
 }
 
@@ -383,6 +393,7 @@ QByteArray TTarvoMessage::ConstructParamString(const TRvsParams* params, bool in
     }
 
   QString result;
+  result.reserve(Input.Count() * 16);
   int blockIndex = 0, blockStart = -1;
   for (int i = 0; i < Input.Count();) {
     TTarvoField* field = Input.GetField(i);
@@ -409,14 +420,13 @@ QByteArray TTarvoMessage::ConstructParamString(const TRvsParams* params, bool in
     else
       ++i;
   }
-  std::string bytes;
-  size_t bad = 0;
-  if (!Win1251::TryEncode(result.toStdU16String(), bytes, bad))
+  QByteArray bytes;
+  if (!TryStringToWin1251(result, bytes))
     throw EJxtError(
         QStringLiteral("Parameters of %1 hold a character that Windows-1251 cannot hold")
             .arg(Name()),
         QStringLiteral("TTarvoMessage.ConstructParamString"));
-  return QByteArray(bytes.data(), qsizetype(bytes.size()));
+  return bytes;
 }
 
 // Row decoding

@@ -610,7 +610,8 @@ class TParamsXmlWriter {
   explicit TParamsXmlWriter(const TXmlParamMask& secret) : fSecret(secret) {}
 
   bool Write(const TXmlParams& params) {
-    fOut.reserve(256);
+    // The declaration and the list's element, and about one line per parameter.
+    fOut.reserve(72 + 48 * qsizetype(params.Items.size()));
     fOut += QLatin1String("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Params");
     const bool written = !params.Items.empty();
     if (written && !params.Enabled)
@@ -732,25 +733,41 @@ class TParamsXmlWriter {
     }
     if (IsStringVariant(value))
       return AttributeTo(out, u"text", value.AsString());
+    // Integers as VarToIsoStr writes them, digits needing no escapes.
+    if (value.VarType() == varInteger || value.VarType() == varInt64) {
+      out += QLatin1String(" value=\"");
+      out += QString::number(value.AsInt64());
+      out += u'"';
+      return true;
+    }
     return AttributeTo(out, u"value", VarToIsoStr(value));
   }
 
+  // Runs of characters that stand as they are go on in one piece.
   static bool Escaped(QString& out, const QString& text, bool attribute) {
-    for (const QChar ch : text) {
-      const char16_t unit = ch.unicode();
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype size = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t unit = units[i];
+      QLatin1String entity;
       if (unit == u'<')
-        out += QLatin1String("&lt;");
+        entity = QLatin1String("&lt;");
       else if (unit == u'>')
-        out += QLatin1String("&gt;");
+        entity = QLatin1String("&gt;");
       else if (unit == u'&')
-        out += QLatin1String("&amp;");
+        entity = QLatin1String("&amp;");
       else if (unit == u'"' && attribute)
-        out += QLatin1String("&quot;");
+        entity = QLatin1String("&quot;");
       else if (unit < 0x20 || (unit >= 0x7F && !IsCodePageChar(unit)))
         return false; // a control character, or one the document writes as a reference
       else
-        out += ch;
+        continue;
+      out += QStringView(units + run, i - run);
+      out += entity;
+      run = i + 1;
     }
+    out += QStringView(units + run, size - run);
     return true;
   }
 
@@ -895,6 +912,7 @@ void FromXmlParam(const TXmlParam& source, TRvsParam& target) {
 TXmlParams StoredParams(const TRvsParams& params) {
   TXmlParams stored;
   stored.Enabled = params.Enabled();
+  stored.Items.reserve(size_t(params.Count()));
   for (int i = 0; i < params.Count(); ++i)
     stored.Items.push_back(ToXmlParam(*params.Items(i)));
   return stored;

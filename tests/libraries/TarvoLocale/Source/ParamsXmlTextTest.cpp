@@ -23,10 +23,9 @@ bool IsSecret(const QString& name) {
   return name.endsWith(QLatin1String("PW"), Qt::CaseInsensitive);
 }
 
-// The list through the document: the form the text must equal.
-QString ThroughDocument(const TXmlParams& params, bool masked) {
-  TXmlDocument document(QStringLiteral("Params"));
-  XmlSaveParams(document.DocumentElement(), QString(), params);
+// The saved text of a document "Params" holding a list, its secret parameters masked when
+// `masked`: the form the text must equal.
+QString SavedText(TXmlDocument& document, bool masked) {
   if (masked)
     for (TXmlNode node : document.DocumentElement().Children(QStringLiteral("Param"))) {
       const QString name = node.Attribute(QStringLiteral("Name"));
@@ -38,6 +37,12 @@ QString ThroughDocument(const TXmlParams& params, bool masked) {
       XmlWriteValue(node, Variant(QStringLiteral("****")));
     }
   return document.SaveToString();
+}
+
+QString ThroughDocument(const TXmlParams& params, bool masked) {
+  TXmlDocument document(QStringLiteral("Params"));
+  XmlSaveParams(document.DocumentElement(), QString(), params);
+  return SavedText(document, masked);
 }
 
 // The text, or the message of what was raised.
@@ -223,6 +228,68 @@ TEST(ParamsXmlText, EqualsTheDocumentsTextForDrawnLists) {
     if (HasFailure())
       break;
   }
+}
+
+// The engine's lists as the transaction log writes them: the text equals the document's,
+// masked and unmasked, for the values a transaction carries.
+TEST(ParamsXmlText, EngineListsEqualTheDocumentsText) {
+  const auto utf8 = [](const char* text) { return Variant(QString::fromUtf8(text)); };
+  struct TCase {
+    const char* What;
+    std::function<void(TRvsParams&)> Fill;
+  };
+  const TCase cases[] = {
+      {"no parameters", [](TRvsParams&) {}},
+      {"order",
+       [](TRvsParams& p) {
+         p.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+         p.Add(QStringLiteral("PRICE"), Variant(92.5));
+         p.Add(QStringLiteral("QUANTITY"), Variant(2));
+         p.Add(QStringLiteral("HIDDEN"), Variant(0));
+         p.Add(QStringLiteral("BIG"), Variant(int64_t(-9007199254740993)));
+       }},
+      {"Cyrillic",
+       [&](TRvsParams& p) {
+         p.Add(QStringLiteral("BROKERREF"), utf8("Заявка №5 «срочно» Ёё"));
+         p.Add(QString::fromUtf8("ИМЯ"), utf8("значение"));
+       }},
+      {"quotes, ampersands and brackets",
+       [](TRvsParams& p) {
+         p.Add(QStringLiteral("TEXT"), Variant(QStringLiteral("a \"b\" & 'c' <d> &amp;")));
+         p.Add(QStringLiteral("EDGE"), Variant(QStringLiteral("&")));
+         p.Add(QStringLiteral("Q\"&<N>"), Variant(QStringLiteral("\"")));
+       }},
+      {"empty and null values",
+       [](TRvsParams& p) {
+         p.Add(QStringLiteral("EMPTYTEXT"), Variant(QString()));
+         p.Add(QStringLiteral("UNSET"), Variant());
+         p.Add(QStringLiteral("NULL"), Variant::Null());
+       }},
+      {"secrets among others",
+       [&](TRvsParams& p) {
+         p.Add(QStringLiteral("USERID"), Variant(QStringLiteral("MU0001")));
+         p.Add(QStringLiteral("CURRENTPW"), utf8("пароль & \"x\""));
+         p.Add(QStringLiteral("NEWPW"), Variant::Null());
+         p.Add(QStringLiteral("TRADEPW"), Variant(1234));
+       }},
+      {"a character the code page lacks",
+       [](TRvsParams& p) { p.Add(QStringLiteral("NOTE"), Variant(QString::fromUtf8("€ ✓"))); }},
+      {"a control character",
+       [](TRvsParams& p) { p.Add(QStringLiteral("NOTE"), Variant(QStringLiteral("a\tb"))); }},
+  };
+  for (const TCase& c : cases)
+    for (const bool masked : {false, true}) {
+      TRvsParams params;
+      c.Fill(params);
+      const QString expected = Outcome([&] {
+        TXmlDocument document(QStringLiteral("Params"));
+        XmlSaveParams(document.DocumentElement(), QString(), params);
+        return SavedText(document, masked);
+      });
+      const QString actual =
+          Outcome([&] { return masked ? ParamsToXml(params, IsSecret) : ParamsToXml(params); });
+      EXPECT_EQ(actual, expected) << c.What << (masked ? " (masked)" : "");
+    }
 }
 
 // The engine's lists give the text of their stored form.

@@ -25,10 +25,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TRvsColumn;
@@ -73,6 +78,11 @@ class TOrderQueue {
   const TOrderQueueLevel& GetLevel(int index) const { return fList.at(size_t(index)); }
   // Raises EJxtError when the level would become inconsistent; nothing changes then.
   void Apply(const TOrderUpdateEvent& event);
+  // The same deltas without an event: null when applied; else, with nothing changed, the
+  // message format for the refusal (arguments: event text, number, quantity, value) and in
+  // `refused` the level as it would have become.
+  const char* Change(const TFixed& price, const QString& actTime, int32_t numDelta,
+                     int64_t qtyDelta, const TFixed& valueDelta, TOrderQueueLevel& refused);
 
  private:
   TOrderDirection fBuySell;
@@ -122,8 +132,6 @@ class TOrderBooks {
 
  private:
   struct TContribution {
-    QString SecBoard;
-    QString SecCode;
     TOrderDirection BuySell = odBuy;
     TFixed Price;
     QString ActTime;
@@ -131,10 +139,23 @@ class TOrderBooks {
     TFixed Value;
     QString Status;
     bool Counts = false;
-    // The security's book (set when the row counts; books live as long as the list).
+    // The security's book (set exactly when the row counts; books live as long as the list).
     TOrderBook* Book = nullptr;
   };
+  // Orders by (board, code) cell characters, compared without building a key per lookup.
+  struct TCellKeyLess {
+    using is_transparent = void;
+    template <class A, class B> bool operator()(const A& a, const B& b) const {
+      return std::pair<std::string_view, std::string_view>(a.first, a.second) <
+             std::pair<std::string_view, std::string_view>(b.first, b.second);
+    }
+  };
   TContribution Read(TRvsRecord* row);
+  // The book of the row's security, found by the cells' characters where both are 8-bit
+  // character columns.
+  TOrderBook* BookOf(TRvsRecord* row);
+  // The row's status as text; 8-bit cells map to one shared text per distinct value.
+  QString StatusOf(TRvsRecord* row);
   void Apply(const TContribution& before, const TContribution& after, bool newOrder);
 
   TRvsTable* fSecsTable;
@@ -142,6 +163,11 @@ class TOrderBooks {
   TRvsTable* fBookTable;
   std::map<QString, std::unique_ptr<TOrderBook>> fList;
   std::unordered_map<uint32_t, TContribution> fOrders; // by row identifier
+  // The same books as fList, by the board's and the code's characters as the cells hold them.
+  std::map<std::pair<std::string, std::string>, TOrderBook*, TCellKeyLess> fBooksByCells;
+  // Status texts of one character by the byte, and of longer cells by their characters.
+  std::array<std::optional<QString>, 256> fShortStatusTexts;
+  std::map<std::string, QString, std::less<>> fStatusTexts;
   QString fUserID;
   QByteArray fUserBytes; // the user as 8-bit cells hold it; empty when it has no such form
   TRvsColumn* fUserCol = nullptr;

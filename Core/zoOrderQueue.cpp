@@ -66,6 +66,13 @@ TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
   }
 }
 
+// The 8-bit characters that trimming a cell's text removes: the ASCII white space and the
+// no-break space (0xA0 in Windows-1251).
+bool IsBlank(char c) {
+  const auto b = uint8_t(c);
+  return b == ' ' || (b >= '\t' && b <= '\r') || b == 0xA0;
+}
+
 // The trimmed characters of an 8-bit character cell, read in place; false (nothing read) for
 // a column of another type or a missing column, which the caller reads as text instead.
 bool CellChars(TRvsRecord* row, TRvsColumn* column, QByteArrayView& chars) {
@@ -78,9 +85,9 @@ bool CellChars(TRvsRecord* row, TRvsColumn* column, QByteArrayView& chars) {
     return true;
   }
   const char* first = static_cast<const char*>(data);
-  while (size > 0 && first[size - 1] == ' ')
+  while (size > 0 && IsBlank(first[size - 1]))
     --size;
-  while (size > 0 && *first == ' ') {
+  while (size > 0 && IsBlank(*first)) {
     ++first;
     --size;
   }
@@ -110,6 +117,8 @@ QByteArray AsciiBytes(const QString& text) {
 
 const QString kSell = QStringLiteral("S");
 const QByteArray kSellBytes("S");
+const QString kActive = QStringLiteral("O");
+const QByteArray kActiveBytes("O");
 
 } // namespace
 
@@ -250,31 +259,13 @@ TOrderBook* TOrderBooks::BookOf(TRvsRecord* row) {
   return book;
 }
 
-QString TOrderBooks::StatusOf(TRvsRecord* row) {
-  QByteArrayView chars;
-  if (!CellChars(row, fStatusCol, chars))
-    return Text(row, fStatusCol);
-  if (chars.size() == 1) {
-    std::optional<QString>& text = fShortStatusTexts[uint8_t(chars[0])];
-    if (!text)
-      text = Text(row, fStatusCol);
-    return *text;
-  }
-  const std::string_view key(chars.data(), size_t(chars.size()));
-  const auto it = fStatusTexts.find(key);
-  if (it != fStatusTexts.end())
-    return it->second;
-  return fStatusTexts.emplace(std::string(key), Text(row, fStatusCol)).first->second;
-}
-
 TOrderBooks::TContribution TOrderBooks::Read(TRvsRecord* row) {
   TContribution result;
-  result.Status = StatusOf(row);
   if (fUserID.isEmpty() || !HoldsText(row, fUserCol, fUserID, fUserBytes))
     return result;
   const TFixed balance = Decimal(row, fBalanceCol);
   result.Quantity = int64_t(balance);
-  if (result.Status != QLatin1String("O") || result.Quantity <= 0)
+  if (!HoldsText(row, fStatusCol, kActive, kActiveBytes) || result.Quantity <= 0)
     return result;
   result.BuySell = HoldsText(row, fBuySellCol, kSell, kSellBytes) ? odSell : odBuy;
   result.Price = Decimal(row, fPriceCol);
@@ -285,7 +276,8 @@ TOrderBooks::TContribution TOrderBooks::Read(TRvsRecord* row) {
   return result;
 }
 
-void TOrderBooks::Apply(const TContribution& before, const TContribution& after, bool newOrder) {
+void TOrderBooks::Apply(const TContribution& before, const TContribution& after, bool newOrder,
+                        TRvsRecord* row) {
   // The event of a refused change, built only for its message.
   auto refuse = [&](const char* refusal, const TContribution& c, const TOrderQueueLevel& level) {
     TOrderUpdateEvent e;
@@ -295,8 +287,9 @@ void TOrderBooks::Apply(const TContribution& before, const TContribution& after,
     e.Price = c.Price;
     e.ActTime = c.ActTime;
     e.NewOrder = newOrder;
-    e.OldStatus = before.Status;
-    e.NewStatus = after.Status;
+    // Only active rows are remembered: the status before is the active one or none.
+    e.OldStatus = before.Counts ? kActive : QString();
+    e.NewStatus = row ? Text(row, fStatusCol) : kActive;
     throw EJxtError(Format(QString::fromLatin1(refusal), e.Text(), level.Number,
                            int(level.Quantity), double(level.Value)),
                     QStringLiteral("TOrderQueue.Apply"));
@@ -338,12 +331,12 @@ void TOrderBooks::Update(bool newOrder, TRvsRecord* ordersRow) {
   TContribution after = Read(ordersRow);
   const auto it = fOrders.find(id);
   if (it == fOrders.end()) {
-    Apply(TContribution(), after, newOrder);
+    Apply(TContribution(), after, newOrder, ordersRow);
     if (after.Counts)
       fOrders.emplace(id, std::move(after));
     return;
   }
-  Apply(it->second, after, newOrder);
+  Apply(it->second, after, newOrder, ordersRow);
   if (after.Counts)
     it->second = std::move(after);
   else
@@ -356,9 +349,7 @@ void TOrderBooks::Remove(TRvsRecord* ordersRow) {
   const auto it = fOrders.find(ordersRow->RowID());
   if (it == fOrders.end())
     return;
-  TContribution gone;
-  gone.Status = it->second.Status;
-  Apply(it->second, gone, false);
+  Apply(it->second, TContribution(), false, nullptr);
   fOrders.erase(it);
 }
 

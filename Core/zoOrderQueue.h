@@ -25,11 +25,9 @@
 #include <QByteArray>
 #include <QString>
 
-#include <array>
 #include <deque>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -137,7 +135,6 @@ class TOrderBooks {
     QString ActTime;
     int64_t Quantity = 0;
     TFixed Value;
-    QString Status;
     bool Counts = false;
     // The security's book (set exactly when the row counts; books live as long as the list).
     TOrderBook* Book = nullptr;
@@ -154,9 +151,10 @@ class TOrderBooks {
   // The book of the row's security, found by the cells' characters where both are 8-bit
   // character columns.
   TOrderBook* BookOf(TRvsRecord* row);
-  // The row's status as text; 8-bit cells map to one shared text per distinct value.
-  QString StatusOf(TRvsRecord* row);
-  void Apply(const TContribution& before, const TContribution& after, bool newOrder);
+  // `row` is the changed row, whose status a refusal's message names; null where the row
+  // leaves the table (its status is then the active one it had).
+  void Apply(const TContribution& before, const TContribution& after, bool newOrder,
+             TRvsRecord* row);
 
   TRvsTable* fSecsTable;
   TRvsTable* fOrdersTable;
@@ -165,9 +163,6 @@ class TOrderBooks {
   std::unordered_map<uint32_t, TContribution> fOrders; // by row identifier
   // The same books as fList, by the board's and the code's characters as the cells hold them.
   std::map<std::pair<std::string, std::string>, TOrderBook*, TCellKeyLess> fBooksByCells;
-  // Status texts of one character by the byte, and of longer cells by their characters.
-  std::array<std::optional<QString>, 256> fShortStatusTexts;
-  std::map<std::string, QString, std::less<>> fStatusTexts;
   QString fUserID;
   QByteArray fUserBytes; // the user as 8-bit cells hold it; empty when it has no such form
   TRvsColumn* fUserCol = nullptr;

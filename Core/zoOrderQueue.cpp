@@ -21,6 +21,17 @@ QString Text(TRvsRecord* row, TRvsColumn* column) {
   return IsNullOrEmpty(value) ? QString() : value.AsString().trimmed();
 }
 
+// A cell's value as GetDataP gives it. Where the column is the row's own and its cells hold
+// its values (not computed on read, not a link to another table's row), the cell is read
+// from the row's active buffer directly, without GetDataP's dispatch.
+bool ReadCell(TRvsRecord* row, TRvsColumn* column, const void*& data, int& size) {
+  const TRvsOccurences occurences = column->Occurences();
+  if (column->Table() == row->Table() && column->DataOffset() >= 0 &&
+      !occurences.Contains(coCalculated) && !occurences.Contains(coVirtualKey))
+    return ReadCellValue(row->ActiveBuffer(), column, data, size);
+  return row->GetDataP(column, data, size);
+}
+
 // A numeric cell read in place where the column stores a decimal or an integer of up to
 // 32 bits; through the value's conversion for any other type.
 TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
@@ -31,7 +42,7 @@ TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
   int size = 0;
   switch (type) {
   case dtFixed:
-    if (!row->GetDataP(column, data, size))
+    if (!ReadCell(row, column, data, size))
       return TFixed();
     return TFixed(LoadCell<int64_t>(data), LoadCell<int16_t>(data, 8));
   case dtShortInt:
@@ -41,7 +52,7 @@ TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
   case dtByte:
   case dtWord:
   case dtCardinal:
-    if (!row->GetDataP(column, data, size))
+    if (!ReadCell(row, column, data, size))
       return TFixed();
     switch (type) {
     case dtShortInt:
@@ -80,7 +91,7 @@ bool CellChars(TRvsRecord* row, TRvsColumn* column, QByteArrayView& chars) {
     return false;
   const void* data = nullptr;
   int size = 0;
-  if (!row->GetDataP(column, data, size) || size <= 0) {
+  if (!ReadCell(row, column, data, size) || size <= 0) {
     chars = {};
     return true;
   }
@@ -103,7 +114,12 @@ bool HoldsText(TRvsRecord* row, TRvsColumn* column, const QString& text, const Q
   QByteArrayView chars;
   if ((latin.isEmpty() && !text.isEmpty()) || !CellChars(row, column, chars))
     return Text(row, column) == text;
-  return chars == QByteArrayView(latin);
+  if (chars.size() != latin.size())
+    return false;
+  for (qsizetype i = 0; i < chars.size(); ++i) // short texts: no library call
+    if (chars[i] != latin[i])
+      return false;
+  return true;
 }
 
 // The bytes of a text of ASCII characters, which 8-bit cells hold as they are; empty for

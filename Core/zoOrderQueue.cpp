@@ -21,11 +21,89 @@ QString Text(TRvsRecord* row, TRvsColumn* column) {
   return IsNullOrEmpty(value) ? QString() : value.AsString().trimmed();
 }
 
+// A cell's value as GetDataP gives it. Where the column is the row's own and its cells hold
+// its values (not computed on read, not a link to another table's row), the cell is read
+// from the row's active buffer directly, without GetDataP's dispatch.
+bool ReadCell(TRvsRecord* row, TRvsColumn* column, const void*& data, int& size) {
+  const TRvsOccurences occurences = column->Occurences();
+  if (column->Table() == row->Table() && column->DataOffset() >= 0 &&
+      !occurences.Contains(coCalculated) && !occurences.Contains(coVirtualKey))
+    return ReadCellValue(row->ActiveBuffer(), column, data, size);
+  return row->GetDataP(column, data, size);
+}
+
+// A numeric cell read in place where the column stores a decimal or an integer of up to
+// 32 bits; through the value's conversion for any other type.
 TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
   if (!column)
     return TFixed();
-  const Variant value = row->GetDataC(column);
-  return IsNullOrEmpty(value) ? TFixed() : TFixed(value);
+  const TRvsDataType type = column->DataType();
+  const void* data = nullptr;
+  int size = 0;
+  switch (type) {
+  case dtFixed:
+    if (!ReadCell(row, column, data, size))
+      return TFixed();
+    return TFixed(LoadCell<int64_t>(data), LoadCell<int16_t>(data, 8));
+  case dtShortInt:
+  case dtSmallInt:
+  case dtInteger:
+  case dtInt64:
+  case dtByte:
+  case dtWord:
+  case dtCardinal:
+    if (!ReadCell(row, column, data, size))
+      return TFixed();
+    switch (type) {
+    case dtShortInt:
+      return TFixed(int64_t(LoadCell<int8_t>(data)));
+    case dtSmallInt:
+      return TFixed(int64_t(LoadCell<int16_t>(data)));
+    case dtInteger:
+      return TFixed(int64_t(LoadCell<int32_t>(data)));
+    case dtInt64:
+      return TFixed(LoadCell<int64_t>(data));
+    case dtByte:
+      return TFixed(int64_t(LoadCell<uint8_t>(data)));
+    case dtWord:
+      return TFixed(int64_t(LoadCell<uint16_t>(data)));
+    default:
+      return TFixed(int64_t(LoadCell<uint32_t>(data)));
+    }
+  default: {
+    const Variant value = row->GetDataC(column);
+    return IsNullOrEmpty(value) ? TFixed() : TFixed(value);
+  }
+  }
+}
+
+// The 8-bit characters that trimming a cell's text removes: the ASCII white space and the
+// no-break space (0xA0 in Windows-1251).
+bool IsBlank(char c) {
+  const auto b = uint8_t(c);
+  return b == ' ' || (b >= '\t' && b <= '\r') || b == 0xA0;
+}
+
+// The trimmed characters of an 8-bit character cell, read in place; false (nothing read) for
+// a column of another type or a missing column, which the caller reads as text instead.
+bool CellChars(TRvsRecord* row, TRvsColumn* column, QByteArrayView& chars) {
+  if (!column || column->DataType() != dtChars)
+    return false;
+  const void* data = nullptr;
+  int size = 0;
+  if (!ReadCell(row, column, data, size) || size <= 0) {
+    chars = {};
+    return true;
+  }
+  const char* first = static_cast<const char*>(data);
+  while (size > 0 && IsBlank(first[size - 1]))
+    --size;
+  while (size > 0 && IsBlank(*first)) {
+    ++first;
+    --size;
+  }
+  chars = QByteArrayView(first, size);
+  return true;
 }
 
 // Whether a column holds `text` (its value trimmed), read from the cell without a copy where
@@ -33,20 +111,15 @@ TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
 bool HoldsText(TRvsRecord* row, TRvsColumn* column, const QString& text, const QByteArray& latin) {
   if (!column)
     return text.isEmpty();
-  if (column->DataType() != dtChars || (latin.isEmpty() && !text.isEmpty()))
+  QByteArrayView chars;
+  if ((latin.isEmpty() && !text.isEmpty()) || !CellChars(row, column, chars))
     return Text(row, column) == text;
-  const void* data = nullptr;
-  int size = 0;
-  if (!row->GetDataP(column, data, size) || size <= 0)
-    return text.isEmpty();
-  const char* chars = static_cast<const char*>(data);
-  while (size > 0 && chars[size - 1] == ' ')
-    --size;
-  while (size > 0 && *chars == ' ') {
-    ++chars;
-    --size;
-  }
-  return QByteArrayView(chars, size) == QByteArrayView(latin);
+  if (chars.size() != latin.size())
+    return false;
+  for (qsizetype i = 0; i < chars.size(); ++i) // short texts: no library call
+    if (chars[i] != latin[i])
+      return false;
+  return true;
 }
 
 // The bytes of a text of ASCII characters, which 8-bit cells hold as they are; empty for
@@ -60,6 +133,8 @@ QByteArray AsciiBytes(const QString& text) {
 
 const QString kSell = QStringLiteral("S");
 const QByteArray kSellBytes("S");
+const QString kActive = QStringLiteral("O");
+const QByteArray kActiveBytes("O");
 
 } // namespace
 
@@ -81,36 +156,57 @@ bool TOrderQueue::FindLevel(const TFixed& price, const QString& actTime, int& in
 }
 
 void TOrderQueue::Apply(const TOrderUpdateEvent& event) {
-  int index = 0;
-  const bool found = FindLevel(event.Price, event.ActTime, index);
   TOrderQueueLevel level;
-  level.Price = event.Price;
-  level.ActTime = event.ActTime;
-  if (found)
-    level = fList[size_t(index)];
-  level.Number += event.NumDelta;
-  level.Quantity += event.QtyDelta;
-  level.Value += event.ValueDelta;
-  auto fail = [&](const char* text) {
-    throw EJxtError(Format(QString::fromLatin1(text), event.Text(), level.Number,
+  if (const char* refusal = Change(event.Price, event.ActTime, event.NumDelta, event.QtyDelta,
+                                   event.ValueDelta, level))
+    throw EJxtError(Format(QString::fromLatin1(refusal), event.Text(), level.Number,
                            int(level.Quantity), double(level.Value)),
                     QStringLiteral("TOrderQueue.Apply"));
-  };
-  if (level.Number < 0)
-    fail(found ? "Negative number updating TOrderQueue: %s, num=%d, qty=%d, value=%f"
-               : "Negative number adding to TOrderQueue: %s, num=%d, qty=%d, value=%f");
-  if ((level.Number == 0) != (level.Quantity == 0) || level.Quantity < 0)
-    fail(found ? "Num-qty mismatch updating TOrderQueue: %s, num=%d, qty=%d, value=%f"
-               : "Num-Qty mismatch adding to TOrderQueue: %s, num=%d, qty=%d, value=%f");
-  if (level.Number == 0) {
+}
+
+const char* TOrderQueue::Change(const TFixed& price, const QString& actTime, int32_t numDelta,
+                                int64_t qtyDelta, const TFixed& valueDelta,
+                                TOrderQueueLevel& refused) {
+  int index = 0;
+  const bool found = FindLevel(price, actTime, index);
+  TOrderQueueLevel* level = found ? &fList[size_t(index)] : nullptr;
+  const int32_t number = (found ? level->Number : 0) + numDelta;
+  const int64_t quantity = (found ? level->Quantity : 0) + qtyDelta;
+  const TFixed value = (found ? level->Value : TFixed()) + valueDelta;
+  const char* refusal = nullptr;
+  if (number < 0)
+    refusal = found ? "Negative number updating TOrderQueue: %s, num=%d, qty=%d, value=%f"
+                    : "Negative number adding to TOrderQueue: %s, num=%d, qty=%d, value=%f";
+  else if ((number == 0) != (quantity == 0) || quantity < 0)
+    refusal = found ? "Num-qty mismatch updating TOrderQueue: %s, num=%d, qty=%d, value=%f"
+                    : "Num-Qty mismatch adding to TOrderQueue: %s, num=%d, qty=%d, value=%f";
+  if (refusal) {
+    refused.Price = price;
+    refused.ActTime = actTime;
+    refused.Number = number;
+    refused.Quantity = quantity;
+    refused.Value = value;
+    return refusal;
+  }
+  if (number == 0) {
     if (found)
       fList.erase(fList.begin() + index);
-    return;
+    return nullptr;
   }
-  if (found)
-    fList[size_t(index)] = level;
-  else
-    fList.insert(fList.begin() + index, level);
+  if (found) {
+    level->Number = number;
+    level->Quantity = quantity;
+    level->Value = value;
+    return nullptr;
+  }
+  TOrderQueueLevel added;
+  added.Price = price;
+  added.ActTime = actTime;
+  added.Number = number;
+  added.Quantity = quantity;
+  added.Value = value;
+  fList.insert(fList.begin() + index, std::move(added));
+  return nullptr;
 }
 
 TOrderBooks::TOrderBooks(TRvsTable* secsTable, TRvsTable* ordersTable, TRvsTable* bookTable)
@@ -163,66 +259,85 @@ void TOrderBooks::SetUserID(const QString& value) {
   fUserBytes = AsciiBytes(value);
 }
 
+TOrderBook* TOrderBooks::BookOf(TRvsRecord* row) {
+  QByteArrayView board;
+  QByteArrayView code;
+  if (!CellChars(row, fBoardCol, board) || !CellChars(row, fCodeCol, code))
+    return GetOrderBook(Text(row, fBoardCol), Text(row, fCodeCol));
+  const std::pair<std::string_view, std::string_view> key(
+      std::string_view(board.data(), size_t(board.size())),
+      std::string_view(code.data(), size_t(code.size())));
+  const auto it = fBooksByCells.find(key);
+  if (it != fBooksByCells.end())
+    return it->second;
+  TOrderBook* book = GetOrderBook(Text(row, fBoardCol), Text(row, fCodeCol));
+  fBooksByCells.emplace(std::pair<std::string, std::string>(key.first, key.second), book);
+  return book;
+}
+
 TOrderBooks::TContribution TOrderBooks::Read(TRvsRecord* row) {
   TContribution result;
-  result.Status = Text(row, fStatusCol);
   if (fUserID.isEmpty() || !HoldsText(row, fUserCol, fUserID, fUserBytes))
     return result;
   const TFixed balance = Decimal(row, fBalanceCol);
   result.Quantity = int64_t(balance);
-  if (result.Status != QLatin1String("O") || result.Quantity <= 0)
+  if (!HoldsText(row, fStatusCol, kActive, kActiveBytes) || result.Quantity <= 0)
     return result;
-  result.SecBoard = Text(row, fBoardCol);
-  result.SecCode = Text(row, fCodeCol);
   result.BuySell = HoldsText(row, fBuySellCol, kSell, kSellBytes) ? odSell : odBuy;
   result.Price = Decimal(row, fPriceCol);
   result.ActTime = Text(row, fActTimeCol);
-  result.Book = GetOrderBook(result.SecBoard, result.SecCode);
+  result.Book = BookOf(row);
   result.Value = result.Price * TFixed(result.Quantity) * result.Book->LotSize();
   result.Counts = true;
   return result;
 }
 
-void TOrderBooks::Apply(const TContribution& before, const TContribution& after, bool newOrder) {
-  auto event = [&](const TContribution& c, int sign) {
+void TOrderBooks::Apply(const TContribution& before, const TContribution& after, bool newOrder,
+                        TRvsRecord* row) {
+  // The event of a refused change, built only for its message.
+  auto refuse = [&](const char* refusal, const TContribution& c, const TOrderQueueLevel& level) {
     TOrderUpdateEvent e;
-    e.SecBoard = c.SecBoard;
-    e.SecCode = c.SecCode;
+    e.SecBoard = c.Book->SecBoard();
+    e.SecCode = c.Book->SecCode();
     e.BuySell = c.BuySell;
     e.Price = c.Price;
     e.ActTime = c.ActTime;
-    e.NumDelta = sign;
-    e.QtyDelta = sign * c.Quantity;
-    e.ValueDelta = sign > 0 ? c.Value : -c.Value;
     e.NewOrder = newOrder;
-    e.OldStatus = before.Status;
-    e.NewStatus = after.Status;
-    return e;
+    // Only active rows are remembered: the status before is the active one or none.
+    e.OldStatus = before.Counts ? kActive : QString();
+    e.NewStatus = row ? Text(row, fStatusCol) : kActive;
+    throw EJxtError(Format(QString::fromLatin1(refusal), e.Text(), level.Number,
+                           int(level.Quantity), double(level.Value)),
+                    QStringLiteral("TOrderQueue.Apply"));
   };
-  const bool sameLevel = before.Counts && after.Counts && before.SecBoard == after.SecBoard &&
-                         before.SecCode == after.SecCode && before.BuySell == after.BuySell &&
+  TOrderQueueLevel refused;
+  const bool sameLevel = before.Counts && after.Counts && before.Book == after.Book &&
+                         before.BuySell == after.BuySell &&
                          CompareFixed(before.Price, after.Price) == 0 &&
                          before.ActTime == after.ActTime;
   if (sameLevel) {
-    TOrderUpdateEvent e = event(after, 0);
-    e.QtyDelta = after.Quantity - before.Quantity;
-    e.ValueDelta = after.Value - before.Value;
-    after.Book->Orders(after.BuySell).Apply(e);
+    if (const char* refusal =
+            after.Book->Orders(after.BuySell)
+                .Change(after.Price, after.ActTime, 0, after.Quantity - before.Quantity,
+                        after.Value - before.Value, refused))
+      refuse(refusal, after, refused);
     return;
   }
   TOrderQueue* from = before.Counts ? &before.Book->Orders(before.BuySell) : nullptr;
   TOrderQueue* to = after.Counts ? &after.Book->Orders(after.BuySell) : nullptr;
   if (from)
-    from->Apply(event(before, -1));
-  if (to) {
-    try {
-      to->Apply(event(after, 1));
-    } catch (...) {
-      if (from) // put the order back where it was, so that the books stay as before
-        from->Apply(event(before, 1));
-      throw;
+    if (const char* refusal = from->Change(before.Price, before.ActTime, -1, -before.Quantity,
+                                           -before.Value, refused))
+      refuse(refusal, before, refused);
+  if (to)
+    if (const char* refusal =
+            to->Change(after.Price, after.ActTime, 1, after.Quantity, after.Value, refused)) {
+      if (from) { // put the order back where it was, so that the books stay as before
+        TOrderQueueLevel ignored;
+        from->Change(before.Price, before.ActTime, 1, before.Quantity, before.Value, ignored);
+      }
+      refuse(refusal, after, refused);
     }
-  }
 }
 
 void TOrderBooks::Update(bool newOrder, TRvsRecord* ordersRow) {
@@ -231,11 +346,16 @@ void TOrderBooks::Update(bool newOrder, TRvsRecord* ordersRow) {
   const uint32_t id = ordersRow->RowID();
   TContribution after = Read(ordersRow);
   const auto it = fOrders.find(id);
-  const TContribution before = it != fOrders.end() ? it->second : TContribution();
-  Apply(before, after, newOrder);
+  if (it == fOrders.end()) {
+    Apply(TContribution(), after, newOrder, ordersRow);
+    if (after.Counts)
+      fOrders.emplace(id, std::move(after));
+    return;
+  }
+  Apply(it->second, after, newOrder, ordersRow);
   if (after.Counts)
-    fOrders[id] = std::move(after);
-  else if (it != fOrders.end())
+    it->second = std::move(after);
+  else
     fOrders.erase(it);
 }
 
@@ -245,9 +365,7 @@ void TOrderBooks::Remove(TRvsRecord* ordersRow) {
   const auto it = fOrders.find(ordersRow->RowID());
   if (it == fOrders.end())
     return;
-  TContribution gone;
-  gone.Status = it->second.Status;
-  Apply(it->second, gone, false);
+  Apply(it->second, TContribution(), false, nullptr);
   fOrders.erase(it);
 }
 

@@ -28,7 +28,10 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TRvsColumn;
@@ -73,6 +76,11 @@ class TOrderQueue {
   const TOrderQueueLevel& GetLevel(int index) const { return fList.at(size_t(index)); }
   // Raises EJxtError when the level would become inconsistent; nothing changes then.
   void Apply(const TOrderUpdateEvent& event);
+  // The same deltas without an event: null when applied; else, with nothing changed, the
+  // message format for the refusal (arguments: event text, number, quantity, value) and in
+  // `refused` the level as it would have become.
+  const char* Change(const TFixed& price, const QString& actTime, int32_t numDelta,
+                     int64_t qtyDelta, const TFixed& valueDelta, TOrderQueueLevel& refused);
 
  private:
   TOrderDirection fBuySell;
@@ -122,26 +130,39 @@ class TOrderBooks {
 
  private:
   struct TContribution {
-    QString SecBoard;
-    QString SecCode;
     TOrderDirection BuySell = odBuy;
     TFixed Price;
     QString ActTime;
     int64_t Quantity = 0;
     TFixed Value;
-    QString Status;
     bool Counts = false;
-    // The security's book (set when the row counts; books live as long as the list).
+    // The security's book (set exactly when the row counts; books live as long as the list).
     TOrderBook* Book = nullptr;
   };
+  // Orders by (board, code) cell characters, compared without building a key per lookup.
+  struct TCellKeyLess {
+    using is_transparent = void;
+    template <class A, class B> bool operator()(const A& a, const B& b) const {
+      return std::pair<std::string_view, std::string_view>(a.first, a.second) <
+             std::pair<std::string_view, std::string_view>(b.first, b.second);
+    }
+  };
   TContribution Read(TRvsRecord* row);
-  void Apply(const TContribution& before, const TContribution& after, bool newOrder);
+  // The book of the row's security, found by the cells' characters where both are 8-bit
+  // character columns.
+  TOrderBook* BookOf(TRvsRecord* row);
+  // `row` is the changed row, whose status a refusal's message names; null where the row
+  // leaves the table (its status is then the active one it had).
+  void Apply(const TContribution& before, const TContribution& after, bool newOrder,
+             TRvsRecord* row);
 
   TRvsTable* fSecsTable;
   TRvsTable* fOrdersTable;
   TRvsTable* fBookTable;
   std::map<QString, std::unique_ptr<TOrderBook>> fList;
   std::unordered_map<uint32_t, TContribution> fOrders; // by row identifier
+  // The same books as fList, by the board's and the code's characters as the cells hold them.
+  std::map<std::pair<std::string, std::string>, TOrderBook*, TCellKeyLess> fBooksByCells;
   QString fUserID;
   QByteArray fUserBytes; // the user as 8-bit cells hold it; empty when it has no such form
   TRvsColumn* fUserCol = nullptr;

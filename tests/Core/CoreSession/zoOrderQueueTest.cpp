@@ -16,6 +16,7 @@
 #include <map>
 #include <random>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -209,6 +210,78 @@ TEST(OwnOrderBooks, InconsistentLevelsAreRefused) {
   books.GetOrderBook(QStringLiteral("TQBR"), QStringLiteral("SBER"));
   EXPECT_EQ(tt_test::ErrorText<EJxtError>([&] { books.SetUserID(QStringLiteral("YOU")); }),
             "Cannot change USERID in not empty TOrderBooks");
+}
+
+// Orders go to one book exactly when their boards and codes are equal as trimmed texts, and to
+// one level exactly when their prices are equal decimals, also where the prices differ only
+// beyond the digits a double keeps; the same with board and code held as counted strings.
+TEST(OwnOrderBooks, BooksAreKeyedByBoardAndCodeAndLevelsByExactPrice) {
+  struct TOrder {
+    const char* board;
+    const char* code;
+    const char* price;
+  };
+  struct TCase {
+    const char* name;
+    std::vector<TOrder> orders;
+    int books;
+    int levels; // over all books
+  };
+  const TCase cases[] = {
+      {"equal", {{"TQBR", "SBER", "10"}, {"TQBR", "SBER", "10"}}, 1, 1},
+      {"padded", {{"TQBR", "SBER", "10"}, {" TQBR", "SBER  ", "10"}}, 1, 1},
+      {"other code", {{"TQBR", "SBER", "10"}, {"TQBR", "SBERP", "10"}}, 2, 2},
+      {"other board", {{"TQBR", "SBER", "10"}, {"TQBS", "SBER", "10"}}, 2, 2},
+      {"split moved", {{"AB", "CD", "10"}, {"ABC", "D", "10"}, {"A", "BCD", "10"}}, 3, 3},
+      {"equal decimals", {{"TQBR", "SBER", "100.5"}, {"TQBR", "SBER", "100.50"}}, 1, 1},
+      {"beyond double",
+       {{"TQBR", "SBER", "1.000000000000000001"}, {"TQBR", "SBER", "1.000000000000000002"}},
+       1,
+       2},
+  };
+  for (const TRvsDataType type : {dtChars, dtString}) {
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (type == dtChars ? " chars" : " string"));
+      TRvsStore store(QStringLiteral("IFACE"));
+      TRvsTable* orders = store.Tables()->Add(QStringLiteral("ORDERS"));
+      orders->Columns()->Add(QStringLiteral("ORDERNO"), dtInteger);
+      TBookStore::Chars(orders, "USERID", 12);
+      orders->Columns()->Add(QStringLiteral("SECBOARD"), type)->SetLength(8);
+      orders->Columns()->Add(QStringLiteral("SECCODE"), type)->SetLength(12);
+      TBookStore::Chars(orders, "STATUS", 1);
+      TBookStore::Chars(orders, "BUYSELL", 1);
+      orders->Columns()->Add(QStringLiteral("PRICE"), dtFixed);
+      orders->Columns()->Add(QStringLiteral("BALANCE"), dtInteger);
+      orders->SetPrimaryKey(QStringLiteral("ORDERNO"));
+      RegisterFixedVariantType();
+      TOrderBooks books(nullptr, orders, nullptr);
+      books.SetUserID(QStringLiteral("ME"));
+      int no = 0;
+      for (const TOrder& o : c.orders) {
+        ++no;
+        books.Update(
+            true,
+            orders->Insert({no, QStringLiteral("ME"), QString::fromLatin1(o.board),
+                            QString::fromLatin1(o.code), QStringLiteral("O"), QStringLiteral("B"),
+                            Variant(TFixed::Parse(QString::fromLatin1(o.price))), no}));
+      }
+      EXPECT_EQ(books.Count(), c.books);
+      int levels = 0;
+      int64_t quantity = 0;
+      for (int i = 0; i < books.Count(); ++i) {
+        const TOrderQueue& queue = books.GetByIndex(i)->Orders(odBuy);
+        levels += queue.Count();
+        for (int j = 0; j < queue.Count(); ++j)
+          quantity += queue.GetLevel(j).Quantity;
+      }
+      EXPECT_EQ(levels, c.levels);
+      EXPECT_EQ(quantity, int64_t(c.orders.size() * (c.orders.size() + 1) / 2));
+      // A second update of every row finds the same books: nothing moves.
+      for (int i = 0; i < orders->Records()->Count(); ++i)
+        books.Update(false, static_cast<TRvsRecord*>(orders->Records()->GetItem(i)));
+      EXPECT_EQ(books.Count(), c.books);
+    }
+  }
 }
 
 } // namespace

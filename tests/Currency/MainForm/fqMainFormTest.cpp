@@ -18,6 +18,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 
 #include <QDir>
@@ -35,36 +36,9 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public tt_test::EditionExchangeTest {
  protected:
-  MainFormTest() {
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    fPreviousMarkets = SupportedMarkets();
-    TfmMain::UnitInitialization();
-    fEnv.Market = mktCurrency;
-    fEnv.UserLogFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.AppDataFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.ExeFolder = QString::fromStdString(fTemp.Path());
-    fProfile.Kind = dllLocal;
-    fProfile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
-    fProfile.Ulso.LOKT.Service.clear();
-    fProfile.Ulso.LOKT.Broadcast.clear();
-    fProfile.Ulso.LOKT.PrefBroadcast.clear();
-  }
-  ~MainFormTest() override {
-    SetSupportedMarkets(fPreviousMarkets);
-    ClearConfigurationResources();
-  }
-
-  void UseExchange(const tt_test::ExchangeSim& sim) {
-    fEnv.ParamFile = QString::fromStdString(fTemp.File("tradeterm.ini"));
-    QFile file(fEnv.ParamFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
-                   .arg(sim.Port())
-                   .toUtf8());
-  }
+  MainFormTest() : EditionExchangeTest("currency-main-form") {}
 
   // Logs `user` on to the exchange through a new main window; null (with a failure) when the
   // session does not open.
@@ -88,19 +62,9 @@ class MainFormTest : public ::testing::Test {
     return main;
   }
 
-  std::unique_ptr<TfmMain> MakeMain() {
-    auto main = std::make_unique<TfmMain>(fUi, fEnv, LibraryFolder());
-    main->SetConnection(&fProfile);
-    main->Settings().ConfirmQuit = false;
-    main->initialize();
-    return main;
-  }
+  std::unique_ptr<TfmMain> MakeMain() { return EditionExchangeTest::MakeMain(fUi); }
 
-  tt_test::TempFolder fTemp{"currency-main-form"};
   tt_test::FakeMainWindowUi fUi;
-  TConnectEnvironment fEnv;
-  TKQConnection fProfile;
-  TRvsMarketTypes fPreviousMarkets = 0;
 };
 
 TEST_F(MainFormTest, StartupValuesReachTheBaseWindow) {

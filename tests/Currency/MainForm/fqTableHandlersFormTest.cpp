@@ -14,6 +14,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeGridPresentation.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/FakeUiServices.h"
@@ -37,41 +38,13 @@ class TTestMain : public TfmMain {
   using TfmMain::WndProc;
 };
 
-class TableHandlersFormTest : public ::testing::Test {
+class TableHandlersFormTest : public tt_test::EditionExchangeTest {
  protected:
-  TableHandlersFormTest() {
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    fPreviousMarkets = SupportedMarkets();
-    TfmMain::UnitInitialization();
-    fEnv.Market = mktCurrency;
-    fEnv.UserLogFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.AppDataFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.ExeFolder = QString::fromStdString(fTemp.Path());
-    fProfile.Kind = dllLocal;
-    fProfile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
-    fProfile.Ulso.LOKT.Service.clear();
-    fProfile.Ulso.LOKT.Broadcast.clear();
-    fProfile.Ulso.LOKT.PrefBroadcast.clear();
-  }
-  ~TableHandlersFormTest() override {
-    SetSupportedMarkets(fPreviousMarkets);
-    ClearConfigurationResources();
-  }
+  TableHandlersFormTest() : EditionExchangeTest("currency-table-handlers") {}
 
-  std::unique_ptr<TTestMain> MakeMain() {
-    auto main = std::make_unique<TTestMain>(fUi, fEnv, LibraryFolder());
-    main->SetConnection(&fProfile);
-    main->Settings().ConfirmQuit = false;
-    main->initialize();
-    return main;
-  }
+  std::unique_ptr<TTestMain> MakeMain() { return EditionExchangeTest::MakeMain<TTestMain>(fUi); }
 
-  tt_test::TempFolder fTemp{"currency-table-handlers"};
   tt_test::FakeMainWindowUi fUi;
-  TConnectEnvironment fEnv;
-  TKQConnection fProfile;
-  TRvsMarketTypes fPreviousMarkets = 0;
 };
 
 TEST_F(TableHandlersFormTest, BindsExactlyTheNamedHandlers) {

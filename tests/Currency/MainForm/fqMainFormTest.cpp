@@ -22,7 +22,6 @@
 #include "tests/support/FakeMainWindowUi.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <filesystem>
 #include <fstream>
@@ -44,12 +43,7 @@ class MainFormTest : public tt_test::EditionExchangeTest {
   // session does not open.
   std::unique_ptr<TfmMain> LogOn(const char* user, const char* password) {
     auto main = MakeMain();
-    TConnectLogon logon;
-    logon.User = QString::fromLatin1(user);
-    logon.Password = QString::fromLatin1(password);
-    logon.Profile = QStringLiteral("Local");
-    logon.NoCache = true;
-    fUi.logons.push_back(logon);
+    QueueLogon(fUi, QString::fromLatin1(user), QString::fromLatin1(password));
     if (!main->Connect(fProfile)) {
       ADD_FAILURE() << fUi.errors.join(u'\n').toStdString();
       return nullptr;
@@ -91,12 +85,7 @@ TEST_F(MainFormTest, TraderLogsOnAndIsNoAdministrator) {
   tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
   UseExchange(sim);
   auto main = MakeMain();
-  TConnectLogon logon;
-  logon.User = QStringLiteral("MU0001");
-  logon.Password = QStringLiteral("demo1");
-  logon.Profile = QStringLiteral("Local");
-  logon.NoCache = true;
-  fUi.logons.push_back(logon);
+  QueueLogon(fUi, QStringLiteral("MU0001"), QStringLiteral("demo1"));
   ASSERT_TRUE(main->Connect(fProfile)) << fUi.errors.join(u'\n').toStdString();
   ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000))
       << fUi.events.join(u',').toStdString();
@@ -440,12 +429,7 @@ TEST_F(MainFormTest, ReceivedNegdealsHideDealsByStatusUnlessTheOptionKeepsThem) 
     // The next session of the same window with the option off hides them again.
     GVProfile()->DoNotHideRecvNegdeals = false;
     fUi.sessionsOpened = 0;
-    TConnectLogon logon;
-    logon.User = QStringLiteral("MU0001");
-    logon.Password = QStringLiteral("demo1");
-    logon.Profile = QStringLiteral("Local");
-    logon.NoCache = true;
-    fUi.logons.push_back(logon);
+    QueueLogon(fUi, QStringLiteral("MU0001"), QStringLiteral("demo1"));
     ASSERT_TRUE(main->Connect(fProfile));
     ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
     ASSERT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();

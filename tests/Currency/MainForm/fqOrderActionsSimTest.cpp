@@ -34,7 +34,6 @@
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 

@@ -20,8 +20,6 @@
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 using namespace core_test;
@@ -127,20 +125,9 @@ TEST_F(TableHandlersFormTest, ACancelledDiscreteAuctionIsReported) {
 
 TEST_F(TableHandlersFormTest, OwnOrdersOfTheLoggedOnTrader) {
   tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
-  fEnv.ParamFile = QString::fromStdString(fTemp.File("tradeterm.ini"));
-  QFile file(fEnv.ParamFile);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
-                 .arg(sim.Port())
-                 .toUtf8());
-  file.close();
+  ASSERT_NO_FATAL_FAILURE(UseExchange(sim));
   auto main = MakeMain();
-  TConnectLogon logon;
-  logon.User = QStringLiteral("MU0001");
-  logon.Password = QStringLiteral("demo1");
-  logon.Profile = QStringLiteral("Local");
-  logon.NoCache = true;
-  fUi.logons.push_back(logon);
+  QueueLogon(fUi, QStringLiteral("MU0001"), QStringLiteral("demo1"));
   ASSERT_TRUE(main->Connect(fProfile)) << fUi.errors.join(u'\n').toStdString();
   ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
   ASSERT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();

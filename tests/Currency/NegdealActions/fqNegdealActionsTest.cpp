@@ -23,8 +23,6 @@
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 using namespace core_test;

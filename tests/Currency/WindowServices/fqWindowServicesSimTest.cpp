@@ -31,7 +31,6 @@
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 
-#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>

@@ -66,16 +66,21 @@ class EditionExchangeTest : public ::testing::Test {
     return main;
   }
 
-  // Connects `main` with the profile as `user` and waits up to 8 s for the session; false
-  // when the connection does not start or no session opens.
-  bool OpenSession(TfmMain& main, FakeMainWindowUi& ui, const QString& user,
-                   const QString& password) {
+  // The logon dialog's next answer: `user` with the local profile, no cached tables.
+  static void QueueLogon(FakeMainWindowUi& ui, const QString& user, const QString& password) {
     TConnectLogon logon;
     logon.User = user;
     logon.Password = password;
     logon.Profile = QStringLiteral("Local");
     logon.NoCache = true;
     ui.logons.push_back(logon);
+  }
+
+  // Connects `main` with the profile as `user` and waits up to 8 s for the session; false
+  // when the connection does not start or no session opens.
+  bool OpenSession(TfmMain& main, FakeMainWindowUi& ui, const QString& user,
+                   const QString& password) {
+    QueueLogon(ui, user, password);
     return main.Connect(fProfile) &&
            core_test::PumpUntil([&] { return ui.sessionsOpened > 0 || !ui.errors.isEmpty(); },
                                 8000) &&

@@ -16,6 +16,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "tests/Currency/support/OrderBrowserFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,36 +26,9 @@
 
 namespace {
 
-class TGridLink : public TRvsViewLink {
- public:
-  void HandleEvent(PRvsEvent) override {}
-};
-
-class FakeBrowser : public TComponent, public IRvsBrowser {
- public:
-  void CopyToClipboard(bool) override {}
-  InterfacePtr<IRvsContext> GetContext() const override { return Context; }
-  void SetContext(const InterfacePtr<IRvsContext>& context) override { Context = context; }
-  void CopyParams(TRvsParams*) override {}
-  void FillParams(TRvsParams*) override {}
-  uint32_t GetMethods() const override { return Methods; }
-  QString LayoutCode() const override { return QString(); }
-  TRvsRecord* GetCurrent() const override { return Current; }
-  TRvsView* GetDataSet() const override { return View; }
-  TRvsGridBookmarks* GetSelection() const override { return Selection; }
-
-  InterfacePtr<IRvsContext> Context;
-  uint32_t Methods = 0;
-  TRvsRecord* Current = nullptr;
-  TRvsView* View = nullptr;
-  TRvsGridBookmarks* Selection = nullptr;
-};
-
-InterfacePtr<IRvsContext> ContextOf(const char* code) {
-  TRvsSimpleAction opener;
-  opener.SetName(QString::fromLatin1(code));
-  return opener.Prepare();
-}
+using tt_test::ContextOf;
+using tt_test::FakeBrowser;
+using tt_test::TGridLink;
 
 // A window's facts: the code, one market security selected, ordinary orders allowed.
 TOrderActionFacts Window(const char* code) {

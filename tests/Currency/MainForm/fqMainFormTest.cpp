@@ -18,10 +18,10 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <filesystem>
 #include <fstream>
@@ -35,47 +35,15 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public tt_test::EditionExchangeTest {
  protected:
-  MainFormTest() {
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    fPreviousMarkets = SupportedMarkets();
-    TfmMain::UnitInitialization();
-    fEnv.Market = mktCurrency;
-    fEnv.UserLogFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.AppDataFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.ExeFolder = QString::fromStdString(fTemp.Path());
-    fProfile.Kind = dllLocal;
-    fProfile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
-    fProfile.Ulso.LOKT.Service.clear();
-    fProfile.Ulso.LOKT.Broadcast.clear();
-    fProfile.Ulso.LOKT.PrefBroadcast.clear();
-  }
-  ~MainFormTest() override {
-    SetSupportedMarkets(fPreviousMarkets);
-    ClearConfigurationResources();
-  }
-
-  void UseExchange(const tt_test::ExchangeSim& sim) {
-    fEnv.ParamFile = QString::fromStdString(fTemp.File("tradeterm.ini"));
-    QFile file(fEnv.ParamFile);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
-                   .arg(sim.Port())
-                   .toUtf8());
-  }
+  MainFormTest() : EditionExchangeTest("currency-main-form") {}
 
   // Logs `user` on to the exchange through a new main window; null (with a failure) when the
   // session does not open.
   std::unique_ptr<TfmMain> LogOn(const char* user, const char* password) {
     auto main = MakeMain();
-    TConnectLogon logon;
-    logon.User = QString::fromLatin1(user);
-    logon.Password = QString::fromLatin1(password);
-    logon.Profile = QStringLiteral("Local");
-    logon.NoCache = true;
-    fUi.logons.push_back(logon);
+    QueueLogon(fUi, QString::fromLatin1(user), QString::fromLatin1(password));
     if (!main->Connect(fProfile)) {
       ADD_FAILURE() << fUi.errors.join(u'\n').toStdString();
       return nullptr;
@@ -88,19 +56,9 @@ class MainFormTest : public ::testing::Test {
     return main;
   }
 
-  std::unique_ptr<TfmMain> MakeMain() {
-    auto main = std::make_unique<TfmMain>(fUi, fEnv, LibraryFolder());
-    main->SetConnection(&fProfile);
-    main->Settings().ConfirmQuit = false;
-    main->initialize();
-    return main;
-  }
+  std::unique_ptr<TfmMain> MakeMain() { return EditionExchangeTest::MakeMain(fUi); }
 
-  tt_test::TempFolder fTemp{"currency-main-form"};
   tt_test::FakeMainWindowUi fUi;
-  TConnectEnvironment fEnv;
-  TKQConnection fProfile;
-  TRvsMarketTypes fPreviousMarkets = 0;
 };
 
 TEST_F(MainFormTest, StartupValuesReachTheBaseWindow) {
@@ -127,12 +85,7 @@ TEST_F(MainFormTest, TraderLogsOnAndIsNoAdministrator) {
   tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
   UseExchange(sim);
   auto main = MakeMain();
-  TConnectLogon logon;
-  logon.User = QStringLiteral("MU0001");
-  logon.Password = QStringLiteral("demo1");
-  logon.Profile = QStringLiteral("Local");
-  logon.NoCache = true;
-  fUi.logons.push_back(logon);
+  QueueLogon(fUi, QStringLiteral("MU0001"), QStringLiteral("demo1"));
   ASSERT_TRUE(main->Connect(fProfile)) << fUi.errors.join(u'\n').toStdString();
   ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000))
       << fUi.events.join(u',').toStdString();
@@ -476,12 +429,7 @@ TEST_F(MainFormTest, ReceivedNegdealsHideDealsByStatusUnlessTheOptionKeepsThem) 
     // The next session of the same window with the option off hides them again.
     GVProfile()->DoNotHideRecvNegdeals = false;
     fUi.sessionsOpened = 0;
-    TConnectLogon logon;
-    logon.User = QStringLiteral("MU0001");
-    logon.Password = QStringLiteral("demo1");
-    logon.Profile = QStringLiteral("Local");
-    logon.NoCache = true;
-    fUi.logons.push_back(logon);
+    QueueLogon(fUi, QStringLiteral("MU0001"), QStringLiteral("demo1"));
     ASSERT_TRUE(main->Connect(fProfile));
     ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
     ASSERT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();

@@ -28,11 +28,12 @@
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionExchange.h"
+#include "tests/Currency/support/OrderBrowserFakes.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -67,36 +68,9 @@ class TConfirmingUi : public tt_test::FakeMainWindowUi {
   }
 };
 
-class TGridLink : public TRvsViewLink {
- public:
-  void HandleEvent(PRvsEvent) override {}
-};
-
-class FakeBrowser : public TComponent, public IRvsBrowser {
- public:
-  void CopyToClipboard(bool) override {}
-  InterfacePtr<IRvsContext> GetContext() const override { return Context; }
-  void SetContext(const InterfacePtr<IRvsContext>& context) override { Context = context; }
-  void CopyParams(TRvsParams*) override {}
-  void FillParams(TRvsParams*) override {}
-  uint32_t GetMethods() const override { return Methods; }
-  QString LayoutCode() const override { return QString(); }
-  TRvsRecord* GetCurrent() const override { return Current; }
-  TRvsView* GetDataSet() const override { return View; }
-  TRvsGridBookmarks* GetSelection() const override { return Selection; }
-
-  InterfacePtr<IRvsContext> Context;
-  uint32_t Methods = 3;
-  TRvsRecord* Current = nullptr;
-  TRvsView* View = nullptr;
-  TRvsGridBookmarks* Selection = nullptr;
-};
-
-InterfacePtr<IRvsContext> ContextOf(const char* code) {
-  TRvsSimpleAction opener;
-  opener.SetName(QString::fromLatin1(code));
-  return opener.Prepare();
-}
+using tt_test::ContextOf;
+using tt_test::FakeBrowser;
+using tt_test::TGridLink;
 
 class TRecordingDialogClass : public TTransactionDialogClass {
  public:
@@ -119,22 +93,11 @@ struct TDone {
   void Done(TTarvoJob* job) { job->Success() ? ++succeeded : ++failed; }
 };
 
-class OrderActionsSimTest : public ::testing::Test {
+class OrderActionsSimTest : public tt_test::EditionExchangeTest {
  protected:
-  OrderActionsSimTest() {
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    fPreviousMarkets = SupportedMarkets();
-    TfmMain::UnitInitialization();
-    fEnv.Market = mktCurrency;
-    fEnv.UserLogFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.AppDataFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.ExeFolder = QString::fromStdString(fTemp.Path());
-    fProfile.Kind = dllLocal;
-    fProfile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
-    fProfile.Ulso.LOKT.Service.clear();
-    fProfile.Ulso.LOKT.Broadcast.clear();
-    fProfile.Ulso.LOKT.PrefBroadcast.clear();
+  OrderActionsSimTest() : EditionExchangeTest("currency-order-actions") {
+    // The test's window is over a board of ordinary orders.
+    fBrowser.Methods = kOrderMethodsOrders;
     // The edition's settings, where the order dialogs' profile option lives.
     const QString folder = QString::fromStdString(fTemp.Path());
     qputenv("XDG_CONFIG_HOME", (folder + QStringLiteral("/home-config")).toUtf8());
@@ -152,33 +115,15 @@ class OrderActionsSimTest : public ::testing::Test {
     fMain.reset();
     FreeSettingsManager();
     SetSettingsManagerFactory({});
-    SetSupportedMarkets(fPreviousMarkets);
-    ClearConfigurationResources();
   }
 
   // Logs MU0001 on, opens ORDERS and binds the order handlers over the test's window.
   bool Open() {
-    fEnv.ParamFile = QString::fromStdString(fTemp.File("tradeterm.ini"));
-    QFile file(fEnv.ParamFile);
-    if (!file.open(QIODevice::WriteOnly))
+    UseExchange(fSim);
+    if (HasFatalFailure())
       return false;
-    file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
-                   .arg(fSim.Port())
-                   .toUtf8());
-    file.close();
-    fMain = std::make_unique<TfmMain>(fUi, fEnv, LibraryFolder());
-    fMain->SetConnection(&fProfile);
-    fMain->Settings().ConfirmQuit = false;
-    fMain->initialize();
-    TConnectLogon logon;
-    logon.User = QStringLiteral("MU0001");
-    logon.Password = QStringLiteral("demo1");
-    logon.Profile = QStringLiteral("Local");
-    logon.NoCache = true;
-    fUi.logons.push_back(logon);
-    if (!fMain->Connect(fProfile) ||
-        !PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000) ||
-        fUi.sessionsOpened == 0)
+    fMain = MakeMain(fUi);
+    if (!OpenSession(*fMain, fUi, QStringLiteral("MU0001"), QStringLiteral("demo1")))
       return false;
     fMain->Ulso()->LoadTable(QStringLiteral("ORDERS"), nullptr, false, TTarvoJobDoneEvent(),
                              tltLoad, 0);
@@ -258,12 +203,8 @@ class OrderActionsSimTest : public ::testing::Test {
     return on;
   }
 
-  tt_test::TempFolder fTemp{"currency-order-actions"};
   tt_test::ExchangeSim fSim{tt_test::FxMarketOptions()};
   TConfirmingUi fUi;
-  TConnectEnvironment fEnv;
-  TKQConnection fProfile;
-  TRvsMarketTypes fPreviousMarkets = 0;
   std::unique_ptr<TfmMain> fMain;
   TMainFormHandlers fHandlers;
   TActiveWindow fWindow;

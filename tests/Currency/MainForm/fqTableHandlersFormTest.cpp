@@ -14,12 +14,11 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeGridPresentation.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/ScriptedTaskDialogs.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -37,41 +36,13 @@ class TTestMain : public TfmMain {
   using TfmMain::WndProc;
 };
 
-class TableHandlersFormTest : public ::testing::Test {
+class TableHandlersFormTest : public tt_test::EditionExchangeTest {
  protected:
-  TableHandlersFormTest() {
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    fPreviousMarkets = SupportedMarkets();
-    TfmMain::UnitInitialization();
-    fEnv.Market = mktCurrency;
-    fEnv.UserLogFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.AppDataFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.ExeFolder = QString::fromStdString(fTemp.Path());
-    fProfile.Kind = dllLocal;
-    fProfile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
-    fProfile.Ulso.LOKT.Service.clear();
-    fProfile.Ulso.LOKT.Broadcast.clear();
-    fProfile.Ulso.LOKT.PrefBroadcast.clear();
-  }
-  ~TableHandlersFormTest() override {
-    SetSupportedMarkets(fPreviousMarkets);
-    ClearConfigurationResources();
-  }
+  TableHandlersFormTest() : EditionExchangeTest("currency-table-handlers") {}
 
-  std::unique_ptr<TTestMain> MakeMain() {
-    auto main = std::make_unique<TTestMain>(fUi, fEnv, LibraryFolder());
-    main->SetConnection(&fProfile);
-    main->Settings().ConfirmQuit = false;
-    main->initialize();
-    return main;
-  }
+  std::unique_ptr<TTestMain> MakeMain() { return EditionExchangeTest::MakeMain<TTestMain>(fUi); }
 
-  tt_test::TempFolder fTemp{"currency-table-handlers"};
   tt_test::FakeMainWindowUi fUi;
-  TConnectEnvironment fEnv;
-  TKQConnection fProfile;
-  TRvsMarketTypes fPreviousMarkets = 0;
 };
 
 TEST_F(TableHandlersFormTest, BindsExactlyTheNamedHandlers) {
@@ -154,20 +125,9 @@ TEST_F(TableHandlersFormTest, ACancelledDiscreteAuctionIsReported) {
 
 TEST_F(TableHandlersFormTest, OwnOrdersOfTheLoggedOnTrader) {
   tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
-  fEnv.ParamFile = QString::fromStdString(fTemp.File("tradeterm.ini"));
-  QFile file(fEnv.ParamFile);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
-                 .arg(sim.Port())
-                 .toUtf8());
-  file.close();
+  ASSERT_NO_FATAL_FAILURE(UseExchange(sim));
   auto main = MakeMain();
-  TConnectLogon logon;
-  logon.User = QStringLiteral("MU0001");
-  logon.Password = QStringLiteral("demo1");
-  logon.Profile = QStringLiteral("Local");
-  logon.NoCache = true;
-  fUi.logons.push_back(logon);
+  QueueLogon(fUi, QStringLiteral("MU0001"), QStringLiteral("demo1"));
   ASSERT_TRUE(main->Connect(fProfile)) << fUi.errors.join(u'\n').toStdString();
   ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
   ASSERT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();

@@ -20,9 +20,8 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -126,53 +125,19 @@ class TJobWaiter {
   int failed = 0;
 };
 
-class NegdealActionsTest : public ::testing::Test {
+class NegdealActionsTest : public tt_test::EditionExchangeTest {
  protected:
-  NegdealActionsTest() {
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    fPreviousMarkets = SupportedMarkets();
-    TfmMain::UnitInitialization();
-    fEnv.Market = mktCurrency;
-    fEnv.UserLogFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.AppDataFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.ExeFolder = QString::fromStdString(fTemp.Path());
-    fProfile.Kind = dllLocal;
-    fProfile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
-    fProfile.Ulso.LOKT.Service.clear();
-    fProfile.Ulso.LOKT.Broadcast.clear();
-    fProfile.Ulso.LOKT.PrefBroadcast.clear();
-  }
-  ~NegdealActionsTest() override {
-    UnregisterClass(Q("TdlgTransNegdeal"));
-    SetSupportedMarkets(fPreviousMarkets);
-    ClearConfigurationResources();
-  }
+  NegdealActionsTest() : EditionExchangeTest("negdeal-actions") {}
+  ~NegdealActionsTest() override { UnregisterClass(Q("TdlgTransNegdeal")); }
 
   // Logs MU0001 (firm MB0001) on and opens NEGDEALS; false when the session did not open.
   bool LogOn() {
-    QFile file(QString::fromStdString(fTemp.File("tradeterm.ini")));
-    fEnv.ParamFile = file.fileName();
-    if (!file.open(QIODevice::WriteOnly))
+    UseExchange(fSim);
+    if (HasFatalFailure())
       return false;
-    file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
-                   .arg(fSim.Port())
-                   .toUtf8());
-    file.close();
-    fMain = std::make_unique<TfmMain>(fUi, fEnv, LibraryFolder());
-    fMain->SetConnection(&fProfile);
-    fMain->Settings().ConfirmQuit = false;
-    fMain->initialize();
+    fMain = MakeMain(fUi);
     fUi.boardChoices.push_back(QStringList{Q("CETS"), Q("CNGD")});
-    TConnectLogon logon;
-    logon.User = Q("MU0001");
-    logon.Password = Q("demo1");
-    logon.Profile = Q("Local");
-    logon.NoCache = true;
-    fUi.logons.push_back(logon);
-    if (!fMain->Connect(fProfile) ||
-        !PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000) ||
-        fUi.sessionsOpened == 0)
+    if (!OpenSession(*fMain, fUi, Q("MU0001"), Q("demo1")))
       return false;
     fTraderRole = AccessManager().UserRoleSafe();
     fMain->Ulso()->LoadTable(Q("NEGDEALS"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
@@ -259,11 +224,7 @@ class NegdealActionsTest : public ::testing::Test {
   }
 
   tt_test::ExchangeSim fSim{tt_test::FxMarketOptions()};
-  tt_test::TempFolder fTemp{"negdeal-actions"};
   tt_test::FakeMainWindowUi fUi;
-  TConnectEnvironment fEnv;
-  TKQConnection fProfile;
-  TRvsMarketTypes fPreviousMarkets = 0;
   QString fTraderRole;
   std::unique_ptr<TfmMain> fMain;
   std::shared_ptr<TRecordingPort> fPort;

@@ -28,9 +28,9 @@
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 
-#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -72,33 +72,18 @@ struct TDone {
   void Done(TTarvoJob* job) { job->Success() ? ++succeeded : ++failed; }
 };
 
-class WindowServicesSimTest : public ::testing::Test {
+class WindowServicesSimTest : public tt_test::EditionExchangeTest {
  protected:
-  WindowServicesSimTest() {
+  WindowServicesSimTest() : EditionExchangeTest("currency-window-services") {
     InstallQtServices();
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    fPreviousMarkets = SupportedMarkets();
-    TfmMain::UnitInitialization();
     RegisterFactory(TfrBaseBrowse::ClassInfo());
     fScreen.resize(900, 600);
-    fEnv.Market = mktCurrency;
-    fEnv.UserLogFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.AppDataFolder = QString::fromStdString(fTemp.Path()) + u'/';
-    fEnv.ExeFolder = QString::fromStdString(fTemp.Path());
-    fProfile.Kind = dllLocal;
-    fProfile.Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
-    fProfile.Ulso.LOKT.Service.clear();
-    fProfile.Ulso.LOKT.Broadcast.clear();
-    fProfile.Ulso.LOKT.PrefBroadcast.clear();
   }
   ~WindowServicesSimTest() override {
     if (fMain)
       fMain->Disconnect();
     fMain.reset();
     ClearChildFactories();
-    SetSupportedMarkets(fPreviousMarkets);
-    ClearConfigurationResources();
   }
 
   // Logs MU0001 (firm MB0001) on and loads `tables`. A board's order methods count for the
@@ -109,30 +94,14 @@ class WindowServicesSimTest : public ::testing::Test {
         Q("KQConfiguration01"),
         "<Catalogue><KQ><ModifyTables><Table Name=\"BOARDS\"><Add Name=\"SYS_USERSTATUS\" "
         "Type=\"Boolean\" DontStore=\"True\"/></Table></ModifyTables></KQ></Catalogue>");
-    fEnv.ParamFile = QString::fromStdString(fTemp.File("tradeterm.ini"));
-    QFile file(fEnv.ParamFile);
-    if (!file.open(QIODevice::WriteOnly))
+    UseExchange(fSim);
+    if (HasFatalFailure())
       return false;
-    file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
-                   .arg(fSim.Port())
-                   .toUtf8());
-    file.close();
-    fMain = std::make_unique<TfmMain>(fUi, fEnv, LibraryFolder());
-    fMain->SetConnection(&fProfile);
-    fMain->Settings().ConfirmQuit = false;
-    fMain->initialize();
+    fMain = MakeMain(fUi);
     fMain->MDIManager()->Empty();
     // As the program's shell does: the table actions find the session's tables by the store.
     RvsStores()->Add(fMain->MainStore());
-    TConnectLogon logon;
-    logon.User = Q("MU0001");
-    logon.Password = Q("demo1");
-    logon.Profile = Q("Local");
-    logon.NoCache = true;
-    fUi.logons.push_back(logon);
-    if (!fMain->Connect(fProfile) ||
-        !PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000) ||
-        fUi.sessionsOpened == 0)
+    if (!OpenSession(*fMain, fUi, Q("MU0001"), Q("demo1")))
       return false;
     for (const QString& table : tables) {
       fMain->Ulso()->LoadTable(table, nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
@@ -230,13 +199,9 @@ class WindowServicesSimTest : public ::testing::Test {
     return dynamic_cast<TCustomAction*>(fMain->ActionCatalogue()->FindAction(Q(name)));
   }
 
-  tt_test::TempFolder fTemp{"currency-window-services"};
   tt_test::ExchangeSim fSim{tt_test::FxMarketOptions()};
   QWidget fScreen;
   TDesktopUi fUi{fScreen};
-  TConnectEnvironment fEnv;
-  TKQConnection fProfile;
-  TRvsMarketTypes fPreviousMarkets = 0;
   TComponent fOwner;
   std::unique_ptr<TfmMain> fMain;
 };

@@ -8,6 +8,7 @@
 #include "Base/zoAccessManager.h"
 #include "Base/zoUtils.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormWindowServices.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTransactionDialogClass.h"
 #include "Core/zoUlso.h"
@@ -334,6 +335,18 @@ TEST_F(BaseMainFormExecuteTest, TableActionContextsReachTheMainWindow) {
   EXPECT_EQ(S(VarToStr(main->GlobalParams()->Get(QStringLiteral("MARKETID")))),
             S(MarketSuffix(main->CurrentMarket())));
   EXPECT_EQ(S(VarToStr(execute.Params()->Get(QStringLiteral("ORDERNO")))), "%ORDERNO");
+
+  // The table commands' services (a single trading-time event deleted, say) run an execute
+  // context as the window's request: its confirmation is asked, with the placeholders filled;
+  // refused, nothing is sent.
+  execute.SetTransaction(QStringLiteral("OPR_TIME_RESET"));
+  execute.SetConfirmation(QStringLiteral("delete time event of <traderid>"));
+  TMainFormWindowServices services(*main);
+  services.ExecuteContext(execute.Prepare());
+  ASSERT_EQ(fUi.shown.size(), 1u);
+  EXPECT_EQ(S(fUi.shown[0].Text), "delete time event of MU0001");
+  EXPECT_EQ(S(fUi.shown[0].Transaction), "OPR_TIME_RESET");
+  EXPECT_TRUE(main->failedCalls.empty());
 
   TRvsContextAction plain;
   plain.SetName(QStringLiteral("Plain"));

@@ -113,6 +113,9 @@ TfmBaseMain::~TfmBaseMain() {
       client->OnSessionUIDChange = nullptr;
     }
   }
+  // Table actions executed while the window goes find no host.
+  if (fActionCatalogue)
+    fActionCatalogue->SetContextHandler(nullptr);
   fUpdateTimer.stop();
   // Its queued messages are dropped with it; it reaches the facade and the desktop manager.
   fJobs.reset();
@@ -208,6 +211,7 @@ void TfmBaseMain::FormCreate() {
 
   fActionCatalogue = CreateActionCatalogue();
   check(fActionCatalogue != nullptr, "The main window needs an action catalogue");
+  fActionCatalogue->SetContextHandler(this);
 
   fUi.ShowStatusText(QString());
   TFormCreateBroadcast created(this);
@@ -812,7 +816,10 @@ std::unique_ptr<TBaseMainFormActions> TfmBaseMain::CreateActionCatalogue() {
 void TfmBaseMain::ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> catalogue) {
   check(catalogue != nullptr, "The main window needs an action catalogue");
   fRights.Forget();
+  if (fActionCatalogue)
+    fActionCatalogue->SetContextHandler(nullptr);
   fActionCatalogue = std::move(catalogue);
+  fActionCatalogue->SetContextHandler(this);
 }
 
 void TfmBaseMain::GrantActionPermissions(const QString& role, TRvsMarketTypes markets,

@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,7 @@ class TMainJobMonitor;
 class TPluginManager;
 class TRelationsManager;
 class TRvsAccept;
+class TRvsParam;
 class TRvsParams;
 class TRvsRecord;
 class TRvsStore;
@@ -151,6 +153,8 @@ struct TExecuteRequest {
   QString ConfirmationDetail;
   // The dialog's store; null: the main store.
   TRvsStore* Store = nullptr;
+  // Handed to the job (TTarvoJob::UserRef) of a transaction sent without a dialog.
+  int64_t UserRef = 0;
 };
 
 // Settings the window reads and writes; the window layer loads them from the global
@@ -173,6 +177,7 @@ class TfmBaseMain : public QObject,
                     public IActionsModuleHost,
                     public IMDIManagerHost,
                     public IMDIObserver,
+                    public IRvsHandler,
                     private IPostMessageListener {
  public:
   static constexpr int kSplashVisibleMs = 2500;
@@ -308,6 +313,25 @@ class TfmBaseMain : public QObject,
   bool ExecuteRequest(const TExecuteRequest& request);
   // A finished job of ExecuteNoUI without a completion: a failure is shown unless quiet.
   virtual void JobFailed(TTarvoJob* job);
+
+  // IRvsHandler: the host of the table actions (the catalogue hands their contexts on).
+  // Unless the desktop manager is busy, the active window fills the context's parameters
+  // from its current record; then the context is merged with the global parameters.
+  void PrepareContext(const InterfacePtr<IRvsContext>& context) override;
+  // A display context opens its window (OpenContextWindow), an execute context runs as a
+  // transaction request; any other kind raises Exception.
+  void ExecuteContext(const InterfacePtr<IRvsContext>& context) override;
+  // Opens a table, chart or web-view window for the context through the factory registered
+  // for its kind; a context of no such kind, or of a kind without a factory, is ignored.
+  void OpenContextWindow(const InterfacePtr<IRvsContext>& context);
+  // The market of the desktop's active board; the environment's market without a board.
+  TRvsMarketType CurrentMarket() const;
+  // Edition values of "%" parameter macros nothing else resolved; true when `param` was
+  // resolved. The base resolves none.
+  virtual bool ResolveCustomMacro(TRvsParam* param) {
+    (void)param;
+    return false;
+  }
 
   // IActionsModuleHost
   void ActionsUpdate(TBasicAction* action, const TActionEnabledFunc& enabledFunc,
@@ -503,6 +527,11 @@ class TfmBaseMain : public QObject,
   // The process's exchange-function library (registered once; its store follows the window).
   InterfacePtr<TJxtLibrary> fLibrary;
   std::unique_ptr<TBaseMainFormActions> fActionCatalogue;
+  // The completions of execute contexts whose transactions are still running, by the
+  // user reference their jobs carry.
+  void ContextJobDone(TTarvoJob* job);
+  std::map<int64_t, TExecuteDoneEvent> fContextCompletions;
+  int64_t fNextContextRef = 0;
   TActionRights fRights;
   // Goes before the facade and the desktop manager it reaches.
   std::unique_ptr<TMainJobMonitor> fJobs;

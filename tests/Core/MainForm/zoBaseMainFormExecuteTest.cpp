@@ -7,11 +7,15 @@
 
 #include "Base/zoAccessManager.h"
 #include "Base/zoUtils.h"
+#include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormWindowServices.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTransactionDialogClass.h"
 #include "Core/zoUlso.h"
+#include "Platform/Rtl/ActionList.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -304,6 +308,57 @@ TEST_F(BaseMainFormExecuteTest, DialogClassesAreFoundByName) {
   UnregisterClass(own->ClassName());
   UnregisterClass(plain->ClassName());
   EXPECT_TRUE(fUi.shown.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The catalogue's table actions find the main window as their host: a context is merged with
+// the global parameters as it is prepared, a context of no known kind is refused, and a
+// window context with no window kind registered opens nothing.
+TEST_F(BaseMainFormExecuteTest, TableActionContextsReachTheMainWindow) {
+  auto main = MakeMain();
+  ASSERT_EQ(main->ActionCatalogue()->ContextHandler(), static_cast<IRvsHandler*>(main.get()));
+  auto* list = new TActionList(main->ActionCatalogue());
+  main->GlobalParams()->Put(QStringLiteral("USERID"), Variant(QStringLiteral("MU0001")));
+
+  TRvsExecuteAction execute;
+  execute.SetName(QStringLiteral("Execute"));
+  execute.SetActionList(list);
+  execute.Params()->Add(QStringLiteral("TRADERID"), Variant(QStringLiteral("%%USERID")));
+  // No window gives an order number: the parameter goes rather than carry its macro.
+  execute.Params()->Add(QStringLiteral("ORDERNO"), Variant(QStringLiteral("%ORDERNO")));
+  const InterfacePtr<IRvsContext> prepared = execute.Prepare();
+  EXPECT_EQ(S(VarToStr(prepared->GetParams()->Get(QStringLiteral("TRADERID")))), "MU0001");
+  EXPECT_EQ(prepared->GetParams()->Find(QStringLiteral("ORDERNO")), nullptr);
+  EXPECT_EQ(S(VarToStr(main->GlobalParams()->Get(QStringLiteral("MARKETID")))),
+            S(MarketSuffix(main->CurrentMarket())));
+  EXPECT_EQ(S(VarToStr(execute.Params()->Get(QStringLiteral("ORDERNO")))), "%ORDERNO");
+
+  // The table commands' services (a single trading-time event deleted, say) run an execute
+  // context as the window's request: its confirmation is asked, with the placeholders filled;
+  // refused, nothing is sent.
+  execute.SetTransaction(QStringLiteral("OPR_TIME_RESET"));
+  execute.SetConfirmation(QStringLiteral("delete time event of <traderid>"));
+  TMainFormWindowServices services(*main);
+  services.ExecuteContext(execute.Prepare());
+  ASSERT_EQ(fUi.shown.size(), 1u);
+  EXPECT_EQ(S(fUi.shown[0].Text), "delete time event of MU0001");
+  EXPECT_EQ(S(fUi.shown[0].Transaction), "OPR_TIME_RESET");
+  EXPECT_TRUE(main->failedCalls.empty());
+
+  TRvsContextAction plain;
+  plain.SetName(QStringLiteral("Plain"));
+  plain.SetActionList(list);
+  EXPECT_THROW(plain.HandleContext(plain.Prepare()), Exception);
+
+  TRvsBrowseAction browse;
+  browse.SetName(QStringLiteral("Browse"));
+  browse.SetActionList(list);
+  browse.SetOptions({boLateBinding});
+  EXPECT_NO_THROW(browse.HandleContext(browse.Prepare()));
+  EXPECT_EQ(main->MDIManager()->ActiveChild(), nullptr);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "Core/zoBaseMainFormWindowServices.h"
 #include "Core/zoMDI.h"
 #include "Core/zoTarvoCatalogue.h"
+#include "Core/zoTarvoJobs.h"
 #include "Core/zoUlso.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -253,14 +254,13 @@ TEST_F(WindowServicesSimTest, OrdersWindowIsTheActiveBrowserAndItsMarkedOrderIsW
   // The order's security is one of the session, on a board of ordinary orders.
   EXPECT_TRUE(enabled("SecPos"));
 
-  // The action's parameters are taken from the window's focused record.
+  // The main window, host of the catalogue's actions, takes the action's parameters from
+  // the window's focused record.
   auto* context = dynamic_cast<TRvsContextAction*>(withdraw);
   ASSERT_NE(context, nullptr);
   const InterfacePtr<IRvsContext> prepared = context->Prepare();
-  window->FillParams(prepared->GetParams());
   ASSERT_EQ(S(VarToStr(prepared->GetParams()->Get(Q("ORDERNO"))).trimmed()), S(number));
-  ASSERT_TRUE(context->OnExecute);
-  context->OnExecute(context, prepared);
+  ASSERT_TRUE(context->Execute());
   ASSERT_EQ(fUi.shown.size(), 1u);
   EXPECT_EQ(S(fUi.shown[0]), "withdraw order #" + S(number) + "|WD_ORDER_BY_NUMBER");
   ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 1; }, 8000));
@@ -273,6 +273,59 @@ TEST_F(WindowServicesSimTest, OrdersWindowIsTheActiveBrowserAndItsMarkedOrderIsW
   EXPECT_FALSE(MainFormTableCommands()->Services()->DisplayActive());
   EXPECT_FALSE(enabled("SaveToPacket"));
   EXPECT_FALSE(enabled("AdminWdFirmOrders"));
+}
+
+// An execute action of the catalogue's list over the orders window: the main window fills
+// its "%ORDERNO" from the focused order, confirms the text with the number and sends the
+// transaction, and the action's completion hears of the job. Without a current order the
+// action is refused and nothing is asked or sent.
+TEST_F(WindowServicesSimTest, ExecuteActionSendsTheFocusedOrderOfTheWindow) {
+  ASSERT_TRUE(Open({Q("BOARDS"), Q("SECURITIES"), Q("ORDERS")})) << S(fUi.events.join(u','));
+  TRvsContextAction* orders = fMain->FindContextAction(Q("Orders"));
+  ASSERT_NE(orders, nullptr);
+  // A list of a module's own, under the catalogue that hosts the table actions.
+  auto* list = new TActionList(fMain->ActionCatalogue());
+  auto* withdraw = new TRvsExecuteAction(&fOwner);
+  withdraw->SetName(Q("WithdrawFocused"));
+  withdraw->SetActionList(list);
+  withdraw->SetTransaction(Q("WD_ORDER_BY_NUMBER"));
+  withdraw->SetConfirmation(Q("withdraw order #<orderno>"));
+  withdraw->Browsers()->Add(orders, {aoRequireRecord});
+  withdraw->Params()->Add(Q("ORDERNO"), Variant(Q("%ORDERNO")));
+  withdraw->OnUpdate = [this](TBasicAction* sender) { fMain->RvsExecuteActionUpdate(sender); };
+  TDone done;
+  withdraw->OnExecuted = [&done](void*, void* job) { done.Done(static_cast<TTarvoJob*>(job)); };
+
+  // The window shows no order yet: no current record.
+  TfrBaseBrowse* window = OpenWindow("Orders", "ORDERS");
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->GetCurrent(), nullptr);
+  EXPECT_FALSE(withdraw->Execute());
+  EXPECT_TRUE(fUi.shown.isEmpty());
+
+  ASSERT_TRUE(PlaceOrders({"92.0000", "91.5000"}));
+  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 2; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return window->GetDataSet()->Count() >= 2; }));
+  TRvsRecord* target = OwnRows("ORDERS", "O")[0];
+  const QString number = VarToStr(target->GetDataN(Q("ORDERNO"))).trimmed();
+  ASSERT_TRUE(Mark(window, target));
+
+  // Refused at the confirmation: nothing goes.
+  fUi.answer = false;
+  EXPECT_TRUE(withdraw->Execute());
+  ASSERT_EQ(fUi.shown.size(), 1u);
+  EXPECT_EQ(S(fUi.shown[0]), "withdraw order #" + S(number) + "|WD_ORDER_BY_NUMBER");
+
+  fUi.answer = true;
+  EXPECT_TRUE(withdraw->Execute());
+  ASSERT_EQ(fUi.shown.size(), 2u);
+  ASSERT_TRUE(PumpUntil([&] { return done.succeeded + done.failed == 1; }, 8000));
+  EXPECT_EQ(done.succeeded, 1);
+  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 1; }, 8000));
+  EXPECT_NE(S(VarToStr(OwnRows("ORDERS", "O")[0]->GetDataN(Q("ORDERNO"))).trimmed()), S(number));
+  // The action's own parameters keep their macro for the next use.
+  EXPECT_EQ(S(VarToStr(withdraw->Params()->Get(Q("ORDERNO")))), "%ORDERNO");
+  EXPECT_TRUE(fUi.errors.isEmpty()) << S(fUi.errors.join(u','));
 }
 
 TEST_F(WindowServicesSimTest, MultipleExecutionSendsOnePerRecordWithItsValues) {

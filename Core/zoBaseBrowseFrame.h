@@ -190,6 +190,10 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void CheckColumns();
   void BuildColumns();
   void SetSourceView(TRvsView* view);
+  // Follows the end of the table whose view the window shows: the table frees its views,
+  // so the window lets go of its own before it goes.
+  void WatchTable(TRvsTable* table);
+  void TableGone(TRvsTable* table);
   void ContextParamsChanged();
   void ContextFilterChanged();
   void LinkParamsChanged();
@@ -230,7 +234,12 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   bool ColumnTestedByUserFilter(const QString& name) const;
 
   InterfacePtr<IRvsContext> fContext;
+  // The window's own view; freed by the window, or by its table when that goes first.
   TRvsView* fSourceView = nullptr;
+  class TTableWatch;
+  // Told when the table of fSourceView (fWatchedTable) is destroyed.
+  InterfacePtr<IRvsSexton> fTableWatch;
+  TRvsTable* fWatchedTable = nullptr;
   std::unique_ptr<TRvsParams> fLinkParams;
   int64_t fViewID = 0;
   bool fLoadedFromSession = false;

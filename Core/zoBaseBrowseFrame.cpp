@@ -261,9 +261,11 @@ void TfrBaseBrowse::TableGone(TRvsTable* table) {
   if (table != fWatchedTable)
     return;
   // The table is still whole while it tells, and frees the view itself afterwards: the grid
-  // lets go of it now and the window forgets it without freeing it.
+  // lets go of it now (when it shows it: a descendant may show a view of its own) and the
+  // window forgets it without freeing it.
   fWatchedTable = nullptr;
-  if (Grid != nullptr)
+  SourceViewGone();
+  if (Grid != nullptr && fSourceView != nullptr && Grid->View() == fSourceView)
     Grid->SetView(nullptr);
   fSourceView = nullptr;
 }

@@ -179,6 +179,9 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   virtual void LoadCustomOptions(const TXmlNode& node) { (void)node; }
   virtual void SaveCustomOptions(TXmlNode node) { (void)node; }
   virtual bool HasCustomParams() const { return false; }
+  // The table of the window's view is being freed (still whole, its view not yet): a
+  // descendant lets go of what it built on the view. The window forgets the view after.
+  virtual void SourceViewGone() {}
   bool eventFilter(QObject* watched, QEvent* event) override;
   // A source can be dropped onto this window when it is a table window with exactly one
   // selected record, a master relation of its action has this window's code as detail, and

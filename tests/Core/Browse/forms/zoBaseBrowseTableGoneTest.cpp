@@ -3,6 +3,7 @@
 // what the table freed.
 #include "Core/zoBaseBrowseFrame.h"
 
+#include "Core/zoBrowseQuotesFrame.h"
 #include "Core/zoMDI.h"
 #include "Platform/Rtl/Xml.h"
 #include "Platform/Ui/QtServices.h"
@@ -47,7 +48,17 @@ class BrowseTableGone : public ::testing::TestWithParam<TGone> {
     fTable->Insert({S("TQBR"), S("SBER"), S("Sberbank")});
     fTable->Insert({S("TQBR"), S("GAZP"), S("Gazprom")});
     fTable->Insert({S("EQOB"), S("OFZ1"), S("Bond 1")});
+    TRvsTable* book = fStore->Tables()->Add(S("EXT_ORDERBOOK"));
+    book->Columns()->Add(S("SECBOARD"), dtChars)->SetLength(4);
+    book->Columns()->Add(S("SECCODE"), dtChars)->SetLength(12);
+    book->Columns()->Add(S("BUYSELL"), dtChars)->SetLength(1);
+    book->Columns()->Add(S("PRICE"), dtDouble);
+    book->Columns()->Add(S("QUANTITY"), dtInteger);
+    book->SetPrimaryKey(S("SECBOARD,SECCODE,BUYSELL,PRICE"));
+    book->Insert({S("CETS"), S("USD"), S("B"), 90.5, 10});
+    book->Insert({S("CETS"), S("USD"), S("S"), 90.7, 5});
     RegisterFactory(TfrBaseBrowse::ClassInfo());
+    RegisterFactory(TfrBrowseQuotes::ClassInfo());
   }
   void TearDown() override {
     fManager.reset();
@@ -55,16 +66,17 @@ class BrowseTableGone : public ::testing::TestWithParam<TGone> {
     ClearChildFactories();
   }
 
-  TfrBaseBrowse* Open() {
+  TfrBaseBrowse* Open(const TBaseChildClass& kind = TfrBaseBrowse::ClassInfo(),
+                      const char* table = "SECURITIES") {
     auto* action = new TRvsBrowseAction(&fOwner);
     action->SetName(S("actSecurities") + QString::number(++fActions));
     action->SetCaption(S("Securities"));
     action->SetStore(S("GONESTORE"));
-    action->SetTable(S("SECURITIES"));
+    action->SetTable(S(table));
     action->SetOptions({boRowHilight});
     action->SetOrder(S("SECCODE"));
     auto* window = dynamic_cast<TfrBaseBrowse*>(
-        fManager->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
+        fManager->AppendChild(&kind, action->Prepare(), TXmlNode(), true));
     if (window == nullptr)
       return nullptr;
     window->Display();
@@ -135,6 +147,34 @@ TEST_P(BrowseTableGone, AWindowClosedAfterwardsLeavesTheOthersAlone) {
   second->repaint();
   QApplication::processEvents();
   fManager.reset();
+}
+
+// The quotes window shows a table of its own made from the view of its book.
+TEST_P(BrowseTableGone, AQuotesWindowLetsGoOfItsBook) {
+  auto* window =
+      dynamic_cast<TfrBrowseQuotes*>(Open(TfrBrowseQuotes::ClassInfo(), "EXT_ORDERBOOK"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->GetDataSet(), nullptr);
+  ASSERT_NE(window->QuotesTable().Quotes(), nullptr);
+  ASSERT_NE(window->Grid->View(), window->GetDataSet());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  // A quote row focused: the window's record is the book's row behind it.
+  window->Grid->DataGrid().MoveFocusTo({1, 0}, false, 0);
+  ASSERT_NE(window->GetCurrent(), nullptr);
+  if (GetParam() == TGone::Store) {
+    delete fStore;
+    fStore = nullptr;
+  } else {
+    delete fStore->FindTable(S("EXT_ORDERBOOK"));
+  }
+  EXPECT_EQ(window->GetDataSet(), nullptr);
+  EXPECT_EQ(window->GetCurrent(), nullptr);
+  window->repaint();
+  QApplication::processEvents();
+  window->RequestUpdate();
+  QPointer<TfrBaseBrowse> guard(window);
+  fManager.reset();
+  EXPECT_TRUE(guard.isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(FreedFirst, BrowseTableGone, ::testing::Values(TGone::Store, TGone::Table),

@@ -9,8 +9,8 @@
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoQuotesTable.h"
 
-#include <QStringList>
 #include <map>
+#include <QStringList>
 
 #include <memory>
 #include <optional>

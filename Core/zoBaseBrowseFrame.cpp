@@ -55,6 +55,17 @@ void SetBit(TVornGridOptions& options, TVornGridOption option, bool on) {
 
 } // namespace
 
+// Hands the end of the watched table to the window; the window clears fOwner as it goes.
+class TfrBaseBrowse::TTableWatch : public IRvsSexton {
+ public:
+  explicit TTableWatch(TfrBaseBrowse* owner) : fOwner(owner) {}
+  void TableDestroying(TRvsTable* table) override {
+    if (fOwner != nullptr)
+      fOwner->TableGone(table);
+  }
+  TfrBaseBrowse* fOwner;
+};
+
 const TBaseChildClass& TfrBaseBrowse::ClassInfo() {
   static const TBaseChildClass kInfo = [] {
     TBaseChildClass c;
@@ -75,7 +86,8 @@ void TfrBaseBrowse::SetUseValueSets(bool value) {
 }
 
 TfrBaseBrowse::TfrBaseBrowse(TMDIManager& manager, QWidget* parent)
-    : TfrBaseDisplay(manager, parent), fLinkParams(std::make_unique<TRvsParams>(this)) {
+    : TfrBaseDisplay(manager, parent), fTableWatch(MakeInterface<TTableWatch>(this)),
+      fLinkParams(std::make_unique<TRvsParams>(this)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   Grid = new TRvsGrid(this);
@@ -114,6 +126,8 @@ TfrBaseBrowse::~TfrBaseBrowse() {
   if (Grid != nullptr)
     Grid->SetView(nullptr);
   fFilters.Clear();
+  WatchTable(nullptr);
+  static_cast<TTableWatch*>(fTableWatch.get())->fOwner = nullptr;
   delete fSourceView;
   fSourceView = nullptr;
 }
@@ -225,11 +239,35 @@ void TfrBaseBrowse::SetSourceView(TRvsView* view) {
   Grid->SetView(nullptr);
   delete fSourceView;
   fSourceView = view;
+  WatchTable(fSourceView != nullptr ? fSourceView->ViewTable() : nullptr);
   if (fSourceView == nullptr)
     return;
   CheckColumns();
   Grid->SetView(fSourceView);
   UpdateWindowCaption(0);
+}
+
+void TfrBaseBrowse::WatchTable(TRvsTable* table) {
+  if (table == fWatchedTable)
+    return;
+  if (fWatchedTable != nullptr)
+    fWatchedTable->RemoveSexton(fTableWatch);
+  fWatchedTable = table;
+  if (fWatchedTable != nullptr)
+    fWatchedTable->AppendSexton(fTableWatch);
+}
+
+void TfrBaseBrowse::TableGone(TRvsTable* table) {
+  if (table != fWatchedTable)
+    return;
+  // The table is still whole while it tells, and frees the view itself afterwards: the grid
+  // lets go of it now (when it shows it: a descendant may show a view of its own) and the
+  // window forgets it without freeing it.
+  fWatchedTable = nullptr;
+  SourceViewGone();
+  if (Grid != nullptr && fSourceView != nullptr && Grid->View() == fSourceView)
+    Grid->SetView(nullptr);
+  fSourceView = nullptr;
 }
 
 void TfrBaseBrowse::CheckColumns() {

@@ -179,6 +179,9 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   virtual void LoadCustomOptions(const TXmlNode& node) { (void)node; }
   virtual void SaveCustomOptions(TXmlNode node) { (void)node; }
   virtual bool HasCustomParams() const { return false; }
+  // The table of the window's view is being freed (still whole, its view not yet): a
+  // descendant lets go of what it built on the view. The window forgets the view after.
+  virtual void SourceViewGone() {}
   bool eventFilter(QObject* watched, QEvent* event) override;
   // A source can be dropped onto this window when it is a table window with exactly one
   // selected record, a master relation of its action has this window's code as detail, and
@@ -190,6 +193,10 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void CheckColumns();
   void BuildColumns();
   void SetSourceView(TRvsView* view);
+  // Follows the end of the table whose view the window shows: the table frees its views,
+  // so the window lets go of its own before it goes.
+  void WatchTable(TRvsTable* table);
+  void TableGone(TRvsTable* table);
   void ContextParamsChanged();
   void ContextFilterChanged();
   void LinkParamsChanged();
@@ -230,7 +237,12 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   bool ColumnTestedByUserFilter(const QString& name) const;
 
   InterfacePtr<IRvsContext> fContext;
+  // The window's own view; freed by the window, or by its table when that goes first.
   TRvsView* fSourceView = nullptr;
+  class TTableWatch;
+  // Told when the table of fSourceView (fWatchedTable) is destroyed.
+  InterfacePtr<IRvsSexton> fTableWatch;
+  TRvsTable* fWatchedTable = nullptr;
   std::unique_ptr<TRvsParams> fLinkParams;
   int64_t fViewID = 0;
   bool fLoadedFromSession = false;

@@ -207,6 +207,11 @@ void TfrBrowseQuotes::StopQuotes() {
   fQuotes.SetQuotesReady(false);
 }
 
+void TfrBrowseQuotes::SourceViewGone() {
+  StopQuotes();
+  fQuotes.SetSource(nullptr);
+}
+
 void TfrBrowseQuotes::LoadTemplate(const TXmlNode& node) {
   TfrBaseBrowse::LoadTemplate(node);
   fLayoutColumns.clear();

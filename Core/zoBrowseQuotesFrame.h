@@ -117,6 +117,8 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The layout's columns name the quotes table's columns: kept for the quotes grid.
   void LoadTemplate(const TXmlNode& node) override;
+  // The book's table goes: the quotes built on its view go with it.
+  void SourceViewGone() override;
 
  private:
   void StartQuotes();

@@ -474,8 +474,11 @@ TEST(UlsoManager, AnErrorDialogOffersTheLogFilesWhileTheLibraryLogs) {
   tt_test::ScriptedTaskDialogs dialogs;
   dialogs.Answer(100, QStringLiteral("Store is full"))
       .Answer(mrClose, QStringLiteral("Log-files can be found at \"") + folder + QLatin1Char('"'));
-  f.manager->Principal()->OnJobDone = [](TJxtClient*, TTarvoJob*) {
-    throw EJxtError(QStringLiteral("Store is full"), QStringLiteral("Test"));
+  // Only the table load fails: a periodic refresh that happens to complete meanwhile (a slow
+  // machine) must not raise a second, unscripted error.
+  f.manager->Principal()->OnJobDone = [](TJxtClient*, TTarvoJob* job) {
+    if (job->JobType() == tjtLoadTable)
+      throw EJxtError(QStringLiteral("Store is full"), QStringLiteral("Test"));
   };
   f.manager->LoadTable(QStringLiteral("BOARDS"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
   ASSERT_TRUE(PumpUntil([&] { return dialogs.Questions().size() == 2; }, 5000));

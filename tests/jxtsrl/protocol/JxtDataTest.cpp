@@ -279,7 +279,7 @@ TEST(JxtData, LogsAtEveryLevelKeepSecretsOut) {
   TempFolder logs;
   JxtApi& api = Api();
   const int32_t idx =
-      Connect(api, NewModeParams(sim, logs.Path(), "TRADINGPIN=4321\r\nCERTPW=s3cr3t\r\n"));
+      Connect(api, NewModeParams(sim, logs.Path(), "TRADINGPIN=48213957\r\nCERTPW=s3cr3t\r\n"));
   ASSERT_GE(idx, 1);
   char text[256];
   api.JxtExecTrans(idx, "CHANGE_PASSWORD", "demo1     newpass123", text);
@@ -315,6 +315,10 @@ TEST(JxtData, LogsAtEveryLevelKeepSecretsOut) {
   EXPECT_TRUE(list.empty() || list.back() != ',') << list;
   EXPECT_NE(all.find("Synchronizing DLL clock"), std::string::npos);
   EXPECT_NE(all.find("TIME\tEVENT\tCALLCNT"), std::string::npos);
-  for (const char* secret : {"demo1", "4321", "s3cr3t", "newpass123"})
-    EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+  // The PIN is long enough that a time stamp or a counter in the log cannot spell it.
+  for (const char* secret : {"demo1", "48213957", "s3cr3t", "newpass123"}) {
+    const std::size_t at = all.find(secret);
+    EXPECT_EQ(at, std::string::npos)
+        << secret << " in: " << all.substr(at == std::string::npos ? 0 : (at < 80 ? 0 : at - 80), 160);
+  }
 }

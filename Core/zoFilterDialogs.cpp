@@ -7,6 +7,7 @@
 #include "Core/zoBrowseFiltersDialog.h"
 #include "Core/zoFilterBrowser.h"
 #include "Core/zoFilterDialogRegistry.h"
+#include "Core/zoFilterImages.h"
 #include "Core/zoLookupEditorFrame.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Ui/ExceptionReport.h"
@@ -44,11 +45,15 @@ QRect FitToDisplay(const QRect& rect, QPoint anchor) {
   return ToQRect(FitRectToArea(FromQRect(rect), FromQRect(screen->availableGeometry()), false));
 }
 
-QToolButton* DialogToolButton(QWidget* parent, const QString& text, const QString& hint) {
+QToolButton* DialogToolButton(QWidget* parent, const QString& text, const QString& hint,
+                              int image) {
   auto* button = new QToolButton(parent);
   button->setAutoRaise(true);
   button->setFixedSize(23, 23);
+  // The text names the button for accessibility; the picture is what shows.
   button->setText(text);
+  button->setIcon(FilterStripIcon(QStringLiteral("ColumnFilter"), image));
+  button->setIconSize(QSize(16, 16));
   button->setToolTip(hint);
   return button;
 }
@@ -384,9 +389,10 @@ TdlgColumnFilter::TdlgColumnFilter(IRvsFilterBrowser* browser, TRvsColumn* colum
   contents->addWidget(fEditor);
   interior->addWidget(fContents);
   auto* commands = new QHBoxLayout();
-  fClearButton = DialogToolButton(this, QStringLiteral("\u2715"), tr("Turn off column filter"));
-  fFilterButton =
-      DialogToolButton(this, QStringLiteral("\u2261"), tr("Open the complex filter dialog"));
+  fClearButton = DialogToolButton(this, QStringLiteral("\u2715"), tr("Turn off column filter"),
+                                  fsiColumnClear);
+  fFilterButton = DialogToolButton(this, QStringLiteral("\u2261"),
+                                   tr("Open the complex filter dialog"), fsiColumnComplex);
   commands->addWidget(fClearButton);
   commands->addWidget(fFilterButton);
   commands->addStretch(1);

@@ -4,6 +4,7 @@
 #include "Core/zoBooleanEditor.h"
 #include "Core/zoDateTimeEditor.h"
 #include "Core/zoFilterBuilder.h"
+#include "Core/zoFilterImages.h"
 #include "Core/zoLookupEditorFrame.h"
 #include "Core/zoNumberEditor.h"
 #include "Core/zoStringEditor.h"
@@ -92,11 +93,14 @@ QHash<QString, TfrmFilterEditor::TFrameFactory>& FrameClasses() {
   return classes;
 }
 
-QToolButton* MakeButton(QWidget* parent, const QString& text, const QString& hint) {
+QToolButton* MakeButton(QWidget* parent, const QString& text, const QString& hint, int image) {
   auto* button = new QToolButton(parent);
   button->setAutoRaise(true);
   button->setFixedSize(23, 23);
+  // The text names the button for accessibility; the picture is what shows.
   button->setText(text);
+  button->setIcon(FilterStripIcon(QStringLiteral("FilterEditor"), image));
+  button->setIconSize(QSize(16, 16));
   button->setToolTip(hint);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
@@ -170,8 +174,9 @@ TfrmFilterEditor::TfrmFilterEditor(TFilterEditorModel* model, bool owned, QObjec
   auto* buttons = new QHBoxLayout(fButtonBox);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(0);
-  fModify = MakeButton(fButtonBox, QStringLiteral("\u270E"), tr("Edit criteria"));
-  fRemove = MakeButton(fButtonBox, QStringLiteral("\u2715"), tr("Remove criteria"));
+  fModify = MakeButton(fButtonBox, QStringLiteral("\u270E"), tr("Edit criteria"), fsiEditorModify);
+  fRemove =
+      MakeButton(fButtonBox, QStringLiteral("\u2715"), tr("Remove criteria"), fsiEditorRemove);
   buttons->addWidget(fModify);
   buttons->addWidget(fRemove);
   row->addWidget(fButtonBox);

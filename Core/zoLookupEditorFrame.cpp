@@ -2,6 +2,7 @@
 
 #include "Base/zoDialogPositions.h"
 #include "Core/PainterCanvas.h"
+#include "Core/zoFilterImages.h"
 #include "Platform/Rtl/Screens.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -22,11 +23,14 @@
 #include <QVBoxLayout>
 
 namespace {
-QToolButton* PopupButton(QWidget* parent, const QString& text, const QString& hint) {
+QToolButton* PopupButton(QWidget* parent, const QString& text, const QString& hint, int image) {
   auto* button = new QToolButton(parent);
   button->setAutoRaise(true);
   button->setFixedSize(23, 23);
+  // The text names the button for accessibility; the picture is what shows.
   button->setText(text);
+  button->setIcon(FilterStripIcon(QStringLiteral("LookupPopup"), image));
+  button->setIconSize(QSize(16, 16));
   button->setToolTip(hint);
   return button;
 }
@@ -56,7 +60,8 @@ TfmLookupPopup::TfmLookupPopup(TLookupEditorModel* editor, QWidget* parent)
   auto* markers = new QHBoxLayout();
   fSelected = new QCheckBox(tr("Selected"), this);
   fSelected->setTristate(true);
-  fSingle = PopupButton(this, QStringLiteral("abc"), tr("Filter by matching substring"));
+  fSingle = PopupButton(this, QStringLiteral("abc"), tr("Filter by matching substring"),
+                        fsiPopupSubstring);
   markers->addWidget(fSelected, 1);
   markers->addWidget(fSingle);
   interior->addLayout(markers);
@@ -67,8 +72,10 @@ TfmLookupPopup::TfmLookupPopup(TLookupEditorModel* editor, QWidget* parent)
   auto* buttons = new QHBoxLayout(fButtons);
   buttons->setContentsMargins(0, 0, 0, 0);
   buttons->setSpacing(0);
-  fClear = PopupButton(fButtons, QStringLiteral("\u2715"), tr("Turn off column filter"));
-  fFilter = PopupButton(fButtons, QStringLiteral("\u2261"), tr("Open the complex filter dialog"));
+  fClear =
+      PopupButton(fButtons, QStringLiteral("\u2715"), tr("Turn off column filter"), fsiPopupClear);
+  fFilter = PopupButton(fButtons, QStringLiteral("\u2261"), tr("Open the complex filter dialog"),
+                        fsiPopupComplex);
   buttons->addWidget(fClear);
   buttons->addWidget(fFilter);
   controls->addWidget(fButtons);
@@ -305,6 +312,7 @@ TfrmLookupEditor::TfrmLookupEditor(TLookupEditorModel* model, bool owned, QObjec
   fChoices = new QToolButton(this);
   fChoices->setAutoRaise(true);
   fChoices->setFixedSize(23, 23);
+  fChoices->setIconSize(QSize(16, 16));
   fChoices->setFocusPolicy(Qt::NoFocus);
   InputLayout()->addWidget(fChoices);
   connect(fChoices, &QToolButton::clicked, this, &TfrmLookupEditor::ChoicesClick);
@@ -322,6 +330,8 @@ void TfrmLookupEditor::UpdateMode() {
   fChoices->setVisible(model->ChoicesVisible());
   fChoices->setEnabled(model->ChoicesEnabled());
   fChoices->setText(list ? QStringLiteral("abc") : QStringLiteral("\u2630"));
+  fChoices->setIcon(FilterStripIcon(QStringLiteral("FilterEditor"),
+                                    list ? fsiEditorSubstring : fsiEditorValueList));
   fChoices->setToolTip(list ? tr("Filter by matching substring") : tr("Filter by value list"));
 }
 

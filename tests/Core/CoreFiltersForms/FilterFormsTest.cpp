@@ -5,6 +5,7 @@
 
 #include "Core/zoFilterDialogRegistry.h"
 #include "Core/zoFilterDialogs.h"
+#include "Core/zoFilterImages.h"
 #include "Core/zoLookupEditorFrame.h"
 #include "FilterFormsFixture.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
@@ -35,6 +36,13 @@ TfmLookupPopup* VisiblePopup() {
     if (auto* popup = qobject_cast<TfmLookupPopup*>(widget); popup && popup->isVisible())
       return popup;
   return nullptr;
+}
+
+// Whether `icon` shows image `index` of the strip, compared pixel by pixel.
+bool SamePicture(const QIcon& icon, const char* strip, int index) {
+  const QImage expected =
+      FilterStripIcon(QString::fromLatin1(strip), index).pixmap(16, 16).toImage();
+  return !icon.isNull() && !expected.isNull() && icon.pixmap(16, 16).toImage() == expected;
 }
 
 void Settle() {
@@ -301,6 +309,48 @@ TEST_F(FilterFormsTest, AForeignKeyCellOpensTheValueListAtItsRowWithNothingChose
   EXPECT_EQ(log.Result, cfrCancel);
 }
 
+// The strips hold their images side by side; each button shows its own, distinct picture.
+TEST_F(FilterFormsTest, TheButtonsShowTheirStripsPictures) {
+  const std::pair<const char*, int> strips[] = {
+      {"FilterEditor", 4}, {"LookupPopup", 3}, {"ColumnFilter", 2}, {"NoSuchStrip", 0}};
+  for (const auto& [strip, count] : strips) {
+    SCOPED_TRACE(strip);
+    EXPECT_EQ(FilterStripCount(QString::fromLatin1(strip)), count);
+    EXPECT_TRUE(FilterStripIcon(QString::fromLatin1(strip), count).isNull());
+    EXPECT_TRUE(FilterStripIcon(QString::fromLatin1(strip), -1).isNull());
+    for (int i = 1; i < count; ++i)
+      EXPECT_FALSE(SamePicture(FilterStripIcon(QString::fromLatin1(strip), i - 1), strip, i));
+  }
+  ClosedLog log;
+  TdlgColumnFilter* dialog =
+      TdlgColumnFilter::Execute(Browser.get(), Column("FIRM"), kHeader, Variant(), log.Event());
+  Settle();
+  TfmLookupPopup* popup = VisiblePopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(SamePicture(popup->SingleButton()->icon(), "LookupPopup", fsiPopupSubstring));
+  QTest::mouseClick(popup->SingleButton(), Qt::LeftButton);
+  Settle();
+  auto* editor = dynamic_cast<TfrmLookupEditor*>(dialog->Editor());
+  ASSERT_NE(editor, nullptr);
+  const QList<QToolButton*> buttons = editor->findChildren<QToolButton*>();
+  const auto shows = [&](const QString& hint, const char* strip, int index) {
+    for (QToolButton* button : buttons)
+      if (button->toolTip() == hint)
+        return SamePicture(button->icon(), strip, index);
+    return false;
+  };
+  EXPECT_TRUE(shows(QStringLiteral("Edit criteria"), "FilterEditor", fsiEditorModify));
+  EXPECT_TRUE(shows(QStringLiteral("Remove criteria"), "FilterEditor", fsiEditorRemove));
+  const QList<QToolButton*> commands = dialog->findChildren<QToolButton*>();
+  bool clear = false;
+  for (QToolButton* button : commands)
+    if (button->toolTip() == QStringLiteral("Turn off column filter"))
+      clear = SamePicture(button->icon(), "ColumnFilter", fsiColumnClear);
+  EXPECT_TRUE(clear);
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  Settle();
+}
+
 TEST_F(FilterFormsTest, SubstringModeAndBackToTheValueList) {
   ClosedLog log;
   TdlgColumnFilter* dialog =
@@ -318,6 +368,8 @@ TEST_F(FilterFormsTest, SubstringModeAndBackToTheValueList) {
   EXPECT_TRUE(editor->Input()->isVisible());
   EXPECT_TRUE(editor->Input()->hasFocus());
   EXPECT_EQ(log.Calls, 0);
+  // In substring mode the mode button shows the value-list picture.
+  EXPECT_TRUE(SamePicture(editor->ChoicesButton()->icon(), "FilterEditor", fsiEditorValueList));
   // The mode button reopens the value list; the dialog stays, hidden.
   QTest::mouseClick(editor->ChoicesButton(), Qt::LeftButton);
   Settle();

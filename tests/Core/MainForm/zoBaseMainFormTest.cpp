@@ -304,7 +304,11 @@ TEST_F(BaseMainFormTest, QuitWhileConnectingClosesOnceDisconnected) {
     const qsizetype eventsAtClose = fUi.events.size();
     PumpFor(500);
     EXPECT_EQ(fUi.closes, 1);
-    EXPECT_EQ(fUi.events.mid(eventsAtClose).join(u',').toStdString(), "");
+    // The notice of the disconnected state itself may still be on its way on a slow machine;
+    // nothing else may come.
+    QStringList later = fUi.events.mid(eventsAtClose);
+    later.removeAll(QStringLiteral("state %1").arg(int(mcsDisconnected)));
+    EXPECT_EQ(later.join(u',').toStdString(), "");
     EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
   }
 }

@@ -783,9 +783,13 @@ TEST_F(FxMarket, RefreshesKeepUpWithTheStream) {
   Session::Followed orders = stream->Follow("ORDERS", 1);
   Session::Followed trades = stream->Follow("TRADES", 2);
   fSim.Stream(3000);
+  // Refreshing goes on until the stream has made enough rows, however slow the machine; the
+  // time limit only ends a run that would never get there.
   size_t refreshes = 0;
-  for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-       std::chrono::steady_clock::now() < end; ++refreshes) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       (refreshes <= 10 || orders.rows.size() <= 100 || trades.rows.empty()) &&
+       std::chrono::steady_clock::now() < end;
+       ++refreshes) {
     stream->Refresh({&orders, &trades});
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

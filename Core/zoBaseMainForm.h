@@ -548,9 +548,11 @@ class TfmBaseMain : public QObject,
     return fSecurityConfig.get();
   }
   // The toolbars of the window layer registered with the toolbar manager in their order
-  // (MainToolbarRegistrations); `toolbarNamed` finds a toolbar by its component name (null:
-  // that toolbar is not registered).
-  void RegisterToolbars(const std::function<const class IToolbar*(const QString& name)>& named);
+  // (MainToolbarRegistrations); `named` finds a toolbar by its component name (null: that
+  // toolbar is not registered). The window layer calls it once its toolbars exist; an
+  // edition registers its own bars first and then calls this.
+  virtual void
+  RegisterToolbars(const std::function<const class IToolbar*(const QString& name)>& named);
   // Before a desktop is loaded: the toolbars back to their defaults. The desktop's background
   // becomes white smoke in the desktop file's own reset.
   virtual void ResetAppearance();

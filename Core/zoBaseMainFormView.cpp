@@ -11,6 +11,7 @@
 #include "Core/zoMDISheetBar.h"
 #include "Core/zoMDISheetToolBar.h"
 #include "Core/zoMDIViews.h"
+#include "Core/zoToolbarManager.h"
 #include "Core/zoUlso.h"
 #include "Core/zoUpdateApp.h"
 #include "Platform/Rtl/Exception.h"
@@ -147,6 +148,19 @@ void TIndicatorLabel::mouseDoubleClickEvent(QMouseEvent* event) {
   QLabel::mouseDoubleClickEvent(event);
 }
 
+// A bar of the window (a toolbar, the sheet bar or the status bar) as the toolbar manager
+// sees it: its caption is the bar's title, its name the bar's object name.
+class TViewToolbar : public IToolbar {
+ public:
+  explicit TViewToolbar(QWidget* bar) : fBar(bar) {}
+  QString ToolbarCaption() const override { return fBar->windowTitle(); }
+  QString ToolbarName() const override { return fBar->objectName(); }
+  QWidget* Bar() const { return fBar; }
+
+ private:
+  QWidget* fBar;
+};
+
 // ---- TfmBaseMainView
 
 TfmBaseMainView::TfmBaseMainView(QWidget* parent)
@@ -197,6 +211,7 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   TMDIManager* manager = core.MDIManager();
   fSheets->SetManager(manager);
   BuildMenus();
+  RegisterBars();
   fStatusText->clear();
   UpdateIndicators();
   UpdateTitle(false);
@@ -329,9 +344,33 @@ void TfmBaseMainView::BuildMenus() {
     addWindowMenu();
 }
 
+void TfmBaseMainView::RegisterBars() {
+  std::vector<QWidget*> bars(fToolbars.begin(), fToolbars.end());
+  bars.push_back(fSheets);
+  bars.push_back(statusBar());
+  fCore->RegisterToolbars([this, bars](const QString& name) -> const IToolbar* {
+    for (QWidget* bar : bars)
+      if (bar && bar->objectName() == name) {
+        for (const auto& known : fRegisteredBars)
+          if (known->Bar() == bar)
+            return known.get();
+        return fRegisteredBars.emplace_back(std::make_unique<TViewToolbar>(bar)).get();
+      }
+    return nullptr;
+  });
+}
+
+const IToolbar* TfmBaseMainView::RegisteredToolbar(const QString& name) const {
+  for (const auto& bar : fRegisteredBars)
+    if (bar->ToolbarName() == name)
+      return bar.get();
+  return nullptr;
+}
+
 void TfmBaseMainView::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusToolbar"));
+  bar->setWindowTitle(QStringLiteral("Status Bar"));
   bar->setSizeGripEnabled(false);
   fStatusText = new QLabel(bar);
   fStatusText->setObjectName(QStringLiteral("StatusText"));

@@ -82,6 +82,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QMenu* WindowMenu() const { return fWindowMenu; }
   // The catalogue's tool bars by name, in the catalogue's order.
   const std::vector<QToolBar*>& CatalogueToolbars() const { return fToolbars; }
+  // The bar of that object name as registered with the toolbar manager, or null.
+  const class IToolbar* RegisteredToolbar(const QString& name) const;
   QLabel* StatusText() const { return fStatusText; }
   TIndicatorLabel* SysTime() const { return fSysTime; }
   TIndicatorLabel* SecondaryState() const { return fSecondaryState; }
@@ -154,6 +156,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
 
  private:
   void BuildMenus();
+  // Hands the bars to the core for the toolbar manager.
+  void RegisterBars();
   // The items of a catalogue menu into `menu`, and of a catalogue tool bar into `bar`; items
   // whose action is missing (an action module not attached, a handler still to come) are
   // left out, and so are separators that would lead, trail or double.
@@ -179,6 +183,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QAction* fSheetBack = nullptr;
   QMenu* fWindowMenu = nullptr;
   std::vector<QToolBar*> fToolbars;
+  // The bars as the toolbar manager sees them, one per registered bar.
+  std::vector<std::unique_ptr<class TViewToolbar>> fRegisteredBars;
   QLabel* fStatusText = nullptr;
   QProgressBar* fProgressBar = nullptr;
   TIndicatorLabel* fSysTime = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
+#include "Core/zoToolbarManager.h"
 #include "Currency/fqMainFormActions.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -163,6 +164,22 @@ void TfmMain::UpdateOrderMethods(TJxtClient* client) {
 void TfmMain::AttachAmountHandlers() {
   fAmountHandlers.Attach(
       MainStore(), TAmountHandlers::TableNames((SupportedMarkets() & (1u << mktCurrency)) != 0));
+}
+
+void TfmMain::RegisterToolbars(const std::function<const IToolbar*(const QString& name)>& named) {
+  struct TEntry {
+    const char* Name;
+    bool Visible;
+  };
+  static constexpr TEntry kEditionBars[] = {
+      {"ActionsToolbar", true},      {"ExchangeTablesToolbar", true}, {"FirmTablesToolbar", true},
+      {"AdminActionsToolbar", true}, {"BankAccFilterToolbar", false},
+  };
+  if (ToolbarManager() && named)
+    for (const TEntry& entry : kEditionBars)
+      if (const IToolbar* toolbar = named(QString::fromLatin1(entry.Name)))
+        ToolbarManager()->Register(toolbar, toolbar->ToolbarCaption(), true, entry.Visible);
+  TfmBaseMain::RegisterToolbars(named);
 }
 
 std::unique_ptr<TBaseMainFormActions> TfmMain::CreateActionCatalogue() {

@@ -84,6 +84,10 @@ class TfmMain : public TfmBaseMain {
   void WndProc(TMessage& message) override;
   // The edition's catalogue, merged over the base's, takes the base's place.
   std::unique_ptr<TBaseMainFormActions> CreateActionCatalogue() override;
+  // The edition's bars ("Actions", "Exchange Tables", "Firm Tables" and the administrators'
+  // "Actions" shown, the bank-account filter hidden, all customisable), then the base's.
+  void
+  RegisterToolbars(const std::function<const class IToolbar*(const QString& name)>& named) override;
 
  private:
   // Attaches the amount fillers to the tables the store holds by now.

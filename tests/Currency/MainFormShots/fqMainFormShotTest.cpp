@@ -9,6 +9,7 @@
 #include "Core/kqRvsFormat.h"
 #include "Core/zoBaseMainFormView.h"
 #include "Core/zoTarvoCatalogue.h"
+#include "Core/zoToolbarManager.h"
 #include "Core/zoUlso.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/Screenshot.h"
@@ -38,6 +39,55 @@ const QToolBar* FindBar(const TfmBaseMainView& view, const char* name) {
 }
 
 } // namespace
+
+// The window's bars reach the toolbar manager once they exist: the edition's four shown and
+// its bank-account filter hidden, all customisable, beside the base's.
+TEST(CurrencyMainWindowShots, TheBarsAreRegisteredWithTheToolbarManager) {
+  ClearConfigurationResources();
+  RegisterCoreConfiguration();
+  RegisterCurrencyCatalogues();
+  RegisterKqRenderers();
+  const TRvsMarketTypes previous = SupportedMarkets();
+  TfmMain::UnitInitialization();
+  TConnectEnvironment environment;
+  environment.Market = mktCurrency;
+  {
+    TfmBaseMainView view;
+    TfmMain core(view, environment, core_test::LibraryFolder());
+    view.Attach(core);
+    struct Case {
+      const char* name;
+      const char* caption;
+      bool customizable;
+      bool visible;
+    };
+    const Case cases[] = {
+        {"ActionsToolbar", "Actions", true, true},
+        {"ExchangeTablesToolbar", "Exchange Tables", true, true},
+        {"FirmTablesToolbar", "Firm Tables", true, true},
+        {"AdminActionsToolbar", "Actions", true, true},
+        {"BankAccFilterToolbar", nullptr, true, false},
+        {"StandardToolbar", "Standard", true, true},
+        {"StatusToolbar", "Status Bar", true, true},
+        {"SheetsToolbar", "Sheets", false, true},
+    };
+    const TToolbarManager& manager = *core.ToolbarManager();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const IToolbar* bar = view.RegisteredToolbar(QLatin1String(c.name));
+      ASSERT_NE(bar, nullptr);
+      const TToolbarProperties* properties = manager.Properties(bar);
+      ASSERT_NE(properties, nullptr);
+      if (c.caption) {
+        EXPECT_EQ(properties->Caption.toStdString(), c.caption);
+      }
+      EXPECT_EQ(properties->Customizable, c.customizable);
+      EXPECT_EQ(properties->Visible, c.visible);
+    }
+  }
+  SetSupportedMarkets(previous);
+  ClearConfigurationResources();
+}
 
 TEST(CurrencyMainWindowShots, TraderSeesTheEditionsMenusAndToolbars) {
   ClearConfigurationResources();

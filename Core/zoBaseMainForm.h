@@ -553,6 +553,13 @@ class TfmBaseMain : public QObject,
   // edition registers its own bars first and then calls this.
   virtual void
   RegisterToolbars(const std::function<const class IToolbar*(const QString& name)>& named);
+  // Whether the tool-bar menu's entry of the bar named `toolbar` shows when the menu opens;
+  // `barEnabled` tells whether that bar is enabled, `sheetsShown` whether the sheet bar is
+  // shown. The chart and Qmv entries never show, the firm filter's while its bar is enabled
+  // and the firms are a master of the window links, the security finder's with
+  // ibSecFinderToolbar; an edition adds the rules of its own bars.
+  virtual bool ToolbarToggleVisible(const QString& toolbar, bool barEnabled,
+                                    bool sheetsShown) const;
   // Before a desktop is loaded: the toolbars back to their defaults. The desktop's background
   // becomes white smoke in the desktop file's own reset.
   virtual void ResetAppearance();

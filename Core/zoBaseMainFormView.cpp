@@ -212,6 +212,7 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   fSheets->SetManager(manager);
   BuildMenus();
   RegisterBars();
+  FillToolbarsMenu();
   fStatusText->clear();
   UpdateIndicators();
   UpdateTitle(false);
@@ -247,6 +248,17 @@ void TfmBaseMainView::AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>
         menu->addSeparator();
       break;
     case ikSubmenu: {
+      if (item.Name == u"ToolbarsMenu" && !fToolbarsMenu) {
+        // Filled with the tool-bar menu's entries once the bars are registered.
+        fToolbarsMenu = new QMenu(item.Caption, menu);
+        fToolbarsMenu->setObjectName(item.Name);
+        // Its entries are decided before the menu holding it collapses its entries, so
+        // that it shows only with an entry to show.
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateToolbarToggles(); });
+        connect(fToolbarsMenu, &QMenu::aboutToShow, this, [this] { UpdateToolbarToggles(); });
+        menu->addMenu(fToolbarsMenu);
+        break;
+      }
       if (item.Items.empty())
         break; // filled at run time by commands still to come
       auto* sub = new QMenu(item.Caption, menu);
@@ -271,11 +283,91 @@ void TfmBaseMainView::AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>
       }
       break;
     case ikToggle:
+      AddToggle(menu, item, item.Caption);
+      break;
     case ikPlaceholder:
     case ikControl:
       break;
     }
   }
+}
+
+QWidget* TfmBaseMainView::BarNamed(const QString& name) const {
+  for (QToolBar* bar : fToolbars)
+    if (bar->objectName() == name)
+      return bar;
+  if (fSheets && fSheets->objectName() == name)
+    return fSheets;
+  QStatusBar* status = statusBar();
+  return status->objectName() == name ? status : nullptr;
+}
+
+QAction* TfmBaseMainView::AddToggle(QMenu* menu, const TMainFormItem& item,
+                                    const QString& caption) {
+  if (item.Toolbar.isEmpty())
+    return nullptr;
+  // The bar is looked up when used: tool bars are built after the menus.
+  auto* entry = new QAction(caption, menu);
+  if (!item.Name.isEmpty())
+    entry->setObjectName(item.Name);
+  entry->setCheckable(true);
+  entry->setProperty("tt.toolbar", item.Toolbar);
+  connect(entry, &QAction::triggered, this, [this, entry](bool checked) {
+    if (QWidget* bar = BarNamed(entry->property("tt.toolbar").toString()))
+      bar->setVisible(checked);
+  });
+  // The check mark follows the bar whenever the menu opens.
+  connect(menu, &QMenu::aboutToShow, entry, [this, entry] {
+    QWidget* bar = BarNamed(entry->property("tt.toolbar").toString());
+    entry->setChecked(bar && !bar->isHidden());
+  });
+  menu->addAction(entry);
+  return entry;
+}
+
+void TfmBaseMainView::FillToolbarsMenu() {
+  TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr;
+  if (!fToolbarsMenu || !catalogue)
+    return;
+  fToolbarsMenu->clear();
+  fToolbarToggles.clear();
+  for (const TMainFormMenu& popup : catalogue->Popups()) {
+    if (popup.Name != u"ToolbarPopup")
+      continue;
+    for (const TMainFormItem& item : popup.Items) {
+      if (!item.Visible)
+        continue;
+      if (item.Kind == ikSeparator) {
+        if (!EndsWithSeparatorOrEmpty(fToolbarsMenu))
+          fToolbarsMenu->addSeparator();
+        continue;
+      }
+      if (item.Kind == ikAction) {
+        if (TCustomAction* action = UsableAction(item))
+          fToolbarsMenu->addAction(ActionLink::CreateAction(action, fToolbarsMenu));
+        continue;
+      }
+      if (item.Kind != ikToggle)
+        continue;
+      // An entry stands for an existing bar only, under the caption it is registered with.
+      const IToolbar* registered = RegisteredToolbar(item.Toolbar);
+      if (!BarNamed(item.Toolbar) || !registered)
+        continue;
+      fToolbarToggles.push_back(
+          AddToggle(fToolbarsMenu, item, fCore->ToolbarManager()->ToolbarCaption(registered)));
+    }
+  }
+  DropTrailingSeparator(fToolbarsMenu);
+}
+
+void TfmBaseMainView::UpdateToolbarToggles() {
+  const bool sheetsShown = fSheets && !fSheets->isHidden();
+  for (QAction* toggle : fToolbarToggles) {
+    const QString name = toggle->property("tt.toolbar").toString();
+    QWidget* bar = BarNamed(name);
+    toggle->setVisible(bar && fCore->ToolbarToggleVisible(name, bar->isEnabled(), sheetsShown));
+  }
+  CollapseEntries(fToolbarsMenu->actions());
 }
 
 void TfmBaseMainView::AddToolbarItems(QToolBar* bar, const std::vector<TMainFormItem>& items) {

@@ -162,6 +162,14 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // whose action is missing (an action module not attached, a handler still to come) are
   // left out, and so are separators that would lead, trail or double.
   void AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>& items);
+  // The window's bar (a tool bar, the sheet bar or the status bar) of that object name.
+  QWidget* BarNamed(const QString& name) const;
+  // A checkable entry that shows and hides the bar named by `item`; null without one.
+  QAction* AddToggle(QMenu* menu, const TMainFormItem& item, const QString& caption);
+  // The "Toolbars" submenu: the tool-bar menu's entries for the bars that exist, each under
+  // its registered caption; which of them show is decided each time it opens.
+  void FillToolbarsMenu();
+  void UpdateToolbarToggles();
   void AddToolbarItems(QToolBar* bar, const std::vector<TMainFormItem>& items);
   // The catalogue's action of an item that the window can run, or none.
   TCustomAction* UsableAction(const TMainFormItem& item) const;
@@ -182,6 +190,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   TSheetToolBar* fSheets = nullptr;
   QAction* fSheetBack = nullptr;
   QMenu* fWindowMenu = nullptr;
+  QMenu* fToolbarsMenu = nullptr;
+  std::vector<QAction*> fToolbarToggles;
   std::vector<QToolBar*> fToolbars;
   // The bars as the toolbar manager sees them, one per registered bar.
   std::vector<std::unique_ptr<class TViewToolbar>> fRegisteredBars;

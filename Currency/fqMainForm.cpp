@@ -182,6 +182,16 @@ void TfmMain::RegisterToolbars(const std::function<const IToolbar*(const QString
   TfmBaseMain::RegisterToolbars(named);
 }
 
+bool TfmMain::ToolbarToggleVisible(const QString& toolbar, bool barEnabled,
+                                   bool sheetsShown) const {
+  if (toolbar == u"ActionsToolbar" || toolbar == u"ExchangeTablesToolbar" ||
+      toolbar == u"FirmTablesToolbar")
+    return sheetsShown;
+  if (toolbar == u"AdminActionsToolbar" || toolbar == u"BankAccFilterToolbar")
+    return sheetsShown && barEnabled;
+  return TfmBaseMain::ToolbarToggleVisible(toolbar, barEnabled, sheetsShown);
+}
+
 std::unique_ptr<TBaseMainFormActions> TfmMain::CreateActionCatalogue() {
   // The edition's catalogue in place of the base's, which is never built.
   auto catalogue = std::make_unique<TCurrencyMainFormActions>();

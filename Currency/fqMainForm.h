@@ -88,6 +88,10 @@ class TfmMain : public TfmBaseMain {
   // "Actions" shown, the bank-account filter hidden, all customisable), then the base's.
   void
   RegisterToolbars(const std::function<const class IToolbar*(const QString& name)>& named) override;
+  // The entries of the edition's bars show only while the sheet bar is shown; those of the
+  // administrators' bar and the bank-account filter also need their bar enabled.
+  bool ToolbarToggleVisible(const QString& toolbar, bool barEnabled,
+                            bool sheetsShown) const override;
 
  private:
   // Attaches the amount fillers to the tables the store holds by now.

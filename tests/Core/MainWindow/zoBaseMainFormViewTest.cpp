@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -454,8 +455,9 @@ TEST(MainWindowView, MainMenuAndToolbarsFromTheCatalogue) {
     ASSERT_NE(top->menu(), nullptr);
     names << top->menu()->objectName();
   }
-  // Menus whose every entry waits for its command (View, Help) are left out.
-  EXPECT_EQ(names, (QStringList{QStringLiteral("SessionMenu"), QStringLiteral("AdminMenu"),
+  // Menus whose every entry waits for its command (Help) are left out.
+  EXPECT_EQ(names, (QStringList{QStringLiteral("SessionMenu"), QStringLiteral("ViewMenu"),
+                                QStringLiteral("AdminMenu"),
                                 QStringLiteral("ActionMenu"), QStringLiteral("ClassicTableMenu"),
                                 QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"),
                                 QStringLiteral("WindowMenu")}))
@@ -524,7 +526,8 @@ QStringList ShownMenus(TfmBaseMainView& view) {
 // action menu, the classic table menu and the order validation submenu; separators left between
 // hidden entries go, and everything is back after the logout.
 TEST(MainWindowView, MenusFollowTheUsersRights) {
-  const QStringList before{QStringLiteral("SessionMenu"), QStringLiteral("AdminMenu"),
+  const QStringList before{QStringLiteral("SessionMenu"), QStringLiteral("ViewMenu"),
+                           QStringLiteral("AdminMenu"),
                            QStringLiteral("ActionMenu"),  QStringLiteral("ClassicTableMenu"),
                            QStringLiteral("ToolsMenu"),   QStringLiteral("DataMenu"),
                            QStringLiteral("WindowMenu")};
@@ -539,15 +542,15 @@ TEST(MainWindowView, MenusFollowTheUsersRights) {
       {"trader",
        "MU0001",
        "demo1",
-       {QStringLiteral("SessionMenu"), QStringLiteral("ActionMenu"), QStringLiteral("ToolsMenu"),
-        QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")},
+       {QStringLiteral("SessionMenu"), QStringLiteral("ViewMenu"), QStringLiteral("ActionMenu"),
+        QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")},
        true},
       // The classic table menu is for the roles of its group, not for administrators.
       {"administrator",
        "MA0001",
        "demoa",
-       {QStringLiteral("SessionMenu"), QStringLiteral("AdminMenu"), QStringLiteral("ToolsMenu"),
-        QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")},
+       {QStringLiteral("SessionMenu"), QStringLiteral("ViewMenu"), QStringLiteral("AdminMenu"),
+        QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")},
        false},
   };
   for (const Case& c : cases) {
@@ -583,6 +586,40 @@ TEST(MainWindowView, MenusFollowTheUsersRights) {
     ASSERT_TRUE(core_test::PumpUntil([&] { return ShownMenus(view) == before; }, 5000))
         << ShownMenus(view).join(u',').toStdString();
   }
+}
+
+// The View menu's toggles show and hide their bars, their check marks following the bars; the
+// Toolbars submenu offers existing bars only.
+TEST(MainWindowView, ToolbarTogglesShowAndHideTheirBars) {
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  QMenu* viewMenu = TopMenu(view, QStringLiteral("ViewMenu"));
+  ASSERT_NE(viewMenu, nullptr);
+  QMenu* toolbars = viewMenu->findChild<QMenu*>(QStringLiteral("ToolbarsMenu"));
+  ASSERT_NE(toolbars, nullptr);
+  auto entry = [](QMenu* menu, const char* toolbar) -> QAction* {
+    for (QAction* action : menu->actions())
+      if (action->property("tt.toolbar").toString() == QLatin1String(toolbar))
+        return action;
+    return nullptr;
+  };
+  QAction* statusToggle = viewMenu->findChild<QAction*>(QStringLiteral("ViewStatusBar"));
+  ASSERT_NE(statusToggle, nullptr);
+  QMetaObject::invokeMethod(viewMenu, "aboutToShow");
+  EXPECT_TRUE(statusToggle->isChecked());
+  statusToggle->trigger();
+  EXPECT_TRUE(view.statusBar()->isHidden());
+  QMetaObject::invokeMethod(viewMenu, "aboutToShow");
+  EXPECT_FALSE(statusToggle->isChecked());
+  statusToggle->trigger();
+  EXPECT_FALSE(view.statusBar()->isHidden());
+
+  // The base's tool-bar menu names only bars the catalogue hides or leaves without items, so
+  // the Toolbars submenu has nothing to offer and does not show.
+  QMetaObject::invokeMethod(viewMenu, "aboutToShow");
+  for (const char* absent : {"StatusToolbar", "StandardToolbar", "ChartsToolbar", "QmvToolbar"})
+    EXPECT_EQ(entry(toolbars, absent), nullptr) << absent;
+  EXPECT_FALSE(toolbars->menuAction()->isVisible());
 }
 
 // The clearing engine's result and signals in the clearing indicator's hint, the update

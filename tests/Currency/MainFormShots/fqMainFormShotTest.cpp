@@ -15,6 +15,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -84,6 +85,36 @@ TEST(CurrencyMainWindowShots, TheBarsAreRegisteredWithTheToolbarManager) {
       EXPECT_EQ(properties->Customizable, c.customizable);
       EXPECT_EQ(properties->Visible, c.visible);
     }
+    // The Toolbars submenu: the edition's entries under their registered captions ("Exchange
+    // Tables" where the menu says "Tables"), shown only while the sheet bar is; the
+    // administrators' bar and the bank-account filter also need their bar enabled.
+    QMenu* toolbars = view.menuBar()->findChild<QMenu*>(QStringLiteral("ToolbarsMenu"));
+    ASSERT_NE(toolbars, nullptr);
+    const auto shown = [&] {
+      QMetaObject::invokeMethod(toolbars, "aboutToShow");
+      QStringList entries;
+      for (QAction* entry : toolbars->actions())
+        if (entry->isVisible() && !entry->isSeparator())
+          entries << entry->text();
+      return entries.join(u'|').toStdString();
+    };
+    QWidget* sheets = view.findChild<QWidget*>(QStringLiteral("SheetsToolbar"));
+    ASSERT_NE(sheets, nullptr);
+    sheets->hide();
+    EXPECT_EQ(shown(), "");
+    sheets->show();
+    EXPECT_EQ(shown(), "Actions|Actions|Exchange Tables|Firm Tables|BankAcc Filter");
+    view.findChild<QWidget*>(QStringLiteral("AdminActionsToolbar"))->setEnabled(false);
+    EXPECT_EQ(shown(), "Actions|Exchange Tables|Firm Tables|BankAcc Filter");
+    // A toggle hides its bar.
+    QToolBar* firmTables = view.findChild<QToolBar*>(QStringLiteral("FirmTablesToolbar"));
+    ASSERT_NE(firmTables, nullptr);
+    for (QAction* entry : toolbars->actions())
+      if (entry->text() == u"Firm Tables") {
+        EXPECT_EQ(entry->isChecked(), !firmTables->isHidden());
+        entry->trigger();
+      }
+    EXPECT_TRUE(firmTables->isHidden());
   }
   SetSupportedMarkets(previous);
   ClearConfigurationResources();

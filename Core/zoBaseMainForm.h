@@ -137,6 +137,15 @@ class IMainWindowUi {
     (void)detail;
     return false;
   }
+  // "Load Desktop..." and "Save Desktop...": the desktop name dialog in load or save mode,
+  // modal, over the core's desktop file. A port without dialogs shows nothing.
+  virtual void ShowDesktopName(bool saveMode) { (void)saveMode; }
+  // A desktop's "Desktop" element was read, or the empty desktop was taken: the title and the
+  // status bar are drawn again.
+  virtual void DesktopRead() {}
+  // The places of dialogs into `element` as its "Dialogs" child, those of dialogs still open
+  // brought up to date first. The base stores the position store as it stands.
+  virtual void SaveDialogPositions(TXmlNode element);
 };
 
 // What an action or a child window asks the main window to run.
@@ -591,6 +600,9 @@ class TfmBaseMain : public QObject,
   bool MakeActionsListExecute(const QString& folder = QString());
   // With the global option AutoLogon, the logon runs once the message loop is idle.
   void ShowAutoLogonDialog();
+  // "Load Desktop..." (and with `saveMode` "Save Desktop..."): the desktop name dialog of the
+  // window port.
+  void DesktopLoadExecute(bool saveMode);
 
  protected:
   // The desktop when none can be loaded: the desktop manager's empty desktop.

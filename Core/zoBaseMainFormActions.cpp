@@ -1,6 +1,7 @@
 #include "Core/zoBaseMainFormActions.h"
 
 #include "Core/zoBaseMainForm.h"
+#include "Core/zoBaseMainFormProfile.h"
 #include "Core/zoBaseMainFormTableCommands.h"
 #include "Core/zoBaseMainFormWindowServices.h"
 #include "Platform/Rtl/Exception.h"
@@ -377,7 +378,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("TileCascadeWindowsExecute"),
       QStringLiteral("CloseWindowExecute"),
       QStringLiteral("AlwaysOnTopExecute"),
-      QStringLiteral("DesktopLoadExecute"),
       // Value sets, options, the firm filter and the schedule.
       QStringLiteral("IncludeSecsInValueSetExecute"),
       QStringLiteral("IncludeSecsInValueSetUpdate"),
@@ -393,7 +393,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("FilterByFirmUpdate"),
       QStringLiteral("UpdateReminderExecute"),
       QStringLiteral("UpdateReminderUpdate"),
-      QStringLiteral("MakeActionsListExecute"),
       QStringLiteral("HelpAboutExecute"),
       QStringLiteral("HelpAboutUpdate"),
       // Messages, packets, totals and order queries: services of the window to the dialogs.
@@ -461,6 +460,7 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
   // The desktop exists by now: the commands work on its active window.
   tableCommands->SetOwnedServices(std::make_unique<TMainFormWindowServices>(form));
   tableCommands->Bind(handlers);
+  BindProfileCommands(form, handlers);
   handlers.Window.insert(QStringLiteral("FormCreate"));
   return handlers;
 }

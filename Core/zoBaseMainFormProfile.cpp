@@ -89,10 +89,10 @@ TDesktopFile& TfmBaseMain::DesktopFile() {
     hooks.LoadEmptyDesktop = [this] { LoadDefaultDesktop(); };
     hooks.SaveSecurities = [this](TXmlNode element) { SaveSecurityMarks(element); };
     hooks.LoadSecurities = [this](const TXmlNode& element) { LoadSecurityMarks(element); };
-    // The dialog positions: "Dialogs" of the desktop element is their store, saved as it
-    // stands. The window layer, which sees the open dialogs, may put SaveOpenDialogs in its
-    // place so that the places of dialogs still open are stored first.
-    hooks.SaveDialogs = [](TXmlNode element) { DialogPositions().Save(element); };
+    // The dialog positions: "Dialogs" of the desktop element is their store. The window
+    // port, which sees the open dialogs, stores the places of those still open first.
+    hooks.SaveDialogs = [this](TXmlNode element) { fUi.SaveDialogPositions(element); };
+    hooks.DesktopRead = [this] { fUi.DesktopRead(); };
     hooks.LoadDialogs = [](const TXmlNode& dialogs) {
       DialogPositions().Load(dialogs ? dialogs.Parent() : TXmlNode());
     };
@@ -161,6 +161,7 @@ void TfmBaseMain::LoadDefaultDesktop() {
   fMDIManager->Clear();
   ResetAppearance();
   fMDIManager->SetColor(kResetDesktopColor);
+  fUi.DesktopRead();
   fMDIManager->Empty();
 }
 
@@ -189,4 +190,25 @@ bool TfmBaseMain::MakeActionsListExecute(const QString& folder) {
 
 void TfmBaseMain::ShowAutoLogonDialog() {
   StartAutoLogon();
+}
+
+void TfmBaseMain::DesktopLoadExecute(bool saveMode) {
+  fUi.ShowDesktopName(saveMode);
+}
+
+void IMainWindowUi::SaveDialogPositions(TXmlNode element) {
+  DialogPositions().Save(element);
+}
+
+void BindProfileCommands(TfmBaseMain& form, TMainFormHandlers& handlers) {
+  // One handler serves both desktop commands; the sender tells which.
+  handlers.Execute.insert(QStringLiteral("DesktopLoadExecute"),
+                          [&form](TBasicAction* sender, const InterfacePtr<IRvsContext>&) {
+                            const auto* component = dynamic_cast<TComponent*>(sender);
+                            form.DesktopLoadExecute(component &&
+                                                    component->Name() == u"DesktopSave");
+                          });
+  handlers.Execute.insert(
+      QStringLiteral("MakeActionsListExecute"),
+      [&form](TBasicAction*, const InterfacePtr<IRvsContext>&) { form.MakeActionsListExecute(); });
 }

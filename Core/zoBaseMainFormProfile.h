@@ -16,6 +16,8 @@
 
 class TSnapping;
 class TXmlNode;
+class TfmBaseMain;
+struct TMainFormHandlers;
 
 // One toolbar of the main window as it is registered with the toolbar manager: the
 // toolbar's component name, the toolbar whose dock it shares (empty: its own), and the two
@@ -41,3 +43,7 @@ void SaveSnapping(TXmlNode profile, const TSnapping& snapping);
 // Reads "Snapping" of `profile` into `snapping`; without one nothing changes. Missing or
 // unreadable values keep theirs.
 void LoadSnapping(const TXmlNode& profile, TSnapping& snapping);
+
+// Binds the catalogue's "DesktopLoadExecute" (DesktopLoad and DesktopSave) and
+// "MakeActionsListExecute" to the window's commands.
+void BindProfileCommands(TfmBaseMain& form, TMainFormHandlers& handlers);

@@ -5,6 +5,7 @@
 #include "Base/zoSettings.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormMessages.h"
+#include "Core/zoDesktopLoadCommand.h"
 #include "Core/zoJxt.h"
 #include "Core/zoJxtThread.h"
 #include "Core/zoLogonCredentials.h"
@@ -20,6 +21,7 @@
 #include "Platform/Ui/ActionUpdater.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoControls/Source/MDI.h"
+#include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QAction>
@@ -686,6 +688,24 @@ void TfmBaseMainView::UpdateClearingHint() {
 void TfmBaseMainView::RemindUpdate() {
   if (fUpdater)
     fUpdater->RemindAboutUpdate(false);
+}
+
+void TfmBaseMainView::ShowDesktopName(bool saveMode) {
+  if (!fCore)
+    return;
+  TTarvoOpenDialog open;
+  TTarvoSaveDialog save;
+  DesktopLoadExecute(*fCore, *SettingsManager()->Layouts(), saveMode, open, save);
+}
+
+void TfmBaseMainView::DesktopRead() {
+  UpdateSystemClock();
+  UpdateIndicators();
+  UpdateTitle(fCore && fCore->SessionIsOpen());
+}
+
+void TfmBaseMainView::SaveDialogPositions(TXmlNode element) {
+  SaveDesktopDialogs(element);
 }
 
 bool TfmBaseMainView::ConfirmTransaction(const QString& text, const QString& transaction,

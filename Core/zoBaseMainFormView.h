@@ -135,6 +135,13 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   bool ConfirmTransaction(const QString& text, const QString& transaction,
                           const TRvsParams* shownParams, bool forceConfirm, bool doubleConfirm,
                           const QString& detail) override;
+  // The desktop name dialog over the settings' layout store, with the file dialogs of import
+  // and export.
+  void ShowDesktopName(bool saveMode) override;
+  // The title (with the user part while a session is open), the clock and the indicators.
+  void DesktopRead() override;
+  // The places of the open dialogs that keep theirs are stored before the store is saved.
+  void SaveDialogPositions(TXmlNode element) override;
 
   // The update check whose reminder RemindUpdate shows (the caller's; null for none).
   void SetUpdater(TTarvoUpdater* updater) { fUpdater = updater; }

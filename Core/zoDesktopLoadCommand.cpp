@@ -1,5 +1,6 @@
 #include "Core/zoDesktopLoadCommand.h"
 
+#include "Base/zoBaseDialog.h"
 #include "Base/zoSettings.h"
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoDesktopNameDialog.h"
@@ -30,4 +31,8 @@ bool DesktopLoadExecute(TfmBaseMain& main, TTarvoLayouts& layouts, bool saveMode
   };
   dialog.ShowModal();
   return dialog.ResultFlag();
+}
+
+void SaveDesktopDialogs(TXmlNode element) {
+  SaveOpenDialogs(element);
 }

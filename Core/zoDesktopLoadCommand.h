@@ -5,6 +5,8 @@
 // session's desktop) with the backup and recovery; export and import go through the file
 // dialogs the caller hands in and close the name dialog when they succeed.
 
+#include "Platform/Rtl/Xml.h"
+
 class QWidget;
 class TTarvoLayouts;
 class TTarvoOpenDialog;
@@ -16,3 +18,7 @@ class TfmBaseMain;
 bool DesktopLoadExecute(TfmBaseMain& main, TTarvoLayouts& layouts, bool saveMode,
                         TTarvoOpenDialog& open, TTarvoSaveDialog& save,
                         QWidget* popupParent = nullptr);
+
+// The desktop's "Dialogs": the places of the open dialogs that keep theirs brought up to date,
+// then the position store put into `element`.
+void SaveDesktopDialogs(TXmlNode element);

@@ -1,6 +1,7 @@
 #include "Core/zoMDIWindowsRearrangeDialog.h"
 
 #include "Core/zoMDI.h"
+#include "Core/zoMDIPreview.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -13,9 +14,6 @@
 
 namespace {
 
-constexpr QRgb kWindowOutline = 0xFFADD8E6;
-constexpr QRgb kActiveWindowOutline = 0xFF87CEFA;
-constexpr QRgb kEmptyWindow = 0xFFFFFFFF;
 constexpr int kPreviewWidth = 161;
 constexpr int kPreviewHeight = 113;
 
@@ -161,6 +159,8 @@ void TdlgWindowsRearrange::UpdateControls() {
   Ok()->setEnabled(anyChecked && fChoices->CanArrange());
   fColumns->setEnabled(fVertical->isChecked());
   fLines->setEnabled(fHorizontal->isChecked());
+  // The picture is drawn again on the next paint.
+  fPicture = QImage();
   fPreview->update();
 }
 
@@ -177,21 +177,46 @@ void TdlgWindowsRearrange::PaintPreview(QWidget& box) {
   const QRect area = preview.Geometry.Area.translated(preview.Geometry.Pos);
   if (area.isEmpty())
     return;
-  const TMDIBoard* board = fChoices->Layer().Owner();
-  painter.fillRect(area, QColor::fromRgba(board ? board->Color() : kEmptyWindow));
-  painter.translate(area.topLeft());
+  if (fPicture.isNull() || fPicture.size() != area.size())
+    fPicture = DrawPicture(preview);
+  painter.drawImage(area.topLeft(), fPicture);
+}
+
+QImage TdlgWindowsRearrange::DrawPicture(const TWindowsRearrange::TPreview& preview) const {
+  const QSize size = preview.Geometry.Area.size();
+  QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+  const TMDILayer& layer = fChoices->Layer();
+  const TMDIBoard* board = layer.Owner();
+  picture.fill(QColor::fromRgba(board ? board->Color() : kPreviewWindow));
+  QPainter canvas(&picture);
+  canvas.setPen(QColor::fromRgba(kPreviewOutline));
+  const double scale = preview.Geometry.Scale;
+  const std::vector<TMDIFrame*>& windows = fChoices->Windows();
   // The least recently used first, so that the most recent one ends on top.
   for (int i = int(preview.Rects.size()) - 1; i >= 0; --i) {
-    const QRect rect = preview.Rects[size_t(i)].adjusted(0, 0, -1, -1);
-    painter.fillRect(rect, QColor::fromRgba(kEmptyWindow));
-    painter.setPen(
-        QColor::fromRgba(i == 0 && fHasActiveFrame ? kActiveWindowOutline : kWindowOutline));
-    painter.drawRect(rect);
+    const QRect& cell = preview.Rects[size_t(i)];
+    if (i == 0 && fHasActiveFrame)
+      canvas.setPen(QColor::fromRgba(kPreviewActiveOutline));
+    IMDIChildPreview* own = size_t(i) < windows.size() ? ChildPreview(windows[size_t(i)]) : nullptr;
+    if (own && scale > 0) {
+      // The window's own size at this arrangement, less its borders.
+      const TSize windowSize(NearInt(cell.width() / scale) - 8, NearInt(cell.height() / scale) - 8);
+      canvas.save();
+      own->DrawPreview(canvas, TRect::Bounds(cell.x(), cell.y(), cell.width(), cell.height()),
+                       windowSize);
+      canvas.restore();
+    } else {
+      canvas.fillRect(cell, QColor::fromRgba(kPreviewWindow));
+      canvas.drawRect(cell.adjusted(0, 0, -1, -1));
+    }
   }
-  painter.setPen(QColor::fromRgba(kWindowOutline));
-  for (const QRect& onTop : preview.OnTop) {
-    const QRect rect = onTop.adjusted(0, 0, -1, -1);
-    painter.fillRect(rect, QColor::fromRgba(kEmptyWindow));
-    painter.drawRect(rect);
+  // The windows of the on-top sheet stay where they are, over the arranged ones; the active
+  // one is highlighted there when the arranged sheet has none.
+  if (board && board->Count() > 0 && board->Item(0) != &layer && scale > 0) {
+    const TRect work = layer.Panel() ? layer.Panel()->WorkArea() : TRect();
+    canvas.setPen(QColor::fromRgba(kPreviewOutline));
+    canvas.translate(-NearInt(work.Left * scale), -NearInt(work.Top * scale));
+    DrawLayerPreview(*board->Item(0), canvas, !fHasActiveFrame, 0, scale);
   }
+  return picture;
 }

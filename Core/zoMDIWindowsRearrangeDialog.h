@@ -8,6 +8,7 @@
 #include "Base/zoBaseOkCancelDialog.h"
 #include "Core/zoMDIWindowsRearrange.h"
 
+#include <QImage>
 #include <memory>
 
 class QButtonGroup;
@@ -39,6 +40,9 @@ class TdlgWindowsRearrange : public TdlgBaseOkCancel {
   QLineEdit* neVertical() const { return fColumns; }
   QLineEdit* neHorizontal() const { return fLines; }
   QWidget* PreviewBox() const { return fPreview; }
+  // The picture the preview shows: drawn on the first paint after each change of the choices
+  // (and of the sheet's windows), null until then.
+  const QImage& PreviewPicture() const { return fPicture; }
 
  private:
   class TPreview;
@@ -48,6 +52,7 @@ class TdlgWindowsRearrange : public TdlgBaseOkCancel {
   void NumberChanged(TRearrangeAxis axis, QLineEdit* edit);
   void OkClick();
   void PaintPreview(QWidget& box);
+  QImage DrawPicture(const TWindowsRearrange::TPreview& preview) const;
 
   std::unique_ptr<TWindowsRearrange> fChoices;
   bool fHasActiveFrame = false;
@@ -61,4 +66,5 @@ class TdlgWindowsRearrange : public TdlgBaseOkCancel {
   QLineEdit* fColumns;
   QLineEdit* fLines;
   QWidget* fPreview;
+  QImage fPicture;
 };

@@ -28,6 +28,7 @@
 #include <vector>
 
 class QObject;
+class QPainter;
 class TMDIBoard;
 class TMDIFrame;
 class TMDILayer;
@@ -94,10 +95,12 @@ class TMDIChildGuard {
   std::shared_ptr<IMDIChild*> fCell;
 };
 
+// A child that draws its own picture into the sheet previews: into `rect` of the preview
+// (preview units), given the window's own size in desktop units, which the child scales from.
 class IMDIChildPreview {
  public:
   virtual ~IMDIChildPreview() = default;
-  virtual void Preview() = 0;
+  virtual void DrawPreview(QPainter& canvas, const TRect& rect, TSize windowSize) = 0;
 };
 
 class IMDIDummy {

@@ -1,6 +1,7 @@
 #include "Core/zoBaseMainFormActions.h"
 
 #include "Core/zoBaseMainForm.h"
+#include "Core/zoBaseMainFormFirmFilter.h"
 #include "Core/zoBaseMainFormTableCommands.h"
 #include "Core/zoBaseMainFormWindowServices.h"
 #include "Platform/Rtl/Exception.h"
@@ -388,9 +389,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("UseValueSetsUpdate"),
       QStringLiteral("PreferencesExecute"),
       QStringLiteral("PreferencesUpdate"),
-      QStringLiteral("FirmFilterListExecute"),
-      QStringLiteral("FilterByFirmExecute"),
-      QStringLiteral("FilterByFirmUpdate"),
       QStringLiteral("UpdateReminderExecute"),
       QStringLiteral("UpdateReminderUpdate"),
       QStringLiteral("MakeActionsListExecute"),
@@ -426,12 +424,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("eSecFinderChange"),
       QStringLiteral("eSecFinderKeyDown"),
       QStringLiteral("btSecFindClick"),
-      QStringLiteral("FirmApplyClick"),
-      QStringLiteral("FirmLowerLevelClick"),
-      QStringLiteral("lcFirmFilterChange"),
-      QStringLiteral("lcFirmFilterDblClick"),
-      QStringLiteral("lcFirmFilterCloseUp"),
-      QStringLiteral("lcFirmFilterDropDown"),
   };
   return kPending;
 }
@@ -461,6 +453,7 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
   // The desktop exists by now: the commands work on its active window.
   tableCommands->SetOwnedServices(std::make_unique<TMainFormWindowServices>(form));
   tableCommands->Bind(handlers);
+  AddFirmFilterHandlers(form, handlers);
   handlers.Window.insert(QStringLiteral("FormCreate"));
   return handlers;
 }

@@ -5,6 +5,7 @@
 #include "Base/zoSettings.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormMessages.h"
+#include "Core/zoFirmFilterBar.h"
 #include "Core/zoJxt.h"
 #include "Core/zoJxtThread.h"
 #include "Core/zoLogonCredentials.h"
@@ -312,6 +313,14 @@ void TfmBaseMainView::BuildMenus() {
       menuBar()->addMenu(menu);
     }
     for (const TMainFormToolbar& description : catalogue->Toolbars()) {
+      // The firm filter's bar holds controls over the window's firm filter.
+      if (description.Name == u"FirmFilterToolbar" && fCore->FirmFilter()) {
+        fFirmFilterBar = new TFirmFilterBar(*fCore->FirmFilter(), description.Caption, this);
+        addToolBar(Qt::BottomToolBarArea, fFirmFilterBar);
+        fFirmFilterBar->setVisible(description.Visible);
+        fToolbars.push_back(fFirmFilterBar);
+        continue;
+      }
       auto* bar = new QToolBar(description.Caption, this);
       bar->setObjectName(description.Name);
       AddToolbarItems(bar, description.Items);

@@ -37,6 +37,7 @@
 class QMenu;
 class QToolBar;
 class TCustomAction;
+class TFirmFilterBar;
 struct TMainFormItem;
 class QProgressBar;
 class TMDIBusyCurtain;
@@ -82,6 +83,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QMenu* WindowMenu() const { return fWindowMenu; }
   // The catalogue's tool bars by name, in the catalogue's order.
   const std::vector<QToolBar*>& CatalogueToolbars() const { return fToolbars; }
+  // The firm filter's tool bar; null until the window is attached.
+  TFirmFilterBar* FirmFilterBar() const { return fFirmFilterBar; }
   QLabel* StatusText() const { return fStatusText; }
   TIndicatorLabel* SysTime() const { return fSysTime; }
   TIndicatorLabel* SecondaryState() const { return fSecondaryState; }
@@ -179,6 +182,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QAction* fSheetBack = nullptr;
   QMenu* fWindowMenu = nullptr;
   std::vector<QToolBar*> fToolbars;
+  TFirmFilterBar* fFirmFilterBar = nullptr;
   QLabel* fStatusText = nullptr;
   QProgressBar* fProgressBar = nullptr;
   TIndicatorLabel* fSysTime = nullptr;

@@ -7,6 +7,20 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+bool ShowsFirms(const QString& activeCode) {
+  return activeCode.compare(u"Firms", Qt::CaseInsensitive) == 0 ||
+         activeCode.compare(u"RiskFirms", Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool FirmTypeMatches(const QString& activeCode, int selectedCount, int selectedFirmType) {
+  return ShowsFirms(activeCode) && selectedCount == 1 && selectedFirmType >= 0 &&
+         FirmOwnsPositions(selectedFirmType);
+}
+
 TMainFirmFilter::TMainFirmFilter(bool lowerLevelShown, QString caption)
     : fParams(std::make_unique<TRvsParams>()), fCaption(std::move(caption)) {
   fParam = fParams->Add(QStringLiteral("FIRMID"), Variant::Null());
@@ -156,6 +170,14 @@ void TMainFirmFilter::LowerLevelFirmsLoaded(bool succeeded, bool administrator,
 bool TMainFirmFilter::AcceptedByLowerLevel(const QString& firm) const {
   return fLowerLevelFirms.isEmpty() ||
          std::binary_search(fLowerLevelFirms.begin(), fLowerLevelFirms.end(), firm);
+}
+
+bool TMainFirmFilter::PositionsAllowed(const QString& activeCode, int selectedCount,
+                                       int selectedFirmType) const {
+  if (!ShowsFirms(activeCode) && Enabled() && ComboHasRow && ComboFirmType >= 0 &&
+      FirmOwnsPositions(ComboFirmType))
+    return true;
+  return FirmTypeMatches(activeCode, selectedCount, selectedFirmType);
 }
 
 void TMainFirmFilter::Reset() {

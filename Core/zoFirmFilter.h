@@ -41,6 +41,10 @@ struct TFilterByFirmState {
   bool ListChecked = false;
 };
 
+// The firms window (of the trading or the clearing system) with exactly one record selected,
+// a firm whose "TYPE" has a bit of the firm types that own positions (-1: no type).
+bool FirmTypeMatches(const QString& activeCode, int selectedCount, int selectedFirmType);
+
 class TMainFirmFilter {
  public:
   static constexpr uint32_t kEnabledTextColor = 0xFF000000u;
@@ -134,6 +138,10 @@ class TMainFirmFilter {
                              const QString& ownFirm, const QStringList& firms);
   // The base's FirmAcceptedForFilter: any firm while the list is empty, else a firm of it.
   bool AcceptedByLowerLevel(const QString& firm) const;
+
+  // The base's rule of the firm position windows: outside a firms window the filter on with
+  // a combo firm that owns positions; else FirmTypeMatches.
+  bool PositionsAllowed(const QString& activeCode, int selectedCount, int selectedFirmType) const;
 
   // A session's tables are in (and a session closed): no firm, the filter off, no
   // lower-level firms, the lower-level view off.

@@ -237,6 +237,38 @@ TEST_F(FirmFilterTest, LowerLevelFirmsOfAClearingFirmsUser) {
   EXPECT_TRUE(fFilter.AcceptedByLowerLevel(Q("MB0009")));
 }
 
+TEST_F(FirmFilterTest, PositionWindowsNeedAFirmThatOwnsPositions) {
+  const struct {
+    const char* Code;
+    int Selected;
+    int Type;
+    bool Matches;
+  } cases[] = {
+      {"Firms", 1, 0x2000, true},  {"RiskFirms", 1, 0x4001, true},      {"firms", 1, 0x6000, true},
+      {"Firms", 2, 0x2000, false}, {"Firms", 0, 0x2000, false},         {"Firms", 1, 0x1FFF, false},
+      {"Firms", 1, -1, false},     {"FirmRelations", 1, 0x2000, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FirmTypeMatches(Q(c.Code), c.Selected, c.Type), c.Matches) << c.Code << c.Type;
+
+  // Outside a firms window the filter decides through the combo's firm.
+  EXPECT_FALSE(fFilter.PositionsAllowed(Q("Orders"), 1, -1));
+  fFilter.ComboKey = Q("MB0002");
+  fFilter.ComboHasRow = true;
+  fFilter.ComboFirmType = 0x4000;
+  fFilter.ComboChanged();
+  EXPECT_TRUE(fFilter.PositionsAllowed(Q("Orders"), 0, -1));
+  // In a firms window the selected firm decides.
+  EXPECT_FALSE(fFilter.PositionsAllowed(Q("Firms"), 1, 1));
+  EXPECT_TRUE(fFilter.PositionsAllowed(Q("Firms"), 1, 0x2000));
+  fFilter.ComboFirmType = 1;
+  EXPECT_FALSE(fFilter.PositionsAllowed(Q("Orders"), 1, -1));
+  fFilter.ComboFirmType = 0x2000;
+  fFilter.Apply.Down = false;
+  fFilter.ApplyClick();
+  EXPECT_FALSE(fFilter.PositionsAllowed(Q("Orders"), 1, -1));
+}
+
 TEST(FirmFilterButtons, TheLowerLevelToggleIsOnlyForTheClearingFilter) {
   TMainFirmFilter plain;
   EXPECT_FALSE(plain.LowerLevel.Visible);

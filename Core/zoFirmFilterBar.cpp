@@ -19,9 +19,10 @@ namespace {
 
 const QString kFirmId = QStringLiteral("FIRMID");
 
-void Show(QToolButton* button, const TFirmFilterButton& state) {
+// `place`: the button's entry on the tool bar, which shows or hides it.
+void Show(QToolButton* button, QAction* place, const TFirmFilterButton& state) {
   const QSignalBlocker blocker(button);
-  button->setVisible(state.Visible);
+  place->setVisible(state.Visible);
   button->setEnabled(state.Enabled);
   button->setChecked(state.Down);
 }
@@ -48,9 +49,9 @@ TFirmFilterBar::TFirmFilterBar(TMainFirmFilter& filter, const QString& caption, 
       "Show/hide lower level firms (for which the selected one is a clearing firm)"));
   fLowerLevel->setCheckable(true);
   addWidget(fCaption);
-  addWidget(fApply);
+  fApplyPlace = addWidget(fApply);
   addWidget(fCombo);
-  addWidget(fLowerLevel);
+  fLowerLevelPlace = addWidget(fLowerLevel);
 
   fCombo->installEventFilter(this);
   fCombo->Model().OnChange = [this] { ComboChanged(); };
@@ -169,8 +170,8 @@ void TFirmFilterBar::PullState() {
   QPalette palette = fCombo->palette();
   palette.setColor(QPalette::Text, QColor::fromRgba(filter.ComboTextColor));
   fCombo->setPalette(palette);
-  Show(fApply, filter.Apply);
-  Show(fLowerLevel, filter.LowerLevel);
+  Show(fApply, fApplyPlace, filter.Apply);
+  Show(fLowerLevel, fLowerLevelPlace, filter.LowerLevel);
 }
 
 bool TFirmFilterBar::eventFilter(QObject* watched, QEvent* event) {

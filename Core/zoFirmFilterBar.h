@@ -43,6 +43,8 @@ class TFirmFilterBar : public QToolBar {
   QToolButton* fApply;
   TRvsLookupCombo* fCombo;
   QToolButton* fLowerLevel;
+  QAction* fApplyPlace = nullptr;
+  QAction* fLowerLevelPlace = nullptr;
   TRvsTable* fFirms = nullptr;
   TRvsView* fView = nullptr;
   // The combo is being set to the filter's firm.

@@ -35,14 +35,17 @@ TEST(FirmFilterBar, ChoosingAFirmFiltersAndTheToggleClears) {
   TMainFirmFilter* filter = window.Core->FirmFilter();
   ASSERT_NE(filter, nullptr);
   EXPECT_EQ(bar->windowTitle(), Q("Firm Filter"));
-  // Nothing to apply before a session.
+  // Nothing to apply before a session; the base window has no clearing firm filter, so no
+  // lower-level toggle.
   EXPECT_FALSE(bar->FirmApply()->isEnabled());
+  view.show();
+  EXPECT_TRUE(bar->FirmApply()->isVisible());
+  EXPECT_FALSE(bar->FirmLowerLevel()->isVisible());
   EXPECT_EQ(bar->lcFirmFilter()->ListSource(), nullptr);
 
   ExchangeSim trading{FxMarketOptions()};
   TempFolder logs("firm-filter-bar");
   ASSERT_TRUE(window.LogOn(trading, logs.Path(), Q("MU0001"), Q("demo1")));
-  view.show();
   TRvsLookupCombo* combo = bar->lcFirmFilter();
   ASSERT_TRUE(core_test::PumpUntil(
       [&] { return combo->ListSource() && combo->ListSource()->Count() == 4; }, 10000));

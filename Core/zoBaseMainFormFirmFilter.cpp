@@ -108,8 +108,11 @@ void AddFirmFilterHandlers(TfmBaseMain& form, TMainFormHandlers& handlers) {
     ApplyState(sender, filter->Update(record != nullptr,
                                       record != nullptr && form.FirmAcceptedForFilter(record)));
     if (TBaseMainFormActions* catalogue = form.ActionCatalogue())
-      if (TCustomAction* list = catalogue->FindAction(QStringLiteral("FirmFilterList")))
+      if (TCustomAction* list = catalogue->FindAction(QStringLiteral("FirmFilterList"))) {
         list->SetChecked(filter->Update(false, false).ListChecked);
+        // Without the firm-filter dialog the command has nothing to show.
+        list->SetEnabled(filter->ShowFirmFilterDialog != nullptr);
+      }
   });
   handlers.Execute.insert(QStringLiteral("FilterByFirmExecute"),
                           [&form](TBasicAction*, const InterfacePtr<IRvsContext>&) {

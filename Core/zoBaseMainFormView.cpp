@@ -529,6 +529,10 @@ void TfmBaseMainView::ActionRightsChanged() {
       top->setVisible(false);
   for (QToolBar* bar : fToolbars)
     CollapseEntries(bar->actions());
+  // The firm filter is for the users whose rights give them its command.
+  if (fFirmFilterBar)
+    if (TCustomAction* byFirm = catalogue->FindAction(QStringLiteral("FilterByFirm")))
+      fFirmFilterBar->setVisible(byFirm->Visible());
 }
 
 void TfmBaseMainView::ShowClearingState(const TTarvoJob& job) {

@@ -35,17 +35,22 @@ TEST(FirmFilterBar, ChoosingAFirmFiltersAndTheToggleClears) {
   TMainFirmFilter* filter = window.Core->FirmFilter();
   ASSERT_NE(filter, nullptr);
   EXPECT_EQ(bar->windowTitle(), Q("Firm Filter"));
-  // Nothing to apply before a session; the base window has no clearing firm filter, so no
-  // lower-level toggle.
+  // Nothing to apply before a session.
   EXPECT_FALSE(bar->FirmApply()->isEnabled());
-  view.show();
-  EXPECT_TRUE(bar->FirmApply()->isVisible());
-  EXPECT_FALSE(bar->FirmLowerLevel()->isVisible());
   EXPECT_EQ(bar->lcFirmFilter()->ListSource(), nullptr);
 
-  ExchangeSim trading{FxMarketOptions()};
+  // An exchange administrator, whose rights give the firm filter.
+  ExchangeSimOptions options = FxMarketOptions();
+  options.extraConfig = {"user MA0001 demoa firm=MB0001 name=\"Exchange Admin\" lang=E "
+                         "type=32768 firmtype=8 role=TechAdmin"};
+  ExchangeSim trading{options};
   TempFolder logs("firm-filter-bar");
-  ASSERT_TRUE(window.LogOn(trading, logs.Path(), Q("MU0001"), Q("demo1")));
+  ASSERT_TRUE(window.LogOn(trading, logs.Path(), Q("MA0001"), Q("demoa")));
+  view.show();
+  EXPECT_TRUE(bar->isVisible());
+  // The base window has no clearing firm filter: no lower-level toggle.
+  EXPECT_TRUE(bar->FirmApply()->isVisible());
+  EXPECT_FALSE(bar->FirmLowerLevel()->isVisible());
   TRvsLookupCombo* combo = bar->lcFirmFilter();
   ASSERT_TRUE(core_test::PumpUntil(
       [&] { return combo->ListSource() && combo->ListSource()->Count() == 4; }, 10000));
@@ -104,6 +109,25 @@ TEST(FirmFilterBar, ChoosingAFirmFiltersAndTheToggleClears) {
   window.Core.reset();
   EXPECT_EQ(combo->ListSource(), nullptr);
   EXPECT_FALSE(bar->FirmApply()->isEnabled());
+}
+
+// A trader's rights give no firm filter: the bar is not shown, and the list command stays
+// off while there is no firm-filter dialog.
+TEST(FirmFilterBar, HiddenForATrader) {
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  ExchangeSim trading{FxMarketOptions()};
+  TempFolder logs("firm-filter-bar-trader");
+  ASSERT_TRUE(window.LogOn(trading, logs.Path(), Q("MU0001"), Q("demo1")));
+  view.show();
+  ASSERT_NE(view.FirmFilterBar(), nullptr);
+  EXPECT_FALSE(view.FirmFilterBar()->isVisible());
+  TCustomAction* byFirm = window.Core->ActionCatalogue()->FindAction(Q("FilterByFirm"));
+  TCustomAction* list = window.Core->ActionCatalogue()->FindAction(Q("FirmFilterList"));
+  ASSERT_TRUE(byFirm && list);
+  list->SetEnabled(true);
+  byFirm->OnUpdate(byFirm);
+  EXPECT_FALSE(list->Enabled());
 }
 
 } // namespace

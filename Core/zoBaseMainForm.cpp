@@ -6,6 +6,7 @@
 #include "Core/zoBaseMainFormJobs.h"
 #include "Core/zoBaseMainFormStore.h"
 #include "Core/zoBroadcastManager.h"
+#include "Core/zoFirmFilter.h"
 #include "Core/zoJxt.h"
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoJxtLibrary.h"
@@ -116,6 +117,8 @@ TfmBaseMain::~TfmBaseMain() {
   // Table actions executed while the window goes find no host.
   if (fActionCatalogue)
     fActionCatalogue->SetContextHandler(nullptr);
+  // Its tool bar lets go of the store's firms with it.
+  fFirmFilter.reset();
   fUpdateTimer.stop();
   // Its queued messages are dropped with it; it reaches the facade and the desktop manager.
   fJobs.reset();
@@ -212,6 +215,7 @@ void TfmBaseMain::FormCreate() {
   fActionCatalogue = CreateActionCatalogue();
   check(fActionCatalogue != nullptr, "The main window needs an action catalogue");
   fActionCatalogue->SetContextHandler(this);
+  CreateFirmFilter();
 
   fUi.ShowStatusText(QString());
   TFormCreateBroadcast created(this);
@@ -748,6 +752,8 @@ void TfmBaseMain::RegisterFirmMaster() {
 void TfmBaseMain::SessionClosed(bool abnormal) {
   if (fRelationsManager)
     fRelationsManager->ClearRelations();
+  if (fFirmFilter)
+    fFirmFilter->Reset();
   TTarvoSessionClosedBroadcast closed(abnormal);
   Broadcast(closed);
   fUi.SessionClosed(abnormal);
@@ -780,6 +786,8 @@ void TfmBaseMain::StoreCreated(TRvsStore* store) {
 }
 
 void TfmBaseMain::StoreDestroyed() {
+  if (fFirmFilter && fFirmFilter->BindFirms)
+    fFirmFilter->BindFirms(nullptr);
   for (TRvsAccept* filter : {fBoardsFilter.get(), fMarketFilter.get(), fFinderGlobalFilter.get(),
                              fSearchGlobalFilter.get()}) {
     if (filter) {
@@ -799,6 +807,10 @@ void TfmBaseMain::InitializeDataHandlers() {
 }
 
 void TfmBaseMain::TablesLoaded() {
+  if (fFirmFilter) {
+    fFirmFilter->Reset();
+    LoadFilterFirms();
+  }
   SetupOptions();
 }
 

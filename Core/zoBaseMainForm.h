@@ -44,6 +44,7 @@ class TBaseMainFormActions;
 class TBroardcastManager;
 class TJxtClient;
 class TJxtLibrary;
+class TMainFirmFilter;
 class TMainJobMonitor;
 class TPluginManager;
 class TRelationsManager;
@@ -234,6 +235,11 @@ class TfmBaseMain : public QObject,
   TRvsAccept* MarketFilter() const { return fMarketFilter.get(); }
   TRvsAccept* FinderGlobalFilter() const { return fFinderGlobalFilter.get(); }
   TRvsAccept* SearchGlobalFilter() const { return fSearchGlobalFilter.get(); }
+  // The firm filter and its tool bar's state; null before initialize().
+  TMainFirmFilter* FirmFilter() const { return fFirmFilter.get(); }
+  // Whether the firm of a record (its "FIRMID") may be filtered by: with lower-level firms
+  // only one of them. An edition narrows it further.
+  virtual bool FirmAcceptedForFilter(TRvsRecord* record);
   std::vector<TActionList*>& ActionLists() { return fActionLists; }
   QStringList& PendingTables() { return fPendingTables; }
   uint32_t TradesChartMask() const { return fTradesChartMask; }
@@ -529,6 +535,12 @@ class TfmBaseMain : public QObject,
   std::unique_ptr<TRvsAccept> fMarketFilter;
   std::unique_ptr<TRvsAccept> fFinderGlobalFilter;
   std::unique_ptr<TRvsAccept> fSearchGlobalFilter;
+  std::unique_ptr<TMainFirmFilter> fFirmFilter;
+  // Makes the firm filter (FormCreate); asks for the session's firms for its combo
+  // (TablesLoaded).
+  void CreateFirmFilter();
+  void LoadFilterFirms();
+  void FilterFirmsLoaded(TTarvoJob* job);
   std::unique_ptr<TRelationsManager> fRelationsManager;
   // Owned by the window as a component.
   TToolbarManager* fToolbarManager = nullptr;

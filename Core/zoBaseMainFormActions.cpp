@@ -2,6 +2,7 @@
 
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormProfile.h"
+#include "Core/zoBaseMainFormFirmFilter.h"
 #include "Core/zoBaseMainFormTableCommands.h"
 #include "Core/zoBaseMainFormWindowServices.h"
 #include "Platform/Rtl/Exception.h"
@@ -388,9 +389,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("UseValueSetsUpdate"),
       QStringLiteral("PreferencesExecute"),
       QStringLiteral("PreferencesUpdate"),
-      QStringLiteral("FirmFilterListExecute"),
-      QStringLiteral("FilterByFirmExecute"),
-      QStringLiteral("FilterByFirmUpdate"),
       QStringLiteral("UpdateReminderExecute"),
       QStringLiteral("UpdateReminderUpdate"),
       QStringLiteral("HelpAboutExecute"),
@@ -425,12 +423,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("eSecFinderChange"),
       QStringLiteral("eSecFinderKeyDown"),
       QStringLiteral("btSecFindClick"),
-      QStringLiteral("FirmApplyClick"),
-      QStringLiteral("FirmLowerLevelClick"),
-      QStringLiteral("lcFirmFilterChange"),
-      QStringLiteral("lcFirmFilterDblClick"),
-      QStringLiteral("lcFirmFilterCloseUp"),
-      QStringLiteral("lcFirmFilterDropDown"),
   };
   return kPending;
 }
@@ -461,6 +453,7 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
   tableCommands->SetOwnedServices(std::make_unique<TMainFormWindowServices>(form));
   tableCommands->Bind(handlers);
   BindProfileCommands(form, handlers);
+  AddFirmFilterHandlers(form, handlers);
   handlers.Window.insert(QStringLiteral("FormCreate"));
   return handlers;
 }

@@ -8,6 +8,7 @@
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormJobs.h"
 #include "Core/zoBaseMainFormMacros.h"
+#include "Core/zoFirmFilter.h"
 #include "Core/zoMDI.h"
 #include "Core/zoTarvoJobs.h"
 #include "Core/zoTransactionDialogClass.h"
@@ -82,6 +83,7 @@ void TfmBaseMain::PrepareContext(const InterfacePtr<IRvsContext>& context) {
       if (IRvsDisplay* display = child->DisplayInterface())
         display->FillParams(params);
   TParamMacroContext macros;
+  macros.FirmFilter = fFirmFilter ? fFirmFilter->Param() : nullptr;
   macros.LoadingDesktop = fMDIManager && fMDIManager->Status() == mdiLoading;
   macros.ResolveCustomMacro = [this](TRvsParam* param) { return ResolveCustomMacro(param); };
   ::MergeContext(*params, context->GetMarket(), CurrentMarket(), *fGlobalParams, macros);

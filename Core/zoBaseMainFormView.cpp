@@ -6,6 +6,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormMessages.h"
 #include "Core/zoDesktopLoadCommand.h"
+#include "Core/zoFirmFilterBar.h"
 #include "Core/zoJxt.h"
 #include "Core/zoJxtThread.h"
 #include "Core/zoLogonCredentials.h"
@@ -421,6 +422,14 @@ void TfmBaseMainView::BuildMenus() {
       menuBar()->addMenu(menu);
     }
     for (const TMainFormToolbar& description : catalogue->Toolbars()) {
+      // The firm filter's bar holds controls over the window's firm filter.
+      if (description.Name == u"FirmFilterToolbar" && fCore->FirmFilter()) {
+        fFirmFilterBar = new TFirmFilterBar(*fCore->FirmFilter(), description.Caption, this);
+        addToolBar(Qt::BottomToolBarArea, fFirmFilterBar);
+        fFirmFilterBar->setVisible(description.Visible);
+        fToolbars.push_back(fFirmFilterBar);
+        continue;
+      }
       auto* bar = new QToolBar(description.Caption, this);
       bar->setObjectName(description.Name);
       AddToolbarItems(bar, description.Items);
@@ -653,6 +662,10 @@ void TfmBaseMainView::ActionRightsChanged() {
       top->setVisible(false);
   for (QToolBar* bar : fToolbars)
     CollapseEntries(bar->actions());
+  // The firm filter is for the users whose rights give them its command.
+  if (fFirmFilterBar)
+    if (TCustomAction* byFirm = catalogue->FindAction(QStringLiteral("FilterByFirm")))
+      fFirmFilterBar->setVisible(byFirm->Visible());
 }
 
 void TfmBaseMainView::ShowClearingState(const TTarvoJob& job) {

@@ -37,6 +37,7 @@
 class QMenu;
 class QToolBar;
 class TCustomAction;
+class TFirmFilterBar;
 struct TMainFormItem;
 class QProgressBar;
 class TMDIBusyCurtain;
@@ -84,6 +85,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   const std::vector<QToolBar*>& CatalogueToolbars() const { return fToolbars; }
   // The bar of that object name as registered with the toolbar manager, or null.
   const class IToolbar* RegisteredToolbar(const QString& name) const;
+  // The firm filter's tool bar; null until the window is attached.
+  TFirmFilterBar* FirmFilterBar() const { return fFirmFilterBar; }
   QLabel* StatusText() const { return fStatusText; }
   TIndicatorLabel* SysTime() const { return fSysTime; }
   TIndicatorLabel* SecondaryState() const { return fSecondaryState; }
@@ -202,6 +205,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   std::vector<QToolBar*> fToolbars;
   // The bars as the toolbar manager sees them, one per registered bar.
   std::vector<std::unique_ptr<class TViewToolbar>> fRegisteredBars;
+  TFirmFilterBar* fFirmFilterBar = nullptr;
   QLabel* fStatusText = nullptr;
   QProgressBar* fProgressBar = nullptr;
   TIndicatorLabel* fSysTime = nullptr;

@@ -4,6 +4,7 @@
 #include "Base/zoAccessManager.h"
 #include "Core/zoToolbarManager.h"
 #include "Currency/fqMainFormActions.h"
+#include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
@@ -95,6 +96,14 @@ int TfmMain::SystemNotice(const QString& sender, const QString& text) {
 
 bool TfmMain::IsAdministrator() {
   return AccessManager().MemberOf(QStringLiteral("Admins"));
+}
+
+bool TfmMain::FirmAcceptedForFilter(TRvsRecord* record) {
+  if (!TfmBaseMain::FirmAcceptedForFilter(record))
+    return false;
+  if (!AccessManager().AmI(QStringLiteral("TechCenter")))
+    return true;
+  return FirmHasRelation(ActionTable(QStringLiteral("FirmRelations")), record);
 }
 
 const std::vector<int>& TfmMain::PageImages() {

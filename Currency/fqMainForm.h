@@ -40,6 +40,9 @@ class TfmMain : public TfmBaseMain {
 
   // Members of the role group "Admins".
   bool IsAdministrator() override;
+  // The base's answer; a user of the role "TechCenter" may filter only by the firms of the
+  // firm-relations table ("FIRM_RELATIONS"), and by none while the session has no such table.
+  bool FirmAcceptedForFilter(TRvsRecord* record) override;
 
   // The indexes in the window's image list of the page images it adds after the common
   // image module's, in their order.

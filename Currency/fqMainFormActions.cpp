@@ -396,11 +396,8 @@ TMainFormHandlers CurrencyMainFormHandlers(TfmMain& form) {
 
 const QStringList& PendingCurrencyHandlers() {
   static const QStringList kPending = {
-      // The firm windows' rules that follow the firm filter, the windows of modules still to
-      // come, and the bank-account filter.
-      QStringLiteral("FirmPositionsUpdate"),      QStringLiteral("FirmSecPosUpdate"),
-      QStringLiteral("FirmUsersUpdate"),          QStringLiteral("SecUniqExecute"),
-      QStringLiteral("UsTradesPrepare"),          QStringLiteral("RiskFirmUsersUpdate"),
+      // The windows of modules still to come, and the bank-account filter.
+      QStringLiteral("SecUniqExecute"),           QStringLiteral("UsTradesPrepare"),
       QStringLiteral("DefaultLayoutPageExecute"), QStringLiteral("FilterByBankAccUpdate"),
       QStringLiteral("FilterByBankAccExecute"),   QStringLiteral("BankAccLowerLevelClick"),
   };

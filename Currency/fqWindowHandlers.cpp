@@ -1,6 +1,7 @@
 #include "Currency/fqWindowHandlers.h"
 
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoFirmFilter.h"
 #include "Core/zoJxt.h"
 #include "Core/zoTarvoIface.h"
 #include "Core/zoUlso.h"
@@ -10,6 +11,7 @@
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -57,6 +59,22 @@ class TWindowHandlers {
     return SecPosEnabled(found, found ? market->GetBoardOrderMethods(board, 0) : 0,
                          window.InstrType == u'W');
   }
+
+  bool FirmFilterActive() const {
+    const TMainFirmFilter* filter = fForm.FirmFilter();
+    return filter && filter->Enabled();
+  }
+
+  // The firm windows: from anywhere while the firm filter is on, else from a firm window
+  // whose current firm may be filtered by.
+  bool FirmWindow(const QStringList& sources) const {
+    const TActiveWindow window = Window();
+    TRvsRecord* current = window.Browser ? window.Browser->GetCurrent() : nullptr;
+    return FirmWindowEnabled(ActiveWindowFactsOf(window), FirmFilterActive(),
+                             current && fForm.FirmAcceptedForFilter(current), sources);
+  }
+
+  bool FirmSecPos() const { return FirmFilterActive() && SecPos(); }
 
   // Saving transfer orders to a packet: of each selected pair only the lower-numbered order
   // stays marked, so that the pair enters the packet once.
@@ -134,12 +152,36 @@ void AddWindowHandlers(TfmMain& form, TMainFormHandlers& handlers, TActiveWindow
                          [&form](TBasicAction* sender) { form.RvsExecuteActionUpdate(sender); });
   handlers.Update.insert(QStringLiteral("SecPosUpdate"),
                          [state](TBasicAction* sender) { Enable(sender, state->SecPos()); });
+  handlers.Update.insert(QStringLiteral("FirmSecPosUpdate"),
+                         [state](TBasicAction* sender) { Enable(sender, state->FirmSecPos()); });
+  const auto firmRule = [state](const QStringList& sources) {
+    return [state, sources](TBasicAction* sender) { Enable(sender, state->FirmWindow(sources)); };
+  };
+  handlers.Update.insert(QStringLiteral("FirmPositionsUpdate"), firmRule(FirmPositionsSources()));
+  handlers.Update.insert(QStringLiteral("FirmUsersUpdate"), firmRule(FirmUsersSources()));
+  handlers.Update.insert(QStringLiteral("RiskFirmUsersUpdate"), firmRule(RiskFirmUsersSources()));
+}
+
+bool FirmHasRelation(TRvsCustomTable* relations, TRvsRecord* firm) {
+  const QString id = FieldText(firm, QStringLiteral("FIRMID"));
+  TRvsColumn* column =
+      relations ? relations->Columns()->FindColumn(QStringLiteral("FIRMID")) : nullptr;
+  if (!column || id.isEmpty())
+    return false;
+  for (int i = 0; i < relations->Records()->Count(); ++i) {
+    TRvsRecord* row = relations->Records()->Records(i);
+    if (!row->GetIsNullC(column) && VarToStr(row->GetDataC(column)).trimmed() == id)
+      return true;
+  }
+  return false;
 }
 
 const QStringList& WindowHandlerNames() {
   static const QStringList kNames = {
       QStringLiteral("TradeInfoUpdate"),    QStringLiteral("PriceLimitsUpdate"),
       QStringLiteral("SaveToPacketUpdate"), QStringLiteral("UserPermsUpdate"),
-      QStringLiteral("SettleCodesUpdate"),  QStringLiteral("SecPosUpdate")};
+      QStringLiteral("SettleCodesUpdate"),  QStringLiteral("SecPosUpdate"),
+      QStringLiteral("FirmSecPosUpdate"),   QStringLiteral("FirmPositionsUpdate"),
+      QStringLiteral("FirmUsersUpdate"),    QStringLiteral("RiskFirmUsersUpdate")};
   return kNames;
 }

@@ -9,6 +9,8 @@
 #include "Currency/fqTableHandlers.h"
 
 class TfmMain;
+class TRvsCustomTable;
+class TRvsRecord;
 struct TMainFormHandlers;
 
 // The facts of the active window the rules read: its code, whether it has a current record,
@@ -18,5 +20,9 @@ TActiveWindowFacts ActiveWindowFactsOf(const TActiveWindow& window);
 // Adds the update handlers of this unit; `source` gives the active window (empty: the
 // desktop's active child).
 void AddWindowHandlers(TfmMain& form, TMainFormHandlers& handlers, TActiveWindowSource source = {});
+// Whether the firm of `firm` (its "FIRMID") has a row in the firm-relations table
+// `relations`; false without that table or a firm.
+bool FirmHasRelation(TRvsCustomTable* relations, TRvsRecord* firm);
+
 // The names AddWindowHandlers binds.
 const QStringList& WindowHandlerNames();

@@ -253,16 +253,8 @@ TEST_F(TableCommandsOnlineTest, TheExportFollowsTheGeneralRule) {
   main.initialize();
   TCustomAction* exportToFile = main.ActionCatalogue()->FindAction(QStringLiteral("ExportToFile"));
   ASSERT_NE(exportToFile, nullptr);
-  TConnectLogon logon;
-  logon.User = QStringLiteral("MU0001");
-  logon.Password = QStringLiteral("demo1");
-  logon.Profile = QStringLiteral("Local");
-  logon.NoCache = true;
-  fUi.logons.push_back(logon);
-  ASSERT_TRUE(main.Connect(fProfile));
-  ASSERT_TRUE(
-      core_test::PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
-  ASSERT_EQ(fUi.sessionsOpened, 1) << fUi.events.join(u',').toStdString();
+  ASSERT_TRUE(OpenSession(main, fUi, QStringLiteral("MU0001"), QStringLiteral("demo1")))
+      << fUi.events.join(u',').toStdString();
 
   auto table = Events();
   TFakeBrowser browser(table.get(), QStringLiteral("TradeTime"));

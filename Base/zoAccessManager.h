@@ -214,6 +214,23 @@ class TAccessManager {
                       bool storing) const;
   void LoadLists(const TXmlDocument& xml, const QString& language);
   static TStringList NewRoleList();
+  // The listed or owner's verdict of Accessible, before any switch is looked at.
+  bool ListAllows(TBasicAction* action, const QString& aUserRole) const;
+  // Whether a table action of `market` and `orderMethods` fits the markets and methods.
+  static bool MarketFits(TRvsMarketType market, uint32_t orderMethods, TRvsMarketTypes aMarkets,
+                         uint32_t aOrderMethods);
+
+  // A table action's own market and its two reasons (true: this reason lets it be used).
+  struct TSwitch {
+    // The market the action had before it was first switched here.
+    TRvsMarketType Market = mktAnything;
+    bool Present = true;
+    bool Permitted = true;
+  };
+  // The switch of a table action, made with its current market when first asked for.
+  TSwitch& SwitchOf(const TRvsContextAction& action);
+  // Gives the action its own market, or mktNone while one reason says no.
+  static void Apply(TRvsContextAction& action, const TSwitch& reasons);
 
   TUserRoles fRoles;
   // Folded group identifier -> sorted role names.
@@ -225,22 +242,6 @@ class TAccessManager {
   uint32_t fFirmType = 0;
   QString fRawRole;
   QString fUserRole;
-  // The listed or owner's verdict of Accessible, before any switch is looked at.
-  bool ListAllows(TBasicAction* action, const QString& aUserRole) const;
-  // Whether a table action of `market` and `orderMethods` fits the markets and methods.
-  static bool MarketFits(TRvsMarketType market, uint32_t orderMethods, TRvsMarketTypes aMarkets,
-                         uint32_t aOrderMethods);
-
-  struct TSwitch {
-    // The market the action had before it was first switched here.
-    TRvsMarketType Market = mktAnything;
-    bool Present = true;
-    bool Permitted = true;
-  };
-  // The switch of a table action, made with its current market when first asked for.
-  TSwitch& SwitchOf(const TRvsContextAction& action);
-  // Gives the action its own market, or mktNone while one reason says no.
-  static void Apply(TRvsContextAction& action, const TSwitch& reasons);
   // Folded action name -> its own market and its reasons.
   QHash<QString, TSwitch> fSwitches;
   // Unlisted action names already reported to the log.

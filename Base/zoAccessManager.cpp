@@ -417,24 +417,36 @@ bool TAccessManager::Accessible(TBasicAction* action) const {
   return action == nullptr || Accessible(action, UserRole());
 }
 
-bool TAccessManager::Accessible(TBasicAction* action, const QString& aUserRole) const {
-  if (action == nullptr)
-    return true;
+bool TAccessManager::ListAllows(TBasicAction* action, const QString& aUserRole) const {
   const QString& name = action->Name();
-  bool result = false;
-  if (IsListed(name)) {
-    result = ListedActionAllows(name, aUserRole);
-  } else if (auto* external = dynamic_cast<IExtAccessManager*>(action->Owner())) {
-    result = external->ActionAccessible(action, aUserRole);
-  } else if (!fReportedUnlisted.contains(name)) {
+  if (IsListed(name))
+    return ListedActionAllows(name, aUserRole);
+  if (auto* external = dynamic_cast<IExtAccessManager*>(action->Owner()))
+    return external->ActionAccessible(action, aUserRole);
+  if (!fReportedUnlisted.contains(name)) {
     // An action without a row would be open to every role: it is offered to none.
     fReportedUnlisted.insert(name);
     qCWarning(lcAccess, "action \"%s\" is not in the role file: denied", qUtf8Printable(name));
   }
-  if (result)
-    if (const auto* tableAction = dynamic_cast<const TRvsContextAction*>(action))
-      result = tableAction->Market() != mktNone;
-  return result;
+  return false;
+}
+
+bool TAccessManager::MarketFits(TRvsMarketType market, uint32_t orderMethods,
+                                TRvsMarketTypes aMarkets, uint32_t aOrderMethods) {
+  const bool marketFits =
+      market == mktAnything ||
+      (market != mktNone && (HasMarket(aMarkets, market) || HasMarket(aMarkets, mktAnything)));
+  return marketFits && (orderMethods == 0 || (orderMethods & aOrderMethods) != 0);
+}
+
+bool TAccessManager::Accessible(TBasicAction* action, const QString& aUserRole) const {
+  if (action == nullptr)
+    return true;
+  if (!ListAllows(action, aUserRole))
+    return false;
+  if (const auto* tableAction = dynamic_cast<const TRvsContextAction*>(action))
+    return tableAction->Market() != mktNone;
+  return true;
 }
 
 bool TAccessManager::Accessible(TBasicAction* action, TRvsMarketTypes aMarkets,
@@ -448,15 +460,8 @@ bool TAccessManager::Accessible(TBasicAction* action, const QString& aUserRole,
     return false;
   if (action == nullptr)
     return true;
-  if (const auto* tableAction = dynamic_cast<const TRvsContextAction*>(action)) {
-    const TRvsMarketType market = tableAction->Market();
-    const bool marketFits =
-        market == mktAnything ||
-        (market != mktNone && (HasMarket(aMarkets, market) || HasMarket(aMarkets, mktAnything)));
-    if (!marketFits)
-      return false;
-    return tableAction->OrderMethods() == 0 || (tableAction->OrderMethods() & aOrderMethods) != 0;
-  }
+  if (const auto* tableAction = dynamic_cast<const TRvsContextAction*>(action))
+    return MarketFits(tableAction->Market(), tableAction->OrderMethods(), aMarkets, aOrderMethods);
   if (const auto* multi = dynamic_cast<const TRvsMultiAction*>(action)) {
     const TRvsActionItems* items = multi->Items();
     for (int i = 0; i < items->Count(); ++i)
@@ -471,15 +476,46 @@ bool TAccessManager::Accessible(TBasicAction* action, const QString& aUserRole,
   return true;
 }
 
-void TAccessManager::UpdateAccessible(TBasicAction* action, bool accessible) {
+bool TAccessManager::RoleAllows(TBasicAction* action, const QString& aUserRole,
+                                TRvsMarketTypes aMarkets, uint32_t aOrderMethods) const {
+  const auto* tableAction = dynamic_cast<const TRvsContextAction*>(action);
+  if (tableAction == nullptr)
+    return Accessible(action, aUserRole, aMarkets, aOrderMethods);
+  const auto known = fSwitches.constFind(Fold(tableAction->Name()));
+  const TRvsMarketType own = known == fSwitches.cend() ? tableAction->Market() : known->Market;
+  return ListAllows(action, aUserRole) &&
+         MarketFits(own, tableAction->OrderMethods(), aMarkets, aOrderMethods);
+}
+
+TAccessManager::TSwitch& TAccessManager::SwitchOf(const TRvsContextAction& action) {
+  const QString key = Fold(action.Name());
+  auto known = fSwitches.find(key);
+  if (known == fSwitches.end())
+    known = fSwitches.insert(key, TSwitch{action.Market(), true, true});
+  return *known;
+}
+
+void TAccessManager::Apply(TRvsContextAction& action, const TSwitch& reasons) {
+  action.SetMarket(reasons.Present && reasons.Permitted ? reasons.Market : mktNone);
+}
+
+void TAccessManager::UpdateAccessible(TBasicAction* action, bool accessible, TAccessReason reason) {
   auto* tableAction = dynamic_cast<TRvsContextAction*>(action);
   if (tableAction == nullptr)
     return;
-  const QString key = Fold(tableAction->Name());
-  auto known = fMarkets.constFind(key);
-  if (known == fMarkets.cend())
-    known = fMarkets.insert(key, tableAction->Market());
-  tableAction->SetMarket(accessible ? *known : mktNone);
+  TSwitch& reasons = SwitchOf(*tableAction);
+  (reason == arPresence ? reasons.Present : reasons.Permitted) = accessible;
+  Apply(*tableAction, reasons);
+}
+
+void TAccessManager::ResetAccessible(TBasicAction* action) {
+  auto* tableAction = dynamic_cast<TRvsContextAction*>(action);
+  if (tableAction == nullptr)
+    return;
+  TSwitch& reasons = SwitchOf(*tableAction);
+  reasons.Present = true;
+  reasons.Permitted = true;
+  Apply(*tableAction, reasons);
 }
 
 bool TAccessManager::Sensitive(TBasicAction* action) const {

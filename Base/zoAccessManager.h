@@ -22,6 +22,7 @@
 
 class TBasicAction;
 class TComponent;
+class TRvsContextAction;
 class TXmlDocument;
 
 // The markets the application supports (one bit per TRvsMarketType); empty until set.
@@ -109,6 +110,12 @@ class TUserRoles {
   QHash<QString, const TUserRole*> fAlias;
 };
 
+// Why a table action is switched off. Each reason is kept on its own and the action is usable
+// only while neither says no: the session lacks what the action needs (its interface has no
+// such table, column or transaction, or the options leave the window out), or the user's
+// role, the session's markets or the board's order methods do not allow it.
+enum TAccessReason : uint8_t { arPresence, arRole };
+
 // The role class of a user: 0 to 24, by the first rule that the masks match. `sessionMarkets`
 // is the session's market set, `editionMarkets` the edition's.
 int UserTypeClass(uint32_t userType, uint32_t firmType, TRvsMarketTypes sessionMarkets,
@@ -173,9 +180,16 @@ class TAccessManager {
   bool Accessible(TBasicAction* action, TRvsMarketTypes aMarkets, uint32_t aOrderMethods) const;
   bool Accessible(TBasicAction* action, const QString& aUserRole, TRvsMarketTypes aMarkets,
                   uint32_t aOrderMethods) const;
-  // Switches a table action on (its own market again) or off (mktNone). The market an
-  // action name had when first seen here is what switching on restores.
-  void UpdateAccessible(TBasicAction* action, bool accessible);
+  // Sets one reason of a table action: the action takes its own market again when no reason
+  // says no, mktNone while one does. The market an action name had when first seen here is
+  // its own market.
+  void UpdateAccessible(TBasicAction* action, bool accessible, TAccessReason reason = arPresence);
+  // Both reasons of a table action back to yes: its own market again.
+  void ResetAccessible(TBasicAction* action);
+  // The role's verdict on an action as Accessible with markets gives it, for a table action
+  // by its own market whatever its reasons say now.
+  bool RoleAllows(TBasicAction* action, const QString& aUserRole, TRvsMarketTypes aMarkets,
+                  uint32_t aOrderMethods) const;
   // True for table and multi actions, and for other actions the role file lists.
   bool Sensitive(TBasicAction* action) const;
   // The names of the actions owned by `root` (and the components it owns, recursively) that
@@ -200,6 +214,23 @@ class TAccessManager {
                       bool storing) const;
   void LoadLists(const TXmlDocument& xml, const QString& language);
   static TStringList NewRoleList();
+  // The listed or owner's verdict of Accessible, before any switch is looked at.
+  bool ListAllows(TBasicAction* action, const QString& aUserRole) const;
+  // Whether a table action of `market` and `orderMethods` fits the markets and methods.
+  static bool MarketFits(TRvsMarketType market, uint32_t orderMethods, TRvsMarketTypes aMarkets,
+                         uint32_t aOrderMethods);
+
+  // A table action's own market and its two reasons (true: this reason lets it be used).
+  struct TSwitch {
+    // The market the action had before it was first switched here.
+    TRvsMarketType Market = mktAnything;
+    bool Present = true;
+    bool Permitted = true;
+  };
+  // The switch of a table action, made with its current market when first asked for.
+  TSwitch& SwitchOf(const TRvsContextAction& action);
+  // Gives the action its own market, or mktNone while one reason says no.
+  static void Apply(TRvsContextAction& action, const TSwitch& reasons);
 
   TUserRoles fRoles;
   // Folded group identifier -> sorted role names.
@@ -211,8 +242,8 @@ class TAccessManager {
   uint32_t fFirmType = 0;
   QString fRawRole;
   QString fUserRole;
-  // Action name -> the market it had before it was first switched here.
-  QHash<QString, TRvsMarketType> fMarkets;
+  // Folded action name -> its own market and its reasons.
+  QHash<QString, TSwitch> fSwitches;
   // Unlisted action names already reported to the log.
   mutable QSet<QString> fReportedUnlisted;
 };

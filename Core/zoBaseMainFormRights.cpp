@@ -1,7 +1,5 @@
 #include "Core/zoBaseMainFormRights.h"
 
-#include <utility>
-
 #include "Base/zoAccessManager.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 
@@ -38,7 +36,6 @@ void TActionRights::Grant(const std::vector<TActionList*>& lists, const QString&
   fOrderMethods = orderMethods;
   if (fRole.isEmpty())
     fMenus = TMenuRights();
-  const QSet<const TBasicAction*> previous = std::exchange(fSwitchedOff, {});
   for (TActionList* list : lists) {
     if (!list)
       continue;
@@ -46,17 +43,13 @@ void TActionRights::Grant(const std::vector<TActionList*>& lists, const QString&
       auto* action = dynamic_cast<TRvsContextAction*>(list->Actions(i));
       if (!action)
         continue;
-      // Without a role every table action gets its own market back. A role switches off
-      // only what it may not use, after giving back what the previous role switched off; what
-      // the session's own rules switched off (an interface without the action's table or
-      // columns) stays off.
-      if (fRole.isEmpty() || previous.contains(action))
-        fAccess.UpdateAccessible(action, true);
-      if (!fRole.isEmpty() && !fAccess.Accessible(action, fRole, fMarkets, fOrderMethods)) {
-        if (action->Market() != mktNone)
-          fSwitchedOff.insert(action);
-        fAccess.UpdateAccessible(action, false);
-      }
+      // Without a role there is no session: neither its rules nor a role switch anything off.
+      // A role decides only its own reason; what the session's rules switched off stays off.
+      if (fRole.isEmpty())
+        fAccess.ResetAccessible(action);
+      else
+        fAccess.UpdateAccessible(action, fAccess.RoleAllows(action, fRole, fMarkets, fOrderMethods),
+                                 arRole);
     }
   }
 }

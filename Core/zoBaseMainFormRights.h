@@ -1,7 +1,8 @@
 #pragma once
 // What the user's rights make of the main window's actions. The access manager decides per
 // action for the logged-on user's role; this applies its verdicts: a table action the role may
-// not use, or whose market the session lacks, is switched off (market mktNone), and in every
+// not use, or whose market the session lacks, is switched off for the role's reason (the
+// access manager keeps the session's own reason apart and combines the two), and in every
 // update pass of an action list an action the role may not use is hidden and disabled before
 // its own update handler runs (which then does not run). An action given back to the role
 // gets back the visibility and enabled state it had before it was hidden.
@@ -14,7 +15,6 @@
 #include "libraries/Rvs/Source/Data/RvsMarkets.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -41,10 +41,10 @@ class TActionRights {
  public:
   explicit TActionRights(TAccessManager& access) : fAccess(access) {}
 
-  // Takes the role, markets and order methods the verdicts are for and switches off the table
-  // actions of `lists` the role may not use. What an earlier role switched off is given back
-  // first; what others switched off (the session's own rules) stays off. An empty role gives
-  // every action of the lists back.
+  // Takes the role, markets and order methods the verdicts are for and sets the role's reason
+  // on the table actions of `lists`: off for those the role may not use, on for the others.
+  // What the session's own rules switched off stays off. An empty role gives every action of
+  // the lists back, whatever switched it off.
   void Grant(const std::vector<TActionList*>& lists, const QString& role, TRvsMarketTypes markets,
              uint32_t orderMethods);
   // The update pass of `action`: hidden and disabled (handled) when the role may not use it;
@@ -57,10 +57,7 @@ class TActionRights {
   const TMenuRights& Menus() const { return fMenus; }
   void SetMenus(const TMenuRights& menus) { fMenus = menus; }
   // The actions go (a catalogue replaced): what was remembered of them is dropped.
-  void Forget() {
-    fHidden.clear();
-    fSwitchedOff.clear();
-  }
+  void Forget() { fHidden.clear(); }
 
  private:
   void Show(TCustomAction& action);
@@ -76,6 +73,4 @@ class TActionRights {
   };
   // The actions hidden by the rights, with the state each had before.
   QHash<const TBasicAction*, TShown> fHidden;
-  // The table actions the last role switched off.
-  QSet<const TBasicAction*> fSwitchedOff;
 };

@@ -87,6 +87,21 @@ TTableCommandSnapshot TMainFormTableCommands::Snapshot() const {
   return s;
 }
 
+TMainCommandSnapshot TMainFormTableCommands::ExportSnapshot() const {
+  TMainCommandSnapshot s;
+  s.State = fForm.ConnectionState();
+  s.InitState = fForm.InitState();
+  s.OfflineMode = fForm.OfflineMode();
+  // Without the window layer's services no display is looked at: nothing to export.
+  if (!fServices)
+    return s;
+  const IRvsBrowser* browser = fForm.GetActiveBrowser();
+  s.DisplayIsBrowser = browser != nullptr;
+  s.DisplayActive = browser || fServices->DisplayActive();
+  s.BrowserHasView = browser && browser->GetDataSet();
+  return s;
+}
+
 TTableExport* TMainFormTableCommands::Export() {
   const TBaseMainFormActions* catalogue = fForm.ActionCatalogue();
   const TMainFormSaveDialog* dialog =
@@ -123,13 +138,8 @@ void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
         Apply(sender, ScheduleModifyRule(Snapshot(), NameOf(sender) == u"ScheduleAppend"));
       });
   handlers.Update.insert(QStringLiteral("ExportToFileUpdate"), [this, keep](TBasicAction* sender) {
-    const bool available =
-        (fForm.ConnectionState() == mcsConnected && fForm.InitState() == isInitialized) ||
-        fForm.OfflineMode();
-    const IRvsBrowser* browser = fServices ? fForm.GetActiveBrowser() : nullptr;
-    const bool displayActive = fServices && (browser || fServices->DisplayActive());
-    Apply(sender, TTableCommandView{available, available && displayActive &&
-                                                   (!browser || browser->GetDataSet())});
+    const TActionView view = ExportToFileUpdate(ExportSnapshot());
+    Apply(sender, TTableCommandView{view.Visible, view.Enabled});
   });
 
   handlers.GetText.insert(

@@ -8,6 +8,7 @@
 
 #include "Core/zoBaseMainFormExport.h"
 #include "Core/zoBaseMainFormPackets.h"
+#include "Core/zoBaseMainFormRules.h"
 #include "Core/zoBaseMainFormTradeTime.h"
 
 #include <memory>
@@ -68,6 +69,8 @@ class TMainFormTableCommands : public std::enable_shared_from_this<TMainFormTabl
 
   // The snapshot the rules read.
   TTableCommandSnapshot Snapshot() const;
+  // The window's state as the export's rule (ExportToFileUpdate) reads it.
+  TMainCommandSnapshot ExportSnapshot() const;
 
  private:
   QString ActionCode(const QString& name) const;

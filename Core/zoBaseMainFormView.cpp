@@ -25,6 +25,8 @@
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -45,6 +47,8 @@ void InstallSheetEditDialog();
 namespace {
 
 constexpr int kClockIntervalMs = 500;
+// The space Qt's status bar leaves between its panels, in pixels.
+constexpr int kStatusPanelGap = 6;
 
 TIndicatorColors ClientColors(TJxtClient* client) {
   if (!client)
@@ -497,8 +501,14 @@ void TfmBaseMainView::BuildStatusBar() {
   bar->addPermanentWidget(fSysTime);
   fSecondaryState = new TIndicatorLabel(QStringLiteral("RE"), bar);
   fSecondaryState->setObjectName(QStringLiteral("SecondaryState"));
-  fSecondaryState->setMinimumWidth(32);
+  // Never narrower than its caption with the label's margins in the bar's font.
+  fSecondaryState->setMinimumWidth(
+      std::max(32, fSecondaryState->fontMetrics().horizontalAdvance(fSecondaryState->text()) +
+                       2 * fSecondaryState->margin()));
   bar->addPermanentWidget(fSecondaryState);
+  // The bar leaves nothing after its last panel: the gap its panels have between them keeps
+  // the clearing indicator off the window's edge, where it looks cut.
+  bar->setContentsMargins(0, 0, kStatusPanelGap, 0);
   fSysTime->SetColors(IndicatorColors(mcsDisconnected, false, false));
   fSecondaryState->SetColors(IndicatorColors(mcsDisconnected, false, false));
 }

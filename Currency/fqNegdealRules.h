@@ -1,7 +1,9 @@
 #pragma once
-// The rules of the negotiated-deal actions over facts handed in: when each action is
-// offered (over a snapshot of the active window and the session), how the handlers prepare
-// their parameters, and which deals a selection withdraws.
+// The rules of the negotiated-deal actions: when each action is offered (over a snapshot of
+// the active window and the session), how the handlers prepare their parameters, and which
+// deals a selection withdraws. They live apart from the handlers (fqNegdealActions) because
+// they read only the facts handed in, never the main window, its port or the session, and
+// so are tested as tables without either.
 
 #include "Core/zoBaseMainFormSecurities.h"
 #include "Platform/Rtl/Variant.h"

@@ -20,15 +20,17 @@
 
 namespace tt_test {
 
-// Logs on to `sim` as MU0001, loads the structure into `iface` and logs off again; a failure
-// names the step that failed.
-inline ::testing::AssertionResult LoadExchangeStructure(JxtLibrary& jxt, const ExchangeSim& sim,
-                                                        TTarvoIface& iface) {
+// Logs on to `sim` (its server `server`, the interface `interfaceName`) as MU0001, loads the
+// structure into `iface` and logs off again; a failure names the step that failed.
+inline ::testing::AssertionResult
+LoadExchangeStructure(JxtLibrary& jxt, const ExchangeSim& sim, TTarvoIface& iface,
+                      const std::string& server = "EXSIM",
+                      const std::string& interfaceName = "IFCBroker_CUR") {
   const TempFolder logs;
   const std::string params = "HOST=127.0.0.1:" + std::to_string(sim.Port()) +
-                             "\r\nSERVER=EXSIM\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nInterface="
-                             "IFCBroker_CUR\r\nLOGFOLDER=" +
-                             logs.Path() + "\r\nEncrypt.AllowPlainLogon=1\r\n";
+                             "\r\nSERVER=" + server +
+                             "\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nInterface=" + interfaceName +
+                             "\r\nLOGFOLDER=" + logs.Path() + "\r\nEncrypt.AllowPlainLogon=1\r\n";
   char text[256] = {};
   const int32_t idx = jxt.JxtConnect(params.c_str(), text);
   if (idx < 1)

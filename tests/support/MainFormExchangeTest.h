@@ -2,13 +2,16 @@
 // The base of the main-window core tests that log on to the local exchange's currency
 // market: the core's configuration registered (and cleared again), the edition's trading
 // interface, a connection environment in a temporary folder and a local connection profile
-// whose direct-connection section UseExchange points at a running exchange.
+// whose direct-connection section UseExchange points at a running exchange; and a logon of a
+// user through the fake window's logon dialog.
 
 #include "Base/zoAccessManager.h"
 #include "Base/zoKQSettings.h"
 #include "Core/zoBaseMainFormParams.h"
 #include "Core/zoTarvoCatalogue.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/ExchangeSim.h"
+#include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/TempFolder.h"
 
 #include <QFile>
@@ -46,6 +49,27 @@ class MainFormExchangeTest : public ::testing::Test {
     file.write(QStringLiteral("[LOKT]\nHost=127.0.0.1:%1\nEncrypt.AllowPlainLogon=1\n")
                    .arg(sim.Port())
                    .toUtf8());
+  }
+
+  // The logon dialog's next answer: `user` with the local profile, no cached tables.
+  static void QueueLogon(FakeMainWindowUi& ui, const QString& user, const QString& password) {
+    TConnectLogon logon;
+    logon.User = user;
+    logon.Password = password;
+    logon.Profile = QStringLiteral("Local");
+    logon.NoCache = true;
+    ui.logons.push_back(logon);
+  }
+
+  // Connects `main` with the profile as `user` and waits up to 8 s for the session; false
+  // when the connection does not start or no session opens.
+  bool OpenSession(TfmBaseMain& main, FakeMainWindowUi& ui, const QString& user,
+                   const QString& password) {
+    QueueLogon(ui, user, password);
+    return main.Connect(fProfile) &&
+           core_test::PumpUntil([&] { return ui.sessionsOpened > 0 || !ui.errors.isEmpty(); },
+                                8000) &&
+           ui.sessionsOpened > 0;
   }
 
   TempFolder fTemp;

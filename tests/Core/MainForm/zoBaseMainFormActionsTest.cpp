@@ -12,8 +12,8 @@
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/RoleRows.h"
 
-#include <QMap>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -584,42 +584,15 @@ TEST(MainFormCatalogueReader, RefusesMistakesOfTheDescription) {
 
 // ---- The role file
 
+// Each action's row allows the roles its action roles stand for.
 TEST(MainFormRoles, EveryActionHasItsRowInTheRoleFile) {
-  // The roles of the file that each action role stands for; an action without roles is open
-  // to every enabled role.
-  const QMap<TRvsActionRole, QStringList> kRoleNames = {
-      {apTechAdmin, {"TechAdmin"}},
-      {apMakler, {"Makler"}},
-      {apClearingAdmin, {"ClearAdmin"}},
-      {apRegMakler, {"RegMakler"}},
-      {apCentralBank, {"CentralBank"}},
-      {apFirmManager, {"FirmManager"}},
-      {apTrader, {"Trader", "FirmAdmin", "GroupManager", "UserTrdAcc"}},
-      {apInvestor, {"Investor"}},
-      {apClearingManager, {"ClearManager"}},
-      {apMarketWatch, {"ObserverExch"}},
-  };
   TAccessManager access;
   access.LoadUserRoles();
   const TBaseMainFormActions catalogue;
   for (int i = 0; i < catalogue.Actions()->ActionCount(); ++i) {
     const TContainedAction* action = catalogue.Actions()->Actions(i);
     SCOPED_TRACE(action->Name().toStdString());
-    ASSERT_TRUE(access.IsListed(action->Name()));
-    const auto* context = dynamic_cast<const TRvsContextAction*>(action);
-    const TRvsActionRoles roles = context ? context->Roles() : TRvsActionRoles{};
-    QSet<QString> allowed;
-    for (auto it = kRoleNames.cbegin(); it != kRoleNames.cend(); ++it)
-      if (roles.Contains(it.key()))
-        for (const QString& name : it.value())
-          allowed << name;
-    for (int r = 0; r < access.Roles().Count(); ++r) {
-      const TUserRole& role = access.Roles().GetItem(r);
-      const bool expected =
-          role.Enabled && (roles.Empty() || allowed.contains(access.TargetOf(role.Name)));
-      EXPECT_EQ(access.ListedActionAllows(action->Name(), role.Name), expected)
-          << role.Name.toStdString();
-    }
+    tt_test::ExpectRoleRow(access, action->Name(), action);
   }
 }
 

@@ -84,6 +84,18 @@ std::unique_ptr<TRvsTable> Orders(const std::vector<TOrder>& orders) {
   return table;
 }
 
+// A window on a table of these orders with every one of them selected.
+struct TSelectedOrders {
+  explicit TSelectedOrders(const std::vector<TOrder>& orders)
+      : Table(Orders(orders)), Browser(Table.get(), QStringLiteral("Orders")) {
+    for (int row = 0; row < int(orders.size()); ++row)
+      Browser.Select({row});
+  }
+
+  std::unique_ptr<TRvsTable> Table;
+  TFakeBrowser Browser;
+};
+
 class BaseMainFormPacketsTest : public ::testing::Test {
  protected:
   tt_test::ServiceScope<ICursorService> fCursors{SetCursorService, new tt_test::TFakeCursorService};
@@ -106,52 +118,44 @@ TEST_F(BaseMainFormPacketsTest, NothingSelectedDoesNothing) {
 }
 
 TEST_F(BaseMainFormPacketsTest, OrdersOfTwoKindsAreRefused) {
-  auto table =
-      Orders({{1, "CETS", "USD000UTSTOM", "B", "O"}, {2, "NEGD", "USD000UTSTOM", "B", "O"}});
-  TFakeBrowser browser(table.get(), QStringLiteral("Orders"));
-  browser.Select({0, 1});
+  TSelectedOrders orders(
+      {{1, "CETS", "USD000UTSTOM", "B", "O"}, {2, "NEGD", "USD000UTSTOM", "B", "O"}});
   tt_test::ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrClose, QStringLiteral("Select compatible order"));
-  EXPECT_FALSE(MakeAPacket(fHost, fState, &browser, false, fParams, nullptr, QString()));
+  EXPECT_FALSE(MakeAPacket(fHost, fState, &orders.Browser, false, fParams, nullptr, QString()));
   EXPECT_TRUE(fHost.AcceptPackets.isEmpty());
   // A first order that fits either packet is no kind at all.
-  auto either = Orders({{1, "BOTH", "USD000UTSTOM", "B", "O"}});
-  TFakeBrowser second(either.get(), QStringLiteral("Orders"));
-  second.Select({0});
+  TSelectedOrders either({{1, "BOTH", "USD000UTSTOM", "B", "O"}});
   dialogs.Answer(mrClose, QStringLiteral("Can't create packet for selected orders"));
-  EXPECT_FALSE(MakeAPacket(fHost, fState, &second, false, fParams, nullptr, QString()));
+  EXPECT_FALSE(MakeAPacket(fHost, fState, &either.Browser, false, fParams, nullptr, QString()));
 }
 
 TEST_F(BaseMainFormPacketsTest, OnlyActiveOrdersAreAccepted) {
-  auto table =
-      Orders({{1, "CETS", "USD000UTSTOM", "B", "O"}, {2, "CETS", "USD000UTSTOM", "B", "M"}});
-  TFakeBrowser browser(table.get(), QStringLiteral("Orders"));
-  browser.Select({0, 1});
+  TSelectedOrders orders(
+      {{1, "CETS", "USD000UTSTOM", "B", "O"}, {2, "CETS", "USD000UTSTOM", "B", "M"}});
   tt_test::ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrClose, QStringLiteral("Choose only active orders"));
-  EXPECT_FALSE(MakeAPacket(fHost, fState, &browser, true, fParams, nullptr, QString()));
+  EXPECT_FALSE(MakeAPacket(fHost, fState, &orders.Browser, true, fParams, nullptr, QString()));
   EXPECT_TRUE(fHost.AcceptPackets.isEmpty());
   // Saving does not look at the status.
-  EXPECT_TRUE(MakeAPacket(fHost, fState, &browser, false, fParams, nullptr, QString()));
+  EXPECT_TRUE(MakeAPacket(fHost, fState, &orders.Browser, false, fParams, nullptr, QString()));
 }
 
 TEST_F(BaseMainFormPacketsTest, OrdersTakenByAModuleAreLeftOutAfterTheQuestion) {
-  auto table = Orders({{1, "CETS", "USD000UTSTOM", "B", "O"},
-                       {2, "CETS", "USD000UTSTOM", "B", "O"},
-                       {3, "CETS", "USD000UTSTOM", "B", "O"}});
-  TFakeBrowser browser(table.get(), QStringLiteral("Orders"));
-  browser.Select({0, 1, 2});
+  TSelectedOrders orders({{1, "CETS", "USD000UTSTOM", "B", "O"},
+                          {2, "CETS", "USD000UTSTOM", "B", "O"},
+                          {3, "CETS", "USD000UTSTOM", "B", "O"}});
   fHost.Handled[2] = true;
   tt_test::ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrCancel, QStringLiteral("Can't save 1 order: unable to handle in batch mode."));
-  EXPECT_FALSE(MakeAPacket(fHost, fState, &browser, false, fParams, nullptr, QString()));
+  EXPECT_FALSE(MakeAPacket(fHost, fState, &orders.Browser, false, fParams, nullptr, QString()));
   EXPECT_EQ(dialogs.Questions()[0].MainInstruction,
             QStringLiteral("Save not all selected orders?"));
   EXPECT_EQ(fHost.Actions, QStringList(3, QStringLiteral("SavePacket")));
   EXPECT_TRUE(fHost.AcceptPackets.isEmpty());
   // Yes: the two others go, by their view rows.
   dialogs.Answer(mrYes);
-  EXPECT_TRUE(MakeAPacket(fHost, fState, &browser, false, fParams, nullptr, QString()));
+  EXPECT_TRUE(MakeAPacket(fHost, fState, &orders.Browser, false, fParams, nullptr, QString()));
   ASSERT_EQ(fHost.Selections.size(), 1u);
   EXPECT_EQ(fHost.Selections[0].Indexes, (std::vector<int32_t>{0, 2}));
   EXPECT_EQ(fHost.Selections[0].KeyColumn, QStringLiteral("ORDERNO"));
@@ -159,51 +163,47 @@ TEST_F(BaseMainFormPacketsTest, OrdersTakenByAModuleAreLeftOutAfterTheQuestion) 
   // Every one taken by modules: nothing to save.
   fHost.Handled = {{1, true}, {2, true}, {3, true}};
   dialogs.Answer(mrClose, QStringLiteral("There are no orders that can be saved"));
-  EXPECT_FALSE(MakeAPacket(fHost, fState, &browser, false, fParams, nullptr, QString()));
+  EXPECT_FALSE(MakeAPacket(fHost, fState, &orders.Browser, false, fParams, nullptr, QString()));
 }
 
 TEST_F(BaseMainFormPacketsTest, DifferentSecuritiesAskOnBoardsOfPartialNegotiation) {
-  auto table =
-      Orders({{1, "CETS", "USD000UTSTOM", "B", "O"}, {2, "CETS", "EUR_RUB__TOM", "B", "E"}});
-  TFakeBrowser browser(table.get(), QStringLiteral("Orders"));
-  browser.Select({0, 1});
+  TSelectedOrders orders(
+      {{1, "CETS", "USD000UTSTOM", "B", "O"}, {2, "CETS", "EUR_RUB__TOM", "B", "E"}});
   tt_test::ScriptedTaskDialogs dialogs;
   // No such method on the board: no question.
-  EXPECT_TRUE(MakeAPacket(fHost, fState, &browser, true, fParams, nullptr, QString()));
+  EXPECT_TRUE(MakeAPacket(fHost, fState, &orders.Browser, true, fParams, nullptr, QString()));
   EXPECT_FALSE(fHost.Selections.back().SameSide);
   fHost.Methods[QStringLiteral("CETS")] = kPartialNegotiationMethod;
   dialogs.Answer(mrNo, QStringLiteral("Create accept packet for different security?"));
-  EXPECT_FALSE(MakeAPacket(fHost, fState, &browser, true, fParams, nullptr, QString()));
+  EXPECT_FALSE(MakeAPacket(fHost, fState, &orders.Browser, true, fParams, nullptr, QString()));
   dialogs.Answer(mrYes);
-  EXPECT_TRUE(MakeAPacket(fHost, fState, &browser, true, fParams, nullptr, QString()));
+  EXPECT_TRUE(MakeAPacket(fHost, fState, &orders.Browser, true, fParams, nullptr, QString()));
   EXPECT_EQ(fHost.Selections.size(), 2u);
 }
 
 TEST_F(BaseMainFormPacketsTest, TheAcceptDialogGetsTheTableAndOpensThePacketPage) {
   TRvsStore mainStore(QStringLiteral("Main"));
   TRvsStore other(QStringLiteral("Clearing"));
-  auto table = Orders({{1, "NEGD", "USD000UTSTOM", "S", "O"}});
-  TFakeBrowser browser(table.get(), QStringLiteral("Orders"));
-  browser.Select({0});
+  TSelectedOrders orders({{1, "NEGD", "USD000UTSTOM", "S", "O"}});
   tt_test::ScriptedTaskDialogs dialogs;
   // The negotiated packet has no accept direction.
   dialogs.Answer(mrClose, QStringLiteral("Order packet for selected orders is not supported"));
-  EXPECT_FALSE(MakeAPacket(fHost, fState, &browser, true, fParams, &mainStore, QString()));
+  EXPECT_FALSE(MakeAPacket(fHost, fState, &orders.Browser, true, fParams, &mainStore, QString()));
 
-  EXPECT_TRUE(
-      MakeAPacket(fHost, fState, &browser, false, fParams, &mainStore, QStringLiteral("ORDERS")));
+  EXPECT_TRUE(MakeAPacket(fHost, fState, &orders.Browser, false, fParams, &mainStore,
+                          QStringLiteral("ORDERS")));
   EXPECT_EQ(fHost.TableId, QStringLiteral("ORDERS"));
   EXPECT_EQ(fHost.TableName, QStringLiteral("ORDERS"));
   EXPECT_EQ(fHost.DialogPages, std::vector<int>{1});
   EXPECT_EQ(fState.LastPage, 1);
 
-  EXPECT_EQ(PacketTableId(table.get(), &mainStore), QStringLiteral("ORDERS"));
+  EXPECT_EQ(PacketTableId(orders.Table.get(), &mainStore), QStringLiteral("ORDERS"));
   TRvsTable* stored = other.Tables()->Add(QStringLiteral("TRADES"));
   EXPECT_EQ(PacketTableId(stored, &mainStore), QStringLiteral("Clearing:TRADES"));
 
   // Cancelled in the accept dialog: the packet dialog stays closed.
   fHost.AcceptOk = false;
-  EXPECT_FALSE(MakeAPacket(fHost, fState, &browser, false, fParams, &mainStore, QString()));
+  EXPECT_FALSE(MakeAPacket(fHost, fState, &orders.Browser, false, fParams, &mainStore, QString()));
   EXPECT_EQ(fHost.DialogPages.size(), 1u);
 }
 

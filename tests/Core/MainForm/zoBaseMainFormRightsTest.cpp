@@ -137,6 +137,53 @@ TEST(ActionRights, HiddenByRoleAndGivenBackAsTheyWere) {
   EXPECT_EQ(l.deals->Market(), mktAnything);
 }
 
+// The session's rules and the role each keep their own reason on a table action: the action
+// has its own market only while neither says no, whichever of the two came last, and a new
+// role or a new presence verdict leaves the other reason as it was.
+TEST(ActionRights, PresenceAndRoleAreSeparateReasons) {
+  struct Case {
+    const char* role; // "Deals" is for administrators only
+    bool present;
+    bool grantFirst;
+  };
+  const Case cases[] = {
+      {"TechAdmin", true, true},   {"TechAdmin", true, false}, {"TechAdmin", false, true},
+      {"TechAdmin", false, false}, {"Trader", true, true},     {"Trader", true, false},
+      {"Trader", false, true},     {"Trader", false, false},
+  };
+  const TRvsMarketTypes currency = MarketBit(mktCurrency);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.role << (c.present ? " present" : " absent")
+                                      << (c.grantFirst ? ", rights first" : ", presence first"));
+    TAccessManager access;
+    access.LoadFromStream(RoleFile());
+    TActionRights rights(access);
+    TRightsList l;
+    const QString role = QString::fromLatin1(c.role);
+    const bool permitted = role == u"TechAdmin";
+    if (c.grantFirst)
+      rights.Grant({&l.list}, role, currency, ~0U);
+    access.UpdateAccessible(l.deals, c.present);
+    if (!c.grantFirst)
+      rights.Grant({&l.list}, role, currency, ~0U);
+    EXPECT_EQ(l.deals->Market(), permitted && c.present ? mktAnything : mktNone);
+    EXPECT_EQ(access.Accessible(l.deals, role, currency, ~0U), permitted && c.present);
+
+    // The other role: the presence verdict stays.
+    const QString other = permitted ? QStringLiteral("Trader") : QStringLiteral("TechAdmin");
+    rights.Grant({&l.list}, other, currency, ~0U);
+    EXPECT_EQ(l.deals->Market(), !permitted && c.present ? mktAnything : mktNone);
+    // The presence verdict turned round: the role's stays.
+    access.UpdateAccessible(l.deals, !c.present);
+    EXPECT_EQ(l.deals->Market(), !permitted && !c.present ? mktAnything : mktNone);
+
+    // No session: neither reason holds any more.
+    rights.Grant({&l.list}, QString(), 0, 0);
+    EXPECT_EQ(l.deals->Market(), mktAnything);
+    EXPECT_EQ(l.positions->Market(), mktClearing);
+  }
+}
+
 // The menus a role decides on, by the role file built into the program.
 TEST(ActionRights, MenusByRoleGroups) {
   struct Case {

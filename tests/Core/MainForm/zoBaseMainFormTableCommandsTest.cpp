@@ -6,10 +6,12 @@
 
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormRules.h"
 #include "TableCommandFakes.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/MainFormExchangeTest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +20,8 @@
 using namespace table_commands_test;
 
 namespace {
+
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new core_test::TQtEnvironment);
 
 class TBrowsingMain : public TfmBaseMain {
  public:
@@ -84,7 +88,7 @@ struct TServices : IMainFormTableServices {
   bool SingleLocalSecurity(const IRvsBrowser*) override { return false; }
   bool EventsNeedConfirmation() override { return false; }
   bool ValidationReadOnly() override { return false; }
-  bool DisplayActive() override { return true; }
+  bool DisplayActive() override { return Display; }
   bool ShowsSecuritiesTable(const IRvsBrowser*) override { return true; }
   void PrepareEventTime(TRvsParams&) override {}
   void ShowTimeSetDialog(const TRvsParams&, const QString&) override {}
@@ -100,6 +104,15 @@ struct TServices : IMainFormTableServices {
 
   QStringList Log;
   QString ExportFile;
+  // A display (a chart, say) is the active child window when no browser is.
+  bool Display = true;
+};
+
+// A browser whose window has no view yet.
+class TViewlessBrowser : public TFakeBrowser {
+ public:
+  using TFakeBrowser::TFakeBrowser;
+  TRvsView* GetDataSet() const override { return nullptr; }
 };
 
 std::unique_ptr<TRvsTable> Events() {
@@ -214,4 +227,79 @@ TEST_F(BaseMainFormTableCommandsTest, ExportPacketsAndValidationSetupRunThroughT
 
   handlers.Execute[QStringLiteral("ValidationSetupExecute")](Action("ValidationSetup"), {});
   EXPECT_EQ(fServices.Log.value(2), QStringLiteral("validation setup PRICE"));
+}
+
+namespace {
+
+class TableCommandsOnlineTest : public tt_test::MainFormExchangeTest {
+ protected:
+  TableCommandsOnlineTest() : MainFormExchangeTest("table-commands-online") {}
+  tt_test::ServiceScope<ICursorService> fCursors{SetCursorService, new tt_test::TFakeCursorService};
+  tt_test::FakeMainWindowUi fUi;
+  TServices fServices;
+};
+
+} // namespace
+
+// The export's update handler reads the window as the general commands' rule does: the
+// catalogue action shows what ExportToFileUpdate makes of the same state, online and after
+// the logout.
+TEST_F(TableCommandsOnlineTest, TheExportFollowsTheGeneralRule) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  UseExchange(sim);
+  TBrowsingMain main(fUi, fEdition, fEnv, core_test::LibraryFolder());
+  main.SetConnection(&fProfile);
+  main.Settings().ConfirmQuit = false;
+  main.initialize();
+  TCustomAction* exportToFile = main.ActionCatalogue()->FindAction(QStringLiteral("ExportToFile"));
+  ASSERT_NE(exportToFile, nullptr);
+  ASSERT_TRUE(OpenSession(main, fUi, QStringLiteral("MU0001"), QStringLiteral("demo1")))
+      << fUi.events.join(u',').toStdString();
+
+  auto table = Events();
+  TFakeBrowser browser(table.get(), QStringLiteral("TradeTime"));
+  TViewlessBrowser viewless(table.get(), QStringLiteral("TradeTime"));
+  enum TWindow { wNone, wBrowser, wViewless };
+  struct Case {
+    const char* what;
+    bool services;
+    TWindow window;
+    bool display;
+    TActionView expected;
+  };
+  const Case cases[] = {
+      {"no services", false, wBrowser, true, {true, false}},
+      {"a browser with its view", true, wBrowser, false, {true, true}},
+      {"a browser without a view", true, wViewless, true, {true, false}},
+      {"a chart", true, wNone, true, {true, true}},
+      {"no display", true, wNone, false, {true, false}},
+  };
+  const auto check = [&](const Case& c, bool online) {
+    SCOPED_TRACE(::testing::Message() << c.what << (online ? ", online" : ", logged out"));
+    MainFormTableCommands()->SetServices(c.services ? &fServices : nullptr);
+    fServices.Display = c.display;
+    main.Browser = c.window == wBrowser ? &browser : c.window == wViewless ? &viewless : nullptr;
+    TMainCommandSnapshot s;
+    s.State = online ? mcsConnected : mcsDisconnected;
+    s.InitState = online ? isInitialized : isNone;
+    s.DisplayActive = c.services && (c.window != wNone || c.display);
+    s.DisplayIsBrowser = c.services && c.window != wNone;
+    s.BrowserHasView = c.services && c.window == wBrowser;
+    const TActionView rule = ExportToFileUpdate(s);
+    EXPECT_EQ(rule, (online ? c.expected : TActionView{false, false}));
+    exportToFile->Update();
+    EXPECT_EQ(exportToFile->Visible(), rule.Visible);
+    EXPECT_EQ(exportToFile->Enabled(), rule.Enabled);
+  };
+  ASSERT_NE(MainFormTableCommands(), nullptr);
+  for (const Case& c : cases)
+    check(c, true);
+
+  main.Browser = nullptr;
+  main.Disconnect();
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return main.ConnectionState() == mcsDisconnected; }, 8000));
+  for (const Case& c : cases)
+    check(c, false);
+  MainFormTableCommands()->SetServices(nullptr);
 }

@@ -699,3 +699,36 @@ TEST(MainWindowView, ClearingNoticesReminderAndTransactionConfirmation) {
                                       QString()));
   EXPECT_TRUE(dialogs.Questions().back().Text.isEmpty());
 }
+
+// The clearing indicator holds its caption in the bar's font, normal and large, and keeps off
+// the window's edge by the gap the bar leaves between its panels.
+TEST(MainWindowView, TheClearingIndicatorHoldsItsCaption) {
+  const QFont previous = QApplication::font();
+  for (const int points : {0, 20}) {
+    SCOPED_TRACE(points);
+    if (points > 0) {
+      QFont large = previous;
+      large.setPointSize(points);
+      QApplication::setFont(large);
+    }
+    {
+      TMainWindow window(true);
+      TfmBaseMainView& view = *window.View;
+      view.resize(1280, 800);
+      view.show();
+      QCoreApplication::processEvents();
+      const QLabel* clock = view.SysTime();
+      const QLabel* clearing = view.SecondaryState();
+      ASSERT_EQ(clearing->text(), u"RE");
+      EXPECT_GE(clearing->contentsRect().width(),
+                QFontMetrics(clearing->font()).horizontalAdvance(clearing->text()) +
+                    2 * clearing->margin());
+      EXPECT_GE(clearing->height(), QFontMetrics(clearing->font()).height());
+      const int gap = clearing->x() - (clock->x() + clock->width());
+      EXPECT_GT(gap, 0);
+      EXPECT_EQ(view.statusBar()->width() - (clearing->x() + clearing->width()), gap);
+      view.hide();
+    }
+    QApplication::setFont(previous);
+  }
+}

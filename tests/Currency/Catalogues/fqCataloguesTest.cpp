@@ -16,7 +16,6 @@
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/ExchangeStructure.h"
 #include "tests/support/JxtLibrary.h"
-#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -69,22 +68,10 @@ TEST_F(CurrencyCatalogues, MergeOverTheCoreOnTheExchangeStructure) {
 // does not have are listed, so that a window shows the rest.
 TEST_F(CurrencyCatalogues, TheMainWindowsTablesShowTheirLookupTexts) {
   tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
-  tt_test::TempFolder logs;
-  tt_test::JxtLibrary& jxt = tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY);
-  const std::string params = "HOST=127.0.0.1:" + std::to_string(sim.Port()) +
-                             "\r\nSERVER=EXSIM-FX\r\nUSERID=MU0001\r\nPASSWORD=demo1\r\nInterface="
-                             "IFC_Trade56\r\nLOGFOLDER=" +
-                             logs.Path() + "\r\nEncrypt.AllowPlainLogon=1\r\n";
-  char text[256] = {};
-  const int32_t idx = jxt.JxtConnect(params.c_str(), text);
-  ASSERT_GE(idx, 1) << text;
-  TJxtMsg* msg = nullptr;
-  ASSERT_EQ(jxt.JxtStructure2(idx, &msg), 0);
   TRvsStore store(QStringLiteral("KQ"));
   TTarvoIface iface;
-  iface.LoadFromBuf(QByteArray(msg->Data, qsizetype(msg->DataLen)), 2);
-  jxt.JxtFreeBuffer(idx);
-  jxt.JxtDisconnect(idx);
+  ASSERT_TRUE(tt_test::LoadExchangeStructure(tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY), sim,
+                                             iface, "EXSIM-FX", "IFC_Trade56"));
   ASSERT_NO_THROW(iface.CreateRvsStore(&store, &store));
 
   const TCurrencyMainFormActions catalogue;

@@ -10,8 +10,8 @@
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "tests/support/RoleRows.h"
 
-#include <QMap>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -563,36 +563,11 @@ TEST(CurrencyMainFormMerge, RefusesRowsThatDoNotFitTheBase) {
 // ---- The role file
 
 TEST_F(CurrencyMainFormActionsTest, EveryActionHasItsRowInTheEditionsRoleFile) {
-  const QMap<TRvsActionRole, QStringList> kRoleNames = {
-      {apTechAdmin, {"TechAdmin"}},
-      {apMakler, {"Makler"}},
-      {apClearingAdmin, {"ClearAdmin"}},
-      {apRegMakler, {"RegMakler"}},
-      {apCentralBank, {"CentralBank"}},
-      {apFirmManager, {"FirmManager"}},
-      {apTrader, {"Trader", "FirmAdmin", "GroupManager", "UserTrdAcc"}},
-      {apInvestor, {"Investor"}},
-      {apClearingManager, {"ClearManager"}},
-      {apMarketWatch, {"ObserverExch"}},
-  };
   TAccessManager access;
   LoadCurrencyUserRoles(access);
   for (const QString& name : fCatalogue.EditionActions()) {
     SCOPED_TRACE(name.toStdString());
-    ASSERT_TRUE(access.IsListed(name));
-    const auto* context = dynamic_cast<const TRvsContextAction*>(fCatalogue.FindAction(name));
-    const TRvsActionRoles roles = context ? context->Roles() : TRvsActionRoles{};
-    QSet<QString> allowed;
-    for (auto it = kRoleNames.cbegin(); it != kRoleNames.cend(); ++it)
-      if (roles.Contains(it.key()))
-        for (const QString& role : it.value())
-          allowed << role;
-    for (int r = 0; r < access.Roles().Count(); ++r) {
-      const TUserRole& role = access.Roles().GetItem(r);
-      const bool expected =
-          role.Enabled && (roles.Empty() || allowed.contains(access.TargetOf(role.Name)));
-      EXPECT_EQ(access.ListedActionAllows(name, role.Name), expected) << role.Name.toStdString();
-    }
+    tt_test::ExpectRoleRow(access, name, fCatalogue.FindAction(name));
   }
   // The base's rows of actions the edition leaves alone stay.
   EXPECT_TRUE(access.IsListed(QStringLiteral("Connect")));

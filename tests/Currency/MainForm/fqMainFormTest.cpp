@@ -513,9 +513,10 @@ TEST_F(MainFormTest, NegdealWindowsAreSeparateButForAnAdministratorWhoJoinsThem)
     fUi.sessionsOpened = 0;
     auto main = c.Administrator ? LogOn("MA0001", "admin1") : LogOn("MU0001", "demo1");
     ASSERT_TRUE(main);
-    EXPECT_EQ(Present(*main, "Negdeals"), c.Negdeals);
-    EXPECT_EQ(Present(*main, "SentNegdeals"), c.Separate);
-    EXPECT_EQ(Present(*main, "ReceivedNegdeals"), c.Separate);
+    // A window the role may not use stays off whatever the option says.
+    EXPECT_EQ(Present(*main, "Negdeals"), c.Negdeals && RoleAllows("Negdeals"));
+    EXPECT_EQ(Present(*main, "SentNegdeals"), c.Separate && RoleAllows("SentNegdeals"));
+    EXPECT_EQ(Present(*main, "ReceivedNegdeals"), c.Separate && RoleAllows("ReceivedNegdeals"));
     main->Disconnect();
     PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 5000);
   }

@@ -989,8 +989,15 @@ void TJxtClient::UpdateValidationFlags(TTarvoMessage* rules) {
   if (!securities || !securities->Columns()->FindColumn(QStringLiteral("SYS_VALIDATION")))
     return;
   TRvsTableRecordList* rows = rules->RvsTable->Records();
-  for (int i = 0; i < rows->Count(); ++i)
-    validator->UpdateSecsValidationFlag(nullptr, rows->Records(i), false);
+  for (int i = 0; i < rows->Count(); ++i) {
+    // The rules come from the user's files: one that cannot be described leaves its
+    // security's text as it was, and the others still go on (the check at sending reports it).
+    try {
+      validator->UpdateSecsValidationFlag(nullptr, rows->Records(i), false);
+    } catch (const std::exception& e) {
+      qWarning("validation rule %d not shown: %s", i + 1, e.what());
+    }
+  }
 }
 
 void TJxtClient::SetValueSets(TValueSets* sets, bool use) {

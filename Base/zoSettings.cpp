@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -310,6 +311,15 @@ TAppTitleConstant* TAppTitleConstants::Find(const QString& key) {
     if (item.Key == key)
       return &item;
   return nullptr;
+}
+
+bool TAppTitleConstants::Remove(const QString& key) {
+  const auto found = std::find_if(fItems.begin(), fItems.end(),
+                                  [&](const TAppTitleConstant& item) { return item.Key == key; });
+  if (found == fItems.end())
+    return false;
+  fItems.erase(found);
+  return true;
 }
 
 void TAppTitleConstants::Load(const TXmlNode& element) {

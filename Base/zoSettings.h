@@ -176,6 +176,8 @@ class TAppTitleConstants {
   // A constant of `key`, named after its kind.
   TAppTitleConstant& Add(const QString& key, bool visible);
   TAppTitleConstant* Find(const QString& key);
+  // Removes the constant of `key`; whether there was one.
+  bool Remove(const QString& key);
   int Count() const { return int(fItems.size()); }
   TAppTitleConstant& Item(int index) { return fItems.at(std::size_t(index)); }
   void Clear() { fItems.clear(); }

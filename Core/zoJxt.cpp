@@ -12,6 +12,7 @@
 #include "Core/zoTarvoBuffer.h"
 #include "Core/zoUlso.h"
 #include "Core/zoUlsoSessions.h"
+#include "Core/zoValidationManager.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Win1251Text.h"
 #include "Platform/Rtl/Xml.h"
@@ -840,6 +841,12 @@ void TJxtClient::HandleConnected(TTarvoConnectJob* job) {
     }
     if (OnStoreCreate)
       OnStoreCreate(this, fStore);
+    if (fMarket && IsMainSystem() && UsesMainStore()) {
+      FillUserTypes();
+      // With one market the title's market name would never change: it is not offered.
+      if (SupportedMarketCount() == 1)
+        RemoveProfileTitleConstant(QStringLiteral("MarketName"));
+    }
     if (const auto options = ProfileSessionOptions()) {
       SetRefreshInterval(options->RefreshInterval);
       fSystemDateTime->SetCheckGWSlowdown(options->CheckGWSlowdown);
@@ -916,9 +923,7 @@ void TJxtClient::SetupUser(TTarvoMessage* usersTable) {
   if (!user) {
     // The user's own row is not among those delivered: the logon reply's type and role
     // stand, and the user's type is known all the same (the session waits for it to open).
-    fStore->SetVisibility(AccessManager().MemberOf(QStringLiteral("Admins")) ? viSpecial
-                                                                             : viRegular);
-    PostMessage(this, kMsgUserTypeGot, 0, 0);
+    UserTypeKnown();
     return;
   }
   if (table.cUserName)
@@ -937,9 +942,62 @@ void TJxtClient::SetupUser(TTarvoMessage* usersTable) {
         table.cUserRole ? helper.AsString(table.cUserRole).trimmed() : access.RawRole();
     access.SetupUserRole(userType, firmType, role);
   }
+  UserTypeKnown();
+}
+
+void TJxtClient::UserTypeKnown() {
   const bool admin = AccessManager().MemberOf(QStringLiteral("Admins"));
+  if (!admin && fMarket)
+    fMarket->HideNotAdminRenderers();
   fStore->SetVisibility(admin ? viSpecial : viRegular);
   PostMessage(this, kMsgUserTypeGot, 0, 0);
+}
+
+void TJxtClient::FillUserTypes() {
+  TRvsTable* table = fStore ? fStore->FindTable(QStringLiteral("ENUM_USERTYPE")) : nullptr;
+  if (!table)
+    return;
+  TRvsTableColumnList* columns = table->Columns();
+  TRvsColumn* id = columns->FindColumn(QStringLiteral("ID"));
+  TRvsColumn* text = columns->FindColumn(QStringLiteral("TEXT"));
+  TRvsColumn* description = columns->FindColumn(QStringLiteral("DESCRIPTION"));
+  // Rows are keyed by the role's name: without that column there is nothing to key them by.
+  if (!id || !table->HasPrimaryKey())
+    return;
+  table->Clear();
+  const TUserRoles& roles = AccessManager().Roles();
+  for (int i = 0; i < roles.Count(); ++i) {
+    const TUserRole& role = roles.GetItem(i);
+    std::vector<Variant> values(size_t(columns->Count()));
+    values[size_t(id->Index())] = Variant(role.Name);
+    if (text)
+      values[size_t(text->Index())] = Variant(role.Caption);
+    if (description)
+      values[size_t(description->Index())] = Variant(role.Description);
+    table->Upsert(values);
+  }
+}
+
+void TJxtClient::UpdateValidationFlags(TTarvoMessage* rules) {
+  const TUlsoManager* facade = TUlsoManager::Instance();
+  TValidationManager* validator = facade ? facade->Validator() : nullptr;
+  // The validator looks the securities up in its own store: rules of another store are not
+  // its.
+  if (!validator || !rules->RvsTable || !fStore || validator->Store() != fStore)
+    return;
+  const TRvsTable* securities = fStore->FindTable(QStringLiteral("SECURITIES"));
+  if (!securities || !securities->Columns()->FindColumn(QStringLiteral("SYS_VALIDATION")))
+    return;
+  TRvsTableRecordList* rows = rules->RvsTable->Records();
+  for (int i = 0; i < rows->Count(); ++i) {
+    // The rules come from the user's files: one that cannot be described leaves its
+    // security's text as it was, and the others still go on (the check at sending reports it).
+    try {
+      validator->UpdateSecsValidationFlag(nullptr, rows->Records(i), false);
+    } catch (const std::exception& e) {
+      qWarning("validation rule %d not shown: %s", i + 1, e.what());
+    }
+  }
 }
 
 void TJxtClient::SetValueSets(TValueSets* sets, bool use) {
@@ -1025,8 +1083,19 @@ void TJxtClient::HandleSysTimeRow(TRvsRecord* row) {
 
 void TJxtClient::HandleTableLoaded(TTarvoMessage* message) {
   switch (message->TableType) {
+  case tttSecs:
+    if (message->Market)
+      message->Market->CachedSecsLoaded();
+    break;
+  case tttBoards:
+    if (message->Market)
+      message->Market->FindOutSingleBoardMarket();
+    break;
   case tttUsers:
     SetupUser(message);
+    break;
+  case tttValidation:
+    UpdateValidationFlags(message);
     break;
   default:
     break;

@@ -292,6 +292,12 @@ class TJxtClient : private IPostMessageListener {
   bool ParseStructure(TTarvoConnectJob* job);
   void StartHeartbeat();
   void SetupUser(TTarvoMessage* usersTable);
+  // The user's role is settled: the renderers and store visibility follow it; posts 2026.
+  void UserTypeKnown();
+  // ENUM_USERTYPE of the store: one row per role of the access manager.
+  void FillUserTypes();
+  // Every rule of the loaded validation table refreshes its security's rule text.
+  void UpdateValidationFlags(TTarvoMessage* rules);
   void ChangeLanguage(QChar language);
   void HandleTableLoaded(TTarvoMessage* message);
   // At the user's type known: the own-order books, filled from the rows there are.

@@ -33,6 +33,12 @@ std::optional<TProfileSessionOptions> ProfileSessionOptions() {
                                 settings->Profile()->CheckGWSlowdown};
 }
 
+void RemoveProfileTitleConstant(const QString& key) {
+  TKQSettingsManager* settings = OptionalKQSettings();
+  if (settings && settings->Profile())
+    settings->Profile()->TitleConstants().Remove(key);
+}
+
 bool CacheTablesOption() {
   TKQSettingsManager* settings = OptionalKQSettings();
   return !settings || !settings->Profile() || settings->Profile()->CacheTables;

@@ -18,6 +18,10 @@ struct TProfileSessionOptions {
 // The user's profile; none without a settings manager.
 std::optional<TProfileSessionOptions> ProfileSessionOptions();
 
+// Takes the constant of `key` out of the user's profile's title constants (nothing without a
+// profile).
+void RemoveProfileTitleConstant(const QString& key);
+
 // The profile option for table caching (on without a settings manager).
 bool CacheTablesOption();
 struct TUserCacheFolders {

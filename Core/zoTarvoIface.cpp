@@ -8,6 +8,7 @@
 #include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -66,6 +67,12 @@ QString CollectionName(const TTarvoObject* list) {
 } // namespace
 
 bool IsSecretParamName(const QString& name) {
+  // Every secret name ends in W, D or N: any other is passed without comparing its tail.
+  if (name.isEmpty())
+    return false;
+  const char16_t last = name.back().unicode() | 0x20;
+  if (last != u'w' && last != u'd' && last != u'n')
+    return false;
   return name.endsWith(QLatin1String("PW"), Qt::CaseInsensitive) ||
          name.endsWith(QLatin1String("PASSWORD"), Qt::CaseInsensitive) ||
          name.endsWith(QLatin1String("PIN"), Qt::CaseInsensitive);
@@ -788,6 +795,10 @@ void TTarvoIface::RowDecoded(TTarvoMessage* message, TRvsRecord* record) {
       OnSysTimeRow(message, record);
     return;
   }
+  SecurityDecoded(message, record);
+}
+
+void TTarvoIface::SecurityDecoded(TTarvoMessage* message, TRvsRecord* record) {
   if (message != SecTable || !message->Output.SecBoard || !message->Output.SecCode ||
       !message->Output.SecBoard->RvsColumn || !message->Output.SecCode->RvsColumn)
     return;
@@ -812,4 +823,69 @@ void TTarvoIface::RowDecoded(TTarvoMessage* message, TRvsRecord* record) {
       values[size_t(field->RvsColumn->Index())] = record->GetDataC(field->BaseField->RvsColumn);
   }
   uniq->RvsTable->Upsert(values);
+}
+
+// Follow-ups of loaded tables
+
+void TTarvoIface::CachedSecsLoaded() {
+  if (!SecTable || !SecTable->RvsTable)
+    return;
+  TRvsTableRecordList* rows = SecTable->RvsTable->Records();
+  for (int i = 0; i < rows->Count(); ++i)
+    SecurityDecoded(SecTable, rows->Records(i));
+}
+
+void TTarvoIface::FindOutSingleBoardMarket() {
+  SingleBoardId.clear();
+  Options.Exclude(tmoSingleBoard);
+  TRvsTable* boards = BoardTable ? BoardTable->RvsTable : nullptr;
+  if (!boards)
+    return;
+  TRvsColumn* id = boards->Columns()->FindColumn(QStringLiteral("BOARDID"));
+  TRvsColumn* status = boards->Columns()->FindColumn(QStringLiteral("SYS_USERSTATUS"));
+  if (!id)
+    return;
+  TRvsRecord* single = nullptr;
+  TRvsTableRecordList* rows = boards->Records();
+  for (int i = 0; i < rows->Count(); ++i) {
+    TRvsRecord* board = rows->Records(i);
+    if (status) {
+      const Variant counts = board->GetDataC(status);
+      if (counts.IsNull() || counts.IsEmpty() || !counts.AsBoolean())
+        continue;
+    }
+    if (single)
+      return; // a second board
+    single = board;
+  }
+  if (!single)
+    return;
+  SingleBoardId = VarToStr(single->GetDataC(id)).trimmed();
+  Options.Include(tmoSingleBoard);
+}
+
+void TTarvoIface::HideNotAdminRenderers() {
+  for (int t = 0; t < Tables.Count(); ++t) {
+    TTarvoMessage* message = Tables.GetMessage(t);
+    for (TTarvoFields* list : {&message->Output, &message->Added}) {
+      for (int f = 0; f < list->Count(); ++f) {
+        TTarvoField* field = list->GetField(f);
+        if (!field->Flags().Has(tffAdminVisible) || field->RendererName.isEmpty())
+          continue;
+        field->RendererName.clear();
+        if (field->RvsColumn)
+          field->RvsColumn->SetRenderer({});
+      }
+    }
+    for (int l = 0; l < message->Lookups.Count(); ++l) {
+      TTarvoLookup* lookup = message->Lookups.GetLookup(l);
+      if (lookup->ShowSource == 2)
+        lookup->ShowSource = 0;
+      if (lookup->Visible != 2 || lookup->Renderer.isEmpty())
+        continue;
+      lookup->Renderer.clear();
+      if (lookup->RvsColumn)
+        lookup->RvsColumn->SetRenderer({});
+    }
+  }
 }

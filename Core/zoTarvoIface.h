@@ -620,6 +620,8 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   TTarvoMessage* OrderBookTable = nullptr;
   std::vector<TTarvoEnumType*> UsedEnums;
   TTarvoSet<TTarvoMarketOption> Options;
+  // The board of a single-board market (tmoSingleBoard set with it); empty otherwise.
+  QString SingleBoardId;
   TRvsMarketType MarketType = mktNone;
   TRvsStore* Store = nullptr;
   TTarvoMessage* SecUniqTable = nullptr;
@@ -667,6 +669,16 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   // The side effects of a decoded row: a security refreshes its attributes (the third holds
   // its decimals), a system-time row goes to OnSysTimeRow.
   void RowDecoded(TTarvoMessage* message, TRvsRecord* record);
+  // The securities table has been loaded. Rows read from the table cache were never decoded:
+  // every security's attributes and unique-securities row are set as a decoded row sets them.
+  void CachedSecsLoaded();
+  // The boards table has been loaded: the market is a single-board one when exactly one board
+  // counts for the user (its SYS_USERSTATUS is true; every row counts without that column).
+  void FindOutSingleBoardMarket();
+  // For a user who is not an administrator: the columns shown to administrators only (fields
+  // marked Visible "admin", lookups of Visible 2) lose their cell renderers, and no lookup
+  // shows its source field any longer where only administrators were to see it.
+  void HideNotAdminRenderers();
   uint64_t MemoryStatusValue(int kind) const { return MemoryStatus ? MemoryStatus(kind) : 0; }
   // The order-method bits `index` of a board (by its record, a record naming it in its
   // SECBOARD column, or its identifier); 0 without a board table, board, order-method field,
@@ -698,4 +710,6 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   void CreateTableColumns(TTarvoMessage* message, TRvsTable* table);
   void CreateAddedColumns(TTarvoMessage* message, TRvsTable* table);
   uint32_t BoardRecordOrderMethods(TRvsRecord* board, int index) const;
+  // The securities part of RowDecoded.
+  void SecurityDecoded(TTarvoMessage* message, TRvsRecord* record);
 };

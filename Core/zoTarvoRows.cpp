@@ -6,6 +6,7 @@
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Win1251Text.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsItems.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -15,6 +16,7 @@
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
+#include <optional>
 #include <string>
 
 // Text converters
@@ -360,14 +362,39 @@ int TTarvoMessage::GetDecimalsForParams(const TRvsParams* params) const {
       Market->FindSecurity(VarToStr(board->Value()).trimmed(), VarToStr(code->Value()).trimmed()));
 }
 
+namespace {
+
+// TRvsParams::Find: the first parameter of the name. Names of other lengths never compare
+// equal, so most of them are passed over without comparing their characters.
+TRvsParam* FindParamNamed(const TRvsParams* params, const QString& name) {
+  const int count = params->Count();
+  for (int i = 0; i < count; ++i) {
+    TRvsParam* param = params->Items(i);
+    if (param->Name().size() == name.size() && CompareIdentifiers(param->Name(), name) == 0)
+      return param;
+  }
+  return nullptr;
+}
+
+} // namespace
+
 QByteArray TTarvoMessage::ConstructParamString(const TRvsParams* params, bool includeDisabled) {
-  const int decimals = GetDecimalsForParams(params);
+  // The security's decimals serve only float fields (fixed ones carry their own) and the
+  // value formatters: they are looked up once, when the first of those needs them.
+  std::optional<int> securityDecimals;
+  auto decimalsFor = [&](const TTarvoField* field) {
+    if (field->DataType != ftFloat && ValueFormatters.empty())
+      return -1;
+    if (!securityDecimals)
+      securityDecimals = GetDecimalsForParams(params);
+    return *securityDecimals;
+  };
   auto findParam = [&](const TTarvoField* field) -> TRvsParam* {
     if (!params || (!includeDisabled && field->Flags().Has(tffDisabled)))
       return nullptr;
-    TRvsParam* param = params->Find(field->Name());
+    TRvsParam* param = FindParamNamed(params, field->Name());
     if (!param && !field->Alias.isEmpty())
-      param = params->Find(field->Alias);
+      param = FindParamNamed(params, field->Alias);
     return param && param->Enabled() ? param : nullptr;
   };
   // A parameter of a block field with no list but a value counts as a list of that value.
@@ -411,10 +438,17 @@ QByteArray TTarvoMessage::ConstructParamString(const TRvsParams* params, bool in
     if (param)
       value = inBlock ? blockValue(param, blockIndex, field->DefaultValue) : param->Value();
     field->CheckIfAllowedByDataSet(params, value);
-    QString text = field->FormatValue(value, decimals);
-    for (const std::shared_ptr<IValueFormatter>& formatter : ValueFormatters)
-      formatter->FormatValue(this, field, value, decimals, params, text);
-    result += text;
+    if ((value.IsEmpty() || value.IsNull()) && ValueFormatters.empty()) {
+      // An empty value is the field's width of blanks, as FormatValue gives it.
+      if (field->Size > 0)
+        result.resize(result.size() + field->Size, QLatin1Char(' '));
+    } else {
+      const int decimals = decimalsFor(field);
+      QString text = field->FormatValue(value, decimals);
+      for (const std::shared_ptr<IValueFormatter>& formatter : ValueFormatters)
+        formatter->FormatValue(this, field, value, decimals, params, text);
+      result += text;
+    }
     if (i == blockEnd && ++blockIndex < blockCount)
       i = blockStart;
     else

@@ -3,6 +3,7 @@
 #include "Base/TaskDialogs.h"
 #include "Core/zoJxtConsts.h"
 #include "Core/zoTarvoError.h"
+#include "Core/zoValidationManager.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
@@ -17,7 +18,8 @@ constexpr int kSessionRetryDelay = 20;
 
 TUlsoManager::TUlsoManager(std::unique_ptr<TJxtClient> principal, TRvsStore* mainStore,
                            const QString& libraryFolder)
-    : fMainStore(mainStore), fPrincipal(std::move(principal)) {
+    : fMainStore(mainStore), fValidator(CreateValidationManager(mainStore)),
+      fPrincipal(std::move(principal)) {
   Q_ASSERT_X(!gInstance, "TUlsoManager", "only one session facade at a time");
   gInstance = this;
   fSecondary = std::make_unique<TJxtClient>(
@@ -50,6 +52,16 @@ TUlsoManager::~TUlsoManager() {
 
 TUlsoManager* TUlsoManager::Instance() {
   return gInstance;
+}
+
+QString TUlsoManager::SingleBoardId() const {
+  const TTarvoIface* market = fPrincipal->Market();
+  return market ? market->SingleBoardId : QString();
+}
+
+bool TUlsoManager::SingleBoardMarket() const {
+  const TTarvoIface* market = fPrincipal->Market();
+  return market && market->Options.Has(tmoSingleBoard);
 }
 
 bool TUlsoManager::MultiConnectRequired() const {

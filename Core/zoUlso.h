@@ -20,6 +20,7 @@
 
 class TRvsStore;
 class TRvsTable;
+class TValidationManager;
 
 class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
  public:
@@ -39,6 +40,12 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   // The clearing engine's session while both engines are wanted, else the principal.
   TJxtClient* Clearing() const { return MultiConnected() ? fSecondary.get() : fPrincipal.get(); }
   TJxtExecutor& Executor() { return *fExecutor; }
+  // The transaction validation rules over the main store (the edition's class when it
+  // installed one).
+  TValidationManager* Validator() const { return fValidator.get(); }
+  // The principal's single board ("" without a model) and whether its market is one.
+  QString SingleBoardId() const;
+  bool SingleBoardMarket() const;
   TUlsoSessionCoordinator& Coordinator() { return *fCoordinator; }
   TRvsStore* MainStore() const { return fMainStore; }
 
@@ -142,6 +149,8 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   void ConnectSession(TJxtClient* client, TRvsStore* store);
 
   TRvsStore* fMainStore;
+  // Goes after every session (their table follow-ups use it).
+  std::unique_ptr<TValidationManager> fValidator;
   std::unique_ptr<TJxtClient> fPrincipal;
   std::unique_ptr<TJxtClient> fSecondary;
   std::unique_ptr<TUlsoSessionCoordinator> fCoordinator;

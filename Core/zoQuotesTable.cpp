@@ -208,8 +208,38 @@ void TQuotesTable::SetSecurity(TRvsRecord* row) {
     const QString text = VarToStr(row->GetDataC(type));
     fInstrType = text.isEmpty() ? QChar() : text.front();
   }
+  fSecDecimals = -1;
+  if (TRvsColumn* decimals = row->Table()->Columns()->FindColumn(QStringLiteral("DECIMALS"));
+      decimals != nullptr && !row->GetIsNullC(decimals)) {
+    bool ok = false;
+    const int value = VarToStr(row->GetDataC(decimals)).trimmed().toInt(&ok);
+    // More decimals than a decimal number carries would be a corrupt row.
+    if (ok && value >= 0 && value <= 18)
+      fSecDecimals = value;
+  }
+  ApplyPriceDecimals();
   if (fAuctProvider)
     fAuctProvider->SetSecRow(row, false);
+}
+
+int TQuotesTable::PriceDecimals() const {
+  if (fSecDecimals >= 0)
+    return fSecDecimals;
+  return fSourcePrice != nullptr ? fSourcePrice->Decimals() : -1;
+}
+
+void TQuotesTable::ApplyPriceDecimals() {
+  if (!fQuotes || !fSourcePrice)
+    return;
+  // A price column's type may carry fewer decimals than the security trades in (a currency
+  // column shows two): levels a tick apart would read alike.
+  const int decimals = PriceDecimals();
+  const std::pair<const std::vector<TRvsColumn*>*, const std::vector<TRvsColumn*>*> groups[] = {
+      {&fQuotesC, &fSourceC}, {&fQuotesB, &fSourceB}, {&fQuotesS, &fSourceS}};
+  for (const auto& [quotes, sources] : groups)
+    for (size_t i = 0; i < quotes->size(); ++i)
+      if ((*sources)[i] == fSourcePrice)
+        (*quotes)[i]->SetDecimals(decimals);
 }
 
 TRvsColumn* TQuotesTable::SourceOf(const TRvsColumn* quotesColumn) const {
@@ -286,6 +316,7 @@ void TQuotesTable::CreateQuotesTable() {
   fCalculatePreciseQty =
       fSourceSecBoard && fSourceSecCode && fSourceQuantity && fSourcePreciseQty && fSecLotSize;
   AddColumns();
+  ApplyPriceDecimals();
 }
 
 bool TQuotesTable::Skipped(TRvsColumn* column, const QString& name, bool sideGroup) const {
@@ -558,7 +589,7 @@ void TQuotesTable::SetAuctionPrice(TRvsRecord* row, TRvsColumn* column) {
   // Row decimals are small counts; read them as numbers, not characters.
   int decimals = row->Decimals() + 0;
   if (decimals <= 0)
-    decimals = fSourcePrice->Decimals();
+    decimals = PriceDecimals();
   row->SetDataC(column, decimals >= 0 ? RoundFloatToFixed(fAuctPrice, int16_t(decimals))
                                       : FloatToFixed(fAuctPrice));
 }

@@ -99,6 +99,9 @@ class TQuotesTable {
   TRvsRecord* Security() const { return fSecurity; }
   TFixed LotSize() const { return fLotSize; }
   QChar InstrType() const { return fInstrType; }
+  // The decimals the book's prices show: the security's "DECIMALS" when the row has them,
+  // else those of the source's price column; -1 before the quotes table exists.
+  int PriceDecimals() const;
   void SetAuctionProvider(TAuctionPriceProvider* provider) { fAuctProvider = provider; }
 
   TQuotesMode ModeIndex() const { return fMode; }
@@ -189,6 +192,8 @@ class TQuotesTable {
 
  private:
   void AddColumns();
+  // Gives every copy of the price column the decimals of PriceDecimals.
+  void ApplyPriceDecimals();
   TRvsColumn* CopyColumn(TRvsColumn* source, const QString& name, const QString& caption);
   bool Skipped(TRvsColumn* column, const QString& name, bool sideGroup) const;
   QString SideColumnName(TRvsColumn* column, const QString& suffix) const;
@@ -220,6 +225,8 @@ class TQuotesTable {
   TRvsRecord* fSecurity = nullptr;
   TFixed fLotSize;
   QChar fInstrType;
+  // The security's "DECIMALS", -1 when unknown.
+  int fSecDecimals = -1;
   TAuctionPriceProvider* fAuctProvider = nullptr;
   TQuotesMode fMode = qmSimple;
   bool fReverse = false;

@@ -375,3 +375,30 @@ TEST_F(QuotesWindow, KeepsTheBestQuotesInViewAndSwallowsEnter) {
 }
 
 } // namespace
+
+// Prices show the decimals the security trades in ("DECIMALS" 4), not the two of the price
+// column's type: two levels a tick apart read apart in every price column.
+TEST_F(QuotesWindow, PricesShowTheDecimalsOfTheSecurity) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  PlaceBid(92.5275, 1);
+  PlaceBid(92.53, 1);
+  ASSERT_TRUE(PumpUntil([&] {
+    return quotes.BestPriceB() == 92.53 && quotes.Quotes()->Records()->Count() == 6;
+  })) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  EXPECT_EQ(quotes.PriceDecimals(), 4);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  for (const char* name : {"PRICE", "PRICEB"}) {
+    const TPoint lower = CellOfLevel(window, name, 92.5275);
+    const TPoint upper = CellOfLevel(window, name, 92.53);
+    ASSERT_GE(lower.X, 0) << name;
+    ASSERT_GE(upper.X, 0) << name;
+    EXPECT_EQ(grid.GetCellText(lower), QStringLiteral("92.5275")) << name;
+    EXPECT_EQ(grid.GetCellText(upper), QStringLiteral("92.5300")) << name;
+  }
+  const TPoint offer = CellOfLevel(window, "PRICES", 92.60);
+  ASSERT_GE(offer.X, 0);
+  EXPECT_EQ(grid.GetCellText(offer), QStringLiteral("92.6000"));
+}

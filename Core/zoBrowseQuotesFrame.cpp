@@ -214,10 +214,37 @@ void TfrBrowseQuotes::SourceViewGone() {
 
 void TfrBrowseQuotes::LoadTemplate(const TXmlNode& node) {
   TfrBaseBrowse::LoadTemplate(node);
-  fLayoutColumns.clear();
-  if (const TXmlNode columns = node.Child(QStringLiteral("Columns")))
-    for (const TXmlNode& column : columns.Children(QStringLiteral("Column")))
-      fLayoutColumns << column.Attribute(QStringLiteral("Name"));
+  fLayoutColumns.reset();
+  const TXmlNode columns = node.Child(QStringLiteral("Columns"));
+  if (columns.IsNull())
+    return;
+  fLayoutColumns = std::make_unique<TXmlDocument>(QStringLiteral("Columns"));
+  for (const TXmlNode& child : columns.Children())
+    fLayoutColumns->DocumentElement().AppendCopy(child);
+}
+
+QStringList TfrBrowseQuotes::QuoteColumnNames() const {
+  TRvsTable* table = fQuotes.Quotes();
+  std::vector<TLayoutColumn> layout;
+  for (int i = 0; i < table->Columns()->Count(); ++i) {
+    const TRvsColumn* column = table->Columns()->Items(i);
+    TLayoutColumn item;
+    item.Name = column->Name();
+    item.Visible = column->Visible();
+    layout.push_back(item);
+  }
+  std::vector<TLayoutColumn> chosen = layout;
+  QStringList names;
+  if (fLayoutColumns && LoadLayoutColumns(fLayoutColumns->DocumentElement(), chosen))
+    for (const TLayoutColumn& column : chosen)
+      if (column.Visible)
+        names << column.Name;
+  // A layout naming none of the quotes columns (another mode's) shows them all.
+  if (names.isEmpty())
+    for (const TLayoutColumn& column : layout)
+      if (column.Visible)
+        names << column.Name;
+  return RegroupQuoteFields(fQuotes, names);
 }
 
 void TfrBrowseQuotes::BuildQuoteColumns() {
@@ -229,17 +256,9 @@ void TfrBrowseQuotes::BuildQuoteColumns() {
     gridColumn->SetMapping(column->Name());
     gridColumn->SetOptions(kQuoteColumnOptions);
   };
-  // The layout's columns in its order; names the quotes table lacks are passed over.
-  for (const QString& name : fLayoutColumns)
+  for (const QString& name : QuoteColumnNames())
     if (const TRvsColumn* column = table->Columns()->FindColumn(name))
       add(column);
-  if (columns.Count() == 0) {
-    for (int i = 0; i < table->Columns()->Count(); ++i) {
-      TRvsColumn* column = table->Columns()->Items(i);
-      if (column->Visible())
-        add(column);
-    }
-  }
   // The data types' widths (twenty digits for a price) leave the sell side out of sight:
   // the columns start at their captions' widths and grow with what the rows show.
   fContentWidths.clear();

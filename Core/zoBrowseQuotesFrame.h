@@ -9,8 +9,8 @@
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoQuotesTable.h"
 
-#include <map>
 #include <QStringList>
+#include <map>
 
 #include <memory>
 #include <optional>
@@ -124,6 +124,9 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   void StartQuotes();
   void StopQuotes();
   void BuildQuoteColumns();
+  // The quotes columns shown, in order: the layout's when it names any, else every visible
+  // one; regrouped by side in the classic and alternative layouts.
+  QStringList QuoteColumnNames() const;
   // Widens the quote columns to what the rows of the last rebuild show; true when one grew.
   bool MeasureQuoteColumns();
   void InstallCellEvents();
@@ -160,6 +163,7 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   bool fAreaHilight = true;
   QMenu* fModeMenu = nullptr;
   QActionGroup* fModeItems = nullptr;
-  // The quotes table's columns the layout shows, in order; empty: every visible column.
-  QStringList fLayoutColumns;
+  // The layout's "Columns" element, read against the quotes table's columns whenever they
+  // are made; null: every visible column.
+  std::unique_ptr<TXmlDocument> fLayoutColumns;
 };

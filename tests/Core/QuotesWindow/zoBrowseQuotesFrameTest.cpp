@@ -402,3 +402,54 @@ TEST_F(QuotesWindow, PricesShowTheDecimalsOfTheSecurity) {
   ASSERT_GE(offer.X, 0);
   EXPECT_EQ(grid.GetCellText(offer), QStringLiteral("92.6000"));
 }
+
+// The classic book reads buy side, central price, sell side from left to right; a layout's
+// columns keep their order within a side but cannot leave it, and a layout naming none of
+// the quotes columns (one of another mode) shows them all.
+TEST_F(QuotesWindow, TheCentralPriceStandsBetweenTheSides) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  const auto mappings = [](TfrBrowseQuotes* window) {
+    QStringList names;
+    TCustomRvsGrid& grid = window->Grid->DataGrid();
+    for (int col = 0; col < grid.ColCount(); ++col)
+      names << grid.ColumnByCell(col)->Mapping();
+    return names.join(u',').toStdString();
+  };
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->ModeIndex(), qmClassic);
+  EXPECT_EQ(mappings(window), "SECBOARDB,SECCODEB,PRICEB,QUANTITYB,PRICE,QUANTITYS,PRICES,"
+                              "SECCODES,SECBOARDS");
+
+  struct Case {
+    std::vector<const char*> layout;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{"PRICE", "QUANTITYS", "QUANTITYB", "PRICEB"}, "QUANTITYB,PRICEB,PRICE,QUANTITYS"},
+      {{"QUANTITYS", "PRICE", "SECCODEB"}, "SECCODEB,PRICE,QUANTITYS"},
+      {{"BUYSELL", "QUANTITY"},
+       "SECBOARDB,SECCODEB,PRICEB,QUANTITYB,PRICE,QUANTITYS,PRICES,"
+       "SECCODES,SECBOARDS"},
+  };
+  auto* action = dynamic_cast<TRvsBrowseAction*>(fOwner.FindComponent(QStringLiteral("actQuotes")));
+  ASSERT_NE(action, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    TXmlDocument layout(QStringLiteral("Table"));
+    layout.DocumentElement().NeedChild(QStringLiteral("Mode")).SetText(QStringLiteral("Z-Mode"));
+    TXmlNode columns = layout.DocumentElement().NeedChild(QStringLiteral("Columns"));
+    for (const char* name : c.layout)
+      columns.AppendChild(QStringLiteral("Column"))
+          .SetAttribute(QStringLiteral("Name"), QString::fromLatin1(name));
+    auto* fresh = dynamic_cast<TfrBrowseQuotes*>(
+        fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    ASSERT_NE(fresh, nullptr);
+    TRvsParams* params = fresh->BrowseContext()->GetParams();
+    params->Put(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Put(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    fresh->LoadLayout(layout.DocumentElement(), lmTemplate);
+    fresh->Display();
+    EXPECT_EQ(mappings(fresh), c.shown);
+  }
+}

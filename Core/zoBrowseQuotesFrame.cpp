@@ -18,6 +18,8 @@
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
+#include "Platform/Ui/ActionLink.h"
+
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -76,6 +78,24 @@ void RegisterQuotesTexts() {
   (void)kRegistered;
 }
 
+// The side a buy or sell action trades: the first character of its "BUYSELL" parameter, of
+// the first action of a multiple action; 0 for none.
+char ActionSide(TBasicAction* action) {
+  if (auto* multi = dynamic_cast<TRvsMultiAction*>(action)) {
+    TRvsActionItems* items = multi->Items();
+    action = items != nullptr && items->Count() > 0 ? items->Items(0)->Action() : nullptr;
+  }
+  auto* context = dynamic_cast<TRvsContextAction*>(action);
+  if (context == nullptr || context->Params() == nullptr)
+    return 0;
+  const QString side = Trimmed(context->Params()->Get(QStringLiteral("BUYSELL")));
+  return side.isEmpty() ? char(0) : side.front().toLatin1();
+}
+
+// Marks the content-menu items this window drew bold, so that only those are drawn plainly
+// again (the default action keeps the browse frame's bold).
+const char* const kBuySellBold = "quotesBuySellBold";
+
 bool InheritsClass(const TBaseChildClass* info, const TBaseChildClass* ancestor) {
   for (; info != nullptr; info = info->Parent)
     if (info == ancestor)
@@ -126,6 +146,9 @@ TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)
   fQuotes.SetSideFormats(ConstValue(u"BuyShortFormat"), ConstValue(u"SellShortFormat"));
   InstallCellEvents();
   BuildModeMenu();
+  // Connected after the browse frame's own handler, so it runs after it.
+  if (ContentMenu != nullptr)
+    connect(ContentMenu, &QMenu::aboutToShow, this, [this] { EmphasiseBuySellItems(); });
   Grid->DataGrid().SetPainter(std::make_shared<TQuotesGridPainter>(*this));
 }
 
@@ -596,6 +619,38 @@ void TfrBrowseQuotes::BuildModeMenu() {
     for (QAction* item : fModeItems->actions())
       item->setChecked(item->data().toInt() == int(mode));
   });
+}
+
+void TfrBrowseQuotes::EmphasiseBuySellItems() {
+  IRvsBrowseContext* context = BrowseContext();
+  TRvsActionItems* items = context != nullptr ? context->GetItems() : nullptr;
+  std::vector<TContainedAction*> buySell;
+  for (int i = 0; items != nullptr && i < items->Count(); ++i)
+    if (items->Items(i)->Action() != nullptr && items->Items(i)->Options().Contains(aoBuySell))
+      buySell.push_back(items->Items(i)->Action());
+  char side = 0;
+  if (fQuotes.Quotes() != nullptr && Grid->View() == fQuotesView) {
+    const TPoint cell = Grid->DataGrid().Current();
+    const int index = CellQuoteIndex(fQuotes, QuotesColumnOf(cell.X), cell.Y);
+    side = index >= 0 ? RowBuySell(fQuotes, index) : char(0);
+  }
+  for (QAction* item : ContentMenu->actions()) {
+    const ActionLink* link = ActionLink::Of(item);
+    TCustomAction* action = link != nullptr ? link->CustomAction() : nullptr;
+    if (action == nullptr)
+      continue;
+    const bool listed = std::find(buySell.begin(), buySell.end(),
+                                  static_cast<TContainedAction*>(action)) != buySell.end();
+    const char actionSide = listed ? ActionSide(action) : char(0);
+    const bool bold = actionSide != 0 && side != 0 && actionSide != side;
+    if (bold == item->property(kBuySellBold).toBool())
+      continue;
+    QFont font = item->font();
+    // The default action is bold of its own.
+    font.setBold(bold || static_cast<TContainedAction*>(action) == DefaultAction());
+    item->setFont(font);
+    item->setProperty(kBuySellBold, bold);
+  }
 }
 
 void TfrBrowseQuotes::LoadCustomOptions(const TXmlNode& node) {

@@ -131,6 +131,10 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   bool MeasureQuoteColumns();
   void InstallCellEvents();
   void BuildModeMenu();
+  // After the browse frame has prepared the content menu: the buy and sell actions whose
+  // side differs from the quote's under the current cell stand out in bold, the others
+  // are drawn as they were.
+  void EmphasiseBuySellItems();
   // After a rebuild shown in the grid: the columns widened to the texts, the best quotes
   // brought into view, the caption's row count.
   void QuotesShown();

@@ -453,3 +453,69 @@ TEST_F(QuotesWindow, TheCentralPriceStandsBetweenTheSides) {
     EXPECT_EQ(mappings(fresh), c.shown);
   }
 }
+
+// The content menu draws in bold the buy and sell actions that would trade against the quote
+// under the current cell: on an offer the buy action, on a bid the sell action; an action not
+// marked as a buy or sell action, and every action off a quote, stay as they are.
+TEST_F(QuotesWindow, TheActionAgainstTheQuoteUnderTheCursorIsBold) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  const auto sideAction = [this](const char* name, const char* side) {
+    auto* action = new TRvsContextAction(&fOwner);
+    action->SetName(QString::fromLatin1(name));
+    action->SetCaption(QString::fromLatin1(name));
+    TRvsParams params;
+    params.Add(QStringLiteral("BUYSELL"), Variant(QString::fromLatin1(side)));
+    action->SetParams(params);
+    return action;
+  };
+  TRvsContextAction* buy = sideAction("actBuy", "B");
+  TRvsContextAction* sell = sideAction("actSell", "S");
+  TRvsContextAction* other = sideAction("actOther", "B");
+  auto* group = new TRvsActionGroup(&fOwner);
+  group->Items()->Add(other, TRvsActionOptions{aoDefault});
+  group->Items()->Add(buy, TRvsActionOptions{aoBuySell});
+  group->Items()->Add(sell, TRvsActionOptions{aoBuySell});
+  auto* action = new TRvsBrowseAction(&fOwner);
+  action->SetName(QStringLiteral("actQuotesTrading"));
+  action->SetCaption(QStringLiteral("Quotes"));
+  action->SetStore(QStringLiteral("KQ"));
+  action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
+  action->SetOptions({boNoLoadTable});
+  action->SetActions(group);
+  auto* window = dynamic_cast<TfrBrowseQuotes*>(
+      fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+  ASSERT_NE(window, nullptr);
+  TRvsParams* params = window->BrowseContext()->GetParams();
+  params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  window->Display();
+  const auto boldOf = [window](const char* name) {
+    for (QAction* item : window->ContentMenu->actions())
+      if (item->text() == QString::fromLatin1(name))
+        return item->font().bold() ? 1 : 0;
+    return -1;
+  };
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  struct Case {
+    const char* column;
+    double price;
+    int buyBold, sellBold;
+  };
+  const Case cases[] = {
+      {"QUANTITYS", 92.60, 1, 0}, // an offer: buy against it
+      {"QUANTITYB", 92.40, 0, 1}, // a bid: sell against it
+      {"PRICE", 92.40, 0, 1},     // the central price of a buy level
+      {"QUANTITYS", 92.40, 0, 0}, // the empty sell side of a buy level
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.price));
+    const TPoint cell = CellOfLevel(window, c.column, c.price);
+    ASSERT_GE(cell.X, 0);
+    grid.MoveFocusTo(cell, true, 0);
+    emit window->ContentMenu->aboutToShow();
+    EXPECT_EQ(boldOf("actBuy"), c.buyBold);
+    EXPECT_EQ(boldOf("actSell"), c.sellBold);
+    // Not a buy or sell action: the default action's own bold, whatever the quote.
+    EXPECT_EQ(boldOf("actOther"), 1);
+  }
+}

@@ -362,6 +362,29 @@ void TfrBrowseQuotes::InstallCellEvents() {
   };
   grid.OnRenderCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect& rect, TPoint cell,
                              TTarvoDrawStates) { RenderQuoteCell(canvas, rect, cell); };
+  // The browse frame's handling of a moved column first (its fixed block), then the groups.
+  grid.OnColumnMoved = [this, moved = grid.OnColumnMoved](TCustomVornGrid& sender, int col) {
+    if (moved)
+      moved(sender, col);
+    KeepColumnsGrouped();
+  };
+}
+
+void TfrBrowseQuotes::KeepColumnsGrouped() {
+  if (fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView || fQuotes.ModeIndex() == qmSimple)
+    return;
+  TRvsGridColumns& columns = Grid->DataGrid().Columns();
+  QStringList shown;
+  for (int i = 0; i < columns.Count(); ++i)
+    if (columns.Items(i)->HasOption(vcoVisible))
+      shown << columns.Items(i)->Mapping();
+  const QStringList grouped = RegroupQuoteFields(fQuotes, shown);
+  if (grouped == shown)
+    return;
+  int next = 0;
+  for (const QString& name : grouped)
+    if (TRvsGridColumn* column = columns.Find(name))
+      column->SetIndex(next++);
 }
 
 void TfrBrowseQuotes::RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell) {

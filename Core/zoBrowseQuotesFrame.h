@@ -130,6 +130,9 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   // Widens the quote columns to what the rows of the last rebuild show; true when one grew.
   bool MeasureQuoteColumns();
   void InstallCellEvents();
+  // After a column was dragged: the visible quote columns put back into their groups (buys,
+  // the common ones, sells), keeping their order within a group.
+  void KeepColumnsGrouped();
   void BuildModeMenu();
   // After the browse frame has prepared the content menu: the buy and sell actions whose
   // side differs from the quote's under the current cell stand out in bold, the others

@@ -421,6 +421,37 @@ TEST_F(QuotesWindow, TheCentralPriceStandsBetweenTheSides) {
   EXPECT_EQ(mappings(window), "SECBOARDB,SECCODEB,PRICEB,QUANTITYB,PRICE,QUANTITYS,PRICES,"
                               "SECCODES,SECBOARDS");
 
+  // A column dragged out of its group goes back into it; one moved within its group stays.
+  struct Move {
+    const char* column;
+    int to;
+    const char* shown;
+  };
+  const Move moves[] = {
+      {"QUANTITYS", 1,
+       "SECBOARDB,SECCODEB,PRICEB,QUANTITYB,PRICE,QUANTITYS,PRICES,SECCODES,"
+       "SECBOARDS"},
+      {"PRICE", 0,
+       "SECBOARDB,SECCODEB,PRICEB,QUANTITYB,PRICE,QUANTITYS,PRICES,SECCODES,"
+       "SECBOARDS"},
+      {"QUANTITYB", 0,
+       "QUANTITYB,SECBOARDB,SECCODEB,PRICEB,PRICE,QUANTITYS,PRICES,SECCODES,"
+       "SECBOARDS"},
+      {"PRICEB", 8,
+       "QUANTITYB,SECBOARDB,SECCODEB,PRICEB,PRICE,QUANTITYS,PRICES,SECCODES,"
+       "SECBOARDS"},
+  };
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.column);
+    TRvsGridColumn* column = grid.Columns().Find(QString::fromLatin1(move.column));
+    ASSERT_NE(column, nullptr);
+    column->SetIndex(move.to);
+    ASSERT_TRUE(grid.OnColumnMoved);
+    grid.OnColumnMoved(grid, move.to);
+    EXPECT_EQ(mappings(window), move.shown);
+  }
+
   struct Case {
     std::vector<const char*> layout;
     const char* shown;

@@ -186,8 +186,56 @@ int CompareQuoteItems(const TQuoteItem& a, const TQuoteItem& b, bool descending,
   return 0;
 }
 
+// Hands the deletion of the security row, and the end of its table, to the quotes table.
+class TQuotesTable::TSecurityWatch : public IRvsObserver, public IRvsSexton {
+ public:
+  explicit TSecurityWatch(TQuotesTable* owner) : fOwner(owner) {}
+  void RecordEvent(TRvsTable*, const TNotification& event) override {
+    if (fOwner == nullptr || fOwner->fSecurity == nullptr)
+      return;
+    const bool deleting = event.Action == acPrepareDelete || event.Action == acConfirmDelete ||
+                          event.Action == acObjectDestroy;
+    if (deleting && (event.Target == fOwner->fSecurity || event.Sender == fOwner->fSecurity))
+      fOwner->SecurityGone();
+  }
+  void TableDestroying(TRvsTable*) override {
+    if (fOwner != nullptr) {
+      fOwner->fWatchedTable = nullptr;
+      fOwner->SecurityGone();
+    }
+  }
+  TQuotesTable* fOwner;
+};
+
 TQuotesTable::TQuotesTable() = default;
-TQuotesTable::~TQuotesTable() = default;
+
+TQuotesTable::~TQuotesTable() {
+  WatchSecurity(nullptr);
+}
+
+void TQuotesTable::WatchSecurity(TRvsTable* table) {
+  if (table == fWatchedTable)
+    return;
+  if (fWatchedTable != nullptr && fSecurityWatch) {
+    fWatchedTable->RemoveObserver(InterfacePtr<IRvsObserver>(fSecurityWatch.get()));
+    fWatchedTable->RemoveSexton(InterfacePtr<IRvsSexton>(fSecurityWatch.get()));
+  }
+  if (fSecurityWatch)
+    fSecurityWatch->fOwner = nullptr;
+  fSecurityWatch = nullptr;
+  fWatchedTable = table;
+  if (table == nullptr)
+    return;
+  fSecurityWatch = MakeInterface<TSecurityWatch>(this);
+  table->AppendObserver(InterfacePtr<IRvsObserver>(fSecurityWatch.get()));
+  table->AppendSexton(InterfacePtr<IRvsSexton>(fSecurityWatch.get()));
+}
+
+void TQuotesTable::SecurityGone() {
+  fSecurity = nullptr;
+  // Without the row nothing is known of its lot: the columns that need it stay empty.
+  fLotSize = TFixed();
+}
 
 void TQuotesTable::SetSortEncoders(const std::vector<TQuoteSortKey>& keys) {
   if (keys.size() > size_t(kMaxSortEncoders))
@@ -199,6 +247,7 @@ void TQuotesTable::SetSecurity(TRvsRecord* row) {
   if (!row)
     return;
   fSecurity = row;
+  WatchSecurity(dynamic_cast<TRvsTable*>(row->Table()));
   if (fSecLotSize) {
     fLotSize = row->GetIsNullC(fSecLotSize) ? TFixed() : TFixed(row->GetDataC(fSecLotSize));
   } else if (TRvsColumn* lot = row->Table()->Columns()->FindColumn(QStringLiteral("LOTSIZE"))) {

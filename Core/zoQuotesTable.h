@@ -17,6 +17,7 @@
 // exact decimals; a total that does not fit raises EIntOverflow, and the rebuild still ends
 // with the table's controls unlocked and QuotesReady set.
 
+#include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
 #include <QString>
@@ -94,7 +95,8 @@ class TQuotesTable {
   // The securities table (its LOTSIZE lets "PRECISEQTY" be computed); may be null.
   void SetSecurities(TRvsTable* table) { fSecurities = table; }
   // The security of the book: its lot size and instrument type are kept, and the row goes to
-  // the auction price provider. A null row keeps the last one.
+  // the auction price provider. A null row keeps the last one. The row is dropped (Security()
+  // null, no lot size) when its table deletes it or goes.
   void SetSecurity(TRvsRecord* row);
   TRvsRecord* Security() const { return fSecurity; }
   TFixed LotSize() const { return fLotSize; }
@@ -192,6 +194,10 @@ class TQuotesTable {
 
  private:
   void AddColumns();
+  // Follows the security row's table so that a deleted row is not read again.
+  class TSecurityWatch;
+  void WatchSecurity(TRvsTable* table);
+  void SecurityGone();
   // Gives every copy of the price column the decimals of PriceDecimals.
   void ApplyPriceDecimals();
   TRvsColumn* CopyColumn(TRvsColumn* source, const QString& name, const QString& caption);
@@ -223,6 +229,8 @@ class TQuotesTable {
   QStringList fHiddenFields;
   TRvsTable* fSecurities = nullptr;
   TRvsRecord* fSecurity = nullptr;
+  TRvsTable* fWatchedTable = nullptr;
+  InterfacePtr<TSecurityWatch> fSecurityWatch;
   TFixed fLotSize;
   QChar fInstrType;
   // The security's "DECIMALS", -1 when unknown.

@@ -541,3 +541,19 @@ TEST(QuotesTable, ActivationOrdersQuotesOfOnePriceAndKeysReachTheItems) {
   EXPECT_EQ(tt_test::ErrorText([&] { b.quotes.SetSortEncoders(std::vector<TQuoteSortKey>(5)); }),
             "Wrong $SordAdds value!");
 }
+
+// The security row going (a reload of the securities) while the book stays: the next
+// rebuild reads nothing of the freed row.
+TEST(QuotesTable, ASecurityRowThatGoesIsForgotten) {
+  TQuotesBook b;
+  b.Quote("B", "92.40", 1);
+  b.Quote("S", "92.60", 1);
+  b.quotes.SetKeepDepth(true);
+  b.quotes.SetDepth(3);
+  b.Build(qmClassic);
+  ASSERT_EQ(b.quotes.Security(), b.security);
+  b.secs->Delete({QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM")});
+  b.quotes.RebuildQuotes();
+  EXPECT_EQ(b.quotes.Security(), nullptr);
+  EXPECT_EQ(b.Rows(), 6);
+}

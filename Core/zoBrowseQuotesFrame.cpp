@@ -154,6 +154,24 @@ TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)
 
 TfrBrowseQuotes::~TfrBrowseQuotes() {
   StopQuotes();
+  fQuotes.SetAuctionProvider(nullptr);
+  fAuctProvider.reset();
+}
+
+void TfrBrowseQuotes::UseAuctionProvider(TRvsTable* securities, TRvsStore* store) {
+  if (securities == nullptr || (fAuctProvider && securities == fAuctSecurities))
+    return;
+  fQuotes.SetAuctionProvider(nullptr);
+  fAuctProvider.reset();
+  fAuctSecurities = securities;
+  try {
+    fAuctProvider =
+        std::make_unique<TAuctionPriceProvider>(this, TUlsoManager::Instance(), securities, store);
+  } catch (const Exception&) {
+    // Securities without their key columns: the book shows no auction.
+    fAuctProvider.reset();
+  }
+  fQuotes.SetAuctionProvider(fAuctProvider.get());
 }
 
 TQuotesMode TfrBrowseQuotes::DefaultModeOfTable(const QString& tableName) {
@@ -189,8 +207,11 @@ void TfrBrowseQuotes::StartQuotes() {
       context->GetTable() != nullptr ? context->GetTable()->Name() : context->GetCode();
   fQuotes.SetSource(source);
   fQuotes.SetContextParams(context->GetParams());
-  if (TRvsStore* store = context->GetStore())
-    fQuotes.SetSecurities(store->FindTable(QStringLiteral("SECURITIES")));
+  if (TRvsStore* store = context->GetStore()) {
+    TRvsTable* securities = store->FindTable(QStringLiteral("SECURITIES"));
+    fQuotes.SetSecurities(securities);
+    UseAuctionProvider(securities, store);
+  }
   fQuotes.SetMode(fLayoutMode.value_or(DefaultModeOfTable(tableName)));
   std::vector<TQuoteSortKey> keys(size_t(SortAddsOf(context->GetParams())));
   for (size_t i = 0; i < keys.size(); ++i)

@@ -6,6 +6,7 @@
 // source row of the quote shown there, so a transaction started from it takes the exact price
 // and side the server sent. GUI thread only.
 
+#include "Core/zoAuctStats.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoQuotesTable.h"
 
@@ -23,7 +24,7 @@ class QWidget;
 class TfrSetupQuotes;
 class TRvsViewHandler;
 
-class TfrBrowseQuotes : public TfrBaseBrowse {
+class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   Q_OBJECT
 
  public:
@@ -64,7 +65,11 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   // Rebuilds when `force` or the quotes table does not reflect the source rows.
   void UpdateQuotes(bool force);
   // The quotes table is rebuilt from the source rows; without one it is marked not ready.
-  void RefreshQuotes();
+  // The auction price provider calls it when the auction data may have changed.
+  void RefreshQuotes() override;
+  // The provider of the book's auction price, over the store's securities; null before the
+  // window has a store with securities.
+  TAuctionPriceProvider* AuctionProvider() const { return fAuctProvider.get(); }
   // The default mode of a table name: "ORDERBOOK" classic, "REPO" simple, else alternative.
   static TQuotesMode DefaultModeOfTable(const QString& tableName);
   // The layout's text of a mode: "Z-Mode", "H-Mode", empty for simple.
@@ -122,6 +127,8 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
 
  private:
   void StartQuotes();
+  // Makes the auction price provider over `securities` unless it has one over that table.
+  void UseAuctionProvider(TRvsTable* securities, TRvsStore* store);
   void StopQuotes();
   void BuildQuoteColumns();
   // The quotes columns shown, in order: the layout's when it names any, else every visible
@@ -154,6 +161,9 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   const TRvsColumn* QuotesColumnOf(int col) const;
 
   TQuotesTable fQuotes;
+  std::unique_ptr<TAuctionPriceProvider> fAuctProvider;
+  // The table the provider was made over (compared only, never read).
+  const TRvsTable* fAuctSecurities = nullptr;
   std::unique_ptr<TRvsViewHandler> fSourceLink;
   TRvsView* fQuotesView = nullptr;
   InterfacePtr<IImageList> fArrows;

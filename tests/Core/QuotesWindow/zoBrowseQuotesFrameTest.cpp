@@ -6,6 +6,7 @@
 #include "tests/Core/QuotesWindow/QuotesWindowFixture.h"
 
 #include "Core/zoQuotesCells.h"
+#include "tests/Core/Quotes/QuotesBook.h"
 
 #include <QMenu>
 #include <QScrollBar>
@@ -549,4 +550,63 @@ TEST_F(QuotesWindow, TheActionAgainstTheQuoteUnderTheCursorIsBold) {
     // Not a buy or sell action: the default action's own bold, whatever the quote.
     EXPECT_EQ(boldOf("actOther"), 1);
   }
+}
+
+// The window's auction price provider over its store's securities: the security entering the
+// closing auction rebuilds the book at once with the auction row at the closing price; a
+// change of another security leaves the book alone.
+TEST(QuotesWindowAuction, TheClosingAuctionOfTheSecurityShowsInTheBook) {
+  InstallQtServices();
+  quotes_test::TQuotesBook book;
+  RvsStores()->Add(&book.store);
+  book.Quote("B", "92.40", 15);
+  book.Quote("S", "92.60", 10);
+  QWidget screen;
+  screen.resize(900, 600);
+  tt_test::TFakeHost host;
+  TComponent owner;
+  {
+    TMDIManager manager(&host, [&screen] { return TMDIPanel::CreateOn(&screen); });
+    manager.Snapping().SetEnabled(false);
+    manager.Empty();
+    RegisterFactory(TfrBrowseQuotes::ClassInfo());
+    auto* action = new TRvsBrowseAction(&owner);
+    action->SetName(QStringLiteral("actQuotes"));
+    action->SetCaption(QStringLiteral("Quotes"));
+    action->SetStore(QStringLiteral("KQ"));
+    action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
+    action->SetOptions({boNoLoadTable});
+    auto* window = dynamic_cast<TfrBrowseQuotes*>(
+        manager.AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    ASSERT_NE(window, nullptr);
+    TRvsParams* params = window->BrowseContext()->GetParams();
+    params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    window->Display();
+    const TQuotesTable& quotes = window->QuotesTable();
+    ASSERT_NE(window->AuctionProvider(), nullptr);
+    EXPECT_TRUE(window->AuctionProvider()->UsesClosingPrice());
+    EXPECT_EQ(window->AuctionProvider()->SecRow(), book.security);
+    ASSERT_EQ(quotes.Quotes()->Records()->Count(), 2);
+    EXPECT_EQ(quotes.AuctCount(), 0);
+
+    TRvsRecord* other = book.secs->Records()->Records(1);
+    other->Edit();
+    other->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("E")));
+    other->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), quotes_test::Fx("99.10"));
+    other->Post();
+    EXPECT_EQ(quotes.AuctCount(), 0);
+
+    book.security->Edit();
+    book.security->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("E")));
+    book.security->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), quotes_test::Fx("92.50"));
+    book.security->Post();
+    EXPECT_EQ(quotes.AuctCount(), 1);
+    EXPECT_DOUBLE_EQ(quotes.AuctPrice(), 92.5);
+    // The auction row between the bid and the offer.
+    ASSERT_EQ(quotes.Quotes()->Records()->Count(), 3);
+    EXPECT_EQ(quotes.BuyAuctionRow(), 1);
+    EXPECT_EQ(window->Grid->View()->Count(), 3);
+  }
+  ClearChildFactories();
 }

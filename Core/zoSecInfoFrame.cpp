@@ -240,7 +240,6 @@ void TfrSecInfo::SetInfoType(TSecInfoType value) {
   fInfoType = value;
   fInfoIndex = 0;
   fInfoIndexChanged = true;
-  fColumnsInitialized = false;
   UpdateSubscription();
 }
 
@@ -280,14 +279,12 @@ void TfrSecInfo::ResetDefaults() {
 void TfrSecInfo::UpdateSubscription() {
   TInfoManager& manager = Manager();
   const int count = manager.Count(fInfoType);
-  if (isVisible()) {
-    fColumnsInitialized = true;
-    if (fInfoIndexChanged) {
-      fInfoIndexChanged = false;
-      if (fInfoIndex < 0 || fInfoIndex >= count)
-        fInfoIndex = 0;
-      fPaintBox->setToolTip(count > 0 ? manager.Item(fInfoType, fInfoIndex).Caption : QString());
-    }
+  // An item the list has not is the first one once the strip shows.
+  if (isVisible() && fInfoIndexChanged) {
+    fInfoIndexChanged = false;
+    if (fInfoIndex < 0 || fInfoIndex >= count)
+      fInfoIndex = 0;
+    fPaintBox->setToolTip(count > 0 ? manager.Item(fInfoType, fInfoIndex).Caption : QString());
   }
   TfrBaseBrowseInfo::UpdateSubscription();
   fLotSize = TFixed(1);

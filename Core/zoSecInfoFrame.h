@@ -165,7 +165,6 @@ class TfrSecInfo : public TfrBaseBrowseInfo {
 
   TSecInfoType fInfoType = sitPrice;
   int fInfoIndex = 0;
-  bool fColumnsInitialized = false;
   bool fInfoIndexChanged = true;
   std::shared_ptr<TInfoManager> fManager;
   TFixed fLotSize;

@@ -2,6 +2,7 @@
 
 #include "Base/zoKQSettings.h"
 #include "Core/zoOrderbookSetupFrame.h"
+#include "Core/zoSecInfoFrame.h"
 #include "Core/zoTarvoIface.h"
 #include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -56,7 +58,71 @@ const TBaseChildClass& TfrBrowseOrderbook::ClassInfo() {
 }
 
 TfrBrowseOrderbook::TfrBrowseOrderbook(TMDIManager& manager, QWidget* parent)
-    : TfrBrowseQuotes(manager, parent) {}
+    : TfrBrowseQuotes(manager, parent) {
+  frmPriceInfo = new TfrSecInfo(this);
+  frmPriceInfo->setObjectName(QStringLiteral("frmPriceInfo"));
+  frmDepthInfo = new TfrSecInfo(this);
+  frmDepthInfo->setObjectName(QStringLiteral("frmDepthInfo"));
+  frmDepthInfo->SetInfoType(sitDepth);
+  if (auto* column = qobject_cast<QVBoxLayout*>(layout())) {
+    const int grid = column->indexOf(Grid);
+    column->insertWidget(grid, frmPriceInfo);
+    column->insertWidget(grid + 2, frmDepthInfo);
+  }
+  frmPriceInfo->hide();
+  frmDepthInfo->hide();
+}
+
+void TfrBrowseOrderbook::UpdateSecurityInfo(bool force) {
+  TfrBrowseQuotes::UpdateSecurityInfo(force);
+  TRvsRecord* security = QuotesTable().Security();
+  if (security == nullptr)
+    return;
+  for (TfrSecInfo* strip : {frmPriceInfo, frmDepthInfo}) {
+    // The strips follow the table the book's security row lives in.
+    if (auto* table = dynamic_cast<TRvsTable*>(security->Table()); table != strip->SecTable())
+      strip->SetSecTable(table);
+    strip->SetSecurity(security);
+  }
+}
+
+void TfrBrowseOrderbook::LoadCustomOptions(const TXmlNode& node) {
+  TfrBrowseQuotes::LoadCustomOptions(node);
+  const TXmlNode infos = node.Child(QStringLiteral("SecInfos"));
+  for (TfrSecInfo* strip : {frmPriceInfo, frmDepthInfo}) {
+    const TXmlNode info =
+        infos.IsNull() ? TXmlNode()
+                       : infos.ChildByAttribute(QStringLiteral("SecInfo"), QStringLiteral("Type"),
+                                                strip->InfoTypeStr());
+    if (info.IsNull()) {
+      strip->ResetDefaults();
+      continue;
+    }
+    strip->SetInfoIndex(info.IntAttribute(QStringLiteral("Index"), 0));
+    strip->setVisible(strip->Active() && info.BoolAttribute(QStringLiteral("Visible"), false));
+  }
+}
+
+void TfrBrowseOrderbook::SaveCustomOptions(TXmlNode node) {
+  TfrBrowseQuotes::SaveCustomOptions(node);
+  if (!frmPriceInfo->DefaultsModified() && !frmDepthInfo->DefaultsModified()) {
+    node.RemoveChild(QStringLiteral("SecInfos"));
+    return;
+  }
+  TXmlNode infos = node.NeedChild(QStringLiteral("SecInfos"));
+  infos.RemoveAttributes();
+  infos.RemoveChildren();
+  for (TfrSecInfo* strip : {frmPriceInfo, frmDepthInfo}) {
+    if (!strip->DefaultsModified())
+      continue;
+    TXmlNode info = infos.AppendChild(QStringLiteral("SecInfo"));
+    info.SetAttribute(QStringLiteral("Type"), strip->InfoTypeStr());
+    if (strip->InfoIndex() != 0)
+      info.SetIntAttribute(QStringLiteral("Index"), strip->InfoIndex());
+    if (!strip->isHidden())
+      info.SetBoolAttribute(QStringLiteral("Visible"), true);
+  }
+}
 
 int TfrBrowseOrderbook::GetDepth() const {
   IRvsBrowseContext* context = BrowseContext();
@@ -268,18 +334,33 @@ void TfrBrowseOrderbook::InitPropertySheet(TfrSetupQuotes& page) {
     TUlsoManager* ulso = TUlsoManager::Instance();
     book->Depth->setEnabled(ulso != nullptr && ulso->State() == kConnectedState);
   }
-  // The window shows no strips yet: nothing to choose.
-  for (QCheckBox* box : {book->PriceInfo, book->DepthInfo}) {
-    box->setChecked(false);
-    box->setEnabled(false);
+  const std::tuple<TfrSecInfo*, QCheckBox*, QComboBox*> strips[] = {
+      {frmPriceInfo, book->PriceInfo, book->PriceIndex},
+      {frmDepthInfo, book->DepthInfo, book->DepthIndex}};
+  for (const auto& [strip, box, list] : strips) {
+    const bool shown = !strip->isHidden();
+    box->setEnabled(strip->Active());
+    box->setChecked(shown);
+    list->clear();
+    list->addItems(strip->GetInfoItems());
+    list->setCurrentIndex(strip->InfoIndex());
+    list->setEnabled(shown);
   }
-  book->PriceIndex->setEnabled(false);
-  book->DepthIndex->setEnabled(false);
 }
 
 void TfrBrowseOrderbook::SavePropertySheet(const TfrSetupQuotes& page) {
   const auto* book = dynamic_cast<const TfrSetupOrderbook*>(&page);
   if (book != nullptr && CanChangeDepth() && book->Depth->isEnabled())
     ApplyDepth(book->ChosenDepth());
+  if (book != nullptr) {
+    const std::tuple<TfrSecInfo*, QCheckBox*, QComboBox*> strips[] = {
+        {frmPriceInfo, book->PriceInfo, book->PriceIndex},
+        {frmDepthInfo, book->DepthInfo, book->DepthIndex}};
+    for (const auto& [strip, box, list] : strips) {
+      strip->setVisible(box->isChecked());
+      if (list->currentIndex() >= 0)
+        strip->SetInfoIndex(list->currentIndex());
+    }
+  }
   TfrBrowseQuotes::SavePropertySheet(page);
 }

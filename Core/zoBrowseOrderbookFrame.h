@@ -2,11 +2,13 @@
 // TfrBrowseOrderbook: the quotes window over the exchange's order book of one security. The
 // book's depth is a parameter of the window's context ("DEPTH", sent with "FORCEFLAG" "Y");
 // a transaction started from the book takes the price of the quote under the cursor and,
-// when it joins that quote, no quantity. GUI thread only.
+// when it joins that quote, no quantity. Two security information strips, hidden at first,
+// stand above the grid (price items) and below it (depth items). GUI thread only.
 
 #include "Core/zoBrowseQuotesFrame.h"
 
 class TTarvoField;
+class TfrSecInfo;
 
 class TfrBrowseOrderbook : public TfrBrowseQuotes {
   Q_OBJECT
@@ -37,11 +39,24 @@ class TfrBrowseOrderbook : public TfrBrowseQuotes {
   // The depth group only for a table with a depth, disabled while not connected; the strip
   // boxes stay off while the window has no strips.
   void InitPropertySheet(TfrSetupQuotes& page) override;
-  // The depth ("Default" or an invalid number: the server's), then the quotes options.
+  // The depth ("Default" or an invalid number: the server's), the strips, then the quotes
+  // options.
   void SavePropertySheet(const TfrSetupQuotes& page) override;
+
+  // The strips above and below the grid.
+  TfrSecInfo* frmPriceInfo = nullptr;
+  TfrSecInfo* frmDepthInfo = nullptr;
 
  protected:
   bool HasCustomParams() const override;
+  // The quotes window's look-up; the strips show the security found.
+  void UpdateSecurityInfo(bool force) override;
+  // The quotes options, then the strips' items and visibility from "SecInfos" (both at
+  // their defaults without it).
+  void LoadCustomOptions(const TXmlNode& node) override;
+  // "SecInfos" holds one "SecInfo" per strip that differs from its defaults, none when
+  // neither does.
+  void SaveCustomOptions(TXmlNode node) override;
 
  private:
   // The input field "DEPTH" of the table's interface description; null without one.

@@ -18,6 +18,8 @@
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
+#include "Platform/Ui/ActionLink.h"
+
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -76,6 +78,24 @@ void RegisterQuotesTexts() {
   (void)kRegistered;
 }
 
+// The side a buy or sell action trades: the first character of its "BUYSELL" parameter, of
+// the first action of a multiple action; 0 for none.
+char ActionSide(TBasicAction* action) {
+  if (auto* multi = dynamic_cast<TRvsMultiAction*>(action)) {
+    TRvsActionItems* items = multi->Items();
+    action = items != nullptr && items->Count() > 0 ? items->Items(0)->Action() : nullptr;
+  }
+  auto* context = dynamic_cast<TRvsContextAction*>(action);
+  if (context == nullptr || context->Params() == nullptr)
+    return 0;
+  const QString side = Trimmed(context->Params()->Get(QStringLiteral("BUYSELL")));
+  return side.isEmpty() ? char(0) : side.front().toLatin1();
+}
+
+// Marks the content-menu items this window drew bold, so that only those are drawn plainly
+// again (the default action keeps the browse frame's bold).
+const char* const kBuySellBold = "quotesBuySellBold";
+
 bool InheritsClass(const TBaseChildClass* info, const TBaseChildClass* ancestor) {
   for (; info != nullptr; info = info->Parent)
     if (info == ancestor)
@@ -126,11 +146,32 @@ TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)
   fQuotes.SetSideFormats(ConstValue(u"BuyShortFormat"), ConstValue(u"SellShortFormat"));
   InstallCellEvents();
   BuildModeMenu();
+  // Connected after the browse frame's own handler, so it runs after it.
+  if (ContentMenu != nullptr)
+    connect(ContentMenu, &QMenu::aboutToShow, this, [this] { EmphasiseBuySellItems(); });
   Grid->DataGrid().SetPainter(std::make_shared<TQuotesGridPainter>(*this));
 }
 
 TfrBrowseQuotes::~TfrBrowseQuotes() {
   StopQuotes();
+  fQuotes.SetAuctionProvider(nullptr);
+  fAuctProvider.reset();
+}
+
+void TfrBrowseQuotes::UseAuctionProvider(TRvsTable* securities, TRvsStore* store) {
+  if (securities == nullptr || (fAuctProvider && securities == fAuctSecurities))
+    return;
+  fQuotes.SetAuctionProvider(nullptr);
+  fAuctProvider.reset();
+  fAuctSecurities = securities;
+  try {
+    fAuctProvider =
+        std::make_unique<TAuctionPriceProvider>(this, TUlsoManager::Instance(), securities, store);
+  } catch (const Exception&) {
+    // Securities without their key columns: the book shows no auction.
+    fAuctProvider.reset();
+  }
+  fQuotes.SetAuctionProvider(fAuctProvider.get());
 }
 
 TQuotesMode TfrBrowseQuotes::DefaultModeOfTable(const QString& tableName) {
@@ -166,8 +207,11 @@ void TfrBrowseQuotes::StartQuotes() {
       context->GetTable() != nullptr ? context->GetTable()->Name() : context->GetCode();
   fQuotes.SetSource(source);
   fQuotes.SetContextParams(context->GetParams());
-  if (TRvsStore* store = context->GetStore())
-    fQuotes.SetSecurities(store->FindTable(QStringLiteral("SECURITIES")));
+  if (TRvsStore* store = context->GetStore()) {
+    TRvsTable* securities = store->FindTable(QStringLiteral("SECURITIES"));
+    fQuotes.SetSecurities(securities);
+    UseAuctionProvider(securities, store);
+  }
   fQuotes.SetMode(fLayoutMode.value_or(DefaultModeOfTable(tableName)));
   std::vector<TQuoteSortKey> keys(size_t(SortAddsOf(context->GetParams())));
   for (size_t i = 0; i < keys.size(); ++i)
@@ -214,10 +258,37 @@ void TfrBrowseQuotes::SourceViewGone() {
 
 void TfrBrowseQuotes::LoadTemplate(const TXmlNode& node) {
   TfrBaseBrowse::LoadTemplate(node);
-  fLayoutColumns.clear();
-  if (const TXmlNode columns = node.Child(QStringLiteral("Columns")))
-    for (const TXmlNode& column : columns.Children(QStringLiteral("Column")))
-      fLayoutColumns << column.Attribute(QStringLiteral("Name"));
+  fLayoutColumns.reset();
+  const TXmlNode columns = node.Child(QStringLiteral("Columns"));
+  if (columns.IsNull())
+    return;
+  fLayoutColumns = std::make_unique<TXmlDocument>(QStringLiteral("Columns"));
+  for (const TXmlNode& child : columns.Children())
+    fLayoutColumns->DocumentElement().AppendCopy(child);
+}
+
+QStringList TfrBrowseQuotes::QuoteColumnNames() const {
+  TRvsTable* table = fQuotes.Quotes();
+  std::vector<TLayoutColumn> layout;
+  for (int i = 0; i < table->Columns()->Count(); ++i) {
+    const TRvsColumn* column = table->Columns()->Items(i);
+    TLayoutColumn item;
+    item.Name = column->Name();
+    item.Visible = column->Visible();
+    layout.push_back(item);
+  }
+  std::vector<TLayoutColumn> chosen = layout;
+  QStringList names;
+  if (fLayoutColumns && LoadLayoutColumns(fLayoutColumns->DocumentElement(), chosen))
+    for (const TLayoutColumn& column : chosen)
+      if (column.Visible)
+        names << column.Name;
+  // A layout naming none of the quotes columns (another mode's) shows them all.
+  if (names.isEmpty())
+    for (const TLayoutColumn& column : layout)
+      if (column.Visible)
+        names << column.Name;
+  return RegroupQuoteFields(fQuotes, names);
 }
 
 void TfrBrowseQuotes::BuildQuoteColumns() {
@@ -229,17 +300,9 @@ void TfrBrowseQuotes::BuildQuoteColumns() {
     gridColumn->SetMapping(column->Name());
     gridColumn->SetOptions(kQuoteColumnOptions);
   };
-  // The layout's columns in its order; names the quotes table lacks are passed over.
-  for (const QString& name : fLayoutColumns)
+  for (const QString& name : QuoteColumnNames())
     if (const TRvsColumn* column = table->Columns()->FindColumn(name))
       add(column);
-  if (columns.Count() == 0) {
-    for (int i = 0; i < table->Columns()->Count(); ++i) {
-      TRvsColumn* column = table->Columns()->Items(i);
-      if (column->Visible())
-        add(column);
-    }
-  }
   // The data types' widths (twenty digits for a price) leave the sell side out of sight:
   // the columns start at their captions' widths and grow with what the rows show.
   fContentWidths.clear();
@@ -320,6 +383,29 @@ void TfrBrowseQuotes::InstallCellEvents() {
   };
   grid.OnRenderCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect& rect, TPoint cell,
                              TTarvoDrawStates) { RenderQuoteCell(canvas, rect, cell); };
+  // The browse frame's handling of a moved column first (its fixed block), then the groups.
+  grid.OnColumnMoved = [this, moved = grid.OnColumnMoved](TCustomVornGrid& sender, int col) {
+    if (moved)
+      moved(sender, col);
+    KeepColumnsGrouped();
+  };
+}
+
+void TfrBrowseQuotes::KeepColumnsGrouped() {
+  if (fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView || fQuotes.ModeIndex() == qmSimple)
+    return;
+  TRvsGridColumns& columns = Grid->DataGrid().Columns();
+  QStringList shown;
+  for (int i = 0; i < columns.Count(); ++i)
+    if (columns.Items(i)->HasOption(vcoVisible))
+      shown << columns.Items(i)->Mapping();
+  const QStringList grouped = RegroupQuoteFields(fQuotes, shown);
+  if (grouped == shown)
+    return;
+  int next = 0;
+  for (const QString& name : grouped)
+    if (TRvsGridColumn* column = columns.Find(name))
+      column->SetIndex(next++);
 }
 
 void TfrBrowseQuotes::RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell) {
@@ -577,6 +663,38 @@ void TfrBrowseQuotes::BuildModeMenu() {
     for (QAction* item : fModeItems->actions())
       item->setChecked(item->data().toInt() == int(mode));
   });
+}
+
+void TfrBrowseQuotes::EmphasiseBuySellItems() {
+  IRvsBrowseContext* context = BrowseContext();
+  TRvsActionItems* items = context != nullptr ? context->GetItems() : nullptr;
+  std::vector<TContainedAction*> buySell;
+  for (int i = 0; items != nullptr && i < items->Count(); ++i)
+    if (items->Items(i)->Action() != nullptr && items->Items(i)->Options().Contains(aoBuySell))
+      buySell.push_back(items->Items(i)->Action());
+  char side = 0;
+  if (fQuotes.Quotes() != nullptr && Grid->View() == fQuotesView) {
+    const TPoint cell = Grid->DataGrid().Current();
+    const int index = CellQuoteIndex(fQuotes, QuotesColumnOf(cell.X), cell.Y);
+    side = index >= 0 ? RowBuySell(fQuotes, index) : char(0);
+  }
+  for (QAction* item : ContentMenu->actions()) {
+    const ActionLink* link = ActionLink::Of(item);
+    TCustomAction* action = link != nullptr ? link->CustomAction() : nullptr;
+    if (action == nullptr)
+      continue;
+    const bool listed = std::find(buySell.begin(), buySell.end(),
+                                  static_cast<TContainedAction*>(action)) != buySell.end();
+    const char actionSide = listed ? ActionSide(action) : char(0);
+    const bool bold = actionSide != 0 && side != 0 && actionSide != side;
+    if (bold == item->property(kBuySellBold).toBool())
+      continue;
+    QFont font = item->font();
+    // The default action is bold of its own.
+    font.setBold(bold || static_cast<TContainedAction*>(action) == DefaultAction());
+    item->setFont(font);
+    item->setProperty(kBuySellBold, bold);
+  }
 }
 
 void TfrBrowseQuotes::LoadCustomOptions(const TXmlNode& node) {

@@ -6,11 +6,12 @@
 // source row of the quote shown there, so a transaction started from it takes the exact price
 // and side the server sent. GUI thread only.
 
+#include "Core/zoAuctStats.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoQuotesTable.h"
 
-#include <map>
 #include <QStringList>
+#include <map>
 
 #include <memory>
 #include <optional>
@@ -23,7 +24,7 @@ class QWidget;
 class TfrSetupQuotes;
 class TRvsViewHandler;
 
-class TfrBrowseQuotes : public TfrBaseBrowse {
+class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   Q_OBJECT
 
  public:
@@ -64,7 +65,11 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   // Rebuilds when `force` or the quotes table does not reflect the source rows.
   void UpdateQuotes(bool force);
   // The quotes table is rebuilt from the source rows; without one it is marked not ready.
-  void RefreshQuotes();
+  // The auction price provider calls it when the auction data may have changed.
+  void RefreshQuotes() override;
+  // The provider of the book's auction price, over the store's securities; null before the
+  // window has a store with securities.
+  TAuctionPriceProvider* AuctionProvider() const { return fAuctProvider.get(); }
   // The default mode of a table name: "ORDERBOOK" classic, "REPO" simple, else alternative.
   static TQuotesMode DefaultModeOfTable(const QString& tableName);
   // The layout's text of a mode: "Z-Mode", "H-Mode", empty for simple.
@@ -122,12 +127,24 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
 
  private:
   void StartQuotes();
+  // Makes the auction price provider over `securities` unless it has one over that table.
+  void UseAuctionProvider(TRvsTable* securities, TRvsStore* store);
   void StopQuotes();
   void BuildQuoteColumns();
+  // The quotes columns shown, in order: the layout's when it names any, else every visible
+  // one; regrouped by side in the classic and alternative layouts.
+  QStringList QuoteColumnNames() const;
   // Widens the quote columns to what the rows of the last rebuild show; true when one grew.
   bool MeasureQuoteColumns();
   void InstallCellEvents();
+  // After a column was dragged: the visible quote columns put back into their groups (buys,
+  // the common ones, sells), keeping their order within a group.
+  void KeepColumnsGrouped();
   void BuildModeMenu();
+  // After the browse frame has prepared the content menu: the buy and sell actions whose
+  // side differs from the quote's under the current cell stand out in bold, the others
+  // are drawn as they were.
+  void EmphasiseBuySellItems();
   // After a rebuild shown in the grid: the columns widened to the texts, the best quotes
   // brought into view, the caption's row count.
   void QuotesShown();
@@ -144,6 +161,9 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   const TRvsColumn* QuotesColumnOf(int col) const;
 
   TQuotesTable fQuotes;
+  std::unique_ptr<TAuctionPriceProvider> fAuctProvider;
+  // The table the provider was made over (compared only, never read).
+  const TRvsTable* fAuctSecurities = nullptr;
   std::unique_ptr<TRvsViewHandler> fSourceLink;
   TRvsView* fQuotesView = nullptr;
   InterfacePtr<IImageList> fArrows;
@@ -160,6 +180,7 @@ class TfrBrowseQuotes : public TfrBaseBrowse {
   bool fAreaHilight = true;
   QMenu* fModeMenu = nullptr;
   QActionGroup* fModeItems = nullptr;
-  // The quotes table's columns the layout shows, in order; empty: every visible column.
-  QStringList fLayoutColumns;
+  // The layout's "Columns" element, read against the quotes table's columns whenever they
+  // are made; null: every visible column.
+  std::unique_ptr<TXmlDocument> fLayoutColumns;
 };

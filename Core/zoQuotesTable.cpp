@@ -186,8 +186,56 @@ int CompareQuoteItems(const TQuoteItem& a, const TQuoteItem& b, bool descending,
   return 0;
 }
 
+// Hands the deletion of the security row, and the end of its table, to the quotes table.
+class TQuotesTable::TSecurityWatch : public IRvsObserver, public IRvsSexton {
+ public:
+  explicit TSecurityWatch(TQuotesTable* owner) : fOwner(owner) {}
+  void RecordEvent(TRvsTable*, const TNotification& event) override {
+    if (fOwner == nullptr || fOwner->fSecurity == nullptr)
+      return;
+    const bool deleting = event.Action == acPrepareDelete || event.Action == acConfirmDelete ||
+                          event.Action == acObjectDestroy;
+    if (deleting && (event.Target == fOwner->fSecurity || event.Sender == fOwner->fSecurity))
+      fOwner->SecurityGone();
+  }
+  void TableDestroying(TRvsTable*) override {
+    if (fOwner != nullptr) {
+      fOwner->fWatchedTable = nullptr;
+      fOwner->SecurityGone();
+    }
+  }
+  TQuotesTable* fOwner;
+};
+
 TQuotesTable::TQuotesTable() = default;
-TQuotesTable::~TQuotesTable() = default;
+
+TQuotesTable::~TQuotesTable() {
+  WatchSecurity(nullptr);
+}
+
+void TQuotesTable::WatchSecurity(TRvsTable* table) {
+  if (table == fWatchedTable)
+    return;
+  if (fWatchedTable != nullptr && fSecurityWatch) {
+    fWatchedTable->RemoveObserver(InterfacePtr<IRvsObserver>(fSecurityWatch.get()));
+    fWatchedTable->RemoveSexton(InterfacePtr<IRvsSexton>(fSecurityWatch.get()));
+  }
+  if (fSecurityWatch)
+    fSecurityWatch->fOwner = nullptr;
+  fSecurityWatch = nullptr;
+  fWatchedTable = table;
+  if (table == nullptr)
+    return;
+  fSecurityWatch = MakeInterface<TSecurityWatch>(this);
+  table->AppendObserver(InterfacePtr<IRvsObserver>(fSecurityWatch.get()));
+  table->AppendSexton(InterfacePtr<IRvsSexton>(fSecurityWatch.get()));
+}
+
+void TQuotesTable::SecurityGone() {
+  fSecurity = nullptr;
+  // Without the row nothing is known of its lot: the columns that need it stay empty.
+  fLotSize = TFixed();
+}
 
 void TQuotesTable::SetSortEncoders(const std::vector<TQuoteSortKey>& keys) {
   if (keys.size() > size_t(kMaxSortEncoders))
@@ -199,6 +247,7 @@ void TQuotesTable::SetSecurity(TRvsRecord* row) {
   if (!row)
     return;
   fSecurity = row;
+  WatchSecurity(dynamic_cast<TRvsTable*>(row->Table()));
   if (fSecLotSize) {
     fLotSize = row->GetIsNullC(fSecLotSize) ? TFixed() : TFixed(row->GetDataC(fSecLotSize));
   } else if (TRvsColumn* lot = row->Table()->Columns()->FindColumn(QStringLiteral("LOTSIZE"))) {
@@ -208,8 +257,38 @@ void TQuotesTable::SetSecurity(TRvsRecord* row) {
     const QString text = VarToStr(row->GetDataC(type));
     fInstrType = text.isEmpty() ? QChar() : text.front();
   }
+  fSecDecimals = -1;
+  if (TRvsColumn* decimals = row->Table()->Columns()->FindColumn(QStringLiteral("DECIMALS"));
+      decimals != nullptr && !row->GetIsNullC(decimals)) {
+    bool ok = false;
+    const int value = VarToStr(row->GetDataC(decimals)).trimmed().toInt(&ok);
+    // More decimals than a decimal number carries would be a corrupt row.
+    if (ok && value >= 0 && value <= 18)
+      fSecDecimals = value;
+  }
+  ApplyPriceDecimals();
   if (fAuctProvider)
     fAuctProvider->SetSecRow(row, false);
+}
+
+int TQuotesTable::PriceDecimals() const {
+  if (fSecDecimals >= 0)
+    return fSecDecimals;
+  return fSourcePrice != nullptr ? fSourcePrice->Decimals() : -1;
+}
+
+void TQuotesTable::ApplyPriceDecimals() {
+  if (!fQuotes || !fSourcePrice)
+    return;
+  // A price column's type may carry fewer decimals than the security trades in (a currency
+  // column shows two): levels a tick apart would read alike.
+  const int decimals = PriceDecimals();
+  const std::pair<const std::vector<TRvsColumn*>*, const std::vector<TRvsColumn*>*> groups[] = {
+      {&fQuotesC, &fSourceC}, {&fQuotesB, &fSourceB}, {&fQuotesS, &fSourceS}};
+  for (const auto& [quotes, sources] : groups)
+    for (size_t i = 0; i < quotes->size(); ++i)
+      if ((*sources)[i] == fSourcePrice)
+        (*quotes)[i]->SetDecimals(decimals);
 }
 
 TRvsColumn* TQuotesTable::SourceOf(const TRvsColumn* quotesColumn) const {
@@ -286,6 +365,7 @@ void TQuotesTable::CreateQuotesTable() {
   fCalculatePreciseQty =
       fSourceSecBoard && fSourceSecCode && fSourceQuantity && fSourcePreciseQty && fSecLotSize;
   AddColumns();
+  ApplyPriceDecimals();
 }
 
 bool TQuotesTable::Skipped(TRvsColumn* column, const QString& name, bool sideGroup) const {
@@ -558,7 +638,7 @@ void TQuotesTable::SetAuctionPrice(TRvsRecord* row, TRvsColumn* column) {
   // Row decimals are small counts; read them as numbers, not characters.
   int decimals = row->Decimals() + 0;
   if (decimals <= 0)
-    decimals = fSourcePrice->Decimals();
+    decimals = PriceDecimals();
   row->SetDataC(column, decimals >= 0 ? RoundFloatToFixed(fAuctPrice, int16_t(decimals))
                                       : FloatToFixed(fAuctPrice));
 }

@@ -17,6 +17,7 @@
 // exact decimals; a total that does not fit raises EIntOverflow, and the rebuild still ends
 // with the table's controls unlocked and QuotesReady set.
 
+#include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
 #include <QString>
@@ -94,11 +95,15 @@ class TQuotesTable {
   // The securities table (its LOTSIZE lets "PRECISEQTY" be computed); may be null.
   void SetSecurities(TRvsTable* table) { fSecurities = table; }
   // The security of the book: its lot size and instrument type are kept, and the row goes to
-  // the auction price provider. A null row keeps the last one.
+  // the auction price provider. A null row keeps the last one. The row is dropped (Security()
+  // null, no lot size) when its table deletes it or goes.
   void SetSecurity(TRvsRecord* row);
   TRvsRecord* Security() const { return fSecurity; }
   TFixed LotSize() const { return fLotSize; }
   QChar InstrType() const { return fInstrType; }
+  // The decimals the book's prices show: the security's "DECIMALS" when the row has them,
+  // else those of the source's price column; -1 before the quotes table exists.
+  int PriceDecimals() const;
   void SetAuctionProvider(TAuctionPriceProvider* provider) { fAuctProvider = provider; }
 
   TQuotesMode ModeIndex() const { return fMode; }
@@ -189,6 +194,12 @@ class TQuotesTable {
 
  private:
   void AddColumns();
+  // Follows the security row's table so that a deleted row is not read again.
+  class TSecurityWatch;
+  void WatchSecurity(TRvsTable* table);
+  void SecurityGone();
+  // Gives every copy of the price column the decimals of PriceDecimals.
+  void ApplyPriceDecimals();
   TRvsColumn* CopyColumn(TRvsColumn* source, const QString& name, const QString& caption);
   bool Skipped(TRvsColumn* column, const QString& name, bool sideGroup) const;
   QString SideColumnName(TRvsColumn* column, const QString& suffix) const;
@@ -218,8 +229,12 @@ class TQuotesTable {
   QStringList fHiddenFields;
   TRvsTable* fSecurities = nullptr;
   TRvsRecord* fSecurity = nullptr;
+  TRvsTable* fWatchedTable = nullptr;
+  InterfacePtr<TSecurityWatch> fSecurityWatch;
   TFixed fLotSize;
   QChar fInstrType;
+  // The security's "DECIMALS", -1 when unknown.
+  int fSecDecimals = -1;
   TAuctionPriceProvider* fAuctProvider = nullptr;
   TQuotesMode fMode = qmSimple;
   bool fReverse = false;

@@ -541,3 +541,87 @@ TEST(QuotesTable, ActivationOrdersQuotesOfOnePriceAndKeysReachTheItems) {
   EXPECT_EQ(tt_test::ErrorText([&] { b.quotes.SetSortEncoders(std::vector<TQuoteSortKey>(5)); }),
             "Wrong $SordAdds value!");
 }
+
+// The security row going (a reload of the securities) while the book stays: the next
+// rebuild reads nothing of the freed row.
+TEST(QuotesTable, ASecurityRowThatGoesIsForgotten) {
+  TQuotesBook b;
+  b.Quote("B", "92.40", 1);
+  b.Quote("S", "92.60", 1);
+  b.quotes.SetKeepDepth(true);
+  b.quotes.SetDepth(3);
+  b.Build(qmClassic);
+  ASSERT_EQ(b.quotes.Security(), b.security);
+  b.secs->Delete({QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM")});
+  b.quotes.RebuildQuotes();
+  EXPECT_EQ(b.quotes.Security(), nullptr);
+  EXPECT_EQ(b.Rows(), 6);
+}
+
+// A price column whose type shows two decimals (a currency column) over a security that
+// trades in four: every copy of the price shows the security's "DECIMALS"; without them the
+// column's own.
+TEST(QuotesTable, PricesTakeTheDecimalsOfTheSecurity) {
+  RegisterFixedVariantType();
+  struct Case {
+    Variant decimals;
+    int expected;
+    const char* lower;
+    const char* upper;
+  };
+  const Case cases[] = {
+      {Variant(4), 4, "92.5275", "92.5300"},
+      {Variant(0), 0, "93", "93"},
+      {Variant(), 2, "92.53", "92.53"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    TRvsStore store(QStringLiteral("KQ"));
+    TRvsTable* book = store.Tables()->Add(QStringLiteral("EXT_ORDERBOOK"));
+    Chars(book, "SECBOARD", 4);
+    Chars(book, "SECCODE", 12);
+    Chars(book, "BUYSELL", 1);
+    book->Columns()->Add(QStringLiteral("PRICE"), dtCurrency);
+    book->Columns()->Add(QStringLiteral("QUANTITY"), dtInt64);
+    TRvsTable* secs = store.Tables()->Add(QStringLiteral("SECURITIES"));
+    Chars(secs, "SECBOARD", 4);
+    Chars(secs, "SECCODE", 12);
+    secs->Columns()->Add(QStringLiteral("LOTSIZE"), dtInteger);
+    secs->Columns()->Add(QStringLiteral("DECIMALS"), dtInteger);
+    TRvsRecord* security =
+        secs->Insert({QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"), 1000, c.decimals});
+    for (const char* price : {"92.5275", "92.5300"})
+      book->Insert({QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"), QStringLiteral("B"),
+                    Fx(price), Variant(int64_t(1))});
+    book->Insert({QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"), QStringLiteral("S"),
+                  Fx("92.5325"), Variant(int64_t(1))});
+    std::unique_ptr<TRvsView> view(book->Select(QString()));
+    for (const TQuotesMode mode : {qmClassic, qmAlternative}) {
+      TQuotesTable quotes;
+      quotes.SetSource(view.get());
+      quotes.SetSecurities(secs);
+      quotes.SetMode(mode);
+      quotes.CreateQuotesTable();
+      quotes.SetSecurity(security);
+      quotes.RebuildQuotes();
+      EXPECT_EQ(quotes.PriceDecimals(), c.expected);
+      const auto text = [&quotes](int row, const char* name) {
+        TRvsRecord* record = quotes.Quotes()->Records()->Records(row);
+        TRvsColumn* column = quotes.Quotes()->Columns()->FindColumn(QString::fromLatin1(name));
+        return column->FormatValue(record->GetDataC(column), record).toStdString();
+      };
+      if (mode == qmClassic) {
+        ASSERT_EQ(quotes.Quotes()->Records()->Count(), 3);
+        EXPECT_EQ(text(0, "PRICE"), c.lower);
+        EXPECT_EQ(text(1, "PRICE"), c.upper);
+        EXPECT_EQ(text(0, "PRICEB"), c.lower);
+        EXPECT_EQ(text(1, "PRICEB"), c.upper);
+      } else {
+        // The best bid (92.53) beside the offer.
+        ASSERT_EQ(quotes.Quotes()->Records()->Count(), 2);
+        EXPECT_EQ(text(0, "PRICEB"), c.upper);
+        EXPECT_EQ(text(1, "PRICEB"), c.lower);
+      }
+    }
+  }
+}

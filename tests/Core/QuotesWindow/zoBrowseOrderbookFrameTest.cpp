@@ -1,15 +1,19 @@
 // The order-book window on an offscreen desktop over the book of USD000UTSTOM on CETS as the
 // local exchange fills it: the levels, a refresh after an order placed through the session,
 // the depth read from the window's parameters, and the transaction parameters a click on a
-// level fills (the exact price, the side, the quantity only against the quote).
+// level fills (the exact price, the side, the quantity only against the quote), and the
+// security information strips above and below the grid.
 
 #include "tests/Core/QuotesWindow/OrderbookWindowFixture.h"
 
 #include "Base/zoKQSettings.h"
 #include "Core/zoOrderbookSetupFrame.h"
+#include "Core/zoSecInfoFrame.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QTest>
@@ -310,7 +314,10 @@ TEST_F(OrderbookWindow, TheSetupPageShowsAndChangesTheDepthAndTheMode) {
   EXPECT_TRUE(page->KeepDepth->isEnabled());
   EXPECT_TRUE(page->ShowBest->isChecked());
   EXPECT_TRUE(page->AreaHilight->isChecked());
-  EXPECT_FALSE(page->PriceInfo->isEnabled());
+  // The market's securities have "LAST" but no depth totals: only the price strip can show.
+  EXPECT_TRUE(page->PriceInfo->isEnabled());
+  EXPECT_FALSE(page->PriceInfo->isChecked());
+  EXPECT_FALSE(page->DepthInfo->isEnabled());
   EXPECT_TRUE(window->CanSwitchFromSheet(*page));
 
   page->ShowDepth(5);
@@ -346,3 +353,114 @@ TEST_F(OrderbookWindow, TheSetupPageShowsAndChangesTheDepthAndTheMode) {
 }
 
 } // namespace
+
+// The strips show the book's security; the setup page shows and chooses them, and the layout
+// stores only a strip that differs from its defaults (shown, or past its first item).
+TEST_F(OrderbookWindow, TheStripsFollowTheSetupPageAndTheLayout) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseOrderbook* window = OpenOrderbook();
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->QuotesTable().Security(), nullptr);
+  for (TfrSecInfo* strip : {window->frmPriceInfo, window->frmDepthInfo}) {
+    EXPECT_TRUE(strip->isHidden());
+    EXPECT_EQ(strip->Security(), window->QuotesTable().Security());
+    EXPECT_EQ(strip->height(), TfrSecInfo::kHeight);
+  }
+  EXPECT_EQ(window->frmDepthInfo->InfoType(), sitDepth);
+  EXPECT_TRUE(window->frmPriceInfo->Active());
+  EXPECT_FALSE(window->frmDepthInfo->Active());
+  const auto layoutOf = [](TfrBrowseOrderbook* book) {
+    auto stored = std::make_unique<TXmlDocument>(QStringLiteral("Table"));
+    book->SaveLayout(stored->DocumentElement(), lmTemplate);
+    return stored;
+  };
+  EXPECT_TRUE(layoutOf(window)->DocumentElement().Child(QStringLiteral("SecInfos")).IsNull());
+
+  // "Top:" on the page shows the price strip with the item chosen.
+  std::unique_ptr<TfrSetupQuotes> sheet = window->CreatePropertySheet(nullptr);
+  auto* page = dynamic_cast<TfrSetupOrderbook*>(sheet.get());
+  ASSERT_NE(page, nullptr);
+  window->InitPropertySheet(*page);
+  ASSERT_GE(page->PriceIndex->count(), 1);
+  EXPECT_EQ(page->PriceIndex->itemText(0), window->frmPriceInfo->GetInfoItems().front());
+  page->PriceInfo->setChecked(true);
+  page->PriceIndex->setCurrentIndex(0);
+  window->SavePropertySheet(*page);
+  EXPECT_FALSE(window->frmPriceInfo->isHidden());
+  EXPECT_TRUE(window->frmDepthInfo->isHidden());
+
+  // The depth strip on item 2 and shown as well: one "SecInfo" each, the price strip first.
+  window->frmDepthInfo->SetInfoIndex(2);
+  window->frmDepthInfo->show();
+  const auto stored = layoutOf(window);
+  const TXmlNode infos = stored->DocumentElement().Child(QStringLiteral("SecInfos"));
+  ASSERT_FALSE(infos.IsNull());
+  const std::vector<TXmlNode> items = infos.Children(QStringLiteral("SecInfo"));
+  ASSERT_EQ(items.size(), 2U);
+  EXPECT_EQ(items[0].Attribute(QStringLiteral("Type")), "Price");
+  EXPECT_FALSE(items[0].HasAttribute(QStringLiteral("Index")));
+  EXPECT_TRUE(items[0].BoolAttribute(QStringLiteral("Visible")));
+  EXPECT_EQ(items[1].Attribute(QStringLiteral("Type")), "Depth");
+  EXPECT_EQ(items[1].IntAttribute(QStringLiteral("Index")), 2);
+  EXPECT_TRUE(items[1].BoolAttribute(QStringLiteral("Visible")));
+
+  // Read back: the price strip shown; the depth strip keeps its item but stays hidden, as
+  // this market has no depth items.
+  // Another window of the same action.
+  auto* action =
+      dynamic_cast<TRvsBrowseAction*>(fOwner.FindComponent(QStringLiteral("actOrderbook")));
+  ASSERT_NE(action, nullptr);
+  const auto openFresh = [&] {
+    auto* book = dynamic_cast<TfrBrowseOrderbook*>(fManager->AppendChild(
+        &TfrBrowseOrderbook::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    if (book != nullptr) {
+      TRvsParams* params = book->BrowseContext()->GetParams();
+      params->Put(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+      params->Put(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+      book->Display();
+    }
+    return book;
+  };
+  TfrBrowseOrderbook* fresh = openFresh();
+  ASSERT_NE(fresh, nullptr);
+  fresh->LoadLayout(stored->DocumentElement(), lmTemplate);
+  EXPECT_FALSE(fresh->frmPriceInfo->isHidden());
+  EXPECT_TRUE(fresh->frmDepthInfo->isHidden());
+  EXPECT_EQ(fresh->frmDepthInfo->InfoIndex(), 2);
+
+  // "Hide" from the strip's menu; the layout then stores only the depth strip's item.
+  window->frmDepthInfo->hide();
+  window->frmPriceInfo->MenuItemClick(-1);
+  EXPECT_TRUE(window->frmPriceInfo->isHidden());
+  const auto hidden = layoutOf(window);
+  const std::vector<TXmlNode> left = hidden->DocumentElement()
+                                         .Child(QStringLiteral("SecInfos"))
+                                         .Children(QStringLiteral("SecInfo"));
+  ASSERT_EQ(left.size(), 1U);
+  EXPECT_EQ(left[0].Attribute(QStringLiteral("Type")), "Depth");
+  EXPECT_FALSE(left[0].HasAttribute(QStringLiteral("Visible")));
+  // A layout without "SecInfos" puts both strips back to their defaults.
+  stored->DocumentElement().RemoveChild(QStringLiteral("SecInfos"));
+  fresh->LoadLayout(stored->DocumentElement(), lmTemplate);
+  EXPECT_TRUE(fresh->frmPriceInfo->isHidden());
+  EXPECT_EQ(fresh->frmDepthInfo->InfoIndex(), 0);
+
+  // A trade sets the security's last price; the shown strip paints it.
+  fScreen.show();
+  window->frmPriceInfo->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), Variant(92.60));
+  order.Add(QStringLiteral("QUANTITY"), Variant(2));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  TfrSecInfo* strip = window->frmPriceInfo;
+  const QFontMetrics metrics(strip->PaintBox()->font());
+  ASSERT_TRUE(PumpUntil([&] {
+    return strip->Compose(metrics, strip->PaintBox()->width()).Text.contains(u'9');
+  })) << strip->Compose(metrics, strip->PaintBox()->width()).Text.toStdString();
+  EXPECT_TRUE(strip->Compose(metrics, strip->PaintBox()->width()).Text.startsWith(u"Last: "));
+}

@@ -6,6 +6,7 @@
 #include "tests/Core/QuotesWindow/QuotesWindowFixture.h"
 
 #include "Core/zoQuotesCells.h"
+#include "tests/Core/Quotes/QuotesBook.h"
 
 #include <QMenu>
 #include <QScrollBar>
@@ -375,3 +376,237 @@ TEST_F(QuotesWindow, KeepsTheBestQuotesInViewAndSwallowsEnter) {
 }
 
 } // namespace
+
+// Prices show the decimals the security trades in ("DECIMALS" 4), not the two of the price
+// column's type: two levels a tick apart read apart in every price column.
+TEST_F(QuotesWindow, PricesShowTheDecimalsOfTheSecurity) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  PlaceBid(92.5275, 1);
+  PlaceBid(92.53, 1);
+  ASSERT_TRUE(PumpUntil([&] {
+    return quotes.BestPriceB() == 92.53 && quotes.Quotes()->Records()->Count() == 6;
+  })) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  EXPECT_EQ(quotes.PriceDecimals(), 4);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  for (const char* name : {"PRICE", "PRICEB"}) {
+    const TPoint lower = CellOfLevel(window, name, 92.5275);
+    const TPoint upper = CellOfLevel(window, name, 92.53);
+    ASSERT_GE(lower.X, 0) << name;
+    ASSERT_GE(upper.X, 0) << name;
+    EXPECT_EQ(grid.GetCellText(lower), QStringLiteral("92.5275")) << name;
+    EXPECT_EQ(grid.GetCellText(upper), QStringLiteral("92.5300")) << name;
+  }
+  const TPoint offer = CellOfLevel(window, "PRICES", 92.60);
+  ASSERT_GE(offer.X, 0);
+  EXPECT_EQ(grid.GetCellText(offer), QStringLiteral("92.6000"));
+}
+
+// The classic book reads buy side, central price, sell side from left to right; a layout's
+// columns keep their order within a side but cannot leave it, and a layout naming none of
+// the quotes columns (one of another mode) shows them all.
+TEST_F(QuotesWindow, TheCentralPriceStandsBetweenTheSides) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  const auto mappings = [](TfrBrowseQuotes* window) {
+    QStringList names;
+    TCustomRvsGrid& grid = window->Grid->DataGrid();
+    for (int col = 0; col < grid.ColCount(); ++col)
+      names << grid.ColumnByCell(col)->Mapping();
+    return names.join(u',').toStdString();
+  };
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->ModeIndex(), qmClassic);
+  EXPECT_EQ(mappings(window), "SECBOARDB,SECCODEB,PRICEB,QUANTITYB,PRICE,QUANTITYS,PRICES,"
+                              "SECCODES,SECBOARDS");
+
+  // A column dragged out of its group goes back into it; one moved within its group stays.
+  struct Move {
+    const char* column;
+    int to;
+    const char* shown;
+  };
+  const Move moves[] = {
+      {"QUANTITYS", 1,
+       "SECBOARDB,SECCODEB,PRICEB,QUANTITYB,PRICE,QUANTITYS,PRICES,SECCODES,"
+       "SECBOARDS"},
+      {"PRICE", 0,
+       "SECBOARDB,SECCODEB,PRICEB,QUANTITYB,PRICE,QUANTITYS,PRICES,SECCODES,"
+       "SECBOARDS"},
+      {"QUANTITYB", 0,
+       "QUANTITYB,SECBOARDB,SECCODEB,PRICEB,PRICE,QUANTITYS,PRICES,SECCODES,"
+       "SECBOARDS"},
+      {"PRICEB", 8,
+       "QUANTITYB,SECBOARDB,SECCODEB,PRICEB,PRICE,QUANTITYS,PRICES,SECCODES,"
+       "SECBOARDS"},
+  };
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  for (const Move& move : moves) {
+    SCOPED_TRACE(move.column);
+    TRvsGridColumn* column = grid.Columns().Find(QString::fromLatin1(move.column));
+    ASSERT_NE(column, nullptr);
+    column->SetIndex(move.to);
+    ASSERT_TRUE(grid.OnColumnMoved);
+    grid.OnColumnMoved(grid, move.to);
+    EXPECT_EQ(mappings(window), move.shown);
+  }
+
+  struct Case {
+    std::vector<const char*> layout;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{"PRICE", "QUANTITYS", "QUANTITYB", "PRICEB"}, "QUANTITYB,PRICEB,PRICE,QUANTITYS"},
+      {{"QUANTITYS", "PRICE", "SECCODEB"}, "SECCODEB,PRICE,QUANTITYS"},
+      {{"BUYSELL", "QUANTITY"},
+       "SECBOARDB,SECCODEB,PRICEB,QUANTITYB,PRICE,QUANTITYS,PRICES,"
+       "SECCODES,SECBOARDS"},
+  };
+  auto* action = dynamic_cast<TRvsBrowseAction*>(fOwner.FindComponent(QStringLiteral("actQuotes")));
+  ASSERT_NE(action, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    TXmlDocument layout(QStringLiteral("Table"));
+    layout.DocumentElement().NeedChild(QStringLiteral("Mode")).SetText(QStringLiteral("Z-Mode"));
+    TXmlNode columns = layout.DocumentElement().NeedChild(QStringLiteral("Columns"));
+    for (const char* name : c.layout)
+      columns.AppendChild(QStringLiteral("Column"))
+          .SetAttribute(QStringLiteral("Name"), QString::fromLatin1(name));
+    auto* fresh = dynamic_cast<TfrBrowseQuotes*>(
+        fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    ASSERT_NE(fresh, nullptr);
+    TRvsParams* params = fresh->BrowseContext()->GetParams();
+    params->Put(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Put(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    fresh->LoadLayout(layout.DocumentElement(), lmTemplate);
+    fresh->Display();
+    EXPECT_EQ(mappings(fresh), c.shown);
+  }
+}
+
+// The content menu draws in bold the buy and sell actions that would trade against the quote
+// under the current cell: on an offer the buy action, on a bid the sell action; an action not
+// marked as a buy or sell action, and every action off a quote, stay as they are.
+TEST_F(QuotesWindow, TheActionAgainstTheQuoteUnderTheCursorIsBold) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  const auto sideAction = [this](const char* name, const char* side) {
+    auto* action = new TRvsContextAction(&fOwner);
+    action->SetName(QString::fromLatin1(name));
+    action->SetCaption(QString::fromLatin1(name));
+    TRvsParams params;
+    params.Add(QStringLiteral("BUYSELL"), Variant(QString::fromLatin1(side)));
+    action->SetParams(params);
+    return action;
+  };
+  TRvsContextAction* buy = sideAction("actBuy", "B");
+  TRvsContextAction* sell = sideAction("actSell", "S");
+  TRvsContextAction* other = sideAction("actOther", "B");
+  auto* group = new TRvsActionGroup(&fOwner);
+  group->Items()->Add(other, TRvsActionOptions{aoDefault});
+  group->Items()->Add(buy, TRvsActionOptions{aoBuySell});
+  group->Items()->Add(sell, TRvsActionOptions{aoBuySell});
+  auto* action = new TRvsBrowseAction(&fOwner);
+  action->SetName(QStringLiteral("actQuotesTrading"));
+  action->SetCaption(QStringLiteral("Quotes"));
+  action->SetStore(QStringLiteral("KQ"));
+  action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
+  action->SetOptions({boNoLoadTable});
+  action->SetActions(group);
+  auto* window = dynamic_cast<TfrBrowseQuotes*>(
+      fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+  ASSERT_NE(window, nullptr);
+  TRvsParams* params = window->BrowseContext()->GetParams();
+  params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  window->Display();
+  const auto boldOf = [window](const char* name) {
+    for (QAction* item : window->ContentMenu->actions())
+      if (item->text() == QString::fromLatin1(name))
+        return item->font().bold() ? 1 : 0;
+    return -1;
+  };
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  struct Case {
+    const char* column;
+    double price;
+    int buyBold, sellBold;
+  };
+  const Case cases[] = {
+      {"QUANTITYS", 92.60, 1, 0}, // an offer: buy against it
+      {"QUANTITYB", 92.40, 0, 1}, // a bid: sell against it
+      {"PRICE", 92.40, 0, 1},     // the central price of a buy level
+      {"QUANTITYS", 92.40, 0, 0}, // the empty sell side of a buy level
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " " + std::to_string(c.price));
+    const TPoint cell = CellOfLevel(window, c.column, c.price);
+    ASSERT_GE(cell.X, 0);
+    grid.MoveFocusTo(cell, true, 0);
+    emit window->ContentMenu->aboutToShow();
+    EXPECT_EQ(boldOf("actBuy"), c.buyBold);
+    EXPECT_EQ(boldOf("actSell"), c.sellBold);
+    // Not a buy or sell action: the default action's own bold, whatever the quote.
+    EXPECT_EQ(boldOf("actOther"), 1);
+  }
+}
+
+// The window's auction price provider over its store's securities: the security entering the
+// closing auction rebuilds the book at once with the auction row at the closing price; a
+// change of another security leaves the book alone.
+TEST(QuotesWindowAuction, TheClosingAuctionOfTheSecurityShowsInTheBook) {
+  InstallQtServices();
+  quotes_test::TQuotesBook book;
+  RvsStores()->Add(&book.store);
+  book.Quote("B", "92.40", 15);
+  book.Quote("S", "92.60", 10);
+  QWidget screen;
+  screen.resize(900, 600);
+  tt_test::TFakeHost host;
+  TComponent owner;
+  {
+    TMDIManager manager(&host, [&screen] { return TMDIPanel::CreateOn(&screen); });
+    manager.Snapping().SetEnabled(false);
+    manager.Empty();
+    RegisterFactory(TfrBrowseQuotes::ClassInfo());
+    auto* action = new TRvsBrowseAction(&owner);
+    action->SetName(QStringLiteral("actQuotes"));
+    action->SetCaption(QStringLiteral("Quotes"));
+    action->SetStore(QStringLiteral("KQ"));
+    action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
+    action->SetOptions({boNoLoadTable});
+    auto* window = dynamic_cast<TfrBrowseQuotes*>(
+        manager.AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    ASSERT_NE(window, nullptr);
+    TRvsParams* params = window->BrowseContext()->GetParams();
+    params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    window->Display();
+    const TQuotesTable& quotes = window->QuotesTable();
+    ASSERT_NE(window->AuctionProvider(), nullptr);
+    EXPECT_TRUE(window->AuctionProvider()->UsesClosingPrice());
+    EXPECT_EQ(window->AuctionProvider()->SecRow(), book.security);
+    ASSERT_EQ(quotes.Quotes()->Records()->Count(), 2);
+    EXPECT_EQ(quotes.AuctCount(), 0);
+
+    TRvsRecord* other = book.secs->Records()->Records(1);
+    other->Edit();
+    other->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("E")));
+    other->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), quotes_test::Fx("99.10"));
+    other->Post();
+    EXPECT_EQ(quotes.AuctCount(), 0);
+
+    book.security->Edit();
+    book.security->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("E")));
+    book.security->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), quotes_test::Fx("92.50"));
+    book.security->Post();
+    EXPECT_EQ(quotes.AuctCount(), 1);
+    EXPECT_DOUBLE_EQ(quotes.AuctPrice(), 92.5);
+    // The auction row between the bid and the offer.
+    ASSERT_EQ(quotes.Quotes()->Records()->Count(), 3);
+    EXPECT_EQ(quotes.BuyAuctionRow(), 1);
+    EXPECT_EQ(window->Grid->View()->Count(), 3);
+  }
+  ClearChildFactories();
+}

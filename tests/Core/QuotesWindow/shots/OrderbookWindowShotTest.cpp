@@ -3,7 +3,10 @@
 // the simple layouts.
 #include "tests/Core/QuotesWindow/OrderbookWindowFixture.h"
 
+#include "Core/zoSecInfoFrame.h"
 #include "tests/support/Screenshot.h"
+
+#include <QFontMetrics>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +35,32 @@ TEST_F(OrderbookWindow, ClassicOrderbookOnTheLocalExchange) {
   EXPECT_FALSE(tt_test::Screenshot(fScreen, QStringLiteral("orderbook-alternative")).isNull());
   window->SetDisplayMode(qmSimple);
   EXPECT_FALSE(tt_test::Screenshot(fScreen, QStringLiteral("orderbook-simple")).isNull());
+}
+
+// The classic book with its price strip above the grid showing the last price after a trade
+// (the market's securities have no depth totals, so the depth strip below stays hidden).
+TEST_F(OrderbookWindow, OrderbookWithItsPriceStrip) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseOrderbook* window = OpenOrderbook();
+  ASSERT_NE(window, nullptr);
+  fScreen.resize(900, 300);
+  window->Frame()->SetBounds(TRect{0, 0, 880, 280});
+  window->show();
+  window->frmPriceInfo->show();
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), Variant(92.60));
+  order.Add(QStringLiteral("QUANTITY"), Variant(4));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  TfrSecInfo* strip = window->frmPriceInfo;
+  const QFontMetrics metrics(strip->PaintBox()->font());
+  ASSERT_TRUE(PumpUntil(
+      [&] { return strip->Compose(metrics, strip->PaintBox()->width()).Text.contains(u'9'); }));
+  const QImage shot = tt_test::Screenshot(fScreen, QStringLiteral("orderbook-price-strip"));
+  EXPECT_FALSE(shot.isNull());
 }
 
 } // namespace

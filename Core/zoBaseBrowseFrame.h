@@ -25,6 +25,7 @@ class TBrowseGridPainter;
 class TBrowseSearch;
 class TContainedAction;
 class TRvsGrid;
+class TRvsGridColumn;
 class TTarvoFilters;
 class TRvsView;
 
@@ -204,6 +205,11 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   // view): the count in the caption follows unless the action shows none.
   void GridRowNoChange();
   bool TryLateBinding();
+  // The width column `column` needs for its header to show its caption whole: the widest
+  // piece the header wraps it into (the whole caption when it does not wrap, at most
+  // `textLimit` pixels), its padding, and the room of the sort mark and the filter combo
+  // where the header shows them. 0 while the header shows no captions.
+  int HeaderFitWidth(TRvsGridColumn& column, int textLimit) const;
   QStringList ShownColumns() const;
   TLayoutOptions PresentOptions() const;
   void ApplyOptions(const TLayoutOptions& options);

@@ -14,7 +14,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Browse/BrowseDeskFixture.h"
 
 #include <QMimeData>
 #include <gtest/gtest.h>
@@ -29,17 +29,10 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-class BrowseLinks : public ::testing::Test {
+class BrowseLinks : public TBrowseDeskTest<> {
  protected:
   void SetUp() override {
-    InstallQtServices();
-    fScreen.resize(900, 600);
-    fManager =
-        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
-    fManager->Snapping().SetEnabled(false);
-    fManager->Empty();
-    fStore = new TRvsStore(S("LINKSTORE"));
-    RvsStores()->Add(fStore);
+    OpenDesk("LINKSTORE");
     TRvsTable* securities = fStore->Tables()->Add(S("SECURITIES"));
     securities->Columns()->Add(S("SECCODE"), dtChars)->SetLength(12);
     securities->SetPrimaryKey(S("SECCODE"));
@@ -52,7 +45,6 @@ class BrowseLinks : public ::testing::Test {
     orders->Insert({S("1"), S("SBER")});
     orders->Insert({S("2"), S("GAZP")});
     orders->Insert({S("3"), S("SBER")});
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
 
     fSecuritiesAction = Action("SECURITIES", "SECCODE");
     fOrdersAction = Action("ORDERS", "ORDERNO");
@@ -66,41 +58,26 @@ class BrowseLinks : public ::testing::Test {
     fManager.reset();
     TfrBaseBrowse::SetRelationsManager(nullptr);
     fRelations.reset();
-    delete fStore;
-    ClearChildFactories();
+    CloseDesk();
   }
 
   TRvsBrowseAction* Action(const char* table, const char* order) {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(S("act") + S(table) + QString::number(++fActions));
-    action->SetCaption(S(table));
-    action->SetStore(S("LINKSTORE"));
-    action->SetTable(S(table));
-    action->SetOptions({boRowHilight});
-    action->SetOrder(S(order));
-    return action;
+    return NewAction(S("act") + S(table) + QString::number(++fActions), S(table), S(table),
+                     {boRowHilight}, S(order));
   }
 
   TfrBaseBrowse* Open(TRvsBrowseAction* action) {
-    auto* window = dynamic_cast<TfrBaseBrowse*>(
-        fManager->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    TfrBaseBrowse* window = OpenWindow(action);
     if (window == nullptr)
       return nullptr;
-    window->Display();
     fRelations->WindowOpened(window->DisplayInterface());
     return window;
   }
 
-  QWidget fScreen;
-  TComponent fOwner;
-  TFakeHost fHost;
-  std::unique_ptr<TMDIManager> fManager;
   std::unique_ptr<TRelationsManager> fRelations;
-  TRvsStore* fStore = nullptr;
   TRvsBrowseAction* fSecuritiesAction = nullptr;
   TRvsBrowseAction* fOrdersAction = nullptr;
   TRvsBrowseAction* fTradesAction = nullptr;
-  int fActions = 0;
 };
 
 TEST_F(BrowseLinks, DroppingTheMasterOntoItsDetailFiltersTheDetail) {

@@ -22,7 +22,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Browse/BrowseDeskFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QApplication>
@@ -40,18 +40,11 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-class BrowseMenus : public ::testing::Test {
+class BrowseMenus : public TBrowseDeskTest<> {
  protected:
   void SetUp() override {
-    InstallQtServices();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    fScreen.resize(900, 600);
-    fManager =
-        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
-    fManager->Snapping().SetEnabled(false);
-    fManager->Empty();
-    fStore = new TRvsStore(S("MENUSTORE"));
-    RvsStores()->Add(fStore);
+    OpenDesk("MENUSTORE");
     fSecurities = fStore->Tables()->Add(S("SECURITIES"));
     fSecurities->Columns()->Add(S("SECBOARD"), dtChars)->SetLength(4);
     fSecurities->Columns()->Add(S("SECCODE"), dtChars)->SetLength(12);
@@ -62,7 +55,6 @@ class BrowseMenus : public ::testing::Test {
     fSecurities->Insert({S("TQBR"), S("SBER"), S("a")});
     fSecurities->Insert({S("TQBR"), S("GAZP"), S("b")});
     fSecurities->Insert({S("EQOB"), S("OFZ1"), S("c")});
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
 
     fBuy = new TCustomAction(&fOwner);
     fBuy->SetName(S("actBuy"));
@@ -79,31 +71,19 @@ class BrowseMenus : public ::testing::Test {
   void TearDown() override {
     TFilterDialogRegistry::RegisterTableFilter(kTableFilterDialogClass, nullptr);
     TFilterDialogRegistry::RegisterColumnFilter(kColumnFilterDialogClass, nullptr);
-    fManager.reset();
-    delete fStore;
-    ClearChildFactories();
+    CloseDesk();
   }
 
   TfrBaseBrowse* Open(TRvsBrowseOptions options = {boRowHilight}, const char* table = "SECURITIES",
                       const char* order = "SECBOARD,SECCODE") {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(S("actSecurities") + QString::number(++fActions));
-    action->SetCaption(S("Securities"));
-    action->SetStore(S("MENUSTORE"));
-    action->SetTable(S(table));
-    action->SetOptions(options);
-    action->SetOrder(S(order));
+    TRvsBrowseAction* action = NewAction(S("actSecurities") + QString::number(++fActions),
+                                         S("Securities"), S(table), options, S(order));
     action->SetActions(fGroup);
-    auto* window = dynamic_cast<TfrBaseBrowse*>(
-        fManager->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    TfrBaseBrowse* window = OpenWindow(action);
     if (window == nullptr)
       return nullptr;
-    window->Display();
-    fScreen.show();
     // The window as large as the desktop lets it be, so that every column and row shows.
-    for (QWidget* widget = window; widget != nullptr && widget != &fScreen;
-         widget = widget->parentWidget())
-      widget->resize(800, 400);
+    ShowSized(window, QSize(800, 400));
     return window;
   }
 
@@ -125,16 +105,10 @@ class BrowseMenus : public ::testing::Test {
     return texts;
   }
 
-  QWidget fScreen;
-  TComponent fOwner;
-  TFakeHost fHost;
-  std::unique_ptr<TMDIManager> fManager;
-  TRvsStore* fStore = nullptr;
   TRvsTable* fSecurities = nullptr;
   TCustomAction* fBuy = nullptr;
   TCustomAction* fInfo = nullptr;
   TRvsActionGroup* fGroup = nullptr;
-  int fActions = 0;
   int fBuys = 0;
 };
 

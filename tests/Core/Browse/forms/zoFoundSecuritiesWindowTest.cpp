@@ -12,7 +12,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Browse/BrowseDeskFixture.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -25,30 +25,18 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-class FoundSecurities : public ::testing::Test {
+class FoundSecurities : public TBrowseDeskTest<> {
  protected:
   void SetUp() override {
-    InstallQtServices();
-    fScreen.resize(900, 600);
-    fManager =
-        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
-    fManager->Snapping().SetEnabled(false);
-    fManager->Empty();
-    fStore = new TRvsStore(S("FOUNDSTORE"));
-    RvsStores()->Add(fStore);
+    OpenDesk("FOUNDSTORE");
     TRvsTable* found = fStore->Tables()->Add(S("SECURITIES"));
     found->Columns()->Add(S("SECCODE"), dtChars)->SetLength(12);
     found->SetPrimaryKey(S("SECCODE"));
     for (const char* code : {"SBER", "SBERP", "GAZP"})
       found->Insert({S(code)});
     TfrFoundSecsBrowse::SetMarketSource([this] { return fMarket; });
-    fAction = new TRvsBrowseAction(&fOwner);
-    fAction->SetName(S("actFoundSecurities"));
-    fAction->SetCaption(S("Found securities"));
-    fAction->SetStore(S("FOUNDSTORE"));
-    fAction->SetTable(S("SECURITIES"));
-    fAction->SetOptions({boRowHilight});
-    fAction->SetOrder(S("SECCODE"));
+    fAction = NewAction(S("actFoundSecurities"), S("Found securities"), S("SECURITIES"),
+                        {boRowHilight}, S("SECCODE"));
     auto* group = new TRvsActionGroup(&fOwner);
     for (const char* name : {"actBuy", "actEditValueSets", "UseValueSets"}) {
       auto* item = new TCustomAction(&fOwner);
@@ -61,17 +49,14 @@ class FoundSecurities : public ::testing::Test {
   void TearDown() override {
     fManager.reset();
     TfrFoundSecsBrowse::SetMarketSource(nullptr);
-    delete fStore;
+    CloseDesk();
   }
 
   // The main window's search: the result window with `text` as "SECCODE".
   TfrFoundSecsBrowse* Search(const char* text) {
     const InterfacePtr<IRvsContext> context = fAction->Prepare();
     context->GetParams()->Add(S("SECCODE"), S(text));
-    auto* opened = dynamic_cast<TfrFoundSecsBrowse*>(
-        fManager->AppendChild(&TfrFoundSecsBrowse::ClassInfo(), context, TXmlNode(), true));
-    if (opened != nullptr)
-      opened->Display();
+    OpenWindow(context, TfrFoundSecsBrowse::ClassInfo());
     return dynamic_cast<TfrFoundSecsBrowse*>(
         TFoundSecuritiesInstances::Instance().Find(TfrFoundSecsBrowse::PresentMarket()));
   }
@@ -80,11 +65,6 @@ class FoundSecurities : public ::testing::Test {
     return param != nullptr ? param->Value().AsString() : QString();
   }
 
-  QWidget fScreen;
-  TComponent fOwner;
-  TFakeHost fHost;
-  std::unique_ptr<TMDIManager> fManager;
-  TRvsStore* fStore = nullptr;
   TRvsBrowseAction* fAction = nullptr;
   TRvsMarketType fMarket = TRvsMarketType(1);
 };

@@ -566,9 +566,21 @@ QString TfrBaseBrowse::BuildCaption(int reason) {
 
 void TfrBaseBrowse::GridRowNoChange() {
   IRvsBrowseContext* context = BrowseContext();
-  if (context == nullptr || Destroying() || context->GetOptions().Contains(boNoRowCount))
+  if (context == nullptr || Destroying() || context->GetOptions().Contains(boNoRowCount) ||
+      fCaptionQueued)
     return;
-  UpdateWindowCaption(0);
+  // A burst of changes (a table arriving, a stream of new rows) counts once, when the burst
+  // is over: the caption is rebuilt on the next turn of the event loop. The queued call goes
+  // with the window.
+  fCaptionQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        fCaptionQueued = false;
+        if (!Destroying())
+          UpdateWindowCaption(0);
+      },
+      Qt::QueuedConnection);
 }
 
 void TfrBaseBrowse::FilterChanged(int reason) {

@@ -202,7 +202,8 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void ContextFilterChanged();
   void LinkParamsChanged();
   // The grid's row count changed (rows added, deleted, or leaving or joining the filtered
-  // view): the count in the caption follows unless the action shows none.
+  // view): the count in the caption follows, on the next turn of the event loop, unless the
+  // action shows none.
   void GridRowNoChange();
   bool TryLateBinding();
   // The width column `column` needs for its header to show its caption whole: the widest
@@ -260,6 +261,8 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   bool fOverflow = false;
   bool fLowMemory = false;
   QString fCaptionBody;
+  // A caption rebuild for the row count is queued.
+  bool fCaptionQueued = false;
   QString fBrowseMode;
   // The "Columns" element read while the window had no table (late binding).
   std::unique_ptr<TXmlDocument> fColumnsLayout;

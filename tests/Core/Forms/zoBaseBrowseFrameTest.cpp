@@ -144,6 +144,8 @@ TEST_F(BrowseWindow, CaptionCountFollowsTheRowsOfTheView) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.Step);
     step.Change();
+    // The count follows on the next turn of the event loop.
+    QCoreApplication::processEvents();
     EXPECT_EQ(active->Grid->View()->Count(), S(step.Caption).section(u' ', 0, 0).toInt());
     EXPECT_EQ(active->Caption().toStdString(), step.Caption);
     EXPECT_EQ(plain->Caption(), S("Securities"));

@@ -114,4 +114,25 @@ TEST_F(BrowseUpkeep, DefaultAndOptimisedWidthsHoldTheHeaderCaption) {
   ExpectCaptionsFit(unsorted);
 }
 
+// A burst of new rows rebuilds the caption once, after the burst: the count is the one of
+// the end of the burst, and nothing is rebuilt while the rows arrive.
+TEST_F(BrowseUpkeep, TheCountFollowsABurstOfRowsOnce) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(window->Caption(), S("2 - Securities"));
+  for (int i = 0; i < 1200; ++i)
+    fSecurities->Insert({S("TQBR"), QString::number(i), S("1"), S("T")});
+  EXPECT_EQ(window->Grid->View()->Count(), 1202);
+  EXPECT_EQ(window->Caption(), S("2 - Securities"));
+  EXPECT_EQ(window->PrintableCaption(), S("1,202 - Securities"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->Caption(), S("1,202 - Securities"));
+
+  // A window closed with a rebuild queued goes without it.
+  fSecurities->Insert({S("TQBR"), S("LAST"), S("1"), S("T")});
+  window->Frame()->Free();
+  QCoreApplication::processEvents();
+}
+
 } // namespace

@@ -49,6 +49,7 @@ class FoundSecurities : public TBrowseDeskTest<> {
   void TearDown() override {
     fManager.reset();
     TfrFoundSecsBrowse::SetMarketSource(nullptr);
+    TfrFoundSecsBrowse::ForgetFrame();
     CloseDesk();
   }
 
@@ -59,6 +60,12 @@ class FoundSecurities : public TBrowseDeskTest<> {
     OpenWindow(context, TfrFoundSecsBrowse::ClassInfo());
     return dynamic_cast<TfrFoundSecsBrowse*>(
         TFoundSecuritiesInstances::Instance().Find(TfrFoundSecsBrowse::PresentMarket()));
+  }
+  // The sheets' own memory of the windows closed on them.
+  void ForgetClosedWindows() {
+    TZOBoard* board = fManager->ActiveBoard();
+    for (int i = 0; i < board->Count(); ++i)
+      static_cast<TZOLayer*>(board->Item(i))->Storage().RemoveChildren();
   }
   static QString SecCode(TfrFoundSecsBrowse* window) {
     const TRvsParam* param = window->BrowseContext()->GetParams()->Find(S("SECCODE"));
@@ -104,6 +111,35 @@ TEST_F(FoundSecurities, TheMenuHasNoValueSetCommands) {
   EXPECT_TRUE(texts.contains(S("actBuy")));
   EXPECT_FALSE(texts.contains(S("actEditValueSets")));
   EXPECT_FALSE(texts.contains(S("UseValueSets")));
+}
+
+// The result window opens where the last one closed, as large as it was, also where the
+// sheet keeps no layout of it (the desktop's own memory of closed windows is cleared here);
+// before any closed, the desktop places it as any other window.
+TEST_F(FoundSecurities, ANewWindowTakesTheFrameOfTheLastOneClosed) {
+  TfrFoundSecsBrowse* first = Search("SBER");
+  ASSERT_NE(first, nullptr);
+  const TRect placed = first->Frame()->NormalRect();
+  EXPECT_FALSE(placed.IsEmpty());
+  const TRect moved{120, 90, 120 + 430, 90 + 210};
+  ASSERT_NE(placed, moved);
+  first->Frame()->SetBounds(moved);
+  first->Frame()->Free();
+  EXPECT_EQ(TfrFoundSecsBrowse::RememberedFrame(), moved);
+  ForgetClosedWindows();
+
+  TfrFoundSecsBrowse* second = Search("GAZP");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Frame()->NormalRect(), moved);
+  EXPECT_EQ(SecCode(second), S("GAZP"));
+
+  // Forgotten, the next window is placed by the desktop again.
+  second->Frame()->Free();
+  ForgetClosedWindows();
+  TfrFoundSecsBrowse::ForgetFrame();
+  TfrFoundSecsBrowse* third = Search("SBER");
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(third->Frame()->NormalRect(), moved);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Core/zoBrowseCommands.h"
 #include "Core/zoBrowseSearch.h"
 #include "Core/zoUlso.h"
+#include "Platform/Ui/ActionLink.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -206,8 +207,23 @@ void TfrBaseBrowse::SetupGrid() {
     const auto* rvsColumn = dynamic_cast<TRvsGridColumn*>(column);
     return rvsColumn != nullptr && ColumnTestedByUserFilter(rvsColumn->Mapping());
   };
-  // The named filters are read from their store as their submenu opens.
-  UpdatePopupMenu(3);
+  SetupRefreshItem();
+  UpdatePopupMenu(7);
+  HideRedundantSeparators();
+}
+
+void TfrBaseBrowse::SetupRefreshItem() {
+  IRvsBrowseContext* context = BrowseContext();
+  const TRvsBrowseOptions options = context->GetOptions();
+  bool refreshable = options.Contains(boRefreshable) && RefreshAction() != nullptr;
+  // A table the trading system updates by itself needs no refresh.
+  if (refreshable && !options.Contains(boNoLoadTable) && context->GetTableToLoad() != nullptr)
+    if (TUlsoManager* ulso = TUlsoManager::Instance())
+      if (TTarvoMessage* entry = ulso->FindTable(context->GetTableToLoad()->Name()))
+        refreshable = !entry->Flags.Has(tmfUpdateable);
+  if (refreshable)
+    ActionLink::Bind(RefreshAction(), RefreshTable);
+  RefreshTable->setVisible(refreshable);
 }
 
 void TfrBaseBrowse::Display() {

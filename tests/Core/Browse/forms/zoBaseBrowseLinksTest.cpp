@@ -134,4 +134,88 @@ TEST_F(BrowseLinks, WindowsWithoutARelationOrARecordDoNotLink) {
   EXPECT_EQ(orders->LinkParams()->Count(), 0);
 }
 
+// The firm filter's check of the main window: the link from its firm master stands only
+// for the records it accepts; links from other masters are not asked about.
+class TFirmsOf : public IFirmMasterCheck {
+ public:
+  TMasterPeer* FirmMaster = nullptr;
+  QString Accepted;
+  mutable int Asked = 0;
+  bool IsFirmMaster(const TMasterPeer* master) const override { return master == FirmMaster; }
+  bool AcceptsFirmLink(TRvsRecord* record) const override {
+    ++Asked;
+    return record != nullptr && record->GetDataN(S("SECCODE")).AsString() == Accepted;
+  }
+};
+
+TEST_F(BrowseLinks, TheFirmMasterLinksOnlyTheRecordsTheMainWindowAccepts) {
+  TfrBaseBrowse* securities = Open(fSecuritiesAction);
+  TfrBaseBrowse* orders = Open(fOrdersAction);
+  ASSERT_NE(orders, nullptr);
+  TFirmsOf firms;
+  firms.Accepted = S("SBER");
+  TfrBaseBrowse::SetFirmMasterCheck(&firms);
+  struct TRestore {
+    ~TRestore() { TfrBaseBrowse::SetFirmMasterCheck(nullptr); }
+  } restore;
+
+  // Not the firm master: not asked.
+  securities->Grid->DataGrid().MoveFocusTo({0, 0}, true, 0); // GAZP
+  std::unique_ptr<QMimeData> data(securities->MakeMimeData());
+  EXPECT_TRUE(orders->DropData(data.get()));
+  EXPECT_EQ(firms.Asked, 0);
+  EXPECT_EQ(orders->Grid->View()->Count(), 1);
+
+  firms.FirmMaster = fRelations->FindMaster(securities->GetContext().get());
+  ASSERT_NE(firms.FirmMaster, nullptr);
+  orders->LinkParams()->Clear();
+  ASSERT_EQ(orders->Grid->View()->Count(), 3);
+  orders->DropData(data.get());
+  EXPECT_GT(firms.Asked, 0);
+  EXPECT_EQ(orders->LinkParams()->Count(), 0);
+  EXPECT_EQ(orders->Grid->View()->Count(), 3);
+
+  securities->Grid->DataGrid().MoveFocusTo({0, 1}, true, 0); // SBER
+  data.reset(securities->MakeMimeData());
+  EXPECT_TRUE(orders->DropData(data.get()));
+  EXPECT_EQ(orders->Grid->View()->Count(), 2);
+}
+
+// Two windows of one kind are numbered ("ORDERS: 1", "ORDERS: 2"); an explicit link sets the
+// parameter of the one dropped onto, which then is a window of its own: neither is numbered.
+TEST_F(BrowseLinks, AnExplicitLinkTakesTheWindowOutOfTheNumbering) {
+  TRvsBrowseAction* trades = Action("ORDERS", "ORDERNO");
+  trades->Params()->Put(S("SECCODE"), S("GAZP"));
+  fRelations->RegisterRelation(fSecuritiesAction, S("SECCODE"), trades, S("SECCODE"), rkExplicit,
+                               {});
+  TfrBaseBrowse* securities = Open(fSecuritiesAction);
+  TfrBaseBrowse* first = Open(trades);
+  TfrBaseBrowse* second = Open(trades);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first, second);
+  EXPECT_EQ(first->InstanceIndex(), 1);
+  EXPECT_EQ(second->InstanceIndex(), 2);
+
+  securities->Grid->DataGrid().MoveFocusTo({0, 1}, true, 0); // SBER
+  const std::unique_ptr<QMimeData> data(securities->MakeMimeData());
+  ASSERT_EQ(second->Grid->View()->Count(), 1);
+  EXPECT_TRUE(second->DropData(data.get()));
+  EXPECT_EQ(second->BrowseContext()->GetParams()->Find(S("SECCODE"))->Value().AsString(),
+            S("SBER"));
+  EXPECT_EQ(second->Grid->View()->Count(), 2);
+  EXPECT_EQ(first->InstanceIndex(), 0);
+  EXPECT_EQ(second->InstanceIndex(), 0);
+
+  // An implicit link leaves the numbering as it was.
+  TfrBaseBrowse* third = Open(fOrdersAction);
+  TfrBaseBrowse* fourth = Open(fOrdersAction);
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_EQ(third->InstanceIndex(), 1);
+  EXPECT_EQ(fourth->InstanceIndex(), 2);
+  EXPECT_TRUE(third->DropData(data.get()));
+  EXPECT_EQ(third->Grid->View()->Count(), 2);
+  EXPECT_EQ(third->InstanceIndex(), 1);
+  EXPECT_EQ(fourth->InstanceIndex(), 2);
+}
+
 } // namespace

@@ -8,13 +8,16 @@
 //   class BrowseMenus : public tt_test::TBrowseDeskTest<> {
 //     void SetUp() override { OpenDesk("MENUSTORE"); fStore->Tables()->Add(...); }
 //   };
+//
+// The desktop's panel comes from BrowseDeskPanel.cpp, which a test using the fixture links
+// (see the CMakeLists beside the tests): the panel's header and the dialogs' base header
+// both name a border style "bsSingle", so a test of a dialog could not include both.
 
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoMDI.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
-#include "libraries/TarvoControls/Source/MDI.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
 
 #include <QSize>
@@ -25,6 +28,9 @@
 
 namespace tt_test {
 
+// The MDI panel of a desktop on `screen`.
+std::unique_ptr<IMDIPanel> MakeBrowseDeskPanel(QWidget* screen);
+
 template <class TBase = ::testing::Test> class TBrowseDeskTest : public TBase {
  protected:
   // The desktop on a screen of `screen` pixels and the empty store `storeName`.
@@ -33,7 +39,7 @@ template <class TBase = ::testing::Test> class TBrowseDeskTest : public TBase {
     fStoreName = QString::fromUtf8(storeName);
     fScreen.resize(screen);
     fManager =
-        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
+        std::make_unique<TMDIManager>(&fHost, [this] { return MakeBrowseDeskPanel(&fScreen); });
     fManager->Snapping().SetEnabled(false);
     fManager->Empty();
     fStore = new TRvsStore(fStoreName);

@@ -209,7 +209,6 @@ void TfrBaseBrowse::SetupGrid() {
   };
   SetupRefreshItem();
   UpdatePopupMenu(7);
-  HideRedundantSeparators();
 }
 
 void TfrBaseBrowse::SetupRefreshItem() {

@@ -250,7 +250,8 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   // The named filters are read from their store 200 ms after the last request (a burst of
   // requests reads it once); opening the submenu reads it at once.
   void QueueFiltersMenu();
-  // No separator of the content menu shows first, last or right after another.
+  // No separator of the content menu shows first, last or right after another (after every
+  // rebuild of the context actions).
   void HideRedundantSeparators();
   TRvsMarketType MainMarket() const;
   // "ContextMenu" of the layout: the default action when it is not the designated one.

@@ -211,8 +211,10 @@ void TfrBaseBrowse::BuildMenus() {
 
 void TfrBaseBrowse::UpdatePopupMenu(int kinds) {
   TfrBaseDisplay::UpdatePopupMenu(kinds);
-  if ((kinds & 1) != 0)
+  if ((kinds & 1) != 0) {
     RebuildContextActions();
+    HideRedundantSeparators();
+  }
   if ((kinds & 4) != 0)
     QueueFiltersMenu();
 }
@@ -235,10 +237,8 @@ TRvsMarketType TfrBaseBrowse::MainMarket() const {
 
 void TfrBaseBrowse::SettingsChanged() {
   TfrBaseDisplay::SettingsChanged();
-  if (ShowCtxActionsOption() != fShownCtxActions || MainMarket() != fCtxActionsMarket) {
+  if (ShowCtxActionsOption() != fShownCtxActions || MainMarket() != fCtxActionsMarket)
     UpdatePopupMenu(1);
-    HideRedundantSeparators();
-  }
   Grid->DataGrid().InvalidateData();
 }
 

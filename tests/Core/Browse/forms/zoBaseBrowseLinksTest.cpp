@@ -29,6 +29,35 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
+// A detail window that puts its own value into the link's condition before it goes out.
+class TAdjustingBrowse : public TfrBaseBrowse {
+ public:
+  using TfrBaseBrowse::TfrBaseBrowse;
+  static const TBaseChildClass& ClassInfo() {
+    static const TBaseChildClass kInfo = [] {
+      TBaseChildClass copy = TfrBaseBrowse::ClassInfo();
+      copy.Create = [](TMDIManager& manager) -> std::unique_ptr<TBaseChild> {
+        return std::make_unique<TAdjustingBrowse>(manager);
+      };
+      return copy;
+    }();
+    return kInfo;
+  }
+  const TBaseChildClass& Class() const override { return ClassInfo(); }
+  QString Filled;
+  TDetailPeer* Peer = nullptr;
+
+ protected:
+  void AdjustLinkFilter(TfrBaseDisplay* source, TRvsParams* filter, TDetailPeer* peer) override {
+    (void)source;
+    Peer = peer;
+    if (TRvsParam* code = filter->Find(S("SECCODE"))) {
+      Filled = code->Value().AsString();
+      code->SetValue(S("GAZP"));
+    }
+  }
+};
+
 class BrowseLinks : public TBrowseDeskTest<> {
  protected:
   void SetUp() override {
@@ -66,8 +95,9 @@ class BrowseLinks : public TBrowseDeskTest<> {
                      {boRowHilight}, S(order));
   }
 
-  TfrBaseBrowse* Open(TRvsBrowseAction* action) {
-    TfrBaseBrowse* window = OpenWindow(action);
+  TfrBaseBrowse* Open(TRvsBrowseAction* action,
+                      const TBaseChildClass& kind = TfrBaseBrowse::ClassInfo()) {
+    TfrBaseBrowse* window = OpenWindow(action, kind);
     if (window == nullptr)
       return nullptr;
     fRelations->WindowOpened(window->DisplayInterface());
@@ -132,6 +162,23 @@ TEST_F(BrowseLinks, WindowsWithoutARelationOrARecordDoNotLink) {
   TfrBaseBrowse::SetRelationsManager(nullptr);
   orders->DropData(data.get());
   EXPECT_EQ(orders->LinkParams()->Count(), 0);
+}
+
+// The detail sees the link's condition as the master filled it and may change it before it
+// filters the detail.
+TEST_F(BrowseLinks, TheDetailAdjustsTheLinkBeforeItApplies) {
+  TfrBaseBrowse* securities = Open(fSecuritiesAction);
+  auto* orders =
+      dynamic_cast<TAdjustingBrowse*>(Open(fOrdersAction, TAdjustingBrowse::ClassInfo()));
+  ASSERT_NE(orders, nullptr);
+  securities->Grid->DataGrid().MoveFocusTo({0, 1}, true, 0); // SBER
+  const std::unique_ptr<QMimeData> data(securities->MakeMimeData());
+  EXPECT_TRUE(orders->DropData(data.get()));
+  EXPECT_EQ(orders->Filled, S("SBER"));
+  ASSERT_NE(orders->Peer, nullptr);
+  EXPECT_EQ(orders->Peer->Code(), orders->LayoutCode());
+  EXPECT_EQ(orders->LinkParams()->Find(S("SECCODE"))->Value().AsString(), S("GAZP"));
+  EXPECT_EQ(orders->Grid->View()->Count(), 1);
 }
 
 // The firm filter's check of the main window: the link from its firm master stands only

@@ -5,19 +5,25 @@
 #include "Core/zoBrowseCommands.h"
 #include "Core/zoBrowseSearch.h"
 #include "Core/zoUlso.h"
+#include "Platform/Ui/ActionLink.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/TarvoGridPainter.h"
+#include "libraries/TarvoControls/Source/TarvoGridViewStyle.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -25,6 +31,14 @@ namespace {
 constexpr int kConnectedState = 4;
 // Filters are offered for columns shorter than this.
 constexpr int kFilterableLength = 257;
+// The header paints a caption this far inside its cell on either side, and ends it this far
+// before a sort mark or a combo button.
+constexpr int kHeaderCaptionPadding = 3;
+constexpr int kHeaderMarkGap = 2;
+// A cell wide enough for the header to place its marks as it does for any wide column.
+constexpr int kHeaderProbeWidth = 1000;
+// Widths optimised to the content (Ctrl+W) keep room for this much of the header's caption.
+constexpr int kOptimizedCaptionLimit = 100;
 constexpr TVornColumnOptions kHiddenColumnOptions =
     ColumnOptionBit(vcoResizable) | ColumnOptionBit(vcoClickable) | ColumnOptionBit(vcoDraggable);
 
@@ -100,6 +114,14 @@ TfrBaseBrowse::TfrBaseBrowse(TMDIManager& manager, QWidget* parent)
       this, [this](TExtendedCollection*, TRvsCollectionItem*) { LinkParamsChanged(); });
   TCustomRvsGrid& grid = Grid->DataGrid();
   grid.OnRowNoChange = [this](TCustomVornGrid&) { GridRowNoChange(); };
+  // Widths sized to the data alone cut captions longer than the values ("Board" over a
+  // four-letter board code): both the default and the optimised width hold the caption.
+  grid.OnDefaultWidth = [this](void*, TRvsGridColumn* column, int& width) {
+    width = std::max(width, HeaderFitWidth(*column, std::numeric_limits<int>::max()));
+  };
+  grid.OnOptimize = [this](void*, TRvsGridColumn* column, int& width) {
+    width = std::max(width, HeaderFitWidth(*column, kOptimizedCaptionLimit));
+  };
   fDefaults.ColLines = HasBit(grid.Options(), vgoColLines);
   fDefaults.RowLines = HasBit(grid.Options(), vgoRowLines);
   fDefaults.Indicator = HasBit(grid.Options(), vgoIndicator);
@@ -185,8 +207,22 @@ void TfrBaseBrowse::SetupGrid() {
     const auto* rvsColumn = dynamic_cast<TRvsGridColumn*>(column);
     return rvsColumn != nullptr && ColumnTestedByUserFilter(rvsColumn->Mapping());
   };
-  // The named filters are read from their store as their submenu opens.
-  UpdatePopupMenu(3);
+  SetupRefreshItem();
+  UpdatePopupMenu(7);
+}
+
+void TfrBaseBrowse::SetupRefreshItem() {
+  IRvsBrowseContext* context = BrowseContext();
+  const TRvsBrowseOptions options = context->GetOptions();
+  bool refreshable = options.Contains(boRefreshable) && RefreshAction() != nullptr;
+  // A table the trading system updates by itself needs no refresh.
+  if (refreshable && !options.Contains(boNoLoadTable) && context->GetTableToLoad() != nullptr)
+    if (TUlsoManager* ulso = TUlsoManager::Instance())
+      if (TTarvoMessage* entry = ulso->FindTable(context->GetTableToLoad()->Name()))
+        refreshable = !entry->Flags.Has(tmfUpdateable);
+  if (refreshable)
+    ActionLink::Bind(RefreshAction(), RefreshTable);
+  RefreshTable->setVisible(refreshable);
 }
 
 void TfrBaseBrowse::Display() {
@@ -360,6 +396,29 @@ void TfrBaseBrowse::ApplyLayoutColumns(const std::vector<TLayoutColumn>& layout)
   }
 }
 
+int TfrBaseBrowse::HeaderFitWidth(TRvsGridColumn& column, int textLimit) const {
+  TCustomRvsGrid& grid = Grid->DataGrid();
+  const TVornGridHeader& header = grid.Header();
+  const int col = grid.CellByColumn(&column);
+  if (!header.HasOption(vhoVisible) || header.HasOption(vhoTinySize) || col < 0)
+    return 0;
+  const QFontMetrics metrics(ToQFont(header.Font(), Grid->font()));
+  const auto measure = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+  const QString caption = column.ActualCaption();
+  const int text =
+      std::min(header.HasOption(vhoWordWrap) ? HeaderTextWidth(caption, measure) : measure(caption),
+               textLimit);
+  // Where the header would end the caption in a wide cell tells the room its marks take.
+  const int height = std::max(grid.RowAxis().Lead, metrics.height() + 2 * kHeaderCaptionPadding);
+  const TVornHeaderLook look = HeaderLookOf(grid, col, TRect{0, 0, kHeaderProbeWidth, height});
+  int right = kHeaderProbeWidth - kHeaderCaptionPadding;
+  if (look.SortMark)
+    right = std::min(right, look.MarkRect.Left - kHeaderMarkGap);
+  if (!look.ComboRect.IsEmpty())
+    right = std::min(right, look.ComboRect.Left - kHeaderMarkGap);
+  return kHeaderCaptionPadding + text + (kHeaderProbeWidth - right);
+}
+
 QStringList TfrBaseBrowse::ShownColumns() const {
   QStringList result;
   const TRvsGridColumns& columns = Grid->DataGrid().Columns();
@@ -522,9 +581,21 @@ QString TfrBaseBrowse::BuildCaption(int reason) {
 
 void TfrBaseBrowse::GridRowNoChange() {
   IRvsBrowseContext* context = BrowseContext();
-  if (context == nullptr || Destroying() || context->GetOptions().Contains(boNoRowCount))
+  if (context == nullptr || Destroying() || context->GetOptions().Contains(boNoRowCount) ||
+      fCaptionQueued)
     return;
-  UpdateWindowCaption(0);
+  // A burst of changes (a table arriving, a stream of new rows) counts once, when the burst
+  // is over: the caption is rebuilt on the next turn of the event loop. The queued call goes
+  // with the window.
+  fCaptionQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        fCaptionQueued = false;
+        if (!Destroying())
+          UpdateWindowCaption(0);
+      },
+      Qt::QueuedConnection);
 }
 
 void TfrBaseBrowse::FilterChanged(int reason) {

@@ -24,9 +24,22 @@ class TBrowseFilterTarget;
 class TBrowseGridPainter;
 class TBrowseSearch;
 class TContainedAction;
+class TCustomAction;
+class TMasterPeer;
+class QTimer;
 class TRvsGrid;
+class TRvsGridColumn;
 class TTarvoFilters;
 class TRvsView;
+
+// The main window's word on links from the master relation of its firm filter: a window
+// dropped from there links only when the main window accepts the source's current record.
+class IFirmMasterCheck {
+ public:
+  virtual ~IFirmMasterCheck() = default;
+  virtual bool IsFirmMaster(const TMasterPeer* master) const = 0;
+  virtual bool AcceptsFirmLink(TRvsRecord* record) const = 0;
+};
 
 class TfrBaseBrowse : public TfrBaseDisplay,
                       public IRvsBrowser,
@@ -47,9 +60,15 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   // window's; none by default, and then no window links).
   static void SetRelationsManager(TRelationsManager* manager);
   static TRelationsManager* RelationsManager();
-  // The named filters' store: the settings manager's unless one is set.
+  // The named filters' store: the settings manager's unless one is set; none while neither.
   static void SetFilterStore(TTarvoFilters* store);
   static TTarvoFilters* FilterStore();
+  // The main window's firm-filter check of links (none by default: every link stands).
+  static void SetFirmMasterCheck(IFirmMasterCheck* check);
+  // The main window's refresh command, offered in the content menu of refreshable tables
+  // (windows opened afterwards; none by default).
+  static void SetRefreshAction(TCustomAction* action);
+  static TCustomAction* RefreshAction();
 
   explicit TfrBaseBrowse(TMDIManager& manager, QWidget* parent = nullptr);
   ~TfrBaseBrowse() override;
@@ -77,6 +96,9 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   QAction* FilterBuilder = nullptr;
   QAction* FilterColumn = nullptr;
   QAction* FilterActive = nullptr;
+  // "&Refresh": the main window's refresh command, shown only for refreshable tables that
+  // the trading system does not update by itself.
+  QAction* RefreshTable = nullptr;
   QAction* StylesSetup = nullptr;
   // The named filters of the window's code ("filters.xml"): the filters between FilterSep1
   // and FilterSep2, then "Save..." and "Setup...".
@@ -114,6 +136,8 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   // Makes the context action `action` the default one (in bold); nothing for an action
   // without menu item, or while the default cannot be customised.
   void SetDefaultAction(TContainedAction* action);
+  // No context action runs on Enter or a double click any more (none is in bold).
+  void ClearDefaultAction();
   virtual bool DefaultActionCustomizable() const { return true; }
   // The column search's find box, once a search has started.
   TBrowseSearch* Searcher() const { return fSearcher.get(); }
@@ -123,6 +147,10 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   IRvsDisplay* DisplayInterface() override { return static_cast<TfrBaseDisplay*>(this); }
   void Display() override;
   void RequestUpdate() override;
+  // The settings changed: the context actions are rebuilt when the profile's
+  // "ShowCtxActions" or the main window's market changed since they were built; the cells
+  // are drawn again in any case.
+  void SettingsChanged() override;
   int64_t GetViewID() const override;
   void SetViewID(int64_t value) override;
   QString LayoutCode() const override { return TfrBaseDisplay::LayoutCode(); }
@@ -190,6 +218,7 @@ class TfrBaseBrowse : public TfrBaseDisplay,
 
  private:
   void SetupGrid();
+  void SetupRefreshItem();
   void CheckColumns();
   void BuildColumns();
   void SetSourceView(TRvsView* view);
@@ -201,9 +230,15 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void ContextFilterChanged();
   void LinkParamsChanged();
   // The grid's row count changed (rows added, deleted, or leaving or joining the filtered
-  // view): the count in the caption follows unless the action shows none.
+  // view): the count in the caption follows, on the next turn of the event loop, unless the
+  // action shows none.
   void GridRowNoChange();
   bool TryLateBinding();
+  // The width column `column` needs for its header to show its caption whole: the widest
+  // piece the header wraps it into (the whole caption when it does not wrap, at most
+  // `textLimit` pixels), its padding, and the room of the sort mark and the filter combo
+  // where the header shows them. 0 while the header shows no captions.
+  int HeaderFitWidth(TRvsGridColumn& column, int textLimit) const;
   QStringList ShownColumns() const;
   TLayoutOptions PresentOptions() const;
   void ApplyOptions(const TLayoutOptions& options);
@@ -212,6 +247,13 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void HeaderMenuPopup();
   void RebuildContextActions();
   void RebuildFiltersMenu();
+  // The named filters are read from their store 200 ms after the last request (a burst of
+  // requests reads it once); opening the submenu reads it at once.
+  void QueueFiltersMenu();
+  // No separator of the content menu shows first, last or right after another (after every
+  // rebuild of the context actions).
+  void HideRedundantSeparators();
+  TRvsMarketType MainMarket() const;
   // "ContextMenu" of the layout: the default action when it is not the designated one.
   void SaveDefaultAction(TXmlNode node) const;
   void LoadDefaultAction(const TXmlNode& node);
@@ -254,6 +296,8 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   bool fOverflow = false;
   bool fLowMemory = false;
   QString fCaptionBody;
+  // A caption rebuild for the row count is queued.
+  bool fCaptionQueued = false;
   QString fBrowseMode;
   // The "Columns" element read while the window had no table (late binding).
   std::unique_ptr<TXmlDocument> fColumnsLayout;
@@ -263,6 +307,10 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   QAction* fDefaultContentMenuItem = nullptr;
   // The default that the context's action list designates (aoDefault).
   TContainedAction* fDesignDefaultAction = nullptr;
+  // What the context actions were built for.
+  bool fShownCtxActions = true;
+  TRvsMarketType fCtxActionsMarket = mktAnything;
+  QTimer* fFiltersMenuTimer = nullptr;
   std::shared_ptr<TBrowseGridPainter> fPainter;
   std::unique_ptr<TBrowseSearch> fSearcher;
   // The filter dialogs' view of the window.

@@ -3,6 +3,7 @@
 // passes the values of the source's record into the target's link parameters.
 #include "Core/zoBaseBrowseFrame.h"
 
+#include "Core/zoMDI.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
@@ -14,6 +15,11 @@ namespace {
 TRelationsManager*& Relations() {
   static TRelationsManager* manager = nullptr;
   return manager;
+}
+
+IFirmMasterCheck*& FirmMasterCheck() {
+  static IFirmMasterCheck* check = nullptr;
+  return check;
 }
 
 // The records the source's commands act on: the marked ones, else the focused one.
@@ -34,6 +40,10 @@ TRelationsManager* TfrBaseBrowse::RelationsManager() {
   return Relations();
 }
 
+void TfrBaseBrowse::SetFirmMasterCheck(IFirmMasterCheck* check) {
+  FirmMasterCheck() = check;
+}
+
 bool TfrBaseBrowse::CanLinkWindows(TfrBaseDisplay* source) const {
   const auto* browser = dynamic_cast<const TfrBaseBrowse*>(source);
   TRelationsManager* relations = Relations();
@@ -46,7 +56,12 @@ bool TfrBaseBrowse::CanLinkWindows(TfrBaseDisplay* source) const {
   if (peer == nullptr || peer->Action() == nullptr)
     return false;
   peer->Action()->Update();
-  return peer->Action()->Enabled();
+  if (!peer->Action()->Enabled())
+    return false;
+  // From the firm filter's master the main window decides once more, by the source's record.
+  IFirmMasterCheck* firms = FirmMasterCheck();
+  return firms == nullptr || !firms->IsFirmMaster(master) ||
+         firms->AcceptsFirmLink(browser->GetCurrent());
 }
 
 void TfrBaseBrowse::LinkWindows(TfrBaseDisplay* source) {
@@ -64,7 +79,17 @@ void TfrBaseBrowse::LinkWindows(TfrBaseDisplay* source) {
     params->Add(field, QStringLiteral("%") + field);
   }
   browser->FillParams(params);
+  AdjustLinkFilter(browser, params, peer);
   filter.SetActive(params->Count() > 0);
-  if (PrepareLinkFilter(browser, params))
-    peer->Update(uoForce, &filter, DisplayInterface());
+  if (!PrepareLinkFilter(browser, params))
+    return;
+  // An explicit relation sets the window's own parameters, which makes it another window
+  // than those it was numbered among ("Orders: 2"): it leaves their numbering before and
+  // joins the one of windows like it now after. An implicit link leaves the context alone.
+  const bool contextChanges = peer->Method() == rkExplicit;
+  if (contextChanges)
+    Manager().AssignInstanceIndex(this, true);
+  peer->Update(uoForce, &filter, DisplayInterface());
+  if (contextChanges)
+    Manager().AssignInstanceIndex(this, false);
 }

@@ -12,6 +12,8 @@
 #include "Core/zoBrowseSearch.h"
 #include "Core/zoDisplaySetupDialog.h"
 #include "Core/zoFilterDialogRegistry.h"
+#include "Core/zoMDI.h"
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/Actions.h"
 #include "Platform/Ui/WindowMessages.h"
@@ -26,6 +28,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -34,9 +37,17 @@ constexpr uint32_t kShowTableFilterMessage = 970;
 constexpr int kCheckMarkWidth = 50;
 const QString kCheckMarkColumn = QStringLiteral("SYS_CHECKMARK");
 
+// The settings submenus are read again this long after the last request.
+constexpr int kSettingsMenuDelayMs = 200;
+
 TTarvoFilters*& FilterStoreOverride() {
   static TTarvoFilters* store = nullptr;
   return store;
+}
+
+TCustomAction*& RefreshActionOf() {
+  static TCustomAction* action = nullptr;
+  return action;
 }
 
 bool Has(TVornGridOptions options, TVornGridOption option) {
@@ -140,8 +151,17 @@ void TfrBaseBrowse::BuildMenus() {
   FilterList->setEnabled(false);
   connect(FilterSave, &QAction::triggered, this, [this] { FilterListClick(true); });
   connect(FilterList, &QAction::triggered, this, [this] { FilterListClick(false); });
-  connect(FiltersMenu, &QMenu::aboutToShow, this, [this] { RebuildFiltersMenu(); });
+  fFiltersMenuTimer = new QTimer(this);
+  fFiltersMenuTimer->setSingleShot(true);
+  fFiltersMenuTimer->setInterval(kSettingsMenuDelayMs);
+  connect(fFiltersMenuTimer, &QTimer::timeout, this, [this] { RebuildFiltersMenu(); });
+  connect(FiltersMenu, &QMenu::aboutToShow, this, [this] {
+    fFiltersMenuTimer->stop();
+    RebuildFiltersMenu();
+  });
   ContentMenu->addSeparator();
+  RefreshTable = ContentMenu->addAction(tr("&Refresh"));
+  RefreshTable->setVisible(false);
   StylesSetup = ContentMenu->addAction(tr("Properties..."));
   connect(StylesSetup, &QAction::triggered, this,
           [this] { TdlgDisplaySetup::Execute(this, QStringLiteral("Styles")); });
@@ -191,10 +211,51 @@ void TfrBaseBrowse::BuildMenus() {
 
 void TfrBaseBrowse::UpdatePopupMenu(int kinds) {
   TfrBaseDisplay::UpdatePopupMenu(kinds);
-  if ((kinds & 1) != 0)
+  if ((kinds & 1) != 0) {
     RebuildContextActions();
+    HideRedundantSeparators();
+  }
   if ((kinds & 4) != 0)
-    RebuildFiltersMenu();
+    QueueFiltersMenu();
+}
+
+void TfrBaseBrowse::QueueFiltersMenu() {
+  fFiltersMenuTimer->start();
+}
+
+void TfrBaseBrowse::SetRefreshAction(TCustomAction* action) {
+  RefreshActionOf() = action;
+}
+
+TCustomAction* TfrBaseBrowse::RefreshAction() {
+  return RefreshActionOf();
+}
+
+TRvsMarketType TfrBaseBrowse::MainMarket() const {
+  return Manager().Count() > 0 ? Manager().ActiveBoard()->Market() : mktAnything;
+}
+
+void TfrBaseBrowse::SettingsChanged() {
+  TfrBaseDisplay::SettingsChanged();
+  if (ShowCtxActionsOption() != fShownCtxActions || MainMarket() != fCtxActionsMarket)
+    UpdatePopupMenu(1);
+  Grid->DataGrid().InvalidateData();
+}
+
+void TfrBaseBrowse::HideRedundantSeparators() {
+  QAction* previous = nullptr; // the last visible item, separators included
+  for (QAction* item : ContentMenu->actions()) {
+    if (item->isSeparator()) {
+      // A separator shows only after a visible command; a later one may hide it again.
+      item->setVisible(previous != nullptr && !previous->isSeparator());
+      if (item->isVisible())
+        previous = item;
+    } else if (item->isVisible()) {
+      previous = item;
+    }
+  }
+  if (previous != nullptr && previous->isSeparator())
+    previous->setVisible(false);
 }
 
 void TfrBaseBrowse::SetFilterStore(TTarvoFilters* store) {
@@ -204,8 +265,12 @@ void TfrBaseBrowse::SetFilterStore(TTarvoFilters* store) {
 TTarvoFilters* TfrBaseBrowse::FilterStore() {
   if (FilterStoreOverride() != nullptr)
     return FilterStoreOverride();
-  TTarvoSettingsManager* manager = SettingsManager();
-  return manager != nullptr ? manager->Filters() : nullptr;
+  try {
+    TTarvoSettingsManager* manager = SettingsManager();
+    return manager != nullptr ? manager->Filters() : nullptr;
+  } catch (const Exception&) {
+    return nullptr; // no settings manager is installed
+  }
 }
 
 void TfrBaseBrowse::RebuildFiltersMenu() {
@@ -279,6 +344,8 @@ void TfrBaseBrowse::RebuildContextActions() {
   fCtxActionItems.clear();
   fDefaultContentMenuItem = nullptr;
   fDesignDefaultAction = nullptr;
+  fShownCtxActions = ShowCtxActionsOption();
+  fCtxActionsMarket = MainMarket();
   IRvsBrowseContext* context = BrowseContext();
   TRvsActionItems* items = context != nullptr ? context->GetItems() : nullptr;
   TRvsTable* table = Table();
@@ -650,6 +717,15 @@ void TfrBaseBrowse::SetDefaultAction(TContainedAction* action) {
   }
 }
 
+void TfrBaseBrowse::ClearDefaultAction() {
+  if (fDefaultContentMenuItem == nullptr)
+    return;
+  QFont plain = fDefaultContentMenuItem->font();
+  plain.setBold(false);
+  fDefaultContentMenuItem->setFont(plain);
+  fDefaultContentMenuItem = nullptr;
+}
+
 void TfrBaseBrowse::SaveDefaultAction(TXmlNode node) const {
   const QString element = QStringLiteral("ContextMenu");
   TContainedAction* present = DefaultAction();
@@ -674,6 +750,11 @@ void TfrBaseBrowse::LoadDefaultAction(const TXmlNode& node) {
     return;
   }
   const QString name = element.Attribute(attribute);
+  // Written for a window whose default was taken away: none again.
+  if (name.isEmpty()) {
+    ClearDefaultAction();
+    return;
+  }
   for (QAction* item : fCtxActionItems) {
     const ActionLink* link = ActionLink::Of(item);
     TCustomAction* action = link != nullptr ? link->CustomAction() : nullptr;

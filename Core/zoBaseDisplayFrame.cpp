@@ -1,7 +1,10 @@
 #include "Core/zoBaseDisplayFrame.h"
 
+#include "Base/zoKQSettings.h"
+#include "Base/zoSettings.h"
 #include "Base/zoUtils.h"
 #include "Core/zoUlso.h"
+#include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
@@ -172,8 +175,17 @@ void TfrBaseDisplay::SetParamsFilter(TBrowseFilters::TSlot slot, TRvsTable* tabl
 }
 
 bool TfrBaseDisplay::CtxActionShown(const QString& actionName) const {
-  (void)actionName;
-  return true;
+  return ShowCtxActionsOption() || !actionName.contains(QLatin1String("Actions"));
+}
+
+bool TfrBaseDisplay::ShowCtxActionsOption() {
+  try {
+    auto* settings = dynamic_cast<TKQSettingsManager*>(SettingsManager());
+    return settings == nullptr || settings->Profile() == nullptr ||
+           settings->Profile()->ShowCtxActions;
+  } catch (const Exception&) {
+    return true; // no settings manager is installed
+  }
 }
 
 void TfrBaseDisplay::UpdatePopupMenu(int kinds) {

@@ -20,6 +20,7 @@
 class QMenu;
 class QAction;
 class QMimeData;
+class TDetailPeer;
 class TRvsTable;
 
 class TfrBaseDisplay : public TfrBaseChild, public IRvsDisplay {
@@ -74,8 +75,11 @@ class TfrBaseDisplay : public TfrBaseChild, public IRvsDisplay {
                        bool enable);
   bool AcceptRecord(TRvsRecord* row) const { return fFilters.Match(row); }
 
-  // Whether a context action is shown in the window's menus.
+  // Whether a context action is shown in the window's menus: with the profile's
+  // "ShowCtxActions" off, actions whose name holds "Actions" are not.
   virtual bool CtxActionShown(const QString& actionName) const;
+  // The profile's "ShowCtxActions" (on without a settings manager or profile).
+  static bool ShowCtxActionsOption();
   virtual void UpdatePopupMenu(int kinds);
   virtual bool CanSaveTemplates() const { return true; }
   // The names shown in the templates submenu (their full names are the items' tool tips).
@@ -87,6 +91,13 @@ class TfrBaseDisplay : public TfrBaseChild, public IRvsDisplay {
 
  protected:
   virtual bool PrepareLinkFilter(TfrBaseDisplay* source, TRvsParams* filter);
+  // The link's conditions, filled from the source's record, before they go to the detail
+  // through `peer`; descendants may change them. Nothing by default.
+  virtual void AdjustLinkFilter(TfrBaseDisplay* source, TRvsParams* filter, TDetailPeer* peer) {
+    (void)source;
+    (void)filter;
+    (void)peer;
+  }
   virtual void LoadTemplate(const TXmlNode& node) { (void)node; }
   virtual void SaveTemplate(TXmlNode node) { (void)node; }
   virtual void UpdateParamStates() {}

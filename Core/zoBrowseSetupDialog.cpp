@@ -5,10 +5,12 @@
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -39,9 +41,14 @@ TdlgBrowseSetup::TdlgBrowseSetup(QWidget* popupParent)
       fMoveDn(new QAction(QStringLiteral("v"), this)),
       fMoveTop(new QAction(QStringLiteral("^^"), this)),
       fMoveBtm(new QAction(QStringLiteral("v v"), this)),
-      fReset(new QAction(QStringLiteral("Reset"), this)) {
+      fReset(new QAction(QStringLiteral("Reset"), this)), fContextMenu(new QWidget),
+      fContextTree(new QTreeWidget),
+      fNoDefaultAction(new QAction(QStringLiteral("No Default Item"), this)),
+      fResetDefaultAction(new QAction(QStringLiteral("Reset to Initial State"), this)),
+      fSetAsDefaultAction(new QAction(QStringLiteral("Set as Default"), this)) {
   setObjectName(QStringLiteral("tdlgbrowsesetup"));
   setWindowTitle(QStringLiteral("Properties"));
+  BuildStylesPage();
   fFields->setObjectName(QStringLiteral("Fields"));
   fAvailable->setObjectName(QStringLiteral("vtAvailable"));
   fAvailable->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -120,10 +127,15 @@ TdlgBrowseSetup::TdlgBrowseSetup(QWidget* popupParent)
   page->addLayout(selected);
   page->addLayout(moves);
   Client()->addTab(fFields, QStringLiteral("Columns"));
+  BuildContextMenuPage();
   connect(Client(), &QTabWidget::currentChanged, this, [this](int index) { ClientChanged(index); });
 }
 
-TdlgBrowseSetup::~TdlgBrowseSetup() = default;
+TdlgBrowseSetup::~TdlgBrowseSetup() {
+  // The preview lets go of the demo table's view before the table (and its views) goes.
+  if (fPreviewGrid != nullptr)
+    fPreviewGrid->SetView(nullptr);
+}
 
 void TdlgBrowseSetup::Register() {
   TdlgDisplaySetup::RegisterSetupClass(TfrBaseBrowse::ClassInfo().LayoutName,
@@ -152,6 +164,9 @@ void TdlgBrowseSetup::SetDisplay(TfrBaseDisplay* display) {
   const InterfacePtr<IRvsContext> context = display ? display->Context() : nullptr;
   setWindowTitle(
       QStringLiteral("%1 - %2").arg(windowTitle(), context ? context->GetCaption() : QString()));
+  TfrBaseBrowse* browse = Browse();
+  IRvsBrowseContext* browseContext = browse != nullptr ? browse->BrowseContext() : nullptr;
+  BuildPreview(browseContext != nullptr ? browseContext->GetStore() : nullptr);
 }
 
 bool TdlgBrowseSetup::FieldsShown() const {
@@ -160,6 +175,13 @@ bool TdlgBrowseSetup::FieldsShown() const {
 
 void TdlgBrowseSetup::LoadSettings() {
   TdlgDisplaySetup::LoadSettings();
+  fPreviewPane->setVisible(TitleShow()->isChecked());
+  LoadStyles();
+  LoadColumns();
+  LoadContextMenu();
+}
+
+void TdlgBrowseSetup::LoadColumns() {
   TfrBaseBrowse* browse = Browse();
   const bool hasTable = browse != nullptr && browse->Table() != nullptr;
   Client()->setTabVisible(Client()->indexOf(fFields), hasTable);
@@ -179,6 +201,20 @@ void TdlgBrowseSetup::LoadSettings() {
 }
 
 void TdlgBrowseSetup::ApplySettings() {
+  TfrBaseBrowse* browse = Browse();
+  if (browse == nullptr)
+    return;
+  ApplyStyles(browse->Grid->DataGrid(), PageStyles());
+  ApplyColumns();
+  if (fContextPageShown) {
+    if (fChosenDefault != nullptr)
+      browse->SetDefaultAction(fChosenDefault);
+    else
+      browse->ClearDefaultAction();
+  }
+}
+
+void TdlgBrowseSetup::ApplyColumns() {
   TfrBaseBrowse* browse = Browse();
   // An empty selection would leave the window without columns: it is never written.
   if (browse == nullptr || !FieldsShown() || fColumns.Selected().empty())
@@ -345,6 +381,14 @@ void TdlgBrowseSetup::ActionsUpdate() {
   const bool columnsOk = !FieldsShown() || count > 0;
   Ok()->setEnabled(columnsOk);
   Apply()->setEnabled(columnsOk && Apply()->isEnabled());
+  QTreeWidgetItem* current = fContextTree->currentItem();
+  const int row = current != nullptr ? fContextTree->indexOfTopLevelItem(current) : -1;
+  TContainedAction* offered = row >= 0 && row < int(fContextEntries.size())
+                                  ? fContextEntries[std::size_t(row)].Action
+                                  : nullptr;
+  fNoDefaultAction->setEnabled(fChosenDefault != nullptr);
+  fSetAsDefaultAction->setEnabled(offered != nullptr && offered != fChosenDefault);
+  fResetDefaultAction->setEnabled(fChosenDefault != fInitialDefault);
 }
 
 void TdlgBrowseSetup::ClientChanged(int index) {

@@ -1,15 +1,72 @@
 #pragma once
-// TdlgBrowseSetup: the properties dialog of a table window. Besides the base's appearance
-// page it edits which of the table's columns are shown, in which order and how many are
-// fixed at the left ("Fields", captioned "Columns"), over TBrowseSetupColumns. Leaving the
-// page, OK and Apply are refused while no column is selected.
+// TdlgBrowseSetup: the properties dialog of a table window. On the appearance page it edits
+// the grid's lines, indicator, row highlighting, headers and whether renderers paint, shown
+// at once on a preview of the first securities of the window's store; it edits which of the
+// table's columns are shown, in which order and how many are fixed at the left ("Fields",
+// captioned "Columns"), over TBrowseSetupColumns; and which context command Enter and a
+// double click run ("ContextMenu"). Leaving the column page, OK and Apply are refused while
+// no column is selected.
 
 #include "Core/zoBrowseSetupLists.h"
 #include "Core/zoDisplaySetupDialog.h"
 
-class QTreeWidget;
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
 class QListWidget;
+class QTreeWidget;
+class TContainedAction;
+class TCustomRvsGrid;
+class TRvsGrid;
+class TRvsStore;
+class TRvsTable;
+class TRvsView;
 class TfrBaseBrowse;
+
+// The grid settings of the appearance page (what the window's grid and the preview take).
+struct TBrowseGridStyles {
+  bool HeaderShow = true;
+  bool HeaderWrap = false;
+  bool HeaderTiny = false;
+  bool Indicator = false;
+  bool Horizontal = false; // row lines
+  bool Vertical = false;   // column lines
+  bool FitWidth = false;
+  bool RowHighlight = false;
+  bool MultiSelect = false; // the grid's own: it highlights rows whatever the box says
+  int HiliteStep = 0;       // the grid's: every (step + 1)th row is shaded; 0 for none
+  bool UseRenderers = true;
+};
+
+// The highlight step as the page shows it: "Highlight every N row", N = step + 1, at least 2.
+int HiliteEveryOf(int hiliteStep);
+// The step the page writes: N - 1 (at least 1) when checked and N is a number, else 0.
+int HiliteStepOf(bool checked, const QString& every);
+// What the edit becomes when left: a valid number of 2 or more stays, anything else is 2.
+QString HiliteEveryOnExit(const QString& every);
+
+// One row of the context-menu page: a command or a separator.
+struct TContextMenuEntry {
+  TContainedAction* Action = nullptr; // null for a separator
+  QString Caption;                    // without "&"
+  int ImageIndex = -1;                // -1 for the dialog's own picture
+};
+// What a context item offers the page.
+struct TContextMenuItem {
+  TContainedAction* Action = nullptr; // null for a separator
+  QString Caption;
+  int ImageIndex = -1;
+  bool CanBeHidden = false; // aoCanBeHidden
+  bool Visible = true;      // the command, after its update
+  bool Shown = true;        // the window shows it (CtxActionShown)
+  bool NoImage = false;     // aoNoImage
+};
+// The page's rows: separators only between commands (never first, last or twice), commands
+// that may be hidden, are invisible or the window does not show left out.
+std::vector<TContextMenuEntry> ContextMenuEntries(const std::vector<TContextMenuItem>& items);
 
 class TdlgBrowseSetup : public TdlgDisplaySetup {
   Q_OBJECT
@@ -28,6 +85,27 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   TfrBaseBrowse* Browse() const;
   const TBrowseSetupColumns& Columns() const { return fColumns; }
   QWidget* Fields() const { return fFields; }
+  QWidget* ContextMenu() const { return fContextMenu; }
+  TRvsGrid* PreviewGrid() const { return fPreviewGrid; }
+  QLabel* PreviewPane() const { return fPreviewPane; }
+  TRvsTable* DemoTable() const { return fDemo.get(); }
+  QCheckBox* Indicator() const { return fIndicator; }
+  QCheckBox* RowHighlight() const { return fRowHighlight; }
+  QCheckBox* Horizontal() const { return fHorizontal; }
+  QCheckBox* Vertical() const { return fVertical; }
+  QCheckBox* HiliteStep() const { return fHiliteStep; }
+  QLineEdit* neHiliteStep() const { return fHiliteEvery; }
+  QCheckBox* UseRenderers() const { return fUseRenderers; }
+  QCheckBox* HeaderWrap() const { return fHeaderWrap; }
+  QCheckBox* HeaderShow() const { return fHeaderShow; }
+  QCheckBox* HeaderTiny() const { return fHeaderTiny; }
+  QCheckBox* FitWidth() const { return fFitWidth; }
+  QTreeWidget* vtContextMenu() const { return fContextTree; }
+  const std::vector<TContextMenuEntry>& ContextEntries() const { return fContextEntries; }
+  TContainedAction* ChosenDefault() const { return fChosenDefault; }
+  TContainedAction* InitialDefault() const { return fInitialDefault; }
+  // The grid settings the page's boxes give.
+  TBrowseGridStyles PageStyles() const;
   QListWidget* vtAvailable() const { return fAvailable; }
   QTreeWidget* vtSelection() const { return fSelection; }
 
@@ -43,6 +121,13 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   void MoveBtmExecute();
   void ResetExecute();
   void ToggleFixExecute(int row);
+  // The context-menu page's commands.
+  void NoDefaultActionExecute();
+  void ResetDefaultActionExecute();
+  void SetAsDefaultActionExecute();
+  // A box of the appearance page clicked; the highlight edit left.
+  void StyleClick();
+  void HiliteStepExit();
 
  protected:
   QString GetSavedPage() const override;
@@ -62,6 +147,17 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   void FillTrees(const std::vector<int>& selectRows = {});
   void ColumnsChanged(const std::vector<int>& selectRows);
   void ClientChanged(int index);
+  void LoadColumns();
+  void ApplyColumns();
+  void BuildStylesPage();
+  void BuildContextMenuPage();
+  void BuildPreview(TRvsStore* store);
+  void LoadStyles();
+  void ShowStyles(const TBrowseGridStyles& styles);
+  static void ApplyStyles(TCustomRvsGrid& grid, const TBrowseGridStyles& styles);
+  void LoadContextMenu();
+  void FillContextTree();
+  void DefaultChanged(TContainedAction* action);
 
   TBrowseSetupColumns fColumns{true};
   QWidget* fFields;
@@ -76,6 +172,30 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   QAction* fMoveTop;
   QAction* fMoveBtm;
   QAction* fReset;
+  QWidget* fContextMenu;
+  QTreeWidget* fContextTree;
+  QAction* fNoDefaultAction;
+  QAction* fResetDefaultAction;
+  QAction* fSetAsDefaultAction;
+  std::vector<TContextMenuEntry> fContextEntries;
+  TContainedAction* fInitialDefault = nullptr;
+  TContainedAction* fChosenDefault = nullptr;
+  bool fContextPageShown = false;
+  TRvsGrid* fPreviewGrid = nullptr;
+  QLabel* fPreviewPane = nullptr;
+  std::unique_ptr<TRvsTable> fDemo;
+  TRvsView* fDemoView = nullptr; // the demo table's
+  QCheckBox* fIndicator = nullptr;
+  QCheckBox* fRowHighlight = nullptr;
+  QCheckBox* fHorizontal = nullptr;
+  QCheckBox* fVertical = nullptr;
+  QCheckBox* fHiliteStep = nullptr;
+  QLineEdit* fHiliteEvery = nullptr;
+  QCheckBox* fUseRenderers = nullptr;
+  QCheckBox* fHeaderWrap = nullptr;
+  QCheckBox* fHeaderShow = nullptr;
+  QCheckBox* fHeaderTiny = nullptr;
+  QCheckBox* fFitWidth = nullptr;
   int fLastPage = 0;
   bool fSwitching = false;
 };

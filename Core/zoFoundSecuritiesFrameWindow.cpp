@@ -1,6 +1,7 @@
 #include "Core/zoFoundSecuritiesFrameWindow.h"
 
 #include "Core/zoFoundSecuritiesFrame.h"
+#include "Core/zoMDI.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 
@@ -13,6 +14,11 @@ TfrFoundSecsBrowse::TMarketSource& MarketSource() {
 
 std::unique_ptr<TBaseChild> CreateFoundSecurities(TMDIManager& manager) {
   return std::make_unique<TfrFoundSecsBrowse>(manager);
+}
+
+TRect& Remembered() {
+  static TRect rect;
+  return rect;
 }
 
 TBaseChild* PresentInstance() {
@@ -50,6 +56,9 @@ TfrFoundSecsBrowse::TfrFoundSecsBrowse(TMDIManager& manager, QWidget* parent)
 }
 
 TfrFoundSecsBrowse::~TfrFoundSecsBrowse() {
+  // The frame goes after the window (it frees it): its rectangle is still the one shown.
+  if (Frame() != nullptr && !Frame()->NormalRect().IsEmpty())
+    Remembered() = Frame()->NormalRect();
   TFoundSecuritiesInstances::Instance().Unregister(fMarketType, this);
 }
 
@@ -71,4 +80,21 @@ bool TfrFoundSecsBrowse::CtxActionShown(const QString& actionName) const {
         actionName.compare(QLatin1String("act") + QLatin1String(hidden), Qt::CaseInsensitive) == 0)
       return false;
   return TfrBaseBrowse::CtxActionShown(actionName);
+}
+
+TRect TfrFoundSecsBrowse::RememberedFrame() {
+  return Remembered();
+}
+
+void TfrFoundSecsBrowse::ForgetFrame() {
+  Remembered() = TRect();
+}
+
+void TfrFoundSecsBrowse::FrameChanged() {
+  TfrBaseBrowse::FrameChanged();
+  const TRect rect = Remembered();
+  if (Frame() == nullptr || rect.IsEmpty())
+    return;
+  Frame()->SetBounds(rect);
+  Frame()->SetLocation(rect.Left, rect.Top);
 }

@@ -2,7 +2,8 @@
 // TfrFoundSecsBrowse: the table window of a security search's result. One window per market
 // type (the main window's market when it opened), always on top; a second search on the same
 // market shows that window again with the new text as its context parameter "SECCODE". The
-// window never asks the trading system to reload on a parameter change. GUI thread only.
+// window never asks the trading system to reload on a parameter change. A new window opens
+// where the last one closed, as large as it was. GUI thread only.
 
 #include "Core/zoBaseBrowseFrame.h"
 #include "libraries/Rvs/Source/Data/RvsMarkets.h"
@@ -32,6 +33,15 @@ class TfrFoundSecsBrowse : public TfrBaseBrowse {
   void UpdateContext(const QString& text);
   // Value sets do not apply to a search result: their commands are left out.
   bool CtxActionShown(const QString& actionName) const override;
+
+  // The frame rectangle (location and size) of the last result window that closed; empty
+  // until one closed. Forgetting it lets new windows open where the desktop puts them.
+  static TRect RememberedFrame();
+  static void ForgetFrame();
+
+ protected:
+  // Into its frame: the remembered rectangle, when there is one, places and sizes it.
+  void FrameChanged() override;
 
  private:
   TRvsMarketType fMarketType;

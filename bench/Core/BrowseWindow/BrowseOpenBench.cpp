@@ -1,6 +1,8 @@
 // Opening a table window on 1,000,000 records: the window binds its table, selects its
 // filtered and ordered view, builds its columns and paints once (offscreen). The baseline
 // selects the same view with the same record filter and no window. Both in one run.
+// A burst of inserted rows, each changing the row count of an open window, is measured beside
+// the same burst into the table with its view alone.
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoMDI.h"
 #include "Platform/Ui/QtServices.h"
@@ -9,6 +11,7 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
@@ -101,6 +104,85 @@ void BM_OpenBrowseWindow(benchmark::State& state) {
   ClearChildFactories();
 }
 BENCHMARK(BM_OpenBrowseWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A burst of rows arriving in a table that an open window shows: each insert changes the
+// window's row count, then the event loop runs once (where deferred work is done). The
+// baseline inserts the same rows into the table with the same view selected and no window.
+// The rows stay (the table has no key to delete them by): each round adds kBurst to both.
+constexpr int kBurst = 2000;
+
+void InsertBurst(TRvsTable* table, int round) {
+  for (int i = 0; i < kBurst; ++i)
+    table->Insert({QStringLiteral("TQBR"), QStringLiteral("N%1-%2").arg(round).arg(i), int64_t(i)});
+}
+
+void BM_RowBurstViewAlone(benchmark::State& state) {
+  TRvsTable* table = Big().table;
+  TBrowseFilters filters;
+  filters.SetParamsFilter(TBrowseFilters::fsMain, table, &BoardParams(), true);
+  std::unique_ptr<TRvsView> view(
+      table->Select(kOrder, QString(), [&filters](TRvsView*, TRvsRecord* row, bool& accept) {
+        accept = filters.Match(row);
+      }));
+  int round = 0;
+  for (auto _ : state) {
+    InsertBurst(table, round);
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(view->Count());
+    ++round;
+  }
+}
+BENCHMARK(BM_RowBurstViewAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// `eachRow`: the caption is rebuilt at every row-count change, as the window did before it
+// waited for the end of a burst (the measure of what waiting saves, in the same run).
+void RowBurstIntoWindow(benchmark::State& state, bool eachRow) {
+  TRvsTable* table = Big().table;
+  tt_test::TFakeHost host;
+  QWidget screen;
+  screen.resize(900, 600);
+  TMDIManager manager(&host, [&screen] { return TMDIPanel::CreateOn(&screen); });
+  manager.Empty();
+  RegisterFactory(TfrBaseBrowse::ClassInfo());
+  TComponent owner;
+  auto* action = new TRvsBrowseAction(&owner);
+  action->SetName(QStringLiteral("actBurstSecurities"));
+  action->SetCaption(QStringLiteral("Securities"));
+  action->SetStore(QStringLiteral("BENCHSTORE"));
+  action->SetTable(QStringLiteral("SECURITIES"));
+  action->SetOrder(kOrder);
+  action->Params()->Put(QStringLiteral("SECBOARD"), QStringLiteral("TQBR"));
+  auto* window = dynamic_cast<TfrBaseBrowse*>(
+      manager.AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
+  window->Display();
+  window->resize(800, 400);
+  if (eachRow)
+    window->Grid->DataGrid().OnRowNoChange = [window](TCustomVornGrid&) {
+      window->UpdateWindowCaption(0);
+    };
+  QApplication::processEvents();
+  int round = 0;
+  for (auto _ : state) {
+    InsertBurst(table, round);
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(window->Caption());
+    ++round;
+  }
+  state.counters["rows"] = window->Grid->View()->Count();
+  window->Grid->DataGrid().OnRowNoChange = nullptr;
+  window->Frame()->Free();
+  ClearChildFactories();
+}
+
+void BM_RowBurstIntoWindow(benchmark::State& state) {
+  RowBurstIntoWindow(state, false);
+}
+BENCHMARK(BM_RowBurstIntoWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RowBurstIntoWindowCaptionEachRow(benchmark::State& state) {
+  RowBurstIntoWindow(state, true);
+}
+BENCHMARK(BM_RowBurstIntoWindowCaptionEachRow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

@@ -12,7 +12,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Browse/BrowseDeskFixture.h"
 
 #include <QMimeData>
 #include <QTest>
@@ -28,18 +28,11 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-class BrowseWindow : public ::testing::Test {
+class BrowseWindow : public TBrowseDeskTest<> {
  protected:
   void SetUp() override {
-    InstallQtServices();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    fScreen.resize(900, 600);
-    fManager =
-        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
-    fManager->Snapping().SetEnabled(false);
-    fManager->Empty();
-    fStore = new TRvsStore(S("BRWSTORE"));
-    RvsStores()->Add(fStore);
+    OpenDesk("BRWSTORE");
     fSecurities = fStore->Tables()->Add(S("SECURITIES"));
     Chars(fSecurities, "SECBOARD", 4);
     Chars(fSecurities, "SECCODE", 12);
@@ -48,13 +41,10 @@ class BrowseWindow : public ::testing::Test {
     fSecurities->Insert({S("TQBR"), S("SBER"), S("Sberbank")});
     fSecurities->Insert({S("TQBR"), S("GAZP"), S("Gazprom")});
     fSecurities->Insert({S("EQOB"), S("OFZ1"), S("Bond 1")});
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
   }
   void TearDown() override {
     TfrBaseBrowse::SetContextFinder(nullptr);
-    fManager.reset();
-    delete fStore;
-    ClearChildFactories();
+    CloseDesk();
   }
 
   static void Chars(TRvsTable* table, const char* name, int length) {
@@ -63,23 +53,11 @@ class BrowseWindow : public ::testing::Test {
 
   TRvsBrowseAction* Action(const char* table, TRvsBrowseOptions options = {boRowHilight},
                            const char* order = "SECBOARD,SECCODE") {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(S("actSecurities") + QString::number(++fActions));
-    action->SetCaption(S("Securities"));
-    action->SetStore(S("BRWSTORE"));
-    action->SetTable(S(table));
-    action->SetOptions(options);
-    action->SetOrder(S(order));
-    return action;
+    return NewAction(S("actSecurities") + QString::number(++fActions), S("Securities"), S(table),
+                     options, S(order));
   }
 
-  TfrBaseBrowse* Open(TRvsBrowseAction* action) {
-    auto* window = dynamic_cast<TfrBaseBrowse*>(
-        fManager->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
-    if (window != nullptr)
-      window->Display();
-    return window;
-  }
+  TfrBaseBrowse* Open(TRvsBrowseAction* action) { return OpenWindow(action); }
 
   static QStringList ShownColumns(TfrBaseBrowse* window) {
     QStringList names;
@@ -89,13 +67,7 @@ class BrowseWindow : public ::testing::Test {
     return names;
   }
 
-  QWidget fScreen;
-  TComponent fOwner;
-  TFakeHost fHost;
-  std::unique_ptr<TMDIManager> fManager;
-  TRvsStore* fStore = nullptr;
   TRvsTable* fSecurities = nullptr;
-  int fActions = 0;
 };
 
 TEST_F(BrowseWindow, BindsWithoutASessionAndShowsTheCount) {
@@ -172,6 +144,8 @@ TEST_F(BrowseWindow, CaptionCountFollowsTheRowsOfTheView) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.Step);
     step.Change();
+    // The count follows on the next turn of the event loop.
+    QCoreApplication::processEvents();
     EXPECT_EQ(active->Grid->View()->Count(), S(step.Caption).section(u' ', 0, 0).toInt());
     EXPECT_EQ(active->Caption().toStdString(), step.Caption);
     EXPECT_EQ(plain->Caption(), S("Securities"));

@@ -14,7 +14,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Browse/BrowseDeskFixture.h"
 
 #include <QMimeData>
 #include <gtest/gtest.h>
@@ -29,17 +29,39 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-class BrowseLinks : public ::testing::Test {
+// A detail window that puts its own value into the link's condition before it goes out.
+class TAdjustingBrowse : public TfrBaseBrowse {
+ public:
+  using TfrBaseBrowse::TfrBaseBrowse;
+  static const TBaseChildClass& ClassInfo() {
+    static const TBaseChildClass kInfo = [] {
+      TBaseChildClass copy = TfrBaseBrowse::ClassInfo();
+      copy.Create = [](TMDIManager& manager) -> std::unique_ptr<TBaseChild> {
+        return std::make_unique<TAdjustingBrowse>(manager);
+      };
+      return copy;
+    }();
+    return kInfo;
+  }
+  const TBaseChildClass& Class() const override { return ClassInfo(); }
+  QString Filled;
+  TDetailPeer* Peer = nullptr;
+
+ protected:
+  void AdjustLinkFilter(TfrBaseDisplay* source, TRvsParams* filter, TDetailPeer* peer) override {
+    (void)source;
+    Peer = peer;
+    if (TRvsParam* code = filter->Find(S("SECCODE"))) {
+      Filled = code->Value().AsString();
+      code->SetValue(S("GAZP"));
+    }
+  }
+};
+
+class BrowseLinks : public TBrowseDeskTest<> {
  protected:
   void SetUp() override {
-    InstallQtServices();
-    fScreen.resize(900, 600);
-    fManager =
-        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
-    fManager->Snapping().SetEnabled(false);
-    fManager->Empty();
-    fStore = new TRvsStore(S("LINKSTORE"));
-    RvsStores()->Add(fStore);
+    OpenDesk("LINKSTORE");
     TRvsTable* securities = fStore->Tables()->Add(S("SECURITIES"));
     securities->Columns()->Add(S("SECCODE"), dtChars)->SetLength(12);
     securities->SetPrimaryKey(S("SECCODE"));
@@ -52,7 +74,6 @@ class BrowseLinks : public ::testing::Test {
     orders->Insert({S("1"), S("SBER")});
     orders->Insert({S("2"), S("GAZP")});
     orders->Insert({S("3"), S("SBER")});
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
 
     fSecuritiesAction = Action("SECURITIES", "SECCODE");
     fOrdersAction = Action("ORDERS", "ORDERNO");
@@ -66,41 +87,27 @@ class BrowseLinks : public ::testing::Test {
     fManager.reset();
     TfrBaseBrowse::SetRelationsManager(nullptr);
     fRelations.reset();
-    delete fStore;
-    ClearChildFactories();
+    CloseDesk();
   }
 
   TRvsBrowseAction* Action(const char* table, const char* order) {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(S("act") + S(table) + QString::number(++fActions));
-    action->SetCaption(S(table));
-    action->SetStore(S("LINKSTORE"));
-    action->SetTable(S(table));
-    action->SetOptions({boRowHilight});
-    action->SetOrder(S(order));
-    return action;
+    return NewAction(S("act") + S(table) + QString::number(++fActions), S(table), S(table),
+                     {boRowHilight}, S(order));
   }
 
-  TfrBaseBrowse* Open(TRvsBrowseAction* action) {
-    auto* window = dynamic_cast<TfrBaseBrowse*>(
-        fManager->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
+  TfrBaseBrowse* Open(TRvsBrowseAction* action,
+                      const TBaseChildClass& kind = TfrBaseBrowse::ClassInfo()) {
+    TfrBaseBrowse* window = OpenWindow(action, kind);
     if (window == nullptr)
       return nullptr;
-    window->Display();
     fRelations->WindowOpened(window->DisplayInterface());
     return window;
   }
 
-  QWidget fScreen;
-  TComponent fOwner;
-  TFakeHost fHost;
-  std::unique_ptr<TMDIManager> fManager;
   std::unique_ptr<TRelationsManager> fRelations;
-  TRvsStore* fStore = nullptr;
   TRvsBrowseAction* fSecuritiesAction = nullptr;
   TRvsBrowseAction* fOrdersAction = nullptr;
   TRvsBrowseAction* fTradesAction = nullptr;
-  int fActions = 0;
 };
 
 TEST_F(BrowseLinks, DroppingTheMasterOntoItsDetailFiltersTheDetail) {
@@ -155,6 +162,107 @@ TEST_F(BrowseLinks, WindowsWithoutARelationOrARecordDoNotLink) {
   TfrBaseBrowse::SetRelationsManager(nullptr);
   orders->DropData(data.get());
   EXPECT_EQ(orders->LinkParams()->Count(), 0);
+}
+
+// The detail sees the link's condition as the master filled it and may change it before it
+// filters the detail.
+TEST_F(BrowseLinks, TheDetailAdjustsTheLinkBeforeItApplies) {
+  TfrBaseBrowse* securities = Open(fSecuritiesAction);
+  auto* orders =
+      dynamic_cast<TAdjustingBrowse*>(Open(fOrdersAction, TAdjustingBrowse::ClassInfo()));
+  ASSERT_NE(orders, nullptr);
+  securities->Grid->DataGrid().MoveFocusTo({0, 1}, true, 0); // SBER
+  const std::unique_ptr<QMimeData> data(securities->MakeMimeData());
+  EXPECT_TRUE(orders->DropData(data.get()));
+  EXPECT_EQ(orders->Filled, S("SBER"));
+  ASSERT_NE(orders->Peer, nullptr);
+  EXPECT_EQ(orders->Peer->Code(), orders->LayoutCode());
+  EXPECT_EQ(orders->LinkParams()->Find(S("SECCODE"))->Value().AsString(), S("GAZP"));
+  EXPECT_EQ(orders->Grid->View()->Count(), 1);
+}
+
+// The firm filter's check of the main window: the link from its firm master stands only
+// for the records it accepts; links from other masters are not asked about.
+class TFirmsOf : public IFirmMasterCheck {
+ public:
+  TMasterPeer* FirmMaster = nullptr;
+  QString Accepted;
+  mutable int Asked = 0;
+  bool IsFirmMaster(const TMasterPeer* master) const override { return master == FirmMaster; }
+  bool AcceptsFirmLink(TRvsRecord* record) const override {
+    ++Asked;
+    return record != nullptr && record->GetDataN(S("SECCODE")).AsString() == Accepted;
+  }
+};
+
+TEST_F(BrowseLinks, TheFirmMasterLinksOnlyTheRecordsTheMainWindowAccepts) {
+  TfrBaseBrowse* securities = Open(fSecuritiesAction);
+  TfrBaseBrowse* orders = Open(fOrdersAction);
+  ASSERT_NE(orders, nullptr);
+  TFirmsOf firms;
+  firms.Accepted = S("SBER");
+  TfrBaseBrowse::SetFirmMasterCheck(&firms);
+  struct TRestore {
+    ~TRestore() { TfrBaseBrowse::SetFirmMasterCheck(nullptr); }
+  } restore;
+
+  // Not the firm master: not asked.
+  securities->Grid->DataGrid().MoveFocusTo({0, 0}, true, 0); // GAZP
+  std::unique_ptr<QMimeData> data(securities->MakeMimeData());
+  EXPECT_TRUE(orders->DropData(data.get()));
+  EXPECT_EQ(firms.Asked, 0);
+  EXPECT_EQ(orders->Grid->View()->Count(), 1);
+
+  firms.FirmMaster = fRelations->FindMaster(securities->GetContext().get());
+  ASSERT_NE(firms.FirmMaster, nullptr);
+  orders->LinkParams()->Clear();
+  ASSERT_EQ(orders->Grid->View()->Count(), 3);
+  orders->DropData(data.get());
+  EXPECT_GT(firms.Asked, 0);
+  EXPECT_EQ(orders->LinkParams()->Count(), 0);
+  EXPECT_EQ(orders->Grid->View()->Count(), 3);
+
+  securities->Grid->DataGrid().MoveFocusTo({0, 1}, true, 0); // SBER
+  data.reset(securities->MakeMimeData());
+  EXPECT_TRUE(orders->DropData(data.get()));
+  EXPECT_EQ(orders->Grid->View()->Count(), 2);
+}
+
+// Two windows of one kind are numbered ("ORDERS: 1", "ORDERS: 2"); an explicit link sets the
+// parameter of the one dropped onto, which then is a window of its own: neither is numbered.
+TEST_F(BrowseLinks, AnExplicitLinkTakesTheWindowOutOfTheNumbering) {
+  TRvsBrowseAction* trades = Action("ORDERS", "ORDERNO");
+  trades->Params()->Put(S("SECCODE"), S("GAZP"));
+  fRelations->RegisterRelation(fSecuritiesAction, S("SECCODE"), trades, S("SECCODE"), rkExplicit,
+                               {});
+  TfrBaseBrowse* securities = Open(fSecuritiesAction);
+  TfrBaseBrowse* first = Open(trades);
+  TfrBaseBrowse* second = Open(trades);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(first, second);
+  EXPECT_EQ(first->InstanceIndex(), 1);
+  EXPECT_EQ(second->InstanceIndex(), 2);
+
+  securities->Grid->DataGrid().MoveFocusTo({0, 1}, true, 0); // SBER
+  const std::unique_ptr<QMimeData> data(securities->MakeMimeData());
+  ASSERT_EQ(second->Grid->View()->Count(), 1);
+  EXPECT_TRUE(second->DropData(data.get()));
+  EXPECT_EQ(second->BrowseContext()->GetParams()->Find(S("SECCODE"))->Value().AsString(),
+            S("SBER"));
+  EXPECT_EQ(second->Grid->View()->Count(), 2);
+  EXPECT_EQ(first->InstanceIndex(), 0);
+  EXPECT_EQ(second->InstanceIndex(), 0);
+
+  // An implicit link leaves the numbering as it was.
+  TfrBaseBrowse* third = Open(fOrdersAction);
+  TfrBaseBrowse* fourth = Open(fOrdersAction);
+  ASSERT_NE(fourth, nullptr);
+  EXPECT_EQ(third->InstanceIndex(), 1);
+  EXPECT_EQ(fourth->InstanceIndex(), 2);
+  EXPECT_TRUE(third->DropData(data.get()));
+  EXPECT_EQ(third->Grid->View()->Count(), 2);
+  EXPECT_EQ(third->InstanceIndex(), 1);
+  EXPECT_EQ(fourth->InstanceIndex(), 2);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Core/zoBaseBrowseFrame.h"
 
 #include "Base/TaskDialogs.h"
+#include "Base/zoKQSettings.h"
 #include "Base/zoSettings.h"
 #include "Core/zoBrowseSearch.h"
 #include "Core/zoFilterBrowser.h"
@@ -22,13 +23,15 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Browse/BrowseDeskFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/TempFolder.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -40,18 +43,11 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-class BrowseMenus : public ::testing::Test {
+class BrowseMenus : public TBrowseDeskTest<> {
  protected:
   void SetUp() override {
-    InstallQtServices();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    fScreen.resize(900, 600);
-    fManager =
-        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
-    fManager->Snapping().SetEnabled(false);
-    fManager->Empty();
-    fStore = new TRvsStore(S("MENUSTORE"));
-    RvsStores()->Add(fStore);
+    OpenDesk("MENUSTORE");
     fSecurities = fStore->Tables()->Add(S("SECURITIES"));
     fSecurities->Columns()->Add(S("SECBOARD"), dtChars)->SetLength(4);
     fSecurities->Columns()->Add(S("SECCODE"), dtChars)->SetLength(12);
@@ -62,7 +58,6 @@ class BrowseMenus : public ::testing::Test {
     fSecurities->Insert({S("TQBR"), S("SBER"), S("a")});
     fSecurities->Insert({S("TQBR"), S("GAZP"), S("b")});
     fSecurities->Insert({S("EQOB"), S("OFZ1"), S("c")});
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
 
     fBuy = new TCustomAction(&fOwner);
     fBuy->SetName(S("actBuy"));
@@ -79,31 +74,19 @@ class BrowseMenus : public ::testing::Test {
   void TearDown() override {
     TFilterDialogRegistry::RegisterTableFilter(kTableFilterDialogClass, nullptr);
     TFilterDialogRegistry::RegisterColumnFilter(kColumnFilterDialogClass, nullptr);
-    fManager.reset();
-    delete fStore;
-    ClearChildFactories();
+    CloseDesk();
   }
 
   TfrBaseBrowse* Open(TRvsBrowseOptions options = {boRowHilight}, const char* table = "SECURITIES",
                       const char* order = "SECBOARD,SECCODE") {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(S("actSecurities") + QString::number(++fActions));
-    action->SetCaption(S("Securities"));
-    action->SetStore(S("MENUSTORE"));
-    action->SetTable(S(table));
-    action->SetOptions(options);
-    action->SetOrder(S(order));
+    TRvsBrowseAction* action = NewAction(S("actSecurities") + QString::number(++fActions),
+                                         S("Securities"), S(table), options, S(order));
     action->SetActions(fGroup);
-    auto* window = dynamic_cast<TfrBaseBrowse*>(
-        fManager->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    TfrBaseBrowse* window = OpenWindow(action);
     if (window == nullptr)
       return nullptr;
-    window->Display();
-    fScreen.show();
     // The window as large as the desktop lets it be, so that every column and row shows.
-    for (QWidget* widget = window; widget != nullptr && widget != &fScreen;
-         widget = widget->parentWidget())
-      widget->resize(800, 400);
+    ShowSized(window, QSize(800, 400));
     return window;
   }
 
@@ -125,16 +108,10 @@ class BrowseMenus : public ::testing::Test {
     return texts;
   }
 
-  QWidget fScreen;
-  TComponent fOwner;
-  TFakeHost fHost;
-  std::unique_ptr<TMDIManager> fManager;
-  TRvsStore* fStore = nullptr;
   TRvsTable* fSecurities = nullptr;
   TCustomAction* fBuy = nullptr;
   TCustomAction* fInfo = nullptr;
   TRvsActionGroup* fGroup = nullptr;
-  int fActions = 0;
   int fBuys = 0;
 };
 
@@ -340,12 +317,20 @@ TEST_F(BrowseMenus, NamedFiltersInTheFiltersSubmenu) {
   window->SaveNamedFilter(longName);
   filter->Params()->Clear();
   filter->SetActive(false);
+  // The store is read once the requests have stopped for a while (200 ms).
+  const auto findItem = [&]() -> QAction* {
+    for (QAction* entry : window->FiltersMenu->actions())
+      if (entry->toolTip() == longName)
+        return entry;
+    return nullptr;
+  };
   TfrBaseDisplay::UpdateAllPopups(window->LayoutCode(), 4);
-
-  QAction* item = nullptr;
-  for (QAction* entry : window->FiltersMenu->actions())
-    if (entry->toolTip() == longName)
-      item = entry;
+  TfrBaseDisplay::UpdateAllPopups(window->LayoutCode(), 4);
+  EXPECT_EQ(findItem(), nullptr);
+  QTest::qWait(100);
+  EXPECT_EQ(findItem(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return findItem() != nullptr; }, 1000));
+  QAction* item = findItem();
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->text(), S("Main board shares of the first l..."));
   EXPECT_TRUE(window->FilterSep1->isVisible());
@@ -479,6 +464,79 @@ TEST_F(BrowseMenus, ATypedCharacterStartsTheColumnSearch) {
   // With Ctrl the key is not a search.
   QTest::keyClick(window->Grid, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_TRUE(window->Searcher()->Box() == nullptr || !window->Searcher()->Box()->isVisible());
+}
+
+// The main window's refresh command is offered for refreshable tables only.
+TEST_F(BrowseMenus, RefreshableTablesOfferTheMainWindowsRefresh) {
+  TCustomAction refresh(&fOwner);
+  refresh.SetName(S("actRefreshTable"));
+  refresh.SetCaption(S("&Refresh"));
+  int refreshes = 0;
+  refresh.OnExecute = [&refreshes](TBasicAction*) { ++refreshes; };
+  TfrBaseBrowse::SetRefreshAction(&refresh);
+  struct TRestore {
+    ~TRestore() { TfrBaseBrowse::SetRefreshAction(nullptr); }
+  } restore;
+
+  TfrBaseBrowse* plain = Open();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->RefreshTable->isVisible());
+  EXPECT_FALSE(Texts(plain->ContentMenu).contains(S("&Refresh")));
+
+  TfrBaseBrowse* refreshable = Open({boRowHilight, boRefreshable});
+  ASSERT_NE(refreshable, nullptr);
+  EXPECT_TRUE(refreshable->RefreshTable->isVisible());
+  const QStringList texts = Texts(refreshable->ContentMenu);
+  ASSERT_TRUE(texts.contains(S("&Refresh")));
+  EXPECT_EQ(texts.at(texts.indexOf(S("&Refresh")) + 1), S("Properties..."));
+  refreshable->RefreshTable->trigger();
+  EXPECT_EQ(refreshes, 1);
+  // No separator stands first, last or beside another.
+  for (qsizetype i = 0; i < texts.size(); ++i)
+    EXPECT_FALSE(texts[i] == S("-") && (i == 0 || i + 1 == texts.size() || texts[i - 1] == S("-")))
+        << i;
+}
+
+// With the profile's "ShowCtxActions" turned off, a change of settings rebuilds the context
+// actions without those named "...Actions..."; unchanged settings leave the menu as it is.
+TEST_F(BrowseMenus, SettingsChangedFollowsTheContextActionsOption) {
+  tt_test::TempFolder folder{"browse-menus-profile"};
+  SetSettingsManagerFactory([&folder] {
+    return std::make_unique<TKQSettingsManager>(false, nullptr, nullptr,
+                                                QString::fromStdString(folder.Path()),
+                                                QStringList{QStringLiteral("tradeterm")});
+  });
+  struct TRestore {
+    ~TRestore() {
+      FreeSettingsManager();
+      SetSettingsManagerFactory({});
+    }
+  } restore;
+  ASSERT_NE(KQSettings()->Profile(), nullptr);
+  auto* more = new TCustomAction(&fOwner);
+  more->SetName(S("actMoreActions"));
+  more->SetCaption(S("More"));
+  fGroup->Items()->Add(more);
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(Texts(window->ContentMenu).contains(S("More")));
+  // The items of a rebuild are new ones.
+  const QPointer<QAction> firstItem = window->ContentMenu->actions().first();
+
+  window->SettingsChanged();
+  EXPECT_FALSE(firstItem.isNull());
+
+  KQSettings()->Profile()->ShowCtxActions = false;
+  window->SettingsChanged();
+  QStringList texts = Texts(window->ContentMenu);
+  EXPECT_FALSE(texts.contains(S("More")));
+  EXPECT_TRUE(texts.contains(S("Buy")));
+  EXPECT_TRUE(texts.contains(S("Information")));
+  EXPECT_TRUE(firstItem.isNull());
+
+  KQSettings()->Profile()->ShowCtxActions = true;
+  window->SettingsChanged();
+  EXPECT_TRUE(Texts(window->ContentMenu).contains(S("More")));
 }
 
 } // namespace

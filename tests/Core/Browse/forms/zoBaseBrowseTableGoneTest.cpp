@@ -14,7 +14,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Browse/BrowseDeskFixture.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -29,17 +29,10 @@ QString S(const char* text) {
 
 enum class TGone { Store, Table };
 
-class BrowseTableGone : public ::testing::TestWithParam<TGone> {
+class BrowseTableGone : public tt_test::TBrowseDeskTest<::testing::TestWithParam<TGone>> {
  protected:
   void SetUp() override {
-    InstallQtServices();
-    fScreen.resize(700, 400);
-    fManager =
-        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
-    fManager->Snapping().SetEnabled(false);
-    fManager->Empty();
-    fStore = new TRvsStore(S("GONESTORE"));
-    RvsStores()->Add(fStore);
+    OpenDesk("GONESTORE", QSize(700, 400));
     fTable = fStore->Tables()->Add(S("SECURITIES"));
     fTable->Columns()->Add(S("SECBOARD"), dtChars)->SetLength(4);
     fTable->Columns()->Add(S("SECCODE"), dtChars)->SetLength(12);
@@ -57,33 +50,18 @@ class BrowseTableGone : public ::testing::TestWithParam<TGone> {
     book->SetPrimaryKey(S("SECBOARD,SECCODE,BUYSELL,PRICE"));
     book->Insert({S("CETS"), S("USD"), S("B"), 90.5, 10});
     book->Insert({S("CETS"), S("USD"), S("S"), 90.7, 5});
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
     RegisterFactory(TfrBrowseQuotes::ClassInfo());
-  }
-  void TearDown() override {
-    fManager.reset();
-    delete fStore;
-    ClearChildFactories();
   }
 
   TfrBaseBrowse* Open(const TBaseChildClass& kind = TfrBaseBrowse::ClassInfo(),
                       const char* table = "SECURITIES") {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(S("actSecurities") + QString::number(++fActions));
-    action->SetCaption(S("Securities"));
-    action->SetStore(S("GONESTORE"));
-    action->SetTable(S(table));
-    action->SetOptions({boRowHilight});
-    action->SetOrder(S("SECCODE"));
-    auto* window = dynamic_cast<TfrBaseBrowse*>(
-        fManager->AppendChild(&kind, action->Prepare(), TXmlNode(), true));
+    TfrBaseBrowse* window =
+        OpenWindow(NewAction(S("actSecurities") + QString::number(++fActions), S("Securities"),
+                             S(table), {boRowHilight}, S("SECCODE")),
+                   kind);
     if (window == nullptr)
       return nullptr;
-    window->Display();
-    fScreen.show();
-    for (QWidget* widget = window; widget != nullptr && widget != &fScreen;
-         widget = widget->parentWidget())
-      widget->resize(600, 320);
+    ShowSized(window, QSize(600, 320));
     return window;
   }
 
@@ -98,13 +76,7 @@ class BrowseTableGone : public ::testing::TestWithParam<TGone> {
     fTable = nullptr;
   }
 
-  QWidget fScreen;
-  TComponent fOwner;
-  tt_test::TFakeHost fHost;
-  std::unique_ptr<TMDIManager> fManager;
-  TRvsStore* fStore = nullptr;
   TRvsTable* fTable = nullptr;
-  int fActions = 0;
 };
 
 TEST_P(BrowseTableGone, TheWindowForgetsItsViewAndGoesCleanly) {

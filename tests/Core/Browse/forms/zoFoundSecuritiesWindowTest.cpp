@@ -12,7 +12,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Browse/BrowseDeskFixture.h"
 
 #include <QMenu>
 #include <gtest/gtest.h>
@@ -25,30 +25,18 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-class FoundSecurities : public ::testing::Test {
+class FoundSecurities : public TBrowseDeskTest<> {
  protected:
   void SetUp() override {
-    InstallQtServices();
-    fScreen.resize(900, 600);
-    fManager =
-        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
-    fManager->Snapping().SetEnabled(false);
-    fManager->Empty();
-    fStore = new TRvsStore(S("FOUNDSTORE"));
-    RvsStores()->Add(fStore);
+    OpenDesk("FOUNDSTORE");
     TRvsTable* found = fStore->Tables()->Add(S("SECURITIES"));
     found->Columns()->Add(S("SECCODE"), dtChars)->SetLength(12);
     found->SetPrimaryKey(S("SECCODE"));
     for (const char* code : {"SBER", "SBERP", "GAZP"})
       found->Insert({S(code)});
     TfrFoundSecsBrowse::SetMarketSource([this] { return fMarket; });
-    fAction = new TRvsBrowseAction(&fOwner);
-    fAction->SetName(S("actFoundSecurities"));
-    fAction->SetCaption(S("Found securities"));
-    fAction->SetStore(S("FOUNDSTORE"));
-    fAction->SetTable(S("SECURITIES"));
-    fAction->SetOptions({boRowHilight});
-    fAction->SetOrder(S("SECCODE"));
+    fAction = NewAction(S("actFoundSecurities"), S("Found securities"), S("SECURITIES"),
+                        {boRowHilight}, S("SECCODE"));
     auto* group = new TRvsActionGroup(&fOwner);
     for (const char* name : {"actBuy", "actEditValueSets", "UseValueSets"}) {
       auto* item = new TCustomAction(&fOwner);
@@ -61,30 +49,29 @@ class FoundSecurities : public ::testing::Test {
   void TearDown() override {
     fManager.reset();
     TfrFoundSecsBrowse::SetMarketSource(nullptr);
-    delete fStore;
+    TfrFoundSecsBrowse::ForgetFrame();
+    CloseDesk();
   }
 
   // The main window's search: the result window with `text` as "SECCODE".
   TfrFoundSecsBrowse* Search(const char* text) {
     const InterfacePtr<IRvsContext> context = fAction->Prepare();
     context->GetParams()->Add(S("SECCODE"), S(text));
-    auto* opened = dynamic_cast<TfrFoundSecsBrowse*>(
-        fManager->AppendChild(&TfrFoundSecsBrowse::ClassInfo(), context, TXmlNode(), true));
-    if (opened != nullptr)
-      opened->Display();
+    OpenWindow(context, TfrFoundSecsBrowse::ClassInfo());
     return dynamic_cast<TfrFoundSecsBrowse*>(
         TFoundSecuritiesInstances::Instance().Find(TfrFoundSecsBrowse::PresentMarket()));
+  }
+  // The sheets' own memory of the windows closed on them.
+  void ForgetClosedWindows() {
+    TZOBoard* board = fManager->ActiveBoard();
+    for (int i = 0; i < board->Count(); ++i)
+      static_cast<TZOLayer*>(board->Item(i))->Storage().RemoveChildren();
   }
   static QString SecCode(TfrFoundSecsBrowse* window) {
     const TRvsParam* param = window->BrowseContext()->GetParams()->Find(S("SECCODE"));
     return param != nullptr ? param->Value().AsString() : QString();
   }
 
-  QWidget fScreen;
-  TComponent fOwner;
-  TFakeHost fHost;
-  std::unique_ptr<TMDIManager> fManager;
-  TRvsStore* fStore = nullptr;
   TRvsBrowseAction* fAction = nullptr;
   TRvsMarketType fMarket = TRvsMarketType(1);
 };
@@ -124,6 +111,35 @@ TEST_F(FoundSecurities, TheMenuHasNoValueSetCommands) {
   EXPECT_TRUE(texts.contains(S("actBuy")));
   EXPECT_FALSE(texts.contains(S("actEditValueSets")));
   EXPECT_FALSE(texts.contains(S("UseValueSets")));
+}
+
+// The result window opens where the last one closed, as large as it was, also where the
+// sheet keeps no layout of it (the desktop's own memory of closed windows is cleared here);
+// before any closed, the desktop places it as any other window.
+TEST_F(FoundSecurities, ANewWindowTakesTheFrameOfTheLastOneClosed) {
+  TfrFoundSecsBrowse* first = Search("SBER");
+  ASSERT_NE(first, nullptr);
+  const TRect placed = first->Frame()->NormalRect();
+  EXPECT_FALSE(placed.IsEmpty());
+  const TRect moved{120, 90, 120 + 430, 90 + 210};
+  ASSERT_NE(placed, moved);
+  first->Frame()->SetBounds(moved);
+  first->Frame()->Free();
+  EXPECT_EQ(TfrFoundSecsBrowse::RememberedFrame(), moved);
+  ForgetClosedWindows();
+
+  TfrFoundSecsBrowse* second = Search("GAZP");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Frame()->NormalRect(), moved);
+  EXPECT_EQ(SecCode(second), S("GAZP"));
+
+  // Forgotten, the next window is placed by the desktop again.
+  second->Frame()->Free();
+  ForgetClosedWindows();
+  TfrFoundSecsBrowse::ForgetFrame();
+  TfrFoundSecsBrowse* third = Search("SBER");
+  ASSERT_NE(third, nullptr);
+  EXPECT_NE(third->Frame()->NormalRect(), moved);
 }
 
 } // namespace

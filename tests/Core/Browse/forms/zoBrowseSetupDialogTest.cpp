@@ -1,0 +1,317 @@
+// The table window's properties dialog over a real window (offscreen): the appearance page's
+// preview of the store's securities and its grid settings, and the context-menu page's
+// choice of the command Enter and a double click run.
+#include "Core/zoBrowseSetupDialog.h"
+
+#include "Base/zoSettings.h"
+#include "Core/zoBaseBrowseFrame.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "tests/Core/Browse/BrowseDeskFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+TEST(BrowseSetupRules, TheHighlightStepAsShownAndWritten) {
+  EXPECT_EQ(HiliteEveryOf(0), 2);
+  EXPECT_EQ(HiliteEveryOf(1), 2);
+  EXPECT_EQ(HiliteEveryOf(3), 4);
+  const struct {
+    bool Checked;
+    const char* Every;
+    int Step;
+  } written[] = {{true, "4", 3}, {true, "2", 1}, {true, "1", 1}, {true, "0", 1},
+                 {true, "", 0},  {true, "x", 0}, {false, "4", 0}};
+  for (const auto& row : written)
+    EXPECT_EQ(HiliteStepOf(row.Checked, S(row.Every)), row.Step) << row.Every << row.Checked;
+  const struct {
+    const char* Typed;
+    const char* Left;
+  } left[] = {{"1", "2"}, {"0", "2"}, {"", "2"}, {"2", "2"}, {"12", "12"}};
+  for (const auto& row : left)
+    EXPECT_EQ(HiliteEveryOnExit(S(row.Typed)), S(row.Left)) << row.Typed;
+}
+
+TEST(BrowseSetupRules, ContextMenuRowsKeepSeparatorsBetweenCommandsOnly) {
+  TComponent owner;
+  TCustomAction buy(&owner);
+  TCustomAction info(&owner);
+  const auto command = [](TCustomAction* action, const char* caption) {
+    TContextMenuItem item;
+    item.Action = action;
+    item.Caption = S(caption);
+    item.ImageIndex = 4;
+    return item;
+  };
+  TContextMenuItem hidden = command(&info, "Hidden");
+  hidden.CanBeHidden = true;
+  TContextMenuItem invisible = command(&info, "Invisible");
+  invisible.Visible = false;
+  TContextMenuItem notShown = command(&info, "Not shown");
+  notShown.Shown = false;
+  TContextMenuItem plain = command(&info, "&Info");
+  plain.NoImage = true;
+  const std::vector<TContextMenuEntry> entries = ContextMenuEntries(
+      {{}, command(&buy, "&Buy"), {}, {}, hidden, invisible, notShown, plain, {}});
+  ASSERT_EQ(entries.size(), 3U);
+  EXPECT_EQ(entries[0].Caption, S("Buy"));
+  EXPECT_EQ(entries[0].ImageIndex, 4);
+  EXPECT_EQ(entries[1].Action, nullptr);
+  EXPECT_EQ(entries[2].Caption, S("Info"));
+  EXPECT_EQ(entries[2].ImageIndex, -1);
+  // Only separators and hidden commands: nothing to choose from.
+  EXPECT_TRUE(ContextMenuEntries({{}, hidden, {}, invisible}).empty());
+}
+
+class BrowseSetup : public TBrowseDeskTest<> {
+ protected:
+  void SetUp() override {
+    OpenDesk("SETUPSTORE");
+    fSecurities = fStore->Tables()->Add(S("SECURITIES"));
+    fSecurities->Columns()->Add(S("SECBOARD"), dtChars)->SetLength(4);
+    TRvsColumn* code = fSecurities->Columns()->Add(S("SECCODE"), dtChars);
+    code->SetLength(12);
+    code->SetDisplayLabel(S("Code"));
+    TRvsColumn* name = fSecurities->Columns()->Add(S("SHORTNAME"), dtChars);
+    name->SetLength(20);
+    name->SetDisplayLabel(S("Short name"));
+    fSecurities->Columns()->Add(S("LOTSIZE"), dtInteger);
+    fSecurities->Columns()->Add(S("MINSTEP"), dtDouble)->SetDisplayLabel(S("Price step"));
+    fSecurities->SetPrimaryKey(S("SECBOARD,SECCODE"));
+    const char* codes[] = {"SBER", "GAZP", "LKOH", "ROSN", "NVTK", "YNDX", "MGNT"};
+    for (int i = 0; i < 7; ++i)
+      fSecurities->Insert({S("TQBR"), S(codes[i]), S(codes[i]) + S(" shares"), 10, 0.01 * (i + 1)});
+
+    fBuy = new TCustomAction(&fOwner);
+    fBuy->SetName(S("actBuy"));
+    fBuy->SetCaption(S("&Buy"));
+    fInfo = new TCustomAction(&fOwner);
+    fInfo->SetName(S("actInfo"));
+    fInfo->SetCaption(S("Information"));
+    auto* spare = new TCustomAction(&fOwner);
+    spare->SetName(S("actSpare"));
+    spare->SetCaption(S("Spare"));
+    fGroup = new TRvsActionGroup(&fOwner);
+    fGroup->Items()->Add(fBuy, TRvsActionOptions{aoDefault});
+    fGroup->Items()->Add(nullptr);
+    fGroup->Items()->Add(fInfo);
+    fGroup->Items()->Add(spare, TRvsActionOptions{aoCanBeHidden});
+    fGroup->Items()->Add(nullptr);
+    TdlgBrowseSetup::Register();
+  }
+  void TearDown() override {
+    TdlgDisplaySetup::UnregisterSetupClass(TfrBaseBrowse::ClassInfo().LayoutName);
+    CloseDesk();
+  }
+
+  TfrBaseBrowse* Open(TRvsBrowseOptions options = {boRowHilight}, const char* table = "SECURITIES",
+                      TRvsActionGroup* group = nullptr) {
+    TRvsBrowseAction* action = NewAction(S("actSecurities") + QString::number(++fActions),
+                                         S("Securities"), S(table), options, S("SECCODE"));
+    action->SetActions(group != nullptr ? group : fGroup);
+    TfrBaseBrowse* window = OpenWindow(action);
+    if (window != nullptr)
+      ShowSized(window, QSize(700, 300));
+    return window;
+  }
+  std::unique_ptr<TdlgBrowseSetup> Setup(TfrBaseBrowse* window, const char* page = "Styles") {
+    auto created = TdlgDisplaySetup::Create(window, S(page));
+    std::unique_ptr<TdlgBrowseSetup> dialog(static_cast<TdlgBrowseSetup*>(created.release()));
+    dialog->SetTemplates(&fTemplates);
+    dialog->show();
+    return dialog;
+  }
+  static void Click(QCheckBox* box) {
+    ASSERT_TRUE(box->isEnabled()) << box->objectName().toStdString();
+    box->click();
+  }
+
+  TTarvoTemplates fTemplates;
+  TRvsTable* fSecurities = nullptr;
+  TCustomAction* fBuy = nullptr;
+  TCustomAction* fInfo = nullptr;
+  TRvsActionGroup* fGroup = nullptr;
+};
+
+// The preview shows the first five securities of the window's store under "Code", "Name"
+// and the price step, shaped like the securities' own columns.
+TEST_F(BrowseSetup, ThePreviewShowsTheStoresFirstSecurities) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  auto dialog = Setup(window);
+  EXPECT_EQ(dialog->Client()->currentWidget(), dialog->Styles());
+  TRvsTable* demo = dialog->DemoTable();
+  ASSERT_NE(demo, nullptr);
+  ASSERT_EQ(demo->Columns()->Count(), 3);
+  EXPECT_EQ(demo->Columns()->Items(0)->Name(), S("Code"));
+  EXPECT_EQ(demo->Columns()->Items(0)->Length(), 12);
+  EXPECT_EQ(demo->Columns()->Items(0)->DisplayLabel(), S("Code"));
+  EXPECT_EQ(demo->Columns()->Items(1)->DisplayLabel(), S("Short name"));
+  EXPECT_EQ(demo->Columns()->Items(2)->Name(), S("MINSTEP"));
+  EXPECT_EQ(demo->Columns()->Items(2)->DataType(), dtDouble);
+  TCustomRvsGrid& preview = dialog->PreviewGrid()->DataGrid();
+  ASSERT_NE(preview.View(), nullptr);
+  EXPECT_EQ(preview.View()->Count(), 5);
+  EXPECT_EQ(dialog->PreviewPane()->text(), S("5 - Demo Table"));
+  TRvsGridColumn* step = preview.Columns().Find(S("MINSTEP"));
+  ASSERT_NE(step, nullptr);
+  EXPECT_EQ(step->Width(), 100);
+  // The window's own columns are not the preview's.
+  EXPECT_EQ(window->Grid->DataGrid().Columns().Count(), 5);
+}
+
+TEST_F(BrowseSetup, WithoutSecuritiesThePreviewIsEmptyWithDefaultLengths) {
+  delete fSecurities;
+  TRvsTable* orders = fStore->Tables()->Add(S("ORDERS"));
+  orders->Columns()->Add(S("ORDERNO"), dtChars)->SetLength(6);
+  TfrBaseBrowse* window = Open({boRowHilight}, "ORDERS");
+  ASSERT_NE(window, nullptr);
+  auto dialog = Setup(window);
+  TRvsTable* demo = dialog->DemoTable();
+  ASSERT_EQ(demo->Columns()->Count(), 3);
+  EXPECT_EQ(demo->Columns()->Items(0)->Length(), 12);
+  EXPECT_EQ(demo->Columns()->Items(1)->Length(), 30);
+  EXPECT_EQ(demo->Columns()->Items(2)->Name(), S("MinStep"));
+  EXPECT_EQ(demo->Columns()->Items(2)->Length(), 16);
+  EXPECT_EQ(dialog->PreviewGrid()->DataGrid().View()->Count(), 0);
+  EXPECT_EQ(dialog->PreviewPane()->text(), S("0 - Demo Table"));
+}
+
+// The page reads the window's grid, shows each change on the preview at once and writes the
+// window's grid only on Apply; the highlight step of 3 shows as "every 4th row".
+TEST_F(BrowseSetup, TheAppearancePageReadsShowsAndWritesTheGridSettings) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  grid.SetHiliteStep(3);
+  grid.SetOptions(grid.Options() | GridOptionBit(vgoColLines));
+  grid.SetOptions(grid.Options() & ~GridOptionBit(vgoIndicator));
+  auto dialog = Setup(window);
+  EXPECT_TRUE(dialog->HiliteStep()->isChecked());
+  EXPECT_EQ(dialog->neHiliteStep()->text(), S("4"));
+  EXPECT_TRUE(dialog->neHiliteStep()->isEnabled());
+  EXPECT_TRUE(dialog->Vertical()->isChecked());
+  EXPECT_FALSE(dialog->Indicator()->isChecked());
+  EXPECT_TRUE(dialog->RowHighlight()->isChecked());
+  EXPECT_TRUE(dialog->RowHighlight()->isEnabled());
+  EXPECT_TRUE(dialog->HeaderShow()->isChecked());
+  EXPECT_TRUE(dialog->HeaderWrap()->isChecked());
+  // No column paints with a renderer: the box has nothing to switch.
+  EXPECT_FALSE(dialog->UseRenderers()->isEnabled());
+  EXPECT_EQ(dialog->ChangeCount(), 0);
+  TCustomRvsGrid& preview = dialog->PreviewGrid()->DataGrid();
+  EXPECT_EQ(preview.HiliteStep(), 3);
+
+  Click(dialog->Indicator());
+  EXPECT_EQ(dialog->ChangeCount(), 1);
+  EXPECT_TRUE(preview.HasOption(vgoIndicator));
+  EXPECT_FALSE(grid.HasOption(vgoIndicator));
+  Click(dialog->HeaderShow());
+  EXPECT_FALSE(dialog->HeaderTiny()->isEnabled());
+  EXPECT_FALSE(preview.Header().HasOption(vhoVisible));
+  Click(dialog->HeaderShow());
+  EXPECT_TRUE(dialog->HeaderTiny()->isEnabled());
+
+  // 1 is no step of its own: leaving the edit makes it 2; 4 is applied as 3.
+  dialog->neHiliteStep()->setText(S("1"));
+  emit dialog->neHiliteStep()->editingFinished();
+  EXPECT_EQ(dialog->neHiliteStep()->text(), S("2"));
+  dialog->neHiliteStep()->setText(S("5"));
+  emit dialog->neHiliteStep()->textEdited(S("5"));
+  EXPECT_EQ(preview.HiliteStep(), 4);
+  dialog->ApplyExecute();
+  EXPECT_TRUE(grid.HasOption(vgoIndicator));
+  EXPECT_EQ(grid.HiliteStep(), 4);
+  EXPECT_TRUE(grid.Header().HasOption(vhoVisible));
+  EXPECT_EQ(dialog->ChangeCount(), 0);
+
+  Click(dialog->HiliteStep());
+  EXPECT_FALSE(dialog->neHiliteStep()->isEnabled());
+  dialog->Ok()->click();
+  EXPECT_EQ(grid.HiliteStep(), 0);
+}
+
+TEST_F(BrowseSetup, AMultiSelectWindowHighlightsItsRowsWhateverTheBox) {
+  TfrBaseBrowse* window = Open({boMultiSelect});
+  ASSERT_NE(window, nullptr);
+  auto dialog = Setup(window);
+  EXPECT_TRUE(dialog->RowHighlight()->isChecked());
+  EXPECT_FALSE(dialog->RowHighlight()->isEnabled());
+  EXPECT_TRUE(dialog->PreviewGrid()->DataGrid().HasOption(vgoRowHilight));
+}
+
+// The commands Enter and a double click may run, the window's default in bold; the choice
+// goes to the window on Apply, and "No Default Item" survives the window's layout.
+TEST_F(BrowseSetup, TheContextMenuPageChoosesTheDefaultCommand) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(window->DefaultAction(), fBuy);
+  auto dialog = Setup(window, "ContextMenu");
+  EXPECT_EQ(dialog->Client()->currentWidget(), dialog->ContextMenu());
+  QTreeWidget* tree = dialog->vtContextMenu();
+  ASSERT_EQ(tree->topLevelItemCount(), 3);
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), S("Buy"));
+  EXPECT_TRUE(tree->topLevelItem(0)->font(0).bold());
+  EXPECT_EQ(tree->topLevelItem(1)->text(0), QString(28, QChar(0x2014)));
+  EXPECT_EQ(tree->topLevelItem(2)->text(0), S("Information"));
+  EXPECT_FALSE(tree->topLevelItem(2)->font(0).bold());
+  EXPECT_EQ(dialog->InitialDefault(), fBuy);
+  EXPECT_FALSE(dialog->findChild<QAction*>(S("ResetDefaultAction"))->isEnabled());
+
+  tree->setCurrentItem(tree->topLevelItem(2));
+  dialog->SetAsDefaultActionExecute();
+  EXPECT_EQ(dialog->ChosenDefault(), fInfo);
+  EXPECT_TRUE(tree->topLevelItem(2)->font(0).bold());
+  EXPECT_TRUE(dialog->findChild<QAction*>(S("ResetDefaultAction"))->isEnabled());
+  EXPECT_EQ(window->DefaultAction(), fBuy);
+  dialog->ApplyExecute();
+  EXPECT_EQ(window->DefaultAction(), fInfo);
+
+  dialog->NoDefaultActionExecute();
+  EXPECT_EQ(dialog->ChosenDefault(), nullptr);
+  dialog->ApplyExecute();
+  EXPECT_EQ(window->DefaultAction(), nullptr);
+  TXmlDocument layout(S("Table"));
+  window->SaveLayout(layout.DocumentElement(), lmTemplate);
+  TfrBaseBrowse* again = Open();
+  ASSERT_NE(again, nullptr);
+  ASSERT_EQ(again->DefaultAction(), fBuy);
+  again->LoadLayout(layout.DocumentElement(), lmTemplate);
+  EXPECT_EQ(again->DefaultAction(), nullptr);
+
+  dialog->ResetDefaultActionExecute();
+  dialog->Ok()->click();
+  EXPECT_EQ(window->DefaultAction(), fBuy);
+}
+
+TEST_F(BrowseSetup, NothingToChooseFromHidesTheContextMenuPage) {
+  auto* group = new TRvsActionGroup(&fOwner);
+  auto* spare = new TCustomAction(&fOwner);
+  spare->SetName(S("actOnlySpare"));
+  group->Items()->Add(nullptr);
+  group->Items()->Add(spare, TRvsActionOptions{aoCanBeHidden});
+  TfrBaseBrowse* window = Open({boRowHilight}, "SECURITIES", group);
+  ASSERT_NE(window, nullptr);
+  auto dialog = Setup(window, "ContextMenu");
+  QTabWidget* pages = dialog->Client();
+  EXPECT_FALSE(pages->isTabVisible(pages->indexOf(dialog->ContextMenu())));
+  EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+} // namespace

@@ -76,8 +76,16 @@ TTarvoDatasets* UserDatasets(const QString& user) {
   TTarvoSettingsManager* settings = user.isEmpty() ? nullptr : InstalledSettings();
   if (!settings)
     return nullptr;
+  // The user a logon gave the settings manager. A user its owner chose otherwise is kept,
+  // and another user's data sets are neither read nor written.
+  static QString logonUser;
   try {
-    settings->SetUserID(user);
+    if (settings->UserID() != user) {
+      if (!settings->UserID().isEmpty() && settings->UserID() != logonUser)
+        return nullptr;
+      settings->SetUserID(user);
+      logonUser = user;
+    }
     return settings->Datasets();
   } catch (const Exception& e) {
     qWarning().noquote() << "The data sets of" << user << "cannot be read:" << e.Message();

@@ -18,8 +18,9 @@ class TUlsoManager;
 class TValueSets;
 
 // The data-sets storage of the program-wide settings manager for `user`: the manager's user
-// is set first (which loads that user's storages). Null without a settings manager, without a
-// user, or when the user's folder cannot be named.
+// is set first (which loads that user's storages) when it has none or the one an earlier
+// logon gave it. Null without a settings manager, without a user, when the manager's owner
+// chose another user, or when the user's folder cannot be named.
 TTarvoDatasets* UserDatasets(const QString& user);
 
 // The profile's "UseValueSets" of the logged-on user; true without a profile.

@@ -17,6 +17,7 @@
 #include "Core/zoToolbarManager.h"
 #include "Core/zoUlso.h"
 #include "Core/zoValueSets.h"
+#include "Core/zoValueSetsSession.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -720,6 +721,9 @@ void TfmBaseMain::SessionOpened() {
       AccessManager().OverrideUserRole(fOverrideRole);
     InitializeDataHandlers();
     RegisterValueSets();
+    // The user's own sets, before any window opens its tables.
+    if (fValueSets && fUlso)
+      OpenSessionValueSets(*fValueSets, *fUlso, fUlso->Principal()->UserId());
     DoSessionOpened();
     UpdateOrderMethods(fUlso ? fUlso->Principal() : nullptr);
     ApplyRolePermissions(false);
@@ -759,6 +763,8 @@ void TfmBaseMain::SessionClosed(bool abnormal) {
   fUi.SessionClosed(abnormal);
   // No user any more: the actions are what they are before a logon.
   GrantActionPermissions(QString(), 0, 0);
+  if (fValueSets && fUlso)
+    SaveSessionValueSets(*fValueSets, fUlso->Principal()->UserId());
   ClearSessionData();
   CloseSessionDialogs();
   AfterSessionClosed();

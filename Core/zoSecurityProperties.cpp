@@ -1,13 +1,17 @@
 #include "Core/zoSecurityProperties.h"
 
 #include "Core/zoValueSets.h"
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
+#include <QDebug>
+
 #include <iterator>
+#include <vector>
 
 const TSecurityProperties* TSecurityPropertyList::GetProperties(int index) const {
   if (index < 0 || index >= Count())
@@ -73,22 +77,72 @@ TValueSetsFilter::TValueSetsFilter(TRvsTable* table) : TParamsFilter(table) {
   Setup(&params);
 }
 
+namespace {
+
+const QString& FlagName() {
+  static const QString kName = QStringLiteral("SYS_INVALUESET");
+  return kName;
+}
+
+// The columns a set's membership is read from in one table.
+struct TFlagColumns {
+  TRvsColumn* Flag = nullptr;
+  TRvsColumn* Board = nullptr; // null: the table has no board
+  std::vector<TRvsColumn*> Fields;
+};
+
+// False when the table lacks the flag or one of the set's fields.
+bool FindFlagColumns(TRvsTable* table, const TValueSet& set, TFlagColumns& columns) {
+  columns.Flag = table->Columns()->FindColumn(FlagName());
+  if (!columns.Flag)
+    return false;
+  for (const QString& name : set.IdFields()) {
+    TRvsColumn* column = table->Columns()->FindColumn(name);
+    if (!column)
+      return false;
+    columns.Fields.push_back(column);
+  }
+  columns.Board = table->Columns()->FindColumn(QStringLiteral("SECBOARD"));
+  return !columns.Fields.empty();
+}
+
+// Sets the row's flag (True for a member, null otherwise); true for a member.
+bool FlagRow(TRvsRecord* row, const TFlagColumns& columns, TValueSet& set, bool collect) {
+  QString value;
+  for (size_t i = 0; i < columns.Fields.size(); ++i) {
+    if (i > 0)
+      value += u'\t';
+    value += VarToStr(row->GetDataC(columns.Fields[i])).trimmed();
+  }
+  const QString board =
+      columns.Board ? VarToStr(row->GetDataC(columns.Board)).trimmed() : QString();
+  const bool member = set.Contains(board, value);
+  if (member && collect)
+    set.AddToWholeList(value);
+  const Variant wanted = member ? Variant(true) : Variant::Null();
+  const Variant stored = row->GetDataC(columns.Flag);
+  if (stored.IsNull() == wanted.IsNull() &&
+      (stored.IsNull() || VarToStr(stored) == VarToStr(wanted)))
+    return member;
+  row->Edit();
+  try {
+    row->SetDataC(columns.Flag, wanted);
+    row->Post();
+  } catch (...) {
+    row->Cancel();
+    throw;
+  }
+  return member;
+}
+
+} // namespace
+
 int UpdateValueSetFlag(TRvsTable* table, TValueSet* set, bool collect) {
   if (!table || !set)
     return 0;
-  TRvsColumn* flag = table->Columns()->FindColumn(QStringLiteral("SYS_INVALUESET"));
-  if (!flag)
+  TFlagColumns columns;
+  if (!FindFlagColumns(table, *set, columns))
     return 0;
-  std::vector<TRvsColumn*> fields;
-  for (const QString& name : set->IdFields()) {
-    TRvsColumn* column = table->Columns()->FindColumn(name);
-    if (!column)
-      return 0;
-    fields.push_back(column);
-  }
-  if (fields.empty())
-    return 0;
-  TRvsColumn* board = table->Columns()->FindColumn(QStringLiteral("SECBOARD"));
   int members = 0;
   table->FreezeControls();
   struct TUnlock {
@@ -96,27 +150,37 @@ int UpdateValueSetFlag(TRvsTable* table, TValueSet* set, bool collect) {
     ~TUnlock() { table->UnlockControls(); }
   } unlock{table};
   TRvsTableRecordList* rows = table->Records();
-  for (int i = 0; i < rows->Count(); ++i) {
-    TRvsRecord* row = rows->Records(i);
-    QStringList parts;
-    for (TRvsColumn* column : fields)
-      parts << VarToStr(row->GetDataC(column)).trimmed();
-    const QString value = parts.join(u'\t');
-    const QString rowBoard = board ? VarToStr(row->GetDataC(board)).trimmed() : QString();
-    const bool member = set->Contains(rowBoard, value);
-    if (member) {
+  for (int i = 0; i < rows->Count(); ++i)
+    if (FlagRow(rows->Records(i), columns, *set, collect))
       ++members;
-      if (collect)
-        set->AddToWholeList(value);
-    }
-    const Variant wanted = member ? Variant(true) : Variant::Null();
-    const Variant stored = row->GetDataC(flag);
-    if (stored.IsNull() == wanted.IsNull() &&
-        (stored.IsNull() || VarToStr(stored) == VarToStr(wanted)))
-      continue;
-    row->Edit();
-    row->SetDataC(flag, wanted);
-    row->Post();
-  }
   return members;
+}
+
+void UpdateRowValueSetFlag(TValueSets& sets, TRvsRecord* row, bool securitiesTable) {
+  auto* table = row ? dynamic_cast<TRvsTable*>(row->Table()) : nullptr;
+  // Most tables have no flag: one name lookup decides.
+  if (!table || sets.Count() == 0 || !table->Columns()->FindColumn(FlagName()))
+    return;
+  TValueSet* securities = sets.GetSet(vstSecs);
+  if (!securities)
+    securities = sets.GetSet(vstFoSecTypes);
+  TValueSet* set = securitiesTable ? securities : nullptr;
+  for (int s = 0; s < sets.Count() && !set && !securitiesTable; ++s)
+    if (sets.GetByIndex(s)->TableName().compare(table->Name(), Qt::CaseInsensitive) == 0)
+      set = sets.GetByIndex(s);
+  if (!set && table->Columns()->FindColumn(QStringLiteral("SECCODE")))
+    set = securities;
+  TFlagColumns columns;
+  if (!set || !FindFlagColumns(table, *set, columns))
+    return;
+  try {
+    FlagRow(row, columns, *set, securitiesTable);
+  } catch (const Exception& e) {
+    // A flag the column cannot take must not fail the table's load.
+    static bool told = false;
+    if (!told)
+      qWarning().noquote() << "The value-set flag of" << table->Name()
+                           << "is not kept:" << e.Message();
+    told = true;
+  }
 }

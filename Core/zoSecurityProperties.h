@@ -54,6 +54,16 @@ class TValueSet;
 // set's whole list. Nothing without the column or the set's fields. The number of members.
 int UpdateValueSetFlag(TRvsTable* table, TValueSet* set, bool collect);
 
+class TRvsRecord;
+class TValueSets;
+
+// The same for one row just received into a session table: the set is the securities set
+// (plain or futures types) for the securities table, whose members join its whole list, the
+// set over the row's table for other tables, and the securities set again for a table with a
+// "SECCODE" that no set is over. Nothing for a table without "SYS_INVALUESET" or when no set
+// applies; the row is written only when its flag changes.
+void UpdateRowValueSetFlag(TValueSets& sets, TRvsRecord* row, bool securitiesTable);
+
 // Passes the records whose "SYS_INVALUESET" column holds True.
 class TValueSetsFilter : public TParamsFilter {
  public:

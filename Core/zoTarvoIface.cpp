@@ -1,6 +1,7 @@
 #include "Core/zoTarvoIface.h"
 
 #include "Core/zoJxtTables.h"
+#include "Core/zoSecurityProperties.h"
 #include "Core/zoTarvoBuffer.h"
 #include "Core/zoTarvoRowLimits.h"
 #include "Core/zoValueSets.h"
@@ -790,6 +791,9 @@ uint32_t TTarvoIface::GetBoardOrderMethods(TRvsRecord* record, int index) {
 void TTarvoIface::RowDecoded(TTarvoMessage* message, TRvsRecord* record) {
   if (OnRowDecoded)
     OnRowDecoded(message, record);
+  // Rows received after the value sets were applied are flagged as they come.
+  if (ValueSets)
+    UpdateRowValueSetFlag(*ValueSets, record, message == SecTable);
   if (message->TableType == tttSysTime) {
     if (OnSysTimeRow)
       OnSysTimeRow(message, record);

@@ -717,8 +717,8 @@ bool SecuritiesValueSetRestricts(const TValueSets* sets) {
   if (!sets)
     return false;
   for (TValueSetType kind : {vstSecs, vstFoSecTypes})
-    if (const TValueSet* set = sets->GetSet(kind);
-        set && (set->ListCount() > 0 || set->WholeList() != nullptr))
+    // The whole list gathers the members the tables hold: it narrows nothing by itself.
+    if (const TValueSet* set = sets->GetSet(kind); set && set->ListCount() > 0)
       return true;
   return false;
 }

@@ -2,11 +2,15 @@
 
 #include "Core/zoSecurityProperties.h"
 
+#include "Core/zoValueSets.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +103,64 @@ TEST(ValueSetsFilter, PassesOnlyRecordsInTheValueSet) {
   EXPECT_TRUE(filter.Match(in));
   EXPECT_FALSE(filter.Match(out));
   EXPECT_FALSE(filter.Match(no));
+}
+
+// A window's view over the filter holds each listed security once, however often the
+// session's refreshes change its rows (each change decoded while the table is frozen, the
+// row's flag kept as it comes) and when the set later takes in another security.
+TEST(ValueSetsFilter, RowsThatChangeLaterKeepTheirFlagAndPlace) {
+  TSecurities securities;
+  TRvsRecord* sber = securities.Add("SBER", Variant());
+  TRvsRecord* gazp = securities.Add("GAZP", Variant());
+  TValueSets sets;
+  RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
+  TValueSet* secs = sets.GetSet(vstSecs);
+  secs->NeedList(QStringLiteral("TQBR"))->Include(QStringLiteral("SBER"));
+  secs->ClearWholeList();
+  EXPECT_EQ(UpdateValueSetFlag(securities.table, secs, true), 1);
+  TValueSetsFilter filter(securities.table);
+  std::unique_ptr<TRvsView> view(securities.table->Select(
+      QStringLiteral("SECCODE"), QString(),
+      [&](TRvsView*, TRvsRecord* row, bool& accept) { accept = filter.Match(row); }));
+  const auto shown = [&] {
+    QStringList codes;
+    for (int i = 0; i < view->Count(); ++i)
+      codes << VarToStr((*view->Records())[i]->GetDataN(QStringLiteral("SECCODE"))).trimmed();
+    return codes.join(u',').toStdString();
+  };
+  EXPECT_EQ(shown(), "SBER");
+  const auto refresh = [&](const char* mark) {
+    securities.table->FreezeControls();
+    for (TRvsRecord* row : {sber, gazp}) {
+      row->Edit();
+      row->SetDataN(QStringLiteral("SYS_CHECKMARK"), Variant(QString::fromLatin1(mark)));
+      row->Post();
+      UpdateRowValueSetFlag(sets, row, true);
+    }
+    securities.table->UnlockControls();
+  };
+  for (const char* mark : {"A", "B", "C"})
+    refresh(mark);
+  EXPECT_EQ(shown(), "SBER");
+  // A row that arrives after the set was applied is flagged as it comes.
+  secs->GetList(QStringLiteral("TQBR"))->Include(QStringLiteral("MTSS"));
+  securities.table->FreezeControls();
+  TRvsRecord* lkoh = securities.Add("LKOH", Variant());
+  UpdateRowValueSetFlag(sets, lkoh, true);
+  TRvsRecord* mtss = securities.Add("MTSS", Variant());
+  UpdateRowValueSetFlag(sets, mtss, true);
+  securities.table->UnlockControls();
+  EXPECT_EQ(shown(), "MTSS,SBER");
+  EXPECT_EQ(securities.table->Records()->Count(), 4);
+  secs->GetList(QStringLiteral("TQBR"))->Exclude(QStringLiteral("MTSS"));
+  UpdateValueSetFlag(securities.table, secs, true);
+  EXPECT_EQ(shown(), "SBER");
+  secs->GetList(QStringLiteral("TQBR"))->Include(QStringLiteral("GAZP"));
+  UpdateValueSetFlag(securities.table, secs, true);
+  EXPECT_EQ(shown(), "GAZP,SBER");
+  refresh("D");
+  EXPECT_EQ(shown(), "GAZP,SBER");
+  EXPECT_TRUE(secs->WholeList()->Contains(QStringLiteral("GAZP")));
 }
 
 } // namespace

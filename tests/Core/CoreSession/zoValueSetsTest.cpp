@@ -276,6 +276,10 @@ TEST(ValueSets, SecuritiesRestrictOnlyWithAList) {
   EXPECT_FALSE(SecuritiesValueSetRestricts(&sets)); // no kinds registered
   RegisterDefaultValueSets(sets, QStringLiteral("SECURITIES"));
   EXPECT_FALSE(SecuritiesValueSetRestricts(&sets)); // a user without value sets
+  // The members gathered from the securities table narrow nothing.
+  sets.GetSet(vstSecs)->ClearWholeList();
+  sets.GetSet(vstSecs)->AddToWholeList(QStringLiteral("USD000UTSTOM"));
+  EXPECT_FALSE(SecuritiesValueSetRestricts(&sets));
   // A list of another kind leaves the securities open.
   sets.GetSet(vstSettleCodes)->NeedList(QStringLiteral("CETS"))->Include(QStringLiteral("TOM"));
   EXPECT_FALSE(SecuritiesValueSetRestricts(&sets));

@@ -1186,9 +1186,15 @@ void TRvsView::HandleEvent(const TNotification& event) {
     return;
   RaiseEvent(evFieldsChange, -1, -1, nullptr);
   // The parsed order was made from the column as it was: an ordered view over a column that
-  // changed or went switches off instead of keeping an order the column no longer gives.
-  if (dropsOrder && fSorting == omOrder && fColumns.IndexOf(column) >= 0)
-    SetActive(false);
+  // changed or went switches off instead of keeping an order the column no longer gives. The
+  // primary view holds the table's key, by which records are found and kept unique: over a
+  // key column that changed (a lookup made it a reference) it parses its order again.
+  if (dropsOrder && fSorting == omOrder && fColumns.IndexOf(column) >= 0) {
+    if (fOptions.Contains(voPrimary) && event.Action == acConfirmUpdate)
+      Refresh();
+    else
+      SetActive(false);
+  }
 }
 
 // ----- order prefix -------------------------------------------------------------------------

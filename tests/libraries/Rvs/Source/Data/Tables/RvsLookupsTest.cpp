@@ -81,6 +81,40 @@ TEST(RvsLookupsTest, LookupTextFollowsTheLookupTable) {
             "Cannot change structure for non-empty table \"SECURITIES\"");
 }
 
+// A lookup over a key column added after the key was set (as a session's store adds its
+// lookups): the key's column changes, and the table still finds its records by their key, so
+// that an update of a record reaches it instead of adding another.
+TEST(RvsLookupsTest, LookupOverAKeyColumnKeepsTheKey) {
+  TRvsStore store{QStringLiteral("M")};
+  TRvsTable* boards = store.Tables()->Add(QStringLiteral("BOARDS"));
+  boards->Columns()->Add(QStringLiteral("BOARDID"), dtChars)->SetLength(4);
+  boards->Columns()->Add(QStringLiteral("BOARDNAME"), dtString)->SetLength(20);
+  boards->SetPrimaryKey(QStringLiteral("BOARDID"));
+  boards->Insert({QStringLiteral("CETS"), QStringLiteral("Main")});
+  TRvsTable* secs = store.Tables()->Add(QStringLiteral("SECURITIES"));
+  secs->Columns()->Add(QStringLiteral("SECBOARD"), dtChars)->SetLength(4);
+  secs->Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
+  secs->Columns()->Add(QStringLiteral("LAST"), dtDouble);
+  secs->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE"));
+  AddLookupColumn(secs, QStringLiteral("SECBOARD.TEXT"), QStringLiteral("BOARDS"),
+                  QStringLiteral("SECBOARD"), QStringLiteral("BOARDID"),
+                  QStringLiteral("BOARDNAME"));
+  ASSERT_TRUE(secs->PrimaryView()->Active());
+  TRvsRecord* usd = secs->Insert({QStringLiteral("CETS"), QStringLiteral("USD"), 92.5});
+  TRvsRecord* eur = secs->Insert({QStringLiteral("CETS"), QStringLiteral("EUR"), 100.2});
+  EXPECT_EQ(TextOf(usd, "SECBOARD.TEXT"), "Main");
+  for (double last : {92.6, 92.7}) {
+    TRvsRecord* found = secs->Find({QStringLiteral("CETS"), QStringLiteral("USD")});
+    ASSERT_EQ(found, usd);
+    found->Edit();
+    found->SetDataN(QStringLiteral("LAST"), last);
+    found->Post();
+  }
+  EXPECT_EQ(secs->Find({QStringLiteral("CETS"), QStringLiteral("EUR")}), eur);
+  EXPECT_EQ(secs->Records()->Count(), 2);
+  EXPECT_THROW(secs->Insert({QStringLiteral("CETS"), QStringLiteral("USD"), 1.0}), ERvsError);
+}
+
 TEST(RvsLookupsTest, LookupByOtherColumnAndBrokenTable) {
   TMarket m;
   TRvsTable* trades = m.store.Tables()->Add(QStringLiteral("TRADES"));

@@ -65,6 +65,7 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   static TTarvoFilters* FilterStore();
   // The main window's firm-filter check of links (none by default: every link stands).
   static void SetFirmMasterCheck(IFirmMasterCheck* check);
+  static IFirmMasterCheck* GetFirmMasterCheck();
   // The main window's refresh command, offered in the content menu of refreshable tables
   // (windows opened afterwards; none by default).
   static void SetRefreshAction(TCustomAction* action);

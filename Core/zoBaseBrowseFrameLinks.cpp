@@ -44,6 +44,10 @@ void TfrBaseBrowse::SetFirmMasterCheck(IFirmMasterCheck* check) {
   FirmMasterCheck() = check;
 }
 
+IFirmMasterCheck* TfrBaseBrowse::GetFirmMasterCheck() {
+  return FirmMasterCheck();
+}
+
 bool TfrBaseBrowse::CanLinkWindows(TfrBaseDisplay* source) const {
   const auto* browser = dynamic_cast<const TfrBaseBrowse*>(source);
   TRelationsManager* relations = Relations();

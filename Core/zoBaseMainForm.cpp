@@ -742,10 +742,10 @@ void TfmBaseMain::SessionOpened() {
 }
 
 void TfmBaseMain::RegisterFirmMaster() {
-  TMasterPeer* firmMaster = nullptr;
+  fFirmMaster = nullptr;
   if (auto* firms = dynamic_cast<TRvsBrowseAction*>(FindContextAction(QStringLiteral("Firms"))))
-    firmMaster = fRelationsManager->RegisterMaster(firms, QStringLiteral("FIRMID"));
-  TRegisterRelationsBroadcast relations(fRelationsManager.get(), IsAdministrator(), firmMaster);
+    fFirmMaster = fRelationsManager->RegisterMaster(firms, QStringLiteral("FIRMID"));
+  TRegisterRelationsBroadcast relations(fRelationsManager.get(), IsAdministrator(), fFirmMaster);
   Broadcast(relations);
   TBroadcast opened(irTarvoSessionOpened);
   Broadcast(opened);
@@ -754,6 +754,7 @@ void TfmBaseMain::RegisterFirmMaster() {
 // ---- from close to the end of the closing
 
 void TfmBaseMain::SessionClosed(bool abnormal) {
+  fFirmMaster = nullptr;
   if (fRelationsManager)
     fRelationsManager->ClearRelations();
   if (fFirmFilter)

@@ -45,6 +45,7 @@ class TBroardcastManager;
 class TJxtClient;
 class TJxtLibrary;
 class TMainFirmFilter;
+class TMasterPeer;
 class TMainJobMonitor;
 class TPluginManager;
 class TRelationsManager;
@@ -240,6 +241,9 @@ class TfmBaseMain : public QObject,
   // Whether the firm of a record (its "FIRMID") may be filtered by: with lower-level firms
   // only one of them. An edition narrows it further.
   virtual bool FirmAcceptedForFilter(TRvsRecord* record);
+  // The relations' master of the firm filter ("Firms" over "FIRMID") while a session is open;
+  // null otherwise.
+  TMasterPeer* FirmMaster() const { return fFirmMaster; }
   std::vector<TActionList*>& ActionLists() { return fActionLists; }
   QStringList& PendingTables() { return fPendingTables; }
   uint32_t TradesChartMask() const { return fTradesChartMask; }
@@ -542,6 +546,7 @@ class TfmBaseMain : public QObject,
   void LoadFilterFirms();
   void FilterFirmsLoaded(TTarvoJob* job);
   std::unique_ptr<TRelationsManager> fRelationsManager;
+  TMasterPeer* fFirmMaster = nullptr;
   // Owned by the window as a component.
   TToolbarManager* fToolbarManager = nullptr;
   std::unique_ptr<TUlsoManager> fUlso;

@@ -3,6 +3,7 @@
 #include "Base/DialogParams.h"
 #include "Base/TaskDialogs.h"
 #include "Base/zoSettings.h"
+#include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormMessages.h"
 #include "Core/zoDesktopLoadCommand.h"
@@ -168,6 +169,22 @@ class TViewToolbar : public IToolbar {
   QWidget* fBar;
 };
 
+// The main window's say on links from its firm master: the firm of the source's current
+// record must be one the firm filter may take.
+class TMainFirmMasterCheck : public IFirmMasterCheck {
+ public:
+  explicit TMainFirmMasterCheck(TfmBaseMain& core) : fCore(core) {}
+  bool IsFirmMaster(const TMasterPeer* master) const override {
+    return master != nullptr && master == fCore.FirmMaster();
+  }
+  bool AcceptsFirmLink(TRvsRecord* record) const override {
+    return record != nullptr && fCore.FirmAcceptedForFilter(record);
+  }
+
+ private:
+  TfmBaseMain& fCore;
+};
+
 // ---- TfmBaseMainView
 
 TfmBaseMainView::TfmBaseMainView(QWidget* parent)
@@ -187,6 +204,12 @@ TfmBaseMainView::TfmBaseMainView(QWidget* parent)
 }
 
 TfmBaseMainView::~TfmBaseMainView() {
+  // Table windows opened from now on link and refresh without this window.
+  if (fFirmMasterCheck) {
+    TfrBaseBrowse::SetRelationsManager(nullptr);
+    TfrBaseBrowse::SetFirmMasterCheck(nullptr);
+    TfrBaseBrowse::SetRefreshAction(nullptr);
+  }
   qApp->removeEventFilter(this);
   fClock.stop();
   // The toolbar's manager goes with the core; nothing may reach the toolbar from it later.
@@ -220,6 +243,14 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   BuildMenus();
   RegisterBars();
   FillToolbarsMenu();
+  // Table windows link through this window's relations, ask it about links from its firm
+  // master and offer its refresh command.
+  TfrBaseBrowse::SetRelationsManager(core.RelationsManager());
+  fFirmMasterCheck = std::make_unique<TMainFirmMasterCheck>(core);
+  TfrBaseBrowse::SetFirmMasterCheck(fFirmMasterCheck.get());
+  TfrBaseBrowse::SetRefreshAction(
+      core.ActionCatalogue() ? core.ActionCatalogue()->FindAction(QStringLiteral("RefreshTable"))
+                             : nullptr);
   fStatusText->clear();
   UpdateIndicators();
   UpdateTitle(false);

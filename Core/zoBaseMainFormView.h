@@ -205,6 +205,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   std::vector<QToolBar*> fToolbars;
   // The bars as the toolbar manager sees them, one per registered bar.
   std::vector<std::unique_ptr<class TViewToolbar>> fRegisteredBars;
+  // What table windows ask before a link from the firm master is made.
+  std::unique_ptr<class TMainFirmMasterCheck> fFirmMasterCheck;
   TFirmFilterBar* fFirmFilterBar = nullptr;
   QLabel* fStatusText = nullptr;
   QProgressBar* fProgressBar = nullptr;

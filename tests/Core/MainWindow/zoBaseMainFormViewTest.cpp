@@ -6,6 +6,7 @@
 
 #include "tests/Core/MainWindow/MainWindowFixture.h"
 
+#include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseChildFrameView.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoLogonCredentials.h"
@@ -457,10 +458,9 @@ TEST(MainWindowView, MainMenuAndToolbarsFromTheCatalogue) {
   }
   // Menus whose every entry waits for its command (Help) are left out.
   EXPECT_EQ(names, (QStringList{QStringLiteral("SessionMenu"), QStringLiteral("ViewMenu"),
-                                QStringLiteral("AdminMenu"),
-                                QStringLiteral("ActionMenu"), QStringLiteral("ClassicTableMenu"),
-                                QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"),
-                                QStringLiteral("WindowMenu")}))
+                                QStringLiteral("AdminMenu"), QStringLiteral("ActionMenu"),
+                                QStringLiteral("ClassicTableMenu"), QStringLiteral("ToolsMenu"),
+                                QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")}))
       << names.join(u',').toStdString();
   EXPECT_EQ(TopMenu(view, QStringLiteral("WindowMenu")), view.WindowMenu());
   EXPECT_EQ(TopMenu(view, QStringLiteral("SessionMenu"))->title(), u"&Session");
@@ -526,11 +526,10 @@ QStringList ShownMenus(TfmBaseMainView& view) {
 // action menu, the classic table menu and the order validation submenu; separators left between
 // hidden entries go, and everything is back after the logout.
 TEST(MainWindowView, MenusFollowTheUsersRights) {
-  const QStringList before{QStringLiteral("SessionMenu"), QStringLiteral("ViewMenu"),
-                           QStringLiteral("AdminMenu"),
-                           QStringLiteral("ActionMenu"),  QStringLiteral("ClassicTableMenu"),
-                           QStringLiteral("ToolsMenu"),   QStringLiteral("DataMenu"),
-                           QStringLiteral("WindowMenu")};
+  const QStringList before{QStringLiteral("SessionMenu"),      QStringLiteral("ViewMenu"),
+                           QStringLiteral("AdminMenu"),        QStringLiteral("ActionMenu"),
+                           QStringLiteral("ClassicTableMenu"), QStringLiteral("ToolsMenu"),
+                           QStringLiteral("DataMenu"),         QStringLiteral("WindowMenu")};
   struct Case {
     const char* what;
     const char* user;
@@ -620,6 +619,39 @@ TEST(MainWindowView, ToolbarTogglesShowAndHideTheirBars) {
   for (const char* absent : {"StatusToolbar", "StandardToolbar", "ChartsToolbar", "QmvToolbar"})
     EXPECT_EQ(entry(toolbars, absent), nullptr) << absent;
   EXPECT_FALSE(toolbars->menuAction()->isVisible());
+}
+
+// Table windows link through the window's relations, ask it about links from its firm master
+// (a session's "Firms" over "FIRMID") and offer its refresh command; all of it goes with the
+// window.
+TEST(MainWindowView, TableWindowsLinkThroughTheWindowsRelations) {
+  {
+    TMainWindow window;
+    EXPECT_EQ(TfrBaseBrowse::RelationsManager(), window.Core->RelationsManager());
+    ASSERT_NE(TfrBaseBrowse::RefreshAction(), nullptr);
+    EXPECT_EQ(TfrBaseBrowse::RefreshAction()->Name(), u"RefreshTable");
+    IFirmMasterCheck* check = TfrBaseBrowse::GetFirmMasterCheck();
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(window.Core->FirmMaster(), nullptr);
+    EXPECT_FALSE(check->IsFirmMaster(nullptr));
+
+    ExchangeSim trading{FxMarketOptions()};
+    TempFolder logs("main-window-links");
+    ASSERT_TRUE(
+        window.LogOn(trading, logs.Path(), QStringLiteral("MU0001"), QStringLiteral("demo1")));
+    TMasterPeer* master = window.Core->FirmMaster();
+    ASSERT_NE(master, nullptr);
+    EXPECT_TRUE(check->IsFirmMaster(master));
+    EXPECT_FALSE(check->AcceptsFirmLink(nullptr));
+
+    window.Core->Disconnect();
+    ASSERT_TRUE(core_test::PumpUntil(
+        [&] { return window.Core->ConnectionState() == mcsDisconnected; }, 10000));
+    EXPECT_EQ(window.Core->FirmMaster(), nullptr);
+  }
+  EXPECT_EQ(TfrBaseBrowse::RelationsManager(), nullptr);
+  EXPECT_EQ(TfrBaseBrowse::GetFirmMasterCheck(), nullptr);
+  EXPECT_EQ(TfrBaseBrowse::RefreshAction(), nullptr);
 }
 
 // The clearing engine's result and signals in the clearing indicator's hint, the update

@@ -3,8 +3,10 @@
 #include "Base/DialogParams.h"
 #include "Base/TaskDialogs.h"
 #include "Base/zoSettings.h"
+#include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormMessages.h"
+#include "Core/zoBaseMainFormWindowStates.h"
 #include "Core/zoJxt.h"
 #include "Core/zoJxtThread.h"
 #include "Core/zoLogonCredentials.h"
@@ -33,6 +35,8 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 // Of zoMDILayerEditDialog.h (CoreForms), whose dialog base declares a border style "bsSingle"
 // of its own beside the desktop widgets' one: the two headers cannot meet in one file.
@@ -282,21 +286,15 @@ void TfmBaseMainView::AddToolbarItems(QToolBar* bar, const std::vector<TMainForm
 }
 
 void TfmBaseMainView::BuildMenus() {
-  // The catalogue's menus in its order; its Window menu's place takes the window's own list
-  // of windows (last when the catalogue has none). Menus left without items are left out.
-  auto addWindowMenu = [this] {
-    fWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
-    fWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
-    // Filled each time it opens: never left out for being empty.
-    fWindowMenu->setProperty("tt.filledOnShow", true);
-    connect(fWindowMenu, &QMenu::aboutToShow, this, [this] { PopulateWindowMenu(); });
-  };
+  // The catalogue's menus in its order; its Window menu gets the window's own list of windows
+  // behind its items (last when the catalogue has none). Menus left without items are left
+  // out.
   if (TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr) {
     for (const TMainFormItem& top : catalogue->MainMenu().Items) {
       if (top.Kind != ikSubmenu || !top.Visible)
         continue;
       if (top.Name == u"WinMenu") {
-        addWindowMenu();
+        BuildWindowMenu(&top.Items);
         continue;
       }
       auto* menu = new QMenu(top.Caption, menuBar());
@@ -326,7 +324,38 @@ void TfmBaseMainView::BuildMenus() {
     }
   }
   if (!fWindowMenu)
-    addWindowMenu();
+    BuildWindowMenu(nullptr);
+}
+
+void TfmBaseMainView::BuildWindowMenu(const std::vector<TMainFormItem>* items) {
+  fWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+  fWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
+  // Filled each time it opens: never left out for being empty.
+  fWindowMenu->setProperty("tt.filledOnShow", true);
+  const auto addMoveToSheet = [this] {
+    fMoveToSheet = fWindowMenu->addMenu(QStringLiteral("&Move to Sheet"));
+    fMoveToSheet->setObjectName(QStringLiteral("MoveToSheet"));
+    fMoveToSheet->setProperty("tt.filledOnShow", true);
+    connect(fMoveToSheet, &QMenu::aboutToShow, this,
+            [this] { PopulateMoveToSheetMenu(fMoveToSheet); });
+  };
+  if (items)
+    for (const TMainFormItem& item : *items) {
+      if (!item.Visible)
+        continue;
+      if (item.Kind == ikSubmenu && item.Name == u"MoveToSheet")
+        addMoveToSheet();
+      else if (item.Kind != ikSeparator || item.Name != u"miLastWindowMenuItem")
+        AddMenuItems(fWindowMenu, {item});
+    }
+  if (!fMoveToSheet)
+    addMoveToSheet();
+  // The list of windows and dialogs follows the catalogue's items.
+  fLastWindowMenuItem = fWindowMenu->addSeparator();
+  fLastWindowMenuItem->setObjectName(QStringLiteral("miLastWindowMenuItem"));
+  fLastWindowMenuItem->setVisible(false);
+  ActionUpdater::WatchMenu(fWindowMenu);
+  connect(fWindowMenu, &QMenu::aboutToShow, this, [this] { PopulateWindowMenu(); });
 }
 
 void TfmBaseMainView::BuildStatusBar() {
@@ -656,11 +685,75 @@ bool TfmBaseMainView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmBaseMainView::PopulateWindowMenu() {
-  fWindowMenu->clear();
-  TMDIManager* manager = fCore ? fCore->MDIManager() : nullptr;
-  if (!manager)
+  if (fCore)
+    fCore->UpdateWindowActionStates();
+  // The catalogue's entries above the list: separators only between visible ones.
+  QList<QAction*> fixed;
+  for (QAction* action : fWindowMenu->actions()) {
+    if (action == fLastWindowMenuItem)
+      break;
+    fixed << action;
+  }
+  CollapseEntries(fixed);
+  UpdateWinMenu(true);
+}
+
+void TfmBaseMainView::FreeWindowMenuItems() {
+  fWinMenuContent.clear();
+  if (!fWindowMenu || !fLastWindowMenuItem)
     return;
-  for (const TWindowMenuEntry& entry : WindowMenuEntries(*manager)) {
+  const QList<QAction*> actions = fWindowMenu->actions();
+  const qsizetype last = actions.indexOf(fLastWindowMenuItem);
+  // Later: an item's own click may be what led here.
+  for (qsizetype i = actions.size() - 1; i > last; --i) {
+    fWindowMenu->removeAction(actions[i]);
+    actions[i]->deleteLater();
+  }
+  fLastWindowMenuItem->setVisible(false);
+}
+
+std::vector<QWidget*> TfmBaseMainView::OpenTransactionDialogs() {
+  if (fModalDialogs)
+    return {};
+  // A dialog counts from the tick it was first seen open; one shown again comes as new.
+  const auto isOpen = [](const QWidget* widget) {
+    return widget && widget->isVisible() && widget->property(kTransactionDialogProperty).toBool();
+  };
+  fSeenDialogs.erase(std::remove_if(fSeenDialogs.begin(), fSeenDialogs.end(),
+                                    [&](const QPointer<QWidget>& seen) { return !isOpen(seen); }),
+                     fSeenDialogs.end());
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (isOpen(widget) &&
+        std::find(fSeenDialogs.begin(), fSeenDialogs.end(), widget) == fSeenDialogs.end())
+      fSeenDialogs.emplace_back(widget);
+  std::vector<QWidget*> open;
+  for (auto it = fSeenDialogs.rbegin(); it != fSeenDialogs.rend(); ++it)
+    open.push_back(it->data());
+  return open;
+}
+
+void TfmBaseMainView::UpdateWinMenu(bool force) {
+  if (!fWindowMenu || !fLastWindowMenuItem)
+    return;
+  TMDIManager* manager = fCore ? fCore->MDIManager() : nullptr;
+  const std::vector<TWindowMenuEntry> windows =
+      manager ? WindowMenuEntries(*manager) : std::vector<TWindowMenuEntry>();
+  const std::vector<QWidget*> dialogs = OpenTransactionDialogs();
+  QStringList content;
+  for (const TWindowMenuEntry& entry : windows)
+    content << QStringLiteral("w%1 %2 %3 %4 %5")
+                   .arg(int(entry.Kind))
+                   .arg(int(entry.Checked))
+                   .arg(int(entry.OnTop))
+                   .arg(quintptr(entry.Frame))
+                   .arg(entry.Text);
+  for (QWidget* dialog : dialogs)
+    content << QStringLiteral("d%1 %2").arg(quintptr(dialog)).arg(dialog->windowTitle());
+  if (!force && content == fWinMenuContent)
+    return;
+  FreeWindowMenuItems();
+  fWinMenuContent = content;
+  for (const TWindowMenuEntry& entry : windows) {
     if (entry.Kind == TWindowMenuEntry::Window) {
       QAction* item = fWindowMenu->addAction(entry.Text);
       item->setCheckable(entry.Checked);
@@ -690,10 +783,65 @@ void TfmBaseMainView::PopulateWindowMenu() {
       item->setEnabled(false);
     }
   }
-  QMenu* move = fWindowMenu->addMenu(QStringLiteral("&Move to Sheet"));
-  move->setObjectName(QStringLiteral("MoveToSheetMenu"));
-  PopulateMoveToSheetMenu(move);
-  move->setEnabled(!move->isEmpty());
+  if (!dialogs.empty()) {
+    fWindowMenu->addSeparator();
+    for (QWidget* dialog : dialogs)
+      AddDialogMenuItem(dialog);
+  }
+  fLastWindowMenuItem->setVisible(!windows.empty());
+}
+
+QAction* TfmBaseMainView::AddDialogMenuItem(QWidget* form) {
+  QAction* item = fWindowMenu->addAction(form->windowTitle());
+  const QPointer<QWidget> target(form);
+  connect(item, &QAction::triggered, this, [target] {
+    // Looked up among the open windows at the click: a dialog closed since the menu was
+    // built stays closed.
+    if (!target || !QApplication::topLevelWidgets().contains(target.data()) || !target->isVisible())
+      return;
+    if (target->isMinimized())
+      target->showNormal();
+    target->raise();
+    target->activateWindow();
+  });
+  return item;
+}
+
+bool TfmBaseMainView::IsActiveForm() {
+  return isActiveWindow();
+}
+
+bool TfmBaseMainView::ActiveColumnFilterable() {
+  TMDIManager* manager = fCore ? fCore->MDIManager() : nullptr;
+  const auto* browse = manager ? dynamic_cast<TfrBaseBrowse*>(manager->ActiveChild()) : nullptr;
+  return browse && browse->CanFilter(nullptr);
+}
+
+void TfmBaseMainView::ShowWindowStates(const TWindowActionStates& states) {
+  const auto apply = [](QMenu* menu, const TActionState& state) {
+    if (!menu)
+      return;
+    if (state.Visible)
+      menu->menuAction()->setVisible(*state.Visible);
+    if (state.Enabled)
+      menu->menuAction()->setEnabled(*state.Enabled);
+  };
+  QMenu* checkMark = menuBar()->findChild<QMenu*>(QStringLiteral("CheckMark"));
+  apply(fMoveToSheet, states.MoveToSheet);
+  apply(checkMark, states.CheckMark);
+  if (!states.FreeWindowItems)
+    return;
+  if (fMoveToSheet)
+    fMoveToSheet->clear();
+  if (checkMark)
+    checkMark->clear();
+  FreeWindowMenuItems();
+}
+
+void TfmBaseMainView::RefreshTimedMenus() {
+  // Only while the Window menu is in the menu bar with the list under it.
+  if (fWindowMenu && fWindowMenu->menuAction()->isVisible())
+    UpdateWinMenu(false);
 }
 
 void TfmBaseMainView::PopulateMoveToSheetMenu(QMenu* menu) {

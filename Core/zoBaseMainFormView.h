@@ -27,6 +27,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -62,6 +63,10 @@ class TIndicatorLabel : public QLabel {
   TIndicatorColors fColors;
 };
 
+// A transaction dialog marks its window with this property (true): the Window menu lists
+// the visible ones so that the user can bring one to the front.
+inline constexpr char kTransactionDialogProperty[] = "tt.transactionDialog";
+
 class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialogKeyHandler {
  public:
   explicit TfmBaseMainView(QWidget* parent = nullptr);
@@ -80,6 +85,17 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QAction* SheetBackAction() const { return fSheetBack; }
   QWidget* Desktop() const { return fDesktop; }
   QMenu* WindowMenu() const { return fWindowMenu; }
+  // The Window menu's "Move to Sheet" submenu, and the separator behind which the open
+  // windows and transaction dialogs are listed.
+  QMenu* MoveToSheetMenu() const { return fMoveToSheet; }
+  QAction* LastWindowMenuItem() const { return fLastWindowMenuItem; }
+  // The Window menu's list behind LastWindowMenuItem: the windows of the desktop, then (unless
+  // the profile keeps dialogs modal) a separator and the visible transaction dialogs, the
+  // latest first. Without `force` nothing is rebuilt when the list would be the same.
+  void UpdateWinMenu(bool force);
+  // An item of the Window menu with the form's caption; its click brings the form to the
+  // front while it is still open, and does nothing once it has closed.
+  QAction* AddDialogMenuItem(QWidget* form);
   // The catalogue's tool bars by name, in the catalogue's order.
   const std::vector<QToolBar*>& CatalogueToolbars() const { return fToolbars; }
   QLabel* StatusText() const { return fStatusText; }
@@ -138,8 +154,17 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   void SetUpdater(TTarvoUpdater* updater) { fUpdater = updater; }
   // Whether every transaction is confirmed (the profile's setting; true until told).
   void SetConfirmTransactions(bool confirm) { fConfirmTransactions = confirm; }
+  // Whether dialogs are kept modal (the profile's ModalDialogs; false until told): the Window
+  // menu then lists no transaction dialogs.
+  void SetModalDialogs(bool modal) { fModalDialogs = modal; }
   // The signal last raised for the clearing connection; empty when none is.
   const QString& ClearingSignal() const { return fClearingSignal; }
+
+  bool IsActiveForm() override;
+  // The active window is a table window whose grid's current column takes a column filter.
+  bool ActiveColumnFilterable() override;
+  void ShowWindowStates(const TWindowActionStates& states) override;
+  void RefreshTimedMenus() override;
 
   // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).
   bool DispatchDialogKey(const KeyInput& key) override;
@@ -165,6 +190,12 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // The clearing indicator's hint: the last clearing result and the raised signal.
   void UpdateClearingHint();
   void PopulateWindowMenu();
+  // The Window menu with the catalogue's items (`items`; none: only the run-time parts).
+  void BuildWindowMenu(const std::vector<TMainFormItem>* items);
+  // Frees the items behind LastWindowMenuItem, from the last one back.
+  void FreeWindowMenuItems();
+  // The visible transaction dialogs, the latest first.
+  std::vector<QWidget*> OpenTransactionDialogs();
   void PopulateMoveToSheetMenu(QMenu* menu);
   void ClockTick();
   bool SheetKey(int key, Qt::KeyboardModifiers modifiers);
@@ -178,6 +209,12 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   TSheetToolBar* fSheets = nullptr;
   QAction* fSheetBack = nullptr;
   QMenu* fWindowMenu = nullptr;
+  QMenu* fMoveToSheet = nullptr;
+  QAction* fLastWindowMenuItem = nullptr;
+  // What the Window menu's list was last built from; the transaction dialogs in the order
+  // they were first seen.
+  QStringList fWinMenuContent;
+  std::vector<QPointer<QWidget>> fSeenDialogs;
   std::vector<QToolBar*> fToolbars;
   QLabel* fStatusText = nullptr;
   QProgressBar* fProgressBar = nullptr;
@@ -193,6 +230,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QString fClearingSignal;
   TTarvoUpdater* fUpdater = nullptr;
   bool fConfirmTransactions = true;
+  bool fModalDialogs = false;
   bool fCloseAllowed = false;
   bool fInCloseEvent = false;
 };

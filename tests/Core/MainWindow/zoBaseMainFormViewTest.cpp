@@ -8,6 +8,7 @@
 
 #include "Core/zoBaseChildFrameView.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormWindowStates.h"
 #include "Core/zoLogonCredentials.h"
 #include "Core/zoMDISheetToolBar.h"
 #include "Core/zoTarvoJobs.h"
@@ -19,6 +20,7 @@
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -280,6 +282,20 @@ TEST(MainWindowView, IndicatorsForConnectedAndForADroppedClearingEngine) {
 
 // The Window menu lists the windows, numbered, the active one checked; an entry selects its
 // window. The move-to-sheet submenu offers the user sheets and a new one.
+// The Window menu's list behind its last fixed item.
+QList<QAction*> WindowListItems(const TfmBaseMainView& view) {
+  const QList<QAction*> actions = view.WindowMenu()->actions();
+  const qsizetype last = actions.indexOf(view.LastWindowMenuItem());
+  return last < 0 ? QList<QAction*>() : actions.mid(last + 1);
+}
+
+QStringList Texts(const QList<QAction*>& actions) {
+  QStringList texts;
+  for (const QAction* action : actions)
+    texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  return texts;
+}
+
 TEST(MainWindowView, WindowMenuListsAndSelectsWindows) {
   BindGrid();
   TMainWindow window;
@@ -298,26 +314,109 @@ TEST(MainWindowView, WindowMenuListsAndSelectsWindows) {
   manager.SelectFrame(windows[1]->Frame());
   QMenu* menu = view.WindowMenu();
   emit menu->aboutToShow();
-  QStringList texts;
-  for (QAction* action : menu->actions())
-    texts << action->text();
-  ASSERT_GE(texts.size(), 4);
-  EXPECT_EQ(texts[0], u"&1. Quotes");
-  EXPECT_EQ(texts[1], u"&2. Trades");
-  EXPECT_FALSE(menu->actions()[0]->isChecked());
-  EXPECT_TRUE(menu->actions()[1]->isChecked());
-  menu->actions()[0]->trigger();
+  const QList<QAction*> list = WindowListItems(view);
+  ASSERT_GE(list.size(), 3);
+  EXPECT_EQ(list[0]->text(), u"&1. Quotes");
+  EXPECT_EQ(list[1]->text(), u"&2. Trades");
+  EXPECT_FALSE(list[0]->isChecked());
+  EXPECT_TRUE(list[1]->isChecked());
+  EXPECT_TRUE(view.LastWindowMenuItem()->isVisible());
+  list[0]->trigger();
   EXPECT_EQ(manager.ActiveFrame(), windows[0]->Frame());
-  QMenu* move = menu->actions().back()->menu();
+  QMenu* move = view.MoveToSheetMenu();
   ASSERT_NE(move, nullptr);
-  QStringList moves;
-  for (QAction* action : move->actions())
-    moves << (action->isSeparator() ? QStringLiteral("-") : action->text());
-  EXPECT_EQ(moves, (QStringList{manager.ActiveBoard()->Item(1)->Caption(), QStringLiteral("Two"),
-                                QStringLiteral("-"),
-                                TranslateMDIConst(QStringLiteral("AddNewSheet"),
-                                                  QStringLiteral("New Window..."))}))
-      << moves.join(u',').toStdString();
+  // Without a session the submenu is hidden; its entries are still those of the desktop.
+  EXPECT_FALSE(move->menuAction()->isVisible());
+  emit move->aboutToShow();
+  EXPECT_EQ(
+      Texts(move->actions()),
+      (QStringList{
+          manager.ActiveBoard()->Item(1)->Caption(), QStringLiteral("Two"), QStringLiteral("-"),
+          TranslateMDIConst(QStringLiteral("AddNewSheet"), QStringLiteral("New Window..."))}))
+      << Texts(move->actions()).join(u',').toStdString();
+}
+
+// The session timer's ticks keep the list in step with the windows opened and closed and the
+// transaction dialogs shown and closed, rebuilding it only when it changed; a dialog's item
+// brings it to the front while it is open and does nothing once it has closed.
+TEST(MainWindowView, WindowMenuFollowsWindowsAndDialogsOnTheTimer) {
+  BindGrid();
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  TMDIManager& manager = window.Manager();
+  manager.Empty();
+  const auto open = [&](const char* caption) {
+    auto* opened = dynamic_cast<TGridWindow*>(manager.AppendChild(&gGridClass, {}, {}, true));
+    opened->SetCaption(QString::fromLatin1(caption));
+    opened->Display();
+    return opened;
+  };
+  const auto listed = [&](const QStringList& texts) {
+    return core_test::PumpUntil([&] { return Texts(WindowListItems(view)) == texts; }, 3000);
+  };
+  const QString goTo = QStringLiteral("&Go to Window...");
+  TGridWindow* quotes = open("Quotes");
+  ASSERT_TRUE(listed({QStringLiteral("&1. Quotes"), goTo}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+  QAction* first = WindowListItems(view)[0];
+  // Nothing changed: the next ticks keep the items.
+  core_test::PumpUntil([] { return false; }, 1200);
+  ASSERT_FALSE(WindowListItems(view).isEmpty());
+  EXPECT_EQ(WindowListItems(view)[0], first);
+
+  open("Trades");
+  ASSERT_TRUE(listed({QStringLiteral("&1. Quotes"), QStringLiteral("&2. Trades"), goTo}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+  quotes->Frame()->Free();
+  ASSERT_TRUE(listed({QStringLiteral("&1. Trades"), goTo}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+
+  // Transaction dialogs follow a separator, the latest first; other windows are not listed.
+  QDialog order;
+  order.setWindowTitle(QStringLiteral("New Order"));
+  order.setProperty(kTransactionDialogProperty, true);
+  auto* withdraw = new QDialog;
+  withdraw->setWindowTitle(QStringLiteral("Withdraw Orders"));
+  withdraw->setProperty(kTransactionDialogProperty, true);
+  QDialog other;
+  other.setWindowTitle(QStringLiteral("Other"));
+  order.show();
+  other.show();
+  ASSERT_TRUE(listed(
+      {QStringLiteral("&1. Trades"), goTo, QStringLiteral("-"), QStringLiteral("New Order")}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+  withdraw->show();
+  ASSERT_TRUE(listed({QStringLiteral("&1. Trades"), goTo, QStringLiteral("-"),
+                      QStringLiteral("Withdraw Orders"), QStringLiteral("New Order")}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+  view.show();
+  view.activateWindow();
+  core_test::PumpUntil([&] { return QApplication::activeWindow() == &view; }, 1000);
+  WindowListItems(view).back()->trigger();
+  EXPECT_TRUE(core_test::PumpUntil([&] { return QApplication::activeWindow() == &order; }, 2000));
+
+  // Closed and gone after the list was built: its item does nothing, and the next tick drops
+  // it.
+  QAction* withdrawItem = WindowListItems(view)[3];
+  delete withdraw;
+  withdrawItem->trigger();
+  EXPECT_EQ(QApplication::activeWindow(), &order);
+  ASSERT_TRUE(listed(
+      {QStringLiteral("&1. Trades"), goTo, QStringLiteral("-"), QStringLiteral("New Order")}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+  // With modal dialogs none is listed, and the separator goes with them.
+  view.SetModalDialogs(true);
+  ASSERT_TRUE(listed({QStringLiteral("&1. Trades"), goTo}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+
+  // Without a session the states free the list (and its separator hides) until it is built
+  // again.
+  TWindowActionStates offline;
+  offline.FreeWindowItems = true;
+  view.ShowWindowStates(offline);
+  EXPECT_TRUE(WindowListItems(view).isEmpty());
+  EXPECT_FALSE(view.LastWindowMenuItem()->isVisible());
+  view.hide();
 }
 
 // The close request asks first (Yes and No, No the default, with the check box); No keeps

@@ -6,6 +6,7 @@
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormMessages.h"
+#include "Core/zoBaseMainFormPageImages.h"
 #include "Core/zoBaseMainFormWindowStates.h"
 #include "Core/zoJxt.h"
 #include "Core/zoJxtThread.h"
@@ -196,6 +197,7 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   // Shown once a session is open.
   fSheets->hide();
   InstallSheetEditDialog();
+  fTotalPageImages = AppendPageImages(fSheetImages, fImages, fAdditionalPageImages);
 
   core.initialize();
   TMDIManager* manager = core.MDIManager();
@@ -519,6 +521,8 @@ bool TfmBaseMainView::ChangePassword() {
 
 void TfmBaseMainView::SessionClosed(bool abnormal) {
   (void)abnormal;
+  // The images the session's sheets added go with it.
+  TrimPageImages(fSheetImages, fTotalPageImages);
   fSheets->hide();
   UpdateIndicators();
   UpdateTitle(false);

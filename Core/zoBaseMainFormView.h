@@ -113,6 +113,13 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   uint32_t UpdateSystemClock();
   // The sheet images the sheet buttons show (the common images and the window's own).
   TImageList& SheetImages() { return fSheetImages; }
+  // Filled before Attach: the additional page images, which Attach appends to the sheet
+  // images from index 100 on, and the window's images, whose image 131 pads the sheet images
+  // up to them.
+  TImageList& AdditionalPageImages() { return fAdditionalPageImages; }
+  TImageList& Images() { return fImages; }
+  // The sheet images' count after Attach; a closed session trims the list back to it.
+  int TotalPageImages() const { return fTotalPageImages; }
 
   // IMainWindowUi
   bool AskLogon(TConnectLogon& logon) override;
@@ -204,6 +211,9 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // Taken once: the clock and the title format with it.
   FormatSettings fFormat;
   TImageList fSheetImages;
+  TImageList fAdditionalPageImages;
+  TImageList fImages;
+  int fTotalPageImages = 0;
   QWidget* fDesktop;
   std::unique_ptr<TMDIBusyCurtain> fCurtain;
   TSheetToolBar* fSheets = nullptr;

@@ -1,7 +1,6 @@
 // The boards' traded value accumulated from the securities' "VALTODAY" over a small store:
 // exact decimal sums, growth only on updates (a fall adds nothing), the cached cross rate,
-// the currency's rate (written into the cache), a board through a lookup key, and the cases
-// that add nothing.
+// the currency's rate (written into the cache), and the cases that add nothing.
 
 #include "Core/zoBaseMainFormTurnover.h"
 

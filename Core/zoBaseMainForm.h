@@ -150,6 +150,8 @@ class IMainWindowUi {
   // Every tick of the session timer: the Window menu's list of windows and dialogs again
   // (when it changed) and the toolbar popup's own update.
   virtual void RefreshTimedMenus() {}
+  // The time-stamped report of an exception (TfmBaseMain::TraceException).
+  virtual void TraceReport(const QString& text) { (void)text; }
 };
 
 // What an action or a child window asks the main window to run.
@@ -346,6 +348,13 @@ class TfmBaseMain : public QObject,
   bool UpdateWindowActionState(TContainedAction* action);
   // The session timer's menus (every tick): the Window menu's list and the toolbar popup.
   void RefreshTimedMenus();
+  // The application's handler of an exception that reached a boundary: its report through
+  // TraceException (a failure of the report is ignored), then `previous`, the handler in
+  // place before the window's (empty: none).
+  void ApplicationException(const QString& message, const std::function<void()>& previous);
+  // Hands the report "dd/mm/yyyy hh:nn:ss.zzz", "\r\n" and the message to the port's
+  // TraceReport; nothing while a report is under way, so that a report cannot report itself.
+  void TraceException(const QString& message);
   // The market of the desktop's active board; the environment's market without a board.
   TRvsMarketType CurrentMarket() const;
   // Edition values of "%" parameter macros nothing else resolved; true when `param` was
@@ -553,6 +562,8 @@ class TfmBaseMain : public QObject,
   // user reference their jobs carry.
   void ContextJobDone(TTarvoJob* job);
   std::map<int64_t, TExecuteDoneEvent> fContextCompletions;
+  // A report of TraceException is under way.
+  bool fInException = false;
   int64_t fNextContextRef = 0;
   TActionRights fRights;
   // Goes before the facade and the desktop manager it reaches.

@@ -20,6 +20,7 @@
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/ActionUpdater.h"
+#include "Platform/Ui/ExceptionReport.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
@@ -29,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -43,7 +45,37 @@
 // of its own beside the desktop widgets' one: the two headers cannot meet in one file.
 void InstallSheetEditDialog();
 
+Q_LOGGING_CATEGORY(lcMainFault, "tradeterm.fault")
+
+// The report hook of a main window: its core's handler, then the hook it replaced.
+struct TMainReportLink {
+  // Null once the core or the window has gone (the core goes first): the reports pass on.
+  QPointer<TfmBaseMain> Core;
+  TExceptionReportHook Previous;
+};
+
 namespace {
+
+struct TMainReportHook {
+  std::shared_ptr<TMainReportLink> Link;
+  void operator()(const TExceptionReport& report) const {
+    const TExceptionReportHook previous = Link->Previous;
+    const auto passOn = [&previous, &report] {
+      if (previous)
+        previous(report);
+      else
+        DefaultExceptionReport(report);
+    };
+    if (!Link->Core) {
+      passOn();
+      return;
+    }
+    QString message = report.Message;
+    if (message.isEmpty())
+      message = report.ClassName;
+    Link->Core->ApplicationException(message, passOn);
+  }
+};
 
 constexpr int kClockIntervalMs = 500;
 
@@ -171,6 +203,14 @@ TfmBaseMainView::TfmBaseMainView(QWidget* parent)
 }
 
 TfmBaseMainView::~TfmBaseMainView() {
+  if (fReportLink) {
+    TExceptionReportHook current = SetExceptionReportHook(fReportLink->Previous);
+    const auto* ours = current.target<TMainReportHook>();
+    // A hook installed after ours chains into it: that one stays, ours only passes on.
+    if (!ours || ours->Link != fReportLink)
+      SetExceptionReportHook(std::move(current));
+    fReportLink->Core = nullptr;
+  }
   qApp->removeEventFilter(this);
   fClock.stop();
   // The toolbar's manager goes with the core; nothing may reach the toolbar from it later.
@@ -200,6 +240,9 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   fTotalPageImages = AppendPageImages(fSheetImages, fImages, fAdditionalPageImages);
 
   core.initialize();
+  fReportLink = std::make_shared<TMainReportLink>();
+  fReportLink->Core = &core;
+  fReportLink->Previous = SetExceptionReportHook(TMainReportHook{fReportLink});
   TMDIManager* manager = core.MDIManager();
   fSheets->SetManager(manager);
   BuildMenus();
@@ -840,6 +883,10 @@ void TfmBaseMainView::ShowWindowStates(const TWindowActionStates& states) {
   if (checkMark)
     checkMark->clear();
   FreeWindowMenuItems();
+}
+
+void TfmBaseMainView::TraceReport(const QString& text) {
+  qCCritical(lcMainFault).noquote() << TextForLog(text);
 }
 
 void TfmBaseMainView::RefreshTimedMenus() {

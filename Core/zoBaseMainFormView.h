@@ -173,6 +173,9 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   void ShowWindowStates(const TWindowActionStates& states) override;
   void RefreshTimedMenus() override;
 
+  // The exception reports go to the fault log ("tradeterm.fault", as critical messages).
+  void TraceReport(const QString& text) override;
+
   // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).
   bool DispatchDialogKey(const KeyInput& key) override;
 
@@ -208,6 +211,10 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   bool SheetKey(int key, Qt::KeyboardModifiers modifiers);
 
   TfmBaseMain* fCore = nullptr;
+  // From Attach to the destructor the window's core hears every exception report first (the
+  // report hook the core's ApplicationException stands in); the link lets a hook installed
+  // after it keep chaining into it once the window has gone.
+  std::shared_ptr<struct TMainReportLink> fReportLink;
   // Taken once: the clock and the title format with it.
   FormatSettings fFormat;
   TImageList fSheetImages;

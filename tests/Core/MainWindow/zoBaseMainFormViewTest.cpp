@@ -14,6 +14,7 @@
 #include "Core/zoTarvoJobs.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Ui/ActionLink.h"
+#include "Platform/Ui/ExceptionReport.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
@@ -24,6 +25,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -760,4 +762,63 @@ TEST(MainWindowView, ClearingNoticesReminderAndTransactionConfirmation) {
                                       QStringLiteral("SYS_VALIDATION"), nullptr, true, false,
                                       QString()));
   EXPECT_TRUE(dialogs.Questions().back().Text.isEmpty());
+}
+
+namespace {
+
+QStringList gFaultLog;
+void RecordFault(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtCriticalMsg && context.category &&
+      QLatin1String(context.category) == "tradeterm.fault")
+    gFaultLog << message;
+}
+
+// Reports a fault of `receiver` as a boundary of the window layers does.
+void RaiseAndReport(const void* receiver, const QString& message) {
+  try {
+    throw Exception(message);
+  } catch (...) {
+    ReportCurrentException(receiver, QStringLiteral("a test's event"));
+  }
+}
+
+} // namespace
+
+// While the window lives an exception that reaches a boundary is written to the fault log with
+// its time stamp, and then goes on to the hook in place before the window's; once the window
+// has gone that hook has it alone again.
+TEST(MainWindowView, ExceptionReportsGoThroughTheWindowFirst) {
+  QStringList before;
+  const TExceptionReportHook testHook = [&before](const TExceptionReport& report) {
+    before << report.Message;
+  };
+  const TExceptionReportHook previous = SetExceptionReportHook(testHook);
+  gFaultLog.clear();
+  const QtMessageHandler handler = qInstallMessageHandler(RecordFault);
+  int receivers[3] = {};
+  {
+    TMainWindow window;
+    RaiseAndReport(&receivers[0], QStringLiteral("Invalid floating point operation"));
+    ASSERT_EQ(before, QStringList{QStringLiteral("Invalid floating point operation")});
+    const QStringList stamped = gFaultLog.filter(QStringLiteral("Invalid floating point"));
+    ASSERT_EQ(stamped.size(), 1) << gFaultLog.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}"
+                                          "\\r\\nInvalid floating point operation$"))
+            .match(stamped[0])
+            .hasMatch())
+        << stamped[0].toStdString();
+    // The core goes before its window: the window's hook only passes reports on from then.
+    gFaultLog.clear();
+    window.Core.reset();
+    RaiseAndReport(&receivers[2], QStringLiteral("between the two"));
+    EXPECT_EQ(before.size(), 2);
+    EXPECT_TRUE(gFaultLog.filter(QStringLiteral("between the two")).isEmpty());
+  }
+  gFaultLog.clear();
+  RaiseAndReport(&receivers[1], QStringLiteral("after the window"));
+  qInstallMessageHandler(handler);
+  EXPECT_EQ(before.size(), 3);
+  EXPECT_TRUE(gFaultLog.filter(QStringLiteral("after the window")).isEmpty());
+  SetExceptionReportHook(previous);
 }

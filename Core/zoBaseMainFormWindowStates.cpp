@@ -17,7 +17,7 @@
 namespace {
 
 struct TCommandName {
-  const char16_t* Name;
+  QStringView Name; // its length counted once, when compiled
   TWindowCommand Command;
 };
 
@@ -40,9 +40,12 @@ constexpr char16_t kSecuritiesAction[] = u"Secs";
 } // namespace
 
 TWindowCommand WindowCommandOf(const QString& actionName) {
-  for (const TCommandName& entry : kCommands)
-    if (actionName.compare(QStringView(entry.Name), Qt::CaseInsensitive) == 0)
+  // Every action of the list comes here on each update: the length turns most away at once.
+  for (const TCommandName& entry : kCommands) {
+    if (entry.Name.size() == actionName.size() &&
+        actionName.compare(entry.Name, Qt::CaseInsensitive) == 0)
       return entry.Command;
+  }
   return wcNone;
 }
 
@@ -122,7 +125,7 @@ void TfmBaseMain::UpdateWindowActionStates() {
   const TWindowActionStates states = WindowActionStates(WindowStateSnapshot());
   if (fActionCatalogue)
     for (const TCommandName& entry : kCommands)
-      if (TCustomAction* action = fActionCatalogue->FindAction(QString::fromUtf16(entry.Name)))
+      if (TCustomAction* action = fActionCatalogue->FindAction(entry.Name.toString()))
         ApplyActionState(*action, WindowCommandState(states, entry.Command));
   fUi.ShowWindowStates(states);
 }

@@ -718,6 +718,14 @@ bool TfmBaseMainView::DispatchDialogKey(const KeyInput& key) {
 }
 
 bool TfmBaseMainView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    // Transaction dialogs are seen as they open, in that order, so that the session timer's
+    // check of the Window menu never walks every widget of the program.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->isWindow() && widget->property(kTransactionDialogProperty).toBool() &&
+        std::find(fSeenDialogs.begin(), fSeenDialogs.end(), widget) == fSeenDialogs.end())
+      fSeenDialogs.emplace_back(widget);
+  }
   if (event->type() != QEvent::KeyPress)
     return QMainWindow::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
@@ -746,7 +754,7 @@ void TfmBaseMainView::PopulateWindowMenu() {
 }
 
 void TfmBaseMainView::FreeWindowMenuItems() {
-  fWinMenuContent.clear();
+  fWinMenuContent.reset();
   if (!fWindowMenu || !fLastWindowMenuItem)
     return;
   const QList<QAction*> actions = fWindowMenu->actions();
@@ -762,17 +770,13 @@ void TfmBaseMainView::FreeWindowMenuItems() {
 std::vector<QWidget*> TfmBaseMainView::OpenTransactionDialogs() {
   if (fModalDialogs)
     return {};
-  // A dialog counts from the tick it was first seen open; one shown again comes as new.
-  const auto isOpen = [](const QWidget* widget) {
-    return widget && widget->isVisible() && widget->property(kTransactionDialogProperty).toBool();
-  };
+  // A dialog closed since drops out; one shown again comes back as the latest.
   fSeenDialogs.erase(std::remove_if(fSeenDialogs.begin(), fSeenDialogs.end(),
-                                    [&](const QPointer<QWidget>& seen) { return !isOpen(seen); }),
+                                    [](const QPointer<QWidget>& seen) {
+                                      return !seen || !seen->isVisible() ||
+                                             !seen->property(kTransactionDialogProperty).toBool();
+                                    }),
                      fSeenDialogs.end());
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (isOpen(widget) &&
-        std::find(fSeenDialogs.begin(), fSeenDialogs.end(), widget) == fSeenDialogs.end())
-      fSeenDialogs.emplace_back(widget);
   std::vector<QWidget*> open;
   for (auto it = fSeenDialogs.rbegin(); it != fSeenDialogs.rend(); ++it)
     open.push_back(it->data());
@@ -786,20 +790,17 @@ void TfmBaseMainView::UpdateWinMenu(bool force) {
   const std::vector<TWindowMenuEntry> windows =
       manager ? WindowMenuEntries(*manager) : std::vector<TWindowMenuEntry>();
   const std::vector<QWidget*> dialogs = OpenTransactionDialogs();
-  QStringList content;
+  TWinMenuContent content;
+  content.Windows.reserve(windows.size());
   for (const TWindowMenuEntry& entry : windows)
-    content << QStringLiteral("w%1 %2 %3 %4 %5")
-                   .arg(int(entry.Kind))
-                   .arg(int(entry.Checked))
-                   .arg(int(entry.OnTop))
-                   .arg(quintptr(entry.Frame))
-                   .arg(entry.Text);
+    content.Windows.push_back(
+        {int(entry.Kind), entry.Checked, entry.OnTop, entry.Frame, entry.Text});
   for (QWidget* dialog : dialogs)
-    content << QStringLiteral("d%1 %2").arg(quintptr(dialog)).arg(dialog->windowTitle());
-  if (!force && content == fWinMenuContent)
+    content.Dialogs.push_back({dialog, dialog->windowTitle()});
+  if (!force && fWinMenuContent && content == *fWinMenuContent)
     return;
   FreeWindowMenuItems();
-  fWinMenuContent = content;
+  fWinMenuContent = std::move(content);
   for (const TWindowMenuEntry& entry : windows) {
     if (entry.Kind == TWindowMenuEntry::Window) {
       QAction* item = fWindowMenu->addAction(entry.Text);
@@ -890,8 +891,9 @@ void TfmBaseMainView::TraceReport(const QString& text) {
 }
 
 void TfmBaseMainView::RefreshTimedMenus() {
-  // Only while the Window menu is in the menu bar with the list under it.
-  if (fWindowMenu && fWindowMenu->menuAction()->isVisible())
+  // Only while the Window menu is open: it is built afresh each time it opens, so the ticks
+  // keep an open one in step and cost nothing otherwise.
+  if (fWindowMenu && fWindowMenu->isVisible())
     UpdateWinMenu(false);
 }
 

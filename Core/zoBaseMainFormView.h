@@ -171,6 +171,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // The active window is a table window whose grid's current column takes a column filter.
   bool ActiveColumnFilterable() override;
   void ShowWindowStates(const TWindowActionStates& states) override;
+  // While the Window menu is open, its list again when it changed.
   void RefreshTimedMenus() override;
 
   // The exception reports go to the fault log ("tradeterm.fault", as critical messages).
@@ -228,9 +229,27 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QMenu* fWindowMenu = nullptr;
   QMenu* fMoveToSheet = nullptr;
   QAction* fLastWindowMenuItem = nullptr;
-  // What the Window menu's list was last built from; the transaction dialogs in the order
-  // they were first seen.
-  QStringList fWinMenuContent;
+  // What the Window menu's list was last built from (none: it was freed); the transaction
+  // dialogs open, in the order they were shown.
+  struct TWinMenuWindow {
+    int Kind;
+    bool Checked;
+    bool OnTop;
+    const void* Frame;
+    QString Text;
+    bool operator==(const TWinMenuWindow&) const = default;
+  };
+  struct TWinMenuDialog {
+    const QWidget* Dialog;
+    QString Title;
+    bool operator==(const TWinMenuDialog&) const = default;
+  };
+  struct TWinMenuContent {
+    std::vector<TWinMenuWindow> Windows;
+    std::vector<TWinMenuDialog> Dialogs;
+    bool operator==(const TWinMenuContent&) const = default;
+  };
+  std::optional<TWinMenuContent> fWinMenuContent;
   std::vector<QPointer<QWidget>> fSeenDialogs;
   std::vector<QToolBar*> fToolbars;
   QLabel* fStatusText = nullptr;

@@ -338,15 +338,23 @@ TEST(MainWindowView, WindowMenuListsAndSelectsWindows) {
       << Texts(move->actions()).join(u',').toStdString();
 }
 
-// The session timer's ticks keep the list in step with the windows opened and closed and the
-// transaction dialogs shown and closed, rebuilding it only when it changed; a dialog's item
-// brings it to the front while it is open and does nothing once it has closed.
+// While the Window menu is open the session timer's ticks keep its list in step with the
+// windows opened and closed and the transaction dialogs shown and closed, rebuilding it only
+// when it changed; a dialog's item brings it to the front while it is open and does nothing
+// once it has closed. A closed menu is left alone until it opens.
 TEST(MainWindowView, WindowMenuFollowsWindowsAndDialogsOnTheTimer) {
   BindGrid();
   TMainWindow window;
   TfmBaseMainView& view = *window.View;
   TMDIManager& manager = window.Manager();
   manager.Empty();
+  view.show();
+  QMenu* menu = view.WindowMenu();
+  const auto openMenu = [&] {
+    if (!menu->isVisible())
+      menu->popup(view.mapToGlobal(QPoint(10, 10)));
+    return core_test::PumpUntil([&] { return menu->isVisible(); }, 2000);
+  };
   const auto open = [&](const char* caption) {
     auto* opened = dynamic_cast<TGridWindow*>(manager.AppendChild(&gGridClass, {}, {}, true));
     opened->SetCaption(QString::fromLatin1(caption));
@@ -357,6 +365,7 @@ TEST(MainWindowView, WindowMenuFollowsWindowsAndDialogsOnTheTimer) {
     return core_test::PumpUntil([&] { return Texts(WindowListItems(view)) == texts; }, 3000);
   };
   const QString goTo = QStringLiteral("&Go to Window...");
+  ASSERT_TRUE(openMenu());
   TGridWindow* quotes = open("Quotes");
   ASSERT_TRUE(listed({QStringLiteral("&1. Quotes"), goTo}))
       << Texts(WindowListItems(view)).join(u',').toStdString();
@@ -384,25 +393,32 @@ TEST(MainWindowView, WindowMenuFollowsWindowsAndDialogsOnTheTimer) {
   other.setWindowTitle(QStringLiteral("Other"));
   order.show();
   other.show();
+  // A dialog that opens takes the activation, which closes the menu.
+  ASSERT_TRUE(openMenu());
   ASSERT_TRUE(listed(
       {QStringLiteral("&1. Trades"), goTo, QStringLiteral("-"), QStringLiteral("New Order")}))
       << Texts(WindowListItems(view)).join(u',').toStdString();
   withdraw->show();
+  ASSERT_TRUE(openMenu());
   ASSERT_TRUE(listed({QStringLiteral("&1. Trades"), goTo, QStringLiteral("-"),
                       QStringLiteral("Withdraw Orders"), QStringLiteral("New Order")}))
       << Texts(WindowListItems(view)).join(u',').toStdString();
-  view.show();
-  view.activateWindow();
-  core_test::PumpUntil([&] { return QApplication::activeWindow() == &view; }, 1000);
-  WindowListItems(view).back()->trigger();
+  // A click closes the menu before the item runs.
+  QAction* orderItem = WindowListItems(view).back();
+  QAction* withdrawItem = WindowListItems(view)[3];
+  const auto closeMenu = [&] {
+    menu->hide();
+    return core_test::PumpUntil([&] { return !menu->isVisible(); }, 2000);
+  };
+  ASSERT_TRUE(closeMenu());
+  orderItem->trigger();
   EXPECT_TRUE(core_test::PumpUntil([&] { return QApplication::activeWindow() == &order; }, 2000));
 
-  // Closed and gone after the list was built: its item does nothing, and the next tick drops
-  // it.
-  QAction* withdrawItem = WindowListItems(view)[3];
+  // Closed and gone after the list was built: its item does nothing, and the list drops it.
   delete withdraw;
   withdrawItem->trigger();
   EXPECT_EQ(QApplication::activeWindow(), &order);
+  ASSERT_TRUE(openMenu());
   ASSERT_TRUE(listed(
       {QStringLiteral("&1. Trades"), goTo, QStringLiteral("-"), QStringLiteral("New Order")}))
       << Texts(WindowListItems(view)).join(u',').toStdString();
@@ -410,6 +426,16 @@ TEST(MainWindowView, WindowMenuFollowsWindowsAndDialogsOnTheTimer) {
   view.SetModalDialogs(true);
   ASSERT_TRUE(listed({QStringLiteral("&1. Trades"), goTo}))
       << Texts(WindowListItems(view)).join(u',').toStdString();
+
+  // Closed, the menu keeps its list through the ticks; opening it shows the desktop again.
+  ASSERT_TRUE(closeMenu());
+  open("Quotes");
+  core_test::PumpUntil([] { return false; }, 1200);
+  EXPECT_EQ(Texts(WindowListItems(view)), (QStringList{QStringLiteral("&1. Trades"), goTo}));
+  ASSERT_TRUE(openMenu());
+  EXPECT_EQ(Texts(WindowListItems(view)),
+            (QStringList{QStringLiteral("&1. Trades"), QStringLiteral("&2. Quotes"), goTo}));
+  menu->hide();
 
   // Without a session the states free the list (and its separator hides) until it is built
   // again.

@@ -270,6 +270,7 @@ void TfmBaseMain::TarvoSessionTimer(int /*counter*/) {
       fUlso && ConnectionState() == mcsConnected && fUlso->Principal()->Market() != nullptr;
   TTarvoSessionTimerBroadcast tick(online);
   Broadcast(tick);
+  RefreshTimedMenus();
 }
 
 void TfmBaseMain::Broadcast(TBroadcast& broadcast) {

@@ -58,6 +58,8 @@ class TTarvoJob;
 class TToolbarManager;
 class TUlsoManager;
 class TValueSets;
+struct TWindowActionStates;
+struct TWindowStateSnapshot;
 
 // What the main window shows and asks. Questions added after the first four answer the safe
 // way by default (false: the user said no or cancelled).
@@ -148,6 +150,19 @@ class IMainWindowUi {
   // The places of dialogs into `element` as its "Dialogs" child, those of dialogs still open
   // brought up to date first. The base stores the position store as it stands.
   virtual void SaveDialogPositions(TXmlNode element);
+  // Whether the main window is the active form: the desktop's active frame counts only then.
+  virtual bool IsActiveForm() { return true; }
+  // Whether the grid of the active table window has a current column that takes a column
+  // filter.
+  virtual bool ActiveColumnFilterable() { return false; }
+  // The states of the Window menu's submenus ("Move to Sheet", "Mark With"); with
+  // FreeWindowItems their items and the Window menu's window and dialog items are freed.
+  virtual void ShowWindowStates(const TWindowActionStates& states) { (void)states; }
+  // Every tick of the session timer: the Window menu's list of windows and dialogs again
+  // (when it changed) and the toolbar popup's own update.
+  virtual void RefreshTimedMenus() {}
+  // The time-stamped report of an exception (TfmBaseMain::TraceException).
+  virtual void TraceReport(const QString& text) { (void)text; }
 };
 
 // What an action or a child window asks the main window to run.
@@ -343,6 +358,22 @@ class TfmBaseMain : public QObject,
   // Opens a table, chart or web-view window for the context through the factory registered
   // for its kind; a context of no such kind, or of a kind without a factory, is ignored.
   void OpenContextWindow(const InterfacePtr<IRvsContext>& context);
+  // The desktop's state that the window and filter commands follow.
+  TWindowStateSnapshot WindowStateSnapshot();
+  // Every window and filter command from one snapshot, and the submenus' states to the port.
+  void UpdateWindowActionStates();
+  // The catalogue list's update of one action: a window or filter command gets its state
+  // from a fresh snapshot. True when the action was one.
+  bool UpdateWindowActionState(TContainedAction* action);
+  // The session timer's menus (every tick): the Window menu's list and the toolbar popup.
+  void RefreshTimedMenus();
+  // The application's handler of an exception that reached a boundary: its report through
+  // TraceException (a failure of the report is ignored), then `previous`, the handler in
+  // place before the window's (empty: none).
+  void ApplicationException(const QString& message, const std::function<void()>& previous);
+  // Hands the report "dd/mm/yyyy hh:nn:ss.zzz", "\r\n" and the message to the port's
+  // TraceReport; nothing while a report is under way, so that a report cannot report itself.
+  void TraceException(const QString& message);
   // The market of the desktop's active board; the environment's market without a board.
   TRvsMarketType CurrentMarket() const;
   // Edition values of "%" parameter macros nothing else resolved; true when `param` was
@@ -557,6 +588,8 @@ class TfmBaseMain : public QObject,
   // user reference their jobs carry.
   void ContextJobDone(TTarvoJob* job);
   std::map<int64_t, TExecuteDoneEvent> fContextCompletions;
+  // A report of TraceException is under way.
+  bool fInException = false;
   int64_t fNextContextRef = 0;
   TActionRights fRights;
   // Goes before the facade and the desktop manager it reaches.

@@ -445,6 +445,11 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
   handlers.ListUpdate.insert(QStringLiteral("ActionsUpdate"),
                              [&form](TContainedAction* action, bool& handled) {
                                form.ActionRights().Update(action, handled);
+                               // The window and filter commands follow the active window; an
+                               // action's own handler still runs after (the arrangement
+                               // commands' enabling).
+                               if (!handled)
+                                 form.UpdateWindowActionState(action);
                              });
   // The commands of the trading-time, schedule and validation windows, the order packets and
   // the export share their state.

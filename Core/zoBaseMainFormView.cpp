@@ -6,6 +6,8 @@
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormMessages.h"
+#include "Core/zoBaseMainFormPageImages.h"
+#include "Core/zoBaseMainFormWindowStates.h"
 #include "Core/zoDesktopLoadCommand.h"
 #include "Core/zoFirmFilterBar.h"
 #include "Core/zoJxt.h"
@@ -21,6 +23,7 @@
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/ActionUpdater.h"
+#include "Platform/Ui/ExceptionReport.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
@@ -33,6 +36,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -41,11 +45,43 @@
 #include <QStatusBar>
 #include <QToolBar>
 
+#include <algorithm>
+
 // Of zoMDILayerEditDialog.h (CoreForms), whose dialog base declares a border style "bsSingle"
 // of its own beside the desktop widgets' one: the two headers cannot meet in one file.
 void InstallSheetEditDialog();
 
+Q_LOGGING_CATEGORY(lcMainFault, "tradeterm.fault")
+
+// The report hook of a main window: its core's handler, then the hook it replaced.
+struct TMainReportLink {
+  // Null once the core or the window has gone (the core goes first): the reports pass on.
+  QPointer<TfmBaseMain> Core;
+  TExceptionReportHook Previous;
+};
+
 namespace {
+
+struct TMainReportHook {
+  std::shared_ptr<TMainReportLink> Link;
+  void operator()(const TExceptionReport& report) const {
+    const TExceptionReportHook previous = Link->Previous;
+    const auto passOn = [&previous, &report] {
+      if (previous)
+        previous(report);
+      else
+        DefaultExceptionReport(report);
+    };
+    if (!Link->Core) {
+      passOn();
+      return;
+    }
+    QString message = report.Message;
+    if (message.isEmpty())
+      message = report.ClassName;
+    Link->Core->ApplicationException(message, passOn);
+  }
+};
 
 constexpr int kClockIntervalMs = 500;
 // The space Qt's status bar leaves between its panels, in pixels.
@@ -210,6 +246,14 @@ TfmBaseMainView::~TfmBaseMainView() {
     TfrBaseBrowse::SetFirmMasterCheck(nullptr);
     TfrBaseBrowse::SetRefreshAction(nullptr);
   }
+  if (fReportLink) {
+    TExceptionReportHook current = SetExceptionReportHook(fReportLink->Previous);
+    const auto* ours = current.target<TMainReportHook>();
+    // A hook installed after ours chains into it: that one stays, ours only passes on.
+    if (!ours || ours->Link != fReportLink)
+      SetExceptionReportHook(std::move(current));
+    fReportLink->Core = nullptr;
+  }
   qApp->removeEventFilter(this);
   fClock.stop();
   // The toolbar's manager goes with the core; nothing may reach the toolbar from it later.
@@ -236,8 +280,12 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   // Shown once a session is open.
   fSheets->hide();
   InstallSheetEditDialog();
+  fTotalPageImages = AppendPageImages(fSheetImages, fImages, fAdditionalPageImages);
 
   core.initialize();
+  fReportLink = std::make_shared<TMainReportLink>();
+  fReportLink->Core = &core;
+  fReportLink->Previous = SetExceptionReportHook(TMainReportHook{fReportLink});
   TMDIManager* manager = core.MDIManager();
   fSheets->SetManager(manager);
   BuildMenus();
@@ -427,21 +475,15 @@ void TfmBaseMainView::AddToolbarItems(QToolBar* bar, const std::vector<TMainForm
 }
 
 void TfmBaseMainView::BuildMenus() {
-  // The catalogue's menus in its order; its Window menu's place takes the window's own list
-  // of windows (last when the catalogue has none). Menus left without items are left out.
-  auto addWindowMenu = [this] {
-    fWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
-    fWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
-    // Filled each time it opens: never left out for being empty.
-    fWindowMenu->setProperty("tt.filledOnShow", true);
-    connect(fWindowMenu, &QMenu::aboutToShow, this, [this] { PopulateWindowMenu(); });
-  };
+  // The catalogue's menus in its order; its Window menu gets the window's own list of windows
+  // behind its items (last when the catalogue has none). Menus left without items are left
+  // out.
   if (TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr) {
     for (const TMainFormItem& top : catalogue->MainMenu().Items) {
       if (top.Kind != ikSubmenu || !top.Visible)
         continue;
       if (top.Name == u"WinMenu") {
-        addWindowMenu();
+        BuildWindowMenu(&top.Items);
         continue;
       }
       auto* menu = new QMenu(top.Caption, menuBar());
@@ -479,7 +521,38 @@ void TfmBaseMainView::BuildMenus() {
     }
   }
   if (!fWindowMenu)
-    addWindowMenu();
+    BuildWindowMenu(nullptr);
+}
+
+void TfmBaseMainView::BuildWindowMenu(const std::vector<TMainFormItem>* items) {
+  fWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+  fWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
+  // Filled each time it opens: never left out for being empty.
+  fWindowMenu->setProperty("tt.filledOnShow", true);
+  const auto addMoveToSheet = [this] {
+    fMoveToSheet = fWindowMenu->addMenu(QStringLiteral("&Move to Sheet"));
+    fMoveToSheet->setObjectName(QStringLiteral("MoveToSheet"));
+    fMoveToSheet->setProperty("tt.filledOnShow", true);
+    connect(fMoveToSheet, &QMenu::aboutToShow, this,
+            [this] { PopulateMoveToSheetMenu(fMoveToSheet); });
+  };
+  if (items)
+    for (const TMainFormItem& item : *items) {
+      if (!item.Visible)
+        continue;
+      if (item.Kind == ikSubmenu && item.Name == u"MoveToSheet")
+        addMoveToSheet();
+      else if (item.Kind != ikSeparator || item.Name != u"miLastWindowMenuItem")
+        AddMenuItems(fWindowMenu, {item});
+    }
+  if (!fMoveToSheet)
+    addMoveToSheet();
+  // The list of windows and dialogs follows the catalogue's items.
+  fLastWindowMenuItem = fWindowMenu->addSeparator();
+  fLastWindowMenuItem->setObjectName(QStringLiteral("miLastWindowMenuItem"));
+  fLastWindowMenuItem->setVisible(false);
+  ActionUpdater::WatchMenu(fWindowMenu);
+  connect(fWindowMenu, &QMenu::aboutToShow, this, [this] { PopulateWindowMenu(); });
 }
 
 void TfmBaseMainView::RegisterBars() {
@@ -673,6 +746,8 @@ bool TfmBaseMainView::ChangePassword() {
 
 void TfmBaseMainView::SessionClosed(bool abnormal) {
   (void)abnormal;
+  // The images the session's sheets added go with it.
+  TrimPageImages(fSheetImages, fTotalPageImages);
   fSheets->hide();
   UpdateIndicators();
   UpdateTitle(false);
@@ -847,6 +922,14 @@ bool TfmBaseMainView::DispatchDialogKey(const KeyInput& key) {
 }
 
 bool TfmBaseMainView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show) {
+    // Transaction dialogs are seen as they open, in that order, so that the session timer's
+    // check of the Window menu never walks every widget of the program.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->isWindow() && widget->property(kTransactionDialogProperty).toBool() &&
+        std::find(fSeenDialogs.begin(), fSeenDialogs.end(), widget) == fSeenDialogs.end())
+      fSeenDialogs.emplace_back(widget);
+  }
   if (event->type() != QEvent::KeyPress)
     return QMainWindow::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
@@ -861,11 +944,68 @@ bool TfmBaseMainView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfmBaseMainView::PopulateWindowMenu() {
-  fWindowMenu->clear();
-  TMDIManager* manager = fCore ? fCore->MDIManager() : nullptr;
-  if (!manager)
+  if (fCore)
+    fCore->UpdateWindowActionStates();
+  // The catalogue's entries above the list: separators only between visible ones.
+  QList<QAction*> fixed;
+  for (QAction* action : fWindowMenu->actions()) {
+    if (action == fLastWindowMenuItem)
+      break;
+    fixed << action;
+  }
+  CollapseEntries(fixed);
+  UpdateWinMenu(true);
+}
+
+void TfmBaseMainView::FreeWindowMenuItems() {
+  fWinMenuContent.reset();
+  if (!fWindowMenu || !fLastWindowMenuItem)
     return;
-  for (const TWindowMenuEntry& entry : WindowMenuEntries(*manager)) {
+  const QList<QAction*> actions = fWindowMenu->actions();
+  const qsizetype last = actions.indexOf(fLastWindowMenuItem);
+  // Later: an item's own click may be what led here.
+  for (qsizetype i = actions.size() - 1; i > last; --i) {
+    fWindowMenu->removeAction(actions[i]);
+    actions[i]->deleteLater();
+  }
+  fLastWindowMenuItem->setVisible(false);
+}
+
+std::vector<QWidget*> TfmBaseMainView::OpenTransactionDialogs() {
+  if (fModalDialogs)
+    return {};
+  // A dialog closed since drops out; one shown again comes back as the latest.
+  fSeenDialogs.erase(std::remove_if(fSeenDialogs.begin(), fSeenDialogs.end(),
+                                    [](const QPointer<QWidget>& seen) {
+                                      return !seen || !seen->isVisible() ||
+                                             !seen->property(kTransactionDialogProperty).toBool();
+                                    }),
+                     fSeenDialogs.end());
+  std::vector<QWidget*> open;
+  for (auto it = fSeenDialogs.rbegin(); it != fSeenDialogs.rend(); ++it)
+    open.push_back(it->data());
+  return open;
+}
+
+void TfmBaseMainView::UpdateWinMenu(bool force) {
+  if (!fWindowMenu || !fLastWindowMenuItem)
+    return;
+  TMDIManager* manager = fCore ? fCore->MDIManager() : nullptr;
+  const std::vector<TWindowMenuEntry> windows =
+      manager ? WindowMenuEntries(*manager) : std::vector<TWindowMenuEntry>();
+  const std::vector<QWidget*> dialogs = OpenTransactionDialogs();
+  TWinMenuContent content;
+  content.Windows.reserve(windows.size());
+  for (const TWindowMenuEntry& entry : windows)
+    content.Windows.push_back(
+        {int(entry.Kind), entry.Checked, entry.OnTop, entry.Frame, entry.Text});
+  for (QWidget* dialog : dialogs)
+    content.Dialogs.push_back({dialog, dialog->windowTitle()});
+  if (!force && fWinMenuContent && content == *fWinMenuContent)
+    return;
+  FreeWindowMenuItems();
+  fWinMenuContent = std::move(content);
+  for (const TWindowMenuEntry& entry : windows) {
     if (entry.Kind == TWindowMenuEntry::Window) {
       QAction* item = fWindowMenu->addAction(entry.Text);
       item->setCheckable(entry.Checked);
@@ -895,10 +1035,70 @@ void TfmBaseMainView::PopulateWindowMenu() {
       item->setEnabled(false);
     }
   }
-  QMenu* move = fWindowMenu->addMenu(QStringLiteral("&Move to Sheet"));
-  move->setObjectName(QStringLiteral("MoveToSheetMenu"));
-  PopulateMoveToSheetMenu(move);
-  move->setEnabled(!move->isEmpty());
+  if (!dialogs.empty()) {
+    fWindowMenu->addSeparator();
+    for (QWidget* dialog : dialogs)
+      AddDialogMenuItem(dialog);
+  }
+  fLastWindowMenuItem->setVisible(!windows.empty());
+}
+
+QAction* TfmBaseMainView::AddDialogMenuItem(QWidget* form) {
+  QAction* item = fWindowMenu->addAction(form->windowTitle());
+  const QPointer<QWidget> target(form);
+  connect(item, &QAction::triggered, this, [target] {
+    // Looked up among the open windows at the click: a dialog closed since the menu was
+    // built stays closed.
+    if (!target || !QApplication::topLevelWidgets().contains(target.data()) || !target->isVisible())
+      return;
+    if (target->isMinimized())
+      target->showNormal();
+    target->raise();
+    target->activateWindow();
+  });
+  return item;
+}
+
+bool TfmBaseMainView::IsActiveForm() {
+  return isActiveWindow();
+}
+
+bool TfmBaseMainView::ActiveColumnFilterable() {
+  TMDIManager* manager = fCore ? fCore->MDIManager() : nullptr;
+  const auto* browse = manager ? dynamic_cast<TfrBaseBrowse*>(manager->ActiveChild()) : nullptr;
+  return browse && browse->CanFilter(nullptr);
+}
+
+void TfmBaseMainView::ShowWindowStates(const TWindowActionStates& states) {
+  const auto apply = [](QMenu* menu, const TActionState& state) {
+    if (!menu)
+      return;
+    if (state.Visible)
+      menu->menuAction()->setVisible(*state.Visible);
+    if (state.Enabled)
+      menu->menuAction()->setEnabled(*state.Enabled);
+  };
+  QMenu* checkMark = menuBar()->findChild<QMenu*>(QStringLiteral("CheckMark"));
+  apply(fMoveToSheet, states.MoveToSheet);
+  apply(checkMark, states.CheckMark);
+  if (!states.FreeWindowItems)
+    return;
+  if (fMoveToSheet)
+    fMoveToSheet->clear();
+  if (checkMark)
+    checkMark->clear();
+  FreeWindowMenuItems();
+}
+
+void TfmBaseMainView::TraceReport(const QString& text) {
+  qCCritical(lcMainFault).noquote() << TextForLog(text);
+}
+
+void TfmBaseMainView::RefreshTimedMenus() {
+  // Only while the Window menu is open: it is built afresh each time it opens, so the ticks
+  // keep an open one in step and cost nothing otherwise.
+  if (fWindowMenu && fWindowMenu->isVisible())
+    UpdateWinMenu(false);
 }
 
 void TfmBaseMainView::PopulateMoveToSheetMenu(QMenu* menu) {

@@ -27,6 +27,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -63,6 +64,10 @@ class TIndicatorLabel : public QLabel {
   TIndicatorColors fColors;
 };
 
+// A transaction dialog marks its window with this property (true): the Window menu lists
+// the visible ones so that the user can bring one to the front.
+inline constexpr char kTransactionDialogProperty[] = "tt.transactionDialog";
+
 class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialogKeyHandler {
  public:
   explicit TfmBaseMainView(QWidget* parent = nullptr);
@@ -81,6 +86,17 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QAction* SheetBackAction() const { return fSheetBack; }
   QWidget* Desktop() const { return fDesktop; }
   QMenu* WindowMenu() const { return fWindowMenu; }
+  // The Window menu's "Move to Sheet" submenu, and the separator behind which the open
+  // windows and transaction dialogs are listed.
+  QMenu* MoveToSheetMenu() const { return fMoveToSheet; }
+  QAction* LastWindowMenuItem() const { return fLastWindowMenuItem; }
+  // The Window menu's list behind LastWindowMenuItem: the windows of the desktop, then (unless
+  // the profile keeps dialogs modal) a separator and the visible transaction dialogs, the
+  // latest first. Without `force` nothing is rebuilt when the list would be the same.
+  void UpdateWinMenu(bool force);
+  // An item of the Window menu with the form's caption; its click brings the form to the
+  // front while it is still open, and does nothing once it has closed.
+  QAction* AddDialogMenuItem(QWidget* form);
   // The catalogue's tool bars by name, in the catalogue's order.
   const std::vector<QToolBar*>& CatalogueToolbars() const { return fToolbars; }
   // The bar of that object name as registered with the toolbar manager, or null.
@@ -102,6 +118,13 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   uint32_t UpdateSystemClock();
   // The sheet images the sheet buttons show (the common images and the window's own).
   TImageList& SheetImages() { return fSheetImages; }
+  // Filled before Attach: the additional page images, which Attach appends to the sheet
+  // images from index 100 on, and the window's images, whose image 131 pads the sheet images
+  // up to them.
+  TImageList& AdditionalPageImages() { return fAdditionalPageImages; }
+  TImageList& Images() { return fImages; }
+  // The sheet images' count after Attach; a closed session trims the list back to it.
+  int TotalPageImages() const { return fTotalPageImages; }
 
   // IMainWindowUi
   bool AskLogon(TConnectLogon& logon) override;
@@ -150,8 +173,21 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   void SetUpdater(TTarvoUpdater* updater) { fUpdater = updater; }
   // Whether every transaction is confirmed (the profile's setting; true until told).
   void SetConfirmTransactions(bool confirm) { fConfirmTransactions = confirm; }
+  // Whether dialogs are kept modal (the profile's ModalDialogs; false until told): the Window
+  // menu then lists no transaction dialogs.
+  void SetModalDialogs(bool modal) { fModalDialogs = modal; }
   // The signal last raised for the clearing connection; empty when none is.
   const QString& ClearingSignal() const { return fClearingSignal; }
+
+  bool IsActiveForm() override;
+  // The active window is a table window whose grid's current column takes a column filter.
+  bool ActiveColumnFilterable() override;
+  void ShowWindowStates(const TWindowActionStates& states) override;
+  // While the Window menu is open, its list again when it changed.
+  void RefreshTimedMenus() override;
+
+  // The exception reports go to the fault log ("tradeterm.fault", as critical messages).
+  void TraceReport(const QString& text) override;
 
   // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).
   bool DispatchDialogKey(const KeyInput& key) override;
@@ -187,14 +223,27 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // The clearing indicator's hint: the last clearing result and the raised signal.
   void UpdateClearingHint();
   void PopulateWindowMenu();
+  // The Window menu with the catalogue's items (`items`; none: only the run-time parts).
+  void BuildWindowMenu(const std::vector<TMainFormItem>* items);
+  // Frees the items behind LastWindowMenuItem, from the last one back.
+  void FreeWindowMenuItems();
+  // The visible transaction dialogs, the latest first.
+  std::vector<QWidget*> OpenTransactionDialogs();
   void PopulateMoveToSheetMenu(QMenu* menu);
   void ClockTick();
   bool SheetKey(int key, Qt::KeyboardModifiers modifiers);
 
   TfmBaseMain* fCore = nullptr;
+  // From Attach to the destructor the window's core hears every exception report first (the
+  // report hook the core's ApplicationException stands in); the link lets a hook installed
+  // after it keep chaining into it once the window has gone.
+  std::shared_ptr<struct TMainReportLink> fReportLink;
   // Taken once: the clock and the title format with it.
   FormatSettings fFormat;
   TImageList fSheetImages;
+  TImageList fAdditionalPageImages;
+  TImageList fImages;
+  int fTotalPageImages = 0;
   QWidget* fDesktop;
   std::unique_ptr<TMDIBusyCurtain> fCurtain;
   TSheetToolBar* fSheets = nullptr;
@@ -202,6 +251,30 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QMenu* fWindowMenu = nullptr;
   QMenu* fToolbarsMenu = nullptr;
   std::vector<QAction*> fToolbarToggles;
+  QMenu* fMoveToSheet = nullptr;
+  QAction* fLastWindowMenuItem = nullptr;
+  // What the Window menu's list was last built from (none: it was freed); the transaction
+  // dialogs open, in the order they were shown.
+  struct TWinMenuWindow {
+    int Kind;
+    bool Checked;
+    bool OnTop;
+    const void* Frame;
+    QString Text;
+    bool operator==(const TWinMenuWindow&) const = default;
+  };
+  struct TWinMenuDialog {
+    const QWidget* Dialog;
+    QString Title;
+    bool operator==(const TWinMenuDialog&) const = default;
+  };
+  struct TWinMenuContent {
+    std::vector<TWinMenuWindow> Windows;
+    std::vector<TWinMenuDialog> Dialogs;
+    bool operator==(const TWinMenuContent&) const = default;
+  };
+  std::optional<TWinMenuContent> fWinMenuContent;
+  std::vector<QPointer<QWidget>> fSeenDialogs;
   std::vector<QToolBar*> fToolbars;
   // The bars as the toolbar manager sees them, one per registered bar.
   std::vector<std::unique_ptr<class TViewToolbar>> fRegisteredBars;
@@ -222,6 +295,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   QString fClearingSignal;
   TTarvoUpdater* fUpdater = nullptr;
   bool fConfirmTransactions = true;
+  bool fModalDialogs = false;
   bool fCloseAllowed = false;
   bool fInCloseEvent = false;
 };

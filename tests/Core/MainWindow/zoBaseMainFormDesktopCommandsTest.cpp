@@ -1,5 +1,6 @@
 // The main window's desktop commands run from the catalogue's actions on the real window
-// (offscreen, the modal dialogs driven once they run): "Save Desktop..." and "Load Desktop..."
+// (offscreen, the modal dialogs driven once they run; loading only online, against the local
+// exchange): "Save Desktop..." and "Load Desktop..."
 // through the desktop name dialog over the settings' layout store, the title drawn again after
 // a load, a malformed desktop file refused on import with the desktop and the dialog left as
 // they were, the places of dialogs still open stored with the desktop, and "Make Actions List".
@@ -11,6 +12,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoDesktopNameDialog.h"
 #include "tests/Core/MainWindow/MainWindowFixture.h"
+#include "tests/support/ExchangeSim.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace tt_test;
 
@@ -80,7 +83,16 @@ class DesktopCommands : public ::testing::Test {
     EXPECT_TRUE(driven) << action << " showed no desktop name dialog";
   }
 
+  // "Load Desktop..." is a command of an online window: the trader logs on first.
+  void GoOnline() {
+    fExchange.emplace(FxMarketOptions());
+    ASSERT_TRUE(fWindow->LogOn(*fExchange, fLogs.Path(), QStringLiteral("MU0001"),
+                               QStringLiteral("demo1")));
+  }
+
   TempFolder fFolder{"desktop-commands"};
+  TempFolder fLogs{"desktop-commands-logs"};
+  std::optional<ExchangeSim> fExchange;
   std::unique_ptr<TMainWindow> fWindow;
 };
 
@@ -92,6 +104,7 @@ TEST_F(DesktopCommands, SavedByNameAndLoadedBackWithTheTitleDrawnAgain) {
   });
   EXPECT_EQ(SettingsManager()->Layouts()->Enum(), QStringList{"Evening"});
 
+  GoOnline();
   fWindow->Core->LoadDesktop(TXmlNode());
   ASSERT_EQ(Sheets().size(), 1);
   fWindow->View->SetTitleParts({}, QStringLiteral("Terminal after the load"));
@@ -101,7 +114,9 @@ TEST_F(DesktopCommands, SavedByNameAndLoadedBackWithTheTitleDrawnAgain) {
     dialog.SelectExecute();
   });
   EXPECT_EQ(Sheets(), (QStringList{"Day", "Night"}));
-  EXPECT_EQ(fWindow->View->windowTitle(), QStringLiteral("Terminal after the load"));
+  // Online on a test system the title ends in its test-data mark.
+  EXPECT_TRUE(fWindow->View->windowTitle().startsWith(u"Terminal after the load"))
+      << fWindow->View->windowTitle().toStdString();
 }
 
 TEST_F(DesktopCommands, AMalformedDesktopFileIsRefusedOnImport) {
@@ -111,6 +126,7 @@ TEST_F(DesktopCommands, AMalformedDesktopFileIsRefusedOnImport) {
   file.write("<?xml version=\"1.0\"?><layout><Desktop/><Board/></layout>");
   file.close();
 
+  GoOnline();
   ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrClose, QStringLiteral("Invalid desktop file format"));
   bool stayedOpen = false;

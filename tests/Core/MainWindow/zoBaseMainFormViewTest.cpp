@@ -9,20 +9,24 @@
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseChildFrameView.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormWindowStates.h"
 #include "Core/zoLogonCredentials.h"
 #include "Core/zoMDISheetToolBar.h"
 #include "Core/zoTarvoJobs.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Ui/ActionLink.h"
+#include "Platform/Ui/ExceptionReport.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -282,6 +286,20 @@ TEST(MainWindowView, IndicatorsForConnectedAndForADroppedClearingEngine) {
 
 // The Window menu lists the windows, numbered, the active one checked; an entry selects its
 // window. The move-to-sheet submenu offers the user sheets and a new one.
+// The Window menu's list behind its last fixed item.
+QList<QAction*> WindowListItems(const TfmBaseMainView& view) {
+  const QList<QAction*> actions = view.WindowMenu()->actions();
+  const qsizetype last = actions.indexOf(view.LastWindowMenuItem());
+  return last < 0 ? QList<QAction*>() : actions.mid(last + 1);
+}
+
+QStringList Texts(const QList<QAction*>& actions) {
+  QStringList texts;
+  for (const QAction* action : actions)
+    texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  return texts;
+}
+
 TEST(MainWindowView, WindowMenuListsAndSelectsWindows) {
   BindGrid();
   TMainWindow window;
@@ -300,26 +318,135 @@ TEST(MainWindowView, WindowMenuListsAndSelectsWindows) {
   manager.SelectFrame(windows[1]->Frame());
   QMenu* menu = view.WindowMenu();
   emit menu->aboutToShow();
-  QStringList texts;
-  for (QAction* action : menu->actions())
-    texts << action->text();
-  ASSERT_GE(texts.size(), 4);
-  EXPECT_EQ(texts[0], u"&1. Quotes");
-  EXPECT_EQ(texts[1], u"&2. Trades");
-  EXPECT_FALSE(menu->actions()[0]->isChecked());
-  EXPECT_TRUE(menu->actions()[1]->isChecked());
-  menu->actions()[0]->trigger();
+  const QList<QAction*> list = WindowListItems(view);
+  ASSERT_GE(list.size(), 3);
+  EXPECT_EQ(list[0]->text(), u"&1. Quotes");
+  EXPECT_EQ(list[1]->text(), u"&2. Trades");
+  EXPECT_FALSE(list[0]->isChecked());
+  EXPECT_TRUE(list[1]->isChecked());
+  EXPECT_TRUE(view.LastWindowMenuItem()->isVisible());
+  list[0]->trigger();
   EXPECT_EQ(manager.ActiveFrame(), windows[0]->Frame());
-  QMenu* move = menu->actions().back()->menu();
+  QMenu* move = view.MoveToSheetMenu();
   ASSERT_NE(move, nullptr);
-  QStringList moves;
-  for (QAction* action : move->actions())
-    moves << (action->isSeparator() ? QStringLiteral("-") : action->text());
-  EXPECT_EQ(moves, (QStringList{manager.ActiveBoard()->Item(1)->Caption(), QStringLiteral("Two"),
-                                QStringLiteral("-"),
-                                TranslateMDIConst(QStringLiteral("AddNewSheet"),
-                                                  QStringLiteral("New Window..."))}))
-      << moves.join(u',').toStdString();
+  // Without a session the submenu is hidden; its entries are still those of the desktop.
+  EXPECT_FALSE(move->menuAction()->isVisible());
+  emit move->aboutToShow();
+  EXPECT_EQ(
+      Texts(move->actions()),
+      (QStringList{
+          manager.ActiveBoard()->Item(1)->Caption(), QStringLiteral("Two"), QStringLiteral("-"),
+          TranslateMDIConst(QStringLiteral("AddNewSheet"), QStringLiteral("New Window..."))}))
+      << Texts(move->actions()).join(u',').toStdString();
+}
+
+// While the Window menu is open the session timer's ticks keep its list in step with the
+// windows opened and closed and the transaction dialogs shown and closed, rebuilding it only
+// when it changed; a dialog's item brings it to the front while it is open and does nothing
+// once it has closed. A closed menu is left alone until it opens.
+TEST(MainWindowView, WindowMenuFollowsWindowsAndDialogsOnTheTimer) {
+  BindGrid();
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  TMDIManager& manager = window.Manager();
+  manager.Empty();
+  view.show();
+  QMenu* menu = view.WindowMenu();
+  const auto openMenu = [&] {
+    if (!menu->isVisible())
+      menu->popup(view.mapToGlobal(QPoint(10, 10)));
+    return core_test::PumpUntil([&] { return menu->isVisible(); }, 2000);
+  };
+  const auto open = [&](const char* caption) {
+    auto* opened = dynamic_cast<TGridWindow*>(manager.AppendChild(&gGridClass, {}, {}, true));
+    opened->SetCaption(QString::fromLatin1(caption));
+    opened->Display();
+    return opened;
+  };
+  const auto listed = [&](const QStringList& texts) {
+    return core_test::PumpUntil([&] { return Texts(WindowListItems(view)) == texts; }, 3000);
+  };
+  const QString goTo = QStringLiteral("&Go to Window...");
+  ASSERT_TRUE(openMenu());
+  TGridWindow* quotes = open("Quotes");
+  ASSERT_TRUE(listed({QStringLiteral("&1. Quotes"), goTo}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+  QAction* first = WindowListItems(view)[0];
+  // Nothing changed: the next ticks keep the items.
+  core_test::PumpUntil([] { return false; }, 1200);
+  ASSERT_FALSE(WindowListItems(view).isEmpty());
+  EXPECT_EQ(WindowListItems(view)[0], first);
+
+  open("Trades");
+  ASSERT_TRUE(listed({QStringLiteral("&1. Quotes"), QStringLiteral("&2. Trades"), goTo}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+  quotes->Frame()->Free();
+  ASSERT_TRUE(listed({QStringLiteral("&1. Trades"), goTo}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+
+  // Transaction dialogs follow a separator, the latest first; other windows are not listed.
+  QDialog order;
+  order.setWindowTitle(QStringLiteral("New Order"));
+  order.setProperty(kTransactionDialogProperty, true);
+  auto* withdraw = new QDialog;
+  withdraw->setWindowTitle(QStringLiteral("Withdraw Orders"));
+  withdraw->setProperty(kTransactionDialogProperty, true);
+  QDialog other;
+  other.setWindowTitle(QStringLiteral("Other"));
+  order.show();
+  other.show();
+  // A dialog that opens takes the activation, which closes the menu.
+  ASSERT_TRUE(openMenu());
+  ASSERT_TRUE(listed(
+      {QStringLiteral("&1. Trades"), goTo, QStringLiteral("-"), QStringLiteral("New Order")}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+  withdraw->show();
+  ASSERT_TRUE(openMenu());
+  ASSERT_TRUE(listed({QStringLiteral("&1. Trades"), goTo, QStringLiteral("-"),
+                      QStringLiteral("Withdraw Orders"), QStringLiteral("New Order")}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+  // A click closes the menu before the item runs.
+  QAction* orderItem = WindowListItems(view).back();
+  QAction* withdrawItem = WindowListItems(view)[3];
+  const auto closeMenu = [&] {
+    menu->hide();
+    return core_test::PumpUntil([&] { return !menu->isVisible(); }, 2000);
+  };
+  ASSERT_TRUE(closeMenu());
+  orderItem->trigger();
+  EXPECT_TRUE(core_test::PumpUntil([&] { return QApplication::activeWindow() == &order; }, 2000));
+
+  // Closed and gone after the list was built: its item does nothing, and the list drops it.
+  delete withdraw;
+  withdrawItem->trigger();
+  EXPECT_EQ(QApplication::activeWindow(), &order);
+  ASSERT_TRUE(openMenu());
+  ASSERT_TRUE(listed(
+      {QStringLiteral("&1. Trades"), goTo, QStringLiteral("-"), QStringLiteral("New Order")}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+  // With modal dialogs none is listed, and the separator goes with them.
+  view.SetModalDialogs(true);
+  ASSERT_TRUE(listed({QStringLiteral("&1. Trades"), goTo}))
+      << Texts(WindowListItems(view)).join(u',').toStdString();
+
+  // Closed, the menu keeps its list through the ticks; opening it shows the desktop again.
+  ASSERT_TRUE(closeMenu());
+  open("Quotes");
+  core_test::PumpUntil([] { return false; }, 1200);
+  EXPECT_EQ(Texts(WindowListItems(view)), (QStringList{QStringLiteral("&1. Trades"), goTo}));
+  ASSERT_TRUE(openMenu());
+  EXPECT_EQ(Texts(WindowListItems(view)),
+            (QStringList{QStringLiteral("&1. Trades"), QStringLiteral("&2. Quotes"), goTo}));
+  menu->hide();
+
+  // Without a session the states free the list (and its separator hides) until it is built
+  // again.
+  TWindowActionStates offline;
+  offline.FreeWindowItems = true;
+  view.ShowWindowStates(offline);
+  EXPECT_TRUE(WindowListItems(view).isEmpty());
+  EXPECT_FALSE(view.LastWindowMenuItem()->isVisible());
+  view.hide();
 }
 
 // The close request asks first (Yes and No, No the default, with the check box); No keeps
@@ -763,4 +890,62 @@ TEST(MainWindowView, TheClearingIndicatorHoldsItsCaption) {
     }
     QApplication::setFont(previous);
   }
+}
+namespace {
+
+QStringList gFaultLog;
+void RecordFault(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtCriticalMsg && context.category &&
+      QLatin1String(context.category) == "tradeterm.fault")
+    gFaultLog << message;
+}
+
+// Reports a fault of `receiver` as a boundary of the window layers does.
+void RaiseAndReport(const void* receiver, const QString& message) {
+  try {
+    throw Exception(message);
+  } catch (...) {
+    ReportCurrentException(receiver, QStringLiteral("a test's event"));
+  }
+}
+
+} // namespace
+
+// While the window lives an exception that reaches a boundary is written to the fault log with
+// its time stamp, and then goes on to the hook in place before the window's; once the window
+// has gone that hook has it alone again.
+TEST(MainWindowView, ExceptionReportsGoThroughTheWindowFirst) {
+  QStringList before;
+  const TExceptionReportHook testHook = [&before](const TExceptionReport& report) {
+    before << report.Message;
+  };
+  const TExceptionReportHook previous = SetExceptionReportHook(testHook);
+  gFaultLog.clear();
+  const QtMessageHandler handler = qInstallMessageHandler(RecordFault);
+  int receivers[3] = {};
+  {
+    TMainWindow window;
+    RaiseAndReport(&receivers[0], QStringLiteral("Invalid floating point operation"));
+    ASSERT_EQ(before, QStringList{QStringLiteral("Invalid floating point operation")});
+    const QStringList stamped = gFaultLog.filter(QStringLiteral("Invalid floating point"));
+    ASSERT_EQ(stamped.size(), 1) << gFaultLog.join(u'\n').toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\.\\d{3}"
+                                          "\\r\\nInvalid floating point operation$"))
+            .match(stamped[0])
+            .hasMatch())
+        << stamped[0].toStdString();
+    // The core goes before its window: the window's hook only passes reports on from then.
+    gFaultLog.clear();
+    window.Core.reset();
+    RaiseAndReport(&receivers[2], QStringLiteral("between the two"));
+    EXPECT_EQ(before.size(), 2);
+    EXPECT_TRUE(gFaultLog.filter(QStringLiteral("between the two")).isEmpty());
+  }
+  gFaultLog.clear();
+  RaiseAndReport(&receivers[1], QStringLiteral("after the window"));
+  qInstallMessageHandler(handler);
+  EXPECT_EQ(before.size(), 3);
+  EXPECT_TRUE(gFaultLog.filter(QStringLiteral("after the window")).isEmpty());
+  SetExceptionReportHook(previous);
 }

@@ -86,6 +86,9 @@ class TfmMain : public TfmBaseMain {
   // The negotiated-deal windows: one for an administrator without SeparateNegdeals, sent and
   // received apart for everyone else.
   void SetupOptions() override;
+  // The tables the enabled signals watch: the received negotiated deals (currency market
+  // only) and the trades.
+  void LoadSignalTables() override;
   // The currency market's boards show no day value.
   void AfterConnect() override;
   // The currency market also loads its exchanges ("EXCHANGES") when the interface has them.

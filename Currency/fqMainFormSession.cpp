@@ -26,7 +26,7 @@ constexpr uint32_t kRiskTransferUserType = 64;
 
 // The logged-on user's edition profile; null while the edition's settings manager is not
 // the process's (a window made without the edition's start-up keeps the options' defaults).
-const TGVProfile* CurrentProfile() {
+TGVProfile* CurrentProfile() {
   try {
     return GVProfile();
   } catch (const Exception&) {
@@ -158,6 +158,26 @@ void TfmMain::ApplyReceivedNegdealsRule() {
     if (context && context->GetCode() == code)
       apply(context->GetParams());
   }
+}
+
+void TfmMain::LoadSignalTables() {
+  TfmBaseMain::LoadSignalTables();
+  TGVProfile* profile = CurrentProfile();
+  if (!profile || !Ulso())
+    return;
+  const auto enabled = [&](const char* item) {
+    const TSignalItemSettings* found = profile->Signals().Signals().Find(QLatin1String(item));
+    return found && found->Enabled;
+  };
+  const auto load = [&](const char* code) {
+    TRvsBrowseAction* action = BrowseAction(QLatin1String(code));
+    if (action && Ulso()->FindTable(action->Table()))
+      Ulso()->LoadTable(action->Table(), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  };
+  if (enabled("SignalNegdeals") && ServesCurrency())
+    load("ReceivedNegdeals");
+  if (enabled("SignalSystemTrades") || enabled("SignalNegdealTrades"))
+    load("Trades");
 }
 
 void TfmMain::NotifySettingsChanged() {

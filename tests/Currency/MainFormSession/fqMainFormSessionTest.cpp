@@ -1,9 +1,9 @@
 // The currency edition's session hooks through its main window, logged on to the local
 // exchange's currency market: the received-negotiated-deals option reaching the windows
 // already open when the settings change, the discrete-auction commands by market, role and
-// connection, the administrator's menu without the base's message entries, the exchanges
-// loaded with the reference tables, the boards without their day value and the transfers'
-// multi-line information.
+// connection, the tables the enabled signals watch, the administrator's menu without the base's
+// message entries, the exchanges loaded with the reference tables, the boards without their day
+// value and the transfers' multi-line information.
 
 #include "Currency/fqMainForm.h"
 
@@ -11,6 +11,7 @@
 #include "Core/kqRvsFormat.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoJxtExecutor.h"
 #include "Core/zoMDI.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqSettings.h"
@@ -76,10 +77,11 @@ class TDesktopUi : public tt_test::FakeMainWindowUi {
   QWidget& fScreen;
 };
 
-// The main window with its rights' hook open to the tests.
+// The main window with its rights' and signal tables' hooks open to the tests.
 class TSessionMain : public TfmMain {
  public:
   using TfmMain::GrantActionPermissions;
+  using TfmMain::LoadSignalTables;
   using TfmMain::TfmMain;
 };
 
@@ -219,6 +221,54 @@ TEST_F(MainFormSessionTest, DiscreteAuctionCommandsAreForItsOperators) {
     static_cast<TSessionMain&>(*fMain).GrantActionPermissions(role, MarketBit(mktCurrency), ~0U);
     EXPECT_FALSE(Present("AdminStartDA"));
     EXPECT_FALSE(Present("AdminConfirmDA"));
+    CloseMain();
+  }
+}
+
+// ---- signals
+
+// Whether the session has opened `table` on the trading engine.
+bool Opened(TfmMain& main, const char* table) {
+  TTableList& opened = main.Ulso()->Executor().OpenedTables();
+  for (int i = 0; i < opened.Count(); ++i)
+    if (opened.GetTable(i)->TableName == Q(table))
+      return true;
+  return false;
+}
+
+TEST_F(MainFormSessionTest, TheEnabledSignalsLoadTheTablesTheyWatch) {
+  struct Case {
+    const char* Name;
+    bool Negdeals;
+    bool NegdealTrades;
+  };
+  const Case cases[] = {
+      {"received deals", true, false},
+      {"negotiated trades", false, true},
+      {"both", true, true},
+      {"none", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditionSettings settings(fTemp.Path());
+    TSignalItemList& items = GVProfile()->Signals().Signals();
+    items.Find(Q("SignalNegdeals"))->Enabled = c.Negdeals;
+    items.Find(Q("SignalNegdealTrades"))->Enabled = c.NegdealTrades;
+    // Market trades never signal in this edition.
+    EXPECT_FALSE(items.Find(Q("SignalSystemTrades"))->Enabled);
+    tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+    ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+    ASSERT_FALSE(Opened(*fMain, "NEGDEALS"));
+    ASSERT_FALSE(Opened(*fMain, "TRADES"));
+    static_cast<TSessionMain&>(*fMain).LoadSignalTables();
+    PumpUntil(
+        [&] {
+          return Opened(*fMain, "NEGDEALS") == c.Negdeals &&
+                 Opened(*fMain, "TRADES") == c.NegdealTrades;
+        },
+        2000);
+    EXPECT_EQ(Opened(*fMain, "NEGDEALS"), c.Negdeals);
+    EXPECT_EQ(Opened(*fMain, "TRADES"), c.NegdealTrades);
     CloseMain();
   }
 }

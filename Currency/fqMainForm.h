@@ -67,6 +67,9 @@ class TfmMain : public TfmBaseMain {
   static constexpr uint32_t kNegativeForeColor = 0xFFFF2B05u;
   // The message the session hooks post when a discrete-auction start was cancelled.
   static constexpr uint32_t kDiscreteAuctionCancelledMessage = 2024;
+  // The settings changed (the setup dialog closed with changes): the base's notice, then the
+  // received-negotiated-deals option applied to the action and its open windows.
+  void NotifySettingsChanged() override;
 
  protected:
   bool AdminMightTrade() override { return true; }
@@ -83,6 +86,18 @@ class TfmMain : public TfmBaseMain {
   // The negotiated-deal windows: one for an administrator without SeparateNegdeals, sent and
   // received apart for everyone else.
   void SetupOptions() override;
+  // The tables the enabled signals watch: the received negotiated deals (currency market
+  // only) and the trades.
+  void LoadSignalTables() override;
+  // The currency market's boards show no day value.
+  void AfterConnect() override;
+  // The currency market also loads its exchanges ("EXCHANGES") when the interface has them.
+  void LoadReferenceTables(bool& select) override;
+  // The discrete-auction commands are there only on the currency market, for the role group
+  // "DAOperators" or a central bank's user, and not while the session is not online (unless
+  // the window works offline); then the base's rights.
+  void GrantActionPermissions(const QString& role, TRvsMarketTypes markets,
+                              uint32_t orderMethods) override;
   // Message 2024: a discrete-auction start that was not confirmed is reported.
   void WndProc(TMessage& message) override;
   // The edition's catalogue, merged over the base's, takes the base's place.
@@ -109,6 +124,8 @@ class TfmMain : public TfmBaseMain {
   // The table of a table action in the main store; null when the store has none.
   TRvsTable* ActionTable(const QString& code);
   bool ActionTableHas(const QString& code, const QString& column);
+  // Whether the window serves the currency market.
+  static bool ServesCurrency();
 
   TAmountHandlers fAmountHandlers;
   TTableHandlerState fTableHandlers;

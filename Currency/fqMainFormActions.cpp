@@ -266,7 +266,7 @@ struct TMerger {
     }
   }
 
-  // Switches off the base's entries of `menu` (at any depth) with that name or caption.
+  // Switches off the base's entries of `menu` (at any depth) with that name, action or caption.
   static bool Hide(TXmlNode menu, const QString& attribute, const QString& value) {
     bool hidden = false;
     for (TXmlNode child : menu.Children()) {
@@ -296,7 +296,12 @@ struct TMerger {
           target.AppendCopy(child);
           continue;
         }
-        const QString attribute = child.HasAttribute(kName) ? kName : QStringLiteral("Caption");
+        // An entry is found by its name, else (for the items of an action, which have
+        // none) by its action, else by its caption.
+        const QString attribute = child.HasAttribute(kName) ? kName
+                                  : child.HasAttribute(QStringLiteral("Action"))
+                                      ? QStringLiteral("Action")
+                                      : QStringLiteral("Caption");
         if (!Hide(target, attribute, child.Attribute(attribute)))
           Refuse(QStringLiteral("%1 %2 has no entry %3 to hide")
                      .arg(what, name, child.Attribute(attribute)));

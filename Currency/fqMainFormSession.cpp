@@ -1,10 +1,14 @@
 // The currency main window's part in the session's opening: which actions the session's
-// interface has, the tables the bank-account and asset windows read, the system notices and
-// the received-negotiated-deals option.
+// interface has, the tables the bank-account and asset windows read, the system notices, the
+// received-negotiated-deals option, the discrete-auction commands and the reference tables.
 #include "Currency/fqMainForm.h"
 
 #include "Base/zoAccessManager.h"
+#include "Core/kqRvsFormat.h"
+#include "Core/zoBaseChildFrame.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoMDI.h"
+#include "Core/zoTarvoJobs.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqSettings.h"
 #include "Platform/Rtl/Exception.h"
@@ -22,7 +26,7 @@ constexpr uint32_t kRiskTransferUserType = 64;
 
 // The logged-on user's edition profile; null while the edition's settings manager is not
 // the process's (a window made without the edition's start-up keeps the options' defaults).
-const TGVProfile* CurrentProfile() {
+TGVProfile* CurrentProfile() {
   try {
     return GVProfile();
   } catch (const Exception&) {
@@ -89,6 +93,14 @@ void TfmMain::InitializeDataHandlers() {
     if (TRvsContextAction* action = FindContextAction(code))
       access.UpdateAccessible(action, present);
   }
+  // A transfer's information runs over several lines: the cell shows it on one, its hint in
+  // full.
+  for (const char* code : {"TransferOrders", "Transfers"}) {
+    TRvsTable* table = ActionTable(QLatin1String(code));
+    if (TRvsColumn* info =
+            table ? table->Columns()->FindColumn(QStringLiteral("TRANINFO")) : nullptr)
+      info->SetFormatter(InterfacePtr<IRvsFormat>(new TMultilineFormatter()));
+  }
   TfmBaseMain::InitializeDataHandlers();
 }
 
@@ -127,11 +139,87 @@ void TfmMain::ApplyReceivedNegdealsRule() {
   const std::optional<bool> statusEnabled = fRecvNegdealsRule.Apply(keep);
   if (!statusEnabled)
     return;
-  TRvsBrowseAction* action = BrowseAction(QStringLiteral("ReceivedNegdeals"));
-  if (!action || !action->Params())
+  const QString code = QStringLiteral("ReceivedNegdeals");
+  const auto apply = [&](TRvsParams* params) {
+    if (TRvsParam* status = params ? params->Find(QStringLiteral("STATUS")) : nullptr)
+      status->SetEnabled(*statusEnabled);
+  };
+  if (TRvsBrowseAction* action = BrowseAction(code))
+    apply(action->Params());
+  // An open window keeps its own copy of the action's parameters; a change of that copy
+  // refilters (and reloads) the window.
+  if (!MDIManager())
     return;
-  if (TRvsParam* status = action->Params()->Find(QStringLiteral("STATUS")))
-    status->SetEnabled(*statusEnabled);
+  for (TZOFrame* frame : MDIManager()->Frames()) {
+    TBaseChild* child = FrameChild(frame);
+    if (!child || child->Destroying())
+      continue;
+    const InterfacePtr<IRvsContext> context = child->Context();
+    if (context && context->GetCode() == code)
+      apply(context->GetParams());
+  }
+}
+
+void TfmMain::LoadSignalTables() {
+  TfmBaseMain::LoadSignalTables();
+  TGVProfile* profile = CurrentProfile();
+  if (!profile || !Ulso())
+    return;
+  const auto enabled = [&](const char* item) {
+    const TSignalItemSettings* found = profile->Signals().Signals().Find(QLatin1String(item));
+    return found && found->Enabled;
+  };
+  const auto load = [&](const char* code) {
+    TRvsBrowseAction* action = BrowseAction(QLatin1String(code));
+    if (action && Ulso()->FindTable(action->Table()))
+      Ulso()->LoadTable(action->Table(), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  };
+  if (enabled("SignalNegdeals") && ServesCurrency())
+    load("ReceivedNegdeals");
+  if (enabled("SignalSystemTrades") || enabled("SignalNegdealTrades"))
+    load("Trades");
+}
+
+void TfmMain::NotifySettingsChanged() {
+  TfmBaseMain::NotifySettingsChanged();
+  ApplyReceivedNegdealsRule();
+}
+
+bool TfmMain::ServesCurrency() {
+  return HasMarket(SupportedMarkets(), mktCurrency);
+}
+
+void TfmMain::AfterConnect() {
+  TfmBaseMain::AfterConnect();
+  if (!ServesCurrency() || !MainStore())
+    return;
+  if (TRvsTable* boards = MainStore()->FindTable(QStringLiteral("BOARDS")))
+    if (TRvsColumn* value = boards->Columns()->FindColumn(QStringLiteral("VALTODAY")))
+      value->SetVisibility(viNothing);
+}
+
+void TfmMain::LoadReferenceTables(bool& select) {
+  TfmBaseMain::LoadReferenceTables(select);
+  const QString exchanges = QStringLiteral("EXCHANGES");
+  if (ServesCurrency() && Ulso() && Ulso()->FindTable(exchanges))
+    Ulso()->LoadTable(exchanges, nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+}
+
+void TfmMain::GrantActionPermissions(const QString& role, TRvsMarketTypes markets,
+                                     uint32_t orderMethods) {
+  TAccessManager& access = AccessManager();
+  // Without a role (before a logon, after the session) nobody may start an auction; the
+  // access manager's groups need a role to be asked.
+  const bool operatorUser = !role.isEmpty() && !access.UserRoleSafe().isEmpty() &&
+                            ((access.HasGroup(QStringLiteral("DAOperators")) &&
+                              access.MemberOf(QStringLiteral("DAOperators"))) ||
+                             access.FirmKind() == fkCentralBank);
+  const bool online = ConnectionState() == mcsConnected;
+  const bool present = HasMarket(markets, mktCurrency) && operatorUser && (online || OfflineMode());
+  for (const char* code : {"AdminStartDA", "AdminConfirmDA"})
+    if (TRvsContextAction* action = FindContextAction(QLatin1String(code)))
+      access.UpdateAccessible(action, present);
+  TfmBaseMain::GrantActionPermissions(role, markets, orderMethods);
 }
 
 void TfmMain::SetupOptions() {

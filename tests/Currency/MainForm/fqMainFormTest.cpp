@@ -190,6 +190,9 @@ QStringList UsableEntries(TfmMain& main, const std::vector<TMainFormItem>& items
   QStringList names;
   TBaseMainFormActions& catalogue = *main.ActionCatalogue();
   for (const TMainFormItem& item : items) {
+    // A hidden entry is not in the menu.
+    if (!item.Visible)
+      continue;
     if (item.Kind == ikSubmenu) {
       names << UsableEntries(main, item.Items);
       continue;
@@ -229,8 +232,10 @@ TEST_F(MainFormTest, TraderGetsTheEditionsActionsTheRoleFileGivesATrader) {
   const TMainFormItem* tables = TopMenu(*main, "ClassicTableMenu");
   const TMainFormItem* actions = TopMenu(*main, "ActionMenu");
   ASSERT_TRUE(admin && tables && actions);
-  // Nothing of the administrator's menu but the base's messages is for a trader.
-  EXPECT_EQ(UsableEntries(*main, admin->Items), (QStringList{"SendMsg"}));
+  // Nothing of the administrator's menu is for a trader (messages are sent from the action
+  // menu).
+  EXPECT_EQ(UsableEntries(*main, admin->Items), QStringList());
+  EXPECT_TRUE(UsableEntries(*main, actions->Items).contains(QStringLiteral("SendMsg")));
   const QStringList usable = UsableEntries(*main, tables->Items);
   for (const char* name : {"Secs", "Orders", "Trades", "SentNegdeals", "TrdAccGroup", "Currs"})
     EXPECT_TRUE(usable.contains(QLatin1String(name))) << name;

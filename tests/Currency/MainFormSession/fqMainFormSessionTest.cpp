@@ -1,0 +1,389 @@
+// The currency edition's session hooks through its main window, logged on to the local
+// exchange's currency market: the received-negotiated-deals option reaching the windows
+// already open when the settings change, the discrete-auction commands by market, role and
+// connection, the tables the enabled signals watch, the administrator's menu without the base's
+// message entries, the exchanges loaded with the reference tables, the boards without their day
+// value and the transfers' multi-line information.
+
+#include "Currency/fqMainForm.h"
+
+#include "Base/zoAccessManager.h"
+#include "Core/kqRvsFormat.h"
+#include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoBaseMainFormActions.h"
+#include "Core/zoJxtExecutor.h"
+#include "Core/zoMDI.h"
+#include "Core/zoUlso.h"
+#include "Currency/fqSettings.h"
+#include "Platform/Ui/QtServices.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoControls/Source/MDI.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionExchange.h"
+#include "tests/support/FakeMainWindowUi.h"
+
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+using namespace core_test;
+
+namespace {
+
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+QString Q(const char* text) {
+  return QString::fromLatin1(text);
+}
+
+// The edition's settings over a temporary folder, so that a test can set profile options;
+// gone with the object.
+class EditionSettings {
+ public:
+  explicit EditionSettings(const std::string& folder) {
+    const QString root = QString::fromStdString(folder);
+    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/home-config")).toUtf8());
+    SetSettingsManagerFactory([root] {
+      std::unique_ptr<TTarvoSettingsManager> manager =
+          CreateGVSettingsManager(root, QStringList{QStringLiteral("tradeterm")});
+      manager->SetFolder(root + QStringLiteral("/settings"));
+      manager->SetUserID(QStringLiteral("u1"));
+      return manager;
+    });
+  }
+  ~EditionSettings() {
+    FreeSettingsManager();
+    SetSettingsManagerFactory({});
+  }
+  EditionSettings(const EditionSettings&) = delete;
+  EditionSettings& operator=(const EditionSettings&) = delete;
+};
+
+class TDesktopUi : public tt_test::FakeMainWindowUi {
+ public:
+  explicit TDesktopUi(QWidget& screen) : fScreen(screen) {}
+  std::unique_ptr<IMDIPanel> CreateBoardPanel() override { return TMDIPanel::CreateOn(&fScreen); }
+
+ private:
+  QWidget& fScreen;
+};
+
+// The main window with its rights' and signal tables' hooks open to the tests.
+class TSessionMain : public TfmMain {
+ public:
+  using TfmMain::GrantActionPermissions;
+  using TfmMain::LoadSignalTables;
+  using TfmMain::TfmMain;
+};
+
+class MainFormSessionTest : public tt_test::EditionExchangeTest {
+ protected:
+  MainFormSessionTest() : EditionExchangeTest("currency-main-form-session") {
+    InstallQtServices();
+    RegisterFactory(TfrBaseBrowse::ClassInfo());
+    fScreen.resize(900, 600);
+  }
+  ~MainFormSessionTest() override {
+    CloseMain();
+    ClearChildFactories();
+  }
+
+  // Logs `user` on to `sim` through a new main window; null (with a failure) when no session
+  // opens.
+  TfmMain* LogOn(const tt_test::ExchangeSim& sim, const char* user, const char* password) {
+    CloseMain();
+    UseExchange(sim);
+    fUi.errors.clear();
+    fUi.sessionsOpened = 0;
+    fMain = MakeMain<TSessionMain>(fUi);
+    fMain->MDIManager()->Empty();
+    RvsStores()->Add(fMain->MainStore());
+    if (!OpenSession(*fMain, fUi, Q(user), Q(password))) {
+      ADD_FAILURE() << user << ": " << fUi.events.join(u',').toStdString()
+                    << fUi.errors.join(u'\n').toStdString();
+      return nullptr;
+    }
+    return fMain.get();
+  }
+
+  void CloseMain() {
+    if (!fMain)
+      return;
+    fMain->Disconnect();
+    PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000);
+    fMain.reset();
+  }
+
+  // Whether the window has the action now (an absent one is switched off).
+  bool Present(const char* code) const {
+    TRvsContextAction* action = fMain->FindContextAction(Q(code));
+    EXPECT_NE(action, nullptr) << code;
+    return action && action->Market() != mktNone;
+  }
+
+  // The enabled state of the STATUS parameter of `params`; fails without one.
+  static bool StatusEnabled(const TRvsParams* params) {
+    const TRvsParam* status = params ? params->Find(QStringLiteral("STATUS")) : nullptr;
+    EXPECT_NE(status, nullptr);
+    return status && status->Enabled();
+  }
+
+  QWidget fScreen;
+  TDesktopUi fUi{fScreen};
+  std::unique_ptr<TfmMain> fMain;
+};
+
+// ---- the received-negotiated-deals option
+
+TEST_F(MainFormSessionTest, TheReceivedNegdealsOptionReachesTheWindowsAlreadyOpen) {
+  EditionSettings settings(fTemp.Path());
+  GVProfile()->DoNotHideRecvNegdeals = false;
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  auto* action = dynamic_cast<TRvsBrowseAction*>(fMain->FindContextAction(Q("ReceivedNegdeals")));
+  ASSERT_NE(action, nullptr);
+  EXPECT_TRUE(StatusEnabled(action->Params()));
+
+  // Two windows of the action, each with its own copy of the parameters: the one the action
+  // opens, and a second one beside it.
+  fMain->OpenContextWindow(action->Prepare());
+  auto* first = dynamic_cast<TfrBaseBrowse*>(fMain->GetActiveBrowser());
+  ASSERT_NE(first, nullptr);
+  auto* second = dynamic_cast<TfrBaseBrowse*>(fMain->MDIManager()->AppendChild(
+      &TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  second->Display();
+  const std::vector<TfrBaseBrowse*> windows = {first, second};
+
+  for (const bool keep : {true, false, true}) {
+    SCOPED_TRACE(keep ? "deals kept" : "deals hidden");
+    GVProfile()->DoNotHideRecvNegdeals = keep;
+    fMain->NotifySettingsChanged();
+    EXPECT_EQ(StatusEnabled(action->Params()), !keep);
+    for (TfrBaseBrowse* window : windows) {
+      ASSERT_EQ(window->GetContext()->GetCode(), Q("ReceivedNegdeals"));
+      EXPECT_EQ(StatusEnabled(window->GetContext()->GetParams()), !keep);
+    }
+    // A window opened now takes the action's state.
+    InterfacePtr<IRvsContext> fresh = action->Prepare();
+    EXPECT_EQ(StatusEnabled(fresh->GetParams()), !keep);
+  }
+  // A settings change that leaves the option alone changes nothing, not even a window whose
+  // parameter was switched by hand.
+  TRvsParam* own = windows[0]->GetContext()->GetParams()->Find(QStringLiteral("STATUS"));
+  ASSERT_NE(own, nullptr);
+  own->SetEnabled(true);
+  fMain->NotifySettingsChanged();
+  EXPECT_TRUE(own->Enabled());
+  EXPECT_FALSE(StatusEnabled(windows[1]->GetContext()->GetParams()));
+}
+
+// ---- the discrete-auction commands
+
+TEST_F(MainFormSessionTest, DiscreteAuctionCommandsAreForItsOperators) {
+  struct Case {
+    const char* Name;
+    const char* User;
+    const char* Config;
+    bool Present;
+  };
+  const Case cases[] = {
+      {"technical administrator", "MA0001",
+       "user MA0001 pw firm=MB0001 type=32768 firmtype=8 role=TechAdmin", true},
+      {"central bank", "MC0001", "user MC0001 pw firm=MB0001 firmtype=128 role=CentralBank", true},
+      {"clearing administrator", "MK0001", "user MK0001 pw firm=MB0001 role=ClearAdmin", false},
+      {"trader", "MU0001", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+    if (c.Config)
+      options.extraConfig.push_back(c.Config);
+    tt_test::ExchangeSim sim{options};
+    UseExchange(sim);
+    ASSERT_TRUE(LogOn(sim, c.User, c.Config ? "pw" : "demo1"));
+    EXPECT_EQ(Present("AdminStartDA"), c.Present);
+    EXPECT_EQ(Present("AdminConfirmDA"), c.Present);
+    // The role's rights granted again once the session is down leave them out.
+    const QString role = AccessManager().UserRoleSafe();
+    fMain->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+    static_cast<TSessionMain&>(*fMain).GrantActionPermissions(role, MarketBit(mktCurrency), ~0U);
+    EXPECT_FALSE(Present("AdminStartDA"));
+    EXPECT_FALSE(Present("AdminConfirmDA"));
+    CloseMain();
+  }
+}
+
+// ---- signals
+
+// Whether the session has opened `table` on the trading engine.
+bool Opened(TfmMain& main, const char* table) {
+  TTableList& opened = main.Ulso()->Executor().OpenedTables();
+  for (int i = 0; i < opened.Count(); ++i)
+    if (opened.GetTable(i)->TableName == Q(table))
+      return true;
+  return false;
+}
+
+TEST_F(MainFormSessionTest, TheEnabledSignalsLoadTheTablesTheyWatch) {
+  struct Case {
+    const char* Name;
+    bool Negdeals;
+    bool NegdealTrades;
+  };
+  const Case cases[] = {
+      {"received deals", true, false},
+      {"negotiated trades", false, true},
+      {"both", true, true},
+      {"none", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditionSettings settings(fTemp.Path());
+    TSignalItemList& items = GVProfile()->Signals().Signals();
+    items.Find(Q("SignalNegdeals"))->Enabled = c.Negdeals;
+    items.Find(Q("SignalNegdealTrades"))->Enabled = c.NegdealTrades;
+    // Market trades never signal in this edition.
+    EXPECT_FALSE(items.Find(Q("SignalSystemTrades"))->Enabled);
+    tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+    ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+    ASSERT_FALSE(Opened(*fMain, "NEGDEALS"));
+    ASSERT_FALSE(Opened(*fMain, "TRADES"));
+    static_cast<TSessionMain&>(*fMain).LoadSignalTables();
+    PumpUntil(
+        [&] {
+          return Opened(*fMain, "NEGDEALS") == c.Negdeals &&
+                 Opened(*fMain, "TRADES") == c.NegdealTrades;
+        },
+        2000);
+    EXPECT_EQ(Opened(*fMain, "NEGDEALS"), c.Negdeals);
+    EXPECT_EQ(Opened(*fMain, "TRADES"), c.NegdealTrades);
+    CloseMain();
+  }
+}
+
+// ---- menus
+
+// The visible entries of a top menu of the window's main menu (depth first) running `action`.
+int VisibleEntries(const std::vector<TMainFormItem>& items, const QString& action) {
+  int count = 0;
+  for (const TMainFormItem& item : items) {
+    if (!item.Visible)
+      continue;
+    if (item.Kind == ikAction && item.Action == action)
+      ++count;
+    count += VisibleEntries(item.Items, action);
+  }
+  return count;
+}
+
+TEST_F(MainFormSessionTest, MessagesAreSentFromTheActionMenuOnly) {
+  fMain = MakeMain(fUi);
+  const std::vector<TMainFormItem>& top = fMain->ActionCatalogue()->MainMenu().Items;
+  const auto menu = [&](const char* name) -> const TMainFormItem* {
+    for (const TMainFormItem& item : top)
+      if (item.Name == Q(name))
+        return &item;
+    ADD_FAILURE() << name;
+    return nullptr;
+  };
+  const TMainFormItem* admin = menu("AdminMenu");
+  const TMainFormItem* actions = menu("ActionMenu");
+  ASSERT_TRUE(admin && actions);
+  EXPECT_EQ(VisibleEntries(admin->Items, Q("SendMsg")), 0);
+  EXPECT_EQ(VisibleEntries(admin->Items, Q("AdminMsgPacket")), 0);
+  // The administrator's own entries stay.
+  EXPECT_EQ(VisibleEntries(admin->Items, Q("AdminTimeSecNormal")), 1);
+  EXPECT_EQ(VisibleEntries(admin->Items, Q("LiqNetting")), 1);
+  EXPECT_EQ(VisibleEntries(actions->Items, Q("SendMsg")), 1);
+  EXPECT_EQ(VisibleEntries(actions->Items, Q("OrderPacket")), 1);
+}
+
+// ---- reference tables and columns
+
+TEST_F(MainFormSessionTest, TheCurrencyMarketLoadsItsExchangesAndShowsNoBoardValue) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  TRvsTable* exchanges = fMain->MainStore()->FindTable(Q("EXCHANGES"));
+  ASSERT_NE(exchanges, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return exchanges->Records()->Count() == 2; }, 5000))
+      << exchanges->Records()->Count();
+  QStringList names;
+  for (int i = 0; i < exchanges->Records()->Count(); ++i)
+    names << VarToStr(exchanges->Records()->Records(i)->GetDataN(Q("EXCHANGE"))).trimmed();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{Q("QLPZ"), Q("REGN")}));
+
+  TRvsTable* boards = fMain->MainStore()->FindTable(Q("BOARDS"));
+  ASSERT_NE(boards, nullptr);
+  EXPECT_GT(boards->Records()->Count(), 0);
+  TRvsColumn* value = boards->Columns()->FindColumn(Q("VALTODAY"));
+  ASSERT_NE(value, nullptr);
+  EXPECT_FALSE(value->Visible());
+  EXPECT_TRUE(boards->Columns()->FindColumn(Q("BOARDNAME"))->Visible());
+}
+
+// ---- transfers' information
+
+// The local exchange's currency market with a multi-line information column in the transfer
+// orders.
+std::string FxWithTransferInfo(const tt_test::TempFolder& folder) {
+  namespace fs = std::filesystem;
+  const fs::path target = fs::path(folder.Path()) / "fx-traninfo";
+  fs::create_directories(target);
+  for (const auto& entry : fs::directory_iterator(tt_test::ExchangeSim::DataDir()))
+    fs::copy_file(entry.path(), target / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  std::ifstream in(target / "trade.iface");
+  std::stringstream out;
+  std::string line;
+  bool inTransfers = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("table ", 0) == 0)
+      inTransfers = line.rfind("table SECTRANSFERS ", 0) == 0;
+    out << line << '\n';
+    if (inTransfers && line.find("out WITHDRAWTIME") != std::string::npos)
+      out << "  out TRANINFO char 200 \"Information\"\n";
+  }
+  in.close();
+  std::ofstream(target / "trade.iface", std::ios::trunc) << out.str();
+  return (target / "fx.conf").string();
+}
+
+TEST_F(MainFormSessionTest, TransferInformationShowsOnOneLine) {
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.config = FxWithTransferInfo(fTemp);
+  tt_test::ExchangeSim sim{options};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  TRvsTable* transfers = fMain->MainStore()->FindTable(Q("SECTRANSFERS"));
+  ASSERT_NE(transfers, nullptr);
+  TRvsColumn* info = transfers->Columns()->FindColumn(Q("TRANINFO"));
+  ASSERT_NE(info, nullptr);
+  auto* formatter = dynamic_cast<TMultilineFormatter*>(info->Formatter().get());
+  ASSERT_NE(formatter, nullptr);
+  EXPECT_EQ(formatter->FormatValue(info, nullptr, Variant(Q("first\nsecond"))).count(u'\n'), 0);
+  // The other columns keep their own texts.
+  EXPECT_EQ(transfers->Columns()->FindColumn(Q("BROKERREF"))->Formatter().get(), nullptr);
+  EXPECT_TRUE(fMain->PresenceFacts().TransfersHaveTranInfo);
+
+  // Without the column nothing is installed.
+  tt_test::ExchangeSim plain{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(plain, "MU0001", "demo1"));
+  transfers = fMain->MainStore()->FindTable(Q("SECTRANSFERS"));
+  ASSERT_NE(transfers, nullptr);
+  EXPECT_EQ(transfers->Columns()->FindColumn(Q("TRANINFO")), nullptr);
+  EXPECT_FALSE(fMain->PresenceFacts().TransfersHaveTranInfo);
+}
+
+} // namespace

@@ -886,7 +886,10 @@ void SetupColumn(TTarvoIface& iface, const TTarvoField& field, TRvsColumn* colum
     column->SetLength(qMax(field.Size, 1));
   if (type == dtFixed && field.Precision() >= 0)
     column->SetPrecision(field.Precision());
-  if (type == dtDouble && field.Precision() >= 0)
+  // A fixed field of few decimals is held as a currency column, whose type shows the locale's
+  // currency decimals: a price of four decimals would read rounded to two. Such a column, like
+  // a float one, shows the field's own decimals; the stored value stays exact either way.
+  if ((type == dtDouble || type == dtCurrency) && field.Precision() >= 0)
     column->SetDecimals(field.Precision());
   if (!field.Caption().isEmpty())
     column->SetDisplayLabel(field.Caption());

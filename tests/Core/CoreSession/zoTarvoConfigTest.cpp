@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 using tt_test::ErrorText;
@@ -591,3 +592,110 @@ TEST_F(ConfigTest, BoardOrderMethods) {
 }
 
 } // namespace
+
+// Price columns of a table and the decimals they are shown with: a fixed field of few
+// decimals is held in a currency column, whose type alone would show the locale's two; the
+// column shows the field's decimals, and with RowDecimals those of the row's security, or
+// its own when the security or its decimals are not known. The values stay exact.
+TEST_F(ConfigTest, PriceColumnsShowTheirDecimals) {
+  tt_test::StructIface sample = Sample();
+  tt_test::StructMessage trades{"TRADES", 1, {}, {}, "Trades"};
+  trades.output = {{"TRADENO", tt_test::kInt, 10, 0, 1},  {"SECBOARD", tt_test::kChar, 4},
+                   {"SECCODE", tt_test::kChar, 12, 0, 2}, {"PRICE", tt_test::kFixed, 9, 4},
+                   {"YIELD", tt_test::kFixed, 9, 2},      {"POINTS", tt_test::kFixed, 9, 0},
+                   {"RATE", tt_test::kFixed, 12, 6}};
+  sample.tables.push_back(trades);
+  // TRADENO SECBOARD SECCODE, then PRICE YIELD POINTS RATE as the exchange sends them.
+  auto row = [](int number, const char* code, const char* price) {
+    std::string code12 = code;
+    code12.resize(12, ' ');
+    char head[11];
+    std::snprintf(head, sizeof head, "%010d", number);
+    return std::string(head) + "CETS" + code12 + price + "000123450" + "000000015" + "000001234560";
+  };
+  auto block = [](const std::vector<std::string>& rows) {
+    std::string out(8, '\0');
+    out[4] = char(rows.size());
+    for (const std::string& r : rows) {
+      out += '\0';
+      const uint32_t length = uint32_t(r.size());
+      out.append(reinterpret_cast<const char*>(&length), 4);
+      out += r;
+    }
+    return out;
+  };
+  auto parse = [](TTarvoMessage* message, const std::string& bytes) {
+    TJxtBufferCursor cursor(bytes.data(), int64_t(bytes.size()), "test");
+    message->ParseData(cursor);
+  };
+
+  struct TCase {
+    const char* what;
+    bool rowDecimals;
+    const char* code;  // the security: EURRUB trades in 2 decimals, CNYRUB in 4, NODEC has none
+    const char* price; // the exchange's text, 4 implied decimals
+    const char* priceText;
+    const char* lastText; // the security's own LAST (92.5275), RowDecimals on it too; "" skips
+  };
+  const std::vector<TCase> cases = {
+      {"four decimals of the field", false, "EURRUB", "000925275", "92.5275", "92.5275"},
+      {"trailing zeros of the field's decimals", false, "EURRUB", "000925000", "92.5000",
+       "92.5275"},
+      {"the row's security trades in two", true, "EURRUB", "000925300", "92.53", "92.53"},
+      {"the row's security trades in four", true, "CNYRUB", "000925275", "92.5275", "92.5275"},
+      {"a security without decimals", true, "NODEC", "000925275", "92.5275", ""},
+      {"a security that is not there", true, "NONE", "000925300", "92.5300", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray rowDecimals =
+        c.rowDecimals
+            ? Modify("TRADES", "<Field Name=\"PRICE\" RowDecimals=\"True\"/>")
+                  .replace("</ModifyTables>", "<Table Name=\"SECURITIES\"><Field Name=\"LAST\" "
+                                              "RowDecimals=\"True\"/></Table></ModifyTables>")
+            : QByteArray();
+    const auto built = Build(rowDecimals, false, sample);
+    ASSERT_EQ(built->error, "");
+    TTarvoMessage* secs = built->iface.Tables.FindMessage(QStringLiteral("SECURITIES"));
+    // SECBOARD SECCODE DECIMALS LAST: the decimals a security trades in come with its row.
+    parse(secs, block({"CETSEURRUB      2000925275", "CETSCNYRUB      4000925275"}));
+    secs->RvsTable->Insert({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("NODEC")),
+                            Variant(), VarFixedCreate(TFixed(925275, 4))});
+    TTarvoMessage* message = built->iface.Tables.FindMessage(QStringLiteral("TRADES"));
+    parse(message, block({row(1, c.code, c.price)}));
+    TRvsTable* table = message->RvsTable;
+    TRvsRecord* record = table->Find({Variant(1)});
+    ASSERT_NE(record, nullptr);
+    const auto text = [](TRvsRecord* r, const char* column) {
+      return S(r->Format(QString::fromLatin1(column)));
+    };
+    EXPECT_EQ(table->Columns()->GetName(QStringLiteral("PRICE"))->DataType(), dtCurrency);
+    EXPECT_EQ(text(record, "PRICE"), c.priceText);
+    EXPECT_EQ(text(record, "YIELD"), "1234.50");
+    EXPECT_EQ(text(record, "POINTS"), "15");
+    EXPECT_EQ(table->Columns()->GetName(QStringLiteral("RATE"))->DataType(), dtFixed);
+    EXPECT_EQ(text(record, "RATE"), "1.234560");
+    // Only the text is rounded: the stored price is the exchange's.
+    EXPECT_TRUE(VarToFixed(record->GetDataN(QStringLiteral("PRICE"))) ==
+                TFixed(std::stoll(c.price), 4));
+    TRvsRecord* security =
+        built->iface.FindSecurity(QStringLiteral("CETS"), QString::fromLatin1(c.code));
+    if (security && *c.lastText) {
+      EXPECT_EQ(text(security, "LAST"), c.lastText);
+    }
+
+    // An update that leaves the board and code out keeps the row's decimals.
+    std::string update = row(1, c.code, "000925300");
+    const std::string fields = {char(0), char(3)};
+    update = update.substr(0, 10) + update.substr(26, 9);
+    std::string partial(8, '\0');
+    partial[4] = 1;
+    partial += char(2);
+    const uint32_t length = uint32_t(fields.size() + update.size());
+    partial.append(reinterpret_cast<const char*>(&length), 4);
+    partial += fields + update;
+    parse(message, partial);
+    EXPECT_EQ(text(record, "PRICE"),
+              c.rowDecimals && std::string(c.code) == "EURRUB" ? "92.53" : "92.5300");
+  }
+}

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -600,18 +601,22 @@ TEST_F(ConfigTest, BoardOrderMethods) {
 TEST_F(ConfigTest, PriceColumnsShowTheirDecimals) {
   tt_test::StructIface sample = Sample();
   tt_test::StructMessage trades{"TRADES", 1, {}, {}, "Trades"};
-  trades.output = {{"TRADENO", tt_test::kInt, 10, 0, 1},  {"SECBOARD", tt_test::kChar, 4},
-                   {"SECCODE", tt_test::kChar, 12, 0, 2}, {"PRICE", tt_test::kFixed, 9, 4},
-                   {"YIELD", tt_test::kFixed, 9, 2},      {"POINTS", tt_test::kFixed, 9, 0},
-                   {"RATE", tt_test::kFixed, 12, 6}};
+  trades.output = {
+      {"TRADENO", tt_test::kInt, 10, 0, 1},  {"SECBOARD", tt_test::kChar, 4},
+      {"SECCODE", tt_test::kChar, 12, 0, 2}, {"PRICE", tt_test::kFixed, 9, 4},
+      {"YIELD", tt_test::kFixed, 9, 2},      {"POINTS", tt_test::kFixed, 9, 0},
+      {"RATE", tt_test::kFixed, 12, 6},      {"WAPRICE", tt_test::kFloat, 9},
+  };
   sample.tables.push_back(trades);
-  // TRADENO SECBOARD SECCODE, then PRICE YIELD POINTS RATE as the exchange sends them.
+  // TRADENO SECBOARD SECCODE, then PRICE YIELD POINTS RATE WAPRICE as the exchange sends
+  // them; a float's point is implied by its security's decimals.
   auto row = [](int number, const char* code, const char* price) {
     std::string code12 = code;
     code12.resize(12, ' ');
     char head[11];
     std::snprintf(head, sizeof head, "%010d", number);
-    return std::string(head) + "CETS" + code12 + price + "000123450" + "000000015" + "000001234560";
+    return std::string(head) + "CETS" + code12 + price + "000123450" + "000000015" +
+           "000001234560" + "000925300";
   };
   auto block = [](const std::vector<std::string>& rows) {
     std::string out(8, '\0');
@@ -633,18 +638,19 @@ TEST_F(ConfigTest, PriceColumnsShowTheirDecimals) {
     const char* what;
     bool rowDecimals;
     const char* code;  // the security: EURRUB trades in 2 decimals, CNYRUB in 4, NODEC has none
+    int decimals;      // those decimals, or -1
     const char* price; // the exchange's text, 4 implied decimals
     const char* priceText;
     const char* lastText; // the security's own LAST (92.5275), RowDecimals on it too; "" skips
   };
   const std::vector<TCase> cases = {
-      {"four decimals of the field", false, "EURRUB", "000925275", "92.5275", "92.5275"},
-      {"trailing zeros of the field's decimals", false, "EURRUB", "000925000", "92.5000",
+      {"four decimals of the field", false, "EURRUB", 2, "000925275", "92.5275", "92.5275"},
+      {"trailing zeros of the field's decimals", false, "EURRUB", 2, "000925000", "92.5000",
        "92.5275"},
-      {"the row's security trades in two", true, "EURRUB", "000925300", "92.53", "92.53"},
-      {"the row's security trades in four", true, "CNYRUB", "000925275", "92.5275", "92.5275"},
-      {"a security without decimals", true, "NODEC", "000925275", "92.5275", ""},
-      {"a security that is not there", true, "NONE", "000925300", "92.5300", ""},
+      {"the row's security trades in two", true, "EURRUB", 2, "000925300", "92.53", "92.53"},
+      {"the row's security trades in four", true, "CNYRUB", 4, "000925275", "92.5275", "92.5275"},
+      {"a security without decimals", true, "NODEC", -1, "000925275", "92.5275", ""},
+      {"a security that is not there", true, "NONE", -1, "000925300", "92.5300", ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -684,18 +690,26 @@ TEST_F(ConfigTest, PriceColumnsShowTheirDecimals) {
       EXPECT_EQ(text(security, "LAST"), c.lastText);
     }
 
-    // An update that leaves the board and code out keeps the row's decimals.
+    // An update that leaves the board and code out keeps the row's decimals, and its float
+    // takes them from the stored row's security.
     std::string update = row(1, c.code, "000925300");
-    const std::string fields = {char(0), char(3)};
-    update = update.substr(0, 10) + update.substr(26, 9);
+    const std::string fields = {char(0), char(3), char(7)};
+    update = update.substr(0, 10) + update.substr(26, 9) + "000925400";
     std::string partial(8, '\0');
     partial[4] = 1;
-    partial += char(2);
+    partial += char(fields.size());
     const uint32_t length = uint32_t(fields.size() + update.size());
     partial.append(reinterpret_cast<const char*>(&length), 4);
     partial += fields + update;
     parse(message, partial);
     EXPECT_EQ(text(record, "PRICE"),
               c.rowDecimals && std::string(c.code) == "EURRUB" ? "92.53" : "92.5300");
+    const Variant wap = record->GetDataN(QStringLiteral("WAPRICE"));
+    if (c.decimals < 0) {
+      EXPECT_TRUE(wap.IsNull());
+    } else {
+      ASSERT_FALSE(wap.IsNull());
+      EXPECT_DOUBLE_EQ(wap.AsDouble(), 925400 / std::pow(10.0, c.decimals));
+    }
   }
 }

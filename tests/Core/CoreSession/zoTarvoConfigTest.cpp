@@ -642,25 +642,33 @@ TEST_F(ConfigTest, PriceColumnsShowTheirDecimals) {
     const char* price; // the exchange's text, 4 implied decimals
     const char* priceText;
     const char* lastText; // the security's own LAST (92.5275), RowDecimals on it too; "" skips
+    const char* avgText;
   };
   const std::vector<TCase> cases = {
-      {"four decimals of the field", false, "EURRUB", 2, "000925275", "92.5275", "92.5275"},
+      {"four decimals of the field", false, "EURRUB", 2, "000925275", "92.5275", "92.5275",
+       "92.528"},
       {"trailing zeros of the field's decimals", false, "EURRUB", 2, "000925000", "92.5000",
-       "92.5275"},
-      {"the row's security trades in two", true, "EURRUB", 2, "000925300", "92.53", "92.53"},
-      {"the row's security trades in four", true, "CNYRUB", 4, "000925275", "92.5275", "92.5275"},
-      {"a security without decimals", true, "NODEC", -1, "000925275", "92.5275", ""},
-      {"a security that is not there", true, "NONE", -1, "000925300", "92.5300", ""},
+       "92.5275", "92.500"},
+      {"the row's security trades in two", true, "EURRUB", 2, "000925300", "92.53", "92.53",
+       "92.530"},
+      {"the row's security trades in four", true, "CNYRUB", 4, "000925275", "92.5275", "92.5275",
+       "92.528"},
+      {"a security without decimals", true, "NODEC", -1, "000925275", "92.5275", "", "92.528"},
+      {"a security that is not there", true, "NONE", -1, "000925300", "92.5300", "", "92.530"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const QByteArray rowDecimals =
-        c.rowDecimals
-            ? Modify("TRADES", "<Field Name=\"PRICE\" RowDecimals=\"True\"/>")
-                  .replace("</ModifyTables>", "<Table Name=\"SECURITIES\"><Field Name=\"LAST\" "
-                                              "RowDecimals=\"True\"/></Table></ModifyTables>")
-            : QByteArray();
-    const auto built = Build(rowDecimals, false, sample);
+    // A calculated price of the catalogue shows the decimals of its Precision.
+    QByteArray catalogue =
+        Modify("TRADES", c.rowDecimals
+                             ? "<Add Name=\"AVGPRICE\" Type=\"Fixed\" Precision=\"3\" "
+                               "Expression=\"PRICE\"/><Field Name=\"PRICE\" RowDecimals=\"True\"/>"
+                             : "<Add Name=\"AVGPRICE\" Type=\"Fixed\" Precision=\"3\" "
+                               "Expression=\"PRICE\"/>");
+    if (c.rowDecimals)
+      catalogue.replace("</ModifyTables>", "<Table Name=\"SECURITIES\"><Field Name=\"LAST\" "
+                                           "RowDecimals=\"True\"/></Table></ModifyTables>");
+    const auto built = Build(catalogue, false, sample);
     ASSERT_EQ(built->error, "");
     TTarvoMessage* secs = built->iface.Tables.FindMessage(QStringLiteral("SECURITIES"));
     // SECBOARD SECCODE DECIMALS LAST: the decimals a security trades in come with its row.
@@ -679,6 +687,7 @@ TEST_F(ConfigTest, PriceColumnsShowTheirDecimals) {
     EXPECT_EQ(text(record, "PRICE"), c.priceText);
     EXPECT_EQ(text(record, "YIELD"), "1234.50");
     EXPECT_EQ(text(record, "POINTS"), "15");
+    EXPECT_EQ(text(record, "AVGPRICE"), c.avgText);
     EXPECT_EQ(table->Columns()->GetName(QStringLiteral("RATE"))->DataType(), dtFixed);
     EXPECT_EQ(text(record, "RATE"), "1.234560");
     // Only the text is rounded: the stored price is the exchange's.

@@ -12,6 +12,7 @@
 #include "Core/zoTarvoError.h"
 #include "Core/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsExport.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -21,6 +22,8 @@
 #include "tests/support/JxtLibrary.h"
 #include "tests/support/StructureBuilder.h"
 #include "tests/support/TempFolder.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -643,18 +646,21 @@ TEST_F(ConfigTest, PriceColumnsShowTheirDecimals) {
     const char* priceText;
     const char* lastText; // the security's own LAST (92.5275), RowDecimals on it too; "" skips
     const char* avgText;
+    const char* exportText; // PRICE as a text export writes it
   };
   const std::vector<TCase> cases = {
       {"four decimals of the field", false, "EURRUB", 2, "000925275", "92.5275", "92.5275",
-       "92.528"},
+       "92.528", "92.5275"},
       {"trailing zeros of the field's decimals", false, "EURRUB", 2, "000925000", "92.5000",
-       "92.5275", "92.500"},
+       "92.5275", "92.500", "92.5000"},
       {"the row's security trades in two", true, "EURRUB", 2, "000925300", "92.53", "92.53",
-       "92.530"},
+       "92.530", "92.53"},
       {"the row's security trades in four", true, "CNYRUB", 4, "000925275", "92.5275", "92.5275",
-       "92.528"},
-      {"a security without decimals", true, "NODEC", -1, "000925275", "92.5275", "", "92.528"},
-      {"a security that is not there", true, "NONE", -1, "000925300", "92.5300", "", "92.530"},
+       "92.528", "92.5275"},
+      {"a security without decimals", true, "NODEC", -1, "000925275", "92.5275", "", "92.528",
+       "92.53"},
+      {"a security that is not there", true, "NONE", -1, "000925300", "92.5300", "", "92.530",
+       "92.53"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -690,6 +696,19 @@ TEST_F(ConfigTest, PriceColumnsShowTheirDecimals) {
     EXPECT_EQ(text(record, "AVGPRICE"), c.avgText);
     EXPECT_EQ(table->Columns()->GetName(QStringLiteral("RATE"))->DataType(), dtFixed);
     EXPECT_EQ(text(record, "RATE"), "1.234560");
+    // Exports write the column's decimals, or the row's; a row's that are not known are not
+    // set, and the export's currency decimals (2 here) stand in.
+    {
+      TStringList fields;
+      fields.Add(QStringLiteral("PRICE"));
+      auto exporter = TRvsExporter::Create<TRvsTextExporter>(table->DefaultView(), &fields);
+      exporter->FormatSettings.DecimalSeparator = u'.';
+      exporter->FormatSettings.CurrencyDecimals = 2;
+      QBuffer buffer;
+      buffer.open(QIODevice::ReadWrite);
+      exporter->SaveToStream(buffer);
+      EXPECT_EQ(buffer.data().toStdString(), std::string("PRICE\n") + c.exportText + "\r\n");
+    }
     // Only the text is rounded: the stored price is the exchange's.
     EXPECT_TRUE(VarToFixed(record->GetDataN(QStringLiteral("PRICE"))) ==
                 TFixed(std::stoll(c.price), 4));

@@ -879,14 +879,24 @@ void TTarvoIface::CreateEnumTables(TRvsStore* store) {
 
 namespace {
 
-// The presentation of a configured field carried onto its column.
-void SetupColumn(TTarvoIface& iface, const TTarvoField& field, TRvsColumn* column) {
+// The presentation of a configured field carried onto its column; `added` for a column the
+// catalogue adds, whose decimals are those of its Precision attribute when it has one.
+void SetupColumn(TTarvoIface& iface, const TTarvoField& field, TRvsColumn* column,
+                 bool added = false) {
   const TRvsDataType type = column->DataType();
   if (type == dtChars || type == dtString)
     column->SetLength(qMax(field.Size, 1));
   if (type == dtFixed && field.Precision() >= 0)
     column->SetPrecision(field.Precision());
   if (type == dtDouble && field.Precision() >= 0)
+    column->SetDecimals(field.Precision());
+  // A fixed field of few decimals is held as a currency column, whose type shows the locale's
+  // currency decimals: a price of four decimals would read rounded to two. Such a column shows
+  // the field's own decimals; the stored value stays exact either way.
+  const bool numeric =
+      field.DataType == ftFixed || field.DataType == ftFloat || field.DataType == ftFloatPoint;
+  if (type == dtCurrency && numeric && field.Precision() >= 0 &&
+      (!added || field.PrecisionValue >= 0))
     column->SetDecimals(field.Precision());
   if (!field.Caption().isEmpty())
     column->SetDisplayLabel(field.Caption());
@@ -950,7 +960,7 @@ void TTarvoIface::CreateAddedColumns(TTarvoMessage* message, TRvsTable* table) {
       } else {
         column = table->Columns()->Add(field->Name(), TRvsDataType(field->RvsDataType()));
       }
-      SetupColumn(*this, *field, column);
+      SetupColumn(*this, *field, column, true);
       if (!field->Expression.isEmpty()) {
         if (field->DontStore)
           column->SetAttributes(TRvsAttributes(column->Attributes()).Include(caDontStore));

@@ -543,12 +543,17 @@ class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
  private:
   // The decimals of float fields of a row: those of the security the row names, or -1.
   int RowDecimals(const std::vector<const char*>& texts) const;
+  // The decimals of the security a stored row names (a securities row: its own), 0..18, or -1.
+  int RecordDecimals(TRvsRecord* record) const;
 
   QString fIfaceName;
   std::unique_ptr<std::vector<TTarvoMessage*>> fAffected;
   int32_t fFailedLoads = 0;
   // Whether the output list holds a float field (set when the list is read).
   bool fHasFloat = false;
+  // Whether a column of the data-table shows its row's decimals (set per packet: the columns
+  // get their attributes after the structure is read).
+  bool fRowDecimals = false;
   // Scratch of the row decoder, kept between rows.
   std::vector<const char*> fRowTexts;
   std::vector<Variant> fRowKey;

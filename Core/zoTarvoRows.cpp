@@ -552,6 +552,23 @@ int TTarvoMessage::RowDecimals(const std::vector<const char*>& texts) const {
   return Market->SecurityDecimals(security);
 }
 
+int TTarvoMessage::RecordDecimals(TRvsRecord* record) const {
+  if (!Market || !record)
+    return -1;
+  int decimals = -1;
+  if (Market->SecTable == this) {
+    decimals = Market->SecurityDecimals(record);
+  } else if (Output.SecBoard && Output.SecCode && Output.SecBoard->RvsColumn &&
+             Output.SecCode->RvsColumn) {
+    TRvsRecord* security =
+        Market->FindSecurity(VarToStr(record->GetDataC(Output.SecBoard->RvsColumn)),
+                             VarToStr(record->GetDataC(Output.SecCode->RvsColumn)));
+    decimals = Market->SecurityDecimals(security);
+  }
+  // A record holds its decimals in a signed byte; a count no price has is no count.
+  return decimals >= 0 && decimals <= 18 ? decimals : -1;
+}
+
 TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
   const int fieldCount = cursor.ReadByte("row field count");
   const int32_t rowLength = cursor.ReadCount("row length", cursor.Remaining() - 4);
@@ -600,7 +617,7 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
                       kRowSource);
   }
 
-  const int decimals = RowDecimals(texts);
+  int decimals = RowDecimals(texts);
   TRvsRecord* record = nullptr;
   if (!Output.KeyFields.empty() && RvsTable->HasPrimaryKey()) {
     std::vector<Variant>& key = fRowKey;
@@ -630,8 +647,15 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
       if (texts[size_t(f)] && field->RvsColumn)
         values[size_t(field->RvsColumn->Index())] = DecodeField(field, texts[size_t(f)], decimals);
     }
-    return AddRow(values);
+    TRvsRecord* added = AddRow(values);
+    if (added && fRowDecimals)
+      added->SetDecimals(int8_t(RecordDecimals(added)));
+    return added;
   }
+  // An update need not repeat the board and code (nor a security its decimals): the stored
+  // row names its security.
+  if (decimals < 0 && fHasFloat)
+    decimals = RecordDecimals(record);
   record->Edit();
   try {
     for (int f = 0; f < outputs; ++f) {
@@ -659,6 +683,8 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
     record->Cancel();
     throw;
   }
+  if (fRowDecimals)
+    record->SetDecimals(int8_t(RecordDecimals(record)));
   return record;
 }
 
@@ -677,6 +703,9 @@ int TTarvoMessage::ParseData(TJxtBufferCursor& cursor) {
                     kRowSource);
   if (!RvsTable)
     throw EJxtError(QStringLiteral("Table %1 has no data-table").arg(Name()), kRowSource);
+  fRowDecimals = false;
+  for (int c = 0; c < RvsTable->Columns()->Count() && !fRowDecimals; ++c)
+    fRowDecimals = RvsTable->Columns()->Items(c)->Attributes().Contains(caRowDecimals);
   RvsTable->FreezeControls();
   try {
     if (clearing)

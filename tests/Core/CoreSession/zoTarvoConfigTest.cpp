@@ -12,6 +12,7 @@
 #include "Core/zoTarvoError.h"
 #include "Core/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsExport.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -22,8 +23,12 @@
 #include "tests/support/StructureBuilder.h"
 #include "tests/support/TempFolder.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 using tt_test::ErrorText;
@@ -591,3 +596,148 @@ TEST_F(ConfigTest, BoardOrderMethods) {
 }
 
 } // namespace
+
+// Price columns of a table and the decimals they are shown with: a fixed field of few
+// decimals is held in a currency column, whose type alone would show the locale's two; the
+// column shows the field's decimals, and with RowDecimals those of the row's security, or
+// its own when the security or its decimals are not known. The values stay exact.
+TEST_F(ConfigTest, PriceColumnsShowTheirDecimals) {
+  tt_test::StructIface sample = Sample();
+  tt_test::StructMessage trades{"TRADES", 1, {}, {}, "Trades"};
+  trades.output = {
+      {"TRADENO", tt_test::kInt, 10, 0, 1},  {"SECBOARD", tt_test::kChar, 4},
+      {"SECCODE", tt_test::kChar, 12, 0, 2}, {"PRICE", tt_test::kFixed, 9, 4},
+      {"YIELD", tt_test::kFixed, 9, 2},      {"POINTS", tt_test::kFixed, 9, 0},
+      {"RATE", tt_test::kFixed, 12, 6},      {"WAPRICE", tt_test::kFloat, 9},
+  };
+  sample.tables.push_back(trades);
+  // TRADENO SECBOARD SECCODE, then PRICE YIELD POINTS RATE WAPRICE as the exchange sends
+  // them; a float's point is implied by its security's decimals.
+  auto row = [](int number, const char* code, const char* price) {
+    std::string code12 = code;
+    code12.resize(12, ' ');
+    char head[11];
+    std::snprintf(head, sizeof head, "%010d", number);
+    return std::string(head) + "CETS" + code12 + price + "000123450" + "000000015" +
+           "000001234560" + "000925300";
+  };
+  auto block = [](const std::vector<std::string>& rows) {
+    std::string out(8, '\0');
+    out[4] = char(rows.size());
+    for (const std::string& r : rows) {
+      out += '\0';
+      const uint32_t length = uint32_t(r.size());
+      out.append(reinterpret_cast<const char*>(&length), 4);
+      out += r;
+    }
+    return out;
+  };
+  auto parse = [](TTarvoMessage* message, const std::string& bytes) {
+    TJxtBufferCursor cursor(bytes.data(), int64_t(bytes.size()), "test");
+    message->ParseData(cursor);
+  };
+
+  struct TCase {
+    const char* what;
+    bool rowDecimals;
+    const char* code;  // the security: EURRUB trades in 2 decimals, CNYRUB in 4, NODEC has none
+    int decimals;      // those decimals, or -1
+    const char* price; // the exchange's text, 4 implied decimals
+    const char* priceText;
+    const char* lastText; // the security's own LAST (92.5275), RowDecimals on it too; "" skips
+    const char* avgText;
+    const char* exportText; // PRICE as a text export writes it
+  };
+  const std::vector<TCase> cases = {
+      {"four decimals of the field", false, "EURRUB", 2, "000925275", "92.5275", "92.5275",
+       "92.528", "92.5275"},
+      {"trailing zeros of the field's decimals", false, "EURRUB", 2, "000925000", "92.5000",
+       "92.5275", "92.500", "92.5000"},
+      {"the row's security trades in two", true, "EURRUB", 2, "000925300", "92.53", "92.53",
+       "92.530", "92.53"},
+      {"the row's security trades in four", true, "CNYRUB", 4, "000925275", "92.5275", "92.5275",
+       "92.528", "92.5275"},
+      {"a security without decimals", true, "NODEC", -1, "000925275", "92.5275", "", "92.528",
+       "92.53"},
+      {"a security that is not there", true, "NONE", -1, "000925300", "92.5300", "", "92.530",
+       "92.53"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A calculated price of the catalogue shows the decimals of its Precision.
+    QByteArray catalogue =
+        Modify("TRADES", c.rowDecimals
+                             ? "<Add Name=\"AVGPRICE\" Type=\"Fixed\" Precision=\"3\" "
+                               "Expression=\"PRICE\"/><Field Name=\"PRICE\" RowDecimals=\"True\"/>"
+                             : "<Add Name=\"AVGPRICE\" Type=\"Fixed\" Precision=\"3\" "
+                               "Expression=\"PRICE\"/>");
+    if (c.rowDecimals)
+      catalogue.replace("</ModifyTables>", "<Table Name=\"SECURITIES\"><Field Name=\"LAST\" "
+                                           "RowDecimals=\"True\"/></Table></ModifyTables>");
+    const auto built = Build(catalogue, false, sample);
+    ASSERT_EQ(built->error, "");
+    TTarvoMessage* secs = built->iface.Tables.FindMessage(QStringLiteral("SECURITIES"));
+    // SECBOARD SECCODE DECIMALS LAST: the decimals a security trades in come with its row.
+    parse(secs, block({"CETSEURRUB      2000925275", "CETSCNYRUB      4000925275"}));
+    secs->RvsTable->Insert({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("NODEC")),
+                            Variant(), VarFixedCreate(TFixed(925275, 4))});
+    TTarvoMessage* message = built->iface.Tables.FindMessage(QStringLiteral("TRADES"));
+    parse(message, block({row(1, c.code, c.price)}));
+    TRvsTable* table = message->RvsTable;
+    TRvsRecord* record = table->Find({Variant(1)});
+    ASSERT_NE(record, nullptr);
+    const auto text = [](TRvsRecord* r, const char* column) {
+      return S(r->Format(QString::fromLatin1(column)));
+    };
+    EXPECT_EQ(table->Columns()->GetName(QStringLiteral("PRICE"))->DataType(), dtCurrency);
+    EXPECT_EQ(text(record, "PRICE"), c.priceText);
+    EXPECT_EQ(text(record, "YIELD"), "1234.50");
+    EXPECT_EQ(text(record, "POINTS"), "15");
+    EXPECT_EQ(text(record, "AVGPRICE"), c.avgText);
+    EXPECT_EQ(table->Columns()->GetName(QStringLiteral("RATE"))->DataType(), dtFixed);
+    EXPECT_EQ(text(record, "RATE"), "1.234560");
+    // Exports write the column's decimals, or the row's; a row's that are not known are not
+    // set, and the export's currency decimals (2 here) stand in.
+    {
+      TStringList fields;
+      fields.Add(QStringLiteral("PRICE"));
+      auto exporter = TRvsExporter::Create<TRvsTextExporter>(table->DefaultView(), &fields);
+      exporter->FormatSettings.DecimalSeparator = u'.';
+      exporter->FormatSettings.CurrencyDecimals = 2;
+      QBuffer buffer;
+      buffer.open(QIODevice::ReadWrite);
+      exporter->SaveToStream(buffer);
+      EXPECT_EQ(buffer.data().toStdString(), std::string("PRICE\n") + c.exportText + "\r\n");
+    }
+    // Only the text is rounded: the stored price is the exchange's.
+    EXPECT_TRUE(VarToFixed(record->GetDataN(QStringLiteral("PRICE"))) ==
+                TFixed(std::stoll(c.price), 4));
+    TRvsRecord* security =
+        built->iface.FindSecurity(QStringLiteral("CETS"), QString::fromLatin1(c.code));
+    if (security && *c.lastText) {
+      EXPECT_EQ(text(security, "LAST"), c.lastText);
+    }
+
+    // An update that leaves the board and code out keeps the row's decimals, and its float
+    // takes them from the stored row's security.
+    std::string update = row(1, c.code, "000925300");
+    const std::string fields = {char(0), char(3), char(7)};
+    update = update.substr(0, 10) + update.substr(26, 9) + "000925400";
+    std::string partial(8, '\0');
+    partial[4] = 1;
+    partial += char(fields.size());
+    const uint32_t length = uint32_t(fields.size() + update.size());
+    partial.append(reinterpret_cast<const char*>(&length), 4);
+    partial += fields + update;
+    parse(message, partial);
+    EXPECT_EQ(text(record, "PRICE"),
+              c.rowDecimals && std::string(c.code) == "EURRUB" ? "92.53" : "92.5300");
+    const Variant wap = record->GetDataN(QStringLiteral("WAPRICE"));
+    if (c.decimals < 0) {
+      EXPECT_TRUE(wap.IsNull());
+    } else {
+      ASSERT_FALSE(wap.IsNull());
+      EXPECT_DOUBLE_EQ(wap.AsDouble(), 925400 / std::pow(10.0, c.decimals));
+    }
+  }
+}

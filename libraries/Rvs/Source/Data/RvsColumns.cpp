@@ -378,7 +378,8 @@ QString TRvsColumn::FormatValue(const Variant& value, TRvsRecord* source) const 
     return QString();
   const FormatSettings& settings = EngineFormatSettings();
   int decimals = fDecimals;
-  if (fAttributes.Contains(caRowDecimals) && source)
+  // A row whose decimals are not known (negative) shows the column's own.
+  if (fAttributes.Contains(caRowDecimals) && source && source->Decimals() >= 0)
     decimals = source->Decimals(); // NOLINT(bugprone-signed-char-misuse): a signed count
   switch (fDataType) {
   case dtCustom:

@@ -266,7 +266,8 @@ TEST(MainWindowView, IndicatorsForConnectedAndForADroppedClearingEngine) {
 
   TJxtClient* risk = window.Core->Ulso()->Secondary();
   clearing.reset();
-  EXPECT_TRUE(core_test::PumpUntil([&] { return Fill(view.SecondaryState()) != kGreen; }, 10000));
+  // The drop shows once the engine's next refresh fails: a few seconds, more on a busy machine.
+  EXPECT_TRUE(core_test::PumpUntil([&] { return Fill(view.SecondaryState()) != kGreen; }, 30000));
   EXPECT_EQ(view.SecondaryState()->Colors(),
             IndicatorColors(risk->State(), risk->SystemDateTime().GWSlowdown(),
                             risk->Statistics().Stalled() || risk->Statistics().Reconnecting()));

@@ -45,7 +45,10 @@ TfrBankAccFilterBar::TfrBankAccFilterBar(TBankAccFilter& filter, QWidget* parent
   connect(fLowerLevel, &QToolButton::toggled, this, [this](bool down) {
     fFilter.LowerLevel.Down = down;
     try {
-      fFilter.LowerLevelClick(FirmLowerLevel, FirmLowerLevelClick);
+      if (OnLowerLevelClick)
+        OnLowerLevelClick();
+      else
+        fFilter.LowerLevelClick(FirmLowerLevel, FirmLowerLevelClick);
     } catch (const std::exception& error) {
       qWarning("The lower-level bank accounts were not changed: %s", error.what());
     }

@@ -118,6 +118,7 @@ int TfmMain::IsSystemNotice(TRvsRecord* record) {
 
 void TfmMain::TablesLoaded() {
   TfmBaseMain::TablesLoaded();
+  CreateBankAccFilter();
   ApplyReceivedNegdealsRule();
 }
 

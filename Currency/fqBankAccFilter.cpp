@@ -75,7 +75,8 @@ void TMasterBankAccFilter::ShowLowerLevelBankAccs(bool show) {
   } else if (show) {
     fLowerLevel = {fValue};
   }
-  Push();
+  // A widening is no change of the chosen account: the tool window keeps its buttons.
+  Push(false);
 }
 
 QStringList TMasterBankAccFilter::Accounts() const {
@@ -91,7 +92,7 @@ void TMasterBankAccFilter::Reset() {
   Push();
 }
 
-void TMasterBankAccFilter::Push() {
+void TMasterBankAccFilter::Push(bool notify) {
   if (TMasterPeer* master = fMaster ? fMaster() : nullptr) {
     if (master->Fields()->Count() != 1)
       throw EAssertionFailed(QStringLiteral("The bank-account filter filters by one field only"));
@@ -112,7 +113,7 @@ void TMasterBankAccFilter::Push() {
     }
     filter->LeaveChanges();
   }
-  if (OnChange)
+  if (notify && OnChange)
     OnChange();
 }
 

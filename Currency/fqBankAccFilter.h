@@ -50,7 +50,7 @@ class TMasterBankAccFilter : public TBankAccGlobalFilter {
   QString Value() const override { return fOn ? fValue : QString(); }
   // With `show`, the applied account and every account below it: the accounts whose
   // "CLEARINGBANKACCID" is one of those already taken, twice over for an account that clears
-  // for itself. Nothing happens while the filter is off.
+  // for itself. Nothing happens while the filter is off; OnChange is not told.
   void ShowLowerLevelBankAccs(bool show) override;
 
   // The accounts the windows are filtered by: none while off, else the applied account or,
@@ -59,11 +59,11 @@ class TMasterBankAccFilter : public TBankAccGlobalFilter {
   // The filter is switched off and forgets its value (the session's accounts are gone).
   void Reset();
 
-  // Told after every change of the value, the on state or the widening.
+  // Told after every change of the value or the on state (not of the widening).
   std::function<void()> OnChange;
 
  private:
-  void Push();
+  void Push(bool notify = true);
 
   std::function<TMasterPeer*()> fMaster;
   std::function<TRvsCustomTable*()> fBankAccounts;

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QToolBar>
+#include <algorithm>
 
 TfrBankAccFilterBar* MountBankAccFilterBar(TfmBaseMainView& view, TfmMain& core) {
   for (QToolBar* bar : view.CatalogueToolbars()) {
@@ -36,5 +37,6 @@ void FocusBrowseRow(IRvsBrowser& browser, int row) {
   if (!frame || !frame->Grid)
     return;
   TCustomRvsGrid& grid = frame->Grid->DataGrid();
-  grid.MoveFocusTo(TPoint{grid.Current().X, row}, true, {});
+  // A window that has focused no cell yet starts at its first column.
+  grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), row}, true, {});
 }

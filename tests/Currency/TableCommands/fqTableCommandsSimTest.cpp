@@ -14,6 +14,7 @@
 #include "Base/TaskDialogs.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormView.h"
 #include "Core/zoFirmFilter.h"
 #include "Core/zoMDI.h"
 #include "Core/zoRelationsManager.h"
@@ -39,6 +40,8 @@
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include <QPointer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -379,6 +382,32 @@ TEST_F(TableCommandsSimTest, WithoutThePageDocumentTheCommandSaysSo) {
   RestorePageDocument();
   EXPECT_EQ(fMain->MDIManager()->Count(), boards);
   EXPECT_EQ(fMain->MDIManager()->Item(0)->Count(), sheets);
+}
+
+TEST_F(TableCommandsSimTest, TheBankAccountWindowSitsInItsBarAndGoesWithTheMainWindow) {
+  TfmBaseMainView view;
+  auto core = std::make_unique<TfmMain>(view, fEnv, core_test::LibraryFolder());
+  core->Settings().ConfirmQuit = false;
+  view.Attach(*core);
+  QPointer<TfrBankAccFilterBar> bar = MountBankAccFilterBar(view, *core);
+  ASSERT_NE(bar, nullptr);
+  const QToolBar* holder = nullptr;
+  for (const QToolBar* toolbar : view.CatalogueToolbars())
+    if (toolbar->objectName() == u"BankAccFilterToolbar")
+      holder = toolbar;
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(bar->parentWidget(), holder);
+  // The window takes the place of the bar's entries.
+  ASSERT_EQ(holder->actions().size(), 1);
+  EXPECT_EQ(holder->widgetForAction(holder->actions().front()), bar.data());
+  // Nothing to apply before a session.
+  EXPECT_FALSE(bar->BankAccApply()->isEnabled());
+  EXPECT_FALSE(bar->BankAccLowerLevel()->isEnabled());
+  EXPECT_TRUE(bar->OnLowerLevelClick != nullptr);
+
+  // The main window goes before its view: the tool window goes with it.
+  core.reset();
+  EXPECT_TRUE(bar.isNull());
 }
 
 } // namespace

@@ -33,6 +33,7 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/Rvs/Source/Grid/RvsLookup.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
@@ -247,11 +248,17 @@ TEST_F(TableCommandsSimTest, TheLowerLevelButtonTakesTheFirmFiltersAlong) {
   QWidget host;
   TfrBankAccFilterBar bar(fMain->BankAccFilter(), &host);
   bar.OnLowerLevelClick = [this] { fMain->BankAccLowerLevelClick(); };
+  TRvsTable* list = fMain->Ulso()->FindRvsTable(Q("BANKACC"));
+  bar.SetBankAccounts(list->DefaultView(), BankAccLookupFields(list));
   TfrBaseBrowse* accounts = OpenWindow("BankAccList", "BANKACC");
   ASSERT_NE(accounts, nullptr);
   ASSERT_TRUE(Focus(accounts, "BANKACCID", "MB0001BA0001"));
   ASSERT_TRUE(Action("FilterByBankAcc")->Execute());
   ASSERT_TRUE(bar.BankAccLowerLevel()->isEnabled());
+  // The lookup shows the account taken from the window.
+  EXPECT_EQ(VarToStr(bar.lcBankAccFilter()->KeyValue()).trimmed(), Q("MB0001BA0001"));
+  EXPECT_EQ(fMain->BankAccFilter().ComboKey, Q("MB0001BA0001"));
+  EXPECT_TRUE(bar.BankAccApply()->isChecked());
 
   // The firm filter's lower-level button is usable and up: pressing the bank account's
   // presses it too and switches the firm filter's lower-level view on.

@@ -165,12 +165,16 @@ class TableCommandsSimTest : public tt_test::EditionExchangeTest {
   }
 
   // The bank accounts the master passes to its windows: the filter's values, empty while off.
-  QStringList MasterAccounts() const {
+  TMasterPeer* BankAccMaster() const {
     TRelationsManager* relations = fMain->RelationsManager();
-    TMasterPeer* master = nullptr;
     for (int i = 0; i < relations->MasterCount(); ++i)
       if (relations->Masters(i)->Code() == u"BankAcc")
-        master = relations->Masters(i);
+        return relations->Masters(i);
+    return nullptr;
+  }
+
+  QStringList MasterAccounts() const {
+    TMasterPeer* master = BankAccMaster();
     if (!master || !master->Filter()->Active())
       return {};
     const TRvsParam* param = master->Filter()->Params()->Find(Q("BANKACCID"));
@@ -231,6 +235,13 @@ TEST_F(TableCommandsSimTest, TheBankAccountFilterFollowsTheFocusedAccount) {
     EXPECT_EQ(VarToStr(shown->Records()->GetItem(i)->GetDataN(Q("BANKACCID"))).trimmed(),
               Q("MB0001BA0002"));
   EXPECT_EQ(shown->Count(), 1);
+  // Closed, the window is let go of: later changes of the filter reach open windows only.
+  TDetailPeer* detail = BankAccMaster() ? BankAccMaster()->Find(Q("TrdAcc")) : nullptr;
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->LinkCount(), 1);
+  linked->Frame()->Free();
+  EXPECT_EQ(detail->LinkCount(), 0);
+  ASSERT_EQ(fMain->GetActiveBrowser(), static_cast<IRvsBrowser*>(accounts));
 
   // From a window of that account the same command again switches the filter off.
   ASSERT_TRUE(filterBy->Execute());

@@ -187,6 +187,20 @@ void TfmBaseMain::FormCreate() {
   fOfflineActions.clear();
   fRelationsManager = std::make_unique<TRelationsManager>();
   fMDIManager->Attach(fRelationsManager.get());
+  // The windows of detail actions are linked to their masters as they open and close.
+  fRelationsManager->SetFrameDisplay([](const TMDIEvent& event) -> IRvsDisplay* {
+    TMDISystem* boards = event.Owner;
+    if (!boards || event.Board < 0 || event.Board >= boards->Count())
+      return nullptr;
+    TMDIBoard* board = boards->Item(event.Board);
+    if (event.Layer < 0 || event.Layer >= board->Count())
+      return nullptr;
+    TMDILayer* layer = board->Item(event.Layer);
+    if (event.Frame < 0 || event.Frame >= layer->Count())
+      return nullptr;
+    TBaseChild* window = FrameChild(layer->Item(event.Frame));
+    return window ? window->DisplayInterface() : nullptr;
+  });
   fToolbarManager = new TToolbarManager(this);
 
   fUlso = std::make_unique<TUlsoManager>(

@@ -136,6 +136,9 @@ class TRelationsManager : public IMDIObserver {
   using TFrameDisplayFunc = std::function<IRvsDisplay*(const TMDIEvent& event)>;
 
   explicit TRelationsManager(TFrameDisplayFunc frameDisplay = nullptr);
+  // How the windows of the desktop's events are found (null: windows are linked only
+  // through WindowOpened and WindowClosed).
+  void SetFrameDisplay(TFrameDisplayFunc frameDisplay) { fFrameDisplay = std::move(frameDisplay); }
   ~TRelationsManager() override;
   TRelationsManager(const TRelationsManager&) = delete;
   TRelationsManager& operator=(const TRelationsManager&) = delete;

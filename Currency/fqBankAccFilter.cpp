@@ -1,6 +1,8 @@
 #include "Currency/fqBankAccFilter.h"
 
 #include "Core/zoRelationsManager.h"
+#include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/StringList.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
@@ -8,20 +10,120 @@
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 const QString kBankAccId = QStringLiteral("BANKACCID");
 
+const QString kClearingBankAccId = QStringLiteral("CLEARINGBANKACCID");
+
 TRvsColumn* BankAccColumn(const TRvsCustomTable* table) {
   return table ? table->Columns()->FindColumn(kBankAccId) : nullptr;
 }
 
+QString TextOf(TRvsRecord* row, TRvsColumn* column) {
+  return row->GetIsNullC(column) ? QString() : VarToStr(row->GetDataC(column)).trimmed();
+}
+
 } // namespace
+
+TMasterBankAccFilter::TMasterBankAccFilter(std::function<TMasterPeer*()> master,
+                                           std::function<TRvsCustomTable*()> bankAccounts)
+    : fMaster(std::move(master)), fBankAccounts(std::move(bankAccounts)) {}
+
+void TMasterBankAccFilter::FilterBy(const QString& value) {
+  const QString account = value.trimmed();
+  fLowerLevel.clear();
+  if (account.isEmpty() || (fOn && account == fValue)) {
+    fOn = false;
+  } else {
+    fValue = account;
+    fOn = true;
+  }
+  Push();
+}
+
+void TMasterBankAccFilter::ShowLowerLevelBankAccs(bool show) {
+  if (!fOn)
+    return;
+  fLowerLevel.clear();
+  TRvsCustomTable* table = show && fBankAccounts ? fBankAccounts() : nullptr;
+  TRvsColumn* account = BankAccColumn(table);
+  TRvsColumn* clearing = table ? table->Columns()->FindColumn(kClearingBankAccId) : nullptr;
+  if (account && clearing) {
+    QStringList taken{fValue};
+    const auto has = [&taken](const QString& id) {
+      return std::binary_search(taken.cbegin(), taken.cend(), id);
+    };
+    bool clearsForItself = false;
+    for (int i = 0; i < table->Records()->Count(); ++i) {
+      TRvsRecord* row = table->Records()->Records(i);
+      if (TextOf(row, account) == fValue && TextOf(row, clearing) == fValue)
+        clearsForItself = true;
+    }
+    // An account that clears for itself reaches its lower levels in the second pass.
+    for (int pass = clearsForItself ? 2 : 1; pass > 0; --pass)
+      for (int i = 0; i < table->Records()->Count(); ++i) {
+        TRvsRecord* row = table->Records()->Records(i);
+        const QString id = TextOf(row, account);
+        if (!id.isEmpty() && !has(id) && has(TextOf(row, clearing)))
+          taken.insert(std::lower_bound(taken.begin(), taken.end(), id), id);
+      }
+    fLowerLevel = taken;
+  } else if (show) {
+    fLowerLevel = {fValue};
+  }
+  // A widening is no change of the chosen account: the tool window keeps its buttons.
+  Push(false);
+}
+
+QStringList TMasterBankAccFilter::Accounts() const {
+  if (!fOn)
+    return {};
+  return fLowerLevel.isEmpty() ? QStringList{fValue} : fLowerLevel;
+}
+
+void TMasterBankAccFilter::Reset() {
+  fValue.clear();
+  fOn = false;
+  fLowerLevel.clear();
+  Push();
+}
+
+void TMasterBankAccFilter::Push(bool notify) {
+  if (TMasterPeer* master = fMaster ? fMaster() : nullptr) {
+    if (master->Fields()->Count() != 1)
+      throw EAssertionFailed(QStringLiteral("The bank-account filter filters by one field only"));
+    TRvsFilter* filter = master->Filter();
+    filter->EnterChanges();
+    try {
+      filter->Params()->Clear();
+      if (fOn) {
+        TRvsParam* param = filter->Params()->Add(master->Fields()->Strings(0), Variant(fValue));
+        if (!fLowerLevel.isEmpty())
+          for (const QString& id : fLowerLevel)
+            param->Items()->Add()->SetValue(Variant(id));
+      }
+      filter->SetActive(fOn);
+    } catch (...) {
+      filter->LeaveChanges();
+      throw;
+    }
+    filter->LeaveChanges();
+  }
+  if (notify && OnChange)
+    OnChange();
+}
 
 TBankAccFilter::TBankAccFilter(TBankAccGlobalFilter& filter, QString savedCaption)
     : fFilter(filter), fSavedCaption(std::move(savedCaption)) {}
+
+TBankAccFilter::~TBankAccFilter() {
+  if (OnDestroyed)
+    OnDestroyed();
+}
 
 void TBankAccFilter::Changed() const {
   if (OnStateChanged)

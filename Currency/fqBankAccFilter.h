@@ -31,6 +31,48 @@ class TBankAccGlobalFilter {
   virtual void ShowLowerLevelBankAccs(bool show) = 0;
 };
 
+// The bank-account filter over the relation master that links the table windows by its one
+// field ("BANKACCID"): the applied account (with the lower-level accounts while they are
+// shown) becomes the master's filter, which the linked windows apply. The master is asked
+// for at every change, so that a session's relations may go before the filter does; without
+// a master the filter keeps its value and passes it on to nobody.
+class TMasterBankAccFilter : public TBankAccGlobalFilter {
+ public:
+  // `master` answers the current master (null: none); `bankAccounts` the table of the bank
+  // accounts the widening walks (null: none).
+  TMasterBankAccFilter(std::function<TMasterPeer*()> master,
+                       std::function<TRvsCustomTable*()> bankAccounts);
+
+  // The same value again while the filter is on switches it off, so that repeating the
+  // command toggles; any other non-empty value replaces the applied one (without the
+  // lower-level accounts).
+  void FilterBy(const QString& value) override;
+  QString Value() const override { return fOn ? fValue : QString(); }
+  // With `show`, the applied account and every account below it: the accounts whose
+  // "CLEARINGBANKACCID" is one of those already taken, twice over for an account that clears
+  // for itself. Nothing happens while the filter is off; OnChange is not told.
+  void ShowLowerLevelBankAccs(bool show) override;
+
+  // The accounts the windows are filtered by: none while off, else the applied account or,
+  // while widened, the sorted set of it and its lower-level accounts.
+  QStringList Accounts() const;
+  // The filter is switched off and forgets its value (the session's accounts are gone).
+  void Reset();
+
+  // Told after every change of the value or the on state (not of the widening).
+  std::function<void()> OnChange;
+
+ private:
+  void Push(bool notify = true);
+
+  std::function<TMasterPeer*()> fMaster;
+  std::function<TRvsCustomTable*()> fBankAccounts;
+  QString fValue;
+  bool fOn = false;
+  // Sorted; empty unless the lower-level accounts are shown.
+  QStringList fLowerLevel;
+};
+
 // A button of a tool window as the handlers see it.
 struct TToolButtonState {
   bool Enabled = true;
@@ -48,6 +90,9 @@ class TBankAccFilter {
  public:
   // `savedCaption`: the caption the form gives FilterByBankAcc.
   TBankAccFilter(TBankAccGlobalFilter& filter, QString savedCaption);
+  ~TBankAccFilter();
+  TBankAccFilter(const TBankAccFilter&) = delete;
+  TBankAccFilter& operator=(const TBankAccFilter&) = delete;
 
   TBankAccGlobalFilter& Filter() const { return fFilter; }
 
@@ -75,6 +120,8 @@ class TBankAccFilter {
 
   // Runs after every change of the state above, for the window layer to mirror it.
   std::function<void()> OnStateChanged;
+  // Runs when the state goes (with its main window), for the window layer to let go of it.
+  std::function<void()> OnDestroyed;
 
  private:
   void Changed() const;

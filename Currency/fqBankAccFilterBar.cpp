@@ -1,5 +1,6 @@
 #include "Currency/fqBankAccFilterBar.h"
 
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Grid/RvsLookup.h"
 
@@ -45,7 +46,10 @@ TfrBankAccFilterBar::TfrBankAccFilterBar(TBankAccFilter& filter, QWidget* parent
   connect(fLowerLevel, &QToolButton::toggled, this, [this](bool down) {
     fFilter.LowerLevel.Down = down;
     try {
-      fFilter.LowerLevelClick(FirmLowerLevel, FirmLowerLevelClick);
+      if (OnLowerLevelClick)
+        OnLowerLevelClick();
+      else
+        fFilter.LowerLevelClick(FirmLowerLevel, FirmLowerLevelClick);
     } catch (const std::exception& error) {
       qWarning("The lower-level bank accounts were not changed: %s", error.what());
     }
@@ -62,7 +66,12 @@ TfrBankAccFilterBar::~TfrBankAccFilterBar() {
 void TfrBankAccFilterBar::SetBankAccounts(TRvsView* view, const QString& listFields) {
   fCombo->SetListSource(view);
   fCombo->Model().SetKeyField(QStringLiteral("BANKACCID"));
-  fCombo->Model().SetListFields(listFields);
+  try {
+    fCombo->Model().SetListFields(listFields);
+  } catch (const Exception&) {
+    // A session whose accounts have no firm lookup lists the accounts alone.
+    fCombo->Model().SetListFields(QStringLiteral("BANKACCID"));
+  }
   fCombo->Model().SetListIndex(0);
 }
 
@@ -73,4 +82,15 @@ void TfrBankAccFilterBar::PullState() {
   fApply->setChecked(fFilter.Apply.Down);
   fLowerLevel->setEnabled(fFilter.LowerLevel.Enabled);
   fLowerLevel->setChecked(fFilter.LowerLevel.Down);
+  // The lookup shows the applied account, also one taken from a window's record; an account
+  // its list lacks is kept as the handlers know it.
+  const QString key = fFilter.ComboKey;
+  if (!key.isEmpty() && VarToStr(fCombo->KeyValue()).trimmed() != key) {
+    const QString text = fFilter.ComboText;
+    fCombo->SetKeyValue(Variant(key));
+    if (VarToStr(fCombo->KeyValue()).trimmed() != key) {
+      fFilter.ComboKey = key;
+      fFilter.ComboText = text;
+    }
+  }
 }

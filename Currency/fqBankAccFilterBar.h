@@ -28,6 +28,9 @@ class TfrBankAccFilterBar : public QFrame {
   // The firm filter's lower-level button and its click, when the main window has one.
   TToolButtonState* FirmLowerLevel = nullptr;
   std::function<void()> FirmLowerLevelClick;
+  // The lower-level button's click as the main window handles it; when set, it takes the
+  // place of the two above.
+  std::function<void()> OnLowerLevelClick;
 
   // Shows the handlers' state on the buttons.
   void PullState();

@@ -160,6 +160,7 @@ void TfmMain::ClearSessionData() {
   // A closed session's rows are no longer filled; the next session attaches anew.
   fAmountHandlers.Detach();
   fTableHandlers.Columns = {};
+  FreeBankAccFilter();
   TfmBaseMain::ClearSessionData();
 }
 

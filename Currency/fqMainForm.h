@@ -5,10 +5,12 @@
 
 #include "Core/zoBaseMainForm.h"
 #include "Currency/fqAmountHandlers.h"
+#include "Currency/fqBankAccFilter.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqTableHandlers.h"
 
 class TRvsTable;
+class TRvsView;
 
 class TfmMain : public TfmBaseMain {
  public:
@@ -71,6 +73,17 @@ class TfmMain : public TfmBaseMain {
   // received-negotiated-deals option applied to the action and its open windows.
   void NotifySettingsChanged() override;
 
+  // The bank-account filter over the master that links the table windows by "BANKACCID",
+  // and the handlers and state of its tool window; both made on first use, both live with
+  // the window (a session brings the master and the lookup's accounts).
+  TMasterBankAccFilter& GetBankAccFilter();
+  TBankAccFilter& BankAccFilter();
+  // BankAccLowerLevelClick: the tool window's lower-level button was toggled.
+  void BankAccLowerLevelClick();
+  // The accounts the filter's lookup offers and its list fields, told when a session's
+  // tables arrive and when they go (null view: none).
+  std::function<void(TRvsView* accounts, const QString& listFields)> OnBankAccounts;
+
  protected:
   bool AdminMightTrade() override { return true; }
   int OwnSheetImages() const override { return int(PageImages().size()); }
@@ -127,7 +140,18 @@ class TfmMain : public TfmBaseMain {
   // Whether the window serves the currency market.
   static bool ServesCurrency();
 
+  // The bank-account master over "BANKACCID" linked to its windows, and the lookup's list:
+  // once a session's tables are in. Freeing switches the filter off.
+  void CreateBankAccFilter();
+  void FreeBankAccFilter();
+  // The session's bank-account master; null without one.
+  TMasterPeer* BankAccMaster() const;
+  void BankAccFilterChanged();
+
   TAmountHandlers fAmountHandlers;
+  std::unique_ptr<TMasterBankAccFilter> fBankAccGlobalFilter;
+  std::unique_ptr<TBankAccFilter> fBankAccFilter;
+  QString fSavedFilterByBankAccCaption;
   TTableHandlerState fTableHandlers;
   TRecvNegdealsRule fRecvNegdealsRule;
 };

@@ -400,12 +400,7 @@ TMainFormHandlers CurrencyMainFormHandlers(TfmMain& form) {
 }
 
 const QStringList& PendingCurrencyHandlers() {
-  static const QStringList kPending = {
-      // The windows of modules still to come, and the bank-account filter.
-      QStringLiteral("SecUniqExecute"),           QStringLiteral("UsTradesPrepare"),
-      QStringLiteral("DefaultLayoutPageExecute"), QStringLiteral("FilterByBankAccUpdate"),
-      QStringLiteral("FilterByBankAccExecute"),   QStringLiteral("BankAccLowerLevelClick"),
-  };
+  static const QStringList kPending;
   return kPending;
 }
 

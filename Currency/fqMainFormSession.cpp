@@ -130,6 +130,7 @@ int TfmMain::IsSystemNotice(TRvsRecord* record) {
 
 void TfmMain::TablesLoaded() {
   TfmBaseMain::TablesLoaded();
+  CreateBankAccFilter();
   ApplyReceivedNegdealsRule();
 }
 

@@ -19,9 +19,11 @@
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
 #include "Currency/fqLibrary.h"
+#include "Currency/fqMainFormView.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransValidator.h"
+#include "Currency/fqWindowHandlers.h"
 #include "Platform/Ui/Application.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
@@ -90,6 +92,7 @@ void StartCurrencyEdition() {
   RegisterKqRenderers();
   RegisterAlgoRenderers();
   RegisterFoundSecuritiesRenderers();
+  SetBrowserRowFocus(FocusBrowseRow);
   // The interface catalogues: the core's own first, then the edition's.
   RegisterCoreConfiguration();
   RegisterCurrencyCatalogues();
@@ -132,6 +135,7 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   windowSettings.ConfirmQuit = globals.ConfirmQuit;
   fCore->SetConnection(globals.Connections().Current());
   fView->Attach(*fCore);
+  MountBankAccFilterBar(*fView, *fCore);
   // The table actions find the session's tables by the store's name.
   RvsStores()->Add(fCore->Store());
 }

@@ -829,6 +829,12 @@ void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
                             if (TRvsParams* params = context ? context->GetParams() : nullptr)
                               UserCashPrepareRule(*params, owner->IsAdministrator());
                           });
+  // A user-trades window loads the reports with it when the session has them.
+  handlers.Prepare.insert(QStringLiteral("UsTradesPrepare"),
+                          [owner](TRvsContextAction*, const InterfacePtr<IRvsContext>&) {
+                            UsTradesPrepareRule(owner->MainStore(), kReportsTable,
+                                                owner->PendingTables());
+                          });
   // The discrete-auction actions carry the schedule's event type in their TYPE parameter.
   const auto eventType = [](TBasicAction* action) {
     auto* context = dynamic_cast<TRvsContextAction*>(action);
@@ -916,7 +922,7 @@ const QStringList& TableHandlerNames() {
                     QStringLiteral("_TrdAccInfoUpdate"),    QStringLiteral("_TrdAccInfoExecute"),
                     QStringLiteral("UserCashPrepare"),      QStringLiteral("AdminStartDAUpdate"),
                     QStringLiteral("AdminConfirmDAUpdate"), QStringLiteral("AdminConfirmDAPrepare"),
-                    QStringLiteral("TradeInfoExecute")};
+                    QStringLiteral("TradeInfoExecute"),     QStringLiteral("UsTradesPrepare")};
     for (const TQueryDialog& query : QueryDialogs())
       all.append(query.Handler);
     return all;

@@ -188,6 +188,8 @@ const QStringList& RiskFirmUsersSources();
 
 // UserCash: the firm is kept only for an administrator.
 void UserCashPrepareRule(TRvsParams& params, bool administrator);
+// The table of the trade-settlement reports ("Reports" window).
+inline const QString kReportsTable = QStringLiteral("REPORTS");
 // UsTrades: the reports' table is loaded with the window when the store has it. Returns
 // whether it was added.
 bool UsTradesPrepareRule(TRvsStore* store, const QString& reportsTable, QStringList& pending);

@@ -1,10 +1,12 @@
 #include "Currency/fqWindowHandlers.h"
 
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormMacros.h"
 #include "Core/zoFirmFilter.h"
 #include "Core/zoJxt.h"
 #include "Core/zoTarvoIface.h"
 #include "Core/zoUlso.h"
+#include "Currency/fqDefaultLayoutPage.h"
 #include "Currency/fqMainForm.h"
 #include "Currency/fqTransferActions.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -20,6 +22,11 @@
 #include <memory>
 
 namespace {
+
+TBrowserRowFocus& RowFocus() {
+  static TBrowserRowFocus focus;
+  return focus;
+}
 
 void Enable(TBasicAction* sender, bool enabled) {
   if (auto* action = dynamic_cast<TCustomAction*>(sender))
@@ -76,6 +83,71 @@ class TWindowHandlers {
 
   bool FirmSecPos() const { return FirmFilterActive() && SecPos(); }
 
+  // The table of the active window's view and its current record of that table.
+  TRvsCustomTable* ActiveTable(TRvsRecord** current = nullptr) const {
+    const TActiveWindow window = Window();
+    TRvsView* view = window.Browser ? window.Browser->GetDataSet() : nullptr;
+    TRvsCustomTable* table = view ? view->Table() : nullptr;
+    if (current)
+      *current = table ? window.Browser->GetCurrent() : nullptr;
+    return table;
+  }
+
+  void BankAccFilterUpdate(TBasicAction* sender) const {
+    auto* action = dynamic_cast<TCustomAction*>(sender);
+    if (!action)
+      return;
+    const TBankAccActionState state = fForm.BankAccFilter().Update(ActiveTable());
+    action->SetEnabled(state.Enabled);
+    action->SetChecked(state.Checked);
+    action->SetCaption(state.Caption);
+  }
+
+  void BankAccFilterExecute() const {
+    TRvsRecord* current = nullptr;
+    TRvsCustomTable* table = ActiveTable(&current);
+    fForm.BankAccFilter().Execute(table, current);
+  }
+
+  // The security description: the window of the action's context, focused on the security of
+  // the window that was active when it was asked for (unless that was a description window
+  // itself).
+  void SecUniq(TBasicAction* sender, const InterfacePtr<IRvsContext>& context) const {
+    auto* own = dynamic_cast<TRvsContextAction*>(sender);
+    const QString code = own ? own->Code() : QString();
+    const TActiveWindow before = Window();
+    QString security;
+    if (before.Browser && ActiveWindowFactsOf(before).Code.compare(code, Qt::CaseInsensitive)) {
+      TRvsParams params;
+      params.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("%SECCODE")));
+      before.Browser->FillParams(&params);
+      TParamMacroContext macros;
+      macros.FirmFilter = fForm.FirmFilter() ? fForm.FirmFilter()->Param() : nullptr;
+      macros.ResolveCustomMacro = [this](TRvsParam* param) {
+        return fForm.ResolveCustomMacro(param);
+      };
+      ResolveParamMacros(params, fForm.GlobalParams(), macros);
+      if (const TRvsParam* taken = params.Find(QStringLiteral("SECCODE")))
+        security = VarToStr(taken->Value()).trimmed();
+      // A reference nothing resolved is no code.
+      if (security.startsWith(u'%'))
+        security.clear();
+    }
+    fForm.OpenContextWindow(context);
+    if (security.isEmpty())
+      return;
+    const TActiveWindow after = Window();
+    if (!after.Browser || !RowFocus() ||
+        ActiveWindowFactsOf(after).Code.compare(code, Qt::CaseInsensitive) != 0)
+      return;
+    TRvsView* view = after.Browser->GetDataSet();
+    for (int row = 0; view && row < view->Count(); ++row)
+      if (FieldText(view->Records()->GetItem(row), QStringLiteral("SECCODE")) == security) {
+        RowFocus()(*after.Browser, row);
+        return;
+      }
+  }
+
   // Saving transfer orders to a packet: of each selected pair only the lower-numbered order
   // stays marked, so that the pair enters the packet once.
   void UnmarkTransferTwins() const {
@@ -113,6 +185,10 @@ class TWindowHandlers {
 };
 
 } // namespace
+
+void SetBrowserRowFocus(TBrowserRowFocus focus) {
+  RowFocus() = std::move(focus);
+}
 
 TActiveWindowFacts ActiveWindowFactsOf(const TActiveWindow& window) {
   TActiveWindowFacts facts;
@@ -157,6 +233,21 @@ void AddWindowHandlers(TfmMain& form, TMainFormHandlers& handlers, TActiveWindow
   const auto firmRule = [state](const QStringList& sources) {
     return [state, sources](TBasicAction* sender) { Enable(sender, state->FirmWindow(sources)); };
   };
+  handlers.Update.insert(QStringLiteral("FilterByBankAccUpdate"),
+                         [state](TBasicAction* sender) { state->BankAccFilterUpdate(sender); });
+  handlers.Execute.insert(
+      QStringLiteral("FilterByBankAccExecute"),
+      [state](TBasicAction*, const InterfacePtr<IRvsContext>&) { state->BankAccFilterExecute(); });
+  // The tool window's lower-level button reaches the main window through the window layer.
+  handlers.Window.insert(QStringLiteral("BankAccLowerLevelClick"));
+  const auto layoutPage = std::make_shared<TDefaultLayoutPage>(form);
+  handlers.Execute.insert(
+      QStringLiteral("DefaultLayoutPageExecute"),
+      [layoutPage](TBasicAction*, const InterfacePtr<IRvsContext>&) { layoutPage->Load(); });
+  handlers.Execute.insert(QStringLiteral("SecUniqExecute"),
+                          [state](TBasicAction* sender, const InterfacePtr<IRvsContext>& context) {
+                            state->SecUniq(sender, context);
+                          });
   handlers.Update.insert(QStringLiteral("FirmPositionsUpdate"), firmRule(FirmPositionsSources()));
   handlers.Update.insert(QStringLiteral("FirmUsersUpdate"), firmRule(FirmUsersSources()));
   handlers.Update.insert(QStringLiteral("RiskFirmUsersUpdate"), firmRule(RiskFirmUsersSources()));
@@ -178,10 +269,13 @@ bool FirmHasRelation(TRvsCustomTable* relations, TRvsRecord* firm) {
 
 const QStringList& WindowHandlerNames() {
   static const QStringList kNames = {
-      QStringLiteral("TradeInfoUpdate"),    QStringLiteral("PriceLimitsUpdate"),
-      QStringLiteral("SaveToPacketUpdate"), QStringLiteral("UserPermsUpdate"),
-      QStringLiteral("SettleCodesUpdate"),  QStringLiteral("SecPosUpdate"),
-      QStringLiteral("FirmSecPosUpdate"),   QStringLiteral("FirmPositionsUpdate"),
-      QStringLiteral("FirmUsersUpdate"),    QStringLiteral("RiskFirmUsersUpdate")};
+      QStringLiteral("TradeInfoUpdate"),         QStringLiteral("PriceLimitsUpdate"),
+      QStringLiteral("SaveToPacketUpdate"),      QStringLiteral("UserPermsUpdate"),
+      QStringLiteral("SettleCodesUpdate"),       QStringLiteral("SecPosUpdate"),
+      QStringLiteral("FirmSecPosUpdate"),        QStringLiteral("FirmPositionsUpdate"),
+      QStringLiteral("FirmUsersUpdate"),         QStringLiteral("RiskFirmUsersUpdate"),
+      QStringLiteral("FilterByBankAccUpdate"),   QStringLiteral("FilterByBankAccExecute"),
+      QStringLiteral("BankAccLowerLevelClick"),  QStringLiteral("SecUniqExecute"),
+      QStringLiteral("DefaultLayoutPageExecute")};
   return kNames;
 }

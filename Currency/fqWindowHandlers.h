@@ -3,11 +3,17 @@
 // of the desktop: order information, price limits, saving to an order packet, user
 // permissions, settlement codes and positions by security; and the preparation that keeps
 // one order of each transfer pair marked for a packet. The rules themselves are those of
-// fqTableHandlers; this unit takes their facts from the active window. GUI thread only.
+// fqTableHandlers; this unit takes their facts from the active window. Also the commands
+// that start from the active window: the bank-account filter by its current record, the
+// security description focused on its security, and the default desktop page. GUI thread
+// only.
 
 #include "Currency/fqOrderActions.h"
 #include "Currency/fqTableHandlers.h"
 
+#include <functional>
+
+class IRvsBrowser;
 class TfmMain;
 class TRvsCustomTable;
 class TRvsRecord;
@@ -23,6 +29,12 @@ void AddWindowHandlers(TfmMain& form, TMainFormHandlers& handlers, TActiveWindow
 // Whether the firm of `firm` (its "FIRMID") has a row in the firm-relations table
 // `relations`; false without that table or a firm.
 bool FirmHasRelation(TRvsCustomTable* relations, TRvsRecord* firm);
+
+// How a table window focuses the row of its view's index `row`, keeping the focused column:
+// the window layer's part, installed once at start-up. Without it the security description
+// opens where its window stands.
+using TBrowserRowFocus = std::function<void(IRvsBrowser& browser, int row)>;
+void SetBrowserRowFocus(TBrowserRowFocus focus);
 
 // The names AddWindowHandlers binds.
 const QStringList& WindowHandlerNames();

@@ -1,7 +1,7 @@
 // The bank-account filter's handlers over a recording filter: the command that filters by
 // the current record, the action's state and caption, the lower-level button with the firm
 // filter's, the change of value; the 36 linked windows; the bank-account list's fields and
-// record test.
+// record test; and the filter over a real master: toggling, the lower-level accounts.
 
 #include "Currency/fqBankAccFilter.h"
 
@@ -221,3 +221,106 @@ TEST(BankAccFilter, ListFieldsAndRecordTest) {
 }
 
 } // namespace
+
+// The filter over a real master: what the master passes to its windows.
+class MasterBankAccFilter : public ::testing::Test {
+ protected:
+  MasterBankAccFilter() {
+    fAction = new TRvsBrowseAction(&fOwner);
+    fAction->SetName(QStringLiteral("BankAcc"));
+    fAction->SetTable(QStringLiteral("BANKACC"));
+    fMaster = std::make_unique<TMasterPeer>(fAction, QStringLiteral("BANKACCID"));
+    fAccounts.Columns()->Add(QStringLiteral("BANKACCID"), dtChars)->SetLength(12);
+    fAccounts.Columns()->Add(QStringLiteral("CLEARINGBANKACCID"), dtChars)->SetLength(12);
+    fFilter.OnChange = [this] { ++fChanges; };
+  }
+
+  // The accounts the master's filter holds; empty while it is off.
+  QStringList Passed() const {
+    TRvsFilter* filter = fMaster->Filter();
+    if (!filter->Active())
+      return {};
+    const TRvsParam* param = filter->Params()->Find(QStringLiteral("BANKACCID"));
+    if (!param)
+      return {QStringLiteral("<none>")};
+    QStringList values;
+    for (int i = 0; i < param->Items()->Count(); ++i)
+      values << VarToStr(param->Items()->Items(i)->Value());
+    return values.isEmpty() ? QStringList{VarToStr(param->Value())} : values;
+  }
+
+  TComponent fOwner{nullptr};
+  TRvsBrowseAction* fAction = nullptr;
+  std::unique_ptr<TMasterPeer> fMaster;
+  TRvsTable fAccounts{QStringLiteral("BANKACC")};
+  bool fMasterGone = false;
+  TMasterBankAccFilter fFilter{[this] { return fMasterGone ? nullptr : fMaster.get(); },
+                               [this]() -> TRvsCustomTable* { return &fAccounts; }};
+  int fChanges = 0;
+};
+
+TEST_F(MasterBankAccFilter, TheSameAccountAgainSwitchesItOff) {
+  fFilter.FilterBy(QStringLiteral("BA01 "));
+  EXPECT_EQ(fFilter.Value(), QStringLiteral("BA01"));
+  EXPECT_EQ(Passed(), QStringList{QStringLiteral("BA01")});
+  fFilter.FilterBy(QStringLiteral("BA02"));
+  EXPECT_EQ(Passed(), QStringList{QStringLiteral("BA02")});
+  fFilter.FilterBy(QStringLiteral("BA02"));
+  EXPECT_FALSE(fFilter.Active());
+  EXPECT_TRUE(Passed().isEmpty());
+  EXPECT_EQ(fMaster->Filter()->Params()->Count(), 0);
+  fFilter.FilterBy(QStringLiteral("BA02"));
+  EXPECT_TRUE(fFilter.Active());
+  fFilter.FilterBy(QString());
+  EXPECT_FALSE(fFilter.Active());
+  EXPECT_EQ(fChanges, 5);
+}
+
+TEST_F(MasterBankAccFilter, LowerLevelAccountsOfATopLevelAccountAndOfAnother) {
+  // TOP clears for itself and for A and B; A clears for A1, A1 for A2; C is someone else's.
+  fAccounts.Insert({QStringLiteral("A2"), QStringLiteral("A1")});
+  fAccounts.Insert({QStringLiteral("A1"), QStringLiteral("A")});
+  fAccounts.Insert({QStringLiteral("A"), QStringLiteral("TOP")});
+  fAccounts.Insert({QStringLiteral("TOP"), QStringLiteral("TOP")});
+  fAccounts.Insert({QStringLiteral("B"), QStringLiteral("TOP")});
+  fAccounts.Insert({QStringLiteral("C"), QStringLiteral("OTHER")});
+  // Off: nothing to widen.
+  fFilter.ShowLowerLevelBankAccs(true);
+  EXPECT_TRUE(Passed().isEmpty());
+
+  fFilter.FilterBy(QStringLiteral("TOP"));
+  const int changes = fChanges;
+  fFilter.ShowLowerLevelBankAccs(true);
+  // Two passes for an account that clears for itself: A1 lies above A in the table and is
+  // reached in the second; A2, one level further up the table, in neither.
+  EXPECT_EQ(Passed(), (QStringList{QStringLiteral("A"), QStringLiteral("A1"), QStringLiteral("B"),
+                                   QStringLiteral("TOP")}));
+  EXPECT_EQ(fChanges, changes) << "the widening is no change of the chosen account";
+  fFilter.ShowLowerLevelBankAccs(false);
+  EXPECT_EQ(Passed(), QStringList{QStringLiteral("TOP")});
+
+  fFilter.FilterBy(QStringLiteral("A"));
+  fFilter.ShowLowerLevelBankAccs(true);
+  EXPECT_EQ(Passed(), (QStringList{QStringLiteral("A"), QStringLiteral("A1")}));
+  // Another account is chosen without its lower levels.
+  fFilter.FilterBy(QStringLiteral("B"));
+  EXPECT_EQ(Passed(), QStringList{QStringLiteral("B")});
+}
+
+TEST_F(MasterBankAccFilter, WithoutTheClearingColumnOrTheMasterNothingBreaks) {
+  TRvsTable plain{QStringLiteral("BANKACC")};
+  plain.Columns()->Add(QStringLiteral("BANKACCID"), dtChars)->SetLength(12);
+  TMasterBankAccFilter filter([this] { return fMaster.get(); },
+                              [&plain]() -> TRvsCustomTable* { return &plain; });
+  filter.FilterBy(QStringLiteral("BA01"));
+  filter.ShowLowerLevelBankAccs(true);
+  EXPECT_EQ(Passed(), QStringList{QStringLiteral("BA01")});
+
+  // The session's relations went before the filter: it keeps its value for nobody.
+  fMasterGone = true;
+  fFilter.FilterBy(QStringLiteral("BA03"));
+  EXPECT_EQ(fFilter.Value(), QStringLiteral("BA03"));
+  fFilter.Reset();
+  EXPECT_FALSE(fFilter.Active());
+  EXPECT_EQ(fFilter.Accounts(), QStringList());
+}

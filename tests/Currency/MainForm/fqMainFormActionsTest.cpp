@@ -504,18 +504,16 @@ TEST(CurrencyMainFormMerge, HandlersAreBoundOrPending) {
     EXPECT_TRUE(e.Message().contains(u"ProbeExecute")) << e.Message().toStdString();
     EXPECT_FALSE(e.Message().contains(u"ConnectExecute")) << "pending in the base";
   }
-  TCurrencyMainFormActions pending(base, form("SecUniqExecute"), nullptr);
-  EXPECT_NO_THROW(BindCurrencyHandlers(pending, TMainFormHandlers{}));
-  EXPECT_FALSE(
-      dynamic_cast<TRvsSimpleAction*>(pending.FindAction(QStringLiteral("Probe")))->OnExecute)
-      << "nothing bound to a pending place";
-
+  // The edition has no handler to come: every name is bound by now.
+  EXPECT_TRUE(PendingCurrencyHandlers().isEmpty());
+  TCurrencyMainFormActions bound(base, form("SecUniqExecute"), nullptr);
+  EXPECT_THROW(BindCurrencyHandlers(bound, TMainFormHandlers{}), EAssertionFailed);
   TMainFormHandlers handlers;
   int runs = 0;
   handlers.Execute.insert(QStringLiteral("SecUniqExecute"),
                           [&runs](TBasicAction*, const InterfacePtr<IRvsContext>&) { ++runs; });
-  BindCurrencyHandlers(pending, handlers);
-  EXPECT_TRUE(pending.FindAction(QStringLiteral("Probe"))->Execute());
+  BindCurrencyHandlers(bound, handlers);
+  EXPECT_TRUE(bound.FindAction(QStringLiteral("Probe"))->Execute());
   EXPECT_EQ(runs, 1);
 }
 

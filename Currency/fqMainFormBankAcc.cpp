@@ -1,0 +1,104 @@
+// The currency main window's bank-account filter: the filter over the bank-account master,
+// the tool window's state, the master's links with a session and the lower-level button
+// that takes the firm filter's along.
+#include "Currency/fqMainForm.h"
+
+#include "Core/zoBaseMainFormActions.h"
+#include "Core/zoFirmFilter.h"
+#include "Core/zoRelationsManager.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+
+namespace {
+
+const QString kBankAccAction = QStringLiteral("BankAcc");
+const QString kBankAccId = QStringLiteral("BANKACCID");
+
+} // namespace
+
+TMasterBankAccFilter& TfmMain::GetBankAccFilter() {
+  if (!fBankAccGlobalFilter) {
+    fBankAccGlobalFilter = std::make_unique<TMasterBankAccFilter>(
+        [this] { return BankAccMaster(); },
+        [this]() -> TRvsCustomTable* { return ActionTable(kBankAccAction); });
+    fBankAccGlobalFilter->OnChange = [this] { BankAccFilterChanged(); };
+  }
+  return *fBankAccGlobalFilter;
+}
+
+TBankAccFilter& TfmMain::BankAccFilter() {
+  if (!fBankAccFilter) {
+    // The caption as the form gives it: the update handler adds the applied account to it.
+    TBaseMainFormActions* catalogue = ActionCatalogue();
+    TCustomAction* action =
+        catalogue ? catalogue->FindAction(QStringLiteral("FilterByBankAcc")) : nullptr;
+    fSavedFilterByBankAccCaption = action ? action->Caption() : QString();
+    fBankAccFilter =
+        std::make_unique<TBankAccFilter>(GetBankAccFilter(), fSavedFilterByBankAccCaption);
+    fBankAccFilter->Apply.Enabled = false;
+    fBankAccFilter->LowerLevel.Enabled = false;
+  }
+  return *fBankAccFilter;
+}
+
+TMasterPeer* TfmMain::BankAccMaster() const {
+  TRelationsManager* relations = RelationsManager();
+  for (int i = 0; relations && i < relations->MasterCount(); ++i)
+    if (relations->Masters(i)->Code().compare(kBankAccAction, Qt::CaseInsensitive) == 0)
+      return relations->Masters(i);
+  return nullptr;
+}
+
+void TfmMain::CreateBankAccFilter() {
+  TRvsBrowseAction* bankAcc = BrowseAction(kBankAccAction);
+  if (RelationsManager() && bankAcc) {
+    TMasterPeer* master = RelationsManager()->RegisterMaster(bankAcc, kBankAccId);
+    LinkBankAccMaster(*master, [this](const QString& code) { return FindContextAction(code); });
+  }
+  BankAccFilter();
+  GetBankAccFilter().Reset();
+  if (OnBankAccounts) {
+    TRvsTable* accounts = ActionTable(kBankAccAction);
+    OnBankAccounts(accounts ? accounts->DefaultView() : nullptr, BankAccLookupFields(accounts));
+  }
+}
+
+void TfmMain::FreeBankAccFilter() {
+  if (fBankAccGlobalFilter)
+    fBankAccGlobalFilter->Reset();
+  if (fBankAccFilter) {
+    fBankAccFilter->ComboKey.clear();
+    fBankAccFilter->ComboText.clear();
+    fBankAccFilter->Apply = {false, false};
+    fBankAccFilter->FilterChanged();
+  }
+  if (OnBankAccounts)
+    OnBankAccounts(nullptr, QString());
+}
+
+void TfmMain::BankAccFilterChanged() {
+  if (!fBankAccFilter)
+    return;
+  TBankAccFilter& state = *fBankAccFilter;
+  const QString value = fBankAccGlobalFilter->Value();
+  // The lookup shows the applied account; the button is pressed while one is applied and
+  // usable while the lookup has one.
+  if (!value.isEmpty() && value != state.ComboKey) {
+    state.ComboKey = value;
+    state.ComboText = value;
+  }
+  state.Apply.Down = !value.isEmpty();
+  state.Apply.Enabled = !state.ComboKey.isEmpty();
+  state.FilterChanged();
+}
+
+void TfmMain::BankAccLowerLevelClick() {
+  TMainFirmFilter* firm = FirmFilter();
+  TToolButtonState firmButton;
+  if (firm)
+    firmButton = {firm->LowerLevel.Enabled, firm->LowerLevel.Down};
+  BankAccFilter().LowerLevelClick(firm ? &firmButton : nullptr, [firm] {
+    firm->LowerLevel.Down = true;
+    firm->LowerLevelClick();
+  });
+}

@@ -14,6 +14,7 @@
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/Input.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -92,6 +93,7 @@ TActiveWindow ActiveWindowOf(IRvsDisplay* display, TRvsTable* securities) {
   window.Display = display;
   window.Browser = dynamic_cast<IRvsBrowser*>(display);
   window.FocusInGrid = window.Browser != nullptr;
+  window.HandlingShortCut = HandlingShortCut();
   if (!window.Browser)
     return window;
   TRvsRecord* current = window.Browser->GetCurrent();

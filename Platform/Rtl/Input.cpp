@@ -50,3 +50,19 @@ std::unique_ptr<IModifierKeys> SetModifierKeys(std::unique_ptr<IModifierKeys> ke
   Installed() = std::move(keys);
   return previous;
 }
+
+namespace {
+bool gHandlingShortCut = false;
+} // namespace
+
+bool HandlingShortCut() {
+  return gHandlingShortCut;
+}
+
+THandlingShortCutScope::THandlingShortCutScope() : fPrevious(gHandlingShortCut) {
+  gHandlingShortCut = true;
+}
+
+THandlingShortCutScope::~THandlingShortCutScope() {
+  gHandlingShortCut = fPrevious;
+}

@@ -91,6 +91,22 @@ struct MouseInput {
   friend bool operator==(const MouseInput&, const MouseInput&) = default;
 };
 
+// Whether an action runs because of a keyboard short cut: true while the short-cut
+// dispatcher runs the action it chose, so that a command can tell a key from a menu click
+// (GUI thread only).
+bool HandlingShortCut();
+// Marks its scope as running an action from a short cut; scopes nest.
+class THandlingShortCutScope {
+ public:
+  THandlingShortCutScope();
+  ~THandlingShortCutScope();
+  THandlingShortCutScope(const THandlingShortCutScope&) = delete;
+  THandlingShortCutScope& operator=(const THandlingShortCutScope&) = delete;
+
+ private:
+  bool fPrevious;
+};
+
 // The short cut of a key: its virtual key in the low byte and Shift, Ctrl and Alt;
 // scNone for a key above 0xFF or without a virtual key.
 TShortCut ShortCutOf(const KeyInput& key);

@@ -94,8 +94,10 @@ TCustomAction* RunUnblocked(QWidget* focus, TShortCut shortCut) {
     return true;
   });
   // The key is spent on the chosen action even when its own update disables it again.
-  if (chosen != nullptr)
+  if (chosen != nullptr) {
+    const THandlingShortCutScope fromKey;
     ExecuteAction(*chosen);
+  }
   return chosen;
 }
 

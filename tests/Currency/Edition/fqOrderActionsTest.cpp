@@ -6,6 +6,7 @@
 #include "Currency/fqOrderActions.h"
 
 #include "Platform/Rtl/DateTime.h"
+#include "Platform/Rtl/Input.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
@@ -289,6 +290,15 @@ TEST(OrderActionFacts, BoardsOverTheCounterAndInstrumentFromTheStore) {
   window = ActiveWindowOf(&browser, nullptr);
   EXPECT_EQ(window.InstrType, u'?');
   EXPECT_TRUE(window.OverTheCounter);
+
+  // A command run by its short cut (Del in a securities window) sees it in the window's facts.
+  EXPECT_FALSE(window.HandlingShortCut);
+  {
+    const THandlingShortCutScope fromKey;
+    EXPECT_TRUE(ActiveWindowOf(&browser, secs).HandlingShortCut);
+    EXPECT_TRUE(ActiveWindowOf(nullptr, secs).HandlingShortCut);
+  }
+  EXPECT_FALSE(ActiveWindowOf(&browser, secs).HandlingShortCut);
 }
 
 TEST(OrderEntry, KindAndEmptyDialog) {

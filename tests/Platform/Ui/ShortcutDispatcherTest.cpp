@@ -207,6 +207,19 @@ TEST(ShortcutDispatcher, KeysReachTheRightAction) {
   }
 }
 
+// An action run by its short cut can tell: the mark is set only while the dispatcher runs it.
+TEST(ShortcutDispatcher, AnActionKnowsWhenAKeyRunsIt) {
+  Window w;
+  std::vector<bool> fromKey;
+  TCustomAction* withdraw = w.Add(w.mainActions, "Withdraw", TShortCut(VK_DELETE));
+  withdraw->OnExecute = [&](TBasicAction*) { fromKey.push_back(HandlingShortCut()); };
+  w.outer->setFocus();
+  EXPECT_EQ(ShortcutDispatcher::RunShortCut(w.outer, TShortCut(VK_DELETE)), withdraw);
+  withdraw->Execute();
+  EXPECT_EQ(fromKey, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(HandlingShortCut());
+}
+
 TEST(ShortcutDispatcher, AModalDialogBlocksTheMainWindowsActions) {
   Window w;
   w.Add(w.mainActions, "Save", scCtrl | 'S');

@@ -1,8 +1,8 @@
 #include "Core/zoBaseMainFormActions.h"
 
 #include "Core/zoBaseMainForm.h"
-#include "Core/zoBaseMainFormProfile.h"
 #include "Core/zoBaseMainFormFirmFilter.h"
+#include "Core/zoBaseMainFormProfile.h"
 #include "Core/zoBaseMainFormTableCommands.h"
 #include "Core/zoBaseMainFormWindowServices.h"
 #include "Platform/Rtl/Exception.h"
@@ -550,18 +550,22 @@ TBaseMainFormActions::TBaseMainFormActions(TComponent* owner) : TComponent(owner
   QFile file(kResource);
   if (!file.open(QIODevice::ReadOnly))
     Refuse(QStringLiteral("the resource \"%1\" is missing").arg(kResource));
-  Load(file.readAll());
+  Load(TXmlDocument::LoadFromBytes(file.readAll()));
 }
 
 TBaseMainFormActions::TBaseMainFormActions(QByteArrayView xml, TComponent* owner)
     : TComponent(owner) {
-  Load(xml);
+  Load(TXmlDocument::LoadFromBytes(xml));
+}
+
+TBaseMainFormActions::TBaseMainFormActions(const TXmlDocument& document, TComponent* owner)
+    : TComponent(owner) {
+  Load(document);
 }
 
 TBaseMainFormActions::~TBaseMainFormActions() = default;
 
-void TBaseMainFormActions::Load(QByteArrayView xml) {
-  const TXmlDocument document = TXmlDocument::LoadFromBytes(xml);
+void TBaseMainFormActions::Load(const TXmlDocument& document) {
   const TXmlNode root = document.DocumentElement();
   if (!root || root.Name() != u"MainForm")
     Refuse(QStringLiteral("the root element is not \"MainForm\""));
@@ -650,6 +654,7 @@ void TBaseMainFormActions::Load(QByteArrayView xml) {
                              ActionOptionsOf(item.Attribute(QStringLiteral("Options")))});
     auto* component = new TRvsActionGroup(this);
     component->SetName(group.Name);
+    fGroupsByName.insert(Fold(group.Name), component);
     fGroups.push_back(std::move(group));
   }
 
@@ -743,6 +748,7 @@ void TBaseMainFormActions::Load(QByteArrayView xml) {
     if (info.Kind == akMulti || node.Child(QStringLiteral("Browser")))
       pending.emplace_back(action, node);
     fInfo.insert(Fold(name), info);
+    fActionsByName.insert(Fold(name), action);
   }
 
   const auto needAction = [this](const QString& name, const QString& by) {
@@ -807,9 +813,7 @@ void TBaseMainFormActions::RebuildGroups() {
 }
 
 TCustomAction* TBaseMainFormActions::FindAction(const QString& name) const {
-  if (!fInfo.contains(Fold(name)))
-    return nullptr;
-  return dynamic_cast<TCustomAction*>(FindComponent(name));
+  return fActionsByName.value(Fold(name), nullptr);
 }
 
 TRvsContextAction* TBaseMainFormActions::FindContextAction(const QString& code) const {
@@ -830,7 +834,16 @@ TContainedAction* TBaseMainFormActions::ItemAction(const QString& owner,
 }
 
 TRvsActionGroup* TBaseMainFormActions::FindGroup(const QString& name) const {
-  return dynamic_cast<TRvsActionGroup*>(FindComponent(name));
+  return fGroupsByName.value(Fold(name), nullptr);
+}
+
+void TBaseMainFormActions::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != opRemove)
+    return;
+  // Compared by address only: a component being destroyed has nothing else left to read.
+  fActionsByName.removeIf([component](const auto& entry) { return entry.value() == component; });
+  fGroupsByName.removeIf([component](const auto& entry) { return entry.value() == component; });
 }
 
 const TMainFormActionInfo* TBaseMainFormActions::ActionInfo(const QString& name) const {

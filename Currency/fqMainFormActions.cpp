@@ -40,7 +40,7 @@ const QString kItem = QStringLiteral("Item");
 const QString kOwner = QStringLiteral("Owner");
 const QString kAction = QStringLiteral("Action");
 const QString kEditionOwner = QStringLiteral("Edition");
-// The merged text goes straight to a reader: UTF-8 keeps every text as written, and no
+// The merged role file goes straight to a reader: UTF-8 keeps every text as written, and no
 // indentation spares the blank text between elements.
 const TXmlSaveOptions kHandOver{TXmlEncoding::Utf8, false, 0};
 
@@ -316,10 +316,9 @@ struct TMerger {
 } // namespace
 
 TCurrencyFormMerge MergeCurrencyMainForm(QByteArrayView base, QByteArrayView edition) {
-  TCurrencyFormMerge result;
-  TXmlDocument merged = TXmlDocument::LoadFromBytes(base);
+  TCurrencyFormMerge result{TXmlDocument::LoadFromBytes(base), {}, {}, {}};
   const TXmlDocument form = TXmlDocument::LoadFromBytes(edition);
-  TXmlNode root = merged.DocumentElement();
+  TXmlNode root = result.Document.DocumentElement();
   const TXmlNode own = form.DocumentElement();
   if (!root || root.Name() != u"MainForm" || !own || own.Name() != u"MainForm")
     Refuse(QStringLiteral("the root element is not \"MainForm\""));
@@ -337,16 +336,18 @@ TCurrencyFormMerge MergeCurrencyMainForm(QByteArrayView base, QByteArrayView edi
   merger.NoteReferences(root.Child(QStringLiteral("MainMenu")));
   merger.NoteReferences(root.Child(QStringLiteral("Toolbars")));
   merger.NoteReferences(root.Child(QStringLiteral("Popups")));
-  result.Xml = merged.SaveToBytes(kHandOver);
   return result;
 }
 
+// The resources never change while the program runs: each is read (and unpacked) once.
 QByteArray BaseMainFormXml() {
-  return ReadResource(QStringLiteral(":/BaseMainFormActions"));
+  static const QByteArray kText = ReadResource(QStringLiteral(":/BaseMainFormActions"));
+  return kText;
 }
 
 QByteArray CurrencyMainFormXml() {
-  return ReadResource(QStringLiteral(":/CurrencyMainFormActions"));
+  static const QByteArray kText = ReadResource(QStringLiteral(":/CurrencyMainFormActions"));
+  return kText;
 }
 
 TCurrencyMainFormActions::TCurrencyMainFormActions(TComponent* owner)
@@ -357,7 +358,7 @@ TCurrencyMainFormActions::TCurrencyMainFormActions(QByteArrayView base, QByteArr
     : TCurrencyMainFormActions(MergeCurrencyMainForm(base, edition), owner) {}
 
 TCurrencyMainFormActions::TCurrencyMainFormActions(TCurrencyFormMerge merge, TComponent* owner)
-    : TBaseMainFormActions(merge.Xml, owner), fEditionActions(std::move(merge.EditionActions)),
+    : TBaseMainFormActions(merge.Document, owner), fEditionActions(std::move(merge.EditionActions)),
       fModuleReferences(std::move(merge.ModuleReferences)) {
   for (const TCurrencyFormMerge::TExtra& extra : merge.Extras) {
     TCustomAction* action = FindAction(extra.Name);

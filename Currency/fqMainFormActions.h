@@ -6,15 +6,17 @@
 // entries to the base's menus, tool bars and popup menus (the format is described in the
 // resource itself).
 //
-// The merge is done on the two XML documents; the base reader then reads the result, so every
-// rule of the base format (known kinds, options, short cuts, actions named by items) holds for
-// the edition's rows too. What the base format has no attribute for (markets, order-method
-// masks, multi-action options, the table to load) is applied to the actions afterwards.
+// The merge is done on the two XML documents; the base reader then reads the merged one, so
+// every rule of the base format (known kinds, options, short cuts, actions named by items)
+// holds for the edition's rows too. What the base format has no attribute for (markets,
+// order-method masks, multi-action options, the table to load) is applied to the actions
+// afterwards.
 //
 // Items whose action belongs to an action module (Owner="mdlAdministration" ...) take their
 // place once the module is attached; ModuleReferences() lists them. GUI thread only.
 
 #include "Core/zoBaseMainFormActions.h"
+#include "Platform/Rtl/Xml.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -38,7 +40,8 @@ struct TCurrencyFormMerge {
     TMultiActionOptions MultiOptions;
     QString TableToLoad;
   };
-  QByteArray Xml;
+  // The base's document with the edition's rows applied.
+  TXmlDocument Document;
   std::vector<TExtra> Extras;
   // The names of the edition's rows (new and adjusted), in form order.
   QStringList EditionActions;

@@ -10,12 +10,14 @@
 // every rule of the base format (known kinds, options, short cuts, actions named by items)
 // holds for the edition's rows too. What the base format has no attribute for (markets,
 // order-method masks, multi-action options, the table to load) is applied to the actions
-// afterwards.
+// afterwards, and so are the parameters of the edition's rows: their notation is read straight
+// into the actions, as the base reader reads Param elements.
 //
 // Items whose action belongs to an action module (Owner="mdlAdministration" ...) take their
 // place once the module is attached; ModuleReferences() lists them. GUI thread only.
 
 #include "Core/zoBaseMainFormActions.h"
+#include "Currency/fqActionParams.h"
 #include "Platform/Rtl/Xml.h"
 
 #include <QByteArray>
@@ -27,8 +29,8 @@
 class TfmMain;
 class TAccessManager;
 
-// The merged form: the base's XML with the edition's applied, and what the base format cannot
-// carry, per action.
+// The merged form: the base's XML with the edition's applied, and per action what the base
+// format cannot carry and the parameters (read from the notation straight into the actions).
 struct TCurrencyFormMerge {
   struct TExtra {
     QString Name;
@@ -39,6 +41,9 @@ struct TCurrencyFormMerge {
     bool HasMultiOptions = false;
     TMultiActionOptions MultiOptions;
     QString TableToLoad;
+    // The parameters the row writes in the notation; they replace the base's.
+    bool HasParams = false;
+    std::vector<TActionParamSpec> Params;
   };
   // The base's document with the edition's rows applied.
   TXmlDocument Document;

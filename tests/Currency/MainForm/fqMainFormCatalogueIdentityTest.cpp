@@ -201,15 +201,61 @@ QStringList Describe(const TBaseMainFormActions& catalogue, bool withExtras) {
   return out;
 }
 
+// The parameters of the edition's rows as Param elements of the base format, for the base
+// reader to read them as it reads its own.
+void WriteParams(TXmlNode actions, const TCurrencyFormMerge& merge) {
+  static const char* const kRelations[] = {"prEQ", "prNE", "prGT", "prGE", "prLT", "prLE",
+                                           "prCS", "prNS", "prEN", "prNN", "prEE", "prBW"};
+  static const char* const kOptions[] = {"poStorable",  "poNoLookup",  "poFirmId",
+                                         "poCriteria",  "poStoreNull", "poPartial",
+                                         "poNoCompare", "poSkipNull",  "poAuxiliary"};
+  for (const TCurrencyFormMerge::TExtra& extra : merge.Extras) {
+    if (!extra.HasParams)
+      continue;
+    TXmlNode action =
+        actions.ChildByAttribute(QStringLiteral("Action"), QStringLiteral("Name"), extra.Name);
+    ASSERT_TRUE(action) << extra.Name.toStdString();
+    ASSERT_FALSE(action.Child(QStringLiteral("Param"))) << extra.Name.toStdString();
+    for (const TActionParamSpec& entry : extra.Params) {
+      TXmlNode param = action.AppendChild(QStringLiteral("Param"));
+      param.SetAttribute(QStringLiteral("Name"), entry.Name);
+      if (entry.HasValue) {
+        const bool flag = entry.Value == u"True" || entry.Value == u"False";
+        if (flag)
+          param.SetAttribute(QStringLiteral("Type"), QStringLiteral("Boolean"));
+        param.SetAttribute(QStringLiteral("Value"), !flag                    ? entry.Value
+                                                    : entry.Value == u"True" ? QStringLiteral("1")
+                                                                             : QStringLiteral("0"));
+      }
+      for (const QString& item : entry.Items)
+        param.AppendChild(QStringLiteral("Macro")).SetAttribute(QStringLiteral("Value"), item);
+      if (entry.HasRelation)
+        param.SetAttribute(QStringLiteral("Relation"),
+                           QString::fromLatin1(kRelations[entry.Relation]));
+      QStringList options;
+      for (int i = 0; i < 9; ++i)
+        if (entry.Options.Contains(TRvsParamOption(i)))
+          options << QString::fromLatin1(kOptions[i]);
+      if (!options.isEmpty())
+        param.SetAttribute(QStringLiteral("Options"), options.join(u','));
+      if (!entry.Visible)
+        param.SetAttribute(QStringLiteral("Visible"), QStringLiteral("0"));
+    }
+  }
+}
+
 void ExpectSameLines(const QStringList& expected, const QStringList& actual) {
   ASSERT_EQ(expected.size(), actual.size());
   for (qsizetype i = 0; i < expected.size(); ++i)
     ASSERT_EQ(expected[i].toStdString(), actual[i].toStdString()) << "line " << i;
 }
 
-TEST(CurrencyCatalogueIdentity, TheMergedDocumentReadsAsItsText) {
+// The edition's catalogue beside the base reader's reading of the merged form written out as
+// text, the rows' parameters as Param elements.
+TEST(CurrencyCatalogueIdentity, TheMergedFormReadsAsItsText) {
   const TCurrencyMainFormActions catalogue;
-  const TCurrencyFormMerge merge = MergeCurrencyMainForm(BaseMainFormXml(), CurrencyMainFormXml());
+  TCurrencyFormMerge merge = MergeCurrencyMainForm(BaseMainFormXml(), CurrencyMainFormXml());
+  WriteParams(merge.Document.DocumentElement().Child(QStringLiteral("Actions")), merge);
   const TBaseMainFormActions fromText(merge.Document.SaveToBytes(), nullptr);
   const QStringList lines = Describe(catalogue, false);
   // Every component of the edition is there, not a part of it.

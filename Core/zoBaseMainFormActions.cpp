@@ -56,16 +56,21 @@ bool IsEventAttribute(const QString& name) {
 }
 
 // "1"/"0" as the description writes flags; a missing one is `defaultValue`.
-bool Flag(const TXmlNode& node, const char* name, bool defaultValue) {
-  const QString attribute = QString::fromLatin1(name);
-  if (!node.HasAttribute(attribute))
+bool FlagValue(const QString& attribute, const QString& value, bool present, bool defaultValue) {
+  if (!present)
     return defaultValue;
-  const QString value = node.Attribute(attribute);
   if (value == u"1")
     return true;
   if (value == u"0")
     return false;
   Refuse(QStringLiteral("flag %1=\"%2\" is neither 1 nor 0").arg(attribute, value));
+}
+
+bool Flag(const TXmlNode& node, const char* name, bool defaultValue) {
+  const QString attribute = QString::fromLatin1(name);
+  const bool present = node.HasAttribute(attribute);
+  return FlagValue(attribute, present ? node.Attribute(attribute) : QString(), present,
+                   defaultValue);
 }
 
 int Number(const TXmlNode& node, const char* name, int defaultValue) {
@@ -483,20 +488,39 @@ struct TReader {
   }
 
   TMainFormItem Item(const TXmlNode& node) {
-    static const QSet<QString> kOwnAttributes = {
-        QStringLiteral("Name"),    QStringLiteral("Action"), QStringLiteral("Owner"),
-        QStringLiteral("Caption"), QStringLiteral("Hint"),   QStringLiteral("Toolbar"),
-        QStringLiteral("Visible"), QStringLiteral("Enabled")};
     TMainFormItem item;
     item.Element = node.Name();
-    item.Name = node.Attribute(QStringLiteral("Name"));
-    item.Action = node.Attribute(QStringLiteral("Action"));
-    item.Owner = node.Attribute(QStringLiteral("Owner"));
-    item.Caption = node.Attribute(QStringLiteral("Caption"));
-    item.Hint = node.Attribute(QStringLiteral("Hint"));
-    item.Toolbar = node.Attribute(QStringLiteral("Toolbar"));
-    item.Visible = Flag(node, "Visible", true);
-    item.Enabled = Flag(node, "Enabled", true);
+    // One pass over the attributes: the item's own, its events, and the rest as written.
+    QString visible, enabled;
+    bool hasVisible = false, hasEnabled = false;
+    std::vector<std::pair<QString, QString>> events;
+    for (const QString& attribute : node.AttributeNames()) {
+      QString value = node.Attribute(attribute);
+      if (attribute == u"Name")
+        item.Name = std::move(value);
+      else if (attribute == u"Action")
+        item.Action = std::move(value);
+      else if (attribute == u"Owner")
+        item.Owner = std::move(value);
+      else if (attribute == u"Caption")
+        item.Caption = std::move(value);
+      else if (attribute == u"Hint")
+        item.Hint = std::move(value);
+      else if (attribute == u"Toolbar")
+        item.Toolbar = std::move(value);
+      else if (attribute == u"Visible") {
+        hasVisible = true;
+        visible = std::move(value);
+      } else if (attribute == u"Enabled") {
+        hasEnabled = true;
+        enabled = std::move(value);
+      } else if (IsEventAttribute(attribute))
+        events.emplace_back(attribute, std::move(value));
+      else
+        item.Properties.insert(attribute, std::move(value));
+    }
+    item.Visible = FlagValue(QStringLiteral("Visible"), visible, hasVisible, true);
+    item.Enabled = FlagValue(QStringLiteral("Enabled"), enabled, hasEnabled, true);
     if (item.Element == u"Separator" || item.Element == u"Line")
       item.Kind = ikSeparator;
     else if (item.Element == u"Menu" || item.Element == u"Submenu")
@@ -516,10 +540,10 @@ struct TReader {
     const QString source = !item.Name.isEmpty()     ? item.Name
                            : !item.Action.isEmpty() ? item.Action
                                                     : item.Caption;
-    item.Events = Events(node, source);
-    for (const QString& attribute : node.AttributeNames())
-      if (!kOwnAttributes.contains(attribute) && !IsEventAttribute(attribute))
-        item.Properties.insert(attribute, node.Attribute(attribute));
+    for (const auto& [event, handler] : events) {
+      item.Events.insert(event, handler);
+      AddRef(handler, event, source);
+    }
     for (const TXmlNode& child : node.Children())
       item.Items.push_back(Item(child));
     return item;

@@ -197,8 +197,11 @@ struct TMerger {
       extra.MultiOptions = MultiOptionsOf(action.Attribute(QStringLiteral("MultiOptions")), name);
     }
     extra.TableToLoad = action.Attribute(QStringLiteral("TableToLoad"));
-    for (const char* attribute : {"Base", "Market", "OrderMethods", "MultiOptions", "TableToLoad"})
-      action.RemoveAttribute(QString::fromLatin1(attribute));
+    static const QString kTaken[] = {kBase, QStringLiteral("Market"),
+                                     QStringLiteral("OrderMethods"), QStringLiteral("MultiOptions"),
+                                     QStringLiteral("TableToLoad")};
+    for (const QString& attribute : kTaken)
+      action.RemoveAttribute(attribute);
     for (const TXmlNode& item : action.Children(kItem))
       if (item.HasAttribute(kOwner)) {
         AddReference(item.Attribute(kOwner), item.Attribute(kAction));

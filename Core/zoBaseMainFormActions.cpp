@@ -517,7 +517,7 @@ struct TReader {
       } else if (IsEventAttribute(attribute))
         events.emplace_back(attribute, std::move(value));
       else
-        item.Properties.insert(attribute, std::move(value));
+        item.Properties.insert(attribute, value);
     }
     item.Visible = FlagValue(QStringLiteral("Visible"), visible, hasVisible, true);
     item.Enabled = FlagValue(QStringLiteral("Enabled"), enabled, hasEnabled, true);

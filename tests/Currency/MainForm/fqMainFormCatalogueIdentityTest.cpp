@@ -282,4 +282,23 @@ TEST(CurrencyCatalogueIdentity, EveryBuildIsTheSame) {
   ExpectSameLines(first, Describe(second, true));
 }
 
+// The lookups by name forget a component freed while the catalogue lives: no freed action or
+// group is handed out.
+TEST(CurrencyCatalogueIdentity, AFreedActionOrGroupIsNotFound) {
+  TCurrencyMainFormActions catalogue;
+  ASSERT_FALSE(catalogue.Groups().empty());
+  const QString groupName = catalogue.Groups().front().Name;
+  TCustomAction* action = catalogue.FindAction(QStringLiteral("Secs"));
+  ASSERT_NE(action, nullptr);
+  ASSERT_NE(catalogue.FindGroup(groupName), nullptr);
+  const int count = catalogue.Actions()->ActionCount();
+  delete action;
+  delete catalogue.FindGroup(groupName);
+  EXPECT_EQ(catalogue.FindAction(QStringLiteral("Secs")), nullptr);
+  EXPECT_EQ(catalogue.FindContextAction(QStringLiteral("SECS")), nullptr);
+  EXPECT_EQ(catalogue.FindGroup(groupName), nullptr);
+  EXPECT_EQ(catalogue.Actions()->ActionCount(), count - 1);
+  EXPECT_NE(catalogue.FindAction(QStringLiteral("Orders")), nullptr);
+}
+
 } // namespace

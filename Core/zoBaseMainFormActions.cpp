@@ -1,8 +1,8 @@
 #include "Core/zoBaseMainFormActions.h"
 
 #include "Core/zoBaseMainForm.h"
-#include "Core/zoBaseMainFormProfile.h"
 #include "Core/zoBaseMainFormFirmFilter.h"
+#include "Core/zoBaseMainFormProfile.h"
 #include "Core/zoBaseMainFormTableCommands.h"
 #include "Core/zoBaseMainFormWindowServices.h"
 #include "Platform/Rtl/Exception.h"
@@ -56,16 +56,21 @@ bool IsEventAttribute(const QString& name) {
 }
 
 // "1"/"0" as the description writes flags; a missing one is `defaultValue`.
-bool Flag(const TXmlNode& node, const char* name, bool defaultValue) {
-  const QString attribute = QString::fromLatin1(name);
-  if (!node.HasAttribute(attribute))
+bool FlagValue(const QString& attribute, const QString& value, bool present, bool defaultValue) {
+  if (!present)
     return defaultValue;
-  const QString value = node.Attribute(attribute);
   if (value == u"1")
     return true;
   if (value == u"0")
     return false;
   Refuse(QStringLiteral("flag %1=\"%2\" is neither 1 nor 0").arg(attribute, value));
+}
+
+bool Flag(const TXmlNode& node, const char* name, bool defaultValue) {
+  const QString attribute = QString::fromLatin1(name);
+  const bool present = node.HasAttribute(attribute);
+  return FlagValue(attribute, present ? node.Attribute(attribute) : QString(), present,
+                   defaultValue);
 }
 
 int Number(const TXmlNode& node, const char* name, int defaultValue) {
@@ -488,20 +493,39 @@ struct TReader {
   }
 
   TMainFormItem Item(const TXmlNode& node) {
-    static const QSet<QString> kOwnAttributes = {
-        QStringLiteral("Name"),    QStringLiteral("Action"), QStringLiteral("Owner"),
-        QStringLiteral("Caption"), QStringLiteral("Hint"),   QStringLiteral("Toolbar"),
-        QStringLiteral("Visible"), QStringLiteral("Enabled")};
     TMainFormItem item;
     item.Element = node.Name();
-    item.Name = node.Attribute(QStringLiteral("Name"));
-    item.Action = node.Attribute(QStringLiteral("Action"));
-    item.Owner = node.Attribute(QStringLiteral("Owner"));
-    item.Caption = node.Attribute(QStringLiteral("Caption"));
-    item.Hint = node.Attribute(QStringLiteral("Hint"));
-    item.Toolbar = node.Attribute(QStringLiteral("Toolbar"));
-    item.Visible = Flag(node, "Visible", true);
-    item.Enabled = Flag(node, "Enabled", true);
+    // One pass over the attributes: the item's own, its events, and the rest as written.
+    QString visible, enabled;
+    bool hasVisible = false, hasEnabled = false;
+    std::vector<std::pair<QString, QString>> events;
+    for (const QString& attribute : node.AttributeNames()) {
+      QString value = node.Attribute(attribute);
+      if (attribute == u"Name")
+        item.Name = std::move(value);
+      else if (attribute == u"Action")
+        item.Action = std::move(value);
+      else if (attribute == u"Owner")
+        item.Owner = std::move(value);
+      else if (attribute == u"Caption")
+        item.Caption = std::move(value);
+      else if (attribute == u"Hint")
+        item.Hint = std::move(value);
+      else if (attribute == u"Toolbar")
+        item.Toolbar = std::move(value);
+      else if (attribute == u"Visible") {
+        hasVisible = true;
+        visible = std::move(value);
+      } else if (attribute == u"Enabled") {
+        hasEnabled = true;
+        enabled = std::move(value);
+      } else if (IsEventAttribute(attribute))
+        events.emplace_back(attribute, std::move(value));
+      else
+        item.Properties.insert(attribute, value);
+    }
+    item.Visible = FlagValue(QStringLiteral("Visible"), visible, hasVisible, true);
+    item.Enabled = FlagValue(QStringLiteral("Enabled"), enabled, hasEnabled, true);
     if (item.Element == u"Separator" || item.Element == u"Line")
       item.Kind = ikSeparator;
     else if (item.Element == u"Menu" || item.Element == u"Submenu")
@@ -521,10 +545,10 @@ struct TReader {
     const QString source = !item.Name.isEmpty()     ? item.Name
                            : !item.Action.isEmpty() ? item.Action
                                                     : item.Caption;
-    item.Events = Events(node, source);
-    for (const QString& attribute : node.AttributeNames())
-      if (!kOwnAttributes.contains(attribute) && !IsEventAttribute(attribute))
-        item.Properties.insert(attribute, node.Attribute(attribute));
+    for (const auto& [event, handler] : events) {
+      item.Events.insert(event, handler);
+      AddRef(handler, event, source);
+    }
     for (const TXmlNode& child : node.Children())
       item.Items.push_back(Item(child));
     return item;
@@ -555,18 +579,22 @@ TBaseMainFormActions::TBaseMainFormActions(TComponent* owner) : TComponent(owner
   QFile file(kResource);
   if (!file.open(QIODevice::ReadOnly))
     Refuse(QStringLiteral("the resource \"%1\" is missing").arg(kResource));
-  Load(file.readAll());
+  Load(TXmlDocument::LoadFromBytes(file.readAll()));
 }
 
 TBaseMainFormActions::TBaseMainFormActions(QByteArrayView xml, TComponent* owner)
     : TComponent(owner) {
-  Load(xml);
+  Load(TXmlDocument::LoadFromBytes(xml));
+}
+
+TBaseMainFormActions::TBaseMainFormActions(const TXmlDocument& document, TComponent* owner)
+    : TComponent(owner) {
+  Load(document);
 }
 
 TBaseMainFormActions::~TBaseMainFormActions() = default;
 
-void TBaseMainFormActions::Load(QByteArrayView xml) {
-  const TXmlDocument document = TXmlDocument::LoadFromBytes(xml);
+void TBaseMainFormActions::Load(const TXmlDocument& document) {
   const TXmlNode root = document.DocumentElement();
   if (!root || root.Name() != u"MainForm")
     Refuse(QStringLiteral("the root element is not \"MainForm\""));
@@ -655,6 +683,7 @@ void TBaseMainFormActions::Load(QByteArrayView xml) {
                              ActionOptionsOf(item.Attribute(QStringLiteral("Options")))});
     auto* component = new TRvsActionGroup(this);
     component->SetName(group.Name);
+    fGroupsByName.insert(Fold(group.Name), component);
     fGroups.push_back(std::move(group));
   }
 
@@ -748,6 +777,7 @@ void TBaseMainFormActions::Load(QByteArrayView xml) {
     if (info.Kind == akMulti || node.Child(QStringLiteral("Browser")))
       pending.emplace_back(action, node);
     fInfo.insert(Fold(name), info);
+    fActionsByName.insert(Fold(name), action);
   }
 
   const auto needAction = [this](const QString& name, const QString& by) {
@@ -812,9 +842,7 @@ void TBaseMainFormActions::RebuildGroups() {
 }
 
 TCustomAction* TBaseMainFormActions::FindAction(const QString& name) const {
-  if (!fInfo.contains(Fold(name)))
-    return nullptr;
-  return dynamic_cast<TCustomAction*>(FindComponent(name));
+  return fActionsByName.value(Fold(name), nullptr);
 }
 
 TRvsContextAction* TBaseMainFormActions::FindContextAction(const QString& code) const {
@@ -835,7 +863,16 @@ TContainedAction* TBaseMainFormActions::ItemAction(const QString& owner,
 }
 
 TRvsActionGroup* TBaseMainFormActions::FindGroup(const QString& name) const {
-  return dynamic_cast<TRvsActionGroup*>(FindComponent(name));
+  return fGroupsByName.value(Fold(name), nullptr);
+}
+
+void TBaseMainFormActions::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != opRemove)
+    return;
+  // Compared by address only: a component being destroyed has nothing else left to read.
+  fActionsByName.removeIf([component](const auto& entry) { return entry.value() == component; });
+  fGroupsByName.removeIf([component](const auto& entry) { return entry.value() == component; });
 }
 
 const TMainFormActionInfo* TBaseMainFormActions::ActionInfo(const QString& name) const {

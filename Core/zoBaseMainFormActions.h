@@ -27,6 +27,7 @@
 #include <vector>
 
 class TfmBaseMain;
+class TXmlDocument;
 
 using TAlphaColor = uint32_t;
 
@@ -285,8 +286,15 @@ class TBaseMainFormActions : public TComponent, public IRvsHandler {
   // pending raises EAssertionFailed naming each such handler; nothing is bound then.
   void Bind(const TMainFormHandlers& handlers);
 
+ protected:
+  // A catalogue from a parsed description, read as the XML text would be; the document is
+  // only read.
+  TBaseMainFormActions(const TXmlDocument& document, TComponent* owner);
+  // Forgets an action or group that is freed while the catalogue lives.
+  void Notification(TComponent* component, TOperation operation) override;
+
  private:
-  void Load(QByteArrayView xml);
+  void Load(const TXmlDocument& document);
   void RebuildGroups();
 
   TActionList* fActions = nullptr; // owned as a component
@@ -294,7 +302,11 @@ class TBaseMainFormActions : public TComponent, public IRvsHandler {
   // The action list's update handler; empty for none.
   QString fListUpdate;
   QHash<QString, TMainFormActionInfo> fInfo; // by folded name
-  QHash<QString, TActionList*> fModules;     // by folded module name
+  // The catalogue's own components by folded name: the lookups of a start-up (items, groups,
+  // multi actions, handlers) are many and the owner's component list is long.
+  QHash<QString, TCustomAction*> fActionsByName;
+  QHash<QString, TRvsActionGroup*> fGroupsByName;
+  QHash<QString, TActionList*> fModules; // by folded module name
   TMainFormSettings fForm;
   std::vector<TMainFormDock> fDocks;
   TMainFormMenu fMainMenu;

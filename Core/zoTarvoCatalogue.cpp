@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -15,6 +16,8 @@ namespace {
 struct TCatalogueEntry {
   QString Name;
   QString Path; // a Qt resource; empty when the text is held in Bytes
+  // The text; for a resource, filled by its first read (a resource never changes while the
+  // program runs, and reading one unpacks it).
   QByteArray Bytes;
 };
 
@@ -23,18 +26,32 @@ std::vector<TCatalogueEntry>& Registry() {
   return registry;
 }
 
+// Guards the registry: a store may be built off the GUI thread while another reads it.
+std::mutex& RegistryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+// Reads a resource's text into its entry the first time; a missing resource stays unread.
+void Fill(TCatalogueEntry& entry) {
+  if (entry.Path.isEmpty() || !entry.Bytes.isNull())
+    return;
+  QFile file(entry.Path);
+  if (!file.open(QIODevice::ReadOnly))
+    return;
+  entry.Bytes = file.readAll();
+  // An empty resource counts as read: its text is empty, not null.
+  if (entry.Bytes.isNull())
+    entry.Bytes = QByteArray("");
+}
+
 // A catalogue that cannot be read fails the store build like every other error of it.
 TXmlDocument LoadEntry(const TCatalogueEntry& entry) {
-  QByteArray bytes = entry.Bytes;
-  if (!entry.Path.isEmpty()) {
-    QFile file(entry.Path);
-    if (!file.open(QIODevice::ReadOnly))
-      throw EJxtError(QStringLiteral("%1 resource not found").arg(entry.Name),
-                      QStringLiteral("LoadConfiguration"));
-    bytes = file.readAll();
-  }
+  if (entry.Bytes.isNull() && !entry.Path.isEmpty())
+    throw EJxtError(QStringLiteral("%1 resource not found").arg(entry.Name),
+                    QStringLiteral("LoadConfiguration"));
   try {
-    return TXmlDocument::LoadFromBytes(bytes);
+    return TXmlDocument::LoadFromBytes(entry.Bytes);
   } catch (const EXmlError& e) {
     throw EJxtError(QStringLiteral("Error reading %1: %2").arg(entry.Name, e.Message()),
                     QStringLiteral("LoadConfiguration"));
@@ -64,14 +81,17 @@ void MergeRoot(TXmlNode target, const TXmlNode& source, const QString& keyAttrib
 } // namespace
 
 void RegisterConfigurationResource(const QString& name, const QString& path) {
+  const std::lock_guard lock(RegistryMutex());
   Registry().push_back({name, path, {}});
 }
 
 void RegisterConfigurationBytes(const QString& name, const QByteArray& xml) {
+  const std::lock_guard lock(RegistryMutex());
   Registry().push_back({name, {}, xml});
 }
 
 void ClearConfigurationResources() {
+  const std::lock_guard lock(RegistryMutex());
   Registry().clear();
 }
 
@@ -83,18 +103,24 @@ void RegisterCoreConfiguration() {
 
 TXmlDocument LoadConfiguration(const QString& name, const QString& rootName,
                                const QString& keyAttribute) {
-  std::vector<const TCatalogueEntry*> candidates;
-  for (const TCatalogueEntry& entry : Registry())
-    if (entry.Name.startsWith(name, Qt::CaseInsensitive))
-      candidates.push_back(&entry);
+  // Copies share the texts; they are parsed outside the lock.
+  std::vector<TCatalogueEntry> candidates;
+  {
+    const std::lock_guard lock(RegistryMutex());
+    for (TCatalogueEntry& entry : Registry())
+      if (entry.Name.startsWith(name, Qt::CaseInsensitive)) {
+        Fill(entry);
+        candidates.push_back(entry);
+      }
+  }
   if (candidates.empty())
     throw EJxtError(QStringLiteral("%1 resource not found").arg(name),
                     QStringLiteral("LoadConfiguration"));
   std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const TCatalogueEntry* a, const TCatalogueEntry* b) {
-                     return a->Name.compare(b->Name, Qt::CaseInsensitive) < 0;
+                   [](const TCatalogueEntry& a, const TCatalogueEntry& b) {
+                     return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0;
                    });
-  TXmlDocument result = LoadEntry(*candidates.front());
+  TXmlDocument result = LoadEntry(candidates.front());
   if (candidates.size() < 2)
     return result;
   TXmlNode top = result.DocumentElement();
@@ -102,7 +128,7 @@ TXmlDocument LoadConfiguration(const QString& name, const QString& rootName,
     top = result.SetDocumentElement(QStringLiteral("Catalogue"));
   TXmlNode root = top.NeedChild(rootName);
   for (size_t i = 1; i < candidates.size(); ++i) {
-    const TXmlDocument source = LoadEntry(*candidates[i]);
+    const TXmlDocument source = LoadEntry(candidates[i]);
     const TXmlNode sourceRoot = RootOf(source, rootName);
     if (sourceRoot)
       MergeRoot(root, sourceRoot, keyAttribute);

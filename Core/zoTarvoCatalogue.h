@@ -12,8 +12,8 @@
 
 class TTarvoIface;
 
-// Registers a catalogue under `name`, read from the Qt resource `path` on every merge.
-// No duplicate test is made and nothing is removed.
+// Registers a catalogue under `name`, read from the Qt resource `path` by the first merge that
+// needs it and kept. No duplicate test is made and nothing is removed.
 void RegisterConfigurationResource(const QString& name, const QString& path);
 // Registers a catalogue whose XML text is held in memory.
 void RegisterConfigurationBytes(const QString& name, const QByteArray& xml);

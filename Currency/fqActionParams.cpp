@@ -50,9 +50,10 @@ bool IsBareName(const QString& part) {
 // Splits at ";" outside brackets.
 QStringList SplitEntries(const QString& text) {
   QStringList parts;
-  QString current;
+  qsizetype start = 0;
   int depth = 0;
-  for (const QChar ch : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text[i];
     if (ch == u'[' || ch == u'{')
       ++depth;
     else if (ch == u']' || ch == u'}') {
@@ -60,15 +61,13 @@ QStringList SplitEntries(const QString& text) {
         Refuse(QStringLiteral("unbalanced bracket"), text);
     }
     if (ch == u';' && depth == 0) {
-      parts << current;
-      current.clear();
-    } else {
-      current += ch;
+      parts << text.sliced(start, i - start);
+      start = i + 1;
     }
   }
   if (depth != 0)
     Refuse(QStringLiteral("unbalanced bracket"), text);
-  parts << current;
+  parts << text.sliced(start);
   // "FROMFIRMID;FIRMID=..." names one parameter over two columns.
   QStringList entries;
   for (int i = 0; i < parts.size(); ++i) {

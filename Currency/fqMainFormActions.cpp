@@ -40,7 +40,7 @@ const QString kItem = QStringLiteral("Item");
 const QString kOwner = QStringLiteral("Owner");
 const QString kAction = QStringLiteral("Action");
 const QString kEditionOwner = QStringLiteral("Edition");
-// The merged text goes straight to a reader: UTF-8 keeps every text as written, and no
+// The merged role file goes straight to a reader: UTF-8 keeps every text as written, and no
 // indentation spares the blank text between elements.
 const TXmlSaveOptions kHandOver{TXmlEncoding::Utf8, false, 0};
 
@@ -65,46 +65,35 @@ QString Fold(const QString& name) {
   return folded;
 }
 
-constexpr std::array<const char*, 12> kRelationNames = {
-    "prEQ", "prNE", "prGT", "prGE", "prLT", "prLE", "prCS", "prNS", "prEN", "prNN", "prEE", "prBW"};
-constexpr std::array<const char*, 9> kParamOptionNames = {
-    "poStorable", "poNoLookup",  "poFirmId",   "poCriteria", "poStoreNull",
-    "poPartial",  "poNoCompare", "poSkipNull", "poAuxiliary"};
-
-// The notation of a row as the base format's Param elements.
-void WriteParams(TXmlNode action, const QString& notation) {
-  const QString name = action.Attribute(kName);
-  std::vector<TActionParamSpec> entries;
+// The notation of a row, refused with the action's name.
+std::vector<TActionParamSpec> ParamsOf(const QString& notation, const QString& action) {
   try {
-    entries = ParseActionParams(notation);
+    return ParseActionParams(notation);
   } catch (const std::invalid_argument& e) {
-    Refuse(QStringLiteral("%1: %2").arg(name, QString::fromStdString(e.what())));
+    Refuse(QStringLiteral("%1: %2").arg(action, QString::fromStdString(e.what())));
   }
+}
+
+// The parameters as the base reader builds them from Param elements: a "True" or "False"
+// value is a Boolean, any other value a text.
+void SetParams(TRvsParams& params, const std::vector<TActionParamSpec>& entries) {
+  params.Clear();
   for (const TActionParamSpec& entry : entries) {
-    TXmlNode param = action.AppendChild(QStringLiteral("Param"));
-    param.SetAttribute(kName, entry.Name);
+    TRvsParam* param = params.Add();
+    param->SetName(entry.Name);
     if (entry.HasValue) {
-      if (entry.Value == u"True" || entry.Value == u"False") {
-        param.SetAttribute(QStringLiteral("Type"), QStringLiteral("Boolean"));
-        param.SetAttribute(QStringLiteral("Value"),
-                           entry.Value == u"True" ? QStringLiteral("1") : QStringLiteral("0"));
-      } else {
-        param.SetAttribute(QStringLiteral("Value"), entry.Value);
-      }
+      if (entry.Value == u"True" || entry.Value == u"False")
+        param->SetValue(Variant(entry.Value == u"True"));
+      else
+        param->SetValue(Variant(entry.Value));
     }
     for (const QString& item : entry.Items)
-      param.AppendChild(QStringLiteral("Macro")).SetAttribute(QStringLiteral("Value"), item);
+      param->Items()->Add()->SetValue(Variant(item));
     if (entry.HasRelation)
-      param.SetAttribute(QStringLiteral("Relation"),
-                         QString::fromLatin1(kRelationNames[size_t(entry.Relation)]));
-    QStringList options;
-    for (size_t i = 0; i < kParamOptionNames.size(); ++i)
-      if (entry.Options.Contains(TRvsParamOption(i)))
-        options << QString::fromLatin1(kParamOptionNames[i]);
-    if (!options.isEmpty())
-      param.SetAttribute(QStringLiteral("Options"), options.join(u','));
-    if (!entry.Visible)
-      param.SetAttribute(QStringLiteral("Visible"), QStringLiteral("0"));
+      param->SetRelation(entry.Relation);
+    if (!entry.Options.Empty())
+      param->SetOptions(entry.Options);
+    param->SetVisible(entry.Visible);
   }
 }
 
@@ -208,8 +197,11 @@ struct TMerger {
       extra.MultiOptions = MultiOptionsOf(action.Attribute(QStringLiteral("MultiOptions")), name);
     }
     extra.TableToLoad = action.Attribute(QStringLiteral("TableToLoad"));
-    for (const char* attribute : {"Base", "Market", "OrderMethods", "MultiOptions", "TableToLoad"})
-      action.RemoveAttribute(QString::fromLatin1(attribute));
+    static const QString kTaken[] = {kBase, QStringLiteral("Market"),
+                                     QStringLiteral("OrderMethods"), QStringLiteral("MultiOptions"),
+                                     QStringLiteral("TableToLoad")};
+    for (const QString& attribute : kTaken)
+      action.RemoveAttribute(attribute);
     for (const TXmlNode& item : action.Children(kItem))
       if (item.HasAttribute(kOwner)) {
         AddReference(item.Attribute(kOwner), item.Attribute(kAction));
@@ -252,16 +244,25 @@ struct TMerger {
         target.RemoveAttribute(QStringLiteral("Params"));
         known.insert(Fold(name), target);
       }
-      if (row.HasAttribute(QStringLiteral("Params"))) {
+      const bool hasParams = row.HasAttribute(QStringLiteral("Params"));
+      std::vector<TActionParamSpec> params;
+      if (hasParams) {
         while (target.RemoveChild(QStringLiteral("Param"))) {
         }
-        WriteParams(target, row.Attribute(QStringLiteral("Params")));
+        params = ParamsOf(row.Attribute(QStringLiteral("Params")), name);
       }
       // Names in the column lists that cannot be columns (".", a lone tab, "-BuySell") go.
+      // A list left as it stands is not written again.
       for (const QString& list : {QStringLiteral("Fields"), QStringLiteral("HiddenFields")})
-        if (row.HasAttribute(list))
-          target.SetAttribute(list, ParseActionFields(row.Attribute(list)).join(u','));
+        if (row.HasAttribute(list)) {
+          const QString written = row.Attribute(list);
+          const QString fields = ParseActionFields(written).join(u',');
+          if (fields != written || target.Attribute(list) != written)
+            target.SetAttribute(list, fields);
+        }
       TakeExtras(target);
+      Result.Extras.back().HasParams = hasParams;
+      Result.Extras.back().Params = std::move(params);
       Result.EditionActions << name;
     }
   }
@@ -321,10 +322,9 @@ struct TMerger {
 } // namespace
 
 TCurrencyFormMerge MergeCurrencyMainForm(QByteArrayView base, QByteArrayView edition) {
-  TCurrencyFormMerge result;
-  TXmlDocument merged = TXmlDocument::LoadFromBytes(base);
+  TCurrencyFormMerge result{TXmlDocument::LoadFromBytes(base), {}, {}, {}};
   const TXmlDocument form = TXmlDocument::LoadFromBytes(edition);
-  TXmlNode root = merged.DocumentElement();
+  TXmlNode root = result.Document.DocumentElement();
   const TXmlNode own = form.DocumentElement();
   if (!root || root.Name() != u"MainForm" || !own || own.Name() != u"MainForm")
     Refuse(QStringLiteral("the root element is not \"MainForm\""));
@@ -342,16 +342,18 @@ TCurrencyFormMerge MergeCurrencyMainForm(QByteArrayView base, QByteArrayView edi
   merger.NoteReferences(root.Child(QStringLiteral("MainMenu")));
   merger.NoteReferences(root.Child(QStringLiteral("Toolbars")));
   merger.NoteReferences(root.Child(QStringLiteral("Popups")));
-  result.Xml = merged.SaveToBytes(kHandOver);
   return result;
 }
 
+// The resources never change while the program runs: each is read (and unpacked) once.
 QByteArray BaseMainFormXml() {
-  return ReadResource(QStringLiteral(":/BaseMainFormActions"));
+  static const QByteArray kText = ReadResource(QStringLiteral(":/BaseMainFormActions"));
+  return kText;
 }
 
 QByteArray CurrencyMainFormXml() {
-  return ReadResource(QStringLiteral(":/CurrencyMainFormActions"));
+  static const QByteArray kText = ReadResource(QStringLiteral(":/CurrencyMainFormActions"));
+  return kText;
 }
 
 TCurrencyMainFormActions::TCurrencyMainFormActions(TComponent* owner)
@@ -362,11 +364,13 @@ TCurrencyMainFormActions::TCurrencyMainFormActions(QByteArrayView base, QByteArr
     : TCurrencyMainFormActions(MergeCurrencyMainForm(base, edition), owner) {}
 
 TCurrencyMainFormActions::TCurrencyMainFormActions(TCurrencyFormMerge merge, TComponent* owner)
-    : TBaseMainFormActions(merge.Xml, owner), fEditionActions(std::move(merge.EditionActions)),
+    : TBaseMainFormActions(merge.Document, owner), fEditionActions(std::move(merge.EditionActions)),
       fModuleReferences(std::move(merge.ModuleReferences)) {
   for (const TCurrencyFormMerge::TExtra& extra : merge.Extras) {
     TCustomAction* action = FindAction(extra.Name);
     if (auto* context = dynamic_cast<TRvsContextAction*>(action)) {
+      if (extra.HasParams)
+        SetParams(*context->Params(), extra.Params);
       if (extra.HasMarket)
         context->SetMarket(extra.Market);
       if (extra.HasOrderMethods)

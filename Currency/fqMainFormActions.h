@@ -6,15 +6,19 @@
 // entries to the base's menus, tool bars and popup menus (the format is described in the
 // resource itself).
 //
-// The merge is done on the two XML documents; the base reader then reads the result, so every
-// rule of the base format (known kinds, options, short cuts, actions named by items) holds for
-// the edition's rows too. What the base format has no attribute for (markets, order-method
-// masks, multi-action options, the table to load) is applied to the actions afterwards.
+// The merge is done on the two XML documents; the base reader then reads the merged one, so
+// every rule of the base format (known kinds, options, short cuts, actions named by items)
+// holds for the edition's rows too. What the base format has no attribute for (markets,
+// order-method masks, multi-action options, the table to load) is applied to the actions
+// afterwards, and so are the parameters of the edition's rows: their notation is read straight
+// into the actions, as the base reader reads Param elements.
 //
 // Items whose action belongs to an action module (Owner="mdlAdministration" ...) take their
 // place once the module is attached; ModuleReferences() lists them. GUI thread only.
 
 #include "Core/zoBaseMainFormActions.h"
+#include "Currency/fqActionParams.h"
+#include "Platform/Rtl/Xml.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -25,8 +29,8 @@
 class TfmMain;
 class TAccessManager;
 
-// The merged form: the base's XML with the edition's applied, and what the base format cannot
-// carry, per action.
+// The merged form: the base's XML with the edition's applied, and per action what the base
+// format cannot carry and the parameters (read from the notation straight into the actions).
 struct TCurrencyFormMerge {
   struct TExtra {
     QString Name;
@@ -37,8 +41,12 @@ struct TCurrencyFormMerge {
     bool HasMultiOptions = false;
     TMultiActionOptions MultiOptions;
     QString TableToLoad;
+    // The parameters the row writes in the notation; they replace the base's.
+    bool HasParams = false;
+    std::vector<TActionParamSpec> Params;
   };
-  QByteArray Xml;
+  // The base's document with the edition's rows applied.
+  TXmlDocument Document;
   std::vector<TExtra> Extras;
   // The names of the edition's rows (new and adjusted), in form order.
   QStringList EditionActions;

@@ -65,8 +65,10 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const QString& name) const {
   if (name.isEmpty())
     return nullptr;
+  // Names equal without case have the same length: most names are told apart by it.
   for (TComponent* component : fComponents)
-    if (component->fName.compare(name, Qt::CaseInsensitive) == 0)
+    if (component->fName.size() == name.size() &&
+        component->fName.compare(name, Qt::CaseInsensitive) == 0)
       return component;
   return nullptr;
 }

@@ -189,14 +189,17 @@ void TdlgDisplaySetup::Changed() {
 }
 
 void TdlgDisplaySetup::showEvent(QShowEvent* event) {
+  // The window's pages come first: the base dialog fixes its size as it shows, and that size
+  // must hold every page whole.
+  if (!event->spontaneous() && !fSheetsMade && fDisplay) {
+    fSheetsMade = true;
+    fDisplay->MakePropertySheets(*this);
+    resize(size().expandedTo(minimumSizeHint()));
+  }
   TdlgBase::showEvent(event);
   if (event->spontaneous())
     return;
   fShown = true;
-  if (!fSheetsMade && fDisplay) {
-    fSheetsMade = true;
-    fDisplay->MakePropertySheets(*this);
-  }
   ReadSettings();
 }
 

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,6 +95,11 @@ TEST_F(QuotesSetupDialog, TheQuotesWindowsBringTheirOwnPageAndAPlainTableWindowN
     EXPECT_EQ(Client(*dialog)->tabText(tab), quotesWindow->Context()->GetCaption());
     EXPECT_EQ(dynamic_cast<TfrSetupOrderbook*>(page) != nullptr, c.BookPage);
     EXPECT_NE(page->Sheets(), nullptr);
+    // The page shows whole in the dialog's size, the preview picture with it.
+    ASSERT_FALSE(page->ModePreview->pixmap().isNull());
+    EXPECT_GE(page->height(), page->minimumSizeHint().height());
+    EXPECT_GE(page->width(), page->minimumSizeHint().width());
+    EXPECT_GE(page->DisplayMode->height(), page->DisplayMode->minimumSizeHint().height());
     // Filled from the window: the classic book with its defaults.
     EXPECT_EQ(page->DisplayModeIndex(), 0);
     EXPECT_TRUE(page->ShowBest->isChecked());

@@ -261,6 +261,13 @@ QString ResolveOrder(TRvsTable* table, const QString& text, const QStringList* s
   return kept.join(u',');
 }
 
+TSheetQuestion SplitSheetQuestion(const QString& text) {
+  const qsizetype split = text.indexOf(QLatin1String("\r\n"));
+  if (split < 0)
+    return {text, QString()};
+  return {text.left(split), text.mid(split + 2)};
+}
+
 bool TBrowseFilters::SetParamsFilter(TSlot slot, TRvsTable* table, const TRvsParams* params,
                                      bool enable) {
   TCustomFilter* filter = fSlots[slot];

@@ -128,6 +128,17 @@ void SaveLayoutOptions(TXmlNode options, const TLayoutOptions& present,
 // From the defaults, changed by what the element says; a missing element gives the defaults.
 TLayoutOptions LoadLayoutOptions(const TXmlNode& options, const TLayoutOptions& defaults);
 
+// The question a table window's setup dialog asks when a page may not be left without
+// applying its changes: the title is the text's first line, the message what follows the
+// first "\r\n" (nothing without one).
+inline const QString kCantSwitchSheetText = QStringLiteral(
+    "You must Apply your changes before you can switch to another tab\r\nApply changes?");
+struct TSheetQuestion {
+  QString Title;
+  QString Message;
+};
+TSheetQuestion SplitSheetQuestion(const QString& text);
+
 // ---- Order ------------------------------------------------------------------------------
 
 // The order text kept to what the table (and, when `shown` is given, the grid) has: items
@@ -144,7 +155,9 @@ QString ResolveOrder(TRvsTable* table, const QString& text, const QStringList* s
 // attached filter matches it.
 class TBrowseFilters {
  public:
-  enum TSlot : uint8_t { fsMain, fsUser, fsSets, fsLink };
+  // fsViewId: the rows of the window's own server view of a table that holds several
+  // ("SYS_VIEWID").
+  enum TSlot : uint8_t { fsMain, fsUser, fsSets, fsLink, fsViewId, kSlotCount };
 
   TBrowseFilters() = default;
   TBrowseFilters(const TBrowseFilters&) = delete;
@@ -169,5 +182,5 @@ class TBrowseFilters {
  private:
   void Drop(TSlot slot);
   TFilterList fList;
-  TCustomFilter* fSlots[4] = {nullptr, nullptr, nullptr, nullptr};
+  TCustomFilter* fSlots[kSlotCount] = {};
 };

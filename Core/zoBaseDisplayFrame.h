@@ -20,6 +20,8 @@
 class QMenu;
 class QAction;
 class QMimeData;
+class QWidget;
+class ITarvoPropertySheets;
 class TDetailPeer;
 class TRvsTable;
 
@@ -84,6 +86,20 @@ class TfrBaseDisplay : public TfrBaseChild, public IRvsDisplay {
   virtual bool CanSaveTemplates() const { return true; }
   // The names shown in the templates submenu (their full names are the items' tool tips).
   QStringList TemplateItems() const;
+
+  // The window's own pages of its setup dialog: added when the dialog is shown, filled at
+  // every reading of the settings, read back at every apply, removed when the dialog
+  // closes. The dialog owns the pages' widgets while it lives. None here.
+  virtual void MakePropertySheets(ITarvoPropertySheets& sheets) { (void)sheets; }
+  virtual void DropPropertySheets() {}
+  virtual void InitPropertySheets() {}
+  virtual void SavePropertySheets() {}
+  // Whether the dialog may leave `page` (one of its tabs) without applying first; every
+  // page may be left here.
+  virtual bool CanSwitchFromPage(const QWidget* page) const {
+    (void)page;
+    return true;
+  }
 
  signals:
   // A drop of another window: the source is the master to link with.

@@ -7,6 +7,8 @@
 
 #include "Core/zoBrowseQuotesFrame.h"
 
+#include <functional>
+
 class TTarvoField;
 class TfrSecInfo;
 
@@ -42,6 +44,14 @@ class TfrBrowseOrderbook : public TfrBrowseQuotes {
   // The depth ("Default" or an invalid number: the server's), the strips, then the quotes
   // options.
   void SavePropertySheet(const TfrSetupQuotes& page) override;
+
+  // Raised by DoGridFontChanged with its sender; a window whose grid font changes calls it so
+  // that what it placed beside the grid takes the font too.
+  std::function<void(QObject* sender)> OnGridFontChange;
+  virtual void DoGridFontChanged(QObject* sender) {
+    if (OnGridFontChange)
+      OnGridFontChange(sender);
+  }
 
   // The strips above and below the grid.
   TfrSecInfo* frmPriceInfo = nullptr;

@@ -2,6 +2,7 @@
 
 #include "Base/TaskDialogs.h"
 #include "Core/zoBaseChildFrame.h"
+#include "Core/zoDisplaySetupDialog.h"
 #include "Core/zoMDI.h"
 #include "Core/zoQuoteSetupFrame.h"
 #include "Core/zoTarvoIface.h"
@@ -146,6 +147,16 @@ TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)
   fQuotes.SetSideFormats(ConstValue(u"BuyShortFormat"), ConstValue(u"SellShortFormat"));
   InstallCellEvents();
   BuildModeMenu();
+  if (ContentMenu != nullptr) {
+    // Beside the window's "Properties...".
+    SetupQuotes = new QAction(tr("Setup Quotes..."), this);
+    const QList<QAction*> items = ContentMenu->actions();
+    const qsizetype styles = StylesSetup != nullptr ? items.indexOf(StylesSetup) : -1;
+    ContentMenu->insertAction(
+        styles >= 0 && styles + 1 < items.size() ? items[styles + 1] : nullptr, SetupQuotes);
+    connect(SetupQuotes, &QAction::triggered, this,
+            [this] { TdlgDisplaySetup::Execute(this, QStringLiteral("Quotes")); });
+  }
   // Connected after the browse frame's own handler, so it runs after it.
   if (ContentMenu != nullptr)
     connect(ContentMenu, &QMenu::aboutToShow, this, [this] { EmphasiseBuySellItems(); });
@@ -545,8 +556,17 @@ int TfrBrowseQuotes::SortAddsOf(const TRvsParams* params) {
 
 void TfrBrowseQuotes::SetViewID(int64_t value) {
   TfrBaseBrowse::SetViewID(value);
-  if (value != 0)
-    UpdateSecurityInfo(true);
+  if (value == 0)
+    return;
+  // A table that holds the rows of several server views (one per requested depth, say)
+  // marks each row with its view: the window shows its own view's rows only.
+  TRvsTable* table = Table();
+  if (table != nullptr && table->Columns()->FindColumn(QStringLiteral("SYS_VIEWID")) != nullptr) {
+    TRvsParams viewId;
+    viewId.Add(QStringLiteral("SYS_VIEWID"), Variant(value));
+    SetParamsFilter(TBrowseFilters::fsViewId, table, &viewId, true);
+  }
+  UpdateSecurityInfo(true);
 }
 
 void TfrBrowseQuotes::SetContextParam(const QString& name, bool visible) {
@@ -769,6 +789,45 @@ void TfrBrowseQuotes::SavePropertySheet(const TfrSetupQuotes& page) {
 bool TfrBrowseQuotes::CanSwitchFromSheet(const TfrSetupQuotes& page) const {
   const TQuotesMode mode = fQuotes.Quotes() != nullptr ? ModeIndex() : ChosenMode();
   return page.DisplayModeIndex() == PageIndexOfMode(mode);
+}
+
+void TfrBrowseQuotes::MakePropertySheets(ITarvoPropertySheets& sheets) {
+  TfrBaseBrowse::MakePropertySheets(sheets);
+  delete fPage.data();
+  fPage = CreatePropertySheet(nullptr).release();
+  fPage->setObjectName(QStringLiteral("Quotes"));
+  fPage->SetSheets(&sheets);
+  const InterfacePtr<IRvsContext> context = Context();
+  sheets.AddSheet(context ? context->GetCaption() : QStringLiteral("Quotes"), -1, fPage);
+}
+
+TfrSetupQuotes* TfrBrowseQuotes::PropertySheet() const {
+  return fPage.data();
+}
+
+void TfrBrowseQuotes::DropPropertySheets() {
+  TfrBaseBrowse::DropPropertySheets();
+  if (fPage)
+    fPage->SetSheets(nullptr);
+  delete fPage.data();
+}
+
+void TfrBrowseQuotes::InitPropertySheets() {
+  TfrBaseBrowse::InitPropertySheets();
+  if (fPage)
+    InitPropertySheet(*fPage);
+}
+
+void TfrBrowseQuotes::SavePropertySheets() {
+  TfrBaseBrowse::SavePropertySheets();
+  if (fPage)
+    SavePropertySheet(*fPage);
+}
+
+bool TfrBrowseQuotes::CanSwitchFromPage(const QWidget* page) const {
+  if (fPage && page != nullptr && (page == fPage || page->isAncestorOf(fPage)))
+    return CanSwitchFromSheet(*fPage);
+  return TfrBaseBrowse::CanSwitchFromPage(page);
 }
 
 void TfrBrowseQuotes::CentreBest() {

@@ -10,6 +10,7 @@
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoQuotesTable.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <map>
 
@@ -17,6 +18,8 @@
 #include <optional>
 
 class ICanvas;
+class ITarvoPropertySheets;
+class QAction;
 class IImageList;
 class QActionGroup;
 class QMenu;
@@ -98,6 +101,19 @@ class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   virtual void SavePropertySheet(const TfrSetupQuotes& page);
   // The dialog may leave the page only while the page's mode is the window's.
   bool CanSwitchFromSheet(const TfrSetupQuotes& page) const;
+  // The setup dialog's hooks: the "Quotes" page (captioned with the context's caption) made
+  // after the display frame's pages, filled, read back, and freed when the dialog closes.
+  void MakePropertySheets(ITarvoPropertySheets& sheets) override;
+  void DropPropertySheets() override;
+  void InitPropertySheets() override;
+  void SavePropertySheets() override;
+  // The quotes page may be left only while its mode is the window's (CanSwitchFromSheet);
+  // other pages as the display frame decides.
+  bool CanSwitchFromPage(const QWidget* page) const override;
+  // The "Quotes" page while the setup dialog has it; null otherwise.
+  TfrSetupQuotes* PropertySheet() const;
+  // The content menu's "Setup Quotes...": the setup dialog on the "Quotes" page.
+  QAction* SetupQuotes = nullptr;
   // Additional sort key number `index` of the quotes ("$SortAdds" of them are asked for);
   // none here.
   virtual TQuoteSortKey GetExtraHandler(int index) const {
@@ -183,4 +199,7 @@ class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   // The layout's "Columns" element, read against the quotes table's columns whenever they
   // are made; null: every visible column.
   std::unique_ptr<TXmlDocument> fLayoutColumns;
+  // The setup page while the dialog shows it; the dialog's tab owns the widget, so a
+  // dialog that goes first leaves this null.
+  QPointer<TfrSetupQuotes> fPage;
 };

@@ -2,6 +2,7 @@
 
 #include "Base/TaskDialogs.h"
 #include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoBrowseQuotesFrame.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -138,8 +139,11 @@ TdlgBrowseSetup::~TdlgBrowseSetup() {
 }
 
 void TdlgBrowseSetup::Register() {
-  TdlgDisplaySetup::RegisterSetupClass(TfrBaseBrowse::ClassInfo().LayoutName,
-                                       [] { return std::make_unique<TdlgBrowseSetup>(); });
+  // The quotes windows are table windows of their own kind (the order book derives from
+  // the quotes window's).
+  for (const TBaseChildClass* kind : {&TfrBaseBrowse::ClassInfo(), &TfrBrowseQuotes::ClassInfo()})
+    TdlgDisplaySetup::RegisterSetupClass(kind->LayoutName,
+                                         [] { return std::make_unique<TdlgBrowseSetup>(); });
 }
 
 TfrBaseBrowse* TdlgBrowseSetup::Browse() const {
@@ -402,6 +406,23 @@ void TdlgBrowseSetup::ClientChanged(int index) {
     fSwitching = false;
     ShowTaskDialog(this, kEmptyFieldsList, zoWarning, {mrOk});
     return;
+  }
+  // The window may ask for its page's changes to be applied before it is left.
+  QWidget* left = Client()->widget(fLastPage);
+  if (left != nullptr && index != fLastPage && Display() != nullptr &&
+      !Display()->CanSwitchFromPage(left)) {
+    const TSheetQuestion question = SplitSheetQuestion(kCantSwitchSheetText);
+    const int answer = ShowTaskDialogEx(this, question.Title, question.Message, {mrYes, mrNo}, {},
+                                        QString(), QString(), zoConfirmation, nullptr, 0, mrYes);
+    fSwitching = true;
+    if (answer == mrYes) {
+      ApplyExecute();
+    } else {
+      Client()->setCurrentIndex(fLastPage);
+    }
+    fSwitching = false;
+    if (answer != mrYes)
+      return;
   }
   fLastPage = index;
 }

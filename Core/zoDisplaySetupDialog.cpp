@@ -52,10 +52,14 @@ std::unique_ptr<TdlgDisplaySetup> TdlgDisplaySetup::Create(TfrBaseDisplay* windo
                                                            const QString& page) {
   if (window == nullptr)
     return nullptr;
-  auto found = FindSetupClass(window->LayoutName());
   std::unique_ptr<TdlgDisplaySetup> dialog;
-  if (found != SetupClasses().end() && found->second)
-    dialog = found->second();
+  // A kind without a dialog of its own takes the one of the kind it derives from.
+  for (const TBaseChildClass* kind = &window->Class(); kind != nullptr && !dialog;
+       kind = kind->Parent) {
+    auto found = FindSetupClass(kind->LayoutName);
+    if (found != SetupClasses().end() && found->second)
+      dialog = found->second();
+  }
   if (!dialog)
     throw EAssertionFailed(
         QStringLiteral("It's time to implement setup dialog for %1").arg(window->LayoutName()));
@@ -144,7 +148,17 @@ TdlgDisplaySetup::TdlgDisplaySetup(QWidget* popupParent)
   fLoad->setEnabled(false);
 }
 
-TdlgDisplaySetup::~TdlgDisplaySetup() = default;
+TdlgDisplaySetup::~TdlgDisplaySetup() {
+  DropSheets();
+}
+
+void TdlgDisplaySetup::DropSheets() {
+  if (!fSheetsMade)
+    return;
+  fSheetsMade = false;
+  if (fDisplay)
+    fDisplay->DropPropertySheets();
+}
 
 TTarvoTemplates* TdlgDisplaySetup::Templates() const {
   if (fTemplates != nullptr)
@@ -175,6 +189,13 @@ void TdlgDisplaySetup::Changed() {
 }
 
 void TdlgDisplaySetup::showEvent(QShowEvent* event) {
+  // The window's pages come first: the base dialog fixes its size as it shows, and that size
+  // must hold every page whole.
+  if (!event->spontaneous() && !fSheetsMade && fDisplay) {
+    fSheetsMade = true;
+    fDisplay->MakePropertySheets(*this);
+    resize(size().expandedTo(minimumSizeHint()));
+  }
   TdlgBase::showEvent(event);
   if (event->spontaneous())
     return;
@@ -206,6 +227,8 @@ void TdlgDisplaySetup::ReadSettings() {
   ++fLoadLock;
   try {
     LoadSettings();
+    if (fSheetsMade && fDisplay)
+      fDisplay->InitPropertySheets();
   } catch (...) {
     --fLoadLock;
     throw;
@@ -246,6 +269,8 @@ void TdlgDisplaySetup::ApplyExecute() {
       frame->HeaderPosition = fTitleLeft->isChecked() ? hpLeft : hpTop;
     }
     ApplySettings();
+    if (fSheetsMade && fDisplay)
+      fDisplay->SavePropertySheets();
     fChangeCount = 0;
   }
   ReadSettings();
@@ -275,5 +300,6 @@ void TdlgDisplaySetup::done(int result) {
     ApplyExecute();
     fApplying = false;
   }
+  DropSheets();
   TdlgBase::done(result);
 }

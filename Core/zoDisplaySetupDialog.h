@@ -5,8 +5,13 @@
 // Apply (and OK) write back only when something changed, then read everything again. "Save
 // Settings as Template..." and "Load..." open the templates dialog over the window.
 //
-// The concrete dialog of a window kind is registered by the window's LayoutName;
-// TdlgDisplaySetup::Execute raises EAssertionFailed for a kind without one.
+// The window's own pages come in through ITarvoPropertySheets when the dialog is first
+// shown; they are filled at every reading, read back at every apply and handed back to the
+// window when the dialog closes.
+//
+// The concrete dialog of a window kind is registered by the window's LayoutName (a kind
+// without one takes its nearest ancestor's); TdlgDisplaySetup::Execute raises
+// EAssertionFailed for a kind without any.
 
 #include "Base/zoBaseDialog.h"
 
@@ -102,11 +107,15 @@ class TdlgDisplaySetup : public TdlgBase, public ITarvoPropertySheets {
  private:
   void TitleClick();
   void ReadTitle();
+  // The window takes its pages back (once; when the dialog closes or goes).
+  void DropSheets();
 
   QPointer<TfrBaseDisplay> fDisplay;
   TTarvoTemplates* fTemplates = nullptr;
   QString fPageName;
   bool fShown = false;
+  // The window has added its pages and not yet taken them back.
+  bool fSheetsMade = false;
   int fLoadLock = 0;
   int fChangeCount = 0;
   bool fApplying = false;

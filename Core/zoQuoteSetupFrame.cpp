@@ -25,6 +25,10 @@ namespace {
 
 constexpr int kPageWidth = 576;
 constexpr int kPageHeight = 328;
+// Every preview picture is this size; the room is kept from the start, since the picture is
+// loaded only once the page shows, after the dialog has taken its size.
+constexpr int kPreviewWidth = 120;
+constexpr int kPreviewHeight = 84;
 
 } // namespace
 
@@ -60,6 +64,7 @@ TfrSetupQuotes::TfrSetupQuotes(QWidget* parent) : QFrame(parent) {
   lbPreviewPanel2->setAlignment(Qt::AlignCenter);
   ModePreview = new QLabel(PreviewPanel2);
   ModePreview->setAlignment(Qt::AlignCenter);
+  ModePreview->setMinimumSize(kPreviewWidth, kPreviewHeight);
   preview->addWidget(lbPreviewPanel2);
   preview->addWidget(ModePreview, 1);
   panel->addWidget(PreviewPanel2);

@@ -7,6 +7,7 @@
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBrowseOrderbookFrame.h"
 #include "Core/zoBrowseQuotesFrame.h"
+#include "Core/zoBrowseSetupDialog.h"
 #include "Core/zoFilterDialogs.h"
 #include "Core/zoFoundSecuritiesFrame.h"
 #include "Core/zoJxt.h"
@@ -99,6 +100,8 @@ void StartCurrencyEdition() {
   // The dialogs the commands open by class name.
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
+  // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes...").
+  TdlgBrowseSetup::Register();
   // The table windows a desktop names by kind.
   RegisterFactory(TfrBaseBrowse::ClassInfo());
   RegisterFactory(TfrBrowseQuotes::ClassInfo());

@@ -9,10 +9,14 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +137,19 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
   // The order book of USD000UTSTOM shows its levels, and the stream's orders change them.
   TfrBaseBrowse* book = BrowseWindow(core, QStringLiteral("Orderbook"));
   ASSERT_TRUE(dynamic_cast<TfrBrowseOrderbook*>(book));
+  // "Setup Quotes..." opens the book's properties on the book's own page.
+  auto* orderbook = dynamic_cast<TfrBrowseOrderbook*>(book);
+  bool setupShown = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      setupShown = orderbook->PropertySheet() != nullptr;
+      dialog->reject();
+    }
+  });
+  ASSERT_NE(orderbook->SetupQuotes, nullptr);
+  orderbook->SetupQuotes->trigger();
+  EXPECT_TRUE(setupShown);
+  EXPECT_EQ(orderbook->PropertySheet(), nullptr);
   ASSERT_TRUE(core_test::PumpUntil([&] { return !WindowRows(book).isEmpty(); }, 20000));
   const QStringList levels = WindowRows(book);
   // The book shows the desktop's columns: the bid and offer quantities beside the price.

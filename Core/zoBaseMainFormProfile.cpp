@@ -89,6 +89,11 @@ TDesktopFile& TfmBaseMain::DesktopFile() {
     hooks.LoadEmptyDesktop = [this] { LoadDefaultDesktop(); };
     hooks.SaveSecurities = [this](TXmlNode element) { SaveSecurityMarks(element); };
     hooks.LoadSecurities = [this](const TXmlNode& element) { LoadSecurityMarks(element); };
+    // The marks just read show in the securities table at once.
+    hooks.ApplySecurityMarks = [this] {
+      ApplySecurityMarks(fSecurityConfig.get(),
+                         fStore ? fStore->FindTable(QStringLiteral("SECURITIES")) : nullptr);
+    };
     // The dialog positions: "Dialogs" of the desktop element is their store. The window
     // port, which sees the open dialogs, stores the places of those still open first.
     hooks.SaveDialogs = [this](TXmlNode element) { fUi.SaveDialogPositions(element); };

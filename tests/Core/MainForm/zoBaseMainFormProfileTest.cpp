@@ -12,6 +12,10 @@
 #include "Core/zoMDIDesktopFile.h"
 #include "Core/zoSecurityProperties.h"
 #include "Core/zoToolbarManager.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -230,6 +234,40 @@ TEST_F(MainProfile, DialogPositionsTravelWithTheDesktop) {
       TXmlDocument::LoadFromString(QStringLiteral("<Layout><Desktop/><Board/></Layout>"));
   window.main.LoadDesktop(bare.DocumentElement());
   EXPECT_EQ(DialogPositions().Read(QStringLiteral("TdlgPlaced")).X, kNoPlaceValue);
+}
+
+TEST_F(MainProfile, MarksOfALoadedDesktopShowInTheSecuritiesTable) {
+  Window window(fListener);
+  window.Desktop().Empty();
+  TRvsTable* securities = window.main.Store()->Tables()->Add(QStringLiteral("SECURITIES"));
+  securities->Columns()->Add(QStringLiteral("SECBOARD"), dtChars)->SetLength(4);
+  securities->Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
+  securities->Columns()->Add(QStringLiteral("SYS_CHECKMARK"), dtChars)->SetLength(1);
+  securities->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE"));
+  TRvsRecord* sber =
+      securities->Insert({QStringLiteral("TQBR"), QStringLiteral("SBER"), Variant()});
+  TRvsRecord* gazp =
+      securities->Insert({QStringLiteral("TQBR"), QStringLiteral("GAZP"), QStringLiteral("A")});
+  const auto mark = [](TRvsRecord* row) {
+    const Variant value = row->GetDataN(QStringLiteral("SYS_CHECKMARK"));
+    return value.IsNull() ? QStringLiteral("null") : VarToStr(value).trimmed();
+  };
+
+  const TXmlDocument file = TXmlDocument::LoadFromString(
+      QStringLiteral("<Layout><Desktop/><Board/><Securities><Security Code='TQBR;SBER' Mark='C'/>"
+                     "</Securities></Layout>"));
+  ScriptedTaskDialogs dialogs;
+  EXPECT_TRUE(window.main.DesktopFile().LoadLayoutDocument(file.DocumentElement()));
+  EXPECT_EQ(mark(sber), QStringLiteral("C"));
+  EXPECT_EQ(mark(gazp), QStringLiteral("null")) << "the loaded desktop does not mark it";
+
+  // The marks go on with the desktop when it is saved again.
+  TXmlDocument saved(QStringLiteral("Layout"));
+  window.main.SaveDesktop(saved.DocumentElement());
+  const TXmlNode entry =
+      saved.DocumentElement().Child(QStringLiteral("Securities")).Child(QStringLiteral("Security"));
+  EXPECT_EQ(entry.Attribute(QStringLiteral("Code")), QStringLiteral("TQBR;SBER"));
+  EXPECT_EQ(entry.Attribute(QStringLiteral("Mark")), QStringLiteral("C"));
 }
 
 TEST_F(MainProfile, ClearGlobalSettingsEmptiesTheDocumentElement) {

@@ -10,6 +10,7 @@
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBroadcastManager.h"
 #include "Core/zoMDIDesktopFile.h"
+#include "Core/zoMainColorSchemes.h"
 #include "Core/zoSecurityProperties.h"
 #include "Core/zoToolbarManager.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -17,6 +18,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -268,6 +270,48 @@ TEST_F(MainProfile, MarksOfALoadedDesktopShowInTheSecuritiesTable) {
       saved.DocumentElement().Child(QStringLiteral("Securities")).Child(QStringLiteral("Security"));
   EXPECT_EQ(entry.Attribute(QStringLiteral("Code")), QStringLiteral("TQBR;SBER"));
   EXPECT_EQ(entry.Attribute(QStringLiteral("Mark")), QStringLiteral("C"));
+}
+
+TEST_F(MainProfile, CustomisedColourSchemesTravelWithTheDesktop) {
+  Window window(fListener);
+  window.Desktop().Empty();
+  TMainColorSchemes& schemes = window.main.ColorSchemes();
+  ASSERT_EQ(schemes.Registered().size(), 2U);
+  EXPECT_EQ(schemes.Registered()[0].first, QStringLiteral("Browse"));
+  EXPECT_EQ(schemes.Registered()[1].first, QStringLiteral("Entry"));
+  TTarvoCustomColors* buy = schemes.EntryScheme()->Styles().Items().Find(QStringLiteral("Buy"));
+  ASSERT_NE(buy, nullptr);
+  EXPECT_EQ(buy->BackColor(), 0xFFD3F1D3U);
+  buy->SetBackColor(0xFF00FF00);
+
+  ASSERT_TRUE(fDir.isValid());
+  const QString file = fDir.filePath(QStringLiteral("exported.xml"));
+  window.main.DesktopFile().ExportLayout(file);
+  const TXmlDocument written = TXmlDocument::LoadFromFile(file);
+  const std::vector<TXmlNode> saved =
+      written.DocumentElement().Child(QStringLiteral("Desktop")).Children(QStringLiteral("Scheme"));
+  ASSERT_EQ(saved.size(), 1U) << "only the customised scheme";
+  EXPECT_EQ(saved[0].Attribute(QStringLiteral("Name")), QStringLiteral("Entry"));
+
+  // A desktop without schemes gives the described colours back.
+  const TXmlDocument bare =
+      TXmlDocument::LoadFromString(QStringLiteral("<Layout><Desktop/><Board/></Layout>"));
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(window.main.DesktopFile().LoadLayoutDocument(bare.DocumentElement()));
+  EXPECT_EQ(buy->BackColor(), 0xFFD3F1D3U);
+  EXPECT_FALSE(schemes.EntryScheme()->Modified());
+
+  // The exported file brings the customisation back.
+  ASSERT_TRUE(window.main.DesktopFile().LoadLayoutFile(file));
+  EXPECT_EQ(buy->BackColor(), 0xFF00FF00U);
+  TXmlDocument again(QStringLiteral("Layout"));
+  window.main.SaveDesktop(again.DocumentElement());
+  EXPECT_EQ(again.DocumentElement()
+                .Child(QStringLiteral("Desktop"))
+                .Children(QStringLiteral("Scheme"))
+                .size(),
+            1U)
+      << "and keeps it for the next save";
 }
 
 TEST_F(MainProfile, ClearGlobalSettingsEmptiesTheDocumentElement) {

@@ -619,8 +619,9 @@ class TfmBaseMain : public QObject,
   // ibSecFinderToolbar; an edition adds the rules of its own bars.
   virtual bool ToolbarToggleVisible(const QString& toolbar, bool barEnabled,
                                     bool sheetsShown) const;
-  // Before a desktop is loaded: the toolbars back to their defaults. The desktop's background
-  // becomes white smoke in the desktop file's own reset.
+  // Before a desktop is loaded: the toolbars back to their defaults, the colour schemes back
+  // to their described colours and unmodified. The desktop's background becomes white smoke
+  // in the desktop file's own reset.
   virtual void ResetAppearance();
   // Empties the document element of the global settings.
   virtual void ClearGlobalSettings(TXmlNode documentElement);
@@ -639,6 +640,11 @@ class TfmBaseMain : public QObject,
   // Replaces every child of `node` with the desktop (colour, bars, sheets and windows, the
   // positions of open dialogs, the security marks).
   virtual void SaveDesktop(TXmlNode node);
+  // The colour schemes of the catalogue, registered for the desktops by RegisterSchemes.
+  // Made on first use, after initialize().
+  class TMainColorSchemes& ColorSchemes();
+  // Registers "Browse" (BrowseScheme) and "Entry" (EntryScheme); an edition adds its own.
+  virtual void RegisterSchemes(class TMainColorSchemes& schemes);
   // The marks of a profile or desktop element ("Securities"); the list is made when missing.
   void LoadSecurityMarks(const TXmlNode& node);
   // The marks into `node`, brought up to date from the main store's "SECURITIES" first;
@@ -662,4 +668,5 @@ class TfmBaseMain : public QObject,
   // Shared owners so that the window's other units need not see the classes.
   std::shared_ptr<class TDesktopFile> fDesktopFile;
   std::shared_ptr<class TSecurityPropertyList> fSecurityConfig;
+  std::shared_ptr<class TMainColorSchemes> fColorSchemes;
 };

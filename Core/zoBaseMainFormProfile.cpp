@@ -7,6 +7,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBroadcastManager.h"
 #include "Core/zoMDIDesktopFile.h"
+#include "Core/zoMainColorSchemes.h"
 #include "Core/zoSecurityProperties.h"
 #include "Core/zoToolbarManager.h"
 #include "Core/zoValueSets.h"
@@ -89,10 +90,17 @@ TDesktopFile& TfmBaseMain::DesktopFile() {
     hooks.LoadEmptyDesktop = [this] { LoadDefaultDesktop(); };
     hooks.SaveSecurities = [this](TXmlNode element) { SaveSecurityMarks(element); };
     hooks.LoadSecurities = [this](const TXmlNode& element) { LoadSecurityMarks(element); };
+    // The marks just read show in the securities table at once.
+    hooks.ApplySecurityMarks = [this] {
+      ApplySecurityMarks(fSecurityConfig.get(),
+                         fStore ? fStore->FindTable(QStringLiteral("SECURITIES")) : nullptr);
+    };
     // The dialog positions: "Dialogs" of the desktop element is their store. The window
     // port, which sees the open dialogs, stores the places of those still open first.
     hooks.SaveDialogs = [this](TXmlNode element) { fUi.SaveDialogPositions(element); };
     hooks.DesktopRead = [this] { fUi.DesktopRead(); };
+    hooks.SaveSchemes = [this](TXmlNode desktop) { ColorSchemes().Save(desktop); };
+    hooks.LoadSchemes = [this](const TXmlNode& desktop) { ColorSchemes().Load(desktop); };
     hooks.LoadDialogs = [](const TXmlNode& dialogs) {
       DialogPositions().Load(dialogs ? dialogs.Parent() : TXmlNode());
     };
@@ -113,6 +121,22 @@ void TfmBaseMain::RegisterToolbars(
 void TfmBaseMain::ResetAppearance() {
   if (fToolbarManager)
     fToolbarManager->ResetToDefault();
+  if (fActionCatalogue)
+    ColorSchemes().Reset();
+}
+
+TMainColorSchemes& TfmBaseMain::ColorSchemes() {
+  if (!fColorSchemes) {
+    check(fActionCatalogue != nullptr, "The colour schemes need the window's catalogue");
+    fColorSchemes = std::make_shared<TMainColorSchemes>(fActionCatalogue->Schemes());
+    RegisterSchemes(*fColorSchemes);
+  }
+  return *fColorSchemes;
+}
+
+void TfmBaseMain::RegisterSchemes(TMainColorSchemes& schemes) {
+  schemes.Register(QStringLiteral("Browse"), schemes.Scheme(QStringLiteral("BrowseScheme")));
+  schemes.Register(QStringLiteral("Entry"), schemes.Scheme(QStringLiteral("EntryScheme")));
 }
 
 void TfmBaseMain::ClearGlobalSettings(TXmlNode documentElement) {

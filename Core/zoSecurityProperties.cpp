@@ -71,6 +71,48 @@ void TSecurityPropertyList::Save(TXmlNode& node, TRvsTable* securities) {
   }
 }
 
+void ApplySecurityMarks(const TSecurityPropertyList* list, TRvsTable* securities) {
+  TRvsTableColumnList* const columns = securities ? securities->Columns() : nullptr;
+  TRvsColumn* const mark = columns ? columns->FindColumn(QStringLiteral("SYS_CHECKMARK")) : nullptr;
+  if (!mark)
+    return;
+  TRvsColumn* const board = columns->FindColumn(QStringLiteral("SECBOARD"));
+  TRvsColumn* const code = columns->FindColumn(QStringLiteral("SECCODE"));
+  securities->FreezeControls();
+  struct TUnlock {
+    TRvsTable* table;
+    ~TUnlock() { table->UnlockControls(); }
+  } unlock{securities};
+  bool told = false;
+  TRvsTableRecordList* records = securities->Records();
+  for (int i = 0; i < records->Count(); ++i) {
+    TRvsRecord* record = records->Records(i);
+    const TSecurityProperties* entry =
+        list && board && code ? list->Find(record->GetDataC(board).AsString().trimmed(),
+                                           record->GetDataC(code).AsString().trimmed())
+                              : nullptr;
+    const bool stored = record->RowState() == rsRegular;
+    if (!entry && (!stored || record->GetDataC(mark).IsNull()))
+      continue;
+    const Variant value = entry ? Variant(entry->CheckMark) : Variant::Null();
+    if (!stored) {
+      record->SetDataC(mark, value);
+      continue;
+    }
+    try {
+      record->Edit();
+      record->SetDataC(mark, value);
+      record->Post();
+    } catch (const Exception& error) {
+      // One record that cannot take its mark must not stop the others (nor the desktop).
+      record->Cancel();
+      if (!told)
+        qWarning().noquote() << "A check mark is not shown:" << error.Message();
+      told = true;
+    }
+  }
+}
+
 TValueSetsFilter::TValueSetsFilter(TRvsTable* table) : TParamsFilter(table) {
   TRvsParams params;
   params.Add(QStringLiteral("SYS_INVALUESET"), Variant(true));

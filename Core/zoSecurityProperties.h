@@ -46,6 +46,14 @@ class TSecurityPropertyList {
   std::map<QString, TSecurityProperties> fItems;
 };
 
+// Puts the marks of `list` into the "SYS_CHECKMARK" column of every record of `securities`
+// (after a desktop was loaded): a record the list has an entry for gets that mark, a record
+// without one loses the mark it shows. A stored record is edited and posted around the write,
+// a record already being edited just takes the value; a record without an entry that is being
+// edited is left alone. A null list counts as empty. Nothing without the table or the column.
+// A record whose post fails keeps its former mark (the edit is cancelled).
+void ApplySecurityMarks(const TSecurityPropertyList* list, TRvsTable* securities);
+
 class TValueSet;
 
 // Sets the "SYS_INVALUESET" column of every record of `table`: True for the members of

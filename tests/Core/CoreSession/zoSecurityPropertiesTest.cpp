@@ -93,6 +93,49 @@ TEST(SecurityCheckMarks, SavedAndRestoredThroughTheProfile) {
             "<Securities><Security Code=\"TQBR;GONE\" Mark=\"D\"/></Securities></profile>");
 }
 
+TEST(SecurityCheckMarks, AppliedToTheSecuritiesTable) {
+  TSecurities securities;
+  TRvsRecord* unmarked = securities.Add("SBER", Variant::Null());
+  TRvsRecord* remarked = securities.Add("GAZP", QStringLiteral("A"));
+  TRvsRecord* dropped = securities.Add("LKOH", QStringLiteral("D"));
+  TRvsRecord* plain = securities.Add("MGNT", Variant::Null());
+  TRvsRecord* editedListed = securities.Add("VTBR", Variant::Null());
+  TRvsRecord* editedOther = securities.Add("MTSS", QStringLiteral("E"));
+  editedListed->Edit();
+  editedOther->Edit();
+  TSecurityPropertyList list;
+  list.Load(TXmlDocument::LoadFromBytes(
+                "<profile><Securities><Security Code=\"TQBR;SBER\" Mark=\"C\"/>"
+                "<Security Code=\"TQBR;GAZP\" Mark=\"B\"/>"
+                "<Security Code=\"TQBR;VTBR\" Mark=\"F\"/>"
+                "<Security Code=\"TQBR;GONE\" Mark=\"G\"/></Securities></profile>")
+                .DocumentElement());
+
+  ApplySecurityMarks(&list, securities.table);
+  const auto mark = [](TRvsRecord* row) {
+    const Variant value = row->GetDataN(QStringLiteral("SYS_CHECKMARK"));
+    return value.IsNull() ? QStringLiteral("null") : VarToStr(value).trimmed();
+  };
+  EXPECT_EQ(mark(unmarked), QStringLiteral("C"));
+  EXPECT_EQ(mark(remarked), QStringLiteral("B"));
+  EXPECT_EQ(mark(dropped), QStringLiteral("null")) << "a mark the desktop does not hold goes";
+  EXPECT_EQ(mark(plain), QStringLiteral("null"));
+  EXPECT_EQ(mark(editedListed), QStringLiteral("F")) << "an edited record takes the value";
+  EXPECT_EQ(mark(editedOther), QStringLiteral("E")) << "an edited record is left alone";
+  EXPECT_EQ(editedListed->RowState(), rsEditing) << "and stays in its edit";
+  for (TRvsRecord* row : {unmarked, remarked, dropped, plain})
+    EXPECT_EQ(row->RowState(), rsRegular) << "posted";
+  editedListed->Cancel();
+  editedOther->Cancel();
+
+  // No list (or an empty one): every stored mark goes; nothing without the table.
+  ApplySecurityMarks(nullptr, securities.table);
+  for (TRvsRecord* row : {unmarked, remarked, dropped, plain, editedListed, editedOther})
+    EXPECT_EQ(mark(row), QStringLiteral("null"));
+  ApplySecurityMarks(nullptr, securities.table);
+  ApplySecurityMarks(&list, nullptr);
+}
+
 TEST(ValueSetsFilter, PassesOnlyRecordsInTheValueSet) {
   TSecurities securities;
   TRvsRecord* in = securities.Add("SBER", Variant(), Variant(true));

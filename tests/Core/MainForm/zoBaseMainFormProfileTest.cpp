@@ -10,9 +10,15 @@
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBroadcastManager.h"
 #include "Core/zoMDIDesktopFile.h"
+#include "Core/zoMainColorSchemes.h"
 #include "Core/zoSecurityProperties.h"
 #include "Core/zoToolbarManager.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -230,6 +236,82 @@ TEST_F(MainProfile, DialogPositionsTravelWithTheDesktop) {
       TXmlDocument::LoadFromString(QStringLiteral("<Layout><Desktop/><Board/></Layout>"));
   window.main.LoadDesktop(bare.DocumentElement());
   EXPECT_EQ(DialogPositions().Read(QStringLiteral("TdlgPlaced")).X, kNoPlaceValue);
+}
+
+TEST_F(MainProfile, MarksOfALoadedDesktopShowInTheSecuritiesTable) {
+  Window window(fListener);
+  window.Desktop().Empty();
+  TRvsTable* securities = window.main.Store()->Tables()->Add(QStringLiteral("SECURITIES"));
+  securities->Columns()->Add(QStringLiteral("SECBOARD"), dtChars)->SetLength(4);
+  securities->Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
+  securities->Columns()->Add(QStringLiteral("SYS_CHECKMARK"), dtChars)->SetLength(1);
+  securities->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE"));
+  TRvsRecord* sber =
+      securities->Insert({QStringLiteral("TQBR"), QStringLiteral("SBER"), Variant()});
+  TRvsRecord* gazp =
+      securities->Insert({QStringLiteral("TQBR"), QStringLiteral("GAZP"), QStringLiteral("A")});
+  const auto mark = [](TRvsRecord* row) {
+    const Variant value = row->GetDataN(QStringLiteral("SYS_CHECKMARK"));
+    return value.IsNull() ? QStringLiteral("null") : VarToStr(value).trimmed();
+  };
+
+  const TXmlDocument file = TXmlDocument::LoadFromString(
+      QStringLiteral("<Layout><Desktop/><Board/><Securities><Security Code='TQBR;SBER' Mark='C'/>"
+                     "</Securities></Layout>"));
+  ScriptedTaskDialogs dialogs;
+  EXPECT_TRUE(window.main.DesktopFile().LoadLayoutDocument(file.DocumentElement()));
+  EXPECT_EQ(mark(sber), QStringLiteral("C"));
+  EXPECT_EQ(mark(gazp), QStringLiteral("null")) << "the loaded desktop does not mark it";
+
+  // The marks go on with the desktop when it is saved again.
+  TXmlDocument saved(QStringLiteral("Layout"));
+  window.main.SaveDesktop(saved.DocumentElement());
+  const TXmlNode entry =
+      saved.DocumentElement().Child(QStringLiteral("Securities")).Child(QStringLiteral("Security"));
+  EXPECT_EQ(entry.Attribute(QStringLiteral("Code")), QStringLiteral("TQBR;SBER"));
+  EXPECT_EQ(entry.Attribute(QStringLiteral("Mark")), QStringLiteral("C"));
+}
+
+TEST_F(MainProfile, CustomisedColourSchemesTravelWithTheDesktop) {
+  Window window(fListener);
+  window.Desktop().Empty();
+  TMainColorSchemes& schemes = window.main.ColorSchemes();
+  ASSERT_EQ(schemes.Registered().size(), 2U);
+  EXPECT_EQ(schemes.Registered()[0].first, QStringLiteral("Browse"));
+  EXPECT_EQ(schemes.Registered()[1].first, QStringLiteral("Entry"));
+  TTarvoCustomColors* buy = schemes.EntryScheme()->Styles().Items().Find(QStringLiteral("Buy"));
+  ASSERT_NE(buy, nullptr);
+  EXPECT_EQ(buy->BackColor(), 0xFFD3F1D3U);
+  buy->SetBackColor(0xFF00FF00);
+
+  ASSERT_TRUE(fDir.isValid());
+  const QString file = fDir.filePath(QStringLiteral("exported.xml"));
+  window.main.DesktopFile().ExportLayout(file);
+  const TXmlDocument written = TXmlDocument::LoadFromFile(file);
+  const std::vector<TXmlNode> saved =
+      written.DocumentElement().Child(QStringLiteral("Desktop")).Children(QStringLiteral("Scheme"));
+  ASSERT_EQ(saved.size(), 1U) << "only the customised scheme";
+  EXPECT_EQ(saved[0].Attribute(QStringLiteral("Name")), QStringLiteral("Entry"));
+
+  // A desktop without schemes gives the described colours back.
+  const TXmlDocument bare =
+      TXmlDocument::LoadFromString(QStringLiteral("<Layout><Desktop/><Board/></Layout>"));
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(window.main.DesktopFile().LoadLayoutDocument(bare.DocumentElement()));
+  EXPECT_EQ(buy->BackColor(), 0xFFD3F1D3U);
+  EXPECT_FALSE(schemes.EntryScheme()->Modified());
+
+  // The exported file brings the customisation back.
+  ASSERT_TRUE(window.main.DesktopFile().LoadLayoutFile(file));
+  EXPECT_EQ(buy->BackColor(), 0xFF00FF00U);
+  TXmlDocument again(QStringLiteral("Layout"));
+  window.main.SaveDesktop(again.DocumentElement());
+  EXPECT_EQ(again.DocumentElement()
+                .Child(QStringLiteral("Desktop"))
+                .Children(QStringLiteral("Scheme"))
+                .size(),
+            1U)
+      << "and keeps it for the next save";
 }
 
 TEST_F(MainProfile, ClearGlobalSettingsEmptiesTheDocumentElement) {

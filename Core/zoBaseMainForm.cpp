@@ -5,6 +5,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormJobs.h"
 #include "Core/zoBaseMainFormStore.h"
+#include "Core/zoBaseMainFormValueSetCommands.h"
 #include "Core/zoBroadcastManager.h"
 #include "Core/zoFirmFilter.h"
 #include "Core/zoJxt.h"
@@ -724,7 +725,8 @@ void TfmBaseMain::SessionOpened() {
     RegisterValueSets();
     // The user's own sets, before any window opens its tables.
     if (fValueSets && fUlso)
-      OpenSessionValueSets(*fValueSets, *fUlso, fUlso->Principal()->UserId());
+      OpenSessionValueSets(*fValueSets, *fUlso, fUlso->Principal()->UserId(),
+                           [this](TValueSets& sets) { AnnounceValueSetsChange(*this, sets); });
     DoSessionOpened();
     UpdateOrderMethods(fUlso ? fUlso->Principal() : nullptr);
     ApplyRolePermissions(false);

@@ -4,6 +4,7 @@
 #include "Core/zoBaseMainFormProfile.h"
 #include "Core/zoBaseMainFormFirmFilter.h"
 #include "Core/zoBaseMainFormTableCommands.h"
+#include "Core/zoBaseMainFormValueSetCommands.h"
 #include "Core/zoBaseMainFormWindowServices.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Input.h"
@@ -379,14 +380,7 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("TileCascadeWindowsExecute"),
       QStringLiteral("CloseWindowExecute"),
       QStringLiteral("AlwaysOnTopExecute"),
-      // Value sets, options, the firm filter and the schedule.
-      QStringLiteral("IncludeSecsInValueSetExecute"),
-      QStringLiteral("IncludeSecsInValueSetUpdate"),
-      QStringLiteral("ExcludeSecsFromValueSetExecute"),
-      QStringLiteral("ExcludeSecsFromValueSetUpdate"),
-      QStringLiteral("EditValueSetsExecute"),
-      QStringLiteral("UseValueSetsExecute"),
-      QStringLiteral("UseValueSetsUpdate"),
+      // Options, the firm filter and the schedule.
       QStringLiteral("PreferencesExecute"),
       QStringLiteral("PreferencesUpdate"),
       QStringLiteral("UpdateReminderExecute"),
@@ -459,6 +453,7 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
   tableCommands->Bind(handlers);
   BindProfileCommands(form, handlers);
   AddFirmFilterHandlers(form, handlers);
+  AddValueSetHandlers(form, handlers);
   handlers.Window.insert(QStringLiteral("FormCreate"));
   return handlers;
 }
@@ -748,6 +743,7 @@ void TBaseMainFormActions::Load(QByteArrayView xml) {
     if (info.Kind == akMulti || node.Child(QStringLiteral("Browser")))
       pending.emplace_back(action, node);
     fInfo.insert(Fold(name), info);
+    fActionByName.insert(Fold(name), action);
   }
 
   const auto needAction = [this](const QString& name, const QString& by) {
@@ -812,9 +808,17 @@ void TBaseMainFormActions::RebuildGroups() {
 }
 
 TCustomAction* TBaseMainFormActions::FindAction(const QString& name) const {
-  if (!fInfo.contains(Fold(name)))
-    return nullptr;
-  return dynamic_cast<TCustomAction*>(FindComponent(name));
+  TCustomAction* action = fActionByName.value(Fold(name), nullptr);
+  // An action renamed after loading is no longer found under the name it was read with.
+  return action && action->Name().compare(name, Qt::CaseInsensitive) == 0 ? action : nullptr;
+}
+
+void TBaseMainFormActions::Notification(TComponent* component, TOperation operation) {
+  TComponent::Notification(component, operation);
+  if (operation != opRemove)
+    return;
+  for (auto it = fActionByName.begin(); it != fActionByName.end();)
+    it = it.value() == component ? fActionByName.erase(it) : std::next(it);
 }
 
 TRvsContextAction* TBaseMainFormActions::FindContextAction(const QString& code) const {

@@ -285,6 +285,10 @@ class TBaseMainFormActions : public TComponent, public IRvsHandler {
   // pending raises EAssertionFailed naming each such handler; nothing is bound then.
   void Bind(const TMainFormHandlers& handlers);
 
+ protected:
+  // Forgets an action of the catalogue that is destroyed or given away.
+  void Notification(TComponent* component, TOperation operation) override;
+
  private:
   void Load(QByteArrayView xml);
   void RebuildGroups();
@@ -295,6 +299,9 @@ class TBaseMainFormActions : public TComponent, public IRvsHandler {
   QString fListUpdate;
   QHash<QString, TMainFormActionInfo> fInfo; // by folded name
   QHash<QString, TActionList*> fModules;     // by folded module name
+  // The catalogue's own actions by folded name: every update handler looks actions up, and
+  // the owner's component list is searched name by name.
+  QHash<QString, TCustomAction*> fActionByName;
   TMainFormSettings fForm;
   std::vector<TMainFormDock> fDocks;
   TMainFormMenu fMainMenu;

@@ -744,6 +744,8 @@ void TBaseMainFormActions::Load(QByteArrayView xml) {
       pending.emplace_back(action, node);
     fInfo.insert(Fold(name), info);
     fActionByName.insert(Fold(name), action);
+    // Callers mostly spell the name as the description does: found without folding.
+    fActionByName.insert(name, action);
   }
 
   const auto needAction = [this](const QString& name, const QString& by) {
@@ -808,7 +810,9 @@ void TBaseMainFormActions::RebuildGroups() {
 }
 
 TCustomAction* TBaseMainFormActions::FindAction(const QString& name) const {
-  TCustomAction* action = fActionByName.value(Fold(name), nullptr);
+  TCustomAction* action = fActionByName.value(name, nullptr);
+  if (!action)
+    action = fActionByName.value(Fold(name), nullptr);
   // An action renamed after loading is no longer found under the name it was read with.
   return action && action->Name().compare(name, Qt::CaseInsensitive) == 0 ? action : nullptr;
 }

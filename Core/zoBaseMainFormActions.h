@@ -299,8 +299,8 @@ class TBaseMainFormActions : public TComponent, public IRvsHandler {
   QString fListUpdate;
   QHash<QString, TMainFormActionInfo> fInfo; // by folded name
   QHash<QString, TActionList*> fModules;     // by folded module name
-  // The catalogue's own actions by folded name: every update handler looks actions up, and
-  // the owner's component list is searched name by name.
+  // The catalogue's own actions by folded name and by the name as written: every update
+  // handler looks actions up, and the owner's component list is searched name by name.
   QHash<QString, TCustomAction*> fActionByName;
   TMainFormSettings fForm;
   std::vector<TMainFormDock> fDocks;

@@ -185,6 +185,7 @@ void TfmBaseMain::FormCreate() {
     fMarketFilter = std::make_unique<TRvsAccept>();
   fFinderGlobalFilter = std::make_unique<TRvsAccept>();
   fSearchGlobalFilter = std::make_unique<TRvsAccept>();
+  BindRecordFilters(*this);
   fOfflineActions.clear();
   fRelationsManager = std::make_unique<TRelationsManager>();
   fMDIManager->Attach(fRelationsManager.get());

@@ -182,7 +182,60 @@ void IncludeSecurity(TfmBaseMain& form) {
   secs->Execute();
 }
 
+// A column of the filtered records' table, found by name once per table.
+class TColumnOf {
+ public:
+  explicit TColumnOf(QString name) : fName(std::move(name)) {}
+  TRvsColumn* operator()(TRvsRecord* row) {
+    TRvsCustomTable* table = row ? row->Table() : nullptr;
+    if (table != fTable) {
+      fTable = table;
+      fColumn = table ? table->Columns()->FindColumn(fName) : nullptr;
+    }
+    return fColumn;
+  }
+
+ private:
+  QString fName;
+  TRvsCustomTable* fTable = nullptr;
+  TRvsColumn* fColumn = nullptr;
+};
+
+QString TextOf(TRvsRecord* row, TRvsColumn* column) {
+  return column && !row->GetIsNullC(column) ? VarToStr(row->GetDataC(column)).trimmed() : QString();
+}
+
+// True exactly when the record's status column holds True.
+TRvsAcceptRecordEvent UserStatusAccept() {
+  return [column = TColumnOf(QStringLiteral("SYS_USERSTATUS"))](TRvsView*, TRvsRecord* row,
+                                                                bool& accept) mutable {
+    TRvsColumn* status = column(row);
+    accept = status && !row->GetIsNullC(status) && row->GetDataC(status).AsBoolean();
+  };
+}
+
 } // namespace
+
+void BindRecordFilters(TfmBaseMain& form) {
+  for (TRvsAccept* filter : {form.BoardsFilter(), form.MarketFilter()})
+    if (filter)
+      filter->OnAccept = UserStatusAccept();
+  if (TRvsAccept* finder = form.FinderGlobalFilter())
+    finder->OnAccept = [&form, code = TColumnOf(QStringLiteral("SECCODE"))](
+                           TRvsView*, TRvsRecord* row, bool& accept) mutable {
+      const TValueSets* sets = form.ValueSets();
+      accept = AcceptFinderRecord(DataSetsReadOnly(), sets ? sets->GetSet(vstSecs) : nullptr,
+                                  TextOf(row, code(row)));
+    };
+  if (TRvsAccept* search = form.SearchGlobalFilter())
+    search->OnAccept = [&form, board = TColumnOf(QStringLiteral("SECBOARD")),
+                        code = TColumnOf(QStringLiteral("SECCODE"))](TRvsView*, TRvsRecord* row,
+                                                                     bool& accept) mutable {
+      const TValueSets* sets = form.ValueSets();
+      accept = AcceptSearchRecord(DataSetsReadOnly(), sets ? sets->GetSet(vstSecs) : nullptr,
+                                  TextOf(row, board(row)), TextOf(row, code(row)));
+    };
+}
 
 std::vector<TValueSetType> AllValueSetTypes() {
   std::vector<TValueSetType> kinds;

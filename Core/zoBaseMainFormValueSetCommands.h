@@ -29,6 +29,12 @@ bool DataSetsReadOnly();
 // Whether the active browser shows the table of the catalogue's table action `code`.
 bool BrowserShowsActionTable(TfmBaseMain& form, const IRvsBrowser* browser, const QString& code);
 
+// The accept tests of the window's record filters: the boards' and markets' filters pass the
+// records whose "SYS_USERSTATUS" holds True; the security finder's and the search results'
+// filters hide, while the data sets are read-only, the securities the securities set leaves
+// out. Bound once, when the filters are made.
+void BindRecordFilters(TfmBaseMain& form);
+
 // Binds EditValueSetsExecute, UseValueSetsExecute and UseValueSetsUpdate,
 // ExcludeSecsFromValueSetExecute and -Update, IncludeSecsInValueSetExecute and -Update.
 void AddValueSetHandlers(TfmBaseMain& form, TMainFormHandlers& handlers);

@@ -6,6 +6,9 @@
 
 #include "Core/zoBaseMainFormValueSetCommands.h"
 
+#include "Base/zoKQSettings.h"
+#include "Base/zoSettings.h"
+
 #include "Core/zoBaseBrowseRules.h"
 #include "Core/zoBaseChildFrame.h"
 #include "Core/zoBaseMainForm.h"
@@ -16,6 +19,7 @@
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "tests/Core/MainForm/TableCommandFakes.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
@@ -358,6 +362,70 @@ TEST_F(BaseMainFormValueSetCommandsTest, UseValueSetsTellsEveryWindowOfEveryKind
   use->Execute();
   EXPECT_EQ(window->Told, 1);
   EXPECT_EQ(window->LastKinds, AllValueSetTypes());
+}
+
+// The record filters: boards (and markets) pass on their status; the finder and the search
+// results hide what the securities set leaves out only while the data sets are read-only.
+TEST_F(BaseMainFormValueSetCommandsTest, TheRecordFiltersFollowStatusAndReadOnlySets) {
+  const QString folder = QString::fromStdString(fTemp.Path());
+  SetSettingsManagerFactory([folder] {
+    return std::make_unique<TKQSettingsManager>(false, nullptr, nullptr, folder,
+                                                QStringList{QStringLiteral("tradeterm")});
+  });
+  main = std::make_unique<TfmBaseMain>(fUi, fEdition, fEnv, LibraryFolder());
+  main->initialize();
+
+  TRvsTable boards{S("BOARDS")};
+  boards.Columns()->Add(S("BOARDID"), dtString)->SetLength(4);
+  boards.Columns()->Add(S("SYS_USERSTATUS"), dtBoolean);
+  boards.Insert({Variant(S("CETS")), Variant(true)});
+  boards.Insert({Variant(S("CNGD")), Variant(false)});
+  boards.Insert({Variant(S("TRAN")), Variant::Null()});
+  for (TRvsAccept* filter : {main->BoardsFilter(), main->MarketFilter()}) {
+    ASSERT_NE(filter, nullptr);
+    EXPECT_TRUE(filter->Accept(nullptr, boards.Records()->Records(0)));
+    EXPECT_FALSE(filter->Accept(nullptr, boards.Records()->Records(1)));
+    EXPECT_FALSE(filter->Accept(nullptr, boards.Records()->Records(2))) << "a null status";
+  }
+
+  TRvsTable found{S("SYS_SEARCHRESULTS")};
+  found.Columns()->Add(S("SECBOARD"), dtString)->SetLength(4);
+  found.Columns()->Add(S("SECCODE"), dtString)->SetLength(12);
+  for (const auto& [board, code] :
+       {std::pair{"CETS", "USD000UTSTOM"}, {"CETS", "EUR_RUB__TOM"}, {"CNGD", "EUR_RUB__TOM"}})
+    found.Insert({Variant(S(board)), Variant(S(code))});
+  TRvsRecord* usd = found.Records()->Records(0);
+  TRvsRecord* eur = found.Records()->Records(1);
+  TRvsRecord* eurElsewhere = found.Records()->Records(2);
+  TRvsAccept* finder = main->FinderGlobalFilter();
+  TRvsAccept* search = main->SearchGlobalFilter();
+  // Without a securities set everything passes.
+  ASSERT_EQ(main->ValueSets()->GetSet(vstSecs), nullptr);
+  SettingsManager()->SetUserID(S("MU0001"));
+  SettingsManager()->Datasets()->SetSpecialPath(folder);
+  ASSERT_TRUE(DataSetsReadOnly());
+  for (TRvsRecord* row : {usd, eur, eurElsewhere}) {
+    EXPECT_TRUE(finder->Accept(nullptr, row));
+    EXPECT_TRUE(search->Accept(nullptr, row));
+  }
+
+  RegisterDefaultValueSets(*main->ValueSets(), S("SECURITIES"));
+  TValueSet& securities = Securities();
+  securities.AddToWholeList(S("USD000UTSTOM"));
+  securities.NeedList(S("CETS"))->Include(S("USD000UTSTOM"));
+  EXPECT_TRUE(finder->Accept(nullptr, usd));
+  EXPECT_FALSE(finder->Accept(nullptr, eur));
+  EXPECT_TRUE(search->Accept(nullptr, usd));
+  EXPECT_FALSE(search->Accept(nullptr, eur));
+  EXPECT_TRUE(search->Accept(nullptr, eurElsewhere)) << "its board has no list";
+  // Sets the user may change do not hide anything from these two.
+  SettingsManager()->Datasets()->SetSpecialPath(QString());
+  EXPECT_TRUE(finder->Accept(nullptr, eur));
+  EXPECT_TRUE(search->Accept(nullptr, eur));
+
+  main.reset();
+  FreeSettingsManager();
+  SetSettingsManagerFactory({});
 }
 
 } // namespace

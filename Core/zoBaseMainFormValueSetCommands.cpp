@@ -11,7 +11,9 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormValueSets.h"
 #include "Core/zoMDI.h"
+#include "Core/zoTarvoJobs.h"
 #include "Core/zoUlso.h"
+#include "Core/zoValueSetsDialog.h"
 #include "Core/zoValueSetsEditorClass.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -214,7 +216,71 @@ TRvsAcceptRecordEvent UserStatusAccept() {
   };
 }
 
+// Hears the linked tables' loads of the file sets; owned by the main window, so that a load
+// that ends after the window has gone finds no handler.
+class TLinkedTablesWaiter : public TComponent {
+ public:
+  static constexpr const char* kName = "ValueSetLinkedTables";
+  explicit TLinkedTablesWaiter(TfmBaseMain& form) : TComponent(&form), fForm(form) {
+    SetName(QString::fromLatin1(kName));
+  }
+  void Done(TTarvoJob*) {
+    TValueSets* sets = fForm.ValueSets();
+    // A load asked for before the count was started again is not counted.
+    if (!sets || sets->LinkedTableCount <= 0)
+      return;
+    if (--sets->LinkedTableCount == 0)
+      LoadExternalValueSets(fForm);
+  }
+
+ private:
+  TfmBaseMain& fForm;
+};
+
+TExternalValueSet* AutoLoadedSet(TValueSet* set) {
+  auto* external = dynamic_cast<TExternalValueSet*>(set);
+  return external && !external->FileName().isEmpty() && external->AutoLoad() ? external : nullptr;
+}
+
 } // namespace
+
+void LoadLinkedValueSetTables(TfmBaseMain& form) {
+  TValueSets* sets = form.ValueSets();
+  TUlsoManager* ulso = form.Ulso();
+  if (!sets)
+    return;
+  sets->LinkedTableCount = 0;
+  auto* waiter = dynamic_cast<TLinkedTablesWaiter*>(
+      form.FindComponent(QString::fromLatin1(TLinkedTablesWaiter::kName)));
+  if (!waiter)
+    waiter = new TLinkedTablesWaiter(form);
+  int counted = 0;
+  for (int i = 0; i < sets->Count(); ++i) {
+    TExternalValueSet* external = AutoLoadedSet(sets->GetByIndex(i));
+    if (!external)
+      continue;
+    ++counted;
+    if (!ulso)
+      continue;
+    for (const QString& table : external->LinkedTables) {
+      ++sets->LinkedTableCount;
+      ulso->LoadTable(table, nullptr, false, TTarvoJobDoneEvent(waiter, &TLinkedTablesWaiter::Done),
+                      tltLoad, 0);
+    }
+  }
+  if (counted > 0 && sets->LinkedTableCount == 0)
+    LoadExternalValueSets(form);
+}
+
+void LoadExternalValueSets(TfmBaseMain& form) {
+  TValueSets* sets = form.ValueSets();
+  if (!sets)
+    return;
+  for (int i = 0; i < sets->Count(); ++i)
+    if (TExternalValueSet* external = AutoLoadedSet(sets->GetByIndex(i)))
+      LoadExternalValueSet(form.DialogParent(), external, external->FileName(), form.MainStore(),
+                           false);
+}
 
 void BindRecordFilters(TfmBaseMain& form) {
   for (TRvsAccept* filter : {form.BoardsFilter(), form.MarketFilter()})

@@ -35,6 +35,14 @@ bool BrowserShowsActionTable(TfmBaseMain& form, const IRvsBrowser* browser, cons
 // out. Bound once, when the filters are made.
 void BindRecordFilters(TfmBaseMain& form);
 
+// As the user's profile is loaded: the tables the automatically loaded file sets check their
+// lines against are requested (the sets' LinkedTableCount counts those still loading); once
+// the last has arrived, or at once when none is needed, the file sets are loaded.
+void LoadLinkedValueSetTables(TfmBaseMain& form);
+// Loads every file set that has a file and loads automatically from that file into its table
+// of the main store; a file that fails is reported and leaves its set empty.
+void LoadExternalValueSets(TfmBaseMain& form);
+
 // Binds EditValueSetsExecute, UseValueSetsExecute and UseValueSetsUpdate,
 // ExcludeSecsFromValueSetExecute and -Update, IncludeSecsInValueSetExecute and -Update.
 void AddValueSetHandlers(TfmBaseMain& form, TMainFormHandlers& handlers);

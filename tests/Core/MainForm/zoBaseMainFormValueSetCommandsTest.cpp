@@ -25,6 +25,8 @@
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace core_test;
@@ -426,6 +428,48 @@ TEST_F(BaseMainFormValueSetCommandsTest, TheRecordFiltersFollowStatusAndReadOnly
   main.reset();
   FreeSettingsManager();
   SetSettingsManagerFactory({});
+}
+
+// The file sets that load automatically wait for the tables their lines are checked against;
+// a set that needs none is loaded at once.
+TEST_F(BaseMainFormValueSetCommandsTest, FileSetsLoadOnceTheirLinkedTablesHaveArrived) {
+  ASSERT_NO_FATAL_FAILURE(LogOn());
+  const auto file = [&](const char* name, const QByteArray& bytes) {
+    const QString path = QString::fromStdString(fTemp.File(name));
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    return path;
+  };
+  TValueSets& sets = *main->ValueSets();
+  auto* accounts = dynamic_cast<TExternalValueSet*>(sets.GetSet(vstCpTrdAccs));
+  auto* matches = dynamic_cast<TExternalValueSet*>(sets.GetSet(vstMatchRefs));
+  ASSERT_NE(accounts, nullptr);
+  ASSERT_NE(matches, nullptr);
+  TRvsTable* accountRows = main->MainStore()->GetTable(accounts->TableName());
+  TRvsTable* matchRows = main->MainStore()->GetTable(matches->TableName());
+
+  // Nothing loads automatically: nothing is asked for.
+  LoadLinkedValueSetTables(*main);
+  EXPECT_EQ(sets.LinkedTableCount, 0);
+  EXPECT_EQ(accountRows->Records()->Count(), 0);
+
+  // The counterparty accounts are checked against the firms; the matching references against
+  // the boards alone, which the session has.
+  accounts->SetFileName(file("accounts.txt", "CETS\tMB0001\tA1\n"));
+  accounts->SetAutoLoad(true);
+  LoadLinkedValueSetTables(*main);
+  EXPECT_EQ(sets.LinkedTableCount, int(accounts->LinkedTables.size()));
+  EXPECT_EQ(accountRows->Records()->Count(), 0) << "not before the firms have arrived";
+  ASSERT_TRUE(PumpUntil([&] { return sets.LinkedTableCount == 0; }, 8000));
+  EXPECT_EQ(accountRows->Records()->Count(), 1);
+
+  accounts->SetAutoLoad(false);
+  matches->SetFileName(file("matches.txt", "CETS\tM1\nCETS\tM2\n"));
+  matches->SetAutoLoad(true);
+  LoadLinkedValueSetTables(*main);
+  EXPECT_EQ(sets.LinkedTableCount, 0);
+  EXPECT_EQ(matchRows->Records()->Count(), 2) << "loaded at once";
 }
 
 } // namespace

@@ -121,54 +121,54 @@ class BaseMainFormValueSetCommandsTest : public tt_test::MainFormExchangeTest {
   }
   ~BaseMainFormValueSetCommandsTest() override {
     UnregisterClass(QStringLiteral("TdlgValueSets"));
-    main.reset();
+    fMain.reset();
     ClearChildFactories();
   }
 
   // Logs on as MU0001 with the securities and boards loaded.
   void LogOn() {
-    UseExchange(sim);
-    main = std::make_unique<TfmBaseMain>(fUi, fEdition, fEnv, LibraryFolder());
-    main->SetConnection(&fProfile);
-    main->Settings().ConfirmQuit = false;
-    main->initialize();
+    UseExchange(fSim);
+    fMain = std::make_unique<TfmBaseMain>(fUi, fEdition, fEnv, LibraryFolder());
+    fMain->SetConnection(&fProfile);
+    fMain->Settings().ConfirmQuit = false;
+    fMain->initialize();
     // As the program's shell does: the table actions find the session's tables by the store.
-    RvsStores()->Add(main->MainStore());
+    RvsStores()->Add(fMain->MainStore());
     fUi.boardChoices.push_back(QStringList{S("CETS"), S("CNGD")});
-    ASSERT_TRUE(OpenSession(*main, fUi, S("MU0001"), S("demo1")))
+    ASSERT_TRUE(OpenSession(*fMain, fUi, S("MU0001"), S("demo1")))
         << fUi.errors.join(u'\n').toStdString();
-    ASSERT_TRUE(PumpUntil([&] { return main->InitState() == isInitialized; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return fMain->InitState() == isInitialized; }, 8000));
     for (const char* table : {"SECURITIES", "BOARDS"})
-      main->Ulso()->LoadTable(S(table), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+      fMain->Ulso()->LoadTable(S(table), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
     ASSERT_TRUE(PumpUntil([&] { return Rows("SECURITIES") > 2 && Rows("BOARDS") > 1; }, 8000));
   }
   int Rows(const char* table) {
-    TRvsTable* found = main->Ulso()->FindRvsTable(S(table));
+    TRvsTable* found = fMain->Ulso()->FindRvsTable(S(table));
     return found ? found->Records()->Count() : -1;
   }
   // A window over the session's table, opened as the action `code` opens it, made active.
   TSetsWindow* Open(const char* table, const char* code) {
-    return Open(main->Ulso()->FindRvsTable(S(table)), code);
+    return Open(fMain->Ulso()->FindRvsTable(S(table)), code);
   }
   TSetsWindow* Open(TRvsTable* table, const char* code) {
     auto* window =
-        dynamic_cast<TSetsWindow*>(main->MDIManager()->AppendChild(&gTable, {}, TXmlNode(), true));
+        dynamic_cast<TSetsWindow*>(fMain->MDIManager()->AppendChild(&gTable, {}, TXmlNode(), true));
     if (!window)
       return nullptr;
     window->Browser = std::make_unique<TBoardBrowser>(table, S(code));
     window->Display();
     return window;
   }
-  TCustomAction* Action(const char* name) { return main->ActionCatalogue()->FindAction(S(name)); }
+  TCustomAction* Action(const char* name) { return fMain->ActionCatalogue()->FindAction(S(name)); }
   static QString Column(TRvsRecord* record, const char* name) {
     return VarToStr(record->GetDataC(record->Table()->Columns()->FindColumn(S(name)))).trimmed();
   }
-  TValueSet& Securities() { return *main->ValueSets()->GetSet(vstSecs); }
+  TValueSet& Securities() { return *fMain->ValueSets()->GetSet(vstSecs); }
 
-  tt_test::ExchangeSim sim;
+  tt_test::ExchangeSim fSim;
   tt_test::FakeMainWindowUi fUi;
   std::shared_ptr<TRecordingSetsDialog> fDialog;
-  std::unique_ptr<TfmBaseMain> main;
+  std::unique_ptr<TfmBaseMain> fMain;
 };
 
 // Every marked security is hidden under the list of its own board; boards without a list get
@@ -233,14 +233,14 @@ TEST_F(BaseMainFormValueSetCommandsTest, HidingMarkedSecuritiesExcludesEachOnIts
 // left as it is. Either way the securities window is opened.
 TEST_F(BaseMainFormValueSetCommandsTest, ShowingAFoundSecurityIncludesItWhereItsBoardHasAList) {
   ASSERT_NO_FATAL_FAILURE(LogOn());
-  TRvsTable* secs = main->Ulso()->FindRvsTable(S("SECURITIES"));
+  TRvsTable* secs = fMain->Ulso()->FindRvsTable(S("SECURITIES"));
   TRvsRecord* first = secs->Records()->Records(0);
   const QString board = Column(first, "SECBOARD");
   const QString code = Column(first, "SECCODE");
   TValueList* list = Securities().NeedList(board);
   list->SetExcludeMode(true);
   list->Exclude(code);
-  main->ValueSets()->ClearModified();
+  fMain->ValueSets()->ClearModified();
 
   RegisterFactory(gTable);
   // The found securities are shown through the search results' table; a securities row
@@ -252,18 +252,18 @@ TEST_F(BaseMainFormValueSetCommandsTest, ShowingAFoundSecurityIncludesItWhereIts
   EXPECT_FALSE(show->Visible()) << "the window does not show the search results' table";
 
   found->Browser->Current = first;
-  const size_t before = main->MDIManager()->Frames().size();
+  const size_t before = fMain->MDIManager()->Frames().size();
   show->Execute();
   EXPECT_TRUE(Securities().Contains(board, code));
-  EXPECT_GT(main->MDIManager()->Frames().size(), before) << "the securities window opens";
-  main->MDIManager()->SelectFrame(found->Frame());
+  EXPECT_GT(fMain->MDIManager()->Frames().size(), before) << "the securities window opens";
+  fMain->MDIManager()->SelectFrame(found->Frame());
 
   // A board without a list: nothing changes in the set.
   Securities().SetList(board, nullptr);
-  main->ValueSets()->ClearModified();
+  fMain->ValueSets()->ClearModified();
   show->Execute();
   EXPECT_EQ(Securities().ListCount(), 0);
-  EXPECT_FALSE(main->ValueSets()->Modified());
+  EXPECT_FALSE(fMain->ValueSets()->Modified());
 }
 
 // The dialog gets the session's sets, the main store, the facade and the board of a
@@ -287,8 +287,8 @@ TEST_F(BaseMainFormValueSetCommandsTest, EditingTheDataSetsWritesBackWhatOkConfi
   edit->Execute();
   ASSERT_EQ(fDialog->Shown, 1);
   EXPECT_EQ(fDialog->BoardId, board);
-  EXPECT_EQ(fDialog->Store, main->MainStore());
-  EXPECT_EQ(fDialog->Manager, main->Ulso());
+  EXPECT_EQ(fDialog->Store, fMain->MainStore());
+  EXPECT_EQ(fDialog->Manager, fMain->Ulso());
   EXPECT_EQ(Securities().ListCount(), 0) << "Cancel writes nothing back";
 
   fDialog->Accept = true;
@@ -320,14 +320,14 @@ TEST_F(BaseMainFormValueSetCommandsTest, EditingFromAnotherWindowPreselectsNoBoa
   fOrders.Columns()->Add(S("SECBOARD"), dtString)->SetLength(4);
   fOrders.Insert({Variant(S("CETS"))});
   auto* other =
-      dynamic_cast<TSetsWindow*>(main->MDIManager()->AppendChild(&gTable, {}, TXmlNode(), true));
+      dynamic_cast<TSetsWindow*>(fMain->MDIManager()->AppendChild(&gTable, {}, TXmlNode(), true));
   ASSERT_NE(other, nullptr);
   other->Browser = std::make_unique<TBoardBrowser>(&fOrders, S("Orders"));
   other->Browser->Current = other->Browser->Row(0);
   other->Display();
   edit->Execute();
   EXPECT_EQ(fDialog->BoardId, QString());
-  main->MDIManager()->Empty();
+  fMain->MDIManager()->Empty();
 }
 
 // A registered class of another family under the dialog's name is refused.
@@ -374,8 +374,8 @@ TEST_F(BaseMainFormValueSetCommandsTest, TheRecordFiltersFollowStatusAndReadOnly
     return std::make_unique<TKQSettingsManager>(false, nullptr, nullptr, folder,
                                                 QStringList{QStringLiteral("tradeterm")});
   });
-  main = std::make_unique<TfmBaseMain>(fUi, fEdition, fEnv, LibraryFolder());
-  main->initialize();
+  fMain = std::make_unique<TfmBaseMain>(fUi, fEdition, fEnv, LibraryFolder());
+  fMain->initialize();
 
   TRvsTable boards{S("BOARDS")};
   boards.Columns()->Add(S("BOARDID"), dtString)->SetLength(4);
@@ -383,7 +383,7 @@ TEST_F(BaseMainFormValueSetCommandsTest, TheRecordFiltersFollowStatusAndReadOnly
   boards.Insert({Variant(S("CETS")), Variant(true)});
   boards.Insert({Variant(S("CNGD")), Variant(false)});
   boards.Insert({Variant(S("TRAN")), Variant::Null()});
-  for (TRvsAccept* filter : {main->BoardsFilter(), main->MarketFilter()}) {
+  for (TRvsAccept* filter : {fMain->BoardsFilter(), fMain->MarketFilter()}) {
     ASSERT_NE(filter, nullptr);
     EXPECT_TRUE(filter->Accept(nullptr, boards.Records()->Records(0)));
     EXPECT_FALSE(filter->Accept(nullptr, boards.Records()->Records(1)));
@@ -399,10 +399,10 @@ TEST_F(BaseMainFormValueSetCommandsTest, TheRecordFiltersFollowStatusAndReadOnly
   TRvsRecord* usd = found.Records()->Records(0);
   TRvsRecord* eur = found.Records()->Records(1);
   TRvsRecord* eurElsewhere = found.Records()->Records(2);
-  TRvsAccept* finder = main->FinderGlobalFilter();
-  TRvsAccept* search = main->SearchGlobalFilter();
+  TRvsAccept* finder = fMain->FinderGlobalFilter();
+  TRvsAccept* search = fMain->SearchGlobalFilter();
   // Without a securities set everything passes.
-  ASSERT_EQ(main->ValueSets()->GetSet(vstSecs), nullptr);
+  ASSERT_EQ(fMain->ValueSets()->GetSet(vstSecs), nullptr);
   SettingsManager()->SetUserID(S("MU0001"));
   SettingsManager()->Datasets()->SetSpecialPath(folder);
   ASSERT_TRUE(DataSetsReadOnly());
@@ -411,7 +411,7 @@ TEST_F(BaseMainFormValueSetCommandsTest, TheRecordFiltersFollowStatusAndReadOnly
     EXPECT_TRUE(search->Accept(nullptr, row));
   }
 
-  RegisterDefaultValueSets(*main->ValueSets(), S("SECURITIES"));
+  RegisterDefaultValueSets(*fMain->ValueSets(), S("SECURITIES"));
   TValueSet& securities = Securities();
   securities.AddToWholeList(S("USD000UTSTOM"));
   securities.NeedList(S("CETS"))->Include(S("USD000UTSTOM"));
@@ -425,7 +425,7 @@ TEST_F(BaseMainFormValueSetCommandsTest, TheRecordFiltersFollowStatusAndReadOnly
   EXPECT_TRUE(finder->Accept(nullptr, eur));
   EXPECT_TRUE(search->Accept(nullptr, eur));
 
-  main.reset();
+  fMain.reset();
   FreeSettingsManager();
   SetSettingsManagerFactory({});
 }
@@ -435,22 +435,22 @@ TEST_F(BaseMainFormValueSetCommandsTest, TheRecordFiltersFollowStatusAndReadOnly
 TEST_F(BaseMainFormValueSetCommandsTest, FileSetsLoadOnceTheirLinkedTablesHaveArrived) {
   ASSERT_NO_FATAL_FAILURE(LogOn());
   const auto file = [&](const char* name, const QByteArray& bytes) {
-    const QString path = QString::fromStdString(fTemp.File(name));
+    QString path = QString::fromStdString(fTemp.File(name));
     QFile out(path);
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes);
     return path;
   };
-  TValueSets& sets = *main->ValueSets();
+  TValueSets& sets = *fMain->ValueSets();
   auto* accounts = dynamic_cast<TExternalValueSet*>(sets.GetSet(vstCpTrdAccs));
   auto* matches = dynamic_cast<TExternalValueSet*>(sets.GetSet(vstMatchRefs));
   ASSERT_NE(accounts, nullptr);
   ASSERT_NE(matches, nullptr);
-  TRvsTable* accountRows = main->MainStore()->GetTable(accounts->TableName());
-  TRvsTable* matchRows = main->MainStore()->GetTable(matches->TableName());
+  TRvsTable* accountRows = fMain->MainStore()->GetTable(accounts->TableName());
+  TRvsTable* matchRows = fMain->MainStore()->GetTable(matches->TableName());
 
   // Nothing loads automatically: nothing is asked for.
-  LoadLinkedValueSetTables(*main);
+  LoadLinkedValueSetTables(*fMain);
   EXPECT_EQ(sets.LinkedTableCount, 0);
   EXPECT_EQ(accountRows->Records()->Count(), 0);
 
@@ -458,7 +458,7 @@ TEST_F(BaseMainFormValueSetCommandsTest, FileSetsLoadOnceTheirLinkedTablesHaveAr
   // the boards alone, which the session has.
   accounts->SetFileName(file("accounts.txt", "CETS\tMB0001\tA1\n"));
   accounts->SetAutoLoad(true);
-  LoadLinkedValueSetTables(*main);
+  LoadLinkedValueSetTables(*fMain);
   EXPECT_EQ(sets.LinkedTableCount, int(accounts->LinkedTables.size()));
   EXPECT_EQ(accountRows->Records()->Count(), 0) << "not before the firms have arrived";
   ASSERT_TRUE(PumpUntil([&] { return sets.LinkedTableCount == 0; }, 8000));
@@ -467,7 +467,7 @@ TEST_F(BaseMainFormValueSetCommandsTest, FileSetsLoadOnceTheirLinkedTablesHaveAr
   accounts->SetAutoLoad(false);
   matches->SetFileName(file("matches.txt", "CETS\tM1\nCETS\tM2\n"));
   matches->SetAutoLoad(true);
-  LoadLinkedValueSetTables(*main);
+  LoadLinkedValueSetTables(*fMain);
   EXPECT_EQ(sets.LinkedTableCount, 0);
   EXPECT_EQ(matchRows->Records()->Count(), 2) << "loaded at once";
 }

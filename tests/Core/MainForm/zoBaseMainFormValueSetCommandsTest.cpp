@@ -24,6 +24,7 @@
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QFile>
 
@@ -227,6 +228,66 @@ TEST_F(BaseMainFormValueSetCommandsTest, HidingMarkedSecuritiesExcludesEachOnIts
   ASSERT_NE(Open("BOARDS", "Boards"), nullptr);
   hide->Update();
   EXPECT_FALSE(hide->Visible());
+}
+
+// Hiding a security while the sets are off switches them on and tells every window; the
+// notice says so until the user ticks its check box.
+TEST_F(BaseMainFormValueSetCommandsTest, HidingWithTheSetsOffSwitchesThemOnWithANotice) {
+  const QString folder = QString::fromStdString(fTemp.Path());
+  SetSettingsManagerFactory([folder] {
+    return std::make_unique<TKQSettingsManager>(false, nullptr, nullptr, folder,
+                                                QStringList{QStringLiteral("tradeterm")});
+  });
+  ASSERT_NO_FATAL_FAILURE(LogOn());
+  auto* settings = dynamic_cast<TKQSettingsManager*>(SettingsManager());
+  ASSERT_NE(settings, nullptr);
+  TKQProfile* profile = settings->Profile();
+  ASSERT_NE(profile, nullptr) << "the logon gave the settings their user";
+  TRvsTable table{S("SECURITIES")};
+  table.Columns()->Add(S("SECBOARD"), dtString)->SetLength(4);
+  table.Columns()->Add(S("SECCODE"), dtString)->SetLength(12);
+  table.Insert({Variant(S("CETS")), Variant(S("USD000UTSTOM"))});
+  table.Insert({Variant(S("CETS")), Variant(S("EUR_RUB__TOM"))});
+  TSetsWindow* window = Open(&table, "Secs");
+  ASSERT_NE(window, nullptr);
+  window->Browser->Current = window->Browser->Row(0);
+  TCustomAction* hide = Action("ExcludeSecsFromValueSet");
+  TCustomAction* use = Action("UseValueSets");
+
+  profile->UseValueSets = false;
+  use->Update();
+  EXPECT_FALSE(use->Checked());
+  {
+    tt_test::ScriptedTaskDialogs notices;
+    notices.Answer(mrClose, S("Data Sets activated"), true);
+    hide->Execute();
+    ASSERT_EQ(notices.Questions().size(), 1u);
+    const TTaskDialogRequest& notice = notices.Questions().front();
+    EXPECT_EQ(notice.HelpContext, 20500);
+    EXPECT_TRUE(notice.CheckBox);
+    EXPECT_EQ(notice.Buttons, std::vector<int32_t>{mrClose});
+  }
+  EXPECT_TRUE(profile->UseValueSets);
+  use->Update();
+  EXPECT_TRUE(use->Checked());
+  EXPECT_TRUE(window->LastEnabled);
+  EXPECT_EQ(window->LastKinds, AllValueSetTypes());
+  EXPECT_FALSE(Securities().Contains(S("CETS"), S("USD000UTSTOM")));
+
+  // The box was ticked: the next time the sets are switched on without a word.
+  profile->UseValueSets = false;
+  window->Browser->Current = window->Browser->Row(1);
+  {
+    tt_test::ScriptedTaskDialogs notices;
+    hide->Execute();
+    EXPECT_TRUE(notices.Questions().empty());
+  }
+  EXPECT_TRUE(profile->UseValueSets);
+  EXPECT_FALSE(Securities().Contains(S("CETS"), S("EUR_RUB__TOM")));
+
+  fMain.reset();
+  FreeSettingsManager();
+  SetSettingsManagerFactory({});
 }
 
 // Showing a found security again: its board's list takes it back; a board without a list is

@@ -1063,6 +1063,12 @@ TTarvoSettingsManager* SettingsManager() {
   return instance.get();
 }
 
+TTarvoSettingsManager* InstalledSettingsManager() {
+  if (!ManagerInstance() && !ManagerFactory())
+    return nullptr;
+  return SettingsManager();
+}
+
 void SetSettingsManagerFactory(std::function<std::unique_ptr<TTarvoSettingsManager>()> factory) {
   ManagerFactory() = std::move(factory);
 }

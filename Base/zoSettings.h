@@ -542,6 +542,9 @@ class TTarvoSettingsManager : public TSettingsManager {
 // The program-wide manager, made on first use by the factory the edition installs at
 // start-up; raises EAssertionFailed without one.
 TTarvoSettingsManager* SettingsManager();
+// The same, made as SettingsManager makes it, but null (nothing raised) while no factory is
+// installed: for code that runs on every update of the actions.
+TTarvoSettingsManager* InstalledSettingsManager();
 void SetSettingsManagerFactory(std::function<std::unique_ptr<TTarvoSettingsManager>()> factory);
 // Frees the program-wide manager (which saves every storage).
 void FreeSettingsManager();

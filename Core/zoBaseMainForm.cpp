@@ -5,6 +5,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormJobs.h"
 #include "Core/zoBaseMainFormStore.h"
+#include "Core/zoBaseMainFormValueSetCommands.h"
 #include "Core/zoBroadcastManager.h"
 #include "Core/zoFirmFilter.h"
 #include "Core/zoJxt.h"
@@ -184,6 +185,7 @@ void TfmBaseMain::FormCreate() {
     fMarketFilter = std::make_unique<TRvsAccept>();
   fFinderGlobalFilter = std::make_unique<TRvsAccept>();
   fSearchGlobalFilter = std::make_unique<TRvsAccept>();
+  BindRecordFilters(*this);
   fOfflineActions.clear();
   fRelationsManager = std::make_unique<TRelationsManager>();
   fMDIManager->Attach(fRelationsManager.get());
@@ -738,7 +740,8 @@ void TfmBaseMain::SessionOpened() {
     RegisterValueSets();
     // The user's own sets, before any window opens its tables.
     if (fValueSets && fUlso)
-      OpenSessionValueSets(*fValueSets, *fUlso, fUlso->Principal()->UserId());
+      OpenSessionValueSets(*fValueSets, *fUlso, fUlso->Principal()->UserId(),
+                           [this](TValueSets& sets) { AnnounceValueSetsChange(*this, sets); });
     DoSessionOpened();
     UpdateOrderMethods(fUlso ? fUlso->Principal() : nullptr);
     ApplyRolePermissions(false);

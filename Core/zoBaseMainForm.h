@@ -241,6 +241,8 @@ class TfmBaseMain : public QObject,
   TRelationsManager* RelationsManager() const { return fRelationsManager.get(); }
   TToolbarManager* ToolbarManager() const { return fToolbarManager; }
   TValueSets* ValueSets() const { return fValueSets.get(); }
+  // The window the core's dialogs are shown over (null: none).
+  QObject* DialogParent() const { return fUi.DialogParent(); }
   TRvsParams* GlobalParams() const { return fGlobalParams.get(); }
   TJxtLibrary* ExpressionLibrary() const { return fLibrary.get(); }
   // Reacts to the engines' jobs and states and handles the main window's posted messages.

@@ -4,6 +4,7 @@
 #include "Core/zoBaseMainFormFirmFilter.h"
 #include "Core/zoBaseMainFormProfile.h"
 #include "Core/zoBaseMainFormTableCommands.h"
+#include "Core/zoBaseMainFormValueSetCommands.h"
 #include "Core/zoBaseMainFormWindowServices.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Input.h"
@@ -384,14 +385,7 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("TileCascadeWindowsExecute"),
       QStringLiteral("CloseWindowExecute"),
       QStringLiteral("AlwaysOnTopExecute"),
-      // Value sets, options, the firm filter and the schedule.
-      QStringLiteral("IncludeSecsInValueSetExecute"),
-      QStringLiteral("IncludeSecsInValueSetUpdate"),
-      QStringLiteral("ExcludeSecsFromValueSetExecute"),
-      QStringLiteral("ExcludeSecsFromValueSetUpdate"),
-      QStringLiteral("EditValueSetsExecute"),
-      QStringLiteral("UseValueSetsExecute"),
-      QStringLiteral("UseValueSetsUpdate"),
+      // Options, the firm filter and the schedule.
       QStringLiteral("PreferencesExecute"),
       QStringLiteral("PreferencesUpdate"),
       QStringLiteral("UpdateReminderExecute"),
@@ -464,6 +458,7 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
   tableCommands->Bind(handlers);
   BindProfileCommands(form, handlers);
   AddFirmFilterHandlers(form, handlers);
+  AddValueSetHandlers(form, handlers);
   handlers.Window.insert(QStringLiteral("FormCreate"));
   return handlers;
 }

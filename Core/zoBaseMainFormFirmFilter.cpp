@@ -19,14 +19,12 @@ namespace {
 const QString kFirmId = QStringLiteral("FIRMID");
 const QString kFirms = QStringLiteral("FIRMS");
 
+// Asked on every update of the firm-filter commands: without a settings manager there is no
+// list, and nothing is raised.
 TEnabledStringList* ProfileFirmList() {
-  try {
-    auto* settings = dynamic_cast<TKQSettingsManager*>(SettingsManager());
-    TKQProfile* profile = settings ? settings->Profile() : nullptr;
-    return profile ? &profile->FirmFilterList : nullptr;
-  } catch (const Exception&) {
-    return nullptr; // no settings manager is installed
-  }
+  auto* settings = dynamic_cast<TKQSettingsManager*>(InstalledSettingsManager());
+  TKQProfile* profile = settings ? settings->Profile() : nullptr;
+  return profile ? &profile->FirmFilterList : nullptr;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Core/zoActionsList.h"
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormValueSetCommands.h"
 #include "Core/zoBroadcastManager.h"
 #include "Core/zoMDIDesktopFile.h"
 #include "Core/zoMainColorSchemes.h"
@@ -145,6 +146,7 @@ void TfmBaseMain::ClearGlobalSettings(TXmlNode documentElement) {
 }
 
 void TfmBaseMain::LoadProfileSettings(const TXmlNode& profile, const TStartupDesktop& startup) {
+  LoadLinkedValueSetTables(*this);
   if (fMDIManager)
     LoadSnapping(profile, fMDIManager->Snapping());
   LoadSecurityMarks(profile);

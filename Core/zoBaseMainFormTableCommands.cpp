@@ -72,9 +72,16 @@ QString TMainFormTableCommands::ActionCode(const QString& name) const {
 
 TTableCommandSnapshot TMainFormTableCommands::Snapshot() const {
   TTableCommandSnapshot s;
-  s.TradeTimeCode = ActionCode(QStringLiteral("TradeTime"));
-  s.ScheduleCode = ActionCode(QStringLiteral("Schedule"));
-  s.ValidationViewCode = ActionCode(QStringLiteral("ValidationView"));
+  const void* catalogue = fForm.ActionCatalogue();
+  if (fCodes.Catalogue != catalogue || !catalogue) {
+    fCodes.Catalogue = catalogue;
+    fCodes.TradeTime = ActionCode(QStringLiteral("TradeTime"));
+    fCodes.Schedule = ActionCode(QStringLiteral("Schedule"));
+    fCodes.ValidationView = ActionCode(QStringLiteral("ValidationView"));
+  }
+  s.TradeTimeCode = fCodes.TradeTime;
+  s.ScheduleCode = fCodes.Schedule;
+  s.ValidationViewCode = fCodes.ValidationView;
   // Without the window layer's services no browser is looked at: the commands that need one
   // stay disabled.
   if (!fServices)

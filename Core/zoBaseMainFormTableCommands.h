@@ -81,6 +81,13 @@ class TMainFormTableCommands : public std::enable_shared_from_this<TMainFormTabl
   TOrderPacketState fPacketState;
   std::unique_ptr<TTableExport> fExport;
   IMainFormTableServices* fExportServices = nullptr;
+  // The codes of the trade-time, schedule and validation windows' actions, looked up once per
+  // catalogue: every update of a table command reads them.
+  struct TWindowCodes {
+    const void* Catalogue = nullptr;
+    QString TradeTime, Schedule, ValidationView;
+  };
+  mutable TWindowCodes fCodes;
 };
 
 // The commands of the living main window's handler table: the last made by

@@ -753,6 +753,17 @@ TValueSetsDialogClass::Create(const TValueSets& sets, TRvsStore* store, const QS
   return std::make_unique<TdlgValueSets>(sets, store, valueSet, boardId, session, owner);
 }
 
+void TValueSetsDialogClass::Edit(const TValueSets& sets, TRvsStore* store, const QString& valueSet,
+                                 const QString& boardId, IUlsoManager* manager,
+                                 bool singleBoardMarket, QObject* owner,
+                                 const TFinished& finished) const {
+  std::unique_ptr<TdlgValueSets> dialog = Create(
+      sets, store, valueSet, boardId, {manager, singleBoardMarket}, qobject_cast<QWidget*>(owner));
+  const bool accepted = dialog->ShowModal() == mrOk;
+  if (finished)
+    finished(dialog->ResultingSets(), accepted);
+}
+
 void RegisterValueSetsDialogs() {
   RegisterClass(std::make_shared<TValueSetsDialogClass>());
 }

@@ -6,6 +6,7 @@
 #include "Base/zoBaseOkCancelDialog.h"
 #include "Core/zoValueSetEditDialog.h"
 #include "Core/zoValueSetsDialog.h"
+#include "Core/zoValueSetsEditorClass.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 
@@ -205,9 +206,14 @@ class TdlgValueSets : public TdlgBaseOkCancel {
 
 // The value sets dialog as the main window's commands find it, by its class name
 // "TdlgValueSets".
-class TValueSetsDialogClass : public TRegisteredClass {
+class TValueSetsDialogClass : public TValueSetsEditorClass {
  public:
   QString ClassName() const override { return QStringLiteral("TdlgValueSets"); }
+  // Creates the dialog over the window `owner` (when it is a widget), runs it modally and
+  // hands its outcome to `finished`.
+  void Edit(const TValueSets& sets, TRvsStore* store, const QString& valueSet,
+            const QString& boardId, IUlsoManager* manager, bool singleBoardMarket, QObject* owner,
+            const TFinished& finished) const override;
   // The arguments are those of the dialog's constructor.
   std::unique_ptr<TdlgValueSets> Create(const TValueSets& sets, TRvsStore* store,
                                         const QString& valueSet, const QString& boardId,

@@ -99,7 +99,8 @@ bool ProfileUsesValueSets() {
   return !profile || profile->UseValueSets;
 }
 
-void OpenSessionValueSets(TValueSets& sets, TUlsoManager& ulso, const QString& user) {
+void OpenSessionValueSets(TValueSets& sets, TUlsoManager& ulso, const QString& user,
+                          std::function<void(TValueSets&)> announce) {
   try {
     if (sets.Count() == 0)
       RegisterDefaultValueSets(sets, SecuritiesTableName(ulso));
@@ -121,12 +122,14 @@ void OpenSessionValueSets(TValueSets& sets, TUlsoManager& ulso, const QString& u
   } catch (const std::exception& e) {
     qWarning().noquote() << "The value sets are not registered:" << e.what();
   }
-  sets.OnChange = [&ulso, user](TValueSets* changed) {
+  sets.OnChange = [&ulso, user, announce = std::move(announce)](TValueSets* changed) {
     if (!changed->Modified())
       return;
     const TValueSetsChange change = ValueSetsChanged(*changed, ProfileUsesValueSets());
     if (change.RefreshFlags)
       UpdateFlags(ulso);
+    if (announce)
+      announce(*changed);
     SaveSessionValueSets(*changed, user);
   };
   ulso.SetValueSets(&sets, ProfileUsesValueSets());

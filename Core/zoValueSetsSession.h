@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class TTarvoDatasets;
 class TUlsoManager;
 class TValueSets;
@@ -30,7 +32,10 @@ bool ProfileUsesValueSets();
 // stay empty), drops the lists of boards the session's "BOARDS" table does not hold (without
 // marking the sets for saving), hands the sets to `ulso` and computes the flags of the
 // session's tables. Never raises: a failure leaves the sets empty, and every row a member.
-void OpenSessionValueSets(TValueSets& sets, TUlsoManager& ulso, const QString& user);
+// `announce` (may be empty) hears each change of the sets after the flags and before the
+// file is written, while the changed sets are still marked modified.
+void OpenSessionValueSets(TValueSets& sets, TUlsoManager& ulso, const QString& user,
+                          std::function<void(TValueSets&)> announce = {});
 
 // Writes the sets into the data-sets storage of `user` (the sets directly under the document
 // element) and saves the file, when they were modified and the storage may be written. True

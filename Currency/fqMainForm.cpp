@@ -117,10 +117,12 @@ void TfmMain::StoreCreated(TRvsStore* store) {
   BindRiskTables();
   TfmBaseMain::StoreCreated(store);
   AttachAmountHandlers();
+  InstallQuantityWarning(true);
 }
 
 void TfmMain::StoreDestroyed() {
   // The observers go before the store's tables do.
+  InstallQuantityWarning(false);
   fAmountHandlers.Detach();
   fTableHandlers.Columns = {};
   TfmBaseMain::StoreDestroyed();

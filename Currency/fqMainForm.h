@@ -5,6 +5,7 @@
 
 #include "Core/zoBaseMainForm.h"
 #include "Currency/fqAmountHandlers.h"
+#include "Currency/fqMainFormSession.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqTableHandlers.h"
 
@@ -70,12 +71,21 @@ class TfmMain : public TfmBaseMain {
   // The settings changed (the setup dialog closed with changes): the base's notice, then the
   // received-negotiated-deals option applied to the action and its open windows.
   void NotifySettingsChanged() override;
+  // A failed job is first offered to the over-the-counter follow-ups; the base reports it
+  // only when they do not take it.
+  void JobFailed(TTarvoJob* job) override;
+  // The over-the-counter follow-ups and the liquidation-netting dialog of the edition's trade
+  // modules; none until they are set.
+  void SetOtctResponseManager(std::shared_ptr<IOtctResponseManager> manager);
+  void SetLiquidationNetting(std::shared_ptr<ILiquidationNetting> dialog);
 
  protected:
   bool AdminMightTrade() override { return true; }
   int OwnSheetImages() const override { return int(PageImages().size()); }
   void StoreCreated(TRvsStore* store) override;
   void StoreDestroyed() override;
+  // The session's dialogs close: a liquidation netting under way is given up.
+  void CloseSessionDialogs() override;
   void ClearSessionData() override;
   void UpdateOrderMethods(TJxtClient* client) override;
   void PrepareDrawing() override;
@@ -120,6 +130,8 @@ class TfmMain : public TfmBaseMain {
   // The STATUS parameter of the received window hides deals by status unless the profile's
   // option keeps them; applied when the option differs from the value applied last.
   void ApplyReceivedNegdealsRule();
+  // The session's validator asks the edition's quantity question (or, with false, its own).
+  void InstallQuantityWarning(bool install);
   TRvsBrowseAction* BrowseAction(const QString& code);
   // The table of a table action in the main store; null when the store has none.
   TRvsTable* ActionTable(const QString& code);
@@ -130,4 +142,6 @@ class TfmMain : public TfmBaseMain {
   TAmountHandlers fAmountHandlers;
   TTableHandlerState fTableHandlers;
   TRecvNegdealsRule fRecvNegdealsRule;
+  std::shared_ptr<IOtctResponseManager> fOtctResponses;
+  std::shared_ptr<ILiquidationNetting> fLiquidationNetting;
 };

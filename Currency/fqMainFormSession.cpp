@@ -1,23 +1,30 @@
 // The currency main window's part in the session's opening: which actions the session's
 // interface has, the tables the bank-account and asset windows read, the system notices, the
-// received-negotiated-deals option, the discrete-auction commands and the reference tables.
+// received-negotiated-deals option, the discrete-auction commands and the reference tables;
+// failed jobs, the dialogs bound to a session and the quantity question.
+#include "Currency/fqMainFormSession.h"
+
 #include "Currency/fqMainForm.h"
 
+#include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Core/kqRvsFormat.h"
 #include "Core/zoBaseChildFrame.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoJxtTables.h"
 #include "Core/zoMDI.h"
 #include "Core/zoTarvoJobs.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqSettings.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
 
 namespace {
 
@@ -234,4 +241,72 @@ void TfmMain::SetupOptions() {
   for (const auto& [code, present] : presence)
     if (TRvsContextAction* action = FindContextAction(QLatin1String(code)))
       access.UpdateAccessible(action, present);
+}
+
+void TfmMain::JobFailed(TTarvoJob* job) {
+  // An over-the-counter follow-up answers its own failure.
+  if (job && !job->Success() && fOtctResponses && fOtctResponses->Handle(job))
+    return;
+  TfmBaseMain::JobFailed(job);
+}
+
+void TfmMain::CloseSessionDialogs() {
+  TfmBaseMain::CloseSessionDialogs();
+  if (fLiquidationNetting)
+    fLiquidationNetting->Cancel();
+}
+
+void TfmMain::SetOtctResponseManager(std::shared_ptr<IOtctResponseManager> manager) {
+  fOtctResponses = std::move(manager);
+}
+
+void TfmMain::SetLiquidationNetting(std::shared_ptr<ILiquidationNetting> dialog) {
+  fLiquidationNetting = std::move(dialog);
+}
+
+void TfmMain::InstallQuantityWarning(bool install) {
+  if (TValidationManager* validator = Ulso() ? Ulso()->Validator() : nullptr)
+    validator->SetOnWarning(install ? TValidationWarningEvent(&CurrencyQuantityWarning)
+                                    : TValidationWarningEvent());
+}
+
+void RegisterQuantityWarningText() {
+  static bool registered = false;
+  if (registered)
+    return;
+  registered = true;
+  TConsts& consts = TConsts::Instance();
+  if (consts.Default(u"ValidationQuantityError").isEmpty())
+    consts.SetValue(QStringLiteral("ValidationQuantityError"),
+                    QStringLiteral("You enter REGULAR order with quantity %s %s\r\r"
+                                   "Are you sure to enter order?"));
+}
+
+int CurrencyQuantityWarning(TValidationManager* sender, PValidationWarningInfo info) {
+  if (!info || !info->SecRow || !info->SecRow->Table() ||
+      (info->ParamName != QLatin1String("QTY") && info->ParamName != QLatin1String("QUANTITY")))
+    return 0;
+  auto* securities = static_cast<TRvsTable*>(info->SecRow->Table());
+  const QString faceUnit = TextOf(info->SecRow, "FACEUNIT").trimmed();
+  if (faceUnit.isEmpty())
+    return 0;
+  // The quantity is in lots; the trader thinks of the amount in the face unit.
+  const TSecuritiesTable lots(sender ? sender->Store() : nullptr, securities, true);
+  const TFixed amount = info->ParamValue * lots.LotSize(info->SecRow);
+  RegisterQuantityWarningText();
+  TTaskDialogRequest request;
+  request.PopupParent = sender ? sender->PopupParent() : nullptr;
+  request.Caption = info->Transaction;
+  request.MainInstruction = info->Reason;
+  request.Text = Format(ConstValue(u"ValidationQuantityError"), amount.ToString(), faceUnit);
+  request.Kind = zoWarning;
+  request.Buttons = info->Buttons;
+  request.DefaultButton = mrNo;
+  request.CheckBox = info->pDontShowAgain != nullptr;
+  const TTaskDialogAnswer answer = TaskDialogService().Ask(request);
+  if (info->pDontShowAgain)
+    *info->pDontShowAgain = answer.Checked;
+  // A closed question is a refusal, never a "let the manager ask".
+  const int32_t result = ButtonResult(answer.ModalResult);
+  return result == mrNone ? int(mrNo) : int(result);
 }

@@ -3,7 +3,9 @@
 // already open when the settings change, the discrete-auction commands by market, role and
 // connection, the tables the enabled signals watch, the administrator's menu without the base's
 // message entries, the exchanges loaded with the reference tables, the boards without their day
-// value and the transfers' multi-line information.
+// value and the transfers' multi-line information; failed jobs taken by the over-the-counter
+// follow-ups, the liquidation netting given up when the session closes and the quantity
+// question in the face unit.
 
 #include "Currency/fqMainForm.h"
 
@@ -13,6 +15,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoMDI.h"
+#include "Core/zoTarvoJobs.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqSettings.h"
 #include "Platform/Ui/QtServices.h"
@@ -26,6 +29,7 @@
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QWidget>
 
@@ -384,6 +388,160 @@ TEST_F(MainFormSessionTest, TransferInformationShowsOnOneLine) {
   ASSERT_NE(transfers, nullptr);
   EXPECT_EQ(transfers->Columns()->FindColumn(Q("TRANINFO")), nullptr);
   EXPECT_FALSE(fMain->PresenceFacts().TransfersHaveTranInfo);
+}
+
+// ---- failed jobs
+
+// Takes the failed jobs whose error mentions `fTaken` (none when empty) and counts what it is
+// offered.
+class TFollowUps : public IOtctResponseManager {
+ public:
+  explicit TFollowUps(QString taken) : fTaken(std::move(taken)) {}
+  bool Handle(TTarvoJob* job) override {
+    ++Offered;
+    return !fTaken.isEmpty() && job->ErrorMsg().contains(fTaken);
+  }
+  int Offered = 0;
+
+ private:
+  QString fTaken;
+};
+
+TEST_F(MainFormSessionTest, FailedJobsGoToTheFollowUpsFirst) {
+  struct Case {
+    const char* Name;
+    bool Manager;
+    const char* Taken;
+    bool Reported;
+  };
+  const Case cases[] = {
+      {"taken by the follow-ups", true, "NOSUCH", false},
+      {"left by the follow-ups", true, "", true},
+      {"no follow-ups", false, "", true},
+  };
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto followUps = std::make_shared<TFollowUps>(Q(c.Taken));
+    fMain->SetOtctResponseManager(c.Manager ? followUps : nullptr);
+    tt_test::ScriptedTaskDialogs dialogs;
+    if (c.Reported)
+      dialogs.Answer(mrClose);
+    TRvsParams params;
+    params.Add(Q("SECBOARD"), Q("CETS"));
+    params.Add(Q("SECCODE"), Q("NOSUCH"));
+    params.Add(Q("BUYSELL"), Q("B"));
+    params.Add(Q("PRICE"), Q("92.5"));
+    params.Add(Q("QUANTITY"), 1);
+    bool done = false;
+    struct TDone {
+      TfmMain* Main;
+      bool* Done;
+      QString Error;
+      void Finished(TTarvoJob* job) {
+        *Done = true;
+        Error = job->ErrorMsg();
+        Main->JobFailed(job);
+      }
+    } handler{fMain.get(), &done, QString()};
+    fMain->Ulso()->Execute(Q("ORDER"), &params, TTarvoJobDoneEvent(&handler, &TDone::Finished), 0,
+                           0);
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(handler.Error.contains(Q("NOSUCH"))) << handler.Error.toStdString();
+    PumpUntil([&] { return dialogs.Questions().size() == (c.Reported ? 1U : 0U); }, 1000);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(dialogs.Questions().size(), c.Reported ? 1U : 0U);
+    EXPECT_EQ(followUps->Offered, c.Manager ? 1 : 0);
+  }
+  fMain->SetOtctResponseManager(nullptr);
+}
+
+// ---- the dialogs of a session
+
+class TNetting : public ILiquidationNetting {
+ public:
+  void Cancel() override { ++Cancelled; }
+  int Cancelled = 0;
+};
+
+TEST_F(MainFormSessionTest, TheLiquidationNettingIsGivenUpWhenTheSessionCloses) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  auto netting = std::make_shared<TNetting>();
+  fMain->SetLiquidationNetting(netting);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(netting->Cancelled, 0);
+  fMain->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+  EXPECT_EQ(netting->Cancelled, 1);
+}
+
+// ---- the quantity question
+
+// The session's validator asks the edition's question about a breach of the quantity rule of
+// a security with a face unit (here a real row of the session's securities).
+TEST_F(MainFormSessionTest, AQuantityBreachIsPutInTheFaceUnit) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  TValidationManager* validator = fMain->Ulso()->Validator();
+  ASSERT_NE(validator, nullptr);
+  ASSERT_TRUE(validator->OnWarning());
+  TRvsTable* securities = fMain->MainStore()->FindTable(Q("SECURITIES"));
+  ASSERT_NE(securities, nullptr);
+  fMain->Ulso()->LoadTable(Q("SECURITIES"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  TRvsRecord* usd = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (int i = 0; i < securities->Records()->Count() && !usd; ++i) {
+          TRvsRecord* row = securities->Records()->Records(i);
+          if (VarToStr(row->GetDataN(Q("SECCODE"))).trimmed() == Q("USD000UTSTOM") &&
+              VarToStr(row->GetDataN(Q("SECBOARD"))).trimmed() == Q("CETS"))
+            usd = row;
+        }
+        return usd != nullptr;
+      },
+      5000));
+  const auto warn = [&](const char* parameter, const char* value) {
+    TValidationWarningInfo info;
+    info.Reason = Q("The order breaks a rule");
+    info.Transaction = Q("ORDER");
+    info.ParamName = Q(parameter);
+    info.ParamValue = TFixed::Parse(Q(value));
+    info.SecRow = usd;
+    info.Buttons = {mrYes, mrNo};
+    return validator->OnWarning()(validator, &info);
+  };
+  struct Case {
+    const char* Parameter;
+    const char* Value;
+    int32_t Answer;
+    const char* Text;
+  };
+  // 12 lots of 1000 USD; a question closed without an answer refuses.
+  const Case cases[] = {{"QTY", "12", mrYes, "with quantity 12000 USD"},
+                        {"QUANTITY", "3", mrNo, "with quantity 3000 USD"},
+                        {"QTY", "1", mrNone, "with quantity 1000 USD"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    tt_test::ScriptedTaskDialogs dialogs;
+    dialogs.Answer(c.Answer, Q(c.Text));
+    EXPECT_EQ(warn(c.Parameter, c.Value), c.Answer == mrNone ? mrNo : c.Answer);
+    ASSERT_EQ(dialogs.Questions().size(), 1U);
+    const TTaskDialogRequest& question = dialogs.Questions()[0];
+    EXPECT_TRUE(question.Text.startsWith(Q("You enter REGULAR order")))
+        << question.Text.toStdString();
+    EXPECT_EQ(question.Caption, Q("ORDER"));
+    EXPECT_EQ(question.Buttons, (std::vector<int32_t>{mrYes, mrNo}));
+    EXPECT_EQ(question.DefaultButton, mrNo);
+  }
+  {
+    SCOPED_TRACE("other rules");
+    tt_test::ScriptedTaskDialogs dialogs;
+    EXPECT_EQ(warn("PRICE", "99"), 0);
+    EXPECT_EQ(warn("AMOUNT", "12000"), 0);
+    EXPECT_TRUE(dialogs.Questions().empty());
+  }
 }
 
 } // namespace

@@ -123,6 +123,7 @@ void TfmMain::StoreCreated(TRvsStore* store) {
 void TfmMain::StoreDestroyed() {
   // The observers go before the store's tables do.
   InstallQuantityWarning(false);
+  fSignalWatch.Clear();
   fAmountHandlers.Detach();
   fTableHandlers.Columns = {};
   TfmBaseMain::StoreDestroyed();
@@ -160,6 +161,7 @@ void TfmMain::PrepareDrawing() {
 
 void TfmMain::ClearSessionData() {
   // A closed session's rows are no longer filled; the next session attaches anew.
+  fSignalWatch.Clear();
   fAmountHandlers.Detach();
   fTableHandlers.Columns = {};
   TfmBaseMain::ClearSessionData();

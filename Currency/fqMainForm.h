@@ -78,6 +78,8 @@ class TfmMain : public TfmBaseMain {
   // modules; none until they are set.
   void SetOtctResponseManager(std::shared_ptr<IOtctResponseManager> manager);
   void SetLiquidationNetting(std::shared_ptr<ILiquidationNetting> dialog);
+  // Told of every signal the session raises (the window has no signal manager of its own).
+  TCurrencySignalEvent OnSignal;
 
  protected:
   bool AdminMightTrade() override { return true; }
@@ -96,6 +98,9 @@ class TfmMain : public TfmBaseMain {
   // The negotiated-deal windows: one for an administrator without SeparateNegdeals, sent and
   // received apart for everyone else.
   void SetupOptions() override;
+  // The enabled signals watch their tables: received negotiated deals that are not open,
+  // and market or negotiated-deal trades.
+  void SetupSignals() override;
   // The tables the enabled signals watch: the received negotiated deals (currency market
   // only) and the trades.
   void LoadSignalTables() override;
@@ -144,4 +149,5 @@ class TfmMain : public TfmBaseMain {
   TRecvNegdealsRule fRecvNegdealsRule;
   std::shared_ptr<IOtctResponseManager> fOtctResponses;
   std::shared_ptr<ILiquidationNetting> fLiquidationNetting;
+  TCurrencySignalWatch fSignalWatch;
 };

@@ -136,6 +136,7 @@ int TfmMain::IsSystemNotice(TRvsRecord* record) {
 }
 
 void TfmMain::TablesLoaded() {
+  SetupSignals();
   TfmBaseMain::TablesLoaded();
   ApplyReceivedNegdealsRule();
 }
@@ -309,4 +310,98 @@ int CurrencyQuantityWarning(TValidationManager* sender, PValidationWarningInfo i
   // A closed question is a refusal, never a "let the manager ask".
   const int32_t result = ButtonResult(answer.ModalResult);
   return result == mrNone ? int(mrNo) : int(result);
+}
+
+std::vector<TCurrencySignal> CurrencySignals(const TSignalItemList& items) {
+  const auto enabled = [&](const char* item) {
+    const TSignalItemSettings* found = items.Find(QLatin1String(item));
+    return found && found->Enabled;
+  };
+  std::vector<TCurrencySignal> list;
+  const auto add = [&](int kind, const char* action, const char* item) {
+    if (enabled(item))
+      list.push_back({kind, QLatin1String(action), QLatin1String(item)});
+  };
+  add(100, "ReceivedNegdeals", "SignalNegdeals");
+  if (enabled("SignalSystemTrades"))
+    add(120, "Trades", "SignalSystemTrades");
+  else
+    add(130, "Trades", "SignalNegdealTrades");
+  return list;
+}
+
+bool CurrencyRowSignals(const TCurrencySignal& signal, TRvsRecord* row) {
+  if (!row || !row->Table())
+    return false;
+  switch (signal.Kind) {
+  case 100:
+    return TextOf(row, "STATUS").trimmed() != QLatin1String("O");
+  case 120:
+    return TextOf(row, "TRADETYPE").trimmed() == QLatin1String("N");
+  case 130:
+    return TextOf(row, "TRADETYPE").trimmed() == QLatin1String("T");
+  default:
+    return false;
+  }
+}
+
+namespace {
+
+// Raises its signal for each row of its table that has been inserted or changed, once the
+// change is committed.
+class TSignalObserver : public IRvsObserver {
+ public:
+  TSignalObserver(TCurrencySignal signal, TCurrencySignalEvent raise)
+      : fSignal(std::move(signal)), fRaise(std::move(raise)) {}
+
+  void RecordEvent(TRvsTable* table, const TNotification& event) override {
+    if (event.Sender->Sphere() != spData)
+      return;
+    TRvsRecord* row = nullptr;
+    if (event.Action == acConfirmInsert && event.Sender == table->Records())
+      row = static_cast<TRvsRecord*>(event.Target);
+    else if (event.Action == acConfirmUpdate && event.Sender->Owner() == table->Records())
+      row = static_cast<TRvsRecord*>(event.Sender);
+    if (row && fRaise && CurrencyRowSignals(fSignal, row))
+      fRaise(fSignal, row);
+  }
+
+ private:
+  TCurrencySignal fSignal;
+  TCurrencySignalEvent fRaise;
+};
+
+} // namespace
+
+TCurrencySignalWatch::~TCurrencySignalWatch() {
+  Clear();
+}
+
+void TCurrencySignalWatch::Watch(const TCurrencySignal& signal, TRvsTable* table,
+                                 TCurrencySignalEvent raise) {
+  if (!table)
+    return;
+  InterfacePtr<IRvsObserver> observer(MakeInterface<TSignalObserver>(signal, std::move(raise)));
+  table->AppendObserver(observer);
+  fEntries.push_back({table, std::move(observer)});
+}
+
+void TCurrencySignalWatch::Clear() {
+  for (TEntry& entry : fEntries)
+    entry.Table->RemoveObserver(entry.Observer);
+  fEntries.clear();
+}
+
+void TfmMain::SetupSignals() {
+  TfmBaseMain::SetupSignals();
+  fSignalWatch.Clear();
+  TGVProfile* profile = CurrentProfile();
+  if (!profile || !MainStore())
+    return;
+  for (const TCurrencySignal& signal : CurrencySignals(profile->Signals().Signals()))
+    fSignalWatch.Watch(signal, ActionTable(signal.Action),
+                       [this](const TCurrencySignal& raised, TRvsRecord* row) {
+                         if (OnSignal)
+                           OnSignal(raised, row);
+                       });
 }

@@ -5,9 +5,13 @@
 // rule on a security with a face unit.
 
 #include "Core/zoValidationManager.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <QString>
+#include <functional>
+#include <vector>
 
+class TSignalItemList;
 class TTarvoJob;
 
 // Takes the failed jobs of over-the-counter follow-ups, which answer their own failures.
@@ -34,3 +38,44 @@ int CurrencyQuantityWarning(TValidationManager* sender, PValidationWarningInfo i
 
 // The text of "ValidationQuantityError" with its English default, registered once.
 void RegisterQuantityWarningText();
+
+// The edition's signals: the received negotiated deals (kind 100, item "SignalNegdeals"), and
+// the trades, with market trades (kind 120, "SignalSystemTrades") when that item is on, else
+// negotiated-deal trades (kind 130, "SignalNegdealTrades").
+struct TCurrencySignal {
+  int Kind = 0;
+  // The table action whose rows signal.
+  QString Action;
+  // The signal item of the profile.
+  QString Item;
+};
+std::vector<TCurrencySignal> CurrencySignals(const TSignalItemList& items);
+// Whether a new or changed row signals: a negotiated deal that is not open ("O"); a trade of
+// TRADETYPE "N" for market trades, "T" for negotiated-deal trades.
+bool CurrencyRowSignals(const TCurrencySignal& signal, TRvsRecord* row);
+
+// A signal raised: its kind, the item, the table action and the row.
+using TCurrencySignalEvent = std::function<void(const TCurrencySignal& signal, TRvsRecord* row)>;
+
+// Watches the tables of the enabled signals and raises a signal for every new or changed row
+// that the signal's rule takes.
+class TCurrencySignalWatch {
+ public:
+  TCurrencySignalWatch() = default;
+  ~TCurrencySignalWatch();
+  TCurrencySignalWatch(const TCurrencySignalWatch&) = delete;
+  TCurrencySignalWatch& operator=(const TCurrencySignalWatch&) = delete;
+
+  // Watches `table` for `signal` (replacing what watched it before); a null table is skipped.
+  void Watch(const TCurrencySignal& signal, TRvsTable* table, TCurrencySignalEvent raise);
+  // Stops watching every table (before the store's tables go, or to set the signals anew).
+  void Clear();
+  int Count() const { return int(fEntries.size()); }
+
+ private:
+  struct TEntry {
+    TRvsTable* Table = nullptr;
+    InterfacePtr<IRvsObserver> Observer;
+  };
+  std::vector<TEntry> fEntries;
+};

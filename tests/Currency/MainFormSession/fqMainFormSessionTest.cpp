@@ -86,6 +86,7 @@ class TSessionMain : public TfmMain {
  public:
   using TfmMain::GrantActionPermissions;
   using TfmMain::LoadSignalTables;
+  using TfmMain::SetupSignals;
   using TfmMain::TfmMain;
 };
 
@@ -542,6 +543,95 @@ TEST_F(MainFormSessionTest, AQuantityBreachIsPutInTheFaceUnit) {
     EXPECT_EQ(warn("AMOUNT", "12000"), 0);
     EXPECT_TRUE(dialogs.Questions().empty());
   }
+}
+
+// ---- the signals raised
+
+// Inserts or changes the row of `table` with these values (the key among them).
+void PutRow(TRvsTable* table, std::initializer_list<std::pair<const char*, Variant>> values) {
+  std::vector<Variant> row(size_t(table->Columns()->Count()));
+  for (const auto& [name, value] : values) {
+    TRvsColumn* column = table->Columns()->FindColumn(Q(name));
+    ASSERT_NE(column, nullptr) << name;
+    row[size_t(column->Index())] = value;
+  }
+  ASSERT_NE(table->Upsert(row), nullptr);
+}
+
+TEST_F(MainFormSessionTest, SignalsRiseOnReceivedDealsAndNegotiatedTrades) {
+  struct Case {
+    const char* Name;
+    bool Negdeals;
+    bool NegdealTrades;
+  };
+  const Case cases[] = {
+      {"both on", true, true}, {"deals only", true, false}, {"none", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditionSettings settings(fTemp.Path());
+    TSignalItemList& items = GVProfile()->Signals().Signals();
+    items.Find(Q("SignalNegdeals"))->Enabled = c.Negdeals;
+    items.Find(Q("SignalNegdealTrades"))->Enabled = c.NegdealTrades;
+    tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+    ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+    QStringList raised;
+    fMain->OnSignal = [&](const TCurrencySignal& signal, TRvsRecord* row) {
+      const char* key = signal.Kind == 100 ? "DEALNO" : "TRADENO";
+      raised << QString::number(signal.Kind) + u':' + signal.Item + u':' +
+                    VarToStr(row->GetDataN(Q(key)));
+    };
+    TRvsTable* deals = fMain->MainStore()->FindTable(Q("NEGDEALS"));
+    TRvsTable* trades = fMain->MainStore()->FindTable(Q("TRADES"));
+    ASSERT_TRUE(deals && trades);
+    // An open deal does not signal, an accepted one does, and so does an open deal accepted.
+    PutRow(deals, {{"DEALNO", 901}, {"STATUS", Q("O")}});
+    PutRow(deals, {{"DEALNO", 902}, {"STATUS", Q("M")}});
+    PutRow(deals, {{"DEALNO", 901}, {"STATUS", Q("M")}});
+    // Market trades stay silent while negotiated-deal trades signal.
+    PutRow(trades, {{"TRADENO", 801}, {"TRADETYPE", Q("N")}});
+    PutRow(trades, {{"TRADENO", 802}, {"TRADETYPE", Q("T")}});
+    QStringList expected;
+    if (c.Negdeals)
+      expected << Q("100:SignalNegdeals:902") << Q("100:SignalNegdeals:901");
+    if (c.NegdealTrades)
+      expected << Q("130:SignalNegdealTrades:802");
+    EXPECT_EQ(raised, expected);
+
+    // Set up again with everything off, nothing watches any more.
+    items.Find(Q("SignalNegdeals"))->Enabled = false;
+    items.Find(Q("SignalNegdealTrades"))->Enabled = false;
+    static_cast<TSessionMain&>(*fMain).SetupSignals();
+    raised.clear();
+    PutRow(deals, {{"DEALNO", 903}, {"STATUS", Q("M")}});
+    PutRow(trades, {{"TRADENO", 803}, {"TRADETYPE", Q("T")}});
+    EXPECT_TRUE(raised.isEmpty());
+    fMain->OnSignal = nullptr;
+    CloseMain();
+  }
+}
+
+// Market trades take the place of negotiated-deal trades when their item is on.
+TEST(CurrencySignals, MarketTradesReplaceNegotiatedTrades) {
+  TSignalItemList items;
+  for (const char* name : {"SignalNegdeals", "SignalSystemTrades", "SignalNegdealTrades"})
+    items.Add(std::make_unique<TSignalItemSettings>(Q(name), Q(name), QString()));
+  const auto kinds = [&] {
+    QStringList list;
+    for (const TCurrencySignal& signal : CurrencySignals(items))
+      list << QString::number(signal.Kind) + u':' + signal.Action + u':' + signal.Item;
+    return list;
+  };
+  items.Find(Q("SignalNegdeals"))->Enabled = true;
+  items.Find(Q("SignalSystemTrades"))->Enabled = true;
+  items.Find(Q("SignalNegdealTrades"))->Enabled = true;
+  EXPECT_EQ(kinds(), (QStringList{Q("100:ReceivedNegdeals:SignalNegdeals"),
+                                  Q("120:Trades:SignalSystemTrades")}));
+  items.Find(Q("SignalSystemTrades"))->Enabled = false;
+  EXPECT_EQ(kinds(), (QStringList{Q("100:ReceivedNegdeals:SignalNegdeals"),
+                                  Q("130:Trades:SignalNegdealTrades")}));
+  items.Find(Q("SignalNegdeals"))->Enabled = false;
+  items.Find(Q("SignalNegdealTrades"))->Enabled = false;
+  EXPECT_TRUE(kinds().isEmpty());
 }
 
 } // namespace

@@ -162,6 +162,7 @@ void TfmMain::PrepareDrawing() {
 void TfmMain::ClearSessionData() {
   // A closed session's rows are no longer filled; the next session attaches anew.
   fSignalWatch.Clear();
+  fPendingProvision.reset();
   fAmountHandlers.Detach();
   fTableHandlers.Columns = {};
   TfmBaseMain::ClearSessionData();

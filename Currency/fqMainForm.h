@@ -9,6 +9,8 @@
 #include "Currency/fqMainRules.h"
 #include "Currency/fqTableHandlers.h"
 
+#include <optional>
+
 class TRvsTable;
 
 class TfmMain : public TfmBaseMain {
@@ -78,6 +80,17 @@ class TfmMain : public TfmBaseMain {
   // modules; none until they are set.
   void SetOtctResponseManager(std::shared_ptr<IOtctResponseManager> manager);
   void SetLiquidationNetting(std::shared_ptr<ILiquidationNetting> dialog);
+  // The administrators' user-to-firm lookup and the planned-operations calculator of the
+  // edition's modules; none until they are set.
+  void SetBrokerJoin(std::shared_ptr<IUserFirmJunction> junction);
+  void SetPlannedOpsCalculator(std::shared_ptr<IPlannedOpsCalculator> calculator);
+  // The provision of a packet entry (a row with ACCOUNT and maybe USERFIRMID): the firm is
+  // that of the entry's user (through the user-to-firm lookup) or the logged-on user's own,
+  // the bank account that of the firm's trading account ACCOUNT in "TRDACC". The trading
+  // accounts are loaded first; the calculator opens when they have arrived.
+  void CalculateOrderPacketProvision(TRvsRecord* packet);
+  // The completion of that load: opens the calculator for the entry asked last.
+  void ReadyToCalculateOrderPacketProvision(TTarvoJob* job);
   // Told of every signal the session raises (the window has no signal manager of its own).
   TCurrencySignalEvent OnSignal;
 
@@ -150,4 +163,13 @@ class TfmMain : public TfmBaseMain {
   std::shared_ptr<IOtctResponseManager> fOtctResponses;
   std::shared_ptr<ILiquidationNetting> fLiquidationNetting;
   TCurrencySignalWatch fSignalWatch;
+  std::shared_ptr<IUserFirmJunction> fBrokerJoin;
+  std::shared_ptr<IPlannedOpsCalculator> fPlannedOps;
+  // The packet entry whose provision waits for the trading accounts.
+  struct TPendingProvision {
+    QString FirmId;
+    QString Account;
+    TRvsRecord* Packet = nullptr;
+  };
+  std::optional<TPendingProvision> fPendingProvision;
 };

@@ -405,3 +405,54 @@ void TfmMain::SetupSignals() {
                            OnSignal(raised, row);
                        });
 }
+
+void TfmMain::SetBrokerJoin(std::shared_ptr<IUserFirmJunction> junction) {
+  fBrokerJoin = std::move(junction);
+}
+
+void TfmMain::SetPlannedOpsCalculator(std::shared_ptr<IPlannedOpsCalculator> calculator) {
+  fPlannedOps = std::move(calculator);
+}
+
+void TfmMain::CalculateOrderPacketProvision(TRvsRecord* packet) {
+  if (!packet || !packet->Table() || !Ulso())
+    return;
+  TPendingProvision pending;
+  pending.Packet = packet;
+  const QString user = TextOf(packet, "USERFIRMID").trimmed();
+  if (!user.isEmpty() && fBrokerJoin)
+    pending.FirmId = fBrokerJoin->FirmOfUser(user).trimmed();
+  if (pending.FirmId.isEmpty())
+    pending.FirmId = Ulso()->Principal()->FirmId();
+  pending.Account = TextOf(packet, "ACCOUNT").trimmed();
+  fPendingProvision = pending;
+  Ulso()->LoadTable(QStringLiteral("TRDACC"), nullptr, false,
+                    TTarvoJobDoneEvent(this, &TfmMain::ReadyToCalculateOrderPacketProvision),
+                    tltLoad, 0);
+}
+
+void TfmMain::ReadyToCalculateOrderPacketProvision(TTarvoJob* job) {
+  if (!fPendingProvision)
+    return;
+  if (job && !job->Success()) {
+    fPendingProvision.reset();
+    TfmBaseMain::JobFailed(job);
+    return;
+  }
+  const TPendingProvision pending = *std::exchange(fPendingProvision, std::nullopt);
+  TRvsParams params;
+  params.Add(QStringLiteral("FIRMID"), pending.FirmId);
+  // The firm's trading account names its bank account.
+  if (TRvsTable* accounts =
+          MainStore() ? MainStore()->FindTable(QStringLiteral("TRDACC")) : nullptr)
+    for (int i = 0; i < accounts->Records()->Count(); ++i) {
+      TRvsRecord* row = accounts->Records()->Records(i);
+      if (TextOf(row, "FIRMID").trimmed() == pending.FirmId &&
+          TextOf(row, "TRDACCID").trimmed() == pending.Account) {
+        params.Add(QStringLiteral("BANKACCID"), TextOf(row, "BANKACCID").trimmed());
+        break;
+      }
+    }
+  if (fPlannedOps)
+    fPlannedOps->ShowModal(params, pending.Packet);
+}

@@ -22,6 +22,22 @@ class IOtctResponseManager {
   virtual bool Handle(TTarvoJob* job) = 0;
 };
 
+// The user-to-firm lookup of administrators.
+class IUserFirmJunction {
+ public:
+  virtual ~IUserFirmJunction() = default;
+  // The firm of a user; empty for an unknown one.
+  virtual QString FirmOfUser(const QString& user) = 0;
+};
+
+// The planned-operations calculator, shown modally over the orders of one packet entry.
+class IPlannedOpsCalculator {
+ public:
+  virtual ~IPlannedOpsCalculator() = default;
+  // `params`: FIRMID and, when known, BANKACCID; `packet`: the packet entry.
+  virtual void ShowModal(const TRvsParams& params, TRvsRecord* packet) = 0;
+};
+
 // The liquidation-netting dialog's hold on a session.
 class ILiquidationNetting {
  public:

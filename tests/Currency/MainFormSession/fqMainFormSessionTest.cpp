@@ -634,4 +634,85 @@ TEST(CurrencySignals, MarketTradesReplaceNegotiatedTrades) {
   EXPECT_TRUE(kinds().isEmpty());
 }
 
+// ---- the provision of an order packet
+
+class TJunction : public IUserFirmJunction {
+ public:
+  QString FirmOfUser(const QString& user) override {
+    return user == Q("MU0002") ? Q("MB0002") : QString();
+  }
+};
+
+// Records what the calculator was opened with.
+class TCalculator : public IPlannedOpsCalculator {
+ public:
+  void ShowModal(const TRvsParams& params, TRvsRecord* packet) override {
+    const TRvsParam* bank = params.Find(Q("BANKACCID"));
+    Shown << VarToStr(params.Get(Q("FIRMID"))) + u'/' + (bank ? VarToStr(bank->Value()) : Q("-"));
+    Packets.push_back(packet);
+  }
+  QStringList Shown;
+  std::vector<TRvsRecord*> Packets;
+};
+
+TEST_F(MainFormSessionTest, APacketsProvisionIsCalculatedForItsFirmAndBankAccount) {
+  // An administrator, whose packet entries may name the users of other firms.
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.extraConfig.push_back("user MA0001 pw firm=MB0001 type=32768 firmtype=8 role=TechAdmin");
+  tt_test::ExchangeSim sim{options};
+  ASSERT_TRUE(LogOn(sim, "MA0001", "pw"));
+  auto calculator = std::make_shared<TCalculator>();
+  fMain->SetPlannedOpsCalculator(calculator);
+  TRvsStore packets(Q("packets"));
+  TRvsTable* entries = packets.Tables()->Add(Q("SYS_PKT_ORDERS"));
+  for (const char* name : {"ENTRY", "USERFIRMID", "ACCOUNT"})
+    entries->Columns()->Add(Q(name), dtChars)->SetLength(12);
+  entries->SetPrimaryKey(Q("ENTRY"));
+  struct Case {
+    const char* Name;
+    bool Junction;
+    const char* User;
+    const char* Account;
+    const char* Shown;
+  };
+  const Case cases[] = {
+      {"own firm, clients' account", false, "", "MB0001TA0002", "MB0001/MB0001BA0002"},
+      // The session lists its own firm's trading accounts only.
+      {"another user's firm", true, "MU0002", "MB0002TA0001", "MB0002/-"},
+      {"a user without the lookup", false, "MU0002", "MB0001TA0001", "MB0001/MB0001BA0001"},
+      {"an unknown user", true, "XX0001", "MB0001TA0001", "MB0001/MB0001BA0001"},
+      {"an account of another firm", false, "", "MB0002TA0001", "MB0001/-"},
+  };
+  int entry = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fMain->SetBrokerJoin(c.Junction ? std::make_shared<TJunction>() : nullptr);
+    TRvsRecord* packet = entries->Upsert(
+        {Variant(QString::number(++entry)), Variant(Q(c.User)), Variant(Q(c.Account))});
+    ASSERT_NE(packet, nullptr);
+    calculator->Shown.clear();
+    calculator->Packets.clear();
+    fMain->CalculateOrderPacketProvision(packet);
+    // Nothing opens before the trading accounts have arrived.
+    EXPECT_TRUE(calculator->Shown.isEmpty());
+    ASSERT_TRUE(PumpUntil([&] { return !calculator->Shown.isEmpty(); }, 5000));
+    EXPECT_EQ(calculator->Shown, QStringList{Q(c.Shown)})
+        << calculator->Shown.join(u',').toStdString();
+    EXPECT_EQ(calculator->Packets, std::vector<TRvsRecord*>{packet});
+  }
+  // Asked twice before the accounts arrive, the calculator opens once, for the entry asked last.
+  TRvsRecord* first =
+      entries->Upsert({Variant(Q("98")), Variant(Q("")), Variant(Q("MB0001TA0001"))});
+  TRvsRecord* last =
+      entries->Upsert({Variant(Q("99")), Variant(Q("")), Variant(Q("MB0001TA0002"))});
+  calculator->Shown.clear();
+  calculator->Packets.clear();
+  fMain->CalculateOrderPacketProvision(first);
+  fMain->CalculateOrderPacketProvision(last);
+  ASSERT_TRUE(PumpUntil([&] { return !calculator->Shown.isEmpty(); }, 5000));
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(calculator->Shown, QStringList{Q("MB0001/MB0001BA0002")});
+  EXPECT_EQ(calculator->Packets, std::vector<TRvsRecord*>{last});
+}
+
 } // namespace

@@ -87,7 +87,9 @@ class TfmMain : public TfmBaseMain {
   // The provision of a packet entry (a row with ACCOUNT and maybe USERFIRMID): the firm is
   // that of the entry's user (through the user-to-firm lookup) or the logged-on user's own,
   // the bank account that of the firm's trading account ACCOUNT in "TRDACC". The trading
-  // accounts are loaded first; the calculator opens when they have arrived.
+  // accounts are loaded first; the calculator opens when they have arrived, so the entry must
+  // live until then (the packet dialog that asks stays open meanwhile). A request made before
+  // the accounts arrive replaces the one waiting; a closed session drops it.
   void CalculateOrderPacketProvision(TRvsRecord* packet);
   // The completion of that load: opens the calculator for the entry asked last.
   void ReadyToCalculateOrderPacketProvision(TTarvoJob* job);

@@ -117,10 +117,13 @@ void TfmMain::StoreCreated(TRvsStore* store) {
   BindRiskTables();
   TfmBaseMain::StoreCreated(store);
   AttachAmountHandlers();
+  InstallQuantityWarning(true);
 }
 
 void TfmMain::StoreDestroyed() {
   // The observers go before the store's tables do.
+  InstallQuantityWarning(false);
+  fSignalWatch.Clear();
   fAmountHandlers.Detach();
   fTableHandlers.Columns = {};
   TfmBaseMain::StoreDestroyed();
@@ -158,6 +161,8 @@ void TfmMain::PrepareDrawing() {
 
 void TfmMain::ClearSessionData() {
   // A closed session's rows are no longer filled; the next session attaches anew.
+  fSignalWatch.Clear();
+  fPendingProvision.reset();
   fAmountHandlers.Detach();
   fTableHandlers.Columns = {};
   FreeBankAccFilter();

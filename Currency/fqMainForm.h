@@ -6,8 +6,11 @@
 #include "Core/zoBaseMainForm.h"
 #include "Currency/fqAmountHandlers.h"
 #include "Currency/fqBankAccFilter.h"
+#include "Currency/fqMainFormSession.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqTableHandlers.h"
+
+#include <optional>
 
 class TRvsTable;
 class TRvsView;
@@ -72,6 +75,28 @@ class TfmMain : public TfmBaseMain {
   // The settings changed (the setup dialog closed with changes): the base's notice, then the
   // received-negotiated-deals option applied to the action and its open windows.
   void NotifySettingsChanged() override;
+  // A failed job is first offered to the over-the-counter follow-ups; the base reports it
+  // only when they do not take it.
+  void JobFailed(TTarvoJob* job) override;
+  // The over-the-counter follow-ups and the liquidation-netting dialog of the edition's trade
+  // modules; none until they are set.
+  void SetOtctResponseManager(std::shared_ptr<IOtctResponseManager> manager);
+  void SetLiquidationNetting(std::shared_ptr<ILiquidationNetting> dialog);
+  // The administrators' user-to-firm lookup and the planned-operations calculator of the
+  // edition's modules; none until they are set.
+  void SetBrokerJoin(std::shared_ptr<IUserFirmJunction> junction);
+  void SetPlannedOpsCalculator(std::shared_ptr<IPlannedOpsCalculator> calculator);
+  // The provision of a packet entry (a row with ACCOUNT and maybe USERFIRMID): the firm is
+  // that of the entry's user (through the user-to-firm lookup) or the logged-on user's own,
+  // the bank account that of the firm's trading account ACCOUNT in "TRDACC". The trading
+  // accounts are loaded first; the calculator opens when they have arrived, so the entry must
+  // live until then (the packet dialog that asks stays open meanwhile). A request made before
+  // the accounts arrive replaces the one waiting; a closed session drops it.
+  void CalculateOrderPacketProvision(TRvsRecord* packet);
+  // The completion of that load: opens the calculator for the entry asked last.
+  void ReadyToCalculateOrderPacketProvision(TTarvoJob* job);
+  // Told of every signal the session raises (the window has no signal manager of its own).
+  TCurrencySignalEvent OnSignal;
 
   // The bank-account filter over the master that links the table windows by "BANKACCID",
   // and the handlers and state of its tool window; both made on first use, both live with
@@ -89,6 +114,8 @@ class TfmMain : public TfmBaseMain {
   int OwnSheetImages() const override { return int(PageImages().size()); }
   void StoreCreated(TRvsStore* store) override;
   void StoreDestroyed() override;
+  // The session's dialogs close: a liquidation netting under way is given up.
+  void CloseSessionDialogs() override;
   void ClearSessionData() override;
   void UpdateOrderMethods(TJxtClient* client) override;
   void PrepareDrawing() override;
@@ -99,6 +126,9 @@ class TfmMain : public TfmBaseMain {
   // The negotiated-deal windows: one for an administrator without SeparateNegdeals, sent and
   // received apart for everyone else.
   void SetupOptions() override;
+  // The enabled signals watch their tables: received negotiated deals that are not open,
+  // and market or negotiated-deal trades.
+  void SetupSignals() override;
   // The tables the enabled signals watch: the received negotiated deals (currency market
   // only) and the trades.
   void LoadSignalTables() override;
@@ -133,6 +163,8 @@ class TfmMain : public TfmBaseMain {
   // The STATUS parameter of the received window hides deals by status unless the profile's
   // option keeps them; applied when the option differs from the value applied last.
   void ApplyReceivedNegdealsRule();
+  // The session's validator asks the edition's quantity question (or, with false, its own).
+  void InstallQuantityWarning(bool install);
   TRvsBrowseAction* BrowseAction(const QString& code);
   // The table of a table action in the main store; null when the store has none.
   TRvsTable* ActionTable(const QString& code);
@@ -154,4 +186,16 @@ class TfmMain : public TfmBaseMain {
   QString fSavedFilterByBankAccCaption;
   TTableHandlerState fTableHandlers;
   TRecvNegdealsRule fRecvNegdealsRule;
+  std::shared_ptr<IOtctResponseManager> fOtctResponses;
+  std::shared_ptr<ILiquidationNetting> fLiquidationNetting;
+  TCurrencySignalWatch fSignalWatch;
+  std::shared_ptr<IUserFirmJunction> fBrokerJoin;
+  std::shared_ptr<IPlannedOpsCalculator> fPlannedOps;
+  // The packet entry whose provision waits for the trading accounts.
+  struct TPendingProvision {
+    QString FirmId;
+    QString Account;
+    TRvsRecord* Packet = nullptr;
+  };
+  std::optional<TPendingProvision> fPendingProvision;
 };

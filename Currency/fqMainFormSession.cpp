@@ -1,23 +1,30 @@
 // The currency main window's part in the session's opening: which actions the session's
 // interface has, the tables the bank-account and asset windows read, the system notices, the
-// received-negotiated-deals option, the discrete-auction commands and the reference tables.
+// received-negotiated-deals option, the discrete-auction commands and the reference tables;
+// failed jobs, the dialogs bound to a session and the quantity question.
+#include "Currency/fqMainFormSession.h"
+
 #include "Currency/fqMainForm.h"
 
+#include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Core/kqRvsFormat.h"
 #include "Core/zoBaseChildFrame.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoJxtTables.h"
 #include "Core/zoMDI.h"
 #include "Core/zoTarvoJobs.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqSettings.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
 
 namespace {
 
@@ -129,6 +136,7 @@ int TfmMain::IsSystemNotice(TRvsRecord* record) {
 }
 
 void TfmMain::TablesLoaded() {
+  SetupSignals();
   TfmBaseMain::TablesLoaded();
   CreateBankAccFilter();
   ApplyReceivedNegdealsRule();
@@ -235,4 +243,217 @@ void TfmMain::SetupOptions() {
   for (const auto& [code, present] : presence)
     if (TRvsContextAction* action = FindContextAction(QLatin1String(code)))
       access.UpdateAccessible(action, present);
+}
+
+void TfmMain::JobFailed(TTarvoJob* job) {
+  // An over-the-counter follow-up answers its own failure.
+  if (job && !job->Success() && fOtctResponses && fOtctResponses->Handle(job))
+    return;
+  TfmBaseMain::JobFailed(job);
+}
+
+void TfmMain::CloseSessionDialogs() {
+  TfmBaseMain::CloseSessionDialogs();
+  if (fLiquidationNetting)
+    fLiquidationNetting->Cancel();
+}
+
+void TfmMain::SetOtctResponseManager(std::shared_ptr<IOtctResponseManager> manager) {
+  fOtctResponses = std::move(manager);
+}
+
+void TfmMain::SetLiquidationNetting(std::shared_ptr<ILiquidationNetting> dialog) {
+  fLiquidationNetting = std::move(dialog);
+}
+
+void TfmMain::InstallQuantityWarning(bool install) {
+  if (TValidationManager* validator = Ulso() ? Ulso()->Validator() : nullptr)
+    validator->SetOnWarning(install ? TValidationWarningEvent(&CurrencyQuantityWarning)
+                                    : TValidationWarningEvent());
+}
+
+void RegisterQuantityWarningText() {
+  static bool registered = false;
+  if (registered)
+    return;
+  registered = true;
+  TConsts& consts = TConsts::Instance();
+  if (consts.Default(u"ValidationQuantityError").isEmpty())
+    consts.SetValue(QStringLiteral("ValidationQuantityError"),
+                    QStringLiteral("You enter REGULAR order with quantity %s %s\r\r"
+                                   "Are you sure to enter order?"));
+}
+
+int CurrencyQuantityWarning(TValidationManager* sender, PValidationWarningInfo info) {
+  if (!info || !info->SecRow || !info->SecRow->Table() ||
+      (info->ParamName != QLatin1String("QTY") && info->ParamName != QLatin1String("QUANTITY")))
+    return 0;
+  auto* securities = static_cast<TRvsTable*>(info->SecRow->Table());
+  const QString faceUnit = TextOf(info->SecRow, "FACEUNIT").trimmed();
+  if (faceUnit.isEmpty())
+    return 0;
+  // The quantity is in lots; the trader thinks of the amount in the face unit.
+  const TSecuritiesTable lots(sender ? sender->Store() : nullptr, securities, true);
+  const TFixed amount = info->ParamValue * lots.LotSize(info->SecRow);
+  RegisterQuantityWarningText();
+  TTaskDialogRequest request;
+  request.PopupParent = sender ? sender->PopupParent() : nullptr;
+  request.Caption = info->Transaction;
+  request.MainInstruction = info->Reason;
+  request.Text = Format(ConstValue(u"ValidationQuantityError"), amount.ToString(), faceUnit);
+  request.Kind = zoWarning;
+  request.Buttons = info->Buttons;
+  request.DefaultButton = mrNo;
+  request.CheckBox = info->pDontShowAgain != nullptr;
+  const TTaskDialogAnswer answer = TaskDialogService().Ask(request);
+  if (info->pDontShowAgain)
+    *info->pDontShowAgain = answer.Checked;
+  // A closed question is a refusal, never a "let the manager ask".
+  const int32_t result = ButtonResult(answer.ModalResult);
+  return result == mrNone ? int(mrNo) : int(result);
+}
+
+std::vector<TCurrencySignal> CurrencySignals(const TSignalItemList& items) {
+  const auto enabled = [&](const char* item) {
+    const TSignalItemSettings* found = items.Find(QLatin1String(item));
+    return found && found->Enabled;
+  };
+  std::vector<TCurrencySignal> list;
+  const auto add = [&](int kind, const char* action, const char* item) {
+    if (enabled(item))
+      list.push_back({kind, QLatin1String(action), QLatin1String(item)});
+  };
+  add(100, "ReceivedNegdeals", "SignalNegdeals");
+  if (enabled("SignalSystemTrades"))
+    add(120, "Trades", "SignalSystemTrades");
+  else
+    add(130, "Trades", "SignalNegdealTrades");
+  return list;
+}
+
+bool CurrencyRowSignals(const TCurrencySignal& signal, TRvsRecord* row) {
+  if (!row || !row->Table())
+    return false;
+  switch (signal.Kind) {
+  case 100:
+    return TextOf(row, "STATUS").trimmed() != QLatin1String("O");
+  case 120:
+    return TextOf(row, "TRADETYPE").trimmed() == QLatin1String("N");
+  case 130:
+    return TextOf(row, "TRADETYPE").trimmed() == QLatin1String("T");
+  default:
+    return false;
+  }
+}
+
+namespace {
+
+// Raises its signal for each row of its table that has been inserted or changed, once the
+// change is committed.
+class TSignalObserver : public IRvsObserver {
+ public:
+  TSignalObserver(TCurrencySignal signal, TCurrencySignalEvent raise)
+      : fSignal(std::move(signal)), fRaise(std::move(raise)) {}
+
+  void RecordEvent(TRvsTable* table, const TNotification& event) override {
+    if (event.Sender->Sphere() != spData)
+      return;
+    TRvsRecord* row = nullptr;
+    if (event.Action == acConfirmInsert && event.Sender == table->Records())
+      row = static_cast<TRvsRecord*>(event.Target);
+    else if (event.Action == acConfirmUpdate && event.Sender->Owner() == table->Records())
+      row = static_cast<TRvsRecord*>(event.Sender);
+    if (row && fRaise && CurrencyRowSignals(fSignal, row))
+      fRaise(fSignal, row);
+  }
+
+ private:
+  TCurrencySignal fSignal;
+  TCurrencySignalEvent fRaise;
+};
+
+} // namespace
+
+TCurrencySignalWatch::~TCurrencySignalWatch() {
+  Clear();
+}
+
+void TCurrencySignalWatch::Watch(const TCurrencySignal& signal, TRvsTable* table,
+                                 TCurrencySignalEvent raise) {
+  if (!table)
+    return;
+  InterfacePtr<IRvsObserver> observer(MakeInterface<TSignalObserver>(signal, std::move(raise)));
+  table->AppendObserver(observer);
+  fEntries.push_back({table, std::move(observer)});
+}
+
+void TCurrencySignalWatch::Clear() {
+  for (TEntry& entry : fEntries)
+    entry.Table->RemoveObserver(entry.Observer);
+  fEntries.clear();
+}
+
+void TfmMain::SetupSignals() {
+  TfmBaseMain::SetupSignals();
+  fSignalWatch.Clear();
+  TGVProfile* profile = CurrentProfile();
+  if (!profile || !MainStore())
+    return;
+  for (const TCurrencySignal& signal : CurrencySignals(profile->Signals().Signals()))
+    fSignalWatch.Watch(signal, ActionTable(signal.Action),
+                       [this](const TCurrencySignal& raised, TRvsRecord* row) {
+                         if (OnSignal)
+                           OnSignal(raised, row);
+                       });
+}
+
+void TfmMain::SetBrokerJoin(std::shared_ptr<IUserFirmJunction> junction) {
+  fBrokerJoin = std::move(junction);
+}
+
+void TfmMain::SetPlannedOpsCalculator(std::shared_ptr<IPlannedOpsCalculator> calculator) {
+  fPlannedOps = std::move(calculator);
+}
+
+void TfmMain::CalculateOrderPacketProvision(TRvsRecord* packet) {
+  if (!packet || !packet->Table() || !Ulso())
+    return;
+  TPendingProvision pending;
+  pending.Packet = packet;
+  const QString user = TextOf(packet, "USERFIRMID").trimmed();
+  if (!user.isEmpty() && fBrokerJoin)
+    pending.FirmId = fBrokerJoin->FirmOfUser(user).trimmed();
+  if (pending.FirmId.isEmpty())
+    pending.FirmId = Ulso()->Principal()->FirmId();
+  pending.Account = TextOf(packet, "ACCOUNT").trimmed();
+  fPendingProvision = pending;
+  Ulso()->LoadTable(QStringLiteral("TRDACC"), nullptr, false,
+                    TTarvoJobDoneEvent(this, &TfmMain::ReadyToCalculateOrderPacketProvision),
+                    tltLoad, 0);
+}
+
+void TfmMain::ReadyToCalculateOrderPacketProvision(TTarvoJob* job) {
+  if (!fPendingProvision)
+    return;
+  if (job && !job->Success()) {
+    fPendingProvision.reset();
+    TfmBaseMain::JobFailed(job);
+    return;
+  }
+  const TPendingProvision pending = *std::exchange(fPendingProvision, std::nullopt);
+  TRvsParams params;
+  params.Add(QStringLiteral("FIRMID"), pending.FirmId);
+  // The firm's trading account names its bank account.
+  if (TRvsTable* accounts =
+          MainStore() ? MainStore()->FindTable(QStringLiteral("TRDACC")) : nullptr)
+    for (int i = 0; i < accounts->Records()->Count(); ++i) {
+      TRvsRecord* row = accounts->Records()->Records(i);
+      if (TextOf(row, "FIRMID").trimmed() == pending.FirmId &&
+          TextOf(row, "TRDACCID").trimmed() == pending.Account) {
+        params.Add(QStringLiteral("BANKACCID"), TextOf(row, "BANKACCID").trimmed());
+        break;
+      }
+    }
+  if (fPlannedOps)
+    fPlannedOps->ShowModal(params, pending.Packet);
 }

@@ -3,7 +3,9 @@
 // already open when the settings change, the discrete-auction commands by market, role and
 // connection, the tables the enabled signals watch, the administrator's menu without the base's
 // message entries, the exchanges loaded with the reference tables, the boards without their day
-// value and the transfers' multi-line information.
+// value and the transfers' multi-line information; failed jobs taken by the over-the-counter
+// follow-ups, the liquidation netting given up when the session closes and the quantity
+// question in the face unit.
 
 #include "Currency/fqMainForm.h"
 
@@ -13,6 +15,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoMDI.h"
+#include "Core/zoTarvoJobs.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqSettings.h"
 #include "Platform/Ui/QtServices.h"
@@ -26,6 +29,7 @@
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QWidget>
 
@@ -82,6 +86,7 @@ class TSessionMain : public TfmMain {
  public:
   using TfmMain::GrantActionPermissions;
   using TfmMain::LoadSignalTables;
+  using TfmMain::SetupSignals;
   using TfmMain::TfmMain;
 };
 
@@ -384,6 +389,330 @@ TEST_F(MainFormSessionTest, TransferInformationShowsOnOneLine) {
   ASSERT_NE(transfers, nullptr);
   EXPECT_EQ(transfers->Columns()->FindColumn(Q("TRANINFO")), nullptr);
   EXPECT_FALSE(fMain->PresenceFacts().TransfersHaveTranInfo);
+}
+
+// ---- failed jobs
+
+// Takes the failed jobs whose error mentions `fTaken` (none when empty) and counts what it is
+// offered.
+class TFollowUps : public IOtctResponseManager {
+ public:
+  explicit TFollowUps(QString taken) : fTaken(std::move(taken)) {}
+  bool Handle(TTarvoJob* job) override {
+    ++Offered;
+    return !fTaken.isEmpty() && job->ErrorMsg().contains(fTaken);
+  }
+  int Offered = 0;
+
+ private:
+  QString fTaken;
+};
+
+TEST_F(MainFormSessionTest, FailedJobsGoToTheFollowUpsFirst) {
+  struct Case {
+    const char* Name;
+    bool Manager;
+    const char* Taken;
+    bool Reported;
+  };
+  const Case cases[] = {
+      {"taken by the follow-ups", true, "NOSUCH", false},
+      {"left by the follow-ups", true, "", true},
+      {"no follow-ups", false, "", true},
+  };
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto followUps = std::make_shared<TFollowUps>(Q(c.Taken));
+    fMain->SetOtctResponseManager(c.Manager ? followUps : nullptr);
+    tt_test::ScriptedTaskDialogs dialogs;
+    if (c.Reported)
+      dialogs.Answer(mrClose);
+    TRvsParams params;
+    params.Add(Q("SECBOARD"), Q("CETS"));
+    params.Add(Q("SECCODE"), Q("NOSUCH"));
+    params.Add(Q("BUYSELL"), Q("B"));
+    params.Add(Q("PRICE"), Q("92.5"));
+    params.Add(Q("QUANTITY"), 1);
+    bool done = false;
+    struct TDone {
+      TfmMain* Main;
+      bool* Done;
+      QString Error;
+      void Finished(TTarvoJob* job) {
+        *Done = true;
+        Error = job->ErrorMsg();
+        Main->JobFailed(job);
+      }
+    } handler{fMain.get(), &done, QString()};
+    fMain->Ulso()->Execute(Q("ORDER"), &params, TTarvoJobDoneEvent(&handler, &TDone::Finished), 0,
+                           0);
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(handler.Error.contains(Q("NOSUCH"))) << handler.Error.toStdString();
+    PumpUntil([&] { return dialogs.Questions().size() == (c.Reported ? 1U : 0U); }, 1000);
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(dialogs.Questions().size(), c.Reported ? 1U : 0U);
+    EXPECT_EQ(followUps->Offered, c.Manager ? 1 : 0);
+  }
+  fMain->SetOtctResponseManager(nullptr);
+}
+
+// ---- the dialogs of a session
+
+class TNetting : public ILiquidationNetting {
+ public:
+  void Cancel() override { ++Cancelled; }
+  int Cancelled = 0;
+};
+
+TEST_F(MainFormSessionTest, TheLiquidationNettingIsGivenUpWhenTheSessionCloses) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  auto netting = std::make_shared<TNetting>();
+  fMain->SetLiquidationNetting(netting);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(netting->Cancelled, 0);
+  fMain->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+  EXPECT_EQ(netting->Cancelled, 1);
+}
+
+// ---- the quantity question
+
+// The session's validator asks the edition's question about a breach of the quantity rule of
+// a security with a face unit (here a real row of the session's securities).
+TEST_F(MainFormSessionTest, AQuantityBreachIsPutInTheFaceUnit) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  TValidationManager* validator = fMain->Ulso()->Validator();
+  ASSERT_NE(validator, nullptr);
+  ASSERT_TRUE(validator->OnWarning());
+  TRvsTable* securities = fMain->MainStore()->FindTable(Q("SECURITIES"));
+  ASSERT_NE(securities, nullptr);
+  fMain->Ulso()->LoadTable(Q("SECURITIES"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  TRvsRecord* usd = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (int i = 0; i < securities->Records()->Count() && !usd; ++i) {
+          TRvsRecord* row = securities->Records()->Records(i);
+          if (VarToStr(row->GetDataN(Q("SECCODE"))).trimmed() == Q("USD000UTSTOM") &&
+              VarToStr(row->GetDataN(Q("SECBOARD"))).trimmed() == Q("CETS"))
+            usd = row;
+        }
+        return usd != nullptr;
+      },
+      5000));
+  const auto warn = [&](const char* parameter, const char* value) {
+    TValidationWarningInfo info;
+    info.Reason = Q("The order breaks a rule");
+    info.Transaction = Q("ORDER");
+    info.ParamName = Q(parameter);
+    info.ParamValue = TFixed::Parse(Q(value));
+    info.SecRow = usd;
+    info.Buttons = {mrYes, mrNo};
+    return validator->OnWarning()(validator, &info);
+  };
+  struct Case {
+    const char* Parameter;
+    const char* Value;
+    int32_t Answer;
+    const char* Text;
+  };
+  // 12 lots of 1000 USD; a question closed without an answer refuses.
+  const Case cases[] = {{"QTY", "12", mrYes, "with quantity 12000 USD"},
+                        {"QUANTITY", "3", mrNo, "with quantity 3000 USD"},
+                        {"QTY", "1", mrNone, "with quantity 1000 USD"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    tt_test::ScriptedTaskDialogs dialogs;
+    dialogs.Answer(c.Answer, Q(c.Text));
+    EXPECT_EQ(warn(c.Parameter, c.Value), c.Answer == mrNone ? mrNo : c.Answer);
+    ASSERT_EQ(dialogs.Questions().size(), 1U);
+    const TTaskDialogRequest& question = dialogs.Questions()[0];
+    EXPECT_TRUE(question.Text.startsWith(Q("You enter REGULAR order")))
+        << question.Text.toStdString();
+    EXPECT_EQ(question.Caption, Q("ORDER"));
+    EXPECT_EQ(question.Buttons, (std::vector<int32_t>{mrYes, mrNo}));
+    EXPECT_EQ(question.DefaultButton, mrNo);
+  }
+  {
+    SCOPED_TRACE("other rules");
+    tt_test::ScriptedTaskDialogs dialogs;
+    EXPECT_EQ(warn("PRICE", "99"), 0);
+    EXPECT_EQ(warn("AMOUNT", "12000"), 0);
+    EXPECT_TRUE(dialogs.Questions().empty());
+  }
+}
+
+// ---- the signals raised
+
+// Inserts or changes the row of `table` with these values (the key among them).
+void PutRow(TRvsTable* table, std::initializer_list<std::pair<const char*, Variant>> values) {
+  std::vector<Variant> row(size_t(table->Columns()->Count()));
+  for (const auto& [name, value] : values) {
+    TRvsColumn* column = table->Columns()->FindColumn(Q(name));
+    ASSERT_NE(column, nullptr) << name;
+    row[size_t(column->Index())] = value;
+  }
+  ASSERT_NE(table->Upsert(row), nullptr);
+}
+
+TEST_F(MainFormSessionTest, SignalsRiseOnReceivedDealsAndNegotiatedTrades) {
+  struct Case {
+    const char* Name;
+    bool Negdeals;
+    bool NegdealTrades;
+  };
+  const Case cases[] = {
+      {"both on", true, true}, {"deals only", true, false}, {"none", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EditionSettings settings(fTemp.Path());
+    TSignalItemList& items = GVProfile()->Signals().Signals();
+    items.Find(Q("SignalNegdeals"))->Enabled = c.Negdeals;
+    items.Find(Q("SignalNegdealTrades"))->Enabled = c.NegdealTrades;
+    tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+    ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+    QStringList raised;
+    fMain->OnSignal = [&](const TCurrencySignal& signal, TRvsRecord* row) {
+      const char* key = signal.Kind == 100 ? "DEALNO" : "TRADENO";
+      raised << QString::number(signal.Kind) + u':' + signal.Item + u':' +
+                    VarToStr(row->GetDataN(Q(key)));
+    };
+    TRvsTable* deals = fMain->MainStore()->FindTable(Q("NEGDEALS"));
+    TRvsTable* trades = fMain->MainStore()->FindTable(Q("TRADES"));
+    ASSERT_TRUE(deals && trades);
+    // An open deal does not signal, an accepted one does, and so does an open deal accepted.
+    PutRow(deals, {{"DEALNO", 901}, {"STATUS", Q("O")}});
+    PutRow(deals, {{"DEALNO", 902}, {"STATUS", Q("M")}});
+    PutRow(deals, {{"DEALNO", 901}, {"STATUS", Q("M")}});
+    // Market trades stay silent while negotiated-deal trades signal.
+    PutRow(trades, {{"TRADENO", 801}, {"TRADETYPE", Q("N")}});
+    PutRow(trades, {{"TRADENO", 802}, {"TRADETYPE", Q("T")}});
+    QStringList expected;
+    if (c.Negdeals)
+      expected << Q("100:SignalNegdeals:902") << Q("100:SignalNegdeals:901");
+    if (c.NegdealTrades)
+      expected << Q("130:SignalNegdealTrades:802");
+    EXPECT_EQ(raised, expected);
+
+    // Set up again with everything off, nothing watches any more.
+    items.Find(Q("SignalNegdeals"))->Enabled = false;
+    items.Find(Q("SignalNegdealTrades"))->Enabled = false;
+    static_cast<TSessionMain&>(*fMain).SetupSignals();
+    raised.clear();
+    PutRow(deals, {{"DEALNO", 903}, {"STATUS", Q("M")}});
+    PutRow(trades, {{"TRADENO", 803}, {"TRADETYPE", Q("T")}});
+    EXPECT_TRUE(raised.isEmpty());
+    fMain->OnSignal = nullptr;
+    CloseMain();
+  }
+}
+
+// Market trades take the place of negotiated-deal trades when their item is on.
+TEST(CurrencySignals, MarketTradesReplaceNegotiatedTrades) {
+  TSignalItemList items;
+  for (const char* name : {"SignalNegdeals", "SignalSystemTrades", "SignalNegdealTrades"})
+    items.Add(std::make_unique<TSignalItemSettings>(Q(name), Q(name), QString()));
+  const auto kinds = [&] {
+    QStringList list;
+    for (const TCurrencySignal& signal : CurrencySignals(items))
+      list << QString::number(signal.Kind) + u':' + signal.Action + u':' + signal.Item;
+    return list;
+  };
+  items.Find(Q("SignalNegdeals"))->Enabled = true;
+  items.Find(Q("SignalSystemTrades"))->Enabled = true;
+  items.Find(Q("SignalNegdealTrades"))->Enabled = true;
+  EXPECT_EQ(kinds(), (QStringList{Q("100:ReceivedNegdeals:SignalNegdeals"),
+                                  Q("120:Trades:SignalSystemTrades")}));
+  items.Find(Q("SignalSystemTrades"))->Enabled = false;
+  EXPECT_EQ(kinds(), (QStringList{Q("100:ReceivedNegdeals:SignalNegdeals"),
+                                  Q("130:Trades:SignalNegdealTrades")}));
+  items.Find(Q("SignalNegdeals"))->Enabled = false;
+  items.Find(Q("SignalNegdealTrades"))->Enabled = false;
+  EXPECT_TRUE(kinds().isEmpty());
+}
+
+// ---- the provision of an order packet
+
+class TJunction : public IUserFirmJunction {
+ public:
+  QString FirmOfUser(const QString& user) override {
+    return user == Q("MU0002") ? Q("MB0002") : QString();
+  }
+};
+
+// Records what the calculator was opened with.
+class TCalculator : public IPlannedOpsCalculator {
+ public:
+  void ShowModal(const TRvsParams& params, TRvsRecord* packet) override {
+    const TRvsParam* bank = params.Find(Q("BANKACCID"));
+    Shown << VarToStr(params.Get(Q("FIRMID"))) + u'/' + (bank ? VarToStr(bank->Value()) : Q("-"));
+    Packets.push_back(packet);
+  }
+  QStringList Shown;
+  std::vector<TRvsRecord*> Packets;
+};
+
+TEST_F(MainFormSessionTest, APacketsProvisionIsCalculatedForItsFirmAndBankAccount) {
+  // An administrator, whose packet entries may name the users of other firms.
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.extraConfig.push_back("user MA0001 pw firm=MB0001 type=32768 firmtype=8 role=TechAdmin");
+  tt_test::ExchangeSim sim{options};
+  ASSERT_TRUE(LogOn(sim, "MA0001", "pw"));
+  auto calculator = std::make_shared<TCalculator>();
+  fMain->SetPlannedOpsCalculator(calculator);
+  TRvsStore packets(Q("packets"));
+  TRvsTable* entries = packets.Tables()->Add(Q("SYS_PKT_ORDERS"));
+  for (const char* name : {"ENTRY", "USERFIRMID", "ACCOUNT"})
+    entries->Columns()->Add(Q(name), dtChars)->SetLength(12);
+  entries->SetPrimaryKey(Q("ENTRY"));
+  struct Case {
+    const char* Name;
+    bool Junction;
+    const char* User;
+    const char* Account;
+    const char* Shown;
+  };
+  const Case cases[] = {
+      {"own firm, clients' account", false, "", "MB0001TA0002", "MB0001/MB0001BA0002"},
+      // The session lists its own firm's trading accounts only.
+      {"another user's firm", true, "MU0002", "MB0002TA0001", "MB0002/-"},
+      {"a user without the lookup", false, "MU0002", "MB0001TA0001", "MB0001/MB0001BA0001"},
+      {"an unknown user", true, "XX0001", "MB0001TA0001", "MB0001/MB0001BA0001"},
+      {"an account of another firm", false, "", "MB0002TA0001", "MB0001/-"},
+  };
+  int entry = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fMain->SetBrokerJoin(c.Junction ? std::make_shared<TJunction>() : nullptr);
+    TRvsRecord* packet = entries->Upsert(
+        {Variant(QString::number(++entry)), Variant(Q(c.User)), Variant(Q(c.Account))});
+    ASSERT_NE(packet, nullptr);
+    calculator->Shown.clear();
+    calculator->Packets.clear();
+    fMain->CalculateOrderPacketProvision(packet);
+    // Nothing opens before the trading accounts have arrived.
+    EXPECT_TRUE(calculator->Shown.isEmpty());
+    ASSERT_TRUE(PumpUntil([&] { return !calculator->Shown.isEmpty(); }, 5000));
+    EXPECT_EQ(calculator->Shown, QStringList{Q(c.Shown)})
+        << calculator->Shown.join(u',').toStdString();
+    EXPECT_EQ(calculator->Packets, std::vector<TRvsRecord*>{packet});
+  }
+  // Asked twice before the accounts arrive, the calculator opens once, for the entry asked last.
+  TRvsRecord* first =
+      entries->Upsert({Variant(Q("98")), Variant(Q("")), Variant(Q("MB0001TA0001"))});
+  TRvsRecord* last =
+      entries->Upsert({Variant(Q("99")), Variant(Q("")), Variant(Q("MB0001TA0002"))});
+  calculator->Shown.clear();
+  calculator->Packets.clear();
+  fMain->CalculateOrderPacketProvision(first);
+  fMain->CalculateOrderPacketProvision(last);
+  ASSERT_TRUE(PumpUntil([&] { return !calculator->Shown.isEmpty(); }, 5000));
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(calculator->Shown, QStringList{Q("MB0001/MB0001BA0002")});
+  EXPECT_EQ(calculator->Packets, std::vector<TRvsRecord*>{last});
 }
 
 } // namespace

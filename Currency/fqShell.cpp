@@ -87,6 +87,7 @@ void StartCurrencyEdition() {
   RegisterActionStylers();
   InitializeCurrencySettings();
   InstallCurrencyValidationManager();
+  RegisterCurrencyValidators();
   RegisterCurrencyLibrary();
   // The renderers the catalogues name must exist before a session store is built; the found
   // securities' renderers come after the others.

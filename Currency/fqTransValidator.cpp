@@ -1,7 +1,9 @@
 #include "Currency/fqTransValidator.h"
 
 #include "Base/TaskDialogs.h"
+#include "Core/zoJxtConsts.h"
 #include "Core/zoTarvoIntf.h"
+#include "Core/zoTransactionValidators.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Variant.h"
@@ -50,6 +52,18 @@ std::unique_ptr<TValidationManager> TValidationManagerGV::Create(TRvsStore* stor
 
 void InstallCurrencyValidationManager() {
   SetValidationManagerClass(&TValidationManagerGV::Create);
+}
+
+void RegisterCurrencyValidators() {
+  RegisterTransactionValidators();
+  CheckNegdealValue = true;
+  CheckTransferQuantity = false;
+  CheckTransferValue = true;
+  TValidationManager::Register(QStringLiteral("OPR_ORDER,OPR_ORDER_SWAP"),
+                               new TOrderValidator(vcrIncludePrice));
+  TValidationManager::Register(QStringLiteral("OPR_NEGDEAL,OPR_NEGDEAL_SWAP"),
+                               new TNegdealValidator);
+  TValidationManager::Register(QStringLiteral("OPR_COMPLEX_TRANSFER"), new TTransferTradeValidator);
 }
 
 void RegisterUsdRubTdbTexts() {

@@ -49,3 +49,9 @@ void RegisterUsdRubTdbTexts();
 
 // Start-up: the session facade creates TValidationManagerGV.
 void InstallCurrencyValidationManager();
+// Start-up: the core's validators with the edition's switches (the deal value and the
+// transfer's VALUE checked, the transfer's quantity not), and the validators of the
+// edition's own transaction names: "OPR_ORDER" and "OPR_ORDER_SWAP" share one order
+// validator, "OPR_NEGDEAL" and "OPR_NEGDEAL_SWAP" one deal validator, "OPR_COMPLEX_TRANSFER"
+// the transfer validator.
+void RegisterCurrencyValidators();

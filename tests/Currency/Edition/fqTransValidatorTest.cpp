@@ -3,6 +3,8 @@
 
 #include "Currency/fqTransValidator.h"
 
+#include "Core/zoTransactionValidators.h"
+
 #include "Platform/Rtl/DateTime.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "tests/Core/CoreValidation/ValidationFixture.h"
@@ -76,6 +78,36 @@ TEST(CurrencyValidationManager, InstalledAsTheFacadeClass) {
   const std::unique_ptr<TValidationManager> manager = CreateValidationManager(&data.store);
   EXPECT_NE(dynamic_cast<TValidationManagerGV*>(manager.get()), nullptr);
   SetValidationManagerClass(previous);
+}
+
+// The start-up registers the core's validators with the edition's switches and one validator
+// for each pair of the edition's own transaction names.
+TEST(CurrencyValidationManager, TheEditionsValidatorsAndSwitchesAreRegistered) {
+  TValidationManager::FinalizeRegistry();
+  RegisterCurrencyValidators();
+  const TValidationManager::TValidatorList* registry = TValidationManager::Registry();
+  ASSERT_NE(registry, nullptr);
+  const auto only = [&](const char* name) -> TTransactionValidator* {
+    const std::vector<TTransactionValidator*>* found = registry->Find(QString::fromLatin1(name));
+    return found && found->size() == 1 ? found->front() : nullptr;
+  };
+  for (const char* name : {"ORDER", "NEGDEAL", "COMPLEX_TRANSFER", "OPR_ORDER", "OPR_ORDER_SWAP",
+                           "OPR_NEGDEAL", "OPR_NEGDEAL_SWAP", "OPR_COMPLEX_TRANSFER"})
+    EXPECT_NE(only(name), nullptr) << name;
+  EXPECT_EQ(only("OPR_ORDER"), only("OPR_ORDER_SWAP"));
+  EXPECT_EQ(only("OPR_NEGDEAL"), only("OPR_NEGDEAL_SWAP"));
+  EXPECT_NE(only("OPR_ORDER"), only("ORDER"));
+  EXPECT_NE(dynamic_cast<TOrderValidator*>(only("OPR_ORDER")), nullptr);
+  EXPECT_NE(dynamic_cast<TNegdealValidator*>(only("OPR_NEGDEAL")), nullptr);
+  EXPECT_NE(dynamic_cast<TTransferTradeValidator*>(only("OPR_COMPLEX_TRANSFER")), nullptr);
+  EXPECT_TRUE(CheckNegdealValue);
+  EXPECT_FALSE(CheckTransferQuantity);
+  EXPECT_TRUE(CheckTransferValue);
+  // The core's own switches come back with the core's registration.
+  TValidationManager::FinalizeRegistry();
+  RegisterTransactionValidators();
+  EXPECT_FALSE(CheckNegdealValue);
+  TValidationManager::FinalizeRegistry();
 }
 
 class TUsdRubTdbValidatorTest : public ::testing::Test {

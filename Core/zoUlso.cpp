@@ -4,8 +4,14 @@
 #include "Core/zoJxtConsts.h"
 #include "Core/zoTarvoError.h"
 #include "Core/zoValidationManager.h"
+#include "Platform/Rtl/Format.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -294,4 +300,60 @@ TDateTime TUlsoManager::SystemDateTime() const {
 
 TDateTime TUlsoManager::TradeSessionDate() const {
   return fPrincipal->SystemDateTime().TradeSessionDate();
+}
+
+void TUlsoManager::SetRefreshInterval(double seconds) {
+  for (TJxtClient* client : fCoordinator->Clients())
+    client->SetRefreshInterval(seconds);
+}
+
+bool TUlsoManager::LargeRefresh(int systemIndex) const {
+  return fExecutor->GetClient(systemIndex)->Statistics().LargeRefresh();
+}
+
+int TUlsoManager::RefreshCount(int systemIndex) const {
+  return fExecutor->GetClient(systemIndex)->Statistics().RefreshCount();
+}
+
+TDateTime TUlsoManager::RateDate() const {
+  return fPrincipal->SystemDateTime().RateDate();
+}
+
+bool TUlsoManager::IsWeekend() const {
+  // Whole days toward zero: the date part of the session clock.
+  return std::trunc(SystemDateTime().Value) != TradeSessionDate().Value;
+}
+
+QString TUlsoManager::FormatPrice(double price, const QString& secBoard,
+                                  const QString& secCode) const {
+  TTarvoIface* market = fPrincipal->Market();
+  const TSecurityAttributeList::TRecord* attributes =
+      market ? market->GetSecurityAttributes(secBoard, secCode) : nullptr;
+  if (!attributes)
+    return FloatToStr(price);
+  // Attributes[2]: the security's number of decimals.
+  return FloatToStrF(price, ffFixed, 18, std::max(0, int(attributes->Attributes[2])));
+}
+
+QString TUlsoManager::FormatPrice(double price, const TRvsParams* params) const {
+  auto text = [params](const char* name) {
+    const QString key = QString::fromLatin1(name);
+    return params && params->Find(key) ? VarToStr(params->Get(key)) : QString();
+  };
+  return FormatPrice(price, text("SECBOARD"), text("SECCODE"));
+}
+
+int64_t TUlsoManager::LoadTableAndRefresh(const QString& tableName, const TRvsParams* params,
+                                          bool complete, TRvsView* targetView) {
+  const int64_t ref = LoadTable(tableName, params, complete, TTarvoJobDoneEvent(), tltLoad, 0);
+  if (targetView) {
+    targetView->SetInfo(ref);
+    return ref;
+  }
+  if (FindTable(tableName)) {
+    TRvsTable* table = FindRvsTable(tableName);
+    if (TRvsView* view = table ? table->CurrentDefaultView() : nullptr)
+      view->SetInfo(ref);
+  }
+  return ref;
 }

@@ -20,6 +20,7 @@
 
 class TRvsStore;
 class TRvsTable;
+class TRvsView;
 class TValidationManager;
 
 class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
@@ -126,6 +127,37 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   // With both engines wanted, the clearing engine is connected first; then the trading engine
   // goes offline when its cache works offline. Whether it does.
   bool GoOffline();
+
+  // The principal's model (null before its first connect) and its identity.
+  TTarvoIface* Market() const { return fPrincipal->Market(); }
+  TRvsMarketTypes MarketType() const { return fPrincipal->MarketType(); }
+  void SetMarketType(TRvsMarketTypes value) { fPrincipal->SetMarketType(value); }
+  const QString& FirmID() const { return fPrincipal->FirmId(); }
+  const QString& UserID() const { return fPrincipal->UserId(); }
+  QString UserName() const { return fPrincipal->UserName(); }
+  const QString& SessionUID() const { return fPrincipal->SessionUID(); }
+  const QString& ProfileName() const { return fProfileName; }
+  bool UseCachedData() const { return fUseCachedData; }
+  // Read from the principal; written to every session's client (each keeps its own limits).
+  double RefreshInterval() const { return fPrincipal->RefreshInterval(); }
+  void SetRefreshInterval(double seconds);
+  // The principal's jobs not yet finished: its pending list and its worker's queue.
+  int PendingJobCount() const { return fPrincipal->JobQueue().PendingCount(); }
+  void SelectBoards(const QString& boards) { fExecutor->SelectBoards(boards); }
+  // The statistics of the session with that system index ("Invalid system index %d" else).
+  bool LargeRefresh(int systemIndex) const;
+  int RefreshCount(int systemIndex) const;
+  TDateTime RateDate() const;
+  // The trading system's calendar day is not its trade-session day.
+  bool IsWeekend() const;
+  // With the security's decimals when the principal's model knows it, else the shortest text.
+  QString FormatPrice(double price, const QString& secBoard, const QString& secCode) const;
+  // The security of the parameters "SECBOARD" and "SECCODE".
+  QString FormatPrice(double price, const TRvsParams* params) const;
+  // Loads the table and keeps the reference in `targetView`, or, without one, in the default
+  // view of the table's store table when it has one. The reference.
+  int64_t LoadTableAndRefresh(const QString& tableName, const TRvsParams* params, bool complete,
+                              TRvsView* targetView);
 
   // IUlsoManager
   int64_t LoadTable(const QString& tableName, const TRvsParams* params, bool complete,

@@ -832,3 +832,69 @@ TEST(UlsoManager, WithoutClearingTheClearingSessionStaysDisconnected) {
   EXPECT_FALSE(f.manager->Secondary()->ConnectAttempted());
   EXPECT_EQ(f.manager->Secondary()->State(), mcsDisconnected);
 }
+
+// What the facade answers of its sessions for the rest of the terminal: refresh intervals on
+// every session (each with its own lower limit), the statistics by system index, prices in
+// the security's decimals, and a loaded table's reference kept in its view.
+TEST(UlsoManager, AnswersForItsSessionsPricesAndViews) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(S(f.manager->UserID()), S(f.manager->Principal()->UserId()));
+  EXPECT_EQ(S(f.manager->ProfileName()), "Main");
+  EXPECT_EQ(f.manager->Market(), f.manager->Principal()->Market());
+
+  f.manager->SetRefreshInterval(0);
+  EXPECT_DOUBLE_EQ(f.manager->RefreshInterval(), 0.2);
+  EXPECT_DOUBLE_EQ(f.manager->Secondary()->RefreshInterval(), 1.0);
+  f.manager->SetRefreshInterval(100);
+  EXPECT_DOUBLE_EQ(f.manager->Principal()->RefreshInterval(), 60.0);
+  EXPECT_DOUBLE_EQ(f.manager->Secondary()->RefreshInterval(), 60.0);
+  f.manager->SetRefreshInterval(0.5);
+
+  TRvsTable* orders = f.manager->FindRvsTable(QStringLiteral("ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  TRvsView* ordersView = orders->DefaultView();
+  const int64_t securities =
+      f.manager->LoadTableAndRefresh(QStringLiteral("SECURITIES"), nullptr, false, nullptr);
+  const int64_t ordersRef =
+      f.manager->LoadTableAndRefresh(QStringLiteral("ORDERS"), nullptr, false, nullptr);
+  ASSERT_NE(securities, 0);
+  EXPECT_EQ(ordersView->Info(), ordersRef);
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("SECURITIES") > 0; }));
+  const int refreshes = f.manager->RefreshCount(0);
+  ASSERT_TRUE(PumpUntil([&] { return f.manager->RefreshCount(0) > refreshes; }, 5000));
+  EXPECT_FALSE(f.manager->LargeRefresh(0));
+  EXPECT_EQ(f.manager->RefreshCount(1), 0);
+  EXPECT_THROW(f.manager->RefreshCount(2), EJxtError);
+  EXPECT_THROW(f.manager->LargeRefresh(-1), EJxtError);
+  EXPECT_GT(f.manager->PendingJobCount(), -1);
+
+  // The fx market's securities have four decimals; an unknown one gets the shortest text.
+  const struct {
+    double Price;
+    const char* Board;
+    const char* Code;
+    const char* Text;
+  } prices[] = {
+      {92.5, "CETS", "USD000UTSTOM", "92.5000"},
+      {1.08206, "CETS", "EURUSD000TOM", "1.0821"},
+      {-3, "CNGD", "USD000UTSTOM", "-3.0000"},
+      {92.5, "CETS", "NOSUCHSEC", "92.5"},
+      {0.1, "", "", "0.1"},
+  };
+  for (const auto& c : prices) {
+    EXPECT_EQ(S(f.manager->FormatPrice(c.Price, QString::fromLatin1(c.Board),
+                                       QString::fromLatin1(c.Code))),
+              c.Text)
+        << c.Code;
+    TRvsParams params;
+    params.Add(QStringLiteral("SECBOARD"), Variant(QString::fromLatin1(c.Board)));
+    params.Add(QStringLiteral("SECCODE"), Variant(QString::fromLatin1(c.Code)));
+    EXPECT_EQ(S(f.manager->FormatPrice(c.Price, &params)), c.Text) << c.Code;
+  }
+  EXPECT_EQ(S(f.manager->FormatPrice(92.5, nullptr)), "92.5");
+  // Without a row of the system-time table the clock has no day at all.
+  EXPECT_FALSE(f.manager->IsWeekend());
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return f.manager->Principal()->State() == mcsDisconnected; }));
+}

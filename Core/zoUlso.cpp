@@ -2,10 +2,13 @@
 
 #include "Base/TaskDialogs.h"
 #include "Core/zoJxtConsts.h"
+#include "Core/zoJxtTables.h"
 #include "Core/zoTarvoError.h"
 #include "Core/zoValidationManager.h"
 #include "Platform/Rtl/Format.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
@@ -20,12 +23,78 @@ TUlsoManager* gInstance = nullptr;
 // The retry delay of a further session, in session-timer broadcasts.
 constexpr int kSessionRetryDelay = 20;
 
+// The principal's interface model as validation reads it. The model is looked up on every
+// call: a reconnect replaces it, and validation must never hold on to a freed one.
+class TPrincipalMarket : public ITarvoIface {
+ public:
+  TPrincipalMarket(const TJxtClient* principal, TRvsStore* mainStore)
+      : fPrincipal(principal), fMainStore(mainStore) {}
+
+  TRvsStore* Store() const override {
+    const TTarvoIface* market = fPrincipal->Market();
+    return market && market->Store ? market->Store : fMainStore;
+  }
+  TRvsRecord* FindSecurity(const QString& secBoard, const QString& secCode) const override {
+    TTarvoIface* market = fPrincipal->Market();
+    return market ? market->FindSecurity(secBoard, secCode) : nullptr;
+  }
+  TRvsRecord* FindSecurity(const TRvsParams* params) const override {
+    if (!params)
+      return nullptr;
+    return FindSecurity(VarToStr(params->Get(QStringLiteral("SECBOARD"))),
+                        VarToStr(params->Get(QStringLiteral("SECCODE"))));
+  }
+  uint32_t GetBoardOrderMethods(const QString& secBoard, int index) const override {
+    TTarvoIface* market = fPrincipal->Market();
+    return market ? market->GetBoardOrderMethods(secBoard, index) : 0;
+  }
+  // Units = lots x lot size; the price per unit by the security's QUOTEBASIS ("A": the price
+  // over the face value, "F": a percentage of the face value, else the price itself; the face
+  // value alone when the price is left out); the value rounded half up to 2 decimals, plus
+  // the units' accrued interest.
+  TFixed QuantityToValue(TRvsRecord* secRow, int64_t quantity, const TFixed& price,
+                         const QString& /*settleCode*/, TValueCalculationRule rule,
+                         TDateTime /*settleDate*/) const override {
+    if (!secRow)
+      return TFixed();
+    const TSecuritiesTable securities(Store(), nullptr, true);
+    const TFixed units = TFixed(quantity) * securities.LotSize(secRow);
+    auto number = [secRow](const char* name, TFixed fallback) {
+      TRvsColumn* column = secRow->Table()->Columns()->FindColumn(QString::fromLatin1(name));
+      return column && !secRow->GetIsNullC(column) ? VarToFixed(secRow->GetDataC(column))
+                                                   : fallback;
+    };
+    TRvsColumn* basisColumn = secRow->Table()->Columns()->FindColumn(QStringLiteral("QUOTEBASIS"));
+    const QString basis = basisColumn ? VarToStr(secRow->GetDataC(basisColumn)) : QString();
+    const TFixed face = number("FACEVALUE", TFixed(1));
+    const TFixed quoted = rule == vcrExcludePrice ? TFixed(1) : price;
+    TFixed perUnit = quoted;
+    if (basis == QLatin1String("A") && !FixedIsZero(face))
+      perUnit = rule == vcrExcludePrice ? face : DivideFixed(quoted, face, 18, rmHalfUp);
+    else if (basis == QLatin1String("F"))
+      perUnit = DivideFixed(face * quoted, TFixed(100), 18, rmHalfUp);
+    else if (rule == vcrExcludePrice && basisColumn)
+      perUnit = face;
+    const TFixed value = RescaleFixed(units * perUnit, 2, rmHalfUp);
+    return value + RescaleFixed(units * number("ACCRUEDINT", TFixed()), 2, rmHalfUp);
+  }
+  TRvsTable* FindTable(const QString& name) const override {
+    TRvsStore* store = Store();
+    return store ? store->FindTable(name) : nullptr;
+  }
+
+ private:
+  const TJxtClient* fPrincipal;
+  TRvsStore* fMainStore;
+};
+
 } // namespace
 
 TUlsoManager::TUlsoManager(std::unique_ptr<TJxtClient> principal, TRvsStore* mainStore,
                            const QString& libraryFolder)
     : fMainStore(mainStore), fValidator(CreateValidationManager(mainStore)),
-      fPrincipal(std::move(principal)) {
+      fPrincipal(std::move(principal)),
+      fPrincipalMarket(std::make_unique<TPrincipalMarket>(fPrincipal.get(), mainStore)) {
   Q_ASSERT_X(!gInstance, "TUlsoManager", "only one session facade at a time");
   gInstance = this;
   fSecondary = std::make_unique<TJxtClient>(
@@ -48,6 +117,7 @@ TUlsoManager::TUlsoManager(std::unique_ptr<TJxtClient> principal, TRvsStore* mai
 
 TUlsoManager::~TUlsoManager() {
   fSessionTimer.stop();
+  fValidator->SetMarket(nullptr);
   // The clients stop their workers first; the executor they report to goes after them.
   fSecondary.reset();
   fPrincipal.reset();
@@ -178,6 +248,8 @@ void TUlsoManager::StartSessionTimer(int ms) {
 
 void TUlsoManager::HandleBroadcast(TBroadcast& broadcast) {
   TmdlBaseActions::HandleBroadcast(broadcast);
+  if (broadcast.Reason() == irTarvoStoreCreated)
+    fValidator->SetMarket(fPrincipalMarket.get());
   if (broadcast.Reason() == irTarvoSessionTimer &&
       static_cast<const TTarvoSessionTimerBroadcast&>(broadcast).Online())
     CheckSecondarySessions();

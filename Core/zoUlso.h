@@ -184,6 +184,8 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   // Goes after every session (their table follow-ups use it).
   std::unique_ptr<TValidationManager> fValidator;
   std::unique_ptr<TJxtClient> fPrincipal;
+  // The principal's model as the validator reads it (given to it when the store is created).
+  std::unique_ptr<ITarvoIface> fPrincipalMarket;
   std::unique_ptr<TJxtClient> fSecondary;
   std::unique_ptr<TUlsoSessionCoordinator> fCoordinator;
   std::unique_ptr<TJxtExecutor> fExecutor;

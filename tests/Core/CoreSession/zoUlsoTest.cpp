@@ -8,10 +8,12 @@
 #include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
 #include "Core/zoJxtClientCache.h"
+#include "Core/zoJxtConsts.h"
 #include "Core/zoOpenedTables.h"
 #include "Core/zoOrderQueue.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTarvoError.h"
+#include "Core/zoValidationManager.h"
 #include "Core/zoValueSets.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -897,4 +899,49 @@ TEST(UlsoManager, AnswersForItsSessionsPricesAndViews) {
   EXPECT_FALSE(f.manager->IsWeekend());
   f.manager->Disconnect();
   ASSERT_TRUE(PumpUntil([&] { return f.manager->Principal()->State() == mcsDisconnected; }));
+}
+
+// Once the store is created the validator reads the trading engine's model: its securities,
+// boards and order values, also after a reconnect has replaced the model.
+TEST(UlsoManager, TheValidatorReadsThePrincipalsModelOnceTheStoreIsCreated) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(f.manager->Validator()->Market(), nullptr);
+  TBroadcast created(irTarvoStoreCreated);
+  f.manager->HandleBroadcast(created);
+  ITarvoIface* market = f.manager->Validator()->Market();
+  ASSERT_NE(market, nullptr);
+  EXPECT_EQ(market->Store(), &f.store);
+  EXPECT_EQ(market->FindTable(QStringLiteral("SECURITIES")),
+            f.store.FindTable(QStringLiteral("SECURITIES")));
+
+  for (int run = 0; run < 2; ++run) {
+    const int64_t securities = f.manager->LoadTable(QStringLiteral("SECURITIES"), nullptr, false,
+                                                    TTarvoJobDoneEvent(), tltLoad, 0);
+    ASSERT_NE(securities, 0);
+    ASSERT_TRUE(PumpUntil([&] { return f.Rows("SECURITIES") > 0; }));
+    TRvsRecord* usd = market->FindSecurity(QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"));
+    ASSERT_NE(usd, nullptr) << run;
+    TRvsParams params;
+    FillOrder(params, 92.5, 2);
+    EXPECT_EQ(market->FindSecurity(&params), usd);
+    EXPECT_EQ(market->FindSecurity(QStringLiteral("CETS"), QStringLiteral("NOSUCHSEC")), nullptr);
+    EXPECT_EQ(market->GetBoardOrderMethods(QStringLiteral("CETS"), 0),
+              f.manager->Market()->GetBoardOrderMethods(QStringLiteral("CETS"), 0));
+    // Two lots of 1,000 dollars at 92.5025: the value in roubles, to the kopeck.
+    EXPECT_EQ(
+        S(FixedToStr(market->QuantityToValue(usd, 2, StrToFixed(QStringLiteral("92.5025")),
+                                             QStringLiteral("T1"), vcrIncludePrice, TDateTime()))),
+        "185005.00");
+    EXPECT_EQ(S(FixedToStr(market->QuantityToValue(usd, 2, TFixed(92), QStringLiteral("T1"),
+                                                   vcrExcludePrice, TDateTime()))),
+              "2000.00");
+    EXPECT_TRUE(FixedIsZero(
+        market->QuantityToValue(nullptr, 2, TFixed(92), QString(), vcrIncludePrice, TDateTime())));
+    f.manager->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return f.manager->Principal()->State() == mcsDisconnected; }));
+    if (run == 0) {
+      ASSERT_TRUE(f.ConnectPrincipal());
+    }
+  }
 }

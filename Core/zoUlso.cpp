@@ -1,6 +1,7 @@
 #include "Core/zoUlso.h"
 
 #include "Base/TaskDialogs.h"
+#include "Base/zoAccessManager.h"
 #include "Core/zoJxtConsts.h"
 #include "Core/zoJxtTables.h"
 #include "Core/zoTarvoError.h"
@@ -262,7 +263,9 @@ void TUlsoManager::CheckSecondarySessions() {
       continue;
     if (!fPrincipal->ConnectAttempted() || (client == fSecondary.get() && !MultiConnected()))
       continue;
-    if (fPrincipal->State() != mcsConnected || !fPrincipal->ConnectEstablished())
+    // The further sessions wait for the user's role: their tables and rights follow it.
+    if (fPrincipal->State() != mcsConnected || !fPrincipal->ConnectEstablished() ||
+        AccessManager().UserRoleSafe().isEmpty())
       continue;
     if (client->State() != mcsDisconnected || client->FatalError())
       continue;

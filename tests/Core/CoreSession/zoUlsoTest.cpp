@@ -945,3 +945,17 @@ TEST(UlsoManager, TheValidatorReadsThePrincipalsModelOnceTheStoreIsCreated) {
     }
   }
 }
+
+// The clearing engine waits for the user's role on the trading engine: without one the
+// session timer leaves it alone.
+TEST(UlsoManager, TheClearingSessionWaitsForTheUsersRole) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal());
+  ASSERT_FALSE(AccessManager().UserRoleSafe().isEmpty());
+  AccessManager().Clear();
+  f.manager->StartSessionTimer(50);
+  PumpFor(1500);
+  EXPECT_TRUE(f.manager->MultiConnected());
+  EXPECT_FALSE(f.manager->Secondary()->ConnectAttempted());
+  EXPECT_EQ(f.manager->Secondary()->State(), mcsDisconnected);
+}

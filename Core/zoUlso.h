@@ -144,6 +144,8 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   // The principal's jobs not yet finished: its pending list and its worker's queue.
   int PendingJobCount() const { return fPrincipal->JobQueue().PendingCount(); }
   void SelectBoards(const QString& boards) { fExecutor->SelectBoards(boards); }
+  // The interface files of the trading and the clearing engine written to `path`.
+  bool SaveSessionMetadata(const QString& path) { return fExecutor->SaveSessionMetadata(path); }
   // The statistics of the session with that system index ("Invalid system index %d" else).
   bool LargeRefresh(int systemIndex) const;
   int RefreshCount(int systemIndex) const;

@@ -959,3 +959,36 @@ TEST(UlsoManager, TheClearingSessionWaitsForTheUsersRole) {
   EXPECT_FALSE(f.manager->Secondary()->ConnectAttempted());
   EXPECT_EQ(f.manager->Secondary()->State(), mcsDisconnected);
 }
+
+// The interface files of every session that has connected: the trading engine's without a
+// suffix, the clearing engine's with "1", each readable with its session's header; a folder
+// that cannot be made is a failure, not a success.
+TEST(UlsoManager, SessionMetadataIsSavedForEverySessionThatConnected) {
+  TFacade f;
+  tt_test::TempFolder target{"ulso-meta"};
+  const QDir folder(QString::fromStdString(target.Path()));
+  EXPECT_TRUE(f.manager->SaveSessionMetadata(folder.filePath(QStringLiteral("before"))));
+  EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("before"))).exists());
+
+  ASSERT_TRUE(f.ConnectBoth()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  const QString path = folder.filePath(QStringLiteral("meta"));
+  ASSERT_TRUE(f.manager->SaveSessionMetadata(path));
+  for (const char* name : {"Interface.bin", "ServInfo.bin", "Interface1.bin", "ServInfo1.bin"})
+    EXPECT_TRUE(QFile::exists(QDir(path).filePath(QString::fromLatin1(name)))) << name;
+  for (TJxtClient* client : {f.manager->Principal(), f.manager->Secondary()}) {
+    TJxtTableCache& cache = TJxtExecutor::CacheOf(client)->Cache();
+    ASSERT_FALSE(cache.Metadata().InterfaceData.isEmpty()) << S(client->ID());
+    EXPECT_EQ(cache.LoadInterface(path, true).InterfaceData, cache.Metadata().InterfaceData)
+        << S(client->ID());
+  }
+
+  QFile blocker(folder.filePath(QStringLiteral("blocked")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_FALSE(f.manager->SaveSessionMetadata(folder.filePath(QStringLiteral("blocked"))));
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] {
+    return f.manager->Principal()->State() == mcsDisconnected &&
+           f.manager->Secondary()->State() == mcsDisconnected;
+  }));
+}

@@ -11,6 +11,7 @@
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoTarvoIntf.h"
 #include "Core/zoUlsoSessions.h"
+#include "libraries/Rvs/Source/Data/RvsHelpers.h"
 
 #include <QString>
 #include <QStringList>
@@ -200,4 +201,16 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   TValueSets* fValueSets = nullptr;
   bool fUseValueSets = true;
   QTimer fSessionTimer;
+};
+
+// The base of the edition's helpers over named tables of the main store that also reach the
+// trading system (positions, market-maker statistics): the table is not optional.
+class TUlsoTableHelper : public TNamedTableHelper {
+ public:
+  TUlsoTableHelper(TUlsoManager* manager, TRvsTable* table)
+      : TNamedTableHelper(manager->MainStore(), table, false), fManager(manager) {}
+  TUlsoManager* Manager() const { return fManager; }
+
+ protected:
+  TUlsoManager* fManager;
 };

@@ -856,6 +856,9 @@ TEST(UlsoManager, AnswersForItsSessionsPricesAndViews) {
   TRvsTable* orders = f.manager->FindRvsTable(QStringLiteral("ORDERS"));
   ASSERT_NE(orders, nullptr);
   TRvsView* ordersView = orders->DefaultView();
+  const TUlsoTableHelper helper(f.manager.get(), orders);
+  EXPECT_EQ(helper.Manager(), f.manager.get());
+  EXPECT_TRUE(helper.Exists());
   const int64_t securities =
       f.manager->LoadTableAndRefresh(QStringLiteral("SECURITIES"), nullptr, false, nullptr);
   const int64_t ordersRef =

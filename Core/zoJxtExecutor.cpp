@@ -78,6 +78,23 @@ void TJxtExecutor::SaveSessionStore(TJxtClient* client) {
     cache->SaveSession(fOpenedTables);
 }
 
+bool TJxtExecutor::SaveSessionMetadata(const QString& path) {
+  for (const TSession& session : fSessions) {
+    if (!session.Client || session.Client->ConnectCount() == 0)
+      continue;
+    TJxtClientCache* cache = CacheOf(session.Client);
+    if (!cache)
+      return false;
+    try {
+      cache->Cache().SaveInterface(path);
+    } catch (const std::exception& e) {
+      qWarning("session metadata not saved: %s", e.what());
+      return false;
+    }
+  }
+  return true;
+}
+
 void TJxtExecutor::RestoreOpenedTables(TJxtClient* client) {
   TJxtClientCache* cache = CacheOf(client);
   if (!cache)

@@ -54,6 +54,9 @@ class TJxtExecutor : public IJxtExecutor {
   // The opened table of a reference from LoadTable, or null when it is not listed.
   TOpenedTable* OpenedTable(int64_t viewInfo) const;
   void SelectBoards(const QString& boards);
+  // Every session that has connected at least once writes its interface files (structure
+  // and server information) to `path`; false as soon as one cannot.
+  bool SaveSessionMetadata(const QString& path);
 
   // Opens the table of `viewInfo` again with `params` (not complete, no completion); the new
   // reference. The old opened table is closed first when fewer than two look at it: views

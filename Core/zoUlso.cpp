@@ -1,11 +1,21 @@
 #include "Core/zoUlso.h"
 
 #include "Base/TaskDialogs.h"
+#include "Base/zoAccessManager.h"
 #include "Core/zoJxtConsts.h"
+#include "Core/zoJxtTables.h"
 #include "Core/zoTarvoError.h"
 #include "Core/zoValidationManager.h"
+#include "Platform/Rtl/Format.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -14,12 +24,78 @@ TUlsoManager* gInstance = nullptr;
 // The retry delay of a further session, in session-timer broadcasts.
 constexpr int kSessionRetryDelay = 20;
 
+// The principal's interface model as validation reads it. The model is looked up on every
+// call: a reconnect replaces it, and validation must never hold on to a freed one.
+class TPrincipalMarket : public ITarvoIface {
+ public:
+  TPrincipalMarket(const TJxtClient* principal, TRvsStore* mainStore)
+      : fPrincipal(principal), fMainStore(mainStore) {}
+
+  TRvsStore* Store() const override {
+    const TTarvoIface* market = fPrincipal->Market();
+    return market && market->Store ? market->Store : fMainStore;
+  }
+  TRvsRecord* FindSecurity(const QString& secBoard, const QString& secCode) const override {
+    TTarvoIface* market = fPrincipal->Market();
+    return market ? market->FindSecurity(secBoard, secCode) : nullptr;
+  }
+  TRvsRecord* FindSecurity(const TRvsParams* params) const override {
+    if (!params)
+      return nullptr;
+    return FindSecurity(VarToStr(params->Get(QStringLiteral("SECBOARD"))),
+                        VarToStr(params->Get(QStringLiteral("SECCODE"))));
+  }
+  uint32_t GetBoardOrderMethods(const QString& secBoard, int index) const override {
+    TTarvoIface* market = fPrincipal->Market();
+    return market ? market->GetBoardOrderMethods(secBoard, index) : 0;
+  }
+  // Units = lots x lot size; the price per unit by the security's QUOTEBASIS ("A": the price
+  // over the face value, "F": a percentage of the face value, else the price itself; the face
+  // value alone when the price is left out); the value rounded half up to 2 decimals, plus
+  // the units' accrued interest.
+  TFixed QuantityToValue(TRvsRecord* secRow, int64_t quantity, const TFixed& price,
+                         const QString& /*settleCode*/, TValueCalculationRule rule,
+                         TDateTime /*settleDate*/) const override {
+    if (!secRow)
+      return TFixed();
+    const TSecuritiesTable securities(Store(), nullptr, true);
+    const TFixed units = TFixed(quantity) * securities.LotSize(secRow);
+    auto number = [secRow](const char* name, TFixed fallback) {
+      TRvsColumn* column = secRow->Table()->Columns()->FindColumn(QString::fromLatin1(name));
+      return column && !secRow->GetIsNullC(column) ? VarToFixed(secRow->GetDataC(column))
+                                                   : fallback;
+    };
+    TRvsColumn* basisColumn = secRow->Table()->Columns()->FindColumn(QStringLiteral("QUOTEBASIS"));
+    const QString basis = basisColumn ? VarToStr(secRow->GetDataC(basisColumn)) : QString();
+    const TFixed face = number("FACEVALUE", TFixed(1));
+    const TFixed quoted = rule == vcrExcludePrice ? TFixed(1) : price;
+    TFixed perUnit = quoted;
+    if (basis == QLatin1String("A") && !FixedIsZero(face))
+      perUnit = rule == vcrExcludePrice ? face : DivideFixed(quoted, face, 18, rmHalfUp);
+    else if (basis == QLatin1String("F"))
+      perUnit = DivideFixed(face * quoted, TFixed(100), 18, rmHalfUp);
+    else if (rule == vcrExcludePrice && basisColumn)
+      perUnit = face;
+    const TFixed value = RescaleFixed(units * perUnit, 2, rmHalfUp);
+    return value + RescaleFixed(units * number("ACCRUEDINT", TFixed()), 2, rmHalfUp);
+  }
+  TRvsTable* FindTable(const QString& name) const override {
+    TRvsStore* store = Store();
+    return store ? store->FindTable(name) : nullptr;
+  }
+
+ private:
+  const TJxtClient* fPrincipal;
+  TRvsStore* fMainStore;
+};
+
 } // namespace
 
 TUlsoManager::TUlsoManager(std::unique_ptr<TJxtClient> principal, TRvsStore* mainStore,
                            const QString& libraryFolder)
     : fMainStore(mainStore), fValidator(CreateValidationManager(mainStore)),
-      fPrincipal(std::move(principal)) {
+      fPrincipal(std::move(principal)),
+      fPrincipalMarket(std::make_unique<TPrincipalMarket>(fPrincipal.get(), mainStore)) {
   Q_ASSERT_X(!gInstance, "TUlsoManager", "only one session facade at a time");
   gInstance = this;
   fSecondary = std::make_unique<TJxtClient>(
@@ -42,6 +118,7 @@ TUlsoManager::TUlsoManager(std::unique_ptr<TJxtClient> principal, TRvsStore* mai
 
 TUlsoManager::~TUlsoManager() {
   fSessionTimer.stop();
+  fValidator->SetMarket(nullptr);
   // The clients stop their workers first; the executor they report to goes after them.
   fSecondary.reset();
   fPrincipal.reset();
@@ -172,6 +249,8 @@ void TUlsoManager::StartSessionTimer(int ms) {
 
 void TUlsoManager::HandleBroadcast(TBroadcast& broadcast) {
   TmdlBaseActions::HandleBroadcast(broadcast);
+  if (broadcast.Reason() == irTarvoStoreCreated)
+    fValidator->SetMarket(fPrincipalMarket.get());
   if (broadcast.Reason() == irTarvoSessionTimer &&
       static_cast<const TTarvoSessionTimerBroadcast&>(broadcast).Online())
     CheckSecondarySessions();
@@ -184,7 +263,9 @@ void TUlsoManager::CheckSecondarySessions() {
       continue;
     if (!fPrincipal->ConnectAttempted() || (client == fSecondary.get() && !MultiConnected()))
       continue;
-    if (fPrincipal->State() != mcsConnected || !fPrincipal->ConnectEstablished())
+    // The further sessions wait for the user's role: their tables and rights follow it.
+    if (fPrincipal->State() != mcsConnected || !fPrincipal->ConnectEstablished() ||
+        AccessManager().UserRoleSafe().isEmpty())
       continue;
     if (client->State() != mcsDisconnected || client->FatalError())
       continue;
@@ -294,4 +375,60 @@ TDateTime TUlsoManager::SystemDateTime() const {
 
 TDateTime TUlsoManager::TradeSessionDate() const {
   return fPrincipal->SystemDateTime().TradeSessionDate();
+}
+
+void TUlsoManager::SetRefreshInterval(double seconds) {
+  for (TJxtClient* client : fCoordinator->Clients())
+    client->SetRefreshInterval(seconds);
+}
+
+bool TUlsoManager::LargeRefresh(int systemIndex) const {
+  return fExecutor->GetClient(systemIndex)->Statistics().LargeRefresh();
+}
+
+int TUlsoManager::RefreshCount(int systemIndex) const {
+  return fExecutor->GetClient(systemIndex)->Statistics().RefreshCount();
+}
+
+TDateTime TUlsoManager::RateDate() const {
+  return fPrincipal->SystemDateTime().RateDate();
+}
+
+bool TUlsoManager::IsWeekend() const {
+  // Whole days toward zero: the date part of the session clock.
+  return std::trunc(SystemDateTime().Value) != TradeSessionDate().Value;
+}
+
+QString TUlsoManager::FormatPrice(double price, const QString& secBoard,
+                                  const QString& secCode) const {
+  TTarvoIface* market = fPrincipal->Market();
+  const TSecurityAttributeList::TRecord* attributes =
+      market ? market->GetSecurityAttributes(secBoard, secCode) : nullptr;
+  if (!attributes)
+    return FloatToStr(price);
+  // Attributes[2]: the security's number of decimals.
+  return FloatToStrF(price, ffFixed, 18, std::max(0, int(attributes->Attributes[2])));
+}
+
+QString TUlsoManager::FormatPrice(double price, const TRvsParams* params) const {
+  auto text = [params](const char* name) {
+    const QString key = QString::fromLatin1(name);
+    return params && params->Find(key) ? VarToStr(params->Get(key)) : QString();
+  };
+  return FormatPrice(price, text("SECBOARD"), text("SECCODE"));
+}
+
+int64_t TUlsoManager::LoadTableAndRefresh(const QString& tableName, const TRvsParams* params,
+                                          bool complete, TRvsView* targetView) {
+  const int64_t ref = LoadTable(tableName, params, complete, TTarvoJobDoneEvent(), tltLoad, 0);
+  if (targetView) {
+    targetView->SetInfo(ref);
+    return ref;
+  }
+  if (FindTable(tableName)) {
+    TRvsTable* table = FindRvsTable(tableName);
+    if (TRvsView* view = table ? table->CurrentDefaultView() : nullptr)
+      view->SetInfo(ref);
+  }
+  return ref;
 }

@@ -11,6 +11,7 @@
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoTarvoIntf.h"
 #include "Core/zoUlsoSessions.h"
+#include "libraries/Rvs/Source/Data/RvsHelpers.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,7 @@
 
 class TRvsStore;
 class TRvsTable;
+class TRvsView;
 class TValidationManager;
 
 class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
@@ -127,6 +129,39 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   // goes offline when its cache works offline. Whether it does.
   bool GoOffline();
 
+  // The principal's model (null before its first connect) and its identity.
+  TTarvoIface* Market() const { return fPrincipal->Market(); }
+  TRvsMarketTypes MarketType() const { return fPrincipal->MarketType(); }
+  void SetMarketType(TRvsMarketTypes value) { fPrincipal->SetMarketType(value); }
+  const QString& FirmID() const { return fPrincipal->FirmId(); }
+  const QString& UserID() const { return fPrincipal->UserId(); }
+  QString UserName() const { return fPrincipal->UserName(); }
+  const QString& SessionUID() const { return fPrincipal->SessionUID(); }
+  const QString& ProfileName() const { return fProfileName; }
+  bool UseCachedData() const { return fUseCachedData; }
+  // Read from the principal; written to every session's client (each keeps its own limits).
+  double RefreshInterval() const { return fPrincipal->RefreshInterval(); }
+  void SetRefreshInterval(double seconds);
+  // The principal's jobs not yet finished: its pending list and its worker's queue.
+  int PendingJobCount() const { return fPrincipal->JobQueue().PendingCount(); }
+  void SelectBoards(const QString& boards) { fExecutor->SelectBoards(boards); }
+  // The interface files of the trading and the clearing engine written to `path`.
+  bool SaveSessionMetadata(const QString& path) { return fExecutor->SaveSessionMetadata(path); }
+  // The statistics of the session with that system index ("Invalid system index %d" else).
+  bool LargeRefresh(int systemIndex) const;
+  int RefreshCount(int systemIndex) const;
+  TDateTime RateDate() const;
+  // The trading system's calendar day is not its trade-session day.
+  bool IsWeekend() const;
+  // With the security's decimals when the principal's model knows it, else the shortest text.
+  QString FormatPrice(double price, const QString& secBoard, const QString& secCode) const;
+  // The security of the parameters "SECBOARD" and "SECCODE".
+  QString FormatPrice(double price, const TRvsParams* params) const;
+  // Loads the table and keeps the reference in `targetView`, or, without one, in the default
+  // view of the table's store table when it has one. The reference.
+  int64_t LoadTableAndRefresh(const QString& tableName, const TRvsParams* params, bool complete,
+                              TRvsView* targetView);
+
   // IUlsoManager
   int64_t LoadTable(const QString& tableName, const TRvsParams* params, bool complete,
                     const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
@@ -152,6 +187,8 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   // Goes after every session (their table follow-ups use it).
   std::unique_ptr<TValidationManager> fValidator;
   std::unique_ptr<TJxtClient> fPrincipal;
+  // The principal's model as the validator reads it (given to it when the store is created).
+  std::unique_ptr<ITarvoIface> fPrincipalMarket;
   std::unique_ptr<TJxtClient> fSecondary;
   std::unique_ptr<TUlsoSessionCoordinator> fCoordinator;
   std::unique_ptr<TJxtExecutor> fExecutor;
@@ -164,4 +201,16 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   TValueSets* fValueSets = nullptr;
   bool fUseValueSets = true;
   QTimer fSessionTimer;
+};
+
+// The base of the edition's helpers over named tables of the main store that also reach the
+// trading system (positions, market-maker statistics): the table is not optional.
+class TUlsoTableHelper : public TNamedTableHelper {
+ public:
+  TUlsoTableHelper(TUlsoManager* manager, TRvsTable* table)
+      : TNamedTableHelper(manager->MainStore(), table, false), fManager(manager) {}
+  TUlsoManager* Manager() const { return fManager; }
+
+ protected:
+  TUlsoManager* fManager;
 };

@@ -8,10 +8,12 @@
 #include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
 #include "Core/zoJxtClientCache.h"
+#include "Core/zoJxtConsts.h"
 #include "Core/zoOpenedTables.h"
 #include "Core/zoOrderQueue.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTarvoError.h"
+#include "Core/zoValidationManager.h"
 #include "Core/zoValueSets.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -831,4 +833,165 @@ TEST(UlsoManager, WithoutClearingTheClearingSessionStaysDisconnected) {
   EXPECT_EQ(f.manager->Clearing(), f.manager->Principal());
   EXPECT_FALSE(f.manager->Secondary()->ConnectAttempted());
   EXPECT_EQ(f.manager->Secondary()->State(), mcsDisconnected);
+}
+
+// What the facade answers of its sessions for the rest of the terminal: refresh intervals on
+// every session (each with its own lower limit), the statistics by system index, prices in
+// the security's decimals, and a loaded table's reference kept in its view.
+TEST(UlsoManager, AnswersForItsSessionsPricesAndViews) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(S(f.manager->UserID()), S(f.manager->Principal()->UserId()));
+  EXPECT_EQ(S(f.manager->ProfileName()), "Main");
+  EXPECT_EQ(f.manager->Market(), f.manager->Principal()->Market());
+
+  f.manager->SetRefreshInterval(0);
+  EXPECT_DOUBLE_EQ(f.manager->RefreshInterval(), 0.2);
+  EXPECT_DOUBLE_EQ(f.manager->Secondary()->RefreshInterval(), 1.0);
+  f.manager->SetRefreshInterval(100);
+  EXPECT_DOUBLE_EQ(f.manager->Principal()->RefreshInterval(), 60.0);
+  EXPECT_DOUBLE_EQ(f.manager->Secondary()->RefreshInterval(), 60.0);
+  f.manager->SetRefreshInterval(0.5);
+
+  TRvsTable* orders = f.manager->FindRvsTable(QStringLiteral("ORDERS"));
+  ASSERT_NE(orders, nullptr);
+  TRvsView* ordersView = orders->DefaultView();
+  const TUlsoTableHelper helper(f.manager.get(), orders);
+  EXPECT_EQ(helper.Manager(), f.manager.get());
+  EXPECT_TRUE(helper.Exists());
+  const int64_t securities =
+      f.manager->LoadTableAndRefresh(QStringLiteral("SECURITIES"), nullptr, false, nullptr);
+  const int64_t ordersRef =
+      f.manager->LoadTableAndRefresh(QStringLiteral("ORDERS"), nullptr, false, nullptr);
+  ASSERT_NE(securities, 0);
+  EXPECT_EQ(ordersView->Info(), ordersRef);
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("SECURITIES") > 0; }));
+  const int refreshes = f.manager->RefreshCount(0);
+  ASSERT_TRUE(PumpUntil([&] { return f.manager->RefreshCount(0) > refreshes; }, 5000));
+  EXPECT_FALSE(f.manager->LargeRefresh(0));
+  EXPECT_EQ(f.manager->RefreshCount(1), 0);
+  EXPECT_THROW(f.manager->RefreshCount(2), EJxtError);
+  EXPECT_THROW(f.manager->LargeRefresh(-1), EJxtError);
+  EXPECT_GT(f.manager->PendingJobCount(), -1);
+
+  // The fx market's securities have four decimals; an unknown one gets the shortest text.
+  const struct {
+    double Price;
+    const char* Board;
+    const char* Code;
+    const char* Text;
+  } prices[] = {
+      {92.5, "CETS", "USD000UTSTOM", "92.5000"},
+      {1.08206, "CETS", "EURUSD000TOM", "1.0821"},
+      {-3, "CNGD", "USD000UTSTOM", "-3.0000"},
+      {92.5, "CETS", "NOSUCHSEC", "92.5"},
+      {0.1, "", "", "0.1"},
+  };
+  for (const auto& c : prices) {
+    EXPECT_EQ(S(f.manager->FormatPrice(c.Price, QString::fromLatin1(c.Board),
+                                       QString::fromLatin1(c.Code))),
+              c.Text)
+        << c.Code;
+    TRvsParams params;
+    params.Add(QStringLiteral("SECBOARD"), Variant(QString::fromLatin1(c.Board)));
+    params.Add(QStringLiteral("SECCODE"), Variant(QString::fromLatin1(c.Code)));
+    EXPECT_EQ(S(f.manager->FormatPrice(c.Price, &params)), c.Text) << c.Code;
+  }
+  EXPECT_EQ(S(f.manager->FormatPrice(92.5, nullptr)), "92.5");
+  // Without a row of the system-time table the clock has no day at all.
+  EXPECT_FALSE(f.manager->IsWeekend());
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return f.manager->Principal()->State() == mcsDisconnected; }));
+}
+
+// Once the store is created the validator reads the trading engine's model: its securities,
+// boards and order values, also after a reconnect has replaced the model.
+TEST(UlsoManager, TheValidatorReadsThePrincipalsModelOnceTheStoreIsCreated) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(f.manager->Validator()->Market(), nullptr);
+  TBroadcast created(irTarvoStoreCreated);
+  f.manager->HandleBroadcast(created);
+  ITarvoIface* market = f.manager->Validator()->Market();
+  ASSERT_NE(market, nullptr);
+  EXPECT_EQ(market->Store(), &f.store);
+  EXPECT_EQ(market->FindTable(QStringLiteral("SECURITIES")),
+            f.store.FindTable(QStringLiteral("SECURITIES")));
+
+  for (int run = 0; run < 2; ++run) {
+    const int64_t securities = f.manager->LoadTable(QStringLiteral("SECURITIES"), nullptr, false,
+                                                    TTarvoJobDoneEvent(), tltLoad, 0);
+    ASSERT_NE(securities, 0);
+    ASSERT_TRUE(PumpUntil([&] { return f.Rows("SECURITIES") > 0; }));
+    TRvsRecord* usd = market->FindSecurity(QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"));
+    ASSERT_NE(usd, nullptr) << run;
+    TRvsParams params;
+    FillOrder(params, 92.5, 2);
+    EXPECT_EQ(market->FindSecurity(&params), usd);
+    EXPECT_EQ(market->FindSecurity(QStringLiteral("CETS"), QStringLiteral("NOSUCHSEC")), nullptr);
+    EXPECT_EQ(market->GetBoardOrderMethods(QStringLiteral("CETS"), 0),
+              f.manager->Market()->GetBoardOrderMethods(QStringLiteral("CETS"), 0));
+    // Two lots of 1,000 dollars at 92.5025: the value in roubles, to the kopeck.
+    EXPECT_EQ(
+        S(FixedToStr(market->QuantityToValue(usd, 2, StrToFixed(QStringLiteral("92.5025")),
+                                             QStringLiteral("T1"), vcrIncludePrice, TDateTime()))),
+        "185005.00");
+    EXPECT_EQ(S(FixedToStr(market->QuantityToValue(usd, 2, TFixed(92), QStringLiteral("T1"),
+                                                   vcrExcludePrice, TDateTime()))),
+              "2000.00");
+    EXPECT_TRUE(FixedIsZero(
+        market->QuantityToValue(nullptr, 2, TFixed(92), QString(), vcrIncludePrice, TDateTime())));
+    f.manager->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return f.manager->Principal()->State() == mcsDisconnected; }));
+    if (run == 0) {
+      ASSERT_TRUE(f.ConnectPrincipal());
+    }
+  }
+}
+
+// The clearing engine waits for the user's role on the trading engine: without one the
+// session timer leaves it alone.
+TEST(UlsoManager, TheClearingSessionWaitsForTheUsersRole) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal());
+  ASSERT_FALSE(AccessManager().UserRoleSafe().isEmpty());
+  AccessManager().Clear();
+  f.manager->StartSessionTimer(50);
+  PumpFor(1500);
+  EXPECT_TRUE(f.manager->MultiConnected());
+  EXPECT_FALSE(f.manager->Secondary()->ConnectAttempted());
+  EXPECT_EQ(f.manager->Secondary()->State(), mcsDisconnected);
+}
+
+// The interface files of every session that has connected: the trading engine's without a
+// suffix, the clearing engine's with "1", each readable with its session's header; a folder
+// that cannot be made is a failure, not a success.
+TEST(UlsoManager, SessionMetadataIsSavedForEverySessionThatConnected) {
+  TFacade f;
+  tt_test::TempFolder target{"ulso-meta"};
+  const QDir folder(QString::fromStdString(target.Path()));
+  EXPECT_TRUE(f.manager->SaveSessionMetadata(folder.filePath(QStringLiteral("before"))));
+  EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("before"))).exists());
+
+  ASSERT_TRUE(f.ConnectBoth()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  const QString path = folder.filePath(QStringLiteral("meta"));
+  ASSERT_TRUE(f.manager->SaveSessionMetadata(path));
+  for (const char* name : {"Interface.bin", "ServInfo.bin", "Interface1.bin", "ServInfo1.bin"})
+    EXPECT_TRUE(QFile::exists(QDir(path).filePath(QString::fromLatin1(name)))) << name;
+  for (TJxtClient* client : {f.manager->Principal(), f.manager->Secondary()}) {
+    TJxtTableCache& cache = TJxtExecutor::CacheOf(client)->Cache();
+    ASSERT_FALSE(cache.Metadata().InterfaceData.isEmpty()) << S(client->ID());
+    EXPECT_EQ(cache.LoadInterface(path, true).InterfaceData, cache.Metadata().InterfaceData)
+        << S(client->ID());
+  }
+
+  QFile blocker(folder.filePath(QStringLiteral("blocked")));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  EXPECT_FALSE(f.manager->SaveSessionMetadata(folder.filePath(QStringLiteral("blocked"))));
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] {
+    return f.manager->Principal()->State() == mcsDisconnected &&
+           f.manager->Secondary()->State() == mcsDisconnected;
+  }));
 }

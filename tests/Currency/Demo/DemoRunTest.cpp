@@ -4,6 +4,7 @@
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/TempFolder.h"
 
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -71,7 +72,32 @@ int RowsOf(TfmMain& core, const char* table) {
 
 } // namespace
 
+// The user's home for one run: a folder of the test's own, so that other tests writing to the
+// machine's real home at the same time cannot disturb the check that the run leaves it alone.
+class TUserHome {
+ public:
+  TUserHome() : fHome(qgetenv("HOME")), fConfig(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("HOME", QByteArray::fromStdString(fFolder.Path()));
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  ~TUserHome() {
+    qputenv("HOME", fHome);
+    if (fConfig.isEmpty())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", fConfig);
+  }
+  TUserHome(const TUserHome&) = delete;
+  TUserHome& operator=(const TUserHome&) = delete;
+
+ private:
+  tt_test::TempFolder fFolder{"demo-user-home"};
+  QByteArray fHome;
+  QByteArray fConfig;
+};
+
 TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
+  const TUserHome userHome;
   // The user's own settings folders, as the run finds them before it points HOME elsewhere.
   const QString ownConfig = qEnvironmentVariable("XDG_CONFIG_HOME", QDir::homePath() + "/.config") +
                             QStringLiteral("/TARVO");

@@ -176,6 +176,9 @@ void TfmBaseMain::FormCreate() {
       &fActionLists, static_cast<IPostMessageListener*>(this), kBroadcastFailureMessage, fModules);
   fMDIManager = std::make_unique<TMDIManager>(this, [this] { return fUi.CreateBoardPanel(); });
   fMDIManager->Attach(this);
+  fMDIManager->OnGetBoardVisible = [this](TRvsMarketType market, bool& visible) {
+    BoardVisible(market, visible);
+  };
   fGlobalParams = std::make_unique<TRvsParams>();
   fStore = std::make_unique<TRvsStore>(QStringLiteral("KQ"));
   fValueSets = std::make_unique<TValueSets>();
@@ -763,6 +766,7 @@ void TfmBaseMain::SessionClosed(bool abnormal) {
   Broadcast(closed);
   fUi.SessionClosed(abnormal);
   // No user any more: the actions are what they are before a logon.
+  TrackRoleAndMarket(true);
   GrantActionPermissions(QString(), 0, 0);
   if (fValueSets && fUlso)
     SaveSessionValueSets(*fValueSets, fUlso->Principal()->UserId());
@@ -1001,4 +1005,7 @@ int TfmBaseMain::IconToIndex(int icon) {
   return fSheetImages ? fSheetImages->IconToIndex(icon) : icon;
 }
 
-void TfmBaseMain::MDIEvent(const TMDIEvent& /*event*/) {}
+void TfmBaseMain::MDIEvent(const TMDIEvent& /*event*/) {
+  // Another board may have another market.
+  TrackRoleAndMarket(false);
+}

@@ -90,6 +90,8 @@ class IMainWindowUi {
   }
   // The status panel's text.
   virtual void ShowStatusText(const QString& text) { (void)text; }
+  // Composes the window title again, with the user's part while a session is open.
+  virtual void UpdateTitle(bool withUser) { (void)withUser; }
   // Shows the splash window for `visibleMs` and calls `closed` once it has gone. False when
   // the window has no splash: the core goes on at once.
   virtual bool ShowSplash(int visibleMs, const std::function<void()>& closed) {
@@ -245,7 +247,10 @@ class TfmBaseMain : public QObject,
   // null otherwise.
   TMasterPeer* FirmMaster() const { return fFirmMaster; }
   std::vector<TActionList*>& ActionLists() { return fActionLists; }
+  // Table loads put off until the server clock's next second.
   QStringList& PendingTables() { return fPendingTables; }
+  // The server clock showed a new second: the queued table loads go out.
+  void ServerSecondPassed() { LoadQueuedTables(); }
   uint32_t TradesChartMask() const { return fTradesChartMask; }
   // Made before FormCreate by the edition: the plug-in manager's class.
   void SetPluginManagerFactory(std::function<std::unique_ptr<TPluginManager>(TComponent*)> make) {
@@ -345,6 +350,15 @@ class TfmBaseMain : public QObject,
   void OpenContextWindow(const InterfacePtr<IRvsContext>& context);
   // The market of the desktop's active board; the environment's market without a board.
   TRvsMarketType CurrentMarket() const;
+  // Follows a change of the current market or of the user's role (after a desktop load and
+  // on the desktop's events, never while it loads): the title and the role's permissions are
+  // set up again, and the windows and modules hear that the settings changed once a market
+  // had been set before. Nothing happens without a role or when neither changed; `reset`
+  // forgets both, so that the next call sets everything up.
+  void TrackRoleAndMarket(bool reset);
+  // A board is shown for any market while its market is mktAnything, otherwise while the
+  // session has its market.
+  void BoardVisible(TRvsMarketType market, bool& visible) const;
   // Edition values of "%" parameter macros nothing else resolved; true when `param` was
   // resolved. The base resolves none.
   virtual bool ResolveCustomMacro(TRvsParam* param) {
@@ -520,6 +534,9 @@ class TfmBaseMain : public QObject,
   QStringList fSelectedBoards;
   QStringList fUnavailableBoards;
   QStringList fPendingTables;
+  // The market and role the title and the permissions were last set up for.
+  TRvsMarketType fLastMarket = mktAnything;
+  QString fLastRole;
   uint32_t fTradesChartMask = 0;
   static constexpr int kUpdateIntervalMs = 500;
   QTimer fUpdateTimer;

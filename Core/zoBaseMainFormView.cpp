@@ -2,6 +2,7 @@
 
 #include "Base/DialogParams.h"
 #include "Base/TaskDialogs.h"
+#include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
@@ -9,6 +10,7 @@
 #include "Core/zoDesktopLoadCommand.h"
 #include "Core/zoFirmFilterBar.h"
 #include "Core/zoJxt.h"
+#include "Core/zoJxtConsts.h"
 #include "Core/zoJxtThread.h"
 #include "Core/zoLogonCredentials.h"
 #include "Core/zoMDISheetBar.h"
@@ -557,13 +559,19 @@ void TfmBaseMainView::UpdateTitle(bool withUser) {
     values.UserId = principal->UserId();
     values.UserName = principal->UserName();
     values.ProfileName = fCore->LastLogon().Profile;
+    values.MarketName = MarketTypeText(fCore->CurrentMarket());
   }
+  values.UserRole = AccessManager().UserRoleSafe();
+  if (const TUserRole* role = AccessManager().Roles().Find(values.UserRole))
+    if (!role->Description.isEmpty())
+      values.UserRole = role->Description;
   const QString appTitle = fAppTitle.isEmpty() ? QCoreApplication::applicationName() : fAppTitle;
   // Test or production data while a session is open, as the trading system reports it.
   TCaptionSuffixFacts facts;
   facts.SessionOpen = withUser;
   facts.TestBuild = IsTestVersion();
   facts.TestSystem = IsTestSystem();
+  facts.Demo = IsDemoMode();
   facts.Offline = fCore && fCore->OfflineMode();
   const QString title =
       ComposeTitle(fTitleConstants, values, withUser, appTitle, CaptionSuffix(facts));
@@ -588,7 +596,12 @@ uint32_t TfmBaseMainView::UpdateSystemClock() {
   const TServerClockText text = ServerClockText(input, fFormat);
   fSysTime->setToolTip(text.Hint);
   fSysTime->setText(text.Caption);
-  fSysTimeCaption = text.Caption;
+  // Queued table loads are retried once per second of server time.
+  if (text.TimeText != fSysTimeCaption) {
+    fSysTimeCaption = text.TimeText;
+    if (fCore)
+      fCore->ServerSecondPassed();
+  }
   return text.Milliseconds;
 }
 
@@ -756,6 +769,8 @@ void TfmBaseMainView::DesktopRead() {
   UpdateSystemClock();
   UpdateIndicators();
   UpdateTitle(fCore && fCore->SessionIsOpen());
+  if (fCore)
+    fCore->TrackRoleAndMarket(false);
 }
 
 void TfmBaseMainView::SaveDialogPositions(TXmlNode element) {

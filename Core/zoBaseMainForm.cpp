@@ -811,6 +811,7 @@ void TfmBaseMain::StoreDestroyed() {
 }
 
 void TfmBaseMain::InitializeDataHandlers() {
+  BindAccountCalculators();
   TInitializeDataHandlersBroadcast initialize(
       fUlso.get(), fStore.get(),
       [this](TRvsContextAction* action) { return ActionAccessible(action, mktAnything); });

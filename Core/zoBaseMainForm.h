@@ -500,6 +500,9 @@ class TfmBaseMain : public QObject,
   void LeaveOfflineMode();
   // Closes the window when a quit is pending, no connect job runs and the facade is
   // disconnected.
+  // "TRDACC" and "RISK_TRDACC" get their clearing bank account and first-level flag
+  // computed, looking bank accounts up in "BANKACC".
+  void BindAccountCalculators();
   void CloseIfQuitDone();
   void CloseNow();
   void ReportFailure(const std::exception_ptr& error);

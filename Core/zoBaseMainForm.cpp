@@ -476,6 +476,10 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
     SetInitState(isInitializing);
     break;
   case mcsConnected:
+    // The actions' parameters name the user's firm and the user as "%%FIRMID" and
+    // "%%USERID".
+    fGlobalParams->Put(QStringLiteral("FIRMID"), Variant(fUlso->Principal()->FirmId()));
+    fGlobalParams->Put(QStringLiteral("USERID"), Variant(fUlso->Principal()->UserId()));
     if (!fQuit.Pending())
       TarvoSessionOnline(true, false);
     break;

@@ -226,6 +226,12 @@ TEST_F(BaseMainFormTest, LogsOnToTheExchangeAndDisconnects) {
       << fUi.events.join(u',').toStdString();
   EXPECT_TRUE(main->SessionIsOpen()) << fUi.events.join(u',').toStdString();
   EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
+  // The actions' "%%FIRMID" and "%%USERID" parameters take the session's firm and user.
+  for (const auto& [name, value] : {std::pair{"FIRMID", "MB0001"}, std::pair{"USERID", "MU0001"}}) {
+    const TRvsParam* global = main->GlobalParams()->Find(QString::fromLatin1(name));
+    ASSERT_NE(global, nullptr) << name;
+    EXPECT_EQ(global->Value().AsString(), QLatin1String(value)) << name;
+  }
 
   main->Disconnect();
   EXPECT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));

@@ -307,6 +307,20 @@ bool TfmBaseMain::Connect(const TKQConnection& profile) {
     fUi.ShowError(e.Message());
     return false;
   }
+  // Offline work was asked for from a folder that is no snapshot of this user's market: no
+  // connection starts, the user hears of it and the logon comes again.
+  if (block.Offline == ofRefused) {
+    Wipe(logon.Password);
+    const int line = IndexOfParam(block.Params, QStringLiteral("Password"));
+    if (line >= 0)
+      Wipe(block.Params[line]);
+    try {
+      fJobs->InvalidSnapshotFolder(logon.OfflinePath);
+    } catch (const EAbort&) {
+      // The logon ends without a further message.
+    }
+    return false;
+  }
   for (const TConnectOverride& item : block.RiskOverrides)
     fUlso->Secondary()->RegisterConnectParam(item.Name, item.Value, item.KeepEmpty);
   try {

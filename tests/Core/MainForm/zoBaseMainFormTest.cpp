@@ -240,6 +240,28 @@ TEST_F(BaseMainFormTest, LogsOnToTheExchangeAndDisconnects) {
   EXPECT_EQ(fUi.closes, 0);
 }
 
+// An offline folder that is no snapshot of the user's market starts no connection: the user
+// is told and the logon comes again.
+TEST_F(BaseMainFormTest, AnInvalidOfflineFolderEndsTheLogonAndAsksAgain) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  UseExchange(sim);
+  TConnectLogon logon = Logon(QStringLiteral("MU0001"), QStringLiteral("demo1"));
+  logon.OfflinePath = QString::fromStdString(fTemp.File("FOND-MU0001-2026"));
+  fUi.logons.push_back(logon);
+  tt_test::ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrClose, QStringLiteral("FOND-MU0001-2026"));
+  auto main = MakeMain();
+  EXPECT_FALSE(main->Connect(fProfile));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
+  EXPECT_TRUE(main->LastLogon().Password.isEmpty());
+  // The posted logon asks again (and is cancelled here).
+  EXPECT_TRUE(PumpUntil([&] { return fUi.events.count(QStringLiteral("logon")) == 2; }, 3000))
+      << Events();
+  EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
+  EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
+}
+
 TEST_F(BaseMainFormTest, CancelledAndRefusedLogonsDoNotConnect) {
   auto main = MakeMain();
   // No answer: the user cancelled.

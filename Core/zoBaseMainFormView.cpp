@@ -582,6 +582,9 @@ void TfmBaseMainView::UpdateIndicators() {
   TUlsoManager* ulso = fCore ? fCore->Ulso() : nullptr;
   fSysTime->SetColors(ClientColors(ulso ? ulso->Principal() : nullptr));
   fSecondaryState->SetColors(ClientColors(ulso ? ulso->Secondary() : nullptr));
+  // The clearing engine's indicator only for sessions with both engines: once the trading
+  // engine is connected that is exactly while the clearing engine is enabled.
+  fSecondaryState->setVisible(fCore && fCore->Environment().ClearingEnabled);
 }
 
 uint32_t TfmBaseMainView::UpdateSystemClock() {

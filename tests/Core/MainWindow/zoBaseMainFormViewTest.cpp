@@ -330,6 +330,12 @@ TEST(MainWindowView, TitleAndCloseRequest) {
   TMainWindow window;
   TfmBaseMainView& view = *window.View;
   EXPECT_EQ(view.windowTitle(), u"Trading Terminal");
+  // Without the clearing engine its indicator has nothing to show.
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.SecondaryState()->isVisible());
+  EXPECT_TRUE(view.SysTime()->isVisible());
+  view.hide();
   ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrNo, QStringLiteral("Are you sure you want to quit?"));
   view.show();

@@ -335,6 +335,7 @@ bool TfmBaseMain::Connect(const TKQConnection& profile) {
     return false;
   }
   fWantOffline = block.Offline == ofValid;
+  fJobs->SetAbnormalTermination(false);
   fSessionGate.Reset();
   fSessionOpen = false;
   const bool started =
@@ -469,6 +470,27 @@ void TfmBaseMain::CloseIfQuitDone() {
   CloseNow();
 }
 
+void TfmBaseMain::AskKeepSessionWindows(TTarvoJob* job) {
+  // The jobs the lost connection fails are part of the loss the user is told of: none is
+  // shown until the next logon.
+  fJobs->SetAbnormalTermination(true);
+  fJobs->AskKeepWindows(job, [this](bool keep) {
+    // A new session may have started while the question waited behind other dialogs.
+    if (fSessionOpen || ConnectionState() != mcsDisconnected || fClosed)
+      return;
+    if (!keep || fQuit.Pending()) {
+      SessionClosed(true);
+      if (fQuit.Pending())
+        CloseIfQuitDone();
+      return;
+    }
+    // The windows stay with the data they hold until the offline work is left
+    // (Disconnect, a new logon or the quit).
+    fOfflineMode = true;
+    fUi.UpdateTitle(true);
+  });
+}
+
 void TfmBaseMain::LeaveOfflineMode() {
   if (!fOfflineMode)
     return;
@@ -501,9 +523,14 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
     const bool unexpected = !job || job->JobType() != tjtDisconnect;
     SetInitState(isNone);
     TarvoSessionOnline(false, unexpected);
+    const bool wasOpen = fSessionOpen;
     fSessionOpen = false;
-    if (!fQuit.Pending())
-      SessionClosed(unexpected);
+    if (!fQuit.Pending()) {
+      if (wasOpen && unexpected && !fOfflineMode)
+        AskKeepSessionWindows(job);
+      else
+        SessionClosed(unexpected);
+    }
     fSessionGood = false;
     // A logon waiting for a disconnect that ended without its job (the server went away,
     // the job was dropped with the queue): nothing else will start it.

@@ -290,6 +290,8 @@ class TfmBaseMain : public QObject,
   virtual void ConnectExecute();
   // Every session, pending jobs dropped.
   void Disconnect();
+  // Offline work (the windows kept after the server went away) ends: the session closes.
+  void LeaveOffline() { LeaveOfflineMode(); }
   // The logon again, after the current event (message 2022).
   void PostReconnect();
   // The logon again once the facade is disconnected: posted now when it is, else when the
@@ -497,6 +499,9 @@ class TfmBaseMain : public QObject,
   void StartupTableLoaded(TTarvoJob* job);
   void CreateJobMonitor();
   void StartAutoLogon();
+  // The trading engine went away with the session open: the user decides whether its
+  // windows stay for offline work or the session closes.
+  void AskKeepSessionWindows(TTarvoJob* job);
   void LeaveOfflineMode();
   // Closes the window when a quit is pending, no connect job runs and the facade is
   // disconnected.

@@ -262,6 +262,40 @@ TEST_F(BaseMainFormTest, AnInvalidOfflineFolderEndsTheLogonAndAsksAgain) {
   EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
 }
 
+// The trading engine going away with the session open asks whether the windows stay: No
+// closes the session at once; Yes keeps them for offline work, which the Disconnect command
+// ends by closing the session.
+TEST_F(BaseMainFormTest, ServerLossAsksWhetherTheWindowsStay) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    auto sim = std::make_unique<tt_test::ExchangeSim>(tt_test::FxMarketOptions());
+    UseExchange(*sim);
+    fUi.events.clear();
+    fUi.sessionsOpened = 0;
+    auto main = MakeMain();
+    ASSERT_TRUE(LogOn(*main, QStringLiteral("MU0001"), QStringLiteral("demo1"))) << Events();
+    ASSERT_TRUE(main->SessionIsOpen()) << Events();
+    tt_test::ScriptedTaskDialogs dialogs;
+    dialogs.Answer(keep ? mrYes : mrNo, QStringLiteral("Would you like to save windows"));
+    sim.reset();
+    ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return dialogs.Pending() == 0; }, 3000));
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
+    const TTaskDialogRequest& question = dialogs.Questions()[0];
+    EXPECT_TRUE(question.Text.startsWith(QStringLiteral("Server unavailable at ")))
+        << question.Text.toStdString();
+    EXPECT_EQ(question.Buttons, (std::vector<int32_t>{mrYes, mrNo}));
+    EXPECT_FALSE(main->SessionIsOpen());
+    EXPECT_EQ(main->OfflineMode(), keep);
+    EXPECT_EQ(fUi.events.contains(QStringLiteral("session closed 1")), !keep) << Events();
+    if (keep) {
+      main->LeaveOffline();
+      EXPECT_FALSE(main->OfflineMode());
+      EXPECT_TRUE(fUi.events.contains(QStringLiteral("session closed 1"))) << Events();
+    }
+  }
+}
+
 TEST_F(BaseMainFormTest, CancelledAndRefusedLogonsDoNotConnect) {
   auto main = MakeMain();
   // No answer: the user cancelled.

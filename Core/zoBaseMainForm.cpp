@@ -225,6 +225,12 @@ void TfmBaseMain::FormCreate() {
   TFormCreateBroadcast created(this);
   Broadcast(created);
   GrantActionPermissions(QString(), 0, 0);
+  // What stays usable while the windows of a lost session serve offline work.
+  for (const char* name :
+       {"TransLog", "OrderPacket", "AcceptPacket", "SaveToPacket", "BoardTotals", "SecTotals",
+        "EditValueSets", "FoundSecurities", "AggTradesChart", "ViewPurgedOrders", "ServerInfo"})
+    if (TCustomAction* action = fActionCatalogue->FindAction(QLatin1String(name)))
+      fOfflineActions.push_back(action);
   EditionCreated();
   fTradesChartMask = kTradesChartMask;
   fPendingTables.clear();
@@ -485,7 +491,7 @@ void TfmBaseMain::AskKeepSessionWindows(TTarvoJob* job) {
       return;
     }
     // The windows stay with the data they hold until the offline work is left
-    // (Disconnect, a new logon or the quit).
+    // (Disconnect or the quit).
     fOfflineMode = true;
     fUi.UpdateTitle(true);
   });

@@ -289,6 +289,15 @@ TEST_F(BaseMainFormTest, ServerLossAsksWhetherTheWindowsStay) {
     EXPECT_EQ(main->OfflineMode(), keep);
     EXPECT_EQ(fUi.events.contains(QStringLiteral("session closed 1")), !keep) << Events();
     if (keep) {
+      // Offline work keeps the transaction log, not the tables that need the server.
+      for (const auto& [name, enabled] : {std::pair{"TransLog", true}, std::pair{"Secs", false}}) {
+        TRvsContextAction* action = main->FindContextAction(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->SetVisible(true);
+        bool handled = false;
+        main->ActionsUpdate(action, {}, handled);
+        EXPECT_EQ(action->Enabled(), enabled) << name;
+      }
       main->LeaveOffline();
       EXPECT_FALSE(main->OfflineMode());
       EXPECT_TRUE(fUi.events.contains(QStringLiteral("session closed 1"))) << Events();

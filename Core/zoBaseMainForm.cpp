@@ -225,6 +225,7 @@ void TfmBaseMain::FormCreate() {
   TFormCreateBroadcast created(this);
   Broadcast(created);
   GrantActionPermissions(QString(), 0, 0);
+  SetupColorEntries();
   // What stays usable while the windows of a lost session serve offline work.
   for (const char* name :
        {"TransLog", "OrderPacket", "AcceptPacket", "SaveToPacket", "BoardTotals", "SecTotals",

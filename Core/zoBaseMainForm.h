@@ -508,6 +508,9 @@ class TfmBaseMain : public QObject,
   // "TRDACC" and "RISK_TRDACC" get their clearing bank account and first-level flag
   // computed, looking bank accounts up in "BANKACC".
   void BindAccountCalculators();
+  // "Errors" of the transaction log, "Up" and "Down" of the securities and "Confirm" of the
+  // trading time, in their fixed colours.
+  void SetupColorEntries();
   void CloseIfQuitDone();
   void CloseNow();
   void ReportFailure(const std::exception_ptr& error);

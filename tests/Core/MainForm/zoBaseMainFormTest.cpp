@@ -11,9 +11,11 @@
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
@@ -203,6 +205,24 @@ TEST_F(BaseMainFormTest, InitializeCreatesTheOwnedObjectsOnce) {
   EXPECT_TRUE(main->BroadcastManager()->IsRegistered(main->Ulso()));
   EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
   EXPECT_THROW(main->initialize(), EAssertionFailed);
+  // The formatters' colour entries: back and fore colour of each.
+  struct Entry {
+    const char *action, *name;
+    uint32_t back, fore;
+  };
+  for (const Entry& e :
+       {Entry{"TransLog", "Errors", 0xFFFF2B05, 0xFFFFFFFF},
+        Entry{"Secs", "Up", 0xFF00FB9E, 0xFF000000}, Entry{"Secs", "Down", 0xFFFF2B05, 0xFFFFFFFF},
+        Entry{"TradeTime", "Confirm", 0xFFFF2B05, 0xFFFFFFFF}}) {
+    SCOPED_TRACE(e.name);
+    auto* action =
+        dynamic_cast<TRvsStyledAction*>(main->FindContextAction(QString::fromLatin1(e.action)));
+    ASSERT_NE(action, nullptr);
+    const TTarvoCustomColors* colors = action->Colors()->Find(QString::fromLatin1(e.name));
+    ASSERT_NE(colors, nullptr);
+    EXPECT_EQ(colors->GetColor(tcvBackColor), e.back);
+    EXPECT_EQ(colors->GetColor(tcvForeColor), e.fore);
+  }
 }
 
 TEST_F(BaseMainFormTest, LogsOnToTheExchangeAndDisconnects) {

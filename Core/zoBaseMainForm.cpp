@@ -177,6 +177,9 @@ void TfmBaseMain::FormCreate() {
       &fActionLists, static_cast<IPostMessageListener*>(this), kBroadcastFailureMessage, fModules);
   fMDIManager = std::make_unique<TMDIManager>(this, [this] { return fUi.CreateBoardPanel(); });
   fMDIManager->Attach(this);
+  fMDIManager->OnGetBoardVisible = [this](TRvsMarketType market, bool& visible) {
+    BoardVisible(market, visible);
+  };
   fGlobalParams = std::make_unique<TRvsParams>();
   fStore = std::make_unique<TRvsStore>(QStringLiteral("KQ"));
   fValueSets = std::make_unique<TValueSets>();
@@ -238,6 +241,13 @@ void TfmBaseMain::FormCreate() {
   TFormCreateBroadcast created(this);
   Broadcast(created);
   GrantActionPermissions(QString(), 0, 0);
+  SetupColorEntries();
+  // What stays usable while the windows of a lost session serve offline work.
+  for (const char* name :
+       {"TransLog", "OrderPacket", "AcceptPacket", "SaveToPacket", "BoardTotals", "SecTotals",
+        "EditValueSets", "FoundSecurities", "AggTradesChart", "ViewPurgedOrders", "ServerInfo"})
+    if (TCustomAction* action = fActionCatalogue->FindAction(QLatin1String(name)))
+      fOfflineActions.push_back(action);
   EditionCreated();
   fTradesChartMask = kTradesChartMask;
   fPendingTables.clear();
@@ -321,6 +331,20 @@ bool TfmBaseMain::Connect(const TKQConnection& profile) {
     fUi.ShowError(e.Message());
     return false;
   }
+  // Offline work was asked for from a folder that is no snapshot of this user's market: no
+  // connection starts, the user hears of it and the logon comes again.
+  if (block.Offline == ofRefused) {
+    Wipe(logon.Password);
+    const int line = IndexOfParam(block.Params, QStringLiteral("Password"));
+    if (line >= 0)
+      Wipe(block.Params[line]);
+    try {
+      fJobs->InvalidSnapshotFolder(logon.OfflinePath);
+    } catch (const EAbort&) {
+      // The logon ends without a further message.
+    }
+    return false;
+  }
   for (const TConnectOverride& item : block.RiskOverrides)
     fUlso->Secondary()->RegisterConnectParam(item.Name, item.Value, item.KeepEmpty);
   try {
@@ -335,6 +359,7 @@ bool TfmBaseMain::Connect(const TKQConnection& profile) {
     return false;
   }
   fWantOffline = block.Offline == ofValid;
+  fJobs->SetAbnormalTermination(false);
   fSessionGate.Reset();
   fSessionOpen = false;
   const bool started =
@@ -469,6 +494,27 @@ void TfmBaseMain::CloseIfQuitDone() {
   CloseNow();
 }
 
+void TfmBaseMain::AskKeepSessionWindows(TTarvoJob* job) {
+  // The jobs the lost connection fails are part of the loss the user is told of: none is
+  // shown until the next logon.
+  fJobs->SetAbnormalTermination(true);
+  fJobs->AskKeepWindows(job, [this](bool keep) {
+    // A new session may have started while the question waited behind other dialogs.
+    if (fSessionOpen || ConnectionState() != mcsDisconnected || fClosed)
+      return;
+    if (!keep || fQuit.Pending()) {
+      SessionClosed(true);
+      if (fQuit.Pending())
+        CloseIfQuitDone();
+      return;
+    }
+    // The windows stay with the data they hold until the offline work is left
+    // (Disconnect or the quit).
+    fOfflineMode = true;
+    fUi.UpdateTitle(true);
+  });
+}
+
 void TfmBaseMain::LeaveOfflineMode() {
   if (!fOfflineMode)
     return;
@@ -490,6 +536,10 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
     SetInitState(isInitializing);
     break;
   case mcsConnected:
+    // The actions' parameters name the user's firm and the user as "%%FIRMID" and
+    // "%%USERID".
+    fGlobalParams->Put(QStringLiteral("FIRMID"), Variant(fUlso->Principal()->FirmId()));
+    fGlobalParams->Put(QStringLiteral("USERID"), Variant(fUlso->Principal()->UserId()));
     if (!fQuit.Pending())
       TarvoSessionOnline(true, false);
     break;
@@ -497,9 +547,14 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
     const bool unexpected = !job || job->JobType() != tjtDisconnect;
     SetInitState(isNone);
     TarvoSessionOnline(false, unexpected);
+    const bool wasOpen = fSessionOpen;
     fSessionOpen = false;
-    if (!fQuit.Pending())
-      SessionClosed(unexpected);
+    if (!fQuit.Pending()) {
+      if (wasOpen && unexpected && !fOfflineMode)
+        AskKeepSessionWindows(job);
+      else
+        SessionClosed(unexpected);
+    }
     fSessionGood = false;
     // A logon waiting for a disconnect that ended without its job (the server went away,
     // the job was dropped with the queue): nothing else will start it.
@@ -781,6 +836,7 @@ void TfmBaseMain::SessionClosed(bool abnormal) {
   Broadcast(closed);
   fUi.SessionClosed(abnormal);
   // No user any more: the actions are what they are before a logon.
+  TrackRoleAndMarket(true);
   GrantActionPermissions(QString(), 0, 0);
   if (fValueSets && fUlso)
     SaveSessionValueSets(*fValueSets, fUlso->Principal()->UserId());
@@ -825,6 +881,7 @@ void TfmBaseMain::StoreDestroyed() {
 }
 
 void TfmBaseMain::InitializeDataHandlers() {
+  BindAccountCalculators();
   TInitializeDataHandlersBroadcast initialize(
       fUlso.get(), fStore.get(),
       [this](TRvsContextAction* action) { return ActionAccessible(action, mktAnything); });
@@ -1019,4 +1076,7 @@ int TfmBaseMain::IconToIndex(int icon) {
   return fSheetImages ? fSheetImages->IconToIndex(icon) : icon;
 }
 
-void TfmBaseMain::MDIEvent(const TMDIEvent& /*event*/) {}
+void TfmBaseMain::MDIEvent(const TMDIEvent& /*event*/) {
+  // Another board may have another market.
+  TrackRoleAndMarket(false);
+}

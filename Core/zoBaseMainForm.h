@@ -92,6 +92,8 @@ class IMainWindowUi {
   }
   // The status panel's text.
   virtual void ShowStatusText(const QString& text) { (void)text; }
+  // Composes the window title again, with the user's part while a session is open.
+  virtual void UpdateTitle(bool withUser) { (void)withUser; }
   // Shows the splash window for `visibleMs` and calls `closed` once it has gone. False when
   // the window has no splash: the core goes on at once.
   virtual bool ShowSplash(int visibleMs, const std::function<void()>& closed) {
@@ -262,7 +264,10 @@ class TfmBaseMain : public QObject,
   // null otherwise.
   TMasterPeer* FirmMaster() const { return fFirmMaster; }
   std::vector<TActionList*>& ActionLists() { return fActionLists; }
+  // Table loads put off until the server clock's next second.
   QStringList& PendingTables() { return fPendingTables; }
+  // The server clock showed a new second: the queued table loads go out.
+  void ServerSecondPassed() { LoadQueuedTables(); }
   uint32_t TradesChartMask() const { return fTradesChartMask; }
   // Made before FormCreate by the edition: the plug-in manager's class.
   void SetPluginManagerFactory(std::function<std::unique_ptr<TPluginManager>(TComponent*)> make) {
@@ -302,6 +307,8 @@ class TfmBaseMain : public QObject,
   virtual void ConnectExecute();
   // Every session, pending jobs dropped.
   void Disconnect();
+  // Offline work (the windows kept after the server went away) ends: the session closes.
+  void LeaveOffline() { LeaveOfflineMode(); }
   // The logon again, after the current event (message 2022).
   void PostReconnect();
   // The logon again once the facade is disconnected: posted now when it is, else when the
@@ -378,6 +385,15 @@ class TfmBaseMain : public QObject,
   void TraceException(const QString& message);
   // The market of the desktop's active board; the environment's market without a board.
   TRvsMarketType CurrentMarket() const;
+  // Follows a change of the current market or of the user's role (after a desktop load and
+  // on the desktop's events, never while it loads): the title and the role's permissions are
+  // set up again, and the windows and modules hear that the settings changed once a market
+  // had been set before. Nothing happens without a role or when neither changed; `reset`
+  // forgets both, so that the next call sets everything up.
+  void TrackRoleAndMarket(bool reset);
+  // A board is shown for any market while its market is mktAnything, otherwise while the
+  // session has its market.
+  void BoardVisible(TRvsMarketType market, bool& visible) const;
   // Edition values of "%" parameter macros nothing else resolved; true when `param` was
   // resolved. The base resolves none.
   virtual bool ResolveCustomMacro(TRvsParam* param) {
@@ -516,9 +532,18 @@ class TfmBaseMain : public QObject,
   void StartupTableLoaded(TTarvoJob* job);
   void CreateJobMonitor();
   void StartAutoLogon();
+  // The trading engine went away with the session open: the user decides whether its
+  // windows stay for offline work or the session closes.
+  void AskKeepSessionWindows(TTarvoJob* job);
   void LeaveOfflineMode();
   // Closes the window when a quit is pending, no connect job runs and the facade is
   // disconnected.
+  // "TRDACC" and "RISK_TRDACC" get their clearing bank account and first-level flag
+  // computed, looking bank accounts up in "BANKACC".
+  void BindAccountCalculators();
+  // "Errors" of the transaction log, "Up" and "Down" of the securities and "Confirm" of the
+  // trading time, in their fixed colours.
+  void SetupColorEntries();
   void CloseIfQuitDone();
   void CloseNow();
   void ReportFailure(const std::exception_ptr& error);
@@ -553,6 +578,9 @@ class TfmBaseMain : public QObject,
   QStringList fSelectedBoards;
   QStringList fUnavailableBoards;
   QStringList fPendingTables;
+  // The market and role the title and the permissions were last set up for.
+  TRvsMarketType fLastMarket = mktAnything;
+  QString fLastRole;
   uint32_t fTradesChartMask = 0;
   static constexpr int kUpdateIntervalMs = 500;
   QTimer fUpdateTimer;

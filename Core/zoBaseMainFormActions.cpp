@@ -433,11 +433,13 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
        {"SaveSessionSnapshotExecute", "FullScreenMinimizeExecute", "ExploreRvsExecute",
         "ViewPurgedOrdersExecute", "HelpContentsExecute", "HelpSupportExecute"})
     handlers.Execute.insert(QString::fromLatin1(name), nothing);
-  // Outside a connected session there is nothing to log off from.
+  // Outside a connected session there is nothing to log off from but offline work.
   handlers.Execute.insert(QStringLiteral("DisconnectExecute"),
                           [&form](TBasicAction*, const InterfacePtr<IRvsContext>&) {
                             if (form.ConnectionState() == mcsConnected)
                               form.Disconnect();
+                            else
+                              form.LeaveOffline();
                           });
   handlers.Exit = [&form](TBasicAction*) { form.Quit(); };
   // The update pass of the action list: what the user's rights hide comes first.

@@ -8,8 +8,10 @@
 #include "Core/zoJxtConsts.h"
 #include "Core/zoMDI.h"
 #include "Core/zoUlso.h"
+#include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/FormatSettings.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
@@ -33,6 +35,12 @@ struct TTableLimitNotice {
 
 QString ConstText(const char16_t* key) {
   return TConsts::Instance().GetValue(QStringView(key));
+}
+
+// A keyed text the common table does not register: its translation, else `english`.
+QString ConstTextOr(const char16_t* key, const char* english) {
+  const QString text = ConstText(key);
+  return text.isEmpty() ? QString::fromLatin1(english) : text;
 }
 
 // Everything before the first empty line.
@@ -253,6 +261,38 @@ void TMainJobMonitor::ShowJobError(TTarvoJob* job) {
                                             headline, QString(), kind, nullptr, 0, mrClose);
     if (answer == kShowLogResult)
       fUlso.OpenLoggingFolder(nullptr, true);
+  });
+}
+
+void TMainJobMonitor::AskKeepWindows(TTarvoJob* job, std::function<void(bool keep)> answered) {
+  const QString text = Format(ConstTextOr(u"ServerUnavailText", "Server unavailable at %s"),
+                              TimeToStr(Now(), FormatSettings::fromLocale()));
+  const QString details = job ? job->ErrorDetails() : fUlso.Principal()->ErrorMessage();
+  const bool logging = fUlso.LoggingTurnedOn();
+  ShowDialog([this, text, details, logging, answered = std::move(answered)] {
+    // Yes and No answer the question; the log button needs a result of its own.
+    constexpr int32_t kShowLog = mrAll;
+    std::vector<int32_t> buttons{mrYes, mrNo};
+    QStringList captions{QString(), QString()};
+    if (logging) {
+      buttons.push_back(kShowLog);
+      captions << ConstText(u"ShowLogButton");
+    }
+    int32_t answer = kShowLog;
+    // "Show Log..." opens the log folder and asks again.
+    while (answer == kShowLog) {
+      answer = ShowTaskDialogEx(
+          fUi.DialogParent(), QString(), text, buttons, captions, nullptr,
+          details.isEmpty() ? nullptr : std::make_unique<TdpMemo>(details, true),
+          ConstTextOr(u"ServerUnavailMain", "Would you like to save windows opened so far?"),
+          ConstTextOr(u"ServerUnavailFoot", "Perhaps, trading session has ended or network "
+                                            "problems caused connection with the server to "
+                                            "break."),
+          zoWarning, nullptr, 0, mrYes);
+      if (answer == kShowLog)
+        fUlso.OpenLoggingFolder(nullptr, true);
+    }
+    answered(answer != mrNo);
   });
 }
 

@@ -105,6 +105,11 @@ class TMainJobMonitor : private IPostMessageListener {
 
   // The dialog of a failed job.
   void ShowJobError(TTarvoJob* job);
+  // The trading engine went away while a session was open (`job` the failed one, or null):
+  // the user is asked whether the windows opened so far stay for work without the server.
+  // `answered` gets true for keeping them; it runs once the dialogs before this one have
+  // been answered, never after the monitor has gone.
+  void AskKeepWindows(TTarvoJob* job, std::function<void(bool keep)> answered);
   // Offline work cannot use `folder`: a warning, the logon again, and the current operation
   // is abandoned with a silent abort.
   [[noreturn]] void InvalidSnapshotFolder(const QString& folder);

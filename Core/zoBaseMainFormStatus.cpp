@@ -55,7 +55,7 @@ TServerClockText ServerClockText(const TServerClockInput& input, const FormatSet
     return text;
   const QString dateFormat = ClockDateFormat(settings);
   text.Hint = FormatDateTime(dateFormat, input.ServerTime, settings);
-  const QString timeText = FormatDateTime(settings.LongTimeFormat, input.ServerTime, settings);
+  text.TimeText = FormatDateTime(settings.LongTimeFormat, input.ServerTime, settings);
   const QString dateText = FormatDateTime(settings.ShortDateFormat, input.ServerTime, settings);
   int hour = 0, minute = 0, second = 0, msec = 0;
   DecodeTime(input.ServerTime, hour, minute, second, msec);
@@ -67,7 +67,7 @@ TServerClockText ServerClockText(const TServerClockInput& input, const FormatSet
     text.Hint = AddLine(input.TradeSessionDateText, QStringLiteral("%s\nTrade session date: %s"),
                         text.Hint, FormatDateTime(dateFormat, input.TradeSessionDate, settings));
   const bool showDate = input.ClickMs && input.NowMs - *input.ClickMs < kClockDateDisplayMs;
-  text.Caption = showDate ? dateText : timeText;
+  text.Caption = showDate ? dateText : text.TimeText;
   return text;
 }
 

@@ -40,6 +40,9 @@ struct TServerClockInput {
 struct TServerClockText {
   QString Hint;
   QString Caption;
+  // The server time in the long time format (empty without a server time), whichever of
+  // time and date the caption shows.
+  QString TimeText;
   // The millisecond part of the server time (0 without one): the next tick is aligned with it.
   uint32_t Milliseconds = 0;
 };

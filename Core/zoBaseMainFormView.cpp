@@ -2,6 +2,7 @@
 
 #include "Base/DialogParams.h"
 #include "Base/TaskDialogs.h"
+#include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
@@ -11,6 +12,7 @@
 #include "Core/zoDesktopLoadCommand.h"
 #include "Core/zoFirmFilterBar.h"
 #include "Core/zoJxt.h"
+#include "Core/zoJxtConsts.h"
 #include "Core/zoJxtThread.h"
 #include "Core/zoLogonCredentials.h"
 #include "Core/zoMDISheetBar.h"
@@ -630,13 +632,19 @@ void TfmBaseMainView::UpdateTitle(bool withUser) {
     values.UserId = principal->UserId();
     values.UserName = principal->UserName();
     values.ProfileName = fCore->LastLogon().Profile;
+    values.MarketName = MarketTypeText(fCore->CurrentMarket());
   }
+  values.UserRole = AccessManager().UserRoleSafe();
+  if (const TUserRole* role = AccessManager().Roles().Find(values.UserRole))
+    if (!role->Description.isEmpty())
+      values.UserRole = role->Description;
   const QString appTitle = fAppTitle.isEmpty() ? QCoreApplication::applicationName() : fAppTitle;
   // Test or production data while a session is open, as the trading system reports it.
   TCaptionSuffixFacts facts;
   facts.SessionOpen = withUser;
   facts.TestBuild = IsTestVersion();
   facts.TestSystem = IsTestSystem();
+  facts.Demo = IsDemoMode();
   facts.Offline = fCore && fCore->OfflineMode();
   const QString title =
       ComposeTitle(fTitleConstants, values, withUser, appTitle, CaptionSuffix(facts));
@@ -647,6 +655,9 @@ void TfmBaseMainView::UpdateIndicators() {
   TUlsoManager* ulso = fCore ? fCore->Ulso() : nullptr;
   fSysTime->SetColors(ClientColors(ulso ? ulso->Principal() : nullptr));
   fSecondaryState->SetColors(ClientColors(ulso ? ulso->Secondary() : nullptr));
+  // The clearing engine's indicator only for sessions with both engines: once the trading
+  // engine is connected that is exactly while the clearing engine is enabled.
+  fSecondaryState->setVisible(fCore && fCore->Environment().ClearingEnabled);
 }
 
 uint32_t TfmBaseMainView::UpdateSystemClock() {
@@ -661,7 +672,12 @@ uint32_t TfmBaseMainView::UpdateSystemClock() {
   const TServerClockText text = ServerClockText(input, fFormat);
   fSysTime->setToolTip(text.Hint);
   fSysTime->setText(text.Caption);
-  fSysTimeCaption = text.Caption;
+  // Queued table loads are retried once per second of server time.
+  if (text.TimeText != fSysTimeCaption) {
+    fSysTimeCaption = text.TimeText;
+    if (fCore)
+      fCore->ServerSecondPassed();
+  }
   return text.Milliseconds;
 }
 
@@ -831,6 +847,8 @@ void TfmBaseMainView::DesktopRead() {
   UpdateSystemClock();
   UpdateIndicators();
   UpdateTitle(fCore && fCore->SessionIsOpen());
+  if (fCore)
+    fCore->TrackRoleAndMarket(false);
 }
 
 void TfmBaseMainView::SaveDialogPositions(TXmlNode element) {

@@ -110,7 +110,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // The title's parts: the enabled constants with the user's values once a session is open,
   // then the application's title.
   void SetTitleParts(std::vector<TTitleConstant> constants, const QString& appTitle);
-  void UpdateTitle(bool withUser);
+  void UpdateTitle(bool withUser) override;
   // Both indicators from their clients' states.
   void UpdateIndicators();
   // The clock's caption and hint from the server time; the millisecond part of the server

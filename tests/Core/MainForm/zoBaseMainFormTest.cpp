@@ -11,9 +11,11 @@
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
@@ -203,6 +205,24 @@ TEST_F(BaseMainFormTest, InitializeCreatesTheOwnedObjectsOnce) {
   EXPECT_TRUE(main->BroadcastManager()->IsRegistered(main->Ulso()));
   EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
   EXPECT_THROW(main->initialize(), EAssertionFailed);
+  // The formatters' colour entries: back and fore colour of each.
+  struct Entry {
+    const char *action, *name;
+    uint32_t back, fore;
+  };
+  for (const Entry& e :
+       {Entry{"TransLog", "Errors", 0xFFFF2B05, 0xFFFFFFFF},
+        Entry{"Secs", "Up", 0xFF00FB9E, 0xFF000000}, Entry{"Secs", "Down", 0xFFFF2B05, 0xFFFFFFFF},
+        Entry{"TradeTime", "Confirm", 0xFFFF2B05, 0xFFFFFFFF}}) {
+    SCOPED_TRACE(e.name);
+    auto* action =
+        dynamic_cast<TRvsStyledAction*>(main->FindContextAction(QString::fromLatin1(e.action)));
+    ASSERT_NE(action, nullptr);
+    const TTarvoCustomColors* colors = action->Colors()->Find(QString::fromLatin1(e.name));
+    ASSERT_NE(colors, nullptr);
+    EXPECT_EQ(colors->GetColor(tcvBackColor), e.back);
+    EXPECT_EQ(colors->GetColor(tcvForeColor), e.fore);
+  }
 }
 
 TEST_F(BaseMainFormTest, LogsOnToTheExchangeAndDisconnects) {
@@ -226,12 +246,83 @@ TEST_F(BaseMainFormTest, LogsOnToTheExchangeAndDisconnects) {
       << fUi.events.join(u',').toStdString();
   EXPECT_TRUE(main->SessionIsOpen()) << fUi.events.join(u',').toStdString();
   EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
+  // The actions' "%%FIRMID" and "%%USERID" parameters take the session's firm and user.
+  for (const auto& [name, value] : {std::pair{"FIRMID", "MB0001"}, std::pair{"USERID", "MU0001"}}) {
+    const TRvsParam* global = main->GlobalParams()->Find(QString::fromLatin1(name));
+    ASSERT_NE(global, nullptr) << name;
+    EXPECT_EQ(global->Value().AsString(), QLatin1String(value)) << name;
+  }
 
   main->Disconnect();
   EXPECT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));
   EXPECT_EQ(fUi.states.back(), mcsDisconnected);
   EXPECT_FALSE(main->SessionIsOpen());
   EXPECT_EQ(fUi.closes, 0);
+}
+
+// An offline folder that is no snapshot of the user's market starts no connection: the user
+// is told and the logon comes again.
+TEST_F(BaseMainFormTest, AnInvalidOfflineFolderEndsTheLogonAndAsksAgain) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  UseExchange(sim);
+  TConnectLogon logon = Logon(QStringLiteral("MU0001"), QStringLiteral("demo1"));
+  logon.OfflinePath = QString::fromStdString(fTemp.File("FOND-MU0001-2026"));
+  fUi.logons.push_back(logon);
+  tt_test::ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrClose, QStringLiteral("FOND-MU0001-2026"));
+  auto main = MakeMain();
+  EXPECT_FALSE(main->Connect(fProfile));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
+  EXPECT_TRUE(main->LastLogon().Password.isEmpty());
+  // The posted logon asks again (and is cancelled here).
+  EXPECT_TRUE(PumpUntil([&] { return fUi.events.count(QStringLiteral("logon")) == 2; }, 3000))
+      << Events();
+  EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
+  EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
+}
+
+// The trading engine going away with the session open asks whether the windows stay: No
+// closes the session at once; Yes keeps them for offline work, which the Disconnect command
+// ends by closing the session.
+TEST_F(BaseMainFormTest, ServerLossAsksWhetherTheWindowsStay) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    auto sim = std::make_unique<tt_test::ExchangeSim>(tt_test::FxMarketOptions());
+    UseExchange(*sim);
+    fUi.events.clear();
+    fUi.sessionsOpened = 0;
+    auto main = MakeMain();
+    ASSERT_TRUE(LogOn(*main, QStringLiteral("MU0001"), QStringLiteral("demo1"))) << Events();
+    ASSERT_TRUE(main->SessionIsOpen()) << Events();
+    tt_test::ScriptedTaskDialogs dialogs;
+    dialogs.Answer(keep ? mrYes : mrNo, QStringLiteral("Would you like to save windows"));
+    sim.reset();
+    ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return dialogs.Pending() == 0; }, 3000));
+    ASSERT_EQ(dialogs.Questions().size(), 1u);
+    const TTaskDialogRequest& question = dialogs.Questions()[0];
+    EXPECT_TRUE(question.Text.startsWith(QStringLiteral("Server unavailable at ")))
+        << question.Text.toStdString();
+    EXPECT_EQ(question.Buttons, (std::vector<int32_t>{mrYes, mrNo}));
+    EXPECT_FALSE(main->SessionIsOpen());
+    EXPECT_EQ(main->OfflineMode(), keep);
+    EXPECT_EQ(fUi.events.contains(QStringLiteral("session closed 1")), !keep) << Events();
+    if (keep) {
+      // Offline work keeps the transaction log, not the tables that need the server.
+      for (const auto& [name, enabled] : {std::pair{"TransLog", true}, std::pair{"Secs", false}}) {
+        TRvsContextAction* action = main->FindContextAction(QString::fromLatin1(name));
+        ASSERT_NE(action, nullptr) << name;
+        action->SetVisible(true);
+        bool handled = false;
+        main->ActionsUpdate(action, {}, handled);
+        EXPECT_EQ(action->Enabled(), enabled) << name;
+      }
+      main->LeaveOffline();
+      EXPECT_FALSE(main->OfflineMode());
+      EXPECT_TRUE(fUi.events.contains(QStringLiteral("session closed 1"))) << Events();
+    }
+  }
 }
 
 TEST_F(BaseMainFormTest, CancelledAndRefusedLogonsDoNotConnect) {

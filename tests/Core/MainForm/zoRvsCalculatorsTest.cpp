@@ -90,12 +90,44 @@ TEST_F(FirmAccounts, WithoutClearingColumnsEveryAccountIsFirstLevel) {
   EXPECT_EQ(row->GetDataN("FIRSTLEVEL").AsString(), "Y");
 }
 
+// Bound to the table, the calculator fills both columns as records arrive and again when
+// one is posted with other values; a value the server sent for them is not kept.
+TEST_F(FirmAccounts, BoundCalculatorFillsArrivingAndPostedRecords) {
+  TRvsTable* accounts = Accounts(true);
+  BindFirmAccountCalculator(accounts, fBank);
+  const auto row = [&](const char* firm, const char* account, const char* bank) {
+    return accounts->Insert({Variant(QString(firm)), Variant(QString(account)),
+                             Variant(QString(bank)), Variant(QStringLiteral("F1")),
+                             Variant(QStringLiteral("A1")), Variant(QStringLiteral("SENT")),
+                             Variant(QStringLiteral("X"))});
+  };
+  const auto shown = [](TRvsRecord* record) {
+    return record->GetDataN("CLEARINGBANKACCID").AsString() + u'/' +
+           record->GetDataN("FIRSTLEVEL").AsString();
+  };
+  TRvsRecord* own = row("F1", "A1", "B1");
+  TRvsRecord* second = row("F2", "A2", "B2");
+  EXPECT_EQ(shown(own), u"B1/Y");
+  EXPECT_EQ(shown(second), u"CB2/N");
+
+  // The account becomes a first-level one: its own bank account.
+  second->Edit();
+  second->SetDataN(QStringLiteral("CLEARINGFIRMID"), Variant(QStringLiteral("F2")));
+  second->SetDataN(QStringLiteral("CLEARINGTRDACCID"), Variant(QStringLiteral("A2")));
+  second->Post();
+  EXPECT_EQ(shown(second), u"B2/Y");
+}
+
 TEST_F(FirmAccounts, RequiredColumnsMissingRaise) {
   TRvsTable* table = fStore.Tables()->Add(QStringLiteral("TRDACC"));
   AddChars(table, "FIRMID", 12);
   AddChars(table, "TRDACCID", 12);
   TFirmAccountCalculator calculator;
   EXPECT_THROW(calculator.Init(table, fBank), Exception);
+  // Without a calculated column there is nothing to bind, and nothing is required.
+  EXPECT_NO_THROW(BindFirmAccountCalculator(table, fBank));
+  AddChars(table, "FIRSTLEVEL", 1);
+  EXPECT_THROW(BindFirmAccountCalculator(table, fBank), Exception);
 }
 
 } // namespace

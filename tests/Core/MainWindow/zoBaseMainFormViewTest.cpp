@@ -10,6 +10,7 @@
 #include "Core/zoBaseChildFrameView.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormWindowStates.h"
+#include "Core/zoJxtConsts.h"
 #include "Core/zoLogonCredentials.h"
 #include "Core/zoMDISheetToolBar.h"
 #include "Core/zoTarvoJobs.h"
@@ -457,6 +458,12 @@ TEST(MainWindowView, TitleAndCloseRequest) {
   TMainWindow window;
   TfmBaseMainView& view = *window.View;
   EXPECT_EQ(view.windowTitle(), u"Trading Terminal");
+  // Without the clearing engine its indicator has nothing to show.
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.SecondaryState()->isVisible());
+  EXPECT_TRUE(view.SysTime()->isVisible());
+  view.hide();
   ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrNo, QStringLiteral("Are you sure you want to quit?"));
   view.show();
@@ -949,4 +956,73 @@ TEST(MainWindowView, ExceptionReportsGoThroughTheWindowFirst) {
   EXPECT_EQ(before.size(), 3);
   EXPECT_TRUE(gFaultLog.filter(QStringLiteral("after the window")).isEmpty());
   SetExceptionReportHook(previous);
+}
+
+// Once a session is open the title carries the enabled constants' values in their order (an
+// unknown key adds nothing), the current market following the active board; the boards
+// shown are those of the session's markets. The server clock's next second sends the queued
+// table loads.
+TEST(MainWindowView, TitleFollowsTheSessionAndTheClockSendsQueuedLoads) {
+  TMainWindow window(true);
+  TfmBaseMainView& view = *window.View;
+  view.SetTitleParts({{QStringLiteral("UserId"), true},
+                      {QStringLiteral("UserName"), false},
+                      {QStringLiteral("Unknown"), true},
+                      {QStringLiteral("UserRole"), true},
+                      {QStringLiteral("MarketName"), true}},
+                     QStringLiteral("Trading Terminal"));
+  TMDIManager& manager = window.Manager();
+  ASSERT_NE(manager.FindBoard(mktCurrency), nullptr);
+  ASSERT_NE(manager.FindBoard(mktClearing), nullptr);
+  ExchangeSim trading{FxMarketOptions()};
+  auto clearing = std::make_unique<ExchangeSim>(FxMarketOptions());
+  TempFolder logs("main-window-title");
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(window.ConnectBoth(trading, *clearing, logs.Path()));
+  ASSERT_TRUE(core_test::PumpUntil([&] { return window.Core->SessionIsOpen(); }, 20000));
+  TUlsoManager& ulso = *window.Core->Ulso();
+
+  // Both engines' markets have their boards.
+  for (TRvsMarketType market : {mktCurrency, mktClearing}) {
+    bool visible = false;
+    window.Core->BoardVisible(market, visible);
+    EXPECT_TRUE(visible) << int(market);
+  }
+  bool visible = true;
+  window.Core->BoardVisible(mktEquities, visible);
+  EXPECT_FALSE(visible);
+  visible = false;
+  window.Core->BoardVisible(mktAnything, visible);
+  EXPECT_TRUE(visible);
+
+  QString role = AccessManager().UserRoleSafe();
+  ASSERT_FALSE(role.isEmpty());
+  if (const TUserRole* known = AccessManager().Roles().Find(role))
+    if (!known->Description.isEmpty())
+      role = known->Description;
+  const auto expected = [&](TRvsMarketType market) {
+    return ulso.Principal()->UserId() + QStringLiteral(" - ") + role + QStringLiteral(" - ") +
+           MarketTypeText(market) + QStringLiteral(" - Trading Terminal");
+  };
+  manager.SwitchToMarket(mktCurrency);
+  ASSERT_EQ(window.Core->CurrentMarket(), mktCurrency);
+  EXPECT_TRUE(view.windowTitle().startsWith(expected(mktCurrency)))
+      << view.windowTitle().toStdString();
+  manager.SwitchToMarket(mktClearing);
+  ASSERT_EQ(window.Core->CurrentMarket(), mktClearing);
+  EXPECT_TRUE(view.windowTitle().startsWith(expected(mktClearing)))
+      << view.windowTitle().toStdString();
+  EXPECT_NE(MarketTypeText(mktClearing), MarketTypeText(mktCurrency));
+
+  // A load put off until the next second of the server clock: the settlement codes, which
+  // nothing else loads.
+  const auto settleCodes = [&] {
+    TRvsTable* table = ulso.FindRvsTable(QStringLiteral("SETTLECODES"));
+    return table ? table->Records()->Count() : 0;
+  };
+  ASSERT_EQ(settleCodes(), 0);
+  window.Core->PendingTables() << QStringLiteral("SETTLECODES");
+  EXPECT_TRUE(core_test::PumpUntil(
+      [&] { return window.Core->PendingTables().isEmpty() && settleCodes() == 3; }, 5000))
+      << settleCodes();
 }

@@ -545,6 +545,7 @@ void TfmBaseMain::AfterConnect() {
   // Free what a relogon left behind: the logon dialog's answers keep no password.
   Wipe(fLogon.Password);
   fLoadedTables = 0;
+  ApplyConnectValueSetsRule(!fLogon.NoLayout, fUlso->Principal()->UserId());
   fUlso->Principal()->SynchronizeTime(false);
   const TTarvoJobDoneEvent done(this, &TfmBaseMain::StartupTableLoaded);
   const auto request = [&](const QString& name, TInitialLoadTable which) {

@@ -253,3 +253,43 @@ TEST(ValueSetsLogon, SetsUnderValueSetsAreRead) {
       << Shown(window).join(u',').toStdString();
   run.Close();
 }
+
+// A window opened while the user had no list at all shows the whole market, and follows a list
+// made later; after the session's end the settings manager has no user any more, and the file
+// holds the list.
+TEST(ValueSetsLogon, AWindowOpenedWithoutAListFollowsAListMadeLater) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TfrBaseBrowse* window = LogOn(run);
+  ASSERT_NE(window, nullptr);
+  TfmMain& core = run.Shell().Core();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return Shown(window) == Market(core); }, 20000));
+  EXPECT_EQ(GVSettings()->UserID(), kUser);
+
+  TValueSets* sets = core.ValueSets();
+  ASSERT_NE(sets->GetSet(vstSecs), nullptr);
+  ASSERT_TRUE(sets->GetSet(vstSecs)
+                  ->NeedList(QStringLiteral("CETS"))
+                  ->Include(QStringLiteral("USD000UTSTOM")));
+  sets->Changed();
+  QStringList expected;
+  for (const QString& key : Market(core))
+    if (!key.startsWith(QStringLiteral("CETS ")) || key == QStringLiteral("CETS USD000UTSTOM"))
+      expected << key;
+  ASSERT_LT(expected.size(), Market(core).size());
+  EXPECT_TRUE(core_test::PumpUntil([&] { return Shown(window) == expected; }, 20000))
+      << Shown(window).join(u',').toStdString();
+
+  dialogs.Answer(mrYes, QStringLiteral("quit"));
+  run.Shell().View().close();
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }, 20000));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return GVSettings()->UserID().isEmpty(); }, 5000))
+      << GVSettings()->UserID().toStdString();
+  run.Close();
+  EXPECT_TRUE(SavedSets()
+                  ->GetSet(vstSecs)
+                  ->GetList(QStringLiteral("CETS"))
+                  ->Contains(QStringLiteral("USD000UTSTOM")));
+}

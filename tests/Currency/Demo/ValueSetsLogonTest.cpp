@@ -57,6 +57,18 @@ QStringList Shown(TfrBaseBrowse* window) {
   return keys;
 }
 
+// Closes a table window.
+void CloseWindow(TfmMain& core, const TfrBaseBrowse* window) {
+  TMDIBoard* board = core.MDIManager()->ActiveBoard();
+  for (int i = 0; board && i < board->Count(); ++i)
+    for (int j = 0; j < board->Item(i)->Count(); ++j)
+      if (auto* frame = dynamic_cast<TZOFrame*>(board->Item(i)->Item(j));
+          frame && frame->Window() == window) {
+        frame->Free();
+        return;
+      }
+}
+
 // Every security of the session's securities table.
 QStringList Market(TfmMain& core) {
   QStringList keys;
@@ -280,6 +292,22 @@ TEST(ValueSetsLogon, AWindowOpenedWithoutAListFollowsAListMadeLater) {
   ASSERT_LT(expected.size(), Market(core).size());
   EXPECT_TRUE(core_test::PumpUntil([&] { return Shown(window) == expected; }, 20000))
       << Shown(window).join(u',').toStdString();
+  // The securities window opened again filters as the open one did.
+  TRvsContextAction* secs = core.FindContextAction(QStringLiteral("Secs"));
+  ASSERT_NE(secs, nullptr);
+  CloseWindow(core, window);
+  window = nullptr;
+  ASSERT_EQ(BrowseWindow(core, QStringLiteral("Secs")), nullptr);
+  secs->Execute();
+  TfrBaseBrowse* opened = nullptr;
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        opened = BrowseWindow(core, QStringLiteral("Secs"));
+        return opened && !Shown(opened).isEmpty();
+      },
+      20000));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return Shown(opened) == expected; }, 20000))
+      << Shown(opened).join(u',').toStdString();
 
   dialogs.Answer(mrYes, QStringLiteral("quit"));
   run.Shell().View().close();

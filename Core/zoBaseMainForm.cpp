@@ -837,6 +837,9 @@ void TfmBaseMain::TablesLoaded() {
     fFirmFilter->Reset();
     LoadFilterFirms();
   }
+  // The user's file sets loaded automatically, once the tables they are checked against
+  // are in.
+  LoadLinkedValueSetTables(*this);
   SetupOptions();
 }
 

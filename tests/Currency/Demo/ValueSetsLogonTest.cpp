@@ -321,3 +321,44 @@ TEST(ValueSetsLogon, AWindowOpenedWithoutAListFollowsAListMadeLater) {
                   ->GetList(QStringLiteral("CETS"))
                   ->Contains(QStringLiteral("USD000UTSTOM")));
 }
+
+// A file set the user keeps loading from a file of their own is read into its table at logon,
+// once the tables its lines are checked against are there.
+TEST(ValueSetsLogon, AFileSetIsLoadedFromItsFileAtLogon) {
+  TDemoRun run;
+  const QString refs = QString::fromStdString(run.Root()) + QStringLiteral("/matchrefs.txt");
+  {
+    QFile file(refs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CETS\tREF001\r\n\r\nCNGD\tREF002\r\nNONE\tREF003\r\n");
+  }
+  WriteDataSets(QStringLiteral("<datasets><Set Id=\"MatchRefs\" FileName=\"%1\"/></datasets>")
+                    .arg(refs)
+                    .toUtf8());
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  // The line of a board the session does not know is reported.
+  dialogs.Answer(mrOk, QStringLiteral("3 records read, 2 records loaded"));
+  ASSERT_NE(LogOn(run), nullptr);
+  TfmMain& core = run.Shell().Core();
+  TRvsTable* table = nullptr;
+  QStringList rows;
+  EXPECT_TRUE(core_test::PumpUntil(
+      [&] {
+        table = core.Store()->Tables()->FindTable(QStringLiteral("SYS_MATCHREFS"));
+        rows.clear();
+        for (int i = 0; table && i < table->Records()->Count(); ++i)
+          rows << VarToStr(table->Records()->Records(i)->GetDataN(QStringLiteral("SECBOARD")))
+                          .trimmed() +
+                      u' ' +
+                      VarToStr(table->Records()->Records(i)->GetDataN(QStringLiteral("MATCHREF")))
+                          .trimmed();
+        return rows.size() == 2;
+      },
+      20000))
+      << rows.join(u',').toStdString();
+  rows.sort();
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("CETS REF001"), QStringLiteral("CNGD REF002")}));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return dialogs.Pending() == 0u; }, 5000));
+  run.Close();
+}

@@ -52,6 +52,15 @@ bool& UseValueSets() {
   return use;
 }
 
+std::function<bool()>& UseValueSetsQuery() {
+  static std::function<bool()> query;
+  return query;
+}
+
+bool StartWithValueSets() {
+  return UseValueSetsQuery() ? UseValueSetsQuery()() : UseValueSets();
+}
+
 std::unique_ptr<TBaseChild> CreateBrowse(TMDIManager& manager) {
   return std::make_unique<TfrBaseBrowse>(manager);
 }
@@ -97,6 +106,10 @@ void TfrBaseBrowse::SetContextFinder(TContextFinder finder) {
 
 void TfrBaseBrowse::SetUseValueSets(bool value) {
   UseValueSets() = value;
+}
+
+void TfrBaseBrowse::SetUseValueSetsQuery(std::function<bool()> query) {
+  UseValueSetsQuery() = std::move(query);
 }
 
 TfrBaseBrowse::TfrBaseBrowse(TMDIManager& manager, QWidget* parent)
@@ -253,7 +266,7 @@ void TfrBaseBrowse::Display() {
         this, [this](TExtendedCollection*, TRvsCollectionItem*) { ContextParamsChanged(); });
   if (context->GetFilter() != nullptr)
     context->GetFilter()->OnChange = [this](TRvsFilter*) { ContextFilterChanged(); };
-  ValueSetChanged(UseValueSets(), {vstSecs, vstFoSecTypes});
+  ValueSetChanged(StartWithValueSets(), {vstSecs, vstFoSecTypes});
   UpdateWindowCaption(1);
   if (TRvsTable* table = context->GetTable()) {
     context->SetOrder(ResolveOrder(table, context->GetOrder(), nullptr, fDontResolveOrderBy));

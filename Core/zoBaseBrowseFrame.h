@@ -56,6 +56,9 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   static void SetContextFinder(TContextFinder finder);
   // The profile's "UseValueSets" as the window starts (the main window sets it).
   static void SetUseValueSets(bool value);
+  // Asked as each window starts, in place of the value above while set, so that a window
+  // opened after the sets changed filters as the windows already open were told to.
+  static void SetUseValueSetsQuery(std::function<bool()> query);
   // The relations between windows that dropping one window onto another follows (the main
   // window's; none by default, and then no window links).
   static void SetRelationsManager(TRelationsManager* manager);

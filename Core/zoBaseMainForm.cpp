@@ -600,6 +600,7 @@ void TfmBaseMain::AfterConnect() {
   // Free what a relogon left behind: the logon dialog's answers keep no password.
   Wipe(fLogon.Password);
   fLoadedTables = 0;
+  ApplyConnectValueSetsRule(!fLogon.NoLayout, fUlso->Principal()->UserId());
   fUlso->Principal()->SynchronizeTime(false);
   const TTarvoJobDoneEvent done(this, &TfmBaseMain::StartupTableLoaded);
   const auto request = [&](const QString& name, TInitialLoadTable which) {
@@ -893,6 +894,9 @@ void TfmBaseMain::TablesLoaded() {
     fFirmFilter->Reset();
     LoadFilterFirms();
   }
+  // The user's file sets loaded automatically, once the tables they are checked against
+  // are in.
+  LoadLinkedValueSetTables(*this);
   SetupOptions();
 }
 

@@ -8,6 +8,7 @@
 #include "Core/zoJxtConsts.h"
 #include "Core/zoMDI.h"
 #include "Core/zoUlso.h"
+#include "Core/zoValueSetsSession.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
@@ -142,6 +143,7 @@ void TMainJobMonitor::JobStateChanged(TJxtClient* sender, TTarvoJob* job) {
       JobFailed(sender, job);
   }
   if (job->JobType() == tjtDisconnect) {
+    ClearLogonSettingsUser();
     if (Ask(fHooks.QuitPending))
       Call(fHooks.CloseWindow);
     else if (fRelogonPending)

@@ -70,15 +70,21 @@ void ReadSets(TValueSets& sets, TTarvoDatasets* datasets) {
   sets.Load(&root);
 }
 
+// The user a logon gave the settings manager; empty while it gave none.
+QString& LogonUser() {
+  static QString user;
+  return user;
+}
+
 } // namespace
 
 TTarvoDatasets* UserDatasets(const QString& user) {
   TTarvoSettingsManager* settings = user.isEmpty() ? nullptr : InstalledSettings();
   if (!settings)
     return nullptr;
-  // The user a logon gave the settings manager. A user its owner chose otherwise is kept,
-  // and another user's data sets are neither read nor written.
-  static QString logonUser;
+  // A user the settings manager's owner chose otherwise is kept, and another user's data
+  // sets are neither read nor written.
+  QString& logonUser = LogonUser();
   try {
     if (settings->UserID() != user) {
       if (!settings->UserID().isEmpty() && settings->UserID() != logonUser)
@@ -146,4 +152,33 @@ bool SaveSessionValueSets(TValueSets& sets, const QString& user) {
   sets.Save(root);
   datasets->Save();
   return true;
+}
+
+void ApplyConnectValueSetsRule(bool lastUsedLayout, const QString& user) {
+  TTarvoDatasets* datasets = UserDatasets(user);
+  TTarvoSettingsManager* settings = datasets ? InstalledSettings() : nullptr;
+  auto* profile = settings ? dynamic_cast<TKQProfile*>(settings->Profile()) : nullptr;
+  if (!profile)
+    return;
+  if (!lastUsedLayout)
+    profile->UseValueSets = false;
+  // Sets an administrator keeps for the user always apply.
+  if (datasets->ReadOnly())
+    profile->UseValueSets = true;
+}
+
+void ClearLogonSettingsUser() {
+  TTarvoSettingsManager* settings = InstalledSettings();
+  QString& logonUser = LogonUser();
+  if (!settings || logonUser.isEmpty())
+    return;
+  const QString user = logonUser;
+  logonUser.clear();
+  if (settings->UserID() != user)
+    return;
+  try {
+    settings->SetUserID(QString());
+  } catch (const Exception& e) {
+    qWarning().noquote() << "The settings of" << user << "are not saved:" << e.Message();
+  }
 }

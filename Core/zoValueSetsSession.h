@@ -41,3 +41,12 @@ void OpenSessionValueSets(TValueSets& sets, TUlsoManager& ulso, const QString& u
 // element) and saves the file, when they were modified and the storage may be written. True
 // when written.
 bool SaveSessionValueSets(TValueSets& sets, const QString& user);
+
+// As the connection is made, before the session opens: the profile's "UseValueSets" of
+// `user` is switched off unless the logon restores the last desktop, and on when the user's
+// data sets are kept read-only by an administrator.
+void ApplyConnectValueSetsRule(bool lastUsedLayout, const QString& user);
+
+// At a disconnect: the settings manager's user that a logon gave it is cleared (which saves
+// that user's settings); a user its owner chose otherwise is kept.
+void ClearLogonSettingsUser();

@@ -51,12 +51,14 @@ class TCurrencyShell::TView : public TfmBaseMainView {
     TfmBaseMainView::SessionOpened();
     // The table windows opened from now on filter by the securities value set only when
     // the profile applies value sets and the user has one; without one every security is a
-    // member and the windows show the whole market.
-    if (fShell.fCore) {
+    // member and the windows show the whole market. Asked as each window opens, so that a
+    // list made or the sets switched later hold for the windows opened after.
+    TCurrencyShell& shell = fShell;
+    TfrBaseBrowse::SetUseValueSetsQuery([&shell] {
       const TKQProfile* profile = GVSettings()->Profile();
-      TfrBaseBrowse::SetUseValueSets((!profile || profile->UseValueSets) &&
-                                     SecuritiesValueSetRestricts(fShell.fCore->ValueSets()));
-    }
+      return shell.fCore && (!profile || profile->UseValueSets) &&
+             SecuritiesValueSetRestricts(shell.fCore->ValueSets());
+    });
     if (!fDesktopLoaded) {
       fDesktopLoaded = true;
       fShell.LoadStartupDesktop();
@@ -163,6 +165,7 @@ TCurrencyShell::~TCurrencyShell() {
   TKQSettingsManager* settings = GVSettings();
   settings->Globals()->ConfirmQuit = fCore->Settings().ConfirmQuit;
   fCore->SetConnection(nullptr);
+  TfrBaseBrowse::SetUseValueSetsQuery(nullptr);
   fCore.reset();
   fView.reset();
   settings->Globals()->Save();

@@ -57,6 +57,18 @@ QStringList Shown(TfrBaseBrowse* window) {
   return keys;
 }
 
+// Closes a table window.
+void CloseWindow(TfmMain& core, const TfrBaseBrowse* window) {
+  TMDIBoard* board = core.MDIManager()->ActiveBoard();
+  for (int i = 0; board && i < board->Count(); ++i)
+    for (int j = 0; j < board->Item(i)->Count(); ++j)
+      if (auto* frame = dynamic_cast<TZOFrame*>(board->Item(i)->Item(j));
+          frame && frame->Window() == window) {
+        frame->Free();
+        return;
+      }
+}
+
 // Every security of the session's securities table.
 QStringList Market(TfmMain& core) {
   QStringList keys;
@@ -251,5 +263,102 @@ TEST(ValueSetsLogon, SetsUnderValueSetsAreRead) {
       expected << key;
   EXPECT_TRUE(core_test::PumpUntil([&] { return Shown(window) == expected; }, 20000))
       << Shown(window).join(u',').toStdString();
+  run.Close();
+}
+
+// A window opened while the user had no list at all shows the whole market, and follows a list
+// made later; after the session's end the settings manager has no user any more, and the file
+// holds the list.
+TEST(ValueSetsLogon, AWindowOpenedWithoutAListFollowsAListMadeLater) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TfrBaseBrowse* window = LogOn(run);
+  ASSERT_NE(window, nullptr);
+  TfmMain& core = run.Shell().Core();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return Shown(window) == Market(core); }, 20000));
+  EXPECT_EQ(GVSettings()->UserID(), kUser);
+
+  TValueSets* sets = core.ValueSets();
+  ASSERT_NE(sets->GetSet(vstSecs), nullptr);
+  ASSERT_TRUE(sets->GetSet(vstSecs)
+                  ->NeedList(QStringLiteral("CETS"))
+                  ->Include(QStringLiteral("USD000UTSTOM")));
+  sets->Changed();
+  QStringList expected;
+  for (const QString& key : Market(core))
+    if (!key.startsWith(QStringLiteral("CETS ")) || key == QStringLiteral("CETS USD000UTSTOM"))
+      expected << key;
+  ASSERT_LT(expected.size(), Market(core).size());
+  EXPECT_TRUE(core_test::PumpUntil([&] { return Shown(window) == expected; }, 20000))
+      << Shown(window).join(u',').toStdString();
+  // The securities window opened again filters as the open one did.
+  TRvsContextAction* secs = core.FindContextAction(QStringLiteral("Secs"));
+  ASSERT_NE(secs, nullptr);
+  CloseWindow(core, window);
+  window = nullptr;
+  ASSERT_EQ(BrowseWindow(core, QStringLiteral("Secs")), nullptr);
+  secs->Execute();
+  TfrBaseBrowse* opened = nullptr;
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        opened = BrowseWindow(core, QStringLiteral("Secs"));
+        return opened && !Shown(opened).isEmpty();
+      },
+      20000));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return Shown(opened) == expected; }, 20000))
+      << Shown(opened).join(u',').toStdString();
+
+  dialogs.Answer(mrYes, QStringLiteral("quit"));
+  run.Shell().View().close();
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }, 20000));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return GVSettings()->UserID().isEmpty(); }, 5000))
+      << GVSettings()->UserID().toStdString();
+  run.Close();
+  EXPECT_TRUE(SavedSets()
+                  ->GetSet(vstSecs)
+                  ->GetList(QStringLiteral("CETS"))
+                  ->Contains(QStringLiteral("USD000UTSTOM")));
+}
+
+// A file set the user keeps loading from a file of their own is read into its table at logon,
+// once the tables its lines are checked against are there.
+TEST(ValueSetsLogon, AFileSetIsLoadedFromItsFileAtLogon) {
+  TDemoRun run;
+  const QString refs = QString::fromStdString(run.Root()) + QStringLiteral("/matchrefs.txt");
+  {
+    QFile file(refs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("CETS\tREF001\r\n\r\nCNGD\tREF002\r\nNONE\tREF003\r\n");
+  }
+  WriteDataSets(QStringLiteral("<datasets><Set Id=\"MatchRefs\" FileName=\"%1\"/></datasets>")
+                    .arg(refs)
+                    .toUtf8());
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  // The line of a board the session does not know is reported.
+  dialogs.Answer(mrOk, QStringLiteral("3 records read, 2 records loaded"));
+  ASSERT_NE(LogOn(run), nullptr);
+  TfmMain& core = run.Shell().Core();
+  TRvsTable* table = nullptr;
+  QStringList rows;
+  EXPECT_TRUE(core_test::PumpUntil(
+      [&] {
+        table = core.Store()->Tables()->FindTable(QStringLiteral("SYS_MATCHREFS"));
+        rows.clear();
+        for (int i = 0; table && i < table->Records()->Count(); ++i)
+          rows << VarToStr(table->Records()->Records(i)->GetDataN(QStringLiteral("SECBOARD")))
+                          .trimmed() +
+                      u' ' +
+                      VarToStr(table->Records()->Records(i)->GetDataN(QStringLiteral("MATCHREF")))
+                          .trimmed();
+        return rows.size() == 2;
+      },
+      20000))
+      << rows.join(u',').toStdString();
+  rows.sort();
+  EXPECT_EQ(rows, (QStringList{QStringLiteral("CETS REF001"), QStringLiteral("CNGD REF002")}));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return dialogs.Pending() == 0u; }, 5000));
   run.Close();
 }

@@ -12,10 +12,10 @@
 // LibraryFolder needs JXTSRL_LIBRARY, the client library's path, defined by the benchmark.
 
 #include "Base/zoAccessManager.h"
-#include "Core/zoBaseChildFrame.h"
 #include "Core/zoBaseMainFormParams.h"
 #include "Core/zoMDI.h"
 #include "Core/zoTarvoCatalogue.h"
+#include "bench/support/LightChild.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -23,17 +23,6 @@
 #include <memory>
 
 namespace bench_desk {
-
-// A window of `clazz` and nothing else.
-class TLightChild : public TBaseChild {
- public:
-  TLightChild(TMDIManager& manager, const TBaseChildClass& clazz)
-      : TBaseChild(manager), fClass(clazz) {}
-  const TBaseChildClass& Class() const override { return fClass; }
-
- private:
-  const TBaseChildClass& fClass;
-};
 
 // The core's catalogue alone, for the currency market.
 inline void UseCurrencyCatalogue() {

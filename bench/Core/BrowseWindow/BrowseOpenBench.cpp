@@ -20,6 +20,8 @@
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int kRows = 1000000;
@@ -57,15 +59,51 @@ TRvsParams& BoardParams() {
   return params;
 }
 
+// The view both sides select: the table ordered by kOrder with `filters` set to the window's
+// record filter (they must outlive the view).
+std::unique_ptr<TRvsView> SelectBoardView(TRvsTable* table, TBrowseFilters& filters) {
+  filters.SetParamsFilter(TBrowseFilters::fsMain, table, &BoardParams(), true);
+  return std::unique_ptr<TRvsView>(
+      table->Select(kOrder, QString(), [&filters](TRvsView*, TRvsRecord* row, bool& accept) {
+        accept = filters.Match(row);
+      }));
+}
+
+// A desktop on an offscreen screen where table windows can be opened, and the actions that
+// open them over the big store's SECURITIES with the window's order and record filter.
+struct TBrowseDesk {
+  tt_test::TFakeHost host;
+  QWidget screen;
+  std::unique_ptr<TMDIManager> manager;
+  TComponent owner;
+
+  TBrowseDesk() {
+    screen.resize(900, 600);
+    manager = std::make_unique<TMDIManager>(&host, [this] { return TMDIPanel::CreateOn(&screen); });
+    manager->Empty();
+    RegisterFactory(TfrBaseBrowse::ClassInfo());
+  }
+  ~TBrowseDesk() { ClearChildFactories(); }
+  TBrowseDesk(const TBrowseDesk&) = delete;
+  TBrowseDesk& operator=(const TBrowseDesk&) = delete;
+
+  TRvsBrowseAction* SecuritiesAction(const QString& name) {
+    auto* action = new TRvsBrowseAction(&owner);
+    action->SetName(name);
+    action->SetCaption(QStringLiteral("Securities"));
+    action->SetStore(QStringLiteral("BENCHSTORE"));
+    action->SetTable(QStringLiteral("SECURITIES"));
+    action->SetOrder(kOrder);
+    action->Params()->Put(QStringLiteral("SECBOARD"), QStringLiteral("TQBR"));
+    return action;
+  }
+};
+
 void BM_SelectViewAlone(benchmark::State& state) {
   TRvsTable* table = Big().table;
   for (auto _ : state) {
     TBrowseFilters filters;
-    filters.SetParamsFilter(TBrowseFilters::fsMain, table, &BoardParams(), true);
-    std::unique_ptr<TRvsView> view(
-        table->Select(kOrder, QString(), [&filters](TRvsView*, TRvsRecord* row, bool& accept) {
-          accept = filters.Match(row);
-        }));
+    std::unique_ptr<TRvsView> view = SelectBoardView(table, filters);
     benchmark::DoNotOptimize(view->Count());
     state.counters["rows"] = view->Count();
   }
@@ -74,20 +112,9 @@ BENCHMARK(BM_SelectViewAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OpenBrowseWindow(benchmark::State& state) {
   Big();
-  tt_test::TFakeHost host;
-  QWidget screen;
-  screen.resize(900, 600);
-  TMDIManager manager(&host, [&screen] { return TMDIPanel::CreateOn(&screen); });
-  manager.Empty();
-  RegisterFactory(TfrBaseBrowse::ClassInfo());
-  TComponent owner;
-  auto* action = new TRvsBrowseAction(&owner);
-  action->SetName(QStringLiteral("actBigSecurities"));
-  action->SetCaption(QStringLiteral("Securities"));
-  action->SetStore(QStringLiteral("BENCHSTORE"));
-  action->SetTable(QStringLiteral("SECURITIES"));
-  action->SetOrder(kOrder);
-  action->Params()->Put(QStringLiteral("SECBOARD"), QStringLiteral("TQBR"));
+  TBrowseDesk desk;
+  TMDIManager& manager = *desk.manager;
+  TRvsBrowseAction* action = desk.SecuritiesAction(QStringLiteral("actBigSecurities"));
   for (auto _ : state) {
     auto* window = dynamic_cast<TfrBaseBrowse*>(
         manager.AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
@@ -101,7 +128,6 @@ void BM_OpenBrowseWindow(benchmark::State& state) {
     window->Frame()->Free();
     state.ResumeTiming();
   }
-  ClearChildFactories();
 }
 BENCHMARK(BM_OpenBrowseWindow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -119,11 +145,7 @@ void InsertBurst(TRvsTable* table, int round) {
 void BM_RowBurstViewAlone(benchmark::State& state) {
   TRvsTable* table = Big().table;
   TBrowseFilters filters;
-  filters.SetParamsFilter(TBrowseFilters::fsMain, table, &BoardParams(), true);
-  std::unique_ptr<TRvsView> view(
-      table->Select(kOrder, QString(), [&filters](TRvsView*, TRvsRecord* row, bool& accept) {
-        accept = filters.Match(row);
-      }));
+  std::unique_ptr<TRvsView> view = SelectBoardView(table, filters);
   int round = 0;
   for (auto _ : state) {
     InsertBurst(table, round);
@@ -138,20 +160,9 @@ BENCHMARK(BM_RowBurstViewAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 // waited for the end of a burst (the measure of what waiting saves, in the same run).
 void RowBurstIntoWindow(benchmark::State& state, bool eachRow) {
   TRvsTable* table = Big().table;
-  tt_test::TFakeHost host;
-  QWidget screen;
-  screen.resize(900, 600);
-  TMDIManager manager(&host, [&screen] { return TMDIPanel::CreateOn(&screen); });
-  manager.Empty();
-  RegisterFactory(TfrBaseBrowse::ClassInfo());
-  TComponent owner;
-  auto* action = new TRvsBrowseAction(&owner);
-  action->SetName(QStringLiteral("actBurstSecurities"));
-  action->SetCaption(QStringLiteral("Securities"));
-  action->SetStore(QStringLiteral("BENCHSTORE"));
-  action->SetTable(QStringLiteral("SECURITIES"));
-  action->SetOrder(kOrder);
-  action->Params()->Put(QStringLiteral("SECBOARD"), QStringLiteral("TQBR"));
+  TBrowseDesk desk;
+  TMDIManager& manager = *desk.manager;
+  TRvsBrowseAction* action = desk.SecuritiesAction(QStringLiteral("actBurstSecurities"));
   auto* window = dynamic_cast<TfrBaseBrowse*>(
       manager.AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
   window->Display();
@@ -171,7 +182,6 @@ void RowBurstIntoWindow(benchmark::State& state, bool eachRow) {
   state.counters["rows"] = window->Grid->View()->Count();
   window->Grid->DataGrid().OnRowNoChange = nullptr;
   window->Frame()->Free();
-  ClearChildFactories();
 }
 
 void BM_RowBurstIntoWindow(benchmark::State& state) {

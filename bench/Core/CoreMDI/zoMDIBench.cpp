@@ -3,6 +3,7 @@
 // that is open (the open window is found) beside one SameContext pass over the windows;
 // saving and loading 20 sheets of 100 light windows beside writing and parsing the same XML.
 
+#include "bench/support/LightChild.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -19,16 +20,7 @@ constexpr int kPerSheet = 100;
 TBaseChildClass gLight = FakeClass(QStringLiteral("Light"));
 TBaseChildClass gBrowse = FakeClass(QStringLiteral("Browse"));
 
-// A window with nothing of its own: the base's layout and nothing else.
-class TLightChild : public TBaseChild {
- public:
-  TLightChild(TMDIManager& manager, const TBaseChildClass& clazz)
-      : TBaseChild(manager), fClass(clazz) {}
-  const TBaseChildClass& Class() const override { return fClass; }
-
- private:
-  const TBaseChildClass& fClass;
-};
+using bench_desk::TLightChild;
 
 // Activation only counts, so that finding the open window does not switch sheets.
 class TQuietChild : public TFakeChild {

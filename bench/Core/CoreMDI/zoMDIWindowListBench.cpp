@@ -4,6 +4,7 @@
 
 #include "Core/zoMDIWindowList.h"
 
+#include "bench/support/LightChild.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -17,15 +18,7 @@ constexpr int kPerSheet = 100;
 
 TBaseChildClass gListed = FakeClass(QStringLiteral("Listed"), TChildBehaviour{cbNoInstanceIndex});
 
-class TLightChild : public TBaseChild {
- public:
-  TLightChild(TMDIManager& manager, const TBaseChildClass& clazz)
-      : TBaseChild(manager), fClass(clazz) {}
-  const TBaseChildClass& Class() const override { return fClass; }
-
- private:
-  const TBaseChildClass& fClass;
-};
+using bench_desk::TLightChild;
 
 const char* const kKinds[] = {"Orders", "Trades", "Quotes", "Order book", "Deals", "Positions"};
 

@@ -11,6 +11,7 @@
 #include "Core/zoMDI.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Platform/Rtl/ActionList.h"
+#include "bench/support/LightDesktop.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "tests/support/FakeMainWindowUi.h"
 
@@ -35,12 +36,6 @@ TBaseChildClass gLight = [] {
   return clazz;
 }();
 
-class TLightChild : public TBaseChild {
- public:
-  explicit TLightChild(TMDIManager& manager) : TBaseChild(manager) {}
-  const TBaseChildClass& Class() const override { return gLight; }
-};
-
 struct TDesk {
   int argc = 1;
   char name[6] = "bench";
@@ -53,16 +48,10 @@ struct TDesk {
   TActionList* list = nullptr;
 
   TDesk() {
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency)));
-    TConnectEnvironment environment;
-    environment.Market = mktCurrency;
-    environment.AppDataFolder = folder.path() + u'/';
-    environment.UserLogFolder = folder.path() + u'/';
-    environment.ExeFolder = folder.path();
-    main = std::make_unique<TfmBaseMain>(ui, TMainEditionConfig(), environment,
-                                         QFileInfo(QStringLiteral(JXTSRL_LIBRARY)).absolutePath());
+    bench_desk::UseCurrencyCatalogue();
+    main = std::make_unique<TfmBaseMain>(ui, TMainEditionConfig(),
+                                         bench_desk::FolderEnvironment(folder.path()),
+                                         bench_desk::LibraryFolder());
     main->initialize();
     list = main->ActionCatalogue()->Actions();
     for (int i = list->ActionCount(); i < kActions; ++i) {
@@ -70,17 +59,7 @@ struct TDesk {
       action->SetName(QStringLiteral("Plain%1").arg(i));
       action->SetActionList(list);
     }
-    gLight.Create = [](TMDIManager& m) -> std::unique_ptr<TBaseChild> {
-      return std::make_unique<TLightChild>(m);
-    };
-    TMDIManager& manager = *main->MDIManager();
-    manager.Empty();
-    TZOBoard* board = manager.Board(0);
-    for (int s = 0; s < kSheets; ++s) {
-      board->SetActive(board->Append(QStringLiteral("Sheet %1").arg(s), 0)->Index());
-      for (int w = 0; w < kPerSheet; ++w)
-        manager.AppendChild(&gLight, {}, {}, true)->Display();
-    }
+    bench_desk::FillWithLightWindows(*main->MDIManager(), gLight, kSheets, kPerSheet);
   }
   ~TDesk() {
     main.reset();

@@ -12,6 +12,7 @@
 #include "Core/zoTarvoCatalogue.h"
 
 #include "Platform/Ui/Application.h"
+#include "bench/support/LightDesktop.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -34,12 +35,6 @@ TBaseChildClass gLight = [] {
   clazz.LayoutName = QStringLiteral("Light");
   return clazz;
 }();
-
-class TLightChild : public TBaseChild {
- public:
-  explicit TLightChild(TMDIManager& manager) : TBaseChild(manager) {}
-  const TBaseChildClass& Class() const override { return gLight; }
-};
 
 // A module that hears every broadcast and does nothing with it.
 class TListeningModule : public IBroadcastListener {
@@ -67,33 +62,17 @@ struct TWindow {
   TWindow() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     app = std::make_unique<TApplication>(argc, argv);
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency)));
-    TConnectEnvironment environment;
-    environment.Market = mktCurrency;
-    environment.AppDataFolder = folder.path() + u'/';
-    environment.UserLogFolder = folder.path() + u'/';
-    environment.ExeFolder = folder.path();
+    bench_desk::UseCurrencyCatalogue();
     view = std::make_unique<TfmBaseMainView>();
-    main = std::make_unique<TTickingMain>(*view, TMainEditionConfig(), environment,
-                                          QFileInfo(QStringLiteral(JXTSRL_LIBRARY)).absolutePath());
+    main = std::make_unique<TTickingMain>(*view, TMainEditionConfig(),
+                                          bench_desk::FolderEnvironment(folder.path()),
+                                          bench_desk::LibraryFolder());
     for (int i = 0; i < kModules; ++i) {
       modules.push_back(std::make_unique<TListeningModule>());
       main->AddModule(modules.back().get());
     }
     view->Attach(*main);
-    gLight.Create = [](TMDIManager& m) -> std::unique_ptr<TBaseChild> {
-      return std::make_unique<TLightChild>(m);
-    };
-    TMDIManager& manager = *main->MDIManager();
-    manager.Empty();
-    TZOBoard* board = manager.Board(0);
-    for (int s = 0; s < kSheets; ++s) {
-      board->SetActive(board->Append(QStringLiteral("Sheet %1").arg(s), 0)->Index());
-      for (int w = 0; w < kPerSheet; ++w)
-        manager.AppendChild(&gLight, {}, {}, true)->Display();
-    }
+    bench_desk::FillWithLightWindows(*main->MDIManager(), gLight, kSheets, kPerSheet);
   }
   ~TWindow() {
     main.reset();

@@ -15,6 +15,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Forms/BrowseSessionFixture.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 
 #include <gtest/gtest.h>
@@ -23,64 +24,12 @@ using namespace core_test;
 
 namespace {
 
-struct TBrowseSession {
-  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
-  tt_test::TempFolder logs{"browse"};
-  TRvsStore store{QStringLiteral("KQ")};
-  std::unique_ptr<TUlsoManager> manager;
-  QWidget screen;
-  tt_test::TFakeHost host;
-  std::unique_ptr<TMDIManager> desktop;
-  TComponent owner;
-
-  TBrowseSession() {
-    InstallQtServices();
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
-    RvsStores()->Add(&store);
-    manager = std::make_unique<TUlsoManager>(
-        std::make_unique<TJxtClient>(QStringLiteral("KQ"), QStringLiteral("Trading System"),
-                                     wgNeutral, nullptr, LibraryFolder()),
-        &store, LibraryFolder());
-    manager->SetClearingEnabled(false);
-    screen.resize(900, 600);
-    desktop = std::make_unique<TMDIManager>(&host, [this] { return TMDIPanel::CreateOn(&screen); });
-    desktop->Empty();
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
-  }
-  ~TBrowseSession() {
-    desktop.reset();
-    manager.reset();
-    ClearChildFactories();
-    ClearConfigurationResources();
-  }
-
-  bool Connect() {
-    manager->Connect(
-        dllLocal, QStringLiteral("Main"),
-        ConnectParams(sim, logs.Path(), QStringLiteral("MU0002"), QStringLiteral("demo2")), &store,
-        false);
-    return PumpUntil([&] {
-             return manager->Principal()->ConnectEstablished() ||
-                    manager->Principal()->FatalError();
-           }) &&
-           manager->Principal()->ConnectEstablished();
-  }
+struct TBrowseSession : TBrowseSessionFixture {
+  TBrowseSession() : TBrowseSessionFixture("browse") {}
 
   TfrBaseBrowse* OpenOrders(TRvsBrowseOptions options = {boLateBinding}) {
-    auto* action = new TRvsBrowseAction(&owner);
-    action->SetName(QStringLiteral("actOrders%1").arg(owner.ComponentCount()));
-    action->SetCaption(QStringLiteral("Orders"));
-    action->SetStore(QStringLiteral("KQ"));
-    action->SetTable(QStringLiteral("ORDERS"));
-    action->SetTableToLoad(QStringLiteral("ORDERS"));
-    action->SetOptions(options);
-    auto* window = dynamic_cast<TfrBaseBrowse*>(
-        desktop->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
-    if (window != nullptr)
-      window->Display();
-    return window;
+    return OpenBrowse(QStringLiteral("actOrders"), QStringLiteral("Orders"),
+                      QStringLiteral("ORDERS"), options);
   }
 };
 

@@ -14,6 +14,7 @@
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "tests/Core/Browse/BrowseSubclass.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -42,16 +43,7 @@ QString S(const char* text) {
 class TCountingBrowse : public TfrBaseBrowse {
  public:
   using TfrBaseBrowse::TfrBaseBrowse;
-  static const TBaseChildClass& ClassInfo() {
-    static const TBaseChildClass kInfo = [] {
-      TBaseChildClass copy = TfrBaseBrowse::ClassInfo();
-      copy.Create = [](TMDIManager& manager) -> std::unique_ptr<TBaseChild> {
-        return std::make_unique<TCountingBrowse>(manager);
-      };
-      return copy;
-    }();
-    return kInfo;
-  }
+  static const TBaseChildClass& ClassInfo() { return BrowseSubclassInfo<TCountingBrowse>(); }
   const TBaseChildClass& Class() const override { return ClassInfo(); }
   void SetDefaultLayout() override {
     ++DefaultLayouts;

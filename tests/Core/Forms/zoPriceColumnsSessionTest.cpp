@@ -18,6 +18,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Forms/BrowseSessionFixture.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 
 #include <gtest/gtest.h>
@@ -26,64 +27,11 @@ using namespace core_test;
 
 namespace {
 
-struct TPriceSession {
-  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
-  tt_test::TempFolder logs{"prices"};
-  TRvsStore store{QStringLiteral("KQ")};
-  std::unique_ptr<TUlsoManager> manager;
-  QWidget screen;
-  tt_test::TFakeHost host;
-  std::unique_ptr<TMDIManager> desktop;
-  TComponent owner;
-
-  TPriceSession() {
-    InstallQtServices();
-    ClearConfigurationResources();
-    RegisterCoreConfiguration();
-    SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
-    RvsStores()->Add(&store);
-    manager = std::make_unique<TUlsoManager>(
-        std::make_unique<TJxtClient>(QStringLiteral("KQ"), QStringLiteral("Trading System"),
-                                     wgNeutral, nullptr, LibraryFolder()),
-        &store, LibraryFolder());
-    manager->SetClearingEnabled(false);
-    screen.resize(900, 600);
-    desktop = std::make_unique<TMDIManager>(&host, [this] { return TMDIPanel::CreateOn(&screen); });
-    desktop->Empty();
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
-  }
-  ~TPriceSession() {
-    desktop.reset();
-    manager.reset();
-    ClearChildFactories();
-    ClearConfigurationResources();
-  }
-
-  bool Connect() {
-    manager->Connect(
-        dllLocal, QStringLiteral("Main"),
-        ConnectParams(sim, logs.Path(), QStringLiteral("MU0002"), QStringLiteral("demo2")), &store,
-        false);
-    return PumpUntil([&] {
-             return manager->Principal()->ConnectEstablished() ||
-                    manager->Principal()->FatalError();
-           }) &&
-           manager->Principal()->ConnectEstablished();
-  }
+struct TPriceSession : TBrowseSessionFixture {
+  TPriceSession() : TBrowseSessionFixture("prices") {}
 
   TfrBaseBrowse* Open(const QString& table) {
-    auto* action = new TRvsBrowseAction(&owner);
-    action->SetName(QStringLiteral("act%1%2").arg(table).arg(owner.ComponentCount()));
-    action->SetCaption(table);
-    action->SetStore(QStringLiteral("KQ"));
-    action->SetTable(table);
-    action->SetTableToLoad(table);
-    action->SetOptions({boLateBinding});
-    auto* window = dynamic_cast<TfrBaseBrowse*>(
-        desktop->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
-    if (window != nullptr)
-      window->Display();
-    return window;
+    return OpenBrowse(QStringLiteral("act") + table, table, table, {boLateBinding});
   }
 };
 

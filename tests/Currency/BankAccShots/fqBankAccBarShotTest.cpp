@@ -16,6 +16,7 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsLookup.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionView.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TempFolder.h"
@@ -28,17 +29,10 @@
 using namespace tt_test;
 
 TEST(CurrencyBankAccBarShots, AnAppliedAccountShowsInTheBarAndTheCommand) {
-  ClearConfigurationResources();
-  RegisterCoreConfiguration();
-  RegisterCurrencyCatalogues();
-  RegisterKqRenderers();
-  const TRvsMarketTypes previous = SupportedMarkets();
-  TfmMain::UnitInitialization();
-  TConnectEnvironment environment;
-  environment.Market = mktCurrency;
+  const EditionViewSetUp edition;
   {
     TfmBaseMainView view;
-    TfmMain core(view, environment, core_test::LibraryFolder());
+    TfmMain core(view, edition.Environment, core_test::LibraryFolder());
     view.Attach(core);
     TfrBankAccFilterBar* bar = MountBankAccFilterBar(view, core);
     ASSERT_NE(bar, nullptr);
@@ -49,11 +43,7 @@ TEST(CurrencyBankAccBarShots, AnAppliedAccountShowsInTheBarAndTheCommand) {
     ScriptedTaskDialogs notice;
     notice.Answer(mrCancel, QStringLiteral("logged on"));
     TUlsoManager& ulso = *core.Ulso();
-    QStringList params = core_test::ConnectParams(sim, logs.Path());
-    params.replaceInStrings(QStringLiteral("SERVER=EXSIM"), QStringLiteral("SERVER=EXSIM-FX"));
-    params.replaceInStrings(QStringLiteral("Interface=IFCBroker_CUR"),
-                            QStringLiteral("Interface=IFC_Trade56"));
-    ulso.Connect(dllLocal, QStringLiteral("Main"), params, core.Store(), false);
+    ConnectToCurrencyMarket(core, sim, logs.Path());
     ASSERT_TRUE(core_test::PumpUntil([&] { return core.SessionIsOpen(); }, 20000));
     core_test::PumpUntil([&] { return notice.Pending() == 0; }, 5000);
     ulso.LoadTable(QStringLiteral("BANKACC"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
@@ -80,6 +70,4 @@ TEST(CurrencyBankAccBarShots, AnAppliedAccountShowsInTheBarAndTheCommand) {
     core_test::PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }, 10000);
     view.hide();
   }
-  SetSupportedMarkets(previous);
-  ClearConfigurationResources();
 }

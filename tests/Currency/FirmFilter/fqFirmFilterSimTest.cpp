@@ -28,6 +28,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 
@@ -45,100 +46,21 @@ QString Q(const char* text) {
   return QString::fromLatin1(text);
 }
 
-class TDesktopUi : public tt_test::FakeMainWindowUi {
- public:
-  explicit TDesktopUi(QWidget& screen) : fScreen(screen) {}
-  std::unique_ptr<IMDIPanel> CreateBoardPanel() override { return TMDIPanel::CreateOn(&fScreen); }
-
- private:
-  QWidget& fScreen;
-};
-
-class FirmFilterSimTest : public tt_test::EditionExchangeTest {
+class FirmFilterSimTest : public tt_test::EditionDesktopTest<> {
  protected:
-  FirmFilterSimTest() : EditionExchangeTest("currency-firm-filter") {
-    InstallQtServices();
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
-    fScreen.resize(900, 600);
-  }
-  ~FirmFilterSimTest() override {
-    if (fMain)
-      fMain->Disconnect();
-    fMain.reset();
-    ClearChildFactories();
-  }
+  FirmFilterSimTest() : EditionDesktopTest("currency-firm-filter") {}
 
   // Logs `user` on and loads `tables`; every board counts as one the user works on.
   bool Open(const char* user, const char* password, const QStringList& tables) {
-    UseExchange(*fSim);
-    if (HasFatalFailure())
+    if (!LogOn(Q(user), Q(password), tables))
       return false;
-    fMain = MakeMain(fUi);
-    fMain->MDIManager()->Empty();
-    RvsStores()->Add(fMain->MainStore());
-    if (!OpenSession(*fMain, fUi, Q(user), Q(password)))
-      return false;
-    for (const QString& table : tables) {
-      fMain->Ulso()->LoadTable(table, nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
-      if (!PumpUntil([&] { return fMain->Ulso()->FindRvsTable(table) != nullptr; }))
-        return false;
-    }
-    if (TRvsTable* boards = Table("BOARDS")) {
-      for (int i = 0; i < boards->Records()->Count(); ++i) {
-        TRvsRecord* board = boards->Records()->Records(i);
-        board->Edit();
-        board->SetDataN(Q("SYS_USERSTATUS"), Variant(true));
-        board->Post();
-      }
-    }
+    WorkOnEveryBoard();
     return true;
   }
 
   // A table window of `code` over the store's `table`, opened on the desktop, with its rows.
   TfrBaseBrowse* OpenWindow(const char* code, const char* table) {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(Q(code));
-    action->SetCaption(Q(code));
-    action->SetStore(Q("KQ"));
-    action->SetTable(Q(table));
-    auto* window = dynamic_cast<TfrBaseBrowse*>(fMain->MDIManager()->AppendChild(
-        &TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
-    if (!window)
-      return nullptr;
-    window->Display();
-    if (!PumpUntil([&] { return window->GetDataSet() && window->GetDataSet()->Count() > 0; }))
-      return nullptr;
-    return window;
-  }
-
-  // Focuses the row of `window` whose `column` is `value`.
-  static bool Focus(TfrBaseBrowse* window, const char* column, const char* value) {
-    TRvsView* view = window->GetDataSet();
-    for (int i = 0; view && i < view->Count(); ++i) {
-      TRvsRecord* row = view->Records()->GetItem(i);
-      if (VarToStr(row->GetDataN(Q(column))).trimmed() == QLatin1StringView(value)) {
-        window->Grid->DataGrid().MoveFocusTo(TPoint{0, i}, false, {});
-        return window->GetCurrent() == row;
-      }
-    }
-    return false;
-  }
-
-  TRvsTable* Table(const char* name) const { return fMain->Ulso()->FindRvsTable(Q(name)); }
-
-  TCustomAction* Action(const char* name) const {
-    return dynamic_cast<TCustomAction*>(fMain->ActionCatalogue()->FindAction(Q(name)));
-  }
-
-  // Runs the action's update handler from the opposite state; whether it enabled the action.
-  bool Enabled(const char* name) const {
-    TCustomAction* action = Action(name);
-    EXPECT_NE(action, nullptr) << name;
-    if (!action || !action->OnUpdate)
-      return false;
-    action->SetEnabled(!action->Enabled());
-    action->OnUpdate(action);
-    return action->Enabled();
+    return Shown(AppendWindow(BrowseAction(code, table)));
   }
 
   // The four firm windows' rules, in the order FirmPositions, FirmUsers, RiskFirmUsers,
@@ -147,13 +69,6 @@ class FirmFilterSimTest : public tt_test::EditionExchangeTest {
     return {Enabled("FirmPositions"), Enabled("FirmUsers"), Enabled("RiskFirmUsers"),
             Enabled("FirmSecPos")};
   }
-
-  std::unique_ptr<tt_test::ExchangeSim> fSim =
-      std::make_unique<tt_test::ExchangeSim>(tt_test::FxMarketOptions());
-  QWidget fScreen;
-  TDesktopUi fUi{fScreen};
-  TComponent fOwner;
-  std::unique_ptr<TfmMain> fMain;
 };
 
 using Rules = std::vector<bool>;

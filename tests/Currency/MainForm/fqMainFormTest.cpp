@@ -19,6 +19,7 @@
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionExchange.h"
+#include "tests/Currency/support/EditionSettings.h"
 #include "tests/support/FakeMainWindowUi.h"
 
 #include <QDir>
@@ -251,28 +252,7 @@ TEST_F(MainFormTest, TraderGetsTheEditionsActionsTheRoleFileGivesATrader) {
 
 // ---- the session's actions, notices and options
 
-// The edition's settings over a temporary folder, so that a test can set profile options;
-// gone with the object.
-class EditionSettings {
- public:
-  explicit EditionSettings(const std::string& folder) {
-    const QString root = QString::fromStdString(folder);
-    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/home-config")).toUtf8());
-    SetSettingsManagerFactory([root] {
-      std::unique_ptr<TTarvoSettingsManager> manager =
-          CreateGVSettingsManager(root, QStringList{QStringLiteral("tradeterm")});
-      manager->SetFolder(root + QStringLiteral("/settings"));
-      manager->SetUserID(QStringLiteral("u1"));
-      return manager;
-    });
-  }
-  ~EditionSettings() {
-    FreeSettingsManager();
-    SetSettingsManagerFactory({});
-  }
-  EditionSettings(const EditionSettings&) = delete;
-  EditionSettings& operator=(const EditionSettings&) = delete;
-};
+using tt_test::EditionSettings;
 
 // Whether the window has the action in this session (an absent one is switched off).
 bool Present(TfmMain& main, const char* code) {

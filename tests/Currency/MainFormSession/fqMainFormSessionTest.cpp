@@ -27,7 +27,9 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
+#include "tests/Currency/support/EditionSettings.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -49,37 +51,9 @@ QString Q(const char* text) {
   return QString::fromLatin1(text);
 }
 
-// The edition's settings over a temporary folder, so that a test can set profile options;
-// gone with the object.
-class EditionSettings {
- public:
-  explicit EditionSettings(const std::string& folder) {
-    const QString root = QString::fromStdString(folder);
-    qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/home-config")).toUtf8());
-    SetSettingsManagerFactory([root] {
-      std::unique_ptr<TTarvoSettingsManager> manager =
-          CreateGVSettingsManager(root, QStringList{QStringLiteral("tradeterm")});
-      manager->SetFolder(root + QStringLiteral("/settings"));
-      manager->SetUserID(QStringLiteral("u1"));
-      return manager;
-    });
-  }
-  ~EditionSettings() {
-    FreeSettingsManager();
-    SetSettingsManagerFactory({});
-  }
-  EditionSettings(const EditionSettings&) = delete;
-  EditionSettings& operator=(const EditionSettings&) = delete;
-};
+using tt_test::EditionSettings;
 
-class TDesktopUi : public tt_test::FakeMainWindowUi {
- public:
-  explicit TDesktopUi(QWidget& screen) : fScreen(screen) {}
-  std::unique_ptr<IMDIPanel> CreateBoardPanel() override { return TMDIPanel::CreateOn(&fScreen); }
-
- private:
-  QWidget& fScreen;
-};
+using TDesktopUi = tt_test::EditionDesktopUi;
 
 // The main window with its rights' and signal tables' hooks open to the tests.
 class TSessionMain : public TfmMain {

@@ -12,6 +12,7 @@
 #include "Core/zoToolbarManager.h"
 #include "Core/zoUlso.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionView.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -44,17 +45,10 @@ const QToolBar* FindBar(const TfmBaseMainView& view, const char* name) {
 // The window's bars reach the toolbar manager once they exist: the edition's four shown and
 // its bank-account filter hidden, all customisable, beside the base's.
 TEST(CurrencyMainWindowShots, TheBarsAreRegisteredWithTheToolbarManager) {
-  ClearConfigurationResources();
-  RegisterCoreConfiguration();
-  RegisterCurrencyCatalogues();
-  RegisterKqRenderers();
-  const TRvsMarketTypes previous = SupportedMarkets();
-  TfmMain::UnitInitialization();
-  TConnectEnvironment environment;
-  environment.Market = mktCurrency;
+  const EditionViewSetUp edition;
   {
     TfmBaseMainView view;
-    TfmMain core(view, environment, core_test::LibraryFolder());
+    TfmMain core(view, edition.Environment, core_test::LibraryFolder());
     view.Attach(core);
     struct Case {
       const char* name;
@@ -116,24 +110,14 @@ TEST(CurrencyMainWindowShots, TheBarsAreRegisteredWithTheToolbarManager) {
       }
     EXPECT_TRUE(firmTables->isHidden());
   }
-  SetSupportedMarkets(previous);
-  ClearConfigurationResources();
 }
 
 TEST(CurrencyMainWindowShots, TraderSeesTheEditionsMenusAndToolbars) {
-  ClearConfigurationResources();
-  RegisterCoreConfiguration();
-  RegisterCurrencyCatalogues();
-  // The edition's catalogues name the trading engine's renderers.
-  RegisterKqRenderers();
-  const TRvsMarketTypes previous = SupportedMarkets();
-  TfmMain::UnitInitialization();
-  TConnectEnvironment environment;
-  environment.Market = mktCurrency;
+  const EditionViewSetUp edition;
   {
     TfmBaseMainView view;
     view.SetTitleParts({{QStringLiteral("UserId"), true}}, QStringLiteral("Trading Terminal"));
-    TfmMain core(view, environment, core_test::LibraryFolder());
+    TfmMain core(view, edition.Environment, core_test::LibraryFolder());
     view.Attach(core);
     view.resize(1180, 520);
 
@@ -142,11 +126,7 @@ TEST(CurrencyMainWindowShots, TraderSeesTheEditionsMenusAndToolbars) {
     ScriptedTaskDialogs notice;
     notice.Answer(mrCancel, QStringLiteral("logged on"));
     TUlsoManager& ulso = *core.Ulso();
-    QStringList params = core_test::ConnectParams(sim, logs.Path());
-    params.replaceInStrings(QStringLiteral("SERVER=EXSIM"), QStringLiteral("SERVER=EXSIM-FX"));
-    params.replaceInStrings(QStringLiteral("Interface=IFCBroker_CUR"),
-                            QStringLiteral("Interface=IFC_Trade56"));
-    ulso.Connect(dllLocal, QStringLiteral("Main"), params, core.Store(), false);
+    ConnectToCurrencyMarket(core, sim, logs.Path());
     ASSERT_TRUE(core_test::PumpUntil(
         [&] { return ulso.Principal()->State() == mcsConnected || ulso.Principal()->FatalError(); },
         20000));
@@ -171,6 +151,4 @@ TEST(CurrencyMainWindowShots, TraderSeesTheEditionsMenusAndToolbars) {
     core_test::PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }, 10000);
     view.hide();
   }
-  SetSupportedMarkets(previous);
-  ClearConfigurationResources();
 }

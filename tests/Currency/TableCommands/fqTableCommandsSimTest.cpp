@@ -37,6 +37,7 @@
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -68,100 +69,27 @@ QString Q(const char* text) {
   return QString::fromLatin1(text);
 }
 
-class TDesktopUi : public tt_test::FakeMainWindowUi {
- public:
-  explicit TDesktopUi(QWidget& screen) : fScreen(screen) {}
-  std::unique_ptr<IMDIPanel> CreateBoardPanel() override { return TMDIPanel::CreateOn(&fScreen); }
-
- private:
-  QWidget& fScreen;
-};
-
-class TableCommandsSimTest : public tt_test::EditionExchangeTest {
+class TableCommandsSimTest : public tt_test::EditionDesktopTest<> {
  protected:
-  TableCommandsSimTest() : EditionExchangeTest("currency-table-commands") {
-    InstallQtServices();
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
+  TableCommandsSimTest() : EditionDesktopTest("currency-table-commands") {
     SetBrowserRowFocus(FocusBrowseRow);
-    fScreen.resize(900, 600);
   }
   ~TableCommandsSimTest() override {
-    if (fMain)
-      fMain->Disconnect();
-    fMain.reset();
+    CloseMain();
     SetBrowserRowFocus(nullptr);
-    ClearChildFactories();
   }
 
   // Logs the trader MU0001 on and loads `tables`.
-  bool Open(const QStringList& tables) {
-    UseExchange(*fSim);
-    if (HasFatalFailure())
-      return false;
-    fMain = MakeMain(fUi);
-    fMain->MDIManager()->Empty();
-    RvsStores()->Add(fMain->MainStore());
-    if (!OpenSession(*fMain, fUi, Q("MU0001"), Q("demo1")))
-      return false;
-    for (const QString& table : tables) {
-      fMain->Ulso()->LoadTable(table, nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
-      if (!PumpUntil([&] { return fMain->Ulso()->FindRvsTable(table) != nullptr; }))
-        return false;
-    }
-    return true;
-  }
+  bool Open(const QStringList& tables) { return LogOn(Q("MU0001"), Q("demo1"), tables); }
 
   // A table window of an action of the test's own, `code`, over the store's `table`.
   TfrBaseBrowse* OpenWindow(const char* code, const char* table) {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(Q(code));
-    action->SetCaption(Q(code));
-    action->SetStore(Q("KQ"));
-    action->SetTable(Q(table));
-    return Shown(dynamic_cast<TfrBaseBrowse*>(fMain->MDIManager()->AppendChild(
-        &TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true)));
-  }
-
-  // The active window once its rows are in; null when none is or no rows come.
-  TfrBaseBrowse* Shown(TfrBaseBrowse* window) {
-    if (!window)
-      return nullptr;
-    window->Display();
-    if (!PumpUntil([&] { return window->GetDataSet() && window->GetDataSet()->Count() > 0; }))
-      return nullptr;
-    return window;
-  }
-
-  static bool Focus(TfrBaseBrowse* window, const char* column, const char* value) {
-    TRvsView* view = window->GetDataSet();
-    for (int i = 0; view && i < view->Count(); ++i) {
-      TRvsRecord* row = view->Records()->GetItem(i);
-      if (VarToStr(row->GetDataN(Q(column))).trimmed() == QLatin1StringView(value)) {
-        window->Grid->DataGrid().MoveFocusTo(TPoint{0, i}, false, {});
-        return window->GetCurrent() == row;
-      }
-    }
-    return false;
+    return Shown(AppendWindow(BrowseAction(code, table)));
   }
 
   static QString Current(IRvsBrowser* window, const char* column) {
     TRvsRecord* row = window ? window->GetCurrent() : nullptr;
     return row ? VarToStr(row->GetDataN(Q(column))).trimmed() : QString();
-  }
-
-  TCustomAction* Action(const char* name) const {
-    return dynamic_cast<TCustomAction*>(fMain->ActionCatalogue()->FindAction(Q(name)));
-  }
-
-  // Runs the action's update handler from the opposite state; whether it enabled the action.
-  bool Enabled(const char* name) const {
-    TCustomAction* action = Action(name);
-    EXPECT_NE(action, nullptr) << name;
-    if (!action || !action->OnUpdate)
-      return false;
-    action->SetEnabled(!action->Enabled());
-    action->OnUpdate(action);
-    return action->Enabled();
   }
 
   // The bank accounts the master passes to its windows: the filter's values, empty while off.
@@ -185,13 +113,6 @@ class TableCommandsSimTest : public tt_test::EditionExchangeTest {
       accounts << VarToStr(param->Items()->Items(i)->Value());
     return accounts.isEmpty() ? QStringList{VarToStr(param->Value())} : accounts;
   }
-
-  std::unique_ptr<tt_test::ExchangeSim> fSim =
-      std::make_unique<tt_test::ExchangeSim>(tt_test::FxMarketOptions());
-  QWidget fScreen;
-  TDesktopUi fUi{fScreen};
-  TComponent fOwner;
-  std::unique_ptr<TfmMain> fMain;
 };
 
 TEST_F(TableCommandsSimTest, TheBankAccountFilterFollowsTheFocusedAccount) {

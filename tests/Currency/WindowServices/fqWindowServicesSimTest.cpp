@@ -29,6 +29,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 
@@ -51,10 +52,9 @@ QString Q(const char* text) {
 }
 
 // The window port: boards on panels of a real screen, and scripted confirmations.
-class TDesktopUi : public tt_test::FakeMainWindowUi {
+class TDesktopUi : public tt_test::EditionDesktopUi {
  public:
-  explicit TDesktopUi(QWidget& screen) : fScreen(screen) {}
-  std::unique_ptr<IMDIPanel> CreateBoardPanel() override { return TMDIPanel::CreateOn(&fScreen); }
+  using EditionDesktopUi::EditionDesktopUi;
   bool ConfirmTransaction(const QString& text, const QString& transaction, const TRvsParams*,
                           bool forceConfirm, bool, const QString&) override {
     shown.push_back(text + u'|' + transaction + (forceConfirm ? Q("|forced") : QString()));
@@ -62,9 +62,6 @@ class TDesktopUi : public tt_test::FakeMainWindowUi {
   }
   bool answer = true;
   QStringList shown;
-
- private:
-  QWidget& fScreen;
 };
 
 struct TDone {
@@ -73,19 +70,9 @@ struct TDone {
   void Done(TTarvoJob* job) { job->Success() ? ++succeeded : ++failed; }
 };
 
-class WindowServicesSimTest : public tt_test::EditionExchangeTest {
+class WindowServicesSimTest : public tt_test::EditionDesktopTest<TDesktopUi> {
  protected:
-  WindowServicesSimTest() : EditionExchangeTest("currency-window-services") {
-    InstallQtServices();
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
-    fScreen.resize(900, 600);
-  }
-  ~WindowServicesSimTest() override {
-    if (fMain)
-      fMain->Disconnect();
-    fMain.reset();
-    ClearChildFactories();
-  }
+  WindowServicesSimTest() : EditionDesktopTest("currency-window-services") {}
 
   // Logs MU0001 (firm MB0001) on and loads `tables`. A board's order methods count for the
   // boards the user works on, which the board choice's column marks: here every board of
@@ -95,43 +82,20 @@ class WindowServicesSimTest : public tt_test::EditionExchangeTest {
         Q("KQConfiguration01"),
         "<Catalogue><KQ><ModifyTables><Table Name=\"BOARDS\"><Add Name=\"SYS_USERSTATUS\" "
         "Type=\"Boolean\" DontStore=\"True\"/></Table></ModifyTables></KQ></Catalogue>");
-    UseExchange(fSim);
-    if (HasFatalFailure())
+    if (!LogOn(Q("MU0001"), Q("demo1"), tables))
       return false;
-    fMain = MakeMain(fUi);
-    fMain->MDIManager()->Empty();
-    // As the program's shell does: the table actions find the session's tables by the store.
-    RvsStores()->Add(fMain->MainStore());
-    if (!OpenSession(*fMain, fUi, Q("MU0001"), Q("demo1")))
-      return false;
-    for (const QString& table : tables) {
-      fMain->Ulso()->LoadTable(table, nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
-      if (!PumpUntil([&] { return fMain->Ulso()->FindRvsTable(table) != nullptr; }))
-        return false;
-    }
-    if (TRvsTable* boards = Table("BOARDS")) {
+    if (TRvsTable* boards = Table("BOARDS"))
       if (!boards->Columns()->FindColumn(Q("SYS_USERSTATUS")))
         return false;
-      for (int i = 0; i < boards->Records()->Count(); ++i) {
-        TRvsRecord* board = boards->Records()->Records(i);
-        board->Edit();
-        board->SetDataN(Q("SYS_USERSTATUS"), Variant(true));
-        board->Post();
-      }
-    }
+    WorkOnEveryBoard();
     return true;
   }
 
   // A table window of `code` over the store's `table`, opened on the desktop.
   TfrBaseBrowse* OpenWindow(const char* code, const char* table) {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(Q(code));
-    action->SetCaption(Q(code));
-    action->SetStore(Q("KQ"));
-    action->SetTable(Q(table));
+    TRvsBrowseAction* action = BrowseAction(code, table);
     action->SetOptions({boMultiSelect});
-    auto* window = dynamic_cast<TfrBaseBrowse*>(fMain->MDIManager()->AppendChild(
-        &TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    TfrBaseBrowse* window = AppendWindow(action);
     if (window)
       window->Display();
     return window;
@@ -151,8 +115,6 @@ class WindowServicesSimTest : public tt_test::EditionExchangeTest {
       }
     return false;
   }
-
-  TRvsTable* Table(const char* name) const { return fMain->Ulso()->FindRvsTable(Q(name)); }
 
   // Rows of `table` whose USERID is MU0001 and STATUS `status`.
   std::vector<TRvsRecord*> OwnRows(const char* table, const char* status) const {
@@ -195,16 +157,6 @@ class WindowServicesSimTest : public tt_test::EditionExchangeTest {
     o.Add(Q("HIDDEN"), Variant(0));
     return order;
   }
-
-  TCustomAction* Action(const char* name) const {
-    return dynamic_cast<TCustomAction*>(fMain->ActionCatalogue()->FindAction(Q(name)));
-  }
-
-  tt_test::ExchangeSim fSim{tt_test::FxMarketOptions()};
-  QWidget fScreen;
-  TDesktopUi fUi{fScreen};
-  TComponent fOwner;
-  std::unique_ptr<TfmMain> fMain;
 };
 
 TEST_F(WindowServicesSimTest, OrdersWindowIsTheActiveBrowserAndItsMarkedOrderIsWithdrawn) {

@@ -15,6 +15,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "tests/Core/Browse/BrowseDeskFixture.h"
+#include "tests/Core/Browse/BrowseSubclass.h"
 
 #include <QMimeData>
 #include <gtest/gtest.h>
@@ -33,16 +34,7 @@ QString S(const char* text) {
 class TAdjustingBrowse : public TfrBaseBrowse {
  public:
   using TfrBaseBrowse::TfrBaseBrowse;
-  static const TBaseChildClass& ClassInfo() {
-    static const TBaseChildClass kInfo = [] {
-      TBaseChildClass copy = TfrBaseBrowse::ClassInfo();
-      copy.Create = [](TMDIManager& manager) -> std::unique_ptr<TBaseChild> {
-        return std::make_unique<TAdjustingBrowse>(manager);
-      };
-      return copy;
-    }();
-    return kInfo;
-  }
+  static const TBaseChildClass& ClassInfo() { return BrowseSubclassInfo<TAdjustingBrowse>(); }
   const TBaseChildClass& Class() const override { return ClassInfo(); }
   QString Filled;
   TDetailPeer* Peer = nullptr;

@@ -25,8 +25,9 @@ const QString kAsterisks = QStringLiteral("***************");
 const QString kDepthSeparator = QStringLiteral("  ");
 constexpr int kHideTag = -1;
 
-// The strip's texts, which language packs may translate; "SecInfoDepthQty" and
-// "SecInfoQuantity" have no English text of their own and come from the packs.
+// The strip's texts, which language packs may translate. "SecInfoDepthQty" and
+// "SecInfoQuantity" have no registered default: the packs give them, and without a pack the
+// strip names the item in English (KeyOr).
 void RegisterSecInfoTexts() {
   static const bool kRegistered = [] {
     TConsts& consts = TConsts::Instance();

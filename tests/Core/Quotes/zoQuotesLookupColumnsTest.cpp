@@ -92,6 +92,7 @@ struct TLookupBook {
 
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
+    names.reserve(size_t(quotes.Quotes()->Columns()->Count()));
     for (int i = 0; i < quotes.Quotes()->Columns()->Count(); ++i)
       names.push_back(quotes.Quotes()->Columns()->Items(i)->Name().toStdString());
     return names;

@@ -507,10 +507,10 @@ void TfmMain::LoadSessionStartTables() {
 
   TAccessManager& access = AccessManager();
   const bool hasRole = !access.UserRoleSafe().isEmpty();
-  // A trader of the currency market reads the client codes of the own firm, which the
-  // firms' client codes of the administrators would otherwise bring.
+  // On the currency market a user whose role has no window of the firms' client codes reads
+  // the own firm's codes. The role decides: the actions' switches are not set for this
+  // session yet.
   const QString clientCodes = QStringLiteral("CLIENTCODES");
-  // The role decides: the action's own switches are not set yet for this session.
   const QString firmCodes = QStringLiteral("FirmClientCodes");
   const bool hasFirmCodes = hasRole && access.IsListed(firmCodes) &&
                             access.ListedActionAllows(firmCodes, access.UserRole());

@@ -301,11 +301,11 @@ TEST_F(MainFormStartTest, ATechnicalCentreFiltersByItsRelatedFirmsOnly) {
 
 TEST_F(MainFormStartTest, TheValidatorFindsTheSecurityOfAnOrder) {
   // The program's start registers the edition's validators.
-  static const bool registered = [] {
+  static const bool kRegistered = [] {
     RegisterCurrencyValidators();
     return true;
   }();
-  ASSERT_TRUE(registered);
+  ASSERT_TRUE(kRegistered);
   tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
   ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
   TRvsTable* securities = StoreTable("SECURITIES");

@@ -30,6 +30,7 @@
 #include "Core/zoQuotesCells.h"
 #include "Platform/Rtl/Canvas.h"
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 
 namespace {
 
@@ -58,6 +59,17 @@ constexpr int kCaptionPadding = 16;
 // Rows measured on either side of the best quotes after a rebuild: the texts of a book vary
 // little, and a deep book stays cheap to rebuild.
 constexpr int kMeasuredRows = 25;
+
+// A colour style on a cell's canvas: its own back colour as the fill, its own fore colour
+// as the text's, each only where the style specifies it. A disabled, focused or pressed cell
+// takes the same colours; the grid then tints a pressed cell's fill with its selection colour
+// and gives the focused cell its focus colours.
+void ApplyQuoteColors(ICanvas& canvas, const TTarvoCustomColors& colors) {
+  if (colors.HasBackColor())
+    canvas.SetBrushColor(colors.BackColor());
+  if (colors.HasForeColor())
+    canvas.SetFontColor(colors.ForeColor());
+}
 
 // The session facade's state while connected.
 constexpr int kConnectedState = 4;
@@ -394,6 +406,8 @@ void TfrBrowseQuotes::InstallCellEvents() {
   };
   grid.OnRenderCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect& rect, TPoint cell,
                              TTarvoDrawStates) { RenderQuoteCell(canvas, rect, cell); };
+  grid.OnFormatCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect&, TPoint cell,
+                             TTarvoDrawStates) { FormatQuoteCell(canvas, cell); };
   // The browse frame's handling of a moved column first (its fixed block), then the groups.
   grid.OnColumnMoved = [this, moved = grid.OnColumnMoved](TCustomVornGrid& sender, int col) {
     if (moved)
@@ -417,6 +431,32 @@ void TfrBrowseQuotes::KeepColumnsGrouped() {
   for (const QString& name : grouped)
     if (TRvsGridColumn* column = columns.Find(name))
       column->SetIndex(next++);
+}
+
+const TTarvoColorsCollection* TfrBrowseQuotes::QuoteColors() const {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr)
+    return nullptr;
+  // The styler's set borrows the action's colours and holds the user's changes to them.
+  if (auto* styler = dynamic_cast<TTarvoCustomStyler*>(context->GetStyler()))
+    return &styler->Styles().Items();
+  auto* made = dynamic_cast<TRvsContext*>(context);
+  auto* action = made != nullptr ? dynamic_cast<TRvsStyledAction*>(made->Action()) : nullptr;
+  return action != nullptr ? action->Colors() : nullptr;
+}
+
+void TfrBrowseQuotes::FormatQuoteCell(ICanvas& canvas, TPoint cell) {
+  if (fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView || cell.X < 0 || cell.Y < 0)
+    return;
+  const TTarvoColorsCollection* colors = QuoteColors();
+  const TRvsColumn* column = QuotesColumnOf(cell.X);
+  if (colors == nullptr || colors->Count() == 0 || column == nullptr)
+    return;
+  const QStringList styles =
+      QuoteCellStyles(fQuotes, column, cell.Y, fAreaHilight,
+                      [colors](const QString& name) { return colors->Find(name) != nullptr; });
+  for (const QString& name : styles)
+    ApplyQuoteColors(canvas, *colors->Find(name));
 }
 
 void TfrBrowseQuotes::RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell) {

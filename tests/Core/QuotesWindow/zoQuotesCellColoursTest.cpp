@@ -1,0 +1,175 @@
+// The colours of the quote cells as the grid paints them, over the book of USD000UTSTOM on
+// CETS that the local exchange fills: buy and sell areas in the browse action's "BuyOrders"
+// and "SellOrders", an own order's level in "MyOrders", and the grid's own colours where the
+// areas are not highlighted.
+
+#include "tests/Core/QuotesWindow/QuotesWindowFixture.h"
+
+#include "libraries/Rvs/Source/Grid/RvsStylers.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
+
+#include <QImage>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quotes_test;
+
+namespace {
+
+constexpr TAlphaColor kBuyBack = 0xFFD5FFD5;
+constexpr TAlphaColor kSellBack = 0xFFFFD5D5;
+constexpr TAlphaColor kOwnBack = 0xFFFFFF99;
+
+class QuoteCellColours : public QuotesWindow {
+ protected:
+  void SetUp() override {
+    QuotesWindow::SetUp();
+    // The own-order columns of the book, which the session fills for a trader.
+    RegisterConfigurationBytes(QStringLiteral("KQConfiguration10"),
+                               "<Catalogue><KQ><ModifyTables>"
+                               "<Table Name=\"EXT_ORDERBOOK\">"
+                               "<Add Name=\"MYORDERS\" Type=\"Integer\" Size=\"9\"/>"
+                               "<Add Name=\"VOLUME\" Type=\"Integer\" Size=\"19\"/>"
+                               "<Add Name=\"VALUE\" Type=\"Fixed\" Size=\"20\" Precision=\"4\"/>"
+                               "</Table>"
+                               "</ModifyTables></KQ></Catalogue>");
+  }
+  void TearDown() override {
+    TRvsStyledAction::RegisterStyler(skBrowse, {});
+    QuotesWindow::TearDown();
+  }
+
+  // The quotes window over the book through a browse action with the order book's colour
+  // styles (back colours only, as the edition describes them).
+  TfrBrowseQuotes* OpenColoured() {
+    auto* action = new TRvsBrowseAction(&fOwner);
+    action->SetName(QStringLiteral("actColouredQuotes"));
+    action->SetCaption(QStringLiteral("Quotes"));
+    action->SetStore(QStringLiteral("KQ"));
+    action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
+    action->SetOptions({boNoLoadTable});
+    TTarvoColorsCollection colors;
+    const std::pair<const char*, TAlphaColor> styles[] = {{"BuyOrders", kBuyBack},
+                                                          {"SellOrders", kSellBack},
+                                                          {"MyOrders", kOwnBack},
+                                                          {"Matching", 0xFF00FF00},
+                                                          {"FixingPrice", 0xFF79D3FF}};
+    for (const auto& [name, back] : styles) {
+      TTarvoCustomColors& entry = colors.Add();
+      entry.SetName(QString::fromLatin1(name));
+      entry.SetAvailable(TTarvoColorValues(Bit(tcvBackColor) | Bit(tcvForeColor)));
+      entry.SetBackColor(back);
+      entry.SetSpecified(Bit(tcvBackColor));
+    }
+    action->SetColors(colors);
+    auto* window = dynamic_cast<TfrBrowseQuotes*>(
+        fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    if (window == nullptr)
+      return nullptr;
+    TRvsParams* params = window->BrowseContext()->GetParams();
+    params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    window->Display();
+    return window;
+  }
+
+  // The book with an own bid at 92.50 on a desktop wide enough for both sides; the focus
+  // rests on the last row's first cell, which no check samples.
+  TfrBrowseQuotes* ShowBookWithOwnBid() {
+    TfrBrowseQuotes* window = OpenColoured();
+    if (window == nullptr)
+      return nullptr;
+    fScreen.resize(1000, 400);
+    window->Frame()->SetBounds(TRect{0, 0, 980, 380});
+    fScreen.show();
+    if (!QTest::qWaitForWindowExposed(&fScreen))
+      return nullptr;
+    PlaceBid(92.5, 3);
+    const TQuotesTable& quotes = window->QuotesTable();
+    const auto ownBidShown = [&] {
+      if (!quotes.HasPriceB() || quotes.BestPriceB() != 92.5 || quotes.BestRecNoB() < 0)
+        return false;
+      TRvsRecord* best = quotes.Source()->Records()->GetItem(quotes.BestRecNoB());
+      return !best->GetIsNullN(QStringLiteral("MYORDERS"));
+    };
+    if (!PumpUntil(ownBidShown))
+      return nullptr;
+    TCustomRvsGrid& grid = window->Grid->DataGrid();
+    grid.MoveFocusTo(TPoint{0, grid.RowCount() - 1}, true, 0);
+    return window;
+  }
+
+  // The background of the cell of column `name` in the row of the level priced `price`: a
+  // pixel inside the cell's top left corner, away from its text and the grid's lines.
+  static QColor Background(TfrBrowseQuotes* window, const QImage& shot, const char* name,
+                           double price) {
+    const TPoint cell = CellOfLevel(window, name, price);
+    if (cell.X < 0)
+      return QColor();
+    const TRect bounds = window->Grid->DataGrid().GetActualCellBounds(cell);
+    return shot.pixelColor(bounds.Left + 2, bounds.Top + 2);
+  }
+
+  static QImage Shot(TfrBrowseQuotes* window) {
+    window->Grid->viewport()->update();
+    QTest::qWait(30);
+    return window->Grid->viewport()->grab().toImage();
+  }
+};
+
+TEST_F(QuoteCellColours, BuySellAndOwnLevelsTakeTheirStyles) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = ShowBookWithOwnBid();
+  ASSERT_NE(window, nullptr) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  ASSERT_EQ(window->ModeIndex(), qmClassic);
+  const QColor plain(QColor::fromRgba(window->Grid->DataGrid().Color()));
+  const QColor buy(QColor::fromRgba(kBuyBack));
+  const QColor sell(QColor::fromRgba(kSellBack));
+  const QColor own(QColor::fromRgba(kOwnBack));
+
+  // Highlighted areas: a bid's side and central price in "BuyOrders", an offer's in
+  // "SellOrders", the other side's columns of either row in the grid's colour; the own bid's
+  // cells in "MyOrders".
+  struct Case {
+    const char* column;
+    double price;
+    QColor highlighted;
+    QColor plain; // with AreaHilight off
+  };
+  const Case cases[] = {
+      {"QUANTITYB", 92.40, buy, plain},   {"PRICE", 92.40, buy, plain},
+      {"QUANTITYS", 92.40, plain, plain}, {"QUANTITYS", 92.60, sell, plain},
+      {"PRICE", 92.65, sell, plain},      {"QUANTITYB", 92.60, plain, plain},
+      {"QUANTITYB", 92.50, own, own},     {"PRICE", 92.50, own, own},
+  };
+  const QImage shot = Shot(window);
+  for (const Case& c : cases)
+    EXPECT_EQ(Background(window, shot, c.column, c.price), c.highlighted)
+        << c.column << " " << c.price;
+
+  window->SetAreaHilight(false);
+  const QImage unhighlighted = Shot(window);
+  for (const Case& c : cases)
+    EXPECT_EQ(Background(window, unhighlighted, c.column, c.price), c.plain)
+        << c.column << " " << c.price << " without area highlighting";
+}
+
+// A window whose browse action makes a styler takes the styler's colours, which hold the
+// user's changes over the action's.
+TEST_F(QuoteCellColours, TheStylersColoursWin) {
+  RegisterActionStylers();
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = ShowBookWithOwnBid();
+  ASSERT_NE(window, nullptr) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  auto* styler = dynamic_cast<TTarvoCustomStyler*>(window->BrowseContext()->GetStyler());
+  ASSERT_NE(styler, nullptr);
+  TTarvoCustomColors* entry = styler->Styles().Items().Find(QStringLiteral("SellOrders"));
+  ASSERT_NE(entry, nullptr);
+  constexpr TAlphaColor kChanged = 0xFFFFE0A0;
+  entry->SetBackColor(kChanged);
+  const QImage shot = Shot(window);
+  EXPECT_EQ(Background(window, shot, "QUANTITYS", 92.60), QColor::fromRgba(kChanged));
+  EXPECT_EQ(Background(window, shot, "QUANTITYB", 92.40), QColor::fromRgba(kBuyBack));
+}
+
+} // namespace

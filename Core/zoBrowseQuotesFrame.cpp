@@ -46,8 +46,6 @@ std::unique_ptr<TBaseChild> CreateQuotes(TMDIManager& manager) {
 constexpr TVornColumnOptions kQuoteColumnOptions =
     ColumnOptionBit(vcoResizable) | ColumnOptionBit(vcoVisible);
 
-// The line between the buy and the sell quotes.
-constexpr TArgbColor kSeparatorColor = 0xFF000000;
 // The arrow pictures are 8 x 8 pixels.
 constexpr int kArrowSize = 8;
 // Room beside a price for the arrow and its gap.
@@ -486,6 +484,9 @@ void TfrBrowseQuotes::PaintSeparators(ICanvas& canvas, const TRect& damage) {
   const bool colLines = (options & GridOptionBit(vgoColLines)) != 0;
   const bool rowLines = (options & GridOptionBit(vgoRowLines)) != 0;
   const int top = grid.RowAxis().Lead;
+  // Halfway between the grid's lines and its background: it stands out from the lines
+  // without the weight of black.
+  const TArgbColor color = GradientColor(Grid->GridStyle().LineColor, grid.Color(), 50, 100);
   for (int row = 0; row < grid.RowCount(); ++row) {
     const TRect rowRect = grid.GetActualRowBounds(row);
     if (rowRect.Bottom < damage.Top || rowRect.Bottom < top)
@@ -499,7 +500,7 @@ void TfrBrowseQuotes::PaintSeparators(ICanvas& canvas, const TRect& damage) {
       const TQuoteLine line = QuoteSeparatorLine(
           fQuotes, QuotesColumnOf(col), QuotesColumnOf(col + 1), row, cell, colLines, rowLines);
       if (line.Visible)
-        canvas.Line(TPoint{line.X1, line.Y1}, TPoint{line.X2, line.Y2}, kSeparatorColor);
+        canvas.Line(TPoint{line.X1, line.Y1}, TPoint{line.X2, line.Y2}, color);
     }
   }
 }

@@ -83,7 +83,8 @@ TEST_F(QuotesWindow, ShowsTheBookFollowsARefreshAndAClickGivesTheExactQuote) {
 }
 
 // The picture: the line under the last buy level runs across the row in a colour halfway
-// between the grid's lines and its background, and no other row has one; the best bid that just rose carries the rising arrow left of its price.
+// between the grid's lines and its background, and no other row has one; the best bid that just
+// rose carries the rising arrow left of its price.
 TEST_F(QuotesWindow, PaintsTheSeparatorLineAndTheArrowOfAMovedBestPrice) {
   ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
   TfrBrowseQuotes* window = Open();

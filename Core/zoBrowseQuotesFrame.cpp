@@ -402,8 +402,9 @@ void TfrBrowseQuotes::InstallCellEvents() {
     if (known != fContentWidths.end())
       width = known->second.Width;
   };
-  grid.OnRenderCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect& rect, TPoint cell,
-                             TTarvoDrawStates) { RenderQuoteCell(canvas, rect, cell); };
+  // The arrow beside a best price goes into the rectangle the text is then drawn in.
+  grid.OnRenderCellRect = [this](TCustomRvsGrid&, ICanvas& canvas, TRect& rect, TPoint cell,
+                                 TTarvoDrawStates) { RenderQuoteCell(canvas, rect, cell); };
   grid.OnFormatCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect&, TPoint cell,
                              TTarvoDrawStates) { FormatQuoteCell(canvas, cell); };
   // The browse frame's handling of a moved column first (its fixed block), then the groups.
@@ -457,8 +458,10 @@ void TfrBrowseQuotes::FormatQuoteCell(ICanvas& canvas, TPoint cell) {
     ApplyQuoteColors(canvas, *colors->Find(name));
 }
 
-void TfrBrowseQuotes::RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell) {
+void TfrBrowseQuotes::RenderQuoteCell(ICanvas& canvas, TRect& rect, TPoint cell) {
   if (fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView || cell.Y < 0)
+    return;
+  if ((Grid->DataGrid().OptionsEx() & RvsGridOptionBit(egoSkipRendering)) != 0)
     return;
   const TRvsColumn* column = QuotesColumnOf(cell.X);
   if (column == nullptr)
@@ -470,9 +473,9 @@ void TfrBrowseQuotes::RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint
     fArrows = CreateRenderImageList();
   // The text as the grid draws it (through the text event above).
   const QString text = Grid->DataGrid().GetCellText(cell);
-  TRect room = rect;
   TPoint at;
-  if (PlaceBestPriceArrow(room, canvas.TextWidth(text), at, kArrowSize))
+  // The text is drawn past the arrow.
+  if (PlaceBestPriceArrow(rect, canvas.TextWidth(text), at, kArrowSize))
     canvas.DrawImage(*fArrows, arrow, TRect{at.X, at.Y, at.X + kArrowSize, at.Y + kArrowSize});
 }
 

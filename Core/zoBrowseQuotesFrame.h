@@ -171,7 +171,9 @@ class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   TQuotesMode ChosenMode() const;
   // The default mode of the context's table.
   TQuotesMode TableMode() const;
-  void RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell);
+  // The arrow beside a best price that just moved, unless the grid skips rendering; the
+  // text's rectangle then starts past it.
+  void RenderQuoteCell(ICanvas& canvas, TRect& rect, TPoint cell);
   // The colour styles the cell's quote takes (QuoteCellStyles), applied over the grid's own
   // colours in their order.
   void FormatQuoteCell(ICanvas& canvas, TPoint cell);

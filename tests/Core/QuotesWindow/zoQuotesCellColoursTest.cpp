@@ -1,7 +1,7 @@
-// The colours of the quote cells as the grid paints them, over the book of USD000UTSTOM on
-// CETS that the local exchange fills: buy and sell areas in the browse action's "BuyOrders"
-// and "SellOrders", an own order's level in "MyOrders", and the grid's own colours where the
-// areas are not highlighted.
+// The quote cells as the grid paints them, over the book of USD000UTSTOM on CETS that the
+// local exchange fills: buy and sell areas in the browse action's "BuyOrders" and
+// "SellOrders", an own order's level in "MyOrders", the grid's own colours where the areas are
+// not highlighted; the arrow beside a best price that moved, with the text past it.
 
 #include "tests/Core/QuotesWindow/QuotesWindowFixture.h"
 
@@ -19,6 +19,13 @@ namespace {
 constexpr TAlphaColor kBuyBack = 0xFFD5FFD5;
 constexpr TAlphaColor kSellBack = 0xFFFFD5D5;
 constexpr TAlphaColor kOwnBack = 0xFFFFFF99;
+
+// The grid's picture once it has repainted.
+QImage Shot(TfrBrowseQuotes* window) {
+  window->Grid->viewport()->update();
+  QTest::qWait(30);
+  return window->Grid->viewport()->grab().toImage();
+}
 
 class QuoteCellColours : public QuotesWindow {
  protected:
@@ -109,12 +116,6 @@ class QuoteCellColours : public QuotesWindow {
     const TRect bounds = window->Grid->DataGrid().GetActualCellBounds(cell);
     return shot.pixelColor(bounds.Left + 2, bounds.Top + 2);
   }
-
-  static QImage Shot(TfrBrowseQuotes* window) {
-    window->Grid->viewport()->update();
-    QTest::qWait(30);
-    return window->Grid->viewport()->grab().toImage();
-  }
 };
 
 TEST_F(QuoteCellColours, BuySellAndOwnLevelsTakeTheirStyles) {
@@ -170,6 +171,68 @@ TEST_F(QuoteCellColours, TheStylersColoursWin) {
   const QImage shot = Shot(window);
   EXPECT_EQ(Background(window, shot, "QUANTITYS", 92.60), QColor::fromRgba(kChanged));
   EXPECT_EQ(Background(window, shot, "QUANTITYB", 92.40), QColor::fromRgba(kBuyBack));
+}
+
+} // namespace
+
+namespace {
+
+// The arrow beside a best bid that just rose: the price's text is drawn past it (shown with
+// the price column aligned left, where the text would otherwise start under the arrow), and
+// a grid that skips rendering draws no arrow.
+TEST_F(QuotesWindow, TheBestPriceArrowPushesTheTextAsideAndIsSkippedWithRendering) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TfrBrowseQuotes* window = Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  fScreen.resize(1000, 400);
+  window->Frame()->SetBounds(TRect{0, 0, 980, 380});
+  fScreen.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  PlaceBid(92.45, 2);
+  ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45 && quotes.BestChangeB() > 0; }));
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  const TPoint best = CellOfLevel(window, "PRICE", 92.45);
+  ASSERT_GE(best.X, 0);
+  ASSERT_EQ(BestPriceArrow(quotes, quotes.QuotesPrice(), best.Y), 1);
+  grid.ColumnByCell(best.X)->SetAlignment(caLeft);
+  grid.MoveFocusTo(TPoint{0, grid.RowCount() - 1}, true, 0);
+
+  const TRect cell = grid.GetActualCellBounds(best);
+  const QString text = grid.GetCellText(best);
+  // Where the arrow goes: 4 pixels and its own 8 left of where a right-aligned text begins.
+  const int arrowLeft = cell.Right - grid.Measurer().TextWidth(text) - 4 - 8;
+  ASSERT_GT(arrowLeft, cell.Left + 4) << "the column leaves room before the arrow";
+  const int arrowTop = (cell.Top + cell.Bottom - 8) / 2;
+  const QColor back = QColor::fromRgba(grid.Color());
+  // The columns of the cell (its own lines left out) holding pixels other than the background,
+  // outside the arrow's square and inside it.
+  const auto inked = [&](const QImage& shot, bool inArrow) {
+    std::vector<int> xs;
+    for (int x = cell.Left; x < cell.Right - 1; ++x)
+      for (int y = cell.Top; y < cell.Bottom - 1; ++y) {
+        const bool arrow = x >= arrowLeft && x < arrowLeft + 8 && y >= arrowTop && y < arrowTop + 8;
+        if (arrow == inArrow && shot.pixelColor(x, y) != back) {
+          xs.push_back(x);
+          break;
+        }
+      }
+    return xs;
+  };
+  const QImage shot = Shot(window);
+  const std::vector<int> textColumns = inked(shot, false);
+  ASSERT_FALSE(textColumns.empty());
+  EXPECT_GE(textColumns.front(), arrowLeft + 8)
+      << "the text starts at " << textColumns.front() << ", the arrow ends at " << arrowLeft + 8;
+  EXPECT_FALSE(inked(shot, true).empty()) << "the arrow is drawn";
+
+  // Aligned right again, the text keeps clear of the arrow's square.
+  grid.ColumnByCell(best.X)->SetAlignment(caDefault);
+  EXPECT_FALSE(inked(Shot(window), true).empty()) << "the arrow is drawn";
+  grid.SetOptionsEx(RvsGridOptionBit(egoSkipRendering));
+  const QImage skipped = Shot(window);
+  EXPECT_TRUE(inked(skipped, true).empty()) << "no arrow while rendering is skipped";
+  EXPECT_FALSE(inked(skipped, false).empty()) << "the price is still shown";
 }
 
 } // namespace

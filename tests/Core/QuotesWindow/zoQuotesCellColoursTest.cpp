@@ -153,6 +153,22 @@ TEST_F(QuoteCellColours, BuySellAndOwnLevelsTakeTheirStyles) {
   for (const Case& c : cases)
     EXPECT_EQ(Background(window, unhighlighted, c.column, c.price), c.plain)
         << c.column << " " << c.price << " without area highlighting";
+
+  // On a pressed row a style's fill is tinted with the selection colour; the focused cell
+  // shows the focus colour.
+  window->SetAreaHilight(true);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  grid.SetOptions(grid.Options() | GridOptionBit(vgoRowHilight));
+  const TPoint bid = CellOfLevel(window, "QUANTITYB", 92.40);
+  ASSERT_GE(bid.X, 1);
+  grid.MoveFocusTo(TPoint{bid.X - 1, bid.Y}, true, 0);
+  window->Grid->setFocus();
+  const QImage pressed = Shot(window);
+  EXPECT_EQ(Background(window, pressed, "QUANTITYB", 92.40),
+            QColor::fromRgba(MixColors(kBuyBack, grid.Colors().SelectionBack())));
+  const TRect focused = grid.GetActualCellBounds(TPoint{bid.X - 1, bid.Y});
+  EXPECT_EQ(pressed.pixelColor(focused.Left + 2, focused.Top + 2),
+            QColor::fromRgba(grid.Colors().FocusCellBack()));
 }
 
 // A window whose browse action makes a styler takes the styler's colours, which hold the

@@ -7,6 +7,7 @@
 
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
+#include "tests/Core/QuotesWindow/QuoteColours.h"
 
 #include <QImage>
 #include <QTest>
@@ -15,10 +16,6 @@
 using namespace quotes_test;
 
 namespace {
-
-constexpr TAlphaColor kBuyBack = 0xFFD5FFD5;
-constexpr TAlphaColor kSellBack = 0xFFFFD5D5;
-constexpr TAlphaColor kOwnBack = 0xFFFFFF99;
 
 // The grid's picture once it has repainted.
 QImage Shot(TfrBrowseQuotes* window) {
@@ -56,18 +53,7 @@ class QuoteCellColours : public QuotesWindow {
     action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
     action->SetOptions({boNoLoadTable});
     TTarvoColorsCollection colors;
-    const std::pair<const char*, TAlphaColor> styles[] = {{"BuyOrders", kBuyBack},
-                                                          {"SellOrders", kSellBack},
-                                                          {"MyOrders", kOwnBack},
-                                                          {"Matching", 0xFF00FF00},
-                                                          {"FixingPrice", 0xFF79D3FF}};
-    for (const auto& [name, back] : styles) {
-      TTarvoCustomColors& entry = colors.Add();
-      entry.SetName(QString::fromLatin1(name));
-      entry.SetAvailable(TTarvoColorValues(Bit(tcvBackColor) | Bit(tcvForeColor)));
-      entry.SetBackColor(back);
-      entry.SetSpecified(Bit(tcvBackColor));
-    }
+    FillBookColours(colors);
     action->SetColors(colors);
     auto* window = dynamic_cast<TfrBrowseQuotes*>(
         fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
@@ -124,9 +110,9 @@ TEST_F(QuoteCellColours, BuySellAndOwnLevelsTakeTheirStyles) {
   ASSERT_NE(window, nullptr) << (fFailures.empty() ? "" : fFailures.front().toStdString());
   ASSERT_EQ(window->ModeIndex(), qmClassic);
   const QColor plain(QColor::fromRgba(window->Grid->DataGrid().Color()));
-  const QColor buy(QColor::fromRgba(kBuyBack));
-  const QColor sell(QColor::fromRgba(kSellBack));
-  const QColor own(QColor::fromRgba(kOwnBack));
+  const QColor buy(QColor::fromRgba(kBuyOrdersBack));
+  const QColor sell(QColor::fromRgba(kSellOrdersBack));
+  const QColor own(QColor::fromRgba(kMyOrdersBack));
 
   // Highlighted areas: a bid's side and central price in "BuyOrders", an offer's in
   // "SellOrders", the other side's columns of either row in the grid's colour; the own bid's
@@ -165,7 +151,7 @@ TEST_F(QuoteCellColours, BuySellAndOwnLevelsTakeTheirStyles) {
   window->Grid->setFocus();
   const QImage pressed = Shot(window);
   EXPECT_EQ(Background(window, pressed, "QUANTITYB", 92.40),
-            QColor::fromRgba(MixColors(kBuyBack, grid.Colors().SelectionBack())));
+            QColor::fromRgba(MixColors(kBuyOrdersBack, grid.Colors().SelectionBack())));
   const TRect focused = grid.GetActualCellBounds(TPoint{bid.X - 1, bid.Y});
   EXPECT_EQ(pressed.pixelColor(focused.Left + 2, focused.Top + 2),
             QColor::fromRgba(grid.Colors().FocusCellBack()));
@@ -186,7 +172,7 @@ TEST_F(QuoteCellColours, TheStylersColoursWin) {
   entry->SetBackColor(kChanged);
   const QImage shot = Shot(window);
   EXPECT_EQ(Background(window, shot, "QUANTITYS", 92.60), QColor::fromRgba(kChanged));
-  EXPECT_EQ(Background(window, shot, "QUANTITYB", 92.40), QColor::fromRgba(kBuyBack));
+  EXPECT_EQ(Background(window, shot, "QUANTITYB", 92.40), QColor::fromRgba(kBuyOrdersBack));
 }
 
 } // namespace

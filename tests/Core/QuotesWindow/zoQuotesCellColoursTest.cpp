@@ -7,6 +7,7 @@
 
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
+#include "tests/Core/Quotes/QuotesBook.h"
 #include "tests/Core/QuotesWindow/QuoteColours.h"
 
 #include <QImage>
@@ -235,6 +236,109 @@ TEST_F(QuotesWindow, TheBestPriceArrowPushesTheTextAsideAndIsSkippedWithRenderin
   const QImage skipped = Shot(window);
   EXPECT_TRUE(inked(skipped, true).empty()) << "no arrow while rendering is skipped";
   EXPECT_FALSE(inked(skipped, false).empty()) << "the price is still shown";
+}
+
+} // namespace
+
+namespace {
+
+// The cell of column `name` in the first quotes row priced `price`, or {-1, -1}.
+TPoint LevelCell(TfrBrowseQuotes* window, const char* name, double price) {
+  const TQuotesTable& quotes = window->QuotesTable();
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  int col = -1;
+  for (int c = 0; c < grid.ColCount(); ++c)
+    if (grid.ColumnByCell(c) != nullptr &&
+        grid.ColumnByCell(c)->Mapping() == QString::fromLatin1(name))
+      col = c;
+  for (int r = 0; col >= 0 && r < quotes.Quotes()->Records()->Count(); ++r) {
+    TRvsRecord* row = quotes.Quotes()->Records()->Records(r);
+    if (!row->GetIsNullC(quotes.QuotesPrice()) &&
+        double(TFixed(row->GetDataC(quotes.QuotesPrice()))) == price)
+      return TPoint{col, r};
+  }
+  return TPoint{-1, -1};
+}
+
+// A crossed row, a bid waiting for its activation and the closing auction's price, over a
+// hand-made book: the crossed row in "Matching" over the side colours, the waiting bid in
+// "Activation", the price cells of the auction's level in "FixingPrice" over both.
+TEST(QuoteCellColoursOfAHandMadeBook, CrossedRowsActivationAndTheFixingPrice) {
+  constexpr TAlphaColor kActivationBack = 0xFFC0C0FF;
+  InstallQtServices();
+  quotes_test::TQuotesBook book;
+  RvsStores()->Add(&book.store);
+  book.Quote("B", "92.50", 10);
+  book.Quote("S", "92.50", 7);
+  TRvsRecord* waiting = book.Quote("B", "92.40", 15);
+  waiting->Edit();
+  waiting->SetDataN(QStringLiteral("ActivationTime"), Variant(TDateTime(46388.6)));
+  waiting->Post();
+  book.Quote("S", "92.70", 20);
+  QWidget screen;
+  // Wide enough for every column of the book on both sides.
+  screen.resize(2600, 400);
+  tt_test::TFakeHost host;
+  TComponent owner;
+  {
+    TMDIManager manager(&host, [&screen] { return TMDIPanel::CreateOn(&screen); });
+    manager.Snapping().SetEnabled(false);
+    manager.Empty();
+    RegisterFactory(TfrBrowseQuotes::ClassInfo());
+    auto* action = new TRvsBrowseAction(&owner);
+    action->SetName(QStringLiteral("actQuotes"));
+    action->SetCaption(QStringLiteral("Quotes"));
+    action->SetStore(QStringLiteral("KQ"));
+    action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
+    action->SetOptions({boNoLoadTable});
+    TTarvoColorsCollection colors;
+    FillBookColours(colors);
+    TTarvoCustomColors& activation = colors.Add();
+    activation.SetName(QStringLiteral("Activation"));
+    activation.SetAvailable(Bit(tcvBackColor));
+    activation.SetBackColor(kActivationBack);
+    activation.SetSpecified(Bit(tcvBackColor));
+    action->SetColors(colors);
+    auto* window = dynamic_cast<TfrBrowseQuotes*>(
+        manager.AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
+    ASSERT_NE(window, nullptr);
+    TRvsParams* params = window->BrowseContext()->GetParams();
+    params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    window->Display();
+    book.security->Edit();
+    book.security->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("E")));
+    book.security->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), quotes_test::Fx("92.40"));
+    book.security->Post();
+    const TQuotesTable& quotes = window->QuotesTable();
+    ASSERT_EQ(quotes.AuctCount(), 1);
+    ASSERT_TRUE(quotes.RangesCrossed());
+    window->Frame()->SetBounds(TRect{0, 0, 2580, 380});
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    TCustomRvsGrid& grid = window->Grid->DataGrid();
+    grid.MoveFocusTo(TPoint{0, grid.RowCount() - 1}, true, 0);
+    const QImage shot = Shot(window);
+    struct Case {
+      const char* column;
+      double price;
+      TAlphaColor back;
+    };
+    const Case cases[] = {
+        {"QUANTITYB", 92.50, kMatchingBack},   {"PRICE", 92.50, kMatchingBack},
+        {"QUANTITYS", 92.50, kMatchingBack},   {"QUANTITYB", 92.40, kActivationBack},
+        {"PRICE", 92.40, kFixingPriceBack},    {"PRICEB", 92.40, kFixingPriceBack},
+        {"QUANTITYS", 92.70, kSellOrdersBack}, {"PRICE", 92.70, kSellOrdersBack},
+    };
+    for (const Case& c : cases) {
+      const TPoint cell = LevelCell(window, c.column, c.price);
+      ASSERT_GE(cell.X, 0) << c.column << " " << c.price;
+      const TRect bounds = grid.GetActualCellBounds(cell);
+      EXPECT_EQ(shot.pixelColor(bounds.Left + 2, bounds.Top + 2), QColor::fromRgba(c.back))
+          << c.column << " " << c.price;
+    }
+  }
+  ClearChildFactories();
 }
 
 } // namespace

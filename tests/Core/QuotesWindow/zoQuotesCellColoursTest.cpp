@@ -1,7 +1,9 @@
 // The quote cells as the grid paints them, over the book of USD000UTSTOM on CETS that the
 // local exchange fills: buy and sell areas in the browse action's "BuyOrders" and
 // "SellOrders", an own order's level in "MyOrders", the grid's own colours where the areas are
-// not highlighted; the arrow beside a best price that moved, with the text past it.
+// not highlighted; the arrow beside a best price that moved, with the text past it. Over a
+// hand-made book: a crossed row in "Matching", a waiting bid in "Activation", the price cells
+// of the auction's level in "FixingPrice".
 
 #include "tests/Core/QuotesWindow/QuotesWindowFixture.h"
 

@@ -30,6 +30,7 @@
 #include "Core/zoQuotesCells.h"
 #include "Platform/Rtl/Canvas.h"
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 
 namespace {
 
@@ -45,8 +46,6 @@ std::unique_ptr<TBaseChild> CreateQuotes(TMDIManager& manager) {
 constexpr TVornColumnOptions kQuoteColumnOptions =
     ColumnOptionBit(vcoResizable) | ColumnOptionBit(vcoVisible);
 
-// The line between the buy and the sell quotes.
-constexpr TArgbColor kSeparatorColor = 0xFF000000;
 // The arrow pictures are 8 x 8 pixels.
 constexpr int kArrowSize = 8;
 // Room beside a price for the arrow and its gap.
@@ -58,6 +57,17 @@ constexpr int kCaptionPadding = 16;
 // Rows measured on either side of the best quotes after a rebuild: the texts of a book vary
 // little, and a deep book stays cheap to rebuild.
 constexpr int kMeasuredRows = 25;
+
+// A colour style on a cell's canvas: its own back colour as the fill, its own fore colour
+// as the text's, each only where the style specifies it. A disabled, focused or pressed cell
+// takes the same colours; the grid then tints a pressed cell's fill with its selection colour
+// and gives the focused cell its focus colours.
+void ApplyQuoteColors(ICanvas& canvas, const TTarvoCustomColors& colors) {
+  if (colors.HasBackColor())
+    canvas.SetBrushColor(colors.BackColor());
+  if (colors.HasForeColor())
+    canvas.SetFontColor(colors.ForeColor());
+}
 
 // The session facade's state while connected.
 constexpr int kConnectedState = 4;
@@ -399,8 +409,11 @@ void TfrBrowseQuotes::InstallCellEvents() {
     if (known != fContentWidths.end())
       width = known->second.Width;
   };
-  grid.OnRenderCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect& rect, TPoint cell,
-                             TTarvoDrawStates) { RenderQuoteCell(canvas, rect, cell); };
+  // The arrow beside a best price goes into the rectangle the text is then drawn in.
+  grid.OnRenderCellRect = [this](TCustomRvsGrid&, ICanvas& canvas, TRect& rect, TPoint cell,
+                                 TTarvoDrawStates) { RenderQuoteCell(canvas, rect, cell); };
+  grid.OnFormatCell = [this](TCustomVornGrid&, ICanvas& canvas, const TRect&, TPoint cell,
+                             TTarvoDrawStates) { FormatQuoteCell(canvas, cell); };
   // The browse frame's handling of a moved column first (its fixed block), then the groups.
   grid.OnColumnMoved = [this, moved = grid.OnColumnMoved](TCustomVornGrid& sender, int col) {
     if (moved)
@@ -426,8 +439,36 @@ void TfrBrowseQuotes::KeepColumnsGrouped() {
       column->SetIndex(next++);
 }
 
-void TfrBrowseQuotes::RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell) {
+const TTarvoColorsCollection* TfrBrowseQuotes::QuoteColors() const {
+  IRvsBrowseContext* context = BrowseContext();
+  if (context == nullptr)
+    return nullptr;
+  // The styler's set borrows the action's colours and holds the user's changes to them.
+  if (auto* styler = dynamic_cast<TTarvoCustomStyler*>(context->GetStyler()))
+    return &styler->Styles().Items();
+  auto* made = dynamic_cast<TRvsContext*>(context);
+  auto* action = made != nullptr ? dynamic_cast<TRvsStyledAction*>(made->Action()) : nullptr;
+  return action != nullptr ? action->Colors() : nullptr;
+}
+
+void TfrBrowseQuotes::FormatQuoteCell(ICanvas& canvas, TPoint cell) {
+  if (fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView || cell.X < 0 || cell.Y < 0)
+    return;
+  const TTarvoColorsCollection* colors = QuoteColors();
+  const TRvsColumn* column = QuotesColumnOf(cell.X);
+  if (colors == nullptr || colors->Count() == 0 || column == nullptr)
+    return;
+  const QStringList styles =
+      QuoteCellStyles(fQuotes, column, cell.Y, fAreaHilight,
+                      [colors](const QString& name) { return colors->Find(name) != nullptr; });
+  for (const QString& name : styles)
+    ApplyQuoteColors(canvas, *colors->Find(name));
+}
+
+void TfrBrowseQuotes::RenderQuoteCell(ICanvas& canvas, TRect& rect, TPoint cell) {
   if (fQuotes.Quotes() == nullptr || Grid->View() != fQuotesView || cell.Y < 0)
+    return;
+  if ((Grid->DataGrid().OptionsEx() & RvsGridOptionBit(egoSkipRendering)) != 0)
     return;
   const TRvsColumn* column = QuotesColumnOf(cell.X);
   if (column == nullptr)
@@ -439,9 +480,9 @@ void TfrBrowseQuotes::RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint
     fArrows = CreateRenderImageList();
   // The text as the grid draws it (through the text event above).
   const QString text = Grid->DataGrid().GetCellText(cell);
-  TRect room = rect;
   TPoint at;
-  if (PlaceBestPriceArrow(room, canvas.TextWidth(text), at, kArrowSize))
+  // The text is drawn past the arrow.
+  if (PlaceBestPriceArrow(rect, canvas.TextWidth(text), at, kArrowSize))
     canvas.DrawImage(*fArrows, arrow, TRect{at.X, at.Y, at.X + kArrowSize, at.Y + kArrowSize});
 }
 
@@ -453,6 +494,9 @@ void TfrBrowseQuotes::PaintSeparators(ICanvas& canvas, const TRect& damage) {
   const bool colLines = (options & GridOptionBit(vgoColLines)) != 0;
   const bool rowLines = (options & GridOptionBit(vgoRowLines)) != 0;
   const int top = grid.RowAxis().Lead;
+  // Halfway between the grid's lines and its background: it stands out from the lines
+  // without the weight of black.
+  const TArgbColor color = GradientColor(Grid->GridStyle().LineColor, grid.Color(), 50, 100);
   for (int row = 0; row < grid.RowCount(); ++row) {
     const TRect rowRect = grid.GetActualRowBounds(row);
     if (rowRect.Bottom < damage.Top || rowRect.Bottom < top)
@@ -466,7 +510,7 @@ void TfrBrowseQuotes::PaintSeparators(ICanvas& canvas, const TRect& damage) {
       const TQuoteLine line = QuoteSeparatorLine(
           fQuotes, QuotesColumnOf(col), QuotesColumnOf(col + 1), row, cell, colLines, rowLines);
       if (line.Visible)
-        canvas.Line(TPoint{line.X1, line.Y1}, TPoint{line.X2, line.Y2}, kSeparatorColor);
+        canvas.Line(TPoint{line.X1, line.Y1}, TPoint{line.X2, line.Y2}, color);
     }
   }
 }

@@ -26,6 +26,7 @@ class QActionGroup;
 class QMenu;
 class QWidget;
 class TfrSetupQuotes;
+class TTarvoColorsCollection;
 class TRvsViewHandler;
 
 class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
@@ -181,7 +182,15 @@ class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   TQuotesMode ChosenMode() const;
   // The default mode of the context's table.
   TQuotesMode TableMode() const;
-  void RenderQuoteCell(ICanvas& canvas, const TRect& rect, TPoint cell);
+  // The arrow beside a best price that just moved, unless the grid skips rendering; the
+  // text's rectangle then starts past it.
+  void RenderQuoteCell(ICanvas& canvas, TRect& rect, TPoint cell);
+  // The colour styles the cell's quote takes (QuoteCellStyles), applied over the grid's own
+  // colours in their order.
+  void FormatQuoteCell(ICanvas& canvas, TPoint cell);
+  // The colour styles of the window: its styler's set when the browse action made one, else
+  // the action's own colours; null without either.
+  const TTarvoColorsCollection* QuoteColors() const;
   // The line between the sides, over the grid's own lines (painted after them).
   void PaintSeparators(ICanvas& canvas, const TRect& damage);
   friend class TQuotesGridPainter;

@@ -16,6 +16,7 @@
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,8 +112,9 @@ void BM_ThirtyRebuildsAlone(benchmark::State& state) {
 BENCHMARK(BM_ThirtyRebuildsAlone)->Unit(benchmark::kMillisecond);
 
 // With `paint` the desktop is grabbed after each refresh; without, only the windows' work on
-// the refresh is measured.
-void ThirtyWindows(benchmark::State& state, bool paint) {
+// the refresh is measured. With `coloured` the action carries the book's colour styles, which
+// every cell is then formatted with.
+void ThirtyWindows(benchmark::State& state, bool paint, bool coloured = false) {
   TBooks& books = Books();
   tt_test::TFakeHost host;
   QWidget screen;
@@ -126,6 +129,22 @@ void ThirtyWindows(benchmark::State& state, bool paint) {
   action->SetStore(QStringLiteral("BENCHBOOKS"));
   action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
   action->SetOptions({boNoLoadTable});
+  if (coloured) {
+    TTarvoColorsCollection colors;
+    const std::pair<const char*, TAlphaColor> styles[] = {{"BuyOrders", 0xFFD5FFD5},
+                                                          {"SellOrders", 0xFFFFD5D5},
+                                                          {"MyOrders", 0xFFFFFF99},
+                                                          {"Matching", 0xFF00FF00},
+                                                          {"FixingPrice", 0xFF79D3FF}};
+    for (const auto& [name, back] : styles) {
+      TTarvoCustomColors& entry = colors.Add();
+      entry.SetName(QString::fromLatin1(name));
+      entry.SetAvailable(TTarvoColorValues(Bit(tcvBackColor) | Bit(tcvForeColor)));
+      entry.SetBackColor(back);
+      entry.SetSpecified(Bit(tcvBackColor));
+    }
+    action->SetColors(colors);
+  }
   std::vector<TfrBrowseQuotes*> windows;
   for (int book = 0; book < kBooks; ++book) {
     auto* window = dynamic_cast<TfrBrowseQuotes*>(
@@ -159,6 +178,11 @@ void BM_ThirtyWindowsRefreshed(benchmark::State& state) {
   ThirtyWindows(state, true);
 }
 BENCHMARK(BM_ThirtyWindowsRefreshed)->Unit(benchmark::kMillisecond);
+
+void BM_ThirtyColouredWindowsRefreshed(benchmark::State& state) {
+  ThirtyWindows(state, true, true);
+}
+BENCHMARK(BM_ThirtyColouredWindowsRefreshed)->Unit(benchmark::kMillisecond);
 
 void BM_ThirtyWindowsRebuiltUnpainted(benchmark::State& state) {
   ThirtyWindows(state, false);

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace quotes_test;
@@ -81,8 +82,9 @@ TEST_F(QuotesWindow, ShowsTheBookFollowsARefreshAndAClickGivesTheExactQuote) {
   EXPECT_EQ(Trimmed(window->GetCurrent(), "QUANTITY"), "3");
 }
 
-// The picture: the line under the last buy level runs across the row, and no other row has
-// one; the best bid that just rose carries the rising arrow left of its price.
+// The picture: the line under the last buy level runs across the row in a colour halfway
+// between the grid's lines and its background, and no other row has one; the best bid that just
+// rose carries the rising arrow left of its price.
 TEST_F(QuotesWindow, PaintsTheSeparatorLineAndTheArrowOfAMovedBestPrice) {
   ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
   TfrBrowseQuotes* window = Open();
@@ -107,9 +109,21 @@ TEST_F(QuotesWindow, PaintsTheSeparatorLineAndTheArrowOfAMovedBestPrice) {
   const int x = (cell.Left + cell.Right) / 2;
   const bool rowLines = (grid.Options() & GridOptionBit(vgoRowLines)) != 0;
   const int lineY = rowLines ? cell.Bottom : cell.Bottom - 1;
-  EXPECT_EQ(shot.pixelColor(x, lineY), QColor(Qt::black)) << x << "," << lineY;
+  // The line's colour lies halfway between the grid's line colour and its background.
+  const QColor lines = QColor::fromRgba(window->Grid->GridStyle().LineColor);
+  const QColor back = QColor::fromRgba(grid.Color());
+  const QColor separator((lines.red() + back.red()) / 2, (lines.green() + back.green()) / 2,
+                         (lines.blue() + back.blue()) / 2);
+  ASSERT_NE(separator, lines);
+  const auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+           std::abs(a.blue() - b.blue()) <= 1;
+  };
+  EXPECT_TRUE(near(shot.pixelColor(x, lineY), separator))
+      << x << "," << lineY << " " << shot.pixelColor(x, lineY).name().toStdString() << " not "
+      << separator.name().toStdString();
   const TRect above = grid.GetActualCellBounds(TPoint{best.X, best.Y - 1});
-  EXPECT_NE(shot.pixelColor(x, rowLines ? above.Bottom : above.Bottom - 1), QColor(Qt::black));
+  EXPECT_FALSE(near(shot.pixelColor(x, rowLines ? above.Bottom : above.Bottom - 1), separator));
   // The arrow lives until the next rebuild: without it the cell's picture differs only in
   // the arrow's square at the left of the price text.
   EXPECT_EQ(BestPriceArrow(quotes, quotes.QuotesPrice(), best.Y), 1);

@@ -480,6 +480,8 @@ void TCustomRvsGrid::RenderCell(ICanvas& canvas, const TRect& rect, TPoint cell,
   if (column == nullptr || column->Binding() == nullptr || record == nullptr)
     return;
   TRect room = rect;
+  if (OnRenderCellRect)
+    OnRenderCellRect(*this, canvas, room, cell, states);
   if (IRvsRender* renderer = column->Renderer();
       renderer != nullptr && renderer->Render(canvas, column->Binding(), record, room))
     return;

@@ -178,6 +178,12 @@ class TCustomRvsGrid : public TCustomVornGrid, public IRvsStyledGrid {
   // Adjusts the automatic width of a column the user has not sized (the width its data type
   // and caption give arrives in `width`); the grid asks it at every layout.
   TRvsGridSizeEvent OnDefaultWidth;
+  // Raised for a data cell of a bound column after OnRenderCell, before the column's renderer
+  // and the cell's text: both are drawn in `rect` as the handler leaves it, so a handler that
+  // draws a picture beside the text moves the rectangle's edge past it.
+  std::function<void(TCustomRvsGrid& sender, ICanvas& canvas, TRect& rect, TPoint cell,
+                     TTarvoDrawStates states)>
+      OnRenderCellRect;
   TRvsGridTextEvent& TextEvent() override { return OnGetText; }
   TRvsGridSizeEvent& SizeEvent() override { return OnOptimize; }
 

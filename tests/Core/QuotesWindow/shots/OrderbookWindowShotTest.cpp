@@ -4,6 +4,7 @@
 #include "tests/Core/QuotesWindow/OrderbookWindowFixture.h"
 
 #include "Core/zoSecInfoFrame.h"
+#include "tests/Core/QuotesWindow/QuoteColours.h"
 #include "tests/support/Screenshot.h"
 
 #include <QFontMetrics>
@@ -18,6 +19,8 @@ TEST_F(OrderbookWindow, ClassicOrderbookOnTheLocalExchange) {
   ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
   TfrBrowseOrderbook* window = OpenOrderbook();
   ASSERT_NE(window, nullptr);
+  // The buy and sell areas in the colours the edition gives its books.
+  GiveBookColours(*window);
   const TQuotesTable& quotes = window->QuotesTable();
   PlaceBid(92.5, 3);
   ASSERT_TRUE(PumpUntil([&] { return quotes.HasPriceB() && quotes.BestPriceB() == 92.5; }));

@@ -1,7 +1,9 @@
 // The quotes window over the book of USD000UTSTOM on CETS in the classic layout, after an own
-// bid moved the best bid up: the rising arrow beside it and the line under the buy levels.
+// bid moved the best bid up: the buy and sell areas in their colours, the rising arrow beside
+// the best bid and the line under the buy levels.
 #include "tests/Core/QuotesWindow/QuotesWindowFixture.h"
 
+#include "tests/Core/QuotesWindow/QuoteColours.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@ TEST_F(QuotesWindow, ClassicBookOnTheLocalExchange) {
   ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
   TfrBrowseQuotes* window = Open();
   ASSERT_NE(window, nullptr);
+  // The buy and sell areas in the colours the edition gives its books.
+  GiveBookColours(*window);
   const TQuotesTable& quotes = window->QuotesTable();
   PlaceBid(92.45, 2);
   ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45 && quotes.BestChangeB() > 0; }));

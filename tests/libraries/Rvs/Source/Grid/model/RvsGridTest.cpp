@@ -525,3 +525,55 @@ TEST_F(RvsGridFixture, TheDefaultWidthHookSetsTheAutomaticWidths) {
   grid.Relayout();
   EXPECT_EQ(name->ActualWidth(), typeWidth);
 }
+
+namespace {
+
+// 7 pixels a character; keeps the rectangles texts are drawn in.
+class TRectCanvas : public ICanvas {
+ public:
+  void FillRect(const TRect&, TArgbColor) override {}
+  void Line(TPoint, TPoint, TArgbColor) override {}
+  void TextOut(const TRect& rect, const QString& text, TTextAlignment) override {
+    Rects.push_back(rect);
+    Texts.push_back(text);
+  }
+  TSize TextExtent(const QString& text) override { return {7 * int(text.size()), 13}; }
+  std::vector<TRect> Rects;
+  std::vector<QString> Texts;
+};
+
+} // namespace
+
+// The render event's rectangle is where the text goes: a handler that moves its left edge
+// moves the text and narrows what it must fit in; without a handler the cell's rectangle.
+TEST_F(RvsGridFixture, TheRenderRectEventPlacesTheText) {
+  table->Insert({1, QStringLiteral("abc"), 1234567, QString()});
+  grid.SetView(table->Select(QStringLiteral("ID")));
+  const TRect cell{10, 0, 110, 20};
+  TRectCanvas plain;
+  grid.RenderCell(plain, cell, {2, 0}, 0);
+  ASSERT_EQ(plain.Rects.size(), 1u);
+  EXPECT_EQ(plain.Rects[0], cell);
+  EXPECT_EQ(plain.Texts[0], QStringLiteral("1234567"));
+
+  struct Case {
+    int left;     // the handler's left edge
+    QString text; // the text drawn
+  };
+  const Case cases[] = {{30, QStringLiteral("1234567")}, {70, QStringLiteral("*******")}};
+  for (const Case& c : cases) {
+    TPoint seen{-1, -1};
+    grid.OnRenderCellRect = [&](TCustomRvsGrid&, ICanvas&, TRect& rect, TPoint at,
+                                TTarvoDrawStates) {
+      seen = at;
+      rect.Left = c.left;
+    };
+    TRectCanvas canvas;
+    grid.RenderCell(canvas, cell, {2, 0}, 0);
+    EXPECT_EQ(seen, (TPoint{2, 0}));
+    ASSERT_EQ(canvas.Rects.size(), 1u) << c.left;
+    EXPECT_EQ(canvas.Rects[0], (TRect{c.left, 0, 110, 20}));
+    EXPECT_EQ(canvas.Texts[0], c.text) << c.left;
+  }
+  grid.OnRenderCellRect = nullptr;
+}

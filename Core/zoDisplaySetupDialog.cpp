@@ -214,6 +214,7 @@ void TdlgDisplaySetup::ReadTitle() {
   fTitleTiny->setChecked(frame->HeaderTiny);
   for (QWidget* control : std::initializer_list<QWidget*>{fTitleTop, fTitleLeft, fTitleTiny})
     control->setEnabled(frame->HeaderVisible);
+  TitleChanged();
 }
 
 void TdlgDisplaySetup::LoadSettings() {
@@ -253,6 +254,7 @@ void TdlgDisplaySetup::ReadSettings() {
 void TdlgDisplaySetup::TitleClick() {
   for (QWidget* control : std::initializer_list<QWidget*>{fTitleTop, fTitleLeft, fTitleTiny})
     control->setEnabled(fTitleShow->isChecked());
+  TitleChanged();
   Changed();
 }
 

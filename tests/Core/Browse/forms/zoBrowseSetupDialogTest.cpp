@@ -5,6 +5,8 @@
 
 #include "Base/zoSettings.h"
 #include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoBrowseSetupPreview.h"
+#include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
@@ -14,7 +16,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -168,7 +172,7 @@ TEST_F(BrowseSetup, ThePreviewShowsTheStoresFirstSecurities) {
   TCustomRvsGrid& preview = dialog->PreviewGrid()->DataGrid();
   ASSERT_NE(preview.View(), nullptr);
   EXPECT_EQ(preview.View()->Count(), 5);
-  EXPECT_EQ(dialog->PreviewPane()->text(), S("5 - Demo Table"));
+  EXPECT_EQ(TSetupPreviewPane::Caption(dialog->PreviewPane()), S("5 - Demo Table"));
   TRvsGridColumn* step = preview.Columns().Find(S("MINSTEP"));
   ASSERT_NE(step, nullptr);
   EXPECT_EQ(step->Width(), 100);
@@ -190,7 +194,7 @@ TEST_F(BrowseSetup, WithoutSecuritiesThePreviewIsEmptyWithDefaultLengths) {
   EXPECT_EQ(demo->Columns()->Items(2)->Name(), S("MinStep"));
   EXPECT_EQ(demo->Columns()->Items(2)->Length(), 16);
   EXPECT_EQ(dialog->PreviewGrid()->DataGrid().View()->Count(), 0);
-  EXPECT_EQ(dialog->PreviewPane()->text(), S("0 - Demo Table"));
+  EXPECT_EQ(TSetupPreviewPane::Caption(dialog->PreviewPane()), S("0 - Demo Table"));
 }
 
 // The page reads the window's grid, shows each change on the preview at once and writes the
@@ -298,6 +302,166 @@ TEST_F(BrowseSetup, TheContextMenuPageChoosesTheDefaultCommand) {
   dialog->ResetDefaultActionExecute();
   dialog->Ok()->click();
   EXPECT_EQ(window->DefaultAction(), fBuy);
+}
+
+// The title group shows the window's caption bar on the preview at once: its place, its
+// size and whether it shows; the window's own bar changes only on Apply.
+TEST_F(BrowseSetup, TheTitleGroupShapesThePreviewsCaptionBar) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  TZOFrame* frame = window->Frame();
+  ASSERT_NE(frame, nullptr);
+  frame->HeaderPosition = hpLeft;
+  frame->HeaderTiny = true;
+  frame->HeaderVisible = true;
+  auto dialog = Setup(window);
+  QWidget* pane = dialog->PreviewPane();
+  TPreviewTitle title = TSetupPreviewPane::Title(pane);
+  EXPECT_TRUE(title.Visible);
+  EXPECT_TRUE(title.Left);
+  EXPECT_TRUE(title.Tiny);
+  // A tiny bar up the left edge: the grid lies beside it and fills the height.
+  const QRect leftTiny = TSetupPreviewPane::ClientRect(pane);
+  EXPECT_GT(leftTiny.left(), 0);
+  EXPECT_EQ(dialog->PreviewGrid()->geometry().left(), leftTiny.left());
+  EXPECT_EQ(dialog->ChangeCount(), 0);
+
+  QTest::mouseClick(dialog->TitleTop(), Qt::LeftButton);
+  QTest::mouseClick(dialog->TitleTiny(), Qt::LeftButton);
+  title = TSetupPreviewPane::Title(pane);
+  EXPECT_FALSE(title.Left);
+  EXPECT_FALSE(title.Tiny);
+  // A full bar along the top: the grid starts below it.
+  const QRect topFull = TSetupPreviewPane::ClientRect(pane);
+  EXPECT_GT(topFull.top(), leftTiny.top() + 10);
+  EXPECT_LT(topFull.left(), leftTiny.left());
+  EXPECT_EQ(dialog->PreviewGrid()->geometry().top(), topFull.top());
+  EXPECT_EQ(frame->HeaderPosition, hpLeft);
+  EXPECT_GT(dialog->ChangeCount(), 0);
+
+  QTest::mouseClick(dialog->TitleShow(), Qt::LeftButton);
+  EXPECT_FALSE(TSetupPreviewPane::Title(pane).Visible);
+  EXPECT_FALSE(dialog->TitleTop()->isEnabled());
+  EXPECT_LT(TSetupPreviewPane::ClientRect(pane).top(), topFull.top());
+  QTest::mouseClick(dialog->findChild<QPushButton*>(S("btApply")), Qt::LeftButton);
+  EXPECT_FALSE(frame->HeaderVisible);
+  EXPECT_EQ(frame->HeaderPosition, hpTop);
+  EXPECT_FALSE(frame->HeaderTiny);
+  // Read again from the window: the preview keeps what was applied.
+  EXPECT_FALSE(TSetupPreviewPane::Title(pane).Visible);
+}
+
+// The context commands with their pictures: the windows' command images, the dialog's own
+// picture for a command without one or an item that wants none, and a multi command under
+// the caption of its default command. Separators are thin rows.
+TEST_F(BrowseSetup, TheContextMenuPageShowsPicturesAndTheMultiCommandsDefault) {
+  auto images = MakeInterface<TImageList>();
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  images->AddBitmap(QIcon(red));
+  TfrBaseBrowse::SetActionImages(images);
+  fBuy->SetImageIndex(0);
+  auto* pictured = new TCustomAction(&fOwner);
+  pictured->SetName(S("actPictured"));
+  pictured->SetCaption(S("Pictured"));
+  pictured->SetImageIndex(0);
+  auto* first = new TCustomAction(&fOwner);
+  first->SetName(S("actFirst"));
+  first->SetCaption(S("First of several"));
+  auto* sell = new TCustomAction(&fOwner);
+  sell->SetName(S("actSell"));
+  sell->SetCaption(S("&Sell"));
+  auto* multi = new TRvsMultiAction(&fOwner);
+  multi->SetName(S("actTrade"));
+  multi->Items()->Add(first);
+  multi->Items()->Add(sell);
+  multi->SetDefaultAction(sell);
+  auto* group = new TRvsActionGroup(&fOwner);
+  group->Items()->Add(fBuy, TRvsActionOptions{aoDefault});
+  group->Items()->Add(nullptr);
+  group->Items()->Add(multi);
+  group->Items()->Add(fInfo);
+  group->Items()->Add(pictured, TRvsActionOptions{aoNoImage});
+  TfrBaseBrowse* window = Open({boRowHilight}, "SECURITIES", group);
+  ASSERT_NE(window, nullptr);
+  auto dialog = Setup(window, "ContextMenu");
+  QTreeWidget* tree = dialog->vtContextMenu();
+  ASSERT_EQ(tree->topLevelItemCount(), 5);
+  const auto imageOf = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), S("Buy"));
+  EXPECT_EQ(imageOf(tree->topLevelItem(0)->icon(0)), imageOf(images->Icon(0)));
+  // The multi command updates to its first usable command, yet shows its default's caption.
+  EXPECT_EQ(tree->topLevelItem(2)->text(0), S("Sell"));
+  EXPECT_EQ(tree->topLevelItem(3)->text(0), S("Information"));
+  EXPECT_EQ(tree->topLevelItem(3)->icon(0).cacheKey(),
+            dialog->OwnImage(TdlgBrowseSetup::kNoImage).cacheKey());
+  EXPECT_EQ(tree->topLevelItem(4)->icon(0).cacheKey(),
+            dialog->OwnImage(TdlgBrowseSetup::kNoImage).cacheKey());
+  EXPECT_EQ(tree->visualItemRect(tree->topLevelItem(1)).height(), 8);
+  EXPECT_GT(tree->visualItemRect(tree->topLevelItem(2)).height(), 8);
+
+  // The multi command is chosen by a double click on its row and becomes the default.
+  const QRect row = tree->visualItemRect(tree->topLevelItem(2));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_EQ(dialog->ChosenDefault(), multi);
+  EXPECT_TRUE(tree->topLevelItem(2)->font(0).bold());
+  dialog.reset();
+  TfrBaseBrowse::SetActionImages(nullptr);
+}
+
+// The column page by mouse and keys: the mark column's pictures and a click on it fixing a
+// column, a block moved by Ctrl+Down with the focused column still focused, Delete removing
+// the selected columns, and the invisible "Fix" following the selection.
+TEST_F(BrowseSetup, TheColumnPageByMouseAndKeys) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  auto dialog = Setup(window, "Fields");
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  QTreeWidget* tree = dialog->vtSelection();
+  ASSERT_EQ(tree->topLevelItemCount(), 5);
+  const qint64 movable = dialog->OwnImage(TdlgBrowseSetup::kMovableImage).cacheKey();
+  const qint64 fixed = dialog->OwnImage(TdlgBrowseSetup::kFixedImage).cacheKey();
+  EXPECT_NE(movable, fixed);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(tree->topLevelItem(i)->icon(1).cacheKey(), movable) << i;
+  QAction* fix = dialog->FixSel();
+  ASSERT_NE(fix, nullptr);
+  for (const QPushButton* button : dialog->Fields()->findChildren<QPushButton*>())
+    EXPECT_NE(button->text(), S("Fix"));
+  EXPECT_FALSE(fix->isEnabled());
+
+  // A click on the first row's mark fixes it.
+  const QRect mark = tree->visualRect(tree->model()->index(0, 1));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, mark.center());
+  EXPECT_EQ(dialog->Columns().FixedCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->icon(1).cacheKey(), fixed);
+  EXPECT_EQ(tree->topLevelItem(1)->icon(1).cacheKey(), movable);
+
+  // Rows 1 and 3 down by one: the gap closes, row 3's column keeps the focus at row 4.
+  const auto columnAt = [&](int row) {
+    return dialog->Columns().Selected()[std::size_t(row)].Column;
+  };
+  const int focusedColumn = columnAt(3);
+  tree->clearSelection();
+  tree->setCurrentItem(tree->topLevelItem(3));
+  tree->topLevelItem(1)->setSelected(true);
+  EXPECT_TRUE(fix->isEnabled());
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(columnAt(4), focusedColumn);
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_EQ(tree->indexOfTopLevelItem(tree->currentItem()), 4);
+  EXPECT_TRUE(tree->topLevelItem(3)->isSelected());
+  EXPECT_TRUE(tree->topLevelItem(4)->isSelected());
+  EXPECT_FALSE(tree->topLevelItem(2)->isSelected());
+
+  // Delete takes the two selected columns back to the available list.
+  QTest::keyClick(tree, Qt::Key_Delete);
+  EXPECT_EQ(tree->topLevelItemCount(), 3);
+  EXPECT_EQ(dialog->vtAvailable()->count(), 2);
+  EXPECT_FALSE(fix->isEnabled());
 }
 
 TEST_F(BrowseSetup, NothingToChooseFromHidesTheContextMenuPage) {

@@ -5,6 +5,7 @@
 
 #include "Base/zoSettings.h"
 #include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoBrowseSetupPreview.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
@@ -48,8 +49,8 @@ TEST_F(BrowseSetupShot, TheAppearancePage) {
   for (const auto& row : rows)
     table->Insert({S("CETS"), S(row.Code), S(row.Name), row.Step});
   TdlgBrowseSetup::Register();
-  TfrBaseBrowse* window = OpenWindow(NewAction(S("actSecurities"), S("Securities"),
-                                               S("SECURITIES"), {boRowHilight}, S("SECCODE")));
+  TfrBaseBrowse* window = OpenWindow(NewAction(S("actSecurities"), S("Securities"), S("SECURITIES"),
+                                               {boRowHilight}, S("SECCODE")));
   ASSERT_NE(window, nullptr);
   ShowSized(window, QSize(600, 300));
   window->Grid->DataGrid().SetHiliteStep(1);
@@ -62,7 +63,7 @@ TEST_F(BrowseSetupShot, TheAppearancePage) {
   dialog->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
   EXPECT_EQ(dialog->Client()->currentWidget(), dialog->Styles());
-  EXPECT_EQ(dialog->PreviewPane()->text(), S("5 - Demo Table"));
+  EXPECT_EQ(TSetupPreviewPane::Caption(dialog->PreviewPane()), S("5 - Demo Table"));
   EXPECT_TRUE(dialog->HiliteStep()->isChecked());
   const QImage shot = tt_test::Screenshot(*dialog, S("browse-setup-appearance"));
   EXPECT_FALSE(shot.isNull());

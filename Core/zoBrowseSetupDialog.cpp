@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -280,12 +281,22 @@ std::vector<int> TdlgBrowseSetup::DefaultColumns() const {
   if (fields == nullptr)
     return columns;
   const std::vector<TLayoutColumn> grid = browse->LayoutColumns();
-  for (int i = 0; i < fields->Count(); ++i)
+  const auto gridIndex = [&grid](const QString& name) {
     for (std::size_t c = 0; c < grid.size(); ++c)
-      if (grid[c].Name.compare((*fields)[i], Qt::CaseInsensitive) == 0) {
-        columns.push_back(int(c));
-        break;
-      }
+      if (grid[c].Name.compare(name, Qt::CaseInsensitive) == 0)
+        return int(c);
+    return -1;
+  };
+  for (int i = 0; i < fields->Count(); ++i) {
+    int column = gridIndex((*fields)[i]);
+    // A lookup key the grid does not show stands for the column showing what it selects.
+    if (column < 0 && browse->Table() != nullptr)
+      if (const TRvsColumn* key = browse->Table()->Columns()->FindColumn((*fields)[i]))
+        if (key->IsLookupKey() && key->TargetField() != nullptr)
+          column = gridIndex(key->TargetField()->Name());
+    if (column >= 0 && std::find(columns.begin(), columns.end(), column) == columns.end())
+      columns.push_back(column);
+  }
   return columns;
 }
 

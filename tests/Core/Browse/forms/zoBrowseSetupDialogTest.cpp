@@ -464,6 +464,54 @@ TEST_F(BrowseSetup, TheColumnPageByMouseAndKeys) {
   EXPECT_FALSE(fix->isEnabled());
 }
 
+// The default columns name a lookup key the grid does not show: it stands for the column
+// showing what the key selects, so that column counts as default and Reset brings it back.
+TEST_F(BrowseSetup, ResetTakesALookupKeyForItsTextColumn) {
+  TRvsTable* boards = fStore->Tables()->Add(S("BOARDS"));
+  TRvsColumn* boardId = boards->Columns()->Add(S("ID"), dtInteger);
+  TRvsColumn* boardName = boards->Columns()->Add(S("NAME"), dtChars);
+  boardName->SetLength(10);
+  boards->Insert({1, S("Main")});
+  TRvsTable* orders = fStore->Tables()->Add(S("ORDERS"));
+  orders->Columns()->Add(S("ORDERNO"), dtChars)->SetLength(6);
+  TRvsColumn* key = orders->Columns()->Add(S("BOARDID"), dtInteger);
+  key->SetVisibility(viNothing);
+  TRvsColumn* text = orders->Columns()->Add(S("BOARDNAME"), dtChars);
+  text->SetLength(10);
+  text->SetupReference(key, boards, nullptr, boardId, boardName,
+                       [](const Variant&) -> TRvsRecord* { return nullptr; });
+  orders->Insert({S("1"), 1, Variant()});
+
+  TRvsBrowseAction* action =
+      NewAction(S("actOrders"), S("Orders"), S("ORDERS"), {boRowHilight}, S("ORDERNO"));
+  TStringList fields;
+  fields.SetCommaText(S("ORDERNO,BOARDID"));
+  action->SetFields(fields);
+  action->SetActions(fGroup);
+  TfrBaseBrowse* window = OpenWindow(action);
+  ASSERT_NE(window, nullptr);
+  ShowSized(window, QSize(500, 200));
+  auto dialog = Setup(window, "Fields");
+  QTreeWidget* tree = dialog->vtSelection();
+  const auto shown = [tree] {
+    QStringList captions;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      captions << tree->topLevelItem(i)->text(0);
+    return captions;
+  };
+  // The window shows the order number alone: not the default, which holds the board's name.
+  ASSERT_EQ(shown(), QStringList{S("ORDERNO")});
+  ASSERT_EQ(dialog->vtAvailable()->count(), 1);
+  EXPECT_EQ(dialog->vtAvailable()->item(0)->text(), S("BOARDNAME"));
+  QPushButton* reset = dialog->findChild<QPushButton*>(S("btReset"));
+  ASSERT_NE(reset, nullptr);
+  EXPECT_TRUE(reset->isEnabled());
+  QTest::mouseClick(reset, Qt::LeftButton);
+  EXPECT_EQ(shown(), (QStringList{S("ORDERNO"), S("BOARDNAME")}));
+  EXPECT_EQ(dialog->vtAvailable()->count(), 0);
+  EXPECT_FALSE(reset->isEnabled());
+}
+
 TEST_F(BrowseSetup, NothingToChooseFromHidesTheContextMenuPage) {
   auto* group = new TRvsActionGroup(&fOwner);
   auto* spare = new TCustomAction(&fOwner);

@@ -12,13 +12,17 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "tests/Core/Browse/BrowseDeskFixture.h"
+#include "tests/Core/Browse/BrowseSubclass.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -82,6 +86,37 @@ TEST(BrowseSetupRules, ContextMenuRowsKeepSeparatorsBetweenCommandsOnly) {
   // Only separators and hidden commands: nothing to choose from.
   EXPECT_TRUE(ContextMenuEntries({{}, hidden, {}, invisible}).empty());
 }
+
+// A table window with a page of its own: one option, which may not be left changed without
+// applying it first.
+class TPagedBrowse : public TfrBaseBrowse {
+ public:
+  using TfrBaseBrowse::TfrBaseBrowse;
+  static const TBaseChildClass& ClassInfo() { return BrowseSubclassInfo<TPagedBrowse>(); }
+  const TBaseChildClass& Class() const override { return ClassInfo(); }
+
+  void MakePropertySheets(ITarvoPropertySheets& sheets) override {
+    fPage = new QWidget;
+    fPage->setObjectName(QStringLiteral("Extra"));
+    fBox = new QCheckBox(QStringLiteral("Extra option"), fPage);
+    fBox->setObjectName(QStringLiteral("ExtraOption"));
+    QObject::connect(fBox, &QCheckBox::clicked, fPage, [&sheets] { sheets.Changed(); });
+    sheets.AddSheet(QStringLiteral("Extra"), -1, fPage);
+  }
+  void DropPropertySheets() override { fPage = nullptr; }
+  void InitPropertySheets() override { fBox->setChecked(Option); }
+  void SavePropertySheets() override { Option = fBox->isChecked(); }
+  bool CanSwitchFromPage(const QWidget* page) const override {
+    const bool ours = fPage != nullptr && page != nullptr && page->isAncestorOf(fPage);
+    return !ours || fBox->isChecked() == Option;
+  }
+
+  bool Option = false;
+
+ private:
+  QPointer<QWidget> fPage;
+  QCheckBox* fBox = nullptr;
+};
 
 class BrowseSetup : public TBrowseDeskTest<> {
  protected:
@@ -510,6 +545,61 @@ TEST_F(BrowseSetup, ResetTakesALookupKeyForItsTextColumn) {
   EXPECT_EQ(shown(), (QStringList{S("ORDERNO"), S("BOARDNAME")}));
   EXPECT_EQ(dialog->vtAvailable()->count(), 0);
   EXPECT_FALSE(reset->isEnabled());
+}
+
+// Leaving the window's own page with its option changed asks first: No stays on the page and
+// applies nothing, Yes applies every page and goes on. Clicks on the tabs, as the user would.
+TEST_F(BrowseSetup, LeavingAPageTheWindowHoldsAsksToApplyFirst) {
+  TRvsBrowseAction* action =
+      NewAction(S("actPaged"), S("Securities"), S("SECURITIES"), {boRowHilight}, S("SECCODE"));
+  action->SetActions(fGroup);
+  auto* window = dynamic_cast<TPagedBrowse*>(OpenWindow(action, TPagedBrowse::ClassInfo()));
+  ASSERT_NE(window, nullptr);
+  ShowSized(window, QSize(700, 300));
+  auto dialog = Setup(window, "Extra");
+  QTabWidget* pages = dialog->Client();
+  QWidget* extra = pages->currentWidget();
+  ASSERT_NE(extra, nullptr);
+  ASSERT_EQ(extra->objectName(), S("Extra"));
+  auto* box = extra->findChild<QCheckBox*>(S("ExtraOption"));
+  ASSERT_NE(box, nullptr);
+  const auto clickTab = [pages](QWidget* page) {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(page)).center());
+  };
+
+  // Unchanged, the page is left without a question.
+  tt_test::ScriptedTaskDialogs dialogs;
+  clickTab(dialog->Styles());
+  EXPECT_EQ(pages->currentWidget(), dialog->Styles());
+  EXPECT_TRUE(dialogs.Questions().empty());
+  clickTab(extra);
+
+  // A grid setting and the option changed: No keeps the page and writes nothing.
+  QTest::mouseClick(box, Qt::LeftButton);
+  dialog->Indicator()->click();
+  dialogs.Answer(mrNo, S("Apply changes?"));
+  clickTab(dialog->Fields());
+  ASSERT_EQ(dialogs.Questions().size(), 1U);
+  EXPECT_EQ(dialogs.Questions().front().Caption,
+            S("You must Apply your changes before you can switch to another tab"));
+  EXPECT_EQ(dialogs.Questions().front().DefaultButton, mrYes);
+  EXPECT_EQ(pages->currentWidget(), extra);
+  EXPECT_FALSE(window->Option);
+  const bool indicator = window->Grid->DataGrid().HasOption(vgoIndicator);
+
+  // Yes applies everything, then the switch happens.
+  dialogs.Answer(mrYes);
+  clickTab(dialog->Fields());
+  EXPECT_EQ(dialogs.Questions().size(), 2U);
+  EXPECT_EQ(pages->currentWidget(), dialog->Fields());
+  EXPECT_TRUE(window->Option);
+  EXPECT_NE(window->Grid->DataGrid().HasOption(vgoIndicator), indicator);
+  EXPECT_EQ(dialog->ChangeCount(), 0);
+  clickTab(extra);
+  clickTab(dialog->Styles());
+  EXPECT_EQ(dialogs.Questions().size(), 2U);
+  EXPECT_EQ(dialogs.Pending(), 0U);
 }
 
 TEST_F(BrowseSetup, NothingToChooseFromHidesTheContextMenuPage) {

@@ -15,6 +15,7 @@
 #include "tests/Core/Browse/BrowseSubclass.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -600,6 +601,34 @@ TEST_F(BrowseSetup, LeavingAPageTheWindowHoldsAsksToApplyFirst) {
   clickTab(dialog->Styles());
   EXPECT_EQ(dialogs.Questions().size(), 2U);
   EXPECT_EQ(dialogs.Pending(), 0U);
+}
+
+// Typing in either column list goes to the first caption starting with the typed text,
+// whatever its case.
+TEST_F(BrowseSetup, TypingInAColumnListFindsACaptionByItsStart) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  auto dialog = Setup(window, "Fields");
+  QTreeWidget* selected = dialog->vtSelection();
+  selected->setCurrentItem(selected->topLevelItem(0));
+  selected->setFocus();
+  QTest::keyClicks(selected, S("pr"));
+  ASSERT_NE(selected->currentItem(), nullptr);
+  EXPECT_EQ(selected->currentItem()->text(0), S("Price step"));
+
+  // Two columns back to the available list; there "sh" finds "Short name".
+  selected->clearSelection();
+  selected->topLevelItem(2)->setSelected(true);
+  selected->topLevelItem(4)->setSelected(true);
+  dialog->DelSelExecute();
+  QListWidget* available = dialog->vtAvailable();
+  ASSERT_EQ(available->count(), 2);
+  available->setCurrentRow(0);
+  available->setFocus();
+  QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  QTest::keyClicks(available, S("SH"));
+  ASSERT_NE(available->currentItem(), nullptr);
+  EXPECT_EQ(available->currentItem()->text(), S("Short name"));
 }
 
 TEST_F(BrowseSetup, NothingToChooseFromHidesTheContextMenuPage) {

@@ -25,7 +25,6 @@ class TBrowseGridPainter;
 class TBrowseSearch;
 class TContainedAction;
 class TCustomAction;
-class TImageList;
 class TMasterPeer;
 class QTimer;
 class TRvsGrid;
@@ -74,10 +73,6 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   // (windows opened afterwards; none by default).
   static void SetRefreshAction(TCustomAction* action);
   static TCustomAction* RefreshAction();
-  // The pictures of the windows' commands by their ImageIndex (the main window's; none by
-  // default, and then a command shows no picture of its own).
-  static void SetActionImages(InterfacePtr<TImageList> images);
-  static InterfacePtr<TImageList> ActionImages();
 
   explicit TfrBaseBrowse(TMDIManager& manager, QWidget* parent = nullptr);
   ~TfrBaseBrowse() override;

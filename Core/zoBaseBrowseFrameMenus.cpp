@@ -231,21 +231,6 @@ TCustomAction* TfrBaseBrowse::RefreshAction() {
   return RefreshActionOf();
 }
 
-namespace {
-InterfacePtr<TImageList>& ActionImagesOf() {
-  static InterfacePtr<TImageList> images;
-  return images;
-}
-} // namespace
-
-void TfrBaseBrowse::SetActionImages(InterfacePtr<TImageList> images) {
-  ActionImagesOf() = std::move(images);
-}
-
-InterfacePtr<TImageList> TfrBaseBrowse::ActionImages() {
-  return ActionImagesOf();
-}
-
 TRvsMarketType TfrBaseBrowse::MainMarket() const {
   return Manager().Count() > 0 ? Manager().ActiveBoard()->Market() : mktAnything;
 }

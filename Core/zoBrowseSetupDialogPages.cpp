@@ -489,7 +489,7 @@ void TdlgBrowseSetup::FillContextTree() {
   fContextTree->clear();
   // The commands' pictures are the windows' command images; one without a picture (or whose
   // item asks for none) shows the dialog's own.
-  const InterfacePtr<TImageList> images = TfrBaseBrowse::ActionImages();
+  const InterfacePtr<TImageList> images = TfrBaseDisplay::ActionImages();
   for (const TContextMenuEntry& entry : fContextEntries) {
     auto* item = new QTreeWidgetItem(fContextTree);
     if (entry.Action == nullptr) {

@@ -11,6 +11,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/TarvoTabSheet.h"
 #include "tests/Core/Browse/BrowseDeskFixture.h"
 #include "tests/Core/Browse/BrowseSubclass.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -102,7 +103,7 @@ class TPagedBrowse : public TfrBaseBrowse {
     fBox = new QCheckBox(QStringLiteral("Extra option"), fPage);
     fBox->setObjectName(QStringLiteral("ExtraOption"));
     QObject::connect(fBox, &QCheckBox::clicked, fPage, [&sheets] { sheets.Changed(); });
-    sheets.AddSheet(QStringLiteral("Extra"), -1, fPage);
+    sheets.AddSheet(QStringLiteral("Extra"), 0, fPage);
   }
   void DropPropertySheets() override { fPage = nullptr; }
   void InitPropertySheets() override { fBox->setChecked(Option); }
@@ -395,7 +396,7 @@ TEST_F(BrowseSetup, TheContextMenuPageShowsPicturesAndTheMultiCommandsDefault) {
   QPixmap red(16, 16);
   red.fill(Qt::red);
   images->AddBitmap(QIcon(red));
-  TfrBaseBrowse::SetActionImages(images);
+  TfrBaseDisplay::SetActionImages(images);
   fBuy->SetImageIndex(0);
   auto* pictured = new TCustomAction(&fOwner);
   pictured->SetName(S("actPictured"));
@@ -443,7 +444,7 @@ TEST_F(BrowseSetup, TheContextMenuPageShowsPicturesAndTheMultiCommandsDefault) {
   EXPECT_EQ(dialog->ChosenDefault(), multi);
   EXPECT_TRUE(tree->topLevelItem(2)->font(0).bold());
   dialog.reset();
-  TfrBaseBrowse::SetActionImages(nullptr);
+  TfrBaseDisplay::SetActionImages(nullptr);
 }
 
 // The column page by mouse and keys: the mark column's pictures and a click on it fixing a
@@ -557,11 +558,22 @@ TEST_F(BrowseSetup, LeavingAPageTheWindowHoldsAsksToApplyFirst) {
   auto* window = dynamic_cast<TPagedBrowse*>(OpenWindow(action, TPagedBrowse::ClassInfo()));
   ASSERT_NE(window, nullptr);
   ShowSized(window, QSize(700, 300));
+  auto images = MakeInterface<TImageList>();
+  QPixmap blue(16, 16);
+  blue.fill(Qt::blue);
+  images->AddBitmap(QIcon(blue));
+  TfrBaseDisplay::SetActionImages(images);
   auto dialog = Setup(window, "Extra");
   QTabWidget* pages = dialog->Client();
   QWidget* extra = pages->currentWidget();
   ASSERT_NE(extra, nullptr);
   ASSERT_EQ(extra->objectName(), S("Extra"));
+  // The window's page is a setup page with the picture the window named, its frame filling it.
+  EXPECT_NE(qobject_cast<TTarvoTabSheet*>(extra), nullptr);
+  EXPECT_EQ(pages->tabIcon(pages->indexOf(extra)).pixmap(16, 16).toImage(),
+            images->Icon(0).pixmap(16, 16).toImage());
+  EXPECT_TRUE(pages->tabIcon(0).isNull());
+  TfrBaseDisplay::SetActionImages(nullptr);
   auto* box = extra->findChild<QCheckBox*>(S("ExtraOption"));
   ASSERT_NE(box, nullptr);
   const auto clickTab = [pages](QWidget* page) {

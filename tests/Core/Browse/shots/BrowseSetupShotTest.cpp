@@ -67,7 +67,7 @@ TEST_F(BrowseSetupShot, TheAppearancePage) {
     painter.drawEllipse(QRectF(2, 2, 12, 12));
   }
   images->AddBitmap(QIcon(picture));
-  TfrBaseBrowse::SetActionImages(images);
+  TfrBaseDisplay::SetActionImages(images);
   const auto command = [this](const char* name, const char* caption, int image) {
     auto* action = new TCustomAction(&fOwner);
     action->SetName(S(name));
@@ -125,7 +125,7 @@ TEST_F(BrowseSetupShot, TheAppearancePage) {
   EXPECT_EQ(dialog->vtContextMenu()->topLevelItemCount(), 4);
   EXPECT_FALSE(tt_test::Screenshot(*dialog, S("browse-setup-context-menu")).isNull());
   dialog.reset();
-  TfrBaseBrowse::SetActionImages(nullptr);
+  TfrBaseDisplay::SetActionImages(nullptr);
   TdlgDisplaySetup::UnregisterSetupClass(TfrBaseBrowse::ClassInfo().LayoutName);
 }
 

@@ -5,6 +5,7 @@
 #include "Base/zoUtils.h"
 #include "Core/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
@@ -23,6 +24,21 @@ TfrBaseDisplay::TTemplateNames& TemplateNamesSource() {
 }
 
 } // namespace
+
+namespace {
+InterfacePtr<TImageList>& ActionImagesOf() {
+  static InterfacePtr<TImageList> images;
+  return images;
+}
+} // namespace
+
+void TfrBaseDisplay::SetActionImages(InterfacePtr<TImageList> images) {
+  ActionImagesOf() = std::move(images);
+}
+
+InterfacePtr<TImageList> TfrBaseDisplay::ActionImages() {
+  return ActionImagesOf();
+}
 
 QList<QPointer<TfrBaseDisplay>>& DisplayFrames() {
   static QList<QPointer<TfrBaseDisplay>> frames;

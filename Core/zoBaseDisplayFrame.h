@@ -22,6 +22,7 @@ class QAction;
 class QMimeData;
 class QWidget;
 class ITarvoPropertySheets;
+class TImageList;
 class TDetailPeer;
 class TRvsTable;
 
@@ -55,6 +56,11 @@ class TfrBaseDisplay : public TfrBaseChild, public IRvsDisplay {
   // the window layer; none by default).
   using TTemplateNames = std::function<QStringList(const QString& layoutName, const QString& code)>;
   static void SetTemplateNames(TTemplateNames names);
+  // The pictures of the windows' commands and pages by their image index (the main window's,
+  // which clears them before it goes; none by default, and then nothing shows a picture of
+  // its own).
+  static void SetActionImages(InterfacePtr<TImageList> images);
+  static InterfacePtr<TImageList> ActionImages();
 
   // Every frame whose context code equals `code` (exact).
   static QList<TfrBaseDisplay*> EnumerateFrames(const QString& code);

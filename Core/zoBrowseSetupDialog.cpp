@@ -13,11 +13,13 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace {
 
@@ -42,13 +44,15 @@ TdlgBrowseSetup::TdlgBrowseSetup(QWidget* popupParent)
       fMoveDn(new QAction(QStringLiteral("v"), this)),
       fMoveTop(new QAction(QStringLiteral("^^"), this)),
       fMoveBtm(new QAction(QStringLiteral("v v"), this)),
-      fReset(new QAction(QStringLiteral("Reset"), this)), fContextMenu(new QWidget),
+      fReset(new QAction(QStringLiteral("Reset"), this)),
+      fFixSel(new QAction(QStringLiteral("Fix"), this)), fContextMenu(new QWidget),
       fContextTree(new QTreeWidget),
       fNoDefaultAction(new QAction(QStringLiteral("No Default Item"), this)),
       fResetDefaultAction(new QAction(QStringLiteral("Reset to Initial State"), this)),
       fSetAsDefaultAction(new QAction(QStringLiteral("Set as Default"), this)) {
   setObjectName(QStringLiteral("tdlgbrowsesetup"));
   setWindowTitle(QStringLiteral("Properties"));
+  MakeOwnImages();
   BuildStylesPage();
   fFields->setObjectName(QStringLiteral("Fields"));
   fAvailable->setObjectName(QStringLiteral("vtAvailable"));
@@ -62,6 +66,9 @@ TdlgBrowseSetup::TdlgBrowseSetup(QWidget* popupParent)
   fSelection->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   fSelection->header()->setSectionResizeMode(kMarkColumn, QHeaderView::Fixed);
   fSelection->header()->resizeSection(kMarkColumn, 24);
+  fSelection->installEventFilter(this);
+  // "Fix" has no control on the page (a hidden QAction could not be enabled) and no handler.
+  fFixSel->setObjectName(QStringLiteral("FixSel"));
 
   fMoveUp->setToolTip(QStringLiteral("Up"));
   fMoveUp->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
@@ -122,6 +129,13 @@ TdlgBrowseSetup::TdlgBrowseSetup(QWidget* popupParent)
   addButton(moves, fMoveDn, QStringLiteral("btMoveDn"));
   addButton(moves, fMoveBtm, QStringLiteral("btMoveBtm"));
   moves->addStretch();
+  // The arrow captions are drawn in the symbol font.
+  for (const char* name : {"btMoveTop", "btMoveUp", "btMoveDn", "btMoveBtm"})
+    if (auto* button = fFields->findChild<QPushButton*>(QLatin1String(name))) {
+      QFont symbol = button->font();
+      symbol.setFamily(QStringLiteral("Symbol"));
+      button->setFont(symbol);
+    }
   auto* page = new QHBoxLayout(fFields);
   page->addLayout(available);
   page->addLayout(middle);
@@ -179,7 +193,6 @@ bool TdlgBrowseSetup::FieldsShown() const {
 
 void TdlgBrowseSetup::LoadSettings() {
   TdlgDisplaySetup::LoadSettings();
-  fPreviewPane->setVisible(TitleShow()->isChecked());
   LoadStyles();
   LoadColumns();
   LoadContextMenu();
@@ -268,35 +281,50 @@ std::vector<int> TdlgBrowseSetup::DefaultColumns() const {
   if (fields == nullptr)
     return columns;
   const std::vector<TLayoutColumn> grid = browse->LayoutColumns();
-  for (int i = 0; i < fields->Count(); ++i)
+  const auto gridIndex = [&grid](const QString& name) {
     for (std::size_t c = 0; c < grid.size(); ++c)
-      if (grid[c].Name.compare((*fields)[i], Qt::CaseInsensitive) == 0) {
-        columns.push_back(int(c));
-        break;
-      }
+      if (grid[c].Name.compare(name, Qt::CaseInsensitive) == 0)
+        return int(c);
+    return -1;
+  };
+  for (int i = 0; i < fields->Count(); ++i) {
+    int column = gridIndex((*fields)[i]);
+    // A lookup key the grid does not show stands for the column showing what it selects.
+    if (column < 0 && browse->Table() != nullptr)
+      if (const TRvsColumn* key = browse->Table()->Columns()->FindColumn((*fields)[i]))
+        if (key->IsLookupKey() && key->TargetField() != nullptr)
+          column = gridIndex(key->TargetField()->Name());
+    if (column >= 0 && std::find(columns.begin(), columns.end(), column) == columns.end())
+      columns.push_back(column);
+  }
   return columns;
 }
 
-void TdlgBrowseSetup::FillTrees(const std::vector<int>& selectRows) {
+void TdlgBrowseSetup::FillTrees(const std::vector<int>& selectRows, int focusColumn) {
   fAvailable->clear();
   for (const TSetupColumn& entry : fColumns.Available())
     fAvailable->addItem(entry.Caption);
   fSelection->clear();
+  QTreeWidgetItem* focused = nullptr;
   for (const TSetupColumn& entry : fColumns.Selected()) {
     auto* item = new QTreeWidgetItem(fSelection);
     item->setText(0, entry.Caption);
-    item->setText(kMarkColumn, entry.Fixed ? QStringLiteral("+") : QString());
+    item->setIcon(kMarkColumn, OwnImage(entry.Fixed ? kFixedImage : kMovableImage));
     item->setToolTip(kMarkColumn,
                      entry.Fixed ? QStringLiteral("Fixed") : QStringLiteral("Movable"));
+    if (entry.Column == focusColumn && focusColumn >= 0)
+      focused = item;
   }
+  if (focused != nullptr)
+    fSelection->setCurrentItem(focused, 0, QItemSelectionModel::NoUpdate);
   for (int row : selectRows)
     if (QTreeWidgetItem* item = fSelection->topLevelItem(row))
       item->setSelected(true);
   ActionsUpdate();
 }
 
-void TdlgBrowseSetup::ColumnsChanged(const std::vector<int>& selectRows) {
-  FillTrees(selectRows);
+void TdlgBrowseSetup::ColumnsChanged(const std::vector<int>& selectRows, int focusColumn) {
+  FillTrees(selectRows, focusColumn);
   Changed();
 }
 
@@ -331,7 +359,13 @@ void TdlgBrowseSetup::MoveExecute(int position) {
   const std::vector<int> rows = SelectedRows();
   if (rows.empty())
     return;
-  ColumnsChanged(fColumns.Move(rows, position));
+  // The focused row stays focused wherever the block takes it.
+  QTreeWidgetItem* current = fSelection->currentItem();
+  const int row = current != nullptr ? fSelection->indexOfTopLevelItem(current) : -1;
+  const int focusColumn = row >= 0 && row < int(fColumns.Selected().size())
+                              ? fColumns.Selected()[std::size_t(row)].Column
+                              : -1;
+  ColumnsChanged(fColumns.Move(rows, position), focusColumn);
 }
 
 void TdlgBrowseSetup::MoveUpExecute() {
@@ -375,6 +409,7 @@ void TdlgBrowseSetup::ActionsUpdate() {
   fUseAll->setEnabled(!fColumns.Available().empty());
   fDelSel->setEnabled(!rows.empty());
   fDelAll->setEnabled(count > 0);
+  fFixSel->setEnabled(fColumns.AllowFixed() && fDelSel->isEnabled());
   fMoveUp->setEnabled(TBrowseSetupColumns::CanMoveUp(rows));
   fMoveTop->setEnabled(fMoveUp->isEnabled());
   fMoveDn->setEnabled(TBrowseSetupColumns::CanMoveDown(rows, count));
@@ -393,6 +428,16 @@ void TdlgBrowseSetup::ActionsUpdate() {
   fNoDefaultAction->setEnabled(fChosenDefault != nullptr);
   fSetAsDefaultAction->setEnabled(offered != nullptr && offered != fChosenDefault);
   fResetDefaultAction->setEnabled(fChosenDefault != fInitialDefault);
+}
+
+bool TdlgBrowseSetup::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == fSelection && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    DelSelExecute();
+    return true;
+  }
+  return TdlgDisplaySetup::eventFilter(watched, event);
 }
 
 void TdlgBrowseSetup::ClientChanged(int index) {

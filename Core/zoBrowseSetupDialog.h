@@ -10,11 +10,13 @@
 #include "Core/zoBrowseSetupLists.h"
 #include "Core/zoDisplaySetupDialog.h"
 
+#include <QIcon>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 class QCheckBox;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTreeWidget;
@@ -87,7 +89,9 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   QWidget* Fields() const { return fFields; }
   QWidget* ContextMenu() const { return fContextMenu; }
   TRvsGrid* PreviewGrid() const { return fPreviewGrid; }
-  QLabel* PreviewPane() const { return fPreviewPane; }
+  // The preview's caption panel (TSetupPreviewPane): its bar shown, placed and sized as the
+  // title group says.
+  QWidget* PreviewPane() const { return fPreviewPane; }
   TRvsTable* DemoTable() const { return fDemo.get(); }
   QCheckBox* Indicator() const { return fIndicator; }
   QCheckBox* RowHighlight() const { return fRowHighlight; }
@@ -104,6 +108,12 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   const std::vector<TContextMenuEntry>& ContextEntries() const { return fContextEntries; }
   TContainedAction* ChosenDefault() const { return fChosenDefault; }
   TContainedAction* InitialDefault() const { return fInitialDefault; }
+  // The dialog's own pictures: kFixedImage for a fixed column's mark, kMovableImage for a
+  // movable one's, kNoImage for a context command without a picture of its own.
+  enum : uint8_t { kFixedImage, kMovableImage, kNoImage };
+  QIcon OwnImage(int index) const;
+  // Shown by no control; enabled while a selected column is marked and columns may be fixed.
+  QAction* FixSel() const { return fFixSel; }
   // The grid settings the page's boxes give.
   TBrowseGridStyles PageStyles() const;
   QListWidget* vtAvailable() const { return fAvailable; }
@@ -138,14 +148,19 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   void LoadSettings() override;
   void ApplySettings() override;
   void ActionsUpdate() override;
+  void TitleChanged() override;
+  // The Delete key in the selected list removes the marked columns.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool FieldsShown() const;
   std::vector<int> SelectedRows() const;
   std::vector<int> AvailableRows() const;
   std::vector<int> DefaultColumns() const;
-  void FillTrees(const std::vector<int>& selectRows = {});
-  void ColumnsChanged(const std::vector<int>& selectRows);
+  // `focusColumn`: the grid column whose row takes the focus again (-1: none).
+  void FillTrees(const std::vector<int>& selectRows = {}, int focusColumn = -1);
+  void MakeOwnImages();
+  void ColumnsChanged(const std::vector<int>& selectRows, int focusColumn = -1);
   void ClientChanged(int index);
   void LoadColumns();
   void ApplyColumns();
@@ -172,6 +187,8 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   QAction* fMoveTop;
   QAction* fMoveBtm;
   QAction* fReset;
+  QAction* fFixSel;
+  std::array<QIcon, 3> fOwnImages;
   QWidget* fContextMenu;
   QTreeWidget* fContextTree;
   QAction* fNoDefaultAction;
@@ -182,7 +199,7 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   TContainedAction* fChosenDefault = nullptr;
   bool fContextPageShown = false;
   TRvsGrid* fPreviewGrid = nullptr;
-  QLabel* fPreviewPane = nullptr;
+  QWidget* fPreviewPane = nullptr;
   std::unique_ptr<TRvsTable> fDemo;
   TRvsView* fDemoView = nullptr; // the demo table's
   QCheckBox* fIndicator = nullptr;

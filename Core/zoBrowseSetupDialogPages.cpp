@@ -5,6 +5,8 @@
 
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBrowseQuotesFrame.h"
+#include "Core/zoBrowseSetupPreview.h"
+#include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
@@ -21,9 +23,13 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -36,6 +42,9 @@ constexpr int kNameLength = 30;
 constexpr int kStepLength = 16;
 // A separator row of the context-menu page.
 constexpr int kSeparatorDashes = 28;
+constexpr int kSeparatorHeight = 8;
+// The side of the dialog's own pictures.
+constexpr int kImageSide = 16;
 const QString kPreviewCaption = QStringLiteral("Demo Table");
 
 bool Has(TVornGridOptions options, TVornGridOption option) {
@@ -133,6 +142,60 @@ std::vector<TContextMenuEntry> ContextMenuEntries(const std::vector<TContextMenu
   return entries;
 }
 
+// --- The dialog's pictures -------------------------------------------------------------------
+
+void TdlgBrowseSetup::MakeOwnImages() {
+  const auto draw = [](const std::function<void(QPainter&)>& paint) {
+    QPixmap pixmap(kImageSide * 2, kImageSide * 2);
+    pixmap.setDevicePixelRatio(2.0);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter);
+    painter.end();
+    return QIcon(pixmap);
+  };
+  // A fixed column: a closed padlock.
+  fOwnImages[kFixedImage] = draw([](QPainter& painter) {
+    painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1.6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
+    painter.drawLine(QPointF(4.5, 6), QPointF(4.5, 8));
+    painter.drawLine(QPointF(11.5, 6), QPointF(11.5, 8));
+    painter.setPen(QPen(QColor(0x8a, 0x62, 0x10), 1));
+    painter.setBrush(QColor(0xe0, 0xa8, 0x30));
+    painter.drawRoundedRect(QRectF(2.5, 7.5, 11, 7), 1.5, 1.5);
+  });
+  // A movable column: arrows up and down.
+  fOwnImages[kMovableImage] = draw([](QPainter& painter) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x9a, 0xa8, 0xb8));
+    QPainterPath arrows;
+    arrows.moveTo(8, 1.5);
+    arrows.lineTo(12.5, 6);
+    arrows.lineTo(3.5, 6);
+    arrows.closeSubpath();
+    arrows.moveTo(8, 14.5);
+    arrows.lineTo(12.5, 10);
+    arrows.lineTo(3.5, 10);
+    arrows.closeSubpath();
+    painter.drawPath(arrows);
+  });
+  // A command without a picture: a plain menu item.
+  fOwnImages[kNoImage] = draw([](QPainter& painter) {
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    painter.setBrush(QColor(0xf4, 0xf4, 0xf4));
+    painter.drawRoundedRect(QRectF(1.5, 2.5, 13, 11), 1.5, 1.5);
+    painter.setPen(QPen(QColor(0x40, 0x60, 0x90), 1.4));
+    for (const double y : {5.5, 8.0, 10.5})
+      painter.drawLine(QPointF(4, y), QPointF(12, y));
+  });
+}
+
+QIcon TdlgBrowseSetup::OwnImage(int index) const {
+  return index >= 0 && index < int(fOwnImages.size()) ? fOwnImages[std::size_t(index)] : QIcon();
+}
+
 // --- The appearance page ----------------------------------------------------------------------
 
 void TdlgBrowseSetup::BuildStylesPage() {
@@ -143,18 +206,12 @@ void TdlgBrowseSetup::BuildStylesPage() {
   preview->setObjectName(QStringLiteral("Preview"));
   auto* previewLayout = new QVBoxLayout(preview);
   previewLayout->setContentsMargins(0, 0, 0, 0);
-  previewLayout->setSpacing(0);
-  fPreviewPane = new QLabel(kPreviewCaption, preview);
-  fPreviewPane->setObjectName(QStringLiteral("PreviewPane"));
-  fPreviewPane->setAutoFillBackground(true);
-  fPreviewPane->setBackgroundRole(QPalette::Highlight);
-  fPreviewPane->setForegroundRole(QPalette::HighlightedText);
-  fPreviewPane->setContentsMargins(4, 2, 4, 2);
-  fPreviewGrid = new TRvsGrid(preview);
+  fPreviewGrid = new TRvsGrid;
   fPreviewGrid->setObjectName(QStringLiteral("PreviewGrid"));
   fPreviewGrid->setMinimumHeight(110);
-  previewLayout->addWidget(fPreviewPane);
-  previewLayout->addWidget(fPreviewGrid, 1);
+  fPreviewPane = TSetupPreviewPane::Create(preview, fPreviewGrid);
+  TSetupPreviewPane::SetCaption(fPreviewPane, kPreviewCaption);
+  previewLayout->addWidget(fPreviewPane, 1);
 
   auto* table = new QGroupBox(QStringLiteral(" Table "), Styles());
   table->setObjectName(QStringLiteral("Table"));
@@ -196,8 +253,6 @@ void TdlgBrowseSetup::BuildStylesPage() {
     connect(box, &QCheckBox::clicked, this, [this] { StyleClick(); });
   connect(fHiliteEvery, &QLineEdit::textEdited, this, [this] { StyleClick(); });
   connect(fHiliteEvery, &QLineEdit::editingFinished, this, [this] { HiliteStepExit(); });
-  // The preview's caption shows as the window's title will.
-  connect(TitleShow(), &QCheckBox::toggled, fPreviewPane, &QWidget::setVisible);
 
   if (page != nullptr) {
     if (title != nullptr)
@@ -244,7 +299,8 @@ void TdlgBrowseSetup::BuildPreview(TRvsStore* store) {
   fPreviewGrid->SetView(fDemoView);
   if (TRvsGridColumn* column = fPreviewGrid->DataGrid().Columns().Find(stepName))
     column->SetWidth(kPreviewStepWidth);
-  fPreviewPane->setText(QStringLiteral("%1 - %2").arg(fDemoView->Count()).arg(kPreviewCaption));
+  TSetupPreviewPane::SetCaption(
+      fPreviewPane, QStringLiteral("%1 - %2").arg(fDemoView->Count()).arg(kPreviewCaption));
 }
 
 TBrowseGridStyles TdlgBrowseSetup::PageStyles() const {
@@ -324,6 +380,15 @@ void TdlgBrowseSetup::ShowStyles(const TBrowseGridStyles& styles) {
     ApplyStyles(fPreviewGrid->DataGrid(), styles);
 }
 
+void TdlgBrowseSetup::TitleChanged() {
+  // The preview's bar shows the title as the window will have it.
+  TPreviewTitle title;
+  title.Visible = TitleShow()->isChecked();
+  title.Left = TitleLeft()->isChecked();
+  title.Tiny = TitleTiny()->isChecked();
+  TSetupPreviewPane::SetTitle(fPreviewPane, title);
+}
+
 void TdlgBrowseSetup::StyleClick() {
   ShowStyles(PageStyles());
   Changed();
@@ -395,6 +460,10 @@ void TdlgBrowseSetup::LoadContextMenu() {
               entry.Action != nullptr ? entry.Action->AsCustomAction() : nullptr) {
         custom->Update();
         entry.Caption = custom->Caption();
+        // A multi action stands for its default command when it has one.
+        if (const auto* multi = dynamic_cast<const TRvsMultiAction*>(custom))
+          if (const TCustomAction* chosen = multi->DefaultAction())
+            entry.Caption = chosen->Caption();
         entry.ImageIndex = custom->ImageIndex();
         entry.Visible = custom->Visible();
         entry.Shown = browse->CtxActionShown(custom->Name());
@@ -418,14 +487,26 @@ void TdlgBrowseSetup::FillContextTree() {
                            ? fContextTree->indexOfTopLevelItem(fContextTree->currentItem())
                            : -1;
   fContextTree->clear();
+  // The commands' pictures are the windows' command images; one without a picture (or whose
+  // item asks for none) shows the dialog's own.
+  const InterfacePtr<TImageList> images = TfrBaseDisplay::ActionImages();
   for (const TContextMenuEntry& entry : fContextEntries) {
     auto* item = new QTreeWidgetItem(fContextTree);
     if (entry.Action == nullptr) {
       item->setText(0, QString(kSeparatorDashes, QChar(0x2014)));
       item->setFlags(Qt::ItemIsEnabled);
+      // (A size hint needs both sides; the width is the column's anyway.)
+      item->setSizeHint(0, QSize(1, kSeparatorHeight));
+      QFont small = item->font(0);
+      small.setPixelSize(kSeparatorHeight - 2);
+      item->setFont(0, small);
       continue;
     }
     item->setText(0, entry.Caption);
+    if (entry.ImageIndex < 0)
+      item->setIcon(0, OwnImage(kNoImage));
+    else if (images)
+      item->setIcon(0, images->Icon(entry.ImageIndex));
     QFont font = item->font(0);
     font.setBold(entry.Action == fChosenDefault);
     item->setFont(0, font);

@@ -5,6 +5,8 @@
 #include "Core/zoDisplayTemplatesDialog.h"
 #include "Core/zoMDI.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Ui/ImageList.h"
+#include "libraries/TarvoControls/Source/TarvoTabSheet.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -172,14 +174,15 @@ void TdlgDisplaySetup::SetDisplay(TfrBaseDisplay* display) {
 }
 
 void TdlgDisplaySetup::AddSheet(const QString& caption, int imageIndex, QWidget* frame) {
-  (void)imageIndex; // the window pages' images come with the window's image list
-  auto* sheet = new QWidget;
+  auto* sheet = new TTarvoTabSheet;
   sheet->setObjectName(frame != nullptr ? frame->objectName() : QString());
   auto* layout = new QVBoxLayout(sheet);
   layout->setContentsMargins(0, 0, 0, 0);
   if (frame != nullptr)
     layout->addWidget(frame);
-  fClient->addTab(sheet, caption);
+  // The page's picture is one of the windows' (none for -1 or without them).
+  const InterfacePtr<TImageList> images = TfrBaseDisplay::ActionImages();
+  fClient->addTab(sheet, images && imageIndex >= 0 ? images->Icon(imageIndex) : QIcon(), caption);
 }
 
 void TdlgDisplaySetup::Changed() {
@@ -214,6 +217,7 @@ void TdlgDisplaySetup::ReadTitle() {
   fTitleTiny->setChecked(frame->HeaderTiny);
   for (QWidget* control : std::initializer_list<QWidget*>{fTitleTop, fTitleLeft, fTitleTiny})
     control->setEnabled(frame->HeaderVisible);
+  TitleChanged();
 }
 
 void TdlgDisplaySetup::LoadSettings() {
@@ -253,6 +257,7 @@ void TdlgDisplaySetup::ReadSettings() {
 void TdlgDisplaySetup::TitleClick() {
   for (QWidget* control : std::initializer_list<QWidget*>{fTitleTop, fTitleLeft, fTitleTiny})
     control->setEnabled(fTitleShow->isChecked());
+  TitleChanged();
   Changed();
 }
 

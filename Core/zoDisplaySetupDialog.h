@@ -101,6 +101,9 @@ class TdlgDisplaySetup : public TdlgBase, public ITarvoPropertySheets {
   // Whether there are changes not yet applied (the concrete dialog adds its own counts).
   virtual bool HasChanges() const { return fChangeCount > 0; }
   virtual void ActionsUpdate();
+  // The title group was read from the window or clicked: a preview shows the title as the
+  // group now says (TitleShow, TitleLeft, TitleTiny). Nothing here.
+  virtual void TitleChanged() {}
 
   void showEvent(QShowEvent* event) override;
 

@@ -5,16 +5,26 @@
 
 #include "Base/zoSettings.h"
 #include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoBrowseSetupPreview.h"
+#include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/TarvoTabSheet.h"
 #include "tests/Core/Browse/BrowseDeskFixture.h"
+#include "tests/Core/Browse/BrowseSubclass.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -78,6 +88,37 @@ TEST(BrowseSetupRules, ContextMenuRowsKeepSeparatorsBetweenCommandsOnly) {
   // Only separators and hidden commands: nothing to choose from.
   EXPECT_TRUE(ContextMenuEntries({{}, hidden, {}, invisible}).empty());
 }
+
+// A table window with a page of its own: one option, which may not be left changed without
+// applying it first.
+class TPagedBrowse : public TfrBaseBrowse {
+ public:
+  using TfrBaseBrowse::TfrBaseBrowse;
+  static const TBaseChildClass& ClassInfo() { return BrowseSubclassInfo<TPagedBrowse>(); }
+  const TBaseChildClass& Class() const override { return ClassInfo(); }
+
+  void MakePropertySheets(ITarvoPropertySheets& sheets) override {
+    fPage = new QWidget;
+    fPage->setObjectName(QStringLiteral("Extra"));
+    fBox = new QCheckBox(QStringLiteral("Extra option"), fPage);
+    fBox->setObjectName(QStringLiteral("ExtraOption"));
+    QObject::connect(fBox, &QCheckBox::clicked, fPage, [&sheets] { sheets.Changed(); });
+    sheets.AddSheet(QStringLiteral("Extra"), 0, fPage);
+  }
+  void DropPropertySheets() override { fPage = nullptr; }
+  void InitPropertySheets() override { fBox->setChecked(Option); }
+  void SavePropertySheets() override { Option = fBox->isChecked(); }
+  bool CanSwitchFromPage(const QWidget* page) const override {
+    const bool ours = fPage != nullptr && page != nullptr && page->isAncestorOf(fPage);
+    return !ours || fBox->isChecked() == Option;
+  }
+
+  bool Option = false;
+
+ private:
+  QPointer<QWidget> fPage;
+  QCheckBox* fBox = nullptr;
+};
 
 class BrowseSetup : public TBrowseDeskTest<> {
  protected:
@@ -168,7 +209,7 @@ TEST_F(BrowseSetup, ThePreviewShowsTheStoresFirstSecurities) {
   TCustomRvsGrid& preview = dialog->PreviewGrid()->DataGrid();
   ASSERT_NE(preview.View(), nullptr);
   EXPECT_EQ(preview.View()->Count(), 5);
-  EXPECT_EQ(dialog->PreviewPane()->text(), S("5 - Demo Table"));
+  EXPECT_EQ(TSetupPreviewPane::Caption(dialog->PreviewPane()), S("5 - Demo Table"));
   TRvsGridColumn* step = preview.Columns().Find(S("MINSTEP"));
   ASSERT_NE(step, nullptr);
   EXPECT_EQ(step->Width(), 100);
@@ -190,7 +231,7 @@ TEST_F(BrowseSetup, WithoutSecuritiesThePreviewIsEmptyWithDefaultLengths) {
   EXPECT_EQ(demo->Columns()->Items(2)->Name(), S("MinStep"));
   EXPECT_EQ(demo->Columns()->Items(2)->Length(), 16);
   EXPECT_EQ(dialog->PreviewGrid()->DataGrid().View()->Count(), 0);
-  EXPECT_EQ(dialog->PreviewPane()->text(), S("0 - Demo Table"));
+  EXPECT_EQ(TSetupPreviewPane::Caption(dialog->PreviewPane()), S("0 - Demo Table"));
 }
 
 // The page reads the window's grid, shows each change on the preview at once and writes the
@@ -298,6 +339,308 @@ TEST_F(BrowseSetup, TheContextMenuPageChoosesTheDefaultCommand) {
   dialog->ResetDefaultActionExecute();
   dialog->Ok()->click();
   EXPECT_EQ(window->DefaultAction(), fBuy);
+}
+
+// The title group shows the window's caption bar on the preview at once: its place, its
+// size and whether it shows; the window's own bar changes only on Apply.
+TEST_F(BrowseSetup, TheTitleGroupShapesThePreviewsCaptionBar) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  TZOFrame* frame = window->Frame();
+  ASSERT_NE(frame, nullptr);
+  frame->HeaderPosition = hpLeft;
+  frame->HeaderTiny = true;
+  frame->HeaderVisible = true;
+  auto dialog = Setup(window);
+  QWidget* pane = dialog->PreviewPane();
+  TPreviewTitle title = TSetupPreviewPane::Title(pane);
+  EXPECT_TRUE(title.Visible);
+  EXPECT_TRUE(title.Left);
+  EXPECT_TRUE(title.Tiny);
+  // A tiny bar up the left edge: the grid lies beside it and fills the height.
+  const QRect leftTiny = TSetupPreviewPane::ClientRect(pane);
+  EXPECT_GT(leftTiny.left(), 0);
+  EXPECT_EQ(dialog->PreviewGrid()->geometry().left(), leftTiny.left());
+  EXPECT_EQ(dialog->ChangeCount(), 0);
+
+  QTest::mouseClick(dialog->TitleTop(), Qt::LeftButton);
+  QTest::mouseClick(dialog->TitleTiny(), Qt::LeftButton);
+  title = TSetupPreviewPane::Title(pane);
+  EXPECT_FALSE(title.Left);
+  EXPECT_FALSE(title.Tiny);
+  // A full bar along the top: the grid starts below it.
+  const QRect topFull = TSetupPreviewPane::ClientRect(pane);
+  EXPECT_GT(topFull.top(), leftTiny.top() + 10);
+  EXPECT_LT(topFull.left(), leftTiny.left());
+  EXPECT_EQ(dialog->PreviewGrid()->geometry().top(), topFull.top());
+  EXPECT_EQ(frame->HeaderPosition, hpLeft);
+  EXPECT_GT(dialog->ChangeCount(), 0);
+
+  QTest::mouseClick(dialog->TitleShow(), Qt::LeftButton);
+  EXPECT_FALSE(TSetupPreviewPane::Title(pane).Visible);
+  EXPECT_FALSE(dialog->TitleTop()->isEnabled());
+  EXPECT_LT(TSetupPreviewPane::ClientRect(pane).top(), topFull.top());
+  QTest::mouseClick(dialog->findChild<QPushButton*>(S("btApply")), Qt::LeftButton);
+  EXPECT_FALSE(frame->HeaderVisible);
+  EXPECT_EQ(frame->HeaderPosition, hpTop);
+  EXPECT_FALSE(frame->HeaderTiny);
+  // Read again from the window: the preview keeps what was applied.
+  EXPECT_FALSE(TSetupPreviewPane::Title(pane).Visible);
+}
+
+// The context commands with their pictures: the windows' command images, the dialog's own
+// picture for a command without one or an item that wants none, and a multi command under
+// the caption of its default command. Separators are thin rows.
+TEST_F(BrowseSetup, TheContextMenuPageShowsPicturesAndTheMultiCommandsDefault) {
+  auto images = MakeInterface<TImageList>();
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  images->AddBitmap(QIcon(red));
+  TfrBaseDisplay::SetActionImages(images);
+  fBuy->SetImageIndex(0);
+  auto* pictured = new TCustomAction(&fOwner);
+  pictured->SetName(S("actPictured"));
+  pictured->SetCaption(S("Pictured"));
+  pictured->SetImageIndex(0);
+  auto* first = new TCustomAction(&fOwner);
+  first->SetName(S("actFirst"));
+  first->SetCaption(S("First of several"));
+  auto* sell = new TCustomAction(&fOwner);
+  sell->SetName(S("actSell"));
+  sell->SetCaption(S("&Sell"));
+  auto* multi = new TRvsMultiAction(&fOwner);
+  multi->SetName(S("actTrade"));
+  multi->Items()->Add(first);
+  multi->Items()->Add(sell);
+  multi->SetDefaultAction(sell);
+  auto* group = new TRvsActionGroup(&fOwner);
+  group->Items()->Add(fBuy, TRvsActionOptions{aoDefault});
+  group->Items()->Add(nullptr);
+  group->Items()->Add(multi);
+  group->Items()->Add(fInfo);
+  group->Items()->Add(pictured, TRvsActionOptions{aoNoImage});
+  TfrBaseBrowse* window = Open({boRowHilight}, "SECURITIES", group);
+  ASSERT_NE(window, nullptr);
+  auto dialog = Setup(window, "ContextMenu");
+  QTreeWidget* tree = dialog->vtContextMenu();
+  ASSERT_EQ(tree->topLevelItemCount(), 5);
+  const auto imageOf = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
+  EXPECT_EQ(tree->topLevelItem(0)->text(0), S("Buy"));
+  EXPECT_EQ(imageOf(tree->topLevelItem(0)->icon(0)), imageOf(images->Icon(0)));
+  // The multi command updates to its first usable command, yet shows its default's caption.
+  EXPECT_EQ(tree->topLevelItem(2)->text(0), S("Sell"));
+  EXPECT_EQ(tree->topLevelItem(3)->text(0), S("Information"));
+  EXPECT_EQ(tree->topLevelItem(3)->icon(0).cacheKey(),
+            dialog->OwnImage(TdlgBrowseSetup::kNoImage).cacheKey());
+  EXPECT_EQ(tree->topLevelItem(4)->icon(0).cacheKey(),
+            dialog->OwnImage(TdlgBrowseSetup::kNoImage).cacheKey());
+  EXPECT_EQ(tree->visualItemRect(tree->topLevelItem(1)).height(), 8);
+  EXPECT_GT(tree->visualItemRect(tree->topLevelItem(2)).height(), 8);
+
+  // The multi command is chosen by a double click on its row and becomes the default.
+  const QRect row = tree->visualItemRect(tree->topLevelItem(2));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_EQ(dialog->ChosenDefault(), multi);
+  EXPECT_TRUE(tree->topLevelItem(2)->font(0).bold());
+  dialog.reset();
+  TfrBaseDisplay::SetActionImages(nullptr);
+}
+
+// The column page by mouse and keys: the mark column's pictures and a click on it fixing a
+// column, a block moved by Ctrl+Down with the focused column still focused, Delete removing
+// the selected columns, and the invisible "Fix" following the selection.
+TEST_F(BrowseSetup, TheColumnPageByMouseAndKeys) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  auto dialog = Setup(window, "Fields");
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  QTreeWidget* tree = dialog->vtSelection();
+  ASSERT_EQ(tree->topLevelItemCount(), 5);
+  const qint64 movable = dialog->OwnImage(TdlgBrowseSetup::kMovableImage).cacheKey();
+  const qint64 fixed = dialog->OwnImage(TdlgBrowseSetup::kFixedImage).cacheKey();
+  EXPECT_NE(movable, fixed);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(tree->topLevelItem(i)->icon(1).cacheKey(), movable) << i;
+  QAction* fix = dialog->FixSel();
+  ASSERT_NE(fix, nullptr);
+  for (const QPushButton* button : dialog->Fields()->findChildren<QPushButton*>())
+    EXPECT_NE(button->text(), S("Fix"));
+  EXPECT_FALSE(fix->isEnabled());
+
+  // A click on the first row's mark fixes it.
+  const QRect mark = tree->visualRect(tree->model()->index(0, 1));
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, mark.center());
+  EXPECT_EQ(dialog->Columns().FixedCount(), 1);
+  EXPECT_EQ(tree->topLevelItem(0)->icon(1).cacheKey(), fixed);
+  EXPECT_EQ(tree->topLevelItem(1)->icon(1).cacheKey(), movable);
+
+  // Rows 1 and 3 down by one: the gap closes, row 3's column keeps the focus at row 4.
+  const auto columnAt = [&](int row) {
+    return dialog->Columns().Selected()[std::size_t(row)].Column;
+  };
+  const int focusedColumn = columnAt(3);
+  tree->clearSelection();
+  tree->setCurrentItem(tree->topLevelItem(3));
+  tree->topLevelItem(1)->setSelected(true);
+  EXPECT_TRUE(fix->isEnabled());
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(columnAt(4), focusedColumn);
+  ASSERT_NE(tree->currentItem(), nullptr);
+  EXPECT_EQ(tree->indexOfTopLevelItem(tree->currentItem()), 4);
+  EXPECT_TRUE(tree->topLevelItem(3)->isSelected());
+  EXPECT_TRUE(tree->topLevelItem(4)->isSelected());
+  EXPECT_FALSE(tree->topLevelItem(2)->isSelected());
+
+  // Delete takes the two selected columns back to the available list.
+  QTest::keyClick(tree, Qt::Key_Delete);
+  EXPECT_EQ(tree->topLevelItemCount(), 3);
+  EXPECT_EQ(dialog->vtAvailable()->count(), 2);
+  EXPECT_FALSE(fix->isEnabled());
+}
+
+// The default columns name a lookup key the grid does not show: it stands for the column
+// showing what the key selects, so that column counts as default and Reset brings it back.
+TEST_F(BrowseSetup, ResetTakesALookupKeyForItsTextColumn) {
+  TRvsTable* boards = fStore->Tables()->Add(S("BOARDS"));
+  TRvsColumn* boardId = boards->Columns()->Add(S("ID"), dtInteger);
+  TRvsColumn* boardName = boards->Columns()->Add(S("NAME"), dtChars);
+  boardName->SetLength(10);
+  boards->Insert({1, S("Main")});
+  TRvsTable* orders = fStore->Tables()->Add(S("ORDERS"));
+  orders->Columns()->Add(S("ORDERNO"), dtChars)->SetLength(6);
+  TRvsColumn* key = orders->Columns()->Add(S("BOARDID"), dtInteger);
+  key->SetVisibility(viNothing);
+  TRvsColumn* text = orders->Columns()->Add(S("BOARDNAME"), dtChars);
+  text->SetLength(10);
+  text->SetupReference(key, boards, nullptr, boardId, boardName,
+                       [](const Variant&) -> TRvsRecord* { return nullptr; });
+  orders->Insert({S("1"), 1, Variant()});
+
+  TRvsBrowseAction* action =
+      NewAction(S("actOrders"), S("Orders"), S("ORDERS"), {boRowHilight}, S("ORDERNO"));
+  TStringList fields;
+  fields.SetCommaText(S("ORDERNO,BOARDID"));
+  action->SetFields(fields);
+  action->SetActions(fGroup);
+  TfrBaseBrowse* window = OpenWindow(action);
+  ASSERT_NE(window, nullptr);
+  ShowSized(window, QSize(500, 200));
+  auto dialog = Setup(window, "Fields");
+  QTreeWidget* tree = dialog->vtSelection();
+  const auto shown = [tree] {
+    QStringList captions;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      captions << tree->topLevelItem(i)->text(0);
+    return captions;
+  };
+  // The window shows the order number alone: not the default, which holds the board's name.
+  ASSERT_EQ(shown(), QStringList{S("ORDERNO")});
+  ASSERT_EQ(dialog->vtAvailable()->count(), 1);
+  EXPECT_EQ(dialog->vtAvailable()->item(0)->text(), S("BOARDNAME"));
+  QPushButton* reset = dialog->findChild<QPushButton*>(S("btReset"));
+  ASSERT_NE(reset, nullptr);
+  EXPECT_TRUE(reset->isEnabled());
+  QTest::mouseClick(reset, Qt::LeftButton);
+  EXPECT_EQ(shown(), (QStringList{S("ORDERNO"), S("BOARDNAME")}));
+  EXPECT_EQ(dialog->vtAvailable()->count(), 0);
+  EXPECT_FALSE(reset->isEnabled());
+}
+
+// Leaving the window's own page with its option changed asks first: No stays on the page and
+// applies nothing, Yes applies every page and goes on. Clicks on the tabs, as the user would.
+TEST_F(BrowseSetup, LeavingAPageTheWindowHoldsAsksToApplyFirst) {
+  TRvsBrowseAction* action =
+      NewAction(S("actPaged"), S("Securities"), S("SECURITIES"), {boRowHilight}, S("SECCODE"));
+  action->SetActions(fGroup);
+  auto* window = dynamic_cast<TPagedBrowse*>(OpenWindow(action, TPagedBrowse::ClassInfo()));
+  ASSERT_NE(window, nullptr);
+  ShowSized(window, QSize(700, 300));
+  auto images = MakeInterface<TImageList>();
+  QPixmap blue(16, 16);
+  blue.fill(Qt::blue);
+  images->AddBitmap(QIcon(blue));
+  TfrBaseDisplay::SetActionImages(images);
+  auto dialog = Setup(window, "Extra");
+  QTabWidget* pages = dialog->Client();
+  QWidget* extra = pages->currentWidget();
+  ASSERT_NE(extra, nullptr);
+  ASSERT_EQ(extra->objectName(), S("Extra"));
+  // The window's page is a setup page with the picture the window named, its frame filling it.
+  EXPECT_NE(qobject_cast<TTarvoTabSheet*>(extra), nullptr);
+  EXPECT_EQ(pages->tabIcon(pages->indexOf(extra)).pixmap(16, 16).toImage(),
+            images->Icon(0).pixmap(16, 16).toImage());
+  EXPECT_TRUE(pages->tabIcon(0).isNull());
+  TfrBaseDisplay::SetActionImages(nullptr);
+  auto* box = extra->findChild<QCheckBox*>(S("ExtraOption"));
+  ASSERT_NE(box, nullptr);
+  const auto clickTab = [pages](QWidget* page) {
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(page)).center());
+  };
+
+  // Unchanged, the page is left without a question.
+  tt_test::ScriptedTaskDialogs dialogs;
+  clickTab(dialog->Styles());
+  EXPECT_EQ(pages->currentWidget(), dialog->Styles());
+  EXPECT_TRUE(dialogs.Questions().empty());
+  clickTab(extra);
+
+  // A grid setting and the option changed: No keeps the page and writes nothing.
+  QTest::mouseClick(box, Qt::LeftButton);
+  dialog->Indicator()->click();
+  dialogs.Answer(mrNo, S("Apply changes?"));
+  clickTab(dialog->Fields());
+  ASSERT_EQ(dialogs.Questions().size(), 1U);
+  EXPECT_EQ(dialogs.Questions().front().Caption,
+            S("You must Apply your changes before you can switch to another tab"));
+  EXPECT_EQ(dialogs.Questions().front().DefaultButton, mrYes);
+  EXPECT_EQ(pages->currentWidget(), extra);
+  EXPECT_FALSE(window->Option);
+  const bool indicator = window->Grid->DataGrid().HasOption(vgoIndicator);
+
+  // Yes applies everything, then the switch happens.
+  dialogs.Answer(mrYes);
+  clickTab(dialog->Fields());
+  EXPECT_EQ(dialogs.Questions().size(), 2U);
+  EXPECT_EQ(pages->currentWidget(), dialog->Fields());
+  EXPECT_TRUE(window->Option);
+  EXPECT_NE(window->Grid->DataGrid().HasOption(vgoIndicator), indicator);
+  EXPECT_EQ(dialog->ChangeCount(), 0);
+  clickTab(extra);
+  clickTab(dialog->Styles());
+  EXPECT_EQ(dialogs.Questions().size(), 2U);
+  EXPECT_EQ(dialogs.Pending(), 0U);
+}
+
+// Typing in either column list goes to the first caption starting with the typed text,
+// whatever its case.
+TEST_F(BrowseSetup, TypingInAColumnListFindsACaptionByItsStart) {
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  auto dialog = Setup(window, "Fields");
+  QTreeWidget* selected = dialog->vtSelection();
+  selected->setCurrentItem(selected->topLevelItem(0));
+  selected->setFocus();
+  QTest::keyClicks(selected, S("pr"));
+  ASSERT_NE(selected->currentItem(), nullptr);
+  EXPECT_EQ(selected->currentItem()->text(0), S("Price step"));
+
+  // Two columns back to the available list; there "sh" finds "Short name".
+  selected->clearSelection();
+  selected->topLevelItem(2)->setSelected(true);
+  selected->topLevelItem(4)->setSelected(true);
+  dialog->DelSelExecute();
+  QListWidget* available = dialog->vtAvailable();
+  ASSERT_EQ(available->count(), 2);
+  available->setCurrentRow(0);
+  available->setFocus();
+  QTest::qWait(QApplication::keyboardInputInterval() + 50);
+  QTest::keyClicks(available, S("SH"));
+  ASSERT_NE(available->currentItem(), nullptr);
+  EXPECT_EQ(available->currentItem()->text(), S("Short name"));
 }
 
 TEST_F(BrowseSetup, NothingToChooseFromHidesTheContextMenuPage) {

@@ -1,10 +1,13 @@
-// The appearance page of a securities window's properties dialog, as the X server shows it:
-// the preview of the store's first securities under the window's grid settings, and the
-// title, table and column-header groups.
+// A securities window's properties dialog, as the X server shows it: the appearance page
+// (the preview of the store's first securities under the window's grid settings, and the
+// title, table and column-header groups; then with a tiny title on the left), the column page
+// and the context-menu page.
 #include "Core/zoBrowseSetupDialog.h"
 
 #include "Base/zoSettings.h"
 #include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoBrowseSetupPreview.h"
+#include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
@@ -14,8 +17,11 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,8 +54,43 @@ TEST_F(BrowseSetupShot, TheAppearancePage) {
   for (const auto& row : rows)
     table->Insert({S("CETS"), S(row.Code), S(row.Name), row.Step});
   TdlgBrowseSetup::Register();
-  TfrBaseBrowse* window = OpenWindow(NewAction(S("actSecurities"), S("Securities"),
-                                               S("SECURITIES"), {boRowHilight}, S("SECCODE")));
+  // The context commands: a default one, a multi command shown by its default's caption, and
+  // one without a picture of its own.
+  auto images = MakeInterface<TImageList>();
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  {
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x2e, 0x8b, 0x57));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRectF(2, 2, 12, 12));
+  }
+  images->AddBitmap(QIcon(picture));
+  TfrBaseDisplay::SetActionImages(images);
+  const auto command = [this](const char* name, const char* caption, int image) {
+    auto* action = new TCustomAction(&fOwner);
+    action->SetName(S(name));
+    action->SetCaption(S(caption));
+    action->SetImageIndex(image);
+    return action;
+  };
+  TCustomAction* buy = command("actBuy", "&Buy", 0);
+  TCustomAction* sell = command("actSell", "&Sell", 0);
+  auto* trade = new TRvsMultiAction(&fOwner);
+  trade->SetName(S("actTrade"));
+  trade->Items()->Add(command("actQuick", "Quick order", 0));
+  trade->Items()->Add(sell);
+  trade->SetDefaultAction(sell);
+  auto* group = new TRvsActionGroup(&fOwner);
+  group->Items()->Add(buy, TRvsActionOptions{aoDefault});
+  group->Items()->Add(trade);
+  group->Items()->Add(nullptr);
+  group->Items()->Add(command("actInfo", "Information", -1));
+  TRvsBrowseAction* action =
+      NewAction(S("actSecurities"), S("Securities"), S("SECURITIES"), {boRowHilight}, S("SECCODE"));
+  action->SetActions(group);
+  TfrBaseBrowse* window = OpenWindow(action);
   ASSERT_NE(window, nullptr);
   ShowSized(window, QSize(600, 300));
   window->Grid->DataGrid().SetHiliteStep(1);
@@ -62,11 +103,29 @@ TEST_F(BrowseSetupShot, TheAppearancePage) {
   dialog->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
   EXPECT_EQ(dialog->Client()->currentWidget(), dialog->Styles());
-  EXPECT_EQ(dialog->PreviewPane()->text(), S("5 - Demo Table"));
+  EXPECT_EQ(TSetupPreviewPane::Caption(dialog->PreviewPane()), S("5 - Demo Table"));
   EXPECT_TRUE(dialog->HiliteStep()->isChecked());
   const QImage shot = tt_test::Screenshot(*dialog, S("browse-setup-appearance"));
   EXPECT_FALSE(shot.isNull());
+
+  // A tiny title up the left edge, as the preview shows it.
+  QTest::mouseClick(dialog->TitleLeft(), Qt::LeftButton);
+  QTest::mouseClick(dialog->TitleTiny(), Qt::LeftButton);
+  EXPECT_TRUE(TSetupPreviewPane::Title(dialog->PreviewPane()).Left);
+  EXPECT_FALSE(tt_test::Screenshot(*dialog, S("browse-setup-title-left-tiny")).isNull());
+  QTest::mouseClick(dialog->TitleTop(), Qt::LeftButton);
+  QTest::mouseClick(dialog->TitleTiny(), Qt::LeftButton);
+
+  // The column page with the first column fixed, and the context-menu page.
+  dialog->Client()->setCurrentWidget(dialog->Fields());
+  dialog->ToggleFixExecute(0);
+  dialog->vtSelection()->topLevelItem(2)->setSelected(true);
+  EXPECT_FALSE(tt_test::Screenshot(*dialog, S("browse-setup-columns")).isNull());
+  dialog->Client()->setCurrentWidget(dialog->ContextMenu());
+  EXPECT_EQ(dialog->vtContextMenu()->topLevelItemCount(), 4);
+  EXPECT_FALSE(tt_test::Screenshot(*dialog, S("browse-setup-context-menu")).isNull());
   dialog.reset();
+  TfrBaseDisplay::SetActionImages(nullptr);
   TdlgDisplaySetup::UnregisterSetupClass(TfrBaseBrowse::ClassInfo().LayoutName);
 }
 

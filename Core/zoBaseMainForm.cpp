@@ -850,9 +850,9 @@ void TfmBaseMain::SessionClosed(bool abnormal) {
 }
 
 void TfmBaseMain::CloseSessionWindows(bool closeModal, bool closeOthers, bool resetRole) {
-  if ((closeModal || closeOthers) && fUi.CloseOpenForms(closeModal, closeOthers) > 0) {
-    if (fJobs)
-      fJobs->PostSessionClosed(resetRole, fUlso.get());
+  // Without the job monitor (the window is going) nothing could close them later.
+  if ((closeModal || closeOthers) && fUi.CloseOpenForms(closeModal, closeOthers) > 0 && fJobs) {
+    fJobs->PostSessionClosed(resetRole, fUlso.get());
     return;
   }
   if (fMDIManager)

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTextEdit>
@@ -64,6 +66,25 @@ void KeepInside(int& start, int& length, int low, int high) {
   start = std::clamp(start, low, high - length);
 }
 
+// Ends the modal windows, the topmost first (a window that refuses to close stops the walk).
+// How many closed, task dialogs and message boxes not counted.
+int EndModalForms() {
+  int closed = 0;
+  // The modal windows stack up; each ended one uncovers the one it was opened over.
+  std::vector<const QWidget*> tried;
+  while (QWidget* window = QApplication::activeModalWidget()) {
+    if (std::find(tried.begin(), tried.end(), window) != tried.end())
+      break;
+    tried.push_back(window);
+    if (CancelDialog(window))
+      continue;
+    if (!window->close())
+      break;
+    ++closed;
+  }
+  return closed;
+}
+
 } // namespace
 
 TCursor ChangeCursor(TCursor cursor) {
@@ -78,20 +99,32 @@ TCursor ChangeCursor(TCursor cursor) {
   return previous;
 }
 
-int CloseOpenForms() {
-  int closed = 0;
-  // The modal windows stack up; each ended one uncovers the one it was opened over.
-  std::vector<const QWidget*> tried;
-  while (QWidget* window = QApplication::activeModalWidget()) {
-    if (std::find(tried.begin(), tried.end(), window) != tried.end())
-      break;
-    tried.push_back(window);
-    if (CancelDialog(window))
-      continue;
-    if (!window->close())
-      break;
-    ++closed;
+int CloseOpenForms(bool closeModal, bool closeOthers) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    return 0;
+  if (closeModal)
+    EndModalForms();
+  if (closeOthers) {
+    // Closing may free a window (delete on close): each is looked at through a guard.
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      windows.emplace_back(window);
+    for (const QPointer<QWidget>& window : windows) {
+      if (!window || !window->isVisible() || window->isModal())
+        continue;
+      if (!CancelDialog(window) && qobject_cast<QDialog*>(window.data()))
+        window->close();
+    }
   }
+  int open = 0;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->isModal())
+      ++open;
+  return open;
+}
+
+int CloseOpenForms() {
+  const int closed = EndModalForms();
   // Task dialogs and message boxes shown without modality.
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->isVisible())

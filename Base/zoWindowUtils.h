@@ -32,6 +32,12 @@ TCursor ChangeCursor(TCursor cursor);
 // counted. A window that refuses to close stops the walk, as the windows under it cannot end
 // before it does.
 int CloseOpenForms();
+// The same by flags: with `closeModal` the modal windows are ended as above; with
+// `closeOthers` the windows shown without modality are ended too (task dialogs and message
+// boxes cancelled, other dialogs asked to close; the main window and plain windows are left
+// alone). Answers how many modal windows are still shown afterwards: those that refused to
+// close, or all of them without `closeModal`. Without a windowed application: 0.
+int CloseOpenForms(bool closeModal, bool closeOthers);
 
 // Enabled of the control and of each of its descendants (windows it owns excepted).
 void SetEnabledRecursive(QWidget* control, bool enabled);

@@ -2,6 +2,7 @@
 #include "Core/zoBaseMainFormWindowServices.h"
 
 #include "Base/zoAccessManager.h"
+#include "Base/zoKQSettings.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormJobs.h"
 #include "Core/zoBaseMainFormStore.h"
@@ -843,7 +844,23 @@ void TfmBaseMain::SessionClosed(bool abnormal) {
     SaveSessionValueSets(*fValueSets, fUlso->Principal()->UserId());
   ClearSessionData();
   CloseSessionDialogs();
-  AfterSessionClosed();
+  // The session's windows go (later, when a modal form is still open over them); the
+  // session's closing ends after them.
+  CloseSessionWindows(false, true, false);
+}
+
+void TfmBaseMain::CloseSessionWindows(bool closeModal, bool closeOthers, bool resetRole) {
+  // Without the job monitor (the window is going) nothing could close them later.
+  if ((closeModal || closeOthers) && fUi.CloseOpenForms(closeModal, closeOthers) > 0 && fJobs) {
+    fJobs->PostSessionClosed(resetRole, fUlso.get());
+    return;
+  }
+  if (fMDIManager)
+    fMDIManager->Clear();
+  if (resetRole)
+    TrackRoleAndMarket(true);
+  if (fSessionClosing)
+    AfterSessionClosed();
 }
 
 void TfmBaseMain::ClearSessionData() {
@@ -926,8 +943,12 @@ void TfmBaseMain::GrantActionPermissions(const QString& role, TRvsMarketTypes ma
   if (fActionCatalogue)
     lists.insert(lists.begin(), fActionCatalogue->Actions());
   fRights.Grant(lists, role, markets, orderMethods);
-  if (!role.isEmpty())
-    fRights.SetMenus(MenuRightsOf(AccessManager()));
+  if (!role.isEmpty()) {
+    // The profile's choice of the classic table menu, beside the role's.
+    auto* settings = dynamic_cast<TKQSettingsManager*>(InstalledSettingsManager());
+    const TKQProfile* profile = settings ? settings->Profile() : nullptr;
+    fRights.SetMenus(MenuRightsOf(AccessManager(), profile && profile->SimpleTablesMenu));
+  }
   TGrantActionPermissionsBroadcast granted(fSessionOpen);
   Broadcast(granted);
   fUi.ActionRightsChanged();

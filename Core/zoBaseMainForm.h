@@ -165,6 +165,14 @@ class IMainWindowUi {
   virtual void RefreshTimedMenus() {}
   // The time-stamped report of an exception (TfmBaseMain::TraceException).
   virtual void TraceReport(const QString& text) { (void)text; }
+  // Closes the application's open forms: with `closeModal` the modal ones, with
+  // `closeOthers` those shown without modality. How many modal forms are still shown
+  // (both false: only counts them). A port without windows has none.
+  virtual int CloseOpenForms(bool closeModal, bool closeOthers) {
+    (void)closeModal;
+    (void)closeOthers;
+    return 0;
+  }
 };
 
 // What an action or a child window asks the main window to run.
@@ -391,6 +399,11 @@ class TfmBaseMain : public QObject,
   // had been set before. Nothing happens without a role or when neither changed; `reset`
   // forgets both, so that the next call sets everything up.
   void TrackRoleAndMarket(bool reset);
+  // Closes the session's child windows, but never under a modal form: with a close flag the
+  // open forms are closed first (CloseOpenForms), and while modal ones stay open the windows
+  // are closed later (message 2023) instead. With `resetRole` the role and market are set up
+  // afresh; a session that is closing then ends with AfterSessionClosed.
+  void CloseSessionWindows(bool closeModal, bool closeOthers, bool resetRole);
   // A board is shown for any market while its market is mktAnything, otherwise while the
   // session has its market.
   void BoardVisible(TRvsMarketType market, bool& visible) const;

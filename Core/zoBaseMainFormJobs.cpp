@@ -18,10 +18,14 @@
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
 namespace {
+
+// How long a session's closing waits before it looks again for modal forms.
+constexpr int kSessionClosedRetryMs = 100;
 
 // What MM_ShowException carries.
 struct TPostedException {
@@ -313,6 +317,27 @@ bool TMainJobMonitor::SecurityNotFound(TTarvoJob* job) const {
              VarToStr(params->Get(code))) == nullptr;
 }
 
+namespace {
+
+QString WithServerText(const QString& text, const TTarvoJob& job) {
+  return job.ErrorMsg().isEmpty() ? text : text + QStringLiteral("\n\n") + job.ErrorMsg();
+}
+
+} // namespace
+
+QString LoadTableErrorText(const TTarvoJob& job) {
+  const auto* request = dynamic_cast<const TTarvoParamedJob*>(&job);
+  const TRvsParams* params = request ? request->Params() : nullptr;
+  const QString code = QStringLiteral("SECCODE");
+  const QString security = params && params->Find(code) ? VarToStr(params->Get(code)) : QString();
+  const QString table = request ? request->MessageName() : QString();
+  return WithServerText(Format(ConstText(u"LoadTableError"), table, security.trimmed()), job);
+}
+
+QString SecurityNotFoundText(const TTarvoJob& job) {
+  return WithServerText(ConstText(u"SecNotFoundError"), job);
+}
+
 void TMainJobMonitor::InvalidSnapshotFolder(const QString& folder) {
   const QString text = Format(ConstText(u"InvalidSnapshotPath"), folder);
   ShowDialog([text, parent = QPointer<QObject>(fUi.DialogParent())] {
@@ -542,6 +567,17 @@ void TMainJobMonitor::HandleClearingState(TTarvoJob* job) {
 }
 
 void TMainJobMonitor::HandleSessionClosed(const TMessage& message) {
+  // The message is delivered inside the nested event loop of a modal form too: the windows
+  // wait until no modal form is shown, as one may belong to them.
+  if (fUi.CloseOpenForms(false, false) > 0) {
+    const bool resetRole = message.WParam != 0;
+    const auto* facade = reinterpret_cast<const TUlsoManager*>(message.LParam);
+    QTimer::singleShot(kSessionClosedRetryMs, [this, alive = fAlive, resetRole, facade] {
+      if (*alive)
+        PostSessionClosed(resetRole, facade);
+    });
+    return;
+  }
   if (reinterpret_cast<const TUlsoManager*>(message.LParam) == &fUlso && fMDI)
     fMDI->Clear();
   if (message.WParam != 0)

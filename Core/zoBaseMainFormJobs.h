@@ -71,6 +71,12 @@ struct TMainJobHooks {
   std::function<void()> AfterSessionClosed;
 };
 
+// The texts of a failed table request, each followed by an empty line and the server's
+// text (when it has one): "Error loading table "<table>" for "<security>" security" with
+// the request's table and its "SECCODE" parameter, and "Probably, security has expired.".
+QString LoadTableErrorText(const TTarvoJob& job);
+QString SecurityNotFoundText(const TTarvoJob& job);
+
 // The signal a lost clearing connection raises.
 enum TClearingSignal : uint8_t { csNone, csSecondaryUnavail, csSecondaryFailure };
 

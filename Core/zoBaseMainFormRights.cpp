@@ -13,7 +13,7 @@ bool TMenuRights::Allows(const QString& menuName) const {
   return true;
 }
 
-TMenuRights MenuRightsOf(const TAccessManager& access) {
+TMenuRights MenuRightsOf(const TAccessManager& access, bool simpleTablesMenu) {
   TMenuRights menus;
   if (access.UserRoleSafe().isEmpty())
     return menus;
@@ -22,8 +22,9 @@ TMenuRights MenuRightsOf(const TAccessManager& access) {
     return !access.HasGroup(group) || access.MemberOf(group);
   };
   menus.AdminMenu = member(QStringLiteral("Admins"));
-  if (access.HasGroup(QStringLiteral("ClassicTableMenu"))) {
-    menus.ClassicTableMenu = access.MemberOf(QStringLiteral("ClassicTableMenu"));
+  const QString classic = QStringLiteral("ClassicTableMenu");
+  if (simpleTablesMenu || access.HasGroup(classic)) {
+    menus.ClassicTableMenu = simpleTablesMenu || access.MemberOf(classic);
     menus.TableMenu = !menus.ClassicTableMenu;
   }
   return menus;

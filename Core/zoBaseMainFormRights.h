@@ -34,8 +34,10 @@ struct TMenuRights {
   bool Allows(const QString& menuName) const;
 };
 
-// The menu rights of the access manager's current user.
-TMenuRights MenuRightsOf(const TAccessManager& access);
+// The menu rights of the access manager's current user. The classic table menu replaces the
+// table menu also when the profile asks for it (`simpleTablesMenu`, the profile's
+// "SimpleTablesMenu").
+TMenuRights MenuRightsOf(const TAccessManager& access, bool simpleTablesMenu = false);
 
 class TActionRights {
  public:

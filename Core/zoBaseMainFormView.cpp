@@ -4,6 +4,7 @@
 #include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
+#include "Base/zoWindowUtils.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormMessages.h"
@@ -1110,6 +1111,10 @@ void TfmBaseMainView::ShowWindowStates(const TWindowActionStates& states) {
 
 void TfmBaseMainView::TraceReport(const QString& text) {
   qCCritical(lcMainFault).noquote() << TextForLog(text);
+}
+
+int TfmBaseMainView::CloseOpenForms(bool closeModal, bool closeOthers) {
+  return ::CloseOpenForms(closeModal, closeOthers);
 }
 
 void TfmBaseMainView::RefreshTimedMenus() {

@@ -188,6 +188,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
 
   // The exception reports go to the fault log ("tradeterm.fault", as critical messages).
   void TraceReport(const QString& text) override;
+  // The application's open forms through the run-time layer's CloseOpenForms.
+  int CloseOpenForms(bool closeModal, bool closeOthers) override;
 
   // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).
   bool DispatchDialogKey(const KeyInput& key) override;

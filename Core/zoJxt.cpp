@@ -159,6 +159,17 @@ void TJxtClient::ResetForConnect() {
   fStatistics->ClearMarket();
 }
 
+void TJxtClient::ReleaseStore() {
+  fRefreshPacketList.reset();
+  if (fExecutor)
+    fExecutor->ForgetSessionTables(this);
+  fUsersObserver.reset();
+  fOrderBooks.reset();
+  fMarket.reset();
+  fJobQueue->SetMarket(nullptr);
+  fStatistics->ClearMarket();
+}
+
 bool TJxtClient::Connect(TJxtSrlDllType dllKind, const QString& profileName,
                          const QStringList& params, TRvsStore* store, TRvsStore* mainStore,
                          bool useCachedData) {
@@ -247,7 +258,7 @@ void TJxtClient::SynchronizeTime(bool reportErrors) {
   }
   if (fExecutor) {
     const TRvsParams params;
-    fExecutor->LoadTable(this, table, &params, tltReload);
+    table->Reference = fExecutor->LoadTable(this, table, &params, tltReload);
   }
 }
 

@@ -181,6 +181,10 @@ class TJxtClient : private IPostMessageListener {
                TRvsStore* store, TRvsStore* mainStore, bool useCachedData);
   void Disconnect(bool clearPendingJobs);
   bool GoOffline();
+  // The store's tables are about to be freed: the model bound to them, what was built over
+  // them (users observer, own-order books), the buffered refresh packets and the executor's
+  // opened tables of this session go first. The next connect builds the model again.
+  void ReleaseStore();
   bool ProcessMessages(int timeout);
   void GetConnectionCerts(TJxtConnCertificate* myCert, TJxtConnCertificate* serverCert,
                           const TTarvoJobDoneEvent& onDone);

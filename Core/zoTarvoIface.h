@@ -470,6 +470,9 @@ class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
   TTarvoFields Output{false};
   TTarvoSet<TTarvoMessageFlag> Flags;
   TRvsTable* RvsTable = nullptr;
+  // The opened-table reference of the load that keeps this table for its session (the
+  // session clock's system-time table); 0: none.
+  int64_t Reference = 0;
   int32_t DefaultRefreshInterval = 0;
   int32_t DefaultPriority = 1;
   TTarvoMessage* BaseTable = nullptr;

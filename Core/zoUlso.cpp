@@ -249,11 +249,51 @@ void TUlsoManager::StartSessionTimer(int ms) {
 
 void TUlsoManager::HandleBroadcast(TBroadcast& broadcast) {
   TmdlBaseActions::HandleBroadcast(broadcast);
-  if (broadcast.Reason() == irTarvoStoreCreated)
+  switch (broadcast.Reason()) {
+  case irTarvoSessionOpened:
+    LoadBestNegdeals();
+    break;
+  case irTarvoStoreCreated:
     fValidator->SetMarket(fPrincipalMarket.get());
-  if (broadcast.Reason() == irTarvoSessionTimer &&
-      static_cast<const TTarvoSessionTimerBroadcast&>(broadcast).Online())
-    CheckSecondarySessions();
+    break;
+  case irTarvoStoreDestroyed:
+    ResetSessionStores();
+    break;
+  case irTarvoSessionTimer:
+    if (static_cast<const TTarvoSessionTimerBroadcast&>(broadcast).Online())
+      CheckSecondarySessions();
+    break;
+  default:
+    break;
+  }
+}
+
+void TUlsoManager::LoadBestNegdeals() {
+  // The best negotiated bid and offer per settlement code, which the price checks of
+  // negotiated deals measure against: kept loaded for the whole session. The default view
+  // holds the reference, so the refresh cycle sees somebody looking at it.
+  TRvsTable* table =
+      fMainStore ? fMainStore->FindTable(QStringLiteral("SEC_SETTLECODE_STATS")) : nullptr;
+  if (!table)
+    return;
+  const int64_t ref = LoadTable(QStringLiteral("SEC_SETTLECODE_STATS"), nullptr, true,
+                                TTarvoJobDoneEvent(), tltLoad, 0);
+  table->DefaultView()->SetInfo(ref);
+}
+
+void TUlsoManager::ResetSessionStores() {
+  for (const auto& session : fCoordinator->Sessions()) {
+    TJxtClient* client = session->Client;
+    TRvsStore* store = session->Store;
+    if (!client || !store || store == fMainStore)
+      continue;
+    if (client->OnStoreReset)
+      client->OnStoreReset(client, store);
+    // The session's model and what it built over the tables point into them: they go
+    // before the tables do.
+    client->ReleaseStore();
+    store->Reset();
+  }
 }
 
 void TUlsoManager::CheckSecondarySessions() {

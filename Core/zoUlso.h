@@ -181,6 +181,10 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   // The executor whose list holds `viewInfo` (the shared one when none does).
   TJxtExecutor& ListingExecutor(int64_t viewInfo) const;
   void CheckSecondarySessions();
+  // At the session's opening: the main store's best negotiated deals, when it has the table.
+  void LoadBestNegdeals();
+  // The main store goes: every session with a store of its own releases and empties it.
+  void ResetSessionStores();
   void ConnectSession(TJxtClient* client, TRvsStore* store);
 
   TRvsStore* fMainStore;

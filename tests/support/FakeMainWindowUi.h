@@ -48,6 +48,10 @@ class FakeMainWindowUi : public IMainWindowUi {
   QStringList clearingStates;
   QStringList clearingSignals;
   int updateReminders = 0;
+  // What CloseOpenForms reports still open, one entry per call, first first (none left: 0),
+  // and the flags of each call ("modal,others" as "10" and so on).
+  std::deque<int> openModalForms;
+  QStringList closeFormsCalls;
   QStringList taskCaptions;
   QStringList taskTexts;
   QStringList statusTexts;
@@ -92,6 +96,14 @@ class FakeMainWindowUi : public IMainWindowUi {
   void RemindUpdate() override {
     ++updateReminders;
     Record(QStringLiteral("remind update"));
+  }
+  int CloseOpenForms(bool closeModal, bool closeOthers) override {
+    closeFormsCalls << QStringLiteral("%1%2").arg(int(closeModal)).arg(int(closeOthers));
+    if (openModalForms.empty())
+      return 0;
+    const int open = openModalForms.front();
+    openModalForms.pop_front();
+    return open;
   }
   void ShowTaskError(const QString& caption, const QString& text, const QString&) override {
     taskCaptions << caption;

@@ -190,6 +190,48 @@ TEST(CloseOpenForms, AFormThatRefusesToCloseStopsTheWalk) {
 
 TEST(CloseOpenForms, NothingOpenClosesNothing) {
   EXPECT_EQ(CloseOpenForms(), 0);
+  EXPECT_EQ(CloseOpenForms(true, true), 0);
+}
+
+// By flags, with a modal form (which may refuse to close), a dialog and a message box shown
+// without modality, and a plain window: the answer is the modal forms still shown.
+TEST(CloseOpenForms, ByFlagsAnswersTheModalFormsLeftOpen) {
+  const struct {
+    bool CloseModal, CloseOthers, Refuse;
+    int Open;
+    bool ModalShown, ModelessShown;
+  } cases[] = {
+      {false, false, false, 1, true, true}, {true, false, false, 0, false, true},
+      {false, true, false, 1, true, false}, {true, true, false, 0, false, false},
+      {true, true, true, 1, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.CloseModal << c.CloseOthers << c.Refuse);
+    QWidget plain;
+    plain.show();
+    QDialog modeless;
+    modeless.show();
+    QMessageBox box(QMessageBox::Information, "Notice", "Orders sent", QMessageBox::Ok);
+    box.setWindowModality(Qt::NonModal);
+    box.show();
+    TStubbornDialog modal;
+    modal.Refuse = c.Refuse;
+    int open = -1;
+    bool modalShown = false;
+    const THangGuard guard;
+    QTimer::singleShot(0, [&] {
+      open = CloseOpenForms(c.CloseModal, c.CloseOthers);
+      modalShown = modal.isVisible();
+      modal.Refuse = false;
+      modal.reject();
+    });
+    modal.exec();
+    EXPECT_EQ(open, c.Open);
+    EXPECT_EQ(modalShown, c.ModalShown);
+    EXPECT_EQ(modeless.isVisible(), c.ModelessShown);
+    EXPECT_EQ(box.isVisible(), c.ModelessShown);
+    EXPECT_TRUE(plain.isVisible());
+  }
 }
 
 TEST(SetEnabledRecursive, SetsEveryDescendantItself) {

@@ -995,3 +995,122 @@ TEST(UlsoManager, SessionMetadataIsSavedForEverySessionThatConnected) {
            f.manager->Secondary()->State() == mcsDisconnected;
   }));
 }
+
+// The session's opening loads the best negotiated deals of the main store for the whole
+// session: its default view holds the opened table, so the refresh cycle keeps it, and its
+// rows arrive. The session clock's system-time load keeps its opened table on the table.
+TEST(UlsoManager, TheSessionOpeningLoadsTheBestNegdealsAndTheClockKeepsItsLoad) {
+  TFacade f;
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  TRvsTable* stats = f.manager->FindRvsTable(QStringLiteral("SEC_SETTLECODE_STATS"));
+  ASSERT_NE(stats, nullptr);
+  EXPECT_EQ(stats->Records()->Count(), 0);
+  TBroadcast opened(irTarvoSessionOpened);
+  f.manager->HandleBroadcast(opened);
+  ASSERT_NE(stats->CurrentDefaultView(), nullptr);
+  const int64_t ref = stats->CurrentDefaultView()->Info();
+  ASSERT_NE(ref, 0);
+  const TOpenedTable* table = f.manager->Executor().OpenedTable(ref);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(S(table->TableName), "SEC_SETTLECODE_STATS");
+  ASSERT_TRUE(PumpUntil([&] { return stats->Records()->Count() == 2; }))
+      << stats->Records()->Count() << " " << (f.failures.empty() ? "" : S(f.failures.front()));
+  const TRvsRecord* tomorrow = FindRow(
+      stats, {{"SECCODE", QStringLiteral("USD000UTSTOM")}, {"SETTLECODE", QStringLiteral("T1")}});
+  ASSERT_NE(tomorrow, nullptr);
+  EXPECT_EQ(S(VarToStr(const_cast<TRvsRecord*>(tomorrow)->GetDataN(QStringLiteral("OFFER")))),
+            "92.6");
+
+  TTarvoMessage* systime = f.manager->FindTable(QStringLiteral("SYSTIME"));
+  ASSERT_NE(systime, nullptr);
+  EXPECT_EQ(systime->Reference, 0);
+  f.manager->Principal()->SynchronizeTime(true);
+  ASSERT_NE(systime->Reference, 0);
+  const TOpenedTable* clock = f.manager->Executor().OpenedTable(systime->Reference);
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(S(clock->TableName), "SYSTIME");
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return f.manager->Principal()->State() == mcsDisconnected; }));
+}
+
+// A gateway fills a store of its own. When the main store goes (the trading engine connects
+// again and rebuilds it), the gateway is told and its store emptied, its model released
+// first, so nothing reads the freed tables; its next connect builds them again.
+TEST(UlsoManager, AGatewaysStoreIsResetWithTheMainStoreAndBuiltAgainAtItsNextConnect) {
+  TRvsStore gatewayStore{QStringLiteral("GW")};
+  std::unique_ptr<TJxtClient> gateway;
+  TFacade f;
+  gateway = std::make_unique<TJxtClient>(QStringLiteral("GW"), QStringLiteral("Gateway"), wgNeutral,
+                                         nullptr, LibraryFolder());
+  for (const auto& [name, value] :
+       {std::pair{"HOST", QStringLiteral("127.0.0.1:%1").arg(f.sim.Port())},
+        {"SERVER", QStringLiteral("EXSIM")},
+        {"INTERFACE", QStringLiteral("IFCBroker_CUR")},
+        {"USERID", QStringLiteral("MU0002")},
+        {"PASSWORD", QStringLiteral("demo2")}})
+    gateway->RegisterConnectParam(QLatin1String(name), value, false);
+  f.manager->AddAuxiliaryConnect(gateway.get(), &gatewayStore, f.manager->Principal());
+  // As the main window does: the trading engine's store reset is the main store's end. Right
+  // after it: what the gateway's store holds, and what the facade hands out of it (a table
+  // handed out is read, so that a freed one shows under the address sanitizer).
+  std::vector<int> tablesAfterReset;
+  std::vector<bool> modelAfterReset;
+  std::vector<bool> ordersAfterReset;
+  f.manager->Principal()->OnStoreReset = [&](TJxtClient*, TRvsStore*) {
+    TBroadcast destroyed(irTarvoStoreDestroyed);
+    f.manager->HandleBroadcast(destroyed);
+    tablesAfterReset.push_back(gatewayStore.Tables()->Count());
+    modelAfterReset.push_back(gateway->Market() != nullptr);
+    TRvsTable* orders = f.manager->FindRvsTable(QStringLiteral("GW:ORDERS"));
+    ordersAfterReset.push_back(orders != nullptr && orders->Records()->Count() >= 0);
+    EXPECT_EQ(f.manager->ExecutorOf(gateway.get()).OpenedTables().Count(), 0);
+  };
+  std::vector<int> tablesAtReset; // the gateway store's tables when the gateway is told
+  gateway->OnStoreReset = [&](TJxtClient* who, TRvsStore* store) {
+    EXPECT_EQ(who, gateway.get());
+    EXPECT_EQ(store, &gatewayStore);
+    tablesAtReset.push_back(store->Tables()->Count());
+  };
+
+  const auto openGatewayOrders = [&] {
+    const int64_t ref = f.manager->LoadTable(QStringLiteral("GW:ORDERS"), nullptr, false,
+                                             TTarvoJobDoneEvent(), tltLoad, 0);
+    TJxtExecutor& own = f.manager->ExecutorOf(gateway.get());
+    return ref != 0 && PumpUntil([&] {
+             TOpenedTable* table = own.OpenedTable(ref);
+             TRvsTable* rows = gatewayStore.FindTable(QStringLiteral("ORDERS"));
+             return table && table->Status == tosOpened && rows && rows->Records()->Count() > 0;
+           });
+  };
+  ASSERT_TRUE(f.ConnectBoth()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  ASSERT_TRUE(PumpUntil([&] { return gateway->ConnectEstablished() || gateway->FatalError(); }));
+  ASSERT_TRUE(gateway->ConnectEstablished()) << S(gateway->ErrorMessage());
+  // Told at the main store's first reset and at its own connect, the store still empty.
+  EXPECT_EQ(tablesAtReset, (std::vector<int>{0, 0}));
+  ASSERT_TRUE(openGatewayOrders());
+  const int tables = gatewayStore.Tables()->Count();
+  ASSERT_GT(tables, 0);
+
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] {
+    return f.manager->Principal()->State() == mcsDisconnected &&
+           gateway->State() == mcsDisconnected;
+  }));
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  EXPECT_EQ(tablesAtReset, (std::vector<int>{0, 0, tables}));
+  EXPECT_EQ(tablesAfterReset, (std::vector<int>{0, 0}));
+  EXPECT_EQ(modelAfterReset, (std::vector<bool>{false, false}));
+  EXPECT_EQ(ordersAfterReset, (std::vector<bool>{false, false}));
+
+  // The session timer goes on: the gateway connects again once the trading engine is online.
+  ASSERT_TRUE(
+      PumpUntil([&] { return gateway->ConnectEstablished() || gateway->FatalError(); }, 20000));
+  ASSERT_TRUE(gateway->ConnectEstablished()) << S(gateway->ErrorMessage());
+  EXPECT_EQ(gatewayStore.Tables()->Count(), tables);
+  ASSERT_TRUE(openGatewayOrders());
+  f.manager->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] {
+    return f.manager->Principal()->State() == mcsDisconnected &&
+           gateway->State() == mcsDisconnected;
+  }));
+}

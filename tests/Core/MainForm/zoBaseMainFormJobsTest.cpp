@@ -299,6 +299,47 @@ TEST(JobMonitor, PostedMessagesOwnTheirPayload) {
   EXPECT_EQ(S(rig.ui.errors.join(u'|')), "broken");
 }
 
+// A posted session close waits while a modal form is shown, looking again until none is;
+// one still waiting when the monitor goes is dropped.
+TEST(JobMonitor, TheSessionsWindowsWaitUntilNoModalFormIsShown) {
+  TMonitorRig rig;
+  rig.ui.openModalForms = {1, 1, 0};
+  rig.monitor->PostSessionClosed(false, rig.ulso.get());
+  PumpFor(50);
+  EXPECT_EQ(rig.log.afterSessionClosed, 0);
+  ASSERT_TRUE(PumpUntil([&] { return rig.log.afterSessionClosed == 1; }, 2000));
+  EXPECT_EQ(S(rig.ui.closeFormsCalls.join(u',')), "00,00,00");
+
+  rig.ui.openModalForms = {1};
+  rig.monitor->PostSessionClosed(false, rig.ulso.get());
+  PumpFor(20);
+  rig.monitor.reset();
+  PumpFor(300);
+  EXPECT_EQ(rig.log.afterSessionClosed, 1);
+}
+
+// The texts of failed table requests: the table and the requested security, the expired
+// security, each with the server's text after an empty line.
+TEST(JobMonitor, TextsOfFailedTableRequests) {
+  TTarvoMessage book(true);
+  book.SetName(QStringLiteral("EXT_ORDERBOOK"));
+  TRvsParams params;
+  params.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  params.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  TTarvoLoadTableJob load(&book, &params, false, tltLoad);
+  load.Failed(-8, QStringLiteral("Table error"), QStringLiteral("Security not found (76)"));
+  EXPECT_EQ(S(LoadTableErrorText(load)),
+            "Error loading table \"EXT_ORDERBOOK\" for \"USD000UTSTOM\" security\n\n"
+            "Security not found (76)");
+  EXPECT_EQ(S(SecurityNotFoundText(load)),
+            "Probably, security has expired.\n\nSecurity not found (76)");
+  // Without parameters the security is left empty.
+  TTarvoLoadTableJob bare(&book, nullptr, false, tltLoad);
+  bare.Failed(-8, QStringLiteral("Table error"), QStringLiteral("Refused"));
+  EXPECT_EQ(S(LoadTableErrorText(bare)),
+            "Error loading table \"EXT_ORDERBOOK\" for \"\" security\n\nRefused");
+}
+
 // An unusable snapshot folder: the warning names it, the logon starts again, and the
 // operation ends with a silent abort.
 TEST(JobMonitor, InvalidSnapshotFolderAbortsSilently) {

@@ -213,6 +213,31 @@ TEST(ActionRights, MenusByRoleGroups) {
   }
 }
 
+// The profile's "SimpleTablesMenu" gives the classic table menu to every role, in place of
+// the table menu; without a role every menu is offered still.
+TEST(ActionRights, TheProfileChoosesTheClassicTableMenu) {
+  struct Case {
+    const char* role;
+    bool simple;
+    bool classic, table;
+  };
+  const Case cases[] = {
+      {"Trader", false, false, true},   {"Trader", true, true, false},
+      {"Investor", false, true, false}, {"Investor", true, true, false},
+      {"", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.role << " " << c.simple);
+    TAccessManager access;
+    access.LoadUserRoles();
+    if (*c.role)
+      access.SetupUserRole(0, 0, QString::fromLatin1(c.role));
+    const TMenuRights menus = MenuRightsOf(access, c.simple);
+    EXPECT_EQ(menus.ClassicTableMenu, c.classic);
+    EXPECT_EQ(menus.TableMenu, c.table);
+  }
+}
+
 TConnectLogon Logon(const QString& user, const QString& password) {
   TConnectLogon logon;
   logon.User = user;

@@ -260,6 +260,38 @@ TEST_F(BaseMainFormTest, LogsOnToTheExchangeAndDisconnects) {
   EXPECT_EQ(fUi.closes, 0);
 }
 
+// The session's windows close after the session, never under a modal form: while one is
+// shown the closing waits and looks again, and the session's closing ends after them.
+TEST_F(BaseMainFormTest, TheSessionsWindowsWaitForModalFormsToClose) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  UseExchange(sim);
+  auto main = MakeMain();
+  ASSERT_TRUE(LogOn(*main, QStringLiteral("MU0001"), QStringLiteral("demo1"))) << Events();
+  ASSERT_TRUE(main->SessionIsOpen()) << Events();
+  fTrace.clear();
+  fUi.closeFormsCalls.clear();
+  // A modal form that stays open for two looks.
+  fUi.openModalForms = {1, 1, 0};
+  main->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));
+  EXPECT_FALSE(main->SessionIsOpen());
+  EXPECT_TRUE(main->SessionClosing());
+  EXPECT_EQ(At(QStringLiteral("AfterSessionClosed")), -1) << Trace();
+  ASSERT_TRUE(PumpUntil([&] { return !main->SessionClosing(); }, 3000)) << Trace();
+  EXPECT_GE(At(QStringLiteral("irAfterSessionClosed")), 0) << Trace();
+  // Others closed at once (the modal form is left to its user), then two looks.
+  EXPECT_EQ(fUi.closeFormsCalls.join(u',').toStdString(), "01,00,00");
+
+  // Without a modal form the session's closing ends at once.
+  fUi.sessionsOpened = 0;
+  ASSERT_TRUE(LogOn(*main, QStringLiteral("MU0001"), QStringLiteral("demo1"))) << Events();
+  fUi.closeFormsCalls.clear();
+  main->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));
+  EXPECT_FALSE(main->SessionClosing());
+  EXPECT_EQ(fUi.closeFormsCalls.join(u',').toStdString(), "01");
+}
+
 // An offline folder that is no snapshot of the user's market starts no connection: the user
 // is told and the logon comes again.
 TEST_F(BaseMainFormTest, AnInvalidOfflineFolderEndsTheLogonAndAsksAgain) {

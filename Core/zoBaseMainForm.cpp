@@ -549,6 +549,9 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
     TarvoSessionOnline(false, unexpected);
     const bool wasOpen = fSessionOpen;
     fSessionOpen = false;
+    // A quit closes the window without the session's closing: its profile is saved here.
+    if (fQuit.Pending())
+      SaveProfile();
     if (!fQuit.Pending()) {
       if (wasOpen && unexpected && !fOfflineMode)
         AskKeepSessionWindows(job);
@@ -847,6 +850,7 @@ void TfmBaseMain::SessionClosed(bool abnormal) {
 }
 
 void TfmBaseMain::ClearSessionData() {
+  SaveProfile();
   fSessionClosing = true;
   ClearEditionData();
   if (fValueSets)
@@ -894,9 +898,9 @@ void TfmBaseMain::TablesLoaded() {
     fFirmFilter->Reset();
     LoadFilterFirms();
   }
-  // The user's file sets loaded automatically, once the tables they are checked against
-  // are in.
-  LoadLinkedValueSetTables(*this);
+  // The user's profile: the start-up desktop, the check marks, the file sets loaded
+  // automatically once the tables they are checked against are in.
+  LoadProfile();
   SetupOptions();
 }
 

@@ -183,6 +183,8 @@ void TfmBaseMain::FormCreate() {
   fGlobalParams = std::make_unique<TRvsParams>();
   fStore = std::make_unique<TRvsStore>(QStringLiteral("KQ"));
   fValueSets = std::make_unique<TValueSets>();
+  // The file sets that load automatically are read again when an update of the sets ends.
+  fValueSets->OnEndUpdate = [this](TValueSets*) { LoadExternalValueSets(*this); };
   fBoardsFilter = std::make_unique<TRvsAccept>();
   if (!fEdition.Has(ibNoMarkets))
     fMarketFilter = std::make_unique<TRvsAccept>();

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,12 @@ QString LayoutFile() {
   TKQSettingsManager* settings = GVSettings();
   settings->SetFolder(settings->GetAppDataFolder());
   return settings->UserPath(settings->BasePath(), kUser) + QStringLiteral("layout.xml");
+}
+
+QString ProfileFile() {
+  TKQSettingsManager* settings = GVSettings();
+  settings->SetFolder(settings->GetAppDataFolder());
+  return settings->UserPath(settings->BasePath(), kUser) + QStringLiteral("profile.xml");
 }
 
 TRvsTable* Securities(TfmMain& core) {
@@ -163,5 +170,42 @@ TEST(CheckMarksLogon, MarksOfOneSessionShowAfterTheNextLogon) {
   Quit(run, dialogs);
   EXPECT_EQ(Stored(), (QMap<QString, QString>{{QStringLiteral("CETS;EUR_RUB__TOM"), "A"},
                                               {QStringLiteral("CETS;USD000UTSTOM"), "C"}}));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+// Marks an older profile keeps in its own "Securities" element show at logon, bad entries
+// left out, and go on with the session's desktop; the profile keeps its options.
+TEST(CheckMarksLogon, MarksOfTheProfileShowAndStayWithTheDesktop) {
+  TDemoRun run;
+  {
+    QDir().mkpath(QFileInfo(ProfileFile()).absolutePath());
+    QFile file(ProfileFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"windows-1251\"?><profile>"
+               "<Options><UseValueSets>1</UseValueSets></Options><Securities>"
+               "<Security Code=\"CETS;EUR_RUB__TOM\" Mark=\"B\"/>"
+               "<Security Code=\"CETS;USD000UTSTOM\" Mark=\"J\"/>"
+               "<Security Code=\"CNGDCNYRUB_TOM\" Mark=\"C\"/>"
+               "<Security Code=\"NONE;GONE\" Mark=\"D\"/>"
+               "</Securities></profile>");
+  }
+  FreeSettingsManager();
+  ScriptedTaskDialogs dialogs;
+  TfmMain* core = LogOn(run, dialogs);
+  ASSERT_NE(core, nullptr);
+  EXPECT_TRUE(core_test::PumpUntil(
+      [&] {
+        return Shown(*core) ==
+               QMap<QString, QString>{{QStringLiteral("CETS EUR_RUB__TOM"), QStringLiteral("B")}};
+      },
+      20000))
+      << QStringList(Shown(*core).keys()).join(u',').toStdString();
+  Quit(run, dialogs);
+  // A mark of a security the session did not have is kept too.
+  EXPECT_EQ(Stored(), (QMap<QString, QString>{{QStringLiteral("CETS;EUR_RUB__TOM"), "B"},
+                                              {QStringLiteral("NONE;GONE"), "D"}}));
+  const TXmlDocument profile = TXmlDocument::LoadFromFile(ProfileFile());
+  EXPECT_TRUE(profile.DocumentElement().Child(QStringLiteral("Options")));
+  EXPECT_TRUE(profile.DocumentElement().Child(QStringLiteral("Snapping")));
   EXPECT_EQ(dialogs.Pending(), 0u);
 }

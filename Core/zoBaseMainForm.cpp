@@ -184,6 +184,8 @@ void TfmBaseMain::FormCreate() {
   fGlobalParams = std::make_unique<TRvsParams>();
   fStore = std::make_unique<TRvsStore>(QStringLiteral("KQ"));
   fValueSets = std::make_unique<TValueSets>();
+  // The file sets that load automatically are read again when an update of the sets ends.
+  fValueSets->OnEndUpdate = [this](TValueSets*) { LoadExternalValueSets(*this); };
   fBoardsFilter = std::make_unique<TRvsAccept>();
   if (!fEdition.Has(ibNoMarkets))
     fMarketFilter = std::make_unique<TRvsAccept>();
@@ -550,6 +552,9 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
     TarvoSessionOnline(false, unexpected);
     const bool wasOpen = fSessionOpen;
     fSessionOpen = false;
+    // A quit closes the window without the session's closing: its profile is saved here.
+    if (fQuit.Pending())
+      SaveProfile();
     if (!fQuit.Pending()) {
       if (wasOpen && unexpected && !fOfflineMode)
         AskKeepSessionWindows(job);
@@ -864,6 +869,7 @@ void TfmBaseMain::CloseSessionWindows(bool closeModal, bool closeOthers, bool re
 }
 
 void TfmBaseMain::ClearSessionData() {
+  SaveProfile();
   fSessionClosing = true;
   ClearEditionData();
   if (fValueSets)
@@ -911,9 +917,9 @@ void TfmBaseMain::TablesLoaded() {
     fFirmFilter->Reset();
     LoadFilterFirms();
   }
-  // The user's file sets loaded automatically, once the tables they are checked against
-  // are in.
-  LoadLinkedValueSetTables(*this);
+  // The user's profile: the start-up desktop, the check marks, the file sets loaded
+  // automatically once the tables they are checked against are in.
+  LoadProfile();
   SetupOptions();
 }
 

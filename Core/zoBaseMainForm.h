@@ -702,6 +702,17 @@ class TfmBaseMain : public QObject,
   // "Load Desktop..." (and with `saveMode` "Save Desktop..."): the desktop name dialog of the
   // window port.
   void DesktopLoadExecute(bool saveMode);
+  // After logon, once the session's tables are in: the profile document, the desktop store
+  // and the data sets of the settings manager's user, when that user is the session's, go
+  // through LoadProfileSettings (the start-up desktop with them). A desktop or profile that
+  // cannot be loaded is reported and the session goes on.
+  void LoadProfile();
+  // As the session's data go: SaveProfileSettings into the documents LoadProfile read, each
+  // written at once. Nothing without a LoadProfile of this session, so that a desktop never
+  // loaded is never saved over the stored one.
+  void SaveProfile();
+  // The desktops offered on a first start ("Layouts" beside the executable).
+  void SetDefaultLayoutsFolder(const QString& folder) { fDefaultLayoutsFolder = folder; }
 
  protected:
   // The desktop when none can be loaded: the desktop manager's empty desktop.
@@ -711,5 +722,10 @@ class TfmBaseMain : public QObject,
   // Shared owners so that the window's other units need not see the classes.
   std::shared_ptr<class TDesktopFile> fDesktopFile;
   std::shared_ptr<class TSecurityPropertyList> fSecurityConfig;
+  // The marks of securities rows received after the marks were applied.
+  std::shared_ptr<class TSecurityMarksFeed> fSecurityMarksFeed;
+  QString fDefaultLayoutsFolder;
+  // The user whose profile LoadProfile loaded this session; empty: none.
+  QString fProfileUser;
   std::shared_ptr<class TMainColorSchemes> fColorSchemes;
 };

@@ -1,16 +1,21 @@
 #include "Core/zoBaseMainFormProfile.h"
 
+#include "Base/zoAccessManager.h"
 #include "Base/zoDialogPositions.h"
+#include "Base/zoSettings.h"
 #include "Base/zoUtils.h"
 #include "Core/zoActionsList.h"
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormValueSetCommands.h"
 #include "Core/zoBroadcastManager.h"
+#include "Core/zoJxt.h"
 #include "Core/zoMDIDesktopFile.h"
 #include "Core/zoMainColorSchemes.h"
 #include "Core/zoSecurityProperties.h"
+#include "Core/zoTarvoIface.h"
 #include "Core/zoToolbarManager.h"
+#include "Core/zoUlso.h"
 #include "Core/zoValueSets.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
@@ -18,6 +23,7 @@
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <algorithm>
 
 namespace {
@@ -169,6 +175,83 @@ void TfmBaseMain::SaveProfileSettings(TXmlNode profile, TTarvoLayouts* layouts,
   fSecurityConfig.reset();
   TOperateProfileValuesBroadcast values(&profile, pvSave);
   Broadcast(values);
+}
+
+namespace {
+
+// The settings manager whose user is `user`, the session's; null otherwise (another user's
+// profile is neither read nor written).
+TTarvoSettingsManager* SessionSettings(const QString& user) {
+  TTarvoSettingsManager* settings = InstalledSettingsManager();
+  if (!settings || user.isEmpty() || settings->UserID() != user)
+    return nullptr;
+  return settings;
+}
+
+QString ErrorText(const std::exception& error) {
+  const auto* known = dynamic_cast<const Exception*>(&error);
+  return known ? known->Message() : QString::fromLocal8Bit(error.what());
+}
+
+} // namespace
+
+void TfmBaseMain::LoadProfile() {
+  fProfileUser.clear();
+  const QString user = fUlso ? fUlso->Principal()->UserId() : QString();
+  TTarvoSettingsManager* settings = SessionSettings(user);
+  TTarvoProfile* profile = settings ? settings->Profile() : nullptr;
+  if (!profile)
+    return;
+  TRvsTable* securities = fStore ? fStore->FindTable(QStringLiteral("SECURITIES")) : nullptr;
+  try {
+    TStartupDesktop startup;
+    startup.LastUsedLayout = !fLogon.NoLayout;
+    startup.Layouts = settings->Layouts();
+    startup.LayoutsFolder = fDefaultLayoutsFolder;
+    startup.PreferredRole = PreferredLayoutRole();
+    startup.UserRole = AccessManager().UserRoleSafe();
+    EnumUserRoles(startup.RoleNames);
+    LoadProfileSettings(profile->Root(), startup);
+    // The profile's marks show even when no desktop brought any.
+    ApplySecurityMarks(fSecurityConfig.get(), securities);
+  } catch (const std::exception& error) {
+    // The session goes on with what was loaded; the stored desktop is not saved over.
+    qWarning().noquote() << "The profile of" << user << "is not loaded:" << ErrorText(error);
+    fUi.ShowError(ErrorText(error));
+    return;
+  }
+  fProfileUser = user;
+  // Securities received from now on take their marks as they come.
+  if (!fSecurityMarksFeed)
+    fSecurityMarksFeed = std::make_shared<TSecurityMarksFeed>();
+  fSecurityMarksFeed->Reset(fSecurityConfig, securities);
+  if (TTarvoIface* market = fUlso->Principal()->Market())
+    market->OnSecurityRowDecoded = [feed = fSecurityMarksFeed](TRvsRecord* row) {
+      feed->RowDecoded(row);
+    };
+}
+
+void TfmBaseMain::SaveProfile() {
+  if (fUlso)
+    if (TTarvoIface* market = fUlso->Principal()->Market())
+      market->OnSecurityRowDecoded = nullptr;
+  const QString user = fProfileUser;
+  fProfileUser.clear();
+  TTarvoSettingsManager* settings = SessionSettings(user);
+  TTarvoProfile* profile = settings ? settings->Profile() : nullptr;
+  if (!profile)
+    return;
+  try {
+    TTarvoLayouts* layouts = settings->Layouts();
+    // The value sets are the session's to write (SaveSessionValueSets): only when changed,
+    // so that the lists of boards this session did not know stay in the file.
+    SaveProfileSettings(profile->Root(), layouts, nullptr);
+    profile->Save();
+    if (layouts)
+      layouts->Save();
+  } catch (const std::exception& error) {
+    qWarning().noquote() << "The profile of" << user << "is not saved:" << ErrorText(error);
+  }
 }
 
 void TfmBaseMain::LoadDesktop(const TXmlNode& node) {

@@ -7,6 +7,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -236,15 +237,36 @@ TOrderBook* TOrderBooks::GetByIndex(int index) const {
 TOrderBook* TOrderBooks::GetOrderBook(const QString& secBoard, const QString& secCode) {
   auto& slot = fList[secBoard + u'\t' + secCode];
   if (!slot) {
-    TFixed lotSize(1);
-    if (fSecsTable && fSecsTable->HasPrimaryKey() &&
-        fSecsTable->Columns()->FindColumn(QStringLiteral("LOTSIZE")))
-      if (TRvsRecord* security = fSecsTable->Find({Variant(secBoard), Variant(secCode)})) {
-        const Variant lot = security->GetDataN(QStringLiteral("LOTSIZE"));
-        if (!IsNullOrEmpty(lot) && CompareFixed(TFixed(lot), TFixed()) > 0)
-          lotSize = TFixed(lot);
-      }
-    slot = std::make_unique<TOrderBook>(secBoard, secCode, lotSize);
+    TFixed unitValue(1);
+    bool canCalcValue = true;
+    TRvsRecord* security = fSecsTable && fSecsTable->HasPrimaryKey()
+                               ? fSecsTable->Find({Variant(secBoard), Variant(secCode)})
+                               : nullptr;
+    // A positive decimal of the security's column, or none.
+    const auto positive = [&](const char* name) -> std::optional<TFixed> {
+      if (!security || !fSecsTable->Columns()->FindColumn(QString::fromLatin1(name)))
+        return std::nullopt;
+      const Variant cell = security->GetDataN(QString::fromLatin1(name));
+      if (IsNullOrEmpty(cell) || CompareFixed(TFixed(cell), TFixed()) <= 0)
+        return std::nullopt;
+      return TFixed(cell);
+    };
+    if (const std::optional<TFixed> lot = positive("LOTSIZE"))
+      unitValue = *lot;
+    const QString quoteBasis =
+        security && fSecsTable->Columns()->FindColumn(QStringLiteral("QUOTEBASIS"))
+            ? VarToStr(security->GetDataN(QStringLiteral("QUOTEBASIS"))).trimmed()
+            : QString();
+    if (quoteBasis == u"F") {
+      // Percent of the face value: FACEVALUE / 100 per unit of price, exactly.
+      const std::optional<TFixed> face = positive("FACEVALUE");
+      canCalcValue = face.has_value();
+      if (face)
+        unitValue = unitValue * *face * TFixed(1, 2);
+    } else if (quoteBasis == u"A") {
+      canCalcValue = false;
+    }
+    slot = std::make_unique<TOrderBook>(secBoard, secCode, unitValue, canCalcValue);
   }
   return slot.get();
 }
@@ -400,7 +422,7 @@ void TOrderBooks::FillOwnOrders(TRvsRecord* bookRow) {
     bookRow->Edit();
   put(myOrders, level ? Variant(level->Number) : Variant::Null());
   put(volume, level ? Variant(static_cast<long long>(level->Quantity)) : Variant::Null());
-  put(value, level ? Variant(level->Value) : Variant::Null());
+  put(value, level && book->second->CanCalcValue() ? Variant(level->Value) : Variant::Null());
   if (!editing)
     bookRow->Post();
 }

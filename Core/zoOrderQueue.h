@@ -6,6 +6,10 @@
 // PRICE) exactly when its USERID is the books' user, its STATUS is "O" (active) and its
 // BALANCE is above zero; the contribution is one order, BALANCE lots and the value
 // PRICE * BALANCE * LOTSIZE (the security's lot size; 1 when the securities table has none).
+// A security quoted in percent of its face value (QUOTEBASIS "F") is valued at
+// PRICE * BALANCE * LOTSIZE * FACEVALUE / 100, and has no value (VALUE null) without a face
+// value above zero. One quoted as a price per face value ("A") has no value either: exact
+// decimals cannot hold the quotient. Every other quote basis, and none, is a money price.
 // The books remember each row's last contribution by its row identifier, so an update
 // takes the remembered contribution off its level and puts the new one on: a partial fill
 // lowers quantity and value, a fill or withdrawal removes the order, a price change moves
@@ -89,17 +93,23 @@ class TOrderQueue {
 
 class TOrderBook {
  public:
-  TOrderBook(QString secBoard, QString secCode, TFixed lotSize)
-      : fSecBoard(std::move(secBoard)), fSecCode(std::move(secCode)), fLotSize(lotSize) {}
+  // `unitValue`: the value of one lot at price 1 (the lot size, times FACEVALUE / 100 for a
+  // percent quote); `canCalcValue` false: the levels have no value.
+  TOrderBook(QString secBoard, QString secCode, TFixed unitValue, bool canCalcValue = true)
+      : fSecBoard(std::move(secBoard)), fSecCode(std::move(secCode)), fLotSize(unitValue),
+        fCanCalcValue(canCalcValue) {}
   const QString& SecBoard() const { return fSecBoard; }
   const QString& SecCode() const { return fSecCode; }
   TOrderQueue& Orders(TOrderDirection side) { return side == odBuy ? fBuyOrders : fSellOrders; }
+  // The value of one lot at price 1.
   TFixed LotSize() const { return fLotSize; }
+  bool CanCalcValue() const { return fCanCalcValue; }
 
  private:
   QString fSecBoard;
   QString fSecCode;
   TFixed fLotSize;
+  bool fCanCalcValue;
   TOrderQueue fBuyOrders{odBuy};
   TOrderQueue fSellOrders{odSell};
 };

@@ -71,46 +71,106 @@ void TSecurityPropertyList::Save(TXmlNode& node, TRvsTable* securities) {
   }
 }
 
+namespace {
+
+struct TMarkColumns {
+  TRvsColumn* Mark = nullptr;
+  TRvsColumn* Board = nullptr;
+  TRvsColumn* Code = nullptr;
+};
+
+TMarkColumns FindMarkColumns(TRvsTable* securities) {
+  TMarkColumns columns;
+  TRvsTableColumnList* const list = securities ? securities->Columns() : nullptr;
+  if (!list)
+    return columns;
+  columns.Mark = list->FindColumn(QStringLiteral("SYS_CHECKMARK"));
+  columns.Board = list->FindColumn(QStringLiteral("SECBOARD"));
+  columns.Code = list->FindColumn(QStringLiteral("SECCODE"));
+  return columns;
+}
+
+QString MarkKey(TRvsRecord* record, const TMarkColumns& columns) {
+  return record->GetDataC(columns.Board).AsString().trimmed() + u';' +
+         record->GetDataC(columns.Code).AsString().trimmed();
+}
+
+const TSecurityProperties* MarkEntry(const TSecurityPropertyList* list, TRvsRecord* record,
+                                     const TMarkColumns& columns) {
+  if (!list || !columns.Board || !columns.Code)
+    return nullptr;
+  return list->Find(record->GetDataC(columns.Board).AsString().trimmed(),
+                    record->GetDataC(columns.Code).AsString().trimmed());
+}
+
+// Gives `record` its entry's mark, or takes a shown mark away without an entry. A stored
+// record is edited and posted around the write; one being edited just takes the value, unless
+// it has no entry. False when the post failed (the record keeps its former mark).
+bool WriteMark(TRvsRecord* record, TRvsColumn* mark, const TSecurityProperties* entry) {
+  const bool stored = record->RowState() == rsRegular;
+  if (!entry && (!stored || record->GetDataC(mark).IsNull()))
+    return true;
+  const Variant value = entry ? Variant(entry->CheckMark) : Variant::Null();
+  if (!stored) {
+    record->SetDataC(mark, value);
+    return true;
+  }
+  try {
+    record->Edit();
+    record->SetDataC(mark, value);
+    record->Post();
+    return true;
+  } catch (const Exception& error) {
+    // One record that cannot take its mark must not stop the others (nor the desktop).
+    record->Cancel();
+    static bool told = false;
+    if (!told)
+      qWarning().noquote() << "A check mark is not shown:" << error.Message();
+    told = true;
+    return false;
+  }
+}
+
+} // namespace
+
 void ApplySecurityMarks(const TSecurityPropertyList* list, TRvsTable* securities) {
-  TRvsTableColumnList* const columns = securities ? securities->Columns() : nullptr;
-  TRvsColumn* const mark = columns ? columns->FindColumn(QStringLiteral("SYS_CHECKMARK")) : nullptr;
-  if (!mark)
+  const TMarkColumns columns = FindMarkColumns(securities);
+  if (!columns.Mark)
     return;
-  TRvsColumn* const board = columns->FindColumn(QStringLiteral("SECBOARD"));
-  TRvsColumn* const code = columns->FindColumn(QStringLiteral("SECCODE"));
   securities->FreezeControls();
   struct TUnlock {
     TRvsTable* table;
     ~TUnlock() { table->UnlockControls(); }
   } unlock{securities};
-  bool told = false;
   TRvsTableRecordList* records = securities->Records();
   for (int i = 0; i < records->Count(); ++i) {
     TRvsRecord* record = records->Records(i);
-    const TSecurityProperties* entry =
-        list && board && code ? list->Find(record->GetDataC(board).AsString().trimmed(),
-                                           record->GetDataC(code).AsString().trimmed())
-                              : nullptr;
-    const bool stored = record->RowState() == rsRegular;
-    if (!entry && (!stored || record->GetDataC(mark).IsNull()))
-      continue;
-    const Variant value = entry ? Variant(entry->CheckMark) : Variant::Null();
-    if (!stored) {
-      record->SetDataC(mark, value);
-      continue;
-    }
-    try {
-      record->Edit();
-      record->SetDataC(mark, value);
-      record->Post();
-    } catch (const Exception& error) {
-      // One record that cannot take its mark must not stop the others (nor the desktop).
-      record->Cancel();
-      if (!told)
-        qWarning().noquote() << "A check mark is not shown:" << error.Message();
-      told = true;
-    }
+    WriteMark(record, columns.Mark, MarkEntry(list, record, columns));
   }
+}
+
+void TSecurityMarksFeed::Reset(std::shared_ptr<const TSecurityPropertyList> list,
+                               TRvsTable* securities) {
+  fList = std::move(list);
+  fSeen.clear();
+  const TMarkColumns columns = FindMarkColumns(securities);
+  if (!columns.Mark || !columns.Board || !columns.Code)
+    return;
+  TRvsTableRecordList* records = securities->Records();
+  for (int i = 0; i < records->Count(); ++i)
+    fSeen.insert(MarkKey(records->Records(i), columns));
+}
+
+void TSecurityMarksFeed::RowDecoded(TRvsRecord* row) {
+  auto* table = row ? dynamic_cast<TRvsTable*>(row->Table()) : nullptr;
+  const TMarkColumns columns = FindMarkColumns(table);
+  if (!columns.Mark || !columns.Board || !columns.Code)
+    return;
+  if (!fSeen.insert(MarkKey(row, columns)).second)
+    return;
+  // A row seen for the first time shows no mark yet: only an entry changes it.
+  if (const TSecurityProperties* entry = MarkEntry(fList.get(), row, columns))
+    WriteMark(row, columns.Mark, entry);
 }
 
 TValueSetsFilter::TValueSetsFilter(TRvsTable* table) : TParamsFilter(table) {

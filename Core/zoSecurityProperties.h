@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 class TRvsTable;
 class TXmlNode;
@@ -53,6 +54,24 @@ class TSecurityPropertyList {
 // edited is left alone. A null list counts as empty. Nothing without the table or the column.
 // A record whose post fails keeps its former mark (the edit is cancelled).
 void ApplySecurityMarks(const TSecurityPropertyList* list, TRvsTable* securities);
+
+class TRvsRecord;
+
+// The marks for the securities rows that arrive after the marks were put into the table: a
+// security takes its mark from the list the first time its row is seen, and never again, so
+// that a mark the user clears is not brought back by the next refresh of the row.
+class TSecurityMarksFeed {
+ public:
+  // Starts over with `list` (may be null: no marks); the rows `securities` holds now count as
+  // seen (ApplySecurityMarks has given them their marks).
+  void Reset(std::shared_ptr<const TSecurityPropertyList> list, TRvsTable* securities);
+  // A row of the securities table just received.
+  void RowDecoded(TRvsRecord* row);
+
+ private:
+  std::shared_ptr<const TSecurityPropertyList> fList;
+  std::set<QString> fSeen;
+};
 
 class TValueSet;
 

@@ -794,6 +794,8 @@ void TTarvoIface::RowDecoded(TTarvoMessage* message, TRvsRecord* record) {
   // Rows received after the value sets were applied are flagged as they come.
   if (ValueSets)
     UpdateRowValueSetFlag(*ValueSets, record, message == SecTable);
+  if (OnSecurityRowDecoded && message == SecTable)
+    OnSecurityRowDecoded(record);
   if (message->TableType == tttSysTime) {
     if (OnSysTimeRow)
       OnSysTimeRow(message, record);

@@ -654,6 +654,8 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   std::function<void(TTarvoMessage*, TRvsRecord*)> OnSysTimeRow;
   // Told of every decoded row of every table, after it was stored.
   std::function<void(TTarvoMessage*, TRvsRecord*)> OnRowDecoded;
+  // Told of every decoded row of the securities table, after the value-set flag.
+  std::function<void(TRvsRecord*)> OnSecurityRowDecoded;
   // The user's value sets (not owned; null: none) and the profile option "UseValueSets":
   // transaction values outside them are refused.
   TValueSets* ValueSets = nullptr;

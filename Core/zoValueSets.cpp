@@ -648,6 +648,13 @@ TValueSet* TValueSets::Add(std::unique_ptr<TValueSet> set) {
   return fItems.back().get();
 }
 
+void TValueSets::EndUpdate() {
+  if (fUpdateCount == 0)
+    return;
+  if (--fUpdateCount == 0 && OnEndUpdate)
+    OnEndUpdate(this);
+}
+
 void TValueSets::ClearModified() {
   fModified = false;
   for (const auto& set : fItems)

@@ -244,6 +244,13 @@ class TValueSets {
   }
   int LinkedTableCount = 0;
 
+  // Updates nest: the sets count them, and OnEndUpdate is told when the outermost one ends
+  // (the count back at 0). An EndUpdate without its BeginUpdate does nothing.
+  void BeginUpdate() { ++fUpdateCount; }
+  void EndUpdate();
+  int UpdateCount() const { return fUpdateCount; }
+  std::function<void(TValueSets*)> OnEndUpdate;
+
   // `node`: the document element of "datasets.xml"; sets directly under it, or under its
   // "ValueSets" child, are read.
   void Load(const TXmlNode* node);
@@ -256,6 +263,19 @@ class TValueSets {
  private:
   std::vector<std::unique_ptr<TValueSet>> fItems;
   bool fModified = false;
+  int fUpdateCount = 0;
+};
+
+// BeginUpdate for as long as it lives, EndUpdate when it goes (also when an exception passes).
+class TValueSetsUpdate {
+ public:
+  explicit TValueSetsUpdate(TValueSets& sets) : fSets(sets) { fSets.BeginUpdate(); }
+  ~TValueSetsUpdate() { fSets.EndUpdate(); }
+  TValueSetsUpdate(const TValueSetsUpdate&) = delete;
+  TValueSetsUpdate& operator=(const TValueSetsUpdate&) = delete;
+
+ private:
+  TValueSets& fSets;
 };
 
 // Whether the table windows' securities filter would hide anything: the securities set

@@ -12,7 +12,6 @@
 #include "Core/zoFoundSecuritiesFrame.h"
 #include "Core/zoJxt.h"
 #include "Core/zoMDI.h"
-#include "Core/zoMDIDesktopFile.h"
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoUlso.h"
 #include "Core/zoValueSets.h"
@@ -49,20 +48,6 @@ class TCurrencyShell::TView : public TfmBaseMainView {
 
   void SessionOpened() override {
     TfmBaseMainView::SessionOpened();
-    // The table windows opened from now on filter by the securities value set only when
-    // the profile applies value sets and the user has one; without one every security is a
-    // member and the windows show the whole market. Asked as each window opens, so that a
-    // list made or the sets switched later hold for the windows opened after.
-    TCurrencyShell& shell = fShell;
-    TfrBaseBrowse::SetUseValueSetsQuery([&shell] {
-      const TKQProfile* profile = GVSettings()->Profile();
-      return shell.fCore && (!profile || profile->UseValueSets) &&
-             SecuritiesValueSetRestricts(shell.fCore->ValueSets());
-    });
-    if (!fDesktopLoaded) {
-      fDesktopLoaded = true;
-      fShell.LoadStartupDesktop();
-    }
     fOpen = true;
     if (fShell.OnSessionChanged && fShell.fCore)
       fShell.OnSessionChanged(fShell.fCore->Ulso()->Principal()->UserId());
@@ -80,7 +65,6 @@ class TCurrencyShell::TView : public TfmBaseMainView {
  private:
   TCurrencyShell& fShell;
   bool fOpen = false;
-  bool fDesktopLoaded = false;
 };
 
 void StartCurrencyEdition() {
@@ -140,23 +124,21 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   windowSettings.AutoLogon = globals.AutoLogon;
   windowSettings.ConfirmQuit = globals.ConfirmQuit;
   fCore->SetConnection(globals.Connections().Current());
+  // The session's profile loads the start-up desktop; a first start offers these.
+  fCore->SetDefaultLayoutsFolder(fLayoutsFolder);
+  // The table windows filter by the securities value set only when the profile applies value
+  // sets and the user has one; without one every security is a member and the windows show
+  // the whole market. Asked as each window opens (the start-up desktop's too), so that a list
+  // made or the sets switched later hold for the windows opened after.
+  TfrBaseBrowse::SetUseValueSetsQuery([this] {
+    const TKQProfile* profile = GVSettings()->Profile();
+    return fCore && (!profile || profile->UseValueSets) &&
+           SecuritiesValueSetRestricts(fCore->ValueSets());
+  });
   fView->Attach(*fCore);
   MountBankAccFilterBar(*fView, *fCore);
   // The table actions find the session's tables by the store's name.
   RvsStores()->Add(fCore->Store());
-}
-
-void TCurrencyShell::LoadStartupDesktop() {
-  TMDIManager* manager = fCore->MDIManager();
-  if (!manager)
-    return;
-  TStartupDesktop startup;
-  startup.LayoutsFolder = fLayoutsFolder;
-  try {
-    TDesktopFile(*manager).LoadStartupDesktop(startup);
-  } catch (const Exception& e) {
-    fView->ShowError(e.Message());
-  }
 }
 
 TCurrencyShell::~TCurrencyShell() {

@@ -19,9 +19,9 @@ void StartCurrencyEdition();
 
 // The main window over the edition's core, with the settings of the home folders read: the
 // current connection profile serves the Connect action and the automatic logon, which
-// starts when the window is first shown (with AutoLogon on). When the first session has
-// opened, the desktop of the first start is loaded: the layout file of the "Layouts" folder
-// beside the executable. Destroying it saves the settings.
+// starts when the window is first shown (with AutoLogon on). Each session's profile brings the
+// user's last desktop back; on a first start the layout file of the "Layouts" folder beside
+// the executable is loaded. Destroying it saves the settings.
 class TCurrencyShell {
  public:
   // `libraryFolder`: where the client library libjxtsrl.so lies; `layoutsFolder`: the
@@ -41,7 +41,6 @@ class TCurrencyShell {
 
  private:
   class TView;
-  void LoadStartupDesktop();
 
   QString fSettingsFolder;
   QString fLayoutsFolder;

@@ -19,6 +19,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/support/UserHome.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,8 @@ struct TSession {
 };
 
 // The user's settings over a temporary folder, with the title constants of the edition's
-// kinds; gone with the object.
+// kinds, and a home of their own for what the sessions keep in the user's folders (their
+// table caches); gone with the object.
 class TUserSettings {
  public:
   TUserSettings() {
@@ -139,8 +141,10 @@ class TUserSettings {
   TUserSettings& operator=(const TUserSettings&) = delete;
 
   TAppTitleConstants& Titles() const { return KQSettings()->Profile()->TitleConstants(); }
+  QString HomeFolder() const { return fHome.Home(); }
 
  private:
+  tt_test::TUserHome fHome{"user-setup-home"};
   tt_test::TempFolder fFolder{"user-setup-settings"};
 };
 
@@ -185,6 +189,10 @@ TEST(JxtUserSetup, TheConnectFillsTheUserTypesAndSettlesTheMarketTitle) {
     ASSERT_TRUE(PumpUntil([&] { return s.Client()->State() == mcsDisconnected; }));
     ASSERT_TRUE(s.Connect()) << s.Failure();
     EXPECT_EQ(s.Table("ENUM_USERTYPE")->Records()->Count(), roles.Count());
+    // The session's table cache is kept in the test's own home.
+    EXPECT_TRUE(
+        KQSettings()->RvsCacheFolder(QStringLiteral("MU0001")).startsWith(settings.HomeFolder()))
+        << KQSettings()->RvsCacheFolder(QStringLiteral("MU0001")).toStdString();
   }
 }
 

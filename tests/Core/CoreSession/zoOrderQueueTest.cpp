@@ -347,3 +347,64 @@ TEST(OwnOrderBooks, ActivationTimesSplitTheLevelsOfOnePrice) {
     }
   }
 }
+
+namespace {
+
+// A level's value by the security's quote basis: a money price by default, percent of the
+// face value with "F", none where it cannot be had exactly.
+TEST(OwnOrderBooks, LevelValuesFollowTheQuoteBasis) {
+  struct TCase {
+    const char* name;
+    const char* quoteBasis; // null: no QUOTEBASIS cell
+    const char* faceValue;  // null: none
+    int lotSize;
+    const char* price;
+    int balance;
+    const char* value; // null: VALUE null
+  } const cases[] = {
+      {"no quote basis", nullptr, nullptr, 10, "50", 3, "1500"},
+      {"another code is a money price", "C", "1000", 100, "50", 3, "15000"},
+      {"percent of the face value", "F", "1000", 1, "99.5", 10, "9950"},
+      {"percent of a fractional face value", "F", "0.01", 1000, "101.25", 7, "70.875"},
+      {"percent without a face value", "F", nullptr, 1, "99.5", 10, nullptr},
+      {"percent of a face value of zero", "F", "0", 1, "99.5", 10, nullptr},
+      {"a price per face value", "A", "1000", 1, "99.5", 10, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBookStore s;
+    s.secs->Clear();
+    s.secs->Columns()->Add(QStringLiteral("QUOTEBASIS"), dtChars)->SetLength(1);
+    s.secs->Columns()->Add(QStringLiteral("FACEVALUE"), dtFixed);
+    const auto cell = [](const char* text, bool fixed) {
+      if (!text)
+        return Variant::Null();
+      return fixed ? Variant(TFixed::Parse(QString::fromLatin1(text)))
+                   : Variant(QString::fromLatin1(text));
+    };
+    s.secs->Insert({QStringLiteral("TQOB"), QStringLiteral("SU26207"), c.lotSize,
+                    cell(c.quoteBasis, false), cell(c.faceValue, true)});
+    TOrderBooks books(s.secs, s.orders, s.book);
+    books.SetUserID(QStringLiteral("ME"));
+    const Variant price(TFixed::Parse(QString::fromLatin1(c.price)));
+    books.Update(true, s.orders->Insert({1, QStringLiteral("ME"), QStringLiteral("TQOB"),
+                                         QStringLiteral("SU26207"), QStringLiteral("O"),
+                                         QStringLiteral("S"), price, c.balance}));
+    TRvsRecord* row =
+        s.book->Insert({QStringLiteral("TQOB"), QStringLiteral("SU26207"), QStringLiteral("S"),
+                        price, Variant::Null(), Variant::Null(), Variant::Null()});
+    books.FillOwnOrders(row);
+    EXPECT_EQ(row->GetDataN(QStringLiteral("MYORDERS")).AsString(), QStringLiteral("1"));
+    EXPECT_EQ(row->GetDataN(QStringLiteral("VOLUME")).AsString(), QString::number(c.balance));
+    const Variant value = row->GetDataN(QStringLiteral("VALUE"));
+    if (!c.value) {
+      EXPECT_TRUE(value.IsNull()) << value.AsString().toStdString();
+      continue;
+    }
+    ASSERT_FALSE(value.IsNull());
+    EXPECT_EQ(CompareFixed(TFixed(value), TFixed::Parse(QString::fromLatin1(c.value))), 0)
+        << value.AsString().toStdString();
+  }
+}
+
+} // namespace

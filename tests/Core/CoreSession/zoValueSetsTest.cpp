@@ -288,3 +288,38 @@ TEST(ValueSets, SecuritiesRestrictOnlyWithAList) {
   sets.GetSet(vstSecs)->SetList(QStringLiteral("CETS"), nullptr);
   EXPECT_FALSE(SecuritiesValueSetRestricts(&sets));
 }
+
+TEST(ValueSets, UpdatesNestAndOnlyTheOutermostEndIsTold) {
+  TValueSets sets;
+  int ends = 0;
+  sets.OnEndUpdate = [&](TValueSets* sender) {
+    EXPECT_EQ(sender, &sets);
+    EXPECT_EQ(sets.UpdateCount(), 0) << "told after the count is back at 0";
+    ++ends;
+  };
+  sets.BeginUpdate();
+  sets.BeginUpdate();
+  sets.BeginUpdate();
+  EXPECT_EQ(sets.UpdateCount(), 3);
+  sets.EndUpdate();
+  sets.EndUpdate();
+  EXPECT_EQ(ends, 0);
+  sets.EndUpdate();
+  EXPECT_EQ(ends, 1);
+  // An end without its begin neither counts below 0 nor tells again.
+  sets.EndUpdate();
+  EXPECT_EQ(sets.UpdateCount(), 0);
+  EXPECT_EQ(ends, 1);
+  // The guard ends its update when an exception passes, and nests with plain updates.
+  sets.BeginUpdate();
+  try {
+    const TValueSetsUpdate update(sets);
+    EXPECT_EQ(sets.UpdateCount(), 2);
+    throw Exception(QStringLiteral("failed"));
+  } catch (const Exception&) {
+  }
+  EXPECT_EQ(sets.UpdateCount(), 1);
+  EXPECT_EQ(ends, 1);
+  sets.EndUpdate();
+  EXPECT_EQ(ends, 2);
+}

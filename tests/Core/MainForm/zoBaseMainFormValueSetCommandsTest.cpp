@@ -533,4 +533,51 @@ TEST_F(BaseMainFormValueSetCommandsTest, FileSetsLoadOnceTheirLinkedTablesHaveAr
   EXPECT_EQ(matchRows->Records()->Count(), 2) << "loaded at once";
 }
 
+// Updates of the session's value sets nest; when the outermost one ends, the file sets that
+// load automatically are read from their files again, and the others are left alone.
+TEST_F(BaseMainFormValueSetCommandsTest, FileSetsLoadWhenTheOutermostUpdateEnds) {
+  ASSERT_NO_FATAL_FAILURE(LogOn());
+  TValueSets& sets = *fMain->ValueSets();
+  auto* matches = dynamic_cast<TExternalValueSet*>(sets.GetSet(vstMatchRefs));
+  auto* brokers = dynamic_cast<TExternalValueSet*>(sets.GetSet(vstBrokerRefs));
+  ASSERT_NE(matches, nullptr);
+  ASSERT_NE(brokers, nullptr);
+  const QString path = QString::fromStdString(fTemp.File("matches.txt"));
+  const auto write = [&](const QByteArray& bytes) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+  };
+  write("CETS\tM1\nCETS\tM2\n");
+  matches->SetFileName(path);
+  matches->SetAutoLoad(true);
+  // Set up but not loaded automatically: never read here.
+  const QString brokersPath = QString::fromStdString(fTemp.File("brokers.txt"));
+  {
+    QFile out(brokersPath);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("CETS\tL01\tC1\tREF1\n");
+  }
+  brokers->SetFileName(brokersPath);
+  TRvsTable* matchRows = fMain->MainStore()->GetTable(matches->TableName());
+  TRvsTable* brokerRows = fMain->MainStore()->GetTable(brokers->TableName());
+  ASSERT_EQ(matchRows->Records()->Count(), 0);
+
+  sets.BeginUpdate();
+  sets.BeginUpdate();
+  sets.EndUpdate();
+  EXPECT_EQ(matchRows->Records()->Count(), 0) << "an inner update's end loads nothing";
+  sets.EndUpdate();
+  EXPECT_EQ(matchRows->Records()->Count(), 2);
+  EXPECT_EQ(brokerRows->Records()->Count(), 0);
+
+  // The file changed: the next update's end reads it again; an end without its begin does not.
+  write("CETS\tM1\nCETS\tM2\nCETS\tM3\n");
+  sets.EndUpdate();
+  EXPECT_EQ(matchRows->Records()->Count(), 2);
+  { const TValueSetsUpdate update(sets); }
+  EXPECT_EQ(matchRows->Records()->Count(), 3);
+  EXPECT_EQ(sets.UpdateCount(), 0);
+}
+
 } // namespace

@@ -47,6 +47,11 @@ class DesktopCommands : public ::testing::Test {
                                                   QStringList{QStringLiteral("tradeterm")});
     });
     fWindow = std::make_unique<TMainWindow>();
+    DayAndNight();
+  }
+  // A desktop of two sheets.
+  void DayAndNight() {
+    Desktop().Clear();
     Desktop().Empty();
     Desktop().ActiveBoard()->Item(1)->SetCaption(QStringLiteral("Day"));
     Desktop().ActiveBoard()->Append(QStringLiteral("Night"), 0);
@@ -127,6 +132,8 @@ TEST_F(DesktopCommands, AMalformedDesktopFileIsRefusedOnImport) {
   file.close();
 
   GoOnline();
+  // The logon brought the user's own desktop; the trader arranges another.
+  DayAndNight();
   ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrClose, QStringLiteral("Invalid desktop file format"));
   bool stayedOpen = false;

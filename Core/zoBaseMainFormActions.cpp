@@ -415,7 +415,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("UpdateTimerTimer"),
       // Tool bars, the status bar, the security finder and the firm filter.
       QStringLiteral("ToolbarPopupPopup"),
-      QStringLiteral("CheckMarkPopup"),
       QStringLiteral("SysTimeClick"),
       QStringLiteral("SysTimeDblClick"),
       QStringLiteral("SecondaryStateDblClick"),
@@ -460,6 +459,8 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
   tableCommands->Bind(handlers);
   BindProfileCommands(form, handlers);
   AddFirmFilterHandlers(form, handlers);
+  // The "Mark With" submenu is filled by the window layer as it opens.
+  handlers.Window.insert(QStringLiteral("CheckMarkPopup"));
   AddValueSetHandlers(form, handlers);
   handlers.Window.insert(QStringLiteral("FormCreate"));
   return handlers;

@@ -6,6 +6,7 @@
 #include "Base/zoSettings.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormCheckMarks.h"
 #include "Core/zoBaseMainFormMessages.h"
 #include "Core/zoBaseMainFormPageImages.h"
 #include "Core/zoBaseMainFormWindowStates.h"
@@ -26,6 +27,8 @@
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/ActionUpdater.h"
 #include "Platform/Ui/ExceptionReport.h"
+#include "libraries/Rvs/Source/Action/RvsDisplay.h"
+#include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
@@ -158,6 +161,24 @@ Qt::KeyboardModifiers ModifiersOf(TShiftState shift) {
     modifiers |= Qt::ControlModifier;
   return modifiers;
 }
+
+// The hourglass cursor while it lives, when asked for.
+class THourglass {
+ public:
+  explicit THourglass(bool shown) : fShown(shown) {
+    if (fShown)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~THourglass() {
+    if (fShown)
+      QApplication::restoreOverrideCursor();
+  }
+  THourglass(const THourglass&) = delete;
+  THourglass& operator=(const THourglass&) = delete;
+
+ private:
+  bool fShown;
+};
 
 } // namespace
 
@@ -347,6 +368,14 @@ void TfmBaseMainView::AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>
         menu->addMenu(fToolbarsMenu);
         break;
       }
+      if (item.Name == u"CheckMark") {
+        // Filled from the session's check marks each time it opens.
+        auto* marks = new QMenu(item.Caption, menu);
+        marks->setObjectName(item.Name);
+        connect(marks, &QMenu::aboutToShow, this, [this, marks] { FillCheckMarkMenu(marks); });
+        menu->addMenu(marks);
+        break;
+      }
       if (item.Items.empty())
         break; // filled at run time by commands still to come
       auto* sub = new QMenu(item.Caption, menu);
@@ -377,6 +406,31 @@ void TfmBaseMainView::AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>
     case ikControl:
       break;
     }
+  }
+}
+
+void TfmBaseMainView::FillCheckMarkMenu(QMenu* menu) {
+  menu->clear();
+  if (!fCore)
+    return;
+  for (const TCheckMarkEntry& mark : CheckMarkEntries(fCore->MainStore())) {
+    if (mark.SeparatorBefore)
+      menu->addSeparator();
+    QAction* entry = menu->addAction(mark.Caption);
+    entry->setData(mark.Tag);
+    connect(entry, &QAction::triggered, this, [this, tag = mark.Tag] {
+      if (!fCore)
+        return;
+      // Many marked records take a while.
+      const IRvsBrowser* browser = fCore->GetActiveBrowser();
+      const bool bulk = browser && browser->GetSelection() && browser->GetSelection()->Count() > 0;
+      const THourglass hourglass(bulk);
+      const int marked = MarkWithCheckMark(*fCore, tag);
+      TMDIManager* manager = fCore->MDIManager();
+      if (auto* browse = manager ? dynamic_cast<TfrBaseBrowse*>(manager->ActiveChild()) : nullptr;
+          browse && marked > 0)
+        browse->ShowCheckMarkColumn();
+    });
   }
 }
 

@@ -209,6 +209,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // left out, and so are separators that would lead, trail or double.
   void AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>& items);
   // The window's bar (a tool bar, the sheet bar or the status bar) of that object name.
+  // The "Mark With" entries of the session, each marking the active window's securities.
+  void FillCheckMarkMenu(QMenu* menu);
   QWidget* BarNamed(const QString& name) const;
   // A checkable entry that shows and hides the bar named by `item`; null without one.
   QAction* AddToggle(QMenu* menu, const TMainFormItem& item, const QString& caption);

@@ -53,6 +53,7 @@ class TRelationsManager;
 class TRvsAccept;
 class TRvsParam;
 class TRvsParams;
+class IRvsBrowser;
 class TRvsRecord;
 class TRvsStore;
 class TTarvoJob;
@@ -166,6 +167,11 @@ class IMainWindowUi {
   virtual void RefreshTimedMenus() {}
   // The time-stamped report of an exception (TfmBaseMain::TraceException).
   virtual void TraceReport(const QString& text) { (void)text; }
+  // Moves a table window's focus to one of the records it shows.
+  virtual void FocusBrowserRecord(IRvsBrowser* browser, TRvsRecord* record) {
+    (void)browser;
+    (void)record;
+  }
 };
 
 // What an action or a child window asks the main window to run.
@@ -258,6 +264,11 @@ class TfmBaseMain : public QObject,
   TRvsAccept* SearchGlobalFilter() const { return fSearchGlobalFilter.get(); }
   // The firm filter and its tool bar's state; null before initialize().
   TMainFirmFilter* FirmFilter() const { return fFirmFilter.get(); }
+  // Set while a command insists that the securities window show the security it locates.
+  bool SecMustBeShown = false;
+  void FocusBrowserRecord(IRvsBrowser* browser, TRvsRecord* record) {
+    fUi.FocusBrowserRecord(browser, record);
+  }
   // Whether the firm of a record (its "FIRMID") may be filtered by: with lower-level firms
   // only one of them. An edition narrows it further.
   virtual bool FirmAcceptedForFilter(TRvsRecord* record);

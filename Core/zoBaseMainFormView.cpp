@@ -30,6 +30,9 @@
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
@@ -432,6 +435,17 @@ void TfmBaseMainView::FillCheckMarkMenu(QMenu* menu) {
         browse->ShowCheckMarkColumn();
     });
   }
+}
+
+void TfmBaseMainView::FocusBrowserRecord(IRvsBrowser* browser, TRvsRecord* record) {
+  auto* browse = dynamic_cast<TfrBaseBrowse*>(browser);
+  if (!browse || !browse->Grid || !record)
+    return;
+  TCustomRvsGrid& grid = browse->Grid->DataGrid();
+  TRvsView* view = grid.Model().ActualView();
+  const int row = view ? view->IndexOf(record) : -1;
+  if (row >= 0)
+    grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), row}, true, 0);
 }
 
 QWidget* TfmBaseMainView::BarNamed(const QString& name) const {

@@ -187,6 +187,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   void RefreshTimedMenus() override;
 
   // The exception reports go to the fault log ("tradeterm.fault", as critical messages).
+  void FocusBrowserRecord(IRvsBrowser* browser, TRvsRecord* record) override;
   void TraceReport(const QString& text) override;
 
   // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).

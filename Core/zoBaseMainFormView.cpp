@@ -1185,6 +1185,10 @@ void TfmBaseMainView::RefreshTimedMenus() {
   // keep an open one in step and cost nothing otherwise.
   if (fWindowMenu && fWindowMenu->isVisible())
     UpdateWinMenu(false);
+  // The tool-bar popup's entries follow the session (the firm filter's master comes and goes
+  // with it) while the popup is open; it decides them afresh each time it opens.
+  if (fCore && fToolbarsMenu && fToolbarsMenu->isVisible())
+    UpdateToolbarToggles();
 }
 
 void TfmBaseMainView::PopulateMoveToSheetMenu(QMenu* menu) {

@@ -25,6 +25,9 @@
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/TempFolder.h"
 
+#include <QMenu>
+#include <QMenuBar>
+
 #include <gtest/gtest.h>
 
 using namespace tt_test;
@@ -242,6 +245,40 @@ TEST(FirmFilterSession, TheFirmComboFollowsTheProfilesFirmListAndDisplayOptions)
   list.SetEnabled(false);
   filter->RefreshFirmList();
   EXPECT_EQ(firms->Count(), 4);
+}
+
+// The tool-bar popup's firm-filter entry shows only while a session gives the filter its
+// master; an open popup follows the session on the timer's ticks.
+TEST(FirmFilterSession, AnOpenToolbarPopupFollowsTheSessionOnTheTick) {
+  TMainWindow window;
+  TfmBaseMainView& view = *window.View;
+  view.show();
+  QMenu* toolbars = view.menuBar()->findChild<QMenu*>(Q("ToolbarsMenu"));
+  ASSERT_NE(toolbars, nullptr);
+  QAction* toggle = nullptr;
+  for (QAction* action : toolbars->actions())
+    if (action->property("tt.toolbar").toString() == Q("FirmFilterToolbar"))
+      toggle = action;
+  ASSERT_NE(toggle, nullptr);
+  toolbars->popup(QPoint(10, 10));
+  ASSERT_TRUE(toolbars->isVisible());
+  EXPECT_FALSE(toggle->isVisible()) << "no session, no firm master";
+
+  ExchangeSim trading{AdminOptions()};
+  TempFolder logs("firm-filter-popup");
+  ASSERT_TRUE(window.LogOn(trading, logs.Path(), Q("MA0001"), Q("demoa")));
+  ASSERT_NE(window.Core->FirmMaster(), nullptr);
+  ASSERT_TRUE(toolbars->isVisible());
+  window.Core->RefreshTimedMenus();
+  EXPECT_TRUE(toggle->isVisible());
+
+  window.Core->Disconnect();
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] { return window.Core->ConnectionState() == mcsDisconnected; }, 10000));
+  ASSERT_TRUE(toolbars->isVisible());
+  window.Core->RefreshTimedMenus();
+  EXPECT_FALSE(toggle->isVisible());
+  toolbars->hide();
 }
 
 TEST(FirmFilterSession, LookupFieldsByTheDisplayOptions) {

@@ -88,6 +88,7 @@ int MarkWithCheckMark(TfmBaseMain& form, int tag) {
   if (!bulk)
     return Mark(current, column, value) ? 1 : 0;
   std::vector<TRvsRecord*> records;
+  records.reserve(size_t(marked->Count()));
   for (int i = 0; i < marked->Count(); ++i)
     records.push_back(marked->Items(i));
   int done = 0;

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -114,9 +115,11 @@ void TFirmFilterBar::SetFirms(TRvsTable* firms) {
     return;
   }
   const QString order = fFilter && !fFilter->ListOrder.isEmpty() ? fFilter->ListOrder : kFirmId;
-  // The filter's accept rule is asked through the filter, which may go before the view.
-  auto accept = [this](TRvsView*, TRvsRecord* row, bool& accepted) {
-    accepted = !fFilter || !fFilter->AcceptFirm || fFilter->AcceptFirm(row);
+  // The filter's accept rule is asked through the bar and its filter, either of which may go
+  // before the view (which belongs to the table).
+  auto accept = [bar = QPointer<TFirmFilterBar>(this)](TRvsView*, TRvsRecord* row, bool& accepted) {
+    const TMainFirmFilter* filter = bar ? bar->fFilter : nullptr;
+    accepted = !filter || !filter->AcceptFirm || filter->AcceptFirm(row);
   };
   if (firms != fFirms) {
     fFirms = firms;

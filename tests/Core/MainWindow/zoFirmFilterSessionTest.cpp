@@ -281,6 +281,29 @@ TEST(FirmFilterSession, AnOpenToolbarPopupFollowsTheSessionOnTheTick) {
   toolbars->hide();
 }
 
+// The combo's list view belongs to the firms table and asks the bar's filter for every firm:
+// a bar that goes first leaves a view that lets every firm through.
+TEST(FirmFilterSession, TheFirmsViewOutlivesItsBar) {
+  TRvsTable firms{Q("FIRMS")};
+  firms.Columns()->Add(Q("FIRMID"), dtString)->SetLength(12);
+  firms.SetPrimaryKey(Q("FIRMID"));
+  firms.Insert({Variant(Q("MB0001"))});
+  TMainFirmFilter filter;
+  filter.AcceptFirm = [](TRvsRecord* firm) {
+    return firm->GetDataN(Q("FIRMID")).AsString().trimmed() == Q("MB0001");
+  };
+  auto bar = std::make_unique<TFirmFilterBar>(filter, Q("Firm Filter"));
+  filter.BindFirms(&firms);
+  TRvsView* view = bar->lcFirmFilter()->ListSource();
+  ASSERT_NE(view, nullptr);
+  firms.Insert({Variant(Q("MB0002"))});
+  EXPECT_EQ(view->Count(), 1);
+  bar.reset();
+  // MB0002 stays out until the view is built again; MB0003 passes.
+  firms.Insert({Variant(Q("MB0003"))});
+  EXPECT_EQ(view->Count(), 2);
+}
+
 TEST(FirmFilterSession, LookupFieldsByTheDisplayOptions) {
   TRvsTable firms{Q("FIRMS")};
   firms.Columns()->Add(Q("FIRMID"), dtString)->SetLength(12);

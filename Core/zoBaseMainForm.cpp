@@ -4,6 +4,7 @@
 #include "Base/zoAccessManager.h"
 #include "Base/zoKQSettings.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormFirmFilter.h"
 #include "Core/zoBaseMainFormJobs.h"
 #include "Core/zoBaseMainFormStore.h"
 #include "Core/zoBaseMainFormValueSetCommands.h"
@@ -135,10 +136,17 @@ TfmBaseMain::~TfmBaseMain() {
   fRelationsManager.reset();
   fOfflineActions.clear();
   fUlso.reset();
-  fMarketFilter.reset();
-  fBoardsFilter.reset();
-  fFinderGlobalFilter.reset();
-  fSearchGlobalFilter.reset();
+  // A table that outlives the window would otherwise still ask the filters.
+  for (TRvsAccept* filter : {fBoardsFilter.get(), fMarketFilter.get(), fFinderGlobalFilter.get(),
+                             fSearchGlobalFilter.get()})
+    if (filter) {
+      filter->SetEnabled(false);
+      filter->SetTable(nullptr);
+    }
+  fMarketFilter = {};
+  fBoardsFilter = {};
+  fFinderGlobalFilter = {};
+  fSearchGlobalFilter = {};
   if (fStore) {
     TBroadcast destroyed(irTarvoStoreDestroyed);
     Broadcast(destroyed);
@@ -186,11 +194,11 @@ void TfmBaseMain::FormCreate() {
   fValueSets = std::make_unique<TValueSets>();
   // The file sets that load automatically are read again when an update of the sets ends.
   fValueSets->OnEndUpdate = [this](TValueSets*) { LoadExternalValueSets(*this); };
-  fBoardsFilter = std::make_unique<TRvsAccept>();
+  fBoardsFilter = MakeInterface<TRvsAccept>();
   if (!fEdition.Has(ibNoMarkets))
-    fMarketFilter = std::make_unique<TRvsAccept>();
-  fFinderGlobalFilter = std::make_unique<TRvsAccept>();
-  fSearchGlobalFilter = std::make_unique<TRvsAccept>();
+    fMarketFilter = MakeInterface<TRvsAccept>();
+  fFinderGlobalFilter = MakeInterface<TRvsAccept>();
+  fSearchGlobalFilter = MakeInterface<TRvsAccept>();
   BindRecordFilters(*this);
   fOfflineActions.clear();
   fRelationsManager = std::make_unique<TRelationsManager>();
@@ -913,6 +921,7 @@ void TfmBaseMain::InitializeDataHandlers() {
 }
 
 void TfmBaseMain::TablesLoaded() {
+  BindBoardAndMarketFilters(*this);
   if (fFirmFilter) {
     fFirmFilter->Reset();
     LoadFilterFirms();

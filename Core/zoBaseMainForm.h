@@ -45,6 +45,7 @@ class TBroardcastManager;
 class TJxtClient;
 class TJxtLibrary;
 class TMainFirmFilter;
+struct TFirmLookupFields;
 class TMasterPeer;
 class TMainJobMonitor;
 class TPluginManager;
@@ -52,6 +53,7 @@ class TRelationsManager;
 class TRvsAccept;
 class TRvsParam;
 class TRvsParams;
+class IRvsBrowser;
 class TRvsRecord;
 class TRvsStore;
 class TTarvoJob;
@@ -173,6 +175,11 @@ class IMainWindowUi {
     (void)closeOthers;
     return 0;
   }
+  // Moves a table window's focus to one of the records it shows.
+  virtual void FocusBrowserRecord(IRvsBrowser* browser, TRvsRecord* record) {
+    (void)browser;
+    (void)record;
+  }
 };
 
 // What an action or a child window asks the main window to run.
@@ -265,9 +272,22 @@ class TfmBaseMain : public QObject,
   TRvsAccept* SearchGlobalFilter() const { return fSearchGlobalFilter.get(); }
   // The firm filter and its tool bar's state; null before initialize().
   TMainFirmFilter* FirmFilter() const { return fFirmFilter.get(); }
+  // Set while a command insists that the securities window show the security it locates.
+  bool SecMustBeShown = false;
+  void FocusBrowserRecord(IRvsBrowser* browser, TRvsRecord* record) {
+    fUi.FocusBrowserRecord(browser, record);
+  }
   // Whether the firm of a record (its "FIRMID") may be filtered by: with lower-level firms
   // only one of them. An edition narrows it further.
   virtual bool FirmAcceptedForFilter(TRvsRecord* record);
+  // The accept rule of the firm lookups: a firm of the profile's firm list while that list is
+  // in use, and then one FirmAcceptedForFilter accepts.
+  bool AcceptFirm(TRvsRecord* record);
+  // The lower-level view of the firm filter switched: the windows bound to the firm master
+  // take the firm as "CLEARINGFIRMID" where their table has it, else as "FIRMID".
+  void SetFirmLowerLevel(bool lowerLevel);
+  // The firm combo's key, list fields and order by the profile's display options.
+  virtual TFirmLookupFields GetFirmLookupFields();
   // The relations' master of the firm filter ("Firms" over "FIRMID") while a session is open;
   // null otherwise.
   TMasterPeer* FirmMaster() const { return fFirmMaster; }
@@ -609,10 +629,11 @@ class TfmBaseMain : public QObject,
   std::unique_ptr<TRvsParams> fGlobalParams;
   std::unique_ptr<TRvsStore> fStore;
   std::unique_ptr<TValueSets> fValueSets;
-  std::unique_ptr<TRvsAccept> fBoardsFilter;
-  std::unique_ptr<TRvsAccept> fMarketFilter;
-  std::unique_ptr<TRvsAccept> fFinderGlobalFilter;
-  std::unique_ptr<TRvsAccept> fSearchGlobalFilter;
+  // Counted: a table holds each while it is enabled over it.
+  InterfacePtr<TRvsAccept> fBoardsFilter;
+  InterfacePtr<TRvsAccept> fMarketFilter;
+  InterfacePtr<TRvsAccept> fFinderGlobalFilter;
+  InterfacePtr<TRvsAccept> fSearchGlobalFilter;
   std::unique_ptr<TMainFirmFilter> fFirmFilter;
   // Makes the firm filter (FormCreate); asks for the session's firms for its combo
   // (TablesLoaded).

@@ -3,6 +3,7 @@
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormFirmFilter.h"
 #include "Core/zoBaseMainFormProfile.h"
+#include "Core/zoBaseMainFormSecsLocate.h"
 #include "Core/zoBaseMainFormTableCommands.h"
 #include "Core/zoBaseMainFormValueSetCommands.h"
 #include "Core/zoBaseMainFormWindowServices.h"
@@ -404,7 +405,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("AggTradesChartPrepare"),
       // The table windows: opening, preparing and drawing their cells.
       QStringLiteral("TransLogFormat"),
-      QStringLiteral("SecsExecute"),
       QStringLiteral("SecsFormat"),
       QStringLiteral("FoundSecuritiesPrepare"),
       QStringLiteral("FoundSecuritiesFormat"),
@@ -415,7 +415,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("UpdateTimerTimer"),
       // Tool bars, the status bar, the security finder and the firm filter.
       QStringLiteral("ToolbarPopupPopup"),
-      QStringLiteral("CheckMarkPopup"),
       QStringLiteral("SysTimeClick"),
       QStringLiteral("SysTimeDblClick"),
       QStringLiteral("SecondaryStateDblClick"),
@@ -460,6 +459,12 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
   tableCommands->Bind(handlers);
   BindProfileCommands(form, handlers);
   AddFirmFilterHandlers(form, handlers);
+  // The "Mark With" submenu is filled by the window layer as it opens.
+  handlers.Window.insert(QStringLiteral("CheckMarkPopup"));
+  handlers.Execute.insert(QStringLiteral("SecsExecute"),
+                          [&form](TBasicAction*, const InterfacePtr<IRvsContext>& context) {
+                            OpenSecuritiesWindow(form, context);
+                          });
   AddValueSetHandlers(form, handlers);
   handlers.Window.insert(QStringLiteral("FormCreate"));
   return handlers;

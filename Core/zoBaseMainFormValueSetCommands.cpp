@@ -9,6 +9,7 @@
 #include "Core/zoBaseChildFrame.h"
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormSecsLocate.h"
 #include "Core/zoBaseMainFormValueSets.h"
 #include "Core/zoMDI.h"
 #include "Core/zoTarvoJobs.h"
@@ -181,6 +182,8 @@ void IncludeSecurity(TfmBaseMain& form) {
     secs = catalogue->FindAction(QStringLiteral("Secs"));
   if (!secs)
     return;
+  // The securities window reports a security it cannot show.
+  const TSecMustBeShown insist(form);
   secs->Execute();
 }
 

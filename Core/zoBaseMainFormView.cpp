@@ -7,6 +7,7 @@
 #include "Base/zoWindowUtils.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormCheckMarks.h"
 #include "Core/zoBaseMainFormMessages.h"
 #include "Core/zoBaseMainFormPageImages.h"
 #include "Core/zoBaseMainFormWindowStates.h"
@@ -27,7 +28,12 @@
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/ActionUpdater.h"
 #include "Platform/Ui/ExceptionReport.h"
+#include "libraries/Rvs/Source/Action/RvsDisplay.h"
+#include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
@@ -159,6 +165,24 @@ Qt::KeyboardModifiers ModifiersOf(TShiftState shift) {
     modifiers |= Qt::ControlModifier;
   return modifiers;
 }
+
+// The hourglass cursor while it lives, when asked for.
+class THourglass {
+ public:
+  explicit THourglass(bool shown) : fShown(shown) {
+    if (fShown)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~THourglass() {
+    if (fShown)
+      QApplication::restoreOverrideCursor();
+  }
+  THourglass(const THourglass&) = delete;
+  THourglass& operator=(const THourglass&) = delete;
+
+ private:
+  bool fShown;
+};
 
 } // namespace
 
@@ -348,6 +372,14 @@ void TfmBaseMainView::AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>
         menu->addMenu(fToolbarsMenu);
         break;
       }
+      if (item.Name == u"CheckMark") {
+        // Filled from the session's check marks each time it opens.
+        auto* marks = new QMenu(item.Caption, menu);
+        marks->setObjectName(item.Name);
+        connect(marks, &QMenu::aboutToShow, this, [this, marks] { FillCheckMarkMenu(marks); });
+        menu->addMenu(marks);
+        break;
+      }
       if (item.Items.empty())
         break; // filled at run time by commands still to come
       auto* sub = new QMenu(item.Caption, menu);
@@ -379,6 +411,42 @@ void TfmBaseMainView::AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>
       break;
     }
   }
+}
+
+void TfmBaseMainView::FillCheckMarkMenu(QMenu* menu) {
+  menu->clear();
+  if (!fCore)
+    return;
+  for (const TCheckMarkEntry& mark : CheckMarkEntries(fCore->MainStore())) {
+    if (mark.SeparatorBefore)
+      menu->addSeparator();
+    QAction* entry = menu->addAction(mark.Caption);
+    entry->setData(mark.Tag);
+    connect(entry, &QAction::triggered, this, [this, tag = mark.Tag] {
+      if (!fCore)
+        return;
+      // Many marked records take a while.
+      const IRvsBrowser* browser = fCore->GetActiveBrowser();
+      const bool bulk = browser && browser->GetSelection() && browser->GetSelection()->Count() > 0;
+      const THourglass hourglass(bulk);
+      const int marked = MarkWithCheckMark(*fCore, tag);
+      TMDIManager* manager = fCore->MDIManager();
+      if (auto* browse = manager ? dynamic_cast<TfrBaseBrowse*>(manager->ActiveChild()) : nullptr;
+          browse && marked > 0)
+        browse->ShowCheckMarkColumn();
+    });
+  }
+}
+
+void TfmBaseMainView::FocusBrowserRecord(IRvsBrowser* browser, TRvsRecord* record) {
+  auto* browse = dynamic_cast<TfrBaseBrowse*>(browser);
+  if (!browse || !browse->Grid || !record)
+    return;
+  TCustomRvsGrid& grid = browse->Grid->DataGrid();
+  TRvsView* view = grid.Model().ActualView();
+  const int row = view ? view->IndexOf(record) : -1;
+  if (row >= 0)
+    grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), row}, true, 0);
 }
 
 QWidget* TfmBaseMainView::BarNamed(const QString& name) const {
@@ -1122,6 +1190,10 @@ void TfmBaseMainView::RefreshTimedMenus() {
   // keep an open one in step and cost nothing otherwise.
   if (fWindowMenu && fWindowMenu->isVisible())
     UpdateWinMenu(false);
+  // The tool-bar popup's entries follow the session (the firm filter's master comes and goes
+  // with it) while the popup is open; it decides them afresh each time it opens.
+  if (fCore && fToolbarsMenu && fToolbarsMenu->isVisible())
+    UpdateToolbarToggles();
 }
 
 void TfmBaseMainView::PopulateMoveToSheetMenu(QMenu* menu) {

@@ -187,6 +187,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   void RefreshTimedMenus() override;
 
   // The exception reports go to the fault log ("tradeterm.fault", as critical messages).
+  void FocusBrowserRecord(IRvsBrowser* browser, TRvsRecord* record) override;
   void TraceReport(const QString& text) override;
   // The application's open forms through the run-time layer's CloseOpenForms.
   int CloseOpenForms(bool closeModal, bool closeOthers) override;
@@ -211,6 +212,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // left out, and so are separators that would lead, trail or double.
   void AddMenuItems(QMenu* menu, const std::vector<TMainFormItem>& items);
   // The window's bar (a tool bar, the sheet bar or the status bar) of that object name.
+  // The "Mark With" entries of the session, each marking the active window's securities.
+  void FillCheckMarkMenu(QMenu* menu);
   QWidget* BarNamed(const QString& name) const;
   // A checkable entry that shows and hides the bar named by `item`; null without one.
   QAction* AddToggle(QMenu* menu, const TMainFormItem& item, const QString& caption);

@@ -2,7 +2,9 @@
 
 #include "Base/zoLists.h"
 #include "Core/zoBaseMainFormValueSets.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <algorithm>
 #include <utility>
@@ -15,6 +17,28 @@ bool ShowsFirms(const QString& activeCode) {
 }
 
 } // namespace
+
+TFirmLookupFields FirmLookupFields(bool namesInsteadOfIds, bool shortFirmId,
+                                   const TRvsTable* firms) {
+  auto has = [firms](const QString& field) {
+    return !firms || firms->Columns()->FindColumn(field) != nullptr;
+  };
+  const QString name = QStringLiteral("FIRMNAME");
+  // The short code stands in for the identifier only where the table has it.
+  const QString id = shortFirmId && has(QStringLiteral("FIRMCODE")) ? QStringLiteral("FIRMCODE")
+                                                                    : QStringLiteral("FIRMID");
+  TFirmLookupFields fields;
+  QStringList list;
+  if (has(name))
+    list << name;
+  if (namesInsteadOfIds)
+    list.append(id);
+  else
+    list.prepend(id);
+  fields.List = list.join(u';');
+  fields.Order = namesInsteadOfIds && has(name) ? name : id;
+  return fields;
+}
 
 bool FirmTypeMatches(const QString& activeCode, int selectedCount, int selectedFirmType) {
   return ShowsFirms(activeCode) && selectedCount == 1 && selectedFirmType >= 0 &&

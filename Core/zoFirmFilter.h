@@ -23,7 +23,22 @@
 class TEnabledStringList;
 class TRvsParam;
 class TRvsParams;
+class TRvsRecord;
 class TRvsTable;
+
+// The firm combo's lookup over "FIRMS": the key (the filter's value), the fields each row
+// shows and the order of the rows.
+struct TFirmLookupFields {
+  QString Key = QStringLiteral("FIRMID");
+  QString List;
+  QString Order;
+};
+
+// The lookup by the profile's display options: names first with `namesInsteadOfIds`, the
+// short firm code in place of the identifier with `shortFirmId`. Fields `firms` lacks are
+// left out (null: none are); the key and the order fall back to "FIRMID".
+TFirmLookupFields FirmLookupFields(bool namesInsteadOfIds, bool shortFirmId,
+                                   const TRvsTable* firms);
 
 // A toggle of the firm-filter tool bar.
 struct TFirmFilterButton {
@@ -100,6 +115,12 @@ class TMainFirmFilter {
   std::function<void()> OnDestroyed;
   // The profile's firm list (null: none).
   std::function<TEnabledStringList*()> ProfileFirms;
+  // Whether a firm row of the combo's list may be chosen (null: every row).
+  std::function<bool(TRvsRecord* firm)> AcceptFirm;
+  // The combo's list fields and order over "FIRMS" (its key is always "FIRMID"); set before
+  // BindFirms. Empty: the firm and its name, by firm.
+  QString ListFields;
+  QString ListOrder;
 
   // FilterByFirmUpdate. `browserHasFirm`: the active browser's view has a "FIRMID" column;
   // `currentAccepted`: it has a current record and FirmAcceptedForFilter accepts it.

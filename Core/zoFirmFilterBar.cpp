@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -79,7 +80,11 @@ TFirmFilterBar::TFirmFilterBar(TMainFirmFilter& filter, const QString& caption, 
   fFilter->BindFirms = [this](TRvsTable* firms) { SetFirms(firms); };
   fFilter->RefreshList = [this] {
     TRvsView* view = fCombo->ListSource();
-    return view ? view->Count() : 0;
+    if (!view)
+      return 0;
+    // The rows the filter accepts may have changed (the profile's firm list, lower-level firms).
+    view->Refresh();
+    return view->Count();
   };
   fFilter->OnDestroyed = [this] { Leave(); };
   PullState();
@@ -109,14 +114,25 @@ void TFirmFilterBar::SetFirms(TRvsTable* firms) {
     fView = nullptr;
     return;
   }
+  const QString order = fFilter && !fFilter->ListOrder.isEmpty() ? fFilter->ListOrder : kFirmId;
+  // The filter's accept rule is asked through the bar and its filter, either of which may go
+  // before the view (which belongs to the table).
+  auto accept = [bar = QPointer<TFirmFilterBar>(this)](TRvsView*, TRvsRecord* row, bool& accepted) {
+    const TMainFirmFilter* filter = bar ? bar->fFilter : nullptr;
+    accepted = !filter || !filter->AcceptFirm || filter->AcceptFirm(row);
+  };
   if (firms != fFirms) {
     fFirms = firms;
-    fView = firms->Select(kFirmId);
+    fView = firms->Select(order, QString(), accept);
+  } else if (fView->OrderBy() != order) {
+    fView->SetOrderBy(order);
   }
   // Both the identifier and the name when the table has names.
-  const QString fields = firms->Columns()->FindColumn(QStringLiteral("FIRMNAME"))
-                             ? QStringLiteral("FIRMID;FIRMNAME")
-                             : kFirmId;
+  QString fields = fFilter ? fFilter->ListFields : QString();
+  if (fields.isEmpty())
+    fields = firms->Columns()->FindColumn(QStringLiteral("FIRMNAME"))
+                 ? QStringLiteral("FIRMID;FIRMNAME")
+                 : kFirmId;
   fCombo->SetListSource(fView);
   fCombo->Model().SetListFields(fields);
   fCombo->Model().SetListIndex(0);

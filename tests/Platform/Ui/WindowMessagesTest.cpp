@@ -109,7 +109,9 @@ TEST(WindowMessages, AMessageNoHandlerTakesIsFreed) {
     ++ticks;
   });
   const std::unique_ptr<TListenTimer> timer = SetTimer(&widget, 9, 5, true);
-  RunEventLoop(60);
+  // A loaded machine may deliver fewer ticks in a given time: wait for two, up to 5 s.
+  for (int waited = 0; waited < 5000 && ticks < 2; waited += 10)
+    RunEventLoop(10);
   EXPECT_GE(ticks, 2);
 }
 

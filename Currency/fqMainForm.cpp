@@ -119,6 +119,7 @@ void TfmMain::StoreCreated(TRvsStore* store) {
   BindRiskTables();
   TfmBaseMain::StoreCreated(store);
   KeyValidationRules(MainStore());
+  ShapeSessionColumns();
   RememberSessionTables();
   AttachAmountHandlers();
   InstallQuantityWarning(true);

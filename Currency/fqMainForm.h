@@ -189,6 +189,9 @@ class TfmMain : public TfmBaseMain {
   void LoadSessionStartTables();
   // The firm relations have arrived: the firm filter is checked again.
   void FirmRelationsLoaded(TTarvoJob* job);
+  // A new store's columns as the edition shows them: the buy/sell enumeration's INFORMATION
+  // wide enough for a description and a swap hint, and shown.
+  void ShapeSessionColumns();
   TRvsBrowseAction* BrowseAction(const QString& code);
   // The table of a table action in the main store; null when the store has none.
   TRvsTable* ActionTable(const QString& code);

@@ -483,6 +483,36 @@ TEST_F(ConfigTest, CoreCatalogueBuildsTheExchangeStore) {
       nullptr);
 }
 
+// Every enumeration table carries the text a value list shows, its description until an
+// edition adds to it.
+TEST_F(ConfigTest, CoreCatalogueDescribesTheEnumerations) {
+  RegisterCoreConfiguration();
+  tt_test::ExchangeSim sim;
+  TRvsStore store(QStringLiteral("KQ"));
+  TTarvoIface iface;
+  ASSERT_TRUE(
+      tt_test::LoadExchangeStructure(tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY), sim, iface));
+  iface.CreateRvsStore(&store, &store);
+
+  ASSERT_FALSE(iface.UsedEnums.empty());
+  for (const TTarvoEnumType* type : iface.UsedEnums) {
+    TRvsTable* table = store.FindTable(type->RvsName());
+    ASSERT_NE(table, nullptr) << S(type->RvsName());
+    SCOPED_TRACE(S(table->Name()));
+    TRvsColumn* information = table->Columns()->FindColumn(QStringLiteral("INFORMATION"));
+    TRvsColumn* description = table->Columns()->GetName(QStringLiteral("DESCRIPTION"));
+    ASSERT_NE(information, nullptr);
+    EXPECT_EQ(information->Length(), description->Length());
+    EXPECT_FALSE(information->Visible());
+    ASSERT_EQ(table->Records()->Count(), type->ConstCount());
+    for (int i = 0; i < type->ConstCount(); ++i) {
+      auto* row = static_cast<TRvsRecord*>(table->Records()->GetItem(i));
+      EXPECT_EQ(S(VarToStr(row->GetDataC(information))), S(type->GetConst(i).Description));
+      EXPECT_EQ(S(VarToStr(row->GetDataC(description))), S(type->GetConst(i).Description));
+    }
+  }
+}
+
 TEST_F(ConfigTest, LookupValueForms) {
   tt_test::StructIface sample = Sample();
   tt_test::StructMessage users{"USERS", 1, {}, {}, "Users"};

@@ -10,6 +10,7 @@
 #include "Base/zoAccessManager.h"
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoMDI.h"
+#include "Core/zoTarvoIface.h"
 #include "Core/zoUlso.h"
 #include "Core/zoValidationManager.h"
 #include "Currency/fqTransValidator.h"
@@ -193,6 +194,51 @@ TEST_F(MainFormStartTest, TheStoreBringsTheFirmRelationsAndTheCurrencyPairs) {
   EXPECT_EQ(fMain->SecurityColumns().PairCode, nullptr);
   EXPECT_EQ(fMain->SecurityColumns().PairSuffix, nullptr);
   EXPECT_EQ(fMain->FirmRelationsTable(), nullptr);
+}
+
+// ---- the store's columns
+
+TEST_F(MainFormStartTest, TheBuySellInformationHoldsADescriptionAndASwapHint) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  TRvsTable* buySell = StoreTable("ENUM_BUYSELL");
+  ASSERT_NE(buySell, nullptr);
+  TRvsColumn* information = buySell->Columns()->FindColumn(Q("INFORMATION"));
+  TRvsColumn* description = buySell->Columns()->FindColumn(Q("DESCRIPTION"));
+  ASSERT_TRUE(information && description);
+  EXPECT_EQ(information->Length(), 3 * description->Length() + 4);
+  EXPECT_TRUE(information->Visible());
+  // The constants survive the widening, in their order, each with its own texts.
+  ASSERT_EQ(buySell->Records()->Count(), 2);
+  auto* buy = static_cast<TRvsRecord*>(buySell->Records()->GetItem(0));
+  auto* sell = static_cast<TRvsRecord*>(buySell->Records()->GetItem(1));
+  EXPECT_EQ(VarToStr(buy->GetDataN(Q("ID"))), Q("B"));
+  EXPECT_EQ(VarToStr(sell->GetDataN(Q("ID"))), Q("S"));
+  for (TRvsRecord* row : {buy, sell}) {
+    EXPECT_FALSE(VarToStr(row->GetDataN(Q("TEXT"))).isEmpty());
+    EXPECT_EQ(VarToStr(row->GetDataC(information)), VarToStr(row->GetDataC(description)));
+  }
+  // The swap form of the longest descriptions fits.
+  const QString longest(description->Length(), QLatin1Char('x'));
+  buy->Edit();
+  buy->SetDataC(information, longest + Q(" (") + longest + Q(")"));
+  buy->Post();
+  EXPECT_EQ(VarToStr(buy->GetDataC(information)).size(), 2 * description->Length() + 3);
+
+  // The book's sides still read their captions through the keys.
+  TRvsTable* book = fMain->Ulso()->Market()->OrderBookTable->RvsTable;
+  ASSERT_NE(book, nullptr);
+  std::vector<Variant> values(size_t(book->Columns()->Count()));
+  const auto put = [&](const char* name, const Variant& value) {
+    values[size_t(book->Columns()->GetName(Q(name))->Index())] = value;
+  };
+  put("SECBOARD", Q("CETS"));
+  put("SECCODE", Q("USD000UTSTOM"));
+  put("BUYSELL", Q("S"));
+  put("PRICE", Q("92.5"));
+  put("QUANTITY", 3);
+  TRvsRecord* quote = book->Insert(values);
+  EXPECT_EQ(VarToStr(quote->GetDataN(Q("BUYSELL.TEXT"))), VarToStr(sell->GetDataN(Q("TEXT"))));
 }
 
 // ---- the tables loaded with the order methods

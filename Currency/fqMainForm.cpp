@@ -4,7 +4,6 @@
 #include "Base/zoAccessManager.h"
 #include "Core/zoToolbarManager.h"
 #include "Currency/fqMainFormActions.h"
-#include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -118,7 +117,6 @@ void TfmMain::StoreCreated(TRvsStore* store) {
   NarrowSessionMarkets();
   BindRiskTables();
   TfmBaseMain::StoreCreated(store);
-  KeyValidationRules(MainStore());
   ShapeSessionColumns();
   RememberSessionTables();
   AttachAmountHandlers();

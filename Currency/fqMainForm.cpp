@@ -176,6 +176,7 @@ void TfmMain::ClearSessionData() {
 void TfmMain::UpdateOrderMethods(TJxtClient* client) {
   TfmBaseMain::UpdateOrderMethods(client);
   LoadSessionStartTables();
+  SetWithdrawByConditionOwner();
   // The session's tables exist once it is open; those missing at the store's creation are
   // attached now.
   AttachAmountHandlers();

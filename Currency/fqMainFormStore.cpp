@@ -1,9 +1,14 @@
-// The currency main window's shaping of a new session's store: the buy/sell enumeration's
-// information column.
+// The currency main window's shaping of a new session's store and of the order methods'
+// parameters: the buy/sell enumeration's information column, the order book's yield and the
+// owner of "withdraw by condition".
 #include "Currency/fqMainForm.h"
 
+#include "Core/zoTarvoIface.h"
+#include "Core/zoUlso.h"
 #include "Platform/Rtl/Variant.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -55,4 +60,27 @@ void TfmMain::ShapeSessionColumns() {
       information->SetVisibility(viRegular);
     }
   }
+  // Currencies trade by price: the order book's yield says nothing there.
+  TTarvoIface* market = Ulso() ? Ulso()->Market() : nullptr;
+  if (ServesCurrency() && market && market->OrderBookTable && market->OrderBookTable->RvsTable)
+    if (TRvsColumn* yield =
+            market->OrderBookTable->RvsTable->Columns()->FindColumn(QStringLiteral("YIELD")))
+      yield->SetVisibility(viNothing);
+}
+
+void TfmMain::SetWithdrawByConditionOwner() {
+  TRvsContextAction* action = FindContextAction(QStringLiteral("WdOrdersCondition"));
+  TRvsParams* params = action ? action->Params() : nullptr;
+  if (!params)
+    return;
+  // "%NAME" takes the value from the current row, "%%NAME" from the session's own values.
+  const QString macro = IsAdministrator() ? QStringLiteral("%") : QStringLiteral("%%");
+  struct TOwner {
+    const char* Param;
+    const char* Value;
+  };
+  static constexpr TOwner kOwners[] = {{"FIRMID", "FIRMID"}, {"TRADERID", "USERID"}};
+  for (const TOwner& owner : kOwners)
+    if (TRvsParam* param = params->Find(QLatin1String(owner.Param)))
+      param->SetValue(Variant(macro + QLatin1String(owner.Value)));
 }

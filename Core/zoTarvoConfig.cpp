@@ -864,12 +864,19 @@ void TTarvoIface::CreateEnumTables(TRvsStore* store) {
     table->Columns()
         ->Add(QStringLiteral("DESCRIPTION"), dtString)
         ->SetLength(qMax(descriptionLength, 16));
+    // The text a value list shows for a constant: its description, which an edition may
+    // widen and extend (with the column made visible). Hidden while it only repeats the
+    // description.
+    TRvsColumn* information = table->Columns()->Add(QStringLiteral("INFORMATION"), dtString);
+    information->SetLength(qMax(descriptionLength, 16));
+    information->SetVisibility(viNothing);
     if (type->Indexed)
       table->Columns()->Add(QStringLiteral("INDEX"), dtInteger);
     table->SetPrimaryKey(QStringLiteral("ID"));
     for (int i = 0; i < type->ConstCount(); ++i) {
       const TTarvoEnumConst& c = type->GetConst(i);
-      std::vector<Variant> values = {Variant(c.Id), Variant(c.Caption), Variant(c.Description)};
+      std::vector<Variant> values = {Variant(c.Id), Variant(c.Caption), Variant(c.Description),
+                                     Variant(c.Description)};
       if (type->Indexed)
         values.emplace_back(c.Index < 0 ? Variant::Null() : Variant(c.Index));
       table->Upsert(values);

@@ -4,7 +4,6 @@
 #include "Base/zoAccessManager.h"
 #include "Core/zoToolbarManager.h"
 #include "Currency/fqMainFormActions.h"
-#include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -118,7 +117,7 @@ void TfmMain::StoreCreated(TRvsStore* store) {
   NarrowSessionMarkets();
   BindRiskTables();
   TfmBaseMain::StoreCreated(store);
-  KeyValidationRules(MainStore());
+  ShapeSessionColumns();
   RememberSessionTables();
   AttachAmountHandlers();
   InstallQuantityWarning(true);
@@ -177,6 +176,7 @@ void TfmMain::ClearSessionData() {
 void TfmMain::UpdateOrderMethods(TJxtClient* client) {
   TfmBaseMain::UpdateOrderMethods(client);
   LoadSessionStartTables();
+  SetWithdrawByConditionOwner();
   // The session's tables exist once it is open; those missing at the store's creation are
   // attached now.
   AttachAmountHandlers();

@@ -189,6 +189,13 @@ class TfmMain : public TfmBaseMain {
   void LoadSessionStartTables();
   // The firm relations have arrived: the firm filter is checked again.
   void FirmRelationsLoaded(TTarvoJob* job);
+  // A new store's columns as the edition shows them: the buy/sell enumeration's INFORMATION
+  // wide enough for a description and a swap hint, and shown; the order book without its
+  // yield on the currency market.
+  void ShapeSessionColumns();
+  // The firm and trader whose orders "withdraw by condition" offers: the current row's for
+  // an administrator, the user's own otherwise.
+  void SetWithdrawByConditionOwner();
   TRvsBrowseAction* BrowseAction(const QString& code);
   // The table of a table action in the main store; null when the store has none.
   TRvsTable* ActionTable(const QString& code);

@@ -483,6 +483,54 @@ TEST_F(ConfigTest, CoreCatalogueBuildsTheExchangeStore) {
       nullptr);
 }
 
+// The core catalogue's rules table is keyed as the validators look rules up; every
+// enumeration table carries the text a value list shows, its description until an edition
+// adds to it.
+TEST_F(ConfigTest, CoreCatalogueKeysTheRulesAndDescribesTheEnumerations) {
+  RegisterCoreConfiguration();
+  tt_test::ExchangeSim sim;
+  TRvsStore store(QStringLiteral("KQ"));
+  TTarvoIface iface;
+  ASSERT_TRUE(
+      tt_test::LoadExchangeStructure(tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY), sim, iface));
+  iface.CreateRvsStore(&store, &store);
+
+  TRvsTable* rules = store.FindTable(QStringLiteral("SYS_VALIDATION"));
+  ASSERT_NE(rules, nullptr);
+  EXPECT_EQ(S(rules->PrimaryKey()), "SECBOARD,SECCODE,PARAMETER");
+  std::vector<Variant> rule(size_t(rules->Columns()->Count()));
+  rule[0] = Variant(QStringLiteral("CETS"));
+  rule[1] = Variant(QStringLiteral("USD000UTSTOM"));
+  rule[2] = Variant(QStringLiteral("QTY"));
+  rules->Insert(rule);
+  EXPECT_NE(rules->Find({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USD000UTSTOM")),
+                         Variant(QStringLiteral("QTY"))}),
+            nullptr);
+  EXPECT_EQ(rules->Find({Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USD000UTSTOM")),
+                         Variant(QStringLiteral("PRICE"))}),
+            nullptr);
+  // A second rule of the same parameter replaces none: the key refuses it.
+  EXPECT_ANY_THROW(rules->Insert(rule));
+
+  ASSERT_FALSE(iface.UsedEnums.empty());
+  for (const TTarvoEnumType* type : iface.UsedEnums) {
+    TRvsTable* table = store.FindTable(type->RvsName());
+    ASSERT_NE(table, nullptr) << S(type->RvsName());
+    SCOPED_TRACE(S(table->Name()));
+    TRvsColumn* information = table->Columns()->FindColumn(QStringLiteral("INFORMATION"));
+    TRvsColumn* description = table->Columns()->GetName(QStringLiteral("DESCRIPTION"));
+    ASSERT_NE(information, nullptr);
+    EXPECT_EQ(information->Length(), description->Length());
+    EXPECT_FALSE(information->Visible());
+    ASSERT_EQ(table->Records()->Count(), type->ConstCount());
+    for (int i = 0; i < type->ConstCount(); ++i) {
+      auto* row = static_cast<TRvsRecord*>(table->Records()->GetItem(i));
+      EXPECT_EQ(S(VarToStr(row->GetDataC(information))), S(type->GetConst(i).Description));
+      EXPECT_EQ(S(VarToStr(row->GetDataC(description))), S(type->GetConst(i).Description));
+    }
+  }
+}
+
 TEST_F(ConfigTest, LookupValueForms) {
   tt_test::StructIface sample = Sample();
   tt_test::StructMessage users{"USERS", 1, {}, {}, "Users"};

@@ -1,15 +1,17 @@
 // The currency edition's main window as a session opens on the local exchange's currency
 // market: the session narrowed to the edition's market, the firm-relations table and the
-// securities' currency-pair columns found with the store, the accounts and client codes
-// loaded once the order methods are known, the investors' all-trades caption, a technical
-// centre's firm filter over its related firms, and the session's validator finding the
-// security of an order.
+// securities' currency-pair columns found with the store, the buy/sell texts' room for swap
+// hints and the order book without its yield, the accounts and client codes loaded once the
+// order methods are known, the investors' all-trades caption, the owner of withdrawing by
+// condition, a technical centre's firm filter over its related firms, and the session's
+// validator finding the security of an order.
 
 #include "Currency/fqMainForm.h"
 
 #include "Base/zoAccessManager.h"
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoMDI.h"
+#include "Core/zoTarvoIface.h"
 #include "Core/zoUlso.h"
 #include "Core/zoValidationManager.h"
 #include "Currency/fqTransValidator.h"
@@ -195,6 +197,71 @@ TEST_F(MainFormStartTest, TheStoreBringsTheFirmRelationsAndTheCurrencyPairs) {
   EXPECT_EQ(fMain->FirmRelationsTable(), nullptr);
 }
 
+// The currency market with a yield in the order book.
+std::string FxWithBookYield(const tt_test::TempFolder& folder) {
+  return ExchangeWith(
+      folder, "fx-book-yield",
+      {{{"trade.iface", "table EXT_ORDERBOOK"}, "  out YIELD fixed 9 dec=4 \"Yield\"\n"}});
+}
+
+// ---- the store's columns
+
+TEST_F(MainFormStartTest, TheBuySellInformationHoldsADescriptionAndASwapHint) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  TRvsTable* buySell = StoreTable("ENUM_BUYSELL");
+  ASSERT_NE(buySell, nullptr);
+  TRvsColumn* information = buySell->Columns()->FindColumn(Q("INFORMATION"));
+  TRvsColumn* description = buySell->Columns()->FindColumn(Q("DESCRIPTION"));
+  ASSERT_TRUE(information && description);
+  EXPECT_EQ(information->Length(), 3 * description->Length() + 4);
+  EXPECT_TRUE(information->Visible());
+  // The constants survive the widening, in their order, each with its own texts.
+  ASSERT_EQ(buySell->Records()->Count(), 2);
+  auto* buy = static_cast<TRvsRecord*>(buySell->Records()->GetItem(0));
+  auto* sell = static_cast<TRvsRecord*>(buySell->Records()->GetItem(1));
+  EXPECT_EQ(VarToStr(buy->GetDataN(Q("ID"))), Q("B"));
+  EXPECT_EQ(VarToStr(sell->GetDataN(Q("ID"))), Q("S"));
+  for (TRvsRecord* row : {buy, sell}) {
+    EXPECT_FALSE(VarToStr(row->GetDataN(Q("TEXT"))).isEmpty());
+    EXPECT_EQ(VarToStr(row->GetDataC(information)), VarToStr(row->GetDataC(description)));
+  }
+  // The swap form of the longest descriptions fits.
+  const QString longest(description->Length(), QLatin1Char('x'));
+  buy->Edit();
+  buy->SetDataC(information, longest + Q(" (") + longest + Q(")"));
+  buy->Post();
+  EXPECT_EQ(VarToStr(buy->GetDataC(information)).size(), 2 * description->Length() + 3);
+
+  // The book's sides still read their captions through the keys.
+  TRvsTable* book = fMain->Ulso()->Market()->OrderBookTable->RvsTable;
+  ASSERT_NE(book, nullptr);
+  std::vector<Variant> values(size_t(book->Columns()->Count()));
+  const auto put = [&](const char* name, const Variant& value) {
+    values[size_t(book->Columns()->GetName(Q(name))->Index())] = value;
+  };
+  put("SECBOARD", Q("CETS"));
+  put("SECCODE", Q("USD000UTSTOM"));
+  put("BUYSELL", Q("S"));
+  put("PRICE", Q("92.5"));
+  put("QUANTITY", 3);
+  TRvsRecord* quote = book->Insert(values);
+  EXPECT_EQ(VarToStr(quote->GetDataN(Q("BUYSELL.TEXT"))), VarToStr(sell->GetDataN(Q("TEXT"))));
+}
+
+TEST_F(MainFormStartTest, TheCurrencyOrderBookHidesItsYield) {
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.config = FxWithBookYield(fTemp);
+  tt_test::ExchangeSim sim{options};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  TRvsTable* book = StoreTable("EXT_ORDERBOOK");
+  ASSERT_NE(book, nullptr);
+  TRvsColumn* yield = book->Columns()->FindColumn(Q("YIELD"));
+  ASSERT_NE(yield, nullptr);
+  EXPECT_FALSE(yield->Visible());
+  EXPECT_TRUE(book->Columns()->GetName(Q("PRICE"))->Visible());
+}
+
 // ---- the tables loaded with the order methods
 
 TEST_F(MainFormStartTest, AccountsAndClientCodesLoadWithTheOrderMethods) {
@@ -258,6 +325,44 @@ TEST_F(MainFormStartTest, AnInvestorsAllTradesAreItsTrades) {
   fUi.sessionsOpened = 0;
   ASSERT_TRUE(OpenSession(*fMain, fUi, Q("MU0001"), Q("demo1")));
   EXPECT_EQ(allTrades->Caption(), designed);
+}
+
+// ---- the order methods' parameters
+
+TEST_F(MainFormStartTest, WithdrawingByConditionNamesTheRowsOwnerForAnAdministrator) {
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.extraConfig.push_back("user MA0001 pw firm=MB0001 type=32768 firmtype=8 role=TechAdmin");
+  tt_test::ExchangeSim sim{options};
+  UseExchange(sim);
+  fMain = MakeMain<TStartMain>(fUi);
+  fMain->MDIManager()->Empty();
+  TRvsContextAction* withdraw = fMain->FindContextAction(Q("WdOrdersCondition"));
+  ASSERT_NE(withdraw, nullptr);
+  const auto owner = [&] {
+    return (VarToStr(withdraw->Params()->Find(Q("FIRMID"))->Value()) + u',' +
+            VarToStr(withdraw->Params()->Find(Q("TRADERID"))->Value()))
+        .toStdString();
+  };
+  struct Case {
+    const char* User;
+    const char* Password;
+    bool Administrator;
+    const char* Owner;
+  };
+  // The same window for each session: a trader after the administrator gets the own firm
+  // and user back.
+  const Case cases[] = {{"MA0001", "pw", true, "%FIRMID,%USERID"},
+                        {"MU0001", "demo1", false, "%%FIRMID,%%USERID"},
+                        {"MA0001", "pw", true, "%FIRMID,%USERID"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.User);
+    fUi.sessionsOpened = 0;
+    ASSERT_TRUE(OpenSession(*fMain, fUi, Q(c.User), Q(c.Password)));
+    EXPECT_EQ(fMain->IsAdministrator(), c.Administrator);
+    EXPECT_EQ(owner(), c.Owner);
+    fMain->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+  }
 }
 
 // ---- a technical centre's firm filter

@@ -146,6 +146,8 @@ TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)
   RegisterQuotesTexts();
   fQuotes.SetSideFormats(ConstValue(u"BuyShortFormat"), ConstValue(u"SellShortFormat"));
   InstallCellEvents();
+  // The book keeps its columns in the sides' groups itself; a move fixes nothing.
+  FixColumns = false;
   BuildModeMenu();
   if (ContentMenu != nullptr) {
     // Beside the window's "Properties...".

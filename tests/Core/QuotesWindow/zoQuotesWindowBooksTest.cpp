@@ -377,4 +377,51 @@ TEST_F(OtherBooks, SideStylesAndTheOptionsOfAContextParameter) {
   EXPECT_EQ(depth->Options(), TRvsParamOptions{poStorable});
 }
 
+// A table window fixes a column moved into its block of fixed columns and frees one moved
+// out of it; the book, which keeps its columns in the sides' groups itself, changes no
+// column's fixing on a move.
+TEST_F(OtherBooks, OnlyATableWindowFixesTheColumnsMovedIntoItsFixedBlock) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  RegisterFactory(TfrBaseBrowse::ClassInfo());
+  auto* action = new TRvsBrowseAction(&fOwner);
+  action->SetName(QStringLiteral("actSecurities"));
+  action->SetCaption(QStringLiteral("Securities"));
+  action->SetStore(QStringLiteral("KQ"));
+  action->SetTable(QStringLiteral("SECURITIES"));
+  action->SetOptions({boNoLoadTable});
+  auto* table = dynamic_cast<TfrBaseBrowse*>(
+      fManager->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
+  ASSERT_NE(table, nullptr);
+  table->Display();
+  TProbeBook* book = OpenOver("EXT_ORDERBOOK", {{"SECBOARD", "CETS"}, {"SECCODE", "USD000UTSTOM"}});
+  ASSERT_NE(book, nullptr);
+  ASSERT_EQ(book->ModeIndex(), qmClassic);
+  EXPECT_TRUE(table->FixColumns);
+  EXPECT_FALSE(book->FixColumns);
+
+  struct Window {
+    TfrBaseBrowse* window;
+    bool fixes;
+  };
+  for (const Window& w : {Window{table, true}, Window{book, false}}) {
+    SCOPED_TRACE(w.fixes ? "table window" : "book");
+    TCustomRvsGrid& grid = w.window->Grid->DataGrid();
+    ASSERT_GE(grid.Columns().Count(), 4);
+    const auto move = [&grid](TRvsGridColumn* column, int to) {
+      column->SetIndex(to);
+      ASSERT_TRUE(grid.OnColumnMoved);
+      grid.OnColumnMoved(grid, to);
+    };
+    // The first column fixed; the fourth moved before it, then the first moved behind.
+    TRvsGridColumn* first = grid.ColumnByCell(0);
+    TRvsGridColumn* fourth = grid.ColumnByCell(3);
+    first->SetOptions(first->Options() | ColumnOptionBit(vcoFixed));
+    move(fourth, 0);
+    EXPECT_EQ(fourth->HasOption(vcoFixed), w.fixes);
+    fourth->SetOptions(fourth->Options() & ~ColumnOptionBit(vcoFixed));
+    move(first, 3);
+    EXPECT_EQ(first->HasOption(vcoFixed), !w.fixes);
+  }
+}
+
 } // namespace

@@ -390,7 +390,11 @@ void TfrBrowseQuotes::InstallCellEvents() {
   grid.OnGetText = [this](void*, TRvsGridColumn* gridColumn, TRvsRecord* row, QString& text) {
     if (fQuotes.Quotes() == nullptr || row == nullptr || Grid->View() != fQuotesView)
       return;
-    TRvsColumn* column = fQuotes.Quotes()->Columns()->FindColumn(gridColumn->Mapping());
+    // The grid column is bound to the quotes column it shows (the grid shows the quotes
+    // table's view): no lookup by name for every cell.
+    TRvsColumn* column = gridColumn->Binding();
+    if (column == nullptr || column->Table() != fQuotes.Quotes())
+      column = fQuotes.Quotes()->Columns()->FindColumn(gridColumn->Mapping());
     if (column != nullptr)
       text = QuoteCellText(fQuotes, column, row->GetDataC(column), text);
   };

@@ -424,4 +424,48 @@ TEST_F(OtherBooks, OnlyATableWindowFixesTheColumnsMovedIntoItsFixedBlock) {
   }
 }
 
+// The columns grow with the texts the rows show and never shrink: a value first shown after
+// many rebuilds still widens its column, one shown before (or a shorter one) leaves it.
+TEST_F(OtherBooks, AColumnGrowsForALongerValueShownAfterManyRebuilds) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TProbeBook* deals =
+      OpenOver("DEAL_QUOTES",
+               {{"SECBOARD", "CETS"}, {"SECCODE", "USD000UTSTOM"}, {"$BUYSELL", "DIRECTION"}});
+  ASSERT_NE(deals, nullptr);
+  TRvsTable* table = fStore->FindTable(QStringLiteral("DEAL_QUOTES"));
+  ASSERT_NE(table, nullptr);
+  // Each change in one batch of the table, as the session applies a reply: one rebuild.
+  table->FreezeControls();
+  table->Insert({QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"), QStringLiteral("B"),
+                 Fx("92.40"), Variant(int64_t(15))});
+  table->UnlockControls();
+  TRvsRecord* bid = table->Records()->Records(table->Records()->Count() - 1);
+  TCustomRvsGrid& grid = deals->Grid->DataGrid();
+  const int col = ColumnOf(deals, "QUANTITYB");
+  ASSERT_GE(col, 0);
+  TRvsGridColumn* column = grid.ColumnByCell(col);
+  const auto show = [&](int64_t lots) {
+    table->FreezeControls();
+    bid->Edit();
+    bid->SetDataN(QStringLiteral("QUANTITY"), Variant(lots));
+    bid->Post();
+    table->UnlockControls();
+    ASSERT_EQ(deals->QuotesTable().Quotes()->Records()->Count(), 1);
+    ASSERT_EQ(grid.GetCellText({col, 0}), QString::number(lots));
+  };
+  for (int64_t lots : {15, 16, 15, 17, 15})
+    show(lots);
+  const int narrow = column->ActualWidth();
+  show(123456789012);
+  const int wide = column->ActualWidth();
+  EXPECT_GT(wide, narrow);
+  EXPECT_GE(wide, grid.Measurer().TextWidth(QStringLiteral("123456789012")) + 8);
+  for (int64_t lots : {int64_t(15), int64_t(123456789012), int64_t(999)})
+    show(lots);
+  EXPECT_EQ(column->ActualWidth(), wide);
+  // A longer value still, after the rebuilds above.
+  show(1234567890123456);
+  EXPECT_GT(column->ActualWidth(), wide);
+}
+
 } // namespace

@@ -367,7 +367,7 @@ std::string CellKey(TRvsRecord* record, TRvsColumn* column) {
 
 // Past this many measured cells a column starts afresh (values already measured are then
 // formatted once more): the set stays small over a long day of changing quantities.
-constexpr size_t kMeasuredCellsLimit = 4096;
+constexpr size_t kMeasuredCellsLimit = 1024;
 
 } // namespace
 

@@ -195,6 +195,10 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   bool LoadedFromSession() const { return fLoadedFromSession; }
   // Set by descendants that reload by themselves.
   bool ReloadLock = false;
+  // A column the user moves into the block of fixed columns becomes fixed, one moved out of
+  // it stops being fixed. Off for descendants that arrange their columns themselves: a move
+  // then leaves every column as fixed as it was.
+  bool FixColumns = true;
 
   // Enter or a double click on the grid: the default action when there is one (a record is
   // needed for actions that ask for one). Reported for the window's commands.

@@ -692,7 +692,7 @@ void TfrBaseBrowse::GridColumnMoved(int col) {
       ++fixedCount;
   TRvsGridColumn* column = columns.Items(col);
   const bool wasFixed = column->HasOption(vcoFixed);
-  if (FixedAfterColumnMove(wasFixed, col, fixedCount) != wasFixed)
+  if (FixColumns && FixedAfterColumnMove(wasFixed, col, fixedCount) != wasFixed)
     column->SetOptions(column->Options() ^ ColumnOptionBit(vcoFixed));
   IRvsBrowseContext* context = BrowseContext();
   if (context != nullptr)

@@ -156,6 +156,8 @@ TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)
   RegisterQuotesTexts();
   fQuotes.SetSideFormats(ConstValue(u"BuyShortFormat"), ConstValue(u"SellShortFormat"));
   InstallCellEvents();
+  // The book keeps its columns in the sides' groups itself; a move fixes nothing.
+  FixColumns = false;
   BuildModeMenu();
   if (ContentMenu != nullptr) {
     // Beside the window's "Properties...".
@@ -342,9 +344,42 @@ void TfrBrowseQuotes::BuildQuoteColumns() {
                                 ? column->DisplayLabel()
                                 : gridColumn->Mapping();
     fContentWidths[gridColumn->Mapping()] =
-        TContentWidth{grid.Measurer().TextWidth(caption) + kCaptionPadding, 0};
+        TContentWidth{grid.Measurer().TextWidth(caption) + kCaptionPadding, 0, {}};
   }
 }
+
+namespace {
+
+// A column whose text is a function of its own cell and the row's decimals: stored, plain
+// (no formatter, no lookup, no calculation, no link to another table's row).
+bool TextFollowsCell(const TRvsColumn* column) {
+  const TRvsOccurences occurences = column->Occurences();
+  return !column->Formatter() && !column->OnGetValue() && column->MasterTable() == nullptr &&
+         column->DataType() != dtCustom && !occurences.Contains(coCalculated) &&
+         !occurences.Contains(coVirtualKey) && !occurences.Contains(coReference) &&
+         !occurences.Contains(coLookupKey);
+}
+
+// The measured-cell key of a row's cell: the decimals that format it, whether it holds a
+// value, and its raw bytes.
+std::string CellKey(TRvsRecord* record, TRvsColumn* column) {
+  const void* data = nullptr;
+  int size = 0;
+  const bool has = record->GetDataP(column, data, size);
+  std::string key;
+  key.push_back(char(record->Decimals()));
+  key.push_back(char(column->Decimals()));
+  key.push_back(has ? '1' : '0');
+  if (has && data != nullptr && size > 0)
+    key.append(static_cast<const char*>(data), size_t(size));
+  return key;
+}
+
+// Past this many measured cells a column starts afresh (values already measured are then
+// formatted once more): the set stays small over a long day of changing quantities.
+constexpr size_t kMeasuredCellsLimit = 1024;
+
+} // namespace
 
 bool TfrBrowseQuotes::MeasureQuoteColumns() {
   TCustomRvsGrid& grid = Grid->DataGrid();
@@ -367,7 +402,19 @@ bool TfrBrowseQuotes::MeasureQuoteColumns() {
         column != nullptr && (column == fQuotes.QuotesPrice() || column == fQuotes.QuotesPrice2());
     TContentWidth& seen = known->second;
     int width = seen.Width;
+    // A text measured once is never longer than the longest measured since: its cell's value
+    // seen before needs no text.
+    TRvsColumn* binding = gridColumn->Binding();
+    const bool byCell =
+        binding != nullptr && binding->Table() == fQuotes.Quotes() && TextFollowsCell(binding);
+    if (seen.Measured.size() > kMeasuredCellsLimit)
+      seen.Measured.clear();
     for (int row = first; row < last; ++row) {
+      if (byCell) {
+        TRvsRecord* record = grid.RecordOf(row);
+        if (record != nullptr && !seen.Measured.insert(CellKey(record, binding)).second)
+          continue;
+      }
       // Laying out a text costs far more than making it: only a text longer than every one
       // measured so far is measured (the digits of a book's numbers are of one width).
       const QString text = grid.GetCellText({col, row});
@@ -398,7 +445,11 @@ void TfrBrowseQuotes::InstallCellEvents() {
   grid.OnGetText = [this](void*, TRvsGridColumn* gridColumn, TRvsRecord* row, QString& text) {
     if (fQuotes.Quotes() == nullptr || row == nullptr || Grid->View() != fQuotesView)
       return;
-    TRvsColumn* column = fQuotes.Quotes()->Columns()->FindColumn(gridColumn->Mapping());
+    // The grid column is bound to the quotes column it shows (the grid shows the quotes
+    // table's view): no lookup by name for every cell.
+    TRvsColumn* column = gridColumn->Binding();
+    if (column == nullptr || column->Table() != fQuotes.Quotes())
+      column = fQuotes.Quotes()->Columns()->FindColumn(gridColumn->Mapping());
     if (column != nullptr)
       text = QuoteCellText(fQuotes, column, row->GetDataC(column), text);
   };

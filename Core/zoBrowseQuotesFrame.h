@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <map>
+#include <string>
+#include <unordered_set>
 
 #include <memory>
 #include <optional>
@@ -209,6 +211,9 @@ class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   struct TContentWidth {
     int Width = 0;
     int Chars = 0;
+    // The cells (raw value and decimals) whose texts were already measured, for a column
+    // whose text follows its cell alone: a rebuild formats only values not seen before.
+    std::unordered_set<std::string> Measured;
   };
   std::map<QString, TContentWidth> fContentWidths;
   std::optional<TQuotesMode> fLayoutMode;

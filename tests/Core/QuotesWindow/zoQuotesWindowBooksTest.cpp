@@ -377,4 +377,95 @@ TEST_F(OtherBooks, SideStylesAndTheOptionsOfAContextParameter) {
   EXPECT_EQ(depth->Options(), TRvsParamOptions{poStorable});
 }
 
+// A table window fixes a column moved into its block of fixed columns and frees one moved
+// out of it; the book, which keeps its columns in the sides' groups itself, changes no
+// column's fixing on a move.
+TEST_F(OtherBooks, OnlyATableWindowFixesTheColumnsMovedIntoItsFixedBlock) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  RegisterFactory(TfrBaseBrowse::ClassInfo());
+  auto* action = new TRvsBrowseAction(&fOwner);
+  action->SetName(QStringLiteral("actSecurities"));
+  action->SetCaption(QStringLiteral("Securities"));
+  action->SetStore(QStringLiteral("KQ"));
+  action->SetTable(QStringLiteral("SECURITIES"));
+  action->SetOptions({boNoLoadTable});
+  auto* table = dynamic_cast<TfrBaseBrowse*>(
+      fManager->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
+  ASSERT_NE(table, nullptr);
+  table->Display();
+  TProbeBook* book = OpenOver("EXT_ORDERBOOK", {{"SECBOARD", "CETS"}, {"SECCODE", "USD000UTSTOM"}});
+  ASSERT_NE(book, nullptr);
+  ASSERT_EQ(book->ModeIndex(), qmClassic);
+  EXPECT_TRUE(table->FixColumns);
+  EXPECT_FALSE(book->FixColumns);
+
+  struct Window {
+    TfrBaseBrowse* window;
+    bool fixes;
+  };
+  for (const Window& w : {Window{table, true}, Window{book, false}}) {
+    SCOPED_TRACE(w.fixes ? "table window" : "book");
+    TCustomRvsGrid& grid = w.window->Grid->DataGrid();
+    ASSERT_GE(grid.Columns().Count(), 4);
+    const auto move = [&grid](TRvsGridColumn* column, int to) {
+      column->SetIndex(to);
+      ASSERT_TRUE(grid.OnColumnMoved);
+      grid.OnColumnMoved(grid, to);
+    };
+    // The first column fixed; the fourth moved before it, then the first moved behind.
+    TRvsGridColumn* first = grid.ColumnByCell(0);
+    TRvsGridColumn* fourth = grid.ColumnByCell(3);
+    first->SetOptions(first->Options() | ColumnOptionBit(vcoFixed));
+    move(fourth, 0);
+    EXPECT_EQ(fourth->HasOption(vcoFixed), w.fixes);
+    fourth->SetOptions(fourth->Options() & ~ColumnOptionBit(vcoFixed));
+    move(first, 3);
+    EXPECT_EQ(first->HasOption(vcoFixed), !w.fixes);
+  }
+}
+
+// The columns grow with the texts the rows show and never shrink: a value first shown after
+// many rebuilds still widens its column, one shown before (or a shorter one) leaves it.
+TEST_F(OtherBooks, AColumnGrowsForALongerValueShownAfterManyRebuilds) {
+  ASSERT_TRUE(OpenBook()) << (fFailures.empty() ? "" : fFailures.front().toStdString());
+  TProbeBook* deals =
+      OpenOver("DEAL_QUOTES",
+               {{"SECBOARD", "CETS"}, {"SECCODE", "USD000UTSTOM"}, {"$BUYSELL", "DIRECTION"}});
+  ASSERT_NE(deals, nullptr);
+  TRvsTable* table = fStore->FindTable(QStringLiteral("DEAL_QUOTES"));
+  ASSERT_NE(table, nullptr);
+  // Each change in one batch of the table, as the session applies a reply: one rebuild.
+  table->FreezeControls();
+  table->Insert({QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"), QStringLiteral("B"),
+                 Fx("92.40"), Variant(int64_t(15))});
+  table->UnlockControls();
+  TRvsRecord* bid = table->Records()->Records(table->Records()->Count() - 1);
+  TCustomRvsGrid& grid = deals->Grid->DataGrid();
+  const int col = ColumnOf(deals, "QUANTITYB");
+  ASSERT_GE(col, 0);
+  TRvsGridColumn* column = grid.ColumnByCell(col);
+  const auto show = [&](int64_t lots) {
+    table->FreezeControls();
+    bid->Edit();
+    bid->SetDataN(QStringLiteral("QUANTITY"), Variant(lots));
+    bid->Post();
+    table->UnlockControls();
+    ASSERT_EQ(deals->QuotesTable().Quotes()->Records()->Count(), 1);
+    ASSERT_EQ(grid.GetCellText({col, 0}), QString::number(lots));
+  };
+  for (int64_t lots : {15, 16, 15, 17, 15})
+    show(lots);
+  const int narrow = column->ActualWidth();
+  show(123456789012);
+  const int wide = column->ActualWidth();
+  EXPECT_GT(wide, narrow);
+  EXPECT_GE(wide, grid.Measurer().TextWidth(QStringLiteral("123456789012")) + 8);
+  for (int64_t lots : {int64_t(15), int64_t(123456789012), int64_t(999)})
+    show(lots);
+  EXPECT_EQ(column->ActualWidth(), wide);
+  // A longer value still, after the rebuilds above.
+  show(1234567890123456);
+  EXPECT_GT(column->ActualWidth(), wide);
+}
+
 } // namespace

@@ -166,6 +166,7 @@ void TfmMain::ClearSessionData() {
   fAmountHandlers.Detach();
   fTableHandlers.Columns = {};
   FreeBankAccFilter();
+  ShowSessionChrome(false);
   TfmBaseMain::ClearSessionData();
 }
 

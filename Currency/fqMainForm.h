@@ -9,6 +9,7 @@
 #include "Currency/fqMainFormSession.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqTableHandlers.h"
+#include "libraries/Rvs/Source/Action/RvsFilter.h"
 
 #include <optional>
 
@@ -109,6 +110,18 @@ class TfmMain : public TfmBaseMain {
   // tables arrive and when they go (null view: none).
   std::function<void(TRvsView* accounts, const QString& listFields)> OnBankAccounts;
 
+  // What the session's user sees of the edition's menu entries and bars, set when the
+  // session's tables are in and cleared with its data; OnSessionChrome is told each time.
+  const TSessionChrome& SessionChrome() const { return fSessionChrome; }
+  std::function<void(const TSessionChrome&)> OnSessionChrome;
+  // "%BANKACCID" (the bank-account filter's parameter after "%") takes the applied account
+  // while the filter holds one.
+  bool ResolveCustomMacro(TRvsParam* param) override;
+  // The bank-account list's record test: every account while no list filter is built, else
+  // those the filter by "BANKACCID" passes.
+  const TParamsFilter* BankAccFilterParams() const { return fBankAccFilterParams.get(); }
+  bool BankAccListAccepts(TRvsRecord* row) const;
+
  protected:
   bool AdminMightTrade() override { return true; }
   int OwnSheetImages() const override { return int(PageImages().size()); }
@@ -123,6 +136,12 @@ class TfmMain : public TfmBaseMain {
   void InitializeDataHandlers() override;
   // The received-negotiated-deals option applied to the received window's parameters.
   void TablesLoaded() override;
+  // The edition's value sets: the base's kinds with the counterparties for the "Maklers", the
+  // broker references for the "Traders" with trading accounts, the match references and,
+  // with trading accounts, the counterparties' accounts.
+  void RegisterValueSets() override;
+  // The bank-account list's filter by "BANKACCID" built again from the bank-account filter.
+  void UpdateBankAccFilter() override;
   // The negotiated-deal windows: one for an administrator without SeparateNegdeals, sent and
   // received apart for everyone else.
   void SetupOptions() override;
@@ -180,6 +199,12 @@ class TfmMain : public TfmBaseMain {
   TMasterPeer* BankAccMaster() const;
   void BankAccFilterChanged();
 
+  // Of TablesLoaded: the swap texts from "ENUM_BUYSELL", the menu entries and bars by the
+  // user's rights, the currency market's settlement codes and auction statistics.
+  void TakeSwapTexts();
+  void ShowSessionChrome(bool sessionOpen);
+  void LoadCurrencyTables();
+
   TAmountHandlers fAmountHandlers;
   std::unique_ptr<TMasterBankAccFilter> fBankAccGlobalFilter;
   std::unique_ptr<TBankAccFilter> fBankAccFilter;
@@ -198,4 +223,6 @@ class TfmMain : public TfmBaseMain {
     TRvsRecord* Packet = nullptr;
   };
   std::optional<TPendingProvision> fPendingProvision;
+  TSessionChrome fSessionChrome;
+  std::unique_ptr<TParamsFilter> fBankAccFilterParams;
 };

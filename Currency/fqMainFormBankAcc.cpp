@@ -7,6 +7,7 @@
 #include "Core/zoFirmFilter.h"
 #include "Core/zoRelationsManager.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
 namespace {
@@ -57,6 +58,7 @@ void TfmMain::CreateBankAccFilter() {
   }
   BankAccFilter();
   GetBankAccFilter().Reset();
+  UpdateBankAccFilter();
   if (OnBankAccounts) {
     TRvsTable* accounts = ActionTable(kBankAccAction);
     OnBankAccounts(accounts ? accounts->DefaultView() : nullptr, BankAccLookupFields(accounts));
@@ -66,6 +68,7 @@ void TfmMain::CreateBankAccFilter() {
 void TfmMain::FreeBankAccFilter() {
   if (fBankAccGlobalFilter)
     fBankAccGlobalFilter->Reset();
+  fBankAccFilterParams.reset();
   if (fBankAccFilter) {
     fBankAccFilter->ComboKey.clear();
     fBankAccFilter->ComboText.clear();
@@ -77,6 +80,7 @@ void TfmMain::FreeBankAccFilter() {
 }
 
 void TfmMain::BankAccFilterChanged() {
+  UpdateBankAccFilter();
   if (!fBankAccFilter)
     return;
   TBankAccFilter& state = *fBankAccFilter;
@@ -101,4 +105,44 @@ void TfmMain::BankAccLowerLevelClick() {
     firm->LowerLevel.Down = true;
     firm->LowerLevelClick();
   });
+  // The widening changes the accounts without telling OnChange.
+  UpdateBankAccFilter();
+}
+
+void TfmMain::UpdateBankAccFilter() {
+  TfmBaseMain::UpdateBankAccFilter();
+  fBankAccFilterParams.reset();
+  TRvsTable* accounts = ActionTable(kBankAccAction);
+  if (!fBankAccGlobalFilter || !accounts || !accounts->Columns()->FindColumn(kBankAccId))
+    return;
+  const QStringList applied = fBankAccGlobalFilter->Accounts();
+  if (applied.isEmpty())
+    return;
+  TRvsParams params;
+  TRvsParam* param = params.Add();
+  param->SetName(kBankAccId);
+  if (applied.size() == 1)
+    param->SetValue(Variant(applied.front()));
+  else
+    for (const QString& account : applied)
+      param->Items()->Add()->SetValue(Variant(account));
+  auto filter = std::make_unique<TParamsFilter>(accounts);
+  filter->Setup(&params);
+  if (filter->Active())
+    fBankAccFilterParams = std::move(filter);
+}
+
+bool TfmMain::BankAccListAccepts(TRvsRecord* row) const {
+  return AcceptBankAcc(fBankAccFilterParams.get(), row);
+}
+
+bool TfmMain::ResolveCustomMacro(TRvsParam* param) {
+  if (TfmBaseMain::ResolveCustomMacro(param))
+    return true;
+  if (!param || !fBankAccGlobalFilter || !fBankAccGlobalFilter->Active())
+    return false;
+  if (VarToStr(param->Value()).compare(u'%' + kBankAccId, Qt::CaseInsensitive) != 0)
+    return false;
+  param->SetValue(Variant(fBankAccGlobalFilter->Value()));
+  return true;
 }

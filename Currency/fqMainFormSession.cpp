@@ -136,9 +136,12 @@ int TfmMain::IsSystemNotice(TRvsRecord* record) {
 }
 
 void TfmMain::TablesLoaded() {
+  TakeSwapTexts();
   SetupSignals();
   TfmBaseMain::TablesLoaded();
+  LoadCurrencyTables();
   CreateBankAccFilter();
+  ShowSessionChrome(true);
   ApplyReceivedNegdealsRule();
 }
 

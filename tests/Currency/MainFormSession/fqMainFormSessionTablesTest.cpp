@@ -1,0 +1,287 @@
+// The currency main window once a session's tables are in, logged on to the local exchange's
+// currency market: the swap texts of the buy/sell enumeration, the settlement codes and the
+// auction statistics loaded, the menu entries and bars by the user's rights, the session's
+// value sets by role, and the bank-account filter's macro and list filter.
+
+#include "Currency/fqMainForm.h"
+
+#include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoJxtExecutor.h"
+#include "Core/zoMDI.h"
+#include "Core/zoUlso.h"
+#include "Core/zoValueSets.h"
+#include "Platform/Ui/QtServices.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionDesktop.h"
+#include "tests/Currency/support/EditionExchange.h"
+#include "tests/support/FakeMainWindowUi.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace core_test;
+
+namespace {
+
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+QString Q(const char* text) {
+  return QString::fromLatin1(text);
+}
+
+class MainFormTablesTest : public tt_test::EditionExchangeTest {
+ protected:
+  MainFormTablesTest() : EditionExchangeTest("currency-main-form-tables") {
+    InstallQtServices();
+    RegisterFactory(TfrBaseBrowse::ClassInfo());
+    fScreen.resize(900, 600);
+  }
+  ~MainFormTablesTest() override {
+    CloseMain();
+    ClearChildFactories();
+  }
+
+  TfmMain* LogOn(const tt_test::ExchangeSim& sim, const char* user, const char* password) {
+    CloseMain();
+    UseExchange(sim);
+    fUi.errors.clear();
+    fUi.sessionsOpened = 0;
+    fMain = MakeMain(fUi);
+    fMain->MDIManager()->Empty();
+    RvsStores()->Add(fMain->MainStore());
+    if (!OpenSession(*fMain, fUi, Q(user), Q(password))) {
+      ADD_FAILURE() << user << ": " << fUi.errors.join(u'\n').toStdString();
+      return nullptr;
+    }
+    return fMain.get();
+  }
+
+  void CloseMain() {
+    if (!fMain)
+      return;
+    fMain->Disconnect();
+    PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000);
+    fMain.reset();
+  }
+
+  bool Opened(const char* table) const {
+    TTableList& opened = fMain->Ulso()->Executor().OpenedTables();
+    for (int i = 0; i < opened.Count(); ++i)
+      if (opened.GetTable(i)->TableName == Q(table))
+        return true;
+    return false;
+  }
+
+  QWidget fScreen;
+  tt_test::EditionDesktopUi fUi{fScreen};
+  std::unique_ptr<TfmMain> fMain;
+};
+
+TRvsRecord* RowOf(TRvsTable* table, const char* column, const char* value) {
+  for (int i = 0; table && i < table->Records()->Count(); ++i)
+    if (VarToStr(table->Records()->Records(i)->GetDataN(Q(column))).trimmed() == Q(value))
+      return table->Records()->Records(i);
+  return nullptr;
+}
+
+// ---- the swap texts and the currency market's tables
+
+TEST_F(MainFormTablesTest, TheSwapTextsComeFromTheBuySellRowsAndTheCurrencyTablesLoad) {
+  TConsts& consts = TConsts::Instance();
+  for (const char* key : {"SwapBText", "SwapSText", "SwapBHint", "SwapSHint"})
+    consts.SetValue(Q(key), QString());
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  TRvsTable* sides = fMain->MainStore()->FindTable(Q("ENUM_BUYSELL"));
+  ASSERT_NE(sides, nullptr);
+  TRvsRecord* buy = RowOf(sides, "ID", "B");
+  TRvsRecord* sell = RowOf(sides, "ID", "S");
+  ASSERT_TRUE(buy && sell);
+  const auto text = [](TRvsRecord* row, const char* column) {
+    const QString value = VarToStr(row->GetDataN(Q(column)));
+    EXPECT_FALSE(value.isEmpty()) << column;
+    return value;
+  };
+  EXPECT_EQ(ConstValue(u"SwapBText"), text(buy, "TEXT"));
+  EXPECT_EQ(ConstValue(u"SwapSText"), text(sell, "TEXT"));
+  EXPECT_EQ(ConstValue(u"SwapBHint"), text(buy, "DESCRIPTION"));
+  EXPECT_EQ(ConstValue(u"SwapSHint"), text(sell, "DESCRIPTION"));
+
+  // The settlement codes are loaded, the auction statistics loaded and kept current.
+  ASSERT_TRUE(PumpUntil([&] { return Opened("SETTLECODES") && Opened("AUCTSTATS"); }, 5000));
+  TRvsTable* auctions = fMain->MainStore()->FindTable(Q("AUCTSTATS"));
+  ASSERT_NE(auctions, nullptr);
+  ASSERT_NE(auctions->CurrentDefaultView(), nullptr);
+  EXPECT_NE(auctions->CurrentDefaultView()->Info(), 0);
+  TRvsTable* codes = fMain->MainStore()->FindTable(Q("SETTLECODES"));
+  ASSERT_TRUE(PumpUntil([&] { return codes->Records()->Count() == 3; }, 5000))
+      << codes->Records()->Count();
+}
+
+// ---- the menu entries and bars by the user's rights
+
+TEST_F(MainFormTablesTest, TheMenuEntriesAndBarsFollowTheUsersRights) {
+  struct Case {
+    const char* Name;
+    const char* User;
+    const char* Config;
+    TSessionChrome Expected;
+  };
+  // Send-message, order-packet, administrators' bar, actions, exchange tables, firm tables,
+  // bank-account filter.
+  const Case cases[] = {
+      {"trader", "MU0001", nullptr, {true, true, false, true, true, true, true}},
+      {"technical administrator",
+       "MA0001",
+       "user MA0001 pw firm=MB0001 type=32768 firmtype=8 role=TechAdmin",
+       {true, true, true, true, true, true, true}},
+      {"investor",
+       "MI0001",
+       "user MI0001 pw firm=MB0001 role=Investor",
+       {false, false, false, true, true, true, false}},
+      // Neither sends transactions, nor filters by bank account; the bars keep what their
+      // role may open.
+      {"technical centre",
+       "MT0001",
+       "user MT0001 pw firm=MB0001 role=TechCenter",
+       {false, false, false, true, true, true, false}},
+  };
+  const auto text = [](const TSessionChrome& c) {
+    return QStringLiteral("%1%2%3%4%5%6%7")
+        .arg(int(c.SendMsgItem))
+        .arg(int(c.OrderPacketItem))
+        .arg(int(c.AdminActionsToolbar))
+        .arg(int(c.ActionsToolbar))
+        .arg(int(c.ExchangeTablesToolbar))
+        .arg(int(c.FirmTablesToolbar))
+        .arg(int(c.BankAccFilterToolbar))
+        .toStdString();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+    if (c.Config)
+      options.extraConfig.push_back(c.Config);
+    tt_test::ExchangeSim sim{options};
+    ASSERT_TRUE(LogOn(sim, c.User, c.Config ? "pw" : "demo1"));
+    EXPECT_EQ(text(fMain->SessionChrome()), text(c.Expected));
+    // The session's data go: nothing of it is shown.
+    int told = 0;
+    fMain->OnSessionChrome = [&](const TSessionChrome& chrome) {
+      ++told;
+      EXPECT_EQ(chrome, TSessionChrome());
+    };
+    fMain->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(fMain->SessionChrome(), TSessionChrome());
+    fMain->OnSessionChrome = nullptr;
+    CloseMain();
+  }
+}
+
+// ---- the value sets
+
+TEST_F(MainFormTablesTest, TheValueSetsFollowTheRole) {
+  struct Case {
+    const char* Name;
+    const char* User;
+    const char* Config;
+    const char* Kinds;
+  };
+  const Case cases[] = {
+      {"trader", "MU0001", nullptr,
+       "Secs,SettleCodes,TrdAccs,ClientCodes,BrokerRefs,MatchRefs,"
+       "CpTrdAccs"},
+      {"technical administrator", "MA0001",
+       "user MA0001 pw firm=MB0001 type=32768 firmtype=8 role=TechAdmin",
+       "Secs,Firms,SettleCodes,TrdAccs,ClientCodes,MatchRefs,CpTrdAccs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+    if (c.Config)
+      options.extraConfig.push_back(c.Config);
+    tt_test::ExchangeSim sim{options};
+    ASSERT_TRUE(LogOn(sim, c.User, c.Config ? "pw" : "demo1"));
+    TValueSets* sets = fMain->ValueSets();
+    ASSERT_NE(sets, nullptr);
+    QStringList kinds;
+    for (int i = 0; i < sets->Count(); ++i)
+      kinds << sets->GetByIndex(i)->IdAsText();
+    EXPECT_EQ(kinds.join(u',').toStdString(), c.Kinds);
+    // The counterparties are the firms of the counterparty types.
+    if (const TValueSet* firms = sets->GetSet(vstFirms)) {
+      EXPECT_EQ(firms->Filter(), Q("TYPE & 129 != 0"));
+    }
+    if (const auto* refs = dynamic_cast<const TExternalValueSet*>(sets->GetSet(vstBrokerRefs))) {
+      EXPECT_EQ(refs->LinkedTables, (QStringList{Q("TRDACC"), Q("CLIENTCODES")}));
+    }
+    CloseMain();
+  }
+}
+
+// ---- the bank-account filter's macro and list
+
+TEST_F(MainFormTablesTest, TheBankAccountFilterFillsItsMacroAndNarrowsItsList) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  auto* bankAcc = dynamic_cast<TRvsBrowseAction*>(fMain->FindContextAction(Q("BankAcc")));
+  ASSERT_NE(bankAcc, nullptr);
+  TRvsTable* accounts = fMain->MainStore()->FindTable(bankAcc->Table());
+  ASSERT_NE(accounts, nullptr);
+  fMain->Ulso()->LoadTable(bankAcc->Table(), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_TRUE(PumpUntil([&] { return accounts->Records()->Count() >= 2; }, 5000));
+  TRvsRecord* main = RowOf(accounts, "BANKACCID", "MB0001BA0001");
+  TRvsRecord* clients = RowOf(accounts, "BANKACCID", "MB0001BA0002");
+  ASSERT_TRUE(main && clients);
+
+  const auto resolve = [&](const char* text, QString& value) {
+    TRvsParams params;
+    TRvsParam* param = params.Add(Q("BANKACCID"), Variant(Q(text)));
+    const bool resolved = fMain->ResolveCustomMacro(param);
+    value = VarToStr(param->Value());
+    return resolved;
+  };
+  QString value;
+  // Off: every account is listed and the macro stays unresolved.
+  EXPECT_FALSE(resolve("%BANKACCID", value));
+  EXPECT_EQ(fMain->BankAccFilterParams(), nullptr);
+  EXPECT_TRUE(fMain->BankAccListAccepts(main) && fMain->BankAccListAccepts(clients));
+
+  fMain->GetBankAccFilter().FilterBy(Q("MB0001BA0002"));
+  EXPECT_TRUE(resolve("%BANKACCID", value));
+  EXPECT_EQ(value, Q("MB0001BA0002"));
+  EXPECT_TRUE(resolve("%bankaccid", value));
+  // Other macros are not the filter's.
+  EXPECT_FALSE(resolve("%FIRMID", value));
+  EXPECT_FALSE(resolve("%%BANKACCID", value));
+  ASSERT_NE(fMain->BankAccFilterParams(), nullptr);
+  EXPECT_TRUE(fMain->BankAccListAccepts(clients));
+  EXPECT_FALSE(fMain->BankAccListAccepts(main));
+
+  // The same account again switches the filter off.
+  fMain->GetBankAccFilter().FilterBy(Q("MB0001BA0002"));
+  EXPECT_FALSE(resolve("%BANKACCID", value));
+  EXPECT_EQ(fMain->BankAccFilterParams(), nullptr);
+  EXPECT_TRUE(fMain->BankAccListAccepts(main));
+
+  // A closed session leaves no list filter behind.
+  fMain->GetBankAccFilter().FilterBy(Q("MB0001BA0001"));
+  ASSERT_NE(fMain->BankAccFilterParams(), nullptr);
+  fMain->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+  EXPECT_EQ(fMain->BankAccFilterParams(), nullptr);
+  EXPECT_FALSE(resolve("%BANKACCID", value));
+}
+
+} // namespace

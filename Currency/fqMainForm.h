@@ -117,6 +117,8 @@ class TfmMain : public TfmBaseMain {
   // "%BANKACCID" (the bank-account filter's parameter after "%") takes the applied account
   // while the filter holds one.
   bool ResolveCustomMacro(TRvsParam* param) override;
+  // A lookup of users for "UPDUSERID" offers the users of the logged-on user's firm.
+  void PrepareLookupFilter(TRvsColumn* column, TRvsParams* params) override;
   // The bank-account list's record test: every account while no list filter is built, else
   // those the filter by "BANKACCID" passes.
   const TParamsFilter* BankAccFilterParams() const { return fBankAccFilterParams.get(); }

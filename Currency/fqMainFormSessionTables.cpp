@@ -11,6 +11,7 @@
 #include "Core/zoValueSets.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -151,4 +152,14 @@ void TfmMain::RegisterValueSets() {
     if (wanted)
       sets->Add(set->CreateLike());
   }
+}
+
+void TfmMain::PrepareLookupFilter(TRvsColumn* column, TRvsParams* params) {
+  TfmBaseMain::PrepareLookupFilter(column, params);
+  if (!column || !params || column->Name().compare(u"UPDUSERID", Qt::CaseInsensitive) != 0 ||
+      !Ulso() || !Ulso()->Principal())
+    return;
+  const QString firm = Ulso()->Principal()->FirmId().trimmed();
+  if (!firm.isEmpty())
+    params->Put(QStringLiteral("FIRMID"), Variant(firm));
 }

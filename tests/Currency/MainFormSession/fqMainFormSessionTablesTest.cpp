@@ -6,12 +6,14 @@
 #include "Currency/fqMainForm.h"
 
 #include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoBaseBrowseFrameMenus.h"
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoMDI.h"
 #include "Core/zoUlso.h"
 #include "Core/zoValueSets.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -282,6 +284,50 @@ TEST_F(MainFormTablesTest, TheBankAccountFilterFillsItsMacroAndNarrowsItsList) {
   ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
   EXPECT_EQ(fMain->BankAccFilterParams(), nullptr);
   EXPECT_FALSE(resolve("%BANKACCID", value));
+}
+
+// ---- the lookup filter of users
+
+TEST_F(MainFormTablesTest, ALookupOfUsersOffersTheUsersOfTheOwnFirm) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  TRvsTable* users = fMain->MainStore()->FindTable(Q("USERS"));
+  ASSERT_NE(users, nullptr);
+  fMain->Ulso()->LoadTable(Q("USERS"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_TRUE(PumpUntil([&] { return RowOf(users, "USERID", "MU0002") != nullptr; }, 5000));
+
+  // A table window's lookup asks the main window through the window's filter target.
+  auto* orders = dynamic_cast<TRvsBrowseAction*>(fMain->FindContextAction(Q("Orders")));
+  ASSERT_NE(orders, nullptr);
+  fMain->OpenContextWindow(orders->Prepare());
+  auto* window = dynamic_cast<TfrBaseBrowse*>(fMain->GetActiveBrowser());
+  ASSERT_NE(window, nullptr);
+  TBrowseFilterTarget target(*window);
+  TRvsStore store(Q("lookups"));
+  TRvsTable* edited = store.Tables()->Add(Q("EDITED"));
+  TRvsColumn* updUser = edited->Columns()->Add(Q("UPDUSERID"), dtChars);
+  TRvsColumn* user = edited->Columns()->Add(Q("USERID"), dtChars);
+
+  const auto offered = [&](TRvsColumn* column) {
+    TRvsParams params;
+    target.PrepareLookupFilter(column, &params);
+    TParamsFilter filter(users);
+    filter.Setup(&params);
+    QStringList list;
+    for (int i = 0; i < users->Records()->Count(); ++i) {
+      TRvsRecord* row = users->Records()->Records(i);
+      if (!filter.Active() || filter.Match(row))
+        list << VarToStr(row->GetDataN(Q("USERID"))).trimmed();
+    }
+    list.sort();
+    return list;
+  };
+  const QStringList own = offered(updUser);
+  EXPECT_FALSE(own.isEmpty());
+  EXPECT_TRUE(own.contains(Q("MU0001")));
+  EXPECT_FALSE(own.contains(Q("MU0002")));
+  // Other columns' lookups offer every user.
+  EXPECT_TRUE(offered(user).contains(Q("MU0002")));
 }
 
 } // namespace

@@ -123,6 +123,9 @@ class TfmMain : public TfmBaseMain {
   // those the filter by "BANKACCID" passes.
   const TParamsFilter* BankAccFilterParams() const { return fBankAccFilterParams.get(); }
   bool BankAccListAccepts(TRvsRecord* row) const;
+  // The accounts the filter's lookup lists (those BankAccListAccepts takes), by "BANKACCID":
+  // a view of the session's bank-account table; null without a session.
+  TRvsView* BankAccList() const;
 
  protected:
   bool AdminMightTrade() override { return true; }
@@ -227,4 +230,7 @@ class TfmMain : public TfmBaseMain {
   std::optional<TPendingProvision> fPendingProvision;
   TSessionChrome fSessionChrome;
   std::unique_ptr<TParamsFilter> fBankAccFilterParams;
+  // Owned by its table, which is remembered so that a view of a table gone is never touched.
+  TRvsView* fBankAccList = nullptr;
+  TRvsTable* fBankAccListTable = nullptr;
 };

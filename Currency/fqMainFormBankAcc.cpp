@@ -9,6 +9,9 @@
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -59,16 +62,23 @@ void TfmMain::CreateBankAccFilter() {
   BankAccFilter();
   GetBankAccFilter().Reset();
   UpdateBankAccFilter();
-  if (OnBankAccounts) {
-    TRvsTable* accounts = ActionTable(kBankAccAction);
-    OnBankAccounts(accounts ? accounts->DefaultView() : nullptr, BankAccLookupFields(accounts));
-  }
+  TRvsTable* accounts = ActionTable(kBankAccAction);
+  fBankAccListTable = accounts;
+  fBankAccList = accounts ? accounts->Select(kBankAccId, QString(),
+                                             [this](TRvsView*, TRvsRecord* row, bool& accept) {
+                                               accept = BankAccListAccepts(row);
+                                             })
+                          : nullptr;
+  if (OnBankAccounts)
+    OnBankAccounts(fBankAccList, BankAccLookupFields(accounts));
 }
 
 void TfmMain::FreeBankAccFilter() {
   if (fBankAccGlobalFilter)
     fBankAccGlobalFilter->Reset();
   fBankAccFilterParams.reset();
+  fBankAccList = nullptr;
+  fBankAccListTable = nullptr;
   if (fBankAccFilter) {
     fBankAccFilter->ComboKey.clear();
     fBankAccFilter->ComboText.clear();
@@ -113,6 +123,11 @@ void TfmMain::UpdateBankAccFilter() {
   TfmBaseMain::UpdateBankAccFilter();
   fBankAccFilterParams.reset();
   TRvsTable* accounts = ActionTable(kBankAccAction);
+  // The list shows the accounts the filter takes from now on.
+  const auto refreshList = qScopeGuard([&] {
+    if (fBankAccList && accounts && fBankAccListTable == accounts)
+      fBankAccList->Refresh();
+  });
   if (!fBankAccGlobalFilter || !accounts || !accounts->Columns()->FindColumn(kBankAccId))
     return;
   const QStringList applied = fBankAccGlobalFilter->Accounts();
@@ -130,6 +145,10 @@ void TfmMain::UpdateBankAccFilter() {
   filter->Setup(&params);
   if (filter->Active())
     fBankAccFilterParams = std::move(filter);
+}
+
+TRvsView* TfmMain::BankAccList() const {
+  return fBankAccList;
 }
 
 bool TfmMain::BankAccListAccepts(TRvsRecord* row) const {

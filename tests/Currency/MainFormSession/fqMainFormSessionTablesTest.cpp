@@ -19,6 +19,7 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
@@ -259,6 +260,10 @@ TEST_F(MainFormTablesTest, TheBankAccountFilterFillsItsMacroAndNarrowsItsList) {
   EXPECT_FALSE(resolve("%BANKACCID", value));
   EXPECT_EQ(fMain->BankAccFilterParams(), nullptr);
   EXPECT_TRUE(fMain->BankAccListAccepts(main) && fMain->BankAccListAccepts(clients));
+  TRvsView* list = fMain->BankAccList();
+  ASSERT_NE(list, nullptr);
+  const int all = accounts->Records()->Count();
+  EXPECT_EQ(list->Count(), all);
 
   fMain->GetBankAccFilter().FilterBy(Q("MB0001BA0002"));
   EXPECT_TRUE(resolve("%BANKACCID", value));
@@ -270,12 +275,15 @@ TEST_F(MainFormTablesTest, TheBankAccountFilterFillsItsMacroAndNarrowsItsList) {
   ASSERT_NE(fMain->BankAccFilterParams(), nullptr);
   EXPECT_TRUE(fMain->BankAccListAccepts(clients));
   EXPECT_FALSE(fMain->BankAccListAccepts(main));
+  ASSERT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->Records()->GetItem(0), clients);
 
   // The same account again switches the filter off.
   fMain->GetBankAccFilter().FilterBy(Q("MB0001BA0002"));
   EXPECT_FALSE(resolve("%BANKACCID", value));
   EXPECT_EQ(fMain->BankAccFilterParams(), nullptr);
   EXPECT_TRUE(fMain->BankAccListAccepts(main));
+  EXPECT_EQ(list->Count(), all);
 
   // A closed session leaves no list filter behind.
   fMain->GetBankAccFilter().FilterBy(Q("MB0001BA0001"));
@@ -283,6 +291,7 @@ TEST_F(MainFormTablesTest, TheBankAccountFilterFillsItsMacroAndNarrowsItsList) {
   fMain->Disconnect();
   ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
   EXPECT_EQ(fMain->BankAccFilterParams(), nullptr);
+  EXPECT_EQ(fMain->BankAccList(), nullptr);
   EXPECT_FALSE(resolve("%BANKACCID", value));
 }
 

@@ -68,6 +68,8 @@ struct TSessionChrome {
   bool ExchangeTablesToolbar = false;
   bool FirmTablesToolbar = false;
   bool BankAccFilterToolbar = false;
+  // Set while a session is open; the others are all off without one.
+  bool SessionOpen = false;
   bool operator==(const TSessionChrome&) const = default;
 };
 

@@ -57,6 +57,7 @@ void TfmMain::TakeSwapTexts() {
 
 void TfmMain::ShowSessionChrome(bool sessionOpen) {
   TSessionChrome chrome;
+  chrome.SessionOpen = sessionOpen;
   if (sessionOpen) {
     TAccessManager& access = AccessManager();
     // The groups need a role and exist only in some role files.

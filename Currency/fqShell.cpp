@@ -20,6 +20,7 @@
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
 #include "Currency/fqLibrary.h"
+#include "Currency/fqMainFormSessionView.h"
 #include "Currency/fqMainFormView.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqSettings.h"
@@ -142,6 +143,7 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   fCore->SetConnection(globals.Connections().Current());
   fView->Attach(*fCore);
   MountBankAccFilterBar(*fView, *fCore);
+  FollowSessionChrome(*fView, *fCore);
   // The table actions find the session's tables by the store's name.
   RvsStores()->Add(fCore->Store());
 }

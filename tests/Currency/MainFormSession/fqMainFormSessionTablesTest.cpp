@@ -4,13 +4,17 @@
 // value sets by role, and the bank-account filter's macro and list filter.
 
 #include "Currency/fqMainForm.h"
+#include "Currency/fqMainFormSessionView.h"
+#include "Currency/fqMainFormView.h"
 
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseBrowseFrameMenus.h"
+#include "Core/zoBaseMainFormView.h"
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoMDI.h"
 #include "Core/zoUlso.h"
 #include "Core/zoValueSets.h"
+#include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
@@ -27,6 +31,9 @@
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -151,6 +158,10 @@ TEST_F(MainFormTablesTest, TheMenuEntriesAndBarsFollowTheUsersRights) {
        "MI0001",
        "user MI0001 pw firm=MB0001 role=Investor",
        {false, false, false, true, true, true, false}},
+      {"central bank",
+       "MC0001",
+       "user MC0001 pw firm=MB0001 firmtype=128 role=CentralBank",
+       {false, false, false, true, true, true, true}},
       // Neither sends transactions, nor filters by bank account; the bars keep what their
       // role may open.
       {"technical centre",
@@ -337,6 +348,102 @@ TEST_F(MainFormTablesTest, ALookupOfUsersOffersTheUsersOfTheOwnFirm) {
   EXPECT_FALSE(own.contains(Q("MU0002")));
   // Other columns' lookups offer every user.
   EXPECT_TRUE(offered(user).contains(Q("MU0002")));
+}
+
+// ---- the same on the screen
+
+// The main window's view that logs on as told and counts the sessions it shows.
+class TLogonView : public TfmBaseMainView {
+ public:
+  bool AskLogon(TConnectLogon& logon) override {
+    logon = Logon;
+    return !Logon.User.isEmpty();
+  }
+  void SessionOpened() override {
+    TfmBaseMainView::SessionOpened();
+    ++Opened;
+  }
+  TConnectLogon Logon;
+  int Opened = 0;
+};
+
+TEST_F(MainFormTablesTest, TheWindowShowsTheEntriesAndBarsOfTheUsersRights) {
+  struct Case {
+    const char* Name;
+    const char* User;
+    const char* Config;
+    bool Messages;
+    bool AdminBar;
+    bool BankAccBar;
+  };
+  const Case cases[] = {
+      {"trader", "MU0001", nullptr, true, false, true},
+      {"technical administrator", "MA0001",
+       "user MA0001 pw firm=MB0001 type=32768 firmtype=8 role=TechAdmin", true, true, true},
+      // May enter order packets, but sends no transactions from the action menu.
+      {"central bank", "MC0001", "user MC0001 pw firm=MB0001 firmtype=128 role=CentralBank", false,
+       false, true},
+      {"technical centre", "MT0001", "user MT0001 pw firm=MB0001 role=TechCenter", false, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+    if (c.Config)
+      options.extraConfig.push_back(c.Config);
+    tt_test::ExchangeSim sim{options};
+    UseExchange(sim);
+    TLogonView view;
+    view.Logon.User = Q(c.User);
+    view.Logon.Password = Q(c.Config ? "pw" : "demo1");
+    view.Logon.Profile = Q("Local");
+    view.Logon.NoCache = true;
+    auto core = std::make_unique<TfmMain>(view, fEnv, core_test::LibraryFolder());
+    core->SetConnection(&fProfile);
+    core->Settings().ConfirmQuit = false;
+    view.Attach(*core);
+    MountBankAccFilterBar(view, *core);
+    FollowSessionChrome(view, *core);
+    RvsStores()->Add(core->MainStore());
+    const auto bar = [&](const char* name) -> QToolBar* {
+      for (QToolBar* toolbar : view.CatalogueToolbars())
+        if (toolbar->objectName() == Q(name))
+          return toolbar;
+      ADD_FAILURE() << name;
+      return nullptr;
+    };
+    // The action menu's entries of an action.
+    const auto entries = [&](const char* action) {
+      std::vector<QAction*> found;
+      for (QMenu* menu : view.menuBar()->findChildren<QMenu*>(Q("ActionMenu")))
+        for (QAction* entry : menu->actions())
+          if (const ActionLink* link = ActionLink::Of(entry))
+            if (link->CustomAction() && link->CustomAction()->Name() == Q(action))
+              found.push_back(entry);
+      return found;
+    };
+    ASSERT_TRUE(bar("BankAccFilterToolbar") && bar("AdminActionsToolbar"));
+    // A command still to come has no entry (SendMsg while its dialog is not built).
+    ASSERT_LE(entries("SendMsg").size(), 1U);
+    ASSERT_EQ(entries("OrderPacket").size(), 1U);
+    // The bank-account filter's bar is hidden until a session allows it.
+    EXPECT_TRUE(bar("BankAccFilterToolbar")->isHidden());
+
+    ASSERT_TRUE(core->Connect(fProfile));
+    ASSERT_TRUE(PumpUntil([&] { return view.Opened > 0; }, 8000));
+    EXPECT_EQ(bar("BankAccFilterToolbar")->isHidden(), !c.BankAccBar);
+    EXPECT_EQ(bar("AdminActionsToolbar")->isHidden(), !c.AdminBar);
+    EXPECT_EQ(bar("FirmTablesToolbar")->isHidden(), !core->SessionChrome().FirmTablesToolbar);
+    for (QAction* entry : entries("SendMsg"))
+      EXPECT_EQ(entry->isVisible(), c.Messages);
+    EXPECT_EQ(entries("OrderPacket").front()->isVisible(), c.Messages);
+
+    // The session's end leaves the window as it was.
+    core->Disconnect();
+    ASSERT_TRUE(PumpUntil([&] { return core->ConnectionState() == mcsDisconnected; }, 5000));
+    EXPECT_EQ(bar("BankAccFilterToolbar")->isHidden(), !c.BankAccBar);
+    core.reset();
+  }
 }
 
 } // namespace

@@ -452,7 +452,9 @@ void TfrBaseBrowse::ContentMenuPopup() {
   CheckMarkMenu->menuAction()->setEnabled(hasRow && CheckMarkMenu->menuAction()->isVisible());
   const bool filters = context != nullptr && !context->GetOptions().Contains(boNoFilters);
   FilterBuilder->setEnabled(filters && filter != nullptr && Table() != nullptr);
-  FilterColumn->setEnabled(filters && filter != nullptr && cellShown && CanFilter(nullptr));
+  // A window without column filters has taken the item away.
+  if (FilterColumn != nullptr)
+    FilterColumn->setEnabled(filters && filter != nullptr && cellShown && CanFilter(nullptr));
   FilterActive->setEnabled(filter != nullptr && filter->Params()->Count() > 0);
   FilterActive->setChecked(filter != nullptr && filter->Active());
   FilterSave->setEnabled(filter != nullptr && filter->Params()->Count() > 0);

@@ -161,6 +161,13 @@ TfrBrowseQuotes::TfrBrowseQuotes(TMDIManager& manager, QWidget* parent)
   if (ContentMenu != nullptr)
     connect(ContentMenu, &QMenu::aboutToShow, this, [this] { EmphasiseBuySellItems(); });
   Grid->DataGrid().SetPainter(std::make_shared<TQuotesGridPainter>(*this));
+  // The book offers no column filters: the browse frame's item goes from the content menu.
+  if (FilterColumn != nullptr) {
+    if (ContentMenu != nullptr)
+      ContentMenu->removeAction(FilterColumn);
+    delete FilterColumn;
+    FilterColumn = nullptr;
+  }
 }
 
 TfrBrowseQuotes::~TfrBrowseQuotes() {
@@ -508,13 +515,40 @@ void TfrBrowseQuotes::UpdateSecurityInfo(bool force) {
   if (fQuotes.Security() != nullptr && !force)
     return;
   IRvsBrowseContext* context = BrowseContext();
-  if (context == nullptr || context->GetStore() == nullptr || context->GetParams() == nullptr)
+  if (context == nullptr || context->GetParams() == nullptr || context->GetTableToLoad() == nullptr)
     return;
-  TRvsTable* securities = context->GetStore()->FindTable(QStringLiteral("SECURITIES"));
+  const TRvsParams* params = context->GetParams();
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  TTarvoMessage* description = nullptr;
+  try {
+    description = ulso != nullptr ? ulso->FindTable(context->GetTableToLoad()->Name()) : nullptr;
+  } catch (const Exception&) {
+    description = nullptr; // a name of an unknown session
+  }
+  if (description != nullptr) {
+    // The interface description names the fields that select the book's security; the
+    // window's parameters carry their values under the same names.
+    const TTarvoField* boardField = description->Input.SecBoard;
+    const TTarvoField* codeField = description->Input.SecCode;
+    TTarvoIface* market = description->Market != nullptr ? description->Market : ulso->Market();
+    TTarvoMessage* securities = market != nullptr ? market->SecTable : nullptr;
+    if (boardField == nullptr || codeField == nullptr || securities == nullptr ||
+        securities->RvsTable == nullptr || securities->RvsTable->Records()->Count() == 0)
+      return;
+    const QString board = Trimmed(params->Get(boardField->Name()));
+    const QString code = Trimmed(params->Get(codeField->Name()));
+    if (TRvsRecord* row = market->FindSecurity(board, code))
+      fQuotes.SetSecurity(row);
+    return;
+  }
+  // A table the session does not describe (a local one): the usual names.
+  TRvsTable* securities = context->GetStore() != nullptr
+                              ? context->GetStore()->FindTable(QStringLiteral("SECURITIES"))
+                              : nullptr;
   if (securities == nullptr)
     return;
-  const QString board = Trimmed(context->GetParams()->Get(QStringLiteral("SECBOARD")));
-  const QString code = Trimmed(context->GetParams()->Get(QStringLiteral("SECCODE")));
+  const QString board = Trimmed(params->Get(QStringLiteral("SECBOARD")));
+  const QString code = Trimmed(params->Get(QStringLiteral("SECCODE")));
   if (board.isEmpty() || code.isEmpty())
     return;
   for (int i = 0; i < securities->Records()->Count(); ++i) {
@@ -525,6 +559,10 @@ void TfrBrowseQuotes::UpdateSecurityInfo(bool force) {
       return;
     }
   }
+}
+
+QString TfrBrowseQuotes::SideSignalName(QChar side) const {
+  return ::SideSignalName(side.toLatin1());
 }
 
 TRvsRecord* TfrBrowseQuotes::GetCurrent() const {
@@ -569,7 +607,7 @@ void TfrBrowseQuotes::SetViewID(int64_t value) {
   UpdateSecurityInfo(true);
 }
 
-void TfrBrowseQuotes::SetContextParam(const QString& name, bool visible) {
+void TfrBrowseQuotes::SetContextParam(const QString& name, bool visible, TRvsParamOptions options) {
   IRvsBrowseContext* context = BrowseContext();
   TUlsoManager* ulso = TUlsoManager::Instance();
   if (context == nullptr || context->GetParams() == nullptr)
@@ -587,6 +625,7 @@ void TfrBrowseQuotes::SetContextParam(const QString& name, bool visible) {
   else
     param->SetValue(value);
   param->SetVisible(visible);
+  param->SetOptions(options);
 }
 
 bool TfrBrowseQuotes::ChangeQuotesParams(const TBaseChildClass* windowClass,

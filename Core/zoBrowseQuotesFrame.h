@@ -9,6 +9,7 @@
 #include "Core/zoAuctStats.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoQuotesTable.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -55,8 +56,9 @@ class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   bool ChangeQuotesParams(const TBaseChildClass* windowClass, const TRvsParams* params,
                           const QString& key);
   // The opened table's current input value `name` into the context parameters (with
-  // `visible`), or the parameter removed when the session has no value.
-  void SetContextParam(const QString& name, bool visible);
+  // `visible` and `options`), or the parameter removed when the session has no value.
+  void SetContextParam(const QString& name, bool visible,
+                       TRvsParamOptions options = TRvsParamOptions{poStorable});
   // The number of additional sort keys the context asks for ("$SortAdds", 0 when absent);
   // a value outside 0..4 raises "Wrong $SordAdds value!".
   static int SortAddsOf(const TRvsParams* params);
@@ -122,6 +124,11 @@ class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   }
   // Whether the window may fill each side up to the depth.
   virtual bool CanKeepDepth() const { return true; }
+  // The colour style of a side's quotes: "BuyOrders" for 'B', "SellOrders" for 'S', none for
+  // any other side.
+  virtual QString SideSignalName(QChar side) const;
+  // The book's default action is the one its context names; a layout cannot change it.
+  bool DefaultActionCustomizable() const override { return false; }
 
   // The content menu's "Display &Mode" submenu (hidden unless a customisation shows it).
   QMenu* DisplayModeMenu() const { return fModeMenu; }
@@ -130,7 +137,11 @@ class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   // Only the source and status changes of the source view arrive here; any other reason
   // while a quotes table exists raises.
   virtual void ViewChange(TRvsView* view, int reason);
-  // Finds the book's security row from the window's "SECBOARD" and "SECCODE".
+  // Finds the book's security row (when none is known yet, or with `force`): the window's
+  // parameters named like the board and security-code input fields of the table's interface
+  // description, looked up in the market's securities; a table the session does not describe
+  // is looked up by "SECBOARD" and "SECCODE" in the store's "SECURITIES". Nothing found keeps
+  // the row known before.
   virtual void UpdateSecurityInfo(bool force);
   void LoadCustomOptions(const TXmlNode& node) override;
   void SaveCustomOptions(TXmlNode node) override;

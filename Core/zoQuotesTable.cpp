@@ -803,9 +803,11 @@ void TQuotesTable::LayoutSimple() {
     SetAuctionPrice(row, fQuotesPrice);
     if (sideColumn)
       row->SetDataC(sideColumn, Variant(QString(QLatin1Char(current))));
+    // The side's name through the source's side column: the quotes table's copy of it is
+    // no lookup key and would give back the side's letter.
     if (fSideText && sideColumn)
       row->SetDataC(fSideText,
-                    Variant(sideColumn->LookupValue(Variant(QString(QLatin1Char(current))))));
+                    Variant(fSourceBuySell->LookupValue(Variant(QString(QLatin1Char(current))))));
     if (current == 'B') {
       fBuyAuctionRow = target;
       current = 'S';

@@ -25,8 +25,9 @@ const QString kAsterisks = QStringLiteral("***************");
 const QString kDepthSeparator = QStringLiteral("  ");
 constexpr int kHideTag = -1;
 
-// The strip's texts, which language packs may translate; "SecInfoDepthQty" and
-// "SecInfoQuantity" have no English text of their own and come from the packs.
+// The strip's texts, which language packs may translate. "SecInfoDepthQty" and
+// "SecInfoQuantity" have no registered default: the packs give them, and without a pack the
+// strip names the item in English (KeyOr).
 void RegisterSecInfoTexts() {
   static const bool kRegistered = [] {
     TConsts& consts = TConsts::Instance();
@@ -54,6 +55,13 @@ void RegisterSecInfoTexts() {
 
 QString Key(const char* key) {
   return ConstValue(QString::fromLatin1(key));
+}
+
+// A text that only the language packs give: `fallback` where no pack has the key, so that no
+// menu entry or list item stands blank.
+QString KeyOr(const char* key, const char* fallback) {
+  const QString text = Key(key);
+  return text.isEmpty() ? QString::fromLatin1(fallback) : text;
 }
 
 QColor ColorOf(TArgbColor color) {
@@ -155,16 +163,20 @@ void TInfoManager::Build(const TRvsTable* securities) {
     const char* CaptionKey;
     const char* TextKey;
     bool InPieces;
+    // The English texts of keys without a registered default.
+    const char* CaptionElse;
+    const char* TextElse;
   };
   const TDepthItem depthItems[] = {
-      {"BIDDEPTHT", "OFFERDEPTHT", "SecInfoDepthT", "SecInfoVolume", false},
-      {"NUMBIDS", "NUMOFFERS", "SecInfoNumOrders", "SecInfoOrders", false},
-      {"BIDDEPTHT", "OFFERDEPTHT", "SecInfoDepthQty", "SecInfoQuantity", true},
+      {"BIDDEPTHT", "OFFERDEPTHT", "SecInfoDepthT", "SecInfoVolume", false, "", ""},
+      {"NUMBIDS", "NUMOFFERS", "SecInfoNumOrders", "SecInfoOrders", false, "", ""},
+      {"BIDDEPTHT", "OFFERDEPTHT", "SecInfoDepthQty", "SecInfoQuantity", true,
+       "Total buy/sell quantity", "Quantity"},
   };
   for (const TDepthItem& item : depthItems)
     if (has(item.Bid) && has(item.Offer))
-      fDepth.Add(Key(item.CaptionKey), Key(item.TextKey), name(item.Bid), name(item.Offer),
-                 item.InPieces);
+      fDepth.Add(KeyOr(item.CaptionKey, item.CaptionElse), KeyOr(item.TextKey, item.TextElse),
+                 name(item.Bid), name(item.Offer), item.InPieces);
   fPrice.PopulateMenu();
   fDepth.PopulateMenu();
 }

@@ -4,6 +4,7 @@
 #include "Base/zoAccessManager.h"
 #include "Core/zoToolbarManager.h"
 #include "Currency/fqMainFormActions.h"
+#include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -103,7 +104,7 @@ bool TfmMain::FirmAcceptedForFilter(TRvsRecord* record) {
     return false;
   if (!AccessManager().AmI(QStringLiteral("TechCenter")))
     return true;
-  return FirmHasRelation(ActionTable(QStringLiteral("FirmRelations")), record);
+  return FirmHasRelation(fFirmRelations, record);
 }
 
 const std::vector<int>& TfmMain::PageImages() {
@@ -114,8 +115,11 @@ const std::vector<int>& TfmMain::PageImages() {
 }
 
 void TfmMain::StoreCreated(TRvsStore* store) {
+  NarrowSessionMarkets();
   BindRiskTables();
   TfmBaseMain::StoreCreated(store);
+  KeyValidationRules(MainStore());
+  RememberSessionTables();
   AttachAmountHandlers();
   InstallQuantityWarning(true);
 }
@@ -126,6 +130,7 @@ void TfmMain::StoreDestroyed() {
   fSignalWatch.Clear();
   fAmountHandlers.Detach();
   fTableHandlers.Columns = {};
+  ForgetSessionTables();
   TfmBaseMain::StoreDestroyed();
 }
 
@@ -172,6 +177,7 @@ void TfmMain::ClearSessionData() {
 
 void TfmMain::UpdateOrderMethods(TJxtClient* client) {
   TfmBaseMain::UpdateOrderMethods(client);
+  LoadSessionStartTables();
   // The session's tables exist once it is open; those missing at the store's creation are
   // attached now.
   AttachAmountHandlers();

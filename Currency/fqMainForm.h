@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class TRvsColumn;
 class TRvsTable;
 class TRvsView;
 
@@ -98,6 +99,17 @@ class TfmMain : public TfmBaseMain {
   void ReadyToCalculateOrderPacketProvision(TTarvoJob* job);
   // Told of every signal the session raises (the window has no signal manager of its own).
   TCurrencySignalEvent OnSignal;
+  // The session's firm-relations table (that of the action "FirmRelations"), found when the
+  // store is created; null without a session or without the table.
+  TRvsTable* FirmRelationsTable() const { return fFirmRelations; }
+  // The securities' columns of the traded currency and of the pair's code and settlement
+  // suffix, found when the store is created; each null when the securities have none.
+  struct TSecurityColumns {
+    TRvsColumn* FaceUnit = nullptr;
+    TRvsColumn* PairCode = nullptr;
+    TRvsColumn* PairSuffix = nullptr;
+  };
+  const TSecurityColumns& SecurityColumns() const { return fSecurityColumns; }
 
   // The bank-account filter over the master that links the table windows by "BANKACCID",
   // and the handlers and state of its tool window; both made on first use, both live with
@@ -189,6 +201,18 @@ class TfmMain : public TfmBaseMain {
   void ApplyReceivedNegdealsRule();
   // The session's validator asks the edition's quantity question (or, with false, its own).
   void InstallQuantityWarning(bool install);
+  // The session serves only the edition's markets, whatever else the trading system offers.
+  void NarrowSessionMarkets();
+  // Finds the firm-relations table and the securities' currency-pair columns of a new store;
+  // forgets them when the store goes.
+  void RememberSessionTables();
+  void ForgetSessionTables();
+  // The tables a session loads once its order methods are known: the bank and trading
+  // accounts, the client codes of the currency market (for users without the firms' client
+  // codes), the all-trades caption of investors and the firm relations of a technical centre.
+  void LoadSessionStartTables();
+  // The firm relations have arrived: the firm filter is checked again.
+  void FirmRelationsLoaded(TTarvoJob* job);
   TRvsBrowseAction* BrowseAction(const QString& code);
   // The table of a table action in the main store; null when the store has none.
   TRvsTable* ActionTable(const QString& code);
@@ -228,6 +252,10 @@ class TfmMain : public TfmBaseMain {
     TRvsRecord* Packet = nullptr;
   };
   std::optional<TPendingProvision> fPendingProvision;
+  TRvsTable* fFirmRelations = nullptr;
+  TSecurityColumns fSecurityColumns;
+  // The designed caption of "AllTrades", taken before the first session changes it.
+  std::optional<QString> fSavedAllTradesCaption;
   TSessionChrome fSessionChrome;
   std::unique_ptr<TParamsFilter> fBankAccFilterParams;
   // Owned by its table, which is remembered so that a view of a table gone is never touched.

@@ -460,3 +460,87 @@ void TfmMain::ReadyToCalculateOrderPacketProvision(TTarvoJob* job) {
   if (fPlannedOps)
     fPlannedOps->ShowModal(params, pending.Packet);
 }
+
+void TfmMain::NarrowSessionMarkets() {
+  TUlsoManager* ulso = Ulso();
+  if (!ulso || !ulso->Principal()->Market())
+    return;
+  // The trading system's own markets bound the session's: a market type is never widened
+  // (the client refuses that), and the connection has already checked that the two meet.
+  TRvsMarketTypes markets = SupportedMarkets();
+  try {
+    markets &= ulso->MarketType();
+  } catch (const EJxtError&) {
+    // No market reported yet: the edition's markets alone.
+  }
+  if (markets != 0)
+    ulso->SetMarketType(markets);
+}
+
+void TfmMain::RememberSessionTables() {
+  fFirmRelations = ActionTable(QStringLiteral("FirmRelations"));
+  fSecurityColumns = {};
+  TRvsTable* securities =
+      MainStore() ? MainStore()->FindTable(QStringLiteral("SECURITIES")) : nullptr;
+  if (!securities)
+    return;
+  TRvsTableColumnList* columns = securities->Columns();
+  fSecurityColumns.FaceUnit = columns->FindColumn(QStringLiteral("FACEUNIT"));
+  fSecurityColumns.PairCode = columns->FindColumn(QStringLiteral("PAIR_CODE"));
+  fSecurityColumns.PairSuffix = columns->FindColumn(QStringLiteral("PAIR_SUFFIX"));
+}
+
+void TfmMain::ForgetSessionTables() {
+  fFirmRelations = nullptr;
+  fSecurityColumns = {};
+}
+
+void TfmMain::LoadSessionStartTables() {
+  TUlsoManager* ulso = Ulso();
+  if (!ulso)
+    return;
+  const auto load = [&](const QString& table, const TRvsParams* params,
+                        const TTarvoJobDoneEvent& done) {
+    if (ulso->FindTable(table))
+      ulso->LoadTable(table, params, false, done, tltLoad, 0);
+  };
+  // The accounts the trade dialogs and the account resolver read.
+  load(QStringLiteral("BANKACC"), nullptr, TTarvoJobDoneEvent(this, &TfmMain::JobFailed));
+  load(QStringLiteral("TRDACC"), nullptr, TTarvoJobDoneEvent());
+
+  TAccessManager& access = AccessManager();
+  const bool hasRole = !access.UserRoleSafe().isEmpty();
+  // On the currency market a user whose role has no window of the firms' client codes reads
+  // the own firm's codes. The role decides: the actions' switches are not set for this
+  // session yet.
+  const QString clientCodes = QStringLiteral("CLIENTCODES");
+  const QString firmCodes = QStringLiteral("FirmClientCodes");
+  const bool hasFirmCodes = hasRole && access.IsListed(firmCodes) &&
+                            access.ListedActionAllows(firmCodes, access.UserRole());
+  if (ServesCurrency() && !hasFirmCodes && ulso->FindTable(clientCodes))
+    ulso->LoadTableAndRefresh(clientCodes, nullptr, false, nullptr);
+
+  // Investors see every trade of the market as their trades.
+  if (TRvsContextAction* allTrades = FindContextAction(QStringLiteral("AllTrades"))) {
+    if (!fSavedAllTradesCaption)
+      fSavedAllTradesCaption = allTrades->Caption();
+    TRvsContextAction* trades = FindContextAction(QStringLiteral("Trades"));
+    allTrades->SetCaption(hasRole && trades && access.AmI(QStringLiteral("Investor"))
+                              ? trades->Caption()
+                              : *fSavedAllTradesCaption);
+  }
+
+  // A technical centre filters by the firms related to it only.
+  if (hasRole && access.AmI(QStringLiteral("TechCenter")))
+    if (TRvsBrowseAction* relations = BrowseAction(QStringLiteral("FirmRelations")))
+      load(relations->Table(), relations->Params(),
+           TTarvoJobDoneEvent(this, &TfmMain::FirmRelationsLoaded));
+}
+
+void TfmMain::FirmRelationsLoaded(TTarvoJob* job) {
+  if (job && !job->Success()) {
+    JobFailed(job);
+    return;
+  }
+  FirmFilterChanged();
+}

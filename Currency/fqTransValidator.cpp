@@ -5,10 +5,16 @@
 #include "Core/zoTarvoIntf.h"
 #include "Core/zoTransactionValidators.h"
 #include "Platform/Rtl/DateTime.h"
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Variant.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
+
+#include <QtGlobal>
 
 namespace {
 
@@ -64,6 +70,23 @@ void RegisterCurrencyValidators() {
   TValidationManager::Register(QStringLiteral("OPR_NEGDEAL,OPR_NEGDEAL_SWAP"),
                                new TNegdealValidator);
   TValidationManager::Register(QStringLiteral("OPR_COMPLEX_TRANSFER"), new TTransferTradeValidator);
+}
+
+void KeyValidationRules(TRvsStore* store) {
+  TRvsTable* rules = store ? store->FindTable(QStringLiteral("SYS_VALIDATION")) : nullptr;
+  if (!rules || rules->HasPrimaryKey())
+    return;
+  TRvsTableColumnList* columns = rules->Columns();
+  for (const char* name : {"SECBOARD", "SECCODE", "PARAMETER"})
+    if (!columns->FindColumn(QLatin1String(name)))
+      return;
+  try {
+    rules->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE,PARAMETER"));
+  } catch (const Exception& error) {
+    // Rows kept from before that break the key: the rules stay unkeyed (and unchecked)
+    // until the rules file is loaded again, rather than the session failing.
+    qWarning("validation rules not keyed: %s", qUtf8Printable(error.Message()));
+  }
 }
 
 void RegisterUsdRubTdbTexts() {

@@ -11,6 +11,7 @@
 #include <memory>
 
 class IUlsoManager;
+class TRvsStore;
 
 class TValidationManagerGV : public TValidationManager {
  public:
@@ -46,6 +47,12 @@ class TUsdRubTdbValidator : public TTransactionValidator {
 // The warning's texts ("UsdRubTdbValWarnCaption", "UsdRubTdbValWarnDetails" with one %s)
 // with their English defaults, registered once.
 void RegisterUsdRubTdbTexts();
+
+// A new session's store: its rules table ("SYS_VALIDATION") is keyed by board, security
+// code and parameter, the key the validators look their rules up by. The table the
+// catalogue declares has no key, and without one every look-up fails, which the validators
+// take for "no rule": nothing would ever be checked.
+void KeyValidationRules(TRvsStore* store);
 
 // Start-up: the session facade creates TValidationManagerGV.
 void InstallCurrencyValidationManager();

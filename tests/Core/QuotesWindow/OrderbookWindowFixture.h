@@ -13,6 +13,8 @@ namespace quotes_test {
 
 class OrderbookWindow : public QuotesWindow {
  protected:
+  using QuotesWindow::QuotesWindow;
+
   void SetUp() override {
     QuotesWindow::SetUp();
     RegisterFactory(TfrBrowseOrderbook::ClassInfo());

@@ -37,6 +37,10 @@ inline QString Trimmed(TRvsRecord* row, const char* column) {
 
 class QuotesWindow : public ::testing::Test {
  protected:
+  QuotesWindow() = default;
+  // The desktop over a local exchange started with `options` instead of the currency market's.
+  explicit QuotesWindow(const tt_test::ExchangeSimOptions& options) : fSim(options) {}
+
   void SetUp() override {
     InstallQtServices();
     ClearConfigurationResources();

@@ -10,6 +10,8 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
 
 #include <QFontMetrics>
 #include <QMenu>
@@ -97,10 +99,16 @@ TEST(SecInfoManager, ItemsFollowTheColumnsTheTableHas) {
                            "Label PRICEMINUSPREVWAPRICE", "Label LASTTOPREVWAPRICE",
                            "Label LASTTOPREVSTLPRC", "Label WAPRICE", "Label LCURRENTPRICE"}));
     Strip depth(all.get(), sitDepth);
-    // The third item has no English text of its own: the language packs give it.
+    // The third item's keys have no registered default: without a language pack it still
+    // has a caption in the list and the menu, and a label on the strip.
     ASSERT_EQ(depth.strip->GetInfoItems().size(), 3);
-    EXPECT_EQ(depth.strip->GetInfoItems().mid(0, 2),
-              QStringList({"Total buy/sell value", "Number of buy/sell orders"}));
+    EXPECT_EQ(depth.strip->GetInfoItems(),
+              QStringList({"Total buy/sell value", "Number of buy/sell orders",
+                           "Total buy/sell quantity"}));
+    EXPECT_EQ(TInfoManager::Shared()->Item(sitDepth, 2).Text, "Quantity");
+    EXPECT_TRUE(TConsts::Instance().Default(u"SecInfoDepthQty").isEmpty());
+    EXPECT_EQ(TInfoManager::Shared()->Popup(sitDepth).Popup()->actions().at(2)->text(),
+              "Total buy/sell quantity");
     // One manager for every strip: the menu of a list is the same object.
     const auto manager = TInfoManager::Shared();
     EXPECT_EQ(manager->Item(sitPrice, 0).ValueColumn, "LAST");
@@ -113,6 +121,18 @@ TEST(SecInfoManager, ItemsFollowTheColumnsTheTableHas) {
     ASSERT_NE(manager->Popup(sitPrice).Popup(), nullptr);
     EXPECT_EQ(manager->Popup(sitPrice).Popup()->actions().size(), 10);
     EXPECT_EQ(manager->Popup(sitPrice).Popup()->actions().last()->text(), "Hide");
+  }
+  // A language pack's texts of the third item replace the English ones.
+  {
+    Translator().Replace(u"Consts", u"SecInfoDepthQty", QStringLiteral("Pack caption"));
+    Translator().Replace(u"Consts", u"SecInfoQuantity", QStringLiteral("Pack label"));
+    {
+      Strip depth(all.get(), sitDepth);
+      EXPECT_EQ(depth.strip->GetInfoItems().value(2), "Pack caption");
+      EXPECT_EQ(TInfoManager::Shared()->Item(sitDepth, 2).Text, "Pack label");
+    }
+    Translator().Delete(u"Consts", u"SecInfoDepthQty");
+    Translator().Delete(u"Consts", u"SecInfoQuantity");
   }
   // The last strip gone, the next one builds its lists from the table it meets.
   struct Case {

@@ -1,0 +1,356 @@
+// The currency edition's main window as a session opens on the local exchange's currency
+// market: the session narrowed to the edition's market, the firm-relations table and the
+// securities' currency-pair columns found with the store, the accounts and client codes
+// loaded once the order methods are known, the investors' all-trades caption, a technical
+// centre's firm filter over its related firms, and the session's validator finding the
+// security of an order.
+
+#include "Currency/fqMainForm.h"
+
+#include "Base/zoAccessManager.h"
+#include "Core/zoJxtExecutor.h"
+#include "Core/zoMDI.h"
+#include "Core/zoUlso.h"
+#include "Core/zoValidationManager.h"
+#include "Currency/fqTransValidator.h"
+#include "Platform/Ui/QtServices.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Currency/support/EditionDesktop.h"
+#include "tests/Currency/support/EditionExchange.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+using namespace core_test;
+
+namespace {
+
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+QString Q(const char* text) {
+  return QString::fromLatin1(text);
+}
+
+// Counts how often the firm filter is checked again.
+class TStartMain : public TfmMain {
+ public:
+  using TfmMain::TfmMain;
+  int FirmFilterChecks = 0;
+
+ protected:
+  void FirmFilterChanged() override {
+    ++FirmFilterChecks;
+    TfmMain::FirmFilterChanged();
+  }
+};
+
+// A copy of the local exchange's data in `folder` with lines added to its files: after each
+// line holding the key's text (file name, text), the value's lines; "" as the text appends
+// them at the end.
+std::string ExchangeWith(const tt_test::TempFolder& folder, const char* name,
+                         const std::map<std::pair<std::string, std::string>, std::string>& added) {
+  namespace fs = std::filesystem;
+  const fs::path target = fs::path(folder.Path()) / name;
+  fs::create_directories(target);
+  for (const auto& entry : fs::directory_iterator(tt_test::ExchangeSim::DataDir()))
+    fs::copy_file(entry.path(), target / entry.path().filename(),
+                  fs::copy_options::overwrite_existing);
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> byFile;
+  for (const auto& [where, lines] : added)
+    byFile[where.first].push_back({where.second, lines});
+  for (const auto& [file, edits] : byFile) {
+    std::ifstream in(target / file);
+    std::stringstream out;
+    std::string line;
+    while (std::getline(in, line)) {
+      out << line << '\n';
+      for (const auto& [after, lines] : edits)
+        if (!after.empty() && line.find(after) != std::string::npos)
+          out << lines;
+    }
+    for (const auto& [after, lines] : edits)
+      if (after.empty())
+        out << lines;
+    in.close();
+    std::ofstream(target / file, std::ios::trunc) << out.str();
+  }
+  return (target / "fx.conf").string();
+}
+
+// The currency market with the securities' currency pairs and the firms' relations.
+std::string FxWithPairsAndRelations(const tt_test::TempFolder& folder) {
+  return ExchangeWith(folder, "fx-pairs-relations",
+                      {{{"trade.iface", "out FACEUNIT char 4"},
+                        "  out PAIR_CODE char 12 \"Currency pair\"\n"
+                        "  out PAIR_SUFFIX char 12 \"Settlement suffix\"\n"},
+                       {{"trade.iface", "out EXCHANGENAME char 30"},
+                        "\n"
+                        "table FIRM_RELATIONS attributes=1 \"Firm relations\"\n"
+                        "  in RELTYPE char 1 \"Relation\"\n"
+                        "  out FIRMID char 12 key \"Firm\"\n"
+                        "  out RELTYPE char 1 key \"Relation\"\n"
+                        "  out STATUS char 1 \"Status\"\n"},
+                       {{"fx.market", ""},
+                        "row FIRM_RELATIONS FIRMID=MB0002 RELTYPE=T STATUS=A\n"
+                        "row FIRM_RELATIONS FIRMID=MB0003 RELTYPE=S STATUS=A\n"}});
+}
+
+class MainFormStartTest : public tt_test::EditionExchangeTest {
+ protected:
+  MainFormStartTest() : EditionExchangeTest("currency-main-form-start") {
+    InstallQtServices();
+    fScreen.resize(900, 600);
+  }
+  ~MainFormStartTest() override { CloseMain(); }
+
+  // Logs `user` on to `sim` through a new main window; null (with a failure) when no session
+  // opens.
+  TStartMain* LogOn(const tt_test::ExchangeSim& sim, const char* user, const char* password) {
+    CloseMain();
+    UseExchange(sim);
+    fUi.errors.clear();
+    fUi.sessionsOpened = 0;
+    fMain = MakeMain<TStartMain>(fUi);
+    fMain->MDIManager()->Empty();
+    if (!OpenSession(*fMain, fUi, Q(user), Q(password))) {
+      ADD_FAILURE() << user << ": " << fUi.events.join(u',').toStdString()
+                    << fUi.errors.join(u'\n').toStdString();
+      return nullptr;
+    }
+    return fMain.get();
+  }
+
+  void CloseMain() {
+    if (!fMain)
+      return;
+    fMain->Disconnect();
+    PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000);
+    fMain.reset();
+  }
+
+  // Whether the session has opened `table` on the trading engine.
+  bool Opened(const char* table) const {
+    TTableList& opened = fMain->Ulso()->Executor().OpenedTables();
+    for (int i = 0; i < opened.Count(); ++i)
+      if (opened.GetTable(i)->TableName == Q(table))
+        return true;
+    return false;
+  }
+
+  TRvsTable* StoreTable(const char* name) const { return fMain->MainStore()->FindTable(Q(name)); }
+
+  QWidget fScreen;
+  tt_test::EditionDesktopUi fUi{fScreen};
+  std::unique_ptr<TStartMain> fMain;
+};
+
+// ---- the store
+
+TEST_F(MainFormStartTest, TheSessionServesTheCurrencyMarketOnly) {
+  // The trading system serves the currency market and its clearing.
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  EXPECT_EQ(fMain->Ulso()->MarketType(), MarketBit(mktCurrency));
+}
+
+TEST_F(MainFormStartTest, TheStoreBringsTheFirmRelationsAndTheCurrencyPairs) {
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.config = FxWithPairsAndRelations(fTemp);
+  tt_test::ExchangeSim sim{options};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  TRvsTable* securities = StoreTable("SECURITIES");
+  ASSERT_NE(securities, nullptr);
+  const TfmMain::TSecurityColumns& columns = fMain->SecurityColumns();
+  EXPECT_EQ(columns.FaceUnit, securities->Columns()->FindColumn(Q("FACEUNIT")));
+  EXPECT_EQ(columns.PairCode, securities->Columns()->FindColumn(Q("PAIR_CODE")));
+  EXPECT_EQ(columns.PairSuffix, securities->Columns()->FindColumn(Q("PAIR_SUFFIX")));
+  EXPECT_NE(columns.PairCode, nullptr);
+  EXPECT_NE(columns.PairSuffix, nullptr);
+  ASSERT_NE(StoreTable("FIRM_RELATIONS"), nullptr);
+  EXPECT_EQ(fMain->FirmRelationsTable(), StoreTable("FIRM_RELATIONS"));
+
+  // Without the columns and the table: the face unit only.
+  tt_test::ExchangeSim plain{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(plain, "MU0001", "demo1"));
+  securities = StoreTable("SECURITIES");
+  ASSERT_NE(securities, nullptr);
+  EXPECT_EQ(fMain->SecurityColumns().FaceUnit, securities->Columns()->FindColumn(Q("FACEUNIT")));
+  EXPECT_NE(fMain->SecurityColumns().FaceUnit, nullptr);
+  EXPECT_EQ(fMain->SecurityColumns().PairCode, nullptr);
+  EXPECT_EQ(fMain->SecurityColumns().PairSuffix, nullptr);
+  EXPECT_EQ(fMain->FirmRelationsTable(), nullptr);
+}
+
+// ---- the tables loaded with the order methods
+
+TEST_F(MainFormStartTest, AccountsAndClientCodesLoadWithTheOrderMethods) {
+  struct Case {
+    const char* Name;
+    const char* User;
+    const char* Config;
+    bool ClientCodes;
+  };
+  const Case cases[] = {
+      {"trader", "MU0001", nullptr, true},
+      // The firms' client codes are the administrators' own window.
+      {"technical administrator", "MA0001",
+       "user MA0001 pw firm=MB0001 type=32768 firmtype=8 role=TechAdmin", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+    if (c.Config)
+      options.extraConfig.push_back(c.Config);
+    tt_test::ExchangeSim sim{options};
+    ASSERT_TRUE(LogOn(sim, c.User, c.Config ? "pw" : "demo1"));
+    PumpUntil([&] { return Opened("BANKACC") && Opened("TRDACC"); }, 3000);
+    EXPECT_TRUE(Opened("BANKACC"));
+    EXPECT_TRUE(Opened("TRDACC"));
+    TRvsTable* accounts = StoreTable("TRDACC");
+    ASSERT_NE(accounts, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return accounts->Records()->Count() > 0; }, 3000));
+    // The own firm's codes, whose load the table's own view keeps.
+    TRvsTable* codes = StoreTable("CLIENTCODES");
+    ASSERT_NE(codes, nullptr);
+    ASSERT_NE(codes->CurrentDefaultView(), nullptr);
+    EXPECT_EQ(codes->CurrentDefaultView()->Info() != 0, c.ClientCodes);
+    if (c.ClientCodes) {
+      EXPECT_TRUE(Opened("CLIENTCODES"));
+      EXPECT_TRUE(PumpUntil([&] { return codes->Records()->Count() == 2; }, 3000))
+          << codes->Records()->Count();
+    }
+    CloseMain();
+  }
+}
+
+TEST_F(MainFormStartTest, AnInvestorsAllTradesAreItsTrades) {
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.extraConfig.push_back("user MI0001 pw firm=MB0001 role=Investor");
+  tt_test::ExchangeSim sim{options};
+  UseExchange(sim);
+  fMain = MakeMain<TStartMain>(fUi);
+  fMain->MDIManager()->Empty();
+  TRvsContextAction* allTrades = fMain->FindContextAction(Q("AllTrades"));
+  TRvsContextAction* trades = fMain->FindContextAction(Q("Trades"));
+  ASSERT_TRUE(allTrades && trades);
+  const QString designed = allTrades->Caption();
+  ASSERT_NE(designed, trades->Caption());
+
+  ASSERT_TRUE(OpenSession(*fMain, fUi, Q("MI0001"), Q("pw")));
+  EXPECT_EQ(allTrades->Caption(), trades->Caption());
+  // The next user of the same window, a trader, gets the designed caption back.
+  fMain->Disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+  fUi.sessionsOpened = 0;
+  ASSERT_TRUE(OpenSession(*fMain, fUi, Q("MU0001"), Q("demo1")));
+  EXPECT_EQ(allTrades->Caption(), designed);
+}
+
+// ---- a technical centre's firm filter
+
+TEST_F(MainFormStartTest, ATechnicalCentreFiltersByItsRelatedFirmsOnly) {
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.config = FxWithPairsAndRelations(fTemp);
+  options.extraConfig.push_back("user MT0001 pw firm=MB0001 role=TechCenter");
+  tt_test::ExchangeSim sim{options};
+  // Firm rows to ask about.
+  TRvsStore firms(Q("firms"));
+  TRvsTable* firmTable = firms.Tables()->Add(Q("FIRMS"));
+  firmTable->Columns()->Add(Q("FIRMID"), dtChars)->SetLength(12);
+  firmTable->SetPrimaryKey(Q("FIRMID"));
+  std::map<std::string, TRvsRecord*> firm;
+  for (const char* id : {"MB0001", "MB0002", "MB0003"})
+    firm[id] = firmTable->Upsert({Variant(Q(id))});
+
+  ASSERT_TRUE(LogOn(sim, "MT0001", "pw"));
+  ASSERT_TRUE(AccessManager().AmI(Q("TechCenter")));
+  TRvsTable* relations = StoreTable("FIRM_RELATIONS");
+  ASSERT_NE(relations, nullptr);
+  // Only the relations of the window's kind arrive.
+  ASSERT_TRUE(PumpUntil([&] { return relations->Records()->Count() == 1; }, 5000))
+      << relations->Records()->Count();
+  EXPECT_TRUE(PumpUntil([&] { return fMain->FirmFilterChecks > 0; }, 2000));
+  EXPECT_FALSE(fMain->FirmAcceptedForFilter(firm["MB0001"]));
+  EXPECT_TRUE(fMain->FirmAcceptedForFilter(firm["MB0002"]));
+  EXPECT_FALSE(fMain->FirmAcceptedForFilter(firm["MB0003"]));
+
+  // A trader loads no relations and may filter by any firm.
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  PumpUntil([] { return false; }, 300);
+  EXPECT_FALSE(Opened("FIRM_RELATIONS"));
+  EXPECT_EQ(fMain->FirmFilterChecks, 0);
+  for (const char* id : {"MB0001", "MB0002", "MB0003"})
+    EXPECT_TRUE(fMain->FirmAcceptedForFilter(firm[id])) << id;
+}
+
+// ---- the validator of a session
+
+TEST_F(MainFormStartTest, TheValidatorFindsTheSecurityOfAnOrder) {
+  // The program's start registers the edition's validators.
+  static const bool kRegistered = [] {
+    RegisterCurrencyValidators();
+    return true;
+  }();
+  ASSERT_TRUE(kRegistered);
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  TRvsTable* securities = StoreTable("SECURITIES");
+  ASSERT_NE(securities, nullptr);
+  fMain->Ulso()->LoadTable(Q("SECURITIES"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_TRUE(PumpUntil([&] { return securities->Records()->Count() > 0; }, 5000));
+  TValidationManager* validator = fMain->Ulso()->Validator();
+  ASSERT_NE(validator, nullptr);
+  ASSERT_NE(validator->RulesTable(), nullptr);
+  std::vector<QString> errors;
+  validator->LoadParamsFromBytes(
+      "SECBOARD\tSECCODE\tPARAMETER\tVALIDATION\tVALUE\tPERCENT\tMINIMUM\tMAXIMUM\n"
+      "CETS\tUSD000UTSTOM\tQTY\tMAX\t\t\t\t10\r\n",
+      Q("validation.csv"), imSilent, {}, &errors);
+  ASSERT_TRUE(errors.empty()) << errors[0].toStdString();
+  ASSERT_EQ(validator->RulesTable()->Records()->Count(), 1);
+
+  struct Case {
+    int Quantity;
+    int32_t Answer;
+    bool Asked;
+  };
+  // 12 lots of 1000 USD break the rule of 10 lots; 5 lots do not.
+  const Case cases[] = {{12, mrNo, true}, {12, mrYes, true}, {5, mrYes, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Quantity);
+    tt_test::ScriptedTaskDialogs dialogs;
+    if (c.Asked)
+      dialogs.Answer(c.Answer);
+    TRvsParams params;
+    params.Add(Q("SECBOARD"), Q("CETS"));
+    params.Add(Q("SECCODE"), Q("USD000UTSTOM"));
+    params.Add(Q("BUYSELL"), Q("B"));
+    params.Add(Q("PRICE"), Q("92.5"));
+    params.Add(Q("QUANTITY"), c.Quantity);
+    // The order validator takes part in the checks of a batch, such as an order packet's.
+    EXPECT_EQ(validator->ValidateTransaction(nullptr, Q("ORDER"), &params, tvmBatch, false),
+              c.Asked ? c.Answer : mrYes);
+    ASSERT_EQ(dialogs.Questions().size(), c.Asked ? 1U : 0U);
+    if (c.Asked) {
+      // The edition's question, which reads the lot size and face unit of the security.
+      EXPECT_TRUE(dialogs.Questions()[0].Text.contains(Q("with quantity 12000 USD")))
+          << dialogs.Questions()[0].Text.toStdString();
+    }
+  }
+}
+
+} // namespace

@@ -249,6 +249,8 @@ class TfmMain : public TfmBaseMain {
   struct TPendingProvision {
     QString FirmId;
     QString Account;
+    // The bank-account filter's account when the request was made; empty when off.
+    QString BankAccId;
     TRvsRecord* Packet = nullptr;
   };
   std::optional<TPendingProvision> fPendingProvision;

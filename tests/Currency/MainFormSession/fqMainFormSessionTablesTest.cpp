@@ -446,4 +446,50 @@ TEST_F(MainFormTablesTest, TheWindowShowsTheEntriesAndBarsOfTheUsersRights) {
   }
 }
 
+// ---- the provision of a packet entry under the bank-account filter
+
+class TCalculator : public IPlannedOpsCalculator {
+ public:
+  void ShowModal(const TRvsParams& params, TRvsRecord* packet) override {
+    (void)packet;
+    const TRvsParam* bank = params.Find(Q("BANKACCID"));
+    Shown << VarToStr(params.Get(Q("FIRMID"))) + u'/' + (bank ? VarToStr(bank->Value()) : Q("-"));
+  }
+  QStringList Shown;
+};
+
+TEST_F(MainFormTablesTest, APacketsProvisionTakesTheFilteredBankAccount) {
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
+  auto calculator = std::make_shared<TCalculator>();
+  fMain->SetPlannedOpsCalculator(calculator);
+  TRvsStore packets(Q("packets"));
+  TRvsTable* entries = packets.Tables()->Add(Q("SYS_PKT_ORDERS"));
+  for (const char* name : {"ENTRY", "ACCOUNT"})
+    entries->Columns()->Add(Q(name), dtChars)->SetLength(12);
+  entries->SetPrimaryKey(Q("ENTRY"));
+  // The own account's bank account is MB0001BA0001.
+  TRvsRecord* packet = entries->Upsert({Variant(Q("1")), Variant(Q("MB0001TA0001"))});
+  ASSERT_NE(packet, nullptr);
+  struct Case {
+    const char* Name;
+    const char* Filtered;
+    const char* Shown;
+  };
+  const Case cases[] = {{"filtered", "MB0001BA0002", "MB0001/MB0001BA0002"},
+                        {"not filtered", "", "MB0001/MB0001BA0001"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (*c.Filtered)
+      fMain->GetBankAccFilter().FilterBy(Q(c.Filtered));
+    else if (fMain->GetBankAccFilter().Active())
+      fMain->GetBankAccFilter().FilterBy(fMain->GetBankAccFilter().Value());
+    ASSERT_EQ(fMain->GetBankAccFilter().Value(), Q(c.Filtered));
+    calculator->Shown.clear();
+    fMain->CalculateOrderPacketProvision(packet);
+    ASSERT_TRUE(PumpUntil([&] { return !calculator->Shown.isEmpty(); }, 5000));
+    EXPECT_EQ(calculator->Shown, QStringList{Q(c.Shown)});
+  }
+}
+
 } // namespace

@@ -280,6 +280,13 @@ TEST_F(MainFormTablesTest, TheBankAccountFilterFillsItsMacroAndNarrowsItsList) {
   EXPECT_TRUE(resolve("%BANKACCID", value));
   EXPECT_EQ(value, Q("MB0001BA0002"));
   EXPECT_TRUE(resolve("%bankaccid", value));
+  // An action's "%BANKACCID" takes the account when its context is prepared.
+  auto* planned = dynamic_cast<TRvsContextAction*>(fMain->FindContextAction(Q("CalcPlannedOps")));
+  ASSERT_NE(planned, nullptr);
+  InterfacePtr<IRvsContext> context = planned->Prepare();
+  ASSERT_TRUE(context && context->GetParams());
+  fMain->PrepareContext(context);
+  EXPECT_EQ(VarToStr(context->GetParams()->Get(Q("BANKACCID"))), Q("MB0001BA0002"));
   // Other macros are not the filter's.
   EXPECT_FALSE(resolve("%FIRMID", value));
   EXPECT_FALSE(resolve("%%BANKACCID", value));

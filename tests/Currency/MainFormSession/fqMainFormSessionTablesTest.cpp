@@ -117,7 +117,7 @@ TEST_F(MainFormTablesTest, TheSwapTextsComeFromTheBuySellRowsAndTheCurrencyTable
   TRvsRecord* sell = RowOf(sides, "ID", "S");
   ASSERT_TRUE(buy && sell);
   const auto text = [](TRvsRecord* row, const char* column) {
-    const QString value = VarToStr(row->GetDataN(Q(column)));
+    QString value = VarToStr(row->GetDataN(Q(column)));
     EXPECT_FALSE(value.isEmpty()) << column;
     return value;
   };

@@ -133,7 +133,7 @@ class TfmMain : public TfmBaseMain {
   void PrepareLookupFilter(TRvsColumn* column, TRvsParams* params) override;
   // The bank-account list's record test: every account while no list filter is built, else
   // those the filter by "BANKACCID" passes.
-  const TParamsFilter* BankAccFilterParams() const { return fBankAccFilterParams.get(); }
+  const TParamsFilter* BankAccFilterParams() const { return fBankAccFilterParams->get(); }
   bool BankAccListAccepts(TRvsRecord* row) const;
   // The accounts the filter's lookup lists (those BankAccListAccepts takes), by "BANKACCID":
   // a view of the session's bank-account table; null without a session.
@@ -259,7 +259,10 @@ class TfmMain : public TfmBaseMain {
   // The designed caption of "AllTrades", taken before the first session changes it.
   std::optional<QString> fSavedAllTradesCaption;
   TSessionChrome fSessionChrome;
-  std::unique_ptr<TParamsFilter> fBankAccFilterParams;
+  // Shared with the list's record test, which the list's table may run after the window has
+  // gone: the test then takes every account.
+  std::shared_ptr<std::unique_ptr<TParamsFilter>> fBankAccFilterParams =
+      std::make_shared<std::unique_ptr<TParamsFilter>>();
   // Owned by its table, which is remembered so that a view of a table gone is never touched.
   TRvsView* fBankAccList = nullptr;
   TRvsTable* fBankAccListTable = nullptr;

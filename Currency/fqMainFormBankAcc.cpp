@@ -6,6 +6,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoFirmFilter.h"
 #include "Core/zoRelationsManager.h"
+#include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -64,11 +65,14 @@ void TfmMain::CreateBankAccFilter() {
   UpdateBankAccFilter();
   TRvsTable* accounts = ActionTable(kBankAccAction);
   fBankAccListTable = accounts;
-  fBankAccList = accounts ? accounts->Select(kBankAccId, QString(),
-                                             [this](TRvsView*, TRvsRecord* row, bool& accept) {
-                                               accept = BankAccListAccepts(row);
-                                             })
-                          : nullptr;
+  const std::weak_ptr<std::unique_ptr<TParamsFilter>> listFilter = fBankAccFilterParams;
+  fBankAccList = accounts
+                     ? accounts->Select(kBankAccId, QString(),
+                                        [listFilter](TRvsView*, TRvsRecord* row, bool& accept) {
+                                          const auto filter = listFilter.lock();
+                                          accept = !filter || AcceptBankAcc(filter->get(), row);
+                                        })
+                     : nullptr;
   if (OnBankAccounts)
     OnBankAccounts(fBankAccList, BankAccLookupFields(accounts));
 }
@@ -76,7 +80,7 @@ void TfmMain::CreateBankAccFilter() {
 void TfmMain::FreeBankAccFilter() {
   if (fBankAccGlobalFilter)
     fBankAccGlobalFilter->Reset();
-  fBankAccFilterParams.reset();
+  fBankAccFilterParams->reset();
   fBankAccList = nullptr;
   fBankAccListTable = nullptr;
   if (fBankAccFilter) {
@@ -121,7 +125,7 @@ void TfmMain::BankAccLowerLevelClick() {
 
 void TfmMain::UpdateBankAccFilter() {
   TfmBaseMain::UpdateBankAccFilter();
-  fBankAccFilterParams.reset();
+  fBankAccFilterParams->reset();
   TRvsTable* accounts = ActionTable(kBankAccAction);
   // The list shows the accounts the filter takes from now on.
   const auto refreshList = qScopeGuard([&] {
@@ -142,9 +146,14 @@ void TfmMain::UpdateBankAccFilter() {
     for (const QString& account : applied)
       param->Items()->Add()->SetValue(Variant(account));
   auto filter = std::make_unique<TParamsFilter>(accounts);
-  filter->Setup(&params);
+  try {
+    filter->Setup(&params);
+  } catch (const Exception&) {
+    // An account the list's column cannot hold narrows nothing: every account stays listed.
+    return;
+  }
   if (filter->Active())
-    fBankAccFilterParams = std::move(filter);
+    *fBankAccFilterParams = std::move(filter);
 }
 
 TRvsView* TfmMain::BankAccList() const {
@@ -152,7 +161,7 @@ TRvsView* TfmMain::BankAccList() const {
 }
 
 bool TfmMain::BankAccListAccepts(TRvsRecord* row) const {
-  return AcceptBankAcc(fBankAccFilterParams.get(), row);
+  return AcceptBankAcc(fBankAccFilterParams->get(), row);
 }
 
 bool TfmMain::ResolveCustomMacro(TRvsParam* param) {

@@ -303,6 +303,14 @@ TEST_F(MainFormTablesTest, TheBankAccountFilterFillsItsMacroAndNarrowsItsList) {
   EXPECT_TRUE(fMain->BankAccListAccepts(main));
   EXPECT_EQ(list->Count(), all);
 
+  // An account longer than the list's column holds is no failure: no account is that one.
+  const QString tooLong = Q("MB0001BA0002") + QString(300, u'9');
+  EXPECT_NO_THROW(fMain->GetBankAccFilter().FilterBy(tooLong));
+  EXPECT_EQ(fMain->GetBankAccFilter().Value(), tooLong);
+  EXPECT_EQ(list->Count(), 0);
+  fMain->GetBankAccFilter().FilterBy(tooLong);
+  EXPECT_EQ(list->Count(), all);
+
   // A closed session leaves no list filter behind.
   fMain->GetBankAccFilter().FilterBy(Q("MB0001BA0001"));
   ASSERT_NE(fMain->BankAccFilterParams(), nullptr);

@@ -7,6 +7,7 @@
 #include "Base/zoSettings.h"
 #include "Base/zoUtils.h"
 #include "Core/zoBaseBrowseFrame.h"
+#include "Core/zoBaseMainForm.h"
 #include "Core/zoBrowseCommands.h"
 #include "Core/zoBrowseFiltersDialog.h"
 #include "Core/zoBrowseSearch.h"
@@ -99,8 +100,8 @@ QString TBrowseFilterTarget::ActionCode() const {
 }
 
 void TBrowseFilterTarget::PrepareLookupFilter(TRvsColumn* column, TRvsParams* params) {
-  (void)column;
-  (void)params;
+  if (TfmBaseMain* main = TfmBaseMain::MainForm())
+    main->PrepareLookupFilter(column, params);
 }
 
 // --- Building the menus ---------------------------------------------------------------------

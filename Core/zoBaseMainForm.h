@@ -51,6 +51,7 @@ class TMainJobMonitor;
 class TPluginManager;
 class TRelationsManager;
 class TRvsAccept;
+class TRvsColumn;
 class TRvsParam;
 class TRvsParams;
 class IRvsBrowser;
@@ -432,6 +433,12 @@ class TfmBaseMain : public QObject,
   virtual bool ResolveCustomMacro(TRvsParam* param) {
     (void)param;
     return false;
+  }
+  // A table window's lookup filter is about to compile the parameters that restrict the rows
+  // it offers for `column`; an edition may add to `params`. The base adds none.
+  virtual void PrepareLookupFilter(TRvsColumn* column, TRvsParams* params) {
+    (void)column;
+    (void)params;
   }
 
   // IActionsModuleHost

@@ -170,6 +170,7 @@ void TfmMain::ClearSessionData() {
   fAmountHandlers.Detach();
   fTableHandlers.Columns = {};
   FreeBankAccFilter();
+  ShowSessionChrome(false);
   TfmBaseMain::ClearSessionData();
 }
 

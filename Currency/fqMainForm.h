@@ -9,6 +9,7 @@
 #include "Currency/fqMainFormSession.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqTableHandlers.h"
+#include "libraries/Rvs/Source/Action/RvsFilter.h"
 
 #include <optional>
 
@@ -121,6 +122,23 @@ class TfmMain : public TfmBaseMain {
   // tables arrive and when they go (null view: none).
   std::function<void(TRvsView* accounts, const QString& listFields)> OnBankAccounts;
 
+  // What the session's user sees of the edition's menu entries and bars, set when the
+  // session's tables are in and cleared with its data; OnSessionChrome is told each time.
+  const TSessionChrome& SessionChrome() const { return fSessionChrome; }
+  std::function<void(const TSessionChrome&)> OnSessionChrome;
+  // "%BANKACCID" (the bank-account filter's parameter after "%") takes the applied account
+  // while the filter holds one.
+  bool ResolveCustomMacro(TRvsParam* param) override;
+  // A lookup of users for "UPDUSERID" offers the users of the logged-on user's firm.
+  void PrepareLookupFilter(TRvsColumn* column, TRvsParams* params) override;
+  // The bank-account list's record test: every account while no list filter is built, else
+  // those the filter by "BANKACCID" passes.
+  const TParamsFilter* BankAccFilterParams() const { return fBankAccFilterParams->get(); }
+  bool BankAccListAccepts(TRvsRecord* row) const;
+  // The accounts the filter's lookup lists (those BankAccListAccepts takes), by "BANKACCID":
+  // a view of the session's bank-account table; null without a session.
+  TRvsView* BankAccList() const;
+
  protected:
   bool AdminMightTrade() override { return true; }
   int OwnSheetImages() const override { return int(PageImages().size()); }
@@ -135,6 +153,12 @@ class TfmMain : public TfmBaseMain {
   void InitializeDataHandlers() override;
   // The received-negotiated-deals option applied to the received window's parameters.
   void TablesLoaded() override;
+  // The edition's value sets: the base's kinds with the counterparties for the "Maklers", the
+  // broker references for the "Traders" with trading accounts, the match references and,
+  // with trading accounts, the counterparties' accounts.
+  void RegisterValueSets() override;
+  // The bank-account list's filter by "BANKACCID" built again from the bank-account filter.
+  void UpdateBankAccFilter() override;
   // The negotiated-deal windows: one for an administrator without SeparateNegdeals, sent and
   // received apart for everyone else.
   void SetupOptions() override;
@@ -211,6 +235,12 @@ class TfmMain : public TfmBaseMain {
   TMasterPeer* BankAccMaster() const;
   void BankAccFilterChanged();
 
+  // Of TablesLoaded: the swap texts from "ENUM_BUYSELL", the menu entries and bars by the
+  // user's rights, the currency market's settlement codes and auction statistics.
+  void TakeSwapTexts();
+  void ShowSessionChrome(bool sessionOpen);
+  void LoadCurrencyTables();
+
   TAmountHandlers fAmountHandlers;
   std::unique_ptr<TMasterBankAccFilter> fBankAccGlobalFilter;
   std::unique_ptr<TBankAccFilter> fBankAccFilter;
@@ -226,6 +256,8 @@ class TfmMain : public TfmBaseMain {
   struct TPendingProvision {
     QString FirmId;
     QString Account;
+    // The bank-account filter's account when the request was made; empty when off.
+    QString BankAccId;
     TRvsRecord* Packet = nullptr;
   };
   std::optional<TPendingProvision> fPendingProvision;
@@ -233,4 +265,12 @@ class TfmMain : public TfmBaseMain {
   TSecurityColumns fSecurityColumns;
   // The designed caption of "AllTrades", taken before the first session changes it.
   std::optional<QString> fSavedAllTradesCaption;
+  TSessionChrome fSessionChrome;
+  // Shared with the list's record test, which the list's table may run after the window has
+  // gone: the test then takes every account.
+  std::shared_ptr<std::unique_ptr<TParamsFilter>> fBankAccFilterParams =
+      std::make_shared<std::unique_ptr<TParamsFilter>>();
+  // Owned by its table, which is remembered so that a view of a table gone is never touched.
+  TRvsView* fBankAccList = nullptr;
+  TRvsTable* fBankAccListTable = nullptr;
 };

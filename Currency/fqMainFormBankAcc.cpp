@@ -6,8 +6,13 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoFirmFilter.h"
 #include "Core/zoRelationsManager.h"
+#include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -57,15 +62,27 @@ void TfmMain::CreateBankAccFilter() {
   }
   BankAccFilter();
   GetBankAccFilter().Reset();
-  if (OnBankAccounts) {
-    TRvsTable* accounts = ActionTable(kBankAccAction);
-    OnBankAccounts(accounts ? accounts->DefaultView() : nullptr, BankAccLookupFields(accounts));
-  }
+  UpdateBankAccFilter();
+  TRvsTable* accounts = ActionTable(kBankAccAction);
+  fBankAccListTable = accounts;
+  const std::weak_ptr<std::unique_ptr<TParamsFilter>> listFilter = fBankAccFilterParams;
+  fBankAccList = accounts
+                     ? accounts->Select(kBankAccId, QString(),
+                                        [listFilter](TRvsView*, TRvsRecord* row, bool& accept) {
+                                          const auto filter = listFilter.lock();
+                                          accept = !filter || AcceptBankAcc(filter->get(), row);
+                                        })
+                     : nullptr;
+  if (OnBankAccounts)
+    OnBankAccounts(fBankAccList, BankAccLookupFields(accounts));
 }
 
 void TfmMain::FreeBankAccFilter() {
   if (fBankAccGlobalFilter)
     fBankAccGlobalFilter->Reset();
+  fBankAccFilterParams->reset();
+  fBankAccList = nullptr;
+  fBankAccListTable = nullptr;
   if (fBankAccFilter) {
     fBankAccFilter->ComboKey.clear();
     fBankAccFilter->ComboText.clear();
@@ -77,6 +94,7 @@ void TfmMain::FreeBankAccFilter() {
 }
 
 void TfmMain::BankAccFilterChanged() {
+  UpdateBankAccFilter();
   if (!fBankAccFilter)
     return;
   TBankAccFilter& state = *fBankAccFilter;
@@ -101,4 +119,58 @@ void TfmMain::BankAccLowerLevelClick() {
     firm->LowerLevel.Down = true;
     firm->LowerLevelClick();
   });
+  // The widening changes the accounts without telling OnChange.
+  UpdateBankAccFilter();
+}
+
+void TfmMain::UpdateBankAccFilter() {
+  TfmBaseMain::UpdateBankAccFilter();
+  fBankAccFilterParams->reset();
+  TRvsTable* accounts = ActionTable(kBankAccAction);
+  // The list shows the accounts the filter takes from now on.
+  const auto refreshList = qScopeGuard([&] {
+    if (fBankAccList && accounts && fBankAccListTable == accounts)
+      fBankAccList->Refresh();
+  });
+  if (!fBankAccGlobalFilter || !accounts || !accounts->Columns()->FindColumn(kBankAccId))
+    return;
+  const QStringList applied = fBankAccGlobalFilter->Accounts();
+  if (applied.isEmpty())
+    return;
+  TRvsParams params;
+  TRvsParam* param = params.Add();
+  param->SetName(kBankAccId);
+  if (applied.size() == 1)
+    param->SetValue(Variant(applied.front()));
+  else
+    for (const QString& account : applied)
+      param->Items()->Add()->SetValue(Variant(account));
+  auto filter = std::make_unique<TParamsFilter>(accounts);
+  try {
+    filter->Setup(&params);
+  } catch (const Exception&) {
+    // An account the list's column cannot hold narrows nothing: every account stays listed.
+    return;
+  }
+  if (filter->Active())
+    *fBankAccFilterParams = std::move(filter);
+}
+
+TRvsView* TfmMain::BankAccList() const {
+  return fBankAccList;
+}
+
+bool TfmMain::BankAccListAccepts(TRvsRecord* row) const {
+  return AcceptBankAcc(fBankAccFilterParams->get(), row);
+}
+
+bool TfmMain::ResolveCustomMacro(TRvsParam* param) {
+  if (TfmBaseMain::ResolveCustomMacro(param))
+    return true;
+  if (!param || !fBankAccGlobalFilter || !fBankAccGlobalFilter->Active())
+    return false;
+  if (VarToStr(param->Value()).compare(u'%' + kBankAccId, Qt::CaseInsensitive) != 0)
+    return false;
+  param->SetValue(Variant(fBankAccGlobalFilter->Value()));
+  return true;
 }

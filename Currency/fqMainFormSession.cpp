@@ -136,9 +136,12 @@ int TfmMain::IsSystemNotice(TRvsRecord* record) {
 }
 
 void TfmMain::TablesLoaded() {
+  TakeSwapTexts();
   SetupSignals();
   TfmBaseMain::TablesLoaded();
+  LoadCurrencyTables();
   CreateBankAccFilter();
+  ShowSessionChrome(true);
   ApplyReceivedNegdealsRule();
 }
 
@@ -426,6 +429,9 @@ void TfmMain::CalculateOrderPacketProvision(TRvsRecord* packet) {
   if (pending.FirmId.isEmpty())
     pending.FirmId = Ulso()->Principal()->FirmId();
   pending.Account = TextOf(packet, "ACCOUNT").trimmed();
+  // An account the bank-account filter holds is the one the user works with.
+  if (fBankAccGlobalFilter)
+    pending.BankAccId = fBankAccGlobalFilter->Value();
   fPendingProvision = pending;
   Ulso()->LoadTable(QStringLiteral("TRDACC"), nullptr, false,
                     TTarvoJobDoneEvent(this, &TfmMain::ReadyToCalculateOrderPacketProvision),
@@ -443,9 +449,11 @@ void TfmMain::ReadyToCalculateOrderPacketProvision(TTarvoJob* job) {
   const TPendingProvision pending = *std::exchange(fPendingProvision, std::nullopt);
   TRvsParams params;
   params.Add(QStringLiteral("FIRMID"), pending.FirmId);
-  // The firm's trading account names its bank account.
-  if (TRvsTable* accounts =
-          MainStore() ? MainStore()->FindTable(QStringLiteral("TRDACC")) : nullptr)
+  if (!pending.BankAccId.isEmpty())
+    params.Add(QStringLiteral("BANKACCID"), pending.BankAccId);
+  // Else the firm's trading account names its bank account.
+  else if (TRvsTable* accounts =
+               MainStore() ? MainStore()->FindTable(QStringLiteral("TRDACC")) : nullptr)
     for (int i = 0; i < accounts->Records()->Count(); ++i) {
       TRvsRecord* row = accounts->Records()->Records(i);
       if (TextOf(row, "FIRMID").trimmed() == pending.FirmId &&

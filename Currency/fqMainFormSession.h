@@ -55,6 +55,24 @@ int CurrencyQuantityWarning(TValidationManager* sender, PValidationWarningInfo i
 // The text of "ValidationQuantityError" with its English default, registered once.
 void RegisterQuantityWarningText();
 
+// What a session's user sees of the edition's menu entries and bars: the send-message and
+// order-packet entries of the action menu (members of "TransactionsAllowed"; the packets also
+// need OrderPacket), the administrators' bar ("Operators"), the actions, exchange-tables and
+// firm-tables bars (while one of their buttons' actions is the user's) and the bank-account
+// filter's bar (while FilterByBankAcc is). All off without a session.
+struct TSessionChrome {
+  bool SendMsgItem = false;
+  bool OrderPacketItem = false;
+  bool AdminActionsToolbar = false;
+  bool ActionsToolbar = false;
+  bool ExchangeTablesToolbar = false;
+  bool FirmTablesToolbar = false;
+  bool BankAccFilterToolbar = false;
+  // Set while a session is open; the others are all off without one.
+  bool SessionOpen = false;
+  bool operator==(const TSessionChrome&) const = default;
+};
+
 // The edition's signals: the received negotiated deals (kind 100, item "SignalNegdeals"), and
 // the trades, with market trades (kind 120, "SignalSystemTrades") when that item is on, else
 // negotiated-deal trades (kind 130, "SignalNegdealTrades").

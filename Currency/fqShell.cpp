@@ -19,6 +19,7 @@
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
 #include "Currency/fqLibrary.h"
+#include "Currency/fqMainFormSessionView.h"
 #include "Currency/fqMainFormView.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqSettings.h"
@@ -137,6 +138,7 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   });
   fView->Attach(*fCore);
   MountBankAccFilterBar(*fView, *fCore);
+  FollowSessionChrome(*fView, *fCore);
   // The table actions find the session's tables by the store's name.
   RvsStores()->Add(fCore->Store());
 }

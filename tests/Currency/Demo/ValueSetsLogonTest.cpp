@@ -106,8 +106,11 @@ std::unique_ptr<TValueSets> SavedSets() {
   const TXmlDocument doc = TXmlDocument::LoadFromFile(DataSetsFile());
   const TXmlNode root = doc.DocumentElement();
   EXPECT_EQ(root.Name(), QStringLiteral("datasets"));
-  // Written as the value sets lay themselves out: the sets directly under the root.
-  EXPECT_EQ(root.Children(QStringLiteral("Set")).size(), size_t(sets->Count()));
+  // Written as the value sets lay themselves out: the sets directly under the root, those of
+  // a trader (every kind but the counterparty firms, which are the "Maklers"' only).
+  EXPECT_EQ(root.Children(QStringLiteral("Set")).size(), size_t(sets->Count() - 1));
+  for (const TXmlNode& set : root.Children(QStringLiteral("Set")))
+    EXPECT_NE(set.Attribute(QStringLiteral("Id")), QStringLiteral("Firms"));
   sets->Load(&root);
   return sets;
 }

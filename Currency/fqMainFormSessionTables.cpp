@@ -11,6 +11,7 @@
 #include "Core/zoValueSets.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsErrors.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
@@ -49,8 +50,16 @@ void TfmMain::TakeSwapTexts() {
     SetKeyedDefault(prefix + QStringLiteral("Hint"), description);
     if (information) {
       const QString hint = ConstValue(prefix + QStringLiteral("Hint"));
-      row->SetDataC(information,
-                    Variant(description + QStringLiteral(" (") + hint + QStringLiteral(")")));
+      // A translated hint too long for the column leaves the side's text as it was: a
+      // longer description is no reason to refuse the session.
+      row->Edit();
+      try {
+        row->SetDataC(information,
+                      Variant(description + QStringLiteral(" (") + hint + QStringLiteral(")")));
+        row->Post();
+      } catch (const ERvsError&) {
+        row->Cancel();
+      }
     }
   }
 }

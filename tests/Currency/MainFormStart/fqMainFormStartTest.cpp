@@ -23,6 +23,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
@@ -222,9 +223,13 @@ TEST_F(MainFormStartTest, TheBuySellInformationHoldsADescriptionAndASwapHint) {
   auto* sell = static_cast<TRvsRecord*>(buySell->Records()->GetItem(1));
   EXPECT_EQ(VarToStr(buy->GetDataN(Q("ID"))), Q("B"));
   EXPECT_EQ(VarToStr(sell->GetDataN(Q("ID"))), Q("S"));
+  // Once the session's tables are in, each side's information carries its swap hint.
   for (TRvsRecord* row : {buy, sell}) {
     EXPECT_FALSE(VarToStr(row->GetDataN(Q("TEXT"))).isEmpty());
-    EXPECT_EQ(VarToStr(row->GetDataC(information)), VarToStr(row->GetDataC(description)));
+    const QString hint = ConstValue(Q("Swap") + VarToStr(row->GetDataN(Q("ID"))) + Q("Hint"));
+    EXPECT_FALSE(hint.isEmpty());
+    EXPECT_EQ(VarToStr(row->GetDataC(information)),
+              VarToStr(row->GetDataC(description)) + Q(" (") + hint + Q(")"));
   }
   // The swap form of the longest descriptions fits.
   const QString longest(description->Length(), QLatin1Char('x'));

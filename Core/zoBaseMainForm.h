@@ -149,6 +149,9 @@ class IMainWindowUi {
   // A desktop's "Desktop" element was read, or the empty desktop was taken: the title and the
   // status bar are drawn again.
   virtual void DesktopRead() {}
+  // The main window's own fill behind the desktop (32-bit ARGB): a desktop's colour when one is
+  // read, white smoke when the appearance is reset. A port without a window ignores it.
+  virtual void SetFormColor(uint32_t color) { (void)color; }
   // The places of dialogs into `element` as its "Dialogs" child, those of dialogs still open
   // brought up to date first. The base stores the position store as it stands.
   virtual void SaveDialogPositions(TXmlNode element);

@@ -653,8 +653,8 @@ class TfmBaseMain : public QObject,
   virtual bool ToolbarToggleVisible(const QString& toolbar, bool barEnabled,
                                     bool sheetsShown) const;
   // Before a desktop is loaded: the toolbars back to their defaults, the colour schemes back
-  // to their described colours and unmodified. The desktop's background becomes white smoke
-  // in the desktop file's own reset.
+  // to their described colours and unmodified, the window's fill and the desktop's background
+  // white smoke.
   virtual void ResetAppearance();
   // Empties the document element of the global settings.
   virtual void ClearGlobalSettings(TXmlNode documentElement);

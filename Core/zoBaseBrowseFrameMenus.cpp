@@ -17,6 +17,7 @@
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/Actions.h"
+#include "Platform/Ui/ImageList.h"
 #include "Platform/Ui/WindowMessages.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
@@ -49,6 +50,19 @@ TTarvoFilters*& FilterStoreOverride() {
 TCustomAction*& RefreshActionOf() {
   static TCustomAction* action = nullptr;
   return action;
+}
+
+// The fixed commands' pictures: indexes into the windows' command images.
+constexpr int kSavePicture = 7;
+constexpr int kFilterBuilderPicture = 8;
+constexpr int kCopyPicture = 9;
+constexpr int kFilterColumnPicture = 12;
+constexpr int kCheckMarkPicture = 13;
+
+// Picture `index` of the windows' command images; none without them.
+QIcon CommandPicture(int index) {
+  const InterfacePtr<TImageList> images = TfrBaseDisplay::ActionImages();
+  return images ? images->Icon(index) : QIcon();
 }
 
 bool Has(TVornGridOptions options, TVornGridOption option) {
@@ -377,7 +391,8 @@ void TfrBaseBrowse::RebuildContextActions() {
       menuItem = new QAction(ContentMenu);
       menuItem->setSeparator(true);
     } else if (entries[size_t(i)].Shown) {
-      menuItem = ActionLink::CreateAction(item->Action()->AsCustomAction(), ContentMenu);
+      menuItem =
+          ActionLink::CreateAction(item->Action()->AsCustomAction(), ContentMenu, ActionImages());
       if (item->Options().Contains(aoNoImage))
         menuItem->setIcon(QIcon());
       menuItem->setProperty("requireRecord", item->Options().Contains(aoRequireRecord));
@@ -448,6 +463,12 @@ void TfrBaseBrowse::ContentMenuPopup() {
   TRvsFilter* filter = context != nullptr ? context->GetFilter() : nullptr;
   const bool cellShown = hasRow && grid.Current().X >= 0 && grid.Current().X < grid.ColCount();
   miCopy->setEnabled(cellShown);
+  miCopy->setIcon(CommandPicture(kCopyPicture));
+  CheckMarkMenu->setIcon(CommandPicture(kCheckMarkPicture));
+  FilterBuilder->setIcon(CommandPicture(kFilterBuilderPicture));
+  if (FilterColumn != nullptr)
+    FilterColumn->setIcon(CommandPicture(kFilterColumnPicture));
+  FilterSave->setIcon(CommandPicture(kSavePicture));
   FindMenu->setEnabled(hasRow);
   CheckMarkMenu->menuAction()->setEnabled(hasRow && CheckMarkMenu->menuAction()->isVisible());
   const bool filters = context != nullptr && !context->GetOptions().Contains(boNoFilters);

@@ -26,6 +26,9 @@ TfrBaseDisplay::TTemplateNames& TemplateNamesSource() {
 } // namespace
 
 namespace {
+// "Save..." of the templates submenu: its index among the windows' command images.
+constexpr int kTemplatesSavePicture = 7;
+
 InterfacePtr<TImageList>& ActionImagesOf() {
   static InterfacePtr<TImageList> images;
   return images;
@@ -236,6 +239,8 @@ void TfrBaseDisplay::RebuildTemplatesMenu() {
     TemplatesMenu->insertAction(fTemplatesSeparator, item);
   }
   TemplatesSave->setEnabled(CanSaveTemplates());
+  const InterfacePtr<TImageList> images = ActionImages();
+  TemplatesSave->setIcon(images ? images->Icon(kTemplatesSavePicture) : QIcon());
   TemplatesSetup->setEnabled(CanSaveTemplates() && !names.isEmpty());
 }
 

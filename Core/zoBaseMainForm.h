@@ -152,6 +152,9 @@ class IMainWindowUi {
   // A desktop's "Desktop" element was read, or the empty desktop was taken: the title and the
   // status bar are drawn again.
   virtual void DesktopRead() {}
+  // The main window's own fill behind the desktop (32-bit ARGB): a desktop's colour when one is
+  // read, white smoke when the appearance is reset. A port without a window ignores it.
+  virtual void SetFormColor(uint32_t color) { (void)color; }
   // The places of dialogs into `element` as its "Dialogs" child, those of dialogs still open
   // brought up to date first. The base stores the position store as it stands.
   virtual void SaveDialogPositions(TXmlNode element);
@@ -691,8 +694,8 @@ class TfmBaseMain : public QObject,
   virtual bool ToolbarToggleVisible(const QString& toolbar, bool barEnabled,
                                     bool sheetsShown) const;
   // Before a desktop is loaded: the toolbars back to their defaults, the colour schemes back
-  // to their described colours and unmodified. The desktop's background becomes white smoke
-  // in the desktop file's own reset.
+  // to their described colours and unmodified, the window's fill and the desktop's background
+  // white smoke.
   virtual void ResetAppearance();
   // Empties the document element of the global settings.
   virtual void ClearGlobalSettings(TXmlNode documentElement);

@@ -106,6 +106,7 @@ TDesktopFile& TfmBaseMain::DesktopFile() {
     // port, which sees the open dialogs, stores the places of those still open first.
     hooks.SaveDialogs = [this](TXmlNode element) { fUi.SaveDialogPositions(element); };
     hooks.DesktopRead = [this] { fUi.DesktopRead(); };
+    hooks.SetFormColor = [this](uint32_t color) { fUi.SetFormColor(color); };
     hooks.SaveSchemes = [this](TXmlNode desktop) { ColorSchemes().Save(desktop); };
     hooks.LoadSchemes = [this](const TXmlNode& desktop) { ColorSchemes().Load(desktop); };
     hooks.LoadDialogs = [](const TXmlNode& dialogs) {
@@ -130,6 +131,9 @@ void TfmBaseMain::ResetAppearance() {
     fToolbarManager->ResetToDefault();
   if (fActionCatalogue)
     ColorSchemes().Reset();
+  fUi.SetFormColor(kResetDesktopColor);
+  if (fMDIManager)
+    fMDIManager->SetColor(kResetDesktopColor);
 }
 
 TMainColorSchemes& TfmBaseMain::ColorSchemes() {

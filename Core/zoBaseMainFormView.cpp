@@ -273,6 +273,9 @@ TfmBaseMainView::~TfmBaseMainView() {
     TfrBaseBrowse::SetFirmMasterCheck(nullptr);
     TfrBaseBrowse::SetRefreshAction(nullptr);
   }
+  // The table windows' command images are this window's list: no window shows them after it.
+  if (TfrBaseDisplay::ActionImages() == fImages)
+    TfrBaseDisplay::SetActionImages(nullptr);
   if (fReportLink) {
     TExceptionReportHook current = SetExceptionReportHook(fReportLink->Previous);
     const auto* ours = current.target<TMainReportHook>();
@@ -307,7 +310,7 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   // Shown once a session is open.
   fSheets->hide();
   InstallSheetEditDialog();
-  fTotalPageImages = AppendPageImages(fSheetImages, fImages, fAdditionalPageImages);
+  fTotalPageImages = AppendPageImages(fSheetImages, *fImages, fAdditionalPageImages);
 
   core.initialize();
   fReportLink = std::make_shared<TMainReportLink>();
@@ -326,6 +329,9 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   TfrBaseBrowse::SetRefreshAction(
       core.ActionCatalogue() ? core.ActionCatalogue()->FindAction(QStringLiteral("RefreshTable"))
                              : nullptr);
+  // The table windows' menus and setup pages picture their commands from this window's list
+  // (shared, so images added later show too).
+  TfrBaseDisplay::SetActionImages(fImages);
   fStatusText->clear();
   UpdateIndicators();
   UpdateTitle(false);
@@ -918,6 +924,12 @@ void TfmBaseMainView::DesktopRead() {
   UpdateTitle(fCore && fCore->SessionIsOpen());
   if (fCore)
     fCore->TrackRoleAndMarket(false);
+}
+
+void TfmBaseMainView::SetFormColor(uint32_t color) {
+  QPalette palette = fDesktop->palette();
+  palette.setColor(QPalette::Window, QColor::fromRgba(color));
+  fDesktop->setPalette(palette);
 }
 
 void TfmBaseMainView::SaveDialogPositions(TXmlNode element) {

@@ -122,7 +122,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // images from index 100 on, and the window's images, whose image 131 pads the sheet images
   // up to them.
   TImageList& AdditionalPageImages() { return fAdditionalPageImages; }
-  TImageList& Images() { return fImages; }
+  TImageList& Images() { return *fImages; }
   // The sheet images' count after Attach; a closed session trims the list back to it.
   int TotalPageImages() const { return fTotalPageImages; }
 
@@ -166,6 +166,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   void ShowDesktopName(bool saveMode) override;
   // The title (with the user part while a session is open), the clock and the indicators.
   void DesktopRead() override;
+  // The fill of the desktop area, where no sheet covers it.
+  void SetFormColor(uint32_t color) override;
   // The places of the open dialogs that keep theirs are stored before the store is saved.
   void SaveDialogPositions(TXmlNode element) override;
 
@@ -247,7 +249,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   FormatSettings fFormat;
   TImageList fSheetImages;
   TImageList fAdditionalPageImages;
-  TImageList fImages;
+  // Shared with the table windows as their command images from Attach to the destructor.
+  InterfacePtr<TImageList> fImages = MakeInterface<TImageList>();
   int fTotalPageImages = 0;
   QWidget* fDesktop;
   std::unique_ptr<TMDIBusyCurtain> fCurtain;

@@ -1,6 +1,7 @@
 #include "Currency/fqShell.h"
 
 #include "Base/TaskDialogForm.h"
+#include "Base/zoBaseForm.h"
 #include "Base/zoKQSettings.h"
 #include "Core/kqRvsFormat.h"
 #include "Core/zoAlgoFormat.h"
@@ -16,6 +17,7 @@
 #include "Core/zoUlso.h"
 #include "Core/zoValueSets.h"
 #include "Core/zoValueSetsForm.h"
+#include "Currency/Lang/fqLanguagePacks.h"
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
 #include "Currency/fqLibrary.h"
@@ -69,6 +71,10 @@ class TCurrencyShell::TView : public TfmBaseMainView {
 };
 
 void StartCurrencyEdition() {
+  // The translator reads the compiled-in packs; they are registered before its first use,
+  // which collects the pack names once.
+  ConfigureFormsTranslator();
+  RegisterCurrencyLanguagePacks();
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
   QCoreApplication::setApplicationVersion(AppStringFileInfo(viProductVersion));
   RegisterActionStylers();

@@ -272,6 +272,47 @@ TEST(ParamsXmlText, EngineListsEqualTheDocumentsText) {
          p.Add(QStringLiteral("NEWPW"), Variant::Null());
          p.Add(QStringLiteral("TRADEPW"), Variant(1234));
        }},
+      {"aliases, relations, value lists, flags and unstored parameters",
+       [](TRvsParams& p) {
+         TRvsParam* named = p.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("SBER")));
+         named->SetAlias(QStringLiteral("Код"));
+         named->SetRelation(prNE);
+         TRvsParam* same = p.Add(QStringLiteral("BOARD"), Variant(QStringLiteral("TQBR")));
+         same->SetAlias(QStringLiteral("BOARD"));
+         TRvsParam* between = p.Add(QStringLiteral("PRICE"), Variant(1.25));
+         between->SetRelation(prBW);
+         between->SetAddon(Variant(int64_t(7)));
+         TRvsParam* open = p.Add(QStringLiteral("LOW"), Variant());
+         open->SetRelation(prBW);
+         TRvsParam* list = p.Add(QStringLiteral("BUYSELL"), Variant());
+         list->Items()->Add()->SetValue(Variant(QStringLiteral("B")));
+         TRvsValue* hidden = list->Items()->Add();
+         hidden->SetValue(Variant(QStringLiteral("S&")));
+         hidden->SetVisible(false);
+         list->Items()->Add()->SetValue(Variant::Null());
+         list->SetEnabled(false);
+         list->SetVisible(false);
+         TRvsParam* flagged = p.Add(QStringLiteral("FIRM"), Variant(3));
+         TRvsParamOptions options = flagged->Options();
+         for (TRvsParamOption option : {poNoLookup, poFirmId, poPartial, poAuxiliary})
+           options.Set(option, true);
+         flagged->SetOptions(options);
+         TRvsParam* unstored = p.Add(QStringLiteral("LOCAL"), Variant(1));
+         options = unstored->Options();
+         options.Set(poStorable, false);
+         unstored->SetOptions(options);
+         TRvsParam* secretList = p.Add(QStringLiteral("LISTPW"), Variant());
+         secretList->Items()->Add()->SetValue(Variant(QStringLiteral("a")));
+         secretList->SetRelation(prBW);
+         p.SetEnabled(false);
+       }},
+      {"only unstored parameters",
+       [](TRvsParams& p) {
+         TRvsParam* unstored = p.Add(QStringLiteral("LOCAL"), Variant(1));
+         TRvsParamOptions options = unstored->Options();
+         options.Set(poStorable, false);
+         unstored->SetOptions(options);
+       }},
       {"a character the code page lacks",
        [](TRvsParams& p) { p.Add(QStringLiteral("NOTE"), Variant(QString::fromUtf8("€ ✓"))); }},
       {"a control character",

@@ -13,9 +13,10 @@
 #include <QMetaProperty>
 #include <QObject>
 #include <algorithm>
+#include <cstring>
 #include <iterator>
-#include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -654,7 +655,58 @@ struct TRvsParamView {
   bool Auxiliary() const { return P.Options().Contains(poAuxiliary); }
 };
 
-using TUnits = std::u16string;
+// A text of UTF-16 units grown in place inside a QString of its own: appends are a bounds
+// check and a copy, inlined, and the text is handed over at the end without copying.
+class TUnits {
+ public:
+  void reserve(size_t size) {
+    if (size > fCapacity)
+      Grow(size - fSize);
+  }
+  void append(const char16_t* units, size_t count) {
+    if (count > fCapacity - fSize)
+      Grow(count);
+    if (count > 0)
+      std::memcpy(fUnits + fSize, units, count * sizeof(char16_t));
+    fSize += count;
+  }
+  TUnits& operator+=(std::u16string_view text) {
+    append(text.data(), text.size());
+    return *this;
+  }
+  TUnits& operator+=(char16_t unit) {
+    append(&unit, 1);
+    return *this;
+  }
+  TUnits& operator+=(const TUnits& other) {
+    append(other.fUnits, other.fSize);
+    return *this;
+  }
+  size_t size() const { return fSize; }
+  bool empty() const { return fSize == 0; }
+  void clear() { fSize = 0; }
+  // Only ever shortens.
+  void resize(size_t size) { fSize = qMin(size, fSize); }
+  QString Take() {
+    fText.resize(qsizetype(fSize));
+    fUnits = nullptr;
+    fSize = fCapacity = 0;
+    return std::exchange(fText, QString());
+  }
+
+ private:
+  void Grow(size_t count) {
+    fCapacity = qMax(fSize + count, 2 * fCapacity + 64);
+    fText.resize(qsizetype(fCapacity));
+    fUnits = reinterpret_cast<char16_t*>(fText.data());
+  }
+
+  QString fText;
+  char16_t* fUnits = nullptr;
+  size_t fSize = 0;
+  size_t fCapacity = 0;
+};
+using std::string_view_literals::operator""sv;
 
 // The decimal digits of `value`, as QString::number writes them.
 void AppendInteger(TUnits& out, int64_t value) {
@@ -683,29 +735,27 @@ class TParamsXmlWriter {
     return WriteList(params.Enabled(), params.Count(),
                      [&](int index) { return TRvsParamView{*params.Items(index)}; });
   }
-  QString Text() const {
-    return QString(reinterpret_cast<const QChar*>(fOut.data()), qsizetype(fOut.size()));
-  }
+  QString Text() { return fOut.Take(); }
 
  private:
   template <typename ParamAt> bool WriteList(bool enabled, int count, const ParamAt& paramAt) {
     // The declaration and the list's element, and about one line per parameter.
     fOut.reserve(72 + 48 * size_t(count));
-    fOut += u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Params";
+    fOut += u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Params"sv;
     const bool written = count > 0;
     if (written && !enabled)
-      fOut += u" Enabled=\"0\"";
+      fOut += u" Enabled=\"0\""sv;
     bool anyParam = false;
     for (int index = 0; index < count; ++index) {
       const auto param = paramAt(index);
       if (!param.Storable())
         continue;
-      fOut += anyParam ? std::u16string_view(u"\n  <Param") : std::u16string_view(u">\n  <Param");
+      fOut += anyParam ? u"\n  <Param"sv : u">\n  <Param"sv;
       anyParam = true;
       if (!WriteParam(param))
         return false;
     }
-    fOut += anyParam ? std::u16string_view(u"\n</Params>\n") : std::u16string_view(u"/>\n");
+    fOut += anyParam ? u"\n</Params>\n"sv : u"/>\n"sv;
     return true;
   }
 
@@ -718,81 +768,81 @@ class TParamsXmlWriter {
     // could not hold fails as it would there.
     if (fSecret && fSecret(param.Name())) {
       fOut.resize(start);
-      if (!AttributeTo(fOut, u"Name", param.Name()))
+      if (!AttributeTo(fOut, u"Name"sv, param.Name()))
         return false;
-      fOut += u" text=\"****\"/>";
+      fOut += u" text=\"****\"/>"sv;
     }
     return true;
   }
 
   template <typename Param> bool WriteParamAsIs(const Param& param) {
-    if (!AttributeTo(fOut, u"Name", param.Name()))
+    if (!AttributeTo(fOut, u"Name"sv, param.Name()))
       return false;
     fChildren.clear();
     const QString& alias = param.Alias();
     if (alias != param.Name()) {
-      fChildren += u"\n    <Alias>";
+      fChildren += u"\n    <Alias>"sv;
       if (!Escaped(fChildren, alias, false))
         return false;
-      fChildren += u"</Alias>";
+      fChildren += u"</Alias>"sv;
     }
     const int relation = param.Relation();
-    if (relation != xrEQ && !Child(fChildren, u"Relate", Variant(XmlRelationCode(relation))))
+    if (relation != xrEQ && !Child(fChildren, u"Relate"sv, Variant(XmlRelationCode(relation))))
       return false;
     const int values = param.ValueCount();
     if (values == 0) {
       if (!ValueAttribute(fOut, param.Value()))
         return false;
-      if (relation == xrBW && !Child(fChildren, u"Addon", param.Addon()))
+      if (relation == xrBW && !Child(fChildren, u"Addon"sv, param.Addon()))
         return false;
     } else {
-      fChildren += u"\n    <Items>";
+      fChildren += u"\n    <Items>"sv;
       for (int index = 0; index < values; ++index) {
-        fChildren += u"\n      <Item";
+        fChildren += u"\n      <Item"sv;
         if (!ValueAttribute(fChildren, param.ItemValue(index)))
           return false;
         if (!param.ItemVisible(index))
-          fChildren += u" visible=\"0\"";
-        fChildren += u"/>";
+          fChildren += u" visible=\"0\""sv;
+        fChildren += u"/>"sv;
       }
-      fChildren += u"\n    </Items>";
+      fChildren += u"\n    </Items>"sv;
     }
     if (!param.Enabled())
-      fOut += u" Enabled=\"0\"";
+      fOut += u" Enabled=\"0\""sv;
     if (!param.Visible())
-      fOut += u" Visible=\"0\"";
+      fOut += u" Visible=\"0\""sv;
     if (param.NoLookup())
-      fOut += u" NoLookup=\"1\"";
+      fOut += u" NoLookup=\"1\""sv;
     if (param.FirmId())
-      fOut += u" FirmId=\"1\"";
+      fOut += u" FirmId=\"1\""sv;
     if (param.Partial())
-      fOut += u" Partial=\"1\"";
+      fOut += u" Partial=\"1\""sv;
     if (param.Auxiliary())
-      fOut += u" Auxiliary=\"1\"";
+      fOut += u" Auxiliary=\"1\""sv;
     if (fChildren.empty()) {
-      fOut += u"/>";
+      fOut += u"/>"sv;
       return true;
     }
     fOut += u'>';
     fOut += fChildren;
-    fOut += u"\n  </Param>";
+    fOut += u"\n  </Param>"sv;
     return true;
   }
 
   // An element at the parameter's children's depth holding only a value.
   static bool Child(TUnits& out, std::u16string_view name, const Variant& value) {
-    out += u"\n    <";
+    out += u"\n    <"sv;
     out += name;
     if (!ValueAttribute(out, value))
       return false;
-    out += u"/>";
+    out += u"/>"sv;
     return true;
   }
 
   static bool AttributeTo(TUnits& out, std::u16string_view name, const QString& value) {
     out += u' ';
     out += name;
-    out += u"=\"";
+    out += u"=\""sv;
     if (!Escaped(out, value, true))
       return false;
     out += u'"';
@@ -804,19 +854,19 @@ class TParamsXmlWriter {
     if (value.IsEmpty())
       return true;
     if (value.IsNull()) {
-      out += u" null=\"1\"";
+      out += u" null=\"1\""sv;
       return true;
     }
     if (IsStringVariant(value))
-      return AttributeTo(out, u"text", value.AsString());
+      return AttributeTo(out, u"text"sv, value.AsString());
     // Integers as VarToIsoStr writes them, digits needing no escapes.
     if (value.VarType() == varInteger || value.VarType() == varInt64) {
-      out += u" value=\"";
+      out += u" value=\""sv;
       AppendInteger(out, value.AsInt64());
       out += u'"';
       return true;
     }
-    return AttributeTo(out, u"value", VarToIsoStr(value));
+    return AttributeTo(out, u"value"sv, VarToIsoStr(value));
   }
 
   // Runs of characters that stand as they are go on in one piece.
@@ -828,13 +878,13 @@ class TParamsXmlWriter {
       const char16_t unit = units[i];
       std::u16string_view entity;
       if (unit == u'<')
-        entity = u"&lt;";
+        entity = u"&lt;"sv;
       else if (unit == u'>')
-        entity = u"&gt;";
+        entity = u"&gt;"sv;
       else if (unit == u'&')
-        entity = u"&amp;";
+        entity = u"&amp;"sv;
       else if (unit == u'"' && attribute)
-        entity = u"&quot;";
+        entity = u"&quot;"sv;
       else if (unit < 0x20 || (unit >= 0x7F && !IsCodePageChar(unit)))
         return false; // a control character, or one the document writes as a reference
       else

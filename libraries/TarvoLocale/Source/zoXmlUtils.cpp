@@ -13,6 +13,7 @@
 #include <QMetaProperty>
 #include <QObject>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <string_view>
@@ -723,6 +724,44 @@ void AppendInteger(TUnits& out, int64_t value) {
   out.append(first, size_t(end - first));
 }
 
+// A double that is exactly an integer of at most 15 digits over 10^k for k up to 4, in the
+// text FloatToStrF(ffGeneral, 16) gives it: fewer than 16 significant digits need no rounding,
+// the point stays within the fixed form's range (1E-4 up to below 1E15), and trailing zeros
+// are dropped. False, writing nothing, for any other value (zero included).
+bool AppendExactDecimal(TUnits& out, double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-4 && magnitude < 1e15))
+    return false;
+  static constexpr double kScales[] = {1, 10, 100, 1000, 10000};
+  for (int decimals = 0; decimals < int(std::size(kScales)); ++decimals) {
+    const double scale = kScales[decimals];
+    const double scaled = magnitude * scale;
+    if (scaled >= 1e15)
+      return false;
+    // The product is exact only when rounding it lost nothing.
+    if (scaled != std::trunc(scaled) || std::fma(magnitude, scale, -scaled) != 0)
+      continue;
+    const auto units = uint64_t(scaled);
+    const auto divisor = uint64_t(scale);
+    if (value < 0)
+      out += u'-';
+    AppendInteger(out, int64_t(units / divisor));
+    if (decimals > 0) {
+      // The smallest scale that gives an integer leaves no trailing zero.
+      char16_t digits[4];
+      uint64_t fraction = units % divisor;
+      for (int i = decimals - 1; i >= 0; --i) {
+        digits[i] = char16_t(u'0' + fraction % 10);
+        fraction /= 10;
+      }
+      out += u'.';
+      out.append(digits, size_t(decimals));
+    }
+    return true;
+  }
+  return false;
+}
+
 class TParamsXmlWriter {
  public:
   explicit TParamsXmlWriter(const TXmlParamMask& secret) : fSecret(secret) {}
@@ -865,6 +904,16 @@ class TParamsXmlWriter {
       AppendInteger(out, value.AsInt64());
       out += u'"';
       return true;
+    }
+    // Prices and amounts with a few decimals, without the general digit conversion.
+    if (value.VarType() == varDouble) {
+      const size_t start = out.size();
+      out += u" value=\""sv;
+      if (AppendExactDecimal(out, value.AsDouble())) {
+        out += u'"';
+        return true;
+      }
+      out.resize(start);
     }
     return AttributeTo(out, u"value"sv, VarToIsoStr(value));
   }

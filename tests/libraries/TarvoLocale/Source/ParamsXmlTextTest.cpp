@@ -11,7 +11,9 @@
 
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <ostream>
+#include <vector>
 
 void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
@@ -228,6 +230,33 @@ TEST(ParamsXmlText, EqualsTheDocumentsTextForDrawnLists) {
     if (HasFailure())
       break;
   }
+}
+
+// Doubles: those that are exactly a short decimal (prices, amounts) and every other kind
+// around the edges of that form give the document's text.
+TEST(ParamsXmlText, DoublesGiveTheDocumentsText) {
+  // clang-format off
+  const double fixedValues[] = {
+      92.5, -0.25, 0.0001, -0.0001, 0.00012, 0.00005, 12.0625, 1.15, 0.1, 0.3, 9.95, 3e-4,
+      0.0, -0.0, 1.0, -7.0, 999999999999999.0, 1e15 - 0.5, 1e15, 1e16, 12345678901234568.0,
+      98765432109876544.0, 99999999999.9999, 123456789012.345, 4503599627370495.5, 1e300,
+      -1e-300, 5e-324};
+  // clang-format on
+  std::vector<double> values(std::begin(fixedValues), std::end(fixedValues));
+  QRandomGenerator random(20270101);
+  for (int i = 0; i < 3000; ++i) {
+    const double scale = std::pow(10.0, int(random.bounded(7)));
+    const auto units = double(random.bounded(quint64(1) << 50)) / double(1 << random.bounded(20));
+    values.push_back((random.bounded(2) == 1 ? -1 : 1) * units / scale);
+    values.push_back(double(random.bounded(2000000)) / scale);
+  }
+  TXmlParams params;
+  for (const double value : values) {
+    params.Items.push_back(Param(QStringLiteral("PRICE"), Variant(value)));
+    params.Items.back().Relation = xrBW;
+    params.Items.back().Addon = Variant(-value);
+  }
+  ExpectSameText(params, "doubles");
 }
 
 // The engine's lists as the transaction log writes them: the text equals the document's,

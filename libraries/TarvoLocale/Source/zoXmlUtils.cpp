@@ -611,9 +611,9 @@ namespace {
 // page cannot hold (the document writes a character reference) or a value without a text
 // form makes it give up, and the caller builds the document instead.
 //
-// The text grows in a buffer of UTF-16 units whose appends are inlined, and becomes a QString
-// once at the end. Both list forms are written from their own parameters through the small
-// views below, so an engine list is never copied into its stored form first.
+// The text grows in place in a QString of its own through inlined appends, and is handed over
+// at the end without a copy. Both list forms are written from their own parameters through the
+// small views below, so an engine list is never copied into its stored form first.
 
 // The stored form's parameter.
 struct TXmlParamView {

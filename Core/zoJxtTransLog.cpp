@@ -14,6 +14,9 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
+#include <QStringBuilder>
+
+#include <utility>
 #include <vector>
 
 namespace {
@@ -117,8 +120,10 @@ TRvsRecord* TJxtTransLog::LogTransaction(const QString& sessionCode, const QStri
   values[size_t(fTransNo->Index())] = Variant(transNo);
   if (clockTime.Value != 0)
     values[size_t(fTime->Index())] = Variant(clockTime);
-  values[size_t(fTransaction->Index())] = Variant(
-      (sessionCode + u':' + transName).left(CutSize(fTransaction, kTransLogTransactionSize)));
+  // Built in one allocation, then cut to the column.
+  QString transaction = sessionCode % u':' % transName;
+  transaction.truncate(CutSize(fTransaction, kTransLogTransactionSize));
+  values[size_t(fTransaction->Index())] = Variant(std::move(transaction));
   if (params)
     values[size_t(fParams->Index())] =
         Variant(MaskPasswordParams(*params, CutSize(fParams, kTransLogParamsSize)));

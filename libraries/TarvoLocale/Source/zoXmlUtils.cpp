@@ -13,6 +13,11 @@
 #include <QMetaProperty>
 #include <QObject>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -605,118 +610,278 @@ namespace {
 // what it writes exactly as the document does: a control character, a character the code
 // page cannot hold (the document writes a character reference) or a value without a text
 // form makes it give up, and the caller builds the document instead.
+//
+// The text grows in place in a QString of its own through inlined appends, and is handed over
+// at the end without a copy. Both list forms are written from their own parameters through the
+// small views below, so an engine list is never copied into its stored form first.
+
+// The stored form's parameter.
+struct TXmlParamView {
+  const TXmlParam& P;
+  const QString& Name() const { return P.Name; }
+  const QString& Alias() const { return P.GetAlias(); }
+  int Relation() const { return P.Relation; }
+  const Variant& Value() const { return P.Value; }
+  const Variant& Addon() const { return P.Addon; }
+  int ValueCount() const { return int(P.Values.size()); }
+  const Variant& ItemValue(int index) const { return P.Values[size_t(index)].Value; }
+  bool ItemVisible(int index) const { return P.Values[size_t(index)].Visible; }
+  bool Enabled() const { return P.Enabled; }
+  bool Visible() const { return P.Visible; }
+  bool Storable() const { return P.Storable; }
+  bool NoLookup() const { return P.NoLookup; }
+  bool FirmId() const { return P.FirmId; }
+  bool Partial() const { return P.Partial; }
+  bool Auxiliary() const { return P.Auxiliary; }
+};
+
+// An engine parameter as ToXmlParam would store it: its alias is its own name unless it has
+// another one.
+struct TRvsParamView {
+  const TRvsParam& P;
+  const QString& Name() const { return P.Name(); }
+  const QString& Alias() const { return P.Alias(); }
+  int Relation() const { return int(P.Relation()); }
+  const Variant& Value() const { return P.Value(); }
+  const Variant& Addon() const { return P.Addon(); }
+  int ValueCount() const { return P.Items()->Count(); }
+  const Variant& ItemValue(int index) const { return P.Items()->Items(index)->Value(); }
+  bool ItemVisible(int index) const { return P.Items()->Items(index)->Visible(); }
+  bool Enabled() const { return P.Enabled(); }
+  bool Visible() const { return P.Visible(); }
+  bool Storable() const { return P.Options().Contains(poStorable); }
+  bool NoLookup() const { return P.Options().Contains(poNoLookup); }
+  bool FirmId() const { return P.Options().Contains(poFirmId); }
+  bool Partial() const { return P.Options().Contains(poPartial); }
+  bool Auxiliary() const { return P.Options().Contains(poAuxiliary); }
+};
+
+// A text of UTF-16 units grown in place inside a QString of its own: appends are a bounds
+// check and a copy, inlined, and the text is handed over at the end without copying.
+class TUnits {
+ public:
+  void reserve(size_t size) {
+    if (size > fCapacity)
+      Grow(size - fSize);
+  }
+  void append(const char16_t* units, size_t count) {
+    if (count > fCapacity - fSize)
+      Grow(count);
+    if (count > 0)
+      std::memcpy(fUnits + fSize, units, count * sizeof(char16_t));
+    fSize += count;
+  }
+  TUnits& operator+=(std::u16string_view text) {
+    append(text.data(), text.size());
+    return *this;
+  }
+  TUnits& operator+=(char16_t unit) {
+    append(&unit, 1);
+    return *this;
+  }
+  TUnits& operator+=(const TUnits& other) {
+    append(other.fUnits, other.fSize);
+    return *this;
+  }
+  size_t size() const { return fSize; }
+  bool empty() const { return fSize == 0; }
+  void clear() { fSize = 0; }
+  // Only ever shortens.
+  void resize(size_t size) { fSize = qMin(size, fSize); }
+  QString Take() {
+    fText.resize(qsizetype(fSize));
+    fUnits = nullptr;
+    fSize = fCapacity = 0;
+    return std::exchange(fText, QString());
+  }
+
+ private:
+  void Grow(size_t count) {
+    fCapacity = qMax(fSize + count, 2 * fCapacity + 64);
+    fText.resize(qsizetype(fCapacity));
+    fUnits = reinterpret_cast<char16_t*>(fText.data());
+  }
+
+  QString fText;
+  char16_t* fUnits = nullptr;
+  size_t fSize = 0;
+  size_t fCapacity = 0;
+};
+using std::string_view_literals::operator""sv;
+
+// The decimal digits of `value`, as QString::number writes them.
+void AppendInteger(TUnits& out, int64_t value) {
+  char16_t digits[24];
+  char16_t* end = digits + std::size(digits);
+  char16_t* first = end;
+  uint64_t magnitude = value < 0 ? 0 - uint64_t(value) : uint64_t(value);
+  do {
+    *--first = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0)
+    *--first = u'-';
+  out.append(first, size_t(end - first));
+}
+
+// A double that is exactly an integer of at most 15 digits over 10^k for k up to 4, in the
+// text FloatToStrF(ffGeneral, 16) gives it: fewer than 16 significant digits need no rounding,
+// the point stays within the fixed form's range (1E-4 up to below 1E15), and trailing zeros
+// are dropped. False, writing nothing, for any other value (zero included).
+bool AppendExactDecimal(TUnits& out, double value) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude >= 1e-4 && magnitude < 1e15))
+    return false;
+  static constexpr double kScales[] = {1, 10, 100, 1000, 10000};
+  for (int decimals = 0; decimals < int(std::size(kScales)); ++decimals) {
+    const double scale = kScales[decimals];
+    const double scaled = magnitude * scale;
+    if (scaled >= 1e15)
+      return false;
+    // The product is exact only when rounding it lost nothing.
+    if (scaled != std::trunc(scaled) || std::fma(magnitude, scale, -scaled) != 0)
+      continue;
+    const auto units = uint64_t(scaled);
+    const auto divisor = uint64_t(scale);
+    if (value < 0)
+      out += u'-';
+    AppendInteger(out, int64_t(units / divisor));
+    if (decimals > 0) {
+      // The smallest scale that gives an integer leaves no trailing zero.
+      char16_t digits[4];
+      uint64_t fraction = units % divisor;
+      for (int i = decimals - 1; i >= 0; --i) {
+        digits[i] = char16_t(u'0' + fraction % 10);
+        fraction /= 10;
+      }
+      out += u'.';
+      out.append(digits, size_t(decimals));
+    }
+    return true;
+  }
+  return false;
+}
+
 class TParamsXmlWriter {
  public:
   explicit TParamsXmlWriter(const TXmlParamMask& secret) : fSecret(secret) {}
 
   bool Write(const TXmlParams& params) {
-    // The declaration and the list's element, and about one line per parameter.
-    fOut.reserve(72 + 48 * qsizetype(params.Items.size()));
-    fOut += QLatin1String("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Params");
-    const bool written = !params.Items.empty();
-    if (written && !params.Enabled)
-      fOut += QLatin1String(" Enabled=\"0\"");
-    bool anyParam = false;
-    if (written)
-      for (const TXmlParam& param : params.Items) {
-        if (!param.Storable)
-          continue;
-        fOut += anyParam ? QLatin1String("\n  <Param") : QLatin1String(">\n  <Param");
-        anyParam = true;
-        if (!WriteParam(param))
-          return false;
-      }
-    fOut += anyParam ? QLatin1String("\n</Params>\n") : QLatin1String("/>\n");
-    return true;
+    return WriteList(params.Enabled, int(params.Items.size()),
+                     [&](int index) { return TXmlParamView{params.Items[size_t(index)]}; });
   }
-  QString& Text() { return fOut; }
+  bool Write(const TRvsParams& params) {
+    return WriteList(params.Enabled(), params.Count(),
+                     [&](int index) { return TRvsParamView{*params.Items(index)}; });
+  }
+  QString Text() { return fOut.Take(); }
 
  private:
+  template <typename ParamAt> bool WriteList(bool enabled, int count, const ParamAt& paramAt) {
+    // The declaration and the list's element, and about one line per parameter.
+    fOut.reserve(72 + 48 * size_t(count));
+    fOut += u"<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<Params"sv;
+    const bool written = count > 0;
+    if (written && !enabled)
+      fOut += u" Enabled=\"0\""sv;
+    bool anyParam = false;
+    for (int index = 0; index < count; ++index) {
+      const auto param = paramAt(index);
+      if (!param.Storable())
+        continue;
+      fOut += anyParam ? u"\n  <Param"sv : u">\n  <Param"sv;
+      anyParam = true;
+      if (!WriteParam(param))
+        return false;
+    }
+    fOut += anyParam ? u"\n</Params>\n"sv : u"/>\n"sv;
+    return true;
+  }
+
   // A parameter's element from after its name to its end, without the final line break.
-  bool WriteParam(const TXmlParam& param) {
-    const qsizetype start = fOut.size();
+  template <typename Param> bool WriteParam(const Param& param) {
+    const size_t start = fOut.size();
     if (!WriteParamAsIs(param))
       return false;
     // The whole element is written first, so that a secret parameter's value the document
     // could not hold fails as it would there.
-    if (fSecret && fSecret(param.Name)) {
-      fOut.truncate(start);
-      return Attribute(u"Name", param.Name) && Value(Variant(QStringLiteral("****"))) && Close();
+    if (fSecret && fSecret(param.Name())) {
+      fOut.resize(start);
+      if (!AttributeTo(fOut, u"Name"sv, param.Name()))
+        return false;
+      fOut += u" text=\"****\"/>"sv;
     }
     return true;
   }
 
-  bool WriteParamAsIs(const TXmlParam& param) {
-    if (!Attribute(u"Name", param.Name))
+  template <typename Param> bool WriteParamAsIs(const Param& param) {
+    if (!AttributeTo(fOut, u"Name"sv, param.Name()))
       return false;
     fChildren.clear();
-    if (param.GetAlias() != param.Name) {
-      fChildren += QLatin1String("\n    <Alias>");
-      if (!Escaped(fChildren, param.GetAlias(), false))
+    const QString& alias = param.Alias();
+    if (alias != param.Name()) {
+      fChildren += u"\n    <Alias>"sv;
+      if (!Escaped(fChildren, alias, false))
         return false;
-      fChildren += QLatin1String("</Alias>");
+      fChildren += u"</Alias>"sv;
     }
-    if (param.Relation != xrEQ && !Child(fChildren, u"Relate", XmlRelationCode(param.Relation)))
+    const int relation = param.Relation();
+    if (relation != xrEQ && !Child(fChildren, u"Relate"sv, Variant(XmlRelationCode(relation))))
       return false;
-    if (param.Values.empty()) {
-      if (!Value(param.Value))
+    const int values = param.ValueCount();
+    if (values == 0) {
+      if (!ValueAttribute(fOut, param.Value()))
         return false;
-      if (param.Relation == xrBW && !Child(fChildren, u"Addon", param.Addon))
+      if (relation == xrBW && !Child(fChildren, u"Addon"sv, param.Addon()))
         return false;
     } else {
-      fChildren += QLatin1String("\n    <Items>");
-      for (const TXmlParamValue& value : param.Values) {
-        fChildren += QLatin1String("\n      <Item");
-        if (!ValueAttribute(fChildren, value.Value))
+      fChildren += u"\n    <Items>"sv;
+      for (int index = 0; index < values; ++index) {
+        fChildren += u"\n      <Item"sv;
+        if (!ValueAttribute(fChildren, param.ItemValue(index)))
           return false;
-        if (!value.Visible)
-          fChildren += QLatin1String(" visible=\"0\"");
-        fChildren += QLatin1String("/>");
+        if (!param.ItemVisible(index))
+          fChildren += u" visible=\"0\""sv;
+        fChildren += u"/>"sv;
       }
-      fChildren += QLatin1String("\n    </Items>");
+      fChildren += u"\n    </Items>"sv;
     }
-    if (!param.Enabled)
-      fOut += QLatin1String(" Enabled=\"0\"");
-    if (!param.Visible)
-      fOut += QLatin1String(" Visible=\"0\"");
-    if (param.NoLookup)
-      fOut += QLatin1String(" NoLookup=\"1\"");
-    if (param.FirmId)
-      fOut += QLatin1String(" FirmId=\"1\"");
-    if (param.Partial)
-      fOut += QLatin1String(" Partial=\"1\"");
-    if (param.Auxiliary)
-      fOut += QLatin1String(" Auxiliary=\"1\"");
-    if (fChildren.isEmpty())
-      return Close();
+    if (!param.Enabled())
+      fOut += u" Enabled=\"0\""sv;
+    if (!param.Visible())
+      fOut += u" Visible=\"0\""sv;
+    if (param.NoLookup())
+      fOut += u" NoLookup=\"1\""sv;
+    if (param.FirmId())
+      fOut += u" FirmId=\"1\""sv;
+    if (param.Partial())
+      fOut += u" Partial=\"1\""sv;
+    if (param.Auxiliary())
+      fOut += u" Auxiliary=\"1\""sv;
+    if (fChildren.empty()) {
+      fOut += u"/>"sv;
+      return true;
+    }
     fOut += u'>';
     fOut += fChildren;
-    fOut += QLatin1String("\n  </Param>");
+    fOut += u"\n  </Param>"sv;
     return true;
   }
-
-  bool Close() {
-    fOut += QLatin1String("/>");
-    return true;
-  }
-
-  bool Attribute(QStringView name, const QString& value) { return AttributeTo(fOut, name, value); }
-  bool Value(const Variant& value) { return ValueAttribute(fOut, value); }
 
   // An element at the parameter's children's depth holding only a value.
-  static bool Child(QString& out, QStringView name, const Variant& value) {
-    out += QLatin1String("\n    <");
+  static bool Child(TUnits& out, std::u16string_view name, const Variant& value) {
+    out += u"\n    <"sv;
     out += name;
     if (!ValueAttribute(out, value))
       return false;
-    out += QLatin1String("/>");
+    out += u"/>"sv;
     return true;
   }
 
-  static bool AttributeTo(QString& out, QStringView name, const QString& value) {
+  static bool AttributeTo(TUnits& out, std::u16string_view name, const QString& value) {
     out += u' ';
     out += name;
-    out += QLatin1String("=\"");
+    out += u"=\""sv;
     if (!Escaped(out, value, true))
       return false;
     out += u'"';
@@ -724,50 +889,60 @@ class TParamsXmlWriter {
   }
 
   // What XmlWriteValue sets.
-  static bool ValueAttribute(QString& out, const Variant& value) {
+  static bool ValueAttribute(TUnits& out, const Variant& value) {
     if (value.IsEmpty())
       return true;
     if (value.IsNull()) {
-      out += QLatin1String(" null=\"1\"");
+      out += u" null=\"1\""sv;
       return true;
     }
     if (IsStringVariant(value))
-      return AttributeTo(out, u"text", value.AsString());
+      return AttributeTo(out, u"text"sv, value.AsString());
     // Integers as VarToIsoStr writes them, digits needing no escapes.
     if (value.VarType() == varInteger || value.VarType() == varInt64) {
-      out += QLatin1String(" value=\"");
-      out += QString::number(value.AsInt64());
+      out += u" value=\""sv;
+      AppendInteger(out, value.AsInt64());
       out += u'"';
       return true;
     }
-    return AttributeTo(out, u"value", VarToIsoStr(value));
+    // Prices and amounts with a few decimals, without the general digit conversion.
+    if (value.VarType() == varDouble) {
+      const size_t start = out.size();
+      out += u" value=\""sv;
+      if (AppendExactDecimal(out, value.AsDouble())) {
+        out += u'"';
+        return true;
+      }
+      out.resize(start);
+    }
+    return AttributeTo(out, u"value"sv, VarToIsoStr(value));
   }
 
   // Runs of characters that stand as they are go on in one piece.
-  static bool Escaped(QString& out, const QString& text, bool attribute) {
+  static bool Escaped(TUnits& out, const QString& text, bool attribute) {
     const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
     qsizetype run = 0;
     for (qsizetype i = 0; i < size; ++i) {
       const char16_t unit = units[i];
-      QLatin1String entity;
+      std::u16string_view entity;
       if (unit == u'<')
-        entity = QLatin1String("&lt;");
+        entity = u"&lt;"sv;
       else if (unit == u'>')
-        entity = QLatin1String("&gt;");
+        entity = u"&gt;"sv;
       else if (unit == u'&')
-        entity = QLatin1String("&amp;");
+        entity = u"&amp;"sv;
       else if (unit == u'"' && attribute)
-        entity = QLatin1String("&quot;");
+        entity = u"&quot;"sv;
       else if (unit < 0x20 || (unit >= 0x7F && !IsCodePageChar(unit)))
         return false; // a control character, or one the document writes as a reference
       else
         continue;
-      out += QStringView(units + run, i - run);
+      out.append(units + run, size_t(i - run));
       out += entity;
       run = i + 1;
     }
-    out += QStringView(units + run, size - run);
+    out.append(units + run, size_t(size - run));
     return true;
   }
 
@@ -781,8 +956,8 @@ class TParamsXmlWriter {
   }
 
   const TXmlParamMask& fSecret;
-  QString fOut;
-  QString fChildren;
+  TUnits fOut;
+  TUnits fChildren;
 };
 
 QString ParamsToXmlByDocument(const TXmlParams& params, const TXmlParamMask& secret) {
@@ -809,7 +984,7 @@ QString ParamsToXml(const TXmlParams& params, const TXmlParamMask& secret) {
   try {
     TParamsXmlWriter writer(secret);
     if (writer.Write(params))
-      return std::move(writer.Text());
+      return writer.Text();
   } catch (const Exception&) {
     // the document raises the same fault in its own words
   }
@@ -925,7 +1100,14 @@ void XmlSaveParams(TXmlNode parent, const QString& listName, const TRvsParams& p
 }
 
 QString ParamsToXml(const TRvsParams& params, const TXmlParamMask& secret) {
-  return ParamsToXml(StoredParams(params), secret);
+  try {
+    TParamsXmlWriter writer(secret);
+    if (writer.Write(params))
+      return writer.Text();
+  } catch (const Exception&) {
+    // the document raises the same fault in its own words
+  }
+  return ParamsToXmlByDocument(StoredParams(params), secret);
 }
 
 void XmlLoadParams(const TXmlNode& parent, const QString& listName, TRvsParams& params,

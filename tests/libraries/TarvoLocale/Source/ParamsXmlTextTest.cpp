@@ -11,7 +11,9 @@
 
 #include <QRandomGenerator>
 
+#include <cmath>
 #include <ostream>
+#include <vector>
 
 void PrintTo(const QString& text, std::ostream* os) {
   *os << '"' << text.toStdString() << '"';
@@ -230,6 +232,33 @@ TEST(ParamsXmlText, EqualsTheDocumentsTextForDrawnLists) {
   }
 }
 
+// Doubles: those that are exactly a short decimal (prices, amounts) and every other kind
+// around the edges of that form give the document's text.
+TEST(ParamsXmlText, DoublesGiveTheDocumentsText) {
+  // clang-format off
+  const double fixedValues[] = {
+      92.5, -0.25, 0.0001, -0.0001, 0.00012, 0.00005, 12.0625, 1.15, 0.1, 0.3, 9.95, 3e-4,
+      0.0, -0.0, 1.0, -7.0, 999999999999999.0, 1e15 - 0.5, 1e15, 1e16, 12345678901234568.0,
+      98765432109876544.0, 99999999999.9999, 123456789012.345, 4503599627370495.5, 1e300,
+      -1e-300, 5e-324};
+  // clang-format on
+  std::vector<double> values(std::begin(fixedValues), std::end(fixedValues));
+  QRandomGenerator random(20270101);
+  for (int i = 0; i < 3000; ++i) {
+    const double scale = std::pow(10.0, int(random.bounded(7)));
+    const auto units = double(random.bounded(quint64(1) << 50)) / double(1 << random.bounded(20));
+    values.push_back((random.bounded(2) == 1 ? -1 : 1) * units / scale);
+    values.push_back(double(random.bounded(2000000)) / scale);
+  }
+  TXmlParams params;
+  for (const double value : values) {
+    params.Items.push_back(Param(QStringLiteral("PRICE"), Variant(value)));
+    params.Items.back().Relation = xrBW;
+    params.Items.back().Addon = Variant(-value);
+  }
+  ExpectSameText(params, "doubles");
+}
+
 // The engine's lists as the transaction log writes them: the text equals the document's,
 // masked and unmasked, for the values a transaction carries.
 TEST(ParamsXmlText, EngineListsEqualTheDocumentsText) {
@@ -271,6 +300,47 @@ TEST(ParamsXmlText, EngineListsEqualTheDocumentsText) {
          p.Add(QStringLiteral("CURRENTPW"), utf8("пароль & \"x\""));
          p.Add(QStringLiteral("NEWPW"), Variant::Null());
          p.Add(QStringLiteral("TRADEPW"), Variant(1234));
+       }},
+      {"aliases, relations, value lists, flags and unstored parameters",
+       [](TRvsParams& p) {
+         TRvsParam* named = p.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("SBER")));
+         named->SetAlias(QStringLiteral("Код"));
+         named->SetRelation(prNE);
+         TRvsParam* same = p.Add(QStringLiteral("BOARD"), Variant(QStringLiteral("TQBR")));
+         same->SetAlias(QStringLiteral("BOARD"));
+         TRvsParam* between = p.Add(QStringLiteral("PRICE"), Variant(1.25));
+         between->SetRelation(prBW);
+         between->SetAddon(Variant(int64_t(7)));
+         TRvsParam* open = p.Add(QStringLiteral("LOW"), Variant());
+         open->SetRelation(prBW);
+         TRvsParam* list = p.Add(QStringLiteral("BUYSELL"), Variant());
+         list->Items()->Add()->SetValue(Variant(QStringLiteral("B")));
+         TRvsValue* hidden = list->Items()->Add();
+         hidden->SetValue(Variant(QStringLiteral("S&")));
+         hidden->SetVisible(false);
+         list->Items()->Add()->SetValue(Variant::Null());
+         list->SetEnabled(false);
+         list->SetVisible(false);
+         TRvsParam* flagged = p.Add(QStringLiteral("FIRM"), Variant(3));
+         TRvsParamOptions options = flagged->Options();
+         for (TRvsParamOption option : {poNoLookup, poFirmId, poPartial, poAuxiliary})
+           options.Set(option, true);
+         flagged->SetOptions(options);
+         TRvsParam* unstored = p.Add(QStringLiteral("LOCAL"), Variant(1));
+         options = unstored->Options();
+         options.Set(poStorable, false);
+         unstored->SetOptions(options);
+         TRvsParam* secretList = p.Add(QStringLiteral("LISTPW"), Variant());
+         secretList->Items()->Add()->SetValue(Variant(QStringLiteral("a")));
+         secretList->SetRelation(prBW);
+         p.SetEnabled(false);
+       }},
+      {"only unstored parameters",
+       [](TRvsParams& p) {
+         TRvsParam* unstored = p.Add(QStringLiteral("LOCAL"), Variant(1));
+         TRvsParamOptions options = unstored->Options();
+         options.Set(poStorable, false);
+         unstored->SetOptions(options);
        }},
       {"a character the code page lacks",
        [](TRvsParams& p) { p.Add(QStringLiteral("NOTE"), Variant(QString::fromUtf8("€ ✓"))); }},

@@ -723,6 +723,7 @@ void TJxtExecutor::Execute(const QString& transName, const TRvsParams* params,
   std::unique_ptr<TTarvoExecuteJob> job =
       transaction ? std::make_unique<TTarvoExecuteJob>(transaction, paramString, row, params, flags)
                   : TTarvoExecuteJob::CreateFailed(transName, params, flags);
+  job->SetTransLogSerial(fTransLog.SerialOf(row));
   if (!refusal.isEmpty())
     fTransLog.CancelTransaction(job.get(), refusal);
   job->SetUserRef(userRef);

@@ -128,7 +128,7 @@ TRvsRecord* TJxtTransLog::LogTransaction(const QString& sessionCode, const QStri
     values[size_t(fParams->Index())] =
         Variant(MaskPasswordParams(*params, CutSize(fParams, kTransLogParamsSize)));
   TRvsRecord* row = fTable->Insert(values);
-  fPending.insert(row, {row->RowID(), transNo});
+  fPending.insert(row, {row->RowID(), transNo, ++fLastSerial});
   return row;
 }
 
@@ -136,6 +136,9 @@ void TJxtTransLog::LogTransactionResult(TTarvoExecuteJob* job) {
   const TRvsRecord* logged = job ? job->TransLogRow() : nullptr;
   const auto pending = fPending.constFind(logged);
   if (!logged || pending == fPending.cend() || !fTable)
+    return;
+  // Another row now lies at the address: this job's row went with its table.
+  if (pending.value().Serial != job->TransLogSerial())
     return;
   const TPendingRow expected = pending.value();
   fPending.erase(pending);
@@ -159,6 +162,11 @@ void TJxtTransLog::LogTransactionResult(TTarvoExecuteJob* job) {
                 Variant(QString(job->Success() ? QStringLiteral("Y") : QStringLiteral("N"))));
   row->SetDataC(fMessage, Variant(job->ErrorMsg().left(CutSize(fMessage, kTransLogMessageSize))));
   row->Post();
+}
+
+uint64_t TJxtTransLog::SerialOf(const TRvsRecord* row) const {
+  const auto pending = fPending.constFind(row);
+  return pending == fPending.cend() ? 0 : pending.value().Serial;
 }
 
 void TJxtTransLog::CancelTransaction(TTarvoExecuteJob* job, const QString& message) {

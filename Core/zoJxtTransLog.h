@@ -54,6 +54,10 @@ class TJxtTransLog {
   void CancelTransaction(TTarvoExecuteJob* job, const QString& message);
   // Rows written and not completed yet.
   int PendingCount() const { return int(fPending.size()); }
+  // The serial the log gave `row` when it wrote it, 0 for a row it does not wait for. The
+  // row's job carries it, so a job whose row went with its table never completes a later
+  // row that took the same address.
+  uint64_t SerialOf(const TRvsRecord* row) const;
 
  private:
   TRvsColumn* Column(const char* name) const;
@@ -67,10 +71,13 @@ class TJxtTransLog {
   TRvsColumn* fStatus = nullptr;
   TRvsColumn* fMessage = nullptr;
   // A row is completed only when its identifier still finds the same record with the same
-  // number, so a row freed with its table is never touched.
+  // number and the job brings the row's serial, so a row freed with its table is never
+  // touched and a row written later at the same address waits for its own job.
   struct TPendingRow {
     uint32_t RowID;
     int32_t TransNo;
+    uint64_t Serial;
   };
+  uint64_t fLastSerial = 0;
   QHash<const TRvsRecord*, TPendingRow> fPending;
 };

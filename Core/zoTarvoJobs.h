@@ -360,6 +360,9 @@ class TTarvoExecuteJob : public TTarvoParamedJob {
 
   TTarvoJobFlags Flags() const { return fFlags; }
   TRvsRecord* TransLogRow() const { return fTransLogRow; }
+  // The transaction log's serial of TransLogRow (TJxtTransLog::SerialOf).
+  uint64_t TransLogSerial() const { return fTransLogSerial; }
+  void SetTransLogSerial(uint64_t serial) { fTransLogSerial = serial; }
   bool MultiReply() const { return fMultiReply; }
   int ReplyCount() const { return int(fReplies.size()); }
   bool HasReply() const { return !fReplies.empty(); }
@@ -375,6 +378,7 @@ class TTarvoExecuteJob : public TTarvoParamedJob {
  private:
   TTarvoJobFlags fFlags;
   TRvsRecord* fTransLogRow = nullptr;
+  uint64_t fTransLogSerial = 0;
   bool fMultiReply = false;
   TTarvoExecuteReplies fReplies;
 };

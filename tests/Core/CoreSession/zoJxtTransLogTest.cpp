@@ -31,7 +31,9 @@ class TransLogTest : public ::testing::Test {
   }
 
   std::unique_ptr<TTarvoExecuteJob> Job(TRvsRecord* row, const TRvsParams* params = nullptr) {
-    return std::make_unique<TTarvoExecuteJob>(nullptr, QByteArray("x"), row, params, 0);
+    auto job = std::make_unique<TTarvoExecuteJob>(nullptr, QByteArray("x"), row, params, 0);
+    job->SetTransLogSerial(fLog.SerialOf(row));
+    return job;
   }
 
   TRvsStore fStore{QStringLiteral("KQ")};

@@ -772,6 +772,7 @@ TEST(UlsoManager, AReturnedTransactionCompletesItsLogRowOnEitherEngine) {
         f.manager->Executor().TransLog().LogTransaction(client->ID(), order->Name(), &params, {});
     auto* job =
         new TTarvoExecuteJob(order, order->ConstructParamString(&params, false), row, &params, 0);
+    job->SetTransLogSerial(f.manager->Executor().TransLog().SerialOf(row));
     job->SetOnDone(f.OnDone());
     f.done.clear();
     PostMessage(client->Window(), kMsgJobRemoved, 0, reinterpret_cast<intptr_t>(job),

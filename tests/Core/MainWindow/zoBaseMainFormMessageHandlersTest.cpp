@@ -6,6 +6,7 @@
 
 #include "Core/zoBaseMainFormActions.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -44,6 +45,36 @@ ExchangeSimOptions MarketWithOwnMessage(const std::string& folder) {
   return options;
 }
 
+// The colours of a grid of `view` drawn by `action`'s handlers; the pixel of a cell away from
+// the current one per record.
+template <typename Check>
+void CheckRows(TRvsBrowseAction& action, TRvsView* view, const QString& shotName, Check check) {
+  QWidget shown;
+  auto* layout = new QVBoxLayout(&shown);
+  auto* grid = new TRvsGrid(&shown);
+  layout->addWidget(grid);
+  grid->SetView(view);
+  TRvsBrowseStyler styler(&action);
+  styler.BorrowColors(*action.Colors());
+  TVornGridStyleTarget target(grid->DataGrid());
+  styler.SetTarget(&target);
+  shown.resize(860, 160);
+  const QImage shot = Screenshot(shown, shotName);
+  ASSERT_FALSE(shot.isNull());
+  TCustomRvsGrid& data = grid->DataGrid();
+  for (int row = 0; row < 4; ++row) {
+    TRvsRecord* record = data.RecordOf(row);
+    if (!record)
+      continue; // the header
+    const TRect bounds = data.GetActualCellBounds({3, row});
+    check(record,
+          PixelAt(shot, shown, *grid, QPoint((bounds.Left + bounds.Right) / 2, bounds.Top + 2)) &
+              0xFFFFFF);
+  }
+  styler.SetTarget(nullptr);
+  grid->SetView(nullptr);
+}
+
 } // namespace
 
 // A message of the session's own user gets the colours of "SentMessages", the exchange's
@@ -72,41 +103,79 @@ TEST(MainWindowMessages, OwnMessagesAreDrawnAsSent) {
   ASSERT_TRUE(action->OnFormat);
   EXPECT_TRUE(action->OnGetText);
 
-  QWidget shown;
-  auto* layout = new QVBoxLayout(&shown);
-  auto* grid = new TRvsGrid(&shown);
-  layout->addWidget(grid);
-  grid->SetView(messages);
-  TRvsBrowseStyler styler(action);
-  styler.BorrowColors(*action->Colors());
-  TVornGridStyleTarget target(grid->DataGrid());
-  styler.SetTarget(&target);
-  shown.resize(860, 160);
+  int rows = 0;
+  CheckRows(*action, messages, QStringLiteral("main-window-messages-sent"),
+            [&](TRvsRecord* record, QRgb pixel) {
+              ++rows;
+              const bool own =
+                  VarToStr(record->GetDataN(QStringLiteral("FROMUSER"))).trimmed() == u"MU0001";
+              if (own)
+                EXPECT_EQ(pixel, kSentBack & 0xFFFFFF);
+              else
+                EXPECT_NE(pixel, kSentBack & 0xFFFFFF);
+            });
+  EXPECT_EQ(rows, 2);
 
-  const QImage shot = Screenshot(shown, QStringLiteral("main-window-messages-sent"));
-  ASSERT_FALSE(shot.isNull());
-  TCustomRvsGrid& data = grid->DataGrid();
-  int checked = 0;
-  for (int row = 0; row < 4; ++row) {
-    TRvsRecord* record = data.RecordOf(row);
-    if (!record)
-      continue; // the header
-    const bool own = VarToStr(record->GetDataN(QStringLiteral("FROMUSER"))).trimmed() == u"MU0001";
-    // A cell away from the current one.
-    const TRect bounds = data.GetActualCellBounds({3, row});
-    const QRgb pixel =
-        PixelAt(shot, shown, *grid, QPoint((bounds.Left + bounds.Right) / 2, bounds.Top + 2));
-    SCOPED_TRACE(row);
-    if (own)
-      EXPECT_EQ(pixel & 0xFFFFFF, kSentBack & 0xFFFFFF);
-    else
-      EXPECT_NE(pixel & 0xFFFFFF, kSentBack & 0xFFFFFF);
-    ++checked;
+  window.Core->Disconnect();
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] { return window.Core->ConnectionState() == mcsDisconnected; }, 10000));
+}
+
+// A failed transaction's row of the transaction log gets the colours of "Errors", an accepted
+// one keeps the grid's.
+TEST(MainWindowMessages, FailedTransactionsAreDrawnAsErrors) {
+  TempFolder folder("main-window-translog");
+  TMainWindow window;
+  ExchangeSim trading{FxMarketOptions()};
+  ASSERT_TRUE(
+      window.LogOn(trading, folder.Path(), QStringLiteral("MU0001"), QStringLiteral("demo1")));
+  TRvsTable* log = window.Core->MainStore()->FindTable(QStringLiteral("SYS_TRANSLOG"));
+  ASSERT_NE(log, nullptr);
+  const int before = log->Records()->Count();
+  for (const char* security : {"NOSUCHSEC", "USD000UTSTOM"}) {
+    TRvsParams order;
+    order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+    order.Add(QStringLiteral("SECCODE"), Variant(QString::fromLatin1(security)));
+    order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+    order.Add(QStringLiteral("PRICE"), Variant(92.5));
+    order.Add(QStringLiteral("QUANTITY"), Variant(2));
+    order.Add(QStringLiteral("HIDDEN"), Variant(0));
+    TExecuteRequest request;
+    request.Params = &order;
+    request.Transaction = QStringLiteral("ORDER");
+    ASSERT_TRUE(window.Core->ExecuteRequest(request));
   }
-  EXPECT_EQ(checked, 2);
+  const auto status = [&](int row) {
+    return VarToStr(log->Records()->Records(row)->GetDataN(QStringLiteral("STATUS"))).trimmed();
+  };
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        return log->Records()->Count() == before + 2 && status(before) == u"N" &&
+               status(before + 1) == u"Y";
+      },
+      10000));
 
-  styler.SetTarget(nullptr);
-  grid->SetView(nullptr);
+  auto* action = dynamic_cast<TRvsBrowseAction*>(
+      window.Core->ActionCatalogue()->FindContextAction(QStringLiteral("TransLog")));
+  ASSERT_NE(action, nullptr);
+  ASSERT_TRUE(action->OnFormat);
+  const TTarvoCustomColors* errors = action->Colors()->Find(QStringLiteral("Errors"));
+  ASSERT_NE(errors, nullptr);
+  const QRgb errorBack = errors->ResolvedBackColor() & 0xFFFFFF;
+  ASSERT_NE(errorBack, 0u);
+  int rows = 0;
+  CheckRows(*action, log->Select(QString()), QStringLiteral("main-window-translog-errors"),
+            [&](TRvsRecord* record, QRgb pixel) {
+              ++rows;
+              const bool failed =
+                  VarToStr(record->GetDataN(QStringLiteral("STATUS"))).trimmed() == u"N";
+              if (failed)
+                EXPECT_EQ(pixel, errorBack);
+              else
+                EXPECT_NE(pixel, errorBack);
+            });
+  EXPECT_EQ(rows, before + 2);
+
   window.Core->Disconnect();
   ASSERT_TRUE(core_test::PumpUntil(
       [&] { return window.Core->ConnectionState() == mcsDisconnected; }, 10000));

@@ -958,12 +958,8 @@ void TfmBaseMain::GrantActionPermissions(const QString& role, TRvsMarketTypes ma
   if (fActionCatalogue)
     lists.insert(lists.begin(), fActionCatalogue->Actions());
   fRights.Grant(lists, role, markets, orderMethods);
-  if (!role.isEmpty()) {
-    // The profile's choice of the classic table menu, beside the role's.
-    auto* settings = dynamic_cast<TKQSettingsManager*>(InstalledSettingsManager());
-    const TKQProfile* profile = settings ? settings->Profile() : nullptr;
-    fRights.SetMenus(MenuRightsOf(AccessManager(), profile && profile->SimpleTablesMenu));
-  }
+  if (!role.isEmpty())
+    ApplyTableMenus();
   TGrantActionPermissionsBroadcast granted(fSessionOpen);
   Broadcast(granted);
   fUi.ActionRightsChanged();
@@ -1084,7 +1080,20 @@ IBroadcastManager* TfmBaseMain::GetBroadcastManager() {
   return fBroadcastManager.get();
 }
 
+void TfmBaseMain::ApplyTableMenus() {
+  // The profile's choice of the classic table menu, beside the role's.
+  auto* settings = dynamic_cast<TKQSettingsManager*>(InstalledSettingsManager());
+  const TKQProfile* profile = settings ? settings->Profile() : nullptr;
+  fRights.SetMenus(MenuRightsOf(AccessManager(), profile && profile->SimpleTablesMenu));
+}
+
 void TfmBaseMain::NotifySettingsChanged() {
+  // The setup dialog may have switched the profile's table menu; without a role every menu
+  // stays offered.
+  if (!fRights.Role().isEmpty()) {
+    ApplyTableMenus();
+    fUi.ActionRightsChanged();
+  }
   TBroadcast changed(irSettingsChanged);
   Broadcast(changed);
 }

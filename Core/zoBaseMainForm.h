@@ -578,6 +578,8 @@ class TfmBaseMain : public QObject,
   // The trading engine went away with the session open: the user decides whether its
   // windows stay for offline work or the session closes.
   void AskKeepSessionWindows(TTarvoJob* job);
+  // The classic or the new table menu, by the role and the profile's "SimpleTablesMenu".
+  void ApplyTableMenus();
   void LeaveOfflineMode();
   // Closes the window when a quit is pending, no connect job runs and the facade is
   // disconnected.

@@ -2,6 +2,7 @@
 
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormFirmFilter.h"
+#include "Core/zoBaseMainFormMessageHandlers.h"
 #include "Core/zoBaseMainFormProfile.h"
 #include "Core/zoBaseMainFormSecsLocate.h"
 #include "Core/zoBaseMainFormTableCommands.h"
@@ -404,13 +405,10 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("AggTradesChartUpdate"),
       QStringLiteral("AggTradesChartPrepare"),
       // The table windows: opening, preparing and drawing their cells.
-      QStringLiteral("TransLogFormat"),
       QStringLiteral("SecsFormat"),
       QStringLiteral("FoundSecuritiesPrepare"),
       QStringLiteral("FoundSecuritiesFormat"),
       QStringLiteral("BCMessagesExecute"),
-      QStringLiteral("BCMessagesFormat"),
-      QStringLiteral("BCMessagesGetText"),
       // The update timer.
       QStringLiteral("UpdateTimerTimer"),
       // Tool bars, the status bar, the security finder and the firm filter.
@@ -466,6 +464,7 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
                             OpenSecuritiesWindow(form, context);
                           });
   AddValueSetHandlers(form, handlers);
+  AddMessageHandlers(form, handlers);
   handlers.Window.insert(QStringLiteral("FormCreate"));
   return handlers;
 }

@@ -6,6 +6,8 @@
 
 #include "tests/Core/MainWindow/MainWindowFixture.h"
 
+#include "Base/zoKQSettings.h"
+#include "Base/zoSettings.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseChildFrameView.h"
 #include "Core/zoBaseMainFormActions.h"
@@ -720,6 +722,46 @@ TEST(MainWindowView, MenusFollowTheUsersRights) {
     ASSERT_TRUE(core_test::PumpUntil([&] { return ShownMenus(view) == before; }, 5000))
         << ShownMenus(view).join(u',').toStdString();
   }
+}
+
+// The setup dialog's table-menu choice applies at once: the exchange's administrator, whose role
+// has the new table menu, gets the classic one while the profile asks for it, and loses it
+// again with the choice.
+TEST(MainWindowView, TheProfilesTableMenuChoiceAppliesWhenTheSettingsChange) {
+  TempFolder profiles("main-window-table-menu");
+  const QString folder = QString::fromStdString(profiles.Path());
+  SetSettingsManagerFactory([folder] {
+    return std::make_unique<TKQSettingsManager>(false, nullptr, nullptr, folder,
+                                                QStringList{QStringLiteral("tradeterm")});
+  });
+  {
+    TMainWindow window;
+    TfmBaseMainView& view = *window.View;
+    ExchangeSimOptions options = FxMarketOptions();
+    options.extraConfig = {"user MA0001 demoa firm=MB0001 name=\"Exchange Admin\" lang=E "
+                           "type=32768 firmtype=8 role=TechAdmin"};
+    ExchangeSim trading{options};
+    TempFolder logs("main-window-table-menu-logs");
+    ASSERT_TRUE(
+        window.LogOn(trading, logs.Path(), QStringLiteral("MA0001"), QStringLiteral("demoa")));
+    const QString classic = QStringLiteral("ClassicTableMenu");
+    EXPECT_FALSE(ShownMenus(view).contains(classic)) << ShownMenus(view).join(u',').toStdString();
+
+    TKQProfile& profile = *dynamic_cast<TKQSettingsManager*>(SettingsManager())->Profile();
+    profile.SimpleTablesMenu = true;
+    window.Core->NotifySettingsChanged();
+    EXPECT_TRUE(ShownMenus(view).contains(classic)) << ShownMenus(view).join(u',').toStdString();
+
+    profile.SimpleTablesMenu = false;
+    window.Core->NotifySettingsChanged();
+    EXPECT_FALSE(ShownMenus(view).contains(classic)) << ShownMenus(view).join(u',').toStdString();
+
+    window.Core->Disconnect();
+    ASSERT_TRUE(core_test::PumpUntil(
+        [&] { return window.Core->ConnectionState() == mcsDisconnected; }, 10000));
+  }
+  FreeSettingsManager();
+  SetSettingsManagerFactory({});
 }
 
 // The View menu's toggles show and hide their bars, their check marks following the bars; the

@@ -18,13 +18,13 @@
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/QuotesWindow/QuoteColours.h"
 
 #include <QApplication>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -131,18 +131,7 @@ void ThirtyWindows(benchmark::State& state, bool paint, bool coloured = false) {
   action->SetOptions({boNoLoadTable});
   if (coloured) {
     TTarvoColorsCollection colors;
-    const std::pair<const char*, TAlphaColor> styles[] = {{"BuyOrders", 0xFFD5FFD5},
-                                                          {"SellOrders", 0xFFFFD5D5},
-                                                          {"MyOrders", 0xFFFFFF99},
-                                                          {"Matching", 0xFF00FF00},
-                                                          {"FixingPrice", 0xFF79D3FF}};
-    for (const auto& [name, back] : styles) {
-      TTarvoCustomColors& entry = colors.Add();
-      entry.SetName(QString::fromLatin1(name));
-      entry.SetAvailable(TTarvoColorValues(Bit(tcvBackColor) | Bit(tcvForeColor)));
-      entry.SetBackColor(back);
-      entry.SetSpecified(Bit(tcvBackColor));
-    }
+    quotes_test::FillBookColours(colors);
     action->SetColors(colors);
   }
   std::vector<TfrBrowseQuotes*> windows;

@@ -1,9 +1,12 @@
 #pragma once
 // A hand-made order book in a real store: the order-book table with a view over it, the
-// securities table, optionally AUCTSTATS, and a session double that only tells the time.
+// securities table, optionally AUCTSTATS, and a session double that only tells the time; the
+// columns of those tables for other hand-made books, and the own-order columns the session
+// adds to the exchange's book.
 
 #include "Core/zoAuctStats.h"
 #include "Core/zoQuotesTable.h"
+#include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTarvoIntf.h"
 #include "Platform/Rtl/DateTime.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -54,6 +57,53 @@ inline Variant Fx(const char* text) {
   return TFixed::Parse(QString::fromLatin1(text));
 }
 
+// SECURITIES as the quotes table reads it: board and code (the key), lot size, trading status
+// and the closing auction's price.
+inline void SecuritiesColumns(TRvsTable* secs) {
+  Chars(secs, "SECBOARD", 4);
+  Chars(secs, "SECCODE", 12);
+  secs->Columns()->Add(QStringLiteral("LOTSIZE"), dtInteger);
+  Chars(secs, "TRADINGSTATUS", 1);
+  secs->Columns()->Add(QStringLiteral("CLOSING_AUCTION_PRICE"), dtFixed);
+  secs->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE"));
+}
+
+// AUCTSTATS with its period columns, keyed by the auction's number.
+inline void AuctStatsColumns(TRvsTable* auct) {
+  auct->Columns()->Add(QStringLiteral("AUCTNO"), dtInteger);
+  Chars(auct, "SECBOARD", 4);
+  Chars(auct, "SECCODE", 12);
+  Chars(auct, "PERIOD", 1);
+  auct->Columns()->Add(QStringLiteral("STARTTIME"), dtDateTime);
+  auct->Columns()->Add(QStringLiteral("ENDTIME"), dtDateTime);
+  auct->Columns()->Add(QStringLiteral("AUCTPRICE"), dtFixed);
+  auct->Columns()->Add(QStringLiteral("MARKETVOLB"), dtFixed);
+  auct->Columns()->Add(QStringLiteral("MARKETVOLS"), dtFixed);
+  auct->SetPrimaryKey(QStringLiteral("AUCTNO"));
+}
+
+// The quote `row` of a book with ActivationTime made one awaiting its activation: activated
+// later than the clock's time of day (TClockSession::Now).
+inline TRvsRecord* AwaitingActivation(TRvsRecord* row) {
+  row->Edit();
+  row->SetDataN(QStringLiteral("ActivationTime"), Variant(TDateTime(46388.6)));
+  row->Post();
+  return row;
+}
+
+// The own-order columns the session adds to the exchange's order book (the catalogue's
+// modification of EXT_ORDERBOOK); registered after the core configuration.
+inline void RegisterOwnOrderColumns() {
+  RegisterConfigurationBytes(QStringLiteral("KQConfiguration10"),
+                             "<Catalogue><KQ><ModifyTables>"
+                             "<Table Name=\"EXT_ORDERBOOK\">"
+                             "<Add Name=\"MYORDERS\" Type=\"Integer\" Size=\"9\"/>"
+                             "<Add Name=\"VOLUME\" Type=\"Integer\" Size=\"19\"/>"
+                             "<Add Name=\"VALUE\" Type=\"Fixed\" Size=\"20\" Precision=\"4\"/>"
+                             "</Table>"
+                             "</ModifyTables></KQ></Catalogue>");
+}
+
 struct TQuotesBook {
   TRvsStore store{QStringLiteral("KQ")};
   TRvsTable* book = store.Tables()->Add(QStringLiteral("EXT_ORDERBOOK"));
@@ -81,12 +131,7 @@ struct TQuotesBook {
       book->Columns()->Add(QStringLiteral("SUMAMOUNT"), dtFixed);
       book->Columns()->Add(QStringLiteral("PRECISEQTY"), dtFixed);
     }
-    Chars(secs, "SECBOARD", 4);
-    Chars(secs, "SECCODE", 12);
-    secs->Columns()->Add(QStringLiteral("LOTSIZE"), dtInteger);
-    Chars(secs, "TRADINGSTATUS", 1);
-    secs->Columns()->Add(QStringLiteral("CLOSING_AUCTION_PRICE"), dtFixed);
-    secs->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE"));
+    SecuritiesColumns(secs);
     security = secs->Insert({QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"), lotSize,
                              QStringLiteral("N"), Variant()});
     secs->Insert({QStringLiteral("CETS"), QStringLiteral("EUR_RUB__TOM"), 1000, QStringLiteral("N"),
@@ -99,16 +144,7 @@ struct TQuotesBook {
   // AUCTSTATS with its period columns, and the provider over it.
   void AddAuctions() {
     auct = store.Tables()->Add(QStringLiteral("AUCTSTATS"));
-    auct->Columns()->Add(QStringLiteral("AUCTNO"), dtInteger);
-    Chars(auct, "SECBOARD", 4);
-    Chars(auct, "SECCODE", 12);
-    Chars(auct, "PERIOD", 1);
-    auct->Columns()->Add(QStringLiteral("STARTTIME"), dtDateTime);
-    auct->Columns()->Add(QStringLiteral("ENDTIME"), dtDateTime);
-    auct->Columns()->Add(QStringLiteral("AUCTPRICE"), dtFixed);
-    auct->Columns()->Add(QStringLiteral("MARKETVOLB"), dtFixed);
-    auct->Columns()->Add(QStringLiteral("MARKETVOLS"), dtFixed);
-    auct->SetPrimaryKey(QStringLiteral("AUCTNO"));
+    AuctStatsColumns(auct);
   }
   void MakeProvider() {
     provider = std::make_unique<TAuctionPriceProvider>(&browser, &session, secs, &store);

@@ -19,6 +19,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "tests/Core/Quotes/QuotesBook.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 
 #include <gtest/gtest.h>
@@ -39,15 +40,7 @@ struct TExchangeBook {
   TExchangeBook() {
     ClearConfigurationResources();
     RegisterCoreConfiguration();
-    // The own-order columns of the book.
-    RegisterConfigurationBytes(QStringLiteral("KQConfiguration10"),
-                               "<Catalogue><KQ><ModifyTables>"
-                               "<Table Name=\"EXT_ORDERBOOK\">"
-                               "<Add Name=\"MYORDERS\" Type=\"Integer\" Size=\"9\"/>"
-                               "<Add Name=\"VOLUME\" Type=\"Integer\" Size=\"19\"/>"
-                               "<Add Name=\"VALUE\" Type=\"Fixed\" Size=\"20\" Precision=\"4\"/>"
-                               "</Table>"
-                               "</ModifyTables></KQ></Catalogue>");
+    quotes_test::RegisterOwnOrderColumns();
     SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
     manager = std::make_unique<TUlsoManager>(
         std::make_unique<TJxtClient>(QStringLiteral("KQ"), QStringLiteral("Trading System"),

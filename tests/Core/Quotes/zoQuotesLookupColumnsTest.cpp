@@ -53,25 +53,11 @@ struct TLookupBook {
                           QStringLiteral("FIRMID"), QStringLiteral("FIRMID"),
                           QStringLiteral("FIRMNAME"));
 
-    Chars(secs, "SECBOARD", 4);
-    Chars(secs, "SECCODE", 12);
-    secs->Columns()->Add(QStringLiteral("LOTSIZE"), dtInteger);
-    Chars(secs, "TRADINGSTATUS", 1);
-    secs->Columns()->Add(QStringLiteral("CLOSING_AUCTION_PRICE"), dtFixed);
-    secs->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE"));
+    SecuritiesColumns(secs);
     security = secs->Insert({QStringLiteral("CETS"), QStringLiteral("USD000UTSTOM"), 10,
                              QStringLiteral("N"), Variant()});
 
-    auct->Columns()->Add(QStringLiteral("AUCTNO"), dtInteger);
-    Chars(auct, "SECBOARD", 4);
-    Chars(auct, "SECCODE", 12);
-    Chars(auct, "PERIOD", 1);
-    auct->Columns()->Add(QStringLiteral("STARTTIME"), dtDateTime);
-    auct->Columns()->Add(QStringLiteral("ENDTIME"), dtDateTime);
-    auct->Columns()->Add(QStringLiteral("AUCTPRICE"), dtFixed);
-    auct->Columns()->Add(QStringLiteral("MARKETVOLB"), dtFixed);
-    auct->Columns()->Add(QStringLiteral("MARKETVOLS"), dtFixed);
-    auct->SetPrimaryKey(QStringLiteral("AUCTNO"));
+    AuctStatsColumns(auct);
 
     view.reset(book->Select(QString()));
     quotes.SetSource(view.get());

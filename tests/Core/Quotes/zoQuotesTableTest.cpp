@@ -233,10 +233,7 @@ TEST(QuotesTable, KeepDepthFillsEachSideToTheDepth) {
 TEST(QuotesTable, RunningTotalsSkipOrdersAwaitingActivation) {
   TQuotesBook b;
   b.Quote("S", "10.2", 3);
-  TRvsRecord* waiting = b.Quote("S", "10.3", 100);
-  waiting->Edit();
-  waiting->SetDataN(QStringLiteral("ActivationTime"), Variant(TDateTime(46388.6)));
-  waiting->Post();
+  AwaitingActivation(b.Quote("S", "10.3", 100));
   b.Quote("S", "10.4", 5);
   b.Quote("B", "10.0", 7);
   b.Quote("B", "9.9", 11);
@@ -516,15 +513,10 @@ TEST(QuotesTable, ClassicRowsMatchABruteForceGroupingOfRandomBooks) {
 // for buys; the sort keys of the window reach the items.
 TEST(QuotesTable, ActivationOrdersQuotesOfOnePriceAndKeysReachTheItems) {
   TQuotesBook b;
-  auto activate = [](TRvsRecord* row) {
-    row->Edit();
-    row->SetDataN(QStringLiteral("ActivationTime"), Variant(TDateTime(46388.6)));
-    row->Post();
-  };
-  activate(b.Quote("S", "10.2", 1)); // 0
-  b.Quote("S", "10.2", 2);           // 1
-  b.Quote("B", "10.0", 3);           // 2
-  activate(b.Quote("B", "10.0", 4)); // 3
+  AwaitingActivation(b.Quote("S", "10.2", 1)); // 0
+  b.Quote("S", "10.2", 2);                     // 1
+  b.Quote("B", "10.0", 3);                     // 2
+  AwaitingActivation(b.Quote("B", "10.0", 4)); // 3
   b.quotes.SetSortEncoders(
       {[](TRvsRecord* row) { return row->GetDataN(QStringLiteral("QUANTITY")).AsInt64() * 10; }});
   std::vector<int> order;

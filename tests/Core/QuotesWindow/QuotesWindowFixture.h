@@ -1,6 +1,8 @@
 #pragma once
 // The quotes window's fixture: an offscreen desktop and the session facade connected to the
-// local exchange, whose currency market holds the order book of USD000UTSTOM on CETS.
+// local exchange, whose currency market holds the order book of USD000UTSTOM on CETS. Beside
+// it a desktop of its own for quotes windows over a store the test made, and the windows'
+// cells by level.
 
 #include "Core/zoBrowseQuotesFrame.h"
 
@@ -21,6 +23,7 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/CoreMDI/MDIFixture.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 
@@ -34,6 +37,75 @@ using namespace core_test;
 inline QString Trimmed(TRvsRecord* row, const char* column) {
   return VarToStr(row->GetDataN(QString::fromLatin1(column))).trimmed();
 }
+
+// A window of class `TWindow` on `manager`'s desktop over the book of USD000UTSTOM on CETS,
+// through a browse action of `owner`'s with that name and caption that loads no table of its
+// own; with `colors`, the action's colour styles. Null when the desktop makes no such window.
+template <class TWindow>
+TWindow* OpenBookWindow(TMDIManager& manager, TComponent& owner, const char* name,
+                        const char* caption, const TTarvoColorsCollection* colors = nullptr) {
+  auto* action = new TRvsBrowseAction(&owner);
+  action->SetName(QString::fromLatin1(name));
+  action->SetCaption(QString::fromLatin1(caption));
+  action->SetStore(QStringLiteral("KQ"));
+  action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
+  action->SetOptions({boNoLoadTable});
+  if (colors != nullptr)
+    action->SetColors(*colors);
+  auto* window = dynamic_cast<TWindow*>(
+      manager.AppendChild(&TWindow::ClassInfo(), action->Prepare(), TXmlNode(), true));
+  if (window == nullptr)
+    return nullptr;
+  TRvsParams* params = window->BrowseContext()->GetParams();
+  params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  window->Display();
+  return window;
+}
+
+// The grid column and row of the first quotes row whose column `name` holds a quote priced
+// `price`, or {-1, -1}.
+inline TPoint CellOfLevel(TfrBrowseQuotes* window, const char* name, double price) {
+  const TQuotesTable& quotes = window->QuotesTable();
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  int col = -1;
+  for (int c = 0; c < grid.ColCount(); ++c)
+    if (grid.ColumnByCell(c) != nullptr &&
+        grid.ColumnByCell(c)->Mapping() == QString::fromLatin1(name))
+      col = c;
+  for (int r = 0; col >= 0 && r < quotes.Quotes()->Records()->Count(); ++r) {
+    TRvsRecord* row = quotes.Quotes()->Records()->Records(r);
+    if (!row->GetIsNullC(quotes.QuotesPrice()) &&
+        double(TFixed(row->GetDataC(quotes.QuotesPrice()))) == price)
+      return TPoint{col, r};
+  }
+  return TPoint{-1, -1};
+}
+
+// A desktop of its own for quotes windows over a store the test made (the store added to the
+// stores by the test): the panels on `screen`, no snapping, the quotes window's factory
+// registered until the desktop and its windows are gone.
+struct TQuotesDesk {
+  struct TFactoryRegistered {
+    TFactoryRegistered() { RegisterFactory(TfrBrowseQuotes::ClassInfo()); }
+    ~TFactoryRegistered() { ClearChildFactories(); }
+  } factory;
+  QWidget screen;
+  tt_test::TFakeHost host;
+  TComponent owner;
+  TMDIManager manager{&host, [this] { return TMDIPanel::CreateOn(&screen); }};
+
+  TQuotesDesk() {
+    manager.Snapping().SetEnabled(false);
+    manager.Empty();
+  }
+
+  // The quotes window over the store's book of USD000UTSTOM on CETS, with `colors` as its
+  // action's colour styles when given.
+  TfrBrowseQuotes* Open(const TTarvoColorsCollection* colors = nullptr) {
+    return OpenBookWindow<TfrBrowseQuotes>(manager, owner, "actQuotes", "Quotes", colors);
+  }
+};
 
 class QuotesWindow : public ::testing::Test {
  protected:
@@ -105,25 +177,20 @@ class QuotesWindow : public ::testing::Test {
   // A window of class `TWindow` over the book of USD000UTSTOM on CETS, through a browse
   // action of that name and caption that loads no table of its own.
   template <class TWindow> TWindow* OpenWindow(const char* name, const char* caption) {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(QString::fromLatin1(name));
-    action->SetCaption(QString::fromLatin1(caption));
-    action->SetStore(QStringLiteral("KQ"));
-    action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
-    action->SetOptions({boNoLoadTable});
-    auto* window = dynamic_cast<TWindow*>(
-        fManager->AppendChild(&TWindow::ClassInfo(), action->Prepare(), TXmlNode(), true));
-    if (window == nullptr)
-      return nullptr;
-    TRvsParams* params = window->BrowseContext()->GetParams();
-    params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-    params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-    window->Display();
-    return window;
+    return OpenBookWindow<TWindow>(*fManager, fOwner, name, caption);
+  }
+
+  // Shows the desktop, `width` by `height`, with the window's frame on it but for a margin of
+  // 20 pixels on the right and below; false when the desktop is not exposed.
+  bool ShowFramed(TfrBrowseQuotes* window, int width, int height) {
+    fScreen.resize(width, height);
+    window->Frame()->SetBounds(TRect{0, 0, width - 20, height - 20});
+    fScreen.show();
+    return QTest::qWaitForWindowExposed(&fScreen);
   }
 
   // An own bid for USD000UTSTOM on CETS sent through the session; the caller waits for the
-  // book to show it.
+  // book to show it, or for the trade of one at the best offer or above.
   void PlaceBid(double price, int lots) {
     TRvsParams order;
     order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
@@ -133,25 +200,6 @@ class QuotesWindow : public ::testing::Test {
     order.Add(QStringLiteral("QUANTITY"), Variant(lots));
     order.Add(QStringLiteral("HIDDEN"), Variant(0));
     fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
-  }
-
-  // The grid row and cell of the first quotes row whose column `name` holds a quote priced
-  // `price`, or {-1, -1}.
-  static TPoint CellOfLevel(TfrBrowseQuotes* window, const char* name, double price) {
-    const TQuotesTable& quotes = window->QuotesTable();
-    TCustomRvsGrid& grid = window->Grid->DataGrid();
-    int col = -1;
-    for (int c = 0; c < grid.Columns().Count(); ++c)
-      if (grid.ColumnByCell(c) != nullptr &&
-          grid.ColumnByCell(c)->Mapping() == QString::fromLatin1(name))
-        col = c;
-    for (int r = 0; col >= 0 && r < quotes.Quotes()->Records()->Count(); ++r) {
-      TRvsRecord* row = quotes.Quotes()->Records()->Records(r);
-      if (!row->GetIsNullC(quotes.QuotesPrice()) &&
-          double(TFixed(row->GetDataC(quotes.QuotesPrice()))) == price)
-        return TPoint{col, r};
-    }
-    return TPoint{-1, -1};
   }
 
   tt_test::ExchangeSim fSim{tt_test::FxMarketOptions()};

@@ -449,14 +449,7 @@ TEST_F(OrderbookWindow, TheStripsFollowTheSetupPageAndTheLayout) {
   fScreen.show();
   window->frmPriceInfo->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
-  TRvsParams order;
-  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
-  order.Add(QStringLiteral("PRICE"), Variant(92.60));
-  order.Add(QStringLiteral("QUANTITY"), Variant(2));
-  order.Add(QStringLiteral("HIDDEN"), Variant(0));
-  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  PlaceBid(92.60, 2);
   TfrSecInfo* strip = window->frmPriceInfo;
   const QFontMetrics metrics(strip->PaintBox()->font());
   ASSERT_TRUE(PumpUntil([&] {

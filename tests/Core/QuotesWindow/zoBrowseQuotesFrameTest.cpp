@@ -159,18 +159,8 @@ TEST_F(QuotesWindow, SizesColumnsForTheirTextsScrollsSidewaysAndCountsTheRowsSho
   TfrBrowseQuotes* window = Open();
   ASSERT_NE(window, nullptr);
   const TQuotesTable& quotes = window->QuotesTable();
-  fScreen.resize(900, 300);
-  window->Frame()->SetBounds(TRect{0, 0, 880, 280});
-  fScreen.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
-  TRvsParams order;
-  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
-  order.Add(QStringLiteral("PRICE"), Variant(92.45));
-  order.Add(QStringLiteral("QUANTITY"), Variant(2));
-  order.Add(QStringLiteral("HIDDEN"), Variant(0));
-  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(ShowFramed(window, 900, 300));
+  PlaceBid(92.45, 2);
   ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45; }));
   QTest::qWait(20);
   TCustomRvsGrid& grid = window->Grid->DataGrid();
@@ -206,8 +196,7 @@ TEST_F(QuotesWindow, SizesColumnsForTheirTextsScrollsSidewaysAndCountsTheRowsSho
   EXPECT_GT(last.Left, 0);
 
   // A new level: the caption follows the rebuild.
-  order.Find(QStringLiteral("PRICE"))->SetValue(Variant(92.30));
-  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  PlaceBid(92.30, 2);
   ASSERT_TRUE(PumpUntil([&] { return quotes.Quotes()->Records()->Count() == 6; }));
   EXPECT_TRUE(window->Caption().startsWith(QStringLiteral("6 - ")))
       << window->Caption().toStdString();
@@ -575,52 +564,32 @@ TEST(QuotesWindowAuction, TheClosingAuctionOfTheSecurityShowsInTheBook) {
   RvsStores()->Add(&book.store);
   book.Quote("B", "92.40", 15);
   book.Quote("S", "92.60", 10);
-  QWidget screen;
-  screen.resize(900, 600);
-  tt_test::TFakeHost host;
-  TComponent owner;
-  {
-    TMDIManager manager(&host, [&screen] { return TMDIPanel::CreateOn(&screen); });
-    manager.Snapping().SetEnabled(false);
-    manager.Empty();
-    RegisterFactory(TfrBrowseQuotes::ClassInfo());
-    auto* action = new TRvsBrowseAction(&owner);
-    action->SetName(QStringLiteral("actQuotes"));
-    action->SetCaption(QStringLiteral("Quotes"));
-    action->SetStore(QStringLiteral("KQ"));
-    action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
-    action->SetOptions({boNoLoadTable});
-    auto* window = dynamic_cast<TfrBrowseQuotes*>(
-        manager.AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
-    ASSERT_NE(window, nullptr);
-    TRvsParams* params = window->BrowseContext()->GetParams();
-    params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-    params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-    window->Display();
-    const TQuotesTable& quotes = window->QuotesTable();
-    ASSERT_NE(window->AuctionProvider(), nullptr);
-    EXPECT_TRUE(window->AuctionProvider()->UsesClosingPrice());
-    EXPECT_EQ(window->AuctionProvider()->SecRow(), book.security);
-    ASSERT_EQ(quotes.Quotes()->Records()->Count(), 2);
-    EXPECT_EQ(quotes.AuctCount(), 0);
+  TQuotesDesk desk;
+  desk.screen.resize(900, 600);
+  TfrBrowseQuotes* window = desk.Open();
+  ASSERT_NE(window, nullptr);
+  const TQuotesTable& quotes = window->QuotesTable();
+  ASSERT_NE(window->AuctionProvider(), nullptr);
+  EXPECT_TRUE(window->AuctionProvider()->UsesClosingPrice());
+  EXPECT_EQ(window->AuctionProvider()->SecRow(), book.security);
+  ASSERT_EQ(quotes.Quotes()->Records()->Count(), 2);
+  EXPECT_EQ(quotes.AuctCount(), 0);
 
-    TRvsRecord* other = book.secs->Records()->Records(1);
-    other->Edit();
-    other->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("E")));
-    other->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), quotes_test::Fx("99.10"));
-    other->Post();
-    EXPECT_EQ(quotes.AuctCount(), 0);
+  TRvsRecord* other = book.secs->Records()->Records(1);
+  other->Edit();
+  other->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("E")));
+  other->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), quotes_test::Fx("99.10"));
+  other->Post();
+  EXPECT_EQ(quotes.AuctCount(), 0);
 
-    book.security->Edit();
-    book.security->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("E")));
-    book.security->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), quotes_test::Fx("92.50"));
-    book.security->Post();
-    EXPECT_EQ(quotes.AuctCount(), 1);
-    EXPECT_DOUBLE_EQ(quotes.AuctPrice(), 92.5);
-    // The auction row between the bid and the offer.
-    ASSERT_EQ(quotes.Quotes()->Records()->Count(), 3);
-    EXPECT_EQ(quotes.BuyAuctionRow(), 1);
-    EXPECT_EQ(window->Grid->View()->Count(), 3);
-  }
-  ClearChildFactories();
+  book.security->Edit();
+  book.security->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("E")));
+  book.security->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), quotes_test::Fx("92.50"));
+  book.security->Post();
+  EXPECT_EQ(quotes.AuctCount(), 1);
+  EXPECT_DOUBLE_EQ(quotes.AuctPrice(), 92.5);
+  // The auction row between the bid and the offer.
+  ASSERT_EQ(quotes.Quotes()->Records()->Count(), 3);
+  EXPECT_EQ(quotes.BuyAuctionRow(), 1);
+  EXPECT_EQ(window->Grid->View()->Count(), 3);
 }

@@ -32,14 +32,7 @@ class QuoteCellColours : public QuotesWindow {
   void SetUp() override {
     QuotesWindow::SetUp();
     // The own-order columns of the book, which the session fills for a trader.
-    RegisterConfigurationBytes(QStringLiteral("KQConfiguration10"),
-                               "<Catalogue><KQ><ModifyTables>"
-                               "<Table Name=\"EXT_ORDERBOOK\">"
-                               "<Add Name=\"MYORDERS\" Type=\"Integer\" Size=\"9\"/>"
-                               "<Add Name=\"VOLUME\" Type=\"Integer\" Size=\"19\"/>"
-                               "<Add Name=\"VALUE\" Type=\"Fixed\" Size=\"20\" Precision=\"4\"/>"
-                               "</Table>"
-                               "</ModifyTables></KQ></Catalogue>");
+    RegisterOwnOrderColumns();
   }
   void TearDown() override {
     TRvsStyledAction::RegisterStyler(skBrowse, {});
@@ -49,24 +42,10 @@ class QuoteCellColours : public QuotesWindow {
   // The quotes window over the book through a browse action with the order book's colour
   // styles (back colours only, as the edition describes them).
   TfrBrowseQuotes* OpenColoured() {
-    auto* action = new TRvsBrowseAction(&fOwner);
-    action->SetName(QStringLiteral("actColouredQuotes"));
-    action->SetCaption(QStringLiteral("Quotes"));
-    action->SetStore(QStringLiteral("KQ"));
-    action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
-    action->SetOptions({boNoLoadTable});
     TTarvoColorsCollection colors;
     FillBookColours(colors);
-    action->SetColors(colors);
-    auto* window = dynamic_cast<TfrBrowseQuotes*>(
-        fManager->AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
-    if (window == nullptr)
-      return nullptr;
-    TRvsParams* params = window->BrowseContext()->GetParams();
-    params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-    params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-    window->Display();
-    return window;
+    return OpenBookWindow<TfrBrowseQuotes>(*fManager, fOwner, "actColouredQuotes", "Quotes",
+                                           &colors);
   }
 
   // The book with an own bid at 92.50 on a desktop wide enough for both sides; the focus
@@ -75,10 +54,7 @@ class QuoteCellColours : public QuotesWindow {
     TfrBrowseQuotes* window = OpenColoured();
     if (window == nullptr)
       return nullptr;
-    fScreen.resize(1000, 400);
-    window->Frame()->SetBounds(TRect{0, 0, 980, 380});
-    fScreen.show();
-    if (!QTest::qWaitForWindowExposed(&fScreen))
+    if (!ShowFramed(window, 1000, 400))
       return nullptr;
     PlaceBid(92.5, 3);
     const TQuotesTable& quotes = window->QuotesTable();
@@ -190,10 +166,7 @@ TEST_F(QuotesWindow, TheBestPriceArrowPushesTheTextAsideAndIsSkippedWithRenderin
   TfrBrowseQuotes* window = Open();
   ASSERT_NE(window, nullptr);
   const TQuotesTable& quotes = window->QuotesTable();
-  fScreen.resize(1000, 400);
-  window->Frame()->SetBounds(TRect{0, 0, 980, 380});
-  fScreen.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&fScreen));
+  ASSERT_TRUE(ShowFramed(window, 1000, 400));
   PlaceBid(92.45, 2);
   ASSERT_TRUE(PumpUntil([&] { return quotes.BestPriceB() == 92.45 && quotes.BestChangeB() > 0; }));
   TCustomRvsGrid& grid = window->Grid->DataGrid();
@@ -244,24 +217,6 @@ TEST_F(QuotesWindow, TheBestPriceArrowPushesTheTextAsideAndIsSkippedWithRenderin
 
 namespace {
 
-// The cell of column `name` in the first quotes row priced `price`, or {-1, -1}.
-TPoint LevelCell(TfrBrowseQuotes* window, const char* name, double price) {
-  const TQuotesTable& quotes = window->QuotesTable();
-  TCustomRvsGrid& grid = window->Grid->DataGrid();
-  int col = -1;
-  for (int c = 0; c < grid.ColCount(); ++c)
-    if (grid.ColumnByCell(c) != nullptr &&
-        grid.ColumnByCell(c)->Mapping() == QString::fromLatin1(name))
-      col = c;
-  for (int r = 0; col >= 0 && r < quotes.Quotes()->Records()->Count(); ++r) {
-    TRvsRecord* row = quotes.Quotes()->Records()->Records(r);
-    if (!row->GetIsNullC(quotes.QuotesPrice()) &&
-        double(TFixed(row->GetDataC(quotes.QuotesPrice()))) == price)
-      return TPoint{col, r};
-  }
-  return TPoint{-1, -1};
-}
-
 // A crossed row, a bid waiting for its activation and the closing auction's price, over a
 // hand-made book: the crossed row in "Matching" over the side colours, the waiting bid in
 // "Activation", the price cells of the auction's level in "FixingPrice" over both.
@@ -272,75 +227,51 @@ TEST(QuoteCellColoursOfAHandMadeBook, CrossedRowsActivationAndTheFixingPrice) {
   RvsStores()->Add(&book.store);
   book.Quote("B", "92.50", 10);
   book.Quote("S", "92.50", 7);
-  TRvsRecord* waiting = book.Quote("B", "92.40", 15);
-  waiting->Edit();
-  waiting->SetDataN(QStringLiteral("ActivationTime"), Variant(TDateTime(46388.6)));
-  waiting->Post();
+  AwaitingActivation(book.Quote("B", "92.40", 15));
   book.Quote("S", "92.70", 20);
-  QWidget screen;
+  TQuotesDesk desk;
   // Wide enough for every column of the book on both sides.
-  screen.resize(2600, 400);
-  tt_test::TFakeHost host;
-  TComponent owner;
-  {
-    TMDIManager manager(&host, [&screen] { return TMDIPanel::CreateOn(&screen); });
-    manager.Snapping().SetEnabled(false);
-    manager.Empty();
-    RegisterFactory(TfrBrowseQuotes::ClassInfo());
-    auto* action = new TRvsBrowseAction(&owner);
-    action->SetName(QStringLiteral("actQuotes"));
-    action->SetCaption(QStringLiteral("Quotes"));
-    action->SetStore(QStringLiteral("KQ"));
-    action->SetTable(QStringLiteral("EXT_ORDERBOOK"));
-    action->SetOptions({boNoLoadTable});
-    TTarvoColorsCollection colors;
-    FillBookColours(colors);
-    TTarvoCustomColors& activation = colors.Add();
-    activation.SetName(QStringLiteral("Activation"));
-    activation.SetAvailable(Bit(tcvBackColor));
-    activation.SetBackColor(kActivationBack);
-    activation.SetSpecified(Bit(tcvBackColor));
-    action->SetColors(colors);
-    auto* window = dynamic_cast<TfrBrowseQuotes*>(
-        manager.AppendChild(&TfrBrowseQuotes::ClassInfo(), action->Prepare(), TXmlNode(), true));
-    ASSERT_NE(window, nullptr);
-    TRvsParams* params = window->BrowseContext()->GetParams();
-    params->Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-    params->Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-    window->Display();
-    book.security->Edit();
-    book.security->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("E")));
-    book.security->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), quotes_test::Fx("92.40"));
-    book.security->Post();
-    const TQuotesTable& quotes = window->QuotesTable();
-    ASSERT_EQ(quotes.AuctCount(), 1);
-    ASSERT_TRUE(quotes.RangesCrossed());
-    window->Frame()->SetBounds(TRect{0, 0, 2580, 380});
-    screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-    TCustomRvsGrid& grid = window->Grid->DataGrid();
-    grid.MoveFocusTo(TPoint{0, grid.RowCount() - 1}, true, 0);
-    const QImage shot = Shot(window);
-    struct Case {
-      const char* column;
-      double price;
-      TAlphaColor back;
-    };
-    const Case cases[] = {
-        {"QUANTITYB", 92.50, kMatchingBack},   {"PRICE", 92.50, kMatchingBack},
-        {"QUANTITYS", 92.50, kMatchingBack},   {"QUANTITYB", 92.40, kActivationBack},
-        {"PRICE", 92.40, kFixingPriceBack},    {"PRICEB", 92.40, kFixingPriceBack},
-        {"QUANTITYS", 92.70, kSellOrdersBack}, {"PRICE", 92.70, kSellOrdersBack},
-    };
-    for (const Case& c : cases) {
-      const TPoint cell = LevelCell(window, c.column, c.price);
-      ASSERT_GE(cell.X, 0) << c.column << " " << c.price;
-      const TRect bounds = grid.GetActualCellBounds(cell);
-      EXPECT_EQ(shot.pixelColor(bounds.Left + 2, bounds.Top + 2), QColor::fromRgba(c.back))
-          << c.column << " " << c.price;
-    }
+  desk.screen.resize(2600, 400);
+  TTarvoColorsCollection colors;
+  FillBookColours(colors);
+  TTarvoCustomColors& activation = colors.Add();
+  activation.SetName(QStringLiteral("Activation"));
+  activation.SetAvailable(Bit(tcvBackColor));
+  activation.SetBackColor(kActivationBack);
+  activation.SetSpecified(Bit(tcvBackColor));
+  TfrBrowseQuotes* window = desk.Open(&colors);
+  ASSERT_NE(window, nullptr);
+  book.security->Edit();
+  book.security->SetDataN(QStringLiteral("TRADINGSTATUS"), Variant(QStringLiteral("E")));
+  book.security->SetDataN(QStringLiteral("CLOSING_AUCTION_PRICE"), quotes_test::Fx("92.40"));
+  book.security->Post();
+  const TQuotesTable& quotes = window->QuotesTable();
+  ASSERT_EQ(quotes.AuctCount(), 1);
+  ASSERT_TRUE(quotes.RangesCrossed());
+  window->Frame()->SetBounds(TRect{0, 0, 2580, 380});
+  desk.screen.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&desk.screen));
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  grid.MoveFocusTo(TPoint{0, grid.RowCount() - 1}, true, 0);
+  const QImage shot = Shot(window);
+  struct Case {
+    const char* column;
+    double price;
+    TAlphaColor back;
+  };
+  const Case cases[] = {
+      {"QUANTITYB", 92.50, kMatchingBack},   {"PRICE", 92.50, kMatchingBack},
+      {"QUANTITYS", 92.50, kMatchingBack},   {"QUANTITYB", 92.40, kActivationBack},
+      {"PRICE", 92.40, kFixingPriceBack},    {"PRICEB", 92.40, kFixingPriceBack},
+      {"QUANTITYS", 92.70, kSellOrdersBack}, {"PRICE", 92.70, kSellOrdersBack},
+  };
+  for (const Case& c : cases) {
+    const TPoint cell = CellOfLevel(window, c.column, c.price);
+    ASSERT_GE(cell.X, 0) << c.column << " " << c.price;
+    const TRect bounds = grid.GetActualCellBounds(cell);
+    EXPECT_EQ(shot.pixelColor(bounds.Left + 2, bounds.Top + 2), QColor::fromRgba(c.back))
+        << c.column << " " << c.price;
   }
-  ClearChildFactories();
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
+#include "tests/Currency/support/EditionLogon.h"
 #include "tests/support/FakeMainWindowUi.h"
 
 #include <QMenu>
@@ -48,52 +49,10 @@ QString Q(const char* text) {
   return QString::fromLatin1(text);
 }
 
-class MainFormTablesTest : public tt_test::EditionExchangeTest {
+class MainFormTablesTest : public tt_test::EditionLogonTest<> {
  protected:
-  MainFormTablesTest() : EditionExchangeTest("currency-main-form-tables") {
-    InstallQtServices();
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
-    fScreen.resize(900, 600);
-  }
-  ~MainFormTablesTest() override {
-    CloseMain();
-    ClearChildFactories();
-  }
-
-  TfmMain* LogOn(const tt_test::ExchangeSim& sim, const char* user, const char* password) {
-    CloseMain();
-    UseExchange(sim);
-    fUi.errors.clear();
-    fUi.sessionsOpened = 0;
-    fMain = MakeMain(fUi);
-    fMain->MDIManager()->Empty();
-    RvsStores()->Add(fMain->MainStore());
-    if (!OpenSession(*fMain, fUi, Q(user), Q(password))) {
-      ADD_FAILURE() << user << ": " << fUi.errors.join(u'\n').toStdString();
-      return nullptr;
-    }
-    return fMain.get();
-  }
-
-  void CloseMain() {
-    if (!fMain)
-      return;
-    fMain->Disconnect();
-    PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000);
-    fMain.reset();
-  }
-
-  bool Opened(const char* table) const {
-    TTableList& opened = fMain->Ulso()->Executor().OpenedTables();
-    for (int i = 0; i < opened.Count(); ++i)
-      if (opened.GetTable(i)->TableName == Q(table))
-        return true;
-    return false;
-  }
-
-  QWidget fScreen;
-  tt_test::EditionDesktopUi fUi{fScreen};
-  std::unique_ptr<TfmMain> fMain;
+  MainFormTablesTest()
+      : EditionLogonTest("currency-main-form-tables", tt_test::TTableWindows::Open) {}
 };
 
 TRvsRecord* RowOf(TRvsTable* table, const char* column, const char* value) {

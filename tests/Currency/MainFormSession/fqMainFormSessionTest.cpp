@@ -29,6 +29,7 @@
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
+#include "tests/Currency/support/EditionLogon.h"
 #include "tests/Currency/support/EditionSettings.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -53,8 +54,6 @@ QString Q(const char* text) {
 
 using tt_test::EditionSettings;
 
-using TDesktopUi = tt_test::EditionDesktopUi;
-
 // The main window with its rights' and signal tables' hooks open to the tests.
 class TSessionMain : public TfmMain {
  public:
@@ -64,43 +63,10 @@ class TSessionMain : public TfmMain {
   using TfmMain::TfmMain;
 };
 
-class MainFormSessionTest : public tt_test::EditionExchangeTest {
+class MainFormSessionTest : public tt_test::EditionLogonTest<TSessionMain> {
  protected:
-  MainFormSessionTest() : EditionExchangeTest("currency-main-form-session") {
-    InstallQtServices();
-    RegisterFactory(TfrBaseBrowse::ClassInfo());
-    fScreen.resize(900, 600);
-  }
-  ~MainFormSessionTest() override {
-    CloseMain();
-    ClearChildFactories();
-  }
-
-  // Logs `user` on to `sim` through a new main window; null (with a failure) when no session
-  // opens.
-  TfmMain* LogOn(const tt_test::ExchangeSim& sim, const char* user, const char* password) {
-    CloseMain();
-    UseExchange(sim);
-    fUi.errors.clear();
-    fUi.sessionsOpened = 0;
-    fMain = MakeMain<TSessionMain>(fUi);
-    fMain->MDIManager()->Empty();
-    RvsStores()->Add(fMain->MainStore());
-    if (!OpenSession(*fMain, fUi, Q(user), Q(password))) {
-      ADD_FAILURE() << user << ": " << fUi.events.join(u',').toStdString()
-                    << fUi.errors.join(u'\n').toStdString();
-      return nullptr;
-    }
-    return fMain.get();
-  }
-
-  void CloseMain() {
-    if (!fMain)
-      return;
-    fMain->Disconnect();
-    PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000);
-    fMain.reset();
-  }
+  MainFormSessionTest()
+      : EditionLogonTest("currency-main-form-session", tt_test::TTableWindows::Open) {}
 
   // Whether the window has the action now (an absent one is switched off).
   bool Present(const char* code) const {
@@ -115,10 +81,6 @@ class MainFormSessionTest : public tt_test::EditionExchangeTest {
     EXPECT_NE(status, nullptr);
     return status && status->Enabled();
   }
-
-  QWidget fScreen;
-  TDesktopUi fUi{fScreen};
-  std::unique_ptr<TfmMain> fMain;
 };
 
 // ---- the received-negotiated-deals option
@@ -206,15 +168,6 @@ TEST_F(MainFormSessionTest, DiscreteAuctionCommandsAreForItsOperators) {
 
 // ---- signals
 
-// Whether the session has opened `table` on the trading engine.
-bool Opened(TfmMain& main, const char* table) {
-  TTableList& opened = main.Ulso()->Executor().OpenedTables();
-  for (int i = 0; i < opened.Count(); ++i)
-    if (opened.GetTable(i)->TableName == Q(table))
-      return true;
-  return false;
-}
-
 TEST_F(MainFormSessionTest, TheEnabledSignalsLoadTheTablesTheyWatch) {
   struct Case {
     const char* Name;
@@ -237,17 +190,14 @@ TEST_F(MainFormSessionTest, TheEnabledSignalsLoadTheTablesTheyWatch) {
     EXPECT_FALSE(items.Find(Q("SignalSystemTrades"))->Enabled);
     tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
     ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
-    ASSERT_FALSE(Opened(*fMain, "NEGDEALS"));
-    ASSERT_FALSE(Opened(*fMain, "TRADES"));
+    ASSERT_FALSE(Opened("NEGDEALS"));
+    ASSERT_FALSE(Opened("TRADES"));
     static_cast<TSessionMain&>(*fMain).LoadSignalTables();
     PumpUntil(
-        [&] {
-          return Opened(*fMain, "NEGDEALS") == c.Negdeals &&
-                 Opened(*fMain, "TRADES") == c.NegdealTrades;
-        },
+        [&] { return Opened("NEGDEALS") == c.Negdeals && Opened("TRADES") == c.NegdealTrades; },
         2000);
-    EXPECT_EQ(Opened(*fMain, "NEGDEALS"), c.Negdeals);
-    EXPECT_EQ(Opened(*fMain, "TRADES"), c.NegdealTrades);
+    EXPECT_EQ(Opened("NEGDEALS"), c.Negdeals);
+    EXPECT_EQ(Opened("TRADES"), c.NegdealTrades);
     CloseMain();
   }
 }
@@ -268,7 +218,7 @@ int VisibleEntries(const std::vector<TMainFormItem>& items, const QString& actio
 }
 
 TEST_F(MainFormSessionTest, MessagesAreSentFromTheActionMenuOnly) {
-  fMain = MakeMain(fUi);
+  fMain = MakeMain<TSessionMain>(fUi);
   const std::vector<TMainFormItem>& top = fMain->ActionCatalogue()->MainMenu().Items;
   const auto menu = [&](const char* name) -> const TMainFormItem* {
     for (const TMainFormItem& item : top)

@@ -27,6 +27,7 @@
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
+#include "tests/Currency/support/EditionLogon.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QWidget>
@@ -112,53 +113,12 @@ std::string FxWithPairsAndRelations(const tt_test::TempFolder& folder) {
                         "row FIRM_RELATIONS FIRMID=MB0003 RELTYPE=S STATUS=A\n"}});
 }
 
-class MainFormStartTest : public tt_test::EditionExchangeTest {
+class MainFormStartTest : public tt_test::EditionLogonTest<TStartMain> {
  protected:
-  MainFormStartTest() : EditionExchangeTest("currency-main-form-start") {
-    InstallQtServices();
-    fScreen.resize(900, 600);
-  }
-  ~MainFormStartTest() override { CloseMain(); }
-
-  // Logs `user` on to `sim` through a new main window; null (with a failure) when no session
-  // opens.
-  TStartMain* LogOn(const tt_test::ExchangeSim& sim, const char* user, const char* password) {
-    CloseMain();
-    UseExchange(sim);
-    fUi.errors.clear();
-    fUi.sessionsOpened = 0;
-    fMain = MakeMain<TStartMain>(fUi);
-    fMain->MDIManager()->Empty();
-    if (!OpenSession(*fMain, fUi, Q(user), Q(password))) {
-      ADD_FAILURE() << user << ": " << fUi.events.join(u',').toStdString()
-                    << fUi.errors.join(u'\n').toStdString();
-      return nullptr;
-    }
-    return fMain.get();
-  }
-
-  void CloseMain() {
-    if (!fMain)
-      return;
-    fMain->Disconnect();
-    PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000);
-    fMain.reset();
-  }
-
-  // Whether the session has opened `table` on the trading engine.
-  bool Opened(const char* table) const {
-    TTableList& opened = fMain->Ulso()->Executor().OpenedTables();
-    for (int i = 0; i < opened.Count(); ++i)
-      if (opened.GetTable(i)->TableName == Q(table))
-        return true;
-    return false;
-  }
+  MainFormStartTest()
+      : EditionLogonTest("currency-main-form-start", tt_test::TTableWindows::None) {}
 
   TRvsTable* StoreTable(const char* name) const { return fMain->MainStore()->FindTable(Q(name)); }
-
-  QWidget fScreen;
-  tt_test::EditionDesktopUi fUi{fScreen};
-  std::unique_ptr<TStartMain> fMain;
 };
 
 // ---- the store

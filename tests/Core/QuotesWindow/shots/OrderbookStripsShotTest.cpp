@@ -80,14 +80,7 @@ TEST_F(OrderbookStrips, TheBookWithBothStripsInEveryLayout) {
   window->frmPriceInfo->show();
   window->frmDepthInfo->show();
   // A trade of 4 lots at the best offer gives the price strip its last price.
-  TRvsParams order;
-  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
-  order.Add(QStringLiteral("PRICE"), Variant(92.60));
-  order.Add(QStringLiteral("QUANTITY"), Variant(4));
-  order.Add(QStringLiteral("HIDDEN"), Variant(0));
-  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  PlaceBid(92.60, 4);
   TfrSecInfo* price = window->frmPriceInfo;
   TfrSecInfo* depth = window->frmDepthInfo;
   const QFontMetrics metrics(price->PaintBox()->font());

@@ -50,14 +50,8 @@ TEST_F(OrderbookWindow, OrderbookWithItsPriceStrip) {
   window->Frame()->SetBounds(TRect{0, 0, 880, 280});
   window->show();
   window->frmPriceInfo->show();
-  TRvsParams order;
-  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
-  order.Add(QStringLiteral("PRICE"), Variant(92.60));
-  order.Add(QStringLiteral("QUANTITY"), Variant(4));
-  order.Add(QStringLiteral("HIDDEN"), Variant(0));
-  fUlso->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  // A bid of 4 lots at the best offer: a trade, whose price the strip shows.
+  PlaceBid(92.60, 4);
   TfrSecInfo* strip = window->frmPriceInfo;
   const QFontMetrics metrics(strip->PaintBox()->font());
   ASSERT_TRUE(PumpUntil(

@@ -25,12 +25,12 @@ constexpr TStateText kStateTexts[] = {
 };
 
 uint32_t MonotonicTicks() {
-  static const QElapsedTimer clock = [] {
+  static const QElapsedTimer kClock = [] {
     QElapsedTimer started;
     started.start();
     return started;
   }();
-  return uint32_t(clock.elapsed());
+  return uint32_t(kClock.elapsed());
 }
 
 } // namespace
@@ -97,7 +97,7 @@ void TMainStatusIndicator::Start(const QString& status, int count, TIndicatorCou
     bar = nested.get();
   }
   auto info = std::make_unique<TProgressInfo>(bar, status, count, style);
-  nested.release(); // the operation owns its nested bar now
+  static_cast<void>(nested.release()); // the operation owns its nested bar now
   fProgresses.push_back(std::move(info));
   UpdateProgress();
 }

@@ -15,7 +15,9 @@
 #include "Core/zoJxtLibrary.h"
 #include "Core/zoMDISheetBar.h"
 #include "Core/zoPlugins.h"
+#include "Core/zoProgress.h"
 #include "Core/zoRelationsManager.h"
+#include "Core/zoShader.h"
 #include "Core/zoTarvoJobs.h"
 #include "Core/zoToolbarManager.h"
 #include "Core/zoUlso.h"
@@ -135,6 +137,7 @@ TfmBaseMain::~TfmBaseMain() {
   }
   fRelationsManager.reset();
   fOfflineActions.clear();
+  fShaderManager.reset();
   fUlso.reset();
   // A table that outlives the window would otherwise still ask the filters.
   for (TRvsAccept* filter : {fBoardsFilter.get(), fMarketFilter.get(), fFinderGlobalFilter.get(),
@@ -180,6 +183,17 @@ void TfmBaseMain::initialize() {
 }
 
 void TfmBaseMain::FormCreate() {
+  TStatusBarPort statusBar;
+  statusBar.ShowText = [this](const QString& text) { fUi.ShowStatusText(text); };
+  statusBar.ShowBar = [this](const TIndicatorBar& bar) { fUi.ShowProgressBar(bar); };
+  statusBar.DesktopState = [this] {
+    const TMDIStatus status = fMDIManager ? fMDIManager->Status() : mdiRegular;
+    return status == mdiLoading ? idsLoading : status == mdiClosing ? idsClosing : idsRegular;
+  };
+  fStatusIndicator = std::make_unique<TMainStatusIndicator>(std::move(statusBar));
+  fStatusIndicator->OnGetDataSourceState = [this](bool& active, int& state, QString& text) {
+    GetDataSourceState(active, state, text);
+  };
   if (fPluginManagerFactory)
     fPluginManager = fPluginManagerFactory(this);
   fBroadcastManager = std::make_unique<TBroardcastManager>(
@@ -191,6 +205,7 @@ void TfmBaseMain::FormCreate() {
   };
   fGlobalParams = std::make_unique<TRvsParams>();
   fStore = std::make_unique<TRvsStore>(QStringLiteral("KQ"));
+  fShaderManager = std::make_unique<TShaderManager>();
   fValueSets = std::make_unique<TValueSets>();
   // The file sets that load automatically are read again when an update of the sets ends.
   fValueSets->OnEndUpdate = [this](TValueSets*) { LoadExternalValueSets(*this); };
@@ -222,7 +237,7 @@ void TfmBaseMain::FormCreate() {
   fUlso = std::make_unique<TUlsoManager>(
       std::make_unique<TJxtClient>(
           QStringLiteral("KQ"), ConstText(u"TradingEngineName", QStringLiteral("Trading System")),
-          wgNeutral, nullptr, fLibraryFolder),
+          wgNeutral, fStatusIndicator.get(), fLibraryFolder),
       fStore.get(), fLibraryFolder);
   fUlso->SetClearingEnabled(fEnvironment.ClearingEnabled);
   fUlso->SetValueSets(fValueSets.get(), true);
@@ -248,7 +263,7 @@ void TfmBaseMain::FormCreate() {
   fActionCatalogue->SetContextHandler(this);
   CreateFirmFilter();
 
-  fUi.ShowStatusText(QString());
+  UpdateStatusText(QString());
   TFormCreateBroadcast created(this);
   Broadcast(created);
   GrantActionPermissions(QString(), 0, 0);
@@ -313,6 +328,29 @@ void TfmBaseMain::TarvoSessionTimer(int /*counter*/) {
 void TfmBaseMain::Broadcast(TBroadcast& broadcast) {
   if (fBroadcastManager)
     fBroadcastManager->Broadcast(broadcast);
+}
+
+IShaderManager* TfmBaseMain::GetShaderManager() {
+  return fShaderManager.get();
+}
+
+IProgressIndicator* TfmBaseMain::ProgressIndicator() const {
+  return fStatusIndicator.get();
+}
+
+void TfmBaseMain::UpdateStatusText(const QString& text) {
+  if (fStatusIndicator)
+    fStatusIndicator->SetStatusText(text);
+  else
+    fUi.ShowStatusText(text);
+}
+
+void TfmBaseMain::GetDataSourceState(bool& active, int& state, QString& text) {
+  const TTarvoClientState current = ConnectionState();
+  state = int(current);
+  text.clear();
+  if (current != mcsDisconnected && current != mcsConnected)
+    active = true;
 }
 
 TTarvoClientState TfmBaseMain::ConnectionState() const {
@@ -734,7 +772,7 @@ void TfmBaseMain::LoadReferenceTables(bool& select) {
 }
 
 void TfmBaseMain::SelectBoards(const QStringList& boards) {
-  fUi.ShowStatusText(ConstText(u"SelectingBoards", QStringLiteral("Selecting boards...")));
+  UpdateStatusText(ConstText(u"SelectingBoards", QStringLiteral("Selecting boards...")));
   fUlso->Executor().SelectBoards(boards.join(u','));
 }
 
@@ -816,7 +854,7 @@ void TfmBaseMain::SessionOpened() {
     UpdateOrderMethods(fUlso ? fUlso->Principal() : nullptr);
     ApplyRolePermissions(false);
     SetInitState(isInitialized);
-    fUi.ShowStatusText(QString());
+    UpdateStatusText(QString());
     fSessionOpen = true;
     RegisterFirmMaster();
     fSessionGood = true;
@@ -888,7 +926,7 @@ void TfmBaseMain::AfterSessionClosed() {
   fSessionClosing = false;
   TBroadcast after(irAfterSessionClosed);
   Broadcast(after);
-  fUi.ShowStatusText(QString());
+  UpdateStatusText(QString());
 }
 
 void TfmBaseMain::StoreCreated(TRvsStore* store) {

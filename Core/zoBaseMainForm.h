@@ -61,6 +61,9 @@ class TTarvoJob;
 class TToolbarManager;
 class TUlsoManager;
 class TValueSets;
+class TMainStatusIndicator;
+class TShaderManager;
+struct TIndicatorBar;
 struct TWindowActionStates;
 struct TWindowStateSnapshot;
 
@@ -95,6 +98,8 @@ class IMainWindowUi {
   }
   // The status panel's text.
   virtual void ShowStatusText(const QString& text) { (void)text; }
+  // The status panel's progress bar: its range, value and visibility.
+  virtual void ShowProgressBar(const TIndicatorBar& bar) { (void)bar; }
   // Composes the window title again, with the user's part while a session is open.
   virtual void UpdateTitle(bool withUser) { (void)withUser; }
   // Shows the splash window for `visibleMs` and calls `closed` once it has gone. False when
@@ -453,10 +458,10 @@ class TfmBaseMain : public QObject,
   // The active child window of the desktop when it is a table window; null otherwise.
   IRvsBrowser* GetActiveBrowser() override;
   ISignalManager* GetSignalManager() override { return nullptr; }
-  IShaderManager* GetShaderManager() override { return nullptr; }
+  IShaderManager* GetShaderManager() override;
   IBroadcastManager* GetBroadcastManager() override;
   TRvsStore* GetMainStore() override { return fStore.get(); }
-  void UpdateStatusText(const QString& text) override { fUi.ShowStatusText(text); }
+  void UpdateStatusText(const QString& text) override;
   void SignalManagerBeginUpdate() override {}
   void NotifySettingsChanged() override;
   // Actions that stay usable without a connection.
@@ -471,6 +476,17 @@ class TfmBaseMain : public QObject,
   IMDISheetBar* SheetBar() override { return fUi.SheetBar(); }
   int GetSheetButtonsStart() override { return fUi.SheetButtonsStart(); }
   void SetBusy(bool busy) override { fUi.SetDesktopBusy(busy); }
+  IProgressIndicator* Progress() override { return ProgressIndicator(); }
+
+  // The status bar's indicator (made first in FormCreate) and its progress interface; the
+  // shader of changed records. Null before initialize().
+  TMainStatusIndicator* StatusIndicator() const { return fStatusIndicator.get(); }
+  IProgressIndicator* ProgressIndicator() const;
+  TShaderManager* ShaderManager() const { return fShaderManager.get(); }
+  // Answers the status indicator when it has no text to show: the trading engine's
+  // connection state, with `active` set while the client is between disconnected and
+  // connected.
+  virtual void GetDataSourceState(bool& active, int& state, QString& text);
 
   // IMDIObserver
   void MDIEvent(const TMDIEvent& event) override;
@@ -670,6 +686,9 @@ class TfmBaseMain : public QObject,
   TActionRights fRights;
   // Goes before the facade and the desktop manager it reaches.
   std::unique_ptr<TMainJobMonitor> fJobs;
+  // The trading engine's client shows its progress through it; it outlives the facade.
+  std::unique_ptr<TMainStatusIndicator> fStatusIndicator;
+  std::unique_ptr<TShaderManager> fShaderManager;
 
   // ---- The profile, desktop and action-list hooks (zoBaseMainFormProfile.cpp)
  public:

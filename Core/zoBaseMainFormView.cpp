@@ -20,6 +20,7 @@
 #include "Core/zoMDISheetBar.h"
 #include "Core/zoMDISheetToolBar.h"
 #include "Core/zoMDIViews.h"
+#include "Core/zoProgress.h"
 #include "Core/zoToolbarManager.h"
 #include "Core/zoUlso.h"
 #include "Core/zoUpdateApp.h"
@@ -804,6 +805,12 @@ void TfmBaseMainView::ShowTaskError(const QString& caption, const QString& text,
 
 void TfmBaseMainView::ShowStatusText(const QString& text) {
   fStatusText->setText(text);
+}
+
+void TfmBaseMainView::ShowProgressBar(const TIndicatorBar& bar) {
+  fProgressBar->setRange(bar.Minimum, std::max(bar.Minimum, bar.Maximum));
+  fProgressBar->setValue(std::clamp(bar.Value, bar.Minimum, std::max(bar.Minimum, bar.Maximum)));
+  fProgressBar->setVisible(bar.Visible);
 }
 
 bool TfmBaseMainView::ShowSplash(int visibleMs, const std::function<void()>& closed) {

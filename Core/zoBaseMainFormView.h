@@ -138,6 +138,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   void SetDesktopBusy(bool busy) override;
   void ShowTaskError(const QString& caption, const QString& text, const QString& details) override;
   void ShowStatusText(const QString& text) override;
+  void ShowProgressBar(const TIndicatorBar& bar) override;
   // There are no splash pictures: the core goes on at once.
   bool ShowSplash(int visibleMs, const std::function<void()>& closed) override;
   bool ConfirmQuit(bool& dontAskAgain) override;

@@ -137,6 +137,7 @@ int TfmMain::IsSystemNotice(TRvsRecord* record) {
 
 void TfmMain::TablesLoaded() {
   TakeSwapTexts();
+  RegisterSessionRelations();
   SetupSignals();
   TfmBaseMain::TablesLoaded();
   LoadCurrencyTables();

@@ -251,6 +251,8 @@ class TfmMain : public TfmBaseMain {
   // securities windows over "SECBOARD,SECCODE" of the book windows.
   void RegisterSessionRelations();
   void ShowSessionChrome(bool sessionOpen);
+  // The positions module's default page on a desktop restored from the last session, once.
+  void LoadDefaultLayoutPage();
   void LoadCurrencyTables();
 
   TAmountHandlers fAmountHandlers;
@@ -278,6 +280,8 @@ class TfmMain : public TfmBaseMain {
   // The designed caption of "AllTrades", taken before the first session changes it.
   std::optional<QString> fSavedAllTradesCaption;
   TSessionChrome fSessionChrome;
+  // Made on first use.
+  std::shared_ptr<class TDefaultLayoutPage> fDefaultLayoutPage;
   // Shared with the list's record test, which the list's table may run after the window has
   // gone: the test then takes every account.
   std::shared_ptr<std::unique_ptr<TParamsFilter>> fBankAccFilterParams =

@@ -219,3 +219,11 @@ bool AcceptBankAcc(const TParamsFilter* filter, TRvsRecord* row) {
     return true;
   return row && filter->Match(row);
 }
+
+bool AcceptBankAccFirm(const QString& firm, TRvsRecord* row) {
+  if (firm.isEmpty())
+    return true;
+  TRvsColumn* column =
+      row && row->Table() ? row->Table()->Columns()->FindColumn(QStringLiteral("FIRMID")) : nullptr;
+  return column && !row->GetIsNullC(column) && VarToStr(row->GetDataC(column)).trimmed() == firm;
+}

@@ -141,3 +141,6 @@ QString BankAccLookupFields(const TRvsCustomTable* table);
 // The list's record test: every record without a filter (or with an empty one), else the
 // records it matches.
 bool AcceptBankAcc(const TParamsFilter* filter, TRvsRecord* row);
+// The list's firm test: every record while `firm` is empty, else the records whose "FIRMID"
+// is that firm (a table without the column lists nothing then).
+bool AcceptBankAccFirm(const QString& firm, TRvsRecord* row);

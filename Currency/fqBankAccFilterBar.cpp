@@ -85,6 +85,9 @@ void TfrBankAccFilterBar::PullState() {
   // The lookup shows the applied account, also one taken from a window's record; an account
   // its list lacks is kept as the handlers know it.
   const QString key = fFilter.ComboKey;
+  // A choice the handlers dropped (its account left the list) leaves the lookup empty.
+  if (key.isEmpty() && !VarToStr(fCombo->KeyValue()).trimmed().isEmpty())
+    fCombo->SetKeyValue(Variant());
   if (!key.isEmpty() && VarToStr(fCombo->KeyValue()).trimmed() != key) {
     const QString text = fFilter.ComboText;
     fCombo->SetKeyValue(Variant(key));

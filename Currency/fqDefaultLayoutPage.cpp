@@ -3,6 +3,7 @@
 #include "Core/zoBroadcastManager.h"
 #include "Core/zoKQBaseActions.h"
 #include "Core/zoMDI.h"
+#include "Core/zoResourceFiles.h"
 #include "Currency/fqMainForm.h"
 
 const QString TDefaultLayoutPage::kResourceName = QStringLiteral("Pelnor_default_layout");
@@ -67,4 +68,14 @@ void TDefaultLayoutPage::Load() {
   if (!fForm.MDIManager())
     return;
   fModule->LoadDefaultLayoutSheet(kResourceName, kModuleName, true);
+}
+
+void TDefaultLayoutPage::LoadAtLogon(int32_t& state) {
+  if (state >= 2 || !fForm.MDIManager() || FindResourceFile(kResourceName).isEmpty())
+    return;
+  if (state == 0)
+    fModule->LoadDefaultLayoutSheet(kResourceName, kModuleName, false);
+  else
+    fModule->UpdateDefaultLayoutSheet(kResourceName);
+  state = 2;
 }

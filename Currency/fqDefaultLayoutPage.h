@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <memory>
 
 class TfmMain;
@@ -26,6 +28,12 @@ class TDefaultLayoutPage {
 
   // DefaultLayoutPageExecute. Nothing without a desktop.
   void Load();
+  // At logon onto the last session's desktop, by the profile's `state`: 0 loads the page
+  // unless it is there or the user deleted it, 1 loads it again where it is (keeping the
+  // active sheet), without asking; then `state` is 2 and the page is left to the user. A
+  // program without the document, or no desktop, leaves `state` as it is, so that the page
+  // still comes once there is one.
+  void LoadAtLogon(int32_t& state);
 
  private:
   class THost;

@@ -131,8 +131,9 @@ class TfmMain : public TfmBaseMain {
   bool ResolveCustomMacro(TRvsParam* param) override;
   // A lookup of users for "UPDUSERID" offers the users of the logged-on user's firm.
   void PrepareLookupFilter(TRvsColumn* column, TRvsParams* params) override;
-  // The bank-account list's record test: every account while no list filter is built, else
-  // those the filter by "BANKACCID" passes.
+  // The bank-account list's record test: the accounts of the filtered firm while the firm
+  // filter is on (else every firm's), of those every account while no list filter is built,
+  // else those the filter by "BANKACCID" passes.
   const TParamsFilter* BankAccFilterParams() const { return fBankAccFilterParams->get(); }
   bool BankAccListAccepts(TRvsRecord* row) const;
   // The accounts the filter's lookup lists (those BankAccListAccepts takes), by "BANKACCID":
@@ -159,6 +160,10 @@ class TfmMain : public TfmBaseMain {
   void RegisterValueSets() override;
   // The bank-account list's filter by "BANKACCID" built again from the bank-account filter.
   void UpdateBankAccFilter() override;
+  // The firm filter changed: the bank-account list follows it (only the filtered firm's
+  // accounts while it is on), and the bank-account filter's lookup, while its bar is shown,
+  // is given the list again and drops a chosen account the list no longer holds.
+  void FirmFilterChanged() override;
   // The negotiated-deal windows: one for an administrator without SeparateNegdeals, sent and
   // received apart for everyone else.
   void SetupOptions() override;
@@ -234,11 +239,20 @@ class TfmMain : public TfmBaseMain {
   // The session's bank-account master; null without one.
   TMasterPeer* BankAccMaster() const;
   void BankAccFilterChanged();
+  // The lookup of the bank-account filter's bar shows the list as it is now.
+  void ResetBankAccLookup();
+  // The firm of the firm filter while it is on; empty otherwise.
+  QString FilteredFirm() const;
 
   // Of TablesLoaded: the swap texts from "ENUM_BUYSELL", the menu entries and bars by the
   // user's rights, the currency market's settlement codes and auction statistics.
   void TakeSwapTexts();
+  // The session's relations: the firm windows over "FIRMID" of the firm tables, the
+  // securities windows over "SECBOARD,SECCODE" of the book windows.
+  void RegisterSessionRelations();
   void ShowSessionChrome(bool sessionOpen);
+  // The positions module's default page on a desktop restored from the last session, once.
+  void LoadDefaultLayoutPage();
   void LoadCurrencyTables();
 
   TAmountHandlers fAmountHandlers;
@@ -266,10 +280,15 @@ class TfmMain : public TfmBaseMain {
   // The designed caption of "AllTrades", taken before the first session changes it.
   std::optional<QString> fSavedAllTradesCaption;
   TSessionChrome fSessionChrome;
+  // Made on first use.
+  std::shared_ptr<class TDefaultLayoutPage> fDefaultLayoutPage;
   // Shared with the list's record test, which the list's table may run after the window has
   // gone: the test then takes every account.
   std::shared_ptr<std::unique_ptr<TParamsFilter>> fBankAccFilterParams =
       std::make_shared<std::unique_ptr<TParamsFilter>>();
+  // The firm whose accounts the bank-account list shows; empty: every firm's. Shared with the
+  // list's record test for the same reason as the list filter.
+  std::shared_ptr<QString> fBankAccListFirm = std::make_shared<QString>();
   // Owned by its table, which is remembered so that a view of a table gone is never touched.
   TRvsView* fBankAccList = nullptr;
   TRvsTable* fBankAccListTable = nullptr;

@@ -66,13 +66,17 @@ void TfmMain::CreateBankAccFilter() {
   TRvsTable* accounts = ActionTable(kBankAccAction);
   fBankAccListTable = accounts;
   const std::weak_ptr<std::unique_ptr<TParamsFilter>> listFilter = fBankAccFilterParams;
-  fBankAccList = accounts
-                     ? accounts->Select(kBankAccId, QString(),
-                                        [listFilter](TRvsView*, TRvsRecord* row, bool& accept) {
-                                          const auto filter = listFilter.lock();
-                                          accept = !filter || AcceptBankAcc(filter->get(), row);
-                                        })
-                     : nullptr;
+  const std::weak_ptr<QString> listFirm = fBankAccListFirm;
+  *fBankAccListFirm = FilteredFirm();
+  fBankAccList =
+      accounts ? accounts->Select(kBankAccId, QString(),
+                                  [listFilter, listFirm](TRvsView*, TRvsRecord* row, bool& accept) {
+                                    const auto filter = listFilter.lock();
+                                    const auto firm = listFirm.lock();
+                                    accept = (!firm || AcceptBankAccFirm(*firm, row)) &&
+                                             (!filter || AcceptBankAcc(filter->get(), row));
+                                  })
+               : nullptr;
   if (OnBankAccounts)
     OnBankAccounts(fBankAccList, BankAccLookupFields(accounts));
 }
@@ -81,6 +85,7 @@ void TfmMain::FreeBankAccFilter() {
   if (fBankAccGlobalFilter)
     fBankAccGlobalFilter->Reset();
   fBankAccFilterParams->reset();
+  fBankAccListFirm->clear();
   fBankAccList = nullptr;
   fBankAccListTable = nullptr;
   if (fBankAccFilter) {
@@ -161,7 +166,47 @@ TRvsView* TfmMain::BankAccList() const {
 }
 
 bool TfmMain::BankAccListAccepts(TRvsRecord* row) const {
-  return AcceptBankAcc(fBankAccFilterParams->get(), row);
+  return AcceptBankAccFirm(*fBankAccListFirm, row) &&
+         AcceptBankAcc(fBankAccFilterParams->get(), row);
+}
+
+QString TfmMain::FilteredFirm() const {
+  TMainFirmFilter* firm = FirmFilter();
+  return firm && firm->Enabled() ? firm->Firm().trimmed() : QString();
+}
+
+void TfmMain::FirmFilterChanged() {
+  TfmBaseMain::FirmFilterChanged();
+  *fBankAccListFirm = FilteredFirm();
+  if (fBankAccList && fBankAccListTable && fBankAccListTable == ActionTable(kBankAccAction))
+    fBankAccList->Refresh();
+  if (fSessionChrome.BankAccFilterToolbar)
+    ResetBankAccLookup();
+}
+
+void TfmMain::ResetBankAccLookup() {
+  if (!fBankAccFilter)
+    return;
+  TBankAccFilter& state = *fBankAccFilter;
+  // An account chosen but not applied that the list no longer offers is no choice any more;
+  // the applied account stays shown, as the windows still follow it.
+  const QString key = state.ComboKey;
+  if (!key.isEmpty() && key != GetBankAccFilter().Value()) {
+    bool listed = false;
+    for (int i = 0; fBankAccList && !listed && i < fBankAccList->Count(); ++i) {
+      TRvsRecord* row = fBankAccList->Records()->GetItem(i);
+      listed = VarToStr(row->GetDataN(kBankAccId)).trimmed() == key;
+    }
+    if (!listed) {
+      state.ComboKey.clear();
+      state.ComboText.clear();
+      state.Apply.Enabled = false;
+    }
+  }
+  if (OnBankAccounts)
+    OnBankAccounts(fBankAccList, BankAccLookupFields(fBankAccListTable));
+  if (state.OnStateChanged)
+    state.OnStateChanged();
 }
 
 bool TfmMain::ResolveCustomMacro(TRvsParam* param) {

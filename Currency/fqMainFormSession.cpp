@@ -15,6 +15,7 @@
 #include "Core/zoMDI.h"
 #include "Core/zoTarvoJobs.h"
 #include "Core/zoUlso.h"
+#include "Currency/fqDefaultLayoutPage.h"
 #include "Currency/fqSettings.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
@@ -137,12 +138,24 @@ int TfmMain::IsSystemNotice(TRvsRecord* record) {
 
 void TfmMain::TablesLoaded() {
   TakeSwapTexts();
+  RegisterSessionRelations();
   SetupSignals();
   TfmBaseMain::TablesLoaded();
   LoadCurrencyTables();
   CreateBankAccFilter();
   ShowSessionChrome(true);
   ApplyReceivedNegdealsRule();
+  LoadDefaultLayoutPage();
+}
+
+void TfmMain::LoadDefaultLayoutPage() {
+  TGVProfile* profile = CurrentProfile();
+  // A desktop the user chose not to restore gets no page put onto it.
+  if (!profile || LastLogon().NoLayout || profile->DefaultLayoutPageLoaded >= 2)
+    return;
+  if (!fDefaultLayoutPage)
+    fDefaultLayoutPage = std::make_shared<TDefaultLayoutPage>(*this);
+  fDefaultLayoutPage->LoadAtLogon(profile->DefaultLayoutPageLoaded);
 }
 
 void TfmMain::ApplyReceivedNegdealsRule() {

@@ -6,6 +6,7 @@
 #include "Base/zoAccessManager.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoJxt.h"
+#include "Core/zoRelationsManager.h"
 #include "Core/zoTarvoConfig.h"
 #include "Core/zoUlso.h"
 #include "Core/zoValueSets.h"
@@ -60,6 +61,59 @@ void TfmMain::TakeSwapTexts() {
       } catch (const ERvsError&) {
         row->Cancel();
       }
+    }
+  }
+}
+
+void TfmMain::RegisterSessionRelations() {
+  TRelationsManager* relations = RelationsManager();
+  if (!relations)
+    return;
+  // The windows of one firm's rows.
+  static const char* const kFirmTables[] = {
+      "FirmPerms",       "_FirmLimits",     "FirmPositions", "FirmSecPos",    "FirmTrdAcc",
+      "FirmPosByLimits", "FirmPosByAssets", "FirmPosBySecs", "FirmPosBySwap", "FirmPosByTrades",
+      "FirmPosBySettle", "FirmPosByCurr",   "FirmProvision", "FirmBankAcc",   "FirmRmHold",
+      "FirmRmHoldDetl",  "FirmClientCodes", "FirmBankUse",   "FirmRmPosn"};
+  struct TMaster {
+    const char* Code;
+    const char* Fields;
+    std::vector<const char*> Details;
+  };
+  std::vector<TMaster> masters = {
+      {"Firms", "FIRMID", {"FirmUsers"}},
+      {"RiskFirms", "FIRMID", {"RiskFirmUsers"}},
+      {"FirmRelations", "FIRMID", {"FirmUsers", "RiskFirmUsers"}},
+      {"Secs", "SECBOARD,SECCODE", {"Orderbook", "NegdealbookAgg", "Negdealbook"}},
+      {"FoundSecurities", "SECBOARD,SECCODE", {"Orderbook", "NegdealbookAgg", "Negdealbook"}},
+  };
+  for (int i = 0; i < 3; ++i)
+    masters[size_t(i)].Details.insert(masters[size_t(i)].Details.end(), std::begin(kFirmTables),
+                                      std::end(kFirmTables));
+  for (const TMaster& entry : masters) {
+    TRvsBrowseAction* action = BrowseAction(QLatin1String(entry.Code));
+    if (!action)
+      continue;
+    const QString fields = QString::fromLatin1(entry.Fields);
+    // "Firms" over "FIRMID" is the firm filter's master already and comes back as it is; a
+    // master a module made over other fields is left alone (registering it again raises).
+    bool otherFields = false;
+    for (int i = 0; i < relations->MasterCount() && !otherFields; ++i) {
+      TMasterPeer* found = relations->Masters(i);
+      otherFields = found->Code().compare(action->Code(), Qt::CaseInsensitive) == 0 &&
+                    found->Fields()->CommaText() != fields;
+    }
+    if (otherFields)
+      continue;
+    TMasterPeer* master = relations->RegisterMaster(action, fields);
+    for (const char* code : entry.Details) {
+      // A detail window takes the master's values as its filter: only browse windows can.
+      auto* detail = dynamic_cast<TRvsBrowseAction*>(FindContextAction(QLatin1String(code)));
+      if (!detail || master->Find(detail->Code()))
+        continue;
+      const TRvsParamOptions options =
+          fields == u"FIRMID" ? TRvsParamOptions{poFirmId} : TRvsParamOptions{};
+      master->Add(detail, fields, rkImplicit, options, prEQ);
     }
   }
 }

@@ -10,10 +10,13 @@
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseBrowseFrameMenus.h"
 #include "Core/zoBaseMainFormView.h"
+#include "Core/zoFirmFilter.h"
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoMDI.h"
+#include "Core/zoRelationsManager.h"
 #include "Core/zoUlso.h"
 #include "Core/zoValueSets.h"
+#include "Platform/Rtl/StringList.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -467,3 +470,151 @@ TEST_F(MainFormTablesTest, APacketsProvisionTakesTheFilteredBankAccount) {
 }
 
 } // namespace
+
+// ---- the firm filter, the bank-account lookup and the session's relations
+
+namespace {
+
+tt_test::ExchangeSimOptions TechAdminOptions() {
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.extraConfig.push_back("user MA0001 pw firm=MB0001 type=32768 firmtype=8 role=TechAdmin");
+  return options;
+}
+
+QStringList Accounts(TRvsView* view) {
+  QStringList list;
+  for (int i = 0; view && i < view->Count(); ++i)
+    list << VarToStr(view->Records()->GetItem(i)->GetDataN(Q("BANKACCID"))).trimmed();
+  list.sort();
+  return list;
+}
+
+// A row of another firm, which the exchange shows its own firm only: the values by column.
+TRvsRecord* AddRow(TRvsTable* table, const std::vector<std::pair<const char*, const char*>>& row) {
+  std::vector<Variant> values(size_t(table->Columns()->Count()));
+  for (const auto& [column, value] : row) {
+    TRvsColumn* found = table->Columns()->FindColumn(Q(column));
+    if (!found)
+      return nullptr;
+    values[size_t(found->Index())] = Variant(Q(value));
+  }
+  return table->Upsert(values);
+}
+
+} // namespace
+
+TEST_F(MainFormTablesTest, TheBankAccountLookupFollowsTheFirmFilter) {
+  tt_test::ExchangeSim sim{TechAdminOptions()};
+  ASSERT_TRUE(LogOn(sim, "MA0001", "pw"));
+  ASSERT_TRUE(fMain->SessionChrome().BankAccFilterToolbar);
+  auto* bankAcc = dynamic_cast<TRvsBrowseAction*>(fMain->FindContextAction(Q("BankAcc")));
+  ASSERT_NE(bankAcc, nullptr);
+  TRvsTable* accounts = fMain->MainStore()->FindTable(bankAcc->Table());
+  ASSERT_NE(accounts, nullptr);
+  fMain->Ulso()->LoadTable(bankAcc->Table(), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_TRUE(PumpUntil([&] { return RowOf(accounts, "FIRMID", "MB0001") != nullptr; }, 5000));
+  ASSERT_NE(AddRow(accounts, {{"FIRMID", "MB0002"}, {"BANKACCID", "MB0002BA0001"}}), nullptr);
+  TRvsView* list = fMain->BankAccList();
+  ASSERT_NE(list, nullptr);
+  const QStringList all = Accounts(list);
+  ASSERT_TRUE(all.contains(Q("MB0001BA0002")) && all.contains(Q("MB0002BA0001")));
+
+  int lookups = 0;
+  fMain->OnBankAccounts = [&](TRvsView* view, const QString&) {
+    EXPECT_EQ(view, list);
+    ++lookups;
+  };
+  // An account chosen in the lookup, not applied.
+  TBankAccFilter& bar = fMain->BankAccFilter();
+  bar.ComboKey = Q("MB0001BA0002");
+  bar.ComboText = Q("MB0001BA0002");
+  bar.Apply.Enabled = true;
+
+  TMainFirmFilter* firms = fMain->FirmFilter();
+  ASSERT_NE(firms, nullptr);
+  firms->FilterByFirm(true, Q("MB0002"));
+  ASSERT_TRUE(firms->Enabled());
+  EXPECT_EQ(Accounts(list), QStringList{Q("MB0002BA0001")});
+  EXPECT_FALSE(fMain->BankAccListAccepts(RowOf(accounts, "BANKACCID", "MB0001BA0002")));
+  // The lookup is given its list again; the choice of another firm's account is dropped.
+  EXPECT_EQ(lookups, 1);
+  EXPECT_TRUE(bar.ComboKey.isEmpty());
+  EXPECT_FALSE(bar.Apply.Enabled);
+
+  // An applied account stays chosen when the firm changes: the windows still follow it.
+  fMain->GetBankAccFilter().FilterBy(Q("MB0002BA0001"));
+  firms->FilterByFirm(true, Q("MB0003"));
+  EXPECT_EQ(lookups, 2);
+  EXPECT_EQ(bar.ComboKey, Q("MB0002BA0001"));
+  EXPECT_TRUE(Accounts(list).isEmpty());
+  // The firm filter off: the applied account alone, then every account again.
+  firms->FilterByFirm(true, Q("MB0003"));
+  ASSERT_FALSE(firms->Enabled());
+  EXPECT_EQ(Accounts(list), QStringList{Q("MB0002BA0001")});
+  fMain->GetBankAccFilter().FilterBy(Q("MB0002BA0001"));
+  EXPECT_EQ(Accounts(list), all);
+  fMain->OnBankAccounts = nullptr;
+}
+
+TEST_F(MainFormTablesTest, TheFirmAndSecuritiesWindowsAreMastersOfTheirDetails) {
+  tt_test::ExchangeSim sim{TechAdminOptions()};
+  ASSERT_TRUE(LogOn(sim, "MA0001", "pw"));
+  TRelationsManager* relations = fMain->RelationsManager();
+  ASSERT_NE(relations, nullptr);
+  const auto master = [&](const char* code) -> TMasterPeer* {
+    for (int i = 0; i < relations->MasterCount(); ++i)
+      if (relations->Masters(i)->Code() == Q(code))
+        return relations->Masters(i);
+    return nullptr;
+  };
+  struct Case {
+    const char* Master;
+    const char* Detail;
+    bool Linked;
+  };
+  const Case cases[] = {
+      {"Firms", "FirmTrdAcc", true},
+      {"Firms", "FirmUsers", true},
+      {"Firms", "FirmBankAcc", true},
+      {"Firms", "RiskFirmUsers", false},
+      {"RiskFirms", "RiskFirmUsers", true},
+      {"RiskFirms", "FirmUsers", false},
+      {"RiskFirms", "FirmPositions", true},
+      {"FirmRelations", "FirmUsers", true},
+      {"FirmRelations", "RiskFirmUsers", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.Master) + " / " + c.Detail);
+    TMasterPeer* found = master(c.Master);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Fields()->CommaText(), Q("FIRMID"));
+    TDetailPeer* detail = found->Find(Q(c.Detail));
+    EXPECT_EQ(detail != nullptr, c.Linked);
+    if (detail) {
+      EXPECT_EQ(detail->Fields()->CommaText(), Q("FIRMID"));
+    }
+  }
+  // The firm filter's master is the firm windows' one.
+  EXPECT_EQ(master("Firms"), fMain->FirmMaster());
+  TMasterPeer* securities = master("Secs");
+  ASSERT_NE(securities, nullptr);
+  EXPECT_EQ(securities->Fields()->CommaText(), Q("SECBOARD,SECCODE"));
+
+  // A firm table's window shows the filtered firm's rows only.
+  TRvsTable* trdAcc = fMain->MainStore()->FindTable(Q("TRDACC"));
+  ASSERT_NE(trdAcc, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return RowOf(trdAcc, "FIRMID", "MB0001") != nullptr; }, 5000));
+  ASSERT_NE(AddRow(trdAcc, {{"FIRMID", "MB0002"}, {"TRDACCID", "MB0002TA0001"}}), nullptr);
+  fMain->FirmFilter()->FilterByFirm(true, Q("MB0002"));
+  auto* action = dynamic_cast<TRvsBrowseAction*>(fMain->FindContextAction(Q("FirmTrdAcc")));
+  ASSERT_NE(action, nullptr);
+  fMain->OpenContextWindow(action->Prepare());
+  auto* window = dynamic_cast<TfrBaseBrowse*>(fMain->GetActiveBrowser());
+  ASSERT_NE(window, nullptr);
+  TRvsView* rows = window->GetDataSet();
+  ASSERT_NE(rows, nullptr);
+  QStringList shown;
+  for (int i = 0; i < rows->Count(); ++i)
+    shown << VarToStr(rows->Records()->GetItem(i)->GetDataN(Q("TRDACCID"))).trimmed();
+  EXPECT_EQ(shown, QStringList{Q("MB0002TA0001")});
+}

@@ -9,6 +9,7 @@
 #include "Currency/fqDefaultLayoutPage.h"
 #include "Currency/fqMainForm.h"
 #include "Currency/fqMainFormView.h"
+#include "Currency/fqSettings.h"
 #include "Currency/fqWindowHandlers.h"
 
 #include "Base/TaskDialogs.h"
@@ -39,6 +40,7 @@
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
+#include "tests/Currency/support/EditionSettings.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -305,6 +307,52 @@ TEST_F(TableCommandsSimTest, TheDefaultPageComesOnTheDesktopAndIsReplacedOnlyWhe
     EXPECT_EQ(dialogs.Pending(), 0u);
   }
   EXPECT_EQ(pageBoard()->Count(), sheets) << "replaced, not added";
+}
+
+// At a logon onto the last session's desktop the page comes once; a
+// program without the document, or a logon onto a fresh desktop, keeps the page due.
+TEST_F(TableCommandsSimTest, TheDefaultPageComesOnceAtALogonOntoTheLastDesktop) {
+  tt_test::EditionSettings settings(fTemp.Path());
+  const auto pageShown = [this] {
+    TMDIManager* desktop = fMain->MDIManager();
+    for (int i = 0; i < desktop->Count(); ++i)
+      if (desktop->Item(i)->FindLayerID(kPageID) >= 0)
+        return true;
+    return false;
+  };
+  const auto logOff = [this] {
+    fMain->Disconnect();
+    ASSERT_TRUE(
+        core_test::PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+    fMain.reset();
+    // The next logon waits for its own session.
+    fUi.sessionsOpened = 0;
+  };
+  DropPageDocument();
+  const bool opened = Open({Q("BOARDS")});
+  RestorePageDocument();
+  ASSERT_TRUE(opened) << fUi.events.join(u',').toStdString();
+  EXPECT_FALSE(pageShown());
+  EXPECT_EQ(GVProfile()->DefaultLayoutPageLoaded, 0);
+  logOff();
+
+  TConnectLogon fresh;
+  fresh.User = Q("MU0001");
+  fresh.Password = Q("demo1");
+  fresh.Profile = Q("Local");
+  fresh.NoCache = true;
+  fresh.NoLayout = true;
+  fUi.logons.clear();
+  fUi.logons.push_back(fresh);
+  ASSERT_TRUE(Open({Q("BOARDS")})) << fUi.events.join(u',').toStdString();
+  EXPECT_FALSE(pageShown());
+  EXPECT_EQ(GVProfile()->DefaultLayoutPageLoaded, 0);
+  logOff();
+
+  fUi.logons.clear();
+  ASSERT_TRUE(Open({Q("BOARDS")})) << fUi.events.join(u',').toStdString();
+  EXPECT_TRUE(pageShown());
+  EXPECT_EQ(GVProfile()->DefaultLayoutPageLoaded, 2);
 }
 
 TEST_F(TableCommandsSimTest, WithoutThePageDocumentTheCommandSaysSo) {

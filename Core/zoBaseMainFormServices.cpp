@@ -1,0 +1,74 @@
+#include "Core/zoBaseMainFormServices.h"
+
+#include "Base/zoAccessManager.h"
+#include "Core/zoBaseMainForm.h"
+#include "Core/zoBroadcastManager.h"
+#include "Core/zoUlso.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+
+namespace {
+
+bool Deliver(TfmBaseMain& form, TExecuteActionBroadcast& message) {
+  if (TBroardcastManager* bus = form.BroadcastManager())
+    bus->Broadcast(message);
+  return message.Handled();
+}
+
+TRvsTable* ActionTable(TfmBaseMain& form, const TRvsBrowseAction& action) {
+  TRvsStore* store = form.MainStore();
+  return store && !action.Table().isEmpty() ? store->FindTable(action.Table()) : nullptr;
+}
+
+} // namespace
+
+bool ExecuteHostAction(TfmBaseMain& form, const QString& action, TRvsParams* params) {
+  TExecuteActionBroadcast message(action, params, nullptr);
+  return Deliver(form, message);
+}
+
+bool ExecuteHostAction(TfmBaseMain& form, const QString& action, TRvsRecord* record) {
+  TExecuteActionBroadcast message(action, nullptr, record);
+  return Deliver(form, message);
+}
+
+bool HostActionEnabled(TfmBaseMain& form, const QString& action) {
+  TActionEnabledBroadcast message(action);
+  if (TBroardcastManager* bus = form.BroadcastManager())
+    bus->Broadcast(message);
+  return message.Handled();
+}
+
+void CheckActionPresence(TfmBaseMain& form, TBasicAction* action, bool present) {
+  if (!action)
+    return;
+  bool accessible = present;
+  if (present) {
+    if (const auto* browse = dynamic_cast<const TRvsBrowseAction*>(action)) {
+      accessible = ActionTable(form, *browse) != nullptr;
+    } else if (const auto* execute = dynamic_cast<const TRvsExecuteAction*>(action)) {
+      // A dialog names its transaction itself; no registered class answers for one, so a
+      // dialog action stays accessible.
+      if (!execute->Options().Contains(eoDialog)) {
+        TUlsoManager* ulso = form.Ulso();
+        accessible = ulso && !execute->Transaction().isEmpty() &&
+                     ulso->FindTransaction(execute->Transaction()) != nullptr;
+      }
+    }
+  }
+  AccessManager().UpdateAccessible(action, accessible);
+}
+
+void CheckActionPresence(TfmBaseMain& form, TBasicAction* action, const QStringList& fields) {
+  if (!action)
+    return;
+  const auto* browse = dynamic_cast<const TRvsBrowseAction*>(action);
+  TRvsTable* table = browse ? ActionTable(form, *browse) : nullptr;
+  bool accessible = table != nullptr;
+  for (const QString& field : fields)
+    if (accessible && !table->Columns()->FindColumn(field))
+      accessible = false;
+  AccessManager().UpdateAccessible(action, accessible);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The main window's services to the feature modules: host actions carried to the modules by
+// the broadcast bus, and the presence checks that make an action accessible by what the
+// session offers. GUI thread only.
+
+#include <QString>
+#include <QStringList>
+
+class TBasicAction;
+class TfmBaseMain;
+class TRvsParams;
+class TRvsRecord;
+
+// Asks the modules at once to run `action` with `params` (may be null); true when one of them
+// handled it.
+bool ExecuteHostAction(TfmBaseMain& form, const QString& action, TRvsParams* params);
+// The same over a record (may be null).
+bool ExecuteHostAction(TfmBaseMain& form, const QString& action, TRvsRecord* record);
+// Asks the modules at once whether `action` may run now; true when one of them says so.
+bool HostActionEnabled(TfmBaseMain& form, const QString& action);
+
+// With `present` set, a browse action is accessible exactly when the main store has its table,
+// an execute action when the session offers its transaction (one with its own dialog always
+// counts as present); in every other case the action's presence is set to `present`.
+void CheckActionPresence(TfmBaseMain& form, TBasicAction* action, bool present);
+// A browse action is accessible when the main store has its table and that table every one of
+// `fields`; any other action is not.
+void CheckActionPresence(TfmBaseMain& form, TBasicAction* action, const QStringList& fields);

@@ -1,15 +1,21 @@
 #include "Core/zoBaseMainFormServices.h"
 
 #include "Base/zoAccessManager.h"
+#include "Core/kqRvsFormat.h"
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBroadcastManager.h"
+#include "Core/zoMainColorSchemes.h"
 #include "Core/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 
 namespace {
+
+// The window whose colours the renderers use.
+const TfmBaseMain* gEntryColorsOwner = nullptr;
 
 bool Deliver(TfmBaseMain& form, TExecuteActionBroadcast& message) {
   if (TBroardcastManager* bus = form.BroadcastManager())
@@ -23,6 +29,38 @@ TRvsTable* ActionTable(TfmBaseMain& form, const TRvsBrowseAction& action) {
 }
 
 } // namespace
+
+const TTarvoCustomColors* GetEntryColors(TfmBaseMain& form, QChar side) {
+  const QString name = side == u'B'   ? QStringLiteral("Buy")
+                       : side == u'S' ? QStringLiteral("Sell")
+                                      : QString();
+  TTarvoSimpleScheme* scheme = name.isEmpty() ? nullptr : form.ColorSchemes().EntryScheme();
+  return scheme ? scheme->Styles().Items().Find(name) : nullptr;
+}
+
+uint32_t GetEntryColor(TfmBaseMain& form, QChar side, uint32_t defaultColor) {
+  const TTarvoCustomColors* entry = GetEntryColors(form, side);
+  return entry && entry->HasBackColor() ? entry->BackColor() : defaultColor;
+}
+
+void InstallEntryColors(TfmBaseMain& form) {
+  gEntryColorsOwner = &form;
+  KqRenderServices().EntryColors = [&form](QChar entry, TArgbColor& background, TArgbColor& text) {
+    const TTarvoCustomColors* colors = GetEntryColors(form, entry);
+    if (!colors)
+      return false;
+    background = colors->HasBackColor() ? colors->BackColor() : kNoColor;
+    text = colors->HasForeColor() ? colors->ForeColor() : kNoColor;
+    return true;
+  };
+}
+
+void RemoveEntryColors(const TfmBaseMain& form) {
+  if (gEntryColorsOwner != &form)
+    return;
+  gEntryColorsOwner = nullptr;
+  KqRenderServices().EntryColors = nullptr;
+}
 
 bool ExecuteHostAction(TfmBaseMain& form, const QString& action, TRvsParams* params) {
   TExecuteActionBroadcast message(action, params, nullptr);

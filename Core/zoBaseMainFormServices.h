@@ -3,13 +3,27 @@
 // the broadcast bus, and the presence checks that make an action accessible by what the
 // session offers. GUI thread only.
 
+#include <QChar>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class TBasicAction;
+class TTarvoCustomColors;
 class TfmBaseMain;
 class TRvsParams;
 class TRvsRecord;
+
+// The colours of an order side in the dialogs' scheme: "B" its "Buy" entry, "S" its "Sell"
+// entry; null for any other side or an entry the scheme lacks.
+const TTarvoCustomColors* GetEntryColors(TfmBaseMain& form, QChar side);
+// The back colour (32-bit ARGB) that the side's entry specifies, else `defaultColor`.
+uint32_t GetEntryColor(TfmBaseMain& form, QChar side, uint32_t defaultColor);
+
+// Makes GetEntryColors the renderers' provider of side colours while `form` lives;
+// RemoveEntryColors takes it away again unless another window has installed its own since.
+void InstallEntryColors(TfmBaseMain& form);
+void RemoveEntryColors(const TfmBaseMain& form);
 
 // Asks the modules at once to run `action` with `params` (may be null); true when one of them
 // handled it.

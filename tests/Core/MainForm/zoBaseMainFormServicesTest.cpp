@@ -6,14 +6,17 @@
 #include "Core/zoBaseMainFormServices.h"
 
 #include "Base/zoAccessManager.h"
+#include "Core/kqRvsFormat.h"
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormWindowServices.h"
 #include "Core/zoBroadcastManager.h"
+#include "Core/zoMainColorSchemes.h"
 #include "Core/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
@@ -183,6 +186,52 @@ TEST_F(BaseMainFormServicesTest, PresenceFollowsTheSessionsTablesColumnsAndTrans
     EXPECT_EQ(present(c.Action), c.Present);
   }
   EXPECT_NO_THROW(CheckActionPresence(*fMain, nullptr, true));
+}
+
+// The dialogs' side colours come from the entry scheme the catalogue describes.
+TEST_F(BaseMainFormServicesTest, EntryColorsAreTheSchemesBuyAndSellEntries) {
+  TfmBaseMain main(fUi, fEdition, fEnv, LibraryFolder());
+  main.initialize();
+  const uint32_t fallback = 0xFF123456;
+  struct TCase {
+    char Side;
+    const char* Entry; // null: none
+    uint32_t Color;
+  };
+  for (const TCase& c : {TCase{'B', "Buy", 0xFFD3F1D3}, TCase{'S', "Sell", 0xFFF9CCCC},
+                         TCase{'X', nullptr, fallback}, TCase{'b', nullptr, fallback}}) {
+    SCOPED_TRACE(c.Side);
+    const TTarvoCustomColors* entry = GetEntryColors(main, QChar(c.Side));
+    if (c.Entry) {
+      ASSERT_NE(entry, nullptr);
+      EXPECT_EQ(entry->Name(), S(c.Entry));
+    } else {
+      EXPECT_EQ(entry, nullptr);
+    }
+    EXPECT_EQ(GetEntryColor(main, QChar(c.Side), fallback), c.Color);
+  }
+  // The renderers of buy and sell cells take the same colours while the window lives.
+  const auto& provider = KqRenderServices().EntryColors;
+  ASSERT_TRUE(provider);
+  TArgbColor background = kNoColor;
+  TArgbColor text = kNoColor;
+  EXPECT_TRUE(provider(u'S', background, text));
+  EXPECT_EQ(background, 0xFFF9CCCCU);
+  EXPECT_EQ(text, kNoColor);
+  EXPECT_FALSE(provider(u'X', background, text));
+  // An entry without a back colour of its own gives the default.
+  TTarvoCustomColors* buy = main.ColorSchemes().EntryScheme()->Styles().Items().Find(S("Buy"));
+  buy->SetSpecified(0);
+  EXPECT_EQ(GetEntryColor(main, u'B', fallback), fallback);
+}
+
+TEST_F(BaseMainFormServicesTest, TheRenderersLoseTheColorsWithTheirWindow) {
+  {
+    TfmBaseMain main(fUi, fEdition, fEnv, LibraryFolder());
+    main.initialize();
+    EXPECT_TRUE(KqRenderServices().EntryColors);
+  }
+  EXPECT_FALSE(KqRenderServices().EntryColors) << "no renderer may reach a window gone";
 }
 
 } // namespace

@@ -1090,6 +1090,7 @@ IBroadcastManager* TfmBaseMain::GetBroadcastManager() {
 void TfmBaseMain::NotifySettingsChanged() {
   TBroadcast changed(irSettingsChanged);
   Broadcast(changed);
+  NotifySettingsObservers(*this);
 }
 
 TRvsContextAction* TfmBaseMain::FindContextAction(const QString& code) {

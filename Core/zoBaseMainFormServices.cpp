@@ -2,8 +2,10 @@
 
 #include "Base/zoAccessManager.h"
 #include "Core/kqRvsFormat.h"
+#include "Core/zoBaseChildFrame.h"
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBroadcastManager.h"
+#include "Core/zoMDI.h"
 #include "Core/zoMainColorSchemes.h"
 #include "Core/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -11,6 +13,11 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -41,6 +48,24 @@ const TTarvoCustomColors* GetEntryColors(TfmBaseMain& form, QChar side) {
 uint32_t GetEntryColor(TfmBaseMain& form, QChar side, uint32_t defaultColor) {
   const TTarvoCustomColors* entry = GetEntryColors(form, side);
   return entry && entry->HasBackColor() ? entry->BackColor() : defaultColor;
+}
+
+void NotifySettingsObservers(TfmBaseMain& form) {
+  // A window may close others as it hears: each is looked up again before it is told.
+  if (TMDIManager* manager = form.MDIManager()) {
+    const std::vector<TZOFrame*> frames = manager->Frames();
+    for (TZOFrame* frame : frames) {
+      const std::vector<TZOFrame*>& now = manager->Frames();
+      if (std::find(now.begin(), now.end(), frame) != now.end() && frame->Window())
+        frame->Window()->SettingsChanged();
+    }
+  }
+  std::vector<QPointer<QObject>> forms;
+  for (QObject* window : form.TopLevelForms())
+    forms.emplace_back(window);
+  for (const QPointer<QObject>& window : forms)
+    if (auto* observer = window ? dynamic_cast<ISettingsObserver*>(window.data()) : nullptr)
+      observer->SettingsChanged();
 }
 
 void InstallEntryColors(TfmBaseMain& form) {

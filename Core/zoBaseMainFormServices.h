@@ -14,6 +14,17 @@ class TfmBaseMain;
 class TRvsParams;
 class TRvsRecord;
 
+// A form outside the desktop that follows the settings.
+class ISettingsObserver {
+ public:
+  virtual ~ISettingsObserver() = default;
+  virtual void SettingsChanged() = 0;
+};
+
+// Tells every window of the desktop, then every top-level form of the window port that
+// observes the settings, that the settings have changed.
+void NotifySettingsObservers(TfmBaseMain& form);
+
 // The colours of an order side in the dialogs' scheme: "B" its "Buy" entry, "S" its "Sell"
 // entry; null for any other side or an entry the scheme lacks.
 const TTarvoCustomColors* GetEntryColors(TfmBaseMain& form, QChar side);

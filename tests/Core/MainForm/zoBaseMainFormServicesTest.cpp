@@ -7,9 +7,11 @@
 
 #include "Base/zoAccessManager.h"
 #include "Core/kqRvsFormat.h"
+#include "Core/zoBaseChildFrame.h"
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormWindowServices.h"
 #include "Core/zoBroadcastManager.h"
+#include "Core/zoMDI.h"
 #include "Core/zoMainColorSchemes.h"
 #include "Core/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -56,9 +58,42 @@ class TAlertsModule : public IBroadcastListener {
   bool Enabled = true;
 };
 
+// A desktop window and a form outside the desktop that follow the settings.
+class TSettingsWindow : public TBaseChild {
+ public:
+  TSettingsWindow(TMDIManager& manager, const TBaseChildClass& clazz)
+      : TBaseChild(manager), fClass(clazz) {}
+  const TBaseChildClass& Class() const override { return fClass; }
+  void SettingsChanged() override { ++Told; }
+  int Told = 0;
+
+ private:
+  const TBaseChildClass& fClass;
+};
+
+class TSettingsForm : public QObject, public ISettingsObserver {
+ public:
+  void SettingsChanged() override { ++Told; }
+  int Told = 0;
+};
+
+TBaseChildClass gSettingsWindow = [] {
+  TBaseChildClass clazz;
+  clazz.LayoutName = QStringLiteral("Table");
+  return clazz;
+}();
+
 class BaseMainFormServicesTest : public tt_test::MainFormExchangeTest {
  protected:
-  BaseMainFormServicesTest() : MainFormExchangeTest("base-main-form-services") {}
+  BaseMainFormServicesTest() : MainFormExchangeTest("base-main-form-services") {
+    gSettingsWindow.Create = [](TMDIManager& manager) -> std::unique_ptr<TBaseChild> {
+      return std::make_unique<TSettingsWindow>(manager, gSettingsWindow);
+    };
+  }
+  ~BaseMainFormServicesTest() override {
+    fMain.reset();
+    ClearChildFactories();
+  }
 
   void LogOn() {
     UseExchange(fSim);
@@ -186,6 +221,29 @@ TEST_F(BaseMainFormServicesTest, PresenceFollowsTheSessionsTablesColumnsAndTrans
     EXPECT_EQ(present(c.Action), c.Present);
   }
   EXPECT_NO_THROW(CheckActionPresence(*fMain, nullptr, true));
+}
+
+// Changed settings reach the modules, the desktop's windows and the forms outside it.
+TEST_F(BaseMainFormServicesTest, ChangedSettingsReachWindowsAndForms) {
+  ASSERT_NO_FATAL_FAILURE(LogOn());
+  struct TListener : IBroadcastListener {
+    void HandleBroadcast(TBroadcast& broadcast) override { Reasons.push_back(broadcast.Reason()); }
+    QString GetListenerName() const override { return S("TmdlListener"); }
+    std::vector<TBroadcastingReason> Reasons;
+  } module;
+  fMain->BroadcastManager()->RegisterListener(&module);
+  auto* window = dynamic_cast<TSettingsWindow*>(
+      fMain->MDIManager()->AppendChild(&gSettingsWindow, {}, TXmlNode(), true));
+  ASSERT_NE(window, nullptr);
+  window->Display();
+  TSettingsForm form;
+  fUi.topLevelForms = {&form};
+  fMain->NotifySettingsChanged();
+  EXPECT_EQ(std::count(module.Reasons.begin(), module.Reasons.end(), irSettingsChanged), 1);
+  EXPECT_EQ(window->Told, 1);
+  EXPECT_EQ(form.Told, 1);
+  fUi.topLevelForms.clear();
+  fMain->BroadcastManager()->WithdrawListener(&module);
 }
 
 // The dialogs' side colours come from the entry scheme the catalogue describes.

@@ -6,6 +6,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormFirmFilter.h"
 #include "Core/zoBaseMainFormJobs.h"
+#include "Core/zoBaseMainFormServices.h"
 #include "Core/zoBaseMainFormStore.h"
 #include "Core/zoBaseMainFormValueSetCommands.h"
 #include "Core/zoBroadcastManager.h"
@@ -109,6 +110,7 @@ TfmBaseMain::TfmBaseMain(IMainWindowUi& ui, TMainEditionConfig edition,
 }
 
 TfmBaseMain::~TfmBaseMain() {
+  RemoveEntryColors(*this);
   // The client calls back into this object; no report may reach a half-destroyed core.
   if (fUlso) {
     for (TJxtClient* client : {fUlso->Principal(), fUlso->Secondary()}) {
@@ -176,6 +178,7 @@ void TfmBaseMain::initialize() {
   check(!fInitialized, "The main window is initialized once");
   Loaded();
   FormCreate();
+  InstallEntryColors(*this);
   // The sheet icon list: the common image module's images, padded to 100 when the window
   // has icons of its own.
   fSheetImages = std::make_unique<TSheetImageMap>(StandardSheetImages(), OwnSheetImages());
@@ -1134,6 +1137,7 @@ void TfmBaseMain::NotifySettingsChanged() {
   }
   TBroadcast changed(irSettingsChanged);
   Broadcast(changed);
+  NotifySettingsObservers(*this);
 }
 
 TRvsContextAction* TfmBaseMain::FindContextAction(const QString& code) {

@@ -189,6 +189,10 @@ class IMainWindowUi {
     (void)browser;
     (void)record;
   }
+  // The application's top-level forms besides the main window (dialogs, tool windows),
+  // hidden ones too; the core tells those that observe the value sets. A port without
+  // windows has none.
+  virtual std::vector<QObject*> TopLevelForms() { return {}; }
 };
 
 // What an action or a child window asks the main window to run.
@@ -269,6 +273,8 @@ class TfmBaseMain : public QObject,
   TValueSets* ValueSets() const { return fValueSets.get(); }
   // The window the core's dialogs are shown over (null: none).
   QObject* DialogParent() const { return fUi.DialogParent(); }
+  // The top-level forms of the window port besides the main window.
+  std::vector<QObject*> TopLevelForms() const { return fUi.TopLevelForms(); }
   TRvsParams* GlobalParams() const { return fGlobalParams.get(); }
   TJxtLibrary* ExpressionLibrary() const { return fLibrary.get(); }
   // Reacts to the engines' jobs and states and handles the main window's posted messages.

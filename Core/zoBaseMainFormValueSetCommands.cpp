@@ -16,6 +16,7 @@
 #include "Core/zoUlso.h"
 #include "Core/zoValueSetsDialog.h"
 #include "Core/zoValueSetsEditorClass.h"
+#include "Platform/Rtl/Cursors.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
@@ -27,8 +28,11 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -148,7 +152,14 @@ void ExcludeSecurities(TfmBaseMain& form, TValueSetCommands& state) {
   const IRvsBrowser* browser = form.GetActiveBrowser();
   if (!browser || !securities)
     return;
-  ExcludeSecurities(*securities, SelectedSecurities(browser));
+  {
+    // Marked rows may be many: the hourglass shows while they are taken out.
+    const TRvsGridBookmarks* marks = browser->GetSelection();
+    std::optional<TScreenCursorScope> hourglass;
+    if (marks && marks->Count() > 0)
+      hourglass.emplace();
+    ExcludeSecurities(*securities, SelectedSecurities(browser));
+  }
   form.ValueSets()->Changed();
   if (UsesValueSets())
     return;
@@ -314,20 +325,33 @@ std::vector<TValueSetType> AllValueSetTypes() {
 }
 
 void NotifyValueSetsChanged(TfmBaseMain& form, const std::vector<TValueSetType>& kinds) {
-  TMDIManager* manager = form.MDIManager();
-  if (!manager)
-    return;
   const bool enabled = UsesValueSets();
+  // Each observer hears once, a desktop window that is also a top-level form included.
+  std::vector<IValueSetObserver*> told;
+  const auto tell = [&](IValueSetObserver* observer) {
+    if (!observer || std::find(told.begin(), told.end(), observer) != told.end())
+      return;
+    told.push_back(observer);
+    observer->ValueSetChanged(enabled, kinds);
+  };
   // An observer may close windows as it hears: the frames are taken first and each one looked
   // up again before its window is told.
-  const std::vector<TZOFrame*> frames = manager->Frames();
-  for (TZOFrame* frame : frames) {
-    const std::vector<TZOFrame*>& now = manager->Frames();
-    if (std::find(now.begin(), now.end(), frame) == now.end())
-      continue;
-    if (auto* observer = dynamic_cast<IValueSetObserver*>(frame->Window()))
-      observer->ValueSetChanged(enabled, kinds);
+  if (TMDIManager* manager = form.MDIManager()) {
+    const std::vector<TZOFrame*> frames = manager->Frames();
+    for (TZOFrame* frame : frames) {
+      const std::vector<TZOFrame*>& now = manager->Frames();
+      if (std::find(now.begin(), now.end(), frame) == now.end())
+        continue;
+      tell(dynamic_cast<IValueSetObserver*>(frame->Window()));
+    }
   }
+  // Then the forms outside the desktop, each watched so that one closed meanwhile is passed.
+  std::vector<QPointer<QObject>> forms;
+  for (QObject* window : form.TopLevelForms())
+    forms.emplace_back(window);
+  for (const QPointer<QObject>& window : forms)
+    if (window)
+      tell(dynamic_cast<IValueSetObserver*>(window.data()));
 }
 
 void AnnounceValueSetsChange(TfmBaseMain& form, const TValueSets& sets) {

@@ -15,8 +15,9 @@ struct TMainFormHandlers;
 // Every kind of value set, as a change of all of them is announced.
 std::vector<TValueSetType> AllValueSetTypes();
 
-// Tells every window of the desktop that observes the value sets whether they are used (the
-// profile's "UseValueSets") and which kinds changed.
+// Tells every window of the desktop, then every top-level form of the window port, that
+// observes the value sets whether they are used (the profile's "UseValueSets") and which kinds
+// changed; each observer once.
 void NotifyValueSetsChanged(TfmBaseMain& form, const std::vector<TValueSetType>& kinds);
 
 // What a change of the session's sets does beyond the session's own work (flags and file):

@@ -1204,6 +1204,14 @@ int TfmBaseMainView::CloseOpenForms(bool closeModal, bool closeOthers) {
   return ::CloseOpenForms(closeModal, closeOthers);
 }
 
+std::vector<QObject*> TfmBaseMainView::TopLevelForms() {
+  std::vector<QObject*> forms;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != this)
+      forms.push_back(window);
+  return forms;
+}
+
 void TfmBaseMainView::RefreshTimedMenus() {
   // Only while the Window menu is open: it is built afresh each time it opens, so the ticks
   // keep an open one in step and cost nothing otherwise.

@@ -194,6 +194,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   void TraceReport(const QString& text) override;
   // The application's open forms through the run-time layer's CloseOpenForms.
   int CloseOpenForms(bool closeModal, bool closeOthers) override;
+  // The application's top-level widgets but this window.
+  std::vector<QObject*> TopLevelForms() override;
 
   // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).
   bool DispatchDialogKey(const KeyInput& key) override;

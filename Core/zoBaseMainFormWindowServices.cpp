@@ -2,6 +2,7 @@
 
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormServices.h"
 #include "Core/zoJxt.h"
 #include "Core/zoMDI.h"
 #include "Core/zoTarvoIface.h"
@@ -115,9 +116,7 @@ QStringList TMainFormWindowServices::EnumOrderTypes(TRvsRecord* record,
 }
 
 bool TMainFormWindowServices::ExecuteHostAction(const QString& action, TRvsRecord* record) {
-  (void)action;
-  (void)record;
-  return false;
+  return ::ExecuteHostAction(fForm, action, record);
 }
 
 uint32_t TMainFormWindowServices::BoardOrderMethods(const QString& board) {

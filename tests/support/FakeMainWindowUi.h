@@ -57,6 +57,8 @@ class FakeMainWindowUi : public IMainWindowUi {
   QStringList statusTexts;
   // The boards available at each board choice.
   std::vector<QStringList> offeredBoards;
+  // What TopLevelForms answers.
+  std::vector<QObject*> topLevelForms;
 
   bool AskLogon(TConnectLogon& logon) override {
     Record(QStringLiteral("logon"));
@@ -97,6 +99,7 @@ class FakeMainWindowUi : public IMainWindowUi {
     ++updateReminders;
     Record(QStringLiteral("remind update"));
   }
+  std::vector<QObject*> TopLevelForms() override { return topLevelForms; }
   int CloseOpenForms(bool closeModal, bool closeOthers) override {
     closeFormsCalls << QStringLiteral("%1%2").arg(int(closeModal)).arg(int(closeOthers));
     if (openModalForms.empty())

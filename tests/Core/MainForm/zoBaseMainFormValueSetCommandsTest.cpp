@@ -23,6 +23,7 @@
 #include "tests/Core/MainForm/TableCommandFakes.h"
 #include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/FakeUiServices.h"
 #include "tests/support/MainFormExchangeTest.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -73,6 +74,21 @@ class TSetsWindow : public TBaseChild, public IValueSetObserver {
 
  private:
   const TBaseChildClass& fClass;
+};
+
+// A form outside the desktop (a dialog) that observes the value sets.
+class TSetsForm : public QObject, public IValueSetObserver {
+ public:
+  void ValueSetChanged(bool enabled, const std::vector<TValueSetType>& kinds) override {
+    ++Told;
+    LastKinds = kinds;
+    (void)enabled;
+    if (OnTold)
+      OnTold();
+  }
+  int Told = 0;
+  std::vector<TValueSetType> LastKinds;
+  std::function<void()> OnTold;
 };
 
 TBaseChildClass gTable = [] {
@@ -169,6 +185,9 @@ class BaseMainFormValueSetCommandsTest : public tt_test::MainFormExchangeTest {
   tt_test::ExchangeSim fSim;
   tt_test::FakeMainWindowUi fUi;
   std::shared_ptr<TRecordingSetsDialog> fDialog;
+  tt_test::TFakeCursorService* fCursors = nullptr;
+  tt_test::ServiceScope<ICursorService> fCursorScope{SetCursorService,
+                                                     fCursors = new tt_test::TFakeCursorService};
   std::unique_ptr<TfmBaseMain> fMain;
 };
 
@@ -199,6 +218,8 @@ TEST_F(BaseMainFormValueSetCommandsTest, HidingMarkedSecuritiesExcludesEachOnIts
   EXPECT_TRUE(hide->Enabled());
   const int told = window->Told;
   hide->Execute();
+  // The hourglass showed while the marked rows were taken out, and has gone.
+  EXPECT_EQ(fCursors->History(), (std::vector<TCursor>{crHourGlass, crDefault}));
 
   TValueSet& securities = Securities();
   for (int row : rows) {
@@ -253,6 +274,7 @@ TEST_F(BaseMainFormValueSetCommandsTest, HidingWithTheSetsOffSwitchesThemOnWithA
   window->Browser->Current = window->Browser->Row(0);
   TCustomAction* hide = Action("ExcludeSecsFromValueSet");
   TCustomAction* use = Action("UseValueSets");
+  const size_t cursors = fCursors->History().size();
 
   profile->UseValueSets = false;
   use->Update();
@@ -273,6 +295,7 @@ TEST_F(BaseMainFormValueSetCommandsTest, HidingWithTheSetsOffSwitchesThemOnWithA
   EXPECT_TRUE(window->LastEnabled);
   EXPECT_EQ(window->LastKinds, AllValueSetTypes());
   EXPECT_FALSE(Securities().Contains(S("CETS"), S("USD000UTSTOM")));
+  EXPECT_EQ(fCursors->History().size(), cursors) << "the current row alone shows no hourglass";
 
   // The box was ticked: the next time the sets are switched on without a word.
   profile->UseValueSets = false;
@@ -422,9 +445,17 @@ TEST_F(BaseMainFormValueSetCommandsTest, UseValueSetsTellsEveryWindowOfEveryKind
   EXPECT_TRUE(use->Checked()) << "without a profile the sets are used";
   TSetsWindow* window = Open("SECURITIES", "Secs");
   ASSERT_NE(window, nullptr);
+  // Forms outside the desktop hear too; one closed by an earlier listener is passed over.
+  TSetsForm dialog;
+  auto* closing = new TSetsForm;
+  dialog.OnTold = [&] { delete closing; };
+  fUi.topLevelForms = {&dialog, closing};
   use->Execute();
   EXPECT_EQ(window->Told, 1);
   EXPECT_EQ(window->LastKinds, AllValueSetTypes());
+  EXPECT_EQ(dialog.Told, 1);
+  EXPECT_EQ(dialog.LastKinds, AllValueSetTypes());
+  fUi.topLevelForms.clear();
 }
 
 // The record filters: boards (and markets) pass on their status; the finder and the search

@@ -4,19 +4,23 @@
 
 #include "tests/Core/MainWindow/MainWindowFixture.h"
 
+#include "Core/zoBaseBrowseRules.h"
 #include "Core/zoBaseMainFormActions.h"
+#include "Core/zoBaseMainFormValueSetCommands.h"
 #include "Core/zoValueSetsForm.h"
 #include "Platform/Rtl/ActionList.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace tt_test;
@@ -91,6 +95,33 @@ TEST_F(ValueSetsCommand, TheDialogsChangesReachTheSessionOnOkOnly) {
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->Contains(Q("USD000UTSTOM")));
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the dialog is gone";
+}
+
+// A dialog outside the desktop that observes the value sets.
+class TObservingDialog : public QDialog, public IValueSetObserver {
+ public:
+  void ValueSetChanged(bool, const std::vector<TValueSetType>& kinds) override {
+    ++Told;
+    LastKinds = kinds;
+  }
+  int Told = 0;
+  std::vector<TValueSetType> LastKinds;
+};
+
+// The application's dialogs hear of changed sets once each, shown or hidden; the main window
+// is not among the forms it walks.
+TEST(ValueSetsObservers, TheApplicationsDialogsHearOfChangedSets) {
+  TMainWindow window;
+  TObservingDialog shown;
+  shown.show();
+  TObservingDialog hidden;
+  const std::vector<QObject*> forms = window.View->TopLevelForms();
+  EXPECT_EQ(std::count(forms.begin(), forms.end(), window.View.get()), 0);
+  NotifyValueSetsChanged(*window.Core, {vstSecs});
+  for (const TObservingDialog* dialog : {&shown, &hidden}) {
+    EXPECT_EQ(dialog->Told, 1);
+    EXPECT_EQ(dialog->LastKinds, std::vector<TValueSetType>{vstSecs});
+  }
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include "Core/zoRelationsManager.h"
 #include "Core/zoTarvoJobs.h"
 #include "Core/zoToolbarManager.h"
+#include "Core/zoSchedule.h"
+#include "Core/zoSignals.h"
 #include "Core/zoUlso.h"
 #include "Core/zoValueSets.h"
 #include "Core/zoValueSetsSession.h"
@@ -107,6 +109,9 @@ TfmBaseMain::TfmBaseMain(IMainWindowUi& ui, TMainEditionConfig edition,
 }
 
 TfmBaseMain::~TfmBaseMain() {
+  // Neither outlives the actions and the store it refers to.
+  fScheduleManager.reset();
+  fSignalManager.reset();
   // The client calls back into this object; no report may reach a half-destroyed core.
   if (fUlso) {
     for (TJxtClient* client : {fUlso->Principal(), fUlso->Secondary()}) {
@@ -247,6 +252,7 @@ void TfmBaseMain::FormCreate() {
   check(fActionCatalogue != nullptr, "The main window needs an action catalogue");
   fActionCatalogue->SetContextHandler(this);
   CreateFirmFilter();
+  CreateSignalManagers();
 
   fUi.ShowStatusText(QString());
   TFormCreateBroadcast created(this);
@@ -308,6 +314,7 @@ void TfmBaseMain::TarvoSessionTimer(int /*counter*/) {
   TTarvoSessionTimerBroadcast tick(online);
   Broadcast(tick);
   RefreshTimedMenus();
+  SignalsTimerTick();
 }
 
 void TfmBaseMain::Broadcast(TBroadcast& broadcast) {
@@ -555,6 +562,8 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
       TarvoSessionOnline(true, false);
     break;
   case mcsDisconnected: {
+    if (fSignalManager)
+      fSignalManager->ClearEvents();
     const bool unexpected = !job || job->JobType() != tjtDisconnect;
     SetInitState(isNone);
     TarvoSessionOnline(false, unexpected);
@@ -950,6 +959,7 @@ void TfmBaseMain::ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> c
     fActionCatalogue->SetContextHandler(nullptr);
   fActionCatalogue = std::move(catalogue);
   fActionCatalogue->SetContextHandler(this);
+  AppendScheduleSignal();
 }
 
 void TfmBaseMain::GrantActionPermissions(const QString& role, TRvsMarketTypes markets,

@@ -57,6 +57,8 @@ class TRvsParams;
 class IRvsBrowser;
 class TRvsRecord;
 class TRvsStore;
+class TScheduleManager;
+class TSignalManager;
 class TTarvoJob;
 class TToolbarManager;
 class TUlsoManager;
@@ -761,10 +763,11 @@ class TfmBaseMain : public QObject,
   // The user whose profile LoadProfile loaded this session; empty: none.
   QString fProfileUser;
   std::shared_ptr<class TMainColorSchemes> fColorSchemes;
+
  public:
   // The signals menu's manager and the schedule of reminders, from FormCreate on.
-  class TSignalManager* SignalManager() const { return fSignalManager.get(); }
-  class TScheduleManager* ScheduleManager() const { return fScheduleManager.get(); }
+  TSignalManager* SignalManager() const { return fSignalManager.get(); }
+  TScheduleManager* ScheduleManager() const { return fScheduleManager.get(); }
   // A schedule row came due: an urgent one ("Y" in "Urgent") opens at once, any other is
   // highlighted and raises the schedule's signal, shown with the next tick's batch.
   virtual void ScheduleEventFired(TRvsRecord* event);
@@ -781,7 +784,7 @@ class TfmBaseMain : public QObject,
   // changes is shown and the signals button blinks.
   void SignalsTimerTick();
   std::shared_ptr<class TMainSignalHost> fSignalHost;
-  std::shared_ptr<class TSignalManager> fSignalManager;
-  std::shared_ptr<class TScheduleManager> fScheduleManager;
+  std::shared_ptr<TSignalManager> fSignalManager;
+  std::shared_ptr<TScheduleManager> fScheduleManager;
   bool fSignalManagerChanged = false;
 };

@@ -6,6 +6,7 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,12 @@ bool IsBlank(const Variant& value) {
 // A date-time cell's value; 0 when it is empty.
 TDateTime DateTimeOf(const Variant& value) {
   return IsBlank(value) ? TDateTime() : value.AsDateTime();
+}
+
+// The time of day in whole milliseconds: a date-time sum carries rounding in its fraction,
+// and 14:30 on the clock must reach a row due at 14:30.
+int64_t MSecOfDay(TDateTime value) {
+  return std::llround(TimeOf(value).Value * kMSecsPerDay);
 }
 
 // The rows by identifier, looked up again before each is handled: a handler may delete rows.
@@ -82,13 +89,13 @@ void TScheduleManager::SetClock(TDateTime clock) {
 }
 
 void TScheduleManager::CheckRows() {
-  const double timeOfDay = TimeOf(fClock).Value;
+  const int64_t timeOfDay = MSecOfDay(fClock);
   std::vector<uint32_t> due;
   TRvsTableRecordList* records = fTable->Records();
   for (int i = 0; i < records->Count(); ++i) {
     TRvsRecord* row = records->Records(i);
     if (VarToStr(row->GetDataC(cStatus)) == u"A" && IsBlank(row->GetDataC(cLastDate)) &&
-        timeOfDay >= TimeOf(DateTimeOf(row->GetDataC(cFireTime))).Value)
+        timeOfDay >= MSecOfDay(DateTimeOf(row->GetDataC(cFireTime))))
       due.push_back(row->RowID());
   }
   for (uint32_t id : due) {

@@ -58,9 +58,7 @@ TSignalItem::TSignalItem(TSignalManager& manager, TRvsContextAction* action)
 bool TSignalItem::ReminderDue(TDateTime now) const {
   if (!Settings || !Settings->Remind)
     return false;
-  const double startup =
-      static_cast<double>(Settings->Startup.msecsSinceStartOfDay()) / kMSecsPerDay;
-  return TimeOf(now).Value >= startup;
+  return std::llround(TimeOf(now).Value * kMSecsPerDay) >= Settings->Startup.msecsSinceStartOfDay();
 }
 
 bool TSignalItem::Active(TDateTime now) const {
@@ -112,6 +110,10 @@ bool TSignalManager::AppendEvent(TRvsContextAction* action, TCaptionStyle style,
   auto at = std::find_if(fMenu.begin(), fMenu.end(), [position](const TMenuLine& line) {
     return !line.Separator && line.Item->Position > position;
   });
+  // A separator before that item stays with it.
+  while (at != fMenu.end() && at != fMenu.begin() && std::prev(at)->Separator &&
+         std::prev(at)->Item == at->Item)
+    --at;
   at = fMenu.insert(at, TMenuLine{added, false});
   if (separator == spBefore)
     fMenu.insert(at, TMenuLine{added, true});
@@ -244,7 +246,9 @@ void TSignalManager::UpdateMenu(bool changed) {
     if (line->Separator || !item->Settings || item->Settings->Interval < 60 ||
         !item->ReminderDue(now) || item->ActiveDelayed.Value <= 0)
       continue;
-    const double minutes = std::floor((now.Value - item->ActiveDelayed.Value) * kMinsPerDay);
+    // Whole minutes, counted in milliseconds so that a fraction's rounding loses none.
+    const int64_t minutes =
+        std::llround((now.Value - item->ActiveDelayed.Value) * kMSecsPerDay) / (60 * 1000);
     if (minutes >= item->Settings->Interval / 60) {
       item->ActiveDelayed = TDateTime();
       UpdateCaption(*item); // its menu update waits for this one

@@ -20,6 +20,7 @@
 #include "Core/zoMDISheetBar.h"
 #include "Core/zoMDISheetToolBar.h"
 #include "Core/zoMDIViews.h"
+#include "Core/zoSignalsButton.h"
 #include "Core/zoToolbarManager.h"
 #include "Core/zoUlso.h"
 #include "Core/zoUpdateApp.h"
@@ -319,6 +320,8 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   TMDIManager* manager = core.MDIManager();
   fSheets->SetManager(manager);
   BuildMenus();
+  if (fSignalsButton && core.SignalManager())
+    core.SignalManager()->SetUi(fSignalsButton);
   RegisterBars();
   FillToolbarsMenu();
   // Table windows link through this window's relations, ask it about links from its firm
@@ -547,6 +550,9 @@ void TfmBaseMainView::AddToolbarItems(QToolBar* bar, const std::vector<TMainForm
           entry->setObjectName(item.Name);
         bar->addAction(entry);
       }
+    } else if (item.Kind == ikControl && item.Name == u"SignalsMenu" && !fSignalsButton) {
+      fSignalsButton = new TSignalsButton(*fCore, item.Caption, bar);
+      bar->addWidget(fSignalsButton);
     }
   }
 }

@@ -49,16 +49,16 @@ void TScheduleManager::SetTable(TRvsTable* table) {
     return;
   fTable = table;
   if (!fTable) {
-    cFireTime = cStatus = cLastDate = cLastTime = cUrgent = cMessage = nullptr;
+    fFireTime = fStatus = fLastDate = fLastTime = fUrgent = fMessage = nullptr;
     return;
   }
   auto* columns = fTable->Columns();
-  cFireTime = columns->FindColumn(QStringLiteral("FireTime"));
-  cStatus = columns->FindColumn(QStringLiteral("Status"));
-  cLastDate = columns->FindColumn(QStringLiteral("LastDate"));
-  cLastTime = columns->FindColumn(QStringLiteral("LastTime"));
-  cUrgent = columns->FindColumn(QStringLiteral("Urgent"));
-  cMessage = columns->FindColumn(QStringLiteral("Message"));
+  fFireTime = columns->FindColumn(QStringLiteral("FireTime"));
+  fStatus = columns->FindColumn(QStringLiteral("Status"));
+  fLastDate = columns->FindColumn(QStringLiteral("LastDate"));
+  fLastTime = columns->FindColumn(QStringLiteral("LastTime"));
+  fUrgent = columns->FindColumn(QStringLiteral("Urgent"));
+  fMessage = columns->FindColumn(QStringLiteral("Message"));
   RearmStaleRows();
 }
 
@@ -67,15 +67,15 @@ void TScheduleManager::RearmStaleRows() {
   TRvsTableRecordList* records = fTable->Records();
   for (int i = 0; i < records->Count(); ++i) {
     TRvsRecord* row = records->Records(i);
-    if (VarToStr(row->GetDataC(cStatus)) != u"L")
+    if (VarToStr(row->GetDataC(fStatus)) != u"L")
       continue;
-    if (DateOf(DateTimeOf(row->GetDataC(cLastDate))).Value >= today)
+    if (DateOf(DateTimeOf(row->GetDataC(fLastDate))).Value >= today)
       continue; // fired today
     row->Edit();
-    row->SetDataC(cStatus, Variant(QStringLiteral("A")));
-    row->SetDataC(cUrgent, Variant(QStringLiteral("N")));
-    row->SetDataC(cLastDate, Variant::Null());
-    row->SetDataC(cLastTime, Variant::Null());
+    row->SetDataC(fStatus, Variant(QStringLiteral("A")));
+    row->SetDataC(fUrgent, Variant(QStringLiteral("N")));
+    row->SetDataC(fLastDate, Variant::Null());
+    row->SetDataC(fLastTime, Variant::Null());
     row->Post();
   }
 }
@@ -94,8 +94,8 @@ void TScheduleManager::CheckRows() {
   TRvsTableRecordList* records = fTable->Records();
   for (int i = 0; i < records->Count(); ++i) {
     TRvsRecord* row = records->Records(i);
-    if (VarToStr(row->GetDataC(cStatus)) == u"A" && IsBlank(row->GetDataC(cLastDate)) &&
-        timeOfDay >= MSecOfDay(DateTimeOf(row->GetDataC(cFireTime))))
+    if (VarToStr(row->GetDataC(fStatus)) == u"A" && IsBlank(row->GetDataC(fLastDate)) &&
+        timeOfDay >= MSecOfDay(DateTimeOf(row->GetDataC(fFireTime))))
       due.push_back(row->RowID());
   }
   for (uint32_t id : due) {
@@ -103,9 +103,9 @@ void TScheduleManager::CheckRows() {
     if (!row)
       continue;
     row->Edit();
-    row->SetDataC(cStatus, Variant(QStringLiteral("L")));
-    row->SetDataC(cLastDate, Variant(fClock));
-    row->SetDataC(cLastTime, Variant(fClock));
+    row->SetDataC(fStatus, Variant(QStringLiteral("L")));
+    row->SetDataC(fLastDate, Variant(fClock));
+    row->SetDataC(fLastTime, Variant(fClock));
     row->Post();
     if (OnFired)
       OnFired(row);

@@ -37,10 +37,10 @@ class TScheduleManager {
 
   TDateTime fClock;
   TRvsTable* fTable = nullptr;
-  TRvsColumn* cFireTime = nullptr;
-  TRvsColumn* cStatus = nullptr;
-  TRvsColumn* cLastDate = nullptr;
-  TRvsColumn* cLastTime = nullptr;
-  TRvsColumn* cUrgent = nullptr;
-  TRvsColumn* cMessage = nullptr;
+  TRvsColumn* fFireTime = nullptr;
+  TRvsColumn* fStatus = nullptr;
+  TRvsColumn* fLastDate = nullptr;
+  TRvsColumn* fLastTime = nullptr;
+  TRvsColumn* fUrgent = nullptr;
+  TRvsColumn* fMessage = nullptr;
 };

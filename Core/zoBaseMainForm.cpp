@@ -974,6 +974,9 @@ void TfmBaseMain::GrantActionPermissions(const QString& role, TRvsMarketTypes ma
     const TKQProfile* profile = settings ? settings->Profile() : nullptr;
     fRights.SetMenus(MenuRightsOf(AccessManager(), profile && profile->SimpleTablesMenu));
   }
+  // The signals' entries show by the same rights.
+  if (fSignalManager)
+    fSignalManager->UpdateCaptions();
   TGrantActionPermissionsBroadcast granted(fSessionOpen);
   Broadcast(granted);
   fUi.ActionRightsChanged();

@@ -229,6 +229,10 @@ void TSignalManager::SetOrderMethods(uint32_t orderMethods) {
   if (orderMethods == fOrderMethods)
     return;
   fOrderMethods = orderMethods;
+  UpdateCaptions();
+}
+
+void TSignalManager::UpdateCaptions() {
   for (const TMenuLine& line : fMenu)
     if (!line.Separator)
       UpdateCaption(*line.Item);

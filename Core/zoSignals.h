@@ -145,6 +145,8 @@ class TSignalManager : public QObject, public ISignalManager {
   void UpdateMenu(bool changed);
   void BeginUpdate() { ++fUpdateCounter; }
   void EndUpdate();
+  // Every entry's caption and visibility again (the user's rights changed).
+  void UpdateCaptions();
   uint32_t OrderMethods() const { return fOrderMethods; }
   void SetOrderMethods(uint32_t orderMethods);
 

@@ -417,8 +417,8 @@ void TfmMain::SetupSignals() {
   for (const TCurrencySignal& signal : CurrencySignals(items)) {
     TRvsContextAction* action = actionOf(signal.Action);
     if (signalMenu && action)
-      signalMenu->AppendEvent(action, csBothActiveTotal, items.Find(signal.Item), signal.Kind, spNone,
-                           true);
+      signalMenu->AppendEvent(action, csBothActiveTotal, items.Find(signal.Item), signal.Kind,
+                              spNone, true);
     fSignalWatch.Watch(signal, ActionTable(signal.Action),
                        [this, action](const TCurrencySignal& raised, TRvsRecord* row) {
                          if (TSignalManager* manager = SignalManager(); manager && action)

@@ -36,7 +36,10 @@ class BaseMainFormSignalsTest : public tt_test::MainFormExchangeTest {
 };
 
 TEST_F(BaseMainFormSignalsTest, AScheduleRowFiresOnTheServersClockAndSignals) {
-  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.extraConfig = {"user MA0001 demoa firm=MB0001 name=\"Exchange Admin\" lang=E "
+                         "type=32768 firmtype=8 role=TechAdmin"};
+  tt_test::ExchangeSim sim{options};
   UseExchange(sim);
   TfmBaseMain main(fUi, fEdition, fEnv, LibraryFolder());
   main.SetConnection(&fProfile);
@@ -53,10 +56,13 @@ TEST_F(BaseMainFormSignalsTest, AScheduleRowFiresOnTheServersClockAndSignals) {
   ASSERT_NE(schedule, nullptr);
   EXPECT_EQ(schedule->Position, 20);
 
-  QueueLogon(fUi, QStringLiteral("MU0001"), QStringLiteral("demo1"));
+  // Shown by the user's rights: none before the logon, the administrator's after it.
+  EXPECT_FALSE(signalMenu->Entries()[0].Visible);
+  QueueLogon(fUi, QStringLiteral("MA0001"), QStringLiteral("demoa"));
   ASSERT_TRUE(main.Connect(fProfile));
   ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
   ASSERT_EQ(fUi.sessionsOpened, 1) << fUi.errors.join(u'\n').toStdString();
+  EXPECT_TRUE(signalMenu->Entries()[0].Visible);
   ASSERT_TRUE(PumpUntil([&] { return main.Ulso()->SystemDateTime().Value != 0; }, 5000));
   const TDateTime server = main.Ulso()->SystemDateTime();
   if (TimeOf(server).Value > EncodeTime(23, 58, 0, 0).Value)

@@ -19,6 +19,8 @@
 #include "Core/zoProgress.h"
 #include "Core/zoRelationsManager.h"
 #include "Core/zoShader.h"
+#include "Core/zoSchedule.h"
+#include "Core/zoSignals.h"
 #include "Core/zoTarvoJobs.h"
 #include "Core/zoToolbarManager.h"
 #include "Core/zoUlso.h"
@@ -111,6 +113,9 @@ TfmBaseMain::TfmBaseMain(IMainWindowUi& ui, TMainEditionConfig edition,
 
 TfmBaseMain::~TfmBaseMain() {
   RemoveEntryColors(*this);
+  // Neither outlives the actions and the store it refers to.
+  fScheduleManager.reset();
+  fSignalManager.reset();
   // The client calls back into this object; no report may reach a half-destroyed core.
   if (fUlso) {
     for (TJxtClient* client : {fUlso->Principal(), fUlso->Secondary()}) {
@@ -265,6 +270,7 @@ void TfmBaseMain::FormCreate() {
   check(fActionCatalogue != nullptr, "The main window needs an action catalogue");
   fActionCatalogue->SetContextHandler(this);
   CreateFirmFilter();
+  CreateSignalManagers();
 
   UpdateStatusText(QString());
   TFormCreateBroadcast created(this);
@@ -326,6 +332,7 @@ void TfmBaseMain::TarvoSessionTimer(int /*counter*/) {
   TTarvoSessionTimerBroadcast tick(online);
   Broadcast(tick);
   RefreshTimedMenus();
+  SignalsTimerTick();
 }
 
 void TfmBaseMain::Broadcast(TBroadcast& broadcast) {
@@ -596,6 +603,8 @@ void TfmBaseMain::HandleClientState(TTarvoClientState state, TTarvoJob* job) {
       TarvoSessionOnline(true, false);
     break;
   case mcsDisconnected: {
+    if (fSignalManager)
+      fSignalManager->ClearEvents();
     const bool unexpected = !job || job->JobType() != tjtDisconnect;
     SetInitState(isNone);
     TarvoSessionOnline(false, unexpected);
@@ -991,6 +1000,7 @@ void TfmBaseMain::ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> c
     fActionCatalogue->SetContextHandler(nullptr);
   fActionCatalogue = std::move(catalogue);
   fActionCatalogue->SetContextHandler(this);
+  AppendScheduleSignal();
 }
 
 void TfmBaseMain::GrantActionPermissions(const QString& role, TRvsMarketTypes markets,
@@ -1001,6 +1011,9 @@ void TfmBaseMain::GrantActionPermissions(const QString& role, TRvsMarketTypes ma
   fRights.Grant(lists, role, markets, orderMethods);
   if (!role.isEmpty())
     ApplyTableMenus();
+  // The signals' entries show by the same rights.
+  if (fSignalManager)
+    fSignalManager->UpdateCaptions();
   TGrantActionPermissionsBroadcast granted(fSessionOpen);
   Broadcast(granted);
   fUi.ActionRightsChanged();

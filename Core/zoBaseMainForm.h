@@ -57,6 +57,8 @@ class TRvsParams;
 class IRvsBrowser;
 class TRvsRecord;
 class TRvsStore;
+class TScheduleManager;
+class TSignalManager;
 class TTarvoJob;
 class TToolbarManager;
 class TUlsoManager;
@@ -138,6 +140,8 @@ class IMainWindowUi {
   virtual void ShowClearingSignal(const QString& signal) { (void)signal; }
   // The trading client's reminder of an available update (not forced).
   virtual void RemindUpdate() {}
+  // An urgent row of the schedule came due: its event opens at once.
+  virtual void ShowScheduleEvent(TRvsRecord* event) { (void)event; }
   // The confirmation of a transaction: `text` (placeholders filled), the transaction's name,
   // the parameters to show (null: none) and the detail. True when the user confirmed.
   virtual bool ConfirmTransaction(const QString& text, const QString& transaction,
@@ -463,12 +467,12 @@ class TfmBaseMain : public QObject,
   bool ActionAccessible(TRvsContextAction* action) override;
   // The active child window of the desktop when it is a table window; null otherwise.
   IRvsBrowser* GetActiveBrowser() override;
-  ISignalManager* GetSignalManager() override { return nullptr; }
+  ISignalManager* GetSignalManager() override;
   IShaderManager* GetShaderManager() override;
   IBroadcastManager* GetBroadcastManager() override;
   TRvsStore* GetMainStore() override { return fStore.get(); }
   void UpdateStatusText(const QString& text) override;
-  void SignalManagerBeginUpdate() override {}
+  void SignalManagerBeginUpdate() override;
   void NotifySettingsChanged() override;
   // Actions that stay usable without a connection.
   std::vector<TBasicAction*>& OfflineActions() { return fOfflineActions; }
@@ -786,4 +790,28 @@ class TfmBaseMain : public QObject,
   // The user whose profile LoadProfile loaded this session; empty: none.
   QString fProfileUser;
   std::shared_ptr<class TMainColorSchemes> fColorSchemes;
+
+ public:
+  // The signals menu's manager and the schedule of reminders, from FormCreate on.
+  TSignalManager* SignalManager() const { return fSignalManager.get(); }
+  TScheduleManager* ScheduleManager() const { return fScheduleManager.get(); }
+  // A schedule row came due: an urgent one ("Y" in "Urgent") opens at once, any other is
+  // highlighted and raises the schedule's signal, shown with the next tick's batch.
+  virtual void ScheduleEventFired(TRvsRecord* event);
+  // Ends the batch of signal changes opened since the last tick.
+  void FlushSignalUpdates();
+
+ private:
+  friend class TMainSignalHost;
+  void CreateSignalManagers();
+  // The schedule's own signal, first with a separator after it, bound to the catalogue's
+  // action (again when the catalogue is replaced).
+  void AppendScheduleSignal();
+  // Each session-timer tick: the schedule's clock follows the server, the batch of signal
+  // changes is shown and the signals button blinks.
+  void SignalsTimerTick();
+  std::shared_ptr<class TMainSignalHost> fSignalHost;
+  std::shared_ptr<TSignalManager> fSignalManager;
+  std::shared_ptr<TScheduleManager> fScheduleManager;
+  bool fSignalManagerChanged = false;
 };

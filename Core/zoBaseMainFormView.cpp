@@ -21,6 +21,7 @@
 #include "Core/zoMDISheetToolBar.h"
 #include "Core/zoMDIViews.h"
 #include "Core/zoProgress.h"
+#include "Core/zoSignalsButton.h"
 #include "Core/zoToolbarManager.h"
 #include "Core/zoUlso.h"
 #include "Core/zoUpdateApp.h"
@@ -320,6 +321,8 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   TMDIManager* manager = core.MDIManager();
   fSheets->SetManager(manager);
   BuildMenus();
+  if (fSignalsButton && core.SignalManager())
+    core.SignalManager()->SetUi(fSignalsButton);
   RegisterBars();
   FillToolbarsMenu();
   // Table windows link through this window's relations, ask it about links from its firm
@@ -548,6 +551,9 @@ void TfmBaseMainView::AddToolbarItems(QToolBar* bar, const std::vector<TMainForm
           entry->setObjectName(item.Name);
         bar->addAction(entry);
       }
+    } else if (item.Kind == ikControl && item.Name == u"SignalsMenu" && !fSignalsButton) {
+      fSignalsButton = new TSignalsButton(*fCore, item.Caption, bar);
+      bar->addWidget(fSignalsButton);
     }
   }
 }

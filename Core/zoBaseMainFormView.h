@@ -43,6 +43,7 @@ struct TMainFormItem;
 class QProgressBar;
 class TMDIBusyCurtain;
 class TSheetToolBar;
+class TSignalsButton;
 class TTarvoUpdater;
 
 // A connection indicator or the clock: a label filled with its client's colours. A click
@@ -103,6 +104,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   const class IToolbar* RegisteredToolbar(const QString& name) const;
   // The firm filter's tool bar; null until the window is attached.
   TFirmFilterBar* FirmFilterBar() const { return fFirmFilterBar; }
+  // The signals toolbar's button with the signals menu; null without that toolbar.
+  TSignalsButton* SignalsButton() const { return fSignalsButton; }
   QLabel* StatusText() const { return fStatusText; }
   TIndicatorLabel* SysTime() const { return fSysTime; }
   TIndicatorLabel* SecondaryState() const { return fSecondaryState; }
@@ -292,6 +295,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // What table windows ask before a link from the firm master is made.
   std::unique_ptr<class TMainFirmMasterCheck> fFirmMasterCheck;
   TFirmFilterBar* fFirmFilterBar = nullptr;
+  TSignalsButton* fSignalsButton = nullptr;
   QLabel* fStatusText = nullptr;
   QProgressBar* fProgressBar = nullptr;
   TIndicatorLabel* fSysTime = nullptr;

@@ -13,6 +13,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoJxtTables.h"
 #include "Core/zoMDI.h"
+#include "Core/zoSignals.h"
 #include "Core/zoTarvoJobs.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqDefaultLayoutPage.h"
@@ -415,12 +416,30 @@ void TfmMain::SetupSignals() {
   TGVProfile* profile = CurrentProfile();
   if (!profile || !MainStore())
     return;
-  for (const TCurrencySignal& signal : CurrencySignals(profile->Signals().Signals()))
+  const TSignalItemList& items = profile->Signals().Signals();
+  TSignalManager* signalMenu = SignalManager();
+  const auto actionOf = [this](const QString& name) {
+    TBaseMainFormActions* catalogue = ActionCatalogue();
+    return catalogue ? dynamic_cast<TRvsContextAction*>(catalogue->FindAction(name)) : nullptr;
+  };
+  // Each kind is the entry's place in the signals menu; set anew, as the items may have
+  // changed which kind the trades signal.
+  if (signalMenu)
+    for (const char* name : {"ReceivedNegdeals", "Trades"})
+      signalMenu->DeleteEvent(actionOf(QLatin1String(name)));
+  for (const TCurrencySignal& signal : CurrencySignals(items)) {
+    TRvsContextAction* action = actionOf(signal.Action);
+    if (signalMenu && action)
+      signalMenu->AppendEvent(action, csBothActiveTotal, items.Find(signal.Item), signal.Kind,
+                              spNone, true);
     fSignalWatch.Watch(signal, ActionTable(signal.Action),
-                       [this](const TCurrencySignal& raised, TRvsRecord* row) {
+                       [this, action](const TCurrencySignal& raised, TRvsRecord* row) {
+                         if (TSignalManager* manager = SignalManager(); manager && action)
+                           manager->SignalEvent(action, row, false);
                          if (OnSignal)
                            OnSignal(raised, row);
                        });
+  }
 }
 
 void TfmMain::SetBrokerJoin(std::shared_ptr<IUserFirmJunction> junction) {

@@ -15,6 +15,7 @@
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoJxtExecutor.h"
 #include "Core/zoMDI.h"
+#include "Core/zoSignals.h"
 #include "Core/zoTarvoJobs.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqSettings.h"
@@ -520,6 +521,28 @@ TEST_F(MainFormSessionTest, SignalsRiseOnReceivedDealsAndNegotiatedTrades) {
     if (c.NegdealTrades)
       expected << Q("130:SignalNegdealTrades:802");
     EXPECT_EQ(raised, expected);
+    // The signals menu counts them: a row signalled twice once, each entry in its kind's
+    // place after the schedule's, bold while unseen; the button shows how many are.
+    TSignalManager* signalMenu = fMain->SignalManager();
+    ASSERT_NE(signalMenu, nullptr);
+    TSignalItem* dealsItem = signalMenu->ItemByCode(Q("ReceivedNegdeals"));
+    TSignalItem* tradesItem = signalMenu->ItemByCode(Q("Trades"));
+    EXPECT_EQ(dealsItem != nullptr, c.Negdeals);
+    EXPECT_EQ(tradesItem != nullptr, c.NegdealTrades);
+    if (dealsItem) {
+      EXPECT_EQ(dealsItem->EverSignalled.Count(), 2);
+      EXPECT_EQ(dealsItem->Position, 100);
+      EXPECT_TRUE(dealsItem->Bold);
+      EXPECT_TRUE(dealsItem->Caption.endsWith(Q(": \t2/2"))) << dealsItem->Caption.toStdString();
+    }
+    if (tradesItem) {
+      EXPECT_EQ(tradesItem->EverSignalled.Count(), 1);
+      EXPECT_EQ(tradesItem->Position, 130);
+    }
+    EXPECT_EQ(signalMenu->TotalActivated(), int(c.Negdeals) + int(c.NegdealTrades));
+    ASSERT_FALSE(signalMenu->Entries().empty());
+    EXPECT_EQ(signalMenu->Entries().front().Code, Q("Schedule"));
+    EXPECT_TRUE(signalMenu->Entries()[1].Separator);
 
     // Set up again with everything off, nothing watches any more.
     items.Find(Q("SignalNegdeals"))->Enabled = false;
@@ -529,6 +552,9 @@ TEST_F(MainFormSessionTest, SignalsRiseOnReceivedDealsAndNegotiatedTrades) {
     PutRow(deals, {{"DEALNO", 903}, {"STATUS", Q("M")}});
     PutRow(trades, {{"TRADENO", 803}, {"TRADETYPE", Q("T")}});
     EXPECT_TRUE(raised.isEmpty());
+    EXPECT_EQ(signalMenu->ItemByCode(Q("ReceivedNegdeals")), nullptr);
+    EXPECT_EQ(signalMenu->ItemByCode(Q("Trades")), nullptr);
+    EXPECT_EQ(signalMenu->TotalActivated(), 0);
     fMain->OnSignal = nullptr;
     CloseMain();
   }

@@ -129,7 +129,8 @@ class TShaderSettings : public QObject {
   Q_PROPERTY(uint LifeTime MEMBER LifeTime)
 
  public:
-  uint32_t LifeTime = 0;
+  // How long a changed security or index stays highlighted, ms.
+  uint32_t LifeTime = 2000;
 };
 
 // --- Application title --------------------------------------------------------------------

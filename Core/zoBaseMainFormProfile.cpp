@@ -13,6 +13,7 @@
 #include "Core/zoMDIDesktopFile.h"
 #include "Core/zoMainColorSchemes.h"
 #include "Core/zoSecurityProperties.h"
+#include "Core/zoShader.h"
 #include "Core/zoTarvoIface.h"
 #include "Core/zoToolbarManager.h"
 #include "Core/zoUlso.h"
@@ -165,6 +166,9 @@ void TfmBaseMain::LoadProfileSettings(const TXmlNode& profile, const TStartupDes
   Broadcast(values);
   if (fMDIManager)
     DesktopFile().LoadStartupDesktop(startup);
+  TTarvoSettingsManager* settings = InstalledSettingsManager();
+  if (TTarvoProfile* stored = settings ? settings->Profile() : nullptr; stored && fShaderManager)
+    fShaderManager->SetLifeTime(stored->Shaders().LifeTime);
 }
 
 void TfmBaseMain::SaveProfileSettings(TXmlNode profile, TTarvoLayouts* layouts,

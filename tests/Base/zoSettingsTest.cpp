@@ -469,7 +469,7 @@ TEST_F(SettingsFiles, ValuesOfTheWrongTypeKeepTheirDefaults) {
   EXPECT_TRUE(profile.CacheTables);
   EXPECT_FALSE(profile.Signals().SoundOn);
   EXPECT_TRUE(profile.Signals().FlashOn);
-  EXPECT_EQ(profile.Shaders().LifeTime, 0U);
+  EXPECT_EQ(profile.Shaders().LifeTime, 2000U);
   EXPECT_TRUE(profile.OrderPacketSettings().CloseDone);
 }
 

@@ -6,12 +6,14 @@
 #include "Core/zoBaseMainFormProfile.h"
 
 #include "Base/zoDialogPositions.h"
+#include "Base/zoKQSettings.h"
 #include "Base/zoSettings.h"
 #include "Core/zoBaseMainForm.h"
 #include "Core/zoBroadcastManager.h"
 #include "Core/zoMDIDesktopFile.h"
 #include "Core/zoMainColorSchemes.h"
 #include "Core/zoSecurityProperties.h"
+#include "Core/zoShader.h"
 #include "Core/zoToolbarManager.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -411,3 +413,26 @@ TEST_F(MainProfile, MakeActionsListWritesTheContextActions) {
 }
 
 } // namespace
+
+// The highlight time of changed securities is the profile's: 2000 ms unless the user chose
+// another, handed to the shader when the profile is loaded.
+TEST_F(MainProfile, TheProfilesHighlightTimeReachesTheShader) {
+  ASSERT_TRUE(fDir.isValid());
+  const QString folder = fDir.path();
+  SetSettingsManagerFactory([folder] {
+    return std::make_unique<TKQSettingsManager>(false, nullptr, nullptr, folder,
+                                                QStringList{QStringLiteral("tradeterm")});
+  });
+  TKQProfile& profile = *dynamic_cast<TKQSettingsManager*>(SettingsManager())->Profile();
+  EXPECT_EQ(profile.Shaders().LifeTime, 2000U);
+  profile.Shaders().LifeTime = 7000;
+  {
+    Window window(fListener);
+    ASSERT_NE(window.main.ShaderManager(), nullptr);
+    const TXmlDocument empty(QStringLiteral("Profile"));
+    window.main.LoadProfileSettings(empty.DocumentElement(), TStartupDesktop{});
+    EXPECT_EQ(window.main.ShaderManager()->LifeTime(), 7000U);
+  }
+  FreeSettingsManager();
+  SetSettingsManagerFactory(nullptr);
+}

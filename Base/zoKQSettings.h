@@ -23,7 +23,6 @@
 #include <map>
 #include <memory>
 
-
 // --- Endpoints ----------------------------------------------------------------------------
 
 // Channel security of one endpoint. The base keeps the client library's safety parameters

@@ -1,6 +1,6 @@
 #include "Currency/fqBankAccFilter.h"
 
-#include "Core/zoRelationsManager.h"
+#include "Core/Shell/zoRelationsManager.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/StringList.h"
 #include "Platform/Rtl/Variant.h"

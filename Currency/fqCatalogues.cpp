@@ -1,6 +1,6 @@
 #include "Currency/fqCatalogues.h"
 
-#include "Core/zoTarvoCatalogue.h"
+#include "Core/Session/zoTarvoCatalogue.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,9 +1,9 @@
 #include "Currency/fqChildWindows.h"
 
-#include "Core/zoBaseBrowseFrame.h"
-#include "Core/zoBaseChildFrame.h"
-#include "Core/zoBrowseOrderbookFrame.h"
-#include "Core/zoBrowseQuotesFrame.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Desktop/zoBaseChildFrame.h"
+#include "Core/Quotes/zoBrowseOrderbookFrame.h"
+#include "Core/Quotes/zoBrowseQuotesFrame.h"
 
 void RegisterCurrencyChildWindows() {
   const TBaseChildClass& browse = TfrBaseBrowse::ClassInfo();

@@ -1,9 +1,9 @@
 #include "Currency/fqDefaultLayoutPage.h"
 
-#include "Core/zoBroadcastManager.h"
-#include "Core/zoKQBaseActions.h"
-#include "Core/zoMDI.h"
-#include "Core/zoResourceFiles.h"
+#include "Core/Connection/zoResourceFiles.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/Modules/zoKQBaseActions.h"
+#include "Core/Session/zoBroadcastManager.h"
 #include "Currency/fqMainForm.h"
 
 const QString TDefaultLayoutPage::kResourceName = QStringLiteral("Pelnor_default_layout");

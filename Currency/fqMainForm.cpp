@@ -2,7 +2,7 @@
 
 #include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
-#include "Core/zoToolbarManager.h"
+#include "Core/Shell/zoToolbarManager.h"
 #include "Currency/fqMainFormActions.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"

@@ -3,7 +3,7 @@
 // a security allows, the administrator rules and the order-packet kinds.
 #pragma once
 
-#include "Core/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainForm.h"
 #include "Currency/fqAmountHandlers.h"
 #include "Currency/fqBankAccFilter.h"
 #include "Currency/fqMainFormSession.h"

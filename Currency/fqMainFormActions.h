@@ -16,7 +16,7 @@
 // Items whose action belongs to an action module (Owner="mdlAdministration" ...) take their
 // place once the module is attached; ModuleReferences() lists them. GUI thread only.
 
-#include "Core/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Currency/fqActionParams.h"
 #include "Platform/Rtl/Xml.h"
 

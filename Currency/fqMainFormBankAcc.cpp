@@ -3,9 +3,9 @@
 // that takes the firm filter's along.
 #include "Currency/fqMainForm.h"
 
-#include "Core/zoBaseMainFormActions.h"
-#include "Core/zoFirmFilter.h"
-#include "Core/zoRelationsManager.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoFirmFilter.h"
+#include "Core/Shell/zoRelationsManager.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"

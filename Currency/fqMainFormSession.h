@@ -4,7 +4,7 @@
 // dialog bound to a session, and the question asked when an order's quantity breaks its
 // rule on a security with a face unit.
 
-#include "Core/zoValidationManager.h"
+#include "Core/Validation/zoValidationManager.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Currency/fqMainFormSessionView.h"
 
-#include "Core/zoBaseMainFormView.h"
+#include "Core/MainForm/zoBaseMainFormView.h"
 #include "Currency/fqMainForm.h"
 #include "Platform/Ui/ActionLink.h"
 

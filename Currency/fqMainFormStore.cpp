@@ -3,8 +3,8 @@
 // owner of "withdraw by condition".
 #include "Currency/fqMainForm.h"
 
-#include "Core/zoTarvoIface.h"
-#include "Core/zoUlso.h"
+#include "Core/Session/zoTarvoIface.h"
+#include "Core/Session/zoUlso.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"

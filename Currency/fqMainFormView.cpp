@@ -1,7 +1,7 @@
 #include "Currency/fqMainFormView.h"
 
-#include "Core/zoBaseBrowseFrame.h"
-#include "Core/zoBaseMainFormView.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/MainForm/zoBaseMainFormView.h"
 #include "Currency/fqBankAccFilterBar.h"
 #include "Currency/fqMainForm.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"

@@ -4,7 +4,7 @@
 // negotiated-deal windows and the amount of an order or deal row.
 #pragma once
 
-#include "Core/zoBaseMainFormParams.h"
+#include "Core/MainForm/zoBaseMainFormParams.h"
 #include "libraries/Rvs/Source/Data/RvsMarkets.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 

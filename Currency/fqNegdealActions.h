@@ -6,7 +6,7 @@
 // sees through a port (the window layer's, or a test's recorder) and send through the form.
 // GUI thread only.
 
-#include "Core/zoTransactionDialogClass.h"
+#include "Core/MainForm/zoTransactionDialogClass.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqNegdealRules.h"
 

@@ -1,9 +1,9 @@
 #include "Currency/fqNegdealPort.h"
 
 #include "Base/TaskDialogs.h"
-#include "Core/zoBaseMainFormSecurities.h"
-#include "Core/zoJxt.h"
-#include "Core/zoUlso.h"
+#include "Core/MainForm/zoBaseMainFormSecurities.h"
+#include "Core/Session/zoJxt.h"
+#include "Core/Session/zoUlso.h"
 #include "Currency/fqMainForm.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"

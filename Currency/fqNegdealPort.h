@@ -4,7 +4,7 @@
 // the session, the questions through the task dialogs and the confirmations through the main
 // window's port. GUI thread only.
 
-#include "Core/zoBaseMainFormWindowServices.h"
+#include "Core/MainForm/zoBaseMainFormWindowServices.h"
 #include "Currency/fqNegdealActions.h"
 #include "Currency/fqOrderActions.h"
 

@@ -1,6 +1,6 @@
 #include "Currency/fqNegdealRules.h"
 
-#include "Core/zoBaseMainFormRules.h"
+#include "Core/MainForm/zoBaseMainFormRules.h"
 #include "Platform/Rtl/Win1251Text.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"

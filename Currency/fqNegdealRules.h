@@ -5,7 +5,7 @@
 // they read only the facts handed in, never the main window, its port or the session, and
 // so are tested as tables without either.
 
-#include "Core/zoBaseMainFormSecurities.h"
+#include "Core/MainForm/zoBaseMainFormSecurities.h"
 #include "Platform/Rtl/Variant.h"
 
 #include <QHash>

@@ -5,7 +5,7 @@
 // dialogs registered by class name. GUI thread only.
 #pragma once
 
-#include "Core/zoBaseMainFormSecurities.h"
+#include "Core/MainForm/zoBaseMainFormSecurities.h"
 #include "Platform/Rtl/Variant.h"
 
 #include <QChar>

@@ -5,9 +5,9 @@
 // The settings come from the user's home folders: config.xml (options and connection
 // profiles) in the application-data folder of the settings manager, which follows
 // XDG_CONFIG_HOME (else HOME/.config). The logon answers come from the credentials file named
-// by TRADETERM_CREDENTIALS (Core/zoLogonCredentials.h).
+// by TRADETERM_CREDENTIALS (Core/MainForm/zoLogonCredentials.h).
 
-#include "Core/zoBaseMainFormView.h"
+#include "Core/MainForm/zoBaseMainFormView.h"
 #include "Currency/fqMainForm.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "Currency/fqTransValidator.h"
 
 #include "Base/TaskDialogs.h"
-#include "Core/zoJxtConsts.h"
-#include "Core/zoTarvoIntf.h"
-#include "Core/zoTransactionValidators.h"
+#include "Core/Connection/zoJxtConsts.h"
+#include "Core/Connection/zoTarvoIntf.h"
+#include "Core/Validation/zoTransactionValidators.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Variant.h"

@@ -3,8 +3,8 @@
 // the rules of the algorithmic-order parameters, and the validator that warns before an
 // order for USDRUB_TDB on SDBP is sent without immediate cancellation.
 
-#include "Core/zoTransactionValidators.h"
-#include "Core/zoValidationManager.h"
+#include "Core/Validation/zoTransactionValidators.h"
+#include "Core/Validation/zoValidationManager.h"
 
 #include <QString>
 #include <cstdint>

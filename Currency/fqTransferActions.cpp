@@ -1,8 +1,8 @@
 #include "Currency/fqTransferActions.h"
 
-#include "Core/zoBaseMainFormActions.h"
-#include "Core/zoJxt.h"
-#include "Core/zoUlso.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/Session/zoJxt.h"
+#include "Core/Session/zoUlso.h"
 #include "Currency/fqMainForm.h"
 #include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"

@@ -6,7 +6,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoBaseMainFormParams.h"
+#include "Core/MainForm/zoBaseMainFormParams.h"
 #include "Platform/Rtl/Exception.h"
 
 namespace {

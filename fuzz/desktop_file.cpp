@@ -9,9 +9,9 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoMDIDesktopFile.h"
+#include "Core/Desktop/zoMDIDesktopFile.h"
 #include "Platform/Rtl/Xml.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Desktop/MDIFixture.h"
 
 namespace {
 

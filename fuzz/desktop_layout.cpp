@@ -9,7 +9,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Desktop/MDIFixture.h"
 
 #include "Platform/Rtl/Xml.h"
 

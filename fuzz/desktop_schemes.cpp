@@ -8,8 +8,8 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoBaseMainFormActions.h"
-#include "Core/zoMainColorSchemes.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoMainColorSchemes.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/TarvoControls/Source/TarvoGridStyle.h"

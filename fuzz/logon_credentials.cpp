@@ -6,7 +6,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoLogonCredentials.h"
+#include "Core/MainForm/zoLogonCredentials.h"
 #include "Platform/Rtl/Exception.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoBaseMainFormProfile.h"
+#include "Core/MainForm/zoBaseMainFormProfile.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"

@@ -3,10 +3,10 @@
 
 #include "fuzz/make_seeds.h"
 
-#include "Core/zoJxtTableCache.h"
-#include "Core/zoOpenedTables.h"
-#include "Core/zoTarvoBuffer.h"
-#include "Core/zoTarvoIface.h"
+#include "Core/Session/zoJxtTableCache.h"
+#include "Core/Session/zoOpenedTables.h"
+#include "Core/Session/zoTarvoBuffer.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "tools/exchange-sim/SimInterface.h"
 #include "tools/exchange-sim/SimMarket.h"

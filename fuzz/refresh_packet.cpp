@@ -7,9 +7,9 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoOpenedTables.h"
-#include "Core/zoRefreshPacket.h"
-#include "Core/zoTarvoIface.h"
+#include "Core/Session/zoOpenedTables.h"
+#include "Core/Session/zoRefreshPacket.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

@@ -10,7 +10,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoRvsImport.h"
+#include "Core/Import/zoRvsImport.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsExport.h"
 #include "libraries/Rvs/Source/Data/RvsLookups.h"

@@ -8,9 +8,9 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoTarvoBuffer.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoTarvoIface.h"
+#include "Core/Session/zoTarvoBuffer.h"
+#include "Core/Session/zoTarvoCatalogue.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

@@ -3,7 +3,7 @@
 // otherwise the payload is the file's bytes, named by its path (bit 0 set: as a "file://"
 // name). An image that is read must be the list's one new image; a failure adds nothing.
 
-#include "Core/zoMDILayerEditDialog.h"
+#include "Core/Desktop/zoMDILayerEditDialog.h"
 #include "Platform/Ui/ImageList.h"
 #include "fuzz/FuzzSupport.h"
 

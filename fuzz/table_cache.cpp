@@ -9,9 +9,9 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoJxtTableCache.h"
-#include "Core/zoOpenedTables.h"
-#include "Core/zoTarvoIface.h"
+#include "Core/Session/zoJxtTableCache.h"
+#include "Core/Session/zoOpenedTables.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"

@@ -8,7 +8,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoUpdateApp.h"
+#include "Core/Updater/zoUpdateApp.h"
 #include "Platform/Rtl/Exception.h"
 
 #include <QDir>

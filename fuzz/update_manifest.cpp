@@ -7,7 +7,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoJxtThread.h"
+#include "Core/Connection/zoJxtThread.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
 

@@ -9,7 +9,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoValueSets.h"
+#include "Core/ValueSets/zoValueSets.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"

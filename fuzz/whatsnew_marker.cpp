@@ -5,7 +5,7 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Core/zoBaseMainFormNotices.h"
+#include "Core/MainForm/zoBaseMainFormNotices.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::TInput input(data, size);

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kFirstSerial = 1 - kDateDelta; // 0001-01-01
-constexpr int kLastSerial = 2958465;        // 9999-12-31
+constexpr int kLastSerial = 2958465;         // 9999-12-31
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's civil algorithms).
 int64_t daysFromCivil(int year, int month, int day) {

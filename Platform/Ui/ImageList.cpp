@@ -1,6 +1,6 @@
 #include "Platform/Ui/ImageList.h"
 
-#include "Core/PainterCanvas.h"
+#include "libraries/TarvoDraw/Source/PainterCanvas.h"
 
 #include <QFileInfo>
 #include <QImage>

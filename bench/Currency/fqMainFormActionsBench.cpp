@@ -6,7 +6,7 @@
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqMainFormActions.h"
 
-#include "Core/zoTarvoCatalogue.h"
+#include "Core/Session/zoTarvoCatalogue.h"
 #include "Platform/Rtl/Xml.h"
 
 #include <QFile>

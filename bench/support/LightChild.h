@@ -1,7 +1,7 @@
 #pragma once
 // A window for benchmarks of the desktop: a child of a given class with the base's layout and
 // nothing of its own.
-#include "Core/zoBaseChildFrame.h"
+#include "Core/Desktop/zoBaseChildFrame.h"
 
 namespace bench_desk {
 

@@ -12,9 +12,9 @@
 // LibraryFolder needs JXTSRL_LIBRARY, the client library's path, defined by the benchmark.
 
 #include "Base/zoAccessManager.h"
-#include "Core/zoBaseMainFormParams.h"
-#include "Core/zoMDI.h"
-#include "Core/zoTarvoCatalogue.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/MainForm/zoBaseMainFormParams.h"
+#include "Core/Session/zoTarvoCatalogue.h"
 #include "bench/support/LightChild.h"
 
 #include <QFileInfo>

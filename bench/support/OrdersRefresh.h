@@ -6,10 +6,10 @@
 //   bench_rows::TOrdersRefresh refresh(1000); // 1,000 rows, every key already stored
 //   refresh.Apply();                           // one refresh cycle
 
-#include "Core/zoOpenedTables.h"
-#include "Core/zoRefreshPacket.h"
-#include "Core/zoTarvoBuffer.h"
-#include "Core/zoTarvoIface.h"
+#include "Core/Session/zoOpenedTables.h"
+#include "Core/Session/zoRefreshPacket.h"
+#include "Core/Session/zoTarvoBuffer.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "bench/support/OrdersRows.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

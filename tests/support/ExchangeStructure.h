@@ -7,7 +7,7 @@
 //   ASSERT_TRUE(tt_test::LoadExchangeStructure(tt_test::JxtLibrary::Shared(JXTSRL_LIBRARY), sim,
 //                                              iface));
 
-#include "Core/zoTarvoIface.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/JxtLibrary.h"
 #include "tests/support/TempFolder.h"

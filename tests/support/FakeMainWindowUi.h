@@ -2,7 +2,7 @@
 // A main-window port that answers the logon from a script and records what the core showed,
 // in order, for tests of the main window's core without widgets.
 
-#include "Core/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainForm.h"
 
 #include <QString>
 #include <QStringList>

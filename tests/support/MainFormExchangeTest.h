@@ -7,9 +7,9 @@
 
 #include "Base/zoAccessManager.h"
 #include "Base/zoKQSettings.h"
-#include "Core/zoBaseMainFormParams.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "Core/MainForm/zoBaseMainFormParams.h"
+#include "Core/Session/zoTarvoCatalogue.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/TempFolder.h"

@@ -4,7 +4,7 @@
 // external security on TQBR, three firms, the trading account and client code the reference
 // files are checked against, and the three tables the file sets load into. Header only and
 // free of the test framework, so the fuzz targets can use it too.
-#include "Core/zoValueSets.h"
+#include "Core/ValueSets/zoValueSets.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"

@@ -5,7 +5,7 @@
   LookupPopup.png   48x16: clear the column filter, complex filter, filter by substring
   ColumnFilter.png  32x16: clear the column filter, complex filter
 
-Run it from the repository root to write the files into Core/Images; the build embeds them.
+Run it from the repository root to write the files into Core/Filters/Images; the build embeds them.
 Only the standard library is used, so any Python 3 serves.
 """
 import struct
@@ -137,4 +137,4 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "Core/Images")
+    main(sys.argv[1] if len(sys.argv) > 1 else "Core/Filters/Images")

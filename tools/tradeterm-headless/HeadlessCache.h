@@ -5,8 +5,8 @@
 // of the same user hands it back, so the library resumes the session (its sequence numbers
 // and table cookies) instead of starting a new one. GUI thread only.
 
-#include "Core/zoJxt.h"
-#include "Core/zoJxtTableCache.h"
+#include "Core/Session/zoJxt.h"
+#include "Core/Session/zoJxtTableCache.h"
 
 #include <QString>
 

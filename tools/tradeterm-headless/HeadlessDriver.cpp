@@ -1,9 +1,9 @@
 #include "tools/tradeterm-headless/HeadlessDriver.h"
 
 #include "Base/zoAccessManager.h"
-#include "Core/zoOpenedTables.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoUlso.h"
+#include "Core/Session/zoOpenedTables.h"
+#include "Core/Session/zoTarvoCatalogue.h"
+#include "Core/Session/zoUlso.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"

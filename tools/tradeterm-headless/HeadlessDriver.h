@@ -14,7 +14,7 @@
 //
 // Everything runs on the thread of the Qt event loop, which the driver pumps itself.
 
-#include "Core/zoJxtThread.h"
+#include "Core/Connection/zoJxtThread.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // through the grid without matching: the search's own cost is what the folding and the
 // blank removal add to the grid's formatting path.
 
-#include "Core/zoBrowseCommands.h"
+#include "Core/Browse/zoBrowseCommands.h"
 
 #include "Platform/Rtl/TextMeasurer.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"

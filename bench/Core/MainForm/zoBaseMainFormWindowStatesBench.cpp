@@ -4,12 +4,12 @@
 // commands' rule called in a plain loop on a prepared snapshot, once per action of the pass.
 
 #include "Base/zoAccessManager.h"
-#include "Core/zoBaseChildFrame.h"
-#include "Core/zoBaseMainForm.h"
-#include "Core/zoBaseMainFormActions.h"
-#include "Core/zoBaseMainFormWindowStates.h"
-#include "Core/zoMDI.h"
-#include "Core/zoTarvoCatalogue.h"
+#include "Core/Desktop/zoBaseChildFrame.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoBaseMainFormWindowStates.h"
+#include "Core/Session/zoTarvoCatalogue.h"
 #include "Platform/Rtl/ActionList.h"
 #include "bench/support/LightDesktop.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"

@@ -3,7 +3,7 @@
 // and beside the plain copy of the same source rows into a table of the same columns (one pass
 // over the view and one refill between freeze and unlock).
 
-#include "Core/zoQuotesTable.h"
+#include "Core/Quotes/zoQuotesTable.h"
 
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"

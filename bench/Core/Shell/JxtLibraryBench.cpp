@@ -2,7 +2,7 @@
 // rows through the expression evaluator, beside the same search done directly on the
 // accounts' default view.
 
-#include "Core/zoJxtLibrary.h"
+#include "Core/Shell/zoJxtLibrary.h"
 #include "bench/libraries/Rvs/Source/Data/BenchRatios.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"

@@ -1,12 +1,12 @@
 // Painting a screen of 50 rows by 25 columns of orders as a grid paints it, with the
 // trading-engine renderers on every other column, beside the same screen with text alone.
 
-#include "Core/PainterCanvas.h"
-#include "Core/kqRvsFormat.h"
+#include "Core/Renderers/kqRvsFormat.h"
 #include "bench/libraries/Rvs/Source/Data/BenchRatios.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoDraw/Source/PainterCanvas.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -2,8 +2,8 @@
 // what is written, the modification time set) beside the baseline of zlib's uncompress and
 // crc32 over the same data in memory.
 
-#include "Core/zoUpdateApp.h"
-#include "Core/zoUpdateDownload.h"
+#include "Core/Updater/zoUpdateApp.h"
+#include "Core/Updater/zoUpdateDownload.h"
 
 #include <benchmark/benchmark.h>
 

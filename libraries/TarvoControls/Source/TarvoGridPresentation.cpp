@@ -1,10 +1,10 @@
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
 
-#include "Core/PainterCanvas.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/Actions.h"
 #include "Platform/Ui/InputAdapter.h"
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
+#include "libraries/TarvoDraw/Source/PainterCanvas.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "libraries/TarvoControls/Source/TarvoGridViewStyle.h"
 
-#include "Core/PainterCanvas.h"
 #include "libraries/TarvoControls/Source/TarvoGrid.h"
+#include "libraries/TarvoDraw/Source/PainterCanvas.h"
 
 #include <QPainter>
 #include <QStyle>

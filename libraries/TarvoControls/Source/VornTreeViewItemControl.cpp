@@ -1,7 +1,7 @@
 #include "libraries/TarvoControls/Source/VornTreeViewItemControl.h"
 
-#include "Core/PainterCanvas.h"
 #include "Platform/Ui/ImageList.h"
+#include "libraries/TarvoDraw/Source/PainterCanvas.h"
 
 #include <QApplication>
 #include <QMouseEvent>

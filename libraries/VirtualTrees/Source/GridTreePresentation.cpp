@@ -1,7 +1,7 @@
 #include "libraries/VirtualTrees/Source/GridTreePresentation.h"
 
-#include "Core/PainterCanvas.h"
 #include "Platform/Ui/InputAdapter.h"
+#include "libraries/TarvoDraw/Source/PainterCanvas.h"
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>

@@ -13,12 +13,12 @@
 // (see the CMakeLists beside the tests): the panel's header and the dialogs' base header
 // both name a border style "bsSingle", so a test of a dialog could not include both.
 
-#include "Core/zoBaseBrowseFrame.h"
-#include "Core/zoMDI.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Desktop/zoMDI.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Desktop/MDIFixture.h"
 
 #include <QSize>
 #include <QWidget>

@@ -4,7 +4,7 @@
 //
 //   static const TBaseChildClass& ClassInfo() { return BrowseSubclassInfo<TMyBrowse>(); }
 
-#include "Core/zoBaseBrowseFrame.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // Role-based customisation over a real interface model, a real store with rows and real
 // actions owned by a stand-in main window; documents are handed to the customizer's reader.
 
-#include "Core/zoUICustomizer.h"
+#include "Core/Customize/zoUICustomizer.h"
 
-#include "Core/zoTarvoIface.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "Platform/Rtl/ActionList.h"
 #include "Platform/Rtl/StringList.h"
 #include "Platform/Rtl/Xml.h"

@@ -3,14 +3,14 @@
 // short cuts that several actions share, the binding of the handlers by name against the
 // pending list, a row of the role file for every action, and descriptions it refuses.
 
-#include "Core/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
 
 #include "Base/zoAccessManager.h"
-#include "Core/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainForm.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/RoleRows.h"
 

@@ -2,7 +2,7 @@
 // raised while one is under way not reported again, and the handler in place before the
 // window's called whatever the report did.
 
-#include "Core/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainForm.h"
 
 #include "Platform/Rtl/Exception.h"
 #include "tests/support/FakeMainWindowUi.h"

@@ -3,15 +3,15 @@
 // refused and hidden-parameter confirmations, a quiet failure reaching JobFailed without a
 // dialog, and the dialog classes found by name in the class registry.
 
-#include "Core/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainForm.h"
 
 #include "Base/zoAccessManager.h"
 #include "Base/zoUtils.h"
-#include "Core/zoBaseMainFormActions.h"
-#include "Core/zoBaseMainFormWindowServices.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoTransactionDialogClass.h"
-#include "Core/zoUlso.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoBaseMainFormWindowServices.h"
+#include "Core/MainForm/zoTransactionDialogClass.h"
+#include "Core/Session/zoTarvoCatalogue.h"
+#include "Core/Session/zoUlso.h"
 #include "Platform/Rtl/ActionList.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Platform/Rtl/Exception.h"
@@ -19,7 +19,7 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
 #include "tests/support/ScriptedTaskDialogs.h"

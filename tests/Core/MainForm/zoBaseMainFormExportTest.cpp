@@ -3,10 +3,10 @@
 // delimited text, the dBase header's field descriptors, the layout file of the older
 // terminal's formats).
 
-#include "Core/zoBaseMainFormExport.h"
+#include "Core/MainForm/zoBaseMainFormExport.h"
 
 #include "Base/JdqExport.h"
-#include "Core/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsImport.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"

@@ -3,20 +3,20 @@
 // through the real client library against the local exchange, the password-expiry notice,
 // refresh failures limited to one a minute and a lost clearing connection.
 
-#include "Core/zoBaseMainFormJobs.h"
+#include "Core/MainForm/zoBaseMainFormJobs.h"
 
-#include "Core/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainForm.h"
 
 #include "Base/zoAccessManager.h"
-#include "Core/zoJxt.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoUlso.h"
+#include "Core/Session/zoJxt.h"
+#include "Core/Session/zoTarvoCatalogue.h"
+#include "Core/Session/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/ScriptedTaskDialogs.h"

@@ -1,4 +1,4 @@
-#include "Core/zoBaseMainFormMacros.h"
+#include "Core/MainForm/zoBaseMainFormMacros.h"
 
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"

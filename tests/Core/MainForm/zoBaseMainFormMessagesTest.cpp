@@ -1,6 +1,6 @@
 // The rules of the exchange's messages and the title marks as tables of cases.
 
-#include "Core/zoBaseMainFormMessages.h"
+#include "Core/MainForm/zoBaseMainFormMessages.h"
 
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"

@@ -1,4 +1,4 @@
-#include "Core/zoBaseMainFormNotices.h"
+#include "Core/MainForm/zoBaseMainFormNotices.h"
 
 #include <gtest/gtest.h>
 

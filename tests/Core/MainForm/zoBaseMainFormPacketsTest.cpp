@@ -1,7 +1,7 @@
 // Order packets from a table window's selection, over a small real ORDERS table with a
 // recording packet host and scripted task dialogs.
 
-#include "Core/zoBaseMainFormPackets.h"
+#include "Core/MainForm/zoBaseMainFormPackets.h"
 
 #include "TableCommandFakes.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"

@@ -1,4 +1,4 @@
-#include "Core/zoBaseMainFormParams.h"
+#include "Core/MainForm/zoBaseMainFormParams.h"
 
 #include "Platform/Rtl/Exception.h"
 

@@ -1,4 +1,4 @@
-#include "Core/zoBaseMainFormPolicy.h"
+#include "Core/MainForm/zoBaseMainFormPolicy.h"
 
 #include "Platform/Rtl/Exception.h"
 

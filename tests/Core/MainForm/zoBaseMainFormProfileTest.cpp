@@ -3,18 +3,18 @@
 // background, security marks, snapping, the listeners' profile values), a desktop without
 // "Desktop" falling back to the default one, and "Make Actions List".
 
-#include "Core/zoBaseMainFormProfile.h"
+#include "Core/MainForm/zoBaseMainFormProfile.h"
 
 #include "Base/zoDialogPositions.h"
 #include "Base/zoKQSettings.h"
 #include "Base/zoSettings.h"
-#include "Core/zoBaseMainForm.h"
-#include "Core/zoBroadcastManager.h"
-#include "Core/zoMDIDesktopFile.h"
-#include "Core/zoMainColorSchemes.h"
-#include "Core/zoSecurityProperties.h"
-#include "Core/zoShader.h"
-#include "Core/zoToolbarManager.h"
+#include "Core/Desktop/zoMDIDesktopFile.h"
+#include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoMainColorSchemes.h"
+#include "Core/MainForm/zoShader.h"
+#include "Core/Session/zoBroadcastManager.h"
+#include "Core/Shell/zoToolbarManager.h"
+#include "Core/ValueSets/zoSecurityProperties.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"

@@ -1,6 +1,6 @@
 // The short cuts the main window keeps for itself: the sheet-switching keys and Ctrl+W with
 // their reasons, and the keys beside them that stay free.
-#include "Core/zoBaseMainFormReservedKeys.h"
+#include "Core/MainForm/zoBaseMainFormReservedKeys.h"
 
 #include <QCoreApplication>
 

@@ -2,14 +2,14 @@
 // (hidden and disabled ahead of the action's own update, given back as they were, table
 // actions switched off by role and market, multi actions by their items), and the base main
 // window logged on to the local exchange as a trader and as an administrator of the exchange.
-#include "Core/zoBaseMainFormRights.h"
+#include "Core/MainForm/zoBaseMainFormRights.h"
 
 #include "Base/zoAccessManager.h"
-#include "Core/zoBaseMainForm.h"
-#include "Core/zoBaseMainFormActions.h"
-#include "Core/zoUlso.h"
+#include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/Session/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
 

@@ -1,4 +1,4 @@
-#include "Core/zoBaseMainFormRules.h"
+#include "Core/MainForm/zoBaseMainFormRules.h"
 
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"

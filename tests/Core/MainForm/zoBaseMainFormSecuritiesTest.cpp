@@ -1,6 +1,6 @@
-#include "Core/zoBaseMainFormSecurities.h"
+#include "Core/MainForm/zoBaseMainFormSecurities.h"
 
-#include "Core/zoTarvoIface.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"

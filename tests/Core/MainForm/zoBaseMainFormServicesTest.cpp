@@ -3,23 +3,23 @@
 // a record, and the enabling question), and the presence checks of actions against the
 // session's tables, columns and transactions.
 
-#include "Core/zoBaseMainFormServices.h"
+#include "Core/MainForm/zoBaseMainFormServices.h"
 
 #include "Base/zoAccessManager.h"
-#include "Core/kqRvsFormat.h"
-#include "Core/zoBaseChildFrame.h"
-#include "Core/zoBaseMainForm.h"
-#include "Core/zoBaseMainFormWindowServices.h"
-#include "Core/zoBroadcastManager.h"
-#include "Core/zoMDI.h"
-#include "Core/zoMainColorSchemes.h"
-#include "Core/zoUlso.h"
+#include "Core/Desktop/zoBaseChildFrame.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainFormWindowServices.h"
+#include "Core/MainForm/zoMainColorSchemes.h"
+#include "Core/Renderers/kqRvsFormat.h"
+#include "Core/Session/zoBroadcastManager.h"
+#include "Core/Session/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
 

@@ -2,15 +2,15 @@
 // entry, a schedule row firing on the server's clock and raising its signal, an urgent row
 // opening at once, and the counts cleared when the session goes.
 
-#include "Core/zoBaseMainForm.h"
-#include "Core/zoSchedule.h"
-#include "Core/zoSignals.h"
-#include "Core/zoUlso.h"
+#include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/Session/zoUlso.h"
+#include "Core/Signals/zoSchedule.h"
+#include "Core/Signals/zoSignals.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
 

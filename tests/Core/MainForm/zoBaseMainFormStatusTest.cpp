@@ -1,4 +1,4 @@
-#include "Core/zoBaseMainFormStatus.h"
+#include "Core/MainForm/zoBaseMainFormStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Core/zoBaseMainFormStore.h"
+#include "Core/MainForm/zoBaseMainFormStore.h"
 
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"

@@ -2,13 +2,13 @@
 // the window layer's services, and with them following the active browser through the
 // catalogue's own actions, into the services' dialogs and a real export file.
 
-#include "Core/zoBaseMainFormTableCommands.h"
+#include "Core/MainForm/zoBaseMainFormTableCommands.h"
 
-#include "Core/zoBaseMainForm.h"
-#include "Core/zoBaseMainFormActions.h"
-#include "Core/zoBaseMainFormRules.h"
+#include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoBaseMainFormRules.h"
 #include "TableCommandFakes.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/MainFormExchangeTest.h"

@@ -3,20 +3,20 @@
 // disconnecting again, refused blocks, the quit sequence in both orders and the two-call
 // opening of a session with its silent and shown failures.
 
-#include "Core/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainForm.h"
 
 #include "Base/zoAccessManager.h"
-#include "Core/zoBroadcastManager.h"
-#include "Core/zoJxt.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoUlso.h"
+#include "Core/Session/zoBroadcastManager.h"
+#include "Core/Session/zoJxt.h"
+#include "Core/Session/zoTarvoCatalogue.h"
+#include "Core/Session/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
 #include "tests/support/ScriptedTaskDialogs.h"

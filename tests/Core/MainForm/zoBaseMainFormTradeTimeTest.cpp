@@ -2,7 +2,7 @@
 // rules as tables of window, selection and options, and the commands over small real
 // tables with a recording host and scripted questions.
 
-#include "Core/zoBaseMainFormTradeTime.h"
+#include "Core/MainForm/zoBaseMainFormTradeTime.h"
 
 #include "TableCommandFakes.h"
 #include "tests/support/ScriptedTaskDialogs.h"

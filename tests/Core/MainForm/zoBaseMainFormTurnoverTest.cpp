@@ -2,7 +2,7 @@
 // exact decimal sums, growth only on updates (a fall adds nothing), the cached cross rate,
 // the currency's rate (written into the cache), and the cases that add nothing.
 
-#include "Core/zoBaseMainFormTurnover.h"
+#include "Core/MainForm/zoBaseMainFormTurnover.h"
 
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"

@@ -4,24 +4,24 @@
 // and off with the windows told, and the data sets edited in the dialog registered by name
 // (a recording dialog here) with its outcome written back or not.
 
-#include "Core/zoBaseMainFormValueSetCommands.h"
+#include "Core/MainForm/zoBaseMainFormValueSetCommands.h"
 
 #include "Base/zoKQSettings.h"
 #include "Base/zoSettings.h"
 
-#include "Core/zoBaseBrowseRules.h"
-#include "Core/zoBaseChildFrame.h"
-#include "Core/zoBaseMainForm.h"
-#include "Core/zoBaseMainFormActions.h"
-#include "Core/zoMDI.h"
-#include "Core/zoUlso.h"
-#include "Core/zoValueSetsEditorClass.h"
+#include "Core/Browse/zoBaseBrowseRules.h"
+#include "Core/Desktop/zoBaseChildFrame.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/Session/zoUlso.h"
+#include "Core/ValueSets/zoValueSetsEditorClass.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Core/MainForm/TableCommandFakes.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/MainFormExchangeTest.h"

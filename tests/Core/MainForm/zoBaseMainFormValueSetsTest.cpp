@@ -1,6 +1,6 @@
-#include "Core/zoBaseMainFormValueSets.h"
+#include "Core/ValueSets/zoBaseMainFormValueSets.h"
 
-#include "Core/zoValueSets.h"
+#include "Core/ValueSets/zoValueSets.h"
 
 #include <gtest/gtest.h>
 

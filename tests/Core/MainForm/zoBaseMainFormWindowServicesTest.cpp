@@ -1,7 +1,7 @@
 // The rules of the main window's services over its desktop: which execute actions apply to
 // the active window, and the parameters of each run of a multiple execution.
 
-#include "Core/zoBaseMainFormWindowServices.h"
+#include "Core/MainForm/zoBaseMainFormWindowServices.h"
 
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"

@@ -4,12 +4,12 @@
 // on to the local exchange; the session timer's menu refresh; and the window kind a context
 // opens as.
 
-#include "Core/zoBaseMainFormWindowStates.h"
+#include "Core/MainForm/zoBaseMainFormWindowStates.h"
 
-#include "Core/zoBaseChildFrame.h"
-#include "Core/zoBaseMainForm.h"
-#include "Core/zoBaseMainFormActions.h"
-#include "Core/zoMDI.h"
+#include "Core/Desktop/zoBaseChildFrame.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
@@ -17,7 +17,7 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
 

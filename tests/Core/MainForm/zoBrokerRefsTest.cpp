@@ -1,4 +1,4 @@
-#include "Core/zoBrokerRefs.h"
+#include "Core/MainForm/zoBrokerRefs.h"
 
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"

@@ -2,7 +2,7 @@
 // reference is held, nothing of the scheme once it is released, and a scheme that goes
 // first.
 
-#include "Core/zoDefaultGridStyler.h"
+#include "Core/MainForm/zoDefaultGridStyler.h"
 
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/TarvoControls/Source/TarvoGridStyle.h"

@@ -2,7 +2,7 @@
 // state, the tool bar's controls (apply, combo, drop-down, lower level), the profile's firm
 // list, the lower-level firms of a clearing firm's user and the reset of a session.
 
-#include "Core/zoFirmFilter.h"
+#include "Core/MainForm/zoFirmFilter.h"
 
 #include "Base/zoLists.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"

@@ -2,7 +2,7 @@
 // files in a temporary folder (modes, a folder, links, a FIFO, another owner, a missing file,
 // the size limit) and the line rules as a table, with no message ever showing the password.
 
-#include "Core/zoLogonCredentials.h"
+#include "Core/MainForm/zoLogonCredentials.h"
 
 #include "Platform/Rtl/Exception.h"
 #include "tests/support/TempFolder.h"

@@ -1,9 +1,9 @@
 // The main window's colour schemes: built from their description, reset to it, and the
 // customised ones kept in a desktop's "Desktop" element and read back from its bytes.
 
-#include "Core/zoMainColorSchemes.h"
+#include "Core/MainForm/zoMainColorSchemes.h"
 
-#include "Core/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
 #include "libraries/TarvoControls/Source/TarvoGridStyle.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 

@@ -1,4 +1,4 @@
-#include "Core/zoRvsCalculators.h"
+#include "Core/MainForm/zoRvsCalculators.h"
 
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"

@@ -1,6 +1,6 @@
 // The schedule manager on a real schedule table with a hand-set clock.
 
-#include "Core/zoSchedule.h"
+#include "Core/Signals/zoSchedule.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"

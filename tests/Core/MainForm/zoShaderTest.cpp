@@ -2,7 +2,7 @@
 // the life time below the interval, records and tables that go away while marked, and the
 // timer clearing a mark on its own.
 
-#include "Core/zoShader.h"
+#include "Core/MainForm/zoShader.h"
 
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

@@ -1,7 +1,7 @@
 // The signal manager headless: counting rows, the entries' order and captions, the button's
 // total and blink, reminders, updates and clicks, over a recording menu.
 
-#include "Core/zoSignals.h"
+#include "Core/Signals/zoSignals.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

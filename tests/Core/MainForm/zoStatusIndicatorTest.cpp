@@ -2,9 +2,9 @@
 // nested operations with their own bars, the counter texts, the refresh rate, and what shows
 // when nothing runs; then through the main window logged on to the local exchange.
 
-#include "Core/zoProgress.h"
+#include "Core/MainForm/zoProgress.h"
 
-#include "Core/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainForm.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/MainFormExchangeTest.h"
 

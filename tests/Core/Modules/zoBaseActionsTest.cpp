@@ -1,7 +1,7 @@
 // The action module base with a fake main window: binding on irFormCreate, the host rule for
 // module actions, the host-dependent operations and the default market of actions.
 
-#include "Core/zoBaseActions.h"
+#include "Core/Session/zoBaseActions.h"
 
 #include "Base/zoAccessManager.h"
 #include "Platform/Rtl/ActionList.h"

@@ -2,9 +2,9 @@
 // module's default sheet from fixture documents in the resource tree (loaded, replaced,
 // refreshed, deleted, with scripted answers), its texts and the main window's images.
 
-#include "Core/zoKQBaseActions.h"
+#include "Core/Modules/zoKQBaseActions.h"
 
-#include "Core/zoMDI.h"
+#include "Core/Desktop/zoMDI.h"
 #include "Platform/Rtl/ActionList.h"
 #include "Platform/Rtl/Xml.h"
 #include "Platform/Ui/ImageList.h"

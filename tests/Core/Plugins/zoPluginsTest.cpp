@@ -1,7 +1,7 @@
 // The plug-in manager over real packages (fixtures/PluginFixture.cpp built in four kinds)
 // copied into a temporary application folder under the names each case needs.
 
-#include "Core/zoPlugins.h"
+#include "Core/Plugins/zoPlugins.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // columns of those tables for other hand-made books, and the own-order columns the session
 // adds to the exchange's book.
 
-#include "Core/zoAuctStats.h"
-#include "Core/zoQuotesTable.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoTarvoIntf.h"
+#include "Core/Connection/zoTarvoIntf.h"
+#include "Core/Quotes/zoAuctStats.h"
+#include "Core/Quotes/zoQuotesTable.h"
+#include "Core/Session/zoTarvoCatalogue.h"
 #include "Platform/Rtl/DateTime.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"

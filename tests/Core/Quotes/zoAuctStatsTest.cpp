@@ -2,7 +2,7 @@
 // trading status that holds the session's time of day, the closing-price fallback, and one
 // notice per refresh of the current security only.
 
-#include "Core/zoAuctStats.h"
+#include "Core/Quotes/zoAuctStats.h"
 
 #include "tests/Core/Quotes/QuotesBook.h"
 

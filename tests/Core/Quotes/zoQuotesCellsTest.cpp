@@ -2,7 +2,7 @@
 // the styles in their order, the separator line, the best-price arrow, empty quantities and
 // the column groups.
 
-#include "Core/zoQuotesCells.h"
+#include "Core/Quotes/zoQuotesCells.h"
 
 #include "tests/Core/Quotes/QuotesBook.h"
 

@@ -2,16 +2,16 @@
 // currency market fills it through the session facade: the resting orders, an own order
 // placed through the session and marked as such, and the stream of other traders' orders.
 
-#include "Core/zoQuotesCells.h"
-#include "Core/zoQuotesTable.h"
+#include "Core/Quotes/zoQuotesCells.h"
+#include "Core/Quotes/zoQuotesTable.h"
 
 #include "Base/zoAccessManager.h"
-#include "Core/zoAuctStats.h"
-#include "Core/zoJxtExecutor.h"
-#include "Core/zoOpenedTables.h"
-#include "Core/zoOrderQueue.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoUlso.h"
+#include "Core/Quotes/zoAuctStats.h"
+#include "Core/Session/zoJxtExecutor.h"
+#include "Core/Session/zoOpenedTables.h"
+#include "Core/Session/zoOrderQueue.h"
+#include "Core/Session/zoTarvoCatalogue.h"
+#include "Core/Session/zoUlso.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -19,8 +19,8 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Core/Quotes/QuotesBook.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // ("FIRMIDB.TEXT", which the order-book actions write "FirmIdB.Text"), leave out the lookups
 // of the side column, and the simple layout's auction rows show the side's name.
 
-#include "Core/zoQuotesTable.h"
+#include "Core/Quotes/zoQuotesTable.h"
 
 #include "tests/Core/Quotes/QuotesBook.h"
 

@@ -2,7 +2,7 @@
 // three layouts with and without Reverse, totals, best prices, crossed books, filler rows, the
 // auction row with its volumes, and the ordering of the items.
 
-#include "Core/zoQuotesTable.h"
+#include "Core/Quotes/zoQuotesTable.h"
 
 #include "Base/zoAccessManager.h"
 #include "tests/Core/Quotes/QuotesBook.h"

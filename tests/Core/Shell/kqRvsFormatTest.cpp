@@ -1,13 +1,13 @@
-#include "Core/kqRvsFormat.h"
+#include "Core/Renderers/kqRvsFormat.h"
 
-#include "Core/PainterCanvas.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoDraw/Source/PainterCanvas.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
-#include "tests/Core/RvsFormat/RecordingCanvas.h"
+#include "tests/Core/Renderers/RecordingCanvas.h"
 
 #include <QImage>
 #include <QPainter>

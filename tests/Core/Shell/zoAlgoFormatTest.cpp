@@ -1,9 +1,9 @@
 // The algorithmic-order status pictures by letter, beside the ordinary order's, and their
 // registration by name.
 
-#include "Core/zoAlgoFormat.h"
+#include "Core/Renderers/zoAlgoFormat.h"
 
-#include "Core/zoRvsFormat.h"
+#include "Core/Renderers/zoRvsFormat.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

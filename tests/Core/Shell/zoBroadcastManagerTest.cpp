@@ -1,5 +1,5 @@
-#include "Core/zoBroadcastManager.h"
-#include "Core/zoBaseActions.h"
+#include "Core/Session/zoBroadcastManager.h"
+#include "Core/Session/zoBaseActions.h"
 
 #include "Base/zoPostMessage.h"
 #include "Platform/Rtl/ActionList.h"

@@ -1,4 +1,4 @@
-#include "Core/zoJxtLibrary.h"
+#include "Core/Shell/zoJxtLibrary.h"
 
 #include "Base/zoAccessManager.h"
 #include "Platform/Rtl/DateTime.h"

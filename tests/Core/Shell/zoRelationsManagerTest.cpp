@@ -1,4 +1,4 @@
-#include "Core/zoRelationsManager.h"
+#include "Core/Shell/zoRelationsManager.h"
 
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/StringList.h"

@@ -1,4 +1,4 @@
-#include "Core/zoToolbarManager.h"
+#include "Core/Shell/zoToolbarManager.h"
 
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"

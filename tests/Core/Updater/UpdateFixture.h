@@ -2,8 +2,8 @@
 // Signed update lists and ZIP archives for the updater's tests: an Ed25519 key made per
 // fixture, members deflated raw (or stored) into a real archive whose offsets the list names.
 
-#include "Core/zoTarvoJobs.h"
-#include "Core/zoUpdateApp.h"
+#include "Core/Connection/zoTarvoJobs.h"
+#include "Core/Updater/zoUpdateApp.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 // The updater: versions, targets, the signed list, the file tests, the check's dialogs, the
 // install with the file list and a stub outside updater, and the elevation probe.
 
-#include "Core/zoUpdateApp.h"
+#include "Core/Updater/zoUpdateApp.h"
 #include "tests/Core/Updater/UpdateFixture.h"
 #include "tests/support/ErrorText.h"
 #include "tests/support/ScriptedTaskDialogs.h"

@@ -2,11 +2,11 @@
 // builds, at most 10240 bytes a chunk with follow-up jobs as the worker makes them, and that
 // spoils one chunk on request.
 
-#include "Core/zoUpdateDownload.h"
+#include "Core/Updater/zoUpdateDownload.h"
 
 #include "Base/TaskDialogs.h"
-#include "Core/zoTarvoJobs.h"
-#include "Core/zoUpdateApp.h"
+#include "Core/Connection/zoTarvoJobs.h"
+#include "Core/Updater/zoUpdateApp.h"
 #include "tests/Core/Updater/UpdateFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 

@@ -3,9 +3,9 @@
 
 #include "Currency/fqCatalogues.h"
 
-#include "Core/kqRvsFormat.h"
-#include "Core/zoRvsFormat.h"
-#include "tests/Core/CoreSession/BoardStatusSession.h"
+#include "Core/Renderers/kqRvsFormat.h"
+#include "Core/Renderers/zoRvsFormat.h"
+#include "tests/Core/Session/BoardStatusSession.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 
 #include "Currency/fqMainFormActions.h"
 
-#include "Core/kqRvsFormat.h"
-#include "Core/zoRvsFormat.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoTarvoIface.h"
+#include "Core/Renderers/kqRvsFormat.h"
+#include "Core/Renderers/zoRvsFormat.h"
+#include "Core/Session/zoTarvoCatalogue.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

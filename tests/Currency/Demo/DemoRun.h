@@ -4,10 +4,10 @@
 // market of both engines with TLS and a stream of other traders' orders, the settings written
 // by the same step scripts/run uses, and the main window as the program builds it.
 
-#include "Core/zoBaseBrowseFrame.h"
-#include "Core/zoJxt.h"
-#include "Core/zoMDI.h"
-#include "Core/zoUlso.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/Session/zoJxt.h"
+#include "Core/Session/zoUlso.h"
 #include "Currency/fqDemoSetup.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqShell.h"
@@ -16,7 +16,7 @@
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/TempFolder.h"
 

@@ -21,8 +21,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Core/zoBrowseOrderbookFrame.h"
-#include "Core/zoMDI.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/Quotes/zoBrowseOrderbookFrame.h"
 
 #include <sys/stat.h>
 

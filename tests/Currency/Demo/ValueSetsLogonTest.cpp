@@ -7,7 +7,7 @@
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include "Base/zoKQSettings.h"
-#include "Core/zoValueSets.h"
+#include "Core/ValueSets/zoValueSets.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"

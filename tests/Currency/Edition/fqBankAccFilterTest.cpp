@@ -5,7 +5,7 @@
 
 #include "Currency/fqBankAccFilter.h"
 
-#include "Core/zoRelationsManager.h"
+#include "Core/Shell/zoRelationsManager.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"

@@ -3,11 +3,11 @@
 
 #include "Currency/fqTransValidator.h"
 
-#include "Core/zoTransactionValidators.h"
+#include "Core/Validation/zoTransactionValidators.h"
 
 #include "Platform/Rtl/DateTime.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
-#include "tests/Core/CoreValidation/ValidationFixture.h"
+#include "tests/Core/Validation/ValidationFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "Currency/fqNegdealActions.h"
 
 #include "Base/zoAccessManager.h"
-#include "Core/zoBaseMainFormActions.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoUlso.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/Session/zoTarvoCatalogue.h"
+#include "Core/Session/zoUlso.h"
 #include "Currency/fqMainForm.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Platform/Rtl/Exception.h"
@@ -19,7 +19,7 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 

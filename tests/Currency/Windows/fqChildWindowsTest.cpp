@@ -2,10 +2,10 @@
 
 #include "Currency/fqChildWindows.h"
 
-#include "Core/zoBaseBrowseFrame.h"
-#include "Core/zoBaseChildFrame.h"
-#include "Core/zoBrowseOrderbookFrame.h"
-#include "Core/zoBrowseQuotesFrame.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Desktop/zoBaseChildFrame.h"
+#include "Core/Quotes/zoBrowseOrderbookFrame.h"
+#include "Core/Quotes/zoBrowseQuotesFrame.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // The base of the edition's tests of real table windows on the main window's desktop, logged
 // on to the local exchange's currency market: the boards on panels of an offscreen screen,
 // the session's tables loaded, and table windows opened through browse actions of the test.
-#include "Core/zoBaseBrowseFrame.h"
-#include "Core/zoBaseMainFormActions.h"
-#include "Core/zoMDI.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoTarvoJobs.h"
-#include "Core/zoUlso.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Connection/zoTarvoJobs.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/Session/zoTarvoCatalogue.h"
+#include "Core/Session/zoUlso.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -17,7 +17,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 

@@ -4,13 +4,13 @@
 // screen, the window logged off (and the disconnection waited for) before the next logon and
 // when the test ends.
 
-#include "Core/zoBaseBrowseFrame.h"
-#include "Core/zoJxtExecutor.h"
-#include "Core/zoMDI.h"
-#include "Core/zoUlso.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/Session/zoJxtExecutor.h"
+#include "Core/Session/zoUlso.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
 

@@ -6,10 +6,10 @@
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqMainForm.h"
 
-#include "Core/kqRvsFormat.h"
-#include "Core/zoTarvoCatalogue.h"
-#include "Core/zoUlso.h"
-#include "tests/Core/worker/JxtWorkerFixture.h"
+#include "Core/Renderers/kqRvsFormat.h"
+#include "Core/Session/zoTarvoCatalogue.h"
+#include "Core/Session/zoUlso.h"
+#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 
 #include <string>
 

@@ -319,6 +319,7 @@ TEST(JxtData, LogsAtEveryLevelKeepSecretsOut) {
   for (const char* secret : {"demo1", "48213957", "s3cr3t", "newpass123"}) {
     const std::size_t at = all.find(secret);
     EXPECT_EQ(at, std::string::npos)
-        << secret << " in: " << all.substr(at == std::string::npos ? 0 : (at < 80 ? 0 : at - 80), 160);
+        << secret
+        << " in: " << all.substr(at == std::string::npos ? 0 : (at < 80 ? 0 : at - 80), 160);
   }
 }

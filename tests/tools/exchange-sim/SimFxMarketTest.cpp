@@ -814,7 +814,8 @@ TEST_F(FxMarket, RefreshesKeepUpWithTheStream) {
 // The core catalogue of the terminal names tables and fields that the trading engine has,
 // and its enumerations do not clash with the engine's in the store (ENUM_ tables).
 TEST(FxStructure, CoreCatalogueFitsTheTradingEngine) {
-  std::ifstream file(ExchangeSim::DataDir() + "/../../../Core/Catalogues/KQConfiguration00.xml");
+  std::ifstream file(ExchangeSim::DataDir() +
+                     "/../../../Core/Session/Catalogues/KQConfiguration00.xml");
   ASSERT_TRUE(file);
   std::stringstream text;
   text << file.rdbuf();

@@ -1,10 +1,10 @@
 // Dropping one table window onto another (offscreen): the relations between the windows'
 // actions decide whether the drop links them, and the master passes the values of its
 // record into the detail, which then shows only the matching rows.
-#include "Core/zoBaseBrowseFrame.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
 
-#include "Core/zoMDI.h"
-#include "Core/zoRelationsManager.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/Shell/zoRelationsManager.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"

@@ -2,16 +2,16 @@
 // header opens the right menu with the right items enabled, the header menu's sort and
 // filter commands, Ctrl+W and Ctrl+H on the grid, "Cannot filter by %s", the table filter
 // after the column filter's Yes, and copying to the clipboard.
-#include "Core/zoBaseBrowseFrame.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
 
 #include "Base/TaskDialogs.h"
 #include "Base/zoKQSettings.h"
 #include "Base/zoSettings.h"
-#include "Core/zoBrowseSearch.h"
-#include "Core/zoFilterBrowser.h"
-#include "Core/zoFilterDialogRegistry.h"
-#include "Core/zoMDI.h"
-#include "Core/zoSearcher.h"
+#include "Core/Browse/zoBrowseSearch.h"
+#include "Core/Browse/zoSearcher.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/Filters/zoFilterBrowser.h"
+#include "Core/Filters/zoFilterDialogRegistry.h"
 #include "Platform/Rtl/Clipboard.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"

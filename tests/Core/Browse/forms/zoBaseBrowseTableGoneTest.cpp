@@ -1,10 +1,10 @@
 // A table window that outlives the table it shows (the store freed first, or the table alone):
 // the window forgets its view and table, stays usable, and is destroyed without touching
 // what the table freed.
-#include "Core/zoBaseBrowseFrame.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
 
-#include "Core/zoBrowseQuotesFrame.h"
-#include "Core/zoMDI.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/Quotes/zoBrowseQuotesFrame.h"
 #include "Platform/Rtl/Xml.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"

@@ -1,6 +1,6 @@
 // The table window's own upkeep on a real desktop (offscreen): column widths that hold the
 // header captions, the caption's row count following bursts of changes.
-#include "Core/zoBaseBrowseFrame.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
 
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

@@ -1,9 +1,9 @@
 // The column search over a real grid on the screen: the box under the focused column, the
 // pause before the search, Next wrapping, nothing found, and the grid's focus option put back.
 
-#include "Core/zoBrowseSearch.h"
+#include "Core/Browse/zoBrowseSearch.h"
 
-#include "Core/zoSearcher.h"
+#include "Core/Browse/zoSearcher.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"

@@ -1,11 +1,11 @@
 // The table window's properties dialog over a real window (offscreen): the appearance page's
 // preview of the store's securities and its grid settings, and the context-menu page's
 // choice of the command Enter and a double click run.
-#include "Core/zoBrowseSetupDialog.h"
+#include "Core/Browse/zoBrowseSetupDialog.h"
 
 #include "Base/zoSettings.h"
-#include "Core/zoBaseBrowseFrame.h"
-#include "Core/zoBrowseSetupPreview.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Browse/zoBrowseSetupPreview.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

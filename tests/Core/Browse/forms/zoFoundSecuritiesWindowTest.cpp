@@ -1,9 +1,9 @@
 // The found-securities window on a real desktop (offscreen): one window per market, shown
 // again with the new search text; always on top; no value-set commands in its menu.
-#include "Core/zoFoundSecuritiesFrameWindow.h"
+#include "Core/Browse/zoFoundSecuritiesFrameWindow.h"
 
-#include "Core/zoFoundSecuritiesFrame.h"
-#include "Core/zoMDI.h"
+#include "Core/Browse/zoFoundSecuritiesFrame.h"
+#include "Core/Desktop/zoMDI.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"

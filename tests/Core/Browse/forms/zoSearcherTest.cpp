@@ -1,7 +1,7 @@
 // The find box: the pause after typing, the buttons following the owner's answer, its keys,
 // its caption and its place over the grid.
 
-#include "Core/zoSearcher.h"
+#include "Core/Browse/zoSearcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The record viewer over a real table: position and buttons, stepping, the posted show, the
 // records inserted or deleted around the current one and the timing of "looked at".
 
-#include "Core/zoViewRecordDialog.h"
+#include "Core/Browse/zoViewRecordDialog.h"
 
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"

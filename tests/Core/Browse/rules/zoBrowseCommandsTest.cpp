@@ -2,14 +2,14 @@
 // fixed-column decisions, the header's minimum width, named filters in "filters.xml" and
 // the column search over the data grid's display texts.
 
-#include "Core/zoBrowseCommands.h"
+#include "Core/Browse/zoBrowseCommands.h"
 
 #include "Base/zoSettings.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
-#include "tests/Core/RvsFormat/RecordingCanvas.h"
+#include "tests/Core/Renderers/RecordingCanvas.h"
 #include "tests/support/FakeGridPresentation.h"
 #include "tests/support/FakeUiServices.h"
 

@@ -1,13 +1,13 @@
 // The found-securities window's headless half: the location renderer over real tables and
 // the per-market instance table with windows that go away.
 
-#include "Core/zoFoundSecuritiesFrame.h"
+#include "Core/Browse/zoFoundSecuritiesFrame.h"
 
-#include "Core/kqRvsFormat.h"
+#include "Core/Renderers/kqRvsFormat.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/RvsFormat/RecordingCanvas.h"
+#include "tests/Core/Renderers/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A securities window with its header menu open over the sorted column, as the X server
 // shows it.
-#include "Core/zoBaseBrowseFrame.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
 
-#include "Core/zoMDI.h"
+#include "Core/Desktop/zoMDI.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -11,7 +11,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/CoreMDI/MDIFixture.h"
+#include "tests/Core/Desktop/MDIFixture.h"
 #include "tests/support/Screenshot.h"
 
 #include <QApplication>

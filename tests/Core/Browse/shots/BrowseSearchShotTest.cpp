@@ -1,9 +1,9 @@
 // A securities grid as the X server shows it: the header of the filtered column veiled, and
 // the find box open below the focused column's header after a search.
 
-#include "Core/zoBrowseCommands.h"
-#include "Core/zoBrowseSearch.h"
-#include "Core/zoSearcher.h"
+#include "Core/Browse/zoBrowseCommands.h"
+#include "Core/Browse/zoBrowseSearch.h"
+#include "Core/Browse/zoSearcher.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"

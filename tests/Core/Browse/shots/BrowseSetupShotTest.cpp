@@ -2,11 +2,11 @@
 // (the preview of the store's first securities under the window's grid settings, and the
 // title, table and column-header groups; then with a tiny title on the left), the column page
 // and the context-menu page.
-#include "Core/zoBrowseSetupDialog.h"
+#include "Core/Browse/zoBrowseSetupDialog.h"
 
 #include "Base/zoSettings.h"
-#include "Core/zoBaseBrowseFrame.h"
-#include "Core/zoBrowseSetupPreview.h"
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Browse/zoBrowseSetupPreview.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

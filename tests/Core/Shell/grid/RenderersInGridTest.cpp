@@ -2,12 +2,12 @@
 // paints through it, the text follows an image in the room the renderer leaves, a coloured
 // number keeps its text, and a balance bar lies under its value.
 
-#include "Core/PainterCanvas.h"
-#include "Core/kqRvsFormat.h"
+#include "Core/Renderers/kqRvsFormat.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoDraw/Source/PainterCanvas.h"
 #include "tests/support/FakeUiServices.h"
 
 #include <QImage>

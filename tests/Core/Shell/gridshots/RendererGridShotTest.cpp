@@ -1,7 +1,7 @@
 // A data grid with a column per renderer, as a table window shows orders: status pictures,
 // buy/sell colours, urgency marks, coloured changes, balance bars and check marks.
 
-#include "Core/kqRvsFormat.h"
+#include "Core/Renderers/kqRvsFormat.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

@@ -1,8 +1,8 @@
-#include "Core/PainterCanvas.h"
-#include "Core/kqRvsFormat.h"
+#include "Core/Renderers/kqRvsFormat.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoDraw/Source/PainterCanvas.h"
 #include "tests/support/Screenshot.h"
 
 #include <QPaintEvent>

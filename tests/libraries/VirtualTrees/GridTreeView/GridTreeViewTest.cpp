@@ -2,7 +2,7 @@
 // the keys do to the grid and the node tree, the cell editor's edit cycle, and probes of the
 // painted pixels.
 
-#include "Core/PainterCanvas.h"
+#include "libraries/TarvoDraw/Source/PainterCanvas.h"
 #include "libraries/VirtualTrees/Source/GridTreePresentation.h"
 
 #include <QApplication>

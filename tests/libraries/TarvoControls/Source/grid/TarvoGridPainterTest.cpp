@@ -3,7 +3,7 @@
 
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
 #include "libraries/TarvoControls/Source/TarvoGrid.h"
-#include "tests/Core/RvsFormat/RecordingCanvas.h"
+#include "tests/Core/Renderers/RecordingCanvas.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/MarkedGrid.h"
 

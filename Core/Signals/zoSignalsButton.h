@@ -1,0 +1,30 @@
+#pragma once
+// The signals button of the main window's signals toolbar: its text and colours follow the
+// signal manager, its menu lists the signals, a click opens the most recent one.
+
+#include "Core/Signals/zoSignals.h"
+
+#include <QToolButton>
+
+class QMenu;
+class QToolBar;
+class TfmBaseMain;
+
+class TSignalsButton : public QToolButton, public ISignalMenuUi {
+ public:
+  TSignalsButton(TfmBaseMain& core, const QString& caption, QToolBar* bar);
+
+  QMenu* SignalsMenu() const { return fMenu; }
+
+  // ISignalMenuUi
+  TSignalButtonLook SavedSignalButton() override;
+  bool SignalsToolbarVisible() override;
+  void ShowSignalEntries(const std::vector<TSignalMenuEntry>& entries) override;
+  void ShowSignalButton(const TSignalButtonLook& look) override;
+
+ private:
+  TfmBaseMain& fCore;
+  QToolBar* fBar;
+  QMenu* fMenu;
+  QString fCaption;
+};

@@ -1,0 +1,296 @@
+// The table window on a real desktop (offscreen): binding over a store without a session,
+// the caption, the layout in the three modes, an order naming a missing column, late
+// binding, and Enter and double click on the grid.
+#include "Core/Browse/zoBaseBrowseFrame.h"
+
+#include "Core/Desktop/zoMDI.h"
+#include "Platform/Ui/QtServices.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/MDI.h"
+#include "tests/Core/Browse/BrowseDeskFixture.h"
+
+#include <QMimeData>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+class BrowseWindow : public TBrowseDeskTest<> {
+ protected:
+  void SetUp() override {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    OpenDesk("BRWSTORE");
+    fSecurities = fStore->Tables()->Add(S("SECURITIES"));
+    Chars(fSecurities, "SECBOARD", 4);
+    Chars(fSecurities, "SECCODE", 12);
+    Chars(fSecurities, "SHORTNAME", 20);
+    fSecurities->SetPrimaryKey(S("SECBOARD,SECCODE"));
+    fSecurities->Insert({S("TQBR"), S("SBER"), S("Sberbank")});
+    fSecurities->Insert({S("TQBR"), S("GAZP"), S("Gazprom")});
+    fSecurities->Insert({S("EQOB"), S("OFZ1"), S("Bond 1")});
+  }
+  void TearDown() override {
+    TfrBaseBrowse::SetContextFinder(nullptr);
+    CloseDesk();
+  }
+
+  static void Chars(TRvsTable* table, const char* name, int length) {
+    table->Columns()->Add(S(name), dtChars)->SetLength(length);
+  }
+
+  TRvsBrowseAction* Action(const char* table, TRvsBrowseOptions options = {boRowHilight},
+                           const char* order = "SECBOARD,SECCODE") {
+    return NewAction(S("actSecurities") + QString::number(++fActions), S("Securities"), S(table),
+                     options, S(order));
+  }
+
+  TfrBaseBrowse* Open(TRvsBrowseAction* action) { return OpenWindow(action); }
+
+  static QStringList ShownColumns(TfrBaseBrowse* window) {
+    QStringList names;
+    for (const TLayoutColumn& column : window->LayoutColumns())
+      if (column.Visible)
+        names.append(column.Name);
+    return names;
+  }
+
+  TRvsTable* fSecurities = nullptr;
+};
+
+TEST_F(BrowseWindow, BindsWithoutASessionAndShowsTheCount) {
+  TfrBaseBrowse* window = Open(Action("SECURITIES"));
+  ASSERT_NE(window, nullptr);
+  ASSERT_NE(window->GetDataSet(), nullptr);
+  // No session facade: nothing is asked of the trading system.
+  EXPECT_EQ(window->GetViewID(), 0);
+  EXPECT_FALSE(window->LoadedFromSession());
+  EXPECT_EQ(window->Grid->View()->Count(), 3);
+  EXPECT_EQ(ShownColumns(window), (QStringList{S("SECBOARD"), S("SECCODE"), S("SHORTNAME")}));
+  EXPECT_EQ(window->Caption(), S("3 - Securities"));
+
+  // The window's parameters filter it and name themselves in the caption.
+  window->BrowseContext()->GetParams()->Add(S("SECBOARD"), S("TQBR"));
+  EXPECT_EQ(window->Grid->View()->Count(), 2);
+  EXPECT_EQ(window->Caption(), S("2 - TQBR - Securities"));
+}
+
+TEST_F(BrowseWindow, CaptionOf12345RowsAndWithoutCount) {
+  for (int i = 0; i < 12342; ++i)
+    fSecurities->Insert({S("SMAL"), QString::number(i), QString()});
+  TfrBaseBrowse* counted = Open(Action("SECURITIES"));
+  EXPECT_EQ(counted->Caption(), S("12,345 - Securities"));
+  EXPECT_EQ(counted->PrintableCaption(), S("12,345 - Securities"));
+  TfrBaseBrowse* plain = Open(Action("SECURITIES", {boNoRowCount}));
+  EXPECT_EQ(plain->Caption(), S("Securities"));
+}
+
+// The count in the caption follows the rows of the window's view: rows added and deleted, and
+// rows that leave or join the filtered view when their status changes.
+TEST_F(BrowseWindow, CaptionCountFollowsTheRowsOfTheView) {
+  TRvsTable* orders = fStore->Tables()->Add(S("ORDERS"));
+  Chars(orders, "ORDERNO", 6);
+  Chars(orders, "STATUS", 1);
+  orders->SetPrimaryKey(S("ORDERNO"));
+  for (const char* number : {"1", "2", "3"})
+    orders->Insert({S(number), S("O")});
+  orders->Insert({S("4"), S("M")});
+  TfrBaseBrowse* active = Open(Action("ORDERS", {boRowHilight}, "ORDERNO"));
+  ASSERT_NE(active, nullptr);
+  active->BrowseContext()->GetParams()->Add(S("STATUS"), S("O"));
+  TfrBaseBrowse* plain = Open(Action("ORDERS", {boNoRowCount}, "ORDERNO"));
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(active->Caption(), S("3 - O - Securities"));
+
+  const struct {
+    const char* Step;
+    std::function<void()> Change;
+    const char* Caption;
+  } steps[] = {
+      {"an order filled",
+       [&] {
+         orders->Upsert({S("2"), S("M")});
+       },
+       "2 - O - Securities"},
+      {"an order reactivated",
+       [&] {
+         orders->Upsert({S("4"), S("O")});
+       },
+       "3 - O - Securities"},
+      {"an order added",
+       [&] {
+         orders->Insert({S("5"), S("O")});
+       },
+       "4 - O - Securities"},
+      {"an inactive order added",
+       [&] {
+         orders->Insert({S("6"), S("W")});
+       },
+       "4 - O - Securities"},
+      {"an order deleted", [&] { orders->Delete({S("1")}); }, "3 - O - Securities"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Step);
+    step.Change();
+    // The count follows on the next turn of the event loop.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(active->Grid->View()->Count(), S(step.Caption).section(u' ', 0, 0).toInt());
+    EXPECT_EQ(active->Caption().toStdString(), step.Caption);
+    EXPECT_EQ(plain->Caption(), S("Securities"));
+  }
+}
+
+TEST_F(BrowseWindow, AnOrderNamingAMissingColumnKeepsTheRest) {
+  TfrBaseBrowse* window = Open(Action("SECURITIES", {}, "SECCODE desc,NOSUCH"));
+  EXPECT_EQ(window->BrowseContext()->GetOrder(), S("SECCODE desc"));
+  EXPECT_EQ(window->Grid->View()->OrderBy(), S("SECCODE desc"));
+}
+
+TEST_F(BrowseWindow, LayoutRoundTripsPerMode) {
+  TfrBaseBrowse* window = Open(Action("SECURITIES"));
+  // The grid wraps its header from the start: a new window records it.
+  TXmlDocument opened(S("Table"));
+  window->SaveLayout(opened.DocumentElement(), lmTemplate);
+  EXPECT_TRUE(
+      opened.DocumentElement().Child(S("Options")).Child(S("Header")).BoolAttribute(S("WordWrap")));
+  // A storable parameter for the desktop's "Params".
+  window->BrowseContext()->GetParams()->Add(S("SECBOARD"), S("TQBR"));
+  const TXmlDocument moved = TXmlDocument::LoadFromString(S(
+      R"(<Table><Columns><Column Name="SHORTNAME" Width="140"/><Column Name="SECCODE" Fixed="true"/>)"
+      R"(</Columns><Order>SECCODE</Order></Table>)"));
+  window->LoadLayout(moved.DocumentElement(), lmTemplate);
+  EXPECT_EQ(ShownColumns(window), (QStringList{S("SHORTNAME"), S("SECCODE")}));
+
+  // A template: the content straight in the node, no "Params", no "Template".
+  TXmlDocument stored(S("Table"));
+  window->SaveLayout(stored.DocumentElement(), lmTemplate);
+  EXPECT_TRUE(stored.DocumentElement().Child(S("Params")).IsNull());
+  EXPECT_TRUE(stored.DocumentElement().Child(S("Template")).IsNull());
+  EXPECT_EQ(stored.DocumentElement().Child(S("Columns")).ChildCount(), 2);
+  EXPECT_EQ(stored.DocumentElement().Child(S("Order")).Text(), S("SECCODE"));
+  // The layout had no "Options": the defaults, which need no "Header".
+  EXPECT_TRUE(stored.DocumentElement().Child(S("Options")).Child(S("Header")).IsNull());
+
+  // The desktop: "Params" and the content in "Template"; the last used layout: no "Params".
+  TXmlDocument desktop(S("Table"));
+  window->SaveLayout(desktop.DocumentElement(), lmComplete);
+  EXPECT_FALSE(desktop.DocumentElement().Child(S("Params")).IsNull());
+  const TXmlNode content = desktop.DocumentElement().Child(S("Template"));
+  ASSERT_FALSE(content.IsNull());
+  EXPECT_EQ(content.Child(S("Columns")).ChildCount(), 2);
+  TXmlDocument last(S("Table"));
+  window->SaveLayout(last.DocumentElement(), lmLastUsed);
+  EXPECT_TRUE(last.DocumentElement().Child(S("Params")).IsNull());
+  EXPECT_FALSE(last.DocumentElement().Child(S("Template")).IsNull());
+
+  // Each loads back into a fresh window as it was saved.
+  for (auto [doc, mode] : {std::pair{&stored, lmTemplate}, std::pair{&desktop, lmComplete},
+                           std::pair{&last, lmLastUsed}}) {
+    TfrBaseBrowse* fresh = Open(Action("SECURITIES"));
+    fresh->LoadLayout(doc->DocumentElement(), mode);
+    EXPECT_EQ(ShownColumns(fresh), (QStringList{S("SHORTNAME"), S("SECCODE")})) << int(mode);
+    EXPECT_EQ(fresh->BrowseContext()->GetOrder(), S("SECCODE")) << int(mode);
+  }
+  // A template read as a last used layout finds no "Template": the window stays as it is.
+  TfrBaseBrowse* untouched = Open(Action("SECURITIES"));
+  untouched->LoadLayout(stored.DocumentElement(), lmLastUsed);
+  EXPECT_EQ(ShownColumns(untouched), (QStringList{S("SECBOARD"), S("SECCODE"), S("SHORTNAME")}));
+}
+
+TEST_F(BrowseWindow, LateBindingKeepsTheLayoutReadMeanwhile) {
+  TRvsBrowseAction* action = Action("LATER", {boLateBinding});
+  TfrBaseBrowse* window = Open(action);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Table(), nullptr);
+  EXPECT_EQ(window->GetDataSet(), nullptr);
+  const TXmlDocument layout = TXmlDocument::LoadFromString(
+      S(R"(<Table><Template><Columns><Column Name="NAME"/><Column Name="CODE"/></Columns>)"
+        R"(</Template></Table>)"));
+  window->LoadLayout(layout.DocumentElement(), lmLastUsed);
+  // Still without table, the kept columns are written back as they were read.
+  TXmlDocument kept(S("Table"));
+  window->SaveLayout(kept.DocumentElement(), lmTemplate);
+  EXPECT_EQ(kept.DocumentElement().Child(S("Columns")).ChildCount(), 2);
+
+  // Nothing to bind to yet: RequestUpdate leaves the window empty.
+  TfrBaseBrowse::SetContextFinder([action](const QString&) { return action->Prepare(); });
+  window->RequestUpdate();
+  EXPECT_EQ(window->Table(), nullptr);
+
+  TRvsTable* later = fStore->Tables()->Add(S("LATER"));
+  Chars(later, "CODE", 8);
+  Chars(later, "NAME", 20);
+  Chars(later, "NOTE", 20);
+  later->Insert({S("A"), S("Alpha"), QString()});
+  window->RequestUpdate();
+  ASSERT_EQ(window->Table(), later);
+  ASSERT_NE(window->GetDataSet(), nullptr);
+  EXPECT_EQ(window->Grid->View()->Count(), 1);
+  EXPECT_EQ(ShownColumns(window), (QStringList{S("NAME"), S("CODE")}));
+}
+
+TEST_F(BrowseWindow, EnterAndDoubleClickAskForTheDefaultAction) {
+  TfrBaseBrowse* window = Open(Action("SECURITIES"));
+  window->Frame()->View();
+  QList<bool> calls;
+  window->OnDefaultAction = [&calls](bool hasRecord) { calls.append(hasRecord); };
+  window->Grid->DataGrid().MoveFocusTo(TPoint{0, 0}, true, 0);
+  QTest::keyClick(window->Grid, Qt::Key_Return);
+  QTest::mouseDClick(window->Grid, Qt::LeftButton, {}, QPoint(20, 40));
+  ASSERT_EQ(calls.size(), 2);
+  EXPECT_TRUE(calls[0]);
+  EXPECT_TRUE(calls[1]);
+
+  // Without a record (every row filtered out) the action is told so.
+  window->BrowseContext()->GetParams()->Add(S("SECBOARD"), S("NONE"));
+  ASSERT_EQ(window->Grid->View()->Count(), 0);
+  QTest::keyClick(window->Grid, Qt::Key_Enter);
+  QTest::mouseDClick(window->Grid, Qt::LeftButton, {}, QPoint(20, 40));
+  ASSERT_EQ(calls.size(), 4);
+  EXPECT_FALSE(calls[2]);
+  EXPECT_FALSE(calls[3]);
+}
+
+TEST_F(BrowseWindow, DragDataNamesOnlyALivingWindow) {
+  TfrBaseBrowse* source = Open(Action("SECURITIES"));
+  TfrBaseBrowse* target = Open(Action("SECURITIES"));
+  ASSERT_EQ(TfrBaseDisplay::EnumerateFrames(source->LayoutCode()).size(), 1);
+  std::unique_ptr<QMimeData> data(source->MakeMimeData());
+  EXPECT_EQ(TfrBaseDisplay::FromMimeData(data.get()), source);
+  // Foreign or broken bytes name no window.
+  QMimeData foreign;
+  foreign.setText(S("hello"));
+  EXPECT_EQ(TfrBaseDisplay::FromMimeData(&foreign), nullptr);
+  QMimeData broken;
+  broken.setData(QString::fromLatin1(TfrBaseDisplay::kDisplayMimeType), "12345");
+  EXPECT_EQ(TfrBaseDisplay::FromMimeData(&broken), nullptr);
+  // A drop onto the other window asks to link; onto itself it does nothing.
+  QList<TfrBaseDisplay*> links;
+  QObject::connect(target, &TfrBaseDisplay::LinkRequested,
+                   [&links](TfrBaseDisplay* master) { links.append(master); });
+  EXPECT_TRUE(target->DropData(data.get()));
+  ASSERT_EQ(links.size(), 1);
+  EXPECT_EQ(links[0], source);
+  QObject::connect(source, &TfrBaseDisplay::LinkRequested,
+                   [&links](TfrBaseDisplay* master) { links.append(master); });
+  EXPECT_FALSE(source->DropData(data.get()));
+  EXPECT_FALSE(target->DropData(&broken));
+  EXPECT_EQ(links.size(), 1);
+  // Once the source is gone its id names nothing.
+  source->Frame()->Free();
+  EXPECT_EQ(TfrBaseDisplay::FromMimeData(data.get()), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// Typed helpers of the reference tables over real engine tables.
+
+#include "Core/Connection/zoJxtTables.h"
+
+#include "Platform/Rtl/Exception.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "tests/support/ErrorText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TSecurities {
+  TRvsStore store{QStringLiteral("S")};
+  TRvsTable* table;
+
+  // Columns by name and type; SECBOARD and SECCODE always, keyed by them.
+  explicit TSecurities(std::initializer_list<std::pair<const char*, TRvsDataType>> columns) {
+    RegisterFixedVariantType();
+    table = store.Tables()->Add(QStringLiteral("SECURITIES"));
+    table->Columns()->Add(QStringLiteral("SECBOARD"), dtChars)->SetLength(4);
+    table->Columns()->Add(QStringLiteral("SECCODE"), dtChars)->SetLength(12);
+    for (const auto& [name, type] : columns)
+      table->Columns()->Add(QString::fromLatin1(name), type);
+    table->SetPrimaryKey(QStringLiteral("SECBOARD,SECCODE"));
+  }
+  TRvsRecord* Row(std::vector<Variant> values) {
+    values.insert(values.begin(), {QStringLiteral("CETS"), QStringLiteral("S%1").arg(next++)});
+    return table->Insert(values);
+  }
+  int next = 0;
+};
+
+TEST(SecuritiesTable, LotSizeWithAndWithoutDivider) {
+  TSecurities plain({{"LOTSIZE", dtInteger}, {"LOTDIVIDER", dtInteger}});
+  const TSecuritiesTable helper(&plain.store);
+  EXPECT_EQ(helper.LotSize(plain.Row({1000, 100})), TFixed(10));
+  EXPECT_EQ(helper.LotSize(plain.Row({1000, 1})), TFixed(1000));
+  EXPECT_EQ(helper.LotSize(plain.Row({1000, Variant()})), TFixed(1000));
+  EXPECT_EQ(helper.LotSize(plain.Row({1, 8})), TFixed(125, 3));
+  EXPECT_EQ(helper.LotSize(nullptr), TFixed(1));
+  EXPECT_EQ(helper.LotSize(QStringLiteral("CETS"), QStringLiteral("S0")), TFixed(10));
+  EXPECT_EQ(helper.LotSize(QStringLiteral("CETS"), QStringLiteral("NONE")), TFixed(1));
+
+  TSecurities exact({{"LOTSIZE", dtFixed}, {"LOTSIZE_INT", dtInteger}, {"LOTDIVIDER", dtInteger}});
+  const TSecuritiesTable withInt(&exact.store);
+  TRvsRecord* row = exact.Row({Variant(), 15, 10});
+  withInt.UpdateLotSize(row);
+  EXPECT_EQ(withInt.LotSize(row), TFixed(15, 1));
+}
+
+TEST(SecuritiesTable, MinStepAndItsDecimals) {
+  TSecurities secs({{"DECIMALS", dtInteger}, {"MINSTEP", dtFixed}, {"PRICEMINSTEP", dtFixed}});
+  const TSecuritiesTable helper(&secs.store);
+  TRvsRecord* empty = secs.Row({4, Variant(), Variant()});
+  EXPECT_DOUBLE_EQ(helper.MinStep(empty, true), 0.0001);
+  EXPECT_EQ(helper.MinStepDecimals(empty, true), 4);
+  TRvsRecord* both = secs.Row({4, VarFixedCreate(TFixed(50, 4)), VarFixedCreate(TFixed(25, 4))});
+  EXPECT_DOUBLE_EQ(helper.MinStep(both, true), 0.005);
+  EXPECT_DOUBLE_EQ(helper.MinStep(both, false), 0.0025);
+  EXPECT_EQ(helper.MinStepDecimals(both, true), 3);
+  EXPECT_DOUBLE_EQ(helper.MinStep(nullptr, true), 1.0);
+  EXPECT_EQ(helper.Decimals(secs.Row({Variant(), Variant(), Variant()})), 0);
+}
+
+TEST(SecuritiesTable, RoundToMinStep) {
+  TSecurities secs({{"DECIMALS", dtInteger}, {"MINSTEP", dtFixed}});
+  const TSecuritiesTable helper(&secs.store);
+  TRvsRecord* nickel = secs.Row({2, VarFixedCreate(TFixed(5, 2))});
+  using T = TSecuritiesTable;
+  const struct {
+    double value;
+    T::TRoundDirection direction;
+    double result;
+  } cases[] = {
+      {1.03, T::rdTowardZero, 1.00},     {1.03, T::rdNearest, 1.05},
+      {1.02, T::rdNearest, 1.00},        {1.025, T::rdNearest, 1.05}, // 1.03 after decimals
+      {1.01, T::rdAwayFromZero, 1.05},   {1.05, T::rdAwayFromZero, 1.05},
+      {-1.03, T::rdNearest, -1.05},      {-1.03, T::rdTowardZero, -1.00},
+      {-1.01, T::rdAwayFromZero, -1.05}, {0.0, T::rdAwayFromZero, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.value << " dir " << int(c.direction));
+    EXPECT_DOUBLE_EQ(helper.RoundToMinStep(nickel, c.value, true, c.direction), c.result);
+  }
+}
+
+TEST(SecuritiesTable, AStepOfZeroAtTheSecuritysDecimalsRaisesZeroDivide) {
+  TSecurities secs({{"DECIMALS", dtInteger}, {"MINSTEP", dtFixed}});
+  const TSecuritiesTable helper(&secs.store);
+  // 0.001 is no whole number of hundredths; 0 is no step at all.
+  for (TRvsRecord* row :
+       {secs.Row({2, VarFixedCreate(TFixed(1, 3))}), secs.Row({2, VarFixedCreate(TFixed(0))})})
+    EXPECT_THROW(helper.RoundToMinStep(row, 1.5, true, TSecuritiesTable::rdNearest), EZeroDivide);
+}
+
+TEST(SecuritiesTable, SettleDateColumnsFallBack) {
+  TSecurities onlyOne({{"SETTLEDATE", dtDate}});
+  const TSecuritiesTable single(&onlyOne.store);
+  EXPECT_EQ(single.cSettleDate1(), single.fSettleDate);
+  EXPECT_EQ(single.cSettleDate2(), single.fSettleDate);
+  TSecurities none({});
+  const TSecuritiesTable missing(&none.store);
+  EXPECT_EQ(tt_test::ErrorText([&] { missing.cSettleDate2(); }),
+            "Item named \"SECURITIES.SETTLEDATE2\" not found");
+}
+
+TEST(ReferenceTables, CurrencyRatesUserFlagsAndTimes) {
+  TRvsStore store(QStringLiteral("S"));
+  TRvsTable* currency = store.Tables()->Add(QStringLiteral("CURRENCY"));
+  currency->Columns()->Add(QStringLiteral("CURRENCYID"), dtChars)->SetLength(4);
+  currency->Columns()->Add(QStringLiteral("CROSSRATE"), dtDouble);
+  currency->Columns()->Add(QStringLiteral("QUANTITY"), dtInteger);
+  currency->SetPrimaryKey(QStringLiteral("CURRENCYID"));
+  currency->Insert({QStringLiteral("JPY"), 64.5, 100});
+  currency->Insert({QStringLiteral("BAD"), -2.0, 0});
+  currency->Insert({QStringLiteral("NIL"), Variant(), Variant()});
+  const TCurrencyTable rates(&store);
+  EXPECT_DOUBLE_EQ(rates.GetRate(QStringLiteral("JPY")), 0.645);
+  EXPECT_DOUBLE_EQ(rates.GetRate(QStringLiteral("BAD")), 1.0);
+  EXPECT_DOUBLE_EQ(rates.GetRate(QStringLiteral("NIL")), 1.0);
+
+  TRvsTable* users = store.Tables()->Add(QStringLiteral("USERS"));
+  for (const char* name : {"USERID", "CODMODESUBSCR", "CODMODE", "MASTERUSER1", "MASTERUSER2"})
+    users->Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(12);
+  users->SetPrimaryKey(QStringLiteral("USERID"));
+  users->Insert({QStringLiteral("U1"), QStringLiteral("N"), QStringLiteral("N"), Variant(),
+                 QStringLiteral("MU0009")});
+  users->Insert(
+      {QStringLiteral("U2"), QStringLiteral("W"), QStringLiteral("N"), Variant(), Variant()});
+  const TUsersTable helper(&store);
+  EXPECT_TRUE(helper.IsSMAUser(QStringLiteral("U1")));
+  EXPECT_FALSE(helper.IsSMAUser(QStringLiteral("U2")));
+  EXPECT_TRUE(helper.CodMonitorSupported());
+  EXPECT_FALSE(helper.CodMonitorActivated(helper.FindUser(QStringLiteral("U1"))));
+  EXPECT_TRUE(helper.CodMonitorActivated(helper.FindUser(QStringLiteral("U2"))));
+
+  TRvsTable* sysTime = store.Tables()->Add(QStringLiteral("SYSTIME"));
+  sysTime->Columns()->Add(QStringLiteral("TETIME"), dtDateTime);
+  sysTime->Columns()->Add(QStringLiteral("TEMSEC"), dtInteger);
+  TRvsRecord* now = sysTime->Insert({Variant(TDateTime(46000.5)), 500000});
+  const TSysTimeTable clock(&store);
+  EXPECT_DOUBLE_EQ(TSysTimeTable::GetTime(now, clock.cTETime, clock.cTEMSec).Value,
+                   46000.5 + 0.5 / 86400.0);
+  EXPECT_DOUBLE_EQ(TSysTimeTable::GetTime(now, clock.cTETime, nullptr).Value, 46000.5);
+  EXPECT_DOUBLE_EQ(TSysTimeTable::GetTime(nullptr, clock.cTETime, clock.cTEMSec).Value, 0.0);
+}
+
+} // namespace

@@ -36,6 +36,10 @@ auto FindSetupClass(const QString& layoutName) {
 
 } // namespace
 
+TfrBaseDisplay* TdlgDisplaySetup::Display() const {
+  return fDisplay.data();
+}
+
 void TdlgDisplaySetup::RegisterSetupClass(const QString& layoutName, TFactory factory) {
   auto found = FindSetupClass(layoutName);
   if (found != SetupClasses().end())

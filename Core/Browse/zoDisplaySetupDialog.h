@@ -60,7 +60,7 @@ class TdlgDisplaySetup : public TdlgBase, public ITarvoPropertySheets {
   void AddSheet(const QString& caption, int imageIndex, QWidget* frame) override;
   void Changed() override;
 
-  TfrBaseDisplay* Display() const { return fDisplay.data(); }
+  TfrBaseDisplay* Display() const;
   int ChangeCount() const { return fChangeCount; }
   bool Loading() const { return fLoadLock > 0; }
   // The template store: the settings manager's unless one is set.

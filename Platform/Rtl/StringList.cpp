@@ -1,5 +1,6 @@
 #include "StringList.h"
 
+#include "DelimitedText.h"
 #include "Exception.h"
 
 #include <algorithm>
@@ -8,11 +9,6 @@ namespace {
 
 char16_t UpperAscii(char16_t ch) {
   return ch >= u'a' && ch <= u'z' ? char16_t(ch - 32) : ch;
-}
-
-// Blanks and control characters separate lines in delimited text unless quoted.
-bool IsBlank(QChar ch) {
-  return ch.unicode() >= 1 && ch.unicode() <= u' ';
 }
 
 } // namespace
@@ -208,89 +204,27 @@ void TStringList::SetText(const QString& text) {
   }
 }
 
-QString TStringList::JoinDelimited(QChar delimiter, QChar quoteChar) const {
-  if (Count() == 1 && fItems[0].text.isEmpty())
-    return QString(2, quoteChar);
-  QString result;
-  for (int i = 0; i < Count(); ++i) {
-    const QString& line = fItems[size_t(i)].text;
-    if (i > 0)
-      result += delimiter;
-    const bool quote = std::any_of(line.begin(), line.end(), [&](QChar ch) {
-      return ch == quoteChar || ch == delimiter || ch.unicode() <= u' ';
-    });
-    if (!quote) {
-      result += line;
-      continue;
-    }
-    result += quoteChar;
-    for (QChar ch : line) {
-      result += ch;
-      if (ch == quoteChar)
-        result += ch;
-    }
-    result += quoteChar;
-  }
-  return result;
-}
-
-void TStringList::SplitDelimited(const QString& text, QChar delimiter, QChar quoteChar) {
-  Clear();
-  const qsizetype length = text.size();
-  qsizetype pos = 0;
-  const auto skipBlanks = [&] {
-    while (pos < length && IsBlank(text[pos]))
-      ++pos;
-  };
-  skipBlanks();
-  while (pos < length) {
-    QString item;
-    if (text[pos] == quoteChar) {
-      // A doubled quote stands for one; a missing closing quote takes the rest.
-      ++pos;
-      while (pos < length) {
-        if (text[pos] == quoteChar) {
-          if (pos + 1 < length && text[pos + 1] == quoteChar) {
-            item += quoteChar;
-            pos += 2;
-            continue;
-          }
-          ++pos;
-          break;
-        }
-        item += text[pos++];
-      }
-    } else {
-      const qsizetype start = pos;
-      while (pos < length && text[pos].unicode() > u' ' && text[pos] != delimiter)
-        ++pos;
-      item = text.mid(start, pos - start);
-    }
-    Add(item);
-    skipBlanks();
-    if (pos < length && text[pos] == delimiter) {
-      if (pos + 1 == length)
-        Add(QString()); // a trailing delimiter ends with an empty line
-      ++pos;
-      skipBlanks();
-    }
-  }
-}
-
 QString TStringList::DelimitedText() const {
-  return JoinDelimited(Delimiter, QuoteChar);
+  return JoinDelimited(ToStringList(), Delimiter, QuoteChar);
 }
 
 void TStringList::SetDelimitedText(const QString& text) {
-  SplitDelimited(text, Delimiter, QuoteChar);
+  SetDelimited(text, Delimiter, QuoteChar);
 }
 
 QString TStringList::CommaText() const {
-  return JoinDelimited(u',', u'"');
+  return JoinDelimited(ToStringList(), u',', u'"');
 }
 
 void TStringList::SetCommaText(const QString& text) {
-  SplitDelimited(text, u',', u'"');
+  SetDelimited(text, u',', u'"');
+}
+
+void TStringList::SetDelimited(const QString& text, QChar delimiter, QChar quoteChar) {
+  const QStringList lines = SplitDelimited(text, delimiter, quoteChar);
+  Clear();
+  for (const QString& line : lines)
+    Add(line);
 }
 
 QStringList TStringList::ToStringList() const {

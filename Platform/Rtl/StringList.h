@@ -66,7 +66,8 @@ class TStringList {
 
   // Lines joined by Delimiter; a line holding the quote, the delimiter, a control
   // character or a blank is quoted, with the quote doubled. Setting reads it back; outside
-  // quotes, blanks and control characters also separate lines.
+  // quotes, blanks and control characters also separate lines, and the text ends at its
+  // first NUL.
   QString DelimitedText() const;
   void SetDelimitedText(const QString& text);
   // DelimitedText with ',' and '"'.
@@ -102,8 +103,8 @@ class TStringList {
   void CheckIndex(int index, int limit) const;
   void CheckNotSorted() const;
   int NameLength(const QString& line) const;
-  QString JoinDelimited(QChar delimiter, QChar quoteChar) const;
-  void SplitDelimited(const QString& text, QChar delimiter, QChar quoteChar);
+  // Replaces the lines by those of a delimited text.
+  void SetDelimited(const QString& text, QChar delimiter, QChar quoteChar);
 
   std::vector<Item> fItems;
   bool fSorted = false;

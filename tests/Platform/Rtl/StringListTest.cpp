@@ -135,6 +135,15 @@ TEST(StringListTest, DelimitedTextReadsTheClassicForms) {
   EXPECT_EQ(back.Delimiter, u';') << "CommaText leaves the list's own delimiter alone";
 }
 
+TEST(StringListTest, DelimitedTextEndsAtNul) {
+  // The reader must step past the end at a NUL, not stand at it adding empty lines.
+  TStringList list = Make({"stale"});
+  list.SetCommaText(QString::fromUtf16(u"a b\0c,d", 7));
+  EXPECT_EQ(list.ToStringList(), QStringList({"a", "b"})) << Show(list.ToStringList());
+  list.SetDelimitedText(QString::fromUtf16(u"\0x", 2));
+  EXPECT_TRUE(list.IsEmpty());
+}
+
 TEST(StringListTest, NameValueLines) {
   TStringList params =
       Make({"Host=localhost", "PORT=1", "port=2", "NoSeparator", "=unnamed", "Key=a=b", "Empty="});

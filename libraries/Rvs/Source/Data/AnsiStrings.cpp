@@ -1,5 +1,6 @@
 #include "AnsiStrings.h"
 
+#include "Platform/Rtl/DelimitedText.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Win1251Text.h"
 
@@ -59,10 +60,6 @@ int CompareBytes(QByteArrayView s1, QByteArrayView s2) {
 
 int Sign(int value) {
   return value < 0 ? -1 : value > 0 ? 1 : 0;
-}
-
-bool IsBlank(char ch) {
-  return ch != 0 && static_cast<unsigned char>(ch) <= ' ';
 }
 
 QStringConverter::Encoding EncodingOfCodePage(int codePage) {
@@ -443,78 +440,21 @@ void TAnsiStrings::SetValueFromIndex(int index, const QByteArray& value) {
   }
 }
 
-QByteArray TAnsiStrings::JoinDelimited(char delimiter, char quoteValue) const {
-  if (GetCount() == 1 && Get(0).isEmpty())
-    return QByteArray(2, quoteValue);
-  QByteArray result;
-  for (int i = 0; i < GetCount(); ++i) {
-    const QByteArray line = Get(i);
-    if (i > 0)
-      result += delimiter;
-    const bool quote = std::any_of(line.begin(), line.end(), [&](char ch) {
-      return ch == quoteValue || ch == delimiter || static_cast<unsigned char>(ch) <= ' ';
-    });
-    if (!quote) {
-      result += line;
-      continue;
-    }
-    result += quoteValue;
-    for (char ch : line) {
-      result += ch;
-      if (ch == quoteValue)
-        result += ch;
-    }
-    result += quoteValue;
-  }
-  return result;
+QByteArray TAnsiStrings::JoinLines(char delimiter, char quoteChar) const {
+  QList<QByteArray> lines;
+  lines.reserve(GetCount());
+  for (int i = 0; i < GetCount(); ++i)
+    lines.append(Get(i));
+  return JoinDelimited(lines, delimiter, quoteChar);
 }
 
-void TAnsiStrings::SplitDelimited(const QByteArray& text, char delimiter, char quote) {
+void TAnsiStrings::SetDelimited(const QByteArray& text, char delimiter, char quoteChar) {
+  const QList<QByteArray> lines = SplitDelimited(text, delimiter, quoteChar);
   BeginUpdate();
   try {
     Clear();
-    const qsizetype length = text.size();
-    qsizetype pos = 0;
-    const auto skipBlanks = [&] {
-      while (pos < length && IsBlank(text[pos]))
-        ++pos;
-    };
-    skipBlanks();
-    while (pos < length) {
-      QByteArray item;
-      if (text[pos] == quote) {
-        // A doubled quote stands for one; a missing closing quote takes the rest.
-        ++pos;
-        while (pos < length) {
-          if (text[pos] == quote) {
-            if (pos + 1 < length && text[pos + 1] == quote) {
-              item += quote;
-              pos += 2;
-              continue;
-            }
-            ++pos;
-            break;
-          }
-          item += text[pos++];
-        }
-      } else {
-        const qsizetype start = pos;
-        while (pos < length && !IsBlank(text[pos]) && text[pos] != 0 && text[pos] != delimiter)
-          ++pos;
-        item = text.mid(start, pos - start);
-      }
-      Add(item);
-      skipBlanks();
-      if (pos < length && text[pos] == delimiter) {
-        if (pos + 1 == length)
-          Add(QByteArray()); // a trailing delimiter ends with an empty line
-        ++pos;
-        skipBlanks();
-      } else if (pos < length && text[pos] == 0) {
-        ++pos; // a zero byte separates like a blank
-        skipBlanks();
-      }
-    }
+    for (const QByteArray& line : lines)
+      Add(line);
   } catch (...) {
     EndUpdate();
     throw;
@@ -523,19 +463,19 @@ void TAnsiStrings::SplitDelimited(const QByteArray& text, char delimiter, char q
 }
 
 QByteArray TAnsiStrings::DelimitedText() const {
-  return JoinDelimited(Delimiter, QuoteChar);
+  return JoinLines(Delimiter, QuoteChar);
 }
 
 void TAnsiStrings::SetDelimitedText(const QByteArray& text) {
-  SplitDelimited(text, Delimiter, QuoteChar);
+  SetDelimited(text, Delimiter, QuoteChar);
 }
 
 QByteArray TAnsiStrings::CommaText() const {
-  return JoinDelimited(',', '"');
+  return JoinLines(',', '"');
 }
 
 void TAnsiStrings::SetCommaText(const QByteArray& text) {
-  SplitDelimited(text, ',', '"');
+  SetDelimited(text, ',', '"');
 }
 
 QByteArray TAnsiStrings::GetRandom(const QByteArray& defaultValue) const {

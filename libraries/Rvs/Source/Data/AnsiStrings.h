@@ -120,7 +120,9 @@ class TAnsiStrings {
   void SetValueFromIndex(int index, const QByteArray& value);
 
   // Lines joined by Delimiter; a line holding the quote, the delimiter, a control character
-  // or a blank is quoted, with the quote doubled. Setting reads that form back.
+  // or a blank is quoted, with the quote doubled. Setting reads that form back; outside
+  // quotes, blanks and control characters also separate lines, and the text ends at its
+  // first NUL. CommaText is the same with ',' and '"'.
   QByteArray DelimitedText() const;
   void SetDelimitedText(const QByteArray& text);
   QByteArray CommaText() const;
@@ -140,8 +142,9 @@ class TAnsiStrings {
   [[noreturn]] static void Error(const char* format, int value);
 
  private:
-  QByteArray JoinDelimited(char delimiter, char quoteValue) const;
-  void SplitDelimited(const QByteArray& text, char delimiter, char quote);
+  QByteArray JoinLines(char delimiter, char quoteChar) const;
+  // Replaces the lines by those of a delimited text.
+  void SetDelimited(const QByteArray& text, char delimiter, char quoteChar);
 
   int fUpdateCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 
+#include "libraries/Rvs/Source/Data/OpenHashSet.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsDictionary.h"
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
@@ -9,6 +10,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -204,63 +206,31 @@ void CheckFindOptions(TRvsLocateOptions options) {
 } // namespace
 
 // The records of a unique view ordered by one fixed-width integer column, by that column's
-// value: an open-addressing table with linear probing and backward-shift deletion, so that
-// a key look-up costs one probe run instead of a binary search that reads a record at every
-// step. A record with a null key is not held.
+// value: an open-addressing table, so that a key look-up costs one probe run instead of a
+// binary search that reads a record at every step. A record with a null key is not held.
 class TRvsKeyIndex {
  public:
   explicit TRvsKeyIndex(size_t expected) { Rehash(expected); }
 
   TRvsRecord* Get(int64_t key) const {
-    for (size_t slot = Home(key);; slot = (slot + 1) & fMask) {
-      const TSlot& entry = fSlots[slot];
-      if (!entry.Row)
-        return nullptr;
-      if (entry.Key == key)
-        return entry.Row;
-    }
+    const size_t position = fTable.Find(key);
+    return position < fTable.Capacity() ? fTable.At(position).Row : nullptr;
   }
 
   // False when another record holds the key.
   bool Put(int64_t key, TRvsRecord* row) {
-    if ((fCount + 1) * 4 > fSlots.size() * 3)
-      Rehash(fCount * 2 + 2);
-    for (size_t slot = Home(key);; slot = (slot + 1) & fMask) {
-      TSlot& entry = fSlots[slot];
-      if (!entry.Row) {
-        entry = {key, row};
-        ++fCount;
-        return true;
-      }
-      if (entry.Key == key)
-        return entry.Row == row;
-    }
+    if ((fTable.Count() + 1) * 4 > fTable.Capacity() * 3)
+      Rehash(fTable.Count() * 2 + 2);
+    const auto [position, stored] = fTable.Insert({key, row});
+    return stored || fTable.At(position).Row == row;
   }
 
   // False when the key is not held by `row`.
   bool Remove(int64_t key, const TRvsRecord* row) {
-    size_t slot = Home(key);
-    for (;; slot = (slot + 1) & fMask) {
-      const TSlot& entry = fSlots[slot];
-      if (!entry.Row)
-        return false;
-      if (entry.Key == key) {
-        if (entry.Row != row)
-          return false;
-        break;
-      }
-    }
-    // Backward shift: every later entry of the run that may sit in the freed slot moves up.
-    size_t hole = slot;
-    for (size_t next = (hole + 1) & fMask; fSlots[next].Row; next = (next + 1) & fMask) {
-      const size_t home = Home(fSlots[next].Key);
-      if (((next - home) & fMask) >= ((next - hole) & fMask)) {
-        fSlots[hole] = fSlots[next];
-        hole = next;
-      }
-    }
-    fSlots[hole] = {};
-    --fCount;
+    const size_t position = fTable.Find(key);
+    if (position == fTable.Capacity() || fTable.At(position).Row != row)
+      return false;
+    fTable.Erase(position);
     return true;
   }
 
@@ -270,31 +240,25 @@ class TRvsKeyIndex {
     TRvsRecord* Row = nullptr;
   };
 
-  size_t Home(int64_t key) const {
-    return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ULL) >> fShift);
-  }
+  // Capacities are powers of two, so the home is the top bits of a Fibonacci hash.
+  struct TTraits {
+    using Slot = TSlot;
+    using Key = int64_t;
+    static bool IsFree(const TSlot& slot) { return !slot.Row; }
+    static int64_t KeyOf(const TSlot& slot) { return slot.Key; }
+    static size_t Home(int64_t key, size_t capacity) {
+      return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ULL) >> (std::countl_zero(capacity) + 1));
+    }
+  };
 
   void Rehash(size_t expected) {
     size_t size = 16;
-    int bits = 4;
-    while (size * 3 < expected * 4 + 4) {
+    while (size * 3 < expected * 4 + 4)
       size *= 2;
-      ++bits;
-    }
-    std::vector<TSlot> old(size);
-    old.swap(fSlots);
-    fMask = size - 1;
-    fShift = 64 - bits;
-    fCount = 0;
-    for (const TSlot& entry : old)
-      if (entry.Row)
-        Put(entry.Key, entry.Row);
+    fTable.Rehash(size);
   }
 
-  std::vector<TSlot> fSlots;
-  size_t fMask = 0;
-  int fShift = 60;
-  size_t fCount = 0;
+  TOpenHashSet<TTraits> fTable;
 };
 
 bool ConfirmingUpdate(const TRvsRecord* row) {

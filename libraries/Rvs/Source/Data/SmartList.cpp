@@ -1465,10 +1465,6 @@ bool TUnrolledSkipList::IsConsistent() const {
 // TPointerSet
 
 namespace {
-void* const kEmptySlot = nullptr;
-// A tombstone address no item can have; it is only compared, never dereferenced.
-// NOLINTNEXTLINE(performance-no-int-to-ptr)
-void* const kDeletedSlot = reinterpret_cast<void*>(uintptr_t(1));
 inline bool Stored(void* slot) {
   return reinterpret_cast<uintptr_t>(slot) > 1;
 }
@@ -1478,113 +1474,56 @@ TPointerSet::TPointerSet(int initialSize) {
   fInitialSize = 89;
   while (fInitialSize < initialSize && fInitialSize < kMaxDequeCapacity)
     fInitialSize = fInitialSize * 2 + 1;
-  fHashSize = fInitialSize;
-  fItems.assign(size_t(fHashSize), kEmptySlot);
-}
-
-uint32_t TPointerSet::Home(void* item) const {
-  const uint32_t key = uint32_t(reinterpret_cast<uintptr_t>(item) >> 3);
-  return (key * 2654435761u) % uint32_t(fHashSize);
+  fItems.Reset(size_t(fInitialSize));
 }
 
 void TPointerSet::Rehash(int newSize) {
-  std::vector<void*> old(size_t(newSize), kEmptySlot);
-  old.swap(fItems);
-  fHashSize = newSize;
-  for (void* item : old) {
-    if (!Stored(item))
-      continue;
-    uint32_t slot = Home(item);
-    while (fItems[slot] != kEmptySlot)
-      slot = slot + 1 == uint32_t(fHashSize) ? 0 : slot + 1;
-    fItems[slot] = item;
-  }
-  fDeleted = 0;
+  fItems.Rehash(size_t(newSize));
   fCachedIndex = -1;
   fCachedSlot = -1;
 }
 
 void TPointerSet::Shrink() {
-  while (fHashSize > fInitialSize && fCount < fHashSize / 4)
-    Rehash((fHashSize - 1) / 2);
+  while (Size() > fInitialSize && Count() < Size() / 4)
+    Rehash((Size() - 1) / 2);
 }
 
 void TPointerSet::SetSize(int value) {
-  int size = fHashSize;
+  int size = Size();
   while (4LL * value > 3LL * size && size < kMaxDequeCapacity)
     size = size * 2 + 1;
-  if (size != fHashSize)
+  if (size != Size())
     Rehash(size);
 }
 
 bool TPointerSet::Append(void* item) {
   check(!fLockResize, "Appending is not allowed while in ForEach");
   check(Stored(item), "TPointerSet.Append: nil and 1 cannot be stored");
-  if (4LL * fCount >= 3LL * fHashSize)
-    Rehash(fHashSize * 2 + 1);
-  else if (4LL * (fCount + fDeleted) >= 3LL * fHashSize)
-    Rehash(fHashSize); // deleted markers would otherwise fill every free slot
-  uint32_t slot = Home(item);
-  int reuse = -1;
-  for (int probes = 0; probes < fHashSize; ++probes) {
-    void* current = fItems[slot];
-    if (current == kEmptySlot)
-      break;
-    if (current == kDeletedSlot) {
-      if (reuse < 0)
-        reuse = int(slot);
-    } else if (current == item) {
-      return false;
-    }
-    slot = slot + 1 == uint32_t(fHashSize) ? 0 : slot + 1;
-  }
-  if (reuse >= 0) {
-    slot = uint32_t(reuse);
-    --fDeleted;
-  }
-  fItems[slot] = item;
-  ++fCount;
+  if (4LL * Count() >= 3LL * Size())
+    Rehash(Size() * 2 + 1);
+  if (!fItems.Insert(item).second)
+    return false;
   fCachedIndex = -1;
   fCachedSlot = -1;
   return true;
 }
 
 bool TPointerSet::Remove(void* item) {
-  if (!fLockResize && fHashSize > fInitialSize && fCount < fHashSize / 4)
-    Rehash((fHashSize - 1) / 2);
+  if (!fLockResize && Size() > fInitialSize && Count() < Size() / 4)
+    Rehash((Size() - 1) / 2);
   if (!Stored(item))
     return false;
-  uint32_t slot = Home(item);
-  for (int probes = 0; probes < fHashSize; ++probes) {
-    void* current = fItems[slot];
-    if (current == kEmptySlot)
-      return false;
-    if (current == item) {
-      fItems[slot] = kDeletedSlot;
-      --fCount;
-      ++fDeleted;
-      fCachedIndex = -1;
-      fCachedSlot = -1;
-      return true;
-    }
-    slot = slot + 1 == uint32_t(fHashSize) ? 0 : slot + 1;
-  }
-  return false;
+  const size_t slot = fItems.Find(item);
+  if (slot == fItems.Capacity())
+    return false;
+  fItems.Erase(slot);
+  fCachedIndex = -1;
+  fCachedSlot = -1;
+  return true;
 }
 
 bool TPointerSet::Contains(void* item) const {
-  if (!Stored(item))
-    return false;
-  uint32_t slot = Home(item);
-  for (int probes = 0; probes < fHashSize; ++probes) {
-    void* current = fItems[slot];
-    if (current == kEmptySlot)
-      return false;
-    if (current == item)
-      return true;
-    slot = slot + 1 == uint32_t(fHashSize) ? 0 : slot + 1;
-  }
-  return false;
+  return Stored(item) && fItems.Find(item) < fItems.Capacity();
 }
 
 void TPointerSet::ForEach(const TForEachCallback& callback) {
@@ -1594,54 +1533,58 @@ void TPointerSet::ForEach(const TForEachCallback& callback) {
     explicit Lock(bool& f) : flag(f), saved(f) { flag = true; }
     ~Lock() { flag = saved; }
   };
+  // A removal moves later items of its run back, so the walk goes over a copy of the items
+  // held at its start; once anything has been removed, each is looked up before its call.
+  std::vector<void*> items;
+  items.reserve(size_t(Count()));
+  for (size_t slot = 0; slot < fItems.Capacity(); ++slot)
+    if (Stored(fItems.At(slot)))
+      items.push_back(fItems.At(slot));
   {
     Lock lock(fLockResize);
-    for (int i = 0; i < fHashSize; ++i)
-      if (Stored(fItems[size_t(i)]))
-        callback(fItems[size_t(i)]);
+    for (void* item : items)
+      if (Count() == int(items.size()) || Contains(item))
+        callback(item);
   }
   if (!fLockResize)
     Shrink();
 }
 
 void* TPointerSet::GetItem(int index) {
-  if (index < 0 || index >= fCount)
+  if (index < 0 || index >= Count())
     throw Exception(QString::asprintf(
-        "Invalid index in TPointerSet.GetItem(%d). Valid range %d..%d", index, 0, fCount - 1));
+        "Invalid index in TPointerSet.GetItem(%d). Valid range %d..%d", index, 0, Count() - 1));
   int slot;
   if (fCachedIndex >= 0 && index == fCachedIndex) {
     slot = fCachedSlot;
   } else if (fCachedIndex >= 0 && index == fCachedIndex + 1) {
     slot = fCachedSlot + 1;
-    while (!Stored(fItems[size_t(slot)]))
+    while (!Stored(fItems.At(size_t(slot))))
       ++slot;
   } else if (fCachedIndex >= 0 && index == fCachedIndex - 1) {
     slot = fCachedSlot - 1;
-    while (!Stored(fItems[size_t(slot)]))
+    while (!Stored(fItems.At(size_t(slot))))
       --slot;
-  } else if (index < fCount / 2) {
+  } else if (index < Count() / 2) {
     int seen = -1;
     slot = -1;
     while (seen < index)
-      if (Stored(fItems[size_t(++slot)]))
+      if (Stored(fItems.At(size_t(++slot))))
         ++seen;
   } else {
-    int seen = fCount;
-    slot = fHashSize;
+    int seen = Count();
+    slot = Size();
     while (seen > index)
-      if (Stored(fItems[size_t(--slot)]))
+      if (Stored(fItems.At(size_t(--slot))))
         --seen;
   }
   fCachedIndex = index;
   fCachedSlot = slot;
-  return fItems[size_t(slot)];
+  return fItems.At(size_t(slot));
 }
 
 void TPointerSet::Clear() {
-  fHashSize = fInitialSize;
-  fItems.assign(size_t(fHashSize), kEmptySlot);
-  fCount = 0;
-  fDeleted = 0;
+  fItems.Reset(size_t(fInitialSize));
   fCachedIndex = -1;
   fCachedSlot = -1;
 }

@@ -5,6 +5,7 @@
 // items) and TPointerSet (an open-addressing hash set). None of them owns its items, and
 // none takes a lock: each belongs to one thread at a time.
 
+#include "OpenHashSet.h"
 #include "SortUtils.h"
 
 #include <cstdint>
@@ -301,16 +302,16 @@ class TUnrolledSkipList {
 
 using TForEachCallback = std::function<void(void* item)>;
 
-// An open-addressing hash set of pointers with linear probing. A slot holds 0 (empty),
-// 1 (deleted) or an item, so the pointers 0 and 1 cannot be stored.
+// An open-addressing hash set of pointers with linear probing. The pointers 0 (a free slot)
+// and 1 cannot be stored.
 class TPointerSet {
  public:
   explicit TPointerSet(int initialSize = 0);
   TPointerSet(const TPointerSet&) = delete;
   TPointerSet& operator=(const TPointerSet&) = delete;
 
-  int Count() const { return fCount; }
-  int Size() const { return fHashSize; }
+  int Count() const { return int(fItems.Count()); }
+  int Size() const { return int(fItems.Capacity()); }
   // Grows the table until three quarters of it holds Value items.
   void SetSize(int value);
 
@@ -318,7 +319,8 @@ class TPointerSet {
   bool Append(void* item);
   bool Remove(void* item);
   bool Contains(void* item) const;
-  // Calls Callback for each item in slot order; Append is refused meanwhile.
+  // Calls Callback for each item in slot order; Append is refused meanwhile, and Remove
+  // is allowed: an item removed before its turn is not called.
   void ForEach(const TForEachCallback& callback);
   // The Index-th stored item in slot order.
   void* GetItem(int index);
@@ -326,16 +328,23 @@ class TPointerSet {
   void Clear();
 
  private:
-  uint32_t Home(void* item) const;
+  struct TTraits {
+    using Slot = void*;
+    using Key = void*;
+    static bool IsFree(void* slot) { return !slot; }
+    static void* KeyOf(void* slot) { return slot; }
+    static size_t Home(void* item, size_t capacity) {
+      const uint32_t key = uint32_t(reinterpret_cast<uintptr_t>(item) >> 3);
+      return (key * 2654435761u) % uint32_t(capacity);
+    }
+  };
+
   void Rehash(int newSize);
   void Shrink();
 
   int fCachedIndex = -1;
   int fCachedSlot = -1;
-  int fCount = 0;
-  int fDeleted = 0; // deleted markers, which also lengthen probe chains
-  int fHashSize = 0;
   int fInitialSize = 0;
-  std::vector<void*> fItems;
+  TOpenHashSet<TTraits> fItems;
   bool fLockResize = false;
 };

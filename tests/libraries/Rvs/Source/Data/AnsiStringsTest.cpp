@@ -405,6 +405,16 @@ TEST(AnsiStringListTest, TextAndDelimitedText) {
   EXPECT_TRUE(back.Equals(list));
 }
 
+TEST(AnsiStringListTest, DelimitedTextEndsAtNul) {
+  // A NUL ends the text as in the UTF-16 list; it does not separate lines.
+  TAnsiStringList list;
+  list.Add("stale");
+  list.SetCommaText(QByteArray("a b\0c,d", 7));
+  EXPECT_EQ(Lines(list), (std::vector<QByteArray>{"a", "b"}));
+  list.SetDelimitedText(QByteArray("\0x", 2));
+  EXPECT_EQ(list.Count(), 0);
+}
+
 TEST(AnsiStringListTest, FilesAndStreams) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -883,6 +884,40 @@ TEST(PointerSetTest, ForEachAndGetItem) {
     EXPECT_EQ(e.Message(), "Invalid index in TPointerSet.GetItem(501). Valid range 0..500");
   }
   EXPECT_THROW(set.Append(nullptr), EAssertionFailed);
+}
+
+TEST(PointerSetTest, ForEachSkipsItemsRemovedBeforeTheirTurn) {
+  // Removals close their gaps by moving later items of the run back, also across the end of
+  // the table to its front: the walk must still call each item that is left once, in slot
+  // order.
+  TPointerSet set;
+  for (int i = 1; i <= 3000; ++i)
+    set.Append(P(i));
+  std::vector<void*> slotOrder;
+  std::map<void*, size_t> positionOf;
+  for (int i = 0; i < set.Count(); ++i) {
+    slotOrder.push_back(set.GetItem(i));
+    positionOf[slotOrder.back()] = size_t(i);
+  }
+  // The item at an even position removes itself, and at a multiple of four its successor.
+  std::vector<void*> expected;
+  int kept = 0;
+  for (size_t i = 0; i < slotOrder.size(); ++i) {
+    if (i % 4 != 1)
+      expected.push_back(slotOrder[i]);
+    kept += i % 4 == 3 ? 1 : 0;
+  }
+  std::vector<void*> seen;
+  set.ForEach([&](void* item) {
+    seen.push_back(item);
+    const size_t at = positionOf[item];
+    if (at % 2 == 0)
+      set.Remove(item);
+    if (at % 4 == 0 && at + 1 < slotOrder.size())
+      set.Remove(slotOrder[at + 1]);
+  });
+  EXPECT_TRUE(seen == expected);
+  EXPECT_EQ(set.Count(), kept);
 }
 
 TEST(PointerSetTest, SetSizeReservesRoom) {

@@ -4,26 +4,20 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
+#include <string_view>
+
 namespace {
 
 // Appends a column's value to a lookup key: fixed-length characters as their bytes, other
-// kinds as UTF-8 text; either way without the padding (blanks or zeros), which is no part of
-// the value. A separator neither value holds ends it.
+// kinds as UTF-8 text; either way the value exactly, blanks included, so that two securities
+// whose codes differ never share a key. A separator neither value holds ends it.
 void AppendKey(QByteArray& key, TRvsRecord* row, TRvsColumn* column) {
-  const void* data = nullptr;
-  int size = 0;
+  std::string_view chars;
   if (column->DataType() == dtChars) {
-    if (row->GetDataP(column, data, size) && size > 0) {
-      const char* chars = static_cast<const char*>(data);
-      while (size > 0 && (chars[size - 1] == ' ' || chars[size - 1] == '\0'))
-        --size;
-      key.append(chars, size);
-    }
+    if (CellBytes(row, column, chars))
+      key.append(chars.data(), qsizetype(chars.size()));
   } else {
-    QByteArray text = VarToStr(row->GetDataC(column)).toUtf8();
-    while (text.endsWith(' '))
-      text.chop(1);
-    key.append(text);
+    key.append(VarToStr(row->GetDataC(column)).toUtf8());
   }
   key.append('\x1f');
 }

@@ -348,20 +348,6 @@ int64_t OrderNumber(const Variant& value) {
 
 namespace {
 
-// The text of an 8-bit text cell without the blanks around it; false for a null cell.
-bool CellBytes(TRvsRecord* row, TRvsColumn* column, std::string_view& text) {
-  const void* data = nullptr;
-  int size = 0;
-  if (!row->GetDataP(column, data, size) || size <= 0)
-    return false;
-  text = std::string_view(static_cast<const char*>(data), size_t(size));
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\0'))
-    text.remove_suffix(1);
-  while (!text.empty() && text.front() == ' ')
-    text.remove_prefix(1);
-  return true;
-}
-
 bool IsByteText(TRvsColumn* column) {
   return column->DataType() == dtChars || column->DataType() == dtString;
 }
@@ -371,22 +357,19 @@ bool ActiveRow(TRvsRecord* row, TRvsColumn* status) {
   if (!IsByteText(status))
     return VarToStr(row->GetDataC(status)).trimmed() == u"O";
   std::string_view text;
-  return CellBytes(row, status, text) && text == "O";
+  return TrimmedCellBytes(row, status, text) && text == "O";
 }
 
 int64_t RowOrderNumber(TRvsRecord* row, TRvsColumn* orderNo) {
   const TRvsDataType type = orderNo->DataType();
   if (type == dtInt64 || type == dtInteger) {
-    const void* data = nullptr;
-    int size = 0;
-    if (!row->GetDataP(orderNo, data, size))
-      return 0;
-    return type == dtInt64 ? LoadCell<int64_t>(data) : LoadCell<int32_t>(data);
+    int64_t number = 0;
+    return CellInteger(row, orderNo, number) ? number : 0;
   }
   if (IsByteText(orderNo)) {
     std::string_view text;
     int64_t number = 0;
-    if (!CellBytes(row, orderNo, text))
+    if (!TrimmedCellBytes(row, orderNo, text))
       return 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
     return error == std::errc() && end == text.data() + text.size() ? number : 0;

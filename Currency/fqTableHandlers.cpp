@@ -25,7 +25,7 @@
 #include <QSet>
 #include <algorithm>
 #include <climits>
-#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -37,12 +37,9 @@ TColumnRef ColumnOf(TRvsStore* store, const QString& table, const QString& colum
   return {found, field};
 }
 
-// The raw cell of a column, or false when it is null or cannot be read. The record must be
-// of the column's table: a column resolved for another table colours nothing.
-bool CellOf(TRvsRecord* row, TRvsColumn* column, const void*& data, int& size) {
-  if (!row || !column || row->Table() != column->Table())
-    return false;
-  return row->GetDataP(column, data, size) && size >= 0;
+// A column resolved for another table colours nothing.
+bool OwnColumn(TRvsRecord* row, TRvsColumn* column) {
+  return row && column && row->Table() == column->Table();
 }
 
 // The one- or more-character code a cell holds, decoded for comparison. Empty for null.
@@ -55,34 +52,22 @@ QString CellText(TRvsRecord* row, TRvsColumn* column) {
 // -1, 0 or 1 for a numeric cell; 0 for a null cell and for the other types. Unsigned types
 // are never below zero; dtUInt64 is carried as signed 64-bit.
 int NumericSign(TRvsRecord* row, TRvsColumn* column) {
-  const void* data = nullptr;
-  int size = 0;
-  if (!CellOf(row, column, data, size))
+  if (!OwnColumn(row, column))
     return 0;
   const auto sign = [](auto value) { return value < 0 ? -1 : value > 0 ? 1 : 0; };
-  switch (column->DataType()) {
-  case dtShortInt:
-    return sign(LoadCell<int8_t>(data));
-  case dtSmallInt:
-    return sign(LoadCell<int16_t>(data));
-  case dtInteger:
-    return sign(LoadCell<int32_t>(data));
-  case dtInt64:
-  case dtUInt64:
-  case dtCurrency:
-  case dtFixed: // the mantissa carries the sign
-    return sign(LoadCell<int64_t>(data));
-  case dtByte:
-    return LoadCell<uint8_t>(data) != 0 ? 1 : 0;
-  case dtWord:
-    return LoadCell<uint16_t>(data) != 0 ? 1 : 0;
-  case dtCardinal:
-    return LoadCell<uint32_t>(data) != 0 ? 1 : 0;
-  case dtDouble:
-    return sign(LoadCell<double>(data));
-  default:
-    return 0;
-  }
+  int64_t integer = 0;
+  TFixed fixed;
+  Currency currency;
+  double number = 0;
+  if (CellInteger(row, column, integer))
+    return sign(integer);
+  if (CellFixed(row, column, fixed)) // the mantissa carries the sign
+    return sign(fixed.Value);
+  if (CellCurrency(row, column, currency))
+    return sign(currency.Value);
+  if (CellDouble(row, column, number))
+    return sign(number);
+  return 0;
 }
 
 bool IsFormatNumericType(TRvsDataType type) {
@@ -141,29 +126,21 @@ TSessionUser::TSessionUser(const QString& userId)
     : fText(userId.trimmed()), fBytes(StringToWin1251Lossy(fText)) {}
 
 bool TSessionUser::Matches(TRvsRecord* row, TRvsColumn* column) const {
-  if (fText.isEmpty())
+  if (fText.isEmpty() || !OwnColumn(row, column))
     return false;
-  const void* data = nullptr;
-  int size = 0;
-  if (!CellOf(row, column, data, size))
-    return false;
-  switch (column->DataType()) {
-  case dtChars:
-  case dtString:
-  case dtPooledString: {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0 && (bytes[size - 1] == ' ' || bytes[size - 1] == '\0'))
-      --size;
-    return size == fBytes.size() && std::memcmp(bytes, fBytes.constData(), size_t(size)) == 0;
+  const TRvsDataType type = column->DataType();
+  if (IsAnsiStringType(type)) {
+    std::string_view bytes;
+    return TrimmedCellBytes(row, column, bytes) &&
+           bytes == std::string_view(fBytes.constData(), size_t(fBytes.size()));
   }
-  case dtWideString: {
-    const auto* units = static_cast<const char16_t*>(data);
-    QStringView text(units, size);
-    return text.trimmed() == fText;
+  if (type == dtWideString) {
+    const void* data = nullptr;
+    int size = 0;
+    return CellData(row, column, data, size) &&
+           QStringView(static_cast<const char16_t*>(data), size).trimmed() == fText;
   }
-  default:
-    return VarToStr(row->GetDataC(column)).trimmed() == fText;
-  }
+  return VarToStr(row->GetDataC(column)).trimmed() == fText;
 }
 
 ITradeReportable& EveryTradeReportable() {

@@ -25,6 +25,8 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
+#include <string>
+#include <string_view>
 
 #include "Core/Quotes/zoQuotesCells.h"
 #include "Core/Renderers/kqRvsFormat.h"
@@ -361,17 +363,15 @@ bool TextFollowsCell(const TRvsColumn* column) {
 }
 
 // The measured-cell key of a row's cell: the decimals that format it, whether it holds a
-// value, and its raw bytes.
+// value, and the bytes of the value.
 std::string CellKey(TRvsRecord* record, TRvsColumn* column) {
-  const void* data = nullptr;
-  int size = 0;
-  const bool has = record->GetDataP(column, data, size);
+  std::string_view bytes;
+  const bool has = CellValueBytes(record, column, bytes);
   std::string key;
   key.push_back(char(record->Decimals()));
   key.push_back(char(column->Decimals()));
   key.push_back(has ? '1' : '0');
-  if (has && data != nullptr && size > 0)
-    key.append(static_cast<const char*>(data), size_t(size));
+  key.append(bytes);
   return key;
 }
 

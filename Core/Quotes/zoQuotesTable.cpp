@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -96,15 +97,12 @@ TSideTotals AccumulateSide(TIterator first, TIterator last, char side, bool best
 }
 
 char FirstChar(TRvsRecord* row, TRvsColumn* column) {
-  const void* data = nullptr;
-  int size = 0;
+  std::string_view bytes;
   switch (column->DataType()) {
   case dtChars:
   case dtString:
   case dtPooledString:
-    if (!row->GetDataP(column, data, size) || size <= 0)
-      return 0;
-    return *static_cast<const char*>(data);
+    return CellBytes(row, column, bytes) && !bytes.empty() ? bytes.front() : char(0);
   default: {
     const QString text = VarToStr(row->GetDataC(column));
     return text.isEmpty() ? char(0) : text.front().toLatin1();
@@ -114,12 +112,9 @@ char FirstChar(TRvsRecord* row, TRvsColumn* column) {
 
 // The exact price of a cell, and its double.
 bool ReadPrice(TRvsRecord* row, TRvsColumn* column, TFixed& exact, double& price) {
-  const void* data = nullptr;
-  int size = 0;
   if (column->DataType() == dtFixed) {
-    if (!row->GetDataP(column, data, size))
+    if (!CellFixed(row, column, exact))
       return false;
-    exact = UnpackFixed(data);
     price = FixedToDouble(exact);
     return true;
   }

@@ -1,6 +1,5 @@
 #include "Core/Renderers/kqRvsFormat.h"
 
-#include "Libs/Win1251.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -24,31 +23,6 @@ constexpr int kBalanceTextGap = 4;
 
 bool hasValue(const Variant& value) {
   return !value.IsNull() && !value.IsEmpty();
-}
-
-// The first character of a cell, read in place for the text types so that painting
-// allocates nothing; false for null and empty values.
-bool cellChar(TRvsRecord* row, TRvsColumn* column, char16_t& ch) {
-  if (!row || !column)
-    return false;
-  const TRvsDataType type = column->DataType();
-  if (IsStringType(type)) {
-    const void* data = nullptr;
-    int size = 0;
-    if (!row->GetDataP(column, data, size) || size <= 0)
-      return false;
-    ch = type == dtWideString ? LoadCell<char16_t>(data)
-                              : Win1251::ToUnicode(LoadCell<unsigned char>(data));
-    return true;
-  }
-  const Variant value = row->GetDataC(column);
-  if (!hasValue(value))
-    return false;
-  const QString text = value.AsString();
-  if (text.isEmpty())
-    return false;
-  ch = text.at(0).unicode();
-  return true;
 }
 
 QString cellText(TRvsColumn* column, TRvsRecord* row, const Variant& value) {
@@ -144,7 +118,7 @@ QString TBCMessageTextFormatter::GetHintText(TRvsColumn* column, TRvsRecord* row
 
 QChar TBuySellRenderer::GetEntryChar(TRvsColumn* column, TRvsRecord* row) {
   char16_t ch = 0;
-  return cellChar(row, column, ch) ? QChar(ch) : QChar();
+  return CellFirstChar(row, column, ch) ? QChar(ch) : QChar();
 }
 
 bool TBuySellRenderer::Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, const TRect&) {
@@ -163,7 +137,7 @@ bool TBuySellRenderer::Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* r
 
 int TOrderStatusRenderer::GetImageIndex(TRvsColumn* column, TRvsRecord* row) {
   char16_t ch = 0;
-  if (!cellChar(row, CellKeyColumn(column), ch))
+  if (!CellFirstChar(row, CellKeyColumn(column), ch))
     return -1;
   switch (ch) {
   case u'O':
@@ -273,7 +247,7 @@ void TUrgencyRenderer::Adjust(int& width) {
 
 bool TUrgencyRenderer::Render(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row, TRect& bounds) {
   char16_t ch = 0;
-  if (cellChar(row, CellKeyColumn(column), ch) && ch == u'U') {
+  if (CellFirstChar(row, CellKeyColumn(column), ch) && ch == u'U') {
     TRect cell = bounds;
     DrawCellImage(canvas, kUrgencyImage, cell, false);
   }

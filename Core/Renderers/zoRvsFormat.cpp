@@ -1,7 +1,6 @@
 #include "Core/Renderers/zoRvsFormat.h"
 
 #include "Base/DecimalRounding.h"
-#include "Libs/Win1251.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -21,31 +20,6 @@ constexpr TSize kDefaultImageSize{8, 8};
 // The system's Round: halves go to the even neighbour.
 int roundEven(double value) {
   return int(std::nearbyint(value));
-}
-
-// The first character of a cell, read in place for the text types so that painting a cell
-// allocates nothing; false for null and empty values.
-bool cellChar(TRvsRecord* row, TRvsColumn* column, char16_t& ch) {
-  if (!row || !column)
-    return false;
-  const TRvsDataType type = column->DataType();
-  if (IsStringType(type)) {
-    const void* data = nullptr;
-    int size = 0;
-    if (!row->GetDataP(column, data, size) || size <= 0)
-      return false;
-    ch = type == dtWideString ? LoadCell<char16_t>(data)
-                              : Win1251::ToUnicode(LoadCell<unsigned char>(data));
-    return true;
-  }
-  const Variant value = row->GetDataC(column);
-  if (value.IsNull() || value.IsEmpty())
-    return false;
-  const QString text = value.AsString();
-  if (text.isEmpty())
-    return false;
-  ch = text.at(0).unicode();
-  return true;
 }
 
 // The check-mark image of a character "A".."I", or -1.
@@ -194,7 +168,7 @@ TCharMapImageRenderer::TCharMapImageRenderer(const QString& characters, int offs
 
 int TCharMapImageRenderer::GetImageIndex(TRvsColumn* column, TRvsRecord* row) {
   char16_t ch = 0;
-  if (!cellChar(row, CellKeyColumn(column), ch))
+  if (!CellFirstChar(row, CellKeyColumn(column), ch))
     return -1;
   const int entry = fIndice[ch];
   return entry < 0 ? -1 : entry + fOffset;
@@ -203,7 +177,7 @@ int TCharMapImageRenderer::GetImageIndex(TRvsColumn* column, TRvsRecord* row) {
 bool TCheckMarkRenderer::Render(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row,
                                 TRect& bounds) {
   char16_t ch = 0;
-  if (cellChar(row, CellKeyColumn(column), ch)) {
+  if (CellFirstChar(row, CellKeyColumn(column), ch)) {
     const int index = checkMarkImage(ch);
     if (index >= 0)
       DrawCellImage(canvas, index, bounds, false);
@@ -218,7 +192,7 @@ void TCheckMarkRenderer::Adjust(int& width) {
 bool TEntryStatusRenderer::Format(ICanvas& canvas, TRvsColumn* column, TRvsRecord* row,
                                   const TRect&) {
   char16_t ch = 0;
-  if (!cellChar(row, CellKeyColumn(column), ch))
+  if (!CellFirstChar(row, CellKeyColumn(column), ch))
     return true;
   if (ch == u'N') {
     canvas.SetBrushColor(kRefusedBackground);
@@ -336,7 +310,7 @@ bool TSecCodeRenderer::Render(ICanvas& canvas, TRvsColumn*, TRvsRecord* row, TRe
     return false;
   char16_t ch = 0;
   TRvsColumn* checkMark = fSecurities->Columns()->FindColumn(QStringLiteral("SYS_CHECKMARK"));
-  if (cellChar(security, checkMark, ch)) {
+  if (CellFirstChar(security, checkMark, ch)) {
     const int index = checkMarkImage(ch);
     if (index >= 0)
       DrawCellImage(canvas, index, bounds, true);

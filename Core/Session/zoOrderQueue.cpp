@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -22,30 +23,16 @@ QString Text(TRvsRecord* row, TRvsColumn* column) {
   return IsNullOrEmpty(value) ? QString() : value.AsString().trimmed();
 }
 
-// A cell's value as GetDataP gives it. Where the column is the row's own and its cells hold
-// its values (not computed on read, not a link to another table's row), the cell is read
-// from the row's active buffer directly, without GetDataP's dispatch.
-bool ReadCell(TRvsRecord* row, TRvsColumn* column, const void*& data, int& size) {
-  const TRvsOccurences occurences = column->Occurences();
-  if (column->Table() == row->Table() && column->DataOffset() >= 0 &&
-      !occurences.Contains(coCalculated) && !occurences.Contains(coVirtualKey))
-    return ReadCellValue(row->ActiveBuffer(), column, data, size);
-  return row->GetDataP(column, data, size);
-}
-
 // A numeric cell read in place where the column stores a decimal or an integer of up to
 // 32 bits; through the value's conversion for any other type.
 TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
   if (!column)
     return TFixed();
-  const TRvsDataType type = column->DataType();
-  const void* data = nullptr;
-  int size = 0;
-  switch (type) {
+  TFixed fixed;
+  int64_t integer = 0;
+  switch (column->DataType()) {
   case dtFixed:
-    if (!ReadCell(row, column, data, size))
-      return TFixed();
-    return TFixed(LoadCell<int64_t>(data), LoadCell<int16_t>(data, 8));
+    return CellFixed(row, column, fixed) ? fixed : TFixed();
   case dtShortInt:
   case dtSmallInt:
   case dtInteger:
@@ -53,24 +40,7 @@ TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
   case dtByte:
   case dtWord:
   case dtCardinal:
-    if (!ReadCell(row, column, data, size))
-      return TFixed();
-    switch (type) {
-    case dtShortInt:
-      return TFixed(int64_t(LoadCell<int8_t>(data)));
-    case dtSmallInt:
-      return TFixed(int64_t(LoadCell<int16_t>(data)));
-    case dtInteger:
-      return TFixed(int64_t(LoadCell<int32_t>(data)));
-    case dtInt64:
-      return TFixed(LoadCell<int64_t>(data));
-    case dtByte:
-      return TFixed(int64_t(LoadCell<uint8_t>(data)));
-    case dtWord:
-      return TFixed(int64_t(LoadCell<uint16_t>(data)));
-    default:
-      return TFixed(int64_t(LoadCell<uint32_t>(data)));
-    }
+    return CellInteger(row, column, integer) ? TFixed(integer) : TFixed();
   default: {
     const Variant value = row->GetDataC(column);
     return IsNullOrEmpty(value) ? TFixed() : TFixed(value);
@@ -78,32 +48,14 @@ TFixed Decimal(TRvsRecord* row, TRvsColumn* column) {
   }
 }
 
-// The 8-bit characters that trimming a cell's text removes: the ASCII white space and the
-// no-break space (0xA0 in Windows-1251).
-bool IsBlank(char c) {
-  const auto b = uint8_t(c);
-  return b == ' ' || (b >= '\t' && b <= '\r') || b == 0xA0;
-}
-
 // The trimmed characters of an 8-bit character cell, read in place; false (nothing read) for
 // a column of another type or a missing column, which the caller reads as text instead.
 bool CellChars(TRvsRecord* row, TRvsColumn* column, QByteArrayView& chars) {
   if (!column || column->DataType() != dtChars)
     return false;
-  const void* data = nullptr;
-  int size = 0;
-  if (!ReadCell(row, column, data, size) || size <= 0) {
-    chars = {};
-    return true;
-  }
-  const char* first = static_cast<const char*>(data);
-  while (size > 0 && IsBlank(first[size - 1]))
-    --size;
-  while (size > 0 && IsBlank(*first)) {
-    ++first;
-    --size;
-  }
-  chars = QByteArrayView(first, size);
+  std::string_view bytes;
+  TrimmedCellBytes(row, column, bytes);
+  chars = QByteArrayView(bytes.data(), qsizetype(bytes.size()));
   return true;
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 struct TTables {
@@ -69,6 +71,24 @@ TEST(AmountFiller, FillsEmptyAmountsExactlyAndKeepsSetOnes) {
     EXPECT_EQ(VarToStr(row->GetDataN(QStringLiteral("CURRCODE"))).trimmed(),
               QString::fromLatin1(c.Currency))
         << c.Code;
+  }
+}
+
+// A code with a trailing blank is another value, and another security: the key holds the
+// value as the column holds it, so neither takes the other's lot.
+TEST(AmountFiller, CodesThatDifferOnlyInBlanksAreTwoSecurities) {
+  TTables t;
+  t.securities.Insert({QStringLiteral("CETS"), QStringLiteral("EUR_TOM"),
+                       TFixed::Parse(QStringLiteral("10")), QStringLiteral("RUB")});
+  t.securities.Insert({QStringLiteral("CETS"), QStringLiteral("EUR_TOM "),
+                       TFixed::Parse(QStringLiteral("100")), QStringLiteral("RUB")});
+  TAmountFiller filler(&t.orders, &t.securities);
+  for (const auto& [code, amount] : {std::pair{"EUR_TOM", "20"}, std::pair{"EUR_TOM ", "200"}}) {
+    SCOPED_TRACE(code);
+    TRvsRecord* row = t.Order(code, "2");
+    filler.FillRow(row);
+    EXPECT_EQ(TFixed(row->GetDataN(QStringLiteral("AMOUNT"))),
+              TFixed::Parse(QString::fromLatin1(amount)));
   }
 }
 

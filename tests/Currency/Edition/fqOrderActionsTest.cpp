@@ -448,6 +448,34 @@ TEST_F(WdOrdersPacketTest, WithoutStatusEveryRowWithoutNumbersNone) {
   EXPECT_EQ(WdOrdersPacket({}).Active, 0);
 }
 
+// 8-bit cells are read in place and trimmed as the value's text is (blanks, controls and the
+// no-break space, at both ends), so that they count and number rows as wide cells do.
+TEST(WdOrdersPacketCells, EightBitCellsTrimAsWideCellsDo) {
+  struct Case {
+    const char* status;
+    const char* number;
+  };
+  const Case cases[] = {{"O", "17"},
+                        {" O\t", "\t18 "},
+                        {"O\xA0", "\xA0"
+                                  "19"},
+                        {"M", "20"},
+                        {"O\r\n", "21\n"},
+                        {"\tM", "22"}};
+  for (const TRvsDataType type : {dtChars, dtString, dtWideString}) {
+    SCOPED_TRACE(int(type));
+    TRvsTable table(QStringLiteral("ORDERS"));
+    table.Columns()->Add(QStringLiteral("ORDERNO"), type)->SetLength(20);
+    table.Columns()->Add(QStringLiteral("STATUS"), type)->SetLength(3);
+    std::vector<TRvsRecord*> rows;
+    for (const Case& c : cases)
+      rows.push_back(table.Insert({QString::fromLatin1(c.number), QString::fromLatin1(c.status)}));
+    const TWdOrdersPacket packet = WdOrdersPacket(rows);
+    EXPECT_EQ(packet.Active, 4);
+    EXPECT_EQ(packet.Numbers, (std::vector<int64_t>{17, 18, 19, 21}));
+  }
+}
+
 TEST(WdOrdersOBParams, FocusedLevelAndUser) {
   TRvsTable book(QStringLiteral("ORDERBOOK"));
   for (const char* name : {"SECBOARD", "SECCODE", "BUYSELL", "PRICE"})

@@ -125,10 +125,13 @@ TEST_F(TStoreFixture, OwnOrdersTradesAndDealsColourTheWholeRow) {
     const char* userId; // null: the cell is null
     bool own;
   };
+  // The 8-bit cells are trimmed as the value's text is: blanks, controls and the no-break
+  // space, at both ends.
   const TCase cases[] = {
       {"ORDERS", "MU0001", true},   {"ORDERS", "MU0002", false},  {"ORDERS", "MU000", false},
       {"ORDERS", nullptr, false},   {"TRADES", "MU0001", true},   {"TRADES", "mu0001", false},
       {"TRADES", "MU00011", false}, {"NEGDEALS", "MU0001", true}, {"NEGDEALS", "", false},
+      {"ORDERS", " MU0001", true},  {"TRADES", "MU0001\t", true}, {"NEGDEALS", "\xA0MU0001", true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " " + (c.userId ? c.userId : "null"));

@@ -7,16 +7,19 @@
 // Cells that hold counted references (pooled strings, custom values) are added when a
 // buffer is copied for an edit and released when a buffer is freed; Post exchanges the two.
 
+#include "Libs/Win1251.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsDictionary.h"
 #include "libraries/Rvs/Source/Data/RvsItems.h"
 #include "libraries/Rvs/Source/Data/RvsTypes.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
 #include <QString>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -265,4 +268,163 @@ inline void StoreTextCell(uint8_t* buffer, const TRvsColumn* column, const void*
     StoreCell(cell, 2 + size_t(count) * 2, char16_t(0));
     return;
   }
+}
+
+// ----- Typed cell readers ---------------------------------------------------------------
+// One column's value of a record read in place, for the paths that read every row (decoding,
+// keys, filling, painting) and must not make a Variant. Each gives exactly what the column's
+// own value holds (GetDataC, and the text AsString makes of it), so that a key, a comparison
+// or a drawn character made from a cell never differs from the value. All give false, and
+// read nothing, for a null column and for a column of a type they do not read.
+//
+// - CellData: the value in the form GetDataP gives it.
+// - CellValueBytes: the bytes that hold the value: the characters of the text types (two
+//   bytes a unit for dtWideString), the cell of the others.
+// - CellBytes: an 8-bit text column (dtChars, dtString, dtPooledString): the value's
+//   Windows-1251 bytes. A dtChars cell ends at its first zero byte (its padding, no part of
+//   the value), so a full-width cell gives all Length bytes; blanks stay, as in the value.
+// - TrimmedCellBytes: CellBytes without what QString::trimmed removes from the value at
+//   either end: blanks, the ASCII controls \t to \r and the no-break space (0xA0). A zero
+//   byte inside a dtString is a character of the value and stays.
+// - CellFirstChar: the first character of the value's text (a null row or column, a null
+//   value and an empty text give false); in place for the text types.
+// - CellInteger: an integer column (dtShortInt to dtUInt64) widened to 64 bits; dtUInt64 is
+//   signed, as its value is.
+// - CellFixed, CellCurrency, CellDouble: a dtFixed, dtCurrency or dtDouble column's value.
+
+// A stored cell of the record's own table is read from the active buffer without GetDataP's
+// dispatch; computed and linked columns, and another table's columns, go through GetDataP.
+inline bool CellData(TRvsRecord* row, TRvsColumn* column, const void*& data, int& size) {
+  const TRvsOccurences occurences = column->Occurences();
+  if (column->Table() == row->Table() && column->DataOffset() >= 0 &&
+      !occurences.Contains(coCalculated) && !occurences.Contains(coVirtualKey))
+    return ReadCellValue(row->ActiveBuffer(), column, data, size);
+  return row->GetDataP(column, data, size);
+}
+
+inline bool CellValueBytes(TRvsRecord* row, TRvsColumn* column, std::string_view& bytes) {
+  const void* data = nullptr;
+  int size = 0;
+  if (!CellData(row, column, data, size) || size < 0)
+    return false;
+  const size_t count = column->DataType() == dtWideString ? size_t(size) * 2 : size_t(size);
+  bytes = std::string_view(static_cast<const char*>(data), count);
+  return true;
+}
+
+inline bool CellBytes(TRvsRecord* row, TRvsColumn* column, std::string_view& bytes) {
+  if (!IsAnsiStringType(column->DataType()))
+    return false;
+  const void* data = nullptr;
+  int size = 0;
+  if (!CellData(row, column, data, size) || size < 0)
+    return false;
+  bytes = std::string_view(static_cast<const char*>(data), size_t(size));
+  return true;
+}
+
+// The bytes whose characters QChar::isSpace calls white space, in Windows-1251.
+constexpr bool IsTrimmedByte(char c) {
+  const auto b = uint8_t(c);
+  return b == ' ' || (b >= '\t' && b <= '\r') || b == 0xA0;
+}
+
+inline bool TrimmedCellBytes(TRvsRecord* row, TRvsColumn* column, std::string_view& bytes) {
+  if (!CellBytes(row, column, bytes))
+    return false;
+  while (!bytes.empty() && IsTrimmedByte(bytes.back()))
+    bytes.remove_suffix(1);
+  while (!bytes.empty() && IsTrimmedByte(bytes.front()))
+    bytes.remove_prefix(1);
+  return true;
+}
+
+inline bool CellFirstChar(TRvsRecord* row, TRvsColumn* column, char16_t& ch) {
+  if (!row || !column)
+    return false;
+  const TRvsDataType type = column->DataType();
+  if (IsStringType(type)) {
+    const void* data = nullptr;
+    int size = 0;
+    if (!CellData(row, column, data, size) || size <= 0)
+      return false;
+    ch = type == dtWideString ? LoadCell<char16_t>(data)
+                              : Win1251::ToUnicode(LoadCell<unsigned char>(data));
+    return true;
+  }
+  const Variant value = row->GetDataC(column);
+  if (value.IsNull() || value.IsEmpty())
+    return false;
+  const QString text = value.AsString();
+  if (text.isEmpty())
+    return false;
+  ch = text.at(0).unicode();
+  return true;
+}
+
+inline bool CellInteger(TRvsRecord* row, TRvsColumn* column, int64_t& value) {
+  const TRvsDataType type = column->DataType();
+  if (!IsIntegerType(type))
+    return false;
+  const void* data = nullptr;
+  int size = 0;
+  if (!CellData(row, column, data, size))
+    return false;
+  switch (type) {
+  case dtShortInt:
+    value = LoadCell<int8_t>(data); // NOLINT(bugprone-signed-char-misuse): a signed number
+    break;
+  case dtSmallInt:
+    value = LoadCell<int16_t>(data);
+    break;
+  case dtInteger:
+    value = LoadCell<int32_t>(data);
+    break;
+  case dtByte:
+    value = LoadCell<uint8_t>(data);
+    break;
+  case dtWord:
+    value = LoadCell<uint16_t>(data);
+    break;
+  case dtCardinal:
+    value = LoadCell<uint32_t>(data);
+    break;
+  default: // dtInt64, dtUInt64
+    value = LoadCell<int64_t>(data);
+    break;
+  }
+  return true;
+}
+
+inline bool CellFixed(TRvsRecord* row, TRvsColumn* column, TFixed& value) {
+  if (column->DataType() != dtFixed)
+    return false;
+  const void* data = nullptr;
+  int size = 0;
+  if (!CellData(row, column, data, size))
+    return false;
+  value = TFixed(LoadCell<int64_t>(data), LoadCell<int16_t>(data, 8));
+  return true;
+}
+
+inline bool CellCurrency(TRvsRecord* row, TRvsColumn* column, Currency& value) {
+  if (column->DataType() != dtCurrency)
+    return false;
+  const void* data = nullptr;
+  int size = 0;
+  if (!CellData(row, column, data, size))
+    return false;
+  value = Currency::FromScaled(LoadCell<int64_t>(data));
+  return true;
+}
+
+inline bool CellDouble(TRvsRecord* row, TRvsColumn* column, double& value) {
+  if (column->DataType() != dtDouble)
+    return false;
+  const void* data = nullptr;
+  int size = 0;
+  if (!CellData(row, column, data, size))
+    return false;
+  value = LoadCell<double>(data);
+  return true;
 }

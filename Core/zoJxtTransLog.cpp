@@ -179,7 +179,7 @@ void TJxtTransLog::CancelTransaction(TTarvoExecuteJob* job, const QString& messa
     }
   }
   if (!job->Cancelled()) {
-    job->Failed(-102, cancelled, message, QStringLiteral("TJxtTransLog.CancelTransaction"));
+    job->Failed(tarvoJobCancelled, cancelled, message, QStringLiteral("TJxtTransLog.CancelTransaction"));
     job->SetJobState(mjsCancelled);
   }
   LogTransactionResult(job);

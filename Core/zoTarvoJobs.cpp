@@ -89,7 +89,7 @@ void TTarvoJob::Cancel(const QString& errClass, const QString& errMsg, bool sile
   if (!fCanCancel || JobState() != mjsNew ||
       !fClaim.compare_exchange_strong(expected, jcCancelled, std::memory_order_acq_rel))
     throw Exception(QStringLiteral("Can't cancel job"));
-  Failed(-102, errClass, errMsg, QStringLiteral("TTarvoJob.Cancel"));
+  Failed(tarvoJobCancelled, errClass, errMsg, QStringLiteral("TTarvoJob.Cancel"));
   SetJobState(mjsCancelled);
   fSilent = silent;
 }

@@ -57,6 +57,9 @@ enum TTarvoChannelStatus : uint8_t {
 #define TT_JXTSRL_DLL_TYPE_DECLARED
 enum TJxtSrlDllType : uint8_t { dllLocal, dllBridge };
 #endif
+// The code of a job cancelled before the worker ran it: the terminal's own, below every
+// code of the library.
+enum TTarvoJobError : int32_t { tarvoJobCancelled = -102 };
 
 // The enumeration name of a job type ("tjtLoadTable").
 QString JobTypeName(TTarvoJobType type);
@@ -118,8 +121,9 @@ class TTarvoJob : public TComponent {
                  const QString& source = QString());
   void Failed(int32_t code, const QString& errClass, const QString& errMsg,
               const QString& source = QString());
-  // Only a new job that may be cancelled: fails it with -102 and marks it cancelled;
-  // otherwise raises "Can't cancel job". A job the worker has begun is no longer new.
+  // Only a new job that may be cancelled: fails it with tarvoJobCancelled and marks it
+  // cancelled; otherwise raises "Can't cancel job". A job the worker has begun is no longer
+  // new.
   void Cancel(const QString& errClass, const QString& errMsg, bool silent);
   bool Cancelled() const { return JobState() == mjsCancelled; }
   // Back to mjsNew, to be queued again.

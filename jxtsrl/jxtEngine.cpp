@@ -692,7 +692,7 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
       break;
     if (reconnected) {
       result = jxtErrTooSlow;
-      fLastError = GetJxtErrorMsg(-31, Language());
+      fLastError = GetJxtErrorMsg(jxtErrTooSlow, Language());
       break;
     }
     if (fLogLevel > 0)

@@ -1,5 +1,6 @@
 #include "Core/zoJxtTransLog.h"
 
+#include "Base/SecretNames.h"
 #include "Base/zoSettings.h"
 #include "Core/zoJxtConsts.h"
 #include "Core/zoTarvoError.h"
@@ -179,7 +180,8 @@ void TJxtTransLog::CancelTransaction(TTarvoExecuteJob* job, const QString& messa
     }
   }
   if (!job->Cancelled()) {
-    job->Failed(tarvoJobCancelled, cancelled, message, QStringLiteral("TJxtTransLog.CancelTransaction"));
+    job->Failed(tarvoJobCancelled, cancelled, message,
+                QStringLiteral("TJxtTransLog.CancelTransaction"));
     job->SetJobState(mjsCancelled);
   }
   LogTransactionResult(job);

@@ -3,6 +3,7 @@
 // transactions of the server's structure, with their fields, each table and field linked to
 // its data-table and column in the table store. GUI thread only; rebuilt on every connect.
 
+#include "Base/SecretNames.h"
 #include "Core/zoRvsImport.h"
 #include "Core/zoTarvoError.h"
 #include "Core/zoTarvoIntf.h"
@@ -168,10 +169,6 @@ template <class E> class TTarvoSet {
  private:
   uint32_t fBits = 0;
 };
-
-// Parameters whose names end in PW, PASSWORD or PIN (any case) carry secrets: their values
-// are never shown, logged or put into a message.
-bool IsSecretParamName(const QString& name);
 
 // The column type code of the data-table engine that a field of `type` gets by default.
 int KQFieldColumnType(TKQFieldType type, int size, int decimals);

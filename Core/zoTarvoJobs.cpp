@@ -1,5 +1,6 @@
 #include "Core/zoTarvoJobs.h"
 
+#include "Base/SecretNames.h"
 #include "Core/zoJxtConsts.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Win1251Text.h"
@@ -38,14 +39,6 @@ void Wipe(QByteArray& bytes) {
 
 QString JobTypeName(TTarvoJobType type) {
   return type < std::size(kJobTypeNames) ? QString::fromLatin1(kJobTypeNames[type]) : QString();
-}
-
-bool IsSecretParamName(QStringView name) {
-  const QStringView trimmed = name.trimmed();
-  for (const char* tail : {"PASSWORD", "PW", "PIN"})
-    if (trimmed.endsWith(QLatin1String(tail), Qt::CaseInsensitive))
-      return true;
-  return false;
 }
 
 // ---- TTarvoJob

@@ -215,10 +215,6 @@ class TTarvoJob : public TComponent {
   QByteArray fParamString;
 };
 
-// Whether a parameter name is one whose value is secret (ends in PASSWORD, PW or PIN, in any
-// case), as the library masks them in its logs.
-bool IsSecretParamName(QStringView name);
-
 class TTarvoConnectJob : public TTarvoJob {
  public:
   enum TSnapshotRestoreResult : uint8_t { srrNone, srrSuccess, srrFailed };

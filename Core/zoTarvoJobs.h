@@ -4,6 +4,7 @@
 // posted message whose receiver then owns it. Jobs are components so that a job learns when
 // the object that is to receive its result is destroyed.
 
+#include "Base/JxtSrlDllType.h"
 #include "Core/zoTarvoIntf.h"
 #include "Platform/Rtl/Component.h"
 #include "jxtsrl/jxtsrl.h"
@@ -52,11 +53,6 @@ enum TTarvoChannelStatus : uint8_t {
   mchSecure,
   mchNotSecure,
 };
-// Also declared by the session settings header; the guard lets both be included.
-#ifndef TT_JXTSRL_DLL_TYPE_DECLARED
-#define TT_JXTSRL_DLL_TYPE_DECLARED
-enum TJxtSrlDllType : uint8_t { dllLocal, dllBridge };
-#endif
 // The code of a job cancelled before the worker ran it: the terminal's own, below every
 // code of the library.
 enum TTarvoJobError : int32_t { tarvoJobCancelled = -102 };

@@ -1,5 +1,7 @@
 #include "Base/TaskDialogs.h"
 
+#include "Base/SecretNames.h"
+
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <algorithm>
@@ -48,22 +50,13 @@ int32_t DefaultChoice(const std::vector<int32_t>& buttons, int32_t defaultButton
   return mrNone;
 }
 
-bool IsPasswordLikeName(const QString& name) {
-  static const std::array<QString, 6> kMarks = {
-      QStringLiteral("passw"),  QStringLiteral("pwd"),    QStringLiteral("passphrase"),
-      QStringLiteral("secret"), QStringLiteral("пароль"), QStringLiteral("pin code")};
-  return std::any_of(kMarks.begin(), kMarks.end(), [&name](const QString& mark) {
-    return name.contains(mark, Qt::CaseInsensitive);
-  });
-}
-
 QString TextForLog(const QString& text) {
   // A name, optional blanks, '=', then the value up to ';' or the end of the line.
   static const QRegularExpression kParameter(
       QStringLiteral("([A-Za-z_][A-Za-z0-9_.]*\\s*=)[^;\\n\\r]*"));
   QStringList lines = text.split(QLatin1Char('\n'));
   for (QString& line : lines) {
-    if (IsPasswordLikeName(line))
+    if (IsSecretParamName(line))
       line = QStringLiteral("<withheld>");
     else
       line.replace(kParameter, QStringLiteral("\\1<withheld>"));

@@ -98,8 +98,6 @@ int32_t CancelChoice(const std::vector<int32_t>& buttons);
 // Retry; mrNone when none of them is there.
 int32_t DefaultChoice(const std::vector<int32_t>& buttons, int32_t defaultButton);
 
-// Whether a name reads like a password's (such values are never written to a log).
-bool IsPasswordLikeName(const QString& name);
 // A text as it may be written to a log: a line that mentions a password is withheld whole,
 // and the value of every "name=value" (up to a ';' or the line's end) is withheld, since
 // parameter blocks carry logins, accounts and keys that way.

@@ -13,6 +13,7 @@
 //     <aux Enabled="1"><lokt ../><bridge ../></aux> (one element per further session)
 //   </network>
 
+#include "Base/JxtSrlDllType.h"
 #include "Base/zoLists.h"
 #include "Base/zoSettings.h"
 #include "Platform/Rtl/StringList.h"
@@ -109,12 +110,6 @@ QString ConnectionIniFile();
 void SetConnectionIniFile(const QString& fileName);
 
 // --- Sessions and profiles ----------------------------------------------------------------
-
-// Also declared by the connection core's job header; the guard lets both be included.
-#ifndef TT_JXTSRL_DLL_TYPE_DECLARED
-#define TT_JXTSRL_DLL_TYPE_DECLARED
-enum TJxtSrlDllType : uint8_t { dllLocal, dllBridge };
-#endif
 
 class TKQSessionConfig {
  public:

@@ -248,13 +248,13 @@ void TUlsoBuffer::CopyBuffer(const char*& p, int64_t& size, void* dest, int64_t 
 
 std::size_t InitBlockSize(uint32_t msgType) {
   switch (msgType) {
-  case 14:
+  case rqInit:
     return kInitStructSize;
-  case 17:
+  case rqInit2:
     return kInitStruct2Size;
-  case 21:
+  case rqInit3:
     return kInitStruct3Size;
-  case 25:
+  case rqInit4:
     return kInitStruct4Size;
   default:
     return 0;
@@ -405,7 +405,7 @@ bool ParseBalanceInfo(const char* p, std::size_t len, TBalanceInfo& info) {
 
 std::string BuildBalanceRequest(const std::string& serverId, const std::string& userId) {
   std::string packet(kPacketHdrSize, '\0');
-  PackPacketHdr(TPacketHdr{kMsgBalance, uint32_t(kInitStructSize), uint32_t(kInitStructSize)},
+  PackPacketHdr(TPacketHdr{rqBalance, uint32_t(kInitStructSize), uint32_t(kInitStructSize)},
                 packet.data());
   TInitFields fields;
   fields.ServerId = serverId;
@@ -416,7 +416,7 @@ std::string BuildBalanceRequest(const std::string& serverId, const std::string& 
 
 std::string BuildWinnerRequest(uint32_t ipNetworkOrder) {
   std::string packet(kPacketHdrSize + 4, '\0');
-  PackPacketHdr(TPacketHdr{kMsgBalance, 4, 4}, packet.data());
+  PackPacketHdr(TPacketHdr{rqBalance, 4, 4}, packet.data());
   std::memcpy(packet.data() + kPacketHdrSize, &ipNetworkOrder, 4);
   return packet;
 }

@@ -28,6 +28,35 @@ constexpr uint32_t kFlagMask = 0xFC000000;
 constexpr uint32_t kTripTimeMask = 0x03FF0000;
 constexpr uint32_t kMaxPacketLen = 0x7D000000;
 
+// Request message types (the low 8 bits of a request's type word). The first set-up step
+// carries an init block whose size its type gives (InitBlockSize).
+enum TRequestType : uint32_t {
+  rqLogon = 1,
+  rqStructure = 2, // the interface description, versions 0 and 1
+  rqTransaction = 3,
+  rqOpenTable = 4,
+  rqCloseTable = 5,
+  rqRefresh = 6,
+  rqGetSnapshot = 7,
+  rqSetSnapshot = 8,
+  rqLogonLike = 9, // never sent here; read and retried like the logon
+  rqLogoff = 10,
+  rqExtData = 11,
+  rqTransactionIp = 12,     // a transaction on behalf of a client address
+  rqSignedTransaction = 13, // old mode: a transaction under a signing provider
+  rqInit = 14,              // the first set-up step, with TInitStruct
+  rqInitStep = 15,          // a further set-up step: the step data alone
+  rqServInfo = 16,
+  rqInit2 = 17,   // the first set-up step with TInitStruct2 (never sent here)
+  rqBalance = 18, // the load probe of server discovery
+  rqSelectBoards = 19,
+  rqExtDataRange = 20,
+  rqInit3 = 21, // the first set-up step with TInitStruct3
+  rqStructureEx = 23,
+  rqOpenTableAtSnapshot = 24,
+  rqInit4 = 25, // the first set-up step with TInitStruct4
+};
+
 // Reply message types (the low 8 bits of a reply's type word). Keep-alive, the engine's
 // two marks and the positive set-up answer mean the same everywhere; for the others each
 // export decides which result code a type gives.
@@ -129,7 +158,7 @@ constexpr std::size_t kInitStructSize = 44;
 constexpr std::size_t kInitStruct2Size = 128;
 constexpr std::size_t kInitStruct3Size = 160;
 constexpr std::size_t kInitStruct4Size = 352;
-// The prefix size of a set-up message type (0 for type 15).
+// The prefix size of a set-up message type (0 for rqInitStep).
 std::size_t InitBlockSize(uint32_t msgType);
 std::string BuildInitBlock(std::size_t size, const TInitFields& fields);
 
@@ -180,7 +209,6 @@ struct TBalanceInfo {
 };
 constexpr std::size_t kBalanceRequestSize = kPacketHdrSize + kInitStructSize;
 constexpr std::size_t kBalanceReplyMax = 1053;
-constexpr uint32_t kMsgBalance = 18;
 // False when fewer than 16 bytes came.
 bool ParseBalanceInfo(const char* p, std::size_t len, TBalanceInfo& info);
 std::string BuildBalanceRequest(const std::string& serverId, const std::string& userId);

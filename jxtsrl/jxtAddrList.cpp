@@ -222,7 +222,7 @@ TDiscoveryResult TAddrList::BalancedConnect(const std::string& serverId, const s
         continue;
       TPacketHdr header = UnpackPacketHdr(item.Reply.data());
       uint32_t flags = 0;
-      if (!DecodeReplyHeader(header, true, flags) || header.MsgType != kMsgBalance ||
+      if (!DecodeReplyHeader(header, true, flags) || header.MsgType != rqBalance ||
           header.MsgLen + kPacketHdrSize > kBalanceReplyMax) {
         item.State = ssNoBalance;
         CloseItem(item);

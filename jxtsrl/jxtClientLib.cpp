@@ -487,7 +487,7 @@ int32_t DoJxtStructure(int32_t idx, int32_t version, TJxtMsg** msg) {
             if (version > 1)
               conn.OutBuf().WriteInt(version);
             TJxtMsg* reply = nullptr;
-            result = conn.SendRequest(version > 1 ? 23 : 2, reply);
+            result = conn.SendRequest(version > 1 ? rqStructureEx : rqStructure, reply);
             *msg = reply;
             if (result == jxtOk) {
               conn.CheckTerminatingReply();
@@ -548,7 +548,8 @@ int32_t DoJxtExecTrans(const char* function, int32_t idx, const char* transName,
     int32_t result = state;
     TJxtMsg* msg = nullptr;
     if (result == jxtOk) {
-      result = conn.TarvoExecute(clientIp != 0 ? 12 : 3, name, paramText, {}, msg, 0, clientIp);
+      result = conn.TarvoExecute(clientIp != 0 ? rqTransactionIp : rqTransaction, name, paramText,
+                                 {}, msg, 0, clientIp);
       if (result == jxtOk) {
         conn.CheckTerminatingReply();
         result = ReplyResult(conn.ReplyType());
@@ -605,7 +606,8 @@ int32_t DoJxtOpenTable(int32_t idx, const char* tableName, const char* params, i
         int32_t result = state;
         if (result == jxtOk) {
           TJxtMsg* reply = nullptr;
-          const int32_t rc = conn.TarvoExecute(4, name, paramText, {}, reply, complete ? 1 : 0, 0);
+          const int32_t rc =
+              conn.TarvoExecute(rqOpenTable, name, paramText, {}, reply, complete ? 1 : 0, 0);
           result = OpenReply(conn, rc, reply, name, paramText, msg);
         }
         LogOpenResult(conn, "JxtOpenTable", result, *msg,
@@ -643,8 +645,8 @@ int32_t DoJxtOpenTableAtSnapshot(int32_t idx, const char* tableName, const char*
               if (conn.LogLevel() > 1)
                 conn.Log("    table found: cookie=\"" + found->TableCookie + "\"");
               TJxtMsg* reply = nullptr;
-              const int32_t rc =
-                  conn.TarvoExecute(24, name, paramText, found->TableCookie, reply, 1, 0);
+              const int32_t rc = conn.TarvoExecute(rqOpenTableAtSnapshot, name, paramText,
+                                                   found->TableCookie, reply, 1, 0);
               result = OpenReply(conn, rc, reply, name, paramText, msg);
             } else {
               result = jxtErrTradingSystem;
@@ -778,7 +780,7 @@ int32_t DoJxtRefresh(int32_t idx, TJxtMsg** msg) {
             }
             out.WriteInt(-1);
             TJxtMsg* reply = nullptr;
-            result = conn.SendRequest(6, reply);
+            result = conn.SendRequest(rqRefresh, reply);
             *msg = reply;
             if (result == jxtOk) {
               conn.CheckTerminatingReply();
@@ -842,7 +844,7 @@ int32_t DoJxtCloseTable(int32_t idx, int32_t hTable) {
           } else {
             conn.OutBuf().WriteInt(hTable);
             TJxtMsg* reply = nullptr;
-            result = conn.SendRequest(5, reply);
+            result = conn.SendRequest(rqCloseTable, reply);
             if (result == jxtOk) {
               conn.CheckTerminatingReply();
               result = conn.ReplyType() == rtOk ? jxtOk : jxtErrBadTable;
@@ -888,7 +890,7 @@ int32_t DoJxtGetSnapshot(int32_t idx, void** snapshot, int32_t* len) {
             *snapshot = conn.SnapshotBuffer.data();
             result = jxtOk;
           } else {
-            result = conn.SendRequest(7, reply);
+            result = conn.SendRequest(rqGetSnapshot, reply);
             if (result == jxtOk) {
               conn.CheckTerminatingReply();
               // Only a success reply carries a snapshot; an error text is not one.
@@ -961,7 +963,7 @@ int32_t DoJxtSetSnapshot(int32_t idx, const void* snapshot, int32_t snapshotLen,
             }
             if (result == jxtOk) {
               TJxtMsg* reply = nullptr;
-              result = conn.SendRequest(8, reply);
+              result = conn.SendRequest(rqSetSnapshot, reply);
               if (result == jxtOk) {
                 conn.CheckTerminatingReply();
                 result = SetSnapshotResult(conn.ReplyType(), conn.CookieMode());
@@ -1024,7 +1026,7 @@ int32_t DoJxtGetExtDataRange(int32_t idx, const char* dataSetName, const char* e
       [&](TConnection& conn, int32_t state) {
         int32_t result = state;
         if (result == jxtOk) {
-          const uint32_t type = dataOffset != 0 || dataSize != 0 ? 20 : 11;
+          const uint32_t type = dataOffset != 0 || dataSize != 0 ? rqExtDataRange : rqExtData;
           TJxtMsg* reply = nullptr;
           result = conn.TarvoExecute(type, dataSetName, extFileName, {}, reply, int32_t(dataOffset),
                                      int32_t(dataSize));
@@ -1065,7 +1067,7 @@ int32_t DoJxtSelectBoards(int32_t idx, const char* boardList, char* resultMsg) {
             result = jxtErrNotSupported;
           } else {
             TJxtMsg* reply = nullptr;
-            result = conn.TarvoExecute(19, boards, {}, {}, reply, 0, 0);
+            result = conn.TarvoExecute(rqSelectBoards, boards, {}, {}, reply, 0, 0);
             if (reply)
               PutText(resultMsg, MsgText(reply));
             if (result == jxtOk) {
@@ -1200,7 +1202,7 @@ int32_t DoJxtGetServInfo(int32_t idx, void** servInfo, int32_t* len) {
         int32_t result = state;
         TJxtMsg* reply = nullptr;
         if (result == jxtOk) {
-          result = conn.SendRequest(16, reply);
+          result = conn.SendRequest(rqServInfo, reply);
           if (result == jxtOk) {
             conn.CheckTerminatingReply();
             if (conn.ReplyType() != rtOk) {

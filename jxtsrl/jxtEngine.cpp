@@ -52,7 +52,7 @@ std::string NewGuidText() {
 }
 
 bool IsTransaction(uint32_t type) {
-  return type == 3 || type == 12 || type == 13;
+  return type == rqTransaction || type == rqTransactionIp || type == rqSignedTransaction;
 }
 
 std::string Hex8(uint32_t v) {
@@ -475,7 +475,7 @@ int32_t TConnection::ReadReply(uint32_t requestType) {
   const uint32_t wireType = fHeader.MsgType;
   const bool valid = DecodeReplyHeader(fHeader, NewMode(), fReplyFlags);
   if (!valid || fHeader.MsgLen > kMaxReplyLen || fHeader.UncLen > kMaxReplyLen) {
-    const bool logon = requestType == 1 || requestType == 9;
+    const bool logon = requestType == rqLogon || requestType == rqLogonLike;
     fLastError = Localize(logon ? "jxtsrl_BadServerReply" : "jxtsrl_BadReplyPacket",
                           {int64_t(valid ? fHeader.MsgType : wireType & 0xFFFF),
                            int64_t(fHeader.MsgLen), int64_t(fHeader.UncLen)});
@@ -664,7 +664,7 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
   }
   const int64_t tripToReport = fBridgeTimings.LastTripTime - fBridgeTimings.KQAPExecTime;
   fBridgeTimings.Clear();
-  if (msgType == 10) {
+  if (msgType == rqLogoff) {
     fRegistered = false;
     fUlsoOnline = false;
   }
@@ -672,8 +672,8 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
   const std::string request(fOutBuf.Written());
   fOutBuf.Truncate(0);
 
-  const bool neverResent =
-      msgType == 1 || msgType == 9 || msgType == 10 || (!NewMode() && IsTransaction(msgType));
+  const bool neverResent = msgType == rqLogon || msgType == rqLogonLike || msgType == rqLogoff ||
+                           (!NewMode() && IsTransaction(msgType));
   auto ioError = [](int32_t code) {
     return code == jxtErrWrite || code == jxtErrRead || code == jxtErrTimeout;
   };
@@ -692,7 +692,7 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
       break;
     if (reconnected) {
       result = jxtErrTooSlow;
-      fLastError = GetJxtErrorMsg(-31, Language());
+      fLastError = GetJxtErrorMsg(jxtErrTooSlow, Language());
       break;
     }
     if (fLogLevel > 0)
@@ -724,7 +724,7 @@ int32_t TConnection::SendPacket(uint32_t msgType, TDataHandlingOptions options) 
       LogFmt("I/O error %d: %s", result, fLastError.c_str());
     SetNotConnected(result);
   }
-  if (msgType == 10)
+  if (msgType == rqLogoff)
     fConnected = false;
   return result;
 }
@@ -761,29 +761,29 @@ int32_t TConnection::TarvoExecute(uint32_t msgType, std::string_view param1,
   TDataHandlingOptions options = kDataRequestOptions;
   if (RequestPending())
     return jxtErrRequestPending;
-  const bool transaction = msgType == 3 || msgType == 12;
+  const bool transaction = msgType == rqTransaction || msgType == rqTransactionIp;
   if (transaction) {
     if (NewMode())
-      msgType = 3;
+      msgType = rqTransaction;
     else if (fSigningProvider)
-      msgType = 13;
-    if (NewMode() || msgType == 13)
+      msgType = rqSignedTransaction;
+    if (NewMode() || msgType == rqSignedTransaction)
       WriteClientTime();
-    if (NewMode() || msgType == 12 || msgType == 13)
+    if (NewMode() || msgType == rqTransactionIp || msgType == rqSignedTransaction)
       fOutBuf.WriteInt(clientIp);
     if (fSigningProvider)
       options |= dhoSigning;
   }
   fOutBuf.WriteStr(param1);
-  if (msgType != 19)
+  if (msgType != rqSelectBoards)
     fOutBuf.WriteStr(param2);
-  if (msgType == 4)
+  if (msgType == rqOpenTable)
     fOutBuf.WriteByte(uint8_t(complete));
-  if (msgType == 20) {
+  if (msgType == rqExtDataRange) {
     fOutBuf.WriteInt(complete);
     fOutBuf.WriteInt(clientIp);
   }
-  if (msgType == 24)
+  if (msgType == rqOpenTableAtSnapshot)
     fOutBuf.WriteStr(param3);
   if (transaction && NewMode())
     fOutBuf.WriteInt(int32_t(fTransactionSeqNum++));
@@ -924,10 +924,10 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
     }
     if (fTcpStream->ReadyToRead(0))
       StreamReconnect();
-    uint32_t msgType = 25;
+    uint32_t msgType = rqInit4;
     if (fSigningProvider && fEncryptProvider && fSigningProvider->IsDefault() &&
         fEncryptProvider->IsDefault())
-      msgType = fConnectionParams.OldInit1Version ? 14 : 21;
+      msgType = fConnectionParams.OldInit1Version ? rqInit : rqInit3;
 
     const IChannelProvider* revisionSource =
         fSigningProvider ? fSigningProvider.get() : fEncryptProvider.get();
@@ -948,7 +948,6 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
 
     auto sendStep = [&](uint32_t type, const std::string& data) -> bool {
       fOutBuf.Truncate(0);
-      // Type 15 carries the step data alone.
       const std::size_t prefixSize = InitBlockSize(type);
       if (prefixSize > 0) {
         const std::string prefix = BuildInitBlock(prefixSize, fields);
@@ -988,7 +987,7 @@ int32_t TConnection::InitSecureConnection(std::string& errorMsg, std::string& de
       const std::string reply(fInBuf.data(), fInBuf.size() - kServerTimeSize);
       const std::string out = fEncryptProvider->Step(1, reply);
       if (steps == 3) {
-        if (!sendStep(15, out))
+        if (!sendStep(rqInitStep, out))
           return fInitErrorCode == rtBadRequest     ? jxtErrVersion
                  : fInitErrorCode == rtLogonRefused ? jxtErrRegistration
                                                     : jxtErrConfig;
@@ -1099,7 +1098,7 @@ int32_t TConnection::Connect(std::string_view params, std::string& errorMsg, std
     const TDataHandlingOptions options =
         NewMode() ? TDataHandlingOptions(dhoSigning | dhoCompression | dhoEncryption)
                   : TDataHandlingOptions(dhoCompression | dhoEncryption);
-    int32_t result = SendPacket(1, options);
+    int32_t result = SendPacket(rqLogon, options);
     if (result != 0) {
       errorMsg = fLastError.empty() ? GetJxtErrorMsg(result, Language()) : fLastError;
       return result;
@@ -1165,7 +1164,7 @@ int32_t TConnection::Reconnect(int32_t retryCount) {
       const TDataHandlingOptions options =
           NewMode() ? TDataHandlingOptions(dhoSigning | dhoCompression | dhoEncryption)
                     : TDataHandlingOptions(dhoCompression | dhoEncryption);
-      const int32_t rc = Exchange(1, options, request, 0);
+      const int32_t rc = Exchange(rqLogon, options, request, 0);
       if (rc != 0)
         throw ESocketError(fLastError.empty() ? GetJxtErrorMsg(rc, Language()) : fLastError);
       std::string text;
@@ -1207,7 +1206,7 @@ int32_t TConnection::Disconnect() {
   int32_t result = 0;
   if (fConnected && fTcpStream) {
     fOutBuf.Truncate(0);
-    result = SendPacket(10, kDataRequestOptions);
+    result = SendPacket(rqLogoff, kDataRequestOptions);
   }
   fTcpStream.reset();
   fConnected = false;

@@ -2,6 +2,7 @@
 // Result-code texts, the library's own messages and the text formatting they use.
 
 #include "jxtsrl/Vocabulary.h"
+#include "jxtsrl/jxtTypes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,41 +12,6 @@
 #include <variant>
 
 namespace jxtsrl {
-
-// The result codes of the exported functions. Each one's text has the key "JXT_Error_" and
-// the code's absolute value; -22 to -29 have placeholder texts and no use.
-enum TJxtError : int32_t {
-  jxtOk = 0,                  // "No errors"
-  jxtErrConfig = -1,          // "Error configuring connection"
-  jxtErrRejected = -2,        // "Connection request rejected"
-  jxtErrLogFile = -3,         // "Error opening log-file"
-  jxtErrBadHandle = -4,       // "Invalid connection handle"
-  jxtErrNotConnected = -5,    // "Connection is not established"
-  jxtErrWrite = -6,           // "Write error"
-  jxtErrRead = -7,            // "Read error"
-  jxtErrTradingSystem = -8,   // "Trading System returned error condition"
-  jxtErrNoMemory = -9,        // "Not enough memory"
-  jxtErrCompression = -10,    // "Compression/decompression error"
-  jxtErrRequestPending = -11, // "Constructing refresh packet"
-  jxtErrEmptyRefresh = -12,   // "Empty refresh packet"
-  jxtErrCritical = -13,       // "Critical error"
-  jxtErrBadTable = -14,       // "Invalid table handle"
-  jxtErrTimeout = -15,        // "Connection broken (timed out)"
-  jxtErrUnknown = -16,        // "Unknown error"
-  jxtErrBadArgument = -17,    // "Invalid value passed as argument to JXTSRL.DLL function"
-  jxtErrTsRejected = -18,     // "Rejected by Trading System"
-  jxtErrTsUnavailable = -19,  // "Trading System is temporarily unavailable"
-  jxtErrNotLoggedOn = -20,    // "You are not logged into Trading System"
-  jxtErrVersion = -21,        // "You version of JXTSRL.DLL client library is not supported"
-  jxtErrRegistration = -30,   // "Error registering on the server"
-  jxtErrTooSlow = -31,        // "Cannot handle request. Too slow connection"
-  jxtErrCrypto = -32,         // "Cryptoprovider error"
-  jxtErrLocked = -33,         // "Another JXT*() function call is in progress"
-  jxtErrNotSupported = -34,   // "Function is not supported"
-  jxtErrInterrupted = -35,    // "Function interrupted by asynchronous JxtDisconnect"
-  jxtErrInterface = -36,      // "Error loading interface from the trading system"
-  jxtErrLowest = jxtErrInterface,
-};
 
 extern const TLocalizationInfo kJxtMessageTexts[];
 extern const std::size_t kJxtMessageTextCount;

@@ -1,7 +1,7 @@
 /* The client library's C interface: 28 functions over a connection handle (declared from
- * the list in jxtsrlExports.h), and the records they exchange. Text is 8-bit Windows-1251,
- * NUL-terminated. Reply buffers belong to the library and stay valid until the next data
- * call on the same connection, JxtFreeBuffer or JxtDisconnect. */
+ * the list in jxtsrlExports.h), their result codes and the records they exchange. Text is
+ * 8-bit Windows-1251, NUL-terminated. Reply buffers belong to the library and stay valid
+ * until the next data call on the same connection, JxtFreeBuffer or JxtDisconnect. */
 #ifndef JXTSRL_H
 #define JXTSRL_H
 
@@ -18,6 +18,42 @@ extern "C" {
 #endif
 
 typedef int32_t TJxtResult;
+
+/* The result codes of the exported functions: 0 (or a handle, where a function creates one)
+ * for success, below 0 an error. Each code's text has the key "JXT_Error_" and the code's
+ * absolute value; -22 to -29 have placeholder texts and no use. */
+typedef enum TJxtError {
+  jxtOk = 0,                  /* "No errors" */
+  jxtErrConfig = -1,          /* "Error configuring connection" */
+  jxtErrRejected = -2,        /* "Connection request rejected" */
+  jxtErrLogFile = -3,         /* "Error opening log-file" */
+  jxtErrBadHandle = -4,       /* "Invalid connection handle" */
+  jxtErrNotConnected = -5,    /* "Connection is not established" */
+  jxtErrWrite = -6,           /* "Write error" */
+  jxtErrRead = -7,            /* "Read error" */
+  jxtErrTradingSystem = -8,   /* "Trading System returned error condition" */
+  jxtErrNoMemory = -9,        /* "Not enough memory" */
+  jxtErrCompression = -10,    /* "Compression/decompression error" */
+  jxtErrRequestPending = -11, /* "Constructing refresh packet" */
+  jxtErrEmptyRefresh = -12,   /* "Empty refresh packet" */
+  jxtErrCritical = -13,       /* "Critical error" */
+  jxtErrBadTable = -14,       /* "Invalid table handle" */
+  jxtErrTimeout = -15,        /* "Connection broken (timed out)" */
+  jxtErrUnknown = -16,        /* "Unknown error" */
+  jxtErrBadArgument = -17,    /* "Invalid value passed as argument to JXTSRL.DLL function" */
+  jxtErrTsRejected = -18,     /* "Rejected by Trading System" */
+  jxtErrTsUnavailable = -19,  /* "Trading System is temporarily unavailable" */
+  jxtErrNotLoggedOn = -20,    /* "You are not logged into Trading System" */
+  jxtErrVersion = -21,        /* "You version of JXTSRL.DLL client library is not supported" */
+  jxtErrRegistration = -30,   /* "Error registering on the server" */
+  jxtErrTooSlow = -31,        /* "Cannot handle request. Too slow connection" */
+  jxtErrCrypto = -32,         /* "Cryptoprovider error" */
+  jxtErrLocked = -33,         /* "Another JXT*() function call is in progress" */
+  jxtErrNotSupported = -34,   /* "Function is not supported" */
+  jxtErrInterrupted = -35,    /* "Function interrupted by asynchronous JxtDisconnect" */
+  jxtErrInterface = -36,      /* "Error loading interface from the trading system" */
+  jxtErrLowest = jxtErrInterface
+} TJxtError;
 
 /* A reply body: DataLen bytes follow the header. */
 typedef struct TJxtMsg {

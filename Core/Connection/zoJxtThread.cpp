@@ -47,9 +47,9 @@ int32_t ReadInt32(const QByteArray& bytes, int offset) {
 // The reply text that comes with some failures: for -8, -18, -34, -19 and -13 the text of a
 // buffer of 1 to 4095 bytes, without trailing blanks, control characters and dots.
 QString ReplyErrorText(int32_t code, const TJxtMsg* buffer) {
-  const bool withText = code == jxtResultTsError || code == jxtResultTsRejected ||
-                        code == jxtResultNotSupported || code == jxtResultConnectionLost ||
-                        code == jxtResultCritical;
+  const bool withText = code == jxtErrTradingSystem || code == jxtErrTsRejected ||
+                        code == jxtErrNotSupported || code == jxtErrTsUnavailable ||
+                        code == jxtErrCritical;
   if (!withText || !buffer || buffer->DataLen < 1 || buffer->DataLen > 4095)
     return {};
   QByteArray text(buffer->Data, qsizetype(buffer->DataLen));
@@ -178,10 +178,10 @@ bool TUlsoBridge::LoadJxtApi(TTarvoJob* job, const TJxtWorkerTexts& texts) {
     fDllKind = wanted;
     return true;
   } catch (const Exception& e) {
-    job->Failed(jxtResultNotSupported, Format(texts.DllLoadError, TJxtApi::LibraryFileName(file)),
+    job->Failed(jxtErrNotSupported, Format(texts.DllLoadError, TJxtApi::LibraryFileName(file)),
                 e.Message(), QStringLiteral("LoadJxtApi"));
   } catch (const std::exception& e) {
-    job->Failed(jxtResultNotSupported, Format(texts.DllLoadError, TJxtApi::LibraryFileName(file)),
+    job->Failed(jxtErrNotSupported, Format(texts.DllLoadError, TJxtApi::LibraryFileName(file)),
                 QString::fromUtf8(e.what()), QStringLiteral("LoadJxtApi"));
   }
   return false;
@@ -237,7 +237,7 @@ int32_t TUlsoBridge::Disconnect(QString& errText, const TJxtWorkerTexts& texts) 
     fDeathStats = stats;
   }
   const int32_t result = fJxtApi ? Timed([&] { return fJxtApi->JxtDisconnect()(Handle()); })
-                                 : int32_t(jxtResultNotConnected);
+                                 : int32_t(jxtErrNotConnected);
   errText = ErrorMsg(result, texts);
   Reset();
   return result;
@@ -247,7 +247,7 @@ int32_t TUlsoBridge::GetConnectionStats(TJxtConnStats& stats) {
   stats = TJxtConnStats{};
   stats.Size = sizeof(TJxtConnStats);
   if (!HasAddOn(jsaConnStats))
-    return jxtResultNotSupported;
+    return jxtErrNotSupported;
   return Timed([&] { return fJxtApi->JxtConnectionStats()(Handle(), &stats); });
 }
 
@@ -256,14 +256,14 @@ int32_t TUlsoBridge::ReadConnectionStats(TJxtConnStats& stats, QString& errText,
   std::lock_guard lock(fJxtApiGuard);
   if (!fJxtApi) {
     errText = texts.NotConnected;
-    return jxtResultNotConnected;
+    return jxtErrNotConnected;
   }
   stats = TJxtConnStats{};
   stats.Size = sizeof(TJxtConnStats);
-  int32_t result = jxtResultNotSupported;
+  int32_t result = jxtErrNotSupported;
   if (HasAddOn(jsaConnStats))
     result = fJxtApi->JxtConnectionStats()(Handle(), &stats);
-  if (result == jxtResultHandleClosed)
+  if (result == jxtErrBadHandle)
     stats = fDeathStats;
   errText = ErrorMsg(result, texts);
   return result;
@@ -272,7 +272,7 @@ int32_t TUlsoBridge::ReadConnectionStats(TJxtConnStats& stats, QString& errText,
 int32_t TUlsoBridge::GetServInfo(QByteArray& info) {
   info.clear();
   if (!HasAddOn(jsaGetServInfo))
-    return jxtResultNotSupported;
+    return jxtErrNotSupported;
   void* data = nullptr;
   int32_t length = 0;
   const int32_t result = Timed([&] { return fJxtApi->JxtGetServInfo()(Handle(), &data, &length); });
@@ -284,7 +284,7 @@ int32_t TUlsoBridge::GetServInfo(QByteArray& info) {
 int32_t TUlsoBridge::GetExtData(const QString& dataSet, const QString& fileName, TJxtMsg*& buffer) {
   buffer = nullptr;
   if (!HasAddOn(jsaGetExtData))
-    return jxtResultNotSupported;
+    return jxtErrNotSupported;
   const QByteArray set = StringToWin1251Lossy(dataSet);
   const QByteArray file = StringToWin1251Lossy(fileName);
   return Timed([&] {
@@ -296,7 +296,7 @@ int32_t TUlsoBridge::GetExtDataRange(const QString& dataSet, const QString& file
                                      uint32_t offset, uint32_t size, TJxtMsg*& buffer) {
   buffer = nullptr;
   if (!HasAddOn(jsaGetExtDataRange))
-    return jxtResultNotSupported;
+    return jxtErrNotSupported;
   const QByteArray set = StringToWin1251Lossy(dataSet);
   const QByteArray file = StringToWin1251Lossy(fileName);
   return Timed([&] {
@@ -311,7 +311,7 @@ int32_t TUlsoBridge::Structure(int& version, TJxtMsg*& buffer) {
     version = 3;
     const int32_t result =
         Timed([&] { return fJxtApi->JxtStructureEx()(Handle(), version, &buffer); });
-    if (result != jxtResultNotSupported)
+    if (result != jxtErrNotSupported)
       return result;
   }
   version = 1;
@@ -344,12 +344,12 @@ bool TUlsoBridge::IsConnected(int32_t lastResult) {
   if (HasAddOn(jsaConnStatus))
     return Timed([&] { return fJxtApi->JxtConnectionStatus()(Handle()); }) == 0;
   return Handle() >= 0 &&
-         (lastResult >= 0 || lastResult == jxtResultTsError || lastResult == jxtResultTsRejected);
+         (lastResult >= 0 || lastResult == jxtErrTradingSystem || lastResult == jxtErrTsRejected);
 }
 
 int32_t TUlsoBridge::ConnectionCerts(TJxtConnCertificate* mine, TJxtConnCertificate* server) {
   if (!HasAddOn(jsaConnCerts))
-    return jxtResultNotSupported;
+    return jxtErrNotSupported;
   return Timed([&] { return fJxtApi->JxtConnectionCerts()(Handle(), mine, server); });
 }
 
@@ -589,8 +589,8 @@ bool TJxtThread::AddJob(TTarvoJob* job) {
     // The library is not called from this thread: the class is the text the library holder
     // gives without a library.
     const TJxtWorkerTexts texts = Texts();
-    job->Failed(jxtResultNotConnected, texts.NotConnected,
-                ErrorText(jxtResultNotConnected, texts, false), QStringLiteral("AddJob"));
+    job->Failed(jxtErrNotConnected, texts.NotConnected, ErrorText(jxtErrNotConnected, texts, false),
+                QStringLiteral("AddJob"));
     PostMessage(fWindow, kMsgJobDone, 0, reinterpret_cast<intptr_t>(owned.release()), ReleaseJob);
     return false;
   }
@@ -804,7 +804,7 @@ bool TJxtThread::HandleJobQueue() {
       }
     }
   } catch (const std::exception& e) {
-    job->Failed(jxtResultUnknown, QStringLiteral("Unknown Error"), QString::fromUtf8(e.what()),
+    job->Failed(jxtErrUnknown, QStringLiteral("Unknown Error"), QString::fromUtf8(e.what()),
                 QStringLiteral("HandleJobQueue"));
     SetClientState(mcsDisconnecting, job.get());
     QString text;
@@ -882,7 +882,7 @@ QString TJxtThread::ErrorText(int32_t code) {
 QString TJxtThread::ErrorText(int32_t code, const TJxtWorkerTexts& texts, bool askLibrary) {
   const bool master = fIsMaster.load(std::memory_order_acquire);
   if ((!master || fSystemIndex.load(std::memory_order_acquire) != 0) &&
-      (code == jxtResultNotConnected || code == jxtResultConnectionLost))
+      (code == jxtErrNotConnected || code == jxtErrTsUnavailable))
     return Format(Genderize(texts.ClearingNotConnected, fSystemNameGender), fSystemName);
   const QString text = askLibrary ? fUlsoBridge->ErrorMsg(code, texts) : texts.NotConnected;
   return master ? text : fSystemName + QStringLiteral(": ") + text;
@@ -973,7 +973,9 @@ void TJxtThread::DoConnect(TTarvoConnectJob& job) {
   }
   SetClientState(mcsConnecting, &job);
 
-  int32_t result = jxtResultAlreadyConnected;
+  // A connect while connected is refused with the library's -14 and its text, though no
+  // table is involved.
+  int32_t result = jxtErrBadTable;
   QString text;
   std::unique_ptr<TTarvoExecuteReply> logonReply;
   if (fUlsoBridge->Handle() >= 0) {
@@ -1035,7 +1037,7 @@ void TJxtThread::DoConnect(TTarvoConnectJob& job) {
   if (job.fFirmID.isEmpty() && !job.GetFirmIdFromLogon()) {
     const QString message = Format(texts.CantGetFirmId, job.ErrorMsg());
     const qsizetype split = message.indexOf(QStringLiteral("\r\n"));
-    job.Failed(jxtResultCritical, split >= 0 ? message.left(split) : message,
+    job.Failed(jxtErrCritical, split >= 0 ? message.left(split) : message,
                split >= 0 ? message.mid(split + 2) : message, QStringLiteral("GetFirmIdFromLogon"));
     DisconnectWithNotification(&job);
     return;
@@ -1058,7 +1060,8 @@ void TJxtThread::DoConnect(TTarvoConnectJob& job) {
         fSystemId.store(info[end + 1 + 13], std::memory_order_release);
     }
     if (mainSystem && IsTestVersion() && !IsTestSystem()) {
-      job.Failed(jxtResultTestToProduction, texts.TestToWarError, texts.TestToWarText,
+      // A test build is a version the production system does not support.
+      job.Failed(jxtErrVersion, texts.TestToWarError, texts.TestToWarText,
                  QStringLiteral("JxtGetServInfo"));
       DisconnectWithNotification(&job);
       return;
@@ -1119,7 +1122,7 @@ void TJxtThread::DoConnect(TTarvoConnectJob& job) {
     if (result == 0) {
       job.fSnapshotRestored = TTarvoConnectJob::srrSuccess;
       SetClientState(mcsConnected, &job);
-    } else if (result == jxtResultTsError || result == jxtResultBadArgument) {
+    } else if (result == jxtErrTradingSystem || result == jxtErrBadArgument) {
       job.fSnapshotRestored = TTarvoConnectJob::srrFailed;
       SetClientState(mcsConnected, &job);
     } else {
@@ -1209,7 +1212,7 @@ bool TJxtThread::DoRefresh(TTarvoRefreshJob& job) {
     return false; // stale: a load since then brings newer data
   int added = 0;
   int32_t result = fUlsoBridge->AddTables(job, added);
-  if (result != 0 && result != jxtResultCritical) {
+  if (result != 0 && result != jxtErrCritical) {
     job.Failed(result, ErrorText(result), QString(), QStringLiteral("JxtAddTable"));
     CheckConnection(result, &job);
   } else if (added > 0) {
@@ -1282,7 +1285,7 @@ void TJxtThread::DoGetExtData(TTarvoExtDataJob& job) {
   const uint32_t got = buffer ? buffer->DataLen : 0;
   if (got == 0 && job.Size() > 0) {
     // Asking again at the same offset would get nothing again, for ever.
-    job.Failed(jxtResultTsError, ErrorText(jxtResultTsError),
+    job.Failed(jxtErrTradingSystem, ErrorText(jxtErrTradingSystem),
                Format(QStringLiteral("No data for \"%s\" at offset %u"), job.FileID(),
                       unsigned(job.Offset())));
     return;
@@ -1301,5 +1304,5 @@ void TJxtThread::DoCertInfo(TTarvoCertInfoJob& job) {
 void TJxtThread::DoGoOffline(TTarvoJob& job) {
   job.SetSilent(true);
   if (fUlsoBridge->OfflineMode())
-    CheckConnection(jxtResultConnectionLost, &job);
+    CheckConnection(jxtErrTsUnavailable, &job);
 }

@@ -48,23 +48,6 @@ inline constexpr uint32_t kMsgUpdateInfo = 2027;
 inline constexpr uint32_t kMsgDisconnecting = 2030;
 inline constexpr uint32_t kMsgJobRemoved = 2031;
 
-// Library result codes the connection core tests or sets.
-enum TJxtResultCode : int32_t {
-  jxtResultOk = 0,
-  jxtResultHandleClosed = -4,
-  jxtResultNotConnected = -5,
-  jxtResultTsError = -8,
-  jxtResultCritical = -13,
-  jxtResultAlreadyConnected = -14,
-  jxtResultUnknown = -16,
-  jxtResultBadArgument = -17,
-  jxtResultTsRejected = -18,
-  jxtResultConnectionLost = -19,
-  jxtResultTestToProduction = -21,
-  jxtResultNotSupported = -34,
-  jxtResultCancelled = -102,
-};
-
 // The update manifest: a gzip'd XML document from an untrusted server. Inflated to at most
 // kUpdateManifestMaxSize bytes and parsed without DTD, entities or network; raises
 // Exception for anything else.

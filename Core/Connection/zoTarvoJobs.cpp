@@ -1,6 +1,7 @@
 #include "Core/Connection/zoTarvoJobs.h"
 
 #include "Core/Connection/zoJxtConsts.h"
+#include "Base/SecretNames.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Win1251Text.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -38,14 +39,6 @@ void Wipe(QByteArray& bytes) {
 
 QString JobTypeName(TTarvoJobType type) {
   return type < std::size(kJobTypeNames) ? QString::fromLatin1(kJobTypeNames[type]) : QString();
-}
-
-bool IsSecretParamName(QStringView name) {
-  const QStringView trimmed = name.trimmed();
-  for (const char* tail : {"PASSWORD", "PW", "PIN"})
-    if (trimmed.endsWith(QLatin1String(tail), Qt::CaseInsensitive))
-      return true;
-  return false;
 }
 
 // ---- TTarvoJob
@@ -89,7 +82,7 @@ void TTarvoJob::Cancel(const QString& errClass, const QString& errMsg, bool sile
   if (!fCanCancel || JobState() != mjsNew ||
       !fClaim.compare_exchange_strong(expected, jcCancelled, std::memory_order_acq_rel))
     throw Exception(QStringLiteral("Can't cancel job"));
-  Failed(-102, errClass, errMsg, QStringLiteral("TTarvoJob.Cancel"));
+  Failed(tarvoJobCancelled, errClass, errMsg, QStringLiteral("TTarvoJob.Cancel"));
   SetJobState(mjsCancelled);
   fSilent = silent;
 }

@@ -5,6 +5,7 @@
 // the object that is to receive its result is destroyed.
 
 #include "Core/Connection/zoTarvoIntf.h"
+#include "Base/JxtSrlDllType.h"
 #include "Platform/Rtl/Component.h"
 #include "jxtsrl/jxtsrl.h"
 
@@ -52,11 +53,9 @@ enum TTarvoChannelStatus : uint8_t {
   mchSecure,
   mchNotSecure,
 };
-// Also declared by the session settings header; the guard lets both be included.
-#ifndef TT_JXTSRL_DLL_TYPE_DECLARED
-#define TT_JXTSRL_DLL_TYPE_DECLARED
-enum TJxtSrlDllType : uint8_t { dllLocal, dllBridge };
-#endif
+// The code of a job cancelled before the worker ran it: the terminal's own, below every
+// code of the library.
+enum TTarvoJobError : int32_t { tarvoJobCancelled = -102 };
 
 // The enumeration name of a job type ("tjtLoadTable").
 QString JobTypeName(TTarvoJobType type);
@@ -118,8 +117,9 @@ class TTarvoJob : public TComponent {
                  const QString& source = QString());
   void Failed(int32_t code, const QString& errClass, const QString& errMsg,
               const QString& source = QString());
-  // Only a new job that may be cancelled: fails it with -102 and marks it cancelled;
-  // otherwise raises "Can't cancel job". A job the worker has begun is no longer new.
+  // Only a new job that may be cancelled: fails it with tarvoJobCancelled and marks it
+  // cancelled; otherwise raises "Can't cancel job". A job the worker has begun is no longer
+  // new.
   void Cancel(const QString& errClass, const QString& errMsg, bool silent);
   bool Cancelled() const { return JobState() == mjsCancelled; }
   // Back to mjsNew, to be queued again.
@@ -210,10 +210,6 @@ class TTarvoJob : public TComponent {
   int64_t fLoktExecTime = 0;
   QByteArray fParamString;
 };
-
-// Whether a parameter name is one whose value is secret (ends in PASSWORD, PW or PIN, in any
-// case), as the library masks them in its logs.
-bool IsSecretParamName(QStringView name);
 
 class TTarvoConnectJob : public TTarvoJob {
  public:

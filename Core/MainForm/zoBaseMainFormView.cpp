@@ -1,6 +1,7 @@
 #include "Core/MainForm/zoBaseMainFormView.h"
 
 #include "Base/DialogParams.h"
+#include "Base/SecretNames.h"
 #include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
@@ -963,7 +964,7 @@ bool TfmBaseMainView::ConfirmTransaction(const QString& text, const QString& tra
       const TRvsParam* param = shownParams->Items(i);
       // Values of passwords and keys are never shown.
       const QString value =
-          IsPasswordLikeName(param->Name()) ? QStringLiteral("***") : param->Value().AsString();
+          IsSecretParamName(param->Name()) ? QStringLiteral("***") : param->Value().AsString();
       values << param->Name() + QStringLiteral(" = ") + value;
     }
     body << values.join(u'\n');

@@ -242,7 +242,7 @@ int32_t TJxtClient::GetConnectionStats(TJxtConnStats& stats, bool raiseErrors) {
   stats.Size = sizeof(stats);
   QString errorText;
   const int32_t result = fThread->GetConnectionStats(stats, errorText);
-  if (raiseErrors && result != 0 && result != -2 && result != jxtResultConnectionLost)
+  if (raiseErrors && result != jxtOk && result != jxtErrRejected && result != jxtErrTsUnavailable)
     throw EJxtError(errorText, QStringLiteral("JXTConnectionStats"));
   return result;
 }
@@ -502,7 +502,7 @@ void TJxtClient::HandleJobReturned(std::unique_ptr<TTarvoJob> job) {
       job->Cancel(JxtConstText(u"TransactionCancelled"),
                   Format(JxtConstText(u"ClearingNotConnected"), fName), false);
     else
-      job->Failed(jxtResultCancelled, JxtConstText(u"TransactionCancelled"),
+      job->Failed(tarvoJobCancelled, JxtConstText(u"TransactionCancelled"),
                   Format(JxtConstText(u"ClearingNotConnected"), fName));
     CompleteTransaction(static_cast<TTarvoExecuteJob*>(job.get()));
     NotifyJobDone(job.get());
@@ -772,8 +772,8 @@ void TJxtClient::HandleConnectJobDone(TTarvoConnectJob* job) {
         const auto restored = job->fSnapshotRestored;
         if (restored == TTarvoConnectJob::srrSuccess && fConnectCount == 1 && fExecutor)
           fExecutor->RestoreOpenedTables(this);
-        if (restored == TTarvoConnectJob::srrFailed && job->ErrorCode() != -2 &&
-            job->ErrorCode() != jxtResultConnectionLost)
+        if (restored == TTarvoConnectJob::srrFailed && job->ErrorCode() != jxtErrRejected &&
+            job->ErrorCode() != jxtErrTsUnavailable)
           fTableCache->DeleteSessionFiles();
         if (restored != TTarvoConnectJob::srrSuccess && !IsMainSystem() && fConnectCount >= 2) {
           QString details = QStringLiteral("Clearing System's session ID has changed. Please, "

@@ -1,5 +1,6 @@
 #include "Core/Session/zoJxtTransLog.h"
 
+#include "Base/SecretNames.h"
 #include "Base/zoSettings.h"
 #include "Core/Connection/zoJxtConsts.h"
 #include "Core/Connection/zoTarvoJobs.h"
@@ -179,7 +180,8 @@ void TJxtTransLog::CancelTransaction(TTarvoExecuteJob* job, const QString& messa
     }
   }
   if (!job->Cancelled()) {
-    job->Failed(-102, cancelled, message, QStringLiteral("TJxtTransLog.CancelTransaction"));
+    job->Failed(tarvoJobCancelled, cancelled, message,
+                QStringLiteral("TJxtTransLog.CancelTransaction"));
     job->SetJobState(mjsCancelled);
   }
   LogTransactionResult(job);

@@ -67,18 +67,6 @@ QString CollectionName(const TTarvoObject* list) {
 
 } // namespace
 
-bool IsSecretParamName(const QString& name) {
-  // Every secret name ends in W, D or N: any other is passed without comparing its tail.
-  if (name.isEmpty())
-    return false;
-  const char16_t last = name.back().unicode() | 0x20;
-  if (last != u'w' && last != u'd' && last != u'n')
-    return false;
-  return name.endsWith(QLatin1String("PW"), Qt::CaseInsensitive) ||
-         name.endsWith(QLatin1String("PASSWORD"), Qt::CaseInsensitive) ||
-         name.endsWith(QLatin1String("PIN"), Qt::CaseInsensitive);
-}
-
 int KQFieldColumnType(TKQFieldType type, int size, int decimals) {
   switch (type) {
   case ftChar:

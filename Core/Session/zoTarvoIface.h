@@ -6,6 +6,7 @@
 #include "Core/Connection/zoTarvoIntf.h"
 #include "Core/Import/zoRvsImport.h"
 #include "Core/Session/zoTarvoError.h"
+#include "Base/SecretNames.h"
 #include "Platform/Rtl/Variant.h"
 
 #include <QByteArray>
@@ -168,10 +169,6 @@ template <class E> class TTarvoSet {
  private:
   uint32_t fBits = 0;
 };
-
-// Parameters whose names end in PW, PASSWORD or PIN (any case) carry secrets: their values
-// are never shown, logged or put into a message.
-bool IsSecretParamName(const QString& name);
 
 // The column type code of the data-table engine that a field of `type` gets by default.
 int KQFieldColumnType(TKQFieldType type, int size, int decimals);

@@ -83,7 +83,7 @@ void TUsersObserver::RowUpdated(TRvsRecord* row) {
 
 void ShowJobError(TTarvoJob* job, QString& details) {
   const int32_t code = job->ErrorCode();
-  if (code == 0 || code == -8 || code == -18) {
+  if (code == jxtOk || code == jxtErrTradingSystem || code == jxtErrTsRejected) {
     QString message = job->ErrorMsg();
     const auto* execute =
         job->JobType() == tjtExecute ? static_cast<const TTarvoExecuteJob*>(job) : nullptr;
@@ -98,7 +98,7 @@ void ShowJobError(TTarvoJob* job, QString& details) {
                    nullptr, details);
     return;
   }
-  if (code == jxtResultCancelled && job->Silent())
+  if (code == tarvoJobCancelled && job->Silent())
     return;
   if (job->ErrorMsg() != job->ErrorClass()) {
     if (!details.isEmpty())

@@ -1,5 +1,6 @@
 #include "Core/Updater/zoUpdateApp.h"
 
+#include "Base/SecretNames.h"
 #include "Base/TaskDialogs.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
@@ -180,7 +181,7 @@ bool IsSecretArgument(const QString& argument) {
   const qsizetype cut = name.indexOf(QRegularExpression(QStringLiteral("[=:]")));
   if (cut >= 0)
     name = name.left(cut);
-  return !name.isEmpty() && IsPasswordLikeName(name);
+  return !name.isEmpty() && IsSecretParamName(name);
 }
 
 } // namespace

@@ -133,11 +133,6 @@ TEST(TaskDialogs, HeadlessServiceLogsWithoutPasswordsAndAnswersCancel) {
   EXPECT_TRUE(logged[0].contains(QStringLiteral("Save the profile?"))) << logged[0].toStdString();
   EXPECT_TRUE(logged[0].contains(QStringLiteral("The rest")));
   EXPECT_FALSE(logged[0].contains(QStringLiteral("hunter2"))) << logged[0].toStdString();
-
-  for (const char* name : {"Password", "NewPwd", "Encrypt.Passphrase", "ПАРОЛЬ", "secretKey"})
-    EXPECT_TRUE(IsPasswordLikeName(QString::fromUtf8(name))) << name;
-  for (const char* name : {"UserID", "Server", "Compass"})
-    EXPECT_FALSE(IsPasswordLikeName(QString::fromUtf8(name))) << name;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "libraries/TarvoControls/Source/VornAnalytics.h"
 
-#include "Base/TaskDialogs.h"
+#include "Base/SecretNames.h"
 #include "Platform/Rtl/Exception.h"
 
 #include <QMutexLocker>
@@ -53,7 +53,7 @@ QString ScrubEventText(const QString& text) {
       QStringLiteral(R"(([\p{L}\p{N}_.\-]+)\s*=\s*[^\s;,&]*)"));
   QStringList lines = text.split(QLatin1Char('\n'));
   for (QString& line : lines) {
-    if (IsPasswordLikeName(line))
+    if (IsSecretParamName(line))
       line = QStringLiteral("<withheld>");
     else
       line.replace(kParameter, QStringLiteral("\\1="));

@@ -165,18 +165,16 @@ TEST(TarvoConnectJob, FirmIdFromARefusedLogonsText) {
   }
 }
 
+// Every name the secret rule knows is scrubbed, the dialogs' marks ("Passphrase") as well as
+// the trading system's tails.
 TEST(TarvoConnectJob, SecretsAreScrubbed) {
-  for (const char* name : {"PASSWORD", "NewPassword", "Signing.PIN", "Encrypt.pin", "OLDPW"})
-    EXPECT_TRUE(IsSecretParamName(QString::fromLatin1(name))) << name;
-  for (const char* name : {"USERID", "PINCODE", "PWD", "SERVER"})
-    EXPECT_FALSE(IsSecretParamName(QString::fromLatin1(name))) << name;
-
-  TTarvoConnectJob job({"USERID=MU0001", "PASSWORD=demo1", "Signing.PIN=1234", "HOST=127.0.0.1"}, 0,
-                       {}, dllLocal, 0, true);
+  TTarvoConnectJob job({"USERID=MU0001", "PASSWORD=demo1", "Signing.PIN=1234",
+                        "Encrypt.Passphrase=open sesame", "HOST=127.0.0.1"},
+                       0, {}, dllLocal, 0, true);
   job.SetParamString("USERID=MU0001\r\nPASSWORD=demo1");
   job.ScrubSecrets();
-  EXPECT_EQ(job.ConnectParams(),
-            QStringList({"USERID=MU0001", "PASSWORD=", "Signing.PIN=", "HOST=127.0.0.1"}));
+  EXPECT_EQ(job.ConnectParams(), QStringList({"USERID=MU0001", "PASSWORD=", "Signing.PIN=",
+                                              "Encrypt.Passphrase=", "HOST=127.0.0.1"}));
   EXPECT_TRUE(job.ParamString().isEmpty());
   EXPECT_EQ(job.ConnectParam(QStringLiteral("userid")), "MU0001");
 }

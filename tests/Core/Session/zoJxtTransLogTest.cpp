@@ -43,8 +43,9 @@ class TransLogTest : public ::testing::Test {
 
 } // namespace
 
-// Which parameters are masked: names ending in PW, PASSWORD or PIN in any case, for every
-// transaction; the values sent are never changed.
+// Which parameters are masked: every name the secret rule knows (ending in PW, PASSWORD or
+// PIN, or holding a mark such as "pwd"), in any case, for every transaction; the values sent
+// are never changed.
 TEST_F(TransLogTest, MasksEverySecretParameter) {
   struct Case {
     const char* transaction;
@@ -59,7 +60,7 @@ TEST_F(TransLogTest, MasksEverySecretParameter) {
       {"ORDER", "Password", true},
       {"ORDER", "CARDPIN", true},
       {"ORDER", "BROKERREF", false},
-      {"ORDER", "PWD", false},
+      {"ORDER", "PWD", true},
       {"OPR_USER_PASSWORD", "OLDPASSWORD", true},
       {"ORDER", "PINCODE", false},
   };

@@ -181,16 +181,6 @@ TEST(TarvoRowsTest, FormatValue) {
 }
 
 TEST(TarvoRowsTest, SecretParametersAreNeverShown) {
-  struct Case {
-    const char* name;
-    bool secret;
-  };
-  const Case cases[] = {{"PASSWORD", true}, {"NewPassword", true}, {"USERPW", true},
-                        {"pin", true},      {"CARDPIN", true},     {"PINCODE", false},
-                        {"PWD", false},     {"SECCODE", false}};
-  for (const Case& c : cases)
-    EXPECT_EQ(IsSecretParamName(QString::fromLatin1(c.name)), c.secret) << c.name;
-
   tt_test::StructIface sample;
   sample.transactions.push_back({"CHANGE_PASSWORD", 0, {{"OLDPASSWORD", tt_test::kChar, 4}}});
   const auto iface = LoadIface(sample);

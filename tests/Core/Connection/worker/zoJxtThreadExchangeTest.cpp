@@ -50,6 +50,7 @@ TEST(JxtWorkerExchange, ConnectReadsTheLogonTheServerAndTheStructure) {
   TTarvoConnectJob* again = w.Connect();
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->ErrorCode(), -14);
+  EXPECT_EQ(again->ErrorClass(), "Invalid table handle");
   EXPECT_TRUE(again->ConnectParams().contains(QStringLiteral("PASSWORD=")));
   EXPECT_EQ(w.recorder.States().back(), uintptr_t(mcsConnected));
 }

@@ -219,6 +219,44 @@ TEST_F(JxtWorkerQueue, ADelayedLoadWaitingForALookupDoesNotHoldTransactions) {
   EXPECT_EQ(fWorker.recorder.LastDone()->JobType(), tjtDelayedLoadTable);
 }
 
+// The texts the terminal shows for the codes it tests or sets are the library's, in the
+// worker's language; a code it sets itself reads as the library reads that code.
+TEST(JxtWorker, ResultCodesReadAsTheLibraryTexts) {
+  TUlsoBridge bridge(LibraryFolder());
+  TTarvoConnectJob job({}, 0, {}, dllLocal, 0, true);
+  TJxtWorkerTexts texts;
+  texts.NotConnected = QStringLiteral("not loaded");
+  ASSERT_TRUE(bridge.LoadJxtApi(&job, texts));
+  struct Case {
+    int32_t code;
+    const char* language;
+    const char* text;
+  };
+  const Case cases[] = {
+      {jxtOk, "English", "No errors"},
+      {jxtErrRejected, "English", "Connection request rejected"},
+      {jxtErrBadHandle, "English", "Invalid connection handle"},
+      {jxtErrNotConnected, "English", "Connection is not established"},
+      {jxtErrTradingSystem, "English", "Trading System returned error condition"},
+      {jxtErrCritical, "English", "Critical error"},
+      // A connect while connected.
+      {jxtErrBadTable, "English", "Invalid table handle"},
+      {jxtErrUnknown, "English", "Unknown error"},
+      {jxtErrBadArgument, "English", "Invalid value passed as argument to JXTSRL.DLL function"},
+      {jxtErrTsRejected, "English", "Rejected by Trading System"},
+      {jxtErrTsUnavailable, "English", "Trading System is temporarily unavailable"},
+      {jxtErrTsUnavailable, "Russian", "Торговая система недоступна в настоящий момент"},
+      // A test build against a production system.
+      {jxtErrVersion, "English", "You version of JXTSRL.DLL client library is not supported"},
+      {jxtErrNotSupported, "English", "Function is not supported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    texts.Language = QString::fromLatin1(c.language);
+    EXPECT_EQ(bridge.ErrorMsg(c.code, texts), QString::fromUtf8(c.text));
+  }
+}
+
 TEST(JxtWorker, LibraryLoadFailureFailsTheConnectWithMinus34) {
   TRecorder recorder;
   auto thread = std::make_unique<TJxtThread>(&recorder, true, QStringLiteral("Trading System"),

@@ -2,6 +2,7 @@
 
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/Win1251Text.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -48,22 +49,6 @@ char LetterAttribute(const TXmlNode& node, const char* name) {
     return 0;
   const QByteArray bytes = StringToWin1251Lossy(text.left(1));
   return bytes.isEmpty() ? char(0) : bytes[0];
-}
-
-bool SameText(const QString& a, const QString& b) {
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    char16_t x = a[i].unicode();
-    char16_t y = b[i].unicode();
-    if (x >= u'a' && x <= u'z')
-      x = char16_t(x - 32);
-    if (y >= u'a' && y <= u'z')
-      y = char16_t(y - 32);
-    if (x != y)
-      return false;
-  }
-  return true;
 }
 
 // The document element of the layout file, or a null node when there is no readable file.
@@ -125,8 +110,8 @@ PJDQTableMapping FindCompatibilityTable(const QString& name, const QString& vers
     return nullptr;
   TXmlNode table;
   for (const TXmlNode& candidate : tables.Children(QStringLiteral("Table")))
-    if (SameText(StringAttribute(candidate, "Name"), name) &&
-        SameText(StringAttribute(candidate, "Version"), version)) {
+    if (SameIdentifier(StringAttribute(candidate, "Name"), name) &&
+        SameIdentifier(StringAttribute(candidate, "Version"), version)) {
       table = candidate;
       break;
     }
@@ -163,7 +148,7 @@ PJDQTableMapping FindCompatibilityTable(const QString& name, const QString& vers
       field.Decimals = uint8_t(IntAttribute(node, "Decimals"));
     } else {
       for (const TJDQTypeDefault& entry : gTypeDefaults)
-        if (SameText(entry.Version, version) && entry.TypeName == field.FieldType &&
+        if (SameIdentifier(entry.Version, version) && entry.TypeName == field.FieldType &&
             entry.Length != 0) {
           field.FieldLen = entry.Length;
           field.Decimals = entry.Decimals;

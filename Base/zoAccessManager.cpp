@@ -2,6 +2,7 @@
 
 #include "Platform/Rtl/ActionList.h"
 #include "Platform/Rtl/Component.h"
+#include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
@@ -19,19 +20,6 @@ namespace {
 // Written once at start-up, read from any thread.
 std::atomic<TRvsMarketTypes> gSupportedMarkets{0};
 std::atomic<TRvsMarketTypes> gEditionMarkets{0};
-
-// Identifiers compare with ASCII letters folded.
-QString Fold(const QString& name) {
-  QString folded = name;
-  for (QChar& c : folded)
-    if (c >= u'a' && c <= u'z')
-      c = QChar(c.unicode() - 'a' + 'A');
-  return folded;
-}
-
-bool SameText(const QString& left, const QString& right) {
-  return Fold(left) == Fold(right);
-}
 
 // All bits of `mask` are set.
 constexpr bool Has(uint32_t value, uint32_t mask) {
@@ -90,7 +78,7 @@ const TUserRole& TUserRoles::GetItem(int aIndex) const {
 }
 
 const TUserRole* TUserRoles::Find(const QString& aName) const {
-  return fAlias.value(Fold(aName), nullptr);
+  return fAlias.value(FoldIdentifier(aName), nullptr);
 }
 
 void TUserRoles::Add(std::unique_ptr<TUserRole> role) {
@@ -101,10 +89,10 @@ void TUserRoles::Add(std::unique_ptr<TUserRole> role) {
   for (const QString& name : names) {
     if (name.isEmpty())
       continue;
-    const TUserRole* known = fAlias.value(Fold(name), nullptr);
+    const TUserRole* known = fAlias.value(FoldIdentifier(name), nullptr);
     if (known != nullptr && known != role.get())
       throw EAccessError(QStringLiteral("Duplicate role name \"%1\"").arg(name));
-    fAlias.insert(Fold(name), role.get());
+    fAlias.insert(FoldIdentifier(name), role.get());
   }
   role->Index = Count();
   fRoles.push_back(std::move(role));
@@ -262,7 +250,7 @@ void TAccessManager::LoadLists(const TXmlDocument& xml, const QString& language)
     role->Enabled = node.BoolAttribute(QStringLiteral("Enabled"), true);
     TXmlNode text;
     for (const TXmlNode& candidate : node.Children(QStringLiteral("Text")))
-      if (SameText(candidate.Attribute(QStringLiteral("Lang")), language)) {
+      if (SameIdentifier(candidate.Attribute(QStringLiteral("Lang")), language)) {
         text = candidate;
         break;
       }
@@ -297,9 +285,9 @@ void TAccessManager::LoadLists(const TXmlDocument& xml, const QString& language)
       }
       if (roles.IsEmpty())
         throw EAccessError(emptyList.arg(id));
-      if (target.contains(Fold(id)))
+      if (target.contains(FoldIdentifier(id)))
         throw EAccessError(duplicate.arg(id));
-      target.insert(Fold(id), roles);
+      target.insert(FoldIdentifier(id), roles);
     }
   };
   loadLists(QStringLiteral("Groups"), QStringLiteral("Group"), false,
@@ -400,17 +388,17 @@ QString TAccessManager::TargetOf(const QString& roleName) const {
 }
 
 bool TAccessManager::IsListed(const QString& actionName) const {
-  return fActions.contains(Fold(actionName));
+  return fActions.contains(FoldIdentifier(actionName));
 }
 
 bool TAccessManager::ListedActionAllows(const QString& actionName, const QString& aUserRole) const {
-  const auto found = fActions.constFind(Fold(actionName));
+  const auto found = fActions.constFind(FoldIdentifier(actionName));
   if (found == fActions.cend())
     return false;
   const QString target = TargetOf(aUserRole);
   if (!ListContains(*found, target))
     return false;
-  return SameText(aUserRole, target) || !ListContains(*found, u'-' + aUserRole);
+  return SameIdentifier(aUserRole, target) || !ListContains(*found, u'-' + aUserRole);
 }
 
 bool TAccessManager::Accessible(TBasicAction* action) const {
@@ -481,14 +469,14 @@ bool TAccessManager::RoleAllows(TBasicAction* action, const QString& aUserRole,
   const auto* tableAction = dynamic_cast<const TRvsContextAction*>(action);
   if (tableAction == nullptr)
     return Accessible(action, aUserRole, aMarkets, aOrderMethods);
-  const auto known = fSwitches.constFind(Fold(tableAction->Name()));
+  const auto known = fSwitches.constFind(FoldIdentifier(tableAction->Name()));
   const TRvsMarketType own = known == fSwitches.cend() ? tableAction->Market() : known->Market;
   return ListAllows(action, aUserRole) &&
          MarketFits(own, tableAction->OrderMethods(), aMarkets, aOrderMethods);
 }
 
 TAccessManager::TSwitch& TAccessManager::SwitchOf(const TRvsContextAction& action) {
-  const QString key = Fold(action.Name());
+  const QString key = FoldIdentifier(action.Name());
   auto known = fSwitches.find(key);
   if (known == fSwitches.end())
     known = fSwitches.insert(key, TSwitch{action.Market(), true, true});
@@ -543,19 +531,19 @@ QStringList TAccessManager::UnlistedActions(const TComponent* root) const {
 
 bool TAccessManager::AmI(const QString& aRoleName) const {
   const QString role = UserRole();
-  return SameText(aRoleName, role) || SameText(aRoleName, TargetOf(role));
+  return SameIdentifier(aRoleName, role) || SameIdentifier(aRoleName, TargetOf(role));
 }
 
 bool TAccessManager::MemberOf(const QString& aGroupName) const {
   const QString role = UserRole();
-  const auto found = fGroups.constFind(Fold(aGroupName));
+  const auto found = fGroups.constFind(FoldIdentifier(aGroupName));
   if (found == fGroups.cend())
     throw EAccessError(QStringLiteral("Group \"%1\" not found").arg(aGroupName));
   return ListContains(*found, TargetOf(role));
 }
 
 bool TAccessManager::HasGroup(const QString& aGroupName) const {
-  return fGroups.contains(Fold(aGroupName));
+  return fGroups.contains(FoldIdentifier(aGroupName));
 }
 
 TFirmKind TAccessManager::FirmKind(uint32_t aFirmType) const {

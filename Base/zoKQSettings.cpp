@@ -3,7 +3,7 @@
 #include "Base/JdqExport.h"
 #include "Base/zoDefaultConfig.h"
 #include "Platform/Rtl/Exception.h"
-#include "libraries/TarvoLocale/Source/MemIniStorage.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
@@ -33,14 +33,14 @@ QString IniValue(const QString& section, const QString& key, const QString& defa
     const QString line = QString::fromUtf8(file.readLine()).trimmed();
     if (line.startsWith(u'[')) {
       const qsizetype end = line.indexOf(u']');
-      inSection =
-          end > 0 && CompareTextAscii(QStringView(line).sliced(1, end - 1).trimmed(), section) == 0;
+      inSection = end > 0 &&
+                  CompareIdentifiers(QStringView(line).sliced(1, end - 1).trimmed(), section) == 0;
       continue;
     }
     if (!inSection || line.startsWith(u';'))
       continue;
     const qsizetype equals = line.indexOf(u'=');
-    if (equals > 0 && CompareTextAscii(QStringView(line).first(equals).trimmed(), key) == 0)
+    if (equals > 0 && CompareIdentifiers(QStringView(line).first(equals).trimmed(), key) == 0)
       return line.mid(equals + 1).trimmed();
   }
   return defaultValue;
@@ -354,14 +354,14 @@ void TKQConnection::Load(const TXmlNode& element) {
 
   for (const TXmlNode& child : element.Children()) {
     QString name = child.Name();
-    if (CompareTextAscii(name, u"lokt") == 0 || CompareTextAscii(name, u"bridge") == 0 ||
-        CompareTextAscii(name, u"risk") == 0 || CompareTextAscii(name, u"users") == 0)
+    if (CompareIdentifiers(name, u"lokt") == 0 || CompareIdentifiers(name, u"bridge") == 0 ||
+        CompareIdentifiers(name, u"risk") == 0 || CompareIdentifiers(name, u"users") == 0)
       continue;
     const TXmlNode lokt = child.Child(QStringLiteral("lokt"));
     const TXmlNode bridge = child.Child(QStringLiteral("bridge"));
     if (!lokt && !bridge)
       continue;
-    if (CompareTextAscii(name, u"deposit") == 0)
+    if (CompareIdentifiers(name, u"deposit") == 0)
       name = QStringLiteral("aux");
     name = name.toLower();
     auto session = std::make_unique<TKQSessionConfig>(name);

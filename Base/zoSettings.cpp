@@ -2,7 +2,7 @@
 
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
-#include "libraries/TarvoLocale/Source/MemIniStorage.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
@@ -700,7 +700,7 @@ void TTarvoStorageItem::SetParams(const TRvsParams& params) {
 }
 
 bool TTarvoStorage::TLess::operator()(const QString& left, const QString& right) const {
-  return CompareTextAscii(left, right) < 0;
+  return CompareIdentifiers(left, right) < 0;
 }
 
 TTarvoStorage::TTarvoStorage()
@@ -789,7 +789,7 @@ TXmlNode TTarvoLayouts::Find(const QString& name, const QString& type, bool crea
   TXmlNode root = Root();
   for (const TXmlNode& layout : root.Children(QStringLiteral("Layout")))
     // A type is an identifier (ASCII case); a name is the user's text (full case folding).
-    if (InMode(layout) && CompareTextAscii(layout.Attribute(QStringLiteral("Type")), type) == 0 &&
+    if (InMode(layout) && CompareIdentifiers(layout.Attribute(QStringLiteral("Type")), type) == 0 &&
         layout.Attribute(QStringLiteral("Name")).compare(name, Qt::CaseInsensitive) == 0)
       return layout;
   if (!create)

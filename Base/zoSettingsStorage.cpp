@@ -3,7 +3,7 @@
 #include "Base/TaskDialogs.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
-#include "libraries/TarvoLocale/Source/MemIniStorage.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
@@ -144,7 +144,7 @@ bool TSettingsStorage::LoadDocument(bool allowCreate) {
   try {
     auto document = std::make_unique<TXmlDocument>(TXmlDocument::LoadFromFile(fileName));
     const TXmlNode root = document->DocumentElement();
-    if (root && CompareTextAscii(root.Name(), fRootName) == 0) {
+    if (root && CompareIdentifiers(root.Name(), fRootName) == 0) {
       fDocument = std::move(document);
       return true;
     }

@@ -10,6 +10,7 @@
 #include "Currency/fqTransferActions.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/Xml.h"
 
 #include <QFile>
@@ -54,15 +55,6 @@ QByteArray ReadResource(const QString& path) {
   if (!file.open(QIODevice::ReadOnly))
     Refuse(QStringLiteral("the resource \"%1\" is missing").arg(path));
   return file.readAll();
-}
-
-// Identifiers compare with ASCII letters folded, as the base catalogue compares them.
-QString Fold(const QString& name) {
-  QString folded = name;
-  for (QChar& c : folded)
-    if (c >= u'a' && c <= u'z')
-      c = QChar(c.unicode() - 'a' + 'A');
-  return folded;
 }
 
 // The notation of a row, refused with the action's name.
@@ -155,10 +147,10 @@ struct TMerger {
   void MergeGroups(TXmlNode base, const TXmlNode& edition) {
     QHash<QString, TXmlNode> known;
     for (const TXmlNode& group : base.Children())
-      known.insert(Fold(group.Attribute(kName)), group);
+      known.insert(FoldIdentifier(group.Attribute(kName)), group);
     for (const TXmlNode& group : edition.Children(QStringLiteral("Group"))) {
       const QString name = group.Attribute(kName);
-      const auto found = known.constFind(Fold(name));
+      const auto found = known.constFind(FoldIdentifier(name));
       const bool adjusts = group.Attribute(kBase) == u"1";
       if (adjusts && found == known.cend())
         Refuse(QStringLiteral("the base has no group %1").arg(name));
@@ -171,7 +163,7 @@ struct TMerger {
         target.SetAttribute(kName, name);
       for (const TXmlNode& item : group.Children(kItem))
         target.AppendCopy(item);
-      known.insert(Fold(name), target);
+      known.insert(FoldIdentifier(name), target);
     }
   }
 
@@ -218,10 +210,10 @@ struct TMerger {
   void MergeActions(TXmlNode base, const TXmlNode& edition) {
     QHash<QString, TXmlNode> known;
     for (const TXmlNode& action : base.Children(kAction))
-      known.insert(Fold(action.Attribute(kName)), action);
+      known.insert(FoldIdentifier(action.Attribute(kName)), action);
     for (const TXmlNode& row : edition.Children(kAction)) {
       const QString name = row.Attribute(kName);
-      const auto found = known.constFind(Fold(name));
+      const auto found = known.constFind(FoldIdentifier(name));
       const bool adjusts = row.Attribute(kBase) == u"1";
       if (adjusts && found == known.cend())
         Refuse(QStringLiteral("the base has no action %1").arg(name));
@@ -242,7 +234,7 @@ struct TMerger {
       } else {
         target = base.AppendCopy(row);
         target.RemoveAttribute(QStringLiteral("Params"));
-        known.insert(Fold(name), target);
+        known.insert(FoldIdentifier(name), target);
       }
       const bool hasParams = row.HasAttribute(QStringLiteral("Params"));
       std::vector<TActionParamSpec> params;
@@ -432,10 +424,10 @@ QByteArray CurrencyUserRolesXml() {
   TXmlNode actions = merged.DocumentElement().NeedChild(QStringLiteral("Actions"));
   QHash<QString, TXmlNode> known;
   for (const TXmlNode& row : actions.Children(kAction))
-    known.insert(Fold(row.Attribute(QStringLiteral("Id"))), row);
+    known.insert(FoldIdentifier(row.Attribute(QStringLiteral("Id"))), row);
   for (const TXmlNode& row :
        rows.DocumentElement().Child(QStringLiteral("Actions")).Children(kAction)) {
-    const QString id = Fold(row.Attribute(QStringLiteral("Id")));
+    const QString id = FoldIdentifier(row.Attribute(QStringLiteral("Id")));
     if (const auto found = known.constFind(id); found != known.cend())
       known.insert(id, actions.ReplaceChild(*found, row));
     else

@@ -9,6 +9,7 @@
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
@@ -17,10 +18,6 @@
 #include <map>
 
 namespace {
-
-bool Same(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
 QString Text(const char16_t* key, const char* english) {
   return Translator().Translate(u"Consts", key, QString::fromUtf8(english));
@@ -138,7 +135,7 @@ class TNegdealActions : public TComponent {
     const TNegdealSnapshot s = Snapshot();
     if (!s.BrowserActive || !s.HasCurrent || s.Selected < 1)
       return;
-    const bool reject = Same(sender, QStringLiteral("NegdealRejectPkt"));
+    const bool reject = SameIdentifier(sender, QStringLiteral("NegdealRejectPkt"));
     const bool hasStatus = fPort->HasColumn(QStringLiteral("STATUS"));
     TUlsoManager* ulso = fForm.UlsoManager();
     if (ulso && ulso->FindTransaction(QStringLiteral("WD_NEGDEAL_PKT")))
@@ -313,7 +310,8 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
 
   execute("NegdealExecute", [](TNegdealActions& a, const QString& sender, TRvsParams& params) {
     const TNegdealSnapshot s = a.Snapshot();
-    if (Same(sender, QStringLiteral("NegdealBuy")) || Same(sender, QStringLiteral("NegdealSell")))
+    if (SameIdentifier(sender, QStringLiteral("NegdealBuy")) ||
+        SameIdentifier(sender, QStringLiteral("NegdealSell")))
       a.DefaultCounterparty(params, false);
     const QChar kind = PrepareNewNegdeal(params, NegdealRequestedKind(sender), s);
     a.ShowNegdealDialog(a.DialogClass(kind), params, ndmNew);
@@ -366,7 +364,7 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
           [](TNegdealActions& a, const QString& sender, TRvsParams& params) {
             const bool wdAll = a.WdAllRight();
             QString text;
-            if (Same(sender, QStringLiteral("NegdealWdRecv")))
+            if (SameIdentifier(sender, QStringLiteral("NegdealWdRecv")))
               text = Text(u"ConfirmWdRecvNegdeals", "reject all received negdeals");
             else if (wdAll)
               text = Text(u"ConfirmWdAllTENegdeals", "WITHDRAW ALL NEGDEALS ON THE MARKET");
@@ -377,7 +375,7 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
           });
   execute("NegdealWdConditionExecute",
           [](TNegdealActions& a, const QString& sender, TRvsParams& params) {
-            a.ShowTransactionDialog(Same(sender, QStringLiteral("NegdealRejectCondition"))
+            a.ShowTransactionDialog(SameIdentifier(sender, QStringLiteral("NegdealRejectCondition"))
                                         ? QStringLiteral("TdlgTransRejectNegdeals")
                                         : QStringLiteral("TdlgTransWdNegdeals"),
                                     &params);

@@ -1,6 +1,7 @@
 #include "Currency/fqNegdealRules.h"
 
 #include "Core/MainForm/zoBaseMainFormRules.h"
+#include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/Win1251Text.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
@@ -21,13 +22,9 @@ const QString kOrderbook = QStringLiteral("Orderbook");
 const QString kSecs = QStringLiteral("Secs");
 const QString kFoundSecurities = QStringLiteral("FoundSecurities");
 
-bool Same(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 bool OneOf(const QString& code, std::initializer_list<const char*> codes) {
   return std::any_of(codes.begin(), codes.end(),
-                     [&code](const char* c) { return Same(code, QLatin1String(c)); });
+                     [&code](const char* c) { return SameIdentifier(code, QLatin1String(c)); });
 }
 
 bool SingleStoreSecurity(const TNegdealSnapshot& s) {
@@ -35,19 +32,20 @@ bool SingleStoreSecurity(const TNegdealSnapshot& s) {
 }
 
 bool SecuritiesWindow(const TNegdealSnapshot& s) {
-  return Same(s.Code, kSecs) || Same(s.Code, kFoundSecurities);
+  return SameIdentifier(s.Code, kSecs) || SameIdentifier(s.Code, kFoundSecurities);
 }
 
 bool SentGroup(const TNegdealSnapshot& s) {
-  return Same(s.Code, kSentNegdeals) || Same(s.Code, kNegdeals) || Same(s.Code, kCbAuctNegdeals);
+  return SameIdentifier(s.Code, kSentNegdeals) || SameIdentifier(s.Code, kNegdeals) ||
+         SameIdentifier(s.Code, kCbAuctNegdeals);
 }
 
 bool Received(const TNegdealSnapshot& s) {
-  return Same(s.Code, kReceivedNegdeals);
+  return SameIdentifier(s.Code, kReceivedNegdeals);
 }
 
 bool OtcBook(const TNegdealSnapshot& s) {
-  return Same(s.Code, kOrderbook) && s.Otct;
+  return SameIdentifier(s.Code, kOrderbook) && s.Otct;
 }
 
 bool AllowsNegdeals(const TNegdealSnapshot& s) {
@@ -69,10 +67,10 @@ bool AuctionRule(bool enabled, const TNegdealSnapshot& s) {
 }
 
 bool FromToolbar(const QString& sender, const TNegdealSnapshot& s) {
-  const bool swap = Same(sender, QStringLiteral("NegdealSwapToolbar"));
+  const bool swap = SameIdentifier(sender, QStringLiteral("NegdealSwapToolbar"));
   const bool window =
       s.BrowserActive && ((SecuritiesWindow(s) && SingleStoreSecurity(s) && AllowsNegdeals(s)) ||
-                          Same(s.Code, kNegdealbook) || OtcBook(s));
+                          SameIdentifier(s.Code, kNegdealbook) || OtcBook(s));
   if (!window || (s.InstrType == u'W') != swap)
     return false;
   if (AnyBoardIn(s, {"WAPS", "RFSM", "FIXS"}))
@@ -91,7 +89,7 @@ bool NegdealbookRule(const QString& sender, const TNegdealSnapshot& s) {
                      "AuctStats", "CbAuctions", "CbAuctNegdeals", "CbAuctOrders"});
   return window && SingleStoreSecurity(s) && AllowsNegdeals(s) &&
          (s.OrderMethods & kNegdealBookMethods) != 0 &&
-         Same(sender, kNegdealbookAgg) == s.NoCcpCbAuctionsBoard;
+         SameIdentifier(sender, kNegdealbookAgg) == s.NoCcpCbAuctionsBoard;
 }
 
 using TRule = bool (*)(const QString& sender, const TNegdealSnapshot& s);
@@ -101,24 +99,24 @@ const std::map<QString, TRule>& UpdateRules() {
       {QStringLiteral("NegdealFromToolbarUpdate"), &FromToolbar},
       {QStringLiteral("NegdealBuyUpdate"),
        [](const QString&, const TNegdealSnapshot& s) {
-         return s.BrowserActive && (Same(s.Code, kNegdealbook) || OtcBook(s)) &&
+         return s.BrowserActive && (SameIdentifier(s.Code, kNegdealbook) || OtcBook(s)) &&
                 (s.ContextBoardMethods & kNegdealMethod) != 0;
        }},
       {QStringLiteral("NegdealbookUpdate"), &NegdealbookRule},
       {QStringLiteral("NegdealbookAcceptUpdate"),
        [](const QString&, const TNegdealSnapshot& s) {
-         return s.BrowserActive && Same(s.Code, kNegdealbook) && s.Selected == 1;
+         return s.BrowserActive && SameIdentifier(s.Code, kNegdealbook) && s.Selected == 1;
        }},
       {QStringLiteral("NegdealWdNBUpdate"),
        [](const QString&, const TNegdealSnapshot& s) {
-         return s.BrowserActive && Same(s.Code, kNegdealbook) && s.HasCurrent && s.HasFirmId &&
-                !s.FirmId.isEmpty() && s.FirmId == s.SessionFirm;
+         return s.BrowserActive && SameIdentifier(s.Code, kNegdealbook) && s.HasCurrent &&
+                s.HasFirmId && !s.FirmId.isEmpty() && s.FirmId == s.SessionFirm;
        }},
       {QStringLiteral("NegdealWdUpdate"),
        [](const QString&, const TNegdealSnapshot& s) {
          return SingleStoreSecurity(s) &&
                 ((SecuritiesWindow(s) && AllowsNegdeals(s)) || (SentGroup(s) && Withdrawable(s)) ||
-                 Same(s.Code, kNegdealbook));
+                 SameIdentifier(s.Code, kNegdealbook));
        }},
       // Editing withdraws the deal first: without the dialog that enters it again nothing
       // may be withdrawn.
@@ -135,12 +133,12 @@ const std::map<QString, TRule>& UpdateRules() {
        [](const QString&, const TNegdealSnapshot& s) { return SentGroup(s) && s.Selected > 1; }},
       {QStringLiteral("NegdealWdOwnUpdate"),
        [](const QString& sender, const TNegdealSnapshot& s) {
-         return SentGroup(s) || (Same(sender, QStringLiteral("NegdealWdCondition")) &&
-                                 (Same(s.Code, kNegdealbook) || OtcBook(s)));
+         return SentGroup(s) || (SameIdentifier(sender, QStringLiteral("NegdealWdCondition")) &&
+                                 (SameIdentifier(s.Code, kNegdealbook) || OtcBook(s)));
        }},
       {QStringLiteral("NegdealWdSentUpdate"),
        [](const QString& sender, const TNegdealSnapshot& s) {
-         if (Same(sender, QStringLiteral("NegdealWdRecv")))
+         if (SameIdentifier(sender, QStringLiteral("NegdealWdRecv")))
            return AuctionRule(Received(s), s);
          return SentGroup(s);
        }},
@@ -287,7 +285,7 @@ void NegdealWdConditionPrepareParams(TRvsParams& params, bool wdAllRight, bool a
 }
 
 void NegdealbookPrepareParams(TRvsParams& params, const QString& activeCode) {
-  if (!Same(activeCode, kBestNegdealBook))
+  if (!SameIdentifier(activeCode, kBestNegdealBook))
     params.Delete(QStringLiteral("SETTLECODE"));
 }
 
@@ -316,19 +314,19 @@ void SentNegdealsPrepareParams(TRvsParams& params, bool administrator) {
 }
 
 QChar NegdealRequestedKind(const QString& sender) {
-  if (Same(sender, QStringLiteral("NegdealSwapMenu")) ||
-      Same(sender, QStringLiteral("NegdealSwapToolbar")))
+  if (SameIdentifier(sender, QStringLiteral("NegdealSwapMenu")) ||
+      SameIdentifier(sender, QStringLiteral("NegdealSwapToolbar")))
     return QLatin1Char('W');
-  if (Same(sender, QStringLiteral("NegdealFromMenu")) ||
-      Same(sender, QStringLiteral("NegdealFromToolbar")))
+  if (SameIdentifier(sender, QStringLiteral("NegdealFromMenu")) ||
+      SameIdentifier(sender, QStringLiteral("NegdealFromToolbar")))
     return QLatin1Char('C');
   return QLatin1Char('?');
 }
 
 QChar PrepareNewNegdeal(TRvsParams& params, QChar requested, const TNegdealSnapshot& s) {
-  const bool fromSecurity =
-      s.BrowserActive && (Same(s.Code, kNegdealbook) || Same(s.Code, kOrderbook) ||
-                          (SecuritiesWindow(s) && AllowsNegdeals(s)));
+  const bool fromSecurity = s.BrowserActive && (SameIdentifier(s.Code, kNegdealbook) ||
+                                                SameIdentifier(s.Code, kOrderbook) ||
+                                                (SecuritiesWindow(s) && AllowsNegdeals(s)));
   if (!fromSecurity) {
     params.Clear();
     return requested;

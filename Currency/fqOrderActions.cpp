@@ -15,6 +15,7 @@
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Input.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -35,10 +36,6 @@ namespace {
 
 const QString kStatus = QStringLiteral("STATUS");
 const QString kOrderNo = QStringLiteral("ORDERNO");
-
-bool SameName(const QString& a, const char* b) {
-  return a.compare(QLatin1StringView(b), Qt::CaseInsensitive) == 0;
-}
 
 TRvsColumn* ColumnOf(TRvsRecord* record, const QString& name) {
   return record && record->Table() ? record->Table()->Columns()->FindColumn(name) : nullptr;
@@ -161,7 +158,7 @@ TOrderActionFacts OrderActionFacts(const TActiveWindow& window) {
 
 bool IsWindow(const TOrderActionFacts& facts, std::initializer_list<const char*> codes) {
   return std::any_of(codes.begin(), codes.end(),
-                     [&](const char* code) { return SameName(facts.Code, code); });
+                     [&](const char* code) { return SameIdentifier(facts.Code, code); });
 }
 
 bool SingleStoreSecurity(const TOrderActionFacts& facts) {
@@ -258,9 +255,9 @@ bool WdOrdersPktEnabled(const TOrderActionFacts& f) {
 }
 
 QChar RequestedOrderKind(const QString& actionName) {
-  if (SameName(actionName, "OrderSwapMenu") || SameName(actionName, "OrderSwapToolbar"))
+  if (SameIdentifier(actionName, "OrderSwapMenu") || SameIdentifier(actionName, "OrderSwapToolbar"))
     return u'W';
-  if (SameName(actionName, "OrderFromMenu") || SameName(actionName, "OrderFromToolbar"))
+  if (SameIdentifier(actionName, "OrderFromMenu") || SameIdentifier(actionName, "OrderFromToolbar"))
     return u'C';
   return u'?';
 }
@@ -678,7 +675,7 @@ void AddOrderActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
       Enable(sender, rule(actions->Facts()));
     });
   handlers.Update.insert(QStringLiteral("OrderFromToolbarUpdate"), [actions](TBasicAction* sender) {
-    const bool swap = sender && SameName(sender->Name(), "OrderSwapToolbar");
+    const bool swap = sender && SameIdentifier(sender->Name(), "OrderSwapToolbar");
     Enable(sender, OrderFromToolbarEnabled(actions->Facts(), swap));
   });
   handlers.Update.insert(QStringLiteral("EditOrderUpdate"), [actions](TBasicAction* sender) {

@@ -6,19 +6,16 @@
 #include "Core/Validation/zoTransactionValidators.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
 namespace {
 
-bool SameName(const QString& a, const char* b) {
-  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 bool SameAny(const QString& a, std::initializer_list<const char*> names) {
   for (const char* name : names)
-    if (SameName(a, name))
+    if (SameIdentifier(a, name))
       return true;
   return false;
 }

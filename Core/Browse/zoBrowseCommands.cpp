@@ -2,6 +2,7 @@
 
 #include "Base/zoSettings.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
@@ -21,25 +22,6 @@ constexpr int kHeaderLimit = 100;
 constexpr int kSortMarkWidth = 10;
 constexpr int kLongName = 36;
 constexpr int kShortName = 32;
-
-// Full case folding: the upper-casing expands what folding expands ("\u00DF" to "SS", the
-// ligatures), the lower-casing and folding then bring every case to one form. Plain ASCII,
-// the usual cell text, only needs its letters lowered, which spares the three copies.
-QString FoldCase(QString text) {
-  bool ascii = true;
-  for (const QChar c : std::as_const(text)) {
-    if (c.unicode() >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (!ascii)
-    return text.toUpper().toLower().toCaseFolded();
-  for (QChar& c : text)
-    if (c.unicode() >= 'A' && c.unicode() <= 'Z')
-      c = QChar(c.unicode() + ('a' - 'A'));
-  return text;
-}
 
 } // namespace
 
@@ -181,7 +163,7 @@ QString ShortMenuName(const QString& name) {
 
 TColumnSearchMatcher::TColumnSearchMatcher(const QString& searchText, bool numeric, bool startsWith)
     : fNumeric(numeric), fStartsWith(startsWith) {
-  fText = FoldCase(Normalized(searchText));
+  fText = FoldUserText(Normalized(searchText));
 }
 
 bool TColumnSearchMatcher::IsNumericType(TRvsDataType type) {
@@ -214,7 +196,7 @@ bool TColumnSearchMatcher::Matches(const QString& cellText) const {
       continue;
     }
     if (code >= 0x80) {
-      const QString text = FoldCase(Normalized(cellText));
+      const QString text = FoldUserText(Normalized(cellText));
       return fStartsWith ? text.startsWith(fText) : text.contains(fText);
     }
     buffer.append(code >= u'A' && code <= u'Z' ? QChar(code + (u'a' - u'A')) : c);

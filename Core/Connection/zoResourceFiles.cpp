@@ -1,21 +1,10 @@
 #include "Core/Connection/zoResourceFiles.h"
 
+#include "Platform/Rtl/SameText.h"
+
 #include <QDir>
 
 namespace {
-
-char16_t AsciiLower(char16_t c) {
-  return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
-}
-
-bool SameAsciiText(const QString& a, const QString& b) {
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i].unicode()) != AsciiLower(b[i].unicode()))
-      return false;
-  return true;
-}
 
 // The entry of `folder` named `name` (letter case ignored), or empty. Only entries the folder
 // lists can match, so no name reaches outside it.
@@ -28,7 +17,7 @@ QString FindEntry(const QString& folder, const QString& name, QDir::Filters filt
     if (entry == name)
       return dir.filePath(entry);
   for (const QString& entry : entries)
-    if (SameAsciiText(entry, name))
+    if (SameIdentifier(entry, name))
       return dir.filePath(entry);
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include "Core/Desktop/zoMDI.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
@@ -26,14 +27,6 @@ struct TFactoryInfo {
   const TBaseChildClass* Factory = nullptr;
   std::map<QString, const TBaseChildClass*> Mapping;
 };
-
-QString AsciiFolded(const QString& name) {
-  QString folded = name;
-  for (QChar& c : folded)
-    if (c >= u'a' && c <= u'z')
-      c = QChar(c.unicode() - (u'a' - u'A'));
-  return folded;
-}
 
 // Sorted by the folded name, which is also the comparison.
 std::map<QString, TFactoryInfo>& ChildFactories() {
@@ -60,19 +53,19 @@ TLayoutErrorHandler& LayoutErrorHandler() {
 void RegisterFactory(const TBaseChildClass& aClass) {
   if (aClass.LayoutName.isEmpty())
     return;
-  ChildFactories().try_emplace(AsciiFolded(aClass.LayoutName), TFactoryInfo{&aClass, {}});
+  ChildFactories().try_emplace(FoldIdentifier(aClass.LayoutName), TFactoryInfo{&aClass, {}});
 }
 
 void RegisterChild(const TBaseChildClass& factory, const QString& code,
                    const TBaseChildClass& childClass) {
-  auto at = ChildFactories().find(AsciiFolded(factory.LayoutName));
+  auto at = ChildFactories().find(FoldIdentifier(factory.LayoutName));
   if (at == ChildFactories().end())
     FactoryNotFound(factory);
   at->second.Mapping.try_emplace(code, &childClass);
 }
 
 const TBaseChildClass* GetChildFactory(const QString& name) {
-  auto at = ChildFactories().find(AsciiFolded(name));
+  auto at = ChildFactories().find(FoldIdentifier(name));
   return at == ChildFactories().end() ? nullptr : at->second.Factory;
 }
 
@@ -82,7 +75,7 @@ const TBaseChildClass& GetChildClass(const TBaseChildClass& factory, const QStri
       return *own;
   if (factory.LayoutName.isEmpty())
     return factory;
-  auto at = ChildFactories().find(AsciiFolded(factory.LayoutName));
+  auto at = ChildFactories().find(FoldIdentifier(factory.LayoutName));
   if (at == ChildFactories().end())
     FactoryNotFound(factory);
   auto mapped = at->second.Mapping.find(code);

@@ -1,5 +1,7 @@
 #include "Core/Desktop/zoBasePresetsDialog.h"
 
+#include "Platform/Rtl/SameText.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,10 +37,6 @@ bool AskYes(QWidget* parent, const QString& question) {
 }
 
 } // namespace
-
-bool SamePresetName(const QString& left, const QString& right) {
-  return left.toCaseFolded() == right.toCaseFolded();
-}
 
 TdlgBasePresets::TdlgBasePresets(QWidget* popupParent)
     : TdlgBase(popupParent), fPrompt(new QLabel(this)), fPreset(new QLineEdit(this)),
@@ -306,7 +304,7 @@ void TdlgBasePresets::RemoveExecute() {
   if (!AskYes(this, Quoted(QStringLiteral("Delete \"%s\"?"), name)))
     return;
   DoRemove(name);
-  if (SamePresetName(TypedName(), name))
+  if (SameUserText(TypedName(), name))
     fPreset->clear();
   ActionsUpdate();
 }

@@ -140,6 +140,3 @@ class TdlgBasePresets : public TdlgBase {
   QPushButton* fBtRemove;
   QPushButton* fClose;
 };
-
-// Whether two preset names are one (Unicode case folding).
-bool SamePresetName(const QString& left, const QString& right);

@@ -1,7 +1,7 @@
 #include "Core/Desktop/zoMDIWindowList.h"
 
 #include "Core/Desktop/zoMDI.h"
-#include "libraries/TarvoLocale/Source/MemIniStorage.h"
+#include "Platform/Rtl/SameText.h"
 
 #include <algorithm>
 
@@ -131,7 +131,7 @@ QString TWindowList::Text(int row, int column) const {
     return item.Caption;
   TMDILayer* sheet = item.Frame->Layer();
   QString name = sheet ? sheet->DisplayName() : QString();
-  if (CompareTextAscii(name, u"[AlwaysOnTop]") == 0)
+  if (CompareIdentifiers(name, u"[AlwaysOnTop]") == 0)
     return TranslateMDIConst(QStringLiteral("AlwaysOnTopSheet"),
                              QStringLiteral("[ On top of all sheets ]"));
   return name;

@@ -10,6 +10,7 @@
 #include "Core/MainForm/zoBaseMainFormWindowServices.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Input.h"
+#include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/StringList.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
@@ -40,15 +41,6 @@ const QString kFormatEvent = QStringLiteral("OnFormat");
 const QString kGetTextEvent = QStringLiteral("OnGetText");
 const QString kExecutedEvent = QStringLiteral("OnExecuted");
 const QString kEditionOwner = QStringLiteral("Edition");
-
-// Identifiers compare with ASCII letters folded.
-QString Fold(const QString& name) {
-  QString folded = name;
-  for (QChar& c : folded)
-    if (c >= u'a' && c <= u'z')
-      c = QChar(c.unicode() - 'a' + 'A');
-  return folded;
-}
 
 [[noreturn]] void Refuse(const QString& message) {
   throw EAssertionFailed(QStringLiteral("Main window catalogue: ") + message);
@@ -684,7 +676,7 @@ void TBaseMainFormActions::Load(const TXmlDocument& document) {
                              ActionOptionsOf(item.Attribute(QStringLiteral("Options")))});
     auto* component = new TRvsActionGroup(this);
     component->SetName(group.Name);
-    fGroupsByName.insert(Fold(group.Name), component);
+    fGroupsByName.insert(FoldIdentifier(group.Name), component);
     fGroups.push_back(std::move(group));
   }
 
@@ -703,7 +695,7 @@ void TBaseMainFormActions::Load(const TXmlDocument& document) {
     for (const QString& attribute : node.AttributeNames())
       if (!ActionAttributes().contains(attribute))
         Refuse(QStringLiteral("unknown attribute %1 of action %2").arg(attribute, name));
-    if (fInfo.contains(Fold(name)))
+    if (fInfo.contains(FoldIdentifier(name)))
       Refuse(QStringLiteral("two actions named %1").arg(name));
     TMainFormActionInfo info;
     info.Kind = TMainFormActionKind(
@@ -777,8 +769,8 @@ void TBaseMainFormActions::Load(const TXmlDocument& document) {
     }
     if (info.Kind == akMulti || node.Child(QStringLiteral("Browser")))
       pending.emplace_back(action, node);
-    fInfo.insert(Fold(name), info);
-    fActionsByName.insert(Fold(name), action);
+    fInfo.insert(FoldIdentifier(name), info);
+    fActionsByName.insert(FoldIdentifier(name), action);
   }
 
   const auto needAction = [this](const QString& name, const QString& by) {
@@ -843,7 +835,7 @@ void TBaseMainFormActions::RebuildGroups() {
 }
 
 TCustomAction* TBaseMainFormActions::FindAction(const QString& name) const {
-  return fActionsByName.value(Fold(name), nullptr);
+  return fActionsByName.value(FoldIdentifier(name), nullptr);
 }
 
 TRvsContextAction* TBaseMainFormActions::FindContextAction(const QString& code) const {
@@ -854,17 +846,17 @@ TContainedAction* TBaseMainFormActions::ItemAction(const QString& owner,
                                                    const QString& action) const {
   if (owner.isEmpty())
     return FindAction(action);
-  const TActionList* list = fModules.value(Fold(owner), nullptr);
+  const TActionList* list = fModules.value(FoldIdentifier(owner), nullptr);
   if (!list)
     return nullptr;
   for (int i = 0; i < list->ActionCount(); ++i)
-    if (Fold(list->Actions(i)->Name()) == Fold(action))
+    if (FoldIdentifier(list->Actions(i)->Name()) == FoldIdentifier(action))
       return list->Actions(i);
   return nullptr;
 }
 
 TRvsActionGroup* TBaseMainFormActions::FindGroup(const QString& name) const {
-  return fGroupsByName.value(Fold(name), nullptr);
+  return fGroupsByName.value(FoldIdentifier(name), nullptr);
 }
 
 void TBaseMainFormActions::Notification(TComponent* component, TOperation operation) {
@@ -877,17 +869,17 @@ void TBaseMainFormActions::Notification(TComponent* component, TOperation operat
 }
 
 const TMainFormActionInfo* TBaseMainFormActions::ActionInfo(const QString& name) const {
-  const auto found = fInfo.constFind(Fold(name));
+  const auto found = fInfo.constFind(FoldIdentifier(name));
   return found == fInfo.cend() ? nullptr : &*found;
 }
 
 void TBaseMainFormActions::AttachModule(const QString& module, TActionList* actions) {
-  fModules.insert(Fold(module), actions);
+  fModules.insert(FoldIdentifier(module), actions);
   RebuildGroups();
 }
 
 void TBaseMainFormActions::DetachModule(const QString& module) {
-  if (fModules.remove(Fold(module)) > 0)
+  if (fModules.remove(FoldIdentifier(module)) > 0)
     RebuildGroups();
 }
 
@@ -945,7 +937,7 @@ void TBaseMainFormActions::Bind(const TMainFormHandlers& handlers) {
 
   for (int i = 0; i < fActions->ActionCount(); ++i) {
     auto* action = static_cast<TCustomAction*>(fActions->Actions(i));
-    const TMainFormActionInfo& info = fInfo[Fold(action->Name())];
+    const TMainFormActionInfo& info = fInfo[FoldIdentifier(action->Name())];
     auto* context = dynamic_cast<TRvsContextAction*>(action);
     if (info.Kind == akExit && handlers.Exit)
       action->OnExecute = handlers.Exit;

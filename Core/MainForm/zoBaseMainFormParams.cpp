@@ -1,8 +1,8 @@
 #include "Core/MainForm/zoBaseMainFormParams.h"
 
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/StringList.h"
-#include "libraries/TarvoLocale/Source/MemIniStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +45,7 @@ QString MakeInterfaceName(const QString& name, int version, const QString& suffi
   QString result = name + QString::number(version);
   for (const QString& family : kInterfaceFamilies) {
     if (name.size() >= family.size() &&
-        CompareTextAscii(QStringView(name).first(family.size()), family) == 0) {
+        CompareIdentifiers(QStringView(name).first(family.size()), family) == 0) {
       result = family + QString::number(version);
       break;
     }
@@ -138,8 +138,8 @@ QStringList ParamFileSectionLines(const QByteArray& text, const QString& section
     const QString trimmed = line.trimmed();
     if (trimmed.startsWith(u'[')) {
       const qsizetype end = trimmed.indexOf(u']');
-      inSection = end > 0 &&
-                  CompareTextAscii(QStringView(trimmed).sliced(1, end - 1).trimmed(), section) == 0;
+      inSection = end > 0 && CompareIdentifiers(QStringView(trimmed).sliced(1, end - 1).trimmed(),
+                                                section) == 0;
       continue;
     }
     if (!inSection || trimmed.isEmpty() || trimmed.startsWith(u';'))
@@ -157,7 +157,7 @@ QStringList ParamFileSectionLines(const QByteArray& text, const QString& section
 int IndexOfParam(const QStringList& params, const QString& name) {
   for (int i = 0; i < params.size(); ++i) {
     const QString lineName = NameOf(params[i]);
-    if (!lineName.isEmpty() && CompareTextAscii(lineName, name) == 0)
+    if (!lineName.isEmpty() && CompareIdentifiers(lineName, name) == 0)
       return i;
   }
   return -1;

@@ -2,6 +2,7 @@
 
 #include "Base/TaskDialogs.h"
 #include "Base/zoUtils.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QDir>
@@ -19,10 +20,6 @@ void* gCurrentPackage = nullptr;
 QStringList& KnownPlugins() {
   static QStringList list;
   return list;
-}
-
-bool SameName(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 QString DlError() {
@@ -78,7 +75,7 @@ void TPluginManager::AddKnownPlugin(const QString& bplName) {
 bool TPluginManager::IsKnownPlugin(const QString& bplName) {
   const QStringList& list = KnownPlugins();
   return std::any_of(list.begin(), list.end(),
-                     [&](const QString& known) { return SameName(known, bplName); });
+                     [&](const QString& known) { return SameIdentifier(known, bplName); });
 }
 
 void TPluginManager::ClearKnownPlugins() {

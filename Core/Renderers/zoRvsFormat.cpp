@@ -3,6 +3,7 @@
 #include "Base/DecimalRounding.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"

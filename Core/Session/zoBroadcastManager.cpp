@@ -6,6 +6,7 @@
 #include "Core/Session/zoUlso.h"
 #include "Platform/Rtl/ActionList.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
@@ -43,23 +44,6 @@ constexpr std::array<const char*, kBroadcastingReasonCount> kReasonNames = {
     "irExecuteAction",
     "irActionEnabled",
 };
-
-// Identifiers compare with the ASCII letters folded, every other character by code.
-bool SameIdentifier(const QString& a, const QString& b) {
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    char16_t x = a[i].unicode();
-    char16_t y = b[i].unicode();
-    if (x >= u'a' && x <= u'z')
-      x = char16_t(x - u'a' + u'A');
-    if (y >= u'a' && y <= u'z')
-      y = char16_t(y - u'a' + u'A');
-    if (x != y)
-      return false;
-  }
-  return true;
-}
 
 TRvsContextAction* OwnContextAction(TComponent* owner, const QString& code) {
   if (!owner)

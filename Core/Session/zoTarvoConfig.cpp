@@ -5,6 +5,7 @@
 #include "Core/Renderers/zoRvsFormat.h"
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -20,12 +21,8 @@ const QString kLookupSource = QStringLiteral("TTarvoLookups.Add");
 const QString kStoreSource = QStringLiteral("TTarvoIface.CreateRvsStore");
 const QString kExpressionSource = QStringLiteral("TTarvoMessage.CreateRvsExpressions");
 
-bool Same(const QString& a, const char* b) {
-  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
-
 bool IsOptional(const TXmlNode& node) {
-  return Same(node.Attribute(QStringLiteral("Use")).trimmed(), "optional");
+  return SameIdentifier(node.Attribute(QStringLiteral("Use")).trimmed(), "optional");
 }
 
 QString MessageName(const TTarvoField& field) {
@@ -42,7 +39,7 @@ TStorableTableType StorableOf(const TXmlNode& node, const QString& table) {
   const QString value = node.Attribute(QStringLiteral("Storable"), QStringLiteral("none"));
   static const char* const kNames[] = {"none", "session", "local", "global"};
   for (int i = 0; i < 4; ++i)
-    if (Same(value.trimmed(), kNames[i]))
+    if (SameIdentifier(value.trimmed(), kNames[i]))
       return TStorableTableType(i);
   throw EJxtError(
       QStringLiteral("Invalid value \"%1\" specified for %2.Storable attribute").arg(value, table),
@@ -70,23 +67,23 @@ void ApplyVisible(TTarvoField& field, const QString& value) {
     FieldError(
         QStringLiteral("Value \"%1\" is not allowed for field %2.Visible").arg(value, where));
   };
-  if (Same(word, "true")) {
+  if (SameIdentifier(word, "true")) {
     field.IncludeFlag(tffVisible);
     field.ExcludeFlag(tffAdminVisible);
-  } else if (Same(word, "false")) {
+  } else if (SameIdentifier(word, "false")) {
     field.ExcludeFlag(tffVisible);
     field.VisibleAs.Include(tfvFalse);
-  } else if (Same(word, "admin")) {
+  } else if (SameIdentifier(word, "admin")) {
     field.IncludeFlag(tffVisible);
     field.IncludeFlag(tffAdminVisible);
     field.VisibleAs.Include(tfvAdmin);
-  } else if (Same(word, "disabled")) {
+  } else if (SameIdentifier(word, "disabled")) {
     // Only a transaction's input can be switched off.
     if (!input)
       notAllowed();
     field.IncludeFlag(tffDisabled);
     field.VisibleAs.Include(tfvDisabled);
-  } else if (Same(word, "secuniq")) {
+  } else if (SameIdentifier(word, "secuniq")) {
     if (input)
       notAllowed();
     if (list && list->Flags.Has(tlfSharp))
@@ -95,7 +92,7 @@ void ApplyVisible(TTarvoField& field, const QString& value) {
                      .arg(where));
     field.IncludeFlag(tffSecUniq);
     field.VisibleAs.Include(tfvSecUniq);
-  } else if (Same(word, "russian")) {
+  } else if (SameIdentifier(word, "russian")) {
     field.VisibleAs.Include(tfvRussian);
   } else {
     FieldError(QStringLiteral("Invalid value \"%1\" for field %2.Visible").arg(value, where));
@@ -123,7 +120,7 @@ void ApplyTypeModifier(TTarvoField& field, const QString& modifier) {
       {"Boolean", {ftChar}, 0, ftBoolean},
   };
   for (const TModifier& m : kModifiers) {
-    if (!Same(modifier.trimmed(), m.name))
+    if (!SameIdentifier(modifier.trimmed(), m.name))
       continue;
     if (std::find(m.types.begin(), m.types.end(), field.DataType) == m.types.end())
       FieldError(QStringLiteral("Not allowed field type modifier %1 for %2").arg(modifier, where));
@@ -227,7 +224,7 @@ bool FieldTypeOfName(const QString& name, TKQFieldType& type) {
       {"Price", ftFloat},
   };
   for (const auto& [text, value] : kTypes)
-    if (Same(name.trimmed(), text)) {
+    if (SameIdentifier(name.trimmed(), text)) {
       type = value;
       return true;
     }
@@ -353,7 +350,9 @@ TTarvoField* TTarvoFields::AddField(std::unique_ptr<TTarvoField> field) {
 
 void TTarvoFields::InitSpecialFields() {
   TTarvoMessage* message = Message();
-  auto named = [](const TTarvoField* f, const char* name) { return Same(f->Name(), name); };
+  auto named = [](const TTarvoField* f, const char* name) {
+    return SameIdentifier(f->Name(), name);
+  };
   for (int i = 0; i < Count(); ++i) {
     TTarvoField* field = GetField(i);
     if (field->Flags().Has(tffSecCode)) {
@@ -485,22 +484,24 @@ TTarvoLookup* TTarvoLookups::Add(const TXmlNode& node, bool noSource) {
   lookup->ResultField = node.Attribute(QStringLiteral("ResultField"));
   lookup->NoSource = noSource;
   const QString visible = node.Attribute(QStringLiteral("Visible"), QStringLiteral("true"));
-  if (Same(visible.trimmed(), "true") || visible.trimmed() == QLatin1String("1"))
+  if (SameIdentifier(visible.trimmed(), "true") || visible.trimmed() == QLatin1String("1"))
     lookup->Visible = 1;
-  else if (Same(visible.trimmed(), "false") || visible.trimmed() == QLatin1String("0"))
+  else if (SameIdentifier(visible.trimmed(), "false") || visible.trimmed() == QLatin1String("0"))
     lookup->Visible = 0;
-  else if (Same(visible.trimmed(), "admin") || visible.trimmed() == QLatin1String("2"))
+  else if (SameIdentifier(visible.trimmed(), "admin") || visible.trimmed() == QLatin1String("2"))
     lookup->Visible = 2;
   else
     throw EJxtError(QStringLiteral("Invalid value \"%1\" for field %2.%3.Visible")
                         .arg(visible, message->Name(), lookup->Name),
                     kLookupSource);
   const QString showSource = node.Attribute(QStringLiteral("ShowSource"), QStringLiteral("0"));
-  if (Same(showSource.trimmed(), "true") || showSource.trimmed() == QLatin1String("1"))
+  if (SameIdentifier(showSource.trimmed(), "true") || showSource.trimmed() == QLatin1String("1"))
     lookup->ShowSource = 1;
-  else if (Same(showSource.trimmed(), "admin") || showSource.trimmed() == QLatin1String("2"))
+  else if (SameIdentifier(showSource.trimmed(), "admin") ||
+           showSource.trimmed() == QLatin1String("2"))
     lookup->ShowSource = 2;
-  else if (Same(showSource.trimmed(), "false") || showSource.trimmed() == QLatin1String("0"))
+  else if (SameIdentifier(showSource.trimmed(), "false") ||
+           showSource.trimmed() == QLatin1String("0"))
     lookup->ShowSource = 0;
   else
     throw EJxtError(QStringLiteral("Invalid value \"%1\" for field %2.%3.ShowSource")
@@ -564,7 +565,7 @@ namespace {
 // One Add element: a column the catalogue adds to the table.
 void AddColumn(TTarvoMessage& message, const TXmlNode& node) {
   const QString name = node.Attribute(QStringLiteral("Name"));
-  const bool requestId = Same(name, "RequestId");
+  const bool requestId = SameIdentifier(name, "RequestId");
   if (message.Output.FindField(name) || message.Added.FindField(name)) {
     if (requestId)
       throw EJxtError(
@@ -650,9 +651,9 @@ void TTarvoMessage::Configure(const TXmlNode& node) {
     if (!IsTable() && node.HasAttribute(QStringLiteral("Type"))) {
       // The replies a transaction gets: one, or several (a summary counts as one more).
       const QString type = node.Attribute(QStringLiteral("Type")).trimmed();
-      if (Same(type, "SingleReply"))
+      if (SameIdentifier(type, "SingleReply"))
         TransactionTypeValue = ttSingleReply;
-      else if (Same(type, "MultiReply") || Same(type, "MultiReplyWithSummary"))
+      else if (SameIdentifier(type, "MultiReply") || SameIdentifier(type, "MultiReplyWithSummary"))
         TransactionTypeValue = ttMultiReply;
       else
         throw EJxtError(QStringLiteral("Invalid value \"%1\" specified for %2.Type attribute")
@@ -725,7 +726,7 @@ TTarvoMessage* TTarvoIface::CreateTable(const TXmlNode& node) {
     TTarvoField* added = message->Output.AddField(std::move(field));
     // The type is the element's own, not a modifier of a server field.
     added->Configure(child, false);
-    if (Same(fieldName, "SECUNIQ"))
+    if (SameIdentifier(fieldName, "SECUNIQ"))
       added->IncludeFlag(tffSecUniq);
   }
   for (const TXmlNode& child : node.Children(QStringLiteral("Lookup")))

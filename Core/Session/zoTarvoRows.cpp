@@ -370,7 +370,7 @@ TRvsParam* FindParamNamed(const TRvsParams* params, const QString& name) {
   const int count = params->Count();
   for (int i = 0; i < count; ++i) {
     TRvsParam* param = params->Items(i);
-    if (param->Name().size() == name.size() && CompareIdentifiers(param->Name(), name) == 0)
+    if (param->Name().size() == name.size() && CompareRvsNames(param->Name(), name) == 0)
       return param;
   }
   return nullptr;

@@ -43,7 +43,7 @@ bool IsClearValue(const Variant& v) {
 }
 
 bool SameName(const QString& a, const QString& b) {
-  return CompareIdentifiers(a, b) == 0;
+  return CompareRvsNames(a, b) == 0;
 }
 
 // The text of a view's key (its order columns joined by ";").

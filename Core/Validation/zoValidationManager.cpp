@@ -7,6 +7,7 @@
 #include "Core/Connection/zoTarvoIntf.h"
 #include "Core/Validation/zoTransactionValidators.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -33,10 +34,6 @@ TValidationManagerClass gManagerClass = &CreateBaseManager;
 constexpr std::array<const char*, 11> kKindNames = {"TARVOPARAM", "WAPRICE", "PREVWAPRICE", "LAST",
                                                     "MKTPRICE",   "VALUE",   "EXCHANGEVAL", "RANGE",
                                                     "MIN",        "MAX",     "BIDOFFER"};
-
-bool SameName(const QString& a, const char* b) {
-  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
-}
 
 // The value of a column of a row as a decimal; none for a missing column or a null cell.
 std::optional<TFixed> FixedOf(TRvsRecord* row, const QString& name) {
@@ -268,36 +265,36 @@ int TValidationManager::SecurityDecimals(TRvsRecord* secRow) {
 bool TValidationManager::AcceptParameter(const QString& parameter, uint32_t orderMethods,
                                          const QString& /*secBoard*/) {
   const auto any = [orderMethods](uint32_t mask) { return (orderMethods & mask) != 0; };
-  if (SameName(parameter, "PRICE"))
+  if (SameIdentifier(parameter, "PRICE"))
     return !(any(0x10300408) && (!any(0x1000003) || any(0x100000)));
-  if (SameName(parameter, "VALUE"))
+  if (SameIdentifier(parameter, "VALUE"))
     return (any(0x3) && !any(0x100000)) || (CheckNegdealValue && any(0x10004)) ||
            (CheckTransferValue && any(0x8));
   // Before the logon there is no role, and so no corporate user.
   const bool corporate =
       !AccessManager().UserRoleSafe().isEmpty() && AccessManager().AmI(QStringLiteral("Corporate"));
-  if (SameName(parameter, "REPOVALUE"))
+  if (SameIdentifier(parameter, "REPOVALUE"))
     return !corporate && any(0x10300400);
-  if (SameName(parameter, "REPORATE"))
+  if (SameIdentifier(parameter, "REPORATE"))
     return any(0x10300400);
-  if (SameName(parameter, "DISCOUNT"))
+  if (SameIdentifier(parameter, "DISCOUNT"))
     return !corporate && any(0x10200400) && !any(0x2000000);
-  if (SameName(parameter, "QTY") || SameName(parameter, "AMOUNT"))
+  if (SameIdentifier(parameter, "QTY") || SameIdentifier(parameter, "AMOUNT"))
     return !(any(0x2000000) && !any(0x300000)) && !(any(0x8) && !CheckTransferQuantity);
   return true;
 }
 
 bool TValidationManager::AcceptCondition(const QString& parameter, const QString& condition) {
-  if (SameName(parameter, "PRICE")) {
-    if (SameName(condition, "EXCHANGEVAL"))
+  if (SameIdentifier(parameter, "PRICE")) {
+    if (SameIdentifier(condition, "EXCHANGEVAL"))
       return false;
-    return !(HasMarket(SupportedMarkets(), mktCurrency) && SameName(condition, "MKTPRICE"));
+    return !(HasMarket(SupportedMarkets(), mktCurrency) && SameIdentifier(condition, "MKTPRICE"));
   }
   for (const char* name : {"DISCOUNT", "REPORATE", "QTY", "AMOUNT", "VALUE", "REPOVALUE"})
-    if (SameName(parameter, name))
-      return SameName(condition, "RANGE") || SameName(condition, "MIN") ||
-             SameName(condition, "MAX");
-  return SameName(condition, "MAX") && !parameter.isEmpty();
+    if (SameIdentifier(parameter, name))
+      return SameIdentifier(condition, "RANGE") || SameIdentifier(condition, "MIN") ||
+             SameIdentifier(condition, "MAX");
+  return SameIdentifier(condition, "MAX") && !parameter.isEmpty();
 }
 
 bool TValidationManager::AcceptArgument(const QString& condition, TValidationArgument argument) {
@@ -309,7 +306,7 @@ bool TValidationManager::AcceptArgument(const QString& condition, TValidationArg
   };
   switch (argument) {
   case vaValue:
-    return SameName(condition, "VALUE");
+    return SameIdentifier(condition, "VALUE");
   case vaPercent:
     return in({"WAPRICE", "PREVWAPRICE", "LAST", "MKTPRICE", "VALUE", "EXCHANGEVAL", "BIDOFFER"});
   case vaMinimum:

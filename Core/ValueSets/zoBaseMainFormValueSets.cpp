@@ -1,22 +1,11 @@
 #include "Core/ValueSets/zoBaseMainFormValueSets.h"
 
 #include "Core/ValueSets/zoValueSets.h"
+#include "Platform/Rtl/SameText.h"
 
 #include <QStringList>
 
 #include <algorithm>
-
-namespace {
-
-QString asciiUpper(const QString& text) {
-  QString result = text;
-  for (QChar& c : result)
-    if (c >= u'a' && c <= u'z')
-      c = QChar(c.unicode() - u'a' + u'A');
-  return result;
-}
-
-} // namespace
 
 void ExcludeSecurities(TValueSet& securities, const std::vector<TSecurityKey>& keys) {
   for (const TSecurityKey& key : keys) {
@@ -54,7 +43,7 @@ QString FilterByFirmCaption(const QString& caption, bool filterEnabled, const QS
 
 QString ReplaceFirmItem(const QString& list, const QString& oldFirm, const QString& newFirm) {
   QStringList items = list.split(u';');
-  const QStringList upper = asciiUpper(list).split(u';');
+  const QStringList upper = FoldIdentifier(list).split(u';');
   if (newFirm.size() >= oldFirm.size() && upper.contains(newFirm))
     return list;
   bool changed = false;

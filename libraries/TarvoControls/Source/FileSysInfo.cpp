@@ -1,6 +1,7 @@
 #include "libraries/TarvoControls/Source/FileSysInfo.h"
 
 #include "Platform/Rtl/DateTime.h"
+#include "Platform/Rtl/SameText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -106,10 +107,6 @@ class TReader {
   qsizetype fPosition = 0;
 };
 
-bool SameText(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 TVersionResourceStream::TVersionResourceStream(const QString& resourcePath) {
@@ -212,7 +209,7 @@ const TFileVersionInfo::TLanguageTable* TFileVersionInfo::TableFor(const QString
   else if (language == QLatin1String("uk"))
     id = QStringLiteral("0422");
   for (const TLanguageTable& table : fTables)
-    if (SameText(table.Id, id))
+    if (SameIdentifier(table.Id, id))
       return &table;
   return &fTables.front();
 }
@@ -266,7 +263,7 @@ QString TFileVersionInfo::GetStringFileInfo(TVerInfoData item, const QString& us
   if (!table)
     return {};
   for (const auto& [key, value] : table->Values)
-    if (SameText(key, name))
+    if (SameIdentifier(key, name))
       return value;
   return {};
 }

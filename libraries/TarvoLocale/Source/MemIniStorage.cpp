@@ -5,10 +5,6 @@
 
 namespace {
 
-inline char16_t FoldAscii(char16_t c) {
-  return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
 inline bool IsBlank(QChar c) {
   return c.unicode() <= 32;
 }
@@ -47,21 +43,6 @@ template <class F> void ForEachLine(QStringView text, F&& f) {
 
 } // namespace
 
-int CompareTextAscii(QStringView left, QStringView right) noexcept {
-  const qsizetype count = std::min(left.size(), right.size());
-  const char16_t* a = reinterpret_cast<const char16_t*>(left.utf16());
-  const char16_t* b = reinterpret_cast<const char16_t*>(right.utf16());
-  for (qsizetype i = 0; i < count; ++i) {
-    const char16_t x = FoldAscii(a[i]);
-    const char16_t y = FoldAscii(b[i]);
-    if (x != y)
-      return x < y ? -1 : 1;
-  }
-  if (left.size() == right.size())
-    return 0;
-  return left.size() < right.size() ? -1 : 1;
-}
-
 QString TTarvoTranslateSection::Read(QStringView ident, const QString& defaultText) const {
   const TTarvoTranslateValue* value = FindObject(ident);
   return value ? value->Text : defaultText;
@@ -79,18 +60,18 @@ void TTarvoTranslateSection::Merge(std::vector<TEntry>&& entries) {
     return;
   // Stable, so that among equal idents the last one read stays last.
   std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
-    return CompareTextAscii(a.Ident, b.Ident) < 0;
+    return CompareIdentifiers(a.Ident, b.Ident) < 0;
   });
   std::vector<Item> merged;
   merged.reserve(fItems.size() + entries.size());
   auto held = fItems.begin();
   for (auto entry = entries.begin(); entry != entries.end();) {
     auto last = entry;
-    while (last + 1 != entries.end() && CompareTextAscii(last[1].Ident, entry->Ident) == 0)
+    while (last + 1 != entries.end() && CompareIdentifiers(last[1].Ident, entry->Ident) == 0)
       ++last;
-    while (held != fItems.end() && CompareTextAscii(held->Name, entry->Ident) < 0)
+    while (held != fItems.end() && CompareIdentifiers(held->Name, entry->Ident) < 0)
       merged.push_back(std::move(*held++));
-    if (held != fItems.end() && CompareTextAscii(held->Name, entry->Ident) == 0) {
+    if (held != fItems.end() && CompareIdentifiers(held->Name, entry->Ident) == 0) {
       // The name already held keeps its spelling; only the text changes.
       held->Object = TTarvoTranslateValue{std::move(last->Text), {}, 0};
       merged.push_back(std::move(*held++));

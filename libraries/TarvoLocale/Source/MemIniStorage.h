@@ -3,16 +3,14 @@
 // idents are kept sorted under an ASCII-only case-insensitive order, so every look-up is a
 // binary search that neither allocates nor depends on the user's locale.
 
+#include "Platform/Rtl/SameText.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-// Negative, zero or positive. Only a..z and A..Z are folded (to upper case); every other
-// UTF-16 code unit compares by its value.
-int CompareTextAscii(QStringView left, QStringView right) noexcept;
 
 // A sorted list of names, each carrying an owned object. A name equal to one already held
 // (ignoring ASCII case) is never added twice.
@@ -37,7 +35,7 @@ template <class T> class TTarvoTranslateList {
     int high = Count() - 1;
     while (low <= high) {
       const int middle = (low + high) >> 1;
-      const int order = CompareTextAscii(fItems[middle].Name, name);
+      const int order = CompareIdentifiers(fItems[middle].Name, name);
       if (order < 0) {
         low = middle + 1;
       } else if (order > 0) {

@@ -1,6 +1,7 @@
 #include "Translate.h"
 
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/SameText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,10 +61,6 @@ inline bool IsAsciiUpper(QChar c) {
   return c >= u'A' && c <= u'Z';
 }
 
-bool SameText(QStringView a, QStringView b) {
-  return CompareTextAscii(a, b) == 0;
-}
-
 // Finds the platform language whose two-letter code LanguageName maps to `value`
 // (ignoring case); the languages are tried in the platform's order.
 bool FindPlatformLanguage(QStringView value, QString& name, QLocale::Language& language) {
@@ -73,7 +70,7 @@ bool FindPlatformLanguage(QStringView value, QString& name, QLocale::Language& l
     if (code.isEmpty())
       continue;
     const QString candidateName = LanguageName(code);
-    if (SameText(candidateName, value)) {
+    if (SameIdentifier(candidateName, value)) {
       name = candidateName;
       language = candidate;
       return true;
@@ -136,7 +133,7 @@ int FindProperty(const QMetaObject* meta, QStringView name) {
     if (QLatin1StringView(meta->property(i).name()) == name)
       return i;
   for (int i = 0; i < meta->propertyCount(); ++i)
-    if (SameText(QString::fromLatin1(meta->property(i).name()), name))
+    if (SameIdentifier(QString::fromLatin1(meta->property(i).name()), name))
       return i;
   return -1;
 }
@@ -169,7 +166,7 @@ QObject* FindOwnedComponent(QObject* owner, QStringView name) {
   while (!pending.empty()) {
     QObject* object = pending.front();
     pending.pop_front();
-    if (SameText(object->objectName(), name))
+    if (SameIdentifier(object->objectName(), name))
       return object;
     const QObjectList& children = object->children();
     pending.insert(pending.end(), children.begin(), children.end());
@@ -271,7 +268,7 @@ QString LanguageFromLocale() {
 }
 
 bool IsEnglishLanguage(const QString& name) {
-  return SameText(name, u"English");
+  return SameIdentifier(name, u"English");
 }
 
 int TTarvoCollection::Count() const {
@@ -461,14 +458,14 @@ void TTarvoTranslator::Reload() {
   std::vector<TWork> work;
   for (const TSource& source : fSources) {
     QString language, module;
-    if (SplitSourceName(source.Name, language, module) && SameText(language, fLanguage))
+    if (SplitSourceName(source.Name, language, module) && SameIdentifier(language, fLanguage))
       work.push_back({&source, module});
   }
   // Packs of the priority modules first, in the priority order; the rest keep their order.
   size_t insertAt = 0;
   for (const QString& module : Priority()) {
     for (size_t i = insertAt; i < work.size(); ++i) {
-      if (SameText(work[i].module, module)) {
+      if (SameIdentifier(work[i].module, module)) {
         std::rotate(work.begin() + insertAt, work.begin() + i, work.begin() + i + 1);
         ++insertAt;
         break;

@@ -1,9 +1,9 @@
 #include "zoConsts.h"
 
-#include "MemIniStorage.h"
 #include "Translate.h"
 
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/SameText.h"
 
 #include <QStringList>
 #include <memory>
@@ -229,7 +229,7 @@ bool TConsts::Locate(QStringView key, size_t& position) const {
   size_t high = fSorted.size();
   while (low < high) {
     const size_t middle = (low + high) / 2;
-    const int order = CompareTextAscii(fValues[fSorted[middle]].Key, key);
+    const int order = CompareIdentifiers(fValues[fSorted[middle]].Key, key);
     if (order == 0) {
       position = middle;
       return true;

@@ -1,10 +1,9 @@
 #include "zoXmlUtils.h"
 
-#include "MemIniStorage.h"
-
 #include "Libs/Win1251.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/SameText.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Evaluator/VarUtils.h"
 
@@ -473,7 +472,7 @@ void XmlLoadStrings(const TXmlNode& parent, TStringList& strings, const QString&
 
 TXmlParam* TXmlParams::Find(const QString& name) {
   for (TXmlParam& param : Items)
-    if (CompareTextAscii(param.Name, name) == 0)
+    if (CompareIdentifiers(param.Name, name) == 0)
       return &param;
   return nullptr;
 }

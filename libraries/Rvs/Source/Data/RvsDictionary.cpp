@@ -106,7 +106,7 @@ void TRvsDictionary::Clear() {
 int TRvsStringList::CompareStrings(const QString& left, const QString& right) const {
   if (CaseSensitive())
     return QString::compare(left, right, Qt::CaseSensitive);
-  return CompareIdentifiers(left, right);
+  return CompareRvsNames(left, right);
 }
 
 TRvsStringManager::TRvsStringManager() {

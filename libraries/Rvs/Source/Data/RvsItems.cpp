@@ -53,7 +53,7 @@ const TNameKeys& NameKeys() {
 
 } // namespace
 
-int CompareIdentifiers(QStringView a, QStringView b) {
+int CompareRvsNames(QStringView a, QStringView b) {
   const qsizetype common = std::min(a.size(), b.size());
   for (qsizetype i = 0; i < common; ++i) {
     const char16_t ca = a[i].unicode();
@@ -289,7 +289,7 @@ int TRvsNameList::IndexOfName(const QString& name) const {
   const int count = GetCount();
   for (int i = 0; i < count; ++i) {
     const auto* item = static_cast<const TRvsName*>(GetItem(i));
-    if (item && CompareIdentifiers(item->Name(), name) == 0)
+    if (item && CompareRvsNames(item->Name(), name) == 0)
       return i;
   }
   return -1;
@@ -321,7 +321,7 @@ void TRvsNameList::CheckUnique(TRvsName* item) const {
   const int count = GetCount();
   for (int i = 0; i < count; ++i) {
     const TRvsName* other = Item(i);
-    if (other && other != item && CompareIdentifiers(other->Name(), item->Name()) == 0)
+    if (other && other != item && CompareRvsNames(other->Name(), item->Name()) == 0)
       RvsErrorFmt("DuplicateName", item->Name());
   }
 }
@@ -332,9 +332,9 @@ void TRvsNameList::QuickSort(int lo, int hi) {
     int j = hi;
     const QString pivot = Item((lo + hi) / 2)->Name();
     while (i <= j) {
-      while (CompareIdentifiers(Item(i)->Name(), pivot) < 0)
+      while (CompareRvsNames(Item(i)->Name(), pivot) < 0)
         ++i;
-      while (CompareIdentifiers(Item(j)->Name(), pivot) > 0)
+      while (CompareRvsNames(Item(j)->Name(), pivot) > 0)
         --j;
       if (i <= j) {
         std::swap(fItems[size_t(i)], fItems[size_t(j)]);

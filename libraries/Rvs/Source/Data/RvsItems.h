@@ -35,8 +35,10 @@ class TRvsCustomTable;
 // Names of engine objects (columns, tables, views, parameters) compare ignoring case, Latin
 // and Cyrillic letters alike, in the engine's fixed Russian collation (RvsCharTables); the
 // characters that Windows-1251 cannot hold compare by code, after all others. Sorted name
-// lists, look-ups and uniqueness checks all use this one order.
-int CompareIdentifiers(QStringView a, QStringView b);
+// lists, look-ups and uniqueness checks all use this one order. It is the engine's own rule,
+// not the ASCII one of CompareIdentifiers (Platform/Rtl/SameText.h): an engine name in
+// Cyrillic matches in either case.
+int CompareRvsNames(QStringView a, QStringView b);
 
 // One announcement, built on the stack.
 struct TNotification {
@@ -170,7 +172,7 @@ class TRvsList : public TRvsItem {
   int fMaximumCapacity = 0;
 };
 
-// A list of named items with look-up by name. Names compare by CompareIdentifiers.
+// A list of named items with look-up by name. Names compare by CompareRvsNames.
 class TRvsNameList : public TRvsList {
  public:
   TRvsNameList(TRvsItem* aOwner, bool aOwnsObjects, bool aBroadcaster = false)

@@ -66,7 +66,7 @@ class TLookupLink : public IRvsSexton {
   bool KeyIsFirstOf(const TRvsView* view) const {
     const QString first =
         view->OrderBy().section(QLatin1Char(','), 0, 0).section(QLatin1Char(' '), 0, 0);
-    return CompareIdentifiers(first, fLookupName) == 0;
+    return CompareRvsNames(first, fLookupName) == 0;
   }
 
   TRvsView* ViewForKey() {

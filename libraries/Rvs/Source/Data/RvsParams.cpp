@@ -340,7 +340,7 @@ bool TRvsParam::Valid() const {
 }
 
 bool TRvsParam::Equal(const TRvsParam& other) const {
-  if (CompareIdentifiers(fName, other.fName) != 0 || fRelation != other.fRelation ||
+  if (CompareRvsNames(fName, other.fName) != 0 || fRelation != other.fRelation ||
       fItems->Count() != other.fItems->Count())
     return false;
   if (fRelation == prEN || fRelation == prNN)
@@ -575,7 +575,7 @@ TRvsParam* TRvsParams::Find(const QString& name) const {
   const int count = Count();
   for (int i = 0; i < count; ++i) {
     TRvsParam* param = Items(i);
-    if (CompareIdentifiers(param->Name(), name) == 0)
+    if (CompareRvsNames(param->Name(), name) == 0)
       return param;
   }
   return nullptr;

@@ -1,5 +1,6 @@
 #include "libraries/Rvs/Source/Data/RvsStrUtils.h"
 
+#include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/Win1251Text.h"
 
 #include <QCollator>
@@ -9,14 +10,10 @@
 
 namespace {
 
-char16_t FoldAscii(char16_t c) {
-  return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
 template <bool NoCase> int CompareW(const char16_t* a, const char16_t* b, int maxLength) {
   for (int i = 0; i < maxLength; ++i) {
-    const char16_t ca = NoCase ? FoldAscii(a[i]) : a[i];
-    const char16_t cb = NoCase ? FoldAscii(b[i]) : b[i];
+    const char16_t ca = NoCase ? FoldIdentifierChar(a[i]) : a[i];
+    const char16_t cb = NoCase ? FoldIdentifierChar(b[i]) : b[i];
     if (ca != cb)
       return int(ca) - int(cb);
     if (ca == 0)

@@ -388,7 +388,7 @@ bool TRvsTable::IsPrimaryKeyColumn(const TRvsColumn* column) const {
     return false;
   for (const QString& item : fPrimaryView->OrderBy().split(QLatin1Char(','))) {
     const QString name = item.section(QLatin1Char(' '), 0, 0);
-    if (CompareIdentifiers(name, column->Name()) == 0)
+    if (CompareRvsNames(name, column->Name()) == 0)
       return true;
   }
   return false;

@@ -2,25 +2,11 @@
 
 #include "Fixed.h"
 
+#include "Platform/Rtl/SameText.h"
+
 #include <cmath>
 
 namespace {
-
-bool SameAsciiName(const QString& a, const QString& b) {
-  if (a.size() != b.size())
-    return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    char16_t x = a.at(i).unicode();
-    char16_t y = b.at(i).unicode();
-    if (x >= u'a' && x <= u'z')
-      x -= 32;
-    if (y >= u'a' && y <= u'z')
-      y -= 32;
-    if (x != y)
-      return false;
-  }
-  return true;
-}
 
 bool IsOperable(TVarType t) {
   switch (t) {
@@ -133,7 +119,7 @@ TExpressionVariable::TExpressionVariable(QString name, ExpressionProviderPtr pro
     : fIndex(index), fName(std::move(name)), fProvider(std::move(provider)) {}
 
 bool TExpressionVariable::Contains(const QString& name) {
-  return SameAsciiName(name, fName);
+  return SameIdentifier(name, fName);
 }
 
 Variant TExpressionVariable::Get_Value() {

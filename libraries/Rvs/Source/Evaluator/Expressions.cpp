@@ -3,6 +3,7 @@
 #include "ExpressionElements.h"
 
 #include "Platform/Rtl/DateTime.h"
+#include "Platform/Rtl/SameText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -62,17 +63,6 @@ bool IsIdentifierPart(char16_t c) {
   return IsIdentifierStart(c) || IsDigit(c) || c == u'.';
 }
 
-char16_t AsciiUpper(char16_t c) {
-  return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c;
-}
-
-bool SameAsciiText(const char16_t* a, const char16_t* b, int length) {
-  for (int i = 0; i < length; ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
-      return false;
-  return true;
-}
-
 [[noreturn]] void Raise(const QString& message) {
   throw EExpressionError(message);
 }
@@ -113,7 +103,8 @@ class Parser {
       fKind = tkIdentifier;
       for (int i = 0; i < int(std::size(kLexemes)); ++i) {
         if (kLexemes[i].length == length &&
-            SameAsciiText(kLexemes[i].text, fBegin + fPosition, length)) {
+            SameIdentifier(QStringView(kLexemes[i].text, length),
+                           QStringView(fBegin + fPosition, length))) {
           fKind = tkOperator;
           fLexeme = i;
           break;

@@ -3,6 +3,7 @@
 #include "Libs/Win1251.h"
 #include "Platform/Rtl/Clipboard.h"
 #include "Platform/Rtl/Cursors.h"
+#include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Rtl/TextMeasurer.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -37,12 +38,6 @@ bool IsGridAsteriskType(TRvsDataType type) {
 namespace {
 
 constexpr QChar kNoBreakSpace = QChar(0x00A0);
-
-// Full case folding: the upper-casing expands what folding expands ("\u00DF" to "SS", the
-// ligatures), the lower-casing and folding then bring every case to one form.
-QString FoldCase(const QString& text) {
-  return text.toUpper().toLower().toCaseFolded();
-}
 
 // The items of an order, the empty ones left out.
 QString JoinKeys(const QStringList& keys) {
@@ -535,7 +530,7 @@ int TCustomRvsGrid::IncrementalSearch(TVornGridColumn* base, const QString& text
   const int col = CellByColumn(column);
   const bool numeric = IsGridNumericType(binding->DataType());
   // Full case folding on both sides, so that e.g. "STRASSE" begins with "straß".
-  const QString wanted = FoldCase(text);
+  const QString wanted = FoldUserText(text);
   const int start = std::clamp(Current().Y, 0, rows - 1);
   int row = start;
   do {
@@ -546,7 +541,7 @@ int TCustomRvsGrid::IncrementalSearch(TVornGridColumn* base, const QString& text
     } else {
       cellText.replace(kNoBreakSpace, u' ');
     }
-    if (!cellText.isEmpty() && FoldCase(cellText).startsWith(wanted))
+    if (!cellText.isEmpty() && FoldUserText(cellText).startsWith(wanted))
       return row;
     row = row + 1 < rows ? row + 1 : 0;
   } while (row != start);

@@ -6,32 +6,6 @@
 
 namespace {
 
-TEST(CompareTextAscii, FoldsOnlyAsciiLetters) {
-  struct Case {
-    const char16_t* left;
-    const char16_t* right;
-    int sign;
-  };
-  const Case cases[] = {
-      {u"Caption", u"CAPTION", 0},
-      {u"abc", u"abd", -1},
-      {u"ab", u"abc", -1},
-      {u"", u"", 0},
-      {u"_", u"a", 1},           // letters fold to upper case: '_' (0x5F) sorts after 'A' (0x41)
-      {u"_", u"[", 1},           // and after '[' (0x5B), which is not a letter
-      {u"Привет", u"ПРИВЕТ", 1}, // Cyrillic is not folded
-      {u"Orders.Columns", u"orders.columns", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(QString::fromUtf16(c.left).toStdString() + " vs " +
-                 QString::fromUtf16(c.right).toStdString());
-    const int order = CompareTextAscii(QStringView(c.left), QStringView(c.right));
-    EXPECT_EQ((order > 0) - (order < 0), c.sign);
-    const int reverse = CompareTextAscii(QStringView(c.right), QStringView(c.left));
-    EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign);
-  }
-}
-
 struct Expect {
   const char16_t* section;
   const char16_t* ident;
@@ -160,7 +134,7 @@ TEST(TTarvoTranslateSections, ManyEntriesStaySortedAndFindable) {
   ASSERT_NE(big, nullptr);
   ASSERT_EQ(big->Count(), 2000);
   for (int i = 1; i < big->Count(); ++i)
-    ASSERT_LT(CompareTextAscii(big->GetName(i - 1), big->GetName(i)), 0);
+    ASSERT_LT(CompareIdentifiers(big->GetName(i - 1), big->GetName(i)), 0);
   for (int i = 0; i < 2000; ++i) {
     const int key = (i * 7919) % 2000;
     ASSERT_EQ(sections.ReadString(u"Big", QStringLiteral("key%1").arg(key), {}),

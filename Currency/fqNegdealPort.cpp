@@ -1,10 +1,10 @@
 #include "Currency/fqNegdealPort.h"
 
-#include "Base/TaskDialogs.h"
 #include "Core/zoBaseMainFormSecurities.h"
 #include "Core/zoJxt.h"
 #include "Core/zoUlso.h"
 #include "Currency/fqMainForm.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"

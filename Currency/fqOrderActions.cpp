@@ -1,6 +1,5 @@
 #include "Currency/fqOrderActions.h"
 
-#include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Core/zoBaseChildFrame.h"
 #include "Core/zoBaseMainFormActions.h"
@@ -15,6 +14,7 @@
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Input.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"

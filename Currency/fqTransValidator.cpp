@@ -1,11 +1,11 @@
 #include "Currency/fqTransValidator.h"
 
-#include "Base/TaskDialogs.h"
 #include "Core/zoJxtConsts.h"
 #include "Core/zoTarvoIntf.h"
 #include "Core/zoTransactionValidators.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"

@@ -7,13 +7,13 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Core/zoJxtConsts.h"
 #include "Core/zoJxtTables.h"
 #include "Core/zoTarvoIntf.h"
 #include "Core/zoTransactionValidators.h"
 #include "Core/zoValidationManager.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"

@@ -12,7 +12,6 @@
 #include "Currency/fqSettings.h"
 #include "Currency/fqWindowHandlers.h"
 
-#include "Base/TaskDialogs.h"
 #include "Core/zoBaseBrowseFrame.h"
 #include "Core/zoBaseMainFormActions.h"
 #include "Core/zoBaseMainFormView.h"
@@ -22,6 +21,7 @@
 #include "Core/zoTarvoCatalogue.h"
 #include "Core/zoTarvoJobs.h"
 #include "Core/zoUlso.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"

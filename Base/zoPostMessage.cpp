@@ -1,11 +1,9 @@
 #include "Base/zoPostMessage.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QThread>
-#include <mutex>
 
 Q_LOGGING_CATEGORY(lcPostMessage, "tradeterm.post")
 
@@ -137,42 +135,12 @@ void PostToObject(const QPointer<QObject>& receiver, uint32_t aMsg, uintptr_t wP
   Post(std::move(posted));
 }
 
-struct TWindowRegistry {
-  std::mutex fMutex;
-  QHash<TWindowHandle, QPointer<QObject>> fWindows;
-};
-
-TWindowRegistry& Windows() {
-  static TWindowRegistry registry;
-  return registry;
-}
-
 } // namespace
 
 IPostMessageListener::IPostMessageListener() : fToken(std::make_shared<TListenerToken>(this)) {}
 
 IPostMessageListener::~IPostMessageListener() {
   fToken->Clear();
-}
-
-TMessageEvent::TMessageEvent(const TMessage& message, TMessageRelease release)
-    : QEvent(EventType()), fMessage(message), fRelease(release) {}
-
-TMessageEvent::~TMessageEvent() {
-  if (fRelease != nullptr)
-    fRelease(fMessage);
-}
-
-void TMessageEvent::Release() {
-  const TMessageRelease release = fRelease;
-  fRelease = nullptr;
-  if (release != nullptr)
-    release(fMessage);
-}
-
-QEvent::Type TMessageEvent::EventType() {
-  static const auto kType = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return kType;
 }
 
 void PostMessage(IPostMessageListener* aListener, uint32_t aMsg, uintptr_t wParam, intptr_t lParam,
@@ -196,44 +164,10 @@ void PostMessage(QObject* aReceiver, uint32_t aMsg, uintptr_t wParam, intptr_t l
 
 void PostMessage(TWindowHandle handle, uint32_t aMsg, uintptr_t wParam, intptr_t lParam,
                  TMessageRelease release) {
-  TWindowRegistry& registry = Windows();
-  // The lock keeps the window from leaving the registry, and so from being destroyed, until
-  // the message holds its own guard.
-  const std::lock_guard lock(registry.fMutex);
-  const auto found = registry.fWindows.constFind(handle);
-  if (found == registry.fWindows.cend() || found->isNull())
+  const QPointer<QObject> window = WindowGuardByHandle(handle);
+  if (window.isNull())
     throw EInvalidFmxHandle(QStringLiteral("Form not found for Handle"));
-  PostToObject(*found, aMsg, wParam, lParam, release);
-}
-
-void RegisterWindowHandle(TWindowHandle handle, QObject* form) {
-  check(form != nullptr, "RegisterWindowHandle: no window");
-  TWindowRegistry& registry = Windows();
-  {
-    const std::lock_guard lock(registry.fMutex);
-    registry.fWindows.insert(handle, QPointer<QObject>(form));
-  }
-  QObject::connect(form, &QObject::destroyed, [handle, form] {
-    TWindowRegistry& windows = Windows();
-    const std::lock_guard lock(windows.fMutex);
-    const auto found = windows.fWindows.find(handle);
-    // A destroyed window's guard is already null; a handle given to another window since
-    // keeps that one.
-    if (found != windows.fWindows.end() && (found->isNull() || found->data() == form))
-      windows.fWindows.erase(found);
-  });
-}
-
-void UnregisterWindowHandle(TWindowHandle handle) {
-  TWindowRegistry& registry = Windows();
-  const std::lock_guard lock(registry.fMutex);
-  registry.fWindows.remove(handle);
-}
-
-QObject* FindWindowByHandle(TWindowHandle handle) {
-  TWindowRegistry& registry = Windows();
-  const std::lock_guard lock(registry.fMutex);
-  return registry.fWindows.value(handle).data();
+  PostToObject(window, aMsg, wParam, lParam, release);
 }
 
 TListenTimer::TListenTimer(IPostMessageListener* listener, QObject* receiver, int nIDEvent)

@@ -5,11 +5,12 @@
 // later (also when the poster is the GUI thread itself), first posted first delivered over
 // all posters and all targets, and it goes on inside modal and nested event loops. A message
 // whose target has gone by the time it comes up is dropped; its release function then frees
-// what its parameters point to.
+// what its parameters point to. The message record, its event and the window handles are the
+// run-time layer's (Platform/Rtl/Messages.h).
 
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/Messages.h"
 
-#include <QEvent>
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
@@ -17,28 +18,6 @@
 #include <memory>
 
 class QObject;
-
-// The message record handed to a target. Every delivery builds a fresh record with Result 0;
-// what a handler leaves in Result is discarded.
-struct TMessage {
-  uint32_t Msg = 0;
-  uintptr_t WParam = 0;
-  intptr_t LParam = 0;
-  intptr_t Result = 0;
-};
-
-// The timer tick.
-inline constexpr uint32_t WM_TIMER = 275;
-
-// Frees what a message's parameters point to when the message reaches no handler: its target
-// went before delivery, an object target did not handle it, or the application ended first.
-// A handler that takes a message takes over what it carries.
-using TMessageRelease = void (*)(const TMessage& message);
-
-// Release function for a message whose LParam owns a `T` made with new.
-template <class T> void ReleaseLParam(const TMessage& message) {
-  delete reinterpret_cast<T*>(message.LParam); // NOLINT(performance-no-int-to-ptr)
-}
 
 class TListenerToken;
 
@@ -72,35 +51,7 @@ class TListenerToken {
   std::atomic<IPostMessageListener*> fListener;
 };
 
-// The event that carries a message to a QObject target. Its receiver handles it in its
-// event() override and returns true; an unhandled message is released.
-class TMessageEvent : public QEvent {
- public:
-  TMessageEvent(const TMessage& message, TMessageRelease release);
-  ~TMessageEvent() override;
-  TMessageEvent(const TMessageEvent&) = delete;
-  TMessageEvent& operator=(const TMessageEvent&) = delete;
-
-  // The Qt event type of every message event.
-  static QEvent::Type EventType();
-
-  TMessage& Message() { return fMessage; }
-
-  // Marks the message as taken by a handler: nothing is released.
-  void SetHandled() { fRelease = nullptr; }
-  // Releases what the message carries now, for a receiver that turns it down; nothing is
-  // released later.
-  void Release();
-
- private:
-  TMessage fMessage;
-  TMessageRelease fRelease;
-};
-
 TT_DECLARE_EXCEPTION(EInvalidFmxHandle, Exception)
-
-// A window handle as the window layers hand it out.
-using TWindowHandle = uintptr_t;
 
 // Posts to a listener; returns at once. Any thread.
 void PostMessage(IPostMessageListener* aListener, uint32_t aMsg, uintptr_t wParam, intptr_t lParam,
@@ -114,12 +65,6 @@ void PostMessage(QObject* aReceiver, uint32_t aMsg, uintptr_t wParam, intptr_t l
 // not called: the caller still owns what it meant to send).
 void PostMessage(TWindowHandle handle, uint32_t aMsg, uintptr_t wParam, intptr_t lParam,
                  TMessageRelease release = nullptr);
-
-// The window-handle registry that the window layers fill. Thread-safe. A registered window
-// is removed by itself when it is destroyed.
-void RegisterWindowHandle(TWindowHandle handle, QObject* form);
-void UnregisterWindowHandle(TWindowHandle handle);
-QObject* FindWindowByHandle(TWindowHandle handle);
 
 // A timer whose ticks are handled synchronously, on the GUI thread, as message WM_TIMER with
 // the identifier in WParam and 0 in LParam: by the listener when there is one, else by the

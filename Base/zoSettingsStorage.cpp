@@ -1,9 +1,9 @@
 #include "zoSettingsStorage.h"
 
-#include "Base/TaskDialogs.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/SameText.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 

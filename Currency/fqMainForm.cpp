@@ -1,11 +1,11 @@
 #include "Currency/fqMainForm.h"
 
-#include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Core/Shell/zoToolbarManager.h"
 #include "Currency/fqMainFormActions.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 

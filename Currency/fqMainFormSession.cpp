@@ -6,7 +6,6 @@
 
 #include "Currency/fqMainForm.h"
 
-#include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Core/Connection/zoJxtTables.h"
 #include "Core/Connection/zoTarvoJobs.h"
@@ -20,6 +19,7 @@
 #include "Currency/fqSettings.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"

@@ -1,10 +1,10 @@
 #include "Currency/fqNegdealPort.h"
 
-#include "Base/TaskDialogs.h"
 #include "Core/MainForm/zoBaseMainFormSecurities.h"
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoUlso.h"
 #include "Currency/fqMainForm.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"

@@ -1,6 +1,5 @@
 #include "Currency/fqOrderActions.h"
 
-#include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/Desktop/zoBaseChildFrame.h"
@@ -16,6 +15,7 @@
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/Input.h"
 #include "Platform/Rtl/SameText.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"

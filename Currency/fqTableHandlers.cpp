@@ -1,6 +1,5 @@
 #include "Currency/fqTableHandlers.h"
 
-#include "Base/TaskDialogs.h"
 #include "Core/Connection/zoJxtTables.h"
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
@@ -8,6 +7,7 @@
 #include "Currency/fqMainForm.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "Platform/Rtl/Variant.h"
 #include "Platform/Rtl/Win1251Text.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"

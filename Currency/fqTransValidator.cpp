@@ -1,12 +1,12 @@
 #include "Currency/fqTransValidator.h"
 
-#include "Base/TaskDialogs.h"
 #include "Core/Connection/zoJxtConsts.h"
 #include "Core/Connection/zoTarvoIntf.h"
 #include "Core/Validation/zoTransactionValidators.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/SameText.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"

@@ -9,9 +9,9 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Base/TaskDialogs.h"
 #include "Currency/fqSettings.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
 #include <QDir>

@@ -10,9 +10,9 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "Base/JdqExport.h"
-#include "Base/TaskDialogs.h"
 #include "Base/zoKQSettings.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
 #include <QDir>

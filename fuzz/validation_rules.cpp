@@ -7,13 +7,13 @@
 
 #include "fuzz/FuzzSupport.h"
 
-#include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Core/Connection/zoJxtConsts.h"
 #include "Core/Connection/zoJxtTables.h"
 #include "Core/Connection/zoTarvoIntf.h"
 #include "Core/Validation/zoTransactionValidators.h"
 #include "Core/Validation/zoValidationManager.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"

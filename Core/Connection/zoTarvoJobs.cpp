@@ -1,8 +1,8 @@
 #include "Core/Connection/zoTarvoJobs.h"
 
 #include "Core/Connection/zoJxtConsts.h"
-#include "Base/SecretNames.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/SecretNames.h"
 #include "Platform/Rtl/Win1251Text.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 

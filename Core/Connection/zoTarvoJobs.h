@@ -4,8 +4,8 @@
 // posted message whose receiver then owns it. Jobs are components so that a job learns when
 // the object that is to receive its result is destroyed.
 
-#include "Core/Connection/zoTarvoIntf.h"
 #include "Base/JxtSrlDllType.h"
+#include "Core/Connection/zoTarvoIntf.h"
 #include "Platform/Rtl/Component.h"
 #include "jxtsrl/jxtsrl.h"
 

@@ -1,7 +1,6 @@
 #include "Core/MainForm/zoBaseMainFormView.h"
 
 #include "Base/DialogParams.h"
-#include "Base/SecretNames.h"
 #include "Base/TaskDialogs.h"
 #include "Base/zoAccessManager.h"
 #include "Base/zoSettings.h"
@@ -27,6 +26,7 @@
 #include "Core/Signals/zoSignalsButton.h"
 #include "Core/Updater/zoUpdateApp.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/SecretNames.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/ActionUpdater.h"

@@ -1,12 +1,12 @@
 #include "Core/Session/zoJxtTransLog.h"
 
-#include "Base/SecretNames.h"
 #include "Base/zoSettings.h"
 #include "Core/Connection/zoJxtConsts.h"
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/Session/zoTarvoError.h"
 #include "Core/Session/zoTarvoIface.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/SecretNames.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"

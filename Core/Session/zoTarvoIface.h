@@ -6,7 +6,7 @@
 #include "Core/Connection/zoTarvoIntf.h"
 #include "Core/Import/zoRvsImport.h"
 #include "Core/Session/zoTarvoError.h"
-#include "Base/SecretNames.h"
+#include "Platform/Rtl/SecretNames.h"
 #include "Platform/Rtl/Variant.h"
 
 #include <QByteArray>

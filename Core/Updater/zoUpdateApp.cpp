@@ -1,10 +1,10 @@
 #include "Core/Updater/zoUpdateApp.h"
 
-#include "Base/SecretNames.h"
 #include "Base/TaskDialogs.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/FormatSettings.h"
+#include "Platform/Rtl/SecretNames.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 

@@ -1,6 +1,6 @@
 #include "Platform/Ui/Application.h"
 
-#include "Base/TaskDialogs.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "Platform/Ui/ExceptionReport.h"
 #include "Platform/Ui/InputAdapter.h"
 #include "Platform/Ui/QtServices.h"

@@ -1,8 +1,8 @@
 #include "Platform/Ui/ExceptionReport.h"
 
-#include "Base/TaskDialogs.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/SteadyClock.h"
+#include "Platform/Rtl/TaskDialogService.h"
 
 #include <QLoggingCategory>
 #include <cxxabi.h>

@@ -3,8 +3,8 @@
 // active modal window, else the active window, else the main window. GUI thread only. Every
 // question and its answer are logged through TextForLog.
 
-#include "Base/TaskDialogs.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/TaskDialogService.h"
 
 class QWidget;
 

@@ -1,5 +1,7 @@
 #include "Platform/Ui/WindowMessages.h"
 
+#include "Platform/Rtl/Exception.h"
+
 #include <QHash>
 #include <QWidget>
 #include <atomic>

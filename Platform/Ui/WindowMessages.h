@@ -1,12 +1,11 @@
 #pragma once
-// Posted messages for widgets, over the posting of Base/zoPostMessage.h: a window handle by
-// which any thread can post to a widget, and handlers that take a widget's messages without
-// deriving from it.
+// Posted messages for widgets: a window handle by which any thread can post to a widget, and
+// handlers that take a widget's messages without deriving from it.
 //
 // Delivery is the queue's: in posting order, also inside modal loops. A message whose widget
 // has gone is dropped and what it carries is released; so is one that no handler takes.
 
-#include "Base/zoPostMessage.h"
+#include "Platform/Rtl/Messages.h"
 
 #include <functional>
 

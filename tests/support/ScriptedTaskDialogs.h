@@ -10,7 +10,7 @@
 //
 // A question beyond the script fails the test and gets the dialog's cancel choice.
 
-#include "Base/TaskDialogs.h"
+#include "Platform/Rtl/TaskDialogService.h"
 
 #include <gtest/gtest.h>
 

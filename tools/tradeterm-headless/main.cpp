@@ -4,7 +4,7 @@
 //
 // Exit codes: 0 the session ran as expected, 1 a step failed, 2 the command line is wrong.
 
-#include "Base/TaskDialogs.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "tools/tradeterm-headless/HeadlessDriver.h"
 #include "tools/tradeterm-headless/HeadlessPassword.h"
 

@@ -1,7 +1,8 @@
 #include "libraries/TarvoControls/Source/VornAnalytics.h"
 
-#include "Base/SecretNames.h"
 #include "Platform/Rtl/Exception.h"
+#include "Platform/Rtl/SecretNames.h"
+#include "Platform/Rtl/TaskDialogService.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -322,4 +323,27 @@ void TVornAnalyticsListener::TrackCustom(const TCustomEventContext& context) {
     }
   }
   Record("TrackEvent", extra);
+}
+
+TAppActivityOptions ParseAppActivityOptions(const QString& text) {
+  static const std::pair<const char*, TAppActivity> kNames[] = {
+      {"AppStart", TAppActivity::AppStart},
+      {"AppExit", TAppActivity::AppExit},
+      {"ControlFocused", TAppActivity::ControlFocused},
+      {"WindowActivated", TAppActivity::WindowActivated},
+      {"Exception", TAppActivity::Exception},
+      {"Custom", TAppActivity::Custom}};
+  QString list = text.trimmed();
+  if (list.startsWith(u'['))
+    list.remove(0, 1);
+  if (list.endsWith(u']'))
+    list.chop(1);
+  TAppActivityOptions options;
+  for (const QString& item : list.split(u',', Qt::SkipEmptyParts)) {
+    const QString name = item.trimmed();
+    for (const auto& [known, activity] : kNames)
+      if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+        options.Add(activity);
+  }
+  return options;
 }

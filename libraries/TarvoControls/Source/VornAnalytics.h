@@ -1,7 +1,8 @@
 #pragma once
 // Usage analytics without a user interface: the listener that turns each activity into a
 // JSON event text, the cache manager that keeps the texts and sends them as one JSON batch,
-// the address rule of the service and the interface of the HTTP post.
+// the address rule of the service, the interface of the HTTP post, and the component's
+// settings with the interface it reads them through.
 //
 // Event texts are lists of JSON object members; every quoted value is escaped as JSON
 // requires. The cache is locked while an event is appended, so activities may come from any
@@ -53,6 +54,37 @@ class IHttpPost {
  public:
   virtual ~IHttpPost() = default;
   virtual void Post(const QString& url, const THttpHeaders& headers, const QByteArray& body) = 0;
+};
+
+// The analytics component's configuration.
+struct TVornAnalyticsSettings {
+  QString ApplicationId;
+  // Host with or without "http://" or "https://". No built-in value: empty keeps analytics off.
+  QString Server;
+  uint32_t ServerPort = 443;
+  int UpdateInterval = 600000; // milliseconds
+  int CacheSize = 500;
+  TAppActivityOptions Options{TAppActivity::AppStart, TAppActivity::WindowActivated,
+                              TAppActivity::Exception};
+  // The telemetry token. No built-in value: empty keeps analytics off.
+  QString Token;
+  QString UserId; // a braced GUID, made on first enabling when empty
+  QString PrivacyMessage;
+  QString ApplicationVersion;
+  bool Enabled = false;
+};
+
+// The activities named in a set text such as "[AppStart,Exception]" (brackets, blanks and
+// letter case do not matter); names it does not know are skipped.
+TAppActivityOptions ParseAppActivityOptions(const QString& text);
+
+// Where the analytics component takes its configuration from. The program implements it over
+// its own settings (TTarvoAnalyticsSettings over the terminal's configuration file), so that
+// the analytics need nothing of the layers that keep the settings.
+class IVornAnalyticsSettingsSource {
+ public:
+  virtual ~IVornAnalyticsSettingsSource() = default;
+  virtual TVornAnalyticsSettings AnalyticsSettings() const = 0;
 };
 
 // The text in double quotes, escaped for JSON.

@@ -1,7 +1,6 @@
 #include "libraries/TarvoControls/Source/VornAnalyticsComponent.h"
 
-#include "Base/TaskDialogs.h"
-#include "Base/zoSettings.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "Platform/Ui/ExceptionReport.h"
 
 #include <QApplication>
@@ -75,44 +74,6 @@ struct TAnalyticsReportHook {
 };
 
 } // namespace
-
-TAppActivityOptions ParseAppActivityOptions(const QString& text) {
-  static const std::pair<const char*, TAppActivity> kNames[] = {
-      {"AppStart", TAppActivity::AppStart},
-      {"AppExit", TAppActivity::AppExit},
-      {"ControlFocused", TAppActivity::ControlFocused},
-      {"WindowActivated", TAppActivity::WindowActivated},
-      {"Exception", TAppActivity::Exception},
-      {"Custom", TAppActivity::Custom}};
-  QString list = text.trimmed();
-  if (list.startsWith(u'['))
-    list.remove(0, 1);
-  if (list.endsWith(u']'))
-    list.chop(1);
-  TAppActivityOptions options;
-  for (const QString& item : list.split(u',', Qt::SkipEmptyParts)) {
-    const QString name = item.trimmed();
-    for (const auto& [known, activity] : kNames)
-      if (name.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
-        options.Add(activity);
-  }
-  return options;
-}
-
-TVornAnalyticsSettings VornAnalyticsSettingsFrom(TTarvoSettingsManager& manager) {
-  const TTarvoGlobals& globals = *manager.Globals();
-  TVornAnalyticsSettings settings;
-  settings.ApplicationId = manager.ApplicationID();
-  settings.Server = globals.AnalyticsServer;
-  settings.ServerPort = static_cast<uint32_t>(globals.AnalyticsPort);
-  settings.UpdateInterval = globals.AnalyticsInterval;
-  settings.CacheSize = globals.AnalyticsCacheSize;
-  settings.Options = ParseAppActivityOptions(globals.AnalyticsOptions);
-  settings.Token = globals.AnalyticsToken;
-  settings.UserId = globals.AnalyticsID;
-  settings.Enabled = globals.EffectiveAnalyticsEnabled();
-  return settings;
-}
 
 void TQtHttpPost::Post(const QString& url, const THttpHeaders& headers, const QByteArray& body) {
   const QUrl target(url);

@@ -18,7 +18,6 @@
 #include <memory>
 
 class QWidget;
-class TTarvoSettingsManager;
 struct TAnalyticsReportLink;
 
 // Posts with QNetworkAccessManager on the calling thread, waiting at most `timeoutMsecs`.
@@ -34,30 +33,6 @@ class TQtHttpPost : public IHttpPost {
   int fTimeoutMsecs;
 };
 
-struct TVornAnalyticsSettings {
-  QString ApplicationId;
-  // Host with or without "http://" or "https://". No built-in value: empty keeps analytics off.
-  QString Server;
-  uint32_t ServerPort = 443;
-  int UpdateInterval = 600000; // milliseconds
-  int CacheSize = 500;
-  TAppActivityOptions Options{TAppActivity::AppStart, TAppActivity::WindowActivated,
-                              TAppActivity::Exception};
-  // The telemetry token. No built-in value: empty keeps analytics off.
-  QString Token;
-  QString UserId; // a braced GUID, made on first enabling when empty
-  QString PrivacyMessage;
-  QString ApplicationVersion;
-  bool Enabled = false;
-};
-
-// The activities named in a set text such as "[AppStart,Exception]" (brackets, blanks and
-// letter case do not matter); names it does not know are skipped.
-TAppActivityOptions ParseAppActivityOptions(const QString& text);
-// The settings of the terminal's configuration: server, port, interval, cache size, options,
-// token, the effective enabled flag and the user id, with the manager's application id.
-TVornAnalyticsSettings VornAnalyticsSettingsFrom(TTarvoSettingsManager& manager);
-
 TT_DECLARE_EXCEPTION(EAppAnalyticsCategoryMissingException, Exception)
 
 class TVornAnalytics : public QObject {
@@ -69,6 +44,9 @@ class TVornAnalytics : public QObject {
 
   // Applies the settings; tracking runs when they enable it and give a server and a token.
   void Configure(const TVornAnalyticsSettings& settings);
+  void Configure(const IVornAnalyticsSettingsSource& source) {
+    Configure(source.AnalyticsSettings());
+  }
   const TVornAnalyticsSettings& Settings() const { return fSettings; }
   bool Enabled() const { return fSettings.Enabled; }
   void SetEnabled(bool value);

@@ -1,6 +1,6 @@
 #include "libraries/TarvoControls/Source/zoFmxHelpers.h"
 
-#include "Base/zoPostMessage.h"
+#include "Platform/Rtl/Messages.h"
 
 #include <QAbstractButton>
 #include <QAction>

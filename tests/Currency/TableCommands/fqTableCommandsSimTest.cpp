@@ -12,7 +12,6 @@
 #include "Currency/fqSettings.h"
 #include "Currency/fqWindowHandlers.h"
 
-#include "Base/TaskDialogs.h"
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/Desktop/zoMDI.h"
@@ -22,6 +21,7 @@
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/Shell/zoRelationsManager.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"

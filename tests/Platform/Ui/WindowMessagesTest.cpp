@@ -1,5 +1,7 @@
 #include "Platform/Ui/WindowMessages.h"
 
+#include "Base/zoPostMessage.h"
+
 #include <QDialog>
 #include <QEventLoop>
 #include <QThread>

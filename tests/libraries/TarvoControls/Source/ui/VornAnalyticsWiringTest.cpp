@@ -4,6 +4,7 @@
 
 #include "libraries/TarvoControls/Source/VornAnalyticsComponent.h"
 
+#include "Base/zoAnalyticsSettings.h"
 #include "Base/zoKQSettings.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/SteadyClock.h"
@@ -71,7 +72,7 @@ TEST(VornAnalyticsWiring, SettingsComeFromTheConfiguration) {
     TKQSettingsManager manager(true, nullptr, nullptr, root + QStringLiteral("/exe"),
                                {QStringLiteral("tradeterm")});
     manager.SetFolder(root + QStringLiteral("/settings"));
-    const TVornAnalyticsSettings s = VornAnalyticsSettingsFrom(manager);
+    const TVornAnalyticsSettings s = TTarvoAnalyticsSettings(manager).AnalyticsSettings();
     EXPECT_EQ(s.ApplicationId, manager.ApplicationID());
     EXPECT_EQ(s.Server, QStringLiteral("https://127.0.0.1"));
     EXPECT_EQ(s.ServerPort, 8443u);
@@ -86,7 +87,7 @@ TEST(VornAnalyticsWiring, SettingsComeFromTheConfiguration) {
     // Without a server or a token the component stays off, whatever the flag says.
     manager.Globals()->AnalyticsToken.clear();
     TVornAnalytics analytics(std::make_shared<TQtHttpPost>());
-    analytics.Configure(VornAnalyticsSettingsFrom(manager));
+    analytics.Configure(TTarvoAnalyticsSettings(manager));
     EXPECT_FALSE(analytics.Tracking());
   }
   InitializeProgramFlags(QString(), {});

@@ -1,4 +1,4 @@
-#include "Base/SecretNames.h"
+#include "Platform/Rtl/SecretNames.h"
 
 #include <QString>
 #include <array>

@@ -1,7 +1,6 @@
 #pragma once
 // The precise clock's records as the terminal's date values. Unlike the clock itself these
-// need the run-time layer, so they live in a target of their own that the client library
-// never links.
+// need the run-time layer, so they live in it, where the client library never reaches them.
 
 #include "Libs/PreciseTime.h"
 #include "Platform/Rtl/DateTime.h"

@@ -1,7 +1,7 @@
 // The dialog service behind the task-dialog functions: the scripted service of the tests and
 // the headless service that answers without a window.
 
-#include "Base/TaskDialogs.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <gtest/gtest-spi.h>

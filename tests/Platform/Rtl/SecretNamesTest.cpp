@@ -1,7 +1,7 @@
 // The one rule for secret parameter names, as the logs, caches, the transaction log and the
 // dialogs all apply it.
 
-#include "Base/SecretNames.h"
+#include "Platform/Rtl/SecretNames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Libs/PreciseTimeRtl.h"
+#include "Platform/Rtl/PreciseTimeRtl.h"
 
 #include <QDateTime>
 

@@ -16,9 +16,9 @@
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QFile>

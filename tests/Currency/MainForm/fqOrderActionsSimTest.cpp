@@ -27,10 +27,10 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/Currency/support/OrderBrowserFakes.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "Core/Session/zoUlsoSessions.h"
 
 #include "Core/Session/zoOpenedTables.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <gtest/gtest.h>

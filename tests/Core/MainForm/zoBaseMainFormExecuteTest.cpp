@@ -23,6 +23,7 @@
 #include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/MainFormExchangeTest.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/StdString.h"
 
 #include <QFile>
 
@@ -34,9 +35,7 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 // The port with a scripted answer to the transaction confirmation, recording what it showed.
 class TConfirmingUi : public tt_test::FakeMainWindowUi {

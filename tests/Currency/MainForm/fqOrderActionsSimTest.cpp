@@ -32,6 +32,7 @@
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/StdString.h"
 
 #include <QDir>
 
@@ -45,9 +46,7 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 class TConfirmingUi : public tt_test::FakeMainWindowUi {
  public:

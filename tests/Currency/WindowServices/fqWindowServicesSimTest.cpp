@@ -32,6 +32,7 @@
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/JxtWorkerFixture.h"
+#include "tests/support/StdString.h"
 
 #include <QWidget>
 
@@ -43,9 +44,7 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 QString Q(const char* text) {
   return QString::fromLatin1(text);

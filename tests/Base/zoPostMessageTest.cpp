@@ -2,6 +2,9 @@
 
 #include "Base/zoPostMessage.h"
 
+#include "tests/support/PumpUntil.h"
+#include "tests/support/QtEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -17,22 +20,9 @@
 
 namespace {
 
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "zoPostMessageTest";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new tt_test::TQtEnvironment);
 
-// Runs the event loop until `done` holds or five seconds pass.
-bool Pump(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < 5000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
-}
+using tt_test::PumpUntil;
 
 struct Delivered {
   uint32_t Msg;
@@ -91,7 +81,6 @@ void FreeCargo(intptr_t lParam) {
 class PostMessageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
     QCoreApplication::processEvents();
     Cargo::fAlive = 0;
   }
@@ -102,7 +91,7 @@ TEST_F(PostMessageTest, DeliveryIsLaterAlsoFromTheGuiThreadWithAFreshRecord) {
   PostMessage(&listener, 2024, 1, -1);
   PostMessage(&listener, 2025, 2, -2);
   EXPECT_TRUE(listener.fSeen.empty()) << "delivered inside the posting call";
-  ASSERT_TRUE(Pump([&] { return listener.fSeen.size() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return listener.fSeen.size() == 2; }));
   const std::vector<Delivered> expected = {{2024, 1, -1}, {2025, 2, -2}};
   EXPECT_EQ(listener.fSeen, expected);
 }
@@ -153,7 +142,7 @@ TEST_F(PostMessageTest, OneOrderOverAllPostersAndTargets) {
   for (auto& poster : posters)
     poster.join();
   constexpr size_t kTotal = (kThreads + 1) * kPerThread;
-  ASSERT_TRUE(Pump([&] { return order.size() == kTotal; })) << order.size();
+  ASSERT_TRUE(PumpUntil([&] { return order.size() == kTotal; })) << order.size();
   for (size_t i = 0; i < order.size(); ++i)
     ASSERT_EQ(order[i], static_cast<intptr_t>(i)) << "out of order at " << i;
 }
@@ -182,7 +171,7 @@ TEST_F(PostMessageTest, MessageToAGoneTargetIsDroppedAndItsCargoFreed) {
     FreeCargo(m.LParam); // the handler owns it now
   };
   PostMessage(&taker, 2024, 0, NewCargo(), &ReleaseLParam<Cargo>);
-  ASSERT_TRUE(Pump([&] { return taker.fSeen.size() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return taker.fSeen.size() == 1; }));
   EXPECT_EQ(Cargo::fAlive, 0);
 }
 
@@ -202,7 +191,7 @@ TEST_F(PostMessageTest, AMessageAnObjectDoesNotHandleIsReleased) {
   Taker window(&log, /*handles=*/1025);
   PostMessage(&window, 1024, 0, NewCargo(), &ReleaseLParam<Cargo>);
   PostMessage(&window, 1025, 0, NewCargo(), &ReleaseLParam<Cargo>);
-  ASSERT_TRUE(Pump([&] { return log.size() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return log.size() == 2; }));
   EXPECT_EQ(Cargo::fAlive, 0);
 }
 
@@ -226,7 +215,7 @@ TEST_F(PostMessageTest, DeliveredInsideANestedLoop) {
     }
   };
   PostMessage(&listener, 1, 0, 0);
-  ASSERT_TRUE(Pump([&] { return listener.fSeen.size() >= 2 && nested == nullptr; }));
+  ASSERT_TRUE(PumpUntil([&] { return listener.fSeen.size() >= 2 && nested == nullptr; }));
   EXPECT_TRUE(secondInsideNested);
 }
 
@@ -238,7 +227,7 @@ TEST_F(PostMessageTest, AHandlerThatThrowsDoesNotStopTheQueue) {
   };
   PostMessage(&listener, 1, 0, 0);
   PostMessage(&listener, 2, 0, 0);
-  ASSERT_TRUE(Pump([&] { return listener.fSeen.size() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return listener.fSeen.size() == 2; }));
 }
 
 TEST_F(PostMessageTest, PostingByWindowHandle) {
@@ -263,7 +252,7 @@ TEST_F(PostMessageTest, PostingByWindowHandle) {
   RegisterWindowHandle(0x51, window.get());
   EXPECT_EQ(FindWindowByHandle(0x51), window.get());
   std::thread([] { PostMessage(TWindowHandle{0x51}, 1024, 3, 4); }).join();
-  ASSERT_TRUE(Pump([&] { return log.size() == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return log.size() == 1; }));
   EXPECT_EQ(log.front(), (Delivered{1024, 3, 4}));
 
   PostMessage(TWindowHandle{0x51}, 1025, 0, NewCargo(), &ReleaseLParam<Cargo>);
@@ -288,7 +277,7 @@ TEST_F(PostMessageTest, TimerTicksAsMessage275OnlyWhileEnabled) {
   EXPECT_TRUE(log.empty()) << "a disabled timer ticked";
 
   timer->SetEnabled(true);
-  ASSERT_TRUE(Pump([&] { return log.size() >= 3; }));
+  ASSERT_TRUE(PumpUntil([&] { return log.size() >= 3; }));
   for (const Delivered& tick : log)
     EXPECT_EQ(tick, (Delivered{WM_TIMER, 42, 0}));
   timer->SetEnabled(false);
@@ -304,7 +293,7 @@ TEST_F(PostMessageTest, ListenerTimerIsHandledInsideTheTickAndStopsWithItsListen
   TListenTimer timer(listener.get(), nullptr, 3);
   timer.setInterval(1);
   timer.SetEnabled(true);
-  ASSERT_TRUE(Pump([&] { return listener->fSeen.size() >= 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return listener->fSeen.size() >= 2; }));
   EXPECT_EQ(listener->fSeen.front(), (Delivered{WM_TIMER, 3, 0}));
   // The tick is handled inside the timer's own signal, not queued behind it: a slot
   // connected after the timer's own sees the tick already handled.
@@ -314,7 +303,7 @@ TEST_F(PostMessageTest, ListenerTimerIsHandledInsideTheTickAndStopsWithItsListen
       seenAtSignal.push_back(listener->fSeen.size());
   });
   const size_t before = listener->fSeen.size();
-  ASSERT_TRUE(Pump([&] { return seenAtSignal.size() >= 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return seenAtSignal.size() >= 2; }));
   for (size_t i = 0; i < seenAtSignal.size(); ++i)
     EXPECT_EQ(seenAtSignal[i], before + i + 1);
   listener.reset();

@@ -63,11 +63,12 @@ class TRecordingBookmarks : public ITarvoBookmarks {
   void Append(int index) override { Rows.insert(index); }
   void Remove(int index) override { Rows.erase(index); }
   void Update() override { ++Updates; }
-  void Reserve(int /*hintSize*/) override {}
+  void Reserve(int hintSize) override { Reserved = hintSize; }
 
   std::set<int> Rows;
   int Updates = 0;
   int Clears = 0;
+  int Reserved = 0; // the last size hint
 };
 
 } // namespace tt_test

@@ -9,9 +9,9 @@
 #include "Base/zoKQSettings.h"
 #include "Core/MainForm/zoBaseMainFormParams.h"
 #include "Core/Session/zoTarvoCatalogue.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <QFile>

@@ -15,14 +15,13 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/StdString.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 class UICustomizerTest : public ::testing::Test {
  protected:

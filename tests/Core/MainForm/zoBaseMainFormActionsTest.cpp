@@ -10,8 +10,8 @@
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/RoleRows.h"
 
 #include <QSet>

@@ -6,31 +6,16 @@
 
 #include "Platform/Rtl/Exception.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/QtEnvironment.h"
 #include "tests/support/TempFolder.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class TQtApplication : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!QCoreApplication::instance())
-      fApp = std::make_unique<QCoreApplication>(fArgc, fArgv);
-  }
-  void TearDown() override { fApp.reset(); }
-
- private:
-  int fArgc = 1;
-  char fName[8] = "test";
-  char* fArgv[2] = {fName, nullptr};
-  std::unique_ptr<QCoreApplication> fApp;
-};
-
-const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtApplication);
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new tt_test::TQtEnvironment);
 
 class TReportingUi : public tt_test::FakeMainWindowUi {
  public:

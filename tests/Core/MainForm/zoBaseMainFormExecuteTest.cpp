@@ -19,10 +19,12 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/MainFormExchangeTest.h"
+#include "tests/support/RecordingDialogClass.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/StdString.h"
 
 #include <QFile>
 
@@ -34,9 +36,7 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 // The port with a scripted answer to the transaction confirmation, recording what it showed.
 class TConfirmingUi : public tt_test::FakeMainWindowUi {
@@ -86,26 +86,7 @@ class TExecMain : public TfmBaseMain {
   }
 };
 
-// A registered transaction dialog that records how it was shown.
-class TRecordingDialogClass : public TTransactionDialogClass {
- public:
-  explicit TRecordingDialogClass(QString name) : fName(std::move(name)) {}
-  QString ClassName() const override { return fName; }
-  int Show(TRvsStore* store, const TRvsParams& params, const QString& caption) override {
-    shownStore = store;
-    shownParams = params.Count();
-    shownCaption = caption;
-    ++shows;
-    return 1;
-  }
-  TRvsStore* shownStore = nullptr;
-  int shownParams = -1;
-  QString shownCaption;
-  int shows = 0;
-
- private:
-  QString fName;
-};
+using tt_test::TRecordingDialogClass;
 
 class TOtherClass : public TRegisteredClass {
  public:
@@ -296,7 +277,7 @@ TEST_F(BaseMainFormExecuteTest, DialogClassesAreFoundByName) {
   EXPECT_TRUE(main->ExecuteRequest(request));
   EXPECT_EQ(plain->shows, 1);
   EXPECT_EQ(plain->shownStore, main->MainStore());
-  EXPECT_EQ(plain->shownParams, 1);
+  EXPECT_EQ(plain->shownParams, std::vector<int>{1});
   EXPECT_EQ(S(plain->shownCaption), "New order");
   RegisterClass(own);
   TRvsStore other(nullptr);

@@ -9,8 +9,8 @@
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/Session/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/MainFormExchangeTest.h"
 
 #include <array>

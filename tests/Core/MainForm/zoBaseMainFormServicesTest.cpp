@@ -19,8 +19,8 @@
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/MainFormExchangeTest.h"
 
 #include <gtest/gtest.h>

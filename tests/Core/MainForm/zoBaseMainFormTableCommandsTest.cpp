@@ -8,9 +8,9 @@
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormRules.h"
 #include "TableCommandFakes.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/MainFormExchangeTest.h"
 
 #include <QFile>

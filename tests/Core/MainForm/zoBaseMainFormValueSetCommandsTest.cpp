@@ -20,10 +20,10 @@
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Core/MainForm/TableCommandFakes.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/MainFormExchangeTest.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 

@@ -6,44 +6,17 @@
 
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "tests/support/PumpUntil.h"
+#include "tests/support/QtEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 namespace {
 
 // The timer needs an application object and its event loop.
-class TApplication : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!QCoreApplication::instance())
-      fApp = std::make_unique<QCoreApplication>(fArgc, fArgv);
-  }
-  void TearDown() override { fApp.reset(); }
-
- private:
-  int fArgc = 1;
-  char fName[8] = "shader";
-  char* fArgv[2] = {fName, nullptr};
-  std::unique_ptr<QCoreApplication> fApp;
-};
-const auto* const kApp = ::testing::AddGlobalTestEnvironment(new TApplication);
-
-bool PumpUntil(const std::function<bool()>& done, int ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms)
-      return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+const auto* const kApp = ::testing::AddGlobalTestEnvironment(new tt_test::TQtEnvironment);
 
 TRvsRecord* Row(TRvsTable* table, int index) {
   return static_cast<TRvsRecord*>(table->Records()->GetItem(index));
@@ -186,7 +159,7 @@ TEST(Shader, TheTimerClearsTheMark) {
   shader.SetLifeTime(30);
   shader.Highlight(row);
   ASSERT_TRUE(Marked(row));
-  EXPECT_TRUE(PumpUntil([&] { return !Marked(row); }, 5000));
+  EXPECT_TRUE(tt_test::PumpUntil([&] { return !Marked(row); }));
   EXPECT_EQ(shader.Count(), 0);
 }
 

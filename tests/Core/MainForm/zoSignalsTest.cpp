@@ -5,6 +5,7 @@
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "tests/support/QtEnvironment.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -14,22 +15,7 @@
 namespace {
 
 // The entries' clicks queue their work on the event loop.
-class TQtApplication : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (!QCoreApplication::instance())
-      fApp = std::make_unique<QCoreApplication>(fArgc, fArgv);
-  }
-  void TearDown() override { fApp.reset(); }
-
- private:
-  int fArgc = 1;
-  char fName[8] = "test";
-  char* fArgv[2] = {fName, nullptr};
-  std::unique_ptr<QCoreApplication> fApp;
-};
-
-const auto* const kQtApplication = ::testing::AddGlobalTestEnvironment(new TQtApplication);
+const auto* const kQtApplication = ::testing::AddGlobalTestEnvironment(new tt_test::TQtEnvironment);
 
 class THost : public ISignalManagerHost {
  public:

@@ -19,8 +19,8 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Core/Quotes/QuotesBook.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include <gtest/gtest.h>
 

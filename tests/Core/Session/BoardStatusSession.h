@@ -9,7 +9,7 @@
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include <functional>
 #include <memory>

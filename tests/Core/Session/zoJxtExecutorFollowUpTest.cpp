@@ -10,7 +10,7 @@
 #include "Core/Session/zoOpenedTables.h"
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include <gtest/gtest.h>
 

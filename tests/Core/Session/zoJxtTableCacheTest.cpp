@@ -16,6 +16,7 @@
 #include "tests/support/ErrorText.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/JxtLibrary.h"
+#include "tests/support/StdString.h"
 #include "tests/support/TempFolder.h"
 
 #include <QBuffer>
@@ -33,9 +34,7 @@ using tt_test::ErrorText;
 
 namespace {
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 QByteArray Header(int32_t session, const QString& user) {
   QBuffer buffer;

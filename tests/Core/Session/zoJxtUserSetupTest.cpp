@@ -18,7 +18,8 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
+#include "tests/support/StdString.h"
 #include "tests/support/UserHome.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,7 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 const TRvsMarketTypes kCurrencyAndClearing =
     TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing));

@@ -8,6 +8,7 @@
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/ExchangeStructure.h"
 #include "tests/support/JxtLibrary.h"
+#include "tests/support/StdString.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +20,7 @@ using tt_test::ErrorText;
 
 namespace {
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 QByteArray Kq(const char* sections) {
   return QByteArray("<Catalogue><KQ>") + sections + "</KQ></Catalogue>";

@@ -20,6 +20,7 @@
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/ExchangeStructure.h"
 #include "tests/support/JxtLibrary.h"
+#include "tests/support/StdString.h"
 #include "tests/support/StructureBuilder.h"
 #include "tests/support/TempFolder.h"
 
@@ -35,9 +36,7 @@ using tt_test::ErrorText;
 
 namespace {
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 QByteArray Kq(const QByteArray& sections) {
   return QByteArray("<Catalogue><KQ>") + sections + "</KQ></Catalogue>";

@@ -12,6 +12,7 @@
 #include "tests/support/ErrorText.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/JxtLibrary.h"
+#include "tests/support/StdString.h"
 #include "tests/support/StructureBuilder.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,9 +32,7 @@ std::unique_ptr<TTarvoIface> Load(const std::string& buffer, uint32_t format) {
   return iface;
 }
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 } // namespace
 

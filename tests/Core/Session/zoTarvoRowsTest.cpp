@@ -15,6 +15,7 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/StdString.h"
 #include "tests/support/StructureBuilder.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ using tt_test::kNoError;
 
 namespace {
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 std::unique_ptr<TTarvoIface> LoadIface(const tt_test::StructIface& sample) {
   const std::string buffer = tt_test::StructureWriter(2).Build(sample);

@@ -20,8 +20,9 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/StdString.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,9 +34,7 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 // The facade over both engines of the currency market, with the completions it reported.
 struct TFacade {

@@ -16,8 +16,8 @@
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/ExchangeSim.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <QByteArray>

@@ -27,11 +27,13 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/Currency/support/OrderBrowserFakes.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/JxtWorkerFixture.h"
+#include "tests/support/RecordingDialogClass.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/StdString.h"
 
 #include <QDir>
 
@@ -45,9 +47,7 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 class TConfirmingUi : public tt_test::FakeMainWindowUi {
  public:
@@ -72,20 +72,7 @@ using tt_test::ContextOf;
 using tt_test::FakeBrowser;
 using tt_test::TGridLink;
 
-class TRecordingDialogClass : public TTransactionDialogClass {
- public:
-  explicit TRecordingDialogClass(QString name) : fName(std::move(name)) {}
-  QString ClassName() const override { return fName; }
-  int Show(TRvsStore*, const TRvsParams& params, const QString&) override {
-    shownParams.push_back(params.Count());
-    return ++shows;
-  }
-  int shows = 0;
-  std::vector<int> shownParams;
-
- private:
-  QString fName;
-};
+using tt_test::TRecordingDialogClass;
 
 struct TDone {
   int succeeded = 0;

@@ -13,11 +13,11 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeGridPresentation.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <gtest/gtest.h>

@@ -27,12 +27,12 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/Currency/support/EditionLogon.h"
 #include "tests/Currency/support/EditionSettings.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QWidget>

@@ -11,8 +11,8 @@
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/Shell/zoToolbarManager.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionView.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 

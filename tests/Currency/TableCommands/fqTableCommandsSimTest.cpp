@@ -37,11 +37,11 @@
 #include "libraries/Rvs/Source/Grid/RvsLookup.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoControls/Source/MDIModel.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/Currency/support/EditionSettings.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QPointer>

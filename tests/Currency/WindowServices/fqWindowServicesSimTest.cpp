@@ -28,10 +28,11 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/JxtWorkerFixture.h"
+#include "tests/support/StdString.h"
 
 #include <QWidget>
 
@@ -43,9 +44,7 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 QString Q(const char* text) {
   return QString::fromLatin1(text);

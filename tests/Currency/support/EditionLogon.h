@@ -10,9 +10,9 @@
 #include "Core/Session/zoUlso.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Currency/support/EditionDesktop.h"
 #include "tests/Currency/support/EditionExchange.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include <QWidget>
 

@@ -9,7 +9,7 @@
 #include "Core/Renderers/kqRvsFormat.h"
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "Core/Session/zoUlso.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include <string>
 

@@ -16,18 +16,19 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/support/ExchangeSim.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
 namespace {
+
+using tt_test::PumpUntil;
 
 constexpr int kTransactions = 1000;
 
@@ -37,14 +38,6 @@ QCoreApplication& App() {
   static char* argv[] = {name, nullptr};
   static QCoreApplication app(argc, argv);
   return app;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int ms = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  return done();
 }
 
 void FillOrder(TRvsParams& params) {

@@ -11,8 +11,8 @@
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Core/Desktop/MDIFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include <memory>
 

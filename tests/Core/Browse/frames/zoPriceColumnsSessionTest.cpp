@@ -18,8 +18,8 @@
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "tests/Core/Browse/frames/BrowseSessionFixture.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Core/Desktop/MDIFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include <gtest/gtest.h>
 

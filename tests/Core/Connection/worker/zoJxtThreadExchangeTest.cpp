@@ -3,7 +3,7 @@
 // refreshes, transactions with several replies, external data in chunks, the update
 // information and the test-build check.
 
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include "Base/zoSettings.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"

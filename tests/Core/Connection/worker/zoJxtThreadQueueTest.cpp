@@ -2,7 +2,7 @@
 // revoking by handler, clearing, jobs for a closed connection, a disconnect that waits for
 // permission, a delayed load that does not hold the worker, and stopping the worker.
 
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include <future>
 

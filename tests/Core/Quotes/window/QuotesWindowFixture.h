@@ -24,8 +24,8 @@
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Core/Desktop/MDIFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

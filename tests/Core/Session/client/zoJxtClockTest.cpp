@@ -7,7 +7,7 @@
 #include "Core/Session/zoJxtTableCache.h"
 
 #include "Base/zoPostMessage.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include <gtest/gtest.h>
 

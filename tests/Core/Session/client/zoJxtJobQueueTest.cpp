@@ -4,7 +4,7 @@
 #include "Core/Session/zoJxtJobQueue.h"
 
 #include "Platform/Rtl/Cursors.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,9 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/StdString.h"
 #include "tests/support/StructureBuilder.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 // The table side of a group of sessions, as far as these tests need it: tables opened by
 // name, a refresh of every opened table at the interval, and a record of the completions.

@@ -3,9 +3,10 @@
 #include "Core/Session/zoUlsoSessions.h"
 
 #include "Core/Session/zoOpenedTables.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/StdString.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@ namespace {
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
-std::string S(const QString& text) {
-  return text.toStdString();
-}
+using tt_test::S;
 
 struct TExecutor : IJxtExecutor {
   TTableList tables;

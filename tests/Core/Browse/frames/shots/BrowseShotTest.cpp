@@ -10,8 +10,8 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
-#include "tests/Core/Connection/worker/JxtWorkerFixture.h"
 #include "tests/Core/Desktop/MDIFixture.h"
+#include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 
 #include "libraries/TarvoControls/Source/TarvoGridInteraction.h"
 
-#include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/TarvoControls/Source/TarvoGrid.h"
 #include "tests/support/FakeGridPresentation.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/MarkedGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -15,49 +15,13 @@
 
 namespace {
 
-class TSetBookmarks : public ITarvoBookmarks {
- public:
-  void Clear() override { Rows.clear(); }
-  bool Contains(int index) override { return Rows.count(index) != 0; }
-  int Count() const override { return int(Rows.size()); }
-  void Append(int index) override { Rows.insert(index); }
-  void Remove(int index) override { Rows.erase(index); }
-  void Update() override {}
-  void Reserve(int hintSize) override { Reserved = hintSize; }
-  std::set<int> Rows;
-  int Reserved = 0;
-};
-
-// A grid with its two stores and rows of text that the search looks through.
-class TMarkedGrid : public TCustomVornGrid {
- public:
-  void CreateSelection() override { Selection = MakeInterface<TSetBookmarks>(); }
-  void DeleteSelection() override { Selection = nullptr; }
-  void CreateCheckList() override { Checks = MakeInterface<TSetBookmarks>(); }
-  void DeleteCheckList() override { Checks = nullptr; }
-  ITarvoBookmarks* GetSelectionBookmarks() override { return Selection.get(); }
-  ITarvoBookmarks* GetCheckListBookmarks() override { return Checks.get(); }
-  int IncrementalSearch(TVornGridColumn* /*column*/, const QString& text) override {
-    Searches.push_back(text);
-    for (int row = 0; row < int(Texts.size()); ++row)
-      if (Texts[size_t(row)].startsWith(text, Qt::CaseInsensitive))
-        return row;
-    return -1;
-  }
-
-  InterfacePtr<TSetBookmarks> Selection;
-  InterfacePtr<TSetBookmarks> Checks;
-  std::vector<QString> Texts;
-  std::vector<QString> Searches;
-};
-
 constexpr uint16_t kDown = 40;
 constexpr uint16_t kUp = 38;
 
 struct InteractionFixture : ::testing::Test {
   tt_test::TFakeTextMeasurer measurer;
   tt_test::TFakeGridPresentation view;
-  TMarkedGrid grid;
+  tt_test::TMarkedGrid grid;
   int64_t now = 100000;
   GridInteraction input{grid, [this] { return now; }};
   std::vector<int> selectedEvents;
@@ -80,8 +44,8 @@ struct InteractionFixture : ::testing::Test {
     grid.OnClickCell = [this](TCustomVornGrid&, TPoint cell) { clicks.push_back(cell); };
   }
 
-  std::set<int> Selected() const { return grid.Selection->Rows; }
-  std::set<int> Checked() const { return grid.Checks->Rows; }
+  std::set<int> Selected() const { return grid.Selection.Rows; }
+  std::set<int> Checked() const { return grid.Checks.Rows; }
   bool Key(uint16_t vk, TShiftState shift = 0, char16_t ch = 0) {
     return input.KeyDown({vk, ch, shift});
   }
@@ -252,7 +216,7 @@ TEST_F(InteractionFixture, CheckBoxesAndSpace) {
   EXPECT_TRUE(Key('A', ssCtrl, 1));
   EXPECT_EQ(int(Selected().size()), 20);
   EXPECT_EQ(selectionChanges, 1);
-  EXPECT_EQ(grid.Selection->Reserved, 20);
+  EXPECT_EQ(grid.Selection.Reserved, 20);
 }
 
 TEST_F(InteractionFixture, VetoesStopTheEvents) {

@@ -6,6 +6,7 @@
 #include "libraries/TarvoControls/Source/TarvoGrid.h"
 #include "tests/support/FakeGridPresentation.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/MarkedGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,10 @@ constexpr int kLine = tt_test::TFakeTextMeasurer::kLineHeight;
 constexpr int kRowHeight = kLine + 2;
 constexpr int kHeaderHeight = kLine + 6;
 
-class TStoreGrid : public TCustomVornGrid {
- public:
-  ITarvoBookmarks* GetSelectionBookmarks() override {
-    return HasOption(vgoMultiSelect) ? &Selection : nullptr;
-  }
-  ITarvoBookmarks* GetCheckListBookmarks() override {
-    return HasOption(vgoCheckboxes) ? &Checks : nullptr;
-  }
-  // Held as members: the grid never owns a store.
-  tt_test::TRecordingBookmarks Selection;
-  tt_test::TRecordingBookmarks Checks;
-};
-
 struct LayoutFixture : ::testing::Test {
   tt_test::TFakeTextMeasurer measurer;
   tt_test::TFakeGridPresentation view;
-  TStoreGrid grid;
+  tt_test::TMarkedGrid grid;
   int rowNoChanges = 0;
 
   LayoutFixture() {

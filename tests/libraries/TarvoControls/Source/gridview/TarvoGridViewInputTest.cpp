@@ -3,7 +3,7 @@
 // button.
 
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
-#include "tests/support/FakeGridPresentation.h"
+#include "tests/support/MarkedGrid.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,21 +15,9 @@
 
 namespace {
 
-class TMarkedGrid : public TCustomVornGrid {
- public:
-  ITarvoBookmarks* GetSelectionBookmarks() override {
-    return HasOption(vgoMultiSelect) ? &Selection : nullptr;
-  }
-  ITarvoBookmarks* GetCheckListBookmarks() override {
-    return HasOption(vgoCheckboxes) ? &Checks : nullptr;
-  }
-  tt_test::TRecordingBookmarks Selection;
-  tt_test::TRecordingBookmarks Checks;
-};
-
 struct InputFixture : ::testing::Test {
   QDialog dialog;
-  TMarkedGrid* grid = nullptr;
+  tt_test::TMarkedGrid* grid = nullptr;
   TTarvoGridPresentation* view = nullptr;
   QPushButton* button = nullptr;
   QLineEdit* edit = nullptr;
@@ -37,7 +25,7 @@ struct InputFixture : ::testing::Test {
   std::vector<TPoint> clicks;
 
   InputFixture() {
-    auto owned = std::make_unique<TMarkedGrid>();
+    auto owned = std::make_unique<tt_test::TMarkedGrid>();
     grid = owned.get();
     view = new TTarvoGridPresentation(&dialog, std::move(owned));
     edit = new QLineEdit(&dialog);

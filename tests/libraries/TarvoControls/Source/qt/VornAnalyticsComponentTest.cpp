@@ -6,6 +6,7 @@
 #include "libraries/TarvoControls/Source/VornAnalyticsComponent.h"
 
 #include "tests/support/ErrorText.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,9 +26,9 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
+
+using tt_test::PumpUntil;
 
 enum TReplyKind { rkOk, rkError, rkClose };
 
@@ -88,14 +89,6 @@ class TLocalHttp : public QObject {
   QHash<QTcpSocket*, QByteArray> fBuffers;
 };
 
-bool WaitFor(const std::function<bool()>& done, int msecs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < msecs)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
-}
-
 const THttpHeaders kHeaders = {{"Content-Type", "application/json; charset=UTF8"},
                                {"X-Telemetry-Certificate", "0f8fad5b-d9cb-469f-a165-70867728950e"}};
 
@@ -148,7 +141,7 @@ TEST(QtHttpPost, SelfSignedCertificateIsRefused) {
   QObject::connect(server, &QSslServer::startedEncryptionHandshake, [&] { ++handshakes; });
   TLocalHttp https(rkOk, server);
   TQtHttpPost(3000).Post(https.Url("https"), kHeaders, "{}");
-  WaitFor([&] { return https.Connections > 0; }, 500);
+  PumpUntil([&] { return https.Connections > 0; }, 500);
   EXPECT_GT(handshakes, 0); // the client did come
   EXPECT_TRUE(https.Requests.isEmpty());
 }
@@ -168,7 +161,7 @@ TEST(QtHttpPost, PlainHttpToAnotherHostSendsNothingAndNeverLogsTheToken) {
   post.Post("HTTP://Stats.Example:8080/send", kHeaders, "{}");
   qInstallMessageHandler(previous);
   QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-  WaitFor([&] { return !proxy.Requests.isEmpty(); }, 300);
+  PumpUntil([&] { return !proxy.Requests.isEmpty(); }, 300);
   EXPECT_TRUE(proxy.Requests.isEmpty());
   EXPECT_EQ(proxy.Connections, 0);
   // Logged once, without the token.
@@ -199,7 +192,7 @@ TEST(VornAnalyticsComponent, WorkerThreadPostAndWaitedExitPost) {
     EXPECT_EQ(analytics.UserId().size(), 38);
     analytics.TrackEvent("Orders", "Send", "Limit", 1.5);
     analytics.SendNow(false); // a worker thread posts; this thread serves the listener
-    ASSERT_TRUE(WaitFor([&] { return http.Requests.size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return http.Requests.size() == 1; }));
     const QJsonObject batch = QJsonDocument::fromJson(http.Requests[0].Body).object();
     EXPECT_EQ(batch["eventcount"].toInt(), 2); // AppStart, TrackEvent
     EXPECT_EQ(batch["appid"].toString(), "tradeterm");
@@ -221,9 +214,9 @@ TEST(VornAnalyticsComponent, SendsEveryUpdateInterval) {
   s.UpdateInterval = 50;
   TVornAnalytics analytics;
   analytics.Configure(s);
-  EXPECT_TRUE(WaitFor([&] { return http.Requests.size() == 1; }));
+  EXPECT_TRUE(PumpUntil([&] { return http.Requests.size() == 1; }));
   analytics.TrackEvent("Second");
-  EXPECT_TRUE(WaitFor([&] { return http.Requests.size() == 2; }));
+  EXPECT_TRUE(PumpUntil([&] { return http.Requests.size() == 2; }));
   EXPECT_EQ(QJsonDocument::fromJson(http.Requests.value(1).Body)["events"][0]["index"].toInt(), 1);
 }
 
@@ -276,7 +269,7 @@ TEST(VornAnalyticsComponent, CategoryRequiredPrivacyQuestionAndHooks) {
   window.activateWindow();
   QApplication::setActiveWindow(&window);
   edit->setFocus();
-  WaitFor([&] { return analytics.CacheManager()->EventCount() >= 3; }, 2000);
+  PumpUntil([&] { return analytics.CacheManager()->EventCount() >= 3; }, 2000);
   QStringList events;
   for (int i = 0; i < analytics.CacheManager()->EventCount(); ++i)
     events << analytics.CacheManager()->GetEventAtIndex(i);

@@ -6,50 +6,22 @@
 #include "Core/Connection/zoJxtThread.h"
 #include "Platform/Rtl/Xml.h"
 #include "tests/support/ExchangeSim.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/QtEnvironment.h"
 #include "tests/support/TempFolder.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
-#include <gtest/gtest.h>
 
-#include <functional>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace core_test {
 
-// One QCoreApplication for the program: posted messages need its event loop.
-class TQtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "core-test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-      fApp = std::make_unique<QCoreApplication>(argc, argv);
-  }
-  void TearDown() override { fApp.reset(); }
-
- private:
-  std::unique_ptr<QCoreApplication> fApp;
-};
-
-// Delivers posted messages until `done` holds or `ms` pass; returns `done()`.
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return done();
-}
-
-inline void PumpFor(int ms) {
-  PumpUntil([] { return false; }, ms);
-}
+// The worker's tests and the fixtures built on this one wait with the shared pump.
+using tt_test::PumpFor;
+using tt_test::PumpUntil;
+using tt_test::TQtEnvironment;
 
 // The worker's messages in arrival order; it owns the jobs and documents handed over.
 class TRecorder : public IPostMessageListener {
@@ -187,7 +159,7 @@ class TConnectedWorker {
   TTarvoConnectJob* Connect() { return Connect(ConnectParams(sim, logs.Path())); }
 
   // Waits for the n-th finished job from now on.
-  bool WaitDone(size_t count, int ms = 10000) {
+  bool WaitDone(size_t count, int ms = tt_test::kPumpMs) {
     return PumpUntil([&] { return recorder.Done().size() >= count; }, ms);
   }
 

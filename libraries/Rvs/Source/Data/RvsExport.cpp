@@ -1230,42 +1230,14 @@ void TRvsExcelExporter::WriteValue(TRvsExportPosition position, TRvsColumn* colu
     const QByteArray text = CustomText(column, data);
     WriteLabel(sheetRow, position.Column, text.constData(), int(text.size()));
   } else if (IsIntegerType(type)) {
-    int64_t value = 0;
+    int64_t value = LoadIntegerCell(type, data);
     bool big = false;
-    switch (type) {
-    case dtShortInt: {
-      const int byte = LoadCell<uint8_t>(data);
-      value = byte >= 0x80 ? byte - 0x100 : byte;
-      break;
-    }
-    case dtSmallInt:
-      value = LoadCell<int16_t>(data);
-      break;
-    case dtInteger:
-      value = LoadCell<int32_t>(data);
-      break;
-    case dtInt64:
-      value = LoadCell<int64_t>(data);
-      break;
-    case dtByte:
-      value = LoadCell<uint8_t>(data);
-      break;
-    case dtWord:
-      value = LoadCell<uint16_t>(data);
-      break;
-    case dtCardinal:
-      value = LoadCell<uint32_t>(data);
-      break;
-    default: {
+    if (type == dtUInt64) {
       const uint64_t unsignedValue = LoadCell<uint64_t>(data);
       if (unsignedValue > uint64_t(kMaxRk)) {
         big = true;
         WriteNumber(sheetRow, position.Column, double(unsignedValue));
-      } else {
-        value = int64_t(unsignedValue);
       }
-      break;
-    }
     }
     if (!big) {
       if (value >= -kMaxRk && value <= kMaxRk)

@@ -31,26 +31,6 @@ bool IsNumeric(TRvsDataType type) {
   return IsIntegerType(type) || type == dtDouble || type == dtCurrency || type == dtFixed;
 }
 
-// The stored integer of types 2..8.
-int64_t DirectInteger(TRvsDataType type, const void* data) {
-  switch (type) {
-  case dtShortInt:
-    return LoadCell<int8_t>(data);
-  case dtSmallInt:
-    return LoadCell<int16_t>(data);
-  case dtInteger:
-    return LoadCell<int32_t>(data);
-  case dtInt64:
-    return LoadCell<int64_t>(data);
-  case dtByte:
-    return LoadCell<uint8_t>(data);
-  case dtWord:
-    return LoadCell<uint16_t>(data);
-  default:
-    return LoadCell<uint32_t>(data);
-  }
-}
-
 } // namespace
 
 // ----- TBaseTableHelper ---------------------------------------------------------------------
@@ -234,7 +214,7 @@ Variant TRvsRecordHelper::Numeric(TRvsColumn* column) const {
   if (!fRow->GetDataP(column, data, size))
     return Variant();
   if (IsDirectInteger(column->DataType()))
-    return Variant(int64_t(DirectInteger(column->DataType(), data)));
+    return Variant(int64_t(LoadIntegerCell(column->DataType(), data)));
   return fRow->GetDataC(column);
 }
 

@@ -183,6 +183,27 @@ template <class T> T LoadCell(const void* base, size_t offset = 0) {
   return value;
 }
 
+// An integer cell (dtShortInt to dtUInt64) widened to 64 bits; a dtUInt64 keeps its bit
+// pattern, since the engine carries and compares it as signed.
+inline int64_t LoadIntegerCell(TRvsDataType type, const void* data) {
+  switch (type) {
+  case dtShortInt:
+    return LoadCell<int8_t>(data); // NOLINT(bugprone-signed-char-misuse): a signed number
+  case dtSmallInt:
+    return LoadCell<int16_t>(data);
+  case dtInteger:
+    return LoadCell<int32_t>(data);
+  case dtByte:
+    return LoadCell<uint8_t>(data);
+  case dtWord:
+    return LoadCell<uint16_t>(data);
+  case dtCardinal:
+    return LoadCell<uint32_t>(data);
+  default: // dtInt64, dtUInt64
+    return LoadCell<int64_t>(data);
+  }
+}
+
 // Stores `value` at `offset` bytes from `base`, which need not be aligned.
 template <class T> void StoreCell(void* base, size_t offset, T value) {
   static_assert(std::is_trivially_copyable_v<T>);
@@ -370,29 +391,7 @@ inline bool CellInteger(TRvsRecord* row, TRvsColumn* column, int64_t& value) {
   int size = 0;
   if (!CellData(row, column, data, size))
     return false;
-  switch (type) {
-  case dtShortInt:
-    value = LoadCell<int8_t>(data); // NOLINT(bugprone-signed-char-misuse): a signed number
-    break;
-  case dtSmallInt:
-    value = LoadCell<int16_t>(data);
-    break;
-  case dtInteger:
-    value = LoadCell<int32_t>(data);
-    break;
-  case dtByte:
-    value = LoadCell<uint8_t>(data);
-    break;
-  case dtWord:
-    value = LoadCell<uint16_t>(data);
-    break;
-  case dtCardinal:
-    value = LoadCell<uint32_t>(data);
-    break;
-  default: // dtInt64, dtUInt64
-    value = LoadCell<int64_t>(data);
-    break;
-  }
+  value = LoadIntegerCell(type, data);
   return true;
 }
 

@@ -498,7 +498,8 @@ void TfrBaseBrowse::SetViewID(int64_t value) {
 }
 
 void TfrBaseBrowse::CopyToClipboard(bool withNames) {
-  Grid->DataGrid().CopyToClipboard(withNames, true);
+  // With the names the whole table, as an export; without them the focused cell.
+  Grid->DataGrid().CopyToClipboard(withNames, withNames);
 }
 
 void TfrBaseBrowse::CopyParams(TRvsParams* params) {
@@ -528,6 +529,14 @@ void TfrBaseBrowse::FillParams(TRvsParams* params) {
     }
   }
   TfrBaseDisplay::FillParams(params);
+}
+
+uint32_t TfrBaseBrowse::GetMethods() const {
+  TRvsRecord* current = GetCurrent();
+  TUlsoManager* ulso = TUlsoManager::Instance();
+  if (current == nullptr || ulso == nullptr || ulso->Market() == nullptr)
+    return TfrBaseDisplay::GetMethods();
+  return ulso->Market()->GetBoardOrderMethods(current, 0);
 }
 
 TRvsRecord* TfrBaseBrowse::GetCurrent() const {

@@ -165,7 +165,9 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   void SetContext(const InterfacePtr<IRvsContext>& context) override;
   void CopyParams(TRvsParams* params) override;
   void FillParams(TRvsParams* params) override;
-  uint32_t GetMethods() const override { return TfrBaseDisplay::GetMethods(); }
+  // The order methods of the current record's board; without a current record, those of the
+  // context's board.
+  uint32_t GetMethods() const override;
 
   // IRvsBrowser
   TRvsRecord* GetCurrent() const override;

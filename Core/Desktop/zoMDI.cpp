@@ -227,6 +227,15 @@ void TZOFrame::SetFocus() {
     FocusControls();
 }
 
+void TZOFrame::ViewFocused() {
+  TMDIFrame::ViewFocused();
+  TMDIManager* manager = Manager();
+  if (!manager || manager->Status() == mdiClosing)
+    return;
+  manager->fFocused = this;
+  fFocusedBy = manager;
+}
+
 TBaseChild* FrameChild(const TMDIFrame* frame) {
   auto* zoFrame = dynamic_cast<const TZOFrame*>(frame);
   return zoFrame ? zoFrame->Window() : nullptr;

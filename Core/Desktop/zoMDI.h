@@ -149,6 +149,9 @@ class TZOFrame : public TMDIFrame {
   // Makes the frame's board and user sheet active (outside loading and closing) and the
   // frame the focused one.
   void SetFocus();
+  // The focus went into the window on the screen: it is the focused frame, the one the
+  // commands act on, as if SetFocus had chosen it.
+  void ViewFocused() override;
 
   TWindowState Status() const { return fStatus; }
   void SetStatus(TWindowState status);

@@ -349,14 +349,10 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("SaveSessionSnapshotUpdate"),
       QStringLiteral("SecondaryFailureExecute"),
       // The commands of the active table window.
-      QStringLiteral("FilterActiveExecute"),
       QStringLiteral("FilterBuilderExecute"),
       QStringLiteral("FilterColumnExecute"),
       QStringLiteral("TableFindExecute"),
       QStringLiteral("TableFindUpdate"),
-      QStringLiteral("CopyObjectExecute"),
-      QStringLiteral("CopyObjectUpdate"),
-      QStringLiteral("CopyCellUpdate"),
       QStringLiteral("RefreshTableExecute"),
       QStringLiteral("RefreshTableUpdate"),
       // Sheets, full-screen mode and the windows of the desktop.

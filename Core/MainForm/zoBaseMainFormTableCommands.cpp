@@ -4,9 +4,11 @@
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormJobs.h"
+#include "Core/MainForm/zoBaseMainFormRules.h"
 #include "Platform/Rtl/Cursors.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
+#include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
@@ -106,6 +108,7 @@ TMainCommandSnapshot TMainFormTableCommands::ExportSnapshot() const {
   s.DisplayIsBrowser = browser != nullptr;
   s.DisplayActive = browser || fServices->DisplayActive();
   s.BrowserHasView = browser && browser->GetDataSet();
+  s.BrowserHasRecord = browser && browser->GetCurrent();
   return s;
 }
 
@@ -144,10 +147,15 @@ void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
       QStringLiteral("ScheduleModifyUpdate"), [this, keep](TBasicAction* sender) {
         Apply(sender, ScheduleModifyRule(Snapshot(), NameOf(sender) == u"ScheduleAppend"));
       });
-  handlers.Update.insert(QStringLiteral("ExportToFileUpdate"), [this, keep](TBasicAction* sender) {
-    const TActionView view = ExportToFileUpdate(ExportSnapshot());
-    Apply(sender, TTableCommandView{view.Visible, view.Enabled});
-  });
+  const auto exportRule = [this, keep](TActionView (*rule)(const TMainCommandSnapshot&)) {
+    return [this, keep, rule](TBasicAction* sender) {
+      const TActionView view = rule(ExportSnapshot());
+      Apply(sender, TTableCommandView{view.Visible, view.Enabled});
+    };
+  };
+  handlers.Update.insert(QStringLiteral("ExportToFileUpdate"), exportRule(ExportToFileUpdate));
+  handlers.Update.insert(QStringLiteral("CopyObjectUpdate"), exportRule(CopyObjectUpdate));
+  handlers.Update.insert(QStringLiteral("CopyCellUpdate"), exportRule(CopyCellUpdate));
 
   handlers.GetText.insert(
       QStringLiteral("TradeTimeGetText"),
@@ -301,6 +309,23 @@ void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
           fServices->ExportChart();
         }
       }));
+  // The current object of the active display: a table's focused cell, a chart's image.
+  handlers.Execute.insert(
+      QStringLiteral("CopyObjectExecute"), [this, keep](TBasicAction*, const TContext&) {
+        TMDIManager* desktop = fForm.MDIManager();
+        TBaseChild* child = desktop ? desktop->ActiveChild() : nullptr;
+        if (IRvsDisplay* display = child ? child->DisplayInterface() : nullptr) {
+          const TScreenCursorScope hourglass;
+          display->CopyToClipboard(false);
+        }
+      });
+  handlers.Execute.insert(
+      QStringLiteral("FilterActiveExecute"), [this, keep](TBasicAction*, const TContext&) {
+        IRvsBrowser* browser = fForm.GetActiveBrowser();
+        const auto browse = browser ? browser->GetContext().As<IRvsBrowseContext>() : nullptr;
+        if (TRvsFilter* filter = browse ? browse->GetFilter() : nullptr)
+          filter->SetActive(!filter->Active());
+      });
   handlers.Execute.insert(QStringLiteral("ExportToClipboardExecute"),
                           withServices([](TBasicAction*, const TContext&, IRvsBrowser* browser) {
                             if (!browser)

@@ -30,6 +30,7 @@
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/ActionUpdater.h"
+#include "Platform/Ui/Actions.h"
 #include "Platform/Ui/ExceptionReport.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
@@ -39,6 +40,7 @@
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
+#include "libraries/TarvoControls/Source/TarvoForms.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <algorithm>
@@ -322,6 +324,11 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   TMDIManager* manager = core.MDIManager();
   fSheets->SetManager(manager);
   BuildMenus();
+  // The catalogue's short cuts reach its actions from every control of this window, and the
+  // idle updates keep its tool bars and short cuts in step with the active child window.
+  if (TBaseMainFormActions* catalogue = core.ActionCatalogue())
+    RegisterActionList(this, catalogue->Actions());
+  SetMainForm(this);
   if (fSignalsButton && core.SignalManager())
     core.SignalManager()->SetUi(fSignalsButton);
   RegisterBars();

@@ -122,6 +122,12 @@ void TMDIFrameWidget::DoAdjust(TRect& bounds) {
   TCustomCaptionPanel::DoAdjust(bounds);
 }
 
+void TMDIFrameWidget::ActivityChanged() {
+  TCustomCaptionPanel::ActivityChanged();
+  if (Activity() != acInactive && !fReleasing)
+    fFrame.ViewFocused();
+}
+
 void TMDIFrameWidget::Release() {
   if (fReleasing)
     return;

@@ -64,6 +64,8 @@ class TMDIFrameWidget : public TCustomCaptionPanel, public IMDIFrameView {
 
  protected:
   void DoAdjust(TRect& bounds) override;
+  // Focus coming inside tells the model, which makes this window the active one.
+  void ActivityChanged() override;
   // Frees the window through its layer once the current event is over.
   void Release() override;
   void resizeEvent(QResizeEvent* event) override;

@@ -457,6 +457,11 @@ void TMDIFrame::Free() {
     fLayer->Remove(this).reset();
 }
 
+void TMDIFrame::ViewFocused() {
+  if (fLayer && fLayer->ActiveFrame() != this)
+    fLayer->SetActiveFrame(this);
+}
+
 void TMDIFrame::Display() {
   IMDIChild* child = Child();
   check(child != nullptr && child->Interior() != nullptr,

@@ -293,6 +293,10 @@ class TMDIFrame {
   // Frees the window: hidden (mdiFrameClosed when it was visible), out of its layer, gone.
   void Free();
 
+  // The keyboard focus went into the window's view, whatever moved it there (a click, a key,
+  // code): the window becomes the active one of its layer.
+  virtual void ViewFocused();
+
  protected:
   virtual void SetChild(IMDIChild* child);
 

@@ -13,8 +13,8 @@
 #include "Core/MainForm/zoBaseMainFormView.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/ActionUpdater.h"
-#include "Platform/Ui/InputAdapter.h"
 #include "Platform/Ui/Actions.h"
+#include "Platform/Ui/InputAdapter.h"
 #include "Platform/Ui/ShortcutDispatcher.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
@@ -28,14 +28,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -63,6 +67,14 @@ void ClickRow(TfrBaseBrowse* window, int row, int col = 0) {
   const TRect cell = GridOf(window).GetActualCellBounds(TPoint{col, row});
   QTest::mouseClick(window->Grid->viewport(), Qt::LeftButton, {},
                     QPoint(cell.Left + cell.Width() / 2, cell.Top + cell.Height() / 2));
+}
+
+// The event loop as the program runs it, waiting for events, so that it goes idle and the
+// idle updates of the actions run.
+void RunIdle() {
+  QEventLoop loop;
+  QTimer::singleShot(3 * ActionUpdater::kMinIntervalMs, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 // The first line of the clipboard's text: the header of an export.
@@ -152,6 +164,61 @@ TEST_F(ActiveWindow, TheClickedWindowIsTheOneCommandsActOn) {
   // The focus moved by the keyboard or by code moves the active window too.
   fTrades->Grid->setFocus(Qt::TabFocusReason);
   EXPECT_EQ(Active(), fTrades);
+}
+
+// The row of the window whose security no open order book shows; -1 when there is none.
+int RowWithoutBook(TfmMain& core, TfrBaseBrowse* window) {
+  QStringList shown;
+  for (TfrBaseBrowse* book : WindowsOf(core, QStringLiteral("Orderbook")))
+    if (const QStringList levels = WindowRows(book); !levels.isEmpty())
+      shown << levels.first();
+  TRvsView* view = GridOf(window).View();
+  TRvsColumn* code = view->ViewTable()->Columns()->FindColumn(QStringLiteral("SECCODE"));
+  TRvsColumn* board = view->ViewTable()->Columns()->FindColumn(QStringLiteral("SECBOARD"));
+  for (int i = 0; code && board && i < view->Count(); ++i) {
+    TRvsRecord* record = (*view->Records())[i];
+    const QString security = VarToStr(record->GetDataC(code)).trimmed();
+    if (VarToStr(record->GetDataC(board)).trimmed() == u"CETS" &&
+        std::none_of(shown.begin(), shown.end(),
+                     [&](const QString& levels) { return levels.contains(security); }))
+      return i;
+  }
+  return -1;
+}
+
+TEST_F(ActiveWindow, TheContextMenuActsOnTheWindowItOpensOn) {
+  ASSERT_TRUE(PumpUntil([&] {
+    return !WindowsOf(Core(), QStringLiteral("Orderbook")).isEmpty() &&
+           !WindowRows(WindowsOf(Core(), QStringLiteral("Orderbook")).front()).isEmpty();
+  }));
+  // The securities window chosen from the Window menu; then the menu opened on All Trades.
+  Core().MDIManager()->SelectFrame(fSecs->Frame());
+  ASSERT_EQ(Active(), fSecs);
+  ASSERT_TRUE(PumpUntil([&] { return RowWithoutBook(Core(), fTrades) >= 0; }));
+  const int row = RowWithoutBook(Core(), fTrades);
+  const TRect cell = GridOf(fTrades).GetActualCellBounds(TPoint{0, row});
+  const QPoint at(cell.Left + cell.Width() / 2, cell.Top + cell.Height() / 2);
+  QTest::mouseClick(fTrades->Grid->viewport(), Qt::RightButton, {}, at);
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
+                              fTrades->Grid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(fTrades->Grid->viewport(), &menuEvent);
+  ASSERT_TRUE(PumpUntil([&] { return fTrades->ContentMenu->isVisible(); }, 5000));
+  EXPECT_EQ(Active(), fTrades);
+  ASSERT_EQ(GridOf(fTrades).Current().Y, row);
+  // Its order book opens the book of the trade's security.
+  QAction* book = nullptr;
+  for (QAction* entry : fTrades->ContentMenu->actions())
+    if (const ActionLink* link = ActionLink::Of(entry);
+        link && link->CustomAction() && link->CustomAction()->Name() == u"OrderbookGroup")
+      book = entry;
+  ASSERT_NE(book, nullptr);
+  ActionUpdater::UpdateMenu(fTrades->ContentMenu);
+  ASSERT_TRUE(book->isEnabled());
+  const qsizetype books = WindowsOf(Core(), QStringLiteral("Orderbook")).size();
+  book->trigger();
+  fTrades->ContentMenu->hide();
+  ASSERT_TRUE(PumpUntil(
+      [&] { return WindowsOf(Core(), QStringLiteral("Orderbook")).size() == books + 1; }));
 }
 
 TEST_F(ActiveWindow, CtrlCCopiesTheFocusedCell) {
@@ -265,8 +332,8 @@ TEST_F(ActiveWindow, EveryShortCutOfTheMenusRunsItsCommandWhereEnabled) {
   }
   // The keys of the report among them.
   for (const char* name : {"ExportToClipboard", "FilterActive", "OrderFromMenu", "CopyGroup"})
-    EXPECT_TRUE(pressed.contains(QString::fromLatin1(name))) << name << " " <<
-        pressed.join(u',').toStdString();
+    EXPECT_TRUE(pressed.contains(QString::fromLatin1(name)))
+        << name << " " << pressed.join(u',').toStdString();
   EXPECT_TRUE(pressed.contains(QStringLiteral("OrderPacket")) ||
               pressed.contains(QStringLiteral("AdminMsgPacket")));
 }
@@ -310,7 +377,23 @@ TEST_F(ActiveWindow, OrderbookOpensASecondBookForACetsSecurity) {
     }
   }
   ASSERT_GE(row, 0);
+  // The command, which an order book window disables, and its tool bar button follow the window
+  // clicked by the idle updates alone.
+  QAction* button = nullptr;
+  for (QToolBar* bar : View().CatalogueToolbars())
+    for (QAction* entry : bar->actions())
+      if (const ActionLink* link = ActionLink::Of(entry);
+          link && link->CustomAction() && link->CustomAction()->Name() == u"OrderbookGroup")
+        button = entry;
+  ASSERT_NE(button, nullptr);
+  ClickRow(firstBook, 0);
+  ASSERT_EQ(Active(), firstBook);
+  RunIdle();
+  EXPECT_FALSE(Action("Orderbook")->Enabled());
   ClickRow(fSecs, row);
+  RunIdle();
+  EXPECT_TRUE(Action("Orderbook")->Enabled());
+  EXPECT_TRUE(button->isEnabled());
   ASSERT_EQ(GridOf(fSecs).Current().Y, row);
   ASSERT_EQ(Active(), fSecs);
   for (const char* name : {"Orderbook", "SecOrders"}) {
@@ -322,7 +405,8 @@ TEST_F(ActiveWindow, OrderbookOpensASecondBookForACetsSecurity) {
   }
   // Return runs the context menu's default, the order book.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  ASSERT_TRUE(PumpUntil([&] { return WindowsOf(Core(), QStringLiteral("Orderbook")).size() == 2; }));
+  ASSERT_TRUE(
+      PumpUntil([&] { return WindowsOf(Core(), QStringLiteral("Orderbook")).size() == 2; }));
   TfrBaseBrowse* secondBook = WindowsOf(Core(), QStringLiteral("Orderbook")).back();
   EXPECT_EQ(Active(), secondBook);
   ASSERT_TRUE(PumpUntil([&] { return !WindowRows(secondBook).isEmpty(); }));

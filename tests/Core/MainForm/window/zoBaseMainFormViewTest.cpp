@@ -181,14 +181,15 @@ TEST(MainWindowView, AltDigitReachesTheManagerWhileAGridHasTheFocus) {
     const char* what;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    int sheetAfter; // -1: the grid takes the key, the sheet stays
+    int sheetAfter; // -1: the grid takes the key, the sheet stays; -2: a command of the
+                    // catalogue takes it unless the grid claims it, the sheet stays
   };
   const Case cases[] = {
       {"Alt+1", Qt::Key_1, Qt::AltModifier, 1},
       {"Alt+3", Qt::Key_3, Qt::AltModifier, 3},
       {"Alt+2", Qt::Key_2, Qt::AltModifier, 2},
       {"Alt+4 beyond the sheets", Qt::Key_4, Qt::AltModifier, -1},
-      {"Alt+0", Qt::Key_0, Qt::AltModifier, -1},
+      {"Alt+0, the window list's key", Qt::Key_0, Qt::AltModifier, -2},
       {"Ctrl+1", Qt::Key_1, Qt::ControlModifier, -1},
       {"Alt+Shift+1", Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier, -1},
       {"plain 1", Qt::Key_1, Qt::NoModifier, -1},
@@ -202,7 +203,10 @@ TEST(MainWindowView, AltDigitReachesTheManagerWhileAGridHasTheFocus) {
       ASSERT_EQ(QApplication::focusWidget(), grid);
       grid->Keys.clear();
       QTest::keyClick(grid, c.key, c.modifiers);
-      if (c.sheetAfter < 0) {
+      if (c.sheetAfter == -2) {
+        EXPECT_EQ(board->Active(), 2);
+        EXPECT_EQ(grid->Keys.size(), claim ? 1u : 0u);
+      } else if (c.sheetAfter < 0) {
         EXPECT_EQ(board->Active(), 2);
         EXPECT_EQ(grid->Keys.size(), 1u);
       } else {

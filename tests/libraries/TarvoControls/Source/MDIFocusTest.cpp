@@ -1,5 +1,6 @@
 // Activating a window of the shown sheet gives it the focus, a window on a hidden sheet never
-// takes it, and a window that already holds the focus keeps the control that has it.
+// takes it, and a window that already holds the focus keeps the control that has it; the other
+// way round, the focus moved into a window makes it its sheet's active window.
 
 #include "libraries/TarvoControls/Source/MDI.h"
 
@@ -79,6 +80,44 @@ TEST(MDIFocus, ActivatingAWindowOfTheShownSheetFocusesIt) {
     shown->SetActiveFrame(a);
     EXPECT_EQ(shown->ActiveFrame(), a);
     EXPECT_FALSE(children[0]->First->hasFocus());
+  }
+}
+
+TEST(MDIFocus, TheFocusMovedIntoAWindowMakesItTheActiveOne) {
+  tt_test::ServiceScope<IModifierKeys> keys(&SetModifierKeys, new tt_test::TFakeModifierKeys);
+  QWidget host;
+  host.resize(800, 600);
+  std::vector<std::unique_ptr<TTwoEditChild>> children;
+  {
+    TMDISystem system;
+    TMDIBoard* board = system.Append(TMDIPanel::CreateOn(&host));
+    TMDILayer* sheet = board->Append(QStringLiteral("Orders"), 1);
+    board->SetActive(sheet->Index());
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    std::vector<TMDIFrame*> frames;
+    for (int x : {10, 300, 550}) {
+      TTwoEditChild& child = *children.emplace_back(std::make_unique<TTwoEditChild>());
+      TMDIFrame* frame = sheet->Append(&child);
+      frame->SetLocation(x, 20);
+      frame->Display();
+      frames.push_back(frame);
+    }
+    sheet->SetActiveFrame(frames[0]);
+    ASSERT_EQ(sheet->ActiveFrame(), frames[0]);
+    // A click into the second window's edit.
+    QTest::mouseClick(children[1]->Second, Qt::LeftButton);
+    EXPECT_EQ(sheet->ActiveFrame(), frames[1]);
+    EXPECT_EQ(QApplication::focusWidget(), children[1]->Second);
+    EXPECT_EQ(sheet->MRU(0), frames[1]);
+    // The focus set by code into the third.
+    children[2]->First->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(sheet->ActiveFrame(), frames[2]);
+    // Moving within the active window changes nothing.
+    children[2]->Second->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(sheet->ActiveFrame(), frames[2]);
+    EXPECT_EQ(sheet->MRU(1), frames[1]);
   }
 }
 

@@ -412,6 +412,16 @@ TEST_F(ActiveWindow, OrderbookOpensASecondBookForACetsSecurity) {
   ASSERT_TRUE(PumpUntil([&] { return !WindowRows(secondBook).isEmpty(); }));
   EXPECT_TRUE(WindowRows(secondBook).first().contains(security))
       << WindowRows(secondBook).first().toStdString();
+
+  // A double click on another security's row opens its book too.
+  const int other = RowWithoutBook(Core(), fSecs);
+  ASSERT_GE(other, 0);
+  ClickRow(fSecs, other);
+  const TRect cell = GridOf(fSecs).GetActualCellBounds(TPoint{0, other});
+  QTest::mouseDClick(fSecs->Grid->viewport(), Qt::LeftButton, {},
+                     QPoint(cell.Left + cell.Width() / 2, cell.Top + cell.Height() / 2));
+  EXPECT_TRUE(
+      PumpUntil([&] { return WindowsOf(Core(), QStringLiteral("Orderbook")).size() == 3; }));
 }
 
 } // namespace

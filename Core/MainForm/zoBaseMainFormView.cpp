@@ -568,7 +568,7 @@ void TfmBaseMainView::BuildMenus() {
       if (top.Kind != ikSubmenu || !top.Visible)
         continue;
       if (top.Name == u"WinMenu") {
-        BuildWindowMenu(&top.Items);
+        BuildWindowMenu(&top);
         continue;
       }
       auto* menu = new QMenu(top.Caption, menuBar());
@@ -609,13 +609,16 @@ void TfmBaseMainView::BuildMenus() {
     BuildWindowMenu(nullptr);
 }
 
-void TfmBaseMainView::BuildWindowMenu(const std::vector<TMainFormItem>* items) {
-  fWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+void TfmBaseMainView::BuildWindowMenu(const TMainFormItem* menu) {
+  const std::vector<TMainFormItem>* items = menu ? &menu->Items : nullptr;
+  fWindowMenu = menuBar()->addMenu(menu && !menu->Caption.isEmpty() ? menu->Caption
+                                                                    : QStringLiteral("&Window"));
   fWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
   // Filled each time it opens: never left out for being empty.
   fWindowMenu->setProperty("tt.filledOnShow", true);
-  const auto addMoveToSheet = [this] {
-    fMoveToSheet = fWindowMenu->addMenu(QStringLiteral("&Move to Sheet"));
+  const auto addMoveToSheet = [this](const QString& caption) {
+    fMoveToSheet =
+        fWindowMenu->addMenu(caption.isEmpty() ? QStringLiteral("&Move to Sheet") : caption);
     fMoveToSheet->setObjectName(QStringLiteral("MoveToSheet"));
     fMoveToSheet->setProperty("tt.filledOnShow", true);
     connect(fMoveToSheet, &QMenu::aboutToShow, this,
@@ -626,12 +629,12 @@ void TfmBaseMainView::BuildWindowMenu(const std::vector<TMainFormItem>* items) {
       if (!item.Visible)
         continue;
       if (item.Kind == ikSubmenu && item.Name == u"MoveToSheet")
-        addMoveToSheet();
+        addMoveToSheet(item.Caption);
       else if (item.Kind != ikSeparator || item.Name != u"miLastWindowMenuItem")
         AddMenuItems(fWindowMenu, {item});
     }
   if (!fMoveToSheet)
-    addMoveToSheet();
+    addMoveToSheet(QString());
   // The list of windows and dialogs follows the catalogue's items.
   fLastWindowMenuItem = fWindowMenu->addSeparator();
   fLastWindowMenuItem->setObjectName(QStringLiteral("miLastWindowMenuItem"));

@@ -563,7 +563,15 @@ void TfmBaseMainView::BuildMenus() {
   // The catalogue's menus in its order; its Window menu gets the window's own list of windows
   // behind its items (last when the catalogue has none). Menus left without items are left
   // out.
+  // The sheet bar exists before the language is chosen: its texts are set now.
+  fSheetBack->setText(
+      Translator().Translate(u"BaseMain", u"miSheetBack.Caption", QStringLiteral("Back")));
+  fSheetBack->setToolTip(Translator().Translate(u"BaseMain", u"miSheetBack.Hint",
+                                                QStringLiteral("Back to the previous sheet")));
   if (TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr) {
+    if (const TMainFormToolbar* sheets = catalogue->FindToolbar(QStringLiteral("SheetsToolbar"));
+        sheets && !sheets->Caption.isEmpty())
+      fSheets->setWindowTitle(sheets->Caption);
     for (const TMainFormItem& top : catalogue->MainMenu().Items) {
       if (top.Kind != ikSubmenu || !top.Visible)
         continue;
@@ -1142,8 +1150,13 @@ void TfmBaseMainView::UpdateWinMenu(bool force) {
       });
     } else {
       // The window list dialog opens from here once it exists.
-      const QString text = entry.Kind == TWindowMenuEntry::OtherWindows
-                               ? entry.Text
+      const TCustomAction* goTo =
+          fCore->ActionCatalogue()
+              ? fCore->ActionCatalogue()->FindAction(QStringLiteral("GoToWindow"))
+              : nullptr;
+      const QString text = entry.Kind == TWindowMenuEntry::OtherWindows ? entry.Text
+                           : goTo && !goTo->Caption().isEmpty()
+                               ? goTo->Caption()
                                : QStringLiteral("&Go to Window...");
       QAction* item = fWindowMenu->addAction(text);
       item->setCheckable(entry.Checked);

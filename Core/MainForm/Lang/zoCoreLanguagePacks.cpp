@@ -14,9 +14,9 @@ QString CoreLanguagePackFolder() {
 }
 
 QStringList CoreLanguagePackNames() {
-  return {QStringLiteral("English_Core_lng"),      QStringLiteral("Russian_Core_lng"),
-          QStringLiteral("Ukrainian_Core_lng"),    QStringLiteral("English_Libs_lng"),
-          QStringLiteral("Russian_Libs_lng"),      QStringLiteral("Ukrainian_Libs_lng"),
+  return {QStringLiteral("English_Core_lng"),       QStringLiteral("Russian_Core_lng"),
+          QStringLiteral("Ukrainian_Core_lng"),     QStringLiteral("English_Libs_lng"),
+          QStringLiteral("Russian_Libs_lng"),       QStringLiteral("Ukrainian_Libs_lng"),
           QStringLiteral("English_FastReport_lng"), QStringLiteral("Russian_FastReport_lng")};
 }
 

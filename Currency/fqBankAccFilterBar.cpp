@@ -3,24 +3,35 @@
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Grid/RvsLookup.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QToolButton>
 
+namespace {
+
+// The bar's texts of the current language: the edition window's section of the packs.
+QString BarText(QStringView ident, const QString& english) {
+  return Translator().Translate(u"Main", ident, english);
+}
+
+} // namespace
+
 TfrBankAccFilterBar::TfrBankAccFilterBar(TBankAccFilter& filter, QWidget* parent)
-    : QFrame(parent), fFilter(filter), fCaption(new QLabel(QStringLiteral("BankAcc:"), this)),
+    : QFrame(parent), fFilter(filter),
+      fCaption(new QLabel(BarText(u"lbBankAccFilter.Caption", QStringLiteral("BankAcc:")), this)),
       fCombo(new TRvsLookupCombo(this)), fApply(new QToolButton(this)),
       fLowerLevel(new QToolButton(this)) {
   setObjectName(QStringLiteral("BankAccFilter"));
   fCombo->setObjectName(QStringLiteral("lcBankAccFilter"));
   fCombo->setMinimumWidth(220);
   fApply->setObjectName(QStringLiteral("BankAccApply"));
-  fApply->setText(QStringLiteral("Apply"));
+  fApply->setText(BarText(u"BankAccApply.Caption", QStringLiteral("Apply")));
   fApply->setCheckable(true);
   fLowerLevel->setObjectName(QStringLiteral("BankAccLowerLevel"));
-  fLowerLevel->setText(QStringLiteral("Lower Level"));
+  fLowerLevel->setText(BarText(u"BankAccLowerLevel.Caption", QStringLiteral("Lower Level")));
   fLowerLevel->setCheckable(true);
 
   auto* layout = new QHBoxLayout(this);

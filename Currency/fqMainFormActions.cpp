@@ -12,6 +12,7 @@
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/Xml.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QFile>
 #include <QHash>
@@ -346,6 +347,10 @@ QByteArray BaseMainFormXml() {
 QByteArray CurrencyMainFormXml() {
   static const QByteArray kText = ReadResource(QStringLiteral(":/CurrencyMainFormActions"));
   return kText;
+}
+
+QStringList TCurrencyMainFormActions::LocaleSections() const {
+  return TBaseMainFormActions::LocaleSections() << QStringLiteral("Main");
 }
 
 TCurrencyMainFormActions::TCurrencyMainFormActions(TComponent* owner)

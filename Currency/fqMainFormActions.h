@@ -70,6 +70,9 @@ class TCurrencyMainFormActions : public TBaseMainFormActions {
   explicit TCurrencyMainFormActions(TComponent* owner = nullptr);
   TCurrencyMainFormActions(QByteArrayView base, QByteArrayView edition, TComponent* owner);
 
+  // The base window's section, then the edition window's.
+  QStringList LocaleSections() const override;
+
   const QStringList& EditionActions() const { return fEditionActions; }
   const QStringList& ModuleReferences() const { return fModuleReferences; }
 

@@ -8,6 +8,7 @@
 #include "Core/Browse/zoFoundSecuritiesFrame.h"
 #include "Core/Desktop/zoMDI.h"
 #include "Core/Filters/zoFilterDialogs.h"
+#include "Core/MainForm/Lang/zoCoreLanguagePacks.h"
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
 #include "Core/Renderers/kqRvsFormat.h"
@@ -74,6 +75,7 @@ void StartCurrencyEdition() {
   // The translator reads the compiled-in packs; they are registered before its first use,
   // which collects the pack names once.
   ConfigureFormsTranslator();
+  RegisterCoreLanguagePacks();
   RegisterCurrencyLanguagePacks();
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
   QCoreApplication::setApplicationVersion(AppStringFileInfo(viProductVersion));

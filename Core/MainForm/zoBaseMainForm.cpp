@@ -181,6 +181,9 @@ TfmBaseMain* TfmBaseMain::MainForm() {
 
 void TfmBaseMain::initialize() {
   check(!fInitialized, "The main window is initialized once");
+  // The window and everything it creates speak the language of the settings.
+  if (!fEnvironment.Language.isEmpty())
+    Translator().SetLanguage(fEnvironment.Language);
   Loaded();
   FormCreate();
   InstallEntryColors(*this);
@@ -268,6 +271,7 @@ void TfmBaseMain::FormCreate() {
 
   fActionCatalogue = CreateActionCatalogue();
   check(fActionCatalogue != nullptr, "The main window needs an action catalogue");
+  fActionCatalogue->Localize();
   fActionCatalogue->SetContextHandler(this);
   CreateFirmFilter();
   CreateSignalManagers();

@@ -14,6 +14,7 @@
 #include "Platform/Rtl/StringList.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QFile>
 
@@ -828,6 +829,67 @@ void TBaseMainFormActions::RebuildGroups() {
     }
     items->EndUpdate();
   }
+}
+
+namespace {
+
+// The pack's text of `name`.`property` in the last of `sections` that has it; `text` is left
+// alone when none has. Then the variables of `text` are expanded.
+void LocalizeText(const QStringList& sections, const QString& name, QStringView property,
+                  QString& text) {
+  const TTarvoTranslator& translator = Translator();
+  if (!name.isEmpty()) {
+    const QString ident = name + u'.' + property.toString();
+    for (auto section = sections.crbegin(); section != sections.crend(); ++section)
+      if (translator.Contains(*section, ident)) {
+        text = translator.Translate(*section, ident, text);
+        return;
+      }
+  }
+  QString expanded;
+  try {
+    if (ExpandVariables(translator.Sections(), text,
+                        sections.isEmpty() ? QString() : sections.back(), name, expanded))
+      text = expanded;
+  } catch (const Exception&) {
+    // A text with a bad variable is shown as it is written.
+  }
+}
+
+void LocalizeItems(const QStringList& sections, std::vector<TMainFormItem>& items) {
+  for (TMainFormItem& item : items) {
+    LocalizeText(sections, item.Name, u"Caption", item.Caption);
+    LocalizeText(sections, item.Name, u"Hint", item.Hint);
+    LocalizeItems(sections, item.Items);
+  }
+}
+
+} // namespace
+
+QStringList TBaseMainFormActions::LocaleSections() const {
+  return {QStringLiteral("BaseMain")};
+}
+
+void TBaseMainFormActions::Localize() {
+  const QStringList sections = LocaleSections();
+  for (int i = 0; i < fActions->ActionCount(); ++i) {
+    auto* action = dynamic_cast<TCustomAction*>(fActions->Actions(i));
+    if (!action)
+      continue;
+    QString caption = action->Caption();
+    LocalizeText(sections, action->Name(), u"Caption", caption);
+    action->SetCaption(caption);
+    QString hint = action->Hint();
+    LocalizeText(sections, action->Name(), u"Hint", hint);
+    action->SetHint(hint);
+  }
+  LocalizeItems(sections, fMainMenu.Items);
+  for (TMainFormToolbar& toolbar : fToolbars) {
+    LocalizeText(sections, toolbar.Name, u"Caption", toolbar.Caption);
+    LocalizeItems(sections, toolbar.Items);
+  }
+  for (TMainFormMenu& popup : fPopups)
+    LocalizeItems(sections, popup.Items);
 }
 
 TCustomAction* TBaseMainFormActions::FindAction(const QString& name) const {

@@ -280,6 +280,15 @@ class TBaseMainFormActions : public TComponent, public IRvsHandler {
   void PrepareContext(const InterfacePtr<IRvsContext>& context) override;
   void ExecuteContext(const InterfacePtr<IRvsContext>& context) override;
 
+  // Takes the texts of the current language: "<name>.Caption" and "<name>.Hint" of the pack
+  // sections LocaleSections() (a later section overrides an earlier one) replace the captions
+  // and hints of the actions, menus, items and tool bars of that name; then ${name} variables
+  // are expanded in every caption and hint. A text with a bad variable stays as it is. Run once,
+  // before the window shows the catalogue.
+  void Localize();
+  // The pack sections of the window's class chain, base first.
+  virtual QStringList LocaleSections() const;
+
   // Every place the catalogue names a handler, in the order of the description.
   const std::vector<TMainFormHandlerRef>& HandlerRefs() const { return fHandlerRefs; }
   // Binds every handler the table has to its place. A name the table lacks and that is not

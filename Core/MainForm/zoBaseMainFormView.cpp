@@ -570,12 +570,20 @@ void TfmBaseMainView::BuildMenus() {
   // The catalogue's menus in its order; its Window menu gets the window's own list of windows
   // behind its items (last when the catalogue has none). Menus left without items are left
   // out.
+  // The sheet bar exists before the language is chosen: its texts are set now.
+  fSheetBack->setText(
+      Translator().Translate(u"BaseMain", u"miSheetBack.Caption", QStringLiteral("Back")));
+  fSheetBack->setToolTip(Translator().Translate(u"BaseMain", u"miSheetBack.Hint",
+                                                QStringLiteral("Back to the previous sheet")));
   if (TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr) {
+    if (const TMainFormToolbar* sheets = catalogue->FindToolbar(QStringLiteral("SheetsToolbar"));
+        sheets && !sheets->Caption.isEmpty())
+      fSheets->setWindowTitle(sheets->Caption);
     for (const TMainFormItem& top : catalogue->MainMenu().Items) {
       if (top.Kind != ikSubmenu || !top.Visible)
         continue;
       if (top.Name == u"WinMenu") {
-        BuildWindowMenu(&top.Items);
+        BuildWindowMenu(&top);
         continue;
       }
       auto* menu = new QMenu(top.Caption, menuBar());
@@ -616,13 +624,16 @@ void TfmBaseMainView::BuildMenus() {
     BuildWindowMenu(nullptr);
 }
 
-void TfmBaseMainView::BuildWindowMenu(const std::vector<TMainFormItem>* items) {
-  fWindowMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+void TfmBaseMainView::BuildWindowMenu(const TMainFormItem* menu) {
+  const std::vector<TMainFormItem>* items = menu ? &menu->Items : nullptr;
+  fWindowMenu = menuBar()->addMenu(menu && !menu->Caption.isEmpty() ? menu->Caption
+                                                                    : QStringLiteral("&Window"));
   fWindowMenu->setObjectName(QStringLiteral("WindowMenu"));
   // Filled each time it opens: never left out for being empty.
   fWindowMenu->setProperty("tt.filledOnShow", true);
-  const auto addMoveToSheet = [this] {
-    fMoveToSheet = fWindowMenu->addMenu(QStringLiteral("&Move to Sheet"));
+  const auto addMoveToSheet = [this](const QString& caption) {
+    fMoveToSheet =
+        fWindowMenu->addMenu(caption.isEmpty() ? QStringLiteral("&Move to Sheet") : caption);
     fMoveToSheet->setObjectName(QStringLiteral("MoveToSheet"));
     fMoveToSheet->setProperty("tt.filledOnShow", true);
     connect(fMoveToSheet, &QMenu::aboutToShow, this,
@@ -633,12 +644,12 @@ void TfmBaseMainView::BuildWindowMenu(const std::vector<TMainFormItem>* items) {
       if (!item.Visible)
         continue;
       if (item.Kind == ikSubmenu && item.Name == u"MoveToSheet")
-        addMoveToSheet();
+        addMoveToSheet(item.Caption);
       else if (item.Kind != ikSeparator || item.Name != u"miLastWindowMenuItem")
         AddMenuItems(fWindowMenu, {item});
     }
   if (!fMoveToSheet)
-    addMoveToSheet();
+    addMoveToSheet(QString());
   // The list of windows and dialogs follows the catalogue's items.
   fLastWindowMenuItem = fWindowMenu->addSeparator();
   fLastWindowMenuItem->setObjectName(QStringLiteral("miLastWindowMenuItem"));
@@ -1146,8 +1157,13 @@ void TfmBaseMainView::UpdateWinMenu(bool force) {
       });
     } else {
       // The window list dialog opens from here once it exists.
-      const QString text = entry.Kind == TWindowMenuEntry::OtherWindows
-                               ? entry.Text
+      const TCustomAction* goTo =
+          fCore->ActionCatalogue()
+              ? fCore->ActionCatalogue()->FindAction(QStringLiteral("GoToWindow"))
+              : nullptr;
+      const QString text = entry.Kind == TWindowMenuEntry::OtherWindows ? entry.Text
+                           : goTo && !goTo->Caption().isEmpty()
+                               ? goTo->Caption()
                                : QStringLiteral("&Go to Window...");
       QAction* item = fWindowMenu->addAction(text);
       item->setCheckable(entry.Checked);

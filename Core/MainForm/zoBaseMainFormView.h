@@ -236,8 +236,9 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // The clearing indicator's hint: the last clearing result and the raised signal.
   void UpdateClearingHint();
   void PopulateWindowMenu();
-  // The Window menu with the catalogue's items (`items`; none: only the run-time parts).
-  void BuildWindowMenu(const std::vector<TMainFormItem>* items);
+  // The Window menu with the catalogue's caption and items (`menu`; none: only the run-time
+  // parts under the built-in caption).
+  void BuildWindowMenu(const TMainFormItem* menu);
   // Frees the items behind LastWindowMenuItem, from the last one back.
   void FreeWindowMenuItems();
   // The visible transaction dialogs, the latest first.

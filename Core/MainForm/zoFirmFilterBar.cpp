@@ -7,6 +7,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsLookup.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QColor>
 #include <QEvent>
@@ -28,26 +29,34 @@ void Show(QToolButton* button, QAction* place, const TFirmFilterButton& state) {
   button->setChecked(state.Down);
 }
 
+// The bar's texts of the current language: the base window's section of the packs.
+QString BarText(QStringView ident, const QString& english) {
+  return Translator().Translate(u"BaseMain", ident, english);
+}
+
 } // namespace
 
 TFirmFilterBar::TFirmFilterBar(TMainFirmFilter& filter, const QString& caption, QWidget* parent)
-    : QToolBar(caption, parent), fFilter(&filter), fCaption(new QLabel(QStringLiteral("Firm:"))),
+    : QToolBar(caption, parent), fFilter(&filter),
+      fCaption(new QLabel(BarText(u"lbFirmFilter.Caption", QStringLiteral("Firm:")))),
       fApply(new QToolButton), fCombo(new TRvsLookupCombo), fLowerLevel(new QToolButton) {
   setObjectName(QStringLiteral("FirmFilterToolbar"));
   fApply->setObjectName(QStringLiteral("FirmApply"));
-  fApply->setText(QStringLiteral("Apply"));
-  fApply->setToolTip(QStringLiteral("Apply/clear firm filter"));
+  fApply->setText(BarText(u"FirmApply.Caption", QStringLiteral("Apply")));
+  fApply->setToolTip(BarText(u"FirmApply.Hint", QStringLiteral("Apply/clear firm filter")));
   fApply->setCheckable(true);
   fCombo->setObjectName(QStringLiteral("lcFirmFilter"));
-  fCombo->setPlaceholderText(QStringLiteral("< not selected >"));
+  fCombo->setPlaceholderText(BarText(u"lcFirmFilter.Prompt", QStringLiteral("< not selected >")));
   fCombo->setMinimumWidth(140);
   fCombo->Model().SetStyle(lcsDropDownList);
   fCombo->Model().SetSortable(true);
   fCombo->Model().SetKeyField(kFirmId);
   fLowerLevel->setObjectName(QStringLiteral("FirmLowerLevel"));
-  fLowerLevel->setText(QStringLiteral("Lower Level"));
-  fLowerLevel->setToolTip(QStringLiteral(
-      "Show/hide lower level firms (for which the selected one is a clearing firm)"));
+  fLowerLevel->setText(BarText(u"FirmLowerLevel.Caption", QStringLiteral("Lower Level")));
+  fLowerLevel->setToolTip(
+      BarText(u"FirmLowerLevel.Hint",
+              QStringLiteral(
+                  "Show/hide lower level firms (for which the selected one is a clearing firm)")));
   fLowerLevel->setCheckable(true);
   addWidget(fCaption);
   fApplyPlace = addWidget(fApply);

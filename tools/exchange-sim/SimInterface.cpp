@@ -49,21 +49,21 @@ void Fail(int line, const std::string& what) {
   throw std::runtime_error("line " + std::to_string(line) + ": " + what);
 }
 
-void PutLStr(Writer& w, std::string_view text, uint32_t format) {
+void PutLStr(Writer& w, std::string_view text, uint32_t format, const std::string& language) {
   if (format & 0x100) {
     // One entry; its first three characters name the language.
     w.U32(1);
-    w.Str("ENG" + std::string(text));
+    w.Str(language + std::string(text));
   } else {
     w.Str(text);
   }
 }
 
 void PutCaption(Writer& w, const std::string& caption, const std::string& description,
-                uint32_t format) {
+                uint32_t format, const std::string& language) {
   if ((format & 0xFF) >= 2) {
-    PutLStr(w, caption, format);
-    PutLStr(w, description, format);
+    PutLStr(w, caption, format, language);
+    PutLStr(w, description, format, language);
   } else if (description.empty()) {
     w.Str(caption);
   } else {
@@ -84,12 +84,13 @@ uint32_t V1DecimalBits(int decimals) {
   }
 }
 
-void PutFields(Writer& w, const std::vector<Field>& fields, bool input, uint32_t format) {
+void PutFields(Writer& w, const std::vector<Field>& fields, bool input, uint32_t format,
+               const std::string& language) {
   const bool v2 = (format & 0xFF) >= 2;
   w.U32(static_cast<uint32_t>(fields.size()));
   for (const Field& f : fields) {
     w.Str(f.name);
-    PutCaption(w, f.caption, f.description, format);
+    PutCaption(w, f.caption, f.description, format, language);
     w.U32(static_cast<uint32_t>(f.size));
     w.U32(static_cast<uint32_t>(f.type));
     uint32_t attributes = f.attributes;
@@ -104,18 +105,19 @@ void PutFields(Writer& w, const std::vector<Field>& fields, bool input, uint32_t
   }
 }
 
-void PutMessages(Writer& w, const std::vector<Message>& messages, uint32_t format) {
+void PutMessages(Writer& w, const std::vector<Message>& messages, uint32_t format,
+                 const std::string& language) {
   w.U32(static_cast<uint32_t>(messages.size()));
   for (const Message& m : messages) {
     w.Str(m.name);
-    PutCaption(w, m.caption, m.description, format);
+    PutCaption(w, m.caption, m.description, format, language);
     if ((format & 0xFF) >= 2)
       w.U32(static_cast<uint32_t>(m.systemIndex));
     if (m.isTable)
       w.U32(m.attributes);
-    PutFields(w, m.input, true, format);
+    PutFields(w, m.input, true, format, language);
     if (m.isTable)
-      PutFields(w, m.output, false, format);
+      PutFields(w, m.output, false, format, language);
   }
 }
 
@@ -212,6 +214,9 @@ Interface ParseInterface(std::string_view text) {
   Interface iface;
   EnumType* currentEnum = nullptr;
   Message* currentMessage = nullptr;
+  // Where a "ru" line puts its texts: the element of the line before it.
+  std::string* lastRu = nullptr;
+  std::string* lastRuSecond = nullptr;
   std::istringstream in{std::string(text)};
   std::string raw;
   int lineNo = 0;
@@ -236,19 +241,27 @@ Interface ParseInterface(std::string_view text) {
       iface.name = w[1];
       iface.caption = textAt(2);
       iface.description = textAt(3);
+      lastRu = &iface.captionRu;
+      lastRuSecond = &iface.descriptionRu;
     } else if (kw == "enum") {
       if (w.size() < 4)
         Fail(lineNo, "enum NAME SIZE KIND [caption [description]]");
       const int size = ParseInt(w[2], lineNo);
       if (size < 1 || size > 4096)
         Fail(lineNo, "enum size out of range");
-      iface.enums.push_back(EnumType{w[1], textAt(4), textAt(5), size, ParseInt(w[3], lineNo), {}});
+      iface.enums.push_back(
+          EnumType{w[1], textAt(4), textAt(5), {}, {}, size, ParseInt(w[3], lineNo), {}});
       currentEnum = &iface.enums.back();
       currentMessage = nullptr;
+      lastRu = &currentEnum->captionRu;
+      lastRuSecond = &currentEnum->descriptionRu;
     } else if (kw == "const") {
       if (!currentEnum || w.size() < 2)
         Fail(lineNo, "const KEY [text [second text]] belongs to an enum");
-      currentEnum->constants.push_back(EnumConst{ToAnsi(w[1], lineNo), textAt(2), textAt(3)});
+      currentEnum->constants.push_back(
+          EnumConst{ToAnsi(w[1], lineNo), textAt(2), textAt(3), {}, {}});
+      lastRu = &currentEnum->constants.back().textRu;
+      lastRuSecond = &currentEnum->constants.back().secondTextRu;
     } else if (kw == "table" || kw == "transaction") {
       Message m;
       m.isTable = kw == "table";
@@ -272,6 +285,8 @@ Interface ParseInterface(std::string_view text) {
       (isTable ? iface.tables : iface.transactions).push_back(std::move(m));
       currentMessage = isTable ? &iface.tables.back() : &iface.transactions.back();
       currentEnum = nullptr;
+      lastRu = &currentMessage->captionRu;
+      lastRuSecond = &currentMessage->descriptionRu;
     } else if (kw == "in" || kw == "out") {
       if (!currentMessage || w.size() < 4)
         Fail(lineNo, "in|out NAME TYPE SIZE [options] [caption [description]] belongs to a table "
@@ -325,7 +340,16 @@ Interface ParseInterface(std::string_view text) {
       }
       f.caption = textAt(next);
       f.description = textAt(next + 1);
-      (kw == "in" ? currentMessage->input : currentMessage->output).push_back(std::move(f));
+      std::vector<Field>& fields = kw == "in" ? currentMessage->input : currentMessage->output;
+      fields.push_back(std::move(f));
+      lastRu = &fields.back().captionRu;
+      lastRuSecond = &fields.back().descriptionRu;
+    } else if (kw == "ru") {
+      if (!lastRu || w.size() < 2)
+        Fail(lineNo, "ru \"caption\" [\"description\"] follows the line it translates");
+      *lastRu = textAt(1);
+      *lastRuSecond = textAt(2);
+      lastRu = lastRuSecond = nullptr;
     } else {
       Fail(lineNo, "unknown keyword " + kw);
     }
@@ -354,23 +378,64 @@ Interface LoadInterface(const std::string& path) {
   }
 }
 
+namespace {
+
+void UseRussian(std::string& text, const std::string& russian) {
+  if (!russian.empty())
+    text = russian;
+}
+
+void UseRussian(std::vector<Field>& fields) {
+  for (Field& f : fields) {
+    UseRussian(f.caption, f.captionRu);
+    UseRussian(f.description, f.descriptionRu);
+  }
+}
+
+} // namespace
+
+Interface Localized(const Interface& iface, const std::string& language) {
+  Interface result = iface;
+  if (language != "R")
+    return result;
+  result.languageCode = "RUS";
+  UseRussian(result.caption, result.captionRu);
+  UseRussian(result.description, result.descriptionRu);
+  for (EnumType& e : result.enums) {
+    UseRussian(e.caption, e.captionRu);
+    UseRussian(e.description, e.descriptionRu);
+    for (EnumConst& c : e.constants) {
+      UseRussian(c.text, c.textRu);
+      UseRussian(c.secondText, c.secondTextRu);
+    }
+  }
+  for (std::vector<Message>* messages : {&result.tables, &result.transactions})
+    for (Message& m : *messages) {
+      UseRussian(m.caption, m.captionRu);
+      UseRussian(m.description, m.descriptionRu);
+      UseRussian(m.input);
+      UseRussian(m.output);
+    }
+  return result;
+}
+
 std::string BuildStructure(const Interface& iface, uint32_t format) {
   Writer w;
   const bool v2 = (format & 0xFF) >= 2;
   w.Str(iface.name);
-  PutCaption(w, iface.caption, iface.description, format);
+  PutCaption(w, iface.caption, iface.description, format, iface.languageCode);
   w.U32(static_cast<uint32_t>(iface.enums.size()));
   for (const EnumType& e : iface.enums) {
     w.Str(e.name);
-    PutCaption(w, e.caption, e.description, format);
+    PutCaption(w, e.caption, e.description, format, iface.languageCode);
     w.U32(static_cast<uint32_t>(e.size));
     w.U32(static_cast<uint32_t>(e.kind));
     w.U32(static_cast<uint32_t>(e.constants.size()));
     for (const EnumConst& c : e.constants) {
       if (v2) {
         w.Str(c.key);
-        PutLStr(w, c.text, format);
-        PutLStr(w, c.secondText, format);
+        PutLStr(w, c.text, format, iface.languageCode);
+        PutLStr(w, c.secondText, format, iface.languageCode);
       } else {
         // The key in the first Size characters, one separator, then the texts.
         std::string key = c.key;
@@ -382,8 +447,8 @@ std::string BuildStructure(const Interface& iface, uint32_t format) {
       }
     }
   }
-  PutMessages(w, iface.tables, format);
-  PutMessages(w, iface.transactions, format);
+  PutMessages(w, iface.tables, format, iface.languageCode);
+  PutMessages(w, iface.transactions, format, iface.languageCode);
   return w.Data();
 }
 

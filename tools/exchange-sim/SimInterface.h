@@ -32,6 +32,8 @@ constexpr uint32_t kTableUpdateable = 1, kTableClearOnUpdate = 2, kTableOrderBoo
 // Texts are kept in Windows-1251, as they travel.
 struct Field {
   std::string name, caption, description;
+  // The Russian texts; empty when the file gives none.
+  std::string captionRu, descriptionRu;
   int size = 1;
   int type = ftChar;
   int decimals = 0;
@@ -43,10 +45,12 @@ struct Field {
 
 struct EnumConst {
   std::string key, text, secondText;
+  std::string textRu, secondTextRu;
 };
 
 struct EnumType {
   std::string name, caption, description;
+  std::string captionRu, descriptionRu;
   int size = 1;
   int kind = 0;
   std::vector<EnumConst> constants;
@@ -54,6 +58,7 @@ struct EnumType {
 
 struct Message {
   std::string name, caption, description;
+  std::string captionRu, descriptionRu;
   bool isTable = false;
   int systemIndex = 0;
   uint32_t attributes = 0;
@@ -66,6 +71,9 @@ struct Message {
 
 struct Interface {
   std::string name, caption, description;
+  std::string captionRu, descriptionRu;
+  // The language code of the entries of localized strings.
+  std::string languageCode = "ENG";
   std::vector<EnumType> enums;
   std::vector<Message> tables, transactions;
 
@@ -77,6 +85,10 @@ struct Interface {
 // Reads the text form (UTF-8); throws std::runtime_error with the line number.
 Interface ParseInterface(std::string_view text);
 Interface LoadInterface(const std::string& path);
+
+// The interface as a session in `language` ("R" Russian, else English) receives it: the
+// Russian texts in place of the English ones where the file gives them.
+Interface Localized(const Interface& iface, const std::string& language);
 
 // The structure buffer for a format word: low byte <= 1 gives the version-1 layout, >= 2
 // the version-2 layout; bit 8 gives localized strings.

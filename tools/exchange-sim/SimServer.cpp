@@ -735,7 +735,7 @@ struct Session {
     if ((format & 0xFF) > config.maxStructureVersion)
       return Refuse(248, "ERROR: Structure version " + std::to_string(format & 0xFF) +
                              " is not supported (905)");
-    return Data(kPositive, BuildStructure(Iface(), format));
+    return Data(kPositive, BuildStructure(Localized(Iface(), language), format));
   }
 
   Reply ServerInfo() {

@@ -10,6 +10,7 @@
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/RoleRows.h"
@@ -550,6 +551,55 @@ TEST_F(MainFormHandlersTest, ANameNeitherBoundNorPendingIsRefused) {
 }
 
 // ---- Descriptions the reader refuses
+
+TEST(MainFormCatalogueReader, LocalizeTakesTheCurrentLanguagesTextsByName) {
+  const QByteArray xml = R"(<MainForm Name="fmTest">
+    <MainMenu Name="MainMenu">
+      <Menu Name="SessionMenu" Caption="&amp;Session">
+        <Item Action="Quit"/>
+        <Menu Caption="Kept as written"/>
+      </Menu>
+    </MainMenu>
+    <Toolbars>
+      <Toolbar Name="StandardToolbar" Caption="Standard"><Button Action="Quit"/></Toolbar>
+    </Toolbars>
+    <Actions>
+      <Action Name="Quit" Kind="Plain" Caption="E&amp;xit" Hint="Leave"/>
+      <Action Name="Accounts" Kind="Plain" Caption="${Bankacc} Accounts"/>
+      <Action Name="Broken" Kind="Plain" Caption="${} left"/>
+    </Actions>
+  </MainForm>)";
+  TTarvoTranslator& translator = Translator();
+  // The pack texts of the base window's section, as a language's packs would give them.
+  const std::pair<const char16_t*, const char16_t*> texts[] = {
+      {u"SessionMenu.Caption", u"&Сеанс"},
+      {u"Quit.Caption", u"&Завершить работу"},
+      {u"Quit.Hint", u"Выход\\_из программы"},
+      {u"StandardToolbar.Caption", u"Стандартная"},
+  };
+  for (const auto& [ident, text] : texts)
+    translator.Replace(u"BaseMain", QString::fromUtf16(ident), QString::fromUtf16(text));
+  translator.Replace(u"Variables", u"Bankacc", QStringLiteral("Bank"));
+
+  TBaseMainFormActions catalogue(xml, nullptr);
+  catalogue.Localize();
+  EXPECT_EQ(catalogue.FindAction(QStringLiteral("Quit"))->Caption(), u"&Завершить работу");
+  // Texts are served with their escapes decoded.
+  EXPECT_EQ(catalogue.FindAction(QStringLiteral("Quit"))->Hint(), u"Выход из программы");
+  const TMainFormItem& session = catalogue.MainMenu().Items.front();
+  EXPECT_EQ(session.Caption, u"&Сеанс");
+  // An item of an action shows the action's caption; an unnamed menu keeps its own.
+  EXPECT_TRUE(session.Items.front().Caption.isEmpty());
+  EXPECT_EQ(session.Items.back().Caption, u"Kept as written");
+  EXPECT_EQ(catalogue.FindToolbar(QStringLiteral("StandardToolbar"))->Caption, u"Стандартная");
+  // Variables are expanded in the texts the packs leave alone; a bad one stays as written.
+  EXPECT_EQ(catalogue.FindAction(QStringLiteral("Accounts"))->Caption(), u"Bank Accounts");
+  EXPECT_EQ(catalogue.FindAction(QStringLiteral("Broken"))->Caption(), u"${} left");
+
+  for (const auto& [ident, text] : texts)
+    translator.Delete(u"BaseMain", QString::fromUtf16(ident));
+  translator.Delete(u"Variables", u"Bankacc");
+}
 
 TEST(MainFormCatalogueReader, RefusesMistakesOfTheDescription) {
   const auto wrap = [](const char* body) {

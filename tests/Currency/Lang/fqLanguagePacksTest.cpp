@@ -1,8 +1,10 @@
-// The currency edition's language packs: the program's start hands them to the resource
-// translator in their order and before its first use; the edition's keys resolve to their
-// English texts; the Russian packs are found and carry every key of the English ones.
+// The language packs of the core and of the currency edition: the program's start hands them to
+// the resource translator in their order and before its first use; the keys resolve to their
+// English texts; each Russian and Ukrainian pack carries every key of its English pack with
+// the same placeholders, in its own language.
 
 #include "Currency/Lang/fqLanguagePacks.h"
+#include "Core/MainForm/Lang/zoCoreLanguagePacks.h"
 
 #include "Currency/fqSettings.h"
 #include "Currency/fqShell.h"
@@ -12,6 +14,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,7 +35,7 @@ class TPackList : public TTarvoResourceTranslator {
 };
 
 TTarvoTranslateSections ReadPack(const QString& name) {
-  QFile file(CurrencyLanguagePackFolder() + u'/' + name);
+  QFile file(QStringLiteral(":/lng/") + name);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
   TTarvoTranslateSections sections;
   sections.SetText(QString::fromUtf8(file.readAll()));
@@ -51,26 +54,30 @@ class CurrencyLanguagePacks : public ::testing::Test {
   }
 };
 
-TEST_F(CurrencyLanguagePacks, StartRegistersTheEditionPacksInOrder) {
+TEST_F(CurrencyLanguagePacks, StartRegistersTheCorePacksThenTheEditionPacks) {
   // The start chose the resource translator, and its first use saw the packs.
   TTarvoTranslator& translator = Translator();
   ASSERT_NE(dynamic_cast<TTarvoResourceTranslator*>(&translator), nullptr);
-  EXPECT_EQ(translator.Enumerate(), (QStringList{"English", "Russian"}));
+  EXPECT_EQ(translator.Enumerate(), (QStringList{"English", "Russian", "Ukrainian"}));
 
   TPackList packs;
-  const std::vector<std::pair<QString, QString>> expected = {{"English_zoCurrency_lng", ":/lng"},
-                                                             {"Russian_zoCurrency_lng", ":/lng"},
-                                                             {"English_Repo_lng", ":/lng"},
-                                                             {"Russian_Repo_lng", ":/lng"}};
+  std::vector<std::pair<QString, QString>> expected;
+  for (const char* name :
+       {"English_Core_lng", "Russian_Core_lng", "Ukrainian_Core_lng", "English_Libs_lng",
+        "Russian_Libs_lng", "Ukrainian_Libs_lng", "English_FastReport_lng",
+        "Russian_FastReport_lng", "English_zoCurrency_lng", "Russian_zoCurrency_lng",
+        "English_Repo_lng", "Russian_Repo_lng"})
+    expected.emplace_back(QString::fromLatin1(name), QStringLiteral(":/lng"));
   EXPECT_EQ(packs.Names(), expected);
+  EXPECT_EQ(CoreLanguagePackNames().size() + CurrencyLanguagePackNames().size(), expected.size());
 }
 
 TEST_F(CurrencyLanguagePacks, EditionKeysResolveToTheirEnglishTexts) {
   TTarvoTranslator& translator = Translator();
   translator.SetLanguage(QStringLiteral("English"));
   ASSERT_EQ(translator.Language(), "English");
-  // The edition's pack and the Repo module's.
-  EXPECT_EQ(translator.LoadedCount(), 2);
+  // The core's three packs, the edition's and the Repo module's.
+  EXPECT_EQ(translator.LoadedCount(), 5);
 
   struct Case {
     const char16_t* Key;
@@ -89,6 +96,9 @@ TEST_F(CurrencyLanguagePacks, EditionKeysResolveToTheirEnglishTexts) {
       {u"PriceOutOfRiskRange", "Order price is out of risk range: %.4f - %.4f"},
       // Keys ignore ASCII case.
       {u"confirmwdalltenegdeals", "WITHDRAW ALL NEGDEALS ON THE MARKET"},
+      // The core's keys; a leading space is kept.
+      {u"ConfirmSendMessage", "send message to %d %[firm;firms]"},
+      {u"DemoMode", " [DEMO]"},
   };
   for (const Case& c : cases) {
     const QString key = QString::fromUtf16(c.Key);
@@ -106,40 +116,101 @@ TEST_F(CurrencyLanguagePacks, EditionKeysResolveToTheirEnglishTexts) {
   EXPECT_EQ(expanded, "Bank Accounts");
 }
 
-TEST_F(CurrencyLanguagePacks, SwitchingToRussianFindsTheRussianPacks) {
+TEST_F(CurrencyLanguagePacks, SwitchingLanguageLoadsThatLanguagesPacks) {
   TTarvoTranslator& translator = Translator();
   translator.SetLanguage(QStringLiteral("Russian"));
   EXPECT_EQ(translator.Language(), "Russian");
-  EXPECT_EQ(translator.LoadedCount(), 2);
-  EXPECT_EQ(ConstValue(u"ConfirmWdSecOrders"), "withdraw orders by security");
-  EXPECT_EQ(TGVSignalSettings::Caption(QStringLiteral("SignalNegdeals")), "Received negdeals");
+  EXPECT_EQ(translator.LoadedCount(), 5);
+  EXPECT_EQ(ConstValue(u"ConfirmWdSecOrders"), "снять заявки по инструменту");
+  EXPECT_EQ(FormatPlural(ConstValue(u"ConfirmWdNegdealPkt"), 3),
+            "снять %d заявки на переговорные сделки");
+  EXPECT_EQ(TGVSignalSettings::Caption(QStringLiteral("SignalNegdeals")),
+            "Полученные заявки на переговорные сделки");
+  // The trading system's language letter of the session.
+  EXPECT_EQ(translator.Translate(u"JXTConsts", u"KqLanguage"), "R");
+  // The variable the edition's captions name, in Russian word order.
+  EXPECT_EQ(translator.Translate(u"Main", u"FirmBankAcc.Caption"), "Банковские счета фирмы");
 
-  // A language without packs loads none, and the texts fall back to the keys' defaults.
+  // The core's packs exist in Ukrainian; the edition's texts then fall back to their defaults.
   translator.SetLanguage(QStringLiteral("Ukrainian"));
-  EXPECT_EQ(translator.LoadedCount(), 0);
-  EXPECT_FALSE(translator.Contains(u"Consts", u"ConfirmWdSecOrders"));
-  translator.SetLanguage(QStringLiteral("English"));
   EXPECT_EQ(translator.LoadedCount(), 2);
+  EXPECT_EQ(translator.Translate(u"JXTConsts", u"KqLanguage"), "U");
+  EXPECT_FALSE(translator.Contains(u"Consts", u"ConfirmWdNegdeals"));
+  EXPECT_EQ(TGVSignalSettings::Caption(QStringLiteral("SignalNegdeals")), "Received negdeals");
+  translator.SetLanguage(QStringLiteral("English"));
+  EXPECT_EQ(translator.LoadedCount(), 5);
 }
 
-TEST_F(CurrencyLanguagePacks, RussianPacksCarryEveryEnglishKey) {
-  for (const auto& [english, russian] :
-       {std::pair{"English_zoCurrency_lng", "Russian_zoCurrency_lng"},
-        std::pair{"English_Repo_lng", "Russian_Repo_lng"}}) {
-    const TTarvoTranslateSections from = ReadPack(QString::fromLatin1(english));
-    const TTarvoTranslateSections to = ReadPack(QString::fromLatin1(russian));
+// The format placeholders of a text in order ("%s", "%d", "%.4f", "%0:s"...), then the number
+// of plural groups and the ${name} variables.
+QStringList Placeholders(const QString& text) {
+  static const QRegularExpression kFormat(
+      QStringLiteral(R"(%%|%(\d+:)?-?\d*(\.\d+)?[sdxfgemnupc]|%\[|\$\{[^}]*\})"));
+  QStringList found;
+  for (const QRegularExpressionMatch& match : kFormat.globalMatch(text))
+    if (match.captured() != u"%%")
+      found << match.captured();
+  return found;
+}
+
+// Whether a text may stay as the English one: it holds no Latin word but codes in capitals and
+// the names of products and formats.
+bool MayStayInEnglish(QString text) {
+  static const QRegularExpression kNames(QStringLiteral(R"(Qmv|Jdq|WebView|Vorn soft)"));
+  static const QRegularExpression kPlaceholders(
+      QStringLiteral(R"(%(\d+:)?-?\d*(\.\d+)?[sdxfgemnupc]|\$\{[^}]*\}|\\.)"));
+  text.remove(kNames).remove(kPlaceholders);
+  static const QRegularExpression kLowerLatin(QStringLiteral("[a-z]"));
+  return !text.contains(kLowerLatin);
+}
+
+TEST_F(CurrencyLanguagePacks, TranslatedPacksCarryEveryEnglishKeyInTheirLanguage) {
+  struct Pair {
+    const char* English;
+    const char* Translated;
+  };
+  const Pair pairs[] = {
+      {"English_Core_lng", "Russian_Core_lng"},
+      {"English_Core_lng", "Ukrainian_Core_lng"},
+      {"English_Libs_lng", "Russian_Libs_lng"},
+      {"English_Libs_lng", "Ukrainian_Libs_lng"},
+      {"English_FastReport_lng", "Russian_FastReport_lng"},
+      {"English_zoCurrency_lng", "Russian_zoCurrency_lng"},
+      {"English_Repo_lng", "Russian_Repo_lng"},
+  };
+  // Cyrillic letters in a translated text.
+  static const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+  for (const Pair& pair : pairs) {
+    SCOPED_TRACE(pair.Translated);
+    const TTarvoTranslateSections from = ReadPack(QString::fromLatin1(pair.English));
+    const TTarvoTranslateSections to = ReadPack(QString::fromLatin1(pair.Translated));
     for (int s = 0; s < from.Count(); ++s) {
       const TTarvoTranslateSection& section = from.Section(s);
-      for (int i = 0; i < section.Count(); ++i)
-        EXPECT_NE(to.FindValue(section.Name(), section.GetName(i)), nullptr)
-            << russian << " lacks [" << section.Name().toStdString() << "] "
-            << section.GetName(i).toStdString();
+      for (int i = 0; i < section.Count(); ++i) {
+        const QString where = section.Name() + u'/' + section.GetName(i);
+        const TTarvoTranslateValue* value = to.FindValue(section.Name(), section.GetName(i));
+        if (!value) {
+          ADD_FAILURE() << "lacks " << where.toStdString();
+          continue;
+        }
+        const QString& english = section.GetValue(i);
+        EXPECT_EQ(Placeholders(value->Text), Placeholders(english)) << where.toStdString();
+        if (value->Text == english) {
+          EXPECT_TRUE(MayStayInEnglish(english))
+              << where.toStdString() << " left in English: " << english.toStdString();
+        } else if (english.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}")))) {
+          EXPECT_TRUE(value->Text.contains(kCyrillic))
+              << where.toStdString() << ": " << value->Text.toStdString();
+        }
+      }
     }
-    EXPECT_EQ(from.Count(), to.Count()) << russian;
+    EXPECT_EQ(from.Count(), to.Count());
   }
-  // The edition's pack holds its texts; the Repo module's has none of its own yet.
-  EXPECT_NE(ReadPack(QStringLiteral("English_zoCurrency_lng")).FindSection(u"Consts"), nullptr);
+  // The packs with texts were read.
+  EXPECT_NE(ReadPack(QStringLiteral("Ukrainian_Core_lng")).FindSection(u"BaseMain"), nullptr);
+  // The Repo module and the report engine have no texts of their own yet.
   EXPECT_EQ(ReadPack(QStringLiteral("English_Repo_lng")).Count(), 0);
+  EXPECT_EQ(ReadPack(QStringLiteral("English_FastReport_lng")).Count(), 0);
 }
 
 } // namespace

@@ -463,8 +463,9 @@ TEST_F(CurrencyMainFormActionsTest, MenusAndToolbarsOfTheEdition) {
   const TMainFormToolbar* filter = fCatalogue.FindToolbar(QStringLiteral("BankAccFilterToolbar"));
   EXPECT_FALSE(filter->Visible);
   EXPECT_EQ(filter->Dock, QStringLiteral("dkBottom"));
-  EXPECT_EQ(Names(filter->Items),
-            (QStringList{"BankAcc:", "lcBankAccFilter", "FilterByBankAcc", "BankAccLowerLevel"}));
+  EXPECT_EQ(Names(filter->Items), (QStringList{"lbBankAccFilter", "lcBankAccFilter",
+                                               "FilterByBankAcc", "BankAccLowerLevel"}));
+  EXPECT_EQ(filter->Items.front().Caption, u"BankAcc:");
   const TMainFormMenu* popup = fCatalogue.FindPopup(QStringLiteral("ToolbarPopup"));
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->Items.back().Toolbar, QStringLiteral("BankAccFilterToolbar"));

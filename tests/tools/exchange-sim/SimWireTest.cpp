@@ -265,6 +265,37 @@ TEST(SimInterface, StructureVersion2Layout) {
   EXPECT_EQ(localized.substr(0, head.bytes.size()), head.bytes);
 }
 
+TEST(SimInterface, RussianSessionsReceiveTheRussianTexts) {
+  const Interface iface = ParseInterface(R"(
+interface IF "Cap"
+enum E 1 3 "EnumCap"
+  const A "Alpha"
+  ru "Код"
+table T attributes=1 "TCap"
+  ru "Код" "Код"
+  out F int 5 "FCap"
+  out G int 5 "GCap"
+  ru "Код"
+)");
+  // "Код" in Windows-1251.
+  const std::string code = "\xCA\xEE\xE4";
+  const Interface russian = Localized(iface, "R");
+  EXPECT_EQ(russian.enums[0].caption, "EnumCap");
+  EXPECT_EQ(russian.enums[0].constants[0].text, code);
+  EXPECT_EQ(russian.tables[0].caption, code);
+  EXPECT_EQ(russian.tables[0].description, code);
+  // A line without its Russian text keeps the English one.
+  EXPECT_EQ(russian.tables[0].output[0].caption, "FCap");
+  EXPECT_EQ(russian.tables[0].output[1].caption, code);
+  // Localized strings name the language of their entries.
+  Expect head;
+  head.S("IF").I(1).S("RUSCap");
+  EXPECT_EQ(BuildStructure(russian, 0x102).substr(0, head.bytes.size()), head.bytes);
+  // Any other session gets the English texts as they stand.
+  EXPECT_EQ(BuildStructure(Localized(iface, "E"), 2), BuildStructure(iface, 2));
+  EXPECT_EQ(Localized(iface, "E").tables[0].output[1].caption, "GCap");
+}
+
 TEST(SimInterface, ParseErrorsNameTheLine) {
   struct Case {
     const char* text;
@@ -275,6 +306,8 @@ TEST(SimInterface, ParseErrorsNameTheLine) {
       {"interface I\ntable T\n  out F char 5 enum=NONE\n", "enum NONE"},
       {"interface I\ntransaction X\n  out F char 5\n", "no output fields"},
       {"interface I\nbogus\n", "unknown keyword"},
+      {"ru \"X\"\ninterface I\n", "line 1: ru"},
+      {"interface I\ntable T\n  ru \"A\"\n  ru \"B\"\n", "line 4: ru"},
       {"table T\n", "no interface line"},
       {"interface I\nenum E -1 0\n", "line 2: enum size out of range"},
       {"interface I\nenum E 5000 0\n", "line 2: enum size out of range"},

@@ -3,9 +3,12 @@
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Win1251Text.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -129,6 +132,43 @@ void ParamsToRecord(const TRvsParams* params, TRvsRecord* record) {
     const TRvsParam* param = params->Items(i);
     if (TRvsColumn* column = columns->FindColumn(param->Name()))
       record->SetDataC(column, param->Value());
+  }
+}
+
+bool IsBrowserTableOf(const IRvsBrowser* browser, const std::vector<TRvsBrowseAction*>& actions) {
+  const TRvsView* view = browser ? browser->GetDataSet() : nullptr;
+  const TRvsTable* table = view ? view->ViewTable() : nullptr;
+  if (!table)
+    return false;
+  return std::any_of(actions.begin(), actions.end(), [table](const TRvsBrowseAction* action) {
+    return action != nullptr && action->Table().compare(table->Name(), Qt::CaseInsensitive) == 0;
+  });
+}
+
+bool SupportsSingleRecord(IRvsDisplay* display, bool needCurrent) {
+  const auto* browser = dynamic_cast<const IRvsBrowser*>(display);
+  return browser != nullptr &&
+         SingleRecordSelected(browser->GetCurrent(), browser->GetSelection(), needCurrent);
+}
+
+void ResolveParamValues(TRvsParams& params) {
+  for (int i = 0; i < params.Count(); ++i) {
+    TRvsParam* param = params.Items(i);
+    if (!param->Enabled())
+      continue;
+    for (int v = 0; v < ParamValueCount(param); ++v) {
+      QString name;
+      bool bang = false;
+      const TRvsParam* source =
+          IsParamReference(ParamValueAt(param, v), name, bang) ? params.Find(name) : nullptr;
+      if (!source)
+        continue;
+      if (source != param && param->Items()->Count() > 0)
+        param->Items()->Items(v)->SetValue(source->Value());
+      else if (source != param)
+        param->SetValue(source->Value());
+      break;
+    }
   }
 }
 

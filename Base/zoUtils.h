@@ -18,6 +18,9 @@
 #include <memory>
 #include <vector>
 
+class IRvsBrowser;
+class IRvsDisplay;
+class TRvsBrowseAction;
 class TRvsColumn;
 class TRvsContextAction;
 class TRvsGridBookmarks;
@@ -85,6 +88,11 @@ bool SingleRecordSelected(TRvsRecord* current, const TRvsGridBookmarks* bookmark
 // True when a current record exists, is marked when there are marks, and, unless
 // `allowSingle`, more than that one row is selected.
 bool RecordsSelected(TRvsRecord* current, const TRvsGridBookmarks* bookmarks, bool allowSingle);
+// The browser shows a view of the table (names compared without case) of one of the browse
+// actions (null entries are skipped).
+bool IsBrowserTableOf(const IRvsBrowser* browser, const std::vector<TRvsBrowseAction*>& actions);
+// The display is a browser and SingleRecordSelected holds for its current record and marks.
+bool SupportsSingleRecord(IRvsDisplay* display, bool needCurrent);
 
 // Clears `params` in one update bracket and adds one parameter per column of the record's
 // table (name = column name); reference columns are skipped, hidden ones on request.
@@ -101,6 +109,11 @@ Variant ParamValueAt(const TRvsParam* param, int index);
 // True for text that starts with one "%" (not "%%"): `name` is the rest, without a leading
 // "!", which `bang` reports.
 bool IsParamReference(const Variant& value, QString& name, bool& bang);
+// In every enabled parameter, the first of its values (of its value list, or its one value)
+// that refers ("%NAME", or "%!NAME") to a parameter of the list becomes that parameter's
+// value. A reference to a parameter the list lacks is passed over; a reference of a
+// parameter to itself changes nothing.
+void ResolveParamValues(TRvsParams& params);
 
 // Stores a character into a string column; any other column type is an assertion failure.
 void SetRvsChar(TRvsRecord* record, TRvsColumn* column, QChar ch);

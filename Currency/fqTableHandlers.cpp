@@ -10,6 +10,7 @@
 #include "Platform/Rtl/TaskDialogService.h"
 #include "Platform/Rtl/Variant.h"
 #include "Platform/Rtl/Win1251Text.h"
+#include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -757,6 +758,13 @@ MakeTextEvent(std::function<void(TRvsRecord* row, TRvsGridColumn* column, QStrin
   };
 }
 
+// The action code of the active table window; empty without one.
+QString ActiveBrowserCode(TfmMain& form) {
+  const IRvsBrowser* browser = form.GetActiveBrowser();
+  const InterfacePtr<IRvsContext> context = browser ? browser->GetContext() : nullptr;
+  return context ? context->GetCode() : QString();
+}
+
 } // namespace
 
 void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
@@ -838,6 +846,34 @@ void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
           AdminConfirmDAPrepareRule(*params,
                                     ReadDiscreteAuction(owner->Store(), eventType(sender)));
       });
+  // A message is addressed from the rows that name an addressee; elsewhere the base's
+  // prepared addressee is dropped.
+  const TRvsExecuteEvent baseSendMsg = handlers.Prepare.value(QStringLiteral("SendMsgPrepare"));
+  handlers.Prepare.insert(
+      QStringLiteral("SendMsgPrepare"),
+      [owner, baseSendMsg](TRvsContextAction* sender, const InterfacePtr<IRvsContext>& context) {
+        if (baseSendMsg)
+          baseSendMsg(sender, context);
+        if (TRvsParams* params = context ? context->GetParams() : nullptr)
+          SendMsgPrepareRule(*params, ActiveBrowserCode(*owner));
+      });
+  // The start of the discrete auction is confirmed with the time the schedule holds: the
+  // operator does not edit it.
+  const TRvsExecuteEvent baseTimeConfirm =
+      handlers.Prepare.value(QStringLiteral("AdminTimeConfirmPrepare"));
+  handlers.Prepare.insert(QStringLiteral("AdminTimeConfirmPrepare"),
+                          [owner, baseTimeConfirm, eventType](
+                              TRvsContextAction* sender, const InterfacePtr<IRvsContext>& context) {
+                            if (baseTimeConfirm)
+                              baseTimeConfirm(sender, context);
+                            TRvsParams* params = context ? context->GetParams() : nullptr;
+                            const TBaseMainFormActions* catalogue = owner->ActionCatalogue();
+                            TBasicAction* confirmDA =
+                                catalogue ? catalogue->FindAction(QStringLiteral("AdminConfirmDA"))
+                                          : nullptr;
+                            if (params && confirmDA)
+                              AdminTimeConfirmPrepareRule(*params, eventType(confirmDA));
+                          });
   auto* tradeInfo = new TSessionTradeInfo(form);
   handlers.Execute.insert(QStringLiteral("TradeInfoExecute"),
                           [tradeInfo](TBasicAction*, const InterfacePtr<IRvsContext>& context) {
@@ -892,14 +928,16 @@ const std::vector<TQueryDialog>& QueryDialogs() {
 
 const QStringList& TableHandlerNames() {
   static const QStringList kNames = [] {
-    QStringList all{QStringLiteral("OrdersFormat"),         QStringLiteral("TradesFormat"),
-                    QStringLiteral("SentNegdealsFormat"),   QStringLiteral("PositionsFormat"),
-                    QStringLiteral("IndexesFormat"),        QStringLiteral("UsTradesFormat"),
-                    QStringLiteral("SentNegdealsGetText"),  QStringLiteral("TrdAccGetText"),
-                    QStringLiteral("_TrdAccInfoUpdate"),    QStringLiteral("_TrdAccInfoExecute"),
-                    QStringLiteral("UserCashPrepare"),      QStringLiteral("AdminStartDAUpdate"),
-                    QStringLiteral("AdminConfirmDAUpdate"), QStringLiteral("AdminConfirmDAPrepare"),
-                    QStringLiteral("TradeInfoExecute"),     QStringLiteral("UsTradesPrepare")};
+    QStringList all{
+        QStringLiteral("OrdersFormat"),         QStringLiteral("TradesFormat"),
+        QStringLiteral("SentNegdealsFormat"),   QStringLiteral("PositionsFormat"),
+        QStringLiteral("IndexesFormat"),        QStringLiteral("UsTradesFormat"),
+        QStringLiteral("SentNegdealsGetText"),  QStringLiteral("TrdAccGetText"),
+        QStringLiteral("_TrdAccInfoUpdate"),    QStringLiteral("_TrdAccInfoExecute"),
+        QStringLiteral("UserCashPrepare"),      QStringLiteral("AdminStartDAUpdate"),
+        QStringLiteral("AdminConfirmDAUpdate"), QStringLiteral("AdminConfirmDAPrepare"),
+        QStringLiteral("TradeInfoExecute"),     QStringLiteral("UsTradesPrepare"),
+        QStringLiteral("SendMsgPrepare"),       QStringLiteral("AdminTimeConfirmPrepare")};
     for (const TQueryDialog& query : QueryDialogs())
       all.append(query.Handler);
     return all;

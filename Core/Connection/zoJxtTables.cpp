@@ -4,6 +4,7 @@
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsErrors.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -386,6 +387,20 @@ TRvsRecord* TTradeTimeTable::FindEvent(const QString& type, const QString& statu
       return rec;
   }
   return nullptr;
+}
+
+void TTradeTimeTable::PrepareEventTime(TRvsParams& params) const {
+  if (!EventsNeedConfirmation())
+    return;
+  TRvsParam* time = params.Find(QStringLiteral("TIME"));
+  if (!time || VarToStr(params.Get(QStringLiteral("CONFIRMATION"))).trimmed() != u"Y")
+    return;
+  const Variant value = time->Value();
+  // An event without time carries a time of 0, or nothing at all.
+  const bool empty = value.IsNull() || value.IsEmpty() || VarToStr(value).trimmed().isEmpty() ||
+                     (value.VarType() == varDate && VarToDateTime(value).Value == 0.0);
+  if (empty)
+    time->SetValue(Variant(QStringLiteral("C")));
 }
 
 // ---- TUniqueSecsTable

@@ -12,6 +12,7 @@
 #include <QString>
 
 class TRvsColumn;
+class TRvsParams;
 class TRvsRecord;
 class TRvsStore;
 class TRvsTable;
@@ -164,6 +165,12 @@ class TTradeTimeTable : public TNamedTableHelper {
   double GetEventLifeTime(TRvsRecord* rec, TDateTime now) const;
   // The first record by TYPE and STATUS.
   TRvsRecord* FindEvent(const QString& type, const QString& status) const;
+  // The market's events wait for an operator's confirmation: the table has CONFIRMATION.
+  bool EventsNeedConfirmation() const { return cConfirmation != nullptr; }
+  // The parameters of an event's transaction: an event to be confirmed (CONFIRMATION "Y")
+  // that has no TIME takes effect when it is confirmed, so its TIME becomes the trading
+  // system's "C" (current time).
+  void PrepareEventTime(TRvsParams& params) const;
   TRvsColumn* cTime = nullptr;
   TRvsColumn* cMarket = nullptr;
   TRvsColumn* cInstr = nullptr;

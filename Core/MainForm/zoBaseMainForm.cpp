@@ -10,6 +10,7 @@
 #include "Core/MainForm/zoBaseMainFormJobs.h"
 #include "Core/MainForm/zoBaseMainFormServices.h"
 #include "Core/MainForm/zoBaseMainFormStore.h"
+#include "Core/MainForm/zoBaseMainFormTurnover.h"
 #include "Core/MainForm/zoBaseMainFormValueSetCommands.h"
 #include "Core/MainForm/zoFirmFilter.h"
 #include "Core/MainForm/zoProgress.h"
@@ -18,6 +19,7 @@
 #include "Core/Session/zoBroadcastManager.h"
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoJxtExecutor.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/Session/zoValueSetsSession.h"
 #include "Core/Shell/zoJxtLibrary.h"
@@ -42,6 +44,26 @@
 #include <cxxabi.h>
 #include <typeinfo>
 #include <utility>
+
+class TfmBaseMain::TMarketRowsObserver : public ITarvoMessageObserver {
+ public:
+  explicit TMarketRowsObserver(TfmBaseMain* form) : fForm(form) {}
+  void RowChanged(TTarvoMessage* message, TRvsRecord* record, bool update) override {
+    if (!fForm || !message->Market)
+      return;
+    // A failure here must not stop the packet: the row itself is good.
+    try {
+      if (message == message->Market->SecTable)
+        fForm->SecuritiesChanged(record, update);
+      else if (message == message->Market->IndexesTable)
+        fForm->IndexesChanged(record, update);
+    } catch (const std::exception& error) {
+      qWarning("A changed row of %s was not followed up: %s", qPrintable(message->Name()),
+               error.what());
+    }
+  }
+  TfmBaseMain* fForm;
+};
 
 namespace {
 
@@ -144,6 +166,8 @@ TfmBaseMain::~TfmBaseMain() {
   }
   fRelationsManager.reset();
   fOfflineActions.clear();
+  if (fMarketRowsObserver)
+    fMarketRowsObserver->fForm = nullptr;
   fShaderManager.reset();
   fUlso.reset();
   // A table that outlives the window would otherwise still ask the filters.
@@ -966,7 +990,29 @@ void TfmBaseMain::StoreDestroyed() {
   Broadcast(destroyed);
 }
 
+void TfmBaseMain::SecuritiesChanged(TRvsRecord* record, bool update) {
+  if (update && fShaderManager)
+    fShaderManager->Highlight(record);
+  // A board turnover that the trading system reports itself already holds the securities'.
+  TTarvoIface* market = fUlso ? fUlso->Principal()->Market() : nullptr;
+  const TTarvoMessage* boards = market ? market->BoardTable : nullptr;
+  if (!boards || boards->Output.FieldIndex(QStringLiteral("VALTODAY")) < 0)
+    AddBoardTurnover(record, update);
+}
+
+void TfmBaseMain::IndexesChanged(TRvsRecord* record, bool update) {
+  if (update && fShaderManager)
+    fShaderManager->Highlight(record);
+}
+
 void TfmBaseMain::InitializeDataHandlers() {
+  if (TTarvoIface* market = fUlso ? fUlso->Principal()->Market() : nullptr) {
+    if (!fMarketRowsObserver)
+      fMarketRowsObserver = std::make_shared<TMarketRowsObserver>(this);
+    for (TTarvoMessage* table : {market->SecTable, market->IndexesTable})
+      if (table)
+        table->AppendObserver(fMarketRowsObserver);
+  }
   BindAccountCalculators();
   TInitializeDataHandlersBroadcast initialize(
       fUlso.get(), fStore.get(),

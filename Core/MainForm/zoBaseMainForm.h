@@ -550,6 +550,12 @@ class TfmBaseMain : public QObject,
   // the tables' observers and the actions the session's interface has; sends
   // irInitializeDataHandlers.
   virtual void InitializeDataHandlers();
+  // A securities row decoded from the server: new, or an update being posted (its values
+  // before the change still readable). An update flashes the security for the profile's
+  // highlight time, and the growth of its "VALTODAY" goes to its board's.
+  virtual void SecuritiesChanged(TRvsRecord* record, bool update);
+  // An index row decoded from the server: an update flashes it.
+  virtual void IndexesChanged(TRvsRecord* record, bool update);
   virtual void PrepareDrawing() {}
   virtual void GrantActionPermissions(const QString& role, TRvsMarketTypes markets,
                                       uint32_t orderMethods);
@@ -699,6 +705,10 @@ class TfmBaseMain : public QObject,
   // The trading engine's client shows its progress through it; it outlives the facade.
   std::unique_ptr<TMainStatusIndicator> fStatusIndicator;
   std::unique_ptr<TShaderManager> fShaderManager;
+  // Hears the decoded rows of the market's securities and index tables for the window; it
+  // may outlive the window inside a table message, so the window cuts it off as it goes.
+  class TMarketRowsObserver;
+  std::shared_ptr<TMarketRowsObserver> fMarketRowsObserver;
 
   // ---- The profile, desktop and action-list hooks (zoBaseMainFormProfile.cpp)
  public:

@@ -52,10 +52,11 @@ bool TfmBaseMain::ExecuteRequest(const TExecuteRequest& request) {
     return true;
   }
 
-  // With several markets a dialog of the current market's own goes first.
+  // With several markets a dialog of the current market's own goes first: the market of the
+  // active sheet, where the request's parameters come from.
   std::shared_ptr<TRegisteredClass> found;
   if (SupportedMarketCount() >= 2)
-    found = GetClass(request.Transaction + MarketSuffix(fEnvironment.Market));
+    found = GetClass(request.Transaction + MarketSuffix(CurrentMarket()));
   if (!found)
     found = FindClass(request.Transaction);
   auto dialog = std::dynamic_pointer_cast<TTransactionDialogClass>(found);

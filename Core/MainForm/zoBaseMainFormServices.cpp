@@ -1,10 +1,12 @@
 #include "Core/MainForm/zoBaseMainFormServices.h"
 
 #include "Base/zoAccessManager.h"
+#include "Base/zoUtils.h"
 #include "Core/Desktop/zoBaseChildFrame.h"
 #include "Core/Desktop/zoMDI.h"
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoMainColorSchemes.h"
+#include "Core/MainForm/zoTransactionDialogClass.h"
 #include "Core/Renderers/kqRvsFormat.h"
 #include "Core/Session/zoBroadcastManager.h"
 #include "Core/Session/zoUlso.h"
@@ -104,6 +106,21 @@ bool HostActionEnabled(TfmBaseMain& form, const QString& action) {
   return message.Handled();
 }
 
+namespace {
+
+// The server transaction of the dialog class registered under `name` (with several markets
+// the current market's own class first); empty without a transaction dialog class.
+QString DialogTransaction(const TfmBaseMain& form, const QString& name) {
+  std::shared_ptr<TTransactionDialogClass> dialog;
+  if (SupportedMarketCount() >= 2)
+    dialog = GetClassAs<TTransactionDialogClass>(name + MarketSuffix(form.CurrentMarket()));
+  if (!dialog)
+    dialog = GetClassAs<TTransactionDialogClass>(name);
+  return dialog ? dialog->TransactionName() : QString();
+}
+
+} // namespace
+
 void CheckActionPresence(TfmBaseMain& form, TBasicAction* action, bool present) {
   if (!action)
     return;
@@ -112,12 +129,15 @@ void CheckActionPresence(TfmBaseMain& form, TBasicAction* action, bool present) 
     if (const auto* browse = dynamic_cast<const TRvsBrowseAction*>(action)) {
       accessible = ActionTable(form, *browse) != nullptr;
     } else if (const auto* execute = dynamic_cast<const TRvsExecuteAction*>(action)) {
-      // A dialog names its transaction itself; no registered class answers for one, so a
-      // dialog action stays accessible.
-      if (!execute->Options().Contains(eoDialog)) {
+      // A dialog action's Transaction names the dialog's class, and the class its server
+      // transaction; without such a class (or transaction) nothing is known against it.
+      QString transaction = execute->Transaction();
+      if (execute->Options().Contains(eoDialog))
+        transaction = DialogTransaction(form, execute->Transaction());
+      if (!transaction.isEmpty() || !execute->Options().Contains(eoDialog)) {
         TUlsoManager* ulso = form.Ulso();
-        accessible = ulso && !execute->Transaction().isEmpty() &&
-                     ulso->FindTransaction(execute->Transaction()) != nullptr;
+        accessible =
+            ulso && !transaction.isEmpty() && ulso->FindTransaction(transaction) != nullptr;
       }
     }
   }

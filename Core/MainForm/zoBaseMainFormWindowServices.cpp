@@ -1,5 +1,6 @@
 #include "Core/MainForm/zoBaseMainFormWindowServices.h"
 
+#include "Core/Connection/zoJxtTables.h"
 #include "Core/Desktop/zoMDI.h"
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
@@ -148,6 +149,16 @@ bool TMainFormWindowServices::RunSaveDialog(const QString& title, const QString&
   (void)fileName;
   (void)filterIndex;
   return false;
+}
+
+bool TMainFormWindowServices::EventsNeedConfirmation() {
+  TRvsStore* store = fForm.MainStore();
+  return store && TTradeTimeTable(store, nullptr, true).EventsNeedConfirmation();
+}
+
+void TMainFormWindowServices::PrepareEventTime(TRvsParams& params) {
+  if (TRvsStore* store = fForm.MainStore())
+    TTradeTimeTable(store, nullptr, true).PrepareEventTime(params);
 }
 
 bool TMainFormWindowServices::SingleLocalSecurity(const IRvsBrowser* browser) {

@@ -54,11 +54,11 @@ class TMainFormWindowServices : public IMainFormTableServices {
 
   // IMainFormTableServices
   bool SingleLocalSecurity(const IRvsBrowser* browser) override;
-  bool EventsNeedConfirmation() override { return false; }
+  bool EventsNeedConfirmation() override;
   bool ValidationReadOnly() override { return false; }
   bool DisplayActive() override;
   bool ShowsSecuritiesTable(const IRvsBrowser* browser) override;
-  void PrepareEventTime(TRvsParams& params) override { (void)params; }
+  void PrepareEventTime(TRvsParams& params) override;
   void ShowTimeSetDialog(const TRvsParams& params, const QString& confirmation) override;
   TDateTime SystemTime() override;
   TExportSource ExportSource(const IRvsBrowser* browser) override;

@@ -14,4 +14,7 @@ class TTransactionDialogClass : public TRegisteredClass {
   // Creates the dialog over `store` with `params` as its parameters and shows it modally;
   // `caption` replaces the dialog's caption when not empty. The modal result.
   virtual int Show(TRvsStore* store, const TRvsParams& params, const QString& caption) = 0;
+  // The server transaction the dialog sends; empty when it sends none of its own, and then
+  // its actions need no transaction of the interface.
+  virtual QString TransactionName() const { return {}; }
 };

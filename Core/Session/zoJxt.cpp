@@ -317,13 +317,8 @@ void TJxtClient::SetMarketType(TRvsMarketTypes value) {
   if (value != 0 && fMarketType != 0 && (value & ~fMarketType) != 0)
     throw EJxtError(QStringLiteral("Cannot expand MarketType"), QStringLiteral("SetMarketType"));
   fMarketType = value;
-  if (fMarket && value != 0) {
-    for (unsigned m = 0; m < 16; ++m)
-      if (value & (1U << m)) {
-        fMarket->MarketType = TRvsMarketType(m);
-        break;
-      }
-  }
+  if (fMarket && value != 0)
+    fMarket->SetMarketType(value);
   if (IsMainSystem() && UsesMainStore())
     AccessManager().SetMarketType(value & SupportedMarkets());
 }

@@ -1,11 +1,13 @@
 #include "Core/Session/zoTarvoIface.h"
 
+#include "Base/zoAccessManager.h"
 #include "Core/Connection/zoJxtTables.h"
 #include "Core/Session/zoTarvoBuffer.h"
 #include "Core/Session/zoTarvoRowLimits.h"
 #include "Core/ValueSets/zoSecurityProperties.h"
 #include "Core/ValueSets/zoValueSets.h"
 #include "Libs/Win1251.h"
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -18,6 +20,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -494,6 +497,31 @@ void TTarvoMessage::SetName(const QString& name) {
   fIfaceName = name;
 }
 
+void TTarvoMessage::AppendObserver(const std::shared_ptr<ITarvoMessageObserver>& observer) {
+  if (!IsTable())
+    throw EAssertionFailed(QStringLiteral("Observers are for tables only (%1)").arg(Name()));
+  if (observer && std::find(fObservers.begin(), fObservers.end(), observer) == fObservers.end())
+    fObservers.push_back(observer);
+}
+
+void TTarvoMessage::RemoveObserver(const std::shared_ptr<ITarvoMessageObserver>& observer) {
+  if (!IsTable())
+    throw EAssertionFailed(QStringLiteral("Observers are for tables only (%1)").arg(Name()));
+  fObservers.erase(std::remove(fObservers.begin(), fObservers.end(), observer), fObservers.end());
+}
+
+void TTarvoMessage::NotifyObservers(TRvsRecord* record, bool update) {
+  // An observer may remove itself (or another) while it is told.
+  const std::vector<std::shared_ptr<ITarvoMessageObserver>> observers = fObservers;
+  for (const auto& observer : observers)
+    observer->RowChanged(this, record, update);
+}
+
+void TTarvoMessage::Reset() {
+  fObservers.clear();
+  RvsTable = nullptr;
+}
+
 void TTarvoMessage::InitTableRole() {
   const TTableRole* role = RoleOfName(Name());
   TableType = role ? role->type : tttNone;
@@ -755,6 +783,82 @@ uint32_t TTarvoIface::BoardRecordOrderMethods(TRvsRecord* board, int index) cons
     return 0;
   const Variant bits = board->GetDataC(field->RvsColumn);
   return bits.IsNull() || bits.IsEmpty() ? 0 : uint32_t(bits.AsInt64());
+}
+
+bool TTarvoIface::BoardCounts(TRvsRecord* board) {
+  TRvsColumn* status =
+      board ? board->Table()->Columns()->FindColumn(QStringLiteral("SYS_USERSTATUS")) : nullptr;
+  if (!status)
+    return false;
+  const Variant chosen = board->GetDataC(status);
+  return !chosen.IsNull() && !chosen.IsEmpty() && chosen.AsBoolean();
+}
+
+TRvsRecord* TTarvoIface::BoardRecordOf(const QString& board) const {
+  if (!BoardTable || !BoardTable->RvsTable || !BoardTable->RvsTable->HasPrimaryKey())
+    return nullptr;
+  return BoardTable->RvsTable->Find({Variant(board)});
+}
+
+TRvsRecord* TTarvoIface::BoardRecordOf(TRvsRecord* record) const {
+  if (!record || !BoardTable || !BoardTable->RvsTable)
+    return nullptr;
+  if (record->Table() == BoardTable->RvsTable)
+    return record;
+  TRvsColumn* board = record->Table()->Columns()->FindColumn(QStringLiteral("SECBOARD"));
+  if (!board)
+    return nullptr;
+  if (board->IsLookupKey() && board->TargetField())
+    if (TRvsRecord* target = record->GetAsRowC(board);
+        target && target->Table() == BoardTable->RvsTable)
+      return target;
+  return BoardRecordOf(VarToStr(record->GetDataC(board)).trimmed());
+}
+
+QString TTarvoIface::GetBoardMarketID(TRvsRecord* record) {
+  const TTarvoField* field = BoardTable ? BoardTable->Output.MarketIdField : nullptr;
+  TRvsRecord* board = field && field->RvsColumn ? BoardRecordOf(record) : nullptr;
+  if (!board || !BoardCounts(board))
+    return {};
+  return VarToStr(board->GetDataC(field->RvsColumn)).trimmed();
+}
+
+QString TTarvoIface::GetBoardMarketID(const QString& board) {
+  const TTarvoField* field = BoardTable ? BoardTable->Output.MarketIdField : nullptr;
+  TRvsRecord* record = field && field->RvsColumn ? BoardRecordOf(board) : nullptr;
+  if (!record || !BoardCounts(record))
+    return {};
+  return VarToStr(record->GetDataC(field->RvsColumn)).trimmed();
+}
+
+bool TTarvoIface::IsPrimarySec(TRvsRecord* security) {
+  TRvsColumn* primary =
+      security ? security->Table()->Columns()->FindColumn(QStringLiteral("PRIMARYDIST")) : nullptr;
+  if (!primary || security->GetIsNullC(primary))
+    return false;
+  return VarToStr(security->GetDataC(primary)).trimmed() == u"Y";
+}
+
+void TTarvoIface::SetMarketType(TRvsMarketTypes markets) {
+  for (unsigned m = 0; m < 16; ++m)
+    if (markets & (1U << m)) {
+      MarketType = TRvsMarketType(m);
+      break;
+    }
+  const TRvsMarketTypes clearing = MarketBit(mktClearing);
+  int32_t count = (markets & clearing) != 0 && (markets & ~clearing) != 0 ? 2 : 1;
+  for (const TTarvoMessages* list : {&Tables, &Transactions})
+    for (int i = 0; i < list->Count(); ++i)
+      count = std::max(count, list->GetMessage(i)->SystemIndexValue + 1);
+  // The terminal may narrow the markets it works with; the systems stay the trading system's.
+  SystemCount = std::max(SystemCount, count);
+}
+
+void TTarvoIface::Reset() {
+  for (int i = 0; i < Tables.Count(); ++i)
+    Tables.GetMessage(i)->Reset();
+  SingleBoardId.clear();
+  Options.Exclude(tmoSingleBoard);
 }
 
 uint32_t TTarvoIface::GetBoardOrderMethods(const QString& board, int index) {

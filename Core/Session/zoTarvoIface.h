@@ -451,6 +451,16 @@ class TTarvoLookups {
   std::vector<std::unique_ptr<TTarvoLookup>> fItems;
 };
 
+// Told of every row a table message decodes from the server.
+class ITarvoMessageObserver {
+ public:
+  virtual ~ITarvoMessageObserver() = default;
+  // A new row (`update` false), or a stored row being changed (`update` true): the record is
+  // then still being edited, so its values before the change are readable (GetOldC). The
+  // observer must not post or cancel the edit.
+  virtual void RowChanged(TTarvoMessage* message, TRvsRecord* record, bool update) = 0;
+};
+
 class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
  public:
   explicit TTarvoMessage(bool table);
@@ -493,6 +503,14 @@ class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
   int32_t ChangedRows = 0;
 
   bool IsTable() const { return Flags.Has(tmfTable); }
+
+  // The observers of the decoded rows; only a table takes them (EAssertionFailed otherwise).
+  void AppendObserver(const std::shared_ptr<ITarvoMessageObserver>& observer);
+  void RemoveObserver(const std::shared_ptr<ITarvoMessageObserver>& observer);
+  void NotifyObservers(TRvsRecord* record, bool update);
+  int ObserverCount() const { return int(fObservers.size()); }
+  // Forgets the observers and the data-table.
+  void Reset();
 
   // Transactions: the tables a transaction changes (null list: none named).
   bool AffectsTables() const { return fAffected && !fAffected->empty(); }
@@ -547,6 +565,7 @@ class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
   int RecordDecimals(TRvsRecord* record) const;
 
   QString fIfaceName;
+  std::vector<std::shared_ptr<ITarvoMessageObserver>> fObservers;
   std::unique_ptr<std::vector<TTarvoMessage*>> fAffected;
   int32_t fFailedLoads = 0;
   // Whether the output list holds a float field (set when the list is read).
@@ -628,6 +647,9 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   // The board of a single-board market (tmoSingleBoard set with it); empty otherwise.
   QString SingleBoardId;
   TRvsMarketType MarketType = mktNone;
+  // The systems the market's sessions make up: 1 for the trading system alone, 2 when it needs
+  // its clearing system beside it (set with the market type).
+  int32_t SystemCount = 1;
   TRvsStore* Store = nullptr;
   TTarvoMessage* SecUniqTable = nullptr;
   // Dictionary name to identifier, from the catalogues.
@@ -692,6 +714,20 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   // or when the board's SYS_USERSTATUS is not true.
   uint32_t GetBoardOrderMethods(TRvsRecord* record, int index);
   uint32_t GetBoardOrderMethods(const QString& board, int index);
+  // The market identifier of a board (found as for GetBoardOrderMethods); empty when the board
+  // table has no market-identifier field, no such board is found or it does not count for the
+  // user.
+  QString GetBoardMarketID(TRvsRecord* record);
+  QString GetBoardMarketID(const QString& board);
+  // A security of primary placement: its "PRIMARYDIST" holds "Y".
+  static bool IsPrimarySec(TRvsRecord* security);
+  // The market type from the markets of the session's system: MarketType is the first of
+  // them. A trading market served with the clearing market, or a structure that names
+  // messages of a second system, makes SystemCount 2; a narrower set later keeps the count.
+  void SetMarketType(TRvsMarketTypes markets);
+  // Forgets what a session found out: every table message's observers and data-table, the
+  // single board and the own-order-book flag. The structure itself stays.
+  void Reset();
   TSecurityAttributeList::TRecord* GetSecurityAttributes(const QString& board, const QString& code);
   TSecurityAttributeList::TRecord* GetSecUniqAttributes(const QString& code);
 
@@ -717,6 +753,12 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   void CreateTableColumns(TTarvoMessage* message, TRvsTable* table);
   void CreateAddedColumns(TTarvoMessage* message, TRvsTable* table);
   uint32_t BoardRecordOrderMethods(TRvsRecord* board, int index) const;
+  // The board record of a record of the board table, or of a record naming its board in
+  // "SECBOARD" (through the column's lookup when it is bound to the board table).
+  TRvsRecord* BoardRecordOf(TRvsRecord* record) const;
+  TRvsRecord* BoardRecordOf(const QString& board) const;
+  // The record counts for the user: its "SYS_USERSTATUS" is true (every record without it).
+  static bool BoardCounts(TRvsRecord* board);
   // The securities part of RowDecoded.
   void SecurityDecoded(TTarvoMessage* message, TRvsRecord* record);
 };

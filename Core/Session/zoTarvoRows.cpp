@@ -1,6 +1,7 @@
 #include "Core/Session/zoTarvoRows.h"
 
 #include "Core/Session/zoTarvoBuffer.h"
+#include "Core/Session/zoTarvoError.h"
 #include "Core/Session/zoTarvoIface.h"
 #include "Libs/Win1251.h"
 #include "Platform/Rtl/DateTime.h"
@@ -36,14 +37,20 @@ int64_t ParseIntText(const char* text, int length) {
     ++digits;
   }
   uint64_t value = uint64_t(head);
+  // The magnitude of INT64_MIN is one more than INT64_MAX.
+  const uint64_t limit = uint64_t(INT64_MAX) + (negative ? 1 : 0);
   while (i < length && text[i] >= '0' && text[i] <= '9') {
-    if (++digits > 18)
-      return 0; // beyond what a signed 64-bit value holds for every text of that length
-    value = value * 10 + uint64_t(text[i++] - '0');
+    const auto digit = uint64_t(text[i++] - '0');
+    if (value > (limit - digit) / 10)
+      throw EJxtError(QStringLiteral("Malformed server data: integer %1 out of range")
+                          .arg(QLatin1String(text, length)),
+                      QStringLiteral("ParseIntText"));
+    value = value * 10 + digit;
   }
   if (i != length)
     return 0;
-  return negative ? -int64_t(value) : int64_t(value);
+  // Unsigned negation wraps, so INT64_MIN comes out whole.
+  return negative ? int64_t(0 - value) : int64_t(value);
 }
 
 uint64_t ParseBitText(const char* text, int length) {
@@ -650,6 +657,8 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
     TRvsRecord* added = AddRow(values);
     if (added && fRowDecimals)
       added->SetDecimals(int8_t(RecordDecimals(added)));
+    if (added && !fObservers.empty())
+      NotifyObservers(added, false);
     return added;
   }
   // An update need not repeat the board and code (nor a security its decimals): the stored
@@ -678,6 +687,9 @@ TRvsRecord* TTarvoMessage::ParseRow(TJxtBufferCursor& cursor) {
         record->SetDataC(field->RvsColumn, DecodeField(field, text, decimals));
       }
     }
+    // Told before the post, while the values before the change can still be read.
+    if (!fObservers.empty())
+      NotifyObservers(record, true);
     record->Post();
   } catch (...) {
     record->Cancel();

@@ -1,12 +1,13 @@
 #pragma once
 // Converters of the fixed-width 8-bit field texts of server rows. Each takes a pointer and a
-// length and reads nothing outside them; none raises.
+// length and reads nothing outside them; only ParseIntText raises.
 
 #include "Platform/Rtl/Variant.h"
 
 #include <cstdint>
 
-// Optional sign, digits; a text with anything left over (or too many digits) yields 0.
+// Optional sign, digits; a text with anything left over yields 0. A value beyond the signed
+// 64-bit range raises EJxtError: an exchange's figure is never silently turned into 0.
 int64_t ParseIntText(const char* text, int length);
 // "1" sets a bit; the first character is bit 0.
 uint64_t ParseBitText(const char* text, int length);

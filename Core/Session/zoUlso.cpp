@@ -143,7 +143,7 @@ bool TUlsoManager::SingleBoardMarket() const {
 
 bool TUlsoManager::MultiConnectRequired() const {
   return fPrincipal->State() == mcsConnected && fPrincipal->ConnectEstablished() &&
-         fPrincipal->Market() != nullptr;
+         fPrincipal->Market() != nullptr && fPrincipal->Market()->SystemCount >= 2;
 }
 
 void TUlsoManager::RegisterConnectParam(const QString& name, const QString& value,

@@ -5,9 +5,12 @@
 
 #include "Platform/Rtl/Component.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,70 @@ TEST(Selection, SingleAndMultipleRecords) {
   }
 }
 
+// A browser over a table's default view, with a current record and marks of its own.
+class TBrowser : public IRvsBrowser {
+ public:
+  void CopyToClipboard(bool) override {}
+  InterfacePtr<IRvsContext> GetContext() const override { return {}; }
+  void SetContext(const InterfacePtr<IRvsContext>&) override {}
+  void CopyParams(TRvsParams*) override {}
+  void FillParams(TRvsParams*) override {}
+  uint32_t GetMethods() const override { return 0; }
+  QString LayoutCode() const override { return {}; }
+  TRvsRecord* GetCurrent() const override { return Current; }
+  TRvsView* GetDataSet() const override { return View; }
+  TRvsGridBookmarks* GetSelection() const override { return Marks; }
+  TRvsRecord* Current = nullptr;
+  TRvsView* View = nullptr;
+  TRvsGridBookmarks* Marks = nullptr;
+};
+
+// A display that is no browser.
+class TChart : public IRvsDisplay {
+ public:
+  void CopyToClipboard(bool) override {}
+  InterfacePtr<IRvsContext> GetContext() const override { return {}; }
+  void SetContext(const InterfacePtr<IRvsContext>&) override {}
+  void CopyParams(TRvsParams*) override {}
+  void FillParams(TRvsParams*) override {}
+  uint32_t GetMethods() const override { return 0; }
+  QString LayoutCode() const override { return {}; }
+};
+
+TEST(Selection, BrowsersOfActionTablesAndSingleRecords) {
+  TRvsStore store(QStringLiteral("KQ"));
+  TRvsTable* orders = store.Tables()->Add(QStringLiteral("ORDERS"));
+  orders->Columns()->Add(QStringLiteral("ORDERNO"), dtInteger);
+  TRvsRecord* a = orders->Insert({1});
+  TRvsRecord* b = orders->Insert({2});
+  TBrowser browser;
+  browser.View = orders->DefaultView();
+  TComponent owner(nullptr);
+  auto* ordersAction = new TRvsBrowseAction(&owner);
+  ordersAction->SetTable(QStringLiteral("orders"));
+  auto* tradesAction = new TRvsBrowseAction(&owner);
+  tradesAction->SetTable(QStringLiteral("TRADES"));
+  EXPECT_TRUE(IsBrowserTableOf(&browser, {tradesAction, nullptr, ordersAction}));
+  EXPECT_FALSE(IsBrowserTableOf(&browser, {tradesAction}));
+  EXPECT_FALSE(IsBrowserTableOf(nullptr, {ordersAction}));
+  TBrowser empty;
+  EXPECT_FALSE(IsBrowserTableOf(&empty, {ordersAction}));
+
+  // One record: the current one, alone among the marks when there are any.
+  TRvsGridBookmarks marks(nullptr);
+  browser.Marks = &marks;
+  EXPECT_FALSE(SupportsSingleRecord(&browser, true));
+  EXPECT_TRUE(SupportsSingleRecord(&browser, false));
+  browser.Current = a;
+  EXPECT_TRUE(SupportsSingleRecord(&browser, true));
+  marks.Append(a);
+  marks.Append(b);
+  EXPECT_FALSE(SupportsSingleRecord(&browser, true));
+  TChart chart;
+  EXPECT_FALSE(SupportsSingleRecord(&chart, false));
+  EXPECT_FALSE(SupportsSingleRecord(nullptr, false));
+}
+
 TEST(RecordParams, RecordToParamsAndBack) {
   TRvsCustomTable table(QStringLiteral("SECURITIES"));
   table.Columns()->Add(QStringLiteral("SECCODE"), dtString)->SetLength(12);
@@ -188,6 +255,34 @@ TEST(RecordParams, ValuesAndReferences) {
       EXPECT_EQ(bang, c.bang);
     }
   }
+}
+
+// References among the parameters of one list take the referred values: the first value that
+// names a parameter of the list decides, in a value list only that value changes.
+TEST(RecordParams, ReferencesResolveWithinTheList) {
+  TRvsParams params;
+  params.Add(QStringLiteral("FIRMID"), Variant(QStringLiteral("MB0001")));
+  params.Add(QStringLiteral("ACCOUNT"), Variant(QStringLiteral("TRD01")));
+  TRvsParam* firm = params.Add(QStringLiteral("CPFIRMID"), Variant(QStringLiteral("%FIRMID")));
+  TRvsParam* bang = params.Add(QStringLiteral("TRDACC"), Variant(QStringLiteral("%!ACCOUNT")));
+  TRvsParam* missing = params.Add(QStringLiteral("CLIENT"), Variant(QStringLiteral("%NOSUCH")));
+  TRvsParam* self = params.Add(QStringLiteral("SELF"), Variant(QStringLiteral("%SELF")));
+  TRvsParam* listed =
+      params.Add(QStringLiteral("FIRMS"), VarArrayOf({Variant(QStringLiteral("%NOSUCH")),
+                                                      Variant(QStringLiteral("%ACCOUNT")),
+                                                      Variant(QStringLiteral("%FIRMID"))}));
+  TRvsParam* off = params.Add(QStringLiteral("OFF"), Variant(QStringLiteral("%FIRMID")));
+  off->SetEnabled(false);
+  ResolveParamValues(params);
+  EXPECT_EQ(firm->Value().AsString(), QStringLiteral("MB0001"));
+  EXPECT_EQ(bang->Value().AsString(), QStringLiteral("TRD01"));
+  EXPECT_EQ(missing->Value().AsString(), QStringLiteral("%NOSUCH"));
+  EXPECT_EQ(self->Value().AsString(), QStringLiteral("%SELF"));
+  ASSERT_EQ(ParamValueCount(listed), 3);
+  EXPECT_EQ(ParamValueAt(listed, 0).AsString(), QStringLiteral("%NOSUCH"));
+  EXPECT_EQ(ParamValueAt(listed, 1).AsString(), QStringLiteral("TRD01"));
+  EXPECT_EQ(ParamValueAt(listed, 2).AsString(), QStringLiteral("%FIRMID"));
+  EXPECT_EQ(off->Value().AsString(), QStringLiteral("%FIRMID"));
 }
 
 TEST(TextHelpers, FirstCharacter) {

@@ -4,6 +4,7 @@
 
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -147,6 +148,53 @@ TEST(ReferenceTables, CurrencyRatesUserFlagsAndTimes) {
                    46000.5 + 0.5 / 86400.0);
   EXPECT_DOUBLE_EQ(TSysTimeTable::GetTime(now, clock.cTETime, nullptr).Value, 46000.5);
   EXPECT_DOUBLE_EQ(TSysTimeTable::GetTime(nullptr, clock.cTETime, clock.cTEMSec).Value, 0.0);
+}
+
+// An event to be confirmed that has no time of its own takes effect when it is confirmed: its
+// transaction carries the trading system's current time "C". A market whose schedule has no
+// confirmation leaves the parameters alone.
+TEST(ReferenceTables, TradeTimeEventsToBeConfirmedTakeTheCurrentTime) {
+  TRvsStore store(QStringLiteral("S"));
+  TRvsTable* schedule = store.Tables()->Add(QStringLiteral("TRADETIME"));
+  schedule->Columns()->Add(QStringLiteral("TIME"), dtDateTime);
+  schedule->Columns()->Add(QStringLiteral("TYPE"), dtChars)->SetLength(1);
+  const TTradeTimeTable plain(&store);
+  EXPECT_FALSE(plain.EventsNeedConfirmation());
+  TRvsParams untouched;
+  untouched.Add(QStringLiteral("TIME"), Variant());
+  untouched.Add(QStringLiteral("CONFIRMATION"), Variant(QStringLiteral("Y")));
+  plain.PrepareEventTime(untouched);
+  EXPECT_TRUE(untouched.Get(QStringLiteral("TIME")).IsEmpty());
+
+  schedule->Columns()->Add(QStringLiteral("CONFIRMATION"), dtChars)->SetLength(1);
+  const TTradeTimeTable table(&store);
+  EXPECT_TRUE(table.EventsNeedConfirmation());
+  struct TCase {
+    const char* Name;
+    Variant Time;
+    const char* Confirmation;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"no time, to be confirmed", Variant(), "Y", "C"},
+      {"a time of 0, to be confirmed", Variant(TDateTime(0.0)), "Y", "C"},
+      {"a blank time, to be confirmed", Variant(QStringLiteral("  ")), "Y", "C"},
+      {"a time of its own", Variant(QStringLiteral("103000")), "Y", "103000"},
+      {"no time, no confirmation", Variant(), "N", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TRvsParams params;
+    params.Add(QStringLiteral("TIME"), c.Time);
+    params.Add(QStringLiteral("CONFIRMATION"), Variant(QString::fromLatin1(c.Confirmation)));
+    table.PrepareEventTime(params);
+    EXPECT_EQ(VarToStr(params.Get(QStringLiteral("TIME"))).toStdString(), c.Expected);
+  }
+  // Without a TIME parameter there is nothing to fill.
+  TRvsParams none;
+  none.Add(QStringLiteral("CONFIRMATION"), Variant(QStringLiteral("Y")));
+  table.PrepareEventTime(none);
+  EXPECT_EQ(none.Find(QStringLiteral("TIME")), nullptr);
 }
 
 } // namespace

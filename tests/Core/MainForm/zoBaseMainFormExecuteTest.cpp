@@ -7,6 +7,7 @@
 
 #include "Base/zoAccessManager.h"
 #include "Base/zoUtils.h"
+#include "Core/Desktop/zoMDI.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormWindowServices.h"
 #include "Core/MainForm/zoTransactionDialogClass.h"
@@ -286,6 +287,22 @@ TEST_F(BaseMainFormExecuteTest, DialogClassesAreFoundByName) {
   EXPECT_EQ(plain->shows, 1);
   EXPECT_EQ(own->shows, 1);
   EXPECT_EQ(own->shownStore, &other);
+  // The market is that of the active sheet, not the one the session started in: on the
+  // clearing sheet the clearing's own dialog answers, and the currency's stays unused.
+  auto clearing = std::make_shared<TRecordingDialogClass>(QStringLiteral("TdlgOrder") +
+                                                          MarketSuffix(mktClearing));
+  RegisterClass(clearing);
+  TMDIManager* desktop = main->MDIManager();
+  ASSERT_NE(desktop, nullptr);
+  ASSERT_NE(desktop->ActiveBoard(), nullptr);
+  const TRvsMarketType sheetMarket = desktop->ActiveBoard()->Market();
+  desktop->ActiveBoard()->SetMarket(mktClearing);
+  ASSERT_EQ(main->CurrentMarket(), mktClearing);
+  EXPECT_TRUE(main->ExecuteRequest(request));
+  EXPECT_EQ(clearing->shows, 1);
+  EXPECT_EQ(own->shows, 1);
+  desktop->ActiveBoard()->SetMarket(sheetMarket);
+  UnregisterClass(clearing->ClassName());
   UnregisterClass(own->ClassName());
   UnregisterClass(plain->ClassName());
   EXPECT_TRUE(fUi.shown.empty());

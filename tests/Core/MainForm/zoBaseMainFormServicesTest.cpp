@@ -11,6 +11,7 @@
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormWindowServices.h"
 #include "Core/MainForm/zoMainColorSchemes.h"
+#include "Core/MainForm/zoTransactionDialogClass.h"
 #include "Core/Renderers/kqRvsFormat.h"
 #include "Core/Session/zoBroadcastManager.h"
 #include "Core/Session/zoUlso.h"
@@ -22,6 +23,8 @@
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/MainFormExchangeTest.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,22 @@ TEST_F(BaseMainFormServicesTest, PresenceFollowsTheSessionsTablesColumnsAndTrans
     return action;
   };
   const auto present = [](const TRvsContextAction* action) { return action->Market() != mktNone; };
+  // Dialog classes registered under the names their actions give, each with its transaction.
+  struct TDialog : TTransactionDialogClass {
+    TDialog(const char* name, const char* transaction) : fName(name), fTransaction(transaction) {}
+    QString ClassName() const override { return fName; }
+    QString TransactionName() const override { return fTransaction; }
+    int Show(TRvsStore*, const TRvsParams&, const QString&) override { return 0; }
+    QString fName, fTransaction;
+  };
+  const std::pair<const char*, const char*> dialogs[] = {
+      {"TdlgTestOrder", "ORDER"}, {"TdlgTestNope", "NO_SUCH_TRANS"}, {"TdlgTestPlain", ""}};
+  for (const auto& [name, transaction] : dialogs)
+    RegisterClass(std::make_shared<TDialog>(name, transaction));
+  const auto unregister = qScopeGuard([&] {
+    for (const auto& dialog : dialogs)
+      UnregisterClass(S(dialog.first));
+  });
 
   struct TCase {
     const char* Name;
@@ -184,6 +203,12 @@ TEST_F(BaseMainFormServicesTest, PresenceFollowsTheSessionsTablesColumnsAndTrans
       {"an offered transaction", execute("Order", "ORDER", false), true, true},
       {"a transaction not offered", execute("Nope", "NO_SUCH_TRANS", false), true, false},
       {"a dialog of its own", execute("OrderDlg", "TdlgNoSuchDialog", true), true, true},
+      {"a dialog class that sends an offered transaction",
+       execute("OrderByDialog", "TdlgTestOrder", true), true, true},
+      {"a dialog class that sends a transaction not offered",
+       execute("NopeByDialog", "TdlgTestNope", true), true, false},
+      {"a dialog class that sends no transaction of its own",
+       execute("PlainDialog", "TdlgTestPlain", true), true, true},
       {"an offered transaction, flag off", execute("OrderOff", "ORDER", false), false, false},
   };
   for (const TCase& c : cases) {

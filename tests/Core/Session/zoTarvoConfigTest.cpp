@@ -4,6 +4,8 @@
 // local exchange's structure read through the client library.
 
 #include "Core/Session/zoTarvoConfig.h"
+
+#include "Base/zoAccessManager.h"
 #include "Core/Connection/zoJxtTables.h"
 #include "Core/Renderers/kqRvsFormat.h"
 #include "Core/Renderers/zoRvsFormat.h"
@@ -640,6 +642,87 @@ TEST_F(ConfigTest, BoardOrderMethods) {
   TRvsRecord* security = iface.SecTable->RvsTable->Insert(
       {Variant(QStringLiteral("CETS")), Variant(QStringLiteral("EURRUB")), Variant(2), Variant()});
   EXPECT_EQ(iface.GetBoardOrderMethods(security, 0), 0x41U);
+}
+
+// The systems a market's sessions make up: a trading market served with the clearing market
+// needs both; so does a structure naming messages of a second system.
+TEST(TarvoIfaceSystems, SystemCountFollowsTheMarketTypeAndTheMessages) {
+  struct TCase {
+    const char* Name;
+    TRvsMarketTypes Markets;
+    int SystemCount;
+    TRvsMarketType First;
+  };
+  const TCase cases[] = {
+      {"currency with clearing", MarketBit(mktCurrency) | MarketBit(mktClearing), 2, mktCurrency},
+      {"derivatives alone", MarketBit(mktFO), 1, mktFO},
+      {"the clearing alone", MarketBit(mktClearing), 1, mktClearing},
+      {"stock markets with clearing",
+       MarketBit(mktEquities) | MarketBit(mktGko) | MarketBit(mktDeposits) | MarketBit(mktClearing),
+       2, mktEquities},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTarvoIface iface;
+    iface.SetMarketType(c.Markets);
+    EXPECT_EQ(iface.SystemCount, c.SystemCount);
+    EXPECT_EQ(iface.MarketType, c.First);
+    // The terminal narrowing the markets it works with leaves the systems as they are.
+    iface.SetMarketType(MarketBit(c.First));
+    EXPECT_EQ(iface.SystemCount, c.SystemCount);
+  }
+  TTarvoIface iface;
+  auto message = std::make_unique<TTarvoMessage>(false);
+  message->SetName(QStringLiteral("RISK_TRANS"));
+  message->SystemIndexValue = 1;
+  iface.Transactions.Add(std::move(message));
+  iface.SetMarketType(MarketBit(mktFO));
+  EXPECT_EQ(iface.SystemCount, 2);
+}
+
+// The market a board belongs to, for the user's boards only; a primary placement is marked
+// in the security's "PRIMARYDIST".
+TEST_F(ConfigTest, BoardMarketAndPrimarySecurities) {
+  tt_test::StructIface sample = Sample();
+  tt_test::StructMessage boards{"BOARDS", 1, {}, {}, "Boards"};
+  boards.output = {{"BOARDID", tt_test::kChar, 4, 0, 1}, {"MARKETID", tt_test::kChar, 4}};
+  sample.tables.push_back(boards);
+  tt_test::StructMessage primary{"PRIMARY", 1, {}, {}, "Placements"};
+  primary.output = {{"SECCODE", tt_test::kChar, 12, 0, 1}, {"PRIMARYDIST", tt_test::kChar, 1}};
+  sample.tables.push_back(primary);
+  const auto built =
+      Build(Modify("BOARDS", "<Add Name=\"SYS_USERSTATUS\" Type=\"Boolean\"/>"), false, sample);
+  ASSERT_EQ(built->error, "");
+  TTarvoIface& iface = built->iface;
+  TRvsTable* table = iface.BoardTable->RvsTable;
+  TRvsRecord* cets = table->Insert(
+      {Variant(QStringLiteral("CETS")), Variant(QStringLiteral("CURR")), Variant(true)});
+  table->Insert({Variant(QStringLiteral("TQBR")), Variant(QStringLiteral("STCK")), Variant(false)});
+  EXPECT_EQ(S(iface.GetBoardMarketID(QStringLiteral("CETS"))), "CURR");
+  EXPECT_EQ(S(iface.GetBoardMarketID(cets)), "CURR");
+  EXPECT_EQ(S(iface.GetBoardMarketID(QStringLiteral("TQBR"))), ""); // not the user's board
+  EXPECT_EQ(S(iface.GetBoardMarketID(QStringLiteral("NONE"))), "");
+  TRvsRecord* security = iface.SecTable->RvsTable->Insert(
+      {Variant(QStringLiteral("CETS")), Variant(QStringLiteral("EURRUB")), Variant(2), Variant()});
+  EXPECT_EQ(S(iface.GetBoardMarketID(security)), "CURR");
+  EXPECT_EQ(S(iface.GetBoardMarketID(nullptr)), "");
+
+  TRvsTable* placements = iface.Tables.FindMessage(QStringLiteral("PRIMARY"))->RvsTable;
+  struct TCase {
+    const char* Code;
+    const char* Flag;
+    bool Primary;
+  };
+  const TCase cases[] = {{"A", "Y", true}, {"B", "N", false}, {"C", "y", false}, {"D", "", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Code);
+    TRvsRecord* row = placements->Insert(
+        {Variant(QString::fromLatin1(c.Code)), Variant(QString::fromLatin1(c.Flag))});
+    EXPECT_EQ(TTarvoIface::IsPrimarySec(row), c.Primary);
+  }
+  // Without the column, or without a security, nothing is primary.
+  EXPECT_FALSE(TTarvoIface::IsPrimarySec(security));
+  EXPECT_FALSE(TTarvoIface::IsPrimarySec(nullptr));
 }
 
 } // namespace

@@ -71,14 +71,26 @@ TEST(TarvoRowsTest, TextConverters) {
     const char* text;
     int64_t value;
   };
-  const IntCase ints[] = {{"-000123", -123}, {"12a", 0},
-                          {"+5", 5},         {"", 0},
-                          {"0000000000", 0}, {"1234567890123", 1234567890123},
-                          {" 12", 0},        {"99999999999999999999", 0}};
+  const IntCase ints[] = {{"-000123", -123},
+                          {"12a", 0},
+                          {"+5", 5},
+                          {"", 0},
+                          {"0000000000", 0},
+                          {"1234567890123", 1234567890123},
+                          {" 12", 0},
+                          {"1000000000000000000", 1000000000000000000},
+                          {"9223372036854775807", INT64_MAX},
+                          {"-9223372036854775808", INT64_MIN},
+                          {"0009223372036854775807", INT64_MAX},
+                          {"-1000000000000000001", -1000000000000000001}};
   for (const IntCase& c : ints) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseIntText(c.text, int(strlen(c.text))), c.value);
   }
+  // Beyond the 64-bit range is an error, however the digits fall.
+  for (const char* over : {"9223372036854775808", "-9223372036854775809", "99999999999999999999",
+                           "18446744073709551616"})
+    EXPECT_THROW(ParseIntText(over, int(strlen(over))), EJxtError) << over;
   EXPECT_EQ(ParseBitText("0110", 4), 6U);
   EXPECT_EQ(ParseBitTextWide(u"0110", 4), 6U);
   EXPECT_EQ(ParseBitTextWide(u"1000", 4), 8U);
@@ -432,3 +444,45 @@ TEST_F(TarvoRowsStoreTest, SideEffectsOfDecodedRows) {
 }
 
 } // namespace
+
+// The observers of a table hear each decoded row: a new one after it is stored, an update
+// while it is still being edited, so that the value before the change can be read.
+TEST_F(TarvoRowsStoreTest, ObserversHearNewRowsAndUpdatesBeforeThePost) {
+  struct TObserver : ITarvoMessageObserver {
+    void RowChanged(TTarvoMessage* message, TRvsRecord* record, bool update) override {
+      QString heard = message->Name() +
+                      (update ? QStringLiteral(" update ") : QStringLiteral(" new ")) +
+                      VarToStr(record->GetDataN(QStringLiteral("QUANTITY")));
+      if (update)
+        heard += QStringLiteral(" was ") + VarToStr(record->GetOldN(QStringLiteral("QUANTITY")));
+      Heard << heard;
+    }
+    QStringList Heard;
+  };
+  auto observer = std::make_shared<TObserver>();
+  fOrders->AppendObserver(observer);
+  fOrders->AppendObserver(observer); // once only
+  EXPECT_EQ(fOrders->ObserverCount(), 1);
+  Apply(fOrders, Block({FullRow(OrderTexts("0000000042", "000926000", "0000000002"))}));
+  Apply(fOrders, Block({PartialRow({0, 5}, "0000000042"
+                                           "0000000007")}));
+  EXPECT_EQ(observer->Heard,
+            QStringList({QStringLiteral("ORDERS new 2"), QStringLiteral("ORDERS update 7 was 2")}));
+  // Once told, the update is posted as usual.
+  EXPECT_EQ(fOrders->RvsTable->Find({Variant(42LL)})->RowState(), rsRegular);
+
+  fOrders->RemoveObserver(observer);
+  Apply(fOrders, Block({PartialRow({0, 5}, "0000000042"
+                                           "0000000009")}));
+  EXPECT_EQ(observer->Heard.size(), 2);
+
+  // Only tables take observers; a reset forgets them with the data-table.
+  TTarvoMessage* transaction = fIface->Transactions.GetMessage(0);
+  EXPECT_THROW(transaction->AppendObserver(observer), EAssertionFailed);
+  fOrders->AppendObserver(observer);
+  fIface->SingleBoardId = QStringLiteral("CETS");
+  fIface->Reset();
+  EXPECT_EQ(fOrders->ObserverCount(), 0);
+  EXPECT_EQ(fOrders->RvsTable, nullptr);
+  EXPECT_TRUE(fIface->SingleBoardId.isEmpty());
+}

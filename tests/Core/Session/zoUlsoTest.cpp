@@ -140,6 +140,16 @@ TEST(UlsoManager, ConnectsBothEnginesOpensTablesAndSendsAnOrder) {
   EXPECT_EQ(f.manager->State(), int(mcsConnected));
   EXPECT_TRUE(f.manager->MultiConnected());
   EXPECT_EQ(f.manager->Clearing(), f.manager->Secondary());
+  // The currency market is served with its clearing: the model counts both systems. A market
+  // of one system would need no companion connection.
+  TTarvoIface* market = f.manager->Principal()->Market();
+  ASSERT_NE(market, nullptr);
+  EXPECT_EQ(market->SystemCount, 2);
+  market->SystemCount = 1;
+  EXPECT_FALSE(f.manager->MultiConnectRequired());
+  EXPECT_FALSE(f.manager->MultiConnected());
+  EXPECT_EQ(f.manager->Clearing(), f.manager->Principal());
+  market->SystemCount = 2;
   // Qualified names go to their session's model.
   EXPECT_NE(f.manager->FindTable(QStringLiteral("ORDERS")), nullptr);
   EXPECT_EQ(f.manager->FindTable(QStringLiteral("RE:ORDERS")), nullptr);

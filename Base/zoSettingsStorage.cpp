@@ -8,6 +8,7 @@
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -165,6 +166,12 @@ void TSettingsStorage::Save() {
 }
 
 void TSettingsStorage::WriteDocument() {
+  // No folder set yet: the file would land in the working folder, wherever the program was
+  // started from. Nothing is written until the settings have a home.
+  if (FilePath().isEmpty()) {
+    qWarning().noquote() << fFileName << "is not saved: its settings folder is not set";
+    return;
+  }
   const QString fileName = FullFileName();
   for (;;) {
     try {

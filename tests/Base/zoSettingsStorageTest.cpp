@@ -120,6 +120,21 @@ TEST_F(SettingsStorage, PlacementFollowsRelativeAwareness) {
   }
 }
 
+TEST_F(SettingsStorage, NothingIsWrittenToTheWorkingFolderBeforeTheFolderIsSet) {
+  tt_test::TempFolder work("tt-settings-cwd");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(Q(work.Path())));
+  {
+    TSettingsManager manager(false);
+    auto* storage =
+        new TSettingsStorage(QStringLiteral("profile.xml"), QStringLiteral("profile"), false);
+    storage->SetManager(&manager);
+    storage->Save();
+  }
+  QDir::setCurrent(previous);
+  EXPECT_TRUE(QDir(Q(work.Path())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
 TEST_F(SettingsStorage, UserChangesSaveAndLoadOnlyUserStorages) {
   TSettingsManager manager(true);
   manager.SetFolder(Base());

@@ -8,9 +8,9 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
-#include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/TarvoControls/Source/CaptionPanel.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
@@ -161,7 +161,8 @@ TEST(RussianShots, MainWindowSecuritiesAndOrderBookInRussian) {
       english << text;
   EXPECT_TRUE(english.isEmpty()) << english.join(u'\n').toStdString();
   // The probe saw the menus and the windows.
-  EXPECT_TRUE(texts.contains(QStringLiteral("menu bar > &Сеанс"))) << texts.join(u'\n').toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral("menu bar > &Сеанс")))
+      << texts.join(u'\n').toStdString();
 
   dialogs.Answer(mrYes, QStringLiteral("завершить работу"));
   view.close();

@@ -113,7 +113,19 @@ TEST(SessionCommands, LogoutLeavesALoginThatLogsOnAgainAndTheTitleFollows) {
   EXPECT_EQ(ShownTitle(view).count(product), 1) << ShownTitle(view).toStdString();
   EXPECT_TRUE(core_test::PumpUntil(
       [&] { return BrowseWindow(core, QStringLiteral("Secs")) != nullptr; }, 20000));
-  EXPECT_TRUE(core_test::PumpUntil([&] { return view.SysTime()->Colors().Fill == kGreen; }, 10000));
+  EXPECT_TRUE(core_test::PumpUntil(
+      [&] {
+        return view.SysTime()->Colors().Fill == kGreen &&
+               view.SecondaryState()->Colors().Fill == kGreen;
+      },
+      10000))
+      << "clearing engine " << int(core.Ulso()->Secondary()->State()) << ", "
+      << core.Ulso()->Secondary()->ErrorMessage().toStdString();
+  // Still both up a little later.
+  core_test::PumpUntil([] { return false; }, 1500);
+  EXPECT_EQ(view.SecondaryState()->Colors().Fill, kGreen)
+      << "clearing engine " << int(core.Ulso()->Secondary()->State()) << ", "
+      << core.Ulso()->Secondary()->ErrorMessage().toStdString();
   EXPECT_FALSE(MenuEntry(session, QStringLiteral("&Login..."))->isEnabled());
   EXPECT_TRUE(MenuEntry(session, QStringLiteral("L&ogout"))->isEnabled());
   EXPECT_EQ(run.SessionReports(),
@@ -184,6 +196,11 @@ TEST(SessionCommands, TheTransactionLogOpensFromTheLocalTableAndKeepsItsRowsToTh
       << WindowRows(window).join(u'\n').toStdString();
   EXPECT_TRUE(WindowRows(window).first().contains(QStringLiteral("KQ:ORDER")))
       << WindowRows(window).first().toStdString();
+  // The log's columns under their captions, not their names.
+  TRvsGridColumns& columns = window->Grid->DataGrid().Columns();
+  for (int i = 0; i < columns.Count(); ++i)
+    if (columns.Items(i)->HasOption(vcoVisible))
+      EXPECT_NE(columns.Items(i)->ActualCaption(), columns.Items(i)->Mapping());
 
   // Logged off and on again: the log read back at the connect holds the row, and the next
   // transaction is numbered after it.

@@ -104,7 +104,8 @@ void StartCurrencyEdition() {
   RegisterFactory(TfrBrowseOrderbook::ClassInfo());
   RegisterCurrencyChildWindows();
   TfmMain::UnitInitialization();
-  QApplication::setApplicationDisplayName(CurrencyProductTitle());
+  // No display name for the application: the window system would add it to every title, and
+  // the main window's title carries the product's name already.
 }
 
 TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layoutsFolder)

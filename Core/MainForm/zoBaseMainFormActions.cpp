@@ -4,10 +4,13 @@
 #include "Core/MainForm/zoBaseMainFormFirmFilter.h"
 #include "Core/MainForm/zoBaseMainFormMessageHandlers.h"
 #include "Core/MainForm/zoBaseMainFormProfile.h"
+#include "Core/MainForm/zoBaseMainFormRules.h"
 #include "Core/MainForm/zoBaseMainFormSecsLocate.h"
 #include "Core/MainForm/zoBaseMainFormTableCommands.h"
 #include "Core/MainForm/zoBaseMainFormValueSetCommands.h"
 #include "Core/MainForm/zoBaseMainFormWindowServices.h"
+#include "Core/Session/zoJxt.h"
+#include "Core/Session/zoUlso.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Input.h"
 #include "Platform/Rtl/SameText.h"
@@ -244,6 +247,18 @@ void ReadColors(const TXmlNode& action, TTarvoColorsCollection& colors) {
   }
 }
 
+// A caption or hint of the catalogue with the language pack's ${name} variables filled
+// ("${Bankacc} Accounts"); as written while no pack defines the variable.
+QString Expanded(const QString& text, const QString& owner, QStringView property) {
+  if (!text.contains(u"${"))
+    return text;
+  try {
+    return Translator().ExpandVars(text, owner, property);
+  } catch (const Exception&) {
+    return text;
+  }
+}
+
 TCustomAction* CreateAction(TMainFormActionKind kind, TComponent* owner) {
   switch (kind) {
   case akSimple:
@@ -339,9 +354,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("FormResize"),
       QStringLiteral("FormShow"),
       // Logging on and off and the session's commands.
-      QStringLiteral("ConnectExecute"),
-      QStringLiteral("ConnectUpdate"),
-      QStringLiteral("DisconnectUpdate"),
       QStringLiteral("ChangePwdExecute"),
       QStringLiteral("ViewTransParamsExecute"),
       QStringLiteral("ViewTransParamsUpdate"),
@@ -427,6 +439,29 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
                             else
                               form.LeaveOffline();
                           });
+  handlers.Execute.insert(
+      QStringLiteral("ConnectExecute"),
+      [&form](TBasicAction*, const InterfacePtr<IRvsContext>&) { form.ConnectExecute(); });
+  const auto session = [&form] {
+    TMainCommandSnapshot s;
+    s.State = form.ConnectionState();
+    s.InitState = form.InitState();
+    s.OfflineMode = form.OfflineMode();
+    s.ConnectAttempted = form.Ulso() && form.Ulso()->Principal()->ConnectAttempted();
+    return s;
+  };
+  const auto show = [](TBasicAction* sender, const TActionView& view) {
+    if (auto* action = dynamic_cast<TCustomAction*>(sender)) {
+      action->SetVisible(view.Visible);
+      action->SetEnabled(view.Enabled);
+    }
+  };
+  handlers.Update.insert(QStringLiteral("ConnectUpdate"), [session, show](TBasicAction* sender) {
+    show(sender, ConnectUpdate(session()));
+  });
+  handlers.Update.insert(QStringLiteral("DisconnectUpdate"), [session, show](TBasicAction* sender) {
+    show(sender, DisconnectUpdate(session()));
+  });
   handlers.Exit = [&form](TBasicAction*) { form.Quit(); };
   // The update pass of the action list: what the user's rights hide comes first.
   handlers.ListUpdate.insert(QStringLiteral("ActionsUpdate"),
@@ -514,6 +549,9 @@ struct TReader {
       else
         item.Properties.insert(attribute, value);
     }
+    const QString& owner = item.Name.isEmpty() ? item.Action : item.Name;
+    item.Caption = Expanded(item.Caption, owner, u"Caption");
+    item.Hint = Expanded(item.Hint, owner, u"Hint");
     item.Visible = FlagValue(QStringLiteral("Visible"), visible, hasVisible, true);
     item.Enabled = FlagValue(QStringLiteral("Enabled"), enabled, hasEnabled, true);
     if (item.Element == u"Separator" || item.Element == u"Line")
@@ -610,7 +648,7 @@ void TBaseMainFormActions::Load(const TXmlDocument& document) {
   for (const TXmlNode& node : root.Child(QStringLiteral("Toolbars")).Children()) {
     TMainFormToolbar toolbar;
     toolbar.Name = node.Attribute(QStringLiteral("Name"));
-    toolbar.Caption = node.Attribute(QStringLiteral("Caption"));
+    toolbar.Caption = Expanded(node.Attribute(QStringLiteral("Caption")), toolbar.Name, u"Caption");
     toolbar.Dock = node.Attribute(QStringLiteral("Dock"));
     toolbar.Align = node.Attribute(QStringLiteral("Align"));
     toolbar.Anchor = node.Attribute(QStringLiteral("Anchor"));
@@ -703,8 +741,8 @@ void TBaseMainFormActions::Load(const TXmlDocument& document) {
     action->SetName(name);
     action->SetCategory(node.Attribute(QStringLiteral("Category")));
     action->SetActionList(fActions);
-    action->SetCaption(node.Attribute(QStringLiteral("Caption")));
-    action->SetHint(node.Attribute(QStringLiteral("Hint")));
+    action->SetCaption(Expanded(node.Attribute(QStringLiteral("Caption")), name, u"Caption"));
+    action->SetHint(Expanded(node.Attribute(QStringLiteral("Hint")), name, u"Hint"));
     action->SetShortCut(ShortCutAttribute(node, QStringLiteral("ShortCut")));
     if (node.HasAttribute(QStringLiteral("ShortCut2")))
       action->SetSecondaryShortCuts({ShortCutAttribute(node, QStringLiteral("ShortCut2"))});

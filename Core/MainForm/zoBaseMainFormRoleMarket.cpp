@@ -28,6 +28,10 @@ void TfmBaseMain::TrackRoleAndMarket(bool reset) {
     fLastRole.clear();
     return;
   }
+  // Only for a session's user: once logged off, the role the last session left is no one's,
+  // and the title shows no user.
+  if (!fSessionOpen && !fOfflineMode)
+    return;
   const QString role = AccessManager().UserRoleSafe();
   if (role.isEmpty() || !fMDIManager || fMDIManager->Status() == mdiLoading)
     return;

@@ -31,6 +31,15 @@ bool IsAvailable(const TMainCommandSnapshot& s) {
   return IsOnline(s) || s.OfflineMode;
 }
 
+TActionView ConnectUpdate(const TMainCommandSnapshot& s) {
+  return enabledWhen(s.State == mcsDisconnected && !s.OfflineMode);
+}
+
+TActionView DisconnectUpdate(const TMainCommandSnapshot& s) {
+  return enabledWhen(s.OfflineMode || (s.State == mcsConnected && s.ConnectAttempted &&
+                                       s.InitState == isInitialized));
+}
+
 TActionView PreferencesUpdate(const TMainCommandSnapshot& s) {
   return enabledWhen(s.SetupClassAssigned &&
                      (s.State == mcsDisconnected || s.State == mcsConnected) &&

@@ -58,6 +58,8 @@ struct TMainCommandSnapshot {
   bool ContextStoreKnown = false;
   bool ContextRefreshable = false;
   bool ContextNoLoadTable = false;
+  // The trading client has started a connection since its last disconnect.
+  bool ConnectAttempted = false;
 };
 
 // Connected with the start-up finished.
@@ -65,6 +67,10 @@ bool IsOnline(const TMainCommandSnapshot& s);
 // Online, or working on saved data.
 bool IsAvailable(const TMainCommandSnapshot& s);
 
+// Logging on while no session is up and no saved data is shown; logging off from a session
+// whose start-up has finished, or from the saved data.
+TActionView ConnectUpdate(const TMainCommandSnapshot& s);
+TActionView DisconnectUpdate(const TMainCommandSnapshot& s);
 TActionView PreferencesUpdate(const TMainCommandSnapshot& s);
 TActionView SetupSheetsUpdate(const TMainCommandSnapshot& s);
 TActionView RearrangeWindowsUpdate(const TMainCommandSnapshot& s);

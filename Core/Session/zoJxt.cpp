@@ -767,6 +767,11 @@ void TJxtClient::HandleConnectJobDone(TTarvoConnectJob* job) {
         const auto restored = job->fSnapshotRestored;
         if (restored == TTarvoConnectJob::srrSuccess && fConnectCount == 1 && fExecutor)
           fExecutor->RestoreOpenedTables(this);
+        // The transaction log of the earlier sessions, before anything is added to it or
+        // saved over it.
+        if (IsMainSystem() && fExecutor && fMarket)
+          if (TTarvoMessage* log = fMarket->Tables.FindMessage(QStringLiteral("SYS_TRANSLOG")))
+            fExecutor->LoadTable(this, log, nullptr, tltLoad);
         if (restored == TTarvoConnectJob::srrFailed && job->ErrorCode() != jxtErrRejected &&
             job->ErrorCode() != jxtErrTsUnavailable)
           fTableCache->DeleteSessionFiles();

@@ -214,6 +214,8 @@ int64_t TJxtExecutor::OpenTable(TJxtClient* client, TTarvoMessage* table, const 
   while (table->BaseTable)
     table = table->BaseTable;
   TJxtClient* target = ClientOf(table, client);
+  if (table->NotKQTable)
+    return OpenLocalTable(target, table, params, complete, onDone, loadType, userRef);
 
   auto job = std::make_unique<TTarvoLoadTableJob>(
       table, params, complete || table->Flags.Has(tmfCompleteOpen), loadType);
@@ -255,6 +257,31 @@ int64_t TJxtExecutor::OpenTable(TJxtClient* client, TTarvoMessage* table, const 
   job->fKQAccessed = true;
   target->JobQueue().Push(job.release());
   return RefOf(opened);
+}
+
+int64_t TJxtExecutor::OpenLocalTable(TJxtClient* client, TTarvoMessage* table,
+                                     const TRvsParams* params, bool complete,
+                                     const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
+                                     int64_t userRef) {
+  // The trading system does not know the table: its rows are the terminal's, kept in the
+  // cache between sessions. The first load of a session reads them back; later loads find
+  // them in the store.
+  if (!table->NotKqLoadAttempted) {
+    table->NotKqLoadAttempted = true;
+    if (table->RvsTable && table->RvsTable->Records()->Count() == 0)
+      if (TJxtClientCache* cache = CacheOf(client))
+        cache->LoadTableFromCache(table->RvsTable);
+  }
+  if (onDone) {
+    // Answered here, as a table that is open already.
+    auto job = std::make_unique<TTarvoLoadTableJob>(table, params, complete, loadType);
+    job->SetOnDone(onDone);
+    job->SetUserRef(userRef);
+    job->SetResult(true, 0, QString(), QString());
+    PostMessage(client->Window(), kMsgJobDone, 0, reinterpret_cast<intptr_t>(job.release()),
+                ReleaseLParam<TTarvoJob>);
+  }
+  return 0;
 }
 
 bool TJxtExecutor::OpenLookupTables(TJxtClient* client, TTarvoMessage* table, bool& waitExternal) {
@@ -680,6 +707,11 @@ TRvsRecord* TJxtExecutor::LogTransaction(TJxtClient* client, TTarvoMessage* tran
   if (!table)
     throw EJxtError(QStringLiteral("Table \"SYS_TRANSLOG\" is not found"),
                     QStringLiteral("TJxtExecutor.LogTransaction"));
+  // The rows kept from earlier sessions come first, so that the numbers go on from them.
+  if (TTarvoIface* model = master->Market())
+    if (TTarvoMessage* message = model->Tables.FindMessage(table->Name());
+        message && message->RvsTable == table && !message->NotKqLoadAttempted)
+      OpenTable(master, message, nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
   if (fTransLog.Table() != table)
     fTransLog.SetTable(table);
   const TDateTime clock =

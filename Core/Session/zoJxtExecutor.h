@@ -136,6 +136,11 @@ class TJxtExecutor : public IJxtExecutor {
   int64_t OpenTable(TJxtClient* client, TTarvoMessage* table, const TRvsParams* params,
                     bool complete, const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
                     int64_t userRef);
+  // A table of the terminal's own: nothing goes to the trading system; the first load of a
+  // session reads the rows the cache kept. Always 0.
+  int64_t OpenLocalTable(TJxtClient* client, TTarvoMessage* table, const TRvsParams* params,
+                         bool complete, const TTarvoJobDoneEvent& onDone, TTableLoadType loadType,
+                         int64_t userRef);
   void CloseOpenedTable(TOpenedTable* opened, bool preservePosition);
   // Opens the lookup tables of `table` that are not opened yet (blank parameters, on their
   // own session); true while one of them is not loaded yet, with `waitExternal` when that

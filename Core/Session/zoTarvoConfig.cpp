@@ -1068,6 +1068,8 @@ void TTarvoIface::CreateRvsStore(TRvsStore* store) {
         try {
           TRvsColumn* column = table->Columns()->Add(name, enumTable, field->Name(),
                                                      QStringLiteral("ID"), QStringLiteral("TEXT"));
+          // Shown under the field's own caption: it is the same value, in words.
+          column->SetDisplayLabel(field->RvsColumn->DisplayLabel());
           column->SetVisibility(viNothing);
         } catch (const Exception& e) {
           throw EJxtError(QStringLiteral("Enumeration %1 of %2.%3: %4")
@@ -1085,8 +1087,12 @@ void TTarvoIface::CreateRvsStore(TRvsStore* store) {
         TRvsColumn* column =
             table->Columns()->Add(lookup->Name, lookup->LookupTableName, lookup->SourceField,
                                   lookup->LookupField, lookup->ResultField);
+        // Without a caption of its own a lookup shows under its source field's caption (the
+        // security's name under "Security"), never under its internal name.
         if (!lookup->Caption.isEmpty())
           column->SetDisplayLabel(lookup->Caption);
+        else if (const TRvsColumn* source = table->Columns()->FindColumn(lookup->SourceField))
+          column->SetDisplayLabel(source->DisplayLabel());
         if (!lookup->Description.isEmpty())
           column->SetDescription(lookup->Description);
         if (!lookup->LookupFilter.isEmpty())

@@ -483,7 +483,10 @@ class TTarvoMessage : public TTarvoObject, public ITarvoMessage {
   int32_t DefaultRefreshInterval = 0;
   int32_t DefaultPriority = 1;
   TTarvoMessage* BaseTable = nullptr;
+  // A table of the terminal's own, which the trading system does not know; its first load in
+  // a session has been made (the model is built afresh at every connect).
   bool NotKQTable = false;
+  bool NotKqLoadAttempted = false;
   TStorableTableType StorableType = sttSession;
   int32_t SystemIndexValue = 0;
   bool VirtualKeys = true;

@@ -731,39 +731,41 @@ bool SecuritiesValueSetRestricts(const TValueSets* sets) {
 }
 
 void RegisterDefaultValueSets(TValueSets& sets, const QString& securitiesTable, int firmTypeMask) {
-  auto name = [](const char16_t* key) {
-    return Translator().Translate(u"Consts", key, QString::fromUtf16(key));
+  // Shown as the sets' captions (the Data Sets tabs); the files name the sets by kind.
+  auto name = [](const char16_t* key, const char* english) {
+    return Translator().Translate(u"Consts", key, QString::fromUtf8(english));
   };
-  sets.Add(std::make_unique<TValueSet>(vstSecs, name(u"ValueSetSecs"), securitiesTable,
-                                       QStringLiteral("SECCODE"), QStringLiteral("SHORTNAME"),
-                                       QStringLiteral("SHORTNAME,SECCODE")));
-  sets.Add(std::make_unique<TValueSet>(vstFirms, name(u"ValueSetFirms"), QStringLiteral("FIRMS"),
-                                       QStringLiteral("FIRMID"), QStringLiteral("FIRMNAME"),
-                                       QStringLiteral("FIRMNAME,FIRMID"),
-                                       QStringLiteral("TYPE & %1 != 0").arg(firmTypeMask)));
-  sets.Add(std::make_unique<TValueSet>(vstSettleCodes, name(u"ValueSetSettleCodes"),
-                                       QStringLiteral("SETTLECODES"), QStringLiteral("SETTLECODE"),
-                                       QStringLiteral("SETTLECODE"),
-                                       QStringLiteral("SETTLECODE,SETTLEDATE,SETTLEDATE2")));
-  sets.Add(std::make_unique<TValueSet>(vstTrdAccs, name(u"ValueSetTrdAccs"),
+  sets.Add(std::make_unique<TValueSet>(
+      vstSecs, name(u"ValueSetSecs", "Securities"), securitiesTable, QStringLiteral("SECCODE"),
+      QStringLiteral("SHORTNAME"), QStringLiteral("SHORTNAME,SECCODE")));
+  sets.Add(std::make_unique<TValueSet>(
+      vstFirms, name(u"ValueSetFirms", "Firms"), QStringLiteral("FIRMS"), QStringLiteral("FIRMID"),
+      QStringLiteral("FIRMNAME"), QStringLiteral("FIRMNAME,FIRMID"),
+      QStringLiteral("TYPE & %1 != 0").arg(firmTypeMask)));
+  sets.Add(std::make_unique<TValueSet>(
+      vstSettleCodes, name(u"ValueSetSettleCodes", "Settlement Codes"),
+      QStringLiteral("SETTLECODES"), QStringLiteral("SETTLECODE"), QStringLiteral("SETTLECODE"),
+      QStringLiteral("SETTLECODE,SETTLEDATE,SETTLEDATE2")));
+  sets.Add(std::make_unique<TValueSet>(vstTrdAccs, name(u"ValueSetTrdAccs", "Trading Accounts"),
                                        QStringLiteral("TRDACC"), QStringLiteral("TRDACCID"),
                                        QStringLiteral("TRDACCID"), QStringLiteral("TRDACCID")));
-  sets.Add(std::make_unique<TValueSet>(vstClientCodes, name(u"ValueSetClients"),
+  sets.Add(std::make_unique<TValueSet>(vstClientCodes, name(u"ValueSetClients", "Client Codes"),
                                        QStringLiteral("CLIENTCODES"), QStringLiteral("CLIENTCODE"),
                                        QStringLiteral("CLIENTCODE,DETAILS"),
                                        QStringLiteral("CLIENTCODE,DETAILS")));
   const QString refs = QStringLiteral("ACCOUNT,CLIENTCODE,REFERENCE");
-  auto brokerRefs =
-      std::make_unique<TExternalValueSet>(vstBrokerRefs, name(u"ValueSetBrokerRefs"),
-                                          QStringLiteral("SYS_BROKERREFS"), refs, refs, refs);
+  auto brokerRefs = std::make_unique<TExternalValueSet>(
+      vstBrokerRefs, name(u"ValueSetBrokerRefs", "Broker references"),
+      QStringLiteral("SYS_BROKERREFS"), refs, refs, refs);
   brokerRefs->LinkedTables = {QStringLiteral("TRDACC"), QStringLiteral("CLIENTCODES")};
   sets.Add(std::move(brokerRefs));
   sets.Add(std::make_unique<TExternalValueSet>(
-      vstMatchRefs, name(u"ValueSetMatchRefs"), QStringLiteral("SYS_MATCHREFS"),
+      vstMatchRefs, name(u"ValueSetMatchRefs", "Match references"), QStringLiteral("SYS_MATCHREFS"),
       QStringLiteral("MATCHREF"), QStringLiteral("MATCHREF"), QStringLiteral("MATCHREF")));
   const QString accs = QStringLiteral("FIRMID,ACCOUNT");
   auto cpTrdAccs = std::make_unique<TExternalValueSet>(
-      vstCpTrdAccs, name(u"ValueSetCpTrdAccs"), QStringLiteral("SYS_CPTRDACC"), accs, accs, accs);
+      vstCpTrdAccs, name(u"ValueSetCpTrdAccs", "Counterparty trading accounts"),
+      QStringLiteral("SYS_CPTRDACC"), accs, accs, accs);
   cpTrdAccs->LinkedTables = {QStringLiteral("FIRMS")};
   sets.Add(std::move(cpTrdAccs));
 }

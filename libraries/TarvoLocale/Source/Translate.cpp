@@ -550,6 +550,12 @@ void TTarvoTranslator::Localize(QObject* component, const QMetaObject* stopClass
   }
 }
 
+QString TTarvoTranslator::ExpandVars(const QString& text, QStringView section,
+                                     QStringView ident) const {
+  QString expanded;
+  return ExpandVariables(fSections, text, section, ident, expanded) ? expanded : text;
+}
+
 void TTarvoTranslator::ExpandClassVars(QObject* object) const {
   if (!object)
     return;

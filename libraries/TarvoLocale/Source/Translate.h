@@ -74,6 +74,10 @@ class TTarvoTranslator {
   // Expands ${name} variables in the object's string and string-list properties (except
   // its objectName), and in the items of collections it holds.
   void ExpandClassVars(QObject* object) const;
+  // `text` with its ${name} variables filled from the section "Variables" (a text written
+  // outside a form, say in a catalogue); raises Exception on bad syntax or an unknown name,
+  // naming `section` and `ident`.
+  QString ExpandVars(const QString& text, QStringView section, QStringView ident) const;
 
   // Program-wide lists, filled by start-up code: class-name prefixes that StripPrefix
   // removes, and module names whose packs load first, in this order.

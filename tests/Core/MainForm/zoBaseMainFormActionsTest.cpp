@@ -491,8 +491,11 @@ TEST_F(MainFormHandlersTest, TheCoreHoldsTheCatalogueAndRunsItsBoundHandlers) {
   EXPECT_EQ(secs, catalogue->FindAction(QStringLiteral("Secs")));
   EXPECT_EQ(fMain.FindContextAction(QStringLiteral("Quit")), nullptr);
 
-  // Disconnected, logging off does nothing and quitting closes at once.
-  EXPECT_TRUE(catalogue->FindAction(QStringLiteral("Disconnect"))->Execute());
+  // Disconnected, logging off is disabled (logging on is not) and quitting closes at once.
+  EXPECT_FALSE(catalogue->FindAction(QStringLiteral("Disconnect"))->Execute());
+  TCustomAction* connect = catalogue->FindAction(QStringLiteral("Connect"));
+  connect->Update();
+  EXPECT_TRUE(connect->Enabled());
   EXPECT_EQ(fUi.closes, 0);
   EXPECT_TRUE(catalogue->FindAction(QStringLiteral("Quit"))->Execute());
   EXPECT_EQ(fUi.closes, 1);

@@ -45,6 +45,24 @@ TEST(MainCommandRules, SnapshotsGiveTheActionsView) {
   };
   const auto nothing = [](TMainCommandSnapshot&) {};
   const TRuleCase cases[] = {
+      {"Connect while logged off", ConnectUpdate, nothing, kShown},
+      {"Connect while connecting", ConnectUpdate,
+       [](TMainCommandSnapshot& s) { s.State = mcsConnecting; }, kDisabled},
+      {"Connect online", ConnectUpdate, with(online(), nothing), kDisabled},
+      {"Connect over saved data", ConnectUpdate, with(offline(), nothing), kDisabled},
+      {"Disconnect while logged off", DisconnectUpdate, nothing, kDisabled},
+      {"Disconnect online", DisconnectUpdate,
+       with(online(), [](TMainCommandSnapshot& s) { s.ConnectAttempted = true; }), kShown},
+      {"Disconnect during the start-up", DisconnectUpdate,
+       with(online(),
+            [](TMainCommandSnapshot& s) {
+              s.ConnectAttempted = true;
+              s.InitState = isInitializingStep2;
+            }),
+       kDisabled},
+      {"Disconnect of a client that never connected", DisconnectUpdate, with(online(), nothing),
+       kDisabled},
+      {"Disconnect over saved data", DisconnectUpdate, with(offline(), nothing), kShown},
       {"Preferences while disconnected", PreferencesUpdate,
        [](TMainCommandSnapshot& s) { s.SetupClassAssigned = true; }, kShown},
       {"Preferences while connecting", PreferencesUpdate,

@@ -349,6 +349,12 @@ TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
   ASSERT_NE(lookup, nullptr);
   EXPECT_EQ(lookup->ShowSource, 2); // shown to administrators like the lookup itself
   EXPECT_EQ(lookup->RvsColumn->Visibility(), viSpecial);
+  // Without captions of their own, text and lookup columns show their source field's caption.
+  EXPECT_EQ(S(table->Columns()->FindColumn(QStringLiteral("STATUS.TEXT"))->DisplayLabel()),
+            "State");
+  EXPECT_EQ(lookup->RvsColumn->DisplayLabel(),
+            table->Columns()->FindColumn(QStringLiteral("CODE"))->DisplayLabel());
+  EXPECT_NE(S(lookup->RvsColumn->DisplayLabel()), "SECURITIES.DECIMALS");
   EXPECT_TRUE(secs->UsedByLookup);
   EXPECT_EQ(table->Columns()->FindColumn(QStringLiteral("NOTE"))->Length(), 40);
   // A key the catalogue adds before the server's joins it in row order.

@@ -60,7 +60,7 @@ TEST(CurrencyMainWindowShots, TheBarsAreRegisteredWithTheToolbarManager) {
         {"ActionsToolbar", "Actions", true, true},
         {"ExchangeTablesToolbar", "Exchange Tables", true, true},
         {"FirmTablesToolbar", "Firm Tables", true, true},
-        {"AdminActionsToolbar", "Actions", true, true},
+        {"AdminActionsToolbar", "Admin Actions", true, true},
         {"BankAccFilterToolbar", nullptr, true, false},
         {"StandardToolbar", "Standard", true, true},
         {"StatusToolbar", "Status Bar", true, true},
@@ -97,7 +97,7 @@ TEST(CurrencyMainWindowShots, TheBarsAreRegisteredWithTheToolbarManager) {
     sheets->hide();
     EXPECT_EQ(shown(), "");
     sheets->show();
-    EXPECT_EQ(shown(), "Actions|Actions|Exchange Tables|Firm Tables|BankAcc Filter");
+    EXPECT_EQ(shown(), "Admin Actions|Actions|Exchange Tables|Firm Tables|BankAcc Filter");
     view.findChild<QWidget*>(QStringLiteral("AdminActionsToolbar"))->setEnabled(false);
     EXPECT_EQ(shown(), "Actions|Exchange Tables|Firm Tables|BankAcc Filter");
     // A toggle hides its bar.

@@ -649,16 +649,30 @@ QString TCustomRvsGrid::CopyText(bool columnNames, bool extendedContent) {
     return CopyCellText(cell);
   }
   static const QString kLineEnd = QStringLiteral("\r\n");
+  // The columns the grid shows, in their order: a hidden column is not part of the copy.
+  std::vector<TRvsGridColumn*> columns;
+  for (int col = 0; col < ColCount(); ++col) {
+    TRvsGridColumn* column = ColumnByCell(col);
+    if (column != nullptr && column->HasOption(vcoVisible))
+      columns.push_back(column);
+  }
+  if (columns.empty())
+    return {};
   QString text;
-  const int cols = ColCount();
-  for (int col = 0; col < cols; ++col) {
+  for (size_t col = 0; col < columns.size(); ++col) {
     if (col > 0)
       text += u'\t';
-    TRvsGridColumn* column = ColumnByCell(col);
-    if (column == nullptr)
-      continue;
-    text += columnNames && column->Binding() != nullptr ? column->Binding()->DisplayLabel()
-                                                        : column->Mapping();
+    TRvsGridColumn* column = columns[col];
+    // With names: the caption the header shows, on one line.
+    QString name = column->Mapping();
+    if (columnNames) {
+      name = column->ActualCaption();
+      if (name.isEmpty() && column->Binding() != nullptr)
+        name = column->Binding()->DisplayLabel();
+      name.replace(u'\n', u' ');
+      name.remove(u'\r');
+    }
+    text += name;
   }
   text += kLineEnd;
   struct TProgress {
@@ -673,16 +687,12 @@ QString TCustomRvsGrid::CopyText(bool columnNames, bool extendedContent) {
                                                     QStringLiteral("RvsCopyProgress"),
                                                     QStringLiteral("Copying rows...")),
                              view->Count(), 2);
-  // The columns are looked up once; each cell is then what GetCellText and CopyCellText give.
-  std::vector<TRvsGridColumn*> columns(size_t(cols), nullptr);
-  std::vector<bool> numeric(size_t(cols), false);
-  for (int col = 0; col < cols; ++col) {
-    TRvsGridColumn* column = ColumnByCell(col);
-    if (column != nullptr && column->Binding() != nullptr) {
-      columns[size_t(col)] = column;
-      numeric[size_t(col)] = IsGridNumericType(column->Binding()->DataType());
-    }
-  }
+  // Each cell is what GetCellText and CopyCellText give.
+  const int cols = int(columns.size());
+  std::vector<bool> numeric(columns.size(), false);
+  for (size_t col = 0; col < columns.size(); ++col)
+    numeric[col] = columns[col]->Binding() != nullptr &&
+                   IsGridNumericType(columns[col]->Binding()->DataType());
   TRvsViewRecords* records = view->Records();
   for (int row = 0; row < view->Count(); ++row) {
     if (ProgressIndicator != nullptr)
@@ -692,7 +702,7 @@ QString TCustomRvsGrid::CopyText(bool columnNames, bool extendedContent) {
       if (col > 0)
         text += u'\t';
       TRvsGridColumn* column = columns[size_t(col)];
-      if (column == nullptr)
+      if (column->Binding() == nullptr)
         continue;
       QString cell = record->Format(column->Binding());
       if (OnGetText)

@@ -196,9 +196,10 @@ class TCustomRvsGrid : public TCustomVornGrid, public IRvsStyledGrid {
   // without a view or a binding.
   QString GetCellText(TPoint cell);
 
-  // The text a copy puts on the clipboard: with `extendedContent` a header line (display
-  // labels when `columnNames`, else the mappings) and one line per record of the view, cells
-  // separated by tabs, lines ended by CR LF; without it the current cell's text alone.
+  // The text a copy puts on the clipboard: with `extendedContent` a header line (the captions
+  // the header shows when `columnNames`, else the mappings) and one line per record of the
+  // view, the visible columns only, cells separated by tabs, lines ended by CR LF; without it
+  // the current cell's text alone.
   // Numbers are copied without group separators. Empty without an actual view, without
   // display columns, or (plain copy) without a current cell.
   QString CopyText(bool columnNames, bool extendedContent);

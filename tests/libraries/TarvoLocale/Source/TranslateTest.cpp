@@ -284,6 +284,19 @@ TEST_F(ServedTextTest, VariableErrorsNameTheChunkSectionAndIdent) {
   }
 }
 
+TEST_F(ServedTextTest, ExpandVarsFillsVariablesOnlyAndNamesTheSourceOfAnError) {
+  // Escapes are a pack's own: a text from elsewhere keeps its backslashes.
+  EXPECT_EQ(fTranslator->ExpandVars("${Firm} Accounts\\n", u"Bank", u"Caption"),
+            "Broker Accounts\\n");
+  EXPECT_EQ(fTranslator->ExpandVars("plain", u"Bank", u"Caption"), "plain");
+  try {
+    fTranslator->ExpandVars("${nope}", u"Bank", u"Caption");
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Unknown variable in translation: \"nope\"\n(Bank\\Caption)");
+  }
+}
+
 TEST_F(ServedTextTest, ServedTextFollowsChangesOfTheStore) {
   fTranslator->Replace(u"T", u"k", "${firm}\\n");
   const QString first = fTranslator->Translate(u"T", u"k");

@@ -330,6 +330,19 @@ TEST_F(RvsGridFixture, CopiesTextAsShownWithoutGroupSeparators) {
             QStringLiteral("ID\tNAME\tQTY"));
   // The display keeps its grouping.
   EXPECT_EQ(grid.GetCellText({2, 0}), U(u"1\u00A0234\u00A0567"));
+  // A hidden column is not copied, and the names are the captions the header shows.
+  for (int i = 0; i < grid.Columns().Count(); ++i) {
+    TRvsGridColumn* column = grid.Columns().Items(i);
+    if (column->Mapping() == QStringLiteral("ID"))
+      column->SetOptions(column->Options() & ~ColumnOptionBit(vcoVisible));
+    if (column->Mapping() == QStringLiteral("QTY"))
+      column->SetCaption(QStringLiteral("Lots\nleft"));
+  }
+  EXPECT_EQ(grid.CopyText(true, true),
+            U(u"\u0418\u043C\u044F\tLots left\r\n\u0401\u043B\u043A\u0430 \u20AC\t1234567\r\n"
+              u"plain\t5\r\n"));
+  EXPECT_EQ(grid.CopyText(false, true).section(QStringLiteral("\r\n"), 0, 0),
+            QStringLiteral("NAME\tQTY"));
 
   grid.SetView(nullptr);
   EXPECT_TRUE(grid.CopyText(true, true).isEmpty());

@@ -1,0 +1,96 @@
+// The main window logged off and on again from the Session menu, with the transaction log
+// open over the desktop: the user back in the title, the log's row of the order sent in the
+// first session; saved as screenshots/session-relogon.png.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include "Platform/Ui/ActionUpdater.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QAction* SessionEntry(TfmBaseMainView& view, const QString& caption) {
+  for (QAction* top : view.menuBar()->actions())
+    if (top->menu() && top->menu()->objectName() == u"SessionMenu") {
+      ActionUpdater::UpdateMenu(top->menu());
+      for (QAction* entry : top->menu()->actions())
+        if (entry->text() == caption)
+          return entry;
+    }
+  return nullptr;
+}
+
+} // namespace
+
+TEST(SessionShots, TheTransactionLogAfterLoggingOnAgain) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& shell = run.Start();
+  TfmBaseMainView& view = shell.View();
+  TfmMain& core = shell.Core();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
+  TRvsParams order;
+  order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  order.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  order.Add(QStringLiteral("PRICE"), VarFixedCreate(StrToFixed(QStringLiteral("50.0000"))));
+  order.Add(QStringLiteral("QUANTITY"), Variant(1));
+  order.Add(QStringLiteral("HIDDEN"), Variant(0));
+  core.Ulso()->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  TRvsTable* log = core.Store()->FindTable(QStringLiteral("SYS_TRANSLOG"));
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        log = core.Store()->FindTable(QStringLiteral("SYS_TRANSLOG"));
+        return log && log->Records()->Count() == 1;
+      },
+      20000));
+
+  ASSERT_NE(SessionEntry(view, QStringLiteral("L&ogout")), nullptr);
+  SessionEntry(view, QStringLiteral("L&ogout"))->trigger();
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] { return core.ConnectionState() == mcsDisconnected && !core.SessionClosing(); }, 20000));
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  SessionEntry(view, QStringLiteral("&Login..."))->trigger();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
+  SessionEntry(view, QStringLiteral("&Transaction Log"))->trigger();
+  TfrBaseBrowse* window = nullptr;
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        window = BrowseWindow(core, QStringLiteral("TransLog"));
+        return window && WindowRows(window).size() == 1;
+      },
+      20000));
+  EXPECT_TRUE(view.windowTitle().startsWith(QStringLiteral("MU0001 - ")))
+      << view.windowTitle().toStdString();
+  // Both engines are up again, and the status bar says so.
+  constexpr uint32_t kGreen = 0xFF00FB9E;
+  EXPECT_TRUE(core_test::PumpUntil(
+      [&] {
+        return view.SysTime()->Colors().Fill == kGreen &&
+               view.SecondaryState()->Colors().Fill == kGreen;
+      },
+      10000))
+      << "clearing engine " << int(core.Ulso()->Secondary()->State()) << ", "
+      << core.Ulso()->Secondary()->ErrorMessage().toStdString();
+  const QImage shot = Screenshot(view, QStringLiteral("session-relogon"));
+  EXPECT_EQ(shot.size(), view.size() * shot.devicePixelRatio());
+
+  dialogs.Answer(mrYes, QStringLiteral("quit"));
+  view.close();
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }, 20000));
+}

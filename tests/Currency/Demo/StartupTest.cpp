@@ -26,7 +26,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -188,6 +190,47 @@ TEST(Startup, TheProgramEntryFillsItsRegistriesAndTheLayoutSwitchChoosesTheDeskt
   EXPECT_TRUE(checked);
   EXPECT_EQ(result, 0);
   TUICustomizer::Finalize();
+}
+
+// A first start whose "Layouts" folder offers no desktop for the user's role (two files named
+// after no role) opens the import dialog there; the file the user picks is the desktop.
+TEST(Startup, AFirstStartWithoutAChoiceImportsTheDesktopTheUserPicks) {
+  TDemoRun run;
+  const QString layouts = QString::fromStdString(run.Root()) + QStringLiteral("/Layouts");
+  ASSERT_TRUE(QDir().mkpath(layouts));
+  for (const char* name : {"Alpha", "Beta"}) {
+    QFile file(layouts + u'/' + QLatin1String(name) + QStringLiteral(".xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(kSwitchedLayout).replace("Switched", name));
+  }
+  QString shownFolder;
+  QTimer picker;
+  QObject::connect(&picker, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+      return;
+    picker.stop();
+    shownFolder = dialog->directory().absolutePath();
+    dialog->selectFile(layouts + QStringLiteral("/Beta.xml"));
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  });
+  picker.start(10);
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  {
+    TCurrencyShell shell(core_test::LibraryFolder(), layouts);
+    shell.View().show();
+    TfmMain& core = shell.Core();
+    EXPECT_TRUE(core_test::PumpUntil(
+        [&] { return SheetNames(core).contains(QStringLiteral("Beta")); }, 60000))
+        << SheetNames(core).join(u',').toStdString();
+    EXPECT_EQ(shownFolder, QDir(layouts).absolutePath());
+    EXPECT_FALSE(SheetNames(core).contains(QStringLiteral("Alpha")));
+    dialogs.Answer(mrYes, QStringLiteral("quit"));
+    shell.View().close();
+    EXPECT_TRUE(
+        core_test::PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }, 60000));
+  }
 }
 
 // The settings' interface language is the translator's once the main window is made.

@@ -98,7 +98,6 @@ void SetConfigOption(const QString& configFile, const QString& name, const QStri
   document.SaveToFile(configFile);
 }
 
-
 // What the running program holds once it is up and logged on, with the "layout" switch given.
 void CheckRunningProgram(TCurrencyShell& shell) {
   TfmMain& core = shell.Core();

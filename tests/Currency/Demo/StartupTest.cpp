@@ -3,6 +3,7 @@
 // "layout" switch and the settings' language reach their readers, and the session's role
 // customises the window's actions until the session closes.
 
+#include "tests/Core/Desktop/MDIFixture.h"
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -21,6 +22,7 @@
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Platform/Rtl/TaskDialogService.h"
 #include "Platform/Rtl/Xml.h"
+#include "Platform/Ui/ExceptionReport.h"
 #include "libraries/TarvoControls/Source/VornAnalyticsComponent.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
@@ -243,4 +245,24 @@ TEST(Startup, TheSettingsLanguageReachesTheTranslator) {
     EXPECT_EQ(Translator().Language(), QStringLiteral("Russian"));
   }
   Translator().SetLanguage(before.isEmpty() ? QStringLiteral("English") : before);
+}
+
+// A window whose layout cannot be read is reported as a fault of the program (the report the
+// user sees), and the window keeps what it had.
+TEST(Startup, AWindowLayoutThatCannotBeReadIsReported) {
+  TDemoRun run;
+  TCurrencyShell shell(core_test::LibraryFolder(), QStringLiteral(TT_LAYOUTS_FOLDER));
+  std::vector<TExceptionReport> reports;
+  const TExceptionReportHook previous =
+      SetExceptionReportHook([&](const TExceptionReport& report) { reports.push_back(report); });
+  const TBaseChildClass clazz = FakeClass(QStringLiteral("Broken"));
+  {
+    TFakeChild window(*shell.Core().MDIManager(), clazz, false);
+    const TXmlDocument layout =
+        TXmlDocument::LoadFromString(QStringLiteral("<Broken fail=\"1\"/>"));
+    window.LoadLayout(layout.DocumentElement(), lmComplete);
+  }
+  SetExceptionReportHook(previous);
+  ASSERT_EQ(reports.size(), 1U);
+  EXPECT_EQ(reports[0].Message, QStringLiteral("broken layout"));
 }

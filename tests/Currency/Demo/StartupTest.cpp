@@ -115,6 +115,14 @@ void CheckRunningProgram(TCurrencyShell& shell) {
   ASSERT_TRUE(bool(CryptoConfigClass()));
   EXPECT_NE(dynamic_cast<TValidataConfig*>(CryptoConfigClass()().get()), nullptr);
   EXPECT_EQ(CryptoConfigKinds(), 2);
+  // The profile the settings read keeps a Validata configuration for its bridge connection,
+  // whose lines the connection's parameter block gets.
+  const TKQConnection* profile = GVSettings()->Globals()->Connections().Current();
+  ASSERT_NE(profile, nullptr);
+  EXPECT_NE(dynamic_cast<TValidataConfig*>(&profile->Ulso.Bridge.Crypto()), nullptr);
+  TStringList lines;
+  profile->Ulso.Bridge.Crypto().Exec(lines);
+  EXPECT_EQ(lines.Values(QStringLiteral("Encrypt")), QStringLiteral("Any"));
   for (const char* kind : {"Table", "Orderbook", "Quotes"})
     EXPECT_NE(GetChildFactory(QString::fromLatin1(kind)), nullptr) << kind;
   EXPECT_NE(FindClass(QStringLiteral("TdlgValueSets")), nullptr);

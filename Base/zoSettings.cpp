@@ -117,6 +117,13 @@ bool HasCommandLineSwitch(const QStringList& arguments, QStringView name) {
   return false;
 }
 
+QString CommandLineSwitchValue(const QStringList& arguments, QStringView name) {
+  for (qsizetype i = 1; i < arguments.size(); ++i)
+    if (IsSwitch(arguments[i], name))
+      return i + 1 < arguments.size() ? arguments[i + 1] : QString();
+  return QString();
+}
+
 void InitializeProgramFlags(const QString& exeFolder, const QStringList& arguments) {
   testVersion.store(!exeFolder.isEmpty() &&
                         QFileInfo(QDir(exeFolder).filePath(QStringLiteral("version.dat"))).isFile(),

@@ -36,6 +36,9 @@ void InitializeProgramFlags(const QString& exeFolder, const QStringList& argumen
 // Whether `arguments` (the program itself skipped) hold the switch `name`: "-" or "/" and
 // the name, any case.
 bool HasCommandLineSwitch(const QStringList& arguments, QStringView name);
+// The argument after the first switch `name` (as HasCommandLineSwitch finds it); empty when
+// the switch is missing or is the last argument.
+QString CommandLineSwitchValue(const QStringList& arguments, QStringView name);
 
 // --- Option values ------------------------------------------------------------------------
 

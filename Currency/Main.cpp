@@ -1,8 +1,8 @@
 // Program entry of the terminal.
 //
-// Without arguments it starts the currency edition's main window and returns when the window
-// closes. Exit codes of the options: 0 done, 1 the self-check failed, 2 the command line is
-// wrong.
+// Without arguments, or with the terminal's switches ("-layout FILE", ...), it starts the
+// currency edition's main window and returns when the window closes. Exit codes of the
+// options: 0 done, 1 the self-check failed, 2 the command line is wrong.
 
 #include "Currency/fqShell.h"
 #include "Platform/Rtl/SelfCheck.h"
@@ -14,11 +14,28 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <string_view>
+
+namespace {
+
+// Whether the command line is for the main window: empty, or beginning with one of the
+// terminal's switches ("-" or "/" and a name, as "-layout FILE"). The options begin with "--"
+// (and "-h"); anything else is a mistake the option parser names.
+bool ForMainWindow(int argc, char* argv[]) {
+  if (argc <= 1)
+    return true;
+  const std::string_view first(argv[1]);
+  if (first.size() < 2 || first.starts_with("--") || first == "-h")
+    return false;
+  return first.front() == '-' || first.front() == '/';
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
   // Before the application object: it picks the platform.
   PreferPlacementPlatform();
-  if (argc <= 1)
+  if (ForMainWindow(argc, argv))
     return RunMainWindow(argc, argv);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));

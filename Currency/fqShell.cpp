@@ -1,14 +1,19 @@
 #include "Currency/fqShell.h"
 
 #include "Base/TaskDialogForm.h"
+#include "Base/zoAnalyticsSettings.h"
 #include "Base/zoBaseForm.h"
 #include "Base/zoKQSettings.h"
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Browse/zoBrowseSetupDialog.h"
 #include "Core/Browse/zoFoundSecuritiesFrame.h"
+#include "Core/Connection/zoValidataForm.h"
+#include "Core/Desktop/zoBaseChildFrameView.h"
 #include "Core/Desktop/zoMDI.h"
 #include "Core/Filters/zoFilterDialogs.h"
 #include "Core/MainForm/Lang/zoCoreLanguagePacks.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/Plugins/zoPlugins.h"
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
 #include "Core/Renderers/kqRvsFormat.h"
@@ -28,10 +33,16 @@
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
+#include "Platform/Ui/ActionLink.h"
+#include "Platform/Ui/Actions.h"
 #include "Platform/Ui/Application.h"
+#include "Platform/Ui/ExceptionReport.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoControls/Source/FileSysInfo.h"
+#include "libraries/TarvoControls/Source/VornAnalyticsComponent.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -42,6 +53,27 @@ namespace {
 
 QString WithSeparator(const QString& folder) {
   return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// The label of an executed action's analytics event: the store and the table of a table
+// action, the store and the transaction of a transaction action.
+QString ActionLabel(const TBasicAction& action) {
+  if (const auto* browse = dynamic_cast<const TRvsBrowseAction*>(&action))
+    return browse->Store() + u':' + browse->Table();
+  if (const auto* execute = dynamic_cast<const TRvsExecuteAction*>(&action))
+    return execute->Store() + u':' + execute->Transaction();
+  return QString();
+}
+
+// The caption menus of the windows show the main window's own entries for these actions.
+void ShareWindowActions(TfmBaseMainView& view, TfmMain& core) {
+  TBaseMainFormActions* catalogue = core.ActionCatalogue();
+  const auto shared = [&](const char* name) -> QAction* {
+    TCustomAction* action = catalogue ? catalogue->FindAction(QLatin1String(name)) : nullptr;
+    return action ? ActionLink::CreateAction(action, &view) : nullptr;
+  };
+  TfrBaseChild::SetMainWindowActions(shared("CopyWindow"), shared("CloseWindow"),
+                                     shared("AlwaysOnTop"));
 }
 
 } // namespace
@@ -72,6 +104,10 @@ class TCurrencyShell::TView : public TfmBaseMainView {
 };
 
 void StartCurrencyEdition() {
+  static bool started = false;
+  if (started)
+    return;
+  started = true;
   // The translator reads the compiled-in packs; they are registered before its first use,
   // which collects the pack names once.
   ConfigureFormsTranslator();
@@ -80,6 +116,8 @@ void StartCurrencyEdition() {
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
   QCoreApplication::setApplicationVersion(AppStringFileInfo(viProductVersion));
   RegisterActionStylers();
+  // The connection profiles the settings read make their security configuration of this class.
+  RegisterValidataPage();
   InitializeCurrencySettings();
   InstallCurrencyValidationManager();
   RegisterCurrencyValidators();
@@ -103,12 +141,17 @@ void StartCurrencyEdition() {
   RegisterFactory(TfrBrowseQuotes::ClassInfo());
   RegisterFactory(TfrBrowseOrderbook::ClassInfo());
   RegisterCurrencyChildWindows();
+  // A window whose layout cannot be read is reported like any other fault, and loading goes on.
+  SetLayoutErrorHandler([](const std::exception&) {
+    ReportCurrentException(nullptr, QStringLiteral("window layout"));
+  });
   TfmMain::UnitInitialization();
   // No display name for the application: the window system would add it to every title, and
   // the main window's title carries the product's name already.
 }
 
-TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layoutsFolder)
+TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layoutsFolder,
+                               const QStringList& arguments)
     : fLayoutsFolder(layoutsFolder) {
   // The clearing engine is served whenever the edition names its interface; the profiles
   // then read and write their clearing endpoints.
@@ -136,6 +179,11 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   fCore->SetConnection(globals.Connections().Current());
   // The session's profile loads the start-up desktop; a first start offers these.
   fCore->SetDefaultLayoutsFolder(fLayoutsFolder);
+  fCore->SetLayoutSwitch(CommandLineSwitchValue(arguments, u"layout"));
+  // The plug-in packages beside the executable, loaded as the window is made.
+  fCore->SetPluginManagerFactory([](TComponent* owner) -> std::unique_ptr<TPluginManager> {
+    return TPluginManager::Create<TPluginManager>(owner, QCoreApplication::applicationDirPath());
+  });
   // The table windows filter by the securities value set only when the profile applies value
   // sets and the user has one; without one every security is a member and the windows show
   // the whole market. Asked as each window opens (the start-up desktop's too), so that a list
@@ -146,6 +194,16 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
            SecuritiesValueSetRestricts(fCore->ValueSets());
   });
   fView->Attach(*fCore);
+  ShareWindowActions(*fView, *fCore);
+  // Usage analytics as the settings give it; the privacy question is answered by the user's
+  // setting, and every executed action is an event.
+  fAnalytics = std::make_unique<TVornAnalytics>();
+  fAnalytics->OnPrivacyMessage = [] { return GVSettings()->Globals()->AnalyticsEnabled; };
+  fAnalytics->Configure(TTarvoAnalyticsSettings(*settings));
+  SetActionExecutedHook([analytics = fAnalytics.get()](TBasicAction& action) {
+    if (!action.Name().isEmpty() && analytics->Enabled())
+      analytics->TrackEvent(QStringLiteral("Action"), action.Name(), ActionLabel(action));
+  });
   MountBankAccFilterBar(*fView, *fCore);
   FollowSessionChrome(*fView, *fCore);
   // The table actions find the session's tables by the store's name.
@@ -155,6 +213,8 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
 TCurrencyShell::~TCurrencyShell() {
   // The view leaves the core's objects before they go.
   fView->hide();
+  SetActionExecutedHook(nullptr);
+  TfrBaseChild::SetMainWindowActions(nullptr, nullptr, nullptr);
   TKQSettingsManager* settings = GVSettings();
   settings->Globals()->ConfirmQuit = fCore->Settings().ConfirmQuit;
   fCore->SetConnection(nullptr);
@@ -164,23 +224,35 @@ TCurrencyShell::~TCurrencyShell() {
   settings->Globals()->Save();
 }
 
+int RunCurrencyEdition(const QString& libraryFolder, const QString& layoutsFolder,
+                       const QStringList& arguments,
+                       const std::function<void(TCurrencyShell&)>& shown) {
+  // The questions and notices as dialogs over their windows, for as long as the loop runs.
+  std::unique_ptr<ITaskDialogService> previousDialogs = InstallTaskDialogForms();
+  StartCurrencyEdition();
+  int result = 0;
+  {
+    TCurrencyShell shell(libraryFolder, layoutsFolder, arguments);
+    shell.OnSessionChanged = [](const QString& user) {
+      const QByteArray line = user.isEmpty() ? QByteArray("tradeterm: offline\n")
+                                             : "tradeterm: " + user.toUtf8() + " online\n";
+      std::fputs(line.constData(), stderr);
+      std::fflush(stderr);
+    };
+    shell.View().show();
+    if (shown)
+      shown(shell);
+    result = QApplication::exec();
+  }
+  SetTaskDialogService(std::move(previousDialogs));
+  return result;
+}
+
 int RunMainWindow(int argc, char* argv[]) {
   // The application object puts the window system's services in place (screens, cursor,
   // clipboard, short cuts) for as long as it lives.
   TApplication app(argc, argv);
-  // The questions and notices as dialogs over their windows, for as long as the loop runs.
-  std::unique_ptr<ITaskDialogService> previousDialogs = InstallTaskDialogForms();
-  StartCurrencyEdition();
   const QString folder = QCoreApplication::applicationDirPath();
-  TCurrencyShell shell(folder, folder + QStringLiteral("/Layouts"));
-  shell.OnSessionChanged = [](const QString& user) {
-    const QByteArray line = user.isEmpty() ? QByteArray("tradeterm: offline\n")
-                                           : "tradeterm: " + user.toUtf8() + " online\n";
-    std::fputs(line.constData(), stderr);
-    std::fflush(stderr);
-  };
-  shell.View().show();
-  const int result = QApplication::exec();
-  SetTaskDialogService(std::move(previousDialogs));
-  return result;
+  return RunCurrencyEdition(folder, folder + QStringLiteral("/Layouts"),
+                            QCoreApplication::arguments());
 }

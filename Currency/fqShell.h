@@ -10,11 +10,16 @@
 #include "Core/MainForm/zoBaseMainFormView.h"
 #include "Currency/fqMainForm.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
+class TPluginManager;
+class TVornAnalytics;
+
 // The edition's registrations, in their order; once per process, after the application
-// object exists and before the first window.
+// object exists and before the first window (a second call does nothing).
 void StartCurrencyEdition();
 
 // The main window over the edition's core, with the settings of the home folders read: the
@@ -25,8 +30,11 @@ void StartCurrencyEdition();
 class TCurrencyShell {
  public:
   // `libraryFolder`: where the client library libjxtsrl.so lies; `layoutsFolder`: the
-  // desktops of a first start ("Layouts" beside the executable).
-  TCurrencyShell(const QString& libraryFolder, const QString& layoutsFolder);
+  // desktops of a first start ("Layouts" beside the executable); `arguments`: the program's
+  // command line (the program first), whose "layout" switch names the desktop after logon.
+  // The plug-ins come from the "Plugins" folder beside the executable.
+  TCurrencyShell(const QString& libraryFolder, const QString& layoutsFolder,
+                 const QStringList& arguments = {});
   ~TCurrencyShell();
   TCurrencyShell(const TCurrencyShell&) = delete;
   TCurrencyShell& operator=(const TCurrencyShell&) = delete;
@@ -38,15 +46,27 @@ class TCurrencyShell {
   TfmMain& Core() { return *fCore; }
   // The folder config.xml was read from, with a trailing separator.
   const QString& SettingsFolder() const { return fSettingsFolder; }
+  // The usage analytics of the settings; it tracks only when they enable it and name a
+  // server and a token.
+  TVornAnalytics& Analytics() { return *fAnalytics; }
 
  private:
   class TView;
 
   QString fSettingsFolder;
   QString fLayoutsFolder;
+  std::unique_ptr<TVornAnalytics> fAnalytics;
   std::unique_ptr<TfmBaseMainView> fView;
   std::unique_ptr<TfmMain> fCore;
 };
+
+// The program's main window from start to end inside an application object: the questions and
+// notices as dialogs, the edition's start-up, the main window over `libraryFolder` and
+// `layoutsFolder` with the command line `arguments`, and the message loop; returns when the
+// window has closed. `shown`, when set, is called with the shell once the window is shown.
+int RunCurrencyEdition(const QString& libraryFolder, const QString& layoutsFolder,
+                       const QStringList& arguments,
+                       const std::function<void(TCurrencyShell&)>& shown = {});
 
 // The program without options: the application object, the edition's start-up, the main
 // window (the client library beside the executable) and the message loop; returns when the

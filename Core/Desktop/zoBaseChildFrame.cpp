@@ -232,7 +232,9 @@ void TBaseChild::SetInstanceIndex(int value) {
 void TBaseChild::UpdateCaption() {
   if (!fFrame)
     return;
-  fFrame->SetCaption(ChildCaptionText(fCaption, fInstanceIndex, Behaviour()));
+  const QString text = ChildCaptionText(fCaption, fInstanceIndex, Behaviour());
+  fFrame->SetCaption(text);
+  fFrame->SetHint(text);
 }
 
 TRvsMarketType TBaseChild::Market() const {

@@ -314,6 +314,8 @@ void TdlgBasePresets::SelectExecute() {
   const int index = SelectedIndex();
   if (SaveMode || !fSelect->isEnabled() || index < 0)
     return;
+  fKeepOpen = false;
   DoSelect(fPresets->item(index)->text());
-  done(mrOk);
+  if (!fKeepOpen)
+    done(mrOk);
 }

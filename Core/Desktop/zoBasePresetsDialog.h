@@ -57,6 +57,8 @@ class TdlgBasePresets : public TdlgBase {
   bool Modified() const { return fModified; }
   // Something was saved, renamed, deleted or loaded.
   bool ResultFlag() const { return fResult; }
+  // Called by OnSelect when the entry could not be taken: the dialog stays open.
+  void KeepOpen() { fKeepOpen = true; }
 
   // The names as listed now.
   QStringList Names() const;
@@ -124,6 +126,7 @@ class TdlgBasePresets : public TdlgBase {
 
   bool fModified = false;
   bool fResult = false;
+  bool fKeepOpen = false;
 
   QBoxLayout* fListLayout = nullptr;
   QBoxLayout* fButtonsLayout = nullptr;

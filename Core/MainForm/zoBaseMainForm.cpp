@@ -4,6 +4,7 @@
 #include "Base/zoAccessManager.h"
 #include "Base/zoKQSettings.h"
 #include "Core/Connection/zoTarvoJobs.h"
+#include "Core/Customize/zoUICustomizer.h"
 #include "Core/Desktop/zoMDISheetBar.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormFirmFilter.h"
@@ -446,6 +447,7 @@ bool TfmBaseMain::Connect(const TKQConnection& profile) {
     return false;
   }
   fWantOffline = block.Offline == ofValid;
+  fOfflinePath = fWantOffline ? block.OfflinePath : QString();
   fJobs->SetAbnormalTermination(false);
   fSessionGate.Reset();
   fSessionOpen = false;
@@ -608,6 +610,7 @@ void TfmBaseMain::LeaveOfflineMode() {
   fOfflineMode = false;
   SessionClosed(true);
   fWantOffline = false;
+  fOfflinePath.clear();
 }
 
 // ---- the client's reports
@@ -907,6 +910,13 @@ void TfmBaseMain::SessionOpened() {
   }
 }
 
+void TfmBaseMain::UpdateOrderMethods(TJxtClient* client) {
+  // The actions the document names belong to the catalogue, their owner.
+  TTarvoIface* market = client ? client->Market() : nullptr;
+  if (market && TUICustomizer::Customize(fActionCatalogue.get(), fStore.get(), market))
+    UICustomized();
+}
+
 void TfmBaseMain::RegisterFirmMaster() {
   fFirmMaster = nullptr;
   if (auto* firms = dynamic_cast<TRvsBrowseAction*>(FindContextAction(QStringLiteral("Firms"))))
@@ -935,6 +945,8 @@ void TfmBaseMain::SessionClosed(bool abnormal) {
     SaveSessionValueSets(*fValueSets, fUlso->Principal()->UserId());
   ClearSessionData();
   CloseSessionDialogs();
+  // The role's texts go with the session; the next logon applies its own.
+  TUICustomizer::Reset(fActionCatalogue.get());
   // The session's windows go (later, when a modal form is still open over them); the
   // session's closing ends after them.
   CloseSessionWindows(false, true, false);

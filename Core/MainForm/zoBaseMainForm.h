@@ -158,6 +158,13 @@ class IMainWindowUi {
   // "Load Desktop..." and "Save Desktop...": the desktop name dialog in load or save mode,
   // modal, over the core's desktop file. A port without dialogs shows nothing.
   virtual void ShowDesktopName(bool saveMode) { (void)saveMode; }
+  // A first start without a default desktop to choose: the open-file dialog in `initialDir`
+  // for the user to pick one. True when a picked file loaded; a port without dialogs picks
+  // none.
+  virtual bool ImportDefaultLayout(const QString& initialDir) {
+    (void)initialDir;
+    return false;
+  }
   // A desktop's "Desktop" element was read, or the empty desktop was taken: the title and the
   // status bar are drawn again.
   virtual void DesktopRead() {}
@@ -529,7 +536,9 @@ class TfmBaseMain : public QObject,
   virtual void BoardsSelected() {}
   virtual void MarkBoardTurnover() {}
   virtual void LoadFirmUsers();
-  virtual void UpdateOrderMethods(TJxtClient* client) { (void)client; }
+  // The session's interface is known: the role's interface customisation applies, and when
+  // it did, UICustomized follows.
+  virtual void UpdateOrderMethods(TJxtClient* client);
   virtual void UICustomized() {}
   virtual void RegisterValueSets() {}
   virtual void RegisterFirmMaster();
@@ -785,6 +794,11 @@ class TfmBaseMain : public QObject,
   void SaveProfile();
   // The desktops offered on a first start ("Layouts" beside the executable).
   void SetDefaultLayoutsFolder(const QString& folder) { fDefaultLayoutsFolder = folder; }
+  // The file of the command line's "layout" switch: the desktop after logon (empty: none).
+  void SetLayoutSwitch(const QString& path) { fLayoutSwitch = path; }
+  const QString& LayoutSwitch() const { return fLayoutSwitch; }
+  // The folder of the recorded session an offline logon runs over (empty when online).
+  const QString& OfflinePath() const { return fOfflinePath; }
 
  protected:
   // The desktop when none can be loaded: the desktop manager's empty desktop.
@@ -797,6 +811,8 @@ class TfmBaseMain : public QObject,
   // The marks of securities rows received after the marks were applied.
   std::shared_ptr<class TSecurityMarksFeed> fSecurityMarksFeed;
   QString fDefaultLayoutsFolder;
+  QString fLayoutSwitch;
+  QString fOfflinePath;
   // The user whose profile LoadProfile loaded this session; empty: none.
   QString fProfileUser;
   std::shared_ptr<class TMainColorSchemes> fColorSchemes;

@@ -213,12 +213,16 @@ void TfmBaseMain::LoadProfile() {
   TRvsTable* securities = fStore ? fStore->FindTable(QStringLiteral("SECURITIES")) : nullptr;
   try {
     TStartupDesktop startup;
+    startup.Offline = fWantOffline;
+    startup.OfflineFolder = fOfflinePath;
     startup.LastUsedLayout = !fLogon.NoLayout;
+    startup.LayoutSwitch = fLayoutSwitch;
     startup.Layouts = settings->Layouts();
     startup.LayoutsFolder = fDefaultLayoutsFolder;
     startup.PreferredRole = PreferredLayoutRole();
     startup.UserRole = AccessManager().UserRoleSafe();
     EnumUserRoles(startup.RoleNames);
+    startup.Import = [this](const QString& folder) { return fUi.ImportDefaultLayout(folder); };
     LoadProfileSettings(profile->Root(), startup);
     // The profile's marks show even when no desktop brought any.
     ApplySecurityMarks(fSecurityConfig.get(), securities);

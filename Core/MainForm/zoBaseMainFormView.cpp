@@ -8,6 +8,7 @@
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Connection/zoJxtConsts.h"
 #include "Core/Connection/zoJxtThread.h"
+#include "Core/Desktop/zoMDIDesktopFileDialogs.h"
 #include "Core/Desktop/zoMDISheetBar.h"
 #include "Core/Desktop/zoMDISheetToolBar.h"
 #include "Core/Desktop/zoMDIViews.h"
@@ -948,6 +949,13 @@ void TfmBaseMainView::ShowDesktopName(bool saveMode) {
   TTarvoOpenDialog open;
   TTarvoSaveDialog save;
   DesktopLoadExecute(*fCore, *SettingsManager()->Layouts(), saveMode, open, save);
+}
+
+bool TfmBaseMainView::ImportDefaultLayout(const QString& initialDir) {
+  if (!fCore)
+    return false;
+  TTarvoOpenDialog open;
+  return ImportLayout(fCore->DesktopFile(), open, nullptr, initialDir);
 }
 
 void TfmBaseMainView::DesktopRead() {

@@ -168,6 +168,7 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // The desktop name dialog over the settings' layout store, with the file dialogs of import
   // and export.
   void ShowDesktopName(bool saveMode) override;
+  bool ImportDefaultLayout(const QString& initialDir) override;
   // The title (with the user part while a session is open), the clock and the indicators.
   void DesktopRead() override;
   // The fill of the desktop area, where no sheet covers it.

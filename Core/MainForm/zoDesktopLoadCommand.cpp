@@ -18,12 +18,14 @@ bool DesktopLoadExecute(TfmBaseMain& main, TTarvoLayouts& layouts, bool saveMode
   dialog.OnDelete = [&](TdlgBasePresets&, const QString& name) {
     file.DropNamedDesktop(layouts, name);
   };
-  dialog.OnSelect = [&](TdlgBasePresets&, const QString& name) {
+  dialog.OnSelect = [&](TdlgBasePresets& sender, const QString& name) {
     // The entry of the previous session selects the layout without a name: the session's.
-    if (name.isEmpty())
-      file.LoadLayoutDocument(layouts.Find(QString(), QStringLiteral("session")));
-    else
-      file.LoadNamedDesktop(layouts, name);
+    const bool loaded =
+        name.isEmpty() ? file.LoadLayoutDocument(layouts.Find(QString(), QStringLiteral("session")))
+                       : file.LoadNamedDesktop(layouts, name);
+    // A desktop that did not load leaves the dialog open for another choice.
+    if (!loaded)
+      sender.KeepOpen();
   };
   dialog.OnExport = [&](TdlgDesktopName& sender) { ExportLayout(file, save, &sender); };
   dialog.OnImport = [&](TdlgBasePresets& sender, const QString& folder) {

@@ -790,3 +790,29 @@ TEST_F(SettingsFiles, ProgramWideManagerIsTypeChecked) {
 }
 
 } // namespace
+
+namespace {
+
+// A switch's value is the argument after it: "-" or "/" and the name in any case; the program
+// itself is never a switch, and a switch given last has no value.
+TEST(CommandLine, TheValueAfterASwitch) {
+  struct Case {
+    QStringList arguments;
+    const char* value;
+  };
+  const Case cases[] = {
+      {{"tradeterm", "-layout", "/tmp/a.xml"}, "/tmp/a.xml"},
+      {{"tradeterm", "/LAYOUT", "b.xml", "-layout", "c.xml"}, "b.xml"},
+      {{"tradeterm", "-nss", "-Layout", "d e.xml"}, "d e.xml"},
+      {{"tradeterm", "-layout"}, ""},
+      {{"-layout", "x.xml"}, ""},
+      {{"tradeterm", "-layouts", "x.xml"}, ""},
+      {{"tradeterm", "layout", "x.xml"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+    EXPECT_EQ(CommandLineSwitchValue(c.arguments, u"layout"), QString::fromUtf8(c.value));
+  }
+}
+
+} // namespace

@@ -45,4 +45,14 @@ TEST(TradeTermCommandLine, NoOptionOpensTheMainWindow) {
   EXPECT_THAT(r.output, testing::Not(testing::HasSubstr("tradeterm:")));
 }
 
+// The terminal's own switches are for the main window: with "-layout FILE" it opens it as
+// without arguments.
+TEST(TradeTermCommandLine, TheTerminalsSwitchesOpenTheMainWindow) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const tt_test::CommandResult r = tt_test::RunCommand(
+      {"/usr/bin/timeout", "-s", "TERM", "3", TRADETERM_BINARY, "-layout", "/nonexistent.xml"});
+  EXPECT_EQ(r.exitCode, 124) << r.output;
+  EXPECT_THAT(r.output, testing::Not(testing::HasSubstr("tradeterm:")));
+}
+
 } // namespace

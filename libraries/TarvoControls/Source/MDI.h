@@ -59,6 +59,7 @@ class TMDIFrameWidget : public TCustomCaptionPanel, public IMDIFrameView {
   bool Resizing() const override { return TCustomCaptionPanel::Resizing(); }
   TActivity Activity() const override { return TCustomCaptionPanel::Activity(); }
   void SetCaption(const QString& caption) override { TCustomCaptionPanel::SetCaption(caption); }
+  void SetHint(const QString& hint) override { setToolTip(hint); }
   bool CanFocus() const override;
   void Focus() override;
 

@@ -420,6 +420,12 @@ void TMDIFrame::SetCaption(const QString& caption) {
     fView->SetCaption(caption);
 }
 
+void TMDIFrame::SetHint(const QString& hint) {
+  fHint = hint;
+  if (fView)
+    fView->SetHint(hint);
+}
+
 void TMDIFrame::SetChild(IMDIChild* child) {
   if (IMDIChild* old = fChild.Get()) {
     old->SetFrame(nullptr);

@@ -142,6 +142,8 @@ class IMDIFrameView {
   virtual bool Resizing() const = 0;
   virtual TActivity Activity() const = 0;
   virtual void SetCaption(const QString& caption) = 0;
+  // The text shown when the pointer rests on the window.
+  virtual void SetHint(const QString& hint) { (void)hint; }
   // Whether the window's form is the application's active window and the window can take
   // the focus; and giving it the focus unless the form's focused control already lies inside
   // it. A view without a form has neither.
@@ -274,6 +276,8 @@ class TMDIFrame {
 
   const QString& Caption() const { return fCaption; }
   void SetCaption(const QString& caption);
+  const QString& Hint() const { return fHint; }
+  void SetHint(const QString& hint);
   int ImageIndex = -1;
 
   // Positions (stored location or the next cascade step) and shows the window; a window
@@ -314,6 +318,7 @@ class TMDIFrame {
   bool fVisible = false;         // without a view
   TAnchors fAnchors;
   QString fCaption;
+  QString fHint;
 };
 
 class TMDILayer {

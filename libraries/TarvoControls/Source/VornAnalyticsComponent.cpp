@@ -131,6 +131,12 @@ void TVornAnalytics::SetEnabled(bool value) {
     fSettings.Enabled = false;
     return;
   }
+  // The owner answers the privacy question in place of the dialog, once per component.
+  if (OnPrivacyMessage && !fPrivacyAccepted) {
+    if (!OnPrivacyMessage())
+      return;
+    fPrivacyAccepted = true;
+  }
   if (fSettings.UserId.isEmpty()) {
     // First enabling: the user is told what is sent and may decline.
     if (!fPrivacyAccepted && !fSettings.PrivacyMessage.isEmpty()) {

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <exception>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -52,6 +53,10 @@ class TVornAnalytics : public QObject {
   void SetEnabled(bool value);
   bool Tracking() const { return fListener != nullptr; }
   const QString& UserId() const { return fSettings.UserId; }
+
+  // The privacy question of the first enabling, when set: true lets tracking start. Without
+  // it the user is asked with PrivacyMessage when the settings carry no user id.
+  std::function<bool()> OnPrivacyMessage;
 
   void TrackEvent(const QString& category, const QString& action = {}, const QString& text = {},
                   double value = 0);

@@ -8,6 +8,7 @@
 #include "Core/Desktop/zoDesktopNameDialog.h"
 #include "Core/Desktop/zoMDIDesktopFile.h"
 #include "Core/MainForm/zoBaseMainForm.h"
+#include "Platform/Rtl/Exception.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -109,6 +110,36 @@ TEST_F(DesktopLoadCommand, ANamedDesktopDeletedAndACancelChangesNothing) {
 
   EXPECT_FALSE(Run(false, [](TdlgDesktopName&) {}));
   EXPECT_EQ(fLayouts.Enum(), QStringList{"Morning"});
+  EXPECT_EQ(Sheets(), QStringList({"Day", "Night"}));
+}
+
+// A named desktop that does not load is told once and leaves the dialog open for another
+// choice; the desktop stays as it was.
+TEST_F(DesktopLoadCommand, ANamedDesktopThatFailsToLoadKeepsTheDialogOpen) {
+  fMain.DesktopFile().SaveNamedDesktop(fLayouts, QStringLiteral("Broken"));
+  TDesktopHooks& hooks = fMain.DesktopFile().Hooks;
+  const auto loadSecurities = hooks.LoadSecurities;
+  bool failed = false;
+  hooks.LoadSecurities = [&](const TXmlNode& element) {
+    // Only the named desktop is damaged: the backup loads.
+    if (!failed) {
+      failed = true;
+      throw Exception(QStringLiteral("Damaged security marks"));
+    }
+    if (loadSecurities)
+      loadSecurities(element);
+  };
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrClose, QStringLiteral("Damaged security marks"));
+  bool open = false;
+  Run(false, [&](TdlgDesktopName& dialog) {
+    dialog.SelectIndex(dialog.IndexOfName(QStringLiteral("Broken")));
+    dialog.SelectExecute();
+    open = dialog.isVisible();
+  });
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(dialogs.Pending(), 0U);
   EXPECT_EQ(Sheets(), QStringList({"Day", "Night"}));
 }
 

@@ -240,6 +240,33 @@ TEST(VornAnalyticsComponent, NoServerOrTokenKeepsAnalyticsOff) {
   EXPECT_EQ(defaults.UpdateInterval, 600000);
 }
 
+// The owner's privacy handler answers in place of the dialog, once per component and whatever
+// user id the settings carry: No leaves tracking off, Yes starts it.
+TEST(VornAnalyticsComponent, ThePrivacyHandlerAnswersTheFirstEnabling) {
+  TLocalHttp http(rkOk);
+  TVornAnalyticsSettings s = LocalSettings(http);
+  s.UserId = QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}");
+  s.PrivacyMessage = "Usage statistics";
+  tt_test::ScriptedTaskDialogs dialogs; // nothing is scripted: no dialog may show
+  for (const bool answer : {false, true}) {
+    SCOPED_TRACE(answer);
+    int asked = 0;
+    TVornAnalytics analytics;
+    analytics.OnPrivacyMessage = [&] {
+      ++asked;
+      return answer;
+    };
+    analytics.Configure(s);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(analytics.Tracking(), answer);
+    EXPECT_EQ(analytics.Enabled(), answer);
+    analytics.SetEnabled(false);
+    analytics.SetEnabled(true);
+    EXPECT_EQ(asked, answer ? 1 : 2);
+  }
+  EXPECT_TRUE(dialogs.Questions().empty());
+}
+
 TEST(VornAnalyticsComponent, CategoryRequiredPrivacyQuestionAndHooks) {
   TLocalHttp http(rkOk);
   TVornAnalyticsSettings s = LocalSettings(http);

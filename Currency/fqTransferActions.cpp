@@ -316,6 +316,17 @@ void AddTransferActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
                           });
   handlers.Execute.insert(QStringLiteral("TransferInfoExecute"),
                           [actions](TBasicAction*, TContext) { actions->TransferInfoExecute(); });
+  // The dialogs the commands open: without them registered the commands are disabled. A copy
+  // to another member opens the complex transfer's dialog, else the plain one.
+  for (const auto& [name, dialog] :
+       {std::pair{"TransferExecute", "TdlgTransTransfer"},
+        std::pair{"TransferComplexExecute", "TdlgTransTransferComplex"},
+        std::pair{"TransferCopyExecute", "TdlgTransTransfer"},
+        std::pair{"RiskTransferExecute", "TdlgTransRiskTransfer"}}) {
+    const QString className = QString::fromLatin1(dialog);
+    handlers.Dialogs.insert(QString::fromLatin1(name),
+                            [className](TBasicAction*) { return className; });
+  }
   handlers.Prepare.insert(QStringLiteral("TransferCopyPrepare"),
                           [actions](TRvsContextAction*, TContext context) {
                             actions->TransferCopyPrepare(ParamsOf(context));

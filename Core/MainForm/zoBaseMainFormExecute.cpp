@@ -52,10 +52,7 @@ bool TfmBaseMain::ExecuteRequest(const TExecuteRequest& request) {
     return true;
   }
 
-  // With several markets a dialog of the current market's own goes first.
-  std::shared_ptr<TRegisteredClass> found;
-  if (SupportedMarketCount() >= 2)
-    found = GetClass(request.Transaction + MarketSuffix(fEnvironment.Market));
+  std::shared_ptr<TRegisteredClass> found = FindDialogClass(request.Transaction);
   if (!found)
     found = FindClass(request.Transaction);
   auto dialog = std::dynamic_pointer_cast<TTransactionDialogClass>(found);
@@ -66,6 +63,14 @@ bool TfmBaseMain::ExecuteRequest(const TExecuteRequest& request) {
   dialog->Show(request.Store ? request.Store : fStore.get(),
                request.Params ? *request.Params : empty, request.Confirmation);
   return true;
+}
+
+std::shared_ptr<TRegisteredClass> TfmBaseMain::FindDialogClass(const QString& transaction) const {
+  // With several markets a dialog of the current market's own goes first.
+  std::shared_ptr<TRegisteredClass> found;
+  if (SupportedMarketCount() >= 2)
+    found = GetClass(transaction + MarketSuffix(fEnvironment.Market));
+  return found ? found : GetClass(transaction);
 }
 
 TRvsMarketType TfmBaseMain::CurrentMarket() const {

@@ -32,6 +32,26 @@ const char* KindName(TMsgDlgTypeEx kind) {
 
 } // namespace
 
+void LogTaskDialogQuestion(const TTaskDialogRequest& request) {
+  const QString line = QStringLiteral("\"%1\": \"%2\" / \"%3\"")
+                           .arg(TextForLog(request.Caption), TextForLog(request.MainInstruction),
+                                TextForLog(request.Text));
+  switch (request.Kind) {
+  case zoError:
+    qCCritical(lcTaskDialog).noquote().nospace() << "Error " << line;
+    break;
+  case zoWarning:
+    qCWarning(lcTaskDialog).noquote().nospace() << "Warning " << line;
+    break;
+  case zoInformation:
+    qCInfo(lcTaskDialog).noquote().nospace() << "Information " << line;
+    break;
+  default:
+    qCInfo(lcTaskDialog).noquote().nospace() << "Question " << line;
+    break;
+  }
+}
+
 int32_t CancelChoice(const std::vector<int32_t>& buttons) {
   for (const int32_t candidate : {mrCancel, mrClose, mrNo, mrOk})
     if (HasButton(buttons, candidate))

@@ -17,7 +17,6 @@ class ILayerEditHost {
   virtual int IconToIndex(int icon) = 0;
 };
 
-
 // The sheet edit dialog's host of a desktop: the manager's host itself when it implements
 // ILayerEditHost, else its host window (IMDIManagerHost::HostWindow) when that does; null
 // when neither does.

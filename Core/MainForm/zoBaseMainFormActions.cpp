@@ -350,7 +350,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("ViewTransParamsUpdate"),
       QStringLiteral("ServerInfoExecute"),
       QStringLiteral("ServerInfoUpdate"),
-      QStringLiteral("SaveSessionSnapshotUpdate"),
       QStringLiteral("SecondaryFailureExecute"),
       // The commands of the active table window.
       QStringLiteral("FilterActiveExecute"),

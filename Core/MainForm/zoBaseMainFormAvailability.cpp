@@ -33,14 +33,16 @@ QString NeedsDialog(const TCustomAction& action) {
 const QHash<QString, QString>& UnbuiltHandlers() {
   static const QHash<QString, QString> kUnbuilt = {
       {QStringLiteral("ExploreRvsExecute"), QStringLiteral("needs the data explorer window")},
-      {QStringLiteral("ViewPurgedOrdersExecute"),
-       QStringLiteral("needs the purged orders dialog")},
+      {QStringLiteral("ViewPurgedOrdersExecute"), QStringLiteral("needs the purged orders dialog")},
       {QStringLiteral("SaveSessionSnapshotExecute"),
        QStringLiteral("needs the session snapshot writer")},
       {QStringLiteral("HelpContentsExecute"), QStringLiteral("needs the help files")},
       {QStringLiteral("HelpSupportExecute"), QStringLiteral("needs the help files")},
       {QStringLiteral("AggTradesChartPrepare"), QStringLiteral("needs the chart window")},
       {QStringLiteral("FoundSecuritiesPrepare"), QStringLiteral("needs the security search")},
+      // The window's services have no packet, accept or save dialog to show.
+      {QStringLiteral("OrderPacketExecute"), QStringLiteral("needs the order packet dialog")},
+      {QStringLiteral("MakeAPacket"), QStringLiteral("needs the order packet dialog")},
   };
   return kUnbuilt;
 }
@@ -54,8 +56,7 @@ QString PendingNeeds(const QString& handler) {
       {QStringLiteral("MessageViewExecute"), QStringLiteral("needs the message window")},
       {QStringLiteral("BoardTotalsExecute"), QStringLiteral("needs the totals dialog")},
       {QStringLiteral("SecTotalsExecute"), QStringLiteral("needs the totals dialog")},
-      {QStringLiteral("OneOrderInfoExecute"),
-       QStringLiteral("needs the order information dialog")},
+      {QStringLiteral("OneOrderInfoExecute"), QStringLiteral("needs the order information dialog")},
       {QStringLiteral("ServerInfoExecute"),
        QStringLiteral("needs the connection information window")},
       {QStringLiteral("ViewTransParamsExecute"),
@@ -126,8 +127,10 @@ void TCommandAvailability::Update(TContainedAction* action, bool& handled) {
   const QString missing = MissingPart(action);
   const auto known = fHints.constFind(custom);
   if (missing.isEmpty()) {
+    // Enabled again as it was before it was disabled here; its own update follows.
     if (known != fHints.cend()) {
       custom->SetHint(known.value());
+      custom->SetEnabled(true);
       fHints.erase(known);
     }
     return;

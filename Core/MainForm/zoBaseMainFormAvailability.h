@@ -22,7 +22,7 @@ class TCommandAvailability {
   // The action list's update of one action: an action that cannot run gets its own update
   // (which decides whether it shows), then is disabled with the reason as its hint, `handled`
   // set so that its own update does not run again and enable it;
-  // one that can run again gets its hint back.
+  // one that can run again gets its hint back and is enabled (its own update follows).
   void Update(TContainedAction* action, bool& handled);
 
  private:

@@ -8,6 +8,7 @@
 
 #include "tests/Currency/Demo/DemoRun.h"
 
+#include "Base/TaskDialogForm.h"
 #include "Core/Desktop/zoMDILayerEditHost.h"
 #include "Core/Desktop/zoMDISheetBar.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
@@ -27,9 +28,9 @@
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TempFolder.h"
 
-#include <QAction>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -37,10 +38,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QTimer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -55,8 +57,8 @@ namespace {
 
 // Names that only a programmer should see: classes, macro placeholders, the terminal's own
 // tables and internal field names.
-const QRegularExpression kRawName(
-    QStringLiteral(R"(\bT(dlg|fr|fm)[A-Z]|\$\{|\bSYS_[A-Z]|[A-Z]\.TEXT\b|not found\b)"));
+const QRegularExpression
+    kRawName(QStringLiteral(R"(\bT(dlg|fr|fm)[A-Z]|\$\{|\bSYS_[A-Z]|[A-Z]\.TEXT\b|not found\b)"));
 
 // One question that reached the dialog service, with the command that was running.
 struct TAsked {
@@ -141,8 +143,8 @@ bool AskedFor(const TAsked& question) {
 class TCommandWalk {
  public:
   explicit TCommandWalk(TCurrencyShell& shell)
-      : fShell(shell), fPrevious(SetTaskDialogService(
-                           std::make_unique<TWalkDialogs>(fAsked, fCommand, Answers))) {
+      : fShell(shell),
+        fPrevious(SetTaskDialogService(std::make_unique<TWalkDialogs>(fAsked, fCommand, Answers))) {
     // Modal dialogs and popup menus opened by a command are closed as soon as they show.
     fCloser.setInterval(10);
     QObject::connect(&fCloser, &QTimer::timeout, [this] { CloseModal(); });
@@ -248,8 +250,8 @@ bool StartOnline(TDemoRun& run) {
 
 // The catalogue's commands that end the session or the program: walked by other tests.
 const std::set<QString> kLeftOut = {
-    QStringLiteral("Quit"),       QStringLiteral("Connect"),
-    QStringLiteral("Disconnect"), QStringLiteral("FullScreenClose"),
+    QStringLiteral("Quit"),        QStringLiteral("Connect"),
+    QStringLiteral("Disconnect"),  QStringLiteral("FullScreenClose"),
     QStringLiteral("CloseWindow"), // would close the window the walk works on
 };
 
@@ -269,7 +271,6 @@ void WalkMenu(TCommandWalk& walk, QMenu* menu, const QString& path,
       visit(item, name);
   }
 }
-
 
 // The walk over everything: the context menus, the catalogue, the main menu.
 void WalkEverything(TCommandWalk& walk) {
@@ -365,8 +366,8 @@ void WalkEverything(TCommandWalk& walk) {
   for (const QString& dialog : walk.DialogsShown())
     std::printf("[walk] dialog closed: %s\n", qPrintable(dialog));
   if (!unexpected.empty())
-    ADD_FAILURE() << unexpected.size() << " faults, the first: "
-                  << unexpected.front().Command.toStdString() << ": "
+    ADD_FAILURE() << unexpected.size()
+                  << " faults, the first: " << unexpected.front().Command.toStdString() << ": "
                   << unexpected.front().What.toStdString();
 }
 
@@ -510,8 +511,8 @@ TEST(CommandWalk, SheetsAndTheWindowListFromTheMenus) {
       walk.OnDialog = previous;
     };
     setupOnce(QStringLiteral("Modify..."));
-    EXPECT_EQ(SheetCaptions(core),
-              QStringList(sheetsBefore) << QStringLiteral("Desk 2") << QStringLiteral("Orders desk"));
+    EXPECT_EQ(SheetCaptions(core), QStringList(sheetsBefore) << QStringLiteral("Desk 2")
+                                                             << QStringLiteral("Orders desk"));
     walk.Answers[QStringLiteral("Delete sheet 'Orders desk'")] = mrYes;
     setupOnce(QStringLiteral("Delete"));
     EXPECT_EQ(SheetCaptions(core), QStringList(sheetsBefore) << QStringLiteral("Desk 2"));
@@ -540,5 +541,137 @@ TEST(CommandWalk, SheetsAndTheWindowListFromTheMenus) {
     for (const TFault& fault : walk.Faults())
       ADD_FAILURE() << fault.Command.toStdString() << ": " << fault.What.toStdString();
   }
+  Quit(run, logon);
+}
+
+namespace {
+
+// A transaction dialog class that only counts its showings.
+class TCountingDialogClass : public TTransactionDialogClass {
+ public:
+  explicit TCountingDialogClass(QString name) : fName(std::move(name)) {}
+  QString ClassName() const override { return fName; }
+  int Show(TRvsStore*, const TRvsParams&, const QString&) override {
+    ++Shown;
+    return mrCancel;
+  }
+  int Shown = 0;
+
+ private:
+  QString fName;
+};
+
+// The log lines of one category with their level, while the object lives.
+class TLogLines {
+ public:
+  explicit TLogLines(const char* category) : fCategory(category) {
+    Instance() = this;
+    fPrevious = qInstallMessageHandler(&TLogLines::Handle);
+  }
+  ~TLogLines() {
+    qInstallMessageHandler(fPrevious);
+    Instance() = nullptr;
+  }
+  const std::vector<std::pair<QtMsgType, QString>>& Lines() const { return fLines; }
+
+ private:
+  static TLogLines*& Instance() {
+    static TLogLines* instance = nullptr;
+    return instance;
+  }
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    TLogLines* self = Instance();
+    if (self && context.category && self->fCategory == context.category)
+      self->fLines.emplace_back(type, text);
+    else if (self && self->fPrevious)
+      self->fPrevious(type, context, text);
+  }
+
+  QByteArray fCategory;
+  QtMessageHandler fPrevious = nullptr;
+  std::vector<std::pair<QtMsgType, QString>> fLines;
+};
+
+} // namespace
+
+// A command whose dialog is not registered is disabled and says why; once the dialog class
+// is registered the same command enables by itself and opens it. Message boxes open over the
+// main window's centre, and an error is logged as an error. A sheet icon read from a file
+// joins the main window's sheet images.
+TEST(CommandWalk, DialogCommandsFollowTheRegistryAndBoxesCentreOnTheWindow) {
+  TDemoRun run;
+  ScriptedTaskDialogs logon;
+  logon.Answer(mrCancel, QStringLiteral("logged on"));
+  ASSERT_TRUE(StartOnline(run));
+  TfmMain& core = run.Shell().Core();
+  TfmBaseMainView& view = run.Shell().View();
+  {
+    TCommandWalk walk(run.Shell());
+    walk.Activate(BrowseWindow(core, QStringLiteral("Secs")));
+    // The planned operations' calculation opens its dialog by class name.
+    TCustomAction* command = core.ActionCatalogue()->FindAction(QStringLiteral("CalcPlannedOps"));
+    ASSERT_NE(command, nullptr);
+    const QString hint = command->Hint();
+    command->Update();
+    EXPECT_FALSE(command->Enabled());
+    EXPECT_TRUE(command->Hint().startsWith(QStringLiteral("Not available: needs the ")))
+        << command->Hint().toStdString();
+    EXPECT_FALSE(kRawName.match(command->Hint()).hasMatch()) << command->Hint().toStdString();
+
+    auto dialog = std::make_shared<TCountingDialogClass>(QStringLiteral("TdlgPlannedOpsEx"));
+    RegisterClass(dialog);
+    command->Update();
+    EXPECT_TRUE(command->Enabled()) << command->Hint().toStdString();
+    EXPECT_EQ(command->Hint(), hint);
+    walk.Run(QStringLiteral("CalcPlannedOps"), [&] { command->Execute(); });
+    EXPECT_EQ(dialog->Shown, 1);
+    UnregisterClass(dialog->ClassName());
+    command->Update();
+    EXPECT_FALSE(command->Enabled());
+    for (const TFault& fault : walk.Faults())
+      ADD_FAILURE() << fault.Command.toStdString() << ": " << fault.What.toStdString();
+  }
+
+  {
+    // The real message box, its place taken as it shows, closed with Esc.
+    std::unique_ptr<ITaskDialogService> previous = InstallTaskDialogForms();
+    // Inside the screen, so that nothing has to be moved back onto it.
+    const QRect screen = view.screen()->availableGeometry();
+    view.setGeometry(screen.left() + screen.width() / 4, screen.top() + screen.height() / 4,
+                     screen.width() / 2, screen.height() / 2);
+    QPoint boxCentre;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->inherits("TTaskDialog")) {
+          boxCentre = window->frameGeometry().center();
+          QTest::keyClick(window, Qt::Key_Escape);
+          return;
+        }
+    });
+    poll.start();
+    const TLogLines log("tradeterm.dialog");
+    ShowTaskDialog(nullptr, QStringLiteral("The order was refused"), zoError, {mrOk});
+    poll.stop();
+    SetTaskDialogService(std::move(previous));
+    const QPoint windowCentre = view.frameGeometry().center();
+    EXPECT_LE((boxCentre - windowCentre).manhattanLength(), 4)
+        << boxCentre.x() << "," << boxCentre.y() << " against " << windowCentre.x() << ","
+        << windowCentre.y();
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines().front().first, QtCriticalMsg);
+    EXPECT_TRUE(log.Lines().front().second.startsWith(QStringLiteral("Error ")))
+        << log.Lines().front().second.toStdString();
+  }
+
+  // A sheet's icon from its file: the loader finds the main window's sheet images.
+  const QString icon = QString::fromStdString(run.Root()) + QStringLiteral("/sheet.png");
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(icon));
+  const int images = view.SheetImages().Count();
+  EXPECT_EQ(LoadSheetIcon(core, icon), images);
+  EXPECT_EQ(view.SheetImages().Count(), images + 1);
   Quit(run, logon);
 }

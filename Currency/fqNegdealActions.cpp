@@ -413,8 +413,9 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
     execute(name, [className](TNegdealActions& a, const QString&, TRvsParams& params) {
       a.ShowTransactionDialog(className, &params);
     });
-    handlers.Dialogs.insert(QString::fromLatin1(name),
-                            [className](TBasicAction*) { return className; });
+    handlers.Dialogs.insert(QString::fromLatin1(name), [text = complexDialog](TBasicAction*) {
+      return QString::fromLatin1(text);
+    });
   }
   execute("AuctionPacketExecute", [](TNegdealActions& a, const QString&, TRvsParams& params) {
     a.AuctionPacket(params, a.Snapshot());

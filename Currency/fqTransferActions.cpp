@@ -323,9 +323,8 @@ void AddTransferActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
         std::pair{"TransferComplexExecute", "TdlgTransTransferComplex"},
         std::pair{"TransferCopyExecute", "TdlgTransTransfer"},
         std::pair{"RiskTransferExecute", "TdlgTransRiskTransfer"}}) {
-    const QString className = QString::fromLatin1(dialog);
     handlers.Dialogs.insert(QString::fromLatin1(name),
-                            [className](TBasicAction*) { return className; });
+                            [text = dialog](TBasicAction*) { return QString::fromLatin1(text); });
   }
   handlers.Prepare.insert(QStringLiteral("TransferCopyPrepare"),
                           [actions](TRvsContextAction*, TContext context) {

@@ -109,8 +109,8 @@ QString TextForLog(const QString& text);
 // body as TextForLog gives them.
 void LogTaskDialogQuestion(const TTaskDialogRequest& request);
 
-// The service that answers without a window: it logs the question (as TextForLog gives it)
-// and answers the cancel choice.
+// The service that answers without a window: it logs the question (as TextForLog gives it,
+// an error as a critical line, a warning as a warning) and answers the cancel choice.
 class THeadlessTaskDialogService : public ITaskDialogService {
  public:
   TTaskDialogAnswer Ask(const TTaskDialogRequest& request) override;

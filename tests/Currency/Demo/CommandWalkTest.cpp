@@ -306,6 +306,19 @@ void WalkEverything(TCommandWalk& walk) {
       walk.Activate(window);
       walk.Run(name, [&] { item->trigger(); });
     });
+    // The caption's menu too, but for closing the window; windows it opens go again.
+    if (!alive)
+      continue;
+    const size_t frames = core.MDIManager()->Frames().size();
+    WalkMenu(walk, window->CaptionMenu(), code + QStringLiteral(" caption"),
+             [&](QAction* item, const QString& name) {
+               if (!item->isEnabled() || !alive || item == window->CloseWindow)
+                 return;
+               walk.Activate(window);
+               walk.Run(name, [&] { item->trigger(); });
+             });
+    while (core.MDIManager()->Frames().size() > frames)
+      core.MDIManager()->Frames().back()->Free();
   }
 
   // Every command of the catalogue with the securities window active.

@@ -597,9 +597,7 @@ TTaskDialogAnswer TFormTaskDialogService::Ask(const TTaskDialogRequest& request)
     parent = other->PopupParent();
   // The widgets are freed later: the parameters read their controls after Ask returns.
   auto* dialog = new TTaskDialog(request, parent);
-  qCInfo(lcTaskDialogForm).noquote().nospace()
-      << "Question \"" << TextForLog(request.Caption) << "\": \""
-      << TextForLog(request.MainInstruction) << "\" / \"" << TextForLog(request.Text) << "\"";
+  LogTaskDialogQuestion(request);
   const TTaskDialogAnswer answer = dialog->Execute();
   dialog->deleteLater();
   qCInfo(lcTaskDialogForm).noquote().nospace()

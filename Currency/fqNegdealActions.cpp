@@ -308,6 +308,27 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
     });
   }
 
+  // The dialogs the commands open: without them registered the commands are disabled.
+  const auto dialog = [&handlers,
+                       actions](const char* name,
+                                std::function<QString(TNegdealActions&, const QString&)> of) {
+    handlers.Dialogs.insert(QString::fromLatin1(name),
+                            [actions, of = std::move(of)](TBasicAction* sender) {
+                              return of(*actions, sender ? sender->Name() : QString());
+                            });
+  };
+  for (const char* name :
+       {"NegdealExecute", "NegdealEditExecute", "NegdealCopyExecute", "NegdealAcceptExecute",
+        "NegdealCpEditExecute", "NegdealbookAcceptExecute"})
+    dialog(name, [](TNegdealActions& a, const QString&) {
+      return a.DialogClass(a.Snapshot().InstrType);
+    });
+  dialog("NegdealWdConditionExecute", [](TNegdealActions&, const QString& sender) {
+    return SameIdentifier(sender, QStringLiteral("NegdealRejectCondition"))
+               ? QStringLiteral("TdlgTransRejectNegdeals")
+               : QStringLiteral("TdlgTransWdNegdeals");
+  });
+
   execute("NegdealExecute", [](TNegdealActions& a, const QString& sender, TRvsParams& params) {
     const TNegdealSnapshot s = a.Snapshot();
     if (SameIdentifier(sender, QStringLiteral("NegdealBuy")) ||
@@ -383,14 +404,17 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
   execute("NegdealWdPktExecute", [](TNegdealActions& a, const QString& sender, TRvsParams& params) {
     a.WithdrawSelection(sender, params);
   });
-  for (const auto& [name, dialog] :
+  for (const auto& [name, complexDialog] :
        {std::pair{"NegdealComplexExecute", "TdlgTransNegdealComplex"},
         std::pair{"NegdealSwapComplexExecute", "TdlgTransNegdealSwapComplex"},
         std::pair{"NegdealComplexCPExecute", "TdlgTransNegdealComplexCP"},
         std::pair{"NegdealSwapComplexCPExecute", "TdlgTransNegdealSwapComplexCP"}}) {
-    const QString className = QString::fromLatin1(dialog);
+    const QString className = QString::fromLatin1(complexDialog);
     execute(name, [className](TNegdealActions& a, const QString&, TRvsParams& params) {
       a.ShowTransactionDialog(className, &params);
+    });
+    handlers.Dialogs.insert(QString::fromLatin1(name), [text = complexDialog](TBasicAction*) {
+      return QString::fromLatin1(text);
     });
   }
   execute("AuctionPacketExecute", [](TNegdealActions& a, const QString&, TRvsParams& params) {

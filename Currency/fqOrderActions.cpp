@@ -482,10 +482,15 @@ class TOrderActions {
     return fForm.ExecuteRequest(request);
   }
 
-  void OrderExecute(TBasicAction* sender, TRvsParams* params) {
+  // The order entry for the command `sender` with the active window as it is.
+  TOrderEntry EntryFor(TBasicAction* sender) const {
     const TOrderActionFacts facts = Facts();
-    const TOrderEntry entry = OrderEntry(RequestedOrderKind(sender ? sender->Name() : QString()),
-                                         IsSecurityWindow(facts), facts.InstrType);
+    return OrderEntry(RequestedOrderKind(sender ? sender->Name() : QString()),
+                      IsSecurityWindow(facts), facts.InstrType);
+  }
+
+  void OrderExecute(TBasicAction* sender, TRvsParams* params) {
+    const TOrderEntry entry = EntryFor(sender);
     TRvsParams empty;
     TRvsParams* used = params ? params : &empty;
     if (entry.ClearParams)
@@ -715,6 +720,16 @@ void AddOrderActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
       });
   handlers.Execute.insert(QStringLiteral("WdOrdersPktExecute"),
                           [actions](TBasicAction*, TContext) { actions->WdOrdersPktExecute(); });
+
+  // The dialogs the commands open: without them registered the commands are disabled.
+  handlers.Dialogs.insert(QStringLiteral("OrderExecute"), [actions](TBasicAction* sender) {
+    return actions->OrderDialog(actions->EntryFor(sender).Kind);
+  });
+  for (const char* name : {"CopyOrderExecute", "EditOrderExecute"})
+    handlers.Dialogs.insert(QString::fromLatin1(name),
+                            [actions](TBasicAction*) { return actions->OrderDialog(u'C'); });
+  handlers.Dialogs.insert(QStringLiteral("WdOrdersConditionExecute"),
+                          [](TBasicAction*) { return QStringLiteral("TdlgTransWdOrders"); });
 
   handlers.Prepare.insert(QStringLiteral("CopyOrderPrepare"),
                           [](TRvsContextAction*, TContext context) {

@@ -875,6 +875,8 @@ void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
                               AdminTimeConfirmPrepareRule(*params, eventType(confirmDA));
                           });
   auto* tradeInfo = new TSessionTradeInfo(form);
+  handlers.Dialogs.insert(QStringLiteral("TradeInfoExecute"),
+                          [](TBasicAction*) { return QStringLiteral("TdlgOrderInfo"); });
   handlers.Execute.insert(QStringLiteral("TradeInfoExecute"),
                           [tradeInfo](TBasicAction*, const InterfacePtr<IRvsContext>& context) {
                             if (const TRvsParams* params = context ? context->GetParams() : nullptr)
@@ -890,8 +892,12 @@ void AddTableHandlers(TfmMain& form, TMainFormHandlers& handlers) {
       owner->OpenDialogClass(dialogClass, params);
     };
   };
-  for (const TQueryDialog& query : QueryDialogs())
+  for (const TQueryDialog& query : QueryDialogs()) {
     handlers.Execute.insert(query.Handler, openDialog(query.DialogClass, query.Params));
+    // Without the dialog registered the command is disabled.
+    handlers.Dialogs.insert(
+        query.Handler, [dialogClass = query.DialogClass](TBasicAction*) { return dialogClass; });
+  }
   // The information on the account's order types is left out of this edition.
   handlers.Update.insert(QStringLiteral("_TrdAccInfoUpdate"), [](TBasicAction* sender) {
     if (auto* action = dynamic_cast<TCustomAction*>(sender)) {

@@ -316,6 +316,16 @@ void AddTransferActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
                           });
   handlers.Execute.insert(QStringLiteral("TransferInfoExecute"),
                           [actions](TBasicAction*, TContext) { actions->TransferInfoExecute(); });
+  // The dialogs the commands open: without them registered the commands are disabled. A copy
+  // to another member opens the complex transfer's dialog, else the plain one.
+  for (const auto& [name, dialog] :
+       {std::pair{"TransferExecute", "TdlgTransTransfer"},
+        std::pair{"TransferComplexExecute", "TdlgTransTransferComplex"},
+        std::pair{"TransferCopyExecute", "TdlgTransTransfer"},
+        std::pair{"RiskTransferExecute", "TdlgTransRiskTransfer"}}) {
+    handlers.Dialogs.insert(QString::fromLatin1(name),
+                            [text = dialog](TBasicAction*) { return QString::fromLatin1(text); });
+  }
   handlers.Prepare.insert(QStringLiteral("TransferCopyPrepare"),
                           [actions](TRvsContextAction*, TContext context) {
                             actions->TransferCopyPrepare(ParamsOf(context));

@@ -22,6 +22,7 @@
 #include <vector>
 
 class IProgressIndicator;
+class QObject;
 class IRvsContext;
 class TRvsContextAction;
 
@@ -71,6 +72,10 @@ class IMDIManagerHost {
   virtual int IndexToIcon(int index) { return index; }
   virtual int IconToIndex(int icon) { return icon; }
   virtual int GetSheetButtonsStart() { return 0; }
+  // The window that stands for the host on the screen (the main window), or null: the
+  // desktop's dialogs open over it, and the window layers find there what the host offers
+  // them beyond this interface (the sheet images).
+  virtual QObject* HostWindow() { return nullptr; }
 };
 
 // Adds the image of a sheet's icon file (or "res://" resource) to the host's sheet images

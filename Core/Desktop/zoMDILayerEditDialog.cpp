@@ -294,10 +294,16 @@ TMDILayer* TdlgLayerEdit::MakeNew(TMDIBoard* board, int index) {
 
 // ---- Installation ------------------------------------------------------------------------
 
+ILayerEditHost* FindLayerEditHost(IMDIManagerHost& host) {
+  if (auto* editHost = dynamic_cast<ILayerEditHost*>(&host))
+    return editHost;
+  return dynamic_cast<ILayerEditHost*>(host.HostWindow());
+}
+
 namespace {
 
 ILayerEditHost& LayerEditHostOf(IMDIManagerHost& host) {
-  auto* editHost = dynamic_cast<ILayerEditHost*>(&host);
+  ILayerEditHost* editHost = FindLayerEditHost(host);
   if (!editHost)
     throw Exception(QStringLiteral("The desktop's owner MUST implement ILayerEditHost"));
   return *editHost;
@@ -310,7 +316,8 @@ void InstallSheetEditDialog() {
     return IconFromFile(LayerEditHostOf(host), fileName);
   });
   SetLayerEditor([](TMDIManager& manager, TMDIBoard* board, int index) {
-    TdlgLayerEdit dialog(nullptr, LayerEditHostOf(manager.Host()));
+    ILayerEditHost& host = LayerEditHostOf(manager.Host());
+    TdlgLayerEdit dialog(qobject_cast<QWidget*>(manager.Host().HostWindow()), host);
     return dialog.MakeNew(board, index);
   });
 }

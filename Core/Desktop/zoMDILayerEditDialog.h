@@ -11,6 +11,8 @@
 // IconFromFile for the icons of the sheets it loads.
 
 #include "Base/zoBaseOkCancelDialog.h"
+#include "Core/Desktop/zoMDIDialogs.h"
+#include "Core/Desktop/zoMDILayerEditHost.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 
 #include <QComboBox>
@@ -24,18 +26,6 @@ class TImageList;
 class TMDIBoard;
 class TMDILayer;
 class TMDIManager;
-
-// What the dialog needs of its host: the sheet images and the mapping between positions of
-// the icon box (0 .. PageImagesCount() - 1) and sheet icon numbers. The desktop manager's
-// host (the main window) implements it beside IMDIManagerHost.
-class ILayerEditHost {
- public:
-  virtual ~ILayerEditHost() = default;
-  virtual TImageList& GetSheetImages() = 0;
-  virtual int PageImagesCount() = 0;
-  virtual int IndexToIcon(int index) = 0;
-  virtual int IconToIndex(int icon) = 0;
-};
 
 // Whether `name` may be given to a sheet of `board` other than `except` (either may be null).
 using TSheetNameCheck =
@@ -114,10 +104,6 @@ class TdlgLayerEdit : public TdlgBaseOkCancel {
 // larger than kMaxIconSide on either side; nothing is added then.
 int IconFromFile(TImageList& sheetImages, const QString& fileName);
 int IconFromFile(ILayerEditHost& host, const QString& fileName);
-
-// Installs the dialog as the desktop manager's editor of new sheets and IconFromFile as its
-// loader of sheet icons. Both need the manager's host to implement ILayerEditHost.
-void InstallSheetEditDialog();
 
 // The largest image side IconFromFile accepts, in pixels: bounds what a damaged or hostile
 // file can make the decoder allocate.

@@ -1,6 +1,7 @@
 #include "Core/Desktop/zoMDISetupSheetsDialog.h"
 
 #include "Core/Desktop/zoMDI.h"
+#include "Core/Desktop/zoMDIDialogs.h"
 #include "Core/Desktop/zoMDILayerEditDialog.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/VirtualTrees/Source/GridTreePresentation.h"
@@ -86,7 +87,7 @@ int IndexOf(const std::vector<TVirtualNode*>& nodes, TVirtualNode* node) {
 
 TdlgSetupSheets::TdlgSetupSheets(TMDIManager& manager, TImageList* windowImages,
                                  QWidget* popupParent)
-    : TdlgBaseOkCancel(popupParent), fHost(dynamic_cast<ILayerEditHost*>(&manager.Host())),
+    : TdlgBaseOkCancel(popupParent), fHost(FindLayerEditHost(manager.Host())),
       fWindowImages(windowImages), fPins(PinImages()), fSheets(new QLabel(tr("Sheets:"), this)),
       fSheetList(new GridTree::TVirtualStringTree(this)), fAdd(new QPushButton(tr("Add..."), this)),
       fDelete(new QPushButton(tr("Delete"), this)), fRename(new QPushButton(tr("Modify..."), this)),
@@ -479,4 +480,9 @@ void TdlgSetupSheets::SearchKey(GridTree::TVirtualStringTree& view, char16_t& ke
   if (row >= 0)
     sheets ? SelectSheetRow(row) : SelectWindowRow(row);
   key = 0;
+}
+
+int ShowSetupSheets(TMDIManager& manager, TImageList* windowImages, QWidget* parent) {
+  TdlgSetupSheets dialog(manager, windowImages, parent);
+  return dialog.exec();
 }

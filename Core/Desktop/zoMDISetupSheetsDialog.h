@@ -29,7 +29,7 @@ class TdlgSetupSheets : public TdlgBaseOkCancel {
   Q_OBJECT
 
  public:
-  // The manager's host must also be the sheet edit dialog's host (ILayerEditHost), else
+  // The manager's host must lead to a sheet edit dialog's host (FindLayerEditHost), else
   // Exception "MDIManager Owner MUST implement IMDIManagerHost". `windowImages` (may be null)
   // must outlive the dialog.
   TdlgSetupSheets(TMDIManager& manager, TImageList* windowImages, QWidget* popupParent = nullptr);

@@ -1,6 +1,7 @@
 #include "Core/Desktop/zoMDIWindowListDialog.h"
 
 #include "Core/Desktop/zoMDI.h"
+#include "Core/Desktop/zoMDIDialogs.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/VirtualTrees/Source/GridTreePresentation.h"
 
@@ -236,4 +237,10 @@ void TdlgWindowList::KeyPressed(char16_t& key) {
 
 int TdlgWindowList::RowOf(TVirtualNode* node) const {
   return node ? fRowOfNode.value(node, -1) : -1;
+}
+
+TMDIFrame* ChooseWindow(TMDIManager& manager, TMDILayer* layer, TImageList* windowImages,
+                        TImageList* sheetImages, QWidget* parent) {
+  TdlgWindowList dialog(manager, windowImages, sheetImages, parent);
+  return dialog.Display(layer) == mrOk ? dialog.Selected() : nullptr;
 }

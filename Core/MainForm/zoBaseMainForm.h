@@ -49,6 +49,7 @@ struct TFirmLookupFields;
 class TMasterPeer;
 class TMainJobMonitor;
 class TPluginManager;
+class TRegisteredClass;
 class TRelationsManager;
 class TRvsAccept;
 class TRvsColumn;
@@ -408,6 +409,9 @@ class TfmBaseMain : public QObject,
   // (eoDialog). An unknown dialog name raises EClassNotFound; a registered class that is not
   // a transaction dialog raises Exception. Returns whether the request was sent or shown.
   bool ExecuteRequest(const TExecuteRequest& request);
+  // The class ExecuteRequest opens for a dialog transaction of that name: with several markets
+  // the current market's own first; null when none is registered.
+  std::shared_ptr<TRegisteredClass> FindDialogClass(const QString& transaction) const;
   // A finished job of ExecuteNoUI without a completion: a failure is shown unless quiet.
   virtual void JobFailed(TTarvoJob* job);
 
@@ -492,6 +496,7 @@ class TfmBaseMain : public QObject,
   int IconToIndex(int icon) override;
   IMDISheetBar* SheetBar() override { return fUi.SheetBar(); }
   int GetSheetButtonsStart() override { return fUi.SheetButtonsStart(); }
+  QObject* HostWindow() override { return fUi.DialogParent(); }
   void SetBusy(bool busy) override { fUi.SetDesktopBusy(busy); }
   IProgressIndicator* Progress() override { return ProgressIndicator(); }
 

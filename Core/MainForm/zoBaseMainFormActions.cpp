@@ -1,6 +1,8 @@
 #include "Core/MainForm/zoBaseMainFormActions.h"
 
+#include "Base/zoSettings.h"
 #include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainFormAvailability.h"
 #include "Core/MainForm/zoBaseMainFormFirmFilter.h"
 #include "Core/MainForm/zoBaseMainFormMessageHandlers.h"
 #include "Core/MainForm/zoBaseMainFormProfile.h"
@@ -19,10 +21,12 @@
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <array>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 // The catalogue is compiled into this library; a static library's resources are registered
@@ -359,7 +363,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("ViewTransParamsUpdate"),
       QStringLiteral("ServerInfoExecute"),
       QStringLiteral("ServerInfoUpdate"),
-      QStringLiteral("SaveSessionSnapshotUpdate"),
       QStringLiteral("SecondaryFailureExecute"),
       // The commands of the active table window.
       QStringLiteral("FilterBuilderExecute"),
@@ -427,6 +430,8 @@ const QStringList& PendingMainFormHandlers() {
 TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
   TMainFormHandlers handlers;
   const auto nothing = [](TBasicAction*, const InterfacePtr<IRvsContext>&) {};
+  // Without a body here: TCommandAvailability disables them, saying what they need; the
+  // window layer gives Minimize its own.
   for (const char* name :
        {"SaveSessionSnapshotExecute", "FullScreenMinimizeExecute", "ExploreRvsExecute",
         "ViewPurgedOrdersExecute", "HelpContentsExecute", "HelpSupportExecute"})
@@ -463,10 +468,14 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
     show(sender, DisconnectUpdate(session()));
   });
   handlers.Exit = [&form](TBasicAction*) { form.Quit(); };
-  // The update pass of the action list: what the user's rights hide comes first.
+  // The update pass of the action list: what the user's rights hide comes first, then what
+  // this program cannot run.
+  auto availability = std::make_shared<TCommandAvailability>(form);
   handlers.ListUpdate.insert(QStringLiteral("ActionsUpdate"),
-                             [&form](TContainedAction* action, bool& handled) {
+                             [&form, availability](TContainedAction* action, bool& handled) {
                                form.ActionRights().Update(action, handled);
+                               if (!handled)
+                                 availability->Update(action, handled);
                                // The window and filter commands follow the active window; an
                                // action's own handler still runs after (the arrangement
                                // commands' enabling).
@@ -489,6 +498,12 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
                           });
   AddValueSetHandlers(form, handlers);
   AddMessageHandlers(form, handlers);
+  // Session snapshots are offered only where the program was started to allow them.
+  handlers.Update.insert(QStringLiteral("SaveSessionSnapshotUpdate"), [](TBasicAction* sender) {
+    if (auto* action = dynamic_cast<TCustomAction*>(sender))
+      action->SetVisible(HasCommandLineSwitch(QCoreApplication::arguments().mid(1),
+                                              QStringLiteral("allowsnapshot")));
+  });
   handlers.Window.insert(QStringLiteral("FormCreate"));
   return handlers;
 }
@@ -1017,6 +1032,14 @@ void TBaseMainFormActions::ExecuteContext(const InterfacePtr<IRvsContext>& conte
     fContextHandler->ExecuteContext(context);
 }
 
+QString TBaseMainFormActions::DialogClassOf(TCustomAction* action) const {
+  const TMainFormActionInfo* info = action ? ActionInfo(action->Name()) : nullptr;
+  if (!info)
+    return {};
+  const auto found = fDialogs.constFind(info->Handlers.value(kExecuteEvent));
+  return found != fDialogs.cend() && *found ? (*found)(action) : QString();
+}
+
 void TBaseMainFormActions::Bind(const TMainFormHandlers& handlers) {
   const QStringList& pending = PendingMainFormHandlers();
   QStringList unknown;
@@ -1027,6 +1050,7 @@ void TBaseMainFormActions::Bind(const TMainFormHandlers& handlers) {
   if (!unknown.isEmpty())
     Refuse(QStringLiteral("no handler %1").arg(unknown.join(QStringLiteral(", "))));
 
+  fDialogs = handlers.Dialogs;
   if (const auto found = handlers.ListUpdate.constFind(fListUpdate);
       !fListUpdate.isEmpty() && found != handlers.ListUpdate.cend())
     fActions->OnUpdate = *found;

@@ -211,6 +211,12 @@ struct TMainFormHandlers {
   QSet<QString> Window;
   // What an exit action does: closing the main window.
   TActionEvent Exit;
+  // The dialog class an execute handler would open for the action `sender`, by the handler's
+  // name, as it stands at the moment of asking (it may follow the profile and the active
+  // window); empty when it opens none then. A command whose class is not registered cannot
+  // run (zoBaseMainFormAvailability.h).
+  using TDialogClassEvent = std::function<QString(TBasicAction* sender)>;
+  QHash<QString, TDialogClassEvent> Dialogs;
 
   // Whether any kind binds the name.
   bool Binds(const QString& name) const;
@@ -288,6 +294,9 @@ class TBaseMainFormActions : public TComponent, public IRvsHandler {
   void Localize();
   // The pack sections of the window's class chain, base first.
   virtual QStringList LocaleSections() const;
+  // The dialog class the action's execute handler opens now (TMainFormHandlers::Dialogs, as
+  // bound); empty when it opens none or the action is unknown.
+  QString DialogClassOf(TCustomAction* action) const;
 
   // Every place the catalogue names a handler, in the order of the description.
   const std::vector<TMainFormHandlerRef>& HandlerRefs() const { return fHandlerRefs; }
@@ -326,4 +335,5 @@ class TBaseMainFormActions : public TComponent, public IRvsHandler {
   std::vector<TMainFormTimer> fTimers;
   std::vector<TMainFormGroup> fGroups;
   std::vector<TMainFormHandlerRef> fHandlerRefs;
+  QHash<QString, TMainFormHandlers::TDialogClassEvent> fDialogs; // by handler name
 };

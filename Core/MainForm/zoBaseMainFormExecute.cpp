@@ -52,11 +52,7 @@ bool TfmBaseMain::ExecuteRequest(const TExecuteRequest& request) {
     return true;
   }
 
-  // With several markets a dialog of the current market's own goes first: the market of the
-  // active sheet, where the request's parameters come from.
-  std::shared_ptr<TRegisteredClass> found;
-  if (SupportedMarketCount() >= 2)
-    found = GetClass(request.Transaction + MarketSuffix(CurrentMarket()));
+  std::shared_ptr<TRegisteredClass> found = FindDialogClass(request.Transaction);
   if (!found)
     found = FindClass(request.Transaction);
   auto dialog = std::dynamic_pointer_cast<TTransactionDialogClass>(found);
@@ -67,6 +63,15 @@ bool TfmBaseMain::ExecuteRequest(const TExecuteRequest& request) {
   dialog->Show(request.Store ? request.Store : fStore.get(),
                request.Params ? *request.Params : empty, request.Confirmation);
   return true;
+}
+
+std::shared_ptr<TRegisteredClass> TfmBaseMain::FindDialogClass(const QString& transaction) const {
+  // With several markets a dialog of the current market's own goes first: the market of the
+  // active sheet, where the request's parameters come from.
+  std::shared_ptr<TRegisteredClass> found;
+  if (SupportedMarketCount() >= 2)
+    found = GetClass(transaction + MarketSuffix(CurrentMarket()));
+  return found ? found : GetClass(transaction);
 }
 
 TRvsMarketType TfmBaseMain::CurrentMarket() const {

@@ -9,6 +9,7 @@
 #include "Core/Connection/zoJxtConsts.h"
 #include "Core/Connection/zoJxtThread.h"
 #include "Core/Desktop/zoMDIDesktopFileDialogs.h"
+#include "Core/Desktop/zoMDIDialogs.h"
 #include "Core/Desktop/zoMDISheetBar.h"
 #include "Core/Desktop/zoMDISheetToolBar.h"
 #include "Core/Desktop/zoMDIViews.h"
@@ -61,10 +62,6 @@
 #include <QToolBar>
 
 #include <algorithm>
-
-// Of zoMDILayerEditDialog.h (CoreForms), whose dialog base declares a border style "bsSingle"
-// of its own beside the desktop widgets' one: the two headers cannot meet in one file.
-void InstallSheetEditDialog();
 
 Q_LOGGING_CATEGORY(lcMainFault, "tradeterm.fault")
 
@@ -270,9 +267,13 @@ TfmBaseMainView::TfmBaseMainView(QWidget* parent)
   fClock.setSingleShot(true);
   connect(&fClock, &QTimer::timeout, this, [this] { ClockTick(); });
   qApp->installEventFilter(this);
+  // Dialogs and message boxes without a parent of their own centre on this window.
+  SetMainForm(this);
 }
 
 TfmBaseMainView::~TfmBaseMainView() {
+  if (MainForm() == this)
+    SetMainForm(nullptr);
   // Table windows opened from now on link and refresh without this window.
   if (fFirmMasterCheck) {
     TfrBaseBrowse::SetRelationsManager(nullptr);
@@ -319,6 +320,7 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   fTotalPageImages = AppendPageImages(fSheetImages, *fImages, fAdditionalPageImages);
 
   core.initialize();
+  BindDesktopCommands();
   fReportLink = std::make_shared<TMainReportLink>();
   fReportLink->Core = &core;
   fReportLink->Previous = SetExceptionReportHook(TMainReportHook{fReportLink});
@@ -351,6 +353,72 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   ClockTick();
 }
 
+void TfmBaseMainView::BindDesktopCommands() {
+  TBaseMainFormActions* catalogue = fCore->ActionCatalogue();
+  if (!catalogue)
+    return;
+  const auto bind = [&](const char* name, TActionEvent execute, TActionEvent update = {}) {
+    TCustomAction* action = catalogue->FindAction(QString::fromLatin1(name));
+    const TMainFormActionInfo* info = catalogue->ActionInfo(QString::fromLatin1(name));
+    if (!action || !info)
+      return;
+    action->OnExecute = std::move(execute);
+    fBoundHandlers.insert(info->Handlers.value(QStringLiteral("OnExecute")));
+    if (update) {
+      action->OnUpdate = std::move(update);
+      fBoundHandlers.insert(info->Handlers.value(QStringLiteral("OnUpdate")));
+    }
+  };
+  // The sheet commands need a board, which a session's desktop brings.
+  const auto needsBoard = [this](TBasicAction* sender) {
+    TMDIManager* manager = fCore->MDIManager();
+    if (auto* action = dynamic_cast<TCustomAction*>(sender))
+      action->SetEnabled(manager && manager->ActiveBoard());
+  };
+  bind(
+      "NewSheet",
+      [this](TBasicAction*) {
+        if (TMDIManager* manager = fCore->MDIManager(); manager && manager->ActiveBoard())
+          manager->AppendLayer(manager->ActiveBoard(), -1);
+      },
+      needsBoard);
+  bind(
+      "SetupSheets",
+      [this](TBasicAction*) {
+        if (TMDIManager* manager = fCore->MDIManager(); manager && manager->ActiveBoard()) {
+          ShowSetupSheets(*manager, fImages.get(), this);
+        }
+      },
+      needsBoard);
+  bind("GoToWindow", [this](TBasicAction*) { GoToWindow(); });
+  // Outside full-screen mode too: the main window goes to the task bar.
+  bind("FullScreenMinimize", [this](TBasicAction*) { showMinimized(); });
+}
+
+void TfmBaseMainView::GoToWindow() {
+  TMDIManager* manager = fCore ? fCore->MDIManager() : nullptr;
+  TZOLayer* layer = manager ? manager->ActiveLayer() : nullptr;
+  if (!layer)
+    return;
+  TMDIFrame* chosen = ChooseWindow(*manager, layer, fImages.get(), &fSheetImages, this);
+  // The window may have closed while the dialog was open.
+  for (TZOFrame* open : manager->Frames())
+    if (open == chosen)
+      manager->SelectFrame(chosen);
+}
+
+int TfmBaseMainView::PageImagesCount() {
+  return fCore ? fCore->PageImagesCount() : 0;
+}
+
+int TfmBaseMainView::IndexToIcon(int index) {
+  return fCore ? fCore->IndexToIcon(index) : index;
+}
+
+int TfmBaseMainView::IconToIndex(int icon) {
+  return fCore ? fCore->IconToIndex(icon) : icon;
+}
+
 TCustomAction* TfmBaseMainView::UsableAction(const TMainFormItem& item) const {
   TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr;
   if (!catalogue || item.Action.isEmpty())
@@ -363,7 +431,8 @@ TCustomAction* TfmBaseMainView::UsableAction(const TMainFormItem& item) const {
   if (item.Owner.isEmpty()) {
     if (const TMainFormActionInfo* info = catalogue->ActionInfo(item.Action)) {
       const QString handler = info->Handlers.value(QStringLiteral("OnExecute"));
-      if (!handler.isEmpty() && PendingMainFormHandlers().contains(handler))
+      if (!handler.isEmpty() && PendingMainFormHandlers().contains(handler) &&
+          !fBoundHandlers.contains(handler))
         return nullptr;
     }
   }
@@ -1072,13 +1141,20 @@ bool TfmBaseMainView::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress)
     return QMainWindow::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
-  if (!(key->modifiers() & Qt::AltModifier) || key->key() < Qt::Key_1 || key->key() > Qt::Key_9)
+  if (!(key->modifiers() & Qt::AltModifier) || key->key() < Qt::Key_0 || key->key() > Qt::Key_9)
     return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this)
     return false;
   if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this)
     return false;
+  // Alt+0 is the window list's, through its command (which may be disabled or hidden).
+  if (key->key() == Qt::Key_0) {
+    if (key->modifiers() != Qt::AltModifier || !fCore || !fCore->ActionCatalogue())
+      return false;
+    TCustomAction* goTo = fCore->ActionCatalogue()->FindAction(QStringLiteral("GoToWindow"));
+    return goTo && goTo->Execute();
+  }
   return SheetKey(key->key(), key->modifiers());
 }
 
@@ -1164,19 +1240,22 @@ void TfmBaseMainView::UpdateWinMenu(bool force) {
               current->SelectFrame(frame);
       });
     } else {
-      // The window list dialog opens from here once it exists.
-      const TCustomAction* goTo =
-          fCore->ActionCatalogue()
-              ? fCore->ActionCatalogue()->FindAction(QStringLiteral("GoToWindow"))
-              : nullptr;
-      const QString text = entry.Kind == TWindowMenuEntry::OtherWindows ? entry.Text
-                           : goTo && !goTo->Caption().isEmpty()
-                               ? goTo->Caption()
-                               : QStringLiteral("&Go to Window...");
-      QAction* item = fWindowMenu->addAction(text);
+      // Both open the window list; the last entry is the Go to Window command itself.
+      TCustomAction* goTo = fCore->ActionCatalogue()
+                                ? fCore->ActionCatalogue()->FindAction(QStringLiteral("GoToWindow"))
+                                : nullptr;
+      QAction* item = nullptr;
+      if (entry.Kind == TWindowMenuEntry::GoToWindow && goTo) {
+        item = ActionLink::CreateAction(goTo, fWindowMenu);
+        fWindowMenu->addAction(item);
+      } else {
+        item = fWindowMenu->addAction(entry.Kind == TWindowMenuEntry::OtherWindows
+                                          ? entry.Text
+                                          : QStringLiteral("&Go to Window..."));
+        connect(item, &QAction::triggered, this, [this] { GoToWindow(); });
+      }
       item->setCheckable(entry.Checked);
       item->setChecked(entry.Checked);
-      item->setEnabled(false);
     }
   }
   if (!dialogs.empty()) {

@@ -13,12 +13,13 @@
 // buttons from the view as it frees them.
 //
 // Keys: Alt+1 .. Alt+9 are reserved for sheet switching and reach the desktop manager before
-// the focused control, even a grid that claims every key for itself.
+// the focused control, even a grid that claims every key for itself; Alt+0 opens the window list.
 //
 // Logon, until the logon dialog exists: the answers come from the credentials file named by
 // the environment variable TRADETERM_CREDENTIALS (format and checks: zoLogonCredentials.h).
 // Questions and notices of the core go through the task dialog service.
 
+#include "Core/Desktop/zoMDILayerEditHost.h"
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormStatus.h"
 #include "Platform/Rtl/FormatSettings.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 #include <functional>
@@ -69,7 +71,10 @@ class TIndicatorLabel : public QLabel {
 // the visible ones so that the user can bring one to the front.
 inline constexpr char kTransactionDialogProperty[] = "tt.transactionDialog";
 
-class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialogKeyHandler {
+class TfmBaseMainView : public QMainWindow,
+                        public IMainWindowUi,
+                        public IDialogKeyHandler,
+                        public ILayerEditHost {
  public:
   explicit TfmBaseMainView(QWidget* parent = nullptr);
   ~TfmBaseMainView() override;
@@ -121,6 +126,11 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   uint32_t UpdateSystemClock();
   // The sheet images the sheet buttons show (the common images and the window's own).
   TImageList& SheetImages() { return fSheetImages; }
+  // ILayerEditHost: the sheet images above, the icon numbering of the core.
+  TImageList& GetSheetImages() override { return fSheetImages; }
+  int PageImagesCount() override;
+  int IndexToIcon(int index) override;
+  int IconToIndex(int icon) override;
   // Filled before Attach: the additional page images, which Attach appends to the sheet
   // images from index 100 on, and the window's images, whose image 131 pads the sheet images
   // up to them.
@@ -214,6 +224,11 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
 
  private:
   void BuildMenus();
+  // The catalogue's commands over the desktop's dialogs, which only the window layer has:
+  // New Sheet, Setup Sheets, Go to Window and Minimize.
+  void BindDesktopCommands();
+  // The window list dialog over the active sheet's board; the chosen window comes forward.
+  void GoToWindow();
   // Hands the bars to the core for the toolbar manager.
   void RegisterBars();
   // The items of a catalogue menu into `menu`, and of a catalogue tool bar into `bar`; items
@@ -256,6 +271,8 @@ class TfmBaseMainView : public QMainWindow, public IMainWindowUi, public IDialog
   // Taken once: the clock and the title format with it.
   FormatSettings fFormat;
   TImageList fSheetImages;
+  // The catalogue's pending handlers that this window has bound (BindDesktopCommands).
+  QSet<QString> fBoundHandlers;
   TImageList fAdditionalPageImages;
   // Shared with the table windows as their command images from Attach to the destructor.
   InterfacePtr<TImageList> fImages = MakeInterface<TImageList>();

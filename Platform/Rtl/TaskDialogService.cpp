@@ -32,6 +32,36 @@ const char* KindName(TMsgDlgTypeEx kind) {
 
 } // namespace
 
+namespace {
+
+// A line of the dialog log at the level of the question's kind.
+void LogAtKindLevel(TMsgDlgTypeEx kind, const QString& line) {
+  switch (kind) {
+  case zoError:
+    qCCritical(lcTaskDialog).noquote() << line;
+    break;
+  case zoWarning:
+    qCWarning(lcTaskDialog).noquote() << line;
+    break;
+  default:
+    qCInfo(lcTaskDialog).noquote() << line;
+    break;
+  }
+}
+
+} // namespace
+
+void LogTaskDialogQuestion(const TTaskDialogRequest& request) {
+  const char* label = request.Kind == zoError         ? "Error"
+                      : request.Kind == zoWarning     ? "Warning"
+                      : request.Kind == zoInformation ? "Information"
+                                                      : "Question";
+  LogAtKindLevel(request.Kind,
+                 QStringLiteral("%1 \"%2\": \"%3\" / \"%4\"")
+                     .arg(QLatin1String(label), TextForLog(request.Caption),
+                          TextForLog(request.MainInstruction), TextForLog(request.Text)));
+}
+
 int32_t CancelChoice(const std::vector<int32_t>& buttons) {
   for (const int32_t candidate : {mrCancel, mrClose, mrNo, mrOk})
     if (HasButton(buttons, candidate))
@@ -70,10 +100,13 @@ TTaskDialogAnswer THeadlessTaskDialogService::Ask(const TTaskDialogRequest& requ
   QStringList buttons;
   for (const int32_t button : request.Buttons)
     buttons << QString::number(ButtonResult(button));
-  qCInfo(lcTaskDialog).noquote().nospace()
-      << "No window to ask: " << KindName(request.Kind) << " \"" << TextForLog(request.Caption)
-      << "\": \"" << TextForLog(request.MainInstruction) << "\" / \"" << TextForLog(request.Text)
-      << "\", buttons " << buttons.join(QLatin1Char(',')) << ", answered " << answer.ModalResult;
+  LogAtKindLevel(request.Kind,
+                 QStringLiteral("No window to ask: %1 \"%2\": \"%3\" / \"%4\", buttons %5, "
+                                "answered %6")
+                     .arg(QLatin1String(KindName(request.Kind)), TextForLog(request.Caption),
+                          TextForLog(request.MainInstruction), TextForLog(request.Text),
+                          buttons.join(QLatin1Char(',')))
+                     .arg(answer.ModalResult));
   return answer;
 }
 

@@ -103,8 +103,14 @@ int32_t DefaultChoice(const std::vector<int32_t>& buttons, int32_t defaultButton
 // parameter blocks carry logins, accounts and keys that way.
 QString TextForLog(const QString& text);
 
-// The service that answers without a window: it logs the question (as TextForLog gives it)
-// and answers the cancel choice.
+// Writes a question that is being shown to the log under the name of its kind: an error as a
+// critical line "Error", a warning as a warning line "Warning", information as "Information",
+// confirmations and the rest as "Question"; with the caption, the main instruction and the
+// body as TextForLog gives them.
+void LogTaskDialogQuestion(const TTaskDialogRequest& request);
+
+// The service that answers without a window: it logs the question (as TextForLog gives it,
+// an error as a critical line, a warning as a warning) and answers the cancel choice.
 class THeadlessTaskDialogService : public ITaskDialogService {
  public:
   TTaskDialogAnswer Ask(const TTaskDialogRequest& request) override;

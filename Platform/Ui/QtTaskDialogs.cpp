@@ -129,9 +129,7 @@ TTaskDialogAnswer TQtTaskDialogService::Ask(const TTaskDialogRequest& request) {
     }
   }
 
-  qCInfo(lcQtTaskDialog).noquote().nospace()
-      << "Question \"" << TextForLog(request.Caption) << "\": \""
-      << TextForLog(request.MainInstruction) << "\" / \"" << TextForLog(request.Text) << "\"";
+  LogTaskDialogQuestion(request);
   box.exec();
   TTaskDialogAnswer answer;
   const QAbstractButton* clicked = box.clickedButton();

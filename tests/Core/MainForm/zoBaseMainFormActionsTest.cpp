@@ -499,8 +499,11 @@ TEST_F(MainFormHandlersTest, TheCoreHoldsTheCatalogueAndRunsItsBoundHandlers) {
   EXPECT_EQ(fUi.closes, 0);
   EXPECT_TRUE(catalogue->FindAction(QStringLiteral("Quit"))->Execute());
   EXPECT_EQ(fUi.closes, 1);
-  // A handler that does nothing yet still runs.
-  EXPECT_TRUE(catalogue->FindAction(QStringLiteral("HelpContents"))->Execute());
+  // A command without a body here is disabled and says what it needs.
+  TCustomAction* help = catalogue->FindAction(QStringLiteral("HelpContents"));
+  EXPECT_FALSE(help->Execute());
+  EXPECT_EQ(help->Hint(), QStringLiteral("Not available: needs the help files|"
+                                         "Not available: needs the help files"));
 }
 
 TEST_F(MainFormHandlersTest, ActionsAreAccessibleByTheUsersRole) {

@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -181,15 +182,15 @@ TEST(MainWindowView, AltDigitReachesTheManagerWhileAGridHasTheFocus) {
     const char* what;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    int sheetAfter; // -1: the grid takes the key, the sheet stays; -2: a command of the
-                    // catalogue takes it unless the grid claims it, the sheet stays
+    int sheetAfter;          // -1: the sheet stays, and the grid takes the key unless windowList
+    bool windowList = false; // the key opens the window list (closed here at once)
   };
   const Case cases[] = {
       {"Alt+1", Qt::Key_1, Qt::AltModifier, 1},
       {"Alt+3", Qt::Key_3, Qt::AltModifier, 3},
       {"Alt+2", Qt::Key_2, Qt::AltModifier, 2},
       {"Alt+4 beyond the sheets", Qt::Key_4, Qt::AltModifier, -1},
-      {"Alt+0, the window list's key", Qt::Key_0, Qt::AltModifier, -2},
+      {"Alt+0", Qt::Key_0, Qt::AltModifier, -1, true},
       {"Ctrl+1", Qt::Key_1, Qt::ControlModifier, -1},
       {"Alt+Shift+1", Qt::Key_1, Qt::AltModifier | Qt::ShiftModifier, -1},
       {"plain 1", Qt::Key_1, Qt::NoModifier, -1},
@@ -199,13 +200,27 @@ TEST(MainWindowView, AltDigitReachesTheManagerWhileAGridHasTheFocus) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (claim ? ", the grid claims" : ""));
       board->SetActive(2);
+      // The window list, closed, leaves the window to be activated again.
+      if (!view.isActiveWindow()) {
+        view.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+      }
       grid->setFocus();
       ASSERT_EQ(QApplication::focusWidget(), grid);
       grid->Keys.clear();
+      QString modal;
+      if (c.windowList)
+        QTimer::singleShot(0, &view, [&modal] {
+          if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            modal = dialog->windowTitle();
+            dialog->reject();
+          }
+        });
       QTest::keyClick(grid, c.key, c.modifiers);
-      if (c.sheetAfter == -2) {
+      if (c.windowList) {
+        EXPECT_EQ(modal, QStringLiteral("Go To Window"));
         EXPECT_EQ(board->Active(), 2);
-        EXPECT_EQ(grid->Keys.size(), claim ? 1u : 0u);
+        EXPECT_TRUE(grid->Keys.empty());
       } else if (c.sheetAfter < 0) {
         EXPECT_EQ(board->Active(), 2);
         EXPECT_EQ(grid->Keys.size(), 1u);
@@ -374,7 +389,8 @@ TEST(MainWindowView, WindowMenuFollowsWindowsAndDialogsOnTheTimer) {
   const auto listed = [&](const QStringList& texts) {
     return core_test::PumpUntil([&] { return Texts(WindowListItems(view)) == texts; }, 3000);
   };
-  const QString goTo = QStringLiteral("&Go to Window...");
+  // The last entry is the Go to Window command, with its short cut.
+  const QString goTo = QStringLiteral("&Go to Window...\tAlt+0");
   ASSERT_TRUE(openMenu());
   TGridWindow* quotes = open("Quotes");
   ASSERT_TRUE(listed({QStringLiteral("&1. Quotes"), goTo}))

@@ -103,16 +103,7 @@ struct TExpectedFault {
   const char* Fragment;
 };
 const TExpectedFault kExpectedFaults[] = {
-    // The transaction log and the validation list are the terminal's own tables, which the
-    // session asks of the exchange (the session's local tables).
-    {"TransLog", "SYS_TRANSLOG"},
-    {"ValidationView", "SYS_VALIDATION"},
-    // Captions with the edition's placeholders left in (captions from the language packs).
-    {"BankAcc", "${Bankacc}"},
-    {"FirmBankAcc", "${Bankacc}"},
-    {"BankAccGroup", "${Bankacc}"},
-    {"&Table > ${Bankacc} Accounts", "${Bankacc}"},
-    {"Firm Tables > ${Bankacc} Accounts", "${Bankacc}"},
+    {"", ""},
 };
 
 bool Expected(const TFault& fault) {

@@ -92,10 +92,6 @@ TEST(DemoShots, NewSheetDialogOverTheMainWindow) {
 
   // The tool bars' commands that cannot run show so without anyone asking: their state follows
   // the window's own updates.
-  // EXPECTED FAILURES, until the window's action lists are updated on their own (the short
-  // cuts' and action lists' registration): a button whose command no menu shows keeps the
-  // state it was built with.
-  const QStringList expectedStale = {QStringLiteral("All Trades C&hart")};
   const TCommandAvailability availability(core);
   for (QToolBar* bar : view.findChildren<QToolBar*>())
     for (QAction* item : bar->actions()) {
@@ -103,11 +99,6 @@ TEST(DemoShots, NewSheetDialogOverTheMainWindow) {
       TCustomAction* action = link ? link->CustomAction() : nullptr;
       if (!action || !item->isVisible() || availability.MissingPart(action).isEmpty())
         continue;
-      if (expectedStale.contains(item->text())) {
-        std::printf("[shot] expected failure: %s stays %s\n", qPrintable(item->text()),
-                    item->isEnabled() ? "enabled" : "disabled");
-        continue;
-      }
       EXPECT_TRUE(core_test::PumpUntil([&] { return !item->isEnabled(); }, 5000))
           << item->text().toStdString();
       EXPECT_TRUE(item->statusTip().startsWith(QStringLiteral("Not available: ")))

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rest = input.View();
   const std::string_view first = fuzz::TakeUntil(rest, '\0');
   const std::string main = QDir(folder.path()).filePath(QStringLiteral("main.conf")).toStdString();
-  const std::string other = QDir(folder.path()).filePath(QStringLiteral("other.conf")).toStdString();
+  const std::string other =
+      QDir(folder.path()).filePath(QStringLiteral("other.conf")).toStdString();
   std::ofstream(main, std::ios::binary | std::ios::trunc) << first;
   {
     std::ofstream file(other, std::ios::binary | std::ios::trunc);

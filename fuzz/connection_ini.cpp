@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.write(input.Bytes());
   }
   SetConnectionIniFile(path);
-  static const QString kinds[] = {QStringLiteral("KQ"), QStringLiteral("FO"),
-                                  QStringLiteral("CLR"), QStringLiteral("kq")};
+  static const QString kinds[] = {QStringLiteral("KQ"), QStringLiteral("FO"), QStringLiteral("CLR"),
+                                  QStringLiteral("kq")};
   const TTarvoLoktConfig config(kinds[input.Selector & 3]);
   for (const QString* value :
        {&config.Server, &config.Service, &config.Broadcast, &config.PrefBroadcast})

@@ -52,9 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString folder = QDir(root.path()).filePath(QStringLiteral("update"));
   // Names as the update list admits them (no "..", ".", empty parts or absolute paths),
   // among them one through a link, the link itself and a name that is a folder.
-  static const char* const kNames[] = {"app.bin",         "lib/plugins/x.so",     "link/inside.bin",
-                                       "deep/a/b/c/d.bin", "\xD0\x98\xD0\xBC\xD1\x8F.bin",
-                                       "spaces in name.txt", "link",               "lib"};
+  static const char* const kNames[] = {"app.bin",
+                                       "lib/plugins/x.so",
+                                       "link/inside.bin",
+                                       "deep/a/b/c/d.bin",
+                                       "\xD0\x98\xD0\xBC\xD1\x8F.bin",
+                                       "spaces in name.txt",
+                                       "link",
+                                       "lib"};
   TUpdatedFile file(nullptr, uoUpdate, QString::fromUtf8(kNames[(input.Selector >> 1) & 7]));
   file.Compression = (input.Selector & 1) != 0 ? 8 : 0;
   file.Data = input.Bytes();
@@ -65,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   file.Size = std::min<uint32_t>(uint32_t(plain.size()) + (extra == 7 ? 1000 : extra), kMaxSize);
   if ((input.Selector & 0x10) != 0 || file.Data.size() < 36) {
     const QByteArray declared = plain.left(qsizetype(file.Size));
-    file.CRC = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(declared.constData()),
-                              uInt(declared.size())));
+    file.CRC = uint32_t(
+        crc32(0, reinterpret_cast<const Bytef*>(declared.constData()), uInt(declared.size())));
     file.SHA256 = QCryptographicHash::hash(declared, QCryptographicHash::Sha256);
   } else {
     file.CRC = uint32_t(uint8_t(file.Data[0])) | uint32_t(uint8_t(file.Data[1])) << 8;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -26,11 +27,15 @@ QString& IniFileOverride() {
 // `defaultValue` when the file, the section or the key is missing.
 QString IniValue(const QString& section, const QString& key, const QString& defaultValue) {
   QFile file(ConnectionIniFile());
-  if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+  if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
     return defaultValue;
+  // A carriage return ends a line wherever it stands, so no value carries a line break into
+  // the connection parameters.
+  static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\r|\n"));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(kLineEnd);
   bool inSection = false;
-  while (!file.atEnd()) {
-    const QString line = QString::fromUtf8(file.readLine()).trimmed();
+  for (const QString& raw : lines) {
+    const QString line = raw.trimmed();
     if (line.startsWith(u'[')) {
       const qsizetype end = line.indexOf(u']');
       inSection = end > 0 &&

@@ -225,6 +225,7 @@ TDiscoveryResult TAddrList::BalancedConnect(const std::string& serverId, const s
       if (!DecodeReplyHeader(header, true, flags) || header.MsgType != rqBalance ||
           header.MsgLen + kPacketHdrSize > kBalanceReplyMax) {
         item.State = ssNoBalance;
+        item.UnexpectedReply = true;
         CloseItem(item);
         continue;
       }
@@ -232,9 +233,11 @@ TDiscoveryResult TAddrList::BalancedConnect(const std::string& serverId, const s
         continue;
       item.TripInstant = SteadyMicros();
       item.AvgTripTime = item.TripInstant - item.StartInstant;
-      if (!ParseBalanceInfo(item.Reply.data() + kPacketHdrSize, header.MsgLen, item.BalanceInfo) ||
-          item.BalanceInfo.TarvoKQUp == 0) {
+      const bool read =
+          ParseBalanceInfo(item.Reply.data() + kPacketHdrSize, header.MsgLen, item.BalanceInfo);
+      if (!read || item.BalanceInfo.TarvoKQUp == 0) {
         item.State = ssNoBalance;
+        item.UnexpectedReply = !read;
         CloseItem(item);
         continue;
       }

@@ -42,6 +42,8 @@ struct TSockAddrItem {
   bool HasCipherList = false;
   TCipherList CipherList;
   std::string Reply; // bytes of the balance reply read so far
+  // The probe was answered, but not with a balance reply that reads.
+  bool UnexpectedReply = false;
 };
 
 struct THostEntry {

@@ -354,6 +354,10 @@ void TConnection::OpenStream() {
                item.ServerVersion, static_cast<long long>(item.AvgTripTime),
                item.Preferred ? " (preferred)" : "");
     fTcpStream = std::move(found.Stream);
+    if (!fTcpStream)
+      for (const TSockAddrItem& item : found.Probed)
+        if (item.UnexpectedReply)
+          throw ESocketError(Localize("jxtsrl_ProbeBadReply", {item.TargetAddr}));
     if (fTcpStream) {
       fPeerHost = found.Winner.Host;
       fServerVersion = found.Winner.ServerVersion;

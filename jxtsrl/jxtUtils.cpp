@@ -196,6 +196,10 @@ const TLocalizationInfo kJxtMessageTexts[] = {
     {"jxtsrl_NoTableInSnap", "Russian", "[802] Снепшот не содержит запрошенную таблицу"},
     {"jxtsrl_NoTableInSnap", "Ukrainian", "[802] Снепшот не містить запитану таблицю"},
     // END generated rows
+    // The library's own: a probe answered with something that is not a balance reply.
+    {"jxtsrl_ProbeBadReply", "English", "[910] The server %s answered the connection probe with an unexpected reply"},
+    {"jxtsrl_ProbeBadReply", "Russian", "[910] Сервер %s ответил на проверку соединения неожиданными данными"},
+    {"jxtsrl_ProbeBadReply", "Ukrainian", "[910] Сервер %s вiдповiв на перевiрку з'єднання неочiкуваними даними"},
     // clang-format on
 };
 

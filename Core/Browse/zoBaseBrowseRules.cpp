@@ -42,9 +42,10 @@ QString FormatParamText(TRvsColumn* column, const TRvsParam* param) {
   if (count >= 2)
     return QStringLiteral("%1 (%2)").arg(column->DisplayLabel()).arg(count);
   const Variant value = count == 1 ? param->Items()->Items(0)->Value() : param->Value();
+  // A Null value (the form a saved parameter without a value takes) shows as empty.
   if (param->Options().Contains(poNoLookup))
-    return value.AsString();
-  return column->LookupValue(value).AsString();
+    return VarToStr(value);
+  return VarToStr(column->LookupValue(value));
 }
 
 QString MakeParamsCaption(TRvsTable* table, const TRvsParams* params, TParamsSeparator separator,
@@ -60,14 +61,14 @@ QString MakeParamsCaption(TRvsTable* table, const TRvsParams* params, TParamsSep
     QString text;
     if (column != nullptr) {
       if (param->Options().Contains(poFirmId)) {
-        const QString raw = param->Value().AsString();
-        const QString looked = column->LookupValue(param->Value()).AsString();
+        const QString raw = VarToStr(param->Value());
+        const QString looked = VarToStr(column->LookupValue(param->Value()));
         text = namesInsteadOfIds ? looked : raw;
       } else {
         text = FormatParamText(column, param);
       }
     } else if (param->Options().Contains(poFirmId) || param->Options().Contains(poAuxiliary)) {
-      text = param->Value().AsString();
+      text = VarToStr(param->Value());
     } else {
       continue;
     }

@@ -128,7 +128,7 @@ uint32_t TfrBaseDisplay::GetMethods() const {
   const TRvsParam* board = context->GetParams()->Find(QStringLiteral("SECBOARD"));
   if (board == nullptr)
     return 0;
-  return ulso->Principal()->Market()->GetBoardOrderMethods(board->Value().AsString(), 0);
+  return ulso->Principal()->Market()->GetBoardOrderMethods(VarToStr(board->Value()), 0);
 }
 
 void TfrBaseDisplay::SetTemplateNames(TTemplateNames names) {

@@ -122,6 +122,14 @@ TEST_F(ConnectionSettings, IniOverridesTheBuiltInDefaults) {
   EXPECT_EQ(connection.Risk.Bridge.Hosts, QStringLiteral("localhost:9"));
   EXPECT_EQ(connection.Risk.LOKT.Server, QString());
   EXPECT_EQ(connection.Kind, dllLocal); // a default broadcast list makes it direct
+  // A carriage return ends a line wherever it stands: no value takes a line break into the
+  // connection parameters.
+  std::ofstream(fTemp.File("tradeterm.ini"), std::ios::binary)
+      << "[lokt]\rServer=cr-srv\rService = 15005\rUSERID=MU0002\r\nBroadcast=127.0.0.1:9\n";
+  TKQConnection carriage;
+  EXPECT_EQ(carriage.Ulso.LOKT.Server, QStringLiteral("cr-srv"));
+  EXPECT_EQ(carriage.Ulso.LOKT.Service, QStringLiteral("15005"));
+  EXPECT_EQ(carriage.Ulso.LOKT.Broadcast, QStringLiteral("127.0.0.1:9"));
 
   std::ofstream(fTemp.File("version.dat")) << "1";
   InitializeProgramFlags(Q(fTemp.Path()), {});

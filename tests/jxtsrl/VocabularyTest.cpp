@@ -25,7 +25,7 @@ TEST(VocabularyTest, EveryRowConvertsAndEveryKeyHasThreeLanguages) {
     std::size_t count;
     std::size_t keys;
   };
-  const Table tables[] = {{kJxtMessageTexts, kJxtMessageTextCount, 60},
+  const Table tables[] = {{kJxtMessageTexts, kJxtMessageTextCount, 61},
                           {kLoktErrorTexts, kLoktErrorTextCount, 32}};
   for (const Table& table : tables) {
     ASSERT_EQ(table.count, table.keys * 3);

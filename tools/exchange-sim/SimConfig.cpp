@@ -1,5 +1,6 @@
 #include "tools/exchange-sim/SimConfig.h"
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -158,7 +159,49 @@ double ParseStreamRate(const std::string& text) {
   return rate;
 }
 
-void ApplyConfigLine(Config& c, const std::string& line, const std::string& baseDir) {
+namespace {
+
+// Files being read, outermost first: a file that includes one of them again, or a nesting
+// deeper than kMaxIncludeDepth, is refused before it can recurse without end.
+using IncludeChain = std::vector<std::string>;
+constexpr size_t kMaxIncludeDepth = 16;
+
+void ApplyLine(Config& c, const std::string& line, const std::string& baseDir, IncludeChain& chain);
+
+std::string FileKey(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
+  return error ? path : canonical.string();
+}
+
+void ApplyFile(Config& c, const std::string& path, IncludeChain& chain) {
+  const std::string key = FileKey(path);
+  for (const std::string& open : chain)
+    if (open == key)
+      throw std::runtime_error("include cycle: " + path + " is already being read");
+  if (chain.size() > kMaxIncludeDepth)
+    throw std::runtime_error("includes nested deeper than " + std::to_string(kMaxIncludeDepth) +
+                             " at " + path);
+  std::ifstream file(path);
+  if (!file)
+    throw std::runtime_error("cannot open " + path);
+  chain.push_back(key);
+  std::string line;
+  int lineNo = 0;
+  const std::string dir = DirOf(path);
+  while (std::getline(file, line)) {
+    ++lineNo;
+    try {
+      ApplyLine(c, line, dir, chain);
+    } catch (const std::exception& e) {
+      throw std::runtime_error(path + ": line " + std::to_string(lineNo) + ": " + e.what());
+    }
+  }
+  chain.pop_back();
+}
+
+void ApplyLine(Config& c, const std::string& line, const std::string& baseDir,
+               IncludeChain& chain) {
   const std::vector<std::string> w = SplitWords(line);
   if (w.empty() || w[0][0] == '#')
     return;
@@ -169,13 +212,7 @@ void ApplyConfigLine(Config& c, const std::string& line, const std::string& base
     return w[i];
   };
   if (kw == "include") {
-    const std::string included = Resolve(baseDir, arg(1));
-    std::ifstream file(included);
-    if (!file)
-      throw std::runtime_error("cannot open " + included);
-    std::string l;
-    while (std::getline(file, l))
-      ApplyConfigLine(c, l, DirOf(included));
+    ApplyFile(c, Resolve(baseDir, arg(1)), chain);
   } else if (kw == "interface")
     c.interfacePath = Resolve(baseDir, arg(1));
   else if (kw == "market")
@@ -284,22 +321,19 @@ void ApplyConfigLine(Config& c, const std::string& line, const std::string& base
     throw std::runtime_error("unknown setting " + kw);
 }
 
+} // namespace
+
+void ApplyConfigLine(Config& c, const std::string& line, const std::string& baseDir) {
+  IncludeChain chain;
+  ApplyLine(c, line, baseDir, chain);
+}
+
 Config LoadConfig(const std::string& path) {
-  std::ifstream file(path);
-  if (!file)
+  if (!std::ifstream(path))
     throw std::runtime_error("cannot open configuration " + path);
   Config config;
-  std::string line;
-  int lineNo = 0;
-  const std::string dir = DirOf(path);
-  while (std::getline(file, line)) {
-    ++lineNo;
-    try {
-      ApplyConfigLine(config, line, dir);
-    } catch (const std::exception& e) {
-      throw std::runtime_error(path + ": line " + std::to_string(lineNo) + ": " + e.what());
-    }
-  }
+  IncludeChain chain;
+  ApplyFile(config, path, chain);
   if (config.interfacePath.empty())
     throw std::runtime_error(path + ": no interface file given");
   return config;

@@ -185,6 +185,7 @@ void TTarvoColorsCollection::Clear() {
     return;
   BeginUpdate();
   fItems.clear();
+  fChangedInUpdate = true;
   EndUpdate();
 }
 
@@ -213,6 +214,8 @@ void TTarvoColorsCollection::Borrow(const TTarvoColorsCollection& source) {
     return;
   fOrigin = &source;
   BeginUpdate();
+  // A new origin is a change even when neither side has entries.
+  fChangedInUpdate = true;
   try {
     Clear();
     for (const auto& item : source.fItems) {

@@ -171,6 +171,24 @@ class TIniImage {
 
   bool SectionExists(const std::string& section) const { return Find(section) != nullptr; }
 
+  // The numbers n below `limit` that name a section "<prefix><n>" (n written as ReadString
+  // would be asked for it), ascending and once each.
+  std::vector<long long> NumberedSections(const std::string& prefix, long long limit) const {
+    std::vector<long long> numbers;
+    for (const auto& s : fSections) {
+      if (s.name.size() <= prefix.size() || !SameText(s.name.substr(0, prefix.size()), prefix))
+        continue;
+      const std::string digits = s.name.substr(prefix.size());
+      long long n = 0;
+      if (!TryParseInt(digits, n) || n < 0 || n >= limit || std::to_string(n) != digits)
+        continue;
+      numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+  }
+
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& fallback = std::string()) const {
     if (const Section* s = Find(section))
@@ -406,7 +424,9 @@ int TValidataSettings::GetProfiles(TValidataLibType libType, TValidataProfiles& 
   if (!TryParseInt(ini.ReadString("Profile", "Count"), count))
     return 0;
   int added = 0;
-  for (long long n = 0; n < count && n < INT32_MAX; ++n) {
+  // Only the sections that are there: a Count of billions costs no more than the file.
+  for (const long long n :
+       ini.NumberedSections("Profile_", std::min<long long>(count, INT32_MAX))) {
     const std::string name = ini.ReadString("Profile_" + std::to_string(n), "Name");
     if (name.empty())
       continue;

@@ -178,14 +178,8 @@ void TTreeColumn::DrawImage(ICanvas& canvas, TRectF& area, PVirtualNode node, bo
   TVornTreeGridModel* model = Model();
   if (model == nullptr || node == nullptr)
     return;
-  const IImageList* images = model->Images;
-  int index = -1;
-  bool ghosted = false;
-  if (model->OnGetImageIndexEx)
-    model->OnGetImageIndexEx(&model->Tree(), node, ikNormal, fOriginalIndex, ghosted, index,
-                             images);
-  else if (model->OnGetImageIndex)
-    model->OnGetImageIndex(&model->Tree(), node, ikNormal, fOriginalIndex, ghosted, index);
+  const IImageList* images = nullptr;
+  const int index = model->ImageIndexOf(node, fOriginalIndex, images);
   if (images == nullptr || index < 0)
     return;
   const double top = area.Top + (area.Height() - kImageSize) / 2;
@@ -257,6 +251,23 @@ PVirtualNode TVornTreeGridModel::NodeAt(int row) const {
   if (row < 0 || uint32_t(row) >= fTree->VisibleCount())
     return nullptr;
   return fTree->GetNode(uint32_t(row));
+}
+
+int TVornTreeGridModel::ImageIndexOf(PVirtualNode node, TColumnIndex column,
+                                     const IImageList*& images) const {
+  images = Images;
+  int index = -1;
+  bool ghosted = false;
+  TVirtualStringTreeModel& tree = *fTree;
+  if (OnGetImageIndexEx)
+    OnGetImageIndexEx(&tree, node, ikNormal, column, ghosted, index, images);
+  else if (OnGetImageIndex)
+    OnGetImageIndex(&tree, node, ikNormal, column, ghosted, index);
+  else if (tree.OnGetImageEx)
+    tree.OnGetImageEx(&tree, node, ikNormal, column, ghosted, index, images);
+  else if (tree.OnGetImage)
+    tree.OnGetImage(&tree, node, ikNormal, column, ghosted, index);
+  return index;
 }
 
 TColumnIndex TVornTreeGridModel::TreeColumnOf(int col) const {
@@ -593,6 +604,26 @@ void TCustomVornTreeGrid::DoColumnSized(int col) {
   if (column != nullptr)
     column->Resized(column->Width());
   TCustomVornGrid::DoColumnSized(col);
+}
+
+int TCustomVornTreeGrid::IncrementalSearch(TVornGridColumn* column, const QString& text) {
+  const auto* treeColumn = dynamic_cast<TTreeColumn*>(column);
+  if (treeColumn == nullptr || text.isEmpty())
+    return -1;
+  TVirtualStringTreeModel& tree = Tree();
+  const TColumnIndex index = treeColumn->OriginalIndex();
+  for (int row = 0; row < RowCount(); ++row) {
+    const PVirtualNode node = Model().NodeAt(row);
+    if (node == nullptr)
+      continue;
+    const QString cell = tree.GetText(node, index);
+    int result = cell.startsWith(text, Qt::CaseInsensitive) ? 0 : 1;
+    if (tree.OnIncrementalSearch)
+      tree.OnIncrementalSearch(&tree, node, text, result);
+    if (result == 0)
+      return row;
+  }
+  return -1;
 }
 
 void TCustomVornTreeGrid::DoClickCell(TPoint cell) {

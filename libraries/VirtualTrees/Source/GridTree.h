@@ -61,7 +61,6 @@ class TTreeMessageHub {
   uint64_t fNextId = 1;
 };
 
-enum TVTImageKind : uint8_t { ikNormal, ikSelected, ikState, ikOverlay };
 enum TVTCellPaintMode : uint8_t { cpmPaint, cpmGetContentMargin };
 
 class TVornTreeGridModel;
@@ -163,6 +162,9 @@ class TVornTreeGridModel : public TVornGridModel {
   // The height of a grid row; the tree's nodes take it rounded up plus the row line.
   void SetRowHeight(double value);
 
+  // The image of a node's cell in header column `column`: the grid's image handlers, else
+  // the tree's; -1 for none. `images` starts as Images and a handler may change it.
+  int ImageIndexOf(PVirtualNode node, TColumnIndex column, const IImageList*& images) const;
   // The grid column showing header column `column`; -1 for none.
   int GridColumnOf(TColumnIndex column) const;
   // The header column grid column `col` shows; kNoColumn for none.
@@ -286,6 +288,10 @@ class TCustomVornTreeGrid : public TCustomVornGrid {
   bool CancelEditingByDefault() const { return fCancelEditingByDefault; }
   void SetCancelEditingByDefault(bool value) { fCancelEditingByDefault = value; }
 
+  // The first row, from the top, whose text in the column answers the typed text: it starts
+  // with it (case ignored), unless the tree's OnIncrementalSearch, given that answer as 0 or
+  // 1, says otherwise (0: a match).
+  int IncrementalSearch(TVornGridColumn* column, const QString& text) override;
   void DoClickCell(TPoint cell) override;
   void DoColumnSized(int col) override;
   // The header column the moved column shows takes the column's new place.

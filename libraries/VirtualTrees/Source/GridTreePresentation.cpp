@@ -219,13 +219,7 @@ bool TTreeItemCell::ImageOf(PVirtualNode node, const IImageList*& images, int& i
   index = -1;
   if (model == nullptr || node == nullptr)
     return false;
-  bool ghosted = false;
-  if (model->OnGetImageIndexEx)
-    model->OnGetImageIndexEx(&model->Tree(), node, ikNormal, fColumn->OriginalIndex(), ghosted,
-                             index, images);
-  else if (model->OnGetImageIndex)
-    model->OnGetImageIndex(&model->Tree(), node, ikNormal, fColumn->OriginalIndex(), ghosted,
-                           index);
+  index = model->ImageIndexOf(node, fColumn->OriginalIndex(), images);
   return images != nullptr && index >= 0 && index < images->Count();
 }
 
@@ -518,6 +512,8 @@ void TStyledVornTreeGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     const TColumnIndex column = model.TreeColumnOf(cell.X);
     if (model.OnColumnDblClick)
       model.OnColumnDblClick(&Tree(), column, fMouseShift);
+    if (Tree().OnColumnDblClick)
+      Tree().OnColumnDblClick(&Tree(), column, fMouseShift);
     if (fAllowCellEditor && cell == Grid().Current())
       ShowEditor();
   }
@@ -529,9 +525,15 @@ void TStyledVornTreeGrid::CellClicked(TPoint cell) {
   TVornTreeGridModel& model = Model();
   if (cell.Y < 0) {
     // The header: the tree's handler with the press that made the click.
-    if (model.OnHeaderClick && cell.X >= 0)
-      model.OnHeaderClick(Tree().Header(), model.TreeColumnOf(cell.X), fMouseButton, fMouseShift,
-                          Ceil(fMousePos.x()), Ceil(fMousePos.y()));
+    if (cell.X < 0)
+      return;
+    const TColumnIndex column = model.TreeColumnOf(cell.X);
+    const int x = Ceil(fMousePos.x());
+    const int y = Ceil(fMousePos.y());
+    if (model.OnHeaderClick)
+      model.OnHeaderClick(Tree().Header(), column, fMouseButton, fMouseShift, x, y);
+    if (Tree().OnHeaderClick)
+      Tree().OnHeaderClick(Tree().Header(), column, fMouseButton, fMouseShift, x, y);
     return;
   }
   TTreeColumn* column = TreeGrid().TreeColumn(cell.X);
@@ -542,6 +544,8 @@ void TStyledVornTreeGrid::CellClicked(TPoint cell) {
   fAllowCellEditor = Tree().TreeOptions().MiscOptions().Contains(toEditOnClick);
   if (model.OnColumnClick)
     model.OnColumnClick(&Tree(), model.TreeColumnOf(cell.X), fMouseShift);
+  if (Tree().OnColumnClick)
+    Tree().OnColumnClick(&Tree(), model.TreeColumnOf(cell.X), fMouseShift);
   if (fAllowCellEditor && cell == Grid().Current())
     ShowEditor();
 }

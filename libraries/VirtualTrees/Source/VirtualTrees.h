@@ -7,6 +7,7 @@
 
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Geometry.h"
+#include "Platform/Rtl/Input.h"
 #include "libraries/VirtualTrees/Source/VirtualTreesHeader.h"
 #include "libraries/VirtualTrees/Source/VirtualTreesMessages.h"
 #include "libraries/VirtualTrees/Source/VirtualTreesTypes.h"
@@ -17,6 +18,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class IImageList;
 
 TT_DECLARE_EXCEPTION(EVirtualTreeError, Exception)
 
@@ -112,6 +115,23 @@ class TBaseVirtualTree : public TVTObject {
       OnStateChange;
   std::function<void(TBaseVirtualTree*, PVirtualNode, PVirtualNode, TColumnIndex, int&)>
       OnCompareNodes;
+  // Asked and raised by the tree grid that shows the tree: a cell's image (when the grid has
+  // no image handler of its own), clicks on the header and on cells (after the grid's own
+  // handlers), and the comparison of a row's text with typed search text (0: a match).
+  std::function<void(TBaseVirtualTree*, PVirtualNode, TVTImageKind, TColumnIndex, bool& ghosted,
+                     int& index)>
+      OnGetImage;
+  std::function<void(TBaseVirtualTree*, PVirtualNode, TVTImageKind, TColumnIndex, bool& ghosted,
+                     int& index, const IImageList*& images)>
+      OnGetImageEx;
+  std::function<void(TVTHeader&, TColumnIndex, TMouseButton, TShiftState, int x, int y)>
+      OnHeaderClick;
+  std::function<void(TBaseVirtualTree*, TColumnIndex, TShiftState)> OnColumnClick;
+  std::function<void(TBaseVirtualTree*, TColumnIndex, TShiftState)> OnColumnDblClick;
+  std::function<void(TBaseVirtualTree*, PVirtualNode, const QString& searchText, int& result)>
+      OnIncrementalSearch;
+  // Raised when a node is initialised, with its height to change.
+  std::function<void(TBaseVirtualTree*, PVirtualNode, uint32_t& nodeHeight)> OnMeasureItem;
 
   // --- Messages ---
   void SendMessage(TVTObject* sender, TMessageBase& message);

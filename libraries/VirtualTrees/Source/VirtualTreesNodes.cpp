@@ -183,6 +183,11 @@ void TBaseVirtualTree::InitializeNode(PVirtualNode node) {
   }
   if (initStates.Contains(ivsMultiline))
     node->States.Include(vsMultiline);
+  if (OnMeasureItem) {
+    uint32_t height = node->NodeHeight;
+    OnMeasureItem(this, node, height);
+    SetNodeHeight(node, height);
+  }
   if (initStates.Contains(ivsExpanded) != node->States.Contains(vsExpanded)) {
     if (initStates.Contains(ivsExpanded))
       ToggleNode(node);

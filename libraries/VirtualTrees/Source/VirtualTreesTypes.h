@@ -218,3 +218,6 @@ struct alignas(std::max_align_t) TVirtualNode {
 };
 using PVirtualNode = TVirtualNode*;
 using TNodeArray = std::vector<PVirtualNode>;
+
+// The image a node's cell asks for.
+enum TVTImageKind : uint8_t { ikNormal, ikSelected, ikState, ikOverlay };

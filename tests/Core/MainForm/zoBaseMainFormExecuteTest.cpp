@@ -189,7 +189,7 @@ TEST_F(BaseMainFormExecuteTest, ConfirmedOrdersAreSentAndRefusedOnesAreNot) {
   ASSERT_TRUE(PumpUntil([&] { return !main->done.empty(); }));
   EXPECT_TRUE(main->done.front());
   EXPECT_EQ(S(LogValue(*main, logBefore, "STATUS")), "Y");
-  ASSERT_TRUE(PumpUntil([&] { return Rows(*main, "ORDERS") > ordersBefore; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return Rows(*main, "ORDERS") > ordersBefore; }));
   EXPECT_TRUE(main->failedCalls.empty());
 
   // eoHideParams: the confirmation shows none, the exchange gets them all (the order is

@@ -306,7 +306,7 @@ TEST(JobMonitor, TheSessionsWindowsWaitUntilNoModalFormIsShown) {
   rig.monitor->PostSessionClosed(false, rig.ulso.get());
   PumpFor(50);
   EXPECT_EQ(rig.log.afterSessionClosed, 0);
-  ASSERT_TRUE(PumpUntil([&] { return rig.log.afterSessionClosed == 1; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return rig.log.afterSessionClosed == 1; }));
   EXPECT_EQ(S(rig.ui.closeFormsCalls.join(u',')), "00,00,00");
 
   rig.ui.openModalForms = {1};
@@ -365,9 +365,10 @@ struct TExchangeRig : TMonitorRig {
   bool Connect(const QString& user, const QString& password) {
     ulso->Connect(dllLocal, QStringLiteral("Main"), ConnectParams(sim, logs.Path(), user, password),
                   &store, false);
-    return PumpUntil([&] {
+    PumpUntil([&] {
       return ulso->Principal()->State() == mcsConnected || ulso->Principal()->FatalError();
     });
+    return ulso->Principal()->State() == mcsConnected;
   }
 };
 
@@ -397,7 +398,7 @@ TEST(JobMonitorExchange, PasswordExpiryNotice) {
     tt_test::ScriptedTaskDialogs dialogs;
     dialogs.Answer(c.answer);
     ASSERT_TRUE(rig.Connect(QStringLiteral("MU0007"), QStringLiteral("demo7")));
-    PumpUntil([&] { return !dialogs.Questions().empty(); });
+    ASSERT_TRUE(PumpUntil([&] { return !dialogs.Questions().empty(); }));
     ASSERT_EQ(dialogs.Questions().size(), 1u);
     const TTaskDialogRequest& notice = dialogs.Questions().front();
     EXPECT_EQ(notice.Kind, c.kind);
@@ -419,7 +420,7 @@ TEST(JobMonitorExchange, PasswordExpiryNotice) {
       EXPECT_EQ(rig.log.relogons, 0);
     }
     rig.ulso->Disconnect();
-    PumpUntil([&] { return rig.ulso->Principal()->State() == mcsDisconnected; });
+    ASSERT_TRUE(PumpUntil([&] { return rig.ulso->Principal()->State() == mcsDisconnected; }));
   }
 }
 
@@ -492,7 +493,7 @@ TEST(JobMonitorExchange, DroppedClearingConnectionRaisesItsSignal) {
   clearingSim->Fault("1 1+ drop-before");
   ASSERT_TRUE(PumpUntil([&] { return clearing->State() == mcsDisconnected; }, 20000))
       << clearing->State() << " " << S(rig.ui.events.join(u','));
-  ASSERT_TRUE(PumpUntil([&] { return rig.monitor->NoSecondaryFired(); }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return rig.monitor->NoSecondaryFired(); }));
   EXPECT_EQ(rig.ulso->Principal()->State(), mcsConnected);
   EXPECT_NE(rig.monitor->ClearingSignal(), csNone);
   PumpFor(1500);

@@ -292,7 +292,7 @@ TEST_F(BaseMainFormRightsTest, TraderAndAdministratorOfTheExchange) {
 
     fUi.logons.push_back(Logon(QString::fromLatin1(c.user), QString::fromLatin1(c.password)));
     ASSERT_TRUE(main.Connect(fProfile));
-    ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000))
+    ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }))
         << fUi.events.join(u',').toStdString();
     ASSERT_EQ(fUi.sessionsOpened, 1) << fUi.events.join(u',').toStdString();
     EXPECT_EQ(AccessManager().UserRoleSafe().toStdString(), c.role);
@@ -308,7 +308,7 @@ TEST_F(BaseMainFormRightsTest, TraderAndAdministratorOfTheExchange) {
     EXPECT_TRUE(connect->Visible());
 
     main.Disconnect();
-    ASSERT_TRUE(PumpUntil([&] { return main.ConnectionState() == mcsDisconnected; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return main.ConnectionState() == mcsDisconnected; }));
     ASSERT_TRUE(
         PumpUntil([&] { return fUi.events.contains(QStringLiteral("session closed 0")); }, 8000))
         << fUi.events.join(u',').toStdString();

@@ -108,7 +108,7 @@ class BaseMainFormServicesTest : public tt_test::MainFormExchangeTest {
     fUi.boardChoices.push_back(QStringList{S("CETS"), S("CNGD")});
     ASSERT_TRUE(OpenSession(*fMain, fUi, S("MU0001"), S("demo1")))
         << fUi.errors.join(u'\n').toStdString();
-    ASSERT_TRUE(PumpUntil([&] { return fMain->InitState() == isInitialized; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return fMain->InitState() == isInitialized; }));
     fMain->Ulso()->LoadTable(S("SECURITIES"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
     ASSERT_TRUE(PumpUntil(
         [&] {

@@ -60,10 +60,10 @@ TEST_F(BaseMainFormSignalsTest, AScheduleRowFiresOnTheServersClockAndSignals) {
   EXPECT_FALSE(signalMenu->Entries()[0].Visible);
   QueueLogon(fUi, QStringLiteral("MA0001"), QStringLiteral("demoa"));
   ASSERT_TRUE(main.Connect(fProfile));
-  ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }));
   ASSERT_EQ(fUi.sessionsOpened, 1) << fUi.errors.join(u'\n').toStdString();
   EXPECT_TRUE(signalMenu->Entries()[0].Visible);
-  ASSERT_TRUE(PumpUntil([&] { return main.Ulso()->SystemDateTime().Value != 0; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return main.Ulso()->SystemDateTime().Value != 0; }));
   const TDateTime server = main.Ulso()->SystemDateTime();
   if (TimeOf(server).Value > EncodeTime(23, 58, 0, 0).Value)
     GTEST_SKIP() << "the server's day ends before a row could come due";
@@ -87,7 +87,7 @@ TEST_F(BaseMainFormSignalsTest, AScheduleRowFiresOnTheServersClockAndSignals) {
   main.ScheduleManager()->SetTable(&table);
 
   // The session timer sets the schedule's clock; the signal shows with the next tick.
-  ASSERT_TRUE(PumpUntil([&] { return schedule->Caption.endsWith(QStringLiteral("\t1/1")); }, 5000))
+  ASSERT_TRUE(PumpUntil([&] { return schedule->Caption.endsWith(QStringLiteral("\t1/1")); }))
       << schedule->Caption.toStdString();
   EXPECT_EQ(VarToStr(due->GetDataN(QStringLiteral("Status"))), QStringLiteral("L"));
   EXPECT_TRUE(due->RowFlags().Contains(rfHighlight));

@@ -242,7 +242,7 @@ TEST_F(BaseMainFormTest, LogsOnToTheExchangeAndDisconnects) {
   ASSERT_FALSE(fUi.states.empty());
   EXPECT_EQ(fUi.states.front(), mcsConnecting);
   EXPECT_EQ(fUi.states.back(), mcsConnected);
-  EXPECT_TRUE(PumpUntil([&] { return fUi.sessionsOpened == 1 || !fUi.errors.isEmpty(); }, 5000))
+  EXPECT_TRUE(PumpUntil([&] { return fUi.sessionsOpened == 1 || !fUi.errors.isEmpty(); }))
       << fUi.events.join(u',').toStdString();
   EXPECT_TRUE(main->SessionIsOpen()) << fUi.events.join(u',').toStdString();
   EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
@@ -277,7 +277,7 @@ TEST_F(BaseMainFormTest, TheSessionsWindowsWaitForModalFormsToClose) {
   EXPECT_FALSE(main->SessionIsOpen());
   EXPECT_TRUE(main->SessionClosing());
   EXPECT_EQ(At(QStringLiteral("AfterSessionClosed")), -1) << Trace();
-  ASSERT_TRUE(PumpUntil([&] { return !main->SessionClosing(); }, 3000)) << Trace();
+  ASSERT_TRUE(PumpUntil([&] { return !main->SessionClosing(); })) << Trace();
   EXPECT_GE(At(QStringLiteral("irAfterSessionClosed")), 0) << Trace();
   // Others closed at once (the modal form is left to its user), then two looks.
   EXPECT_EQ(fUi.closeFormsCalls.join(u',').toStdString(), "01,00,00");
@@ -308,7 +308,7 @@ TEST_F(BaseMainFormTest, AnInvalidOfflineFolderEndsTheLogonAndAsksAgain) {
   EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
   EXPECT_TRUE(main->LastLogon().Password.isEmpty());
   // The posted logon asks again (and is cancelled here).
-  EXPECT_TRUE(PumpUntil([&] { return fUi.events.count(QStringLiteral("logon")) == 2; }, 3000))
+  EXPECT_TRUE(PumpUntil([&] { return fUi.events.count(QStringLiteral("logon")) == 2; }))
       << Events();
   EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
   EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
@@ -331,7 +331,7 @@ TEST_F(BaseMainFormTest, ServerLossAsksWhetherTheWindowsStay) {
     dialogs.Answer(keep ? mrYes : mrNo, QStringLiteral("Would you like to save windows"));
     sim.reset();
     ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 30000));
-    ASSERT_TRUE(PumpUntil([&] { return dialogs.Pending() == 0; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return dialogs.Pending() == 0; }));
     ASSERT_EQ(dialogs.Questions().size(), 1u);
     const TTaskDialogRequest& question = dialogs.Questions()[0];
     EXPECT_TRUE(question.Text.startsWith(QStringLiteral("Server unavailable at ")))
@@ -418,8 +418,7 @@ TEST_F(BaseMainFormTest, QuitWhileConnectingClosesOnceDisconnected) {
     }
     main->Quit();
     EXPECT_TRUE(main->QuitPending() || fUi.closes == 1);
-    EXPECT_TRUE(PumpUntil([&] { return fUi.closes == 1; }, 3000))
-        << fUi.events.join(u',').toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return fUi.closes == 1; })) << fUi.events.join(u',').toStdString();
     EXPECT_EQ(stateAtClose, mcsDisconnected);
     // A pending quit shows no connect failure.
     EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
@@ -845,14 +844,14 @@ TEST_F(BaseMainFormTest, ExpiringPasswords) {
       fUi.logons.back()->Password = QStringLiteral("demo6");
     ASSERT_TRUE(main->Connect(fProfile));
     if (c.opens) {
-      EXPECT_TRUE(PumpUntil([&] { return fUi.sessionsOpened == 1; }, 8000)) << Events() << [&] {
+      EXPECT_TRUE(PumpUntil([&] { return fUi.sessionsOpened == 1; })) << Events() << [&] {
         QFile log(QString::fromStdString(sim.LogPath()));
         log.open(QIODevice::ReadOnly);
         return log.readAll().toStdString();
       }();
     } else {
       // Disconnected, then the logon again.
-      EXPECT_TRUE(PumpUntil([&] { return fUi.events.count(QStringLiteral("logon")) == 2; }, 8000))
+      EXPECT_TRUE(PumpUntil([&] { return fUi.events.count(QStringLiteral("logon")) == 2; }))
           << Events();
       EXPECT_EQ(fUi.sessionsOpened, 0);
       EXPECT_EQ(main->ConnectionState(), mcsDisconnected);
@@ -894,8 +893,7 @@ TEST_F(BaseMainFormTest, FailuresWhileTheSessionOpensAgainstTheExchange) {
     main->onSessionOpened = c.fail;
     fUi.logons.push_back(Logon(QStringLiteral("MU0001"), QStringLiteral("demo1")));
     ASSERT_TRUE(main->Connect(fProfile));
-    ASSERT_TRUE(PumpUntil([&] { return At(QStringLiteral("DoSessionOpened")) >= 0; }, 8000))
-        << Events();
+    ASSERT_TRUE(PumpUntil([&] { return At(QStringLiteral("DoSessionOpened")) >= 0; })) << Events();
     EXPECT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));
     EXPECT_EQ(fUi.taskCaptions, c.captions);
     EXPECT_EQ(fUi.taskTexts, c.texts);

@@ -154,10 +154,10 @@ class BaseMainFormValueSetCommandsTest : public tt_test::MainFormExchangeTest {
     fUi.boardChoices.push_back(QStringList{S("CETS"), S("CNGD")});
     ASSERT_TRUE(OpenSession(*fMain, fUi, S("MU0001"), S("demo1")))
         << fUi.errors.join(u'\n').toStdString();
-    ASSERT_TRUE(PumpUntil([&] { return fMain->InitState() == isInitialized; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return fMain->InitState() == isInitialized; }));
     for (const char* table : {"SECURITIES", "BOARDS"})
       fMain->Ulso()->LoadTable(S(table), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Rows("SECURITIES") > 2 && Rows("BOARDS") > 1; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return Rows("SECURITIES") > 2 && Rows("BOARDS") > 1; }));
   }
   int Rows(const char* table) {
     TRvsTable* found = fMain->Ulso()->FindRvsTable(S(table));
@@ -553,7 +553,7 @@ TEST_F(BaseMainFormValueSetCommandsTest, FileSetsLoadOnceTheirLinkedTablesHaveAr
   LoadLinkedValueSetTables(*fMain);
   EXPECT_EQ(sets.LinkedTableCount, int(accounts->LinkedTables.size()));
   EXPECT_EQ(accountRows->Records()->Count(), 0) << "not before the firms have arrived";
-  ASSERT_TRUE(PumpUntil([&] { return sets.LinkedTableCount == 0; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return sets.LinkedTableCount == 0; }));
   EXPECT_EQ(accountRows->Records()->Count(), 1);
 
   accounts->SetAutoLoad(false);

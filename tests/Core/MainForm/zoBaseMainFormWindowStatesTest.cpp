@@ -260,7 +260,7 @@ TEST_F(BaseMainFormWindowStatesTest, WithoutASessionTheWindowCommandsAreHidden) 
 // The session timer refreshes the timed menus on its ticks.
 TEST_F(BaseMainFormWindowStatesTest, TheSessionTimerRefreshesTheTimedMenus) {
   auto main = MakeMain();
-  EXPECT_TRUE(PumpUntil([&] { return fUi.timedRefreshes >= 2; }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return fUi.timedRefreshes >= 2; }));
 }
 
 // A context that is both a browse and a chart context opens a table window.
@@ -292,9 +292,9 @@ TEST_F(BaseMainFormWindowStatesTest, TheListUpdateSetsTheCommandsOnline) {
   logon.NoCache = true;
   fUi.logons.push_back(logon);
   ASSERT_TRUE(main->Connect(fProfile));
-  ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }));
   ASSERT_EQ(fUi.sessionsOpened, 1) << fUi.errors.join(u'\n').toStdString();
-  ASSERT_TRUE(PumpUntil([&] { return main->InitState() == isInitialized; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return main->InitState() == isInitialized; }));
 
   TCustomAction* close = Action(*main, "CloseWindow");
   TCustomAction* copy = Action(*main, "CopyWindow");
@@ -329,7 +329,7 @@ TEST_F(BaseMainFormWindowStatesTest, TheListUpdateSetsTheCommandsOnline) {
 
   // The session goes: the commands are hidden at the next update.
   main->Disconnect();
-  ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));
   close->Update();
   copy->Update();
   EXPECT_FALSE(close->Visible());

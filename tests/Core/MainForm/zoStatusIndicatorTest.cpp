@@ -266,7 +266,7 @@ TEST_F(MainWindowIndicator, ShowsTheConnectionStateAndTheProgressOfTheSession) {
 
   main->Disconnect();
   ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));
-  ASSERT_TRUE(PumpUntil([&] { return !main->SessionClosing(); }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return !main->SessionClosing(); }));
   main->UpdateStatusText(QString());
   EXPECT_EQ(fUi.statusTexts.back(), "Disconnected");
 }

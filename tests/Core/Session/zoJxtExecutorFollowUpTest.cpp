@@ -75,7 +75,7 @@ TEST(JxtExecutor, AnIncompleteRefreshIsFollowedUpAtOnce) {
   EXPECT_NE(orders->LastRefresh, aSecondAgo);
   EXPECT_EQ(securities->LastRefresh, aSecondAgo);
   // The exchange has nothing more: the follow-up's reply ends the loading.
-  EXPECT_TRUE(PumpUntil([&] { return !orders->LoadingInProgress; }, 5000));
+  EXPECT_TRUE(PumpUntil([&] { return !orders->LoadingInProgress; }));
 
   manager->Disconnect();
   PumpUntil([&] { return client->State() == mcsDisconnected; });

@@ -184,7 +184,7 @@ TEST(UlsoManager, ConnectsBothEnginesOpensTablesAndSendsAnOrder) {
   EXPECT_EQ(S(f.done.front()), "ORDER:Y");
   EXPECT_EQ(S(f.LogValue(logBefore, "STATUS")), "Y");
   EXPECT_FALSE(f.LogValue(logBefore, "MESSAGE").isEmpty());
-  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 1; }, 5000))
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 1; }))
       << f.Rows("ORDERS") << " " << (f.failures.empty() ? "" : S(f.failures.front()));
   EXPECT_EQ(f.manager->Executor().TransLog().PendingCount(), 0);
 
@@ -232,7 +232,7 @@ TEST(UlsoManager, TheNextRunRestoresTheSessionFromTheTableCache) {
   TRvsParams order;
   FillOrder(order, 92.5, 2);
   f.manager->Execute(QStringLiteral("ORDER"), &order, f.OnDone(), 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 1; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 1; }));
   const int securities = f.Rows("SECURITIES");
   f.manager->Disconnect();
   ASSERT_TRUE(PumpUntil([&] { return f.manager->Principal()->State() == mcsDisconnected; }));
@@ -264,7 +264,7 @@ TEST(UlsoManager, TheNextRunRestoresTheSessionFromTheTableCache) {
   TRvsParams next;
   FillOrder(next, 92.4, 1);
   f.manager->Execute(QStringLiteral("ORDER"), &next, f.OnDone(), 0, 0);
-  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 2; }, 5000))
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 2; }))
       << f.Rows("ORDERS") << " " << (f.failures.empty() ? "" : S(f.failures.front())) << " "
       << (f.done.empty() ? "" : S(f.done.back())) << " refreshes "
       << f.manager->Principal()->Statistics().RefreshCount();
@@ -281,7 +281,7 @@ TEST(UlsoManager, TheNextRunRestoresTheSessionFromTheTableCache) {
   ASSERT_TRUE(f.ConnectPrincipal(true)) << (f.failures.empty() ? "" : S(f.failures.front()));
   EXPECT_EQ(f.Rows("SECURITIES"), securities);
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/ORDERS")));
-  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 2; }, 5000))
+  ASSERT_TRUE(PumpUntil([&] { return f.Rows("ORDERS") == ordersBefore + 2; }))
       << f.Rows("ORDERS") << " " << (f.failures.empty() ? "" : S(f.failures.front()));
   EXPECT_EQ(f.manager->Executor().OpenedTables().Count(), 2);
 }
@@ -462,7 +462,7 @@ TEST(UlsoManager, AnAuxiliarySessionConnectsAndServesItsQualifiedNames) {
   EXPECT_EQ(S(f.LogValue(logBefore, "TRANSACTION")), "GW:ORDER");
   ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }));
   EXPECT_EQ(S(f.done.front()), "ORDER:Y");
-  ASSERT_TRUE(PumpUntil([&] { return gatewayOrders->Records()->Count() == before + 1; }, 5000))
+  ASSERT_TRUE(PumpUntil([&] { return gatewayOrders->Records()->Count() == before + 1; }))
       << gatewayOrders->Records()->Count();
 
   f.manager->CloseTable(orders, false);
@@ -492,7 +492,7 @@ TEST(UlsoManager, AnErrorDialogOffersTheLogFilesWhileTheLibraryLogs) {
       throw EJxtError(QStringLiteral("Store is full"), QStringLiteral("Test"));
   };
   f.manager->LoadTable(QStringLiteral("BOARDS"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
-  ASSERT_TRUE(PumpUntil([&] { return dialogs.Questions().size() == 2; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return dialogs.Questions().size() == 2; }));
   const TTaskDialogRequest& error = dialogs.Questions().front();
   ASSERT_EQ(error.Buttons.size(), 2u);
   EXPECT_EQ(error.Buttons[0], int32_t(mrOk));
@@ -786,7 +786,7 @@ TEST(UlsoManager, AReturnedTransactionCompletesItsLogRowOnEitherEngine) {
     f.done.clear();
     PostMessage(client->Window(), kMsgJobRemoved, 0, reinterpret_cast<intptr_t>(job),
                 ReleaseLParam<TTarvoJob>);
-    ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !f.done.empty(); }));
     EXPECT_NE(f.done.front().indexOf(u"ORDER:N Transaction cancelled"), -1) << S(f.done.front());
     const int last = f.Log()->Records()->Count() - 1;
     EXPECT_EQ(S(f.LogValue(last, "STATUS")), "N");
@@ -877,7 +877,7 @@ TEST(UlsoManager, AnswersForItsSessionsPricesAndViews) {
   EXPECT_EQ(ordersView->Info(), ordersRef);
   ASSERT_TRUE(PumpUntil([&] { return f.Rows("SECURITIES") > 0; }));
   const int refreshes = f.manager->RefreshCount(0);
-  ASSERT_TRUE(PumpUntil([&] { return f.manager->RefreshCount(0) > refreshes; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return f.manager->RefreshCount(0) > refreshes; }));
   EXPECT_FALSE(f.manager->LargeRefresh(0));
   EXPECT_EQ(f.manager->RefreshCount(1), 0);
   EXPECT_THROW(f.manager->RefreshCount(2), EJxtError);

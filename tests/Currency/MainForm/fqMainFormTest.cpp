@@ -88,7 +88,7 @@ TEST_F(MainFormTest, TraderLogsOnAndIsNoAdministrator) {
   auto main = MakeMain();
   QueueLogon(fUi, QStringLiteral("MU0001"), QStringLiteral("demo1"));
   ASSERT_TRUE(main->Connect(fProfile)) << fUi.errors.join(u'\n').toStdString();
-  ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000))
+  ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }))
       << fUi.events.join(u',').toStdString();
   EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
   EXPECT_FALSE(main->IsAdministrator());
@@ -410,13 +410,13 @@ TEST_F(MainFormTest, ReceivedNegdealsHideDealsByStatusUnlessTheOptionKeepsThem) 
     ASSERT_TRUE(main);
     EXPECT_FALSE(statusEnabled(*main));
     main->Disconnect();
-    ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));
     // The next session of the same window with the option off hides them again.
     GVProfile()->DoNotHideRecvNegdeals = false;
     fUi.sessionsOpened = 0;
     QueueLogon(fUi, QStringLiteral("MU0001"), QStringLiteral("demo1"));
     ASSERT_TRUE(main->Connect(fProfile));
-    ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }));
     ASSERT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
     EXPECT_TRUE(statusEnabled(*main));
     main->Disconnect();

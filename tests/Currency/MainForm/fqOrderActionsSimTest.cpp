@@ -232,7 +232,7 @@ TEST_F(OrderActionsSimTest, OneOrderByNumberAndNothingByShortCutOutsideOrderWind
   ASSERT_EQ(fUi.shown.size(), 2u);
   EXPECT_EQ(S(fUi.shown[1].Text), "withdraw order #" + S(number));
   EXPECT_EQ(S(fUi.shown[1].Transaction), "WD_ORDER_BY_NUMBER");
-  ASSERT_TRUE(PumpUntil([&] { return Active() == 1; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 1; }));
   EXPECT_NE(VarToStr(OwnOrders("O")[0]->GetDataN(QStringLiteral("ORDERNO"))).trimmed(), number);
   EXPECT_TRUE(fUi.errors.isEmpty()) << S(fUi.errors.join(u','));
 }
@@ -254,7 +254,7 @@ TEST_F(OrderActionsSimTest, BookLevelWithdrawsOwnOrdersAtItsPrice) {
   request.Params = &params;
   request.Confirmation = QStringLiteral("withdraw own orders");
   ASSERT_TRUE(fMain->ExecuteRequest(request));
-  ASSERT_TRUE(PumpUntil([&] { return Active() == 1; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 1; }));
   EXPECT_DOUBLE_EQ(OwnOrders("O")[0]->GetDataN(QStringLiteral("PRICE")).AsDouble(), 91.9);
 }
 
@@ -288,7 +288,7 @@ TEST_F(OrderActionsSimTest, PacketsOfNinetyNineAndOneHundredSelectedOrders) {
   EXPECT_EQ(S(fUi.shown[0].Text), "withdraw multiple orders (99)");
   EXPECT_EQ(S(fUi.shown[0].Transaction), "WD_ORDERS_PKT");
   EXPECT_EQ(fUi.shown[0].Values, 99);
-  ASSERT_TRUE(PumpUntil([&] { return Active() == 1; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 1; }));
   EXPECT_EQ(OrderNumber(OwnOrders("O")[0]->GetDataN(QStringLiteral("ORDERNO"))), numbers.back());
 
   // 99 more selected with the withdrawn ones: only the active ones count, no question.
@@ -300,7 +300,7 @@ TEST_F(OrderActionsSimTest, PacketsOfNinetyNineAndOneHundredSelectedOrders) {
   Execute("WdOrdersPktExecute");
   ASSERT_EQ(fUi.shown.size(), 2u);
   EXPECT_EQ(S(fUi.shown[1].Text), "withdraw multiple orders (99)");
-  ASSERT_TRUE(PumpUntil([&] { return Active() == 0; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 0; }));
   EXPECT_EQ(dialogs.Questions().size(), 2u);
 
   // Only withdrawn orders selected: the information, nothing sent.
@@ -346,7 +346,7 @@ TEST_F(OrderActionsSimTest, AllOrdersWithAndWithoutTheMarketRight) {
   EXPECT_EQ(S(fUi.shown[1].Text), "WITHDRAW ALL ORDERS ON THE MARKET");
   EXPECT_TRUE(fUi.shown[1].Force);
   // The exchange withdraws what its own rules allow: the firm's orders.
-  ASSERT_TRUE(PumpUntil([&] { return Active() == 0; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 0; }));
 }
 
 TEST_F(OrderActionsSimTest, EditChainStaysOffWithoutItsDialogClass) {
@@ -391,7 +391,7 @@ TEST_F(OrderActionsSimTest, TransferPairCopiedFromEitherSideGivesOneEntry) {
                      TTarvoJobDoneEvent(&done, &TDone::Done));
   ASSERT_TRUE(PumpUntil([&] { return done.succeeded + done.failed == 1; }));
   ASSERT_EQ(done.succeeded, 1) << S(fUi.errors.join(u','));
-  ASSERT_TRUE(PumpUntil([&] { return transfers()->Records()->Count() == before + 2; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return transfers()->Records()->Count() == before + 2; }));
 
   // The parameters TransferCopy takes from each row, prepared by the handler.
   std::vector<std::string> entries;
@@ -517,7 +517,7 @@ TEST_F(OrderActionsSimTest, TransferToAnotherMemberWithdrawnAndCopiedToTheMember
   TDone done;
   fMain->ExecuteNoUI(QStringLiteral("COMPLEX_TRANSFER"), &transfer,
                      TTarvoJobDoneEvent(&done, &TDone::Done));
-  ASSERT_TRUE(PumpUntil([&] { return transfers()->Records()->Count() == before + 1; }, 8000))
+  ASSERT_TRUE(PumpUntil([&] { return transfers()->Records()->Count() == before + 1; }))
       << done.failed << S(fUi.errors.join(u','));
   TRvsRecord* row = transfers()->Records()->Records(before);
   EXPECT_EQ(S(VarToStr(row->GetDataN(QStringLiteral("STATUS")))), "O");
@@ -577,10 +577,10 @@ TEST_F(OrderActionsSimTest, EditChainWithdrawsThenReopensOrReportsTheFailedLoad)
   tt_test::ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrOk, QStringLiteral("ONEORDER"));
   Execute("EditOrderExecute", context);
-  ASSERT_TRUE(PumpUntil([&] { return Active() == 0; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return Active() == 0; }));
   // The order is reopened in its dialog once ONEORDER is in; where the exchange has no such
   // table the failed load is reported and no dialog opens.
-  ASSERT_TRUE(PumpUntil([&] { return dialog->shows > 0 || !dialogs.Questions().empty(); }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return dialog->shows > 0 || !dialogs.Questions().empty(); }));
   if (dialog->shows == 0)
     EXPECT_EQ(dialogs.Pending(), 0u);
   else

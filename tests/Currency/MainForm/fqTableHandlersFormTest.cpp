@@ -129,7 +129,7 @@ TEST_F(TableHandlersFormTest, OwnOrdersOfTheLoggedOnTrader) {
   auto main = MakeMain();
   QueueLogon(fUi, QStringLiteral("MU0001"), QStringLiteral("demo1"));
   ASSERT_TRUE(main->Connect(fProfile)) << fUi.errors.join(u'\n').toStdString();
-  ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return fUi.sessionsOpened > 0 || !fUi.errors.isEmpty(); }));
   ASSERT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u'\n').toStdString();
 
   main->PrepareDrawing();
@@ -174,7 +174,7 @@ TEST_F(TableHandlersFormTest, OwnOrdersOfTheLoggedOnTrader) {
     dialogs.Answer(mrOk);
     handlers.Execute[QStringLiteral("TradeInfoExecute")](
         action, InterfacePtr<IRvsContext>(new TRvsContext(action)));
-    EXPECT_TRUE(PumpUntil([&] { return !dialogs.Questions().empty(); }, 8000));
+    EXPECT_TRUE(PumpUntil([&] { return !dialogs.Questions().empty(); }));
     ASSERT_EQ(dialogs.Questions().size(), 1u);
     const TTaskDialogRequest& shown = dialogs.Questions()[0];
     EXPECT_TRUE((shown.MainInstruction + shown.Text).contains(QStringLiteral("ONEORDER")))
@@ -183,8 +183,8 @@ TEST_F(TableHandlersFormTest, OwnOrdersOfTheLoggedOnTrader) {
 
   // The session's tables go with the session: the references are dropped first.
   main->Disconnect();
-  ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }, 8000));
-  EXPECT_TRUE(PumpUntil([&] { return state.Columns.OrdersUserId.Column == nullptr; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return main->ConnectionState() == mcsDisconnected; }));
+  EXPECT_TRUE(PumpUntil([&] { return state.Columns.OrdersUserId.Column == nullptr; }));
 }
 
 } // namespace

@@ -89,13 +89,13 @@ TEST_F(MainFormTablesTest, TheSwapTextsComeFromTheBuySellRowsAndTheCurrencyTable
   EXPECT_EQ(ConstValue(u"SwapSHint"), text(sell, "DESCRIPTION"));
 
   // The settlement codes are loaded, the auction statistics loaded and kept current.
-  ASSERT_TRUE(PumpUntil([&] { return Opened("SETTLECODES") && Opened("AUCTSTATS"); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return Opened("SETTLECODES") && Opened("AUCTSTATS"); }));
   TRvsTable* auctions = fMain->MainStore()->FindTable(Q("AUCTSTATS"));
   ASSERT_NE(auctions, nullptr);
   ASSERT_NE(auctions->CurrentDefaultView(), nullptr);
   EXPECT_NE(auctions->CurrentDefaultView()->Info(), 0);
   TRvsTable* codes = fMain->MainStore()->FindTable(Q("SETTLECODES"));
-  ASSERT_TRUE(PumpUntil([&] { return codes->Records()->Count() == 3; }, 5000))
+  ASSERT_TRUE(PumpUntil([&] { return codes->Records()->Count() == 3; }))
       << codes->Records()->Count();
 }
 
@@ -157,7 +157,7 @@ TEST_F(MainFormTablesTest, TheMenuEntriesAndBarsFollowTheUsersRights) {
       EXPECT_EQ(chrome, TSessionChrome());
     };
     fMain->Disconnect();
-    ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }));
     EXPECT_EQ(told, 1);
     EXPECT_EQ(fMain->SessionChrome(), TSessionChrome());
     fMain->OnSessionChrome = nullptr;
@@ -216,7 +216,7 @@ TEST_F(MainFormTablesTest, TheBankAccountFilterFillsItsMacroAndNarrowsItsList) {
   TRvsTable* accounts = fMain->MainStore()->FindTable(bankAcc->Table());
   ASSERT_NE(accounts, nullptr);
   fMain->Ulso()->LoadTable(bankAcc->Table(), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
-  ASSERT_TRUE(PumpUntil([&] { return accounts->Records()->Count() >= 2; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return accounts->Records()->Count() >= 2; }));
   TRvsRecord* main = RowOf(accounts, "BANKACCID", "MB0001BA0001");
   TRvsRecord* clients = RowOf(accounts, "BANKACCID", "MB0001BA0002");
   ASSERT_TRUE(main && clients);
@@ -277,7 +277,7 @@ TEST_F(MainFormTablesTest, TheBankAccountFilterFillsItsMacroAndNarrowsItsList) {
   fMain->GetBankAccFilter().FilterBy(Q("MB0001BA0001"));
   ASSERT_NE(fMain->BankAccFilterParams(), nullptr);
   fMain->Disconnect();
-  ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }));
   EXPECT_EQ(fMain->BankAccFilterParams(), nullptr);
   EXPECT_EQ(fMain->BankAccList(), nullptr);
   EXPECT_FALSE(resolve("%BANKACCID", value));
@@ -291,7 +291,7 @@ TEST_F(MainFormTablesTest, ALookupOfUsersOffersTheUsersOfTheOwnFirm) {
   TRvsTable* users = fMain->MainStore()->FindTable(Q("USERS"));
   ASSERT_NE(users, nullptr);
   fMain->Ulso()->LoadTable(Q("USERS"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
-  ASSERT_TRUE(PumpUntil([&] { return RowOf(users, "USERID", "MU0002") != nullptr; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return RowOf(users, "USERID", "MU0002") != nullptr; }));
 
   // A table window's lookup asks the main window through the window's filter target.
   auto* orders = dynamic_cast<TRvsBrowseAction*>(fMain->FindContextAction(Q("Orders")));
@@ -407,7 +407,7 @@ TEST_F(MainFormTablesTest, TheWindowShowsTheEntriesAndBarsOfTheUsersRights) {
     EXPECT_TRUE(bar("BankAccFilterToolbar")->isHidden());
 
     ASSERT_TRUE(core->Connect(fProfile));
-    ASSERT_TRUE(PumpUntil([&] { return view.Opened > 0; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return view.Opened > 0; }));
     EXPECT_EQ(bar("BankAccFilterToolbar")->isHidden(), !c.BankAccBar);
     EXPECT_EQ(bar("AdminActionsToolbar")->isHidden(), !c.AdminBar);
     EXPECT_EQ(bar("FirmTablesToolbar")->isHidden(), !core->SessionChrome().FirmTablesToolbar);
@@ -417,7 +417,7 @@ TEST_F(MainFormTablesTest, TheWindowShowsTheEntriesAndBarsOfTheUsersRights) {
 
     // The session's end leaves the window as it was.
     core->Disconnect();
-    ASSERT_TRUE(PumpUntil([&] { return core->ConnectionState() == mcsDisconnected; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return core->ConnectionState() == mcsDisconnected; }));
     EXPECT_EQ(bar("BankAccFilterToolbar")->isHidden(), !c.BankAccBar);
     core.reset();
   }
@@ -464,7 +464,7 @@ TEST_F(MainFormTablesTest, APacketsProvisionTakesTheFilteredBankAccount) {
     ASSERT_EQ(fMain->GetBankAccFilter().Value(), Q(c.Filtered));
     calculator->Shown.clear();
     fMain->CalculateOrderPacketProvision(packet);
-    ASSERT_TRUE(PumpUntil([&] { return !calculator->Shown.isEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !calculator->Shown.isEmpty(); }));
     EXPECT_EQ(calculator->Shown, QStringList{Q(c.Shown)});
   }
 }
@@ -512,7 +512,7 @@ TEST_F(MainFormTablesTest, TheBankAccountLookupFollowsTheFirmFilter) {
   TRvsTable* accounts = fMain->MainStore()->FindTable(bankAcc->Table());
   ASSERT_NE(accounts, nullptr);
   fMain->Ulso()->LoadTable(bankAcc->Table(), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
-  ASSERT_TRUE(PumpUntil([&] { return RowOf(accounts, "FIRMID", "MB0001") != nullptr; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return RowOf(accounts, "FIRMID", "MB0001") != nullptr; }));
   ASSERT_NE(AddRow(accounts, {{"FIRMID", "MB0002"}, {"BANKACCID", "MB0002BA0001"}}), nullptr);
   TRvsView* list = fMain->BankAccList();
   ASSERT_NE(list, nullptr);
@@ -603,7 +603,7 @@ TEST_F(MainFormTablesTest, TheFirmAndSecuritiesWindowsAreMastersOfTheirDetails) 
   // A firm table's window shows the filtered firm's rows only.
   TRvsTable* trdAcc = fMain->MainStore()->FindTable(Q("TRDACC"));
   ASSERT_NE(trdAcc, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return RowOf(trdAcc, "FIRMID", "MB0001") != nullptr; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return RowOf(trdAcc, "FIRMID", "MB0001") != nullptr; }));
   ASSERT_NE(AddRow(trdAcc, {{"FIRMID", "MB0002"}, {"TRDACCID", "MB0002TA0001"}}), nullptr);
   fMain->FirmFilter()->FilterByFirm(true, Q("MB0002"));
   auto* action = dynamic_cast<TRvsBrowseAction*>(fMain->FindContextAction(Q("FirmTrdAcc")));

@@ -159,7 +159,7 @@ TEST_F(MainFormSessionTest, DiscreteAuctionCommandsAreForItsOperators) {
     // The role's rights granted again once the session is down leave them out.
     const QString role = AccessManager().UserRoleSafe();
     fMain->Disconnect();
-    ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }));
     static_cast<TSessionMain&>(*fMain).GrantActionPermissions(role, MarketBit(mktCurrency), ~0U);
     EXPECT_FALSE(Present("AdminStartDA"));
     EXPECT_FALSE(Present("AdminConfirmDA"));
@@ -247,7 +247,7 @@ TEST_F(MainFormSessionTest, TheCurrencyMarketLoadsItsExchangesAndShowsNoBoardVal
   ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
   TRvsTable* exchanges = fMain->MainStore()->FindTable(Q("EXCHANGES"));
   ASSERT_NE(exchanges, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return exchanges->Records()->Count() == 2; }, 5000))
+  ASSERT_TRUE(PumpUntil([&] { return exchanges->Records()->Count() == 2; }))
       << exchanges->Records()->Count();
   QStringList names;
   for (int i = 0; i < exchanges->Records()->Count(); ++i)
@@ -373,9 +373,10 @@ TEST_F(MainFormSessionTest, FailedJobsGoToTheFollowUpsFirst) {
     } handler{fMain.get(), &done, QString()};
     fMain->Ulso()->Execute(Q("ORDER"), &params, TTarvoJobDoneEvent(&handler, &TDone::Finished), 0,
                            0);
-    ASSERT_TRUE(PumpUntil([&] { return done; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return done; }));
     ASSERT_TRUE(handler.Error.contains(Q("NOSUCH"))) << handler.Error.toStdString();
-    PumpUntil([&] { return dialogs.Questions().size() == (c.Reported ? 1U : 0U); }, 1000);
+    if (c.Reported)
+      EXPECT_TRUE(PumpUntil([&] { return dialogs.Questions().size() == 1U; }));
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(dialogs.Questions().size(), c.Reported ? 1U : 0U);
     EXPECT_EQ(followUps->Offered, c.Manager ? 1 : 0);
@@ -399,7 +400,7 @@ TEST_F(MainFormSessionTest, TheLiquidationNettingIsGivenUpWhenTheSessionCloses) 
   PumpUntil([] { return false; }, 100);
   EXPECT_EQ(netting->Cancelled, 0);
   fMain->Disconnect();
-  ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }));
   EXPECT_EQ(netting->Cancelled, 1);
 }
 
@@ -645,7 +646,7 @@ TEST_F(MainFormSessionTest, APacketsProvisionIsCalculatedForItsFirmAndBankAccoun
     fMain->CalculateOrderPacketProvision(packet);
     // Nothing opens before the trading accounts have arrived.
     EXPECT_TRUE(calculator->Shown.isEmpty());
-    ASSERT_TRUE(PumpUntil([&] { return !calculator->Shown.isEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !calculator->Shown.isEmpty(); }));
     EXPECT_EQ(calculator->Shown, QStringList{Q(c.Shown)})
         << calculator->Shown.join(u',').toStdString();
     EXPECT_EQ(calculator->Packets, std::vector<TRvsRecord*>{packet});
@@ -659,7 +660,7 @@ TEST_F(MainFormSessionTest, APacketsProvisionIsCalculatedForItsFirmAndBankAccoun
   calculator->Packets.clear();
   fMain->CalculateOrderPacketProvision(first);
   fMain->CalculateOrderPacketProvision(last);
-  ASSERT_TRUE(PumpUntil([&] { return !calculator->Shown.isEmpty(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return !calculator->Shown.isEmpty(); }));
   PumpUntil([] { return false; }, 300);
   EXPECT_EQ(calculator->Shown, QStringList{Q("MB0001/MB0001BA0002")});
   EXPECT_EQ(calculator->Packets, std::vector<TRvsRecord*>{last});

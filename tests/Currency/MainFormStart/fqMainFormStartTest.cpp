@@ -254,7 +254,7 @@ TEST_F(MainFormStartTest, AccountsAndClientCodesLoadWithTheOrderMethods) {
     EXPECT_TRUE(Opened("TRDACC"));
     TRvsTable* accounts = StoreTable("TRDACC");
     ASSERT_NE(accounts, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return accounts->Records()->Count() > 0; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return accounts->Records()->Count() > 0; }));
     // The own firm's codes, whose load the table's own view keeps.
     TRvsTable* codes = StoreTable("CLIENTCODES");
     ASSERT_NE(codes, nullptr);
@@ -262,7 +262,7 @@ TEST_F(MainFormStartTest, AccountsAndClientCodesLoadWithTheOrderMethods) {
     EXPECT_EQ(codes->CurrentDefaultView()->Info() != 0, c.ClientCodes);
     if (c.ClientCodes) {
       EXPECT_TRUE(Opened("CLIENTCODES"));
-      EXPECT_TRUE(PumpUntil([&] { return codes->Records()->Count() == 2; }, 3000))
+      EXPECT_TRUE(PumpUntil([&] { return codes->Records()->Count() == 2; }))
           << codes->Records()->Count();
     }
     CloseMain();
@@ -286,7 +286,7 @@ TEST_F(MainFormStartTest, AnInvestorsAllTradesAreItsTrades) {
   EXPECT_EQ(allTrades->Caption(), trades->Caption());
   // The next user of the same window, a trader, gets the designed caption back.
   fMain->Disconnect();
-  ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }));
   fUi.sessionsOpened = 0;
   ASSERT_TRUE(OpenSession(*fMain, fUi, Q("MU0001"), Q("demo1")));
   EXPECT_EQ(allTrades->Caption(), designed);
@@ -326,7 +326,7 @@ TEST_F(MainFormStartTest, WithdrawingByConditionNamesTheRowsOwnerForAnAdministra
     EXPECT_EQ(fMain->IsAdministrator(), c.Administrator);
     EXPECT_EQ(owner(), c.Owner);
     fMain->Disconnect();
-    ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return fMain->ConnectionState() == mcsDisconnected; }));
   }
 }
 
@@ -351,9 +351,9 @@ TEST_F(MainFormStartTest, ATechnicalCentreFiltersByItsRelatedFirmsOnly) {
   TRvsTable* relations = StoreTable("FIRM_RELATIONS");
   ASSERT_NE(relations, nullptr);
   // Only the relations of the window's kind arrive.
-  ASSERT_TRUE(PumpUntil([&] { return relations->Records()->Count() == 1; }, 5000))
+  ASSERT_TRUE(PumpUntil([&] { return relations->Records()->Count() == 1; }))
       << relations->Records()->Count();
-  EXPECT_TRUE(PumpUntil([&] { return fMain->FirmFilterChecks > 0; }, 2000));
+  EXPECT_TRUE(PumpUntil([&] { return fMain->FirmFilterChecks > 0; }));
   EXPECT_FALSE(fMain->FirmAcceptedForFilter(firm["MB0001"]));
   EXPECT_TRUE(fMain->FirmAcceptedForFilter(firm["MB0002"]));
   EXPECT_FALSE(fMain->FirmAcceptedForFilter(firm["MB0003"]));
@@ -381,7 +381,7 @@ TEST_F(MainFormStartTest, TheValidatorFindsTheSecurityOfAnOrder) {
   TRvsTable* securities = StoreTable("SECURITIES");
   ASSERT_NE(securities, nullptr);
   fMain->Ulso()->LoadTable(Q("SECURITIES"), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
-  ASSERT_TRUE(PumpUntil([&] { return securities->Records()->Count() > 0; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return securities->Records()->Count() > 0; }));
   TValidationManager* validator = fMain->Ulso()->Validator();
   ASSERT_NE(validator, nullptr);
   ASSERT_NE(validator->RulesTable(), nullptr);

@@ -285,7 +285,7 @@ TEST_F(NegdealActionsTest, ADealIsWithdrawnByNumberAfterItsConfirmation) {
   fPort->snapshot.Code = Q("SentNegdeals");
   fPort->snapshot.HandlingShortCut = false;
   Execute("NegdealWdExecute", "NegdealWd", *context);
-  ASSERT_TRUE(PumpUntil([&] { return ActiveDeals().size() == 1; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return ActiveDeals().size() == 1; }));
   EXPECT_EQ(ActiveDeals(), std::vector<int64_t>{deals[1]});
   EXPECT_TRUE(fUi.errors.isEmpty()) << fUi.errors.join(u',').toStdString();
 }
@@ -304,8 +304,7 @@ TEST_F(NegdealActionsTest, FortyDealsGoOneByOneAndAHolderOfTheRightIsAskedAbout3
   EXPECT_TRUE(fPort->questions.isEmpty());
   ASSERT_EQ(fPort->confirmations.size(), 1u);
   EXPECT_EQ(fPort->confirmations[0].Text, Q("withdraw 40 negdeals"));
-  ASSERT_TRUE(PumpUntil([&] { return ActiveDeals().empty(); }, 15000))
-      << ActiveDeals().size() << " left";
+  ASSERT_TRUE(PumpUntil([&] { return ActiveDeals().empty(); })) << ActiveDeals().size() << " left";
 
   // A holder of "WdAllKQOrders": the question names 32; No sends nothing, Yes the lowest 32.
   AccessManager().OverrideUserRole(Q("Makler"));
@@ -326,7 +325,7 @@ TEST_F(NegdealActionsTest, FortyDealsGoOneByOneAndAHolderOfTheRightIsAskedAbout3
   Execute("NegdealWdPktExecute", "NegdealWdPkt", *context);
   ASSERT_EQ(fPort->confirmations.size(), 2u);
   EXPECT_EQ(fPort->confirmations[1].Text, Q("withdraw 32 negdeals"));
-  ASSERT_TRUE(PumpUntil([&] { return ActiveDeals().size() == 8; }, 15000))
+  ASSERT_TRUE(PumpUntil([&] { return ActiveDeals().size() == 8; }))
       << ActiveDeals().size() << " left";
   PumpFor(300);
   EXPECT_EQ(ActiveDeals(), std::vector<int64_t>(deals.end() - 8, deals.end()));
@@ -370,8 +369,8 @@ TEST_F(NegdealActionsTest, EditWithdrawsOnlyWhileTheDialogCanEnterTheDealAgain) 
   RegisterClass(dialog);
   EXPECT_TRUE(Enabled("NegdealEditUpdate", "NegdealEdit"));
   Execute("NegdealEditExecute", "NegdealEdit", *context);
-  ASSERT_TRUE(PumpUntil([&] { return !dialog->modes.empty(); }, 8000));
-  EXPECT_TRUE(PumpUntil([&] { return ActiveDeals().empty(); }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->modes.empty(); }));
+  EXPECT_TRUE(PumpUntil([&] { return ActiveDeals().empty(); }));
   EXPECT_EQ(dialog->modes[0], ndmEdit);
   EXPECT_EQ(dialog->shown[0]->Get(Q("DEALNO")).AsInt64(), deals[0]);
   // A trader's firm is not written in; the named counterparty stayed.
@@ -436,7 +435,7 @@ TEST_F(NegdealActionsTest, NewDealsMassWithdrawalsAndTheAuctionPacket) {
   EXPECT_EQ(ActiveDeals().size(), 2u);
   fPort->confirm = true;
   Execute("NegdealWdSentExecute", "NegdealWdSent", *all);
-  EXPECT_TRUE(PumpUntil([&] { return ActiveDeals().empty(); }, 8000));
+  EXPECT_TRUE(PumpUntil([&] { return ActiveDeals().empty(); }));
 
   // The auction packet over the session's two deal packets (an administrator's are the
   // operator's): the parameters of a window outside the auction windows are cleared; OK opens

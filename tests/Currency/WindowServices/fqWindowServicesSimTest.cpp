@@ -162,7 +162,7 @@ TEST_F(WindowServicesSimTest, OrdersWindowIsTheActiveBrowserAndItsMarkedOrderIsW
   ASSERT_TRUE(Open({Q("BOARDS"), Q("SECURITIES"), Q("ORDERS")})) << S(fUi.events.join(u','));
   EXPECT_EQ(fMain->GetActiveBrowser(), nullptr);
   ASSERT_TRUE(PlaceOrders({"92.0000", "91.5000"}));
-  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 2; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 2; }));
 
   TfrBaseBrowse* window = OpenWindow("Orders", "ORDERS");
   ASSERT_NE(window, nullptr);
@@ -214,7 +214,7 @@ TEST_F(WindowServicesSimTest, OrdersWindowIsTheActiveBrowserAndItsMarkedOrderIsW
   ASSERT_TRUE(context->Execute());
   ASSERT_EQ(fUi.shown.size(), 1u);
   EXPECT_EQ(S(fUi.shown[0]), "withdraw order #" + S(number) + "|WD_ORDER_BY_NUMBER");
-  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 1; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 1; }));
   EXPECT_NE(S(VarToStr(OwnRows("ORDERS", "O")[0]->GetDataN(Q("ORDERNO"))).trimmed()), S(number));
   EXPECT_TRUE(fUi.errors.isEmpty()) << S(fUi.errors.join(u','));
 
@@ -255,7 +255,7 @@ TEST_F(WindowServicesSimTest, ExecuteActionSendsTheFocusedOrderOfTheWindow) {
   EXPECT_TRUE(fUi.shown.isEmpty());
 
   ASSERT_TRUE(PlaceOrders({"92.0000", "91.5000"}));
-  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 2; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 2; }));
   ASSERT_TRUE(PumpUntil([&] { return window->GetDataSet()->Count() >= 2; }));
   TRvsRecord* target = OwnRows("ORDERS", "O")[0];
   const QString number = VarToStr(target->GetDataN(Q("ORDERNO"))).trimmed();
@@ -270,9 +270,9 @@ TEST_F(WindowServicesSimTest, ExecuteActionSendsTheFocusedOrderOfTheWindow) {
   fUi.answer = true;
   EXPECT_TRUE(withdraw->Execute());
   ASSERT_EQ(fUi.shown.size(), 2u);
-  ASSERT_TRUE(PumpUntil([&] { return done.succeeded + done.failed == 1; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return done.succeeded + done.failed == 1; }));
   EXPECT_EQ(done.succeeded, 1);
-  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 1; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 1; }));
   EXPECT_NE(S(VarToStr(OwnRows("ORDERS", "O")[0]->GetDataN(Q("ORDERNO"))).trimmed()), S(number));
   // The action's own parameters keep their macro for the next use.
   EXPECT_EQ(S(VarToStr(withdraw->Params()->Get(Q("ORDERNO")))), "%ORDERNO");
@@ -282,7 +282,7 @@ TEST_F(WindowServicesSimTest, ExecuteActionSendsTheFocusedOrderOfTheWindow) {
 TEST_F(WindowServicesSimTest, MultipleExecutionSendsOnePerRecordWithItsValues) {
   ASSERT_TRUE(Open({Q("ORDERS")})) << S(fUi.events.join(u','));
   ASSERT_TRUE(PlaceOrders({"92.0000", "91.5000", "91.0000"}));
-  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 3; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 3; }));
   const std::vector<TRvsRecord*> active = OwnRows("ORDERS", "O");
 
   // The context names ORDERNO; each run takes the number of its own record.
@@ -292,7 +292,7 @@ TEST_F(WindowServicesSimTest, MultipleExecutionSendsOnePerRecordWithItsValues) {
   context->GetParams()->Add(Q("ORDERNO"), Variant());
   TMainFormWindowServices services(*fMain);
   services.ExecuteMultiple(Q("WD_ORDER_BY_NUMBER"), context, {active[0], active[2]}, nullptr, true);
-  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 1; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return OwnRows("ORDERS", "O").size() == 1; }));
   EXPECT_EQ(OwnRows("ORDERS", "O")[0], active[1]);
   EXPECT_TRUE(fUi.errors.isEmpty()) << S(fUi.errors.join(u','));
 }
@@ -308,7 +308,7 @@ TEST_F(WindowServicesSimTest, DealActionsFollowTheDealWindowOfTheDesktop) {
   deal.Add(Q("QUANTITY"), Variant(1));
   deal.Add(Q("CPFIRMID"), Variant(Q("MB0002")));
   ASSERT_TRUE(Send("NEGDEAL", deals));
-  ASSERT_TRUE(PumpUntil([&] { return OwnRows("NEGDEALS", "O").size() == 1; }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return OwnRows("NEGDEALS", "O").size() == 1; }));
   TRvsRecord* sent = OwnRows("NEGDEALS", "O")[0];
 
   TDesktopNegdealPort port(*fMain);
@@ -379,7 +379,7 @@ TEST_F(WindowServicesSimTest, TransferPairEntersThePacketByItsLowerOrder) {
   transfer.Add(Q("CPFIRMID"), Variant(Q("MB0001")));
   transfer.Add(Q("CPACCOUNT"), Variant(Q("MB0001TA0002")));
   ASSERT_TRUE(Send("COMPLEX_TRANSFER", requests)) << S(fUi.errors.join(u','));
-  ASSERT_TRUE(PumpUntil([&] { return transfers->Records()->Count() == before + 2; }, 8000));
+  ASSERT_TRUE(PumpUntil([&] { return transfers->Records()->Count() == before + 2; }));
   TRvsRecord* first = transfers->Records()->Records(before);
   TRvsRecord* second = transfers->Records()->Records(before + 1);
   const auto number = [](TRvsRecord* row) {

@@ -3,6 +3,8 @@
 
 #include "tests/jxtsrl/protocol/JxtHarness.h"
 
+#include "Libs/Win1251.h"
+
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -245,6 +247,33 @@ TEST(JxtDiscovery, ConnectTimeBoundsSilentServers) {
   EXPECT_STREQ(error, "[910] Connection timedout");
   EXPECT_GE(took, std::chrono::milliseconds(4900)); // CONNECTTIME is at least 5000
   EXPECT_LT(took, std::chrono::milliseconds(8000));
+}
+
+// The only server answers the probe with a reply that is not a balance reply: the connect
+// fails at once and says so, under the code of a failed connect.
+TEST(JxtDiscovery, AnUnexpectedProbeReplyIsNamed) {
+  tt_test::ExchangeSimOptions options;
+  options.extraConfig = {"fault 18 * reply 253 ERROR: not now"};
+  tt_test::ExchangeSim sim(options);
+  TempFolder logs;
+  const std::string host = "127.0.0.1:" + std::to_string(sim.Port());
+  for (const char* language : {"English", "Russian"}) {
+    SCOPED_TRACE(language);
+    char error[256];
+    const int32_t idx =
+        Api().JxtConnect(("HOST=" + host + "\r\nSERVER=EXSIM\r\nUSERID=MU0001" +
+                          "\r\nLANGUAGE=" + language + "\r\nLOGFOLDER=" + logs.Path() + "\r\n")
+                             .c_str(),
+                         error);
+    EXPECT_EQ(idx, -2);
+    std::string expected =
+        "[910] The server " + host + " answered the connection probe with an unexpected reply";
+    if (std::string(language) == "Russian")
+      ASSERT_TRUE(Win1251::TryFromUtf8("[910] Сервер " + host +
+                                           " ответил на проверку соединения неожиданными данными",
+                                       expected));
+    EXPECT_EQ(std::string(error), expected);
+  }
 }
 
 TEST(JxtDiscovery, OldModeTriesHostsInOrder) {

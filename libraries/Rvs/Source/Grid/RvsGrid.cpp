@@ -295,6 +295,20 @@ void TRvsGridModel::RecordGone(TRvsRecord* record) {
     fSelection->Remove(record);
 }
 
+void TRvsGridModel::ForgetFocusedRecordIfGone() {
+  if (fFocusedRecord == nullptr)
+    return;
+  // Compares addresses only: the record may have been freed and must not be read.
+  TRvsView* view = ActualView();
+  if (view != nullptr) {
+    TRvsViewRecords* records = view->Records();
+    for (int i = 0, count = records->Count(); i < count; ++i)
+      if (records->GetItem(i) == fFocusedRecord)
+        return;
+  }
+  fFocusedRecord = nullptr;
+}
+
 void TRvsGridModel::UpdateCallTime() {
   fLink.SetCall(fCheckList || fSelection ? ctAlways : ctNormal);
 }
@@ -361,6 +375,10 @@ void TRvsGridModel::HandleEvent(const TRvsEvent& event) {
       break;
     }
     case evStatusChange:
+      // Without a check list or selection the link hears no deletes while the table holds
+      // its events back, so the rows may have been replaced under the focused record.
+      if (fLink.Call() == ctNormal)
+        ForgetFocusedRecordIfGone();
       SetupFromView();
       break;
     case evFieldsChange:

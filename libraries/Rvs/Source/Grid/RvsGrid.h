@@ -141,6 +141,8 @@ class TRvsGridModel : public TVornGridModel {
   void SetupFromView();
   void UpdateCallTime();
   void RecordGone(TRvsRecord* record);
+  // Drops the focused record when the actual view no longer holds it.
+  void ForgetFocusedRecordIfGone();
   void TableGone(TRvsTable* table);
 
   TRvsGridLink fLink{this};

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -49,6 +51,10 @@ TCustomRvsLookupCombo::TCustomRvsLookupCombo(QWidget* parent, const FormatSettin
   });
   fPopupView = new TTarvoGridPresentation(fPopup, fModel.TakePopupGrid());
   fPopupView->setFocusPolicy(Qt::NoFocus);
+  // The popup is as high as the rows it shows ask, below the scroll area's own minimum. Its
+  // columns fit its width, so a horizontal bar would only hide the last row.
+  fPopupView->setMinimumSize(1, 1);
+  fPopupView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   fPopupView->viewport()->setFocusPolicy(Qt::NoFocus);
   fPopup->layout()->addWidget(fPopupView);
   fPopupView->Interaction().OnChecksChanged = [this](TCustomVornGrid& /*sender*/) {
@@ -82,8 +88,10 @@ bool TCustomRvsLookupCombo::TakeFocus() {
   return true;
 }
 
-void TCustomRvsLookupCombo::PreparePopup(TRvsPopupGrid& /*grid*/) {
+void TCustomRvsLookupCombo::PreparePopup(TRvsPopupGrid& grid) {
   fPopupView->setFont(font());
+  grid.ScrollBarExtent = fPopupView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                          fPopupView->verticalScrollBar());
 }
 
 void TCustomRvsLookupCombo::ShowPopup(int width, int height) {
@@ -94,7 +102,10 @@ void TCustomRvsLookupCombo::ShowPopup(int width, int height) {
   if (screen == nullptr)
     screen = this->screen();
   const TRect work = FromQRect(screen->availableGeometry());
-  const TRect bounds = DropDownBounds(combo, width, height, fModel.DropDownAlign, work);
+  const QMargins frame = fPopup->contentsMargins() + fPopup->layout()->contentsMargins();
+  const int gridFrame = 2 * fPopupView->frameWidth();
+  const TRect bounds = DropDownBounds(
+      combo, width, height + frame.top() + frame.bottom() + gridFrame, fModel.DropDownAlign, work);
   fPopup->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
   fPopupView->show();
   fPopup->show();

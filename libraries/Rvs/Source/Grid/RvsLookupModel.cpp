@@ -557,13 +557,21 @@ void TCustomRvsLookupComboModel::DropDown() {
   for (int i = 0; i < grid.Columns().Count(); ++i)
     grid.Columns().Items(i)->ResetWidth();
   fHost->PreparePopup(grid);
+  // Lays the grid out in the combo's font, so the height counts its rows, then again at that
+  // height, so the widths are measured over the rows the popup shows.
+  grid.FinishLayout();
+  grid.LaunchLayout();
+  const int height = PopupListHeight();
+  grid.SetClientSize({grid.ClientSize().Width, height});
+  grid.FinishLayout();
+  grid.LaunchLayout();
   const int comboWidth = fHost->ComboWidth();
   int width = comboWidth;
   if (DropDownWidth >= 1)
     width = DropDownWidth;
   else if (DropDownWidth < 0)
     width = std::max(comboWidth, grid.DesiredWidth());
-  fHost->ShowPopup(width, kPopupHeight);
+  fHost->ShowPopup(width, height);
   grid.SetOptions(grid.Options() | GridOptionBit(vgoFitWidth));
   int focusRow = fRowIndex;
   TRvsView* view = ActualView();
@@ -580,6 +588,21 @@ void TCustomRvsLookupComboModel::DropDown() {
   if (focusRow >= 0 && focusRow < grid.RowCount() && grid.ColCount() > 0)
     grid.MoveFocusTo({std::max(grid.Current().X, 0), focusRow}, true, 0);
   fDropped = true;
+}
+
+int TRvsPopupGrid::VerticalScrollBarWidth() const {
+  return RowCount() > fCombo->DropDownCount() ? ScrollBarExtent : 0;
+}
+
+int TCustomRvsLookupComboModel::PopupListHeight() const {
+  if (fPopupGrid == nullptr)
+    return 0;
+  const TRvsPopupGrid& grid = *fPopupGrid;
+  TRvsView* view = ActualView();
+  // DropDownCount rows, fewer when the view has fewer records, never none.
+  const int rows = std::clamp(view != nullptr ? view->Count() : 0, 1, fDropDownCount);
+  const TVornGridAxis& axis = grid.RowAxis();
+  return axis.Lead + rows * (grid.GetEffectiveRowHeight() + axis.Spacing);
 }
 
 void TCustomRvsLookupComboModel::CloseUp(bool accept) {

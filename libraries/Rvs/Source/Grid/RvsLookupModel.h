@@ -46,6 +46,11 @@ class TRvsPopupGrid : public TCustomRvsGrid {
  public:
   explicit TRvsPopupGrid(TCustomRvsLookupComboModel* combo) : fCombo(combo) {}
   TCustomRvsLookupComboModel* Combo() const { return fCombo; }
+  // The scroll bar takes its room whenever DropDownCount leaves rows out, so the width asked
+  // for the popup counts it before the popup shows.
+  int VerticalScrollBarWidth() const override;
+  // The width of the vertical scroll bar of the widget that shows the list; 0 headless.
+  int ScrollBarExtent = 0;
 
  private:
   TCustomRvsLookupComboModel* fCombo;
@@ -65,7 +70,8 @@ class ILookupComboHost {
   virtual int ComboWidth() const = 0;
   // Gives the popup grid the control's font before the popup is measured.
   virtual void PreparePopup(TRvsPopupGrid& grid) = 0;
-  // Shows the popup `width` x `height` pixels below the control, resp. hides it.
+  // Shows the popup below the control, `width` pixels wide, its grid `height` pixels high
+  // (the popup's frame comes on top), resp. hides it.
   virtual void ShowPopup(int width, int height) = 0;
   virtual void HidePopup() = 0;
   // The edit state, the alignment or the drop-down's availability changed.
@@ -98,7 +104,6 @@ TRect DropDownBounds(const TRect& combo, int width, int height, TDropDownAlign a
 
 class TCustomRvsLookupComboModel {
  public:
-  static constexpr int kPopupHeight = 300;
   static constexpr char16_t kBackspaceMark = 8;
   static constexpr char16_t kClearMark = 12;
 
@@ -175,6 +180,9 @@ class TCustomRvsLookupComboModel {
   TDropDownAlign DropDownAlign = daLeft;
   int DropDownWidth = -1;
   int DropDownCount() const { return fDropDownCount; }
+  // The height of the popup grid that shows DropDownCount rows under its header (fewer when
+  // the view has fewer records, at least one).
+  int PopupListHeight() const;
   void SetDropDownCount(int value);
   bool AutoDropDownCount() const { return fAutoDropDownCount; }
   void SetAutoDropDownCount(bool value);

@@ -209,6 +209,26 @@ TEST_F(BrowseWindow, LayoutRoundTripsPerMode) {
   EXPECT_EQ(ShownColumns(untouched), (QStringList{S("SECBOARD"), S("SECCODE"), S("SHORTNAME")}));
 }
 
+// A saved parameter without a value (the form the XML writer gives a Null) shows as empty in
+// the caption; the window and the next one in the update pass go on.
+TEST_F(BrowseWindow, ANullParameterFromADesktopShowsAsEmpty) {
+  TfrBaseBrowse* window = Open(Action("SECURITIES"));
+  TfrBaseBrowse* next = Open(Action("SECURITIES"));
+  window->BrowseContext()->GetParams()->Add(S("SECBOARD"), S("TQBR"));
+  const TXmlDocument desktop = TXmlDocument::LoadFromString(
+      S(R"(<Table><Params><Param Name="SECBOARD" null="1"/></Params><Template/></Table>)"));
+  window->LoadLayout(desktop.DocumentElement(), lmComplete);
+  const TRvsParam* board = window->BrowseContext()->GetParams()->Find(S("SECBOARD"));
+  ASSERT_NE(board, nullptr);
+  ASSERT_TRUE(board->Value().IsNull());
+  for (TfrBaseBrowse* each : {window, next})
+    EXPECT_NO_THROW(each->RequestUpdate());
+  EXPECT_FALSE(window->Caption().contains(S("Null")));
+  EXPECT_TRUE(window->Caption().endsWith(S(" -  - Securities"))) << window->Caption().toStdString();
+  EXPECT_EQ(next->Caption(), S("3 - Securities"));
+  EXPECT_EQ(window->GetMethods(), 0u);
+}
+
 TEST_F(BrowseWindow, LateBindingKeepsTheLayoutReadMeanwhile) {
   TRvsBrowseAction* action = Action("LATER", {boLateBinding});
   TfrBaseBrowse* window = Open(action);

@@ -139,6 +139,21 @@ TEST_F(BrowseRulesStore, ParameterCaptions) {
   EXPECT_EQ(MakeParamsCaption(fSecurities, &params, psBefore), S(" - Board (3) - SBER - 10"));
   EXPECT_EQ(MakeParamsCaption(fSecurities, &params, psNone), S("Board (3)SBER10"));
   EXPECT_EQ(MakeParamsCaption(fSecurities, nullptr, psAfter), QString());
+
+  // A Null value shows as empty, whatever kind of parameter holds it.
+  TRvsParams nulls;
+  nulls.Add(S("SECBOARD"), Variant::Null());
+  TRvsParam* noLookup = nulls.Add(S("SECCODE"), Variant::Null());
+  TRvsParamOptions options = noLookup->Options();
+  noLookup->SetOptions(options.Include(poNoLookup));
+  TRvsParam* firm = nulls.Add(S("SECCODE"), Variant::Null());
+  options = firm->Options();
+  firm->SetOptions(options.Include(poFirmId));
+  TRvsParam* limit = nulls.Add(S("LIMIT"), Variant::Null());
+  options = limit->Options();
+  limit->SetOptions(options.Include(poAuxiliary));
+  EXPECT_EQ(MakeParamsCaption(fSecurities, &nulls, psNone, true), QString());
+  EXPECT_EQ(MakeParamsCaption(fSecurities, &nulls, psAfter), S(" -  -  -  - "));
 }
 
 TEST(BrowseLayout, ContentNodeByMode) {

@@ -194,7 +194,7 @@ TEST_F(ClockTest, SetsTheComputersClockOnlyWhenAskedTo) {
   Advance(60000);
   Update(Row(10, 5, 0, 0), true, &messages);
   EXPECT_TRUE(turnedOff);
-  ASSERT_TRUE(PumpUntil([&] { return !messages.got.empty(); }, 1000));
+  ASSERT_TRUE(PumpUntil([&] { return !messages.got.empty(); }));
   EXPECT_EQ(messages.got.front(), (std::pair<uint32_t, uintptr_t>{kMsgTimeSyncFailed, 1}));
 }
 

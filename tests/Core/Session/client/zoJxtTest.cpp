@@ -171,11 +171,11 @@ TEST(JxtClient, ConnectsOpensRefreshesAndApplies) {
   s.executor.Open(s.client.get(), QStringLiteral("SYSTIME"));
   ASSERT_TRUE(PumpUntil([&] { return s.Rows("ORDERS") == 6 && s.Rows("SECURITIES") == 4; }));
   // The session clock follows the system-time table (the exchange's local time).
-  ASSERT_TRUE(PumpUntil([&] { return s.client->SystemDateTime().HasTime(); }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return s.client->SystemDateTime().HasTime(); }));
   EXPECT_NEAR(s.client->SystemDateTime().SystemDateTime().Value, Now().Value, 5.0 / 86400);
   EXPECT_EQ(s.client->SystemDateTime().TradeSessionDate(), DateOf(Now()));
   // The users table names the user.
-  ASSERT_TRUE(PumpUntil([&] { return S(s.client->UserName()) != "MU0001"; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return S(s.client->UserName()) != "MU0001"; }));
 
   // An order through the client's queue, as the executor sends it.
   TTarvoMessage* order = s.client->Market()->Transactions.FindMessage(QStringLiteral("ORDER"));
@@ -191,7 +191,7 @@ TEST(JxtClient, ConnectsOpensRefreshesAndApplies) {
                                                  nullptr, &params, 0));
   ASSERT_TRUE(PumpUntil([&] { return !s.executor.completed.empty(); }));
   EXPECT_EQ(S(s.executor.completed.front()).rfind("ORDER:", 0), 0u);
-  ASSERT_TRUE(PumpUntil([&] { return s.Rows("ORDERS") == 7; }, 5000))
+  ASSERT_TRUE(PumpUntil([&] { return s.Rows("ORDERS") == 7; }))
       << S(s.client->ErrorMessage()) << " " << S(s.executor.completed.front()) << " refreshes "
       << s.executor.refreshJobs << " " << (s.failures.empty() ? "" : S(s.failures.front())) << " "
       << s.Rows("ORDERS");
@@ -264,14 +264,14 @@ TEST(JxtClient, AReturnedTransactionIsCancelledOnEverySystem) {
     TRvsStore clearingStore(QStringLiteral("RE"));
     client.Connect(dllLocal, QString(), {}, systemIndex == 0 ? &store : &clearingStore, &store,
                    false);
-    ASSERT_TRUE(PumpUntil([&] { return !handled.empty(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return !handled.empty(); }));
     handled.clear();
     EXPECT_EQ(client.UsesMainStore(), systemIndex == 0);
     TTestMessage order(QStringLiteral("ORDER"));
     PostMessage(client.Window(), kMsgJobRemoved, 0,
                 reinterpret_cast<intptr_t>(new TTarvoExecuteJob(&order, "X", nullptr, nullptr, 0)),
                 ReleaseLParam<TTarvoJob>);
-    ASSERT_TRUE(PumpUntil([&] { return !handled.empty(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return !handled.empty(); }));
     EXPECT_EQ(S(handled.front()),
               "Transaction cancelled / Clearing System is temporarily unavailable");
     ASSERT_EQ(executor.completed.size(), 1u);
@@ -289,7 +289,7 @@ TEST(JxtClient, AReturnedLoadOfTheClearingEngineWaitsForTheNextConnect) {
   PostMessage(client.Window(), kMsgJobRemoved, 0,
               reinterpret_cast<intptr_t>(new TTarvoLoadTableJob(&table, nullptr, false, tltLoad)),
               ReleaseLParam<TTarvoJob>);
-  ASSERT_TRUE(PumpUntil([&] { return client.JobQueue().LocalPendingCount() == 1; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return client.JobQueue().LocalPendingCount() == 1; }));
   EXPECT_EQ(client.JobQueue().PendingJob(0)->JobType(), tjtLoadTable);
 }
 
@@ -450,7 +450,7 @@ TEST(JxtClient, ConnectCompletionRefusesWhatItCannotUse) {
   PostMessage(client.Window(), kMsgJobDone, 0,
               reinterpret_cast<intptr_t>(ConnectJobWith(structure + "tail")),
               ReleaseLParam<TTarvoJob>);
-  ASSERT_TRUE(PumpUntil([&] { return !failures.empty(); }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return !failures.empty(); }));
   EXPECT_EQ(S(failures.back()), "JXTStructure parsed incorrectly / ParseStructure");
   EXPECT_EQ(client.Market(), nullptr);
   EXPECT_FALSE(client.ConnectEstablished());
@@ -514,7 +514,7 @@ TEST(JxtClient, TheClearingEngineCannotReconnectWithoutItsSession) {
   // The same state again is still reported.
   const size_t reported = states.size();
   PostMessage(client.Window(), kMsgClientState, mcsDisconnected, 0);
-  ASSERT_TRUE(PumpUntil([&] { return states.size() == reported + 1; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return states.size() == reported + 1; }));
   EXPECT_EQ(states.back(), mcsDisconnected);
   ClearConfigurationResources();
 }
@@ -620,10 +620,10 @@ TEST(JxtClient, ALongJobIsShownAndThenReportedStalled) {
   ASSERT_TRUE(PumpUntil(
       [&] { return !indicator.texts.empty() && indicator.texts.back().contains(u"ORDER"); }, 2500));
   EXPECT_FALSE(s.client->Statistics().Stalled());
-  ASSERT_TRUE(PumpUntil([&] { return s.client->Statistics().Stalled(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return s.client->Statistics().Stalled(); }));
   EXPECT_EQ(problems, 1);
   EXPECT_TRUE(indicator.texts.back().contains(u"ORDER"));
-  ASSERT_TRUE(PumpUntil([&] { return !s.client->Statistics().Stalled(); }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return !s.client->Statistics().Stalled(); }));
   EXPECT_TRUE(indicator.texts.back().isEmpty());
 }
 
@@ -635,7 +635,7 @@ TEST(JxtClient, AFailedTimeSynchronisationIsReported) {
   TJxtClient client(QStringLiteral("KQ"), QStringLiteral("Trading System"), wgNeutral, nullptr,
                     LibraryFolder());
   PostMessage(client.Window(), kMsgTimeSyncFailed, 1, 0);
-  ASSERT_TRUE(PumpUntil([&] { return dialogs.Pending() == 0; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return dialogs.Pending() == 0; }));
   ASSERT_EQ(dialogs.Questions().size(), 1u);
   EXPECT_EQ(S(dialogs.Questions()[0].Text), std::strerror(1));
 }
@@ -660,7 +660,7 @@ TEST(JxtClient, TheUsersRowSetsTheNameAndTheSessionIdentifier) {
   // a connect without parameters sets the stores and fails.
   TRvsStore mainStore(QStringLiteral("MAIN"));
   client.Connect(dllLocal, QString(), {}, &store, &mainStore, false);
-  ASSERT_TRUE(PumpUntil([&] { return jobs == 1; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return jobs == 1; }));
 
   tt_test::StructIface sample;
   tt_test::StructMessage users("USERS", 1);
@@ -675,7 +675,7 @@ TEST(JxtClient, TheUsersRowSetsTheNameAndTheSessionIdentifier) {
   PostMessage(client.Window(), kMsgJobDone, 0,
               reinterpret_cast<intptr_t>(ConnectJobWith(tt_test::StructureWriter(2).Build(sample))),
               ReleaseLParam<TTarvoJob>);
-  ASSERT_TRUE(PumpUntil([&] { return jobs == 2 && client.Market() != nullptr; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return jobs == 2 && client.Market() != nullptr; }));
   ASSERT_NE(store.FindTable(QStringLiteral("USERS")), nullptr);
 
   // The table's load: the user's row and another.
@@ -700,7 +700,7 @@ TEST(JxtClient, TheUsersRowSetsTheNameAndTheSessionIdentifier) {
   load->SetTarvoData(reinterpret_cast<const TJxtMsg*>(reply.constData()));
   PostMessage(client.Window(), kMsgJobDone, 0, reinterpret_cast<intptr_t>(load),
               ReleaseLParam<TTarvoJob>);
-  ASSERT_TRUE(PumpUntil([&] { return uidChanges == 1; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return uidChanges == 1; }));
   EXPECT_EQ(S(client.SessionUID()), "S0000001");
   EXPECT_EQ(S(client.UserName()), "Demo trader");
   ClearConfigurationResources();
@@ -723,7 +723,7 @@ TEST(JxtClient, AFailedCompletionStillReachesTheHandler) {
   job->SetResult(true, 0, QStringLiteral("Done"), QString());
   PostMessage(client.Window(), kMsgJobDone, 0, reinterpret_cast<intptr_t>(job),
               ReleaseLParam<TTarvoJob>);
-  ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
   EXPECT_EQ(S(heard.front()), "Transaction log is full");
   EXPECT_TRUE(client.FatalError());
 }

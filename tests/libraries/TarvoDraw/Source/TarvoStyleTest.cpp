@@ -306,6 +306,19 @@ TEST(TarvoSchemes, StylersFollowEveryChangeOnce) {
   stylers[1]->Styles().SetColor(kRed);
   EXPECT_EQ(stylers[1]->Applied, 2);
   EXPECT_EQ(stylers[0]->Applied, 1);
+
+  // Emptying the entries, and borrowing from an empty collection (which drops the entries
+  // the styler had), are changes too: each re-applies the styler once.
+  stylers[0]->Styles().Items().Clear();
+  EXPECT_EQ(stylers[0]->Applied, 2) << "clearing a non-empty set";
+  stylers[0]->Styles().Items().Clear();
+  EXPECT_EQ(stylers[0]->Applied, 2) << "clearing an empty set changes nothing";
+  TTarvoColorsCollection empty;
+  stylers[2]->Styles().Items().Borrow(empty);
+  EXPECT_EQ(stylers[2]->Applied, 2) << "borrowing from an empty collection";
+  EXPECT_EQ(stylers[2]->Styles().Items().Count(), 0);
+  EXPECT_EQ(stylers[2]->Styles().Items().Origin(), &empty);
+  stylers[2]->Styles().Items().ForgetOrigin();
   for (auto& styler : stylers)
     styler->SetTarget(nullptr);
 }

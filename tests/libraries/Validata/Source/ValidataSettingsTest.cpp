@@ -54,6 +54,20 @@ TEST(ValidataSettings, ProfilesSkipNamelessSectionsAndKeepTheirNumbers) {
   EXPECT_EQ(TValidataSettings::GetProfiles(dllRPKI, profiles, true), 0);
 }
 
+// A Count far beyond the sections the file has reads only those sections, by their numbers,
+// in order; names that only look like a number of the list ("Profile_01") are not one.
+TEST(ValidataSettings, AHugeCountReadsTheSectionsThereAre) {
+  TStandinEnv env;
+  env.Home.WriteZpkiIni("[Profile]\nCount=2147483647\n[Profile_7]\nName=Seven\n"
+                        "[profile_2]\nName=Two\n[Profile_01]\nName=Zero-one\n"
+                        "[Profile_2]\nName=Shadowed\n[Profile_2147483647]\nName=Beyond\n");
+  TValidataProfiles profiles;
+  EXPECT_EQ(TValidataSettings::GetProfiles(dllZPKI, profiles, false), 2);
+  EXPECT_EQ(Names(profiles), (std::vector<std::string>{"Two", "Seven"}));
+  ASSERT_EQ(profiles.size(), 2u);
+  EXPECT_EQ(profiles[1].Number, 7);
+}
+
 TEST(ValidataSettings, BadCountsGiveNothing) {
   TStandinEnv env;
   for (const char* text : {"[Profile]\nCount=\n[Profile_0]\nName=A\n",

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Records what the view tells the node tree, and passes it on.
@@ -255,6 +257,76 @@ TEST_F(TreeGridView, HeaderAndCellClicksReachTheTreesHandlers) {
   QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, text);
   EXPECT_EQ(columnDblClicks, std::vector<TColumnIndex>{0});
   EXPECT_EQ(dblClicks, 1);
+}
+
+// The tree's own handlers: clicks after the grid's, images when the grid has no image
+// handler, the height of a node as it is initialised, and the typed search.
+TEST_F(TreeGridView, TheTreesOwnEventsAreRaised) {
+  std::vector<TColumnIndex> headerClicks, columnClicks, columnDblClicks;
+  tree.OnHeaderClick = [&](TVTHeader& header, TColumnIndex column, TMouseButton, TShiftState, int,
+                           int) {
+    EXPECT_EQ(&header, &tree.Header());
+    headerClicks.push_back(column);
+  };
+  tree.OnColumnClick = [&](TBaseVirtualTree* sender, TColumnIndex column, TShiftState) {
+    EXPECT_EQ(sender, &tree);
+    columnClicks.push_back(column);
+  };
+  tree.OnColumnDblClick = [&](TBaseVirtualTree*, TColumnIndex column, TShiftState) {
+    columnDblClicks.push_back(column);
+  };
+  int gridClicks = 0;
+  view->Model().OnColumnClick = [&](TBaseVirtualTree*, TColumnIndex, TShiftState) { ++gridClicks; };
+  const TRect header = Grid().GetActualCellBounds({1, -1});
+  Click(QPoint(header.Left + 10, header.Top + 5));
+  EXPECT_EQ(headerClicks, std::vector<TColumnIndex>{1});
+  QTest::qWait(QApplication::doubleClickInterval() + 20);
+  const QPoint text = PartAt(b, TPart::Text);
+  Click(text);
+  EXPECT_EQ(columnClicks, std::vector<TColumnIndex>{0});
+  EXPECT_EQ(gridClicks, 1) << "the grid's handler as well";
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, text);
+  EXPECT_EQ(columnDblClicks, std::vector<TColumnIndex>{0});
+
+  std::vector<PVirtualNode> imagesAsked;
+  tree.OnGetImage = [&](TBaseVirtualTree*, PVirtualNode node, TVTImageKind kind, TColumnIndex,
+                        bool&, int& index) {
+    EXPECT_EQ(kind, ikNormal);
+    imagesAsked.push_back(node);
+    index = -1;
+  };
+  view->viewport()->grab();
+  EXPECT_NE(std::find(imagesAsked.begin(), imagesAsked.end(), b), imagesAsked.end());
+  const TVornTreeGridModel& model = view->Model();
+  const IImageList* images = nullptr;
+  bool gridAsked = false;
+  view->Model().OnGetImageIndex = [&](TBaseVirtualTree*, PVirtualNode, TVTImageKind, TColumnIndex,
+                                      bool&, int& index) {
+    gridAsked = true;
+    index = 3;
+  };
+  imagesAsked.clear();
+  EXPECT_EQ(model.ImageIndexOf(b, 0, images), 3);
+  EXPECT_TRUE(gridAsked);
+  EXPECT_TRUE(imagesAsked.empty()) << "the grid's handler comes first";
+
+  tree.OnMeasureItem = [&](TBaseVirtualTree* sender, PVirtualNode, uint32_t& height) {
+    EXPECT_EQ(sender, &tree);
+    height = 40;
+  };
+  PVirtualNode tall = Add(nullptr, "tall");
+  EXPECT_EQ(tree.GetText(tall, 0), QStringLiteral("tall")); // which initialises the node
+  EXPECT_EQ(tree.GetNodeHeight(tall), 40u);
+
+  TCustomVornTreeGrid& grid = view->TreeGrid();
+  EXPECT_EQ(grid.IncrementalSearch(grid.TreeColumn(0), QStringLiteral("BE")), Row(b));
+  EXPECT_EQ(grid.IncrementalSearch(grid.TreeColumn(0), QStringLiteral("gamma")), -1);
+  tree.OnIncrementalSearch = [&](TBaseVirtualTree*, PVirtualNode node, const QString& search,
+                                 int& result) {
+    result = tree.GetText(node, 0).endsWith(search) ? 0 : 1;
+  };
+  EXPECT_EQ(grid.IncrementalSearch(grid.TreeColumn(0), QStringLiteral("t 5")),
+            Row(tree.GetNextSibling(b)) + 5);
 }
 
 TEST_F(TreeGridView, AContextClickOpensThePopupMenu) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -361,6 +362,15 @@ int ThreadsOfProcess() {
   return count;
 }
 
+// A joined thread may still be listed for a moment while the kernel finishes it: waits until
+// the list is down to `count` at most, bounded only for a failing run.
+bool ThreadsReturnTo(int count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ThreadsOfProcess() > count && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return ThreadsOfProcess() <= count;
+}
+
 TEST_F(SortUtilsTest, ComparatorErrorInAnyThreadReachesTheCaller) {
   // The comparison fails on an item of the first block (sorted by a worker), on one of the
   // last block (sorted by the calling thread), or only when items of two different blocks
@@ -389,7 +399,8 @@ TEST_F(SortUtilsTest, ComparatorErrorInAnyThreadReachesTheCaller) {
       };
       EXPECT_THROW(ParallelSort(list, 0, n - 1, failing, threads), std::runtime_error);
       EXPECT_GE(failures.load(), 1);
-      EXPECT_EQ(ThreadsOfProcess(), baseline);
+      EXPECT_TRUE(ThreadsReturnTo(baseline))
+          << ThreadsOfProcess() << " threads, " << baseline << " before";
       std::sort(list.begin(), list.end());
       TPointerList original = Pointers(items);
       std::sort(original.begin(), original.end());

@@ -141,8 +141,7 @@ TEST(QtHttpPost, SelfSignedCertificateIsRefused) {
   QObject::connect(server, &QSslServer::startedEncryptionHandshake, [&] { ++handshakes; });
   TLocalHttp https(rkOk, server);
   TQtHttpPost(3000).Post(https.Url("https"), kHeaders, "{}");
-  PumpUntil([&] { return https.Connections > 0; }, 500);
-  EXPECT_GT(handshakes, 0); // the client did come
+  EXPECT_TRUE(PumpUntil([&] { return handshakes > 0; })) << "the client did come";
   EXPECT_TRUE(https.Requests.isEmpty());
 }
 
@@ -296,7 +295,7 @@ TEST(VornAnalyticsComponent, CategoryRequiredPrivacyQuestionAndHooks) {
   window.activateWindow();
   QApplication::setActiveWindow(&window);
   edit->setFocus();
-  PumpUntil([&] { return analytics.CacheManager()->EventCount() >= 3; }, 2000);
+  ASSERT_TRUE(PumpUntil([&] { return analytics.CacheManager()->EventCount() >= 3; }));
   QStringList events;
   for (int i = 0; i < analytics.CacheManager()->EventCount(); ++i)
     events << analytics.CacheManager()->GetEventAtIndex(i);

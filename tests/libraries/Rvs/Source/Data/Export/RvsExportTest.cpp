@@ -369,22 +369,34 @@ TEST(RvsExportTest, ExcelStopsAtTheRowLimitAndWarnsOnce) {
   EXPECT_EQ(xls.size(), 12 + 2 * 13 + 65534 * 2 * 14 + 4);
 }
 
+// A spreadsheet program (LibreOffice, headless; installed by scripts/setup) opens the file
+// and writes its cells out again as text.
 TEST(RvsExportTest, ExcelReadByLibreOffice) {
-  if (!QFile::exists(QStringLiteral("/usr/bin/soffice")))
-    GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/bin/soffice")))
+      << "LibreOffice (soffice) is missing: run scripts/setup";
   auto table = MakeSampleTable();
   auto exporter = Pinned<TRvsExcelExporter>(table->DefaultView());
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("t.xls"));
   exporter->SaveToFile(path);
-  const auto run = tt_test::RunCommand(
-      {"/usr/bin/soffice", "-env:UserInstallation=file://" + dir.filePath("profile").toStdString(),
-       "--headless", "--convert-to", "csv", "--outdir", dir.path().toStdString(),
-       path.toStdString()});
+  // Semicolons (59), double quotes (34), UTF-8 (76). The file names no code page: the
+  // program reads its texts in the one of a Russian locale, as a trader's would.
+  const auto run =
+      tt_test::RunCommand({"/usr/bin/env", "LC_ALL=ru_RU.CP1251", "/usr/bin/soffice",
+                           "-env:UserInstallation=file://" + dir.filePath("profile").toStdString(),
+                           "--headless", "--convert-to", "csv:Text - txt - csv (StarCalc):59,34,76",
+                           "--outdir", dir.path().toStdString(), path.toStdString()});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const QByteArray csv = ReadAll(dir.filePath(QStringLiteral("t.csv")));
-  EXPECT_TRUE(csv.startsWith("ID,NAME,FLAG,QTY,PRICE,AMOUNT,EXACT,WHEN,DAY,AT")) << csv.constData();
-  EXPECT_TRUE(csv.contains("Plain")) << csv.constData();
+  EXPECT_EQ(QString::fromUtf8(csv),
+            QString::fromUtf8(
+                "ID;NAME;FLAG;QTY;PRICE;AMOUNT;EXACT;WHEN;DAY;AT\n"
+                "1;Plain;Y;9,22337203685478E+018;1,5;12,34;1,2345;31.01.2024 12:30:15;29.02.2024;"
+                "09:05:00\n"
+                "2;\"Кириллица \"\"q\"\"\";N;-9,22337203685478E+018;-0,25;-0,01;-0,5;31.12.2024;"
+                "01.01.1999;23:59:59\n"
+                "3;\"a\tb\nc\";;;;;;;;\n"))
+      << run.output;
 }
 
 namespace {

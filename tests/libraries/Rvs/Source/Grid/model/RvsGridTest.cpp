@@ -197,6 +197,41 @@ TEST_F(RvsGridFixture, ATableThatGoesIsForgotten) {
   EXPECT_EQ(grid.View(), nullptr);
 }
 
+// Rows replaced while the table holds its events back: without a check list or selection
+// the grid hears of no single delete, so the focused record it kept is gone when the table
+// lets go; the focus must neither follow the freed record nor read it.
+TEST_F(RvsGridFixture, RowsReplacedWhileFrozenDropTheFocusedRecord) {
+  for (int id = 1; id <= 4; ++id)
+    table->Insert({id, QStringLiteral("n%1").arg(id), id, QString()});
+  grid.SetView(table->Select(QStringLiteral("ID")));
+  ASSERT_EQ(grid.Model().Link().Call(), ctNormal);
+  grid.MoveFocusTo({0, 2}, false, 0);
+  ASSERT_EQ(IdOf(grid.FocusedRow()), 3);
+
+  table->FreezeControls();
+  table->Clear();
+  for (int id = 11; id <= 13; ++id)
+    table->Insert({id, QStringLiteral("m%1").arg(id), id, QString()});
+  table->UnlockControls();
+
+  ASSERT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(grid.GetCellText({1, 0}), QStringLiteral("m11"));
+  ASSERT_GE(grid.Current().Y, 0);
+  EXPECT_LT(grid.Current().Y, grid.RowCount()) << "the focus is clamped into the new rows";
+  ASSERT_NE(grid.FocusedRow(), nullptr);
+  EXPECT_EQ(grid.FocusedRow(), grid.RecordOf(grid.Current().Y));
+
+  // A record that survives the frozen pass keeps the focus on it in its new row.
+  grid.MoveFocusTo({0, 2}, false, 0);
+  table->FreezeControls();
+  table->Delete({11});
+  table->Insert({5, QStringLiteral("k5"), 5, QString()});
+  table->UnlockControls();
+  ASSERT_EQ(grid.RowCount(), 3);
+  EXPECT_EQ(IdOf(grid.FocusedRow()), 13);
+  EXPECT_EQ(grid.Current().Y, 2);
+}
+
 TEST_F(RvsGridFixture, HeaderClicksCycleAndCombineSortKeys) {
   for (int id = 1; id <= 5; ++id)
     table->Insert({id, QStringLiteral("n%1").arg(6 - id), id % 2, QString()});

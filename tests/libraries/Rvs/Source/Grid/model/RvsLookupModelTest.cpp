@@ -342,7 +342,10 @@ TEST_F(LookupFixture, PopupOpensBelowAndEnterPicksEscapeKeeps) {
   EXPECT_EQ(combo.KeyDown(kAltDown), lkrHandled);
   ASSERT_TRUE(combo.IsDropped());
   EXPECT_TRUE(host.shown);
-  EXPECT_EQ(host.shownHeight, TCustomRvsLookupComboModel::kPopupHeight);
+  // The default eight rows shrink to the five records.
+  const TRvsPopupGrid& grid = combo.PopupGrid();
+  const int pitch = grid.GetEffectiveRowHeight() + grid.RowAxis().Spacing;
+  EXPECT_EQ(host.shownHeight, grid.RowAxis().Lead + 5 * pitch);
   EXPECT_GE(host.shownWidth, 120);
   EXPECT_EQ(combo.PopupGrid().Current().Y, RowOf("GMKN"));
   // Keys for the list go to the grid while it is open.

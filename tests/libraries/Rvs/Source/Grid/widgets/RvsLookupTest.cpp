@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -108,6 +109,35 @@ TEST_F(LookupWidgetFixture, TypedKeysCompleteAndSelectTheTail) {
   EXPECT_EQ(combo->text(), U(u"Аэрофлот"));
 }
 
+// The popup's grid shows DropDownCount whole rows under its header, fewer when the view
+// has fewer records; the scroll bar is there only when rows are left out.
+TEST_F(LookupWidgetFixture, DropDownCountSizesThePopup) {
+  struct Case {
+    int Count;
+    bool Header;
+    int Rows;
+  };
+  const Case cases[] = {{2, true, 2}, {3, false, 3}, {8, true, 4}, {1, true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "count " << c.Count << " header " << c.Header);
+    combo->Model().SetDropDownCount(c.Count);
+    combo->Model().SetColumnsHeader(c.Header);
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(combo->Model().IsDropped());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->Popup()));
+    auto* list = combo->Popup()->findChild<TTarvoGridPresentation*>();
+    ASSERT_NE(list, nullptr);
+    const TRvsPopupGrid& grid = combo->PopupGrid();
+    const int pitch = grid.GetEffectiveRowHeight() + grid.RowAxis().Spacing;
+    ASSERT_GT(pitch, 1);
+    EXPECT_EQ(grid.RowAxis().Lead > 0, c.Header);
+    EXPECT_EQ(list->viewport()->height() - grid.RowAxis().Lead, c.Rows * pitch);
+    EXPECT_EQ(list->verticalScrollBar()->isVisible(), c.Rows < view->Count());
+    QTest::keyClick(combo, Qt::Key_Escape);
+    ASSERT_FALSE(combo->Model().IsDropped());
+  }
+}
+
 TEST_F(LookupWidgetFixture, PopupOpensClosesAndTheFocusStaysInTheEdit) {
   combo->SetKeyValue(QStringLiteral("GAZP"));
   int changes = 0;
@@ -118,7 +148,6 @@ TEST_F(LookupWidgetFixture, PopupOpensClosesAndTheFocusStaysInTheEdit) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(combo->Popup()));
   EXPECT_TRUE(combo->Popup()->isVisible());
   EXPECT_EQ(QApplication::focusWidget(), combo);
-  EXPECT_EQ(combo->Popup()->height(), TCustomRvsLookupComboModel::kPopupHeight);
   EXPECT_EQ(combo->Popup()->geometry().top(), combo->mapToGlobal(QPoint(0, combo->height())).y());
   EXPECT_EQ(combo->PopupGrid().Current().Y, RowOf("GAZP"));
   // Keys the popup window receives are the edit's; the arrows move the grid.

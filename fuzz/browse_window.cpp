@@ -65,8 +65,8 @@ struct TDesk {
     action->SetTable(S("SECURITIES"));
     action->SetOptions({boRowHilight});
     action->SetOrder(S("SECBOARD,SECCODE"));
-    Window = dynamic_cast<TfrBaseBrowse*>(Manager->AppendChild(&TfrBaseBrowse::ClassInfo(),
-                                                              action->Prepare(), TXmlNode(), true));
+    Window = dynamic_cast<TfrBaseBrowse*>(
+        Manager->AppendChild(&TfrBaseBrowse::ClassInfo(), action->Prepare(), TXmlNode(), true));
     if (Window != nullptr) {
       Window->Display();
       Window->BrowseContext()->GetParams()->Add(S("SECBOARD"), S("CETS"));

@@ -202,7 +202,7 @@ TEST_F(ActiveWindow, TheContextMenuActsOnTheWindowItOpensOn) {
   QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at,
                               fTrades->Grid->viewport()->mapToGlobal(at));
   QApplication::sendEvent(fTrades->Grid->viewport(), &menuEvent);
-  ASSERT_TRUE(PumpUntil([&] { return fTrades->ContentMenu->isVisible(); }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return fTrades->ContentMenu->isVisible(); }));
   EXPECT_EQ(Active(), fTrades);
   ASSERT_EQ(GridOf(fTrades).Current().Y, row);
   // Its order book opens the book of the trade's security.

@@ -87,7 +87,7 @@ TEST(SessionCommands, LogoutLeavesALoginThatLogsOnAgainAndTheTitleFollows) {
       },
       20000));
   // No user in the title, the product once; the desktop of the session is gone.
-  EXPECT_TRUE(core_test::PumpUntil([&] { return !view.windowTitle().contains("MU0001"); }, 5000))
+  EXPECT_TRUE(core_test::PumpUntil([&] { return !view.windowTitle().contains("MU0001"); }))
       << view.windowTitle().toStdString();
   EXPECT_EQ(ShownTitle(view).count(product), 1) << ShownTitle(view).toStdString();
   EXPECT_EQ(BrowseWindow(core, QStringLiteral("Secs")), nullptr);

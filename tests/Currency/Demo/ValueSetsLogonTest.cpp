@@ -316,7 +316,7 @@ TEST(ValueSetsLogon, AWindowOpenedWithoutAListFollowsAListMadeLater) {
   run.Shell().View().close();
   ASSERT_TRUE(
       core_test::PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }, 20000));
-  EXPECT_TRUE(core_test::PumpUntil([&] { return GVSettings()->UserID().isEmpty(); }, 5000))
+  EXPECT_TRUE(core_test::PumpUntil([&] { return GVSettings()->UserID().isEmpty(); }))
       << GVSettings()->UserID().toStdString();
   run.Close();
   EXPECT_TRUE(SavedSets()
@@ -362,6 +362,6 @@ TEST(ValueSetsLogon, AFileSetIsLoadedFromItsFileAtLogon) {
       << rows.join(u',').toStdString();
   rows.sort();
   EXPECT_EQ(rows, (QStringList{QStringLiteral("CETS REF001"), QStringLiteral("CNGD REF002")}));
-  EXPECT_TRUE(core_test::PumpUntil([&] { return dialogs.Pending() == 0u; }, 5000));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return dialogs.Pending() == 0u; }));
   run.Close();
 }

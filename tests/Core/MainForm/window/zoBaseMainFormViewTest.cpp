@@ -152,7 +152,7 @@ TEST(MainWindowView, DesktopAreaAndSheetsToolbarFollowTheManager) {
   EXPECT_FALSE(view.SheetBackAction()->isEnabled());
   board->SetActive(3);
   board->SetActive(1);
-  EXPECT_TRUE(core_test::PumpUntil([&] { return view.SheetBackAction()->isEnabled(); }, 2000));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return view.SheetBackAction()->isEnabled(); }));
   view.SheetBackAction()->trigger();
   EXPECT_EQ(board->Active(), 3);
 }
@@ -258,7 +258,7 @@ TEST(MainWindowView, IndicatorsForConnectedAndForADroppedClearingEngine) {
       3000));
   EXPECT_EQ(view.SysTime()->Colors().Text, 0xFF000000u);
   // The server's time is shown.
-  EXPECT_TRUE(core_test::PumpUntil([&] { return !view.SysTime()->text().isEmpty(); }, 3000));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return !view.SysTime()->text().isEmpty(); }));
   EXPECT_FALSE(view.SysTime()->toolTip().isEmpty());
 
   // A click shows the server's date for 2.5 s, a double click the time again at once.
@@ -302,7 +302,7 @@ TEST(MainWindowView, IndicatorsForConnectedAndForADroppedClearingEngine) {
   EXPECT_FALSE(view.close());
   EXPECT_EQ(dialogs.Pending(), 0u);
   EXPECT_TRUE(view.isVisible());
-  EXPECT_TRUE(core_test::PumpUntil([&] { return !view.isVisible(); }, 10000));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return !view.isVisible(); }));
   EXPECT_EQ(window.Core->ConnectionState(), mcsDisconnected);
   EXPECT_EQ(Fill(view.SysTime()), kRed);
 }
@@ -438,7 +438,7 @@ TEST(MainWindowView, WindowMenuFollowsWindowsAndDialogsOnTheTimer) {
   };
   ASSERT_TRUE(closeMenu());
   orderItem->trigger();
-  EXPECT_TRUE(core_test::PumpUntil([&] { return QApplication::activeWindow() == &order; }, 2000));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return QApplication::activeWindow() == &order; }));
 
   // Closed and gone after the list was built: its item does nothing, and the list drops it.
   delete withdraw;
@@ -739,7 +739,7 @@ TEST(MainWindowView, MenusFollowTheUsersRights) {
     window.Core->Disconnect();
     ASSERT_TRUE(core_test::PumpUntil(
         [&] { return window.Core->ConnectionState() == mcsDisconnected; }, 10000));
-    ASSERT_TRUE(core_test::PumpUntil([&] { return ShownMenus(view) == before; }, 5000))
+    ASSERT_TRUE(core_test::PumpUntil([&] { return ShownMenus(view) == before; }))
         << ShownMenus(view).join(u',').toStdString();
   }
 }

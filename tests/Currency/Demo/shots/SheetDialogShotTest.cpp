@@ -39,7 +39,8 @@ TEST(DemoShots, NewSheetDialogOverTheMainWindow) {
   TfmMain& core = shell.Core();
   ASSERT_TRUE(core_test::PumpUntil(
       [&] {
-        TfrBaseBrowse* securities = run.Online() ? BrowseWindow(core, QStringLiteral("Secs")) : nullptr;
+        TfrBaseBrowse* securities =
+            run.Online() ? BrowseWindow(core, QStringLiteral("Secs")) : nullptr;
         return securities && !WindowRows(securities).isEmpty();
       },
       60000));
@@ -57,7 +58,7 @@ TEST(DemoShots, NewSheetDialogOverTheMainWindow) {
   QRect dialogFrame;
   int iconItems = -1;
   QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(core_test::PumpUntil([] { return QApplication::activeModalWidget(); }, 10000));
+    ASSERT_TRUE(core_test::PumpUntil([] { return QApplication::activeModalWidget(); }));
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QLineEdit*>()->setText(QStringLiteral("Desk 2"));
@@ -99,7 +100,7 @@ TEST(DemoShots, NewSheetDialogOverTheMainWindow) {
       TCustomAction* action = link ? link->CustomAction() : nullptr;
       if (!action || !item->isVisible() || availability.MissingPart(action).isEmpty())
         continue;
-      EXPECT_TRUE(core_test::PumpUntil([&] { return !item->isEnabled(); }, 5000))
+      EXPECT_TRUE(core_test::PumpUntil([&] { return !item->isEnabled(); }))
           << item->text().toStdString();
       EXPECT_TRUE(item->statusTip().startsWith(QStringLiteral("Not available: ")))
           << item->text().toStdString() << ": " << item->statusTip().toStdString();

@@ -10,11 +10,11 @@
 
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
 #include "Currency/fqBankAccFilterBar.h"
-#include "libraries/Rvs/Source/Grid/RvsLookup.h"
 #include "Platform/Rtl/FormatSettings.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsLookup.h"
 
 #include <QScreen>
 
@@ -27,10 +27,11 @@ using namespace tt_test;
 
 namespace {
 
-// The visible columns of a table window: field name, width and the cell texts of every row.
+// The visible columns of a table window: field name, the width a column opens at without a
+// stored one, and the cell texts of every row.
 struct TShownColumn {
   QString Name;
-  int Width = 0;
+  int DefaultWidth = 0;
   QStringList Cells;
 };
 
@@ -41,7 +42,7 @@ std::vector<TShownColumn> ShownColumns(TfrBaseBrowse* window) {
     TRvsGridColumn* column = grid.ColumnByCell(col);
     if (!column || !column->Binding() || column->ActualWidth() == 0)
       continue;
-    TShownColumn item{column->Mapping(), column->ActualWidth(), {}};
+    TShownColumn item{column->Mapping(), column->DefaultWidth(), {}};
     for (int row = 0; row < grid.RowCount(); ++row)
       item.Cells << grid.GetCellText({col, row});
     shown.push_back(item);
@@ -94,10 +95,13 @@ TEST(FirstStartDesktop, OpensOverTheWorkAreaWithTheShippedDesktopInPlace) {
   // All trades tell their instruments apart by security and board.
   TfrBaseBrowse* all = BrowseWindow(core, QStringLiteral("AllTrades"));
   TfrBaseBrowse* securities = BrowseWindow(core, QStringLiteral("Secs"));
-  auto* orderbook = dynamic_cast<TfrBrowseOrderbook*>(BrowseWindow(core, QStringLiteral("Orderbook")));
+  auto* orderbook =
+      dynamic_cast<TfrBrowseOrderbook*>(BrowseWindow(core, QStringLiteral("Orderbook")));
   ASSERT_TRUE(all && securities && orderbook);
   ASSERT_TRUE(core_test::PumpUntil(
-      [&] { return all->Grid->DataGrid().RowCount() > 0 && securities->Grid->DataGrid().RowCount() > 0; },
+      [&] {
+        return all->Grid->DataGrid().RowCount() > 0 && securities->Grid->DataGrid().RowCount() > 0;
+      },
       20000));
   const std::vector<TShownColumn> tradeColumns = ShownColumns(all);
   ASSERT_NE(Find(tradeColumns, "SECCODE"), nullptr);
@@ -109,13 +113,14 @@ TEST(FirstStartDesktop, OpensOverTheWorkAreaWithTheShippedDesktopInPlace) {
   EXPECT_TRUE(orderbook->Reverse());
 
   // Securities: the status as its text, no price where none is known yet (the transfer board
-  // has no previous price), amounts with their thousands grouped, and price columns about as
-  // wide as a price.
+  // has no previous price), amounts with their thousands grouped, and price columns that open
+  // about as wide as a price where no width is stored.
   const std::vector<TShownColumn> secColumns = ShownColumns(securities);
   const TShownColumn* status = Find(secColumns, "STATUS.TEXT");
   QStringList names;
   for (const TShownColumn& column : secColumns)
-    names << column.Name + u'=' + QString::number(column.Width) + u':' + column.Cells.join(u',');
+    names << column.Name + u'=' + QString::number(column.DefaultWidth) + u':' +
+                 column.Cells.join(u',');
   ASSERT_NE(status, nullptr) << names.join(u' ').toStdString();
   for (const QString& text : status->Cells)
     EXPECT_GT(text.size(), 1) << text.toStdString();
@@ -134,15 +139,14 @@ TEST(FirstStartDesktop, OpensOverTheWorkAreaWithTheShippedDesktopInPlace) {
   for (const char* price : {"BID", "OFFER", "LAST", "PREVPRICE"}) {
     SCOPED_TRACE(price);
     ASSERT_NE(Find(secColumns, price), nullptr);
-    EXPECT_LE(Find(secColumns, price)->Width, 100);
+    EXPECT_LE(Find(secColumns, price)->DefaultWidth, 100);
   }
   ASSERT_TRUE(core_test::PumpUntil(
       [&] {
         const std::vector<TShownColumn> now = ShownColumns(securities);
         const TShownColumn* value = Find(now, "VALTODAY");
-        return value && std::any_of(value->Cells.begin(), value->Cells.end(), [](const QString& t) {
-                 return t.size() > 8;
-               });
+        return value && std::any_of(value->Cells.begin(), value->Cells.end(),
+                                    [](const QString& t) { return t.size() > 8; });
       },
       60000));
   const FormatSettings& settings = EngineFormatSettings();

@@ -16,6 +16,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsLookup.h"
 
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -136,10 +137,15 @@ TEST(FirstStartDesktop, OpensOverTheWorkAreaWithTheShippedDesktopInPlace) {
       EXPECT_FALSE(previous->Cells[row].isEmpty());
     EXPECT_NE(previous->Cells[row], QStringLiteral("0.0000"));
   }
-  for (const char* price : {"BID", "OFFER", "LAST", "PREVPRICE"}) {
+  for (const char* price : {"BID", "OFFER", "OPEN", "HIGH", "LOW", "LAST", "PREVPRICE"}) {
     SCOPED_TRACE(price);
     ASSERT_NE(Find(secColumns, price), nullptr);
     EXPECT_LE(Find(secColumns, price)->DefaultWidth, 100);
+    // No price reads as a price of zero.
+    for (QString text : Find(secColumns, price)->Cells)
+      EXPECT_TRUE(text.isEmpty() ||
+                  text.remove(QRegularExpression(QStringLiteral("[^1-9]"))).size() > 0)
+          << text.toStdString();
   }
   ASSERT_TRUE(core_test::PumpUntil(
       [&] {

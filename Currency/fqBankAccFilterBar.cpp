@@ -26,7 +26,7 @@ TfrBankAccFilterBar::TfrBankAccFilterBar(TBankAccFilter& filter, QWidget* parent
       fLowerLevel(new QToolButton(this)) {
   setObjectName(QStringLiteral("BankAccFilter"));
   fCombo->setObjectName(QStringLiteral("lcBankAccFilter"));
-  fCombo->setMinimumWidth(220);
+  fCombo->setFixedWidth(220);
   fApply->setObjectName(QStringLiteral("BankAccApply"));
   fApply->setText(BarText(u"BankAccApply.Caption", QStringLiteral("Apply")));
   fApply->setCheckable(true);
@@ -38,9 +38,12 @@ TfrBankAccFilterBar::TfrBankAccFilterBar(TBankAccFilter& filter, QWidget* parent
   layout->setContentsMargins(4, 2, 4, 2);
   layout->setSpacing(4);
   layout->addWidget(fCaption);
-  layout->addWidget(fCombo, 1);
+  layout->addWidget(fCombo);
   layout->addWidget(fApply);
   layout->addWidget(fLowerLevel);
+  // The bar is as wide as its controls: in a dock row of its own it would otherwise stretch
+  // the lookup across the whole window.
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
   fCombo->Model().OnChange = [this] {
     fFilter.ComboKey = VarToStr(fCombo->KeyValue()).trimmed();

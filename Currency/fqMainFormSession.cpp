@@ -140,11 +140,13 @@ int TfmMain::IsSystemNotice(TRvsRecord* record) {
 void TfmMain::TablesLoaded() {
   TakeSwapTexts();
   RegisterSessionRelations();
+  // The menus and tool bars of the session before the base loads the desktop, so that its
+  // windows are laid out in the room they leave.
+  ShowSessionChrome(true);
   SetupSignals();
   TfmBaseMain::TablesLoaded();
   LoadCurrencyTables();
   CreateBankAccFilter();
-  ShowSessionChrome(true);
   ApplyReceivedNegdealsRule();
   LoadDefaultLayoutPage();
 }

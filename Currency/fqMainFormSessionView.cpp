@@ -4,6 +4,7 @@
 #include "Currency/fqMainForm.h"
 #include "Platform/Ui/ActionLink.h"
 
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -22,6 +23,10 @@ void ShowChrome(TfmBaseMainView& view, const TSessionChrome& chrome) {
     for (const auto& [name, shown] : bars)
       if (bar->objectName() == QLatin1String(name))
         bar->setVisible(shown);
+  // The desktop takes its new size now, not on the next turn of the event loop: a desktop
+  // loaded right after is laid out in the room that is left.
+  if (QLayout* layout = view.layout())
+    layout->activate();
   // The entries of the action menu only: the actions themselves stay where else they are.
   const std::pair<const char*, bool> entries[] = {{"SendMsg", chrome.SendMsgItem},
                                                   {"OrderPacket", chrome.OrderPacketItem}};

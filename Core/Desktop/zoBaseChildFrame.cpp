@@ -357,11 +357,23 @@ void TBaseChild::LoadPosition(const TXmlNode& source, TLayoutMode mode) {
       fFrame->HeaderVisible = false;
     fFrame->HeaderTiny = flag(QStringLiteral("tiny"));
   }
-  const TRect r = fFrame->Bounds();
+  // A desktop loading onto a sheet smaller than the one it was saved on is read in its stored
+  // units (the sheet's edges mapped into them, so that "snapright" and "snapbottom" still reach
+  // them) and then shrunk onto the sheet.
+  const TLoadFit fit = placing && fManager.Status() == mdiLoading ? fManager.LoadFit() : TLoadFit();
+  const TRect r = fit.ToStored(fFrame->Bounds());
   const TRect pr = ParentRect(*fFrame);
-  TXmlRect rect{r.Left, r.Top, r.Right, r.Bottom};
-  const TXmlRect snapArea{pr.Left, pr.Top, pr.Right, pr.Bottom};
-  XmlLoadBounds(position, rect, placing, &snapArea);
+  const TRect storedArea = fit.ToStored(pr);
+  TXmlRect read{r.Left, r.Top, r.Right, r.Bottom};
+  const TXmlRect snapArea{storedArea.Left, storedArea.Top, storedArea.Right, storedArea.Bottom};
+  XmlLoadBounds(position, read, placing, &snapArea);
+  TRect rect = fit.FromStored(TRect{read.Left, read.Top, read.Right, read.Bottom});
+  if (fit.Scales()) {
+    if (read.Right == snapArea.Right)
+      rect.Right = pr.Right;
+    if (read.Bottom == snapArea.Bottom)
+      rect.Bottom = pr.Bottom;
+  }
   if (placing)
     fFrame->SetLocation(rect.Left, rect.Top);
   const TRect now = fFrame->Bounds();

@@ -13,7 +13,11 @@
 
 #include <QDebug>
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -928,8 +932,73 @@ int TMDIManager::CountBoard(const TXmlNode& board) const {
   return std::min(total, kMaxOpenWindows);
 }
 
+TLoadFit TLoadFit::For(const TRect& area, int right, int bottom) {
+  TLoadFit fit;
+  fit.Area = area;
+  if (area.Width() <= 0 || area.Height() <= 0)
+    return fit;
+  if (right > area.Right)
+    fit.X = double(area.Width()) / double(right - area.Left);
+  if (bottom > area.Bottom)
+    fit.Y = double(area.Height()) / double(bottom - area.Top);
+  return fit;
+}
+
+namespace {
+
+// origin + (value - origin) * factor, rounded and kept in the range of int.
+int MapCoordinate(int value, int origin, double factor) {
+  constexpr double kLow = std::numeric_limits<int>::min();
+  constexpr double kHigh = std::numeric_limits<int>::max();
+  const double mapped = std::round(origin + (double(value) - origin) * factor);
+  return int(std::clamp(mapped, kLow, kHigh));
+}
+
+} // namespace
+
+TRect TLoadFit::ToStored(const TRect& rect) const {
+  return {MapCoordinate(rect.Left, Area.Left, 1 / X), MapCoordinate(rect.Top, Area.Top, 1 / Y),
+          MapCoordinate(rect.Right, Area.Left, 1 / X), MapCoordinate(rect.Bottom, Area.Top, 1 / Y)};
+}
+
+TRect TLoadFit::FromStored(const TRect& rect) const {
+  return {MapCoordinate(rect.Left, Area.Left, X), MapCoordinate(rect.Top, Area.Top, Y),
+          MapCoordinate(rect.Right, Area.Left, X), MapCoordinate(rect.Bottom, Area.Top, Y)};
+}
+
+namespace {
+
+// The right and bottom edges that the stored rectangles of a sheet's open, not maximised
+// windows reach.
+std::pair<int, int> StoredExtent(const TXmlNode& sheet) {
+  // In 64 bits: a file's coordinates are anybody's, and their sums must not wrap.
+  int64_t right = 0;
+  int64_t bottom = 0;
+  for (TXmlNode element = sheet.FirstChild(); element; element = element.NextSibling()) {
+    if (element.BoolAttribute(QStringLiteral("Closed"), false))
+      continue;
+    const TXmlNode position = element.Child(QStringLiteral("Position"));
+    if (!position || position.BoolAttribute(QStringLiteral("maximized"), false))
+      continue;
+    const int64_t x = position.IntAttribute(QStringLiteral("x"), 0);
+    const int64_t y = position.IntAttribute(QStringLiteral("y"), 0);
+    right = std::max(right, x + std::max(0, position.IntAttribute(QStringLiteral("w"), 0)));
+    bottom = std::max(bottom, y + std::max(0, position.IntAttribute(QStringLiteral("h"), 0)));
+  }
+  constexpr int64_t kLimit = std::numeric_limits<int>::max();
+  return {int(std::min(right, kLimit)), int(std::min(bottom, kLimit))};
+}
+
+} // namespace
+
 void TMDIManager::LoadWindows(TZOLayer* layer, const TXmlNode& source, bool& goOn) {
   IProgressIndicator* progress = fHost->Progress();
+  const auto [right, bottom] = StoredExtent(source);
+  fLoadFit = TLoadFit::For(layer->Panel() ? layer->Panel()->WorkArea() : TRect(), right, bottom);
+  struct TFitReset {
+    TLoadFit& fit;
+    ~TFitReset() { fit = TLoadFit(); }
+  } fitReset{fLoadFit};
   for (TXmlNode element = source.FirstChild(); element && goOn; element = element.NextSibling()) {
     if (progress)
       progress->Step();

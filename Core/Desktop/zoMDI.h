@@ -181,6 +181,23 @@ class TZOFrame : public TMDIFrame {
 // The window hosted by a frame; null for none.
 TBaseChild* FrameChild(const TMDIFrame* frame);
 
+// How a sheet's stored window rectangles map onto the sheet while a desktop loads: a desktop
+// saved on a larger display shrinks by one factor per axis to the sheet's work area, so that
+// every window keeps its place relative to the others (windows that did not overlap still do
+// not) instead of being placed anew. Factors are 1 when the stored windows fit.
+struct TLoadFit {
+  TRect Area;
+  double X = 1;
+  double Y = 1;
+
+  // The factors for windows whose stored rectangles reach `right` and `bottom` (exclusive).
+  static TLoadFit For(const TRect& area, int right, int bottom);
+  bool Scales() const { return X != 1 || Y != 1; }
+  // A rectangle of the sheet in stored units, and a stored one on the sheet.
+  TRect ToStored(const TRect& rect) const;
+  TRect FromStored(const TRect& rect) const;
+};
+
 class TMDIManager : public TMDISystem {
  public:
   // One board per market of SupportedMarkets() (mktAnything when it is empty), each on a
@@ -236,6 +253,8 @@ class TMDIManager : public TMDISystem {
   // ---- Desktop layout
   void Save(TXmlNode target);
   void Load(const TXmlNode& source, TMDILoadMode mode);
+  // The mapping of the sheet whose windows are being loaded (identity outside a load).
+  const TLoadFit& LoadFit() const { return fLoadFit; }
 
   std::function<void(TRvsMarketType market, bool& visible)> OnGetBoardVisible;
   std::function<void(TXmlNode storage, TBaseChild* window)> StoreOnFrameClose;
@@ -273,5 +292,6 @@ class TMDIManager : public TMDISystem {
   int fCurrentBoard = -1;
   int fLoadingBoard = 0;
   int fLoadingLayer = 0;
+  TLoadFit fLoadFit;
   TZOFrame* fFocused = nullptr;
 };

@@ -57,6 +57,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QToolBar>
@@ -1098,6 +1099,14 @@ void TfmBaseMainView::closeEvent(QCloseEvent* event) {
     event->accept();
   else
     event->ignore();
+}
+
+void TfmBaseMainView::setVisible(bool visible) {
+  if (visible && !isVisible() && !testAttribute(Qt::WA_Resized) && !isMaximized() &&
+      !isFullScreen())
+    if (const QScreen* display = screen())
+      setGeometry(display->availableGeometry());
+  QMainWindow::setVisible(visible);
 }
 
 void TfmBaseMainView::showEvent(QShowEvent* event) {

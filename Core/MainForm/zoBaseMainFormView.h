@@ -214,6 +214,10 @@ class TfmBaseMainView : public QMainWindow,
   // IDialogKeyHandler: the keys the desktop manager takes (Alt+1 .. Alt+9).
   bool DispatchDialogKey(const KeyInput& key) override;
 
+  // A window that nobody sized before its first showing opens over the work area of its
+  // display, so that the desktop it loads after the logon has the room its layout needs.
+  void setVisible(bool visible) override;
+
  protected:
   // A close request runs the quit sequence; the window goes once the core closes it.
   void closeEvent(QCloseEvent* event) override;

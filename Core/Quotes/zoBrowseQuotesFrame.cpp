@@ -407,6 +407,7 @@ bool TfrBrowseQuotes::MeasureQuoteColumns() {
     TRvsColumn* binding = gridColumn->Binding();
     const bool byCell =
         binding != nullptr && binding->Table() == fQuotes.Quotes() && TextFollowsCell(binding);
+    const bool numeric = binding != nullptr && IsGridNumericType(binding->DataType());
     if (seen.Measured.size() > kMeasuredCellsLimit)
       seen.Measured.clear();
     for (int row = first; row < last; ++row) {
@@ -415,12 +416,15 @@ bool TfrBrowseQuotes::MeasureQuoteColumns() {
         if (record != nullptr && !seen.Measured.insert(CellKey(record, binding)).second)
           continue;
       }
-      // Laying out a text costs far more than making it: only a text longer than every one
-      // measured so far is measured (the digits of a book's numbers are of one width).
+      // Laying out a text costs far more than making it: of numbers only a text longer than
+      // every one measured so far is measured (the digits of a book's numbers are of one
+      // width); words are measured each, as a shorter word may be the wider one.
       const QString text = grid.GetCellText({col, row});
-      if (text.size() <= seen.Chars)
-        continue;
-      seen.Chars = int(text.size());
+      if (numeric) {
+        if (text.size() <= seen.Chars)
+          continue;
+        seen.Chars = int(text.size());
+      }
       width = std::max(width,
                        grid.Measurer().TextWidth(text) + kCellPadding + (price ? kArrowRoom : 0));
     }

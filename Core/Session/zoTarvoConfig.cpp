@@ -894,6 +894,11 @@ void SetupColumn(TTarvoIface& iface, const TTarvoField& field, TRvsColumn* colum
   const TRvsDataType type = column->DataType();
   if (type == dtChars || type == dtString)
     column->SetLength(qMax(field.Size, 1));
+  // A number's length is the digits the interface gives it, which is what its column's
+  // display width counts (without it a price would open as wide as twenty digits).
+  if ((IsIntegerType(type) || type == dtCurrency || type == dtFixed || type == dtDouble) &&
+      field.Size > 0)
+    column->SetLength(field.Size);
   if (type == dtFixed && field.Precision() >= 0)
     column->SetPrecision(field.Precision());
   if (type == dtDouble && field.Precision() >= 0)
@@ -1068,9 +1073,9 @@ void TTarvoIface::CreateRvsStore(TRvsStore* store) {
         try {
           TRvsColumn* column = table->Columns()->Add(name, enumTable, field->Name(),
                                                      QStringLiteral("ID"), QStringLiteral("TEXT"));
-          // Shown under the field's own caption: it is the same value, in words.
+          // A window shows it in place of the code (a layout naming either finds it), under
+          // the field's own caption: it is the same value, in words.
           column->SetDisplayLabel(field->RvsColumn->DisplayLabel());
-          column->SetVisibility(viNothing);
         } catch (const Exception& e) {
           throw EJxtError(QStringLiteral("Enumeration %1 of %2.%3: %4")
                               .arg(enumTable, message->Name(), field->Name(), e.Message()),

@@ -17,6 +17,7 @@
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -476,9 +477,18 @@ namespace {
 
 const QString kRowSource = QStringLiteral("TTarvoMessage.ParseData");
 
+// Whether a field's text holds nothing but blanks: how the server sends a price or an amount
+// that has no value (a security not traded yet has no last price, which is not a price of 0).
+bool IsBlankText(const char* text, int length) {
+  return std::all_of(text, text + length, [](char ch) { return ch == ' '; });
+}
+
 Variant DecodeField(const TTarvoField* field, const char* text, int decimals) {
   const int size = field->Size;
   if (field->Options.Has(tfoZeroNull) && field->DataType != ftChar && IsZeroText(text, size))
+    return Variant::Null();
+  if ((field->DataType == ftFixed || field->DataType == ftFloat) && size > 0 &&
+      IsBlankText(text, size))
     return Variant::Null();
   switch (field->DataType) {
   case ftInteger:

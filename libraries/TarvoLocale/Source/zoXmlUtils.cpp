@@ -13,8 +13,10 @@
 #include <QObject>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -382,15 +384,24 @@ void XmlLoadBounds(const TXmlNode& element, TXmlRect& rect, bool withPosition,
     rect.Top = element.IntAttribute(QStringLiteral("y"), rect.Top);
   }
   if (snapArea) {
-    if (element.BoolAttribute(QStringLiteral("snapright")) &&
-        snapArea->Right - rect.Left > width / 4)
-      width = snapArea->Right - rect.Left;
-    if (element.BoolAttribute(QStringLiteral("snapbottom")) &&
-        snapArea->Bottom - rect.Top > height / 4)
-      height = snapArea->Bottom - rect.Top;
+    const int64_t roomRight = int64_t(snapArea->Right) - rect.Left;
+    const int64_t roomBelow = int64_t(snapArea->Bottom) - rect.Top;
+    if (element.BoolAttribute(QStringLiteral("snapright")) && roomRight > width / 4 &&
+        roomRight <= std::numeric_limits<int>::max())
+      width = int(roomRight);
+    if (element.BoolAttribute(QStringLiteral("snapbottom")) && roomBelow > height / 4 &&
+        roomBelow <= std::numeric_limits<int>::max())
+      height = int(roomBelow);
   }
-  rect.Right = rect.Left + width;
-  rect.Bottom = rect.Top + height;
+  // A file's corner and size may add up beyond the range of a coordinate: the far edges stop
+  // at its end instead of wrapping around.
+  auto edge = [](int start, int length) {
+    const int64_t sum = int64_t(start) + length;
+    return int(
+        std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  rect.Right = edge(rect.Left, width);
+  rect.Bottom = edge(rect.Top, height);
 }
 
 void XmlSaveBounds(TXmlNode element, const TXmlRect& rect, bool withPosition) {

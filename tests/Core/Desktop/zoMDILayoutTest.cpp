@@ -380,3 +380,62 @@ TEST_F(Layout, AFullSheetWhileLoadingIsSilent) {
   EXPECT_TRUE(dialogs.Questions().empty());
   EXPECT_EQ(fHost.ProgressLog.Total, kMaxWindowsPerSheet);
 }
+
+// A desktop saved on a larger display shrinks onto the sheet (1000 by 800 here) by one factor
+// per axis: every window keeps its place beside the others, none is placed anew, and windows
+// stretched to the right or bottom edge still reach it. One that fits is taken as stored.
+TEST_F(Layout, ADesktopLargerThanTheSheetIsScaledOntoIt) {
+  for (const char* code : {"A", "B", "C", "D", "E"})
+    fHost.AddAction(QString::fromLatin1(code));
+  Make();
+  LoadText(Text(R"(<Desktop Board="0"><Board Active="0"><Sheets>
+    <Sheet Name="Big">
+      <Browse Code="A"><Position x="0" y="0" w="1500" h="400"/></Browse>
+      <Browse Code="B"><Position x="1500" y="0" w="500" h="800" snapright="1"/></Browse>
+      <Browse Code="C"><Position x="0" y="400" w="1500" h="1200" snapbottom="1"/></Browse>
+      <Browse Code="D"><Position x="1500" y="800" w="500" h="800"/></Browse>
+    </Sheet>
+    <Sheet Name="Fits">
+      <Browse Code="E"><Position x="10" y="20" w="300" h="200"/></Browse>
+    </Sheet>
+  </Sheets><TopOne/></Board></Desktop>)"));
+  struct Case {
+    const char* code;
+    TRect rect;
+  };
+  const Case cases[] = {{"A", {0, 0, 750, 200}},
+                        {"B", {750, 0, 1000, 400}},
+                        {"C", {0, 200, 750, 800}},
+                        {"D", {750, 400, 1000, 800}},
+                        {"E", {10, 20, 310, 220}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const TZOFrame* frame = nullptr;
+    for (const TZOFrame* f : fManager->Frames())
+      if (FrameChild(f)->LayoutCode() == QString::fromLatin1(c.code))
+        frame = f;
+    ASSERT_NE(frame, nullptr);
+    const TPoint at = frame->GetLocation();
+    EXPECT_EQ(TRect::Bounds(at.X, at.Y, frame->Bounds().Width(), frame->Bounds().Height()), c.rect);
+  }
+  // Loading is over: a window loaded later is taken as stored.
+  EXPECT_FALSE(fManager->LoadFit().Scales());
+}
+
+// Stored coordinates are anybody's: sums that would wrap around, and factors that would map
+// the sheet beyond the range of a coordinate, are held in range.
+TEST_F(Layout, HugeStoredCoordinatesStayInRange) {
+  for (const char* code : {"A", "B"})
+    fHost.AddAction(QString::fromLatin1(code));
+  Make();
+  LoadText(Text(R"(<Desktop Board="0"><Board Active="0"><Sheets><Sheet Name="S">
+      <Browse Code="A"><Position x="2147483000" y="2147483000" w="2147483000" h="5" snapright="1"/></Browse>
+      <Browse Code="B"><Position x="-2147483000" y="0" w="100" h="100"/></Browse>
+    </Sheet></Sheets><TopOne/></Board></Desktop>)"));
+  EXPECT_EQ(fManager->Frames().size(), 2u);
+  const TLoadFit fit = TLoadFit::For(TRect(0, 0, 1000, 800), 2147483647, 2147483647);
+  EXPECT_LT(fit.X, 1e-6);
+  const TRect stored = fit.ToStored(TRect(0, 0, 1000, 800));
+  EXPECT_GT(stored.Right, 1000);
+  EXPECT_EQ(fit.FromStored(stored), TRect(0, 0, 1000, 800));
+}

@@ -318,6 +318,23 @@ TEST_F(TarvoRowsStoreTest, DecodesFullAndPartialRows) {
                 .toStdString(),
             "-0.1250");
 
+  // A price the server sends blank has no value, which is not a price of 0; a blank count is
+  // still 0. A zero price is a price.
+  EXPECT_EQ(Apply(fOrders, Block({FullRow(OrderTexts("0000000044", "         ", "          ")),
+                                  FullRow(OrderTexts("0000000045", "000000000", "0000000001"))})),
+            2);
+  TRvsRecord* blank = table->Find({Variant(44LL)});
+  ASSERT_NE(blank, nullptr);
+  EXPECT_TRUE(blank->GetDataN(QStringLiteral("PRICE")).IsNull());
+  EXPECT_EQ(blank->Format(QStringLiteral("PRICE")), QString());
+  EXPECT_EQ(blank->GetDataN(QStringLiteral("QUANTITY")).AsInt64(), 0);
+  EXPECT_EQ(VarToFixed(table->Find({Variant(45LL)})->GetDataN(QStringLiteral("PRICE")))
+                .ToString()
+                .toStdString(),
+            "0.0000");
+  table->Find({Variant(44LL)})->Delete();
+  table->Find({Variant(45LL)})->Delete();
+
   // A partial row updates the listed fields of the record its key finds.
   EXPECT_EQ(Apply(fOrders, Block({PartialRow({0, 5, 8}, "0000000042"
                                                         "0000000007"

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSize>
 #include <QStringList>
 
 #include <memory>
@@ -79,12 +80,14 @@ class TDemoRun {
   TDemoRun(const TDemoRun&) = delete;
   TDemoRun& operator=(const TDemoRun&) = delete;
 
-  // The main window, shown: the automatic logon starts.
-  TCurrencyShell& Start() {
+  // The main window, shown at `size`: the automatic logon starts. An empty size leaves the
+  // window as the program opens it.
+  TCurrencyShell& Start(QSize size = QSize(1280, 800)) {
     fShell = std::make_unique<TCurrencyShell>(core_test::LibraryFolder(),
                                               QStringLiteral(TT_LAYOUTS_FOLDER));
     fShell->OnSessionChanged = [this](const QString& user) { fSessionReports << user; };
-    fShell->View().resize(1280, 800);
+    if (!size.isEmpty())
+      fShell->View().resize(size);
     fShell->View().show();
     return *fShell;
   }
@@ -136,6 +139,53 @@ inline TfrBaseBrowse* BrowseWindow(TfmMain& core, const QString& code) {
             browse && browse->LayoutCodeShort() == code)
           return browse;
   return nullptr;
+}
+
+// A window of the active sheet (or of the on-top sheet) with its rectangle on the desktop.
+struct TPlacedWindow {
+  QString Code;
+  TRect Rect;
+  TRect Area; // the work area of the window's sheet
+};
+
+// The open windows of the active board's active and on-top sheets, each where it is.
+inline std::vector<TPlacedWindow> PlacedWindows(TfmMain& core) {
+  std::vector<TPlacedWindow> placed;
+  TMDIBoard* board = core.MDIManager()->ActiveBoard();
+  if (!board)
+    return placed;
+  for (TMDILayer* layer : {board->Item(0), board->ActiveLayer()}) {
+    for (int j = 0; layer && j < layer->Count(); ++j)
+      if (auto* frame = dynamic_cast<TZOFrame*>(layer->Item(j)); frame && frame->Window()) {
+        const TPoint at = frame->GetLocation();
+        placed.push_back(
+            {frame->Window()->LayoutCodeShort(),
+             TRect::Bounds(at.X, at.Y, frame->Bounds().Width(), frame->Bounds().Height()),
+             layer->Panel() ? layer->Panel()->WorkArea() : TRect()});
+      }
+    if (layer == board->ActiveLayer())
+      break;
+  }
+  return placed;
+}
+
+// What the probes of a desktop found wrong: windows that leave their sheet's work area, and
+// pairs of windows that overlap (the first-start desktop's windows share no pixel).
+inline QStringList DesktopFaults(const std::vector<TPlacedWindow>& windows) {
+  QStringList faults;
+  auto text = [](const TRect& r) {
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.Left).arg(r.Top).arg(r.Width()).arg(r.Height());
+  };
+  for (size_t i = 0; i < windows.size(); ++i) {
+    const TPlacedWindow& w = windows[i];
+    if (w.Rect.Intersect(w.Area) != w.Rect)
+      faults << w.Code + text(w.Rect) + QStringLiteral(" outside ") + text(w.Area);
+    for (size_t j = i + 1; j < windows.size(); ++j)
+      if (w.Rect.IntersectsWith(windows[j].Rect))
+        faults << w.Code + text(w.Rect) + QStringLiteral(" overlaps ") + windows[j].Code +
+                      text(windows[j].Rect);
+  }
+  return faults;
 }
 
 // The rows a table window shows, each as the texts of its cells.

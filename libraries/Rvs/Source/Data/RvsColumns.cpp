@@ -6,12 +6,12 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
-namespace {
-
 const FormatSettings& EngineFormatSettings() {
   static const FormatSettings kSettings = FormatSettings::fromLocale();
   return kSettings;
 }
+
+namespace {
 
 // Occurrences that the lookup and key set-up of the table maintains.
 constexpr TRvsOccurences kLinkOccurences = {coReference, coLookupKey, coForeignKey, coShortLookup,

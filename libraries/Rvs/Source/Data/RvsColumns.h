@@ -15,10 +15,15 @@
 #include <functional>
 #include <vector>
 
+struct FormatSettings;
 class TRvsColumn;
 class TRvsCustomTable;
 class TRvsRecord;
 class TRvsTableColumnList;
+
+// The user's number and date formats, taken from the locale once, in which columns format
+// their values.
+const FormatSettings& EngineFormatSettings();
 
 // A cell formatter of a column (registered formatters are built on it).
 class IRvsFormat : public virtual IInterface {

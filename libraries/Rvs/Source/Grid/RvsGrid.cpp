@@ -3,6 +3,7 @@
 #include "Libs/Win1251.h"
 #include "Platform/Rtl/Clipboard.h"
 #include "Platform/Rtl/Cursors.h"
+#include "Platform/Rtl/FormatSettings.h"
 #include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Rtl/TextMeasurer.h"
@@ -438,12 +439,40 @@ TRvsRecord* TCustomRvsGrid::RecordOf(int row) const {
   return view->Records()->GetItem(row);
 }
 
+namespace {
+
+// Prices and amounts read with their thousands grouped; integers (numbers of orders and
+// trades among them) as they are. Texts a formatter made are left alone.
+bool GroupsThousands(const TRvsColumn* column) {
+  const TRvsDataType type = column->DataType();
+  return (type == dtCurrency || type == dtFixed || type == dtDouble) && !column->Formatter();
+}
+
+// The locale's group separator put between every three digits of the integer part of a
+// plain number text ("-1234567.5" gives "-1,234,567.5"); other texts are returned as they are.
+void GroupDigits(QString& text, const FormatSettings& settings) {
+  const qsizetype start = !text.isEmpty() && (text[0] == u'-' || text[0] == u'+') ? 1 : 0;
+  qsizetype end = start;
+  while (end < text.size() && text[end].isDigit())
+    ++end;
+  if (end - start <= 3 || settings.ThousandSeparator.isNull())
+    return;
+  if (end < text.size() && text[end] != settings.DecimalSeparator)
+    return;
+  for (qsizetype at = end - 3; at > start; at -= 3)
+    text.insert(at, settings.ThousandSeparator);
+}
+
+} // namespace
+
 QString TCustomRvsGrid::GetCellText(TPoint cell) {
   TRvsGridColumn* column = cell.X >= 0 && cell.X < ColCount() ? ColumnByCell(cell.X) : nullptr;
   TRvsRecord* record = RecordOf(cell.Y);
   if (column == nullptr || column->Binding() == nullptr || record == nullptr)
     return {};
   QString text = record->Format(column->Binding());
+  if (GroupsThousands(column->Binding()))
+    GroupDigits(text, EngineFormatSettings());
   if (OnGetText)
     OnGetText(this, column, record, text);
   return text;
@@ -556,6 +585,8 @@ int TCustomRvsGrid::IncrementalSearch(TVornGridColumn* base, const QString& text
     if (numeric) {
       cellText.remove(kNoBreakSpace);
       cellText.remove(u' ');
+      if (const QChar grouping = EngineFormatSettings().ThousandSeparator; !grouping.isNull())
+        cellText.remove(grouping);
     } else {
       cellText.replace(kNoBreakSpace, u' ');
     }
@@ -638,8 +669,10 @@ namespace {
 
 // Copied numbers carry no group separators, whatever the display shows.
 void DropGroupSeparators(QString& text) {
-  const auto separator = [](QChar ch) {
-    return ch == kNoBreakSpace || ch == u' ' || ch == QChar(0x202F);
+  const QChar grouping = EngineFormatSettings().ThousandSeparator;
+  const auto separator = [grouping](QChar ch) {
+    return ch == kNoBreakSpace || ch == u' ' || ch == QChar(0x202F) ||
+           (ch == grouping && !grouping.isNull());
   };
   if (std::any_of(text.cbegin(), text.cend(), separator))
     text.removeIf(separator);

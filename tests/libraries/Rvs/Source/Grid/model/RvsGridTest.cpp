@@ -2,6 +2,7 @@
 // sorting from the header, search and the copied text.
 
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "Platform/Rtl/FormatSettings.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/TarvoControls/Source/TarvoGridStyle.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -624,4 +626,43 @@ TEST_F(RvsGridFixture, TheRenderRectEventPlacesTheText) {
     EXPECT_EQ(canvas.Texts[0], c.text) << c.left;
   }
   grid.OnRenderCellRect = nullptr;
+}
+
+// Prices and amounts show their thousands grouped in the locale's way; counts and numbers (of
+// orders, say) show as they are; copies and searches read the plain number.
+TEST_F(RvsGridFixture, AmountsGroupTheirThousands) {
+  auto amounts = std::make_unique<TRvsTable>(QStringLiteral("AMOUNTS"));
+  amounts->Columns()->Add(QStringLiteral("ID"), dtInteger);
+  amounts->Columns()->Add(QStringLiteral("VALUE"), dtCurrency)->SetDecimals(2);
+  amounts->Columns()->Add(QStringLiteral("QTY"), dtInt64);
+  amounts->SetPrimaryKey(QStringLiteral("ID"));
+  struct Case {
+    int id;
+    double value;
+    const char* digits; // the text with "," for the group and "." for the decimal separator
+  };
+  const Case cases[] = {{1, 1234567.5, "1,234,567.50"},
+                        {2, -98765.25, "-98,765.25"},
+                        {3, 999.99, "999.99"},
+                        {4, 0, "0.00"},
+                        {5, 1000, "1,000.00"}};
+  for (const Case& c : cases)
+    amounts->Insert(
+        {c.id, Variant(Currency::FromScaled(std::llround(c.value * 10000))), 12345678LL});
+  grid.SetView(amounts->Select(QStringLiteral("ID")));
+  const FormatSettings& settings = EngineFormatSettings();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.digits);
+    QString expected = QString::fromLatin1(c.digits);
+    expected.replace(u',', u'\x01').replace(u'.', settings.DecimalSeparator);
+    expected.replace(u'\x01', settings.ThousandSeparator);
+    const int row = c.id - 1;
+    EXPECT_EQ(grid.GetCellText({1, row}), expected);
+    EXPECT_EQ(grid.GetCellText({2, row}), QStringLiteral("12345678"));
+    grid.MoveFocusTo({1, row}, false, 0);
+    grid.CopyToClipboard(false, false);
+    EXPECT_EQ(clipboard->Text(), QString(expected).remove(settings.ThousandSeparator));
+  }
+  EXPECT_EQ(grid.IncrementalSearch(grid.Columns().Items(1), QStringLiteral("1234567")), 0);
+  grid.SetView(nullptr);
 }

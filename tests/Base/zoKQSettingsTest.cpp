@@ -26,14 +26,27 @@ class ConnectionSettings : public ::testing::Test {
     KQClearingInUse() = false;
     SetConnectionIniFile(Q(fTemp.File("tradeterm.ini")));
     InitializeProgramFlags(QString(), {});
+    fServerProd = TDefaultKQConfigManager::LoktDefaultServerProd();
+    fServerTest = TDefaultKQConfigManager::LoktDefaultServerTest();
+    fServiceProd = TDefaultKQConfigManager::LoktDefaultServiceProd();
+    fBridgeHosts = BridgeHostsManager().GetDefaultHostsProd(QStringLiteral("RE"));
   }
   void TearDown() override {
+    // The built-in defaults are the program's; a test that changes them leaves them as found.
+    TDefaultKQConfigManager::LoktDefaultServerProd() = fServerProd;
+    TDefaultKQConfigManager::LoktDefaultServerTest() = fServerTest;
+    TDefaultKQConfigManager::LoktDefaultServiceProd() = fServiceProd;
+    BridgeHostsManager().SetDefaultHostsProd(QStringLiteral("RE"), fBridgeHosts);
     SetConnectionIniFile(QString());
     KQClearingInUse() = false;
     InitializeProgramFlags(QString(), {});
     CryptoConfigClass() = nullptr;
   }
   tt_test::TempFolder fTemp{"tt-kq"};
+  TDefaultKQConfig fServerProd;
+  TDefaultKQConfig fServerTest;
+  TDefaultKQConfig fServiceProd;
+  QString fBridgeHosts;
 };
 
 TEST_F(ConnectionSettings, BridgeWinsWhenBothPartsAreActive) {

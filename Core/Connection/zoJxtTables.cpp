@@ -9,6 +9,7 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
 
 #include <cmath>
 
@@ -461,6 +462,58 @@ TTradeTimeTable::TTradeTimeTable(TRvsStore* store, TRvsTable* table, bool option
   for (const auto& [field, name] : columns)
     Field(field, Name(name), true);
   Bind();
+}
+
+// Forgets the table and the view when the table goes first (the view goes with it).
+class TTradeTimeTable::TTableWatch : public IRvsSexton {
+ public:
+  explicit TTableWatch(TTradeTimeTable* owner) : fOwner(owner) {}
+  void TableDestroying(TRvsTable* table) override {
+    if (fOwner && table == fOwner->fTable) {
+      fOwner->fTable = nullptr;
+      fOwner->fUnconfirmedView = nullptr;
+    }
+  }
+  void Forget() { fOwner = nullptr; }
+
+ private:
+  TTradeTimeTable* fOwner;
+};
+
+TTradeTimeTable::~TTradeTimeTable() {
+  if (!fWatch)
+    return;
+  fWatch->Forget();
+  if (fTable) {
+    fTable->RemoveSexton(fWatch);
+    if (fUnconfirmedView && fTable->Views()->IndexOf(fUnconfirmedView) >= 0)
+      delete fUnconfirmedView;
+  }
+}
+
+TRvsView* TTradeTimeTable::UnconfirmedView() {
+  if (fUnconfirmedView || !fTable || !EventsNeedConfirmation() || !cTime)
+    return fUnconfirmedView;
+  fUnconfirmedView = fTable->Select(
+      QStringLiteral("TIME"), QString(),
+      [this](TRvsView*, TRvsRecord* row, bool& accept) { accept = IsEventUnconfirmed(row); });
+  fWatch = MakeInterface<TTableWatch>(this);
+  fTable->AppendSexton(fWatch);
+  return fUnconfirmedView;
+}
+
+int TTradeTimeTable::UpdateLifeTime() {
+  TRvsView* view = UnconfirmedView();
+  if (!view)
+    return 0;
+  // Taken first: a redraw must not see the list it walks change under it.
+  std::vector<TRvsRecord*> events;
+  events.reserve(size_t(view->Count()));
+  for (int i = 0; i < view->Count(); ++i)
+    events.push_back(view->Records()->GetItem(i));
+  for (TRvsRecord* row : events)
+    row->Notify(acStatusChanged, nullptr, 0);
+  return int(events.size());
 }
 
 bool TTradeTimeTable::IsEventWithoutTime(TRvsRecord* rec) const {

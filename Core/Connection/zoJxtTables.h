@@ -16,6 +16,7 @@ class TRvsParams;
 class TRvsRecord;
 class TRvsStore;
 class TRvsTable;
+class TRvsView;
 
 class TSecuritiesTable : public TNamedTableHelper {
  public:
@@ -182,6 +183,19 @@ class TUsersTable : public TNamedTableHelper {
 class TTradeTimeTable : public TNamedTableHelper {
  public:
   TTradeTimeTable(TRvsStore* store, TRvsTable* table = nullptr, bool optional = true);
+  ~TTradeTimeTable() override;
+  TTradeTimeTable(const TTradeTimeTable&) = delete;
+  TTradeTimeTable& operator=(const TTradeTimeTable&) = delete;
+  // The table this helper is bound to; null once that table is destroyed.
+  TRvsTable* Table() const { return fTable; }
+  // The unconfirmed events (STATUS "U") of a market whose events wait for confirmation,
+  // ordered by TIME: a view of the table owned by this helper, made on first use (so that the
+  // many short-lived helpers that only read a row make none), gone with the helper or the
+  // table. Null without a table or a CONFIRMATION column.
+  TRvsView* UnconfirmedView();
+  // The time cell of an unconfirmed event shows the time left until it: each of them is
+  // signalled to the views showing it, which redraw it as of now. The count signalled.
+  int UpdateLifeTime();
   bool IsEventWithoutTime(TRvsRecord* rec) const;
   bool EventMustBeConfirmed(TRvsRecord* rec) const;
   bool IsEventUnconfirmed(TRvsRecord* rec) const;
@@ -204,6 +218,11 @@ class TTradeTimeTable : public TNamedTableHelper {
   TRvsColumn* cStatus = nullptr;
   TRvsColumn* cGroupType = nullptr;
   TRvsColumn* cConfirmation = nullptr;
+
+ private:
+  class TTableWatch;
+  InterfacePtr<TTableWatch> fWatch;
+  TRvsView* fUnconfirmedView = nullptr;
 };
 
 class TUniqueSecsTable : public TNamedTableHelper {

@@ -263,3 +263,51 @@ TEST(SecuritiesTable, ReferenceTypesBenchmarksAndTheSystemsDate) {
   clock->Insert({Variant(TDateTime(46000.0)), Variant(TDateTime(0.75))});
   EXPECT_EQ(accrued.Today().Value, 46000.0);
 }
+
+// The unconfirmed events of a schedule, in time order, are signalled to the views that show
+// them so that their time left is redrawn; the helper's view goes with the helper, and a table
+// destroyed first takes it along.
+TEST(ReferenceTables, UnconfirmedEventsCountDown) {
+  struct TSignals : TRvsViewLink {
+    std::vector<int> rows;
+    void HandleEvent(PRvsEvent event) override {
+      if (event->Reason == evRecordSignal)
+        rows.push_back(event->NewRow);
+    }
+  };
+  auto store = std::make_unique<TRvsStore>(QStringLiteral("S"));
+  TRvsTable* schedule = store->Tables()->Add(QStringLiteral("TRADETIME"));
+  schedule->Columns()->Add(QStringLiteral("RECID"), dtInteger);
+  schedule->Columns()->Add(QStringLiteral("TIME"), dtDateTime);
+  schedule->Columns()->Add(QStringLiteral("STATUS"), dtChars)->SetLength(1);
+  {
+    TTradeTimeTable noConfirmation(nullptr, schedule);
+    EXPECT_EQ(noConfirmation.UnconfirmedView(), nullptr);
+    EXPECT_EQ(noConfirmation.UpdateLifeTime(), 0);
+  }
+  schedule->Columns()->Add(QStringLiteral("CONFIRMATION"), dtChars)->SetLength(1);
+  schedule->SetPrimaryKey(QStringLiteral("RECID"));
+  schedule->Insert({1, Variant(TDateTime(0.6)), QStringLiteral("U"), QStringLiteral("Y")});
+  schedule->Insert({2, Variant(TDateTime(0.4)), QStringLiteral("A"), QStringLiteral("Y")});
+  schedule->Insert({3, Variant(TDateTime(0.5)), QStringLiteral("U"), QStringLiteral("Y")});
+  const int views = schedule->Views()->Count();
+  {
+    TTradeTimeTable events(nullptr, schedule);
+    TRvsView* unconfirmed = events.UnconfirmedView();
+    ASSERT_NE(unconfirmed, nullptr);
+    EXPECT_EQ(events.UnconfirmedView(), unconfirmed);
+    ASSERT_EQ(unconfirmed->Count(), 2);
+    EXPECT_EQ(unconfirmed->Records()->GetItem(0)->GetDataN(QStringLiteral("RECID")).AsInt64(), 3);
+    TSignals shown;
+    shown.SetView(schedule->DefaultView());
+    EXPECT_EQ(events.UpdateLifeTime(), 2);
+    EXPECT_EQ(shown.rows.size(), 2U);
+  }
+  EXPECT_EQ(schedule->Views()->Count(), views);
+
+  auto events = std::make_unique<TTradeTimeTable>(nullptr, schedule);
+  ASSERT_NE(events->UnconfirmedView(), nullptr);
+  store.reset();
+  EXPECT_EQ(events->Table(), nullptr);
+  EXPECT_EQ(events->UpdateLifeTime(), 0);
+}

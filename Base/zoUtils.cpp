@@ -136,9 +136,14 @@ std::vector<TRvsRecord*> BrowserRecords(const IRvsBrowser* browser) {
 namespace {
 
 // Fills the parameters that refer to columns; `select` makes them select the records.
-int FillFromRecords(const std::vector<TRvsRecord*>& records, TRvsParams* params, bool select) {
+int FillFromRecords(const std::vector<TRvsRecord*>& records, TRvsParams* params, bool select,
+                    TRvsRecord* current = nullptr) {
   if (!params || records.empty())
     return 0;
+  // The value itself: the current record's when it is among them, else the first one's.
+  TRvsRecord* first = std::find(records.begin(), records.end(), current) != records.end()
+                          ? current
+                          : records.front();
   const TRvsTableColumnList* columns = records.front()->Table()->Columns();
   int filled = 0;
   for (int i = 0; i < params->Count(); ++i) {
@@ -157,7 +162,7 @@ int FillFromRecords(const std::vector<TRvsRecord*>& records, TRvsParams* params,
     }
     param->Freeze();
     try {
-      param->SetValue(RecordParamValue(records.front(), column));
+      param->SetValue(RecordParamValue(first, column));
       if (records.size() > 1)
         for (TRvsRecord* record : records)
           param->Items()->Add()->SetValue(RecordParamValue(record, column));
@@ -184,7 +189,8 @@ int FillParamsFromRecords(const std::vector<TRvsRecord*>& records, TRvsParams* p
 }
 
 int FillParamsFromRecords(const IRvsBrowser* browser, TRvsParams* params) {
-  return FillFromRecords(BrowserRecords(browser), params, false);
+  return FillFromRecords(BrowserRecords(browser), params, false,
+                         browser ? browser->GetCurrent() : nullptr);
 }
 
 int FillParamsFromRecordsEx(const std::vector<TRvsRecord*>& records, TRvsParams* params) {

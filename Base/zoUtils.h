@@ -110,9 +110,9 @@ Variant RecordParamValue(const std::vector<TRvsRecord*>& records, TRvsColumn* co
 std::vector<TRvsRecord*> BrowserRecords(const IRvsBrowser* browser);
 // Every parameter whose value refers to a column of the records' table ("%NAME" or
 // "%!NAME") takes that column's value: a lookup column gives its key (the source column).
-// With several records the parameter keeps the first record's value as its value and all of
-// them, in order, as its value list. A reference to no column leaves the parameter as it is.
-// The count of parameters filled.
+// With several records the parameter keeps the first record's value (the browser's current
+// record's, when it is among them) as its value and all of them, in order, as its value list. A
+// reference to no column leaves the parameter as it is. The count of parameters filled.
 int FillParamsFromRecords(const std::vector<TRvsRecord*>& records, TRvsParams* params);
 int FillParamsFromRecords(const IRvsBrowser* browser, TRvsParams* params);
 // As FillParamsFromRecords, for parameters that select records: a filled parameter also

@@ -230,7 +230,12 @@ TEST(RecordParams, FilledFromTheBrowsersRecords) {
   params = references();
   EXPECT_EQ(FillParamsFromRecords(&browser, params.get()), 2);
   const TRvsParam* numbers = params->Find(QStringLiteral("ORDERNO"));
-  EXPECT_EQ(numbers->Value().AsInteger(), 7);
+  EXPECT_EQ(numbers->Value().AsInteger(), 7); // the current record is not marked
+  browser.Current = c;
+  params = references();
+  FillParamsFromRecords(&browser, params.get());
+  numbers = params->Find(QStringLiteral("ORDERNO"));
+  EXPECT_EQ(numbers->Value().AsInteger(), 9); // the current one among the marked
   ASSERT_EQ(ParamValueCount(numbers), 2);
   EXPECT_EQ(ParamValueAt(numbers, 1).AsInteger(), 9);
   const Variant listed = RecordParamValue(BrowserRecords(&browser),

@@ -849,6 +849,8 @@ void TJxtClient::HandleConnected(TTarvoConnectJob* job) {
       OnStoreCreate(this, fStore);
     if (fMarket && IsMainSystem() && UsesMainStore()) {
       FillUserTypes();
+      // The profile knows whose firm it serves now.
+      SetConnectionFirmID(fFirmId);
       // With one market the title's market name would never change: it is not offered.
       if (SupportedMarketCount() == 1)
         RemoveProfileTitleConstant(QStringLiteral("MarketName"));

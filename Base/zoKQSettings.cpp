@@ -426,8 +426,10 @@ void TKQConnection::Assign(const TTarvoConnection& source, bool merging) {
   Kind = other->Kind;
   other->Ulso.AssignTo(Ulso, merging);
   other->Risk.AssignTo(Risk, merging);
-  if (!merging)
+  if (!merging) {
     Users = other->Users;
+    FirmID = other->FirmID;
+  }
   other->Sessions.AssignTo(Sessions, merging);
 }
 

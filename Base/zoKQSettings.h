@@ -164,6 +164,9 @@ class TKQConnection : public TTarvoConnection {
   // The users remembered for this profile (sorted).
   TStringList Users;
   TKQSessionConfigList Sessions{this};
+  // The firm of the user who last logged on through this profile, handed over by the session
+  // at each logon; not saved (the next logon tells it again).
+  QString FirmID;
 
   // The server of the current kind contains "UAT" (case-sensitive).
   bool IsUAT() const;

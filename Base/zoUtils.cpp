@@ -5,6 +5,7 @@
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -104,6 +105,96 @@ bool RecordsSelected(TRvsRecord* current, const TRvsGridBookmarks* bookmarks, bo
 
 Variant RecordParamValue(TRvsRecord* record, TRvsColumn* column) {
   return record->GetDataC(column);
+}
+
+Variant RecordParamValue(const std::vector<TRvsRecord*>& records, TRvsColumn* column) {
+  if (records.empty())
+    return Variant::Null();
+  if (records.size() == 1)
+    return RecordParamValue(records.front(), column);
+  Variant values = VarArrayCreate(0, int(records.size()) - 1);
+  for (size_t i = 0; i < records.size(); ++i)
+    values.PutElement(int(i), RecordParamValue(records[i], column));
+  return values;
+}
+
+std::vector<TRvsRecord*> BrowserRecords(const IRvsBrowser* browser) {
+  std::vector<TRvsRecord*> records;
+  TRvsView* view = browser ? browser->GetDataSet() : nullptr;
+  const TRvsGridBookmarks* marks = browser ? browser->GetSelection() : nullptr;
+  if (view && marks && marks->Count() > 0) {
+    for (int i = 0; i < view->Count(); ++i)
+      if (TRvsRecord* record = view->Records()->GetItem(i); marks->Contains(record))
+        records.push_back(record);
+  }
+  if (records.empty() && browser)
+    if (TRvsRecord* current = browser->GetCurrent())
+      records.push_back(current);
+  return records;
+}
+
+namespace {
+
+// Fills the parameters that refer to columns; `select` makes them select the records.
+int FillFromRecords(const std::vector<TRvsRecord*>& records, TRvsParams* params, bool select,
+                    TRvsRecord* current = nullptr) {
+  if (!params || records.empty())
+    return 0;
+  // The value itself: the current record's when it is among them, else the first one's.
+  TRvsRecord* first = std::find(records.begin(), records.end(), current) != records.end()
+                          ? current
+                          : records.front();
+  const TRvsTableColumnList* columns = records.front()->Table()->Columns();
+  int filled = 0;
+  for (int i = 0; i < params->Count(); ++i) {
+    TRvsParam* param = params->Items(i);
+    QString name;
+    bool bang = false;
+    if (!IsParamReference(param->Value(), name, bang))
+      continue;
+    TRvsColumn* column = columns->FindColumn(name);
+    if (column && column->IsReference() && column->SourceField())
+      column = column->SourceField();
+    if (!column) {
+      if (select)
+        param->SetEnabled(false);
+      continue;
+    }
+    param->Freeze();
+    try {
+      param->SetValue(RecordParamValue(first, column));
+      if (records.size() > 1)
+        for (TRvsRecord* record : records)
+          param->Items()->Add()->SetValue(RecordParamValue(record, column));
+      if (select) {
+        param->SetAlias(column->DisplayLabel());
+        param->SetAddon(Variant());
+        param->SetRelation(prEQ);
+        param->SetEnabled(true);
+      }
+    } catch (...) {
+      param->Unlock();
+      throw;
+    }
+    param->Unlock();
+    ++filled;
+  }
+  return filled;
+}
+
+} // namespace
+
+int FillParamsFromRecords(const std::vector<TRvsRecord*>& records, TRvsParams* params) {
+  return FillFromRecords(records, params, false);
+}
+
+int FillParamsFromRecords(const IRvsBrowser* browser, TRvsParams* params) {
+  return FillFromRecords(BrowserRecords(browser), params, false,
+                         browser ? browser->GetCurrent() : nullptr);
+}
+
+int FillParamsFromRecordsEx(const std::vector<TRvsRecord*>& records, TRvsParams* params) {
+  return FillFromRecords(records, params, true);
 }
 
 void RecordToParams(TRvsRecord* record, TRvsParams* params, bool skipHidden) {

@@ -101,6 +101,24 @@ void RecordToParams(TRvsRecord* record, TRvsParams* params, bool skipHidden = fa
 void ParamsToRecord(const TRvsParams* params, TRvsRecord* record);
 // The column's value as a parameter value.
 Variant RecordParamValue(TRvsRecord* record, TRvsColumn* column);
+// The column's value over several records: null for none, the value of a single record, else
+// an array (low bound 0) of the records' values in their order, which a parameter takes as
+// its value list.
+Variant RecordParamValue(const std::vector<TRvsRecord*>& records, TRvsColumn* column);
+// The records a command of the browser acts on: its marked records in view order, else its
+// current record.
+std::vector<TRvsRecord*> BrowserRecords(const IRvsBrowser* browser);
+// Every parameter whose value refers to a column of the records' table ("%NAME" or
+// "%!NAME") takes that column's value: a lookup column gives its key (the source column).
+// With several records the parameter keeps the first record's value (the browser's current
+// record's, when it is among them) as its value and all of them, in order, as its value list. A
+// reference to no column leaves the parameter as it is. The count of parameters filled.
+int FillParamsFromRecords(const std::vector<TRvsRecord*>& records, TRvsParams* params);
+int FillParamsFromRecords(const IRvsBrowser* browser, TRvsParams* params);
+// As FillParamsFromRecords, for parameters that select records: a filled parameter also
+// takes the column's label as its alias, no upper bound, the relation "=" (any value of its
+// list matches) and is enabled; a parameter whose reference names no column is disabled.
+int FillParamsFromRecordsEx(const std::vector<TRvsRecord*>& records, TRvsParams* params);
 
 // The number of values of a parameter (at least 1) and value number `index`: an item of its
 // value list, or its one value.

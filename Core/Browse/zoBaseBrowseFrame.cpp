@@ -516,18 +516,8 @@ void TfrBaseBrowse::CopyParams(TRvsParams* params) {
 void TfrBaseBrowse::FillParams(TRvsParams* params) {
   if (params == nullptr)
     return;
-  if (TRvsRecord* current = GetCurrent()) {
-    for (int i = 0; i < params->Count(); ++i) {
-      TRvsParam* param = params->Items(i);
-      QString name;
-      bool bang = false;
-      if (!IsParamReference(param->Value(), name, bang))
-        continue;
-      TRvsColumn* column = current->Table()->Columns()->FindColumn(name);
-      if (column != nullptr)
-        param->SetValue(RecordParamValue(current, column));
-    }
-  }
+  // From the current record, or from every marked one as the parameter's value list.
+  FillParamsFromRecords(this, params);
   TfrBaseDisplay::FillParams(params);
 }
 

@@ -7,7 +7,9 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
 
 #include <cmath>
 
@@ -40,6 +42,71 @@ bool IsY(TRvsRecord* rec, TRvsColumn* column) {
 
 TRvsRecord* FindIn(TRvsTable* table, const std::vector<Variant>& key) {
   return table ? table->Find(key) : nullptr;
+}
+
+// The store a helper's table belongs to.
+TRvsStore* StoreOf(TRvsStore* store, TRvsTable* table) {
+  return store ? store : table ? table->Store() : nullptr;
+}
+
+// The first of the named tables of the store.
+TRvsTable* FirstTable(TRvsStore* store, std::initializer_list<const char*> names) {
+  if (!store)
+    return nullptr;
+  for (const char* name : names)
+    if (TRvsTable* table = store->FindTable(QString::fromLatin1(name)))
+      return table;
+  return nullptr;
+}
+
+TRvsColumn* ColumnOf(TRvsRecord* rec, std::initializer_list<const char*> names) {
+  if (!rec)
+    return nullptr;
+  for (const char* name : names)
+    if (TRvsColumn* column = rec->Table()->Columns()->FindColumn(QString::fromLatin1(name)))
+      return column;
+  return nullptr;
+}
+
+// The record of a keyed table for a one-column key; null for a blank key or a table without
+// a primary key.
+TRvsRecord* FindKeyed(TRvsTable* table, const QString& key) {
+  if (!table || key.isEmpty() || !table->HasPrimaryKey())
+    return nullptr;
+  return table->Find({Variant(key)});
+}
+
+QChar CharOf(TRvsRecord* rec, TRvsColumn* column) {
+  if (!rec || !column || rec->GetIsNullC(column))
+    return QChar(0);
+  return TRvsRecordHelper(rec).AsChar(column);
+}
+
+// The type character of a reference record that the record's `keyColumn` names, else the
+// record's own `typeColumn`.
+QChar ReferenceType(TRvsStore* store, TRvsRecord* rec, const char* keyColumn,
+                    std::initializer_list<const char*> tables, const char* typeColumn) {
+  if (!rec)
+    return QChar(0);
+  TRvsTable* reference = FirstTable(store, tables);
+  if (TRvsRecord* found = FindKeyed(reference, Text(rec, ColumnOf(rec, {keyColumn}))))
+    if (TRvsColumn* type = ColumnOf(found, {typeColumn}))
+      if (const QChar value = CharOf(found, type); !value.isNull())
+        return value;
+  return CharOf(rec, ColumnOf(rec, {typeColumn}));
+}
+
+// The benchmark that the record's benchmark column names, found in "BENCHMARKS".
+bool FindBenchmark(TRvsStore* store, TRvsRecord* rec, TSecuritiesTable::TBenchmark& benchmark) {
+  const QString id = Text(rec, ColumnOf(rec, {"BENCHMARK", "BENCHMARKID"}));
+  TRvsRecord* found = FindKeyed(FirstTable(store, {"BENCHMARKS"}), id);
+  if (!found)
+    return false;
+  benchmark.Benchmark = Text(found, ColumnOf(found, {"BENCHMARK", "BENCHMARKID"}));
+  benchmark.Description = Text(found, ColumnOf(found, {"DESCRIPTION"}));
+  TRvsColumn* value = ColumnOf(found, {"VALUE"});
+  benchmark.Value = value ? found->GetDataC(value) : Variant();
+  return true;
 }
 
 } // namespace
@@ -207,6 +274,35 @@ TRvsColumn* TSecuritiesTable::cSettleDate2() const {
   RvsErrorFmt("NameNotFound", QStringLiteral("SECURITIES.SETTLEDATE2"));
 }
 
+QChar TSecuritiesTable::AssetType(TRvsRecord* rec) const {
+  return ReferenceType(StoreOf(fStore, fTable), rec, "ASSET", {"ASSETS", "RISK_ASSETS"},
+                       "ASSETTYPE");
+}
+
+QChar TSecuritiesTable::InstrType(TRvsRecord* rec) const {
+  return ReferenceType(StoreOf(fStore, fTable), rec, "INSTRID", {"INSTRUMENTS", "INSTRS"},
+                       "INSTRTYPE");
+}
+
+bool TSecuritiesTable::IsFloatingRateBoard(TRvsRecord* board, TBenchmark& benchmark) const {
+  return board && FindBenchmark(StoreOf(fStore, fTable), board, benchmark);
+}
+
+bool TSecuritiesTable::IsFloatingRateBoard(const QString& board, TBenchmark& benchmark) const {
+  return IsFloatingRateBoard(FindKeyed(FirstTable(StoreOf(fStore, fTable), {"BOARDS"}), board),
+                             benchmark);
+}
+
+bool TSecuritiesTable::IsFloatingRateSecurity(TRvsRecord* rec, TBenchmark& benchmark) const {
+  if (!rec)
+    return false;
+  TRvsStore* store = StoreOf(fStore, fTable);
+  if (FindBenchmark(store, rec, benchmark))
+    return true;
+  return IsFloatingRateBoard(Text(rec, cSecBoard ? cSecBoard : ColumnOf(rec, {"SECBOARD"})),
+                             benchmark);
+}
+
 // ---- TSecAccIntTable
 
 TSecAccIntTable::TSecAccIntTable(TRvsStore* store, TRvsTable* table, bool optional)
@@ -218,6 +314,17 @@ TSecAccIntTable::TSecAccIntTable(TRvsStore* store, TRvsTable* table, bool option
   Field(&cSecCode, Name("SECCODE"), true);
   Field(&cStartDate, Name("STARTDATE"), true);
   Bind();
+}
+
+TDateTime TSecAccIntTable::Today() const {
+  TRvsTable* clock = FirstTable(StoreOf(fStore, fTable), {"SYSTIME"});
+  if (clock && clock->Records()->Count() > 0) {
+    TRvsRecord* row = clock->Records()->Records(0);
+    const Variant date = Value(row, ColumnOf(row, {"TEDATE", "DATE"}));
+    if (!IsBlank(date) && VarToDateTime(date).Value != 0.0)
+      return DateOf(VarToDateTime(date));
+  }
+  return DateOf(Now());
 }
 
 // ---- TCurrencyTable
@@ -355,6 +462,58 @@ TTradeTimeTable::TTradeTimeTable(TRvsStore* store, TRvsTable* table, bool option
   for (const auto& [field, name] : columns)
     Field(field, Name(name), true);
   Bind();
+}
+
+// Forgets the table and the view when the table goes first (the view goes with it).
+class TTradeTimeTable::TTableWatch : public IRvsSexton {
+ public:
+  explicit TTableWatch(TTradeTimeTable* owner) : fOwner(owner) {}
+  void TableDestroying(TRvsTable* table) override {
+    if (fOwner && table == fOwner->fTable) {
+      fOwner->fTable = nullptr;
+      fOwner->fUnconfirmedView = nullptr;
+    }
+  }
+  void Forget() { fOwner = nullptr; }
+
+ private:
+  TTradeTimeTable* fOwner;
+};
+
+TTradeTimeTable::~TTradeTimeTable() {
+  if (!fWatch)
+    return;
+  fWatch->Forget();
+  if (fTable) {
+    fTable->RemoveSexton(fWatch);
+    if (fUnconfirmedView && fTable->Views()->IndexOf(fUnconfirmedView) >= 0)
+      delete fUnconfirmedView;
+  }
+}
+
+TRvsView* TTradeTimeTable::UnconfirmedView() {
+  if (fUnconfirmedView || !fTable || !EventsNeedConfirmation() || !cTime)
+    return fUnconfirmedView;
+  fUnconfirmedView = fTable->Select(
+      QStringLiteral("TIME"), QString(),
+      [this](TRvsView*, TRvsRecord* row, bool& accept) { accept = IsEventUnconfirmed(row); });
+  fWatch = MakeInterface<TTableWatch>(this);
+  fTable->AppendSexton(fWatch);
+  return fUnconfirmedView;
+}
+
+int TTradeTimeTable::UpdateLifeTime() {
+  TRvsView* view = UnconfirmedView();
+  if (!view)
+    return 0;
+  // Taken first: a redraw must not see the list it walks change under it.
+  std::vector<TRvsRecord*> events;
+  events.reserve(size_t(view->Count()));
+  for (int i = 0; i < view->Count(); ++i)
+    events.push_back(view->Records()->GetItem(i));
+  for (TRvsRecord* row : events)
+    row->Notify(acStatusChanged, nullptr, 0);
+  return int(events.size());
 }
 
 bool TTradeTimeTable::IsEventWithoutTime(TRvsRecord* rec) const {

@@ -16,6 +16,7 @@ class TRvsParams;
 class TRvsRecord;
 class TRvsStore;
 class TRvsTable;
+class TRvsView;
 
 class TSecuritiesTable : public TNamedTableHelper {
  public:
@@ -42,6 +43,27 @@ class TSecuritiesTable : public TNamedTableHelper {
   double RoundToMinStep(TRvsRecord* secRow, double value, bool official,
                         TRoundDirection roundDir) const;
   bool HasCounterPrice(TRvsRecord* rec, TFixed& value) const;
+  // The "ASSETTYPE" character of the security's asset: its ASSET keys the asset table of the
+  // store ("ASSETS", else "RISK_ASSETS"); without such a row the security's own ASSETTYPE.
+  // QChar(0) when neither is available.
+  QChar AssetType(TRvsRecord* rec) const;
+  // The "INSTRTYPE" character of the security's instrument: its INSTRID keys the instrument
+  // table of the store ("INSTRUMENTS", else "INSTRS"); without such a row the security's own
+  // INSTRTYPE. QChar(0) when neither is available.
+  QChar InstrType(TRvsRecord* rec) const;
+  // A benchmark of a floating rate: the record's "BENCHMARK", "DESCRIPTION" and "VALUE".
+  struct TBenchmark {
+    QString Benchmark;
+    QString Description;
+    Variant Value;
+  };
+  // True when the board (its record in "BOARDS", or its identifier) names a benchmark in its
+  // "BENCHMARK" (else "BENCHMARKID") column whose record the store's "BENCHMARKS" table
+  // holds; `benchmark` then takes that record's values.
+  bool IsFloatingRateBoard(TRvsRecord* board, TBenchmark& benchmark) const;
+  bool IsFloatingRateBoard(const QString& board, TBenchmark& benchmark) const;
+  // The same for the security's own benchmark column, else for its board's.
+  bool IsFloatingRateSecurity(TRvsRecord* rec, TBenchmark& benchmark) const;
   // SETTLEDATE1 / SETTLEDATE2, else SETTLEDATE; neither raises NameNotFound.
   TRvsColumn* cSettleDate1() const;
   TRvsColumn* cSettleDate2() const;
@@ -85,6 +107,9 @@ class TSecuritiesTable : public TNamedTableHelper {
 class TSecAccIntTable : public TNamedTableHelper {
  public:
   TSecAccIntTable(TRvsStore* store, TRvsTable* table = nullptr, bool optional = true);
+  // The trading system's current date: the date of the store's system-time row ("TEDATE",
+  // else "DATE" of "SYSTIME"); the computer's date before the system has told its own.
+  TDateTime Today() const;
   TRvsColumn* cAccruendInt = nullptr;
   TRvsColumn* cDayNo = nullptr;
   TRvsColumn* cFaceValue = nullptr;
@@ -158,6 +183,19 @@ class TUsersTable : public TNamedTableHelper {
 class TTradeTimeTable : public TNamedTableHelper {
  public:
   TTradeTimeTable(TRvsStore* store, TRvsTable* table = nullptr, bool optional = true);
+  ~TTradeTimeTable() override;
+  TTradeTimeTable(const TTradeTimeTable&) = delete;
+  TTradeTimeTable& operator=(const TTradeTimeTable&) = delete;
+  // The table this helper is bound to; null once that table is destroyed.
+  TRvsTable* Table() const { return fTable; }
+  // The unconfirmed events (STATUS "U") of a market whose events wait for confirmation,
+  // ordered by TIME: a view of the table owned by this helper, made on first use (so that the
+  // many short-lived helpers that only read a row make none), gone with the helper or the
+  // table. Null without a table or a CONFIRMATION column.
+  TRvsView* UnconfirmedView();
+  // The time cell of an unconfirmed event shows the time left until it: each of them is
+  // signalled to the views showing it, which redraw it as of now. The count signalled.
+  int UpdateLifeTime();
   bool IsEventWithoutTime(TRvsRecord* rec) const;
   bool EventMustBeConfirmed(TRvsRecord* rec) const;
   bool IsEventUnconfirmed(TRvsRecord* rec) const;
@@ -180,6 +218,11 @@ class TTradeTimeTable : public TNamedTableHelper {
   TRvsColumn* cStatus = nullptr;
   TRvsColumn* cGroupType = nullptr;
   TRvsColumn* cConfirmation = nullptr;
+
+ private:
+  class TTableWatch;
+  InterfacePtr<TTableWatch> fWatch;
+  TRvsView* fUnconfirmedView = nullptr;
 };
 
 class TUniqueSecsTable : public TNamedTableHelper {

@@ -854,6 +854,8 @@ void TJxtClient::HandleConnected(TTarvoConnectJob* job) {
       OnStoreCreate(this, fStore);
     if (fMarket && IsMainSystem() && UsesMainStore()) {
       FillUserTypes();
+      // The profile knows whose firm it serves now.
+      SetConnectionFirmID(fFirmId);
       // With one market the title's market name would never change: it is not offered.
       if (SupportedMarketCount() == 1)
         RemoveProfileTitleConstant(QStringLiteral("MarketName"));
@@ -1087,6 +1089,16 @@ void TJxtClient::HandleSysTimeRow(TRvsRecord* row) {
                           UsesMainStore(), SyncKQTimeOption());
   if (!fSystemDateTime->HasTime())
     return;
+  // The time left until each unconfirmed event is shown as of the new time.
+  TTarvoMessage* schedule =
+      fMarket ? fMarket->Tables.FindMessage(QStringLiteral("TRADETIME")) : nullptr;
+  if (TRvsTable* table = schedule ? schedule->RvsTable : nullptr) {
+    if (!fTradeTime || fTradeTime->Table() != table)
+      fTradeTime = std::make_unique<TTradeTimeTable>(nullptr, table, true);
+    fTradeTime->UpdateLifeTime();
+  } else {
+    fTradeTime.reset();
+  }
   const QChar language = KQLanguage();
   if (!language.isNull() && language != fKQLanguage)
     ChangeLanguage(language);

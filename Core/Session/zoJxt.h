@@ -46,6 +46,7 @@ class TRvsParams;
 class TRvsRecord;
 class TRvsStore;
 class TTableList;
+class TTradeTimeTable;
 class TUsersObserver;
 
 inline constexpr uint32_t kMsgUserTypeGot = 2026;
@@ -365,6 +366,9 @@ class TJxtClient : private IPostMessageListener {
   TRvsStore* fMainStore = nullptr;
   TStatusIndicator* fIndicator;
   std::unique_ptr<TJxtSystemDateTime> fSystemDateTime;
+  // The trade-time schedule of the model's store, whose unconfirmed events count down with
+  // each system time (made when first needed, again when the table is another).
+  std::unique_ptr<TTradeTimeTable> fTradeTime;
   std::unique_ptr<TJxtClientStatistics> fStatistics;
   std::unique_ptr<TListenTimer> fRefreshTimer;
   std::unique_ptr<TListenTimer> fEmergentRefreshTimer;

@@ -39,6 +39,15 @@ void RemoveProfileTitleConstant(const QString& key) {
     settings->Profile()->TitleConstants().Remove(key);
 }
 
+void SetConnectionFirmID(const QString& firm) {
+  TKQSettingsManager* settings = OptionalKQSettings();
+  TKQGlobals* globals = settings ? settings->Globals() : nullptr;
+  if (!globals || globals->Connections().ActiveIndex() < 0)
+    return;
+  if (TKQConnection* connection = globals->Connections().Current())
+    connection->FirmID = firm;
+}
+
 bool CacheTablesOption() {
   TKQSettingsManager* settings = OptionalKQSettings();
   return !settings || !settings->Profile() || settings->Profile()->CacheTables;

@@ -22,6 +22,10 @@ std::optional<TProfileSessionOptions> ProfileSessionOptions();
 // profile).
 void RemoveProfileTitleConstant(const QString& key);
 
+// Hands the logged-on user's firm to the current connection profile (nothing without a
+// settings manager or a current profile).
+void SetConnectionFirmID(const QString& firm);
+
 // The profile option for table caching (on without a settings manager).
 bool CacheTablesOption();
 struct TUserCacheFolders {

@@ -78,6 +78,15 @@ TRefreshPacketResult ApplyRefreshPacket(const TRefreshPacket& packet, TTableList
   // The blocks are read within the stated length only: bytes beyond it are not the packet's.
   TJxtBufferCursor cursor(head.Current(), length, "refresh packet");
   TRefreshPacketResult result;
+  // The tables of the packet stay frozen until its last block is applied, however it ends.
+  std::vector<TTarvoIface*> models;
+  struct TUnlock {
+    std::vector<TTarvoIface*>& models;
+    ~TUnlock() {
+      for (TTarvoIface* model : models)
+        model->UnlockTables();
+    }
+  } unlock{models};
   const int32_t count = cursor.ReadInt("table count");
   if (count < 0 || count > tables.Count())
     throw EJxtError(QStringLiteral("Invalid number of tables (%1) returned by TS on market \"%2\"")
@@ -98,6 +107,11 @@ TRefreshPacketResult ApplyRefreshPacket(const TRefreshPacket& packet, TTableList
                       kSource);
     TTarvoMessage* message = bind(*table);
     ClearOrderBookRows(*message, *table);
+    if (TTarvoIface* model = message->Market) {
+      if (std::find(models.begin(), models.end(), model) == models.end())
+        models.push_back(model);
+      model->LockTable(message);
+    }
     // A negative row count applies nothing (and counts nothing).
     result.Rows += std::max(message->ParseData(cursor), 0);
     ++result.Tables;

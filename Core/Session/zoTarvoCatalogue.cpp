@@ -1,6 +1,7 @@
 #include "Core/Session/zoTarvoCatalogue.h"
 
 #include "Core/Session/zoTarvoError.h"
+#include "Core/Session/zoTarvoFunctions.h"
 #include "Core/Session/zoTarvoIface.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
@@ -97,6 +98,8 @@ void ClearConfigurationResources() {
 
 void RegisterCoreConfiguration() {
   Q_INIT_RESOURCE(Catalogues);
+  // The functions the catalogues' calculated columns are written with.
+  RegisterTarvoFunctions();
   RegisterConfigurationResource(QStringLiteral("KQConfiguration00"),
                                 QStringLiteral(":/KQConfiguration00"));
 }

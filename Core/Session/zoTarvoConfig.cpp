@@ -202,6 +202,37 @@ void ApplyPresentation(TTarvoField& field, const TXmlNode& node) {
     field.ValueSetName = node.Attribute(QStringLiteral("ValueSet"));
 }
 
+// A field of a table's own output or added lists, or of a transaction's input.
+TTarvoField* TableField(const TTarvoMessage& message, const QString& name) {
+  if (!message.IsTable())
+    return message.Input.FindField(name);
+  if (TTarvoField* field = message.Output.FindField(name))
+    return field;
+  return message.Added.FindField(name);
+}
+
+// The first item of a Requires list ("FIELD" of the element's own table, or "TABLE.FIELD")
+// that names no known field, or an empty text when every item is known. Tables named are
+// those of the interface; their added columns count once their own table is configured.
+QString MissingRequirement(const TTarvoMessage& message, const QString& needs) {
+  for (const QString& written : needs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    QString item = written.trimmed();
+    if (item.isEmpty())
+      continue;
+    const qsizetype point = item.indexOf(QLatin1Char('.'));
+    const TTarvoMessage* table = &message;
+    QString field = item;
+    if (point >= 0) {
+      table =
+          message.Market ? message.Market->Tables.FindMessage(item.left(point).trimmed()) : nullptr;
+      field = item.mid(point + 1).trimmed();
+    }
+    if (!table || field.isEmpty() || !TableField(*table, field))
+      return item;
+  }
+  return {};
+}
+
 } // namespace
 
 int RvsDataTypeOf(TKQFieldType type, int size, int decimals) {
@@ -474,6 +505,9 @@ TTarvoLookup* TTarvoLookups::Add(const TXmlNode& node, bool noSource) {
     if (!source)
       return error("Field %1.%2 references source field %3 that does not exist", sourceName);
   }
+  const QString missing = MissingRequirement(*message, node.Attribute(QStringLiteral("Requires")));
+  if (!missing.isEmpty())
+    return error("Field %1.%2 requires %3 that does not exist (Requires)", missing);
   auto lookup = std::make_unique<TTarvoLookup>();
   lookup->Owner = this;
   lookup->LookupTable = table;
@@ -590,6 +624,25 @@ void AddColumn(TTarvoMessage& message, const TXmlNode& node) {
     throw EJxtError(QStringLiteral("RequestID column in %1 table should be of type Integer")
                         .arg(message.Name()),
                     kExpressionSource);
+  // What the column reads must exist: an optional column whose source is missing is left out.
+  const QString needs = node.Attribute(QStringLiteral("Requires"));
+  const QString missing = MissingRequirement(message, needs);
+  if (!missing.isEmpty()) {
+    if (IsOptional(node))
+      return;
+    throw EJxtError(QStringLiteral("Field %1.%2 requires %3 that does not exist (Requires)")
+                        .arg(message.Name(), name, missing),
+                    kExpressionSource);
+  }
+  // Origin: the field of the same table whose value a column without an expression carries.
+  const QString origin = node.Attribute(QStringLiteral("Origin")).trimmed();
+  if (!origin.isEmpty() && !TableField(message, origin)) {
+    if (IsOptional(node))
+      return;
+    throw EJxtError(QStringLiteral("Unknown field %1 specified as origin for field %2.%3")
+                        .arg(origin, message.Name(), name),
+                    kExpressionSource);
+  }
   auto owned = std::make_unique<TTarvoField>();
   TTarvoField* field = owned.get();
   field->SetName(name);
@@ -604,7 +657,9 @@ void AddColumn(TTarvoMessage& message, const TXmlNode& node) {
   message.Added.Add(std::move(owned)); // the duplicate check of the list
   ApplyPresentation(*field, node);
   field->Expression = node.Attribute(QStringLiteral("Expression"));
-  field->Requires = node.Attribute(QStringLiteral("Requires"));
+  if (field->Expression.trimmed().isEmpty() && !origin.isEmpty())
+    field->Expression = origin;
+  field->Requires = needs;
   field->DontStore = node.BoolAttribute(QStringLiteral("DontStore"));
 }
 
@@ -665,6 +720,16 @@ void TTarvoMessage::Configure(const TXmlNode& node) {
       for (const QString& item : node.Attribute(QStringLiteral("AffectedTables"))
                                      .split(QLatin1Char(','), Qt::SkipEmptyParts))
         AffectTable(Market->Tables.FindMessage(item.trimmed()));
+    // The table a transaction's replies fill: it must be known, and it is affected by it.
+    if (!IsTable() && node.HasAttribute(QStringLiteral("TableName"))) {
+      const QString tableName = node.Attribute(QStringLiteral("TableName")).trimmed();
+      TTarvoMessage* table = Market ? Market->Tables.FindMessage(tableName) : nullptr;
+      if (!table)
+        throw EJxtError(QStringLiteral("Table %1 specified as %2.TableName attribute not found")
+                            .arg(tableName, Name()),
+                        QStringLiteral("TTarvoMessage.Configure"));
+      AffectTable(table);
+    }
     for (const TXmlNode& child : node.Children()) {
       const QString kind = child.Name();
       if (kind == QLatin1String("Field")) {

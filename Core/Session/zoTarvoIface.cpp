@@ -854,7 +854,26 @@ void TTarvoIface::SetMarketType(TRvsMarketTypes markets) {
   SystemCount = std::max(SystemCount, count);
 }
 
+void TTarvoIface::LockTable(TTarvoMessage* message) {
+  if (!message || !message->RvsTable || message->Flags.Has(tmfOrderBook))
+    return;
+  TRvsTable* table = message->RvsTable;
+  if (std::find(fLockedTables.begin(), fLockedTables.end(), table) != fLockedTables.end())
+    return;
+  table->FreezeControls();
+  fLockedTables.push_back(table);
+}
+
+void TTarvoIface::UnlockTables() {
+  // Taken first: an observer woken by an unlock may start the next batch.
+  std::vector<TRvsTable*> locked = std::move(fLockedTables);
+  fLockedTables.clear();
+  for (auto table = locked.rbegin(); table != locked.rend(); ++table)
+    (*table)->UnlockControls();
+}
+
 void TTarvoIface::Reset() {
+  UnlockTables();
   for (int i = 0; i < Tables.Count(); ++i)
     Tables.GetMessage(i)->Reset();
   SingleBoardId.clear();

@@ -731,6 +731,12 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   // Forgets what a session found out: every table message's observers and data-table, the
   // single board and the own-order-book flag. The structure itself stays.
   void Reset();
+  // Freezes the controls of a table's data-table for the rest of a batch of updates (once per
+  // table), so that its views take the batch's blocks as one change. Order books are left to
+  // their own blocks: the views waiting for a book are refreshed right after its block.
+  void LockTable(TTarvoMessage* message);
+  // Unlocks the controls of every table LockTable froze, last first, and forgets them.
+  void UnlockTables();
   TSecurityAttributeList::TRecord* GetSecurityAttributes(const QString& board, const QString& code);
   TSecurityAttributeList::TRecord* GetSecUniqAttributes(const QString& code);
 
@@ -764,4 +770,7 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   static bool BoardCounts(TRvsRecord* board);
   // The securities part of RowDecoded.
   void SecurityDecoded(TTarvoMessage* message, TRvsRecord* record);
+
+  // The data-tables LockTable froze, in the order they were frozen.
+  std::vector<TRvsTable*> fLockedTables;
 };

@@ -111,8 +111,8 @@ int TTransactionValidator::CheckOrderValue(TValidationManager* manager, const QS
       if (!Absent(priceValue))
         price = VarToFixed(priceValue);
       // A warrant's price is quoted over its base price.
-      TRvsColumn* instrType = secRow->Table()->Columns()->FindColumn(QStringLiteral("INSTRTYPE"));
-      if (instrType && VarToStr(secRow->GetDataC(instrType)) == QLatin1String("W")) {
+      auto* securities = dynamic_cast<TRvsTable*>(secRow->Table());
+      if (securities && TSecuritiesTable(nullptr, securities, true).InstrType(secRow) == u'W') {
         const Variant base = params->Get(QStringLiteral("BASEPRICE"));
         if (!Absent(base))
           price += VarToFixed(base);

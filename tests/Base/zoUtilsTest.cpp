@@ -181,6 +181,81 @@ TEST(Selection, BrowsersOfActionTablesAndSingleRecords) {
   EXPECT_FALSE(SupportsSingleRecord(nullptr, false));
 }
 
+// Parameters that refer to columns take their values from the browser's records: the current
+// one alone, or every marked record as the value list (the first one's value kept as the
+// value); a lookup gives its key; the selecting form also sets alias, relation and enabled.
+TEST(RecordParams, FilledFromTheBrowsersRecords) {
+  TRvsStore store(QStringLiteral("KQ"));
+  TRvsTable* secs = store.Tables()->Add(QStringLiteral("SECS"));
+  secs->Columns()->Add(QStringLiteral("CODE"), dtString)->SetLength(12);
+  secs->Columns()->Add(QStringLiteral("NAME"), dtString)->SetLength(20);
+  secs->SetPrimaryKey(QStringLiteral("CODE"));
+  secs->Insert({QStringLiteral("USD"), QStringLiteral("Dollar")});
+  TRvsTable* orders = store.Tables()->Add(QStringLiteral("ORDERS"));
+  orders->Columns()
+      ->Add(QStringLiteral("ORDERNO"), dtInteger)
+      ->SetDisplayLabel(QStringLiteral("Order"));
+  orders->Columns()->Add(QStringLiteral("SECCODE"), dtString)->SetLength(12);
+  orders->Columns()->Add(QStringLiteral("SECS.NAME"), QStringLiteral("SECS"),
+                         QStringLiteral("SECCODE"), QStringLiteral("CODE"), QStringLiteral("NAME"));
+  TRvsRecord* a = orders->Insert({7, QStringLiteral("USD")});
+  TRvsRecord* b = orders->Insert({8, QStringLiteral("USD")});
+  TRvsRecord* c = orders->Insert({9, QStringLiteral("EUR")});
+  TBrowser browser;
+  browser.View = orders->DefaultView();
+  TRvsGridBookmarks marks(nullptr);
+  browser.Marks = &marks;
+  browser.Current = b;
+
+  auto references = [] {
+    auto params = std::make_unique<TRvsParams>();
+    params->Add(QStringLiteral("ORDERNO"), Variant(QStringLiteral("%ORDERNO")));
+    params->Add(QStringLiteral("CODE"), Variant(QStringLiteral("%SECS.NAME")));
+    params->Add(QStringLiteral("OTHER"), Variant(QStringLiteral("%NOPE")));
+    params->Add(QStringLiteral("PLAIN"), Variant(3));
+    return params;
+  };
+  std::unique_ptr<TRvsParams> params = references();
+  EXPECT_EQ(FillParamsFromRecords(&browser, params.get()), 2);
+  EXPECT_EQ(params->Get(QStringLiteral("ORDERNO")).AsInteger(), 8);
+  EXPECT_EQ(params->Find(QStringLiteral("ORDERNO"))->Items()->Count(), 0);
+  EXPECT_EQ(params->Get(QStringLiteral("CODE")).AsString(), QStringLiteral("USD")); // the key
+  EXPECT_EQ(params->Get(QStringLiteral("OTHER")).AsString(), QStringLiteral("%NOPE"));
+  EXPECT_EQ(params->Get(QStringLiteral("PLAIN")).AsInteger(), 3);
+
+  // Marked records in view order, whatever the order of marking.
+  marks.Append(c);
+  marks.Append(a);
+  ASSERT_EQ(BrowserRecords(&browser), (std::vector<TRvsRecord*>{a, c}));
+  params = references();
+  EXPECT_EQ(FillParamsFromRecords(&browser, params.get()), 2);
+  const TRvsParam* numbers = params->Find(QStringLiteral("ORDERNO"));
+  EXPECT_EQ(numbers->Value().AsInteger(), 7); // the current record is not marked
+  browser.Current = c;
+  params = references();
+  FillParamsFromRecords(&browser, params.get());
+  numbers = params->Find(QStringLiteral("ORDERNO"));
+  EXPECT_EQ(numbers->Value().AsInteger(), 9); // the current one among the marked
+  ASSERT_EQ(ParamValueCount(numbers), 2);
+  EXPECT_EQ(ParamValueAt(numbers, 1).AsInteger(), 9);
+  const Variant listed = RecordParamValue(BrowserRecords(&browser),
+                                          orders->Columns()->FindColumn(QStringLiteral("ORDERNO")));
+  ASSERT_TRUE(listed.IsArray());
+  EXPECT_EQ(listed.GetElement(1).AsInteger(), 9);
+  EXPECT_TRUE(RecordParamValue(std::vector<TRvsRecord*>{}, nullptr).IsNull());
+
+  params = references();
+  params->Find(QStringLiteral("ORDERNO"))->SetRelation(prGT);
+  EXPECT_EQ(FillParamsFromRecordsEx(BrowserRecords(&browser), params.get()), 2);
+  EXPECT_EQ(numbers = params->Find(QStringLiteral("ORDERNO")), numbers);
+  EXPECT_EQ(numbers->Relation(), prEQ);
+  EXPECT_EQ(numbers->Alias(), QStringLiteral("Order"));
+  EXPECT_TRUE(numbers->Enabled());
+  EXPECT_FALSE(params->Find(QStringLiteral("OTHER"))->Enabled());
+  EXPECT_TRUE(params->Find(QStringLiteral("PLAIN"))->Enabled());
+  EXPECT_EQ(FillParamsFromRecords(std::vector<TRvsRecord*>{}, params.get()), 0);
+}
+
 TEST(RecordParams, RecordToParamsAndBack) {
   TRvsCustomTable table(QStringLiteral("SECURITIES"));
   table.Columns()->Add(QStringLiteral("SECCODE"), dtString)->SetLength(12);

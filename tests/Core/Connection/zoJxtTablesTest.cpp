@@ -198,3 +198,116 @@ TEST(ReferenceTables, TradeTimeEventsToBeConfirmedTakeTheCurrentTime) {
 }
 
 } // namespace
+
+// Asset and instrument types come from the reference record the security names, else from
+// the security itself; a floating rate is a benchmark that the board or security names and
+// the benchmark table holds; the accrued-interest date is the trading system's date.
+TEST(SecuritiesTable, ReferenceTypesBenchmarksAndTheSystemsDate) {
+  TSecurities secs({{"ASSET", dtString},
+                    {"INSTRID", dtString},
+                    {"INSTRTYPE", dtString},
+                    {"BENCHMARK", dtString}});
+  TRvsTable* assets = secs.store.Tables()->Add(QStringLiteral("ASSETS"));
+  assets->Columns()->Add(QStringLiteral("ASSET"), dtChars)->SetLength(12);
+  assets->Columns()->Add(QStringLiteral("ASSETTYPE"), dtChars)->SetLength(1);
+  assets->SetPrimaryKey(QStringLiteral("ASSET"));
+  assets->Insert({QStringLiteral("USD"), QStringLiteral("C")});
+  TRvsTable* instrs = secs.store.Tables()->Add(QStringLiteral("INSTRS"));
+  instrs->Columns()->Add(QStringLiteral("INSTRID"), dtChars)->SetLength(12);
+  instrs->Columns()->Add(QStringLiteral("INSTRTYPE"), dtChars)->SetLength(1);
+  instrs->SetPrimaryKey(QStringLiteral("INSTRID"));
+  instrs->Insert({QStringLiteral("SWAP"), QStringLiteral("S")});
+  TRvsTable* boards = secs.store.Tables()->Add(QStringLiteral("BOARDS"));
+  boards->Columns()->Add(QStringLiteral("BOARDID"), dtChars)->SetLength(4);
+  boards->Columns()->Add(QStringLiteral("BENCHMARKID"), dtChars)->SetLength(12);
+  boards->SetPrimaryKey(QStringLiteral("BOARDID"));
+  boards->Insert({QStringLiteral("CETS"), QStringLiteral("RUONIA")});
+  boards->Insert({QStringLiteral("FIXD"), QStringLiteral("NONE")});
+  TRvsTable* benchmarks = secs.store.Tables()->Add(QStringLiteral("BENCHMARKS"));
+  benchmarks->Columns()->Add(QStringLiteral("BENCHMARK"), dtChars)->SetLength(12);
+  benchmarks->Columns()->Add(QStringLiteral("DESCRIPTION"), dtChars)->SetLength(30);
+  benchmarks->Columns()->Add(QStringLiteral("VALUE"), dtDouble);
+  benchmarks->SetPrimaryKey(QStringLiteral("BENCHMARK"));
+  benchmarks->Insert({QStringLiteral("RUONIA"), QStringLiteral("Overnight rate"), 15.5});
+  benchmarks->Insert({QStringLiteral("KEYRATE"), QStringLiteral("Key rate"), 16.0});
+
+  const TSecuritiesTable helper(&secs.store);
+  // ASSET, INSTRID, INSTRTYPE, BENCHMARK
+  TRvsRecord* referenced = secs.Row({QStringLiteral("USD"), QStringLiteral("SWAP"),
+                                     QStringLiteral("W"), QStringLiteral("KEYRATE")});
+  TRvsRecord* own =
+      secs.Row({QStringLiteral("EUR"), QStringLiteral("NONE"), QStringLiteral("W"), Variant()});
+  TRvsRecord* bare = secs.Row({Variant(), Variant(), Variant(), Variant()});
+  EXPECT_EQ(helper.AssetType(referenced), u'C');
+  EXPECT_EQ(helper.AssetType(own), QChar(0)); // no asset row and no ASSETTYPE of its own
+  EXPECT_EQ(helper.InstrType(referenced), u'S');
+  EXPECT_EQ(helper.InstrType(own), u'W');
+  EXPECT_EQ(helper.InstrType(bare), QChar(0));
+  EXPECT_EQ(helper.InstrType(nullptr), QChar(0));
+
+  TSecuritiesTable::TBenchmark benchmark;
+  EXPECT_TRUE(helper.IsFloatingRateSecurity(referenced, benchmark));
+  EXPECT_EQ(benchmark.Benchmark, u"KEYRATE");
+  EXPECT_DOUBLE_EQ(benchmark.Value.AsDouble(), 16.0);
+  // Without a benchmark of its own the security floats with its board.
+  EXPECT_TRUE(helper.IsFloatingRateSecurity(own, benchmark));
+  EXPECT_EQ(benchmark.Description, u"Overnight rate");
+  EXPECT_FALSE(helper.IsFloatingRateBoard(QStringLiteral("FIXD"), benchmark));
+  EXPECT_FALSE(helper.IsFloatingRateBoard(QStringLiteral("NOPE"), benchmark));
+
+  const TSecAccIntTable accrued(&secs.store);
+  EXPECT_EQ(accrued.Today().Value, DateOf(Now()).Value); // before the system's time is known
+  TRvsTable* clock = secs.store.Tables()->Add(QStringLiteral("SYSTIME"));
+  clock->Columns()->Add(QStringLiteral("DATE"), dtDate);
+  clock->Columns()->Add(QStringLiteral("TIME"), dtTime);
+  clock->Insert({Variant(TDateTime(46000.0)), Variant(TDateTime(0.75))});
+  EXPECT_EQ(accrued.Today().Value, 46000.0);
+}
+
+// The unconfirmed events of a schedule, in time order, are signalled to the views that show
+// them so that their time left is redrawn; the helper's view goes with the helper, and a table
+// destroyed first takes it along.
+TEST(ReferenceTables, UnconfirmedEventsCountDown) {
+  struct TSignals : TRvsViewLink {
+    std::vector<int> rows;
+    void HandleEvent(PRvsEvent event) override {
+      if (event->Reason == evRecordSignal)
+        rows.push_back(event->NewRow);
+    }
+  };
+  auto store = std::make_unique<TRvsStore>(QStringLiteral("S"));
+  TRvsTable* schedule = store->Tables()->Add(QStringLiteral("TRADETIME"));
+  schedule->Columns()->Add(QStringLiteral("RECID"), dtInteger);
+  schedule->Columns()->Add(QStringLiteral("TIME"), dtDateTime);
+  schedule->Columns()->Add(QStringLiteral("STATUS"), dtChars)->SetLength(1);
+  {
+    TTradeTimeTable noConfirmation(nullptr, schedule);
+    EXPECT_EQ(noConfirmation.UnconfirmedView(), nullptr);
+    EXPECT_EQ(noConfirmation.UpdateLifeTime(), 0);
+  }
+  schedule->Columns()->Add(QStringLiteral("CONFIRMATION"), dtChars)->SetLength(1);
+  schedule->SetPrimaryKey(QStringLiteral("RECID"));
+  schedule->Insert({1, Variant(TDateTime(0.6)), QStringLiteral("U"), QStringLiteral("Y")});
+  schedule->Insert({2, Variant(TDateTime(0.4)), QStringLiteral("A"), QStringLiteral("Y")});
+  schedule->Insert({3, Variant(TDateTime(0.5)), QStringLiteral("U"), QStringLiteral("Y")});
+  const int views = schedule->Views()->Count();
+  {
+    TTradeTimeTable events(nullptr, schedule);
+    TRvsView* unconfirmed = events.UnconfirmedView();
+    ASSERT_NE(unconfirmed, nullptr);
+    EXPECT_EQ(events.UnconfirmedView(), unconfirmed);
+    ASSERT_EQ(unconfirmed->Count(), 2);
+    EXPECT_EQ(unconfirmed->Records()->GetItem(0)->GetDataN(QStringLiteral("RECID")).AsInt64(), 3);
+    TSignals shown;
+    shown.SetView(schedule->DefaultView());
+    EXPECT_EQ(events.UpdateLifeTime(), 2);
+    EXPECT_EQ(shown.rows.size(), 2U);
+  }
+  EXPECT_EQ(schedule->Views()->Count(), views);
+
+  auto events = std::make_unique<TTradeTimeTable>(nullptr, schedule);
+  ASSERT_NE(events->UnconfirmedView(), nullptr);
+  store.reset();
+  EXPECT_EQ(events->Table(), nullptr);
+  EXPECT_EQ(events->UpdateLifeTime(), 0);
+}

@@ -12,6 +12,7 @@
 #include "Core/Session/zoTarvoBuffer.h"
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "Core/Session/zoTarvoError.h"
+#include "Core/Session/zoTarvoFunctions.h"
 #include "Core/Session/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsExport.h"
@@ -390,6 +391,115 @@ TEST_F(ConfigTest, AttributesReachFieldsAndColumns) {
   EXPECT_EQ(S(order->AffectedTables()), "ORDERS");
   EXPECT_EQ(order->TransactionType(), ttSingleReply);
   EXPECT_TRUE(order->AffectsTable(orders));
+}
+
+// The catalogue functions over decoded rows: ValueOf reads a column named by text, Change the
+// move of a value in the update being posted (0 on insert and for an unchanged value), and
+// PlusMinus the sign of a number; Origin gives a column without an expression the value of
+// another field; a transaction's reply table is among its affected tables.
+TEST_F(ConfigTest, CatalogueFunctionsFollowDecodedUpdates) {
+  RegisterTarvoFunctions();
+  const auto built = Build(
+      Modify("ORDERS", "<Add Name=\"QTY\" Type=\"Integer\" Expression=\"ValueOf('QUANTITY')\" "
+                       "Requires=\"QUANTITY\"/>"
+                       "<Add Name=\"MOVE\" Type=\"Fixed\" Size=\"10\" Precision=\"4\" "
+                       "Expression=\"Change('PRICE')\" Requires=\"PRICE,SECURITIES.LAST\"/>"
+                       "<Add Name=\"SIGN\" Type=\"Char\" Size=\"1\" "
+                       "Expression=\"PlusMinus(Change('PRICE'))\" Requires=\"PRICE\"/>"
+                       "<Add Name=\"QTYCOPY\" Type=\"Integer\" Origin=\"QUANTITY\"/>") +
+      "<ModifyTransactions><Transaction Name=\"ORDER\" TableName=\"orders\"/>"
+      "</ModifyTransactions>");
+  ASSERT_EQ(built->error, "");
+  TTarvoMessage* orders = built->iface.Tables.FindMessage(QStringLiteral("ORDERS"));
+  TRvsTable* table = orders->RvsTable;
+  auto block = [](const std::string& row) {
+    std::string out(8, '\0');
+    out[4] = 1;
+    out += '\0';
+    const uint32_t length = uint32_t(row.size());
+    out.append(reinterpret_cast<const char*>(&length), 4);
+    return out + row;
+  };
+  struct TStep {
+    const char* price;
+    const char* move;
+    const char* sign;
+  };
+  const std::vector<TStep> steps = {
+      {"000926000", "0", ""},     // inserted: nothing moved yet
+      {"000925000", "-0.1", "-"}, // down
+      {"000925000", "0", ""},     // unchanged
+      {"000930500", "0.55", "+"}, // up
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.price);
+    const std::string bytes = block(std::string("0000000042101530BUSD000UTSTOM") + step.price +
+                                    "000000000220261231" + "0110Y ");
+    TJxtBufferCursor cursor(bytes.data(), int64_t(bytes.size()), "test");
+    orders->ParseData(cursor);
+    TRvsRecord* row = table->Find({Variant(42)});
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(S(VarToStr(row->GetDataN(QStringLiteral("MOVE")))), step.move);
+    EXPECT_EQ(S(VarToStr(row->GetDataN(QStringLiteral("SIGN")))), step.sign);
+    EXPECT_EQ(row->GetDataN(QStringLiteral("QTY")).AsInt64(), 2);
+    EXPECT_EQ(row->GetDataN(QStringLiteral("QTYCOPY")).AsInt64(), 2);
+  }
+  const TTarvoMessage* order = built->iface.Transactions.FindMessage(QStringLiteral("ORDER"));
+  EXPECT_TRUE(order->AffectsTable(orders));
+}
+
+// The sources a catalogue names are checked when it is applied; an optional element whose
+// source is missing is left out.
+TEST_F(ConfigTest, NamedSourcesMustExist) {
+  RegisterTarvoFunctions();
+  const std::vector<TErrorCase> cases = {
+      {"a required field of the table",
+       Modify("ORDERS", "<Add Name=\"X\" Type=\"Integer\" Expression=\"1\" Requires=\"NOPE\"/>"),
+       "Field ORDERS.X requires NOPE that does not exist (Requires)",
+       "TTarvoMessage.CreateRvsExpressions"},
+      {"a required field of another table",
+       Modify("ORDERS", "<Add Name=\"X\" Type=\"Integer\" Expression=\"1\" "
+                        "Requires=\"PRICE, SECURITIES.NOPE\"/>"),
+       "Field ORDERS.X requires SECURITIES.NOPE that does not exist (Requires)",
+       "TTarvoMessage.CreateRvsExpressions"},
+      {"a required table that does not exist",
+       Modify("ORDERS",
+              "<Add Name=\"X\" Type=\"Integer\" Expression=\"1\" Requires=\"NOTABLE.PRICE\"/>"),
+       "Field ORDERS.X requires NOTABLE.PRICE that does not exist (Requires)",
+       "TTarvoMessage.CreateRvsExpressions"},
+      {"an optional column with a missing requirement",
+       Modify("ORDERS", "<Add Name=\"X\" Type=\"Integer\" Expression=\"ValueOf('NOPE')\" "
+                        "Requires=\"NOPE\" Use=\"optional\"/>"),
+       "", ""},
+      {"a lookup's requirement",
+       Modify("ORDERS",
+              "<Lookup Name=\"X.TEXT\" SourceField=\"SECCODE\" LookupTable=\"SECURITIES\" "
+              "LookupField=\"SECCODE\" ResultField=\"DECIMALS\" Requires=\"SECURITIES.NOPE\"/>"),
+       "Field ORDERS.X.TEXT requires SECURITIES.NOPE that does not exist (Requires)",
+       "TTarvoLookups.Add"},
+      {"an unknown origin", Modify("ORDERS", "<Add Name=\"X\" Type=\"Integer\" Origin=\"NOPE\"/>"),
+       "Unknown field NOPE specified as origin for field ORDERS.X",
+       "TTarvoMessage.CreateRvsExpressions"},
+      {"a transaction's reply table",
+       "<ModifyTransactions><Transaction Name=\"ORDER\" TableName=\"NOPE\"/>"
+       "</ModifyTransactions>",
+       "Table NOPE specified as ORDER.TableName attribute not found", "TTarvoMessage.Configure"},
+  };
+  for (const TErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto built = Build(c.sections);
+    if (std::string(c.error).empty()) {
+      EXPECT_EQ(built->error, "");
+      const TRvsTable* table = built->store.FindTable(QStringLiteral("ORDERS"));
+      ASSERT_NE(table, nullptr);
+      EXPECT_EQ(table->Columns()->FindColumn(QStringLiteral("X")), nullptr);
+    } else if (std::string(c.error).back() == ' ') {
+      EXPECT_EQ(built->error.rfind(c.error, 0), 0U) << built->error;
+    } else {
+      EXPECT_EQ(built->error, c.error);
+    }
+    EXPECT_EQ(built->source, c.source);
+  }
 }
 
 // "Balance" is not a registered name: each column that names it gets a balance renderer of

@@ -6,6 +6,8 @@
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TempFolder.h"
 
+#include "Base/zoKQSettings.h"
+#include "Currency/fqSettings.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
@@ -142,6 +144,9 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
   EXPECT_TRUE(view.windowTitle().endsWith(QStringLiteral(" [test data]")))
       << view.windowTitle().toStdString();
   EXPECT_GT(RowsOf(core, "SYSTIME"), 0);
+  // The profile logged on through knows the user's firm.
+  EXPECT_FALSE(core.Ulso()->FirmID().isEmpty());
+  EXPECT_EQ(GVSettings()->Globals()->Connections().Current()->FirmID, core.Ulso()->FirmID());
 
   // The first start's desktop from the "Layouts" folder: its securities and all-trades
   // windows load their tables, and the other traders' stream brings new trades.

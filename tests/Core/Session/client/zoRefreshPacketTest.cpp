@@ -117,6 +117,38 @@ TEST_F(RefreshPacketTest, AppliesEveryBlockToItsOpenedTable) {
   EXPECT_EQ(empty.LargestTable, nullptr);
 }
 
+// The tables of a packet stay frozen from their first block to the packet's end, also when
+// a later block is refused, and are regular again afterwards.
+TEST_F(RefreshPacketTest, TablesStayFrozenForTheWholePacket) {
+  TRvsTable* table = iface.OrdersTable->RvsTable;
+  std::vector<TRvsTableStatus> seen;
+  auto apply = [&](const QByteArray& bytes) {
+    const TRefreshPacket packet(bytes, true);
+    return ApplyRefreshPacket(
+        packet, tables,
+        [&](TOpenedTable& opened) {
+          seen.push_back(table->Status());
+          return opened.Message;
+        },
+        QStringLiteral("KQ"));
+  };
+  apply(Packet(2, {Block(0x21, {OrderRow("0000000042")}), Block(0x21, {OrderRow("0000000043")})}));
+  EXPECT_EQ(seen, (std::vector<TRvsTableStatus>{mtsRegular, mtsUploads}));
+  EXPECT_EQ(table->Status(), mtsRegular);
+  EXPECT_EQ(OrderCount(), 2);
+
+  seen.clear();
+  EXPECT_ANY_THROW(apply(Packet(2, {Block(0x21, {OrderRow("0000000044")}), Block(0x55, {})})));
+  EXPECT_EQ(table->Status(), mtsRegular);
+  // Nothing is left for a later unlock to release twice.
+  iface.UnlockTables();
+  EXPECT_EQ(table->Status(), mtsRegular);
+  table->FreezeControls();
+  iface.UnlockTables();
+  EXPECT_EQ(table->Status(), mtsUploads);
+  table->UnlockControls();
+}
+
 TEST_F(RefreshPacketTest, RefusesWhatTheServerCannotHaveSent) {
   struct Case {
     const char* what;

@@ -81,8 +81,8 @@ TEST(MainWindowBounds, ReopensWhereTheTraderLeftIt) {
   EXPECT_EQ(second.geometry(), moved);
   EXPECT_FALSE(second.isMaximized());
   second.showMaximized();
-  ASSERT_TRUE(core_test::PumpUntil(
-      [&] { return second.isMaximized() && second.width() > moved.width(); }));
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return second.isMaximized() && second.width() > moved.width(); }));
   Quit(run, dialogs);
   EXPECT_EQ(StoredBounds(run), QStringLiteral("40,30,700,420,1"));
 

@@ -489,6 +489,7 @@ void TKQGlobals::ReadOptions(const TXmlNode& options) {
   SyncKQTime = ReadBoolOption(options, QStringLiteral("SyncKQTime"), false);
   OfflineDir = ReadStringOption(options, QStringLiteral("OfflineDir"), QString());
   XmlLoadStrings(options, ReminderOff, QStringLiteral("ReminderOff"), QStringLiteral("SessionID"));
+  Bounds = ReadStringOption(options, QStringLiteral("Bounds"), QString());
 }
 
 void TKQGlobals::WriteOptions(TXmlNode options) const {
@@ -496,6 +497,8 @@ void TKQGlobals::WriteOptions(TXmlNode options) const {
   WriteOption(options, QStringLiteral("SyncKQTime"), SyncKQTime);
   WriteOption(options, QStringLiteral("OfflineDir"), OfflineDir);
   XmlSaveStrings(options, &ReminderOff, QStringLiteral("ReminderOff"), QStringLiteral("SessionID"));
+  if (!Bounds.isEmpty())
+    WriteOption(options, QStringLiteral("Bounds"), Bounds);
 }
 
 // --- Profile options ----------------------------------------------------------------------

@@ -218,6 +218,9 @@ class TKQGlobals : public TTarvoGlobals {
   QString OfflineDir;
   // Session identifiers (decimal text) whose reminder is off, newest last, at most 10.
   TStringList ReminderOff;
+  // Where the main window was when it last closed, in the text its edition writes; empty
+  // until then (and then not written).
+  QString Bounds;
 
   TKQConnections& Connections() override { return fConnections; }
   bool IsReminderOff(int32_t sessionID) const;

@@ -110,6 +110,9 @@ class TfmMain : public TfmBaseMain {
     TRvsColumn* PairSuffix = nullptr;
   };
   const TSecurityColumns& SecurityColumns() const { return fSecurityColumns; }
+  // The window's place that the global settings gave as the window was made; nothing when
+  // they held none or a text ReadMainBounds refuses.
+  const std::optional<TMainBounds>& LoadedBounds() const { return fLoadedBounds; }
 
   // The bank-account filter over the master that links the table windows by "BANKACCID",
   // and the handlers and state of its tool window; both made on first use, both live with
@@ -142,6 +145,7 @@ class TfmMain : public TfmBaseMain {
 
  protected:
   bool AdminMightTrade() override { return true; }
+  void BoundsLoaded(const QString& bounds) override { fLoadedBounds = ReadMainBounds(bounds); }
   int OwnSheetImages() const override { return int(PageImages().size()); }
   void StoreCreated(TRvsStore* store) override;
   void StoreDestroyed() override;
@@ -292,4 +296,5 @@ class TfmMain : public TfmBaseMain {
   // Owned by its table, which is remembered so that a view of a table gone is never touched.
   TRvsView* fBankAccList = nullptr;
   TRvsTable* fBankAccListTable = nullptr;
+  std::optional<TMainBounds> fLoadedBounds;
 };

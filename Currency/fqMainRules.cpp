@@ -1,5 +1,9 @@
 #include "Currency/fqMainRules.h"
 
+#include "Platform/Rtl/Screens.h"
+
+#include <algorithm>
+
 namespace {
 
 constexpr TRvsMarketTypes MarketBit(TRvsMarketType market) {
@@ -232,4 +236,57 @@ std::optional<bool> TRecvNegdealsRule::Apply(bool doNotHideRecvNegdeals) {
     return std::nullopt;
   fApplied = doNotHideRecvNegdeals;
   return !doNotHideRecvNegdeals;
+}
+
+QString MainBoundsText(const TMainBounds& bounds) {
+  const TRect& r = bounds.Normal;
+  return QStringLiteral("%1,%2,%3,%4,%5")
+      .arg(r.Left)
+      .arg(r.Top)
+      .arg(r.Width())
+      .arg(r.Height())
+      .arg(bounds.Maximized ? 1 : 0);
+}
+
+std::optional<TMainBounds> ReadMainBounds(const QString& text) {
+  // Far beyond any desktop, and small enough that the edges cannot overflow.
+  constexpr int kLimit = 100000;
+  const QStringList fields = text.split(u',');
+  if (fields.size() != 5)
+    return std::nullopt;
+  int values[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    values[i] = fields[i].trimmed().toInt(&ok);
+    if (!ok || values[i] < -kLimit || values[i] > kLimit)
+      return std::nullopt;
+  }
+  const QString flag = fields[4].trimmed();
+  if (values[2] < 1 || values[3] < 1 || (flag != u'0' && flag != u'1'))
+    return std::nullopt;
+  return TMainBounds{TRect::Bounds(values[0], values[1], values[2], values[3]), flag == u'1'};
+}
+
+TMainBounds PlaceMainBounds(const TMainBounds& bounds, const IScreens& screens) {
+  const TRect& normal = bounds.Normal;
+  TRect area;
+  int64_t best = 0;
+  for (int i = 0; i < screens.DisplayCount(); ++i) {
+    const TRect work = screens.Display(i).WorkArea;
+    const TRect shared = work.Intersect(normal);
+    const int64_t pixels = int64_t(shared.Width()) * shared.Height();
+    if (pixels > best) {
+      best = pixels;
+      area = work;
+    }
+  }
+  if (best == 0) {
+    const TRect primary = screens.Primary().WorkArea;
+    return {primary.IsEmpty() ? normal : primary, bounds.Maximized};
+  }
+  const int width = std::min(normal.Width(), area.Width());
+  const int height = std::min(normal.Height(), area.Height());
+  const int left = std::clamp(normal.Left, area.Left, area.Right - width);
+  const int top = std::clamp(normal.Top, area.Top, area.Bottom - height);
+  return {TRect::Bounds(left, top, width, height), bounds.Maximized};
 }

@@ -1,10 +1,12 @@
 // The currency edition's main-window rules that depend only on facts handed in: the
 // start-up values, the dialog classes by instrument, the order transactions a security
 // allows, system notices, the order-packet kinds, which actions a session has, the
-// negotiated-deal windows and the amount of an order or deal row.
+// negotiated-deal windows, the amount of an order or deal row and where the main window
+// opens.
 #pragma once
 
 #include "Core/MainForm/zoBaseMainFormParams.h"
+#include "Platform/Rtl/Geometry.h"
 #include "libraries/Rvs/Source/Data/RvsMarkets.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
@@ -15,6 +17,8 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+class IScreens;
 
 // Process-wide values of the edition, fixed before the first window exists.
 struct TCurrencyStartup {
@@ -134,3 +138,27 @@ inline std::optional<TFixed> CurrencyRowAmount(bool amountEmpty, const TFixed& q
     return std::nullopt;
   return quantity * lotSize;
 }
+
+// The main window's place as the global setting "Bounds" keeps it: the rectangle of its
+// normal (not maximized) state and whether it was maximized.
+struct TMainBounds {
+  TRect Normal;
+  bool Maximized = false;
+
+  friend bool operator==(const TMainBounds&, const TMainBounds&) = default;
+};
+
+// "x,y,w,h,m": the normal rectangle's left, top, width and height in pixels, then "1" when
+// maximized, else "0".
+QString MainBoundsText(const TMainBounds& bounds);
+// The bounds of such a text; nothing for any other text (another number of fields, a field
+// that is no integer, a width or height below 1, values beyond 100000 pixels, a flag other
+// than "0" or "1"). Spaces around a field are allowed.
+std::optional<TMainBounds> ReadMainBounds(const QString& text);
+
+// Where a window of these bounds opens on the displays there are now: the normal rectangle
+// moved and, where it is larger, shrunk to lie within the work area of the display whose
+// work area it shares the most pixels with; a rectangle that meets no work area becomes the
+// primary display's work area. The maximized flag stays. Without displays the bounds stay
+// as they are.
+TMainBounds PlaceMainBounds(const TMainBounds& bounds, const IScreens& screens);

@@ -33,6 +33,7 @@
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
+#include "Platform/Rtl/Screens.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/Actions.h"
 #include "Platform/Ui/Application.h"
@@ -65,6 +66,15 @@ QString ActionLabel(const TBasicAction& action) {
   return QString();
 }
 
+// The window opens where the settings keep it, moved onto the displays there are now. A
+// window placed so is not laid over the work area at its first showing.
+void PlaceMainWindow(TfmBaseMainView& view, const TMainBounds& saved) {
+  const TMainBounds placed = PlaceMainBounds(saved, Screens());
+  view.setGeometry(ToQRect(placed.Normal));
+  if (placed.Maximized)
+    view.setWindowState(view.windowState() | Qt::WindowMaximized);
+}
+
 // The caption menus of the windows show the main window's own entries for these actions.
 void ShareWindowActions(TfmBaseMainView& view, TfmMain& core) {
   TBaseMainFormActions* catalogue = core.ActionCatalogue();
@@ -82,6 +92,9 @@ class TCurrencyShell::TView : public TfmBaseMainView {
  public:
   explicit TView(TCurrencyShell& shell) : fShell(shell) {}
 
+  // Whether the window has been on the screen: only then is its place worth keeping.
+  bool Shown() const { return fShown; }
+
   void SessionOpened() override {
     TfmBaseMainView::SessionOpened();
     fOpen = true;
@@ -98,9 +111,16 @@ class TCurrencyShell::TView : public TfmBaseMainView {
       fShell.OnSessionChanged(QString());
   }
 
+ protected:
+  void showEvent(QShowEvent* event) override {
+    TfmBaseMainView::showEvent(event);
+    fShown = true;
+  }
+
  private:
   TCurrencyShell& fShell;
   bool fOpen = false;
+  bool fShown = false;
 };
 
 void StartCurrencyEdition() {
@@ -176,6 +196,7 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   TMainWindowSettings& windowSettings = fCore->Settings();
   windowSettings.AutoLogon = globals.AutoLogon;
   windowSettings.ConfirmQuit = globals.ConfirmQuit;
+  windowSettings.Bounds = globals.Bounds;
   fCore->SetConnection(globals.Connections().Current());
   // The session's profile loads the start-up desktop; a first start offers these.
   fCore->SetDefaultLayoutsFolder(fLayoutsFolder);
@@ -194,6 +215,8 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
            SecuritiesValueSetRestricts(fCore->ValueSets());
   });
   fView->Attach(*fCore);
+  if (const std::optional<TMainBounds>& saved = fCore->LoadedBounds())
+    PlaceMainWindow(*fView, *saved);
   ShareWindowActions(*fView, *fCore);
   // Usage analytics as the settings give it; the privacy question is answered by the user's
   // setting, and every executed action is an event.
@@ -211,11 +234,15 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
 }
 
 TCurrencyShell::~TCurrencyShell() {
+  TKQSettingsManager* settings = GVSettings();
+  // The place the trader left the window in, kept while the window still has it.
+  if (static_cast<const TView&>(*fView).Shown())
+    settings->Globals()->Bounds = MainBoundsText(
+        {FromQRect(fView->normalGeometry()), fView->windowState().testFlag(Qt::WindowMaximized)});
   // The view leaves the core's objects before they go.
   fView->hide();
   SetActionExecutedHook(nullptr);
   TfrBaseChild::SetMainWindowActions(nullptr, nullptr, nullptr);
-  TKQSettingsManager* settings = GVSettings();
   settings->Globals()->ConfirmQuit = fCore->Settings().ConfirmQuit;
   fCore->SetConnection(nullptr);
   TfrBaseBrowse::SetUseValueSetsQuery(nullptr);

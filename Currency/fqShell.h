@@ -26,7 +26,8 @@ void StartCurrencyEdition();
 // current connection profile serves the Connect action and the automatic logon, which
 // starts when the window is first shown (with AutoLogon on). Each session's profile brings the
 // user's last desktop back; on a first start the layout file of the "Layouts" folder beside
-// the executable is loaded. Destroying it saves the settings.
+// the executable is loaded. The window opens where it was when the last shell went (over the
+// work area on a first start). Destroying it saves the settings with the window's place.
 class TCurrencyShell {
  public:
   // `libraryFolder`: where the client library libjxtsrl.so lies; `layoutsFolder`: the

@@ -313,6 +313,7 @@ void TfmBaseMain::FormCreate() {
     if (TCustomAction* action = fActionCatalogue->FindAction(QLatin1String(name)))
       fOfflineActions.push_back(action);
   EditionCreated();
+  BoundsLoaded(fSettings.Bounds);
   fTradesChartMask = kTradesChartMask;
   fPendingTables.clear();
   fUpdateTimer.setInterval(kUpdateIntervalMs);

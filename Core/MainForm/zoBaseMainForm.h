@@ -236,6 +236,8 @@ struct TMainWindowSettings {
   bool AnalyticsEnabled = true;
   // The switch "noselectboards": the board dialog only when no board is proposed.
   bool NoSelectBoardsSwitch = false;
+  // The global setting "Bounds", handed to BoundsLoaded as the window is made.
+  QString Bounds;
 };
 
 enum TInitialLoadTable : uint8_t { iltMarkets, iltBoards };
@@ -598,6 +600,8 @@ class TfmBaseMain : public QObject,
   // Loads every table waiting in PendingTables and empties the list.
   virtual void LoadQueuedTables();
   virtual void UpdateBankAccFilter() {}
+  // The window's place as the global settings keep it (Settings().Bounds); an edition that
+  // places its window reads it here.
   virtual void BoundsLoaded(const QString& bounds) { (void)bounds; }
   virtual void EditionCreated() {}
   // The window's action catalogue, made once by FormCreate and bound to its handlers: the

@@ -87,6 +87,7 @@ const QByteArray kConfigFixture = R"(<?xml version="1.0" encoding="windows-1251"
     <SyncKQTime>1</SyncKQTime>
     <OfflineDir>/data/offline</OfflineDir>
     <ReminderOff><SessionID>17</SessionID><SessionID>18</SessionID></ReminderOff>
+    <Bounds>120,60,1024,700,1</Bounds>
   </options>
   <network name="Main">
     <lokt broadcast="127.0.0.1:5001,127.0.0.1:5002" server="srv" service="svc"
@@ -116,6 +117,7 @@ TEST_F(SettingsFiles, ConfigWithNetworkProfilesReadsAndWritesBack) {
     EXPECT_TRUE(globals.SyncKQTime);
     EXPECT_TRUE(globals.IsReminderOff(18));
     EXPECT_FALSE(globals.IsReminderOff(19));
+    EXPECT_EQ(globals.Bounds, QStringLiteral("120,60,1024,700,1"));
     TKQConnections& connections = globals.Connections();
     ASSERT_EQ(connections.Count(), 2);
     EXPECT_EQ(connections.Current()->Name, QStringLiteral("Backup"));

@@ -1,8 +1,9 @@
 // The currency edition's main-window rules: start-up values, dialogs by instrument, order
-// transactions, system notices, order-packet kinds, action presence, negotiated-deal windows
-// and the row amount.
+// transactions, system notices, order-packet kinds, action presence, negotiated-deal windows,
+// the row amount and the main window's place.
 
 #include "Currency/fqMainRules.h"
+#include "tests/support/FakeUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -288,3 +289,64 @@ TEST(CurrencyRowAmount, ExactProductAndKeptAmount) {
 }
 
 } // namespace
+
+TEST(CurrencyMainBounds, TextReadsBackAndOtherTextsAreRefused) {
+  for (const TMainBounds& bounds : {TMainBounds{TRect::Bounds(120, 60, 1024, 700), false},
+                                    TMainBounds{TRect::Bounds(-1800, -20, 1600, 900), true}}) {
+    const QString text = MainBoundsText(bounds);
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(ReadMainBounds(text), bounds);
+  }
+  EXPECT_EQ(MainBoundsText({TRect::Bounds(120, 60, 1024, 700), true}),
+            QStringLiteral("120,60,1024,700,1"));
+  EXPECT_EQ(ReadMainBounds(QStringLiteral(" 5, 6 ,7,8 , 0")),
+            TMainBounds({TRect::Bounds(5, 6, 7, 8), false}));
+
+  for (const char* text :
+       {"", "120,60,1024,700", "120,60,1024,700,1,2", "120,60,wide,700,0", "120,60,1024,700,2",
+        "120,60,1024,700,yes", "120,60,0,700,0", "120,60,1024,-5,0", "1.5,60,1024,700,0",
+        "100001,60,1024,700,0", "120,60,2147483647,700,0", "120,60,99999999999,700,0",
+        "<Bounds x=\"1\"/>"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(ReadMainBounds(QString::fromLatin1(text)).has_value());
+  }
+}
+
+TEST(CurrencyMainBounds, PlacedOnTheWorkAreaItSharesMost) {
+  // A landscape display with a task bar at the bottom, a second one to its right whose work
+  // area starts below a top bar.
+  tt_test::TFakeScreens screens;
+  screens.Add({0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true)
+      .Add({1920, 0, 3200, 1024}, {1920, 30, 3200, 1024});
+  struct TCase {
+    const char* name;
+    TRect saved;
+    TRect placed;
+  };
+  const TCase cases[] = {
+      {"inside the first", TRect::Bounds(100, 50, 800, 600), TRect::Bounds(100, 50, 800, 600)},
+      {"inside the second", TRect::Bounds(2000, 100, 900, 700), TRect::Bounds(2000, 100, 900, 700)},
+      {"over the task bar", TRect::Bounds(100, 700, 800, 600), TRect::Bounds(100, 440, 800, 600)},
+      {"above and left", TRect::Bounds(-300, -40, 800, 600), TRect::Bounds(0, 0, 800, 600)},
+      {"mostly on the second", TRect::Bounds(1800, 0, 900, 700), TRect::Bounds(1920, 30, 900, 700)},
+      {"larger than the work area", TRect::Bounds(-10, -10, 2500, 1500),
+       TRect::Bounds(0, 0, 1920, 1040)},
+      {"a pixel on the second", TRect::Bounds(3199, 1023, 400, 300),
+       TRect::Bounds(2800, 724, 400, 300)},
+      {"off every display", TRect::Bounds(5000, 5000, 400, 300), TRect(0, 0, 1920, 1040)},
+      {"only on a task bar", TRect::Bounds(100, 1040, 400, 40), TRect(0, 0, 1920, 1040)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool maximized : {false, true}) {
+      const TMainBounds placed = PlaceMainBounds({c.saved, maximized}, screens);
+      EXPECT_EQ(placed.Normal, c.placed);
+      EXPECT_EQ(placed.Maximized, maximized);
+    }
+  }
+
+  // Without any display the saved place stays.
+  tt_test::TFakeScreens none;
+  const TMainBounds saved{TRect::Bounds(5000, 5000, 400, 300), false};
+  EXPECT_EQ(PlaceMainBounds(saved, none), saved);
+}

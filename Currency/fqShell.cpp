@@ -47,6 +47,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -259,14 +260,24 @@ int RunCurrencyEdition(const QString& libraryFolder, const QString& layoutsFolde
   StartCurrencyEdition();
   int result = 0;
   {
+    // Before the shell: its end may still report a session closing.
+    bool reported = false;
     TCurrencyShell shell(libraryFolder, layoutsFolder, arguments);
-    shell.OnSessionChanged = [](const QString& user) {
+    const auto report = [&reported](const QString& user) {
+      reported = true;
       const QByteArray line = user.isEmpty() ? QByteArray("tradeterm: offline\n")
                                              : "tradeterm: " + user.toUtf8() + " online\n";
       std::fputs(line.constData(), stderr);
       std::fflush(stderr);
     };
+    shell.OnSessionChanged = report;
     shell.View().show();
+    // Once the message loop runs with the window shown, the state it starts in: no session,
+    // unless one was already reported.
+    QTimer::singleShot(0, &shell.View(), [&reported, report] {
+      if (!reported)
+        report(QString());
+    });
     if (shown)
       shown(shell);
     result = QApplication::exec();

@@ -71,6 +71,7 @@ int RunCurrencyEdition(const QString& libraryFolder, const QString& layoutsFolde
 
 // The program without options: the application object, the edition's start-up, the main
 // window (the client library beside the executable) and the message loop; returns when the
-// window has closed. Each session's opening and closing is reported on standard error
-// ("tradeterm: MU0001 online", "tradeterm: offline").
+// window has closed. On standard error: once the message loop runs with the window shown,
+// "tradeterm: offline"; then each session's opening and closing ("tradeterm: MU0001 online",
+// "tradeterm: offline").
 int RunMainWindow(int argc, char* argv[]);

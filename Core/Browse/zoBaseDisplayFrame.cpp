@@ -15,6 +15,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <exception>
 
 namespace {
 
@@ -269,11 +270,25 @@ bool TfrBaseDisplay::CanLinkWindows(TfrBaseDisplay* source) const {
 void TfrBaseDisplay::LoadPosition(const TXmlNode& source, TLayoutMode mode) {
   TfrBaseChild::LoadPosition(source, mode);
   const InterfacePtr<IRvsContext> context = GetContext();
-  if (LayoutHasParams(mode) && context && context->GetParams() != nullptr)
-    XmlLoadParams(source, QStringLiteral("Params"), *context->GetParams(), false);
+  // Parameters the window refuses (a text its table's code page cannot hold, say) leave the
+  // ones it had; the rest of the layout still loads, and the refusal is raised after it.
+  std::exception_ptr refused;
+  if (LayoutHasParams(mode) && context && context->GetParams() != nullptr) {
+    TRvsParams* params = context->GetParams();
+    TRvsParams before;
+    before.Assign(*params);
+    try {
+      XmlLoadParams(source, QStringLiteral("Params"), *params, false);
+    } catch (const Exception&) {
+      refused = std::current_exception();
+      params->Assign(before);
+    }
+  }
   const TXmlNode content = LayoutContentNode(source, mode, false);
   if (!content.IsNull())
     LoadTemplate(content);
+  if (refused)
+    std::rethrow_exception(refused);
 }
 
 void TfrBaseDisplay::SavePosition(TXmlNode target, TLayoutMode mode) {

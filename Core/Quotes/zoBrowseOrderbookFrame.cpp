@@ -131,7 +131,11 @@ int TfrBrowseOrderbook::GetDepth() const {
     return -1;
   bool ok = false;
   const int depth = VarToStr(param->Value()).trimmed().toInt(&ok);
-  return ok ? depth : -1;
+  if (!ok || depth < 0)
+    return -1;
+  // The server serves 1 to 20 levels; a depth from a desktop file is kept to them, so that
+  // the book fills its sides up to what the server can send.
+  return std::clamp(depth, TfrSetupOrderbook::kMinDepth, TfrSetupOrderbook::kMaxDepth);
 }
 
 void TfrBrowseOrderbook::SetViewID(int64_t value) {

@@ -21,7 +21,8 @@ class TfrBrowseOrderbook : public TfrBrowseQuotes {
   static const TBaseChildClass& ClassInfo();
   const TBaseChildClass& Class() const override { return ClassInfo(); }
 
-  // The requested depth: "DEPTH" of the context as an integer, -1 when absent or not a number.
+  // The requested depth: "DEPTH" of the context as an integer kept to 1..20, -1 when absent,
+  // not a number or below 0.
   int GetDepth() const override;
   // The quotes window's switch; then "DEPTH" and "FORCEFLAG" show what the new server view
   // uses (both removed when it has no depth of its own).

@@ -289,6 +289,16 @@ void TfrBrowseQuotes::SourceViewGone() {
 }
 
 void TfrBrowseQuotes::LoadTemplate(const TXmlNode& node) {
+  // The quotes table orders the book itself: a layout's "Order" (a table window's template,
+  // say) is not applied, as the quotes table's own view refuses another order.
+  if (!node.Child(QStringLiteral("Order")).IsNull()) {
+    TXmlDocument copy(node.Name());
+    TXmlNode content = copy.DocumentElement().AppendCopy(node);
+    while (content.RemoveChild(QStringLiteral("Order"))) {
+    }
+    LoadTemplate(content);
+    return;
+  }
   TfrBaseBrowse::LoadTemplate(node);
   fLayoutColumns.reset();
   const TXmlNode columns = node.Child(QStringLiteral("Columns"));

@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -35,24 +37,32 @@ TEST(TradeTermCommandLine, OptionsAndMistakes) {
   }
 }
 
-// Without options the terminal opens its main window and stays in its message loop: still
-// running after three seconds, and no mistake named.
-TEST(TradeTermCommandLine, NoOptionOpensTheMainWindow) {
+// Starts the terminal with `args`, offscreen, and expects it to open its main window and stay
+// in its message loop: the loop reports the session state it starts in ("tradeterm: offline")
+// while the program runs on until it is ended, and no mistake is named.
+void ExpectTheMainWindowLoop(const std::vector<std::string>& args) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const tt_test::CommandResult r =
-      tt_test::RunCommand({"/usr/bin/timeout", "-s", "TERM", "3", TRADETERM_BINARY});
-  EXPECT_EQ(r.exitCode, 124) << r.output;
-  EXPECT_THAT(r.output, testing::Not(testing::HasSubstr("tradeterm:")));
+  std::vector<std::string> argv = {TRADETERM_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  tt_test::StartedCommand run(argv);
+  EXPECT_TRUE(run.WaitForLine("tradeterm: offline")) << run.Output();
+  const tt_test::CommandResult r = run.End(SIGTERM);
+  // Ended by the signal, not of its own accord.
+  EXPECT_EQ(r.exitCode, 128 + SIGTERM) << r.output;
+  std::string rest = r.output;
+  for (size_t at; (at = rest.find("tradeterm: offline\n")) != std::string::npos;)
+    rest.erase(at, std::strlen("tradeterm: offline\n"));
+  EXPECT_THAT(rest, testing::Not(testing::HasSubstr("tradeterm:"))) << r.output;
+}
+
+TEST(TradeTermCommandLine, NoOptionOpensTheMainWindow) {
+  ExpectTheMainWindowLoop({});
 }
 
 // The terminal's own switches are for the main window: with "-layout FILE" it opens it as
 // without arguments.
 TEST(TradeTermCommandLine, TheTerminalsSwitchesOpenTheMainWindow) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const tt_test::CommandResult r = tt_test::RunCommand(
-      {"/usr/bin/timeout", "-s", "TERM", "3", TRADETERM_BINARY, "-layout", "/nonexistent.xml"});
-  EXPECT_EQ(r.exitCode, 124) << r.output;
-  EXPECT_THAT(r.output, testing::Not(testing::HasSubstr("tradeterm:")));
+  ExpectTheMainWindowLoop({"-layout", "/nonexistent.xml"});
 }
 
 } // namespace

@@ -229,6 +229,35 @@ TEST_F(BrowseWindow, ANullParameterFromADesktopShowsAsEmpty) {
   EXPECT_EQ(window->GetMethods(), 0u);
 }
 
+// A desktop's parameter value the window's table cannot hold (a text outside its code page)
+// is refused: the window keeps the parameters it had and shows their rows, the rest of its
+// element loads, and the refusal is reported.
+TEST_F(BrowseWindow, AParameterTheTableCannotHoldKeepsTheOldOnesAndLoadsTheRest) {
+  TfrBaseBrowse* window = Open(Action("SECURITIES"));
+  window->BrowseContext()->GetParams()->Add(S("SECBOARD"), S("TQBR"));
+  ASSERT_EQ(window->Grid->View()->Count(), 2);
+  std::vector<QString> reported;
+  SetLayoutErrorHandler(
+      [&](const std::exception& error) { reported.push_back(QString::fromUtf8(error.what())); });
+  const TXmlDocument desktop = TXmlDocument::LoadFromString(
+      S("<Table><Params><Param Name=\"SECBOARD\">\u4e2d</Param></Params>"
+        "<Template><Order>SECCODE desc</Order></Template></Table>"));
+  window->LoadLayout(desktop.DocumentElement(), lmComplete);
+  SetLayoutErrorHandler({});
+  EXPECT_EQ(reported.size(), 1U);
+  EXPECT_EQ(VarToStr(window->BrowseContext()->GetParams()->Get(S("SECBOARD"))), S("TQBR"));
+  EXPECT_EQ(window->Grid->View()->Count(), 2);
+  EXPECT_EQ(window->BrowseContext()->GetOrder(), S("SECCODE desc"));
+  // What the window then writes loads back without a report.
+  TXmlDocument stored(S("Table"));
+  window->SaveLayout(stored.DocumentElement(), lmComplete);
+  SetLayoutErrorHandler(
+      [&](const std::exception& error) { reported.push_back(QString::fromUtf8(error.what())); });
+  window->LoadLayout(stored.DocumentElement(), lmComplete);
+  SetLayoutErrorHandler({});
+  EXPECT_EQ(reported.size(), 1U);
+}
+
 TEST_F(BrowseWindow, LateBindingKeepsTheLayoutReadMeanwhile) {
   TRvsBrowseAction* action = Action("LATER", {boLateBinding});
   TfrBaseBrowse* window = Open(action);

@@ -9,6 +9,7 @@
 #include "Base/zoKQSettings.h"
 #include "Core/Quotes/zoOrderbookSetupFrame.h"
 #include "Core/Quotes/zoSecInfoFrame.h"
+#include "tests/Core/Quotes/QuotesBook.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <QCheckBox>
@@ -171,6 +172,10 @@ TEST_F(OrderbookWindow, ReadsTheDepthFromTheWindowParameters) {
       {Variant(QStringLiteral(" 12 ")), 12},
       {Variant(QStringLiteral("deep")), -1},
       {Variant(QStringLiteral("")), -1},
+      // Kept to the 1 to 20 levels the server serves.
+      {Variant(QStringLiteral("2000000000")), 20},
+      {Variant(0), 1},
+      {Variant(-4), -1},
   };
   for (const Case& c : cases) {
     params->Put(QStringLiteral("DEPTH"), c.value);
@@ -456,4 +461,28 @@ TEST_F(OrderbookWindow, TheStripsFollowTheSetupPageAndTheLayout) {
     return strip->Compose(metrics, strip->PaintBox()->width()).Text.contains(u'9');
   })) << strip->Compose(metrics, strip->PaintBox()->width()).Text.toStdString();
   EXPECT_TRUE(strip->Compose(metrics, strip->PaintBox()->width()).Text.startsWith(u"Last: "));
+}
+
+// A desktop's window element whose depth is far beyond the server's fills each side of the
+// book up to 20 levels only.
+TEST(OrderbookWindowLayout, AHugeDepthFromADesktopFillsUpToTheServersDepth) {
+  InstallQtServices();
+  TQuotesBook book;
+  RvsStores()->Add(&book.store);
+  book.Quote("B", "92.40", 15);
+  book.Quote("S", "92.60", 10);
+  TQuotesDesk desk;
+  RegisterFactory(TfrBrowseOrderbook::ClassInfo());
+  auto* window =
+      OpenBookWindow<TfrBrowseOrderbook>(desk.manager, desk.owner, "actOrderbook", "Order book");
+  ASSERT_NE(window, nullptr);
+  window->BrowseContext()->GetParams()->Add(QStringLiteral("DEPTH"), Variant(5));
+  const TXmlDocument desktop = TXmlDocument::LoadFromString(QStringLiteral(
+      "<Orderbook><Params><Param Name=\"DEPTH\">2000000000</Param></Params>"
+      "<Template><Mode>Z-Mode</Mode><KeepDepth>true</KeepDepth></Template></Orderbook>"));
+  window->LoadLayout(desktop.DocumentElement(), lmComplete);
+  EXPECT_TRUE(window->KeepDepth());
+  EXPECT_EQ(window->GetDepth(), 20);
+  // The classic book has a row per filler.
+  EXPECT_EQ(window->QuotesTable().Quotes()->Records()->Count(), 40);
 }

@@ -593,3 +593,37 @@ TEST(QuotesWindowAuction, TheClosingAuctionOfTheSecurityShowsInTheBook) {
   EXPECT_EQ(quotes.BuyAuctionRow(), 1);
   EXPECT_EQ(window->Grid->View()->Count(), 3);
 }
+
+// A layout naming an order (a table window's template applied to the book, say) loads the
+// book's options all the same, with no error reported: the quotes table keeps its own order,
+// and what the window then writes loads back as cleanly.
+TEST(QuotesWindowLayout, AnOrderInTheLayoutLeavesTheBooksOwnAndLoadsTheRest) {
+  InstallQtServices();
+  quotes_test::TQuotesBook book;
+  RvsStores()->Add(&book.store);
+  book.Quote("B", "92.40", 15);
+  book.Quote("S", "92.60", 10);
+  TQuotesDesk desk;
+  TfrBrowseQuotes* window = desk.Open();
+  ASSERT_NE(window, nullptr);
+  std::vector<QString> reported;
+  SetLayoutErrorHandler(
+      [&](const std::exception& error) { reported.push_back(QString::fromUtf8(error.what())); });
+  const TXmlDocument layout = TXmlDocument::LoadFromString(
+      QStringLiteral("<Quotes><Order>PRICE desc</Order><Reverse>true</Reverse>"
+                     "<KeepDepth>true</KeepDepth></Quotes>"));
+  window->LoadLayout(layout.DocumentElement(), lmTemplate);
+  const bool reverse = window->Reverse();
+  const bool keepDepth = window->KeepDepth();
+  TXmlDocument stored(QStringLiteral("Quotes"));
+  window->SaveLayout(stored.DocumentElement(), lmTemplate);
+  window->SetReverse(false);
+  window->LoadLayout(stored.DocumentElement(), lmTemplate);
+  SetLayoutErrorHandler({});
+  EXPECT_EQ(reported, std::vector<QString>());
+  EXPECT_TRUE(reverse);
+  EXPECT_TRUE(keepDepth);
+  EXPECT_TRUE(window->Reverse());
+  EXPECT_EQ(window->BrowseContext()->GetOrder(), QString());
+  EXPECT_EQ(window->Grid->View(), window->QuotesTable().Quotes()->DefaultView());
+}

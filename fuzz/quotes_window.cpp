@@ -128,7 +128,8 @@ struct TDesk {
     Orderbook = Open<TfrBrowseOrderbook>("actOrderbook", "Order book");
     // The book's own depth, as a window shows it after the server's view had one.
     if (Orderbook != nullptr)
-      for (const auto& [name, value] : {std::pair{"DEPTH", Variant(5)}, {"FORCEFLAG", Variant(S("Y"))}})
+      for (const auto& [name, value] :
+           {std::pair{"DEPTH", Variant(5)}, {"FORCEFLAG", Variant(S("Y"))}})
         Orderbook->BrowseContext()->GetParams()->Add(S(name), value)->SetVisible(false);
   }
   // The windows go with the desktop, then the store with its tables, while the application

@@ -1040,6 +1040,11 @@ QString TBaseMainFormActions::DialogClassOf(TCustomAction* action) const {
   return found != fDialogs.cend() && *found ? (*found)(action) : QString();
 }
 
+bool TBaseMainFormActions::OpensDialog(TCustomAction* action) const {
+  const TMainFormActionInfo* info = action ? ActionInfo(action->Name()) : nullptr;
+  return info && fDialogs.contains(info->Handlers.value(kExecuteEvent));
+}
+
 void TBaseMainFormActions::Bind(const TMainFormHandlers& handlers) {
   const QStringList& pending = PendingMainFormHandlers();
   QStringList unknown;

@@ -297,6 +297,8 @@ class TBaseMainFormActions : public TComponent, public IRvsHandler {
   // The dialog class the action's execute handler opens now (TMainFormHandlers::Dialogs, as
   // bound); empty when it opens none or the action is unknown.
   QString DialogClassOf(TCustomAction* action) const;
+  // Whether the action's execute handler is one that opens a dialog (TMainFormHandlers::Dialogs).
+  bool OpensDialog(TCustomAction* action) const;
 
   // Every place the catalogue names a handler, in the order of the description.
   const std::vector<TMainFormHandlerRef>& HandlerRefs() const { return fHandlerRefs; }

@@ -103,9 +103,11 @@ QString TCommandAvailability::MissingPart(TContainedAction* action) const {
   const TMainFormActionInfo* info = catalogue ? catalogue->ActionInfo(custom->Name()) : nullptr;
   if (!info)
     return {};
-  if (const QString dialog = catalogue->DialogClassOf(custom);
-      !dialog.isEmpty() && !fForm.FindDialogClass(dialog)) {
-    return NeedsDialog(*custom);
+  // A dialog opener that finds no class for the active window cannot run either.
+  if (catalogue->OpensDialog(custom)) {
+    const QString dialog = catalogue->DialogClassOf(custom);
+    if (dialog.isEmpty() || !fForm.FindDialogClass(dialog))
+      return NeedsDialog(*custom);
   }
   for (auto handler = info->Handlers.cbegin(); handler != info->Handlers.cend(); ++handler)
     if (const auto unbuilt = UnbuiltHandlers().constFind(handler.value());

@@ -301,6 +301,10 @@ TEST_F(BaseMainFormWindowStatesTest, TheListUpdateSetsTheCommandsOnline) {
   TCustomAction* desktop = Action(*main, "DesktopLoad");
   TCustomAction* onTop = Action(*main, "AlwaysOnTop");
   TCustomAction* filterActive = Action(*main, "FilterActive");
+  // The window layer runs these commands; here they run nothing, so that they count as built.
+  for (TCustomAction* action : {close, copy, onTop})
+    if (!action->OnExecute)
+      action->OnExecute = [](TBasicAction*) {};
   main->MDIManager()->Empty();
   for (TCustomAction* action : {close, copy, desktop, onTop, filterActive})
     action->Update();

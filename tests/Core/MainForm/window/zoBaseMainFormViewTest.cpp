@@ -629,10 +629,16 @@ TEST(MainWindowView, MainMenuAndToolbarsFromTheCatalogue) {
   QAction* entry = EntryOf(session, disconnect);
   ASSERT_NE(entry, nullptr);
   EXPECT_TRUE(entry->text().startsWith(u"L&ogout")) << entry->text().toStdString();
-  EXPECT_EQ(EntryOf(session, catalogue.FindAction(QStringLiteral("Connect"))), nullptr);
+  // Login beside Logout: after a logout the trader logs on again from here.
+  EXPECT_NE(EntryOf(session, catalogue.FindAction(QStringLiteral("Connect"))), nullptr);
   EXPECT_NE(EntryOf(session, catalogue.FindAction(QStringLiteral("Quit"))), nullptr);
 
   const TActionEvent bound = disconnect->OnExecute;
+  // Without a session Logout's own update disables it before it runs; here the entry only
+  // follows the action's state.
+  const TActionEvent boundUpdate = disconnect->OnUpdate;
+  disconnect->OnUpdate = nullptr;
+  disconnect->SetEnabled(true);
   int runs = 0;
   disconnect->OnExecute = [&](TBasicAction*) { ++runs; };
   entry->trigger();
@@ -644,6 +650,7 @@ TEST(MainWindowView, MainMenuAndToolbarsFromTheCatalogue) {
   disconnect->SetEnabled(true);
   EXPECT_TRUE(entry->isEnabled());
   disconnect->OnExecute = bound;
+  disconnect->OnUpdate = boundUpdate;
 
   // The standard tool bar shows the same action.
   const std::vector<QToolBar*>& bars = view.CatalogueToolbars();

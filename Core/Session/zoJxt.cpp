@@ -149,6 +149,11 @@ void TJxtClient::AttachExecutor(IJxtExecutor* executor, int systemIndex) {
 // ---- connect and disconnect
 
 void TJxtClient::ResetForConnect() {
+  // A session whose disconnect has not completed yet still has its tables to save, and they
+  // point into the model about to go: they are saved now, and forgotten.
+  SaveEstablishedSession(!IsMainSystem());
+  if (fExecutor)
+    fExecutor->ForgetSessionTables(this);
   fUsersObserver.reset();
   fConnectCount = 0;
   fFatalError = false;
@@ -531,18 +536,22 @@ void TJxtClient::CompleteTransaction(TTarvoExecuteJob* job) {
   }
 }
 
-void TJxtClient::CompleteDisconnect(bool saveTables) {
-  if (fConnectEstablished) {
-    fConnectEstablished = false;
-    if (fTableCache && fThread->HasSnapshot())
-      fTableCache->SaveSnapshot(fThread->LastSnapshot());
-    if (IsMainSystem()) {
-      if (fExecutor)
-        fExecutor->SaveSessionStore(this);
-    } else if (fTableCache && saveTables) {
-      fTableCache->SaveTables();
-    }
+void TJxtClient::SaveEstablishedSession(bool saveTables) {
+  if (!fConnectEstablished)
+    return;
+  fConnectEstablished = false;
+  if (fTableCache && fThread->HasSnapshot())
+    fTableCache->SaveSnapshot(fThread->LastSnapshot());
+  if (IsMainSystem()) {
+    if (fExecutor)
+      fExecutor->SaveSessionStore(this);
+  } else if (fTableCache && saveTables) {
+    fTableCache->SaveTables();
   }
+}
+
+void TJxtClient::CompleteDisconnect(bool saveTables) {
+  SaveEstablishedSession(saveTables);
   if (fExecutor)
     fExecutor->ForgetSessionTables(this);
   fSystemDateTime->ResetDates();

@@ -287,6 +287,8 @@ class TJxtClient : private IPostMessageListener {
   void HandleProblems();
   void NotifyJobDone(TTarvoJob* job);
   void CompleteTransaction(TTarvoExecuteJob* job);
+  // Saves the session that was established, once: its snapshot and its tables.
+  void SaveEstablishedSession(bool saveTables);
   void CompleteDisconnect(bool saveTables);
   void ResetForConnect();
 

@@ -154,7 +154,7 @@ TfrBaseBrowse* OpenTransLog(TfmBaseMainView& view, TfmMain& core) {
   entry->trigger();
   TfrBaseBrowse* window = nullptr;
   core_test::PumpUntil(
-      [&] { return (window = BrowseWindow(core, QStringLiteral("TransLog"))) != nullptr; }, 10000);
+      [&] { return (window = BrowseWindow(core, QStringLiteral("TransLog"))) != nullptr; });
   return window;
 }
 

@@ -7,24 +7,15 @@
 // the XML element.
 
 #include "fuzz/FuzzSupport.h"
-
-#include "tests/Core/Desktop/MDIFixture.h"
+#include "fuzz/OffscreenDesk.h"
 
 #include "Core/Browse/zoBaseBrowseFrame.h"
-#include "Core/Desktop/zoMDI.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
-#include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
-#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "libraries/TarvoControls/Source/MDI.h"
-
-#include <QApplication>
-
-#include <cstdlib>
 
 namespace {
 
@@ -33,22 +24,10 @@ QString S(const char* text) {
 }
 
 // One desktop with one table window over a small securities table, for the whole run.
-struct TDesk {
-  QWidget Screen;
-  TComponent Owner;
-  tt_test::TFakeHost Host;
-  std::unique_ptr<TMDIManager> Manager;
-  TRvsStore* Store = nullptr;
+struct TDesk : fuzz::TOffscreenDesk {
   TfrBaseBrowse* Window = nullptr;
 
-  TDesk() {
-    InstallQtServices();
-    Screen.resize(900, 600);
-    Manager = std::make_unique<TMDIManager>(&Host, [this] { return TMDIPanel::CreateOn(&Screen); });
-    Manager->Snapping().SetEnabled(false);
-    Manager->Empty();
-    Store = new TRvsStore(S("FUZZSTORE"));
-    RvsStores()->Add(Store);
+  TDesk() : TOffscreenDesk(S("FUZZSTORE")) {
     RegisterFactory(TfrBaseBrowse::ClassInfo());
     TRvsTable* securities = Store->Tables()->Add(S("SECURITIES"));
     for (const char* name : {"SECBOARD", "SECCODE", "SHORTNAME"})
@@ -58,11 +37,7 @@ struct TDesk {
     securities->Insert({S("CETS"), S("USD000UTSTOM"), S("USDRUB_TOM"), 1000});
     securities->Insert({S("CETS"), S("EUR_RUB__TOM"), S("EURRUB_TOM"), 1000});
     securities->Insert({S("FUTS"), S("USD000000TOD"), S("USDRUB_TOD"), 1});
-    auto* action = new TRvsBrowseAction(&Owner);
-    action->SetName(S("actSecurities"));
-    action->SetCaption(S("Securities"));
-    action->SetStore(S("FUZZSTORE"));
-    action->SetTable(S("SECURITIES"));
+    TRvsBrowseAction* action = Action(S("actSecurities"), S("Securities"), S("SECURITIES"));
     action->SetOptions({boRowHilight});
     action->SetOrder(S("SECBOARD,SECCODE"));
     Window = dynamic_cast<TfrBaseBrowse*>(
@@ -72,13 +47,6 @@ struct TDesk {
       Window->BrowseContext()->GetParams()->Add(S("SECBOARD"), S("CETS"));
       Window->BrowseContext()->GetParams()->Add(S("SECCODE"), Variant::Null());
     }
-  }
-  // The windows go with the desktop, then the store with its tables, while the application
-  // is still there.
-  ~TDesk() {
-    Manager.reset();
-    delete Store;
-    ClearChildFactories();
   }
 };
 
@@ -90,14 +58,7 @@ TDesk* gDesk = nullptr;
 // once, so that what the window system and the fonts keep for the process is not counted as
 // an input's leak.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = new QApplication(*argc, *argv);
-  gDesk = new TDesk;
-  std::atexit([] {
-    delete gDesk;
-    gDesk = nullptr;
-    delete app;
-  });
+  fuzz::MakeOffscreenDesk(argc, argv, gDesk);
   if (gDesk->Window != nullptr) {
     gDesk->Window->RequestUpdate();
     gDesk->Screen.show();

@@ -11,28 +11,21 @@
 // load), then the XML element.
 
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/OffscreenDesk.h"
 
-#include "tests/Core/Desktop/MDIFixture.h"
 #include "tests/Core/Quotes/QuotesBook.h"
 
-#include "Core/Desktop/zoMDI.h"
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
 #include "Core/Quotes/zoSecInfoFrame.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Xml.h"
-#include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
-#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "libraries/TarvoControls/Source/MDI.h"
-
-#include <QApplication>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -84,24 +77,12 @@ TBookOptions OptionsOf(TfrBrowseQuotes& window) {
 
 // One desktop with a quotes window and an order-book window over a small book of
 // USD000UTSTOM on CETS, for the whole run.
-struct TDesk {
-  QWidget Screen;
-  TComponent Owner;
-  tt_test::TFakeHost Host;
-  std::unique_ptr<TMDIManager> Manager;
-  TRvsStore* Store = nullptr;
+struct TDesk : fuzz::TOffscreenDesk {
   TfrBrowseQuotes* Quotes = nullptr;
   TfrBrowseOrderbook* Orderbook = nullptr;
 
-  TDesk() {
-    InstallQtServices();
+  TDesk() : TOffscreenDesk(S("KQ")) {
     RegisterFixedVariantType();
-    Screen.resize(900, 600);
-    Manager = std::make_unique<TMDIManager>(&Host, [this] { return TMDIPanel::CreateOn(&Screen); });
-    Manager->Snapping().SetEnabled(false);
-    Manager->Empty();
-    Store = new TRvsStore(S("KQ"));
-    RvsStores()->Add(Store);
     RegisterFactory(TfrBrowseQuotes::ClassInfo());
     RegisterFactory(TfrBrowseOrderbook::ClassInfo());
     // The securities with the columns of both strips' items.
@@ -132,20 +113,8 @@ struct TDesk {
            {std::pair{"DEPTH", Variant(5)}, {"FORCEFLAG", Variant(S("Y"))}})
         Orderbook->BrowseContext()->GetParams()->Add(S(name), value)->SetVisible(false);
   }
-  // The windows go with the desktop, then the store with its tables, while the application
-  // is still there.
-  ~TDesk() {
-    Manager.reset();
-    delete Store;
-    ClearChildFactories();
-  }
-
   template <class TWindow> TWindow* Open(const char* name, const char* caption) {
-    auto* action = new TRvsBrowseAction(&Owner);
-    action->SetName(S(name));
-    action->SetCaption(S(caption));
-    action->SetStore(S("KQ"));
-    action->SetTable(S("EXT_ORDERBOOK"));
+    TRvsBrowseAction* action = Action(S(name), S(caption), S("EXT_ORDERBOOK"));
     action->SetOptions({boNoLoadTable});
     auto* window = dynamic_cast<TWindow*>(
         Manager->AppendChild(&TWindow::ClassInfo(), action->Prepare(), TXmlNode(), true));
@@ -170,16 +139,9 @@ QString gLayoutError;
 // once, so that what the window system and the fonts keep for the process is not counted as
 // an input's leak.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication* app = new QApplication(*argc, *argv);
-  gDesk = new TDesk;
+  fuzz::MakeOffscreenDesk(argc, argv, gDesk);
   SetLayoutErrorHandler(
       [](const std::exception& error) { gLayoutError = QString::fromUtf8(error.what()); });
-  std::atexit([] {
-    delete gDesk;
-    gDesk = nullptr;
-    delete app;
-  });
   if (gDesk->Quotes != nullptr && gDesk->Orderbook != nullptr) {
     gDesk->Screen.show();
     gDesk->Orderbook->frmPriceInfo->show();

@@ -3,6 +3,7 @@
 // context menus and the short cuts act on, every short cut a menu shows reaches its command,
 // and a second order book opens from the securities window.
 
+#include "tests/Currency/Demo/DemoMenus.h"
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -87,22 +88,10 @@ QString ExportHeader(TfrBaseBrowse* window) {
   return GridOf(window).CopyText(true, true).section(QStringLiteral("\r\n"), 0, 0);
 }
 
-// The text the catalogue's action of `name` shows in a menu, found among the window's menus.
-QAction* MenuEntry(QWidget& view, const QString& name) {
-  for (QAction* entry : view.findChildren<QAction*>())
-    if (const ActionLink* link = ActionLink::Of(entry))
-      if (link->CustomAction() && link->CustomAction()->Name() == name &&
-          qobject_cast<QMenu*>(entry->parent()))
-        return entry;
-  return nullptr;
-}
-
 class ActiveWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    fDialogs.Answer(mrCancel, QStringLiteral("logged on"));
-    fRun.Start();
-    ASSERT_TRUE(PumpUntil([&] { return fRun.Online(); }, 60000));
+    ASSERT_TRUE(fRun.StartOnline(fDialogs));
     ASSERT_TRUE(PumpUntil(
         [&] {
           TfrBaseBrowse* secs = BrowseWindow(Core(), QStringLiteral("Secs"));
@@ -146,7 +135,7 @@ TEST_F(ActiveWindow, TheClickedWindowIsTheOneCommandsActOn) {
   EXPECT_TRUE(fSecs->Frame()->View()->Activity() == acInactive);
 
   // Data > Save > Clipboard exports All Trades.
-  QAction* clipboard = MenuEntry(View(), QStringLiteral("ExportToClipboard"));
+  QAction* clipboard = CatalogueMenuEntry(View(), QStringLiteral("ExportToClipboard"));
   ASSERT_NE(clipboard, nullptr);
   QGuiApplication::clipboard()->clear();
   ActionUpdater::UpdateMenu(qobject_cast<QMenu*>(clipboard->parent()));
@@ -244,7 +233,7 @@ TEST_F(ActiveWindow, CtrlCCopiesTheFocusedCell) {
   // Data > Copy Cell copies the same cell of the window clicked last.
   ClickRow(fTrades, 0, 1);
   const QString cell = GridOf(fTrades).CopyText(false, false);
-  QAction* copy = MenuEntry(View(), QStringLiteral("CopyGroup"));
+  QAction* copy = CatalogueMenuEntry(View(), QStringLiteral("CopyGroup"));
   ASSERT_NE(copy, nullptr);
   QGuiApplication::clipboard()->clear();
   ActionUpdater::UpdateMenu(qobject_cast<QMenu*>(copy->parent()));

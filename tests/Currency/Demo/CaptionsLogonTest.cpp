@@ -47,9 +47,8 @@ void MenuTexts(QMenu* menu, const QString& path, QStringList& texts) {
 TEST(CaptionsLogon, MenusToolbarsHeadersAndTheClipboardShowCaptions) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TCurrencyShell& shell = run.Start();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TCurrencyShell& shell = run.Shell();
   TfmBaseMainView& view = shell.View();
   TfmMain& core = shell.Core();
   TfrBaseBrowse* securities = nullptr;

@@ -95,13 +95,11 @@ QMap<QString, QString> Stored() {
 // Logs on (the password notice put off) and waits for the desktop's securities window and the
 // market's securities.
 TfmMain* LogOn(TDemoRun& run, ScriptedTaskDialogs& dialogs) {
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TCurrencyShell& shell = run.Start();
-  if (!core_test::PumpUntil([&] { return run.Online(); }, 60000)) {
+  if (!run.StartOnline(dialogs)) {
     ADD_FAILURE() << "not online";
     return nullptr;
   }
-  TfmMain& core = shell.Core();
+  TfmMain& core = run.Shell().Core();
   if (!core_test::PumpUntil(
           [&] {
             TRvsTable* table = Securities(core);
@@ -111,17 +109,6 @@ TfmMain* LogOn(TDemoRun& run, ScriptedTaskDialogs& dialogs) {
           20000))
     ADD_FAILURE() << "no securities window with the market's securities";
   return &core;
-}
-
-void Quit(TDemoRun& run, ScriptedTaskDialogs& dialogs) {
-  TfmMain& core = run.Shell().Core();
-  dialogs.Answer(mrYes, QStringLiteral("quit"));
-  run.Shell().View().close();
-  EXPECT_TRUE(
-      core_test::PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }, 20000));
-  run.Close();
-  // The next session reads the files afresh, as a process of its own would.
-  FreeSettingsManager();
 }
 
 } // namespace
@@ -144,7 +131,7 @@ TEST(CheckMarksLogon, MarksOfOneSessionShowAfterTheNextLogon) {
       {QStringLiteral("CNGD CNYRUB_TOM"), QStringLiteral("F")},
       {QStringLiteral("CETS EUR_RUB__TOM"), QStringLiteral("A")}};
   ASSERT_EQ(Shown(*core), marked);
-  Quit(run, dialogs);
+  run.Quit(dialogs);
   EXPECT_EQ(Stored(), (QMap<QString, QString>{{QStringLiteral("CETS;EUR_RUB__TOM"), "A"},
                                               {QStringLiteral("CETS;USD000UTSTOM"), "C"},
                                               {QStringLiteral("CNGD;CNYRUB_TOM"), "F"}}));
@@ -167,7 +154,7 @@ TEST(CheckMarksLogon, MarksOfOneSessionShowAfterTheNextLogon) {
   QMap<QString, QString> left = marked;
   left.remove(QStringLiteral("CNGD CNYRUB_TOM"));
   EXPECT_EQ(Shown(*core), left);
-  Quit(run, dialogs);
+  run.Quit(dialogs);
   EXPECT_EQ(Stored(), (QMap<QString, QString>{{QStringLiteral("CETS;EUR_RUB__TOM"), "A"},
                                               {QStringLiteral("CETS;USD000UTSTOM"), "C"}}));
   EXPECT_EQ(dialogs.Pending(), 0u);
@@ -200,7 +187,7 @@ TEST(CheckMarksLogon, MarksOfTheProfileShowAndStayWithTheDesktop) {
       },
       20000))
       << QStringList(Shown(*core).keys()).join(u',').toStdString();
-  Quit(run, dialogs);
+  run.Quit(dialogs);
   // A mark of a security the session did not have is kept too.
   EXPECT_EQ(Stored(), (QMap<QString, QString>{{QStringLiteral("CETS;EUR_RUB__TOM"), "B"},
                                               {QStringLiteral("NONE;GONE"), "D"}}));

@@ -226,9 +226,8 @@ class TCommandWalk {
 };
 
 // Logs on and waits for the first start's desktop with its tables.
-bool StartOnline(TDemoRun& run) {
-  run.Start();
-  if (!PumpUntil([&] { return run.Online(); }, 60000))
+bool StartOnline(TDemoRun& run, ScriptedTaskDialogs& logon) {
+  if (!run.StartOnline(logon))
     return false;
   TfmMain& core = run.Shell().Core();
   return PumpUntil(
@@ -375,27 +374,17 @@ void WalkEverything(TCommandWalk& walk) {
                   << unexpected.front().What.toStdString();
 }
 
-// Closes the main window as the user would, answering the quit question.
-void Quit(TDemoRun& run, ScriptedTaskDialogs& dialogs) {
-  TfmMain& core = run.Shell().Core();
-  dialogs.Answer(mrYes, QStringLiteral("quit"));
-  run.Shell().View().close();
-  EXPECT_TRUE(PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }, 20000));
-  run.Close();
-}
-
 } // namespace
 
 TEST(CommandWalk, EveryCommandWorksOrSaysWhyNot) {
   TDemoRun run;
   ScriptedTaskDialogs logon;
-  logon.Answer(mrCancel, QStringLiteral("logged on"));
-  ASSERT_TRUE(StartOnline(run));
+  ASSERT_TRUE(StartOnline(run, logon));
   {
     TCommandWalk walk(run.Shell());
     WalkEverything(walk);
   }
-  Quit(run, logon);
+  run.Quit(logon);
 }
 
 namespace {
@@ -438,8 +427,7 @@ void Click(QDialog* dialog, const QString& text) {
 TEST(CommandWalk, SheetsAndTheWindowListFromTheMenus) {
   TDemoRun run;
   ScriptedTaskDialogs logon;
-  logon.Answer(mrCancel, QStringLiteral("logged on"));
-  ASSERT_TRUE(StartOnline(run));
+  ASSERT_TRUE(StartOnline(run, logon));
   {
     TCommandWalk walk(run.Shell());
     TfmMain& core = walk.Core();
@@ -545,7 +533,7 @@ TEST(CommandWalk, SheetsAndTheWindowListFromTheMenus) {
     for (const TFault& fault : walk.Faults())
       ADD_FAILURE() << fault.Command.toStdString() << ": " << fault.What.toStdString();
   }
-  Quit(run, logon);
+  run.Quit(logon);
 }
 
 namespace {
@@ -605,8 +593,7 @@ class TLogLines {
 TEST(CommandWalk, DialogCommandsFollowTheRegistryAndBoxesCentreOnTheWindow) {
   TDemoRun run;
   ScriptedTaskDialogs logon;
-  logon.Answer(mrCancel, QStringLiteral("logged on"));
-  ASSERT_TRUE(StartOnline(run));
+  ASSERT_TRUE(StartOnline(run, logon));
   TfmMain& core = run.Shell().Core();
   TfmBaseMainView& view = run.Shell().View();
   {
@@ -677,5 +664,5 @@ TEST(CommandWalk, DialogCommandsFollowTheRegistryAndBoxesCentreOnTheWindow) {
   const int images = view.SheetImages().Count();
   EXPECT_EQ(LoadSheetIcon(core, icon), images);
   EXPECT_EQ(view.SheetImages().Count(), images + 1);
-  Quit(run, logon);
+  run.Quit(logon);
 }

@@ -41,9 +41,8 @@ TRvsContextAction* ContextAction(TfmMain& core, const char* name) {
 TEST(CommandsLogon, ChangedSecuritiesFlashAndTheEditionsPreparationsRun) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TCurrencyShell& shell = run.Start();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TCurrencyShell& shell = run.Shell();
   TfmMain& core = shell.Core();
   ASSERT_TRUE(
       core_test::PumpUntil([&] { return BrowseWindow(core, QStringLiteral("Secs")); }, 20000));

@@ -18,6 +18,8 @@
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/JxtWorkerFixture.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TempFolder.h"
 
 #include <QByteArray>
@@ -93,6 +95,31 @@ class TDemoRun {
   }
   TCurrencyShell& Shell() { return *fShell; }
   void Close() { fShell.reset(); }
+
+  // Starts the window at `size` and waits until the session is online; the note shown after
+  // logging on is put off through `dialogs`.
+  bool StartOnline(ScriptedTaskDialogs& dialogs, QSize size = QSize(1280, 800)) {
+    dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+    Start(size);
+    return core_test::PumpUntil([&] { return Online(); }, kLogonMs);
+  }
+
+  // The trader quits: the window asks (answered through `dialogs`), both engines disconnect,
+  // the window goes and the shell with it; the next start reads the settings from the files,
+  // as a new process would.
+  void Quit(ScriptedTaskDialogs& dialogs) {
+    TfmMain& core = fShell->Core();
+    TfmBaseMainView& view = fShell->View();
+    dialogs.Answer(mrYes, QStringLiteral("quit"));
+    view.close();
+    EXPECT_TRUE(core_test::PumpUntil(
+        [&] { return core.ConnectionState() == mcsDisconnected && !view.isVisible(); }, 20000));
+    Close();
+    FreeSettingsManager();
+  }
+
+  // How long a logon to the local exchange may take on a loaded machine.
+  static constexpr int kLogonMs = 60000;
 
   // Both engines connected and the trading session open.
   bool Online() const {

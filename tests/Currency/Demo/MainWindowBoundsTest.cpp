@@ -19,23 +19,8 @@ namespace {
 
 // The main window as the program opens it, logged on.
 TfmBaseMainView& StartOnline(TDemoRun& run, ScriptedTaskDialogs& dialogs) {
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TfmBaseMainView& view = run.Start(QSize()).View();
-  EXPECT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
-  return view;
-}
-
-// The trader quits: the window asks, both engines disconnect, the window goes and the shell
-// with it; the next start reads the settings from the files, as a new process would.
-void Quit(TDemoRun& run, ScriptedTaskDialogs& dialogs) {
-  TfmMain& core = run.Shell().Core();
-  TfmBaseMainView& view = run.Shell().View();
-  dialogs.Answer(mrYes, QStringLiteral("quit"));
-  view.close();
-  EXPECT_TRUE(core_test::PumpUntil(
-      [&] { return core.ConnectionState() == mcsDisconnected && !view.isVisible(); }, 20000));
-  run.Close();
-  FreeSettingsManager();
+  EXPECT_TRUE(run.StartOnline(dialogs, QSize()));
+  return run.Shell().View();
 }
 
 QString StoredBounds(const TDemoRun& run) {
@@ -73,7 +58,7 @@ TEST(MainWindowBounds, ReopensWhereTheTraderLeftIt) {
   const QRect moved(area.left() + 40, area.top() + 30, 700, 420);
   first.setGeometry(moved);
   ASSERT_TRUE(core_test::PumpUntil([&] { return first.geometry() == moved; }));
-  Quit(run, dialogs);
+  run.Quit(dialogs);
   EXPECT_EQ(StoredBounds(run), QStringLiteral("40,30,700,420,0"));
 
   // It comes back there, and is maximized this time.
@@ -83,7 +68,7 @@ TEST(MainWindowBounds, ReopensWhereTheTraderLeftIt) {
   second.showMaximized();
   ASSERT_TRUE(
       core_test::PumpUntil([&] { return second.isMaximized() && second.width() > moved.width(); }));
-  Quit(run, dialogs);
+  run.Quit(dialogs);
   EXPECT_EQ(StoredBounds(run), QStringLiteral("40,30,700,420,1"));
 
   // Maximized again, and restoring it gives back the place it had before.
@@ -95,7 +80,7 @@ TEST(MainWindowBounds, ReopensWhereTheTraderLeftIt) {
   EXPECT_TRUE(core_test::PumpUntil([&] { return third.geometry() == moved; }))
       << third.geometry().x() << ',' << third.geometry().y() << ' ' << third.width() << 'x'
       << third.height();
-  Quit(run, dialogs);
+  run.Quit(dialogs);
   EXPECT_EQ(StoredBounds(run), QStringLiteral("40,30,700,420,0"));
 }
 
@@ -127,6 +112,6 @@ TEST(MainWindowBounds, APlaceOffTheWorkAreaComesBackOnIt) {
     else
       EXPECT_EQ(view.geometry(), c.expected);
     EXPECT_FALSE(view.isMaximized());
-    Quit(run, dialogs);
+    run.Quit(dialogs);
   }
 }

@@ -1,6 +1,7 @@
 // The Session menu of the terminal logged on to the local exchange: logging off and on again
 // with its commands, the title that follows the session, and the transaction log.
 
+#include "tests/Currency/Demo/DemoMenus.h"
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -23,25 +24,9 @@ using namespace tt_test;
 
 namespace {
 
-constexpr int kLogonMs = 60000;
+constexpr int kLogonMs = TDemoRun::kLogonMs;
 // The indicator of a connected engine.
 constexpr uint32_t kGreen = 0xFF00FB9E;
-
-QMenu* TopMenu(TfmBaseMainView& view, const QString& name) {
-  for (QAction* top : view.menuBar()->actions())
-    if (top->menu() && top->menu()->objectName() == name)
-      return top->menu();
-  return nullptr;
-}
-
-// The entry of `menu` that shows `caption`, as the menu shows it after its update.
-QAction* MenuEntry(QMenu* menu, const QString& caption) {
-  ActionUpdater::UpdateMenu(menu);
-  for (QAction* entry : menu->actions())
-    if (entry->text() == caption)
-      return entry;
-  return nullptr;
-}
 
 // The title as the window system shows it: Qt adds the application's display name unless the
 // title already ends with it.
@@ -58,9 +43,8 @@ QString ShownTitle(const QWidget& window) {
 TEST(SessionCommands, LogoutLeavesALoginThatLogsOnAgainAndTheTitleFollows) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TCurrencyShell& shell = run.Start();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TCurrencyShell& shell = run.Shell();
   TfmBaseMainView& view = shell.View();
   TfmMain& core = shell.Core();
   const QString product = CurrencyProductTitle();
@@ -163,9 +147,8 @@ TfrBaseBrowse* OpenTransLog(TfmBaseMainView& view, TfmMain& core) {
 TEST(SessionCommands, TheTransactionLogOpensFromTheLocalTableAndKeepsItsRowsToTheNextLogon) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TCurrencyShell& shell = run.Start();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TCurrencyShell& shell = run.Shell();
   TfmBaseMainView& view = shell.View();
   TfmMain& core = shell.Core();
 

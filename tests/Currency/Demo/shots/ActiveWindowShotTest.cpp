@@ -35,11 +35,10 @@ QRgb FrameColour(TfrBaseBrowse* window) {
 TEST(DemoShots, TheClickedWindowIsHighlighted) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TCurrencyShell& shell = run.Shell();
   TfmBaseMainView& view = shell.View();
   TfmMain& core = shell.Core();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
   ASSERT_TRUE(core_test::PumpUntil(
       [&] {
         TfrBaseBrowse* trades = BrowseWindow(core, QStringLiteral("AllTrades"));

@@ -2,6 +2,7 @@
 // open over the desktop: the user back in the title, the log's row of the order sent in the
 // first session; saved as screenshots/session-relogon.png.
 
+#include "tests/Currency/Demo/DemoMenus.h"
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -23,14 +24,7 @@ using namespace tt_test;
 namespace {
 
 QAction* SessionEntry(TfmBaseMainView& view, const QString& caption) {
-  for (QAction* top : view.menuBar()->actions())
-    if (top->menu() && top->menu()->objectName() == u"SessionMenu") {
-      ActionUpdater::UpdateMenu(top->menu());
-      for (QAction* entry : top->menu()->actions())
-        if (entry->text() == caption)
-          return entry;
-    }
-  return nullptr;
+  return MenuEntry(TopMenu(view, QStringLiteral("SessionMenu")), caption);
 }
 
 } // namespace
@@ -38,11 +32,10 @@ QAction* SessionEntry(TfmBaseMainView& view, const QString& caption) {
 TEST(SessionShots, TheTransactionLogAfterLoggingOnAgain) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TCurrencyShell& shell = run.Shell();
   TfmBaseMainView& view = shell.View();
   TfmMain& core = shell.Core();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
   TRvsParams order;
   order.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
   order.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));

@@ -1,6 +1,25 @@
 #include "ActionList.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+uint64_t gShortCutsVersion = 0;
+const TCustomAction* gUpdatedAction = nullptr;
+
+} // namespace
+
+uint64_t ActionShortCutsVersion() {
+  return gShortCutsVersion;
+}
+
+TUpdatedActionScope::TUpdatedActionScope(const TCustomAction* action)
+    : fPrevious(std::exchange(gUpdatedAction, action)) {}
+
+TUpdatedActionScope::~TUpdatedActionScope() {
+  gUpdatedAction = fPrevious;
+}
 
 TContainedAction::TContainedAction(TComponent* owner) : TBasicAction(owner) {}
 
@@ -11,6 +30,7 @@ TContainedAction::~TContainedAction() {
 void TContainedAction::SetActionList(TActionList* list) {
   if (list == fActionList)
     return;
+  ++gShortCutsVersion;
   if (fActionList) {
     auto& actions = fActionList->fActions;
     actions.erase(std::remove(actions.begin(), actions.end(), this), actions.end());
@@ -48,7 +68,10 @@ bool TContainedAction::Update() {
 TCustomAction::TCustomAction(TComponent* owner) : TContainedAction(owner) {}
 
 bool TCustomAction::Execute() {
-  Update();
+  if (gUpdatedAction == this)
+    gUpdatedAction = nullptr;
+  else
+    Update();
   if (fEnabled && fAutoCheck && (!fChecked || fGroupIndex == 0))
     SetChecked(!fChecked);
   return fEnabled && TContainedAction::Execute();
@@ -142,13 +165,17 @@ void TCustomAction::SetImageIndex(int imageIndex) {
 }
 
 void TCustomAction::SetShortCut(TShortCut shortCut) {
-  if (Differs(fShortCut, shortCut))
-    Change();
+  if (!Differs(fShortCut, shortCut))
+    return;
+  ++gShortCutsVersion;
+  Change();
 }
 
 void TCustomAction::SetSecondaryShortCuts(const std::vector<TShortCut>& shortCuts) {
-  if (Differs(fSecondaryShortCuts, shortCuts))
-    Change();
+  if (!Differs(fSecondaryShortCuts, shortCuts))
+    return;
+  ++gShortCutsVersion;
+  Change();
 }
 
 void TCustomAction::SetVisible(bool visible) {
@@ -180,6 +207,7 @@ bool TCustomAction::DoHint(QString& hint) {
 TActionList::TActionList(TComponent* owner) : TComponent(owner) {}
 
 TActionList::~TActionList() {
+  ++gShortCutsVersion;
   for (TContainedAction* action : fActions)
     action->fActionList = nullptr;
   fActions.clear();

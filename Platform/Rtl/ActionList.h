@@ -24,6 +24,24 @@ class TActionList;
 class TContainedAction;
 class TCustomAction;
 
+// Counts every change of which short cuts the actions of action lists answer to: an action
+// joining or leaving a list, a list going, a short cut set. What a short-cut look-up found
+// holds while it stays.
+uint64_t ActionShortCutsVersion();
+
+// While it lives, the action's next Execute takes the state of the update just run instead
+// of updating again (a short cut updates the actions it passes to choose one).
+class TUpdatedActionScope {
+ public:
+  explicit TUpdatedActionScope(const TCustomAction* action);
+  ~TUpdatedActionScope();
+  TUpdatedActionScope(const TUpdatedActionScope&) = delete;
+  TUpdatedActionScope& operator=(const TUpdatedActionScope&) = delete;
+
+ private:
+  const TCustomAction* fPrevious;
+};
+
 // Handled starts false; a handler that sets it stops the action's own handling.
 using TActionListEvent = std::function<void(TContainedAction* action, bool& handled)>;
 

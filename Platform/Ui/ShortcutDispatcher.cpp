@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -83,19 +85,95 @@ IDialogKeyHandler* DialogKeyHandlerOf(QWidget* window) {
   return lastHandler;
 }
 
-// Step 3 for a focus whose window takes input.
-TCustomAction* RunUnblocked(QWidget* focus, TShortCut shortCut) {
+// The actions each short cut reaches from the last focus, in dispatch order (none for a key
+// no action has). They hold while no list is registered or dropped, no action joins or
+// leaves a list or changes its short cuts and no widget is reparented: a key then costs no
+// walk over the actions of its window.
+struct TCandidateCache {
+  QPointer<QWidget> Focus;
+  uint64_t Lists = 0;
+  uint64_t ShortCuts = 0;
+  uint64_t Parents = 0;
+  // Counts the changes of the entries, so that a walk over one entry sees a change made by
+  // an update handler.
+  uint64_t Generation = 0;
+  // A few dozen keys at most: a search along them costs less than hashing.
+  std::vector<std::pair<TShortCut, std::vector<TCustomAction*>>> Actions;
+
+  bool Holds(const QWidget* focus) const {
+    return !Focus.isNull() && Focus.data() == focus && Lists == ActionListsVersion() &&
+           ShortCuts == ActionShortCutsVersion() && Parents == gParentChanges;
+  }
+};
+
+TCandidateCache& CandidateCache() {
+  static TCandidateCache cache;
+  return cache;
+}
+
+const std::vector<TCustomAction*>& CachedCandidates(QWidget* focus, TShortCut shortCut) {
+  TCandidateCache& cache = CandidateCache();
+  if (!cache.Holds(focus)) {
+    cache.Actions.clear();
+    ++cache.Generation;
+    cache.Focus = focus;
+    cache.Lists = ActionListsVersion();
+    cache.ShortCuts = ActionShortCutsVersion();
+    cache.Parents = gParentChanges;
+  }
+  for (const auto& [key, actions] : cache.Actions)
+    if (key == shortCut)
+      return actions;
+  std::vector<TCustomAction*> actions;
+  ForEachCandidate(focus, shortCut, [&actions](QObject*, TCustomAction* action) {
+    actions.push_back(action);
+    return false;
+  });
+  ++cache.Generation;
+  return cache.Actions.emplace_back(shortCut, std::move(actions)).second;
+}
+
+// Updates the action; whether it takes the key.
+bool Takes(TCustomAction* action) {
+  action->Update();
+  return action->Visible() && action->Enabled();
+}
+
+// The first action of the short cut that takes the key, from the cache while it holds.
+TCustomAction* ChooseAction(QWidget* focus, TShortCut shortCut) {
+  if (gTracked) {
+    const std::vector<TCustomAction*>& actions = CachedCandidates(focus, shortCut);
+    const TCandidateCache& cache = CandidateCache();
+    const uint64_t generation = cache.Generation;
+    bool changed = false;
+    for (size_t i = 0; i < actions.size() && !changed; ++i) {
+      if (Takes(actions[i]))
+        return actions[i];
+      // An update handler that changed the lists, the short cuts or the widgets leaves the
+      // rest to the walk (and `actions` may have gone with the cache's entries).
+      changed = cache.Generation != generation || !cache.Holds(focus);
+    }
+    if (!changed)
+      return nullptr;
+  }
   TCustomAction* chosen = nullptr;
   ForEachCandidate(focus, shortCut, [&chosen](QObject*, TCustomAction* action) {
-    action->Update();
-    if (!action->Visible() || !action->Enabled())
+    if (!Takes(action))
       return false;
     chosen = action;
     return true;
   });
-  // The key is spent on the chosen action even when its own update disables it again.
+  return chosen;
+}
+
+// Step 3 for a focus whose window takes input.
+TCustomAction* RunUnblocked(QWidget* focus, TShortCut shortCut) {
+  TCustomAction* chosen = ChooseAction(focus, shortCut);
+  // The key is spent on the chosen action even when its own update disables it again; the
+  // update that chose it stands for the one its execution would run.
   if (chosen != nullptr) {
     const THandlingShortCutScope fromKey;
+    const TUpdatedActionScope updated(chosen);
     ExecuteAction(*chosen);
   }
   return chosen;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -332,4 +333,56 @@ TEST(ShortcutDispatcher, AWidgetMovedToAnotherWindowTakesThatWindowsKeys) {
   EXPECT_EQ(first.ran, std::vector<QString>{"FirstSave"});
   EXPECT_EQ(second.ran, std::vector<QString>{"SecondSave"});
   delete second.frame;
+}
+
+// The same key pressed again finds what changed since: a short cut moved to another action,
+// an action that left its list or was freed, a list registered on the way, and an update
+// handler that frees the next candidate. A key updates the action it runs once.
+TEST(ShortcutDispatcher, ARepeatedKeyFollowsChangesOfTheActionsAndLists) {
+  Window w;
+  const KeyInput copy{'C', 3, ssCtrl};
+  TCustomAction* inner = w.Add(w.frameActions, "InnerCopy", scCtrl | 'C');
+  TCustomAction* outer = w.Add(w.mainActions, "OuterCopy", scCtrl | 'C');
+  int updates = 0;
+  inner->OnUpdate = [&updates](TBasicAction*) { ++updates; };
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(w.inner, copy));
+  EXPECT_EQ(updates, 1);
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(w.inner, copy));
+  EXPECT_EQ(updates, 2);
+  inner->SetShortCut(scCtrl | 'X');
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(w.inner, copy));
+  inner->SetSecondaryShortCuts({scCtrl | 'C'});
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(w.inner, copy));
+  inner->SetActionList(nullptr);
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(w.inner, copy));
+  delete outer;
+  EXPECT_FALSE(ShortcutDispatcher::Dispatch(w.inner, copy));
+  // A list of the frame registered after the key was last looked up.
+  TActionList later;
+  RegisterActionList(w.frame, &later);
+  w.Add(later, "LaterCopy", scCtrl | 'C');
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(w.inner, copy));
+  UnregisterActionList(w.frame, &later);
+  EXPECT_EQ(w.ran, (std::vector<QString>{"InnerCopy", "InnerCopy", "OuterCopy", "InnerCopy",
+                                         "OuterCopy", "LaterCopy"}));
+
+  // The first candidate's update frees the second and gives up the key: the key goes on to
+  // the third, never to the freed one.
+  w.ran.clear();
+  TCustomAction* first = w.Add(w.frameActions, "First", scCtrl | 'D');
+  auto* second = new TCustomAction(&w.frameActions);
+  second->SetName("Second");
+  second->SetActionList(&w.frameActions);
+  second->SetShortCut(scCtrl | 'D');
+  second->OnExecute = [&w](TBasicAction* sender) { w.ran.push_back(sender->Name()); };
+  w.Add(w.mainActions, "Third", scCtrl | 'D');
+  const KeyInput d{'D', 4, ssCtrl};
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(w.inner, d));
+  TCustomAction* doomed = second;
+  first->OnUpdate = [&doomed](TBasicAction* sender) {
+    delete std::exchange(doomed, nullptr);
+    static_cast<TCustomAction*>(sender)->SetEnabled(false);
+  };
+  EXPECT_TRUE(ShortcutDispatcher::Dispatch(w.inner, d));
+  EXPECT_EQ(w.ran, (std::vector<QString>{"First", "Third"}));
 }

@@ -255,6 +255,10 @@ void TfmTransDialog::UpdateActions() {
   TdlgBaseTransaction::Guarded([this] { fModel.UpdateActions(); });
 }
 
+void TfmTransDialog::SettingsChanged() {
+  TdlgBaseTransaction::Guarded([this] { fModel.SettingsChanged(); });
+}
+
 void TfmTransDialog::reject() {
   TdlgBaseTransaction::Guarded([this] { fModel.CancelClick(); });
 }

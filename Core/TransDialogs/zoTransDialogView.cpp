@@ -121,6 +121,7 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
   layout->addLayout(buttons);
   if (auto* ok = qobject_cast<QPushButton*>(WidgetOf(model.Ok())))
     ok->setDefault(true);
+  resize(sizeHint());
   if (ActionUpdater* updater = ActionUpdater::Instance())
     updater->RegisterClient(this);
   // A window that goes first (its popup parent closing) takes a non-modal model along.

@@ -84,7 +84,16 @@ class TTransDialogViewPort : public ITransDialogView {
   TdlgBaseTransaction& fModel;
 };
 
+std::vector<TTransWidgetFactory>& WidgetFactories() {
+  static std::vector<TTransWidgetFactory> factories;
+  return factories;
+}
+
 } // namespace
+
+void AddTransWidgetFactory(TTransWidgetFactory factory) {
+  WidgetFactories().push_back(std::move(factory));
+}
 
 void InstallTransDialogViews() {
   SetTransDialogViewFactory([](TdlgBaseTransaction& model) -> std::unique_ptr<ITransDialogView> {
@@ -139,6 +148,13 @@ QWidget* TfmTransDialog::WidgetOf(const TTransControl* control) const {
 }
 
 QWidget* TfmTransDialog::Build(TTransControl* control, QWidget* parent) {
+  for (const TTransWidgetFactory& factory : WidgetFactories())
+    if (QWidget* made = factory(*this, control, parent)) {
+      made->setObjectName(control->Name());
+      fFactoryMade.insert(control);
+      Bind(control, made);
+      return made;
+    }
   QWidget* widget = nullptr;
   if (auto* group = dynamic_cast<TTransGroupBox*>(control)) {
     auto* box = new QGroupBox(group->Caption(), parent);
@@ -203,7 +219,10 @@ void TfmTransDialog::Bind(TTransControl* control, QWidget* widget) {
   fWidgets[control] = widget;
   connect(control, &TTransControl::Changed, widget,
           [this, control, widget] { Sync(control, widget); });
-  connect(control, &QObject::destroyed, this, [this, control] { fWidgets.erase(control); });
+  connect(control, &QObject::destroyed, this, [this, control] {
+    fWidgets.erase(control);
+    fFactoryMade.erase(control);
+  });
   Sync(control, widget);
 }
 
@@ -213,6 +232,10 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
   fSyncing = true;
   widget->setEnabled(control->Enabled());
   widget->setVisible(control->Visible());
+  if (fFactoryMade.count(control) != 0) {
+    fSyncing = false;
+    return;
+  }
   if (auto* edit = dynamic_cast<TTransEdit*>(control)) {
     auto* line = static_cast<QLineEdit*>(widget);
     if (line->text() != edit->Text())

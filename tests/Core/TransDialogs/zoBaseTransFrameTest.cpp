@@ -4,8 +4,10 @@
 #include "Core/TransDialogs/zoBaseTransFrame.h"
 #include "Core/TransDialogs/zoBaseTransDialog.h"
 #include "Core/TransDialogs/zoTransControls.h"
+#include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "tests/support/ErrorText.h"
+#include "tests/support/ScriptedTaskDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +124,19 @@ TEST(TransFrame, NumberHelpers) {
         << c.value << " adjust " << c.adjust << " away " << c.away;
     EXPECT_EQ(edit.Text().isEmpty(), !*c.text) << c.value;
   }
+}
+
+TEST(TransFrame, TheGuardReportsFaultsAndKeepsAbortsSilent) {
+  tt_test::ScriptedTaskDialogs answers;
+  TdlgBaseTransaction::Guarded([] { throw EAbort(); });
+  EXPECT_TRUE(answers.Questions().empty());
+  answers.Answer(mrOk, S("broken"));
+  TdlgBaseTransaction::Guarded([] { throw Exception(S("The frame is broken")); });
+  answers.Answer(mrOk, S("plain"));
+  TdlgBaseTransaction::Guarded([] { throw std::runtime_error("a plain failure"); });
+  EXPECT_EQ(answers.Pending(), 0u);
+  ASSERT_EQ(answers.Questions().size(), 2u);
+  EXPECT_EQ(answers.Questions()[0].Kind, zoError);
 }
 
 } // namespace

@@ -211,6 +211,9 @@ QWidget* TfmTransDialog::Build(TTransControl* control, QWidget* parent) {
     widget = new QLabel(control->Caption(), parent);
   }
   widget->setObjectName(control->Name());
+  // The counterparty-edit hint stands in a light grey frame one unit wider than its text.
+  if (control == fModel.HintControl)
+    widget->setStyleSheet(QStringLiteral("QLabel { border: 1px solid #D3D3D3; }"));
   Bind(control, widget);
   return widget;
 }

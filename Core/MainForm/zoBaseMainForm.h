@@ -156,6 +156,16 @@ class IMainWindowUi {
     (void)detail;
     return false;
   }
+  // The read-only window of a logged transaction: its name, parameters, status (0 failed,
+  // 1 succeeded, 2 pending), time (0: none) and the exchange's message.
+  virtual void ShowTransaction(const QString& transaction, const TRvsParams& params, int status,
+                               TDateTime time, const QString& message) {
+    (void)transaction;
+    (void)params;
+    (void)status;
+    (void)time;
+    (void)message;
+  }
   // "Load Desktop..." and "Save Desktop...": the desktop name dialog in load or save mode,
   // modal, over the core's desktop file. A port without dialogs shows nothing.
   virtual void ShowDesktopName(bool saveMode) { (void)saveMode; }
@@ -411,6 +421,9 @@ class TfmBaseMain : public QObject,
   // (eoDialog). An unknown dialog name raises EClassNotFound; a registered class that is not
   // a transaction dialog raises Exception. Returns whether the request was sent or shown.
   bool ExecuteRequest(const TExecuteRequest& request);
+  // "Details..." of a transaction-log row: its transaction, parameters, status, time and
+  // message in the port's read-only window.
+  void ShowTransLogDetails(TRvsRecord* row);
   // The class ExecuteRequest opens for a dialog transaction of that name: with several markets
   // the current market's own first; null when none is registered.
   std::shared_ptr<TRegisteredClass> FindDialogClass(const QString& transaction) const;

@@ -157,14 +157,14 @@ void TdlgTransConfirmation::PlaceControls() {
 void TdlgTransConfirmation::Prepare(const QString& action, const QString& transactionName,
                                     const TRvsParams* params, TConfirmFlags flags,
                                     const QString& dontShowCaption, bool dontShowAsked,
-                                    const QString& detail) {
+                                    const QString& detail, TTransConfirmFields* fields) {
   SetPicture(ConfirmationImage(flags));
   fStop->setVisible(flags.testFlag(cfBreak));
   QString subject = ConfirmationQuestion(action, params);
   if (!detail.isEmpty())
     subject += u'\n' + detail;
   SetSubject(subject);
-  FillFields(transactionName, params);
+  FillFields(transactionName, params, fields);
   if (!dontShowCaption.isEmpty())
     fDontShow->setText(dontShowCaption);
   fDontShow->setVisible(dontShowAsked);

@@ -58,6 +58,11 @@ class TdlgTransConfirmation : public TdlgBaseOkCancel {
   // Fills the list through `fields` (the edition's refinements) or the plain rules.
   void FillFields(const QString& transactionName, const TRvsParams* params,
                   TTransConfirmFields* fields = nullptr);
+  // The window set up for a question as Execute shows it: picture, Stop, subject, list (through
+  // `fields` when given) and check boxes.
+  void Prepare(const QString& action, const QString& transactionName, const TRvsParams* params,
+               TConfirmFlags flags, const QString& dontShowCaption, bool dontShowAsked,
+               const QString& detail, TTransConfirmFields* fields = nullptr);
   void SetPicture(int picture);
   void SetSubject(const QString& text);
 
@@ -67,10 +72,6 @@ class TdlgTransConfirmation : public TdlgBaseOkCancel {
  private:
   void DoubleCheckClick();
   void PlaceControls();
-  // The window set up for a question: picture, Stop, subject, list and check boxes.
-  void Prepare(const QString& action, const QString& transactionName, const TRvsParams* params,
-               TConfirmFlags flags, const QString& dontShowCaption, bool dontShowAsked,
-               const QString& detail);
 
   QWidget* fDirectionIndicator;
   QLabel* fImage;

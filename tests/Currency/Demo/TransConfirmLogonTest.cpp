@@ -90,9 +90,8 @@ TEST(TransConfirmLogon, ARequestAsksAndDetailsShowTheLoggedTransaction) {
   EXPECT_EQ(LogRows(core), 0);
 
   // Yes: the order goes out and the log has it.
-  OnConfirmation([](TdlgTransConfirmation& dialog) {
-    QTest::mouseClick(dialog.Ok(), Qt::LeftButton);
-  });
+  OnConfirmation(
+      [](TdlgTransConfirmation& dialog) { QTest::mouseClick(dialog.Ok(), Qt::LeftButton); });
   EXPECT_TRUE(core.ExecuteRequest(request));
   ASSERT_TRUE(core_test::PumpUntil([&] { return LogRows(core) == 1; }, 20000));
 
@@ -113,10 +112,12 @@ TEST(TransConfirmLogon, ARequestAsksAndDetailsShowTheLoggedTransaction) {
   ASSERT_NE(entry, nullptr);
   entry->trigger();
   TfrBaseBrowse* window = nullptr;
-  ASSERT_TRUE(core_test::PumpUntil([&] {
-    window = BrowseWindow(core, QStringLiteral("TransLog"));
-    return window && window->GetCurrent() && WindowRows(window).first().contains(u"|Y|");
-  }, 20000));
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        window = BrowseWindow(core, QStringLiteral("TransLog"));
+        return window && window->GetCurrent() && WindowRows(window).first().contains(u"|Y|");
+      },
+      20000));
   TCustomAction* details = core.ActionCatalogue()->FindAction(QStringLiteral("ViewTransParams"));
   ASSERT_NE(details, nullptr);
   details->Update();
@@ -134,14 +135,17 @@ TEST(TransConfirmLogon, ARequestAsksAndDetailsShowTheLoggedTransaction) {
   details->Execute();
   EXPECT_TRUE(subject.startsWith(u"KQ:ORDER: succeeded\n")) << subject.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("B/S=Buy"))) << shown.join(u',').toStdString();
-  EXPECT_TRUE(shown.contains(QStringLiteral("Code=USD000UTSTOM"))) << shown.join(u',').toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("Code=USD000UTSTOM")))
+      << shown.join(u',').toStdString();
 
   // The session bound the lot-size history: the exchange changed EUR/USD's lot today.
   TLotSizeHistory::TChange change;
-  ASSERT_TRUE(core_test::PumpUntil([&] {
-    return LotSizeHistory()->RecentChange(QStringLiteral("CETS"), QStringLiteral("EURUSD000TOM"),
-                                          change);
-  }, 20000));
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        return LotSizeHistory()->RecentChange(QStringLiteral("CETS"),
+                                              QStringLiteral("EURUSD000TOM"), change);
+      },
+      20000));
   EXPECT_EQ(change.PrevLotSize.AsInt64(), 100);
   EXPECT_EQ(change.LotSize, TFixed(1000));
   EXPECT_FALSE(LotSizeHistory()->RecentChange(QStringLiteral("CETS"),

@@ -21,7 +21,7 @@
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "Core/Session/zoUlso.h"
-#include "Core/TransDialogs/zoTransConfirm.h"
+#include "Core/TransDialogs/zoTransConfirmDialog.h"
 #include "Core/ValueSets/zoValueSets.h"
 #include "Core/ValueSets/zoValueSetsForm.h"
 #include "Currency/Lang/fqLanguagePacks.h"
@@ -149,8 +149,10 @@ void StartCurrencyEdition() {
   RegisterKqRenderers();
   RegisterAlgoRenderers();
   RegisterFoundSecuritiesRenderers();
-  // A logged transaction reads as the confirmation describes it.
+  // A logged transaction reads as the confirmation describes it, and the transaction dialogs
+  // ask in the confirmation window.
   RegisterTransactionDescriber();
+  RegisterTransConfirmDialog();
   SetBrowserRowFocus(FocusBrowseRow);
   // The interface catalogues: the core's own first, then the edition's.
   RegisterCoreConfiguration();

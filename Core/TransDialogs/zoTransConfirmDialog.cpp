@@ -1,5 +1,6 @@
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
 
+#include "Core/TransDialogs/zoBaseKQDialog.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
@@ -213,4 +214,13 @@ void TdlgTransConfirmation::ShowTransaction(QWidget* popupParent, const QString&
   dialog.FillFields(transactionName, params);
   dialog.PlaceControls();
   dialog.ShowModal();
+}
+
+void RegisterTransConfirmDialog() {
+  SetTransactionConfirmation([](const TTransConfirmRequest& request) {
+    ITransDialogView* view = request.Dialog ? request.Dialog->View() : nullptr;
+    QWidget* parent = view ? qobject_cast<QWidget*>(view->Window()) : nullptr;
+    return TdlgTransConfirmation::Confirm(parent, request.Question, request.TransactionName,
+                                          request.Params, request.Flags);
+  });
 }

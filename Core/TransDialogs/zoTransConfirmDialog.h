@@ -82,3 +82,7 @@ class TdlgTransConfirmation : public TdlgBaseOkCancel {
   QCheckBox* fDoubleCheck;
   int fPicture = kConfirmQuestionImage;
 };
+
+// The transaction dialogs confirm through this window from now on
+// (SetTransactionConfirmation), over the dialog's own window.
+void RegisterTransConfirmDialog();

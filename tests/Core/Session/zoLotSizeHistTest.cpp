@@ -11,6 +11,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "tests/support/FakeUlsoPort.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include <gtest/gtest.h>
@@ -21,21 +22,7 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-class FakeUlso : public IUlsoManager {
- public:
-  int64_t LoadTable(const QString& tableName, const TRvsParams*, bool, const TTarvoJobDoneEvent&,
-                    TTableLoadType, int64_t) override {
-    Loaded << tableName;
-    return 42;
-  }
-  bool LoadTableFromCache(TRvsTable*) override { return false; }
-  void ClearTableForParams(TRvsTable*, const TRvsParams*) override {}
-  int State() const override { return 4; }
-  TDateTime SystemDateTime() const override { return TradeDate; }
-  TDateTime TradeSessionDate() const override { return TradeDate; }
-  QStringList Loaded;
-  TDateTime TradeDate;
-};
+using FakeUlso = tt_test::TFakeUlsoPort;
 
 // Value = lots x price x 1000, and the arguments it was asked with.
 class FakeMarket : public ITarvoIface {
@@ -118,6 +105,7 @@ TEST(LotSizeHistory, ARecentChangeIsFoundInTheSecurityOrItsHistory) {
   s.history->Insert({S("CETS"), S("HIST"), 10, Day(2026, 11, 2)});
   s.history->Insert({S("CETS"), S("HIST"), 500, Day(2027, 1, 4)});
   s.history->Insert({S("CETS"), S("OLD"), 1, Day(2026, 1, 5)});
+  ulso.LoadReference = 42;
   TLotSizeHistory history;
   history.Initialize(&ulso, &market, &s.store);
   ASSERT_TRUE(history.Active());

@@ -1,9 +1,13 @@
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
 
 #include "tests/support/ConfirmDialogDriver.h"
+#include "tests/support/FakeUlsoPort.h"
+#include "tests/support/TestOrderDialog.h"
 
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -141,4 +145,48 @@ TEST(TransConfirmDialog, TheReadOnlyViewHasOnlyClose) {
   TdlgTransConfirmation::ShowTransaction(nullptr, S("ORDER"), &OrderParams(), kTransFailedImage,
                                          S("ORDER"), S(": failed"), S("12:00:01 Not enough money"));
   EXPECT_TRUE(seen);
+}
+
+// The transaction dialogs ask in this window once it is registered: Stop (cfBreak) and No send
+// nothing, Yes behind the ticked double check sends.
+TEST(TransConfirmDialog, AnOrderDialogAsksHere) {
+  RegisterFixedVariantType();
+  RegisterNonModalDialogs({S("TdlgTestOrder")});
+  RegisterTransConfirmDialog();
+  struct TRestore {
+    ~TRestore() {
+      SetTransactionConfirmation({});
+      for (TdlgBaseTransaction* dialog : std::vector(TdlgBaseTransaction::Dialogs()))
+        delete dialog;
+    }
+  } restore;
+  TRvsStore store{S("KQ")};
+  tt_test::TFakeUlsoPort port;
+  tt_test::TTestOrderMeta meta;
+  meta.Manager = &port;
+  auto* order = static_cast<tt_test::TdlgTestOrder*>(
+      TdlgBaseTransaction::Create(meta, nullptr, &store, dmEnter));
+  order->Type(S("CETS"), S("USD000UTSTOM"), u'S', S("92.5"), S("3"), S("MB0001TA0001"));
+
+  order->SetConfirmFlags(cfAlways | cfBreak);
+  tt_test::OnConfirmation([](TdlgTransConfirmation& dialog) {
+    EXPECT_TRUE(dialog.Subject()->text().startsWith(u"Do you really want to enter"))
+        << dialog.Subject()->text().toStdString();
+    EXPECT_GE(dialog.ParamList()->topLevelItemCount(), 5);
+    EXPECT_TRUE(dialog.Stop()->isVisible());
+    QTest::mouseClick(dialog.Stop(), Qt::LeftButton);
+  });
+  order->OkClick();
+  EXPECT_TRUE(port.Sent.empty());
+  EXPECT_FALSE(order->Executing());
+
+  order->SetConfirmFlags(cfAlways | cfConfirm);
+  tt_test::OnConfirmation([](TdlgTransConfirmation& dialog) {
+    EXPECT_FALSE(dialog.Ok()->isEnabled());
+    dialog.DoubleCheck()->setChecked(true);
+    QTest::mouseClick(dialog.Ok(), Qt::LeftButton);
+  });
+  order->OkClick();
+  ASSERT_EQ(port.Sent.size(), 1u);
+  EXPECT_EQ(VarToStr(port.Sent[0]->Params.Get(S("BUYSELL"))), S("S"));
 }

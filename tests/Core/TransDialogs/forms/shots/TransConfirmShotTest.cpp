@@ -32,11 +32,18 @@ struct Order {
     sides.Size = 1;
     sides.AddConst(TTarvoEnumConst{S("Buy"), S("Buy"), S("B"), 0});
     sides.AddConst(TTarvoEnumConst{S("Sell"), S("Sell"), S("S"), 1});
-    const std::pair<const char*, const char*> fields[] = {
-        {"SECBOARD", "Board"},   {"SECCODE", "Code"},       {"BUYSELL", "B/S"},
-        {"MKTLIMIT", "Kind"},    {"PRICE", "Price"},        {"QUANTITY", "Lots"},
-        {"HIDDEN", "Hidden lots"}, {"ACCOUNT", "Account"},  {"CLIENTCODE", "Client"},
-        {"BROKERREF", "Reference"}, {"SETTLECODE", "Settle code"}, {"TRADEPW", "Trading password"}};
+    const std::pair<const char*, const char*> fields[] = {{"SECBOARD", "Board"},
+                                                          {"SECCODE", "Code"},
+                                                          {"BUYSELL", "B/S"},
+                                                          {"MKTLIMIT", "Kind"},
+                                                          {"PRICE", "Price"},
+                                                          {"QUANTITY", "Lots"},
+                                                          {"HIDDEN", "Hidden lots"},
+                                                          {"ACCOUNT", "Account"},
+                                                          {"CLIENTCODE", "Client"},
+                                                          {"BROKERREF", "Reference"},
+                                                          {"SETTLECODE", "Settle code"},
+                                                          {"TRADEPW", "Trading password"}};
     for (const auto& [name, caption] : fields) {
       auto field = std::make_unique<TTarvoField>();
       field->SetName(S(name));
@@ -52,11 +59,18 @@ struct Order {
 TEST(TransConfirmShot, AnOrderWithADozenParameters) {
   Order order;
   TRvsParams params;
-  const std::pair<const char*, const char*> values[] = {
-      {"SECBOARD", "CETS"},       {"SECCODE", "USD000UTSTOM"}, {"BUYSELL", "S"},
-      {"MKTLIMIT", "L"},          {"PRICE", "92.5025"},        {"QUANTITY", "15"},
-      {"HIDDEN", "5"},            {"ACCOUNT", "MB0001TA0001"}, {"CLIENTCODE", "CLIENT01"},
-      {"BROKERREF", "Demo order"}, {"SETTLECODE", "T1"},       {"TRADEPW", "hunter2"}};
+  const std::pair<const char*, const char*> values[] = {{"SECBOARD", "CETS"},
+                                                        {"SECCODE", "USD000UTSTOM"},
+                                                        {"BUYSELL", "S"},
+                                                        {"MKTLIMIT", "L"},
+                                                        {"PRICE", "92.5025"},
+                                                        {"QUANTITY", "15"},
+                                                        {"HIDDEN", "5"},
+                                                        {"ACCOUNT", "MB0001TA0001"},
+                                                        {"CLIENTCODE", "CLIENT01"},
+                                                        {"BROKERREF", "Demo order"},
+                                                        {"SETTLECODE", "T1"},
+                                                        {"TRADEPW", "hunter2"}};
   for (const auto& [name, value] : values)
     params.Add(S(name), Variant(S(value)));
   TTransConfirmFields fields(&order.message, true);

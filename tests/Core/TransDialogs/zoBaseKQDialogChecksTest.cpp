@@ -119,3 +119,21 @@ TEST_F(TChecksFixture, APriceOffTheStepIsEnteredOnlyWhenConfirmed) {
   EXPECT_TRUE(dialog->CheckMinStep(price, changed, true));
   EXPECT_EQ(dialogs.Pending(), 0u);
 }
+
+// The confirmation is asked for the dialog's own transaction, which is then sent under the
+// same name.
+TEST_F(TChecksFixture, TheConfirmationNamesTheTransaction) {
+  QStringList names;
+  SetTransactionConfirmation([&names](const TTransConfirmRequest& request) {
+    names << request.TransactionName;
+    return true;
+  });
+  TdlgTestOrder* dialog = Typed("USD000UTSTOM");
+  dialog->SetConfirmFlags(cfAlways);
+  dialog->OkClick();
+  SetTransactionConfirmation({});
+  EXPECT_EQ(names, QStringList{S("ORDER")});
+  ASSERT_EQ(port.Sent.size(), 1u);
+  EXPECT_EQ(port.Sent[0]->Name, S("ORDER"));
+  EXPECT_EQ(dialog->TransactionName(), S("ORDER"));
+}

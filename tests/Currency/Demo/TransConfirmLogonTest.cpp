@@ -6,6 +6,7 @@
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/TestOrderDialog.h"
 
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/Renderers/kqRvsFormat.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -28,6 +30,8 @@
 #include <gtest/gtest.h>
 
 using namespace tt_test;
+using tt_test::TdlgTestOrder;
+using tt_test::TTestOrderMeta;
 
 namespace {
 
@@ -158,4 +162,70 @@ TEST(TransConfirmLogon, ARequestAsksAndDetailsShowTheLoggedTransaction) {
   EXPECT_EQ(dialogs.Pending(), 0u);
   run.Close();
   EXPECT_FALSE(LotSizeHistory()->Active()) << "the history goes with the session's store";
+}
+
+// An order dialog over the session: an order in the security whose lot size the exchange
+// changed today is entered only when the warning is accepted, and then asks in the
+// confirmation window before it reaches the exchange.
+TEST(TransConfirmLogon, AnOrderDialogWarnsOfTheLotSizeAndConfirms) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  TfmMain& core = shell.Core();
+  TLotSizeHistory::TChange change;
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        return LotSizeHistory()->RecentChange(QStringLiteral("CETS"),
+                                              QStringLiteral("EURUSD000TOM"), change);
+      },
+      20000));
+
+  RegisterNonModalDialogs({QStringLiteral("TdlgTestOrder")});
+  TTestOrderMeta meta;
+  meta.Manager = core.Ulso();
+  struct TClose {
+    ~TClose() {
+      for (TdlgBaseTransaction* dialog : std::vector(TdlgBaseTransaction::Dialogs()))
+        delete dialog;
+    }
+  } close;
+  auto* order = static_cast<TdlgTestOrder*>(
+      TdlgBaseTransaction::Create(meta, nullptr, core.Store(), dmEnter));
+  order->Type(QStringLiteral("CETS"), QStringLiteral("EURUSD000TOM"), u'B',
+              QStringLiteral("1.0500"), QStringLiteral("2"), QStringLiteral("MB0001TA0001"));
+
+  // Refused: nothing is asked further and nothing goes out.
+  dialogs.Answer(mrNo, QStringLiteral("lot size has been changed"));
+  order->OkClick();
+  core_test::PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(LogRows(core), 0);
+  const TTaskDialogRequest& warning = dialogs.Questions().back();
+  EXPECT_TRUE(warning.Text.contains(u"from 100 to 1000")) << warning.Text.toStdString();
+  EXPECT_TRUE(warning.Text.contains(u"Number of securities in the order: 2000"))
+      << warning.Text.toStdString();
+
+  // Accepted: the confirmation window asks with the exchange's captions; Yes sends.
+  dialogs.Answer(mrYes, QStringLiteral("lot size has been changed"));
+  QStringList asked;
+  OnConfirmation([&asked](TdlgTransConfirmation& dialog) {
+    asked = Lines(dialog);
+    QTest::mouseClick(dialog.Ok(), Qt::LeftButton);
+  });
+  order->OkClick();
+  EXPECT_TRUE(asked.contains(QStringLiteral("Code=EURUSD000TOM")))
+      << asked.join(u',').toStdString();
+  EXPECT_TRUE(asked.contains(QStringLiteral("B/S=Buy"))) << asked.join(u',').toStdString();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return LogRows(core) == 1; }, 20000));
+  // The exchange's reply ends the dialog's transaction and is shown.
+  dialogs.Answer(mrOk, QStringLiteral("registered"));
+  ASSERT_TRUE(core_test::PumpUntil([&] { return dialogs.Pending() == 0; }, 20000));
+  const QPointer<TdlgTestOrder> alive(order);
+  EXPECT_TRUE(core_test::PumpUntil([&] { return !alive || !alive->Executing(); }, 20000));
+
+  dialogs.Answer(mrYes, QStringLiteral("quit"));
+  shell.View().close();
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }, 20000));
 }

@@ -22,6 +22,7 @@
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
+#include "Core/TransDialogs/zoTransDialogView.h"
 #include "Core/ValueSets/zoValueSets.h"
 #include "Core/ValueSets/zoValueSetsForm.h"
 #include "Currency/Lang/fqLanguagePacks.h"
@@ -149,15 +150,16 @@ void StartCurrencyEdition() {
   RegisterKqRenderers();
   RegisterAlgoRenderers();
   RegisterFoundSecuritiesRenderers();
-  // A logged transaction reads as the confirmation describes it, and the transaction dialogs
-  // ask in the confirmation window.
+  // A logged transaction reads as the confirmation describes it; the transaction dialogs ask
+  // in the confirmation window, which also shows a logged transaction's details.
   RegisterTransactionDescriber();
   RegisterTransConfirmDialog();
   SetBrowserRowFocus(FocusBrowseRow);
   // The interface catalogues: the core's own first, then the edition's.
   RegisterCoreConfiguration();
   RegisterCurrencyCatalogues();
-  // The dialogs the commands open by class name.
+  // The dialogs the commands open by class name; the transaction dialogs' windows.
+  InstallTransDialogViews();
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes...").

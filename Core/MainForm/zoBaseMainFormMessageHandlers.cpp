@@ -3,12 +3,8 @@
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormMessages.h"
-#include "Core/MainForm/zoBaseMainFormRules.h"
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoUlso.h"
-#include "libraries/Rvs/Source/Action/RvsActions.h"
-#include "libraries/Rvs/Source/Action/RvsDisplay.h"
-#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
@@ -34,14 +30,6 @@ void ApplyEntryColors(TTarvoCustomStyles& styles, ICanvas& canvas, const QString
 }
 
 } // namespace
-
-void TfmBaseMain::ShowTransLogDetails(TRvsRecord* row) {
-  if (!row)
-    return;
-  TRvsParams params;
-  const TTransLogDetails details = TransLogDetails(row, params);
-  fUi.ShowTransaction(details.Transaction, params, details.Status, details.Time, details.Message);
-}
 
 void AddMessageHandlers(TfmBaseMain& form, TMainFormHandlers& handlers) {
   handlers.Format.insert(QStringLiteral("BCMessagesFormat"),
@@ -69,28 +57,6 @@ void AddMessageHandlers(TfmBaseMain& form, TMainFormHandlers& handlers) {
         BCMessageCellHidesText(column->Mapping(), row->GetDataN(column->Mapping())))
       text.clear();
   });
-  // "Details..." of the transaction log's current record.
-  const auto snapshot = [&form]() {
-    TMainCommandSnapshot s;
-    IRvsBrowser* browser = form.GetActiveBrowser();
-    s.BrowserHasRecord = browser && browser->GetCurrent();
-    if (const InterfacePtr<IRvsContext> context = browser ? browser->GetContext() : nullptr)
-      s.BrowserCode = context->GetCode();
-    const TBaseMainFormActions* catalogue = form.ActionCatalogue();
-    if (const TRvsContextAction* log =
-            catalogue ? catalogue->FindContextAction(QStringLiteral("TransLog")) : nullptr)
-      s.TransLogCode = log->Code();
-    return s;
-  };
-  handlers.Update.insert(QStringLiteral("ViewTransParamsUpdate"), [snapshot](TBasicAction* sender) {
-    if (auto* action = dynamic_cast<TCustomAction*>(sender))
-      action->SetEnabled(ViewTransParamsUpdate(snapshot()).Enabled);
-  });
-  handlers.Execute.insert(QStringLiteral("ViewTransParamsExecute"),
-                          [&form, snapshot](TBasicAction*, const InterfacePtr<IRvsContext>&) {
-                            if (ViewTransParamsUpdate(snapshot()).Enabled)
-                              form.ShowTransLogDetails(form.GetActiveBrowser()->GetCurrent());
-                          });
   handlers.Format.insert(QStringLiteral("TransLogFormat"),
                          [](void* source, TTarvoCustomStyles& styles, ICanvas& canvas, TRect&,
                             TPoint cell, TTarvoDrawStates) {

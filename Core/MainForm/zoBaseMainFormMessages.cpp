@@ -1,13 +1,7 @@
 #include "Core/MainForm/zoBaseMainFormMessages.h"
 
-#include "Platform/Rtl/Exception.h"
-#include "Platform/Rtl/Xml.h"
-#include "libraries/Rvs/Source/Data/RvsColumns.h"
-#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
-#include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
-#include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
 namespace {
 
@@ -48,33 +42,6 @@ bool TransLogRowFailed(const TRvsRecord* row) {
     return false;
   auto* record = const_cast<TRvsRecord*>(row);
   return VarToStr(record->GetDataN(QStringLiteral("STATUS"))).trimmed() == u"N";
-}
-
-TTransLogDetails TransLogDetails(TRvsRecord* row, TRvsParams& params) {
-  TTransLogDetails details;
-  params.Clear();
-  if (!row)
-    return details;
-  const auto cell = [row](const char* name) {
-    TRvsColumn* column = row->Table()->Columns()->FindColumn(QString::fromLatin1(name));
-    return column && !row->GetIsNullC(column) ? row->GetDataC(column) : Variant();
-  };
-  const QString status = VarToStr(cell("STATUS")).trimmed();
-  details.Status = status == u"N" ? 0 : status == u"Y" ? 1 : 2;
-  details.Transaction = VarToStr(cell("TRANSACTION")).trimmed();
-  details.Message = VarToStr(cell("MESSAGE")).trimmed();
-  if (const Variant time = cell("TIME"); !time.IsEmpty() && !time.IsNull())
-    details.Time = VarToDateTime(time);
-  if (const Variant xml = cell("PARAMS"); !xml.IsEmpty() && !xml.IsNull()) {
-    // The logged text is outside input: a text that is no parameter XML shows no parameters.
-    try {
-      const TXmlDocument document = TXmlDocument::LoadFromString(xml.AsString());
-      XmlLoadParams(document.DocumentElement(), QString(), params, true);
-    } catch (const Exception&) {
-      params.Clear();
-    }
-  }
-  return details;
 }
 
 QString CaptionSuffix(const TCaptionSuffixFacts& facts) {

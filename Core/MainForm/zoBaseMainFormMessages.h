@@ -8,7 +8,6 @@
 #include <QString>
 #include <cstdint>
 
-class TRvsParams;
 class TRvsRecord;
 
 // The fore colour of a row that holds only a part of a long message.
@@ -49,17 +48,6 @@ bool BCMessageToAll(const TRvsRecord* row);
 // A transaction-log row of a failed transaction ("STATUS" "N"): drawn in the colours of
 // "Errors".
 bool TransLogRowFailed(const TRvsRecord* row);
-
-// A transaction-log row as its details window shows it: the status "N" failed (0), "Y"
-// succeeded (1), anything else pending (2); the parameters of its "PARAMS" parameter XML
-// (none when null, or when the text is no parameter XML); "TIME" (0 when null).
-struct TTransLogDetails {
-  QString Transaction;
-  int Status = 2;
-  TDateTime Time;
-  QString Message;
-};
-TTransLogDetails TransLogDetails(TRvsRecord* row, TRvsParams& params);
 
 struct TCaptionSuffixFacts {
   bool SessionOpen = false;

@@ -175,10 +175,6 @@ class TfmBaseMainView : public QMainWindow,
   bool ConfirmTransaction(const QString& text, const QString& transaction,
                           const TRvsParams* shownParams, bool forceConfirm, bool doubleConfirm,
                           const QString& detail) override;
-  // A logged transaction's parameters in the confirmation's read-only window, with a picture
-  // and a subject line of its status.
-  void ShowTransaction(const QString& transaction, const TRvsParams& params, int status,
-                       TDateTime time, const QString& message) override;
   // The desktop name dialog over the settings' layout store, with the file dialogs of import
   // and export.
   void ShowDesktopName(bool saveMode) override;

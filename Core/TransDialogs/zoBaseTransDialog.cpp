@@ -174,6 +174,7 @@ TdlgBaseTransaction::TdlgBaseTransaction(const TTransDialogMeta& meta, QObject* 
   setObjectName(meta.ClassName());
   fTransactionName = meta.DefaultTransName();
   AllDialogs().push_back(this);
+  AddOpenTransactionDialog(this);
   if (ITransactionDialogHost* host = Host())
     host->DialogCreated(this);
 }
@@ -190,6 +191,7 @@ TdlgBaseTransaction::~TdlgBaseTransaction() {
   ClearPending();
   auto& dialogs = AllDialogs();
   dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
+  RemoveOpenTransactionDialog(this);
 }
 
 void TdlgBaseTransaction::BuildForm() {}

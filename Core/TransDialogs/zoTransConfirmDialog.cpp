@@ -1,6 +1,8 @@
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
 
+#include "Core/MainForm/zoBaseMainFormTableCommands.h"
 #include "Core/TransDialogs/zoBaseKQDialog.h"
+#include "Platform/Rtl/DateTime.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
@@ -216,6 +218,21 @@ void TdlgTransConfirmation::ShowTransaction(QWidget* popupParent, const QString&
   dialog.ShowModal();
 }
 
+void ShowTransactionDetailsWindow(const TTransactionDetails& details) {
+  const int picture = details.Status == 0   ? kTransFailedImage
+                      : details.Status == 1 ? kTransSucceededImage
+                                            : kTransPendingImage;
+  const QString state = details.Status == 0 ? Tr(u"TransLogFailed", QStringLiteral("failed"))
+                        : details.Status == 1
+                            ? Tr(u"TransLogSucceeded", QStringLiteral("succeeded"))
+                            : Tr(u"TransLogPending", QStringLiteral("pending"));
+  QString text = details.Message.trimmed();
+  if (details.Time.Value != 0)
+    text = (FormatDateTime(QStringLiteral("hh:nn:ss"), details.Time) + u' ' + text).trimmed();
+  TdlgTransConfirmation::ShowTransaction(nullptr, details.Transaction, details.Params, picture,
+                                         details.Transaction, QStringLiteral(": ") + state, text);
+}
+
 void RegisterTransConfirmDialog() {
   SetTransactionConfirmation([](const TTransConfirmRequest& request) {
     ITransDialogView* view = request.Dialog ? request.Dialog->View() : nullptr;
@@ -223,4 +240,5 @@ void RegisterTransConfirmDialog() {
     return TdlgTransConfirmation::Confirm(parent, request.Question, request.TransactionName,
                                           request.Params, request.Flags);
   });
+  SetTransactionDetailsView(ShowTransactionDetailsWindow);
 }

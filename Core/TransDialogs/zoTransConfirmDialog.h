@@ -83,6 +83,13 @@ class TdlgTransConfirmation : public TdlgBaseOkCancel {
   int fPicture = kConfirmQuestionImage;
 };
 
-// The transaction dialogs confirm through this window from now on
-// (SetTransactionConfirmation), over the dialog's own window.
+struct TTransactionDetails;
+
+// A transaction-log row's details in the read-only window: the picture and subject follow its
+// status, the time and the exchange's message go under it.
+void ShowTransactionDetailsWindow(const TTransactionDetails& details);
+
+// From now on the transaction dialogs confirm through this window, over the dialog's own
+// window (SetTransactionConfirmation), and the transaction log's "Details..." shows here
+// (SetTransactionDetailsView).
 void RegisterTransConfirmDialog();

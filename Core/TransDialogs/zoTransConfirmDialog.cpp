@@ -1,6 +1,7 @@
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
 
 #include "Core/MainForm/zoBaseMainFormTableCommands.h"
+#include "Core/Renderers/kqRvsFormat.h"
 #include "Core/TransDialogs/zoBaseKQDialog.h"
 #include "Platform/Rtl/DateTime.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -10,6 +11,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
@@ -133,6 +135,20 @@ void TdlgTransConfirmation::FillFields(const QString& transactionName, const TRv
   }
   for (const TConfirmLine& line : fields->Lines())
     new QTreeWidgetItem(fParamList, {line.Caption, line.Value});
+  // The question's band takes the entry colour of the transaction's side.
+  TArgbColor background = kNoColor;
+  TArgbColor text = kNoColor;
+  const auto& colors = KqRenderServices().EntryColors;
+  const bool colored = !fields->Side().isNull() && colors &&
+                       colors(fields->Side(), background, text) && background != kNoColor;
+  fDirectionIndicator->setAutoFillBackground(colored);
+  if (colored) {
+    QPalette palette = fDirectionIndicator->palette();
+    palette.setColor(QPalette::Window, QColor::fromRgba(background));
+    if (text != kNoColor)
+      palette.setColor(QPalette::WindowText, QColor::fromRgba(text));
+    fDirectionIndicator->setPalette(palette);
+  }
 }
 
 void TdlgTransConfirmation::resizeEvent(QResizeEvent* event) {

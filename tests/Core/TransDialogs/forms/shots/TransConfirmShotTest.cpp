@@ -2,6 +2,7 @@
 // the double check, and the read-only view of a logged transaction.
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
 
+#include "Core/Renderers/kqRvsFormat.h"
 #include "Core/Session/zoTarvoIface.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -73,6 +74,17 @@ TEST(TransConfirmShot, AnOrderWithADozenParameters) {
                                                         {"TRADEPW", "hunter2"}};
   for (const auto& [name, value] : values)
     params.Add(S(name), Variant(S(value)));
+  // The sell entry's colours of the main window's scheme.
+  KqRenderServices().EntryColors = [](QChar entry, TArgbColor& background, TArgbColor& text) {
+    if (entry != u'S')
+      return false;
+    background = 0xFFFFD0D0;
+    text = kNoColor;
+    return true;
+  };
+  struct TRestore {
+    ~TRestore() { KqRenderServices().EntryColors = nullptr; }
+  } restore;
   TTransConfirmFields fields(&order.message, true);
   TdlgTransConfirmation dialog;
   dialog.Prepare(S("enter order"), S("ORDER"), &params, cfForce | cfConfirm, QString(), false,
@@ -80,6 +92,9 @@ TEST(TransConfirmShot, AnOrderWithADozenParameters) {
   dialog.resize(dialog.width(), 420);
   const QImage shot = tt_test::Screenshot(dialog, S("trans-confirm-order"));
   EXPECT_FALSE(shot.isNull());
+  // The question's band in the side's colour.
+  EXPECT_EQ(QColor(tt_test::PixelAt(shot, dialog, *dialog.Subject()->parentWidget(), QPoint(3, 3))),
+            QColor(0xFFD0D0));
   ASSERT_EQ(dialog.ParamList()->topLevelItemCount(), 12);
   EXPECT_EQ(dialog.ParamList()->topLevelItem(2)->text(1), u"Sell");
   EXPECT_EQ(dialog.ParamList()->topLevelItem(11)->text(1), u"****");

@@ -276,4 +276,15 @@ TEST(TransactionDialogLogon, TheTransactionLogShowsARowsDetails) {
   EXPECT_TRUE(shown[0].first.endsWith(S("ORDER"))) << shown[0].first.toStdString();
   EXPECT_EQ(shown[0].second, 1);
   EXPECT_EQ(quantity, S("1"));
+
+  // The main window's own opening by class: a missing class says so and cancels; the order
+  // dialog stays open without modality.
+  dialogs.Answer(mrOk, S("No suitable boards"));
+  EXPECT_EQ(core.ShowTransactionDialog(S("TdlgNoSuchDialog"), nullptr), mrCancel);
+  DemoOrderClass();
+  EXPECT_EQ(core.ShowTransactionDialog(S("TdlgDemoOrder"), &order, S("Quick order")), 15);
+  TdlgBaseTransaction* open = TdlgBaseTransaction::Dialogs().back();
+  EXPECT_EQ(open->Caption(), S("Quick order"));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  delete open;
 }

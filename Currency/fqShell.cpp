@@ -21,6 +21,7 @@
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "Core/Session/zoUlso.h"
+#include "Core/TransDialogs/zoTransConfirmDialog.h"
 #include "Core/TransDialogs/zoTransDialogView.h"
 #include "Core/ValueSets/zoValueSets.h"
 #include "Core/ValueSets/zoValueSetsForm.h"
@@ -149,6 +150,10 @@ void StartCurrencyEdition() {
   RegisterKqRenderers();
   RegisterAlgoRenderers();
   RegisterFoundSecuritiesRenderers();
+  // A logged transaction reads as the confirmation describes it; the transaction dialogs ask
+  // in the confirmation window, which also shows a logged transaction's details.
+  RegisterTransactionDescriber();
+  RegisterTransConfirmDialog();
   SetBrowserRowFocus(FocusBrowseRow);
   // The interface catalogues: the core's own first, then the edition's.
   RegisterCoreConfiguration();

@@ -28,7 +28,6 @@
 #include "Core/Signals/zoSignalsButton.h"
 #include "Core/Updater/zoUpdateApp.h"
 #include "Platform/Rtl/Exception.h"
-#include "Platform/Rtl/SecretNames.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/ActionUpdater.h"
@@ -1044,36 +1043,6 @@ void TfmBaseMainView::SetFormColor(uint32_t color) {
 
 void TfmBaseMainView::SaveDialogPositions(TXmlNode element) {
   SaveDesktopDialogs(element);
-}
-
-bool TfmBaseMainView::ConfirmTransaction(const QString& text, const QString& transaction,
-                                         const TRvsParams* shownParams, bool forceConfirm,
-                                         bool doubleConfirm, const QString& detail) {
-  if (!fConfirmTransactions && !forceConfirm && !doubleConfirm)
-    return true;
-  QStringList body;
-  if (!detail.isEmpty())
-    body << detail;
-  if (shownParams && shownParams->Count() > 0) {
-    QStringList values;
-    for (int i = 0; i < shownParams->Count(); ++i) {
-      const TRvsParam* param = shownParams->Items(i);
-      // Values of passwords and keys are never shown.
-      const QString value =
-          IsSecretParamName(param->Name()) ? QStringLiteral("***") : param->Value().AsString();
-      values << param->Name() + QStringLiteral(" = ") + value;
-    }
-    body << values.join(u'\n');
-  }
-  QString question = text;
-  if (!question.isEmpty())
-    question[0] = question[0].toUpper();
-  if (!question.endsWith(u'?'))
-    question += u'?';
-  const int32_t answer = ShowTaskDialogEx(
-      this, transaction, body.join(QStringLiteral("\n\n")), {mrYes, mrNo}, QStringList(), question,
-      QString(), doubleConfirm ? zoDoubleConfirm : zoConfirmation, nullptr, 0, mrNo);
-  return answer == mrYes;
 }
 
 void TfmBaseMainView::SessionOpened() {

@@ -168,10 +168,10 @@ class TfmBaseMainView : public QMainWindow,
   void ShowClearingSignal(const QString& signal) override;
   // The update check's reminder, not forced; nothing without an update check.
   void RemindUpdate() override;
-  // The confirmation of a transaction through the task dialog: the text as the question, the
-  // detail and the shown parameters as its body, Yes and No (No the default). A double
-  // confirmation wants its check box ticked. Asked unless the profile confirms no
-  // transactions and the confirmation is not forced.
+  // The confirmation of a transaction (TdlgTransConfirmation): the text as the action, the
+  // shown parameters in its list and the detail under the question; forced and double
+  // confirmation as its flags cfForce and cfConfirm. Asked as the trading profile's
+  // "ConfirmTransactions" and the flags decide.
   bool ConfirmTransaction(const QString& text, const QString& transaction,
                           const TRvsParams* shownParams, bool forceConfirm, bool doubleConfirm,
                           const QString& detail) override;
@@ -188,8 +188,6 @@ class TfmBaseMainView : public QMainWindow,
 
   // The update check whose reminder RemindUpdate shows (the caller's; null for none).
   void SetUpdater(TTarvoUpdater* updater) { fUpdater = updater; }
-  // Whether every transaction is confirmed (the profile's setting; true until told).
-  void SetConfirmTransactions(bool confirm) { fConfirmTransactions = confirm; }
   // Whether dialogs are kept modal (the profile's ModalDialogs; false until told): the Window
   // menu then lists no transaction dialogs.
   void SetModalDialogs(bool modal) { fModalDialogs = modal; }
@@ -332,7 +330,6 @@ class TfmBaseMainView : public QMainWindow,
   QString fClearingResult;
   QString fClearingSignal;
   TTarvoUpdater* fUpdater = nullptr;
-  bool fConfirmTransactions = true;
   bool fModalDialogs = false;
   bool fCloseAllowed = false;
   bool fInCloseEvent = false;

@@ -4,6 +4,7 @@
 #include "Base/zoAccessManager.h"
 #include "Core/Connection/zoJxtConsts.h"
 #include "Core/Connection/zoJxtTables.h"
+#include "Core/Session/zoLotSizeHist.h"
 #include "Core/Session/zoTarvoError.h"
 #include "Core/Validation/zoValidationManager.h"
 #include "Platform/Rtl/Format.h"
@@ -120,6 +121,7 @@ TUlsoManager::TUlsoManager(std::unique_ptr<TJxtClient> principal, TRvsStore* mai
 TUlsoManager::~TUlsoManager() {
   fSessionTimer.stop();
   fValidator->SetMarket(nullptr);
+  LotSizeHistory()->Reset();
   // The clients stop their workers first; the executor they report to goes after them.
   fSecondary.reset();
   fPrincipal.reset();
@@ -256,8 +258,11 @@ void TUlsoManager::HandleBroadcast(TBroadcast& broadcast) {
     break;
   case irTarvoStoreCreated:
     fValidator->SetMarket(fPrincipalMarket.get());
+    LotSizeHistory()->Initialize(this, fPrincipalMarket.get(), fMainStore);
     break;
   case irTarvoStoreDestroyed:
+    // The history's columns belong to the tables that go.
+    LotSizeHistory()->Reset();
     ResetSessionStores();
     break;
   case irTarvoSessionTimer:

@@ -3,11 +3,15 @@
 #include "Base/zoAccessManager.h"
 #include "Base/zoKQSettings.h"
 #include "Base/zoUtils.h"
+#include "Core/Connection/zoJxtTables.h"
 #include "Core/Connection/zoTarvoIntf.h"
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/Session/zoLotSizeHist.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/TransDialogs/zoBaseTransElem.h"
+#include "Core/TransDialogs/zoTransControls.h"
+#include "Core/TransDialogs/zoTransMinStep.h"
 #include "Platform/Rtl/Component.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/SameText.h"
@@ -210,7 +214,22 @@ bool TdlgBaseKQ::ValidateParams(TRvsParams* params) {
 bool TdlgBaseKQ::PreValidate(TRvsParams* params) {
   if (!TdlgBaseTransaction::PreValidate(params))
     return false;
-  return !LotSizeCheck() || LotSizeCheck()(this, params);
+  if (LotSizeCheck())
+    return LotSizeCheck()(this, params);
+  return !params || LotSizeHistory()->CheckOrder(View() ? View()->Window() : nullptr, *params);
+}
+
+bool TdlgBaseKQ::CheckMinStep(TTransNumberEdit* edit, TRvsRecord* security, bool official) {
+  if (!security || !edit || !edit->Valid())
+    return true;
+  const TSecuritiesTable securities(nullptr, static_cast<TRvsTable*>(security->Table()), true);
+  const int decimals = securities.Decimals(security);
+  if (::CheckMinStep(View() ? View()->Window() : nullptr, edit->FixedValue(), edit->IncrementBase,
+                     securities.MinStep(security, official), decimals))
+    return true;
+  if (View() && edit->CanFocus())
+    View()->FocusControl(edit);
+  return false;
 }
 
 bool TdlgBaseKQ::ShowConfirmation(const QString& question, const QString& transName,

@@ -20,6 +20,7 @@
 class IUlsoManager;
 class TRvsRecord;
 class TTarvoJob;
+class TTransNumberEdit;
 class TValueSets;
 class TfrmTransElemBuySell;
 
@@ -72,8 +73,15 @@ class TdlgBaseKQ : public TdlgBaseTransaction, public IValueSetObserver {
   using TdlgBaseTransaction::ForEachFrame;
   // The frames' checks, then (not in packet mode) the facade's ValidateTransaction answering 6.
   bool ValidateParams(TRvsParams* params) override;
-  // The lot-size history's check after the inherited one.
+  // The lot-size history's check after the inherited one (the installed check when there is
+  // one): an order in a security whose lot size changed lately is entered only when the user
+  // confirms it.
   bool PreValidate(TRvsParams* params) override;
+  // The minimum price step check of a price edit for `security` (`official`: its official
+  // step, as TSecuritiesTable::MinStep takes it): a valid price off the step is accepted only
+  // when the user confirms it; a refusal puts the focus into the edit. No security, an
+  // invalid edit or decimals outside 0 to 15 pass.
+  bool CheckMinStep(TTransNumberEdit* edit, TRvsRecord* security, bool official);
   // The confirmation step: the process-wide confirmation (SetTransactionConfirmation).
   bool ShowConfirmation(const QString& question, const QString& transName, TRvsParams* params,
                         TConfirmFlags flags) override;

@@ -671,7 +671,9 @@ bool TdlgBaseTransaction::Execute(const QString& transName, TRvsParams* params, 
     if (!PreValidate(params) || !ValidateParams(params))
       return false;
     if ((ClassOptions() & tcoAlwaysConfirm) || ConfirmFlags() != TConfirmFlags()) {
-      const QString saved = std::exchange(fTransactionName, transName);
+      // `transName` may be fTransactionName itself, which std::exchange would empty first.
+      const QString saved = fTransactionName;
+      fTransactionName = transName;
       bool confirmed = false;
       try {
         confirmed = Confirm(params);

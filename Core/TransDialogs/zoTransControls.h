@@ -150,6 +150,8 @@ class TTransNumberEdit : public TTransEdit {
   int Precision = -1;
   // The step of CheckPriceStep; zero: none.
   TFixed Increment;
+  // Where the steps are counted from (the minimum step check's grid starts here).
+  TFixed IncrementBase;
   // The text parses as a number.
   bool Valid() const { return fValid; }
   TFixed FixedValue() const { return fValue; }

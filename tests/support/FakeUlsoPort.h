@@ -60,6 +60,11 @@ class TFakeUlsoPort : public IUlsoManager {
   int ConnectionState = 4;
   std::map<QString, uint32_t> OrderMethods; // board -> first word
   QStringList Fields;                       // of every transaction
+  // The trading system's date (both the system and the trade-session date).
+  TDateTime TradeDate;
+  // The tables asked to load, and the reference each load answers.
+  QStringList Loaded;
+  int64_t LoadReference = 0;
 
   std::vector<std::unique_ptr<TSent>> Sent;
 
@@ -126,15 +131,16 @@ class TFakeUlsoPort : public IUlsoManager {
   }
   QStringList TransactionFields(const QString&) const override { return Fields; }
 
-  int64_t LoadTable(const QString&, const TRvsParams*, bool, const TTarvoJobDoneEvent&,
+  int64_t LoadTable(const QString& tableName, const TRvsParams*, bool, const TTarvoJobDoneEvent&,
                     TTableLoadType, int64_t) override {
-    return 0;
+    Loaded << tableName;
+    return LoadReference;
   }
   bool LoadTableFromCache(TRvsTable*) override { return false; }
   void ClearTableForParams(TRvsTable*, const TRvsParams*) override {}
   int State() const override { return ConnectionState; }
-  TDateTime SystemDateTime() const override { return TDateTime(); }
-  TDateTime TradeSessionDate() const override { return TDateTime(); }
+  TDateTime SystemDateTime() const override { return TradeDate; }
+  TDateTime TradeSessionDate() const override { return TradeDate; }
 
  private:
   void Answer(int index, bool success, const QStringList& replyParams, const QString& text) {

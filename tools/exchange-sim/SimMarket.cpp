@@ -376,10 +376,27 @@ void Market::LoadText(std::string_view text) {
         const TransactionReply reply = Execute("ORDER", params, context);
         if (reply.type != 0)
           throw std::runtime_error("order refused: " + reply.text);
+      } else if (w[0] == "lotsize" && w.size() == 4) {
+        // lotsize BOARD CODE PREVIOUS: the security's lot size was PREVIOUS until today.
+        std::lock_guard lock(fMutex);
+        Table* securities = FindTable("SECURITIES");
+        Table* history = FindTable("SYS_LOTSIZEHIST");
+        if (!securities || !history)
+          throw std::runtime_error("the interface has no lot-size history");
+        if (!FindRow("SECURITIES", {{"SECBOARD", w[1]}, {"SECCODE", w[2]}}))
+          throw std::runtime_error("unknown security " + w[1] + " " + w[2]);
+        const std::string today = LocalStamp("%Y%m%d");
+        Upsert(*securities, {{"SECBOARD", w[1]},
+                             {"SECCODE", w[2]},
+                             {"PREVLOTSIZE", w[3]},
+                             {"LOTSIZECHANGEDATE", today}});
+        Upsert(
+            *history,
+            {{"SECBOARD", w[1]}, {"SECCODE", w[2]}, {"CHANGEDATE", today}, {"PREVLOTSIZE", w[3]}});
       } else {
         throw std::runtime_error(
-            "row TABLE NAME=VALUE..., private TABLE FIELD... or order USER FIRM BOARD CODE B|S "
-            "PRICE QUANTITY expected");
+            "row TABLE NAME=VALUE..., private TABLE FIELD..., order USER FIRM BOARD CODE B|S "
+            "PRICE QUANTITY or lotsize BOARD CODE PREVIOUS expected");
       }
     } catch (const std::exception& e) {
       throw std::runtime_error("line " + std::to_string(lineNo) + ": " + e.what());

@@ -4,12 +4,14 @@
 // amendment goes out as AMEND_ORDER; the dialog's own "$" parameters never reach the wire.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TestOrderDialog.h"
 
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormTableCommands.h"
 #include "Core/TransDialogs/zoBaseTransDialog.h"
+#include "Core/TransDialogs/zoTransConfirmDialog.h"
 #include "Core/TransDialogs/zoTransDialogClass.h"
 #include "Core/TransDialogs/zoTransDialogView.h"
 #include "Platform/Rtl/ClassRegistry.h"
@@ -24,6 +26,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -143,7 +146,14 @@ TEST(TransactionDialogLogon, AnOrderDialogOpenedByNameTradesWithTheExchange) {
   QString number;
   QObject::connect(dialog, &TdlgBaseTransaction::ModalResultChanged, dialog,
                    [&] { number = VarToStr(dialog->LastResultNumber()); });
-  dialogs.Answer(mrYes, S("QUANTITY = 2"));
+  OnConfirmation([](TdlgTransConfirmation& confirmation) {
+    QStringList lines;
+    for (int i = 0; i < confirmation.ParamList()->topLevelItemCount(); ++i)
+      lines << confirmation.ParamList()->topLevelItem(i)->text(0) + u'=' +
+                   confirmation.ParamList()->topLevelItem(i)->text(1);
+    EXPECT_TRUE(lines.join(u',').contains(S("Lots=2"))) << lines.join(u',').toStdString();
+    QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+  });
   dialogs.Answer(mrOk, S("registered"));
   TypeAndPressOk(window, S("2"));
   ASSERT_TRUE(IdleUntil([&] { return dialog.isNull(); }))
@@ -158,7 +168,14 @@ TEST(TransactionDialogLogon, AnOrderDialogOpenedByNameTradesWithTheExchange) {
   params.Put(S("PRICE"), Variant(S("11.5")));
   QPointer<TdlgTestOrder> refused = OpenByName(core, params);
   ASSERT_NE(refused, nullptr);
-  dialogs.Answer(mrYes, S("HKDRUB_TOM"));
+  OnConfirmation([](TdlgTransConfirmation& confirmation) {
+    QStringList lines;
+    for (int i = 0; i < confirmation.ParamList()->topLevelItemCount(); ++i)
+      lines << confirmation.ParamList()->topLevelItem(i)->text(0) + u'=' +
+                   confirmation.ParamList()->topLevelItem(i)->text(1);
+    EXPECT_TRUE(lines.join(u',').contains(S("Code=HKDRUB_TOM"))) << lines.join(u',').toStdString();
+    QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+  });
   dialogs.Answer(mrOk, S("suspended"));
   TypeAndPressOk(WindowOf(refused), S("1"));
   ASSERT_TRUE(core_test::PumpUntil([&] { return !refused || !refused->Executing(); }, 20000));
@@ -185,7 +202,14 @@ TEST(TransactionDialogLogon, AnOrderDialogOpenedByNameTradesWithTheExchange) {
   QString amended;
   QObject::connect(amend, &TdlgBaseTransaction::ModalResultChanged, amend,
                    [&] { amended = amend->LastReplyText(); });
-  dialogs.Answer(mrYes, S("Amend"));
+  OnConfirmation([](TdlgTransConfirmation& confirmation) {
+    QStringList lines;
+    for (int i = 0; i < confirmation.ParamList()->topLevelItemCount(); ++i)
+      lines << confirmation.ParamList()->topLevelItem(i)->text(0) + u'=' +
+                   confirmation.ParamList()->topLevelItem(i)->text(1);
+    EXPECT_TRUE(lines.join(u',').contains(S("Price=92.15"))) << lines.join(u',').toStdString();
+    QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+  });
   dialogs.Answer(mrOk, S("amended"));
   amend->OkClick();
   ASSERT_TRUE(core_test::PumpUntil([&] { return !amend->Executing(); }, 20000));

@@ -22,19 +22,25 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
 #include "tests/Core/Desktop/MDIFixture.h"
+#include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/TempFolder.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -886,12 +892,26 @@ TEST(MainWindowView, ClearingNoticesReminderAndTransactionConfirmation) {
   view.RemindUpdate();
   EXPECT_TRUE(dialogs.Questions().empty());
 
+  TempFolder settings("main-window-confirm");
+  SetSettingsManagerFactory([&settings] {
+    return std::make_unique<TKQSettingsManager>(false, nullptr, nullptr,
+                                                QString::fromStdString(settings.Path()),
+                                                QStringList{QStringLiteral("tradeterm")});
+  });
+  struct TRestore {
+    ~TRestore() {
+      FreeSettingsManager();
+      SetSettingsManagerFactory({});
+    }
+  } restore;
+
   TRvsParams params;
   params.Add(QStringLiteral("ORDERNO"), Variant(QStringLiteral("1234")));
   params.Add(QStringLiteral("PASSWORD"), Variant(QStringLiteral("secret")));
+  // The confirmation window answers; the task dialogs ask nothing.
   struct Case {
     const char* what;
-    int32_t answer;
+    bool yes;
     bool force;
     bool doubleConfirm;
     bool confirmAll;
@@ -899,41 +919,41 @@ TEST(MainWindowView, ClearingNoticesReminderAndTransactionConfirmation) {
     bool result;
   };
   const Case cases[] = {
-      {"yes", mrYes, false, false, true, true, true},
-      {"no", mrNo, false, false, true, true, false},
-      {"double", mrYes, false, true, true, true, true},
-      {"profile confirms nothing", mrNo, false, false, false, false, true},
-      {"forced", mrNo, true, false, false, true, false},
+      {"yes", true, false, false, true, true, true},
+      {"no", false, false, false, true, true, false},
+      {"double", true, false, true, true, true, true},
+      {"profile confirms nothing", false, false, false, false, false, true},
+      {"forced", false, true, false, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const size_t before = dialogs.Questions().size();
+    KQSettings()->Profile()->ConfirmTransactions = c.confirmAll;
+    bool asked = false;
+    // A window that is not to come is not waited for.
     if (c.asked)
-      dialogs.Answer(c.answer, QStringLiteral("Withdraw order #1234"));
-    view.SetConfirmTransactions(c.confirmAll);
+      tt_test::OnConfirmation([&c, &asked, &view](TdlgTransConfirmation& dialog) {
+        asked = true;
+        EXPECT_EQ(dialog.parentWidget(), &view);
+        EXPECT_EQ(dialog.Subject()->text(),
+                  u"Do you really want to withdraw order #1234 with the following "
+                  u"parameters?\nOwn order");
+        ASSERT_EQ(dialog.ParamList()->topLevelItemCount(), 2);
+        EXPECT_EQ(dialog.ParamList()->topLevelItem(0)->text(1), u"1234");
+        EXPECT_EQ(dialog.ParamList()->topLevelItem(1)->text(1), u"****");
+        EXPECT_EQ(dialog.DoubleCheck()->isVisible(), c.doubleConfirm);
+        EXPECT_EQ(dialog.Ok()->isEnabled(), !c.doubleConfirm);
+        if (c.doubleConfirm)
+          dialog.DoubleCheck()->setChecked(true);
+        QTest::mouseClick(c.yes ? dialog.Ok() : dialog.Cancel(), Qt::LeftButton);
+      });
     EXPECT_EQ(view.ConfirmTransaction(QStringLiteral("withdraw order #1234"),
                                       QStringLiteral("WD_ORDER_BY_NUMBER"), &params, c.force,
                                       c.doubleConfirm, QStringLiteral("Own order")),
               c.result);
-    ASSERT_EQ(dialogs.Questions().size(), before + (c.asked ? 1 : 0));
-    EXPECT_EQ(dialogs.Pending(), 0u);
-    if (!c.asked)
-      continue;
-    const TTaskDialogRequest& question = dialogs.Questions().back();
-    EXPECT_EQ(question.MainInstruction, u"Withdraw order #1234?");
-    EXPECT_EQ(question.Caption, u"WD_ORDER_BY_NUMBER");
-    EXPECT_TRUE(question.Text.contains(u"Own order"));
-    EXPECT_TRUE(question.Text.contains(u"ORDERNO = 1234"));
-    EXPECT_FALSE(question.Text.contains(u"secret"));
-    EXPECT_EQ(question.Kind, c.doubleConfirm ? zoDoubleConfirm : zoConfirmation);
-    EXPECT_EQ(question.DefaultButton, mrNo);
+    EXPECT_EQ(asked, c.asked);
   }
-  // Without parameters to show only the detail stands in the body.
-  dialogs.Answer(mrYes);
-  EXPECT_TRUE(view.ConfirmTransaction(QStringLiteral("delete all records"),
-                                      QStringLiteral("SYS_VALIDATION"), nullptr, true, false,
-                                      QString()));
-  EXPECT_TRUE(dialogs.Questions().back().Text.isEmpty());
+  EXPECT_TRUE(dialogs.Questions().empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // The clearing indicator holds its caption in the bar's font, normal and large, and keeps off

@@ -4,16 +4,20 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class TRvsParams;
 class TRvsRecord;
 class TRvsStore;
 class TRvsTable;
+class QObject;
 class TTarvoJobDoneEvent;
+class Variant;
 struct TDateTime;
 struct TFixed;
 enum TTableLoadType : uint8_t;
+using TTarvoJobFlags = uint8_t; // one bit per TTarvoJobFlag (zoTarvoJobs.h)
 enum TValueCalculationRule : uint8_t;
 
 enum TTarvoTransactionType : uint8_t { ttSingleReply, ttMultiReply };
@@ -61,7 +65,7 @@ class ITarvoIface {
   virtual TRvsTable* FindTable(const QString& name) const = 0;
 };
 
-// The session facade, as the settle codes reach it.
+// The session facade, as the settle codes and the transaction dialogs reach it.
 class IUlsoManager {
  public:
   virtual ~IUlsoManager() = default;
@@ -80,4 +84,23 @@ class IUlsoManager {
   // The trading system's current date and time.
   virtual TDateTime SystemDateTime() const = 0;
   virtual TDateTime TradeSessionDate() const = 0;
+
+  // Queues the transaction `transName` with `params`; `onDone` is raised on the GUI thread
+  // with the finished execute job, also for a transaction refused before it was sent. Either
+  // the job is queued and the call returns, or the call raises and nothing was queued: never
+  // both, so that a caller ends what it began exactly once per job.
+  virtual void Execute(const QString& transName, const TRvsParams* params,
+                       const TTarvoJobDoneEvent& onDone, int64_t userRef, TTarvoJobFlags flags) = 0;
+  // The transaction's validators for a dialog's parameters (they may ask the user over
+  // `popupParent`); 6 (Yes) lets the transaction go.
+  virtual int ValidateTransaction(QObject* popupParent, const QString& transName,
+                                  TRvsParams* params) = 0;
+  // One parameter against its rule of "SYS_VALIDATION" (`rule`) for the security `secRow`;
+  // 6 (Yes) when it passes.
+  virtual int ValidateParameter(QObject* popupParent, const QString& transName, const QString& name,
+                                const Variant& value, TRvsRecord* rule, TRvsRecord* secRow) = 0;
+  // The 32-bit order-method mask `index` (0 or 1) of a board; 0 when unknown.
+  virtual uint32_t BoardOrderMethods(const QString& board, int index) const = 0;
+  // The transaction's input fields, upper case; empty when the model lacks it.
+  virtual QStringList TransactionFields(const QString& transName) const = 0;
 };

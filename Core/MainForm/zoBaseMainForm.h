@@ -411,6 +411,13 @@ class TfmBaseMain : public QObject,
   // (eoDialog). An unknown dialog name raises EClassNotFound; a registered class that is not
   // a transaction dialog raises Exception. Returns whether the request was sent or shown.
   bool ExecuteRequest(const TExecuteRequest& request);
+  // The window's confirmation of a transaction (the port's); true when the user confirmed.
+  bool ConfirmTransaction(const QString& text, const QString& transaction,
+                          const TRvsParams* shownParams, bool forceConfirm, bool doubleConfirm,
+                          const QString& detail) {
+    return fUi.ConfirmTransaction(text, transaction, shownParams, forceConfirm, doubleConfirm,
+                                  detail);
+  }
   // The class ExecuteRequest opens for a dialog transaction of that name: with several markets
   // the current market's own first; null when none is registered.
   std::shared_ptr<TRegisteredClass> FindDialogClass(const QString& transaction) const;

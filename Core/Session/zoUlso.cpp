@@ -13,6 +13,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
 #include <algorithm>
 #include <cmath>
@@ -375,6 +376,35 @@ void TUlsoManager::Execute(const QString& transName, const TRvsParams* params,
   QString bare;
   TJxtClient* client = SessionOf(transName, bare);
   ExecutorOf(client).Execute(bare, params, onDone, userRef, flags, client);
+}
+
+int TUlsoManager::ValidateTransaction(QObject* popupParent, const QString& transName,
+                                      TRvsParams* params) {
+  if (!fValidator)
+    return mrYes;
+  return fValidator->ValidateTransaction(popupParent, transName, params, tvmInteractive, true);
+}
+
+int TUlsoManager::ValidateParameter(QObject* popupParent, const QString& transName,
+                                    const QString& name, const Variant& value, TRvsRecord* rule,
+                                    TRvsRecord* secRow) {
+  if (!fValidator || VarIsEmptyOrNull(value))
+    return mrYes;
+  return fValidator->ValidateParameter(popupParent, transName, name, VarToFixed(value), QChar(),
+                                       rule, secRow, true, nullptr);
+}
+
+uint32_t TUlsoManager::BoardOrderMethods(const QString& board, int index) const {
+  TTarvoIface* market = Market();
+  return market ? market->GetBoardOrderMethods(board, index) : 0;
+}
+
+QStringList TUlsoManager::TransactionFields(const QString& transName) const {
+  QStringList names;
+  if (const TTarvoMessage* transaction = FindTransaction(transName))
+    for (int i = 0; i < transaction->Input.Count(); ++i)
+      names << transaction->Input.GetField(i)->Name().toUpper();
+  return names;
 }
 
 int64_t TUlsoManager::LoadTable(const QString& tableName, const TRvsParams* params, bool complete,

@@ -108,8 +108,17 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   TTarvoMessage* FindTransaction(const QString& name) const;
   TRvsTable* FindRvsTable(const QString& name) const;
 
+  // IUlsoManager: a transaction of a session-qualified name. Everything that can raise runs
+  // before the job is queued; the queueing itself does not raise.
   void Execute(const QString& transName, const TRvsParams* params, const TTarvoJobDoneEvent& onDone,
-               int64_t userRef, TTarvoJobFlags flags);
+               int64_t userRef, TTarvoJobFlags flags) override;
+  // Through Validator(); 6 without one.
+  int ValidateTransaction(QObject* popupParent, const QString& transName,
+                          TRvsParams* params) override;
+  int ValidateParameter(QObject* popupParent, const QString& transName, const QString& name,
+                        const Variant& value, TRvsRecord* rule, TRvsRecord* secRow) override;
+  uint32_t BoardOrderMethods(const QString& board, int index) const override;
+  QStringList TransactionFields(const QString& transName) const override;
   // The reference goes to the executor that lists it.
   void CloseTable(int64_t viewInfo, bool preservePosition) {
     ListingExecutor(viewInfo).CloseTable(viewInfo, preservePosition);

@@ -38,6 +38,16 @@ class TClockSession : public IUlsoManager {
   int State() const override { return 4; }
   TDateTime SystemDateTime() const override { return Now; }
   TDateTime TradeSessionDate() const override { return TDateTime(); }
+  // The transaction dialogs' part of the facade: not used here.
+  void Execute(const QString&, const TRvsParams*, const TTarvoJobDoneEvent&, int64_t,
+               TTarvoJobFlags) override {}
+  int ValidateTransaction(QObject*, const QString&, TRvsParams*) override { return 6; }
+  int ValidateParameter(QObject*, const QString&, const QString&, const Variant&, TRvsRecord*,
+                        TRvsRecord*) override {
+    return 6;
+  }
+  uint32_t BoardOrderMethods(const QString&, int) const override { return 0; }
+  QStringList TransactionFields(const QString&) const override { return {}; }
 
   TDateTime Now = TDateTime(46388.5); // 2027-01-01 12:00
   QStringList Loaded;

@@ -103,6 +103,16 @@ class TFakeUlsoManager : public IUlsoManager {
   int State() const override { return ConnectionState; }
   TDateTime SystemDateTime() const override { return Now; }
   TDateTime TradeSessionDate() const override { return SessionDate; }
+  // The transaction dialogs' part of the facade: not used here.
+  void Execute(const QString&, const TRvsParams*, const TTarvoJobDoneEvent&, int64_t,
+               TTarvoJobFlags) override {}
+  int ValidateTransaction(QObject*, const QString&, TRvsParams*) override { return 6; }
+  int ValidateParameter(QObject*, const QString&, const QString&, const Variant&, TRvsRecord*,
+                        TRvsRecord*) override {
+    return 6;
+  }
+  uint32_t BoardOrderMethods(const QString&, int) const override { return 0; }
+  QStringList TransactionFields(const QString&) const override { return {}; }
 
   // Finishes request `index` as the session does: the job's done event, unless its handler
   // has gone.

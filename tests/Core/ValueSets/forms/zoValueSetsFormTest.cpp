@@ -83,6 +83,16 @@ class TLoadingManager : public IUlsoManager {
   int State() const override { return SessionState; }
   TDateTime SystemDateTime() const override { return {}; }
   TDateTime TradeSessionDate() const override { return {}; }
+  // The transaction dialogs' part of the facade: not used here.
+  void Execute(const QString&, const TRvsParams*, const TTarvoJobDoneEvent&, int64_t,
+               TTarvoJobFlags) override {}
+  int ValidateTransaction(QObject*, const QString&, TRvsParams*) override { return 6; }
+  int ValidateParameter(QObject*, const QString&, const QString&, const Variant&, TRvsRecord*,
+                        TRvsRecord*) override {
+    return 6;
+  }
+  uint32_t BoardOrderMethods(const QString&, int) const override { return 0; }
+  QStringList TransactionFields(const QString&) const override { return {}; }
 };
 
 // A finished load of `table` that reached the trading system.

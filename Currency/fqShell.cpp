@@ -21,6 +21,7 @@
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "Core/Session/zoUlso.h"
+#include "Core/TransDialogs/zoTransDialogView.h"
 #include "Core/ValueSets/zoValueSets.h"
 #include "Core/ValueSets/zoValueSetsForm.h"
 #include "Currency/Lang/fqLanguagePacks.h"
@@ -152,7 +153,8 @@ void StartCurrencyEdition() {
   // The interface catalogues: the core's own first, then the edition's.
   RegisterCoreConfiguration();
   RegisterCurrencyCatalogues();
-  // The dialogs the commands open by class name.
+  // The dialogs the commands open by class name; the transaction dialogs' windows.
+  InstallTransDialogViews();
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes...").

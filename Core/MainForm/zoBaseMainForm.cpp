@@ -363,6 +363,10 @@ void TfmBaseMain::TarvoSessionTimer(int /*counter*/) {
   Broadcast(tick);
   RefreshTimedMenus();
   SignalsTimerTick();
+  if (const TRvsMarketType market = CurrentMarket(); market != fDialogMarket) {
+    fDialogMarket = market;
+    EnableMarketDialogs();
+  }
 }
 
 void TfmBaseMain::Broadcast(TBroadcast& broadcast) {

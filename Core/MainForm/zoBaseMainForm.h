@@ -411,6 +411,15 @@ class TfmBaseMain : public QObject,
   // (eoDialog). An unknown dialog name raises EClassNotFound; a registered class that is not
   // a transaction dialog raises Exception. Returns whether the request was sent or shown.
   bool ExecuteRequest(const TExecuteRequest& request);
+  // Opens the transaction dialog class `dialogClass` (with several markets the current
+  // market's own first) over the main store with `params` (none: empty) and `caption` (when
+  // not empty): the modal result, or 15 for a dialog left open without modality. Without such
+  // a class the error "No suitable boards" is shown and the result is 2 (Cancel).
+  int ShowTransactionDialog(const QString& dialogClass, const TRvsParams* params,
+                            const QString& caption = QString());
+  // Every open transaction dialog is enabled only when its market is mktAnything or the
+  // window's current market; the session timer runs it when the current market changes.
+  void EnableMarketDialogs();
   // The window's confirmation of a transaction (the port's); true when the user confirmed.
   bool ConfirmTransaction(const QString& text, const QString& transaction,
                           const TRvsParams* shownParams, bool forceConfirm, bool doubleConfirm,
@@ -687,6 +696,8 @@ class TfmBaseMain : public QObject,
   static constexpr int kUpdateIntervalMs = 500;
   QTimer fUpdateTimer;
   int fTimerCounter = 0;
+  // The market the open transaction dialogs were last enabled for.
+  TRvsMarketType fDialogMarket = mktAnything;
   std::function<std::unique_ptr<TPluginManager>(TComponent*)> fPluginManagerFactory;
   std::vector<IBroadcastListener*> fModules;
   std::vector<TActionList*> fActionLists;

@@ -359,8 +359,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("FormShow"),
       // Logging on and off and the session's commands.
       QStringLiteral("ChangePwdExecute"),
-      QStringLiteral("ViewTransParamsExecute"),
-      QStringLiteral("ViewTransParamsUpdate"),
       QStringLiteral("ServerInfoExecute"),
       QStringLiteral("ServerInfoUpdate"),
       QStringLiteral("SecondaryFailureExecute"),

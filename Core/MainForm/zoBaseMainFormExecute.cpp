@@ -16,8 +16,10 @@
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 void TfmBaseMain::ExecuteNoUI(const QString& transName, const TRvsParams* params,
                               const TTarvoJobDoneEvent& onDone, int64_t tag) {
@@ -63,6 +65,27 @@ bool TfmBaseMain::ExecuteRequest(const TExecuteRequest& request) {
   dialog->Show(request.Store ? request.Store : fStore.get(),
                request.Params ? *request.Params : empty, request.Confirmation);
   return true;
+}
+
+int TfmBaseMain::ShowTransactionDialog(const QString& dialogClass, const TRvsParams* params,
+                                       const QString& caption) {
+  std::shared_ptr<TTransactionDialogClass> dialog;
+  if (!dialogClass.isEmpty())
+    dialog = std::dynamic_pointer_cast<TTransactionDialogClass>(FindDialogClass(dialogClass));
+  if (!dialog) {
+    fUi.ShowError(Translator().Translate(u"Consts", u"NoSuitableBoards",
+                                         QStringLiteral("No suitable boards")));
+    return mrCancel;
+  }
+  const TRvsParams empty;
+  return dialog->Show(fStore.get(), params ? *params : empty, caption);
+}
+
+void TfmBaseMain::EnableMarketDialogs() {
+  const TRvsMarketType market = CurrentMarket();
+  for (IOpenTransactionDialog* dialog : std::vector(OpenTransactionDialogs()))
+    dialog->SetDialogEnabled(dialog->DialogMarket() == mktAnything ||
+                             dialog->DialogMarket() == market);
 }
 
 std::shared_ptr<TRegisteredClass> TfmBaseMain::FindDialogClass(const QString& transaction) const {

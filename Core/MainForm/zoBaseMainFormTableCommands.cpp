@@ -6,15 +6,19 @@
 #include "Core/MainForm/zoBaseMainFormJobs.h"
 #include "Core/MainForm/zoBaseMainFormRules.h"
 #include "Platform/Rtl/Cursors.h"
+#include "Platform/Rtl/SecretNames.h"
+#include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
+#include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
 namespace {
 
@@ -125,9 +129,80 @@ TTableExport* TMainFormTableCommands::Export() {
   return fExport.get();
 }
 
+namespace {
+
+TTransactionDetailsView& DetailsView() {
+  static TTransactionDetailsView view;
+  return view;
+}
+
+void ShowDetailsMessage(const TTransactionDetails& details) {
+  QStringList lines;
+  if (details.Params)
+    for (int i = 0; i < details.Params->Count(); ++i) {
+      const TRvsParam* param = details.Params->Items(i);
+      lines << param->Name() + QStringLiteral(" = ") +
+                   (IsSecretParamName(param->Name()) ? QStringLiteral("****")
+                                                     : VarToStr(param->Value()));
+    }
+  if (!details.Message.isEmpty())
+    lines << QString() << details.Message;
+  ShowTaskDialog(nullptr, details.Transaction, details.Status == 0 ? zoError : zoInformation,
+                 {mrOk}, 0, mrNone, nullptr, lines.join(u'\n'));
+}
+
+} // namespace
+
+TTransactionDetailsView SetTransactionDetailsView(TTransactionDetailsView view) {
+  return std::exchange(DetailsView(), std::move(view));
+}
+
+void ShowTransactionDetails(TRvsRecord* row) {
+  if (!row)
+    return;
+  TRvsParams params;
+  const Variant text = row->GetDataN(QStringLiteral("PARAMS"));
+  if (!VarIsEmptyOrNull(text)) {
+    TXmlParams stored;
+    ParamsFromXml(VarToStr(text), stored);
+    for (const TXmlParam& param : stored.Items)
+      params.Add(param.Name, param.Value)->SetVisible(param.Visible);
+  }
+  TTransactionDetails details;
+  details.Transaction = VarToStr(row->GetDataN(QStringLiteral("TRANSACTION"))).trimmed();
+  details.Params = &params;
+  const Variant time = row->GetDataN(QStringLiteral("TIME"));
+  details.Time = VarIsEmptyOrNull(time) ? TDateTime() : TDateTime(time.AsDouble());
+  const QString status = VarToStr(row->GetDataN(QStringLiteral("STATUS"))).trimmed();
+  details.Status = status == u"N" ? 0 : status == u"Y" ? 1 : 2;
+  details.Message = VarToStr(row->GetDataN(QStringLiteral("MESSAGE")));
+  if (DetailsView())
+    DetailsView()(details);
+  else
+    ShowDetailsMessage(details);
+}
+
 void TMainFormTableCommands::Bind(TMainFormHandlers& handlers) {
   // Every handler keeps the commands alive: the table outlives this call.
   const std::shared_ptr<TMainFormTableCommands> keep = shared_from_this();
+  handlers.Update.insert(
+      QStringLiteral("ViewTransParamsUpdate"), [this, keep](TBasicAction* sender) {
+        TMainCommandSnapshot s;
+        const IRvsBrowser* browser = fServices ? fForm.GetActiveBrowser() : nullptr;
+        s.BrowserHasRecord = browser && browser->GetCurrent();
+        TTableCommandSnapshot table;
+        TakeBrowserSnapshot(browser, table);
+        s.BrowserCode = table.BrowserCode;
+        s.TransLogCode = ActionCode(QStringLiteral("TransLog"));
+        const TActionView view = ViewTransParamsUpdate(s);
+        Apply(sender, TTableCommandView{view.Visible, view.Enabled});
+      });
+  handlers.Execute.insert(QStringLiteral("ViewTransParamsExecute"),
+                          [this, keep](TBasicAction*, const InterfacePtr<IRvsContext>&) {
+                            const IRvsBrowser* browser =
+                                fServices ? fForm.GetActiveBrowser() : nullptr;
+                            ShowTransactionDetails(browser ? browser->GetCurrent() : nullptr);
+                          });
   const auto rule = [this, keep](TTableCommandView (*predicate)(const TTableCommandSnapshot&)) {
     return [this, keep, predicate](TBasicAction* sender) { Apply(sender, predicate(Snapshot())); };
   };

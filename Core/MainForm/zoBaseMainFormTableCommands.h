@@ -11,10 +11,30 @@
 #include "Core/MainForm/zoBaseMainFormRules.h"
 #include "Core/MainForm/zoBaseMainFormTradeTime.h"
 
+#include "Platform/Rtl/DateTime.h"
+
+#include <functional>
 #include <memory>
 
 class TfmBaseMain;
+class TRvsParams;
 struct TMainFormHandlers;
+
+// A transaction of the transaction log, as its details show it.
+struct TTransactionDetails {
+  QString Transaction;
+  const TRvsParams* Params = nullptr;
+  // 0 failed, 1 succeeded, 2 pending.
+  int Status = 2;
+  QString Message;
+  TDateTime Time;
+};
+using TTransactionDetailsView = std::function<void(const TTransactionDetails& details)>;
+// Installs the view of a log row's details and returns the one it replaces; an empty one
+// restores the default: an information message with the parameters (secrets masked).
+TTransactionDetailsView SetTransactionDetailsView(TTransactionDetailsView view);
+// Reads the transaction-log row (STATUS, PARAMS, TRANSACTION, TIME, MESSAGE) and shows it.
+void ShowTransactionDetails(TRvsRecord* row);
 
 // What the window layer supplies: the dialogs of the commands and the window state their
 // rules read.

@@ -6,6 +6,7 @@
 #include "Core/Connection/zoTarvoIntf.h"
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/Session/zoUlso.h"
 #include "Core/TransDialogs/zoBaseTransElem.h"
 #include "Platform/Rtl/Component.h"
 #include "Platform/Rtl/Exception.h"
@@ -107,11 +108,17 @@ void TdlgBaseKQ::SetDefaultManager(IUlsoManager* manager, TValueSets* valueSets)
 }
 
 IUlsoManager* TdlgBaseKQ::DefaultManager() {
-  return SharedManager();
+  if (SharedManager())
+    return SharedManager();
+  TfmBaseMain* form = TfmBaseMain::MainForm();
+  return form ? form->Ulso() : nullptr;
 }
 
 TValueSets* TdlgBaseKQ::DefaultValueSets() {
-  return SharedValueSets();
+  if (SharedValueSets())
+    return SharedValueSets();
+  TfmBaseMain* form = TfmBaseMain::MainForm();
+  return form ? form->ValueSets() : nullptr;
 }
 
 TdlgBaseKQ::TdlgBaseKQ(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store,
@@ -488,8 +495,14 @@ bool ConfirmTransaction(const TTransConfirmRequest& request) {
   const bool force = request.Flags.testFlag(cfForce) || request.Flags.testFlag(cfAlways);
   if (request.Flags.testFlag(cfNever) && !force)
     return true;
-  return form->ConfirmTransaction(request.Question, request.TransactionName, request.Params, force,
-                                  false, QString());
+  // The dialog's own "$" parameters are no part of the transaction.
+  TRvsParams shown;
+  if (request.Params)
+    for (int i = 0; i < request.Params->Count(); ++i)
+      if (!request.Params->Items(i)->Name().startsWith(u'$'))
+        shown.Add()->Assign(*request.Params->Items(i));
+  return form->ConfirmTransaction(request.Question.trimmed(), request.TransactionName,
+                                  request.Params ? &shown : nullptr, force, false, QString());
 }
 
 TLotSizeCheck SetLotSizeCheck(TLotSizeCheck check) {

@@ -174,6 +174,7 @@ TdlgBaseTransaction::TdlgBaseTransaction(const TTransDialogMeta& meta, QObject* 
   setObjectName(meta.ClassName());
   fTransactionName = meta.DefaultTransName();
   AllDialogs().push_back(this);
+  AddOpenTransactionDialog(this);
   if (ITransactionDialogHost* host = Host())
     host->DialogCreated(this);
 }
@@ -190,6 +191,7 @@ TdlgBaseTransaction::~TdlgBaseTransaction() {
   ClearPending();
   auto& dialogs = AllDialogs();
   dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), this), dialogs.end());
+  RemoveOpenTransactionDialog(this);
 }
 
 void TdlgBaseTransaction::BuildForm() {}
@@ -420,17 +422,22 @@ bool TdlgBaseTransaction::ForEachFrame(TTransControl* container, int action, voi
     return false;
   if (!container)
     return true;
-  std::vector<TTransControl*> children = container->Controls();
-  if (IterationOrder == ioTabOrder)
+  // The idle pass walks every frame: the creation order walks the live list by index (a
+  // handler that adds or removes children is seen at once, never past the end); only the tab
+  // order takes a sorted copy.
+  std::vector<TTransControl*> sorted;
+  if (IterationOrder == ioTabOrder) {
+    sorted = container->Controls();
     std::stable_sort(
-        children.begin(), children.end(),
+        sorted.begin(), sorted.end(),
         [](const TTransControl* a, const TTransControl* b) { return a->TabOrder < b->TabOrder; });
+  }
+  const std::vector<TTransControl*>& children =
+      IterationOrder == ioTabOrder ? sorted : container->Controls();
   bool result = true;
-  for (TTransControl* child : children) {
-    if (!result)
-      break;
-    if (auto* frame = dynamic_cast<TfrmBaseTransaction*>(child);
-        frame && AcceptsFrameAction(frame, action))
+  for (size_t i = 0; i < children.size() && result; ++i) {
+    TTransControl* child = children[i];
+    if (TfrmBaseTransaction* frame = child->AsFrame(); frame && AcceptsFrameAction(frame, action))
       result = DoFrameAction(frame, action, parameter);
     if (result && !child->Controls().empty())
       result = ForEachFrame(child, action, parameter);

@@ -13,6 +13,7 @@
 // closes; one shown modally (or refused) is freed by whoever created it.
 
 #include "Core/MainForm/zoBaseMainFormServices.h"
+#include "Core/MainForm/zoTransactionDialogClass.h"
 #include "Core/TransDialogs/zoBaseTransFrame.h"
 #include "Core/TransDialogs/zoTransControls.h"
 #include "Core/TransDialogs/zoTransTypes.h"
@@ -142,7 +143,9 @@ class TTransDialogMeta {
 void RegisterNonModalDialogs(const QStringList& classNames);
 bool IsNonModalDialog(const QString& className);
 
-class TdlgBaseTransaction : public TTransControl, public ISettingsObserver {
+class TdlgBaseTransaction : public TTransControl,
+                            public ISettingsObserver,
+                            public IOpenTransactionDialog {
   Q_OBJECT
 
  public:
@@ -217,6 +220,10 @@ class TdlgBaseTransaction : public TTransControl, public ISettingsObserver {
   void SetActiveControl(TTransControl* control);
   // The begin/end depth.
   int TransactionDepth() const { return fTransactionCount; }
+
+  // IOpenTransactionDialog
+  TRvsMarketType DialogMarket() const override { return MarketType(); }
+  void SetDialogEnabled(bool enabled) override { SetEnabled(enabled); }
 
   // --- virtual operations
   virtual int InactiveOpacity() const { return 255; }

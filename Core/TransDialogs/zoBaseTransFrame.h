@@ -45,6 +45,7 @@ class TfrmBaseTransaction : public TTransPanel {
   // Unless the dialog is executing, the same state goes to every control inside the frame,
   // except read-only edits.
   void SetEnabled(bool value) override;
+  TfrmBaseTransaction* AsFrame() override { return this; }
 
   // Called by InitializeControls and SettingsChanged: colours and display options.
   virtual void InitializeColors() {}

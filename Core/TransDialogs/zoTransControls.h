@@ -16,6 +16,8 @@
 #include <functional>
 #include <vector>
 
+class TfrmBaseTransaction;
+
 class TTransControl : public QObject {
   Q_OBJECT
 
@@ -52,6 +54,8 @@ class TTransControl : public QObject {
   // An edit that the user cannot change keeps its enabled state when its frame is enabled
   // or disabled; lookup combo boxes are not such edits.
   virtual bool ReadOnlyEdit() const { return false; }
+  // The control as a frame of the frame walk, or null (cheaper than a cast on every idle pass).
+  virtual TfrmBaseTransaction* AsFrame() { return nullptr; }
 
   // The first descendant of that name (ASCII case ignored), depth first; null when none.
   TTransControl* FindControl(const QString& name) const;

@@ -26,8 +26,10 @@ class TfrmTestFields : public TfrmBaseTransElem {
     for (const QString& field : fields) {
       auto* edit = Add<TTransEdit>(QStringLiteral("ed") + field);
       edit->SetCaption(field);
-      QObject::connect(edit, &TTransControl::ValueChanged, edit,
-                       [this, edit] { NotifyDialog(edit); });
+      // A slot: a fault is reported, never thrown through the signal.
+      QObject::connect(edit, &TTransControl::ValueChanged, edit, [this, edit] {
+        TdlgBaseTransaction::Guarded([this, edit] { NotifyDialog(edit); });
+      });
     }
   }
   TTransEdit* Edit(const QString& field) const {
@@ -81,6 +83,8 @@ class TfrmTestNumber : public TfrmBaseTransElem {
         fRequired(required) {
     fEdit = Add<TTransNumberEdit>(QStringLiteral("ed") + field);
     fEdit->SetCaption(field);
+    QObject::connect(fEdit, &TTransControl::ValueChanged, fEdit,
+                     [this] { TdlgBaseTransaction::Guarded([this] { NotifyDialog(fEdit); }); });
     if (required)
       RequireValue = rvNotNullOrZero;
   }

@@ -611,6 +611,9 @@ TransactionReply Market::WithdrawDeals(const Message& trans, std::string_view pa
   // "R": received deals, rejected by the firm they are addressed to.
   const bool received = ParamText(trans, params, "SENTRECV") == "R";
   const std::string time = LocalStamp("%H%M%S");
+  // WD_NEGDEAL with a deal number withdraws that deal alone.
+  if (!byNumber && trans.InputIndex("DEALNO") >= 0 && ParamNumber(trans, params, "DEALNO", 0) > 0)
+    byNumber = true;
   if (byNumber) {
     const int64_t number = ParamNumber(trans, params, "DEALNO", 0);
     const std::string no = std::to_string(number);

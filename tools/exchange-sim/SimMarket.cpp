@@ -37,6 +37,10 @@ const Text kOrderNotActive{"ERROR: Order %s is not active (312)",
 const Text kNotYourOrder{"ERROR: Order %s belongs to another firm (313)",
                          "ОШИБКА: Заявка %s принадлежит другой фирме (313)"};
 const Text kOrderWithdrawn{"Order %s is withdrawn (310)", "Заявка %s снята (310)"};
+const Text kOrderAmended{"Order %s is amended (311)", "Заявка %s изменена (311)"};
+const Text kAmendWouldTrade{"ERROR: The new price of order %s would trade; enter a new order (312)",
+                            "ОШИБКА: Новая цена заявки %s привела бы к сделке; введите новую "
+                            "заявку (312)"};
 const Text kWrongPassword{"ERROR: The old password is wrong (322)",
                           "ОШИБКА: Неверный старый пароль (322)"};
 const Text kBadNewPassword{"ERROR: The new password is not acceptable (323)",
@@ -557,6 +561,24 @@ int Market::CollectBook(std::string_view params, TableCursor& cursor, std::strin
   return levels.empty() ? -1 : static_cast<int>(levels.size());
 }
 
+std::vector<std::string> Market::FilledFields(std::string_view name, std::string_view params) {
+  std::lock_guard lock(fMutex);
+  std::vector<std::string> names;
+  const Message* trans = fIface.FindTransaction(name);
+  if (!trans)
+    return names;
+  size_t offset = 0;
+  for (const Field& f : trans->input) {
+    const size_t size = static_cast<size_t>(f.size);
+    if (offset + size > params.size())
+      break;
+    if (params.substr(offset, size).find_first_not_of(" \0", 0) != std::string_view::npos)
+      names.push_back(f.name);
+    offset += size;
+  }
+  return names;
+}
+
 TransactionReply Market::Execute(std::string_view name, std::string_view params,
                                  TransactionContext& context) {
   std::lock_guard lock(fMutex);
@@ -604,6 +626,8 @@ TransactionReply Market::Execute(std::string_view name, std::string_view params,
     return {0, ""};
   if (EqualsNoCase(trans->name, "WD_ORDER_BY_NUMBER"))
     return Withdraw(*trans, params, context);
+  if (EqualsNoCase(trans->name, "AMEND_ORDER"))
+    return Amend(*trans, params, context);
   if (EqualsNoCase(trans->name, "CHANGE_PASSWORD"))
     return ChangePassword(*trans, params, context);
   if (EqualsNoCase(trans->name, "CHANGE_LANGUAGE"))
@@ -886,6 +910,51 @@ TransactionReply Market::Withdraw(const Message& trans, std::string_view params,
                    ";BALANCE=" + std::to_string(o.balance)};
   }
   return {kPositive, Replace(Say(language, kOrderNotFound), orderNo)};
+}
+
+TransactionReply Market::Amend(const Message& trans, std::string_view params,
+                               TransactionContext& context) {
+  const std::string& language = *context.language;
+  const int64_t number = ParamNumber(trans, params, "ORDERNO", 0);
+  const std::string orderNo = std::to_string(number);
+  const auto found = fOrders.find(number);
+  if (found == fOrders.end())
+    return {kPositive, Replace(Say(language, kOrderNotFound), orderNo)};
+  Order& o = found->second;
+  if (o.firm != context.user->firm)
+    return {kPositive, Replace(Say(language, kNotYourOrder), orderNo)};
+  if (!o.active)
+    return {kPositive, Replace(Say(language, kOrderNotActive), orderNo)};
+  const int64_t price =
+      trans.InputIndex("PRICE") >= 0 ? ParamNumber(trans, params, "PRICE", fPriceDecimals) : 0;
+  const int64_t quantity =
+      trans.InputIndex("QUANTITY") >= 0 ? ParamNumber(trans, params, "QUANTITY", 0) : 0;
+  if (price < 0)
+    return {kPositive, Say(language, kBadPrice)};
+  if (quantity < 0)
+    return {kPositive, Say(language, kBadQuantity)};
+  Book& book = fBooks[BookKey(o.board, o.code)];
+  BookSide& own = o.buy ? book.bids : book.offers;
+  const BookSide& opposite = o.buy ? book.offers : book.bids;
+  const int64_t newPrice = price > 0 ? price : o.price;
+  if (!opposite.empty()) {
+    const int64_t best = opposite.begin()->second->price;
+    if (o.buy ? best <= newPrice : best >= newPrice)
+      return {kPositive, Replace(Say(language, kAmendWouldTrade), orderNo)};
+  }
+  own.erase(BookPlace(o));
+  o.price = newPrice;
+  if (quantity > 0)
+    o.balance = quantity;
+  own.emplace(BookPlace(o), &o);
+  if (Table* ordersTable = FindTable("ORDERS"))
+    Upsert(*ordersTable, {{"ORDERNO", orderNo},
+                          {"PRICE", Decimal(o.price, fPriceDecimals)},
+                          {"BALANCE", std::to_string(o.balance)},
+                          {"UPDATETIME", LocalStamp("%H%M%S")}});
+  fBookVersion[BookKey(o.board, o.code)] = ++fVersion;
+  UpdateQuotes(o.board, o.code);
+  return {0, Replace(Say(language, kOrderAmended), orderNo) + '\0' + "ORDERNO=" + orderNo};
 }
 
 void Market::WithdrawOrder(Order& o, const std::string& time) {

@@ -82,6 +82,9 @@ class Market {
   int CollectRows(int tableIndex, std::string_view params, TableCursor& cursor, size_t pageLimit,
                   std::string& out, const std::string* firm = nullptr);
 
+  // The names of the transaction's input fields that `params` fills (not blank), for the
+  // log: names only, never values. Empty for an unknown transaction.
+  std::vector<std::string> FilledFields(std::string_view name, std::string_view params);
   TransactionReply Execute(std::string_view name, std::string_view params,
                            TransactionContext& context);
 
@@ -160,6 +163,10 @@ class Market {
 
   TransactionReply PlaceOrder(const Message& trans, std::string_view params,
                               TransactionContext& context);
+  // AMEND_ORDER: a resting order of the user's firm gets a new price and balance (an empty or
+  // zero field keeps its value); a new price that would trade is refused.
+  TransactionReply Amend(const Message& trans, std::string_view params,
+                         TransactionContext& context);
   TransactionReply Withdraw(const Message& trans, std::string_view params,
                             TransactionContext& context);
   TransactionReply ChangePassword(const Message& trans, std::string_view params,

@@ -778,6 +778,10 @@ struct Session {
       }
     }
     TransactionContext context{user, &language, engine};
+    std::string filled;
+    for (const std::string& field : server.fMarket->FilledFields(name, params))
+      filled += (filled.empty() ? "" : ",") + field;
+    Log("transaction " + name + " fields " + (filled.empty() ? "-" : filled));
     const TransactionReply answer = server.fMarket->Execute(name, params, context);
     Log("transaction " + name + " -> " + std::to_string(answer.type));
     if (sequenced)

@@ -1,0 +1,283 @@
+#include "Core/TransDialogs/zoTransDialogView.h"
+
+#include "Core/MainForm/zoBaseMainFormView.h"
+#include "Core/TransDialogs/zoBaseTransDialog.h"
+#include "Core/TransDialogs/zoTransControls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The dialogs' gap between frames.
+constexpr int kFrameSpacing = 12;
+
+bool IsContainer(const TTransControl* control) {
+  return dynamic_cast<const TTransPanel*>(control) || dynamic_cast<const TTransGroupBox*>(control);
+}
+
+// The window side of the model's view port.
+class TTransDialogViewPort : public ITransDialogView {
+ public:
+  explicit TTransDialogViewPort(TdlgBaseTransaction& model)
+      : fWindow(new TfmTransDialog(model)), fModel(model) {}
+  ~TTransDialogViewPort() override { delete fWindow.data(); }
+
+  int RunModal() override {
+    if (!fWindow)
+      return fModel.ModalResult();
+    const int result = fWindow->exec();
+    return fModel.ModalResult() != 0 ? fModel.ModalResult() : result;
+  }
+  void ShowNonModal() override {
+    if (!fWindow)
+      return;
+    fWindow->show();
+    fWindow->raise();
+    fWindow->activateWindow();
+  }
+  bool IsVisible() const override { return fWindow && fWindow->isVisible(); }
+  void HideView() override {
+    if (!fWindow)
+      return;
+    if (fWindow->isModal() && fWindow->isVisible())
+      fWindow->QDialog::done(fModel.ModalResult());
+    else
+      fWindow->hide();
+  }
+  void BringToFront() override {
+    if (fWindow && fWindow->isVisible()) {
+      fWindow->raise();
+      fWindow->activateWindow();
+    }
+  }
+  void FocusControl(TTransControl* control) override {
+    if (QWidget* widget = fWindow ? fWindow->WidgetOf(control) : nullptr)
+      widget->setFocus(Qt::OtherFocusReason);
+  }
+  bool OtherModalActive() const override {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal != fWindow.data();
+  }
+  void SetOpacity(int value) override {
+    if (fWindow)
+      fWindow->setWindowOpacity(value / 255.0);
+  }
+  QObject* Window() override { return fWindow.data(); }
+  void Repaint() override {
+    if (fWindow)
+      fWindow->update();
+  }
+
+ private:
+  QPointer<TfmTransDialog> fWindow;
+  TdlgBaseTransaction& fModel;
+};
+
+} // namespace
+
+void InstallTransDialogViews() {
+  SetTransDialogViewFactory([](TdlgBaseTransaction& model) -> std::unique_ptr<ITransDialogView> {
+    return std::make_unique<TTransDialogViewPort>(model);
+  });
+}
+
+TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
+    : TdlgBase(popupParent), fModel(model) {
+  setObjectName(model.Name());
+  setProperty(kTransactionDialogProperty, true);
+  setWindowTitle(model.Caption());
+  connect(&model, &TTransControl::Changed, this, [this] {
+    setWindowTitle(fModel.Caption());
+    setEnabled(fModel.Enabled());
+  });
+  // A result set by the model (a reply, OK in packet mode) ends a modal window's loop.
+  connect(&model, &TdlgBaseTransaction::ModalResultChanged, this, [this] {
+    if (isModal() && isVisible() && fModel.ModalResult() != 0)
+      TdlgBase::done(fModel.ModalResult());
+  });
+  auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(kFrameSpacing);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (TTransControl* child : model.Controls()) {
+    QWidget* widget = Build(child, this);
+    if (child == model.Ok() || child == model.Cancel())
+      buttons->addWidget(widget);
+    else
+      layout->addWidget(widget);
+  }
+  layout->addStretch(1);
+  layout->addLayout(buttons);
+  if (auto* ok = qobject_cast<QPushButton*>(WidgetOf(model.Ok())))
+    ok->setDefault(true);
+  if (ActionUpdater* updater = ActionUpdater::Instance())
+    updater->RegisterClient(this);
+  // A window that goes first (its popup parent closing) takes a non-modal model along.
+  connect(this, &QObject::destroyed, &model, [&model] { model.FormClosed(); });
+}
+
+TfmTransDialog::~TfmTransDialog() {
+  if (ActionUpdater* updater = ActionUpdater::Instance())
+    updater->UnregisterClient(this);
+}
+
+QWidget* TfmTransDialog::WidgetOf(const TTransControl* control) const {
+  const auto found = fWidgets.find(control);
+  return found != fWidgets.end() ? found->second.data() : nullptr;
+}
+
+QWidget* TfmTransDialog::Build(TTransControl* control, QWidget* parent) {
+  QWidget* widget = nullptr;
+  if (auto* group = dynamic_cast<TTransGroupBox*>(control)) {
+    auto* box = new QGroupBox(group->Caption(), parent);
+    auto* row = new QHBoxLayout(box);
+    for (TTransControl* child : group->Controls())
+      row->addWidget(Build(child, box));
+    widget = box;
+  } else if (IsContainer(control)) {
+    QWidget* box = control->Caption().isEmpty() ? new QWidget(parent)
+                                                : new QGroupBox(control->Caption(), parent);
+    auto* form = new QFormLayout(box);
+    form->setContentsMargins(0, 0, 0, 0);
+    for (TTransControl* child : control->Controls()) {
+      QWidget* inner = Build(child, box);
+      if (IsContainer(child) || dynamic_cast<TTransCheckBox*>(child) ||
+          dynamic_cast<TTransButton*>(child) || child->Caption().isEmpty() ||
+          dynamic_cast<TTransLabel*>(child))
+        form->addRow(inner);
+      else
+        form->addRow(child->Caption(), inner);
+    }
+    widget = box;
+  } else if (auto* edit = dynamic_cast<TTransEdit*>(control)) {
+    auto* line = new QLineEdit(parent);
+    if (edit->MaxLength > 0)
+      line->setMaxLength(edit->MaxLength);
+    connect(line, &QLineEdit::textEdited, edit, [this, edit](const QString& text) {
+      TdlgBaseTransaction::Guarded([&] { edit->SetText(text); });
+    });
+    widget = line;
+  } else if (auto* check = dynamic_cast<TTransCheckBox*>(control)) {
+    auto* box = new QCheckBox(check->Caption(), parent);
+    connect(box, &QCheckBox::clicked, check, [this, check](bool on) {
+      TdlgBaseTransaction::Guarded([&] { check->SetChecked(on); });
+    });
+    widget = box;
+  } else if (auto* radio = dynamic_cast<TTransRadioButton*>(control)) {
+    auto* button = new QRadioButton(radio->Caption(), parent);
+    connect(button, &QRadioButton::clicked, radio, [this, radio](bool on) {
+      TdlgBaseTransaction::Guarded([&] { radio->SetChecked(on); });
+    });
+    widget = button;
+  } else if (auto* combo = dynamic_cast<TTransComboBox*>(control)) {
+    auto* box = new QComboBox(parent);
+    connect(box, &QComboBox::activated, combo, [this, combo](int index) {
+      TdlgBaseTransaction::Guarded([&] { combo->SetItemIndex(index); });
+    });
+    widget = box;
+  } else if (auto* button = dynamic_cast<TTransButton*>(control)) {
+    auto* push = new QPushButton(button->Caption(), parent);
+    connect(push, &QPushButton::clicked, button, [button] { button->Click(); });
+    widget = push;
+  } else {
+    widget = new QLabel(control->Caption(), parent);
+  }
+  widget->setObjectName(control->Name());
+  Bind(control, widget);
+  return widget;
+}
+
+void TfmTransDialog::Bind(TTransControl* control, QWidget* widget) {
+  fWidgets[control] = widget;
+  connect(control, &TTransControl::Changed, widget,
+          [this, control, widget] { Sync(control, widget); });
+  connect(control, &QObject::destroyed, this, [this, control] { fWidgets.erase(control); });
+  Sync(control, widget);
+}
+
+void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
+  if (fSyncing)
+    return;
+  fSyncing = true;
+  widget->setEnabled(control->Enabled());
+  widget->setVisible(control->Visible());
+  if (auto* edit = dynamic_cast<TTransEdit*>(control)) {
+    auto* line = static_cast<QLineEdit*>(widget);
+    if (line->text() != edit->Text())
+      line->setText(edit->Text());
+    line->setReadOnly(edit->ReadOnly());
+  } else if (auto* check = dynamic_cast<TTransCheckBox*>(control)) {
+    static_cast<QCheckBox*>(widget)->setChecked(check->Checked());
+    static_cast<QCheckBox*>(widget)->setText(check->Caption());
+  } else if (auto* radio = dynamic_cast<TTransRadioButton*>(control)) {
+    auto* button = static_cast<QRadioButton*>(widget);
+    button->setAutoExclusive(false);
+    button->setChecked(radio->Checked());
+    button->setAutoExclusive(true);
+    button->setText(radio->Caption());
+  } else if (auto* combo = dynamic_cast<TTransComboBox*>(control)) {
+    auto* box = static_cast<QComboBox*>(widget);
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i)
+      shown << box->itemText(i);
+    if (shown != combo->Items()) {
+      box->clear();
+      box->addItems(combo->Items());
+    }
+    box->setCurrentIndex(combo->ItemIndex());
+  } else if (auto* button = dynamic_cast<TTransButton*>(control)) {
+    static_cast<QPushButton*>(widget)->setText(button->Caption());
+  } else if (auto* label = dynamic_cast<QLabel*>(widget)) {
+    label->setText(control->Caption());
+    if (auto* model = dynamic_cast<TTransLabel*>(control); model && model->Color() != 0) {
+      QPalette palette = label->palette();
+      palette.setColor(QPalette::WindowText, QColor::fromRgba(model->Color()));
+      label->setPalette(palette);
+    }
+  } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+    box->setTitle(control->Caption());
+  }
+  fSyncing = false;
+}
+
+void TfmTransDialog::UpdateActions() {
+  TdlgBaseTransaction::Guarded([this] { fModel.UpdateActions(); });
+}
+
+void TfmTransDialog::reject() {
+  TdlgBaseTransaction::Guarded([this] { fModel.CancelClick(); });
+}
+
+void TfmTransDialog::done(int result) {
+  if (fModel.ModalResult() == 0)
+    fModel.SetModalResult(result);
+  TdlgBase::done(fModel.ModalResult());
+}
+
+void TfmTransDialog::closeEvent(QCloseEvent* event) {
+  if (!fModel.CanClose()) {
+    event->ignore();
+    return;
+  }
+  TdlgBase::closeEvent(event);
+  if (!isModal())
+    TdlgBaseTransaction::Guarded([this] { fModel.FormClosed(); });
+}
+
+void TfmTransDialog::changeEvent(QEvent* event) {
+  TdlgBase::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && !isModal() &&
+      (fModel.ClassOptions() & tcoBlendInactive))
+    setWindowOpacity(isActiveWindow() ? 1.0 : fModel.InactiveOpacity() / 255.0);
+}

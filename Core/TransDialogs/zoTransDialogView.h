@@ -1,0 +1,55 @@
+#pragma once
+// The window of a transaction dialog model: a TdlgBase that shows the model's control tree,
+// one widget per control model with a binder that keeps the two in step. Frames of a
+// container stand one below the other in a layout with the dialogs' 12-unit spacing, so a
+// frame that hides or shrinks pulls the rest up. The idle passes of the action updater run
+// the model's UpdateActions (OK enabling and the deferred close of a finished non-modal
+// dialog); the window is marked as a transaction dialog for the main window's Window menu.
+
+#include "Base/zoBaseDialog.h"
+#include "Platform/Ui/ActionUpdater.h"
+
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+class QWidget;
+class TTransControl;
+class TdlgBaseTransaction;
+class ITransDialogView;
+
+class TfmTransDialog : public TdlgBase, public IActionUpdates {
+  Q_OBJECT
+
+ public:
+  explicit TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent = nullptr);
+  ~TfmTransDialog() override;
+
+  TdlgBaseTransaction& Model() const { return fModel; }
+  // The widget bound to a control model, or null.
+  QWidget* WidgetOf(const TTransControl* control) const;
+
+  // IActionUpdates
+  void UpdateActions() override;
+
+  void accept() override {}
+  void reject() override;
+  void done(int result) override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QWidget* Build(TTransControl* control, QWidget* parent);
+  void Bind(TTransControl* control, QWidget* widget);
+  void Sync(TTransControl* control, QWidget* widget);
+
+  TdlgBaseTransaction& fModel;
+  std::map<const TTransControl*, QPointer<QWidget>> fWidgets;
+  bool fSyncing = false;
+};
+
+// Makes the dialogs' windows TfmTransDialog from now on (start-up of the window layers).
+void InstallTransDialogViews();

@@ -1,0 +1,84 @@
+// The idle update of five open non-modal dialogs of 20 frames each: every pass walks each
+// dialog's frames for their input check (OK enabling). The baseline is the same walk over
+// frames with empty handlers; the measured frames check a value of their own control, as
+// element frames do.
+#include "Core/TransDialogs/zoBaseTransDialog.h"
+#include "Core/TransDialogs/zoTransControls.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kDialogs = 5;
+constexpr int kFrames = 20;
+
+// A frame with the protocol's default (empty) handlers.
+class TfrmEmpty : public TfrmBaseTransaction {
+ public:
+  explicit TfrmEmpty(TTransControl* parent) : TfrmBaseTransaction(parent) {}
+};
+
+// A frame that accepts its input when its edit holds a number above zero.
+class TfrmNumber : public TfrmBaseTransaction {
+ public:
+  explicit TfrmNumber(TTransControl* parent) : TfrmBaseTransaction(parent) {
+    fEdit = Add<TTransNumberEdit>(QStringLiteral("edValue"));
+    fEdit->SetText(QStringLiteral("12.5"));
+    Add<TTransLabel>(QStringLiteral("lbValue"))->SetCaption(QStringLiteral("Value"));
+  }
+  bool InputAccepted() override { return fEdit->Valid() && fEdit->FixedValue() > TFixed(); }
+
+ private:
+  TTransNumberEdit* fEdit;
+};
+
+template <class TFrame> class TBenchDialog : public TdlgBaseTransaction {
+ public:
+  using TdlgBaseTransaction::TdlgBaseTransaction;
+
+ protected:
+  void BuildForm() override {
+    for (int i = 0; i < kFrames; ++i)
+      Add<TFrame>();
+  }
+};
+
+template <class TFrame> class TBenchMeta : public TTransDialogMeta {
+ public:
+  QString ClassName() const override { return QStringLiteral("TdlgBench"); }
+  bool IsModal(TDialogMode) const override { return false; }
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override {
+    return new TBenchDialog<TFrame>(*this, owner, store, mode, market);
+  }
+};
+
+template <class TFrame> void IdlePass(benchmark::State& state) {
+  RegisterFixedVariantType();
+  const TBenchMeta<TFrame> meta;
+  std::vector<std::unique_ptr<TdlgBaseTransaction>> dialogs;
+  for (int i = 0; i < kDialogs; ++i) {
+    dialogs.emplace_back(meta.NewInstance(nullptr, nullptr, dmEnter, mktAnything));
+    dialogs.back()->CreateForm();
+    dialogs.back()->ShowModal();
+  }
+  for (auto _ : state)
+    for (const auto& dialog : dialogs)
+      dialog->UpdateActions();
+  state.SetItemsProcessed(state.iterations() * kDialogs * kFrames);
+}
+
+void BM_IdlePassEmptyFrames(benchmark::State& state) {
+  IdlePass<TfrmEmpty>(state);
+}
+void BM_IdlePassElementFrames(benchmark::State& state) {
+  IdlePass<TfrmNumber>(state);
+}
+
+BENCHMARK(BM_IdlePassEmptyFrames);
+BENCHMARK(BM_IdlePassElementFrames);
+
+} // namespace

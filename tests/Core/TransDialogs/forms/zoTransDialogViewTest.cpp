@@ -1,0 +1,162 @@
+// The window of a dialog model: widgets bound to the control models both ways, OK enabling
+// and the deferred close by the action updater, modal and non-modal showing, and a fault in a
+// slot reported through the dialog service.
+#include "Core/TransDialogs/zoTransDialogView.h"
+#include "Core/MainForm/zoBaseMainFormView.h"
+#include "Platform/Rtl/Exception.h"
+#include "Platform/Ui/ActionUpdater.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "tests/support/FakeUlsoPort.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/TestOrderDialog.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using tt_test::TdlgTestOrder;
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+// A frame whose change handler fails, as a faulty frame would.
+class TfrmFailing : public TfrmBaseTransaction {
+ public:
+  explicit TfrmFailing(TTransControl* parent) : TfrmBaseTransaction(parent, S("frmFailing")) {}
+  void FrameChanged(TfrmBaseTransaction* sender, TTransControl*) override {
+    if (sender != this)
+      throw Exception(S("The frame cannot follow the change"));
+  }
+};
+
+struct TViewFixture : ::testing::Test {
+  TViewFixture() {
+    RegisterFixedVariantType();
+    InstallTransDialogViews();
+    RegisterNonModalDialogs({S("TdlgTestOrder")});
+    meta.Manager = &port;
+    SetTransactionConfirmation([](const TTransConfirmRequest&) { return true; });
+  }
+  ~TViewFixture() override {
+    SetTransactionConfirmation({});
+    for (TdlgBaseTransaction* dialog : std::vector(TdlgBaseTransaction::Dialogs()))
+      delete dialog;
+    SetTransDialogViewFactory({});
+  }
+  TdlgTestOrder* Open(TDialogMode mode = dmEnter) {
+    return static_cast<TdlgTestOrder*>(TdlgBaseTransaction::Create(meta, nullptr, &store, mode));
+  }
+  static TfmTransDialog* Window(TdlgBaseTransaction* dialog) {
+    return dynamic_cast<TfmTransDialog*>(dialog->View()->Window());
+  }
+  static void IdlePass() { ActionUpdater::Instance()->UpdateAll(); }
+
+  TRvsStore store{S("IFACE")};
+  tt_test::TFakeUlsoPort port;
+  tt_test::TTestOrderMeta meta;
+};
+
+TEST_F(TViewFixture, ANonModalWindowBindsItsControlsAndClosesAfterTheReply) {
+  QPointer<TdlgTestOrder> dialog = Open();
+  TRvsParams params;
+  params.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
+  params.Put(S("BUYSELL"), Variant(S("S")));
+  dialog->RestoreParams(&params);
+  EXPECT_EQ(dialog->ShowModal(), 15);
+  TfmTransDialog* window = Window(dialog);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->property(kTransactionDialogProperty).toBool());
+  EXPECT_EQ(window->windowTitle(), S("Enter order"));
+  // Model to widget.
+  auto* code = window->findChild<QLineEdit*>(S("edSECCODE"));
+  auto* sell = window->findChild<QRadioButton*>(S("rbSell"));
+  auto* ok = window->findChild<QPushButton*>(S("Ok"));
+  ASSERT_TRUE(code && sell && ok);
+  EXPECT_EQ(code->text(), S("USD000UTSTOM"));
+  EXPECT_TRUE(sell->isChecked());
+  // No quantity: the idle pass keeps OK disabled; typing one enables it.
+  IdlePass();
+  EXPECT_FALSE(ok->isEnabled());
+  auto* quantity = window->findChild<QLineEdit*>(S("edQUANTITY"));
+  ASSERT_NE(quantity, nullptr);
+  QTest::keyClicks(quantity, S("7"));
+  EXPECT_EQ(dialog->Quantity()->Text(), S("7"));
+  IdlePass();
+  ASSERT_TRUE(ok->isEnabled());
+  QTest::mouseClick(ok, Qt::LeftButton);
+  ASSERT_EQ(port.Sent.size(), 1u);
+  EXPECT_EQ(VarToStr(port.Sent[0]->Params.Get(S("BUYSELL"))), S("S"));
+  // Executing: the widgets follow their disabled models.
+  EXPECT_FALSE(quantity->isEnabled());
+  EXPECT_FALSE(ok->isEnabled());
+  tt_test::ScriptedTaskDialogs answers;
+  answers.Answer(mrOk, S("entered"));
+  port.Succeed(0, {S("ORDERNO=31")}, S("Order 31 entered"));
+  ASSERT_TRUE(tt_test::PumpUntil([&] {
+    IdlePass();
+    return dialog.isNull();
+  }));
+}
+
+TEST_F(TViewFixture, AModalWindowReturnsTheResultTheModelSets) {
+  TdlgTestOrder* dialog = Open(dmEdit);
+  dialog->Type(S("CETS"), S("USD000UTSTOM"), u'B', S("92.5"), S("3"), S("A1"));
+  QTimer::singleShot(0, [dialog] {
+    EXPECT_TRUE(Window(dialog)->isModal());
+    dialog->OkClick();
+  });
+  QTimer::singleShot(20, [this] { port.Succeed(0, {S("ORDERNO=8")}); });
+  tt_test::ScriptedTaskDialogs answers;
+  answers.Answer(mrOk);
+  EXPECT_EQ(dialog->ShowModal(), 1);
+  EXPECT_FALSE(Window(dialog)->isVisible());
+  delete dialog;
+  // Escape on a modal dialog cancels it, unless it is executing.
+  TdlgTestOrder* cancelled = Open(dmEdit);
+  QTimer::singleShot(0, [cancelled] { QTest::keyClick(Window(cancelled), Qt::Key_Escape); });
+  EXPECT_EQ(cancelled->ShowModal(), 2);
+  delete cancelled;
+}
+
+TEST_F(TViewFixture, AFaultInASlotReachesTheErrorDialog) {
+  struct TFailingOrder : TdlgTestOrder {
+    using TdlgTestOrder::TdlgTestOrder;
+    void BuildForm() override {
+      TdlgTestOrder::BuildForm();
+      Add<TfrmFailing>();
+    }
+  };
+  struct TFailingMeta : tt_test::TTestOrderMeta {
+    TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                     TRvsMarketType market) const override {
+      return new TFailingOrder(*this, owner, store, mode, market, Manager);
+    }
+  } failing;
+  failing.Manager = &port;
+  auto* dialog =
+      static_cast<TdlgTestOrder*>(TdlgBaseTransaction::Create(failing, nullptr, &store, dmEnter));
+  dialog->ShowModal();
+  auto* quantity = Window(dialog)->findChild<QLineEdit*>(S("edQUANTITY"));
+  ASSERT_NE(quantity, nullptr);
+  tt_test::ScriptedTaskDialogs answers;
+  answers.Answer(mrOk, S("cannot follow"));
+  QTest::keyClicks(quantity, S("5"));
+  EXPECT_EQ(answers.Pending(), 0u);
+  // The window goes on: the value the user typed is the model's.
+  EXPECT_EQ(dialog->Quantity()->Text(), S("5"));
+  delete dialog;
+}
+
+} // namespace

@@ -1,0 +1,187 @@
+// A transaction dialog opened by name through the terminal logged on to the local exchange:
+// the order typed into the dialog's window reaches the exchange, its reply closes the dialog
+// with the order's number; a refusal keeps the dialog open with the exchange's text; an
+// amendment goes out as AMEND_ORDER; the dialog's own "$" parameters never reach the wire.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/TestOrderDialog.h"
+
+#include "Core/TransDialogs/zoBaseTransDialog.h"
+#include "Core/TransDialogs/zoTransDialogClass.h"
+#include "Core/TransDialogs/zoTransDialogView.h"
+#include "Platform/Rtl/ClassRegistry.h"
+#include "Platform/Ui/ActionUpdater.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+constexpr int kLogonMs = 60000;
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+// The order dialog of test frames, opened by the name it is registered under; its
+// "$GoOnIfError" must stay inside.
+class TDemoOrderMeta : public TTestOrderMeta {
+ public:
+  TDemoOrderMeta() : TTestOrderMeta(S("TdlgDemoOrder")) {}
+  void BeforeExecute(QString& transName, TRvsParams* params) const override {
+    (void)transName;
+    params->Put(S("$GoOnIfError"), Variant(true));
+  }
+};
+
+std::shared_ptr<TDemoOrderMeta> DemoOrderClass() {
+  static const std::shared_ptr<TDemoOrderMeta> kMeta = [] {
+    auto made = std::make_shared<TDemoOrderMeta>();
+    RegisterNonModalDialogs({made->ClassName()});
+    RegisterTransDialogClass(made);
+    return made;
+  }();
+  return kMeta;
+}
+
+TdlgTestOrder* OpenByName(TfmMain& core, const TRvsParams& params) {
+  TExecuteRequest request;
+  request.Options = TRvsExecuteOptions{eoDialog};
+  request.Transaction = S("TdlgDemoOrder");
+  request.Params = &params;
+  const size_t before = TdlgBaseTransaction::Dialogs().size();
+  core.ExecuteRequest(request);
+  if (TdlgBaseTransaction::Dialogs().size() <= before)
+    return nullptr;
+  return dynamic_cast<TdlgTestOrder*>(TdlgBaseTransaction::Dialogs().back());
+}
+
+TfmTransDialog* WindowOf(TdlgTestOrder* dialog) {
+  return dialog && dialog->View() ? dynamic_cast<TfmTransDialog*>(dialog->View()->Window())
+                                  : nullptr;
+}
+
+// Types the quantity into its edit and presses OK, as a user does.
+void TypeAndPressOk(TfmTransDialog* window, const QString& quantity) {
+  auto* edit = window->findChild<QLineEdit*>(S("edQUANTITY"));
+  ASSERT_NE(edit, nullptr);
+  edit->clear();
+  QTest::keyClicks(edit, quantity);
+  auto* ok = window->findChild<QPushButton*>(S("Ok"));
+  ASSERT_NE(ok, nullptr);
+  window->Model().UpdateActions();
+  ASSERT_TRUE(ok->isEnabled());
+  QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+// The idle passes of the action updater, which the test's event pump never blocks for.
+bool IdleUntil(const std::function<bool()>& done, int ms = tt_test::kPumpMs) {
+  return core_test::PumpUntil(
+      [&] {
+        ActionUpdater::Instance()->UpdateAll();
+        return done();
+      },
+      ms);
+}
+
+QString SimLog(TDemoRun& run) {
+  QFile file(QString::fromStdString(run.Sim().LogPath()));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(TransactionDialogLogon, AnOrderDialogOpenedByNameTradesWithTheExchange) {
+  DemoOrderClass();
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, S("logged on"));
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  TfmMain& core = shell.Core();
+
+  // The order: the window of the dialog is a transaction dialog of the Window menu.
+  TRvsParams params;
+  params.Put(S("SECBOARD"), Variant(S("CETS")));
+  params.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
+  params.Put(S("BUYSELL"), Variant(S("B")));
+  params.Put(S("PRICE"), Variant(S("92.1")));
+  params.Put(S("ACCOUNT"), Variant(S("MB0001TA0001")));
+  QPointer<TdlgTestOrder> dialog = OpenByName(core, params);
+  ASSERT_NE(dialog, nullptr);
+  TfmTransDialog* window = WindowOf(dialog);
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->property(kTransactionDialogProperty).toBool());
+  EXPECT_EQ(dialog->Security()->Edit(S("SECCODE"))->Text(), S("USD000UTSTOM"));
+
+  QString number;
+  QObject::connect(dialog, &TdlgBaseTransaction::ModalResultChanged, dialog,
+                   [&] { number = VarToStr(dialog->LastResultNumber()); });
+  dialogs.Answer(mrYes, S("QUANTITY = 2"));
+  dialogs.Answer(mrOk, S("registered"));
+  TypeAndPressOk(window, S("2"));
+  ASSERT_TRUE(IdleUntil([&] { return dialog.isNull(); }))
+      << "executing " << dialog->Executing() << ", result " << dialog->ModalResult()
+      << ", answers left " << dialogs.Pending() << ", reply "
+      << dialog->LastReplyText().toStdString();
+  EXPECT_FALSE(number.isEmpty());
+  EXPECT_GT(number.toLongLong(), 0);
+
+  // A refusal keeps the dialog open with the exchange's text.
+  params.Put(S("SECCODE"), Variant(S("HKDRUB_TOM")));
+  params.Put(S("PRICE"), Variant(S("11.5")));
+  QPointer<TdlgTestOrder> refused = OpenByName(core, params);
+  ASSERT_NE(refused, nullptr);
+  dialogs.Answer(mrYes, S("HKDRUB_TOM"));
+  dialogs.Answer(mrOk, S("suspended"));
+  TypeAndPressOk(WindowOf(refused), S("1"));
+  ASSERT_TRUE(core_test::PumpUntil([&] { return !refused || !refused->Executing(); }, 20000));
+  ASSERT_FALSE(refused.isNull());
+  EXPECT_EQ(refused->ModalResult(), 0);
+  EXPECT_TRUE(refused->LastReplyText().contains(S("suspended")))
+      << refused->LastReplyText().toStdString();
+  EXPECT_TRUE(WindowOf(refused)->isVisible());
+  refused->CloseDialog(mrCancel);
+  ASSERT_TRUE(IdleUntil([&] { return refused.isNull(); }));
+
+  // The order again with a new price: AMEND_ORDER through the amend mode.
+  auto meta = DemoOrderClass();
+  meta->Manager = core.Ulso();
+  auto* amend =
+      static_cast<TdlgTestOrder*>(TdlgBaseTransaction::Create(*meta, &core, core.Store(), dmAmend));
+  QPointer<TdlgTestOrder> amending(amend);
+  TRvsParams order;
+  order.Put(S("ORDERNO"), Variant(number));
+  order.Put(S("PRICE"), Variant(S("92.15")));
+  order.Put(S("QUANTITY"), Variant(S("3")));
+  amend->RestoreParams(&order);
+  EXPECT_EQ(amend->Caption(), S("Amend order # ") + number);
+  QString amended;
+  QObject::connect(amend, &TdlgBaseTransaction::ModalResultChanged, amend,
+                   [&] { amended = amend->LastReplyText(); });
+  dialogs.Answer(mrYes, S("Amend"));
+  dialogs.Answer(mrOk, S("amended"));
+  amend->OkClick();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return !amend->Executing(); }, 20000));
+  EXPECT_TRUE(amended.contains(S("amended"))) << amended.toStdString();
+  delete amend;
+  meta->Manager = nullptr;
+
+  // The exchange saw the transactions by their fields' names, and never a "$" one.
+  const QString log = SimLog(run);
+  EXPECT_TRUE(log.contains(S("transaction ORDER fields "))) << log.right(2000).toStdString();
+  EXPECT_TRUE(log.contains(S("transaction AMEND_ORDER fields ORDERNO,PRICE,QUANTITY")))
+      << log.right(2000).toStdString();
+  EXPECT_FALSE(log.contains(u'$'));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}

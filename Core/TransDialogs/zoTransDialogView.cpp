@@ -3,6 +3,8 @@
 #include "Core/MainForm/zoBaseMainFormView.h"
 #include "Core/TransDialogs/zoBaseTransDialog.h"
 #include "Core/TransDialogs/zoTransControls.h"
+#include "Core/TransDialogs/zoTransSideControlsView.h"
+#include "Platform/Ui/InputAdapter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,6 +101,7 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
   setProperty(kTransactionDialogProperty, true);
   setWindowTitle(model.Caption());
   connect(&model, &TTransControl::Changed, this, [this] {
+    SetFillColor(*this, fModel.FillColor());
     setWindowTitle(fModel.Caption());
     setEnabled(fModel.Enabled());
   });
@@ -123,6 +127,8 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
     ok->setDefault(true);
   if (ActionUpdater* updater = ActionUpdater::Instance())
     updater->RegisterClient(this);
+  SetFillColor(*this, fModel.FillColor());
+  qApp->installEventFilter(this);
   // A window that goes first (its popup parent closing) takes a non-modal model along.
   connect(this, &QObject::destroyed, &model, [&model] { model.FormClosed(); });
 }
@@ -138,8 +144,12 @@ QWidget* TfmTransDialog::WidgetOf(const TTransControl* control) const {
 }
 
 QWidget* TfmTransDialog::Build(TTransControl* control, QWidget* parent) {
-  QWidget* widget = nullptr;
-  if (auto* group = dynamic_cast<TTransGroupBox*>(control)) {
+  QWidget* widget = BuildSideControl(control, parent, [this](TTransControl* child, QWidget* inner) {
+    return Build(child, inner);
+  });
+  if (widget) {
+    // a tab control, rectangle or link
+  } else if (auto* group = dynamic_cast<TTransGroupBox*>(control)) {
     auto* box = new QGroupBox(group->Caption(), parent);
     auto* row = new QHBoxLayout(box);
     for (TTransControl* child : group->Controls())
@@ -212,7 +222,9 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
   fSyncing = true;
   widget->setEnabled(control->Enabled());
   widget->setVisible(control->Visible());
-  if (auto* edit = dynamic_cast<TTransEdit*>(control)) {
+  if (IsSideControl(control)) {
+    SyncSideControl(control, widget);
+  } else if (auto* edit = dynamic_cast<TTransEdit*>(control)) {
     auto* line = static_cast<QLineEdit*>(widget);
     if (line->text() != edit->Text())
       line->setText(edit->Text());
@@ -256,7 +268,30 @@ void TfmTransDialog::UpdateActions() {
 }
 
 void TfmTransDialog::reject() {
-  TdlgBaseTransaction::Guarded([this] { fModel.CancelClick(); });
+  // Escape presses the model's cancel button (Restore in a change dialog).
+  TdlgBaseTransaction::Guarded([this] {
+    if (TTransButton* button = fModel.CancelButton())
+      button->Click();
+    else
+      fModel.CancelClick();
+  });
+}
+
+bool TfmTransDialog::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+Tab goes to the model before any widget of the window sees it: a focused widget may
+  // claim the key for itself, and no short cut passes it on.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        (key->modifiers() & Qt::ControlModifier) && widget && widget->window() == this) {
+      bool handled = false;
+      TdlgBaseTransaction::Guarded([&] { handled = fModel.DispatchDialogKey(KeyInputOf(*key)); });
+      if (handled)
+        return true;
+    }
+  }
+  return TdlgBase::eventFilter(watched, event);
 }
 
 void TfmTransDialog::done(int result) {

@@ -39,6 +39,7 @@ class TfmTransDialog : public TdlgBase, public IActionUpdates {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

@@ -1,0 +1,142 @@
+// A buy/sell dialog on the real main window logged on to the local exchange: opened by its
+// class name, it shows the side of the parameters in the main window's entry colour, Ctrl+Tab
+// in an edit switches to the other side, and the order typed in reaches the exchange on that
+// side; the reply closes the dialog, and the next dialog of the class repeats the order.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/TestBuySellDialog.h"
+
+#include "Core/MainForm/zoBaseMainFormServices.h"
+#include "Core/TransDialogs/zoTransDialogClass.h"
+#include "Core/TransDialogs/zoTransDialogView.h"
+#include "Platform/Ui/ActionUpdater.h"
+#include "libraries/Rvs/Source/Data/RvsHelpers.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoControls/Source/TarvoTabControl.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+constexpr uint32_t kNoSideColor = 0xFFF5F5F5;
+
+// The open dialog of the class, the last opened first.
+TdlgTestBuySellOrder* OpenDialog() {
+  const auto& dialogs = TdlgBaseTransaction::Dialogs();
+  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+    if (auto* dialog = dynamic_cast<TdlgTestBuySellOrder*>(*it))
+      return dialog;
+  return nullptr;
+}
+
+// The exchange's row of our own order at that price and side, or null.
+TRvsRecord* OwnOrder(TfmMain& core, const QString& side, const TFixed& price) {
+  TRvsTable* orders = core.Store()->Tables()->FindTable(QStringLiteral("ORDERS"));
+  for (int i = 0; orders && i < orders->Records()->Count(); ++i) {
+    TRvsRecord* row = orders->Records()->Records(i);
+    const TRvsRecordHelper cells(row);
+    if (cells.AsString(QStringLiteral("USERID")) == QStringLiteral("MU0001") &&
+        cells.AsString(QStringLiteral("BUYSELL")) == side &&
+        cells.AsFixed(QStringLiteral("PRICE")) == price)
+      return row;
+  }
+  return nullptr;
+}
+
+// The idle passes of the action updater (OK enabling, the deferred close), which the test's
+// event pump never waits for.
+bool IdleUntil(const std::function<bool()>& done, int ms = kPumpMs) {
+  return PumpUntil(
+      [&] {
+        ActionUpdater::Instance()->UpdateAll();
+        return done();
+      },
+      ms);
+}
+
+} // namespace
+
+TEST(BuySellDialogLogon, CtrlTabSellsAndTheOrderReachesTheExchange) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(PumpUntil([&] { return run.Online(); }, 60000));
+  TfmMain& core = shell.Core();
+  auto meta = std::make_shared<TTestBuySellMeta>();
+  meta->Manager = core.Ulso();
+  RegisterTransDialogClass(meta);
+  // The confirmation is not what this test is about: every transaction goes.
+  const TTransactionConfirmation previous =
+      SetTransactionConfirmation([](const TTransConfirmRequest&) { return true; });
+
+  TRvsParams params;
+  params.Put(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
+  params.Put(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  params.Put(QStringLiteral("ACCOUNT"), Variant(QStringLiteral("MB0001TA0001")));
+  params.Put(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
+  EXPECT_EQ(core.ShowTransactionDialog(QStringLiteral("TdlgTestBuySellOrder"), &params), 15);
+  QPointer<TdlgTestBuySellOrder> dialog = OpenDialog();
+  ASSERT_TRUE(dialog);
+  auto* window = qobject_cast<TfmTransDialog*>(dialog->View()->Window());
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const uint32_t buyColor = GetEntryColor(core, u'B', kNoSideColor);
+  const uint32_t sellColor = GetEntryColor(core, u'S', kNoSideColor);
+  EXPECT_NE(buyColor, sellColor);
+  EXPECT_EQ(dialog->GetDirection(), QChar(u'B'));
+  EXPECT_EQ(dialog->BuySellPanel()->FillColor(), buyColor);
+  EXPECT_TRUE(dialog->WindowMenuCaption().endsWith(QStringLiteral(" - Buy")));
+
+  // Ctrl+Tab in the price edit: the side, the colour and the tab bar follow.
+  auto* price = qobject_cast<QLineEdit*>(window->WidgetOf(dialog->Price()));
+  auto* quantity = qobject_cast<QLineEdit*>(window->WidgetOf(dialog->Quantity()));
+  auto* bar = window->findChild<TTarvoTabControl*>();
+  ASSERT_TRUE(price && quantity && bar);
+  price->setFocus();
+  QTest::keyClick(price, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(dialog->GetDirection(), QChar(u'S'));
+  EXPECT_EQ(bar->currentIndex(), 1);
+  EXPECT_EQ(dialog->BuySellPanel()->FillColor(), sellColor);
+  EXPECT_TRUE(price->hasFocus());
+
+  QTest::keyClicks(price, QStringLiteral("92.90"));
+  QTest::keyClicks(quantity, QStringLiteral("3"));
+  auto* ok = qobject_cast<QPushButton*>(window->WidgetOf(dialog->Ok()));
+  ASSERT_TRUE(IdleUntil([&] { return ok->isEnabled(); }, 5000));
+  // The exchange's answer is reported to the user.
+  dialogs.Answer(mrOk, QStringLiteral("is registered"));
+  QTest::mouseClick(ok, Qt::LeftButton);
+  // The reply closes the dialog; the exchange has the order on the sell side.
+  ASSERT_TRUE(IdleUntil([&] { return dialog.isNull(); }, 20000));
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        return OwnOrder(core, QStringLiteral("S"), StrToFixed(QStringLiteral("92.9"))) != nullptr;
+      },
+      20000));
+
+  // The next dialog of the class offers the order again.
+  TRvsParams fresh;
+  EXPECT_EQ(core.ShowTransactionDialog(QStringLiteral("TdlgTestBuySellOrder"), &fresh), 15);
+  dialog = OpenDialog();
+  ASSERT_TRUE(dialog);
+  dialog->UpdateActions();
+  ASSERT_TRUE(dialog->RepeatLink()->Enabled());
+  dialog->RepeatLink()->Click();
+  EXPECT_EQ(dialog->GetDirection(), QChar(u'S'));
+  EXPECT_EQ(dialog->Quantity()->Text(), QStringLiteral("3"));
+  dialog->CancelClick();
+  EXPECT_TRUE(IdleUntil([&] { return dialog.isNull(); }, 5000));
+  SetTransactionConfirmation(previous);
+}

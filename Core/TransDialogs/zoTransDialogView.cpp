@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace {
 
 // The dialogs' gap between frames.
@@ -114,13 +116,27 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
   layout->setSpacing(kFrameSpacing);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
+  // The dialog's own buttons stand in one row: OK, the others (a repeat button), Cancel.
+  QWidget* okWidget = nullptr;
+  QWidget* cancelWidget = nullptr;
+  std::vector<QWidget*> otherButtons;
   for (TTransControl* child : model.Controls()) {
     QWidget* widget = Build(child, this);
-    if (child == model.Ok() || child == model.Cancel())
-      buttons->addWidget(widget);
+    if (child == model.Ok())
+      okWidget = widget;
+    else if (child == model.Cancel())
+      cancelWidget = widget;
+    else if (dynamic_cast<TTransButton*>(child) && !IsSideControl(child))
+      otherButtons.push_back(widget);
     else
       layout->addWidget(widget);
   }
+  if (okWidget)
+    buttons->addWidget(okWidget);
+  for (QWidget* widget : otherButtons)
+    buttons->addWidget(widget);
+  if (cancelWidget)
+    buttons->addWidget(cancelWidget);
   layout->addStretch(1);
   layout->addLayout(buttons);
   if (auto* ok = qobject_cast<QPushButton*>(WidgetOf(model.Ok())))

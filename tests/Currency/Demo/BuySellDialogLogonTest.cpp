@@ -2,6 +2,7 @@
 // class name, it shows the side of the parameters in the main window's entry colour, Ctrl+Tab
 // in an edit switches to the other side, and the order typed in reaches the exchange on that
 // side; the reply closes the dialog, and the next dialog of the class repeats the order.
+// A suspend/resume dialog shows its action in the main window's sell and buy colours.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/PumpUntil.h"
@@ -9,6 +10,7 @@
 #include "tests/support/TestBuySellDialog.h"
 
 #include "Core/MainForm/zoBaseMainFormServices.h"
+#include "Core/TransDialogs/zoBaseSuspUnsuspDialog.h"
 #include "Core/TransDialogs/zoTransDialogClass.h"
 #include "Core/TransDialogs/zoTransDialogView.h"
 #include "Platform/Ui/ActionUpdater.h"
@@ -64,6 +66,34 @@ bool IdleUntil(const std::function<bool()>& done, int ms = kPumpMs) {
       },
       ms);
 }
+
+// A suspend/resume dialog whose panel names a user.
+class TdlgTestSuspUser : public TdlgBaseKQSuspUnsusp {
+ public:
+  using TdlgBaseKQSuspUnsusp::TdlgBaseKQSuspUnsusp;
+  TTransComboBox* User = nullptr;
+
+ protected:
+  void BuildForm() override {
+    TdlgBaseKQSuspUnsusp::BuildForm();
+    User = SuspUnsuspPanel()->Add<TTransComboBox>(QStringLiteral("User"));
+    User->SetCaption(QStringLiteral("User"));
+    User->TabStop = true;
+    User->SetItems({QStringLiteral("MU0001"), QStringLiteral("MU0002")});
+  }
+};
+
+class TTestSuspUserMeta : public TKQDialogMeta {
+ public:
+  QString ClassName() const override { return QStringLiteral("TdlgTestSuspUser"); }
+  QString DefaultTransName() const override { return QStringLiteral("SUSPEND_USER"); }
+  bool IsModal(TDialogMode mode) const override { return mode != dmEnter; }
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override {
+    return new TdlgTestSuspUser(*this, owner, store, mode, market, Manager, nullptr);
+  }
+  IUlsoManager* Manager = nullptr;
+};
 
 } // namespace
 
@@ -139,4 +169,46 @@ TEST(BuySellDialogLogon, CtrlTabSellsAndTheOrderReachesTheExchange) {
   dialog->CancelClick();
   EXPECT_TRUE(IdleUntil([&] { return dialog.isNull(); }, 5000));
   SetTransactionConfirmation(previous);
+}
+
+TEST(BuySellDialogLogon, SuspendAndResumeInTheMainWindowsColours) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(PumpUntil([&] { return run.Online(); }, 60000));
+  TfmMain& core = shell.Core();
+  auto meta = std::make_shared<TTestSuspUserMeta>();
+  meta->Manager = core.Ulso();
+  RegisterTransDialogClass(meta);
+
+  TRvsParams params;
+  ASSERT_EQ(core.ShowTransactionDialog(QStringLiteral("TdlgTestSuspUser"), &params), 15);
+  QPointer<TdlgTestSuspUser> dialog;
+  for (TdlgBaseTransaction* open : TdlgBaseTransaction::Dialogs())
+    if (auto* susp = dynamic_cast<TdlgTestSuspUser*>(open))
+      dialog = susp;
+  ASSERT_TRUE(dialog);
+  auto* window = qobject_cast<TfmTransDialog*>(dialog->View()->Window());
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const uint32_t buyColor = GetEntryColor(core, u'B', 0xFFD3D3D3);
+  const uint32_t sellColor = GetEntryColor(core, u'S', 0xFFD3D3D3);
+  dialog->User->SetItemIndex(1);
+  dialog->RestoreParams(&params);
+  EXPECT_EQ(dialog->SuspUnsuspPanel()->FillColor(), sellColor);
+  EXPECT_TRUE(dialog->WindowMenuCaption().endsWith(QStringLiteral(" - Suspend MU0002")));
+
+  QWidget* user = window->WidgetOf(dialog->User);
+  ASSERT_TRUE(user);
+  user->setFocus();
+  QTest::keyClick(user, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(dialog->SuspUnsusp()->TabIndex(), 1);
+  EXPECT_EQ(dialog->SuspUnsuspPanel()->FillColor(), buyColor);
+  EXPECT_TRUE(dialog->WindowMenuCaption().endsWith(QStringLiteral(" - Unsuspend MU0002")));
+  auto* bar = window->findChild<TTarvoTabControl*>();
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->currentIndex(), 1);
+  dialog->CancelClick();
+  EXPECT_TRUE(IdleUntil([&] { return dialog.isNull(); }, 5000));
 }

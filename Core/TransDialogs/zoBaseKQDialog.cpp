@@ -299,9 +299,10 @@ void TdlgBaseKQ::KeepReply(TTarvoJob* job) {
 }
 
 void TdlgBaseKQ::TransactionReply(TTarvoJob* job) {
-  if (!job)
+  // Only a job this dialog has in flight ends its bracket: a reply of a sending that raised
+  // (its bracket ended then) or a second reply of one job is dropped.
+  if (!job || !fSentControls.erase(job->UserRef()))
     return;
-  fSentControls.erase(job->UserRef());
   KeepReply(job);
   FinishTransaction(job->Success());
   const bool connected = fManager && fManager->State() == kConnected;
@@ -317,11 +318,10 @@ void TdlgBaseKQ::TransactionReply(TTarvoJob* job) {
 void TdlgBaseKQ::MultiTransactionReply(TTarvoJob* job) {
   if (!job)
     return;
-  TSentControl control;
-  if (const auto found = fSentControls.find(job->UserRef()); found != fSentControls.end()) {
-    control = found->second;
-    fSentControls.erase(found);
-  }
+  const auto found = fSentControls.find(job->UserRef());
+  if (found == fSentControls.end())
+    return;
+  const TSentControl control = found->second;
   KeepReply(job);
   if (!job->Success()) {
     if (Mode() == dmCpEdit && HintControl) {
@@ -340,9 +340,11 @@ void TdlgBaseKQ::MultiTransactionReply(TTarvoJob* job) {
       TransactionReply(job);
       return;
     }
+    fSentControls.erase(job->UserRef());
     if (!control.SilentError && fManager && fManager->State() == kConnected)
       ShowJobResult(job);
   }
+  fSentControls.erase(job->UserRef());
   if (Mode() == dmCpEdit && HintControl) {
     SetHint(QStringLiteral("CpEditHintWd"), QStringLiteral("Counterparty order is withdrawn"));
     SetMode(dmEdit);

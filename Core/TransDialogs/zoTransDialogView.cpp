@@ -141,6 +141,7 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
   layout->addLayout(buttons);
   if (auto* ok = qobject_cast<QPushButton*>(WidgetOf(model.Ok())))
     ok->setDefault(true);
+  resize(sizeHint());
   if (ActionUpdater* updater = ActionUpdater::Instance())
     updater->RegisterClient(this);
   SetFillColor(*this, fModel.FillColor());
@@ -281,6 +282,10 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
 
 void TfmTransDialog::UpdateActions() {
   TdlgBaseTransaction::Guarded([this] { fModel.UpdateActions(); });
+}
+
+void TfmTransDialog::SettingsChanged() {
+  TdlgBaseTransaction::Guarded([this] { fModel.SettingsChanged(); });
 }
 
 void TfmTransDialog::reject() {

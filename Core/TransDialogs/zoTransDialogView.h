@@ -7,6 +7,7 @@
 // dialog); the window is marked as a transaction dialog for the main window's Window menu.
 
 #include "Base/zoBaseDialog.h"
+#include "Core/MainForm/zoBaseMainFormServices.h"
 #include "Platform/Ui/ActionUpdater.h"
 
 #include <QPointer>
@@ -19,7 +20,7 @@ class TTransControl;
 class TdlgBaseTransaction;
 class ITransDialogView;
 
-class TfmTransDialog : public TdlgBase, public IActionUpdates {
+class TfmTransDialog : public TdlgBase, public IActionUpdates, public ISettingsObserver {
   Q_OBJECT
 
  public:
@@ -32,6 +33,8 @@ class TfmTransDialog : public TdlgBase, public IActionUpdates {
 
   // IActionUpdates
   void UpdateActions() override;
+  // ISettingsObserver: the main window tells its top-level forms; the model hears it.
+  void SettingsChanged() override;
 
   void accept() override {}
   void reject() override;

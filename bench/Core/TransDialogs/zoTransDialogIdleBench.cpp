@@ -1,7 +1,7 @@
 // The idle update of five open non-modal dialogs of 20 frames each: every pass walks each
-// dialog's frames for their input check (OK enabling). The baseline is the same walk over
-// frames with empty handlers; the measured frames check a value of their own control, as
-// element frames do.
+// dialog's frames and their controls for the input check (OK enabling). The baseline is the
+// same walk over the same frames and controls with the protocol's empty handlers; the
+// measured frames check a value of their own control, as element frames do.
 #include "Core/TransDialogs/zoBaseTransDialog.h"
 #include "Core/TransDialogs/zoTransControls.h"
 
@@ -15,24 +15,24 @@ namespace {
 constexpr int kDialogs = 5;
 constexpr int kFrames = 20;
 
-// A frame with the protocol's default (empty) handlers.
+// A frame of a number edit and its label, with the protocol's default (empty) handlers.
 class TfrmEmpty : public TfrmBaseTransaction {
  public:
-  explicit TfrmEmpty(TTransControl* parent) : TfrmBaseTransaction(parent) {}
-};
-
-// A frame that accepts its input when its edit holds a number above zero.
-class TfrmNumber : public TfrmBaseTransaction {
- public:
-  explicit TfrmNumber(TTransControl* parent) : TfrmBaseTransaction(parent) {
+  explicit TfrmEmpty(TTransControl* parent) : TfrmBaseTransaction(parent) {
     fEdit = Add<TTransNumberEdit>(QStringLiteral("edValue"));
     fEdit->SetText(QStringLiteral("12.5"));
     Add<TTransLabel>(QStringLiteral("lbValue"))->SetCaption(QStringLiteral("Value"));
   }
-  bool InputAccepted() override { return fEdit->Valid() && fEdit->FixedValue() > TFixed(); }
 
- private:
+ protected:
   TTransNumberEdit* fEdit;
+};
+
+// The same frame accepting its input when its edit holds a number above zero.
+class TfrmNumber : public TfrmEmpty {
+ public:
+  using TfrmEmpty::TfrmEmpty;
+  bool InputAccepted() override { return fEdit->Valid() && fEdit->FixedValue() > TFixed(); }
 };
 
 template <class TFrame> class TBenchDialog : public TdlgBaseTransaction {

@@ -299,4 +299,111 @@ TEST_F(TOrderFixture, MultiExecuteRefusesWrongLists) {
             wrong);
 }
 
+TEST_F(TOrderFixture, MultipleExecutionGoesOnOrStopsByTheControlParameters) {
+  struct Case {
+    const char* name;
+    bool firstSucceeds;
+    bool goOn;
+    bool silent;
+    bool secondSent;
+    bool errorShown;
+  };
+  const Case cases[] = {
+      {"success sends the next", true, false, false, true, false},
+      {"a failure stops", false, false, false, false, true},
+      {"a failure with $GoOnIfError goes on", false, true, false, true, true},
+      {"and with $SilentError says nothing", false, true, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.Sent.clear();
+    TdlgTestOrder* dialog = Typed();
+    TRvsParams first, second;
+    first.Put(S("ORDERNO"), Variant(5));
+    if (c.goOn)
+      first.Put(S("$GoOnIfError"), Variant(true));
+    if (c.silent)
+      first.Put(S("$SilentError"), Variant(true));
+    second.Put(S("ORDERNO"), Variant(6));
+    ASSERT_TRUE(dialog->MultiExecute({S("WD_ORDER_BY_NUMBER"), S("WD_ORDER_BY_NUMBER")},
+                                     {&first, &second}, 1, true));
+    ASSERT_EQ(port.Sent.size(), 1u);
+    EXPECT_TRUE(dialog->HasPending());
+    tt_test::ScriptedTaskDialogs answers;
+    if (c.errorShown)
+      answers.Answer(mrOk, S("not found"));
+    if (c.firstSucceeds)
+      port.Succeed(0);
+    else
+      port.Fail(0, S("Order 5 is not found"));
+    EXPECT_EQ(answers.Pending(), 0u);
+    EXPECT_EQ(port.Sent.size(), c.secondSent ? 2u : 1u);
+    EXPECT_EQ(dialog->Executing(), c.secondSent);
+    if (c.secondSent) {
+      EXPECT_EQ(VarToStr(port.Sent[1]->Params.Get(S("ORDERNO"))), S("6"));
+      answers.Answer(mrOk);
+      port.Succeed(1);
+      EXPECT_FALSE(dialog->Executing());
+      EXPECT_EQ(dialog->ModalResult(), 1);
+    } else {
+      EXPECT_EQ(dialog->ModalResult(), 0);
+      EXPECT_FALSE(dialog->HasPending());
+    }
+    delete dialog;
+  }
+}
+
+TEST_F(TOrderFixture, CounterpartyEditHintsFollowTheWithdrawal) {
+  tt_test::TFixtureTable deals(store, "NEGDEALS");
+  deals.Chars("DEALNO", 10).Chars("STATUS", 1).Row({"88", "O"}).Row({"89", "W"});
+  struct Case {
+    const char* deal;
+    bool succeeds;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"88", true, " Counterparty order is withdrawn"},
+      {"88", false, " WARNING! Counterparty order is not withdrawn!"},
+      {"89", false, " WARNING! Counterparty order is already withdrawn!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.deal);
+    port.Sent.clear();
+    TdlgTestOrder* dialog = Typed(dmCpEdit);
+    dialog->HintControl = dialog->Add<TTransLabel>(S("lbHint"));
+    TRvsParams shown;
+    shown.Put(S("DEALNO"), Variant(S(c.deal)));
+    dialog->RestoreParams(&shown);
+    dialog->OkClick();
+    ASSERT_EQ(port.Sent.size(), 1u);
+    tt_test::ScriptedTaskDialogs answers;
+    if (c.succeeds) {
+      port.Succeed(0);
+    } else {
+      answers.Answer(mrOk);
+      port.Fail(0, S("Deal is not active"));
+    }
+    EXPECT_EQ(dialog->HintControl->Caption(), S(c.hint));
+    EXPECT_EQ(dialog->Mode(), dmEdit);
+    delete dialog;
+  }
+}
+
+TEST_F(TOrderFixture, ParametersAreNotShownWhileExecutingAndPacketModeAsksNoSession) {
+  TdlgTestOrder* dialog = Typed();
+  dialog->OkClick();
+  ASSERT_TRUE(dialog->Executing());
+  TRvsParams other;
+  other.Put(S("QUANTITY"), Variant(99));
+  dialog->RestoreParams(&other);
+  EXPECT_EQ(dialog->Quantity()->Text(), S("3"));
+  delete dialog;
+  TdlgTestOrder* packet = Typed(dmPacket);
+  EXPECT_EQ(packet->Ok()->Caption(), S("To packet"));
+  const int before = port.ValidateCalls;
+  packet->OkClick();
+  EXPECT_EQ(port.ValidateCalls, before);
+  EXPECT_EQ(packet->ModalResult(), 1);
+}
+
 } // namespace

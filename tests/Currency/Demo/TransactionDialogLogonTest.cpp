@@ -7,6 +7,8 @@
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TestOrderDialog.h"
 
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoBaseMainFormTableCommands.h"
 #include "Core/TransDialogs/zoBaseTransDialog.h"
 #include "Core/TransDialogs/zoTransDialogClass.h"
 #include "Core/TransDialogs/zoTransDialogView.h"
@@ -14,8 +16,11 @@
 #include "Platform/Ui/ActionUpdater.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -91,6 +96,17 @@ bool IdleUntil(const std::function<bool()>& done, int ms = tt_test::kPumpMs) {
         return done();
       },
       ms);
+}
+
+QAction* SessionEntry(TfmBaseMainView& view, const QString& caption) {
+  for (QAction* top : view.menuBar()->actions())
+    if (top->menu() && top->menu()->objectName() == S("SessionMenu")) {
+      ActionUpdater::UpdateMenu(top->menu());
+      for (QAction* entry : top->menu()->actions())
+        if (entry->text() == caption)
+          return entry;
+    }
+  return nullptr;
 }
 
 QString SimLog(TDemoRun& run) {
@@ -184,4 +200,67 @@ TEST(TransactionDialogLogon, AnOrderDialogOpenedByNameTradesWithTheExchange) {
       << log.right(2000).toStdString();
   EXPECT_FALSE(log.contains(u'$'));
   EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+// "Details..." on the transaction log's row of a sent order shows its name, parameters and
+// outcome.
+TEST(TransactionDialogLogon, TheTransactionLogShowsARowsDetails) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, S("logged on"));
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  TfmMain& core = shell.Core();
+  QAction* log = SessionEntry(shell.View(), S("&Transaction Log"));
+  ASSERT_NE(log, nullptr);
+  log->trigger();
+  TfrBaseBrowse* window = nullptr;
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] { return (window = BrowseWindow(core, S("TransLog"))) != nullptr; }));
+
+  TRvsParams order;
+  order.Add(S("SECBOARD"), Variant(S("CETS")));
+  order.Add(S("SECCODE"), Variant(S("USD000UTSTOM")));
+  order.Add(S("BUYSELL"), Variant(S("B")));
+  order.Add(S("PRICE"), VarFixedCreate(StrToFixed(S("50.0000"))));
+  order.Add(S("QUANTITY"), Variant(1));
+  core.Ulso()->Execute(S("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        const QStringList rows = WindowRows(window);
+        return rows.size() == 1 && rows[0].contains(u"|Y|");
+      },
+      20000))
+      << WindowRows(window).join(u'\n').toStdString();
+
+  std::vector<std::pair<QString, int>> shown;
+  QString quantity;
+  SetTransactionDetailsView([&](const TTransactionDetails& details) {
+    shown.emplace_back(details.Transaction, details.Status);
+    if (details.Params)
+      quantity = VarToStr(details.Params->Get(S("QUANTITY")));
+  });
+  TCustomAction* details = core.ActionCatalogue()->FindAction(S("ViewTransParams"));
+  ASSERT_NE(details, nullptr);
+  ASSERT_TRUE(IdleUntil([&] {
+    details->Update();
+    return details->Enabled();
+  }));
+  details->Execute();
+  SetTransactionDetailsView({});
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_TRUE(shown[0].first.endsWith(S("ORDER"))) << shown[0].first.toStdString();
+  EXPECT_EQ(shown[0].second, 1);
+  EXPECT_EQ(quantity, S("1"));
+
+  // The main window's own opening by class: a missing class says so and cancels; the order
+  // dialog stays open without modality.
+  dialogs.Answer(mrOk, S("No suitable boards"));
+  EXPECT_EQ(core.ShowTransactionDialog(S("TdlgNoSuchDialog"), nullptr), mrCancel);
+  DemoOrderClass();
+  EXPECT_EQ(core.ShowTransactionDialog(S("TdlgDemoOrder"), &order, S("Quick order")), 15);
+  TdlgBaseTransaction* open = TdlgBaseTransaction::Dialogs().back();
+  EXPECT_EQ(open->Caption(), S("Quick order"));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  delete open;
 }

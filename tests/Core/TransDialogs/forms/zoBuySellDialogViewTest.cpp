@@ -14,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,17 @@ TEST_F(BuySellDialogView, CtrlTabInAnEditSwitchesTheSide) {
 TEST_F(BuySellDialogView, EscapeInAChangeDialogRestoresTheOrder) {
   auto dialog = Open(dmEdit, "S");
   dialog->UpdateActions();
+  // Restore stands in the button row, between OK and Cancel.
+  auto* again = qobject_cast<QPushButton*>(Window(*dialog)->WidgetOf(dialog->Again()));
+  auto* ok = qobject_cast<QPushButton*>(Window(*dialog)->WidgetOf(dialog->Ok()));
+  auto* cancel = qobject_cast<QPushButton*>(Window(*dialog)->WidgetOf(dialog->Cancel()));
+  ASSERT_TRUE(again && ok && cancel);
+  EXPECT_TRUE(again->isVisible());
+  EXPECT_TRUE(again->isEnabled());
+  EXPECT_EQ(again->text(), QStringLiteral("Restore"));
+  EXPECT_EQ(again->y(), ok->y());
+  EXPECT_GT(again->x(), ok->x());
+  EXPECT_LT(again->x(), cancel->x());
   auto* quantity = qobject_cast<QLineEdit*>(Window(*dialog)->WidgetOf(dialog->Quantity()));
   ASSERT_TRUE(quantity);
   quantity->setFocus();

@@ -2,7 +2,8 @@
 // class name, it shows the side of the parameters in the main window's entry colour, Ctrl+Tab
 // in an edit switches to the other side, and the order typed in reaches the exchange on that
 // side; the reply closes the dialog, and the next dialog of the class repeats the order.
-// A suspend/resume dialog shows its action in the main window's sell and buy colours.
+// A suspend/resume dialog shows its action in the main window's sell and buy colours; the
+// buy/sell element tints its dialog in the colour of the side the user checks.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/PumpUntil.h"
@@ -14,6 +15,7 @@
 #include "Core/TransDialogs/zoTransDialogClass.h"
 #include "Core/TransDialogs/zoTransDialogView.h"
 #include "Platform/Ui/ActionUpdater.h"
+#include "Repository/TransElem/zoTransElemBuySellFrame.h"
 #include "libraries/Rvs/Source/Data/RvsHelpers.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -91,6 +94,31 @@ class TTestSuspUserMeta : public TKQDialogMeta {
   TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
                                    TRvsMarketType market) const override {
     return new TdlgTestSuspUser(*this, owner, store, mode, market, Manager, nullptr);
+  }
+  IUlsoManager* Manager = nullptr;
+};
+
+// A trading-engine dialog with the buy/sell element and a quantity.
+class TdlgTestSide : public TdlgBaseKQ {
+ public:
+  using TdlgBaseKQ::TdlgBaseKQ;
+  TfrmTransElemBuySell* Element = nullptr;
+
+ protected:
+  void BuildForm() override {
+    Element = Add<TfrmTransElemBuySell>();
+    Add<TfrmTestNumber>(QStringLiteral("QUANTITY"), true);
+  }
+};
+
+class TTestSideMeta : public TKQDialogMeta {
+ public:
+  QString ClassName() const override { return QStringLiteral("TdlgTestSide"); }
+  QString DefaultTransName() const override { return QStringLiteral("ORDER"); }
+  bool IsModal(TDialogMode mode) const override { return mode != dmEnter; }
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override {
+    return new TdlgTestSide(*this, owner, store, mode, market, Manager, nullptr);
   }
   IUlsoManager* Manager = nullptr;
 };
@@ -209,6 +237,47 @@ TEST(BuySellDialogLogon, SuspendAndResumeInTheMainWindowsColours) {
   auto* bar = window->findChild<TTarvoTabControl*>();
   ASSERT_TRUE(bar);
   EXPECT_EQ(bar->currentIndex(), 1);
+  dialog->CancelClick();
+  EXPECT_TRUE(IdleUntil([&] { return dialog.isNull(); }, 5000));
+}
+
+TEST(BuySellDialogLogon, TheElementTintsItsDialogInTheCheckedSidesColour) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(PumpUntil([&] { return run.Online(); }, 60000));
+  TfmMain& core = shell.Core();
+  auto meta = std::make_shared<TTestSideMeta>();
+  meta->Manager = core.Ulso();
+  RegisterTransDialogClass(meta);
+
+  TRvsParams params;
+  params.Put(QStringLiteral("BUYSELL"), Variant(QStringLiteral("S")));
+  ASSERT_EQ(core.ShowTransactionDialog(QStringLiteral("TdlgTestSide"), &params), 15);
+  QPointer<TdlgTestSide> dialog;
+  for (TdlgBaseTransaction* open : TdlgBaseTransaction::Dialogs())
+    if (auto* side = dynamic_cast<TdlgTestSide*>(open))
+      dialog = side;
+  ASSERT_TRUE(dialog);
+  auto* window = qobject_cast<TfmTransDialog*>(dialog->View()->Window());
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const uint32_t buyColor = GetEntryColor(core, u'B', kNoSideColor);
+  const uint32_t sellColor = GetEntryColor(core, u'S', kNoSideColor);
+  EXPECT_EQ(dialog->Element->BuySell()->ItemIndex(), 1);
+  EXPECT_EQ(dialog->FillColor(), sellColor);
+  EXPECT_EQ(window->palette().color(QPalette::Window).rgba(), sellColor);
+
+  // The user checks Buy: the dialog follows, and BUYSELL is gathered as "B".
+  auto* buy = qobject_cast<QRadioButton*>(window->WidgetOf(dialog->Element->OptionBuy()));
+  ASSERT_TRUE(buy);
+  QTest::mouseClick(buy, Qt::LeftButton);
+  EXPECT_EQ(dialog->FillColor(), buyColor);
+  EXPECT_EQ(window->palette().color(QPalette::Window).rgba(), buyColor);
+  TRvsParams gathered;
+  dialog->GatherParams(&gathered);
+  EXPECT_EQ(gathered.Get(QStringLiteral("BUYSELL")).AsString(), QStringLiteral("B"));
   dialog->CancelClick();
   EXPECT_TRUE(IdleUntil([&] { return dialog.isNull(); }, 5000));
 }

@@ -304,8 +304,9 @@ class TdlgBaseTransaction : public TTransControl,
   int ShowModal();
   // Shows `params` through the frames (ignored while executing or without parameters).
   void RestoreParams(TRvsParams* params);
-  void OkClick();
-  void CancelClick();
+  virtual void OkClick();
+  // Escape and Cancel: mrCancel unless executing.
+  virtual void CancelClick();
   // The normal road of OK (every mode but dmCpEdit).
   virtual void ExecuteNormal();
   // Ends the dialog with `result` (a non-modal one closes at the next idle update).

@@ -89,9 +89,19 @@ class TTransDialogViewPort : public ITransDialogView {
   TdlgBaseTransaction& fModel;
 };
 
+std::vector<TTransWidgetFactory>& WidgetFactories() {
+  static std::vector<TTransWidgetFactory> factories;
+  return factories;
+}
+
 } // namespace
 
+void AddTransWidgetFactory(TTransWidgetFactory factory) {
+  WidgetFactories().push_back(std::move(factory));
+}
+
 void InstallTransDialogViews() {
+  AddSideControlWidgets();
   SetTransDialogViewFactory([](TdlgBaseTransaction& model) -> std::unique_ptr<ITransDialogView> {
     return std::make_unique<TTransDialogViewPort>(model);
   });
@@ -126,7 +136,7 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
       okWidget = widget;
     else if (child == model.Cancel())
       cancelWidget = widget;
-    else if (dynamic_cast<TTransButton*>(child) && !IsSideControl(child))
+    else if (dynamic_cast<TTransButton*>(child))
       otherButtons.push_back(widget);
     else
       layout->addWidget(widget);
@@ -161,12 +171,15 @@ QWidget* TfmTransDialog::WidgetOf(const TTransControl* control) const {
 }
 
 QWidget* TfmTransDialog::Build(TTransControl* control, QWidget* parent) {
-  QWidget* widget = BuildSideControl(control, parent, [this](TTransControl* child, QWidget* inner) {
-    return Build(child, inner);
-  });
-  if (widget) {
-    // a tab control, rectangle or link
-  } else if (auto* group = dynamic_cast<TTransGroupBox*>(control)) {
+  for (const TTransWidgetFactory& factory : WidgetFactories())
+    if (QWidget* made = factory(*this, control, parent)) {
+      made->setObjectName(control->Name());
+      fFactoryMade.insert(control);
+      Bind(control, made);
+      return made;
+    }
+  QWidget* widget = nullptr;
+  if (auto* group = dynamic_cast<TTransGroupBox*>(control)) {
     auto* box = new QGroupBox(group->Caption(), parent);
     auto* row = new QHBoxLayout(box);
     for (TTransControl* child : group->Controls())
@@ -229,7 +242,10 @@ void TfmTransDialog::Bind(TTransControl* control, QWidget* widget) {
   fWidgets[control] = widget;
   connect(control, &TTransControl::Changed, widget,
           [this, control, widget] { Sync(control, widget); });
-  connect(control, &QObject::destroyed, this, [this, control] { fWidgets.erase(control); });
+  connect(control, &QObject::destroyed, this, [this, control] {
+    fWidgets.erase(control);
+    fFactoryMade.erase(control);
+  });
   Sync(control, widget);
 }
 
@@ -239,9 +255,11 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
   fSyncing = true;
   widget->setEnabled(control->Enabled());
   widget->setVisible(control->Visible());
-  if (IsSideControl(control)) {
-    SyncSideControl(control, widget);
-  } else if (auto* edit = dynamic_cast<TTransEdit*>(control)) {
+  if (fFactoryMade.count(control) != 0) {
+    fSyncing = false;
+    return;
+  }
+  if (auto* edit = dynamic_cast<TTransEdit*>(control)) {
     auto* line = static_cast<QLineEdit*>(widget);
     if (line->text() != edit->Text())
       line->setText(edit->Text());

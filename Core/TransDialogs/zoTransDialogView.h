@@ -12,8 +12,11 @@
 
 #include <QPointer>
 
+#include <functional>
+
 #include <map>
 #include <memory>
+#include <set>
 
 class QWidget;
 class TTransControl;
@@ -30,6 +33,12 @@ class TfmTransDialog : public TdlgBase, public IActionUpdates, public ISettingsO
   TdlgBaseTransaction& Model() const { return fModel; }
   // The widget bound to a control model, or null.
   QWidget* WidgetOf(const TTransControl* control) const;
+  // Makes the widget of a control model (and of its children) under `parent` and binds it:
+  // a widget factory's first, else the dialog's own for the standard control models. A
+  // factory's container builds its children through this too.
+  QWidget* Build(TTransControl* control, QWidget* parent);
+  // Keeps a factory-made widget's enabled and visible state with its model's.
+  void Bind(TTransControl* control, QWidget* widget);
 
   // IActionUpdates
   void UpdateActions() override;
@@ -46,14 +55,20 @@ class TfmTransDialog : public TdlgBase, public IActionUpdates, public ISettingsO
   void changeEvent(QEvent* event) override;
 
  private:
-  QWidget* Build(TTransControl* control, QWidget* parent);
-  void Bind(TTransControl* control, QWidget* widget);
   void Sync(TTransControl* control, QWidget* widget);
 
   TdlgBaseTransaction& fModel;
   std::map<const TTransControl*, QPointer<QWidget>> fWidgets;
+  // Widgets a factory made: their content is the factory's, only their states are bound.
+  std::set<const TTransControl*> fFactoryMade;
   bool fSyncing = false;
 };
 
 // Makes the dialogs' windows TfmTransDialog from now on (start-up of the window layers).
 void InstallTransDialogViews();
+
+// The widget of a control model the dialog's own binders do not know (a tab control, say),
+// or null to leave it to the others. Factories are asked in the order they were added.
+using TTransWidgetFactory =
+    std::function<QWidget*(TfmTransDialog& dialog, TTransControl* control, QWidget* parent)>;
+void AddTransWidgetFactory(TTransWidgetFactory factory);

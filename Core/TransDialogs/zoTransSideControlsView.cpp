@@ -1,5 +1,6 @@
 #include "Core/TransDialogs/zoTransSideControlsView.h"
 
+#include "Core/TransDialogs/zoTransDialogView.h"
 #include "Core/TransDialogs/zoTransSideControls.h"
 #include "libraries/TarvoControls/Source/TarvoTabControl.h"
 
@@ -21,6 +22,8 @@ class TLinkLabel : public QLabel {
     QFont underlined = font();
     underlined.setUnderline(true);
     setFont(underlined);
+    connect(&link, &TTransControl::Changed, this, [this] { Sync(); });
+    Sync();
   }
 
  protected:
@@ -31,12 +34,21 @@ class TLinkLabel : public QLabel {
   }
 
  private:
+  void Sync() {
+    if (!fLink)
+      return;
+    setText(fLink->Caption());
+    setToolTip(fLink->Hint);
+    QPalette colors = palette();
+    colors.setColor(QPalette::WindowText, QColor::fromRgba(fLink->FontColor()));
+    setPalette(colors);
+  }
+
   QPointer<TTransLink> fLink;
 };
 
 // The row of tabs with its links, and the page that the other children lie on.
-QWidget* BuildTabControl(TTransTabControl& tabs, QWidget* parent,
-                         const TBuildControlWidget& build) {
+QWidget* BuildTabControl(TfmTransDialog& dialog, TTransTabControl& tabs, QWidget* parent) {
   auto* widget = new QWidget(parent);
   auto* column = new QVBoxLayout(widget);
   column->setContentsMargins(0, 0, 0, 0);
@@ -55,13 +67,39 @@ QWidget* BuildTabControl(TTransTabControl& tabs, QWidget* parent,
   content->setContentsMargins(1, 1, 1, 1);
   for (TTransControl* child : tabs.Controls()) {
     if (dynamic_cast<TTransLink*>(child))
-      row->addWidget(build(child, widget), 0, Qt::AlignVCenter);
+      row->addWidget(dialog.Build(child, widget), 0, Qt::AlignVCenter);
     else
-      content->addWidget(build(child, page));
+      content->addWidget(dialog.Build(child, page));
   }
   column->addLayout(row);
   column->addWidget(page, 1);
   return widget;
+}
+
+// The rectangle's children one below the other on its colour.
+QWidget* BuildRectangle(TfmTransDialog& dialog, TTransRectangle& rectangle, QWidget* parent) {
+  auto* panel = new QWidget(parent);
+  auto* content = new QVBoxLayout(panel);
+  for (TTransControl* child : rectangle.Controls())
+    content->addWidget(dialog.Build(child, panel));
+  content->addStretch(1);
+  const QPointer<TTransRectangle> model(&rectangle);
+  QObject::connect(&rectangle, &TTransControl::Changed, panel, [panel, model] {
+    if (model)
+      SetFillColor(*panel, model->FillColor());
+  });
+  SetFillColor(*panel, rectangle.FillColor());
+  return panel;
+}
+
+QWidget* BuildSideControl(TfmTransDialog& dialog, TTransControl* control, QWidget* parent) {
+  if (auto* tabs = dynamic_cast<TTransTabControl*>(control))
+    return BuildTabControl(dialog, *tabs, parent);
+  if (auto* link = dynamic_cast<TTransLink*>(control))
+    return new TLinkLabel(*link, parent);
+  if (auto* rectangle = dynamic_cast<TTransRectangle*>(control))
+    return BuildRectangle(dialog, *rectangle, parent);
+  return nullptr;
 }
 
 } // namespace
@@ -75,37 +113,10 @@ void SetFillColor(QWidget& widget, uint32_t color) {
   widget.setAutoFillBackground(true);
 }
 
-bool IsSideControl(const TTransControl* control) {
-  return dynamic_cast<const TTransTabControl*>(control) ||
-         dynamic_cast<const TTransLink*>(control) || dynamic_cast<const TTransRectangle*>(control);
-}
-
-QWidget* BuildSideControl(TTransControl* control, QWidget* parent,
-                          const TBuildControlWidget& build) {
-  if (auto* tabs = dynamic_cast<TTransTabControl*>(control))
-    return BuildTabControl(*tabs, parent, build);
-  if (auto* link = dynamic_cast<TTransLink*>(control))
-    return new TLinkLabel(*link, parent);
-  if (auto* rectangle = dynamic_cast<TTransRectangle*>(control)) {
-    auto* panel = new QWidget(parent);
-    auto* content = new QVBoxLayout(panel);
-    for (TTransControl* child : rectangle->Controls())
-      content->addWidget(build(child, panel));
-    content->addStretch(1);
-    return panel;
-  }
-  return nullptr;
-}
-
-void SyncSideControl(TTransControl* control, QWidget* widget) {
-  if (auto* link = dynamic_cast<TTransLink*>(control)) {
-    auto* label = static_cast<QLabel*>(widget);
-    label->setText(link->Caption());
-    label->setToolTip(link->Hint);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(link->FontColor()));
-    label->setPalette(palette);
-  } else if (auto* rectangle = dynamic_cast<TTransRectangle*>(control)) {
-    SetFillColor(*widget, rectangle->FillColor());
-  }
+void AddSideControlWidgets() {
+  static bool added = false;
+  if (added)
+    return;
+  added = true;
+  AddTransWidgetFactory(BuildSideControl);
 }

@@ -37,10 +37,10 @@ const Text kOrderNotActive{"ERROR: Order %s is not active (312)",
 const Text kNotYourOrder{"ERROR: Order %s belongs to another firm (313)",
                          "ОШИБКА: Заявка %s принадлежит другой фирме (313)"};
 const Text kOrderWithdrawn{"Order %s is withdrawn (310)", "Заявка %s снята (310)"};
-const Text kOrderAmended{"Order %s is amended (311)", "Заявка %s изменена (311)"};
-const Text kAmendWouldTrade{"ERROR: The new price of order %s would trade; enter a new order (312)",
+const Text kOrderAmended{"Order %s is amended (113)", "Заявка %s изменена (113)"};
+const Text kAmendWouldTrade{"ERROR: The new price of order %s would trade; enter a new order (317)",
                             "ОШИБКА: Новая цена заявки %s привела бы к сделке; введите новую "
-                            "заявку (312)"};
+                            "заявку (317)"};
 const Text kWrongPassword{"ERROR: The old password is wrong (322)",
                           "ОШИБКА: Неверный старый пароль (322)"};
 const Text kBadNewPassword{"ERROR: The new password is not acceptable (323)",

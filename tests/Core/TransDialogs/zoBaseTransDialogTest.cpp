@@ -406,4 +406,33 @@ TEST_F(TOrderFixture, ParametersAreNotShownWhileExecutingAndPacketModeAsksNoSess
   EXPECT_EQ(packet->ModalResult(), 1);
 }
 
+// An owner that hears the dialog's five moments.
+class THost : public QObject, public ITransactionDialogHost {
+ public:
+  void DialogCreated(TdlgBaseTransaction*) override { heard << S("created"); }
+  void DialogFormCreated(TdlgBaseTransaction*) override { heard << S("form"); }
+  void DialogDisplayParams(TdlgBaseTransaction*, TRvsParams* params) override {
+    heard << S("display %1").arg(params->Count());
+  }
+  void DialogParamsDisplayed(TdlgBaseTransaction*) override { heard << S("displayed"); }
+  void DialogParamsGathered(TdlgBaseTransaction*, TRvsParams* params) override {
+    heard << S("gathered %1").arg(VarToStr(params->Get(S("QUANTITY"))));
+  }
+  QStringList heard;
+};
+
+TEST_F(TOrderFixture, TheOwnerHearsTheDialogsMoments) {
+  THost host;
+  auto* dialog =
+      static_cast<TdlgTestOrder*>(TdlgBaseTransaction::Create(meta, &host, &store, dmEdit));
+  TRvsParams params;
+  params.Put(S("QUANTITY"), Variant(4));
+  dialog->RestoreParams(&params);
+  TRvsParams gathered;
+  dialog->GatherParams(&gathered);
+  EXPECT_EQ(host.heard, (QStringList{S("created"), S("form"), S("display 1"), S("displayed"),
+                                     S("gathered 4")}));
+  delete dialog;
+}
+
 } // namespace

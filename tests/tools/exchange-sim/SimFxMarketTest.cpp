@@ -488,6 +488,57 @@ TEST_F(FxMarket, OrderTransactions) {
             "ERROR: Invalid parameters of WD_ORDERS_PKT (397)");
 }
 
+// Amending a resting order: a new price and balance, kept fields when blank, a price that
+// would trade refused, another firm's or an inactive order refused.
+TEST_F(FxMarket, AmendOrder) {
+  auto me = Trader();
+  const std::string order = Number(me->Run("ORDER", Order("B", "92.1", "2")), "ORDERNO");
+  ASSERT_FALSE(order.empty());
+  auto balance = [&] {
+    for (const Values& o : me->Open("ORDERS"))
+      if (o.at("ORDERNO") == Wire(Trade(), "ORDERS", "ORDERNO", order))
+        return o.at("BALANCE") + "@" + o.at("PRICE");
+    return std::string();
+  };
+  Answer a = me->Run("AMEND_ORDER", {{"ORDERNO", order}, {"PRICE", "92.2"}, {"QUANTITY", "5"}});
+  ASSERT_TRUE(a.done) << a.text;
+  EXPECT_EQ(a.text, "Order " + order + " is amended (113)");
+  EXPECT_EQ(balance(), Wire(Trade(), "ORDERS", "BALANCE", "5") + "@" +
+                           Wire(Trade(), "ORDERS", "PRICE", "92.2"));
+  // A blank price keeps it.
+  ASSERT_TRUE(me->Run("AMEND_ORDER", {{"ORDERNO", order}, {"QUANTITY", "4"}}).done);
+  EXPECT_EQ(balance(), Wire(Trade(), "ORDERS", "BALANCE", "4") + "@" +
+                           Wire(Trade(), "ORDERS", "PRICE", "92.2"));
+  // The best offer is 92.60: a bid at it would trade.
+  EXPECT_EQ(me->Run("AMEND_ORDER", {{"ORDERNO", order}, {"PRICE", "92.6"}}).text,
+            "ERROR: The new price of order " + order + " would trade; enter a new order (317)");
+  EXPECT_EQ(me->Run("AMEND_ORDER", {{"ORDERNO", "1"}, {"PRICE", "92.7"}}).text,
+            "ERROR: Order 1 belongs to another firm (313)");
+  ASSERT_TRUE(me->Run("WD_ORDER_BY_NUMBER", {{"ORDERNO", order}}).done);
+  EXPECT_EQ(me->Run("AMEND_ORDER", {{"ORDERNO", order}, {"PRICE", "92.2"}}).text,
+            "ERROR: Order " + order + " is not active (312)");
+}
+
+// WD_NEGDEAL with a deal number withdraws that deal alone, or rejects it with SENTRECV "R".
+TEST_F(FxMarket, WithdrawNegdealByNumber) {
+  auto me = Trader();
+  auto maker = Trader("MU0002", "demo2");
+  const Values deal = {{"SECBOARD", "CNGD"}, {"SECCODE", "USD000UTSTOM"}, {"BUYSELL", "B"},
+                       {"PRICE", "92.5"},    {"QUANTITY", "3"},           {"CPFIRMID", "MB0002"}};
+  const std::string first = Number(me->Run("NEGDEAL", deal), "DEALNO");
+  const std::string second = Number(me->Run("NEGDEAL", deal), "DEALNO");
+  Answer a = me->Run("WD_NEGDEAL", {{"DEALNO", first}});
+  EXPECT_EQ(a.text, "Negdeal " + first + " is withdrawn (358)");
+  size_t active = 0;
+  for (const Values& d : me->Open("NEGDEALS"))
+    active += d.at("STATUS") == "O";
+  EXPECT_EQ(active, 1u);
+  a = maker->Run("WD_NEGDEAL", {{"DEALNO", second}, {"SENTRECV", "R"}});
+  EXPECT_EQ(a.text, "Negdeal " + second + " is withdrawn (358)");
+  EXPECT_EQ(me->Run("WD_NEGDEAL", {{"DEALNO", second}}).text,
+            "ERROR: Negdeal " + second + " is not active (354)");
+}
+
 // Negotiated deals: sent, accepted, matched by the counterparty's own entry, withdrawn,
 // rejected; the complex form between two accounts of one firm.
 TEST_F(FxMarket, NegotiatedDeals) {

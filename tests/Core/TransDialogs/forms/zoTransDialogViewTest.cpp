@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TestOrderDialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -156,6 +157,28 @@ TEST_F(TViewFixture, AFaultInASlotReachesTheErrorDialog) {
   EXPECT_EQ(answers.Pending(), 0u);
   // The window goes on: the value the user typed is the model's.
   EXPECT_EQ(dialog->Quantity()->Text(), S("5"));
+  delete dialog;
+}
+
+// A control model the dialog's own binders do not know gets its widget from a factory, and
+// that widget follows its model's enabled state like the others.
+TEST_F(TViewFixture, AWidgetFactoryBindsAControlOfItsOwn) {
+  class TTransMeter : public TTransControl {
+   public:
+    using TTransControl::TTransControl;
+  };
+  AddTransWidgetFactory([](TfmTransDialog&, TTransControl* control, QWidget* parent) -> QWidget* {
+    return dynamic_cast<TTransMeter*>(control) ? new QLabel(S("meter"), parent) : nullptr;
+  });
+  TdlgTestOrder* dialog = Open(dmEdit);
+  auto* meter = dialog->Security()->Add<TTransMeter>(S("mtLevel"));
+  // The window is made with the form: a control added later needs a window of its own.
+  TfmTransDialog window(*dialog);
+  auto* label = window.findChild<QLabel*>(S("mtLevel"));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), S("meter"));
+  meter->SetEnabled(false);
+  EXPECT_FALSE(label->isEnabled());
   delete dialog;
 }
 

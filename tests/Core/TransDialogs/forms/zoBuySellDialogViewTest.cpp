@@ -116,6 +116,7 @@ TEST_F(BuySellDialogView, EscapeInAChangeDialogRestoresTheOrder) {
   EXPECT_TRUE(again->isVisible());
   EXPECT_TRUE(again->isEnabled());
   EXPECT_EQ(again->text(), QStringLiteral("Restore"));
+  EXPECT_TRUE(again->toolTip().isEmpty());
   EXPECT_EQ(again->y(), ok->y());
   EXPECT_GT(again->x(), ok->x());
   EXPECT_LT(again->x(), cancel->x());
@@ -143,6 +144,8 @@ TEST_F(BuySellDialogView, RepeatLinkAtTheRightOfTheTabs) {
   EXPECT_TRUE(link->isVisible());
   EXPECT_TRUE(link->font().underline());
   EXPECT_EQ(link->text(), QStringLiteral("Repeat Last"));
+  EXPECT_EQ(link->toolTip(),
+            QStringLiteral("Fill the form using previous order parameters (Ctrl+R)"));
   EXPECT_GT(link->mapTo(Window(*dialog), QPoint(0, 0)).x(),
             bar->mapTo(Window(*dialog), QPoint(bar->width(), 0)).x());
 }

@@ -3,6 +3,7 @@
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/SameText.h"
+#include "Platform/Rtl/SecretNames.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
@@ -704,6 +705,10 @@ void TTarvoStorageItem::SetParams(const TRvsParams& params) {
   if (!fParams)
     fParams = std::make_unique<TRvsParams>();
   fParams->Assign(params);
+  // Passwords and the like are typed again: the file keeps no secret in the clear.
+  for (int i = fParams->Count() - 1; i >= 0; --i)
+    if (IsSecretParamName(fParams->Items(i)->Name()))
+      fParams->Delete(i);
 }
 
 bool TTarvoStorage::TLess::operator()(const QString& left, const QString& right) const {

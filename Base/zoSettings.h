@@ -367,6 +367,8 @@ class TTarvoStorageItem {
  public:
   // Null until parameters are assigned.
   TRvsParams* Params() const { return fParams.get(); }
+  // Keeps a copy of the parameters without those whose names mark secrets
+  // (IsSecretParamName).
   void SetParams(const TRvsParams& params);
   // A set of TTarvoStorageOption.
   uint32_t Options = 0;

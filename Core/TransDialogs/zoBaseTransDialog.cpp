@@ -210,6 +210,7 @@ void TdlgBaseTransaction::CreateForm() {
   connect(fCancel, &TTransButton::Clicked, this, [this] { Guarded([this] { CancelClick(); }); });
   if (fMode == dmPacket)
     fOk->SetCaption(Tr(QStringLiteral("ToPacketButton"), QStringLiteral("To packet")));
+  FormCreate();
   if (ViewFactory())
     fView = ViewFactory()(*this);
   if (!fView)
@@ -231,6 +232,13 @@ void TdlgBaseTransaction::SetMode(TDialogMode value) {
     return;
   fMode = value;
   ModeChanged();
+}
+
+void TdlgBaseTransaction::SetFillColor(uint32_t value) {
+  if (value == fFillColor)
+    return;
+  fFillColor = value;
+  NotifyChanged();
 }
 
 void TdlgBaseTransaction::SetInstanceIndex(int value) {

@@ -17,6 +17,7 @@
 #include "Core/TransDialogs/zoBaseTransFrame.h"
 #include "Core/TransDialogs/zoTransControls.h"
 #include "Core/TransDialogs/zoTransTypes.h"
+#include "Platform/Rtl/Input.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Data/RvsMarkets.h"
 
@@ -168,6 +169,17 @@ class TdlgBaseTransaction : public TTransControl,
 
   TTransButton* Ok() const { return fOk; }
   TTransButton* Cancel() const { return fCancel; }
+  // The button that Escape presses (Cancel unless a dialog names another).
+  virtual TTransButton* CancelButton() const { return fCancel; }
+  // Keys the dialog handles before its controls and the actions see them (Ctrl+Tab); true
+  // when it took the key.
+  virtual bool DispatchDialogKey(const KeyInput& key) {
+    (void)key;
+    return false;
+  }
+  // The background of the dialog's client area, 32-bit ARGB; 0: the style's.
+  uint32_t FillColor() const { return fFillColor; }
+  void SetFillColor(uint32_t value);
 
   // --- properties
   TDialogMode Mode() const { return fMode; }
@@ -350,6 +362,8 @@ class TdlgBaseTransaction : public TTransControl,
  protected:
   // Builds the controls: the frames, then Ok and Cancel (the base adds those two).
   virtual void BuildForm();
+  // Ok and Cancel exist, the view does not yet: the last touches to the designed form.
+  virtual void FormCreate() {}
   // The caption without a trailing number, followed by ": " and the index above 0.
   void UpdateInstanceCaption();
   // Host of the dialog: its owner when it implements ITransactionDialogHost.
@@ -400,6 +414,7 @@ class TdlgBaseTransaction : public TTransControl,
   bool fShownNonModal = false;
   bool fCloseQueued = false;
   bool fClosed = false;
+  uint32_t fFillColor = 0;
 };
 
 // Frame helpers.

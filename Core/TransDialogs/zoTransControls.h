@@ -111,6 +111,8 @@ class TTransButton : public TTransControl {
   TTransButton(TTransControl* parent, const QString& name, const QString& caption);
   // The view's click and the code's; nothing while disabled.
   void Click();
+  // The tool tip.
+  QString Hint;
 
  signals:
   void Clicked();

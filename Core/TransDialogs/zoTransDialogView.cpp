@@ -3,6 +3,8 @@
 #include "Core/MainForm/zoBaseMainFormView.h"
 #include "Core/TransDialogs/zoBaseTransDialog.h"
 #include "Core/TransDialogs/zoTransControls.h"
+#include "Core/TransDialogs/zoTransSideControlsView.h"
+#include "Platform/Ui/InputAdapter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,11 +13,14 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -96,6 +101,7 @@ void AddTransWidgetFactory(TTransWidgetFactory factory) {
 }
 
 void InstallTransDialogViews() {
+  AddSideControlWidgets();
   SetTransDialogViewFactory([](TdlgBaseTransaction& model) -> std::unique_ptr<ITransDialogView> {
     return std::make_unique<TTransDialogViewPort>(model);
   });
@@ -107,6 +113,7 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
   setProperty(kTransactionDialogProperty, true);
   setWindowTitle(model.Caption());
   connect(&model, &TTransControl::Changed, this, [this] {
+    SetFillColor(*this, fModel.FillColor());
     setWindowTitle(fModel.Caption());
     setEnabled(fModel.Enabled());
   });
@@ -119,13 +126,27 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
   layout->setSpacing(kFrameSpacing);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
+  // The dialog's own buttons stand in one row: OK, the others (a repeat button), Cancel.
+  QWidget* okWidget = nullptr;
+  QWidget* cancelWidget = nullptr;
+  std::vector<QWidget*> otherButtons;
   for (TTransControl* child : model.Controls()) {
     QWidget* widget = Build(child, this);
-    if (child == model.Ok() || child == model.Cancel())
-      buttons->addWidget(widget);
+    if (child == model.Ok())
+      okWidget = widget;
+    else if (child == model.Cancel())
+      cancelWidget = widget;
+    else if (dynamic_cast<TTransButton*>(child))
+      otherButtons.push_back(widget);
     else
       layout->addWidget(widget);
   }
+  if (okWidget)
+    buttons->addWidget(okWidget);
+  for (QWidget* widget : otherButtons)
+    buttons->addWidget(widget);
+  if (cancelWidget)
+    buttons->addWidget(cancelWidget);
   layout->addStretch(1);
   layout->addLayout(buttons);
   if (auto* ok = qobject_cast<QPushButton*>(WidgetOf(model.Ok())))
@@ -133,6 +154,8 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
   resize(sizeHint());
   if (ActionUpdater* updater = ActionUpdater::Instance())
     updater->RegisterClient(this);
+  SetFillColor(*this, fModel.FillColor());
+  qApp->installEventFilter(this);
   // A window that goes first (its popup parent closing) takes a non-modal model along.
   connect(this, &QObject::destroyed, &model, [&model] { model.FormClosed(); });
 }
@@ -265,6 +288,7 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
     box->setCurrentIndex(combo->ItemIndex());
   } else if (auto* button = dynamic_cast<TTransButton*>(control)) {
     static_cast<QPushButton*>(widget)->setText(button->Caption());
+    widget->setToolTip(button->Hint);
   } else if (auto* label = dynamic_cast<QLabel*>(widget)) {
     label->setText(control->Caption());
     if (auto* model = dynamic_cast<TTransLabel*>(control); model && model->Color() != 0) {
@@ -287,7 +311,30 @@ void TfmTransDialog::SettingsChanged() {
 }
 
 void TfmTransDialog::reject() {
-  TdlgBaseTransaction::Guarded([this] { fModel.CancelClick(); });
+  // Escape presses the model's cancel button (Restore in a change dialog).
+  TdlgBaseTransaction::Guarded([this] {
+    if (TTransButton* button = fModel.CancelButton())
+      button->Click();
+    else
+      fModel.CancelClick();
+  });
+}
+
+bool TfmTransDialog::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+Tab goes to the model before any widget of the window sees it: a focused widget may
+  // claim the key for itself, and no short cut passes it on.
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+        (key->modifiers() & Qt::ControlModifier) && widget && widget->window() == this) {
+      bool handled = false;
+      TdlgBaseTransaction::Guarded([&] { handled = fModel.DispatchDialogKey(KeyInputOf(*key)); });
+      if (handled)
+        return true;
+    }
+  }
+  return TdlgBase::eventFilter(watched, event);
 }
 
 void TfmTransDialog::done(int result) {

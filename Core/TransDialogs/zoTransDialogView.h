@@ -51,6 +51,7 @@ class TfmTransDialog : public TdlgBase, public IActionUpdates, public ISettingsO
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

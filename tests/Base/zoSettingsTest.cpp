@@ -543,6 +543,40 @@ TEST_F(SettingsFiles, StoredParametersReadAndWriteBack) {
             "");
 }
 
+// Secret parameters (a password, a PIN) are dropped when stored, whether a dialog stores its
+// last parameters or they come from a file written before: none reaches "params.xml".
+TEST_F(SettingsFiles, StoredParametersKeepNoSecret) {
+  const QString fileName = UserFolder(QStringLiteral("u1")) + QStringLiteral("params.xml");
+  WriteBytes(fileName, R"(<storage><Transaction Name="OLD" Options="[]"><Params>
+      <Param Name="PIN" text="1234"/><Param Name="PRICE" value="2"/></Params></Transaction></storage>)");
+  {
+    auto manager = Manager();
+    manager->SetFolder(Base());
+    manager->SetUserID(QStringLiteral("u1"));
+    TTarvoStorage& storage = *manager->Storage();
+    ASSERT_TRUE(storage.Find(QStringLiteral("OLD")).Params());
+    EXPECT_FALSE(storage.Find(QStringLiteral("OLD")).Params()->Find(QStringLiteral("PIN")));
+    TRvsParams params;
+    params.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+    params.Add(QStringLiteral("NEWPW"), Variant(QStringLiteral("hunter2")));
+    params.Add(QStringLiteral("Password"), Variant(QStringLiteral("hunter3")));
+    params.Add(QStringLiteral("QUANTITY"), Variant(int32_t(5)));
+    storage.Find(QStringLiteral("NEW_ORDER")).SetParams(params);
+    const TRvsParams* kept = storage.Find(QStringLiteral("NEW_ORDER")).Params();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->Count(), 2);
+    EXPECT_TRUE(kept->Find(QStringLiteral("SECCODE")));
+    EXPECT_TRUE(kept->Find(QStringLiteral("QUANTITY")));
+    storage.Save();
+  }
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray written = file.readAll();
+  EXPECT_TRUE(written.contains("USD000UTSTOM")) << written.toStdString();
+  for (const char* secret : {"hunter2", "hunter3", "1234", "NEWPW", "\"PIN\""})
+    EXPECT_FALSE(written.contains(secret)) << secret << " in " << written.toStdString();
+}
+
 TEST_F(SettingsFiles, LayoutsTemplatesAndFilters) {
   auto manager = Manager();
   manager->SetFolder(Base());

@@ -924,7 +924,7 @@ TEST_F(BaseMainFormTest, TeardownWithTheSessionOpen) {
 }
 
 // With ibNoMarkets the markets table is not asked for (one market row stands in) and the
-// session opens as usual.
+// session opens as usual. The lot-size history opens with the store in both cases.
 TEST_F(BaseMainFormTest, NoMarketsSkipsTheMarketsTable) {
   struct Case {
     const char* what;
@@ -932,8 +932,8 @@ TEST_F(BaseMainFormTest, NoMarketsSkipsTheMarketsTable) {
     int opensBeforeTheBoards;
     const char* marketIds;
   };
-  const Case cases[] = {{"markets", 0, 3, "CURR"},
-                        {"no markets", BehaviourBit(ibNoMarkets), 2, "NONE"}};
+  const Case cases[] = {{"markets", 0, 4, "CURR"},
+                        {"no markets", BehaviourBit(ibNoMarkets), 3, "NONE"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};

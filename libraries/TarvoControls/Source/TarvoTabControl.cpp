@@ -1,0 +1,101 @@
+#include "libraries/TarvoControls/Source/TarvoTabControl.h"
+
+#include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
+#include "libraries/TarvoControls/Source/zoTabControlHelper.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QWheelEvent>
+
+TTarvoTabControl::TTarvoTabControl(QWidget* parent) : QTabBar(parent) {
+  setDrawBase(false);
+  setExpanding(false);
+  connect(this, &QTabBar::currentChanged, this, &TTarvoTabControl::CurrentChanged);
+}
+
+TTarvoTabControl::~TTarvoTabControl() {
+  if (fModel != nullptr)
+    fModel->OnTabsChanged = nullptr;
+}
+
+void TTarvoTabControl::Bind(TTabControlModel* model) {
+  if (fModel != nullptr)
+    fModel->OnTabsChanged = nullptr;
+  fModel = model;
+  if (fModel != nullptr)
+    fModel->OnTabsChanged = [guard = QPointer<TTarvoTabControl>(this)] {
+      if (!guard.isNull())
+        guard->Sync();
+    };
+  Sync();
+}
+
+bool TTarvoTabControl::AllowChange() const {
+  if (fModel != nullptr)
+    return fModel->AllowChange();
+  return !OnChanging || OnChanging();
+}
+
+void TTarvoTabControl::Sync() {
+  if (fModel == nullptr)
+    return;
+  fSyncing = true;
+  while (count() > fModel->Count())
+    removeTab(count() - 1);
+  for (int i = 0; i < fModel->Count(); ++i) {
+    if (i >= count())
+      TTabControlHelper::AddTab(*this, fModel->TabText(i), fModel->TabObject(i));
+    TTabControlHelper::SetTabText(*this, i, fModel->TabText(i));
+    TTabControlHelper::SetTabObject(*this, i, fModel->TabObject(i));
+    TTabItemHelper(*this, i).SetTabVisible(fModel->TabVisible(i));
+  }
+  setCurrentIndex(fModel->TabIndex());
+  fSyncing = false;
+}
+
+void TTarvoTabControl::CurrentChanged(int index) {
+  if (fSyncing || fModel == nullptr)
+    return;
+  // The change was allowed before Qt made it.
+  fModel->SetTabIndex(index);
+  if (fModel != nullptr && currentIndex() != fModel->TabIndex())
+    Sync();
+}
+
+void TTarvoTabControl::mousePressEvent(QMouseEvent* event) {
+  const int target = tabAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && target >= 0 && target != currentIndex() &&
+      !AllowChange()) {
+    event->accept();
+    return;
+  }
+  QTabBar::mousePressEvent(event);
+}
+
+void TTarvoTabControl::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+  case Qt::Key_Left:
+  case Qt::Key_Right:
+  case Qt::Key_Up:
+  case Qt::Key_Down:
+  case Qt::Key_Home:
+  case Qt::Key_End:
+    if (!AllowChange()) {
+      event->accept();
+      return;
+    }
+    break;
+  default:
+    break;
+  }
+  QTabBar::keyPressEvent(event);
+}
+
+void TTarvoTabControl::wheelEvent(QWheelEvent* event) {
+  if (!AllowChange()) {
+    event->accept();
+    return;
+  }
+  QTabBar::wheelEvent(event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// TTarvoTabControl: a tab bar that may refuse the user a change of tab. Qt moves the
+// current tab on a click, a key or the wheel without asking; here each of those asks first
+// (OnChanging, or the bound model's AllowChange) and is dropped when refused. Changes the
+// program makes (setCurrentIndex, the bound model's own) are never asked about.
+//
+// Bound to a TTabControlModel, the bar shows the model's tabs, keeps each tab's object in its
+// data (TTabControlHelper) and hands the tab the user chose to the model. The model outlives
+// the bar.
+
+#include <QTabBar>
+
+#include <functional>
+
+class TTabControlModel;
+
+class TTarvoTabControl : public QTabBar {
+  Q_OBJECT
+
+ public:
+  explicit TTarvoTabControl(QWidget* parent = nullptr);
+  ~TTarvoTabControl() override;
+
+  void Bind(TTabControlModel* model);
+  TTabControlModel* Model() const { return fModel; }
+
+  // Asked before the user moves to another tab of an unbound bar; false keeps the tab.
+  std::function<bool()> OnChanging;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  bool AllowChange() const;
+  void Sync();
+  void CurrentChanged(int index);
+
+  TTabControlModel* fModel = nullptr;
+  bool fSyncing = false;
+};

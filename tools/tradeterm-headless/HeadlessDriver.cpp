@@ -60,6 +60,14 @@ int RowCount(TRvsTable* table) {
   return table ? table->Records()->Count() : 0;
 }
 
+// The rows of every table in the store.
+int64_t StoreRows(const TRvsStore& store) {
+  int64_t rows = 0;
+  for (int i = 0; i < store.Tables()->Count(); ++i)
+    rows += RowCount(store.Tables()->Items(i));
+  return rows;
+}
+
 // The resident memory of this process in kB (VmRSS), or -1.
 long ResidentKB() {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -519,7 +527,10 @@ int THeadlessDriver::LoadRun() {
   QElapsedTimer clock;
   clock.start();
   int nextMinute = 60;
+  // Resident memory and the store's rows at the first minute, against which the growth to
+  // the end is told: memory that grows beyond what the new rows take is a leak.
   long firstMinuteKB = -1;
+  int64_t firstMinuteRows = 0;
   while (clock.elapsed() < qint64(fOptions.loadSeconds) * 1000) {
     TRvsParams params;
     params.Add(QStringLiteral("SECBOARD"), Variant(fOptions.board));
@@ -545,11 +556,15 @@ int THeadlessDriver::LoadRun() {
     PumpFor(300);
     if (clock.elapsed() >= qint64(nextMinute) * 1000) {
       const long kb = ResidentKB();
-      if (firstMinuteKB < 0)
+      const int64_t rows = StoreRows(*fStore);
+      if (firstMinuteKB < 0) {
         firstMinuteKB = kb;
-      Say(QStringLiteral("minute %1: resident %2 kB, ORDERS %3 rows, TRADES %4 rows")
+        firstMinuteRows = rows;
+      }
+      Say(QStringLiteral("minute %1: resident %2 kB, store %3 rows (ORDERS %4, TRADES %5)")
               .arg(nextMinute / 60)
               .arg(kb)
+              .arg(rows)
               .arg(RowCount(Table(QStringLiteral("ORDERS"))))
               .arg(RowCount(Table(QStringLiteral("TRADES")))));
       nextMinute += 60;
@@ -573,7 +588,21 @@ int THeadlessDriver::LoadRun() {
   Say(QStringLiteral("probe delay from entry to the store: %1 probes, median %2 ms, p99 %3 ms")
           .arg(delays.size())
           .arg(Percentile(delays, 0.5), Percentile(delays, 0.99)));
-  Say(QStringLiteral("resident at the end: %1 kB").arg(ResidentKB()));
+  const long endKB = ResidentKB();
+  const int64_t endRows = StoreRows(*fStore);
+  Say(QStringLiteral("resident at the end: %1 kB, store %2 rows").arg(endKB).arg(endRows));
+  if (firstMinuteKB >= 0 && endKB >= 0) {
+    const int64_t grownRows = endRows - firstMinuteRows;
+    const long grownKB = endKB - firstMinuteKB;
+    Say(QStringLiteral("after the first minute: resident %1%2 kB, store %3%4 rows%5")
+            .arg(grownKB >= 0 ? QStringLiteral("+") : QString())
+            .arg(grownKB)
+            .arg(grownRows >= 0 ? QStringLiteral("+") : QString())
+            .arg(grownRows)
+            .arg(grownRows > 0 ? QStringLiteral(", %1 bytes a new row")
+                                     .arg(double(grownKB) * 1024 / double(grownRows), 0, 'f', 0)
+                               : QString()));
+  }
   return 0;
 }
 

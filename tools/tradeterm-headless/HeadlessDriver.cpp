@@ -570,20 +570,40 @@ int THeadlessDriver::LoadRun() {
       nextMinute += 60;
     }
   }
-  // The exchange's stream is stopped at the end of the load: once both tables stand still
-  // for two seconds, their rows are what the exchange holds.
-  QString digest = Digest();
+  // The exchange's stream is stopped at the end of the load: once neither table is still
+  // loading and both stand still for two seconds, their rows are what the exchange holds. A
+  // fresh session's load of a large table pauses between pages for longer than that and,
+  // after three minutes of the stream, takes minutes in all; the digest of several hundred
+  // thousand rows is only taken while nothing loads, since it holds up the replies.
+  const auto loading = [&] {
+    for (int64_t ref : fOpened)
+      if (TOpenedTable* table = fManager->Executor().OpenedTable(ref);
+          table && table->LoadingInProgress)
+        return true;
+    return false;
+  };
+  QString digest;
+  bool digested = false;
   QElapsedTimer still, limit;
   still.start();
   limit.start();
-  while (still.elapsed() < 2000 && limit.elapsed() < 120000) {
+  while (limit.elapsed() < 1200000) {
     PumpFor(500);
+    if (loading()) {
+      digested = false;
+      continue;
+    }
     const QString now = Digest();
-    if (now != digest) {
+    if (!digested || now != digest) {
       digest = now;
+      digested = true;
       still.restart();
+    } else if (still.elapsed() >= 2000) {
+      break;
     }
   }
+  if (!digested)
+    digest = Digest();
   Say(QStringLiteral("digest ") + digest);
   Say(QStringLiteral("probe delay from entry to the store: %1 probes, median %2 ms, p99 %3 ms")
           .arg(delays.size())

@@ -1,6 +1,7 @@
 #include "Core/Connection/zoTarvoJobs.h"
 
 #include "Core/Connection/zoJxtConsts.h"
+#include "Core/Connection/zoJxtThread.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/SecretNames.h"
 #include "Platform/Rtl/Win1251Text.h"
@@ -389,7 +390,8 @@ TTarvoCertInfoJob::TTarvoCertInfoJob(TJxtConnCertificate* myCert, TJxtConnCertif
     : TTarvoJob(tjtCertInfo, true), fMyCert(myCert), fServerCert(serverCert) {}
 
 TTarvoRefreshJob::TTarvoRefreshJob(int systemIndex, uint32_t lastOpenTableJob, int capacity)
-    : TTarvoJob(tjtRefresh, true), fLastOpenTableJob(lastOpenTableJob) {
+    : TTarvoJob(tjtRefresh, true), fLastOpenTableJob(lastOpenTableJob),
+      fRefreshTime(JxtTickCount()) {
   SetSystemIndex(systemIndex);
   fPacket.reserve(size_t(std::max(capacity, 0)));
 }

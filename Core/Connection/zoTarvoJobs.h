@@ -431,9 +431,15 @@ class TTarvoRefreshJob : public TTarvoJob {
   void AddTable(int32_t handle, int32_t ref) { fPacket.push_back({handle, ref}); }
   uint32_t LastOpenTableJob() const { return fLastOpenTableJob; }
   const std::vector<TRefreshInfo>& Packet() const { return fPacket; }
+  // The millisecond tick (JxtTickCount) at which the refresh this job belongs to was sent:
+  // its own, or, for the follow-up of a refresh whose reply did not bring all the data, that
+  // refresh's. Made now unless set.
+  uint32_t RefreshTime() const { return fRefreshTime; }
+  void SetRefreshTime(uint32_t value) { fRefreshTime = value; }
 
  private:
   uint32_t fLastOpenTableJob;
+  uint32_t fRefreshTime;
   std::vector<TRefreshInfo> fPacket;
 };
 

@@ -566,7 +566,21 @@ void TJxtExecutor::MarkRefreshPending(TJxtClient* client) {
   SessionOf(client).RefreshFailed = true;
 }
 
+namespace {
+
+// The later of two millisecond ticks, by their age at `now` (ticks wrap): a follow-up never
+// takes a stamp back behind a refresh sent after the one it belongs to.
+uint32_t LaterTick(uint32_t now, uint32_t stamp, uint32_t sentAt) {
+  return now - sentAt <= now - stamp ? sentAt : stamp;
+}
+
+} // namespace
+
 void TJxtExecutor::RefreshOpenedTables(TJxtClient* client, bool regular) {
+  SendRefresh(client, regular, JxtTickCount());
+}
+
+void TJxtExecutor::SendRefresh(TJxtClient* client, bool regular, uint32_t sentAt) {
   if (!client->ConnectAttempted() || client->State() != mcsConnected || client->FatalError())
     return;
   TSession& session = SessionOf(client);
@@ -595,15 +609,16 @@ void TJxtExecutor::RefreshOpenedTables(TJxtClient* client, bool regular) {
       ReorderFollowUp(due, ++session.RefreshRound);
     auto job = std::make_unique<TTarvoRefreshJob>(systemIndex, client->Thread()->LastOpenTableJob(),
                                                   int(due.size()));
+    job->SetRefreshTime(sentAt);
     for (TOpenedTable* table : due) {
       job->AddTable(table->ID, table->ID);
       if (!emergent)
-        table->LastRefresh = now;
+        table->LastRefresh = LaterTick(now, table->LastRefresh, sentAt);
     }
     session.RefreshFailed = !client->JobQueue().Push(job.release());
   }
   if (!emergent)
-    session.LastRefreshTime = now;
+    session.LastRefreshTime = LaterTick(now, session.LastRefreshTime, sentAt);
   else
     session.EmergentTable = nullptr;
 }
@@ -669,14 +684,21 @@ bool TJxtExecutor::HandleRefreshJobDone(TJxtClient* client, TTarvoJob* job) {
       RefreshOpenedTables(client, true);
   } else {
     // More is pending for the tables of this reply: they are due for the follow-up at once,
-    // not only when their interval has passed again, until a reply brings the rest.
+    // not only when their interval has passed again, until a reply brings the rest. The
+    // follow-up belongs to the refresh that asked for it and stamps that refresh's time, so
+    // that the next regular refresh comes one interval after it and not after the last page
+    // of a long reply: under load the view of the market would otherwise fall behind by a
+    // whole interval for every follow-up.
+    uint32_t sentAt = JxtTickCount();
     if (job->JobType() == tjtRefresh) {
-      for (const TRefreshInfo& info : static_cast<TTarvoRefreshJob*>(job)->Packet()) {
+      auto* refresh = static_cast<TTarvoRefreshJob*>(job);
+      sentAt = refresh->RefreshTime();
+      for (const TRefreshInfo& info : refresh->Packet()) {
         if (TOpenedTable* opened = fOpenedTables.FindByID(info.Ref, client->SystemIndex()))
           opened->LoadingInProgress = true;
       }
     }
-    RefreshOpenedTables(client, false);
+    SendRefresh(client, false, sentAt);
   }
   return allDataGot;
 }

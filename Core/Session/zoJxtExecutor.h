@@ -101,6 +101,9 @@ class TJxtExecutor : public IJxtExecutor {
   void RefreshIfDue(TJxtClient* client, double interval) override;
   void RefreshOpenedTables(TJxtClient* client, bool regular) override;
   void MarkRefreshPending(TJxtClient* client);
+  // Sends the refresh of the tables due, stamping them and the session with `sentAt`: the
+  // time now, or for a follow-up the time the refresh that asked for it was sent.
+  void SendRefresh(TJxtClient* client, bool regular, uint32_t sentAt);
   // The order of a follow-up refresh (`round` in a row): on odd rounds the orders and the
   // trades table swap places, every seventh round both go to the end, and tables still
   // loading in full go to the end except every 49th round, so that no table starves.

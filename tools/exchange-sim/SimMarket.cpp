@@ -250,6 +250,7 @@ size_t Market::Upsert(Table& table,
     row.fieldChanged.assign(m.output.size(), version);
     table.rows.push_back(std::move(row));
     table.byKey.emplace(key, table.rows.size() - 1);
+    table.byChange.emplace(version, table.rows.size() - 1);
     return table.rows.size() - 1;
   }
   Row& row = table.rows[found->second];
@@ -264,7 +265,9 @@ size_t Market::Upsert(Table& table,
   }
   if (changed) {
     fVersion = version;
+    table.byChange.erase(row.changed);
     row.changed = version;
+    table.byChange.emplace(version, found->second);
   }
   return found->second;
 }
@@ -275,8 +278,11 @@ void Market::Remove(Table& table, const std::string& key) {
     return;
   table.rows.erase(table.rows.begin() + static_cast<std::ptrdiff_t>(found->second));
   table.byKey.clear();
-  for (size_t i = 0; i < table.rows.size(); ++i)
+  table.byChange.clear();
+  for (size_t i = 0; i < table.rows.size(); ++i) {
     table.byKey.emplace(KeyOf(table, table.rows[i].cells), i);
+    table.byChange.emplace(table.rows[i].changed, i);
+  }
   table.removed = ++fVersion;
 }
 
@@ -432,37 +438,41 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
   // A table that the client clears on every update gets all its rows, whole, whenever
   // one of them changed.
   const bool clearedOnUpdate = (m.attributes & kTableClearOnUpdate) != 0;
-  bool anyChanged = table.removed > cursor.seen;
-  for (const Row& row : table.rows)
-    anyChanged = anyChanged || row.changed > cursor.seen;
+  const bool anyChanged = table.removed > cursor.seen ||
+                          (!table.byChange.empty() && table.byChange.rbegin()->first > cursor.seen);
   if (clearedOnUpdate && anyChanged)
     cursor.loading = true;
   if (clearedOnUpdate)
     pageLimit = 0; // a later page would clear the earlier one
-  std::vector<size_t> pending;
-  for (size_t i = 0; i < table.rows.size(); ++i) {
-    const Row& row = table.rows[i];
-    if (row.changed <= cursor.seen && !(clearedOnUpdate && anyChanged))
-      continue;
-    bool pass = true;
+  const auto passes = [&](const Row& row) {
     for (const auto& [index, text] : filters)
-      pass = pass && TrimText(row.cells[index]) == text;
-    if (pass && owners) {
-      bool mine = false;
-      for (size_t f : *owners)
-        mine = mine || TrimText(row.cells[f]) == *firm;
-      pass = mine;
-    }
-    if (pass)
-      pending.push_back(i);
-  }
-  std::sort(pending.begin(), pending.end(),
-            [&](size_t a, size_t b) { return table.rows[a].changed < table.rows[b].changed; });
+      if (TrimText(row.cells[index]) != text)
+        return false;
+    if (!owners)
+      return true;
+    for (size_t f : *owners)
+      if (TrimText(row.cells[f]) == *firm)
+        return true;
+    return false;
+  };
 
+  // The rows changed since the cursor in the order of their changes (every row of a table
+  // cleared on update), page by page: a page ends before the next row that would go in it
+  // once it is full.
   int count = 0;
+  uint64_t lastSent = 0;
   const size_t fieldCount = m.output.size();
-  for (size_t n = 0; n < pending.size(); ++n) {
-    const Row& row = table.rows[pending[n]];
+  for (auto next = clearedOnUpdate && anyChanged ? table.byChange.begin()
+                                                 : table.byChange.upper_bound(cursor.seen);
+       next != table.byChange.end(); ++next) {
+    const Row& row = table.rows[next->second];
+    if (!passes(row))
+      continue;
+    if (pageLimit > 0 && count > 0 && out.size() >= pageLimit) {
+      cursor.seen = lastSent;
+      cursor.loading = true;
+      return count;
+    }
     std::vector<uint8_t> changedFields;
     const bool whole = cursor.loading || row.created > cursor.seen || fieldCount > 255;
     // A partial row carries the key fields besides the changed ones: the client finds the
@@ -490,11 +500,7 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
     }
     out += w.Data();
     ++count;
-    if (pageLimit > 0 && out.size() >= pageLimit && n + 1 < pending.size()) {
-      cursor.seen = row.changed;
-      cursor.loading = true;
-      return count;
-    }
+    lastSent = row.changed;
   }
   cursor.seen = fVersion;
   cursor.loading = false;

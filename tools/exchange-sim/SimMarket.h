@@ -107,6 +107,9 @@ class Market {
     const Message* message = nullptr;
     std::vector<Row> rows;
     std::map<std::string, size_t> byKey;
+    // Every row by the market version of its last change, so that a page of the rows
+    // changed since a version is found without reading the others.
+    std::map<uint64_t, size_t> byChange;
     uint64_t removed = 0; // the market version of the last row removed
   };
   struct Order {

@@ -60,6 +60,14 @@ int RowCount(TRvsTable* table) {
   return table ? table->Records()->Count() : 0;
 }
 
+// The rows of every table in the store.
+int64_t StoreRows(const TRvsStore& store) {
+  int64_t rows = 0;
+  for (int i = 0; i < store.Tables()->Count(); ++i)
+    rows += RowCount(store.Tables()->Items(i));
+  return rows;
+}
+
 // The resident memory of this process in kB (VmRSS), or -1.
 long ResidentKB() {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -519,7 +527,10 @@ int THeadlessDriver::LoadRun() {
   QElapsedTimer clock;
   clock.start();
   int nextMinute = 60;
+  // Resident memory and the store's rows at the first minute, against which the growth to
+  // the end is told: memory that grows beyond what the new rows take is a leak.
   long firstMinuteKB = -1;
+  int64_t firstMinuteRows = 0;
   while (clock.elapsed() < qint64(fOptions.loadSeconds) * 1000) {
     TRvsParams params;
     params.Add(QStringLiteral("SECBOARD"), Variant(fOptions.board));
@@ -545,35 +556,73 @@ int THeadlessDriver::LoadRun() {
     PumpFor(300);
     if (clock.elapsed() >= qint64(nextMinute) * 1000) {
       const long kb = ResidentKB();
-      if (firstMinuteKB < 0)
+      const int64_t rows = StoreRows(*fStore);
+      if (firstMinuteKB < 0) {
         firstMinuteKB = kb;
-      Say(QStringLiteral("minute %1: resident %2 kB, ORDERS %3 rows, TRADES %4 rows")
+        firstMinuteRows = rows;
+      }
+      Say(QStringLiteral("minute %1: resident %2 kB, store %3 rows (ORDERS %4, TRADES %5)")
               .arg(nextMinute / 60)
               .arg(kb)
+              .arg(rows)
               .arg(RowCount(Table(QStringLiteral("ORDERS"))))
               .arg(RowCount(Table(QStringLiteral("TRADES")))));
       nextMinute += 60;
     }
   }
-  // The exchange's stream is stopped at the end of the load: once both tables stand still
-  // for two seconds, their rows are what the exchange holds.
-  QString digest = Digest();
+  // The exchange's stream is stopped at the end of the load: once neither table is still
+  // loading and both stand still for two seconds, their rows are what the exchange holds. A
+  // fresh session's load of a large table pauses between pages for longer than that and,
+  // after three minutes of the stream, takes minutes in all; the digest of several hundred
+  // thousand rows is only taken while nothing loads, since it holds up the replies.
+  const auto loading = [&] {
+    for (int64_t ref : fOpened)
+      if (TOpenedTable* table = fManager->Executor().OpenedTable(ref);
+          table && table->LoadingInProgress)
+        return true;
+    return false;
+  };
+  QString digest;
+  bool digested = false;
   QElapsedTimer still, limit;
   still.start();
   limit.start();
-  while (still.elapsed() < 2000 && limit.elapsed() < 120000) {
+  while (limit.elapsed() < 1200000) {
     PumpFor(500);
+    if (loading()) {
+      digested = false;
+      continue;
+    }
     const QString now = Digest();
-    if (now != digest) {
+    if (!digested || now != digest) {
       digest = now;
+      digested = true;
       still.restart();
+    } else if (still.elapsed() >= 2000) {
+      break;
     }
   }
+  if (!digested)
+    digest = Digest();
   Say(QStringLiteral("digest ") + digest);
   Say(QStringLiteral("probe delay from entry to the store: %1 probes, median %2 ms, p99 %3 ms")
           .arg(delays.size())
           .arg(Percentile(delays, 0.5), Percentile(delays, 0.99)));
-  Say(QStringLiteral("resident at the end: %1 kB").arg(ResidentKB()));
+  const long endKB = ResidentKB();
+  const int64_t endRows = StoreRows(*fStore);
+  Say(QStringLiteral("resident at the end: %1 kB, store %2 rows").arg(endKB).arg(endRows));
+  if (firstMinuteKB >= 0 && endKB >= 0) {
+    const int64_t grownRows = endRows - firstMinuteRows;
+    const long grownKB = endKB - firstMinuteKB;
+    Say(QStringLiteral("after the first minute: resident %1%2 kB, store %3%4 rows%5")
+            .arg(grownKB >= 0 ? QStringLiteral("+") : QString())
+            .arg(grownKB)
+            .arg(grownRows >= 0 ? QStringLiteral("+") : QString())
+            .arg(grownRows)
+            .arg(grownRows > 0 ? QStringLiteral(", %1 bytes a new row")
+                                     .arg(double(grownKB) * 1024 / double(grownRows), 0, 'f', 0)
+                               : QString()));
+  }
   return 0;
 }
 

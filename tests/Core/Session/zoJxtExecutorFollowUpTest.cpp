@@ -58,11 +58,15 @@ TEST(JxtExecutor, AnIncompleteRefreshIsFollowedUpAtOnce) {
            !orders->LoadingInProgress && !securities->LoadingInProgress;
   }));
   ASSERT_EQ(orders->RefreshInterval, 10000u);
-  // Both were refreshed a second ago; a reply of a page's size for ORDERS alone comes back.
+  // SECURITIES was refreshed a second ago. ORDERS was asked for by a refresh sent almost an
+  // interval ago, whose reply, of a page's size, comes back only now.
   const uint32_t aSecondAgo = JxtTickCount() - 1000;
-  orders->LastRefresh = aSecondAgo;
+  const uint32_t sentAt = JxtTickCount() - 9000;
+  orders->LastRefresh = sentAt;
   securities->LastRefresh = aSecondAgo;
+  const uint32_t lastRegular = executor.Session(client->SystemIndex()).LastRefreshTime;
   TTarvoRefreshJob job(client->SystemIndex(), client->Thread()->LastOpenTableJob(), 1);
+  job.SetRefreshTime(sentAt);
   job.AddTable(orders->ID, orders->ID);
   QByteArray reply(4 + 16000, '\0');
   const uint32_t length = 16000;
@@ -70,10 +74,14 @@ TEST(JxtExecutor, AnIncompleteRefreshIsFollowedUpAtOnce) {
   job.SetTarvoData(reinterpret_cast<const TJxtMsg*>(reply.constData()));
   ASSERT_FALSE(job.AllDataGot());
   EXPECT_FALSE(executor.HandleRefreshJobDone(client, &job));
-  // The follow-up went out for ORDERS (its refresh time is now), not for SECURITIES.
+  // The follow-up went out for ORDERS, not for SECURITIES. It belongs to the refresh that
+  // asked for it and stamps that refresh's time: the table and the session keep the times
+  // the regular refreshes go by, so that the next regular refresh is not put off by a whole
+  // interval after every follow-up (the session's stamp is from a refresh sent later still).
   EXPECT_TRUE(orders->LoadingInProgress);
-  EXPECT_NE(orders->LastRefresh, aSecondAgo);
+  EXPECT_EQ(orders->LastRefresh, sentAt);
   EXPECT_EQ(securities->LastRefresh, aSecondAgo);
+  EXPECT_EQ(executor.Session(client->SystemIndex()).LastRefreshTime, lastRegular);
   // The exchange has nothing more: the follow-up's reply ends the loading.
   EXPECT_TRUE(PumpUntil([&] { return !orders->LoadingInProgress; }));
 

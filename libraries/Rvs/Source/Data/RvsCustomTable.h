@@ -75,6 +75,9 @@ class TRvsCustomTable : public TRvsName {
   int MaxRecords() const;
   void SetMaxRecords(int value);
   uint32_t LastRowID() const { return fLastRowID; }
+  // The link words of the records handed out to views; shared, since a view may outlive
+  // its table.
+  const std::shared_ptr<TRvsViewLinkSlots>& ViewLinkSlots() const { return fViewLinkSlots; }
   int OrphanRows() const { return fOrphanRows; }
 
   // A new record of this table, not yet in the record list, filled with the columns'
@@ -162,6 +165,7 @@ class TRvsCustomTable : public TRvsName {
 
   // Before the record list: a record gives its block back as the list frees it.
   TRvsRecordBlocks fRecordBlocks;
+  std::shared_ptr<TRvsViewLinkSlots> fViewLinkSlots = std::make_shared<TRvsViewLinkSlots>();
   std::unique_ptr<TRvsTableColumnList> fColumns;
   std::unique_ptr<TRvsTableRecordList> fRecords;
   std::unique_ptr<TRvsRecord> fLocator;

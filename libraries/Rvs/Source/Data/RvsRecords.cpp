@@ -53,6 +53,22 @@ class TStateGuard {
 
 } // namespace
 
+// ----- TRvsViewLinkSlots --------------------------------------------------------------------
+
+int TRvsViewLinkSlots::Take() {
+  for (int slot = 0; slot < TRvsRecord::kViewLinks; ++slot)
+    if ((fTaken & (1U << slot)) == 0) {
+      fTaken |= 1U << slot;
+      return slot;
+    }
+  return -1;
+}
+
+void TRvsViewLinkSlots::Give(int slot) {
+  if (slot >= 0 && slot < TRvsRecord::kViewLinks)
+    fTaken &= ~(1U << slot);
+}
+
 TRvsRecord::TRvsRecord(TRvsCustomTable* aTable) : TRvsItem(nullptr, spData), fTable(aTable) {
   fOriginal = aTable->NewBuffer();
 }

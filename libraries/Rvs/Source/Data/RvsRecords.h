@@ -25,8 +25,23 @@
 
 class TRvsCustomTable;
 
+// The words of a table's records that its views keep their storage links in (see
+// TRvsRecord::ViewLink): one word each for the first views that ask, while they live.
+class TRvsViewLinkSlots {
+ public:
+  // A free word's number, or -1 when every word is taken.
+  int Take();
+  void Give(int slot);
+
+ private:
+  uint32_t fTaken = 0;
+};
+
 class TRvsRecord : public TRvsItem {
  public:
+  // How many views of its table keep a link in a record.
+  static constexpr int kViewLinks = 4;
+
   // A detached record with a zero-filled committed buffer (every column null). Tables make
   // records through NewRow, which counts them as orphans until they are inserted.
   explicit TRvsRecord(TRvsCustomTable* aTable);
@@ -55,6 +70,10 @@ class TRvsRecord : public TRvsItem {
   void SetRowFlags(TRvsRecordFlags value);
   uint32_t RowID() const { return fRowID; }
   void SetRowID(uint32_t value) { fRowID = value; }
+  // The word in which the view holding `slot` (see TRvsViewLinkSlots) keeps where its
+  // storage holds the record, so that the view finds the record's place without a look-up
+  // of its own. Only the storage reads and writes it.
+  uint64_t* ViewLink(int slot) { return &fViewLinks[slot]; }
 
   // The committed buffer, the proposed one (null unless editing) and the one reads and
   // writes use now. While the record is edited (rsEditing, and the temporary states taken
@@ -158,6 +177,7 @@ class TRvsRecord : public TRvsItem {
   // file offset here instead; this engine keeps every record in memory.
   uint8_t* fOriginal = nullptr;
   uint8_t* fProposed = nullptr;
+  uint64_t fViewLinks[kViewLinks] = {};
 };
 
 // ----- Cell access ----------------------------------------------------------------------

@@ -476,6 +476,19 @@ TRvsViewStorageSkip::TRvsViewStorageSkip() : fRecords(std::make_unique<TRvsViewR
   fRecords->fItems.TrackPositions();
 }
 
+void TRvsViewStorageSkip::UseRecordLinks(const TRvsCustomTable* table, int slot) {
+  fLinkTable = table;
+  fLinkSlot = slot;
+  fRecords->fItems.SetLinks(table && slot >= 0 ? &RecordLink : nullptr, this);
+}
+
+uint64_t* TRvsViewStorageSkip::RecordLink(const void* context, void* item) {
+  const auto* storage = static_cast<const TRvsViewStorageSkip*>(context);
+  TRvsRecord* row = AsRecord(item);
+  // A record of another table keeps its words for that table's views.
+  return row->Table() == storage->fLinkTable ? row->ViewLink(storage->fLinkSlot) : nullptr;
+}
+
 void TRvsViewStorageSkip::Clear() {
   fRecords->fItems.Clear();
   fCacheValid = false;

@@ -15,6 +15,7 @@
 
 class TCardinalHash;
 class TCartesianTree;
+class TRvsCustomTable;
 class TRvsRecord;
 class TRvsTable;
 class TRvsView;
@@ -58,6 +59,11 @@ class TRvsViewStorage {
   virtual void Sort(TRvsCompareOptions options, bool rebuild) = 0;
   // After a rebuild.
   virtual void Prepared() { fCacheValid = false; }
+
+  // Lets the storage keep each record's place in the record's link word `slot` (see
+  // TRvsRecord::ViewLink), for the records of `table`; storages that find records by other
+  // means ignore it.
+  virtual void UseRecordLinks(const TRvsCustomTable* /*table*/, int /*slot*/) {}
 
   int SearchHint() const { return fSearchHint; }
   // Fills the find cache with a position found by other means.
@@ -215,9 +221,12 @@ class TRvsViewStorageSkip : public TRvsViewStorage {
   void Search(TRvsRecord* keyRow, TRvsLocateOptions options, TRvsCompareOptions comparison,
               int& index, bool& found) override;
   void Sort(TRvsCompareOptions options, bool rebuild) override;
+  void UseRecordLinks(const TRvsCustomTable* table, int slot) override;
 
  private:
   friend class TRvsView; // keeps the view's order prefix beside each record
+
+  static uint64_t* RecordLink(const void* context, void* item);
 
   // The search by a walk of the skip list's buckets (no read by position), for the searches
   // whose answer is one position: false when the base search must run instead.
@@ -225,4 +234,6 @@ class TRvsViewStorageSkip : public TRvsViewStorage {
                   int& index, bool& found);
 
   std::unique_ptr<TRvsViewRecordSkip> fRecords;
+  const TRvsCustomTable* fLinkTable = nullptr;
+  int fLinkSlot = -1;
 };

@@ -424,6 +424,10 @@ TRvsView::TRvsView(TRvsTable* aTable, const QString& aName)
     : TRvsActiveItem(nullptr, aName), fViewTable(aTable),
       fStorage(aTable->StorageFactory()->CreateStorage(aTable)), fCompareColumnList(&fColumns) {
   fStorage->SetOwner(this);
+  fLinkSlots = aTable->ViewLinkSlots();
+  fLinkSlot = fLinkSlots->Take();
+  if (fLinkSlot >= 0)
+    fStorage->UseRecordLinks(aTable, fLinkSlot);
   fStats.CreateTime = Now();
 }
 
@@ -432,6 +436,7 @@ TRvsView::~TRvsView() {
     fLinks.back()->SetView(nullptr);
   SetActive(false);
   AnnounceDestroy();
+  fLinkSlots->Give(fLinkSlot);
 }
 
 bool TRvsView::HasTableFilters() const {

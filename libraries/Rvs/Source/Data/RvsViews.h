@@ -24,6 +24,7 @@
 class TRvsColumn;
 class TRvsProvider;
 class TRvsRecord;
+class TRvsViewLinkSlots;
 class TRvsKeyIndex;
 class TRvsTable;
 class TRvsView;
@@ -335,6 +336,9 @@ class TRvsView : public TRvsActiveItem {
   int64_t fInfo = 0;
   std::vector<TRvsViewLink*> fLinks;
   std::unique_ptr<TRvsViewStorage> fStorage;
+  // The records' link word this view's storage keeps their places in, while there is one.
+  std::shared_ptr<TRvsViewLinkSlots> fLinkSlots;
+  int fLinkSlot = -1;
   int fAlwaysCount = 0;
   QString fOrderBy;
   InterfacePtr<TRvsProvider> fProvider;

@@ -131,6 +131,23 @@ void QuickSort(void** a, int lo, int hi, TComparator c) {
 constexpr int kGuard = 2147483647;
 constexpr int kGuardFloor = 1073741824;
 constexpr int kJoinBelow = 256;
+
+// An item's link word (see TUnrolledSkipList::SetLinks): the epoch in the high half, then
+// 12 bits of the offset last seen and 20 bits of the bucket's Id; Id 0 records nothing, and
+// the highest Id sends the look-up to the list's map.
+constexpr uint32_t kLinkIdMask = (1U << 20) - 1;
+constexpr uint32_t kLinkInMap = kLinkIdMask;
+constexpr int kLinkOffsetMask = (1 << 12) - 1;
+
+uint64_t LinkWord(uint32_t epoch, uint32_t id, int offset) {
+  return (uint64_t(epoch) << 32) | (uint64_t(std::min(offset, kLinkOffsetMask)) << 20) | id;
+}
+
+std::atomic<uint32_t> gLinkEpochs{0};
+
+uint32_t NextLinkEpoch() {
+  return gLinkEpochs.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 constexpr int kMaxDequeCapacity = 1073741823;
 
 // Read by comparisons running on sorting threads; set by the GUI thread between sorts.
@@ -786,7 +803,8 @@ class TUnrolledSkipList::TBucketMap {
 TUnrolledSkipList::TUnrolledSkipList()
     : fRandom(static_cast<std::minstd_rand::result_type>(
           std::chrono::steady_clock::now().time_since_epoch().count() ^
-          reinterpret_cast<uintptr_t>(this))) {
+          reinterpret_cast<uintptr_t>(this))),
+      fEpoch(NextLinkEpoch()) {
   fHeader = NewBucket(kMaxLevel);
   fTrailer = NewBucket(kMaxLevel);
   for (int l = 0; l < kMaxLevel; ++l) {
@@ -813,11 +831,58 @@ TUnrolledSkipList::~TUnrolledSkipList() {
 }
 
 void TUnrolledSkipList::OwnedBy(void* item, TSkipListBucket* bucket, int offset) {
+  if (fLinkOf) {
+    if (uint64_t* link = fLinkOf(fLinkContext, item)) {
+      if (bucket->Id < kLinkInMap) {
+        *link = LinkWord(fEpoch, bucket->Id, offset);
+        return;
+      }
+      *link = LinkWord(fEpoch, kLinkInMap, 0);
+    }
+  }
   fOwners->Put(item, bucket, offset);
 }
 
 void TUnrolledSkipList::Forget(void* item) {
+  if (fLinkOf) {
+    if (uint64_t* link = fLinkOf(fLinkContext, item)) {
+      TSkipListBucket* bucket = nullptr;
+      int offset = 0;
+      bool inMap = false;
+      LinkedBucket(*link, bucket, offset, inMap);
+      *link = 0;
+      if (!inMap)
+        return;
+    }
+  }
   fOwners->Remove(item);
+}
+
+bool TUnrolledSkipList::LinkedBucket(uint64_t link, TSkipListBucket*& bucket, int& offset,
+                                     bool& inMap) const {
+  inMap = false;
+  if (uint32_t(link >> 32) != fEpoch)
+    return false;
+  const uint32_t id = uint32_t(link) & kLinkIdMask;
+  if (id == 0)
+    return false;
+  if (id == kLinkInMap) {
+    inMap = true;
+    return false;
+  }
+  if (id > fBuckets.size() || !fBuckets[id - 1])
+    return false;
+  bucket = fBuckets[id - 1];
+  offset = int(uint32_t(link) >> 20) & kLinkOffsetMask;
+  return true;
+}
+
+void TUnrolledSkipList::SetLinks(TLinkFunction function, const void* context) {
+  fLinkOf = function;
+  fLinkContext = context;
+  // Every bucket is found again on the next PositionOf, in the words or the map.
+  fOwnersValid = false;
+  fEpoch = NextLinkEpoch();
 }
 
 void TUnrolledSkipList::TrackPositions() {
@@ -828,21 +893,37 @@ void TUnrolledSkipList::TrackPositions() {
 int TUnrolledSkipList::PositionOf(void* item) {
   check(fOwners != nullptr, "TUnrolledSkipList.PositionOf: positions are not tracked");
   if (!fOwnersValid) {
-    fOwners->Clear(size_t(fCount));
+    // Items with link words leave the map empty.
+    fOwners->Clear(fLinkOf ? 0 : size_t(fCount));
     for (TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
       for (int i = 0; i < b->List.Count(); ++i)
-        fOwners->Put(b->List.At(i), b, i);
+        OwnedBy(b->List.At(i), b, i);
     fOwnersValid = true;
   }
-  TBucketMap::TSlot* entry = fOwners->Get(item);
-  if (!entry)
-    return -1;
-  TSkipListBucket* bucket = entry->Bucket;
+  uint64_t* link = fLinkOf ? fLinkOf(fLinkContext, item) : nullptr;
+  TBucketMap::TSlot* entry = nullptr;
+  TSkipListBucket* bucket = nullptr;
+  int seen = 0;
+  if (link) {
+    bool inMap = false;
+    if (!LinkedBucket(*link, bucket, seen, inMap)) {
+      if (!inMap)
+        return -1;
+      link = nullptr;
+    }
+  }
+  if (!link) {
+    entry = fOwners->Get(item);
+    if (!entry)
+      return -1;
+    bucket = entry->Bucket;
+    seen = entry->Offset;
+  }
   // From the offset last seen outwards: the inserts and deletes since then moved the item
   // by a few places at most, usually.
   const TDeque& list = bucket->List;
   const int count = list.Count();
-  const int hint = std::min(entry->Offset, count - 1);
+  const int hint = std::min(seen, count - 1);
   int offset = -1;
   for (int distance = 0; distance < count; ++distance) {
     const int above = hint + distance;
@@ -860,7 +941,10 @@ int TUnrolledSkipList::PositionOf(void* item) {
   }
   if (offset < 0)
     return -1;
-  entry->Offset = offset;
+  if (link)
+    *link = LinkWord(fEpoch, bucket->Id, offset);
+  else
+    entry->Offset = offset;
   // The items from the bucket's first one to the end, by the widest links on the way; a
   // link that reaches the trailer carries a guard, so the walk steps down instead.
   int tail = 0;
@@ -883,7 +967,21 @@ int TUnrolledSkipList::PositionOf(void* item) {
 TUnrolledSkipList::TSkipListBucket* TUnrolledSkipList::NewBucket(int levels) {
   auto* bucket = new TSkipListBucket;
   bucket->LevelCount = levels;
+  if (fFreeIds.empty()) {
+    fBuckets.push_back(bucket);
+    bucket->Id = uint32_t(fBuckets.size());
+  } else {
+    bucket->Id = fFreeIds.back();
+    fFreeIds.pop_back();
+    fBuckets[bucket->Id - 1] = bucket;
+  }
   return bucket;
+}
+
+void TUnrolledSkipList::FreeBucket(TSkipListBucket* bucket) {
+  fBuckets[bucket->Id - 1] = nullptr;
+  fFreeIds.push_back(bucket->Id);
+  delete bucket;
 }
 
 int TUnrolledSkipList::RandomLevel() {
@@ -1060,7 +1158,7 @@ void TUnrolledSkipList::Unlink(TSkipListBucket* bucket, TSkipListBucket** pred) 
                   next != fTrailer ? next : nullptr);
   if (fCache == bucket)
     fCache = nullptr;
-  delete bucket;
+  FreeBucket(bucket);
   while (fLevel > 1 && fHeader->Level[fLevel - 1].Next == fTrailer) {
     fHeader->Level[fLevel - 1].Width = kGuard;
     --fLevel;
@@ -1074,7 +1172,7 @@ void TUnrolledSkipList::JoinNext(TSkipListBucket* bucket, int position) {
   const int shift = bucket->List.Count();
   if (fOwnersValid)
     for (int i = 0; i < next->List.Count(); ++i)
-      fOwners->Put(next->List.At(i), bucket, shift + i);
+      OwnedBy(next->List.At(i), bucket, shift + i);
   bucket->List.Append(next->List);
   next->List.Clear();
   if (fKeyOf) {
@@ -1373,7 +1471,7 @@ void TUnrolledSkipList::Clear() {
   TSkipListBucket* bucket = fFirst;
   while (bucket != fTrailer) {
     TSkipListBucket* next = bucket->Level[0].Next;
-    delete bucket;
+    FreeBucket(bucket);
     bucket = next;
   }
   for (int l = 0; l < kMaxLevel; ++l)
@@ -1386,6 +1484,7 @@ void TUnrolledSkipList::Clear() {
   fCount = 0;
   fCache = nullptr;
   fOwnersValid = false;
+  fEpoch = NextLinkEpoch();
   EnumsReset(fEnums, fFirst);
   for (TListEnumeratorState* e : fEnums)
     if (e->Order == ledReverse)

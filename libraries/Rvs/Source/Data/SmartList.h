@@ -209,6 +209,13 @@ class TUnrolledSkipList {
   // The position of an item by its bucket, without comparing items: -1 when absent. The
   // list must track positions.
   int PositionOf(void* item);
+  // Keeps the bucket of each item, while positions are tracked, in a word that the item
+  // itself holds, where `function` gives one (null: the list's own map keeps it), so that
+  // PositionOf reads it beside the item instead of looking the item up. Each list needs a
+  // word of its own in every item it may hold; a word last written by another list, or by
+  // this one before a Clear, reads as absent.
+  using TLinkFunction = uint64_t* (*)(const void* context, void* item);
+  void SetLinks(TLinkFunction function, const void* context);
   // A 64-bit key kept beside every item from now on (null: none), computed by `function`
   // when the item is stored, so that FindKeyed orders most items without reading them. The
   // keys must agree with the comparer FindKeyed is given: key(a) < key(b) means that a
@@ -241,6 +248,7 @@ class TUnrolledSkipList {
     TDeque Keys; // the items' keys, position for position, while the list keeps keys
     TSkipListBucket* Prev = nullptr;
     int LevelCount = 0;
+    uint32_t Id = 0; // 1-based place in fBuckets; 0 for the header and trailer
     TBucketLevel Level[kMaxLevel] = {};
   };
   // The last bucket at each level whose span holds a position, with the position of its
@@ -251,6 +259,8 @@ class TUnrolledSkipList {
   };
 
   TSkipListBucket* NewBucket(int levels);
+  // Deletes a bucket that held items, giving back its place in fBuckets.
+  void FreeBucket(TSkipListBucket* bucket);
   int RandomLevel();
   TSkipListBucket* Search(int index, TPath& path) const;
   TSkipListBucket* BucketFor(int index, int& offset);
@@ -273,6 +283,9 @@ class TUnrolledSkipList {
   }
   void OwnedBy(void* item, TSkipListBucket* bucket, int offset);
   void Forget(void* item);
+  // The bucket and offset an item's link word records, or false when it records none of
+  // this list's; `inMap` is set when the word sends the look-up to the map instead.
+  bool LinkedBucket(uint64_t link, TSkipListBucket*& bucket, int& offset, bool& inMap) const;
   // A key deque holds the 64-bit keys in its pointer slots: they are never dereferenced.
   void* KeyOf(void* item) const {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): a key in a pointer slot, not an address
@@ -296,6 +309,14 @@ class TUnrolledSkipList {
   bool fOwnersValid = false;
   TKeyFunction fKeyOf = nullptr;
   const void* fKeyContext = nullptr;
+  TLinkFunction fLinkOf = nullptr;
+  const void* fLinkContext = nullptr;
+  // The buckets that hold items by Id - 1 (null: a free place), with the free places.
+  std::vector<TSkipListBucket*> fBuckets;
+  std::vector<uint32_t> fFreeIds;
+  // Link words carry the epoch they were written in: a new one for every list and every
+  // Clear, so that no word written before counts.
+  uint32_t fEpoch = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <random>
@@ -552,11 +553,34 @@ TEST_F(SkipListTest, RandomOperationsMatchVector) {
   }
 }
 
+// Link words for the items P(n), as the items themselves would hold them; items whose
+// number is odd have none when only some have words.
+struct TLinkWords {
+  std::map<void*, uint64_t> words;
+  bool everyItem = true;
+  static uint64_t* Of(const void* context, void* item) {
+    auto* self = static_cast<TLinkWords*>(const_cast<void*>(context));
+    if (!self->everyItem && N(item) % 2 != 0)
+      return nullptr;
+    return &self->words[item];
+  }
+};
+
+enum class TTracking { Map, Words, SomeWords };
+
+class TrackedPositionsTest : public ::testing::TestWithParam<TTracking> {};
+
 // Positions found by the item's bucket, through splits, joins, replacements, a sort and a
-// clear, against the model's; items that left are not found.
-TEST_F(SkipListTest, TrackedPositionsFollowEveryChange) {
+// clear, against the model's; items that left are not found. The buckets are kept in the
+// list's map, in link words, or in words for some items and the map for the rest.
+TEST_P(TrackedPositionsTest, FollowEveryChange) {
   TUnrolledSkipList list;
   list.TrackPositions();
+  TLinkWords words;
+  if (GetParam() != TTracking::Map) {
+    words.everyItem = GetParam() == TTracking::Words;
+    list.SetLinks(&TLinkWords::Of, &words);
+  }
   std::vector<void*> model;
   std::vector<void*> gone;
   std::mt19937 rng(11);
@@ -609,6 +633,37 @@ TEST_F(SkipListTest, TrackedPositionsFollowEveryChange) {
   list.Add(P(next));
   list.Add(model.front());
   EXPECT_EQ(list.PositionOf(model.front()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SkipListTest, TrackedPositionsTest,
+                         ::testing::Values(TTracking::Map, TTracking::Words, TTracking::SomeWords));
+
+// Two lists in turn keep their items' buckets in the same words, as two views that use the
+// same record word one after the other: what the first wrote means nothing to the second.
+TEST_F(SkipListTest, LinkWordsOfAnotherListReadAsAbsent) {
+  TLinkWords words;
+  std::vector<void*> items;
+  for (int i = 0; i < 3000; ++i)
+    items.push_back(P(2 * i));
+  {
+    TUnrolledSkipList first;
+    first.TrackPositions();
+    first.SetLinks(&TLinkWords::Of, &words);
+    for (void* item : items)
+      first.Add(item);
+    ASSERT_EQ(first.PositionOf(items[2500]), 2500);
+  }
+  TUnrolledSkipList second;
+  second.TrackPositions();
+  second.SetLinks(&TLinkWords::Of, &words);
+  for (int i = 0; i < 100; ++i)
+    second.Add(items[size_t(i)]);
+  EXPECT_EQ(second.PositionOf(items[2500]), -1);
+  EXPECT_EQ(second.PositionOf(items[99]), 99);
+  second.Insert(0, items[2999]);
+  EXPECT_EQ(second.PositionOf(items[99]), 100);
+  EXPECT_EQ(second.PositionOf(items[2999]), 0);
+  EXPECT_EQ(second.PositionOf(items[2998]), -1);
 }
 
 TEST_F(SkipListTest, AppendsFillBucketsOfTheirCapacity) {

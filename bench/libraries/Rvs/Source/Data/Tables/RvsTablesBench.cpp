@@ -10,7 +10,8 @@
 // - the table stream written to memory and read back, in bytes per second, beside memcpy of
 //   the same bytes and a plain file write;
 // - a table of 1,000,000 rows with its key view loaded from its stream and destroyed, and its
-//   memory per record beside the raw size of a record's values.
+//   memory per record beside the raw size of a record's values; the same with three ordered
+//   views besides.
 // The ratios after the table set each figure beside its baseline of the same run.
 
 #include "bench/libraries/Rvs/Source/Data/BenchRatios.h"
@@ -294,6 +295,30 @@ void BM_TableLifetime(benchmark::State& state, bool destroy) {
   }
 }
 
+// The memory per record of a 1,000,000-row table with three ordered views besides the key
+// view, each having found a record once (so that each keeps its records' places), against
+// the raw size of the five values.
+void BM_MemoryWithViews(benchmark::State& state) {
+  constexpr int kMemoryRows = 1000000;
+  double perRecord = 0;
+  for (auto _ : state) {
+    const int64_t before = HeapBytes();
+    auto table = MakeTable();
+    std::mt19937 random(6);
+    table->EnterStatus(mtsMassive);
+    for (int i = 0; i < kMemoryRows; ++i)
+      table->Insert(RowValues(i, random));
+    table->LeaveStatus();
+    TRvsRecord* probe = table->Find({kMemoryRows / 2});
+    for (const char* order : {"A", "B desc", "C,A"})
+      benchmark::DoNotOptimize(table->Select(QString::fromLatin1(order))->IndexOf(probe));
+    benchmark::DoNotOptimize(table->PrimaryView()->IndexOf(probe));
+    perRecord = double(HeapBytes() - before) / kMemoryRows;
+  }
+  state.counters["bytes_per_record"] = perRecord;
+  state.counters["ratio_to_raw"] = perRecord / (4 + 4 + 8 + 13 + 8);
+}
+
 // Random finds by primary key in tables of 10^4..10^6 rows, beside std::map of the same keys.
 constexpr int kFinds = 100000;
 
@@ -445,6 +470,11 @@ BENCHMARK_CAPTURE(BM_TableLifetime, load, false)
 BENCHMARK_CAPTURE(BM_TableLifetime, destroy, true)
     ->Name("Lifetime/Destroy/1000000")
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_MemoryWithViews)
+    ->Name("Memory/ThreeViews/1000000")
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_FindKey_Table)

@@ -874,6 +874,75 @@ TEST(RvsViewsTest, KeyedUpkeepOfLargeViews) {
   EXPECT_EQ(table->PrimaryView()->Find(std::vector<Variant>{-1}, TRvsLocateOptions{loNearest}), 0);
 }
 
+// Views keep their records' places in words of the records while there are words to go
+// round, and in their own map after that; a word a dropped view used serves the next view.
+// Every view, each with a link, follows keyed changes through views coming and going.
+TEST(RvsViewsTest, ViewsComingAndGoingKeepTheirRecordsPlaces) {
+  auto table = MakeTable();
+  const TOracle byA{"A", [](TRvsRecord* x, TRvsRecord* y) { return CompareInt(x, y, "A"); },
+                    nullptr};
+  const TOracle byC{"C desc", [](TRvsRecord* x, TRvsRecord* y) { return -CompareInt(x, y, "C"); },
+                    [](TRvsRecord* row) { return IntOf(row, "A") % 5 != 0; }};
+  std::mt19937 random(7);
+  constexpr int kRows = 3000;
+  for (int i = 0; i < kRows; ++i)
+    table->Insert({i, int(random() % 400), QStringLiteral("b"), int(random() % 60)});
+  struct TWatched {
+    TRvsView* view;
+    const TOracle* oracle;
+    std::unique_ptr<TMirror> mirror;
+  };
+  std::vector<TWatched> watched;
+  auto select = [&](const TOracle& oracle) {
+    TRvsAcceptRecordEvent accept;
+    if (oracle.accept)
+      accept = [f = oracle.accept](TRvsView*, TRvsRecord* row, bool& result) { result = f(row); };
+    TRvsView* view = table->Select(QString::fromLatin1(oracle.order), QString(), accept, true);
+    watched.push_back({view, &oracle, std::make_unique<TMirror>()});
+    watched.back().mirror->SetView(view);
+  };
+  auto churn = [&](int steps) {
+    for (int step = 0; step < steps; ++step) {
+      const int id = int(random() % kRows);
+      if (step % 2 == 0)
+        table->Upsert({id, int(random() % 400)});
+      else
+        table->Upsert({id, Variant(), Variant(), int(random() % 60)});
+    }
+    for (const TWatched& w : watched) {
+      SCOPED_TRACE(w.oracle->order);
+      ASSERT_EQ(Actual(w.view), Expected(table.get(), *w.oracle));
+      ASSERT_EQ(w.mirror->rows, Actual(w.view));
+      ASSERT_FALSE(w.mirror->broken);
+      for (int k = 0; k < 20 && w.view->Count() > 0; ++k) {
+        const int at = int(random() % unsigned(w.view->Count()));
+        ASSERT_EQ(w.view->IndexOf(w.view->Records()->GetItem(at)), at);
+      }
+    }
+  };
+  // With the primary view, six views are more than the records have words for.
+  for (int i = 0; i < 6; ++i)
+    select(i % 2 == 0 ? byA : byC);
+  churn(600);
+  // Two views go; those that come next take their words, which still hold the old places.
+  for (int drop : {1, 2}) {
+    const int index = table->Views()->IndexOf(watched[size_t(drop)].view);
+    ASSERT_GE(index, 0);
+    watched[size_t(drop)].mirror->SetView(nullptr);
+    table->Views()->DeleteAt(index);
+  }
+  watched.erase(watched.begin() + 1, watched.begin() + 3);
+  select(byC);
+  select(byA);
+  churn(600);
+  // Records that leave every view, and keyed changes of the rest (upserts of a gone key
+  // bring it back).
+  for (int i = 0; i < 300; ++i)
+    if (TRvsRecord* row = table->Find({int(random() % unsigned(kRows))}))
+      row->Delete();
+  churn(400);
+}
+
 // A first order level ahead of the order columns, kept in the stored prefixes (texts that tie
 // once halved included), against the brute-force order over random keyed changes and changes
 // of the records that come first.

@@ -54,8 +54,8 @@ bool TdlgBaseConnection::ValidateName() {
     return false;
   const QString name = fFrmConnection->GetProfileName().trimmed();
   fFrmConnection->SetProfileName(name);
-  const bool valid = fConnections ? IsUniqueProfileName(name, *fConnections, fCurrentItem)
-                                  : !name.isEmpty();
+  const bool valid =
+      fConnections ? IsUniqueProfileName(name, *fConnections, fCurrentItem) : !name.isEmpty();
   if (!valid)
     ShowTaskDialog(this, fInvalidName, zoError, {mrOk});
   return valid;

@@ -1,11 +1,11 @@
 #include "Core/Logon/zoConnectionFrame.h"
 
+#include "Base/TaskDialogs.h"
 #include "Base/zoWindowUtils.h"
 #include "Core/Connection/zoValidataForm.h"
 #include "Core/Logon/zoConnectionText.h"
 #include "Core/Logon/zoPasteConnectionDialog.h"
 #include "Core/Logon/zoTabControlHelper.h"
-#include "Base/TaskDialogs.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -52,10 +52,11 @@ TfrmConnection::TfrmConnection(QWidget* parent)
       fBridgePanel(new QWidget(fContent)),
       fBridgeHosts(MakeEdit(fBridgePanel, "edBridgeHosts", 1024)),
       fBridgeServer(MakeEdit(fBridgePanel, "edBridgeServer", 32)),
-      fConfirmConnection(new QCheckBox(QStringLiteral("Request connection confirmation"), fContent)),
+      fConfirmConnection(
+          new QCheckBox(QStringLiteral("Request connection confirmation"), fContent)),
       fCopy(new QToolButton(this)), fPaste(new QToolButton(this)),
-      fPasteError(new QLabel(QStringLiteral("There is no connection settings in the clipboard"),
-                             this)) {
+      fPasteError(
+          new QLabel(QStringLiteral("There is no connection settings in the clipboard"), this)) {
   setObjectName(QStringLiteral("frmConnection"));
   fNamePanel->setObjectName(QStringLiteral("paName"));
   fDllKind->setObjectName(QStringLiteral("DllKind"));

@@ -2,15 +2,25 @@
 
 #include <QCollator>
 
+namespace {
+
+TConnectionSessionSource DefaultSessions() {
+  TConnectionSessionSource source;
+  source.Sessions = {{QStringLiteral("KQ"), QStringLiteral("Trading System"), csrPrincipal},
+                     {QStringLiteral("RE"), QStringLiteral("Clearing System"), csrSecondary}};
+  source.ClearingEnabled = KQClearingInUse();
+  return source;
+}
+
+} // namespace
+
 TConnectionSessionProvider& ConnectionSessionProvider() {
-  static TConnectionSessionProvider provider = [] {
-    TConnectionSessionSource source;
-    source.Sessions = {{QStringLiteral("KQ"), QStringLiteral("Trading System"), csrPrincipal},
-                       {QStringLiteral("RE"), QStringLiteral("Clearing System"), csrSecondary}};
-    source.ClearingEnabled = KQClearingInUse();
-    return source;
-  };
+  static TConnectionSessionProvider provider = DefaultSessions;
   return provider;
+}
+
+void ResetConnectionSessionProvider() {
+  ConnectionSessionProvider() = DefaultSessions;
 }
 
 std::vector<TConnectionSession> VisibleSessions(const TConnectionSessionSource& source) {

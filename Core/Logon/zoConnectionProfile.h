@@ -35,6 +35,8 @@ struct TConnectionSessionSource {
 using TConnectionSessionProvider = std::function<TConnectionSessionSource()>;
 // Installed by the main window; the default gives the trading and the clearing session.
 TConnectionSessionProvider& ConnectionSessionProvider();
+// Back to the default, when the main window goes.
+void ResetConnectionSessionProvider();
 
 // The sessions the editor shows: with the clearing session not in use and at least two
 // sessions, the second is left out (the first instead when the application runs for the

@@ -129,8 +129,8 @@ TEST(ConnectionText, ParserCases) {
       {"control character in a value", "Engine=KQ\nBroadcast=a\tb\n", false, false, "", false},
       {"bad server character (direct)", "Engine=KQ\nServer=A-B\n", false, false, "", false},
       {"same server on a bridge", "Engine=KQ\nHost=h\nServer=A-B\n", true, false, "KQ", true},
-      {"server over 32 characters",
-       "Engine=KQ\nServer=ABCDEFGHIJABCDEFGHIJABCDEFGHIJABC\n", false, false, "", false},
+      {"server over 32 characters", "Engine=KQ\nServer=ABCDEFGHIJABCDEFGHIJABCDEFGHIJABC\n", false,
+       false, "", false},
       {"name over 30 characters", "Config=ABCDEFGHIJABCDEFGHIJABCDEFGHIJA\nEngine=KQ\n", false,
        false, "", false},
       {"an engine twice", "Engine=KQ\nEngine=kq\n", true, false, "KQ", false},
@@ -151,9 +151,8 @@ TEST(ConnectionText, ParserCases) {
 // A value holding "=" is cut at its second "="; dropped engines keep their settings, and an
 // auxiliary session's invalid "Enabled" number disables it.
 TEST(ConnectionText, ApplyCutsValuesAndKeepsDroppedEngines) {
-  const QString text = QStringLiteral(
-      "Config=New\nEngine=KQ\nBroadcast=a=b=c\nServer=S9\n"
-      "Engine=RE\nServer=R9\nEngine=GW\nEnabled=x\nServer=G9\n");
+  const QString text = QStringLiteral("Config=New\nEngine=KQ\nBroadcast=a=b=c\nServer=S9\n"
+                                      "Engine=RE\nServer=R9\nEngine=GW\nEnabled=x\nServer=G9\n");
   const TParsedConnectionText parsed = ParseConnectionText(text, Known);
   ASSERT_TRUE(parsed.Valid);
   TKQConnection profile;

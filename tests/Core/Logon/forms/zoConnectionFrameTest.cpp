@@ -1,8 +1,8 @@
 // The profile frame and the profile dialog offscreen: tabs per session, edits kept across
 // tabs, the auxiliary session's switch, the typing filter, the name check, copy and paste.
 
-#include "Core/Logon/zoConnectionDialog.h"
 #include "Core/Logon/zoConnectionFrame.h"
+#include "Core/Logon/zoConnectionDialog.h"
 #include "Core/Logon/zoPasteConnectionDialog.h"
 #include "Platform/Rtl/Clipboard.h"
 #include "Platform/Rtl/Exception.h"

@@ -489,6 +489,9 @@ bool TfmBaseMain::Connect(const TKQConnection& current) {
   fJobs->SetAbnormalTermination(false);
   fSessionGate.Reset();
   fSessionOpen = false;
+  // A password changed in an earlier session is kept for that session's reconnects only: this
+  // logon sends the password it was given.
+  fUlso->Principal()->RegisterConnectParam(QStringLiteral("Password"), QString(), false);
   const bool started =
       fUlso->Connect(profile.Kind, logon.Profile, block.Params, fStore.get(), !logon.NoCache);
   fConnectPending = started;

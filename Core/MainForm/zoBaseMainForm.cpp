@@ -288,6 +288,11 @@ void TfmBaseMain::FormCreate() {
   principal->OnSessionUIDChange = [this](TJxtClient*) { SessionUIDChanged(); };
   TJxtClient* clearing = fUlso->Secondary();
   clearing->OnSessionUIDChange = [this](TJxtClient*) { SessionUIDChanged(); };
+  // A bridge connection may be confirmed by the user before it proceeds.
+  for (TJxtClient* client : {principal, clearing})
+    client->OnCanConnect = [this](TJxtClient* sender, bool& canConnect) {
+      canConnect = fUi.ConfirmConnect(sender);
+    };
   fBroadcastManager->RegisterListener(fUlso.get());
   CreateJobMonitor();
 

@@ -127,6 +127,15 @@ class IMainWindowUi {
   }
   // The change-password dialog; true when the new password was confirmed.
   virtual bool ChangePassword() { return false; }
+  // The shared connection-information window for the session (a port without windows shows
+  // nothing).
+  virtual void ShowServerInfo(TJxtClient* client) { (void)client; }
+  // Whether the session's connection, established, may proceed: a bridge connection may ask
+  // the user first. A port without windows has no question to ask and lets it proceed.
+  virtual bool ConfirmConnect(TJxtClient* client) {
+    (void)client;
+    return true;
+  }
   // The window the core's questions and notices are shown over (null: none).
   virtual QObject* DialogParent() { return nullptr; }
   // The session has closed (`abnormal`: the server went away).
@@ -390,6 +399,8 @@ class TfmBaseMain : public QObject,
   const TConnectLogon& LastLogon() const { return fLogon; }
   // The session was opened since the last connect.
   bool SessionIsOpen() const { return fSessionOpen; }
+  // The connection-information window for one of the sessions.
+  void ShowServerInfo(TJxtClient* client) { fUi.ShowServerInfo(client); }
 
   // One of the two reports that the session is ready (boards selected, user type known); the
   // second opens it, in either order.

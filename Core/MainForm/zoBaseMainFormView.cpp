@@ -275,6 +275,7 @@ TfmBaseMainView::TfmBaseMainView(QWidget* parent)
 TfmBaseMainView::~TfmBaseMainView() {
   if (MainForm() == this)
     SetMainForm(nullptr);
+  ReleaseConnectionDialogs();
   // Table windows opened from now on link and refresh without this window.
   if (fFirmMasterCheck) {
     TfrBaseBrowse::SetRelationsManager(nullptr);
@@ -392,6 +393,7 @@ void TfmBaseMainView::BindDesktopCommands() {
       },
       needsBoard);
   bind("GoToWindow", [this](TBasicAction*) { GoToWindow(); });
+  BindConnectionDialogs();
   // Outside full-screen mode too: the main window goes to the task bar.
   bind("FullScreenMinimize", [this](TBasicAction*) { showMinimized(); });
 }
@@ -775,6 +777,8 @@ void TfmBaseMainView::BuildStatusBar() {
   fSysTime->OnDoubleClick = [this] {
     fSysTimeClick.reset();
     UpdateSystemClock();
+    if (fCore && fCore->SessionIsOpen() && fCore->Ulso())
+      ShowServerInfo(fCore->Ulso()->Principal());
   };
   bar->addPermanentWidget(fSysTime);
   fSecondaryState = new TIndicatorLabel(QStringLiteral("RE"), bar);
@@ -783,6 +787,10 @@ void TfmBaseMainView::BuildStatusBar() {
   fSecondaryState->setMinimumWidth(
       std::max(32, fSecondaryState->fontMetrics().horizontalAdvance(fSecondaryState->text()) +
                        2 * fSecondaryState->margin()));
+  fSecondaryState->OnDoubleClick = [this] {
+    if (fCore && fCore->SessionIsOpen() && fCore->Ulso())
+      ShowServerInfo(fCore->Ulso()->Secondary());
+  };
   bar->addPermanentWidget(fSecondaryState);
   // The bar leaves nothing after its last panel: the gap its panels have between them keeps
   // the clearing indicator off the window's edge, where it looks cut.
@@ -922,14 +930,6 @@ bool TfmBaseMainView::ConfirmQuit(bool& dontAskAgain) {
       zoConfirmation, {mrYes, mrNo}, 0, mrNo, &checked);
   dontAskAgain = checked;
   return answer == mrYes;
-}
-
-bool TfmBaseMainView::SelectBoards(QStringList& boards, const QStringList& available) {
-  // There is no board dialog yet: the proposed boards are taken as they are, every board of
-  // the session when none is proposed.
-  if (boards.isEmpty())
-    boards = available;
-  return !boards.isEmpty();
 }
 
 bool TfmBaseMainView::ChangePassword() {

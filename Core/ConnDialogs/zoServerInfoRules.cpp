@@ -4,6 +4,8 @@
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
 
+#include <QtEndian>
+
 bool ChannelNotTrusted(bool encryptRequired, TTarvoChannelStatus channel) {
   if (encryptRequired)
     return channel != mchSecure;
@@ -33,7 +35,7 @@ TServerInfoRows ServerInfoRows(const TJxtConnStats& stats, TJxtSrlDllType dllKin
   TServerInfoRows rows;
   rows.ServerIp = stats.ServerIpAddress == 0 || stats.ServerIpAddress == 0xFFFFFFFFu
                       ? QStringLiteral("-")
-                      : FormatIPAddress(stats.ServerIpAddress);
+                      : FormatIPAddress(qFromBigEndian(stats.ServerIpAddress));
   const auto number = [&](double value) { return FloatToStrF(value, ffNumber, 18, 0, settings); };
   if (dllKind == dllLocal) {
     rows.BytesSent = number(double(stats.SentBytes) / 3);

@@ -48,7 +48,8 @@ struct TServerInfoRows {
 // the three error results show zeros).
 bool StatisticsShown(int32_t result);
 
-// A direct connection's counters are estimates: a third of the bytes sent, a sixth of those
+// The server's address lies in the record in network byte order. A direct connection's
+// counters are estimates: a third of the bytes sent, a sixth of those
 // received.
 TServerInfoRows ServerInfoRows(const TJxtConnStats& stats, TJxtSrlDllType dllKind,
                                TDateTime connectionTime, const QString& dllVersion, int messageSet,

@@ -7,8 +7,8 @@ TEST(CertificateInfo, StatusLinesIconsAndFields) {
   const FormatSettings& settings = FormatSettings::Invariant();
   TConnCertificate valid;
   valid.CertType = 2;
-  valid.Owner = {QStringLiteral("CN=MU0001"), QStringLiteral("Demo Bank"),
-                 QStringLiteral("Trader"), QStringLiteral("workstation")};
+  valid.Owner = {QStringLiteral("CN=MU0001"), QStringLiteral("Demo Bank"), QStringLiteral("Trader"),
+                 QStringLiteral("workstation")};
   valid.ValidFrom = 1'700'000'000; // 2023-11-14 22:13 UTC
   valid.ValidTo = 1'800'000'000;   // 2027-01-15
   valid.CertEncoded = QByteArray("\x30\x82\x01\x0a", 4);
@@ -29,19 +29,18 @@ TEST(CertificateInfo, StatusLinesIconsAndFields) {
     bool exportEnabled;
   };
   const Case cases[] = {
-      {"valid", valid, true,
-       "Certificate type: OpenSSL\r\nCertificate and private key are valid",
+      {"valid", valid, true, "Certificate type: OpenSSL\r\nCertificate and private key are valid",
        TCertIcon::Information, true},
       {"revoked and expired", broken, true,
        "Certificate type: OpenSSL\r\nCertificate revoked, Certificate or private key is out of "
        "date",
        TCertIcon::Error, false},
       {"type 7", unknownType, true,
-       "Certificate type: unknown\r\nCertificate and private key are valid",
-       TCertIcon::Information, true},
+       "Certificate type: unknown\r\nCertificate and private key are valid", TCertIcon::Information,
+       true},
       {"none on a plain channel", none, false,
-       "Encryption and digital signature turned off, certificate unavailable",
-       TCertIcon::Warning, false},
+       "Encryption and digital signature turned off, certificate unavailable", TCertIcon::Warning,
+       false},
       {"none on a protected channel", none, true,
        "ERROR: Encryption and digital signature turn on, but certificate unavailable",
        TCertIcon::Error, false},

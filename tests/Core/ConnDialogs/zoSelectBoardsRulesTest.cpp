@@ -49,7 +49,8 @@ TEST(BoardGroups, GroupBoardsUnderHeadersByMarketGroupAndName) {
     QStringList listed;
   };
   const Case cases[] = {
-      {"no groups: one header per market by name, markets by name, null name as id", {},
+      {"no groups: one header per market by name, markets by name, null name as id",
+       {},
        {"[BD]", "Bonds", "[Currency]", "Auction", "swap deals", "System trades",
         "Negotiated (not listed)", "[Equities]", "Main board", "[Currency]", ""}},
       {"default plus keyword group",
@@ -65,17 +66,16 @@ TEST(BoardGroups, GroupBoardsUnderHeadersByMarketGroupAndName) {
          g.RegisterBoardGroup(QStringLiteral("Swaps"), QStringLiteral("FX"),
                               {QStringLiteral("SWAP")}, bgAllKeywords);
        },
-       {"[BD]", "Bonds", "[Swaps]", "swap deals", "[Other (Currency)]", "Auction",
-        "System trades", "Negotiated (not listed)", "[Equities]", "Main board",
-        "[Other (Currency)]", ""}},
+       {"[BD]", "Bonds", "[Swaps]", "swap deals", "[Other (Currency)]", "Auction", "System trades",
+        "Negotiated (not listed)", "[Equities]", "Main board", "[Other (Currency)]", ""}},
       {"none-keywords group takes what lacks the words",
        [](TBoardGroupManager& g) {
          g.RegisterBoardGroup(QStringLiteral("Plain"), QStringLiteral("FX"),
                               {QStringLiteral("SWAP"), QStringLiteral("NOT LISTED")},
                               bgNoneKeywords);
        },
-       {"[BD]", "Bonds", "[Plain]", "Auction", "System trades", "[Other (Currency)]",
-        "swap deals", "Negotiated (not listed)", "[Equities]", "Main board", "[Plain]", ""}},
+       {"[BD]", "Bonds", "[Plain]", "Auction", "System trades", "[Other (Currency)]", "swap deals",
+        "Negotiated (not listed)", "[Equities]", "Main board", "[Plain]", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,8 +94,8 @@ TEST(BoardGroups, GroupBoardsUnderHeadersByMarketGroupAndName) {
 
 TEST(BoardGroups, RegistrationRulesAndTheNineteenGroupLimit) {
   TBoardGroupManager groups;
-  groups.RegisterBoardGroup(QStringLiteral("ignored"), QStringLiteral("FX"),
-                            {QStringLiteral("x")}, bgIgnoreKeywords);
+  groups.RegisterBoardGroup(QStringLiteral("ignored"), QStringLiteral("FX"), {QStringLiteral("x")},
+                            bgIgnoreKeywords);
   EXPECT_TRUE(groups.Items(0).IsDefault());
   EXPECT_TRUE(groups.Items(0).Caption().isEmpty());
   EXPECT_TRUE(groups.Items(0).Keywords().isEmpty());
@@ -136,8 +136,8 @@ TEST(BoardSelection, StoredSelectionSingleMarketAndSelectAll) {
   {
     SCOPED_TRACE("a stored selection selects its markets and boards; a gone board is dropped");
     TSelectBoardsModel model(markets, boards, groups);
-    model.SetSelectedBoards({QStringLiteral("GONE"), QStringLiteral("CNGD"),
-                             QStringLiteral("CETS")});
+    model.SetSelectedBoards(
+        {QStringLiteral("GONE"), QStringLiteral("CNGD"), QStringLiteral("CETS")});
     model.Show({});
     EXPECT_EQ(model.MarketSelection(), (std::vector<bool>{true, false}));
     EXPECT_EQ(Listed(model), (QStringList{"[Currency]*", "Deals*", "Trades*"}));
@@ -146,8 +146,7 @@ TEST(BoardSelection, StoredSelectionSingleMarketAndSelectAll) {
     model.SetBoardSelection({false, true, false});
     EXPECT_EQ(model.SelectedBoards(), (QStringList{"CNGD"}));
     model.SetMarketSelection({true, true});
-    EXPECT_EQ(Listed(model),
-              (QStringList{"[Currency]", "Deals*", "Trades", "[Equities]", "Main"}));
+    EXPECT_EQ(Listed(model), (QStringList{"[Currency]", "Deals*", "Trades", "[Equities]", "Main"}));
     // Deselecting a market takes its boards out of the selection.
     model.SetMarketSelection({false, true});
     EXPECT_TRUE(model.SelectedBoards().isEmpty());
@@ -179,8 +178,8 @@ TEST(BoardSelection, ManyMarketsSortAfterEachOtherAndNotAsOther) {
   std::vector<TBoardRow> boards;
   for (int i = 0; i < 25; ++i) {
     const QByteArray id = QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
-    markets.push_back(Market(id.constData(), QStringLiteral("Market %1").arg(i, 2, 10,
-                                                                           QLatin1Char('0'))));
+    markets.push_back(
+        Market(id.constData(), QStringLiteral("Market %1").arg(i, 2, 10, QLatin1Char('0'))));
     boards.push_back(Board(("B" + id).constData(), QStringLiteral("Board"), id.constData()));
   }
   TBoardGroupManager groups;

@@ -46,15 +46,15 @@ TEST(ServerInfoRows, DetailsOfADirectAndABridgeConnection) {
   stats.ServerIpAddress = 0x0100007F; // 127.0.0.1 as it lies in memory
   stats.ReconnectCount = 2;
   const TDateTime ninetyMinutes(1.5 / 24);
-  TServerInfoRows direct = ServerInfoRows(stats, dllLocal, ninetyMinutes, QStringLiteral("2.1"),
-                                          0, QStringLiteral("MU0001"), settings);
+  TServerInfoRows direct = ServerInfoRows(stats, dllLocal, ninetyMinutes, QStringLiteral("2.1"), 0,
+                                          QStringLiteral("MU0001"), settings);
   EXPECT_EQ(direct.BytesSent, "1 000");
   EXPECT_EQ(direct.BytesRead, "1 000");
   EXPECT_TRUE(direct.Reconnects.isEmpty());
   EXPECT_EQ(direct.ConnectionTime, "01:30:00");
   EXPECT_EQ(direct.DllVersion, "2.1");
   EXPECT_EQ(direct.UserID, "MU0001");
-  EXPECT_NE(direct.ServerIp, "-");
+  EXPECT_EQ(direct.ServerIp, "127.0.0.1");
   const TServerInfoRows bridge = ServerInfoRows(stats, dllBridge, ninetyMinutes,
                                                 QStringLiteral("2.1"), 3, QString(), settings);
   EXPECT_EQ(bridge.BytesSent, "3 000");

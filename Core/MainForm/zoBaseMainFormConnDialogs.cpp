@@ -14,12 +14,16 @@ bool TfmBaseMainView::SelectBoards(QStringList& boards, const QStringList& avail
   TUlsoManager* ulso = fCore ? fCore->Ulso() : nullptr;
   if (!ulso)
     return false;
-  TdlgSelectBoards dialog(this, ulso, fCore->MainStore());
-  dialog.SetSelectedBoards(boards);
-  if (dialog.ShowModal() != mrOk)
-    return false;
-  boards = dialog.SelectedBoards();
-  return !boards.isEmpty();
+  TModalResult result = mrCancel;
+  {
+    TdlgSelectBoards dialog(this, ulso, fCore->MainStore());
+    dialog.SetSelectedBoards(boards);
+    result = dialog.ShowModal();
+    boards = dialog.SelectedBoards();
+  }
+  // The window the user returns to is this one, whatever the window system chose.
+  activateWindow();
+  return result == mrOk && !boards.isEmpty();
 }
 
 void TfmBaseMainView::ShowServerInfo(TJxtClient* client) {

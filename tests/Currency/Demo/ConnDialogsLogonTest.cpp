@@ -8,6 +8,7 @@
 
 #include "Core/ConnDialogs/zoCertInfoDialog.h"
 #include "Core/ConnDialogs/zoConnInfoFrame.h"
+#include "Core/ConnDialogs/zoSelectBoardsForm.h"
 #include "Core/ConnDialogs/zoServerInfoDialog.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Platform/Rtl/ActionList.h"
@@ -55,7 +56,8 @@ TEST(ConnDialogsLogon, TheBoardSelectionAfterTheLogonSendsTheChosenBoards) {
   QStringList markets, boards, preselected;
   QString summaryBefore, summaryAfter;
   bool okBefore = false, okNone = true, connInfoShown = true;
-  run.BoardSelection().OnShown = [&](TdlgSelectBoards& dialog) {
+  run.BoardSelection().OnShown = [&](QDialog& shown) {
+    auto& dialog = dynamic_cast<TdlgSelectBoards&>(shown);
     markets = ItemTexts(*dialog.Markets(), false);
     boards = ItemTexts(*dialog.BoardList(), false);
     preselected = ItemTexts(*dialog.BoardList(), true);
@@ -96,7 +98,8 @@ TEST(ConnDialogsLogon, CancellingTheBoardSelectionDisconnects) {
   ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrCancel, QStringLiteral("logged on"));
   bool cancelled = false;
-  run.BoardSelection().OnShown = [&](TdlgSelectBoards& dialog) {
+  run.BoardSelection().OnShown = [&](QDialog& shown) {
+    auto& dialog = dynamic_cast<TdlgSelectBoards&>(shown);
     cancelled = true;
     dialog.Cancel()->click();
   };
@@ -168,8 +171,7 @@ TEST(ConnDialogsLogon, ConnectionInformationFromItsCommandAndTheStatusPanels) {
   EXPECT_EQ(TdlgServerInfo::Instance(), info);
   EXPECT_EQ(info->Client(), clearing);
   EXPECT_EQ(info->Sessions()->currentIndex(), 1);
-  TCustomAction* failure =
-      core.ActionCatalogue()->FindAction(QStringLiteral("SecondaryFailure"));
+  TCustomAction* failure = core.ActionCatalogue()->FindAction(QStringLiteral("SecondaryFailure"));
   ASSERT_NE(failure, nullptr);
   info->Sessions()->setCurrentIndex(0);
   ASSERT_TRUE(failure->Execute());

@@ -5,7 +5,6 @@
 // by the same step scripts/run uses, and the main window as the program builds it.
 
 #include "Core/Browse/zoBaseBrowseFrame.h"
-#include "Core/ConnDialogs/zoSelectBoardsForm.h"
 #include "Core/Desktop/zoMDI.h"
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoUlso.h"
@@ -17,23 +16,18 @@
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "tests/support/BoardSelectionAnswer.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/TempFolder.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
-#include <QPushButton>
 #include <QSize>
 #include <QStringList>
-#include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,40 +35,10 @@
 
 namespace tt_test {
 
-// The board selection that follows each logon, answered as it shows: by default with OK (the
-// demo's single market comes with its boards chosen); a test may answer it itself.
-class TBoardSelectionAnswer : public QObject {
- public:
-  TBoardSelectionAnswer() { qApp->installEventFilter(this); }
-  ~TBoardSelectionAnswer() override { qApp->removeEventFilter(this); }
-  TBoardSelectionAnswer(const TBoardSelectionAnswer&) = delete;
-  TBoardSelectionAnswer& operator=(const TBoardSelectionAnswer&) = delete;
-
-  // Called once the dialog is up, from the dialog's own loop.
-  std::function<void(TdlgSelectBoards&)> OnShown = [](TdlgSelectBoards& dialog) {
-    if (dialog.Ok()->isEnabled())
-      dialog.Ok()->click();
-  };
-  int Shown = 0;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show)
-      if (auto* dialog = dynamic_cast<TdlgSelectBoards*>(watched)) {
-        ++Shown;
-        QPointer<TdlgSelectBoards> guarded(dialog);
-        QTimer::singleShot(0, dialog, [this, guarded] {
-          if (guarded && OnShown)
-            OnShown(*guarded);
-        });
-      }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
 class TDemoRun {
  public:
   TDemoRun() : fSim(Options()) {
+    TBoardSelectionAnswer::Instance().Reset();
     for (const char* name : kHomeVariables)
       fSaved.emplace_back(name, qgetenv(name));
     const QString root = QString::fromStdString(fRoot.Path());
@@ -106,6 +70,7 @@ class TDemoRun {
     FreeSettingsManager();
   }
   ~TDemoRun() {
+    TBoardSelectionAnswer::Instance().Reset();
     fShell.reset();
     FreeSettingsManager();
     for (const auto& [name, value] : fSaved) {
@@ -146,7 +111,8 @@ class TDemoRun {
   QString Credentials() const { return QString::fromStdString(fRoot.File("credentials")); }
   const QString& ConfigFile() const { return fConfigFile; }
   ExchangeSim& Sim() { return fSim; }
-  TBoardSelectionAnswer& BoardSelection() { return fBoards; }
+  // The board selection of each logon; its default answer is back for every run.
+  TBoardSelectionAnswer& BoardSelection() { return TBoardSelectionAnswer::Instance(); }
   // The users the shell reported at each session's opening, an empty entry at each closing.
   const QStringList& SessionReports() const { return fSessionReports; }
 
@@ -165,7 +131,6 @@ class TDemoRun {
   std::vector<std::pair<const char*, QByteArray>> fSaved;
   QString fConfigFile;
   QStringList fSessionReports;
-  TBoardSelectionAnswer fBoards;
   std::unique_ptr<TCurrencyShell> fShell;
 };
 

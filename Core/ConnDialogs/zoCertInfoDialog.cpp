@@ -116,7 +116,7 @@ TdlgCertificateInfo::TdlgCertificateInfo(TJxtClient* client, QWidget* popupParen
   column->addWidget(fIssuerInfo);
   column->addLayout(terms);
   column->addLayout(buttons);
-  resize(460, 440);
+  resize(600, 460);
 
   if (!fTradeEngine)
     return;

@@ -269,9 +269,9 @@ void TdlgSelectBoards::ShowBoards() {
 void TdlgSelectBoards::MarketsClick() {
   if (fFilling)
     return;
-  std::vector<bool> selected;
+  std::vector<bool> selected(size_t(fMarketList->count()));
   for (int i = 0; i < fMarketList->count(); ++i)
-    selected.push_back(fMarketList->item(i)->isSelected());
+    selected[size_t(i)] = fMarketList->item(i)->isSelected();
   fModel->SetMarketSelection(selected);
   ShowBoards();
 }
@@ -279,9 +279,9 @@ void TdlgSelectBoards::MarketsClick() {
 void TdlgSelectBoards::BoardListClick() {
   if (fFilling)
     return;
-  std::vector<bool> selected;
+  std::vector<bool> selected(size_t(fBoardList->count()));
   for (int i = 0; i < fBoardList->count(); ++i)
-    selected.push_back(fBoardList->item(i)->isSelected());
+    selected[size_t(i)] = fBoardList->item(i)->isSelected();
   fModel->SetBoardSelection(selected);
   UpdateActions();
 }

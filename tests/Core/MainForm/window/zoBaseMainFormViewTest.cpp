@@ -733,9 +733,7 @@ TEST(MainWindowView, MenusFollowTheUsersRights) {
     TempFolder logs("main-window-rights");
     ASSERT_TRUE(window.LogOn(trading, logs.Path(), QString::fromLatin1(c.user),
                              QString::fromLatin1(c.password)));
-    // Once the boards are chosen and the session's start-up is over.
-    EXPECT_TRUE(core_test::PumpUntil([&] { return ShownMenus(view) == c.menus; }, 5000))
-        << ShownMenus(view).join(u',').toStdString();
+    EXPECT_EQ(ShownMenus(view), c.menus) << ShownMenus(view).join(u',').toStdString();
 
     QMenu* tools = TopMenu(view, QStringLiteral("ToolsMenu"));
     ASSERT_NE(tools, nullptr);

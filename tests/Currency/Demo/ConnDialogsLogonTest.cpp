@@ -11,6 +11,7 @@
 #include "Core/ConnDialogs/zoSelectBoardsForm.h"
 #include "Core/ConnDialogs/zoServerInfoDialog.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/Session/zoJxtJobQueue.h"
 #include "Platform/Rtl/ActionList.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 
@@ -221,4 +222,33 @@ TEST(ConnDialogsLogon, TheCertificatesOfTheTlsChannelAndTheirExport) {
   EXPECT_TRUE(dialog.CertStatus()->text().startsWith(u"Certificate type: OpenSSL"))
       << dialog.CertStatus()->text().toStdString();
   EXPECT_NE(dialog.findChild<QLineEdit*>(QStringLiteral("edOwnerSubject"))->text(), serverSubject);
+}
+
+TEST(ConnDialogsLogon, TheCertificateJobOutlivesItsDialogSafely) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  TJxtClient* principal = shell.Core().Ulso()->Principal();
+  {
+    // Closed at once: a job still queued is taken back and the dialog closes; one the worker
+    // already runs on the connected session keeps it open until the job is done.
+    TdlgCertificateInfo dialog(principal);
+    dialog.show();
+    dialog.reject();
+    if (dialog.isVisible()) {
+      EXPECT_TRUE(dialog.Executing());
+      ASSERT_TRUE(core_test::PumpUntil([&] { return !dialog.Executing(); }));
+      dialog.reject();
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.Executing());
+  }
+  // Freed with its job pending: the job's completion reaches nothing.
+  const int before = principal->JobQueue().PendingCount();
+  delete new TdlgCertificateInfo(principal);
+  EXPECT_TRUE(core_test::PumpUntil([&] { return principal->JobQueue().PendingCount() <= before; }));
+  core_test::PumpUntil([] { return false; }, 500);
+  EXPECT_TRUE(run.Online());
 }

@@ -964,6 +964,11 @@ void TfmBaseMainView::ActionRightsChanged() {
   for (int i = 0; i < actions->ActionCount(); ++i) {
     bool handled = false;
     fCore->ActionRights().Update(actions->Actions(i), handled);
+    // Menus are left out by the rights alone: a permitted command counts as shown, whatever an
+    // earlier update pass made of it (one under a modal dialog, say); its own handler decides
+    // again on the next pass and when its menu opens.
+    if (TCustomAction* custom = actions->Actions(i)->AsCustomAction(); custom && !handled)
+      custom->SetVisible(true);
   }
   CollapseEntries(menuBar()->actions());
   const TMenuRights& menus = fCore->ActionRights().Menus();

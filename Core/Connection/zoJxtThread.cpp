@@ -1294,7 +1294,10 @@ void TJxtThread::DoGetExtData(TTarvoExtDataJob& job) {
 }
 
 void TJxtThread::DoCertInfo(TTarvoCertInfoJob& job) {
-  const int32_t result = fUlsoBridge->ConnectionCerts(job.MyCert(), job.ServerCert());
+  TJxtConnCertificate mine{}, server{};
+  const int32_t result = fUlsoBridge->ConnectionCerts(&mine, &server);
+  if (result == 0)
+    job.SetCerts(TConnCertificate::FromRecord(mine), TConnCertificate::FromRecord(server));
   job.SetResult(result == 0, result, ErrorText(result), QString(),
                 QStringLiteral("JxtConnectionCerts"));
   if (result != 0)

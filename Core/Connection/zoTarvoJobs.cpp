@@ -386,8 +386,31 @@ std::unique_ptr<TTarvoExtDataJob> TTarvoExtDataJob::FollowUp() const {
   return next;
 }
 
-TTarvoCertInfoJob::TTarvoCertInfoJob(TJxtConnCertificate* myCert, TJxtConnCertificate* serverCert)
-    : TTarvoJob(tjtCertInfo, true), fMyCert(myCert), fServerCert(serverCert) {}
+TTarvoCertInfoJob::TTarvoCertInfoJob() : TTarvoJob(tjtCertInfo, true) {}
+
+TConnCertificate TConnCertificate::FromRecord(const TJxtConnCertificate& record) {
+  const auto text = [](const char* bytes) {
+    return bytes ? Win1251ToString(QByteArrayView(bytes, qsizetype(std::strlen(bytes))))
+                 : QString();
+  };
+  const auto name = [&](const TJxtCertAltName& source) {
+    return TConnCertName{text(source.Subject), text(source.OrganizationName), text(source.Surname),
+                         text(source.Description)};
+  };
+  TConnCertificate cert;
+  cert.Owner = name(record.Owner);
+  cert.Issuer = name(record.Issuer);
+  cert.ValidFrom = record.ValidFrom;
+  cert.ValidTo = record.ValidTo;
+  cert.PrivateValidFrom = record.PrivateValidFrom;
+  cert.PrivateValidTo = record.PrivateValidTo;
+  cert.CertType = record.CertType;
+  cert.CertExpired = record.CertExpired;
+  cert.CertRevoked = record.CertRevoked;
+  if (record.CertEncoded.buf && record.CertEncoded.len > 0)
+    cert.CertEncoded = QByteArray(record.CertEncoded.buf, record.CertEncoded.len);
+  return cert;
+}
 
 TTarvoRefreshJob::TTarvoRefreshJob(int systemIndex, uint32_t lastOpenTableJob, int capacity)
     : TTarvoJob(tjtRefresh, true), fLastOpenTableJob(lastOpenTableJob),

@@ -407,15 +407,37 @@ class TTarvoExtDataJob : public TTarvoJob {
   bool fMoreToLoad = false;
 };
 
+// A certificate of the channel as the library reported it, copied out of the library's
+// record (whose texts and encoded block the library owns) on the worker thread.
+struct TConnCertName {
+  QString Subject, OrganizationName, Surname, Description;
+};
+struct TConnCertificate {
+  TConnCertName Owner, Issuer;
+  int64_t ValidFrom = 0, ValidTo = 0; // seconds since 1970-01-01 UTC
+  int64_t PrivateValidFrom = 0, PrivateValidTo = 0;
+  int32_t CertType = 0; // 0: no certificate
+  int32_t CertExpired = 0, CertRevoked = 0;
+  QByteArray CertEncoded;
+  // Null texts read as empty; an encoded block with a negative length or no buffer as none.
+  static TConnCertificate FromRecord(const TJxtConnCertificate& record);
+};
+
+// The channel's two certificates, held by the job: its handler reads them when it is done,
+// and nothing of the caller's is written from the worker thread.
 class TTarvoCertInfoJob : public TTarvoJob {
  public:
-  TTarvoCertInfoJob(TJxtConnCertificate* myCert, TJxtConnCertificate* serverCert);
-  TJxtConnCertificate* MyCert() const { return fMyCert; }
-  TJxtConnCertificate* ServerCert() const { return fServerCert; }
+  TTarvoCertInfoJob();
+  const TConnCertificate& MyCert() const { return fMyCert; }
+  const TConnCertificate& ServerCert() const { return fServerCert; }
+  void SetCerts(TConnCertificate mine, TConnCertificate server) {
+    fMyCert = std::move(mine);
+    fServerCert = std::move(server);
+  }
 
  private:
-  TJxtConnCertificate* fMyCert;
-  TJxtConnCertificate* fServerCert;
+  TConnCertificate fMyCert;
+  TConnCertificate fServerCert;
 };
 
 // A table handle and the caller's reference for it.

@@ -287,15 +287,17 @@ void TfmBaseMain::FormCreate() {
     HandleClientState(state, job);
   };
   principal->OnJobDone = [this](TJxtClient*, TTarvoJob* job) { HandleJobDone(job); };
-  principal->OnCanConnect = [this](TJxtClient* client, bool& canConnect) {
-    canConnect = fUi.ConfirmConnectError(client);
-  };
   principal->OnUserTypeKnown = [this](TJxtClient*) { SessionOpened(); };
   principal->OnStoreReset = [this](TJxtClient*, TRvsStore*) { StoreDestroyed(); };
   principal->OnStoreCreate = [this](TJxtClient*, TRvsStore* store) { StoreCreated(store); };
   principal->OnSessionUIDChange = [this](TJxtClient*) { SessionUIDChanged(); };
   TJxtClient* clearing = fUlso->Secondary();
   clearing->OnSessionUIDChange = [this](TJxtClient*) { SessionUIDChanged(); };
+  // A bridge connection may be confirmed by the user before it proceeds.
+  for (TJxtClient* client : {principal, clearing})
+    client->OnCanConnect = [this](TJxtClient* sender, bool& canConnect) {
+      canConnect = fUi.ConfirmConnect(sender);
+    };
   fBroadcastManager->RegisterListener(fUlso.get());
   CreateJobMonitor();
   // The profile editor shows one tab per session of the facade.

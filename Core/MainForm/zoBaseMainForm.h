@@ -130,10 +130,12 @@ class IMainWindowUi {
   // The logon's connection stands: the port frees its logon dialog, so that the next logon
   // builds a fresh one.
   virtual void LogonSucceeded() {}
-  // The trading engine's connection is made and its session is about to be set up: whether
-  // it may go ahead (the connection information dialog's confirmation, for a bridge whose
-  // connection is to be confirmed). A port without dialogs lets it.
-  virtual bool ConfirmConnectError(TJxtClient* client) {
+  // The shared connection-information window for the session (a port without windows shows
+  // nothing).
+  virtual void ShowServerInfo(TJxtClient* client) { (void)client; }
+  // Whether the session's connection, established, may proceed: a bridge connection may ask
+  // the user first. A port without windows has no question to ask and lets it proceed.
+  virtual bool ConfirmConnect(TJxtClient* client) {
     (void)client;
     return true;
   }
@@ -404,6 +406,8 @@ class TfmBaseMain : public QObject,
   const TConnectLogon& LastLogon() const { return fLogon; }
   // The session was opened since the last connect.
   bool SessionIsOpen() const { return fSessionOpen; }
+  // The connection-information window for one of the sessions.
+  void ShowServerInfo(TJxtClient* client) { fUi.ShowServerInfo(client); }
 
   // One of the two reports that the session is ready (boards selected, user type known); the
   // second opens it, in either order.

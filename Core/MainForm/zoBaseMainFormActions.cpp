@@ -358,9 +358,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("FormResize"),
       QStringLiteral("FormShow"),
       // Logging on and off and the session's commands.
-      QStringLiteral("ServerInfoExecute"),
-      QStringLiteral("ServerInfoUpdate"),
-      QStringLiteral("SecondaryFailureExecute"),
       // The commands of the active table window.
       QStringLiteral("FilterBuilderExecute"),
       QStringLiteral("FilterColumnExecute"),
@@ -415,8 +412,6 @@ const QStringList& PendingMainFormHandlers() {
       // Tool bars, the status bar, the security finder and the firm filter.
       QStringLiteral("ToolbarPopupPopup"),
       QStringLiteral("SysTimeClick"),
-      QStringLiteral("SysTimeDblClick"),
-      QStringLiteral("SecondaryStateDblClick"),
       QStringLiteral("eSecFinderChange"),
       QStringLiteral("eSecFinderKeyDown"),
       QStringLiteral("btSecFindClick"),
@@ -461,6 +456,28 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
       action->SetEnabled(view.Enabled);
     }
   };
+  // The connection-information window: of the trading session, or of the clearing session
+  // for the clearing signals.
+  handlers.Execute.insert(QStringLiteral("ServerInfoExecute"),
+                          [&form](TBasicAction*, const InterfacePtr<IRvsContext>&) {
+                            if (form.Ulso())
+                              form.ShowServerInfo(form.Ulso()->Principal());
+                          });
+  handlers.Execute.insert(QStringLiteral("SecondaryFailureExecute"),
+                          [&form](TBasicAction*, const InterfacePtr<IRvsContext>&) {
+                            if (form.Ulso())
+                              form.ShowServerInfo(form.Ulso()->Secondary());
+                          });
+  handlers.Update.insert(QStringLiteral("ServerInfoUpdate"),
+                         [&form, session, show](TBasicAction* sender) {
+                           TMainCommandSnapshot s = session();
+                           s.ClientHasConnectionInfo = form.Ulso() != nullptr;
+                           s.LoggingTurnedOn = form.Ulso() && form.Ulso()->LoggingTurnedOn();
+                           show(sender, ServerInfoUpdate(s));
+                         });
+  // The clock's and the clearing indicator's double clicks, which the window layer reports.
+  for (const char* name : {"SysTimeDblClick", "SecondaryStateDblClick"})
+    handlers.Window.insert(QString::fromLatin1(name));
   handlers.Update.insert(QStringLiteral("ConnectUpdate"), [session, show](TBasicAction* sender) {
     show(sender, ConnectUpdate(session()));
   });

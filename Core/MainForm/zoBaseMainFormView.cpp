@@ -284,6 +284,7 @@ TfmBaseMainView::~TfmBaseMainView() {
     host.Preferences = nullptr;
     host.LimitPasswordLength = nullptr;
   }
+  ReleaseConnectionDialogs();
   // Table windows opened from now on link and refresh without this window.
   if (fFirmMasterCheck) {
     TfrBaseBrowse::SetRelationsManager(nullptr);
@@ -422,6 +423,7 @@ void TfmBaseMainView::BindDesktopCommands() {
       },
       needsBoard);
   bind("GoToWindow", [this](TBasicAction*) { GoToWindow(); });
+  BindConnectionDialogs();
   // Outside full-screen mode too: the main window goes to the task bar.
   bind("FullScreenMinimize", [this](TBasicAction*) { showMinimized(); });
 }
@@ -805,6 +807,8 @@ void TfmBaseMainView::BuildStatusBar() {
   fSysTime->OnDoubleClick = [this] {
     fSysTimeClick.reset();
     UpdateSystemClock();
+    if (fCore && fCore->SessionIsOpen() && fCore->Ulso())
+      ShowServerInfo(fCore->Ulso()->Principal());
   };
   bar->addPermanentWidget(fSysTime);
   fSecondaryState = new TIndicatorLabel(QStringLiteral("RE"), bar);
@@ -813,6 +817,10 @@ void TfmBaseMainView::BuildStatusBar() {
   fSecondaryState->setMinimumWidth(
       std::max(32, fSecondaryState->fontMetrics().horizontalAdvance(fSecondaryState->text()) +
                        2 * fSecondaryState->margin()));
+  fSecondaryState->OnDoubleClick = [this] {
+    if (fCore && fCore->SessionIsOpen() && fCore->Ulso())
+      ShowServerInfo(fCore->Ulso()->Secondary());
+  };
   bar->addPermanentWidget(fSecondaryState);
   // The bar leaves nothing after its last panel: the gap its panels have between them keeps
   // the clearing indicator off the window's edge, where it looks cut.
@@ -954,14 +962,6 @@ bool TfmBaseMainView::ConfirmQuit(bool& dontAskAgain) {
   return answer == mrYes;
 }
 
-bool TfmBaseMainView::SelectBoards(QStringList& boards, const QStringList& available) {
-  // There is no board dialog yet: the proposed boards are taken as they are, every board of
-  // the session when none is proposed.
-  if (boards.isEmpty())
-    boards = available;
-  return !boards.isEmpty();
-}
-
 namespace {
 
 // The completion of a password transaction: a component, so that a job finishing after the
@@ -1027,6 +1027,11 @@ void TfmBaseMainView::ActionRightsChanged() {
   for (int i = 0; i < actions->ActionCount(); ++i) {
     bool handled = false;
     fCore->ActionRights().Update(actions->Actions(i), handled);
+    // Menus are left out by the rights alone: a permitted command counts as shown, whatever an
+    // earlier update pass made of it (one under a modal dialog, say); its own handler decides
+    // again on the next pass and when its menu opens.
+    if (TCustomAction* custom = actions->Actions(i)->AsCustomAction(); custom && !handled)
+      custom->SetVisible(true);
   }
   CollapseEntries(menuBar()->actions());
   const TMenuRights& menus = fCore->ActionRights().Menus();

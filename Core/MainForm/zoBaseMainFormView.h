@@ -158,6 +158,12 @@ class TfmBaseMainView : public QMainWindow,
   bool SelectBoards(QStringList& boards, const QStringList& available) override;
   bool ChangePassword() override;
   void LogonSucceeded() override;
+  void ShowServerInfo(TJxtClient* client) override;
+  bool ConfirmConnect(TJxtClient* client) override;
+  // The connection information's "Setup Connection..." opens the preferences; released with
+  // the window (and its open information window with it).
+  void BindConnectionDialogs();
+  void ReleaseConnectionDialogs();
   QObject* DialogParent() override { return this; }
   void SessionClosed(bool abnormal) override;
   // Hides and gives back the catalogue's actions by the user's rights, then leaves out the

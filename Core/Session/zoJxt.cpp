@@ -14,6 +14,7 @@
 #include "Core/Session/zoUlsoSessions.h"
 #include "Core/Validation/zoValidationManager.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/SameText.h"
 #include "Platform/Rtl/Win1251Text.h"
 #include "Platform/Rtl/Xml.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -235,11 +236,19 @@ bool TJxtClient::ProcessMessages(int /*timeout*/) {
   return fState == mcsConnected;
 }
 
-void TJxtClient::GetConnectionCerts(TJxtConnCertificate* myCert, TJxtConnCertificate* serverCert,
-                                    const TTarvoJobDoneEvent& onDone) {
-  auto job = std::make_unique<TTarvoCertInfoJob>(myCert, serverCert);
+void TJxtClient::GetConnectionCerts(const TTarvoJobDoneEvent& onDone) {
+  auto job = std::make_unique<TTarvoCertInfoJob>();
   job->SetOnDone(onDone);
   fJobQueue->Push(job.release());
+}
+
+QString TJxtClient::ConnectParamValue(const QString& name) const {
+  for (const QString& line : fConnectParams) {
+    const qsizetype equals = line.indexOf(u'=');
+    if (equals > 0 && SameIdentifier(QStringView(line).left(equals).trimmed(), name))
+      return line.mid(equals + 1);
+  }
+  return {};
 }
 
 int32_t TJxtClient::GetConnectionStats(TJxtConnStats& stats, bool raiseErrors) {

@@ -187,8 +187,8 @@ class TJxtClient : private IPostMessageListener {
   // opened tables of this session go first. The next connect builds the model again.
   void ReleaseStore();
   bool ProcessMessages(int timeout);
-  void GetConnectionCerts(TJxtConnCertificate* myCert, TJxtConnCertificate* serverCert,
-                          const TTarvoJobDoneEvent& onDone);
+  // Queues the certificate job; its handler reads both certificates from the job.
+  void GetConnectionCerts(const TTarvoJobDoneEvent& onDone);
   // The library's statistics record; results other than 0, -2 and -19 raise EJxtError
   // (source "JXTConnectionStats") when `raiseErrors`.
   int32_t GetConnectionStats(TJxtConnStats& stats, bool raiseErrors);
@@ -228,6 +228,14 @@ class TJxtClient : private IPostMessageListener {
   const QString& InterfaceID() const { return fInterfaceID; }
   TTarvoChannelStatus ChannelStatus() const { return fChannelStatus; }
   const QString& DllVersion() const { return fDllVersion; }
+  // The message set the library reported at the connect (0: none).
+  int MessageSet() const { return fMessageSet; }
+  // The library kind and the connection profile of the last connect.
+  TJxtSrlDllType DllKind() const { return fDllKind; }
+  const QString& ProfileName() const { return fProfileName; }
+  // The value of one "NAME=VALUE" line of the last connect's parameters (name compared
+  // ignoring ASCII case); empty when there is none.
+  QString ConnectParamValue(const QString& name) const;
   const QString& SelectedBoards() const { return fSelectedBoards; }
   const QString& SessionUID() const { return fSessionUID; }
   // A changed, non-empty value posts 2032 to the client.

@@ -53,6 +53,7 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
 
   // The program-wide clearing switch (off with "noclearing").
   void SetClearingEnabled(bool value) { fClearingEnabled = value; }
+  bool ClearingEnabled() const { return fClearingEnabled; }
   // The trading session is up and its market needs the clearing system beside it (its model
   // counts two systems).
   bool MultiConnectRequired() const;

@@ -602,7 +602,10 @@ TEST(CommandWalk, DialogCommandsFollowTheRegistryAndBoxesCentreOnTheWindow) {
     // The planned operations' calculation opens its dialog by class name.
     TCustomAction* command = core.ActionCatalogue()->FindAction(QStringLiteral("CalcPlannedOps"));
     ASSERT_NE(command, nullptr);
-    const QString hint = command->Hint();
+    // The command's own hint, unless an update pass (one under the board selection of the
+    // logon, say) has already put the reason in its place.
+    const QString seen = command->Hint();
+    const bool ownHint = !seen.startsWith(QStringLiteral("Not available: "));
     command->Update();
     EXPECT_FALSE(command->Enabled());
     EXPECT_TRUE(command->Hint().startsWith(QStringLiteral("Not available: needs the ")))
@@ -613,7 +616,10 @@ TEST(CommandWalk, DialogCommandsFollowTheRegistryAndBoxesCentreOnTheWindow) {
     RegisterClass(dialog);
     command->Update();
     EXPECT_TRUE(command->Enabled()) << command->Hint().toStdString();
-    EXPECT_EQ(command->Hint(), hint);
+    EXPECT_FALSE(command->Hint().startsWith(QStringLiteral("Not available: ")))
+        << command->Hint().toStdString();
+    if (ownHint)
+      EXPECT_EQ(command->Hint(), seen);
     walk.Run(QStringLiteral("CalcPlannedOps"), [&] { command->Execute(); });
     EXPECT_EQ(dialog->Shown, 1);
     UnregisterClass(dialog->ClassName());

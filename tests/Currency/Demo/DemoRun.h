@@ -16,6 +16,7 @@
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "tests/support/BoardSelectionAnswer.h"
 #include "tests/support/ExchangeSim.h"
 #include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/PumpUntil.h"
@@ -44,6 +45,7 @@ namespace tt_test {
 class TDemoRun {
  public:
   TDemoRun() : fSim(Options()) {
+    TBoardSelectionAnswer::Instance().Reset();
     for (const char* name : kHomeVariables)
       fSaved.emplace_back(name, qgetenv(name));
     const QString root = QString::fromStdString(fRoot.Path());
@@ -74,6 +76,7 @@ class TDemoRun {
     FreeSettingsManager();
   }
   ~TDemoRun() {
+    TBoardSelectionAnswer::Instance().Reset();
     fShell.reset();
     FreeSettingsManager();
     for (const auto& [name, value] : fSaved) {
@@ -143,6 +146,8 @@ class TDemoRun {
   QString PasswordFile() const { return QString::fromStdString(fRoot.File("password")); }
   const QString& ConfigFile() const { return fConfigFile; }
   ExchangeSim& Sim() { return fSim; }
+  // The board selection of each logon; its default answer is back for every run.
+  TBoardSelectionAnswer& BoardSelection() { return TBoardSelectionAnswer::Instance(); }
   // The users the shell reported at each session's opening, an empty entry at each closing.
   const QStringList& SessionReports() const { return fSessionReports; }
 

@@ -199,8 +199,7 @@ TEST(JxtWorkerExchange, BoardsTablesAndCertificates) {
   EXPECT_EQ(w.recorder.LastDone()->ErrorCode(), -1);
 
   // A plain channel has no server certificate: the call fails, the connection stays.
-  TJxtConnCertificate mine{}, server{};
-  w.thread->AddJob(new TTarvoCertInfoJob(&mine, &server));
+  w.thread->AddJob(new TTarvoCertInfoJob());
   ASSERT_TRUE(w.WaitDone(6));
   EXPECT_EQ(w.recorder.LastDone()->ErrorSource(), "JxtConnectionCerts");
   EXPECT_EQ(w.recorder.States().back(), uintptr_t(mcsConnected));

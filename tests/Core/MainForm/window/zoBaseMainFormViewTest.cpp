@@ -24,6 +24,7 @@
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
 #include "libraries/TarvoControls/Source/TarvoPasswordEdit.h"
 #include "tests/Core/Desktop/MDIFixture.h"
+#include "tests/support/BoardSelectionAnswer.h"
 #include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TempFolder.h"
@@ -565,7 +566,7 @@ TEST(MainWindowView, LogonThroughTheDialogAnsweredByTheCommandLine) {
 }
 
 // The core's questions and notices through the window: no change-password dialog yet, errors
-// with their caption, the status text, the board choice until its dialog exists, no splash,
+// with their caption, the status text, the board dialog, no splash,
 // and the closed session taking the sheets toolbar and the user's title part away.
 TEST(MainWindowView, QuestionsAndNoticesOfTheCore) {
   TMainWindow window;
@@ -582,16 +583,19 @@ TEST(MainWindowView, QuestionsAndNoticesOfTheCore) {
   view.ShowStatusText(QStringLiteral("Selecting boards..."));
   EXPECT_EQ(view.StatusText()->text(), u"Selecting boards...");
 
-  // The proposed boards stand; none proposed takes every board of the session.
+  // The board choice is the board dialog: over a store without markets it offers nothing to
+  // choose, so only Cancel is left and no board is chosen.
   QStringList boards{QStringLiteral("CETS")};
   const QStringList available{QStringLiteral("CETS"), QStringLiteral("FUTS")};
-  EXPECT_TRUE(view.SelectBoards(boards, available));
-  EXPECT_EQ(boards, QStringList{QStringLiteral("CETS")});
-  boards.clear();
-  EXPECT_TRUE(view.SelectBoards(boards, available));
-  EXPECT_EQ(boards, available);
-  boards.clear();
-  EXPECT_FALSE(view.SelectBoards(boards, QStringList()));
+  TBoardSelectionAnswer& answer = TBoardSelectionAnswer::Instance();
+  bool okEnabled = true;
+  answer.OnShown = [&](QDialog& dialog) {
+    okEnabled = dialog.findChild<QPushButton*>(QStringLiteral("Ok"))->isEnabled();
+    TBoardSelectionAnswer::PressOk(dialog);
+  };
+  EXPECT_FALSE(view.SelectBoards(boards, available));
+  answer.Reset();
+  EXPECT_FALSE(okEnabled);
 
   bool splashClosed = false;
   EXPECT_FALSE(view.ShowSplash(2500, [&] { splashClosed = true; }));

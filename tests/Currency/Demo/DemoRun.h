@@ -81,10 +81,13 @@ class TDemoRun {
   TDemoRun& operator=(const TDemoRun&) = delete;
 
   // The main window, shown at `size`: the automatic logon starts. An empty size leaves the
-  // window as the program opens it.
-  TCurrencyShell& Start(QSize size = QSize(1280, 800)) {
+  // window as the program opens it. The command line has "-nss" unless told otherwise: the
+  // logon starts without the splash form's wait.
+  TCurrencyShell& Start(QSize size = QSize(1280, 800),
+                        const QStringList& arguments = {QStringLiteral("tradeterm"),
+                                                        QStringLiteral("-nss")}) {
     fShell = std::make_unique<TCurrencyShell>(core_test::LibraryFolder(),
-                                              QStringLiteral(TT_LAYOUTS_FOLDER));
+                                              QStringLiteral(TT_LAYOUTS_FOLDER), arguments);
     fShell->OnSessionChanged = [this](const QString& user) { fSessionReports << user; };
     if (!size.isEmpty())
       fShell->View().resize(size);

@@ -44,6 +44,7 @@ class TBaseMainFormActions;
 class TBroardcastManager;
 class TJxtClient;
 class TJxtLibrary;
+class TKeyMapManager;
 class TMainFirmFilter;
 struct TFirmLookupFields;
 class TMasterPeer;
@@ -349,6 +350,9 @@ class TfmBaseMain : public QObject,
 
   // The window's actions, groups, menus and tool bars; null before initialize().
   TBaseMainFormActions* ActionCatalogue() const { return fActionCatalogue.get(); }
+  // The hot keys of the catalogue's main menu: the declared ones and the user's, loaded and
+  // saved with the profile. Owned by the window as a component; null before initialize().
+  TKeyMapManager* KeyMapManager() const { return fKeyMapManager; }
   // The user's rights over the actions of the catalogue and of the action modules.
   TActionRights& ActionRights() { return fRights; }
   // The trading engine's state; mcsDisconnected before initialize().
@@ -746,6 +750,7 @@ class TfmBaseMain : public QObject,
   // The process's exchange-function library (registered once; its store follows the window).
   InterfacePtr<TJxtLibrary> fLibrary;
   std::unique_ptr<TBaseMainFormActions> fActionCatalogue;
+  TKeyMapManager* fKeyMapManager = nullptr;
   // The completions of execute contexts whose transactions are still running, by the
   // user reference their jobs carry.
   void ContextJobDone(TTarvoJob* job);

@@ -22,7 +22,9 @@
 #include "Core/MainForm/zoBaseMainFormWindowStates.h"
 #include "Core/MainForm/zoDesktopLoadCommand.h"
 #include "Core/MainForm/zoFirmFilterBar.h"
+#include "Core/MainForm/zoMainFormDialogs.h"
 #include "Core/MainForm/zoProgress.h"
+#include "Core/MainForm/zoSplashForm.h"
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/Shell/zoToolbarManager.h"
@@ -40,6 +42,7 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/FileSysInfo.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 #include "libraries/TarvoControls/Source/TarvoForms.h"
@@ -273,6 +276,11 @@ TfmBaseMainView::TfmBaseMainView(QWidget* parent)
 }
 
 TfmBaseMainView::~TfmBaseMainView() {
+  // A splash still up goes without letting the core go on.
+  if (fSplash) {
+    fSplash->OnClosed = nullptr;
+    delete fSplash.data();
+  }
   if (MainForm() == this)
     SetMainForm(nullptr);
   // The logon dialog is this window's; nothing asks this window for anything once it goes.
@@ -424,6 +432,18 @@ void TfmBaseMainView::BindDesktopCommands() {
       needsBoard);
   bind("GoToWindow", [this](TBasicAction*) { GoToWindow(); });
   BindConnectionDialogs();
+  bind(
+      "HelpAbout",
+      [this](TBasicAction*) {
+        TUlsoManager* ulso = fCore->Ulso();
+        const bool online = ulso && fCore->ConnectionState() == mcsConnected;
+        ShowAboutDialog(this, AppStringFileInfo(viFileVersion),
+                        online ? ulso->Principal()->UserId() : QString());
+      },
+      [](TBasicAction* sender) {
+        if (auto* action = dynamic_cast<TCustomAction*>(sender))
+          action->SetEnabled(true);
+      });
   // Outside full-screen mode too: the main window goes to the task bar.
   bind("FullScreenMinimize", [this](TBasicAction*) { showMinimized(); });
 }
@@ -948,9 +968,18 @@ void TfmBaseMainView::ShowProgressBar(const TIndicatorBar& bar) {
 }
 
 bool TfmBaseMainView::ShowSplash(int visibleMs, const std::function<void()>& closed) {
-  (void)visibleMs;
-  (void)closed;
-  return false;
+  auto* splash = new TfmSplash(nullptr, QCoreApplication::applicationName(),
+                               QStringLiteral("SplashImage"), QStringLiteral("SplashMask"));
+  fSplash = splash;
+  // The main window is the active one again once the splash has gone, for the logon.
+  splash->OnClosed = [this, closed] {
+    if (isVisible())
+      activateWindow();
+    closed();
+  };
+  splash->show();
+  HideSplash(visibleMs);
+  return true;
 }
 
 bool TfmBaseMainView::ConfirmQuit(bool& dontAskAgain) {

@@ -46,6 +46,7 @@ class QProgressBar;
 class TMDIBusyCurtain;
 class TSheetToolBar;
 class TSignalsButton;
+class TfmSplash;
 class TTarvoUpdater;
 
 // A connection indicator or the clock: a label filled with its client's colours. A click
@@ -152,7 +153,7 @@ class TfmBaseMainView : public QMainWindow,
   void ShowTaskError(const QString& caption, const QString& text, const QString& details) override;
   void ShowStatusText(const QString& text) override;
   void ShowProgressBar(const TIndicatorBar& bar) override;
-  // There are no splash pictures: the core goes on at once.
+  // The splash form for at least `visibleMs`; `closed` runs as it goes.
   bool ShowSplash(int visibleMs, const std::function<void()>& closed) override;
   bool ConfirmQuit(bool& dontAskAgain) override;
   bool SelectBoards(QStringList& boards, const QStringList& available) override;
@@ -339,6 +340,8 @@ class TfmBaseMainView : public QMainWindow,
   QString fClearingResult;
   QString fClearingSignal;
   TTarvoUpdater* fUpdater = nullptr;
+  // The splash form while it is up (a window of its own, freed as it closes).
+  QPointer<TfmSplash> fSplash;
   bool fModalDialogs = false;
   bool fCloseAllowed = false;
   bool fInCloseEvent = false;

@@ -22,6 +22,7 @@
 #include "Core/MainForm/zoBaseMainFormPolicy.h"
 #include "Core/MainForm/zoBaseMainFormRights.h"
 #include "Core/Session/zoBaseActions.h"
+#include "Core/Signals/zoInterfaces.h"
 #include "Platform/Rtl/Component.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -245,6 +246,7 @@ enum TInitialLoadTable : uint8_t { iltMarkets, iltBoards };
 class TfmBaseMain : public QObject,
                     public TComponent,
                     public IActionsModuleHost,
+                    public ISystemInfo,
                     public IMDIManagerHost,
                     public IMDIObserver,
                     public IRvsHandler,
@@ -481,6 +483,8 @@ class TfmBaseMain : public QObject,
   // The active child window of the desktop when it is a table window; null otherwise.
   IRvsBrowser* GetActiveBrowser() override;
   ISignalManager* GetSignalManager() override;
+  // ISystemInfo: the trading system's date and time; 0 without a session facade.
+  TDateTime SystemDateTime() override;
   IShaderManager* GetShaderManager() override;
   IBroadcastManager* GetBroadcastManager() override;
   TRvsStore* GetMainStore() override { return fStore.get(); }

@@ -632,6 +632,7 @@ void TfmBaseMainView::AddToolbarItems(QToolBar* bar, const std::vector<TMainForm
       }
     } else if (item.Kind == ikControl && item.Name == u"SignalsMenu" && !fSignalsButton) {
       fSignalsButton = new TSignalsButton(*fCore, item.Caption, bar);
+      fSignalsButton->SetImages(&*fImages);
       bar->addWidget(fSignalsButton);
     }
   }

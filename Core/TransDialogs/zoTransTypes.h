@@ -5,12 +5,12 @@
 
 // What a transaction dialog is opened for.
 enum TDialogMode {
-  dmEnter,   // a new transaction
-  dmEdit,    // change an existing one
-  dmAccept,  // accept a counterparty's
-  dmCpEdit,  // withdraw the counterparty's deal and enter a new one
-  dmPacket,  // gather an entry for an order packet instead of sending
-  dmAmend,   // amend an order
+  dmEnter,  // a new transaction
+  dmEdit,   // change an existing one
+  dmAccept, // accept a counterparty's
+  dmCpEdit, // withdraw the counterparty's deal and enter a new one
+  dmPacket, // gather an entry for an order packet instead of sending
+  dmAmend,  // amend an order
 };
 
 // How the confirmation before sending behaves; handed unchanged from the dialog to the
@@ -34,6 +34,6 @@ enum TRequireValue {
 
 // The order in which a dialog walks its frames.
 enum TIterationOrder {
-  ioCreate,    // children in creation order
-  ioTabOrder,  // the container's tab order
+  ioCreate,   // children in creation order
+  ioTabOrder, // the container's tab order
 };

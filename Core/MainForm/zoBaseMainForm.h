@@ -42,6 +42,7 @@
 class TActionList;
 class TBroadcast;
 class TBaseMainFormActions;
+class TdlgBaseSetup;
 class TBroardcastManager;
 class TJxtClient;
 class TJxtLibrary;
@@ -491,6 +492,22 @@ class TfmBaseMain : public QObject,
   void UpdateStatusText(const QString& text) override;
   void SignalManagerBeginUpdate() override;
   void NotifySettingsChanged() override;
+
+  // The setup dialog of the preferences command: shows it modally with the user-profile
+  // options on or off, after telling `created` the dialog; whether it closed with OK. Empty
+  // (the default): there is no setup dialog and the command is disabled.
+  using TSetupDialogClass =
+      std::function<bool(bool showUserOptions, const std::function<void(TdlgBaseSetup*)>& created)>;
+  void SetSetupDialogClass(TSetupDialogClass value) { fSetupDialogClass = std::move(value); }
+  bool SetupClassAssigned() const { return bool(fSetupDialogClass); }
+  // Opens the setup dialog with the user options while a session is open (online or
+  // offline); on OK the settings are stored and applied (SettingsChanged).
+  void PreferencesExecute();
+  // The setup dialog changed the settings: the configuration and (with a user) the profile
+  // are stored, the desktop's colour shown and every observer told.
+  virtual void SettingsChanged();
+  // Whether an administrator may trade as well (the edition answers).
+  bool AdministratorMightTrade() { return AdminMightTrade(); }
   // Actions that stay usable without a connection.
   std::vector<TBasicAction*>& OfflineActions() { return fOfflineActions; }
 
@@ -714,6 +731,7 @@ class TfmBaseMain : public QObject,
   // The process's exchange-function library (registered once; its store follows the window).
   InterfacePtr<TJxtLibrary> fLibrary;
   std::unique_ptr<TBaseMainFormActions> fActionCatalogue;
+  TSetupDialogClass fSetupDialogClass;
   // The completions of execute contexts whose transactions are still running, by the
   // user reference their jobs carry.
   void ContextJobDone(TTarvoJob* job);

@@ -61,7 +61,6 @@ QString PendingNeeds(const QString& handler) {
        QStringLiteral("needs the connection information window")},
       {QStringLiteral("ViewTransParamsExecute"),
        QStringLiteral("needs the transaction parameters window")},
-      {QStringLiteral("PreferencesExecute"), QStringLiteral("needs the preferences dialog")},
       {QStringLiteral("HelpAboutExecute"), QStringLiteral("needs the about box")},
   };
   return kNeeds.value(handler, QStringLiteral("not built in this version"));

@@ -1,0 +1,114 @@
+// The Options dialog of the terminal logged on to the local exchange: opened from the Tools
+// menu, it shows the user's pages; an option changed with OK reaches the profile file and the
+// running window, and Cancel changes nothing.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include "Core/Setup/zoBaseSetupDialog.h"
+#include "Core/Setup/zoColorBoxFrame.h"
+#include "Currency/fqSetupDialogForm.h"
+#include "Platform/Ui/ActionUpdater.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+constexpr int kLogonMs = 60000;
+
+// The entry of the menu (or of its submenus) that shows `caption`.
+QAction* MenuEntry(QMenu* menu, const QString& caption) {
+  ActionUpdater::UpdateMenu(menu);
+  for (QAction* entry : menu->actions()) {
+    // The text carries the short cut behind a tab.
+    if (entry->text().section(u'\t', 0, 0) == caption)
+      return entry;
+    if (entry->menu())
+      if (QAction* found = MenuEntry(entry->menu(), caption))
+        return found;
+  }
+  return nullptr;
+}
+
+QAction* OptionsEntry(TfmBaseMainView& view) {
+  for (QAction* top : view.menuBar()->actions())
+    if (top->menu())
+      if (QAction* entry = MenuEntry(top->menu(), QStringLiteral("&Options...")))
+        return entry;
+  return nullptr;
+}
+
+// Triggers the entry and hands the dialog it opens to `body` once it shows; `body` closes it.
+void WithDialog(QAction* entry, const std::function<void(TdlgSetupGV&)>& body) {
+  bool seen = false;
+  QTimer probe;
+  probe.setInterval(20);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TdlgSetupGV*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || seen)
+      return;
+    seen = true;
+    probe.stop();
+    body(*dialog);
+  });
+  probe.start();
+  entry->trigger();
+  EXPECT_TRUE(seen) << "no setup dialog";
+}
+
+} // namespace
+
+TEST(SetupDialog, OptionsOpensFromTheMenuAndAnOptionChangedWithOkApplies) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  TfmMain& core = shell.Core();
+  QAction* options = OptionsEntry(shell.View());
+  ASSERT_NE(options, nullptr);
+  EXPECT_TRUE(options->isEnabled());
+  TKQProfile* profile = GVSettings()->Profile();
+  ASSERT_NE(profile, nullptr);
+  const uint32_t colorBefore = core.MDIManager()->Color();
+  const bool separatorsBefore = profile->ThousandSeparators;
+
+  // Cancel: nothing changes, though the box was ticked the other way.
+  WithDialog(options, [&](TdlgSetupGV& dialog) {
+    EXPECT_TRUE(dialog.ShowUserOptions());
+    for (const char* page :
+         {"GeneralPage", "ToolsPage", "ViewPage", "TablesPage", "SignalsPage", "KeyboardPage"})
+      EXPECT_TRUE(dialog.PageShown(QLatin1String(page))) << page;
+    dialog.clDesktopColor()->SetSelected(0xFF203040);
+    dialog.reject();
+  });
+  EXPECT_EQ(core.MDIManager()->Color(), colorBefore);
+
+  // OK: the desktop takes the colour, the profile the option, and its file is written.
+  const QString profileFile = profile->FullFileName();
+  WithDialog(options, [&](TdlgSetupGV& dialog) {
+    dialog.clDesktopColor()->SetSelected(0xFF203040);
+    QCheckBox* separators = dialog.Check(QStringLiteral("ThousandSeparators"));
+    if (separators->isEnabled())
+      separators->setChecked(!separatorsBefore);
+    dialog.accept();
+  });
+  EXPECT_EQ(core.MDIManager()->Color(), 0xFF203040U);
+  EXPECT_EQ(shell.View().Desktop()->palette().color(QPalette::Window).rgba(), 0xFF203040U);
+  QFile file(profileFile);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << profileFile.toStdString();
+  const QByteArray written = file.readAll();
+  EXPECT_TRUE(written.contains("ThousandSeparators")) << written.left(400).toStdString();
+  // The page last shown is where the dialog opens next.
+  EXPECT_FALSE(SetupPageName().isEmpty());
+}

@@ -173,8 +173,10 @@ QLineEdit* NumberEdit(const char* name, int maxLength) {
   return edit;
 }
 
+// One decimal where the edit's three characters hold it ("0.2" .. "9.9"), whole seconds
+// above.
 QString FormatRefresh(double value) {
-  return QString::number(value, 'f', 1);
+  return QString::number(value, 'f', value < 9.95 ? 1 : 0);
 }
 
 } // namespace

@@ -181,7 +181,11 @@ void TfrStyleScheme::PullView() {
   row(fPaColor, fCbColor, fClColor, view.Color);
   fClColor->SetSelected(view.Color.Color);
   row(fPaFont, fCbFont, fBtFont, view.Font);
-  fTxFont->setText(view.FontText);
+  // A set without a family of its own draws in the application's font.
+  TTarvoFont shown = view.SampleFont;
+  if (shown.Family.isEmpty())
+    shown.Family = QFont().family();
+  fTxFont->setText(StyleFontText(shown));
   fTxFont->setFont(ToQFont(view.SampleFont));
   row(fPaBackColor, fBackColor, fClBackColor, view.BackColor);
   fClBackColor->SetSelected(view.BackColor.Color);

@@ -42,16 +42,16 @@ void Wipe(QByteArray& bytes) {
   bytes.clear();
 }
 
-// Created new with mode 0600 whatever the umask; never through an existing file or link.
-void WriteCredentials(const TDemoSettings& settings) {
-  const QByteArray path = QFile::encodeName(settings.CredentialsFile);
+// The password's one line, in a file created new with mode 0600 whatever the umask; never
+// through an existing file or link.
+void WritePasswordFile(const TDemoSettings& settings) {
+  const QByteArray path = QFile::encodeName(settings.PasswordFile);
   const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                         S_IRUSR | S_IWUSR);
   if (fd < 0)
-    throw Exception(QStringLiteral("Cannot create the credentials file \"%1\": %2")
-                        .arg(settings.CredentialsFile, QString::fromLocal8Bit(strerror(errno))));
-  QByteArray text = "user=" + settings.User.toUtf8() + "\npassword=" + settings.Password.toUtf8() +
-                    "\nprofile=" + kDemoProfileName.toUtf8() + "\n";
+    throw Exception(QStringLiteral("Cannot create the password file \"%1\": %2")
+                        .arg(settings.PasswordFile, QString::fromLocal8Bit(strerror(errno))));
+  QByteArray text = settings.Password.toUtf8() + "\n";
   qsizetype done = 0;
   bool failed = ::fchmod(fd, S_IRUSR | S_IWUSR) != 0;
   while (!failed && done < text.size()) {
@@ -66,7 +66,7 @@ void WriteCredentials(const TDemoSettings& settings) {
   if (failed) {
     ::unlink(path.constData());
     throw Exception(
-        QStringLiteral("Cannot write the credentials file \"%1\"").arg(settings.CredentialsFile));
+        QStringLiteral("Cannot write the password file \"%1\"").arg(settings.PasswordFile));
   }
 }
 
@@ -95,7 +95,7 @@ QString WriteDemoSettings(TDemoSettings& settings) {
     profile->SetUser(settings.User);
     connections.SetActiveIndex(connections.IndexOf(profile));
     globals.Save();
-    WriteCredentials(settings);
+    WritePasswordFile(settings);
   } catch (...) {
     settings.Password.fill(QChar(u'\0'));
     settings.Password.clear();
@@ -104,4 +104,9 @@ QString WriteDemoSettings(TDemoSettings& settings) {
   settings.Password.fill(QChar(u'\0'));
   settings.Password.clear();
   return GVSettings()->Globals()->FullFileName();
+}
+
+QStringList DemoCommandLine(const QString& passwordFile, const QString& user) {
+  return {QStringLiteral("tradeterm"), QStringLiteral("-user"), user, QStringLiteral("-password"),
+          u'@' + passwordFile};
 }

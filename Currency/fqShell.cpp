@@ -13,6 +13,8 @@
 #include "Core/Desktop/zoBaseChildFrameView.h"
 #include "Core/Desktop/zoMDI.h"
 #include "Core/Filters/zoFilterDialogs.h"
+#include "Core/Logon/kqLogonDialog.h"
+#include "Core/Logon/kqLogonRules.h"
 #include "Core/MainForm/Lang/zoCoreLanguagePacks.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/Plugins/zoPlugins.h"
@@ -169,6 +171,8 @@ void StartCurrencyEdition() {
     ReportCurrentException(nullptr, QStringLiteral("window layout"));
   });
   TfmMain::UnitInitialization();
+  // The logon dialog the Connect command obtains.
+  RegisterKQLogonDialog();
   // No display name for the application: the window system would add it to every title, and
   // the main window's title carries the product's name already.
 }
@@ -180,6 +184,8 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   // then read and write their clearing endpoints.
   const bool clearing = !TfmMain::Startup().RiskInterfaceName.isEmpty();
   KQClearingInUse() = clearing;
+  // The logon dialog reads its switches from the program's command line.
+  SetLogonCommandLine(arguments);
   TKQSettingsManager* settings = GVSettings();
   fSettingsFolder = settings->GetAppDataFolder();
   settings->SetFolder(fSettingsFolder);

@@ -4,8 +4,8 @@
 //
 // The settings come from the user's home folders: config.xml (options and connection
 // profiles) in the application-data folder of the settings manager, which follows
-// XDG_CONFIG_HOME (else HOME/.config). The logon answers come from the credentials file named
-// by TRADETERM_CREDENTIALS (Core/MainForm/zoLogonCredentials.h).
+// XDG_CONFIG_HOME (else HOME/.config). The logon dialog answers the logon; the command line's
+// "-user ID -password @FILE" (or "-password -" for standard input) answers it unshown.
 
 #include "Core/MainForm/zoBaseMainFormView.h"
 #include "Currency/fqMainForm.h"
@@ -32,7 +32,8 @@ class TCurrencyShell {
  public:
   // `libraryFolder`: where the client library libjxtsrl.so lies; `layoutsFolder`: the
   // desktops of a first start ("Layouts" beside the executable); `arguments`: the program's
-  // command line (the program first), whose "layout" switch names the desktop after logon.
+  // command line (the program first), whose "layout" switch names the desktop after logon and
+  // whose logon switches the logon dialog applies.
   // The plug-ins come from the "Plugins" folder beside the executable.
   TCurrencyShell(const QString& libraryFolder, const QString& layoutsFolder,
                  const QStringList& arguments = {});

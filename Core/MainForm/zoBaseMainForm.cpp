@@ -6,6 +6,7 @@
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/Customize/zoUICustomizer.h"
 #include "Core/Desktop/zoMDISheetBar.h"
+#include "Core/Logon/zoConnectionProfile.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormFirmFilter.h"
 #include "Core/MainForm/zoBaseMainFormJobs.h"
@@ -40,6 +41,7 @@
 #include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <cxxabi.h>
@@ -136,6 +138,8 @@ TfmBaseMain::TfmBaseMain(IMainWindowUi& ui, TMainEditionConfig edition,
 
 TfmBaseMain::~TfmBaseMain() {
   RemoveEntryColors(*this);
+  if (fInitialized)
+    ResetConnectionSessionProvider();
   // Neither outlives the actions and the store it refers to.
   fScheduleManager.reset();
   fSignalManager.reset();
@@ -290,6 +294,21 @@ void TfmBaseMain::FormCreate() {
   clearing->OnSessionUIDChange = [this](TJxtClient*) { SessionUIDChanged(); };
   fBroadcastManager->RegisterListener(fUlso.get());
   CreateJobMonitor();
+  // The profile editor shows one tab per session of the facade.
+  ConnectionSessionProvider() = [this] {
+    TConnectionSessionSource source;
+    source.ClearingEnabled = fEnvironment.ClearingEnabled;
+    source.ClearingMarket = (SupportedMarkets() & TRvsMarketTypes(1u << mktClearing)) != 0;
+    if (!fUlso)
+      return source;
+    for (TJxtClient* client : fUlso->Sessions()) {
+      const TConnectionSessionRole role = client == fUlso->Principal()   ? csrPrincipal
+                                          : client == fUlso->Secondary() ? csrSecondary
+                                                                         : csrAuxiliary;
+      source.Sessions.push_back({client->ID(), client->Name(), role});
+    }
+    return source;
+  };
 
   fLibrary = ProcessLibrary();
   fLibrary->SetStore(fStore.get());
@@ -404,13 +423,27 @@ void TfmBaseMain::SetInitState(TInitializationState state) {
 
 // ---- connecting
 
-bool TfmBaseMain::Connect(const TKQConnection& profile) {
+bool TfmBaseMain::Connect(const TKQConnection& current) {
   check(fInitialized, "The main window is not initialized");
   TConnectLogon logon = fLogon;
+  logon.Profile = current.Name;
   if (!fUi.AskLogon(logon)) {
     Wipe(logon.Password);
     return false;
   }
+  // The user is remembered for the next logon, and the profile chosen becomes the current one.
+  const TKQConnection* chosen = &current;
+  TTarvoSettingsManager* settings = InstalledSettingsManager();
+  if (TTarvoGlobals* globals = settings ? settings->Globals() : nullptr) {
+    globals->LastUser = logon.User;
+    TTarvoConnections& connections = globals->Connections();
+    if (auto* found = dynamic_cast<const TKQConnection*>(connections.Find(logon.Profile))) {
+      connections.InitCurrent(found);
+      chosen = found;
+      fConnection = found;
+    }
+  }
+  const TKQConnection& profile = *chosen;
   TConnectBlock block;
   try {
     block = BuildConnectBlock(logon, profile, fEdition, fEnvironment);
@@ -449,9 +482,16 @@ bool TfmBaseMain::Connect(const TKQConnection& profile) {
   }
   fWantOffline = block.Offline == ofValid;
   fOfflinePath = fWantOffline ? block.OfflinePath : QString();
+  // The folder chooser of the next offline start opens where this snapshot lies.
+  if (fWantOffline)
+    if (auto* globals = dynamic_cast<TKQGlobals*>(settings ? settings->Globals() : nullptr))
+      globals->OfflineDir = QDir::cleanPath(fOfflinePath + QStringLiteral("/.."));
   fJobs->SetAbnormalTermination(false);
   fSessionGate.Reset();
   fSessionOpen = false;
+  // A password changed in an earlier session is kept for that session's reconnects only: this
+  // logon sends the password it was given.
+  fUlso->Principal()->RegisterConnectParam(QStringLiteral("Password"), QString(), false);
   const bool started =
       fUlso->Connect(profile.Kind, logon.Profile, block.Params, fStore.get(), !logon.NoCache);
   fConnectPending = started;
@@ -474,6 +514,11 @@ void TfmBaseMain::ConnectExecute() {
     return;
   }
   Connect(*fConnection);
+}
+
+void TfmBaseMain::ChangePasswordExecute() {
+  if (fInitialized && ConnectionState() == mcsConnected && !fOfflineMode)
+    fUi.ChangePassword();
 }
 
 void TfmBaseMain::Disconnect() {
@@ -695,6 +740,8 @@ void TfmBaseMain::TarvoSessionOnline(bool online, bool failed) {
 void TfmBaseMain::AfterConnect() {
   // Free what a relogon left behind: the logon dialog's answers keep no password.
   Wipe(fLogon.Password);
+  // The connection stands: the next logon builds a fresh dialog.
+  fUi.LogonSucceeded();
   fLoadedTables = 0;
   ApplyConnectValueSetsRule(!fLogon.NoLayout, fUlso->Principal()->UserId());
   fUlso->Principal()->SynchronizeTime(false);

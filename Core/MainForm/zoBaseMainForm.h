@@ -127,8 +127,11 @@ class IMainWindowUi {
     (void)available;
     return false;
   }
-  // The change-password dialog; true when the new password was confirmed.
+  // The change-password dialog; true when the trading system took the new password.
   virtual bool ChangePassword() { return false; }
+  // The logon's connection stands: the port frees its logon dialog, so that the next logon
+  // builds a fresh one.
+  virtual void LogonSucceeded() {}
   // The window the core's questions and notices are shown over (null: none).
   virtual QObject* DialogParent() { return nullptr; }
   // The session has closed (`abnormal`: the server went away).
@@ -357,14 +360,18 @@ class TfmBaseMain : public QObject,
   // The connection profile the Connect action and automatic logons use (the caller's; it
   // must outlive its use here, null for none).
   void SetConnection(const TKQConnection* profile) { fConnection = profile; }
-  // Asks for the logon through the port and connects the trading engine with `profile`.
-  // False when the user cancelled, the block was refused (the port was told why) or the
-  // facade refused. The password is wiped from the kept answers either way.
+  // Asks for the logon through the port and connects the trading engine with the profile the
+  // answers name (`profile` when they name none of the settings' profiles; the one named
+  // becomes the current profile, and the user the last user of the settings). False when the
+  // user cancelled, the block was refused (the port was told why) or the facade refused. The
+  // password is wiped from the kept answers either way.
   bool Connect(const TKQConnection& profile);
   // The Connect action: Connect with the profile of SetConnection (nothing without one); the
   // handler of message 2022. While the facade is not yet down the logon waits for the end of
   // the disconnect.
   virtual void ConnectExecute();
+  // The Change Password command: the port's dialog, in a connected session only.
+  void ChangePasswordExecute();
   // Every session, pending jobs dropped.
   void Disconnect();
   // Offline work (the windows kept after the server went away) ends: the session closes.

@@ -358,7 +358,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("FormResize"),
       QStringLiteral("FormShow"),
       // Logging on and off and the session's commands.
-      QStringLiteral("ChangePwdExecute"),
       QStringLiteral("ViewTransParamsExecute"),
       QStringLiteral("ViewTransParamsUpdate"),
       QStringLiteral("ServerInfoExecute"),
@@ -445,6 +444,9 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
   handlers.Execute.insert(
       QStringLiteral("ConnectExecute"),
       [&form](TBasicAction*, const InterfacePtr<IRvsContext>&) { form.ConnectExecute(); });
+  handlers.Execute.insert(
+      QStringLiteral("ChangePwdExecute"),
+      [&form](TBasicAction*, const InterfacePtr<IRvsContext>&) { form.ChangePasswordExecute(); });
   const auto session = [&form] {
     TMainCommandSnapshot s;
     s.State = form.ConnectionState();

@@ -13,6 +13,8 @@
 #include "Core/Desktop/zoMDISheetBar.h"
 #include "Core/Desktop/zoMDISheetToolBar.h"
 #include "Core/Desktop/zoMDIViews.h"
+#include "Core/Logon/zoLogonCredentials.h"
+#include "Core/Logon/zoLogonDialogs.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormCheckMarks.h"
 #include "Core/MainForm/zoBaseMainFormMessages.h"
@@ -20,7 +22,6 @@
 #include "Core/MainForm/zoBaseMainFormWindowStates.h"
 #include "Core/MainForm/zoDesktopLoadCommand.h"
 #include "Core/MainForm/zoFirmFilterBar.h"
-#include "Core/MainForm/zoLogonCredentials.h"
 #include "Core/MainForm/zoProgress.h"
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoUlso.h"
@@ -275,6 +276,15 @@ TfmBaseMainView::TfmBaseMainView(QWidget* parent)
 TfmBaseMainView::~TfmBaseMainView() {
   if (MainForm() == this)
     SetMainForm(nullptr);
+  // The logon dialog is this window's; nothing asks this window for anything once it goes.
+  FreeKQLogonDialog();
+  if (fCore) {
+    TLogonHost& host = LogonHost();
+    host.MainForm = nullptr;
+    host.HelpSupportCaption = nullptr;
+    host.Preferences = nullptr;
+    host.LimitPasswordLength = nullptr;
+  }
   // Table windows opened from now on link and refresh without this window.
   if (fFirmMasterCheck) {
     TfrBaseBrowse::SetRelationsManager(nullptr);
@@ -352,6 +362,27 @@ void TfmBaseMainView::Attach(TfmBaseMain& core) {
   UpdateIndicators();
   UpdateTitle(false);
   ClockTick();
+  InstallLogonHost();
+}
+
+void TfmBaseMainView::InstallLogonHost() {
+  TLogonHost& host = LogonHost();
+  host.MainForm = [this] { return static_cast<QWidget*>(this); };
+  host.HelpSupportCaption = [this] {
+    TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr;
+    TCustomAction* action =
+        catalogue ? catalogue->FindAction(QStringLiteral("HelpSupport")) : nullptr;
+    return action ? action->Caption() : QString();
+  };
+  host.Preferences = [this](const QString& /*page*/) {
+    TBaseMainFormActions* catalogue = fCore ? fCore->ActionCatalogue() : nullptr;
+    if (TCustomAction* action =
+            catalogue ? catalogue->FindAction(QStringLiteral("Preferences")) : nullptr)
+      action->Execute();
+  };
+  host.LimitPasswordLength = [this] {
+    return fCore && fCore->Edition().Has(ibLimitPasswordLength);
+  };
 }
 
 void TfmBaseMainView::BindDesktopCommands() {
@@ -866,25 +897,25 @@ void TfmBaseMainView::ClockTick() {
 }
 
 bool TfmBaseMainView::AskLogon(TConnectLogon& logon) {
-  const QString fileName = qEnvironmentVariable(kCredentialsVariable);
-  if (fileName.isEmpty()) {
-    ShowError(QStringLiteral("There is no logon dialog yet: name a credentials file in %1")
-                  .arg(QLatin1String(kCredentialsVariable)));
+  TLogonAnswers answers;
+  if (!AskKQLogon(answers, [this](const QString& error) { ShowError(error); }))
     return false;
-  }
-  try {
-    TConnectLogon read = ReadLogonCredentials(fileName);
-    WipePassword(logon);
-    logon.User = std::move(read.User);
-    logon.Password = std::move(read.Password);
-    WipePassword(read);
-    if (!read.Profile.isEmpty())
-      logon.Profile = std::move(read.Profile);
-    return true;
-  } catch (const Exception& e) {
-    ShowError(e.Message());
-    return false;
-  }
+  WipeSecret(logon.Password);
+  logon.User = std::move(answers.User);
+  logon.Password = std::move(answers.Password);
+  if (!answers.Profile.isEmpty())
+    logon.Profile = std::move(answers.Profile);
+  logon.NoCache = answers.NoCache;
+  logon.NoLayout = answers.NoLayout;
+  logon.TurnOnLogging = answers.TurnOnLogging;
+  logon.OfflinePath = std::move(answers.OfflinePath);
+  logon.InterfaceID = std::move(answers.InterfaceID);
+  logon.RiskIfaceID = std::move(answers.RiskIfaceID);
+  return true;
+}
+
+void TfmBaseMainView::LogonSucceeded() {
+  FreeKQLogonDialog();
 }
 
 void TfmBaseMainView::ShowError(const QString& message) {
@@ -933,10 +964,43 @@ bool TfmBaseMainView::SelectBoards(QStringList& boards, const QStringList& avail
   return !boards.isEmpty();
 }
 
+namespace {
+
+// The completion of a password transaction: a component, so that a job finishing after the
+// dialog has gone finds its handler cleared.
+class TPasswordJobReceiver : public TComponent {
+ public:
+  std::function<void(bool, const QString&)> OnDone;
+  void Done(TTarvoJob* job) {
+    if (const auto done = OnDone)
+      done(job->Success(), job->ErrorMsg());
+  }
+};
+
+} // namespace
+
 bool TfmBaseMainView::ChangePassword() {
-  // There is no change-password dialog yet: the change is not confirmed, so the user logs on
-  // again.
-  return false;
+  TUlsoManager* ulso = fCore ? fCore->Ulso() : nullptr;
+  if (!ulso)
+    return false;
+  TPasswordJobReceiver receiver;
+  return ExecuteChangePassword(
+      this,
+      [ulso, &receiver](const QString& transaction,
+                        const std::vector<std::pair<QString, QString>>& values,
+                        const std::function<void(bool, const QString&)>& done) {
+        receiver.OnDone = done;
+        TRvsParams params;
+        for (const auto& [name, value] : values)
+          params.Add(name, Variant(value));
+        ulso->Executor().Execute(transaction, &params,
+                                 TTarvoJobDoneEvent(&receiver, &TPasswordJobReceiver::Done), 0,
+                                 TTarvoJobFlags(0), nullptr);
+        // The parameter list's copy of the passwords goes now; the job keeps its own.
+        for (int i = 0; i < params.Count(); ++i)
+          params.Items(i)->SetValue(Variant(QString()));
+      },
+      fCore->Edition().Has(ibLimitPasswordLength));
 }
 
 void TfmBaseMainView::SessionClosed(bool abnormal) {

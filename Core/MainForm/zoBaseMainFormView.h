@@ -15,8 +15,8 @@
 // Keys: Alt+1 .. Alt+9 are reserved for sheet switching and reach the desktop manager before
 // the focused control, even a grid that claims every key for itself; Alt+0 opens the window list.
 //
-// Logon, until the logon dialog exists: the answers come from the credentials file named by
-// the environment variable TRADETERM_CREDENTIALS (format and checks: zoLogonCredentials.h).
+// Logon: the logon dialog (Core/Logon/kqLogonDialog.h) answers, shown unless the command line
+// answered it; the Change Password command and the expiry notice open the password dialog.
 // Questions and notices of the core go through the task dialog service.
 
 #include "Core/Desktop/zoMDILayerEditHost.h"
@@ -157,6 +157,7 @@ class TfmBaseMainView : public QMainWindow,
   bool ConfirmQuit(bool& dontAskAgain) override;
   bool SelectBoards(QStringList& boards, const QStringList& available) override;
   bool ChangePassword() override;
+  void LogonSucceeded() override;
   QObject* DialogParent() override { return this; }
   void SessionClosed(bool abnormal) override;
   // Hides and gives back the catalogue's actions by the user's rights, then leaves out the
@@ -230,6 +231,8 @@ class TfmBaseMainView : public QMainWindow,
   void BuildMenus();
   // The catalogue's commands over the desktop's dialogs, which only the window layer has:
   // New Sheet, Setup Sheets, Go to Window and Minimize.
+  // What the logon dialog asks of this window.
+  void InstallLogonHost();
   void BindDesktopCommands();
   // The window list dialog over the active sheet's board; the chosen window comes forward.
   void GoToWindow();

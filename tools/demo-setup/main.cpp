@@ -1,9 +1,9 @@
 // Writes the settings of a terminal run against the local exchange (Currency/fqDemoSetup.h):
-// config.xml in the settings folder that XDG_CONFIG_HOME (else HOME) names, and the
-// credentials file. The password is read from the first line of standard input, so that it
-// appears on no command line.
+// config.xml in the settings folder that XDG_CONFIG_HOME (else HOME) names, and the password
+// file the terminal's "-password @FILE" names. The password is read from the first line of
+// standard input, so that it appears on no command line.
 //
-//   demo-setup --trading HOST:PORT --clearing HOST:PORT --ca-file FILE --credentials FILE
+//   demo-setup --trading HOST:PORT --clearing HOST:PORT --ca-file FILE --password-file FILE
 //              [--exe-folder DIR] [--user ID] < password
 //
 // Prints the path of config.xml. Exit codes: 0 done, 1 writing failed, 2 wrong command line.
@@ -33,18 +33,18 @@ int main(int argc, char* argv[]) {
   const QCommandLineOption caFile(QStringLiteral("ca-file"),
                                   QStringLiteral("PEM file of the exchange's CA."),
                                   QStringLiteral("FILE"));
-  const QCommandLineOption credentials(QStringLiteral("credentials"),
-                                       QStringLiteral("Credentials file to create."),
-                                       QStringLiteral("FILE"));
+  const QCommandLineOption passwordFile(QStringLiteral("password-file"),
+                                        QStringLiteral("Password file to create (mode 0600)."),
+                                        QStringLiteral("FILE"));
   const QCommandLineOption exeFolder(QStringLiteral("exe-folder"),
                                      QStringLiteral("The terminal's folder."),
                                      QStringLiteral("DIR"));
   const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("User (MU0001)."),
                                 QStringLiteral("ID"));
-  parser.addOptions({trading, clearing, caFile, credentials, exeFolder, user});
+  parser.addOptions({trading, clearing, caFile, passwordFile, exeFolder, user});
   if (!parser.parse(QCoreApplication::arguments()) || !parser.positionalArguments().isEmpty() ||
       !parser.isSet(trading) || !parser.isSet(clearing) || !parser.isSet(caFile) ||
-      !parser.isSet(credentials)) {
+      !parser.isSet(passwordFile)) {
     err << "demo-setup: " << (parser.errorText().isEmpty() ? "options missing" : parser.errorText())
         << "\n"
         << parser.helpText();
@@ -58,7 +58,7 @@ int main(int argc, char* argv[]) {
   settings.TradingAddress = parser.value(trading);
   settings.ClearingAddress = parser.value(clearing);
   settings.CaFile = parser.value(caFile);
-  settings.CredentialsFile = parser.value(credentials);
+  settings.PasswordFile = parser.value(passwordFile);
   if (parser.isSet(user))
     settings.User = parser.value(user);
   std::string line;

@@ -109,14 +109,12 @@ QProcessEnvironment TerminalHome(const QTemporaryDir& home) {
   environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
   environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  environment.insert(QStringLiteral("TRADETERM_CREDENTIALS"),
-                     root + QStringLiteral("/credentials"));
   QProcess setup;
   setup.setProcessEnvironment(environment);
   setup.start(QStringLiteral(DEMO_SETUP_BINARY),
               {QStringLiteral("--trading"), Exchange().Trading(), QStringLiteral("--clearing"),
                Exchange().Clearing(), QStringLiteral("--ca-file"), Exchange().Ca(),
-               QStringLiteral("--credentials"), root + QStringLiteral("/credentials"),
+               QStringLiteral("--password-file"), root + QStringLiteral("/password"),
                QStringLiteral("--exe-folder"),
                QFileInfo(QStringLiteral(TRADETERM_BINARY)).absolutePath()});
   setup.write("demo1\n");
@@ -135,7 +133,9 @@ void BM_TerminalWindowToOnline(benchmark::State& state) {
     terminal.setProcessEnvironment(environment);
     terminal.setProcessChannelMode(QProcess::MergedChannels);
     state.ResumeTiming();
-    terminal.start(QStringLiteral(TRADETERM_BINARY), {});
+    terminal.start(QStringLiteral(TRADETERM_BINARY),
+                   {QStringLiteral("-user"), QStringLiteral("MU0001"), QStringLiteral("-password"),
+                    u'@' + home.path() + QStringLiteral("/password")});
     const bool online = WaitForLine(terminal, "tradeterm: MU0001 online");
     state.PauseTiming();
     Stop(terminal);

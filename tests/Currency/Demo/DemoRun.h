@@ -20,12 +20,17 @@
 #include "tests/support/JxtWorkerFixture.h"
 #include "tests/support/TempFolder.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSize>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -50,7 +55,6 @@ class TDemoRun {
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    qputenv("TRADETERM_CREDENTIALS", Credentials().toUtf8());
     fSim.Stream(20);
     static bool started = false;
     if (!started) {
@@ -61,7 +65,7 @@ class TDemoRun {
     settings.TradingAddress = QStringLiteral("127.0.0.1:%1").arg(fSim.Port(0));
     settings.ClearingAddress = QStringLiteral("127.0.0.1:%1").arg(fSim.Port(1));
     settings.CaFile = QString::fromStdString(fSim.CaCertPath());
-    settings.CredentialsFile = Credentials();
+    settings.PasswordFile = PasswordFile();
     settings.Password = QStringLiteral("demo1");
     fConfigFile = WriteDemoSettings(settings);
     // The terminal reads the settings afresh, as a process of its own would.
@@ -80,11 +84,14 @@ class TDemoRun {
   TDemoRun(const TDemoRun&) = delete;
   TDemoRun& operator=(const TDemoRun&) = delete;
 
-  // The main window, shown at `size`: the automatic logon starts. An empty size leaves the
-  // window as the program opens it.
-  TCurrencyShell& Start(QSize size = QSize(1280, 800)) {
-    fShell = std::make_unique<TCurrencyShell>(core_test::LibraryFolder(),
-                                              QStringLiteral(TT_LAYOUTS_FOLDER));
+  // The main window, shown at `size`, started as scripts/run starts it ("-user MU0001
+  // -password @FILE"): the logon dialog is answered by the command line and the automatic
+  // logon starts. An empty size leaves the window as the program opens it. `arguments`
+  // replaces the command line (the program's name first).
+  TCurrencyShell& Start(QSize size = QSize(1280, 800), const QStringList& arguments = {}) {
+    fShell = std::make_unique<TCurrencyShell>(
+        core_test::LibraryFolder(), QStringLiteral(TT_LAYOUTS_FOLDER),
+        arguments.isEmpty() ? DemoCommandLine(PasswordFile()) : arguments);
     fShell->OnSessionChanged = [this](const QString& user) { fSessionReports << user; };
     if (!size.isEmpty())
       fShell->View().resize(size);
@@ -105,7 +112,8 @@ class TDemoRun {
   }
 
   const std::string& Root() const { return fRoot.Path(); }
-  QString Credentials() const { return QString::fromStdString(fRoot.File("credentials")); }
+  // The demo trader's password file (mode 0600), as demo-setup writes it.
+  QString PasswordFile() const { return QString::fromStdString(fRoot.File("password")); }
   const QString& ConfigFile() const { return fConfigFile; }
   ExchangeSim& Sim() { return fSim; }
   // The users the shell reported at each session's opening, an empty entry at each closing.
@@ -117,9 +125,9 @@ class TDemoRun {
     options.tls = true;
     return options;
   }
-  static constexpr const char* kHomeVariables[] = {
-      "HOME",           "XDG_CONFIG_HOME", "XDG_DATA_HOME",        "XDG_CACHE_HOME",
-      "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TRADETERM_CREDENTIALS"};
+  static constexpr const char* kHomeVariables[] = {"HOME",           "XDG_CONFIG_HOME",
+                                                   "XDG_DATA_HOME",  "XDG_CACHE_HOME",
+                                                   "XDG_STATE_HOME", "XDG_RUNTIME_DIR"};
 
   TempFolder fRoot{"tt-demo"};
   ExchangeSim fSim;
@@ -128,6 +136,25 @@ class TDemoRun {
   QStringList fSessionReports;
   std::unique_ptr<TCurrencyShell> fShell;
 };
+
+// Answers the logon dialog once it is shown modally: `password` typed into its password field
+// and OK pressed, as the user would. The dialog's fields are found by their names.
+inline void AnswerLogonDialog(const QString& password) {
+  QTimer::singleShot(20, [password] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != QLatin1String("dlgKQLogon")) {
+      AnswerLogonDialog(password);
+      return;
+    }
+    auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("edPassword"));
+    auto* ok = modal->findChild<QPushButton*>(QStringLiteral("Ok"));
+    if (!edit || !ok)
+      return;
+    edit->setFocus();
+    QTest::keyClicks(edit, password);
+    ok->click();
+  });
+}
 
 // The table window that the action `code` opened, if it is on the desktop.
 inline TfrBaseBrowse* BrowseWindow(TfmMain& core, const QString& code) {

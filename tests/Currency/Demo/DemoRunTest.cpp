@@ -109,7 +109,7 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
 
   // The password only in a file of its owner's.
   struct stat info {};
-  ASSERT_EQ(::lstat(run.Credentials().toLocal8Bit().constData(), &info), 0);
+  ASSERT_EQ(::lstat(run.PasswordFile().toLocal8Bit().constData(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
   EXPECT_EQ(info.st_mode & 07777, 0600u);
   EXPECT_TRUE(run.ConfigFile().startsWith(root)) << run.ConfigFile().toStdString();

@@ -102,9 +102,11 @@ TEST(SessionCommands, LogoutLeavesALoginThatLogsOnAgainAndTheTitleFollows) {
   EXPECT_TRUE(login->isEnabled());
   EXPECT_FALSE(logout->isEnabled());
 
-  // Login logs on again with the credentials file: the user, the session's desktop and the
+  // Login shows the logon dialog (the command line answered only the first one) with the last
+  // user filled in; the trader types the password and the user, the session's desktop and the
   // engines' indicators are back.
   dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  AnswerLogonDialog(QStringLiteral("demo1"));
   login->trigger();
   ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
   EXPECT_TRUE(
@@ -208,6 +210,7 @@ TEST(SessionCommands, TheTransactionLogOpensFromTheLocalTableAndKeepsItsRowsToTh
   ASSERT_TRUE(core_test::PumpUntil(
       [&] { return core.ConnectionState() == mcsDisconnected && !core.SessionClosing(); }, 20000));
   dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  AnswerLogonDialog(QStringLiteral("demo1"));
   MenuEntry(TopMenu(view, QStringLiteral("SessionMenu")), QStringLiteral("&Login..."))->trigger();
   ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
   EXPECT_EQ(LogRows(core), 1);

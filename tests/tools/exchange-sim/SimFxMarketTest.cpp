@@ -324,8 +324,7 @@ TEST_F(FxMarket, TwoEnginesOverOneMarket) {
   EXPECT_EQ(maker->Open("RISK_TRADES").at(0).at("BUYSELL"), "S");
 
   // A password changed through the clearing engine holds for the trading engine.
-  ASSERT_TRUE(
-      clearing->Run("CHANGE_PASSWORD", {{"OLDPASSWORD", "demo1"}, {"NEWPASSWORD", "new1"}}).done);
+  ASSERT_TRUE(clearing->Run("CHANGE_PASSWORD", {{"CURRENTPW", "demo1"}, {"NEWPW", "new1"}}).done);
   EXPECT_EQ(Session(fSim, 0, "MU0001", "demo1", Trade()).LogonType(), 253u);
   EXPECT_EQ(Session(fSim, 0, "MU0001", "new1", Trade()).LogonType(), 0u);
 }

@@ -275,16 +275,16 @@ TEST(JxtWorkerExchange, SecretTransactionParametersAreScrubbed) {
   ASSERT_TRUE(w.Connect()->Success());
   TTestMessage change(QStringLiteral("CHANGE_PASSWORD"));
   TRvsParams params;
-  params.Add(QStringLiteral("OLDPASSWORD"), QStringLiteral("demo1"));
-  params.Add(QStringLiteral("NEWPASSWORD"), QStringLiteral("demo9"));
+  params.Add(QStringLiteral("CURRENTPW"), QStringLiteral("demo1"));
+  params.Add(QStringLiteral("NEWPW"), QStringLiteral("demo9"));
   params.Add(QStringLiteral("COMMENT"), QStringLiteral("kept"));
   const QByteArray text = QByteArray("demo1").leftJustified(20, ' ') + "demo9";
   w.thread->AddJob(new TTarvoExecuteJob(&change, text, nullptr, &params, 0));
   ASSERT_TRUE(w.WaitDone(2));
   auto* done = static_cast<TTarvoExecuteJob*>(w.recorder.LastDone());
   EXPECT_TRUE(done->ParamString().isEmpty());
-  EXPECT_TRUE(done->Params()->Get(QStringLiteral("OLDPASSWORD")).IsEmpty());
-  EXPECT_TRUE(done->Params()->Get(QStringLiteral("NEWPASSWORD")).IsEmpty());
+  EXPECT_TRUE(done->Params()->Get(QStringLiteral("CURRENTPW")).IsEmpty());
+  EXPECT_TRUE(done->Params()->Get(QStringLiteral("NEWPW")).IsEmpty());
   EXPECT_EQ(done->Params()->Get(QStringLiteral("COMMENT")).AsString(), "kept");
 }
 

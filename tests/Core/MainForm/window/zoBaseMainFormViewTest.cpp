@@ -13,14 +13,16 @@
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/Desktop/zoBaseChildFrameView.h"
 #include "Core/Desktop/zoMDISheetToolBar.h"
+#include "Core/Logon/kqLogonDialog.h"
+#include "Core/Logon/kqLogonRules.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormWindowStates.h"
-#include "Core/MainForm/zoLogonCredentials.h"
 #include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/ExceptionReport.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoControls/Source/TarvoGridPresentation.h"
+#include "libraries/TarvoControls/Source/TarvoPasswordEdit.h"
 #include "tests/Core/Desktop/MDIFixture.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -29,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
@@ -505,40 +508,55 @@ TEST(MainWindowView, TitleAndCloseRequest) {
   EXPECT_EQ(dialogs.Questions().size(), 2u);
 }
 
-// Without a credentials file there is no logon; a refused file is told, the password never.
-TEST(MainWindowView, LogonFromTheCredentialsFile) {
+// The logon dialog answered by the command line: the window reads the user, the password of
+// the file and the profile from it without showing it, and the dialog keeps no password. A
+// password file others may read is refused and told, its password never.
+TEST(MainWindowView, LogonThroughTheDialogAnsweredByTheCommandLine) {
   TMainWindow window;
   TfmBaseMainView& view = *window.View;
+  RegisterKQLogonDialog();
   TempFolder folder("main-window-logon");
   const std::string good = folder.File("good");
   const std::string open = folder.File("open");
   for (const std::string& path : {good, open}) {
     FILE* file = fopen(path.c_str(), "w");
-    fputs("user=MU0001\npassword=demo1\nprofile=Bridge\n", file);
+    fputs("demo1\n", file);
     fclose(file);
   }
   ::chmod(good.c_str(), 0600);
   ::chmod(open.c_str(), 0644);
-  const QByteArray previous = qgetenv(kCredentialsVariable);
+  const QStringList previous = LogonCommandLine().Arguments;
 
-  ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrOk, QString::fromLatin1(kCredentialsVariable));
-  qunsetenv(kCredentialsVariable);
+  SetLogonCommandLine({QStringLiteral("tradeterm"), QStringLiteral("-user"),
+                       QStringLiteral("MU0001"), QStringLiteral("-password"),
+                       u'@' + QString::fromStdString(good)});
   TConnectLogon logon;
-  logon.Profile = QStringLiteral("Local");
-  EXPECT_FALSE(view.AskLogon(logon));
-
-  dialogs.Answer(mrOk, QStringLiteral("may be read or changed by others"));
-  qputenv(kCredentialsVariable, QByteArray::fromStdString(open));
-  EXPECT_FALSE(view.AskLogon(logon));
-  EXPECT_TRUE(logon.Password.isEmpty());
-
-  qputenv(kCredentialsVariable, QByteArray::fromStdString(good));
   ASSERT_TRUE(view.AskLogon(logon));
   EXPECT_EQ(logon.User, u"MU0001");
   EXPECT_EQ(logon.Password, u"demo1");
-  EXPECT_EQ(logon.Profile, u"Bridge");
-  qputenv(kCredentialsVariable, previous);
+  TdlgKQLogon* dialog = LogonDialog(false);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->Password()->text().isEmpty());
+  EXPECT_NE(dialog->ModalResult(), mrOk);
+  view.LogonSucceeded();
+  EXPECT_EQ(LogonDialog(false), nullptr);
+
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrOk, QStringLiteral("may be read or changed by others"));
+  SetLogonCommandLine({QStringLiteral("tradeterm"), QStringLiteral("-user"),
+                       QStringLiteral("MU0001"), QStringLiteral("-password"),
+                       u'@' + QString::fromStdString(open)});
+  // The refused file leaves the dialog to ask: it is cancelled here.
+  QTimer::singleShot(0, [] {
+    if (TdlgKQLogon* shown = LogonDialog(false))
+      shown->Cancel()->click();
+  });
+  logon = TConnectLogon();
+  EXPECT_FALSE(view.AskLogon(logon));
+  EXPECT_TRUE(logon.Password.isEmpty());
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  FreeLogonDialog();
+  SetLogonCommandLine(previous);
 }
 
 // The core's questions and notices through the window: no change-password dialog yet, errors
@@ -548,8 +566,6 @@ TEST(MainWindowView, QuestionsAndNoticesOfTheCore) {
   TMainWindow window;
   TfmBaseMainView& view = *window.View;
   ScriptedTaskDialogs dialogs;
-  EXPECT_FALSE(view.ChangePassword());
-
   dialogs.Answer(mrOk, QStringLiteral("You are not permitted to connect"));
   view.ShowTaskError(QStringLiteral("Logon"), QStringLiteral("You are not permitted to connect"),
                      QStringLiteral("User ID is suspended"));

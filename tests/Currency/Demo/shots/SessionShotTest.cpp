@@ -64,6 +64,7 @@ TEST(SessionShots, TheTransactionLogAfterLoggingOnAgain) {
   ASSERT_TRUE(core_test::PumpUntil(
       [&] { return core.ConnectionState() == mcsDisconnected && !core.SessionClosing(); }, 20000));
   dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  AnswerLogonDialog(QStringLiteral("demo1"));
   SessionEntry(view, QStringLiteral("&Login..."))->trigger();
   ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
   SessionEntry(view, QStringLiteral("&Transaction Log"))->trigger();

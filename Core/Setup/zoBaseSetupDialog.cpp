@@ -4,6 +4,8 @@
 #include "Base/zoAccessManager.h"
 #include "Base/zoKQSettings.h"
 #include "Core/Desktop/zoMDI.h"
+#include "Core/Logon/zoConnectionDialog.h"
+#include "Core/Logon/zoConnectionFrame.h"
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoMainColorSchemes.h"
 #include "Core/Session/zoJxt.h"
@@ -241,10 +243,10 @@ void TdlgBaseSetup::BuildGeneralPage() {
   auto* connection = new QGroupBox(page);
   connection->setObjectName(QStringLiteral("paConnection"));
   auto* connectionLayout = new QVBoxLayout(connection);
-  fConnectionView = new QLabel(connection);
+  fConnectionView = new TfrmConnection(connection);
   fConnectionView->setObjectName(QStringLiteral("frmConnection"));
-  fConnectionView->setTextFormat(Qt::PlainText);
-  fConnectionView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The page shows the profile; its dialog edits it.
+  fConnectionView->setEnabled(false);
   fUnknownDll = new QLabel(tr("Unknown type of JxtSrl.dll"), connection);
   fUnknownDll->setObjectName(QStringLiteral("UnknownDLL"));
   connectionLayout->addWidget(fConnectionView, 1);
@@ -691,6 +693,7 @@ void TdlgBaseSetup::SaveSettings() {
   TKQGlobals* globals = fEnvironment.Globals;
   TKQProfile* profile = fShowUserOptions ? fEnvironment.Profile : nullptr;
   if (globals && fConnectionsCopy) {
+    StoreConnectionEdits();
     globals->Connections().Assign(*fConnectionsCopy);
     if (fLang->currentIndex() >= 0)
       globals->Language = fLang->currentText();
@@ -804,6 +807,7 @@ void TdlgBaseSetup::FillProfiles() {
 void TdlgBaseSetup::ProfileChanged() {
   if (fUpdatingProfiles || !fConnectionsCopy)
     return;
+  StoreConnectionEdits();
   if (fProfile->currentIndex() >= 0)
     fConnectionsCopy->InitCurrent(
         static_cast<TTarvoConnection*>(fProfile->currentData().value<void*>()));
@@ -812,16 +816,32 @@ void TdlgBaseSetup::ProfileChanged() {
 }
 
 void TdlgBaseSetup::ShowConnection() {
-  const bool current = fConnectionsCopy && fConnectionsCopy->ActiveIndex() >= 0;
-  fConnectionView->setVisible(current);
-  fUnknownDll->setVisible(!current);
-  if (!current)
-    return;
-  const auto* profile = dynamic_cast<const TKQConnection*>(fConnectionsCopy->Current());
-  QStringList lines{fConnectionsCopy->Current()->Name};
+  auto* profile = fConnectionsCopy && fConnectionsCopy->ActiveIndex() >= 0
+                      ? dynamic_cast<TKQConnection*>(fConnectionsCopy->Current())
+                      : nullptr;
+  fConnectionView->setVisible(profile != nullptr);
+  fUnknownDll->setVisible(profile == nullptr);
+  fConnectionView->SetConnection(profile);
   if (profile)
-    lines << profile->FirmID;
-  fConnectionView->setText(lines.join(u'\n'));
+    fConnectionView->Load(profile);
+}
+
+void TdlgBaseSetup::StoreConnectionEdits() {
+  if (TKQConnection* shown = fConnectionView->Connection())
+    fConnectionView->Save(shown);
+}
+
+bool TdlgBaseSetup::EditConnection(TTarvoConnection& profile, const QString& caption) {
+  if (fEnvironment.EditConnection)
+    return fEnvironment.EditConnection(*fConnectionsCopy, profile, caption);
+  auto* list = dynamic_cast<TKQConnections*>(fConnectionsCopy.get());
+  auto* item = dynamic_cast<TKQConnection*>(&profile);
+  if (!list || !item)
+    return false;
+  TdlgConnection dialog(this, list, item);
+  dialog.setWindowTitle(caption);
+  const int result = dialog.exec();
+  return result == QDialog::Accepted;
 }
 
 void TdlgBaseSetup::ConnectionDeleteClick() {
@@ -841,17 +861,19 @@ void TdlgBaseSetup::ConnectionDeleteClick() {
 }
 
 void TdlgBaseSetup::ConnectionModifyClick() {
-  if (!fConnectionsCopy || !fEnvironment.EditConnection || fConnectionsCopy->ActiveIndex() < 0)
+  if (!fConnectionsCopy || fConnectionsCopy->ActiveIndex() < 0)
     return;
+  StoreConnectionEdits();
   TTarvoConnection* current = fConnectionsCopy->Current();
-  if (fEnvironment.EditConnection(*fConnectionsCopy, *current, EditProfile))
+  if (EditConnection(*current, EditProfile))
     FillProfiles();
   ProfileChanged();
 }
 
 void TdlgBaseSetup::ConnectionAppendClick() {
-  if (!fConnectionsCopy || !fEnvironment.EditConnection)
+  if (!fConnectionsCopy)
     return;
+  StoreConnectionEdits();
   TTarvoConnection* added = fConnectionsCopy->Add();
   if (auto* kq = dynamic_cast<TKQConnection*>(added))
     kq->ClearUsers();
@@ -860,7 +882,7 @@ void TdlgBaseSetup::ConnectionAppendClick() {
   {
     fUpdatingProfiles = true;
     const auto done = qScopeGuard([this] { fUpdatingProfiles = false; });
-    accepted = fEnvironment.EditConnection(*fConnectionsCopy, *added, NewProfile);
+    accepted = EditConnection(*added, NewProfile);
   }
   if (accepted) {
     fConnectionsCopy->InitCurrent(added);
@@ -956,8 +978,6 @@ void TdlgBaseSetup::SoundOnChanged() {
 
 void TdlgBaseSetup::UpdateActions() {
   fAppend->setEnabled(true);
-  fAppend->setVisible(bool(fEnvironment.EditConnection));
-  fModify->setVisible(bool(fEnvironment.EditConnection));
   fModify->setEnabled(fProfile->currentIndex() >= 0);
   fDelete->setEnabled(fProfile->count() > 1);
   QCheckBox* notModal = Check(QStringLiteral("NotModalOrderWindows"));

@@ -40,6 +40,7 @@ class TTarvoConnections;
 class TTarvoCustomScheme;
 class TfrStyleScheme;
 class TfrmColorBox;
+class TfrmConnection;
 
 // A page frame added through AddPropertySheet; LoadPropertySheet and SavePropertySheet run at
 // the end of the dialog's loading and saving.
@@ -72,8 +73,8 @@ struct TSetupEnvironment {
   bool NoSaveCache = false;
   QStringList Languages;
   QStringList JdqVersions;
-  // Edits a connection profile in the profile dialog under the caption; whether it closed
-  // with OK. Null: "Modify..." and "Add..." are not offered.
+  // Edits a connection profile under the caption; whether it closed with OK. Null: the
+  // connection profile dialog.
   std::function<bool(TTarvoConnections& list, TTarvoConnection& profile, const QString& caption)>
       EditConnection;
   // The hot-key page's frame and its rules; null: a page without an editor.
@@ -149,7 +150,7 @@ class TdlgBaseSetup : public TdlgBaseOkCancel {
   TfrStyleScheme* frmStyles() const { return fStyles; }
   TfrmColorBox* clDesktopColor() const { return fDesktopColor; }
   QWidget* KeyMapEditor() const { return fKeyMapEditor; }
-  QLabel* frmConnection() const { return fConnectionView; }
+  TfrmConnection* frmConnection() const { return fConnectionView; }
 
   // Commands of the Connection and Tools pages.
   void ConnectionDeleteClick();
@@ -182,6 +183,9 @@ class TdlgBaseSetup : public TdlgBaseOkCancel {
   void FillProfiles();
   void ProfileChanged();
   void ShowConnection();
+  // The frame's pending edits into the profile it shows.
+  void StoreConnectionEdits();
+  bool EditConnection(TTarvoConnection& profile, const QString& caption);
   void SchemeChanged();
   void FillTitleConsts();
   void MoveTitleConsts(int target);
@@ -205,7 +209,7 @@ class TdlgBaseSetup : public TdlgBaseOkCancel {
   QPushButton* fModify = nullptr;
   QPushButton* fAppend = nullptr;
   QPushButton* fDelete = nullptr;
-  QLabel* fConnectionView = nullptr;
+  TfrmConnection* fConnectionView = nullptr;
   QLabel* fUnknownDll = nullptr;
   QComboBox* fLang = nullptr;
   QGroupBox* fShowInTitle = nullptr;

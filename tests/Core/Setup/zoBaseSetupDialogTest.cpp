@@ -6,12 +6,14 @@
 #include "Core/Setup/zoBaseSetupDialog.h"
 
 #include "Base/zoKQSettings.h"
+#include "Core/Logon/zoConnectionFrame.h"
 #include "Core/Setup/zoColorBoxFrame.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSlider>
@@ -173,6 +175,43 @@ TEST_F(SetupDialogTest, TitleConstantsMoveDownAndProfilesAreDeleted) {
   dialog->accept();
   EXPECT_EQ(fSettings->Globals()->Connections().Count(), 1);
   EXPECT_EQ(fSettings->Profile()->TitleConstants().Item(1).Key, QStringLiteral("D"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SetupDialogTest, AddWorksOnTheCopyAndCancelTakesTheNewProfileBack) {
+  TSetupEnvironment environment = Environment();
+  bool accept = false;
+  QStringList captions;
+  environment.EditConnection = [&](TTarvoConnections&, TTarvoConnection& profile,
+                                   const QString& caption) {
+    captions << caption;
+    EXPECT_EQ(profile.Name, QStringLiteral("<new>"));
+    profile.Name = QStringLiteral("Delta");
+    return accept;
+  };
+  auto dialog = Open(std::move(environment), true);
+  ASSERT_NE(dialog->frmConnection(), nullptr);
+  EXPECT_TRUE(dialog->frmConnection()->isVisible());
+  dialog->ConnectionAppendClick();
+  EXPECT_EQ(dialog->cbProfile()->count(), 3);
+  EXPECT_EQ(dialog->ConnectionsCopy().Count(), 3);
+  accept = true;
+  dialog->ConnectionAppendClick();
+  EXPECT_EQ(captions, (QStringList{QStringLiteral("New Connection Profile"),
+                                   QStringLiteral("New Connection Profile")}));
+  ASSERT_EQ(dialog->cbProfile()->count(), 4);
+  EXPECT_EQ(dialog->cbProfile()->itemText(2), QStringLiteral("Delta"));
+  EXPECT_EQ(dialog->cbProfile()->currentText(), QStringLiteral("Delta"));
+  EXPECT_FALSE(QFileInfo::exists(ConfigFile())) << "written on OK only";
+  dialog->accept();
+  EXPECT_EQ(fSettings->Globals()->Connections().Count(), 4);
+  EXPECT_EQ(fSettings->Globals()->Connections().Current()->Name, QStringLiteral("Delta"));
+  QFile config(ConfigFile());
+  ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(config.readAll().contains("Delta"));
 }
 
 } // namespace

@@ -53,14 +53,14 @@ TEST(BankAccFilter, AnAppliedAccountNarrowsTheLinkedWindowAndAgainWidensIt) {
 
   core.GetBankAccFilter().FilterBy(account);
   EXPECT_TRUE(core.BankAccFilter().Apply.Down);
-  EXPECT_TRUE(core_test::PumpUntil([&] { return AccountsShown(window) == QStringList{account}; },
-                                   10000))
+  EXPECT_TRUE(
+      core_test::PumpUntil([&] { return AccountsShown(window) == QStringList{account}; }, 10000))
       << AccountsShown(window).join(u',').toStdString();
 
   // The same account again: off, and every account is back.
   core.GetBankAccFilter().FilterBy(account);
   EXPECT_FALSE(core.GetBankAccFilter().Active());
   EXPECT_FALSE(core.BankAccFilter().Apply.Down);
-  EXPECT_TRUE(core_test::PumpUntil([&] { return AccountsShown(window).size() == all.size(); },
-                                   10000));
+  EXPECT_TRUE(
+      core_test::PumpUntil([&] { return AccountsShown(window).size() == all.size(); }, 10000));
 }

@@ -1,7 +1,8 @@
 // The Options dialog of the terminal logged on to the local exchange, on a display: its View
 // page with the desktop group and the colour scheme frame showing the "Tables" scheme, and
-// its Signals page with the edition's signal events. Saved as screenshots/setup-view.png and
-// screenshots/setup-signals.png.
+// its Signals page with the edition's signal events, and its Connection page with the current
+// profile. Saved as screenshots/setup-view.png, screenshots/setup-signals.png and
+// screenshots/setup-connection.png.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/Screenshot.h"
@@ -56,6 +57,8 @@ TEST(DemoShots, TheOptionsDialogsViewAndSignalsPages) {
     auto* dialog = qobject_cast<TdlgSetupGV*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     core_test::PumpUntil([&] { return dialog->isVisible(); }, 5000);
+    dialog->pcSetup()->setCurrentWidget(dialog->Page(QStringLiteral("GeneralPage")));
+    Screenshot(*dialog, QStringLiteral("setup-connection"));
     dialog->pcSetup()->setCurrentWidget(dialog->Page(QStringLiteral("ViewPage")));
     dialog->cbSchemes()->setCurrentIndex(0);
     schemeItems = dialog->frmStyles()->lbItems()->count();

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -574,6 +575,13 @@ void TdlgBaseSetup::LoadSettings() {
     FillProfiles();
   }
   ProfileChanged();
+  // The session the caller asked for (a client's engine code) shows on the frame's tab.
+  if (!SetupSessionID().isEmpty()) {
+    const std::vector<TConnectionSession>& sessions = fConnectionView->Sessions();
+    for (std::size_t i = 0; i < sessions.size(); ++i)
+      if (sessions[i].ID.compare(SetupSessionID(), Qt::CaseInsensitive) == 0)
+        fConnectionView->SessionTabs()->setCurrentIndex(int(i));
+  }
 
   fLang->clear();
   fLang->addItems(OfferedLanguages(fEnvironment.Languages, kSupportedLanguages));

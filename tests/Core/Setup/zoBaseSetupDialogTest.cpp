@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -130,6 +132,25 @@ TEST_F(SetupDialogTest, CancelLeavesEverythingAndOkWritesTheConversions) {
   EXPECT_EQ(profile.Signals().SoundWav, QString()) << "the standard sound is stored as none";
 }
 
+TEST_F(SetupDialogTest, TheRememberedSessionShowsOnItsTab) {
+  ConnectionSessionProvider() = [] {
+    TConnectionSessionSource source;
+    source.Sessions = {{QStringLiteral("KQ"), QStringLiteral("Trading System"), csrPrincipal},
+                       {QStringLiteral("RE"), QStringLiteral("Clearing System"), csrSecondary}};
+    source.ClearingEnabled = true;
+    return source;
+  };
+  const auto reset = qScopeGuard([] { ResetConnectionSessionProvider(); });
+  SetupSessionID() = QStringLiteral("re");
+  auto dialog = Open(Environment(), false);
+  const std::vector<TConnectionSession>& sessions = dialog->frmConnection()->Sessions();
+  ASSERT_GE(sessions.size(), 2U);
+  EXPECT_EQ(sessions[std::size_t(dialog->frmConnection()->SessionTabs()->currentIndex())].ID,
+            QStringLiteral("RE"));
+  dialog->reject();
+  EXPECT_TRUE(SetupSessionID().isEmpty()) << "cleared as the dialog closes";
+}
+
 TEST_F(SetupDialogTest, DisabledBoxesKeepTheStoredValues) {
   TKQProfile& profile = *fSettings->Profile();
   profile.ThousandSeparators = false;
@@ -195,6 +216,7 @@ TEST_F(SetupDialogTest, AddWorksOnTheCopyAndCancelTakesTheNewProfileBack) {
   auto dialog = Open(std::move(environment), true);
   ASSERT_NE(dialog->frmConnection(), nullptr);
   EXPECT_TRUE(dialog->frmConnection()->isVisible());
+  EXPECT_EQ(dialog->frmConnection()->Connection(), dialog->ConnectionsCopy().Current());
   dialog->ConnectionAppendClick();
   EXPECT_EQ(dialog->cbProfile()->count(), 3);
   EXPECT_EQ(dialog->ConnectionsCopy().Count(), 3);

@@ -24,6 +24,7 @@
 #include "Core/Renderers/zoAlgoFormat.h"
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoTarvoCatalogue.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/ValueSets/zoValueSets.h"
 #include "Core/ValueSets/zoValueSetsForm.h"
@@ -48,6 +49,7 @@
 #include "libraries/TarvoControls/Source/FileSysInfo.h"
 #include "libraries/TarvoControls/Source/VornAnalyticsComponent.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
+#include "libraries/TarvoLocale/Source/zoBaseUtils.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -205,6 +207,7 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   TMainWindowSettings& windowSettings = fCore->Settings();
   windowSettings.AutoLogon = globals.AutoLogon;
   windowSettings.ConfirmQuit = globals.ConfirmQuit;
+  windowSettings.SkipSplash = SkipSplash() || FindCmdLineSwitch(arguments, QStringLiteral("nss"));
   windowSettings.Bounds = globals.Bounds;
   fCore->SetConnection(globals.Connections().Current());
   // The session's profile loads the start-up desktop; a first start offers these.
@@ -274,6 +277,7 @@ int RunCurrencyEdition(const QString& libraryFolder, const QString& layoutsFolde
                        const std::function<void(TCurrencyShell&)>& shown) {
   // The questions and notices as dialogs over their windows, for as long as the loop runs.
   std::unique_ptr<ITaskDialogService> previousDialogs = InstallTaskDialogForms();
+  InitializeBaseUtils(arguments);
   StartCurrencyEdition();
   int result = 0;
   {

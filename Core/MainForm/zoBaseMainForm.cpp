@@ -10,11 +10,14 @@
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormFirmFilter.h"
 #include "Core/MainForm/zoBaseMainFormJobs.h"
+#include "Core/MainForm/zoBaseMainFormReservedKeys.h"
 #include "Core/MainForm/zoBaseMainFormServices.h"
 #include "Core/MainForm/zoBaseMainFormStore.h"
 #include "Core/MainForm/zoBaseMainFormTurnover.h"
 #include "Core/MainForm/zoBaseMainFormValueSetCommands.h"
 #include "Core/MainForm/zoFirmFilter.h"
+#include "Core/MainForm/zoKeyMapEditorRules.h"
+#include "Core/MainForm/zoKeyMaps.h"
 #include "Core/MainForm/zoProgress.h"
 #include "Core/MainForm/zoShader.h"
 #include "Core/Plugins/zoPlugins.h"
@@ -317,6 +320,11 @@ void TfmBaseMain::FormCreate() {
   check(fActionCatalogue != nullptr, "The main window needs an action catalogue");
   fActionCatalogue->Localize();
   fActionCatalogue->SetContextHandler(this);
+  // The declared short cuts are the default map; the main window's own keys are reserved.
+  fKeyMapManager = new TKeyMapManager(this);
+  fKeyMapManager->SetMainMenu(fActionCatalogue.get());
+  for (const TReservedShortCut& reserved : MainWindowReservedShortCuts())
+    TReservedShortCuts::Register(reserved.ShortCut, reserved.Reason);
   CreateFirmFilter();
   CreateSignalManagers();
 
@@ -1110,6 +1118,8 @@ void TfmBaseMain::ReplaceActionCatalogue(std::unique_ptr<TBaseMainFormActions> c
     fActionCatalogue->SetContextHandler(nullptr);
   fActionCatalogue = std::move(catalogue);
   fActionCatalogue->SetContextHandler(this);
+  if (fKeyMapManager)
+    fKeyMapManager->SetMainMenu(fActionCatalogue.get());
   AppendScheduleSignal();
 }
 

@@ -46,6 +46,7 @@ class TdlgBaseSetup;
 class TBroardcastManager;
 class TJxtClient;
 class TJxtLibrary;
+class TKeyMapManager;
 class TMainFirmFilter;
 struct TFirmLookupFields;
 class TMasterPeer;
@@ -343,6 +344,9 @@ class TfmBaseMain : public QObject,
 
   // The window's actions, groups, menus and tool bars; null before initialize().
   TBaseMainFormActions* ActionCatalogue() const { return fActionCatalogue.get(); }
+  // The hot keys of the catalogue's main menu: the declared ones and the user's, loaded and
+  // saved with the profile. Owned by the window as a component; null before initialize().
+  TKeyMapManager* KeyMapManager() const { return fKeyMapManager; }
   // The user's rights over the actions of the catalogue and of the action modules.
   TActionRights& ActionRights() { return fRights; }
   // The trading engine's state; mcsDisconnected before initialize().
@@ -739,6 +743,7 @@ class TfmBaseMain : public QObject,
   InterfacePtr<TJxtLibrary> fLibrary;
   std::unique_ptr<TBaseMainFormActions> fActionCatalogue;
   TSetupDialogClass fSetupDialogClass;
+  TKeyMapManager* fKeyMapManager = nullptr;
   // The completions of execute contexts whose transactions are still running, by the
   // user reference their jobs carry.
   void ContextJobDone(TTarvoJob* job);

@@ -286,61 +286,100 @@ TCustomAction* CreateAction(TMainFormActionKind kind, TComponent* owner) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+struct TKeyName {
+  const char16_t* Name;
+  uint16_t Key;
+};
+
+// The keys the notation names besides the letters, the digits, F1 to F24 and the number
+// pad's digits ("Num 0" to "Num 9"); a key listed
+// twice is written with its first name and read with either.
+constexpr std::array<TKeyName, 35> kKeyNames = {{
+    {u"Backspace", VK_BACK}, {u"Tab", VK_TAB},        {u"Enter", VK_RETURN},
+    {u"Pause", VK_PAUSE},    {u"Esc", VK_ESCAPE},     {u"Space", VK_SPACE},
+    {u"PgUp", VK_PRIOR},     {u"PgDn", VK_NEXT},      {u"End", VK_END},
+    {u"Home", VK_HOME},      {u"Left", VK_LEFT},      {u"Up", VK_UP},
+    {u"Right", VK_RIGHT},    {u"Down", VK_DOWN},      {u"Ins", VK_INSERT},
+    {u"Del", VK_DELETE},     {u"Num *", VK_MULTIPLY}, {u"Num +", VK_ADD},
+    {u"Num -", VK_SUBTRACT}, {u"Num .", VK_DECIMAL},  {u"Num /", VK_DIVIDE},
+    {u";", VK_OEM_1},        {u"=", VK_OEM_PLUS},     {u",", VK_OEM_COMMA},
+    {u"-", VK_OEM_MINUS},    {u".", VK_OEM_PERIOD},   {u"/", VK_OEM_2},
+    {u"`", VK_OEM_3},        {u"[", VK_OEM_4},        {u"\\", VK_OEM_5},
+    {u"]", VK_OEM_6},        {u"'", VK_OEM_7},        {u"Insert", VK_INSERT},
+    {u"Delete", VK_DELETE},  {u"Clear", VK_CLEAR},
+}};
+
+// The name of a key; empty for a key the notation does not name.
+QString KeyName(uint16_t key) {
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+    return QString(QChar(key));
+  if (key >= VK_F1 && key < VK_F1 + 24)
+    return QStringLiteral("F%1").arg(key - VK_F1 + 1);
+  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9)
+    return QStringLiteral("Num %1").arg(key - VK_NUMPAD0);
+  for (const TKeyName& named : kKeyNames)
+    if (named.Key == key)
+      return QString::fromUtf16(named.Name);
+  return QString();
+}
+
+// The key of a name; 0 for a text that names no key.
+uint16_t NamedKey(const QString& name) {
+  if (name.size() == 1 &&
+      ((name[0] >= u'A' && name[0] <= u'Z') || (name[0] >= u'0' && name[0] <= u'9')))
+    return name[0].unicode();
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == u'F' && name[1] != u'0') {
+    bool ok = false;
+    const int number = name.mid(1).toInt(&ok);
+    if (ok && number >= 1 && number <= 24)
+      return uint16_t(VK_F1 + number - 1);
+  }
+  if (name.size() == 5 && name.startsWith(u"Num ") && name[4] >= u'0' && name[4] <= u'9')
+    return uint16_t(VK_NUMPAD0 + (name[4].unicode() - u'0'));
+  for (const TKeyName& named : kKeyNames)
+    if (name == QStringView(named.Name))
+      return named.Key;
+  return 0;
+}
+
+} // namespace
+
 TShortCut TextToShortCut(const QString& text) {
-  struct TKeyName {
-    const char16_t* Name;
-    uint16_t Key;
-  };
-  static constexpr std::array<TKeyName, 17> kKeys = {{
-      {u"Space", VK_SPACE},
-      {u"Backspace", VK_BACK},
-      {u"Enter", VK_RETURN},
-      {u"Esc", VK_ESCAPE},
-      {u"Tab", VK_TAB},
-      {u"Del", VK_DELETE},
-      {u"Ins", VK_INSERT},
-      {u"Left", VK_LEFT},
-      {u"Right", VK_RIGHT},
-      {u"Up", VK_UP},
-      {u"Down", VK_DOWN},
-      {u"Home", VK_HOME},
-      {u"End", VK_END},
-      {u"PgUp", VK_PRIOR},
-      {u"PgDn", VK_NEXT},
-      {u"Insert", VK_INSERT},
-      {u"Delete", VK_DELETE},
-  }};
   if (text.isEmpty())
     return scNone;
-  QStringList parts = text.split(u'+');
-  const QString key = parts.takeLast();
+  // The modifiers lead, each with its "+", in any order; the rest names the key, which may
+  // itself hold a "+" ("Num +").
+  QStringView rest(text);
   TShortCut shortCut = scNone;
-  for (const QString& modifier : parts) {
-    if (modifier == u"Ctrl")
-      shortCut |= scCtrl;
-    else if (modifier == u"Shift")
-      shortCut |= scShift;
-    else if (modifier == u"Alt")
-      shortCut |= scAlt;
-    else
-      throw Exception(QStringLiteral("Unknown short cut \"%1\"").arg(text));
+  for (bool more = true; more;) {
+    more = false;
+    for (const auto& [prefix, bit] :
+         {std::pair{u"Shift+", scShift}, std::pair{u"Ctrl+", scCtrl}, std::pair{u"Alt+", scAlt}}) {
+      const QStringView modifier(prefix);
+      if (rest.startsWith(modifier) && rest.size() > modifier.size()) {
+        shortCut |= bit;
+        rest = rest.mid(modifier.size());
+        more = true;
+      }
+    }
   }
-  uint16_t vk = 0;
-  if (key.size() == 1 && ((key[0] >= u'A' && key[0] <= u'Z') || (key[0] >= u'0' && key[0] <= u'9')))
-    vk = key[0].unicode();
-  else if (key.size() >= 2 && key.size() <= 3 && key[0] == u'F') {
-    bool ok = false;
-    const int number = key.mid(1).toInt(&ok);
-    if (ok && number >= 1 && number <= 24)
-      vk = uint16_t(VK_F1 + number - 1);
-  } else {
-    for (const TKeyName& named : kKeys)
-      if (key == QStringView(named.Name))
-        vk = named.Key;
-  }
-  if (vk == 0)
+  const uint16_t key = NamedKey(rest.toString());
+  if (key == 0)
     throw Exception(QStringLiteral("Unknown short cut \"%1\"").arg(text));
-  return TShortCut(shortCut | vk);
+  return TShortCut(shortCut | key);
+}
+
+QString ShortCutText(TShortCut shortCut) {
+  QString text;
+  if (shortCut & scShift)
+    text += QStringLiteral("Shift+");
+  if (shortCut & scCtrl)
+    text += QStringLiteral("Ctrl+");
+  if (shortCut & scAlt)
+    text += QStringLiteral("Alt+");
+  return text + KeyName(ShortCutKey(shortCut));
 }
 
 bool TMainFormHandlers::Binds(const QString& name) const {
@@ -972,6 +1011,15 @@ TContainedAction* TBaseMainFormActions::ItemAction(const QString& owner,
   for (int i = 0; i < list->ActionCount(); ++i)
     if (FoldIdentifier(list->Actions(i)->Name()) == FoldIdentifier(action))
       return list->Actions(i);
+  return nullptr;
+}
+
+TContainedAction* TBaseMainFormActions::FindModuleAction(const QString& name) const {
+  QStringList modules = fModules.keys();
+  modules.sort();
+  for (const QString& module : modules)
+    if (TContainedAction* action = ItemAction(module, name))
+      return action;
   return nullptr;
 }
 

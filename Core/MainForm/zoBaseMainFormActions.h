@@ -229,9 +229,15 @@ const QStringList& PendingMainFormHandlers();
 // The handlers the base main window provides now.
 TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form);
 
-// A short cut as menus write it ("Ctrl+Shift+C", "Alt+Backspace", "F11", "Del"); scNone for
-// an empty text. Raises Exception for a text it cannot read.
+// A short cut as menus write it ("Ctrl+Shift+C", "Alt+Backspace", "F11", "Del", "Ctrl+Num +"):
+// the modifiers in any order, then the key; scNone for an empty text. Raises Exception for a
+// text it cannot read.
 TShortCut TextToShortCut(const QString& text);
+// The short cut in the same notation, modifiers in the order "Shift+", "Ctrl+", "Alt+": what
+// TextToShortCut reads back for every key the notation names. A short cut without a key part,
+// or with a key the notation does not name, gives its modifiers alone ("Ctrl+"); scNone gives
+// an empty text.
+QString ShortCutText(TShortCut shortCut);
 
 // The table actions find their host up their owner chain: the catalogue is that host and
 // hands their contexts on to the main window.
@@ -254,6 +260,9 @@ class TBaseMainFormActions : public TComponent, public IRvsHandler {
   // The action of an item: the catalogue's own when `owner` is empty, else the action of the
   // attached module list `owner`; none when there is no such action.
   TContainedAction* ItemAction(const QString& owner, const QString& action) const;
+  // The first action of that name among the attached modules' (in the order of the modules'
+  // folded names), or none.
+  TContainedAction* FindModuleAction(const QString& name) const;
   // The group of that name, or none.
   TRvsActionGroup* FindGroup(const QString& name) const;
   // Null for a name that is no action of the catalogue.

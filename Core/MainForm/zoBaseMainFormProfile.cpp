@@ -9,6 +9,7 @@
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormValueSetCommands.h"
+#include "Core/MainForm/zoKeyMaps.h"
 #include "Core/MainForm/zoMainColorSchemes.h"
 #include "Core/MainForm/zoShader.h"
 #include "Core/Session/zoBroadcastManager.h"
@@ -161,6 +162,8 @@ void TfmBaseMain::LoadProfileSettings(const TXmlNode& profile, const TStartupDes
   if (fMDIManager)
     LoadSnapping(profile, fMDIManager->Snapping());
   LoadSecurityMarks(profile);
+  if (fKeyMapManager)
+    fKeyMapManager->Load(profile ? profile.Child(QStringLiteral("KeyMap")) : TXmlNode());
   TXmlNode element = profile;
   TOperateProfileValuesBroadcast values(&element, pvLoad);
   Broadcast(values);
@@ -180,6 +183,8 @@ void TfmBaseMain::SaveProfileSettings(TXmlNode profile, TTarvoLayouts* layouts,
     fValueSets->Save(*dataSets);
   if (fMDIManager)
     SaveSnapping(profile, fMDIManager->Snapping());
+  if (fKeyMapManager)
+    fKeyMapManager->Save(profile.NeedChild(QStringLiteral("KeyMap")));
   fSecurityConfig.reset();
   TOperateProfileValuesBroadcast values(&profile, pvSave);
   Broadcast(values);

@@ -22,7 +22,9 @@
 #include "Core/MainForm/zoBaseMainFormWindowStates.h"
 #include "Core/MainForm/zoDesktopLoadCommand.h"
 #include "Core/MainForm/zoFirmFilterBar.h"
+#include "Core/MainForm/zoMainFormDialogs.h"
 #include "Core/MainForm/zoProgress.h"
+#include "Core/MainForm/zoSplashForm.h"
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/Shell/zoToolbarManager.h"
@@ -41,6 +43,7 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/FileSysInfo.h"
 #include "libraries/TarvoControls/Source/MDI.h"
 #include "libraries/TarvoControls/Source/TarvoFileDialogs.h"
 #include "libraries/TarvoControls/Source/TarvoForms.h"
@@ -423,6 +426,18 @@ void TfmBaseMainView::BindDesktopCommands() {
       },
       needsBoard);
   bind("GoToWindow", [this](TBasicAction*) { GoToWindow(); });
+  bind(
+      "HelpAbout",
+      [this](TBasicAction*) {
+        TUlsoManager* ulso = fCore->Ulso();
+        const bool online = ulso && fCore->ConnectionState() == mcsConnected;
+        ShowAboutDialog(this, AppStringFileInfo(viFileVersion),
+                        online ? ulso->Principal()->UserId() : QString());
+      },
+      [](TBasicAction* sender) {
+        if (auto* action = dynamic_cast<TCustomAction*>(sender))
+          action->SetEnabled(true);
+      });
   // Outside full-screen mode too: the main window goes to the task bar.
   bind("FullScreenMinimize", [this](TBasicAction*) { showMinimized(); });
 }
@@ -942,9 +957,12 @@ void TfmBaseMainView::ShowProgressBar(const TIndicatorBar& bar) {
 }
 
 bool TfmBaseMainView::ShowSplash(int visibleMs, const std::function<void()>& closed) {
-  (void)visibleMs;
-  (void)closed;
-  return false;
+  auto* splash = new TfmSplash(this, QCoreApplication::applicationName(),
+                               QStringLiteral("SplashImage"), QStringLiteral("SplashMask"));
+  splash->OnClosed = closed;
+  splash->show();
+  HideSplash(visibleMs);
+  return true;
 }
 
 bool TfmBaseMainView::ConfirmQuit(bool& dontAskAgain) {

@@ -152,7 +152,7 @@ class TfmBaseMainView : public QMainWindow,
   void ShowTaskError(const QString& caption, const QString& text, const QString& details) override;
   void ShowStatusText(const QString& text) override;
   void ShowProgressBar(const TIndicatorBar& bar) override;
-  // There are no splash pictures: the core goes on at once.
+  // The splash form for at least `visibleMs`; `closed` runs as it goes.
   bool ShowSplash(int visibleMs, const std::function<void()>& closed) override;
   bool ConfirmQuit(bool& dontAskAgain) override;
   bool SelectBoards(QStringList& boards, const QStringList& available) override;

@@ -3,6 +3,7 @@
 namespace {
 
 bool debugMode = false;
+bool skipSplash = false;
 
 // Whether `argument` is the switch `name`: a switch character ("-" or "/") followed by
 // the name, compared ignoring case.
@@ -53,9 +54,13 @@ QString PipePart(const QString& text, bool after) {
 
 void InitializeBaseUtils(const QStringList& arguments) {
   debugMode = false;
-  for (qsizetype i = 1; i < arguments.size(); ++i)
+  skipSplash = false;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
     if (IsSwitch(arguments[i], u"debug"))
       debugMode = true;
+    if (IsSwitch(arguments[i], u"nss"))
+      skipSplash = true;
+  }
 }
 
 bool IsDebugMode() {
@@ -63,5 +68,5 @@ bool IsDebugMode() {
 }
 
 bool SkipSplash() {
-  return false;
+  return skipSplash;
 }

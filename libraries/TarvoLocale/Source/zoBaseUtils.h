@@ -28,5 +28,5 @@ QString PipePart(const QString& text, bool after = false);
 void InitializeBaseUtils(const QStringList& arguments);
 // The command line held the switch "debug" ("-debug" or "/debug", any case).
 bool IsDebugMode();
-// Always false: the splash screen is never skipped.
+// The command line held the switch "nss" ("-nss" or "/nss", any case): no splash form.
 bool SkipSplash();

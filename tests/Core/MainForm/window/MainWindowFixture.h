@@ -31,6 +31,8 @@ struct TMainWindow {
     View->SetTitleParts({{QStringLiteral("UserId"), true}}, QStringLiteral("Trading Terminal"));
     Core = std::make_unique<TfmBaseMain>(*View, TMainEditionConfig(), environment,
                                          core_test::LibraryFolder());
+    // As with the switch "nss": the window's tests start without the splash form.
+    Core->Settings().SkipSplash = true;
     View->Attach(*Core);
     View->resize(900, 600);
   }

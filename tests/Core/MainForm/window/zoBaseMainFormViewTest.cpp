@@ -588,9 +588,11 @@ TEST(MainWindowView, QuestionsAndNoticesOfTheCore) {
   boards.clear();
   EXPECT_FALSE(view.SelectBoards(boards, QStringList()));
 
+  // The splash form stays for its time, then lets the core go on.
   bool splashClosed = false;
-  EXPECT_FALSE(view.ShowSplash(2500, [&] { splashClosed = true; }));
+  EXPECT_TRUE(view.ShowSplash(2500, [&] { splashClosed = true; }));
   EXPECT_FALSE(splashClosed);
+  EXPECT_TRUE(core_test::PumpUntil([&] { return splashClosed; }, 10000));
 
   view.SessionOpened();
   EXPECT_FALSE(view.SheetsToolbar()->isHidden());
@@ -629,11 +631,12 @@ TEST(MainWindowView, MainMenuAndToolbarsFromTheCatalogue) {
     ASSERT_NE(top->menu(), nullptr);
     names << top->menu()->objectName();
   }
-  // Menus whose every entry waits for its command (Help) are left out.
+  // Menus whose every entry waits for its command are left out; Help keeps its About entry.
   EXPECT_EQ(names, (QStringList{QStringLiteral("SessionMenu"), QStringLiteral("ViewMenu"),
                                 QStringLiteral("AdminMenu"), QStringLiteral("ActionMenu"),
                                 QStringLiteral("ClassicTableMenu"), QStringLiteral("ToolsMenu"),
-                                QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")}))
+                                QStringLiteral("DataMenu"), QStringLiteral("WindowMenu"),
+                                QStringLiteral("HelpMenu")}))
       << names.join(u',').toStdString();
   EXPECT_EQ(TopMenu(view, QStringLiteral("WindowMenu")), view.WindowMenu());
   EXPECT_EQ(TopMenu(view, QStringLiteral("SessionMenu"))->title(), u"&Session");
@@ -709,7 +712,8 @@ TEST(MainWindowView, MenusFollowTheUsersRights) {
   const QStringList before{QStringLiteral("SessionMenu"),      QStringLiteral("ViewMenu"),
                            QStringLiteral("AdminMenu"),        QStringLiteral("ActionMenu"),
                            QStringLiteral("ClassicTableMenu"), QStringLiteral("ToolsMenu"),
-                           QStringLiteral("DataMenu"),         QStringLiteral("WindowMenu")};
+                           QStringLiteral("DataMenu"),         QStringLiteral("WindowMenu"),
+                           QStringLiteral("HelpMenu")};
   struct Case {
     const char* what;
     const char* user;
@@ -722,14 +726,16 @@ TEST(MainWindowView, MenusFollowTheUsersRights) {
        "MU0001",
        "demo1",
        {QStringLiteral("SessionMenu"), QStringLiteral("ViewMenu"), QStringLiteral("ActionMenu"),
-        QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")},
+        QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"), QStringLiteral("WindowMenu"),
+        QStringLiteral("HelpMenu")},
        true},
       // The classic table menu is for the roles of its group, not for administrators.
       {"administrator",
        "MA0001",
        "demoa",
        {QStringLiteral("SessionMenu"), QStringLiteral("ViewMenu"), QStringLiteral("AdminMenu"),
-        QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"), QStringLiteral("WindowMenu")},
+        QStringLiteral("ToolsMenu"), QStringLiteral("DataMenu"), QStringLiteral("WindowMenu"),
+        QStringLiteral("HelpMenu")},
        false},
   };
   for (const Case& c : cases) {

@@ -72,24 +72,29 @@ TEST(PipePart, SplitsAtTheFirstPipe) {
   }
 }
 
-TEST(StartupFlags, DebugSwitch) {
+TEST(StartupFlags, DebugAndSplashSwitches) {
   const struct {
     QStringList arguments;
     bool debug;
+    bool skipSplash;
   } cases[] = {
-      {{"tradeterm"}, false},
-      {{"tradeterm", "-debug"}, true},
-      {{"tradeterm", "/DEBUG"}, true},
-      {{"tradeterm", "-user", "x", "-Debug"}, true},
-      {{"tradeterm", "debug"}, false}, // not a switch
-      {{"tradeterm", "--debug"}, false},
-      {{"tradeterm", "-debugger"}, false},
-      {{"-debug"}, false}, // the program itself is not an argument
+      {{"tradeterm"}, false, false},
+      {{"tradeterm", "-debug"}, true, false},
+      {{"tradeterm", "/DEBUG"}, true, false},
+      {{"tradeterm", "-user", "x", "-Debug"}, true, false},
+      {{"tradeterm", "debug"}, false, false}, // not a switch
+      {{"tradeterm", "--debug"}, false, false},
+      {{"tradeterm", "-debugger"}, false, false},
+      {{"-debug"}, false, false}, // the program itself is not an argument
+      {{"tradeterm", "-nss"}, false, true},
+      {{"tradeterm", "/NSS", "-debug"}, true, true},
+      {{"tradeterm", "nss"}, false, false},
+      {{"-nss"}, false, false},
   };
   for (const auto& c : cases) {
     InitializeBaseUtils(c.arguments);
     EXPECT_EQ(IsDebugMode(), c.debug) << c.arguments.join(' ').toStdString();
-    EXPECT_FALSE(SkipSplash());
+    EXPECT_EQ(SkipSplash(), c.skipSplash) << c.arguments.join(' ').toStdString();
   }
   InitializeBaseUtils({});
 }

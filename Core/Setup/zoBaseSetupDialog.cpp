@@ -7,6 +7,8 @@
 #include "Core/Logon/zoConnectionDialog.h"
 #include "Core/Logon/zoConnectionFrame.h"
 #include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoKeyMapEditor.h"
+#include "Core/MainForm/zoKeyMaps.h"
 #include "Core/MainForm/zoMainColorSchemes.h"
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoUlso.h"
@@ -137,6 +139,28 @@ TSetupEnvironment SetupEnvironmentOf(TfmBaseMain& main, const QStringList& argum
   environment.TestBuild = IsTestVersion();
   environment.NoSaveCache = HasCommandLineSwitch(arguments.mid(1), u"nosavecache");
   environment.Languages = Translator().Enumerate();
+  // The hot keys of the window's menu, reset to the manager's default map.
+  environment.CreateKeyMapEditor = [](QWidget* parent) -> QWidget* {
+    auto* editor = new TfrKeyMapEditor(parent);
+    editor->setObjectName(QStringLiteral("KeyMapEditor"));
+    return editor;
+  };
+  environment.LoadKeyMap = [&main](QWidget* widget) {
+    auto* editor = qobject_cast<TfrKeyMapEditor*>(widget);
+    TKeyMapManager* manager = main.KeyMapManager();
+    if (!editor || !manager)
+      return;
+    editor->SetDefaults(&manager->DefaultMap());
+    editor->SetMainMenu(main.ActionCatalogue());
+  };
+  environment.SaveKeyMap = [&main](QWidget* widget) {
+    auto* editor = qobject_cast<TfrKeyMapEditor*>(widget);
+    TKeyMapManager* manager = main.KeyMapManager();
+    if (!editor || !manager || !editor->Modified())
+      return;
+    editor->Save();
+    manager->ReloadFromMenu();
+  };
   TStringList versions;
   LoadCompatibilityVersions(versions);
   for (int i = 0; i < versions.Count(); ++i)

@@ -5,6 +5,7 @@
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include "Core/MainForm/zoKeyMapEditor.h"
 #include "Core/Setup/zoBaseSetupDialog.h"
 #include "Core/Setup/zoColorBoxFrame.h"
 #include "Currency/fqSetupDialogForm.h"
@@ -89,6 +90,10 @@ TEST(SetupDialog, OptionsOpensFromTheMenuAndAnOptionChangedWithOkApplies) {
     for (const char* page :
          {"GeneralPage", "ToolsPage", "ViewPage", "TablesPage", "SignalsPage", "KeyboardPage"})
       EXPECT_TRUE(dialog.PageShown(QLatin1String(page))) << page;
+    // The hot keys of the window's own menu.
+    auto* keys = qobject_cast<TfrKeyMapEditor*>(dialog.KeyMapEditor());
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->MainMenu(), core.ActionCatalogue());
     dialog.clDesktopColor()->SetSelected(0xFF203040);
     dialog.reject();
   });

@@ -1,8 +1,9 @@
 // The Options dialog of the terminal logged on to the local exchange, on a display: its View
 // page with the desktop group and the colour scheme frame showing the "Tables" scheme, and
 // its Signals page with the edition's signal events, and its Connection page with the current
-// profile. Saved as screenshots/setup-view.png, screenshots/setup-signals.png and
-// screenshots/setup-connection.png.
+// profile, and its Hot Keys page. Saved as screenshots/setup-view.png,
+// screenshots/setup-signals.png, screenshots/setup-connection.png and
+// screenshots/setup-hotkeys.png.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/Screenshot.h"
@@ -66,6 +67,8 @@ TEST(DemoShots, TheOptionsDialogsViewAndSignalsPages) {
     dialog->pcSetup()->setCurrentWidget(dialog->Page(QStringLiteral("SignalsPage")));
     events = dialog->vtEvents()->topLevelItemCount();
     Screenshot(*dialog, QStringLiteral("setup-signals"));
+    dialog->pcSetup()->setCurrentWidget(dialog->Page(QStringLiteral("KeyboardPage")));
+    Screenshot(*dialog, QStringLiteral("setup-hotkeys"));
     shot = true;
     dialog->reject();
   });

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,15 @@ TEST(SetupDialog, OptionsOpensFromTheMenuAndAnOptionChangedWithOkApplies) {
 
   // OK: the desktop takes the colour, the profile the option, and its file is written.
   const QString profileFile = profile->FullFileName();
+  QString event;
+  bool eventWas = false;
   WithDialog(options, [&](TdlgSetupGV& dialog) {
+    // The first signal event switched the other way on the Signals page.
+    ASSERT_GT(dialog.vtEvents()->topLevelItemCount(), 0);
+    QTreeWidgetItem* first = dialog.vtEvents()->topLevelItem(0);
+    event = dialog.EventList().GetEvent(0)->Name();
+    eventWas = first->checkState(0) == Qt::Checked;
+    first->setCheckState(0, eventWas ? Qt::Unchecked : Qt::Checked);
     dialog.clDesktopColor()->SetSelected(0xFF203040);
     QCheckBox* separators = dialog.Check(QStringLiteral("ThousandSeparators"));
     if (separators->isEnabled())
@@ -109,6 +118,9 @@ TEST(SetupDialog, OptionsOpensFromTheMenuAndAnOptionChangedWithOkApplies) {
     dialog.accept();
   });
   EXPECT_EQ(core.MDIManager()->Color(), 0xFF203040U);
+  const TSignalItemSettings* stored = profile->Signals().Signals().Find(event);
+  ASSERT_NE(stored, nullptr) << event.toStdString();
+  EXPECT_EQ(stored->Enabled, !eventWas);
   EXPECT_EQ(shell.View().Desktop()->palette().color(QPalette::Window).rgba(), 0xFF203040U);
   QFile file(profileFile);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << profileFile.toStdString();

@@ -2,6 +2,7 @@
 
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Platform/Ui/InputAdapter.h"
+#include "libraries/TarvoControls/Source/TarvoGrid.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "libraries/VirtualTrees/Source/GridTreePresentation.h"
 
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 // Forgets the frame's menu when the menu is freed.
 class TKeyMapMenuWatch : public TComponent {
@@ -218,14 +221,15 @@ TfrKeyMapEditor::TfrKeyMapEditor(QWidget* parent)
   for (TVTHeaderOption option : {hoVisible, hoAutoResize})
     headerOptions.Include(option);
   header.SetOptions(headerOptions);
+  // The hot-key column is as wide as a long combination in the frame's font.
+  const int hotKeyWidth = std::max(
+      kHotKeyColumnWidth, fontMetrics().horizontalAdvance(QStringLiteral("Shift+Ctrl+Space")) + 12);
   for (auto [caption, width] :
-       {std::pair{tr("Command"), 240}, std::pair{tr("Hot key"), kHotKeyColumnWidth}}) {
+       {std::pair{tr("Command"), 240}, std::pair{tr("Hot key"), hotKeyWidth}}) {
     TVirtualTreeColumn& column = header.Columns().Add();
     column.SetText(caption);
     column.SetWidth(width);
   }
-  // The command column takes the width the hot-key column leaves.
-  header.SetAutoSizeIndex(0);
   TVTSelectionOptions selection = tree.TreeOptions().SelectionOptions();
   selection.Include(toFullRowSelect);
   tree.TreeOptions().SetSelectionOptions(selection);
@@ -277,6 +281,7 @@ TfrKeyMapEditor::TfrKeyMapEditor(QWidget* parent)
   connect(fResetAll, &QPushButton::clicked, this, [this] { ResetAll(); });
   fEditHook->SetEditor(fCombination);
   fEditHook->OnChange = [this] { CheckTyped(); };
+  fTree->viewport()->installEventFilter(this);
   for (QWidget* control :
        {static_cast<QWidget*>(fAssign), static_cast<QWidget*>(fClear),
         static_cast<QWidget*>(fCombinationLabel), static_cast<QWidget*>(fCombination)})
@@ -291,6 +296,18 @@ TfrKeyMapEditor::~TfrKeyMapEditor() {
   fTree->Tree().OnFocusChanged = nullptr;
   fEditHook->OnChange = nullptr;
   fMenuWatch->Watch(nullptr);
+}
+
+bool TfrKeyMapEditor::eventFilter(QObject* watched, QEvent* event) {
+  // The command column takes the width the hot-key column leaves.
+  if (watched == fTree->viewport() && event->type() == QEvent::Resize) {
+    TVirtualTreeColumns& columns = fTree->Tree().Header().Columns();
+    // Less the grid's row indicator and a column line.
+    const int rest = fTree->viewport()->width() - columns.Items(1).Width() -
+                     TCustomVornGrid::kIndicatorWidth - 2;
+    columns.Items(0).SetWidth(std::max(80, rest));
+  }
+  return TfrBase::eventFilter(watched, event);
 }
 
 void TfrKeyMapEditor::RegisterReservedShortCut(TShortCut shortCut, const QString& hint) {

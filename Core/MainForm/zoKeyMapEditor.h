@@ -109,6 +109,9 @@ class TfrKeyMapEditor : public TfrBase {
 
   void Localize() override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   struct TNodeData {
     const TMainFormItem* Item = nullptr;

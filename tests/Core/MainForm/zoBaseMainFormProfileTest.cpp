@@ -10,6 +10,9 @@
 #include "Base/zoSettings.h"
 #include "Core/Desktop/zoMDIDesktopFile.h"
 #include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoKeyMapEditorRules.h"
+#include "Core/MainForm/zoKeyMaps.h"
 #include "Core/MainForm/zoMainColorSchemes.h"
 #include "Core/MainForm/zoShader.h"
 #include "Core/Session/zoBroadcastManager.h"
@@ -435,4 +438,42 @@ TEST_F(MainProfile, TheProfilesHighlightTimeReachesTheShader) {
   }
   FreeSettingsManager();
   SetSettingsManagerFactory(nullptr);
+}
+
+// The window's hot keys: at creation the declared keys are the default map and the window's
+// own keys are reserved; a profile's "KeyMap" reaches the catalogue's actions, the profile
+// saved gets the user's keys back, and a profile without keys gives the declared ones again.
+TEST_F(MainProfile, HotKeysTravelWithTheProfile) {
+  Window window(fListener);
+  TKeyMapManager* keys = window.main.KeyMapManager();
+  ASSERT_NE(keys, nullptr);
+  EXPECT_EQ(keys->MainMenu(), window.main.ActionCatalogue());
+  QString hint;
+  EXPECT_TRUE(TReservedShortCuts::Find(TextToShortCut(QStringLiteral("Alt+1")), hint));
+  EXPECT_EQ(hint, u"Hot key already used for sheet switching");
+  TCustomAction* preferences =
+      window.main.ActionCatalogue()->FindAction(QStringLiteral("Preferences"));
+  ASSERT_NE(preferences, nullptr);
+  EXPECT_EQ(preferences->ShortCut(), TextToShortCut(QStringLiteral("Ctrl+O")));
+
+  const TXmlDocument stored = TXmlDocument::LoadFromString(QStringLiteral(
+      "<Profile><KeyMap><item name='Preferences' keys='Shift+Ctrl+O'/></KeyMap></Profile>"));
+  window.main.LoadProfileSettings(stored.DocumentElement(), TStartupDesktop{});
+  EXPECT_EQ(preferences->ShortCut(), TextToShortCut(QStringLiteral("Shift+Ctrl+O")));
+  TXmlDocument saved(QStringLiteral("Profile"));
+  TTarvoLayouts layouts;
+  window.main.SaveProfileSettings(saved.DocumentElement(), &layouts, nullptr);
+  const TXmlNode item =
+      saved.DocumentElement().Child(QStringLiteral("KeyMap")).Child(QStringLiteral("item"));
+  EXPECT_EQ(item.Attribute(QStringLiteral("name")), u"Preferences");
+  EXPECT_EQ(item.Attribute(QStringLiteral("keys")), u"Shift+Ctrl+O");
+
+  const TXmlDocument none(QStringLiteral("Profile"));
+  window.main.LoadProfileSettings(none.DocumentElement(), TStartupDesktop{});
+  EXPECT_EQ(preferences->ShortCut(), TextToShortCut(QStringLiteral("Ctrl+O")));
+  TXmlDocument empty(QStringLiteral("Profile"));
+  window.main.SaveProfileSettings(empty.DocumentElement(), &layouts, nullptr);
+  const TXmlNode map = empty.DocumentElement().Child(QStringLiteral("KeyMap"));
+  ASSERT_TRUE(map) << "an empty KeyMap element";
+  EXPECT_EQ(map.ChildCount(), 0);
 }

@@ -86,7 +86,8 @@ TdlgKQLogon::TdlgKQLogon(QWidget* owner)
 
 void TdlgKQLogon::FormCreate() {
   TdlgBaseLogon::FormCreate();
-  if (fLoadOffline->isVisibleTo(this)) {
+  // Hidden by itself, not by the hidden options panel.
+  if (!fLoadOffline->isHidden()) {
     QPalette palette = fLoadOffline->palette();
     palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
     fLoadOffline->setPalette(palette);

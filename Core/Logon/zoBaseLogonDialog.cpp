@@ -119,7 +119,7 @@ TdlgBaseLogon::TdlgBaseLogon(QWidget* owner)
   footnote->addWidget(fFootnoteIcon);
   footnote->addWidget(fFootnoteText, 1);
   static_cast<QBoxLayout*>(layout())->addWidget(fFootnotePane);
-  setMinimumWidth(340);
+  SetClientWidth(340);
 
   connect(fProfile, &QComboBox::activated, this, [this](int index) { ProfileChange(index); });
   connect(fSetupConn, &QToolButton::clicked, this, [this] { SetupConnClick(); });

@@ -2,12 +2,14 @@
 
 #include <QBoxLayout>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QStyle>
 
 namespace {
 
 // The OK and Cancel buttons' row at the bottom, which the layout leaves free.
 constexpr int kButtonsRow = 44;
+constexpr int kClientWidth = 364;
 
 } // namespace
 
@@ -23,6 +25,9 @@ TdlgBaseMoreOptions::TdlgBaseMoreOptions(QWidget* popupParent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(12, 12, 12, kButtonsRow);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  // The client width: the layout keeps the dialog at its size hint, which the strut widens.
+  fWidth = new QSpacerItem(kClientWidth - 24, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+  layout->addSpacerItem(fWidth);
   fContentLayout = new QVBoxLayout;
   layout->addLayout(fContentLayout);
   fOptionsLayout = new QVBoxLayout(fOptionsPanel);
@@ -30,6 +35,12 @@ TdlgBaseMoreOptions::TdlgBaseMoreOptions(QWidget* popupParent)
   layout->addWidget(fOptionsPanel);
   connect(fOptionsButton, &QPushButton::clicked, this,
           [this] { SetOptionsHidden(!fOptionsHidden); });
+}
+
+void TdlgBaseMoreOptions::SetClientWidth(int width) {
+  fWidth->changeSize(width - 24, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+  layout()->invalidate();
+  adjustSize();
 }
 
 void TdlgBaseMoreOptions::SetOptionsHidden(bool hidden) {

@@ -8,6 +8,7 @@
 
 class QBoxLayout;
 class QPushButton;
+class QSpacerItem;
 class QWidget;
 
 class TdlgBaseMoreOptions : public TdlgBaseOkCancel {
@@ -18,6 +19,9 @@ class TdlgBaseMoreOptions : public TdlgBaseOkCancel {
 
   bool OptionsHidden() const { return fOptionsHidden; }
   virtual void SetOptionsHidden(bool hidden);
+
+  // The dialog's width (its height follows its controls).
+  void SetClientWidth(int width);
 
   QWidget* OptionsPanel() const { return fOptionsPanel; }
   QPushButton* OptionsButton() const { return fOptionsButton; }
@@ -36,4 +40,5 @@ class TdlgBaseMoreOptions : public TdlgBaseOkCancel {
   QPushButton* fOptionsButton;
   QBoxLayout* fContentLayout;
   QBoxLayout* fOptionsLayout;
+  QSpacerItem* fWidth;
 };

@@ -440,6 +440,13 @@ void TfmBaseMainView::BindDesktopCommands() {
       });
   // Outside full-screen mode too: the main window goes to the task bar.
   bind("FullScreenMinimize", [this](TBasicAction*) { showMinimized(); });
+  // The active window's properties, opened on their "Styles" page.
+  bind(
+      "SetupStyles", [this](TBasicAction*) { ShowActiveDisplayStyles(fCore->MDIManager()); },
+      [this](TBasicAction* sender) {
+        if (auto* action = dynamic_cast<TCustomAction*>(sender))
+          action->SetEnabled(HasActiveDisplay(fCore->MDIManager()));
+      });
 }
 
 void TfmBaseMainView::GoToWindow() {

@@ -1,10 +1,13 @@
 // The Options dialog of the terminal logged on to the local exchange: opened from the Tools
 // menu, it shows the user's pages; an option changed with OK reaches the profile file and the
-// running window, and Cancel changes nothing.
+// running window, and Cancel changes nothing. The Window menu's Properties open the active
+// window's setup on its Styles page.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include "Core/Browse/zoDisplaySetupDialog.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoKeyMapEditor.h"
 #include "Core/Setup/zoBaseSetupDialog.h"
 #include "Core/Setup/zoColorBoxFrame.h"
@@ -128,4 +131,41 @@ TEST(SetupDialog, OptionsOpensFromTheMenuAndAnOptionChangedWithOkApplies) {
   EXPECT_TRUE(written.contains("ThousandSeparators")) << written.left(400).toStdString();
   // The page last shown is where the dialog opens next.
   EXPECT_FALSE(SetupPageName().isEmpty());
+}
+
+TEST(SetupDialog, WindowPropertiesOpenOnTheStylesPageOfTheActiveWindow) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& shell = run.Start();
+  TfmMain& core = shell.Core();
+  TfrBaseBrowse* securities = nullptr;
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        securities = run.Online() ? BrowseWindow(core, QStringLiteral("Secs")) : nullptr;
+        return securities != nullptr;
+      },
+      kLogonMs));
+  TMDIManager* manager = core.MDIManager();
+  manager->SelectFrame(manager->FindFrame(securities));
+  TCustomAction* properties = core.ActionCatalogue()->FindAction(QStringLiteral("SetupStyles"));
+  ASSERT_NE(properties, nullptr);
+  properties->Update();
+  EXPECT_TRUE(properties->Enabled());
+  bool onStyles = false;
+  bool seen = false;
+  QTimer probe;
+  probe.setInterval(20);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TdlgDisplaySetup*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || seen)
+      return;
+    seen = true;
+    onStyles = dialog->Client()->currentWidget() == dialog->Styles();
+    dialog->reject();
+  });
+  probe.start();
+  properties->Execute();
+  EXPECT_TRUE(seen);
+  EXPECT_TRUE(onStyles);
 }

@@ -151,6 +151,7 @@ TfmBaseMain::~TfmBaseMain() {
     for (TJxtClient* client : {fUlso->Principal(), fUlso->Secondary()}) {
       client->OnStateChanged = nullptr;
       client->OnJobDone = nullptr;
+      client->OnCanConnect = nullptr;
       client->OnUserTypeKnown = nullptr;
       client->OnStoreReset = nullptr;
       client->OnStoreCreate = nullptr;
@@ -289,6 +290,9 @@ void TfmBaseMain::FormCreate() {
     HandleClientState(state, job);
   };
   principal->OnJobDone = [this](TJxtClient*, TTarvoJob* job) { HandleJobDone(job); };
+  principal->OnCanConnect = [this](TJxtClient* client, bool& canConnect) {
+    canConnect = fUi.ConfirmConnectError(client);
+  };
   principal->OnUserTypeKnown = [this](TJxtClient*) { SessionOpened(); };
   principal->OnStoreReset = [this](TJxtClient*, TRvsStore*) { StoreDestroyed(); };
   principal->OnStoreCreate = [this](TJxtClient*, TRvsStore* store) { StoreCreated(store); };

@@ -133,6 +133,13 @@ class IMainWindowUi {
   // The logon's connection stands: the port frees its logon dialog, so that the next logon
   // builds a fresh one.
   virtual void LogonSucceeded() {}
+  // The trading engine's connection is made and its session is about to be set up: whether
+  // it may go ahead (the connection information dialog's confirmation, for a bridge whose
+  // connection is to be confirmed). A port without dialogs lets it.
+  virtual bool ConfirmConnectError(TJxtClient* client) {
+    (void)client;
+    return true;
+  }
   // The window the core's questions and notices are shown over (null: none).
   virtual QObject* DialogParent() { return nullptr; }
   // The session has closed (`abnormal`: the server went away).

@@ -175,8 +175,8 @@ TEST(Startup, TheProgramEntryFillsItsRegistriesAndTheLayoutSwitchChoosesTheDeskt
   TUICustomizer::SetDocument(RenamingDocument());
 
   bool checked = false;
-  const QStringList arguments = {QStringLiteral("tradeterm"), QStringLiteral("-layout"),
-                                 layoutFile};
+  const QStringList arguments =
+      DemoCommandLine(run.PasswordFile()) + QStringList{QStringLiteral("-layout"), layoutFile};
   const int result = RunCurrencyEdition(
       core_test::LibraryFolder(), QStringLiteral(TT_LAYOUTS_FOLDER), arguments,
       [&](TCurrencyShell& shell) {
@@ -227,7 +227,7 @@ TEST(Startup, AFirstStartWithoutAChoiceImportsTheDesktopTheUserPicks) {
   ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrCancel, QStringLiteral("logged on"));
   {
-    TCurrencyShell shell(core_test::LibraryFolder(), layouts);
+    TCurrencyShell shell(core_test::LibraryFolder(), layouts, DemoCommandLine(run.PasswordFile()));
     shell.View().show();
     TfmMain& core = shell.Core();
     EXPECT_TRUE(core_test::PumpUntil(

@@ -491,7 +491,7 @@ TEST_F(CurrencyMainFormActionsTest, PendingHandlersAreNamedByTheForm) {
 
 TEST(CurrencyMainFormMerge, HandlersAreBoundOrPending) {
   const QByteArray base = R"(<MainForm Name="fmBase"><Actions>
-      <Action Name="ServerInfo" Kind="Simple" OnExecute="ServerInfoExecute"/>
+      <Action Name="ViewTransParams" Kind="Simple" OnExecute="ViewTransParamsExecute"/>
     </Actions></MainForm>)";
   const auto form = [](const char* handler) {
     return QByteArray(R"(<MainForm><Actions><Action Name="Probe" Kind="Simple" OnExecute=")") +
@@ -503,7 +503,7 @@ TEST(CurrencyMainFormMerge, HandlersAreBoundOrPending) {
     FAIL() << "bound a handler nobody provides";
   } catch (const EAssertionFailed& e) {
     EXPECT_TRUE(e.Message().contains(u"ProbeExecute")) << e.Message().toStdString();
-    EXPECT_FALSE(e.Message().contains(u"ServerInfoExecute")) << "pending in the base";
+    EXPECT_FALSE(e.Message().contains(u"ViewTransParamsExecute")) << "pending in the base";
   }
   // The edition has no handler to come: every name is bound by now.
   EXPECT_TRUE(PendingCurrencyHandlers().isEmpty());

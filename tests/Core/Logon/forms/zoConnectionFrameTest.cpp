@@ -2,11 +2,13 @@
 // tabs, the auxiliary session's switch, the typing filter, the name check, copy and paste.
 
 #include "Core/Logon/zoConnectionFrame.h"
+#include "Core/Connection/zoValidataForm.h"
 #include "Core/Logon/zoConnectionDialog.h"
 #include "Core/Logon/zoPasteConnectionDialog.h"
 #include "Platform/Rtl/Clipboard.h"
 #include "Platform/Rtl/Exception.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/UserHome.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -236,6 +238,33 @@ TEST_F(ConnectionFrame, PasteOfForeignTextShowsTheErrorAndChangesNothing) {
   frame.PasteConfig()->click();
   EXPECT_EQ(dialogs.Pending(), 0u);
   EXPECT_EQ(fProfile.Ulso.LOKT.Server, QStringLiteral("SRV1"));
+}
+
+// The Validata page of bridged profiles: on the first tab only, loaded from and saved into the
+// profile's bridge configuration.
+TEST_F(ConnectionFrame, ValidataPageOnBridgedProfiles) {
+  const tt_test::TUserHome home;
+  const TCryptoConfigClass savedClass = CryptoConfigClass();
+  const int savedKinds = CryptoConfigKinds();
+  const TCryptoPageClass savedPage = CryptoPageClass();
+  RegisterValidataPage();
+  {
+    TKQConnection profile;
+    profile.Kind = dllBridge;
+    static_cast<TValidataConfig&>(profile.Ulso.Bridge.Crypto()).Secure = false;
+    TfrmConnection frame;
+    EXPECT_EQ(frame.LoktCryptoConfig(), nullptr);
+    ASSERT_NE(frame.BridgeCryptoConfig(), nullptr);
+    frame.Load(&profile);
+    frame.show();
+    EXPECT_TRUE(frame.BridgeCryptoConfig()->isVisible());
+    EXPECT_FALSE(static_cast<TfrmValidata*>(frame.BridgeCryptoConfig())->Page().Secure());
+    frame.SessionTabs()->setCurrentIndex(1);
+    EXPECT_FALSE(frame.BridgeCryptoConfig()->isVisible());
+  }
+  CryptoConfigClass() = savedClass;
+  CryptoConfigKinds() = savedKinds;
+  CryptoPageClass() = savedPage;
 }
 
 TEST_F(ConnectionFrame, PasteDialogChoices) {

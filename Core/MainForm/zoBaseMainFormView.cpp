@@ -277,6 +277,11 @@ TfmBaseMainView::TfmBaseMainView(QWidget* parent)
 }
 
 TfmBaseMainView::~TfmBaseMainView() {
+  // A splash still up goes without letting the core go on.
+  if (fSplash) {
+    fSplash->OnClosed = nullptr;
+    delete fSplash.data();
+  }
   if (MainForm() == this)
     SetMainForm(nullptr);
   // The logon dialog is this window's; nothing asks this window for anything once it goes.
@@ -964,9 +969,15 @@ void TfmBaseMainView::ShowProgressBar(const TIndicatorBar& bar) {
 }
 
 bool TfmBaseMainView::ShowSplash(int visibleMs, const std::function<void()>& closed) {
-  auto* splash = new TfmSplash(this, QCoreApplication::applicationName(),
+  auto* splash = new TfmSplash(nullptr, QCoreApplication::applicationName(),
                                QStringLiteral("SplashImage"), QStringLiteral("SplashMask"));
-  splash->OnClosed = closed;
+  fSplash = splash;
+  // The main window is the active one again once the splash has gone, for the logon.
+  splash->OnClosed = [this, closed] {
+    if (isVisible())
+      activateWindow();
+    closed();
+  };
   splash->show();
   HideSplash(visibleMs);
   return true;

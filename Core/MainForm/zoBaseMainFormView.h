@@ -46,6 +46,7 @@ class QProgressBar;
 class TMDIBusyCurtain;
 class TSheetToolBar;
 class TSignalsButton;
+class TfmSplash;
 class TTarvoUpdater;
 
 // A connection indicator or the clock: a label filled with its client's colours. A click
@@ -335,6 +336,8 @@ class TfmBaseMainView : public QMainWindow,
   QString fClearingResult;
   QString fClearingSignal;
   TTarvoUpdater* fUpdater = nullptr;
+  // The splash form while it is up (a window of its own, freed as it closes).
+  QPointer<TfmSplash> fSplash;
   bool fConfirmTransactions = true;
   bool fModalDialogs = false;
   bool fCloseAllowed = false;

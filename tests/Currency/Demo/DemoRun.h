@@ -85,13 +85,15 @@ class TDemoRun {
   TDemoRun& operator=(const TDemoRun&) = delete;
 
   // The main window, shown at `size`, started as scripts/run starts it ("-user MU0001
-  // -password @FILE"): the logon dialog is answered by the command line and the automatic
-  // logon starts. An empty size leaves the window as the program opens it. `arguments`
-  // replaces the command line (the program's name first).
+  // -password @FILE") and with "-nss": the logon dialog is answered by the command line and
+  // the automatic logon starts without the splash form's wait. An empty size leaves the
+  // window as the program opens it. `arguments` replaces the command line (the program's name
+  // first).
   TCurrencyShell& Start(QSize size = QSize(1280, 800), const QStringList& arguments = {}) {
     fShell = std::make_unique<TCurrencyShell>(
         core_test::LibraryFolder(), QStringLiteral(TT_LAYOUTS_FOLDER),
-        arguments.isEmpty() ? DemoCommandLine(PasswordFile()) : arguments);
+        arguments.isEmpty() ? DemoCommandLine(PasswordFile()) + QStringList{QStringLiteral("-nss")}
+                            : arguments);
     fShell->OnSessionChanged = [this](const QString& user) { fSessionReports << user; };
     if (!size.isEmpty())
       fShell->View().resize(size);

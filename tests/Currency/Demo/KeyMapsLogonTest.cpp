@@ -1,6 +1,7 @@
-// Hot keys and the about box in the terminal's run against the local exchange: a key typed into
-// the hot-key editor over the running window's menu runs its command from the keyboard, is
-// kept in the user's profile and works again after a restart; Help > About names the user.
+// Hot keys, the about box and the splash form in the terminal's run against the local exchange:
+// a key typed into the hot-key editor over the running window's menu runs its command from the
+// keyboard, is kept in the user's profile and works again after a restart; Help > About names
+// the user; without "-nss" the splash form comes first and the logon after it.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -9,6 +10,7 @@
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoKeyMapEditor.h"
 #include "Core/MainForm/zoKeyMaps.h"
+#include "Core/MainForm/zoSplashForm.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/ActionUpdater.h"
 
@@ -161,5 +163,26 @@ TEST(KeyMapsLogon, HelpAboutOpensTheAboutBoxNamingTheUser) {
   ASSERT_EQ(lines.size(), 4) << text.toStdString();
   EXPECT_TRUE(lines[1].startsWith(u"Version ")) << lines[1].toStdString();
   EXPECT_TRUE(lines[1].endsWith(u" (64-bit)")) << lines[1].toStdString();
+  Quit(run, dialogs);
+}
+
+TEST(KeyMapsLogon, TheSplashFormComesFirstAndTheLogonAfterIt) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  // The demo's logon without "-nss".
+  run.Start(QSize(1280, 800), DemoCommandLine(run.PasswordFile()));
+  ASSERT_NE(TfmSplash::Current(), nullptr);
+  EXPECT_TRUE(TfmSplash::Current()->isVisible());
+  bool splashUpWhileConnecting = false;
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        if (TfmSplash::Current() && run.Shell().Core().ConnectionState() != mcsDisconnected)
+          splashUpWhileConnecting = true;
+        return run.Online();
+      },
+      60000));
+  EXPECT_FALSE(splashUpWhileConnecting) << "the logon waits for the splash to go";
+  EXPECT_EQ(TfmSplash::Current(), nullptr);
   Quit(run, dialogs);
 }

@@ -9,6 +9,8 @@
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <algorithm>
 #include <utility>
@@ -76,6 +78,63 @@ void TMasterBankAccFilter::ShowLowerLevelBankAccs(bool show) {
     fLowerLevel = {fValue};
   }
   // A widening is no change of the chosen account: the tool window keeps its buttons.
+  Push(false);
+}
+
+void TMasterBankAccFilter::ShowPoolBankAccs(bool show) {
+  if (!fOn)
+    return;
+  fLowerLevel.clear();
+  TRvsCustomTable* accounts = show && fBankAccounts ? fBankAccounts() : nullptr;
+  auto* owned = dynamic_cast<TRvsTable*>(accounts);
+  TRvsStore* store = owned ? owned->Store() : nullptr;
+  TRvsCustomTable* trading = store ? store->Tables()->FindTable(QStringLiteral("TRDACC")) : nullptr;
+  const auto column = [trading](const char* name) {
+    return trading ? trading->Columns()->FindColumn(QLatin1String(name)) : nullptr;
+  };
+  TRvsColumn* trdAccId = column("TRDACCID");
+  TRvsColumn* bankAccId = column("BANKACCID");
+  TRvsColumn* firmId = column("FIRMID");
+  TRvsColumn* firmUse = column("FIRMUSE");
+  TRvsColumn* link = column("GCPLINKTRDACCID");
+  if (trdAccId && bankAccId && firmId && firmUse && link) {
+    // The firm of the applied account, when the bank accounts name it.
+    QString firm;
+    TRvsColumn* accountId = BankAccColumn(accounts);
+    TRvsColumn* accountFirm = accounts->Columns()->FindColumn(QStringLiteral("FIRMID"));
+    for (int i = 0; accountId && accountFirm && i < accounts->Records()->Count(); ++i) {
+      TRvsRecord* row = accounts->Records()->Records(i);
+      if (TextOf(row, accountId) == fValue)
+        firm = TextOf(row, accountFirm);
+    }
+    std::vector<TRvsRecord*> rows;
+    for (int i = 0; i < trading->Records()->Count(); ++i) {
+      TRvsRecord* row = trading->Records()->Records(i);
+      if (firm.isEmpty() || TextOf(row, firmId) == firm)
+        rows.push_back(row);
+    }
+    QStringList pool;
+    QStringList linked;
+    for (TRvsRecord* row : rows) {
+      if (TextOf(row, bankAccId) != fValue || TextOf(row, firmUse) != u"U")
+        continue;
+      const QString target = TextOf(row, link);
+      for (TRvsRecord* other : rows)
+        if (!target.isEmpty() && TextOf(other, trdAccId) == target) {
+          linked << target;
+          pool << TextOf(other, bankAccId);
+        }
+    }
+    for (TRvsRecord* row : rows)
+      if (linked.contains(TextOf(row, link)))
+        pool << TextOf(row, bankAccId);
+    pool.removeAll(QString());
+    pool.sort(Qt::CaseSensitive);
+    pool.removeDuplicates();
+    fLowerLevel = pool;
+  }
+  if (show && fLowerLevel.isEmpty())
+    fLowerLevel = {fValue};
   Push(false);
 }
 

@@ -52,6 +52,13 @@ class TMasterBankAccFilter : public TBankAccGlobalFilter {
   // "CLEARINGBANKACCID" is one of those already taken, twice over for an account that clears
   // for itself. Nothing happens while the filter is off; OnChange is not told.
   void ShowLowerLevelBankAccs(bool show) override;
+  // With `show`, the bank accounts of the applied account's pool: in the table "TRDACC" of
+  // the bank accounts' store, restricted to the account's firm, its trading accounts in
+  // firm use "U" link (GCPLINKTRDACCID) to pool accounts; their bank accounts and those of
+  // every trading account linked to one of them pass. Nothing happens while the filter is
+  // off; OnChange is not told. A store without the table, or a table without the columns,
+  // widens nothing.
+  void ShowPoolBankAccs(bool show);
 
   // The accounts the windows are filtered by: none while off, else the applied account or,
   // while widened, the sorted set of it and its lower-level accounts.

@@ -1,5 +1,7 @@
 #include "Currency/fqShell.h"
 
+#include "Currency/fqSetupDialogForm.h"
+
 #include "Base/TaskDialogForm.h"
 #include "Base/zoAnalyticsSettings.h"
 #include "Base/zoBaseForm.h"
@@ -244,6 +246,15 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
     if (!action.Name().isEmpty() && analytics->Enabled())
       analytics->TrackEvent(QStringLiteral("Action"), action.Name(), ActionLabel(action));
   });
+  // The preferences command opens the edition's setup dialog over the window.
+  fCore->SetSetupDialogClass(
+      [this, arguments](bool userOptions, const std::function<void(TdlgBaseSetup*)>& created) {
+        TdlgSetupGV dialog(SetupEnvironmentOf(*fCore, arguments), CurrencySetupFactsOf(*fCore),
+                           fView.get());
+        dialog.SetShowUserOptions(userOptions);
+        created(&dialog);
+        return dialog.exec() == QDialog::Accepted;
+      });
   MountBankAccFilterBar(*fView, *fCore);
   FollowSessionChrome(*fView, *fCore);
   // The table actions find the session's tables by the store's name.

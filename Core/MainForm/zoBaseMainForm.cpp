@@ -1283,6 +1283,30 @@ void TfmBaseMain::NotifySettingsChanged() {
   NotifySettingsObservers(*this);
 }
 
+void TfmBaseMain::PreferencesExecute() {
+  if (!fSetupDialogClass)
+    return;
+  const bool userOptions = ConnectionState() == mcsConnected || OfflineMode();
+  const bool accepted = fSetupDialogClass(userOptions, [this](TdlgBaseSetup* dialog) {
+    TPreferencesExecuteBroadcast created(dialog);
+    Broadcast(created);
+  });
+  if (accepted)
+    SettingsChanged();
+}
+
+void TfmBaseMain::SettingsChanged() {
+  TKQSettingsManager* settings = KQSettings();
+  // The dialog wrote the configuration with its connection profiles; the profile is the
+  // logged-on user's.
+  if (ConnectionState() == mcsConnected || OfflineMode())
+    if (TKQProfile* profile = settings->Profile())
+      profile->Save();
+  if (fMDIManager)
+    fUi.SetFormColor(fMDIManager->Color());
+  NotifySettingsChanged();
+}
+
 TRvsContextAction* TfmBaseMain::FindContextAction(const QString& code) {
   // The window's own catalogue first, then the action lists of its modules.
   if (fActionCatalogue)

@@ -22,6 +22,7 @@
 #include "Core/MainForm/zoBaseMainFormPolicy.h"
 #include "Core/MainForm/zoBaseMainFormRights.h"
 #include "Core/Session/zoBaseActions.h"
+#include "Core/Signals/zoInterfaces.h"
 #include "Platform/Rtl/Component.h"
 #include "Platform/Rtl/Variant.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -41,6 +42,7 @@
 class TActionList;
 class TBroadcast;
 class TBaseMainFormActions;
+class TdlgBaseSetup;
 class TBroardcastManager;
 class TJxtClient;
 class TJxtLibrary;
@@ -258,6 +260,7 @@ enum TInitialLoadTable : uint8_t { iltMarkets, iltBoards };
 class TfmBaseMain : public QObject,
                     public TComponent,
                     public IActionsModuleHost,
+                    public ISystemInfo,
                     public IMDIManagerHost,
                     public IMDIObserver,
                     public IRvsHandler,
@@ -519,12 +522,30 @@ class TfmBaseMain : public QObject,
   // The active child window of the desktop when it is a table window; null otherwise.
   IRvsBrowser* GetActiveBrowser() override;
   ISignalManager* GetSignalManager() override;
+  // ISystemInfo: the trading system's date and time; 0 without a session facade.
+  TDateTime SystemDateTime() override;
   IShaderManager* GetShaderManager() override;
   IBroadcastManager* GetBroadcastManager() override;
   TRvsStore* GetMainStore() override { return fStore.get(); }
   void UpdateStatusText(const QString& text) override;
   void SignalManagerBeginUpdate() override;
   void NotifySettingsChanged() override;
+
+  // The setup dialog of the preferences command: shows it modally with the user-profile
+  // options on or off, after telling `created` the dialog; whether it closed with OK. Empty
+  // (the default): there is no setup dialog and the command is disabled.
+  using TSetupDialogClass =
+      std::function<bool(bool showUserOptions, const std::function<void(TdlgBaseSetup*)>& created)>;
+  void SetSetupDialogClass(TSetupDialogClass value) { fSetupDialogClass = std::move(value); }
+  bool SetupClassAssigned() const { return bool(fSetupDialogClass); }
+  // Opens the setup dialog with the user options while a session is open (online or
+  // offline); on OK the settings are stored and applied (SettingsChanged).
+  void PreferencesExecute();
+  // The setup dialog changed the settings: the configuration and (with a user) the profile
+  // are stored, the desktop's colour shown and every observer told.
+  virtual void SettingsChanged();
+  // Whether an administrator may trade as well (the edition answers).
+  bool AdministratorMightTrade() { return AdminMightTrade(); }
   // Actions that stay usable without a connection.
   std::vector<TBasicAction*>& OfflineActions() { return fOfflineActions; }
 
@@ -750,6 +771,7 @@ class TfmBaseMain : public QObject,
   // The process's exchange-function library (registered once; its store follows the window).
   InterfacePtr<TJxtLibrary> fLibrary;
   std::unique_ptr<TBaseMainFormActions> fActionCatalogue;
+  TSetupDialogClass fSetupDialogClass;
   TKeyMapManager* fKeyMapManager = nullptr;
   // The completions of execute contexts whose transactions are still running, by the
   // user reference their jobs carry.

@@ -425,8 +425,6 @@ const QStringList& PendingMainFormHandlers() {
       QStringLiteral("CloseWindowExecute"),
       QStringLiteral("AlwaysOnTopExecute"),
       // Options, the firm filter and the schedule.
-      QStringLiteral("PreferencesExecute"),
-      QStringLiteral("PreferencesUpdate"),
       QStringLiteral("UpdateReminderExecute"),
       QStringLiteral("UpdateReminderUpdate"),
       QStringLiteral("HelpAboutExecute"),
@@ -523,6 +521,15 @@ TMainFormHandlers BaseMainFormHandlers(TfmBaseMain& form) {
   handlers.Update.insert(QStringLiteral("DisconnectUpdate"), [session, show](TBasicAction* sender) {
     show(sender, DisconnectUpdate(session()));
   });
+  handlers.Execute.insert(
+      QStringLiteral("PreferencesExecute"),
+      [&form](TBasicAction*, const InterfacePtr<IRvsContext>&) { form.PreferencesExecute(); });
+  handlers.Update.insert(QStringLiteral("PreferencesUpdate"),
+                         [&form, session, show](TBasicAction* sender) {
+                           TMainCommandSnapshot s = session();
+                           s.SetupClassAssigned = form.SetupClassAssigned();
+                           show(sender, PreferencesUpdate(s));
+                         });
   handlers.Exit = [&form](TBasicAction*) { form.Quit(); };
   // The update pass of the action list: what the user's rights hide comes first, then what
   // this program cannot run.

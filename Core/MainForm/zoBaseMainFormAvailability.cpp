@@ -59,7 +59,6 @@ QString PendingNeeds(const QString& handler) {
       {QStringLiteral("OneOrderInfoExecute"), QStringLiteral("needs the order information dialog")},
       {QStringLiteral("ServerInfoExecute"),
        QStringLiteral("needs the connection information window")},
-      {QStringLiteral("PreferencesExecute"), QStringLiteral("needs the preferences dialog")},
       {QStringLiteral("HelpAboutExecute"), QStringLiteral("needs the about box")},
   };
   return kNeeds.value(handler, QStringLiteral("not built in this version"));

@@ -15,15 +15,17 @@ class TMainSignalHost : public ISignalManagerHost {
  public:
   explicit TMainSignalHost(TfmBaseMain& main) : fMain(main) {}
 
-  TDateTime SystemDateTime() override {
-    return fMain.fUlso ? fMain.fUlso->SystemDateTime() : TDateTime();
-  }
+  TDateTime SystemDateTime() override { return fMain.SystemDateTime(); }
   // The terminal names no markets of its own yet: the entries go without a market prefix.
   QString SignalPrefixByAction(TRvsContextAction* /*action*/) override { return QString(); }
   bool SignalActionVisible(TRvsContextAction* action, uint32_t orderMethods) override {
     const TAccessManager& access = AccessManager();
     return !access.UserRoleSafe().isEmpty() &&
            access.Accessible(action, access.UserRoleSafe(), SupportedMarkets(), orderMethods);
+  }
+  // The window's actions and the modules' are translated from the window's sections.
+  QStringList SignalSections(TRvsContextAction* /*action*/) override {
+    return fMain.fActionCatalogue ? fMain.fActionCatalogue->LocaleSections() : QStringList();
   }
   void ShowActionMarket(TRvsContextAction* action) override {
     if (fMain.fMDIManager && action->Market() != mktAnything)
@@ -59,6 +61,10 @@ void TfmBaseMain::CreateSignalManagers() {
   AppendScheduleSignal();
   fScheduleManager = std::make_shared<TScheduleManager>();
   fScheduleManager->OnFired = [this](TRvsRecord* row) { ScheduleEventFired(row); };
+}
+
+TDateTime TfmBaseMain::SystemDateTime() {
+  return fUlso ? fUlso->SystemDateTime() : TDateTime();
 }
 
 ISignalManager* TfmBaseMain::GetSignalManager() {

@@ -446,6 +446,13 @@ void TfmBaseMainView::BindDesktopCommands() {
       });
   // Outside full-screen mode too: the main window goes to the task bar.
   bind("FullScreenMinimize", [this](TBasicAction*) { showMinimized(); });
+  // The active window's properties, opened on their "Styles" page.
+  bind(
+      "SetupStyles", [this](TBasicAction*) { ShowActiveDisplayStyles(fCore->MDIManager()); },
+      [this](TBasicAction* sender) {
+        if (auto* action = dynamic_cast<TCustomAction*>(sender))
+          action->SetEnabled(HasActiveDisplay(fCore->MDIManager()));
+      });
 }
 
 void TfmBaseMainView::GoToWindow() {
@@ -684,6 +691,7 @@ void TfmBaseMainView::AddToolbarItems(QToolBar* bar, const std::vector<TMainForm
       }
     } else if (item.Kind == ikControl && item.Name == u"SignalsMenu" && !fSignalsButton) {
       fSignalsButton = new TSignalsButton(*fCore, item.Caption, bar);
+      fSignalsButton->SetImages(&*fImages);
       bar->addWidget(fSignalsButton);
     }
   }

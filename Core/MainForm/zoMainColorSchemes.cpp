@@ -48,7 +48,9 @@ std::unique_ptr<TTarvoCustomScheme> MakeScheme(const TMainFormScheme& described)
     TTarvoColorsCollection& items = scheme->Styles().Items();
     for (const TMainFormStyle& style : described.Styles) {
       TTarvoCustomColors& entry = items.FindOrAdd(style.Name);
-      entry.SetAvailable(Bit(tcvBackColor) | Bit(tcvForeColor));
+      // An entry may carry the colours its description gives it, no others.
+      entry.SetAvailable(TTarvoColorValues((style.BackColor != 0 ? Bit(tcvBackColor) : 0) |
+                                           (style.ForeColor != 0 ? Bit(tcvForeColor) : 0)));
       SetColors(entry, style);
     }
   }

@@ -3,10 +3,12 @@
 // classes that implement them.
 
 #include "Core/Signals/zoSignalStyle.h"
+#include "Platform/Rtl/DateTime.h"
 
 #include <cstdint>
 
 class TRvsContextAction;
+class Variant;
 class TRvsRecord;
 class TSignalItemSettings;
 
@@ -30,4 +32,27 @@ class ISignalManager {
   virtual void RemoveEvent(TRvsContextAction* action, const TRvsRecord* row, bool forget) = 0;
   virtual void ClearEvents(TRvsContextAction* action) = 0;
   virtual void ClearEvents() = 0;
+};
+
+// The trading system's clock as the main window knows it.
+class ISystemInfo {
+ public:
+  virtual ~ISystemInfo() = default;
+  // The trading system's current date and time; 0 without a session.
+  virtual TDateTime SystemDateTime() = 0;
+};
+
+// Swap prices (points: far leg less near leg) and annual yields of a currency swap, as the
+// positions module converts them; the swap element frames ask through this.
+class ISwapYieldConverter {
+ public:
+  virtual ~ISwapYieldConverter() = default;
+  // The yield in percent per year, or null.
+  virtual Variant SwapPriceToYield(const Variant& price, const Variant& basePrice,
+                                   const Variant& settleDate, TRvsRecord* secRow) = 0;
+  // The price, or null.
+  virtual Variant SwapYieldToPrice(const Variant& yield, const Variant& basePrice,
+                                   const Variant& settleDate, TRvsRecord* secRow) = 0;
+  // The central bank's rate of the security's asset in percent; 0 when not known.
+  virtual double GetAssetCBRate(TRvsRecord* secRow) = 0;
 };

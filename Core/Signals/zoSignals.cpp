@@ -2,6 +2,7 @@
 
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -89,6 +90,15 @@ TSignalItem* TSignalManager::ItemByCode(const QString& code) const {
   return found == fList.end() ? nullptr : found->second.get();
 }
 
+QString SignalItemName(const QStringList& sections, TRvsContextAction* action) {
+  const QString ident = action->Name() + QStringLiteral(".Signal");
+  const TTarvoTranslator& translator = Translator();
+  for (auto section = sections.crbegin(); section != sections.crend(); ++section)
+    if (translator.Contains(*section, ident))
+      return translator.Translate(*section, ident, action->Caption());
+  return action->Caption();
+}
+
 TSignalItem* TSignalManager::Item(TRvsContextAction* action) const {
   return action ? ItemByCode(action->Code()) : nullptr;
 }
@@ -105,7 +115,8 @@ bool TSignalManager::AppendEvent(TRvsContextAction* action, TCaptionStyle style,
     added->Settings = *settings;
   added->Style = style;
   added->Position = position;
-  added->ItemCaption = fHost.SignalPrefixByAction(action) + action->Caption();
+  added->ItemCaption =
+      fHost.SignalPrefixByAction(action) + SignalItemName(fHost.SignalSections(action), action);
   // Before the first item placed after it; equal positions keep their order of arrival.
   auto at = std::find_if(fMenu.begin(), fMenu.end(), [position](const TMenuLine& line) {
     return !line.Separator && line.Item->Position > position;

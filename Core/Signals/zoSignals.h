@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -47,7 +48,14 @@ class ISignalManagerHost {
   virtual bool SignalActionVisible(TRvsContextAction* action, uint32_t orderMethods) = 0;
   // Before a context action opens from its entry: the desktop goes to the action's market.
   virtual void ShowActionMarket(TRvsContextAction* action) = 0;
+  // The language-pack sections of the class that owns the action, a later one overriding an
+  // earlier one; none: the entry keeps the action's caption.
+  virtual QStringList SignalSections(TRvsContextAction* /*action*/) { return {}; }
 };
+
+// An entry's name: the text of "<action name>.Signal" in the last of `sections` that has it,
+// else the action's caption.
+QString SignalItemName(const QStringList& sections, TRvsContextAction* action);
 
 enum TSignalState : uint8_t { ssOff, ssOnUp, ssOnDown };
 

@@ -1,6 +1,7 @@
 #include "Core/Signals/zoSignalsButton.h"
 
 #include "Core/MainForm/zoBaseMainForm.h"
+#include "Platform/Ui/ImageList.h"
 
 #include <QMenu>
 #include <QToolBar>
@@ -39,6 +40,8 @@ void TSignalsButton::ShowSignalEntries(const std::vector<TSignalMenuEntry>& entr
     if (entry.Separator)
       continue;
     action->setObjectName(entry.Code);
+    if (fImages && entry.ImageIndex >= 0 && entry.ImageIndex < fImages->Count())
+      action->setIcon(fImages->Icon(entry.ImageIndex));
     action->setEnabled(entry.Visible);
     QFont font = action->font();
     font.setBold(entry.Bold);
@@ -57,6 +60,14 @@ void TSignalsButton::ShowSignalEntries(const std::vector<TSignalMenuEntry>& entr
 
 void TSignalsButton::ShowSignalButton(const TSignalButtonLook& look) {
   setText(look.Caption);
+  // The picture of the most recent signal beside the text; none while nothing is active.
+  if (fImages && look.ImageIndex >= 0 && look.ImageIndex < fImages->Count()) {
+    setIcon(fImages->Icon(look.ImageIndex));
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  } else {
+    setIcon(QIcon());
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+  }
   QPalette colours = palette();
   colours.setColor(QPalette::ButtonText, QColor::fromRgba(look.FontColor));
   setPalette(colours);

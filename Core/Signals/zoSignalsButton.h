@@ -8,6 +8,7 @@
 
 class QMenu;
 class QToolBar;
+class TImageList;
 class TfmBaseMain;
 
 class TSignalsButton : public QToolButton, public ISignalMenuUi {
@@ -15,6 +16,9 @@ class TSignalsButton : public QToolButton, public ISignalMenuUi {
   TSignalsButton(TfmBaseMain& core, const QString& caption, QToolBar* bar);
 
   QMenu* SignalsMenu() const { return fMenu; }
+  // The pictures of the entries and of the button (the image of the most recent signal);
+  // none: text only. The list must outlive the button.
+  void SetImages(const TImageList* images) { fImages = images; }
 
   // ISignalMenuUi
   TSignalButtonLook SavedSignalButton() override;
@@ -27,4 +31,5 @@ class TSignalsButton : public QToolButton, public ISignalMenuUi {
   QToolBar* fBar;
   QMenu* fMenu;
   QString fCaption;
+  const TImageList* fImages = nullptr;
 };

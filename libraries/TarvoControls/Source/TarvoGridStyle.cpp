@@ -34,6 +34,11 @@ void ResetPair(TTarvoGridColors& pair, const TPairDefaults& defaults,
 TTarvoGridStyles::TTarvoGridStyles(void* owner, TTarvoGridStyler* styler)
     : TTarvoCustomStyles(owner), fStyler(nullptr), fFixed(NewPair()), fFocus(NewPair()),
       fTitle(NewPair()), fCurrent(NewPair()) {
+  // The captions the style editors list the pairs under.
+  fTitle->SetCaption(QStringLiteral("Header cell"));
+  fFixed->SetCaption(QStringLiteral("Fixed cell"));
+  fFocus->SetCaption(QStringLiteral("Focused cell"));
+  fCurrent->SetCaption(QStringLiteral("Current row"));
   // The styler is still being built: its scheme cannot be asked yet, and it has none.
   Reset();
   fStyler = styler;

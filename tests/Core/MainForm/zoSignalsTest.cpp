@@ -5,6 +5,7 @@
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 #include "tests/support/QtEnvironment.h"
 
 #include <QCoreApplication>
@@ -23,7 +24,9 @@ class THost : public ISignalManagerHost {
   bool Visible = true;
   std::vector<QString> Markets;
   TDateTime SystemDateTime() override { return Now; }
+  QStringList Sections;
   QString SignalPrefixByAction(TRvsContextAction* /*action*/) override { return QString(); }
+  QStringList SignalSections(TRvsContextAction* /*action*/) override { return Sections; }
   bool SignalActionVisible(TRvsContextAction* /*action*/, uint32_t /*orderMethods*/) override {
     return Visible;
   }
@@ -119,6 +122,25 @@ TEST_F(SignalsTest, RowsCountOnceAndSilentRowsStayPlain) {
   // An action without a signal is ignored.
   fManager.SignalEvent(Action("Other", "Other"), fRows[0], false);
   EXPECT_EQ(fManager.TotalActivated(), 0);
+}
+
+TEST_F(SignalsTest, AnEntryIsNamedByItsActionsSignalText) {
+  // The window's sections, the later overriding the earlier; an action without a text keeps
+  // its caption.
+  fHost.Sections = {QStringLiteral("BaseMain"), QStringLiteral("Main")};
+  Translator().Replace(u"BaseMain", u"Reports.Signal", QStringLiteral("New reports"));
+  Translator().Replace(u"BaseMain", u"Deals.Signal", QStringLiteral("Base deals"));
+  Translator().Replace(u"Main", u"Deals.Signal", QStringLiteral("Deals offered"));
+  ASSERT_TRUE(
+      fManager.AppendEvent(Action("Reports", "Reports"), csJustText, nullptr, 1, spNone, true));
+  ASSERT_TRUE(fManager.AppendEvent(Action("Deals", "Negotiated deals"), csTotalEventsOnly, nullptr,
+                                   2, spNone, true));
+  ASSERT_TRUE(
+      fManager.AppendEvent(Action("Alerts", "Alerts"), csJustText, nullptr, 3, spNone, true));
+  EXPECT_EQ(Captions(), (QStringList{"New reports", "Deals offered: \t0", "Alerts"}));
+  for (const char16_t* section : {u"BaseMain", u"Main"})
+    for (const char16_t* ident : {u"Reports.Signal", u"Deals.Signal"})
+      Translator().Delete(section, ident);
 }
 
 TEST_F(SignalsTest, EntriesFollowTheirPositionsWithTheirSeparators) {

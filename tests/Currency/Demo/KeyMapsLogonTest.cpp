@@ -170,6 +170,7 @@ TEST(KeyMapsLogon, TheSplashFormComesFirstAndTheLogonAfterIt) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  // The demo's logon without "-nss".
   run.Start(QSize(1280, 800), DemoCommandLine(run.PasswordFile()));
   ASSERT_NE(TfmSplash::Current(), nullptr);
   EXPECT_TRUE(TfmSplash::Current()->isVisible());

@@ -11,6 +11,7 @@
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <gtest/gtest.h>
@@ -323,4 +324,41 @@ TEST_F(MasterBankAccFilter, WithoutTheClearingColumnOrTheMasterNothingBreaks) {
   fFilter.Reset();
   EXPECT_FALSE(fFilter.Active());
   EXPECT_EQ(fFilter.Accounts(), QStringList());
+}
+
+TEST(MasterBankAccPool, ThePoolOfTheAppliedAccount) {
+  // The firm's trading accounts T1 (BA1, use "U") and T2 (BA1, use "O") link to the pool
+  // account P (BAP); T3 (BA3) links to P too; T4 of another firm links to P and is left out.
+  TRvsStore store(QStringLiteral("Pool"));
+  TRvsTable* bankAcc = store.Tables()->Add(QStringLiteral("BANKACC"));
+  bankAcc->Columns()->Add(QStringLiteral("BANKACCID"), dtChars)->SetLength(12);
+  bankAcc->Columns()->Add(QStringLiteral("FIRMID"), dtChars)->SetLength(12);
+  bankAcc->Insert({QStringLiteral("BA1"), QStringLiteral("F1")});
+  TRvsTable* trdAcc = store.Tables()->Add(QStringLiteral("TRDACC"));
+  for (const char* name : {"TRDACCID", "BANKACCID", "FIRMID", "FIRMUSE", "GCPLINKTRDACCID"})
+    trdAcc->Columns()->Add(QLatin1String(name), dtChars)->SetLength(12);
+  const auto add = [trdAcc](const char* id, const char* bank, const char* firm, const char* use,
+                            const char* link) {
+    trdAcc->Insert({Variant(QString::fromLatin1(id)), Variant(QString::fromLatin1(bank)),
+                    Variant(QString::fromLatin1(firm)), Variant(QString::fromLatin1(use)),
+                    Variant(QString::fromLatin1(link))});
+  };
+  add("P", "BAP", "F1", "U", "");
+  add("T1", "BA1", "F1", "U", "P");
+  add("T2", "BA1", "F1", "O", "Q");
+  add("T3", "BA3", "F1", "U", "P");
+  add("T4", "BA4", "F2", "U", "P");
+  add("Q", "BAQ", "F1", "U", "");
+
+  TRvsBrowseAction action;
+  action.SetName(QStringLiteral("BankAcc"));
+  TMasterPeer master(&action, QStringLiteral("BANKACCID"));
+  TMasterBankAccFilter filter([&master] { return &master; },
+                              [bankAcc]() -> TRvsCustomTable* { return bankAcc; });
+  filter.FilterBy(QStringLiteral("BA1"));
+  filter.ShowPoolBankAccs(true);
+  EXPECT_EQ(filter.Accounts(),
+            (QStringList{QStringLiteral("BA1"), QStringLiteral("BA3"), QStringLiteral("BAP")}));
+  filter.ShowPoolBankAccs(false);
+  EXPECT_EQ(filter.Accounts(), QStringList{QStringLiteral("BA1")});
 }

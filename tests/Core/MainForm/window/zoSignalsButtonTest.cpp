@@ -4,10 +4,13 @@
 
 #include "Core/Signals/zoSignalsButton.h"
 #include "Core/Signals/zoSignals.h"
+#include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "tests/Core/MainForm/window/MainWindowFixture.h"
 
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -50,6 +53,33 @@ TEST(MainWindowView, TheSignalsButtonFollowsTheSignalManager) {
   EXPECT_FALSE(menu->actions()[2]->font().bold());
   manager.DeleteEvent(&deals);
   EXPECT_EQ(menu->actions().size(), 2);
+}
+
+TEST(MainWindowView, TheSignalsButtonShowsThePictureOfTheLatestSignal) {
+  tt_test::TMainWindow window;
+  TSignalsButton* button = window.View->SignalsButton();
+  ASSERT_NE(button, nullptr);
+  while (window.View->Images().Count() < 4) {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::red);
+    window.View->Images().AddBitmap(QIcon(picture));
+  }
+  EXPECT_TRUE(button->icon().isNull());
+  TSignalManager& manager = *window.Core->SignalManager();
+  TRvsContextAction deals;
+  deals.SetName(QStringLiteral("ReceivedNegdeals"));
+  deals.SetCaption(QStringLiteral("Received Deals"));
+  deals.SetImageIndex(3);
+  ASSERT_TRUE(manager.AppendEvent(&deals, csBothActiveTotal, nullptr, 100, spNone, true));
+  manager.SignalEvent(&deals, nullptr, false);
+  EXPECT_FALSE(button->icon().isNull());
+  EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+  EXPECT_FALSE(button->SignalsMenu()->actions().back()->icon().isNull());
+  // Nothing active: the button is text only again.
+  manager.ClearEvents();
+  EXPECT_TRUE(button->icon().isNull());
+  EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextOnly);
+  manager.DeleteEvent(&deals);
 }
 
 } // namespace

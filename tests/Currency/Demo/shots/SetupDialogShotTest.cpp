@@ -1,0 +1,79 @@
+// The Options dialog of the terminal logged on to the local exchange, on a display: its View
+// page with the desktop group and the colour scheme frame showing the "Tables" scheme, and
+// its Signals page with the edition's signal events, and its Connection page with the current
+// profile, and its Hot Keys page. Saved as screenshots/setup-view.png,
+// screenshots/setup-signals.png, screenshots/setup-connection.png and
+// screenshots/setup-hotkeys.png.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include "Core/Setup/zoStyleFrame.h"
+#include "Currency/fqSetupDialogForm.h"
+#include "Platform/Ui/ActionUpdater.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QAction* OptionsEntry(TfmBaseMainView& view) {
+  for (QAction* top : view.menuBar()->actions())
+    if (top->menu() && top->menu()->objectName() == u"ToolsMenu") {
+      ActionUpdater::UpdateMenu(top->menu());
+      for (QAction* entry : top->menu()->actions())
+        if (entry->text().section(u'\t', 0, 0) == u"&Options...")
+          return entry;
+    }
+  return nullptr;
+}
+
+} // namespace
+
+TEST(DemoShots, TheOptionsDialogsViewAndSignalsPages) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
+  QAction* options = OptionsEntry(shell.View());
+  ASSERT_NE(options, nullptr);
+  bool shot = false;
+  int schemeItems = 0;
+  int events = -1;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(core_test::PumpUntil([] { return QApplication::activeModalWidget(); }));
+    auto* dialog = qobject_cast<TdlgSetupGV*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    core_test::PumpUntil([&] { return dialog->isVisible(); }, 5000);
+    dialog->pcSetup()->setCurrentWidget(dialog->Page(QStringLiteral("GeneralPage")));
+    Screenshot(*dialog, QStringLiteral("setup-connection"));
+    dialog->pcSetup()->setCurrentWidget(dialog->Page(QStringLiteral("ViewPage")));
+    dialog->cbSchemes()->setCurrentIndex(0);
+    schemeItems = dialog->frmStyles()->lbItems()->count();
+    Screenshot(*dialog, QStringLiteral("setup-view"));
+    dialog->pcSetup()->setCurrentWidget(dialog->Page(QStringLiteral("SignalsPage")));
+    events = dialog->vtEvents()->topLevelItemCount();
+    Screenshot(*dialog, QStringLiteral("setup-signals"));
+    dialog->pcSetup()->setCurrentWidget(dialog->Page(QStringLiteral("KeyboardPage")));
+    Screenshot(*dialog, QStringLiteral("setup-hotkeys"));
+    shot = true;
+    dialog->reject();
+  });
+  options->trigger();
+  EXPECT_TRUE(shot);
+  EXPECT_GE(schemeItems, 3);
+  EXPECT_GT(events, 0);
+}

@@ -342,17 +342,17 @@ void TBaseChild::LoadPosition(const TXmlNode& source, TLayoutMode mode) {
   if (!position || !fFrame)
     return;
   const bool placing = IsPlacingMode(mode);
-  // Most windows store only their rectangle: the optional attributes are looked up only
-  // when present, which keeps loading a large desktop cheap.
-  const QStringList names = position.AttributeNames();
+  // Most windows store only their rectangle: the optional attributes are read only when
+  // present, found in place without building any text, which keeps loading a large desktop
+  // cheap.
   auto flag = [&](const QString& name) {
-    return names.contains(name) && position.BoolAttribute(name, false);
+    return position.HasAttribute(name) && position.BoolAttribute(name, false);
   };
   if (placing) {
-    if (names.contains(QStringLiteral("align")) &&
+    if (position.HasAttribute(QStringLiteral("align")) &&
         position.Attribute(QStringLiteral("align")) == QStringLiteral("left"))
       fFrame->HeaderPosition = hpLeft;
-    if (names.contains(QStringLiteral("header")) &&
+    if (position.HasAttribute(QStringLiteral("header")) &&
         position.Attribute(QStringLiteral("header")) == QStringLiteral("hide"))
       fFrame->HeaderVisible = false;
     fFrame->HeaderTiny = flag(QStringLiteral("tiny"));

@@ -701,7 +701,17 @@ void TBaseVirtualTree::DeleteChildren(PVirtualNode node, bool resetHasChildren) 
       if (previous == nullptr)
         node->FirstChild = nullptr;
       --node->ChildCount;
-      DeleteNode(child, true);
+      // A plain leaf (no children, not selected, focused or anchoring a range, no hint up)
+      // under this clearing, updating node leaves nothing for DeleteNode to do but free it:
+      // the structure change waits for the end of the loop, invalidation for the update,
+      // and a leaf marked vsDeleting is unlinked above.
+      const bool plainLeaf = child->ChildCount == 0 && !child->States.Contains(vsSelected) &&
+                             child != fFocusedNode && child != fRangeAnchor &&
+                             !fStates.Contains(tsHint) && !ReadOnly();
+      if (plainLeaf)
+        ReleaseNode(child);
+      else
+        DeleteNode(child, true);
       child = previous;
     }
   } catch (...) {

@@ -261,6 +261,35 @@ TEST(NodeModel, FreeNodeFiresForInitialisedNodesOnly) {
   EXPECT_EQ(TreeFaults(tree), "");
 }
 
+// Deleting the root's children frees plain leaves directly and hands the focused, the
+// selected and the parent nodes to the full delete: every initialised node is freed once,
+// the focus change is told, and the selection and counts end empty.
+TEST(NodeModel, DeletingChildrenFreesPlainAndMarkedNodesAlike) {
+  TBaseVirtualTree tree;
+  std::vector<PVirtualNode> freed;
+  tree.OnFreeNode = [&](TBaseVirtualTree*, PVirtualNode node) { freed.push_back(node); };
+  tree.SetRootNodeCount(6);
+  auto roots = Children(tree.RootNode());
+  tree.SetChildCount(roots[3], 2);
+  for (PVirtualNode run = tree.GetFirst(); run != nullptr; run = tree.GetNext(run)) {
+  }
+  tree.SetSelected(roots[1], true);
+  tree.SetSelected(roots[4], true);
+  tree.SetFocusedNode(roots[2]);
+  std::vector<PVirtualNode> focused;
+  tree.OnFocusChanged = [&](TBaseVirtualTree*, PVirtualNode node, TColumnIndex) {
+    focused.push_back(node);
+  };
+  tree.DeleteChildren(nullptr);
+  EXPECT_EQ(freed.size(), 8u);
+  EXPECT_EQ(focused, (std::vector<PVirtualNode>{nullptr}));
+  EXPECT_EQ(tree.FocusedNode(), nullptr);
+  EXPECT_EQ(tree.SelectedCount(), 0u);
+  EXPECT_EQ(tree.TotalCount(), 0u);
+  EXPECT_EQ(tree.GetFirstNoInit(), nullptr);
+  EXPECT_EQ(TreeFaults(tree), "");
+}
+
 TEST(NodeModel, ReadOnlyTreesKeepTheirNodes) {
   TBaseVirtualTree tree;
   tree.SetRootNodeCount(2);

@@ -34,6 +34,16 @@
 
 namespace {
 
+// The logged-on user's edition profile; null while the edition's settings manager is not the
+// process's (a window made without the edition's start-up keeps the options' defaults).
+const TGVProfile* InstalledGVProfile() {
+  try {
+    return GVProfile();
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
 const QString kStatus = QStringLiteral("STATUS");
 const QString kOrderNo = QStringLiteral("ORDERNO");
 
@@ -454,7 +464,8 @@ class TOrderActions {
   TOrderActionFacts Facts() const { return OrderActionFacts(Window()); }
 
   QString OrderDialog(QChar kind) const {
-    const bool dual = GVProfile() && GVProfile()->DualOrderDialogs;
+    const TGVProfile* profile = InstalledGVProfile();
+    const bool dual = profile && profile->DualOrderDialogs;
     return fForm.GetOrderDialogClass(kind, dual);
   }
   bool OrderDialogAvailable() const {

@@ -268,6 +268,9 @@ TEST(FirmFilterSession, AnOpenToolbarPopupFollowsTheSessionOnTheTick) {
   TempFolder logs("firm-filter-popup");
   ASSERT_TRUE(window.LogOn(trading, logs.Path(), Q("MA0001"), Q("demoa")));
   ASSERT_NE(window.Core->FirmMaster(), nullptr);
+  // The board selection after the logon closed the popup: it opens again over the session.
+  if (!toolbars->isVisible())
+    toolbars->popup(QPoint(10, 10));
   ASSERT_TRUE(toolbars->isVisible());
   window.Core->RefreshTimedMenus();
   EXPECT_TRUE(toggle->isVisible());

@@ -25,13 +25,22 @@ class TBoardSelectionAnswer : public QObject {
     return *answer;
   }
 
-  static void PressOk(QDialog& dialog) {
-    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("Ok"));
-    auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("Cancel"));
-    if (ok && ok->isEnabled())
+  // OK once it is enabled; Cancel when it stays disabled for ten seconds (on a loaded
+  // machine the dialog may take a moment to fill its lists after it shows).
+  static void PressOk(QDialog& dialog) { PressOkWithin(&dialog, 100); }
+  static void PressOkWithin(QPointer<QDialog> dialog, int triesLeft) {
+    if (!dialog || !dialog->isVisible())
+      return;
+    auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("Ok"));
+    auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("Cancel"));
+    if (ok && ok->isEnabled()) {
       ok->click();
-    else if (cancel)
+    } else if (triesLeft > 0) {
+      QTimer::singleShot(100, dialog,
+                         [dialog, triesLeft] { PressOkWithin(dialog, triesLeft - 1); });
+    } else if (cancel) {
       cancel->click();
+    }
   }
   // The default answer again, and the count from zero.
   void Reset() {

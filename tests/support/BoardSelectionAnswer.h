@@ -28,7 +28,7 @@ class TBoardSelectionAnswer : public QObject {
   // OK once it is enabled; Cancel when it stays disabled for ten seconds (on a loaded
   // machine the dialog may take a moment to fill its lists after it shows).
   static void PressOk(QDialog& dialog) { PressOkWithin(&dialog, 100); }
-  static void PressOkWithin(QPointer<QDialog> dialog, int triesLeft) {
+  static void PressOkWithin(const QPointer<QDialog>& dialog, int triesLeft) {
     if (!dialog || !dialog->isVisible())
       return;
     auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("Ok"));

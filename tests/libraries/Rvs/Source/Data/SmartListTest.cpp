@@ -643,6 +643,7 @@ INSTANTIATE_TEST_SUITE_P(SkipListTest, TrackedPositionsTest,
 TEST_F(SkipListTest, LinkWordsOfAnotherListReadAsAbsent) {
   TLinkWords words;
   std::vector<void*> items;
+  items.reserve(3000);
   for (int i = 0; i < 3000; ++i)
     items.push_back(P(2 * i));
   {

@@ -165,6 +165,38 @@ void AppendPadded(std::string& target, int value, int width) {
   target.append(digits, end);
 }
 
+// A double whose shortest digits do not fit the decimals (a third, say), in fixed notation
+// as FloatToStrF(ffFixed) writes it: the exact value rounded once to the decimals, half up.
+// std::to_chars rounds the exact value too and differs only on an exact tie (it rounds
+// those to even), and a tie needs a value with at most decimals + 1 binary fraction digits;
+// those, and values whose digits the precision would cut, are left to FloatToStrF.
+bool AppendRoundedDouble(std::string& target, double value, int precision, int decimals,
+                         char separator) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e15) || decimals > 17)
+    return false;
+  const double scaled = std::ldexp(magnitude, decimals + 1);
+  if (scaled == std::floor(scaled))
+    return false;
+  char text[64];
+  const auto result =
+      std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, decimals);
+  if (result.ec != std::errc())
+    return false;
+  const char* dot = std::find(text, result.ptr, '.');
+  if (int(dot - text) + decimals >= precision)
+    return false;
+  const bool zero = std::all_of(text, result.ptr, [](char c) { return c == '0' || c == '.'; });
+  if (value < 0 && !zero)
+    target.push_back('-');
+  target.append(text, size_t(dot - text));
+  if (dot != result.ptr) {
+    target.push_back(separator);
+    target.append(dot + 1, size_t(result.ptr - dot - 1));
+  }
+  return true;
+}
+
 // A double in fixed notation as FloatToStrF(ffFixed) writes it, without allocating, for the
 // common case of a value whose shortest digits fit the decimals and at most 15 significant
 // digits (no rounding is then needed); false leaves the other cases to FloatToStrF.
@@ -192,7 +224,7 @@ bool AppendFixedDouble(std::string& target, double value, int precision, int dec
     point = exponent + 1;
     const int keep = std::min(precision, point + decimals);
     if (keep > 15 || keep < count || point > precision)
-      return false;
+      return AppendRoundedDouble(target, value, precision, decimals, char(separator));
   }
   if (value < 0)
     target.push_back('-');
@@ -719,8 +751,16 @@ namespace {
 // Markup characters become entities; control characters that XML 1.0 does not allow are
 // dropped, and CR is kept as a reference so that a reader does not fold it into LF.
 void AppendEscaped(std::string& target, const char* bytes, size_t size) {
+  size_t run = 0; // start of the bytes that go through unchanged
   for (size_t i = 0; i < size; ++i) {
     const char c = bytes[i];
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && c != '"' && c != '&' && c != '<' && c != '>')
+      continue;
+    if (c == '\t' || c == '\n')
+      continue;
+    target.append(bytes + run, i - run);
+    run = i + 1;
     switch (c) {
     case '"':
       target.append("&quot;");
@@ -737,16 +777,11 @@ void AppendEscaped(std::string& target, const char* bytes, size_t size) {
     case '\r':
       target.append("&#13;");
       break;
-    case '\t':
-    case '\n':
-      target.push_back(c);
-      break;
     default:
-      if (static_cast<unsigned char>(c) >= 0x20)
-        target.push_back(c);
-      break;
+      break; // a control character XML 1.0 does not allow
     }
   }
+  target.append(bytes + run, size - run);
 }
 
 } // namespace
@@ -766,9 +801,14 @@ void TRvsXmlExporter::Initialize() {
 
 void TRvsXmlExporter::WriteHeader() {
   size_t capacity = 4096;
+  fTags.assign(size_t(fFields.Count()), {});
   for (int i = 0; i < fFields.Count(); ++i)
-    if (TRvsColumn* column = fFields[i])
+    if (TRvsColumn* column = fFields[i]) {
       capacity += size_t(column->Length()) + 2 * size_t(column->Name().size()) + 15;
+      std::string name;
+      AppendText(name, column->Name());
+      fTags[size_t(i)] = {'<' + name + '>', "</" + name + '>'};
+    }
   fBuffer.reserve(capacity);
   static const char kProlog[] = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<records>\n";
   WriteBytes(kProlog, qint64(sizeof kProlog - 1));
@@ -788,7 +828,7 @@ void TRvsXmlExporter::EndRecord(int) {
   WriteBytes(fBuffer);
 }
 
-void TRvsXmlExporter::WriteValue(TRvsExportPosition, TRvsColumn* column, TRvsRecord* row) {
+void TRvsXmlExporter::WriteValue(TRvsExportPosition position, TRvsColumn* column, TRvsRecord* row) {
   if (!column)
     return;
   const void* data;
@@ -807,15 +847,10 @@ void TRvsXmlExporter::WriteValue(TRvsExportPosition, TRvsColumn* column, TRvsRec
   }
   if (fValue.empty())
     return;
-  const size_t nameStart = fBuffer.size() + 1;
-  fBuffer.push_back('<');
-  AppendText(fBuffer, column->Name());
-  const size_t nameLength = fBuffer.size() - nameStart;
-  fBuffer.push_back('>');
+  const auto& [open, close] = fTags[size_t(position.Column)];
+  fBuffer.append(open);
   AppendEscaped(fBuffer, fValue.data(), fValue.size());
-  fBuffer.append("</");
-  fBuffer.append(fBuffer, nameStart, nameLength);
-  fBuffer.push_back('>');
+  fBuffer.append(close);
 }
 
 // ----- dBase -------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class IProgressIndicator;
@@ -230,6 +231,8 @@ class TRvsXmlExporter : public TRvsExporter {
 
   std::string fBuffer;
   std::string fValue;
+  // Each field's opening and closing tag, built once per export.
+  std::vector<std::pair<std::string, std::string>> fTags;
 };
 
 // The 32-byte dBase field descriptor as written.

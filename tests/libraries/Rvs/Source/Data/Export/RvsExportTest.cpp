@@ -478,15 +478,36 @@ TEST(RvsExportTest, DatesWrittenAsFormatDateTimeWritesThem) {
 
 TEST(RvsExportTest, FixedDoublesWrittenAsFloatToStrFWritesThem) {
   std::mt19937_64 random(20240131);
-  std::vector<double> values = {
-      0.0, -0.0, 0.125, -0.125, 2.5, 0.005, 1e15, -1e15, 1e16, 9.995, 0.1, 1e-7, 123456789012345.6,
-      99.5};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                0.125,
+                                -0.125,
+                                2.5,
+                                0.005,
+                                1e15,
+                                -1e15,
+                                1e16,
+                                9.995,
+                                0.1,
+                                1e-7,
+                                123456789012345.6,
+                                99.5,
+                                1.0 / 3,
+                                -2.0 / 3,
+                                1.005,
+                                -0.001,
+                                0.0049999,
+                                0.375,
+                                2.675,
+                                1e14 / 3,
+                                12345.0 / 7};
   std::uniform_int_distribution<int64_t> cents(-100000000, 100000000);
   std::uniform_real_distribution<double> mantissa(-10, 10);
   std::uniform_int_distribution<int> exponent(-12, 20);
   for (int i = 0; i < 400; ++i) {
     values.push_back(double(cents(random)) / 100);
     values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    values.push_back(double(cents(random)) / 3);
   }
   for (const int precision : {6, 15, 18})
     for (const int decimals : {0, 1, 2, 4, 8}) {

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -303,6 +306,48 @@ TRvsTextImporter::TRvsTextImporter(TRvsTable* aTable, IProgressIndicator* progre
 
 TRvsTextImporter::~TRvsTextImporter() = default;
 
+namespace {
+
+// A text of optional blanks, an optional minus and up to 18 digits whose value the column's
+// integer type holds: read here without the text conversions. Anything else (a plus sign,
+// hexadecimal, a value out of range) takes the general conversion with its errors.
+bool PlainInteger(const QByteArray& text, TRvsDataType type, int64_t& value) {
+  const char* begin = text.constData();
+  const char* end = begin + text.size();
+  while (begin < end && *begin == ' ')
+    ++begin;
+  while (end > begin && end[-1] == ' ')
+    --end;
+  const char* digits = begin < end && *begin == '-' ? begin + 1 : begin;
+  if (digits == end || end - digits > 18)
+    return false;
+  for (const char* at = digits; at < end; ++at)
+    if (*at < '0' || *at > '9')
+      return false;
+  if (std::from_chars(begin, end, value).ptr != end)
+    return false;
+  switch (type) {
+  case dtShortInt:
+    return value >= INT8_MIN && value <= INT8_MAX;
+  case dtSmallInt:
+    return value >= INT16_MIN && value <= INT16_MAX;
+  case dtInteger:
+    return value >= INT32_MIN && value <= INT32_MAX;
+  case dtInt64:
+    return true;
+  case dtByte:
+    return value >= 0 && value <= UINT8_MAX;
+  case dtWord:
+    return value >= 0 && value <= UINT16_MAX;
+  case dtCardinal:
+    return value >= 0 && value <= UINT32_MAX;
+  default:
+    return false; // unsigned 64-bit values keep the general conversion
+  }
+}
+
+} // namespace
+
 QString TRvsTextImporter::Summary(TRvsImportResult result) const {
   const QString head = result == irSuccess ? Format(ImportText(iidFileOk), fFileName)
                                            : Format(ImportText(iidFileBad), fFileName);
@@ -391,7 +436,7 @@ bool TRvsTextImporter::ReadLine() {
 }
 
 bool TRvsTextImporter::NextValue(QByteArray& value) {
-  value.clear();
+  value.resize(0); // keeps the buffer for the next value
   if (fStart > fRecord.size())
     return false;
   const char delimiter = char(fDelimiter);
@@ -419,7 +464,9 @@ bool TRvsTextImporter::NextValue(QByteArray& value) {
     const int begin = i;
     while (i < size && data[i] != delimiter)
       ++i;
-    value = QByteArray(data + begin, i - begin);
+    value.resize(i - begin);
+    if (i > begin)
+      std::memcpy(value.data(), data + begin, size_t(i - begin));
   }
   fStart = i + 1;
   return true;
@@ -619,13 +666,15 @@ const QHash<QByteArray, Variant>& TRvsTextImporter::MasterIndex(TRvsColumn* colu
 
 void TRvsTextImporter::StoreValue(TRvsRecord* row, TRvsColumn* column, const QString& name,
                                   const QByteArray& source) {
-  QByteArray text = source;
+  // The source stays unshared, so the reader reuses its buffer for the next value.
+  QByteArray accepted;
   if (fLoaderEx) {
-    Variant value = Variant::FromAnsi(text);
+    Variant value = Variant::FromAnsi(source);
     if (!fLoaderEx->AcceptValue(column, value))
       return;
-    text = value.IsNull() || value.IsEmpty() ? QByteArray() : VariantToAnsi(value);
+    accepted = value.IsNull() || value.IsEmpty() ? QByteArray() : VariantToAnsi(value);
   }
+  const QByteArray& text = fLoaderEx ? accepted : source;
   const TRvsDataType type = column->DataType();
   if (column->IsReference() || column->IsLookupKey()) {
     const bool reference = column->IsReference();
@@ -693,9 +742,15 @@ void TRvsTextImporter::StoreValue(TRvsRecord* row, TRvsColumn* column, const QSt
       row->SetDataC(column, Variant(wide));
       return;
     }
-    default:
+    default: {
+      int64_t whole = 0;
+      if (IsIntegerType(type) && PlainInteger(text, type, whole)) {
+        row->SetDataC(column, Variant(whole));
+        return;
+      }
       row->SetDataC(column, Variant(Win1251ToString(text).trimmed()));
       return;
+    }
     }
   } catch (const EImportColumnError&) {
     throw;

@@ -27,6 +27,30 @@ namespace {
 
 constexpr int kRows = 100000;
 
+// The values of the bench table's row `r`.
+std::vector<Variant> RowValues(int r) {
+  return {r,
+          r * 7,
+          -r,
+          r % 1000,
+          (long long)r * 1000003,
+          -(long long)r,
+          QStringLiteral("SEC%1").arg(r % 500),
+          QStringLiteral("Board"),
+          QStringLiteral("Client %1").arg(r),
+          QStringLiteral("x"),
+          r / 3.0,
+          99.5,
+          -r * 0.01,
+          Currency::FromScaled(r * 125),
+          Currency::FromScaled(-r),
+          VarFixedCreate(TFixed(r * 3, 4)),
+          EncodeDate(2024, 1 + r % 12, 1 + r % 28),
+          EncodeDate(2025, 6, 30),
+          EncodeDateTime(2024, 5, 17, r % 24, r % 60, 0, 0),
+          r % 2 == 0};
+}
+
 std::unique_ptr<TRvsTable> MakeTable(bool withRows) {
   RegisterStandardExpressionLibraries();
   auto table = std::make_unique<TRvsTable>(QStringLiteral("BENCH"));
@@ -50,26 +74,7 @@ std::unique_ptr<TRvsTable> MakeTable(bool withRows) {
     return table;
   table->FreezeControls();
   for (int r = 0; r < kRows; ++r)
-    table->Insert({r,
-                   r * 7,
-                   -r,
-                   r % 1000,
-                   (long long)r * 1000003,
-                   -(long long)r,
-                   QStringLiteral("SEC%1").arg(r % 500),
-                   QStringLiteral("Board"),
-                   QStringLiteral("Client %1").arg(r),
-                   QStringLiteral("x"),
-                   r / 3.0,
-                   99.5,
-                   -r * 0.01,
-                   Currency::FromScaled(r * 125),
-                   Currency::FromScaled(-r),
-                   VarFixedCreate(TFixed(r * 3, 4)),
-                   EncodeDate(2024, 1 + r % 12, 1 + r % 28),
-                   EncodeDate(2025, 6, 30),
-                   EncodeDateTime(2024, 5, 17, r % 24, r % 60, 0, 0),
-                   r % 2 == 0});
+    table->Insert(RowValues(r));
   table->UnlockControls();
   return table;
 }
@@ -336,6 +341,27 @@ void ImportText(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
 }
 
+// What storing the imported rows costs the engine at least: the same values, already typed,
+// inserted into an empty table of the same columns.
+void InsertRows(benchmark::State& state) {
+  std::vector<std::vector<Variant>> rows;
+  rows.reserve(kRows);
+  for (int r = 0; r < kRows; ++r)
+    rows.push_back(RowValues(r));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto table = MakeTable(false);
+    state.ResumeTiming();
+    table->FreezeControls();
+    for (const std::vector<Variant>& row : rows)
+      table->Insert(row);
+    table->UnlockControls();
+    state.PauseTiming();
+    table.reset();
+    state.ResumeTiming();
+  }
+}
+
 void LineCopy(benchmark::State& state) {
   const QByteArray text = ExportedText();
   std::string line;
@@ -366,6 +392,7 @@ BENCHMARK(ExportTo<TRvsDBaseExporter>)->Name("Export/DBase/100000")->Unit(benchm
 BENCHMARK(ExportTo<TRvsXmlExporter>)->Name("Export/Xml/100000")->Unit(benchmark::kMillisecond);
 BENCHMARK(ExportTo<TRvsExcelExporter>)->Name("Export/Biff/100000")->Unit(benchmark::kMillisecond);
 BENCHMARK(LineCopy)->Name("Import/LineCopy/100000")->Unit(benchmark::kMillisecond);
+BENCHMARK(InsertRows)->Name("Import/InsertRows/100000")->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportText)->Name("Import/Text/100000")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
@@ -378,5 +405,7 @@ int main(int argc, char** argv) {
                         {"Export", "DBase", "RowCopy", 1.0 / 3},
                         {"Export", "Xml", "RowCopy", 1.0 / 4},
                         {"Export", "Biff", "RowCopy", 1.0 / 4},
-                        {"Import", "Text", "LineCopy"}});
+                        {"Import", "Text", "LineCopy"},
+                        {"Import", "InsertRows", "LineCopy"},
+                        {"Import", "Text", "InsertRows"}});
 }

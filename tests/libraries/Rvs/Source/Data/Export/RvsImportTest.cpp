@@ -233,6 +233,66 @@ TEST(RvsImportTest, LinesHeadersAndFailingValues) {
   }
 }
 
+// Integer cells are read as the general conversion of the trimmed text reads them: the same
+// value, and an error where that conversion refuses the text (out of range, not a number).
+TEST(RvsImportTest, IntegerTextsReadAsTheGeneralConversionReadsThem) {
+  const TRvsDataType types[] = {dtShortInt, dtSmallInt, dtInteger,  dtInt64,
+                                dtByte,     dtWord,     dtCardinal, dtUInt64};
+  const char* texts[] = {"0",
+                         "42",
+                         " 42 ",
+                         "-7",
+                         "+5",
+                         "007",
+                         "-0",
+                         "127",
+                         "128",
+                         "-129",
+                         "255",
+                         "256",
+                         "65535",
+                         "65536",
+                         "-1",
+                         "1e3",
+                         "12a",
+                         "2147483647",
+                         "2147483648",
+                         "4294967295",
+                         "4294967296",
+                         "-2147483649",
+                         "999999999999999999",
+                         "9223372036854775807",
+                         "9223372036854775808",
+                         "$1F"};
+  for (const TRvsDataType type : types)
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::to_string(int(type)) + " \"" + text + "\"");
+      TRvsTable general(QStringLiteral("G"));
+      TRvsColumn* column = general.Columns()->Add(QStringLiteral("N"), type);
+      general.FreezeControls();
+      std::unique_ptr<TRvsRecord> row = general.NewRow();
+      bool refused = false;
+      try {
+        row->SetDataC(column, Variant(QString::fromLatin1(text).trimmed()));
+      } catch (const std::exception&) {
+        refused = true;
+      }
+      const Variant expected = refused ? Variant() : row->GetDataC(column);
+      general.UnlockControls();
+
+      TRvsTable imported(QStringLiteral("I"));
+      imported.Columns()->Add(QStringLiteral("N"), type);
+      TRvsTextImporter importer(&imported);
+      PinSettings(importer.FormatSettings);
+      importer.LoadFromBytes(QByteArray("N\n") + text + "\n", QStringLiteral("f.txt"));
+      EXPECT_EQ(importer.LoadCount(), refused ? 0 : 1);
+      if (!refused && imported.Records()->Count() == 1)
+        EXPECT_EQ(VarToStr(static_cast<TRvsRecord*>(imported.Records()->GetItem(0))->GetDataI(0))
+                      .toStdString(),
+                  VarToStr(expected).toStdString());
+    }
+}
+
 TEST(RvsImportTest, RaisedErrorsKeepTheirClassAndCountsStay) {
   auto table = SmallTable();
   TRvsTextImporter importer(table.get());

@@ -7,6 +7,8 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace {
 class TLookupViewFactory : public IRvsViewFactory {
@@ -48,9 +50,48 @@ std::unique_ptr<TParamsFilter> SingleFilter(TRvsTable* table, const TRvsParam* s
 
 // ---- TUniqueStringList
 
+namespace {
+
+// Capacities are powers of two; the home is the top bits of a Fibonacci hash of the key.
+size_t FibonacciHome(uint64_t key, size_t capacity) {
+  return size_t((key * 0x9E3779B97F4A7C15ULL) >> (std::countl_zero(capacity) + 1));
+}
+
+// The smallest power-of-two capacity (at least 16) that keeps `count` entries at most half
+// full.
+size_t CapacityFor(size_t count) {
+  size_t capacity = 16;
+  while (capacity < count * 2 + 2)
+    capacity *= 2;
+  return capacity;
+}
+
+// Room for one more entry at most half full; the table doubles when it has none.
+template <typename TSet> void MakeRoom(TSet& set) {
+  if ((set.Count() + 1) * 2 > set.Capacity())
+    set.Rehash(CapacityFor(set.Count() + 1));
+}
+
+} // namespace
+
+size_t TUniqueStringList::TFirstTraits::Home(size_t key, size_t capacity) {
+  return FibonacciHome(uint64_t(key), capacity);
+}
+
+size_t TUniqueStringList::TKeyTraits::Home(TRvsRecord* key, size_t capacity) {
+  return FibonacciHome(uint64_t(reinterpret_cast<uintptr_t>(key)), capacity);
+}
+
+TUniqueStringList::TUniqueStringList() {
+  Clear();
+}
+
 void TUniqueStringList::InitSize(int count) {
-  fHash.reserve(count);
-  fKeys.reserve(count);
+  const size_t capacity = CapacityFor(size_t(std::max(count, 0)));
+  if (fFirst.Capacity() < capacity)
+    fFirst.Rehash(capacity);
+  if (fKeys.Capacity() < capacity)
+    fKeys.Rehash(capacity);
 }
 
 int TUniqueStringList::Holder(TRvsRecord* first, size_t hash, const QString& key,
@@ -75,59 +116,60 @@ int TUniqueStringList::Holder(TRvsRecord* first, size_t hash, const QString& key
 
 bool TUniqueStringList::Accept(const QString& key, TRvsRecord* record) {
   const size_t hash = fHashOf ? fHashOf(key) : qHash(key);
-  // One look-up finds the hash or makes its place (null until a record takes it).
-  TRvsRecord*& first = fHash[hash];
-  if (first) {
-    const int holder = Holder(first, hash, key, record);
+  const size_t found = fFirst.Find(hash);
+  if (found < fFirst.Capacity()) {
+    const int holder = Holder(fFirst.At(found).Record, hash, key, record);
     if (holder >= 0)
       return holder == 1;
+    fCollided.insert(hash, record);
+  } else {
+    MakeRoom(fFirst);
+    fFirst.Insert({hash, record});
   }
   // Stored: the record is not under this hash yet (else it would hold the key), so its old
   // entry, if any, is under another one.
-  if (!first)
-    first = record;
-  else
-    fCollided.insert(hash, record);
-  const qsizetype known = fKeys.size();
-  size_t& stored = fKeys[record];
-  // A record re-evaluated under another code gives its old one up.
-  if (fKeys.size() == known)
-    RemoveEntry(stored, record);
-  stored = hash;
+  MakeRoom(fKeys);
+  const auto [position, stored] = fKeys.Insert({record, hash});
+  if (!stored) {
+    // A record re-evaluated under another code gives its old one up.
+    const size_t old = fKeys.At(position).Hash;
+    fKeys.Erase(position);
+    fKeys.Insert({record, hash});
+    RemoveEntry(old, record);
+  }
   return true;
 }
 
 void TUniqueStringList::RemoveEntry(size_t hash, TRvsRecord* record) {
-  const auto first = fHash.find(hash);
-  if (first == fHash.end())
+  const size_t first = fFirst.Find(hash);
+  if (first == fFirst.Capacity())
     return;
-  if (first.value() != record) {
+  if (fFirst.At(first).Record != record) {
     fCollided.remove(hash, record);
     return;
   }
   // A record of another key with this hash takes the first place.
   const auto next = fCollided.find(hash);
-  if (next == fCollided.end()) {
-    fHash.erase(first);
+  fFirst.Erase(first);
+  if (next == fCollided.end())
     return;
-  }
-  first.value() = next.value();
+  fFirst.Insert({hash, next.value()});
   fCollided.erase(next);
 }
 
 void TUniqueStringList::Forget(TRvsRecord* record) {
-  const auto old = fKeys.constFind(record);
-  if (old == fKeys.constEnd())
+  const size_t position = fKeys.Find(record);
+  if (position == fKeys.Capacity())
     return;
-  const size_t hash = old.value();
-  fKeys.erase(old);
+  const size_t hash = fKeys.At(position).Hash;
+  fKeys.Erase(position);
   RemoveEntry(hash, record);
 }
 
 void TUniqueStringList::Clear() {
-  fHash.clear();
+  fFirst.Reset(16);
   fCollided.clear();
-  fKeys.clear();
+  fKeys.Reset(16);
 }
 
 // ---- TCustomSortRvsView

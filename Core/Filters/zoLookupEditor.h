@@ -12,6 +12,7 @@
 // GUI thread only.
 
 #include "Core/Filters/zoStringEditor.h"
+#include "libraries/Rvs/Source/Data/OpenHashSet.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 
 #include <QHash>
@@ -33,8 +34,11 @@ constexpr int kLookupValueTextLimit = 1024;
 // Code text to the first record that carries it. Keys arrive folded when the code column is
 // caseless. The records are kept by the hash of their key, and a stored record's key is read
 // again (KeyOf) only when the hashes of two keys meet, so that no key text is kept per record.
+// Both directions (hash to first record, record to its hash) are open-addressing tables of
+// plain slots: one probe run each per record, no node allocated per entry.
 class TUniqueStringList {
  public:
+  TUniqueStringList();
   using TKeyOf = std::function<QString(TRvsRecord* record)>;
   bool CaseSensitive() const { return fCaseSensitive; }
   void SetCaseSensitive(bool value) { fCaseSensitive = value; }
@@ -49,17 +53,41 @@ class TUniqueStringList {
   bool Accept(const QString& key, TRvsRecord* record);
   void Forget(TRvsRecord* record);
   void Clear();
-  int Count() const { return int(fKeys.size()); }
+  int Count() const { return int(fKeys.Count()); }
 
  private:
+  // A hash and the first record stored under it; a record and the hash it is stored under.
+  // A slot without a record is free.
+  struct TFirstSlot {
+    size_t Hash = 0;
+    TRvsRecord* Record = nullptr;
+  };
+  struct TFirstTraits {
+    using Slot = TFirstSlot;
+    using Key = size_t;
+    static bool IsFree(const TFirstSlot& slot) { return !slot.Record; }
+    static size_t KeyOf(const TFirstSlot& slot) { return slot.Hash; }
+    static size_t Home(size_t key, size_t capacity);
+  };
+  struct TKeySlot {
+    TRvsRecord* Record = nullptr;
+    size_t Hash = 0;
+  };
+  struct TKeyTraits {
+    using Slot = TKeySlot;
+    using Key = TRvsRecord*;
+    static bool IsFree(const TKeySlot& slot) { return !slot.Record; }
+    static TRvsRecord* KeyOf(const TKeySlot& slot) { return slot.Record; }
+    static size_t Home(TRvsRecord* key, size_t capacity);
+  };
   // Who holds `key` (hashing to `hash`, whose first record is `first`): 1 `record` itself,
   // 0 another record, -1 none.
   int Holder(TRvsRecord* first, size_t hash, const QString& key, TRvsRecord* record) const;
   void RemoveEntry(size_t hash, TRvsRecord* record);
   // One record per hash, then the records whose keys differ but hash alike.
-  QHash<size_t, TRvsRecord*> fHash;
+  TOpenHashSet<TFirstTraits> fFirst;
   QMultiHash<size_t, TRvsRecord*> fCollided;
-  QHash<TRvsRecord*, size_t> fKeys;
+  TOpenHashSet<TKeyTraits> fKeys;
   TKeyOf fKeyOf;
   THashOf fHashOf = nullptr;
   bool fCaseSensitive = true;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,60 @@ TEST_P(UniqueStringListTest, AForgottenRecordFreesItsCodeOnly) {
   fList.Clear();
   EXPECT_EQ(fList.Count(), 0);
   EXPECT_TRUE(Offer(2, "B"));
+}
+
+// Many records offered, moved and forgotten at random, the tables growing from their smallest
+// size: every answer and the count agree with a plain map of code to holder.
+TEST(UniqueStringListModelTest, RandomOffersAgreeWithAPlainMap) {
+  for (const bool alike : {false, true}) {
+    SCOPED_TRACE(alike ? "all alike" : "own hash");
+    TRvsTable table("T");
+    table.Columns()->Add("ID", dtInteger);
+    const int rows = alike ? 60 : 3000;
+    std::vector<TRvsRecord*> records;
+    records.reserve(size_t(rows));
+    for (int i = 0; i < rows; ++i)
+      records.push_back(table.Records()->Add({Variant(int32_t(i))}));
+    std::map<TRvsRecord*, QString> codes;   // what each record carries now
+    std::map<QString, TRvsRecord*> holders; // the model: who holds each code
+    std::map<TRvsRecord*, QString> held;    // and the code each holder holds
+    TUniqueStringList list;
+    list.SetKeyOf([&](TRvsRecord* record) { return codes.at(record); });
+    if (alike)
+      list.SetHashOf(&SameHash);
+    std::mt19937 random(20270102);
+    std::uniform_int_distribution<int> pick(0, rows - 1);
+    std::uniform_int_distribution<int> code(0, rows / 2);
+    for (int step = 0; step < rows * 6; ++step) {
+      TRvsRecord* record = records[size_t(pick(random))];
+      if (step % 7 == 6) {
+        list.Forget(record);
+        if (const auto it = held.find(record); it != held.end()) {
+          holders.erase(it->second);
+          held.erase(it);
+        }
+        continue;
+      }
+      const QString key = QString::number(code(random));
+      // A record that holds a code keeps carrying it until it is stored under another one.
+      const auto mine = held.find(record);
+      const auto holder = holders.find(key);
+      bool expected;
+      if (holder != holders.end()) {
+        expected = holder->second == record;
+      } else {
+        expected = true;
+        if (mine != held.end())
+          holders.erase(mine->second);
+        holders[key] = record;
+        held[record] = key;
+      }
+      if (expected)
+        codes[record] = key;
+      ASSERT_EQ(list.Accept(key, record), expected) << "step " << step;
+      ASSERT_EQ(list.Count(), int(held.size())) << "step " << step;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hashes, UniqueStringListTest, ::testing::Values(false, true),

@@ -46,9 +46,23 @@ TEST(SecretNames, TailsAndMarksInAnyCase) {
       {"SPINE", false},
       {"", false},
       {"   ", false},
+      // Names with other letters, and long texts, follow the same rule.
+      {"Пароль клиента", true},
+      {"Новый PASSWORD", true},
+      {"ÜberPW", true},
+      {"ПИН", false},
+      {"Счёт PIN code", true},
+      {"\u00a0PASSWORD\u00a0", true},
+      {"\u00a0USERPW\u00a0", true},
+      {"Kunde SPINE", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsSecretParamName(QString::fromUtf8(c.name)), c.secret) << '"' << c.name << '"';
+  // A line of text longer than a parameter name.
+  const QString filler(200, u'x');
+  EXPECT_TRUE(IsSecretParamName(filler + QStringLiteral(" the password is ") + filler));
+  EXPECT_TRUE(IsSecretParamName(filler + QStringLiteral("USERPW")));
+  EXPECT_FALSE(IsSecretParamName(filler + QStringLiteral("PINCODE")));
 }
 
 } // namespace

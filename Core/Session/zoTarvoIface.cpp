@@ -1023,15 +1023,20 @@ QString QuoteBasis(TRvsRecord* secRow) {
   return column ? VarToStr(secRow->GetDataC(column)).trimmed() : QString();
 }
 
-// The price per unit of `price` (already 1 under vcrExcludePrice).
-TFixed PricePerUnit(const QString& basis, const TFixed& face, const TFixed& price,
-                    TValueCalculationRule rule) {
-  if (basis == QLatin1String("A"))
-    return FixedIsZero(face) ? price : DivideFixed(price, face, 18, rmHalfUp);
+// `units` x the price per unit of `quoted` (already 1 under vcrExcludePrice), rounded half
+// up to `scale` decimals once, at the end: "A" the price over the face value, "F" a
+// percentage of the face value, else the price (the face value when the price is left out).
+TFixed UnitsValue(const QString& basis, const TFixed& face, const TFixed& units,
+                  const TFixed& quoted, TValueCalculationRule rule, int16_t scale) {
+  if (basis == QLatin1String("A") && !FixedIsZero(face))
+    return DivideFixed(units * quoted, face, scale, rmHalfUp);
   if (basis == QLatin1String("F"))
-    return DivideFixed(face * price, TFixed(100), 18, rmHalfUp);
-  return rule == vcrExcludePrice ? face : price;
+    return DivideFixed(units * face * quoted, TFixed(100), scale, rmHalfUp);
+  return RescaleFixed(units * (rule == vcrExcludePrice ? face : quoted), scale, rmHalfUp);
 }
+
+// The scale of the estimates that the value searches start from.
+constexpr int16_t kEstimateScale = 8;
 
 TFixed LotUnits(TRvsRecord* secRow) {
   return TSecuritiesTable(nullptr, static_cast<TRvsTable*>(secRow->Table()), true).LotSize(secRow);
@@ -1064,8 +1069,7 @@ TFixed TTarvoIface::QuantityToValue(TRvsRecord* secRow, int64_t lots, const TFix
   const auto [face, accrued] =
       GetFaceValueAndAccruedInt(secRow, false, units, settleDate, settleCode);
   const TFixed quoted = rule == vcrExcludePrice ? TFixed(1) : price;
-  const TFixed perUnit = PricePerUnit(QuoteBasis(secRow), face, quoted, rule);
-  const TFixed value = RescaleFixed(units * perUnit, 2, rmHalfUp);
+  const TFixed value = UnitsValue(QuoteBasis(secRow), face, units, quoted, rule, 2);
   // Without units there is no accrued interest (GetFaceValueAndAccruedInt gives one unit's).
   return units > TFixed() ? value + accrued : value;
 }
@@ -1079,7 +1083,8 @@ TFixed TTarvoIface::ValueToPrice(TRvsRecord* secRow, const TFixed& value, int64_
   const auto [face, accrued] =
       GetFaceValueAndAccruedInt(secRow, false, units, settleDate, settleCode);
   // The value of a price of 1 per unit: the estimate is linear in it.
-  const TFixed perPrice = units * PricePerUnit(QuoteBasis(secRow), face, TFixed(1), rule);
+  const TFixed perPrice =
+      UnitsValue(QuoteBasis(secRow), face, units, TFixed(1), rule, kEstimateScale);
   if (perPrice <= TFixed())
     return TFixed();
   const TSecuritiesTable securities(nullptr, static_cast<TRvsTable*>(secRow->Table()), true);
@@ -1106,8 +1111,8 @@ int64_t TTarvoIface::ValueToQuantity(TRvsRecord* secRow, const TFixed& value, co
   const auto [face, accruedPerUnit] =
       GetFaceValueAndAccruedInt(secRow, false, TFixed(), settleDate, settleCode);
   const TFixed quoted = rule == vcrExcludePrice ? TFixed(1) : price;
-  const TFixed perLot =
-      (PricePerUnit(QuoteBasis(secRow), face, quoted, rule) + accruedPerUnit) * lot;
+  const TFixed perLot = UnitsValue(QuoteBasis(secRow), face, lot, quoted, rule, kEstimateScale) +
+                        accruedPerUnit * lot;
   if (perLot <= TFixed())
     return 0;
   int64_t lots = FixedRound(DivideFixed(value, perLot, 0, rmHalfUp)) + 1;

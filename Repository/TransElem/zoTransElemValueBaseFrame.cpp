@@ -75,6 +75,7 @@ void TfrmTransElemValueBase::InitializeControls() {
     updater->RegisterClient(this);
     fRegistered = true;
   }
+  UpdateControlsState();
 }
 
 void TfrmTransElemValueBase::FinalizeControls() {
@@ -245,6 +246,7 @@ void TfrmTransElemValueBase::FrameChanged(TfrmBaseTransaction* sender, TTransCon
       (fSettleCodeFrame && dynamic_cast<ITransSettleCodeSource*>(sender) == fSettleCodeFrame) ||
       (fByCpPriceFrame && dynamic_cast<ITransCounterPriceSource*>(sender) == fByCpPriceFrame))
     QuantityToValue();
+  UpdateControlsState();
 }
 
 bool TfrmTransElemValueBase::Validate(TRvsParams* params) {
@@ -271,4 +273,5 @@ void TfrmTransElemValueBase::SecurityChanged(TRvsRecord* security, uint32_t orde
     fCurrency->SetCaption(QString());
   }
   QuantityToValue();
+  UpdateControlsState();
 }

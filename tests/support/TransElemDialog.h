@@ -29,6 +29,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "tests/support/FakeUlsoPort.h"
 #include "tests/support/FixtureTables.h"
+#include "tests/support/TestOrderDialog.h"
 
 #include <QString>
 #include <QStringList>
@@ -207,6 +208,8 @@ struct TElemFrames {
   bool OrderValue = false;
   bool OrderType = false;
   bool CpPrice = false;
+  // ACCOUNT, last (a text field).
+  bool Account = false;
 };
 
 class TdlgTestElements : public TdlgBaseKQBuySell {
@@ -223,6 +226,7 @@ class TdlgTestElements : public TdlgBaseKQBuySell {
   TfrmTransElemOrderValue* OrderValueFrame() const { return fOrderValue; }
   TfrmTestOrderType* OrderTypeFrame() const { return fOrderType; }
   TfrmTestCpPrice* CpPriceFrame() const { return fCpPrice; }
+  TfrmTestFields* AccountFrame() const { return fAccount; }
   void Choose(const QString& board, const QString& code) { fSecurity->Choose(board, code); }
   // The side tab: 0 buy, 1 sell.
   void ChooseSide(int tab) { BuySell()->Tabs().SetTabIndex(tab); }
@@ -251,6 +255,9 @@ class TdlgTestElements : public TdlgBaseKQBuySell {
       fHidden = panel->Add<TfrmTransElemHidden>();
     if (fFrames.Value)
       fValue = panel->Add<TfrmTransElemValue>();
+    if (fFrames.Account)
+      fAccount = panel->Add<TfrmTestFields>(QStringLiteral("frmAccount"),
+                                            QStringList{QStringLiteral("ACCOUNT")});
   }
 
  private:
@@ -263,6 +270,7 @@ class TdlgTestElements : public TdlgBaseKQBuySell {
   TfrmTransElemOrderValue* fOrderValue = nullptr;
   TfrmTestOrderType* fOrderType = nullptr;
   TfrmTestCpPrice* fCpPrice = nullptr;
+  TfrmTestFields* fAccount = nullptr;
 };
 
 class TTransElemMeta : public TKQDialogMeta {

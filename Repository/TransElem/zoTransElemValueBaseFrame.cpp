@@ -159,7 +159,7 @@ int64_t TfrmTransElemValueBase::TotalExtraQuantity() const {
 
 QString TfrmTransElemValueBase::SettleCodeText() const {
   if (fSettleCodeFrame) {
-    const QString chosen = fSettleCodeFrame->ChosenSettleCode();
+    QString chosen = fSettleCodeFrame->ChosenSettleCode();
     if (!chosen.isEmpty())
       return chosen;
   }

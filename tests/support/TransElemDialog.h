@@ -59,6 +59,7 @@ class TElemSecurities {
         .Column("COUNTERPRICE", dtFixed)
         .Column("PRICEMVTLIMIT", dtFixed)
         .Column("PREVSETTLEPRICE", dtFixed)
+        .Column("MARKETPRICE", dtFixed)
         .Key("SECBOARD,SECCODE");
   }
   // A security row; the values not given are null.
@@ -77,6 +78,7 @@ class TElemSecurities {
     const char* CounterPrice = nullptr;
     const char* Limit = nullptr;
     const char* PrevSettle = nullptr;
+    const char* MarketPrice = nullptr;
   };
   TRvsRecord* Add(const TSec& sec) {
     const QString board = QString::fromLatin1(sec.Board);
@@ -92,7 +94,7 @@ class TElemSecurities {
                Variant(int32_t(sec.Decimals)), fixed(sec.Step), Variant(sec.Lot), chars(sec.Basis),
                fixed(sec.Face), fixed(sec.Accrued), fixed(sec.Bid), fixed(sec.Offer),
                fixed(sec.Last), Variant(QStringLiteral("RUB")), fixed(sec.CounterPrice),
-               fixed(sec.Limit), fixed(sec.PrevSettle)});
+               fixed(sec.Limit), fixed(sec.PrevSettle), fixed(sec.MarketPrice)});
     return fSecs.At(fSecs.Count() - 1);
   }
   // A local validation rule of the parameter for the security (SYS_VALIDATION).

@@ -105,8 +105,9 @@ TEST(ValueElement, FollowsTheQuantityTheHiddenPartAndThePrice) {
   rig.secs.Add({"CETS", "MON", 2, "0.05", 100});
   auto dialog = rig.Open();
   TfrmTransElemValue* frame = dialog->ValueFrame();
-  dialog->QtyFrame()->EdQty()->SetText(S("3"));
+  // The price first: the button computes the quantity, and stays so once both are entered.
   dialog->PriceFrame()->EdPrice()->SetText(S("50"));
+  dialog->QtyFrame()->EdQty()->SetText(S("3"));
   // Without a security there is no value.
   EXPECT_TRUE(frame->EdValue()->Text().isEmpty());
   dialog->Choose(S("CETS"), S("MON"));

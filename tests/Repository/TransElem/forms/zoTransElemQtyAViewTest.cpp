@@ -4,6 +4,7 @@
 
 #include "Core/TransDialogs/zoTransDialogView.h"
 #include "Platform/Ui/ActionUpdater.h"
+#include "Repository/TransElem/zoTransElemFramesView.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TransElemDialog.h"
 
@@ -26,6 +27,7 @@ QString S(const char* text) {
 
 TEST(QtyButtonsView, AClickFillsTheEditorTheFocusWasInLast) {
   InstallTransDialogViews();
+  InstallTransElemViews();
   TElemRig rig;
   rig.meta.Frames.Hidden = true;
   rig.meta.Modal = false;

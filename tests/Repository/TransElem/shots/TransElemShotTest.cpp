@@ -3,6 +3,7 @@
 // and one with the order-value entry, as a user sees them.
 
 #include "Core/TransDialogs/zoTransDialogView.h"
+#include "Repository/TransElem/zoTransElemFramesView.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TransElemDialog.h"
 
@@ -22,6 +23,7 @@ QString S(const char* text) {
 
 TEST(TransElemShot, ThePriceQuantityHiddenAndValueFrames) {
   InstallTransDialogViews();
+  InstallTransElemViews();
   TElemRig rig;
   rig.meta.Frames.Hidden = true;
   rig.meta.Frames.Value = true;

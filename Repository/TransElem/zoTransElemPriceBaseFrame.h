@@ -35,7 +35,8 @@ class TfrmTransElemPriceBase : public TfrmBaseTransElem {
   // A shown value of 0 leaves the edit empty.
   bool ZeroEmpty = false;
   QString ValidationName = QStringLiteral("PRICE");
-  // Negative prices may be entered (a spread).
+  // Negative prices may be entered (a spread). The edit model parses any sign; the flag is
+  // kept for the windows and the edition's frames.
   bool NegativeAllowed = false;
   // The captions of the price: in money (the label's designed text), in percent of the face
   // value, on a floating-rate board.

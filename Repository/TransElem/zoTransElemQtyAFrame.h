@@ -3,7 +3,8 @@
 // lots) that fill the quantity editor the focus was in last: the visible quantity or a
 // registered one (the hidden part of an iceberg order); after the focus went elsewhere,
 // the visible quantity. The focus is followed through the dialog's active control. The
-// keyboard's shift state plays no part (no caption carries "+", no click multiplies).
+// keyboard's shift state plays no part (no caption carries "+", no click multiplies). The
+// captions are centred by the buttons' windows themselves.
 
 #include "Repository/TransElem/zoTransElemQtyBaseAFrame.h"
 

@@ -65,6 +65,11 @@ TEST(SecuritiesTable, MinStepAndItsDecimals) {
   EXPECT_EQ(helper.MinStepDecimals(both, true), 3);
   EXPECT_DOUBLE_EQ(helper.MinStep(nullptr, true), 1.0);
   EXPECT_EQ(helper.Decimals(secs.Row({Variant(), Variant(), Variant()})), 0);
+  // The exact step: the column's decimal, 10^-DECIMALS when empty, 1 without a record.
+  EXPECT_EQ(helper.MinStepFixed(both, true), TFixed(5, 3));
+  EXPECT_EQ(helper.MinStepFixed(both, false), TFixed(25, 4));
+  EXPECT_EQ(helper.MinStepFixed(empty, true), TFixed(1, 4));
+  EXPECT_EQ(helper.MinStepFixed(nullptr, true), TFixed(1));
 }
 
 TEST(SecuritiesTable, RoundToMinStep) {

@@ -238,9 +238,18 @@ QWidget* TdlgBaseSetup::AddPage(const QString& name, const QString& caption, int
   auto* page = new QWidget(fPages);
   page->setObjectName(name);
   page->setProperty(kTag, tag);
+  // The page's title is its caption as the pack gives it; Localize puts it on the tab.
+  page->setWindowTitle(caption);
   new QVBoxLayout(page);
   fPages->addTab(page, caption);
   return page;
+}
+
+void TdlgBaseSetup::Localize() {
+  TdlgBaseOkCancel::Localize();
+  for (int i = 0; i < fPages->count(); ++i)
+    if (!fPages->widget(i)->windowTitle().isEmpty())
+      fPages->setTabText(i, fPages->widget(i)->windowTitle());
 }
 
 QCheckBox* TdlgBaseSetup::NewCheck(QWidget* parent, const char* name, const QString& caption) {

@@ -161,6 +161,8 @@ class TdlgBaseSetup : public TdlgBaseOkCancel {
   void StandardSoundClick();
   // The form's idle update of the buttons' states.
   void UpdateActions();
+  // The pack's texts, the pages' captions ("<page>.Caption") on their tabs among them.
+  void Localize() override;
 
  protected:
   void showEvent(QShowEvent* event) override;

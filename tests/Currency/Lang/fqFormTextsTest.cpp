@@ -127,8 +127,8 @@ class FormTexts : public ::testing::Test {
   tt_test::TempFolder fTemp{"tt-formtexts"};
   std::unique_ptr<TKQSettingsManager> fSettings = [this] {
     const QString folder = QString::fromStdString(fTemp.Path()) + QStringLiteral("/");
-    auto settings = std::make_unique<TKQSettingsManager>(
-        true, nullptr, nullptr, folder, QStringList{QStringLiteral("tradeterm")});
+    auto settings = std::make_unique<TKQSettingsManager>(true, nullptr, nullptr, folder,
+                                                         QStringList{QStringLiteral("tradeterm")});
     settings->SetFolder(folder);
     return settings;
   }();

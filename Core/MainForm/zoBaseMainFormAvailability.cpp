@@ -57,9 +57,6 @@ QString PendingNeeds(const QString& handler) {
       {QStringLiteral("BoardTotalsExecute"), QStringLiteral("needs the totals dialog")},
       {QStringLiteral("SecTotalsExecute"), QStringLiteral("needs the totals dialog")},
       {QStringLiteral("OneOrderInfoExecute"), QStringLiteral("needs the order information dialog")},
-      {QStringLiteral("ServerInfoExecute"),
-       QStringLiteral("needs the connection information window")},
-      {QStringLiteral("HelpAboutExecute"), QStringLiteral("needs the about box")},
   };
   return kNeeds.value(handler, QStringLiteral("not built in this version"));
 }

@@ -10,6 +10,7 @@
 #include "Core/Setup/zoStyleFrame.h"
 #include "Currency/fqShell.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
+#include "tests/support/EditionStart.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -79,12 +79,7 @@ TTexts NamedTexts(const QWidget& root) {
 
 class FormTexts : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    StartCurrencyEdition();
-  }
+  static void SetUpTestSuite() { tt_test::StartEditionOnce(); }
   void TearDown() override { Translator().SetLanguage(QStringLiteral("English")); }
 
   // A new window of each kind, shown (and so localized) in the current language.

@@ -69,6 +69,14 @@ TEST(DemoShots, TheOptionsDialogsViewAndSignalsPages) {
     Screenshot(*dialog, QStringLiteral("setup-signals"));
     dialog->pcSetup()->setCurrentWidget(dialog->Page(QStringLiteral("KeyboardPage")));
     Screenshot(*dialog, QStringLiteral("setup-hotkeys"));
+    // The pages the edition adds its own boxes to, below the base's.
+    for (const char* page : {"ActionsPage", "AdvancedPage", "TablesPage"}) {
+      QWidget* shown = dialog->Page(QLatin1String(page));
+      if (!dialog->pcSetup()->isTabVisible(dialog->pcSetup()->indexOf(shown)))
+        continue;
+      dialog->pcSetup()->setCurrentWidget(shown);
+      Screenshot(*dialog, QStringLiteral("setup-") + QLatin1String(page).toString().toLower());
+    }
     shot = true;
     dialog->reject();
   });

@@ -11,14 +11,14 @@
 namespace tt_test {
 
 inline void StartEditionOnce() {
-  static const bool started = [] {
+  static const bool kStarted = [] {
     static QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
     StartCurrencyEdition();
     return true;
   }();
-  (void)started;
+  (void)kStarted;
 }
 
 } // namespace tt_test

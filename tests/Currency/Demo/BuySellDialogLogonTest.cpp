@@ -27,6 +27,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace tt_test;
 
 namespace {
@@ -63,16 +65,28 @@ class TdlgTestSuspUser : public TdlgBaseKQSuspUnsusp {
   }
 };
 
-class TTestSuspUserMeta : public TKQDialogMeta {
+// The class of a test dialog over the session's manager, modal but for entering.
+template <class TDialog> class TTestKQMeta : public TKQDialogMeta {
  public:
-  QString ClassName() const override { return QStringLiteral("TdlgTestSuspUser"); }
-  QString DefaultTransName() const override { return QStringLiteral("SUSPEND_USER"); }
+  TTestKQMeta(QString className, QString transName)
+      : fClassName(std::move(className)), fTransName(std::move(transName)) {}
+  QString ClassName() const override { return fClassName; }
+  QString DefaultTransName() const override { return fTransName; }
   bool IsModal(TDialogMode mode) const override { return mode != dmEnter; }
   TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
                                    TRvsMarketType market) const override {
-    return new TdlgTestSuspUser(*this, owner, store, mode, market, Manager, nullptr);
+    return new TDialog(*this, owner, store, mode, market, Manager, nullptr);
   }
   IUlsoManager* Manager = nullptr;
+
+ private:
+  QString fClassName;
+  QString fTransName;
+};
+
+struct TTestSuspUserMeta : TTestKQMeta<TdlgTestSuspUser> {
+  TTestSuspUserMeta()
+      : TTestKQMeta(QStringLiteral("TdlgTestSuspUser"), QStringLiteral("SUSPEND_USER")) {}
 };
 
 // A trading-engine dialog with the buy/sell element and a quantity.
@@ -88,16 +102,8 @@ class TdlgTestSide : public TdlgBaseKQ {
   }
 };
 
-class TTestSideMeta : public TKQDialogMeta {
- public:
-  QString ClassName() const override { return QStringLiteral("TdlgTestSide"); }
-  QString DefaultTransName() const override { return QStringLiteral("ORDER"); }
-  bool IsModal(TDialogMode mode) const override { return mode != dmEnter; }
-  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
-                                   TRvsMarketType market) const override {
-    return new TdlgTestSide(*this, owner, store, mode, market, Manager, nullptr);
-  }
-  IUlsoManager* Manager = nullptr;
+struct TTestSideMeta : TTestKQMeta<TdlgTestSide> {
+  TTestSideMeta() : TTestKQMeta(QStringLiteral("TdlgTestSide"), QStringLiteral("ORDER")) {}
 };
 
 } // namespace

@@ -221,6 +221,10 @@ void TdlgBrowseSetup::BuildStylesPage() {
   auto* colorsLayout = new QVBoxLayout(colors);
   fStyleFrame = new TfrStyleScheme(colors);
   fStyleFrame->setObjectName(QStringLiteral("StyleFrame"));
+  // The entries' names read whole beside the value rows.
+  QListWidget* items = fStyleFrame->lbItems();
+  items->setMinimumWidth(items->fontMetrics().horizontalAdvance(QStringLiteral("Focused cell")) +
+                         items->fontMetrics().averageCharWidth() * 4);
   colorsLayout->addWidget(fStyleFrame);
   fStyleFrame->OnChange = [this](TfrStyleScheme*) { SchemeEdited(); };
   fPreviewTarget = std::make_unique<TVornGridStyleTarget>(fPreviewGrid->DataGrid());

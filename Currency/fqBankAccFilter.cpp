@@ -1,5 +1,6 @@
 #include "Currency/fqBankAccFilter.h"
 
+#include "Core/Shell/zoGlobalFilter.h"
 #include "Core/Shell/zoRelationsManager.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/StringList.h"
@@ -8,6 +9,7 @@
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsCustomTable.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -31,38 +33,127 @@ QString TextOf(TRvsRecord* row, TRvsColumn* column) {
 
 } // namespace
 
+namespace {
+
+// The lookup of the bank-account filter: one key value, no widgets.
+class TBankAccValueList : public TGlobalFilterValueList {
+ public:
+  bool CheckBoxMode() const override { return false; }
+  Variant KeyValue() const override { return fValue; }
+  void SetKeyValue(const Variant& value) override { fValue = value; }
+  bool HasCurrentRow() const override {
+    return !VarIsClear(fValue) && !VarIsNull(fValue) && !VarToStr(fValue).isEmpty();
+  }
+  std::vector<Variant> CheckedValues() const override { return {}; }
+  void SetCheckedValues(const std::vector<Variant>& /*values*/) override {}
+  void ClearValue() override { fValue = Variant(); }
+
+ private:
+  Variant fValue;
+};
+
+class TBankAccApplyButton : public TGlobalFilterButton {
+ public:
+  bool Down() const override { return fDown; }
+  void SetDown(bool value) override { fDown = value; }
+  void SetEnabled(bool /*value*/) override {}
+
+ private:
+  bool fDown = false;
+};
+
+// The lookup and the button come before the filter that holds them, and go after it.
+struct TBankAccFilterParts {
+  TBankAccValueList List;
+  TBankAccApplyButton Button;
+};
+
+} // namespace
+
+class TMasterBankAccFilter::TFilter : private TBankAccFilterParts, public TGlobalFilter {
+ public:
+  explicit TFilter(TMasterPeer* master) : TGlobalFilter(master, &List, &Button) {}
+  using TGlobalFilter::Widen;
+};
+
 TMasterBankAccFilter::TMasterBankAccFilter(std::function<TMasterPeer*()> master,
                                            std::function<TRvsCustomTable*()> bankAccounts)
-    : fMaster(std::move(master)), fBankAccounts(std::move(bankAccounts)) {}
+    : fMaster(std::move(master)), fBankAccounts(std::move(bankAccounts)),
+      fStandIn(std::make_unique<TMasterPeer>(nullptr, kBankAccId)),
+      fFilter(std::make_unique<TFilter>(fStandIn.get())), fFilterMaster(fStandIn.get()) {
+  fFilter->OnChange = [this] { Notify(); };
+}
+
+TMasterBankAccFilter::~TMasterBankAccFilter() {
+  // The owner is going: its handler is told nothing any more.
+  fFilter->OnChange = nullptr;
+}
+
+TMasterBankAccFilter::TFilter& TMasterBankAccFilter::Current() {
+  TMasterPeer* master = fMaster ? fMaster() : nullptr;
+  if (!master)
+    master = fStandIn.get();
+  if (master == fFilterMaster)
+    return *fFilter;
+  // The new master takes the parameter as it stands; the old one may be gone already, and
+  // the filter that served it touches it no more.
+  auto next = std::make_unique<TFilter>(master);
+  const QString name = next->Filter()->Name();
+  next->Widen([this, &name](TRvsParam& param) {
+    param.Assign(*fFilter->Filter());
+    param.SetName(name);
+  });
+  fFilter->OnChange = nullptr;
+  fFilter = std::move(next);
+  fFilterMaster = master;
+  fFilter->OnChange = [this] { Notify(); };
+  return *fFilter;
+}
+
+void TMasterBankAccFilter::Notify() {
+  fNotified = true;
+  if (OnChange)
+    OnChange();
+}
 
 void TMasterBankAccFilter::FilterBy(const QString& value) {
-  const QString account = value.trimmed();
-  fLowerLevel.clear();
-  if (account.isEmpty() || (fOn && account == fValue)) {
-    fOn = false;
-  } else {
-    fValue = account;
-    fOn = true;
-  }
-  Push();
+  TFilter& filter = Current();
+  fNotified = false;
+  filter.FilterBy(Variant(value.trimmed()));
+  // A command that changed nothing is answered as well: the tool window shows the state.
+  if (!fNotified)
+    Notify();
+}
+
+QString TMasterBankAccFilter::Value() const {
+  const TRvsParam* param = fFilter->Filter();
+  return param->Enabled() ? VarToStr(param->Value()).trimmed() : QString();
+}
+
+void TMasterBankAccFilter::Widen(const QStringList& accounts) {
+  Current().Widen([&accounts](TRvsParam& param) {
+    for (const QString& id : accounts)
+      param.Items()->Add()->SetValue(Variant(id));
+  });
 }
 
 void TMasterBankAccFilter::ShowLowerLevelBankAccs(bool show) {
-  if (!fOn)
+  const QString value = Value();
+  if (value.isEmpty())
     return;
-  fLowerLevel.clear();
+  QStringList lowerLevel;
   TRvsCustomTable* table = show && fBankAccounts ? fBankAccounts() : nullptr;
   TRvsColumn* account = BankAccColumn(table);
   TRvsColumn* clearing = table ? table->Columns()->FindColumn(kClearingBankAccId) : nullptr;
   if (account && clearing) {
-    QStringList taken{fValue};
+    QStringList taken{value};
     const auto has = [&taken](const QString& id) {
       return std::binary_search(taken.cbegin(), taken.cend(), id);
     };
     bool clearsForItself = false;
     for (int i = 0; i < table->Records()->Count(); ++i) {
       TRvsRecord* row = table->Records()->Records(i);
-      if (TextOf(row, account) == fValue && TextOf(row, clearing) == fValue)
+      if (TextOf(row, account) == value && TextOf(row, clearing) == value)
         clearsForItself = true;
     }
     // An account that clears for itself reaches its lower levels in the second pass.
@@ -73,18 +164,19 @@ void TMasterBankAccFilter::ShowLowerLevelBankAccs(bool show) {
         if (!id.isEmpty() && !has(id) && has(TextOf(row, clearing)))
           taken.insert(std::lower_bound(taken.begin(), taken.end(), id), id);
       }
-    fLowerLevel = taken;
+    lowerLevel = taken;
   } else if (show) {
-    fLowerLevel = {fValue};
+    lowerLevel = {value};
   }
   // A widening is no change of the chosen account: the tool window keeps its buttons.
-  Push(false);
+  Widen(lowerLevel);
 }
 
 void TMasterBankAccFilter::ShowPoolBankAccs(bool show) {
-  if (!fOn)
+  const QString value = Value();
+  if (value.isEmpty())
     return;
-  fLowerLevel.clear();
+  QStringList lowerLevel;
   TRvsCustomTable* accounts = show && fBankAccounts ? fBankAccounts() : nullptr;
   auto* owned = dynamic_cast<TRvsTable*>(accounts);
   TRvsStore* store = owned ? owned->Store() : nullptr;
@@ -104,7 +196,7 @@ void TMasterBankAccFilter::ShowPoolBankAccs(bool show) {
     TRvsColumn* accountFirm = accounts->Columns()->FindColumn(QStringLiteral("FIRMID"));
     for (int i = 0; accountId && accountFirm && i < accounts->Records()->Count(); ++i) {
       TRvsRecord* row = accounts->Records()->Records(i);
-      if (TextOf(row, accountId) == fValue)
+      if (TextOf(row, accountId) == value)
         firm = TextOf(row, accountFirm);
     }
     std::vector<TRvsRecord*> rows;
@@ -116,7 +208,7 @@ void TMasterBankAccFilter::ShowPoolBankAccs(bool show) {
     QStringList pool;
     QStringList linked;
     for (TRvsRecord* row : rows) {
-      if (TextOf(row, bankAccId) != fValue || TextOf(row, firmUse) != u"U")
+      if (TextOf(row, bankAccId) != value || TextOf(row, firmUse) != u"U")
         continue;
       const QString target = TextOf(row, link);
       for (TRvsRecord* other : rows)
@@ -131,49 +223,32 @@ void TMasterBankAccFilter::ShowPoolBankAccs(bool show) {
     pool.removeAll(QString());
     pool.sort(Qt::CaseSensitive);
     pool.removeDuplicates();
-    fLowerLevel = pool;
+    lowerLevel = pool;
   }
-  if (show && fLowerLevel.isEmpty())
-    fLowerLevel = {fValue};
-  Push(false);
+  if (show && lowerLevel.isEmpty())
+    lowerLevel = {value};
+  Widen(lowerLevel);
 }
 
 QStringList TMasterBankAccFilter::Accounts() const {
-  if (!fOn)
+  const QString value = Value();
+  if (value.isEmpty())
     return {};
-  return fLowerLevel.isEmpty() ? QStringList{fValue} : fLowerLevel;
+  const TRvsValues* items = fFilter->Filter()->Items();
+  if (items->Count() == 0)
+    return {value};
+  QStringList accounts;
+  for (int i = 0; i < items->Count(); ++i)
+    accounts << VarToStr(items->Items(i)->Value());
+  return accounts;
 }
 
 void TMasterBankAccFilter::Reset() {
-  fValue.clear();
-  fOn = false;
-  fLowerLevel.clear();
-  Push();
-}
-
-void TMasterBankAccFilter::Push(bool notify) {
-  if (TMasterPeer* master = fMaster ? fMaster() : nullptr) {
-    if (master->Fields()->Count() != 1)
-      throw EAssertionFailed(QStringLiteral("The bank-account filter filters by one field only"));
-    TRvsFilter* filter = master->Filter();
-    filter->EnterChanges();
-    try {
-      filter->Params()->Clear();
-      if (fOn) {
-        TRvsParam* param = filter->Params()->Add(master->Fields()->Strings(0), Variant(fValue));
-        if (!fLowerLevel.isEmpty())
-          for (const QString& id : fLowerLevel)
-            param->Items()->Add()->SetValue(Variant(id));
-      }
-      filter->SetActive(fOn);
-    } catch (...) {
-      filter->LeaveChanges();
-      throw;
-    }
-    filter->LeaveChanges();
-  }
-  if (notify && OnChange)
-    OnChange();
+  Current().Widen([](TRvsParam& param) {
+    param.SetEnabled(false);
+    param.SetValue(Variant());
+  });
+  Notify();
 }
 
 TBankAccFilter::TBankAccFilter(TBankAccGlobalFilter& filter, QString savedCaption)

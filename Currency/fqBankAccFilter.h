@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TMasterPeer;
 class TParamsFilter;
@@ -33,7 +34,8 @@ class TBankAccGlobalFilter {
 
 // The bank-account filter over the relation master that links the table windows by its one
 // field ("BANKACCID"): the applied account (with the lower-level accounts while they are
-// shown) becomes the master's filter, which the linked windows apply. The master is asked
+// shown) becomes the master's filter, which the linked windows apply. The filter parameter
+// is a global filter's (TGlobalFilter) over a lookup without widgets. The master is asked
 // for at every change, so that a session's relations may go before the filter does; without
 // a master the filter keeps its value and passes it on to nobody.
 class TMasterBankAccFilter : public TBankAccGlobalFilter {
@@ -42,12 +44,15 @@ class TMasterBankAccFilter : public TBankAccGlobalFilter {
   // accounts the widening walks (null: none).
   TMasterBankAccFilter(std::function<TMasterPeer*()> master,
                        std::function<TRvsCustomTable*()> bankAccounts);
+  ~TMasterBankAccFilter() override;
+  TMasterBankAccFilter(const TMasterBankAccFilter&) = delete;
+  TMasterBankAccFilter& operator=(const TMasterBankAccFilter&) = delete;
 
   // The same value again while the filter is on switches it off, so that repeating the
   // command toggles; any other non-empty value replaces the applied one (without the
-  // lower-level accounts).
+  // lower-level accounts). OnChange is told once, also when nothing changed.
   void FilterBy(const QString& value) override;
-  QString Value() const override { return fOn ? fValue : QString(); }
+  QString Value() const override;
   // With `show`, the applied account and every account below it: the accounts whose
   // "CLEARINGBANKACCID" is one of those already taken, twice over for an account that clears
   // for itself. Nothing happens while the filter is off; OnChange is not told.
@@ -70,14 +75,21 @@ class TMasterBankAccFilter : public TBankAccGlobalFilter {
   std::function<void()> OnChange;
 
  private:
-  void Push(bool notify = true);
+  class TFilter;
+
+  // The global filter over the current master (a stand-in without one), rebuilt with the
+  // parameter carried over when the master changes.
+  TFilter& Current();
+  // The parameter's value list becomes `accounts` (the applied account alone when empty).
+  void Widen(const QStringList& accounts);
+  void Notify();
 
   std::function<TMasterPeer*()> fMaster;
   std::function<TRvsCustomTable*()> fBankAccounts;
-  QString fValue;
-  bool fOn = false;
-  // Sorted; empty unless the lower-level accounts are shown.
-  QStringList fLowerLevel;
+  std::unique_ptr<TMasterPeer> fStandIn;
+  std::unique_ptr<TFilter> fFilter;
+  TMasterPeer* fFilterMaster = nullptr;
+  bool fNotified = false;
 };
 
 // A button of a tool window as the handlers see it.

@@ -21,47 +21,25 @@ TGVProfile* GVProfileOf(const TSetupEnvironment& environment) {
   return dynamic_cast<TGVProfile*>(environment.Profile);
 }
 
-QCheckBox* AddCheck(QWidget* parent, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(QLatin1String(name));
-  parent->layout()->addWidget(box);
-  return box;
-}
-
-// Before the page's closing stretch.
-void InsertBeforeStretch(QWidget* page, QWidget* widget) {
-  auto* layout = static_cast<QVBoxLayout*>(page->layout());
-  layout->insertWidget(std::max(0, layout->count() - 1), widget);
-}
-
 } // namespace
 
 TdlgSetupGV::TdlgSetupGV(TSetupEnvironment environment, TSetupFacts facts, QWidget* parent)
     : TdlgBaseSetup(std::move(environment), parent), fFacts(facts) {
   setObjectName(QStringLiteral("dlgSetupGV"));
   // Actions: the order group's short identifiers, and closing after success.
-  auto* order = findChild<QGroupBox*>(QStringLiteral("ActionOrder"));
-  AddCheck(order, "ShortFirmID", tr("Short Firm ID"));
-  QWidget* actions = Page(QStringLiteral("ActionsPage"));
-  auto* close = new QCheckBox(tr("Close dialog after successful order entry"), actions);
-  close->setObjectName(QStringLiteral("CloseOnSuccess"));
-  InsertBeforeStretch(actions, close);
+  NewCheck(findChild<QGroupBox*>(QStringLiteral("ActionOrder")), "ShortFirmID",
+           tr("Short Firm ID"));
+  NewCheck(Page(QStringLiteral("ActionsPage")), "CloseOnSuccess",
+           tr("Close dialog after successful order entry"));
 
   QWidget* advanced = Page(QStringLiteral("AdvancedPage"));
-  auto* dual = new QGroupBox(tr(" Dual order dialogs "), advanced);
-  dual->setObjectName(QStringLiteral("DualDialogs"));
-  new QVBoxLayout(dual);
+  QGroupBox* dual = NewGroup(advanced, "DualDialogs", tr(" Dual order dialogs "));
   QCheckBox* dualOrders =
-      AddCheck(dual, "DualOrderDialogs", tr("Dual (both Buy and Sell) order dialogs"));
-  AddCheck(dual, "ShowQuantityFirst", tr("Show Lots before Price"));
-  InsertBeforeStretch(advanced, dual);
-  auto* received = new QCheckBox(
-      tr("Leave accepted and rejected negdeals in \"Received negdeals\" table"), advanced);
-  received->setObjectName(QStringLiteral("DoNotHideRecvNegdeals"));
-  InsertBeforeStretch(advanced, received);
-  auto* slash = new QCheckBox(tr("Add client code to \"Broker reference\" field"), advanced);
-  slash->setObjectName(QStringLiteral("SlashInBrokerRef"));
-  InsertBeforeStretch(advanced, slash);
+      NewCheck(dual, "DualOrderDialogs", tr("Dual (both Buy and Sell) order dialogs"));
+  NewCheck(dual, "ShowQuantityFirst", tr("Show Lots before Price"));
+  NewCheck(advanced, "DoNotHideRecvNegdeals",
+           tr("Leave accepted and rejected negdeals in \"Received negdeals\" table"));
+  NewCheck(advanced, "SlashInBrokerRef", tr("Add client code to \"Broker reference\" field"));
   auto* turbo = new QGroupBox(tr(" Orderbook turbo mode "), advanced);
   turbo->setObjectName(QStringLiteral("TurboMode"));
   auto* turboLayout = new QFormLayout(turbo);
@@ -75,29 +53,22 @@ TdlgSetupGV::TdlgSetupGV(TSetupEnvironment environment, TSetupFacts facts, QWidg
       {tr("30 sec"), tr("1 min"), tr("2 min"), tr("5 min"), tr("10 min"), tr("Never")});
   turboLayout->addRow(tr("Turn off turbo mode:"), fTurboOff);
   turboLayout->addRow(tr("Lock window when inactive:"), fTurboLock);
-  InsertBeforeStretch(advanced, turbo);
+  AddToColumn(advanced, turbo);
 
   QWidget* tables = Page(QStringLiteral("TablesPage"));
-  auto* all = new QCheckBox(
-      tr("Load positions for all firms, heavy traffic (activates at next logon)"), tables);
-  all->setObjectName(QStringLiteral("LoadAllPositions"));
-  InsertBeforeStretch(tables, all);
-  auto* separate = new QCheckBox(
-      tr("Separate Sent and Received Negotiated deals (activates at next logon)"), tables);
-  separate->setObjectName(QStringLiteral("SeparateNegdeals"));
-  InsertBeforeStretch(tables, separate);
+  NewCheck(tables, "LoadAllPositions",
+           tr("Load positions for all firms, heavy traffic (activates at next logon)"));
+  NewCheck(tables, "SeparateNegdeals",
+           tr("Separate Sent and Received Negotiated deals (activates at next logon)"));
 
-  QWidget* signalsPage = Page(QStringLiteral("SignalsPage"));
-  auto* events = new QGroupBox(tr(" Signal events "), signalsPage);
-  events->setObjectName(QStringLiteral("Events"));
-  auto* eventsLayout = new QVBoxLayout(events);
+  QGroupBox* events =
+      NewGroup(Page(QStringLiteral("SignalsPage")), "Events", tr(" Signal events "));
   fEvents = new QTreeWidget(events);
   fEvents->setObjectName(QStringLiteral("vtEvents"));
   fEvents->setHeaderLabels({tr("Event"), tr("Repeat")});
   fEvents->setRootIsDecorated(false);
   fEvents->setColumnWidth(0, 300);
-  eventsLayout->addWidget(fEvents);
-  InsertBeforeStretch(signalsPage, events);
+  events->layout()->addWidget(fEvents);
 
   connect(dualOrders, &QCheckBox::toggled, this,
           [this](bool on) { Check(QStringLiteral("ShowQuantityFirst"))->setEnabled(on); });

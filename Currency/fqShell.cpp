@@ -16,7 +16,9 @@
 #include "Core/Logon/kqLogonDialog.h"
 #include "Core/Logon/kqLogonRules.h"
 #include "Core/MainForm/Lang/zoCoreLanguagePacks.h"
+#include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/MainForm/zoMainColorSchemes.h"
 #include "Core/Plugins/zoPlugins.h"
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
@@ -170,8 +172,12 @@ void StartCurrencyEdition() {
   InstallTransElemViews();
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
-  // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes...").
-  TdlgBrowseSetup::Register();
+  // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes..."),
+  // whose colours edit over the main window's table scheme.
+  TdlgBrowseSetup::Register([]() -> TTarvoGridScheme* {
+    TfmBaseMain* main = TfmBaseMain::MainForm();
+    return main != nullptr ? main->ColorSchemes().BrowseScheme() : nullptr;
+  });
   // The table windows a desktop names by kind.
   RegisterFactory(TfrBaseBrowse::ClassInfo());
   RegisterFactory(TfrBrowseQuotes::ClassInfo());

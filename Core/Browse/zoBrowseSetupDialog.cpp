@@ -3,10 +3,12 @@
 #include "Base/TaskDialogs.h"
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
+#include "Core/Setup/zoStyleFrame.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/TarvoGridStyle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -147,12 +149,24 @@ TdlgBrowseSetup::TdlgBrowseSetup(QWidget* popupParent)
 }
 
 TdlgBrowseSetup::~TdlgBrowseSetup() {
+  // The next opening selects the colour entry this one showed last.
+  if (fStyleFrame->Editor().ItemIndex() >= 0)
+    SetSavedStyleIndex(fStyleFrame->Editor().ItemIndex());
+  // The styler lets go of the preview before the grid's side of the binding goes.
+  if (fPreviewStyler != nullptr)
+    fPreviewStyler->SetTarget(nullptr);
   // The preview lets go of the demo table's view before the table (and its views) goes.
   if (fPreviewGrid != nullptr)
     fPreviewGrid->SetView(nullptr);
 }
 
-void TdlgBrowseSetup::Register() {
+std::function<TTarvoGridScheme*()>& TdlgBrowseSetup::BrowseSchemeSource() {
+  static std::function<TTarvoGridScheme*()> source;
+  return source;
+}
+
+void TdlgBrowseSetup::Register(std::function<TTarvoGridScheme*()> browseScheme) {
+  BrowseSchemeSource() = std::move(browseScheme);
   // The quotes windows are table windows of their own kind (the order book derives from
   // the quotes window's).
   for (const TBaseChildClass* kind : {&TfrBaseBrowse::ClassInfo(), &TfrBrowseQuotes::ClassInfo()})
@@ -194,6 +208,7 @@ bool TdlgBrowseSetup::FieldsShown() const {
 void TdlgBrowseSetup::LoadSettings() {
   TdlgDisplaySetup::LoadSettings();
   LoadStyles();
+  LoadScheme();
   LoadColumns();
   LoadContextMenu();
 }
@@ -229,6 +244,13 @@ void TdlgBrowseSetup::ApplySettings() {
     else
       browse->ClearDefaultAction();
   }
+  if (fStyleFrame->Editor().ItemIndex() >= 0)
+    SetSavedStyleIndex(fStyleFrame->Editor().ItemIndex());
+  fStyleFrame->Save();
+}
+
+bool TdlgBrowseSetup::HasChanges() const {
+  return TdlgDisplaySetup::HasChanges() || fStyleFrame->Changes() > 0;
 }
 
 void TdlgBrowseSetup::ApplyColumns() {

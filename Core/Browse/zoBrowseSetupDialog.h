@@ -6,6 +6,10 @@
 // captioned "Columns"), over TBrowseSetupColumns; and which context command Enter and a
 // double click run ("ContextMenu"). Leaving the column page, OK and Apply are refused while
 // no column is selected.
+//
+// The appearance page's "Fonts and colors" group edits the window's colours over the main
+// window's table scheme (TfrStyleScheme); the preview shows the edited colours at once, and
+// Apply writes them into the window's styles.
 
 #include "Core/Browse/zoBrowseSetupLists.h"
 #include "Core/Browse/zoDisplaySetupDialog.h"
@@ -13,6 +17,7 @@
 #include <QIcon>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,7 +31,12 @@ class TRvsGrid;
 class TRvsStore;
 class TRvsTable;
 class TRvsView;
+class TTarvoCustomStyler;
+class TTarvoGridScheme;
+class TTarvoGridStyler;
+class TVornGridStyleTarget;
 class TfrBaseBrowse;
+class TfrStyleScheme;
 
 // The grid settings of the appearance page (what the window's grid and the preview take).
 struct TBrowseGridStyles {
@@ -81,14 +91,17 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   explicit TdlgBrowseSetup(QWidget* popupParent = nullptr);
   ~TdlgBrowseSetup() override;
 
-  // Registers the dialog as the setup of the table windows.
-  static void Register();
+  // Registers the dialog as the setup of the table windows; `browseScheme` answers the main
+  // window's table scheme, which the colours edit over (none: the window's own styler's).
+  static void Register(std::function<TTarvoGridScheme*()> browseScheme = {});
 
   TfrBaseBrowse* Browse() const;
   const TBrowseSetupColumns& Columns() const { return fColumns; }
   QWidget* Fields() const { return fFields; }
   QWidget* ContextMenu() const { return fContextMenu; }
   TRvsGrid* PreviewGrid() const { return fPreviewGrid; }
+  // The "Fonts and colors" group's frame.
+  TfrStyleScheme* StyleFrame() const { return fStyleFrame; }
   // The preview's caption panel (TSetupPreviewPane): its bar shown, placed and sized as the
   // title group says.
   QWidget* PreviewPane() const { return fPreviewPane; }
@@ -148,6 +161,7 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   void LoadSettings() override;
   void ApplySettings() override;
   void ActionsUpdate() override;
+  bool HasChanges() const override;
   void TitleChanged() override;
   // The Delete key in the selected list removes the marked columns.
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -170,6 +184,12 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   void LoadStyles();
   void ShowStyles(const TBrowseGridStyles& styles);
   static void ApplyStyles(TCustomRvsGrid& grid, const TBrowseGridStyles& styles);
+  // What Register was given, for every opening.
+  static std::function<TTarvoGridScheme*()>& BrowseSchemeSource();
+  // The colours: the frame over the scheme and the window's styles, the preview after it.
+  void LoadScheme();
+  void SchemeEdited();
+  TTarvoCustomStyler* WindowStyler() const;
   void LoadContextMenu();
   void FillContextTree();
   void DefaultChanged(TContainedAction* action);
@@ -213,6 +233,9 @@ class TdlgBrowseSetup : public TdlgDisplaySetup {
   QCheckBox* fHeaderShow = nullptr;
   QCheckBox* fHeaderTiny = nullptr;
   QCheckBox* fFitWidth = nullptr;
+  TfrStyleScheme* fStyleFrame = nullptr;
+  std::unique_ptr<TVornGridStyleTarget> fPreviewTarget;
+  std::unique_ptr<TTarvoGridStyler> fPreviewStyler;
   int fLastPage = 0;
   bool fSwitching = false;
 };

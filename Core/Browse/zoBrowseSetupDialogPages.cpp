@@ -6,6 +6,7 @@
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Browse/zoBrowseSetupPreview.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
+#include "Core/Setup/zoStyleFrame.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -14,6 +15,7 @@
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/TarvoGridStyle.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -23,6 +25,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -213,6 +216,20 @@ void TdlgBrowseSetup::BuildStylesPage() {
   TSetupPreviewPane::SetCaption(fPreviewPane, kPreviewCaption);
   previewLayout->addWidget(fPreviewPane, 1);
 
+  auto* colors = new QGroupBox(QStringLiteral(" Fonts and colors "), Styles());
+  colors->setObjectName(QStringLiteral("Colors"));
+  auto* colorsLayout = new QVBoxLayout(colors);
+  fStyleFrame = new TfrStyleScheme(colors);
+  fStyleFrame->setObjectName(QStringLiteral("StyleFrame"));
+  // The entries' names read whole beside the value rows.
+  QListWidget* items = fStyleFrame->lbItems();
+  items->setMinimumWidth(items->fontMetrics().horizontalAdvance(QStringLiteral("Focused cell")) +
+                         items->fontMetrics().averageCharWidth() * 4);
+  colorsLayout->addWidget(fStyleFrame);
+  fStyleFrame->OnChange = [this](TfrStyleScheme*) { SchemeEdited(); };
+  fPreviewTarget = std::make_unique<TVornGridStyleTarget>(fPreviewGrid->DataGrid());
+  fPreviewStyler = std::make_unique<TTarvoGridStyler>();
+
   auto* table = new QGroupBox(QStringLiteral(" Table "), Styles());
   table->setObjectName(QStringLiteral("Table"));
   fIndicator = NewBox("Indicator", QStringLiteral("Indicator column"));
@@ -262,7 +279,10 @@ void TdlgBrowseSetup::BuildStylesPage() {
       groups->addWidget(title);
     groups->addWidget(table);
     groups->addWidget(headers);
-    page->insertWidget(0, preview, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(preview, 1);
+    top->addWidget(colors, 1);
+    page->insertLayout(0, top, 1);
     page->insertLayout(1, groups);
   }
 }
@@ -378,6 +398,45 @@ void TdlgBrowseSetup::ShowStyles(const TBrowseGridStyles& styles) {
   fHiliteEvery->setEnabled(fHiliteStep->isChecked());
   if (fPreviewGrid != nullptr)
     ApplyStyles(fPreviewGrid->DataGrid(), styles);
+}
+
+TTarvoCustomStyler* TdlgBrowseSetup::WindowStyler() const {
+  TfrBaseBrowse* browse = Browse();
+  const InterfacePtr<IRvsContext> context = browse != nullptr ? browse->GetContext() : nullptr;
+  auto* styled = dynamic_cast<IRvsStyledContext*>(context.get());
+  return styled != nullptr ? dynamic_cast<TTarvoCustomStyler*>(styled->GetStyler()) : nullptr;
+}
+
+void TdlgBrowseSetup::LoadScheme() {
+  TTarvoCustomStyler* styler = WindowStyler();
+  const auto& source = BrowseSchemeSource();
+  TTarvoGridScheme* scheme = source ? source() : nullptr;
+  if (scheme == nullptr && styler != nullptr)
+    scheme = dynamic_cast<TTarvoGridScheme*>(styler->Scheme());
+  fStyleFrame->setEnabled(scheme != nullptr);
+  if (scheme == nullptr)
+    return;
+  // The window's colours when it has its own, else the scheme's; a template just applied to
+  // the window is read afresh.
+  const int shown = fStyleFrame->Editor().ItemIndex();
+  fStyleFrame->Init(scheme, styler != nullptr ? &styler->Styles() : &scheme->Styles(),
+                    ReadingTemplate());
+  const int wanted = FirstReading() ? GetSavedStyleIndex() : shown;
+  if (wanted >= 0 && wanted < fStyleFrame->lbItems()->count()) {
+    fStyleFrame->lbItems()->setCurrentRow(wanted);
+    fStyleFrame->lbItemsClick();
+  }
+  fPreviewStyler->SetScheme(scheme);
+  SchemeEdited();
+}
+
+void TdlgBrowseSetup::SchemeEdited() {
+  // The preview shows the colours as they are being edited.
+  if (TTarvoCustomStyles* styles = fStyleFrame->Styles()) {
+    fPreviewStyler->SetStyles(*styles);
+    fPreviewStyler->SetTarget(fPreviewTarget.get());
+  }
+  ActionsUpdate();
 }
 
 void TdlgBrowseSetup::TitleChanged() {

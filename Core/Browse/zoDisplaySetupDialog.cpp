@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTabWidget>
 
@@ -293,6 +294,8 @@ void TdlgDisplaySetup::LoadExecute(bool save) {
   templates.SetDisplay(fDisplay);
   templates.SaveMode = save;
   templates.OnSelect = [this, &templates](TdlgBasePresets&, const QString&) {
+    fReadingTemplate = true;
+    const auto done = qScopeGuard([this] { fReadingTemplate = false; });
     ReadSettings();
     templates.SetModalResult(mrOk);
   };

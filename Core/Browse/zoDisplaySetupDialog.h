@@ -98,6 +98,10 @@ class TdlgDisplaySetup : public TdlgBase, public ITarvoPropertySheets {
   // The base enables Load when the window's kind and code have a template.
   virtual void LoadSettings();
   virtual void ApplySettings() = 0;
+  // The reading under way is the first after showing (it selects the page).
+  bool FirstReading() const { return fShown; }
+  // The reading under way follows a template applied to the window.
+  bool ReadingTemplate() const { return fReadingTemplate; }
   // Whether there are changes not yet applied (the concrete dialog adds its own counts).
   virtual bool HasChanges() const { return fChangeCount > 0; }
   virtual void ActionsUpdate();
@@ -122,6 +126,7 @@ class TdlgDisplaySetup : public TdlgBase, public ITarvoPropertySheets {
   int fLoadLock = 0;
   int fChangeCount = 0;
   bool fApplying = false;
+  bool fReadingTemplate = false;
 
   QTabWidget* fClient;
   QWidget* fStyles;

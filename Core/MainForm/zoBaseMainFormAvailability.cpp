@@ -57,9 +57,6 @@ QString PendingNeeds(const QString& handler) {
       {QStringLiteral("BoardTotalsExecute"), QStringLiteral("needs the totals dialog")},
       {QStringLiteral("SecTotalsExecute"), QStringLiteral("needs the totals dialog")},
       {QStringLiteral("OneOrderInfoExecute"), QStringLiteral("needs the order information dialog")},
-      {QStringLiteral("ServerInfoExecute"),
-       QStringLiteral("needs the connection information window")},
-      {QStringLiteral("HelpAboutExecute"), QStringLiteral("needs the about box")},
   };
   return kNeeds.value(handler, QStringLiteral("not built in this version"));
 }
@@ -124,24 +121,27 @@ void TCommandAvailability::Update(TContainedAction* action, bool& handled) {
   if (!custom)
     return;
   const QString missing = MissingPart(action);
-  const auto known = fHints.constFind(custom);
+  const auto known = fHints.find(custom);
   if (missing.isEmpty()) {
     // Enabled again as it was before it was disabled here; its own update follows.
-    if (known != fHints.cend()) {
-      custom->SetHint(known.value());
+    if (known != fHints.end()) {
+      if (custom->Hint() == known->Shown)
+        custom->SetHint(known->Own);
       custom->SetEnabled(true);
       fHints.erase(known);
     }
     return;
   }
-  if (known == fHints.cend())
-    fHints.insert(custom, custom->Hint());
   // Its own update still decides whether it shows.
   if (custom->OnUpdate)
     custom->OnUpdate(custom);
   // The status bar shows the part after "|", the tool tip the part before.
   const QString reason = QStringLiteral("Not available: %1").arg(missing);
-  custom->SetHint(reason + u'|' + reason);
+  THint& hint = fHints[custom];
+  if (known == fHints.end() || custom->Hint() != hint.Shown)
+    hint.Own = custom->Hint();
+  hint.Shown = reason + u'|' + reason;
+  custom->SetHint(hint.Shown);
   custom->SetEnabled(false);
   handled = true;
 }

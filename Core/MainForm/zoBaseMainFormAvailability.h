@@ -27,7 +27,13 @@ class TCommandAvailability {
 
  private:
   TfmBaseMain& fForm;
-  // The hints as written of the actions disabled here. The catalogue's actions live as long
-  // as the window, this object no longer.
-  QHash<const TCustomAction*, QString> fHints;
+  // Of each action disabled here: its own hint, and the reason shown in its place. A hint
+  // found in place of the reason was written since (the command's own, newer) and is the one
+  // that comes back. The catalogue's actions live as long as the window, this object no
+  // longer.
+  struct THint {
+    QString Own;
+    QString Shown;
+  };
+  QHash<const TCustomAction*, THint> fHints;
 };

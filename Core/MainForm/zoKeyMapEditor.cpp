@@ -326,6 +326,10 @@ void TfrKeyMapEditor::Localize() {
   ShortCutConflict = text(u"ShortCutConflict", ShortCutConflict);
   ShortCutReserved = text(u"ShortCutReserved", ShortCutReserved);
   ShortCutInvalid = text(u"ShortCutInvalid", ShortCutInvalid);
+  // The tree's column captions are no controls of their own: they have keys of their own.
+  TVirtualTreeColumns& columns = fTree->Tree().Header().Columns();
+  columns.Items(0).SetText(text(u"CommandColumn", columns.Items(0).Text()));
+  columns.Items(1).SetText(text(u"HotKeyColumn", columns.Items(1).Text()));
 }
 
 void TfrKeyMapEditor::SetImages(const IImageList* images) {

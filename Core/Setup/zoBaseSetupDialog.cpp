@@ -238,17 +238,42 @@ QWidget* TdlgBaseSetup::AddPage(const QString& name, const QString& caption, int
   auto* page = new QWidget(fPages);
   page->setObjectName(name);
   page->setProperty(kTag, tag);
+  // The page's title is its caption as the pack gives it; Localize puts it on the tab.
+  page->setWindowTitle(caption);
   new QVBoxLayout(page);
   fPages->addTab(page, caption);
   return page;
 }
 
+void TdlgBaseSetup::Localize() {
+  TdlgBaseOkCancel::Localize();
+  for (int i = 0; i < fPages->count(); ++i)
+    if (!fPages->widget(i)->windowTitle().isEmpty())
+      fPages->setTabText(i, fPages->widget(i)->windowTitle());
+}
+
+void TdlgBaseSetup::AddToColumn(QWidget* parent, QWidget* widget) {
+  auto* column = qobject_cast<QBoxLayout*>(parent->layout());
+  if (!column)
+    return;
+  const int count = column->count();
+  const bool stretched = count > 0 && column->itemAt(count - 1)->spacerItem() != nullptr;
+  column->insertWidget(stretched ? count - 1 : count, widget);
+}
+
 QCheckBox* TdlgBaseSetup::NewCheck(QWidget* parent, const char* name, const QString& caption) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(QLatin1String(name));
-  if (parent->layout())
-    parent->layout()->addWidget(box);
+  AddToColumn(parent, box);
   return box;
+}
+
+QGroupBox* TdlgBaseSetup::NewGroup(QWidget* parent, const char* name, const QString& title) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(QLatin1String(name));
+  new QVBoxLayout(group);
+  AddToColumn(parent, group);
+  return group;
 }
 
 void TdlgBaseSetup::BuildGeneralPage() {
@@ -351,15 +376,12 @@ void TdlgBaseSetup::BuildViewPage() {
   keepInside->setObjectName(QStringLiteral("KeepInsideCb"));
   grid->addRow(keepInside, new QWidget(desktop));
   page->layout()->addWidget(desktop);
-  auto* colors = new QGroupBox(tr(" Colors "), page);
-  colors->setObjectName(QStringLiteral("Colors"));
-  auto* colorsLayout = new QVBoxLayout(colors);
+  QGroupBox* colors = NewGroup(page, "Colors", tr(" Colors "));
   fSchemes = new QComboBox(colors);
   fSchemes->setObjectName(QStringLiteral("cbSchemes"));
-  colorsLayout->addWidget(Row(colors, {Label("lSchemes", tr("Scheme:")), fSchemes}));
+  colors->layout()->addWidget(Row(colors, {Label("lSchemes", tr("Scheme:")), fSchemes}));
   fStyles = new TfrStyleScheme(colors);
-  colorsLayout->addWidget(fStyles, 1);
-  page->layout()->addWidget(colors);
+  static_cast<QVBoxLayout*>(colors->layout())->addWidget(fStyles, 1);
   for (QCheckBox* box : {snapToGrid, toParent, toChild})
     connect(box, &QCheckBox::toggled, this, [this] { SnapChecksChanged(); });
   connect(fSchemes, &QComboBox::currentIndexChanged, this, [this] { SchemeChanged(); });
@@ -369,9 +391,7 @@ void TdlgBaseSetup::BuildActionsPage() {
   QWidget* page = AddPage(QStringLiteral("ActionsPage"), tr("Actions"), 0);
   NewCheck(page, "SyncTrans", tr("Show successful transaction execution results"));
   NewCheck(page, "ConfirmTrans", tr("Request confirmation before transaction execution"));
-  auto* order = new QGroupBox(tr(" Transaction entry dialog "), page);
-  order->setObjectName(QStringLiteral("ActionOrder"));
-  new QVBoxLayout(order);
+  QGroupBox* order = NewGroup(page, "ActionOrder", tr(" Transaction entry dialog "));
   NewCheck(order, "ShowCpFirmName", tr("Show firm name before identifier in firm lists"));
   NewCheck(order, "BestSumAsQuantity",
            tr("Take the total quantity of the best quotes when entering from orderbook"));
@@ -379,7 +399,6 @@ void TdlgBaseSetup::BuildActionsPage() {
            tr("Use \"Num pad +\" and \"Num pad -\" to change price"));
   NewCheck(order, "SpaceTogglesBuySell", tr("Use \"Space\" to toggle order direction (buy/sell)"));
   NewCheck(order, "ThousandSeparators", tr("Show thousand separators in numeric fields"));
-  page->layout()->addWidget(order);
   NewCheck(page, "NotModalOrderWindows", tr("Non-modal transaction dialogs"));
   NewCheck(page, "AllowMultipleOrdersAtOneTime",
            tr("Allow multiple transaction dialogs at one time (five copies maximum)"));
@@ -418,16 +437,13 @@ void TdlgBaseSetup::BuildTablesPage() {
   NewCheck(page, "ClassicMenu", tr("Show \"Table\" menu without subitems"));
   NewCheck(page, "cbShowActionsInCtx", tr("Show actions in context menus for tables"));
   NewCheck(page, "cbCacheTables", tr("Cache tables loaded from the Trading System"));
-  auto* exportBox = new QGroupBox(tr(" Export "), page);
-  exportBox->setObjectName(QStringLiteral("ExportBox"));
-  auto* exportLayout = new QVBoxLayout(exportBox);
+  QGroupBox* exportBox = NewGroup(page, "ExportBox", tr(" Export "));
   fJdqVersion = new QComboBox(exportBox);
   fJdqVersion->setObjectName(QStringLiteral("cbJdqVersion"));
-  exportLayout->addWidget(Row(
+  exportBox->layout()->addWidget(Row(
       exportBox, {Label("JdqCompatibility", tr("Export JDQ compatible data according to version:")),
                   fJdqVersion}));
   NewCheck(exportBox, "FieldsFromWindow", tr("Use field ordering of current window"));
-  page->layout()->addWidget(exportBox);
   fPrettyColumnNames = new QComboBox;
   fPrettyColumnNames->setObjectName(QStringLiteral("cbPrettyColumnNames"));
   fPrettyColumnNames->addItems({tr("Identifier"), tr("Caption")});

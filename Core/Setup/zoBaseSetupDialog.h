@@ -161,6 +161,8 @@ class TdlgBaseSetup : public TdlgBaseOkCancel {
   void StandardSoundClick();
   // The form's idle update of the buttons' states.
   void UpdateActions();
+  // The pack's texts, the pages' captions ("<page>.Caption") on their tabs among them.
+  void Localize() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -168,6 +170,12 @@ class TdlgBaseSetup : public TdlgBaseOkCancel {
 
   // A page of the tab control, Tag 1 for the pages shown without a user.
   QWidget* AddPage(const QString& name, const QString& caption, int tag);
+  // A named check box, and a named group whose controls stand in a column, at the end of
+  // `parent`'s column: before its closing stretch when it has one, so that an edition's
+  // dialog adds its own below the base's.
+  static QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
+  static QGroupBox* NewGroup(QWidget* parent, const char* name, const QString& title);
+  static void AddToColumn(QWidget* parent, QWidget* widget);
 
  private:
   void BuildGeneralPage();
@@ -178,7 +186,6 @@ class TdlgBaseSetup : public TdlgBaseOkCancel {
   void BuildTablesPage();
   void BuildSignalsPage();
   void BuildKeyboardPage();
-  QCheckBox* NewCheck(QWidget* parent, const char* name, const QString& caption);
 
   void FillProfiles();
   void ProfileChanged();

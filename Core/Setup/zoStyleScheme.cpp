@@ -200,13 +200,21 @@ TTarvoCustomColors* TStyleSchemeEditor::ShownColors() const {
   return fHasTarget ? fTargetColors : nullptr;
 }
 
+void TStyleSchemeEditor::Edit(const std::function<void()>& change) {
+  {
+    Lock();
+    const auto unlock = qScopeGuard([this] { Unlock(); });
+    change();
+    ViewChanged();
+  }
+  Changed();
+}
+
 void TStyleSchemeEditor::ColorCheckClick(bool ticked) {
   TTarvoCustomStyles* styles = ShownStyles();
   if (fLocked > 0 || !styles)
     return;
-  {
-    Lock();
-    const auto unlock = qScopeGuard([this] { Unlock(); });
+  Edit([&] {
     fView.Color.Checked = ticked;
     fView.Color.EditorEnabled = ticked;
     const TTarvoStyleValues owns = styles->Owns();
@@ -215,114 +223,68 @@ void TStyleSchemeEditor::ColorCheckClick(bool ticked) {
                            : TTarvoStyleValues(owns & ~Bit(tsvColor)));
     fView.Color.Color = styles->Color();
     fView.SampleBack = fView.Color.Color;
-    ViewChanged();
-  }
-  Changed();
+  });
 }
 
 void TStyleSchemeEditor::ColorChange(TAlphaColor color) {
   TTarvoCustomStyles* styles = ShownStyles();
   if (fLocked > 0 || !styles)
     return;
-  {
-    Lock();
-    const auto unlock = qScopeGuard([this] { Unlock(); });
+  Edit([&] {
     styles->SetColor(color);
     fView.Color.Color = color;
     fView.SampleBack = color;
-    ViewChanged();
-  }
-  Changed();
+  });
 }
 
 void TStyleSchemeEditor::FontCheckClick(bool ticked) {
   TTarvoCustomStyles* styles = ShownStyles();
   if (fLocked > 0 || !styles)
     return;
-  {
-    Lock();
-    const auto unlock = qScopeGuard([this] { Unlock(); });
+  Edit([&] {
     fView.Font.Checked = ticked;
     fView.Font.EditorEnabled = ticked;
     const TTarvoStyleValues owns = styles->Owns();
     styles->SetOwns(ticked ? TTarvoStyleValues(owns | Bit(tsvFont))
                            : TTarvoStyleValues(owns & ~Bit(tsvFont)));
     ShowFont(*styles);
-    ViewChanged();
-  }
-  Changed();
+  });
 }
 
-void TStyleSchemeEditor::BackColorClick(bool ticked) {
+TStyleValueRow& TStyleSchemeEditor::PairRow(TTarvoColorValue value) {
+  return value == tcvBackColor ? fView.BackColor : fView.ForeColor;
+}
+
+void TStyleSchemeEditor::PairCheckClick(TTarvoColorValue value, bool ticked) {
   TTarvoCustomColors* colors = ShownColors();
   if (fLocked > 0 || !colors)
     return;
-  {
-    Lock();
-    const auto unlock = qScopeGuard([this] { Unlock(); });
+  Edit([&] {
     const TTarvoColorValues specified = colors->Specified();
-    colors->SetSpecified(ticked ? TTarvoColorValues(specified | Bit(tcvBackColor))
-                                : TTarvoColorValues(specified & ~Bit(tcvBackColor)));
+    colors->SetSpecified(ticked ? TTarvoColorValues(specified | Bit(value))
+                                : TTarvoColorValues(specified & ~Bit(value)));
     fCurrent->Styles().ForceChanged();
-    fView.BackColor.Checked = colors->HasBackColor();
-    fView.BackColor.EditorEnabled = colors->HasBackColor();
-    fView.BackColor.Color = colors->BackColor();
+    TStyleValueRow& row = PairRow(value);
+    row.Checked = (colors->Specified() & Bit(value)) != 0;
+    row.EditorEnabled = row.Checked;
+    row.Color = value == tcvBackColor ? colors->BackColor() : colors->ForeColor();
     UpdateSample(*colors);
-    ViewChanged();
-  }
-  Changed();
+  });
 }
 
-void TStyleSchemeEditor::ForeColorClick(bool ticked) {
+void TStyleSchemeEditor::PairColorChange(TTarvoColorValue value, TAlphaColor color) {
   TTarvoCustomColors* colors = ShownColors();
   if (fLocked > 0 || !colors)
     return;
-  {
-    Lock();
-    const auto unlock = qScopeGuard([this] { Unlock(); });
-    const TTarvoColorValues specified = colors->Specified();
-    colors->SetSpecified(ticked ? TTarvoColorValues(specified | Bit(tcvForeColor))
-                                : TTarvoColorValues(specified & ~Bit(tcvForeColor)));
+  Edit([&] {
+    if (value == tcvBackColor)
+      colors->SetBackColor(color);
+    else
+      colors->SetForeColor(color);
     fCurrent->Styles().ForceChanged();
-    fView.ForeColor.Checked = colors->HasForeColor();
-    fView.ForeColor.EditorEnabled = colors->HasForeColor();
-    fView.ForeColor.Color = colors->ForeColor();
+    PairRow(value).Color = color;
     UpdateSample(*colors);
-    ViewChanged();
-  }
-  Changed();
-}
-
-void TStyleSchemeEditor::BackColorChange(TAlphaColor color) {
-  TTarvoCustomColors* colors = ShownColors();
-  if (fLocked > 0 || !colors)
-    return;
-  {
-    Lock();
-    const auto unlock = qScopeGuard([this] { Unlock(); });
-    colors->SetBackColor(color);
-    fCurrent->Styles().ForceChanged();
-    fView.BackColor.Color = color;
-    UpdateSample(*colors);
-    ViewChanged();
-  }
-  Changed();
-}
-
-void TStyleSchemeEditor::ForeColorChange(TAlphaColor color) {
-  TTarvoCustomColors* colors = ShownColors();
-  if (fLocked > 0 || !colors)
-    return;
-  {
-    Lock();
-    const auto unlock = qScopeGuard([this] { Unlock(); });
-    colors->SetForeColor(color);
-    fCurrent->Styles().ForceChanged();
-    fView.ForeColor.Color = color;
-    UpdateSample(*colors);
-    ViewChanged();
-  }
-  Changed();
+  });
 }
 
 void TStyleSchemeEditor::Changed() {

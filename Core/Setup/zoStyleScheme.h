@@ -104,10 +104,10 @@ class TStyleSchemeEditor {
   void ColorCheckClick(bool ticked);
   void ColorChange(TAlphaColor color);
   void FontCheckClick(bool ticked);
-  void BackColorClick(bool ticked);
-  void ForeColorClick(bool ticked);
-  void BackColorChange(TAlphaColor color);
-  void ForeColorChange(TAlphaColor color);
+  void BackColorClick(bool ticked) { PairCheckClick(tcvBackColor, ticked); }
+  void ForeColorClick(bool ticked) { PairCheckClick(tcvForeColor, ticked); }
+  void BackColorChange(TAlphaColor color) { PairColorChange(tcvBackColor, color); }
+  void ForeColorChange(TAlphaColor color) { PairColorChange(tcvForeColor, color); }
 
   const TStyleFrameView& View() const { return fView; }
   // The working copy of the current keeper; null before the first Init.
@@ -138,6 +138,13 @@ class TStyleSchemeEditor {
   void ShowColors(TTarvoCustomColors& colors);
   void UpdateSample(const TTarvoCustomColors& colors);
   void ShowFont(const TTarvoCustomStyles& styles);
+  // One counted edit of the shown entry: `change` sets the values and the rows with the
+  // handlers locked, the frame is told, then the edit is counted.
+  void Edit(const std::function<void()>& change);
+  // A colour of the shown pair: its check box (own value or inherited) and its value.
+  void PairCheckClick(TTarvoColorValue value, bool ticked);
+  void PairColorChange(TTarvoColorValue value, TAlphaColor color);
+  TStyleValueRow& PairRow(TTarvoColorValue value);
   void Changed();
   void ViewChanged();
   // The shown set or pair, when the shown entry is of that kind.

@@ -59,10 +59,7 @@ TdlgBaseKQBuySell::TdlgBaseKQBuySell(const TTransDialogMeta& meta, QObject* owne
 }
 
 TdlgBaseKQBuySell::~TdlgBaseKQBuySell() {
-  if (fBuySell) {
-    fBuySell->Tabs().OnChange = nullptr;
-    fBuySell->Tabs().OnChanging = nullptr;
-  }
+  fBuySell.Release();
   while (!fTabs.empty())
     fTabs.pop_back();
 }
@@ -74,15 +71,13 @@ void TdlgBaseKQBuySell::Localize() {
 
 void TdlgBaseKQBuySell::BuildForm() {
   TdlgBaseKQRepeat::BuildForm();
-  fBuySell = Add<TTransTabControl>(QStringLiteral("BuySell"));
-  fBuySell->TabOrder = 0;
-  TTabControlModel& tabs = fBuySell->Tabs();
-  tabs.AddTab(QStringLiteral("Buy"));
-  tabs.AddTab(QStringLiteral("Sell"));
-  fBuySellPanel = fBuySell->Add<TTransRectangle>(QStringLiteral("BuySellPanel"));
+  fBuySell.Build(Add<TTransTabControl>(QStringLiteral("BuySell")), QStringLiteral("Buy"),
+                 QStringLiteral("Sell"), QStringLiteral("BuySellPanel"));
+  fBuySell.Tabs->TabOrder = 0;
+  TTabControlModel& tabs = fBuySell.Tabs->Tabs();
   // On the tab row, at its right end.
   fRepeatLink =
-      fBuySell->Add<TTransLink>(QStringLiteral("RepeatLink"), QStringLiteral("Repeat last"));
+      fBuySell.Tabs->Add<TTransLink>(QStringLiteral("RepeatLink"), QStringLiteral("Repeat last"));
 
   fTabs.push_back(std::make_unique<TBuySellTab>(&tabs, u'B', u'B'));
   tabs.SetTabObject(0, fTabs.back().get());
@@ -116,36 +111,36 @@ void TdlgBaseKQBuySell::FormCreate() {
 }
 
 TBuySellTab* TdlgBaseKQBuySell::GetBuySellTab(int index) const {
-  const TTabControlModel& tabs = fBuySell->Tabs();
+  const TTabControlModel& tabs = fBuySell.Tabs->Tabs();
   if (index < 0 || index >= tabs.Count())
     return nullptr;
   return qobject_cast<TBuySellTab*>(tabs.TabObject(index));
 }
 
 QChar TdlgBaseKQBuySell::GetDirection() const {
-  const int index = fBuySell ? fBuySell->TabIndex() : -1;
+  const int index = fBuySell.TabIndex();
   const TBuySellTab* tab = index == 0 || index == 1 ? GetBuySellTab(index) : nullptr;
   return tab ? tab->BuySellCode() : QChar();
 }
 
 QChar TdlgBaseKQBuySell::GetDirectionColorCode() const {
-  const int index = fBuySell ? fBuySell->TabIndex() : -1;
+  const int index = fBuySell.TabIndex();
   const TBuySellTab* tab = index == 0 || index == 1 ? GetBuySellTab(index) : nullptr;
   return tab ? tab->ColorCode() : QChar();
 }
 
 bool TdlgBaseKQBuySell::HasBuySell() const {
-  return fBuySell && fBuySell->Tabs().Count() > 1;
+  return fBuySell.Tabs && fBuySell.Tabs->Tabs().Count() > 1;
 }
 
 bool TdlgBaseKQBuySell::CanToggleBuySell() const {
-  const int index = fBuySell ? fBuySell->TabIndex() : -1;
+  const int index = fBuySell.TabIndex();
   return SideMayChange(Mode()) && (index == 0 || index == 1) && HasBuySell();
 }
 
 void TdlgBaseKQBuySell::ToggleBuySell() {
   TdlgBaseKQRepeat::ToggleBuySell();
-  TTabControlModel& tabs = fBuySell->Tabs();
+  TTabControlModel& tabs = fBuySell.Tabs->Tabs();
   // The change handler colours the panel; the frames hear of the side once, below.
   tabs.BeginUpdate();
   tabs.SetTabIndex(tabs.TabIndex() == 1 ? 0 : 1);
@@ -164,21 +159,21 @@ bool TdlgBaseKQBuySell::DispatchDialogKey(const KeyInput& key) {
 
 void TdlgBaseKQBuySell::BuySellChange() {
   IndicateBuySell();
-  if (!fBuySell->Tabs().Updating())
+  if (!fBuySell.Tabs->Tabs().Updating())
     BuySellChanged(GetDirection());
 }
 
 void TdlgBaseKQBuySell::IndicateBuySell() {
-  if (!fBuySellPanel)
+  if (!fBuySell.Panel)
     return;
   // The panel always lies under the tab control's row of tabs: with a tab chosen it is that
   // tab's page, without one it covers the same place.
   uint32_t color = kNoSideColor;
-  const int index = fBuySell->TabIndex();
+  const int index = fBuySell.Tabs->TabIndex();
   if (index == 0 || index == 1)
     if (TfmBaseMain* main = TfmBaseMain::MainForm())
       color = GetEntryColor(*main, GetDirectionColorCode(), kNoSideColor);
-  fBuySellPanel->SetFillColor(color);
+  fBuySell.Panel->SetFillColor(color);
 }
 
 void TdlgBaseKQBuySell::UpdateActions() {
@@ -203,15 +198,15 @@ void TdlgBaseKQBuySell::SettingsChanged() {
 
 QString TdlgBaseKQBuySell::WindowMenuCaption() const {
   QString caption = TdlgBaseKQRepeat::WindowMenuCaption();
-  const int index = fBuySell ? fBuySell->TabIndex() : -1;
+  const int index = fBuySell.TabIndex();
   if (index == 0 || index == 1)
-    caption += QStringLiteral(" - ") + fBuySell->Tabs().TabText(index);
+    caption += QStringLiteral(" - ") + fBuySell.Tabs->Tabs().TabText(index);
   return caption;
 }
 
 void TdlgBaseKQBuySell::DisplayParams(TRvsParams* params) {
   TdlgBaseKQRepeat::DisplayParams(params);
-  TTabControlModel& tabs = fBuySell->Tabs();
+  TTabControlModel& tabs = fBuySell.Tabs->Tabs();
   const TBuySellTab* first = GetBuySellTab(0);
   const QChar wanted = WantedBuySellCode(params, first ? first->BuySellCode() : QChar(u'B'));
   QChar current = GetDirection();

@@ -10,6 +10,7 @@
 // removes its tab.
 
 #include "Core/TransDialogs/zoBaseKQRepeatDialog.h"
+#include "Core/TransDialogs/zoTransSideControls.h"
 
 #include <QChar>
 #include <QObject>
@@ -18,9 +19,6 @@
 #include <vector>
 
 class TTabControlModel;
-class TTransLink;
-class TTransRectangle;
-class TTransTabControl;
 
 class TBuySellTab : public QObject {
   Q_OBJECT
@@ -59,8 +57,8 @@ class TdlgBaseKQBuySell : public TdlgBaseKQRepeat {
   ~TdlgBaseKQBuySell() override;
 
   // The side tabs and the panel the element frames lie on.
-  TTransTabControl* BuySell() const { return fBuySell; }
-  TTransRectangle* BuySellPanel() const { return fBuySellPanel; }
+  TTransTabControl* BuySell() const { return fBuySell.Tabs; }
+  TTransRectangle* BuySellPanel() const { return fBuySell.Panel; }
   // The hyperlink form of Again, shown in its place in enter and packet modes.
   TTransLink* RepeatLink() const { return fRepeatLink; }
 
@@ -109,8 +107,7 @@ class TdlgBaseKQBuySell : public TdlgBaseKQRepeat {
   // The tab control's change handler.
   void BuySellChange();
 
-  TTransTabControl* fBuySell = nullptr;
-  TTransRectangle* fBuySellPanel = nullptr;
+  TSideTabs fBuySell;
   TTransLink* fRepeatLink = nullptr;
   QString fOrigOkCaption;
   // The side tabs' objects, owned (the tab control, a child control, outlives them).

@@ -44,39 +44,34 @@ TdlgBaseKQSuspUnsusp::TdlgBaseKQSuspUnsusp(const TTransDialogMeta& meta, QObject
 }
 
 TdlgBaseKQSuspUnsusp::~TdlgBaseKQSuspUnsusp() {
-  if (fSuspUnsusp) {
-    fSuspUnsusp->Tabs().OnChange = nullptr;
-    fSuspUnsusp->Tabs().OnChanging = nullptr;
-  }
+  fSuspUnsusp.Release();
 }
 
 void TdlgBaseKQSuspUnsusp::BuildForm() {
   TdlgBaseKQ::BuildForm();
-  fSuspUnsusp = Add<TTransTabControl>(QStringLiteral("SuspUnsusp"));
-  TTabControlModel& tabs = fSuspUnsusp->Tabs();
-  tabs.AddTab(QStringLiteral("Suspend"));
-  tabs.AddTab(QStringLiteral("Unsuspend"));
-  fSuspUnsuspPanel = fSuspUnsusp->Add<TTransRectangle>(QStringLiteral("SuspUnsuspPanel"));
+  fSuspUnsusp.Build(Add<TTransTabControl>(QStringLiteral("SuspUnsusp")), QStringLiteral("Suspend"),
+                    QStringLiteral("Unsuspend"), QStringLiteral("SuspUnsuspPanel"));
+  TTabControlModel& tabs = fSuspUnsusp.Tabs->Tabs();
   tabs.OnChanging = [this] { return ActionMayChange(Mode()); };
   tabs.OnChange = [this] { Guarded([this] { IndicateSuspUnsusp(); }); };
 }
 
 void TdlgBaseKQSuspUnsusp::IndicateSuspUnsusp() {
-  if (!fSuspUnsuspPanel)
+  if (!fSuspUnsusp.Panel)
     return;
   // The panel always lies under the chosen tab: the view shows the tab control's children
   // beneath its row of tabs.
   uint32_t color = kLightGray;
-  const int index = fSuspUnsusp->TabIndex();
+  const int index = fSuspUnsusp.Tabs->TabIndex();
   if (index == 0 || index == 1)
     if (TfmBaseMain* main = TfmBaseMain::MainForm())
       color = GetEntryColor(*main, index == 0 ? QChar(u'S') : QChar(u'B'), kLightGray);
-  fSuspUnsuspPanel->SetFillColor(color);
+  fSuspUnsusp.Panel->SetFillColor(color);
 }
 
 bool TdlgBaseKQSuspUnsusp::DispatchDialogKey(const KeyInput& key) {
-  if (key.vk == 9 && (key.shift & ssCtrl) != 0 && ActionMayChange(Mode()) && fSuspUnsusp) {
-    TTabControlModel& tabs = fSuspUnsusp->Tabs();
+  if (key.vk == 9 && (key.shift & ssCtrl) != 0 && ActionMayChange(Mode()) && fSuspUnsusp.Tabs) {
+    TTabControlModel& tabs = fSuspUnsusp.Tabs->Tabs();
     tabs.SetTabIndex((tabs.TabIndex() + 1) % 2);
     IndicateSuspUnsusp();
     return true;
@@ -85,16 +80,16 @@ bool TdlgBaseKQSuspUnsusp::DispatchDialogKey(const KeyInput& key) {
 }
 
 QString TdlgBaseKQSuspUnsusp::SubjectText() const {
-  return fSuspUnsuspPanel ? PanelSubjectText(fSuspUnsuspPanel) : QString();
+  return fSuspUnsusp.Panel ? PanelSubjectText(fSuspUnsusp.Panel) : QString();
 }
 
 QString TdlgBaseKQSuspUnsusp::WindowMenuCaption() const {
   QString caption = TdlgBaseKQ::WindowMenuCaption();
   const QString subject = SubjectText();
-  const int index = fSuspUnsusp ? fSuspUnsusp->TabIndex() : -1;
+  const int index = fSuspUnsusp.TabIndex();
   if (subject.isEmpty() || (index != 0 && index != 1))
     return caption;
-  return caption + QStringLiteral(" - ") + fSuspUnsusp->Tabs().TabText(index) + u' ' + subject;
+  return caption + QStringLiteral(" - ") + fSuspUnsusp.Tabs->Tabs().TabText(index) + u' ' + subject;
 }
 
 void TdlgBaseKQSuspUnsusp::DisplayParams(TRvsParams* params) {
@@ -104,6 +99,6 @@ void TdlgBaseKQSuspUnsusp::DisplayParams(TRvsParams* params) {
 
 bool TdlgBaseKQSuspUnsusp::Confirm(TRvsParams* params) {
   const QString question =
-      Format(QStringLiteral("%s %s"), fSuspUnsusp->ChosenTabText(), SubjectText());
+      Format(QStringLiteral("%s %s"), fSuspUnsusp.Tabs->ChosenTabText(), SubjectText());
   return ShowConfirmation(question, TransactionName(), params, ConfirmFlags());
 }

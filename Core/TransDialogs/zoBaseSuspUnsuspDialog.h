@@ -7,9 +7,7 @@
 // action change, by a click on the other tab or by Ctrl+Tab.
 
 #include "Core/TransDialogs/zoBaseKQDialog.h"
-
-class TTransRectangle;
-class TTransTabControl;
+#include "Core/TransDialogs/zoTransSideControls.h"
 
 // The text that names the object on a panel: the shown texts of its lookup combo boxes joined
 // by blanks, or, from the first element frame on, that frame's own text by the same rule.
@@ -24,8 +22,8 @@ class TdlgBaseKQSuspUnsusp : public TdlgBaseKQ {
                        TValueSets* valueSets);
   ~TdlgBaseKQSuspUnsusp() override;
 
-  TTransTabControl* SuspUnsusp() const { return fSuspUnsusp; }
-  TTransRectangle* SuspUnsuspPanel() const { return fSuspUnsuspPanel; }
+  TTransTabControl* SuspUnsusp() const { return fSuspUnsusp.Tabs; }
+  TTransRectangle* SuspUnsuspPanel() const { return fSuspUnsusp.Panel; }
 
   // Ctrl+Tab chooses the other action in enter and packet modes.
   bool DispatchDialogKey(const KeyInput& key) override;
@@ -46,6 +44,5 @@ class TdlgBaseKQSuspUnsusp : public TdlgBaseKQ {
  private:
   void IndicateSuspUnsusp();
 
-  TTransTabControl* fSuspUnsusp = nullptr;
-  TTransRectangle* fSuspUnsuspPanel = nullptr;
+  TSideTabs fSuspUnsusp;
 };

@@ -23,3 +23,18 @@ void TTransLink::SetFontColor(uint32_t value) {
   fFontColor = value;
   NotifyChanged();
 }
+
+void TSideTabs::Build(TTransTabControl* tabs, const QString& first, const QString& second,
+                      const QString& panelName) {
+  Tabs = tabs;
+  Tabs->Tabs().AddTab(first);
+  Tabs->Tabs().AddTab(second);
+  Panel = Tabs->Add<TTransRectangle>(panelName);
+}
+
+void TSideTabs::Release() {
+  if (!Tabs)
+    return;
+  Tabs->Tabs().OnChange = nullptr;
+  Tabs->Tabs().OnChanging = nullptr;
+}

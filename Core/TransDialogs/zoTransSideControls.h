@@ -56,3 +56,18 @@ class TTransLink : public TTransButton {
  private:
   uint32_t fFontColor = 0xFF000080;
 };
+
+// The side choice of a dialog: its tab control of two tabs and the panel under them that holds
+// the dialog's frames. The dialog makes the tab control (it places it) and hands it over.
+struct TSideTabs {
+  TTransTabControl* Tabs = nullptr;
+  TTransRectangle* Panel = nullptr;
+
+  // Two tabs captioned `first` and `second`, and the panel `panelName` among the children.
+  void Build(TTransTabControl* tabs, const QString& first, const QString& second,
+             const QString& panelName);
+  // The tab handlers go before the dialog they call does.
+  void Release();
+  // -1 without tabs or a chosen tab.
+  int TabIndex() const { return Tabs ? Tabs->TabIndex() : -1; }
+};

@@ -2,6 +2,8 @@
 // trading-engine dialogs of the same frames without the side tabs: on top of the frames'
 // input check each buy/sell pass looks up the dialog's stored parameters (the Repeat Last
 // link's state) in the settings' parameter storage, which holds them.
+#include "bench/Core/TransDialogs/TransDialogIdleFixture.h"
+
 #include "Core/TransDialogs/zoBaseKQBuySellDialog.h"
 #include "Core/TransDialogs/zoBaseTransElem.h"
 #include "Core/TransDialogs/zoTransSideControls.h"
@@ -15,12 +17,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-constexpr int kDialogs = 5;
-constexpr int kFrames = 20;
+using trans_bench::kFrames;
 
 class TfrmNumber : public TfrmBaseTransElem {
  public:
@@ -88,19 +88,7 @@ template <class TDialog> void IdlePass(benchmark::State& state) {
   TRvsParams last;
   last.Put(QStringLiteral("QUANTITY"), Variant(QStringLiteral("5")));
   SettingsManager()->Storage()->Find(QStringLiteral("TdlgBenchOrder")).SetParams(last);
-  {
-    const TBenchMeta<TDialog> meta;
-    std::vector<std::unique_ptr<TdlgBaseTransaction>> dialogs;
-    for (int i = 0; i < kDialogs; ++i) {
-      dialogs.emplace_back(meta.NewInstance(nullptr, nullptr, dmEnter, mktAnything));
-      dialogs.back()->CreateForm();
-      dialogs.back()->ShowModal();
-    }
-    for (auto _ : state)
-      for (const auto& dialog : dialogs)
-        dialog->UpdateActions();
-    state.SetItemsProcessed(state.iterations() * kDialogs * kFrames);
-  }
+  trans_bench::TimeIdlePasses(state, TBenchMeta<TDialog>());
   FreeSettingsManager();
   SetSettingsManagerFactory({});
 }

@@ -2,18 +2,16 @@
 // dialog's frames and their controls for the input check (OK enabling). The baseline is the
 // same walk over the same frames and controls with the protocol's empty handlers; the
 // measured frames check a value of their own control, as element frames do.
+#include "bench/Core/TransDialogs/TransDialogIdleFixture.h"
+
 #include "Core/TransDialogs/zoBaseTransDialog.h"
 #include "Core/TransDialogs/zoTransControls.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <vector>
-
 namespace {
 
-constexpr int kDialogs = 5;
-constexpr int kFrames = 20;
+using trans_bench::kFrames;
 
 // A frame of a number edit and its label, with the protocol's default (empty) handlers.
 class TfrmEmpty : public TfrmBaseTransaction {
@@ -58,17 +56,7 @@ template <class TFrame> class TBenchMeta : public TTransDialogMeta {
 
 template <class TFrame> void IdlePass(benchmark::State& state) {
   RegisterFixedVariantType();
-  const TBenchMeta<TFrame> meta;
-  std::vector<std::unique_ptr<TdlgBaseTransaction>> dialogs;
-  for (int i = 0; i < kDialogs; ++i) {
-    dialogs.emplace_back(meta.NewInstance(nullptr, nullptr, dmEnter, mktAnything));
-    dialogs.back()->CreateForm();
-    dialogs.back()->ShowModal();
-  }
-  for (auto _ : state)
-    for (const auto& dialog : dialogs)
-      dialog->UpdateActions();
-  state.SetItemsProcessed(state.iterations() * kDialogs * kFrames);
+  trans_bench::TimeIdlePasses(state, TBenchMeta<TFrame>());
 }
 
 void BM_IdlePassEmptyFrames(benchmark::State& state) {

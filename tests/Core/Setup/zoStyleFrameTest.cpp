@@ -5,9 +5,9 @@
 #include "Core/Setup/zoStyleFrame.h"
 #include "Core/Setup/zoColorBoxFrame.h"
 
-#include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoMainColorSchemes.h"
 #include "libraries/TarvoControls/Source/TarvoGridStyle.h"
+#include "tests/support/TableScheme.h"
 
 #include <QCheckBox>
 #include <QListWidget>
@@ -38,19 +38,8 @@ TEST(ColorBox, TellsEveryChangePickedOrAssigned) {
   EXPECT_EQ(box.Combo()->text(), QStringLiteral("#ABCDEF"));
 }
 
-std::vector<TMainFormScheme> Described() {
-  TMainFormScheme browse;
-  browse.Name = QStringLiteral("BrowseScheme");
-  browse.Kind = QStringLiteral("Grid");
-  browse.Caption = QStringLiteral("Tables");
-  browse.GridColor = 0xFFFFFFFF;
-  browse.Styles = {{QStringLiteral("Header cell"), QString(), 0xFFD3D3D3, 0xFF000000},
-                   {QStringLiteral("Fixed cell"), QString(), 0xFFD3D3D3, 0}};
-  return {browse};
-}
-
 TEST(StyleFrame, MirrorsTheShownEntryAndCountsClicksOnly) {
-  TMainColorSchemes schemes(Described());
+  TMainColorSchemes schemes(tt_test::DescribedTableScheme());
   TTarvoGridScheme* scheme = schemes.BrowseScheme();
   TfrStyleScheme frame;
   frame.resize(500, 260);

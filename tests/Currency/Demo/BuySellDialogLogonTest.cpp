@@ -6,15 +6,12 @@
 // buy/sell element tints its dialog in the colour of the side the user checks.
 
 #include "tests/Currency/Demo/DemoRun.h"
-#include "tests/support/PumpUntil.h"
+#include "tests/support/DemoTransDialogs.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TestBuySellDialog.h"
 
 #include "Core/MainForm/zoBaseMainFormServices.h"
 #include "Core/TransDialogs/zoBaseSuspUnsuspDialog.h"
-#include "Core/TransDialogs/zoTransDialogClass.h"
-#include "Core/TransDialogs/zoTransDialogView.h"
-#include "Platform/Ui/ActionUpdater.h"
 #include "Repository/TransElem/zoTransElemBuySellFrame.h"
 #include "libraries/Rvs/Source/Data/RvsHelpers.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -30,20 +27,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace tt_test;
 
 namespace {
 
 constexpr uint32_t kNoSideColor = 0xFFF5F5F5;
-
-// The open dialog of the class, the last opened first.
-TdlgTestBuySellOrder* OpenDialog() {
-  const auto& dialogs = TdlgBaseTransaction::Dialogs();
-  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
-    if (auto* dialog = dynamic_cast<TdlgTestBuySellOrder*>(*it))
-      return dialog;
-  return nullptr;
-}
 
 // The exchange's row of our own order at that price and side, or null.
 TRvsRecord* OwnOrder(TfmMain& core, const QString& side, const TFixed& price) {
@@ -57,17 +47,6 @@ TRvsRecord* OwnOrder(TfmMain& core, const QString& side, const TFixed& price) {
       return row;
   }
   return nullptr;
-}
-
-// The idle passes of the action updater (OK enabling, the deferred close), which the test's
-// event pump never waits for.
-bool IdleUntil(const std::function<bool()>& done, int ms = kPumpMs) {
-  return PumpUntil(
-      [&] {
-        ActionUpdater::Instance()->UpdateAll();
-        return done();
-      },
-      ms);
 }
 
 // A suspend/resume dialog whose panel names a user.
@@ -86,16 +65,28 @@ class TdlgTestSuspUser : public TdlgBaseKQSuspUnsusp {
   }
 };
 
-class TTestSuspUserMeta : public TKQDialogMeta {
+// The class of a test dialog over the session's manager, modal but for entering.
+template <class TDialog> class TTestKQMeta : public TKQDialogMeta {
  public:
-  QString ClassName() const override { return QStringLiteral("TdlgTestSuspUser"); }
-  QString DefaultTransName() const override { return QStringLiteral("SUSPEND_USER"); }
+  TTestKQMeta(QString className, QString transName)
+      : fClassName(std::move(className)), fTransName(std::move(transName)) {}
+  QString ClassName() const override { return fClassName; }
+  QString DefaultTransName() const override { return fTransName; }
   bool IsModal(TDialogMode mode) const override { return mode != dmEnter; }
   TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
                                    TRvsMarketType market) const override {
-    return new TdlgTestSuspUser(*this, owner, store, mode, market, Manager, nullptr);
+    return new TDialog(*this, owner, store, mode, market, Manager, nullptr);
   }
   IUlsoManager* Manager = nullptr;
+
+ private:
+  QString fClassName;
+  QString fTransName;
+};
+
+struct TTestSuspUserMeta : TTestKQMeta<TdlgTestSuspUser> {
+  TTestSuspUserMeta()
+      : TTestKQMeta(QStringLiteral("TdlgTestSuspUser"), QStringLiteral("SUSPEND_USER")) {}
 };
 
 // A trading-engine dialog with the buy/sell element and a quantity.
@@ -111,16 +102,8 @@ class TdlgTestSide : public TdlgBaseKQ {
   }
 };
 
-class TTestSideMeta : public TKQDialogMeta {
- public:
-  QString ClassName() const override { return QStringLiteral("TdlgTestSide"); }
-  QString DefaultTransName() const override { return QStringLiteral("ORDER"); }
-  bool IsModal(TDialogMode mode) const override { return mode != dmEnter; }
-  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
-                                   TRvsMarketType market) const override {
-    return new TdlgTestSide(*this, owner, store, mode, market, Manager, nullptr);
-  }
-  IUlsoManager* Manager = nullptr;
+struct TTestSideMeta : TTestKQMeta<TdlgTestSide> {
+  TTestSideMeta() : TTestKQMeta(QStringLiteral("TdlgTestSide"), QStringLiteral("ORDER")) {}
 };
 
 } // namespace
@@ -128,28 +111,20 @@ class TTestSideMeta : public TKQDialogMeta {
 TEST(BuySellDialogLogon, CtrlTabSellsAndTheOrderReachesTheExchange) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TCurrencyShell& shell = run.Start();
-  ASSERT_TRUE(PumpUntil([&] { return run.Online(); }, 60000));
-  TfmMain& core = shell.Core();
-  auto meta = std::make_shared<TTestBuySellMeta>();
-  meta->Manager = core.Ulso();
-  RegisterTransDialogClass(meta);
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  RegisterSessionDialogClass<TTestBuySellMeta>(core);
   // The confirmation is not what this test is about: every transaction goes.
   const TTransactionConfirmation previous =
       SetTransactionConfirmation([](const TTransConfirmRequest&) { return true; });
 
   TRvsParams params;
-  params.Put(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-  params.Put(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-  params.Put(QStringLiteral("ACCOUNT"), Variant(QStringLiteral("MB0001TA0001")));
+  PutOrderPlace(params);
   params.Put(QStringLiteral("BUYSELL"), Variant(QStringLiteral("B")));
   EXPECT_EQ(core.ShowTransactionDialog(QStringLiteral("TdlgTestBuySellOrder"), &params), 15);
-  QPointer<TdlgTestBuySellOrder> dialog = OpenDialog();
-  ASSERT_TRUE(dialog);
-  auto* window = qobject_cast<TfmTransDialog*>(dialog->View()->Window());
+  QPointer<TdlgTestBuySellOrder> dialog = LastOpenDialog<TdlgTestBuySellOrder>();
+  TfmTransDialog* window = ShownWindow(dialog);
   ASSERT_TRUE(window);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   const uint32_t buyColor = GetEntryColor(core, u'B', kNoSideColor);
   const uint32_t sellColor = GetEntryColor(core, u'S', kNoSideColor);
   EXPECT_NE(buyColor, sellColor);
@@ -187,7 +162,7 @@ TEST(BuySellDialogLogon, CtrlTabSellsAndTheOrderReachesTheExchange) {
   // The next dialog of the class offers the order again.
   TRvsParams fresh;
   EXPECT_EQ(core.ShowTransactionDialog(QStringLiteral("TdlgTestBuySellOrder"), &fresh), 15);
-  dialog = OpenDialog();
+  dialog = LastOpenDialog<TdlgTestBuySellOrder>();
   ASSERT_TRUE(dialog);
   dialog->UpdateActions();
   ASSERT_TRUE(dialog->RepeatLink()->Enabled());
@@ -202,24 +177,15 @@ TEST(BuySellDialogLogon, CtrlTabSellsAndTheOrderReachesTheExchange) {
 TEST(BuySellDialogLogon, SuspendAndResumeInTheMainWindowsColours) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TCurrencyShell& shell = run.Start();
-  ASSERT_TRUE(PumpUntil([&] { return run.Online(); }, 60000));
-  TfmMain& core = shell.Core();
-  auto meta = std::make_shared<TTestSuspUserMeta>();
-  meta->Manager = core.Ulso();
-  RegisterTransDialogClass(meta);
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  RegisterSessionDialogClass<TTestSuspUserMeta>(core);
 
   TRvsParams params;
   ASSERT_EQ(core.ShowTransactionDialog(QStringLiteral("TdlgTestSuspUser"), &params), 15);
-  QPointer<TdlgTestSuspUser> dialog;
-  for (TdlgBaseTransaction* open : TdlgBaseTransaction::Dialogs())
-    if (auto* susp = dynamic_cast<TdlgTestSuspUser*>(open))
-      dialog = susp;
-  ASSERT_TRUE(dialog);
-  auto* window = qobject_cast<TfmTransDialog*>(dialog->View()->Window());
+  QPointer<TdlgTestSuspUser> dialog = LastOpenDialog<TdlgTestSuspUser>();
+  TfmTransDialog* window = ShownWindow(dialog);
   ASSERT_TRUE(window);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   const uint32_t buyColor = GetEntryColor(core, u'B', 0xFFD3D3D3);
   const uint32_t sellColor = GetEntryColor(core, u'S', 0xFFD3D3D3);
   dialog->User->SetItemIndex(1);
@@ -244,25 +210,16 @@ TEST(BuySellDialogLogon, SuspendAndResumeInTheMainWindowsColours) {
 TEST(BuySellDialogLogon, TheElementTintsItsDialogInTheCheckedSidesColour) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TCurrencyShell& shell = run.Start();
-  ASSERT_TRUE(PumpUntil([&] { return run.Online(); }, 60000));
-  TfmMain& core = shell.Core();
-  auto meta = std::make_shared<TTestSideMeta>();
-  meta->Manager = core.Ulso();
-  RegisterTransDialogClass(meta);
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  RegisterSessionDialogClass<TTestSideMeta>(core);
 
   TRvsParams params;
   params.Put(QStringLiteral("BUYSELL"), Variant(QStringLiteral("S")));
   ASSERT_EQ(core.ShowTransactionDialog(QStringLiteral("TdlgTestSide"), &params), 15);
-  QPointer<TdlgTestSide> dialog;
-  for (TdlgBaseTransaction* open : TdlgBaseTransaction::Dialogs())
-    if (auto* side = dynamic_cast<TdlgTestSide*>(open))
-      dialog = side;
-  ASSERT_TRUE(dialog);
-  auto* window = qobject_cast<TfmTransDialog*>(dialog->View()->Window());
+  QPointer<TdlgTestSide> dialog = LastOpenDialog<TdlgTestSide>();
+  TfmTransDialog* window = ShownWindow(dialog);
   ASSERT_TRUE(window);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   const uint32_t buyColor = GetEntryColor(core, u'B', kNoSideColor);
   const uint32_t sellColor = GetEntryColor(core, u'S', kNoSideColor);
   EXPECT_EQ(dialog->Element->BuySell()->ItemIndex(), 1);

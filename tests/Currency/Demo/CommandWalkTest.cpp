@@ -602,24 +602,25 @@ TEST(CommandWalk, DialogCommandsFollowTheRegistryAndBoxesCentreOnTheWindow) {
     // The planned operations' calculation opens its dialog by class name.
     TCustomAction* command = core.ActionCatalogue()->FindAction(QStringLiteral("CalcPlannedOps"));
     ASSERT_NE(command, nullptr);
-    // The command's own hint, unless an update pass (one under the board selection of the
-    // logon, say) has already put the reason in its place.
-    const QString seen = command->Hint();
-    const bool ownHint = !seen.startsWith(QStringLiteral("Not available: "));
     command->Update();
     EXPECT_FALSE(command->Enabled());
     EXPECT_TRUE(command->Hint().startsWith(QStringLiteral("Not available: needs the ")))
         << command->Hint().toStdString();
     EXPECT_FALSE(kRawName.match(command->Hint()).hasMatch()) << command->Hint().toStdString();
+    // Whatever the update passes before (under the logon's board selection, say) made of its
+    // hint, a hint written while the command is disabled is its own, newer one: the reason
+    // shows over it, and it comes back when the command can run.
+    const QString own = QStringLiteral("Planned operations|Calculates the planned operations");
+    command->SetHint(own);
+    command->Update();
+    EXPECT_TRUE(command->Hint().startsWith(QStringLiteral("Not available: needs the ")))
+        << command->Hint().toStdString();
 
     auto dialog = std::make_shared<TCountingDialogClass>(QStringLiteral("TdlgPlannedOpsEx"));
     RegisterClass(dialog);
     command->Update();
     EXPECT_TRUE(command->Enabled()) << command->Hint().toStdString();
-    EXPECT_FALSE(command->Hint().startsWith(QStringLiteral("Not available: ")))
-        << command->Hint().toStdString();
-    if (ownHint)
-      EXPECT_EQ(command->Hint(), seen);
+    EXPECT_EQ(command->Hint(), own);
     walk.Run(QStringLiteral("CalcPlannedOps"), [&] { command->Execute(); });
     EXPECT_EQ(dialog->Shown, 1);
     UnregisterClass(dialog->ClassName());

@@ -6,17 +6,22 @@
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include "Core/Browse/zoBrowseSetupDialog.h"
 #include "Core/Browse/zoDisplaySetupDialog.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoKeyMapEditor.h"
 #include "Core/Setup/zoBaseSetupDialog.h"
 #include "Core/Setup/zoColorBoxFrame.h"
+#include "Core/Setup/zoStyleFrame.h"
 #include "Currency/fqSetupDialogForm.h"
 #include "Platform/Ui/ActionUpdater.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/TarvoControls/Source/TarvoGridStyle.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
@@ -154,18 +159,41 @@ TEST(SetupDialog, WindowPropertiesOpenOnTheStylesPageOfTheActiveWindow) {
   EXPECT_TRUE(properties->Enabled());
   bool onStyles = false;
   bool seen = false;
+  int schemeEntries = -1;
+  int fixedRow = -1;
   QTimer probe;
   probe.setInterval(20);
   QObject::connect(&probe, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<TdlgDisplaySetup*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<TdlgBrowseSetup*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible() || seen)
       return;
     seen = true;
     onStyles = dialog->Client()->currentWidget() == dialog->Styles();
-    dialog->reject();
+    // "Fonts and colors" edits the window's colours over the main window's table scheme: the
+    // fixed cells' back colour changed goes to the window's colour set with OK.
+    TfrStyleScheme* frame = dialog->StyleFrame();
+    schemeEntries = frame->isEnabled() ? frame->lbItems()->count() : -1;
+    const QList<QListWidgetItem*> fixed =
+        frame->lbItems()->findItems(QStringLiteral("Fixed cell"), Qt::MatchExactly);
+    if (!fixed.isEmpty()) {
+      fixedRow = frame->lbItems()->row(fixed.front());
+      frame->lbItems()->setCurrentRow(fixedRow);
+      if (!frame->BackColor()->isChecked())
+        frame->BackColor()->click();
+      frame->clBackColor()->SetSelected(0xFF336699);
+    }
+    dialog->Ok()->click();
   });
   probe.start();
   properties->Execute();
   EXPECT_TRUE(seen);
   EXPECT_TRUE(onStyles);
+  EXPECT_GT(schemeEntries, 1);
+  ASSERT_GE(fixedRow, 0);
+  // The window's own colour set holds the edit.
+  auto* styled = dynamic_cast<IRvsStyledContext*>(securities->GetContext().get());
+  ASSERT_NE(styled, nullptr);
+  auto* styler = dynamic_cast<TTarvoGridStyler*>(styled->GetStyler());
+  ASSERT_NE(styler, nullptr);
+  EXPECT_EQ(static_cast<TTarvoGridStyles&>(styler->Styles()).Fixed().BackColor(), 0xFF336699U);
 }

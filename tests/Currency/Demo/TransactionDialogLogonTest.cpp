@@ -5,6 +5,7 @@
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ConfirmDialogDriver.h"
+#include "tests/support/DemoTransDialogs.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TestOrderDialog.h"
 
@@ -33,8 +34,6 @@
 using namespace tt_test;
 
 namespace {
-
-constexpr int kLogonMs = 60000;
 
 QString S(const char* text) {
   return QString::fromUtf8(text);
@@ -91,14 +90,17 @@ void TypeAndPressOk(TfmTransDialog* window, const QString& quantity) {
   QTest::mouseClick(ok, Qt::LeftButton);
 }
 
-// The idle passes of the action updater, which the test's event pump never blocks for.
-bool IdleUntil(const std::function<bool()>& done, int ms = tt_test::kPumpMs) {
-  return core_test::PumpUntil(
-      [&] {
-        ActionUpdater::Instance()->UpdateAll();
-        return done();
-      },
-      ms);
+// The confirmation that follows OK: its parameter list shows `line` ("Lots=2"), and it is
+// confirmed.
+void ConfirmShowing(const QString& line) {
+  OnConfirmation([line](TdlgTransConfirmation& confirmation) {
+    QStringList lines;
+    for (int i = 0; i < confirmation.ParamList()->topLevelItemCount(); ++i)
+      lines << confirmation.ParamList()->topLevelItem(i)->text(0) + u'=' +
+                   confirmation.ParamList()->topLevelItem(i)->text(1);
+    EXPECT_TRUE(lines.join(u',').contains(line)) << lines.join(u',').toStdString();
+    QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+  });
 }
 
 QAction* SessionEntry(TfmBaseMainView& view, const QString& caption) {
@@ -123,18 +125,14 @@ TEST(TransactionDialogLogon, AnOrderDialogOpenedByNameTradesWithTheExchange) {
   DemoOrderClass();
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, S("logged on"));
-  TCurrencyShell& shell = run.Start();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
-  TfmMain& core = shell.Core();
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
 
   // The order: the window of the dialog is a transaction dialog of the Window menu.
   TRvsParams params;
-  params.Put(S("SECBOARD"), Variant(S("CETS")));
-  params.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
+  PutOrderPlace(params);
   params.Put(S("BUYSELL"), Variant(S("B")));
   params.Put(S("PRICE"), Variant(S("92.1")));
-  params.Put(S("ACCOUNT"), Variant(S("MB0001TA0001")));
   QPointer<TdlgTestOrder> dialog = OpenByName(core, params);
   ASSERT_NE(dialog, nullptr);
   TfmTransDialog* window = WindowOf(dialog);
@@ -146,14 +144,7 @@ TEST(TransactionDialogLogon, AnOrderDialogOpenedByNameTradesWithTheExchange) {
   QString number;
   QObject::connect(dialog, &TdlgBaseTransaction::ModalResultChanged, dialog,
                    [&] { number = VarToStr(dialog->LastResultNumber()); });
-  OnConfirmation([](TdlgTransConfirmation& confirmation) {
-    QStringList lines;
-    for (int i = 0; i < confirmation.ParamList()->topLevelItemCount(); ++i)
-      lines << confirmation.ParamList()->topLevelItem(i)->text(0) + u'=' +
-                   confirmation.ParamList()->topLevelItem(i)->text(1);
-    EXPECT_TRUE(lines.join(u',').contains(S("Lots=2"))) << lines.join(u',').toStdString();
-    QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
-  });
+  ConfirmShowing(S("Lots=2"));
   dialogs.Answer(mrOk, S("registered"));
   TypeAndPressOk(window, S("2"));
   ASSERT_TRUE(IdleUntil([&] { return dialog.isNull(); }))
@@ -168,14 +159,7 @@ TEST(TransactionDialogLogon, AnOrderDialogOpenedByNameTradesWithTheExchange) {
   params.Put(S("PRICE"), Variant(S("11.5")));
   QPointer<TdlgTestOrder> refused = OpenByName(core, params);
   ASSERT_NE(refused, nullptr);
-  OnConfirmation([](TdlgTransConfirmation& confirmation) {
-    QStringList lines;
-    for (int i = 0; i < confirmation.ParamList()->topLevelItemCount(); ++i)
-      lines << confirmation.ParamList()->topLevelItem(i)->text(0) + u'=' +
-                   confirmation.ParamList()->topLevelItem(i)->text(1);
-    EXPECT_TRUE(lines.join(u',').contains(S("Code=HKDRUB_TOM"))) << lines.join(u',').toStdString();
-    QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
-  });
+  ConfirmShowing(S("Code=HKDRUB_TOM"));
   dialogs.Answer(mrOk, S("suspended"));
   TypeAndPressOk(WindowOf(refused), S("1"));
   ASSERT_TRUE(core_test::PumpUntil([&] { return !refused || !refused->Executing(); }, 20000));
@@ -202,14 +186,7 @@ TEST(TransactionDialogLogon, AnOrderDialogOpenedByNameTradesWithTheExchange) {
   QString amended;
   QObject::connect(amend, &TdlgBaseTransaction::ModalResultChanged, amend,
                    [&] { amended = amend->LastReplyText(); });
-  OnConfirmation([](TdlgTransConfirmation& confirmation) {
-    QStringList lines;
-    for (int i = 0; i < confirmation.ParamList()->topLevelItemCount(); ++i)
-      lines << confirmation.ParamList()->topLevelItem(i)->text(0) + u'=' +
-                   confirmation.ParamList()->topLevelItem(i)->text(1);
-    EXPECT_TRUE(lines.join(u',').contains(S("Price=92.15"))) << lines.join(u',').toStdString();
-    QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
-  });
+  ConfirmShowing(S("Price=92.15"));
   dialogs.Answer(mrOk, S("amended"));
   amend->OkClick();
   ASSERT_TRUE(core_test::PumpUntil([&] { return !amend->Executing(); }, 20000));
@@ -231,9 +208,8 @@ TEST(TransactionDialogLogon, AnOrderDialogOpenedByNameTradesWithTheExchange) {
 TEST(TransactionDialogLogon, TheTransactionLogShowsARowsDetails) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, S("logged on"));
-  TCurrencyShell& shell = run.Start();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TCurrencyShell& shell = run.Shell();
   TfmMain& core = shell.Core();
   QAction* log = SessionEntry(shell.View(), S("&Transaction Log"));
   ASSERT_NE(log, nullptr);

@@ -269,7 +269,7 @@ TEST_F(MasterBankAccFilter, TheSameAccountAgainSwitchesItOff) {
   fFilter.FilterBy(QStringLiteral("BA02"));
   EXPECT_FALSE(fFilter.Active());
   EXPECT_TRUE(Passed().isEmpty());
-  EXPECT_EQ(fMaster->Filter()->Params()->Count(), 0);
+  EXPECT_FALSE(fMaster->Filter()->Filled()) << "the master holds the switched-off parameter only";
   fFilter.FilterBy(QStringLiteral("BA02"));
   EXPECT_TRUE(fFilter.Active());
   fFilter.FilterBy(QString());
@@ -321,7 +321,12 @@ TEST_F(MasterBankAccFilter, WithoutTheClearingColumnOrTheMasterNothingBreaks) {
   fMasterGone = true;
   fFilter.FilterBy(QStringLiteral("BA03"));
   EXPECT_EQ(fFilter.Value(), QStringLiteral("BA03"));
+  // The next session's master takes the applied account at the next change.
+  fMasterGone = false;
+  fFilter.ShowLowerLevelBankAccs(false);
+  EXPECT_EQ(Passed(), QStringList{QStringLiteral("BA03")});
   fFilter.Reset();
+  EXPECT_TRUE(Passed().isEmpty());
   EXPECT_FALSE(fFilter.Active());
   EXPECT_EQ(fFilter.Accounts(), QStringList());
 }

@@ -11,11 +11,11 @@
 #include "libraries/TarvoLocale/Source/MemIniStorage.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
+#include "tests/support/EditionStart.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -44,14 +44,7 @@ TTarvoTranslateSections ReadPack(const QString& name) {
 
 class CurrencyLanguagePacks : public ::testing::Test {
  protected:
-  // The program's start, once per process as in the program, with the settings in a folder
-  // of the test's own.
-  static void SetUpTestSuite() {
-    static QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-    StartCurrencyEdition();
-  }
+  static void SetUpTestSuite() { tt_test::StartEditionOnce(); }
 };
 
 TEST_F(CurrencyLanguagePacks, StartRegistersTheCorePacksThenTheEditionPacks) {

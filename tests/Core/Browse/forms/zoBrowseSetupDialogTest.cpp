@@ -6,15 +6,20 @@
 #include "Base/zoSettings.h"
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Browse/zoBrowseSetupPreview.h"
+#include "Core/MainForm/zoMainColorSchemes.h"
+#include "Core/Setup/zoColorBoxFrame.h"
+#include "Core/Setup/zoStyleFrame.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/TarvoGridStyle.h"
 #include "libraries/TarvoControls/Source/TarvoTabSheet.h"
 #include "tests/Core/Browse/BrowseDeskFixture.h"
 #include "tests/Core/Browse/BrowseSubclass.h"
 #include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/TableScheme.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -189,6 +194,46 @@ class BrowseSetup : public TBrowseDeskTest<> {
   TCustomAction* fInfo = nullptr;
   TRvsActionGroup* fGroup = nullptr;
 };
+
+// "Fonts and colors" edits the colours over the main window's table scheme: an edit shows on
+// the preview at once and lets Apply write it; Cancel writes nothing; the entry shown last is
+// shown again at the next opening.
+TEST_F(BrowseSetup, TheColorsGroupEditsOverTheTableSchemeAndApplyWritesIt) {
+  TMainColorSchemes schemes(DescribedTableScheme());
+  TTarvoGridScheme* scheme = schemes.BrowseScheme();
+  TdlgBrowseSetup::Register([scheme] { return scheme; });
+  TfrBaseBrowse* window = Open();
+  ASSERT_NE(window, nullptr);
+  {
+    auto dialog = Setup(window);
+    TfrStyleScheme* frame = dialog->StyleFrame();
+    ASSERT_TRUE(frame->isEnabled());
+    EXPECT_EQ(frame->parentWidget()->objectName(), S("Colors"));
+    ASSERT_EQ(frame->lbItems()->count(), 5);
+    EXPECT_EQ(frame->lbItems()->item(0)->text(), S("Tables"));
+    EXPECT_FALSE(dialog->Apply()->isEnabled());
+    frame->lbItems()->setCurrentRow(2); // "Fixed cell"
+    frame->clBackColor()->SetSelected(0xFF336699);
+    EXPECT_EQ(frame->Changes(), 1);
+    EXPECT_TRUE(dialog->Apply()->isEnabled());
+    EXPECT_EQ(dialog->ChangeCount(), 0) << "the frame counts its own edits";
+    EXPECT_EQ(dialog->PreviewGrid()->DataGrid().Colors().FixedCellBack(), 0xFF336699U);
+    EXPECT_EQ(scheme->Styles().Fixed().BackColor(), 0xFFD3D3D3U);
+    dialog->Cancel()->click();
+  }
+  EXPECT_EQ(scheme->Styles().Fixed().BackColor(), 0xFFD3D3D3U);
+
+  auto dialog = Setup(window);
+  TfrStyleScheme* frame = dialog->StyleFrame();
+  EXPECT_EQ(frame->lbItems()->currentRow(), 2);
+  EXPECT_TRUE(frame->paBackColor()->isVisible());
+  EXPECT_EQ(frame->clBackColor()->Selected(), 0xFFD3D3D3U) << "a new opening edits afresh";
+  frame->clBackColor()->SetSelected(0xFF336699);
+  dialog->ApplyExecute();
+  EXPECT_EQ(scheme->Styles().Fixed().BackColor(), 0xFF336699U);
+  EXPECT_FALSE(dialog->Apply()->isEnabled());
+  EXPECT_EQ(frame->lbItems()->currentRow(), 2) << "Apply keeps the entry shown";
+}
 
 // The preview shows the first five securities of the window's store under "Code", "Name"
 // and the price step, shaped like the securities' own columns.

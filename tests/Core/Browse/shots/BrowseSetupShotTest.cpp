@@ -7,6 +7,8 @@
 #include "Base/zoSettings.h"
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Browse/zoBrowseSetupPreview.h"
+#include "Core/MainForm/zoMainColorSchemes.h"
+#include "Core/Setup/zoStyleFrame.h"
 #include "Platform/Ui/ImageList.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -14,9 +16,11 @@
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "tests/Core/Browse/BrowseDeskFixture.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TableScheme.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -53,7 +57,9 @@ TEST_F(BrowseSetupShot, TheAppearancePage) {
               {"USD000000TOD", "USDRUB_TOD", 0.0025}, {"GLDRUB_TOM", "GLDRUB_TOM", 0.01}};
   for (const auto& row : rows)
     table->Insert({S("CETS"), S(row.Code), S(row.Name), row.Step});
-  TdlgBrowseSetup::Register();
+  // The colours edit over the main window's table scheme.
+  TMainColorSchemes schemes(tt_test::DescribedTableScheme());
+  TdlgBrowseSetup::Register([&schemes] { return schemes.BrowseScheme(); });
   // The context commands: a default one, a multi command shown by its default's caption, and
   // one without a picture of its own.
   auto images = MakeInterface<TImageList>();
@@ -105,6 +111,7 @@ TEST_F(BrowseSetupShot, TheAppearancePage) {
   EXPECT_EQ(dialog->Client()->currentWidget(), dialog->Styles());
   EXPECT_EQ(TSetupPreviewPane::Caption(dialog->PreviewPane()), S("5 - Demo Table"));
   EXPECT_TRUE(dialog->HiliteStep()->isChecked());
+  EXPECT_EQ(dialog->StyleFrame()->lbItems()->count(), 5);
   const QImage shot = tt_test::Screenshot(*dialog, S("browse-setup-appearance"));
   EXPECT_FALSE(shot.isNull());
 
@@ -126,6 +133,8 @@ TEST_F(BrowseSetupShot, TheAppearancePage) {
   EXPECT_FALSE(tt_test::Screenshot(*dialog, S("browse-setup-context-menu")).isNull());
   dialog.reset();
   TfrBaseDisplay::SetActionImages(nullptr);
+  TdlgDisplaySetup::UnregisterSetupClass(TfrBaseBrowse::ClassInfo().LayoutName);
+  TdlgBrowseSetup::Register();
   TdlgDisplaySetup::UnregisterSetupClass(TfrBaseBrowse::ClassInfo().LayoutName);
 }
 

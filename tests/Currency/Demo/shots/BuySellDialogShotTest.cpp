@@ -3,16 +3,12 @@
 // Ctrl+Tab, in its sell colour.
 
 #include "tests/Currency/Demo/DemoRun.h"
-#include "tests/support/PumpUntil.h"
+#include "tests/support/DemoTransDialogs.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TestBuySellDialog.h"
 
 #include "Core/MainForm/zoBaseMainFormServices.h"
-#include "Core/TransDialogs/zoTransDialogClass.h"
-#include "Core/TransDialogs/zoTransDialogView.h"
-#include "Platform/Ui/ActionUpdater.h"
-#include "libraries/Rvs/Source/Data/RvsParams.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -24,27 +20,17 @@ using namespace tt_test;
 TEST(BuySellDialogShot, BothTabs) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
-  TCurrencyShell& shell = run.Start();
-  ASSERT_TRUE(PumpUntil([&] { return run.Online(); }, 60000));
-  TfmMain& core = shell.Core();
-  auto meta = std::make_shared<TTestBuySellMeta>();
-  meta->Manager = core.Ulso();
-  RegisterTransDialogClass(meta);
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  RegisterSessionDialogClass<TTestBuySellMeta>(core);
 
   TRvsParams params;
-  params.Put(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CETS")));
-  params.Put(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
-  params.Put(QStringLiteral("ACCOUNT"), Variant(QStringLiteral("MB0001TA0001")));
+  PutOrderPlace(params);
   params.Put(QStringLiteral("PRICE"), Variant(QStringLiteral("92.45")));
   params.Put(QStringLiteral("QUANTITY"), Variant(QStringLiteral("5")));
   ASSERT_EQ(core.ShowTransactionDialog(QStringLiteral("TdlgTestBuySellOrder"), &params), 15);
-  QPointer<TdlgTestBuySellOrder> dialog;
-  for (TdlgBaseTransaction* open : TdlgBaseTransaction::Dialogs())
-    if (auto* order = dynamic_cast<TdlgTestBuySellOrder*>(open))
-      dialog = order;
-  ASSERT_TRUE(dialog);
-  auto* window = qobject_cast<TfmTransDialog*>(dialog->View()->Window());
+  QPointer<TdlgTestBuySellOrder> dialog = LastOpenDialog<TdlgTestBuySellOrder>();
+  TfmTransDialog* window = ShownWindow(dialog);
   ASSERT_TRUE(window);
   QWidget* panel = window->WidgetOf(dialog->BuySellPanel());
   ASSERT_TRUE(panel);
@@ -63,10 +49,5 @@ TEST(BuySellDialogShot, BothTabs) {
   EXPECT_EQ(PixelAt(onSell, *window, *panel, QPoint(3, 3)), sell);
   EXPECT_NE(buy, sell);
   dialog->CancelClick();
-  EXPECT_TRUE(PumpUntil(
-      [&] {
-        ActionUpdater::Instance()->UpdateAll();
-        return dialog.isNull();
-      },
-      5000));
+  EXPECT_TRUE(IdleUntil([&] { return dialog.isNull(); }, 5000));
 }

@@ -182,10 +182,9 @@ void TfrmTransElemSec::InitializeControls() {
   fBoardsId = boards->Columns()->GetName(QStringLiteral("BOARDID"));
   fBoardsFilter = std::make_unique<TParamsFilter>(boards);
   ApplyBoardsFilter();
-  fBoardsView = boards->Select(QStringLiteral("BOARDNAME"), QString(),
-                               [this](TRvsView*, TRvsRecord* row, bool& accept) {
-                                 accept = FilterLookupRecord(row);
-                               });
+  fBoardsView = boards->Select(
+      QStringLiteral("BOARDNAME"), QString(),
+      [this](TRvsView*, TRvsRecord* row, bool& accept) { accept = FilterLookupRecord(row); });
   fLcBoard->SetListSource(fBoardsView);
   RefreshLookup(fLcBoard, false);
 
@@ -207,9 +206,10 @@ void TfrmTransElemSec::InitializeControls() {
     order = settings->Profile()->SecsSortOrder;
   if (order.isEmpty() || !columns->FindColumn(order))
     order = QStringLiteral("SHORTNAME");
-  fSecsView = securities->Select(order, QString(), [this](TRvsView*, TRvsRecord* row, bool& accept) {
-    accept = CheckValueSet(row);
-  });
+  fSecsView =
+      securities->Select(order, QString(), [this](TRvsView*, TRvsRecord* row, bool& accept) {
+        accept = CheckValueSet(row);
+      });
   fLcSec->SetListSource(fSecsView);
   UpdateSecurityFilter();
   RefreshLookup(fLcSec, false);
@@ -223,8 +223,7 @@ void TfrmTransElemSec::InitializeControls() {
   const TDialogMode mode = dialog->Mode();
   fSelfEnabled = mode == dmEnter || mode == dmPacket;
   SetEnabled(fSelfEnabled);
-  fUseValueSets =
-      dialog->ValueSetsUsed() && ValueSet && (Enabled() || DatasetsReadOnly());
+  fUseValueSets = dialog->ValueSetsUsed() && ValueSet && (Enabled() || DatasetsReadOnly());
 }
 
 void TfrmTransElemSec::FreeLookups() {
@@ -303,8 +302,9 @@ bool TfrmTransElemSec::FilterLookupRecord(TRvsRecord* row) {
   if (fSelectionMode != smSecThenBoard)
     return true;
   TRvsTable* securities = SecuritiesTable();
-  return securities && securities->DefaultView()->Find({row->GetDataC(fBoardsId), fLcSec->KeyValue()},
-                                                      QStringLiteral("SECBOARD,SECCODE")) >= 0;
+  return securities &&
+         securities->DefaultView()->Find({row->GetDataC(fBoardsId), fLcSec->KeyValue()},
+                                         QStringLiteral("SECBOARD,SECCODE")) >= 0;
 }
 
 void TfrmTransElemSec::UpdateSecurityFilter() {
@@ -331,8 +331,9 @@ void TfrmTransElemSec::UpdateSecurityFilter() {
     fSecBoardFilter->Setup(&fSecurityParams);
   fUniqueSecs.clear();
   if (RefreshLookup(fLcSec, true))
-    EnableCombo(fLcSec, fSelfEnabled && fLcSec->RowCount() > 0 &&
-                            (fLcSec->RowCount() != 1 || SingleRowAllowed(KeepSingleSecLookupEnabled)));
+    EnableCombo(fLcSec,
+                fSelfEnabled && fLcSec->RowCount() > 0 &&
+                    (fLcSec->RowCount() != 1 || SingleRowAllowed(KeepSingleSecLookupEnabled)));
 }
 
 void TfrmTransElemSec::EnableCombo(TTransLookupCombo* combo, bool allowed) {
@@ -420,7 +421,7 @@ void TfrmTransElemSec::UpdateSecurity() {
       (old != fSelectionMode || !fBoardChanging))
     RefreshLookup(fLcBoard, true);
   Dialog()->SecurityChanged(fLcBoard->HasRow() && fLcSec->HasRow() ? fLcSec->CurrentRow()
-                                                                    : nullptr);
+                                                                   : nullptr);
 }
 
 void TfrmTransElemSec::SelectDefaultSecurity(bool clear) {
@@ -552,20 +553,22 @@ bool TfrmTransElemSec::CanShow() {
   TRvsTable* securities = SecuritiesTable();
   QObject* window = dialog->View() ? dialog->View()->Window() : nullptr;
   if (!securities || securities->Records()->Count() == 0) {
-    ShowTaskDialog(window,
-                   TdlgBaseTransaction::Tr(QStringLiteral("NoSecsAtAllMain"),
-                                           QStringLiteral("There are no securities")),
-                   zoInformation, {mrOk}, 0, mrNone, nullptr,
-                   TdlgBaseTransaction::Tr(
-                       QStringLiteral("NoSecsAtAllText"),
-                       QStringLiteral("Perhaps, securities table is not loaded yet. Try again later.")));
+    ShowTaskDialog(
+        window,
+        TdlgBaseTransaction::Tr(QStringLiteral("NoSecsAtAllMain"),
+                                QStringLiteral("There are no securities")),
+        zoInformation, {mrOk}, 0, mrNone, nullptr,
+        TdlgBaseTransaction::Tr(
+            QStringLiteral("NoSecsAtAllText"),
+            QStringLiteral("Perhaps, securities table is not loaded yet. Try again later.")));
     return false;
   }
   if (listChecks && fLcSec->RowCount() == 0) {
     ShowTaskDialog(
         window,
-        TdlgBaseTransaction::Tr(QStringLiteral("NoFilterSecsMain"),
-                                QStringLiteral("There are no securities suitable for this operation")),
+        TdlgBaseTransaction::Tr(
+            QStringLiteral("NoFilterSecsMain"),
+            QStringLiteral("There are no securities suitable for this operation")),
         zoInformation, {mrOk}, 0, mrNone, nullptr,
         TdlgBaseTransaction::Tr(QStringLiteral("NoFilterSecsText"),
                                 QStringLiteral("Perhaps, the corresponding security is excluded "

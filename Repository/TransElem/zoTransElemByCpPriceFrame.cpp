@@ -30,9 +30,9 @@ void TfrmTransElemByCpPrice::InitializeControls() {
 
 void TfrmTransElemByCpPrice::DisplayParams(TRvsParams* params) {
   TfrmBaseTransElem::DisplayParams(params);
-  fByCpPrice->SetChecked(Enabled() && params && !params->Find(QStringLiteral("PRICE")) &&
-                         (params->Find(QStringLiteral("QUANTITY")) ||
-                          params->Find(QStringLiteral("VALUE"))));
+  fByCpPrice->SetChecked(
+      Enabled() && params && !params->Find(QStringLiteral("PRICE")) &&
+      (params->Find(QStringLiteral("QUANTITY")) || params->Find(QStringLiteral("VALUE"))));
 }
 
 void TfrmTransElemByCpPrice::GatherParams(TRvsParams* params) {

@@ -20,8 +20,8 @@ TfrmTransElemCondPrice::TfrmTransElemCondPrice(TTransControl* parent, const QStr
   fPriceLabel = Add<TTransLabel>(QStringLiteral("Price"));
   fPriceLabel->SetCaption(QStringLiteral("Price:"));
   fCbRelation = Add<TTransComboBox>(QStringLiteral("cbRelation"));
-  fCbRelation->SetItems({QStringLiteral(" "), QStringLiteral("="), QStringLiteral(">"),
-                         QStringLiteral("<")});
+  fCbRelation->SetItems(
+      {QStringLiteral(" "), QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<")});
   fCbRelation->SetItemIndex(0);
   fNePrice = Add<TTransNumberEdit>(QStringLiteral("nePrice"));
   fNePrice->MaxLength = kDefaultNumberLength;
@@ -52,8 +52,7 @@ void TfrmTransElemCondPrice::DisplayParams(TRvsParams* params) {
   TRvsParam* relation = params->Find(ConditionName);
   if (!relation)
     relation = params->Find(QStringLiteral("RELATION"));
-  const int index =
-      relation ? int(fCbRelation->Items().indexOf(VarToStr(relation->Value()))) : -1;
+  const int index = relation ? int(fCbRelation->Items().indexOf(VarToStr(relation->Value()))) : -1;
   fCbRelation->SetItemIndex(index >= 1 ? index : 0);
   cbRelationChange();
   if (TRvsParam* price = params->Find(QStringLiteral("PRICE")))

@@ -9,10 +9,12 @@ TfrmTransElemImmCancel::TfrmTransElemImmCancel(TTransControl* parent, const QStr
     : TfrmBaseTransElem(parent, name) {
   fImmCancel = Add<TTransGroupBox>(QStringLiteral("ImmCancel"));
   fImmCancel->SetCaption(QStringLiteral(" Remainder processing mode "));
-  fOptionQueue = fImmCancel->AddButton(QStringLiteral("OptionQueue"), QStringLiteral("Put into queue"));
-  fOptionWithdraw = fImmCancel->AddButton(QStringLiteral("OptionWithdraw"), QStringLiteral("Withdraw"));
-  fOptionImmCancel =
-      fImmCancel->AddButton(QStringLiteral("OptionImmCancel"), QStringLiteral("Immediately or cancel"));
+  fOptionQueue =
+      fImmCancel->AddButton(QStringLiteral("OptionQueue"), QStringLiteral("Put into queue"));
+  fOptionWithdraw =
+      fImmCancel->AddButton(QStringLiteral("OptionWithdraw"), QStringLiteral("Withdraw"));
+  fOptionImmCancel = fImmCancel->AddButton(QStringLiteral("OptionImmCancel"),
+                                           QStringLiteral("Immediately or cancel"));
   fOptionBookCancel =
       fImmCancel->AddButton(QStringLiteral("OptionBookCancel"), QStringLiteral("Book or cancel"));
   for (TTransRadioButton* option : fImmCancel->Buttons())

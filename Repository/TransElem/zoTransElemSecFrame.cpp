@@ -227,6 +227,13 @@ void TfrmTransElemSec::InitializeControls() {
 }
 
 void TfrmTransElemSec::FreeLookups() {
+  // Releasing the lists tells nobody: the dialog may be going.
+  for (TTransLookupCombo* combo : {fLcBoard, fLcSec}) {
+    combo->OnChange = nullptr;
+    combo->OnExit = nullptr;
+    combo->OnCloseUp = nullptr;
+    combo->OnDblClick = nullptr;
+  }
   fLcBoard->SetListSource(nullptr);
   fLcSec->SetListSource(nullptr);
   if (fObserver) {

@@ -15,8 +15,10 @@ TfrmTransElemSplitFlag::TfrmTransElemSplitFlag(TTransControl* parent, const QStr
     : TfrmBaseTransElem(parent, name) {
   fSplitFlag = Add<TTransGroupBox>(QStringLiteral("SplitFlag"));
   fSplitFlag->SetCaption(QStringLiteral(" Price mode "));
-  fOptionSplit = fSplitFlag->AddButton(QStringLiteral("OptionSplit"), QStringLiteral("Split price"));
-  fOptionOnePrice = fSplitFlag->AddButton(QStringLiteral("OptionOnePrice"), QStringLiteral("One price"));
+  fOptionSplit =
+      fSplitFlag->AddButton(QStringLiteral("OptionSplit"), QStringLiteral("Split price"));
+  fOptionOnePrice =
+      fSplitFlag->AddButton(QStringLiteral("OptionOnePrice"), QStringLiteral("One price"));
   for (TTransRadioButton* option : {fOptionSplit, fOptionOnePrice})
     connect(option, &TTransControl::ValueChanged, this, [this, option] {
       if (option->Checked())

@@ -1,6 +1,7 @@
 #include "Repository/TransElem/zoTransLookupCombo.h"
 
 #include "Core/TransDialogs/zoBaseTransDialog.h"
+#include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsLookupModel.h"
@@ -36,8 +37,8 @@ TRvsView* TTransLookupCombo::ListSource() const {
 }
 
 void TTransLookupCombo::SetListSource(TRvsView* view) {
+  fModel->SetListFields(PresentFields(view));
   fModel->SetListSource(view);
-  ApplyListFields();
   fItemsLink.SetView(view);
   SyncItems();
 }
@@ -48,20 +49,22 @@ void TTransLookupCombo::SetKeyField(const QString& value) {
 
 void TTransLookupCombo::SetListFields(const QString& value) {
   fListFields = value;
-  ApplyListFields();
+  fModel->SetListFields(PresentFields(fModel->ListSource()));
 }
 
-void TTransLookupCombo::ApplyListFields() {
-  TRvsView* view = fModel->ListSource();
-  if (!view) {
-    fModel->SetListFields(fListFields);
-    return;
-  }
+QString TTransLookupCombo::PresentFields(TRvsView* view) const {
+  if (!view)
+    return {};
   QStringList present;
-  for (const QString& name : fListFields.split(u';', Qt::SkipEmptyParts))
-    if (view->ViewTable()->Columns()->Find(name.trimmed()))
+  for (const QString& name : fListFields.split(u';', Qt::SkipEmptyParts)) {
+    try {
+      view->ViewTable()->Columns()->GetName(name.trimmed());
       present << name.trimmed();
-  fModel->SetListFields(present.join(u';'));
+    } catch (const Exception&) {
+      // A field the table lacks is not shown.
+    }
+  }
+  return present.join(u';');
 }
 
 Variant TTransLookupCombo::KeyValue() const {

@@ -64,7 +64,8 @@ class TTransLookupCombo : public TTransComboBox {
   std::function<void()> OnDblClick;
 
  private:
-  void ApplyListFields();
+  // The list fields that the view's table has.
+  QString PresentFields(TRvsView* view) const;
   void SyncItems();
   void ItemChosen();
 

@@ -15,9 +15,9 @@
 // FACEVALUE, FACEUNIT, CURRENCYID, REMARKS.
 
 #include "Core/TransDialogs/zoBaseKQDialog.h"
+#include "Platform/Rtl/TextMeasurer.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
-#include "Platform/Rtl/TextMeasurer.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/FixtureTables.h"
 

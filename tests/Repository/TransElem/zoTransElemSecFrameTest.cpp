@@ -3,6 +3,8 @@
 
 #include "Repository/TransElem/zoTransElemSecFrame.h"
 
+#include "Repository/TransElem/zoTransElemSecSettlAFrame.h"
+#include "Repository/TransElem/zoTransElemSecSettlFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -81,7 +83,8 @@ TEST_F(TSecFixture, WithoutABoardEachSecurityIsListedOnceAndABoardListsItsOwnRow
   TfrmTransElemSec* sec = dialog->Sec;
   EXPECT_EQ(sec->SelectionMode(), smAny);
   // Sorted by short name; the three boards of USDRUB_TOM give one row.
-  EXPECT_EQ(Keys(sec->lcSec()), (QStringList{S("CNYRUB_TOM"), S("EUR_RUB__TOM"), S("USD000UTSTOM")}));
+  EXPECT_EQ(Keys(sec->lcSec()),
+            (QStringList{S("CNYRUB_TOM"), S("EUR_RUB__TOM"), S("USD000UTSTOM")}));
   EXPECT_EQ(Keys(sec->lcBoard()), (QStringList{S("FUTS"), S("CETS"), S("CNGD")}));
   EXPECT_EQ(sec->lcSec()->Items().size(), 3);
 
@@ -135,8 +138,8 @@ TEST_F(TSecFixture, OneRowStaysEnabledOnlyByItsFlagOrEmptyLookups) {
     bool boardEnabled;
   };
   const Case cases[] = {
-      {true, false, true, true, true},   {false, false, true, true, false},
-      {false, true, true, false, true},  {true, true, true, false, true},
+      {true, false, true, true, true},    {false, false, true, true, false},
+      {false, true, true, false, true},   {true, true, true, false, true},
       {false, false, false, false, true}, {true, false, false, false, true},
   };
   for (const Case& c : cases) {
@@ -268,6 +271,48 @@ TEST_F(TSecFixture, AChangeOfTheChosenSecurityRowReachesTheFrames) {
                              Variant::Null(), "", Variant::Null(), "", "", ""});
   EXPECT_EQ(heard->modified, 1);
   EXPECT_EQ(dialog->Sec->CurrentSettleCode(), S("T1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SecuritySettlementLines, ShowTheChosenSecuritysSettlementData) {
+  tt_test::TElementStore data;
+  data.Board("CETS", "Main");
+  data.secs.Row({"CETS", "SU26238RMFS4", "OFZ 26238", true, "Y2", int32_t(2), 0.01, Variant::Null(),
+                 "F", 1000.0, "SUR", "RUB", "Coupon 7.1%"});
+  data.Sec("CETS", "USD000UTSTOM", "USDRUB_TOM", "T0");
+  tt_test::TFakeUlsoPort port;
+  TfrmTransElemSecSettl* settl = nullptr;
+  TfrmTransElemSecSettlA* line = nullptr;
+  const tt_test::TElementDialogMeta meta(&port, [&](TdlgTestElements& dialog) {
+    settl = dialog.Add<TfrmTransElemSecSettl>();
+    settl->OrderMethods().Add(0, mmNoneBitSet);
+    dialog.Sec = settl;
+    line = dialog.Add<TfrmTransElemSecSettlA>(QStringLiteral("frmSecA"));
+    line->OrderMethods().Add(0, mmNoneBitSet);
+  });
+  auto dialog = meta.Open(&data.store);
+  TRvsParams shown;
+  shown.Put(S("SECBOARD"), Variant(S("CETS")));
+  shown.Put(S("SECCODE"), Variant(S("SU26238RMFS4")));
+  dialog->RestoreParams(&shown);
+  EXPECT_EQ(settl->edSettlecode()->Text(), S("Y2"));
+  EXPECT_FALSE(settl->edSettlecode()->Enabled());
+  // Quoted in percent of face value: the face value leads; board 0 shows the code.
+  EXPECT_EQ(line->SettleCode()->Caption(), S("Face value: 1,000 SUR, Settle code: Y2"));
+  line->SetShowCurrencyID(true);
+  line->SetShowRemarks(true);
+  EXPECT_EQ(line->SettleCode()->Caption(),
+            S("Face value: 1,000 SUR, Settle code: Y2, Settle currency: RUB, Coupon 7.1%"));
+
+  settl->lcSec()->SetKeyValue(Variant(S("USD000UTSTOM")));
+  EXPECT_EQ(settl->edSettlecode()->Text(), S("T0"));
+  EXPECT_EQ(line->SettleCode()->Caption(), S("Settle code: T0, Settle currency: "));
+  settl->lcSec()->ClearRow();
+  EXPECT_EQ(settl->edSettlecode()->Text(), QString());
+  EXPECT_EQ(line->SettleCode()->Caption(), QString());
 }
 
 } // namespace

@@ -43,6 +43,7 @@ void TfrmTransElemCondPrice::InitializeControls() {
     fNePrice->MaxLength = market && market->Options.Has(tmoBigPrice) ? 16 : 9;
   }
   cbRelationChange();
+  SecurityChanged(Dialog()->CurrentSecRow(), Dialog()->CurrentOrderMethods());
 }
 
 void TfrmTransElemCondPrice::DisplayParams(TRvsParams* params) {

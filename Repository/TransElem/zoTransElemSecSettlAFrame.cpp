@@ -38,8 +38,7 @@ QString FaceValueText(double value) {
 TfrmTransElemSecSettlA::TfrmTransElemSecSettlA(TTransControl* parent, const QString& name)
     : TfrmTransElemSec(parent, name) {
   fSettleCode = Add<TTransLabel>(QStringLiteral("SettleCode"));
-  fSettleCode->SetCaption(
-      QStringLiteral("Face value: %s, Settle code: %s, Settle currency: %s"));
+  fSettleCode->SetCaption(QStringLiteral("Face value: %s, Settle code: %s, Settle currency: %s"));
 }
 
 void TfrmTransElemSecSettlA::InitializeControls() {
@@ -49,8 +48,8 @@ void TfrmTransElemSecSettlA::InitializeControls() {
   for (int i = 0; i < 4; ++i)
     *prompts[i] = i < parts.size() ? parts[i].trimmed() : QString();
   fSettleCode->SetCaption(QString());
-  SettleCodeFrame = dynamic_cast<TfrmBaseTransaction*>(
-      Dialog()->FindControl(QStringLiteral("frmSettleCode")));
+  SettleCodeFrame =
+      dynamic_cast<TfrmBaseTransaction*>(Dialog()->FindControl(QStringLiteral("frmSettleCode")));
 }
 
 void TfrmTransElemSecSettlA::InitializeColors() {

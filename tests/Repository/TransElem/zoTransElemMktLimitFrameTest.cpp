@@ -4,11 +4,11 @@
 
 #include "Repository/TransElem/zoTransElemMktLimitFrame.h"
 
+#include "Platform/Rtl/Exception.h"
 #include "Repository/TransElem/zoTransElemImmCancelFrame.h"
 #include "Repository/TransElem/zoTransElemMktLimitVWAPFrame.h"
 #include "Repository/TransElem/zoTransElemMktLimitWLIMFrame.h"
 #include "Repository/TransElem/zoTransElemSplitFlagFrame.h"
-#include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "tests/support/ElementDialog.h"
 #include "tests/support/ElementPort.h"
@@ -140,7 +140,10 @@ TEST_F(TConditionFixture, LettersAreShownAndGatheredAndAMismatchedGroupRaises) {
     const char* priceMode;
   };
   const Case cases[] = {
-      {"M", "M", " ", " "}, {"W", "W", "W", "S"}, {"L", "L", "B", "O"}, {"X", "L", "B", "O"},
+      {"M", "M", " ", " "},
+      {"W", "W", "W", "S"},
+      {"L", "L", "B", "O"},
+      {"X", "L", "B", "O"},
   };
   auto dialog = Open();
   for (const Case& c : cases) {
@@ -194,9 +197,8 @@ TEST(PriceLimitType, AverageMakesALimitOrderWAndFollowsTheBoard) {
   port.OrderMethods[S("CETS")] = 0x01000003;
   port.OrderMethods[S("PLN")] = 0x3;
   TfrmTransElemMktLimitWLIM* frame = nullptr;
-  const tt_test::TElementDialogMeta meta(&port, [&](TdlgTestElements& dialog) {
-    frame = dialog.Add<TfrmTransElemMktLimitWLIM>();
-  });
+  const tt_test::TElementDialogMeta meta(
+      &port, [&](TdlgTestElements& dialog) { frame = dialog.Add<TfrmTransElemMktLimitWLIM>(); });
   auto dialog = meta.Open(&data.store);
   dialog->BoardChanged(data.boards.Table()->Find({Variant(S("CETS"))}));
   auto gathered = [&] {

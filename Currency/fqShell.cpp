@@ -45,6 +45,7 @@
 #include "Platform/Ui/Actions.h"
 #include "Platform/Ui/Application.h"
 #include "Platform/Ui/ExceptionReport.h"
+#include "Repository/TransElem/zoTransElemSecFrame.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
@@ -166,6 +167,8 @@ void StartCurrencyEdition() {
   RegisterCurrencyCatalogues();
   // The dialogs the commands open by class name; the transaction dialogs' windows.
   InstallTransDialogViews();
+  // A board or security combo of the transaction dialogs that lists a single row is disabled.
+  SetSingleSecurityLookupEnabled(false);
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes...").

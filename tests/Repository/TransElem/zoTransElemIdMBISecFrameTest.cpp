@@ -4,8 +4,8 @@
 #include "Repository/TransElem/zoTransElemIdMBISecFrame.h"
 
 #include "Repository/TransElem/zoTransLookupCombo.h"
-#include "libraries/Rvs/Source/Grid/RvsLookupModel.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Grid/RvsLookupModel.h"
 #include "tests/support/ElementDialog.h"
 #include "tests/support/ElementPort.h"
 
@@ -71,9 +71,8 @@ struct TMBIFixture : ::testing::Test {
   tt_test::TElementStore data;
   tt_test::TElementPort port;
   TfrmTransElemIdMBISec* frame = nullptr;
-  tt_test::TElementDialogMeta meta{&port, [this](TdlgTestElements& dialog) {
-                                     frame = dialog.Add<TfrmTransElemIdMBISec>();
-                                   }};
+  tt_test::TElementDialogMeta meta{
+      &port, [this](TdlgTestElements& dialog) { frame = dialog.Add<TfrmTransElemIdMBISec>(); }};
 };
 
 TEST_F(TMBIFixture, AFirmOrATraderAndExclusiveLevels) {

@@ -30,9 +30,7 @@ TfrmTransElemIdMBISec::TfrmTransElemIdMBISec(TTransControl* parent, const QStrin
   fLcId = Add<TTransLookupCombo>(QStringLiteral("lcId"));
   // The firm or trader stands above the levels.
   fLcId->TabOrder = -1;
-  fLcId->OnChange = [this] {
-    TdlgBaseTransaction::Guarded([this] { NotifyDialog(fLcId); });
-  };
+  fLcId->OnChange = [this] { TdlgBaseTransaction::Guarded([this] { NotifyDialog(fLcId); }); };
 }
 
 void TfrmTransElemIdMBISec::DisplayParams(TRvsParams* params) {

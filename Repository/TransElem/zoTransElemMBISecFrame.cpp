@@ -5,12 +5,12 @@
 #include "Core/TransDialogs/zoBaseKQDialog.h"
 #include "Platform/Rtl/Format.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
-#include "libraries/Rvs/Source/Grid/RvsLookupModel.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Grid/RvsLookupModel.h"
 
 namespace {
 
@@ -101,7 +101,8 @@ void TfrmTransElemMBISec::InitializeControls() {
   QString levelFilter;
   const TRvsMarketType market = dialog->MarketType();
   if (market != mktAnything) {
-    levelFilter = Format(QStringLiteral("(%s='%s')"), QStringLiteral("SYS_MARKETID"), MarketId(market));
+    levelFilter =
+        Format(QStringLiteral("(%s='%s')"), QStringLiteral("SYS_MARKETID"), MarketId(market));
     marketFilter += QStringLiteral(" and ") + levelFilter;
   }
   QString instrFilter;

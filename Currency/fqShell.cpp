@@ -46,6 +46,7 @@
 #include "Platform/Ui/Application.h"
 #include "Platform/Ui/ExceptionReport.h"
 #include "Repository/TransElem/zoTransElemSecFrame.h"
+#include "Repository/TransElem/zoTransLookupComboView.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
@@ -167,6 +168,7 @@ void StartCurrencyEdition() {
   RegisterCurrencyCatalogues();
   // The dialogs the commands open by class name; the transaction dialogs' windows.
   InstallTransDialogViews();
+  AddTransLookupComboWidgets();
   // A board or security combo of the transaction dialogs that lists a single row is disabled.
   SetSingleSecurityLookupEnabled(false);
   RegisterValueSetsDialogs();

@@ -65,6 +65,8 @@ class TdlgBaseKQ : public TdlgBaseTransaction, public IValueSetObserver {
   // ":" and the market's suffix.
   QString DialogName() const override;
   int InactiveOpacity() const override;
+  // The inherited caption, then " - " and the security element's board (on a market of several
+  // boards) and " - " and its security, each when shown.
   QString WindowMenuCaption() const override;
   // An executing dialog may still close while the session is not connected.
   bool CanClose() const override;

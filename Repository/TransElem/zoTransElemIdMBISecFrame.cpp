@@ -99,14 +99,13 @@ void TfrmTransElemIdMBISec::LevelChanged(TTransLookupCombo* combo) {
   TfrmTransElemMBISec::LevelChanged(combo);
   if (!combo->HasRow())
     return;
+  // A board or a security keeps the other; a market or an instrument group stands alone.
   std::vector<TTransLookupCombo*> cleared;
   if (combo == fLcMarket)
     cleared = {fLcBoard, fLcInstr, fLcSec};
-  else if (combo == fLcBoard)
-    cleared = {fLcMarket, fLcInstr};
   else if (combo == fLcInstr)
     cleared = {fLcMarket, fLcBoard, fLcSec};
-  else if (combo == fLcSec)
+  else if (combo == fLcBoard || combo == fLcSec)
     cleared = {fLcMarket, fLcInstr};
   for (TTransLookupCombo* other : cleared)
     other->ClearRow();

@@ -129,7 +129,8 @@ TEST(ElementOrderLogon, TheSecurityAndConditionElementsTradeWithTheExchange) {
   auto* securities = qobject_cast<QComboBox*>(window->WidgetOf(sec->lcSec()));
   ASSERT_TRUE(securities);
   EXPECT_EQ(securities->count(), 8);
-  EXPECT_TRUE(securities->currentText().startsWith(S("USDRUB_TOM"))) << securities->currentText().toStdString();
+  EXPECT_TRUE(securities->currentText().startsWith(S("USDRUB_TOM")))
+      << securities->currentText().toStdString();
   // The board allows limit and market orders only.
   EXPECT_TRUE(dialog->Type->OptionLimit()->Checked());
   EXPECT_FALSE(dialog->Type->OptionWaPrice()->Enabled());
@@ -144,6 +145,21 @@ TEST(ElementOrderLogon, TheSecurityAndConditionElementsTradeWithTheExchange) {
   emit boards->activated(negotiated);
   EXPECT_EQ(dialog->CurrentBoard(), S("CNGD"));
   EXPECT_EQ(sec->lcSec()->RowCount(), 4);
+  // Security first: with no board, leaving the security box offers the boards that trade it.
+  sec->lcBoard()->ClearRow();
+  EXPECT_EQ(sec->lcSec()->RowCount(), 8);
+  const int yuan = securities->findText(S("CNYRUB_TOM"), Qt::MatchStartsWith);
+  ASSERT_GE(yuan, 0);
+  securities->setFocus();
+  securities->setCurrentIndex(yuan);
+  emit securities->activated(yuan);
+  EXPECT_EQ(sec->SelectionMode(), smSecThenBoard);
+  EXPECT_EQ(sec->lcBoard()->RowCount(), 2);
+  auto* quantityEdit = qobject_cast<QLineEdit*>(window->WidgetOf(dialog->Quantity->Edit()));
+  ASSERT_TRUE(quantityEdit);
+  quantityEdit->setFocus();
+  EXPECT_TRUE(sec->lcBoard()->Dropped());
+  boards->hidePopup();
   const int system = boards->findText(S("Currency: system trades"), Qt::MatchStartsWith);
   boards->setCurrentIndex(system);
   emit boards->activated(system);

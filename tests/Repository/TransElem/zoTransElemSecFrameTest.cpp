@@ -102,6 +102,11 @@ TEST_F(TSecFixture, WithoutABoardEachSecurityIsListedOnceAndABoardListsItsOwnRow
   EXPECT_EQ(VarToStr(gathered.Get(S("SECBOARD"))), S("CNGD"));
   EXPECT_EQ(VarToStr(gathered.Get(S("SECCODE"))).trimmed(), S("USD000UTSTOM"));
   EXPECT_TRUE(gathered.Find(S("SECBOARD"))->Visible());
+  // The Window menu names board and security; a single-board market only the security.
+  EXPECT_EQ(dialog->WindowMenuCaption(),
+            S("Enter order - Negotiated CNGD - USDRUB_TOM USD000UTSTOM"));
+  port.Single = true;
+  EXPECT_EQ(dialog->WindowMenuCaption(), S("Enter order - USDRUB_TOM USD000UTSTOM"));
 }
 
 TEST_F(TSecFixture, ASecurityChosenFirstNarrowsTheBoards) {

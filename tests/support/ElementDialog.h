@@ -76,8 +76,8 @@ class TdlgTestElements : public TdlgBaseKQ {
  public:
   using TBuild = std::function<void(TdlgTestElements& dialog)>;
   TdlgTestElements(const TTransDialogMeta& meta, TRvsStore* store, TDialogMode mode,
-                   IUlsoManager* manager, TBuild build)
-      : TdlgBaseKQ(meta, nullptr, store, mode, mktAnything, manager, nullptr),
+                   IUlsoManager* manager, TBuild build, TValueSets* valueSets = nullptr)
+      : TdlgBaseKQ(meta, nullptr, store, mode, mktAnything, manager, valueSets),
         fBuild(std::move(build)) {
     SetCaption(QStringLiteral("Enter order"));
   }
@@ -106,8 +106,10 @@ class TElementDialogMeta : public TKQDialogMeta {
   TdlgBaseTransaction* NewInstance(QObject*, TRvsStore* store, TDialogMode mode,
                                    TRvsMarketType) const override {
     return new TdlgTestElements(*this, store, mode, fPort ? fPort : TdlgBaseKQ::DefaultManager(),
-                                fBuild);
+                                fBuild, ValueSets);
   }
+  // The value sets of new dialogs (null: none).
+  TValueSets* ValueSets = nullptr;
   // A new dialog with its form created.
   std::unique_ptr<TdlgTestElements> Open(TRvsStore* store, TDialogMode mode = dmEnter) const {
     return std::unique_ptr<TdlgTestElements>(

@@ -321,3 +321,84 @@ TEST(SecuritySettlementLines, ShowTheChosenSecuritysSettlementData) {
 }
 
 } // namespace
+
+namespace {
+
+// The securities value set over the fixture: CETS lists the dollar and the euro, CNGD has an
+// empty list (the board is not offered), FUTS has none (every security).
+struct TValueSetFixture : TSecFixture {
+  TValueSetFixture() {
+    auto set = std::make_unique<TValueSet>(vstSecs, S("Securities"), S("SECURITIES"), S("SECCODE"),
+                                           S("SHORTNAME"), S("SHORTNAME,SECCODE"));
+    securities = sets.Add(std::move(set));
+    securities->NeedList(S("CETS"))->Include(S("USD000UTSTOM"));
+    securities->NeedList(S("CETS"))->Include(S("EUR_RUB__TOM"));
+    securities->NeedList(S("CNGD"));
+    meta.ValueSets = &sets;
+    // The session's flag of the rows within the set.
+    for (int i = 0; i < data.secs.Count(); ++i) {
+      TRvsRecord* row = data.secs.At(i);
+      const QString board = VarToStr(row->GetDataN(S("SECBOARD"))).trimmed();
+      const QString code = VarToStr(row->GetDataN(S("SECCODE"))).trimmed();
+      const TValueList* list = securities->GetList(board);
+      const bool in = !list || list->Contains(code);
+      data.secs.Table()->Upsert({board, code, VarToStr(row->GetDataN(S("SHORTNAME"))).trimmed(), in,
+                                 "T0", int32_t(2), 0.01, Variant::Null(), "", Variant::Null(), "",
+                                 "", ""});
+    }
+  }
+  TValueSets sets;
+  TValueSet* securities = nullptr;
+};
+
+TEST_F(TValueSetFixture, TheValueSetNarrowsBoardsAndSecuritiesAndGivesTheDefault) {
+  securities->SetDefault(S("CETS"), Variant(S("EUR_RUB__TOM")));
+  auto dialog = Open();
+  TRvsParams none;
+  dialog->RestoreParams(&none);
+  // The board with an empty list is not offered.
+  EXPECT_EQ(Keys(dialog->Sec->lcBoard()), (QStringList{S("FUTS"), S("CETS")}));
+  dialog->Sec->lcBoard()->SetKeyValue(Variant(S("CETS")));
+  EXPECT_EQ(Keys(dialog->Sec->lcSec()), (QStringList{S("EUR_RUB__TOM"), S("USD000UTSTOM")}));
+  // Choosing the board picks its default security.
+  EXPECT_EQ(VarToStr(dialog->Sec->lcSec()->KeyValue()).trimmed(), S("EUR_RUB__TOM"));
+  EXPECT_EQ(heard->securities.last(), S("CETS/EUR_RUB__TOM"));
+}
+
+TEST_F(TValueSetFixture, ADefaultOutsideTheListFallsBackToTheOnlyRowOrToNone) {
+  struct Case {
+    const char* board;
+    const char* expected; // "": no row
+  };
+  // FUTS lists one security; CETS two, neither the default.
+  const Case cases[] = {{"FUTS", "USD000UTSTOM"}, {"CETS", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.board);
+    securities->SetDefault(S(c.board), Variant(S("CNYRUB_TOM")));
+    auto dialog = Open();
+    TRvsParams none;
+    dialog->RestoreParams(&none);
+    dialog->Sec->lcBoard()->SetKeyValue(Variant(S(c.board)));
+    EXPECT_EQ(VarToStr(dialog->Sec->lcSec()->KeyValue()).trimmed(), S(c.expected));
+  }
+}
+
+TEST_F(TValueSetFixture, ASecurityNamedOutsideTheSetJoinsItsBoardsList) {
+  auto dialog = Open();
+  TRvsParams shown;
+  shown.Put(S("SECBOARD"), Variant(S("CETS")));
+  shown.Put(S("SECCODE"), Variant(S("CNYRUB_TOM")));
+  EXPECT_FALSE(securities->GetList(S("CETS"))->Contains(S("CNYRUB_TOM")));
+  dialog->RestoreParams(&shown);
+  EXPECT_TRUE(securities->GetList(S("CETS"))->Contains(S("CNYRUB_TOM")));
+  // A code that the board does not trade is not added.
+  auto other = Open();
+  TRvsParams unknown;
+  unknown.Put(S("SECBOARD"), Variant(S("CETS")));
+  unknown.Put(S("SECCODE"), Variant(S("GBPRUB_TOM")));
+  other->RestoreParams(&unknown);
+  EXPECT_FALSE(securities->GetList(S("CETS"))->Contains(S("GBPRUB_TOM")));
+  EXPECT_FALSE(other->Sec->lcSec()->HasRow());
+}
+
+} // namespace

@@ -175,6 +175,12 @@ void TfrmTransElemSec::InitializeControls() {
   ValueSet = dialog->ValueSets() ? dialog->ValueSets()->GetSet(futures ? vstFoSecTypes : vstSecs)
                                  : nullptr;
 
+  // The frame's state comes first: the lists are built under it.
+  const TDialogMode mode = dialog->Mode();
+  fSelfEnabled = mode == dmEnter || mode == dmPacket;
+  SetEnabled(fSelfEnabled);
+  fUseValueSets = dialog->ValueSetsUsed() && ValueSet && (Enabled() || DatasetsReadOnly());
+
   TRvsTable* boards = BoardsTable();
   TRvsTable* securities = SecuritiesTable();
   if (!boards || !securities)
@@ -200,7 +206,8 @@ void TfrmTransElemSec::InitializeControls() {
   fSecsSecCode = columns->GetName(QStringLiteral("SECCODE"));
   ValueSetColumn = fSecsSecCode;
   fSecBoardFilter = std::make_unique<TParamsFilter>(securities);
-  fUniqueSecs.clear();
+  // The view is built once, with its conditions in place.
+  ApplySecurityFilter();
   QString order;
   if (TTarvoSettingsManager* settings = Settings(); settings && settings->Profile())
     order = settings->Profile()->SecsSortOrder;
@@ -211,19 +218,14 @@ void TfrmTransElemSec::InitializeControls() {
         accept = CheckValueSet(row);
       });
   fLcSec->SetListSource(fSecsView);
-  UpdateSecurityFilter();
   RefreshLookup(fLcSec, false);
+  EnableSecurityCombo();
 
   fObservedTable = ObservableSecs ? ObservableSecs : securities;
   fObserver = new TSecsObserver(this);
   fObserver->AddRef();
   fObservedTable->AppendObserver(InterfacePtr<IRvsObserver>(fObserver));
   fObservedTable->AppendSexton(InterfacePtr<IRvsSexton>(fObserver));
-
-  const TDialogMode mode = dialog->Mode();
-  fSelfEnabled = mode == dmEnter || mode == dmPacket;
-  SetEnabled(fSelfEnabled);
-  fUseValueSets = dialog->ValueSetsUsed() && ValueSet && (Enabled() || DatasetsReadOnly());
 }
 
 void TfrmTransElemSec::FreeLookups() {
@@ -314,7 +316,7 @@ bool TfrmTransElemSec::FilterLookupRecord(TRvsRecord* row) {
                                          QStringLiteral("SECBOARD,SECCODE")) >= 0;
 }
 
-void TfrmTransElemSec::UpdateSecurityFilter() {
+void TfrmTransElemSec::ApplySecurityFilter() {
   if (!ShowExternalSecurities) {
     TRvsParam* external = fSecurityParams.Need(QStringLiteral("SYS_EXTERNALSECURITY"));
     external->SetRelation(prEN);
@@ -337,10 +339,18 @@ void TfrmTransElemSec::UpdateSecurityFilter() {
   if (fSecBoardFilter)
     fSecBoardFilter->Setup(&fSecurityParams);
   fUniqueSecs.clear();
+}
+
+void TfrmTransElemSec::EnableSecurityCombo() {
+  EnableCombo(fLcSec,
+              fSelfEnabled && fLcSec->RowCount() > 0 &&
+                  (fLcSec->RowCount() != 1 || SingleRowAllowed(KeepSingleSecLookupEnabled)));
+}
+
+void TfrmTransElemSec::UpdateSecurityFilter() {
+  ApplySecurityFilter();
   if (RefreshLookup(fLcSec, true))
-    EnableCombo(fLcSec,
-                fSelfEnabled && fLcSec->RowCount() > 0 &&
-                    (fLcSec->RowCount() != 1 || SingleRowAllowed(KeepSingleSecLookupEnabled)));
+    EnableSecurityCombo();
 }
 
 void TfrmTransElemSec::EnableCombo(TTransLookupCombo* combo, bool allowed) {

@@ -154,6 +154,10 @@ class TfrmTransElemSec : public TfrmBaseTransElem {
  private:
   class TSecsObserver;
   void ApplyBoardsFilter();
+  // The security list's conditions from the mode and the boards (no refresh).
+  void ApplySecurityFilter();
+  // Enabled with rows, a single one under the single-row rule.
+  void EnableSecurityCombo();
   void EnableCombo(TTransLookupCombo* combo, bool allowed);
   void FreeLookups();
 

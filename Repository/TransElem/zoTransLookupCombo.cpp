@@ -20,6 +20,7 @@ TTransLookupCombo::TTransLookupCombo(TTransControl* parent, const QString& name)
   fItemsLink.OnHandle = [this](TRvsView*, PRvsEvent event) {
     if (event && event->Reason == evRecordUpdate && event->OldRow == event->NewRow)
       return;
+    fItemsStale = true;
     SyncItems();
   };
   connect(this, &TTransControl::ValueChanged, this,
@@ -39,6 +40,7 @@ TRvsView* TTransLookupCombo::ListSource() const {
 void TTransLookupCombo::SetListSource(TRvsView* view) {
   fModel->SetListFields(PresentFields(view));
   fModel->SetListSource(view);
+  fItemsStale = true;
   fItemsLink.SetView(view);
   SyncItems();
 }
@@ -50,6 +52,7 @@ void TTransLookupCombo::SetKeyField(const QString& value) {
 void TTransLookupCombo::SetListFields(const QString& value) {
   fListFields = value;
   fModel->SetListFields(PresentFields(fModel->ListSource()));
+  fItemsStale = true;
 }
 
 QString TTransLookupCombo::PresentFields(TRvsView* view) const {
@@ -140,14 +143,18 @@ void TTransLookupCombo::SyncItems() {
     bool& Flag;
     ~TEnd() { Flag = false; }
   } end{fSyncing};
-  QStringList items;
-  if (TRvsView* view = fModel->ListSource(); view && fModel->ListReady()) {
-    items.reserve(view->Count());
-    for (int i = 0; i < view->Count(); ++i)
-      items << fModel->RecordText(view->Records()->GetItem(i));
+  // The texts are read again only when the list changed, not when another record is picked.
+  if (fItemsStale) {
+    fItemsStale = false;
+    QStringList items;
+    if (TRvsView* view = fModel->ListSource(); view && fModel->ListReady()) {
+      items.reserve(view->Count());
+      for (int i = 0; i < view->Count(); ++i)
+        items << fModel->RecordText(view->Records()->GetItem(i));
+    }
+    SetItems(items);
   }
   // The texts of two records may be equal: the item is chosen by position, not by text.
-  SetItems(items);
   SetItemIndex(RowIndex());
 }
 

@@ -74,4 +74,6 @@ class TTransLookupCombo : public TTransComboBox {
   QString fListFields;
   bool fSyncing = false;
   bool fDropped = false;
+  // The view or the list fields changed since the items were last read.
+  bool fItemsStale = true;
 };

@@ -15,6 +15,10 @@ TfrmTransElemByCpPrice::TfrmTransElemByCpPrice(TTransControl* parent, const QStr
           [this] { TdlgBaseTransaction::Guarded([this] { NotifyDialog(fByCpPrice); }); });
 }
 
+bool TfrmTransElemByCpPrice::CounterPriceChecked() const {
+  return fByCpPrice->Checked();
+}
+
 void TfrmTransElemByCpPrice::UpdateControlsState() {
   TfrmBaseTransElem::UpdateControlsState();
   const bool accepting = Dialog()->Mode() == dmAccept;

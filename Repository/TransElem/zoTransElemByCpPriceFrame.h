@@ -4,10 +4,13 @@
 // price when the securities table has one for the dialog's security. Hidden when accepting.
 
 #include "Core/TransDialogs/zoBaseTransElem.h"
+#include "Repository/TransElem/zoTransElemLinks.h"
 
 class TTransCheckBox;
 
-class TfrmTransElemByCpPrice : public TfrmBaseTransElem {
+class TfrmTransElemByCpPrice : public TfrmBaseTransElem,
+                               public ITransCounterPriceSource,
+                               public ITransPriceOverride {
   Q_OBJECT
 
  public:
@@ -15,6 +18,10 @@ class TfrmTransElemByCpPrice : public TfrmBaseTransElem {
                                   const QString& name = QStringLiteral("frmByCpPrice"));
 
   TTransCheckBox* ByCpPrice() const { return fByCpPrice; }
+  // The price and value frames read the box: checked, the counterparty's price stands for the
+  // price.
+  bool CounterPriceChecked() const override;
+  bool OverridesPrice() const override { return CounterPriceChecked(); }
 
   void UpdateControlsState() override;
   void InitializeControls() override;

@@ -10,6 +10,7 @@
 // Also here: the headless re-selection of a radio group that the order-condition frames share.
 
 #include "Core/TransDialogs/zoBaseTransElem.h"
+#include "Repository/TransElem/zoTransElemLinks.h"
 
 #include <vector>
 
@@ -26,7 +27,7 @@ inline bool OrderMethodAllows(uint32_t methods, uint32_t bit) {
   return methods == 0 || (methods & bit) != 0;
 }
 
-class TfrmTransElemMktLimit : public TfrmBaseTransElem {
+class TfrmTransElemMktLimit : public TfrmBaseTransElem, public ITransOrderTypeSource {
   Q_OBJECT
 
  public:
@@ -47,6 +48,8 @@ class TfrmTransElemMktLimit : public TfrmBaseTransElem {
   virtual void ApplyOrderMethods(uint32_t methods);
   // The frame's letter.
   virtual QChar OrderType() const;
+  // ITransOrderTypeSource: the same letter for the price and value frames.
+  QString OrderTypeLetter() const override { return QString(OrderType()); }
 
   // Enabled exactly when FrameEnabled is on in enter and packet modes; then the buttons.
   void UpdateControlsState() override;

@@ -62,6 +62,7 @@ TEST(CounterpartyPriceElement, TakesThePriceOutAndNamesTheCounterpartysPrice) {
       params.Put(S("VALUE"), Variant(int32_t(500)));
     dialog->RestoreParams(&params);
     EXPECT_EQ(box->ByCpPrice()->Checked(), c.checked);
+    EXPECT_EQ(dialog->FindFrame<ITransPriceOverride>()->OverridesPrice(), c.checked);
     TRvsParams gathered;
     dialog->GatherParams(&gathered);
     EXPECT_EQ(gathered.Find(S("PRICE")) == nullptr, c.checked);

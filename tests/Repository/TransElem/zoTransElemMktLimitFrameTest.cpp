@@ -116,6 +116,8 @@ TEST_F(TConditionFixture, ADisabledCheckMovesOnAndNoneCheckedStaysBlank) {
   Board(*dialog, "CETS");
   EXPECT_TRUE(type->OptionMarket()->Checked());
   EXPECT_EQ(Gathered(*dialog, "MKTLIMIT"), S("M"));
+  // The price and value frames read the same letter.
+  EXPECT_EQ(dialog->FindFrame<ITransOrderTypeSource>()->OrderTypeLetter(), S("M"));
   // A switch of the dialog works like a board bit: with Market off the check moves on to the
   // next enabled button.
   Board(*dialog, "ZERO");

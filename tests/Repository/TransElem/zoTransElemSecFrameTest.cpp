@@ -402,3 +402,43 @@ TEST_F(TValueSetFixture, ASecurityNamedOutsideTheSetJoinsItsBoardsList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SecurityElementFocus, GoesWhereInputIsMissing) {
+  tt_test::TElementStore data;
+  data.Board("CETS", "Main").Board("CNGD", "Negotiated");
+  data.Sec("CETS", "USD000UTSTOM", "USDRUB_TOM").Sec("CETS", "EUR_RUB__TOM", "EURRUB_TOM");
+  tt_test::TFakeUlsoPort port;
+  TTransEdit* after = nullptr;
+  const tt_test::TElementDialogMeta meta(&port, [&](TdlgTestElements& dialog) {
+    dialog.Sec = dialog.Add<TfrmTransElemSec>();
+    dialog.Sec->OrderMethods().Add(0, mmNoneBitSet);
+    auto* frame = dialog.Add<TfrmBaseTransElem>(S("frmAfter"));
+    after = frame->Add<TTransEdit>(S("edAfter"));
+  });
+  struct Case {
+    const char* board;
+    const char* code;
+    const char* focused;
+  };
+  const Case cases[] = {{nullptr, nullptr, "lcBoard"},
+                        {"CETS", nullptr, "lcSec"},
+                        {"CETS", "EUR_RUB__TOM", "edAfter"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focused);
+    auto dialog = meta.Open(&data.store);
+    TRvsParams params;
+    if (c.board)
+      params.Put(S("SECBOARD"), Variant(S(c.board)));
+    if (c.code)
+      params.Put(S("SECCODE"), Variant(S(c.code)));
+    params.Put(S("PRICE"), Variant(int32_t(1)));
+    dialog->RestoreParams(&params);
+    ASSERT_NE(dialog->ActiveControl(), nullptr);
+    EXPECT_EQ(dialog->ActiveControl()->Name(), S(c.focused));
+  }
+  EXPECT_NE(after, nullptr);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "Core/Connection/zoTarvoIntf.h"
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/TransDialogs/zoBaseKQDialog.h"
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -84,19 +85,25 @@ void TfrmTransElemMBISec::InitializeControls() {
   TdlgBaseKQ* dialog = Dialog();
   IUlsoManager* manager = dialog->Manager();
   const TRvsMarketTypes markets = manager ? manager->MarketType() : TRvsMarketTypes(0);
-  const bool showMarket = !MarketRowHidden;
-  const bool showInstr = (markets & (1u << mktAuction)) == 0;
-  if (manager) {
-    QStringList tables;
-    if (showMarket)
-      tables << QStringLiteral("MARKETS");
-    tables << QStringLiteral("BOARDS");
-    if (showInstr)
-      tables << QStringLiteral("INSTRUMENTS");
-    tables << QStringLiteral("SECUNIQ");
-    for (const QString& table : tables)
+  bool showMarket = !MarketRowHidden;
+  bool showInstr = (markets & (1u << mktAuction)) == 0;
+  // A level whose table the session's market lacks is not offered: its row is hidden.
+  auto load = [manager](const QString& table) {
+    if (!manager)
+      return true;
+    try {
       manager->LoadTable(table, nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
-  }
+      return true;
+    } catch (const Exception&) {
+      return false;
+    }
+  };
+  if (showMarket)
+    showMarket = load(QStringLiteral("MARKETS"));
+  load(QStringLiteral("BOARDS"));
+  if (showInstr)
+    showInstr = load(QStringLiteral("INSTRUMENTS"));
+  load(QStringLiteral("SECUNIQ"));
   QString marketFilter = QStringLiteral("(MARKETNAME <> '')");
   QString levelFilter;
   const TRvsMarketType market = dialog->MarketType();

@@ -6,6 +6,9 @@
 //
 // The market row is hidden when the edition asks for it (MarketRowHidden), the instrument row
 // on an auction market; a hidden row's combo is disabled and the rows below move up.
+//
+// Reading: a level whose table the session's market does not have (its load is refused) is
+// hidden as well, rather than failing the dialog's opening.
 
 #include "Core/TransDialogs/zoBaseTransElem.h"
 

@@ -2,7 +2,8 @@
 // local exchange: the security element lists the boards the dialog's order methods allow and
 // the board's securities, under the edition's rule that a single row is not offered for a
 // change; the order conditions follow the board; a limit order and a market order reach the
-// exchange with their letters, the market order without a price.
+// exchange with their letters, the market order without a price. The multi-board levels list
+// the session's markets, boards and unique securities.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ElementOrderDialog.h"
@@ -11,6 +12,7 @@
 
 #include "Core/TransDialogs/zoTransDialogView.h"
 #include "Platform/Ui/ActionUpdater.h"
+#include "Repository/TransElem/zoTransElemIdMBISecFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsHelpers.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -194,4 +196,68 @@ TEST(ElementOrderLogon, TheSecurityAndConditionElementsTradeWithTheExchange) {
   EXPECT_FALSE(fields.split(u',').contains(S("PRICE"))) << fields.toStdString();
   EXPECT_EQ(dialogs.Pending(), 0u);
   SetTransactionConfirmation(previous);
+}
+
+namespace {
+
+// A firm suspension's levels: the firm or trader, then market, board, instrument group and
+// security, each optional.
+class TdlgLevels : public TdlgBaseKQ {
+ public:
+  using TdlgBaseKQ::TdlgBaseKQ;
+  TfrmTransElemIdMBISec* Levels = nullptr;
+
+ protected:
+  void BuildForm() override { Levels = Add<TfrmTransElemIdMBISec>(); }
+};
+
+class TLevelsMeta : public TKQDialogMeta {
+ public:
+  QString ClassName() const override { return QStringLiteral("TdlgLevels"); }
+  bool IsModal(TDialogMode) const override { return true; }
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override {
+    return new TdlgLevels(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(), nullptr);
+  }
+};
+
+} // namespace
+
+TEST(ElementOrderLogon, TheMultiBoardLevelsListTheSessionsTables) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, S("logged on"));
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(PumpUntil([&] { return run.Online(); }, 60000));
+  TfmMain& core = shell.Core();
+  const TLevelsMeta meta;
+  std::unique_ptr<TdlgLevels> dialog(
+      static_cast<TdlgLevels*>(TdlgBaseTransaction::Create(meta, &core, core.Store(), dmEnter)));
+  TRvsParams params;
+  params.Put(S("FIRMID"), Variant(S("MB0002")));
+  params.Put(S("BOARDID"), Variant(S("CNGD")));
+  params.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
+  dialog->RestoreParams(&params);
+  TfrmTransElemIdMBISec* levels = dialog->Levels;
+  EXPECT_EQ(levels->lcId()->Caption(), S("Firm:"));
+  EXPECT_EQ(VarToStr(levels->lcId()->KeyValue()).trimmed(), S("MB0002"));
+  EXPECT_GE(levels->lcId()->RowCount(), 2);
+  EXPECT_EQ(levels->lcMarket()->RowCount(), 1);
+  EXPECT_EQ(levels->lcBoard()->RowCount(), 3);
+  // This market has no instrument groups: the level is not offered.
+  EXPECT_FALSE(levels->lcInstr()->Visible());
+  EXPECT_FALSE(levels->lcInstr()->Enabled());
+  TRvsTable* secUniq = core.Store()->Tables()->FindTable(S("SECUNIQ"));
+  EXPECT_EQ(levels->lcSec()->RowCount(), secUniq ? secUniq->Records()->Count() : 0);
+  // Board and security only: one SECUNIQ value for the suspension.
+  TRvsParams gathered;
+  dialog->GatherParams(&gathered);
+  PackSecUniq(&gathered);
+  EXPECT_EQ(VarToStr(gathered.Get(S("FIRMID"))).trimmed(), S("MB0002"));
+  if (secUniq && secUniq->Records()->Count() > 0)
+    EXPECT_EQ(VarToStr(gathered.Get(S("SECUNIQ"))), S("0CNGDUSD000UTSTOM"));
+  // The market alone clears the board and security.
+  levels->lcMarket()->SelectRow(0);
+  EXPECT_FALSE(levels->lcBoard()->HasRow());
+  EXPECT_FALSE(levels->lcSec()->HasRow());
 }

@@ -110,9 +110,16 @@ void TfrmTransElemSecSettlA::RebuildLine() {
   if (settleCode.isEmpty())
     settleCode = CurrentSettleCode();
   QStringList parts;
-  const QString quoteBasis = VarToStr(security->GetDataN(QStringLiteral("QUOTEBASIS"))).trimmed();
+  // A securities table without a quote basis or a face value has neither.
+  TRvsColumnList* columns = security->Table()->Columns();
+  TRvsColumn* basisColumn = columns->FindColumn(QStringLiteral("QUOTEBASIS"));
+  TRvsColumn* faceColumn = columns->FindColumn(QStringLiteral("FACEVALUE"));
+  const QString quoteBasis =
+      basisColumn ? VarToStr(security->GetDataC(basisColumn)).trimmed() : QString();
   if (fShowNominal || quoteBasis == u"F") {
-    const double face = security->GetDataN(QStringLiteral("FACEVALUE")).AsDouble();
+    const double face = faceColumn && !security->GetIsNullC(faceColumn)
+                            ? security->GetDataC(faceColumn).AsDouble()
+                            : 0.0;
     parts << Format(fFaceValuePrompt,
                     FaceValueText(face) + u' ' + Display(security, QStringLiteral("FACEUNIT")));
   }
@@ -120,7 +127,7 @@ void TfrmTransElemSecSettlA::RebuildLine() {
     parts << Format(fSettleCodePrompt, settleCode);
   if (fShowCurrencyID)
     parts << Format(fCurrencyIDPrompt, Display(security, QStringLiteral("CURRENCYID")));
-  if (fShowRemarks && security->Table()->Columns()->FindColumn(QStringLiteral("REMARKS"))) {
+  if (fShowRemarks && columns->FindColumn(QStringLiteral("REMARKS"))) {
     const QString remarks = VarToStr(security->GetDataN(QStringLiteral("REMARKS"))).trimmed();
     if (!remarks.isEmpty())
       parts << (fRemarksPrompt.isEmpty() ? remarks : Format(fRemarksPrompt, remarks));

@@ -7,9 +7,10 @@
 // order-method word has none of the bits 0x10310404; the currency with ShowCurrencyID; the
 // remarks with ShowRemarks.
 //
-// Readings: the face value is the row's FACEVALUE; the settlement code is that of the dialog's
-// settlement-code frame (the frame named "frmSettleCode", its combo's chosen row) and else the
-// security's own.
+// Readings: the face value is the row's FACEVALUE (0 where the table has none; a table
+// without QUOTEBASIS quotes no security in percent of face value); the settlement code is that of
+// the dialog's settlement-code frame (the frame named "frmSettleCode", its combo's chosen row) and
+// else the security's own.
 
 #include "Repository/TransElem/zoTransElemSecFrame.h"
 

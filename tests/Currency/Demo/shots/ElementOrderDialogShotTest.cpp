@@ -8,8 +8,10 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include "Core/TransDialogs/zoTransDialogClass.h"
 #include "Core/TransDialogs/zoTransDialogView.h"
 #include "Platform/Ui/ActionUpdater.h"
+#include "Repository/TransElem/zoTransElemSecSettlAFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 
@@ -19,6 +21,36 @@
 #include <gtest/gtest.h>
 
 using namespace tt_test;
+
+namespace {
+
+// The security element with its information line: face value, settlement code and currency.
+class TdlgElementInfo : public TdlgBaseKQ {
+ public:
+  using TdlgBaseKQ::TdlgBaseKQ;
+  TfrmTransElemSecSettlA* Sec = nullptr;
+
+ protected:
+  void BuildForm() override {
+    SetCaption(QStringLiteral("Security"));
+    Sec = Add<TfrmTransElemSecSettlA>();
+    Sec->OrderMethods().Add(0, mmNoneBitSet);
+    Sec->SetShowNominal(true);
+    Sec->SetShowCurrencyID(true);
+  }
+};
+
+class TElementInfoMeta : public TKQDialogMeta {
+ public:
+  QString ClassName() const override { return QStringLiteral("TdlgElementInfo"); }
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override {
+    return new TdlgElementInfo(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
+                               nullptr);
+  }
+};
+
+} // namespace
 
 TEST(ElementOrderDialogShot, SecurityAndConditions) {
   TDemoRun run;
@@ -55,6 +87,29 @@ TEST(ElementOrderDialogShot, SecurityAndConditions) {
       [&] {
         ActionUpdater::Instance()->UpdateAll();
         return dialog.isNull();
+      },
+      5000));
+
+  // The information line under the security.
+  auto info = std::make_shared<TElementInfoMeta>();
+  RegisterNonModalDialogs({info->ClassName()});
+  RegisterTransDialogClass(info);
+  ASSERT_EQ(core.ShowTransactionDialog(QStringLiteral("TdlgElementInfo"), &params), 15);
+  QPointer<TdlgElementInfo> shown;
+  for (TdlgBaseTransaction* open : TdlgBaseTransaction::Dialogs())
+    if (auto* one = dynamic_cast<TdlgElementInfo*>(open))
+      shown = one;
+  ASSERT_TRUE(shown);
+  auto* infoWindow = qobject_cast<TfmTransDialog*>(shown->View()->Window());
+  ASSERT_TRUE(infoWindow);
+  Screenshot(*infoWindow, QStringLiteral("element-security-info-line"));
+  EXPECT_EQ(shown->Sec->SettleCode()->Caption(),
+            QStringLiteral("Face value: 0 EUR, Settle code: T1, Settle currency: RUB"));
+  shown->CancelClick();
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        ActionUpdater::Instance()->UpdateAll();
+        return shown.isNull();
       },
       5000));
 }

@@ -442,3 +442,30 @@ TEST(SecurityElementFocus, GoesWhereInputIsMissing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SecurityElementLists, ShowAtLeastEightRowsAndAllOfALongerList) {
+  tt_test::TElementStore data;
+  data.Board("CETS", "Main").Board("CNGD", "Negotiated");
+  for (int i = 0; i < 12; ++i) {
+    const QByteArray code = QStringLiteral("SEC%1").arg(i, 2, 10, QChar(u'0')).toLatin1();
+    data.Sec("CETS", code.constData(), code.constData());
+  }
+  data.Sec("CNGD", "SEC00", "SEC00").Sec("CNGD", "SEC01", "SEC01");
+  tt_test::TFakeUlsoPort port;
+  const tt_test::TElementDialogMeta meta(&port, [](TdlgTestElements& dialog) {
+    dialog.Sec = dialog.Add<TfrmTransElemSec>();
+    dialog.Sec->OrderMethods().Add(0, mmNoneBitSet);
+  });
+  auto dialog = meta.Open(&data.store);
+  TRvsParams none;
+  dialog->RestoreParams(&none);
+  EXPECT_EQ(dialog->Sec->lcBoard()->DropDownCount(), 8);
+  EXPECT_EQ(dialog->Sec->lcSec()->DropDownCount(), 12);
+  dialog->Sec->lcBoard()->SetKeyValue(Variant(S("CNGD")));
+  EXPECT_EQ(dialog->Sec->lcSec()->RowCount(), 2);
+  EXPECT_EQ(dialog->Sec->lcSec()->DropDownCount(), 8);
+}
+
+} // namespace

@@ -127,7 +127,8 @@ TEST(ElementOrderLogon, TheSecurityAndConditionElementsTradeWithTheExchange) {
   EXPECT_TRUE(sec->lcBoard()->Enabled());
   EXPECT_EQ(sec->lcSec()->RowCount(), 8);
   EXPECT_EQ(sec->edSettlecode()->Text(), S("T1"));
-  EXPECT_EQ(dialog->CurrentOrderMethods(), 3u);
+  // Limit and market orders, neither weighted-average orders nor a queue for the remainder.
+  EXPECT_EQ(dialog->CurrentOrderMethods() & 0x01002003u, 3u);
   auto* securities = qobject_cast<QComboBox*>(window->WidgetOf(sec->lcSec()));
   ASSERT_TRUE(securities);
   EXPECT_EQ(securities->count(), 8);

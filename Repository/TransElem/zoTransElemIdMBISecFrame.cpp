@@ -22,14 +22,9 @@ void PackSecUniq(TRvsParams* params) {
 }
 
 TfrmTransElemIdMBISec::TfrmTransElemIdMBISec(TTransControl* parent, const QString& name)
-    : TfrmTransElemMBISec(parent, name) {
+    : TfrmTransElemMBISec(parent, name, true) {
   fIdCaptions = QStringLiteral("Firm:|Trader:");
-  fId = Add<TTransLabel>(QStringLiteral("Id"));
   fId->SetCaption(fIdCaptions);
-  fId->SetVisible(false);
-  fLcId = Add<TTransLookupCombo>(QStringLiteral("lcId"));
-  // The firm or trader stands above the levels.
-  fLcId->TabOrder = -1;
   fLcId->OnChange = [this] { TdlgBaseTransaction::Guarded([this] { NotifyDialog(fLcId); }); };
 }
 

@@ -37,8 +37,6 @@ class TfrmTransElemIdMBISec : public TfrmTransElemMBISec {
   void LevelChanged(TTransLookupCombo* combo) override;
 
  private:
-  TTransLabel* fId;
-  TTransLookupCombo* fLcId;
   TRvsView* fIdView = nullptr;
   // The designed "Firm:|Trader:".
   QString fIdCaptions;

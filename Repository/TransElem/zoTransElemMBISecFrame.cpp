@@ -42,7 +42,15 @@ TTransLookupCombo* AddLevel(TTransControl* frame, const char* name, const char* 
 } // namespace
 
 TfrmTransElemMBISec::TfrmTransElemMBISec(TTransControl* parent, const QString& name)
+    : TfrmTransElemMBISec(parent, name, false) {}
+
+TfrmTransElemMBISec::TfrmTransElemMBISec(TTransControl* parent, const QString& name, bool idRow)
     : TfrmBaseTransElem(parent, name) {
+  if (idRow) {
+    fId = Add<TTransLabel>(QStringLiteral("Id"));
+    fId->SetVisible(false);
+    fLcId = Add<TTransLookupCombo>(QStringLiteral("lcId"));
+  }
   fLcMarket = AddLevel(this, "lcMarket", "Market:", "MARKETID", "MARKETNAME;MARKETID");
   fLcBoard = AddLevel(this, "lcBoard", "Board:", "BOARDID", "BOARDNAME;BOARDID");
   fLcInstr = AddLevel(this, "lcInstr", "Instrument group:", "INSTRID", "INSTRNAME;INSTRID");

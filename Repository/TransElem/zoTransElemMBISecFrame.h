@@ -13,6 +13,7 @@
 #include "Core/TransDialogs/zoBaseTransElem.h"
 
 class TRvsView;
+class TTransLabel;
 class TTransLookupCombo;
 
 class TfrmTransElemMBISec : public TfrmBaseTransElem {
@@ -44,10 +45,14 @@ class TfrmTransElemMBISec : public TfrmBaseTransElem {
   void GatherParams(TRvsParams* params) override;
 
  protected:
+  // With `idRow`, a firm or trader row (`Id`, `lcId`) stands above the levels.
+  TfrmTransElemMBISec(TTransControl* parent, const QString& name, bool idRow);
   // A level's combo changed (reported to the dialog afterwards).
   virtual void LevelChanged(TTransLookupCombo* combo);
   void HideRow(TTransLookupCombo* combo);
 
+  TTransLabel* fId = nullptr;
+  TTransLookupCombo* fLcId = nullptr;
   TTransLookupCombo* fLcMarket;
   TTransLookupCombo* fLcBoard;
   TTransLookupCombo* fLcInstr;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using tt_test::TdlgTestElements;
@@ -83,6 +85,10 @@ TEST_F(TMBIFixture, AFirmOrATraderAndExclusiveLevels) {
   dialog->RestoreParams(&firm);
   EXPECT_FALSE(frame->UserIdMode);
   EXPECT_EQ(frame->lcId()->Caption(), S("Firm:"));
+  // The firm stands above the levels in the frame's order (the window's and the focus's).
+  const auto& rows = frame->Controls();
+  EXPECT_LT(std::find(rows.begin(), rows.end(), frame->lcId()),
+            std::find(rows.begin(), rows.end(), frame->lcMarket()));
   EXPECT_EQ(frame->lcId()->RowCount(), 2);
   EXPECT_EQ(frame->lcId()->DropDownCount(), 8);
   EXPECT_EQ(VarToStr(frame->lcId()->KeyValue()).trimmed(), S("MB0002"));

@@ -48,6 +48,8 @@
 #include "Platform/Ui/Application.h"
 #include "Platform/Ui/ExceptionReport.h"
 #include "Repository/TransElem/zoTransElemFramesView.h"
+#include "Repository/TransElem/zoTransElemSecFrame.h"
+#include "Repository/TransElem/zoTransLookupComboView.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
@@ -170,6 +172,9 @@ void StartCurrencyEdition() {
   // The dialogs the commands open by class name; the transaction dialogs' windows.
   InstallTransDialogViews();
   InstallTransElemViews();
+  AddTransLookupComboWidgets();
+  // A board or security combo of the transaction dialogs that lists a single row is disabled.
+  SetSingleSecurityLookupEnabled(false);
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes..."),

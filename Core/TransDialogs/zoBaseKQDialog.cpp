@@ -154,7 +154,23 @@ int TdlgBaseKQ::InactiveOpacity() const {
 }
 
 QString TdlgBaseKQ::WindowMenuCaption() const {
-  return TdlgBaseTransaction::WindowMenuCaption();
+  QString caption = TdlgBaseTransaction::WindowMenuCaption();
+  // The security element (the frame "frmSec") names its board, where the market has several,
+  // and its security.
+  TTransControl* element = FindControl(QStringLiteral("frmSec"));
+  if (!element)
+    return caption;
+  auto shown = [element](const QString& name) {
+    auto* combo = dynamic_cast<TTransComboBox*>(element->FindControl(name));
+    return combo ? combo->Text().trimmed() : QString();
+  };
+  const QString board = shown(QStringLiteral("lcBoard"));
+  if (!board.isEmpty() && fManager && !fManager->SingleBoardMarket())
+    caption += QStringLiteral(" - ") + board;
+  const QString security = shown(QStringLiteral("lcSec"));
+  if (!security.isEmpty())
+    caption += QStringLiteral(" - ") + security;
+  return caption;
 }
 
 bool TdlgBaseKQ::CanClose() const {
@@ -483,8 +499,13 @@ bool TdlgBaseKQ::ValidateParameter(const QString& name, const Variant& value) {
 }
 
 void TdlgBaseKQ::NoSuitableBoardsError() {
-  TaskMessageDlg(Tr(QStringLiteral("NoSuitableBoards"), QStringLiteral("No suitable boards")),
-                 zoError, {mrOk});
+  TaskMessageDlg(Tr(QStringLiteral("NoOrderSecsMain"),
+                    QStringLiteral("There are no boards suitable for this operation")),
+                 zoInformation, {mrOk}, 0, mrNone, nullptr,
+                 Tr(QStringLiteral("NoOrderSecsText"),
+                    QStringLiteral("Perhaps, the corresponding board is not selected on logon, or "
+                                   "excluded from value set, or you don't have permissions on "
+                                   "it.")));
 }
 
 bool TdlgBaseKQ::HasTransactionField(const QString& name) const {

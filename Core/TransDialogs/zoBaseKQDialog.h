@@ -65,6 +65,8 @@ class TdlgBaseKQ : public TdlgBaseTransaction, public IValueSetObserver {
   // ":" and the market's suffix.
   QString DialogName() const override;
   int InactiveOpacity() const override;
+  // The inherited caption, then " - " and the security element's board (on a market of several
+  // boards) and " - " and its security, each when shown.
   QString WindowMenuCaption() const override;
   // An executing dialog may still close while the session is not connected.
   bool CanClose() const override;
@@ -114,7 +116,8 @@ class TdlgBaseKQ : public TdlgBaseTransaction, public IValueSetObserver {
   // The rule of SYS_VALIDATION for the current board, security and parameter, checked by the
   // facade: true when it answers 6 (or there is no rule).
   bool ValidateParameter(const QString& name, const Variant& value);
-  // "No suitable boards" shown through the dialog service.
+  // "There are no boards suitable for this operation", an information through the dialog
+  // service.
   static void NoSuitableBoardsError();
   bool ConfirmTransactions() const { return ClassOptions() & tcoAlwaysConfirm; }
   // The facade's transaction of the dialog's own name has the field.

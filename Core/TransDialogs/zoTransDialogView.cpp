@@ -259,6 +259,11 @@ void TfmTransDialog::Bind(TTransControl* control, QWidget* widget) {
     fWidgets.erase(control);
     fFactoryMade.erase(control);
   });
+  // A control that a frame removes from its form takes its widget along.
+  connect(control, &QObject::destroyed, widget, [widget] {
+    widget->hide();
+    widget->deleteLater();
+  });
   Sync(control, widget);
 }
 

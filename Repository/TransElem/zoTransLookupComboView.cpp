@@ -1,0 +1,94 @@
+#include "Repository/TransElem/zoTransLookupComboView.h"
+
+#include "Core/TransDialogs/zoBaseTransDialog.h"
+#include "Core/TransDialogs/zoTransDialogView.h"
+#include "Repository/TransElem/zoTransLookupCombo.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+
+class TLookupComboBox : public QComboBox {
+ public:
+  TLookupComboBox(TTransLookupCombo& model, QWidget* parent) : QComboBox(parent), fModel(&model) {
+    connect(&model, &TTransControl::Changed, this, [this] { Sync(); });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+      TdlgBaseTransaction::Guarded([this, index] {
+        if (!fModel)
+          return;
+        fModel->SetItemIndex(index);
+        if (fModel)
+          fModel->CloseUp(true);
+      });
+    });
+    Sync();
+  }
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override {
+    QComboBox::focusOutEvent(event);
+    // Opening the own list takes the focus for a moment; that is no leaving.
+    if (event->reason() != Qt::PopupFocusReason && fModel)
+      TdlgBaseTransaction::Guarded([this] {
+        if (fModel)
+          fModel->Exit();
+      });
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    QComboBox::mouseDoubleClickEvent(event);
+    if (fModel)
+      TdlgBaseTransaction::Guarded([this] {
+        if (fModel)
+          fModel->DoubleClick();
+      });
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (fModel && fModel->Dropped())
+      TdlgBaseTransaction::Guarded([this] {
+        if (fModel)
+          fModel->CloseUp(false);
+      });
+  }
+
+ private:
+  void Sync() {
+    if (!fModel || fSyncing)
+      return;
+    fSyncing = true;
+    QStringList shown;
+    shown.reserve(count());
+    for (int i = 0; i < count(); ++i)
+      shown << itemText(i);
+    if (shown != fModel->Items()) {
+      clear();
+      addItems(fModel->Items());
+    }
+    setCurrentIndex(fModel->ItemIndex());
+    setMaxVisibleItems(std::max(1, fModel->DropDownCount()));
+    const bool dropped = fModel->Dropped();
+    fSyncing = false;
+    if (dropped && !view()->isVisible() && isVisible())
+      showPopup();
+  }
+
+  QPointer<TTransLookupCombo> fModel;
+  bool fSyncing = false;
+};
+
+} // namespace
+
+void AddTransLookupComboWidgets() {
+  static bool added = false;
+  if (added)
+    return;
+  added = true;
+  AddTransWidgetFactory([](TfmTransDialog&, TTransControl* control, QWidget* parent) -> QWidget* {
+    auto* combo = dynamic_cast<TTransLookupCombo*>(control);
+    return combo ? new TLookupComboBox(*combo, parent) : nullptr;
+  });
+}

@@ -460,17 +460,29 @@ bool TUsersTable::CodMonitorActivated(TRvsRecord* rec) const {
 
 // ---- TTradeTimeTable
 
+namespace {
+
+constexpr const char* kTradeTimeName = "TRADETIME";
+constexpr const char* kConfirmationName = "CONFIRMATION";
+
+} // namespace
+
 TTradeTimeTable::TTradeTimeTable(TRvsStore* store, TRvsTable* table, bool optional)
     : TNamedTableHelper(store, table, optional) {
-  TableNames(Name("TTradeTimeTable"), Name("TRADETIME"), optional);
+  TableNames(Name("TTradeTimeTable"), Name(kTradeTimeName), optional);
   const std::pair<TRvsColumn**, const char*> columns[] = {
       {&cTime, "TIME"},     {&cMarket, "MARKET"},       {&cInstr, "INSTR"},
       {&cBoard, "BOARD"},   {&cSecCode, "SECCODE"},     {&cType, "TYPE"},
-      {&cStatus, "STATUS"}, {&cGroupType, "GROUPTYPE"}, {&cConfirmation, "CONFIRMATION"},
+      {&cStatus, "STATUS"}, {&cGroupType, "GROUPTYPE"}, {&cConfirmation, kConfirmationName},
   };
   for (const auto& [field, name] : columns)
     Field(field, Name(name), true);
   Bind();
+}
+
+bool TTradeTimeTable::StoreEventsNeedConfirmation(const TRvsStore* store) {
+  const TRvsTable* table = store ? store->FindTable(Name(kTradeTimeName)) : nullptr;
+  return table && table->Columns()->FindColumn(Name(kConfirmationName));
 }
 
 // Forgets the table and the view when the table goes first (the view goes with it).

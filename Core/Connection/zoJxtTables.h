@@ -208,6 +208,8 @@ class TTradeTimeTable : public TNamedTableHelper {
   TRvsRecord* FindEvent(const QString& type, const QString& status) const;
   // The market's events wait for an operator's confirmation: the table has CONFIRMATION.
   bool EventsNeedConfirmation() const { return cConfirmation != nullptr; }
+  // The same of the store's schedule, without binding a helper to it.
+  static bool StoreEventsNeedConfirmation(const TRvsStore* store);
   // The parameters of an event's transaction: an event to be confirmed (CONFIRMATION "Y")
   // that has no TIME takes effect when it is confirmed, so its TIME becomes the trading
   // system's "C" (current time).

@@ -152,8 +152,7 @@ bool TMainFormWindowServices::RunSaveDialog(const QString& title, const QString&
 }
 
 bool TMainFormWindowServices::EventsNeedConfirmation() {
-  TRvsStore* store = fForm.MainStore();
-  return store && TTradeTimeTable(store, nullptr, true).EventsNeedConfirmation();
+  return TTradeTimeTable::StoreEventsNeedConfirmation(fForm.MainStore());
 }
 
 void TMainFormWindowServices::PrepareEventTime(TRvsParams& params) {

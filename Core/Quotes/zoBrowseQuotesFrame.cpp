@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -399,6 +400,10 @@ bool TfrBrowseQuotes::MeasureQuoteColumns() {
   const int best = std::clamp(fQuotes.BestIndex(), 0, std::max(rows - 1, 0));
   const int first = std::max(best - kMeasuredRows, 0);
   const int last = std::min(best + kMeasuredRows, rows); // one past
+  // The rows' records, looked up once for all columns.
+  std::array<TRvsRecord*, 2 * kMeasuredRows> records{};
+  for (int row = first; row < last; ++row)
+    records[size_t(row - first)] = grid.RecordOf(row);
   bool grown = false;
   for (int col = 0; col < grid.ColCount(); ++col) {
     TRvsGridColumn* gridColumn = grid.ColumnByCell(col);
@@ -422,7 +427,7 @@ bool TfrBrowseQuotes::MeasureQuoteColumns() {
       seen.Measured.clear();
     for (int row = first; row < last; ++row) {
       if (byCell) {
-        TRvsRecord* record = grid.RecordOf(row);
+        TRvsRecord* record = records[size_t(row - first)];
         if (record != nullptr && !seen.Measured.insert(CellKey(record, binding)).second)
           continue;
       }

@@ -23,16 +23,15 @@ namespace {
 
 constexpr int kTimeoutMs = 60000;
 
-// Reads the process's output (both channels merged) until a line holds `text`.
-bool WaitForLine(QProcess& process, const QByteArray& text) {
+// Reads the process's output (both channels merged) into `seen` until a line holds `text`.
+bool WaitForLine(QProcess& process, const QByteArray& text, QByteArray* seen) {
   QElapsedTimer timer;
   timer.start();
-  QByteArray seen;
   while (timer.elapsed() < kTimeoutMs) {
     if (!process.waitForReadyRead(100) && process.state() == QProcess::NotRunning)
       return false;
-    seen += process.readAll();
-    if (seen.contains(text))
+    *seen += process.readAll();
+    if (seen->contains(text))
       return true;
   }
   return false;
@@ -136,11 +135,14 @@ void BM_TerminalWindowToOnline(benchmark::State& state) {
     terminal.start(QStringLiteral(TRADETERM_BINARY),
                    {QStringLiteral("-user"), QStringLiteral("MU0001"), QStringLiteral("-password"),
                     u'@' + home.path() + QStringLiteral("/password")});
-    const bool online = WaitForLine(terminal, "tradeterm: MU0001 online");
+    QByteArray seen;
+    const bool online = WaitForLine(terminal, "tradeterm: MU0001 online", &seen);
     state.PauseTiming();
     Stop(terminal);
-    if (!online)
-      state.SkipWithError("the terminal did not come online");
+    if (!online) {
+      state.SkipWithError(("the terminal did not come online: " + seen.right(2000)).constData());
+      break;
+    }
     state.ResumeTiming();
   }
 }
@@ -164,11 +166,14 @@ void BM_HeadlessDriverToOnline(benchmark::State& state) {
                   QStringLiteral("--password-file"), password.fileName(),
                   QStringLiteral("--ca-file"), Exchange().Ca(), QStringLiteral("--cache-folder"),
                   folder.filePath(QStringLiteral("cache"))});
-    const bool online = WaitForLine(driver, "trading engine: connected");
+    QByteArray seen;
+    const bool online = WaitForLine(driver, "trading engine: connected", &seen);
     state.PauseTiming();
     Stop(driver);
-    if (!online)
-      state.SkipWithError("the headless driver did not connect");
+    if (!online) {
+      state.SkipWithError(("the headless driver did not connect: " + seen.right(2000)).constData());
+      break;
+    }
     state.ResumeTiming();
   }
 }

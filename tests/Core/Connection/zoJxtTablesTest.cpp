@@ -165,6 +165,8 @@ TEST(ReferenceTables, TradeTimeEventsToBeConfirmedTakeTheCurrentTime) {
   schedule->Columns()->Add(QStringLiteral("TYPE"), dtChars)->SetLength(1);
   const TTradeTimeTable plain(&store);
   EXPECT_FALSE(plain.EventsNeedConfirmation());
+  EXPECT_FALSE(TTradeTimeTable::StoreEventsNeedConfirmation(&store));
+  EXPECT_FALSE(TTradeTimeTable::StoreEventsNeedConfirmation(nullptr));
   TRvsParams untouched;
   untouched.Add(QStringLiteral("TIME"), Variant());
   untouched.Add(QStringLiteral("CONFIRMATION"), Variant(QStringLiteral("Y")));
@@ -174,6 +176,7 @@ TEST(ReferenceTables, TradeTimeEventsToBeConfirmedTakeTheCurrentTime) {
   schedule->Columns()->Add(QStringLiteral("CONFIRMATION"), dtChars)->SetLength(1);
   const TTradeTimeTable table(&store);
   EXPECT_TRUE(table.EventsNeedConfirmation());
+  EXPECT_TRUE(TTradeTimeTable::StoreEventsNeedConfirmation(&store));
   struct TCase {
     const char* Name;
     Variant Time;

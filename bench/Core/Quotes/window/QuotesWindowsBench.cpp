@@ -1,7 +1,9 @@
 // Thirty quotes windows, each over the 20-level book of its own security in one order-book
 // table, refreshed once: one level of every book changes inside one batch of the table, every
 // window rebuilds its quotes and the desktop repaints. The baseline rebuilds the same thirty
-// quotes tables over the same views without windows. Both in one run (offscreen).
+// quotes tables over the same views without windows; the painted refresh is set beside thirty
+// QTableViews in the same places, each over a model of the same levels in the same cells,
+// whose changed level signals its row. All in one run (offscreen).
 #include "Core/Desktop/zoMDI.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
 #include "Platform/Ui/QtServices.h"
@@ -20,8 +22,11 @@
 #include "tests/Core/Desktop/MDIFixture.h"
 #include "tests/Core/Quotes/window/QuoteColours.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QHeaderView>
 #include <QPixmap>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -177,6 +182,85 @@ void BM_ThirtyWindowsRebuiltUnpainted(benchmark::State& state) {
   ThirtyWindows(state, false);
 }
 BENCHMARK(BM_ThirtyWindowsRebuiltUnpainted)->Unit(benchmark::kMillisecond);
+
+// One book as a table model, in the cells the classic book shows: the bids' board, code, price
+// and lots, then the offers' price, lots, code and board; the offers above the bids.
+class TLevelsModel : public QAbstractTableModel {
+ public:
+  explicit TLevelsModel(const QString& code) : fCode(code) {
+    for (int i = kLevels - 1; i >= 0; --i)
+      fLevels.push_back({926000 + 25 * i, false, 10 + i});
+    for (int i = 0; i < kLevels; ++i)
+      fLevels.push_back({925000 - 25 * i, true, 10 + i});
+  }
+  int rowCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : int(fLevels.size());
+  }
+  int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : 8; }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole)
+      return {};
+    const TLevel& level = fLevels[size_t(index.row())];
+    const int side = index.column() < 4 ? index.column() : 7 - index.column();
+    if ((index.column() < 4) != level.Bid)
+      return QString();
+    switch (side) {
+    case 0:
+      return QStringLiteral("CETS");
+    case 1:
+      return fCode;
+    case 2:
+      return QString::number(double(level.Price) / 1e4, 'f', 4);
+    default:
+      return QString::number(level.Quantity);
+    }
+  }
+  void SetQuantity(int row, int64_t quantity) {
+    fLevels[size_t(row)].Quantity = quantity;
+    emit dataChanged(index(row, 0), index(row, columnCount(QModelIndex()) - 1));
+  }
+
+ private:
+  struct TLevel {
+    int64_t Price;
+    bool Bid;
+    int64_t Quantity;
+  };
+  QString fCode;
+  std::vector<TLevel> fLevels;
+};
+
+void BM_ThirtyTableViewsRefreshed(benchmark::State& state) {
+  QWidget screen;
+  screen.resize(1600, 1200);
+  std::vector<std::unique_ptr<TLevelsModel>> models;
+  std::vector<QTableView*> views;
+  for (int book = 0; book < kBooks; ++book) {
+    models.push_back(std::make_unique<TLevelsModel>(CodeOf(book)));
+    auto* view = new QTableView(&screen);
+    view->setModel(models.back().get());
+    // Rows as high as the grid's: a line of text and its margins.
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->setGeometry((book % 6) * 260, (book / 6) * 230, 520, 300);
+    views.push_back(view);
+  }
+  screen.show();
+  QApplication::processEvents();
+  int refreshes = 0;
+  for (auto _ : state) {
+    ++refreshes;
+    for (auto& model : models)
+      model->SetQuantity(refreshes % (2 * kLevels), 1 + refreshes % 97);
+    for (QTableView* view : views)
+      view->viewport()->update();
+    const QPixmap painted = screen.grab();
+    benchmark::DoNotOptimize(painted.width());
+  }
+  state.counters["rows"] = models.front()->rowCount(QModelIndex());
+}
+BENCHMARK(BM_ThirtyTableViewsRefreshed)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

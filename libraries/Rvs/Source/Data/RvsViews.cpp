@@ -1051,9 +1051,17 @@ void TRvsView::PlaceInsert(TRvsRecord* row) {
 
 void TRvsView::PlaceUpdate(TRvsRecord* row) {
   // A record that this view takes whatever its values, and whose order values stayed, keeps
-  // its place: when no link hears of it, there is nothing to search for.
-  if (fLinks.empty() && AcceptsEveryRecord() && (!Ordered() || !OrderValuesChanged(row)))
-    return;
+  // its place: when no link hears of it, there is nothing to search for; while the table is
+  // not regular and no link asks for every moment, the links hear only how many changes there
+  // were, so its row is not needed either.
+  if (AcceptsEveryRecord() && (!Ordered() || !OrderValuesChanged(row))) {
+    if (fLinks.empty())
+      return;
+    if (fViewTable->Status() != mtsRegular && fAlwaysCount == 0) {
+      ++fChangeCount;
+      return;
+    }
+  }
   const int oldRow = fStorage->Find(row);
   if (!AcceptRecord(row)) {
     if (oldRow >= 0) {

@@ -4,7 +4,8 @@
 //     and unlocked, as a data refresh does it), then a repaint of the 50 rows shown, beside a
 //     QTableView over a QAbstractTableModel with the same values, whose updates each signal
 //     their row (aim: not slower; "fits_100ms" is 1 when the step takes less than a
-//     100 ms tick);
+//     100 ms tick), and the same updates of the table with no grid bound (TableAlone: what
+//     the grid adds is the difference);
 //   - Copy: the whole view as the clipboard's text (CopyText with the header line) beside the
 //     same text built by hand from the records (aim: at most 1.5 times its time); "capacity"
 //     is the bytes the text's buffer holds divided by the bytes of the text (aim: at most 2).
@@ -58,7 +59,12 @@ struct TData {
       table->Insert(values);
     }
     view = table->Select(QStringLiteral("ID"));
+    // The refresh finds its records as the QTableView's model finds its rows, by an index
+    // taken beforehand: the updates change no ID, so the view's order stays.
+    for (int row = 0; row < kRecords; ++row)
+      records.push_back(view->Records()->GetItem(row));
   }
+  std::vector<TRvsRecord*> records;
 };
 
 TData& Data() {
@@ -104,14 +110,18 @@ void Report(benchmark::State& state, double seconds) {
   state.counters["fits_100ms"] = perStep < 0.1 ? 1 : 0;
 }
 
-void BM_Refresh_Grid(benchmark::State& state) {
+// The refresh with the grid bound and repainted after it, or (without `grid`) the same
+// updates of the table alone: the grid's own share is the difference of the two.
+void RefreshGrid(benchmark::State& state, bool grid) {
   TData& data = Data();
   const int updates = int(state.range(0));
   TRvsGrid view;
-  view.SetView(data.view);
+  if (grid)
+    view.SetView(data.view);
   view.resize(1200, 600);
   QImage image(view.size(), QImage::Format_RGB32);
-  Render(view, image);
+  if (grid)
+    Render(view, image);
   TRvsColumn* column = data.table->Columns()->FindColumn(QStringLiteral("V5"));
   QRandomGenerator random(5);
   int64_t next = 0;
@@ -120,17 +130,26 @@ void BM_Refresh_Grid(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     data.table->FreezeControls();
     for (int i = 0; i < updates; ++i) {
-      TRvsRecord* record = data.view->Records()->GetItem(int(random.bounded(kRecords)));
+      TRvsRecord* record = data.records[random.bounded(kRecords)];
       record->Edit();
       record->SetDataC(column, Variant(++next));
       record->Post();
     }
     data.table->UnlockControls();
-    Render(view, image);
+    if (grid)
+      Render(view, image);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   Report(state, seconds);
   view.SetView(nullptr);
+}
+
+void BM_Refresh_Grid(benchmark::State& state) {
+  RefreshGrid(state, true);
+}
+
+void BM_Refresh_TableAlone(benchmark::State& state) {
+  RefreshGrid(state, false);
 }
 
 void BM_Refresh_Table(benchmark::State& state) {
@@ -209,6 +228,12 @@ void BM_Copy_Hand(benchmark::State& state) {
 
 BENCHMARK(BM_Refresh_Grid)
     ->Name("Refresh/Grid")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refresh_TableAlone)
+    ->Name("Refresh/TableAlone")
     ->Arg(1000)
     ->Arg(5000)
     ->Arg(20000)

@@ -326,6 +326,60 @@ TEST(RvsViewsTest, StatusNestingAndEvents) {
   EXPECT_EQ(normal.events.size(), afterClear);
 }
 
+// Updates while the controls are frozen: a link called as usual hears one status change that
+// counts every update, also of records whose place stays; a link called always hears each of
+// them at its row, whether the record moved or not.
+TEST(RvsViewsTest, FrozenUpdatesAreCountedAndTheAlwaysCalledLinkSeesTheirRows) {
+  for (const bool withMoment : {false, true}) {
+    SCOPED_TRACE(withMoment ? "with an always-called link" : "usual links only");
+    auto table = MakeTable();
+    for (int id = 1; id <= 4; ++id)
+      table->Insert({id, id * 10, QStringLiteral("r"), 0});
+    TRvsView* view = table->Select(QStringLiteral("A"));
+    TEventLog normal;
+    normal.SetView(view);
+    TMirror mirror;
+    mirror.SetCall(ctAlways);
+    TEventLog always;
+    always.SetCall(ctAlways);
+    if (withMoment) {
+      mirror.SetView(view);
+      always.SetView(view);
+    }
+    const size_t base = normal.events.size();
+    const size_t alwaysBase = always.events.size();
+    auto update = [&](int row, const char* column, int value) {
+      TRvsRecord* record = view->Records()->GetItem(row);
+      record->Edit();
+      record->SetDataN(QString::fromLatin1(column), value);
+      record->Post();
+    };
+    table->FreezeControls();
+    update(2, "C", 7);  // the order stays: the record keeps row 2
+    update(0, "A", 35); // moves from row 0 to row 2
+    update(3, "C", 8);
+    table->UnlockControls();
+    ASSERT_EQ(normal.events.size(), base + 1);
+    EXPECT_EQ(normal.events.back().Reason, evStatusChange);
+    EXPECT_EQ(normal.events.back().NewRow, 3);
+    std::vector<int> order;
+    order.reserve(size_t(view->Count()));
+    for (int i = 0; i < view->Count(); ++i)
+      order.push_back(view->Records()->GetItem(i)->GetDataN(QStringLiteral("ID")).AsInteger());
+    EXPECT_EQ(order, std::vector<int>({2, 3, 1, 4}));
+    if (withMoment) {
+      const auto updates = std::count_if(
+          always.events.begin() + std::ptrdiff_t(alwaysBase), always.events.end(),
+          [](const TRvsEvent& event) { return event.Reason == evRecordUpdate && event.Moment; });
+      EXPECT_EQ(updates, 3);
+      EXPECT_FALSE(mirror.broken);
+      EXPECT_EQ(mirror.rows, Actual(view));
+    }
+    always.SetView(nullptr);
+    mirror.SetView(nullptr);
+  }
+}
+
 TEST(RvsViewsTest, MassiveStatusSwitchesViewsOffAndRebuildsOnce) {
   auto table = MakeTable();
   TRvsView* view = table->Select(QStringLiteral("C desc"));

@@ -333,7 +333,9 @@ void TfrmTransElemSettleCode::RebuildList(TRvsRecord* security) {
     fAcceptMode = amSecurityCodes;
   if (fSettleCodesView)
     fSettleCodesView->Refresh();
-  if (!(Options & scoNoRepoFrame) || state == scLoading || !fSecSettleCodes) {
+  // Codes known by the value set alone (not yet known, or none defined with the accept-all
+  // option) come from SETTLECODES, like every list of a dialog with a repo frame.
+  if (!(Options & scoNoRepoFrame) || fAcceptMode == amValueSet || !fSecSettleCodes) {
     fCombo->SetListSource(fSettleCodesView);
   } else {
     TRvsParams criteria;

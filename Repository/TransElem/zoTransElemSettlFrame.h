@@ -13,6 +13,12 @@
 // TTransLookupCombo is the lookup combo's model: the key values of a view's records as its
 // items (each key once), the chosen record, and in free-text mode any typed text.
 //
+// Readings: without a chosen security no code is offered (the service knows none of it);
+// with scoAcceptAllUndefined a security without codes of its own is offered the value set's
+// codes of SETTLECODES also in a dialog without a repo frame; a frame without a session or
+// store offers SETTLECODES by the value set. SETTLECODE is gathered only when a code is
+// chosen (free text: always, trimmed).
+//
 // TfrmTransElemSettleCodeA adds the settlement date of the chosen code: SETTLEDATE, or with
 // SecondLegSettleDate the date of the second leg, SETTLEDATE2, from the security's codes
 // (with nothing known, the code's own date in SETTLECODES).

@@ -27,10 +27,10 @@ TEST(NumericElement, ZeroAndNullFlags) {
     const char* sent; // null: not sent
   };
   const Case cases[] = {
-      {true, true, "", "0"},     {true, true, "0", "0"},      {true, true, "5", "5"},
-      {true, false, "", nullptr}, {true, false, "0", nullptr}, {true, false, "5", "5"},
-      {false, true, "", "0"},    {false, true, "0", "0"},     {false, true, "5", "5"},
-      {false, false, "", nullptr}, {false, false, "0", "0"},  {false, false, "5", "5"},
+      {true, true, "", "0"},        {true, true, "0", "0"},      {true, true, "5", "5"},
+      {true, false, "", nullptr},   {true, false, "0", nullptr}, {true, false, "5", "5"},
+      {false, true, "", "0"},       {false, true, "0", "0"},     {false, true, "5", "5"},
+      {false, false, "", nullptr},  {false, false, "0", "0"},    {false, false, "5", "5"},
       {false, false, "x", nullptr},
   };
   tt_test::TFakeUlsoPort port;
@@ -96,9 +96,12 @@ TEST(NumericElement, RequireValueDecidesOk) {
     bool accepted;
   };
   const Case cases[] = {
-      {rvAny, "", true, true},           {rvNotNull, "", true, false},
-      {rvNotNull, "0", true, true},      {rvNotNullOrZero, "0", true, false},
-      {rvNotNullOrZero, "3", true, true}, {rvNotNullOrZero, "0", false, true},
+      {rvAny, "", true, true},
+      {rvNotNull, "", true, false},
+      {rvNotNull, "0", true, true},
+      {rvNotNullOrZero, "0", true, false},
+      {rvNotNullOrZero, "3", true, true},
+      {rvNotNullOrZero, "0", false, true},
   };
   tt_test::TFakeUlsoPort port;
   const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { AddValue(d); });

@@ -2,9 +2,9 @@
 // and the edit, the next minute of the exchange's clock across midnight, the activation
 // time's enabling by mode and board bit 26, and the lifetime in seconds.
 
+#include "Repository/TransElem/zoTransElemTimeFrame.h"
 #include "Repository/TransElem/zoTransElemActivationTimeFrame.h"
 #include "Repository/TransElem/zoTransElemLifeTimeFrame.h"
-#include "Repository/TransElem/zoTransElemTimeFrame.h"
 
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "tests/support/FakeUlsoPort.h"
@@ -116,7 +116,8 @@ TEST(ActivationTimeElement, CheckingTakesTheExchangesNextMinute) {
     EXPECT_EQ(frame->dtTime()->Text(), QString::fromLatin1(c.shown));
     TRvsParams gathered;
     dialog->GatherParams(&gathered);
-    EXPECT_EQ(TimeText(gathered.Get(QStringLiteral("ACTIVATIONTIME"))), QString::fromLatin1(c.shown));
+    EXPECT_EQ(TimeText(gathered.Get(QStringLiteral("ACTIVATIONTIME"))),
+              QString::fromLatin1(c.shown));
   }
 }
 

@@ -328,8 +328,9 @@ void TSecSettleCodes::OnLoadDone(TTarvoJob* job) {
   // entry go (ask again, or forget the security).
   fAnsweredSSC.insert(key, true);
   if (const auto requested = fRequestedSSC.constFind(key); requested != fRequestedSSC.cend()) {
-    // A copy: the observers may make the entry go while they are told.
-    std::shared_ptr<TSettleCodesObservers> observers = requested.value();
+    // Held here: the observers may make the entry go while they are told.
+    std::shared_ptr<TSettleCodesObservers> observers;
+    observers = requested.value();
     observers->Notify(load->Success(), params);
   }
 }

@@ -36,7 +36,7 @@ TfrmTransElemRepo2::TfrmTransElemRepo2(TTransControl* parent, const QString& nam
   fRepo2->SetCaption(QStringLiteral(" REPO trade second part "));
   fRepoTermLabel = fRepo2->Add<TTransLabel>(QStringLiteral("RepoTerm"));
   fRepoTermLabel->SetCaption(QStringLiteral("REPO term:"));
-  fTerm = fRepo2->Add<TTransLookupCombo>(QStringLiteral("lcTerm"));
+  fTerm = fRepo2->Add<TTransCodeCombo>(QStringLiteral("lcTerm"));
   fTerm->KeyField = QStringLiteral("REPOTERM");
   fTerm->SetFreeText(true);
   fBadTermIcon = fRepo2->Add<TTransLabel>(QStringLiteral("BadTermIcon"));

@@ -21,7 +21,7 @@ class TParamsFilter;
 class TRvsColumn;
 class TRvsTable;
 class TRvsView;
-class TTransLookupCombo;
+class TTransCodeCombo;
 class TfrmTransElemSettleCode;
 
 class TfrmTransElemRepo2 : public TfrmBaseTransElem {
@@ -33,7 +33,7 @@ class TfrmTransElemRepo2 : public TfrmBaseTransElem {
   ~TfrmTransElemRepo2() override;
 
   TTransPanel* Repo2() const { return fRepo2; }
-  TTransLookupCombo* lcTerm() const { return fTerm; }
+  TTransCodeCombo* lcTerm() const { return fTerm; }
   TTransNumberEdit* edRate() const { return fRate; }
   TTransLabel* RepoRate() const { return fRepoRateLabel; }
   TTransLabel* BadTermIcon() const { return fBadTermIcon; }
@@ -88,7 +88,7 @@ class TfrmTransElemRepo2 : public TfrmBaseTransElem {
 
   TTransPanel* fRepo2;
   TTransLabel* fRepoTermLabel;
-  TTransLookupCombo* fTerm;
+  TTransCodeCombo* fTerm;
   TTransLabel* fRepoRateLabel;
   TTransNumberEdit* fRate;
   TTransLabel* fBadTermIcon;

@@ -43,18 +43,18 @@ void FreeView(TRvsView*& view, TRvsTable* table) {
 
 } // namespace
 
-// --- TTransLookupCombo
+// --- TTransCodeCombo
 
-TTransLookupCombo::TTransLookupCombo(TTransControl* parent, const QString& name)
+TTransCodeCombo::TTransCodeCombo(TTransControl* parent, const QString& name)
     : TTransComboBox(parent, name) {
   fLink.OnHandle = [this](TRvsView*, PRvsEvent) { Reload(); };
 }
 
-TTransLookupCombo::~TTransLookupCombo() {
+TTransCodeCombo::~TTransCodeCombo() {
   fLink.OnHandle = nullptr;
 }
 
-void TTransLookupCombo::SetListSource(TRvsView* view) {
+void TTransCodeCombo::SetListSource(TRvsView* view) {
   if (view == fLink.View()) {
     Reload();
     return;
@@ -63,7 +63,7 @@ void TTransLookupCombo::SetListSource(TRvsView* view) {
   Reload();
 }
 
-void TTransLookupCombo::Reload() {
+void TTransCodeCombo::Reload() {
   QStringList keys;
   if (TRvsView* view = fLink.View(); view && !KeyField.isEmpty())
     for (int i = 0; i < view->Count(); ++i) {
@@ -74,11 +74,11 @@ void TTransLookupCombo::Reload() {
   SetItems(keys);
 }
 
-Variant TTransLookupCombo::KeyValue() const {
+Variant TTransCodeCombo::KeyValue() const {
   return ItemIndex() >= 0 ? Variant(Text()) : Variant::Null();
 }
 
-TRvsRecord* TTransLookupCombo::CurrentRow() const {
+TRvsRecord* TTransCodeCombo::CurrentRow() const {
   TRvsView* view = fLink.View();
   if (!view || ItemIndex() < 0)
     return nullptr;
@@ -89,22 +89,22 @@ TRvsRecord* TTransLookupCombo::CurrentRow() const {
   return nullptr;
 }
 
-void TTransLookupCombo::SetKeyValue(const QString& key) {
+void TTransCodeCombo::SetKeyValue(const QString& key) {
   fEditText.clear();
   SetText(key);
 }
 
-void TTransLookupCombo::SetFreeText(bool value) {
+void TTransCodeCombo::SetFreeText(bool value) {
   fFreeText = value;
   if (!value)
     fEditText.clear();
 }
 
-QString TTransLookupCombo::EditText() const {
+QString TTransCodeCombo::EditText() const {
   return ItemIndex() >= 0 ? Text() : fEditText;
 }
 
-void TTransLookupCombo::SetEditText(const QString& text) {
+void TTransCodeCombo::SetEditText(const QString& text) {
   if (HasKey(text)) {
     SetKeyValue(text);
     return;
@@ -139,7 +139,7 @@ TfrmTransElemSettleCode::TfrmTransElemSettleCode(TTransControl* parent, const QS
     : TfrmBaseTransElem(parent, name) {
   fSettleCodeLabel = Add<TTransLabel>(QStringLiteral("SettleCode"));
   fSettleCodeLabel->SetCaption(QStringLiteral("Settlement code:"));
-  fCombo = Add<TTransLookupCombo>(QStringLiteral("lcSettleCode"));
+  fCombo = Add<TTransCodeCombo>(QStringLiteral("lcSettleCode"));
   fCombo->KeyField = kSettleCode;
   fQuery = Add<TTransButton>(QStringLiteral("QuerySecSettleCodes"), QString());
   fQuery->Hint = QStringLiteral("Refresh valid settlement codes for chosen security");

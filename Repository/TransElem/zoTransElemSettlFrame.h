@@ -10,8 +10,9 @@
 // The service keeps its listener until it notifies; the listener reaches the frame through a
 // guarded pointer, so an answer for a frame that has gone is dropped.
 //
-// TTransLookupCombo is the lookup combo's model: the key values of a view's records as its
-// items (each key once), the chosen record, and in free-text mode any typed text.
+// TTransCodeCombo is the code combo's model: the key values of a view's records as its items
+// (each key once, so a code with several rows is listed once), the chosen record, and in
+// free-text mode any typed text (accept and packet entries, a typed REPO term).
 //
 // Readings: without a chosen security no code is offered (the service knows none of it);
 // with scoAcceptAllUndefined a security without codes of its own is offered the value set's
@@ -36,12 +37,12 @@ class TRvsTable;
 class TTransButton;
 class TTransLabel;
 
-class TTransLookupCombo : public TTransComboBox {
+class TTransCodeCombo : public TTransComboBox {
   Q_OBJECT
 
  public:
-  explicit TTransLookupCombo(TTransControl* parent = nullptr, const QString& name = {});
-  ~TTransLookupCombo() override;
+  explicit TTransCodeCombo(TTransControl* parent = nullptr, const QString& name = {});
+  ~TTransCodeCombo() override;
 
   QString KeyField;
   // The view whose records the combo offers (null: none); its changes reload the items.
@@ -84,7 +85,7 @@ class TfrmTransElemSettleCode : public TfrmBaseTransElem {
   ~TfrmTransElemSettleCode() override;
 
   TTransLabel* SettleCode() const { return fSettleCodeLabel; }
-  TTransLookupCombo* lcSettleCode() const { return fCombo; }
+  TTransCodeCombo* lcSettleCode() const { return fCombo; }
   TTransButton* QuerySecSettleCodes() const { return fQuery; }
 
   // Offer the security's transfer codes too.
@@ -128,7 +129,7 @@ class TfrmTransElemSettleCode : public TfrmBaseTransElem {
   bool FreeTextMode() const;
 
   TTransLabel* fSettleCodeLabel;
-  TTransLookupCombo* fCombo;
+  TTransCodeCombo* fCombo;
   TTransButton* fQuery;
 
   std::unique_ptr<TParamsFilter> fSecStlCodeFilter;

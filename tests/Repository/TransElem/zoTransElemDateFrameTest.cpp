@@ -4,8 +4,8 @@
 #include "Repository/TransElem/zoTransElemDateFrame.h"
 
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "tests/support/ElemTestDialog.h"
 #include "tests/support/FakeUlsoPort.h"
-#include "tests/support/TransElemDialog.h"
 
 #include <gtest/gtest.h>
 

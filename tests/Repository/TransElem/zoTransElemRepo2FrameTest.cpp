@@ -10,9 +10,9 @@
 #include "Repository/TransElem/zoTransElemSettlFrame.h"
 
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "tests/support/ElemTestDialog.h"
 #include "tests/support/FixtureTables.h"
 #include "tests/support/LoadingUlsoPort.h"
-#include "tests/support/TransElemDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 
 #include "Core/ValueSets/zoValueSets.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "tests/support/ElemTestDialog.h"
 #include "tests/support/FixtureTables.h"
 #include "tests/support/LoadingUlsoPort.h"
 #include "tests/support/ScriptedTaskDialogs.h"
-#include "tests/support/TransElemDialog.h"
 
 #include <gtest/gtest.h>
 

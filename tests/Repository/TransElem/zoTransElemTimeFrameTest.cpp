@@ -7,9 +7,9 @@
 #include "Repository/TransElem/zoTransElemLifeTimeFrame.h"
 
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "tests/support/ElemTestDialog.h"
 #include "tests/support/FakeUlsoPort.h"
 #include "tests/support/FixtureTables.h"
-#include "tests/support/TransElemDialog.h"
 
 #include <gtest/gtest.h>
 

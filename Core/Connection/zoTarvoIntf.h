@@ -2,6 +2,8 @@
 // What the connection core needs of the session layer, declared here and implemented there:
 // one table or transaction of a connection's interface model.
 
+#include "libraries/Rvs/Source/Data/RvsMarkets.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -103,4 +105,10 @@ class IUlsoManager {
   virtual uint32_t BoardOrderMethods(const QString& board, int index) const = 0;
   // The transaction's input fields, upper case; empty when the model lacks it.
   virtual QStringList TransactionFields(const QString& transName) const = 0;
+
+  // What the element frames read of the session's market: its market types (one bit per
+  // TRvsMarketType) and whether it has a single board. A session without a market model has
+  // neither.
+  virtual TRvsMarketTypes MarketType() const { return 0; }
+  virtual bool SingleBoardMarket() const { return false; }
 };

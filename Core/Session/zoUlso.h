@@ -47,7 +47,7 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   TValidationManager* Validator() const { return fValidator.get(); }
   // The principal's single board ("" without a model) and whether its market is one.
   QString SingleBoardId() const;
-  bool SingleBoardMarket() const;
+  bool SingleBoardMarket() const override;
   TUlsoSessionCoordinator& Coordinator() { return *fCoordinator; }
   TRvsStore* MainStore() const { return fMainStore; }
 
@@ -143,7 +143,7 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
 
   // The principal's model (null before its first connect) and its identity.
   TTarvoIface* Market() const { return fPrincipal->Market(); }
-  TRvsMarketTypes MarketType() const { return fPrincipal->MarketType(); }
+  TRvsMarketTypes MarketType() const override { return fPrincipal->MarketType(); }
   void SetMarketType(TRvsMarketTypes value) { fPrincipal->SetMarketType(value); }
   const QString& FirmID() const { return fPrincipal->FirmId(); }
   const QString& UserID() const { return fPrincipal->UserId(); }

@@ -483,8 +483,13 @@ bool TdlgBaseKQ::ValidateParameter(const QString& name, const Variant& value) {
 }
 
 void TdlgBaseKQ::NoSuitableBoardsError() {
-  TaskMessageDlg(Tr(QStringLiteral("NoSuitableBoards"), QStringLiteral("No suitable boards")),
-                 zoError, {mrOk});
+  TaskMessageDlg(Tr(QStringLiteral("NoOrderSecsMain"),
+                    QStringLiteral("There are no boards suitable for this operation")),
+                 zoInformation, {mrOk}, 0, mrNone, nullptr,
+                 Tr(QStringLiteral("NoOrderSecsText"),
+                    QStringLiteral("Perhaps, the corresponding board is not selected on logon, or "
+                                   "excluded from value set, or you don't have permissions on "
+                                   "it.")));
 }
 
 bool TdlgBaseKQ::HasTransactionField(const QString& name) const {

@@ -114,7 +114,8 @@ class TdlgBaseKQ : public TdlgBaseTransaction, public IValueSetObserver {
   // The rule of SYS_VALIDATION for the current board, security and parameter, checked by the
   // facade: true when it answers 6 (or there is no rule).
   bool ValidateParameter(const QString& name, const Variant& value);
-  // "No suitable boards" shown through the dialog service.
+  // "There are no boards suitable for this operation", an information through the dialog
+  // service.
   static void NoSuitableBoardsError();
   bool ConfirmTransactions() const { return ClassOptions() & tcoAlwaysConfirm; }
   // The facade's transaction of the dialog's own name has the field.

@@ -213,6 +213,15 @@ double TSecuritiesTable::MinStep(TRvsRecord* rec, bool official) const {
   return TRvsRecordHelper(rec).AsDouble(column);
 }
 
+TFixed TSecuritiesTable::MinStepFixed(TRvsRecord* rec, bool official) const {
+  if (!rec)
+    return TFixed(1);
+  TRvsColumn* column = StepColumn(official);
+  if (!column || IsBlank(Value(rec, column)))
+    return TFixed(1, int16_t(std::clamp(Decimals(rec), 0, 18)));
+  return NormalizeFixed(VarToFixed(Value(rec, column)));
+}
+
 int TSecuritiesTable::MinStepDecimals(TRvsRecord* rec, bool official) const {
   TRvsColumn* column = StepColumn(official);
   if (!rec || !column)

@@ -37,6 +37,9 @@ class TSecuritiesTable : public TNamedTableHelper {
   // PRICEMINSTEP unless official (when the column exists), else MINSTEP; an empty step is
   // 10^-Decimals; 1.0 for a null record.
   double MinStep(TRvsRecord* rec, bool official) const;
+  // The same step as an exact decimal (the column's decimal value, no binary rounding): what
+  // price arithmetic on the step grid uses.
+  TFixed MinStepFixed(TRvsRecord* rec, bool official) const;
   int MinStepDecimals(TRvsRecord* rec, bool official) const;
   // `value` rounded to a whole number of minimum steps. A step that is 0 at the security's
   // decimals raises EZeroDivide.

@@ -1,6 +1,7 @@
 #include "Core/Session/zoTarvoIface.h"
 
 #include "Base/zoAccessManager.h"
+#include "Core/Connection/zoJxtConsts.h"
 #include "Core/Connection/zoJxtTables.h"
 #include "Core/Session/zoTarvoBuffer.h"
 #include "Core/Session/zoTarvoRowLimits.h"
@@ -1005,4 +1006,113 @@ void TTarvoIface::HideNotAdminRenderers() {
         lookup->RvsColumn->SetRenderer({});
     }
   }
+}
+
+// ---- the value of an order ------------------------------------------------------------------
+
+namespace {
+
+// A number column of the security's row; `fallback` when the table lacks it or the cell is null.
+TFixed SecurityNumber(TRvsRecord* secRow, const char* name, const TFixed& fallback) {
+  TRvsColumn* column = secRow->Table()->Columns()->FindColumn(QString::fromLatin1(name));
+  return column && !secRow->GetIsNullC(column) ? VarToFixed(secRow->GetDataC(column)) : fallback;
+}
+
+QString QuoteBasis(TRvsRecord* secRow) {
+  TRvsColumn* column = secRow->Table()->Columns()->FindColumn(QStringLiteral("QUOTEBASIS"));
+  return column ? VarToStr(secRow->GetDataC(column)).trimmed() : QString();
+}
+
+// The price per unit of `price` (already 1 under vcrExcludePrice).
+TFixed PricePerUnit(const QString& basis, const TFixed& face, const TFixed& price,
+                    TValueCalculationRule rule) {
+  if (basis == QLatin1String("A"))
+    return FixedIsZero(face) ? price : DivideFixed(price, face, 18, rmHalfUp);
+  if (basis == QLatin1String("F"))
+    return DivideFixed(face * price, TFixed(100), 18, rmHalfUp);
+  return rule == vcrExcludePrice ? face : price;
+}
+
+TFixed LotUnits(TRvsRecord* secRow) {
+  return TSecuritiesTable(nullptr, static_cast<TRvsTable*>(secRow->Table()), true).LotSize(secRow);
+}
+
+const TFixed kValueTolerance(5, 3); // 0.005
+
+} // namespace
+
+std::pair<TFixed, TFixed> TTarvoIface::GetFaceValueAndAccruedInt(TRvsRecord* secRow,
+                                                                 bool /*convertCurrency*/,
+                                                                 const TFixed& units,
+                                                                 TDateTime /*settleDate*/,
+                                                                 const QString& /*settleCode*/) {
+  if (!secRow)
+    return {TFixed(1), TFixed()};
+  const TFixed face = SecurityNumber(secRow, "FACEVALUE", TFixed(1));
+  const TFixed perUnit = SecurityNumber(secRow, "ACCRUEDINT", TFixed());
+  if (units > TFixed())
+    return {face, RescaleFixed(units * perUnit, 2, rmHalfUp)};
+  return {face, perUnit};
+}
+
+TFixed TTarvoIface::QuantityToValue(TRvsRecord* secRow, int64_t lots, const TFixed& price,
+                                    TDateTime settleDate, const QString& settleCode,
+                                    TValueCalculationRule rule) {
+  if (!secRow)
+    return TFixed();
+  const TFixed units = TFixed(lots) * LotUnits(secRow);
+  const auto [face, accrued] =
+      GetFaceValueAndAccruedInt(secRow, false, units, settleDate, settleCode);
+  const TFixed quoted = rule == vcrExcludePrice ? TFixed(1) : price;
+  const TFixed perUnit = PricePerUnit(QuoteBasis(secRow), face, quoted, rule);
+  const TFixed value = RescaleFixed(units * perUnit, 2, rmHalfUp);
+  // Without units there is no accrued interest (GetFaceValueAndAccruedInt gives one unit's).
+  return units > TFixed() ? value + accrued : value;
+}
+
+TFixed TTarvoIface::ValueToPrice(TRvsRecord* secRow, const TFixed& value, int64_t lots,
+                                 TDateTime settleDate, const QString& settleCode,
+                                 TValueCalculationRule rule) {
+  if (!secRow || lots <= 0 || rule == vcrExcludePrice)
+    return TFixed();
+  const TFixed units = TFixed(lots) * LotUnits(secRow);
+  const auto [face, accrued] =
+      GetFaceValueAndAccruedInt(secRow, false, units, settleDate, settleCode);
+  // The value of a price of 1 per unit: the estimate is linear in it.
+  const TFixed perPrice = units * PricePerUnit(QuoteBasis(secRow), face, TFixed(1), rule);
+  if (perPrice <= TFixed())
+    return TFixed();
+  const TSecuritiesTable securities(nullptr, static_cast<TRvsTable*>(secRow->Table()), true);
+  const int decimals = std::clamp(securities.Decimals(secRow), 0, 15);
+  const TFixed estimate = DivideFixed(value - accrued, perPrice, int16_t(decimals + 4), rmHalfUp);
+  const TFixed step = securities.MinStepFixed(secRow, true);
+  if (RescaleFixed(step, int16_t(decimals), rmHalfEven).Value <= 0)
+    return RescaleFixed(estimate, int16_t(decimals), rmHalfUp);
+  const int64_t steps = FixedRound(DivideFixed(estimate, step, 0, rmHalfUp));
+  TFixed price = TFixed(steps + 1) * step;
+  while (price > step &&
+         QuantityToValue(secRow, lots, price, settleDate, settleCode, rule) - value >
+             kValueTolerance)
+    price = price - step;
+  return price < step ? step : price;
+}
+
+int64_t TTarvoIface::ValueToQuantity(TRvsRecord* secRow, const TFixed& value, const TFixed& price,
+                                     TDateTime settleDate, const QString& settleCode,
+                                     TValueCalculationRule rule) {
+  if (!secRow)
+    return 0;
+  const TFixed lot = LotUnits(secRow);
+  const auto [face, accruedPerUnit] =
+      GetFaceValueAndAccruedInt(secRow, false, TFixed(), settleDate, settleCode);
+  const TFixed quoted = rule == vcrExcludePrice ? TFixed(1) : price;
+  const TFixed perLot =
+      (PricePerUnit(QuoteBasis(secRow), face, quoted, rule) + accruedPerUnit) * lot;
+  if (perLot <= TFixed())
+    return 0;
+  int64_t lots = FixedRound(DivideFixed(value, perLot, 0, rmHalfUp)) + 1;
+  while (lots > 0 && QuantityToValue(secRow, lots, price, settleDate, settleCode, rule) - value >
+                         kValueTolerance)
+    --lots;
+  return std::max<int64_t>(lots, 0);
 }

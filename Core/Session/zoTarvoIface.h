@@ -8,6 +8,7 @@
 #include "Core/Session/zoTarvoError.h"
 #include "Platform/Rtl/SecretNames.h"
 #include "Platform/Rtl/Variant.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TJxtBufferCursor;
@@ -749,6 +751,37 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   int SecurityDecimals(TRvsRecord* security) const;
   TRvsMarketType BoardMarket(const QString& board) override;
   QString ClassName() const override { return QStringLiteral("TTarvoIface"); }
+
+  // --- The value of an order, in exact decimals. Only the security's record is read (its
+  // table's LOTSIZE, DECIMALS, MINSTEP, QUOTEBASIS, FACEVALUE and ACCRUEDINT), so the model
+  // answers for any store's securities. The accrued interest is the security's ACCRUEDINT
+  // per unit as the exchange reports it for the security's own settlement: no conversion of
+  // currency, and the settlement date and code do not move it.
+  //
+  // The face value (1 without one) and the accrued interest: of `units` units rounded half
+  // up to 2 decimals when `units` is above 0, else of one unit.
+  static std::pair<TFixed, TFixed>
+  GetFaceValueAndAccruedInt(TRvsRecord* secRow, bool convertCurrency, const TFixed& units,
+                            TDateTime settleDate, const QString& settleCode);
+  // Units = lots x lot size; the price per unit by QUOTEBASIS: "A" the price over the face
+  // value, "F" the face value x the price / 100, otherwise the price (the face value under
+  // vcrExcludePrice, which counts the price as 1); the value is units x price per unit
+  // rounded half up to 2 decimals, plus the units' accrued interest. 0 without a record.
+  static TFixed QuantityToValue(TRvsRecord* secRow, int64_t lots, const TFixed& price,
+                                TDateTime settleDate, const QString& settleCode,
+                                TValueCalculationRule rule);
+  // The price on the security's minimum-step grid whose value for `lots` does not exceed
+  // `value` by more than 0.005: from one step above the estimate down, step by step, never
+  // below one step. 0 for no lots, and under vcrExcludePrice (the price makes no value). A
+  // step that is 0 at the security's decimals gives the estimate at those decimals.
+  static TFixed ValueToPrice(TRvsRecord* secRow, const TFixed& value, int64_t lots,
+                             TDateTime settleDate, const QString& settleCode,
+                             TValueCalculationRule rule);
+  // The largest lot count above 0 whose value at `price` does not exceed `value` by more
+  // than 0.005, searched down from one above the estimate; 0 when none.
+  static int64_t ValueToQuantity(TRvsRecord* secRow, const TFixed& value, const TFixed& price,
+                                 TDateTime settleDate, const QString& settleCode,
+                                 TValueCalculationRule rule);
 
  private:
   void FindSpecialTables();

@@ -51,35 +51,11 @@ class TPrincipalMarket : public ITarvoIface {
     TTarvoIface* market = fPrincipal->Market();
     return market ? market->GetBoardOrderMethods(secBoard, index) : 0;
   }
-  // Units = lots x lot size; the price per unit by the security's QUOTEBASIS ("A": the price
-  // over the face value, "F": a percentage of the face value, else the price itself; the face
-  // value alone when the price is left out); the value rounded half up to 2 decimals, plus
-  // the units' accrued interest.
+  // The interface model's value of an order (it reads only the security's record).
   TFixed QuantityToValue(TRvsRecord* secRow, int64_t quantity, const TFixed& price,
-                         const QString& /*settleCode*/, TValueCalculationRule rule,
-                         TDateTime /*settleDate*/) const override {
-    if (!secRow)
-      return TFixed();
-    const TSecuritiesTable securities(Store(), nullptr, true);
-    const TFixed units = TFixed(quantity) * securities.LotSize(secRow);
-    auto number = [secRow](const char* name, TFixed fallback) {
-      TRvsColumn* column = secRow->Table()->Columns()->FindColumn(QString::fromLatin1(name));
-      return column && !secRow->GetIsNullC(column) ? VarToFixed(secRow->GetDataC(column))
-                                                   : fallback;
-    };
-    TRvsColumn* basisColumn = secRow->Table()->Columns()->FindColumn(QStringLiteral("QUOTEBASIS"));
-    const QString basis = basisColumn ? VarToStr(secRow->GetDataC(basisColumn)) : QString();
-    const TFixed face = number("FACEVALUE", TFixed(1));
-    const TFixed quoted = rule == vcrExcludePrice ? TFixed(1) : price;
-    TFixed perUnit = quoted;
-    if (basis == QLatin1String("A") && !FixedIsZero(face))
-      perUnit = rule == vcrExcludePrice ? face : DivideFixed(quoted, face, 18, rmHalfUp);
-    else if (basis == QLatin1String("F"))
-      perUnit = DivideFixed(face * quoted, TFixed(100), 18, rmHalfUp);
-    else if (rule == vcrExcludePrice && basisColumn)
-      perUnit = face;
-    const TFixed value = RescaleFixed(units * perUnit, 2, rmHalfUp);
-    return value + RescaleFixed(units * number("ACCRUEDINT", TFixed()), 2, rmHalfUp);
+                         const QString& settleCode, TValueCalculationRule rule,
+                         TDateTime settleDate) const override {
+    return TTarvoIface::QuantityToValue(secRow, quantity, price, settleDate, settleCode, rule);
   }
   TRvsTable* FindTable(const QString& name) const override {
     TRvsStore* store = Store();

@@ -225,7 +225,7 @@ bool TdlgBaseKQ::CheckMinStep(TTransNumberEdit* edit, TRvsRecord* security, bool
   const TSecuritiesTable securities(nullptr, static_cast<TRvsTable*>(security->Table()), true);
   const int decimals = securities.Decimals(security);
   if (::CheckMinStep(View() ? View()->Window() : nullptr, edit->FixedValue(), edit->IncrementBase,
-                     securities.MinStep(security, official), decimals))
+                     securities.MinStepFixed(security, official), decimals))
     return true;
   if (View() && edit->CanFocus())
     View()->FocusControl(edit);

@@ -286,6 +286,14 @@ void TdlgBaseTransaction::SetActiveControl(TTransControl* control) {
   fActiveControl = control;
   if (fView && control)
     fView->FocusControl(control);
+  emit ActiveControlChanged();
+}
+
+void TdlgBaseTransaction::ControlFocused(TTransControl* control) {
+  if (control == fActiveControl)
+    return;
+  fActiveControl = control;
+  emit ActiveControlChanged();
 }
 
 // ---- virtual operations -----------------------------------------------------------------

@@ -218,6 +218,9 @@ class TdlgBaseTransaction : public TTransControl,
   void SetCaption(const QString& value) { TTransControl::SetCaption(value); }
   TTransControl* ActiveControl() const { return fActiveControl; }
   void SetActiveControl(TTransControl* control);
+  // The view's focus moved to `control` (null: to none of the dialog's controls): the active
+  // control follows without the view being told to focus it again.
+  void ControlFocused(TTransControl* control);
   // The begin/end depth.
   int TransactionDepth() const { return fTransactionCount; }
 
@@ -358,6 +361,8 @@ class TdlgBaseTransaction : public TTransControl,
 
  signals:
   void ModalResultChanged();
+  // The active control changed (SetActiveControl, ControlFocused).
+  void ActiveControlChanged();
 
  protected:
   // Builds the controls: the frames, then Ok and Cancel (the base adds those two).

@@ -112,6 +112,13 @@ void TTransEdit::SetText(const QString& value) {
   NotifyValueChanged();
 }
 
+void TTransEdit::SetPrompt(const QString& value) {
+  if (value == fPrompt)
+    return;
+  fPrompt = value;
+  NotifyChanged();
+}
+
 void TTransEdit::SetReadOnly(bool value) {
   if (value == fReadOnly)
     return;

@@ -129,6 +129,9 @@ class TTransEdit : public TTransControl {
   void SetReadOnly(bool value);
   int MaxLength = 0;
   bool ReadOnlyEdit() const override { return fReadOnly; }
+  // The greyed text an empty edit shows (a suggested value); never the edit's value.
+  const QString& Prompt() const { return fPrompt; }
+  void SetPrompt(const QString& value);
   // Tells of a value change without one (the edit's change event).
   void FireChange() { NotifyValueChanged(); }
 
@@ -139,6 +142,7 @@ class TTransEdit : public TTransControl {
  private:
   QString fText;
   bool fReadOnly = false;
+  QString fPrompt;
 };
 
 // A number edit: its value is exact (a decimal), a float, or none (the edit is empty or its

@@ -156,6 +156,16 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
     updater->RegisterClient(this);
   SetFillColor(*this, fModel.FillColor());
   qApp->installEventFilter(this);
+  // The model's active control follows the focus inside the window.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (!now || now->window() != this)
+      return;
+    TTransControl* focused = nullptr;
+    for (const auto& [control, widget] : fWidgets)
+      if (widget == now)
+        focused = const_cast<TTransControl*>(control);
+    TdlgBaseTransaction::Guarded([&] { fModel.ControlFocused(focused); });
+  });
   // A window that goes first (its popup parent closing) takes a non-modal model along.
   connect(this, &QObject::destroyed, &model, [&model] { model.FormClosed(); });
 }
@@ -267,6 +277,7 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
     if (line->text() != edit->Text())
       line->setText(edit->Text());
     line->setReadOnly(edit->ReadOnly());
+    line->setPlaceholderText(edit->Prompt());
   } else if (auto* check = dynamic_cast<TTransCheckBox*>(control)) {
     static_cast<QCheckBox*>(widget)->setChecked(check->Checked());
     static_cast<QCheckBox*>(widget)->setText(check->Caption());

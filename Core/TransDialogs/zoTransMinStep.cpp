@@ -4,8 +4,6 @@
 #include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
-#include <cmath>
-
 namespace {
 
 // `value` x 10^decimals as a whole number, ties to even.
@@ -15,19 +13,20 @@ int64_t Scaled(const TFixed& value, int decimals) {
 
 } // namespace
 
-bool PriceOnMinStep(const TFixed& price, const TFixed& incrementBase, double step, int decimals) {
+bool PriceOnMinStep(const TFixed& price, const TFixed& incrementBase, const TFixed& step,
+                    int decimals) {
   if (decimals < 0 || decimals > 15)
     return true;
   const int64_t a = Scaled(price, decimals) - Scaled(incrementBase, decimals);
-  // The step comes from the security table as a double: scaled and rounded as the price is.
-  const int64_t s = int64_t(std::nearbyint(step * std::pow(10.0, decimals)));
+  // The exact step, scaled and rounded as the price is (0.025 at 2 decimals is 2).
+  const int64_t s = Scaled(step, decimals);
   if (s == 0)
     return true;
   return a % s == 0;
 }
 
 bool CheckMinStep(QObject* popupParent, const TFixed& price, const TFixed& incrementBase,
-                  double step, int decimals) {
+                  const TFixed& step, int decimals) {
   if (PriceOnMinStep(price, incrementBase, step, decimals))
     return true;
   const QString question = Translator().Translate(
@@ -37,7 +36,7 @@ bool CheckMinStep(QObject* popupParent, const TFixed& price, const TFixed& incre
       Translator().Translate(u"Consts", u"MinStepMismatchT",
                              QStringLiteral("The value must be a multiple of the minimum price "
                                             "change step: %s")),
-      QString::number(step, 'f', decimals));
+      FixedToStr(RescaleFixed(step, int16_t(decimals), rmHalfUp)));
   return ShowTaskDialog(popupParent, question, zoConfirmation, {mrYes, mrNo}, 0, mrNo, nullptr,
                         text) == mrYes;
 }

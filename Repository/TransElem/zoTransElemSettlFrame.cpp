@@ -225,6 +225,10 @@ bool TfrmTransElemSettleCode::CheckValueSet(TRvsRecord* record) const {
   return accept && TfrmBaseTransElem::CheckValueSet(record);
 }
 
+QString TfrmTransElemSettleCode::ChosenSettleCode() const {
+  return fCombo->EditText().trimmed();
+}
+
 TDateTime TfrmTransElemSettleCode::SettleDate() const {
   TRvsRecord* row = fCombo->CurrentRow();
   if (!row || !row->Table()->Columns()->FindColumn(QStringLiteral("SETTLEDATE")))

@@ -26,6 +26,7 @@
 
 #include "Core/TransDialogs/zoBaseTransElem.h"
 #include "Core/Validation/zoSettleCodes.h"
+#include "Repository/TransElem/zoTransElemLinks.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 
 #include <QPointer>
@@ -76,7 +77,7 @@ enum TSettleCodeOption : uint32_t {
   scoAcceptAllUndefined = 1u << 1, // every code of the value set when the security has none
 };
 
-class TfrmTransElemSettleCode : public TfrmBaseTransElem {
+class TfrmTransElemSettleCode : public TfrmBaseTransElem, public ITransSettleCodeSource {
   Q_OBJECT
 
  public:
@@ -98,6 +99,8 @@ class TfrmTransElemSettleCode : public TfrmBaseTransElem {
   // The settle-code service the frame asks (null before the frame is initialised or without
   // a session).
   ISecSettleCodes* Service() const { return fService.get(); }
+  // ITransSettleCodeSource: the chosen code (free text: the text typed).
+  QString ChosenSettleCode() const override;
   // The date of the chosen code in the service's table, or 0.
   TDateTime SettleDate() const;
 

@@ -40,9 +40,9 @@ void TfrmTransElemDiscount::DisplayParams(TRvsParams* params) {
 
 void TfrmTransElemDiscount::GatherParams(TRvsParams* params) {
   TfrmBaseTransElem::GatherParams(params);
-  for (const auto& [edit, name] : {std::pair{fStart, fStartDiscountParamName},
-                                   std::pair{fLower, fLowerDiscountParamName},
-                                   std::pair{fUpper, fUpperDiscountParamName}})
+  for (const auto& [edit, name] :
+       {std::pair{fStart, fStartDiscountParamName}, std::pair{fLower, fLowerDiscountParamName},
+        std::pair{fUpper, fUpperDiscountParamName}})
     if (edit->Valid())
       params->Put(name, edit->Value());
 }

@@ -19,7 +19,8 @@ TfrmTransElemWaPrice::TfrmTransElemWaPrice(TTransControl* parent, const QString&
     : TfrmBaseTransElem(parent, name) {
   fWaPriceText = Add<TTransButton>(QStringLiteral("lbWaPrice"), QStringLiteral("-"));
   fWaPriceText->TabStop = false;
-  fStrWaPriceHint = QStringLiteral("Weighted average price\r\nClick to fill Price field with this value");
+  fStrWaPriceHint =
+      QStringLiteral("Weighted average price\r\nClick to fill Price field with this value");
   fWaPriceText->Hint = fStrWaPriceHint;
   fWaPrice = Add<TTransCheckBox>(QStringLiteral("WaPrice"));
   fWaPrice->SetCaption(QStringLiteral("By WA price"));

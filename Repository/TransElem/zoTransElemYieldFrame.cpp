@@ -269,8 +269,10 @@ bool TfrmTransElemYield::Answer(TDirection direction, const TFixed& value, TDate
     return false;
   const QString board = VarToStr(security->GetDataN(QStringLiteral("SECBOARD")));
   const QString code = VarToStr(security->GetDataN(QStringLiteral("SECCODE")));
-  const QString given = direction == ydFromPrice ? QStringLiteral("PRICE") : QStringLiteral("YIELD");
-  const QString wanted = direction == ydFromPrice ? QStringLiteral("YIELD") : QStringLiteral("PRICE");
+  const QString given =
+      direction == ydFromPrice ? QStringLiteral("PRICE") : QStringLiteral("YIELD");
+  const QString wanted =
+      direction == ydFromPrice ? QStringLiteral("YIELD") : QStringLiteral("PRICE");
   TRvsTableColumnList* columns = fYieldTable->Columns();
   if (!columns->FindColumn(given) || !columns->FindColumn(wanted) ||
       !columns->FindColumn(QStringLiteral("SECCODE")))
@@ -280,7 +282,8 @@ bool TfrmTransElemYield::Answer(TDirection direction, const TFixed& value, TDate
     TRvsRecord* row = fYieldTable->Records()->Records(i);
     if (VarToStr(row->GetDataN(QStringLiteral("SECBOARD"))) != board ||
         VarToStr(row->GetDataN(QStringLiteral("SECCODE"))) != code ||
-        (dated && settleDate.Value != 0 && !SameDay(row->GetDataN(QStringLiteral("TRADEDATE")), settleDate)) ||
+        (dated && settleDate.Value != 0 &&
+         !SameDay(row->GetDataN(QStringLiteral("TRADEDATE")), settleDate)) ||
         !SameValue(row->GetDataN(given), value) || VarIsEmptyOrNull(row->GetDataN(wanted)))
       continue;
     fLocked = true;
@@ -302,6 +305,7 @@ void TfrmTransElemYield::LoadDone(TTarvoJob* job) {
   if (!load || !load->Params())
     return;
   const bool fromPrice = load->Params()->Find(QStringLiteral("PRICE")) != nullptr;
-  const Variant value = load->Params()->Get(fromPrice ? QStringLiteral("PRICE") : QStringLiteral("YIELD"));
+  const Variant value =
+      load->Params()->Get(fromPrice ? QStringLiteral("PRICE") : QStringLiteral("YIELD"));
   Answer(fromPrice ? ydFromPrice : ydFromYield, VarToFixed(value), SettleDate());
 }

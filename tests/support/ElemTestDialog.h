@@ -2,8 +2,8 @@
 // A trading-engine dialog for tests of element frames: the test says which frames it holds.
 //
 //   tt_test::TFakeUlsoPort port;
-//   tt_test::TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemLifeTime>(); });
-//   auto dialog = tt_test::OpenElemDialog(meta, dmEnter, &store);
+//   tt_test::TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemLifeTime>(); });
+//   auto dialog = tt_test::OpenElemTest(meta, dmEnter, &store);
 //   auto* frame = dialog->FindFrame<TfrmTransElemLifeTime>();
 //
 // The dialog sends "ORDER" through the port; its frames are made before Ok and Cancel.
@@ -18,11 +18,11 @@ namespace tt_test {
 
 using TElemBuilder = std::function<void(TdlgBaseKQ& dialog)>;
 
-class TdlgTestElems : public TdlgBaseKQ {
+class TdlgElemTest : public TdlgBaseKQ {
  public:
-  TdlgTestElems(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store, TDialogMode mode,
-                TRvsMarketType market, IUlsoManager* manager, TValueSets* valueSets,
-                TElemBuilder builder)
+  TdlgElemTest(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store, TDialogMode mode,
+               TRvsMarketType market, IUlsoManager* manager, TValueSets* valueSets,
+               TElemBuilder builder)
       : TdlgBaseKQ(meta, owner, store, mode, market, manager, valueSets),
         fBuilder(std::move(builder)) {
     SetCaption(QStringLiteral("Enter order"));
@@ -39,10 +39,10 @@ class TdlgTestElems : public TdlgBaseKQ {
   TElemBuilder fBuilder;
 };
 
-class TTransElemMeta : public TKQDialogMeta {
+class TElemTestMeta : public TKQDialogMeta {
  public:
-  TTransElemMeta(IUlsoManager* port, TElemBuilder builder, TValueSets* valueSets = nullptr,
-                 QString className = QStringLiteral("TdlgTestElems"))
+  TElemTestMeta(IUlsoManager* port, TElemBuilder builder, TValueSets* valueSets = nullptr,
+                QString className = QStringLiteral("TdlgElemTest"))
       : fPort(port), fBuilder(std::move(builder)), fValueSets(valueSets),
         fClassName(std::move(className)) {
     // The program registers the exact decimal at start-up; the frames' values need it.
@@ -53,7 +53,7 @@ class TTransElemMeta : public TKQDialogMeta {
   bool IsModal(TDialogMode mode) const override { return Modal || mode != dmEnter; }
   TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
                                    TRvsMarketType market) const override {
-    return new TdlgTestElems(*this, owner, store, mode, market, fPort, fValueSets, fBuilder);
+    return new TdlgElemTest(*this, owner, store, mode, market, fPort, fValueSets, fBuilder);
   }
   // Headless tests keep every dialog modal, so none is reused.
   bool Modal = true;
@@ -67,10 +67,10 @@ class TTransElemMeta : public TKQDialogMeta {
   QString fClassName;
 };
 
-inline std::unique_ptr<TdlgTestElems> OpenElemDialog(const TTransElemMeta& meta, TDialogMode mode,
-                                                     TRvsStore* store = nullptr) {
-  return std::unique_ptr<TdlgTestElems>(
-      static_cast<TdlgTestElems*>(TdlgBaseTransaction::Create(meta, nullptr, store, mode)));
+inline std::unique_ptr<TdlgElemTest> OpenElemTest(const TElemTestMeta& meta, TDialogMode mode,
+                                                  TRvsStore* store = nullptr) {
+  return std::unique_ptr<TdlgElemTest>(
+      static_cast<TdlgElemTest*>(TdlgBaseTransaction::Create(meta, nullptr, store, mode)));
 }
 
 } // namespace tt_test

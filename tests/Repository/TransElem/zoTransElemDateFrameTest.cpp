@@ -11,16 +11,16 @@
 
 namespace {
 
-using tt_test::OpenElemDialog;
-using tt_test::TTransElemMeta;
+using tt_test::OpenElemTest;
+using tt_test::TElemTestMeta;
 
 TEST(DateElement, DefaultsToTheExchangesDateAndSendsWhileChecked) {
   tt_test::TFakeUlsoPort port;
   port.TradeDate = TDateTime(EncodeDate(2027, 1, 4).Value + EncodeTime(18, 30, 0, 0).Value);
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) {
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) {
     d.Add<TfrmTransElemDate>()->ParamName = QStringLiteral("SETTLEDATE");
   });
-  auto dialog = OpenElemDialog(meta, dmEnter);
+  auto dialog = OpenElemTest(meta, dmEnter);
   auto* frame = dialog->FindFrame<TfrmTransElemDate>();
   TRvsParams none;
   dialog->RestoreParams(&none);
@@ -52,13 +52,13 @@ TEST(DateElement, DefaultsToTheExchangesDateAndSendsWhileChecked) {
 TEST(DateElement, TheLabelStyleAlwaysSendsTheDateWithoutTime) {
   tt_test::TFakeUlsoPort port;
   port.TradeDate = TDateTime(EncodeDate(2027, 1, 4).Value + 0.75);
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) {
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) {
     auto* frame = d.Add<TfrmTransElemDate>();
     frame->ParamName = QStringLiteral("TRADEDATE");
     frame->DateLabelStyle = dlsLabel;
     frame->Check()->SetCaption(QStringLiteral("Trade date"));
   });
-  auto dialog = OpenElemDialog(meta, dmEnter);
+  auto dialog = OpenElemTest(meta, dmEnter);
   auto* frame = dialog->FindFrame<TfrmTransElemDate>();
   EXPECT_FALSE(frame->Check()->Visible());
   EXPECT_TRUE(frame->DateLabel()->Visible());
@@ -76,12 +76,12 @@ TEST(DateElement, TheLabelStyleAlwaysSendsTheDateWithoutTime) {
 
 TEST(DateElement, AHiddenFrameSendsNothingEvenAfterADisplay) {
   tt_test::TFakeUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) {
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) {
     auto* frame = d.Add<TfrmTransElemDate>();
     frame->ParamName = QStringLiteral("SETTLEDATE");
     frame->DateLabelStyle = dlsLabel;
   });
-  auto dialog = OpenElemDialog(meta, dmEnter);
+  auto dialog = OpenElemTest(meta, dmEnter);
   auto* frame = dialog->FindFrame<TfrmTransElemDate>();
   frame->HideAndAdjustRest();
   TRvsParams shown;

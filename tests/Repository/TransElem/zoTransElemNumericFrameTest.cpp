@@ -11,8 +11,8 @@
 
 namespace {
 
-using tt_test::OpenElemDialog;
-using tt_test::TTransElemMeta;
+using tt_test::OpenElemTest;
+using tt_test::TElemTestMeta;
 
 TfrmTransElemNumeric* AddValue(TdlgBaseKQ& d) {
   auto* frame = d.Add<TfrmTransElemNumeric>();
@@ -34,10 +34,10 @@ TEST(NumericElement, ZeroAndNullFlags) {
       {false, false, "x", nullptr},
   };
   tt_test::TFakeUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { AddValue(d); });
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { AddValue(d); });
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.zeroAsNull << c.nullAsZero << " '" << c.typed << "'");
-    auto dialog = OpenElemDialog(meta, dmEnter);
+    auto dialog = OpenElemTest(meta, dmEnter);
     auto* frame = dialog->FindFrame<TfrmTransElemNumeric>();
     frame->SaveZeroAsNull = c.zeroAsNull;
     frame->SaveNullAsZero = c.nullAsZero;
@@ -56,8 +56,8 @@ TEST(NumericElement, ZeroAndNullFlags) {
 
 TEST(NumericElement, ValueFormsAndTheStoredZero) {
   tt_test::TFakeUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { AddValue(d); });
-  auto dialog = OpenElemDialog(meta, dmEnter);
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { AddValue(d); });
+  auto dialog = OpenElemTest(meta, dmEnter);
   auto* frame = dialog->FindFrame<TfrmTransElemNumeric>();
   frame->Numeric()->SetText(QStringLiteral("12.75"));
   struct Case {
@@ -104,10 +104,10 @@ TEST(NumericElement, RequireValueDecidesOk) {
       {rvNotNullOrZero, "0", false, true},
   };
   tt_test::TFakeUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { AddValue(d); });
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { AddValue(d); });
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.require << " '" << c.typed << "' " << c.enabled);
-    auto dialog = OpenElemDialog(meta, dmEnter);
+    auto dialog = OpenElemTest(meta, dmEnter);
     auto* frame = dialog->FindFrame<TfrmTransElemNumeric>();
     frame->RequireValue = c.require;
     frame->Numeric()->SetText(QString::fromLatin1(c.typed));

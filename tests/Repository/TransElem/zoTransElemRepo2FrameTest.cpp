@@ -18,8 +18,8 @@
 
 namespace {
 
-using tt_test::OpenElemDialog;
-using tt_test::TTransElemMeta;
+using tt_test::OpenElemTest;
+using tt_test::TElemTestMeta;
 
 struct TRepoStore {
   TRvsStore store{QStringLiteral("IFACE")};
@@ -53,17 +53,17 @@ struct TRepoStore {
 struct TRepoDialog {
   TRepoStore data;
   tt_test::TLoadingUlsoPort port;
-  TTransElemMeta meta{&port, [](TdlgBaseKQ& d) {
-                        d.Add<TfrmTransElemSettleCode>();
-                        d.Add<TfrmTransElemRepo2>();
-                      }};
-  std::unique_ptr<tt_test::TdlgTestElems> dialog;
+  TElemTestMeta meta{&port, [](TdlgBaseKQ& d) {
+                       d.Add<TfrmTransElemSettleCode>();
+                       d.Add<TfrmTransElemRepo2>();
+                     }};
+  std::unique_ptr<tt_test::TdlgElemTest> dialog;
   TfrmTransElemRepo2* repo = nullptr;
   TfrmTransElemSettleCode* settle = nullptr;
 
   explicit TRepoDialog(uint32_t methods = 0) {
     port.OrderMethods[QStringLiteral("EQRP")] = methods;
-    dialog = OpenElemDialog(meta, dmEnter, &data.store);
+    dialog = OpenElemTest(meta, dmEnter, &data.store);
     repo = dialog->FindFrame<TfrmTransElemRepo2>();
     settle = dialog->FindFrame<TfrmTransElemSettleCode>();
     dialog->BoardChanged(data.boards.At(0));
@@ -193,11 +193,11 @@ TEST(Repo2Element, WhatGoesOutAndWhatOkNeeds) {
 TEST(RepoRatePriceAndValueElements, ShowGatherAndRequire) {
   TRepoStore data;
   tt_test::TLoadingUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) {
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) {
     d.Add<TfrmTransElemRepoRatePrice>();
     d.Add<TfrmTransElemRepoValue>()->RequireValue = rvNotNullOrZero;
   });
-  auto dialog = OpenElemDialog(meta, dmEnter, &data.store);
+  auto dialog = OpenElemTest(meta, dmEnter, &data.store);
   dialog->SecurityChanged(data.securities.At(0));
   auto* ratePrice = dialog->FindFrame<TfrmTransElemRepoRatePrice>();
   auto* value = dialog->FindFrame<TfrmTransElemRepoValue>();

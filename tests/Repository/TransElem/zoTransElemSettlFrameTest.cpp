@@ -17,8 +17,8 @@
 
 namespace {
 
-using tt_test::OpenElemDialog;
-using tt_test::TTransElemMeta;
+using tt_test::OpenElemTest;
+using tt_test::TElemTestMeta;
 
 // SETTLECODES T0, T1, T0T1; securities USD (own codes T1 and the transfer code T0) and EUR
 // (none); SEC_SETTLECODE starts empty: the trading system has told nothing yet.
@@ -60,8 +60,8 @@ QStringList Offered(TdlgBaseKQ& dialog) {
 TEST(SettleCodeElement, TheOfferFollowsWhatTheServiceKnowsOfTheSecurity) {
   TSettleStore data;
   tt_test::TLoadingUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemSettleCode>(); });
-  auto dialog = OpenElemDialog(meta, dmEnter, &data.store);
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemSettleCode>(); });
+  auto dialog = OpenElemTest(meta, dmEnter, &data.store);
   EXPECT_TRUE(port.Loaded.contains(QStringLiteral("SETTLECODES")));
   EXPECT_TRUE(Frame(*dialog)->Options & scoNoRepoFrame);
   // Nothing chosen: no security, no codes of it.
@@ -100,10 +100,10 @@ TEST(SettleCodeElement, TheOfferFollowsWhatTheServiceKnowsOfTheSecurity) {
 TEST(SettleCodeElement, UndefinedCodesWithTheAcceptAllOptionOfferTheValueSet) {
   TSettleStore data;
   tt_test::TLoadingUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) {
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) {
     d.Add<TfrmTransElemSettleCode>()->Options = scoAcceptAllUndefined;
   });
-  auto dialog = OpenElemDialog(meta, dmEnter, &data.store);
+  auto dialog = OpenElemTest(meta, dmEnter, &data.store);
   dialog->BoardChanged(data.boards.At(0));
   dialog->SecurityChanged(data.securities.At(1));
   port.FinishLoad(port.LastLoadOf(QStringLiteral("SEC_SETTLECODE")), true);
@@ -122,9 +122,9 @@ TEST(SettleCodeElement, TheValueSetsDefaultAndAShownCodeJoiningTheList) {
   set->SetDefault(QStringLiteral("CETS"), Variant(QStringLiteral("T1")));
   int changes = 0;
   sets.OnChange = [&](TValueSets*) { ++changes; };
-  const TTransElemMeta meta(
+  const TElemTestMeta meta(
       &port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemSettleCode>(); }, &sets);
-  auto dialog = OpenElemDialog(meta, dmEnter, &data.store);
+  auto dialog = OpenElemTest(meta, dmEnter, &data.store);
   dialog->BoardChanged(data.boards.At(0));
   // While the security's own codes are not known, the board's list narrows SETTLECODES.
   dialog->SecurityChanged(data.securities.At(0));
@@ -149,11 +149,11 @@ TEST(SettleCodeElement, TheValueSetsDefaultAndAShownCodeJoiningTheList) {
 TEST(SettleCodeElement, PacketEntriesTakeFreeTextAndAcceptIsDisabled) {
   TSettleStore data;
   tt_test::TLoadingUlsoPort port;
-  const TTransElemMeta meta(
+  const TElemTestMeta meta(
       &port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemSettleCode>()->RequireValue = rvNotNull; });
   for (const TDialogMode mode : {dmPacket, dmAccept, dmEnter}) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
-    auto dialog = OpenElemDialog(meta, mode, &data.store);
+    auto dialog = OpenElemTest(meta, mode, &data.store);
     EXPECT_EQ(Frame(*dialog)->Enabled(), mode != dmAccept);
     EXPECT_FALSE(dialog->InputAccepted());
     TRvsParams shown;
@@ -176,8 +176,8 @@ TEST(SettleCodeElement, TheQueryButtonRestoresTheCodeOrWarns) {
   data.UsdCodes();
   data.secCodes.Row({"CETS", "USD", "T0T1", Variant(EncodeDate(2027, 1, 4)), "N"});
   tt_test::TLoadingUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemSettleCode>(); });
-  auto dialog = OpenElemDialog(meta, dmEnter, &data.store);
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemSettleCode>(); });
+  auto dialog = OpenElemTest(meta, dmEnter, &data.store);
   dialog->BoardChanged(data.boards.At(0));
   dialog->SecurityChanged(data.securities.At(0));
   EXPECT_EQ(Offered(*dialog), QStringList({"T0T1", "T1"}));
@@ -206,8 +206,8 @@ TEST(SettleCodeElement, TheQueryButtonRestoresTheCodeOrWarns) {
 TEST(SettleCodeElement, AnAnswerForADialogThatHasGoneIsDropped) {
   TSettleStore data;
   tt_test::TLoadingUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemSettleCode>(); });
-  auto dialog = OpenElemDialog(meta, dmEnter, &data.store);
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemSettleCode>(); });
+  auto dialog = OpenElemTest(meta, dmEnter, &data.store);
   dialog->BoardChanged(data.boards.At(0));
   dialog->SecurityChanged(data.securities.At(0));
   const int load = port.LastLoadOf(QStringLiteral("SEC_SETTLECODE"));
@@ -223,8 +223,8 @@ TEST(SettleCodeElement, TheAFrameShowsTheSettlementDateOfTheChosenCode) {
   TSettleStore data;
   data.UsdCodes();
   tt_test::TLoadingUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemSettleCodeA>(); });
-  auto dialog = OpenElemDialog(meta, dmEnter, &data.store);
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemSettleCodeA>(); });
+  auto dialog = OpenElemTest(meta, dmEnter, &data.store);
   auto* frame = dialog->FindFrame<TfrmTransElemSettleCodeA>();
   dialog->BoardChanged(data.boards.At(0));
   dialog->SecurityChanged(data.securities.At(0));

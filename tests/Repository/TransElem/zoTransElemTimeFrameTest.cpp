@@ -15,8 +15,8 @@
 
 namespace {
 
-using tt_test::OpenElemDialog;
-using tt_test::TTransElemMeta;
+using tt_test::OpenElemTest;
+using tt_test::TElemTestMeta;
 
 TDateTime At(int hour, int minute, int second) {
   return TDateTime(EncodeDate(2027, 1, 2).Value + EncodeTime(hour, minute, second, 0).Value);
@@ -29,10 +29,10 @@ QString TimeText(const Variant& value) {
 TEST(TimeElement, TheBoxDecidesWhatIsSentAndDisplayLeavesTheTimeAlone) {
   tt_test::TFakeUlsoPort port;
   port.TradeDate = At(15, 20, 30);
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) {
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) {
     d.Add<TfrmTransElemTime>()->ParamName = QStringLiteral("STARTTIME");
   });
-  auto dialog = OpenElemDialog(meta, dmEnter);
+  auto dialog = OpenElemTest(meta, dmEnter);
   auto* frame = dialog->FindFrame<TfrmTransElemTime>();
   ASSERT_TRUE(frame->Check()->Visible());
   EXPECT_FALSE(frame->TimeLabel()->Visible());
@@ -69,10 +69,10 @@ TEST(TimeElement, TheBoxDecidesWhatIsSentAndDisplayLeavesTheTimeAlone) {
 
 TEST(TimeElement, MillisecondsAreDroppedAndBadTextKeepsTheTime) {
   tt_test::TFakeUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) {
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) {
     d.Add<TfrmTransElemTime>()->ParamName = QStringLiteral("STARTTIME");
   });
-  auto dialog = OpenElemDialog(meta, dmEnter);
+  auto dialog = OpenElemTest(meta, dmEnter);
   auto* frame = dialog->FindFrame<TfrmTransElemTime>();
   TRvsParams shown;
   shown.Put(QStringLiteral("STARTTIME"),
@@ -106,8 +106,8 @@ TEST(ActivationTimeElement, CheckingTakesTheExchangesNextMinute) {
     TRvsStore store(QStringLiteral("IFACE"));
     tt_test::TFixtureTable boards(store, "BOARDS");
     boards.Chars("BOARDID", 4).Key("BOARDID").Row({"CETS"});
-    const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemActivationTime>(); });
-    auto dialog = OpenElemDialog(meta, dmEnter, &store);
+    const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemActivationTime>(); });
+    auto dialog = OpenElemTest(meta, dmEnter, &store);
     auto* frame = dialog->FindFrame<TfrmTransElemActivationTime>();
     dialog->BoardChanged(boards.At(0));
     ASSERT_TRUE(frame->Enabled());
@@ -142,8 +142,8 @@ TEST(ActivationTimeElement, DisabledInAmendAndWithoutBoardBit26) {
     TRvsStore store(QStringLiteral("IFACE"));
     tt_test::TFixtureTable boards(store, "BOARDS");
     boards.Chars("BOARDID", 4).Key("BOARDID").Row({"CETS"});
-    const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemActivationTime>(); });
-    auto dialog = OpenElemDialog(meta, c.mode, &store);
+    const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemActivationTime>(); });
+    auto dialog = OpenElemTest(meta, c.mode, &store);
     auto* frame = dialog->FindFrame<TfrmTransElemActivationTime>();
     // Before any board the mask is 0.
     EXPECT_FALSE(frame->Enabled());
@@ -162,8 +162,8 @@ TEST(ActivationTimeElement, DisabledInAmendAndWithoutBoardBit26) {
 
 TEST(LifeTimeElement, SecondsBothWaysAndNothingAtZero) {
   tt_test::TFakeUlsoPort port;
-  const TTransElemMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemLifeTime>(); });
-  auto dialog = OpenElemDialog(meta, dmEnter);
+  const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemLifeTime>(); });
+  auto dialog = OpenElemTest(meta, dmEnter);
   auto* frame = dialog->FindFrame<TfrmTransElemLifeTime>();
   EXPECT_FALSE(frame->Check()->Visible());
   EXPECT_TRUE(frame->TimeLabel()->Visible());

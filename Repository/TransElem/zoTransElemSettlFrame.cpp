@@ -141,7 +141,8 @@ TfrmTransElemSettleCode::TfrmTransElemSettleCode(TTransControl* parent, const QS
   fSettleCodeLabel->SetCaption(QStringLiteral("Settlement code:"));
   fCombo = Add<TTransCodeCombo>(QStringLiteral("lcSettleCode"));
   fCombo->KeyField = kSettleCode;
-  fQuery = Add<TTransButton>(QStringLiteral("QuerySecSettleCodes"), QString());
+  // The image "Request" of the designed button stands as its text.
+  fQuery = Add<TTransButton>(QStringLiteral("QuerySecSettleCodes"), QStringLiteral("Request"));
   fQuery->Hint = QStringLiteral("Refresh valid settlement codes for chosen security");
   fQuery->TabStop = false;
   fQuery->SetEnabled(false);

@@ -58,8 +58,11 @@ TEST_F(TCondFixture, AConditionIsGatheredOnlyWhole) {
     const char* price;
     const char* condition; // null: nothing gathered
   };
-  const Case cases[] = {{0, "92.5", nullptr}, {2, "", nullptr}, {2, "abc", nullptr},
-                        {2, "92.5", ">"},     {3, "-1.25", "<"}};
+  const Case cases[] = {{0, "92.5", nullptr},
+                        {2, "", nullptr},
+                        {2, "abc", nullptr},
+                        {2, "92.5", ">"},
+                        {3, "-1.25", "<"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.relation << " " << c.price);
     cond->cbRelation()->SetItemIndex(c.relation);
@@ -112,8 +115,8 @@ TEST_F(TCondFixture, AGatheredConditionIsShownAgainAndAnOffStepPriceIsCleared) {
   cond->nePrice()->SetText(S("91.001"));
   third->Sec->lcSec()->SetKeyValue(Variant(S("USD000UTSTOM")));
   EXPECT_FALSE(cond->nePrice()->Valid());
-  data.secs.Table()->Upsert({"CETS", "USD000UTSTOM", "USDRUB_TOM", true, "T0", int32_t(2),
-                             0.001, Variant::Null(), "", Variant::Null(), "", "", ""});
+  data.secs.Table()->Upsert({"CETS", "USD000UTSTOM", "USDRUB_TOM", true, "T0", int32_t(2), 0.001,
+                             Variant::Null(), "", Variant::Null(), "", "", ""});
   third->Sec->lcSec()->ClearRow();
   cond->nePrice()->SetText(S("91.001"));
   third->Sec->lcSec()->SetKeyValue(Variant(S("USD000UTSTOM")));

@@ -4,11 +4,11 @@
 // 200 ms after the last edit, of the cache first, the answer filling the price without
 // starting the timers again, an answer after the dialog has gone; the discount limits.
 
+#include "Repository/TransElem/zoTransElemYieldFrame.h"
 #include "Repository/TransElem/zoTransElemDiscountFrame.h"
 #include "Repository/TransElem/zoTransElemMktLimitFrame.h"
 #include "Repository/TransElem/zoTransElemPriceFrame.h"
 #include "Repository/TransElem/zoTransElemWaPriceFrame.h"
-#include "Repository/TransElem/zoTransElemYieldFrame.h"
 
 #include "Core/Session/zoTarvoIface.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -48,8 +48,8 @@ struct TBondRig {
     securities.Chars("SECBOARD", 4).Chars("SECCODE", 12).Column("DECIMALS", dtInteger);
     securities.Chars("QUOTEBASIS", 1).Column("WAPRICE", dtFixed).Column("SETTLEDATE", dtDate);
     securities.Key("SECBOARD,SECCODE");
-    securities.Row({"TQOB", "BOND", 4, "F", VarFixedCreate(F("98.7654")),
-                    Variant(EncodeDate(2027, 1, 4))});
+    securities.Row(
+        {"TQOB", "BOND", 4, "F", VarFixedCreate(F("98.7654")), Variant(EncodeDate(2027, 1, 4))});
     securities.Row({"TQOB", "NOWA", 4, "F", Variant::Null(), Variant(EncodeDate(2027, 1, 4))});
     yields.Chars("SECBOARD", 4).Chars("SECCODE", 12).Column("TRADEDATE", dtDate);
     yields.Column("PRICE", dtFixed).Column("YIELD", dtFixed);
@@ -213,10 +213,10 @@ TEST(DiscountElement, LimitsKeepLowerStartUpper) {
     bool valid;
   };
   const Case cases[] = {
-      {"1", "2", "3", nullptr, true},    {"2", "2", "2", nullptr, true},
-      {"3", "2", "4", nullptr, false},   {"1", "5", "4", nullptr, false},
-      {"5", "", "4", nullptr, false},    {"1", "", "3", "4", false},
-      {"1", "", "3", "2", true},         {"", "-1", "", nullptr, true},
+      {"1", "2", "3", nullptr, true},  {"2", "2", "2", nullptr, true},
+      {"3", "2", "4", nullptr, false}, {"1", "5", "4", nullptr, false},
+      {"5", "", "4", nullptr, false},  {"1", "", "3", "4", false},
+      {"1", "", "3", "2", true},       {"", "-1", "", nullptr, true},
   };
   tt_test::TFakeUlsoPort port;
   const TElemTestMeta meta(&port, [](TdlgBaseKQ& d) { d.Add<TfrmTransElemDiscount>(); });

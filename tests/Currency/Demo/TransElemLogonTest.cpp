@@ -18,7 +18,9 @@
 #include "Platform/Ui/ActionUpdater.h"
 #include "Repository/TransElem/zoTransElemActivationTimeFrame.h"
 #include "Repository/TransElem/zoTransElemLifeTimeFrame.h"
+#include "Repository/TransElem/zoTransElemPriceFrame.h"
 #include "Repository/TransElem/zoTransElemSettlFrame.h"
+#include "Repository/TransElem/zoTransElemYieldFrame.h"
 #include "libraries/Rvs/Source/Data/RvsHelpers.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -28,6 +30,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -48,10 +51,9 @@ class TSettleDealMeta : public TElemTestMeta {
       : TElemTestMeta(
             port,
             [](TdlgBaseKQ& d) {
-              d.Add<TfrmTestFields>(S("frmDeal"),
-                                    QStringList{S("SECBOARD"), S("SECCODE"), S("BUYSELL"),
-                                                S("PRICE"), S("QUANTITY"), S("ACCOUNT"),
-                                                S("CPFIRMID")});
+              d.Add<TfrmTestFields>(
+                  S("frmDeal"), QStringList{S("SECBOARD"), S("SECCODE"), S("BUYSELL"), S("PRICE"),
+                                            S("QUANTITY"), S("ACCOUNT"), S("CPFIRMID")});
               d.Add<TfrmTransElemSettleCodeA>()->RequireValue = rvNotNull;
               d.Add<TfrmTransElemActivationTime>();
               d.Add<TfrmTransElemLifeTime>();
@@ -60,6 +62,22 @@ class TSettleDealMeta : public TElemTestMeta {
     Modal = false;
   }
   QString DefaultTransName() const override { return S("NEGDEAL"); }
+};
+
+// An order priced by yield: the price frame and the yield frame.
+class TYieldOrderMeta : public TElemTestMeta {
+ public:
+  explicit TYieldOrderMeta(IUlsoManager* port)
+      : TElemTestMeta(
+            port,
+            [](TdlgBaseKQ& d) {
+              d.Add<TfrmTestFields>(S("frmOrder"), QStringList{S("SECBOARD"), S("SECCODE")});
+              d.Add<TfrmTransElemPrice>();
+              d.Add<TfrmTransElemYield>();
+            },
+            nullptr, S("TdlgTestYieldOrder")) {
+    Modal = false;
+  }
 };
 
 TdlgElemTest* OpenDialog() {
@@ -151,7 +169,10 @@ TEST(TransElemLogon, TheChosenSettlementCodeReachesTheExchange) {
   ASSERT_NE(frame, nullptr);
   // The exchange's codes of the security arrive: T0 and T1, by date.
   ASSERT_TRUE(PumpUntil(
-      [&] { return frame->lcSettleCode()->Items() == QStringList({S("T0"), S("T1")}); }, 20000));
+      [&] {
+        return frame->lcSettleCode()->Items() == QStringList({S("T0"), S("T1")});
+      },
+      20000));
   EXPECT_TRUE(frame->QuerySecSettleCodes()->Enabled());
   EXPECT_FALSE(dialog->FindFrame<TfrmTransElemActivationTime>()->Enabled());
 
@@ -195,9 +216,11 @@ TEST(TransElemLogon, TheQueryButtonWarnsOfASecurityWithoutCodes) {
   auto* window = qobject_cast<TfmTransDialog*>(dialog->View()->Window());
   ASSERT_TRUE(window);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  ASSERT_TRUE(IdleUntil([&] { return frame->Service()->GetSettleCodesState(
-                                         dialog->CurrentSecRow()) == scNotDefined; },
-                        20000));
+  ASSERT_TRUE(IdleUntil(
+      [&] {
+        return frame->Service()->GetSettleCodesState(dialog->CurrentSecRow()) == scNotDefined;
+      },
+      20000));
   EXPECT_TRUE(frame->lcSettleCode()->Items().isEmpty());
   auto* query = qobject_cast<QAbstractButton*>(window->WidgetOf(frame->QuerySecSettleCodes()));
   ASSERT_TRUE(query);
@@ -205,6 +228,45 @@ TEST(TransElemLogon, TheQueryButtonWarnsOfASecurityWithoutCodes) {
   logon.dialogs.Answer(mrClose, S("No settlement codes defined for security."));
   QTest::mouseClick(query, Qt::LeftButton);
   EXPECT_TRUE(PumpUntil([&] { return logon.dialogs.Pending() == 0; }, 20000));
+  dialog->CancelClick();
+  EXPECT_TRUE(IdleUntil([&] { return dialog.isNull(); }, 5000));
+}
+
+TEST(TransElemLogon, AYieldTypedIsConvertedIntoThePriceByTheExchange) {
+  TLoggedOn logon;
+  ASSERT_TRUE(PumpUntil([&] { return logon.run.Online(); }, 60000));
+  TfmMain& core = logon.Core();
+  auto meta = std::make_shared<TYieldOrderMeta>(core.Ulso());
+  RegisterTransDialogClass(meta);
+  TRvsParams params;
+  params.Put(S("SECBOARD"), Variant(S("CETS")));
+  params.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
+  ASSERT_EQ(core.ShowTransactionDialog(S("TdlgTestYieldOrder"), &params), 15);
+  QPointer<TdlgElemTest> dialog = OpenDialog();
+  ASSERT_TRUE(dialog);
+  dialog->BoardChanged(Row(core, "BOARDS", {Variant(S("CETS"))}));
+  dialog->SecurityChanged(
+      Row(core, "SECURITIES", {Variant(S("CETS")), Variant(S("USD000UTSTOM"))}));
+  auto* yield = dialog->FindFrame<TfrmTransElemYield>();
+  TTransNumberEdit* price = dialog->FindFrame<TfrmTransElemPrice>()->EdPrice();
+  ASSERT_FALSE(yield->FrameDisabled());
+  auto* window = qobject_cast<TfmTransDialog*>(dialog->View()->Window());
+  ASSERT_TRUE(window);
+  auto* edit = qobject_cast<QLineEdit*>(window->WidgetOf(yield->edYield()));
+  ASSERT_TRUE(edit);
+  QTest::keyClicks(edit, S("5"));
+  // 200 ms later the exchange is asked; its answer: 100 / 1.05.
+  ASSERT_TRUE(PumpUntil([&] { return price->Valid(); }, 20000));
+  EXPECT_EQ(price->FixedValue(), StrToFixed(S("95.2381")));
+  EXPECT_EQ(yield->Requests(), 1);
+  TRvsParams gathered;
+  dialog->GatherParams(&gathered);
+  EXPECT_EQ(gathered.Get(S("PRICEYIELDENTERTYPE")).AsString(), S("Y"));
+  // The same yield again comes from the frame's cache.
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, S("5"));
+  yield->UpdateTimerFired();
+  EXPECT_EQ(yield->Requests(), 1);
   dialog->CancelClick();
   EXPECT_TRUE(IdleUntil([&] { return dialog.isNull(); }, 5000));
 }

@@ -1,5 +1,6 @@
 #include "Repository/TransElem/zoTransElemRepo2Frame.h"
 
+#include "Base/zoUtils.h"
 #include "Core/TransDialogs/zoBaseKQDialog.h"
 #include "Platform/Rtl/Format.h"
 #include "Repository/TransElem/zoTransElemSettlFrame.h"
@@ -235,8 +236,10 @@ void TfrmTransElemRepo2::RefreshInfo() {
   const auto shown = [](const QString& text) {
     return text.isEmpty() ? QStringLiteral("-") : text;
   };
-  fRepo2Info->SetCaption(Format(QStringLiteral("Buyback price: %s\r\nBuyback value: %s"),
-                                shown(BuybackPrice), shown(BuybackValue)));
+  // The template's CR LF becomes the LF that the labels break at.
+  fRepo2Info->SetCaption(
+      NormalizeText(Format(QStringLiteral("Buyback price: %s\r\nBuyback value: %s"),
+                           shown(BuybackPrice), shown(BuybackValue))));
   QString date;
   if (TRvsRecord* row = fTerm->CurrentRow();
       row && row->Table()->Columns()->FindColumn(QStringLiteral("SETTLEDATE2"))) {

@@ -68,7 +68,8 @@ void TTransCodeCombo::Reload() {
   if (TRvsView* view = fLink.View(); view && !KeyField.isEmpty())
     for (int i = 0; i < view->Count(); ++i) {
       const QString key = RowText(view->Records()->GetItem(i), KeyField);
-      if (!keys.contains(key))
+      // A row without a key (a code without REPO terms, say) offers nothing.
+      if (!key.isEmpty() && !keys.contains(key))
         keys << key;
     }
   SetItems(keys);

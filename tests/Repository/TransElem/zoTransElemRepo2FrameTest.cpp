@@ -94,7 +94,7 @@ TEST(Repo2Element, TermsOfTheSettlementCodeAndTheBadTermIcon) {
   EXPECT_FALSE(d.repo->BadRepoTerm());
   EXPECT_FALSE(d.repo->BadTermIcon()->Visible());
   EXPECT_EQ(d.repo->SettleDate2()->Caption(), QStringLiteral("Settlement date: 11.01.2027"));
-  EXPECT_EQ(d.repo->Repo2Info()->Caption(), QStringLiteral("Buyback price: -\r\nBuyback value: -"));
+  EXPECT_EQ(d.repo->Repo2Info()->Caption(), QStringLiteral("Buyback price: -\nBuyback value: -"));
 
   // An open REPO has its own terms.
   d.repo->SetOpenRepo(true);

@@ -45,6 +45,7 @@
 #include "Platform/Ui/Actions.h"
 #include "Platform/Ui/Application.h"
 #include "Platform/Ui/ExceptionReport.h"
+#include "Repository/TransElem/zoTransElemViews.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
@@ -166,6 +167,7 @@ void StartCurrencyEdition() {
   RegisterCurrencyCatalogues();
   // The dialogs the commands open by class name; the transaction dialogs' windows.
   InstallTransDialogViews();
+  InstallTransElemViews();
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes...").

@@ -28,6 +28,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
+#include <QComboBox>
 #include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -107,9 +108,17 @@ TEST(TransElemShot, TheFramesOfADealOnTheExchange) {
   EXPECT_TRUE(repo->BadRepoRate());
   auto* window = qobject_cast<TfmTransDialog*>(dialog->View()->Window());
   ASSERT_TRUE(window);
+  // The REPO term is typed: its combo takes text and shows the term displayed.
+  auto* term = qobject_cast<QComboBox*>(window->WidgetOf(repo->lcTerm()));
+  ASSERT_TRUE(term);
+  EXPECT_TRUE(term->isEditable());
+  EXPECT_EQ(term->currentText(), S("7"));
+  term->setEditText(S("14"));
+  EXPECT_EQ(repo->lcTerm()->EditText(), S("14"));
+  term->setEditText(S("7"));
   const QImage shot = Screenshot(*window, S("transelem-frames"));
   EXPECT_FALSE(shot.isNull());
-  EXPECT_FALSE(window->WidgetOf(dialog->FindFrame<TfrmTransElemActivationTime>()->Check())
-                   ->isEnabled());
+  EXPECT_FALSE(
+      window->WidgetOf(dialog->FindFrame<TfrmTransElemActivationTime>()->Check())->isEnabled());
   dialog->CancelClick();
 }

@@ -314,8 +314,16 @@ void TfrmTransElemSettleCode::SecurityOrBoardChanged() {
 }
 
 void TfrmTransElemSettleCode::Listen(TRvsRecord* security) {
-  if (fService)
-    fService->RequestSettleCodes(security, MakeInterface<TObserver>(this));
+  if (!fService || !security)
+    return;
+  // One listener per outstanding request of the security: a board and a security change
+  // together would otherwise be answered twice.
+  const QString key = RowText(security, QStringLiteral("SECBOARD")) + u'\t' +
+                      RowText(security, QStringLiteral("SECCODE"));
+  if (key == fListeningTo)
+    return;
+  if (fService->RequestSettleCodes(security, MakeInterface<TObserver>(this)) == scLoading)
+    fListeningTo = key;
 }
 
 void TfrmTransElemSettleCode::ValueSetChanged(bool used, const std::vector<TValueSetType>& kinds) {
@@ -386,11 +394,15 @@ void TfrmTransElemSettleCode::QuerySecSettleCodesClick() {
   fSettleCodeReload = true;
   fSettleCodeValue = fCombo->KeyValue();
   fService->ReloadSettleCodes(security);
+  fListeningTo.clear();
   Listen(security);
 }
 
 void TfrmTransElemSettleCode::SettleCodesLoaded(bool rebuild, TRvsParams* params) {
   TdlgBaseKQ* dialog = Dialog();
+  if (params && fListeningTo == VarToStr(params->Get(QStringLiteral("SECBOARD"))) + u'\t' +
+                                    VarToStr(params->Get(QStringLiteral("SECCODE"))))
+    fListeningTo.clear();
   if (!params || VarToStr(params->Get(QStringLiteral("SECBOARD"))) != dialog->EffectiveBoard() ||
       VarToStr(params->Get(QStringLiteral("SECCODE"))) != dialog->EffectiveSec())
     return;

@@ -147,6 +147,8 @@ class TfrmTransElemSettleCode : public TfrmBaseTransElem, public ITransSettleCod
   TRvsView* fSettleCodesView = nullptr;
   TRvsView* fSecStlCodesView = nullptr;
   TAcceptMode fAcceptMode = amValueSet;
+  // Board and security of the request the frame listens to ("" when none is outstanding).
+  QString fListeningTo;
 };
 
 class TfrmTransElemSettleCodeA : public TfrmTransElemSettleCode {

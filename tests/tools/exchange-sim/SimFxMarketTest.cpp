@@ -964,6 +964,7 @@ TEST(FxStructure, TheNegdealBookLosesDealsThatAreNoLongerActive) {
 
 TEST(FxStructure, YieldAnswersThePriceOrTheYieldAskedFor) {
   exsim::Market market(Trade());
+  market.AddEngine(Clearing());
   market.LoadFile(ExchangeSim::DataDir() + "/fx.market");
   const exsim::Message& yield = *Trade().FindTable("YIELD");
   const int index = market.Iface().TableIndex("YIELD");

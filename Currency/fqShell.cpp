@@ -49,6 +49,7 @@
 #include "Platform/Ui/ExceptionReport.h"
 #include "Repository/TransElem/zoTransElemFramesView.h"
 #include "Repository/TransElem/zoTransElemSecFrame.h"
+#include "Repository/TransElem/zoTransElemViews.h"
 #include "Repository/TransElem/zoTransLookupComboView.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
@@ -173,6 +174,7 @@ void StartCurrencyEdition() {
   InstallTransDialogViews();
   InstallTransElemViews();
   AddTransLookupComboWidgets();
+  AddTransCodeComboWidgets();
   // A board or security combo of the transaction dialogs that lists a single row is disabled.
   SetSingleSecurityLookupEnabled(false);
   RegisterValueSetsDialogs();

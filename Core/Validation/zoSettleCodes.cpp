@@ -323,11 +323,16 @@ void TSecSettleCodes::OnLoadDone(TTarvoJob* job) {
   TRvsParams* params = load->Params();
   const QString key =
       SecurityKey(params->Get(QStringLiteral("SECBOARD")), params->Get(QStringLiteral("SECCODE")));
-  // Notify touches nothing of its object once it tells the observers, so an observer may
-  // make this entry go.
-  if (const auto requested = fRequestedSSC.constFind(key); requested != fRequestedSSC.cend())
-    requested.value()->Notify(load->Success(), params);
+  // Answered before the observers are told, so that one asking the state hears the answer;
+  // Notify touches nothing of its object once it tells them, so an observer may make this
+  // entry go (ask again, or forget the security).
   fAnsweredSSC.insert(key, true);
+  if (const auto requested = fRequestedSSC.constFind(key); requested != fRequestedSSC.cend()) {
+    // Held here: the observers may make the entry go while they are told.
+    std::shared_ptr<TSettleCodesObservers> observers;
+    observers = requested.value();
+    observers->Notify(load->Success(), params);
+  }
 }
 
 InterfacePtr<ISecSettleCodes> GetSecSettleCodes(IUlsoManager* manager, TRvsStore* store) {

@@ -5,6 +5,7 @@
 #include "tools/exchange-sim/SimWire.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -420,6 +421,8 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
   const Message& m = *table.message;
   if (m.attributes & kTableOrderBook)
     return CollectBook(params, cursor, out);
+  if (m.name == "YIELD")
+    AnswerYield(table, params);
 
   // Input fields that are also output fields filter the rows when given.
   std::vector<std::pair<size_t, std::string>> filters;
@@ -507,6 +510,32 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
   // A table cleared on every update that has lost its rows still counts as a change: the
   // caller sends a block without rows.
   return clearedOnUpdate && anyChanged && count == 0 ? -1 : count;
+}
+
+void Market::AnswerYield(Table& table, std::string_view params) {
+  const Message& m = *table.message;
+  const bool fromPrice = !ParamText(m, params, "PRICE").empty();
+  if (fromPrice == !ParamText(m, params, "YIELD").empty())
+    return;
+  // A bond repaid at 100 at the settlement date: yield = (100 / price - 1) x 100 and back,
+  // both to four decimals.
+  const double given = double(ParamNumber(m, params, fromPrice ? "PRICE" : "YIELD", 4)) / 1e4;
+  if (fromPrice ? given <= 0 : given <= -100)
+    return;
+  const double other = fromPrice ? (100.0 / given - 1.0) * 100.0 : 100.0 / (1.0 + given / 100.0);
+  const auto text = [](double value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.4f", value);
+    return std::string(buffer);
+  };
+  // The request's own values stay as they came, so that its filter finds the row.
+  const std::string calcType = ParamText(m, params, "CALCTYPE");
+  Upsert(table, {{"SECBOARD", ParamText(m, params, "SECBOARD")},
+                 {"SECCODE", ParamText(m, params, "SECCODE")},
+                 {"TRADEDATE", ParamText(m, params, "TRADEDATE")},
+                 {"CALCTYPE", calcType.empty() ? (fromPrice ? "P" : "Y") : calcType},
+                 {"PRICE", text(fromPrice ? given : other)},
+                 {"YIELD", text(fromPrice ? other : given)}});
 }
 
 int Market::CollectBook(std::string_view params, TableCursor& cursor, std::string& out) {

@@ -163,6 +163,9 @@ class Market {
   void TickClock();
   std::string BookKey(std::string_view board, std::string_view code) const;
   int CollectBook(std::string_view params, TableCursor& cursor, std::string& out);
+  // The price/yield conversion asked of YIELD: the row of the given price or yield, with the
+  // other computed, joins the table before its rows are collected.
+  void AnswerYield(Table& table, std::string_view params);
 
   TransactionReply PlaceOrder(const Message& trans, std::string_view params,
                               TransactionContext& context);

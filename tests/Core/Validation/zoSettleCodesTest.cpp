@@ -275,3 +275,27 @@ TEST(SecSettleCodes, WithoutTheTableNothingIsDefined) {
 }
 
 } // namespace
+
+// An observer that asks the state of the security it is told of.
+class TAskingObserver : public ISettleCodesObserver {
+ public:
+  explicit TAskingObserver(ISecSettleCodes* codes) : fCodes(codes) {}
+  void SettleCodesLoaded(bool, TRvsParams* params) override {
+    States.push_back(fCodes->GetSettleCodesState(params->Get(QStringLiteral("SECBOARD")),
+                                                 params->Get(QStringLiteral("SECCODE"))));
+  }
+  std::vector<TSettleCodesResult> States;
+
+ private:
+  ISecSettleCodes* fCodes;
+};
+
+TEST(SecSettleCodes, AnObserverToldOfAnAnswerHearsItWhenItAsks) {
+  TSettleStore data;
+  const auto codes = data.Codes();
+  const auto observer = MakeInterface<TAskingObserver>(codes.get());
+  EXPECT_EQ(codes->RequestSettleCodes(kBoard, kB, observer), scLoading);
+  data.facade.Finish(0, true);
+  // No rows came: while it is told, the security already has nothing defined.
+  EXPECT_EQ(observer->States, std::vector<TSettleCodesResult>{scNotDefined});
+}

@@ -961,3 +961,34 @@ TEST(FxStructure, TheNegdealBookLosesDealsThatAreNoLongerActive) {
   EXPECT_TRUE(rows.empty());
   EXPECT_EQ(market.CollectRows(index, filter, cursor, 0, rows), 0);
 }
+
+TEST(FxStructure, YieldAnswersThePriceOrTheYieldAskedFor) {
+  exsim::Market market(Trade());
+  market.AddEngine(Clearing());
+  market.LoadFile(ExchangeSim::DataDir() + "/fx.market");
+  const exsim::Message& yield = *Trade().FindTable("YIELD");
+  const int index = market.Iface().TableIndex("YIELD");
+  struct Case {
+    const char* given;
+    const char* value;
+    const char* wanted;
+    const char* answer;
+  };
+  const Case cases[] = {{"YIELD", "5", "PRICE", "95.2381"}, {"PRICE", "80", "YIELD", "25.0000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    const std::string params = Params(yield, {{"SECBOARD", "CETS"},
+                                              {"SECCODE", "USD000UTSTOM"},
+                                              {"TRADEDATE", "20270104"},
+                                              {c.given, c.value}});
+    exsim::TableCursor cursor;
+    std::string rows;
+    ASSERT_EQ(market.CollectRows(index, params, cursor, 0, rows), 1);
+    const exsim::Field& wanted = yield.output[size_t(yield.OutputIndex(c.wanted))];
+    EXPECT_NE(rows.find(exsim::FormatFieldText(wanted, c.answer)), std::string::npos);
+  }
+  // Neither given, or both: no answer.
+  exsim::TableCursor cursor;
+  std::string rows;
+  EXPECT_EQ(market.CollectRows(index, Params(yield, {{"SECCODE", "NONE"}}), cursor, 0, rows), 0);
+}

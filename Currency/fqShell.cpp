@@ -215,6 +215,8 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   windowSettings.AutoLogon = globals.AutoLogon;
   windowSettings.ConfirmQuit = globals.ConfirmQuit;
   windowSettings.SkipSplash = SkipSplash() || FindCmdLineSwitch(arguments, QStringLiteral("nss"));
+  windowSettings.NoSelectBoardsSwitch =
+      FindCmdLineSwitch(arguments, QStringLiteral("noselectboards"));
   windowSettings.Bounds = globals.Bounds;
   fCore->SetConnection(globals.Connections().Current());
   // The session's profile loads the start-up desktop; a first start offers these.

@@ -128,6 +128,8 @@ class TTransEdit : public TTransControl {
   bool ReadOnly() const { return fReadOnly; }
   void SetReadOnly(bool value);
   int MaxLength = 0;
+  // The text is a secret: the view hides it as it is typed.
+  bool Password = false;
   bool ReadOnlyEdit() const override { return fReadOnly; }
   // Tells of a value change without one (the edit's change event).
   void FireChange() { NotifyValueChanged(); }

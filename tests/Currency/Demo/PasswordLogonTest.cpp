@@ -61,7 +61,7 @@ class TStandardInput {
 void AnswerChangePassword(const QString& current, const QString& next) {
   QTimer::singleShot(20, [current, next] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != QLatin1String("dlgChangePwd")) {
+    if (!modal || modal->objectName() != QLatin1String("TdlgChangePwd")) {
       AnswerChangePassword(current, next);
       return;
     }
@@ -142,6 +142,7 @@ TEST(PasswordLogon, WrongPasswordRetriedAndChangedPasswordOnly) {
   ASSERT_NE(change, nullptr);
   ASSERT_TRUE(change->isEnabled());
   AnswerChangePassword(QStringLiteral("demo1"), QStringLiteral("demo9"));
+  dialogs.Answer(mrOk, QStringLiteral("Password is changed"));
   change->trigger();
   EXPECT_TRUE(run.Online());
   EXPECT_EQ(dialogs.Pending(), 0u);
@@ -157,8 +158,8 @@ TEST(PasswordLogon, WrongPasswordRetriedAndChangedPasswordOnly) {
   SessionEntry(view, QStringLiteral("&Login..."))->trigger();
   ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
   EXPECT_EQ(dialogs.Pending(), 0u);
-  ASSERT_GE(dialogs.Questions().size(), 3u);
-  const TTaskDialogRequest& refusal = dialogs.Questions()[1];
+  ASSERT_GE(dialogs.Questions().size(), 4u);
+  const TTaskDialogRequest& refusal = dialogs.Questions()[2];
   EXPECT_FALSE((refusal.MainInstruction + refusal.Text).contains(QStringLiteral("demo1")));
 
   // Nothing the run wrote holds either password, but the password file given to it.

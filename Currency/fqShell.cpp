@@ -15,6 +15,7 @@
 #include "Core/Filters/zoFilterDialogs.h"
 #include "Core/Logon/kqLogonDialog.h"
 #include "Core/Logon/kqLogonRules.h"
+#include "Core/Logon/zoUserPwdDialog.h"
 #include "Core/MainForm/Lang/zoCoreLanguagePacks.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/Plugins/zoPlugins.h"
@@ -26,7 +27,9 @@
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "Core/Session/zoTarvoIface.h"
 #include "Core/Session/zoUlso.h"
+#include "Core/TransDialogs/zoBaseTransDialog.h"
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
+#include "Core/TransDialogs/zoTransDialogClass.h"
 #include "Core/TransDialogs/zoTransDialogView.h"
 #include "Core/ValueSets/zoValueSets.h"
 #include "Core/ValueSets/zoValueSetsForm.h"
@@ -166,6 +169,9 @@ void StartCurrencyEdition() {
   RegisterCurrencyCatalogues();
   // The dialogs the commands open by class name; the transaction dialogs' windows.
   InstallTransDialogViews();
+  RegisterTransDialogClass(UserPwdDialogClass());
+  // The transaction dialogs that open without modality (none of the main window's is built).
+  RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes...").

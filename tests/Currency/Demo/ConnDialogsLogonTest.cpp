@@ -203,8 +203,13 @@ TEST(ConnDialogsLogon, ConnectionInformationFromItsCommandAndTheStatusPanels) {
   EXPECT_FALSE(info->ConnSetup()->isVisible());
   // The details: opened, filled and remembered for the next showing.
   EXPECT_TRUE(info->OptionsHidden());
+  EXPECT_FALSE(info->OptionsPanel()->isVisible());
+  const int hiddenHeight = info->height();
   QTest::mouseClick(info->OptionsButton(), Qt::LeftButton);
   EXPECT_FALSE(info->OptionsHidden());
+  // The panel of details opens under the status line and the window grows to hold it.
+  EXPECT_TRUE(info->OptionsPanel()->isVisible());
+  EXPECT_GT(info->height(), hiddenHeight);
   EXPECT_EQ(info->Detail("lbUserID")->text(), "MU0001");
   EXPECT_EQ(info->Detail("lbServerIp")->text(), "127.0.0.1");
   EXPECT_FALSE(info->Detail("lbDllVersion")->text().isEmpty());

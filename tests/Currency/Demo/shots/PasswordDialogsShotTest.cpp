@@ -63,7 +63,8 @@ TEST(DemoShots, PasswordDialogs) {
 
   QImage own;
   OnModal(QStringLiteral("TdlgChangePwd"), [&](QWidget& window) {
-    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("edOld")), QStringLiteral("demo1"));
+    QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("edOld")),
+                     QStringLiteral("demo1"));
     own = Screenshot(window, QStringLiteral("change-password"));
     window.findChild<QPushButton*>(QStringLiteral("Cancel"))->click();
   });

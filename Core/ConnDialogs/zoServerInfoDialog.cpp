@@ -1,5 +1,6 @@
 #include "Core/ConnDialogs/zoServerInfoDialog.h"
 
+#include "Base/zoAccessManager.h"
 #include "Base/zoKQSettings.h"
 #include "Core/ConnDialogs/zoConnInfoFrame.h"
 #include "Core/Session/zoJxt.h"
@@ -94,9 +95,10 @@ TdlgServerInfo::TdlgServerInfo(TUlsoManager* manager, QWidget* popupParent)
       fSessions->setTabText(int(i), sessions[i]->Name());
       fSessions->setTabData(int(i), QVariant::fromValue(static_cast<void*>(sessions[i])));
     }
-    // Without the clearing engine its session has no tab.
+    // Without the clearing engine one session has no tab: the clearing engine's, or the
+    // trading engine's when the application runs for the clearing market.
     if (!fManager->ClearingEnabled() && fSessions->count() > 1)
-      fSessions->removeTab(1);
+      fSessions->removeTab(HasMarket(SupportedMarkets(), mktClearing) ? 0 : 1);
   }
   connect(fSessions, &QTabBar::currentChanged, this, [this] { SessionsChange(); });
 

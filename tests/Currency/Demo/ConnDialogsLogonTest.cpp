@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TempFolder.h"
 
+#include "Base/zoAccessManager.h"
 #include "Core/ConnDialogs/zoCertInfoDialog.h"
 #include "Core/ConnDialogs/zoConnInfoFrame.h"
 #include "Core/ConnDialogs/zoSelectBoardsForm.h"
@@ -242,6 +243,36 @@ TEST(ConnDialogsLogon, ConnectionInformationFromItsCommandAndTheStatusPanels) {
   info->Sessions()->setCurrentIndex(0);
   ASSERT_TRUE(failure->Execute());
   EXPECT_EQ(info->Client(), clearing);
+}
+
+// Without the clearing engine in use the information window leaves one session's tab out: the
+// clearing engine's, or the trading engine's when the application runs for the clearing
+// market.
+TEST(ConnDialogsLogon, TheSessionTabsWithoutTheClearingEngine) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TUlsoManager* ulso = run.Shell().Core().Ulso();
+  const TRvsMarketTypes markets = SupportedMarkets();
+  struct Case {
+    bool clearingMarket;
+    QStringList tabs;
+  };
+  const Case cases[] = {{false, {ulso->Principal()->Name()}}, {true, {ulso->Secondary()->Name()}}};
+  ulso->SetClearingEnabled(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clearingMarket);
+    SetSupportedMarkets(c.clearingMarket ? markets | MarketBit(mktClearing)
+                                         : markets & ~MarketBit(mktClearing));
+    TdlgServerInfo info(ulso);
+    QStringList tabs;
+    for (int i = 0; i < info.Sessions()->count(); ++i)
+      tabs << info.Sessions()->tabText(i);
+    EXPECT_EQ(tabs, c.tabs);
+  }
+  ulso->SetClearingEnabled(true);
+  SetSupportedMarkets(markets);
+  EXPECT_NE(ulso->Principal()->Name(), ulso->Secondary()->Name());
 }
 
 TEST(ConnDialogsLogon, TheCertificatesOfTheTlsChannelAndTheirExport) {

@@ -1,6 +1,5 @@
 #include "Core/Logon/zoChangePwdDialog.h"
 
-#include "Core/Logon/zoLogonCredentials.h"
 #include "Core/Logon/zoPasswordRules.h"
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/TransDialogs/zoTransControls.h"
@@ -40,11 +39,8 @@ bool LimitPasswordLength() {
 } // namespace
 
 void WipePasswordEdit(TTransEdit* edit) {
-  if (!edit)
-    return;
-  QString text = edit->Text();
-  WipeSecret(text);
-  edit->SetText(QString());
+  if (edit)
+    edit->WipeText();
 }
 
 TdlgChangePwd::TdlgChangePwd(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store,

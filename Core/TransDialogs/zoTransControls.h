@@ -133,6 +133,8 @@ class TTransEdit : public TTransControl {
   bool ReadOnlyEdit() const override { return fReadOnly; }
   // Tells of a value change without one (the edit's change event).
   void FireChange() { NotifyValueChanged(); }
+  // Empties the text, overwriting it first (a password's).
+  void WipeText();
 
  protected:
   // Stores the text without telling of a value change.

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -170,4 +171,39 @@ TEST(PasswordLogon, WrongPasswordRetriedAndChangedPasswordOnly) {
   const QString root = QString::fromStdString(run.Root());
   EXPECT_EQ(FilesHolding(root, "demo9", QString()), QStringList());
   EXPECT_EQ(FilesHolding(root, "demo1", run.PasswordFile()), QStringList());
+}
+
+// A logon whose password expires soon offers the change at once: the change-password dialog
+// opens over the window, the exchange takes the new password and the session goes online.
+TEST(PasswordLogon, AnExpiringPasswordIsChangedAtTheLogon) {
+  TDemoRun run;
+  const QString passwordFile = QString::fromStdString(run.Root()) + QStringLiteral("/password5");
+  {
+    QFile file(passwordFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write("demo5\n");
+  }
+  ScriptedTaskDialogs dialogs;
+  // "Change Password Now...", then the exchange's answer to the change.
+  dialogs.Answer(mrOk);
+  dialogs.Answer(mrOk, QStringLiteral("Password is changed"));
+  AnswerChangePassword(QStringLiteral("demo5"), QStringLiteral("new5"));
+  run.Start(QSize(1280, 800),
+            {QStringLiteral("tradeterm"), QStringLiteral("-user"), QStringLiteral("MU0005"),
+             QStringLiteral("-password"), u'@' + passwordFile, QStringLiteral("-nss")});
+  // The trading session opens (the clearing engine's logon is not followed here).
+  TfmMain& core = run.Shell().Core();
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] { return core.ConnectionState() == mcsConnected && core.InitState() == isInitialized; },
+      kLogonMs));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  ASSERT_GE(dialogs.Questions().size(), 2u);
+  EXPECT_TRUE(dialogs.Questions()[0].MainInstruction.contains(QStringLiteral("MU0005")));
+  const QString log = [&] {
+    QFile file(QString::fromStdString(run.Sim().LogPath()));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }();
+  EXPECT_TRUE(log.contains(QStringLiteral("transaction CHANGE_PASSWORD -> 0")))
+      << log.toStdString();
 }

@@ -95,6 +95,16 @@ QString WriteDemoSettings(TDemoSettings& settings) {
     profile->SetUser(settings.User);
     connections.SetActiveIndex(connections.IndexOf(profile));
     globals.Save();
+    // The trader's boards in the trader's profile: a logon with "noselectboards" takes them
+    // without asking.
+    manager->SetUserID(settings.User);
+    if (TKQProfile* userProfile = manager->Profile()) {
+      userProfile->SelectedBoards.Clear();
+      for (const QString& board : settings.Boards)
+        userProfile->SelectedBoards.Add(board);
+      userProfile->Save();
+    }
+    manager->SetUserID(QString());
     WritePasswordFile(settings);
   } catch (...) {
     settings.Password.fill(QChar(u'\0'));
@@ -107,6 +117,6 @@ QString WriteDemoSettings(TDemoSettings& settings) {
 }
 
 QStringList DemoCommandLine(const QString& passwordFile, const QString& user) {
-  return {QStringLiteral("tradeterm"), QStringLiteral("-user"), user, QStringLiteral("-password"),
-          u'@' + passwordFile};
+  return {QStringLiteral("tradeterm"), QStringLiteral("-user"), user,
+          QStringLiteral("-password"), u'@' + passwordFile,     QStringLiteral("-noselectboards")};
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The settings of a run of the terminal against the local exchange (tools/exchange-sim): the
 // demo trader's connection profile in config.xml and the file holding the trader's password,
-// which the terminal reads from its command line's "-user MU0001 -password @FILE".
+// which the terminal reads from its command line's "-user MU0001 -password @FILE", and the
+// trader's profile with the boards a logon with "-noselectboards" takes unasked.
 // scripts/run writes them through tools/demo-setup; tests call WriteDemoSettings directly.
 //
 // config.xml goes to the settings manager's application-data folder, which follows
@@ -24,12 +25,14 @@ struct TDemoSettings {
   QString User = QStringLiteral("MU0001");
   // The demo user's password; wiped by WriteDemoSettings.
   QString Password;
+  // The boards stored in the user's profile: those of the local exchange's currency market.
+  QStringList Boards = {QStringLiteral("CETS"), QStringLiteral("CNGD"), QStringLiteral("TRAN")};
 };
 
 inline const QString kDemoProfileName = QStringLiteral("Local exchange");
 
 // The command line of the terminal logging the demo trader on with the password of
-// `passwordFile` (the program's name first).
+// `passwordFile` and the stored boards, unasked ("-noselectboards"); the program's name first.
 QStringList DemoCommandLine(const QString& passwordFile,
                             const QString& user = QStringLiteral("MU0001"));
 

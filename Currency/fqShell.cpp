@@ -15,6 +15,7 @@
 #include "Core/Filters/zoFilterDialogs.h"
 #include "Core/Logon/kqLogonDialog.h"
 #include "Core/Logon/kqLogonRules.h"
+#include "Core/Logon/zoUserPwdDialog.h"
 #include "Core/MainForm/Lang/zoCoreLanguagePacks.h"
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
@@ -28,7 +29,9 @@
 #include "Core/Session/zoTarvoCatalogue.h"
 #include "Core/Session/zoTarvoIface.h"
 #include "Core/Session/zoUlso.h"
+#include "Core/TransDialogs/zoBaseTransDialog.h"
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
+#include "Core/TransDialogs/zoTransDialogClass.h"
 #include "Core/TransDialogs/zoTransDialogView.h"
 #include "Core/ValueSets/zoValueSets.h"
 #include "Core/ValueSets/zoValueSetsForm.h"
@@ -177,6 +180,9 @@ void StartCurrencyEdition() {
   AddTransCodeComboWidgets();
   // A board or security combo of the transaction dialogs that lists a single row is disabled.
   SetSingleSecurityLookupEnabled(false);
+  RegisterTransDialogClass(UserPwdDialogClass());
+  // The transaction dialogs that open without modality (none of the main window's is built).
+  RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes..."),
@@ -230,6 +236,8 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   windowSettings.AutoLogon = globals.AutoLogon;
   windowSettings.ConfirmQuit = globals.ConfirmQuit;
   windowSettings.SkipSplash = SkipSplash() || FindCmdLineSwitch(arguments, QStringLiteral("nss"));
+  windowSettings.NoSelectBoardsSwitch =
+      FindCmdLineSwitch(arguments, QStringLiteral("noselectboards"));
   windowSettings.Bounds = globals.Bounds;
   fCore->SetConnection(globals.Connections().Current());
   // The session's profile loads the start-up desktop; a first start offers these.

@@ -1,5 +1,6 @@
 #include "Core/ConnDialogs/zoServerInfoDialog.h"
 
+#include "Base/zoAccessManager.h"
 #include "Base/zoKQSettings.h"
 #include "Core/ConnDialogs/zoConnInfoFrame.h"
 #include "Core/Session/zoJxt.h"
@@ -72,7 +73,7 @@ bool& TdlgServerInfo::LastDetailsShown() {
 }
 
 TdlgServerInfo::TdlgServerInfo(TUlsoManager* manager, QWidget* popupParent)
-    : TdlgBaseOkCancel(popupParent), fManager(manager) {
+    : TdlgBaseMoreOptions(popupParent), fManager(manager) {
   setObjectName(QStringLiteral("dlgServerInfo"));
   fCaptions = QStringLiteral("Connection Confirmation|Connection Information");
   Ok()->setText(QStringLiteral("Connect"));
@@ -82,7 +83,7 @@ TdlgServerInfo::TdlgServerInfo(TUlsoManager* manager, QWidget* popupParent)
   fSessions = new QTabBar(fSessionPanel);
   fSessions->setObjectName(QStringLiteral("Sessions"));
   auto* sessionRow = new QVBoxLayout(fSessionPanel);
-  sessionRow->setContentsMargins(8, 6, 8, 0);
+  sessionRow->setContentsMargins(0, 0, 0, 0);
   sessionRow->addWidget(fSessions);
   fSessions->addTab(QStringLiteral("Trading system"));
   fSessions->addTab(QStringLiteral("Clearing system"));
@@ -94,9 +95,10 @@ TdlgServerInfo::TdlgServerInfo(TUlsoManager* manager, QWidget* popupParent)
       fSessions->setTabText(int(i), sessions[i]->Name());
       fSessions->setTabData(int(i), QVariant::fromValue(static_cast<void*>(sessions[i])));
     }
-    // Without the clearing engine its session has no tab.
+    // Without the clearing engine one session has no tab: the clearing engine's, or the
+    // trading engine's when the application runs for the clearing market.
     if (!fManager->ClearingEnabled() && fSessions->count() > 1)
-      fSessions->removeTab(1);
+      fSessions->removeTab(HasMarket(SupportedMarkets(), mktClearing) ? 0 : 1);
   }
   connect(fSessions, &QTabBar::currentChanged, this, [this] { SessionsChange(); });
 
@@ -121,31 +123,29 @@ TdlgServerInfo::TdlgServerInfo(TUlsoManager* manager, QWidget* popupParent)
       SetupConnection()(fTradeEngine);
   });
 
-  fOptionsPanel = new QWidget(this);
-  fOptionsPanel->setObjectName(QStringLiteral("OptionsPanel"));
-  auto* details = new QFormLayout(fOptionsPanel);
-  details->setContentsMargins(16, 4, 16, 4);
+  // The details are the options panel's.
+  QWidget* panel = OptionsPanel();
+  auto* details = new QFormLayout;
+  details->setContentsMargins(4, 0, 4, 0);
   for (const TDetailRow& row : kDetailRows) {
-    auto* caption = new QLabel(QString::fromLatin1(row.CaptionText), fOptionsPanel);
+    auto* caption = new QLabel(QString::fromLatin1(row.CaptionText), panel);
     caption->setObjectName(QString::fromLatin1(row.Caption));
-    auto* value = new QLabel(QStringLiteral("-"), fOptionsPanel);
+    auto* value = new QLabel(QStringLiteral("-"), panel);
     value->setObjectName(QString::fromLatin1(row.Value));
     value->setTextInteractionFlags(Qt::TextSelectableByMouse);
     details->addRow(caption, value);
     if (std::string_view(row.Caption) == "Reconnects")
       fReconnectsCaption = caption;
   }
-  fTrafficHint = new QLabel(QStringLiteral("* Orvane-traffic is estimated"), fOptionsPanel);
+  fTrafficHint = new QLabel(QStringLiteral("* Orvane-traffic is estimated"), panel);
   fTrafficHint->setObjectName(QStringLiteral("TrafficHint"));
   details->addRow(fTrafficHint);
+  OptionsLayout()->addLayout(details);
 
+  // Beside the options button at the bottom: the log, the question's check box, and Close in
+  // the place of Cancel (the information window has no OK and Cancel).
   fDontAsk = new QCheckBox(QStringLiteral("Don't ask anymore for this server"), this);
   fDontAsk->setObjectName(QStringLiteral("DontAsk"));
-  fOptionsButton = new QPushButton(QStringLiteral("Hide &Options"), this);
-  fOptionsButton->setObjectName(QStringLiteral("OptionsButton"));
-  fOptionsButton->setAutoDefault(false);
-  connect(fOptionsButton, &QPushButton::clicked, this,
-          [this] { SetOptionsHidden(!fOptionsHidden); });
   fClose = new QPushButton(QStringLiteral("Close"), this);
   fClose->setObjectName(QStringLiteral("Close"));
   connect(fClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
@@ -157,33 +157,17 @@ TdlgServerInfo::TdlgServerInfo(TUlsoManager* manager, QWidget* popupParent)
       fManager->OpenLoggingFolder(this, true);
   });
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(fOptionsButton);
-  buttons->addWidget(fShowLog);
-  buttons->addWidget(fDontAsk);
-  buttons->addStretch(1);
-  buttons->addWidget(fClose);
-  // The base's Connect and Cancel keep the bottom right corner; the row leaves them room.
-  buttons->addSpacing(180);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 8);
+  QBoxLayout* column = ContentLayout();
   column->addWidget(fSessionPanel);
-  auto* messages = new QVBoxLayout;
-  messages->setContentsMargins(12, 6, 12, 0);
-  messages->addWidget(fWarningMsg);
-  messages->addWidget(fBridgeMsg);
-  messages->addWidget(fLoktMsg);
-  column->addLayout(messages);
+  column->addWidget(fWarningMsg);
+  column->addWidget(fBridgeMsg);
+  column->addWidget(fLoktMsg);
   column->addWidget(fConnInfo);
   auto* setupRow = new QHBoxLayout;
-  setupRow->setContentsMargins(12, 0, 12, 0);
   setupRow->addStretch(1);
   setupRow->addWidget(fConnSetup);
   column->addLayout(setupRow);
-  column->addWidget(fOptionsPanel);
-  column->addStretch(1);
-  column->addLayout(buttons);
-  resize(440, 360);
+  SetClientWidth(440);
 
   fTimer.setInterval(1000);
   connect(&fTimer, &QTimer::timeout, this, [this] { UpdateStatistics(); });
@@ -206,7 +190,7 @@ bool TdlgServerInfo::KeepsPosition() const {
 }
 
 QLabel* TdlgServerInfo::Detail(const char* name) const {
-  return fOptionsPanel->findChild<QLabel*>(QString::fromLatin1(name));
+  return OptionsPanel()->findChild<QLabel*>(QString::fromLatin1(name));
 }
 
 void TdlgServerInfo::ShowInstance(TUlsoManager* manager, TJxtClient* client) {
@@ -291,19 +275,26 @@ void TdlgServerInfo::SetOptions(TServerInfoOptions options) {
 }
 
 void TdlgServerInfo::SetOptionsHidden(bool hidden) {
-  if (hidden == fOptionsHidden)
+  if (hidden == OptionsHidden())
     return;
-  fOptionsHidden = hidden;
-  const int panel = fOptionsPanel->sizeHint().height();
-  fOptionsPanel->setVisible(!hidden);
-  fOptionsButton->setText(hidden ? QStringLiteral("Show &Options")
-                                 : QStringLiteral("Hide &Options"));
-  resize(width(), height() + (hidden ? -panel : panel));
+  TdlgBaseMoreOptions::SetOptionsHidden(hidden);
   UpdateStatistics();
 }
 
+void TdlgServerInfo::resizeEvent(QResizeEvent* event) {
+  TdlgBaseMoreOptions::resizeEvent(event);
+  const QRect ok = Ok()->geometry();
+  int left = OptionsButton()->isVisibleTo(this) ? OptionsButton()->geometry().right() + 8 : 8;
+  for (QWidget* control : {static_cast<QWidget*>(fShowLog), static_cast<QWidget*>(fDontAsk)}) {
+    control->setGeometry(left, ok.y(), control->sizeHint().width(), ok.height());
+    if (control->isVisibleTo(this))
+      left += control->width() + 8;
+  }
+  fClose->setGeometry(Cancel()->geometry());
+}
+
 void TdlgServerInfo::showEvent(QShowEvent* event) {
-  TdlgBaseOkCancel::showEvent(event);
+  TdlgBaseMoreOptions::showEvent(event);
   SetOptionsHidden(Modal() || !LastDetailsShown());
   const qsizetype bar = fCaptions.indexOf(u'|');
   setWindowTitle(Modal() ? fCaptions.left(bar) : fCaptions.mid(bar + 1));
@@ -315,7 +306,7 @@ void TdlgServerInfo::showEvent(QShowEvent* event) {
   Ok()->setVisible(Modal());
   Cancel()->setVisible(Modal());
   fDontAsk->setVisible((fOptions & ServerInfoOption(sioDontAskEnabled)) != 0);
-  fOptionsButton->setVisible(!Modal());
+  OptionsButton()->setVisible(!Modal());
   fClose->setVisible(!Modal());
   fShowLog->setVisible(!Modal() && fManager && fManager->LoggingTurnedOn());
   fReconnectsCaption->setVisible(bridge);
@@ -334,7 +325,7 @@ void TdlgServerInfo::showEvent(QShowEvent* event) {
 
 void TdlgServerInfo::UpdateStatistics() {
   fConnSetup->setVisible(fTradeEngine && fTradeEngine->State() != mcsConnected);
-  if (!fTradeEngine || fOptionsHidden)
+  if (!fTradeEngine || OptionsHidden())
     return;
   TJxtConnStats stats{};
   const int32_t result = fTradeEngine->GetConnectionStats(stats, false);
@@ -357,10 +348,10 @@ void TdlgServerInfo::UpdateStatistics() {
 void TdlgServerInfo::done(int result) {
   const bool shared = !Modal() && SharedInstance() == this;
   if (!Modal()) {
-    LastDetailsShown() = !fOptionsHidden;
+    LastDetailsShown() = !OptionsHidden();
     fTimer.stop();
   }
-  TdlgBaseOkCancel::done(result);
+  TdlgBaseMoreOptions::done(result);
   // The shared window goes when it closes; the next showing makes a new one.
   if (shared) {
     SharedInstance() = nullptr;

@@ -5,8 +5,8 @@
 // connection confirmation: a modal question before a bridge connection proceeds, when the
 // profile asks to confirm that server or the channel is not as secure as required.
 
-#include "Base/zoBaseOkCancelDialog.h"
 #include "Core/ConnDialogs/zoServerInfoRules.h"
+#include "Core/Logon/zoBaseMoreOptionsDialog.h"
 
 #include <QTimer>
 
@@ -26,7 +26,7 @@ constexpr TServerInfoOptions ServerInfoOption(TServerInfoOption option) {
   return TServerInfoOptions(1u << option);
 }
 
-class TdlgServerInfo : public TdlgBaseOkCancel {
+class TdlgServerInfo : public TdlgBaseMoreOptions {
   Q_OBJECT
 
  public:
@@ -52,8 +52,8 @@ class TdlgServerInfo : public TdlgBaseOkCancel {
 
   TJxtClient* Client() const { return fTradeEngine; }
   TServerInfoOptions Options() const { return fOptions; }
-  bool OptionsHidden() const { return fOptionsHidden; }
-  void SetOptionsHidden(bool hidden);
+  // The details are the options; statistics are read while they show.
+  void SetOptionsHidden(bool hidden) override;
   void UpdateStatistics();
 
   QTabBar* Sessions() const { return fSessions; }
@@ -62,7 +62,6 @@ class TdlgServerInfo : public TdlgBaseOkCancel {
   QCheckBox* DontAsk() const { return fDontAsk; }
   QPushButton* ConnSetup() const { return fConnSetup; }
   QPushButton* ShowLog() const { return fShowLog; }
-  QPushButton* OptionsButton() const { return fOptionsButton; }
   // The details' value labels: address, sent, received, reconnects, time, user, library.
   QLabel* Detail(const char* name) const;
 
@@ -71,6 +70,7 @@ class TdlgServerInfo : public TdlgBaseOkCancel {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void done(int result) override;
 
  private:
@@ -82,7 +82,6 @@ class TdlgServerInfo : public TdlgBaseOkCancel {
   TUlsoManager* fManager;
   TJxtClient* fTradeEngine = nullptr;
   TServerInfoOptions fOptions = ServerInfoOption(sioMultipleConnections);
-  bool fOptionsHidden = false;
   QString fCaptions;
   QTimer fTimer;
   QWidget* fSessionPanel;
@@ -92,11 +91,9 @@ class TdlgServerInfo : public TdlgBaseOkCancel {
   QLabel* fLoktMsg;
   TfrmConnectionInfo* fConnInfo;
   QPushButton* fConnSetup;
-  QWidget* fOptionsPanel;
   QLabel* fReconnectsCaption;
   QLabel* fTrafficHint;
   QCheckBox* fDontAsk;
-  QPushButton* fOptionsButton;
   QPushButton* fClose;
   QPushButton* fShowLog;
 };

@@ -1,96 +1,106 @@
 #include "Core/Logon/zoChangePwdDialog.h"
 
-#include "Core/Logon/zoLogonCredentials.h"
 #include "Core/Logon/zoPasswordRules.h"
-#include "libraries/TarvoControls/Source/TarvoPasswordEdit.h"
+#include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/TransDialogs/zoTransControls.h"
+#include "Platform/Rtl/TaskDialogService.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
 
-#include <QFormLayout>
-#include <QLabel>
-#include <QPushButton>
+#include <memory>
 
 namespace {
 
-TTarvoPasswordEdit* MakeEdit(QWidget* parent, const char* name, int maxLength) {
-  auto* edit = new TTarvoPasswordEdit(parent);
-  edit->setObjectName(QLatin1String(name));
-  edit->setMaxLength(maxLength);
+class TChangePwdMeta : public TKQDialogMeta {
+ public:
+  QString ClassName() const override { return QStringLiteral("TdlgChangePwd"); }
+  QString DefaultTransName() const override { return QStringLiteral("CHANGE_PASSWORD"); }
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override {
+    return new TdlgChangePwd(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
+                             TdlgBaseKQ::DefaultValueSets());
+  }
+};
+
+TTransEdit* AddPasswordEdit(TTransPanel* panel, const char* name, const QString& caption,
+                            int maxLength) {
+  auto* edit = panel->Add<TTransEdit>(QLatin1String(name));
+  edit->SetCaption(caption);
+  edit->Password = true;
+  edit->MaxLength = maxLength;
+  edit->TabStop = true;
   return edit;
+}
+
+bool LimitPasswordLength() {
+  const TfmBaseMain* form = TfmBaseMain::MainForm();
+  return form && form->Edition().Has(ibLimitPasswordLength);
 }
 
 } // namespace
 
-TdlgChangePwd::TdlgChangePwd(QWidget* popupParent, TPasswordTransaction execute, bool limitCurrent)
-    : TdlgBaseOkCancel(popupParent), fOld(MakeEdit(this, "edOld", limitCurrent ? 8 : 10)),
-      fNew(MakeEdit(this, "edNew", 8)), fRepeat(MakeEdit(this, "edRepeat", 8)),
-      fExecute(std::move(execute)) {
-  setObjectName(QStringLiteral("dlgChangePwd"));
-  setWindowTitle(QStringLiteral("Change password"));
-  auto* form = new QFormLayout(this);
-  form->setContentsMargins(12, 12, 12, 48);
-  const auto row = [form](const char* name, const QString& text, QWidget* edit) {
-    auto* label = new QLabel(text, edit->parentWidget());
-    label->setObjectName(QLatin1String(name));
-    label->setBuddy(edit);
-    form->addRow(label, edit);
-  };
-  row("OldPwd", QStringLiteral("Current password:"), fOld);
-  row("NewPwd", QStringLiteral("New password:"), fNew);
-  row("RepeatPwd", QStringLiteral("Repeat password:"), fRepeat);
-  resize(336, 148);
-  disconnect(Ok(), nullptr, this, nullptr);
-  connect(Ok(), &QPushButton::clicked, this, [this] { OkClick(); });
+void WipePasswordEdit(TTransEdit* edit) {
+  if (edit)
+    edit->WipeText();
+}
+
+TdlgChangePwd::TdlgChangePwd(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store,
+                             TDialogMode mode, TRvsMarketType market, IUlsoManager* manager,
+                             TValueSets* valueSets)
+    : TdlgBaseKQ(meta, owner, store, mode, market, manager, valueSets) {
+  SetCaption(QStringLiteral("Change password"));
+  // The passwords are never written to the last used parameters.
+  SaveLastUsedParams = false;
 }
 
 TdlgChangePwd::~TdlgChangePwd() {
-  *fAlive = false;
-  Clear();
+  for (TTransEdit* edit : {fOld, fNew, fRepeat})
+    WipePasswordEdit(edit);
+}
+
+void TdlgChangePwd::BuildForm() {
+  fPanel = Add<TTransPanel>(QStringLiteral("pnPasswords"));
+  fOld = AddPasswordEdit(fPanel, "edOld", QStringLiteral("Current password:"), 10);
+  fNew = AddPasswordEdit(fPanel, "edNew", QStringLiteral("New password:"), 8);
+  fRepeat = AddPasswordEdit(fPanel, "edRepeat", QStringLiteral("Repeat password:"), 8);
+  TdlgBaseKQ::BuildForm();
+}
+
+void TdlgChangePwd::FormCreate() {
+  TdlgBaseKQ::FormCreate();
+  SetTransactionName(QStringLiteral("CHANGE_PASSWORD"));
+  if (LimitPasswordLength())
+    fOld->MaxLength = 8;
 }
 
 void TdlgChangePwd::OkClick() {
-  if (fWaiting)
+  if (Executing() || ModalResult() != 0)
     return;
-  const TPasswordCheck check = CheckChangePassword(fOld->text(), fNew->text(), fRepeat->text());
+  const TPasswordCheck check = CheckChangePassword(fOld->Text(), fNew->Text(), fRepeat->Text());
   if (check != pcOk) {
-    ShowTaskDialog(this, PasswordCheckText(check), zoError, {mrOk});
+    ShowTaskDialog(View() ? View()->Window() : nullptr, PasswordCheckText(check), zoError, {mrOk});
     return;
   }
-  if (!fExecute)
-    return;
-  Lock(true);
-  const std::shared_ptr<bool> alive = fAlive;
-  fExecute(TransactionName(),
-           {{QStringLiteral("CURRENTPW"), fOld->text()}, {QStringLiteral("NEWPW"), fNew->text()}},
-           [this, alive](bool success, const QString& message) {
-             if (!*alive)
-               return;
-             Lock(false);
-             if (success) {
-               done(mrOk);
-               return;
-             }
-             ShowTaskDialog(this, message, zoError, {mrOk});
-           });
+  TdlgBaseKQ::OkClick();
 }
 
-void TdlgChangePwd::Lock(bool locked) {
-  fWaiting = locked;
-  for (QWidget* control : {static_cast<QWidget*>(fOld), static_cast<QWidget*>(fNew),
-                           static_cast<QWidget*>(fRepeat), static_cast<QWidget*>(Ok())})
-    control->setEnabled(!locked);
+void TdlgChangePwd::GatherParams(TRvsParams* params) {
+  TdlgBaseKQ::GatherParams(params);
+  params->Put(QStringLiteral("CURRENTPW"), Variant(fOld->Text()));
+  params->Put(QStringLiteral("NEWPW"), Variant(fNew->Text()));
 }
 
-void TdlgChangePwd::Clear() {
-  for (TTarvoPasswordEdit* edit : {fOld, fNew, fRepeat}) {
-    QString text = edit->text();
-    WipeSecret(text);
-    edit->clear();
-  }
+bool TdlgChangePwd::Confirm(TRvsParams* params) {
+  (void)params;
+  return true;
 }
 
-void TdlgChangePwd::done(int result) {
-  // While the answer is on its way only it closes the dialog.
-  if (fWaiting && result != mrOk)
-    return;
-  Clear();
-  TdlgBaseOkCancel::done(result);
+const TTransDialogMeta& ChangePwdDialogClass() {
+  static const TChangePwdMeta kMeta;
+  return kMeta;
+}
+
+bool ExecuteChangePassword(TfmBaseMain& form) {
+  std::unique_ptr<TdlgBaseTransaction> dialog(
+      TdlgBaseTransaction::Create(ChangePwdDialogClass(), &form, form.MainStore(), dmEnter));
+  return dialog->ShowModal() == mrOk;
 }

@@ -1,48 +1,52 @@
 #pragma once
 // TdlgChangePwd: the logged-on user changes the password: the current one, the new one twice.
-// The new password is checked here (zoPasswordRules.h) before the transaction CHANGE_PASSWORD
-// goes out with CURRENTPW and NEWPW; the dialog waits for the trading system's answer with its
-// controls locked, closes with OK on success and shows the refusal otherwise. The fields are
-// emptied when the dialog closes.
+// A trading-engine transaction dialog: the new password is checked here (zoPasswordRules.h)
+// before the base dialog sends CHANGE_PASSWORD with CURRENTPW and NEWPW, waits for the
+// answer with its controls locked, closes on success and shows the refusal otherwise. No
+// confirmation is asked, no parameter is kept for the next time, and the fields are emptied
+// when the dialog goes.
 
-#include "Base/zoBaseOkCancelDialog.h"
-#include "Core/Logon/zoLogonDialogs.h"
+#include "Core/TransDialogs/zoBaseKQDialog.h"
 
-#include <QString>
-#include <functional>
-#include <utility>
-#include <vector>
+class TTransEdit;
+class TTransPanel;
+class TfmBaseMain;
 
-class QLabel;
-class TTarvoPasswordEdit;
-
-class TdlgChangePwd : public TdlgBaseOkCancel {
+class TdlgChangePwd : public TdlgBaseKQ {
   Q_OBJECT
 
  public:
-  // `limitCurrent`: the current password takes 8 characters instead of 10.
-  TdlgChangePwd(QWidget* popupParent, TPasswordTransaction execute, bool limitCurrent);
+  TdlgChangePwd(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store, TDialogMode mode,
+                TRvsMarketType market, IUlsoManager* manager, TValueSets* valueSets);
   ~TdlgChangePwd() override;
 
-  TTarvoPasswordEdit* OldPassword() const { return fOld; }
-  TTarvoPasswordEdit* NewPassword() const { return fNew; }
-  TTarvoPasswordEdit* RepeatPassword() const { return fRepeat; }
-  QString TransactionName() const { return QStringLiteral("CHANGE_PASSWORD"); }
-  // A transaction is on its way.
-  bool Waiting() const { return fWaiting; }
+  TTransEdit* OldPassword() const { return fOld; }
+  TTransEdit* NewPassword() const { return fNew; }
+  TTransEdit* RepeatPassword() const { return fRepeat; }
 
-  void OkClick();
-  void done(int result) override;
+  // The checks in their order; a failed one is shown and nothing is sent.
+  void OkClick() override;
+  void GatherParams(TRvsParams* params) override;
+  // Asks nothing.
+  bool Confirm(TRvsParams* params) override;
+
+ protected:
+  void BuildForm() override;
+  void FormCreate() override;
 
  private:
-  void Lock(bool locked);
-  void Clear();
-
-  TTarvoPasswordEdit* fOld;
-  TTarvoPasswordEdit* fNew;
-  TTarvoPasswordEdit* fRepeat;
-  TPasswordTransaction fExecute;
-  bool fWaiting = false;
-  // Told when the dialog goes, so that a late answer reaches nothing.
-  std::shared_ptr<bool> fAlive = std::make_shared<bool>(true);
+  TTransPanel* fPanel = nullptr;
+  TTransEdit* fOld = nullptr;
+  TTransEdit* fNew = nullptr;
+  TTransEdit* fRepeat = nullptr;
 };
+
+// The class of the dialog ("TdlgChangePwd", transaction "CHANGE_PASSWORD").
+const TTransDialogMeta& ChangePwdDialogClass();
+
+// The dialog over `form` (owner, session facade, main store, value sets), modal; true when
+// the trading system took the new password.
+bool ExecuteChangePassword(TfmBaseMain& form);
+
+// Empties a password edit, overwriting its text first.
+void WipePasswordEdit(TTransEdit* edit);

@@ -2,7 +2,6 @@
 
 #include "Base/zoKQSettings.h"
 #include "Core/Logon/kqLogonDialog.h"
-#include "Core/Logon/zoChangePwdDialog.h"
 #include "Core/Logon/zoLogonCredentials.h"
 #include "libraries/TarvoControls/Source/TarvoPasswordEdit.h"
 
@@ -52,10 +51,4 @@ bool AskKQLogon(TLogonAnswers& answers, const std::function<void(const QString&)
 
 void FreeKQLogonDialog() {
   FreeLogonDialog();
-}
-
-bool ExecuteChangePassword(QWidget* popupParent, const TPasswordTransaction& execute,
-                           bool limitCurrent) {
-  TdlgChangePwd dialog(popupParent, execute, limitCurrent);
-  return dialog.ShowModal() == mrOk;
 }

@@ -1,12 +1,9 @@
 #pragma once
-// The main window's way into the logon and password dialogs, without their widget headers:
-// the answers of the logon dialog (shown unless the command line answered it) and the
-// change-password dialog over a transaction sender.
+// The main window's way into the logon dialog, without its widget headers: the answers of the
+// logon dialog (shown unless the command line answered it).
 
 #include <QString>
 #include <functional>
-#include <utility>
-#include <vector>
 
 class QWidget;
 
@@ -45,14 +42,3 @@ struct TLogonAnswers {
 bool AskKQLogon(TLogonAnswers& answers, const std::function<void(const QString&)>& showError);
 // Frees the logon dialog, if there is one.
 void FreeKQLogonDialog();
-
-// Sends a transaction with its parameters (name and value) and reports its outcome once: true
-// on success, else false with the trading system's message.
-using TPasswordTransaction = std::function<void(
-    const QString& transaction, const std::vector<std::pair<QString, QString>>& params,
-    const std::function<void(bool success, const QString& message)>& done)>;
-
-// The change-password dialog over `popupParent`, modal; true when the trading system took the
-// new password. `limitCurrent`: the current password takes 8 characters instead of 10.
-bool ExecuteChangePassword(QWidget* popupParent, const TPasswordTransaction& execute,
-                           bool limitCurrent);

@@ -817,6 +817,19 @@ QStringList TfmBaseMain::SessionBoards() const {
   return boards;
 }
 
+namespace {
+
+// The edition's profile of `user` when the installed settings manager is that user's; null
+// otherwise (another user's profile is neither read nor written).
+TKQProfile* SessionProfile(const QString& user) {
+  auto* settings = dynamic_cast<TKQSettingsManager*>(InstalledSettingsManager());
+  if (!settings || user.isEmpty() || settings->UserID() != user)
+    return nullptr;
+  return settings->Profile();
+}
+
+} // namespace
+
 void TfmBaseMain::SelectBoardsAfterConnect() {
   SetInitState(isNone);
   if (ConnectionState() != mcsConnected)
@@ -843,6 +856,11 @@ void TfmBaseMain::SelectBoardsAfterConnect() {
     LoadFirmUsers();
     return;
   }
+  // The user's profile keeps the choice between sessions; without one (no settings installed)
+  // the window's own list does.
+  TKQProfile* profile = SessionProfile(fUlso->Principal()->UserId());
+  if (profile)
+    fSelectedBoards = profile->SelectedBoards.ToStringList();
   bool select = true;
   LoadReferenceTables(select);
   QStringList boards = fSelectedBoards;
@@ -856,13 +874,27 @@ void TfmBaseMain::SelectBoardsAfterConnect() {
       boards.removeAt(i);
     }
   }
+  if (profile) {
+    profile->UnavailableBoards.Clear();
+    for (const QString& board : fUnavailableBoards)
+      profile->UnavailableBoards.Add(board);
+  }
+  // With nothing left to propose the user is asked, whatever the switch says.
   if ((select && !fSettings.NoSelectBoardsSwitch) || boards.isEmpty()) {
     if (!fUi.SelectBoards(boards, available)) {
       Disconnect();
       return;
     }
+    boards.sort(Qt::CaseSensitive);
   }
   fSelectedBoards = boards;
+  if (profile) {
+    // Stored for the next logon; the profile is written with the user's settings.
+    profile->SelectedBoards.Clear();
+    for (const QString& board : boards)
+      profile->SelectedBoards.Add(board);
+    profile->BoardsSelectedOnce = false;
+  }
   SelectBoards(boards);
   BoardsSelected();
   LoadFirmUsers();

@@ -13,6 +13,7 @@
 #include "Core/Desktop/zoMDISheetBar.h"
 #include "Core/Desktop/zoMDISheetToolBar.h"
 #include "Core/Desktop/zoMDIViews.h"
+#include "Core/Logon/zoChangePwdDialog.h"
 #include "Core/Logon/zoLogonCredentials.h"
 #include "Core/Logon/zoLogonDialogs.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
@@ -999,43 +1000,10 @@ bool TfmBaseMainView::ConfirmQuit(bool& dontAskAgain) {
   return answer == mrYes;
 }
 
-namespace {
-
-// The completion of a password transaction: a component, so that a job finishing after the
-// dialog has gone finds its handler cleared.
-class TPasswordJobReceiver : public TComponent {
- public:
-  std::function<void(bool, const QString&)> OnDone;
-  void Done(TTarvoJob* job) {
-    if (const auto done = OnDone)
-      done(job->Success(), job->ErrorMsg());
-  }
-};
-
-} // namespace
-
 bool TfmBaseMainView::ChangePassword() {
-  TUlsoManager* ulso = fCore ? fCore->Ulso() : nullptr;
-  if (!ulso)
+  if (!fCore || !fCore->Ulso())
     return false;
-  TPasswordJobReceiver receiver;
-  return ExecuteChangePassword(
-      this,
-      [ulso, &receiver](const QString& transaction,
-                        const std::vector<std::pair<QString, QString>>& values,
-                        const std::function<void(bool, const QString&)>& done) {
-        receiver.OnDone = done;
-        TRvsParams params;
-        for (const auto& [name, value] : values)
-          params.Add(name, Variant(value));
-        ulso->Executor().Execute(transaction, &params,
-                                 TTarvoJobDoneEvent(&receiver, &TPasswordJobReceiver::Done), 0,
-                                 TTarvoJobFlags(0), nullptr);
-        // The parameter list's copy of the passwords goes now; the job keeps its own.
-        for (int i = 0; i < params.Count(); ++i)
-          params.Items(i)->SetValue(Variant(QString()));
-      },
-      fCore->Edition().Has(ibLimitPasswordLength));
+  return ExecuteChangePassword(*fCore);
 }
 
 void TfmBaseMainView::SessionClosed(bool abnormal) {

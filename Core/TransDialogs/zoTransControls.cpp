@@ -119,6 +119,13 @@ void TTransEdit::SetPrompt(const QString& value) {
   NotifyChanged();
 }
 
+void TTransEdit::WipeText() {
+  // Overwritten where it is stored before it goes (a copy shared elsewhere keeps its own).
+  fText.fill(QChar(u'\0'));
+  fText.clear();
+  NotifyChanged();
+}
+
 void TTransEdit::SetReadOnly(bool value) {
   if (value == fReadOnly)
     return;

@@ -128,12 +128,16 @@ class TTransEdit : public TTransControl {
   bool ReadOnly() const { return fReadOnly; }
   void SetReadOnly(bool value);
   int MaxLength = 0;
+  // The text is a secret: the view hides it as it is typed.
+  bool Password = false;
   bool ReadOnlyEdit() const override { return fReadOnly; }
   // The greyed text an empty edit shows (a suggested value); never the edit's value.
   const QString& Prompt() const { return fPrompt; }
   void SetPrompt(const QString& value);
   // Tells of a value change without one (the edit's change event).
   void FireChange() { NotifyValueChanged(); }
+  // Empties the text, overwriting it first (a password's).
+  void WipeText();
 
  protected:
   // Stores the text without telling of a value change.

@@ -214,6 +214,8 @@ QWidget* TfmTransDialog::Build(TTransControl* control, QWidget* parent) {
     auto* line = new QLineEdit(parent);
     if (edit->MaxLength > 0)
       line->setMaxLength(edit->MaxLength);
+    if (edit->Password)
+      line->setEchoMode(QLineEdit::Password);
     connect(line, &QLineEdit::textEdited, edit, [this, edit](const QString& text) {
       TdlgBaseTransaction::Guarded([&] { edit->SetText(text); });
     });

@@ -1,6 +1,7 @@
 #pragma once
-// The board selection that follows a logon of the real main window, answered as it shows, so
-// that a test logging on is not held by its modal loop. Every test main with an application
+// The board selection that follows a logon of the real main window (one without
+// "-noselectboards", or whose profile proposes no board), answered as it shows, so that a test
+// logging on is not held by its modal loop. Every test main with an application
 // object installs it; by default it presses OK when OK is enabled (a single market comes with
 // its boards chosen) and otherwise Cancel. A test that answers the dialog itself sets OnShown
 // (the dialog is TdlgSelectBoards) and puts the default back when done:

@@ -43,6 +43,8 @@
 //           MU0004 / demo4 (firm MB0003, account MB0003TA0001)
 //           MU0009 / demo9 (firm MB0009: the stream of other traders' orders, off until
 //                           Stream() or "stream-rate N" turns it on)
+//           MA0001 / admin1 (firm MB0001, role TECHADMIN: sets other users' passwords)
+//           MU0005 / demo5 (firm MB0001, the password expires in 5 days)
 //   boards CETS (ordinary orders), CNGD (negotiated deals), TRAN (transfers); on CETS
 //   USD000UTSTOM, USD000000TOD, EUR_RUB__TOM, EUR_RUB__TOD, CNYRUB_TOM, EURUSD000TOM,
 //   HKDRUB_TOM (suspended) and the swap USD000TODTOM; on CNGD USD000UTSTOM, EUR_RUB__TOM,

@@ -47,6 +47,13 @@ const Text kWrongPassword{"ERROR: The old password is wrong (322)",
 const Text kBadNewPassword{"ERROR: The new password is not acceptable (323)",
                            "ОШИБКА: Недопустимый новый пароль (323)"};
 const Text kPasswordChanged{"Password is changed (320)", "Пароль изменен (320)"};
+const Text kUserPasswordSet{"Password of user %s is set (324)",
+                            "Пароль пользователя %s установлен (324)"};
+const Text kNotPermittedUserPassword{
+    "ERROR: You are not permitted to set the passwords of other users (325)",
+    "ОШИБКА: Вам не разрешено устанавливать пароли других пользователей (325)"};
+const Text kUnknownUser{"ERROR: User %s is not found (326)",
+                        "ОШИБКА: Пользователь %s не найден (326)"};
 const Text kBadLanguage{"ERROR: Unknown language %s (331)", "ОШИБКА: Неизвестный язык %s (331)"};
 const Text kLanguageChanged{"Language is changed (330)", "Язык изменен (330)"};
 const Text kNotSwap{"ERROR: %s is not a swap instrument (307)",
@@ -682,6 +689,8 @@ TransactionReply Market::Execute(std::string_view name, std::string_view params,
     return Amend(*trans, params, context);
   if (EqualsNoCase(trans->name, "CHANGE_PASSWORD"))
     return ChangePassword(*trans, params, context);
+  if (EqualsNoCase(trans->name, "OPR_USER_PASSWORD"))
+    return SetUserPassword(*trans, params, context);
   if (EqualsNoCase(trans->name, "CHANGE_LANGUAGE"))
     return ChangeLanguage(*trans, params, context);
   return {kPositive, Replace(Say(language, kNotAvailable), trans->name)};
@@ -1036,6 +1045,32 @@ TransactionReply Market::ChangePassword(const Message& trans, std::string_view p
     return {kPositive, Say(language, kBadNewPassword)};
   context.user->password = newPassword;
   return {0, Say(language, kPasswordChanged)};
+}
+
+TransactionReply Market::SetUserPassword(const Message& trans, std::string_view params,
+                                         TransactionContext& context) {
+  const std::string& language = *context.language;
+  bool administrator = false;
+  for (const char* role : {"TECHADMIN", "MAKLER", "CLEARADMIN", "REGMAKLER"})
+    administrator |= EqualsNoCase(context.user->role, role);
+  if (!administrator || !context.users)
+    return {kPositive, Say(language, kNotPermittedUserPassword)};
+  const std::string userId = ParamText(trans, params, "USERID");
+  const std::string newPassword = ParamText(trans, params, "NEWPW");
+  const std::string force =
+      trans.InputIndex("CHANGEPWDLOGON") >= 0 ? ParamText(trans, params, "CHANGEPWDLOGON") : "N";
+  if (force != "Y" && force != "N")
+    return {kPositive, Replace(Say(language, kBadParams), trans.name)};
+  User* target = nullptr;
+  for (User& user : *context.users)
+    if (user.id == userId)
+      target = &user;
+  if (!target)
+    return {kPositive, Replace(Say(language, kUnknownUser), userId)};
+  if (newPassword.empty() || newPassword.find_first_of(" =;") != std::string::npos)
+    return {kPositive, Say(language, kBadNewPassword)};
+  target->password = newPassword;
+  return {0, Replace(Say(language, kUserPasswordSet), userId)};
 }
 
 TransactionReply Market::ChangeLanguage(const Message& trans, std::string_view params,

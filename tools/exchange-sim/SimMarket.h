@@ -45,6 +45,8 @@ struct TransactionContext {
   User* user = nullptr;
   std::string* language = nullptr; // "E" or "R"
   size_t engine = 0;               // the engine whose interface must hold the transaction
+  // Every user of the exchange, for the transactions that act on another user (null: none).
+  std::vector<User>* users = nullptr;
 };
 
 // Field texts in the layout of the wire: numbers aligned to the field with an implied
@@ -177,6 +179,10 @@ class Market {
                             TransactionContext& context);
   TransactionReply ChangePassword(const Message& trans, std::string_view params,
                                   TransactionContext& context);
+  // OPR_USER_PASSWORD: an administrator (role TECHADMIN, MAKLER, CLEARADMIN or REGMAKLER) sets
+  // another user's password.
+  TransactionReply SetUserPassword(const Message& trans, std::string_view params,
+                                   TransactionContext& context);
   TransactionReply ChangeLanguage(const Message& trans, std::string_view params,
                                   TransactionContext& context);
   void UpdateSecurity(const std::string& board, const std::string& code, const std::string* last,

@@ -777,7 +777,7 @@ struct Session {
         return Data(last.second.first, last.second.second);
       }
     }
-    TransactionContext context{user, &language, engine};
+    TransactionContext context{user, &language, engine, &server.fConfig.users};
     std::string filled;
     for (const std::string& field : server.fMarket->FilledFields(name, params))
       filled += (filled.empty() ? "" : ",") + field;

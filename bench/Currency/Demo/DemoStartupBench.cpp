@@ -134,7 +134,8 @@ void BM_TerminalWindowToOnline(benchmark::State& state) {
     state.ResumeTiming();
     terminal.start(QStringLiteral(TRADETERM_BINARY),
                    {QStringLiteral("-user"), QStringLiteral("MU0001"), QStringLiteral("-password"),
-                    u'@' + home.path() + QStringLiteral("/password")});
+                    u'@' + home.path() + QStringLiteral("/password"),
+                    QStringLiteral("-noselectboards")});
     QByteArray seen;
     const bool online = WaitForLine(terminal, "tradeterm: MU0001 online", &seen);
     state.PauseTiming();

@@ -6,6 +6,7 @@
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TempFolder.h"
 
+#include "Base/zoAccessManager.h"
 #include "Core/ConnDialogs/zoCertInfoDialog.h"
 #include "Core/ConnDialogs/zoConnInfoFrame.h"
 #include "Core/ConnDialogs/zoSelectBoardsForm.h"
@@ -48,6 +49,22 @@ void ToggleItem(QListWidget& list, const QString& text) {
                     list.visualItemRect(found.front()).center());
 }
 
+// The demo's command line without "-noselectboards": the board selection shows after the
+// logon, with the profile's boards chosen.
+QStringList AskingBoards(const TDemoRun& run) {
+  QStringList arguments = DemoCommandLine(run.PasswordFile()) << QStringLiteral("-nss");
+  arguments.removeAll(QStringLiteral("-noselectboards"));
+  return arguments;
+}
+
+// The demo trader's profile as the next start reads it from the files.
+TKQProfile* TraderProfile() {
+  TKQSettingsManager* manager = GVSettings();
+  manager->SetFolder(manager->GetAppDataFolder());
+  manager->SetUserID(QStringLiteral("MU0001"));
+  return manager->Profile();
+}
+
 } // namespace
 
 TEST(ConnDialogsLogon, TheBoardSelectionAfterTheLogonSendsTheChosenBoards) {
@@ -75,7 +92,7 @@ TEST(ConnDialogsLogon, TheBoardSelectionAfterTheLogonSendsTheChosenBoards) {
     summaryAfter = dialog.Summary()->text();
     dialog.Ok()->click();
   };
-  TCurrencyShell& shell = run.Start();
+  TCurrencyShell& shell = run.Start(QSize(1280, 800), AskingBoards(run));
   ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
   EXPECT_EQ(run.BoardSelection().Shown, 1);
   EXPECT_EQ(markets, QStringList{"Currency market"});
@@ -92,6 +109,50 @@ TEST(ConnDialogsLogon, TheBoardSelectionAfterTheLogonSendsTheChosenBoards) {
   EXPECT_EQ(shell.Core().SelectedBoards(), (QStringList{"CETS", "CNGD"}));
   EXPECT_TRUE(core_test::PumpUntil(
       [&] { return shell.Core().Ulso()->Principal()->SelectedBoards() == u"CETS,CNGD"; }));
+
+  // The choice is the profile's: the next start with "-noselectboards" takes it unasked.
+  run.Quit(dialogs);
+  EXPECT_EQ(TraderProfile()->SelectedBoards.ToStringList(), (QStringList{"CETS", "CNGD"}));
+  FreeSettingsManager();
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& again = run.Start();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  EXPECT_EQ(run.BoardSelection().Shown, 1);
+  EXPECT_TRUE(core_test::PumpUntil(
+      [&] { return again.Core().Ulso()->Principal()->SelectedBoards() == u"CETS,CNGD"; }));
+}
+
+// Stored boards the exchange no longer has are set aside; with none left the user is asked
+// even with "-noselectboards".
+TEST(ConnDialogsLogon, StoredBoardsThatAreGoneAskForBoardsDespiteTheSwitch) {
+  TDemoRun run;
+  TKQProfile* profile = TraderProfile();
+  profile->SelectedBoards.Clear();
+  profile->SelectedBoards.Add(QStringLiteral("GONE"));
+  profile->Save();
+  FreeSettingsManager();
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  QStringList preselected;
+  run.BoardSelection().OnShown = [&](QDialog& shown) {
+    auto& dialog = dynamic_cast<TdlgSelectBoards&>(shown);
+    preselected = ItemTexts(*dialog.BoardList(), true);
+    ToggleItem(*dialog.BoardList(), QStringLiteral("Currency: system trades"));
+    dialog.Ok()->click();
+  };
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  EXPECT_EQ(run.BoardSelection().Shown, 1);
+  // Nothing is left to propose: the single market comes chosen with every board.
+  EXPECT_EQ(preselected, (QStringList{"Currency market", "Currency: negotiated deals",
+                                      "Currency: system trades", "Currency: transfers"}));
+  EXPECT_EQ(shell.Core().UnavailableBoards(), QStringList{"GONE"});
+  EXPECT_EQ(shell.Core().SelectedBoards(), (QStringList{"CNGD", "TRAN"}));
+  run.Quit(dialogs);
+  TKQProfile* stored = TraderProfile();
+  EXPECT_EQ(stored->SelectedBoards.ToStringList(), (QStringList{"CNGD", "TRAN"}));
+  EXPECT_EQ(stored->UnavailableBoards.ToStringList(), QStringList{"GONE"});
+  FreeSettingsManager();
 }
 
 TEST(ConnDialogsLogon, CancellingTheBoardSelectionDisconnects) {
@@ -104,7 +165,7 @@ TEST(ConnDialogsLogon, CancellingTheBoardSelectionDisconnects) {
     cancelled = true;
     dialog.Cancel()->click();
   };
-  TCurrencyShell& shell = run.Start();
+  TCurrencyShell& shell = run.Start(QSize(1280, 800), AskingBoards(run));
   ASSERT_TRUE(core_test::PumpUntil([&] { return cancelled; }, kLogonMs));
   EXPECT_TRUE(core_test::PumpUntil(
       [&] { return shell.Core().ConnectionState() == mcsDisconnected; }, kLogonMs));
@@ -143,8 +204,13 @@ TEST(ConnDialogsLogon, ConnectionInformationFromItsCommandAndTheStatusPanels) {
   EXPECT_FALSE(info->ConnSetup()->isVisible());
   // The details: opened, filled and remembered for the next showing.
   EXPECT_TRUE(info->OptionsHidden());
+  EXPECT_FALSE(info->OptionsPanel()->isVisible());
+  const int hiddenHeight = info->height();
   QTest::mouseClick(info->OptionsButton(), Qt::LeftButton);
   EXPECT_FALSE(info->OptionsHidden());
+  // The panel of details opens under the status line and the window grows to hold it.
+  EXPECT_TRUE(info->OptionsPanel()->isVisible());
+  EXPECT_GT(info->height(), hiddenHeight);
   EXPECT_EQ(info->Detail("lbUserID")->text(), "MU0001");
   EXPECT_EQ(info->Detail("lbServerIp")->text(), "127.0.0.1");
   EXPECT_FALSE(info->Detail("lbDllVersion")->text().isEmpty());
@@ -177,6 +243,36 @@ TEST(ConnDialogsLogon, ConnectionInformationFromItsCommandAndTheStatusPanels) {
   info->Sessions()->setCurrentIndex(0);
   ASSERT_TRUE(failure->Execute());
   EXPECT_EQ(info->Client(), clearing);
+}
+
+// Without the clearing engine in use the information window leaves one session's tab out: the
+// clearing engine's, or the trading engine's when the application runs for the clearing
+// market.
+TEST(ConnDialogsLogon, TheSessionTabsWithoutTheClearingEngine) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TUlsoManager* ulso = run.Shell().Core().Ulso();
+  const TRvsMarketTypes markets = SupportedMarkets();
+  struct Case {
+    bool clearingMarket;
+    QStringList tabs;
+  };
+  const Case cases[] = {{false, {ulso->Principal()->Name()}}, {true, {ulso->Secondary()->Name()}}};
+  ulso->SetClearingEnabled(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clearingMarket);
+    SetSupportedMarkets(c.clearingMarket ? markets | MarketBit(mktClearing)
+                                         : markets & ~MarketBit(mktClearing));
+    TdlgServerInfo info(ulso);
+    QStringList tabs;
+    for (int i = 0; i < info.Sessions()->count(); ++i)
+      tabs << info.Sessions()->tabText(i);
+    EXPECT_EQ(tabs, c.tabs);
+  }
+  ulso->SetClearingEnabled(true);
+  SetSupportedMarkets(markets);
+  EXPECT_NE(ulso->Principal()->Name(), ulso->Secondary()->Name());
 }
 
 TEST(ConnDialogsLogon, TheCertificatesOfTheTlsChannelAndTheirExport) {

@@ -90,8 +90,9 @@ class TDemoRun {
   TDemoRun& operator=(const TDemoRun&) = delete;
 
   // The main window, shown at `size`, started as scripts/run starts it ("-user MU0001
-  // -password @FILE") with "-nss": the logon dialog is answered by the command line and the
-  // automatic logon starts without the splash form's wait. An empty size leaves the window
+  // -password @FILE -noselectboards") with "-nss": the logon dialog is answered by the command
+  // line, the automatic logon starts without the splash form's wait and takes the boards the
+  // demo setup stored in the trader's profile without asking. An empty size leaves the window
   // as the program opens it. `arguments` replaces the command line (the program's name
   // first).
   TCurrencyShell& Start(QSize size = QSize(1280, 800), const QStringList& arguments = {}) {

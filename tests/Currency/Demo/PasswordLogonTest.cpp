@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDirIterator>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -61,7 +62,7 @@ class TStandardInput {
 void AnswerChangePassword(const QString& current, const QString& next) {
   QTimer::singleShot(20, [current, next] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != QLatin1String("dlgChangePwd")) {
+    if (!modal || modal->objectName() != QLatin1String("TdlgChangePwd")) {
       AnswerChangePassword(current, next);
       return;
     }
@@ -142,6 +143,7 @@ TEST(PasswordLogon, WrongPasswordRetriedAndChangedPasswordOnly) {
   ASSERT_NE(change, nullptr);
   ASSERT_TRUE(change->isEnabled());
   AnswerChangePassword(QStringLiteral("demo1"), QStringLiteral("demo9"));
+  dialogs.Answer(mrOk, QStringLiteral("Password is changed"));
   change->trigger();
   EXPECT_TRUE(run.Online());
   EXPECT_EQ(dialogs.Pending(), 0u);
@@ -157,8 +159,8 @@ TEST(PasswordLogon, WrongPasswordRetriedAndChangedPasswordOnly) {
   SessionEntry(view, QStringLiteral("&Login..."))->trigger();
   ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
   EXPECT_EQ(dialogs.Pending(), 0u);
-  ASSERT_GE(dialogs.Questions().size(), 3u);
-  const TTaskDialogRequest& refusal = dialogs.Questions()[1];
+  ASSERT_GE(dialogs.Questions().size(), 4u);
+  const TTaskDialogRequest& refusal = dialogs.Questions()[2];
   EXPECT_FALSE((refusal.MainInstruction + refusal.Text).contains(QStringLiteral("demo1")));
 
   // Nothing the run wrote holds either password, but the password file given to it.
@@ -169,4 +171,39 @@ TEST(PasswordLogon, WrongPasswordRetriedAndChangedPasswordOnly) {
   const QString root = QString::fromStdString(run.Root());
   EXPECT_EQ(FilesHolding(root, "demo9", QString()), QStringList());
   EXPECT_EQ(FilesHolding(root, "demo1", run.PasswordFile()), QStringList());
+}
+
+// A logon whose password expires soon offers the change at once: the change-password dialog
+// opens over the window, the exchange takes the new password and the session goes online.
+TEST(PasswordLogon, AnExpiringPasswordIsChangedAtTheLogon) {
+  TDemoRun run;
+  const QString passwordFile = QString::fromStdString(run.Root()) + QStringLiteral("/password5");
+  {
+    QFile file(passwordFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    file.write("demo5\n");
+  }
+  ScriptedTaskDialogs dialogs;
+  // "Change Password Now...", then the exchange's answer to the change.
+  dialogs.Answer(mrOk);
+  dialogs.Answer(mrOk, QStringLiteral("Password is changed"));
+  AnswerChangePassword(QStringLiteral("demo5"), QStringLiteral("new5"));
+  run.Start(QSize(1280, 800),
+            {QStringLiteral("tradeterm"), QStringLiteral("-user"), QStringLiteral("MU0005"),
+             QStringLiteral("-password"), u'@' + passwordFile, QStringLiteral("-nss")});
+  // The trading session opens (the clearing engine's logon is not followed here).
+  TfmMain& core = run.Shell().Core();
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] { return core.ConnectionState() == mcsConnected && core.InitState() == isInitialized; },
+      kLogonMs));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  ASSERT_GE(dialogs.Questions().size(), 2u);
+  EXPECT_TRUE(dialogs.Questions()[0].MainInstruction.contains(QStringLiteral("MU0005")));
+  const QString log = [&] {
+    QFile file(QString::fromStdString(run.Sim().LogPath()));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }();
+  EXPECT_TRUE(log.contains(QStringLiteral("transaction CHANGE_PASSWORD -> 0")))
+      << log.toStdString();
 }

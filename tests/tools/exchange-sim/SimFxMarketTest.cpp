@@ -329,6 +329,41 @@ TEST_F(FxMarket, TwoEnginesOverOneMarket) {
   EXPECT_EQ(Session(fSim, 0, "MU0001", "new1", Trade()).LogonType(), 0u);
 }
 
+// OPR_USER_PASSWORD: an administrator sets another user's password, which then logs on alone;
+// a trader may not, and an unknown user, a bad password or a bad CHANGEPWDLOGON is refused.
+TEST_F(FxMarket, AnAdministratorSetsAnotherUsersPassword) {
+  auto trader = Trader();
+  const Answer refused =
+      trader->Run("OPR_USER_PASSWORD", {{"USERID", "MU0004"}, {"NEWPW", "new4"}});
+  EXPECT_FALSE(refused.done);
+  EXPECT_NE(refused.text.find("(325)"), std::string::npos) << refused.text;
+
+  auto admin = Trader("MA0001", "admin1");
+  struct Case {
+    const char* user;
+    const char* password;
+    const char* force;
+    const char* code; // of the refusal; empty: done
+  };
+  const Case cases[] = {{"MU9999", "new4", "N", "(326)"},
+                        {"MU0004", "a b", "N", "(323)"},
+                        {"MU0004", "a;b", "N", "(323)"},
+                        {"MU0004", "new4", "X", "(397)"},
+                        {"MU0004", "new4", "Y", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.user) + " " + c.password + " " + c.force);
+    const Answer a =
+        admin->Run("OPR_USER_PASSWORD",
+                   {{"USERID", c.user}, {"NEWPW", c.password}, {"CHANGEPWDLOGON", c.force}});
+    EXPECT_EQ(a.done, *c.code == 0) << a.text;
+    if (*c.code != 0) {
+      EXPECT_NE(a.text.find(c.code), std::string::npos) << a.text;
+    }
+  }
+  EXPECT_EQ(Session(fSim, 0, "MU0004", "demo4", Trade()).LogonType(), 253u);
+  EXPECT_EQ(Session(fSim, 0, "MU0004", "new4", Trade()).LogonType(), 0u);
+}
+
 // Price-time priority, partial fills, market orders, orders that withdraw their remainder,
 // fill or kill and withdrawals, each on a fresh market, seen in ORDERS, TRADES,
 // ALL_TRADES, the order book and the money positions.

@@ -1,8 +1,7 @@
-// The logon, profile and password dialogs as a user sees them.
+// The logon and profile dialogs as a user sees them.
 
 #include "tests/Core/Logon/forms/LogonFixture.h"
 
-#include "Core/Logon/zoChangePwdDialog.h"
 #include "Core/Logon/zoConnectionDialog.h"
 #include "Core/Logon/zoConnectionFrame.h"
 #include "libraries/TarvoControls/Source/TarvoPasswordEdit.h"
@@ -25,7 +24,7 @@ TEST_F(LogonFixture, LogonDialogShots) {
   EXPECT_GT(shown.height(), hidden.height());
 }
 
-TEST_F(LogonFixture, ProfileAndPasswordDialogShots) {
+TEST_F(LogonFixture, ProfileDialogShot) {
   TKQConnections& profiles = KQSettings()->Globals()->Connections();
   auto* profile = static_cast<TKQConnection*>(profiles.Item(0));
   profile->Ulso.LOKT.Server = QStringLiteral("EXSIM-FX");
@@ -34,8 +33,4 @@ TEST_F(LogonFixture, ProfileAndPasswordDialogShots) {
   TdlgConnection connection(nullptr, &profiles, profile);
   connection.show();
   EXPECT_FALSE(tt_test::Screenshot(connection, QStringLiteral("connection-profile")).isNull());
-  TdlgChangePwd password(nullptr, {}, false);
-  password.show();
-  password.OldPassword()->setText(QStringLiteral("demo1"));
-  EXPECT_FALSE(tt_test::Screenshot(password, QStringLiteral("change-password")).isNull());
 }

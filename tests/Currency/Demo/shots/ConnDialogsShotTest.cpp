@@ -31,7 +31,10 @@ TEST(DemoShots, ConnectionDialogs) {
     boards = Screenshot(dialog, QStringLiteral("board-selection"));
     dialog.Ok()->click();
   };
-  TCurrencyShell& shell = run.Start();
+  // Without "-noselectboards" the board selection shows after the logon.
+  QStringList arguments = DemoCommandLine(run.PasswordFile()) << QStringLiteral("-nss");
+  arguments.removeAll(QStringLiteral("-noselectboards"));
+  TCurrencyShell& shell = run.Start(QSize(1280, 800), arguments);
   ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
   ASSERT_FALSE(boards.isNull());
 

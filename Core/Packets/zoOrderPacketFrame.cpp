@@ -28,11 +28,13 @@ bool IsDataColumn(const TRvsColumn* column) {
 }
 
 bool Blank(TRvsRecord* record, TRvsColumn* column) {
-  return !column || record->GetIsNullC(column) || VarToStr(record->GetDataC(column)).trimmed().isEmpty();
+  return !column || record->GetIsNullC(column) ||
+         VarToStr(record->GetDataC(column)).trimmed().isEmpty();
 }
 
 // The file reader of packet files: the exchange's importer with the file's delimiter, and
-// the control columns ("$..." and secret ones) left out of the header before it is checked.
+// the control columns ("$..." and secret ones) and the system columns ("SYS_...", the
+// entry's status and market) left out of the header before it is checked.
 class TPacketImporter : public TRvsUlsoImporter {
  public:
   TPacketImporter(TRvsTable* table, IUlsoSecurities* market, QChar delimiter)
@@ -43,7 +45,8 @@ class TPacketImporter : public TRvsUlsoImporter {
  protected:
   void CheckHeader(TRvsImportOptions options) override {
     for (THeaderColumn& entry : fColumns)
-      if (IsControlParamName(entry.Name))
+      if (IsControlParamName(entry.Name) ||
+          entry.Name.startsWith(QLatin1String("SYS_"), Qt::CaseInsensitive))
         entry.Name.clear();
     TRvsUlsoImporter::CheckHeader(options);
   }
@@ -84,8 +87,7 @@ bool IsControlParamName(const QString& name) {
   return name.startsWith(QLatin1Char('$')) || IsSecretParamName(name);
 }
 
-TOrderPacketFrameRules::TOrderPacketFrameRules(const QString& transName,
-                                               const QString& dialogClass,
+TOrderPacketFrameRules::TOrderPacketFrameRules(const QString& transName, const QString& dialogClass,
                                                const QString& importerClass)
     : fTransName(transName), fDialogClass(dialogClass), fImporterClass(importerClass) {}
 
@@ -93,9 +95,9 @@ TOrderPacketFrameRules::~TOrderPacketFrameRules() {
   delete fOwnView;
 }
 
-std::unique_ptr<TOrderPacketFrameRules> TOrderPacketFrameRules::Create(
-    const QString& frameClass, const QString& transName, const QString& dialogClass,
-    const QString& importerClass) {
+std::unique_ptr<TOrderPacketFrameRules>
+TOrderPacketFrameRules::Create(const QString& frameClass, const QString& transName,
+                               const QString& dialogClass, const QString& importerClass) {
   if (frameClass == kSendMessagePacketFrame)
     return std::make_unique<TSendMessagePacketRules>(transName, dialogClass, importerClass);
   if (frameClass == kSetLimit1PacketFrame)
@@ -170,7 +172,8 @@ void TOrderPacketFrameRules::CheckImportedRecord(TRvsRecord* record) {
   for (const QString& name : fNotNullColumns) {
     TRvsColumn* column = columns->FindColumn(name);
     if (column && record->GetIsNullC(column)) {
-      const QString label = column->DisplayLabel().isEmpty() ? column->Name() : column->DisplayLabel();
+      const QString label =
+          column->DisplayLabel().isEmpty() ? column->Name() : column->DisplayLabel();
       throw EPacketImportError(Format(PacketText("ImportMissingCol"), label));
     }
   }
@@ -257,8 +260,7 @@ void TOrderPacketFrameRules::SavePacket(QIODevice& stream, QChar delimiter, int 
 }
 
 void TOrderPacketFrameRules::SavePacket(const QString& fileName, int filterIndex,
-                                        const FormatSettings& settings, int firstRow,
-                                        int lastRow) {
+                                        const FormatSettings& settings, int firstRow, int lastRow) {
   const QChar delimiter = filterIndex == 1 ? settings.ListSeparator : QChar(u'\t');
   QFile file(fileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -23,16 +23,11 @@ TOrderPacket::TOrderPacket(const QString& aCaption, const QString& aTransName,
                            TRvsContextAction* aStoreAction, const QString& aAcceptClass,
                            const QString& aStoreClass, const QString& aColumns,
                            const QString& aFrameClass)
-    : fCaption(aCaption),
-      fTableName(aTableName),
-      fTransName(aTransName),
-      fColumns(PacketColumnList(aColumns)),
-      fDialogClass(aDialogClass),
+    : fCaption(aCaption), fTableName(aTableName), fTransName(aTransName),
+      fColumns(PacketColumnList(aColumns)), fDialogClass(aDialogClass),
       fImporterClass(aImporterClass),
       fFrameClass(aFrameClass.isEmpty() ? kBaseOrderPacketFrame : aFrameClass),
-      fAcceptAction(aAcceptAction),
-      fAcceptClass(aAcceptClass),
-      fStoreAction(aStoreAction),
+      fAcceptAction(aAcceptAction), fAcceptClass(aAcceptClass), fStoreAction(aStoreAction),
       fStoreClass(aStoreClass) {}
 
 int TOrderPacket::Index() const {

@@ -9,8 +9,8 @@
 #include "tests/support/TempFolder.h"
 
 #include "libraries/Rvs/Source/Data/RvsParams.h"
-#include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -42,13 +42,19 @@ struct TOrderPacketFixture {
   explicit TOrderPacketFixture(const char* frame = "TfrmBaseOrderPacket") {
     // The program registers the exact decimal at its start.
     RegisterFixedVariantType();
-    table.Chars("SECBOARD", 4).Chars("SECCODE", 12).Chars("BUYSELL", 1).Column("PRICE", dtFixed)
-        .Column("QUANTITY", dtInteger).Chars("ACCOUNT", 12).Chars("PASSWORD", 12)
+    table.Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("BUYSELL", 1)
+        .Column("PRICE", dtFixed)
+        .Column("QUANTITY", dtInteger)
+        .Chars("ACCOUNT", 12)
+        .Chars("PASSWORD", 12)
         .Chars("SYS_ENTRYSTATUS", 1);
     table.Table()->Columns()->FindColumn(S("PRICE"))->SetDecimals(4);
     rules = TOrderPacketFrameRules::Create(S(frame), S("ORDER"), QString(), QString());
     rules->SetupGrid(table.Table());
-    rules->SetupColumns(PacketColumnList(S("SECBOARD,SECCODE,BUYSELL,PRICE,QUANTITY,ACCOUNT,PASSWORD")));
+    rules->SetupColumns(
+        PacketColumnList(S("SECBOARD,SECCODE,BUYSELL,PRICE,QUANTITY,ACCOUNT,PASSWORD")));
   }
   void Entry(const char* code, const char* side, int quantity, const char* status) {
     table.Row({S("CETS"), S(code), S(side), Variant(S("92.5")), Variant(int32_t(quantity)),
@@ -119,9 +125,9 @@ TEST(OrderPacketFrame, FilesRoundTripWithoutCalculatedEntriesAndControlColumns) 
     ASSERT_TRUE(read.open(QIODevice::ReadOnly));
     const QByteArray bytes = read.readAll();
     const QList<QByteArray> lines = bytes.split('\n');
-    EXPECT_EQ(lines[0], QByteArray("SECBOARD") + c.Delimiter + "SECCODE" + c.Delimiter +
-                            "BUYSELL" + c.Delimiter + "PRICE" + c.Delimiter + "QUANTITY" +
-                            c.Delimiter + "ACCOUNT");
+    EXPECT_EQ(lines[0], QByteArray("SECBOARD") + c.Delimiter + "SECCODE" + c.Delimiter + "BUYSELL" +
+                            c.Delimiter + "PRICE" + c.Delimiter + "QUANTITY" + c.Delimiter +
+                            "ACCOUNT");
     EXPECT_FALSE(bytes.contains("hunter2")) << "secret columns are never written";
     EXPECT_FALSE(bytes.contains("EUR_RUB__TOM")) << "calculated entries are left out";
 
@@ -158,8 +164,8 @@ TEST(OrderPacketFrame, ImportIgnoresControlColumnsAndChecksEachEntry) {
   };
   const Case cases[] = {
       {"control and secret columns ignored",
-       "SECBOARD\tSECCODE\tBUYSELL\t$TRANSID$\tPASSWORD\tQUANTITY\tACCOUNT\n"
-       "CETS\tUSD000UTSTOM\tB\t77\tsecret\t5\tA1\r\n",
+       "SECBOARD\tSECCODE\tBUYSELL\t$TRANSID$\tPASSWORD\tQUANTITY\tACCOUNT\tSYS_ENTRYSTATUS\n"
+       "CETS\tUSD000UTSTOM\tB\t77\tsecret\t5\tA1\tC\r\n",
        1, ""},
       {"a required value missing",
        "SECBOARD\tSECCODE\tBUYSELL\tQUANTITY\tACCOUNT\n"
@@ -195,6 +201,7 @@ TEST(OrderPacketFrame, ImportIgnoresControlColumnsAndChecksEachEntry) {
     } else if (c.Loaded > 0) {
       EXPECT_EQ(result, irSuccess);
       EXPECT_TRUE(fixture.table.At(0)->GetIsNullN(S("PASSWORD")));
+      EXPECT_TRUE(fixture.table.At(0)->GetIsNullN(S("SYS_ENTRYSTATUS")));
     } else {
       EXPECT_EQ(result, irFailed);
     }
@@ -252,7 +259,10 @@ TEST(SendMessagePacket, ToAllFollowsTheRecipientsAndIsNeverWritten) {
     SCOPED_TRACE(c.Name);
     TRvsStore store(S("MAIN"));
     TFixtureTable table(store, "SYS_PKT_MESSAGE_SEND");
-    table.Chars("USERIDTO", 12).Chars("FIRMIDTO", 12).Chars("EXCHANGE", 8).Chars("TOALL", 1)
+    table.Chars("USERIDTO", 12)
+        .Chars("FIRMIDTO", 12)
+        .Chars("EXCHANGE", 8)
+        .Chars("TOALL", 1)
         .Chars("MESSAGE", 100);
     auto rules = TOrderPacketFrameRules::Create(kSendMessagePacketFrame, S("MESSAGE_SEND"),
                                                 QString(), QString());
@@ -274,11 +284,16 @@ TEST(SetLimit1Packet, LoadsMissingFlagsAsYesAndSortsByLimit) {
   TSetLimit1PacketRules::RememberedSortOrder().clear();
   TRvsStore store(S("MAIN"));
   TFixtureTable table(store, "SYS_PKT_SET_LIMIT1");
-  table.Chars("FIRMID", 12).Chars("TAG", 4).Chars("BANKACCID", 12).Chars("CURRCODE", 4)
-      .Column("LIMIT1", dtInteger).Chars("LIMIT1SET", 1).Chars("ALLOWBREACH", 1);
+  table.Chars("FIRMID", 12)
+      .Chars("TAG", 4)
+      .Chars("BANKACCID", 12)
+      .Chars("CURRCODE", 4)
+      .Column("LIMIT1", dtInteger)
+      .Chars("LIMIT1SET", 1)
+      .Chars("ALLOWBREACH", 1);
   {
-    auto rules = TOrderPacketFrameRules::Create(kSetLimit1PacketFrame, S("SET_LIMIT1"),
-                                                QString(), QString());
+    auto rules = TOrderPacketFrameRules::Create(kSetLimit1PacketFrame, S("SET_LIMIT1"), QString(),
+                                                QString());
     rules->SetupGrid(table.Table());
     rules->SetupColumns(
         PacketColumnList(S("FIRMID,TAG,BANKACCID,CURRCODE,LIMIT1,LIMIT1SET,ALLOWBREACH")));

@@ -32,9 +32,8 @@ TEST(OrderPacketManager, KeepsKindsByPositionAndDropsThoseWithoutTable) {
     int Position;
     const char* Trans;
   };
-  const Step steps[] = {{1000, "ORDER"},         {1000, "NEGDEAL"}, {200, "SET_LIMIT1"},
-                        {1100, "ORDER_SWAP"},    {100, "MESSAGE_SEND"},
-                        {1000, "COMPLEX_TRANSFER"}};
+  const Step steps[] = {{1000, "ORDER"},      {1000, "NEGDEAL"},     {200, "SET_LIMIT1"},
+                        {1100, "ORDER_SWAP"}, {100, "MESSAGE_SEND"}, {1000, "COMPLEX_TRANSFER"}};
   for (const Step& step : steps)
     registry.Add(step.Position, Kind(step.Trans));
   // ORDER_SWAP has no packet table: not offered.

@@ -37,6 +37,7 @@
 #include "Currency/fqMainFormSessionView.h"
 #include "Currency/fqMainFormView.h"
 #include "Currency/fqMainRules.h"
+#include "Currency/fqOrderPackets.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
@@ -168,6 +169,8 @@ void StartCurrencyEdition() {
   InstallTransDialogViews();
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
+  // The packet windows of the packet commands, with the edition's packet kinds.
+  InstallOrderPacketDialogs(CurrencyEditionPackets());
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes...").
   TdlgBrowseSetup::Register();
   // The table windows a desktop names by kind.

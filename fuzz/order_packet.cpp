@@ -31,7 +31,8 @@ struct TKind {
 const TKind kKinds[] = {
     {"ORDER", "TfrmBaseOrderPacket", "SECBOARD,SECCODE,BUYSELL,PRICE,QUANTITY,ACCOUNT,PASSWORD"},
     {"MESSAGE_SEND", "TfrmSendMessagePacket", "USERIDTO,FIRMIDTO,EXCHANGE,TOALL,MESSAGE"},
-    {"SET_LIMIT1", "TfrmSetLimit1Packet", "FIRMID,TAG,BANKACCID,CURRCODE,LIMIT1,LIMIT1SET,ALLOWBREACH"},
+    {"SET_LIMIT1", "TfrmSetLimit1Packet",
+     "FIRMID,TAG,BANKACCID,CURRCODE,LIMIT1,LIMIT1SET,ALLOWBREACH"},
 };
 
 struct TTarget {
@@ -59,7 +60,7 @@ struct TTarget {
       rules->EnumOrderTypes = [trans = QLatin1String(kind.Trans)](TRvsRecord* record) {
         TRvsColumn* board = record->Table()->Columns()->FindColumn(QStringLiteral("SECBOARD"));
         return board && VarToStr(record->GetDataC(board)) == u"SWAP" ? QStringList()
-                                                                       : QStringList{trans};
+                                                                     : QStringList{trans};
       };
     rules->SetupGrid(table);
     rules->SetupColumns(PacketColumnList(QLatin1String(kind.Columns)));
@@ -67,9 +68,9 @@ struct TTarget {
 
   TRvsImportResult Load(const QByteArray& bytes, int filter, const FormatSettings& settings) {
     try {
-      return rules->LoadPacket(bytes, QStringLiteral("packet.txt"), filter, settings, nullptr,
-                               mktAnything, [](const QString&) { return int(kAnswerYes); },
-                               [](const QString&) {});
+      return rules->LoadPacket(
+          bytes, QStringLiteral("packet.txt"), filter, settings, nullptr, mktAnything,
+          [](const QString&) { return int(kAnswerYes); }, [](const QString&) {});
     } catch (const EImportFileError&) {
     } catch (const EImportLineError&) {
     } catch (const EImportColumnError&) {

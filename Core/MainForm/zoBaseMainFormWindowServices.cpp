@@ -109,11 +109,15 @@ void TMainFormWindowServices::FocusRow(int row) {
     OnFocusRow(row);
 }
 
+std::vector<TOrderPacketInfo> TMainFormWindowServices::GetOrderPackets() {
+  IOrderPacketDialogs* dialogs = OrderPacketDialogs();
+  return dialogs ? dialogs->GetOrderPackets(fForm) : std::vector<TOrderPacketInfo>();
+}
+
 QStringList TMainFormWindowServices::EnumOrderTypes(TRvsRecord* record,
                                                     const IRvsBrowser* browser) {
-  (void)record;
-  (void)browser;
-  return {};
+  IOrderPacketDialogs* dialogs = OrderPacketDialogs();
+  return dialogs ? dialogs->EnumOrderTypes(fForm, record, browser) : QStringList();
 }
 
 bool TMainFormWindowServices::ExecuteHostAction(const QString& action, TRvsRecord* record) {
@@ -129,17 +133,15 @@ uint32_t TMainFormWindowServices::BoardOrderMethods(const QString& board) {
 
 void TMainFormWindowServices::ShowPacketDialog(const std::vector<TOrderPacketInfo>& packets,
                                                int page) {
-  (void)packets;
-  (void)page;
+  if (IOrderPacketDialogs* dialogs = OrderPacketDialogs())
+    dialogs->ShowPacketDialog(fForm, packets, page);
 }
 
 bool TMainFormWindowServices::ShowAcceptDialog(const TOrderPacketInfo& packet,
                                                const TPacketSelection& selection,
                                                const TRvsParams& params) {
-  (void)packet;
-  (void)selection;
-  (void)params;
-  return false;
+  IOrderPacketDialogs* dialogs = OrderPacketDialogs();
+  return dialogs && dialogs->ShowAcceptDialog(fForm, packet, selection, params);
 }
 
 bool TMainFormWindowServices::RunSaveDialog(const QString& title, const QString& filter,

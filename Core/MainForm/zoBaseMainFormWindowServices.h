@@ -1,9 +1,10 @@
 #pragma once
 // The main window's table-command services over its real desktop: the active child window
 // of the desktop manager, the session facade, the catalogue's context execution and the
-// window port's confirmation; the grid focus through the window layer's hook. The dialogs that have
-// no class yet (the change-time, schedule event, validation setup, packet and save dialogs) answer
-// as cancelled, so the commands that need them do nothing. GUI thread only.
+// window port's confirmation; the grid focus through the window layer's hook; the packet windows
+// the program installs (SetOrderPacketDialogs). The dialogs that have no class yet (the
+// change-time, schedule event, validation setup and save dialogs) answer as cancelled, so the
+// commands that need them do nothing. GUI thread only.
 
 #include "Core/MainForm/zoBaseMainFormTableCommands.h"
 
@@ -40,7 +41,7 @@ class TMainFormWindowServices : public IMainFormTableServices {
   void FocusRow(int row) override;
 
   // IOrderPacketHost
-  std::vector<TOrderPacketInfo> GetOrderPackets() override { return {}; }
+  std::vector<TOrderPacketInfo> GetOrderPackets() override;
   QStringList EnumOrderTypes(TRvsRecord* record, const IRvsBrowser* browser) override;
   bool ExecuteHostAction(const QString& action, TRvsRecord* record) override;
   uint32_t BoardOrderMethods(const QString& board) override;

@@ -83,6 +83,18 @@ class TPacketLoader : public IRvsTextImporter, public IRvsTextImporterEx {
 
 } // namespace
 
+// Follows the packet table: a table that goes frees its views, the page's own among them.
+class TOrderPacketFrameRules::TSexton : public IRvsSexton {
+ public:
+  explicit TSexton(TOrderPacketFrameRules* rules) : fRules(rules) {}
+  void TableDestroying(TRvsTable* table) override {
+    (void)table;
+    if (fRules)
+      fRules->TableGone();
+  }
+  TOrderPacketFrameRules* fRules;
+};
+
 bool IsControlParamName(const QString& name) {
   return name.startsWith(QLatin1Char('$')) || IsSecretParamName(name);
 }
@@ -93,6 +105,27 @@ TOrderPacketFrameRules::TOrderPacketFrameRules(const QString& transName, const Q
 
 TOrderPacketFrameRules::~TOrderPacketFrameRules() {
   delete fOwnView;
+  AttachTable(nullptr);
+}
+
+void TOrderPacketFrameRules::AttachTable(TRvsTable* table) {
+  auto* sexton = dynamic_cast<TSexton*>(fSexton.get());
+  if (fTable && sexton)
+    fTable->RemoveSexton(fSexton.As<IRvsSexton>());
+  fTable = table;
+  if (!fTable)
+    return;
+  if (!sexton)
+    fSexton = MakeInterface<TSexton>(this);
+  fTable->AppendSexton(fSexton.As<IRvsSexton>());
+}
+
+void TOrderPacketFrameRules::TableGone() {
+  fTable = nullptr;
+  fOwnView = nullptr;
+  fMarketIdColumn = nullptr;
+  if (OnTableGone)
+    OnTableGone();
 }
 
 std::unique_ptr<TOrderPacketFrameRules>
@@ -191,9 +224,9 @@ bool TOrderPacketFrameRules::AcceptsMarket(TRvsRecord* record) const {
 }
 
 void TOrderPacketFrameRules::SetupGrid(TRvsTable* table) {
-  fTable = table;
   delete fOwnView;
   fOwnView = nullptr;
+  AttachTable(table);
   fMarketIdColumn = nullptr;
   const QString sort = GetSortOrder();
   if (MultiMarket)

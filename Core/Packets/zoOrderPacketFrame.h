@@ -72,6 +72,9 @@ class TOrderPacketFrameRules {
   bool NamesInsteadOfIds = false;
   // Parameters that are not visible are not stored into records.
   bool SkipInvisibleParams = false;
+  // The packet table is being destroyed (its store went with the session): the rules then
+  // hold no table and no view.
+  std::function<void()> OnTableGone;
 
   virtual void ParamsToRecord(const TRvsParams& params, TRvsRecord* record);
   virtual void RecordToParams(TRvsRecord* record, TRvsParams& params);
@@ -134,6 +137,12 @@ class TOrderPacketFrameRules {
   TRvsTable* fTable = nullptr;
   TRvsView* fOwnView = nullptr;
   TRvsColumn* fMarketIdColumn = nullptr;
+
+ private:
+  class TSexton;
+  void AttachTable(TRvsTable* table);
+  void TableGone();
+  InterfacePtr<IInterface> fSexton;
 };
 
 class TSendMessagePacketRules : public TOrderPacketFrameRules {

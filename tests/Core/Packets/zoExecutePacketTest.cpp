@@ -88,7 +88,9 @@ struct TRunFixture {
   TFakeRunPort port;
 
   explicit TRunFixture(std::initializer_list<const char*> codes) {
-    table.Chars("SECBOARD", 4).Chars("SECCODE", 12).Column("QUANTITY", dtInteger)
+    table.Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Column("QUANTITY", dtInteger)
         .Chars("SYS_ENTRYSTATUS", 1);
     for (const char* code : codes)
       table.Row({S("CETS"), S(code), Variant(int32_t(1)), Variant::Null()});
@@ -273,8 +275,8 @@ TEST(PacketRun, ProgressAtMostEveryTwoHundredMilliseconds) {
     int64_t Now;
     bool Due;
   };
-  const Step steps[] = {{1000, true}, {1100, false}, {1199, false}, {1200, true}, {1390, false},
-                        {1400, true}};
+  const Step steps[] = {{1000, true}, {1100, false}, {1199, false},
+                        {1200, true}, {1390, false}, {1400, true}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.Now);
     fixture.port.fNow = step.Now;

@@ -1,0 +1,28 @@
+#pragma once
+// The packet windows installed over the main window at the program's start: the registry is
+// filled for every packet command (the base kinds, then the edition's), and the packet
+// dialog shows it. Accepting selected records into a packet has no dialog here: the
+// accept command answers as cancelled.
+
+#include <QStringList>
+
+#include <functional>
+
+class TfmBaseMain;
+class TOrderPacketManager;
+class TRvsRecord;
+
+// What an edition adds: its packet kinds (after the base ones), and the packet kinds that can
+// hold a record's order (its order types for the record's security).
+struct TEditionPackets {
+  std::function<void(TfmBaseMain& form, TOrderPacketManager& registry)> AddKinds;
+  std::function<QStringList(TfmBaseMain& form, TRvsRecord* record)> OrderTypes;
+};
+
+// Fills `registry` afresh: the base kinds (messages at 100 and money limits at 200, each for
+// a user who may use its action), then the edition's; kinds whose packet table the session
+// lacks are dropped.
+void FillOrderPackets(TfmBaseMain& form, TOrderPacketManager& registry,
+                      const TEditionPackets& edition);
+
+void InstallOrderPacketDialogs(TEditionPackets edition);

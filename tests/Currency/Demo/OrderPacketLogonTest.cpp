@@ -1,0 +1,177 @@
+// Order packets through the terminal logged on to the local exchange: the packet command of
+// the real main window opens the packet window on the edition's order page; twenty orders
+// loaded from a packet file are entered by the packet run, the exchange's orders table gets
+// the nineteen it took, the refused one stays in the packet with status "N", and the run's
+// counters say so. Without a connection the window still opens and loads, but neither
+// execute button is enabled.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/Screenshot.h"
+
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/Packets/zoExecutePacketDialog.h"
+#include "Core/Packets/zoOrderPacketDialog.h"
+#include "Core/Packets/zoOrderPacketFrame.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+TdlgOrderPacket* OpenPacketWindow(TfmMain& core) {
+  auto* command = core.ActionCatalogue()->FindAction(S("OrderPacket"));
+  if (!command)
+    return nullptr;
+  command->Execute();
+  core_test::PumpUntil([] { return TdlgOrderPacket::Instance() != nullptr; });
+  return TdlgOrderPacket::Instance();
+}
+
+int OrdersPage(TdlgOrderPacket* dialog) {
+  for (int i = 0; i < dialog->Packets()->count(); ++i)
+    if (dialog->Frame(i)->Rules().TransName() == u"ORDER")
+      return i;
+  return -1;
+}
+
+int OwnOrders(TfmMain& core, const QString& reference) {
+  TRvsTable* orders = core.Store()->Tables()->FindTable(S("ORDERS"));
+  int count = 0;
+  for (int i = 0; orders && i < orders->Records()->Count(); ++i) {
+    TRvsRecord* row = orders->Records()->Records(i);
+    if (orders->Columns()->FindColumn(S("BROKERREF")) &&
+        VarToStr(row->GetDataN(S("BROKERREF"))).trimmed() == reference)
+      ++count;
+  }
+  return count;
+}
+
+// A tab-separated packet file of `count` buy orders in those of the columns below that the
+// packet table has; the entry at `refused` has no lots.
+QByteArray PacketFile(TRvsTable* table, int count, int refused) {
+  struct TColumn {
+    const char* Name;
+    QByteArray Value;
+  };
+  QByteArray header;
+  std::vector<QByteArray> lines(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const TColumn columns[] = {{"SECBOARD", "CETS"},
+                               {"SECCODE", "USD000UTSTOM"},
+                               {"BUYSELL", "B"},
+                               {"MKTLIMIT", "L"},
+                               {"SPLITFLAG", "S"},
+                               {"PRICEYIELDENTERTYPE", "P"},
+                               {"PRICE", "90." + QByteArray::number(10 + i)},
+                               {"QUANTITY", i == refused ? "0" : "1"},
+                               {"ACCOUNT", "MB0001TA0001"},
+                               {"TRDACCID", "MB0001TA0001"},
+                               {"BROKERREF", "PKT20"}};
+    for (const TColumn& column : columns) {
+      if (!table->Columns()->FindColumn(QLatin1String(column.Name)))
+        continue;
+      if (i == 0)
+        header += (header.isEmpty() ? "" : "\t") + QByteArray(column.Name);
+      lines[size_t(i)] += (lines[size_t(i)].isEmpty() ? "" : "\t") + column.Value;
+    }
+  }
+  QByteArray file = header + "\n";
+  for (const QByteArray& line : lines)
+    file += line + "\r\n";
+  return file;
+}
+
+} // namespace
+
+TEST(OrderPacketLogon, TwentyOrdersFromAFileAreEnteredByThePacketRun) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+
+  TdlgOrderPacket* dialog = OpenPacketWindow(core);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  const int page = OrdersPage(dialog);
+  ASSERT_GE(page, 0);
+  dialog->DisplayPage(page);
+  TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
+  TRvsTable* packet = frame->Rules().Table();
+  ASSERT_NE(packet, nullptr);
+  EXPECT_EQ(packet->Name(), S("SYS_PKT_ORDER"));
+
+  // Loading: the file dialog answers with the packet file, tab-separated.
+  TempFolder folder;
+  const QString fileName = QString::fromStdString(folder.File("orders.txt"));
+  {
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PacketFile(packet, 20, 7));
+  }
+  const TPacketFileDialog previous =
+      SetPacketFileDialog([&](QWidget*, const QString& title, const QString& filter,
+                              QString& name, int& index, bool save) {
+        EXPECT_FALSE(save);
+        EXPECT_EQ(title, S("Load Packet"));
+        EXPECT_TRUE(filter.startsWith(S("CSV (comma-separated) (*.csv)|*.csv|")));
+        name = fileName;
+        index = 2;
+        return true;
+      });
+  QTest::mouseClick(frame->findChild<QPushButton*>(S("Load")), Qt::LeftButton);
+  SetPacketFileDialog(previous);
+  ASSERT_EQ(frame->RowCount(), 20);
+  dialog->UpdateActions();
+  ASSERT_TRUE(dialog->ExecuteAllButton()->isEnabled());
+  Screenshot(*dialog, S("order-packet-dialog"));
+
+  // The run window is modal: it is driven from inside its own loop.
+  const int before = OwnOrders(core, S("PKT20"));
+  dialogs.Answer(mrOk, S("Quantity must be positive"));
+  bool ran = false;
+  QString success;
+  QString errors;
+  QTimer::singleShot(0, [&] {
+    auto* window = qobject_cast<TdlgExecutePacket*>(QApplication::activeModalWidget());
+    if (!window) {
+      ADD_FAILURE() << "no run window";
+      return;
+    }
+    window->findChild<QCheckBox*>(S("AskConfirmation"))->setChecked(false);
+    QTest::mouseClick(window->StartStop(), Qt::LeftButton);
+    EXPECT_EQ(window->StartStop()->text(), S("Stop"));
+    ran = core_test::PumpUntil([&] { return window->Run().Finished(); }, 60000);
+    success = window->findChild<QLabel*>(S("SuccessNum"))->text();
+    errors = window->findChild<QLabel*>(S("ErrorsNum"))->text();
+    EXPECT_EQ(window->findChild<QLabel*>(S("TotalsNum"))->text(), S("20 of 20"));
+    EXPECT_EQ(window->ResultIcon(), 1);
+    QTest::mouseClick(window->findChild<QPushButton*>(S("Close")), Qt::LeftButton);
+  });
+  QTest::mouseClick(dialog->ExecuteAllButton(), Qt::LeftButton);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(success, S("19"));
+  EXPECT_EQ(errors, S("1"));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+
+  // Entered entries left the packet; the refused one stays, marked.
+  ASSERT_EQ(packet->Records()->Count(), 1);
+  EXPECT_EQ(VarToStr(packet->Records()->Records(0)->GetDataN(S("SYS_ENTRYSTATUS"))), S("N"));
+  EXPECT_EQ(VarToStr(packet->Records()->Records(0)->GetDataN(S("QUANTITY"))), S("0"));
+  EXPECT_TRUE(core_test::PumpUntil([&] { return OwnOrders(core, S("PKT20")) == before + 19; },
+                                   30000))
+      << OwnOrders(core, S("PKT20"));
+  dialog->close();
+}

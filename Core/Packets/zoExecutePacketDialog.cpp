@@ -150,8 +150,7 @@ TdlgExecutePacket::TdlgExecutePacket(QWidget* owner, TUlsoManager* manager,
   };
   fRun->OnEnded = [this] { RunEnded(); };
 
-  fStatus->setText(
-      Format(FormatPlural(PacketText("PacketStatus"), fRun->Total()), fRun->Total()));
+  fStatus->setText(Format(FormatPlural(PacketText("PacketStatus"), fRun->Total()), fRun->Total()));
   ShowProgress();
   UpdateActions();
 }
@@ -191,7 +190,7 @@ void TdlgExecutePacket::StartStopClick() {
 
 void TdlgExecutePacket::UpdateActions() {
   const bool running = fRun->Running();
-  fStartStop->setText(running        ? PacketText("sStopPrompt")
+  fStartStop->setText(running           ? PacketText("sStopPrompt")
                       : fRun->Started() ? PacketText("sStartPrompt")
                                         : QStringLiteral("Enter"));
   fStartStop->setEnabled(running || (!fRun->Finished() && Connected()));
@@ -218,9 +217,8 @@ void TdlgExecutePacket::RunEnded() {
   ShowProgress();
   const TPacketRunOutcome outcome = fRun->Outcome();
   fResultIcon = int(outcome);
-  const QStyle::StandardPixmap pictures[] = {QStyle::SP_DialogApplyButton,
-                                             QStyle::SP_MessageBoxWarning,
-                                             QStyle::SP_MessageBoxCritical};
+  const QStyle::StandardPixmap pictures[] = {
+      QStyle::SP_DialogApplyButton, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical};
   fResultPicture->setPixmap(style()->standardIcon(pictures[fResultIcon]).pixmap(32, 32));
   if (fRun->Finished())
     fStatus->setText(outcome == proAllEntered ? PacketText("sDonePrompt")
@@ -273,8 +271,8 @@ int TdlgExecutePacket::Validate(const QString& transName, TRvsParams& params) {
   return fManager ? fManager->ValidateTransaction(this, transName, &params) : 6;
 }
 
-TPacketConfirmAnswer TdlgExecutePacket::Confirm(const QString& transName,
-                                                const TRvsParams& params, const QString& prompt) {
+TPacketConfirmAnswer TdlgExecutePacket::Confirm(const QString& transName, const TRvsParams& params,
+                                                const QString& prompt) {
   QString text = DescribeTransaction(transName, params);
   if (!prompt.isEmpty())
     text += QStringLiteral("\n") + prompt;

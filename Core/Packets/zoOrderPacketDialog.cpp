@@ -53,8 +53,8 @@ TPacketFileDialog& FileDialog() {
   return dialog;
 }
 
-bool RunFileDialog(QWidget* parent, const QString& title, const QString& filter,
-                   QString& fileName, int& filterIndex, bool save) {
+bool RunFileDialog(QWidget* parent, const QString& title, const QString& filter, QString& fileName,
+                   int& filterIndex, bool save) {
   if (FileDialog())
     return FileDialog()(parent, title, filter, fileName, filterIndex, save);
   std::unique_ptr<TTarvoFileDialog> dialog;
@@ -102,7 +102,8 @@ TfrmBaseOrderPacket::TfrmBaseOrderPacket(TdlgOrderPacket* parent,
   fGrid->setObjectName(QStringLiteral("Grid"));
   layout->addWidget(fGrid, 1);
   auto* buttons = new QHBoxLayout;
-  const auto add = [&](const char* name, const char* caption, void (TfrmBaseOrderPacket::*click)()) {
+  const auto add = [&](const char* name, const char* caption,
+                       void (TfrmBaseOrderPacket::*click)()) {
     auto* button = new QPushButton(QString::fromUtf8(caption), this);
     button->setObjectName(QLatin1String(name));
     buttons->addWidget(button);
@@ -145,8 +146,8 @@ void TfrmBaseOrderPacket::Setup(TRvsTable* table, const QStringList& fields) {
       TRvsGridColumn* column = columns.Items(i);
       const bool visible = shown.contains(column->Mapping(), Qt::CaseInsensitive);
       TVornColumnOptions options = column->Options();
-      options = visible ? options | ColumnOptionBit(vcoVisible)
-                        : options & ~ColumnOptionBit(vcoVisible);
+      options =
+          visible ? options | ColumnOptionBit(vcoVisible) : options & ~ColumnOptionBit(vcoVisible);
       column->SetOptions(options);
     }
     for (int i = 0; i < shown.size(); ++i)
@@ -185,8 +186,8 @@ std::vector<uint32_t> TfrmBaseOrderPacket::RowIds(bool selectedOnly) const {
 }
 
 void TfrmBaseOrderPacket::UpdateActions() {
-  const bool dialog = !fRules->DialogClass().isEmpty() &&
-                      GetClassAs<TTransDialogClass>(fRules->DialogClass());
+  const bool dialog =
+      !fRules->DialogClass().isEmpty() && GetClassAs<TTransDialogClass>(fRules->DialogClass());
   const int selected = SelectedCount();
   const bool rows = RowCount() > 0;
   fAdd->setEnabled(dialog);
@@ -207,8 +208,8 @@ void TfrmBaseOrderPacket::EntryRoad(TRvsParams& params, TRvsRecord* record) {
   const Variant acceptedQuote = params.Find(QStringLiteral("ACCEPTEDQUOTENO"))
                                     ? params.Find(QStringLiteral("ACCEPTEDQUOTENO"))->Value()
                                     : Variant();
-  QPointer<TdlgBaseTransaction> dialog = TdlgBaseTransaction::Create(
-      meta->Meta(), fParent, fParent->Store(), dmPacket, mktAnything);
+  QPointer<TdlgBaseTransaction> dialog =
+      TdlgBaseTransaction::Create(meta->Meta(), fParent, fParent->Store(), dmPacket, mktAnything);
   if (!dialog)
     return;
   dialog->RestoreParams(&params);
@@ -322,8 +323,8 @@ void TfrmBaseOrderPacket::LoadClick() {
     return;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
-    throw Exception(Format(QStringLiteral("Cannot open file \"%s\". %s"), fileName,
-                           file.errorString()));
+    throw Exception(
+        Format(QStringLiteral("Cannot open file \"%s\". %s"), fileName, file.errorString()));
   const QByteArray bytes = file.readAll();
   TUlsoManager* manager = fParent->Manager();
   IUlsoSecurities* market = manager ? manager->Market() : nullptr;

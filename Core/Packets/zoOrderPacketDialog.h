@@ -36,9 +36,9 @@ class TUlsoManager;
 
 // A file dialog: the title, the filter ("A|*.a|B|*.b"), the file name in and out and the
 // 1-based filter index in and out; false when cancelled.
-using TPacketFileDialog = std::function<bool(QWidget* parent, const QString& title,
-                                             const QString& filter, QString& fileName,
-                                             int& filterIndex, bool save)>;
+using TPacketFileDialog =
+    std::function<bool(QWidget* parent, const QString& title, const QString& filter,
+                       QString& fileName, int& filterIndex, bool save)>;
 // Installs the file dialogs and returns the ones replaced; empty: the standard ones.
 TPacketFileDialog SetPacketFileDialog(TPacketFileDialog dialog);
 

@@ -107,11 +107,12 @@ void FillOrderPackets(TfmBaseMain& form, TOrderPacketManager& registry,
     TUlsoManager* ulso = form.Ulso();
     EnsurePacketTable(*store, ulso ? ulso->FindTransaction(name) : nullptr, PacketTableName(name),
                       SupportedMarketCount() > 1);
-    registry.Add(200, std::make_unique<TOrderPacket>(
-                          ConstValue(u"PktSetLimit1"), name, PacketTableName(name), QString(),
-                          QString(), nullptr, nullptr, QString(), QString(),
-                          QStringLiteral("FIRMID,TAG,BANKACCID,CURRCODE,LIMIT1,LIMIT1SET,ALLOWBREACH"),
-                          kSetLimit1PacketFrame));
+    registry.Add(200,
+                 std::make_unique<TOrderPacket>(
+                     ConstValue(u"PktSetLimit1"), name, PacketTableName(name), QString(), QString(),
+                     nullptr, nullptr, QString(), QString(),
+                     QStringLiteral("FIRMID,TAG,BANKACCID,CURRCODE,LIMIT1,LIMIT1SET,ALLOWBREACH"),
+                     kSetLimit1PacketFrame));
   }
   if (edition.AddKinds)
     edition.AddKinds(form, registry);

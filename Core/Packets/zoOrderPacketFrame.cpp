@@ -314,7 +314,16 @@ TRvsImportResult TOrderPacketFrameRules::LoadPacket(
     const std::function<void(const QString&)>& message, std::vector<QString>* errors) {
   const QChar delimiter = filterIndex == 1 ? settings.ListSeparator : QChar(u'\t');
   TPacketImporter importer(fTable, market, delimiter);
-  importer.FormatSettings = settings;
+  // Numbers and dates as the user's settings write them; '.' is always read as a decimal
+  // separator too.
+  ::FormatSettings& read = importer.FormatSettings;
+  read.DecimalSeparator = settings.DecimalSeparator;
+  read.ThousandSeparator = settings.ThousandSeparator;
+  read.DateSeparator = settings.DateSeparator;
+  read.TimeSeparator = settings.TimeSeparator;
+  read.ShortDateFormat = settings.ShortDateFormat;
+  read.ShortTimeFormat = settings.ShortTimeFormat;
+  read.LongTimeFormat = settings.LongTimeFormat;
   if (question)
     importer.OnQuestion = [question](void*, const QString& text) { return question(text); };
   if (message)

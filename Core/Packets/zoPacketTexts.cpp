@@ -23,6 +23,15 @@ constexpr TDefault kDefaults[] = {
     {"PacketStatus", "%d %[transaction;transactions]. Press \"Enter\" to enter packet"},
     {"PacketInterrupted", "Packet entry interrupted."},
     {"PacketFailed", "Packet entered with errors."},
+    {"Result", "Executed:\t%d of %d\r\nOk:\t%d\r\nBad:\t%d"},
+    {"Interrupted", "Interrupted"},
+    {"Success", "Succeded"},
+    {"PartialSuccess", "Executed with errors"},
+    {"Failure", "Failed"},
+    {"MassExecEmptyPkt", "No records found to process"},
+    {"MassExecTooBigPktM", "Not more than %d %[record;records] can be processed at once"},
+    {"MassExecTooBigPktT",
+     "You've selected %d %[record;records]. Whould you like to process first %d ones"},
 };
 
 void Register() {

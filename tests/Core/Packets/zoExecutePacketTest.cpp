@@ -104,6 +104,7 @@ struct TRunFixture {
   }
   std::vector<uint32_t> AllRows() {
     std::vector<uint32_t> rows;
+    rows.reserve(size_t(table.Count()));
     for (int i = 0; i < table.Count(); ++i)
       rows.push_back(table.At(i)->RowID());
     return rows;

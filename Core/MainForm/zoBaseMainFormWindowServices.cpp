@@ -16,6 +16,21 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 
+#include <utility>
+
+namespace {
+
+TMultipleExecuteWindow& MultipleExecuteWindow() {
+  static TMultipleExecuteWindow window;
+  return window;
+}
+
+} // namespace
+
+TMultipleExecuteWindow SetMultipleExecuteWindow(TMultipleExecuteWindow window) {
+  return std::exchange(MultipleExecuteWindow(), std::move(window));
+}
+
 IRvsBrowser* TfmBaseMain::GetActiveBrowser() {
   TBaseChild* child = fMDIManager ? fMDIManager->ActiveChild() : nullptr;
   return child ? dynamic_cast<IRvsBrowser*>(child->DisplayInterface()) : nullptr;
@@ -74,10 +89,19 @@ void TMainFormWindowServices::ExecuteMultiple(const QString& transaction,
                                               const InterfacePtr<IRvsContext>& context,
                                               const std::vector<TRvsRecord*>& records,
                                               const TRvsParams* extra, bool finalReport) {
-  // Each run's failure is reported by the main window as its job ends; the summary of the
-  // runs has no dialog of its own.
-  (void)finalReport;
   const TRvsParams* contextParams = context ? context->GetParams() : nullptr;
+  if (const TMultipleExecuteWindow& window = MultipleExecuteWindow()) {
+    std::vector<std::unique_ptr<TRvsParams>> lists;
+    lists.reserve(records.size());
+    for (TRvsRecord* record : records) {
+      lists.push_back(std::make_unique<TRvsParams>());
+      MultipleRunParams(contextParams, record, extra, *lists.back());
+    }
+    window(fForm, transaction, std::move(lists), finalReport);
+    return;
+  }
+  // Without the window each run's failure is reported by the main window as its job ends.
+  (void)finalReport;
   for (TRvsRecord* record : records) {
     TRvsParams params;
     MultipleRunParams(contextParams, record, extra, params);

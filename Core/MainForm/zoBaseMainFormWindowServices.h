@@ -9,6 +9,8 @@
 #include "Core/MainForm/zoBaseMainFormTableCommands.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class IRvsBrowser;
 class TfmBaseMain;
@@ -68,6 +70,15 @@ class TMainFormWindowServices : public IMainFormTableServices {
  private:
   TfmBaseMain& fForm;
 };
+
+// The window of a multiple execution that the program's start installs: it sends the lists
+// one after another and reports the outcome (`finalReport`). Without it every list is
+// executed at once without a window.
+using TMultipleExecuteWindow =
+    std::function<void(TfmBaseMain& form, const QString& transaction,
+                       std::vector<std::unique_ptr<TRvsParams>> lists, bool finalReport)>;
+// Installs the window and returns the one replaced.
+TMultipleExecuteWindow SetMultipleExecuteWindow(TMultipleExecuteWindow window);
 
 // The parameters of one run of a multiple execution: the context's, each one named like a
 // column of `record` taking the record's value, then `extra` (null: none) over them.

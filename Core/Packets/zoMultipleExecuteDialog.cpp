@@ -2,6 +2,8 @@
 
 #include "Base/zoAccessManager.h"
 #include "Core/Connection/zoTarvoJobs.h"
+#include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoBaseMainFormWindowServices.h"
 #include "Core/Packets/zoPacketTexts.h"
 #include "Core/Session/zoTarvoIface.h"
 #include "Core/Session/zoUlso.h"
@@ -174,8 +176,8 @@ QString MassExecute(const TMassExecuteRequest& request) {
         Format(FormatPlural(PacketText("MassExecTooBigPktM"), limit), limit);
     const QString text =
         Format(FormatPlural(PacketText("MassExecTooBigPktT"), run.Count()), run.Count(), limit);
-    if (ShowTaskDialog(request.Owner, instruction, zoConfirmation, {mrYes, mrNo}, 0, mrNo,
-                       nullptr, text) != mrYes)
+    if (ShowTaskDialog(request.Owner, instruction, zoConfirmation, {mrYes, mrNo}, 0, mrNo, nullptr,
+                       text) != mrYes)
       return {};
     run.Truncate(limit);
   }
@@ -189,4 +191,16 @@ QString MassExecute(const TMassExecuteRequest& request) {
   if (!ConfirmTransaction(confirm))
     return {};
   return dialog.Execute(request.TransName, true);
+}
+
+void InstallMultipleExecuteWindow() {
+  SetMultipleExecuteWindow([](TfmBaseMain& form, const QString& transaction,
+                              std::vector<std::unique_ptr<TRvsParams>> lists, bool finalReport) {
+    if (lists.empty())
+      return;
+    TdlgMultipleExecute dialog(nullptr, form.Ulso());
+    for (const auto& list : lists)
+      dialog.Run().Add(*list, static_cast<const TRvsParams*>(nullptr), nullptr);
+    dialog.Execute(transaction, finalReport);
+  });
 }

@@ -83,3 +83,6 @@ struct TMassExecuteRequest {
 
 // The run's outcome key, or empty when nothing ran.
 QString MassExecute(const TMassExecuteRequest& request);
+
+// The main window's multiple execution of ready lists in the progress window.
+void InstallMultipleExecuteWindow();

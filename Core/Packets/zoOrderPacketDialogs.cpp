@@ -4,6 +4,7 @@
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormPackets.h"
+#include "Core/Packets/zoMultipleExecuteDialog.h"
 #include "Core/Packets/zoOrderPacketDialog.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
 #include "Core/Packets/zoOrderPackets.h"
@@ -120,4 +121,5 @@ void FillOrderPackets(TfmBaseMain& form, TOrderPacketManager& registry,
 
 void InstallOrderPacketDialogs(TEditionPackets edition) {
   SetOrderPacketDialogs(std::make_unique<TOrderPacketDialogs>(std::move(edition)));
+  InstallMultipleExecuteWindow();
 }

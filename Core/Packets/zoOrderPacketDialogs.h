@@ -25,4 +25,5 @@ struct TEditionPackets {
 void FillOrderPackets(TfmBaseMain& form, TOrderPacketManager& registry,
                       const TEditionPackets& edition);
 
+// Installs the packet windows and the multiple execution's progress window.
 void InstallOrderPacketDialogs(TEditionPackets edition);

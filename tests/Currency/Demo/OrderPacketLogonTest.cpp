@@ -10,8 +10,10 @@
 
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/Packets/zoExecutePacketDialog.h"
+#include "Core/Packets/zoMultipleExecuteDialog.h"
 #include "Core/Packets/zoOrderPacketDialog.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
+#include "Core/TransDialogs/zoBaseKQDialog.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
@@ -59,9 +61,23 @@ int OwnOrders(TfmMain& core, const QString& reference) {
   return count;
 }
 
+// The own orders of that reference whose status is `status`.
+std::vector<TRvsRecord*> OwnOrdersIn(TfmMain& core, const QString& reference, const char* status) {
+  std::vector<TRvsRecord*> rows;
+  TRvsTable* orders = core.Store()->Tables()->FindTable(S("ORDERS"));
+  for (int i = 0; orders && i < orders->Records()->Count(); ++i) {
+    TRvsRecord* row = orders->Records()->Records(i);
+    if (VarToStr(row->GetDataN(S("BROKERREF"))).trimmed() == reference &&
+        VarToStr(row->GetDataN(S("STATUS"))).trimmed() == QLatin1String(status))
+      rows.push_back(row);
+  }
+  return rows;
+}
+
 // A tab-separated packet file of `count` buy orders in those of the columns below that the
 // packet table has; the entry at `refused` has no lots.
-QByteArray PacketFile(TRvsTable* table, int count, int refused) {
+QByteArray PacketFile(TRvsTable* table, int count, int refused,
+                      const QByteArray& reference = "PKT20") {
   struct TColumn {
     const char* Name;
     QByteArray Value;
@@ -79,7 +95,7 @@ QByteArray PacketFile(TRvsTable* table, int count, int refused) {
                                {"QUANTITY", i == refused ? "0" : "1"},
                                {"ACCOUNT", "MB0001TA0001"},
                                {"TRDACCID", "MB0001TA0001"},
-                               {"BROKERREF", "PKT20"}};
+                               {"BROKERREF", reference}};
     for (const TColumn& column : columns) {
       if (!table->Columns()->FindColumn(QLatin1String(column.Name)))
         continue;
@@ -122,8 +138,8 @@ TEST(OrderPacketLogon, TwentyOrdersFromAFileAreEnteredByThePacketRun) {
     file.write(PacketFile(packet, 20, 7));
   }
   const TPacketFileDialog previous =
-      SetPacketFileDialog([&](QWidget*, const QString& title, const QString& filter,
-                              QString& name, int& index, bool save) {
+      SetPacketFileDialog([&](QWidget*, const QString& title, const QString& filter, QString& name,
+                              int& index, bool save) {
         EXPECT_FALSE(save);
         EXPECT_EQ(title, S("Load Packet"));
         EXPECT_TRUE(filter.startsWith(S("CSV (comma-separated) (*.csv)|*.csv|")));
@@ -170,8 +186,74 @@ TEST(OrderPacketLogon, TwentyOrdersFromAFileAreEnteredByThePacketRun) {
   ASSERT_EQ(packet->Records()->Count(), 1);
   EXPECT_EQ(VarToStr(packet->Records()->Records(0)->GetDataN(S("SYS_ENTRYSTATUS"))), S("N"));
   EXPECT_EQ(VarToStr(packet->Records()->Records(0)->GetDataN(S("QUANTITY"))), S("0"));
-  EXPECT_TRUE(core_test::PumpUntil([&] { return OwnOrders(core, S("PKT20")) == before + 19; },
-                                   30000))
+  EXPECT_TRUE(
+      core_test::PumpUntil([&] { return OwnOrders(core, S("PKT20")) == before + 19; }, 30000))
       << OwnOrders(core, S("PKT20"));
+  dialog->close();
+}
+
+TEST(OrderPacketLogon, FiftyOwnOrdersEnteredAtHighSpeedAreWithdrawnByMassExecution) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  TdlgOrderPacket* dialog = OpenPacketWindow(core);
+  ASSERT_NE(dialog, nullptr);
+  dialog->DisplayPage(OrdersPage(dialog));
+  TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
+  TRvsTable* packet = frame->Rules().Table();
+  ASSERT_EQ(frame->Rules().LoadPacket(PacketFile(packet, 50, -1, "MASS50"), S("mass.txt"), 2,
+                                      FormatSettings::fromLocale(), nullptr, mktAnything),
+            irSuccess);
+  ASSERT_EQ(frame->RowCount(), 50);
+  dialog->UpdateActions();
+  ASSERT_TRUE(dialog->ExecuteAllButton()->isEnabled());
+
+  // High-speed entry: no confirmation, no results, at most three pending.
+  int maxInFlight = 0;
+  QTimer::singleShot(0, [&] {
+    auto* window = qobject_cast<TdlgExecutePacket*>(QApplication::activeModalWidget());
+    ASSERT_NE(window, nullptr);
+    window->BatchMode()->setChecked(true);
+    QTest::mouseClick(window->StartStop(), Qt::LeftButton);
+    EXPECT_TRUE(core_test::PumpUntil([&] { return window->Run().Finished(); }, 60000));
+    maxInFlight = window->Run().MaxInFlight();
+    EXPECT_EQ(window->Run().Entered(), 50);
+    window->close();
+  });
+  QTest::mouseClick(dialog->ExecuteAllButton(), Qt::LeftButton);
+  EXPECT_LE(maxInFlight, TPacketRun::kMaxPending);
+  EXPECT_GE(maxInFlight, 1);
+  EXPECT_EQ(packet->Records()->Count(), 0);
+  ASSERT_TRUE(core_test::PumpUntil([&] { return OwnOrdersIn(core, S("MASS50"), "O").size() == 50; },
+                                   30000));
+
+  // The mass withdrawal of the fifty selected orders, one transaction each.
+  const std::vector<TRvsRecord*> selected = OwnOrdersIn(core, S("MASS50"), "O");
+  TRvsParams params;
+  params.Put(S("ORDERNO"), Variant(S("%ORDERNO")));
+  QString question;
+  const TTransactionConfirmation previous =
+      SetTransactionConfirmation([&](const TTransConfirmRequest& request) {
+        question = request.Question;
+        EXPECT_EQ(request.TransactionName, S("WD_ORDER_BY_NUMBER"));
+        EXPECT_EQ(request.Params->Find(S("$TRANSID$")) != nullptr, true);
+        return true;
+      });
+  dialogs.Answer(mrOk, S("Succeded"));
+  TMassExecuteRequest request;
+  request.TransName = S("WD_ORDER_BY_NUMBER");
+  request.Params = &params;
+  request.Confirmation = S("withdraw %d %[order;orders]");
+  request.View = core.Store()->Tables()->FindTable(S("ORDERS"))->DefaultView();
+  request.Bookmarks = &selected;
+  const QString outcome = MassExecute(request);
+  SetTransactionConfirmation(previous);
+  EXPECT_EQ(question, S("withdraw 50 orders"));
+  EXPECT_EQ(outcome, S("Success"));
+  ASSERT_FALSE(dialogs.Questions().empty());
+  EXPECT_TRUE(dialogs.Questions().back().Text.contains(S("Executed:\t50 of 50")));
+  EXPECT_TRUE(
+      core_test::PumpUntil([&] { return OwnOrdersIn(core, S("MASS50"), "O").empty(); }, 30000));
   dialog->close();
 }

@@ -1,5 +1,7 @@
 #include "Core/Packets/zoExecutePacketDialog.h"
 
+#include "Base/zoKQSettings.h"
+#include "Base/zoSettings.h"
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
 #include "Core/Packets/zoPacketTexts.h"
@@ -33,6 +35,13 @@ QString TextOf(const std::exception& error) {
   if (const auto* own = dynamic_cast<const Exception*>(&error))
     return own->Message();
   return QString::fromUtf8(error.what());
+}
+
+// The trading profile's packet options, when the edition's settings are installed.
+TOrderPacketSettings* ProfileOptions() {
+  auto* settings = dynamic_cast<TKQSettingsManager*>(InstalledSettingsManager());
+  TKQProfile* profile = settings ? settings->Profile() : nullptr;
+  return profile ? &profile->OrderPacketSettings() : nullptr;
 }
 
 int64_t SteadyMs() {
@@ -117,6 +126,15 @@ TdlgExecutePacket::TdlgExecutePacket(QWidget* owner, TUlsoManager* manager,
   fShowSuccess = addOption("ShowSuccess", "Show successful execution results", false);
   fCloseDone = addOption("CloseDone", "Close dialog after execution have been completed", false);
   fCloseDone->setVisible(false);
+  // The trader's last choices, kept in the trading profile.
+  if (const TOrderPacketSettings* saved = ProfileOptions()) {
+    fExecuteAgain->setChecked(saved->ExecuteAgain);
+    fDeleteExecuted->setChecked(saved->DeleteExecuted);
+    fValidateParams->setChecked(saved->ValidateParams);
+    fAskConfirmation->setChecked(saved->AskConfirmation);
+    fShowSuccess->setChecked(saved->ShowSuccess);
+    fCloseDone->setChecked(saved->CloseDone);
+  }
   fBatchMode = addOption(
       "BatchMode", "High-speed entry without confirmation and waiting reply from server", false);
   layout->addWidget(options);
@@ -244,6 +262,13 @@ void TdlgExecutePacket::done(int result) {
     return;
   while (QApplication::overrideCursor())
     QApplication::restoreOverrideCursor();
+  if (TOrderPacketSettings* saved = ProfileOptions()) {
+    saved->ExecuteAgain = fExecuteAgain->isChecked();
+    saved->DeleteExecuted = fDeleteExecuted->isChecked();
+    saved->ValidateParams = fValidateParams->isChecked();
+    saved->AskConfirmation = fAskConfirmation->isChecked();
+    saved->ShowSuccess = fShowSuccess->isChecked();
+  }
   TdlgBase::done(result);
 }
 

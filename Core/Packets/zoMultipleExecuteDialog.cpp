@@ -195,7 +195,8 @@ QString MassExecute(const TMassExecuteRequest& request) {
 
 void InstallMultipleExecuteWindow() {
   SetMultipleExecuteWindow([](TfmBaseMain& form, const QString& transaction,
-                              std::vector<std::unique_ptr<TRvsParams>> lists, bool finalReport) {
+                              const std::vector<std::unique_ptr<TRvsParams>>& lists,
+                              bool finalReport) {
     if (lists.empty())
       return;
     TdlgMultipleExecute dialog(nullptr, form.Ulso());

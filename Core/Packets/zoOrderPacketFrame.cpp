@@ -283,10 +283,13 @@ QString TOrderPacketFrameRules::LoadFilter() const {
 
 void TOrderPacketFrameRules::SavePacket(QIODevice& stream, QChar delimiter, int firstRow,
                                         int lastRow) {
+  // Every listed column that the table has is written, shown or not; a kind may list columns
+  // that the session's transaction lacks.
   TStringList fields;
+  TRvsColumnList* columns = View() ? View()->ViewTable()->Columns() : nullptr;
   for (const QString& name : GetFields())
-    fields.Add(name);
-  // Every listed column of the table is written, shown or not.
+    if (columns && columns->FindColumn(name))
+      fields.Add(name);
   auto exporter = TRvsExporter::Create<TPacketExporter>(View(), &fields);
   exporter->Delimiter = delimiter.unicode();
   exporter->SaveToStream(stream, firstRow, lastRow);

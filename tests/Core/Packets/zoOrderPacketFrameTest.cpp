@@ -53,8 +53,9 @@ struct TOrderPacketFixture {
     table.Table()->Columns()->FindColumn(S("PRICE"))->SetDecimals(4);
     rules = TOrderPacketFrameRules::Create(S(frame), S("ORDER"), QString(), QString());
     rules->SetupGrid(table.Table());
+    // LIFETIME: a column the kind lists and the session's transaction lacks.
     rules->SetupColumns(
-        PacketColumnList(S("SECBOARD,SECCODE,BUYSELL,PRICE,QUANTITY,ACCOUNT,PASSWORD")));
+        PacketColumnList(S("SECBOARD,SECCODE,BUYSELL,PRICE,QUANTITY,LIFETIME,ACCOUNT,PASSWORD")));
   }
   void Entry(const char* code, const char* side, int quantity, const char* status) {
     table.Row({S("CETS"), S(code), S(side), Variant(S("92.5")), Variant(int32_t(quantity)),

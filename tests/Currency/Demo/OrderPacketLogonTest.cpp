@@ -257,3 +257,53 @@ TEST(OrderPacketLogon, FiftyOwnOrdersEnteredAtHighSpeedAreWithdrawnByMassExecuti
       core_test::PumpUntil([&] { return OwnOrdersIn(core, S("MASS50"), "O").empty(); }, 30000));
   dialog->close();
 }
+
+TEST(OrderPacketLogon, OfflineThePacketIsLoadedAndSavedButNotEntered) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  core.Disconnect();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return core.ConnectionState() == mcsDisconnected; }));
+
+  TdlgOrderPacket* dialog = OpenPacketWindow(core);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
+  dialog->DisplayPage(OrdersPage(dialog));
+  TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
+  TRvsTable* packet = frame->Rules().Table();
+  ASSERT_NE(packet, nullptr);
+
+  TempFolder folder;
+  const QString loadName = QString::fromStdString(folder.File("in.txt"));
+  const QString saveName = QString::fromStdString(folder.File("out.csv"));
+  {
+    QFile file(loadName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(PacketFile(packet, 3, -1, "OFFLINE"));
+  }
+  const TPacketFileDialog previous = SetPacketFileDialog(
+      [&](QWidget*, const QString&, const QString&, QString& name, int& index, bool save) {
+        name = save ? saveName : loadName;
+        index = save ? 1 : 2;
+        return true;
+      });
+  QTest::mouseClick(frame->findChild<QPushButton*>(S("Load")), Qt::LeftButton);
+  ASSERT_EQ(frame->RowCount(), 3);
+  QTest::mouseClick(frame->findChild<QPushButton*>(S("Save")), Qt::LeftButton);
+  SetPacketFileDialog(previous);
+  QFile saved(saveName);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = saved.readAll().split('\n');
+  EXPECT_TRUE(lines.front().startsWith("SECCODE")) << lines.front().toStdString();
+  EXPECT_EQ(lines.size(), 5) << "a header, three entries and the end";
+
+  dialog->UpdateActions();
+  EXPECT_FALSE(dialog->ExecuteAllButton()->isEnabled());
+  EXPECT_FALSE(dialog->ExecuteSelButton()->isEnabled());
+  EXPECT_TRUE(frame->findChild<QPushButton*>(S("Clear"))->isEnabled());
+  dialogs.Answer(mrYes, S("Clear packet?"));
+  QTest::mouseClick(frame->findChild<QPushButton*>(S("Clear")), Qt::LeftButton);
+  EXPECT_EQ(frame->RowCount(), 0);
+  dialog->close();
+}

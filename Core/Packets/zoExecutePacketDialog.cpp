@@ -195,6 +195,7 @@ void TdlgExecutePacket::StartStopClick() {
       TakeOptions();
       fResultIcon = -1;
       fResultPicture->clear();
+      fStatus->clear();
       fProgressBar->setVisible(true);
       QApplication::setOverrideCursor(Qt::BusyCursor);
       fProgressTimer->start();

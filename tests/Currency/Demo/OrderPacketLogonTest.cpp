@@ -169,6 +169,7 @@ TEST(OrderPacketLogon, TwentyOrdersFromAFileAreEnteredByThePacketRun) {
     window->findChild<QCheckBox*>(S("AskConfirmation"))->setChecked(false);
     QTest::mouseClick(window->StartStop(), Qt::LeftButton);
     EXPECT_EQ(window->StartStop()->text(), S("Stop"));
+    Screenshot(*window, S("packet-run-window"));
     ran = core_test::PumpUntil([&] { return window->Run().Finished(); }, 60000);
     success = window->findChild<QLabel*>(S("SuccessNum"))->text();
     errors = window->findChild<QLabel*>(S("ErrorsNum"))->text();

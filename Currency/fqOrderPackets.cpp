@@ -40,10 +40,21 @@ void AddCurrencyKinds(TfmBaseMain& form, TOrderPacketManager& registry) {
   for (const TOrderPacketKind& kind : main->GetOrderPackets(kAllInterfaceFlags, accessible)) {
     EnsurePacketTable(*store, ulso->FindTransaction(kind.Transaction), kind.PacketTable,
                       SupportedMarketCount() > 1);
+    // The kind's copy action seeds entries made from own orders, its accept action those
+    // that accept other participants' orders.
+    TBaseMainFormActions* catalogue = form.ActionCatalogue();
+    const auto contextAction = [catalogue](const QString& name) {
+      return catalogue && !name.isEmpty()
+                 ? dynamic_cast<TRvsContextAction*>(catalogue->FindAction(name))
+                 : nullptr;
+    };
+    TRvsContextAction* accept = contextAction(kind.AcceptAction);
+    TRvsContextAction* store = contextAction(kind.CopyAction);
     registry.Add(kind.Id, std::make_unique<TOrderPacket>(
                               ConstValue(kind.CaptionKey), kind.Transaction, kind.PacketTable,
-                              kind.DialogClass, QString(), nullptr, nullptr, QString(), QString(),
-                              kind.Fields, QString()));
+                              kind.DialogClass, QString(), accept, store,
+                              accept ? kAcceptPacketDialog : QString(),
+                              store ? kStorePacketDialog : QString(), kind.Fields, QString()));
   }
 }
 

@@ -35,13 +35,9 @@ class TFrozen {
 } // namespace
 
 TAcceptPacketRules::TAcceptPacketRules(TAcceptMode mode, TRvsTable* source,
-                                       std::vector<uint32_t> deals,
-                                       TOrderPacketFrameRules& packet,
+                                       std::vector<uint32_t> deals, TOrderPacketFrameRules& packet,
                                        const TRvsParams* actionParams)
-    : fMode(mode),
-      fSource(source),
-      fDeals(std::move(deals)),
-      fPacket(packet),
+    : fMode(mode), fSource(source), fDeals(std::move(deals)), fPacket(packet),
       fActionParams(actionParams) {}
 
 TAcceptPacketRules::~TAcceptPacketRules() = default;
@@ -99,14 +95,14 @@ bool TAcceptPacketRules::Check() {
   const QString detail =
       Plural(fMode == amStoreOwn ? u"SaveToOrderBadQtyW" : u"AcceptOrderBadQtyW", unusable);
   if (unusable >= counted) {
-    ShowTaskDialog(nullptr, ConstValue(u"AcceptNoOrder"), zoWarning, {mrClose}, 0, mrNone,
-                   nullptr, detail);
+    ShowTaskDialog(nullptr, ConstValue(u"AcceptNoOrder"), zoWarning, {mrClose}, 0, mrNone, nullptr,
+                   detail);
     return false;
   }
   if (IgnoreEmptyOrders)
     return true;
-  return ShowTaskDialog(nullptr, ConstValue(u"AcceptOrderBadQtyT"), zoWarning, {mrYes, mrCancel},
-                        0, mrCancel, nullptr, detail) == mrYes;
+  return ShowTaskDialog(nullptr, ConstValue(u"AcceptOrderBadQtyT"), zoWarning, {mrYes, mrCancel}, 0,
+                        mrCancel, nullptr, detail) == mrYes;
 }
 
 int TAcceptPacketRules::ClearQuestion() {
@@ -114,11 +110,10 @@ int TAcceptPacketRules::ClearQuestion() {
   const int entries = table ? table->Records()->Count() : 0;
   if (entries == 0)
     return mrNo;
-  return ShowTaskDialog(nullptr,
-                        ConstValue(fMode == amStoreOwn ? u"SaveToPacketClearQ"
-                                                       : u"AcceptPacketClearQ"),
-                        zoConfirmation, {mrYes, mrNo, mrCancel}, 0, mrNo, nullptr,
-                        Plural(u"AcceptPacketClearT", entries));
+  return ShowTaskDialog(
+      nullptr, ConstValue(fMode == amStoreOwn ? u"SaveToPacketClearQ" : u"AcceptPacketClearQ"),
+      zoConfirmation, {mrYes, mrNo, mrCancel}, 0, mrNo, nullptr,
+      Plural(u"AcceptPacketClearT", entries));
 }
 
 int TAcceptPacketRules::Take() {

@@ -86,6 +86,11 @@ TPacketFileDialog SetPacketFileDialog(TPacketFileDialog dialog) {
   return std::exchange(FileDialog(), std::move(dialog));
 }
 
+bool RunPacketFileDialog(QWidget* parent, const QString& title, const QString& filter,
+                         QString& fileName, int& filterIndex, bool save) {
+  return RunFileDialog(parent, title, filter, fileName, filterIndex, save);
+}
+
 // --- page ----------------------------------------------------------------------------------
 
 TfrmBaseOrderPacket::TfrmBaseOrderPacket(TdlgOrderPacket* parent,

@@ -41,6 +41,9 @@ using TPacketFileDialog =
                        QString& fileName, int& filterIndex, bool save)>;
 // Installs the file dialogs and returns the ones replaced; empty: the standard ones.
 TPacketFileDialog SetPacketFileDialog(TPacketFileDialog dialog);
+// Runs the installed file dialog (else the standard one).
+bool RunPacketFileDialog(QWidget* parent, const QString& title, const QString& filter,
+                         QString& fileName, int& filterIndex, bool save);
 
 class TfrmBaseOrderPacket : public QWidget {
   Q_OBJECT

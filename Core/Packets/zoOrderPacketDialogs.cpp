@@ -4,6 +4,8 @@
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormPackets.h"
+#include "Core/Packets/zoAcceptPacket.h"
+#include "Core/Packets/zoAcceptPacketDialog.h"
 #include "Core/Packets/zoMultipleExecuteDialog.h"
 #include "Core/Packets/zoOrderPacketDialog.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
@@ -11,9 +13,13 @@
 #include "Core/Packets/zoPacketTables.h"
 #include "Core/Session/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Action/RvsDisplay.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
 #include <QTabWidget>
@@ -41,9 +47,8 @@ class TOrderPacketDialogs : public IOrderPacketDialogs {
       info.Index = i;
       info.Name = kind->TransName();
       info.Caption = kind->Caption();
-      // The accept and store dialogs are not part of this program.
-      info.CanAccept = false;
-      info.CanSave = false;
+      info.CanAccept = kind->GetAction(amAccept) && !kind->GetAcceptClass(amAccept).isEmpty();
+      info.CanSave = kind->GetAction(amStoreOwn) && !kind->GetAcceptClass(amStoreOwn).isEmpty();
       infos.push_back(info);
     }
     return infos;
@@ -72,11 +77,56 @@ class TOrderPacketDialogs : public IOrderPacketDialogs {
 
   bool ShowAcceptDialog(TfmBaseMain& form, const TOrderPacketInfo& packet,
                         const TPacketSelection& selection, const TRvsParams& params) override {
-    (void)form;
-    (void)packet;
-    (void)selection;
-    (void)params;
-    return false;
+    TOrderPacketManager registry(form.MainStore());
+    FillOrderPackets(form, registry, fEdition);
+    TOrderPacket* kind = registry.Find(packet.Name);
+    const TAcceptMode mode = selection.IsAccept ? amAccept : amStoreOwn;
+    TRvsContextAction* action = kind ? kind->GetAction(mode) : nullptr;
+    TRvsStore* store = form.MainStore();
+    if (!action || kind->GetAcceptClass(mode).isEmpty() || !store)
+      return false;
+    // The source: the table the command named; the selection's rows of the active window.
+    const TRvsParam* tableId = params.Find(QStringLiteral("$TableId"));
+    TRvsTable* source = tableId ? store->FindTable(VarToStr(tableId->Value())) : nullptr;
+    IRvsBrowser* browser = form.GetActiveBrowser();
+    TRvsView* view = browser ? browser->GetDataSet() : nullptr;
+    if (!source || !view)
+      return false;
+    std::vector<uint32_t> deals;
+    for (int32_t row : selection.Indexes)
+      if (row >= 0 && row < view->Count())
+        deals.push_back(view->Records()->GetItem(row)->RowID());
+    auto seed = std::make_unique<TRvsParams>();
+    if (InterfacePtr<IRvsContext> context = action->Prepare(); context && context->GetParams())
+      seed->Assign(*context->GetParams());
+    for (int i = 0; i < params.Count(); ++i)
+      if (!params.Items(i)->Name().startsWith(u'$'))
+        seed->Put(params.Items(i)->Name(), params.Items(i)->Value());
+    auto rules = TOrderPacketFrameRules::Create(kind->FrameClass(), kind->TransName(),
+                                                kind->DialogClass(), kind->ImporterClass());
+    TRvsTable* table = store->FindTable(kind->TableName());
+    if (!table)
+      return false;
+    if (TUlsoManager* ulso = form.Ulso())
+      ulso->LoadTableFromCache(table);
+    rules->SetupGrid(table);
+    rules->SetupColumns(kind->Columns());
+    std::unique_ptr<TAcceptPacketRules> passes;
+    if (mode == amStoreOwn)
+      passes = std::make_unique<TStoreOrdersPacketRules>(source, deals, *rules, seed.get());
+    else
+      passes = std::make_unique<TAcceptPacketRules>(mode, source, deals, *rules, seed.get());
+    passes->RecNoColumn = selection.KeyColumn;
+    passes->QuoteMode = selection.KeyColumn == u"QUOTENO";
+    const int selected = int(deals.size());
+    std::unique_ptr<TdlgBaseAcceptPacket> dialog;
+    if (mode == amStoreOwn)
+      dialog = std::make_unique<TdlgStoreOrdersToPacket>(
+          nullptr, std::move(passes), std::move(rules), std::move(seed), selected);
+    else
+      dialog = std::make_unique<TdlgBaseAcceptPacket>(nullptr, std::move(passes), std::move(rules),
+                                                      std::move(seed), selected);
+    return dialog->ShowModal() == mrOk;
   }
 
  private:

@@ -1,8 +1,8 @@
 #pragma once
 // The packet windows installed over the main window at the program's start: the registry is
-// filled for every packet command (the base kinds, then the edition's), and the packet
-// dialog shows it. Accepting selected records into a packet has no dialog here: the
-// accept command answers as cancelled.
+// filled for every packet command (the base kinds, then the edition's); the packet dialog
+// shows it, and the accept and store dialogs turn the active window's selected records into
+// entries of the kind that has the action and the dialog for the road.
 
 #include <QStringList>
 

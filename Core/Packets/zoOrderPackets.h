@@ -27,6 +27,9 @@ enum TAcceptMode : uint8_t { amStoreOwn, amAccept };
 inline const QString kBaseOrderPacketFrame = QStringLiteral("TfrmBaseOrderPacket");
 inline const QString kSendMessagePacketFrame = QStringLiteral("TfrmSendMessagePacket");
 inline const QString kSetLimit1PacketFrame = QStringLiteral("TfrmSetLimit1Packet");
+// The accept dialogs, by their class names.
+inline const QString kAcceptPacketDialog = QStringLiteral("TdlgBaseAcceptPacket");
+inline const QString kStorePacketDialog = QStringLiteral("TdlgStoreOrdersToPacket");
 
 class TOrderPacket {
  public:

@@ -33,18 +33,24 @@ struct TAcceptFixture {
   TRvsParams action;
 
   TAcceptFixture() {
-    source.Chars("DEALNO", 10).Chars("SECCODE", 12).Chars("STATUS", 1).Column("QUANTITY", dtInteger)
-        .Column("BALANCE", dtInteger).Column("HIDDEN", dtInteger);
-    packet.Chars("ACCEPTEDORDERNO", 10).Chars("SECCODE", 12).Column("QUANTITY", dtInteger)
-        .Chars("CPFIRMID", 12).Chars("SYS_ENTRYSTATUS", 1);
+    source.Chars("DEALNO", 10)
+        .Chars("SECCODE", 12)
+        .Chars("STATUS", 1)
+        .Column("QUANTITY", dtInteger)
+        .Column("BALANCE", dtInteger)
+        .Column("HIDDEN", dtInteger);
+    packet.Chars("ACCEPTEDORDERNO", 10)
+        .Chars("SECCODE", 12)
+        .Column("QUANTITY", dtInteger)
+        .Chars("CPFIRMID", 12)
+        .Chars("SYS_ENTRYSTATUS", 1);
     rules.SetupGrid(packet.Table());
     rules.SetupColumns(PacketColumnList(S("ACCEPTEDORDERNO,SECCODE,QUANTITY,CPFIRMID")));
     action.Put(S("SECCODE"), Variant(S("%SECCODE")));
     action.Put(S("QUANTITY"), Variant());
     action.Put(S("CPFIRMID"), Variant(S("MB0002")));
   }
-  void Deal(const char* number, const char* status, int quantity, int balance = 0,
-            int hidden = 0) {
+  void Deal(const char* number, const char* status, int quantity, int balance = 0, int hidden = 0) {
     source.Row({S(number), S("USD000UTSTOM"), S(status), Variant(int32_t(quantity)),
                 Variant(int32_t(balance)), Variant(int32_t(hidden))});
   }
@@ -121,8 +127,7 @@ TEST(AcceptPacket, InactiveOrVanishedRecordsAreAskedAbout) {
   fixture.source.At(0)->Delete();
   ScriptedTaskDialogs dialogs;
   dialogs.Answer(mrIgnore, S("is not active"));
-  TAcceptPacketRules rules(amAccept, fixture.source.Table(), deals, fixture.rules,
-                           &fixture.action);
+  TAcceptPacketRules rules(amAccept, fixture.source.Table(), deals, fixture.rules, &fixture.action);
   EXPECT_TRUE(rules.Check());
   EXPECT_EQ(rules.Take(), 1);
 }

@@ -9,6 +9,7 @@
 #include "tests/support/Screenshot.h"
 
 #include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/Packets/zoAcceptPacketDialog.h"
 #include "Core/Packets/zoExecutePacketDialog.h"
 #include "Core/Packets/zoMultipleExecuteDialog.h"
 #include "Core/Packets/zoOrderPacketDialog.h"
@@ -307,4 +308,65 @@ TEST(OrderPacketLogon, OfflineThePacketIsLoadedAndSavedButNotEntered) {
   QTest::mouseClick(frame->findChild<QPushButton*>(S("Clear")), Qt::LeftButton);
   EXPECT_EQ(frame->RowCount(), 0);
   dialog->close();
+}
+
+TEST(OrderPacketLogon, OwnOrdersSelectedInTheOrdersWindowAreSavedToThePacket) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  TdlgOrderPacket* dialog = OpenPacketWindow(core);
+  ASSERT_NE(dialog, nullptr);
+  dialog->DisplayPage(OrdersPage(dialog));
+  TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
+  TRvsTable* packet = frame->Rules().Table();
+  ASSERT_EQ(frame->Rules().LoadPacket(PacketFile(packet, 3, -1, "STORE3"), S("store.txt"), 2,
+                                      FormatSettings::fromLocale(), nullptr, mktAnything),
+            irSuccess);
+  dialog->UpdateActions();
+  QTimer::singleShot(0, [&] {
+    auto* window = qobject_cast<TdlgExecutePacket*>(QApplication::activeModalWidget());
+    ASSERT_NE(window, nullptr);
+    window->BatchMode()->setChecked(true);
+    QTest::mouseClick(window->StartStop(), Qt::LeftButton);
+    EXPECT_TRUE(core_test::PumpUntil([&] { return window->Run().Finished(); }, 60000));
+    window->close();
+  });
+  QTest::mouseClick(dialog->ExecuteAllButton(), Qt::LeftButton);
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return OwnOrdersIn(core, S("STORE3"), "O").size() == 3; }, 30000));
+  dialog->close();
+
+  // The trader selects the three orders in the Orders window and saves them to the packet.
+  TfrBaseBrowse* orders = BrowseWindow(core, S("Orders"));
+  if (!orders) {
+    core.ActionCatalogue()->FindAction(S("Orders"))->Execute();
+    ASSERT_TRUE(core_test::PumpUntil([&] { return BrowseWindow(core, S("Orders")); }));
+    orders = BrowseWindow(core, S("Orders"));
+  }
+  core.MDIManager()->SelectFrame(orders->Frame());
+  ASSERT_TRUE(core_test::PumpUntil([&] { return core.GetActiveBrowser() != nullptr; }));
+  TCustomRvsGrid& grid = orders->Grid->DataGrid();
+  for (TRvsRecord* record : OwnOrdersIn(core, S("STORE3"), "O"))
+    grid.Selection()->Append(record);
+  ASSERT_EQ(grid.Selection()->Count(), 3);
+  dialogs.Answer(mrOk, S("3 orders added to packet"));
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* store = qobject_cast<TdlgStoreOrdersToPacket*>(QApplication::activeModalWidget());
+    ASSERT_NE(store, nullptr);
+    shown = true;
+    EXPECT_EQ(store->windowTitle(), S("Save Orders to Packet"));
+    Screenshot(*store, S("store-orders-to-packet"));
+    QTest::mouseClick(store->SaveToPacketButton(), Qt::LeftButton);
+  });
+  core.ActionCatalogue()->FindAction(S("SaveToPacket"))->Execute();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  // The packet window opens on the orders page with the three entries.
+  ASSERT_TRUE(core_test::PumpUntil([] { return TdlgOrderPacket::Instance() != nullptr; }));
+  TdlgOrderPacket* again = TdlgOrderPacket::Instance();
+  EXPECT_EQ(again->CurrentFrame()->Rules().TransName(), S("ORDER"));
+  EXPECT_EQ(again->CurrentFrame()->RowCount(), 3);
+  again->close();
 }

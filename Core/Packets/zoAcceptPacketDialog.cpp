@@ -31,9 +31,7 @@ TdlgBaseAcceptPacket::TdlgBaseAcceptPacket(QWidget* owner,
                                            std::unique_ptr<TAcceptPacketRules> rules,
                                            std::unique_ptr<TOrderPacketFrameRules> packet,
                                            std::unique_ptr<TRvsParams> action, int selected)
-    : TdlgBase(owner),
-      fPacket(std::move(packet)),
-      fAction(std::move(action)),
+    : TdlgBase(owner), fPacket(std::move(packet)), fAction(std::move(action)),
       fRules(std::move(rules)) {
   setObjectName(QStringLiteral("dlgBaseAcceptPacket"));
   setWindowTitle(QStringLiteral("Create Accept Order Packet"));

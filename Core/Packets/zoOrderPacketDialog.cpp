@@ -261,7 +261,11 @@ void TfrmBaseOrderPacket::AddClick() {
 }
 
 void TfrmBaseOrderPacket::EditClick() {
-  TRvsRecord* record = fGrid->DataGrid().FocusedRow();
+  // The one selected entry (the focused one when none is marked).
+  const std::vector<uint32_t> ids = RowIds(true);
+  TRvsTable* table = fRules->Table();
+  TRvsRecord* record =
+      ids.size() == 1 && table ? table->Records()->FindRowID(ids.front()) : nullptr;
   if (!record)
     return;
   TRvsParams params;

@@ -7,6 +7,7 @@
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestOrderDialog.h"
 
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/Packets/zoAcceptPacketDialog.h"
@@ -15,6 +16,8 @@
 #include "Core/Packets/zoOrderPacketDialog.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
 #include "Core/TransDialogs/zoBaseKQDialog.h"
+#include "Core/TransDialogs/zoTransDialogClass.h"
+#include "Core/TransDialogs/zoTransDialogView.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
@@ -369,4 +372,50 @@ TEST(OrderPacketLogon, OwnOrdersSelectedInTheOrdersWindowAreSavedToThePacket) {
   EXPECT_EQ(again->CurrentFrame()->Rules().TransName(), S("ORDER"));
   EXPECT_EQ(again->CurrentFrame()->RowCount(), 3);
   again->close();
+}
+
+TEST(OrderPacketLogon, AnEntryIsEditedThroughTheOrderDialogInPacketMode) {
+  // The edition's order dialog class, made of test frames.
+  static const bool registered = [] {
+    RegisterTransDialogClass(std::make_shared<TTestOrderMeta>(S("TdlgTransOrder")));
+    return true;
+  }();
+  (void)registered;
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  TdlgOrderPacket* dialog = OpenPacketWindow(core);
+  ASSERT_NE(dialog, nullptr);
+  dialog->DisplayPage(OrdersPage(dialog));
+  TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
+  TRvsTable* packet = frame->Rules().Table();
+  ASSERT_EQ(frame->Rules().LoadPacket(PacketFile(packet, 2, -1, "EDIT2"), S("edit.txt"), 2,
+                                      FormatSettings::fromLocale(), nullptr, mktAnything),
+            irSuccess);
+  TRvsRecord* second = packet->Records()->Records(1);
+  frame->Grid()->DataGrid().Selection()->Append(second);
+  frame->UpdateActions();
+  ASSERT_TRUE(frame->findChild<QPushButton*>(S("Edit"))->isEnabled());
+
+  // The entry dialog shows the entry; the trader changes the lots and presses OK.
+  QString shownQuantity;
+  QTimer::singleShot(0, [&] {
+    auto* window = qobject_cast<TfmTransDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(window, nullptr);
+    auto* quantity = window->findChild<QLineEdit*>(S("edQUANTITY"));
+    ASSERT_NE(quantity, nullptr);
+    shownQuantity = quantity->text();
+    quantity->clear();
+    QTest::keyClicks(quantity, S("7"));
+    window->Model().UpdateActions();
+    QTest::mouseClick(window->findChild<QPushButton*>(S("Ok")), Qt::LeftButton);
+  });
+  QTest::mouseClick(frame->findChild<QPushButton*>(S("Edit")), Qt::LeftButton);
+  EXPECT_EQ(shownQuantity, S("1"));
+  ASSERT_EQ(packet->Records()->Count(), 2);
+  EXPECT_EQ(VarToStr(packet->Records()->Records(1)->GetDataN(S("QUANTITY"))), S("7"));
+  EXPECT_EQ(VarToStr(packet->Records()->Records(0)->GetDataN(S("QUANTITY"))), S("1"));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  dialog->close();
 }

@@ -376,11 +376,11 @@ TEST(OrderPacketLogon, OwnOrdersSelectedInTheOrdersWindowAreSavedToThePacket) {
 
 TEST(OrderPacketLogon, AnEntryIsEditedThroughTheOrderDialogInPacketMode) {
   // The edition's order dialog class, made of test frames.
-  static const bool registered = [] {
+  static const bool kRegistered = [] {
     RegisterTransDialogClass(std::make_shared<TTestOrderMeta>(S("TdlgTransOrder")));
     return true;
   }();
-  (void)registered;
+  (void)kRegistered;
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
   ASSERT_TRUE(run.StartOnline(dialogs));

@@ -72,4 +72,3 @@ void BM_CopyRecordValues(benchmark::State& state) {
 BENCHMARK(BM_CopyRecordValues)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

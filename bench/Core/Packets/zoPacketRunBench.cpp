@@ -92,8 +92,8 @@ void BM_HighSpeedPacketRun(benchmark::State& state) {
     packet.reset();
     state.ResumeTiming();
   }
-  const int64_t bound = (kEntries + TPacketRun::kMaxPending - 1) / TPacketRun::kMaxPending *
-                        kLatencyMs;
+  const int64_t bound =
+      (kEntries + TPacketRun::kMaxPending - 1) / TPacketRun::kMaxPending * kLatencyMs;
   state.counters["simulated_ms"] = double(simulated);
   state.counters["bound_ms"] = double(bound);
   state.counters["vs_bound"] = double(simulated) / double(bound);
@@ -118,4 +118,3 @@ void BM_SendListsBaseline(benchmark::State& state) {
 BENCHMARK(BM_SendListsBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

@@ -6,9 +6,11 @@
 // execute button is enabled.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/FixtureTables.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestOrderDialog.h"
 
+#include "Base/zoAccessManager.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/Packets/zoAcceptPacketDialog.h"
 #include "Core/Packets/zoExecutePacketDialog.h"
@@ -418,4 +420,73 @@ TEST(OrderPacketLogon, AnEntryIsEditedThroughTheOrderDialogInPacketMode) {
   EXPECT_EQ(VarToStr(packet->Records()->Records(0)->GetDataN(S("QUANTITY"))), S("1"));
   EXPECT_EQ(dialogs.Pending(), 0u);
   dialog->close();
+}
+
+TEST(OrderPacketLogon, AHolderOfTheMarketRightIsAskedBeforeMoreThanAThousandLists) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  ASSERT_FALSE(AccessManager().MemberOf(S("WdAllKQOrders")));
+  TRvsStore store(S("LOCAL"));
+  TFixtureTable orders(store, "ORDERS");
+  orders.Column("ORDERNO", dtInteger);
+  for (int i = 1; i <= 1001; ++i)
+    orders.Row({Variant(int32_t(i))});
+  TRvsParams params;
+  params.Put(S("ORDERNO"), Variant(S("%ORDERNO")));
+  // The confirmation is declined: nothing is sent, the count it names is what would go.
+  QString question;
+  QString firstNumber;
+  const TTransactionConfirmation previous =
+      SetTransactionConfirmation([&](const TTransConfirmRequest& request) {
+        question = request.Question;
+        firstNumber = VarToStr(request.Params->Find(S("ORDERNO"))->Value());
+        return false;
+      });
+  TMassExecuteRequest request;
+  request.TransName = S("WD_ORDER_BY_NUMBER");
+  request.Params = &params;
+  request.Confirmation = S("withdraw %d %[order;orders]");
+  request.View = orders.Table()->DefaultView();
+  // Highest numbers first: Yes keeps the first thousand in that order.
+  request.Comparer = [](const TRvsParams& a, const TRvsParams& b) {
+    return VarToStr(a.Find(S("ORDERNO"))->Value()).toInt() >
+           VarToStr(b.Find(S("ORDERNO"))->Value()).toInt();
+  };
+
+  // A trader outside the group is not limited.
+  EXPECT_EQ(MassExecute(request), QString());
+  // The plural groups follow the translator's rules for the count.
+  EXPECT_TRUE(question.startsWith(S("withdraw 1001 order"))) << question.toStdString();
+  EXPECT_TRUE(dialogs.Questions().size() == 1u) << "only the logon's question";
+
+  AccessManager().OverrideUserRole(S("Makler"));
+  ASSERT_TRUE(AccessManager().MemberOf(S("WdAllKQOrders")));
+  question.clear();
+  dialogs.Answer(mrNo, S("Not more than 1000 records can be processed at once"));
+  EXPECT_EQ(MassExecute(request), QString());
+  EXPECT_TRUE(question.isEmpty()) << "No ends the run before the confirmation";
+  EXPECT_TRUE(dialogs.Questions().back().Text.startsWith(S("You've selected 1001 record")));
+  EXPECT_TRUE(
+      dialogs.Questions().back().Text.endsWith(S("Whould you like to process first 1000 ones")));
+  dialogs.Answer(mrYes, S("Not more than 1000 records"));
+  EXPECT_EQ(MassExecute(request), QString());
+  EXPECT_EQ(question, S("withdraw 1000 orders"));
+  EXPECT_EQ(firstNumber, S("1001"));
+
+  // Exactly a thousand: no question.
+  orders.At(0)->Delete();
+  const size_t asked = dialogs.Questions().size();
+  EXPECT_EQ(MassExecute(request), QString());
+  EXPECT_EQ(question, S("withdraw 1000 orders"));
+  EXPECT_EQ(dialogs.Questions().size(), asked);
+
+  // A filter that takes no record: the message, and nothing asked.
+  request.Filter = [](TRvsRecord*) { return false; };
+  dialogs.Answer(mrOk, S("No records found to process"));
+  question.clear();
+  EXPECT_EQ(MassExecute(request), QString());
+  EXPECT_TRUE(question.isEmpty());
+  SetTransactionConfirmation(previous);
+  EXPECT_EQ(dialogs.Pending(), 0u);
 }

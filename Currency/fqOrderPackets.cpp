@@ -76,8 +76,13 @@ QStringList CurrencyRecordOrderTypes(TfmBaseMain& form, TRvsRecord* record) {
   return list;
 }
 
+void CurrencyPacketProvision(TfmBaseMain& form, TRvsRecord* entry) {
+  if (auto* main = dynamic_cast<TfmMain*>(&form))
+    main->CalculateOrderPacketProvision(entry);
+}
+
 } // namespace
 
 TEditionPackets CurrencyEditionPackets() {
-  return {AddCurrencyKinds, CurrencyRecordOrderTypes};
+  return {AddCurrencyKinds, CurrencyRecordOrderTypes, CurrencyPacketProvision};
 }

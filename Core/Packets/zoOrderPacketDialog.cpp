@@ -377,9 +377,14 @@ TdlgOrderPacket::TdlgOrderPacket(TfmBaseMain& form, QWidget* parent)
   fClose->setObjectName(QStringLiteral("Cancel"));
   buttons->addWidget(fExecuteAll);
   buttons->addWidget(fExecuteSel);
+  fCalcProvision = new QPushButton(QStringLiteral("Calculate Provision..."), this);
+  fCalcProvision->setObjectName(QStringLiteral("Ok"));
+  fCalcProvision->setVisible(false);
   buttons->addStretch();
+  buttons->addWidget(fCalcProvision);
   buttons->addWidget(fClose);
   layout->addLayout(buttons);
+  connect(fCalcProvision, &QPushButton::clicked, this, [this] { CalcProvisionClick(); });
   connect(fExecuteAll, &QPushButton::clicked, this, [this] { Execute(true); });
   connect(fExecuteSel, &QPushButton::clicked, this, [this] { Execute(false); });
   connect(fClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
@@ -464,6 +469,26 @@ void TdlgOrderPacket::Execute(bool all) {
     ShowError(this, error);
   }
   UpdateActions();
+}
+
+void TdlgOrderPacket::SetProvisionCalculator(std::function<void(TRvsRecord* entry)> calculate) {
+  fCalculate = std::move(calculate);
+  fCalcProvision->setVisible(fCalculate && fForm.Edition().Has(ibCalcProvision) &&
+                             AccessManager().MemberOf(QStringLiteral("TransactionsAllowed")));
+}
+
+void TdlgOrderPacket::CalcProvisionClick() {
+  TfrmBaseOrderPacket* frame = CurrentFrame();
+  if (!fCalculate || !frame)
+    return;
+  const std::vector<uint32_t> ids = frame->RowIds(true);
+  TRvsTable* table = frame->Rules().Table();
+  TRvsRecord* entry = !ids.empty() && table ? table->Records()->FindRowID(ids.front()) : nullptr;
+  try {
+    fCalculate(entry);
+  } catch (const std::exception& error) {
+    ShowError(this, error);
+  }
 }
 
 TdlgOrderPacket* TdlgOrderPacket::ShowPackets(TfmBaseMain& form, TOrderPacketManager& registry) {

@@ -118,6 +118,11 @@ class TdlgOrderPacket : public TdlgBase {
   void UpdateActions();
   // The run window over the current page: all entries or the selected ones.
   void Execute(bool all);
+  // "Calculate Provision...": shown only for an interface with ibCalcProvision and a member
+  // of "TransactionsAllowed"; it hands the focused entry (none on an empty page) to `calculate`.
+  void SetProvisionCalculator(std::function<void(TRvsRecord* entry)> calculate);
+  QPushButton* CalcProvisionButton() const { return fCalcProvision; }
+  void CalcProvisionClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -129,5 +134,7 @@ class TdlgOrderPacket : public TdlgBase {
   QPushButton* fExecuteAll = nullptr;
   QPushButton* fExecuteSel = nullptr;
   QPushButton* fClose = nullptr;
+  QPushButton* fCalcProvision = nullptr;
+  std::function<void(TRvsRecord* entry)> fCalculate;
   QTimer* fUpdater = nullptr;
 };

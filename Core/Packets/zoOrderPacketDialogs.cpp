@@ -67,6 +67,9 @@ class TOrderPacketDialogs : public IOrderPacketDialogs {
     FillOrderPackets(form, registry, fEdition);
     TdlgOrderPacket::RememberedPage() = page;
     TdlgOrderPacket* dialog = TdlgOrderPacket::ShowPackets(form, registry);
+    if (dialog && fEdition.CalculateProvision)
+      dialog->SetProvisionCalculator([&form, calculate = fEdition.CalculateProvision](
+                                         TRvsRecord* entry) { calculate(form, entry); });
     if (dialog && fEdition.OrderTypes)
       for (int i = 0; i < dialog->Packets()->count(); ++i)
         if (TfrmBaseOrderPacket* frame = dialog->Frame(i))

@@ -17,6 +17,8 @@ class TRvsRecord;
 struct TEditionPackets {
   std::function<void(TfmBaseMain& form, TOrderPacketManager& registry)> AddKinds;
   std::function<QStringList(TfmBaseMain& form, TRvsRecord* record)> OrderTypes;
+  // The provision of a packet entry ("Calculate Provision..."); null: the button stays hidden.
+  std::function<void(TfmBaseMain& form, TRvsRecord* entry)> CalculateProvision;
 };
 
 // Fills `registry` afresh: the base kinds (messages at 100 and money limits at 200, each for

@@ -42,6 +42,7 @@
 #include "Currency/fqMainFormSessionView.h"
 #include "Currency/fqMainFormView.h"
 #include "Currency/fqMainRules.h"
+#include "Currency/fqOrderPackets.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
@@ -185,6 +186,8 @@ void StartCurrencyEdition() {
   RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
+  // The packet windows of the packet commands, with the edition's packet kinds.
+  InstallOrderPacketDialogs(CurrencyEditionPackets());
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes..."),
   // whose colours edit over the main window's table scheme.
   TdlgBrowseSetup::Register([]() -> TTarvoGridScheme* {

@@ -1,4 +1,5 @@
 #include "Core/MainForm/zoBaseMainFormAvailability.h"
+#include "Core/MainForm/zoBaseMainFormPackets.h"
 
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
@@ -40,11 +41,16 @@ const QHash<QString, QString>& UnbuiltHandlers() {
       {QStringLiteral("HelpSupportExecute"), QStringLiteral("needs the help files")},
       {QStringLiteral("AggTradesChartPrepare"), QStringLiteral("needs the chart window")},
       {QStringLiteral("FoundSecuritiesPrepare"), QStringLiteral("needs the security search")},
-      // The window's services have no packet, accept or save dialog to show.
+      // Without the packet windows installed the services have no packet dialog to show.
       {QStringLiteral("OrderPacketExecute"), QStringLiteral("needs the order packet dialog")},
       {QStringLiteral("MakeAPacket"), QStringLiteral("needs the order packet dialog")},
   };
   return kUnbuilt;
+}
+
+// The packet commands, which run once the program has installed the packet windows.
+bool IsPacketHandler(const QString& handler) {
+  return handler == u"OrderPacketExecute" || handler == u"MakeAPacket";
 }
 
 // What the commands whose handler the catalogue leaves to later work need; the rest say only
@@ -105,7 +111,8 @@ QString TCommandAvailability::MissingPart(TContainedAction* action) const {
   }
   for (auto handler = info->Handlers.cbegin(); handler != info->Handlers.cend(); ++handler)
     if (const auto unbuilt = UnbuiltHandlers().constFind(handler.value());
-        unbuilt != UnbuiltHandlers().cend())
+        unbuilt != UnbuiltHandlers().cend() &&
+        !(OrderPacketDialogs() && IsPacketHandler(handler.value())))
       return unbuilt.value();
   if (const QString execute = info->Handlers.value(QStringLiteral("OnExecute"));
       !execute.isEmpty() && PendingMainFormHandlers().contains(execute) && !HasBody(*custom))

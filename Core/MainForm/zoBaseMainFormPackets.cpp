@@ -14,6 +14,8 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
+#include <utility>
+
 namespace {
 
 QString Headline(bool accept) {
@@ -38,7 +40,21 @@ const TOrderPacketInfo* FindPacket(const std::vector<TOrderPacketInfo>& packets,
   return nullptr;
 }
 
+std::unique_ptr<IOrderPacketDialogs>& InstalledPacketDialogs() {
+  static std::unique_ptr<IOrderPacketDialogs> dialogs;
+  return dialogs;
+}
+
 } // namespace
+
+std::unique_ptr<IOrderPacketDialogs>
+SetOrderPacketDialogs(std::unique_ptr<IOrderPacketDialogs> dialogs) {
+  return std::exchange(InstalledPacketDialogs(), std::move(dialogs));
+}
+
+IOrderPacketDialogs* OrderPacketDialogs() {
+  return InstalledPacketDialogs().get();
+}
 
 bool OrderPacketExecute(IOrderPacketHost& host, TOrderPacketState& state) {
   const std::vector<TOrderPacketInfo> packets = host.GetOrderPackets();

@@ -11,10 +11,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class IRvsBrowser;
+class TfmBaseMain;
 class TRvsParams;
 class TRvsRecord;
 class TRvsTable;
@@ -64,6 +66,26 @@ class IOrderPacketHost {
   virtual bool ShowAcceptDialog(const TOrderPacketInfo& packet, const TPacketSelection& selection,
                                 const TRvsParams& params) = 0;
 };
+
+// The packet windows that the program's start installs over the main window: the packet
+// kinds of a freshly filled registry, the order types of a record, the packet dialog and the
+// accept dialogs. Without them the window's services know no packet kind, and the packet
+// commands do nothing.
+class IOrderPacketDialogs {
+ public:
+  virtual ~IOrderPacketDialogs() = default;
+  virtual std::vector<TOrderPacketInfo> GetOrderPackets(TfmBaseMain& form) = 0;
+  virtual QStringList EnumOrderTypes(TfmBaseMain& form, TRvsRecord* record,
+                                     const IRvsBrowser* browser) = 0;
+  virtual void ShowPacketDialog(TfmBaseMain& form, const std::vector<TOrderPacketInfo>& packets,
+                                int page) = 0;
+  virtual bool ShowAcceptDialog(TfmBaseMain& form, const TOrderPacketInfo& packet,
+                                const TPacketSelection& selection, const TRvsParams& params) = 0;
+};
+// Installs the packet windows (null: none) and returns the ones replaced.
+std::unique_ptr<IOrderPacketDialogs>
+SetOrderPacketDialogs(std::unique_ptr<IOrderPacketDialogs> dialogs);
+IOrderPacketDialogs* OrderPacketDialogs();
 
 // What the packet commands keep between runs: the last page used and the packet requested
 // for the next opening (empty when none).

@@ -16,6 +16,21 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 
+#include <utility>
+
+namespace {
+
+TMultipleExecuteWindow& MultipleExecuteWindow() {
+  static TMultipleExecuteWindow window;
+  return window;
+}
+
+} // namespace
+
+TMultipleExecuteWindow SetMultipleExecuteWindow(TMultipleExecuteWindow window) {
+  return std::exchange(MultipleExecuteWindow(), std::move(window));
+}
+
 IRvsBrowser* TfmBaseMain::GetActiveBrowser() {
   TBaseChild* child = fMDIManager ? fMDIManager->ActiveChild() : nullptr;
   return child ? dynamic_cast<IRvsBrowser*>(child->DisplayInterface()) : nullptr;
@@ -74,10 +89,19 @@ void TMainFormWindowServices::ExecuteMultiple(const QString& transaction,
                                               const InterfacePtr<IRvsContext>& context,
                                               const std::vector<TRvsRecord*>& records,
                                               const TRvsParams* extra, bool finalReport) {
-  // Each run's failure is reported by the main window as its job ends; the summary of the
-  // runs has no dialog of its own.
-  (void)finalReport;
   const TRvsParams* contextParams = context ? context->GetParams() : nullptr;
+  if (const TMultipleExecuteWindow& window = MultipleExecuteWindow()) {
+    std::vector<std::unique_ptr<TRvsParams>> lists;
+    lists.reserve(records.size());
+    for (TRvsRecord* record : records) {
+      lists.push_back(std::make_unique<TRvsParams>());
+      MultipleRunParams(contextParams, record, extra, *lists.back());
+    }
+    window(fForm, transaction, std::move(lists), finalReport);
+    return;
+  }
+  // Without the window each run's failure is reported by the main window as its job ends.
+  (void)finalReport;
   for (TRvsRecord* record : records) {
     TRvsParams params;
     MultipleRunParams(contextParams, record, extra, params);
@@ -109,11 +133,15 @@ void TMainFormWindowServices::FocusRow(int row) {
     OnFocusRow(row);
 }
 
+std::vector<TOrderPacketInfo> TMainFormWindowServices::GetOrderPackets() {
+  IOrderPacketDialogs* dialogs = OrderPacketDialogs();
+  return dialogs ? dialogs->GetOrderPackets(fForm) : std::vector<TOrderPacketInfo>();
+}
+
 QStringList TMainFormWindowServices::EnumOrderTypes(TRvsRecord* record,
                                                     const IRvsBrowser* browser) {
-  (void)record;
-  (void)browser;
-  return {};
+  IOrderPacketDialogs* dialogs = OrderPacketDialogs();
+  return dialogs ? dialogs->EnumOrderTypes(fForm, record, browser) : QStringList();
 }
 
 bool TMainFormWindowServices::ExecuteHostAction(const QString& action, TRvsRecord* record) {
@@ -129,17 +157,15 @@ uint32_t TMainFormWindowServices::BoardOrderMethods(const QString& board) {
 
 void TMainFormWindowServices::ShowPacketDialog(const std::vector<TOrderPacketInfo>& packets,
                                                int page) {
-  (void)packets;
-  (void)page;
+  if (IOrderPacketDialogs* dialogs = OrderPacketDialogs())
+    dialogs->ShowPacketDialog(fForm, packets, page);
 }
 
 bool TMainFormWindowServices::ShowAcceptDialog(const TOrderPacketInfo& packet,
                                                const TPacketSelection& selection,
                                                const TRvsParams& params) {
-  (void)packet;
-  (void)selection;
-  (void)params;
-  return false;
+  IOrderPacketDialogs* dialogs = OrderPacketDialogs();
+  return dialogs && dialogs->ShowAcceptDialog(fForm, packet, selection, params);
 }
 
 bool TMainFormWindowServices::RunSaveDialog(const QString& title, const QString& filter,

@@ -1,13 +1,16 @@
 #pragma once
 // The main window's table-command services over its real desktop: the active child window
 // of the desktop manager, the session facade, the catalogue's context execution and the
-// window port's confirmation; the grid focus through the window layer's hook. The dialogs that have
-// no class yet (the change-time, schedule event, validation setup, packet and save dialogs) answer
-// as cancelled, so the commands that need them do nothing. GUI thread only.
+// window port's confirmation; the grid focus through the window layer's hook; the packet windows
+// the program installs (SetOrderPacketDialogs). The dialogs that have no class yet (the
+// change-time, schedule event, validation setup and save dialogs) answer as cancelled, so the
+// commands that need them do nothing. GUI thread only.
 
 #include "Core/MainForm/zoBaseMainFormTableCommands.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class IRvsBrowser;
 class TfmBaseMain;
@@ -40,7 +43,7 @@ class TMainFormWindowServices : public IMainFormTableServices {
   void FocusRow(int row) override;
 
   // IOrderPacketHost
-  std::vector<TOrderPacketInfo> GetOrderPackets() override { return {}; }
+  std::vector<TOrderPacketInfo> GetOrderPackets() override;
   QStringList EnumOrderTypes(TRvsRecord* record, const IRvsBrowser* browser) override;
   bool ExecuteHostAction(const QString& action, TRvsRecord* record) override;
   uint32_t BoardOrderMethods(const QString& board) override;
@@ -67,6 +70,15 @@ class TMainFormWindowServices : public IMainFormTableServices {
  private:
   TfmBaseMain& fForm;
 };
+
+// The window of a multiple execution that the program's start installs: it sends the lists
+// one after another and reports the outcome (`finalReport`). Without it every list is
+// executed at once without a window.
+using TMultipleExecuteWindow =
+    std::function<void(TfmBaseMain& form, const QString& transaction,
+                       std::vector<std::unique_ptr<TRvsParams>> lists, bool finalReport)>;
+// Installs the window and returns the one replaced.
+TMultipleExecuteWindow SetMultipleExecuteWindow(TMultipleExecuteWindow window);
 
 // The parameters of one run of a multiple execution: the context's, each one named like a
 // column of `record` taking the record's value, then `extra` (null: none) over them.

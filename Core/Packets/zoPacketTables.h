@@ -1,0 +1,32 @@
+#pragma once
+// The packet table of a transaction: a local table "SYS_PKT_" + transaction name in the main
+// store, one record per packet entry. Its columns are the transaction's input fields (names,
+// types and sizes of the parameters), then the system columns:
+//   "SYS_MARKETID"    4 characters, hidden, only with more than one market: the entry's market;
+//   "SYS_ENTRYSTATUS" 1 character, hidden: "" not entered, "Y" entered, "N" failed, "C"
+//                     provision calculated;
+//   "COMMISSION"      hidden decimal with 2 decimals.
+
+#include <QString>
+
+class TRvsStore;
+class TRvsTable;
+class TTarvoMessage;
+
+inline const QString kEntryStatusColumn = QStringLiteral("SYS_ENTRYSTATUS");
+inline const QString kMarketIdColumn = QStringLiteral("SYS_MARKETID");
+
+enum TEntryStatus : char16_t {
+  esNotEntered = 0,
+  esEntered = u'Y',
+  esFailed = u'N',
+  esCalculated = u'C',
+};
+
+// "SYS_PKT_" + the transaction name.
+QString PacketTableName(const QString& transName);
+
+// The packet table of `transaction` in `store`: the one there, else made from the
+// transaction's input fields. Null without a transaction.
+TRvsTable* EnsurePacketTable(TRvsStore& store, const TTarvoMessage* transaction,
+                             const QString& tableName, bool multiMarket);

@@ -351,6 +351,11 @@ TTarvoExecuteJob::TTarvoExecuteJob(const QString& name, TTarvoJobFlags flags)
   SetSilent(flags & JobFlag(mjfSilent));
 }
 
+TTarvoExecuteJob::~TTarvoExecuteJob() {
+  // A change never answered leaves no password behind.
+  fNewPassword.fill(QChar(u'\0'));
+}
+
 std::unique_ptr<TTarvoExecuteJob> TTarvoExecuteJob::CreateFailed(const QString& name,
                                                                  const TRvsParams* params,
                                                                  TTarvoJobFlags flags) {

@@ -367,11 +367,17 @@ class TTarvoExecuteJob : public TTarvoParamedJob {
   TTarvoExecuteReplies& Replies() { return fReplies; }
   // After the library returned: secret parameters do not stay in memory.
   void ScrubSecrets() { ScrubSecretParams(); }
+  // The new password of a password change, which the scrub leaves for the session to take
+  // once the change is answered; taking it leaves none in the job.
+  void SetNewPassword(const QString& value) { fNewPassword = value; }
+  QString TakeNewPassword() { return std::exchange(fNewPassword, QString()); }
+  ~TTarvoExecuteJob() override;
 
  protected:
   TTarvoExecuteJob(const QString& name, TTarvoJobFlags flags);
 
  private:
+  QString fNewPassword;
   TTarvoJobFlags fFlags;
   TRvsRecord* fTransLogRow = nullptr;
   uint64_t fTransLogSerial = 0;

@@ -538,11 +538,12 @@ void TJxtClient::CompleteTransaction(TTarvoExecuteJob* job) {
   fExecutor->CompleteTransaction(this, job);
   if (fExecutor->RequestEmergentRefresh(this, job, fRefreshInterval))
     fEmergentRefreshTimer->SetEnabled(true);
-  if (job->Success() && job->MessageName() == QLatin1String("CHANGE_PASSWORD") && job->Params()) {
-    if (job->Params()->Find(QStringLiteral("NEWPW")))
-      fExecutor->PropagatePasswordChange(this,
-                                         VarToStr(job->Params()->Get(QStringLiteral("NEWPW"))));
-  }
+  // The worker has emptied the job's secret parameters once they were sent; the new password
+  // of a change was kept apart for this.
+  QString newPassword = job->TakeNewPassword();
+  if (job->Success() && !newPassword.isEmpty())
+    fExecutor->PropagatePasswordChange(this, newPassword);
+  newPassword.fill(QChar(u'\0'));
 }
 
 void TJxtClient::SaveEstablishedSession(bool saveTables) {

@@ -778,6 +778,11 @@ void TJxtExecutor::Execute(const QString& transName, const TRvsParams* params,
       transaction ? std::make_unique<TTarvoExecuteJob>(transaction, paramString, row, params, flags)
                   : TTarvoExecuteJob::CreateFailed(transName, params, flags);
   job->SetTransLogSerial(fTransLog.SerialOf(row));
+  // A password change: the other sessions and later logons take the new password.
+  if (transaction && params &&
+      transName.compare(QLatin1String("CHANGE_PASSWORD"), Qt::CaseInsensitive) == 0)
+    if (const TRvsParam* newPassword = params->Find(QStringLiteral("NEWPW")))
+      job->SetNewPassword(VarToStr(newPassword->Value()));
   if (!refusal.isEmpty())
     fTransLog.CancelTransaction(job.get(), refusal);
   job->SetUserRef(userRef);
@@ -806,7 +811,12 @@ void TJxtExecutor::PropagatePasswordChange(TJxtClient* client, const QString& ne
       TTarvoJobFlags((1u << mjfNotWaitable) | (1u << mjfSilent) | (1u << mjfDoNotLog));
   for (size_t i = 1; i < fSessions.size(); ++i) {
     TJxtClient* other = fSessions[i].Client;
-    if (other && other->IsConnectParamsConfigured())
+    if (!other || !other->IsConnectParamsConfigured())
+      continue;
+    // The other engines know the user by the same password: a session that logs on later (the
+    // clearing engine after a change offered at the logon) or logs on again sends the new one.
+    other->RegisterConnectParam(QStringLiteral("Password"), newPassword, true);
+    if (other->ConnectEstablished())
       Execute(QStringLiteral("CHANGE_PASSWORD"), &params, TTarvoJobDoneEvent(), 0, flags, other);
   }
 }

@@ -174,7 +174,7 @@ TEST(PasswordLogon, WrongPasswordRetriedAndChangedPasswordOnly) {
 }
 
 // A logon whose password expires soon offers the change at once: the change-password dialog
-// opens over the window, the exchange takes the new password and the session goes online.
+// opens over the window, the exchange takes the new password and both engines go online.
 TEST(PasswordLogon, AnExpiringPasswordIsChangedAtTheLogon) {
   TDemoRun run;
   const QString passwordFile = QString::fromStdString(run.Root()) + QStringLiteral("/password5");
@@ -192,11 +192,14 @@ TEST(PasswordLogon, AnExpiringPasswordIsChangedAtTheLogon) {
   run.Start(QSize(1280, 800),
             {QStringLiteral("tradeterm"), QStringLiteral("-user"), QStringLiteral("MU0005"),
              QStringLiteral("-password"), u'@' + passwordFile, QStringLiteral("-nss")});
-  // The trading session opens (the clearing engine's logon is not followed here).
-  TfmMain& core = run.Shell().Core();
-  ASSERT_TRUE(core_test::PumpUntil(
-      [&] { return core.ConnectionState() == mcsConnected && core.InitState() == isInitialized; },
-      kLogonMs));
+  // Both engines log on: the clearing engine, connecting after the change, sends the new
+  // password.
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  // A reconnect of either engine sends the new password too.
+  TUlsoManager* ulso = run.Shell().Core().Ulso();
+  for (TJxtClient* client : {ulso->Principal(), ulso->Secondary()})
+    EXPECT_EQ(client->PrepareConnectParams(dllLocal, {QStringLiteral("Password=demo5")}),
+              QStringList{QStringLiteral("Password=new5")});
   EXPECT_EQ(dialogs.Pending(), 0u);
   ASSERT_GE(dialogs.Questions().size(), 2u);
   EXPECT_TRUE(dialogs.Questions()[0].MainInstruction.contains(QStringLiteral("MU0005")));

@@ -84,7 +84,7 @@ TfrmTransElemFirm::TfrmTransElemFirm(TTransControl* parent, const QString& name)
 }
 
 TfrmTransElemFirm::~TfrmTransElemFirm() {
-  fLcFirm->SetListSource(nullptr);
+  DetachLookups(this);
   delete fView;
   delete fBankAccView;
 }
@@ -107,7 +107,7 @@ void TfrmTransElemFirm::InitializeControls() {
 }
 
 void TfrmTransElemFirm::FinalizeControls() {
-  fLcFirm->SetListSource(nullptr);
+  ReleaseLookups(this);
   delete fView;
   fView = nullptr;
   delete fBankAccView;
@@ -148,12 +148,12 @@ void TfrmTransElemFirm::BuildSecondLevel() {
         TRvsColumn* level = cBankAccFirstLevel;
         TRvsColumn* clearing = cBankAccClearingFirmID;
         QPointer<TfrmTransElemFirm> self(this);
-        fBankAccView = BankAccTable->Select(
-            QStringLiteral("FIRMID"), QString(),
-            [self, level, clearing](TRvsView*, TRvsRecord* row, bool& accept) {
-              accept = self && RowText(row, level) == QStringLiteral("N") &&
-                       RowText(row, clearing) == self->fClearingFirmID;
-            });
+        fBankAccView =
+            BankAccTable->Select(QStringLiteral("FIRMID"), QString(),
+                                 [self, level, clearing](TRvsView*, TRvsRecord* row, bool& accept) {
+                                   accept = self && RowText(row, level) == QStringLiteral("N") &&
+                                            RowText(row, clearing) == self->fClearingFirmID;
+                                 });
       }
       for (int i = 0; i < fBankAccView->Count(); ++i) {
         const QString firm = RowText(fBankAccView->Records()->GetItem(i), cBankAccFirmID);
@@ -348,7 +348,7 @@ TfrmTransElemCpFirm::TfrmTransElemCpFirm(TTransControl* parent, const QString& n
 }
 
 TfrmTransElemCpFirm::~TfrmTransElemCpFirm() {
-  fLcCpFirm->SetListSource(nullptr);
+  DetachLookups(this);
   delete fView;
 }
 
@@ -369,7 +369,7 @@ void TfrmTransElemCpFirm::InitializeControls() {
 }
 
 void TfrmTransElemCpFirm::FinalizeControls() {
-  fLcCpFirm->SetListSource(nullptr);
+  ReleaseLookups(this);
   delete fView;
   fView = nullptr;
   TfrmBaseTransElem::FinalizeControls();
@@ -380,10 +380,10 @@ void TfrmTransElemCpFirm::SetupLookup() {
   fListFields = layout.Fields;
   if (!fView) {
     QPointer<TfrmTransElemCpFirm> self(this);
-    fView = fFirms->Select(layout.Order, QString(),
-                           [self](TRvsView*, TRvsRecord* row, bool& accept) {
-                             accept = self && self->CheckValueSet(row);
-                           });
+    fView =
+        fFirms->Select(layout.Order, QString(), [self](TRvsView*, TRvsRecord* row, bool& accept) {
+          accept = self && self->CheckValueSet(row);
+        });
   } else if (fView->OrderBy() != layout.Order) {
     fView->SetOrderBy(layout.Order);
   }
@@ -561,7 +561,7 @@ TfrmTransElemTrader::TfrmTransElemTrader(TTransControl* parent, const QString& n
 }
 
 TfrmTransElemTrader::~TfrmTransElemTrader() {
-  fLcTrader->SetListSource(nullptr);
+  DetachLookups(this);
   delete fView;
 }
 
@@ -579,7 +579,7 @@ void TfrmTransElemTrader::InitializeControls() {
 }
 
 void TfrmTransElemTrader::FinalizeControls() {
-  fLcTrader->SetListSource(nullptr);
+  ReleaseLookups(this);
   delete fView;
   fView = nullptr;
   TfrmBaseTransElem::FinalizeControls();
@@ -616,7 +616,8 @@ TfrmTransElemBankAccId::TfrmTransElemBankAccId(TTransControl* parent, const QStr
   TTransEdit* edits[3] = {};
   int i = 0;
   for (const auto& field : fields) {
-    Add<TTransLabel>(QString::fromLatin1(field.Label))->SetCaption(QString::fromLatin1(field.Caption));
+    Add<TTransLabel>(QString::fromLatin1(field.Label))
+        ->SetCaption(QString::fromLatin1(field.Caption));
     TTransEdit* edit = Add<TTransEdit>(QString::fromLatin1(field.Edit));
     edit->MaxLength = field.Length;
     edit->TabStop = true;

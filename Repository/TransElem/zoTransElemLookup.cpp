@@ -2,6 +2,8 @@
 
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 TTransLookupCombo::TTransLookupCombo(TTransControl* parent, const QString& name)
@@ -66,4 +68,22 @@ void TTransLookupCombo::Refresh() {
   if (!key.IsNull() && !key.IsEmpty() && VarToStr(fModel.KeyValue()) != VarToStr(key))
     fModel.SetKeyValue(key);
   NotifyChanged();
+}
+
+void DetachLookups(TTransControl* frame) {
+  frame->ForEachDescendant([frame](TTransControl* control) {
+    if (auto* combo = qobject_cast<TTransLookupCombo*>(control)) {
+      QObject::disconnect(combo, nullptr, frame, nullptr);
+      combo->SetListSource(nullptr);
+    }
+  });
+}
+
+void ReleaseLookups(TTransControl* frame) {
+  frame->ForEachDescendant([](TTransControl* control) {
+    if (auto* combo = qobject_cast<TTransLookupCombo*>(control)) {
+      const QSignalBlocker blocker(combo);
+      combo->SetListSource(nullptr);
+    }
+  });
 }

@@ -53,3 +53,8 @@ class TTransLookupCombo : public TTransControl {
  private:
   TCustomRvsLookupComboModel fModel;
 };
+
+// Before a frame goes: its lookup combos stop telling it of changes and leave their lists.
+void DetachLookups(TTransControl* frame);
+// When a frame finalises: its lookup combos leave their lists without telling of it.
+void ReleaseLookups(TTransControl* frame);

@@ -50,8 +50,8 @@ void LoadSessionTable(const TdlgBaseKQ* dialog, const QString& name, const TRvsP
   IUlsoManager* manager = dialog ? dialog->Manager() : nullptr;
   if (!manager)
     return;
-  manager->LoadTable(name, params, complete, sink ? sink->Event() : TTarvoJobDoneEvent(),
-                     tltLoad, 0);
+  manager->LoadTable(name, params, complete, sink ? sink->Event() : TTarvoJobDoneEvent(), tltLoad,
+                     0);
 }
 
 TRvsTable* StoreTable(const TdlgBaseKQ* dialog, const QString& name) {

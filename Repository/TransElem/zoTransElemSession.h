@@ -5,6 +5,7 @@
 // ITransElemSession when it implements it. Administrators are the main window's members of
 // "Admins" (the access manager's).
 
+#include "Base/zoAccessManager.h"
 #include "Core/TransDialogs/zoBaseKQDialog.h"
 #include "Core/TransDialogs/zoBaseTransElem.h"
 #include "Platform/Rtl/Component.h"
@@ -32,9 +33,6 @@ class ITransElemSession {
 QString TransElemOwnFirm(const TdlgBaseKQ* dialog);
 // The market set of the dialog's session; 0 without one.
 TRvsMarketTypes TransElemMarkets(const TdlgBaseKQ* dialog);
-inline bool HasMarket(TRvsMarketTypes markets, TRvsMarketType market) {
-  return (markets & (TRvsMarketTypes(1) << market)) != 0;
-}
 // The trading profile of the terminal (null before one is installed).
 const class TKQProfile* TransElemProfile();
 

@@ -23,8 +23,7 @@ using TElemBuilder = std::function<void(TdlgElemTest& dialog)>;
 class TdlgElemTest : public TdlgBaseKQ {
  public:
   TdlgElemTest(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store, TDialogMode mode,
-               TRvsMarketType market, IUlsoManager* manager, TValueSets* sets,
-               TElemBuilder build)
+               TRvsMarketType market, IUlsoManager* manager, TValueSets* sets, TElemBuilder build)
       : TdlgBaseKQ(meta, owner, store, mode, market, manager, sets), fBuild(std::move(build)) {
     SetCaption(QStringLiteral("Element frames"));
   }

@@ -85,7 +85,10 @@ TEST_F(FirmFrames, PseudoFirmsAndTheOwnFirmAreNotOffered) {
 
 TEST_F(FirmFrames, SecondLevelFirmsOfAClearingFirmAlsoWhenBankAccountsArriveLate) {
   TFixtureTable bank(store, "BANKACC");
-  bank.Chars("FIRMID", 12).Chars("BANKACCID", 12).Chars("FIRSTLEVEL", 1).Chars("CLEARINGFIRMID", 12);
+  bank.Chars("FIRMID", 12)
+      .Chars("BANKACCID", 12)
+      .Chars("FIRSTLEVEL", 1)
+      .Chars("CLEARINGFIRMID", 12);
   bank.Row({"MB0002", "MB0002BA0001", "N", "MB0001"});
   auto* frame = Open<TfrmTransElemFirm>();
   frame->SetClearingFirmID(S("MB0001"));

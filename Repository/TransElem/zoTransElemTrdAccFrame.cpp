@@ -230,8 +230,7 @@ void TfrmTransElemTrdAcc::BoardChanged(TRvsRecord* board) {
 
 void TfrmTransElemTrdAcc::ValueSetChanged(bool used, const std::vector<TValueSetType>& kinds) {
   TfrmBaseTransElem::ValueSetChanged(used, kinds);
-  if (!ValueSet || std::find(kinds.begin(), kinds.end(), ValueSet->Id()) == kinds.end() ||
-      !fView)
+  if (!ValueSet || std::find(kinds.begin(), kinds.end(), ValueSet->Id()) == kinds.end() || !fView)
     return;
   fLcTrdAcc->Refresh();
   fLcTrdAcc->FitDropDownCount();
@@ -366,8 +365,7 @@ void TfrmTransElemTrdAccGroup::InitializeControls() {
           const QString account = self->Account();
           const QString client = self->ClientText();
           accept = (board.isEmpty() || board == self->Dialog()->CurrentBoard()) &&
-                   (account.isEmpty() ||
-                    RowText(row, self->fBrokerRefAccountColumn) == account) &&
+                   (account.isEmpty() || RowText(row, self->fBrokerRefAccountColumn) == account) &&
                    (client.isEmpty() || RowText(row, QStringLiteral("CLIENTCODE")) == client);
         });
     fLcBrokerRef->SetListSource(fBrokerRefView);
@@ -409,7 +407,8 @@ void TfrmTransElemTrdAccGroup::SetupClientList() {
   fLcClient->SetListSource(nullptr);
   delete fClientView;
   fClientView = nullptr;
-  fClientTable = mode == lmFile ? fBrokerRefTable : StoreTable(Dialog(), QStringLiteral("CLIENTCODES"));
+  fClientTable =
+      mode == lmFile ? fBrokerRefTable : StoreTable(Dialog(), QStringLiteral("CLIENTCODES"));
   if (!fClientTable)
     return;
   QString fields = QStringLiteral("CLIENTCODE");
@@ -433,13 +432,13 @@ void TfrmTransElemTrdAccGroup::SetupClientList() {
   fClientFirmID = FindColumn(fClientTable, QStringLiteral("FIRMID"));
   fUniqueClients.clear();
   QPointer<TfrmTransElemTrdAccGroup> self(this);
-  fClientView = fClientTable->Select(
-      fClientFirmID ? QStringLiteral("CLIENTCODE,FIRMID") : QStringLiteral("CLIENTCODE"), QString(),
-      [self](TRvsView*, TRvsRecord* row, bool& accept) {
-        accept = false;
-        if (self)
-          self->AcceptClient(row, accept);
-      });
+  fClientView = fClientTable->Select(fClientFirmID ? QStringLiteral("CLIENTCODE,FIRMID")
+                                                   : QStringLiteral("CLIENTCODE"),
+                                     QString(), [self](TRvsView*, TRvsRecord* row, bool& accept) {
+                                       accept = false;
+                                       if (self)
+                                         self->AcceptClient(row, accept);
+                                     });
   fLcClient->SetListFields(fields);
   fLcClient->SetListSource(fClientView);
   if (!VarToStr(kept).isEmpty())
@@ -456,8 +455,8 @@ void TfrmTransElemTrdAccGroup::AcceptClient(TRvsRecord* row, bool& accept) {
   TdlgBaseKQ* dialog = Dialog();
   if (dialog->ValueSetsUsed() && dialog->ValueSets())
     if (TValueSet* set = dialog->ValueSets()->GetSet(vstClientCodes))
-      if (TValueList* list = set->GetList(dialog->CurrentBoard()); list && !list->Empty() &&
-                                                                    !list->Contains(code))
+      if (TValueList* list = set->GetList(dialog->CurrentBoard());
+          list && !list->Empty() && !list->Contains(code))
         return;
   const QString account = Account();
   if (fBrokerRefsDefined == lmFile && !account.isEmpty()) {
@@ -497,8 +496,7 @@ void TfrmTransElemTrdAccGroup::RefreshClientList() {
     const QString client = ClientText();
     fLcClient->Refresh();
     if (!client.isEmpty() && fLcClient->HasRow() == false && fClientView &&
-        fClientView->Count() > 0 && fBrokerRefsDefined != lmNone &&
-        fBrokerRefsDefined != lmGKO)
+        fClientView->Count() > 0 && fBrokerRefsDefined != lmNone && fBrokerRefsDefined != lmGKO)
       fLcClient->SetText(QString());
   } catch (...) {
     fClientCodeRefreshing = false;
@@ -515,7 +513,8 @@ void TfrmTransElemTrdAccGroup::RefreshBrokerRefs() {
   fLcBrokerRef->Refresh();
   if (fBrokerRefsDefined == lmFile || fBrokerRefsDefined == lmKQ) {
     if (fBrokerRefView->Count() == 1)
-      fLcBrokerRef->SetKeyValue(fLcBrokerRef->Model().RecordKey(fBrokerRefView->Records()->GetItem(0)));
+      fLcBrokerRef->SetKeyValue(
+          fLcBrokerRef->Model().RecordKey(fBrokerRefView->Records()->GetItem(0)));
   } else if (!fLcBrokerRef->HasRow() && fBrokerRefView->Count() > 0 &&
              !ViewHolds(fBrokerRefView, FindColumn(fBrokerRefTable, QStringLiteral("REFERENCE")),
                         VarToStr(fLcBrokerRef->Value()).trimmed())) {
@@ -575,7 +574,8 @@ void TfrmTransElemTrdAccGroup::ClientChanged() {
         fGkoClientCode = client;
         RefreshTrdAccList(nullptr);
         if (AccountsView() && AccountsView()->Count() == 1)
-          lcTrdAcc()->SetKeyValue(lcTrdAcc()->Model().RecordKey(AccountsView()->Records()->GetItem(0)));
+          lcTrdAcc()->SetKeyValue(
+              lcTrdAcc()->Model().RecordKey(AccountsView()->Records()->GetItem(0)));
       } else {
         found.clear();
       }
@@ -630,9 +630,11 @@ void TfrmTransElemTrdAccGroup::ClientFromBankAccount() {
   if (!row)
     return;
   QString client;
-  if (TRvsColumn* code = FindColumn(bank, QStringLiteral("CLIENTCODE")); code && !row->GetIsNullC(code)) {
+  if (TRvsColumn* code = FindColumn(bank, QStringLiteral("CLIENTCODE"));
+      code && !row->GetIsNullC(code)) {
     client = RowText(row, code);
-  } else if (FindColumn(bank, QStringLiteral("DETAILS")) && FindColumn(bank, QStringLiteral("SUBDETAILS"))) {
+  } else if (FindColumn(bank, QStringLiteral("DETAILS")) &&
+             FindColumn(bank, QStringLiteral("SUBDETAILS"))) {
     TRvsTable* clients = StoreTable(dialog, QStringLiteral("CLIENTCODES"));
     const QString firm = RowText(row, QStringLiteral("FIRMID"));
     const QString details = RowText(row, QStringLiteral("DETAILS"));
@@ -691,9 +693,10 @@ void TfrmTransElemTrdAccGroup::SelectDefaultClient(bool force) {
   if (TValueSets* sets = dialog->ValueSets())
     if (TValueSet* set = sets->GetSet(vstClientCodes))
       code = VarToStr(set->GetDefault(dialog->CurrentBoard())).trimmed();
-  const bool listed = !code.isEmpty() && fClientView &&
-                      ViewHolds(fClientView, fClientCodeColumn, code);
-  if (!code.isEmpty() && (AccessManager().UserRoleSafe() == QStringLiteral("UserTrdAcc") || listed)) {
+  const bool listed =
+      !code.isEmpty() && fClientView && ViewHolds(fClientView, fClientCodeColumn, code);
+  if (!code.isEmpty() &&
+      (AccessManager().UserRoleSafe() == QStringLiteral("UserTrdAcc") || listed)) {
     fLcClient->SetText(code);
   } else if (force) {
     if (fBrokerRefsDefined == lmGKO && IsClientAccount(lcTrdAcc()->CurrentRow()))

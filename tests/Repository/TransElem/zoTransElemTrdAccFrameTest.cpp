@@ -107,9 +107,8 @@ TEST_F(TrdAccFrames, DefaultsSingleAccountForcedClearAndTheProvider) {
 }
 
 TEST_F(TrdAccFrames, AnAccountOutsideTheBoardListIsTakenInWhenTheTableHasIt) {
-  TValueSet* set = sets.Add(std::make_unique<TValueSet>(vstTrdAccs, S("TrdAccs"), S("TRDACC"),
-                                                        S("TRDACCID"), S("TRDACCID"),
-                                                        S("TRDACCID")));
+  TValueSet* set = sets.Add(std::make_unique<TValueSet>(
+      vstTrdAccs, S("TrdAccs"), S("TRDACC"), S("TRDACCID"), S("TRDACCID"), S("TRDACCID")));
   set->NeedList(S("CETS"))->Include(S("MB0001TA0001"));
   auto* frame = Open<TfrmTransElemTrdAcc>();
   dialog->BoardChanged(boards.At(0));

@@ -1,4 +1,5 @@
 #include "Currency/fqShell.h"
+#include "Repository/TransElem/zoTransElemLookupView.h"
 
 #include "Currency/fqSetupDialogForm.h"
 
@@ -166,6 +167,8 @@ void StartCurrencyEdition() {
   RegisterCurrencyCatalogues();
   // The dialogs the commands open by class name; the transaction dialogs' windows.
   InstallTransDialogViews();
+  // The element frames' lookup combos in those windows.
+  InstallTransElemViews();
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes...").

@@ -106,10 +106,9 @@ void TUserFirmJunction::Attach() {
   cExchange = FindColumn(tFirms, QStringLiteral("EXCHANGE"));
   cFirmID = FindColumn(tFirms, QStringLiteral("FIRMID"));
   cFirmName = FindColumn(tFirms, QStringLiteral("FIRMNAME"));
-  vUsers = tUsers->Select(QStringLiteral("FIRMID,STATUS,USERID"), QString(),
-                          [this](TRvsView*, TRvsRecord* row, bool& accept) {
-                            accept = UserTypeAccepted(row);
-                          });
+  vUsers = tUsers->Select(
+      QStringLiteral("FIRMID,STATUS,USERID"), QString(),
+      [this](TRvsView*, TRvsRecord* row, bool& accept) { accept = UserTypeAccepted(row); });
   hUsers = std::make_unique<TRvsViewHandler>();
   hUsers->OnHandle = [this](TRvsView*, PRvsEvent event) { UsersEvent(event); };
   hUsers->SetView(vUsers);
@@ -216,13 +215,13 @@ TRvsView* TUserFirmJunction::SelectFirms(const QString& order, TRvsAcceptRecordE
   const QString by = order.isEmpty() ? ProfileFirmListLayout().Key : order;
   // A view kept after the junction has gone (or left its store) holds nothing.
   std::weak_ptr<TUserFirmJunction*> alive = fAlive;
-  TRvsView* view = tFirms->Select(by, QString(),
-                                  [alive, accept](TRvsView* sender, TRvsRecord* row, bool& ok) {
-                                    const auto self = alive.lock();
-                                    ok = self && (*self)->FirmAccepted(row);
-                                    if (ok && accept)
-                                      accept(sender, row, ok);
-                                  });
+  TRvsView* view =
+      tFirms->Select(by, QString(), [alive, accept](TRvsView* sender, TRvsRecord* row, bool& ok) {
+        const auto self = alive.lock();
+        ok = self && (*self)->FirmAccepted(row);
+        if (ok && accept)
+          accept(sender, row, ok);
+      });
   lFirms.push_back(view);
   return view;
 }
@@ -250,12 +249,11 @@ TRvsView* TUserFirmJunction::SelectUsers(const QString& firm, const QString& ord
   SetCriteria(*filter, firm);
   // The criteria live as long as the view; the type mask is asked while the junction does.
   std::weak_ptr<TUserFirmJunction*> alive = fAlive;
-  TRvsView* view = tUsers->Select(order, QString(),
-                                  [alive, filter](TRvsView*, TRvsRecord* row, bool& accept) {
-                                    const auto self = alive.lock();
-                                    accept = self && filter->Match(row) &&
-                                             (*self)->UserTypeAccepted(row);
-                                  });
+  TRvsView* view =
+      tUsers->Select(order, QString(), [alive, filter](TRvsView*, TRvsRecord* row, bool& accept) {
+        const auto self = alive.lock();
+        accept = self && filter->Match(row) && (*self)->UserTypeAccepted(row);
+      });
   lUsers[view] = std::move(filter);
   return view;
 }
@@ -360,9 +358,8 @@ void TUserFirmJunction::CheckUser(const QString& user) {
   if (valid == user || DontAskUserMismatch)
     return;
   bool dontAsk = false;
-  const int answer =
-      TaskMessageDlg(Format2(Tr("UserFirmMismatch", kUserFirmMismatch), user, valid),
-                     zoConfirmation, {mrYes, mrAbort}, 0, mrAbort, &dontAsk);
+  const int answer = TaskMessageDlg(Format2(Tr("UserFirmMismatch", kUserFirmMismatch), user, valid),
+                                    zoConfirmation, {mrYes, mrAbort}, 0, mrAbort, &dontAsk);
   if (answer != mrYes)
     throw EAbort();
   DontAskUserMismatch = dontAsk;
@@ -444,11 +441,11 @@ void TfrmTransElemMember::SetupFirms() {
   const TFirmListLayout layout = ProfileFirmListLayout();
   fLcFirm->SetListFields(layout.Fields);
   TRvsView* previous = fFirms;
-  fFirms = fBrokerJoin->SelectFirms(layout.Key, [this](TRvsView* view, TRvsRecord* row,
-                                                       bool& accept) {
-    if (FirmAccept)
-      FirmAccept(view, row, accept);
-  });
+  fFirms =
+      fBrokerJoin->SelectFirms(layout.Key, [this](TRvsView* view, TRvsRecord* row, bool& accept) {
+        if (FirmAccept)
+          FirmAccept(view, row, accept);
+      });
   fLcFirm->SetKeyField(QStringLiteral("FIRMID"));
   fLcFirm->SetListSource(fFirms);
   fLcFirm->FitDropDownCount();
@@ -619,8 +616,7 @@ QString TfrmTransElemMember::UserText(const QString& name, const QString& id, in
   QString shortened = name;
   while (measurer.TextWidth(text) > width && shortened.size() >= 2) {
     shortened.chop(1);
-    while (shortened.size() >= 2 &&
-           (shortened.endsWith(u' ') || shortened.endsWith(u'.')))
+    while (shortened.size() >= 2 && (shortened.endsWith(u' ') || shortened.endsWith(u'.')))
       shortened.chop(1);
     text = QStringLiteral("%1... (%2)").arg(shortened, id);
   }

@@ -18,7 +18,8 @@ class TLookupMirror : public QObject {
     fWidget.Model().OnChange = [this] { Pull(); };
     Push();
   }
-  ~TLookupMirror() override { fWidget.Model().OnChange = nullptr; }
+  // A child of the widget: it goes after the widget's own part, with nothing left to undo.
+  ~TLookupMirror() override = default;
   TLookupMirror(const TLookupMirror&) = delete;
   TLookupMirror& operator=(const TLookupMirror&) = delete;
 

@@ -144,8 +144,8 @@ TEST(AccountFramesLogon, TheJunctionFollowsTheSessionAndAnOrderCarriesItsAccount
   ASSERT_TRUE(IdleUntil([&] { return dialog.isNull(); }, 20000))
       << (dialog ? dialog->LastReplyText().toStdString() : std::string());
   TRvsRecord* order = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (order = OrderWithReference(core, S("ACCFRAMES7"))); },
-                        20000));
+  ASSERT_TRUE(
+      PumpUntil([&] { return (order = OrderWithReference(core, S("ACCFRAMES7"))); }, 20000));
   EXPECT_EQ(VarToStr(order->GetDataN(S("ACCOUNT"))).trimmed(), S("MB0001TA0002"));
   EXPECT_EQ(VarToStr(order->GetDataN(S("CLIENTCODE"))).trimmed(), S("CLIENT01"));
   SetTransactionConfirmation(previous);

@@ -71,8 +71,10 @@ TEST_F(BrokerJoin, AdministratorsOrdersAreCheckedAndCopiedForTheValidUser) {
     bool administrator;
     const char* adjusted;
   };
-  const Case cases[] = {{"MU0001", "MB0001", true, "MU0003"}, {"", "MB0001", true, "MU0003"},
-                        {"MU0003", "MB0001", true, "MU0003"}, {"MU0001", "MB0001", false, "MU0001"},
+  const Case cases[] = {{"MU0001", "MB0001", true, "MU0003"},
+                        {"", "MB0001", true, "MU0003"},
+                        {"MU0003", "MB0001", true, "MU0003"},
+                        {"MU0001", "MB0001", false, "MU0001"},
                         {"", "MB0002", true, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.user << " " << c.firm << " " << c.administrator);

@@ -93,11 +93,11 @@ void TfrmTransElemFirm::InitializeControls() {
   TfrmBaseTransElem::InitializeControls();
   TdlgBaseKQ* dialog = Dialog();
   fOwnFirm = TransElemOwnFirm(dialog);
-  FirmsTable = StoreTable(dialog, QStringLiteral("FIRMS"));
-  cFirmID = FindColumn(FirmsTable, QStringLiteral("FIRMID"));
-  if (!cFirmID)
+  fFirmsTable = StoreTable(dialog, QStringLiteral("FIRMS"));
+  fFirmIdColumn = FindColumn(fFirmsTable, QStringLiteral("FIRMID"));
+  if (!fFirmIdColumn)
     throw Exception(QStringLiteral("Column FIRMID of the table FIRMS is missing"));
-  cFirmType = FindColumn(FirmsTable, QStringLiteral("TYPE"));
+  fFirmTypeColumn = FindColumn(fFirmsTable, QStringLiteral("TYPE"));
   LoadSessionTable(dialog, QStringLiteral("FIRMS"), nullptr,
                    HasMarket(TransElemMarkets(dialog), mktFO));
   LoadBankAccounts();
@@ -118,16 +118,16 @@ void TfrmTransElemFirm::FinalizeControls() {
 void TfrmTransElemFirm::LoadBankAccounts() {
   TdlgBaseKQ* dialog = Dialog();
   QString name = QStringLiteral("RISK_BANKACC");
-  BankAccTable = StoreTable(dialog, name);
-  if (!BankAccTable) {
+  fBankAccTable = StoreTable(dialog, name);
+  if (!fBankAccTable) {
     name = QStringLiteral("BANKACC");
-    BankAccTable = StoreTable(dialog, name);
+    fBankAccTable = StoreTable(dialog, name);
   }
-  if (!BankAccTable)
+  if (!fBankAccTable)
     return;
-  cBankAccFirmID = FindColumn(BankAccTable, QStringLiteral("FIRMID"));
-  cBankAccFirstLevel = FindColumn(BankAccTable, QStringLiteral("FIRSTLEVEL"));
-  cBankAccClearingFirmID = FindColumn(BankAccTable, QStringLiteral("CLEARINGFIRMID"));
+  fBankAccFirmColumn = FindColumn(fBankAccTable, QStringLiteral("FIRMID"));
+  fBankAccLevelColumn = FindColumn(fBankAccTable, QStringLiteral("FIRSTLEVEL"));
+  fBankAccClearingColumn = FindColumn(fBankAccTable, QStringLiteral("CLEARINGFIRMID"));
   LoadSessionTable(dialog, name, nullptr, true, static_cast<TTransElemJobSink*>(fSink.get()));
 }
 
@@ -143,20 +143,20 @@ void TfrmTransElemFirm::BuildSecondLevel() {
   if (!fClearingFirmID.isEmpty()) {
     if (!fExcludeClearingFirm)
       firms << fClearingFirmID;
-    if (BankAccTable && cBankAccFirmID && cBankAccFirstLevel && cBankAccClearingFirmID) {
+    if (fBankAccTable && fBankAccFirmColumn && fBankAccLevelColumn && fBankAccClearingColumn) {
       if (!fBankAccView) {
-        TRvsColumn* level = cBankAccFirstLevel;
-        TRvsColumn* clearing = cBankAccClearingFirmID;
+        TRvsColumn* level = fBankAccLevelColumn;
+        TRvsColumn* clearing = fBankAccClearingColumn;
         QPointer<TfrmTransElemFirm> self(this);
-        fBankAccView =
-            BankAccTable->Select(QStringLiteral("FIRMID"), QString(),
-                                 [self, level, clearing](TRvsView*, TRvsRecord* row, bool& accept) {
-                                   accept = self && RowText(row, level) == QStringLiteral("N") &&
-                                            RowText(row, clearing) == self->fClearingFirmID;
-                                 });
+        fBankAccView = fBankAccTable->Select(
+            QStringLiteral("FIRMID"), QString(),
+            [self, level, clearing](TRvsView*, TRvsRecord* row, bool& accept) {
+              accept = self && RowText(row, level) == QStringLiteral("N") &&
+                       RowText(row, clearing) == self->fClearingFirmID;
+            });
       }
       for (int i = 0; i < fBankAccView->Count(); ++i) {
-        const QString firm = RowText(fBankAccView->Records()->GetItem(i), cBankAccFirmID);
+        const QString firm = RowText(fBankAccView->Records()->GetItem(i), fBankAccFirmColumn);
         if (!firm.isEmpty() && !firms.contains(firm))
           firms << firm;
       }
@@ -173,10 +173,10 @@ void TfrmTransElemFirm::SetupLookup() {
   fListFields = layout.Fields;
   if (!fView) {
     QPointer<TfrmTransElemFirm> self(this);
-    fView = FirmsTable->Select(layout.Order, QString(),
-                               [self](TRvsView*, TRvsRecord* row, bool& accept) {
-                                 accept = self && self->CheckValueSet(row);
-                               });
+    fView = fFirmsTable->Select(layout.Order, QString(),
+                                [self](TRvsView*, TRvsRecord* row, bool& accept) {
+                                  accept = self && self->CheckValueSet(row);
+                                });
   } else if (fView->OrderBy() != layout.Order) {
     fView->SetOrderBy(layout.Order);
   }
@@ -194,9 +194,9 @@ void TfrmTransElemFirm::RefreshList() {
 }
 
 bool TfrmTransElemFirm::CheckValueSet(TRvsRecord* record) const {
-  if (FirmType(record, cFirmType) & kPseudoFirmTypes)
+  if (FirmType(record, fFirmTypeColumn) & kPseudoFirmTypes)
     return false;
-  const QString id = RowText(record, cFirmID);
+  const QString id = RowText(record, fFirmIdColumn);
   if (!fClearingFirmID.isEmpty() && !fSecondLevelFirms.contains(id))
     return false;
   if (fExcludeOwnFirm && !fOwnFirm.isEmpty() && id == fOwnFirm)
@@ -271,8 +271,8 @@ void TfrmTransElemFirm::SetFirmText(const QString& text) {
 bool TfrmTransElemFirm::FirmAllowed(const QString& id) const {
   if (id.isEmpty())
     return false;
-  TRvsRecord* row = FindFirm(FirmsTable, cFirmID, id);
-  return !row || !(FirmType(row, cFirmType) & kPseudoFirmTypes);
+  TRvsRecord* row = FindFirm(fFirmsTable, fFirmIdColumn, id);
+  return !row || !(FirmType(row, fFirmTypeColumn) & kPseudoFirmTypes);
 }
 
 void TfrmTransElemFirm::DisplayParams(TRvsParams* params) {
@@ -362,7 +362,7 @@ void TfrmTransElemCpFirm::InitializeControls() {
                    HasMarket(TransElemMarkets(dialog), mktFO));
   if (TValueSets* sets = dialog->ValueSets())
     ValueSet = sets->GetSet(vstFirms);
-  cFirmType = FindColumn(fFirms, QStringLiteral("TYPE"));
+  fFirmTypeColumn = FindColumn(fFirms, QStringLiteral("TYPE"));
   ValueSetColumn = FindColumn(fFirms, QStringLiteral("FIRMID"));
   SetupLookup();
   UpdateControlsState();
@@ -399,8 +399,8 @@ void TfrmTransElemCpFirm::UpdateControlsState() {
 }
 
 bool TfrmTransElemCpFirm::CheckValueSet(TRvsRecord* record) const {
-  if (cFirmType) {
-    const uint32_t type = FirmType(record, cFirmType);
+  if (fFirmTypeColumn) {
+    const uint32_t type = FirmType(record, fFirmTypeColumn);
     if (!(type & fFirmTypeMask) || (type & fFirmTypeNotMask))
       return false;
   }

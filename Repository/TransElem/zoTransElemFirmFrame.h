@@ -83,8 +83,8 @@ class TfrmTransElemFirm : public TfrmBaseTransElem {
  protected:
   // After each change of the chosen firm: tells the dialog.
   virtual void FirmChanged();
-  TRvsTable* FirmsTable = nullptr;
-  TRvsTable* BankAccTable = nullptr;
+  TRvsTable* fFirmsTable = nullptr;
+  TRvsTable* fBankAccTable = nullptr;
 
  private:
   void LoadBankAccounts();
@@ -98,11 +98,11 @@ class TfrmTransElemFirm : public TfrmBaseTransElem {
 
   TTransLabel* fFirm;
   TTransLookupCombo* fLcFirm;
-  TRvsColumn* cFirmID = nullptr;
-  TRvsColumn* cFirmType = nullptr;
-  TRvsColumn* cBankAccFirmID = nullptr;
-  TRvsColumn* cBankAccFirstLevel = nullptr;
-  TRvsColumn* cBankAccClearingFirmID = nullptr;
+  TRvsColumn* fFirmIdColumn = nullptr;
+  TRvsColumn* fFirmTypeColumn = nullptr;
+  TRvsColumn* fBankAccFirmColumn = nullptr;
+  TRvsColumn* fBankAccLevelColumn = nullptr;
+  TRvsColumn* fBankAccClearingColumn = nullptr;
   Variant fSelectedFirm;
   // A firm of the parameters that FIRMS does not list.
   QString fGivenFirm;
@@ -164,7 +164,7 @@ class TfrmTransElemCpFirm : public TfrmBaseTransElem {
   TTransLabel* fCpFirm;
   TTransLookupCombo* fLcCpFirm;
   TRvsTable* fFirms = nullptr;
-  TRvsColumn* cFirmType = nullptr;
+  TRvsColumn* fFirmTypeColumn = nullptr;
   TRvsView* fView = nullptr;
   QString fListFields;
   uint32_t fFirmTypeMask = 0xFFFFFFFFu;

@@ -90,42 +90,42 @@ void TUserFirmJunction::SetStore(TRvsStore* value) {
 }
 
 void TUserFirmJunction::Attach() {
-  tUsers = fStore->FindTable(QStringLiteral("USERS"));
-  tFirms = fStore->FindTable(QStringLiteral("FIRMS"));
-  if (!tUsers || !tFirms) {
-    tUsers = nullptr;
-    tFirms = nullptr;
+  fUsersTable = fStore->FindTable(QStringLiteral("USERS"));
+  fFirmsTable = fStore->FindTable(QStringLiteral("FIRMS"));
+  if (!fUsersTable || !fFirmsTable) {
+    fUsersTable = nullptr;
+    fFirmsTable = nullptr;
     return;
   }
-  cUserID = FindColumn(tUsers, QStringLiteral("USERID"));
-  cUserName = FindColumn(tUsers, QStringLiteral("USERNAME"));
-  cUserStat = FindColumn(tUsers, QStringLiteral("STATUS"));
-  cUserType = FindColumn(tUsers, QStringLiteral("USERTYPE"));
-  cUserFirm = FindColumn(tUsers, QStringLiteral("FIRMID"));
-  cFirmType = FindColumn(tFirms, QStringLiteral("TYPE"));
-  cExchange = FindColumn(tFirms, QStringLiteral("EXCHANGE"));
-  cFirmID = FindColumn(tFirms, QStringLiteral("FIRMID"));
-  cFirmName = FindColumn(tFirms, QStringLiteral("FIRMNAME"));
-  vUsers = tUsers->Select(
+  fUserIdColumn = FindColumn(fUsersTable, QStringLiteral("USERID"));
+  fUserNameColumn = FindColumn(fUsersTable, QStringLiteral("USERNAME"));
+  fUserStatusColumn = FindColumn(fUsersTable, QStringLiteral("STATUS"));
+  fUserTypeColumn = FindColumn(fUsersTable, QStringLiteral("USERTYPE"));
+  fUserFirmColumn = FindColumn(fUsersTable, QStringLiteral("FIRMID"));
+  fFirmTypeColumn = FindColumn(fFirmsTable, QStringLiteral("TYPE"));
+  fExchangeColumn = FindColumn(fFirmsTable, QStringLiteral("EXCHANGE"));
+  fFirmIdColumn = FindColumn(fFirmsTable, QStringLiteral("FIRMID"));
+  fFirmNameColumn = FindColumn(fFirmsTable, QStringLiteral("FIRMNAME"));
+  fUsersView = fUsersTable->Select(
       QStringLiteral("FIRMID,STATUS,USERID"), QString(),
       [this](TRvsView*, TRvsRecord* row, bool& accept) { accept = UserTypeAccepted(row); });
-  hUsers = std::make_unique<TRvsViewHandler>();
-  hUsers->OnHandle = [this](TRvsView*, PRvsEvent event) { UsersEvent(event); };
-  hUsers->SetView(vUsers);
+  fUsersHandler = std::make_unique<TRvsViewHandler>();
+  fUsersHandler->OnHandle = [this](TRvsView*, PRvsEvent event) { UsersEvent(event); };
+  fUsersHandler->SetView(fUsersView);
 }
 
 void TUserFirmJunction::Detach() {
-  hUsers.reset();
+  fUsersHandler.reset();
   // Views handed out before stay with their owners but hold nothing from now on.
   fAlive = std::make_shared<TUserFirmJunction*>(this);
-  lUsers.clear();
-  lFirms.clear();
-  delete vUsers;
-  vUsers = nullptr;
-  tUsers = nullptr;
-  tFirms = nullptr;
-  cUserID = cUserName = cUserStat = cUserType = cUserFirm = nullptr;
-  cFirmType = cExchange = cFirmID = cFirmName = nullptr;
+  fUserViews.clear();
+  fFirmViews.clear();
+  delete fUsersView;
+  fUsersView = nullptr;
+  fUsersTable = nullptr;
+  fFirmsTable = nullptr;
+  fUserIdColumn = fUserNameColumn = fUserStatusColumn = fUserTypeColumn = fUserFirmColumn = nullptr;
+  fFirmTypeColumn = fExchangeColumn = fFirmIdColumn = fFirmNameColumn = nullptr;
 }
 
 void TUserFirmJunction::UsersEvent(PRvsEvent event) {
@@ -137,7 +137,7 @@ void TUserFirmJunction::UsersEvent(PRvsEvent event) {
     break;
   case evSourceChange:
   case evStatusChange:
-    if (vUsers && vUsers->Actual())
+    if (fUsersView && fUsersView->Actual())
       RefreshFirms();
     break;
   default:
@@ -147,27 +147,27 @@ void TUserFirmJunction::UsersEvent(PRvsEvent event) {
 
 void TUserFirmJunction::RefreshFirms() {
   ++fFirmRefreshes;
-  for (TRvsView* view : std::vector<TRvsView*>(lFirms))
+  for (TRvsView* view : std::vector<TRvsView*>(fFirmViews))
     view->Refresh();
 }
 
 bool TUserFirmJunction::UserTypeAccepted(TRvsRecord* row) const {
-  return fUserMask == 0 || (uint64_t(IntOf(row, cUserType)) & fUserMask) != 0;
+  return fUserMask == 0 || (uint64_t(IntOf(row, fUserTypeColumn)) & fUserMask) != 0;
 }
 
 void TUserFirmJunction::SetUserTypeMask(uint32_t value) {
   if (value == fUserMask)
     return;
   fUserMask = value;
-  if (vUsers)
-    vUsers->Refresh();
+  if (fUsersView)
+    fUsersView->Refresh();
 }
 
 void TUserFirmJunction::SetFirmTypeMask(uint32_t value) {
   if (value == fFirmMask)
     return;
   fFirmMask = value;
-  for (TRvsView* view : std::vector<TRvsView*>(lFirms))
+  for (TRvsView* view : std::vector<TRvsView*>(fFirmViews))
     view->Refresh();
 }
 
@@ -175,7 +175,7 @@ void TUserFirmJunction::SetExchange(const QString& value) {
   if (value == fExchange)
     return;
   fExchange = value;
-  for (TRvsView* view : std::vector<TRvsView*>(lFirms))
+  for (TRvsView* view : std::vector<TRvsView*>(fFirmViews))
     view->Refresh();
 }
 
@@ -191,45 +191,46 @@ void TUserFirmJunction::Assign(const TUserFirmJunction& source) {
 }
 
 bool TUserFirmJunction::FirmAccepted(TRvsRecord* row) const {
-  const QString firm = RowText(row, cFirmID);
+  const QString firm = RowText(row, fFirmIdColumn);
   if (const TKQProfile* profile = TransElemProfile();
       profile && profile->FirmFilterList.Enabled() && profile->FirmFilterList.IndexOf(firm) < 0)
     return false;
   if (fUserMask != 0) {
     bool found = false;
-    for (int i = 0; vUsers && i < vUsers->Count() && !found; ++i)
-      found = RowText(vUsers->Records()->GetItem(i), cUserFirm) == firm;
+    for (int i = 0; fUsersView && i < fUsersView->Count() && !found; ++i)
+      found = RowText(fUsersView->Records()->GetItem(i), fUserFirmColumn) == firm;
     if (!found)
       return false;
   }
-  if (fFirmMask != 0 && cFirmType && (uint64_t(IntOf(row, cFirmType)) & fFirmMask) == 0)
+  if (fFirmMask != 0 && fFirmTypeColumn && (uint64_t(IntOf(row, fFirmTypeColumn)) & fFirmMask) == 0)
     return false;
-  if (!fExchange.isEmpty() && cExchange && RowText(row, cExchange) != fExchange)
+  if (!fExchange.isEmpty() && fExchangeColumn && RowText(row, fExchangeColumn) != fExchange)
     return false;
   return true;
 }
 
-TRvsView* TUserFirmJunction::SelectFirms(const QString& order, TRvsAcceptRecordEvent accept) {
-  if (!tFirms)
+TRvsView* TUserFirmJunction::SelectFirms(const QString& order,
+                                         const TRvsAcceptRecordEvent& accept) {
+  if (!fFirmsTable)
     return nullptr;
   const QString by = order.isEmpty() ? ProfileFirmListLayout().Key : order;
   // A view kept after the junction has gone (or left its store) holds nothing.
   std::weak_ptr<TUserFirmJunction*> alive = fAlive;
-  TRvsView* view =
-      tFirms->Select(by, QString(), [alive, accept](TRvsView* sender, TRvsRecord* row, bool& ok) {
+  TRvsView* view = fFirmsTable->Select(
+      by, QString(), [alive, accept](TRvsView* sender, TRvsRecord* row, bool& ok) {
         const auto self = alive.lock();
         ok = self && (*self)->FirmAccepted(row);
         if (ok && accept)
           accept(sender, row, ok);
       });
-  lFirms.push_back(view);
+  fFirmViews.push_back(view);
   return view;
 }
 
 void TUserFirmJunction::RemoveFirms(TRvsView*& view) {
   if (!view)
     return;
-  lFirms.erase(std::remove(lFirms.begin(), lFirms.end(), view), lFirms.end());
+  fFirmViews.erase(std::remove(fFirmViews.begin(), fFirmViews.end(), view), fFirmViews.end());
   delete view;
   view = nullptr;
 }
@@ -243,24 +244,24 @@ void TUserFirmJunction::SetCriteria(TParamsFilter& filter, const QString& firm) 
 }
 
 TRvsView* TUserFirmJunction::SelectUsers(const QString& firm, const QString& order) {
-  if (!tUsers)
+  if (!fUsersTable)
     return nullptr;
-  auto filter = std::make_shared<TParamsFilter>(tUsers);
+  auto filter = std::make_shared<TParamsFilter>(fUsersTable);
   SetCriteria(*filter, firm);
   // The criteria live as long as the view; the type mask is asked while the junction does.
   std::weak_ptr<TUserFirmJunction*> alive = fAlive;
-  TRvsView* view =
-      tUsers->Select(order, QString(), [alive, filter](TRvsView*, TRvsRecord* row, bool& accept) {
+  TRvsView* view = fUsersTable->Select(
+      order, QString(), [alive, filter](TRvsView*, TRvsRecord* row, bool& accept) {
         const auto self = alive.lock();
         accept = self && filter->Match(row) && (*self)->UserTypeAccepted(row);
       });
-  lUsers[view] = std::move(filter);
+  fUserViews[view] = std::move(filter);
   return view;
 }
 
 void TUserFirmJunction::UpdateUsers(TRvsView* view, const QString& firm) {
-  const auto found = view ? lUsers.find(view) : lUsers.end();
-  if (found == lUsers.end())
+  const auto found = view ? fUserViews.find(view) : fUserViews.end();
+  if (found == fUserViews.end())
     return;
   SetCriteria(*found->second, firm);
   view->Refresh();
@@ -272,41 +273,41 @@ void TUserFirmJunction::RemoveUsers(TRvsView*& view) {
   TRvsView* gone = view;
   view = nullptr;
   delete gone;
-  lUsers.erase(gone);
+  fUserViews.erase(gone);
 }
 
 QString TUserFirmJunction::FirmOfUser(const QString& user, bool withName) const {
-  if (!tUsers || user.isEmpty())
+  if (!fUsersTable || user.isEmpty())
     return {};
   TRvsRecord* row = nullptr;
-  for (int i = 0; i < tUsers->Records()->Count() && !row; ++i) {
-    auto* candidate = static_cast<TRvsRecord*>(tUsers->Records()->GetItem(i));
-    if (RowText(candidate, cUserID) == user)
+  for (int i = 0; i < fUsersTable->Records()->Count() && !row; ++i) {
+    auto* candidate = static_cast<TRvsRecord*>(fUsersTable->Records()->GetItem(i));
+    if (RowText(candidate, fUserIdColumn) == user)
       row = candidate;
   }
-  const QString firm = RowText(row, cUserFirm);
-  if (!withName || firm.isEmpty() || !tFirms)
+  QString firm = RowText(row, fUserFirmColumn);
+  if (!withName || firm.isEmpty() || !fFirmsTable)
     return firm;
-  for (int i = 0; i < tFirms->Records()->Count(); ++i) {
-    auto* candidate = static_cast<TRvsRecord*>(tFirms->Records()->GetItem(i));
-    if (RowText(candidate, cFirmID) == firm)
-      return RowText(candidate, cFirmName);
+  for (int i = 0; i < fFirmsTable->Records()->Count(); ++i) {
+    auto* candidate = static_cast<TRvsRecord*>(fFirmsTable->Records()->GetItem(i));
+    if (RowText(candidate, fFirmIdColumn) == firm)
+      return RowText(candidate, fFirmNameColumn);
   }
   return firm;
 }
 
 bool TUserFirmJunction::Greater(TRvsRecord* a, TRvsRecord* b) const {
-  const bool activeA = RowText(a, cUserStat) == QStringLiteral("A");
-  const bool activeB = RowText(b, cUserStat) == QStringLiteral("A");
+  const bool activeA = RowText(a, fUserStatusColumn) == QStringLiteral("A");
+  const bool activeB = RowText(b, fUserStatusColumn) == QStringLiteral("A");
   if (activeA != activeB)
     return activeA;
   if (fPrefUserType.Count() > 0) {
-    const bool prefA = fPrefUserType.Match(IntOf(a, cUserType));
-    const bool prefB = fPrefUserType.Match(IntOf(b, cUserType));
+    const bool prefA = fPrefUserType.Match(IntOf(a, fUserTypeColumn));
+    const bool prefB = fPrefUserType.Match(IntOf(b, fUserTypeColumn));
     if (prefA != prefB)
       return prefA;
   }
-  return RowText(a, cUserID) < RowText(b, cUserID);
+  return RowText(a, fUserIdColumn) < RowText(b, fUserIdColumn);
 }
 
 TRvsRecord* TUserFirmJunction::SpecialUser(TRvsView* view, int first, int last) const {
@@ -322,27 +323,27 @@ TRvsRecord* TUserFirmJunction::SpecialUser(TRvsView* view, int first, int last) 
 }
 
 QString TUserFirmJunction::UserOfFirm(const QString& firm, bool withName) const {
-  if (!vUsers || firm.isEmpty())
+  if (!fUsersView || firm.isEmpty())
     return {};
   int first = -1, last = -1;
-  for (int i = 0; i < vUsers->Count(); ++i)
-    if (RowText(vUsers->Records()->GetItem(i), cUserFirm) == firm) {
+  for (int i = 0; i < fUsersView->Count(); ++i)
+    if (RowText(fUsersView->Records()->GetItem(i), fUserFirmColumn) == firm) {
       if (first < 0)
         first = i;
       last = i;
     }
-  TRvsRecord* best = SpecialUser(vUsers, first, last);
-  return RowText(best, withName ? cUserName : cUserID);
+  TRvsRecord* best = SpecialUser(fUsersView, first, last);
+  return RowText(best, withName ? fUserNameColumn : fUserIdColumn);
 }
 
 QString TUserFirmJunction::GetValidUser(const QString& user) const {
-  if (!vUsers)
+  if (!fUsersView)
     return {};
   const QString firm = FirmOfUser(user);
-  for (int i = 0; i < vUsers->Count(); ++i) {
-    TRvsRecord* row = vUsers->Records()->GetItem(i);
-    if (RowText(row, cUserID) == user && RowText(row, cUserFirm) == firm &&
-        RowText(row, cUserStat) == QStringLiteral("A"))
+  for (int i = 0; i < fUsersView->Count(); ++i) {
+    TRvsRecord* row = fUsersView->Records()->GetItem(i);
+    if (RowText(row, fUserIdColumn) == user && RowText(row, fUserFirmColumn) == firm &&
+        RowText(row, fUserStatusColumn) == QStringLiteral("A"))
       return user;
   }
   return UserOfFirm(firm);
@@ -565,18 +566,18 @@ void TfrmTransElemMember::FirmChange() {
       SetUserLink(false);
     } else {
       fBrokerJoin->UpdateUsers(fUsers, firm);
-      if (!ChangeHandler) {
-        ChangeHandler = true;
+      if (!fChangeHandler) {
+        fChangeHandler = true;
         try {
           fLcUser->SetVisible(false);
           TRvsRecord* best = fBrokerJoin->SpecialUser(fUsers, 0, UserCount() - 1);
           fLcUser->SetKeyValue(best ? fLcUser->Model().RecordKey(best) : Variant::Null());
           SetUserLink(UserCount() >= 2);
         } catch (...) {
-          ChangeHandler = false;
+          fChangeHandler = false;
           throw;
         }
-        ChangeHandler = false;
+        fChangeHandler = false;
       }
       UpdateUserText();
     }
@@ -586,17 +587,17 @@ void TfrmTransElemMember::FirmChange() {
 }
 
 void TfrmTransElemMember::UserChange() {
-  if (Visible() && !ChangeHandler && fBrokerJoin) {
-    ChangeHandler = true;
+  if (Visible() && !fChangeHandler && fBrokerJoin) {
+    fChangeHandler = true;
     try {
       const QString user = VarToStr(fLcUser->KeyValue()).trimmed();
       if (fLcUser->HasRow() && !user.isEmpty())
         fLcFirm->SetKeyValue(Variant(fBrokerJoin->FirmOfUser(user)));
     } catch (...) {
-      ChangeHandler = false;
+      fChangeHandler = false;
       throw;
     }
-    ChangeHandler = false;
+    fChangeHandler = false;
     UpdateUserText();
   }
   NotifyDialog(fLcUser);

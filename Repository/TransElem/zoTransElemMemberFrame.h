@@ -63,7 +63,7 @@ class TUserFirmJunction {
   // A view of FIRMS (owned by the caller, returned through RemoveFirms) ordered by `order`,
   // or by the profile's firm key without one, holding the firms the firm test and `accept`
   // take.
-  TRvsView* SelectFirms(const QString& order, TRvsAcceptRecordEvent accept = nullptr);
+  TRvsView* SelectFirms(const QString& order, const TRvsAcceptRecordEvent& accept = nullptr);
   void RemoveFirms(TRvsView*& view);
   // A view of the active users of a firm (every firm when empty) that pass the type mask.
   TRvsView* SelectUsers(const QString& firm, const QString& order);
@@ -78,7 +78,7 @@ class TUserFirmJunction {
   // The special user among the records `first` to `last` of a users view; null when none.
   TRvsRecord* SpecialUser(TRvsView* view, int first, int last) const;
 
-  TRvsView* UsersView() const { return vUsers; }
+  TRvsView* UsersView() const { return fUsersView; }
   // The refreshes of all firm views so far.
   int FirmRefreshCount() const { return fFirmRefreshes; }
 
@@ -93,23 +93,23 @@ class TUserFirmJunction {
   void SetCriteria(TParamsFilter& filter, const QString& firm) const;
 
   TRvsStore* fStore = nullptr;
-  TRvsTable* tUsers = nullptr;
-  TRvsTable* tFirms = nullptr;
-  TRvsView* vUsers = nullptr;
-  std::vector<TRvsView*> lFirms;
-  std::map<TRvsView*, std::shared_ptr<TParamsFilter>> lUsers;
+  TRvsTable* fUsersTable = nullptr;
+  TRvsTable* fFirmsTable = nullptr;
+  TRvsView* fUsersView = nullptr;
+  std::vector<TRvsView*> fFirmViews;
+  std::map<TRvsView*, std::shared_ptr<TParamsFilter>> fUserViews;
   // Asked by the views' accept tests; replaced when the junction leaves a store.
   std::shared_ptr<TUserFirmJunction*> fAlive;
-  std::unique_ptr<TRvsViewHandler> hUsers;
-  TRvsColumn* cUserID = nullptr;
-  TRvsColumn* cUserName = nullptr;
-  TRvsColumn* cUserStat = nullptr;
-  TRvsColumn* cUserType = nullptr;
-  TRvsColumn* cUserFirm = nullptr;
-  TRvsColumn* cFirmType = nullptr;
-  TRvsColumn* cExchange = nullptr;
-  TRvsColumn* cFirmID = nullptr;
-  TRvsColumn* cFirmName = nullptr;
+  std::unique_ptr<TRvsViewHandler> fUsersHandler;
+  TRvsColumn* fUserIdColumn = nullptr;
+  TRvsColumn* fUserNameColumn = nullptr;
+  TRvsColumn* fUserStatusColumn = nullptr;
+  TRvsColumn* fUserTypeColumn = nullptr;
+  TRvsColumn* fUserFirmColumn = nullptr;
+  TRvsColumn* fFirmTypeColumn = nullptr;
+  TRvsColumn* fExchangeColumn = nullptr;
+  TRvsColumn* fFirmIdColumn = nullptr;
+  TRvsColumn* fFirmNameColumn = nullptr;
   uint32_t fUserMask = 0;
   uint32_t fFirmMask = 0;
   QString fExchange;
@@ -169,7 +169,7 @@ class TfrmTransElemMember : public TfrmBaseTransElem {
   TTransLabel* fUser;
   TTransLabel* fTxUser;
   TTransLookupCombo* fLcUser;
-  bool ChangeHandler = false;
+  bool fChangeHandler = false;
   bool fUserLinked = false;
   TUserFirmJunction* fBrokerJoin = nullptr;
   TfrmBaseTransaction* fCalcProvisionFrame = nullptr;

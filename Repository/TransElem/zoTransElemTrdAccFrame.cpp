@@ -110,11 +110,11 @@ void TfrmTransElemTrdAcc::InitializeControls() {
   LoadSessionTable(dialog, QStringLiteral("TRDACC"), own.get(), false);
   if (TValueSets* sets = dialog->ValueSets())
     ValueSet = sets->GetSet(vstTrdAccs);
-  cTrdAccID = FindColumn(fTrdAccTable, QStringLiteral("TRDACCID"));
-  if (!cTrdAccID)
+  fAccountIdColumn = FindColumn(fTrdAccTable, QStringLiteral("TRDACCID"));
+  if (!fAccountIdColumn)
     throw Exception(QStringLiteral("Column TRDACCID of the table TRDACC is missing"));
-  ValueSetColumn = cTrdAccID;
-  cFirstLevel = FindColumn(fTrdAccTable, QStringLiteral("FIRSTLEVEL"));
+  ValueSetColumn = fAccountIdColumn;
+  fFirstLevelColumn = FindColumn(fTrdAccTable, QStringLiteral("FIRSTLEVEL"));
   RebuildFirmFilter();
   QPointer<TfrmTransElemTrdAcc> self(this);
   fView = fTrdAccTable->Select(QStringLiteral("TRDACCID,FIRMID"), fTrdAccFilter,
@@ -163,8 +163,8 @@ void TfrmTransElemTrdAcc::AcceptTrdAcc(TRvsView* view, TRvsRecord* row, bool& ac
   accept = !fTrdAccFirmFilter || fTrdAccFirmFilter->Match(row);
   if (accept)
     accept = CheckValueSet(row);
-  if (accept && cFirstLevel && !row->GetIsNullC(cFirstLevel)) {
-    const QString level = RowText(row, cFirstLevel);
+  if (accept && fFirstLevelColumn && !row->GetIsNullC(fFirstLevelColumn)) {
+    const QString level = RowText(row, fFirstLevelColumn);
     if (fTrdAccLevel == taclFirst)
       accept = level == QStringLiteral("Y");
     else if (fTrdAccLevel == taclSecondAndThird)
@@ -189,12 +189,12 @@ void TfrmTransElemTrdAcc::SetTrdAccValue(const Variant& value) {
     SelectDefault(true);
     return;
   }
-  if (ViewHolds(fView, cTrdAccID, account)) {
+  if (ViewHolds(fView, fAccountIdColumn, account)) {
     fLcTrdAcc->SetKeyValue(Variant(account));
     return;
   }
   if (IncludeInBoardValueList(this, account,
-                              FindRow(fTrdAccTable, cTrdAccID, account) != nullptr)) {
+                              FindRow(fTrdAccTable, fAccountIdColumn, account) != nullptr)) {
     ValueList = ValueSet->GetList(Dialog()->CurrentBoard());
     fLcTrdAcc->Refresh();
     fLcTrdAcc->SetKeyValue(Variant(account));
@@ -211,7 +211,7 @@ void TfrmTransElemTrdAcc::SelectDefault(bool force) {
   if (candidate.isEmpty() && DefaultTrdAccProvider)
     DefaultTrdAccProvider(dialog->CurrentBoard(), fFirmID, candidate);
   candidate = candidate.trimmed();
-  if (!candidate.isEmpty() && ViewHolds(fView, cTrdAccID, candidate))
+  if (!candidate.isEmpty() && ViewHolds(fView, fAccountIdColumn, candidate))
     fLcTrdAcc->SetKeyValue(Variant(candidate));
   else if (fView->Count() == 1)
     fLcTrdAcc->SetKeyValue(fLcTrdAcc->Model().RecordKey(fView->Records()->GetItem(0)));
@@ -347,7 +347,7 @@ void TfrmTransElemTrdAccGroup::InitializeControls() {
   TdlgBaseKQ* dialog = Dialog();
   if (!IsAdministrator())
     LoadSessionTable(dialog, QStringLiteral("CLIENTCODES"), nullptr, false);
-  fTrdAccIdColumn = cTrdAccID;
+  fTrdAccIdColumn = fAccountIdColumn;
   fTrdAccTypeColumn = FindColumn(fTrdAccTable, QStringLiteral("TRDACCTYPE"));
   fDedicatedClientCode = dialog->HasTransactionField(QStringLiteral("CLIENTCODE"));
   UpdateBrokerRefLength();

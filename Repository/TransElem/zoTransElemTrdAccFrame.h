@@ -97,8 +97,8 @@ class TfrmTransElemTrdAcc : public TfrmBaseTransElem {
   // The chosen account; empty when none.
   QString Account() const;
   TRvsTable* fTrdAccTable = nullptr;
-  TRvsColumn* cTrdAccID = nullptr;
-  TRvsColumn* cFirstLevel = nullptr;
+  TRvsColumn* fAccountIdColumn = nullptr;
+  TRvsColumn* fFirstLevelColumn = nullptr;
 
  private:
   void RebuildFirmFilter();

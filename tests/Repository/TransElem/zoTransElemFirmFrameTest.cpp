@@ -25,8 +25,7 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-class FirmFrames : public testing::Test {
- protected:
+struct FirmFrames : testing::Test {
   FirmFrames() {
     TFixtureTable firms(store, "FIRMS");
     firms.Chars("FIRMID", 12).Chars("FIRMNAME", 30).Chars("FIRMCODE", 6).Column("TYPE", dtInteger);

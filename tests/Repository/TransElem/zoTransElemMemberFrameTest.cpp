@@ -48,8 +48,7 @@ class TAdminMain : public TfmBaseMain {
   bool IsAdministrator() override { return Admin; }
 };
 
-class MemberFrame : public testing::Test {
- protected:
+struct MemberFrame : testing::Test {
   MemberFrame() {
     users.Chars("USERID", 12).Chars("USERNAME", 40).Chars("FIRMID", 12).Chars("STATUS", 1);
     users.Column("USERTYPE", dtInteger).Key("USERID");

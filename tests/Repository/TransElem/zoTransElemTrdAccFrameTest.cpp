@@ -33,8 +33,7 @@ struct TUnitSettings {
   }
 };
 
-class TrdAccFrames : public testing::Test {
- protected:
+struct TrdAccFrames : testing::Test {
   TrdAccFrames() {
     accounts.Chars("TRDACCID", 12).Chars("FIRMID", 12).Chars("DESCRIPTION", 30);
     accounts.Chars("BANKACCID", 12).Chars("CLEARINGBANKACCID", 12).Chars("TRDACCTYPE", 1);

@@ -116,6 +116,7 @@ void TUserFirmJunction::Attach() {
 
 void TUserFirmJunction::Detach() {
   fUsersHandler.reset();
+  fFirmsWithUsersDirty = true;
   // Views handed out before stay with their owners but hold nothing from now on.
   fAlive = std::make_shared<TUserFirmJunction*>(this);
   fUserViews.clear();
@@ -129,6 +130,7 @@ void TUserFirmJunction::Detach() {
 }
 
 void TUserFirmJunction::UsersEvent(PRvsEvent event) {
+  fFirmsWithUsersDirty = true;
   switch (event->Reason) {
   case evRecordInsert:
   case evRecordDelete:
@@ -147,6 +149,7 @@ void TUserFirmJunction::UsersEvent(PRvsEvent event) {
 
 void TUserFirmJunction::RefreshFirms() {
   ++fFirmRefreshes;
+  fFirmsWithUsersDirty = true;
   for (TRvsView* view : std::vector<TRvsView*>(fFirmViews))
     view->Refresh();
 }
@@ -159,6 +162,7 @@ void TUserFirmJunction::SetUserTypeMask(uint32_t value) {
   if (value == fUserMask)
     return;
   fUserMask = value;
+  fFirmsWithUsersDirty = true;
   if (fUsersView)
     fUsersView->Refresh();
 }
@@ -190,16 +194,37 @@ void TUserFirmJunction::Assign(const TUserFirmJunction& source) {
   SetStore(source.fStore);
 }
 
+bool TUserFirmJunction::FirmRange(const QString& firm, int& first, int& last) const {
+  first = last = -1;
+  if (!fUsersView || firm.isEmpty())
+    return false;
+  // The view is ordered by firm first: the firm's users lie together.
+  const std::vector<Variant> key{Variant(firm)};
+  const int at = fUsersView->Find(key, TRvsLocateOptions{loNearest});
+  if (at < 0 || at >= fUsersView->Count() ||
+      RowText(fUsersView->Records()->GetItem(at), fUserFirmColumn) != firm)
+    return false;
+  first = at;
+  last = fUsersView->Find(key, TRvsLocateOptions{loNearest, loLastRow});
+  if (last < first || last >= fUsersView->Count())
+    last = first;
+  return true;
+}
+
 bool TUserFirmJunction::FirmAccepted(TRvsRecord* row) const {
   const QString firm = RowText(row, fFirmIdColumn);
   if (const TKQProfile* profile = TransElemProfile();
       profile && profile->FirmFilterList.Enabled() && profile->FirmFilterList.IndexOf(firm) < 0)
     return false;
   if (fUserMask != 0) {
-    bool found = false;
-    for (int i = 0; fUsersView && i < fUsersView->Count() && !found; ++i)
-      found = RowText(fUsersView->Records()->GetItem(i), fUserFirmColumn) == firm;
-    if (!found)
+    // The firms with users of the kind, gathered once after each change of the users.
+    if (fFirmsWithUsersDirty) {
+      fFirmsWithUsers.clear();
+      for (int i = 0; fUsersView && i < fUsersView->Count(); ++i)
+        fFirmsWithUsers.insert(RowText(fUsersView->Records()->GetItem(i), fUserFirmColumn));
+      fFirmsWithUsersDirty = false;
+    }
+    if (!fFirmsWithUsers.contains(firm))
       return false;
   }
   if (fFirmMask != 0 && fFirmTypeColumn && (uint64_t(IntOf(row, fFirmTypeColumn)) & fFirmMask) == 0)
@@ -326,12 +351,8 @@ QString TUserFirmJunction::UserOfFirm(const QString& firm, bool withName) const 
   if (!fUsersView || firm.isEmpty())
     return {};
   int first = -1, last = -1;
-  for (int i = 0; i < fUsersView->Count(); ++i)
-    if (RowText(fUsersView->Records()->GetItem(i), fUserFirmColumn) == firm) {
-      if (first < 0)
-        first = i;
-      last = i;
-    }
+  if (!FirmRange(firm, first, last))
+    return {};
   TRvsRecord* best = SpecialUser(fUsersView, first, last);
   return RowText(best, withName ? fUserNameColumn : fUserIdColumn);
 }
@@ -340,12 +361,14 @@ QString TUserFirmJunction::GetValidUser(const QString& user) const {
   if (!fUsersView)
     return {};
   const QString firm = FirmOfUser(user);
-  for (int i = 0; i < fUsersView->Count(); ++i) {
-    TRvsRecord* row = fUsersView->Records()->GetItem(i);
-    if (RowText(row, fUserIdColumn) == user && RowText(row, fUserFirmColumn) == firm &&
-        RowText(row, fUserStatusColumn) == QStringLiteral("A"))
-      return user;
-  }
+  int first = -1, last = -1;
+  if (FirmRange(firm, first, last))
+    for (int i = first; i <= last; ++i) {
+      TRvsRecord* row = fUsersView->Records()->GetItem(i);
+      if (RowText(row, fUserIdColumn) == user &&
+          RowText(row, fUserStatusColumn) == QStringLiteral("A"))
+        return user;
+    }
   return UserOfFirm(firm);
 }
 

@@ -20,6 +20,9 @@
 #include "Core/TransDialogs/zoBaseTransElem.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 
+#include <QSet>
+#include <QString>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -88,6 +91,8 @@ class TUserFirmJunction {
   void RefreshFirms();
   void UsersEvent(PRvsEvent event);
   bool FirmAccepted(TRvsRecord* row) const;
+  // The records of the firm's users in the users view; false when it has none.
+  bool FirmRange(const QString& firm, int& first, int& last) const;
   bool UserTypeAccepted(TRvsRecord* row) const;
   bool Greater(TRvsRecord* a, TRvsRecord* b) const;
   void SetCriteria(TParamsFilter& filter, const QString& firm) const;
@@ -115,6 +120,8 @@ class TUserFirmJunction {
   QString fExchange;
   TMasks fPrefUserType;
   int fFirmRefreshes = 0;
+  mutable QSet<QString> fFirmsWithUsers;
+  mutable bool fFirmsWithUsersDirty = true;
 };
 
 class TfrmTransElemMember : public TfrmBaseTransElem {

@@ -493,13 +493,14 @@ void TfrmTransElemCpFirm::BeforeDisplayParams() {
 
 void TfrmTransElemCpFirm::DisplayParams(TRvsParams* params) {
   TfrmBaseTransElem::DisplayParams(params);
-  if (!fDisplaying) {
-    fDisplaying = true;
-    BeginUpdate();
-  }
-  fRestoringParams = true;
   TRvsParam* param = params ? params->Find(CpFirmIdName) : nullptr;
   fSavedParamValue = param ? param->Value() : Variant::Null();
+  fRestoringParams = true;
+  // Outside a dialog's display (no BeforeDisplayParams) the value applies at once.
+  if (!fDisplaying) {
+    ApplySavedValue();
+    fRestoringParams = false;
+  }
 }
 
 void TfrmTransElemCpFirm::AfterDisplayParams() {

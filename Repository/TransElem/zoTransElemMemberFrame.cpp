@@ -430,8 +430,7 @@ void TfrmTransElemMember::InitializeColors() {
 }
 
 void TfrmTransElemMember::InitializeControls() {
-  TfmBaseMain* main = TfmBaseMain::MainForm();
-  if (Visible() && !(main && main->IsAdministrator()))
+  if (Visible() && !TransElemIsAdministrator())
     HideAndAdjustRest();
   fLcFirm->Model().AutoDropDown = false;
   fLcUser->Model().AutoDropDown = false;

@@ -3,8 +3,10 @@
 #include "Base/zoKQSettings.h"
 #include "Base/zoSettings.h"
 #include "Core/Connection/zoTarvoJobs.h"
+#include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/ValueSets/zoValueSets.h"
+#include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -27,6 +29,17 @@ TRvsMarketTypes TransElemMarkets(const TdlgBaseKQ* dialog) {
   if (auto* ulso = dynamic_cast<TUlsoManager*>(manager); ulso && ulso->Principal())
     return ulso->MarketType();
   return 0;
+}
+
+bool TransElemIsAdministrator() {
+  TfmBaseMain* main = TfmBaseMain::MainForm();
+  if (!main)
+    return false;
+  try {
+    return main->IsAdministrator();
+  } catch (const Exception&) {
+    return false; // no role yet: nobody is an administrator
+  }
 }
 
 const TKQProfile* TransElemProfile() {

@@ -33,6 +33,9 @@ class ITransElemSession {
 QString TransElemOwnFirm(const TdlgBaseKQ* dialog);
 // The market set of the dialog's session; 0 without one.
 TRvsMarketTypes TransElemMarkets(const TdlgBaseKQ* dialog);
+// Whether the main window's user is an administrator; false without a main window or before
+// the user's role is known.
+bool TransElemIsAdministrator();
 // The trading profile of the terminal (null before one is installed).
 const class TKQProfile* TransElemProfile();
 

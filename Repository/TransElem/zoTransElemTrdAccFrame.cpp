@@ -48,10 +48,8 @@ bool ViewHolds(TRvsView* view, TRvsColumn* column, const QString& value) {
   return false;
 }
 
-// The main window's administrator test; none without a main window.
 bool IsAdministrator() {
-  TfmBaseMain* main = TfmBaseMain::MainForm();
-  return main && main->IsAdministrator();
+  return TransElemIsAdministrator();
 }
 
 std::unique_ptr<TRvsParams> FirmParams(const QString& firm) {
@@ -99,7 +97,9 @@ TfrmTransElemTrdAcc::~TfrmTransElemTrdAcc() {
 void TfrmTransElemTrdAcc::InitializeControls() {
   TdlgBaseKQ* dialog = Dialog();
   fOwnFirm = TransElemOwnFirm(dialog);
-  fFirmID = fOwnFirm;
+  // A firm set before the frame's initialisation stays.
+  if (fFirmID.isEmpty())
+    fFirmID = fOwnFirm;
   fTrdAccTable = StoreTable(dialog, QStringLiteral("TRDACC"));
   if (ShowClearingBankAcc && FindColumn(fTrdAccTable, QStringLiteral("CLEARINGBANKACCID"))) {
     PosCodeName = QStringLiteral("CLEARINGBANKACCID");

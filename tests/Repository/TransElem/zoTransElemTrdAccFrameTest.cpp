@@ -6,6 +6,7 @@
 
 #include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 
+#include "Base/zoAccessManager.h"
 #include "Repository/TransElem/zoTransElemLookup.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
@@ -246,6 +247,41 @@ TEST_F(TrdAccFrames, LinkingModesChooseTheClientList) {
   frame->lcClient()->SetText(S("CLIENT01"));
   EXPECT_EQ(Gathered("ACCOUNT"), S("MB0001TA0001"));
   EXPECT_EQ(VarToStr(frame->lcBrokerRef()->Value()), S("REF1"));
+}
+
+TEST_F(TrdAccFrames, GkoClientCodesOfClientAccounts) {
+  // A market of its own for the dialog: two markets are served.
+  const TRvsMarketTypes served = SupportedMarkets();
+  SetSupportedMarkets(MarketBit(mktCurrency) | MarketBit(mktGko));
+  accounts.Row({"GK0001A12345", "MB0001", "Client 12345", "", "", "O", "N"})
+      .Row({"GK0001A54321", "MB0001", "Client 54321", "", "", "O", "N"});
+  dialog.reset();
+  meta = std::make_unique<TElemTestMeta>(
+      &port, [](TdlgElemTest& d) { d.Add<TfrmTransElemTrdAccGroup>(); });
+  dialog.reset(static_cast<TdlgElemTest*>(
+      TdlgBaseTransaction::Create(*meta, nullptr, &store, dmEnter, mktGko)));
+  auto* frame = dialog->FindFrame<TfrmTransElemTrdAccGroup>();
+  ASSERT_EQ(frame->LinkingMode(), lmGKO);
+  // A client account gives its client code (characters 8 to 12).
+  frame->lcTrdAcc()->SetKeyValue(Variant(S("GK0001A12345")));
+  EXPECT_EQ(VarToStr(frame->lcClient()->Value()), S("12345"));
+  // Five characters: the client accounts of that code (others stay listed).
+  frame->lcClient()->SetText(S("54321"));
+  EXPECT_EQ(frame->GkoClientCode(), S("54321"));
+  int clients = 0;
+  for (int i = 0; i < frame->AccountsView()->Count(); ++i)
+    clients += VarToStr(frame->AccountsView()->Records()->GetItem(i)->GetDataN(S("TRDACCID")))
+                       .startsWith(S("GK"))
+                   ? 1
+                   : 0;
+  EXPECT_EQ(clients, 1);
+  // Six characters clear the account.
+  frame->lcTrdAcc()->SetKeyValue(Variant(S("GK0001A54321")));
+  ASSERT_EQ(Gathered("ACCOUNT"), S("GK0001A54321"));
+  frame->lcClient()->SetText(S("543210"));
+  EXPECT_EQ(Gathered("ACCOUNT"), QString());
+  dialog.reset();
+  SetSupportedMarkets(served);
 }
 
 TEST_F(TrdAccFrames, ClientAccountsByTypeAndTheProfileList) {

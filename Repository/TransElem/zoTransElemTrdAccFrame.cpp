@@ -713,6 +713,22 @@ void TfrmTransElemTrdAccGroup::BoardChanged(TRvsRecord* board) {
     SelectDefaultClient(false);
 }
 
+void TfrmTransElemTrdAccGroup::ValueSetChanged(bool used, const std::vector<TValueSetType>& kinds) {
+  const auto named = [&kinds](TValueSetType kind) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  };
+  const bool clients = named(vstClientCodes) || named(vstBrokerRefs);
+  if (clients && fClientListMade)
+    SetupClientList();
+  TfrmTransElemTrdAcc::ValueSetChanged(used, kinds);
+  if (clients && fClientListMade)
+    RefreshClientList();
+  if (named(vstUseAsClient) && fBrokerRefsDefined == lmGKO) {
+    fTrdAccValue = Variant::Null();
+    TrdAccChanged();
+  }
+}
+
 void TfrmTransElemTrdAccGroup::DisplayParams(TRvsParams* params) {
   TfrmTransElemTrdAcc::DisplayParams(params);
   const QString brokerRef = params ? VarToStr(params->Get(BrokerRefName)) : QString();

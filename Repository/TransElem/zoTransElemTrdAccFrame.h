@@ -145,6 +145,9 @@ class TfrmTransElemTrdAccGroup : public TfrmTransElemTrdAcc {
   void DisplayParams(TRvsParams* params) override;
   void GatherParams(TRvsParams* params) override;
   void BoardChanged(TRvsRecord* board) override;
+  // Client codes or references changed: the client list is set up again and refreshed;
+  // accounts used as clients: the account change runs again.
+  void ValueSetChanged(bool used, const std::vector<TValueSetType>& kinds) override;
 
   void SelectDefaultClient(bool force);
 

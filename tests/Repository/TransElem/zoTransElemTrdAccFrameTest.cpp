@@ -284,6 +284,21 @@ TEST_F(TrdAccFrames, GkoClientCodesOfClientAccounts) {
   SetSupportedMarkets(served);
 }
 
+TEST_F(TrdAccFrames, AChangedClientValueSetNarrowsTheClients) {
+  TFixtureTable clients(store, "CLIENTCODES");
+  clients.Chars("FIRMID", 12).Chars("CLIENTCODE", 12).Chars("CLIENTTYPE", 1).Chars("DETAILS", 20);
+  clients.Row({"MB0001", "CLIENT01", "P", "Private"}).Row({"MB0001", "CLIENT02", "C", "Corporate"});
+  TValueSet* set =
+      sets.Add(std::make_unique<TValueSet>(vstClientCodes, S("ClientCodes"), S("CLIENTCODES"),
+                                           S("CLIENTCODE"), S("CLIENTCODE"), S("CLIENTCODE")));
+  auto* frame = Open<TfrmTransElemTrdAccGroup>();
+  dialog->BoardChanged(boards.At(0));
+  EXPECT_EQ(frame->lcClient()->RecordCount(), 2);
+  set->NeedList(S("CETS"))->Include(S("CLIENT02"));
+  frame->ValueSetChanged(true, {vstClientCodes});
+  EXPECT_EQ(frame->lcClient()->RecordCount(), 1);
+}
+
 TEST_F(TrdAccFrames, ClientAccountsByTypeAndTheProfileList) {
   auto* frame = Open<TfrmTransElemTrdAccGroup>();
   const std::pair<int, bool> cases[] = {{0, true}, {1, false}};

@@ -171,6 +171,7 @@ void StartCurrencyEdition() {
   RegisterCurrencyCatalogues();
   // The dialogs the commands open by class name; the transaction dialogs' windows.
   InstallTransDialogViews();
+  // The element frames' windows and their lookup combos.
   InstallTransElemViews();
   AddTransLookupComboWidgets();
   // A board or security combo of the transaction dialogs that lists a single row is disabled.

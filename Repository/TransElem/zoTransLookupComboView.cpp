@@ -71,7 +71,8 @@ class TLookupComboBox : public QComboBox {
       addItems(fModel->Items());
     }
     setCurrentIndex(fModel->ItemIndex());
-    if (isEditable() && fModel->ItemIndex() < 0 && currentText() != fModel->Text())
+    // A typed entry's box shows the model's text: the typed one, else the picked record's.
+    if (isEditable() && currentText() != fModel->Text())
       setEditText(fModel->Text());
     setMaxVisibleItems(std::max(1, fModel->DropDownCount()));
     const bool dropped = fModel->Dropped();
@@ -81,12 +82,14 @@ class TLookupComboBox : public QComboBox {
   }
 
   // A typed entry (lcsDropDown) is an editable box: the entered text goes to the model when
-  // the editing ends.
+  // the editing ends, which cuts it to its length (the box shows a picked record's whole text).
   void SyncEditable() {
     const bool typed = fModel->Model().Style() == lcsDropDown;
     if (typed != isEditable()) {
       setEditable(typed);
-      if (typed)
+      if (typed) {
+        // The entered text is the model's, never an item of the list.
+        setInsertPolicy(QComboBox::NoInsert);
         connect(lineEdit(), &QLineEdit::editingFinished, this, [this] {
           if (fSyncing || !fModel || !lineEdit() || lineEdit()->text() == fModel->Text())
             return;
@@ -96,9 +99,8 @@ class TLookupComboBox : public QComboBox {
               fModel->SetText(text);
           });
         });
+      }
     }
-    if (typed)
-      lineEdit()->setMaxLength(fModel->MaxLength > 0 ? fModel->MaxLength : 32767);
   }
 
   QPointer<TTransLookupCombo> fModel;

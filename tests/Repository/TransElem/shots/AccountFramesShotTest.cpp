@@ -1,7 +1,8 @@
 // A dialog of the trading-account group and the member frame for an administrator, over a
 // store of firms, users, accounts and client codes: the account with its bank account, the
 // client code and reference; the member firm with its special user, whose label is a link
-// while the firm has two special users, and the user combo after a click on it.
+// while the firm has two special users, and the user combo after a click on it; the client
+// code typed in its editable box.
 
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/TransDialogs/zoTransDialogView.h"
@@ -18,7 +19,10 @@
 #include "tests/support/FixtureTables.h"
 #include "tests/support/Screenshot.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tt_test;
@@ -93,6 +97,27 @@ TEST(AccountFramesShot, GroupAndMember) {
   EXPECT_TRUE(member->UserLinked());
   EXPECT_TRUE(member->txUser()->Caption().endsWith(S("(MU0005)")));
   Screenshot(*window, S("account-group-and-member"));
+
+  // The client code is typed in an editable box: the entry is cut to the code's length and
+  // never added to the list; a choice from the list picks that client.
+  auto* group = dialog->FindFrame<TfrmTransElemTrdAccGroup>();
+  auto* client = qobject_cast<QComboBox*>(window->WidgetOf(group->lcClient()));
+  ASSERT_TRUE(client);
+  ASSERT_TRUE(client->isEditable());
+  const int listed = client->count();
+  client->lineEdit()->clear();
+  QTest::keyClicks(client->lineEdit(), S("NEWCLIENT0001X"));
+  QTest::keyClick(client->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(VarToStr(group->lcClient()->Value()), S("NEWCLIENT000"));
+  EXPECT_FALSE(group->lcClient()->HasRow());
+  EXPECT_EQ(client->count(), listed);
+  const int second = client->findText(S("CLIENT02"), Qt::MatchStartsWith);
+  ASSERT_GE(second, 0);
+  client->setCurrentIndex(second);
+  emit client->activated(second);
+  EXPECT_EQ(VarToStr(group->lcClient()->KeyValue()), S("CLIENT02"));
+  EXPECT_EQ(client->lineEdit()->text(), group->lcClient()->Text());
+  EXPECT_TRUE(client->lineEdit()->text().startsWith(S("CLIENT02")));
   member->UserClick();
   EXPECT_TRUE(member->lcUser()->Visible());
   Screenshot(*window, S("member-user-list"));

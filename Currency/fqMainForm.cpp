@@ -2,11 +2,15 @@
 
 #include "Base/zoAccessManager.h"
 #include "Core/Shell/zoToolbarManager.h"
+#include "Currency/fqBrokerJoin.h"
 #include "Currency/fqMainFormActions.h"
+#include "Currency/fqTrdAccResolver.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/TaskDialogService.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 
 namespace {
@@ -52,7 +56,30 @@ TCurrencyStartup& StartupValues() {
 TfmMain::TfmMain(IMainWindowUi& ui, TConnectEnvironment environment, QString libraryFolder,
                  QObject* parent)
     : TfmBaseMain(ui, CurrencyEditionConfig(StartupValues()), std::move(environment),
-                  std::move(libraryFolder), parent) {}
+                  std::move(libraryFolder), parent) {
+  // One junction per process: a second window (tests) works without one.
+  if (!TUserFirmJunction::Instance())
+    SetBrokerJoin(std::make_shared<TCurrencyBrokerJoin>());
+  LoadOwnFirmTrdAccs = true;
+  ShowClearingBankAcc = true;
+  // The firm's only bank account (or the one the bank-account filter holds) gives the
+  // account.
+  DefaultTrdAccProvider = [this](const QString&, const QString& firm, QString& account) {
+    TRvsStore* store = MainStore();
+    if (!store)
+      return;
+    std::optional<QString> filter;
+    if (fBankAccGlobalFilter && !fBankAccGlobalFilter->Value().isEmpty())
+      filter = fBankAccGlobalFilter->Value();
+    account =
+        ResolveDefaultTradingAccount(store->FindTable(QStringLiteral("BANKACC")),
+                                     store->FindTable(QStringLiteral("TRDACC")), firm, filter);
+  };
+}
+
+TfmMain::~TfmMain() {
+  DefaultTrdAccProvider = nullptr;
+}
 
 TfmMain* TfmMain::MainForm() {
   return dynamic_cast<TfmMain*>(TfmBaseMain::MainForm());
@@ -164,6 +191,8 @@ void TfmMain::PrepareDrawing() {
 }
 
 void TfmMain::ClearSessionData() {
+  if (TUserFirmJunction* join = BrokerJoin())
+    DisconnectBrokerJoin(*join);
   // A closed session's rows are no longer filled; the next session attaches anew.
   fSignalWatch.Clear();
   fPendingProvision.reset();

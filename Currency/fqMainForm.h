@@ -16,12 +16,16 @@
 class TRvsColumn;
 class TRvsTable;
 class TRvsView;
+class TUserFirmJunction;
 
 class TfmMain : public TfmBaseMain {
  public:
-  // Uses the edition's start-up values; call UnitInitialization first.
+  // Uses the edition's start-up values; call UnitInitialization first. Makes the user-firm
+  // junction and turns on the trading-account frames' own-firm accounts, clearing bank
+  // accounts and default account.
   TfmMain(IMainWindowUi& ui, TConnectEnvironment environment, QString libraryFolder = QString(),
           QObject* parent = nullptr);
+  ~TfmMain() override;
 
   static TfmMain* MainForm();
 
@@ -87,6 +91,14 @@ class TfmMain : public TfmBaseMain {
   // The administrators' user-to-firm lookup and the planned-operations calculator of the
   // edition's modules; none until they are set.
   void SetBrokerJoin(std::shared_ptr<IUserFirmJunction> junction);
+  // The user-firm junction the window made at its creation (null when another junction
+  // already existed, or after SetBrokerJoin with another lookup).
+  TUserFirmJunction* BrokerJoin() const;
+  // An administrator's order or deal for the user in USERFIRMID: checked through the
+  // junction (the silent abort when it must not go on); copied ones get the firm's valid
+  // user. Nothing for other users.
+  void EnsureUserFirmID(const TRvsParams& params);
+  void AdjustUserFirmID(TRvsParams& params);
   void SetPlannedOpsCalculator(std::shared_ptr<IPlannedOpsCalculator> calculator);
   // The provision of a packet entry (a row with ACCOUNT and maybe USERFIRMID): the firm is
   // that of the entry's user (through the user-to-firm lookup) or the logged-on user's own,

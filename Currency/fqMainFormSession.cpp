@@ -3,6 +3,7 @@
 // received-negotiated-deals option, the discrete-auction commands and the reference tables;
 // failed jobs, the dialogs bound to a session and the quantity question.
 #include "Currency/fqMainFormSession.h"
+#include "Currency/fqBrokerJoin.h"
 
 #include "Currency/fqMainForm.h"
 
@@ -221,6 +222,24 @@ void TfmMain::AfterConnect() {
   TfmBaseMain::AfterConnect();
   if (!ServesCurrency() || !MainStore())
     return;
+  if (TUserFirmJunction* join = BrokerJoin()) {
+    TAccessManager& access = AccessManager();
+    const bool roleKnown = !access.UserRoleSafe().isEmpty();
+    QString exchange;
+    if (TRvsTable* firms = MainStore()->FindTable(QStringLiteral("FIRMS")))
+      if (TRvsColumn* id = firms->Columns()->FindColumn(QStringLiteral("FIRMID")))
+        if (TRvsColumn* column = firms->Columns()->FindColumn(QStringLiteral("EXCHANGE"));
+            column && Ulso() && Ulso()->Principal()) {
+          const QString own = Ulso()->Principal()->FirmId().trimmed();
+          for (int i = 0; i < firms->Records()->Count(); ++i) {
+            auto* row = static_cast<TRvsRecord*>(firms->Records()->GetItem(i));
+            if (VarToStr(row->GetDataC(id)).trimmed() == own)
+              exchange = VarToStr(row->GetDataC(column)).trimmed();
+          }
+        }
+    ConnectBrokerJoin(*join, MainStore(), roleKnown && access.AmI(QStringLiteral("TechAdmin")),
+                      roleKnown && access.AmI(QStringLiteral("ClearAdmin")), exchange);
+  }
   if (TRvsTable* boards = MainStore()->FindTable(QStringLiteral("BOARDS")))
     if (TRvsColumn* value = boards->Columns()->FindColumn(QStringLiteral("VALTODAY")))
       value->SetVisibility(viNothing);
@@ -446,6 +465,18 @@ void TfmMain::SetupSignals() {
 
 void TfmMain::SetBrokerJoin(std::shared_ptr<IUserFirmJunction> junction) {
   fBrokerJoin = std::move(junction);
+}
+
+TUserFirmJunction* TfmMain::BrokerJoin() const {
+  return dynamic_cast<TCurrencyBrokerJoin*>(fBrokerJoin.get());
+}
+
+void TfmMain::EnsureUserFirmID(const TRvsParams& params) {
+  ::EnsureUserFirmID(BrokerJoin(), IsAdministrator(), params);
+}
+
+void TfmMain::AdjustUserFirmID(TRvsParams& params) {
+  ::AdjustUserFirmID(BrokerJoin(), IsAdministrator(), params);
 }
 
 void TfmMain::SetPlannedOpsCalculator(std::shared_ptr<IPlannedOpsCalculator> calculator) {

@@ -101,8 +101,9 @@ class TNegdealActions : public TComponent {
     const QString className = DialogClass(s.InstrType);
     if (!GetClassAs<TNegdealDialogClass>(className))
       throw Exception(QStringLiteral("No negotiated-deal dialog for this instrument"));
-    // Only an administrator's USERFIRMID is checked, against the broker junction, which this
-    // terminal does not have; a trader's parameters go as they are.
+    // Only an administrator's USERFIRMID is checked, against the user-firm junction; a
+    // trader's parameters go as they are.
+    fForm.EnsureUserFirmID(params);
     DefaultCounterparty(params, false);
     const int64_t tag = ++fLastTag;
     fPendingEdits[tag] = className;
@@ -442,6 +443,7 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
   prepare("NegdealCopyPrepare", [](TNegdealActions& a, const QString&, TRvsParams& params) {
     if (a.fPort)
       ApplyBasePriceRule(params, a.fPort->SecurityBasePrice(params));
+    a.fForm.AdjustUserFirmID(params);
   });
   prepare("NegdealAcceptPrepare", [](TNegdealActions& a, const QString&, TRvsParams& params) {
     if (a.fPort)

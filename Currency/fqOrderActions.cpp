@@ -509,9 +509,13 @@ class TOrderActions {
     ShowTransactionDialog(OrderDialog(entry.Kind), used);
   }
 
+  void AdjustUserFirmID(TRvsParams& params) { fForm.AdjustUserFirmID(params); }
+
   void EditOrderExecute(TRvsParams* params) {
     if (!params)
       return;
+    // An administrator's edit is for the user the order names (the silent abort otherwise).
+    fForm.EnsureUserFirmID(*params);
     // Each edit keeps its own parameters under the tag its jobs carry, so that edits running
     // at the same time reopen their own orders.
     const int64_t tag = fNextEdit++;
@@ -743,9 +747,11 @@ void AddOrderActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
                           [](TBasicAction*) { return QStringLiteral("TdlgTransWdOrders"); });
 
   handlers.Prepare.insert(QStringLiteral("CopyOrderPrepare"),
-                          [](TRvsContextAction*, TContext context) {
-                            if (TRvsParams* params = ParamsOf(context))
+                          [actions](TRvsContextAction*, TContext context) {
+                            if (TRvsParams* params = ParamsOf(context)) {
                               CopyOrderParams(*params);
+                              actions->AdjustUserFirmID(*params);
+                            }
                           });
   handlers.Prepare.insert(QStringLiteral("WdOrdersPrepare"),
                           [](TRvsContextAction*, TContext context) {

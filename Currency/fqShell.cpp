@@ -176,6 +176,7 @@ void StartCurrencyEdition() {
   RegisterCurrencyCatalogues();
   // The dialogs the commands open by class name; the transaction dialogs' windows.
   InstallTransDialogViews();
+  // The element frames' windows and their lookup combos.
   InstallTransElemViews();
   AddTransLookupComboWidgets();
   AddTransCodeComboWidgets();

@@ -4,17 +4,33 @@
 #include "Platform/Rtl/Exception.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "libraries/Rvs/Source/Grid/RvsLookupModel.h"
+
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace {
+
+// Sets a flag for a scope; the flag's earlier value comes back after it.
+class TFlag {
+ public:
+  explicit TFlag(bool& flag) : fFlag(flag), fOld(flag) { fFlag = true; }
+  ~TFlag() { fFlag = fOld; }
+  TFlag(const TFlag&) = delete;
+  TFlag& operator=(const TFlag&) = delete;
+
+ private:
+  bool& fFlag;
+  bool fOld;
+};
+
+} // namespace
 
 TTransLookupCombo::TTransLookupCombo(TTransControl* parent, const QString& name)
     : TTransComboBox(parent, name), fModel(std::make_unique<TCustomRvsLookupComboModel>()) {
   fModel->SetStyle(lcsDropDownList);
   fModel->AutoDropDown = false;
-  fModel->OnChange = [this] {
-    SyncItems();
-    if (OnChange)
-      OnChange();
-  };
+  fModel->OnChange = [this] { PickChanged(); };
   // The items follow the view: a refresh, an insert, a delete or a record that moved. A
   // record changed in place (a price) leaves the listed texts as they are.
   fItemsLink.OnHandle = [this](TRvsView*, PRvsEvent event) {
@@ -28,6 +44,7 @@ TTransLookupCombo::TTransLookupCombo(TTransControl* parent, const QString& name)
 }
 
 TTransLookupCombo::~TTransLookupCombo() {
+  fModel->OnChange = nullptr;
   fModel->SetDestroying();
   fItemsLink.SetView(nullptr);
   fModel->SetListSource(nullptr);
@@ -38,11 +55,17 @@ TRvsView* TTransLookupCombo::ListSource() const {
 }
 
 void TTransLookupCombo::SetListSource(TRvsView* view) {
-  fModel->SetListFields(PresentFields(view));
+  const Variant key = fModel->KeyValue();
+  // Fields set on the model itself stay as they are.
+  if (!fListFields.isEmpty())
+    fModel->SetListFields(PresentFields(view));
   fModel->SetListSource(view);
+  if (view && !key.IsNull() && !key.IsEmpty())
+    fModel->SetKeyValue(key);
   fItemsStale = true;
   fItemsLink.SetView(view);
   SyncItems();
+  NotifyChanged();
 }
 
 void TTransLookupCombo::SetKeyField(const QString& value) {
@@ -53,6 +76,8 @@ void TTransLookupCombo::SetListFields(const QString& value) {
   fListFields = value;
   fModel->SetListFields(PresentFields(fModel->ListSource()));
   fItemsStale = true;
+  SyncItems();
+  NotifyChanged();
 }
 
 QString TTransLookupCombo::PresentFields(TRvsView* view) const {
@@ -79,6 +104,28 @@ void TTransLookupCombo::SetKeyValue(const Variant& value) {
   SyncItems();
 }
 
+Variant TTransLookupCombo::Value() const {
+  return fModel->Value();
+}
+
+QString TTransLookupCombo::Text() const {
+  return fModel->Text();
+}
+
+void TTransLookupCombo::SetText(const QString& value) {
+  QString text = value;
+  if (MaxLength > 0 && text.size() > MaxLength)
+    text.truncate(MaxLength);
+  if (fModel->Style() == lcsDropDownList) {
+    if (!fModel->LocateText(text, false, false))
+      fModel->SetKeyValue(Variant::Null());
+  } else {
+    fModel->SetText(text);
+  }
+  SyncItems();
+  NotifyChanged();
+}
+
 TRvsRecord* TTransLookupCombo::CurrentRow() const {
   return fModel->CurrentRow();
 }
@@ -102,6 +149,24 @@ void TTransLookupCombo::SelectRow(int index) {
   SetKeyValue(row ? fModel->RecordKey(row) : Variant::Null());
 }
 
+void TTransLookupCombo::PickItem(int index) {
+  if (index != RowIndex())
+    SelectRow(index);
+}
+
+void TTransLookupCombo::Refresh() {
+  TRvsView* view = fModel->ListSource();
+  if (!view)
+    return;
+  const Variant key = fModel->KeyValue();
+  view->Refresh();
+  if (!key.IsNull() && !key.IsEmpty() && VarToStr(fModel->KeyValue()) != VarToStr(key))
+    fModel->SetKeyValue(key);
+  fItemsStale = true;
+  SyncItems();
+  NotifyChanged();
+}
+
 int TTransLookupCombo::DropDownCount() const {
   return fModel->DropDownCount();
 }
@@ -112,6 +177,11 @@ void TTransLookupCombo::SetDropDownCount(int value) {
 
 bool TTransLookupCombo::AutoDropDownCount() const {
   return fModel->AutoDropDownCount();
+}
+
+void TTransLookupCombo::FitDropDownCount(int minimum) {
+  fModel->SetDropDownCount(std::max(minimum, RowCount()));
+  NotifyChanged();
 }
 
 void TTransLookupCombo::DropDown() {
@@ -131,8 +201,21 @@ void TTransLookupCombo::Exit() {
 }
 
 void TTransLookupCombo::DoubleClick() {
+  emit DoubleClicked();
   if (OnDblClick)
     OnDblClick();
+}
+
+void TTransLookupCombo::PickChanged() {
+  SyncItems();
+  {
+    // This report is the model's own: the item follows the pick, not the other way round (the
+    // pick may be told while the view is still changing).
+    const TFlag telling{fTellingPick};
+    NotifyValueChanged();
+  }
+  if (OnChange)
+    OnChange();
 }
 
 void TTransLookupCombo::SyncItems() {
@@ -143,6 +226,18 @@ void TTransLookupCombo::SyncItems() {
     bool& Flag;
     ~TEnd() { Flag = false; }
   } end{fSyncing};
+  const QStringList oldItems = Items();
+  const int oldIndex = ItemIndex();
+  {
+    // The box's own value reports would read as a change of the pick.
+    const QSignalBlocker blocker(this);
+    ReadItems();
+  }
+  if (Items() != oldItems || ItemIndex() != oldIndex)
+    NotifyChanged();
+}
+
+void TTransLookupCombo::ReadItems() {
   // The texts are read again only when the list changed, not when another record is picked.
   if (fItemsStale) {
     fItemsStale = false;
@@ -159,7 +254,25 @@ void TTransLookupCombo::SyncItems() {
 }
 
 void TTransLookupCombo::ItemChosen() {
-  if (fSyncing || ItemIndex() == RowIndex())
+  if (fSyncing || fTellingPick || ItemIndex() == RowIndex())
     return;
   SelectRow(ItemIndex());
+}
+
+void DetachLookups(TTransControl* frame) {
+  frame->ForEachDescendant([frame](TTransControl* control) {
+    if (auto* combo = qobject_cast<TTransLookupCombo*>(control)) {
+      QObject::disconnect(combo, nullptr, frame, nullptr);
+      combo->SetListSource(nullptr);
+    }
+  });
+}
+
+void ReleaseLookups(TTransControl* frame) {
+  frame->ForEachDescendant([](TTransControl* control) {
+    if (auto* combo = qobject_cast<TTransLookupCombo*>(control)) {
+      const QSignalBlocker blocker(combo);
+      combo->SetListSource(nullptr);
+    }
+  });
 }

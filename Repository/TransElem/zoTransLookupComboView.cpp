@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -20,7 +21,7 @@ class TLookupComboBox : public QComboBox {
       TdlgBaseTransaction::Guarded([this, index] {
         if (!fModel)
           return;
-        fModel->SetItemIndex(index);
+        fModel->PickItem(index);
         if (fModel)
           fModel->CloseUp(true);
       });
@@ -60,6 +61,7 @@ class TLookupComboBox : public QComboBox {
     if (!fModel || fSyncing)
       return;
     fSyncing = true;
+    SyncEditable();
     QStringList shown;
     shown.reserve(count());
     for (int i = 0; i < count(); ++i)
@@ -69,11 +71,36 @@ class TLookupComboBox : public QComboBox {
       addItems(fModel->Items());
     }
     setCurrentIndex(fModel->ItemIndex());
+    // A typed entry's box shows the model's text: the typed one, else the picked record's.
+    if (isEditable() && currentText() != fModel->Text())
+      setEditText(fModel->Text());
     setMaxVisibleItems(std::max(1, fModel->DropDownCount()));
     const bool dropped = fModel->Dropped();
     fSyncing = false;
     if (dropped && !view()->isVisible() && isVisible())
       showPopup();
+  }
+
+  // A typed entry (lcsDropDown) is an editable box: the entered text goes to the model when
+  // the editing ends, which cuts it to its length (the box shows a picked record's whole text).
+  void SyncEditable() {
+    const bool typed = fModel->Model().Style() == lcsDropDown;
+    if (typed != isEditable()) {
+      setEditable(typed);
+      if (typed) {
+        // The entered text is the model's, never an item of the list.
+        setInsertPolicy(QComboBox::NoInsert);
+        connect(lineEdit(), &QLineEdit::editingFinished, this, [this] {
+          if (fSyncing || !fModel || !lineEdit() || lineEdit()->text() == fModel->Text())
+            return;
+          const QString text = lineEdit()->text();
+          TdlgBaseTransaction::Guarded([this, text] {
+            if (fModel)
+              fModel->SetText(text);
+          });
+        });
+      }
+    }
   }
 
   QPointer<TTransLookupCombo> fModel;

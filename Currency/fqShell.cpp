@@ -190,11 +190,14 @@ void StartCurrencyEdition() {
   // The packet windows of the packet commands, with the edition's packet kinds.
   InstallOrderPacketDialogs(CurrencyEditionPackets());
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes..."),
-  // whose colours edit over the main window's table scheme.
-  TdlgBrowseSetup::Register([]() -> TTarvoGridScheme* {
+  // whose colours edit over the main window's table scheme; the windows' grids show their
+  // colours over the same scheme.
+  const auto tableScheme = []() -> TTarvoGridScheme* {
     TfmBaseMain* main = TfmBaseMain::MainForm();
     return main != nullptr ? main->ColorSchemes().BrowseScheme() : nullptr;
-  });
+  };
+  TdlgBrowseSetup::Register(tableScheme);
+  TfrBaseBrowse::SetColorSchemeSource(tableScheme);
   // The table windows a desktop names by kind.
   RegisterFactory(TfrBaseBrowse::ClassInfo());
   RegisterFactory(TfrBrowseQuotes::ClassInfo());

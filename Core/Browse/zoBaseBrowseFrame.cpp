@@ -13,6 +13,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/TarvoGridPainter.h"
+#include "libraries/TarvoControls/Source/TarvoGridStyle.h"
 #include "libraries/TarvoControls/Source/TarvoGridViewStyle.h"
 #include "libraries/TarvoLocale/Source/zoXmlUtils.h"
 
@@ -55,6 +56,11 @@ bool& UseValueSets() {
 std::function<bool()>& UseValueSetsQuery() {
   static std::function<bool()> query;
   return query;
+}
+
+std::function<TTarvoGridScheme*()>& ColorSchemeSource() {
+  static std::function<TTarvoGridScheme*()> source;
+  return source;
 }
 
 bool StartWithValueSets() {
@@ -146,8 +152,8 @@ TfrBaseBrowse::TfrBaseBrowse(TMDIManager& manager, QWidget* parent)
 
 TfrBaseBrowse::~TfrBaseBrowse() {
   fSearcher.reset();
-  if (fPainter && Grid != nullptr)
-    fPainter->Restore(Grid->DataGrid());
+  if (Grid != nullptr)
+    TeardownGrid();
   // Letting go of the view empties the grid: no caption for a window going away.
   if (Grid != nullptr)
     Grid->DataGrid().OnRowNoChange = nullptr;
@@ -185,9 +191,15 @@ void TfrBaseBrowse::SetContext(const InterfacePtr<IRvsContext>& context) {
     return;
   if (context.get() == fContext.get())
     return;
+  if (fContext)
+    TeardownGrid();
   fContext = context;
   if (fContext)
     SetupGrid();
+}
+
+void TfrBaseBrowse::SetColorSchemeSource(std::function<TTarvoGridScheme*()> source) {
+  ColorSchemeSource() = std::move(source);
 }
 
 void TfrBaseBrowse::SetupGrid() {
@@ -213,8 +225,9 @@ void TfrBaseBrowse::SetupGrid() {
   fDefaults.HeaderWordWrap = false;
   // The window's grid wraps header texts from the start, which the layout then records.
   grid.Header().SetOptions(grid.Header().Options() | HeaderOptionBit(vhoWordWrap));
-  if (fPainter)
-    fPainter->Restore(grid);
+  // The styler installs its painter (with the action's cell events) before the window's own
+  // painter goes on top of it.
+  AttachStyles();
   fPainter = TBrowseGridPainter::Install(grid);
   fPainter->IsMarked = [this](TVornGridColumn* column) {
     const auto* rvsColumn = dynamic_cast<TRvsGridColumn*>(column);
@@ -222,6 +235,41 @@ void TfrBaseBrowse::SetupGrid() {
   };
   SetupRefreshItem();
   UpdatePopupMenu(7);
+}
+
+void TfrBaseBrowse::TeardownGrid() {
+  // The reverse of the set-up: the window's painter comes off first, so that the styler
+  // finds its own on the grid and puts back what the grid had before.
+  if (fPainter)
+    fPainter->Restore(Grid->DataGrid());
+  fPainter = nullptr;
+  DetachStyles();
+}
+
+void TfrBaseBrowse::AttachStyles() {
+  IRvsBrowseContext* context = BrowseContext();
+  auto* styler =
+      context != nullptr ? dynamic_cast<TTarvoGridStyler*>(context->GetStyler()) : nullptr;
+  if (styler == nullptr)
+    return;
+  if (!fStyleTarget)
+    fStyleTarget = std::make_unique<TVornGridStyleTarget>(Grid->DataGrid());
+  // Styles that paint another window's grid stay there: taking them away would also take
+  // that window's painter off its grid.
+  if (styler->Target() != nullptr && styler->Target() != fStyleTarget.get())
+    return;
+  // Without a main window the styles keep the scheme they have.
+  const auto& source = ColorSchemeSource();
+  if (TTarvoGridScheme* scheme = source ? source() : nullptr)
+    styler->SetScheme(scheme);
+  styler->SetTarget(fStyleTarget.get());
+  fStyler = styler;
+}
+
+void TfrBaseBrowse::DetachStyles() {
+  if (fStyler != nullptr && fStyler->Target() == fStyleTarget.get())
+    fStyler->SetTarget(nullptr);
+  fStyler = nullptr;
 }
 
 void TfrBaseBrowse::SetupRefreshItem() {

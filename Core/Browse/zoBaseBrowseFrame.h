@@ -31,6 +31,9 @@ class TRvsGrid;
 class TRvsGridColumn;
 class TTarvoFilters;
 class TRvsView;
+class TTarvoGridScheme;
+class TTarvoGridStyler;
+class TVornGridStyleTarget;
 
 // The main window's word on links from the master relation of its firm filter: a window
 // dropped from there links only when the main window accepts the source's current record.
@@ -73,6 +76,9 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   // (windows opened afterwards; none by default).
   static void SetRefreshAction(TCustomAction* action);
   static TCustomAction* RefreshAction();
+  // The main window's colour scheme of the table windows, asked as each window sets its grid
+  // up: the context's colours are edited over it and shown in the grid (none by default).
+  static void SetColorSchemeSource(std::function<TTarvoGridScheme*()> source);
 
   explicit TfrBaseBrowse(TMDIManager& manager, QWidget* parent = nullptr);
   ~TfrBaseBrowse() override;
@@ -228,7 +234,12 @@ class TfrBaseBrowse : public TfrBaseDisplay,
 
  private:
   void SetupGrid();
+  void TeardownGrid();
   void SetupRefreshItem();
+  // The context's colour styles follow the main window's scheme and paint the grid; a
+  // context without grid styles leaves the grid as it is.
+  void AttachStyles();
+  void DetachStyles();
   void CheckColumns();
   void BuildColumns();
   void SetSourceView(TRvsView* view);
@@ -322,6 +333,9 @@ class TfrBaseBrowse : public TfrBaseDisplay,
   TRvsMarketType fCtxActionsMarket = mktAnything;
   QTimer* fFiltersMenuTimer = nullptr;
   std::shared_ptr<TBrowseGridPainter> fPainter;
+  // The grid as the context's styler reaches it, and the styler bound to it.
+  std::unique_ptr<TVornGridStyleTarget> fStyleTarget;
+  TTarvoGridStyler* fStyler = nullptr;
   std::unique_ptr<TBrowseSearch> fSearcher;
   // The filter dialogs' view of the window.
   std::unique_ptr<TBrowseFilterTarget> fFilterTarget;

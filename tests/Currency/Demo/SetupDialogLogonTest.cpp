@@ -6,6 +6,7 @@
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
+#include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Browse/zoBrowseSetupDialog.h"
 #include "Core/Browse/zoDisplaySetupDialog.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
@@ -16,6 +17,7 @@
 #include "Currency/fqSetupDialogForm.h"
 #include "Platform/Ui/ActionUpdater.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
 #include "libraries/TarvoControls/Source/TarvoGridStyle.h"
 
 #include <QAction>
@@ -196,4 +198,57 @@ TEST(SetupDialog, WindowPropertiesOpenOnTheStylesPageOfTheActiveWindow) {
   auto* styler = dynamic_cast<TTarvoGridStyler*>(styled->GetStyler());
   ASSERT_NE(styler, nullptr);
   EXPECT_EQ(static_cast<TTarvoGridStyles&>(styler->Styles()).Fixed().BackColor(), 0xFF336699U);
+}
+
+TEST(SetupDialog, AColourChangedOnFontsAndColorsRepaintsTheWindowsGrid) {
+  constexpr TAlphaColor kEdited = 0xFF336699;
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("logged on"));
+  TCurrencyShell& shell = run.Start();
+  TfmMain& core = shell.Core();
+  TfrBaseBrowse* securities = nullptr;
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        securities = run.Online() ? BrowseWindow(core, QStringLiteral("Secs")) : nullptr;
+        return securities != nullptr && securities->Grid->DataGrid().RowCount() >= 3;
+      },
+      kLogonMs));
+  // The indicator column shows the fixed cells' colour beside every row; the third row is
+  // not the current one.
+  TCustomRvsGrid& grid = securities->Grid->DataGrid();
+  grid.SetOptions(grid.Options() | GridOptionBit(vgoIndicator));
+  const auto indicator = [&] {
+    const QImage shot = securities->Grid->viewport()->grab().toImage();
+    const TRect row = grid.GetActualRowBounds(2);
+    return shot.pixel(2, (row.Top + row.Bottom) / 2);
+  };
+  // The main window's table scheme gives the fixed cells light grey.
+  EXPECT_EQ(indicator(), QRgb(0xFFD3D3D3));
+
+  bool seen = false;
+  QTimer probe;
+  probe.setInterval(20);
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TdlgBrowseSetup*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible() || seen)
+      return;
+    seen = true;
+    TfrStyleScheme* frame = dialog->StyleFrame();
+    const QList<QListWidgetItem*> fixed =
+        frame->lbItems()->findItems(QStringLiteral("Fixed cell"), Qt::MatchExactly);
+    if (!fixed.isEmpty()) {
+      frame->lbItems()->setCurrentRow(frame->lbItems()->row(fixed.front()));
+      if (!frame->BackColor()->isChecked())
+        frame->BackColor()->click();
+      frame->clBackColor()->SetSelected(kEdited);
+    }
+    dialog->Ok()->click();
+  });
+  probe.start();
+  // "Properties..." of the window's own menu.
+  securities->StylesSetup->trigger();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(grid.Colors().FixedCellBack(), kEdited);
+  EXPECT_EQ(indicator(), QRgb(kEdited));
 }

@@ -3,6 +3,7 @@
 // binding, and Enter and double click on the grid.
 #include "Core/Browse/zoBaseBrowseFrame.h"
 
+#include "Core/Browse/zoBrowseCommands.h"
 #include "Core/Desktop/zoMDI.h"
 #include "Platform/Ui/QtServices.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -11,7 +12,9 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/Rvs/Source/Grid/RvsStylers.h"
 #include "libraries/TarvoControls/Source/MDI.h"
+#include "libraries/TarvoControls/Source/TarvoGridStyle.h"
 #include "tests/Core/Browse/BrowseDeskFixture.h"
 
 #include <QMimeData>
@@ -340,6 +343,96 @@ TEST_F(BrowseWindow, DragDataNamesOnlyALivingWindow) {
   // Once the source is gone its id names nothing.
   source->Frame()->Free();
   EXPECT_EQ(TfrBaseDisplay::FromMimeData(data.get()), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A window opened over a table scheme: the grid shows the context's colours over the scheme,
+// and the colours edited afterwards; the styler lets go of the grid when the window goes.
+class StyledBrowseWindow : public BrowseWindow {
+ protected:
+  void SetUp() override {
+    BrowseWindow::SetUp();
+    RegisterActionStylers();
+    TfrBaseBrowse::SetColorSchemeSource([this] { return &fScheme; });
+  }
+  void TearDown() override {
+    BrowseWindow::TearDown();
+    TfrBaseBrowse::SetColorSchemeSource(nullptr);
+  }
+
+  TTarvoGridScheme fScheme;
+};
+
+TEST_F(StyledBrowseWindow, TheGridShowsTheContextsColoursAndTheirEdits) {
+  constexpr TAlphaColor kSchemeFixed = 0xFF336699;
+  constexpr TAlphaColor kSchemeFixedChanged = 0xFF669933;
+  constexpr TAlphaColor kOwnFixed = 0xFF993366;
+  constexpr TAlphaColor kMarked = 0xFFFFE0A0;
+  constexpr TAlphaColor kMarkedEdited = 0xFFA0E0FF;
+  fScheme.Styles().Fixed().SetBackColor(kSchemeFixed);
+  TRvsBrowseAction* action = Action("SECURITIES");
+  // A row style of the action, which its format event paints the second row with.
+  TTarvoCustomColors& style = action->Colors()->FindOrAdd(S("Marked"));
+  style.SetAvailable(Bit(tcvBackColor));
+  style.SetValue(tcvBackColor, kMarked);
+  action->OnFormat = [](void*, TTarvoCustomStyles& styles, ICanvas& canvas, TRect&, TPoint cell,
+                        TTarvoDrawStates) {
+    if (cell.Y != 1)
+      return;
+    if (const TTarvoCustomColors* colors = styles.Items().Find(S("Marked")))
+      canvas.SetBrushColor(colors->ResolvedBackColor());
+  };
+  const InterfacePtr<IRvsContext> context = action->Prepare();
+  TfrBaseBrowse* window = OpenWindow(context);
+  ASSERT_NE(window, nullptr);
+  ShowSized(window, QSize(600, 300));
+  auto* styler = dynamic_cast<TRvsBrowseStyler*>(window->BrowseContext()->GetStyler());
+  ASSERT_NE(styler, nullptr);
+  EXPECT_EQ(styler->Scheme(), &fScheme);
+  TCustomRvsGrid& grid = window->Grid->DataGrid();
+  // The window's own painter sits on the styler's, which sits on the grid's.
+  auto* painter = dynamic_cast<TBrowseGridPainter*>(grid.Painter().get());
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ(painter->Previous(), styler->Painter());
+  grid.SetOptions(grid.Options() | GridOptionBit(vgoIndicator));
+  ASSERT_GE(grid.RowCount(), 3);
+  // The indicator beside the third row (not the current one) is in the fixed cells' colour;
+  // the second row's last cell, right of its text, in the row style.
+  const auto colors = [&] {
+    const QImage shot = window->Grid->viewport()->grab().toImage();
+    const TRect row = grid.GetActualRowBounds(2);
+    const TRect cell = grid.GetActualCellBounds(TPoint{2, 1});
+    return std::pair{shot.pixel(2, (row.Top + row.Bottom) / 2),
+                     shot.pixel(cell.Right - 4, cell.Top + 2)};
+  };
+  EXPECT_EQ(colors(), std::pair(QRgb(kSchemeFixed), QRgb(kMarked)));
+
+  // A change of the scheme, then the window's own colours edited over it.
+  fScheme.Styles().Fixed().SetBackColor(kSchemeFixedChanged);
+  EXPECT_EQ(colors().first, QRgb(kSchemeFixedChanged));
+  auto& styles = static_cast<TTarvoGridStyles&>(styler->Styles());
+  styles.Fixed().SetValue(tcvBackColor, kOwnFixed);
+  TTarvoCustomColors* marked = styles.Items().Find(S("Marked"));
+  ASSERT_NE(marked, nullptr);
+  marked->SetValue(tcvBackColor, kMarkedEdited);
+  EXPECT_EQ(colors(), std::pair(QRgb(kOwnFixed), QRgb(kMarkedEdited)));
+
+  // A second window over the same context leaves the styles with the first.
+  TfrBaseBrowse* second = OpenWindow(context);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, window);
+  EXPECT_EQ(grid.Painter().get(), painter);
+  EXPECT_EQ(painter->Previous(), styler->Painter());
+  EXPECT_EQ(colors().first, QRgb(kOwnFixed));
+  second->Frame()->Free();
+  EXPECT_EQ(colors().first, QRgb(kOwnFixed));
+
+  // The window goes while its context stays: the styler no longer targets a grid.
+  window->Frame()->Free();
+  EXPECT_EQ(styler->Target(), nullptr);
 }
 
 } // namespace

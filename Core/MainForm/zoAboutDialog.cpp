@@ -69,12 +69,20 @@ void ShowAboutDialog(QWidget* owner, const QString& version, const QString& user
   TdlgAbout::Display(owner, version, userId);
 }
 
+void TdlgAbout::Localize() {
+  TdlgBase::Localize();
+  if (!fComposed.isEmpty())
+    fAppName->setText(fComposed);
+}
+
 void TdlgAbout::Fill(const QString& version, const QString& userId) {
+  fComposed.clear();
   Localize();
-  fAppName->setText(QStringLiteral("%1\n%2 %3\n%4\n%5")
-                        .arg(VersionItem(viFileDescription), fVersion->text(),
-                             version + QStringLiteral(" (64-bit)"), VersionItem(viLegalCopyright),
-                             fAppName->text()));
+  fComposed = QStringLiteral("%1\n%2 %3\n%4\n%5")
+                  .arg(VersionItem(viFileDescription), fVersion->text(),
+                       version + QStringLiteral(" (64-bit)"), VersionItem(viLegalCopyright),
+                       fAppName->text());
+  fAppName->setText(fComposed);
   fUserId = userId;
   fBmp = MainFormImage(QStringLiteral("SplashImage"));
   const int width = fBmp.isNull() ? 420 : fBmp.width();

@@ -24,6 +24,8 @@ class TdlgAbout : public TdlgBase {
   void Fill(const QString& version, const QString& userId);
 
   bool CanWorkOffline() const override { return true; }
+  // The pack's texts, then the composed lines again (the name line is one of the pack's texts).
+  void Localize() override;
   // True would leave the logo unpainted.
   virtual bool SuppressLogo() const { return false; }
 
@@ -40,6 +42,8 @@ class TdlgAbout : public TdlgBase {
  private:
   QImage fBmp;
   QString fUserId;
+  // The name, version, copyright and description lines Fill composed; empty before.
+  QString fComposed;
   QWidget* fInfoPanel;
   QLabel* fAppName;
   QLabel* fVersion;

@@ -3,6 +3,7 @@
 #include "Base/zoAccessManager.h"
 #include "Core/Shell/zoToolbarManager.h"
 #include "Currency/fqMainFormActions.h"
+#include "Currency/fqRvsHelpers.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/TaskDialogService.h"
@@ -52,7 +53,14 @@ TCurrencyStartup& StartupValues() {
 TfmMain::TfmMain(IMainWindowUi& ui, TConnectEnvironment environment, QString libraryFolder,
                  QObject* parent)
     : TfmBaseMain(ui, CurrencyEditionConfig(StartupValues()), std::move(environment),
-                  std::move(libraryFolder), parent) {}
+                  std::move(libraryFolder), parent) {
+  // The storage hears the window's broadcasts from its first: its helpers follow the
+  // session's store.
+  fStorage = new TGVStorage(this);
+  fStorage->initialize();
+  fStorage->SetFacadeSource([this] { return Ulso(); });
+  AddModule(fStorage);
+}
 
 TfmMain* TfmMain::MainForm() {
   return dynamic_cast<TfmMain*>(TfmBaseMain::MainForm());

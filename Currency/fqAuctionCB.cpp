@@ -73,10 +73,9 @@ bool TCbAuctions::TCbAuction::Before(const TFixed& a, const TFixed& b) const {
 }
 
 bool TCbAuctions::TCbAuction::FindLevel(const TFixed& price, int& index) const {
-  const auto at = std::lower_bound(fLevels.begin(), fLevels.end(), price,
-                                   [this](const TLevel& level, const TFixed& value) {
-                                     return Before(level.Price, value);
-                                   });
+  const auto at = std::lower_bound(
+      fLevels.begin(), fLevels.end(), price,
+      [this](const TLevel& level, const TFixed& value) { return Before(level.Price, value); });
   index = int(at - fLevels.begin());
   return at != fLevels.end() && CompareFixed(at->Price, price) == 0;
 }
@@ -172,9 +171,9 @@ bool TCbAuctions::TCbAuction::StoreToRVS(TGVCbAuctOrders& helper, bool first) {
     row->SetDataC(helper.cQuantity, Variant(level.Quantity));
     row->SetDataC(helper.cRunningQuantity, Variant(runningQuantity));
     if (runningQuantity != 0)
-      row->SetDataC(helper.cWaPrice,
-                    VarFixedCreate(DivideFixed(runningValue, Int64ToFixed(runningQuantity), 5,
-                                               rmHalfUp)));
+      row->SetDataC(
+          helper.cWaPrice,
+          VarFixedCreate(DivideFixed(runningValue, Int64ToFixed(runningQuantity), 5, rmHalfUp)));
     records->Add(row.get());
     (void)row.release();
   }
@@ -204,8 +203,8 @@ void TCbAuctions::Clear() {
   fAuctions.clear();
 }
 
-int TCbAuctions::FindIndex(const QString& board, const QString& code, QChar side,
-                           TDateTime time, bool& found) const {
+int TCbAuctions::FindIndex(const QString& board, const QString& code, QChar side, TDateTime time,
+                           bool& found) const {
   int low = 0;
   int high = int(fAuctions.size());
   found = false;
@@ -237,8 +236,8 @@ TCbAuctions::TCbAuction* TCbAuctions::AddAuction(TRvsRecord* record) {
   const int number = row.AsInteger(stats.cAuctNo);
   if (fAuctionsByNo.contains(number))
     throw EListError(QStringLiteral("Duplicates not allowed"));
-  auto auction = std::make_unique<TCbAuction>(number, board, code, start,
-                                              row.AsTime(stats.cEndTime), side);
+  auto auction =
+      std::make_unique<TCbAuction>(number, board, code, start, row.AsTime(stats.cEndTime), side);
   TCbAuction* added = auction.get();
   fAuctions.insert(fAuctions.begin() + index, std::move(auction));
   fAuctionsByNo.insert(number, added);
@@ -259,8 +258,8 @@ void TCbAuctions::UpdateAuction(TRvsRecord* record) {
   std::unique_ptr<TCbAuction> moved = std::move(*at);
   fAuctions.erase(at);
   bool found = false;
-  const int index = FindIndex(moved->SecBoard(), moved->SecCode(), moved->Direction(),
-                              moved->StartTime(), found);
+  const int index =
+      FindIndex(moved->SecBoard(), moved->SecCode(), moved->Direction(), moved->StartTime(), found);
   fAuctions.insert(fAuctions.begin() + index, std::move(moved));
   fModified = true;
 }

@@ -91,6 +91,7 @@ class TfmMain : public TfmBaseMain {
   // The administrators' user-to-firm lookup and the planned-operations calculator of the
   // edition's modules; none until they are set.
   void SetBrokerJoin(std::shared_ptr<IUserFirmJunction> junction);
+  IUserFirmJunction* BrokerJoin() const { return fBrokerJoin.get(); }
   void SetPlannedOpsCalculator(std::shared_ptr<IPlannedOpsCalculator> calculator);
   // The provision of a packet entry (a row with ACCOUNT and maybe USERFIRMID): the firm is
   // that of the entry's user (through the user-to-firm lookup) or the logged-on user's own,

@@ -162,9 +162,15 @@ TGVAuctStats::TGVAuctStats(TGVStorage* storage) : TObservableTableHelper(storage
 bool TGVAuctStats::HasActiveAuction(TRvsRecord* record) const {
   if (!record || !HasNoCcpCbAuctions() || !cStatus || !fTable)
     return false;
+  // A record without the security's columns has no auction.
+  TRvsTableColumnList* columns = record->Table()->Columns();
+  TRvsColumn* boardColumn = columns->FindColumn(QStringLiteral("SECBOARD"));
+  TRvsColumn* codeColumn = columns->FindColumn(QStringLiteral("SECCODE"));
+  if (!boardColumn || !codeColumn)
+    return false;
   const TRvsRecordHelper source(record);
-  const QString board = source.AsString(QStringLiteral("SECBOARD"));
-  const QString code = source.AsString(QStringLiteral("SECCODE"));
+  const QString board = source.AsString(boardColumn);
+  const QString code = source.AsString(codeColumn);
   TRvsTableRecordList* records = fTable->Records();
   for (int i = 0; i < records->Count(); ++i) {
     TRvsRecord* row = records->Records(i);
@@ -246,10 +252,10 @@ void TGVNegdeals::Bind() {
   if (!fTable || fCbView)
     return;
   TRvsColumn* board = cSecBoard;
-  fCbView = fTable->SelectA(QString(), QString(),
-                            [board](TRvsView*, TRvsRecord* row, bool& accept) {
-                              accept = TRvsRecordHelper(row).AsString(board) == kNoCcpBoard;
-                            });
+  fCbView =
+      fTable->SelectA(QString(), QString(), [board](TRvsView*, TRvsRecord* row, bool& accept) {
+        accept = TRvsRecordHelper(row).AsString(board) == kNoCcpBoard;
+      });
 }
 
 bool TGVNegdeals::IsActiveStatus(const QString& status) {
@@ -376,10 +382,9 @@ void TGVNegdealbook::BeforeRecordChange(TRvsRecord* record, int /*kind*/) {
   if (board != kNoCcpBoard)
     return;
   const QString key = BookKey(board, row.AsString(cSecCode));
-  const auto at = std::lower_bound(fUpdatedBooks.begin(), fUpdatedBooks.end(), key,
-                                   [](const QString& a, const QString& b) {
-                                     return a.compare(b, Qt::CaseInsensitive) < 0;
-                                   });
+  const auto at = std::lower_bound(
+      fUpdatedBooks.begin(), fUpdatedBooks.end(), key,
+      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   if (at == fUpdatedBooks.end() || at->compare(key, Qt::CaseInsensitive) != 0)
     fUpdatedBooks.insert(at, key);
 }

@@ -38,6 +38,7 @@
 #include "Currency/fqMainFormView.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqSettings.h"
+#include "Currency/fqTransConfirmDialog.h"
 #include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Screens.h"
@@ -110,6 +111,17 @@ class TCurrencyShell::TView : public TfmBaseMainView {
     if (fShell.OnSessionChanged && fShell.fCore)
       fShell.OnSessionChanged(fShell.fCore->Ulso()->Principal()->UserId());
   }
+  // The main window asks in the edition's confirmation window too.
+  bool ConfirmTransaction(const QString& text, const QString& transaction,
+                          const TRvsParams* shownParams, bool forceConfirm, bool doubleConfirm,
+                          const QString& detail) override {
+    TConfirmFlags flags;
+    if (forceConfirm)
+      flags |= cfForce;
+    if (doubleConfirm)
+      flags |= cfConfirm;
+    return TdlgTransConfirmationFQ::Confirm(this, text, transaction, shownParams, flags, detail);
+  }
   // Closed when the trading engine is down, however it went.
   void ShowConnectionState(TTarvoClientState state) override {
     TfmBaseMainView::ShowConnectionState(state);
@@ -160,6 +172,8 @@ void StartCurrencyEdition() {
   // in the confirmation window, which also shows a logged transaction's details.
   RegisterTransactionDescriber();
   RegisterTransConfirmDialog();
+  // The edition's confirmation words the complex transactions' accounts by their side.
+  RegisterCurrencyTransConfirmDialog();
   SetBrowserRowFocus(FocusBrowseRow);
   // The interface catalogues: the core's own first, then the edition's.
   RegisterCoreConfiguration();

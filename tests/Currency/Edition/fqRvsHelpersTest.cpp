@@ -2,8 +2,8 @@
 // firms, the active-auction test, the central-bank auctions' levels and CBAUCTORDERS, and the
 // helpers' life from "store created" to "store destroyed".
 
-#include "Currency/fqAuctionCB.h"
 #include "Currency/fqRvsHelpers.h"
+#include "Currency/fqAuctionCB.h"
 
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
@@ -152,8 +152,8 @@ struct TStoreFixture {
                              {"STATUS", QString::fromLatin1(status)}});
   }
 
-  void BookRow(int number, const char* board, const char* code, const char* side,
-               const char* price, int quantity) {
+  void BookRow(int number, const char* board, const char* code, const char* side, const char* price,
+               int quantity) {
     AddRow(book, {{"DEALNO", number},
                   {"SECBOARD", QString::fromLatin1(board)},
                   {"SECCODE", QString::fromLatin1(code)},
@@ -225,10 +225,9 @@ TEST(GVNegdealbook, OneRowPerRunOfSideAndPriceOnlyForNotedAuctionBoardSecurities
   f.BookRow(6, "ACBT", "EUR_RUB__TOM", "S", "2.0", 2);
   f.BookRow(7, "ACBT", "EUR_RUB__TOM", "B", "2.0", 4);
   f.Tick();
-  EXPECT_EQ(f.Aggregated(),
-            (QStringList{"ACBT USD000UTSTOM B 1.5 150", "ACBT USD000UTSTOM S 1.6 20",
-                         "ACBT EUR_RUB__TOM B 2 1", "ACBT EUR_RUB__TOM S 2 2",
-                         "ACBT EUR_RUB__TOM B 2 4"}));
+  EXPECT_EQ(f.Aggregated(), (QStringList{"ACBT USD000UTSTOM B 1.5 150",
+                                         "ACBT USD000UTSTOM S 1.6 20", "ACBT EUR_RUB__TOM B 2 1",
+                                         "ACBT EUR_RUB__TOM S 2 2", "ACBT EUR_RUB__TOM B 2 4"}));
 
   // The last rows of a security go: the next tick leaves none of its rows.
   for (int i = f.book->Records()->Count() - 1; i >= 0; --i)
@@ -255,6 +254,8 @@ TEST(GVAuctStats, ActiveAuctionNeedsANumberedRowWithStatusA) {
   TRvsRecord* deal = f.Deal(1, "B", "101.5", 10);
   EXPECT_FALSE(f.storage.AuctStats()->HasActiveAuction(deal)) << "no auction";
   EXPECT_FALSE(f.storage.AuctStats()->HasActiveAuction(nullptr));
+  EXPECT_FALSE(f.storage.AuctStats()->HasActiveAuction(AddRow(f.firms, {})))
+      << "a record without SECBOARD and SECCODE";
   TRvsRecord* auction = f.Auction(7, "ACBT", "B", At(10, 0), At(11, 0));
   EXPECT_TRUE(f.storage.AuctStats()->HasActiveAuction(deal));
   Update(auction, {{"STATUS", QStringLiteral("C")}});
@@ -302,7 +303,7 @@ TEST(CbAuctions, BoardTests) {
     const char* Board;
     bool CbAuction;
     bool NoCcp;
-  } cases[] = {{"AUCB", true, false}, {"ACBT", true, true},   {"ACBN", true, false},
+  } cases[] = {{"AUCB", true, false},  {"ACBT", true, true},   {"ACBN", true, false},
                {"acbt", false, false}, {"CETS", false, false}, {"", false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Board);
@@ -323,8 +324,8 @@ TEST(CbAuctions, BuyLevelsBestFirstWithRunningTotalsAndWeightedPrice) {
   TRvsRecord* third = f.Deal(3, "B", "101.0", 7);
   EXPECT_EQ(third->GetDataN(QStringLiteral("AUCTNO")).AsInteger(), 7);
   f.Tick();
-  EXPECT_EQ(f.Levels(7), (QStringList{"1 B 2 2 101.5 15 15 101.50000",
-                                      "2 B 1 3 101.0 7 22 101.34091"}));
+  EXPECT_EQ(f.Levels(7),
+            (QStringList{"1 B 2 2 101.5 15 15 101.50000", "2 B 1 3 101.0 7 22 101.34091"}));
   // The levels are written again only when they changed.
   f.levels->Records()->Records(0)->Edit();
   f.levels->Records()->Records(0)->SetDataN(QStringLiteral("COUNT"), 99);
@@ -342,8 +343,8 @@ TEST(CbAuctions, SellLevelsAscendAndDealsOutsideEveryIntervalStayUnstamped) {
   TRvsRecord* late = f.Deal(4, "S", "99.0", 1, At(12, 0));
   TRvsRecord* otherSide = f.Deal(5, "B", "99.0", 1);
   f.Tick();
-  EXPECT_EQ(f.Levels(8), (QStringList{"1 S 1 1 101.0 7 7 101.00000",
-                                      "2 S 2 3 101.5 15 22 101.34091"}));
+  EXPECT_EQ(f.Levels(8),
+            (QStringList{"1 S 1 1 101.0 7 7 101.00000", "2 S 2 3 101.5 15 22 101.34091"}));
   EXPECT_TRUE(late->GetIsNullN(QStringLiteral("AUCTNO")));
   EXPECT_TRUE(otherSide->GetIsNullN(QStringLiteral("AUCTNO")));
 }
@@ -363,8 +364,8 @@ TEST(CbAuctions, DealsBeforeTheirAuctionAreStampedAtTheNextTick) {
   EXPECT_EQ(f.auctStats->Records()->Count(), 2);
   // An update moves the auction's interval.
   Update(f.auctStats->Records()->Records(0), {{"ENDTIME", At(12, 30)}});
-  EXPECT_EQ(f.storage.CbAuctions()->FindAuction(QStringLiteral("ACBT"), QStringLiteral("USD000UTSTOM"),
-                                                 u'B', At(12, 15)),
+  EXPECT_EQ(f.storage.CbAuctions()->FindAuction(QStringLiteral("ACBT"),
+                                                QStringLiteral("USD000UTSTOM"), u'B', At(12, 15)),
             f.storage.CbAuctions()->FindByNo(7));
 }
 
@@ -382,8 +383,8 @@ TEST(CbAuctions, FillRepriceAndDeactivationLeaveTheLevelsAsWithoutTheDeal) {
   // A new price moves the whole deal.
   Update(deal, {{"PRICE", Fx("101.0")}});
   f.Tick();
-  EXPECT_EQ(f.Levels(7), (QStringList{"1 B 1 1 101.5 10 10 101.50000",
-                                      "2 B 1 2 101.0 5 15 101.33333"}));
+  EXPECT_EQ(f.Levels(7),
+            (QStringList{"1 B 1 1 101.5 10 10 101.50000", "2 B 1 2 101.0 5 15 101.33333"}));
   // Matched (no longer active) after the fill: exactly its contribution goes.
   Update(deal, {{"STATUS", QStringLiteral("M")}, {"BALANCE", 0}});
   f.Tick();
@@ -407,8 +408,8 @@ TEST(CbAuctions, RandomChangesKeepTheLevelsEqualToTheActiveDeals) {
   for (int step = 0; step < 600; ++step) {
     const int choice = int(random() % 5);
     if (deals.empty() || choice == 0) {
-      deals.push_back(f.Deal(int(deals.size()) + 1, "B", prices[random() % 4],
-                             int(random() % 50) + 1));
+      deals.push_back(
+          f.Deal(int(deals.size()) + 1, "B", prices[random() % 4], int(random() % 50) + 1));
     } else {
       TRvsRecord* deal = deals[random() % deals.size()];
       const int64_t quantity = deal->GetDataN(QStringLiteral("QUANTITY")).AsInt64();

@@ -10,7 +10,9 @@
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 
+#include <QHash>
 #include <QtGlobal>
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -31,16 +33,6 @@ QString FailureText() {
     return QStringLiteral("unknown failure");
   }
 }
-
-// A view made for one pass, removed from its table afterwards.
-struct TViewGuard {
-  TRvsTable* Table;
-  TRvsView* View;
-  ~TViewGuard() {
-    if (View && Table->Views()->IndexOf(View) >= 0)
-      delete View;
-  }
-};
 
 // Tells the session that a table is in use; it asks for nothing else.
 class TInUseObserver : public ITarvoMessageObserver {
@@ -369,11 +361,22 @@ TGVNegdealbook::TGVNegdealbook(TGVStorage* storage) : TObservableTableHelper(sto
   Field(&cPrice, QStringLiteral("PRICE"));
   Field(&cQuantity, QStringLiteral("QUANTITY"));
   Bind();
-  TUlsoManager* facade = storage->Facade();
+  if (TTarvoMessage* message = Message()) {
+    fInUse = std::make_shared<TInUseObserver>();
+    message->AppendObserver(fInUse);
+  }
+}
+
+TGVNegdealbook::~TGVNegdealbook() {
+  if (TTarvoMessage* message = fInUse ? Message() : nullptr)
+    message->RemoveObserver(fInUse);
+}
+
+TTarvoMessage* TGVNegdealbook::Message() const {
+  TUlsoManager* facade = fStorage->Facade();
   TTarvoIface* market = facade ? facade->Market() : nullptr;
-  if (TTarvoMessage* message = market ? market->Tables.FindMessage(fTable->Name()) : nullptr)
-    if (message->IsTable())
-      message->AppendObserver(std::make_shared<TInUseObserver>());
+  TTarvoMessage* message = market && fTable ? market->Tables.FindMessage(fTable->Name()) : nullptr;
+  return message && message->IsTable() ? message : nullptr;
 }
 
 void TGVNegdealbook::BeforeRecordChange(TRvsRecord* record, int /*kind*/) {
@@ -397,21 +400,22 @@ void TGVNegdealbook::BuildBooks() {
     fUpdatedBooks.clear();
     return;
   }
+  std::vector<std::pair<QString, QString>> books;
+  for (const QString& key : std::as_const(fUpdatedBooks)) {
+    const QStringList parts = key.split(u':');
+    if (parts.size() == 2)
+      books.emplace_back(parts[0], parts[1]);
+  }
+  fUpdatedBooks.clear();
   TRvsTable* target = aggregated->Table();
   target->FreezeControls();
   try {
-    for (const QString& key : std::as_const(fUpdatedBooks)) {
-      const QStringList parts = key.split(u':');
-      if (parts.size() == 2)
-        aggregated->BuildBook(parts[0], parts[1]);
-    }
+    aggregated->BuildBooks(books);
   } catch (...) {
     target->UnlockControls();
-    fUpdatedBooks.clear();
     throw;
   }
   target->UnlockControls();
-  fUpdatedBooks.clear();
 }
 
 // ----- TGVNegdealbookAgg -------------------------------------------------------------------
@@ -427,42 +431,61 @@ TGVNegdealbookAgg::TGVNegdealbookAgg(TGVStorage* storage) : TObservableTableHelp
 }
 
 void TGVNegdealbookAgg::BuildBook(const QString& board, const QString& security) {
+  BuildBooks({{board, security}});
+}
+
+void TGVNegdealbookAgg::BuildBooks(const std::vector<std::pair<QString, QString>>& books) {
+  QHash<QString, int> index;
+  for (const auto& [board, security] : books)
+    index.insert(BookKey(board, security), int(index.size()));
+  const auto bookOf = [&](TRvsRecord* row, TRvsColumn* board, TRvsColumn* code) {
+    const TRvsRecordHelper each(row);
+    return index.value(BookKey(each.AsString(board), each.AsString(code)), -1);
+  };
   TRvsTableRecordList* records = fTable->Records();
-  for (int i = records->Count() - 1; i >= 0; --i) {
-    const TRvsRecordHelper row(records->Records(i));
-    if (row.AsString(cSecBoard) == board && row.AsString(cSecCode) == security)
+  for (int i = records->Count() - 1; i >= 0; --i)
+    if (bookOf(records->Records(i), cSecBoard, cSecCode) >= 0)
       records->DeleteAt(i);
-  }
   TGVNegdealbook* book = fStorage->Negdealbook();
   if (!book || !book->Table())
     return;
-  TRvsColumn* sourceBoard = book->cSecBoard;
-  TRvsColumn* sourceCode = book->cSecCode;
-  TViewGuard guard{book->Table(), nullptr};
-  guard.View = book->Table()->SelectA(
-      QStringLiteral("PRICE"), QString(), [&](TRvsView*, TRvsRecord* row, bool& accept) {
-        const TRvsRecordHelper each(row);
-        accept = each.AsString(sourceBoard) == board && each.AsString(sourceCode) == security;
-      });
-  QString side;
-  TFixed price;
-  int64_t quantity = 0;
-  for (int i = 0; i < guard.View->Count(); ++i) {
-    const TRvsRecordHelper each(guard.View->Records()->GetItem(i));
-    const QString rowSide = each.AsString(book->cBuySell);
-    const TFixed rowPrice = each.AsFixed(book->cPrice);
-    if (!side.isEmpty() && rowSide == side && CompareFixed(rowPrice, price) == 0) {
-      quantity += each.AsInt64(book->cQuantity);
-      continue;
+  // Each book's rows in price order; rows of one price keep the table's order.
+  struct TEntry {
+    TFixed Price;
+    TRvsRecord* Row;
+  };
+  std::vector<std::vector<TEntry>> rows(books.size());
+  TRvsTableRecordList* source = book->Table()->Records();
+  for (int i = 0; i < source->Count(); ++i) {
+    TRvsRecord* row = source->Records(i);
+    const int at = bookOf(row, book->cSecBoard, book->cSecCode);
+    if (at >= 0)
+      rows[size_t(at)].push_back({TRvsRecordHelper(row).AsFixed(book->cPrice), row});
+  }
+  for (size_t b = 0; b < books.size(); ++b) {
+    std::vector<TEntry>& entries = rows[b];
+    std::stable_sort(entries.begin(), entries.end(), [](const TEntry& x, const TEntry& y) {
+      return CompareFixed(x.Price, y.Price) < 0;
+    });
+    QString side;
+    TFixed price;
+    int64_t quantity = 0;
+    for (const TEntry& entry : entries) {
+      const TRvsRecordHelper each(entry.Row);
+      const QString rowSide = each.AsString(book->cBuySell);
+      if (!side.isEmpty() && rowSide == side && CompareFixed(entry.Price, price) == 0) {
+        quantity += each.AsInt64(book->cQuantity);
+        continue;
+      }
+      if (!side.isEmpty())
+        AddBookRow(books[b].first, books[b].second, side, price, quantity);
+      side = rowSide;
+      price = entry.Price;
+      quantity = each.AsInt64(book->cQuantity);
     }
     if (!side.isEmpty())
-      AddBookRow(board, security, side, price, quantity);
-    side = rowSide;
-    price = rowPrice;
-    quantity = each.AsInt64(book->cQuantity);
+      AddBookRow(books[b].first, books[b].second, side, price, quantity);
   }
-  if (!side.isEmpty())
-    AddBookRow(board, security, side, price, quantity);
 }
 
 void TGVNegdealbookAgg::AddBookRow(const QString& board, const QString& security,

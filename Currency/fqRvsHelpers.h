@@ -20,8 +20,10 @@
 #include <memory>
 #include <vector>
 
+class ITarvoMessageObserver;
 class TGVStorage;
 class TRvsView;
+class TTarvoMessage;
 class TUlsoManager;
 
 // FIRMS.TYPE bits of a pseudo firm (bits 13 and 14).
@@ -143,6 +145,7 @@ class TGVNegdealbook : public TObservableTableHelper {
  public:
   // Also tells the session that NEGDEALBOOK is in use.
   explicit TGVNegdealbook(TGVStorage* storage);
+  ~TGVNegdealbook() override;
   // Notes "BOARD:CODE" of a changed ACBT row.
   void BeforeRecordChange(TRvsRecord* record, int kind) override;
   // The noted securities' aggregated books made again, in one freeze of NEGDEAL_ORDERBOOK.
@@ -156,6 +159,9 @@ class TGVNegdealbook : public TObservableTableHelper {
   TRvsColumn* cQuantity = nullptr;
 
  private:
+  // The session's interface message of the table; null without one.
+  TTarvoMessage* Message() const;
+  std::shared_ptr<ITarvoMessageObserver> fInUse;
   // Sorted, without duplicates, letter case ignored.
   QStringList fUpdatedBooks;
 };
@@ -166,6 +172,8 @@ class TGVNegdealbookAgg : public TObservableTableHelper {
   // The security's rows made again from NEGDEALBOOK in price order: one row per run of
   // equal side and price.
   void BuildBook(const QString& board, const QString& security);
+  // The same for several securities (board, code) in one pass over each table.
+  void BuildBooks(const std::vector<std::pair<QString, QString>>& books);
 
   TRvsColumn* cSecBoard = nullptr;
   TRvsColumn* cSecCode = nullptr;

@@ -4,6 +4,7 @@
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoUlso.h"
 #include "Currency/fqMainForm.h"
+#include "Currency/fqOTCT.h"
 #include "Currency/fqRvsHelpers.h"
 #include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
@@ -148,7 +149,7 @@ uint32_t TDesktopNegdealPort::BoardOrderMethods(const QString& board) {
 }
 
 bool TDesktopNegdealPort::IsOtcBoard(const QString& board) {
-  return board == u"OTCT" || board == u"OTCF";
+  return IsOtctBoard(board);
 }
 
 QStringList TDesktopNegdealPort::PseudoFirms() {

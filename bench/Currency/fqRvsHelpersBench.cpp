@@ -106,10 +106,10 @@ struct TBenchStore {
     int dealNo = 0;
     for (int a = 0; a < kAuctions; ++a)
       for (int d = 0; d < kDealsPerAuction; ++d) {
-        TRvsRecord* deal = negdeals->Insert(
-            {++dealNo, Hours(10.5), QStringLiteral("ACBT"), Code(a), QStringLiteral("B"),
-             TFixed(int64_t(10000 + 25 * (d % 4)), 2), 10 + d, 10 + d, QStringLiteral("O"),
-             Variant()});
+        TRvsRecord* deal =
+            negdeals->Insert({++dealNo, Hours(10.5), QStringLiteral("ACBT"), Code(a),
+                              QStringLiteral("B"), TFixed(int64_t(10000 + 25 * (d % 4)), 2), 10 + d,
+                              10 + d, QStringLiteral("O"), Variant()});
         if (d == 0)
           changedDeals.push_back(deal);
       }

@@ -15,4 +15,3 @@ bool IsFixingSecurity(TRvsRecord* record, bool& wap) {
   wap = code && TRvsRecordHelper(record).AsString(code).trimmed().endsWith(u"_WAPV");
   return true;
 }
-

@@ -59,10 +59,9 @@ bool IsXauRecord(TRvsRecord* record) {
 
 bool BoardInGroups(const QString& board, int groupA, int groupB) {
   static const QStringList kGroupsA[] = {{"OTCT", "OTCF"}, {"WAPS", "RFSM", "FIXS"}};
-  static const QStringList kGroupsB[] = {
-      {"CPCL", "OTCL"},
-      {"OTCT", "OTCF", "FIXS", "FIXN", "FIXT", "WAPS", "WAPN", "SPEC", "SDBP", "CPCL", "OTCL",
-       "SETL"}};
+  static const QStringList kGroupsB[] = {{"CPCL", "OTCL"},
+                                         {"OTCT", "OTCF", "FIXS", "FIXN", "FIXT", "WAPS", "WAPN",
+                                          "SPEC", "SDBP", "CPCL", "OTCL", "SETL"}};
   if (groupA >= 0 && groupA < 2 && kGroupsA[groupA].contains(board))
     return true;
   return groupB >= 0 && groupB < 2 && kGroupsB[groupB].contains(board);

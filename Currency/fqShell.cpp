@@ -33,6 +33,7 @@
 #include "Currency/Lang/fqLanguagePacks.h"
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
+#include "Currency/fqConsts.h"
 #include "Currency/fqLibrary.h"
 #include "Currency/fqMainFormSessionView.h"
 #include "Currency/fqMainFormView.h"
@@ -154,6 +155,7 @@ void StartCurrencyEdition() {
   ConfigureFormsTranslator();
   RegisterCoreLanguagePacks();
   RegisterCurrencyLanguagePacks();
+  RegisterCurrencyConsts();
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
   QCoreApplication::setApplicationVersion(AppStringFileInfo(viProductVersion));
   RegisterActionStylers();

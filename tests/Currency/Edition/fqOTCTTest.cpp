@@ -1,7 +1,7 @@
 // The edition's board tests and the fixing-security test over parameters and real records.
 
-#include "Currency/fqFixing.h"
 #include "Currency/fqOTCT.h"
+#include "Currency/fqFixing.h"
 
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -24,10 +24,10 @@ TEST(BoardTests, GroupsAndOverTheCounterBoards) {
     bool Otct;
     bool A0, A1, B0, B1;
   } cases[] = {
-      {"OTCT", true, true, false, false, true},   {"OTCF", true, true, false, false, true},
-      {"WAPS", false, false, true, false, true},  {"RFSM", false, false, true, false, false},
-      {"FIXS", false, false, true, false, true},  {"CPCL", false, false, false, true, true},
-      {"SETL", false, false, false, false, true}, {"CETS", false, false, false, false, false},
+      {"OTCT", true, true, false, false, true},    {"OTCF", true, true, false, false, true},
+      {"WAPS", false, false, true, false, true},   {"RFSM", false, false, true, false, false},
+      {"FIXS", false, false, true, false, true},   {"CPCL", false, false, false, true, true},
+      {"SETL", false, false, false, false, true},  {"CETS", false, false, false, false, false},
       {"otct", false, false, false, false, false},
   };
   for (const auto& c : cases) {
@@ -77,11 +77,12 @@ TEST(FixingSecurity, AFixingDateMakesOneAndWapvEndsTheCode) {
     const char* Code;
     bool Fixing;
     bool Wap;
-  } cases[] = {{"USDRUB_WAPV", true, true}, {"USDRUB_FIX", true, false}, {"USDRUB_TOM", false, false}};
+  } cases[] = {
+      {"USDRUB_WAPV", true, true}, {"USDRUB_FIX", true, false}, {"USDRUB_TOM", false, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Code);
-    TRvsRecord* row = secs.Insert({QString::fromLatin1(c.Code),
-                                   c.Fixing ? Variant(TDateTime(46388)) : Variant::Null()});
+    TRvsRecord* row = secs.Insert(
+        {QString::fromLatin1(c.Code), c.Fixing ? Variant(TDateTime(46388)) : Variant::Null()});
     bool wap = true;
     EXPECT_EQ(IsFixingSecurity(row, wap), c.Fixing);
     EXPECT_EQ(wap, c.Wap);

@@ -4,6 +4,7 @@
 #include "Core/Shell/zoToolbarManager.h"
 #include "Currency/fqBrokerJoin.h"
 #include "Currency/fqMainFormActions.h"
+#include "Currency/fqRvsHelpers.h"
 #include "Currency/fqTrdAccResolver.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"
@@ -57,6 +58,12 @@ TfmMain::TfmMain(IMainWindowUi& ui, TConnectEnvironment environment, QString lib
                  QObject* parent)
     : TfmBaseMain(ui, CurrencyEditionConfig(StartupValues()), std::move(environment),
                   std::move(libraryFolder), parent) {
+  // The storage hears the window's broadcasts from its first: its helpers follow the
+  // session's store.
+  fStorage = new TGVStorage(this);
+  fStorage->initialize();
+  fStorage->SetFacadeSource([this] { return Ulso(); });
+  AddModule(fStorage);
   // One junction per process: a second window (tests) works without one.
   if (!TUserFirmJunction::Instance())
     SetBrokerJoin(std::make_shared<TCurrencyBrokerJoin>());

@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class TGVStorage;
 class TRvsColumn;
 class TRvsTable;
 class TRvsView;
@@ -28,6 +29,9 @@ class TfmMain : public TfmBaseMain {
   ~TfmMain() override;
 
   static TfmMain* MainForm();
+
+  // The edition's storage of table helpers, made with the window and freed with it.
+  TGVStorage* Storage() const { return fStorage; }
 
   // The process-wide start-up of the edition: the markets served and accessed, before the
   // first window exists. Once per process; later calls set the same values again.
@@ -271,6 +275,7 @@ class TfmMain : public TfmBaseMain {
   void LoadDefaultLayoutPage();
   void LoadCurrencyTables();
 
+  TGVStorage* fStorage = nullptr; // owned as a component
   TAmountHandlers fAmountHandlers;
   std::unique_ptr<TMasterBankAccFilter> fBankAccGlobalFilter;
   std::unique_ptr<TBankAccFilter> fBankAccFilter;

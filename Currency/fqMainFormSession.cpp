@@ -17,6 +17,7 @@
 #include "Core/Session/zoUlso.h"
 #include "Core/Signals/zoSignals.h"
 #include "Currency/fqDefaultLayoutPage.h"
+#include "Currency/fqRvsHelpers.h"
 #include "Currency/fqSettings.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
@@ -33,6 +34,8 @@ namespace {
 
 // User-type bit of the access manager that allows risk transfers.
 constexpr uint32_t kRiskTransferUserType = 64;
+// The user-type bit of the users who see the central-bank auctions.
+constexpr uint32_t kCbAuctionsUserType = 128;
 
 // The logged-on user's edition profile; null while the edition's settings manager is not
 // the process's (a window made without the edition's start-up keeps the options' defaults).
@@ -84,6 +87,10 @@ TPresenceFacts TfmMain::PresenceFacts() {
   facts.TransfersHaveTranInfo =
       ActionTableHas(QStringLiteral("TransferOrders"), QStringLiteral("TRANINFO")) ||
       ActionTableHas(QStringLiteral("Transfers"), QStringLiteral("TRANINFO"));
+  const TGVAuctStats* auctStats = fStorage ? fStorage->AuctStats() : nullptr;
+  facts.NoCcpCbAuctions = auctStats && auctStats->HasNoCcpCbAuctions();
+  facts.CbAuctionsUser = AccessManager().MemberOf(QStringLiteral("Maklers")) ||
+                         (AccessManager().UserType() & kCbAuctionsUserType) != 0;
   return facts;
 }
 

@@ -223,6 +223,8 @@ std::map<QString, bool> CurrencyActionPresence(const TPresenceFacts& facts) {
   set({"ProductSpreadAssets"}, facts.ProductSpreadAssetsHaveGroupAsset);
   set({"RmProductSpread"}, facts.ProductSpreadsHaveAssetType);
   set({"TransferInfo"}, facts.TransfersHaveTranInfo);
+  set({"CbAuctions", "CbAuctLimits", "CbAuctNegdeals", "CbAuctOrders"},
+      facts.NoCcpCbAuctions && facts.CbAuctionsUser);
   return presence;
 }
 

@@ -103,6 +103,10 @@ struct TPresenceFacts {
   bool ProductSpreadsHaveAssetType = false;
   bool ProductSpreadAssetsHaveGroupAsset = false;
   bool TransfersHaveTranInfo = false;
+  // AUCTSTATS carries auction numbers (central-bank auctions without a central counterparty).
+  bool NoCcpCbAuctions = false;
+  // The user is in "Maklers" or has the user-type bit value 128.
+  bool CbAuctionsUser = false;
 };
 
 // Whether each action that depends on the session's facts is present.

@@ -4,6 +4,8 @@
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoUlso.h"
 #include "Currency/fqMainForm.h"
+#include "Currency/fqOTCT.h"
+#include "Currency/fqRvsHelpers.h"
 #include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
@@ -85,6 +87,10 @@ TNegdealSnapshot TDesktopNegdealPort::Snapshot() {
   s.Status = FieldText(current, QStringLiteral("STATUS"));
   s.HasFirmId = HasColumn(QStringLiteral("FIRMID"));
   s.FirmId = FieldText(current, QStringLiteral("FIRMID"));
+  s.NoCcpCbAuctionsBoard = TCbAuctions::IsNoCcpCbAuctionsBoard(current);
+  const TGVStorage* storage = fForm.Storage();
+  const TGVAuctStats* auctStats = storage ? storage->AuctStats() : nullptr;
+  s.AuctionRunning = auctStats && auctStats->HasActiveAuction(current);
   return s;
 }
 
@@ -143,7 +149,15 @@ uint32_t TDesktopNegdealPort::BoardOrderMethods(const QString& board) {
 }
 
 bool TDesktopNegdealPort::IsOtcBoard(const QString& board) {
-  return board == u"OTCT" || board == u"OTCF";
+  return IsOtctBoard(board);
+}
+
+QStringList TDesktopNegdealPort::PseudoFirms() {
+  QStringList firms;
+  const TGVStorage* storage = fForm.Storage();
+  if (const TGVFirms* helper = storage ? storage->Firms() : nullptr)
+    helper->GetPseudoFirms(firms);
+  return firms;
 }
 
 int TDesktopNegdealPort::ShowAuctionPacket(const std::vector<TOrderPacketKind>& packets,

@@ -24,7 +24,8 @@ class TDesktopNegdealPort : public INegdealActionsPort {
   Variant SecurityBasePrice(const TRvsParams& params) override;
   uint32_t BoardOrderMethods(const QString& board) override;
   bool IsOtcBoard(const QString& board) override;
-  QStringList PseudoFirms() override { return {}; }
+  // The pseudo firms of the session's FIRMS; none without them.
+  QStringList PseudoFirms() override;
   bool DualOrderDialogs() override { return false; }
   uint32_t InterfaceFlags() override { return 0; }
   // The auction packet dialog has no class yet: cancelled.

@@ -38,12 +38,14 @@
 #include "Currency/Lang/fqLanguagePacks.h"
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
+#include "Currency/fqConsts.h"
 #include "Currency/fqLibrary.h"
 #include "Currency/fqMainFormSessionView.h"
 #include "Currency/fqMainFormView.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqOrderPackets.h"
 #include "Currency/fqSettings.h"
+#include "Currency/fqTransConfirmDialog.h"
 #include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Screens.h"
@@ -120,6 +122,17 @@ class TCurrencyShell::TView : public TfmBaseMainView {
     if (fShell.OnSessionChanged && fShell.fCore)
       fShell.OnSessionChanged(fShell.fCore->Ulso()->Principal()->UserId());
   }
+  // The main window asks in the edition's confirmation window too.
+  bool ConfirmTransaction(const QString& text, const QString& transaction,
+                          const TRvsParams* shownParams, bool forceConfirm, bool doubleConfirm,
+                          const QString& detail) override {
+    TConfirmFlags flags;
+    if (forceConfirm)
+      flags |= cfForce;
+    if (doubleConfirm)
+      flags |= cfConfirm;
+    return TdlgTransConfirmationFQ::Confirm(this, text, transaction, shownParams, flags, detail);
+  }
   // Closed when the trading engine is down, however it went.
   void ShowConnectionState(TTarvoClientState state) override {
     TfmBaseMainView::ShowConnectionState(state);
@@ -152,6 +165,7 @@ void StartCurrencyEdition() {
   ConfigureFormsTranslator();
   RegisterCoreLanguagePacks();
   RegisterCurrencyLanguagePacks();
+  RegisterCurrencyConsts();
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
   QCoreApplication::setApplicationVersion(AppStringFileInfo(viProductVersion));
   RegisterActionStylers();
@@ -170,6 +184,8 @@ void StartCurrencyEdition() {
   // in the confirmation window, which also shows a logged transaction's details.
   RegisterTransactionDescriber();
   RegisterTransConfirmDialog();
+  // The edition's confirmation words the complex transactions' accounts by their side.
+  RegisterCurrencyTransConfirmDialog();
   SetBrowserRowFocus(FocusBrowseRow);
   // The interface catalogues: the core's own first, then the edition's.
   RegisterCoreConfiguration();

@@ -24,7 +24,8 @@ using TFirmElemBuilder = std::function<void(TdlgFirmElemTest& dialog)>;
 class TdlgFirmElemTest : public TdlgBaseKQ {
  public:
   TdlgFirmElemTest(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store, TDialogMode mode,
-               TRvsMarketType market, IUlsoManager* manager, TValueSets* sets, TFirmElemBuilder build)
+                   TRvsMarketType market, IUlsoManager* manager, TValueSets* sets,
+                   TFirmElemBuilder build)
       : TdlgBaseKQ(meta, owner, store, mode, market, manager, sets), fBuild(std::move(build)) {
     SetCaption(QStringLiteral("Element frames"));
   }
@@ -52,8 +53,8 @@ class TFirmElemMeta : public TKQDialogMeta {
   TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
                                    TRvsMarketType market) const override {
     return new TdlgFirmElemTest(*this, owner, store, mode, market,
-                            fPort ? fPort : TdlgBaseKQ::DefaultManager(),
-                            Sets ? Sets : TdlgBaseKQ::DefaultValueSets(), fBuild);
+                                fPort ? fPort : TdlgBaseKQ::DefaultManager(),
+                                Sets ? Sets : TdlgBaseKQ::DefaultValueSets(), fBuild);
   }
   QString TransName = QStringLiteral("ORDER");
   TValueSets* Sets = nullptr;
@@ -65,8 +66,8 @@ class TFirmElemMeta : public TKQDialogMeta {
   QString fName;
 };
 
-inline std::unique_ptr<TdlgFirmElemTest> OpenFirmElemDialog(const TFirmElemMeta& meta, TRvsStore* store,
-                                                    TDialogMode mode) {
+inline std::unique_ptr<TdlgFirmElemTest> OpenFirmElemDialog(const TFirmElemMeta& meta,
+                                                            TRvsStore* store, TDialogMode mode) {
   return std::unique_ptr<TdlgFirmElemTest>(
       static_cast<TdlgFirmElemTest*>(TdlgBaseTransaction::Create(meta, nullptr, store, mode)));
 }

@@ -68,6 +68,8 @@ struct ExtData {
 
 struct Config {
   std::string interfacePath, marketPath;
+  // Market files loaded after the main one ("market-add FILE"), in their order.
+  std::vector<std::string> addedMarketPaths;
   std::string serverName = "EXSIM";
   std::string guid; // generated at start when empty
   uint32_t serverVersion = 0x60054;

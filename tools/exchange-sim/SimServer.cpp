@@ -999,6 +999,8 @@ Server::Server(Config config) : fConfig(std::move(config)) {
     engines[e.name] = fMarket->AddEngine(LoadInterface(e.interfacePath));
   if (!fConfig.marketPath.empty())
     fMarket->LoadFile(fConfig.marketPath);
+  for (const std::string& path : fConfig.addedMarketPaths)
+    fMarket->LoadFile(path);
   for (const exsim::ExtData& e : fConfig.extData) {
     std::ifstream file(e.path, std::ios::binary);
     if (!file)

@@ -44,7 +44,9 @@ namespace tt_test {
 
 class TDemoRun {
  public:
-  TDemoRun() : fSim(Options()) {
+  // `extraConfig`: further lines of the local exchange's configuration (a "market-add FILE"
+  // of the data folder, say).
+  explicit TDemoRun(const std::vector<std::string>& extraConfig = {}) : fSim(Options(extraConfig)) {
     TBoardSelectionAnswer::Instance().Reset();
     for (const char* name : kHomeVariables)
       fSaved.emplace_back(name, qgetenv(name));
@@ -155,9 +157,10 @@ class TDemoRun {
   const QStringList& SessionReports() const { return fSessionReports; }
 
  private:
-  static ExchangeSimOptions Options() {
+  static ExchangeSimOptions Options(const std::vector<std::string>& extraConfig) {
     ExchangeSimOptions options = FxMarketOptions();
     options.tls = true;
+    options.extraConfig = extraConfig;
     return options;
   }
   static constexpr const char* kHomeVariables[] = {"HOME",           "XDG_CONFIG_HOME",

@@ -10,10 +10,10 @@
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
-#include "tests/support/FirmElemDialog.h"
 #include "tests/support/FakeElemPort.h"
 #include "tests/support/FakeMainWindowUi.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/FirmElemDialog.h"
 #include "tests/support/FixtureTables.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 

@@ -10,9 +10,9 @@
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
-#include "tests/support/FirmElemDialog.h"
 #include "tests/support/FakeElemPort.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/FirmElemDialog.h"
 #include "tests/support/FixtureTables.h"
 
 #include <gtest/gtest.h>
@@ -353,8 +353,8 @@ TEST_F(TrdAccFrames, JustCounterpartyAndFirmAccounts) {
   EXPECT_FALSE(cpAcc->InputAccepted());
 
   dialog.reset();
-  meta = std::make_unique<TFirmElemMeta>(&port,
-                                         [](TdlgFirmElemTest& d) { d.Add<TfrmTransElemFirmTrdAcc>(); });
+  meta = std::make_unique<TFirmElemMeta>(
+      &port, [](TdlgFirmElemTest& d) { d.Add<TfrmTransElemFirmTrdAcc>(); });
   dialog = OpenFirmElemDialog(*meta, &store, dmEnter);
   auto* firmAcc = dialog->FindFrame<TfrmTransElemFirmTrdAcc>();
   EXPECT_EQ(firmAcc->lcTrdAcc()->RecordCount(), 0);

@@ -13,9 +13,9 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
-#include "tests/support/FirmElemDialog.h"
 #include "tests/support/FakeElemPort.h"
 #include "tests/support/FakeMainWindowUi.h"
+#include "tests/support/FirmElemDialog.h"
 #include "tests/support/FixtureTables.h"
 #include "tests/support/Screenshot.h"
 

@@ -536,11 +536,10 @@ int TRvsExporter::AppendString(std::string& target, const char* bytes, int size)
   const size_t start = target.size();
   const char16_t delimiter = QuoteDelimiter();
   const char quote = QuoteCharacter != 0 && QuoteCharacter < 0x100 ? char(QuoteCharacter) : 0;
-  // Only the bytes before the first NUL decide.
-  const void* nul = std::memchr(bytes, 0, size_t(size));
-  const int scanned = nul ? int(static_cast<const char*>(nul) - bytes) : size;
+  // Every byte written decides, also those after a NUL: a line break there, unquoted, would
+  // split the record when the file is read back.
   bool needsQuoting = false;
-  for (int i = 0; i < scanned && !needsQuoting; ++i) {
+  for (int i = 0; i < size && !needsQuoting; ++i) {
     const char c = bytes[i];
     needsQuoting = c == '\n' || c == '\r' || (quote && c == quote) ||
                    (delimiter && delimiter < 0x100 && c == char(delimiter));

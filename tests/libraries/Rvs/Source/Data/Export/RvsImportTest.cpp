@@ -233,6 +233,29 @@ TEST(RvsImportTest, LinesHeadersAndFailingValues) {
   }
 }
 
+// A text holding a NUL before its line break is quoted as a whole: read back it is one record
+// with the same bytes, not two.
+TEST(RvsImportTest, ATextWithANulAndALineBreakReadsBackAsOneRecord) {
+  auto make = [] {
+    auto table = std::make_unique<TRvsTable>(QStringLiteral("T"));
+    table->Columns()->Add(QStringLiteral("ID"), dtInteger);
+    table->Columns()->Add(QStringLiteral("TEXT"), dtString)->SetLength(40);
+    return table;
+  };
+  auto source = make();
+  const QByteArray value("H\0ello\r\nall", 12);
+  source->Insert({Variant(1), Variant::FromAnsi(value)});
+  const QByteArray text = ExportText(source.get());
+  auto target = make();
+  TRvsTextImporter importer(target.get());
+  PinSettings(importer.FormatSettings);
+  EXPECT_EQ(importer.LoadFromBytes(text, QStringLiteral("f.txt")), irSuccess)
+      << text.toHex().toStdString();
+  ASSERT_EQ(target->Records()->Count(), 1) << text.toHex().toStdString();
+  EXPECT_EQ(VariantToAnsi(static_cast<TRvsRecord*>(target->Records()->GetItem(0))->GetDataI(1)),
+            value);
+}
+
 // Integer cells are read as the general conversion of the trimmed text reads them: the same
 // value, and an error where that conversion refuses the text (out of range, not a number).
 TEST(RvsImportTest, IntegerTextsReadAsTheGeneralConversionReadsThem) {

@@ -985,6 +985,9 @@ void TfmBaseMain::SessionOpened() {
       return;
     if (!fOverrideRole.isEmpty())
       AccessManager().OverrideUserRole(fOverrideRole);
+    // The windows' column formatters, colour entries and column references (the own orders'
+    // and trades' user) are resolved over the session's tables before their observers start.
+    PrepareDrawing();
     InitializeDataHandlers();
     RegisterValueSets();
     // The user's own sets, before any window opens its tables.

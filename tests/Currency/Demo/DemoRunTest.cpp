@@ -130,6 +130,10 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
   TfmBaseMainView& view = shell.View();
   EXPECT_EQ(core.LastLogon().Profile, kDemoProfileName);
   EXPECT_EQ(core.LastLogon().Password, QString());
+  // The windows' drawing was prepared over the session's tables: own orders and trades are
+  // known by their USERID columns.
+  EXPECT_NE(core.TableHandlers().Columns.OrdersUserId.Column, nullptr);
+  EXPECT_NE(core.TableHandlers().Columns.TradesUserId.Column, nullptr);
 
   // The status bar: the server clock running, both engines connected; the user in the title.
   ASSERT_TRUE(core_test::PumpUntil(

@@ -37,7 +37,8 @@ void RegisterCurrencyConsts() {
        "You enter REGULAR order with quantity %s %s\r\rAre you sure to enter order?"},
       {"PriceOutOfRiskRange", "Order price is out of risk range: %.4f - %.4f"},
       {"OneNegdealFailedMsg", "Can't get info for negdeal #%s"},
-      {"OneNegdealFailedText", "Perhaps, you've been excluded from partner list by the negdeal owner"},
+      {"OneNegdealFailedText",
+       "Perhaps, you've been excluded from partner list by the negdeal owner"},
   };
   TConsts& consts = TConsts::Instance();
   for (const auto& [key, text] : kTexts) {

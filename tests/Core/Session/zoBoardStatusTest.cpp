@@ -23,17 +23,18 @@ TEST(BoardStatus, ActiveBoardsGiveTheirOrderMethodsAfterLogon) {
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->DataType(), dtBoolean);
 
-  // The exchange reports every board active, each with its ORDERMETHODS bits.
+  // The exchange reports every board active, each with its ORDERMETHODS bits (CETS: limit and
+  // market orders, and icebergs, bit 17).
   struct Case {
     const char* board;
     uint32_t methods;
   };
-  for (const Case& c : {Case{"CETS", 3}, Case{"CNGD", 4}, Case{"TRAN", 8}, Case{"NONE", 0}})
+  for (const Case& c : {Case{"CETS", 0x20003}, Case{"CNGD", 4}, Case{"TRAN", 8}, Case{"NONE", 0}})
     EXPECT_EQ(market.GetBoardOrderMethods(QString::fromLatin1(c.board), 0), c.methods) << c.board;
   TRvsRecord* cets = boards->Find({Variant(QStringLiteral("CETS"))});
   ASSERT_NE(cets, nullptr);
   EXPECT_TRUE(cets->GetDataC(status).AsBoolean());
-  EXPECT_EQ(market.GetBoardOrderMethods(cets, 0), 3U);
+  EXPECT_EQ(market.GetBoardOrderMethods(cets, 0), 0x20003U);
 
   // The status follows the board's row: a board that stops being active gives nothing, and
   // counts again once it is active.
@@ -46,7 +47,7 @@ TEST(BoardStatus, ActiveBoardsGiveTheirOrderMethodsAfterLogon) {
   cets->Edit();
   cets->SetDataN(QStringLiteral("STATUS"), Variant(QStringLiteral("A")));
   cets->Post();
-  EXPECT_EQ(market.GetBoardOrderMethods(QStringLiteral("CETS"), 0), 3U);
+  EXPECT_EQ(market.GetBoardOrderMethods(QStringLiteral("CETS"), 0), 0x20003U);
 }
 
 } // namespace

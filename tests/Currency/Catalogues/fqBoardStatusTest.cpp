@@ -23,7 +23,8 @@ TEST(CurrencyBoardStatus, BoardsGiveTheirOrderMethodsAfterLogon) {
     RegisterCurrencyCatalogues();
   });
   ASSERT_TRUE(session.LogOnAndLoadBoards()) << session.Failures.toStdString();
-  EXPECT_EQ(session.Market().GetBoardOrderMethods(QStringLiteral("CETS"), 0), 3U);
+  // Limit and market orders, and icebergs (bit 17).
+  EXPECT_EQ(session.Market().GetBoardOrderMethods(QStringLiteral("CETS"), 0), 0x20003U);
   EXPECT_EQ(session.Market().GetBoardOrderMethods(QStringLiteral("CNGD"), 0), 4U);
 }
 

@@ -45,10 +45,14 @@ TEST(SessionShots, TheTransactionLogAfterLoggingOnAgain) {
   order.Add(QStringLiteral("HIDDEN"), Variant(0));
   core.Ulso()->Execute(QStringLiteral("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
   TRvsTable* log = core.Store()->FindTable(QStringLiteral("SYS_TRANSLOG"));
+  // The order is answered before the logout: one still in flight would be cancelled by it.
   ASSERT_TRUE(core_test::PumpUntil(
       [&] {
         log = core.Store()->FindTable(QStringLiteral("SYS_TRANSLOG"));
-        return log && log->Records()->Count() == 1;
+        if (!log || log->Records()->Count() != 1)
+          return false;
+        auto* row = static_cast<TRvsRecord*>(log->Records()->GetItem(0));
+        return !VarToStr(row->GetDataN(QStringLiteral("STATUS"))).isEmpty();
       },
       20000));
 

@@ -1,6 +1,7 @@
 // Start-up to online, each as a process against one local exchange (both engines, TLS, a
 // stream of other traders' orders): the terminal with its main window (offscreen) and the
-// first start's desktop, until it reports the demo trader online; beside it the headless
+// first start's desktop, until it reports the demo trader online (without the splash, which
+// holds the logon back for a fixed 2.5 s by design); beside it the headless
 // driver, until its trading engine is connected (the terminal reports online when the
 // trading session has opened, which the clearing engine may follow).
 
@@ -135,7 +136,7 @@ void BM_TerminalWindowToOnline(benchmark::State& state) {
     terminal.start(QStringLiteral(TRADETERM_BINARY),
                    {QStringLiteral("-user"), QStringLiteral("MU0001"), QStringLiteral("-password"),
                     u'@' + home.path() + QStringLiteral("/password"),
-                    QStringLiteral("-noselectboards")});
+                    QStringLiteral("-noselectboards"), QStringLiteral("-nss")});
     QByteArray seen;
     const bool online = WaitForLine(terminal, "tradeterm: MU0001 online", &seen);
     state.PauseTiming();

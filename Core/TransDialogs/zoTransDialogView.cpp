@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <vector>
@@ -369,6 +370,25 @@ void TfmTransDialog::closeEvent(QCloseEvent* event) {
   TdlgBase::closeEvent(event);
   if (!isModal())
     TdlgBaseTransaction::Guarded([this] { fModel.FormClosed(); });
+}
+
+// Frames show warnings and fill second lines after the window took its size, and a dialog
+// of fixed size would squeeze its edits and cut its texts to make room: the window grows to
+// what its contents ask (within the screen) and never shrinks by itself.
+bool TfmTransDialog::event(QEvent* event) {
+  const bool handled = TdlgBase::event(event);
+  if (event->type() == QEvent::LayoutRequest) {
+    QSize wanted = size().expandedTo(sizeHint());
+    if (const QScreen* shown = screen())
+      wanted = wanted.boundedTo(shown->availableGeometry().size()).expandedTo(size());
+    if (wanted != size()) {
+      if (minimumSize() == maximumSize())
+        setFixedSize(wanted);
+      else
+        resize(wanted);
+    }
+  }
+  return handled;
 }
 
 void TfmTransDialog::changeEvent(QEvent* event) {

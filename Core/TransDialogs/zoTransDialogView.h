@@ -53,6 +53,7 @@ class TfmTransDialog : public TdlgBase, public IActionUpdates, public ISettingsO
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void Sync(TTransControl* control, QWidget* widget);

@@ -182,4 +182,33 @@ TEST_F(TViewFixture, AWidgetFactoryBindsAControlOfItsOwn) {
   delete dialog;
 }
 
+TEST_F(TViewFixture, TextsShownAfterTheWindowWasSizedMakeItGrow) {
+  TdlgTestOrder* dialog = Open(dmEdit);
+  auto* warning = dialog->Security()->Add<TTransLabel>(S("lbWarning"));
+  warning->SetVisible(false);
+  TfmTransDialog window(*dialog);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_EQ(window.minimumSize(), window.maximumSize()); // a dialog of fixed size
+  const int before = window.height();
+  auto* code = window.findChild<QLineEdit*>(S("edSECCODE"));
+  auto* label = window.findChild<QLabel*>(S("lbWarning"));
+  ASSERT_TRUE(code && label);
+  warning->SetCaption(S("First line of the warning\nSecond line\nThird line"));
+  warning->SetVisible(true);
+  ASSERT_TRUE(tt_test::PumpUntil([&] { return window.height() > before; }));
+  QApplication::processEvents();
+  // Nothing squeezed: the edit keeps its height and the whole text is inside the window.
+  EXPECT_GE(code->height(), code->sizeHint().height());
+  EXPECT_GE(label->height(), label->sizeHint().height());
+  EXPECT_LE(label->mapTo(&window, QPoint(0, label->height())).y(), window.height());
+  // Hiding it again leaves the size as the trader sees it.
+  const QSize grown = window.size();
+  warning->SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(window.size(), grown);
+  window.close();
+  delete dialog;
+}
+
 } // namespace

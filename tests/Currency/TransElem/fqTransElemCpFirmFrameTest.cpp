@@ -2,9 +2,11 @@
 // over-the-counter board gets the clearing house only, on the central-bank auction boards the
 // central bank (the pseudo firm on the board without a central counterparty), the box then
 // disabled; the central bank's own users and administrators choose freely; the clearing
-// firms only with and without BANKACC; an accepted deal's empty counterparty becomes "all".
+// firms only with and without BANKACC; an accepted deal's empty counterparty becomes "all";
+// the member and counterparty switch.
 
 #include "Currency/fqTransElemCpFirmFrame.h"
+#include "Currency/fqTransElemIDSwitcherFrame.h"
 
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Currency/fqNegdealRules.h"
@@ -178,6 +180,44 @@ TEST_F(CpFirmFrame, AnAcceptedDealsEmptyCounterpartyGoesToAll) {
   params.Put(S("CPFIRMID"), Variant(QString()));
   frame->DisplayParams(&params);
   EXPECT_EQ(VarToStr(params.Get(S("CPFIRMID"))), QString());
+}
+
+TEST_F(CpFirmFrame, TheSwitchSwapsTheMemberAndTheCounterparty) {
+  meta = std::make_unique<TFirmElemMeta>(&port, [](TdlgFirmElemTest& d) {
+    d.Add<TfrmTransElemFirm>();
+    d.Add<TfrmTransElemFqFirm>();
+    d.Add<TfrmTransElemIDSwitcher>();
+  });
+  dialog = OpenFirmElemDialog(*meta, &store, dmEnter);
+  Board("CNGD");
+  auto* member = dialog->FindFrame<TfrmTransElemFirm>();
+  auto* counterparty = dialog->FindFrame<TfrmTransElemFqFirm>();
+  auto* switcher = dialog->FindFrame<TfrmTransElemIDSwitcher>();
+  ASSERT_TRUE(switcher->SwitchID()->Enabled());
+  EXPECT_EQ(switcher->SwitchID()->Caption(), S("Member <-> Counterparty"));
+  member->SetFirmId(S("MB0001"));
+  counterparty->lcCpFirm()->SetKeyValue(Variant(S("MB0002")));
+  auto firms = [&] {
+    TRvsParams params;
+    dialog->GatherParams(&params);
+    return VarToStr(params.Get(S("FIRMID"))) + u' ' + VarToStr(params.Get(S("CPFIRMID")));
+  };
+  EXPECT_EQ(firms(), S("MB0001 MB0002"));
+  switcher->SwitchID()->Click();
+  EXPECT_EQ(firms(), S("MB0002 MB0001"));
+  switcher->SwitchID()->Click();
+  EXPECT_EQ(firms(), S("MB0001 MB0002"));
+}
+
+TEST_F(CpFirmFrame, TheSwitchNeedsBothFirms) {
+  meta = std::make_unique<TFirmElemMeta>(&port, [](TdlgFirmElemTest& d) {
+    d.Add<TfrmTransElemFqFirm>();
+    d.Add<TfrmTransElemIDSwitcher>();
+  });
+  dialog = OpenFirmElemDialog(*meta, &store, dmEnter);
+  auto* switcher = dialog->FindFrame<TfrmTransElemIDSwitcher>();
+  EXPECT_FALSE(switcher->SwitchID()->Enabled());
+  switcher->SwitchIDClick();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Currency/fqWdOrdersDialog.h"
 
+#include "Core/Connection/zoTarvoIntf.h"
 #include "Currency/fqOTCT.h"
 #include "Currency/fqTransElemSecFrame.h"
 #include "Repository/TransElem/zoTransElemCondPriceFrame.h"
@@ -7,7 +8,6 @@
 #include "Repository/TransElem/zoTransElemSession.h"
 #include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
-#include "Core/Connection/zoTarvoIntf.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
@@ -80,7 +80,6 @@ void TdlgTransWdOrders::FormCreate() {
   fSec->SetEnableEmptyLookups(true);
   fFirm->CpFirmIdName = QStringLiteral("FIRMID");
   fFirm->CpFirmLabel()->SetCaption(QStringLiteral("Firm:"));
-  fFirm->lcCpFirm()->SetCaption(QStringLiteral("Firm:"));
   fFirm->RequireValue = rvAny;
   fTrader->TraderIdName = QStringLiteral("TRADERID");
   fTrdAcc->NoDefaults = true;
@@ -107,14 +106,25 @@ void TdlgTransWdOrders::DisplayParams(TRvsParams* params) {
   fFirm->SetFrameEnabled(IsAdministrator());
   if (fTrdAcc)
     fTrdAcc->lcClient()->SetEnabled(fWdClientCode && fTrdAcc->lcClient()->Enabled());
-  const QString side = params ? VarToStr(params->Get(QStringLiteral("BUYSELL"))).trimmed() : QString();
+  const QString side =
+      params ? VarToStr(params->Get(QStringLiteral("BUYSELL"))).trimmed() : QString();
   if (side != u"B" && side != u"S")
     fWdBuySell->SetChecked(true);
   WdBuySellClick();
 }
 
 void TdlgTransWdOrders::WdBuySellClick() {
-  BuySell()->SetEnabled(!fWdBuySell->Checked());
+  // The tabs only: the frames lie on the tab control's page.
+  TTabControlModel& tabs = BuySell()->Tabs();
+  for (int i = 0; i < tabs.Count(); ++i)
+    tabs.SetTabEnabled(i, !fWdBuySell->Checked());
+}
+
+void TdlgTransWdOrders::UpdateActions() {
+  TdlgMarkedBuySell::UpdateActions();
+  const QString caption = QStringLiteral("Withdraw");
+  if (Ok() && Ok()->Caption() != caption)
+    Ok()->SetCaption(caption);
 }
 
 void TdlgTransWdOrders::GatherParams(TRvsParams* params) {

@@ -56,6 +56,7 @@ void TTarvoTabControl::Sync() {
     TTabControlHelper::SetTabText(*this, i, fModel->TabText(i));
     TTabControlHelper::SetTabObject(*this, i, fModel->TabObject(i));
     TTabItemHelper(*this, i).SetTabVisible(fModel->TabVisible(i));
+    setTabEnabled(i, fModel->TabEnabled(i));
     const int image = fModel->TabImageIndex(i);
     setTabIcon(i, image >= 0 && image < int(fImages.size()) ? fImages[size_t(image)] : QIcon());
   }

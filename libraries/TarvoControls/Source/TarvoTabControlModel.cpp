@@ -48,6 +48,18 @@ void TTabControlModel::SetTabVisible(int index, bool visible) {
   TabsChanged();
 }
 
+bool TTabControlModel::TabEnabled(int index) const {
+  return Tab(index).Enabled;
+}
+
+void TTabControlModel::SetTabEnabled(int index, bool enabled) {
+  TTab& tab = Tab(index);
+  if (tab.Enabled == enabled)
+    return;
+  tab.Enabled = enabled;
+  TabsChanged();
+}
+
 int TTabControlModel::TabImageIndex(int index) const {
   return Tab(index).ImageIndex;
 }

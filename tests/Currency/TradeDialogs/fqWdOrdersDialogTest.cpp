@@ -33,8 +33,8 @@ QString S(const char* text) {
 class TWdPort : public TFakeElemPort {
  public:
   QStringList TransactionFields(const QString& name) const override {
-    QStringList fields{S("BUYSELL"), S("SECBOARD"), S("SECCODE"), S("ACCOUNT"), S("TRADERID"),
-                       S("FIRMID"),  S("PRICE"),    S("CONDITION")};
+    QStringList fields{S("BUYSELL"),  S("SECBOARD"), S("SECCODE"), S("ACCOUNT"),
+                       S("TRADERID"), S("FIRMID"),   S("PRICE"),   S("CONDITION")};
     if ((name == u"ORDER" && OrderClientCode) || (name == u"WD_ORDERS" && WdClientCode))
       fields << S("CLIENTCODE");
     return fields;
@@ -190,7 +190,7 @@ TEST_F(WdOrdersFixture, TheGatherRules) {
     auto dialog = Open(c.shown);
     EXPECT_EQ(dialog->frmFirm()->FrameEnabled(), c.admin);
     EXPECT_EQ(dialog->WdBuySell()->Checked(), c.buySell == S(" "));
-    EXPECT_EQ(dialog->BuySell()->Enabled(), c.buySell != S(" "));
+    EXPECT_EQ(dialog->BuySell()->Tabs().TabEnabled(1), c.buySell != S(" "));
     TRvsParams gathered;
     dialog->GatherParams(&gathered);
     EXPECT_EQ(Gathered(gathered, "BUYSELL"), c.buySell);

@@ -1,7 +1,8 @@
 // The withdraw-orders dialog on the terminal logged on to the local exchange, opened by the
 // class name the order commands open it under: narrowed to one board and security it
 // withdraws exactly the trader's orders of that security on both sides, and the other orders
-// stay; by the pair and settlement code it finds the same security.
+// stay; the security shows as its pair and settlement code, the chosen side carries the mark,
+// and the firm's default trading account is the exchange's TYPE D account.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ConfirmDialogDriver.h"
@@ -10,8 +11,10 @@
 
 #include "Core/MainForm/zoTransactionDialogClass.h"
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
+#include "Currency/fqAccount.h"
 #include "Currency/fqTransElemSecFrame.h"
 #include "Currency/fqWdOrdersDialog.h"
+#include "Currency/zoAccount.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsHelpers.h"
@@ -20,6 +23,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -111,6 +115,17 @@ TEST(WdOrdersLogon, ABoardAndSecurityWithdrawExactlyTheirOrders) {
     TfrmTransElemSecC* sec = dialog->frmSec();
     pairShown = VarToStr(sec->lcPair()->KeyValue()) == u"USD/RUB" &&
                 VarToStr(sec->lcCode()->KeyValue()) == u"TOM";
+    // The chosen side carries the mark; closing after success follows the profile.
+    EXPECT_EQ(dialog->BuySell()->Tabs().TabImageIndex(0), 1);
+    EXPECT_EQ(dialog->BuySell()->Tabs().TabImageIndex(1), -1);
+    EXPECT_EQ(dialog->CloseOnSuccess, GVProfile()->CloseOnSuccess);
+    // The firm's default account (TYPE D) of the exchange's TRDACC.
+    TDefaultAccount account(dialog);
+    EXPECT_TRUE(core_test::PumpUntil([&] { return account.IsReady(); }, 20000));
+    EXPECT_EQ(account.Account(), S("MB0001TA0001"));
+    TRvsParams filled;
+    FillDefaultAccount(dialog, filled);
+    EXPECT_EQ(VarToStr(filled.Get(S("ACCOUNT"))), S("MB0001TA0001"));
     auto* ok = window.findChild<QPushButton*>(S("Ok"));
     ASSERT_NE(ok, nullptr);
     ASSERT_TRUE(IdleUntil([&] { return ok->isEnabled(); }));
@@ -123,8 +138,7 @@ TEST(WdOrdersLogon, ABoardAndSecurityWithdrawExactlyTheirOrders) {
   TRvsParams params;
   params.Put(S("SECBOARD"), Variant(S("CETS")));
   params.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
-  EXPECT_EQ(core.ShowTransactionDialog(S("TdlgTransWdOrders"), &params), mrOk)
-      << dialogs.Pending();
+  EXPECT_EQ(core.ShowTransactionDialog(S("TdlgTransWdOrders"), &params), mrOk) << dialogs.Pending();
   EXPECT_TRUE(bothSides);
   EXPECT_TRUE(pairShown);
   const QStringList after{S("EUR_RUB__TOM B"), S("USD000000TOD B")};

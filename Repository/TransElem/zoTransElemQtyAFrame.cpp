@@ -43,11 +43,15 @@ int64_t TfrmTransElemQtyA::DefaultButtonLots(TRvsRecord* security, int index, bo
 QString TfrmTransElemQtyA::FormatButtonCaption(TRvsRecord* security, int index, bool& allowed) {
   QString postfix;
   allowed = true;
-  int64_t lots = DefaultButtonLots(security, index, false, postfix, allowed);
+  const int64_t lots = DefaultButtonLots(security, index, false, postfix, allowed);
   if (lots <= 0) {
     allowed = false;
     return QString();
   }
+  return FormatLots(lots, postfix);
+}
+
+QString TfrmTransElemQtyA::FormatLots(int64_t lots, const QString& postfix) {
   static const char* const kSuffixes[] = {"K", "M", "B"};
   QString suffix;
   for (int i = 0; i < 3 && lots >= 1000 && lots % 1000 == 0; ++i) {
@@ -90,7 +94,7 @@ void TfrmTransElemQtyA::UpdateQtyButtons() {
   TRvsRecord* security = Dialog()->CurrentSecRow();
   for (int i = 0; i < 6; ++i) {
     bool allowed = false;
-    fButtons[size_t(i)]->SetCaption(FormatButtonCaption(security, i, allowed));
+    fButtons[size_t(i)]->SetCaption(ButtonCaption(security, i, allowed));
     fAllowed[size_t(i)] = allowed;
   }
 }
@@ -103,7 +107,7 @@ void TfrmTransElemQtyA::UpdateLotInfo(TRvsRecord* security) {
 
 void TfrmTransElemQtyA::QtyButtonClick(TTransButton* button) {
   const int index = button->property("Tag").toInt();
-  const int64_t lots = GetButtonLots(Dialog()->CurrentSecRow(), index);
+  const int64_t lots = ButtonLots(Dialog()->CurrentSecRow(), index);
   TTransNumberEdit* target =
       fCurrent && std::find(fEditors.begin(), fEditors.end(), fCurrent) != fEditors.end() ? fCurrent
                                                                                           : fEdQty;

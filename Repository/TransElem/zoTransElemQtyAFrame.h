@@ -35,6 +35,8 @@ class TfrmTransElemQtyA : public TfrmTransElemQtyBaseA {
   // postfix; empty and not allowed for no lots.
   static QString FormatButtonCaption(TRvsRecord* security, int index, bool& allowed);
   static int64_t GetButtonLots(TRvsRecord* security, int index);
+  // The caption of `lots` with its postfix: thousands as "K", "M", "B" (at most three times).
+  static QString FormatLots(int64_t lots, const QString& postfix);
 
   void InitializeControls() override;
   void FinalizeControls() override;
@@ -44,6 +46,16 @@ class TfrmTransElemQtyA : public TfrmTransElemQtyBaseA {
   void QtyButtonClick(TTransButton* button);
   // The dialog's active control changed.
   void FocusChanged(TTransControl* focused);
+
+ protected:
+  // The caption and the lots of this frame's button `index`: the class's presets here; an
+  // edition's frame gives its own.
+  virtual QString ButtonCaption(TRvsRecord* security, int index, bool& allowed) const {
+    return FormatButtonCaption(security, index, allowed);
+  }
+  virtual int64_t ButtonLots(TRvsRecord* security, int index) const {
+    return GetButtonLots(security, index);
+  }
 
  private:
   std::array<TTransButton*, 6> fButtons{};

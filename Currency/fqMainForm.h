@@ -91,6 +91,8 @@ class TfmMain : public TfmBaseMain {
   // The over-the-counter follow-ups and the liquidation-netting dialog of the edition's trade
   // modules; none until they are set.
   void SetOtctResponseManager(std::shared_ptr<IOtctResponseManager> manager);
+  // The follow-ups the trade dialogs offer their replies to first; null until set.
+  IOtctResponseManager* OtctResponseManager() const { return fOtctResponses.get(); }
   void SetLiquidationNetting(std::shared_ptr<ILiquidationNetting> dialog);
   // The administrators' user-to-firm lookup and the planned-operations calculator of the
   // edition's modules; none until they are set.

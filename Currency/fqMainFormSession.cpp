@@ -7,6 +7,8 @@
 
 #include "Currency/fqMainForm.h"
 
+#include "Currency/fqAccount.h"
+
 #include "Base/zoAccessManager.h"
 #include "Core/Connection/zoJxtTables.h"
 #include "Core/Connection/zoTarvoJobs.h"
@@ -570,6 +572,8 @@ void TfmMain::RememberSessionTables() {
 void TfmMain::ForgetSessionTables() {
   fFirmRelations = nullptr;
   fSecurityColumns = {};
+  // The next session asks for each firm's trading accounts again.
+  ResetDefaultAccounts();
 }
 
 void TfmMain::LoadSessionStartTables() {

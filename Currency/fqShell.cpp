@@ -1,6 +1,7 @@
 #include "Currency/fqShell.h"
 
 #include "Currency/fqSetupDialogForm.h"
+#include "Currency/fqWdOrdersDialog.h"
 
 #include "Base/TaskDialogForm.h"
 #include "Base/zoAnalyticsSettings.h"
@@ -199,6 +200,8 @@ void StartCurrencyEdition() {
   // A board or security combo of the transaction dialogs that lists a single row is disabled.
   SetSingleSecurityLookupEnabled(false);
   RegisterTransDialogClass(UserPwdDialogClass());
+  // The edition's trade dialogs the commands open by class name.
+  RegisterTransDialogClass(WdOrdersDialogClass());
   // The transaction dialogs that open without modality (none of the main window's is built).
   RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();

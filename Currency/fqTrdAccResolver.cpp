@@ -64,3 +64,19 @@ QString ResolveDefaultTradingAccount(TRvsTable* bankAccounts, TRvsTable* trading
   }
   return {};
 }
+
+TRvsRecord* FindDefaultTradingAccount(TRvsTable* tradingAccounts, const QString& firmId) {
+  if (!tradingAccounts)
+    return nullptr;
+  TRvsColumn* firmColumn = tradingAccounts->Columns()->FindColumn(QStringLiteral("FIRMID"));
+  TRvsColumn* typeColumn = tradingAccounts->Columns()->FindColumn(QStringLiteral("TYPE"));
+  if (!firmColumn || !typeColumn)
+    return nullptr;
+  const QString firm = Trimmed(firmId);
+  for (int i = 0; i < tradingAccounts->Records()->Count(); ++i) {
+    TRvsRecord* row = tradingAccounts->Records()->Records(i);
+    if (Text(row, firmColumn) == firm && Text(row, typeColumn) == u"D")
+      return row;
+  }
+  return nullptr;
+}

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class TRvsRecord;
 class TRvsTable;
 
 // `bankAccounts`: the bank-account table (FIRMID, BANKACCID); `tradingAccounts`: the
@@ -16,3 +17,8 @@ class TRvsTable;
 QString ResolveDefaultTradingAccount(TRvsTable* bankAccounts, TRvsTable* tradingAccounts,
                                      const QString& firmId,
                                      const std::optional<QString>& bankAccountFilter);
+
+// The firm's default trading account: the first record of the trading-account table
+// (FIRMID, TYPE) with the firm and TYPE "D", compared by value; null without one (or without
+// table or columns).
+TRvsRecord* FindDefaultTradingAccount(TRvsTable* tradingAccounts, const QString& firmId);

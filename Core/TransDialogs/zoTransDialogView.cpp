@@ -276,6 +276,11 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
   fSyncing = true;
   widget->setEnabled(control->Enabled());
   widget->setVisible(control->Visible());
+  // A field of a form row takes its caption's label with it.
+  if (QWidget* parent = widget->parentWidget())
+    if (auto* form = qobject_cast<QFormLayout*>(parent->layout()))
+      if (QWidget* label = form->labelForField(widget))
+        label->setVisible(control->Visible());
   if (fFactoryMade.count(control) != 0) {
     fSyncing = false;
     return;

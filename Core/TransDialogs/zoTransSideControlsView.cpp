@@ -8,8 +8,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
+#include <QPolygon>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,25 @@ class TLinkLabel : public QLabel {
   QPointer<TTransLink> fLink;
 };
 
+// The pictures a side tab may carry: 0 none, 1 the mark of the chosen side, 2 the mark
+// hollow.
+std::vector<QIcon> SideTabImages() {
+  std::vector<QIcon> images;
+  for (int i = 0; i < 3; ++i) {
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    if (i > 0) {
+      QPainter painter(&picture);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(QColor(0x20, 0x20, 0x20), 1.2));
+      painter.setBrush(i == 1 ? QBrush(QColor(0x20, 0x20, 0x20)) : QBrush());
+      painter.drawPolygon(QPolygon({QPoint(5, 3), QPoint(12, 8), QPoint(5, 13)}));
+    }
+    images.emplace_back(picture);
+  }
+  return images;
+}
+
 // The row of tabs with its links, and the page that the other children lie on.
 QWidget* BuildTabControl(TfmTransDialog& dialog, TTransTabControl& tabs, QWidget* parent) {
   auto* widget = new QWidget(parent);
@@ -58,6 +82,7 @@ QWidget* BuildTabControl(TfmTransDialog& dialog, TTransTabControl& tabs, QWidget
   auto* bar = new TTarvoTabControl(widget);
   bar->setObjectName(tabs.Name() + QStringLiteral("Tabs"));
   bar->Bind(&tabs.Tabs());
+  bar->SetImages(SideTabImages());
   row->addWidget(bar, 0, Qt::AlignBottom);
   row->addStretch(1);
   auto* page = new QFrame(widget);

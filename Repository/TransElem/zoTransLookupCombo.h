@@ -81,6 +81,8 @@ class TTransLookupCombo : public TTransComboBox {
   std::function<void(bool accept)> OnCloseUp;
   std::function<void()> OnExit;
   std::function<void()> OnDblClick;
+  // A character typed into the box, offered to the frame first; true when the frame took it.
+  std::function<bool(QChar key)> OnKeyPress;
 
  signals:
   void DoubleClicked();

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -30,6 +31,21 @@ class TLookupComboBox : public QComboBox {
   }
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const QString text = event->text();
+    if (fModel && fModel->OnKeyPress && text.size() == 1 &&
+        (event->modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier) {
+      bool taken = false;
+      TdlgBaseTransaction::Guarded([this, &taken, &text] {
+        taken = fModel && fModel->OnKeyPress && fModel->OnKeyPress(text.at(0));
+      });
+      if (taken) {
+        event->accept();
+        return;
+      }
+    }
+    QComboBox::keyPressEvent(event);
+  }
   void focusOutEvent(QFocusEvent* event) override {
     QComboBox::focusOutEvent(event);
     // Opening the own list takes the focus for a moment; that is no leaving.

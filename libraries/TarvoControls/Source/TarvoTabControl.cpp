@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWheelEvent>
 
+#include <utility>
+
 TTarvoTabControl::TTarvoTabControl(QWidget* parent) : QTabBar(parent) {
   setDrawBase(false);
   setExpanding(false);
@@ -31,6 +33,11 @@ void TTarvoTabControl::Bind(TTabControlModel* model) {
   Sync();
 }
 
+void TTarvoTabControl::SetImages(std::vector<QIcon> images) {
+  fImages = std::move(images);
+  Sync();
+}
+
 bool TTarvoTabControl::AllowChange() const {
   if (fModel != nullptr)
     return fModel->AllowChange();
@@ -49,6 +56,9 @@ void TTarvoTabControl::Sync() {
     TTabControlHelper::SetTabText(*this, i, fModel->TabText(i));
     TTabControlHelper::SetTabObject(*this, i, fModel->TabObject(i));
     TTabItemHelper(*this, i).SetTabVisible(fModel->TabVisible(i));
+    setTabEnabled(i, fModel->TabEnabled(i));
+    const int image = fModel->TabImageIndex(i);
+    setTabIcon(i, image >= 0 && image < int(fImages.size()) ? fImages[size_t(image)] : QIcon());
   }
   setCurrentIndex(fModel->TabIndex());
   fSyncing = false;

@@ -8,9 +8,11 @@
 // data (TTabControlHelper) and hands the tab the user chose to the model. The model outlives
 // the bar.
 
+#include <QIcon>
 #include <QTabBar>
 
 #include <functional>
+#include <vector>
 
 class TTabControlModel;
 
@@ -23,6 +25,9 @@ class TTarvoTabControl : public QTabBar {
 
   void Bind(TTabControlModel* model);
   TTabControlModel* Model() const { return fModel; }
+
+  // The pictures the bound model's tabs name by their image index.
+  void SetImages(std::vector<QIcon> images);
 
   // Asked before the user moves to another tab of an unbound bar; false keeps the tab.
   std::function<bool()> OnChanging;
@@ -38,5 +43,6 @@ class TTarvoTabControl : public QTabBar {
   void CurrentChanged(int index);
 
   TTabControlModel* fModel = nullptr;
+  std::vector<QIcon> fImages;
   bool fSyncing = false;
 };

@@ -48,6 +48,30 @@ void TTabControlModel::SetTabVisible(int index, bool visible) {
   TabsChanged();
 }
 
+bool TTabControlModel::TabEnabled(int index) const {
+  return Tab(index).Enabled;
+}
+
+void TTabControlModel::SetTabEnabled(int index, bool enabled) {
+  TTab& tab = Tab(index);
+  if (tab.Enabled == enabled)
+    return;
+  tab.Enabled = enabled;
+  TabsChanged();
+}
+
+int TTabControlModel::TabImageIndex(int index) const {
+  return Tab(index).ImageIndex;
+}
+
+void TTabControlModel::SetTabImageIndex(int index, int imageIndex) {
+  TTab& tab = Tab(index);
+  if (tab.ImageIndex == imageIndex)
+    return;
+  tab.ImageIndex = imageIndex;
+  TabsChanged();
+}
+
 int TTabControlModel::AddTab(const QString& text, QObject* object) {
   fTabs.push_back({text, object, true});
   const int index = Count() - 1;

@@ -28,6 +28,12 @@ class TTabControlModel {
   void SetTabObject(int index, QObject* object);
   bool TabVisible(int index) const;
   void SetTabVisible(int index, bool visible);
+  // A disabled tab is shown greyed and the user cannot choose it; the program still may.
+  bool TabEnabled(int index) const;
+  void SetTabEnabled(int index, bool enabled);
+  // The tab's picture in the view's image list; -1 (the default) shows none.
+  int TabImageIndex(int index) const;
+  void SetTabImageIndex(int index, int imageIndex);
   // A new last tab; its index. The first tab of an empty control becomes the selected one.
   int AddTab(const QString& text, QObject* object = nullptr);
   // Removes the tab. The selection keeps its tab; when that was the one removed, it moves to
@@ -63,6 +69,8 @@ class TTabControlModel {
     QString Text;
     QObject* Object = nullptr;
     bool Visible = true;
+    int ImageIndex = -1;
+    bool Enabled = true;
   };
   const TTab& Tab(int index) const;
   TTab& Tab(int index);

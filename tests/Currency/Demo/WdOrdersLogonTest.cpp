@@ -1,0 +1,148 @@
+// The withdraw-orders dialog on the terminal logged on to the local exchange, opened by the
+// class name the order commands open it under: narrowed to one board and security it
+// withdraws exactly the trader's orders of that security on both sides, and the other orders
+// stay; the security shows as its pair and settlement code, the chosen side carries the mark,
+// and the firm's default trading account is the exchange's TYPE D account.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/ConfirmDialogDriver.h"
+#include "tests/support/DemoTransDialogs.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include "Core/MainForm/zoTransactionDialogClass.h"
+#include "Core/TransDialogs/zoTransConfirmDialog.h"
+#include "Currency/fqAccount.h"
+#include "Currency/fqTransElemSecFrame.h"
+#include "Currency/fqWdOrdersDialog.h"
+#include "Currency/zoAccount.h"
+#include "Platform/Rtl/ClassRegistry.h"
+#include "Repository/TransElem/zoTransLookupCombo.h"
+#include "libraries/Rvs/Source/Data/RvsHelpers.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+void Order(TfmMain& core, const char* security, const char* side, const char* price) {
+  TRvsParams order;
+  order.Add(S("SECBOARD"), Variant(S("CETS")));
+  order.Add(S("SECCODE"), Variant(S(security)));
+  order.Add(S("BUYSELL"), Variant(S(side)));
+  order.Add(S("PRICE"), VarFixedCreate(StrToFixed(S(price))));
+  order.Add(S("QUANTITY"), Variant(1));
+  order.Add(S("HIDDEN"), Variant(0));
+  core.Ulso()->Execute(S("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
+}
+
+// The trader's active orders as "SECCODE SIDE" lines, sorted.
+QStringList ActiveOwnOrders(TfmMain& core) {
+  QStringList active;
+  TRvsTable* orders = core.Store()->Tables()->FindTable(S("ORDERS"));
+  for (int i = 0; orders && i < orders->Records()->Count(); ++i) {
+    const TRvsRecordHelper row(orders->Records()->Records(i));
+    if (row.AsString(S("USERID")) == u"MU0001" && row.AsString(S("STATUS")) == u"O")
+      active << row.AsString(S("SECCODE")) + u' ' + row.AsString(S("BUYSELL"));
+  }
+  active.sort();
+  return active;
+}
+
+// Runs `step` on the dialog's window once it is the active modal window.
+void OnModal(const QString& name, std::function<void(QWidget&)> step) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [name, step = std::move(step), poll] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != name || !modal->isVisible()) {
+      QTimer::singleShot(5, *poll);
+      return;
+    }
+    step(*modal);
+    *poll = nullptr;
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+} // namespace
+
+TEST(WdOrdersLogon, ABoardAndSecurityWithdrawExactlyTheirOrders) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  // Registered at start-up under the name the order commands open.
+  auto registered =
+      std::dynamic_pointer_cast<TTransactionDialogClass>(FindClass(S("TdlgTransWdOrders")));
+  ASSERT_NE(registered, nullptr);
+  EXPECT_EQ(registered->TransactionName(), S("WD_ORDERS"));
+
+  // Far from the market, so that they rest.
+  Order(core, "USD000UTSTOM", "B", "80.0000");
+  Order(core, "USD000UTSTOM", "S", "110.0000");
+  Order(core, "USD000000TOD", "B", "80.0000");
+  Order(core, "EUR_RUB__TOM", "B", "80.0000");
+  const QStringList before{S("EUR_RUB__TOM B"), S("USD000000TOD B"), S("USD000UTSTOM B"),
+                           S("USD000UTSTOM S")};
+  ASSERT_TRUE(core_test::PumpUntil([&] { return ActiveOwnOrders(core) == before; }, 20000))
+      << ActiveOwnOrders(core).join(u',').toStdString();
+
+  // The dialog as the condition command opens it: no side, so both are withdrawn.
+  bool bothSides = false;
+  bool pairShown = false;
+  OnModal(S("TdlgTransWdOrders"), [&](QWidget& window) {
+    TdlgTransWdOrders* dialog = LastOpenDialog<TdlgTransWdOrders>();
+    ASSERT_NE(dialog, nullptr);
+    auto* both = window.findChild<QCheckBox*>(S("WdBuySell"));
+    ASSERT_NE(both, nullptr);
+    bothSides = both->isChecked();
+    EXPECT_EQ(dialog->CurrentSec(), S("USD000UTSTOM"));
+    // The security also shows as its pair and settlement code.
+    TfrmTransElemSecC* sec = dialog->frmSec();
+    pairShown = VarToStr(sec->lcPair()->KeyValue()) == u"USD/RUB" &&
+                VarToStr(sec->lcCode()->KeyValue()) == u"TOM";
+    // The chosen side carries the mark; closing after success follows the profile.
+    EXPECT_EQ(dialog->BuySell()->Tabs().TabImageIndex(0), 1);
+    EXPECT_EQ(dialog->BuySell()->Tabs().TabImageIndex(1), -1);
+    EXPECT_EQ(dialog->CloseOnSuccess, GVProfile()->CloseOnSuccess);
+    // The firm's default account (TYPE D) of the exchange's TRDACC.
+    TDefaultAccount account(dialog);
+    EXPECT_TRUE(core_test::PumpUntil([&] { return account.IsReady(); }, 20000));
+    EXPECT_EQ(account.Account(), S("MB0001TA0001"));
+    TRvsParams filled;
+    FillDefaultAccount(dialog, filled);
+    EXPECT_EQ(VarToStr(filled.Get(S("ACCOUNT"))), S("MB0001TA0001"));
+    auto* ok = window.findChild<QPushButton*>(S("Ok"));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(IdleUntil([&] { return ok->isEnabled(); }));
+    OnConfirmation([](TdlgTransConfirmation& confirmation) {
+      QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+    });
+    dialogs.Answer(mrOk, S("orders are withdrawn"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  TRvsParams params;
+  params.Put(S("SECBOARD"), Variant(S("CETS")));
+  params.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
+  EXPECT_EQ(core.ShowTransactionDialog(S("TdlgTransWdOrders"), &params), mrOk) << dialogs.Pending();
+  EXPECT_TRUE(bothSides);
+  EXPECT_TRUE(pairShown);
+  const QStringList after{S("EUR_RUB__TOM B"), S("USD000000TOD B")};
+  ASSERT_TRUE(core_test::PumpUntil([&] { return ActiveOwnOrders(core) == after; }, 20000))
+      << ActiveOwnOrders(core).join(u',').toStdString();
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}

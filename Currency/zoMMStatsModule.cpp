@@ -21,6 +21,8 @@
 #include "libraries/TarvoDraw/Source/TarvoStyle.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
+#include <QtGlobal>
+
 #include <initializer_list>
 
 namespace {
@@ -498,11 +500,16 @@ void TmdlMMStats::HandleBroadcast(TBroadcast& broadcast) {
     RegisterRelations(static_cast<TRegisterRelationsBroadcast&>(broadcast));
     break;
   case irTarvoSessionTimer:
-    if (static_cast<TTarvoSessionTimerBroadcast&>(broadcast).Online() && fMMStatsTable)
-      fMMStatsTable->UpdateBreachTime();
+    if (static_cast<TTarvoSessionTimerBroadcast&>(broadcast).Online() && fMMStatsTable) {
+      try {
+        fMMStatsTable->UpdateBreachTime();
+      } catch (const Exception& error) {
+        qWarning("MM_STATS breach time not updated: %s", qPrintable(error.Message()));
+      }
+    }
     break;
   case irTarvoStoreCreated: {
-    TUlsoManager* manager = UlsoManager();
+    TUlsoManager* manager = Facade();
     CreateHelpers(manager, manager ? manager->MainStore() : nullptr);
     break;
   }
@@ -535,6 +542,11 @@ void TmdlMMStats::FreeHelpers() {
   fMMStatsExtTable.reset();
 }
 
+TUlsoManager* TmdlMMStats::Facade() const {
+  auto* form = dynamic_cast<TfmBaseMain*>(Host());
+  return form ? form->Ulso() : nullptr;
+}
+
 TSignalItemSettings* TmdlMMStats::SignalOf(TRvsBrowseAction* action) const {
   if (!fSettings)
     return nullptr;
@@ -560,12 +572,20 @@ void TmdlMMStats::SetupSignals(bool allowResignal) {
 }
 
 void TmdlMMStats::LoadSignalTables() {
-  TUlsoManager* manager = UlsoManager();
+  TUlsoManager* manager = Facade();
+  if (!manager)
+    return;
   for (TRvsBrowseAction* action : {fMMStats, fMMStatsExt}) {
     const TSignalItemSettings* signal = SignalOf(action);
     const bool wanted = (signal && signal->Enabled) || (fSettings && fSettings->GetAlwaysLoad());
-    if (ActionAccessible(action) && wanted)
+    if (!ActionAccessible(action) || !wanted)
+      continue;
+    try {
       manager->LoadTable(action->Table(), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
+    } catch (const Exception& error) {
+      // A table the session cannot load leaves its window empty; the module goes on.
+      qWarning("%s not loaded: %s", qPrintable(action->Table()), qPrintable(error.Message()));
+    }
   }
 }
 

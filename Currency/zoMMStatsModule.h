@@ -187,6 +187,8 @@ class TmdlMMStats : public TmdlKQBaseActions {
   void SessionOpened();
   void RegisterRelations(TRegisterRelationsBroadcast& broadcast);
   void SetDefaultColors();
+  // The main window's session facade; null before the module is bound or without one.
+  TUlsoManager* Facade() const;
   TSignalItemSettings* SignalOf(TRvsBrowseAction* action) const;
   std::vector<TRvsBrowseAction*> AllActions() const;
 

@@ -640,7 +640,9 @@ class TfmBaseMain : public QObject,
   virtual void SecuritiesChanged(TRvsRecord* record, bool update);
   // An index row decoded from the server: an update flashes it.
   virtual void IndexesChanged(TRvsRecord* record, bool update);
-  virtual void PrepareDrawing() {}
+  // Before the tables' observers start: tells the modules (irPrepareDrawing), which look up
+  // what their windows' drawing needs.
+  virtual void PrepareDrawing();
   virtual void GrantActionPermissions(const QString& role, TRvsMarketTypes markets,
                                       uint32_t orderMethods);
   virtual bool AdminMightTrade() { return false; }

@@ -48,6 +48,16 @@ class TMMStatsDemo {
   TfmMain& Core() { return fRun.Shell().Core(); }
   TmdlMMStats* Module() { return Core().MMStatsModule(); }
   TfrBaseBrowse* Window() { return BrowseWindow(Core(), QStringLiteral("MMStats")); }
+  // The desktop frame of the statistics window.
+  TZOFrame* Frame() {
+    TMDIBoard* board = Core().MDIManager()->ActiveBoard();
+    for (int i = 0; board && i < board->Count(); ++i)
+      for (int j = 0; j < board->Item(i)->Count(); ++j)
+        if (auto* frame = dynamic_cast<TZOFrame*>(board->Item(i)->Item(j));
+            frame && frame->Window() == Window())
+          return frame;
+    return nullptr;
+  }
   TRvsTable* Table() { return Core().MainStore()->FindTable(QStringLiteral("MM_STATS")); }
   int Rows() {
     TRvsTable* table = Table();
@@ -79,7 +89,7 @@ class TMMStatsDemo {
 
  private:
   QString AdminPasswordFile() {
-    const QString path = QString::fromStdString(fRun.Root()) + QStringLiteral("/admin-password");
+    QString path = QString::fromStdString(fRun.Root()) + QStringLiteral("/admin-password");
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
       file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);

@@ -15,8 +15,11 @@ TEST(MMStatsShots, TheStatisticsWithBreaches) {
   ASSERT_TRUE(demo.Start(dialogs, QSize(1400, 700)));
   ASSERT_TRUE(
       core_test::PumpUntil([&] { return demo.Breached() && demo.Signalled() == 1; }, 30000));
-  TfrBaseBrowse* window = demo.Window();
-  ASSERT_NE(window, nullptr);
+  // Wide enough for every column.
+  TZOFrame* frame = demo.Frame();
+  ASSERT_NE(frame, nullptr);
+  frame->SetBounds(TRect::Bounds(10, 10, 1360, 260));
+  QCoreApplication::processEvents();
   const QImage shot = Screenshot(demo.Run().Shell().View(), QStringLiteral("mmstats-breaches"));
   EXPECT_FALSE(shot.isNull());
 }

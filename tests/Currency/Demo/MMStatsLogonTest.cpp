@@ -5,6 +5,7 @@
 
 #include "tests/Currency/Demo/MMStatsDemo.h"
 
+#include "Currency/fqOrderActions.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 
 #include <QImage>
@@ -44,6 +45,8 @@ TEST(MMStatsLogon, AMarketMakersBreachIsSignalledColouredAndCleared) {
   ASSERT_NE(core.GetSignalMMStats(), nullptr);
   EXPECT_TRUE(core.GetSignalMMStats()->Visible);
   EXPECT_TRUE(core.GetSignalMMStats()->Enabled);
+  // The statistics window just opened is active, and shows securities to the order actions.
+  EXPECT_TRUE(DesktopActiveWindow(core).MMStatsWindow);
   ASSERT_NE(module->MMStatsTable(), nullptr);
   EXPECT_EQ(module->MMStatsTable()->Table(), demo.Table());
   EXPECT_EQ(module->MMStatsTable()->cBreach, nullptr) << "the layout with SECBREACHED";

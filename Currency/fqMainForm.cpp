@@ -5,6 +5,7 @@
 #include "Currency/fqBrokerJoin.h"
 #include "Currency/fqMainFormActions.h"
 #include "Currency/fqRvsHelpers.h"
+#include "Currency/fqSettings.h"
 #include "Currency/fqTrdAccResolver.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Platform/Rtl/Exception.h"
@@ -47,6 +48,19 @@ void SetCurrencyColorEntries(TBaseMainFormActions& catalogue) {
   SetEntryColor(catalogue, "Orderbook", QStringLiteral("TurboMode"), tcvBackColor, 0xFFFFFFFFu);
 }
 
+// A signal of the logged-on user's edition profile; null while the edition's settings manager
+// is not the process's.
+TSignalItemSettings* ProfileSignal(const QString& name) {
+  try {
+    return GVProfile()->Signals().Signals().Find(name);
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+// The place of the statistics' two signals in the signals menu.
+constexpr int kMMStatsSignalPosition = 110;
+
 TCurrencyStartup& StartupValues() {
   static TCurrencyStartup startup = CurrencyStartupValues();
   return startup;
@@ -86,6 +100,23 @@ TfmMain::TfmMain(IMainWindowUi& ui, TConnectEnvironment environment, QString lib
 
 TfmMain::~TfmMain() {
   DefaultTrdAccProvider = nullptr;
+}
+
+void TfmMain::SetMMStatsModule(TmdlMMStats* module) {
+  fMMStats = module;
+  if (!module)
+    return;
+  module->Configure(this, kMMStatsSignalPosition);
+  module->SetBrowsers({module->MMStats(), module->MMStatsExt()});
+  AddModule(module);
+}
+
+TSignalItemSettings* TfmMain::GetSignalMMStats() {
+  return ProfileSignal(QStringLiteral("SignalMMStats"));
+}
+
+TSignalItemSettings* TfmMain::GetSignalMMStatsExt() {
+  return ProfileSignal(QStringLiteral("SignalMMStatsExt"));
 }
 
 TfmMain* TfmMain::MainForm() {
@@ -255,6 +286,11 @@ std::unique_ptr<TBaseMainFormActions> TfmMain::CreateActionCatalogue() {
   auto catalogue = std::make_unique<TCurrencyMainFormActions>();
   BindCurrencyHandlers(*catalogue, CurrencyMainFormHandlers(*this));
   SetCurrencyColorEntries(*catalogue);
+  // The statistics windows' menu items and their context actions.
+  if (fMMStats) {
+    catalogue->AttachModule(fMMStats->Name(), fMMStats->Actions());
+    fMMStats->SetContextActions(catalogue->FindGroup(QStringLiteral("ctxMMStats")));
+  }
   // Liquidation netting is prepared without a connection as well.
   if (TCustomAction* liqNetting = catalogue->FindAction(QStringLiteral("LiqNetting")))
     OfflineActions().push_back(liqNetting);

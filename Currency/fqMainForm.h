@@ -9,6 +9,7 @@
 #include "Currency/fqMainFormSession.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqTableHandlers.h"
+#include "Currency/zoMMStatsModule.h"
 #include "libraries/Rvs/Source/Action/RvsFilter.h"
 
 #include <optional>
@@ -19,7 +20,7 @@ class TRvsTable;
 class TRvsView;
 class TUserFirmJunction;
 
-class TfmMain : public TfmBaseMain {
+class TfmMain : public TfmBaseMain, public IMarketMakerSettings {
  public:
   // Uses the edition's start-up values; call UnitInitialization first. Makes the user-firm
   // junction and turns on the trading-account frames' own-firm accounts, clearing bank
@@ -32,6 +33,17 @@ class TfmMain : public TfmBaseMain {
 
   // The edition's storage of table helpers, made with the window and freed with it.
   TGVStorage* Storage() const { return fStorage; }
+
+  // The market makers' statistics module the program made: heard by the window from its
+  // creation, configured with the window's signal settings, the statistics windows the
+  // edition uses and their context actions. Before initialize() only.
+  void SetMMStatsModule(TmdlMMStats* module);
+  TmdlMMStats* MMStatsModule() const { return fMMStats; }
+  // IMarketMakerSettings: the profile's signals of breached obligations; the tables load
+  // only for a signal that is on.
+  TSignalItemSettings* GetSignalMMStats() override;
+  TSignalItemSettings* GetSignalMMStatsExt() override;
+  bool GetAlwaysLoad() override { return false; }
 
   // The process-wide start-up of the edition: the markets served and accessed, before the
   // first window exists. Once per process; later calls set the same values again.
@@ -277,7 +289,8 @@ class TfmMain : public TfmBaseMain {
   void LoadDefaultLayoutPage();
   void LoadCurrencyTables();
 
-  TGVStorage* fStorage = nullptr; // owned as a component
+  TGVStorage* fStorage = nullptr;  // owned as a component
+  TmdlMMStats* fMMStats = nullptr; // owned as a component once bound
   TAmountHandlers fAmountHandlers;
   std::unique_ptr<TMasterBankAccFilter> fBankAccGlobalFilter;
   std::unique_ptr<TBankAccFilter> fBankAccFilter;

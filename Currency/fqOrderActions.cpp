@@ -128,7 +128,14 @@ TActiveWindow DesktopActiveWindow(TfmMain& form) {
   TBaseChild* child = form.MDIManager() ? form.MDIManager()->ActiveChild() : nullptr;
   TRvsTable* securities =
       form.Ulso() ? form.Ulso()->FindRvsTable(QStringLiteral("SECURITIES")) : nullptr;
-  return ActiveWindowOf(child ? child->DisplayInterface() : nullptr, securities);
+  TActiveWindow window = ActiveWindowOf(child ? child->DisplayInterface() : nullptr, securities);
+  // The statistics windows the edition uses show securities too.
+  if (const TmdlMMStats* statistics = form.MMStatsModule(); statistics && window.Display)
+    if (const InterfacePtr<IRvsContext> context = window.Display->GetContext())
+      for (const TRvsBrowseAction* action : statistics->Browsers())
+        window.MMStatsWindow =
+            window.MMStatsWindow || SameIdentifier(action->Code(), context->GetCode());
+  return window;
 }
 
 TOrderActionFacts OrderActionFacts(const TActiveWindow& window) {

@@ -49,6 +49,7 @@
 #include "Currency/fqTransConfirmDialog.h"
 #include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
+#include "Currency/zoMMStatsModule.h"
 #include "Platform/Rtl/Screens.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/Actions.h"
@@ -258,6 +259,13 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   // The logged-on user before the product's title.
   fView->SetTitleParts({{QStringLiteral("UserId"), true}}, CurrencyProductTitle());
   fCore = std::make_unique<TfmMain>(*fView, environment, WithSeparator(libraryFolder));
+  // The program's action modules, made before the window announces itself: the market
+  // makers' statistics (the window owns it once bound).
+  {
+    auto* mmStats = new TmdlMMStats();
+    mmStats->initialize();
+    fCore->SetMMStatsModule(mmStats);
+  }
   TMainWindowSettings& windowSettings = fCore->Settings();
   windowSettings.AutoLogon = globals.AutoLogon;
   windowSettings.ConfirmQuit = globals.ConfirmQuit;

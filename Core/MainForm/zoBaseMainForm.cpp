@@ -1205,6 +1205,11 @@ void TfmBaseMain::SetupSignals() {
   Broadcast(setup);
 }
 
+void TfmBaseMain::PrepareDrawing() {
+  TBroadcast drawing(irPrepareDrawing);
+  Broadcast(drawing);
+}
+
 void TfmBaseMain::LoadSignalTables() {
   TBroadcast load(irLoadSignalTables);
   Broadcast(load);

@@ -530,6 +530,15 @@ class TfmBaseMain : public QObject,
   void UpdateStatusText(const QString& text) override;
   void SignalManagerBeginUpdate() override;
   void NotifySettingsChanged() override;
+  // The signal of a module's table window: `settings` becomes visible exactly when the user
+  // may use the action; an invisible or disabled signal leaves the signals menu, any other
+  // is put at `position` (with `separator`, reset when seen). A signal new to the menu, when
+  // `allowResignal`, hears every row of the action's table again (urInsert, umCache) that
+  // `rowFilter` (when given) accepts.
+  void SetupSignal(TRvsBrowseAction* action, TSignalItemSettings* settings,
+                   const std::function<bool(TRvsRecord* row)>& rowFilter,
+                   const TRowUpdateEvent& handler, bool allowResignal, int position,
+                   TSignalSeparator separator);
 
   // The setup dialog of the preferences command: shows it modally with the user-profile
   // options on or off, after telling `created` the dialog; whether it closed with OK. Empty
@@ -631,7 +640,9 @@ class TfmBaseMain : public QObject,
   virtual void SecuritiesChanged(TRvsRecord* record, bool update);
   // An index row decoded from the server: an update flashes it.
   virtual void IndexesChanged(TRvsRecord* record, bool update);
-  virtual void PrepareDrawing() {}
+  // Before the tables' observers start: tells the modules (irPrepareDrawing), which look up
+  // what their windows' drawing needs.
+  virtual void PrepareDrawing();
   virtual void GrantActionPermissions(const QString& role, TRvsMarketTypes markets,
                                       uint32_t orderMethods);
   virtual bool AdminMightTrade() { return false; }

@@ -8,7 +8,10 @@
 #include "Core/Signals/zoSchedule.h"
 #include "Core/Signals/zoSignals.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
 
 // What the signal manager asks of the main window.
 class TMainSignalHost : public ISignalManagerHost {
@@ -69,6 +72,32 @@ TDateTime TfmBaseMain::SystemDateTime() {
 
 ISignalManager* TfmBaseMain::GetSignalManager() {
   return fSignalManager.get();
+}
+
+void TfmBaseMain::SetupSignal(TRvsBrowseAction* action, TSignalItemSettings* settings,
+                              const std::function<bool(TRvsRecord* row)>& rowFilter,
+                              const TRowUpdateEvent& handler, bool allowResignal, int position,
+                              TSignalSeparator separator) {
+  if (!action || !settings || !fSignalManager)
+    return;
+  settings->Visible = ActionAccessible(action);
+  if (!settings->Visible || !settings->Enabled) {
+    fSignalManager->DeleteEvent(action);
+    return;
+  }
+  const bool added =
+      fSignalManager->AppendEvent(action, csBothActiveTotal, settings, position, separator, true);
+  if (!added || !allowResignal || !handler || !fStore)
+    return;
+  TRvsTable* table = fStore->FindTable(action->Table());
+  if (!table)
+    return;
+  TRvsTableRecordList* records = table->Records();
+  for (int i = 0; i < records->Count(); ++i) {
+    TRvsRecord* row = records->Records(i);
+    if (!rowFilter || rowFilter(row))
+      handler(row, urInsert, umCache);
+  }
 }
 
 void TfmBaseMain::SignalManagerBeginUpdate() {

@@ -79,6 +79,43 @@ class TTableHandler : public IRvsObserver {
   TRefreshEvent fRefresher;
 };
 
+// The same with the moment of each insert and update: prepared (before) and confirmed
+// (after).
+class TRowTableHandler : public IRvsObserver {
+ public:
+  TRowTableHandler(TRowUpdateEvent handler, TRefreshEvent refresher)
+      : fHandler(std::move(handler)), fRefresher(std::move(refresher)) {}
+
+  void RecordEvent(TRvsTable* table, const TNotification& event) override {
+    if (!fHandler || event.Sender->Sphere() != spData)
+      return;
+    const bool listed = event.Sender == table->Records();
+    const bool updated = event.Sender->Owner() == table->Records();
+    switch (event.Action) {
+    case acPrepareInsert:
+    case acConfirmInsert:
+      if (listed)
+        fHandler(static_cast<TRvsRecord*>(event.Target), urInsert,
+                 event.Action == acPrepareInsert ? umBefore : umAfter);
+      break;
+    case acPrepareUpdate:
+    case acConfirmUpdate:
+      if (updated)
+        fHandler(static_cast<TRvsRecord*>(event.Sender), urUpdate,
+                 event.Action == acPrepareUpdate ? umBefore : umAfter);
+      break;
+    default:
+      break;
+    }
+  }
+
+  const TRefreshEvent& Refresher() const { return fRefresher; }
+
+ private:
+  TRowUpdateEvent fHandler;
+  TRefreshEvent fRefresher;
+};
+
 } // namespace
 
 QString BroadcastingReasonName(TBroadcastingReason reason) {
@@ -94,28 +131,37 @@ TActionList* IBroadcastListener::GetListenerActions() {
   return dynamic_cast<TActionList*>(component->FindComponent(QStringLiteral("Actions")));
 }
 
-void TInitializeDataHandlersBroadcast::AddTableHandler(TRvsBrowseAction* action,
-                                                       const TUpdateEvent& handler,
-                                                       const TRefreshEvent& refresher) {
+TRvsTable* TInitializeDataHandlersBroadcast::HandledTable(TRvsBrowseAction* action) const {
   if (!action || !fManager)
-    return;
+    return nullptr;
   if (fActionAccessible && !fActionAccessible(action))
-    return;
+    return nullptr;
   // The facade's names carry the session's code before a colon; the action's store names it.
   const QString name =
       action->Store().isEmpty() ? action->Table() : action->Store() + u':' + action->Table();
-  TRvsTable* table = nullptr;
   try {
     if (!fManager->FindTable(name))
-      return;
-    table = fManager->FindRvsTable(name);
+      return nullptr;
+    return fManager->FindRvsTable(name);
   } catch (const Exception&) {
-    return; // a store the facade does not serve
+    return nullptr; // a store the facade does not serve
   }
-  if (!table)
-    return;
-  table->AppendObserver(
-      InterfacePtr<IRvsObserver>(MakeInterface<TTableHandler>(handler, refresher)));
+}
+
+void TInitializeDataHandlersBroadcast::AddTableHandler(TRvsBrowseAction* action,
+                                                       const TUpdateEvent& handler,
+                                                       const TRefreshEvent& refresher) {
+  if (TRvsTable* table = HandledTable(action))
+    table->AppendObserver(
+        InterfacePtr<IRvsObserver>(MakeInterface<TTableHandler>(handler, refresher)));
+}
+
+void TInitializeDataHandlersBroadcast::AddTableHandler(TRvsBrowseAction* action,
+                                                       const TRowUpdateEvent& handler,
+                                                       const TRefreshEvent& refresher) {
+  if (TRvsTable* table = HandledTable(action))
+    table->AppendObserver(
+        InterfacePtr<IRvsObserver>(MakeInterface<TRowTableHandler>(handler, refresher)));
 }
 
 TBroardcastManager::TBroardcastManager(std::vector<TActionList*>* actionLists,

@@ -30,6 +30,7 @@ class TRvsContextAction;
 class TRvsParams;
 class TRvsRecord;
 class TRvsStore;
+class TRvsTable;
 class TStringList;
 class TUlsoManager;
 class TXmlNode;
@@ -234,6 +235,13 @@ class TActionEnabledBroadcast : public TBroadcast {
 // Called for each updated row of an observed table, and after each refresh of it.
 using TUpdateEvent = std::function<void(TRvsRecord* row)>;
 using TRefreshEvent = std::function<void()>;
+// What a row event of an observed table is, and when it comes: before the change is applied
+// (the new values in the row, the old ones still readable), after it, or as a row already in
+// the table that is handed over again (a signal set up anew).
+enum TUpdateReason : uint8_t { urInsert, urUpdate };
+enum TUpdateMoment : uint8_t { umBefore, umAfter, umCache };
+using TRowUpdateEvent =
+    std::function<void(TRvsRecord* row, TUpdateReason reason, TUpdateMoment moment)>;
 // The main window's test whether the current user may use an action.
 using TActionAccessibleFunc = std::function<bool(TRvsContextAction* action)>;
 
@@ -251,8 +259,14 @@ class TInitializeDataHandlersBroadcast : public TBroadcast {
   // not use or a table the session does not describe.
   void AddTableHandler(TRvsBrowseAction* action, const TUpdateEvent& handler,
                        const TRefreshEvent& refresher);
+  // The same with every insert and update before and after it is applied.
+  void AddTableHandler(TRvsBrowseAction* action, const TRowUpdateEvent& handler,
+                       const TRefreshEvent& refresher);
 
  private:
+  // The table of `action` for a handler, or null (see AddTableHandler).
+  TRvsTable* HandledTable(TRvsBrowseAction* action) const;
+
   TUlsoManager* fManager;
   TRvsStore* fStore;
   TActionAccessibleFunc fActionAccessible;

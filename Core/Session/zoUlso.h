@@ -220,11 +220,13 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
 };
 
 // The base of the edition's helpers over named tables of the main store that also reach the
-// trading system (positions, market-maker statistics): the table is not optional.
+// trading system (positions, market-maker statistics): the table is not optional. Without a
+// facade the helper works on the table given alone.
 class TUlsoTableHelper : public TNamedTableHelper {
  public:
   TUlsoTableHelper(TUlsoManager* manager, TRvsTable* table)
-      : TNamedTableHelper(manager->MainStore(), table, false), fManager(manager) {}
+      : TNamedTableHelper(manager ? manager->MainStore() : nullptr, table, false),
+        fManager(manager) {}
   TUlsoManager* Manager() const { return fManager; }
 
  protected:

@@ -219,6 +219,8 @@ void ApplyLine(Config& c, const std::string& line, const std::string& baseDir,
     c.marketPath = Resolve(baseDir, arg(1));
   else if (kw == "market-add")
     c.addedMarketPaths.push_back(Resolve(baseDir, arg(1)));
+  else if (kw == "interface-add")
+    c.addedInterfacePaths.push_back(Resolve(baseDir, arg(1)));
   else if (kw == "server-name")
     c.serverName = arg(1);
   else if (kw == "guid")

@@ -70,6 +70,9 @@ struct Config {
   std::string interfacePath, marketPath;
   // Market files loaded after the main one ("market-add FILE"), in their order.
   std::vector<std::string> addedMarketPaths;
+  // Interface files whose enumerations, tables and transactions join the main interface
+  // ("interface-add FILE"), in their order.
+  std::vector<std::string> addedInterfacePaths;
   std::string serverName = "EXSIM";
   std::string guid; // generated at start when empty
   uint32_t serverVersion = 0x60054;

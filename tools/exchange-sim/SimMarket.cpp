@@ -304,6 +304,61 @@ void Market::TickClock() {
                   {"TIME", LocalStamp("%H%M%S")},
                   {"MICROSECONDS", std::to_string(now % 1000000)},
                   {"TRADESESSIONDATE", LocalStamp("%Y%m%d")}});
+  MoveMarketMakers(fLastClockSecond);
+}
+
+void Market::SetCells(Table& table, size_t rowIndex,
+                      const std::vector<std::pair<std::string, std::string>>& values) {
+  const Message& m = *table.message;
+  Row& row = table.rows[rowIndex];
+  const uint64_t version = fVersion + 1;
+  bool changed = false;
+  for (const auto& [name, value] : values) {
+    const int index = m.OutputIndex(name);
+    if (index < 0)
+      continue;
+    std::string text = FormatFieldText(m.output[static_cast<size_t>(index)], value);
+    if (row.cells[static_cast<size_t>(index)] == text)
+      continue;
+    row.cells[static_cast<size_t>(index)] = std::move(text);
+    row.fieldChanged[static_cast<size_t>(index)] = version;
+    changed = true;
+  }
+  if (!changed)
+    return;
+  fVersion = version;
+  table.byChange.erase(row.changed);
+  row.changed = version;
+  table.byChange.emplace(version, rowIndex);
+}
+
+void Market::MoveMarketMakers(int64_t second) {
+  const int64_t cycle = fMmBreachSeconds + fMmClearSeconds;
+  if (cycle <= 0)
+    return;
+  const bool clearing = second % cycle >= fMmBreachSeconds;
+  const std::string now = LocalStamp("%H%M%S");
+  for (const char* name : {"MM_STATS", "EXT_MMSTATS"}) {
+    Table* table = FindTable(name);
+    if (!table)
+      continue;
+    const Message& m = *table->message;
+    const int processed = m.OutputIndex("PROCESSED");
+    const int keep = m.OutputIndex("LEFTKEEPTIME");
+    if (processed < 0 || keep < 0 || m.OutputIndex("UPDATETIME") < 0)
+      continue;
+    for (size_t i = 0; i < table->rows.size(); ++i) {
+      const std::vector<std::string>& cells = table->rows[i].cells;
+      if (TrimText(cells[static_cast<size_t>(processed)]) != "N")
+        continue;
+      std::vector<std::pair<std::string, std::string>> values = {{"UPDATETIME", now}};
+      if (clearing) {
+        const int64_t left = ParseFieldNumber(cells[static_cast<size_t>(keep)]);
+        values.emplace_back("LEFTKEEPTIME", std::to_string(left > 0 ? left - 1 : 3600));
+      }
+      SetCells(*table, i, values);
+    }
+  }
 }
 
 std::string Market::BookKey(std::string_view board, std::string_view code) const {
@@ -407,10 +462,17 @@ void Market::LoadText(std::string_view text) {
         Upsert(
             *history,
             {{"SECBOARD", w[1]}, {"SECCODE", w[2]}, {"CHANGEDATE", today}, {"PREVLOTSIZE", w[3]}});
+      } else if (w[0] == "mmcycle" && w.size() == 3) {
+        // mmcycle BREACH CLEAR: the market makers' cycle of breached and kept seconds.
+        std::lock_guard lock(fMutex);
+        fMmBreachSeconds = std::stoll(w[1]);
+        fMmClearSeconds = std::stoll(w[2]);
+        if (fMmBreachSeconds < 0 || fMmClearSeconds < 0)
+          throw std::runtime_error("mmcycle: seconds cannot be negative");
       } else {
         throw std::runtime_error(
             "row TABLE NAME=VALUE..., private TABLE FIELD..., order USER FIRM BOARD CODE B|S "
-            "PRICE QUANTITY or lotsize BOARD CODE PREVIOUS expected");
+            "PRICE QUANTITY, lotsize BOARD CODE PREVIOUS or mmcycle BREACH CLEAR expected");
       }
     } catch (const std::exception& e) {
       throw std::runtime_error("line " + std::to_string(lineNo) + ": " + e.what());

@@ -163,6 +163,14 @@ class Market {
   // then gets all the rows left.
   void Remove(Table& table, const std::string& key);
   void TickClock();
+  // The market makers' keeping of their obligations, once a second while `mmcycle` is on:
+  // every MM_STATS and EXT_MMSTATS row whose PROCESSED is "N" gets the time as UPDATETIME;
+  // its LEFTKEEPTIME stands for the first BREACH seconds of each cycle (a breach) and counts
+  // down a second at a time for the CLEAR seconds after.
+  void MoveMarketMakers(int64_t second);
+  // Sets the fields of an existing row, as Upsert does for a changed row.
+  void SetCells(Table& table, size_t rowIndex,
+                const std::vector<std::pair<std::string, std::string>>& values);
   std::string BookKey(std::string_view board, std::string_view code) const;
   int CollectBook(std::string_view params, TableCursor& cursor, std::string& out);
   // The price/yield conversion asked of YIELD: the row of the given price or yield, with the
@@ -246,6 +254,7 @@ class Market {
   std::vector<Table> fTables;
   uint64_t fVersion = 1;
   int64_t fLastClockSecond = 0;
+  int64_t fMmBreachSeconds = 0, fMmClearSeconds = 0;
   // Every order accepted, by number; only the active ones are also in fBooks.
   std::unordered_map<int64_t, Order> fOrders;
   std::map<std::string, Book> fBooks; // by BookKey

@@ -993,7 +993,23 @@ struct Session {
 Server::Server(Config config) : fConfig(std::move(config)) {
   if (fConfig.guid.empty())
     fConfig.guid = NewGuid();
-  fMarket = std::make_unique<Market>(LoadInterface(fConfig.interfacePath));
+  Interface iface = LoadInterface(fConfig.interfacePath);
+  for (const std::string& path : fConfig.addedInterfacePaths) {
+    Interface added = LoadInterface(path);
+    for (EnumType& type : added.enums)
+      iface.enums.push_back(std::move(type));
+    for (Message& table : added.tables) {
+      if (iface.FindTable(table.name))
+        throw std::runtime_error(path + ": table " + table.name + " is in the interface already");
+      iface.tables.push_back(std::move(table));
+    }
+    for (Message& trans : added.transactions) {
+      if (iface.FindTransaction(trans.name))
+        throw std::runtime_error(path + ": " + trans.name + " is in the interface already");
+      iface.transactions.push_back(std::move(trans));
+    }
+  }
+  fMarket = std::make_unique<Market>(std::move(iface));
   std::map<std::string, size_t> engines;
   for (const EngineConfig& e : fConfig.engines)
     engines[e.name] = fMarket->AddEngine(LoadInterface(e.interfacePath));

@@ -388,7 +388,8 @@ TEST_F(CurrencyMainFormActionsTest, GroupsAreTheWindowsContextMenus) {
 TEST_F(CurrencyMainFormActionsTest, EveryItemNamesAnActionOrAListedModuleAction) {
   // The module actions the form places; each module's own catalogue empties its part.
   const QSet<QString> kModules = {"mdlAdministration", "mdlFirmAdmin", "mdlRiskParams",
-                                  "mdlSMALimits",      "mdlReports",   "mdlAlerts"};
+                                  "mdlSMALimits",      "mdlReports",   "mdlAlerts",
+                                  "mdlMMStats"};
   QStringList seen;
   const auto check = [&](const QString& owner, const QString& action, const QString& where) {
     if (action.isEmpty() || owner == u"Edition")

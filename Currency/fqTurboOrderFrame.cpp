@@ -239,9 +239,9 @@ void TfrTurboOrder::SetButtonFont(const QFont& font) {
   QPalette white = Spread->palette();
   white.setColor(QPalette::WindowText, Qt::white);
   Spread->setPalette(white);
-  const int lotBottom = LotSize->sizeHint().height() + 4;
-  setFixedHeight(std::max(lotBottom + button.height() + 6,
-                          neOrderValue->sizeHint().height() + lotBottom + button.height() / 2));
+  // The quantity row, the lot-size line, then the buttons.
+  const int lotBottom = 2 + neOrderValue->sizeHint().height() + LotSize->sizeHint().height();
+  setFixedHeight(lotBottom + button.height() + 6);
   Layout();
   update();
 }
@@ -447,7 +447,9 @@ void TfrTurboOrder::paintEvent(QPaintEvent*) {
   painter.drawLine(0, height() - 1, width(), height() - 1);
   if (!fModel.ShowVwapInfo())
     return;
-  QFont bold = fButtonFont;
+  // The values beside the buttons in the panel's own font: the halves beside the buttons
+  // are narrow in a book of the usual width.
+  QFont bold = font();
   bold.setBold(true);
   for (TLeftRight which : {lrLeft, lrRight}) {
     const TBuySellSide& side = which == lrLeft ? fModel.LeftSide() : fModel.RightSide();
@@ -458,13 +460,13 @@ void TfrTurboOrder::paintEvent(QPaintEvent*) {
     const QRect priceRect(side.WaPriceRect.Left, side.WaPriceRect.Top,
                           side.WaPriceRect.Right - side.WaPriceRect.Left,
                           side.WaPriceRect.Bottom - side.WaPriceRect.Top);
-    painter.setFont(fButtonFont);
+    painter.setFont(font());
     painter.setPen(Qt::black);
     painter.drawText(priceRect, align, PriceText(fModel.OtherPrice(side)));
     const QRect quantityArea(side.QuantityRect.Left, side.QuantityRect.Top,
                              side.QuantityRect.Right - side.QuantityRect.Left,
                              side.QuantityRect.Bottom - side.QuantityRect.Top);
-    painter.setFont(side.Enough ? fButtonFont : bold);
+    painter.setFont(side.Enough ? font() : bold);
     const QString quantity = QString::number(side.Quantity);
     const int textWidth = QFontMetrics(painter.font()).horizontalAdvance(quantity) + 4;
     const QRect box = which == lrLeft ? QRect(quantityArea.left(), quantityArea.top(), textWidth,

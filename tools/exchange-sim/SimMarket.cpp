@@ -852,7 +852,9 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
                           {"ORDERTIME", time},
                           {"STATUS", "O"},
                           {"BUYSELL", side},
-                          {"MKTLIMIT", market ? "M" : vwap ? "W" : "L"},
+                          {"MKTLIMIT", market ? "M"
+                                       : vwap ? "W"
+                                              : "L"},
                           {"SECBOARD", board},
                           {"SECCODE", code},
                           {"PRICE", Decimal(price, fPriceDecimals)},

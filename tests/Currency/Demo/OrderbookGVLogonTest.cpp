@@ -16,6 +16,7 @@
 #include "Currency/fqFormat.h"
 #include "Currency/fqOrderbookSetupFrame.h"
 #include "Currency/fqTurboOrderFrame.h"
+#include "Currency/fqTurboQuantityEdit.h"
 #include "Platform/Rtl/ActionList.h"
 #include "Platform/Ui/ActionUpdater.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -228,6 +229,93 @@ TEST_F(OrderbookGV, ATurboBuyTypedIntoThePanelFillsAtTheShownPrice) {
   QTest::mouseClick(panel->BuyButton, Qt::LeftButton);
   ASSERT_TRUE(PumpUntil([&] { return fDialogs.Pending() == 0; }));
   EXPECT_EQ(RowsWith(Core(), "ORDERS", {{"SECCODE", code}, {"BUYSELL", "B"}}).size(), sent);
+}
+
+// The over-the-counter board where one quote must fill the whole order: the panel judges each
+// quote alone, shows no averages and steps the quantity by 100,000.
+TEST(OrderbookGVOtc, TheFullAmountBoardPricesFromTheOneQuoteThatCoversTheVolume) {
+  ScriptedTaskDialogs dialogs;
+  TDemoRun run({"market-add " + ExchangeSim::DataDir() + "/otc.market"});
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  // The market maker's quotes alone, no other traders.
+  run.Sim().Stream(0);
+  TfmMain& core = run.Shell().Core();
+  TfrBaseBrowse* secs = nullptr;
+  int otcf = -1;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        secs = BrowseWindow(core, QStringLiteral("Secs"));
+        TRvsView* view = secs ? secs->Grid->View() : nullptr;
+        TRvsColumn* board =
+            view ? view->ViewTable()->Columns()->FindColumn(QStringLiteral("SECBOARD")) : nullptr;
+        for (int i = 0; board && i < view->Count(); ++i)
+          if (VarToStr((*view->Records())[i]->GetDataC(board)).trimmed() == u"OTCF")
+            otcf = i;
+        return otcf >= 0;
+      },
+      30000));
+  core.MDIManager()->SelectFrame(secs->Frame());
+  secs->Grid->DataGrid().MoveFocusTo(TPoint(0, otcf), true, {});
+  TCustomAction* action = core.ActionCatalogue()->FindAction(QStringLiteral("OrderbookGroup"));
+  ASSERT_NE(action, nullptr);
+  action->Update();
+  ASSERT_TRUE(action->Enabled());
+  action->Execute();
+  TfrBrowseOrderbookGV* book = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        for (TfrBrowseOrderbookGV* candidate : Books(core))
+          if (candidate->QuotesTable().Security() != nullptr &&
+              VarToStr(candidate->QuotesTable().Security()->GetDataN(QStringLiteral("SECBOARD")))
+                      .trimmed() == u"OTCF" &&
+              candidate->QuotesTable().BestRecNoS() >= 0)
+            book = candidate;
+        return book != nullptr;
+      },
+      20000));
+  TfrTurboOrder* panel = book->frmTurboOrder;
+  panel->show();
+  ASSERT_TRUE(PumpUntil([&] { return panel->isVisible(); }));
+  const TTurboOrderModel& model = panel->Model();
+  EXPECT_TRUE(model.FullAmount());
+  EXPECT_FALSE(model.ShowVwapInfo());
+  EXPECT_FALSE(panel->VwapMode->isVisibleTo(panel));
+  EXPECT_EQ(model.QuantityIncrement(), 100000);
+
+  struct Case {
+    const char* volume;
+    const char* buyPrice;
+    int64_t buyQuantity;
+    bool buyEnough;
+    const char* sellPrice;
+    int64_t sellQuantity;
+    bool sellEnough;
+  };
+  // Offers 100,000 @ 92.50, 300,000 @ 92.51, 200,000 @ 92.52; bids 100,000 @ 92.41 and
+  // 250,000 @ 92.40.
+  const Case cases[] = {
+      {"250000", "92.51", 300000, true, "92.4", 250000, true},
+      {"80000", "92.5", 100000, true, "92.41", 100000, true},
+      // No quote covers it: the largest one seen, its own volume.
+      {"400000", "92.51", 300000, false, "92.4", 250000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volume);
+    SetTurboQuantityText(panel->neOrderValue, QString());
+    QTest::keyClicks(panel->neOrderValue, QLatin1String(c.volume));
+    ASSERT_TRUE(PumpUntil([&] { return model.RightSide().Valid && model.LeftSide().Valid; }));
+    // Every digit typed arrives.
+    EXPECT_EQ(QString::number(model.OrderQty()), QLatin1String(c.volume));
+    EXPECT_EQ(CompareFixed(model.RightSide().Price, StrToFixed(QLatin1String(c.buyPrice))), 0);
+    EXPECT_EQ(model.RightSide().Quantity, c.buyQuantity);
+    EXPECT_EQ(model.RightSide().Enough, c.buyEnough);
+    EXPECT_EQ(CompareFixed(model.LeftSide().Price, StrToFixed(QLatin1String(c.sellPrice))), 0);
+    EXPECT_EQ(model.LeftSide().Quantity, c.sellQuantity);
+    EXPECT_EQ(model.LeftSide().Enough, c.sellEnough);
+  }
+  dialogs.Answer(mrYes, QStringLiteral("quit"));
+  run.Shell().View().close();
+  PumpUntil([&] { return !run.Shell().View().isVisible(); }, 30000);
 }
 
 } // namespace

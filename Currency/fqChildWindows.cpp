@@ -4,10 +4,17 @@
 #include "Core/Desktop/zoBaseChildFrame.h"
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
+#include "Currency/fqBrowseOrderbookFrame.h"
 
 void RegisterCurrencyChildWindows() {
   const TBaseChildClass& browse = TfrBaseBrowse::ClassInfo();
-  RegisterChild(browse, QStringLiteral("Orderbook"), TfrBrowseOrderbook::ClassInfo());
-  RegisterChild(browse, QStringLiteral("NegdealbookAgg"), TfrBrowseOrderbook::ClassInfo());
+  // The edition's order book, with its quick order panel.
+  RegisterChild(browse, QStringLiteral("Orderbook"), TfrBrowseOrderbookGV::ClassInfo());
+  RegisterChild(browse, QStringLiteral("NegdealbookAgg"), TfrBrowseOrderbookGV::ClassInfo());
+  // A desktop saves a book under the order books' kind: the codes there open it too.
+  if (GetChildFactory(TfrBrowseOrderbook::ClassInfo().LayoutName) != nullptr)
+    for (const char* code : {"Orderbook", "NegdealbookAgg"})
+      RegisterChild(TfrBrowseOrderbook::ClassInfo(), QLatin1String(code),
+                    TfrBrowseOrderbookGV::ClassInfo());
   RegisterChild(browse, QStringLiteral("Negdealbook"), TfrBrowseQuotes::ClassInfo());
 }

@@ -154,6 +154,14 @@ class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   void LoadTemplate(const TXmlNode& node) override;
   // The book's table goes: the quotes built on its view go with it.
   void SourceViewGone() override;
+  // The colour styles the cell's quote takes (QuoteCellStyles), applied over the grid's own
+  // colours in their order.
+  virtual void FormatQuoteCell(ICanvas& canvas, TPoint cell);
+  // The colour styles of the window: its styler's set when the browse action made one, else
+  // the action's own colours; null without either.
+  const TTarvoColorsCollection* QuoteColors() const;
+  // The quotes column a grid column shows; null outside the quotes table.
+  const TRvsColumn* QuotesColumnOf(int col) const;
 
  private:
   void StartQuotes();
@@ -187,16 +195,9 @@ class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   // The arrow beside a best price that just moved, unless the grid skips rendering; the
   // text's rectangle then starts past it.
   void RenderQuoteCell(ICanvas& canvas, TRect& rect, TPoint cell);
-  // The colour styles the cell's quote takes (QuoteCellStyles), applied over the grid's own
-  // colours in their order.
-  void FormatQuoteCell(ICanvas& canvas, TPoint cell);
-  // The colour styles of the window: its styler's set when the browse action made one, else
-  // the action's own colours; null without either.
-  const TTarvoColorsCollection* QuoteColors() const;
   // The line between the sides, over the grid's own lines (painted after them).
   void PaintSeparators(ICanvas& canvas, const TRect& damage);
   friend class TQuotesGridPainter;
-  const TRvsColumn* QuotesColumnOf(int col) const;
 
   TQuotesTable fQuotes;
   std::unique_ptr<TAuctionPriceProvider> fAuctProvider;

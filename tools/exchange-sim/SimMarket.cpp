@@ -769,6 +769,9 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   const int64_t price = ParamNumber(trans, params, "PRICE", fPriceDecimals);
   const int64_t quantity = ParamNumber(trans, params, "QUANTITY", 0);
   const bool market = kind == "M";
+  // A volume-weighted average price order: it fills whole against the book, best price first,
+  // when the average of its trades is at or better than its price; else nothing trades.
+  const bool vwap = kind == "W";
 
   Table* securities = FindTable("SECURITIES");
   int64_t lotSize = 1, volToday = 0, valToday = 0;
@@ -823,7 +826,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   BookSide& opposite = buy ? book.offers : book.bids;
   // Whether a limit order at `price` trades with the resting order `o`.
   auto reaches = [&](const Order& o) {
-    return market || (buy ? o.price <= price : o.price >= price);
+    return market || vwap || (buy ? o.price <= price : o.price >= price);
   };
   int64_t ownValue = 0, tradeValue = 0, traded = 0;
   bool fits = CheckedProduct(price, quantity, lotSize, ownValue);
@@ -843,8 +846,10 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
          !__builtin_add_overflow(volToday, traded, &total);
   if (!fits)
     return {kPositive, Say(language, kOrderTooLarge)};
-  // Fill or kill: the order trades only when the book fills all of it.
-  const bool kill = immediate == "N" && traded < quantity;
+  // Fill or kill: the order trades only when the book fills all of it; an average-price order
+  // also only when its trades' value is within its own (at its price).
+  const bool averageOff = vwap && (buy ? tradeValue > ownValue : tradeValue < ownValue);
+  const bool kill = ((immediate == "N" || vwap) && traded < quantity) || averageOff;
 
   Order order;
   order.number = fNextOrderNo++;
@@ -909,7 +914,9 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
                           {"ORDERTIME", time},
                           {"STATUS", "O"},
                           {"BUYSELL", side},
-                          {"MKTLIMIT", market ? "M" : "L"},
+                          {"MKTLIMIT", market ? "M"
+                                       : vwap ? "W"
+                                              : "L"},
                           {"SECBOARD", board},
                           {"SECCODE", code},
                           {"PRICE", Decimal(price, fPriceDecimals)},
@@ -952,7 +959,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
             "TRADENO=" + std::to_string(tradeNo) + ";ORDERNO=" + orderNo;
   }
   std::string status = order.balance == 0 ? "M" : "O";
-  if (order.balance > 0 && (market || immediate == "N" || immediate == "W")) {
+  if (order.balance > 0 && (market || vwap || immediate == "N" || immediate == "W")) {
     order.active = false;
     status = "W";
     text +=

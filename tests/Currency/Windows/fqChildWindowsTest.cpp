@@ -2,6 +2,8 @@
 
 #include "Currency/fqChildWindows.h"
 
+#include "Currency/fqBrowseOrderbookFrame.h"
+
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Desktop/zoBaseChildFrame.h"
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
@@ -24,13 +26,16 @@ TEST(CurrencyChildWindows, BookActionsOpenTheirBookWindows) {
     const char* Code;
     const TBaseChildClass* Class;
   } cases[] = {
-      {"Orderbook", &TfrBrowseOrderbook::ClassInfo()},
-      {"NegdealbookAgg", &TfrBrowseOrderbook::ClassInfo()},
+      {"Orderbook", &TfrBrowseOrderbookGV::ClassInfo()},
+      {"NegdealbookAgg", &TfrBrowseOrderbookGV::ClassInfo()},
       {"Negdealbook", &TfrBrowseQuotes::ClassInfo()},
       {"Orders", &browse},
   };
   for (const auto& c : cases)
     EXPECT_EQ(&GetChildClass(browse, QLatin1String(c.Code)), c.Class) << c.Code;
+  // A desktop's book, saved under the order books' kind, opens as the edition's too.
+  EXPECT_EQ(&GetChildClass(TfrBrowseOrderbook::ClassInfo(), QStringLiteral("Orderbook")),
+            &TfrBrowseOrderbookGV::ClassInfo());
   // A second registration keeps the classes.
   RegisterCurrencyChildWindows();
   EXPECT_EQ(&GetChildClass(browse, QStringLiteral("Negdealbook")), &TfrBrowseQuotes::ClassInfo());

@@ -352,3 +352,50 @@ TEST_F(MarketBook, RandomOrdersMatchTheReference) {
     EXPECT_GT(trades.size(), 200u);
   }
 }
+
+TEST_F(MarketBook, AnAveragePriceOrderFillsWholeWithinItsAverageOrNotAtAll) {
+  NewMarket();
+  for (const char* price : {"92.5000", "92.6000"})
+    Run("ORDER",
+        {{"SECBOARD", "CETS"},
+         {"SECCODE", "EUR_RUB__TOM"},
+         {"BUYSELL", "S"},
+         {"PRICE", price},
+         {"QUANTITY", "5"}},
+        fUsers[1]);
+  const auto vwapBuy = [&](const char* price) {
+    return Run("ORDER",
+               {{"SECBOARD", "CETS"},
+                {"SECCODE", "EUR_RUB__TOM"},
+                {"BUYSELL", "B"},
+                {"MKTLIMIT", "W"},
+                {"IMMCANCEL", "N"},
+                {"PRICE", price},
+                {"QUANTITY", "10"}},
+               fUsers[0]);
+  };
+  // The average of 5 @ 92.50 and 5 @ 92.60 is 92.55: above 92.54 nothing trades.
+  EXPECT_NE(vwapBuy("92.5400").find("withdrawn"), std::string::npos);
+  EXPECT_TRUE(TableRows(*fMarket, "TRADES").empty());
+  EXPECT_EQ(Book(2, 5), (std::vector<std::string>{"S 926000 5", "S 925000 5"}));
+  // At 92.55 it takes both levels at their own prices, past its price on the second.
+  const std::string reply = vwapBuy("92.5500");
+  EXPECT_EQ(reply.find("withdrawn"), std::string::npos) << reply;
+  std::vector<int64_t> prices;
+  for (const auto& row : TableRows(*fMarket, "TRADES"))
+    if (exsim::TrimText(row.at("BUYSELL")) == "B")
+      prices.push_back(Number(row, "PRICE"));
+  std::sort(prices.begin(), prices.end());
+  EXPECT_EQ(prices, (std::vector<int64_t>{925000, 926000}));
+  EXPECT_TRUE(Book(2, 5).empty());
+  // More than the book holds: withdrawn whole.
+  Run("ORDER",
+      {{"SECBOARD", "CETS"},
+       {"SECCODE", "EUR_RUB__TOM"},
+       {"BUYSELL", "S"},
+       {"PRICE", "92.5000"},
+       {"QUANTITY", "5"}},
+      fUsers[1]);
+  EXPECT_NE(vwapBuy("99.0000").find("withdrawn"), std::string::npos);
+  EXPECT_EQ(Book(2, 5), (std::vector<std::string>{"S 925000 5"}));
+}

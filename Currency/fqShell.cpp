@@ -1,5 +1,6 @@
 #include "Currency/fqShell.h"
 
+#include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqSetupDialogForm.h"
 
 #include "Base/TaskDialogForm.h"
@@ -199,6 +200,8 @@ void StartCurrencyEdition() {
   // A board or security combo of the transaction dialogs that lists a single row is disabled.
   SetSingleSecurityLookupEnabled(false);
   RegisterTransDialogClass(UserPwdDialogClass());
+  // The price-limit and order-information dialogs of the query commands.
+  RegisterInfoDialogs();
   // The transaction dialogs that open without modality (none of the main window's is built).
   RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();

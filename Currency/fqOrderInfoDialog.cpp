@@ -175,8 +175,7 @@ void TdlgOrderInfo::Fill(const TRvsParams& params) {
 
   const bool swap = security && InfoCellText(security, QStringLiteral("INSTRTYPE")) == u"W";
   const QString side = Text(params, QStringLiteral("BUYSELL"));
-  SetDirectionColor(
-      fPort.EntryColor(side.isEmpty() ? QChar() : side.at(0), kDefaultColor));
+  SetDirectionColor(fPort.EntryColor(side.isEmpty() ? QChar() : side.at(0), kDefaultColor));
   BuySell->setTitle(Format(
       QStringLiteral(" %s "),
       fPort.EnumText(swap ? QStringLiteral("TSwapOperation") : QStringLiteral("TBuySell"), side)));
@@ -206,8 +205,7 @@ void TdlgOrderInfo::Fill(const TRvsParams& params) {
     // A blank code is a constant of its own (" "), so the value is looked up untrimmed.
     const auto enumText = [&](const char* type, const char* field) {
       const QString name = QString::fromLatin1(field);
-      const QString value =
-          Present(params, name) ? VarToStr(params.Get(name)) : QString();
+      const QString value = Present(params, name) ? VarToStr(params.Get(name)) : QString();
       return fPort.EnumText(QString::fromLatin1(type), value);
     };
     edMktLimit->setText(enumText("TMktLimit", "MKTLIMIT"));

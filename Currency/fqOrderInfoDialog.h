@@ -40,8 +40,7 @@ class TdlgOrderInfo : public TdlgBase {
   QLabel *MktLimit = nullptr, *ImmCancel = nullptr, *Split = nullptr, *EntryType = nullptr;
   QLabel *BrokerRef = nullptr, *MatchRef = nullptr;
   QLineEdit *edNumber = nullptr, *edEntered = nullptr, *edUserID = nullptr, *edFirmID = nullptr;
-  QLineEdit *edSecBoard = nullptr, *edSecCode = nullptr, *edAccount = nullptr,
-            *edCpFirm = nullptr;
+  QLineEdit *edSecBoard = nullptr, *edSecCode = nullptr, *edAccount = nullptr, *edCpFirm = nullptr;
   QLineEdit *edPrice = nullptr, *edValue = nullptr, *edQuantity = nullptr, *edHidden = nullptr,
             *edBalance = nullptr;
   QLineEdit *edMktLimit = nullptr, *edImmCancel = nullptr, *edSplit = nullptr,
@@ -61,4 +60,3 @@ class TdlgOrderInfo : public TdlgBase {
   IInfoDialogsPort& fPort;
   QString fNegdeal;
 };
-

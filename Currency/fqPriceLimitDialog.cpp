@@ -114,10 +114,9 @@ TdlgPriceLimit::TdlgPriceLimit(IInfoDialogsPort& port, QWidget* popupParent)
   if (codes) {
     fCodeFilter = std::make_shared<TParamsFilter>(codes);
     const std::shared_ptr<TParamsFilter> filter = fCodeFilter;
-    fCodes = codes->Select(QStringLiteral("SETTLEDATE,SETTLECODE"), QString(),
-                           [filter](TRvsView*, TRvsRecord* record, bool& accept) {
-                             accept = filter->Match(record);
-                           });
+    fCodes = codes->Select(
+        QStringLiteral("SETTLEDATE,SETTLECODE"), QString(),
+        [filter](TRvsView*, TRvsRecord* record, bool& accept) { accept = filter->Match(record); });
     lcSettleCode->SetListSource(fCodes);
   }
   combo.OnChange = [this] { lcSettleCodeChange(); };
@@ -154,16 +153,16 @@ void TdlgPriceLimit::Prepare(const Variant& secBoard, const Variant& secCode,
     fCodes->Refresh();
   }
   TRvsStore* store = fPort.Store();
-  if (IUlsoManager* session = fPort.Session(); session && store &&
-                                               store->FindTable(QStringLiteral("SECURITIES"))) {
+  if (IUlsoManager* session = fPort.Session();
+      session && store && store->FindTable(QStringLiteral("SECURITIES"))) {
     fService = GetSecSettleCodes(session, store);
     fService->RequestSettleCodes(secBoard, secCode, InterfacePtr<ISettleCodesObserver>());
   }
   Query(settleCode);
   const QString board = VarToStr(secBoard);
   const QString code = VarToStr(secCode);
-  TRvsRecord* boardRow = InfoLookupRow(store, QStringLiteral("BOARDS"), QStringLiteral("BOARDID"),
-                                       board);
+  TRvsRecord* boardRow =
+      InfoLookupRow(store, QStringLiteral("BOARDS"), QStringLiteral("BOARDID"), board);
   edSecBoard->setText(boardRow ? Format(QStringLiteral("%s (%s)"),
                                         InfoCellText(boardRow, QStringLiteral("BOARDNAME")), board)
                                : board);

@@ -1,5 +1,6 @@
 #include "Currency/fqShell.h"
 
+#include "Currency/fqBrowseNegdealbookFrame.h"
 #include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqSetupDialogForm.h"
 
@@ -221,6 +222,9 @@ void StartCurrencyEdition() {
   RegisterFactory(TfrBaseBrowse::ClassInfo());
   RegisterFactory(TfrBrowseQuotes::ClassInfo());
   RegisterFactory(TfrBrowseOrderbook::ClassInfo());
+  // The negotiated-deal books: the common one and the edition's.
+  RegisterFactory(TfrBrowseNegdealbook::ClassInfo());
+  RegisterFactory(TfrBrowseNegdealbookGV::ClassInfo());
   RegisterCurrencyChildWindows();
   // A window whose layout cannot be read is reported like any other fault, and loading goes on.
   SetLayoutErrorHandler([](const std::exception&) {

@@ -48,22 +48,22 @@ class OrderInfoDialog : public ::testing::Test {
 TEST_F(OrderInfoDialog, AnOrderWithoutCounterparty) {
   TdlgOrderInfo dialog(fData);
   dialog.Fill(*Record({{"ORDERNO", Variant(int64_t(17))},
-                      {"ORDERTIME", Variant(QStringLiteral("10:15:00"))},
-                      {"USERID", Variant(QStringLiteral("MU0001"))},
-                      {"FIRMID", Variant(QStringLiteral("MB0001"))},
-                      {"SECBOARD", Variant(QStringLiteral("CETS"))},
-                      {"SECCODE", Variant(QStringLiteral("USD000UTSTOM"))},
-                      {"ACCOUNT", Variant(QStringLiteral("MB0001TA0001"))},
-                      {"BUYSELL", Variant(QStringLiteral("B"))},
-                      {"PRICE", Variant(92.5)},
-                      {"VALUE", Variant(QStringLiteral("185000.00"))},
-                      {"QUANTITY", Variant(int64_t(2))},
-                      {"HIDDEN", Variant(int64_t(0))},
-                      {"BALANCE", Variant(int64_t(2))},
-                      {"MKTLIMIT", Variant(QStringLiteral("L"))},
-                      {"IMMCANCEL", Variant(QStringLiteral(" "))},
-                      {"SPLITFLAG", Variant(QStringLiteral("S"))},
-                      {"BROKERREF", Variant(QStringLiteral("note"))}}));
+                       {"ORDERTIME", Variant(QStringLiteral("10:15:00"))},
+                       {"USERID", Variant(QStringLiteral("MU0001"))},
+                       {"FIRMID", Variant(QStringLiteral("MB0001"))},
+                       {"SECBOARD", Variant(QStringLiteral("CETS"))},
+                       {"SECCODE", Variant(QStringLiteral("USD000UTSTOM"))},
+                       {"ACCOUNT", Variant(QStringLiteral("MB0001TA0001"))},
+                       {"BUYSELL", Variant(QStringLiteral("B"))},
+                       {"PRICE", Variant(92.5)},
+                       {"VALUE", Variant(QStringLiteral("185000.00"))},
+                       {"QUANTITY", Variant(int64_t(2))},
+                       {"HIDDEN", Variant(int64_t(0))},
+                       {"BALANCE", Variant(int64_t(2))},
+                       {"MKTLIMIT", Variant(QStringLiteral("L"))},
+                       {"IMMCANCEL", Variant(QStringLiteral(" "))},
+                       {"SPLITFLAG", Variant(QStringLiteral("S"))},
+                       {"BROKERREF", Variant(QStringLiteral("note"))}}));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Order Information"));
   EXPECT_EQ(dialog.edNumber->text(), QStringLiteral("17"));
   EXPECT_EQ(dialog.edEntered->text(), QStringLiteral("10:15:00"));
@@ -91,14 +91,14 @@ TEST_F(OrderInfoDialog, AnOrderWithoutCounterparty) {
 TEST_F(OrderInfoDialog, ANegotiatedDeal) {
   TdlgOrderInfo dialog(fData);
   dialog.Fill(*Record({{"DEALNO", Variant(int64_t(5))},
-                      {"DEALTIME", Variant(QStringLiteral("11:00:00"))},
-                      {"USERID", Variant(QStringLiteral("MU0009"))},
-                      {"SECBOARD", Variant(QStringLiteral("XXXX"))},
-                      {"SECCODE", Variant(QStringLiteral("NONE"))},
-                      {"CPFIRMID", Variant(QStringLiteral("MB0002"))},
-                      {"BUYSELL", Variant(QStringLiteral("S"))},
-                      {"MKTLIMIT", Variant(QStringLiteral("L"))},
-                      {"MATCHREF", Variant(QStringLiteral("REF7"))}}));
+                       {"DEALTIME", Variant(QStringLiteral("11:00:00"))},
+                       {"USERID", Variant(QStringLiteral("MU0009"))},
+                       {"SECBOARD", Variant(QStringLiteral("XXXX"))},
+                       {"SECCODE", Variant(QStringLiteral("NONE"))},
+                       {"CPFIRMID", Variant(QStringLiteral("MB0002"))},
+                       {"BUYSELL", Variant(QStringLiteral("S"))},
+                       {"MKTLIMIT", Variant(QStringLiteral("L"))},
+                       {"MATCHREF", Variant(QStringLiteral("REF7"))}}));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Negotiated Deal"));
   EXPECT_EQ(dialog.edNumber->text(), QStringLiteral("5"));
   EXPECT_EQ(dialog.edEntered->text(), QStringLiteral("11:00:00"));
@@ -124,17 +124,18 @@ TEST_F(OrderInfoDialog, ANegotiatedDeal) {
 TEST_F(OrderInfoDialog, ASwapTakesItsDirectionFromTheSwapEnumeration) {
   TdlgOrderInfo dialog(fData);
   dialog.Fill(*Record({{"ORDERNO", Variant(int64_t(8))},
-                      {"SECBOARD", Variant(QStringLiteral("CETS"))},
-                      {"SECCODE", Variant(QStringLiteral("USD000TODTOM"))},
-                      {"BUYSELL", Variant(QStringLiteral("B"))},
-                      {"CPFIRMID", Variant(QStringLiteral(""))}}));
+                       {"SECBOARD", Variant(QStringLiteral("CETS"))},
+                       {"SECCODE", Variant(QStringLiteral("USD000TODTOM"))},
+                       {"BUYSELL", Variant(QStringLiteral("B"))},
+                       {"CPFIRMID", Variant(QStringLiteral(""))}}));
   EXPECT_EQ(dialog.BuySell->title(), QStringLiteral(" Buy/Sell "));
   EXPECT_EQ(dialog.edSecCode->text(), QStringLiteral("USDRUB_TODTOM"));
   EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Order Information"));
   EXPECT_FALSE(dialog.edCpFirm->isEnabled());
   // An unknown direction leaves only the framing blanks.
   TdlgOrderInfo other(fData);
-  other.Fill(*Record({{"ORDERNO", Variant(int64_t(9))}, {"BUYSELL", Variant(QStringLiteral("X"))}}));
+  other.Fill(
+      *Record({{"ORDERNO", Variant(int64_t(9))}, {"BUYSELL", Variant(QStringLiteral("X"))}}));
   EXPECT_EQ(other.BuySell->title(), QStringLiteral("  "));
 }
 

@@ -39,8 +39,9 @@ class PriceLimitDialog : public ::testing::Test {
 
   size_t LimitQueries() const { return fData.LoadsOf(QStringLiteral("PRICEMOVELIMIT")).size(); }
   QString QueriedCode() const {
-    return VarToStr(
-        fData.LoadsOf(QStringLiteral("PRICEMOVELIMIT")).back()->Params.Get(QStringLiteral("SETTLECODE")));
+    return VarToStr(fData.LoadsOf(QStringLiteral("PRICEMOVELIMIT"))
+                        .back()
+                        ->Params.Get(QStringLiteral("SETTLECODE")));
   }
 
   tt_test::TInfoDialogsFixture fData;

@@ -9,8 +9,8 @@
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Currency/fqOrderInfoDialog.h"
 #include "Currency/fqPriceLimitDialog.h"
-#include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/Rvs/Source/Grid/RvsLookup.h"
 
 #include <QFile>
@@ -59,7 +59,8 @@ TCurrencyShell* StartAdministrator(TDemoRun& run, ScriptedTaskDialogs& dialogs) 
 }
 
 // The window active with the focus on its row that `wanted` accepts; false when none does.
-bool FocusRow(TfmMain& core, TfrBaseBrowse* window, const std::function<bool(TRvsRecord*)>& wanted) {
+bool FocusRow(TfmMain& core, TfrBaseBrowse* window,
+              const std::function<bool(TRvsRecord*)>& wanted) {
   if (!window || !window->Grid)
     return false;
   TMDIManager* manager = core.MDIManager();
@@ -124,8 +125,8 @@ TEST(InfoDialogsLogon, PriceLimitsOfTheChosenSecurityFromTheExchange) {
     Screenshot(dialog, S("price-limit-dialog"));
   });
   command->Execute();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return shown && !QApplication::activeModalWidget(); },
-                                   30000));
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return shown && !QApplication::activeModalWidget(); }, 30000));
   EXPECT_EQ(board, S("Currency: system trades (CETS)"));
   EXPECT_EQ(security, S("USDRUB_TOM"));
   EXPECT_EQ(code, S("T1"));
@@ -182,8 +183,8 @@ TEST(InfoDialogsLogon, OrderInformationOfTheFirmsOwnOrder) {
     Screenshot(dialog, S("order-info-dialog"));
   });
   command->Execute();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return shown && !QApplication::activeModalWidget(); },
-                                   30000));
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return shown && !QApplication::activeModalWidget(); }, 30000));
   EXPECT_EQ(number, orderNo);
   EXPECT_EQ(title, S("Order Information"));
   EXPECT_EQ(side, S(" Buy "));

@@ -119,8 +119,8 @@ void TfrBrowseNegdealbook::LoadPosition(const TXmlNode& source, TLayoutMode mode
 TQuoteSortKey TfrBrowseNegdealbook::GetExtraHandler(int index) const {
   if (index == 0)
     return [this](TRvsRecord* row) -> int64_t {
-      if (fSettleDate == nullptr || row->Table()->Columns()->FindColumn(fSettleDate->Name()) !=
-                                        fSettleDate ||
+      if (fSettleDate == nullptr ||
+          row->Table()->Columns()->FindColumn(fSettleDate->Name()) != fSettleDate ||
           row->GetIsNullC(fSettleDate))
         return 0;
       return int64_t(std::floor(VarToDateTime(row->GetDataC(fSettleDate)).Value));
@@ -148,7 +148,8 @@ void TfrBrowseNegdealbook::SetContext(const InterfacePtr<IRvsContext>& context) 
 bool TfrBrowseNegdealbook::HasCustomParams() const {
   IRvsBrowseContext* context = BrowseContext();
   const TRvsParams* params = context != nullptr ? context->GetParams() : nullptr;
-  return params != nullptr && (params->Find(kSettleCode) != nullptr || params->Find(kFirmId) != nullptr);
+  return params != nullptr &&
+         (params->Find(kSettleCode) != nullptr || params->Find(kFirmId) != nullptr);
 }
 
 std::unique_ptr<TfrSetupQuotes> TfrBrowseNegdealbook::CreatePropertySheet(QWidget* parent) const {
@@ -185,8 +186,13 @@ void TfrBrowseNegdealbook::InitPropertySheet(TfrSetupQuotes& page) {
 void TfrBrowseNegdealbook::SavePropertySheet(const TfrSetupQuotes& page) {
   const auto* book = dynamic_cast<const TfrSetupNegdealbook*>(&page);
   IRvsBrowseContext* context = BrowseContext();
-  if (book != nullptr && context != nullptr && context->GetParams() != nullptr) {
-    const Variant settleCode = book->lcSettleCode->KeyValue();
+  // A query group that is disabled (offline) changes nothing of the request.
+  if (book != nullptr && context != nullptr && context->GetParams() != nullptr &&
+      book->Filter->isEnabled()) {
+    // A code still waiting for the list counts as chosen.
+    Variant settleCode = book->lcSettleCode->KeyValue();
+    if (Blank(settleCode) && !Blank(book->PendingSettleCode()))
+      settleCode = book->PendingSettleCode();
     const Variant firm = book->lcFirm->KeyValue();
     fSavedSCode = settleCode;
     fSavedFirm = firm;
@@ -196,8 +202,7 @@ void TfrBrowseNegdealbook::SavePropertySheet(const TfrSetupQuotes& page) {
       const TRvsParam* param = params->Find(name);
       return param != nullptr ? param->Value() : Null();
     };
-    const bool unchanged = on == fExtraParams &&
-                           SameChoice(settleCode, paramValue(kSettleCode)) &&
+    const bool unchanged = on == fExtraParams && SameChoice(settleCode, paramValue(kSettleCode)) &&
                            SameChoice(firm, paramValue(kFirmId));
     if (!unchanged) {
       TRvsParams copy;

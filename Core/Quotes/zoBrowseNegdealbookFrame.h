@@ -26,11 +26,14 @@ class TfrBrowseNegdealbook : public TfrBrowseQuotes {
   // The extra sort keys: 0 the row's SETTLEDATE (its day number), 1 its ORDERNO, both 64-bit.
   TQuoteSortKey GetExtraHandler(int index) const override;
   void SetContext(const InterfacePtr<IRvsContext>& context) override;
+  // The layout's FIRMID and SETTLECODE come back with the rest of its parameters.
+  void LoadPosition(const TXmlNode& source, TLayoutMode mode) override;
 
   std::unique_ptr<TfrSetupQuotes> CreatePropertySheet(QWidget* parent) const override;
   // The query group filled from the request (disabled while not connected).
   void InitPropertySheet(TfrSetupQuotes& page) override;
-  // A changed query is sent as the window's new request; then the quotes options.
+  // A changed query is sent as the window's new request (a disabled query group changes
+  // nothing); then the quotes options.
   void SavePropertySheet(const TfrSetupQuotes& page) override;
 
   // The last settlement code and firm chosen on the page, offered again while the query is off.
@@ -41,8 +44,6 @@ class TfrBrowseNegdealbook : public TfrBrowseQuotes {
  protected:
   // The request holds SETTLECODE or FIRMID: the caption shows the query as such.
   bool HasCustomParams() const override;
-  // The layout's FIRMID and SETTLECODE come back with the rest of its parameters.
-  void LoadPosition(const TXmlNode& source, TLayoutMode mode) override;
 
  private:
   TRvsColumn* fSettleDate = nullptr;

@@ -121,10 +121,9 @@ void TfrSetupNegdealbook::Prepare(IUlsoManager* session, TRvsStore* store,
       criteria.Put(QStringLiteral("SECCODE"), code);
       fCodeFilter->Setup(&criteria);
       const std::shared_ptr<TParamsFilter> filter = fCodeFilter;
-      fCodes = codes->Select(QStringLiteral("SETTLEDATE"), QString(),
-                             [filter](TRvsView*, TRvsRecord* row, bool& accept) {
-                               accept = filter->Match(row);
-                             });
+      fCodes = codes->Select(
+          QStringLiteral("SETTLEDATE"), QString(),
+          [filter](TRvsView*, TRvsRecord* row, bool& accept) { accept = filter->Match(row); });
       lcSettleCode->SetListSource(fCodes);
     }
   }

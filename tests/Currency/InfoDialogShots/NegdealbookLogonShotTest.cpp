@@ -34,7 +34,8 @@ QString Cell(TRvsRecord* row, const char* name) {
   return VarToStr(row->GetDataN(S(name))).trimmed();
 }
 
-bool FocusRow(TfmMain& core, TfrBaseBrowse* window, const std::function<bool(TRvsRecord*)>& wanted) {
+bool FocusRow(TfmMain& core, TfrBaseBrowse* window,
+              const std::function<bool(TRvsRecord*)>& wanted) {
   if (!window || !window->Grid)
     return false;
   TMDIManager* manager = core.MDIManager();
@@ -114,8 +115,7 @@ TEST(NegdealbookLogon, TheSettleCodeQueryListsOnlyItsDeals) {
     // The security's codes come through the settle-code service.
     listed = core_test::PumpUntil(
         [&] {
-          return page.lcSettleCode->ListSource() &&
-                 page.lcSettleCode->ListSource()->Count() >= 2;
+          return page.lcSettleCode->ListSource() && page.lcSettleCode->ListSource()->Count() >= 2;
         },
         20000);
     page.lcSettleCode->SetKeyValue(Variant(S("T1")));

@@ -114,6 +114,18 @@ TEST_F(PriceLimitDialog, ListsOnlyTheSecuritysCodesInDateOrder) {
   EXPECT_EQ(unknown.edLimitLo->text(), QStringLiteral("not defined"));
 }
 
+TEST_F(PriceLimitDialog, CodesThatArriveLateChooseTheOpeningCode) {
+  TdlgPriceLimit dialog(fData);
+  dialog.Prepare(Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USD000UTSTOM")),
+                 Variant(QStringLiteral("T0")));
+  // The security has no code T0 yet: nothing is chosen.
+  EXPECT_LT(dialog.lcSettleCode->RowIndex(), 0);
+  tt_test::TFixtureTable(fData.Data, "SEC_SETTLECODE")
+      .Row({"CETS", "USD000UTSTOM", "T0", Variant(), "Today"});
+  fData.AnswerLast(QStringLiteral("PRICEMOVELIMIT"));
+  EXPECT_EQ(VarToStr(dialog.lcSettleCode->KeyValue()), QStringLiteral("T0"));
+}
+
 TEST_F(PriceLimitDialog, AnAnswerAfterTheDialogClosedIsDropped) {
   auto dialog = std::make_unique<TdlgPriceLimit>(fData);
   dialog->Prepare(Variant(QStringLiteral("CETS")), Variant(QStringLiteral("USD000UTSTOM")),

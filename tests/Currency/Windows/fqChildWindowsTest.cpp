@@ -6,6 +6,7 @@
 #include "Core/Desktop/zoBaseChildFrame.h"
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
+#include "Currency/fqBrowseNegdealbookFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@ TEST(CurrencyChildWindows, BookActionsOpenTheirBookWindows) {
   RegisterFactory(TfrBaseBrowse::ClassInfo());
   RegisterFactory(TfrBrowseQuotes::ClassInfo());
   RegisterFactory(TfrBrowseOrderbook::ClassInfo());
+  RegisterFactory(TfrBrowseNegdealbook::ClassInfo());
+  RegisterFactory(TfrBrowseNegdealbookGV::ClassInfo());
   const TBaseChildClass& browse = TfrBaseBrowse::ClassInfo();
   // Before the edition's registration a book action opens a plain table window.
   EXPECT_EQ(&GetChildClass(browse, QStringLiteral("Orderbook")), &browse);
@@ -26,14 +29,15 @@ TEST(CurrencyChildWindows, BookActionsOpenTheirBookWindows) {
   } cases[] = {
       {"Orderbook", &TfrBrowseOrderbook::ClassInfo()},
       {"NegdealbookAgg", &TfrBrowseOrderbook::ClassInfo()},
-      {"Negdealbook", &TfrBrowseQuotes::ClassInfo()},
+      {"Negdealbook", &TfrBrowseNegdealbookGV::ClassInfo()},
       {"Orders", &browse},
   };
   for (const auto& c : cases)
     EXPECT_EQ(&GetChildClass(browse, QLatin1String(c.Code)), c.Class) << c.Code;
   // A second registration keeps the classes.
   RegisterCurrencyChildWindows();
-  EXPECT_EQ(&GetChildClass(browse, QStringLiteral("Negdealbook")), &TfrBrowseQuotes::ClassInfo());
+  EXPECT_EQ(&GetChildClass(browse, QStringLiteral("Negdealbook")),
+            &TfrBrowseNegdealbookGV::ClassInfo());
   ClearChildFactories();
 }
 

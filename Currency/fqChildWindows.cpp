@@ -4,6 +4,7 @@
 #include "Core/Desktop/zoBaseChildFrame.h"
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
+#include "Currency/fqBrowseNegdealbookFrame.h"
 #include "Currency/fqBrowseOrderbookFrame.h"
 
 void RegisterCurrencyChildWindows() {
@@ -16,5 +17,5 @@ void RegisterCurrencyChildWindows() {
     for (const char* code : {"Orderbook", "NegdealbookAgg"})
       RegisterChild(TfrBrowseOrderbook::ClassInfo(), QLatin1String(code),
                     TfrBrowseOrderbookGV::ClassInfo());
-  RegisterChild(browse, QStringLiteral("Negdealbook"), TfrBrowseQuotes::ClassInfo());
+  RegisterChild(browse, QStringLiteral("Negdealbook"), TfrBrowseNegdealbookGV::ClassInfo());
 }

@@ -1,5 +1,7 @@
 #include "Currency/fqShell.h"
 
+#include "Currency/fqBrowseNegdealbookFrame.h"
+#include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqSetupDialogForm.h"
 #include "Currency/fqWdOrdersDialog.h"
 
@@ -203,6 +205,8 @@ void StartCurrencyEdition() {
   RegisterTransDialogClass(UserPwdDialogClass());
   // The edition's trade dialogs the commands open by class name.
   RegisterTransDialogClass(WdOrdersDialogClass());
+  // The price-limit and order-information dialogs of the query commands.
+  RegisterInfoDialogs();
   // The transaction dialogs that open without modality (none of the main window's is built).
   RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();
@@ -222,6 +226,9 @@ void StartCurrencyEdition() {
   RegisterFactory(TfrBaseBrowse::ClassInfo());
   RegisterFactory(TfrBrowseQuotes::ClassInfo());
   RegisterFactory(TfrBrowseOrderbook::ClassInfo());
+  // The negotiated-deal books: the common one and the edition's.
+  RegisterFactory(TfrBrowseNegdealbook::ClassInfo());
+  RegisterFactory(TfrBrowseNegdealbookGV::ClassInfo());
   RegisterCurrencyChildWindows();
   // A window whose layout cannot be read is reported like any other fault, and loading goes on.
   SetLayoutErrorHandler([](const std::exception&) {

@@ -446,7 +446,9 @@ void Market::DealRow(const Deal& deal, const std::string& time) {
                      {"FIRMID", deal.firm},
                      {"PRICE", Decimal(deal.price, fPriceDecimals)},
                      {"QUANTITY", std::to_string(deal.quantity)},
-                     {"SETTLECODE", deal.settleCode}});
+                     {"SETTLECODE", deal.settleCode},
+                     {"SETTLEDATE", SettleDateOf(deal.board, deal.code, deal.settleCode)},
+                     {"ORDERNO", number}});
     } else {
       const Message& m = *book->message;
       std::vector<std::string> cells(m.output.size());

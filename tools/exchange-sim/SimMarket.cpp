@@ -492,6 +492,8 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
     return CollectBook(params, cursor, out);
   if (m.name == "YIELD")
     AnswerYield(table, params);
+  if (m.name == "ONEORDER" || m.name == "ONENEGDEAL")
+    AnswerOneRecord(table, params);
 
   // Input fields that are also output fields filter the rows when given.
   std::vector<std::pair<size_t, std::string>> filters;

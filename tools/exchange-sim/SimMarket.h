@@ -176,6 +176,10 @@ class Market {
   // The price/yield conversion asked of YIELD: the row of the given price or yield, with the
   // other computed, joins the table before its rows are collected.
   void AnswerYield(Table& table, std::string_view params);
+  // The information on one order (ONEORDER from ORDERS by ORDERNO) or negotiated deal
+  // (ONENEGDEAL from NEGDEALS, its ORDERNO the deal's number): the asked-for record joins the
+  // table, as its source holds it, before its rows are collected (SimInfo.cpp).
+  void AnswerOneRecord(Table& table, std::string_view params);
 
   TransactionReply PlaceOrder(const Message& trans, std::string_view params,
                               TransactionContext& context);
@@ -201,6 +205,10 @@ class Market {
   Security FindSecurity(const std::string& board, const std::string& code);
   const std::vector<std::string>*
   FindRow(std::string_view table, const std::vector<std::pair<std::string, std::string>>& keys);
+  // The settlement date of a security's settlement code (SEC_SETTLECODE, else SETTLECODES);
+  // empty when neither knows it.
+  std::string SettleDateOf(const std::string& board, const std::string& code,
+                           const std::string& settleCode);
   std::string Cell(std::string_view table, const std::vector<std::string>& cells,
                    std::string_view field) const;
   // An empty text when the user may trade the security on the board with an order of the

@@ -348,13 +348,13 @@ TEST_F(MainFormTest, ActionsFollowTheSessionsInterfaceAndRole) {
     for (size_t i = 0; i < std::size(codes); ++i)
       EXPECT_EQ(Present(*main, codes[i]), c.Expected[i] && RoleAllows(codes[i])) << codes[i];
     // The exchange has bank accounts (the clearing engine's where the store holds them) and
-    // no price-move limits.
+    // price-move limits.
     auto* bankAcc = dynamic_cast<TRvsBrowseAction*>(main->FindContextAction("BankAcc"));
     ASSERT_TRUE(bankAcc);
     EXPECT_TRUE(main->MainStore()->FindTable(bankAcc->Table())) << bankAcc->Table().toStdString();
     EXPECT_EQ(Present(*main, "BankAcc"), RoleAllows("BankAcc"));
     EXPECT_EQ(Present(*main, "CalcPlannedOps"), RoleAllows("CalcPlannedOps"));
-    EXPECT_FALSE(Present(*main, "PriceLimits"));
+    EXPECT_EQ(Present(*main, "PriceLimits"), RoleAllows("PriceLimits"));
     EXPECT_EQ(Present(*main, "Provision"), RoleAllows("Provision"));
     // The firm-limit dialog sends a transaction this interface lacks.
     EXPECT_FALSE(Present(*main, "SetFirmLimitInternal"));

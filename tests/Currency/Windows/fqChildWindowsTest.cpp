@@ -8,6 +8,7 @@
 #include "Core/Desktop/zoBaseChildFrame.h"
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
+#include "Currency/fqBrowseNegdealbookFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ TEST(CurrencyChildWindows, BookActionsOpenTheirBookWindows) {
   RegisterFactory(TfrBaseBrowse::ClassInfo());
   RegisterFactory(TfrBrowseQuotes::ClassInfo());
   RegisterFactory(TfrBrowseOrderbook::ClassInfo());
+  RegisterFactory(TfrBrowseNegdealbook::ClassInfo());
+  RegisterFactory(TfrBrowseNegdealbookGV::ClassInfo());
   const TBaseChildClass& browse = TfrBaseBrowse::ClassInfo();
   // Before the edition's registration a book action opens a plain table window.
   EXPECT_EQ(&GetChildClass(browse, QStringLiteral("Orderbook")), &browse);
@@ -28,7 +31,7 @@ TEST(CurrencyChildWindows, BookActionsOpenTheirBookWindows) {
   } cases[] = {
       {"Orderbook", &TfrBrowseOrderbookGV::ClassInfo()},
       {"NegdealbookAgg", &TfrBrowseOrderbookGV::ClassInfo()},
-      {"Negdealbook", &TfrBrowseQuotes::ClassInfo()},
+      {"Negdealbook", &TfrBrowseNegdealbookGV::ClassInfo()},
       {"Orders", &browse},
   };
   for (const auto& c : cases)
@@ -38,7 +41,8 @@ TEST(CurrencyChildWindows, BookActionsOpenTheirBookWindows) {
             &TfrBrowseOrderbookGV::ClassInfo());
   // A second registration keeps the classes.
   RegisterCurrencyChildWindows();
-  EXPECT_EQ(&GetChildClass(browse, QStringLiteral("Negdealbook")), &TfrBrowseQuotes::ClassInfo());
+  EXPECT_EQ(&GetChildClass(browse, QStringLiteral("Negdealbook")),
+            &TfrBrowseNegdealbookGV::ClassInfo());
   ClearChildFactories();
 }
 

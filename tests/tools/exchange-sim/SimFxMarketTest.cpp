@@ -1027,3 +1027,80 @@ TEST(FxStructure, YieldAnswersThePriceOrTheYieldAskedFor) {
   std::string rows;
   EXPECT_EQ(market.CollectRows(index, Params(yield, {{"SECCODE", "NONE"}}), cursor, 0, rows), 0);
 }
+
+// The negdeal book narrowed by settlement code and firm; the price-move limits by board,
+// security and settlement code; one order and one deal, only for the firms they name.
+TEST_F(FxMarket, InformationTablesAnswerWhatTheyAreAskedFor) {
+  auto me = Trader();
+  auto maker = Trader("MU0002", "demo2");
+  auto third = Trader("MU0004", "demo4");
+  Values deal = {{"SECBOARD", "CNGD"}, {"SECCODE", "USD000UTSTOM"}, {"BUYSELL", "B"},
+                 {"PRICE", "92.5"},    {"QUANTITY", "3"},           {"CPFIRMID", "MB0002"},
+                 {"SETTLECODE", "T0"}};
+  Answer a = me->Run("NEGDEAL", deal);
+  ASSERT_TRUE(a.done) << a.text;
+  const std::string todays = Number(a, "DEALNO");
+  deal["SETTLECODE"] = "T1";
+  ASSERT_TRUE(me->Run("NEGDEAL", deal).done);
+  // Other terms than the two above: it does not match either.
+  deal["CPFIRMID"] = "MB0001";
+  deal["BUYSELL"] = "S";
+  deal["PRICE"] = "92.7";
+  ASSERT_TRUE(maker->Run("NEGDEAL", deal).done);
+  const Values book = {{"SECBOARD", "CNGD"}, {"SECCODE", "USD000UTSTOM"}};
+  EXPECT_EQ(me->Open("NEGDEALBOOK", book).size(), 3u);
+  Values narrowed = book;
+  narrowed["SETTLECODE"] = "T0";
+  const Rows t0 = me->Open("NEGDEALBOOK", narrowed);
+  ASSERT_EQ(t0.size(), 1u);
+  EXPECT_EQ(t0[0].at("DEALNO"), Wire(Trade(), "NEGDEALBOOK", "DEALNO", todays));
+  EXPECT_EQ(t0[0].at("ORDERNO"), t0[0].at("DEALNO"));
+  EXPECT_EQ(t0[0].at("SETTLEDATE"), "20261231");
+  narrowed["SETTLECODE"] = "T1";
+  narrowed["FIRMID"] = "MB0002";
+  const Rows maker1 = me->Open("NEGDEALBOOK", narrowed);
+  ASSERT_EQ(maker1.size(), 1u);
+  EXPECT_EQ(maker1[0].at("BUYSELL"), "S");
+
+  struct Limit {
+    const char* board;
+    const char* code;
+    const char* settle;
+    size_t rows;
+    const char* lower;
+  };
+  const Limit limits[] = {{"CETS", "USD000UTSTOM", "T1", 1, "87.875"},
+                          {"CNGD", "USD000UTSTOM", "T0", 1, "87.8"},
+                          {"CETS", "USD000UTSTOM", "T0", 0, ""},
+                          {"CETS", "CNYRUB_TOM", "T1", 0, ""}};
+  for (const Limit& l : limits) {
+    SCOPED_TRACE(std::string(l.board) + " " + l.code + " " + l.settle);
+    const Rows rows = me->Open("PRICEMOVELIMIT", {{"SECBOARD", l.board},
+                                                  {"SECCODE", l.code},
+                                                  {"SETTLECODE", l.settle},
+                                                  {"ISOPENREPO", " "}});
+    ASSERT_EQ(rows.size(), l.rows);
+    if (l.rows)
+      EXPECT_EQ(rows[0].at("LOWERLIMIT"), Wire(Trade(), "PRICEMOVELIMIT", "LOWERLIMIT", l.lower));
+  }
+
+  a = me->Run("ORDER", {{"SECBOARD", "CETS"},
+                        {"SECCODE", "USD000UTSTOM"},
+                        {"BUYSELL", "B"},
+                        {"PRICE", "90"},
+                        {"QUANTITY", "2"},
+                        {"BROKERREF", "info"}});
+  ASSERT_TRUE(a.done) << a.text;
+  const std::string order = Number(a, "ORDERNO");
+  const Rows mine = me->Open("ONEORDER", {{"ORDERNO", order}});
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_EQ(mine[0].at("BROKERREF"), "info");
+  EXPECT_EQ(mine[0].at("PRICE"), Wire(Trade(), "ONEORDER", "PRICE", "90"));
+  EXPECT_EQ(mine[0].at("MKTLIMIT"), "L");
+  EXPECT_TRUE(third->Open("ONEORDER", {{"ORDERNO", order}}).empty());
+  const Rows deals = maker->Open("ONENEGDEAL", {{"ORDERNO", todays}});
+  ASSERT_EQ(deals.size(), 1u);
+  EXPECT_EQ(deals[0].at("CPFIRMID"), "MB0002");
+  EXPECT_EQ(deals[0].at("DEALNO"), Wire(Trade(), "ONENEGDEAL", "DEALNO", todays));
+  EXPECT_TRUE(third->Open("ONENEGDEAL", {{"ORDERNO", todays}}).empty());
+}

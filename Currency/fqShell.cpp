@@ -48,6 +48,7 @@
 #include "Currency/fqTransConfirmDialog.h"
 #include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
+#include "Currency/zoLiquidationNettingDialog.h"
 #include "Platform/Rtl/Screens.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/Actions.h"
@@ -132,6 +133,12 @@ class TCurrencyShell::TView : public TfmBaseMainView {
     if (doubleConfirm)
       flags |= cfConfirm;
     return TdlgTransConfirmationFQ::Confirm(this, text, transaction, shownParams, flags, detail);
+  }
+  // The title ends with the liquidation netting's state while it is on.
+  void UpdateTitle(bool withUser) override {
+    TfmBaseMainView::UpdateTitle(withUser);
+    if (const QString netting = TLiquidationNetting::StatusMessage(); !netting.isEmpty())
+      setWindowTitle(windowTitle() + netting);
   }
   // Closed when the trading engine is down, however it went.
   void ShowConnectionState(TTarvoClientState state) override {
@@ -226,6 +233,8 @@ void StartCurrencyEdition() {
   TfmMain::UnitInitialization();
   // The logon dialog the Connect command obtains.
   RegisterKQLogonDialog();
+  // The liquidation-netting dialog the LiqNetting command opens by class name.
+  RegisterLiquidationNettingDialog();
   // No display name for the application: the window system would add it to every title, and
   // the main window's title carries the product's name already.
 }
@@ -302,6 +311,8 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
         return dialog.exec() == QDialog::Accepted;
       });
   MountBankAccFilterBar(*fView, *fCore);
+  // A closed session switches liquidation netting off.
+  fCore->SetLiquidationNetting(LiquidationNettingHold());
   FollowSessionChrome(*fView, *fCore);
   // The table actions find the session's tables by the store's name.
   RvsStores()->Add(fCore->Store());

@@ -44,6 +44,7 @@
 #include "Currency/fqMainFormView.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqOrderPackets.h"
+#include "Currency/fqOtctResponseManager.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransConfirmDialog.h"
 #include "Currency/fqTransValidator.h"
@@ -313,6 +314,11 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   MountBankAccFilterBar(*fView, *fCore);
   // A closed session switches liquidation netting off.
   fCore->SetLiquidationNetting(LiquidationNettingHold());
+  // The over-the-counter follow-ups look at this window's session; the manager outlives it.
+  fOtctSession = MainWindowOtctSession(*fCore);
+  OtctResponseManager().SetSession(fOtctSession.get());
+  fCore->SetOtctResponseManager(
+      std::shared_ptr<IOtctResponseManager>(&OtctResponseManager(), [](IOtctResponseManager*) {}));
   FollowSessionChrome(*fView, *fCore);
   // The table actions find the session's tables by the store's name.
   RvsStores()->Add(fCore->Store());
@@ -331,6 +337,7 @@ TCurrencyShell::~TCurrencyShell() {
   settings->Globals()->ConfirmQuit = fCore->Settings().ConfirmQuit;
   fCore->SetConnection(nullptr);
   TfrBaseBrowse::SetUseValueSetsQuery(nullptr);
+  OtctResponseManager().SetSession(nullptr);
   fCore.reset();
   fView.reset();
   settings->Globals()->Save();

@@ -26,7 +26,8 @@ constexpr int kFirmIdLength = 12;
 
 // A firm is a trading member unless its TYPE shares a bit with the pseudo-firm mask.
 bool IsMemberFirm(TRvsRecord* row) {
-  TRvsColumn* type = row && row->Table() ? row->Table()->Columns()->FindColumn(QStringLiteral("TYPE")) : nullptr;
+  TRvsColumn* type =
+      row && row->Table() ? row->Table()->Columns()->FindColumn(QStringLiteral("TYPE")) : nullptr;
   if (!type || row->GetIsNullC(type))
     return true;
   try {
@@ -98,10 +99,9 @@ void TdlgLiquidationNetting::showEvent(QShowEvent* event) {
 
 void TdlgLiquidationNetting::FormShow() {
   if (TRvsTable* firms = fStore ? fStore->FindTable(QStringLiteral("FIRMS")) : nullptr) {
-    fList = firms->Select(QStringLiteral("FIRMID"), QString(),
-                          [](TRvsView*, TRvsRecord* row, bool& accept) {
-                            accept = IsMemberFirm(row);
-                          });
+    fList =
+        firms->Select(QStringLiteral("FIRMID"), QString(),
+                      [](TRvsView*, TRvsRecord* row, bool& accept) { accept = IsMemberFirm(row); });
     fFirms->SetListSource(fList);
     // The names beside the codes when the table has them.
     fFirms->Model().SetListFields(firms->Columns()->FindColumn(QStringLiteral("FIRMNAME"))
@@ -127,8 +127,9 @@ void TdlgLiquidationNetting::UpdateActions() {
 bool TdlgLiquidationNetting::Apply(int result) {
   if (result == mrYes) {
     TRvsRecord* row = fFirms->Model().CurrentRow();
-    TRvsColumn* name =
-        row && row->Table() ? row->Table()->Columns()->FindColumn(QStringLiteral("FIRMNAME")) : nullptr;
+    TRvsColumn* name = row && row->Table()
+                           ? row->Table()->Columns()->FindColumn(QStringLiteral("FIRMNAME"))
+                           : nullptr;
     TLiquidationNetting::TurnOn(VarToStr(fFirms->KeyValue()).trimmed(),
                                 name ? VarToStr(row->GetDataC(name)) : QString());
     return true;

@@ -29,8 +29,7 @@ class TdlgLiquidationNetting : public TdlgBase {
   // Shows the dialog modally over `store` (the source of FIRMS) with `defaultFirm` chosen
   // while netting is off. TurnOn switches netting on for the chosen member, TurnOff switches
   // it off; both answer true. Close answers false and changes nothing.
-  static bool Execute(TRvsStore* store, const Variant& defaultFirm,
-                      QWidget* popupParent = nullptr);
+  static bool Execute(TRvsStore* store, const Variant& defaultFirm, QWidget* popupParent = nullptr);
   // The netting state's operations (TLiquidationNetting), as the dialog's class offers them.
   static void Cancel() { TLiquidationNetting::Cancel(); }
   static bool Active() { return TLiquidationNetting::Active(); }

@@ -95,7 +95,8 @@ TEST(LiquidationNettingLogon, TheCommandSwitchesNettingForOrdersAndTheTitle) {
   RegisterClass(swap);
   auto* netting =
       dynamic_cast<TRvsContextAction*>(core.ActionCatalogue()->FindAction(S("LiqNetting")));
-  auto* buy = dynamic_cast<TRvsContextAction*>(core.ActionCatalogue()->FindAction(S("OrderFromMenu")));
+  auto* buy =
+      dynamic_cast<TRvsContextAction*>(core.ActionCatalogue()->FindAction(S("OrderFromMenu")));
   ASSERT_TRUE(netting && buy && buy->OnExecute);
   netting->Update();
   ASSERT_TRUE(netting->Enabled()) << "the clearing administrator's command";
@@ -115,7 +116,7 @@ TEST(LiquidationNettingLogon, TheCommandSwitchesNettingForOrdersAndTheTitle) {
     buy->OnExecute(buy, buy->Prepare());
     EXPECT_EQ(order->shows + swap->shows, before + 1);
     return order->shows > 0 && (swap->shows == 0 || order->shows >= swap->shows) ? &order->shown
-                                                                                : &swap->shown;
+                                                                                 : &swap->shown;
   };
 
   // On for the second bank, chosen from the session's firms.

@@ -45,6 +45,7 @@
 #include "Currency/fqMainRules.h"
 #include "Currency/fqOrderPackets.h"
 #include "Currency/fqOtctResponseManager.h"
+#include "Currency/fqPlugins.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransConfirmDialog.h"
 #include "Currency/fqTransValidator.h"
@@ -276,9 +277,12 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   // The session's profile loads the start-up desktop; a first start offers these.
   fCore->SetDefaultLayoutsFolder(fLayoutsFolder);
   fCore->SetLayoutSwitch(CommandLineSwitchValue(arguments, u"layout"));
-  // The plug-in packages beside the executable, loaded as the window is made.
-  fCore->SetPluginManagerFactory([](TComponent* owner) -> std::unique_ptr<TPluginManager> {
-    return TPluginManager::Create<TPluginManager>(owner, QCoreApplication::applicationDirPath());
+  // The plug-in packages beside the executable, loaded as the window is made; the plug-ins
+  // that sign on to outside services take their credentials from the installation's file.
+  fCore->SetPluginManagerFactory([credentials = PluginCredentialsFile(fSettingsFolder),
+                                  arguments](TComponent* owner) -> std::unique_ptr<TPluginManager> {
+    return TPluginManager::Create<TGvPluginManager>(owner, QCoreApplication::applicationDirPath(),
+                                                    credentials, arguments, IsTestVersion());
   });
   // The table windows filter by the securities value set only when the profile applies value
   // sets and the user has one; without one every security is a member and the windows show

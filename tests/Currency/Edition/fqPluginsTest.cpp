@@ -26,7 +26,7 @@ const char kGuid[] = "{0123ABCD-4567-89AB-CDEF-0123456789AB}";
 
 QString Write(const tt_test::TempFolder& folder, const char* name, const QByteArray& content,
               mode_t mode) {
-  const QString path = QString::fromStdString(folder.File(name));
+  QString path = QString::fromStdString(folder.File(name));
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(content);

@@ -106,6 +106,8 @@ class TfmMain : public TfmBaseMain, public IMarketMakerSettings {
   // The follow-ups the trade dialogs offer their replies to first; null until set.
   IOtctResponseManager* OtctResponseManager() const { return fOtctResponses.get(); }
   void SetLiquidationNetting(std::shared_ptr<ILiquidationNetting> dialog);
+  // Composes the window title again (after the liquidation netting was switched).
+  void RebuildTitle() { Ui().UpdateTitle(SessionIsOpen()); }
   // The administrators' user-to-firm lookup and the planned-operations calculator of the
   // edition's modules; none until they are set.
   void SetBrokerJoin(std::shared_ptr<IUserFirmJunction> junction);

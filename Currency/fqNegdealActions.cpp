@@ -6,6 +6,7 @@
 #include "Core/MainForm/zoBaseMainFormJobs.h"
 #include "Core/Session/zoUlso.h"
 #include "Currency/fqMainForm.h"
+#include "Currency/zoLiquidationNetting.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/Format.h"
@@ -336,6 +337,8 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
         SameIdentifier(sender, QStringLiteral("NegdealSell")))
       a.DefaultCounterparty(params, false);
     const QChar kind = PrepareNewNegdeal(params, NegdealRequestedKind(sender), s);
+    // Under liquidation netting the deal is the netting member's.
+    TLiquidationNetting::UpdateParams(params);
     a.ShowNegdealDialog(a.DialogClass(kind), params, ndmNew);
   });
   execute("NegdealEditExecute", [](TNegdealActions& a, const QString&, TRvsParams& params) {

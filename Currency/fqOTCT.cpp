@@ -57,14 +57,30 @@ bool IsXauRecord(TRvsRecord* record) {
   return found && IsXauAsset(asset);
 }
 
+namespace {
+
+const QStringList kGroupsA[] = {{"OTCT", "OTCF"}, {"WAPS", "RFSM", "FIXS"}};
+const QStringList kGroupsB[] = {{"CPCL", "OTCL"},
+                                {"OTCT", "OTCF", "FIXS", "FIXN", "FIXT", "WAPS", "WAPN", "SPEC",
+                                 "SDBP", "CPCL", "OTCL", "SETL"}};
+
+} // namespace
+
 bool BoardInGroups(const QString& board, int groupA, int groupB) {
-  static const QStringList kGroupsA[] = {{"OTCT", "OTCF"}, {"WAPS", "RFSM", "FIXS"}};
-  static const QStringList kGroupsB[] = {{"CPCL", "OTCL"},
-                                         {"OTCT", "OTCF", "FIXS", "FIXN", "FIXT", "WAPS", "WAPN",
-                                          "SPEC", "SDBP", "CPCL", "OTCL", "SETL"}};
   if (groupA >= 0 && groupA < 2 && kGroupsA[groupA].contains(board))
     return true;
   return groupB >= 0 && groupB < 2 && kGroupsB[groupB].contains(board);
+}
+
+QStringList BoardGroups(int groupA, int groupB) {
+  QStringList boards;
+  if (groupA >= 0 && groupA < 2)
+    boards = kGroupsA[groupA];
+  if (groupB >= 0 && groupB < 2)
+    for (const QString& board : kGroupsB[groupB])
+      if (!boards.contains(board))
+        boards << board;
+  return boards;
 }
 
 bool ParamsBoardInGroups(const TRvsParams* params, int groupA, int groupB) {

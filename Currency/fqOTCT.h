@@ -3,6 +3,7 @@
 // board groups the dialogs and actions tell apart.
 
 #include <QString>
+#include <QStringList>
 
 class TRvsParams;
 class TRvsRecord;
@@ -20,6 +21,8 @@ bool IsXauRecord(TRvsRecord* record);
 // FIXS}; selector B 0 = {CPCL, OTCL}, 1 = {OTCT, OTCF, FIXS, FIXN, FIXT, WAPS, WAPN, SPEC,
 // SDBP, CPCL, OTCL, SETL}, 2 = no group. Any other selector chooses no group.
 bool BoardInGroups(const QString& board, int groupA, int groupB);
+// The boards of the groups chosen, those of group A first, each once.
+QStringList BoardGroups(int groupA, int groupB);
 bool ParamsBoardInGroups(const TRvsParams* params, int groupA, int groupB);
 bool RecordBoardInGroups(TRvsRecord* record, int groupA, int groupB);
 

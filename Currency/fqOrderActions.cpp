@@ -10,6 +10,7 @@
 #include "Core/Session/zoUlso.h"
 #include "Currency/fqMainForm.h"
 #include "Currency/fqSettings.h"
+#include "Currency/zoLiquidationNetting.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Platform/Rtl/DateTime.h"
 #include "Platform/Rtl/Format.h"
@@ -513,6 +514,8 @@ class TOrderActions {
     TRvsParams* used = params ? params : &empty;
     if (entry.ClearParams)
       used->Clear();
+    // Under liquidation netting the order is the netting member's.
+    TLiquidationNetting::UpdateParams(*used);
     ShowTransactionDialog(OrderDialog(entry.Kind), used);
   }
 

@@ -47,11 +47,14 @@
 #include "Currency/fqMainFormView.h"
 #include "Currency/fqMainRules.h"
 #include "Currency/fqOrderPackets.h"
+#include "Currency/fqOtctResponseManager.h"
+#include "Currency/fqPlugins.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransConfirmDialog.h"
 #include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Currency/zoMMStatsModule.h"
+#include "Currency/zoLiquidationNettingDialog.h"
 #include "Platform/Rtl/Screens.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/Actions.h"
@@ -136,6 +139,12 @@ class TCurrencyShell::TView : public TfmBaseMainView {
     if (doubleConfirm)
       flags |= cfConfirm;
     return TdlgTransConfirmationFQ::Confirm(this, text, transaction, shownParams, flags, detail);
+  }
+  // The title ends with the liquidation netting's state while it is on.
+  void UpdateTitle(bool withUser) override {
+    TfmBaseMainView::UpdateTitle(withUser);
+    if (const QString netting = TLiquidationNetting::StatusMessage(); !netting.isEmpty())
+      setWindowTitle(windowTitle() + netting);
   }
   // Closed when the trading engine is down, however it went.
   void ShowConnectionState(TTarvoClientState state) override {
@@ -237,6 +246,8 @@ void StartCurrencyEdition() {
   TfmMain::UnitInitialization();
   // The logon dialog the Connect command obtains.
   RegisterKQLogonDialog();
+  // The liquidation-netting dialog the LiqNetting command opens by class name.
+  RegisterLiquidationNettingDialog();
   // No display name for the application: the window system would add it to every title, and
   // the main window's title carries the product's name already.
 }
@@ -284,9 +295,12 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
   // The session's profile loads the start-up desktop; a first start offers these.
   fCore->SetDefaultLayoutsFolder(fLayoutsFolder);
   fCore->SetLayoutSwitch(CommandLineSwitchValue(arguments, u"layout"));
-  // The plug-in packages beside the executable, loaded as the window is made.
-  fCore->SetPluginManagerFactory([](TComponent* owner) -> std::unique_ptr<TPluginManager> {
-    return TPluginManager::Create<TPluginManager>(owner, QCoreApplication::applicationDirPath());
+  // The plug-in packages beside the executable, loaded as the window is made; the plug-ins
+  // that sign on to outside services take their credentials from the installation's file.
+  fCore->SetPluginManagerFactory([credentials = PluginCredentialsFile(fSettingsFolder),
+                                  arguments](TComponent* owner) -> std::unique_ptr<TPluginManager> {
+    return TPluginManager::Create<TGvPluginManager>(owner, QCoreApplication::applicationDirPath(),
+                                                    credentials, arguments, IsTestVersion());
   });
   // The table windows filter by the securities value set only when the profile applies value
   // sets and the user has one; without one every security is a member and the windows show
@@ -320,6 +334,13 @@ TCurrencyShell::TCurrencyShell(const QString& libraryFolder, const QString& layo
         return dialog.exec() == QDialog::Accepted;
       });
   MountBankAccFilterBar(*fView, *fCore);
+  // A closed session switches liquidation netting off.
+  fCore->SetLiquidationNetting(LiquidationNettingHold());
+  // The over-the-counter follow-ups look at this window's session; the manager outlives it.
+  fOtctSession = MainWindowOtctSession(*fCore);
+  OtctResponseManager().SetSession(fOtctSession.get());
+  fCore->SetOtctResponseManager(
+      std::shared_ptr<IOtctResponseManager>(&OtctResponseManager(), [](IOtctResponseManager*) {}));
   FollowSessionChrome(*fView, *fCore);
   // The table actions find the session's tables by the store's name.
   RvsStores()->Add(fCore->Store());
@@ -338,6 +359,7 @@ TCurrencyShell::~TCurrencyShell() {
   settings->Globals()->ConfirmQuit = fCore->Settings().ConfirmQuit;
   fCore->SetConnection(nullptr);
   TfrBaseBrowse::SetUseValueSetsQuery(nullptr);
+  OtctResponseManager().SetSession(nullptr);
   fCore.reset();
   fView.reset();
   settings->Globals()->Save();

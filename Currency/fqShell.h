@@ -17,6 +17,7 @@
 
 class TPluginManager;
 class TVornAnalytics;
+class IOtctSession;
 
 // The edition's registrations, in their order; once per process, after the application
 // object exists and before the first window (a second call does nothing).
@@ -60,6 +61,8 @@ class TCurrencyShell {
   std::unique_ptr<TVornAnalytics> fAnalytics;
   std::unique_ptr<TfmBaseMainView> fView;
   std::unique_ptr<TfmMain> fCore;
+  // The over-the-counter follow-ups' view of the window's session.
+  std::unique_ptr<IOtctSession> fOtctSession;
 };
 
 // The program's main window from start to end inside an application object: the questions and

@@ -40,6 +40,8 @@ const Text kOwnFirm{"ERROR: A negdeal needs another firm as counterparty (352)",
                     "ОШИБКА: Контрагентом внебиржевой заявки должна быть другая фирма (352)"};
 const Text kDealRegistered{"Negdeal %s is registered (120)",
                            "Внебиржевая заявка %s зарегистрирована (120)"};
+const Text kDealSentToClearing{"Negdeal %s is sent to the clearing house (123)",
+                               "Внебиржевая заявка %s передана клиринговому центру (123)"};
 const Text kDealMatched{"Negdeal %s is matched (121)", "Внебиржевая заявка %s исполнена (121)"};
 const Text kDealNotFound{"ERROR: Negdeal %s is not found (353)",
                          "ОШИБКА: Внебиржевая заявка %s не найдена (353)"};
@@ -412,6 +414,9 @@ void Market::DealRow(const Deal& deal, const std::string& time) {
                           {"WITHDRAWTIME", deal.status == 'W' ? time : ""}});
     return;
   }
+  // A refused deal keeps its whole balance: none of it was matched.
+  const std::string balance =
+      deal.status == 'O' || deal.status == 'R' ? std::to_string(deal.quantity) : "0";
   if (Table* deals = FindTable("NEGDEALS"))
     Upsert(*deals, {{"DEALNO", number},
                     {"DEALTIME", time},
@@ -421,7 +426,7 @@ void Market::DealRow(const Deal& deal, const std::string& time) {
                     {"SECCODE", deal.code},
                     {"PRICE", Decimal(deal.price, fPriceDecimals)},
                     {"QUANTITY", std::to_string(deal.quantity)},
-                    {"BALANCE", deal.status == 'O' ? std::to_string(deal.quantity) : "0"},
+                    {"BALANCE", balance},
                     {"AMOUNT", std::to_string(deal.quantity * security.lotSize)},
                     {"VALUE", Decimal(value, 2)},
                     {"FIRMID", deal.firm},
@@ -462,6 +467,24 @@ void Market::DealRow(const Deal& deal, const std::string& time) {
       }
     }
   }
+}
+
+void Market::AnswerOtcDeals() {
+  if (fOtcPending.empty())
+    return;
+  const int64_t now = NowMicros();
+  const std::string time = LocalStamp("%H%M%S");
+  std::erase_if(fOtcPending, [&](const std::pair<int64_t, int64_t>& pending) {
+    if (pending.second > now)
+      return false;
+    const auto found = fDeals.find(pending.first);
+    if (found != fDeals.end() && found->second.status == 'O') {
+      Deal& deal = found->second;
+      deal.status = deal.quantity <= fOtcMaxLots ? 'M' : 'R';
+      DealRow(deal, time);
+    }
+    return true;
+  });
 }
 
 void Market::MatchDeals(Deal& mine, Deal& theirs, const std::string& time, std::string& text,
@@ -557,6 +580,16 @@ TransactionReply Market::EnterDeal(const Message& trans, std::string_view params
                       deal.cpAccount)};
     if (deal.cpFirm == deal.firm && deal.cpAccount == deal.account)
       return {kPositive, Say(language, kSameAccount)};
+  }
+  if (!fOtcFirm.empty() && deal.cpFirm == fOtcFirm &&
+      (deal.board == "OTCT" || deal.board == "OTCF")) {
+    // The clearing house answers later: the reply only says the deal went to it.
+    deal.number = fNextDealNo++;
+    const std::string no = std::to_string(deal.number);
+    const Deal& kept = fDeals.emplace(deal.number, deal).first->second;
+    DealRow(kept, LocalStamp("%H%M%S"));
+    fOtcPending.emplace_back(deal.number, NowMicros() + fOtcDelayMs * 1000);
+    return {0, Replace(Say(language, kDealSentToClearing), no) + '\0' + "ON=" + no};
   }
   Deal* partner = nullptr;
   if (accepted > 0) {

@@ -445,6 +445,14 @@ void Market::LoadText(std::string_view text) {
         const TransactionReply reply = Execute("ORDER", params, context);
         if (reply.type != 0)
           throw std::runtime_error("order refused: " + reply.text);
+      } else if (w[0] == "otc-clearing" && w.size() == 4) {
+        // otc-clearing FIRM MS MAXLOTS: the firm is the clearing house of the over-the-counter
+        // boards; it takes a deal addressed to it MS milliseconds after it arrives when the
+        // deal is of MAXLOTS lots or fewer, else refuses it.
+        std::lock_guard lock(fMutex);
+        fOtcFirm = w[1];
+        fOtcDelayMs = std::stoll(w[2]);
+        fOtcMaxLots = std::stoll(w[3]);
       } else if (w[0] == "lotsize" && w.size() == 4) {
         // lotsize BOARD CODE PREVIOUS: the security's lot size was PREVIOUS until today.
         std::lock_guard lock(fMutex);
@@ -472,7 +480,8 @@ void Market::LoadText(std::string_view text) {
       } else {
         throw std::runtime_error(
             "row TABLE NAME=VALUE..., private TABLE FIELD..., order USER FIRM BOARD CODE B|S "
-            "PRICE QUANTITY, lotsize BOARD CODE PREVIOUS or mmcycle BREACH CLEAR expected");
+            "PRICE QUANTITY, lotsize BOARD CODE PREVIOUS, mmcycle BREACH CLEAR or otc-clearing "
+            "FIRM MS MAXLOTS expected");
       }
     } catch (const std::exception& e) {
       throw std::runtime_error("line " + std::to_string(lineNo) + ": " + e.what());
@@ -486,6 +495,7 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
   if (tableIndex < 0 || static_cast<size_t>(tableIndex) >= fTables.size())
     return 0;
   TickClock();
+  AnswerOtcDeals();
   Table& table = fTables[static_cast<size_t>(tableIndex)];
   const Message& m = *table.message;
   if (m.attributes & kTableOrderBook)

@@ -246,6 +246,9 @@ class Market {
   TransactionReply WithdrawTransfer(const Message& trans, std::string_view params,
                                     TransactionContext& context);
   void DealRow(const Deal& deal, const std::string& time);
+  // The clearing house's answers to the over-the-counter deals whose time has come: matched
+  // ('M') up to its lot limit, refused ('R', the balance kept) above it.
+  void AnswerOtcDeals();
   void MatchDeals(Deal& mine, Deal& theirs, const std::string& time, std::string& text,
                   const std::string& language);
 
@@ -257,6 +260,11 @@ class Market {
   std::map<int64_t, Deal> fDeals;     // negotiated deals by number
   std::map<int64_t, Deal> fTransfers; // transfer orders by number
   int64_t fNextDealNo = 1, fNextTransferNo = 1;
+  // The clearing house of the over-the-counter boards ("otc-clearing"), and the deals sent
+  // to it that it has not answered yet: deal number and the time of the answer.
+  std::string fOtcFirm;
+  int64_t fOtcDelayMs = 0, fOtcMaxLots = 0;
+  std::vector<std::pair<int64_t, int64_t>> fOtcPending;
   // The orders of each stream user, oldest first (some may no longer be active).
   std::map<std::string, std::vector<int64_t>> fStreamOrders;
   std::vector<Table> fTables;

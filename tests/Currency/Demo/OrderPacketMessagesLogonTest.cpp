@@ -1,8 +1,11 @@
-// The message packet through the terminal logged on as the market's administrator: the
-// administrator's message-packet command opens the packet window on the messages page, whose
-// table has the message transaction's fields; four messages loaded from a file (to a firm, to
-// a user, to all, to an unknown firm) are sent by the packet run, the exchange takes three and
-// refuses the fourth with its own text, which stays in the packet marked "N".
+// The administrators' packets through the terminal logged on as the market's administrator.
+// The administrator's message-packet command opens the packet window on the messages page,
+// whose table has the message transaction's fields; four messages loaded from a file (to a
+// firm, to a user, to all, to an unknown firm) are sent by the packet run, the exchange takes
+// three and refuses the fourth with its own text, which stays in the packet marked "N".
+// The money-limit page is offered by the administration's firm-limit command, which this
+// terminal does not have yet: its packet rules over the session's limit transaction run in
+// the packet run window against the exchange, the defaults of the limit flags included.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/Screenshot.h"
@@ -12,7 +15,9 @@
 #include "Core/Packets/zoExecutePacketDialog.h"
 #include "Core/Packets/zoOrderPacketDialog.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
+#include "Core/Packets/zoOrderPackets.h"
 #include "Core/Packets/zoPacketTables.h"
+#include "Core/Session/zoUlso.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
@@ -64,18 +69,38 @@ int SimAnswers(TDemoRun& run, const QString& transaction, int type) {
                  .count(S("transaction %1 -> %2\n").arg(transaction).arg(type)));
 }
 
+// Starts the window logged on as the administrator.
+bool StartAsAdministrator(TDemoRun& run, ScriptedTaskDialogs& dialogs) {
+  dialogs.Answer(mrCancel, S("logged on"));
+  run.Start(QSize(1280, 800),
+            {S("tradeterm"), S("-user"), S("MA0001"), S("-password"), u'@' + AdminPasswordFile(run),
+             S("-nss"), S("-layout"), S(TT_LAYOUTS_FOLDER) + S("/Trader.xml")});
+  return core_test::PumpUntil([&] { return run.Online(); }, 60000);
+}
+
+// Shows the run window and runs its entries without confirmations; the counters "Registered:"
+// and "Errors:" at the end.
+std::pair<QString, QString> RunWindow(TdlgExecutePacket& window) {
+  std::pair<QString, QString> counters;
+  QTimer::singleShot(0, [&] {
+    window.findChild<QCheckBox*>(S("AskConfirmation"))->setChecked(false);
+    QTest::mouseClick(window.StartStop(), Qt::LeftButton);
+    EXPECT_TRUE(core_test::PumpUntil([&] { return window.Run().Finished(); }, 60000));
+    counters = {window.findChild<QLabel*>(S("SuccessNum"))->text(),
+                window.findChild<QLabel*>(S("ErrorsNum"))->text()};
+    QTest::mouseClick(window.findChild<QPushButton*>(S("Close")), Qt::LeftButton);
+  });
+  window.ShowModal();
+  return counters;
+}
+
 } // namespace
 
 TEST(OrderPacketMessagesLogon, AnAdministratorSendsAPacketOfMessages) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, S("logged on"));
-  TCurrencyShell& shell =
-      run.Start(QSize(1280, 800), {S("tradeterm"), S("-user"), S("MA0001"), S("-password"),
-                                   u'@' + AdminPasswordFile(run), S("-nss"), S("-layout"),
-                                   S(TT_LAYOUTS_FOLDER) + S("/Trader.xml")});
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
-  TfmMain& core = shell.Core();
+  ASSERT_TRUE(StartAsAdministrator(run, dialogs));
+  TfmMain& core = run.Shell().Core();
 
   core.ActionCatalogue()->FindAction(S("AdminMsgPacket"))->Execute();
   ASSERT_TRUE(core_test::PumpUntil([] { return TdlgOrderPacket::Instance() != nullptr; }));
@@ -135,4 +160,48 @@ TEST(OrderPacketMessagesLogon, AnAdministratorSendsAPacketOfMessages) {
   EXPECT_EQ(SimAnswers(run, S("MESSAGE_SEND"), 0), 3);
   EXPECT_EQ(SimAnswers(run, S("MESSAGE_SEND"), 254), 1);
   dialog->close();
+}
+
+TEST(OrderPacketMessagesLogon, AnAdministratorSetsFirmLimitsByAPacket) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(StartAsAdministrator(run, dialogs));
+  TfmMain& core = run.Shell().Core();
+  TUlsoManager* ulso = core.Ulso();
+  ASSERT_NE(ulso, nullptr);
+  const QString name = S("SET_LIMIT1");
+  TRvsTable* packet =
+      EnsurePacketTable(*core.Store(), ulso->FindTransaction(name), PacketTableName(name), false);
+  ASSERT_NE(packet, nullptr);
+  std::unique_ptr<TOrderPacketFrameRules> rules =
+      TOrderPacketFrameRules::Create(kSetLimit1PacketFrame, name, QString(), QString());
+  rules->SetupGrid(packet);
+  rules->SetupColumns(S("FIRMID,TAG,BANKACCID,CURRCODE,LIMIT1,LIMIT1SET,ALLOWBREACH").split(u','));
+  // The firm plans 5000000.00 dollars: without leave to breach, -9000000 is refused.
+  std::vector<QString> loadErrors;
+  ASSERT_EQ(rules->LoadPacket("FIRMID\tTAG\tBANKACCID\tCURRCODE\tLIMIT1\tALLOWBREACH\n"
+                              "MB0001\tTRAD\tMB0001BA0001\tRUB\t1000.50\t\r\n"
+                              "MB0001\tTRAD\tMB0001BA0001\tUSD\t-9000000\tN\r\n",
+                              S("limits.txt"), 2, FormatSettings::fromLocale(), nullptr,
+                              mktAnything, nullptr, nullptr, &loadErrors),
+            irSuccess)
+      << (loadErrors.empty() ? std::string() : loadErrors.front().toStdString());
+  ASSERT_EQ(packet->Records()->Count(), 2);
+  TRvsRecord* rub = packet->Records()->Records(0);
+  EXPECT_EQ(Cell(rub, "LIMIT1SET"), S("Y"));
+  EXPECT_EQ(Cell(rub, "ALLOWBREACH"), S("Y"));
+  std::vector<uint32_t> rows;
+  for (int i = 0; i < packet->Records()->Count(); ++i)
+    rows.push_back(packet->Records()->Records(i)->RowID());
+
+  dialogs.Answer(mrOk, S("breaks the limit"));
+  TdlgExecutePacket window(nullptr, ulso, *rules, rows);
+  const std::pair<QString, QString> counters = RunWindow(window);
+  EXPECT_EQ(counters.first, S("1"));
+  EXPECT_EQ(counters.second, S("1"));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  ASSERT_EQ(packet->Records()->Count(), 1);
+  EXPECT_EQ(Cell(packet->Records()->Records(0), "CURRCODE"), S("USD"));
+  EXPECT_EQ(SimAnswers(run, name, 0), 1);
+  EXPECT_EQ(SimAnswers(run, name, 254), 1);
 }

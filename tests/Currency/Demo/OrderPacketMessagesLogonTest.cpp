@@ -191,6 +191,7 @@ TEST(OrderPacketMessagesLogon, AnAdministratorSetsFirmLimitsByAPacket) {
   EXPECT_EQ(Cell(rub, "LIMIT1SET"), S("Y"));
   EXPECT_EQ(Cell(rub, "ALLOWBREACH"), S("Y"));
   std::vector<uint32_t> rows;
+  rows.reserve(2);
   for (int i = 0; i < packet->Records()->Count(); ++i)
     rows.push_back(packet->Records()->Records(i)->RowID());
 

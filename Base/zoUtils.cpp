@@ -135,6 +135,20 @@ std::vector<TRvsRecord*> BrowserRecords(const IRvsBrowser* browser) {
 
 namespace {
 
+// A record's value for a reference: "%!NAME" takes the other side of a side value ("B" and
+// "S"), any other value as it stands.
+Variant ReferredValue(TRvsRecord* record, TRvsColumn* column, bool bang) {
+  Variant value = RecordParamValue(record, column);
+  if (!bang)
+    return value;
+  const QString side = VarToStr(value).trimmed();
+  if (side == u"B")
+    return Variant(QStringLiteral("S"));
+  if (side == u"S")
+    return Variant(QStringLiteral("B"));
+  return value;
+}
+
 // Fills the parameters that refer to columns; `select` makes them select the records.
 int FillFromRecords(const std::vector<TRvsRecord*>& records, TRvsParams* params, bool select,
                     TRvsRecord* current = nullptr) {
@@ -162,10 +176,10 @@ int FillFromRecords(const std::vector<TRvsRecord*>& records, TRvsParams* params,
     }
     param->Freeze();
     try {
-      param->SetValue(RecordParamValue(first, column));
+      param->SetValue(ReferredValue(first, column, bang));
       if (records.size() > 1)
         for (TRvsRecord* record : records)
-          param->Items()->Add()->SetValue(RecordParamValue(record, column));
+          param->Items()->Add()->SetValue(ReferredValue(record, column, bang));
       if (select) {
         param->SetAlias(column->DisplayLabel());
         param->SetAddon(Variant());

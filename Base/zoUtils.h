@@ -109,7 +109,8 @@ Variant RecordParamValue(const std::vector<TRvsRecord*>& records, TRvsColumn* co
 // current record.
 std::vector<TRvsRecord*> BrowserRecords(const IRvsBrowser* browser);
 // Every parameter whose value refers to a column of the records' table ("%NAME" or
-// "%!NAME") takes that column's value: a lookup column gives its key (the source column).
+// "%!NAME") takes that column's value: a lookup column gives its key (the source column); "%!"
+// takes the opposite of a side ("B" and "S").
 // With several records the parameter keeps the first record's value (the browser's current
 // record's, when it is among them) as its value and all of them, in order, as its value list. A
 // reference to no column leaves the parameter as it is. The count of parameters filled.

@@ -2,13 +2,13 @@
 
 #include "Base/zoKQSettings.h"
 #include "Base/zoSettings.h"
-#include "Core/Connection/zoTarvoJobs.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
+#include "Core/Packets/zoPacketJobs.h"
 #include "Core/Packets/zoPacketTexts.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/TransDialogs/zoTransConfirm.h"
-#include "Platform/Rtl/Component.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,14 +28,6 @@
 
 namespace {
 
-constexpr int kConnectedState = 4;
-
-QString TextOf(const std::exception& error) {
-  if (const auto* own = dynamic_cast<const Exception*>(&error))
-    return own->Message();
-  return QString::fromUtf8(error.what());
-}
-
 // The trading profile's packet options, when the edition's settings are installed.
 TOrderPacketSettings* ProfileOptions() {
   auto* settings = dynamic_cast<TKQSettingsManager*>(InstalledSettingsManager());
@@ -44,32 +35,7 @@ TOrderPacketSettings* ProfileOptions() {
   return profile ? &profile->OrderPacketSettings() : nullptr;
 }
 
-int64_t SteadyMs() {
-  static QElapsedTimer clock;
-  if (!clock.isValid())
-    clock.start();
-  return clock.elapsed();
-}
-
 } // namespace
-
-// The jobs' handler: a component, so that a job whose window has gone drops its reply.
-class TdlgExecutePacket::TReplySink : public TComponent {
- public:
-  explicit TReplySink(TdlgExecutePacket* dialog) : fDialog(dialog) {}
-  void Done(TTarvoJob* job) {
-    // A slot boundary: nothing may escape into the event loop.
-    try {
-      fDialog->fRun->Reply(job->UserRef(), job->Success(),
-                           TTarvoJob::TrimErrorPrefix(job->ErrorMsg()));
-    } catch (const std::exception& error) {
-      ShowTaskDialog(fDialog, TextOf(error), zoError, {mrOk});
-    }
-  }
-
- private:
-  TdlgExecutePacket* fDialog;
-};
 
 TdlgExecutePacket::TdlgExecutePacket(QWidget* owner, TUlsoManager* manager,
                                      TOrderPacketFrameRules& frame, std::vector<uint32_t> rowIds)
@@ -78,7 +44,11 @@ TdlgExecutePacket::TdlgExecutePacket(QWidget* owner, TUlsoManager* manager,
   setWindowTitle(QStringLiteral("Enter Packet"));
   resize(408, 364);
   fRun = std::make_unique<TPacketRun>(*this, frame, std::move(rowIds));
-  fSink = std::make_unique<TReplySink>(this);
+  // A reply that comes after the window has gone is dropped with the jobs' handler.
+  fJobs = std::make_unique<TPacketJobs>(this, manager,
+                                        [this](int64_t ref, bool success, const QString& error) {
+                                          fRun->Reply(ref, success, error);
+                                        });
 
   auto* layout = new QVBoxLayout(this);
   auto* counters = new QGridLayout;
@@ -152,15 +122,9 @@ TdlgExecutePacket::TdlgExecutePacket(QWidget* owner, TUlsoManager* manager,
   connect(fClose, &QPushButton::clicked, this, [this] { done(mrCancel); });
   connect(fBatchMode, &QCheckBox::toggled, this, [this] { UpdateActions(); });
 
-  fProgressTimer = new QTimer(this);
-  fProgressTimer->setInterval(int(TPacketRun::kProgressIntervalMs));
-  connect(fProgressTimer, &QTimer::timeout, this, [this] {
-    try {
-      fRun->Tick();
-      ShowProgress();
-    } catch (const std::exception& error) {
-      ShowTaskDialog(this, TextOf(error), zoError, {mrOk});
-    }
+  fProgressTimer = MakeProgressTimer(this, TPacketRun::kProgressIntervalMs, [this] {
+    fRun->Tick();
+    ShowProgress();
   });
   fRun->OnChanged = [this] {
     if (fRun->ProgressDue())
@@ -202,7 +166,7 @@ void TdlgExecutePacket::StartStopClick() {
       fRun->Start();
     }
   } catch (const std::exception& error) {
-    ShowTaskDialog(this, TextOf(error), zoError, {mrOk});
+    ShowPacketError(this, error);
   }
   UpdateActions();
 }
@@ -274,23 +238,16 @@ void TdlgExecutePacket::done(int result) {
 }
 
 bool TdlgExecutePacket::Connected() {
-  return fManager && fManager->State() == kConnectedState;
+  return fJobs->Connected();
 }
 
 int TdlgExecutePacket::PendingJobs() {
-  return fManager ? fManager->PendingJobCount() : 0;
+  return fJobs->PendingJobs();
 }
 
 void TdlgExecutePacket::Send(const QString& transName, const TRvsParams& params, int64_t ref) {
-  if (!fManager)
-    throw Exception(QStringLiteral("Metadata is not loaded or connection is not ready yet"));
   // "$" parameters steer the terminal; they never go out.
-  TRvsParams outgoing;
-  for (int i = 0; i < params.Count(); ++i)
-    if (!params.Items(i)->Name().startsWith(u'$'))
-      outgoing.Add()->Assign(*params.Items(i));
-  fManager->Execute(transName, &outgoing, TTarvoJobDoneEvent(fSink.get(), &TReplySink::Done), ref,
-                    JobFlag(mjfSilent));
+  fJobs->Send(transName, params, ref, true);
 }
 
 int TdlgExecutePacket::Validate(const QString& transName, TRvsParams& params) {
@@ -320,5 +277,5 @@ void TdlgExecutePacket::ShowSuccess(const QString& text) {
 }
 
 int64_t TdlgExecutePacket::NowMs() {
-  return SteadyMs();
+  return SteadyClock().NowMs();
 }

@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class TOrderPacketFrameRules;
+class TPacketJobs;
 class TUlsoManager;
 
 class TdlgExecutePacket : public TdlgBase, public IPacketRunPort {
@@ -43,7 +44,6 @@ class TdlgExecutePacket : public TdlgBase, public IPacketRunPort {
   void done(int result) override;
 
  private:
-  class TReplySink;
   // IPacketRunPort
   bool Connected() override;
   int PendingJobs() override;
@@ -61,7 +61,7 @@ class TdlgExecutePacket : public TdlgBase, public IPacketRunPort {
 
   TUlsoManager* fManager;
   std::unique_ptr<TPacketRun> fRun;
-  std::unique_ptr<TReplySink> fSink;
+  std::unique_ptr<TPacketJobs> fJobs;
   QLabel* fTotalsNum = nullptr;
   QLabel* fErrorsNum = nullptr;
   QLabel* fSuccessNum = nullptr;

@@ -1,20 +1,19 @@
 #include "Core/Packets/zoMultipleExecuteDialog.h"
 
 #include "Base/zoAccessManager.h"
-#include "Core/Connection/zoTarvoJobs.h"
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormWindowServices.h"
+#include "Core/Packets/zoPacketJobs.h"
 #include "Core/Packets/zoPacketTexts.h"
 #include "Core/Session/zoTarvoIface.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/TransDialogs/zoBaseKQDialog.h"
-#include "Platform/Rtl/Component.h"
 #include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/SteadyClock.h"
 #include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,42 +22,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-int64_t SteadyMs() {
-  static QElapsedTimer clock;
-  if (!clock.isValid())
-    clock.start();
-  return clock.elapsed();
-}
-
-} // namespace
-
-class TdlgMultipleExecute::TReplySink : public TComponent {
- public:
-  explicit TReplySink(TdlgMultipleExecute* dialog) : fDialog(dialog) {}
-  void Done(TTarvoJob* job) {
-    try {
-      fDialog->fRun->Reply(job->UserRef(), job->Success(),
-                           TTarvoJob::TrimErrorPrefix(job->ErrorMsg()));
-    } catch (const std::exception& error) {
-      const auto* own = dynamic_cast<const Exception*>(&error);
-      ShowTaskDialog(fDialog, own ? own->Message() : QString::fromUtf8(error.what()), zoError,
-                     {mrOk});
-    }
-  }
-
- private:
-  TdlgMultipleExecute* fDialog;
-};
-
 TdlgMultipleExecute::TdlgMultipleExecute(QWidget* owner, TUlsoManager* manager)
     : TdlgBase(owner), fManager(manager) {
   setObjectName(QStringLiteral("dlgMultipleExecute"));
   setWindowTitle(QStringLiteral("Multiple Execute"));
   resize(378, 104);
   fRun = std::make_unique<TMultipleExecuteRun>(*this);
-  fSink = std::make_unique<TReplySink>(this);
+  // A reply that comes after the window has gone is dropped with the jobs' handler.
+  fJobs = std::make_unique<TPacketJobs>(this, manager,
+                                        [this](int64_t ref, bool success, const QString& error) {
+                                          fRun->Reply(ref, success, error);
+                                        });
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   const auto add = [&](int row, const char* name, const char* caption, const char* value) {
@@ -84,9 +58,7 @@ TdlgMultipleExecute::TdlgMultipleExecute(QWidget* owner, TUlsoManager* manager)
   bottom->addWidget(fStop);
   layout->addLayout(bottom);
   connect(fStop, &QPushButton::clicked, this, [this] { fRun->Stop(); });
-  fProgressTimer = new QTimer(this);
-  fProgressTimer->setInterval(int(TMultipleExecuteRun::kProgressIntervalMs));
-  connect(fProgressTimer, &QTimer::timeout, this, [this] {
+  fProgressTimer = MakeProgressTimer(this, TMultipleExecuteRun::kProgressIntervalMs, [this] {
     if (fProgressPending)
       ShowProgress();
   });
@@ -146,14 +118,11 @@ void TdlgMultipleExecute::showEvent(QShowEvent* event) {
 }
 
 void TdlgMultipleExecute::Send(const QString& transName, const TRvsParams& params, int64_t ref) {
-  if (!fManager)
-    throw Exception(QStringLiteral("Metadata is not loaded or connection is not ready yet"));
-  fManager->Execute(transName, &params, TTarvoJobDoneEvent(fSink.get(), &TReplySink::Done), ref,
-                    JobFlag(mjfSilent));
+  fJobs->Send(transName, params, ref, false);
 }
 
 int64_t TdlgMultipleExecute::NowMs() {
-  return SteadyMs();
+  return SteadyClock().NowMs();
 }
 
 QString MassExecute(const TMassExecuteRequest& request) {

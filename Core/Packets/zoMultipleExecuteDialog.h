@@ -20,6 +20,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
+class TPacketJobs;
 class TUlsoManager;
 
 class TdlgMultipleExecute : public TdlgBase, public IMultipleExecutePort {
@@ -46,12 +47,11 @@ class TdlgMultipleExecute : public TdlgBase, public IMultipleExecutePort {
   void showEvent(QShowEvent* event) override;
 
  private:
-  class TReplySink;
   void ShowProgress();
 
   TUlsoManager* fManager;
   std::unique_ptr<TMultipleExecuteRun> fRun;
-  std::unique_ptr<TReplySink> fSink;
+  std::unique_ptr<TPacketJobs> fJobs;
   QLabel* fTotalsNum = nullptr;
   QLabel* fSuccessNum = nullptr;
   QLabel* fErrorsNum = nullptr;

@@ -1,6 +1,7 @@
 #include "Core/Packets/zoOrderPacketDialogs.h"
 
 #include "Base/zoAccessManager.h"
+#include "Base/zoUtils.h"
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormPackets.h"
@@ -102,6 +103,21 @@ class TOrderPacketDialogs : public IOrderPacketDialogs {
     auto seed = std::make_unique<TRvsParams>();
     if (InterfacePtr<IRvsContext> context = action->Prepare(); context && context->GetParams())
       seed->Assign(*context->GetParams());
+    // The preparation filled the references to the source's columns from the window's
+    // focused record; each entry takes them from its own record in the taking pass.
+    if (const TRvsParams* templates = action->Params())
+      for (int i = 0; i < templates->Count(); ++i) {
+        const TRvsParam* param = templates->Items(i);
+        QString column;
+        bool bang = false;
+        if (!IsParamReference(param->Value(), column, bang) ||
+            !source->Columns()->FindColumn(column))
+          continue;
+        if (TRvsParam* prepared = seed->Find(param->Name()))
+          prepared->Assign(*param);
+        else
+          seed->Add()->Assign(*param);
+      }
     for (int i = 0; i < params.Count(); ++i)
       if (!params.Items(i)->Name().startsWith(u'$'))
         seed->Put(params.Items(i)->Name(), params.Items(i)->Value());
@@ -145,16 +161,23 @@ void FillOrderPackets(TfmBaseMain& form, TOrderPacketManager& registry,
   if (!store)
     return;
   if (MayUse(form, QStringLiteral("AdminMsgPacket"))) {
-    const QString table = PacketTableName(QStringLiteral("MESSAGE_SEND"));
+    const QString name = QStringLiteral("MESSAGE_SEND");
+    const QString table = PacketTableName(name);
+    TUlsoManager* ulso = form.Ulso();
+    // The message dialog's fields, those of them the packet table has.
     QStringList columns;
-    if (const TRvsTable* packets = store->FindTable(table))
-      for (int i = 0; i < packets->Columns()->Count(); ++i)
-        if (!packets->Columns()->Items(i)->Name().startsWith(QLatin1String("SYS_")))
-          columns << packets->Columns()->Items(i)->Name();
+    if (const TRvsTable* packets =
+            EnsurePacketTable(*store, ulso ? ulso->FindTransaction(name) : nullptr, table,
+                              SupportedMarketCount() > 1))
+      for (const QString& field :
+           {QStringLiteral("URGENCY"), QStringLiteral("TOALL"), QStringLiteral("USERIDTO"),
+            QStringLiteral("FIRMIDTO"), QStringLiteral("EXCHANGE"), QStringLiteral("MESSAGE")})
+        if (packets->Columns()->FindColumn(field))
+          columns << field;
     registry.Add(100, std::make_unique<TOrderPacket>(
-                          ConstValue(u"PktMessages"), QStringLiteral("MESSAGE_SEND"), table,
-                          QString(), QString(), nullptr, nullptr, QString(), QString(),
-                          columns.join(QLatin1Char(',')), kSendMessagePacketFrame));
+                          ConstValue(u"PktMessages"), name, table, QString(), QString(), nullptr,
+                          nullptr, QString(), QString(), columns.join(QLatin1Char(',')),
+                          kSendMessagePacketFrame));
   }
   if (MayUse(form, QStringLiteral("AdminFirmLimitExt"))) {
     const QString name = QStringLiteral("SET_LIMIT1");

@@ -194,7 +194,8 @@ QString TOrderPacketFrameRules::GetSortOrder() const {
 }
 
 void TOrderPacketFrameRules::CheckImportedType(TRvsRecord* record) {
-  if (!EnumOrderTypes)
+  // The kinds without a security (messages, money limits) have no order types to match.
+  if (!EnumOrderTypes || !record->Table()->Columns()->FindColumn(QStringLiteral("SECCODE")))
     return;
   if (!EnumOrderTypes(record).contains(fTransName, Qt::CaseInsensitive))
     throw EPacketImportError(PacketText("ImportBadMismatch"));

@@ -11,11 +11,15 @@ QString PacketTableName(const QString& transName) {
 
 TRvsTable* EnsurePacketTable(TRvsStore& store, const TTarvoMessage* transaction,
                              const QString& tableName, bool multiMarket) {
-  if (TRvsTable* table = store.FindTable(tableName))
-    return table;
+  TRvsTable* table = store.FindTable(tableName);
   if (!transaction)
-    return nullptr;
-  TRvsTable* table = store.Tables()->Add(tableName);
+    return table;
+  // A table the terminal made with columns of its own (the messages' "TOALL") gets the
+  // transaction's fields it lacks; one made here has them all.
+  if (table && table->Columns()->FindColumn(kEntryStatusColumn))
+    return table;
+  if (!table)
+    table = store.Tables()->Add(tableName);
   TRvsTableColumnList* columns = table->Columns();
   for (int i = 0; i < transaction->Input.Count(); ++i) {
     const TTarvoField* field = transaction->Input.GetField(i);
@@ -38,8 +42,10 @@ TRvsTable* EnsurePacketTable(TRvsStore& store, const TTarvoMessage* transaction,
   TRvsColumn* status = columns->Add(kEntryStatusColumn, dtChars);
   status->SetLength(1);
   status->SetVisibility(viNothing);
-  TRvsColumn* commission = columns->Add(QStringLiteral("COMMISSION"), dtFixed);
-  commission->SetDecimals(2);
-  commission->SetVisibility(viNothing);
+  if (!columns->FindColumn(QStringLiteral("COMMISSION"))) {
+    TRvsColumn* commission = columns->Add(QStringLiteral("COMMISSION"), dtFixed);
+    commission->SetDecimals(2);
+    commission->SetVisibility(viNothing);
+  }
   return table;
 }

@@ -26,7 +26,9 @@ enum TEntryStatus : char16_t {
 // "SYS_PKT_" + the transaction name.
 QString PacketTableName(const QString& transName);
 
-// The packet table of `transaction` in `store`: the one there, else made from the
-// transaction's input fields. Null without a transaction.
+// The packet table of `transaction` in `store`: the one there (given the transaction's fields
+// and the system columns when it has no entry status yet, as a table the terminal made with
+// columns of its own), else made from the transaction's input fields. Without a transaction
+// the one there, or null.
 TRvsTable* EnsurePacketTable(TRvsStore& store, const TTarvoMessage* transaction,
                              const QString& tableName, bool multiMarket);

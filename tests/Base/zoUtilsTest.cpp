@@ -256,6 +256,27 @@ TEST(RecordParams, FilledFromTheBrowsersRecords) {
   EXPECT_EQ(FillParamsFromRecords(std::vector<TRvsRecord*>{}, params.get()), 0);
 }
 
+// "%!NAME" takes the record's opposite side, over the value list too; a value that is no side
+// stays as it is.
+TEST(RecordParams, ABangReferenceTakesTheOppositeSide) {
+  TRvsStore store(QStringLiteral("KQ"));
+  TRvsTable* deals = store.Tables()->Add(QStringLiteral("DEALS"));
+  deals->Columns()->Add(QStringLiteral("BUYSELL"), dtString)->SetLength(1);
+  deals->Columns()->Add(QStringLiteral("ACCOUNT"), dtString)->SetLength(12);
+  TRvsRecord* sell = deals->Insert({QStringLiteral("S"), QStringLiteral("TRD01")});
+  TRvsRecord* buy = deals->Insert({QStringLiteral("B"), QStringLiteral("TRD02")});
+  TRvsParams params;
+  TRvsParam* side = params.Add(QStringLiteral("BUYSELL"), Variant(QStringLiteral("%!BUYSELL")));
+  TRvsParam* same = params.Add(QStringLiteral("THEIRS"), Variant(QStringLiteral("%BUYSELL")));
+  TRvsParam* account = params.Add(QStringLiteral("TRDACC"), Variant(QStringLiteral("%!ACCOUNT")));
+  EXPECT_EQ(FillParamsFromRecords(std::vector<TRvsRecord*>{sell, buy}, &params), 3);
+  EXPECT_EQ(side->Value().AsString(), QStringLiteral("B"));
+  ASSERT_EQ(ParamValueCount(side), 2);
+  EXPECT_EQ(ParamValueAt(side, 1).AsString(), QStringLiteral("S"));
+  EXPECT_EQ(same->Value().AsString(), QStringLiteral("S"));
+  EXPECT_EQ(account->Value().AsString(), QStringLiteral("TRD01"));
+}
+
 TEST(RecordParams, RecordToParamsAndBack) {
   TRvsCustomTable table(QStringLiteral("SECURITIES"));
   table.Columns()->Add(QStringLiteral("SECCODE"), dtString)->SetLength(12);

@@ -453,6 +453,40 @@ void Market::LoadText(std::string_view text) {
         fOtcFirm = w[1];
         fOtcDelayMs = std::stoll(w[2]);
         fOtcMaxLots = std::stoll(w[3]);
+      } else if (w[0] == "negdeal" && (w.size() == 9 || w.size() == 10)) {
+        // negdeal USER FIRM CPFIRM BOARD CODE B|S PRICE QUANTITY [O|W]: a negotiated deal
+        // addressed to CPFIRM at start, active (O) or already withdrawn (W).
+        const Message* trans = fIface.FindTransaction("NEGDEAL");
+        if (!trans)
+          throw std::runtime_error("the interface has no NEGDEAL transaction");
+        if (w.size() == 10 && w[9] != "O" && w[9] != "W")
+          throw std::runtime_error("deal status O or W expected: " + w[9]);
+        std::string params(static_cast<size_t>(trans->inputLength), ' ');
+        const std::pair<const char*, const std::string*> inputs[] = {
+            {"CPFIRMID", &w[3]}, {"SECBOARD", &w[4]}, {"SECCODE", &w[5]},
+            {"BUYSELL", &w[6]},  {"PRICE", &w[7]},    {"QUANTITY", &w[8]}};
+        for (const auto& [name, value] : inputs) {
+          const int index = trans->InputIndex(name);
+          if (index >= 0) {
+            const Field& f = trans->input[static_cast<size_t>(index)];
+            params.replace(static_cast<size_t>(f.offset), static_cast<size_t>(f.size),
+                           FormatFieldText(f, *value));
+          }
+        }
+        User user;
+        user.id = w[1];
+        user.firm = w[2];
+        std::string language = "E";
+        TransactionContext context{&user, &language};
+        const TransactionReply reply = Execute("NEGDEAL", params, context);
+        if (reply.type != 0)
+          throw std::runtime_error("negdeal refused: " + reply.text);
+        if (w.size() == 10 && w[9] == "W") {
+          std::lock_guard lock(fMutex);
+          Deal& deal = fDeals.at(fNextDealNo - 1);
+          deal.status = 'W';
+          DealRow(deal, LocalStamp("%H%M%S"));
+        }
       } else if (w[0] == "lotsize" && w.size() == 4) {
         // lotsize BOARD CODE PREVIOUS: the security's lot size was PREVIOUS until today.
         std::lock_guard lock(fMutex);
@@ -480,8 +514,9 @@ void Market::LoadText(std::string_view text) {
       } else {
         throw std::runtime_error(
             "row TABLE NAME=VALUE..., private TABLE FIELD..., order USER FIRM BOARD CODE B|S "
-            "PRICE QUANTITY, lotsize BOARD CODE PREVIOUS, mmcycle BREACH CLEAR or otc-clearing "
-            "FIRM MS MAXLOTS expected");
+            "PRICE QUANTITY, lotsize BOARD CODE PREVIOUS, mmcycle BREACH CLEAR, otc-clearing "
+            "FIRM MS MAXLOTS or negdeal USER FIRM CPFIRM BOARD CODE B|S PRICE QUANTITY [O|W] "
+            "expected");
       }
     } catch (const std::exception& e) {
       throw std::runtime_error("line " + std::to_string(lineNo) + ": " + e.what());
@@ -767,6 +802,10 @@ TransactionReply Market::Execute(std::string_view name, std::string_view params,
     return SetUserPassword(*trans, params, context);
   if (EqualsNoCase(trans->name, "CHANGE_LANGUAGE"))
     return ChangeLanguage(*trans, params, context);
+  if (EqualsNoCase(trans->name, "MESSAGE_SEND"))
+    return SendMessage(*trans, params, context);
+  if (EqualsNoCase(trans->name, "SET_LIMIT1"))
+    return SetLimit1(*trans, params, context);
   return {kPositive, Replace(Say(language, kNotAvailable), trans->name)};
 }
 

@@ -197,6 +197,15 @@ class Market {
                                    TransactionContext& context);
   TransactionReply ChangeLanguage(const Message& trans, std::string_view params,
                                   TransactionContext& context);
+  // MESSAGE_SEND (SimAdministration.cpp): an administrator's text message to one user, one
+  // firm, the firms of one exchange or, with none named, to all; a BCMESSAGES row.
+  TransactionReply SendMessage(const Message& trans, std::string_view params,
+                               TransactionContext& context);
+  // SET_LIMIT1: an administrator sets the external money limit (LIMIT1, LIMIT1SET) of a
+  // firm's position; with ALLOWBREACH "N" a limit in force that the planned position already
+  // breaks is refused.
+  TransactionReply SetLimit1(const Message& trans, std::string_view params,
+                             TransactionContext& context);
   void UpdateSecurity(const std::string& board, const std::string& code, const std::string* last,
                       int64_t volume, int64_t value);
   void UpdateQuotes(const std::string& board, const std::string& code);

@@ -1103,4 +1103,144 @@ TEST_F(FxMarket, InformationTablesAnswerWhatTheyAreAskedFor) {
   EXPECT_EQ(deals[0].at("CPFIRMID"), "MB0002");
   EXPECT_EQ(deals[0].at("DEALNO"), Wire(Trade(), "ONENEGDEAL", "DEALNO", todays));
   EXPECT_TRUE(third->Open("ONENEGDEAL", {{"ORDERNO", todays}}).empty());
+// MESSAGE_SEND: an administrator's message to one user, one firm, one exchange's firms or to
+// all becomes a BCMESSAGES row; a trader may not send, and a second recipient, an unknown
+// one or an empty text is refused.
+TEST_F(FxMarket, AnAdministratorSendsMessages) {
+  auto trader = Trader();
+  const Answer refused = trader->Run("MESSAGE_SEND", {{"MESSAGE", "hello"}});
+  EXPECT_FALSE(refused.done);
+  EXPECT_NE(refused.text.find("(371)"), std::string::npos) << refused.text;
+
+  auto admin = Trader("MA0001", "admin1");
+  struct Case {
+    Values params;
+    const char* code; // of the refusal; empty: done
+    const char* toAll;
+    const char* toUser;
+    const char* toFirm;
+  };
+  const Case cases[] = {
+      {{{"MESSAGE", "to the firm"}, {"FIRMIDTO", "MB0002"}}, "", "N", "", "MB0002"},
+      {{{"MESSAGE", "to the user"}, {"USERIDTO", "MU0004"}, {"URGENCY", "U"}},
+       "",
+       "N",
+       "MU0004",
+       ""},
+      {{{"MESSAGE", "to the exchange"}, {"EXCHANGE", "QLPZ"}}, "", "N", "", "QLPZ"},
+      {{{"MESSAGE", "to all"}}, "", "Y", "", ""},
+      {{{"MESSAGE", "two"}, {"FIRMIDTO", "MB0002"}, {"USERIDTO", "MU0004"}}, "(373)", "", "", ""},
+      {{{"MESSAGE", "unknown"}, {"FIRMIDTO", "MB7777"}}, "(374)", "", "", ""},
+      {{{"MESSAGE", "unknown"}, {"EXCHANGE", "NONE"}}, "(374)", "", "", ""},
+      {{{"FIRMIDTO", "MB0002"}}, "(372)", "", "", ""},
+  };
+  size_t sent = admin->Open("BCMESSAGES").size();
+  for (const Case& c : cases) {
+    const std::string text = c.params.count("MESSAGE") ? c.params.at("MESSAGE") : "";
+    SCOPED_TRACE(text);
+    const Answer a = admin->Run("MESSAGE_SEND", c.params);
+    EXPECT_EQ(a.done, *c.code == 0) << a.text;
+    const Rows rows = admin->Open("BCMESSAGES");
+    if (*c.code != 0) {
+      EXPECT_NE(a.text.find(c.code), std::string::npos) << a.text;
+      EXPECT_EQ(rows.size(), sent);
+      continue;
+    }
+    ASSERT_EQ(rows.size(), ++sent);
+    const Values* row = Find(rows, "MSGTEXT", text);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->at("FROMUSER"), "MA0001");
+    EXPECT_EQ(row->at("TOALL"), c.toAll);
+    EXPECT_EQ(row->at("TOUSER"), c.toUser);
+    EXPECT_EQ(row->at("TOFIRM"), c.toFirm);
+    EXPECT_EQ(row->at("URGENCY"), c.params.count("URGENCY") ? "Y" : "N");
+    EXPECT_NE(a.all.find("MSGNO=" + std::to_string(sent)), std::string::npos) << a.all;
+  }
+}
+
+// SET_LIMIT1: an administrator sets the external limit of a firm's position; a trader may
+// not; an unknown position or a bad flag is refused; without leave to breach, a limit in force
+// that the planned position already breaks is refused and the position keeps its limit.
+TEST_F(FxMarket, AnAdministratorSetsExternalFirmLimits) {
+  const Values position = {
+      {"FIRMID", "MB0001"}, {"TAG", "TRAD"}, {"CURRCODE", "RUB"}, {"BANKACCID", "MB0001BA0001"}};
+  const auto with = [&](const Values& extra) {
+    Values all = position;
+    for (const auto& [name, value] : extra)
+      all[name] = value;
+    return all;
+  };
+  auto trader = Trader();
+  const Answer refused = trader->Run("SET_LIMIT1", with({{"LIMIT1", "100"}}));
+  EXPECT_FALSE(refused.done);
+  EXPECT_NE(refused.text.find("(375)"), std::string::npos) << refused.text;
+
+  auto admin = Trader("MA0001", "admin1");
+  const auto limitOf = [&] {
+    const Rows rows = admin->Open("POSITIONS");
+    const Values* row = Find(rows, "CURRCODE", "RUB");
+    return row ? std::make_pair(row->at("LIMIT1"), row->at("LIMIT1SET"))
+               : std::make_pair(std::string("none"), std::string());
+  };
+  struct Case {
+    Values params;
+    const char* code; // of the refusal; empty: done
+    const char* limit;
+    const char* set;
+  };
+  // The demo firm plans 500000000.00 roubles.
+  const Case cases[] = {
+      {with({{"LIMIT1", "1000.50"}}), "", "1000.50", "Y"},
+      {with({{"LIMIT1", "200"}, {"LIMIT1SET", "N"}, {"ALLOWBREACH", "N"}}), "", "200.00", "N"},
+      {with({{"LIMIT1", "-600000000"}, {"ALLOWBREACH", "N"}}), "(377)", "200.00", "N"},
+      {with({{"LIMIT1", "-600000000"}, {"ALLOWBREACH", "Y"}}), "", "-600000000.00", "Y"},
+      {with({{"LIMIT1", "5"}, {"CURRCODE", "JPY"}}), "(376)", "-600000000.00", "Y"},
+      {with({{"LIMIT1", "5"}, {"LIMIT1SET", "X"}}), "(397)", "-600000000.00", "Y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params.at("LIMIT1") + " " + c.code);
+    const Answer a = admin->Run("SET_LIMIT1", c.params);
+    EXPECT_EQ(a.done, *c.code == 0) << a.text;
+    if (*c.code != 0) {
+      EXPECT_NE(a.text.find(c.code), std::string::npos) << a.text;
+    }
+    const auto [limit, set] = limitOf();
+    EXPECT_EQ(limit, Wire(Trade(), "POSITIONS", "LIMIT1", c.limit));
+    EXPECT_EQ(set, c.set);
+  }
+}
+
+// "negdeal" lines of a market file: deals addressed to a firm, active or withdrawn, that the
+// firm accepts by number; a withdrawn one is not active.
+TEST(FxStructure, NegdealLinesAddressDealsToAFirm) {
+  exsim::Market market(Trade());
+  market.AddEngine(Clearing());
+  market.LoadFile(ExchangeSim::DataDir() + "/fx.market");
+  market.LoadFile(ExchangeSim::DataDir() + "/negdeals.market");
+  EXPECT_THROW(market.LoadText("negdeal MU0002 MB0002 MB0001 CNGD USD000UTSTOM S 92.5 1 X"),
+               std::runtime_error);
+  exsim::User trader;
+  trader.id = "MU0001";
+  trader.firm = "MB0001";
+  std::string language = "E";
+  exsim::TransactionContext context{&trader, &language};
+  const exsim::Message& negdeal = *Trade().FindTransaction("NEGDEAL");
+  const auto accept = [&](const char* number, const char* price, const char* lots) {
+    return market.Execute("NEGDEAL",
+                          Params(negdeal, {{"SECBOARD", "CNGD"},
+                                           {"SECCODE", "USD000UTSTOM"},
+                                           {"BUYSELL", "B"},
+                                           {"PRICE", price},
+                                           {"QUANTITY", lots},
+                                           {"CPFIRMID", "MB0002"},
+                                           {"ACCEPTEDORDERNO", number}}),
+                          context);
+  };
+  const exsim::TransactionReply withdrawn = accept("3", "92.6", "5");
+  EXPECT_NE(withdrawn.text.find("(354)"), std::string::npos) << withdrawn.text;
+  const exsim::TransactionReply taken = accept("1", "92.5", "3");
+  EXPECT_EQ(taken.type, 0u) << taken.text;
+  EXPECT_NE(taken.text.find("is matched (121)"), std::string::npos) << taken.text;
+  const exsim::TransactionReply again = accept("1", "92.5", "3");
+  EXPECT_NE(again.text.find("(354)"), std::string::npos) << again.text;
 }

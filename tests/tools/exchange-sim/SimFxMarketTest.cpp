@@ -1080,8 +1080,9 @@ TEST_F(FxMarket, InformationTablesAnswerWhatTheyAreAskedFor) {
                                                   {"SETTLECODE", l.settle},
                                                   {"ISOPENREPO", " "}});
     ASSERT_EQ(rows.size(), l.rows);
-    if (l.rows)
+    if (l.rows) {
       EXPECT_EQ(rows[0].at("LOWERLIMIT"), Wire(Trade(), "PRICEMOVELIMIT", "LOWERLIMIT", l.lower));
+    }
   }
 
   a = me->Run("ORDER", {{"SECBOARD", "CETS"},
@@ -1103,6 +1104,8 @@ TEST_F(FxMarket, InformationTablesAnswerWhatTheyAreAskedFor) {
   EXPECT_EQ(deals[0].at("CPFIRMID"), "MB0002");
   EXPECT_EQ(deals[0].at("DEALNO"), Wire(Trade(), "ONENEGDEAL", "DEALNO", todays));
   EXPECT_TRUE(third->Open("ONENEGDEAL", {{"ORDERNO", todays}}).empty());
+}
+
 // MESSAGE_SEND: an administrator's message to one user, one firm, one exchange's firms or to
 // all becomes a BCMESSAGES row; a trader may not send, and a second recipient, an unknown
 // one or an empty text is refused.

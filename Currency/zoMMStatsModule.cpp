@@ -475,6 +475,8 @@ void TmdlMMStats::HandleBroadcast(TBroadcast& broadcast) {
   TmdlKQBaseActions::HandleBroadcast(broadcast);
   switch (broadcast.Reason()) {
   case irFormCreate:
+    // The window has chosen the language by now.
+    Localize();
     SetDefaultColors();
     break;
   case irFormDestroy:

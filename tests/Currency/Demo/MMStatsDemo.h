@@ -1,8 +1,8 @@
 #pragma once
 // The market makers' statistics on the local exchange: the exchange administrator logged on
-// (the statistics are not a trader's), the market maker MB0002's USD/RUB row breaching and
-// keeping its obligations in turns of five seconds, the statistics window opened from its
-// menu entry.
+// (the statistics are not a trader's), the statistics window opened from its menu entry. In
+// the default layout the market maker MB0002's USD/RUB row breaches and keeps its obligations
+// in turns of five seconds; in the breach-time layout the exchange flags its breach.
 
 #include "tests/Currency/Demo/DemoMenus.h"
 #include "tests/Currency/Demo/DemoRun.h"
@@ -23,9 +23,12 @@ namespace tt_test {
 
 class TMMStatsDemo {
  public:
-  TMMStatsDemo()
-      : fRun({"interface-add " + ExchangeSim::DataDir() + "/mmstats.iface",
-              "market-add " + ExchangeSim::DataDir() + "/mmstats.market"}) {}
+  // `layout` names the interface and market files of the data folder ("mmstats", or
+  // "mmstats-classic" for the breach-time layout); `rows` is how many rows its market holds.
+  explicit TMMStatsDemo(const std::string& layout = "mmstats", int rows = 3)
+      : fRun({"interface-add " + ExchangeSim::DataDir() + "/" + layout + ".iface",
+              "market-add " + ExchangeSim::DataDir() + "/" + layout + ".market"}),
+        fRows(rows) {}
 
   // Logs on as the administrator with the trader's desktop and opens the statistics window.
   ::testing::AssertionResult Start(ScriptedTaskDialogs& dialogs, QSize size = QSize(1280, 800)) {
@@ -40,7 +43,7 @@ class TMMStatsDemo {
     if (!entry)
       return ::testing::AssertionFailure() << "no menu entry of the statistics";
     entry->trigger();
-    if (!core_test::PumpUntil([&] { return Window() && Rows() == 3; }, 20000))
+    if (!core_test::PumpUntil([&] { return Window() && Rows() == fRows; }, 20000))
       return ::testing::AssertionFailure() << "the statistics window shows no rows";
     return ::testing::AssertionSuccess();
   }
@@ -99,6 +102,7 @@ class TMMStatsDemo {
   }
 
   TDemoRun fRun;
+  int fRows;
 };
 
 } // namespace tt_test

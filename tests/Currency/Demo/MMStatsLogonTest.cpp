@@ -67,3 +67,25 @@ TEST(MMStatsLogon, AMarketMakersBreachIsSignalledColouredAndCleared) {
   EXPECT_TRUE(
       core_test::PumpUntil([&] { return demo.Breached() && demo.Signalled() == 1; }, 30000));
 }
+
+// In the breach-time layout the exchange's BREACHFLAG signals the row, and the terminal keeps
+// its breach time running from when the breach began on the trading system's clock.
+TEST(MMStatsLogon, TheBreachTimeRunsInTheBreachTimeLayout) {
+  TMMStatsDemo demo("mmstats-classic", 2);
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(demo.Start(dialogs));
+  TMMStatsTable* helper = demo.Module()->MMStatsTable();
+  ASSERT_NE(helper, nullptr);
+  EXPECT_NE(helper->cBreach, nullptr);
+  EXPECT_EQ(helper->cLeftKeepTime, nullptr);
+  TRvsRecord* row = demo.QuotedRow();
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->GetIsNullN(QStringLiteral("BREACHTIME0")));
+  EXPECT_EQ(demo.Signalled(), 1);
+  const auto breachTime = [&] {
+    return VarToDateTime(row->GetDataN(QStringLiteral("TOTALBREACHTIME"))).Value * 86400;
+  };
+  // Five minutes when it came; a second more at a later tick of the session timer.
+  EXPECT_TRUE(core_test::PumpUntil([&] { return breachTime() >= 301; }, 20000)) << breachTime();
+  EXPECT_LT(breachTime(), 400);
+}

@@ -8,6 +8,7 @@
 
 #include "Currency/fqSettings.h"
 #include "Currency/fqShell.h"
+#include "Currency/zoMMStatsModule.h"
 #include "libraries/TarvoLocale/Source/MemIniStorage.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
@@ -155,6 +156,22 @@ bool MayStayInEnglish(QString text) {
   text.remove(kNames).remove(kPlaceholders);
   static const QRegularExpression kLowerLatin(QStringLiteral("[a-z]"));
   return !text.contains(kLowerLatin);
+}
+
+// The statistics module's captions and colour entries come from its section of the packs.
+TEST_F(CurrencyLanguagePacks, TheStatisticsModuleSpeaksTheLanguageChosen) {
+  TTarvoTranslator& translator = Translator();
+  translator.SetLanguage(QStringLiteral("Russian"));
+  {
+    TmdlMMStats module;
+    module.initialize();
+    EXPECT_EQ(module.MMStatsCCP()->Caption(), "Статистика маркет-мейкеров (РЕПО с ЦК)");
+    EXPECT_EQ(module.MMStats()->Colors()->Find(QStringLiteral("Breaches"))->Caption(), "Нарушения");
+  }
+  translator.SetLanguage(QStringLiteral("English"));
+  TmdlMMStats module;
+  module.initialize();
+  EXPECT_EQ(module.MMStatsCCP()->Caption(), "Market Maker Stats (REPO with CCP)");
 }
 
 TEST_F(CurrencyLanguagePacks, TranslatedPacksCarryEveryEnglishKeyInTheirLanguage) {

@@ -28,17 +28,26 @@ class NegdealbookGV : public ::testing::Test {
     fStore = new TRvsStore(QStringLiteral("KQ"));
     RvsStores()->Add(fStore);
     tt_test::TFixtureTable securities(*fStore, "SECURITIES");
-    securities.Chars("SECBOARD", 4).Chars("SECCODE", 12).Chars("INSTRTYPE", 1)
-        .Column("LOTSIZE", dtInteger).Key("SECBOARD,SECCODE");
+    securities.Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("INSTRTYPE", 1)
+        .Column("LOTSIZE", dtInteger)
+        .Key("SECBOARD,SECCODE");
     securities.Row({"CNGD", "USD000UTSTOM", "C", 1000}).Row({"CNGD", "USD000TODTOM", "W", 1000});
     tt_test::TFixtureTable book(*fStore, "NEGDEALBOOK");
-    book.Column("DEALNO", dtInt64).Chars("SECBOARD", 4).Chars("SECCODE", 12)
-        .Chars("BUYSELL", 1).Column("PRICE", dtDouble).Column("QUANTITY", dtInteger)
+    book.Column("DEALNO", dtInt64)
+        .Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("BUYSELL", 1)
+        .Column("PRICE", dtDouble)
+        .Column("QUANTITY", dtInteger)
         .Key("DEALNO");
     book.Row({Variant(int64_t(1)), "CNGD", "USD000TODTOM", "B", 0.05, 3})
         .Row({Variant(int64_t(2)), "CNGD", "USD000TODTOM", "S", 0.06, 4})
         .Row({Variant(int64_t(3)), "CNGD", "USD000UTSTOM", "B", 92.4, 5});
-    fStore->FindTable(QStringLiteral("NEGDEALBOOK"))->Columns()->FindColumn(QStringLiteral("QUANTITY"))
+    fStore->FindTable(QStringLiteral("NEGDEALBOOK"))
+        ->Columns()
+        ->FindColumn(QStringLiteral("QUANTITY"))
         ->SetDisplayLabel(QStringLiteral("Lots"));
     fScreen.resize(700, 400);
     fManager =
@@ -72,7 +81,8 @@ class NegdealbookGV : public ::testing::Test {
 
   static QString CaptionOf(TfrBrowseNegdealbookGV* window, const char* column) {
     TRvsTable* quotes = window->QuotesTable().Quotes();
-    TRvsColumn* found = quotes ? quotes->Columns()->FindColumn(QString::fromLatin1(column)) : nullptr;
+    TRvsColumn* found =
+        quotes ? quotes->Columns()->FindColumn(QString::fromLatin1(column)) : nullptr;
     return found ? found->DisplayLabel() : QString();
   }
 

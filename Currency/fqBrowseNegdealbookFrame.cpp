@@ -72,8 +72,8 @@ void TfrBrowseNegdealbookGV::CaptionSides() {
   TRvsColumnList* columns = source->ViewTable()->Columns();
   for (int i = 0; i < columns->Count(); ++i) {
     TRvsColumn* column = columns->Items(i);
-    for (const auto& [suffix, format] :
-         {std::pair{QStringLiteral("B"), fBuyFormat}, std::pair{QStringLiteral("S"), fSellFormat}}) {
+    for (const auto& [suffix, format] : {std::pair{QStringLiteral("B"), fBuyFormat},
+                                         std::pair{QStringLiteral("S"), fSellFormat}}) {
       const QString name = column->IsReference() && column->SourceField()
                                ? column->SourceField()->Name() + suffix + QStringLiteral(".TEXT")
                                : column->Name() + suffix;

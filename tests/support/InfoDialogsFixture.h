@@ -24,8 +24,12 @@ class TInfoDialogsFixture : public IInfoDialogsPort {
     boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID");
     boards.Row({"CETS", "Currency: system trades"}).Row({"CNGD", "Currency: negotiated deals"});
     TFixtureTable securities(Data, "SECURITIES");
-    securities.Chars("SECBOARD", 4).Chars("SECCODE", 12).Chars("SHORTNAME", 20)
-        .Chars("INSTRTYPE", 1).Chars("SETTLECODE", 12).Key("SECBOARD,SECCODE");
+    securities.Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("SHORTNAME", 20)
+        .Chars("INSTRTYPE", 1)
+        .Chars("SETTLECODE", 12)
+        .Key("SECBOARD,SECCODE");
     securities.Row({"CETS", "USD000UTSTOM", "USDRUB_TOM", "C", "T1"})
         .Row({"CETS", "USD000TODTOM", "USDRUB_TODTOM", "W", "T0T1"})
         .Row({"CNGD", "USD000UTSTOM", "USDRUB_TOM", "C", "T1"});
@@ -36,16 +40,23 @@ class TInfoDialogsFixture : public IInfoDialogsPort {
     users.Chars("USERID", 12).Chars("USERNAME", 30).Key("USERID");
     users.Row({"MU0001", "Demo Trader"});
     TFixtureTable codes(Data, "SEC_SETTLECODE");
-    codes.Chars("SECBOARD", 4).Chars("SECCODE", 12).Chars("SETTLECODE", 12)
-        .Column("SETTLEDATE", dtDate).Chars("DESCRIPTION", 30).Key("SECBOARD,SECCODE,SETTLECODE");
+    codes.Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("SETTLECODE", 12)
+        .Column("SETTLEDATE", dtDate)
+        .Chars("DESCRIPTION", 30)
+        .Key("SECBOARD,SECCODE,SETTLECODE");
     codes.Row({"CNGD", "USD000UTSTOM", "T1", Variant(), "Tomorrow"})
         .Row({"CNGD", "USD000UTSTOM", "T0", Variant(), "Today"})
         .Row({"CETS", "USD000UTSTOM", "T1", Variant(), "Tomorrow"})
         // A code of another security whose name carries a quote.
         .Row({"CETS", "A'B", "T1", Variant(), "Quoted"});
     TFixtureTable limits(Data, "PRICEMOVELIMIT");
-    limits.Chars("SECBOARD", 4).Chars("SECCODE", 12).Column("LOWERLIMIT", dtDouble)
-        .Column("UPPERLIMIT", dtDouble).Key("SECBOARD,SECCODE");
+    limits.Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Column("LOWERLIMIT", dtDouble)
+        .Column("UPPERLIMIT", dtDouble)
+        .Key("SECBOARD,SECCODE");
     limits.Row({"CETS", "USD000UTSTOM", 87.875, 97.125});
     limits.Row({"CNGD", "USD000UTSTOM", 87.9, Variant()});
   }

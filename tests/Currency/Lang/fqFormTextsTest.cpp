@@ -1,13 +1,16 @@
-// The texts of the key-map editor, the about box, the setup dialog and the style scheme frame
-// in the edition's packs: every named text such a window shows in English is the English
-// pack's text under its key in the section of the window's class, and the Russian pack shows
-// each of them in Russian.
+// The texts of the key-map editor, the about box, the setup dialog, the style scheme frame and
+// the price-limit and order-information dialogs in the edition's packs: every named text such
+// a window shows in English is the English pack's text under its key in the section of the
+// window's class, and the Russian pack shows each of them in Russian.
 
 #include "Base/zoKQSettings.h"
 #include "Core/MainForm/zoAboutDialog.h"
 #include "Core/MainForm/zoKeyMapEditor.h"
 #include "Core/Setup/zoBaseSetupDialog.h"
 #include "Core/Setup/zoStyleFrame.h"
+#include "Currency/fqInfoDialogsPort.h"
+#include "Currency/fqOrderInfoDialog.h"
+#include "Currency/fqPriceLimitDialog.h"
 #include "Currency/fqShell.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 #include "tests/support/EditionStart.h"
@@ -77,6 +80,12 @@ TTexts NamedTexts(const QWidget& root) {
   return texts;
 }
 
+// The information dialogs' port without a main window: nothing to look up.
+IInfoDialogsPort& InfoPort() {
+  static TMainInfoDialogsPort port;
+  return port;
+}
+
 class FormTexts : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { tt_test::StartEditionOnce(); }
@@ -111,6 +120,11 @@ class FormTexts : public ::testing::Test {
          }},
         {"KeyMapEditor", {}, [] { return std::make_unique<TfrKeyMapEditor>(); }},
         {"StyleScheme", {}, [] { return std::make_unique<TfrStyleScheme>(); }},
+        {"PriceLimit", {}, [] { return std::make_unique<TdlgPriceLimit>(InfoPort()); }},
+        // The direction's group takes its caption from the record shown.
+        {"OrderInfo",
+         {QStringLiteral("BuySell.Caption")},
+         [] { return std::make_unique<TdlgOrderInfo>(InfoPort()); }},
     };
   }
   static TTexts Shown(QWidget& window) {

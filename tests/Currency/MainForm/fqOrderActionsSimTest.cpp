@@ -581,10 +581,12 @@ TEST_F(OrderActionsSimTest, EditChainWithdrawsThenReopensOrReportsTheFailedLoad)
   // The order is reopened in its dialog once ONEORDER is in; where the exchange has no such
   // table the failed load is reported and no dialog opens.
   ASSERT_TRUE(PumpUntil([&] { return dialog->shows > 0 || !dialogs.Questions().empty(); }));
+  // The reopened dialog has the edit's six parameters and the order's BALANCE and HIDDEN as
+  // ONEORDER answers them.
   if (dialog->shows == 0)
     EXPECT_EQ(dialogs.Pending(), 0u);
   else
-    EXPECT_EQ(dialog->shownParams.back(), 6);
+    EXPECT_EQ(dialog->shownParams.back(), 8);
   UnregisterClass(dialog->ClassName());
 }
 

@@ -150,8 +150,8 @@ TEST_F(TableHandlersFormTest, OwnOrdersOfTheLoggedOnTrader) {
             kStyleOwnOrders);
   EXPECT_FALSE(OrdersFormatRule(orders->Insert(other), state.Columns, state.User).Applies());
 
-  // Order information for a trade: the exchange's interface has no table of single orders,
-  // which is reported instead of escaping the handler.
+  // Order information for a trade: an order the exchange does not answer for is reported
+  // instead of escaping the handler.
   TMainFormHandlers handlers;
   AddTableHandlers(*main, handlers);
   TComponent owner(nullptr);
@@ -177,7 +177,9 @@ TEST_F(TableHandlersFormTest, OwnOrdersOfTheLoggedOnTrader) {
     EXPECT_TRUE(PumpUntil([&] { return !dialogs.Questions().empty(); }));
     ASSERT_EQ(dialogs.Questions().size(), 1u);
     const TTaskDialogRequest& shown = dialogs.Questions()[0];
-    EXPECT_TRUE((shown.MainInstruction + shown.Text).contains(QStringLiteral("ONEORDER")))
+    // The exchange answers ONEORDER, but order 1 is none of the trader's firm's.
+    EXPECT_TRUE((shown.MainInstruction + shown.Text)
+                    .contains(QStringLiteral("Can't get info for order/negdeal #1")))
         << (shown.MainInstruction + shown.Text).toStdString();
   }
 

@@ -41,14 +41,22 @@ class NegdealbookWindow : public ::testing::Test {
     fStore = new TRvsStore(QStringLiteral("KQ"));
     RvsStores()->Add(fStore);
     tt_test::TFixtureTable book(*fStore, "NEGDEALBOOK");
-    book.Column("DEALNO", dtInt64).Chars("SECBOARD", 4).Chars("SECCODE", 12)
-        .Chars("BUYSELL", 1).Chars("FIRMID", 12).Column("PRICE", dtDouble)
-        .Column("QUANTITY", dtInteger).Chars("SETTLECODE", 12).Column("SETTLEDATE", dtDateTime)
-        .Column("ORDERNO", dtInt64).Key("DEALNO");
+    book.Column("DEALNO", dtInt64)
+        .Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("BUYSELL", 1)
+        .Chars("FIRMID", 12)
+        .Column("PRICE", dtDouble)
+        .Column("QUANTITY", dtInteger)
+        .Chars("SETTLECODE", 12)
+        .Column("SETTLEDATE", dtDateTime)
+        .Column("ORDERNO", dtInt64)
+        .Key("DEALNO");
     book.Row({Variant(int64_t(1)), "CNGD", "USD000UTSTOM", "B", "MB0002", 92.4, 5, "T1",
               Variant(TDateTime(46391.0)), Variant(int64_t(5000000001))});
     fScreen.resize(700, 400);
-    fManager = std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
+    fManager =
+        std::make_unique<TMDIManager>(&fHost, [this] { return TMDIPanel::CreateOn(&fScreen); });
     fManager->Snapping().SetEnabled(false);
     fManager->Empty();
   }
@@ -76,7 +84,8 @@ class NegdealbookWindow : public ::testing::Test {
   }
 
   TRvsRecord* FirstDeal() const {
-    return static_cast<TRvsRecord*>(fStore->FindTable(QStringLiteral("NEGDEALBOOK"))->Records()->GetItem(0));
+    return static_cast<TRvsRecord*>(
+        fStore->FindTable(QStringLiteral("NEGDEALBOOK"))->Records()->GetItem(0));
   }
 
   TRvsStore* fStore = nullptr;
@@ -150,12 +159,17 @@ class NegdealbookPage : public ::testing::Test {
  protected:
   NegdealbookPage() {
     tt_test::TFixtureTable securities(fStore, "SECURITIES");
-    securities.Chars("SECBOARD", 4).Chars("SECCODE", 12).Chars("SETTLECODE", 12)
+    securities.Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("SETTLECODE", 12)
         .Key("SECBOARD,SECCODE");
     securities.Row({"CNGD", "USD000UTSTOM", "T1"}).Row({"CNGD", "A'B", "T1"});
     tt_test::TFixtureTable codes(fStore, "SEC_SETTLECODE");
-    codes.Chars("SECBOARD", 4).Chars("SECCODE", 12).Chars("SETTLECODE", 12)
-        .Column("SETTLEDATE", dtDateTime).Key("SECBOARD,SECCODE,SETTLECODE");
+    codes.Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("SETTLECODE", 12)
+        .Column("SETTLEDATE", dtDateTime)
+        .Key("SECBOARD,SECCODE,SETTLECODE");
     codes.Row({"CNGD", "USD000UTSTOM", "T1", Variant(TDateTime(46391.0))})
         .Row({"CNGD", "USD000UTSTOM", "T0", Variant(TDateTime(46387.0))})
         .Row({"CNGD", "A'B", "T1", Variant(TDateTime(46391.0))});

@@ -39,6 +39,7 @@
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
 #include "Currency/fqConsts.h"
+#include "Currency/fqImporters.h"
 #include "Currency/fqLibrary.h"
 #include "Currency/fqMainFormSessionView.h"
 #include "Currency/fqMainFormView.h"
@@ -237,6 +238,8 @@ void StartCurrencyEdition() {
   RegisterKQLogonDialog();
   // The liquidation-netting dialog the LiqNetting command opens by class name.
   RegisterLiquidationNettingDialog();
+  // The importers of the JDQ-compatible order and negotiated-deal files, by class name.
+  RegisterCurrencyImporters();
   // No display name for the application: the window system would add it to every title, and
   // the main window's title carries the product's name already.
 }

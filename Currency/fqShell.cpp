@@ -52,6 +52,7 @@
 #include "Currency/fqTransValidator.h"
 #include "Currency/fqWindowHandlers.h"
 #include "Currency/zoLiquidationNettingDialog.h"
+#include "Currency/zoVersion.h"
 #include "Platform/Rtl/Screens.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/Actions.h"
@@ -177,7 +178,7 @@ void StartCurrencyEdition() {
   RegisterCurrencyLanguagePacks();
   RegisterCurrencyConsts();
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
-  QCoreApplication::setApplicationVersion(AppStringFileInfo(viProductVersion));
+  ApplyVersionInfo();
   RegisterActionStylers();
   // The connection profiles the settings read make their security configuration of this class.
   RegisterValidataPage();

@@ -5,6 +5,7 @@
 // options: 0 done, 1 the self-check failed, 2 the command line is wrong.
 
 #include "Currency/fqShell.h"
+#include "Currency/zoVersion.h"
 #include "Platform/Rtl/SelfCheck.h"
 #include "Platform/Ui/PlatformEntry.h"
 #include "libraries/Rvs/Source/Grid/RvsStylers.h"
@@ -42,8 +43,8 @@ int main(int argc, char* argv[]) {
   // Start-up registrations, in the system's order.
   RegisterActionStylers();
   // The version texts come from the program's version resource.
-  const QString productVersion = AppStringFileInfo(viProductVersion);
-  QCoreApplication::setApplicationVersion(productVersion);
+  ApplyVersionInfo();
+  const QString productVersion = QCoreApplication::applicationVersion();
   QTextStream out(stdout);
   QTextStream err(stderr);
 

@@ -42,6 +42,7 @@
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
 #include "Currency/fqConsts.h"
+#include "Currency/fqImporters.h"
 #include "Currency/fqLibrary.h"
 #include "Currency/fqMainFormSessionView.h"
 #include "Currency/fqMainFormView.h"
@@ -55,6 +56,7 @@
 #include "Currency/fqWindowHandlers.h"
 #include "Currency/zoMMStatsModule.h"
 #include "Currency/zoLiquidationNettingDialog.h"
+#include "Currency/zoVersion.h"
 #include "Platform/Rtl/Screens.h"
 #include "Platform/Ui/ActionLink.h"
 #include "Platform/Ui/Actions.h"
@@ -180,7 +182,7 @@ void StartCurrencyEdition() {
   RegisterCurrencyLanguagePacks();
   RegisterCurrencyConsts();
   QCoreApplication::setApplicationName(QStringLiteral("tradeterm"));
-  QCoreApplication::setApplicationVersion(AppStringFileInfo(viProductVersion));
+  ApplyVersionInfo();
   RegisterActionStylers();
   // The connection profiles the settings read make their security configuration of this class.
   RegisterValidataPage();
@@ -248,6 +250,8 @@ void StartCurrencyEdition() {
   RegisterKQLogonDialog();
   // The liquidation-netting dialog the LiqNetting command opens by class name.
   RegisterLiquidationNettingDialog();
+  // The importers of the JDQ-compatible order and negotiated-deal files, by class name.
+  RegisterCurrencyImporters();
   // No display name for the application: the window system would add it to every title, and
   // the main window's title carries the product's name already.
 }

@@ -95,13 +95,10 @@ std::string ExchangeWith(const tt_test::TempFolder& folder, const char* name,
   return (target / "fx.conf").string();
 }
 
-// The currency market with the securities' currency pairs and the firms' relations.
+// The currency market (whose securities carry their currency pairs) with the firms' relations.
 std::string FxWithPairsAndRelations(const tt_test::TempFolder& folder) {
   return ExchangeWith(folder, "fx-pairs-relations",
-                      {{{"trade.iface", "out FACEUNIT char 4"},
-                        "  out PAIR_CODE char 12 \"Currency pair\"\n"
-                        "  out PAIR_SUFFIX char 12 \"Settlement suffix\"\n"},
-                       {{"trade.iface", "out EXCHANGENAME char 30"},
+                      {{{"trade.iface", "out EXCHANGENAME char 30"},
                         "\n"
                         "table FIRM_RELATIONS attributes=1 \"Firm relations\"\n"
                         "  in RELTYPE char 1 \"Relation\"\n"
@@ -146,15 +143,14 @@ TEST_F(MainFormStartTest, TheStoreBringsTheFirmRelationsAndTheCurrencyPairs) {
   ASSERT_NE(StoreTable("FIRM_RELATIONS"), nullptr);
   EXPECT_EQ(fMain->FirmRelationsTable(), StoreTable("FIRM_RELATIONS"));
 
-  // Without the columns and the table: the face unit only.
+  // Without the table: no relations; the columns are bound again to the new store's.
   tt_test::ExchangeSim plain{tt_test::FxMarketOptions()};
   ASSERT_TRUE(LogOn(plain, "MU0001", "demo1"));
   securities = StoreTable("SECURITIES");
   ASSERT_NE(securities, nullptr);
   EXPECT_EQ(fMain->SecurityColumns().FaceUnit, securities->Columns()->FindColumn(Q("FACEUNIT")));
   EXPECT_NE(fMain->SecurityColumns().FaceUnit, nullptr);
-  EXPECT_EQ(fMain->SecurityColumns().PairCode, nullptr);
-  EXPECT_EQ(fMain->SecurityColumns().PairSuffix, nullptr);
+  EXPECT_EQ(fMain->SecurityColumns().PairCode, securities->Columns()->FindColumn(Q("PAIR_CODE")));
   EXPECT_EQ(fMain->FirmRelationsTable(), nullptr);
 }
 

@@ -169,8 +169,18 @@ void TdlgPriceLimit::Prepare(const Variant& secBoard, const Variant& secCode,
   TRvsRecord* security = InfoSecurityRow(store, board, code);
   edSecCode->setText(security ? InfoCellText(security, QStringLiteral("SHORTNAME")) : code);
   lcSettleCode->SetKeyValue(settleCode);
+  fLowerText.clear();
+  fUpperText.clear();
   edLimitLo->clear();
   edLimitHi->clear();
+}
+
+void TdlgPriceLimit::Localize() {
+  TdlgBase::Localize();
+  if (!fLimits)
+    return; // the form's own translation, before the texts are read back
+  edLimitLo->setText(fLowerText);
+  edLimitHi->setText(fUpperText);
 }
 
 void TdlgPriceLimit::lcSettleCodeChange() {
@@ -192,8 +202,10 @@ void TdlgPriceLimit::LimitsAnswered(TTarvoJob* job) {
   if (lcSettleCode->RowIndex() < 0)
     lcSettleCode->SetKeyValue(fSettleCode);
   fLimits->Get(job);
-  edLimitLo->setText(LimitText(fLimits->Lower));
-  edLimitHi->setText(LimitText(fLimits->Upper));
+  fLowerText = LimitText(fLimits->Lower);
+  fUpperText = LimitText(fLimits->Upper);
+  edLimitLo->setText(fLowerText);
+  edLimitHi->setText(fUpperText);
 }
 
 QString TdlgPriceLimit::LimitText(const Variant& value) const {

@@ -244,6 +244,11 @@ void TfrBrowseOrderbookGV::SavePropertySheet(const TfrSetupQuotes& page) {
   Grid->DataGrid().Invalidate();
 }
 
+void TfrBrowseOrderbookGV::SettingsChanged() {
+  TfrBrowseOrderbook::SettingsChanged();
+  frmTurboOrder->SettingsChanged();
+}
+
 void TfrBrowseOrderbookGV::DoGridFontChanged(QObject* sender) {
   TfrBrowseOrderbook::DoGridFontChanged(sender);
   QFont font = Grid->font();

@@ -15,9 +15,11 @@
 #include "Currency/fqBrowseOrderbookFrame.h"
 #include "Currency/fqFormat.h"
 #include "Currency/fqOrderbookSetupFrame.h"
+#include "Currency/fqSettings.h"
 #include "Currency/fqTurboOrderFrame.h"
 #include "Currency/fqTurboQuantityEdit.h"
 #include "Platform/Rtl/ActionList.h"
+#include "Platform/Rtl/Xml.h"
 #include "Platform/Ui/ActionUpdater.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -32,6 +34,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -143,6 +146,67 @@ TEST_F(OrderbookGV, TheBookActionsOpenTheEditionsBookWithItsFormats) {
   const qsizetype before = Books(Core()).size();
   action->Execute();
   ASSERT_TRUE(PumpUntil([&] { return Books(Core()).size() == before + 1; }));
+}
+
+// The element of the layout that carries the book's own options (the one with "Reverse"
+// among its children); null when none does.
+TXmlNode OptionsNode(const TXmlNode& node) {
+  if (!node.Child(QStringLiteral("Reverse")).IsNull())
+    return node;
+  for (const TXmlNode& child : node.Children())
+    if (TXmlNode found = OptionsNode(child); !found.IsNull())
+      return found;
+  return TXmlNode();
+}
+
+TEST_F(OrderbookGV, TheLayoutAndThePageKeepThePanelTheMarkingAndTheConfirmation) {
+  struct Case {
+    const char* text;
+    bool shown;
+  };
+  const Case cases[] = {{"Y", true},    {"y", true},  {"TRUE", true}, {"1", true},
+                        {"yes", false}, {"0", false}, {"", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(TfrBrowseOrderbookGV::LayoutTrue(QLatin1String(c.text)), c.shown) << c.text;
+
+  // Saved: the attributes only while set.
+  TXmlDocument layout(QStringLiteral("Orderbook"));
+  fBook->SaveLayout(layout.DocumentElement(), lmTemplate);
+  TXmlNode options = OptionsNode(layout.DocumentElement());
+  ASSERT_FALSE(options.IsNull());
+  EXPECT_FALSE(options.HasAttribute(QStringLiteral("BuySellButtons")));
+  EXPECT_FALSE(options.HasAttribute(QStringLiteral("MarkBestQuotes")));
+  fBook->frmTurboOrder->show();
+  fBook->SetMarkBestQuotes(true);
+  TXmlDocument shown(QStringLiteral("Orderbook"));
+  fBook->SaveLayout(shown.DocumentElement(), lmTemplate);
+  options = OptionsNode(shown.DocumentElement());
+  EXPECT_EQ(options.Attribute(QStringLiteral("BuySellButtons")), u"True");
+  EXPECT_EQ(options.Attribute(QStringLiteral("MarkBestQuotes")), u"True");
+  // Loaded: "Y" and "1" show the panel, anything else hides it.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    options.SetAttribute(QStringLiteral("BuySellButtons"), QLatin1String(c.text));
+    fBook->LoadLayout(shown.DocumentElement(), lmTemplate);
+    EXPECT_EQ(!fBook->frmTurboOrder->isHidden(), c.shown);
+  }
+
+  // The page: the security's confirmation override goes to the profile under its key.
+  std::unique_ptr<TfrSetupQuotes> sheet = fBook->CreatePropertySheet(nullptr);
+  auto* page = dynamic_cast<TfrSetupOrderbookGV*>(sheet.get());
+  ASSERT_NE(page, nullptr);
+  fBook->InitPropertySheet(*page);
+  EXPECT_EQ(page->ConfirmationIndex(), 0);
+  page->rbNever->setChecked(true);
+  page->MarkBestQuotes->setChecked(false);
+  fBook->SavePropertySheet(*page);
+  EXPECT_FALSE(fBook->MarkBestQuotes());
+  const QString key = TGVProfile::ConfirmOverrideKey(*fBook->BrowseContext()->GetParams());
+  EXPECT_EQ(key, u"CETSUSD000UTSTOM");
+  ASSERT_NE(GVProfile(), nullptr);
+  EXPECT_EQ(GVProfile()->ConfirmOverride(key), 2);
+  fBook->InitPropertySheet(*page);
+  EXPECT_EQ(page->ConfirmationIndex(), 2);
 }
 
 // The rows of the store's table `name` whose columns hold the values given.

@@ -218,10 +218,14 @@ void TfrTurboOrder::UpdateQuotes(const std::vector<TQuoteItem>& items) {
 }
 
 void TfrTurboOrder::SettingsChanged() {
-  // The quantity is typed without thousand separators whatever the profile says: the number
-  // edit grouping digits as they are typed drops the digits typed after a group forms
-  // ("250000" arrives as 2500), and in turbo mode that quantity would be sent at once.
-  SetTurboQuantityThousands(neOrderValue, false);
+  bool thousands = true;
+  try {
+    if (TKQSettingsManager* settings = GVSettings(); settings && settings->Profile())
+      thousands = settings->Profile()->ThousandSeparators;
+  } catch (const Exception&) {
+    // No settings (a panel outside the terminal): the default.
+  }
+  SetTurboQuantityThousands(neOrderValue, thousands);
   update();
 }
 

@@ -301,6 +301,8 @@ TEST(OrderbookGVOtc, TheFullAmountBoardPricesFromTheOneQuoteThatCoversTheVolume)
   ScriptedTaskDialogs dialogs;
   TDemoRun run({"market-add " + ExchangeSim::DataDir() + "/otc.market"});
   ASSERT_TRUE(run.StartOnline(dialogs));
+  run.Shell().View().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&run.Shell().View()));
   // The market maker's quotes alone, no other traders.
   run.Sim().Stream(0);
   TfmMain& core = run.Shell().Core();
@@ -366,6 +368,9 @@ TEST(OrderbookGVOtc, TheFullAmountBoardPricesFromTheOneQuoteThatCoversTheVolume)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
     SetTurboQuantityText(panel->neOrderValue, QString());
+    // Typed as the trader types, into the focused edit.
+    panel->neOrderValue->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(PumpUntil([&] { return panel->neOrderValue->hasFocus(); }));
     QTest::keyClicks(panel->neOrderValue, QLatin1String(c.volume));
     ASSERT_TRUE(PumpUntil([&] { return model.RightSide().Valid && model.LeftSide().Valid; }));
     // Every digit typed arrives.

@@ -314,8 +314,25 @@ void TfrTurboOrder::UpdateLotSizeCaption() {
 }
 
 void TfrTurboOrder::QuickMenuPopup() {
-  // The quick quantities of the currency quantity element; none while it offers none.
   QuickMenu->clear();
+  TRvsRecord* security = fModel.Security();
+  if (security == nullptr)
+    return;
+  for (const ITurboOrderPort::TQuickQuantity& preset : fPort->QuickQuantities(security)) {
+    QAction* item = QuickMenu->addAction(preset.Caption);
+    const int64_t lots = preset.Lots;
+    connect(item, &QAction::triggered, this, [this, lots] { QuickMenuClick(lots); });
+  }
+}
+
+void TfrTurboOrder::QuickMenuClick(int64_t lots) {
+  if (fModel.Security() == nullptr) {
+    SetTurboQuantityText(neOrderValue, QString());
+    return;
+  }
+  SetTurboQuantityText(neOrderValue, QString::number(lots));
+  neOrderValue->setFocus(Qt::OtherFocusReason);
+  SetTurboQuantityCaretAtEnd(neOrderValue);
 }
 
 void TfrTurboOrder::BuySellButtonClick(TLeftRight side) {

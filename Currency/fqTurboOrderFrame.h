@@ -126,6 +126,7 @@ class TfrTurboOrder : public QWidget {
   void Refresh();
   void UpdateLotSizeCaption();
   void QuickMenuPopup();
+  void QuickMenuClick(int64_t lots);
   void TurboModeChanged(bool on);
   void TurboLockedChanged(bool locked);
   void UpdateCursors();

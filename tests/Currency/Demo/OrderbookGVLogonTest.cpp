@@ -33,6 +33,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
 #include <QTest>
@@ -247,6 +248,13 @@ TEST_F(OrderbookGV, ATurboBuyTypedIntoThePanelFillsAtTheShownPrice) {
   TValueSet* accounts = Core().ValueSets() ? Core().ValueSets()->GetSet(vstTrdAccs) : nullptr;
   ASSERT_NE(accounts, nullptr);
   accounts->SetDefault(QStringLiteral("CETS"), QStringLiteral("MB0001TA0001"));
+
+  // The quick quantities of the quantity element; one picked fills the edit.
+  emit panel->QuickMenu->aboutToShow();
+  ASSERT_FALSE(panel->QuickMenu->actions().isEmpty());
+  panel->QuickMenu->actions().front()->trigger();
+  EXPECT_EQ(panel->Model().OrderQty(), 1);
+  SetTurboQuantityText(panel->neOrderValue, QString());
 
   // Ten lots typed; the buy button prices them.
   QTest::keyClicks(panel->neOrderValue, QStringLiteral("10"));

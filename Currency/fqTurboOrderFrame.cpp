@@ -448,7 +448,20 @@ void TfrTurboOrder::resizeEvent(QResizeEvent* event) {
 void TfrTurboOrder::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   fModel.SetVisible(true);
+  AdjustWindowHeight();
   Refresh();
+}
+
+void TfrTurboOrder::AdjustWindowHeight() {
+  TCustomCaptionPanel* caption = CaptionPanel();
+  if (caption == nullptr || isHidden() || caption->Status() == wsMinimized)
+    return;
+  // The window's client area holds at least the whole panel.
+  const int needed = height() - 2;
+  const TRect client = caption->GetClientRect();
+  const int clientHeight = client.Bottom - client.Top;
+  if (clientHeight < needed)
+    caption->resize(caption->width(), caption->height() + needed - clientHeight);
 }
 
 void TfrTurboOrder::hideEvent(QHideEvent* event) {

@@ -130,6 +130,8 @@ class TfrTurboOrder : public QWidget {
   void TurboModeChanged(bool on);
   void TurboLockedChanged(bool locked);
   void UpdateCursors();
+  // A window too low for the panel grows to hold it (a minimised one is left as it is).
+  void AdjustWindowHeight();
   void Layout();
 
   QPointer<QWidget> fBook;

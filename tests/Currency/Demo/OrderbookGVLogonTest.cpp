@@ -192,6 +192,18 @@ TEST_F(OrderbookGV, TheLayoutAndThePageKeepThePanelTheMarkingAndTheConfirmation)
     EXPECT_EQ(!fBook->frmTurboOrder->isHidden(), c.shown);
   }
 
+  // A window too low for the panel grows to hold it when the panel shows.
+  TCustomCaptionPanel* caption = fBook->frmTurboOrder->CaptionPanel();
+  ASSERT_NE(caption, nullptr);
+  {
+    fBook->frmTurboOrder->hide();
+    caption->resize(caption->width(), 40);
+    fBook->frmTurboOrder->show();
+    ASSERT_TRUE(PumpUntil([&] { return fBook->frmTurboOrder->isVisible(); }));
+    const TRect client = caption->GetClientRect();
+    EXPECT_GE(client.Bottom - client.Top, fBook->frmTurboOrder->height() - 2);
+  }
+
   // The page: the security's confirmation override goes to the profile under its key.
   std::unique_ptr<TfrSetupQuotes> sheet = fBook->CreatePropertySheet(nullptr);
   auto* page = dynamic_cast<TfrSetupOrderbookGV*>(sheet.get());
@@ -264,11 +276,24 @@ TEST_F(OrderbookGV, ATurboBuyTypedIntoThePanelFillsAtTheShownPrice) {
       << panel->Model().RightSide().Valid << " " << panel->Model().RightSide().Quantity;
   ASSERT_TRUE(panel->BuyButton->isEnabled());
 
-  // Turbo on, past its first-time warning.
+  // Turbo on, past its first-time warning: the window framed red, its glyph the turbo one,
+  // which locks the book and unlocks it again.
+  TCustomCaptionPanel* caption = panel->CaptionPanel();
+  ASSERT_NE(caption, nullptr);
+  const int glyph = caption->ImageIndex();
   fDialogs.Answer(mrOk, QStringLiteral("Turbo mode activated"), true);
   QTest::mouseClick(panel->cbTurboMode, Qt::LeftButton);
   ASSERT_TRUE(panel->Model().TurboMode());
-  ASSERT_TRUE(panel->CaptionPanel() == nullptr || panel->CaptionPanel()->RedFrame());
+  EXPECT_TRUE(caption->RedFrame());
+  EXPECT_EQ(caption->ImageIndex(), TfrTurboOrder::kTurboImage);
+  ASSERT_TRUE(caption->OnIconClick);
+  caption->OnIconClick(*caption);
+  EXPECT_TRUE(panel->Model().TurboLocked());
+  EXPECT_EQ(caption->ImageIndex(), TfrTurboOrder::kLockedImage);
+  EXPECT_NE(panel->Shadow(), nullptr);
+  caption->OnIconClick(*caption);
+  EXPECT_FALSE(panel->Model().TurboLocked());
+  EXPECT_EQ(panel->Shadow(), nullptr);
 
   const TFixed shown = panel->Model().ShownPrice(panel->Model().RightSide());
   const QString code = VarToStr(panel->Model().SecurityFacts().SecCode).trimmed();
@@ -292,7 +317,8 @@ TEST_F(OrderbookGV, ATurboBuyTypedIntoThePanelFillsAtTheShownPrice) {
   // for the order dialog by its class; without that dialog the terminal says so.
   QTest::mouseClick(panel->cbTurboMode, Qt::LeftButton);
   ASSERT_FALSE(panel->Model().TurboMode());
-  ASSERT_TRUE(panel->CaptionPanel() == nullptr || !panel->CaptionPanel()->RedFrame());
+  EXPECT_FALSE(caption->RedFrame());
+  EXPECT_EQ(caption->ImageIndex(), glyph);
   const int32_t clicked = TIdleMonitor::CurrentTime();
   ASSERT_TRUE(
       PumpUntil([&] { return IdleMilliseconds(TIdleMonitor::CurrentTime(), clicked) > 600; }));

@@ -106,7 +106,7 @@ void TTurboSideButton::paintEvent(QPaintEvent*) {
 // ----- Panel --------------------------------------------------------------------------------
 
 TfrTurboOrder::TfrTurboOrder(QWidget* book, std::unique_ptr<ITurboOrderPort> port, QWidget* parent)
-    : QWidget(parent), fBook(book),
+    : TfrBase(parent), fBook(book),
       fPort(port ? std::move(port)
                  : MakeMainWindowTurboPort(
                        this, [this] { return NoDefaultAccount; },
@@ -125,15 +125,20 @@ TfrTurboOrder::TfrTurboOrder(QWidget* book, std::unique_ptr<ITurboOrderPort> por
       tr("NO ORDER CONFIRMATIONS ARE REQUESTED IN TURBO MODE!\\r\\n\\r\\nYou can setup automatic "
          "orderbook lock and turbo mode off timeouts on the page \"Adv. Options\" of the "
          "\"Options\" dialog.");
+  WaPriceHint = tr("Weighted average price for order volume");
+  QuantityHint = tr("Maximum volume for order price");
+  LimitPriceHint = tr("Maximum price for order volume");
   SwapSell = tr("Buy/Sell");
   SwapBuy = tr("Sell/Buy");
   SellCaption = tr("Sell");
   BuyCaption = tr("Buy");
 
   OrderValue = new QLabel(tr("Quantity:"), this);
+  OrderValue->setObjectName(QStringLiteral("OrderValue"));
   neOrderValue = CreateTurboQuantityEdit(this, kQuantityChars, [this] { QuantityChanged(); });
   neOrderValue->setObjectName(QStringLiteral("neOrderValue"));
   QuickButtons = new QToolButton(this);
+  QuickButtons->setObjectName(QStringLiteral("QuickButtons"));
   QuickButtons->setArrowType(Qt::DownArrow);
   QuickButtons->setToolTip(tr("Volume of the order, currency"));
   QuickMenu = new QMenu(this);
@@ -150,6 +155,7 @@ TfrTurboOrder::TfrTurboOrder(QWidget* book, std::unique_ptr<ITurboOrderPort> por
       fModel.TurboBoxClicked(checked);
   });
   VwapMode = new QCheckBox(tr("VWAP"), this);
+  VwapMode->setObjectName(QStringLiteral("VwapMode"));
   VwapMode->setToolTip(tr("\"Volume weighted average price\" or \"Limit\" order type"));
   connect(VwapMode, &QCheckBox::toggled, this, [this](bool checked) {
     fModel.SetVwapChecked(checked);
@@ -158,9 +164,11 @@ TfrTurboOrder::TfrTurboOrder(QWidget* book, std::unique_ptr<ITurboOrderPort> por
   SellButton = new TTurboSideButton(*this, lrLeft, this);
   SellButton->setObjectName(QStringLiteral("SellButton"));
   SellButton->setToolTip(tr("Sell order price"));
+  SellButton->setText(SellCaption);
   BuyButton = new TTurboSideButton(*this, lrRight, this);
   BuyButton->setObjectName(QStringLiteral("BuyButton"));
   BuyButton->setToolTip(tr("Buy order price"));
+  BuyButton->setText(BuyCaption);
   connect(SellButton, &QAbstractButton::clicked, this, [this] { BuySellButtonClick(lrLeft); });
   connect(BuyButton, &QAbstractButton::clicked, this, [this] { BuySellButtonClick(lrRight); });
   Spread = new QLabel(QStringLiteral("0,000001"), this);
@@ -169,6 +177,7 @@ TfrTurboOrder::TfrTurboOrder(QWidget* book, std::unique_ptr<ITurboOrderPort> por
   Spread->setAutoFillBackground(true);
   Spread->setToolTip(tr("Price spread"));
   LotSize = new QLabel(tr("Lot size: %s, total: %s %s"), this);
+  LotSize->setObjectName(QStringLiteral("LotSize"));
   fLotSizePrompt = LotSize->text();
   QPalette info = LotSize->palette();
   info.setColor(QPalette::WindowText, ToColor(kInfoColor));
@@ -196,9 +205,7 @@ void TfrTurboOrder::SetSecurity(TRvsRecord* security) {
   if (security == fModel.Security())
     return;
   fModel.SetSecurity(security);
-  const bool swap = fModel.IsSwap();
-  SellButton->setText(swap ? SwapSell : SellCaption);
-  BuyButton->setText(swap ? SwapBuy : BuyCaption);
+  ApplyCaptions();
   VwapMode->setEnabled(fModel.VwapOrderSupported());
   VwapMode->setVisible(fModel.ShowVwapInfo());
   if (!fModel.VwapOrderSupported())
@@ -207,6 +214,12 @@ void TfrTurboOrder::SetSecurity(TRvsRecord* security) {
   SetTurboQuantityText(neOrderValue, QString());
   fModel.SetOrderText(QString());
   Refresh();
+}
+
+void TfrTurboOrder::ApplyCaptions() {
+  const bool swap = fModel.IsSwap();
+  SellButton->setText(swap ? SwapSell : SellCaption);
+  BuyButton->setText(swap ? SwapBuy : BuyCaption);
 }
 
 void TfrTurboOrder::UpdateQuotes(const std::vector<TQuoteItem>& items) {
@@ -440,13 +453,27 @@ void TfrTurboOrder::Layout() {
 }
 
 void TfrTurboOrder::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
+  TfrBase::resizeEvent(event);
   Layout();
   UpdateLotSizeCaption();
 }
 
 void TfrTurboOrder::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  if (!fTranslated) {
+    // The design texts go to the translation; the translated ones are kept for later.
+    fTranslated = true;
+    SellButton->setText(SellCaption);
+    BuyButton->setText(BuyCaption);
+    LotSize->setText(fLotSizePrompt);
+    TfrBase::showEvent(event);
+    SellCaption = SellButton->text();
+    BuyCaption = BuyButton->text();
+    fLotSizePrompt = LotSize->text();
+    ApplyCaptions();
+    UpdateLotSizeCaption();
+  } else {
+    TfrBase::showEvent(event);
+  }
   fModel.SetVisible(true);
   AdjustWindowHeight();
   Refresh();
@@ -465,7 +492,7 @@ void TfrTurboOrder::AdjustWindowHeight() {
 }
 
 void TfrTurboOrder::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
+  TfrBase::hideEvent(event);
   // A hidden panel sends nothing: turbo mode goes off with it.
   if (isHidden())
     fModel.SetVisible(false);

@@ -4,6 +4,7 @@
 // spread between them, the lot-size line, and the turbo mode that sends a click's order at
 // once. The rules are TTurboOrderModel's; this is its window. GUI thread only.
 
+#include "Base/zoBaseFrame.h"
 #include "Core/MainForm/zoShadows.h"
 #include "Currency/fqTurboOrder.h"
 
@@ -41,8 +42,17 @@ class TTurboSideButton : public QAbstractButton {
   bool fHot = false;
 };
 
-class TfrTurboOrder : public QWidget {
+class TfrTurboOrder : public TfrBase {
   Q_OBJECT
+  // The texts the language pack's section "TurboOrder" translates by these names.
+  Q_PROPERTY(QString NoDefaultAccount MEMBER NoDefaultAccount)
+  Q_PROPERTY(QString TurboModeWarning MEMBER TurboModeWarning)
+  Q_PROPERTY(QString TurboModeHint MEMBER TurboModeHint)
+  Q_PROPERTY(QString WaPriceHint MEMBER WaPriceHint)
+  Q_PROPERTY(QString QuantityHint MEMBER QuantityHint)
+  Q_PROPERTY(QString LimitPriceHint MEMBER LimitPriceHint)
+  Q_PROPERTY(QString SwapSell MEMBER SwapSell)
+  Q_PROPERTY(QString SwapBuy MEMBER SwapBuy)
 
  public:
   // The frame's design height.
@@ -108,8 +118,12 @@ class TfrTurboOrder : public QWidget {
   QString NoDefaultAccount;
   QString TurboModeWarning;
   QString TurboModeHint;
+  QString WaPriceHint;
+  QString QuantityHint;
+  QString LimitPriceHint;
   QString SwapSell;
   QString SwapBuy;
+  // The buttons' spot captions, as translated.
   QString SellCaption;
   QString BuyCaption;
 
@@ -123,6 +137,8 @@ class TfrTurboOrder : public QWidget {
   friend class TTurboSideButton;
   void BuySellButtonClick(TLeftRight side);
   void QuantityChanged();
+  // The buttons' captions for the security's instrument.
+  void ApplyCaptions();
   void Refresh();
   void UpdateLotSizeCaption();
   void QuickMenuPopup();
@@ -147,4 +163,5 @@ class TfrTurboOrder : public QWidget {
   int fSavedImageIndex = -1;
   std::function<void(TCustomCaptionPanel&)> fSavedOnIconClick;
   bool fChanging = false;
+  bool fTranslated = false;
 };

@@ -458,22 +458,24 @@ void TfrTurboOrder::resizeEvent(QResizeEvent* event) {
   UpdateLotSizeCaption();
 }
 
+void TfrTurboOrder::Localize() {
+  if (fTranslated)
+    return;
+  fTranslated = true;
+  // The design texts go to the translation; the translated ones are kept for later.
+  SellButton->setText(SellCaption);
+  BuyButton->setText(BuyCaption);
+  LotSize->setText(fLotSizePrompt);
+  TfrBase::Localize();
+  SellCaption = SellButton->text();
+  BuyCaption = BuyButton->text();
+  fLotSizePrompt = LotSize->text();
+  ApplyCaptions();
+  UpdateLotSizeCaption();
+}
+
 void TfrTurboOrder::showEvent(QShowEvent* event) {
-  if (!fTranslated) {
-    // The design texts go to the translation; the translated ones are kept for later.
-    fTranslated = true;
-    SellButton->setText(SellCaption);
-    BuyButton->setText(BuyCaption);
-    LotSize->setText(fLotSizePrompt);
-    TfrBase::showEvent(event);
-    SellCaption = SellButton->text();
-    BuyCaption = BuyButton->text();
-    fLotSizePrompt = LotSize->text();
-    ApplyCaptions();
-    UpdateLotSizeCaption();
-  } else {
-    TfrBase::showEvent(event);
-  }
+  TfrBase::showEvent(event);
   fModel.SetVisible(true);
   AdjustWindowHeight();
   Refresh();

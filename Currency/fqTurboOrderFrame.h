@@ -86,6 +86,9 @@ class TfrTurboOrder : public TfrBase {
   const QFont& ButtonFont() const { return fButtonFont; }
   void SetTurboMode(bool value) { fModel.SetTurboMode(value); }
   void SetTurboLocked(bool value) { fModel.SetTurboLocked(value); }
+  // Translated once (the first showing or the window's own translation): the captions and
+  // the lot-size template are then taken from the translated controls.
+  void Localize() override;
   // The panel's own colour (the window's "TurboMode" style, white without one).
   void SetPanelColor(uint32_t color);
   uint32_t PanelColor() const { return fPanelColor; }

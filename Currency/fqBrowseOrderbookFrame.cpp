@@ -40,14 +40,6 @@ QString Trimmed(TRvsRecord* row, const char* name) {
                                                       : VarToStr(row->GetDataC(column)).trimmed();
 }
 
-QString FillFormat(const QString& format, const QString& caption) {
-  QString text = format;
-  const qsizetype at = text.indexOf(QLatin1String("%s"));
-  if (at >= 0)
-    text.replace(at, 2, caption);
-  return text;
-}
-
 } // namespace
 
 const TBaseChildClass& TfrBrowseOrderbookGV::ClassInfo() {
@@ -131,24 +123,7 @@ void TfrBrowseOrderbookGV::UpdateSecurityInfo(bool force) {
 }
 
 void TfrBrowseOrderbookGV::ApplySideFormats() {
-  const QString buyFormat = ConstValue(fIsSwap ? u"SwapBuyShortFormat" : u"BuyShortFormat");
-  const QString sellFormat = ConstValue(fIsSwap ? u"SwapSellShortFormat" : u"SellShortFormat");
-  TQuotesTable& quotes = QuotesTable();
-  quotes.SetSideFormats(buyFormat, sellFormat);
-  TRvsTable* table = quotes.Quotes();
-  if (table == nullptr)
-    return;
-  const auto caption = [](const std::vector<TRvsColumn*>& sources,
-                          const std::vector<TRvsColumn*>& targets, const QString& format) {
-    for (size_t i = 0; i < sources.size() && i < targets.size(); ++i)
-      targets[i]->SetDisplayLabel(FillFormat(format, sources[i]->DisplayLabel()));
-  };
-  caption(quotes.SourceB(), quotes.QuotesB(), buyFormat);
-  caption(quotes.SourceS(), quotes.QuotesS(), sellFormat);
-  // The side column's text reads a swap's sides as its legs.
-  if (TRvsColumn* text = table->Columns()->FindColumn(QStringLiteral("BUYSELL.TEXT")))
-    text->SetFormatter(MakeInterface<TBuySellFormatter>(
-        table->Columns()->FindColumn(QStringLiteral("BUYSELL")), fIsSwap));
+  ApplyBookSideFormats(QuotesTable(), fIsSwap);
   TRvsGridColumns& columns = Grid->DataGrid().Columns();
   for (int i = 0; i < columns.Count(); ++i)
     columns.Items(i)->UpdateDefaults();
@@ -242,6 +217,11 @@ void TfrBrowseOrderbookGV::SavePropertySheet(const TfrSetupQuotes& page) {
                                 book->ConfirmationIndex());
   ApplyTurboStyle();
   Grid->DataGrid().Invalidate();
+}
+
+void TfrBrowseOrderbookGV::SettingsChanged() {
+  TfrBrowseOrderbook::SettingsChanged();
+  frmTurboOrder->SettingsChanged();
 }
 
 void TfrBrowseOrderbookGV::DoGridFontChanged(QObject* sender) {

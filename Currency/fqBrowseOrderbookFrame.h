@@ -32,6 +32,8 @@ class TfrBrowseOrderbookGV : public TfrBrowseOrderbook {
   std::unique_ptr<TfrSetupQuotes> CreatePropertySheet(QWidget* parent) const override;
   void InitPropertySheet(TfrSetupQuotes& page) override;
   void SavePropertySheet(const TfrSetupQuotes& page) override;
+  // The window's settings, then the panel's.
+  void SettingsChanged() override;
   void DoGridFontChanged(QObject* sender) override;
   void Display() override;
 

@@ -1,5 +1,6 @@
 #include "Currency/fqFormat.h"
 
+#include "Core/Quotes/zoQuotesTable.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
@@ -12,6 +13,11 @@ void RegisterBuySellFormatTexts() {
       consts.SetValue(QStringLiteral("Swap"), QStringLiteral("Swap: near leg / far leg"));
     if (consts.Default(u"SwapOperation").isEmpty())
       consts.SetValue(QStringLiteral("SwapOperation"), QStringLiteral("%s/%s"));
+    // A swap book's side captions: the swap bought sells first.
+    if (consts.Default(u"SwapBuyShortFormat").isEmpty())
+      consts.SetValue(QStringLiteral("SwapBuyShortFormat"), QStringLiteral("(S/B) %s"));
+    if (consts.Default(u"SwapSellShortFormat").isEmpty())
+      consts.SetValue(QStringLiteral("SwapSellShortFormat"), QStringLiteral("(B/S) %s"));
     return true;
   }();
   (void)kRegistered;
@@ -76,4 +82,36 @@ QString TBuySellFormatter::FormatValue(TRvsColumn* column, TRvsRecord* row, cons
 QString TBuySellFormatter::GetHint(TRvsColumn*, TRvsRecord* row) {
   const char side = SideOf(row);
   return (side == 'B' || side == 'S') && IsSwapRow(row) ? ConstValue(u"Swap") : QString();
+}
+
+namespace {
+
+QString FillFormat(const QString& format, const QString& caption) {
+  QString text = format;
+  const qsizetype at = text.indexOf(QLatin1String("%s"));
+  if (at >= 0)
+    text.replace(at, 2, caption);
+  return text;
+}
+
+} // namespace
+
+void ApplyBookSideFormats(TQuotesTable& quotes, bool isSwap) {
+  RegisterBuySellFormatTexts();
+  const QString buyFormat = ConstValue(isSwap ? u"SwapBuyShortFormat" : u"BuyShortFormat");
+  const QString sellFormat = ConstValue(isSwap ? u"SwapSellShortFormat" : u"SellShortFormat");
+  quotes.SetSideFormats(buyFormat, sellFormat);
+  TRvsTable* table = quotes.Quotes();
+  if (table == nullptr)
+    return;
+  const auto caption = [](const std::vector<TRvsColumn*>& sources,
+                          const std::vector<TRvsColumn*>& targets, const QString& format) {
+    for (size_t i = 0; i < sources.size() && i < targets.size(); ++i)
+      targets[i]->SetDisplayLabel(FillFormat(format, sources[i]->DisplayLabel()));
+  };
+  caption(quotes.SourceB(), quotes.QuotesB(), buyFormat);
+  caption(quotes.SourceS(), quotes.QuotesS(), sellFormat);
+  if (TRvsColumn* text = table->Columns()->FindColumn(QStringLiteral("BUYSELL.TEXT")))
+    text->SetFormatter(MakeInterface<TBuySellFormatter>(
+        table->Columns()->FindColumn(QStringLiteral("BUYSELL")), isSwap));
 }

@@ -35,5 +35,14 @@ class TBuySellFormatter : public TBaseFormatter, public IHintProvider {
   QString fInstrTypeName;
 };
 
-// The formatter's keyed texts ("Swap", "SwapOperation") with their English defaults; once.
+class TQuotesTable;
+
+// An order book's sides as its instrument reads them: the short formats of the keyed texts
+// "BuyShortFormat"/"SellShortFormat" (a swap: "SwapBuyShortFormat"/"SwapSellShortFormat")
+// for the next build, the captions of the buy and sell copies of the source columns filled
+// with them now, and the side column's text ("BUYSELL.TEXT") through a TBuySellFormatter.
+void ApplyBookSideFormats(TQuotesTable& quotes, bool isSwap);
+
+// The formatter's keyed texts ("Swap", "SwapOperation") and a swap book's short formats
+// ("SwapBuyShortFormat", "SwapSellShortFormat") with their English defaults; once.
 void RegisterBuySellFormatTexts();

@@ -141,6 +141,16 @@ class ITurboOrderPort {
   // Seconds; 0 never.
   virtual int TurboLockTimeout() = 0;
   virtual int TurboOffTimeout() = 0;
+  // The quick quantities of the quantity element for `security`: each preset's caption and
+  // lots, the presets it does not offer left out. None by default.
+  struct TQuickQuantity {
+    QString Caption;
+    int64_t Lots = 0;
+  };
+  virtual std::vector<TQuickQuantity> QuickQuantities(TRvsRecord* security) {
+    (void)security;
+    return {};
+  }
   // The idle monitor's clock and the time of the last user input.
   virtual int32_t Now() = 0;
   virtual int32_t LastInputTime() = 0;

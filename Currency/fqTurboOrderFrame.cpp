@@ -106,7 +106,7 @@ void TTurboSideButton::paintEvent(QPaintEvent*) {
 // ----- Panel --------------------------------------------------------------------------------
 
 TfrTurboOrder::TfrTurboOrder(QWidget* book, std::unique_ptr<ITurboOrderPort> port, QWidget* parent)
-    : QWidget(parent), fBook(book),
+    : TfrBase(parent), fBook(book),
       fPort(port ? std::move(port)
                  : MakeMainWindowTurboPort(
                        this, [this] { return NoDefaultAccount; },
@@ -125,15 +125,20 @@ TfrTurboOrder::TfrTurboOrder(QWidget* book, std::unique_ptr<ITurboOrderPort> por
       tr("NO ORDER CONFIRMATIONS ARE REQUESTED IN TURBO MODE!\\r\\n\\r\\nYou can setup automatic "
          "orderbook lock and turbo mode off timeouts on the page \"Adv. Options\" of the "
          "\"Options\" dialog.");
+  WaPriceHint = tr("Weighted average price for order volume");
+  QuantityHint = tr("Maximum volume for order price");
+  LimitPriceHint = tr("Maximum price for order volume");
   SwapSell = tr("Buy/Sell");
   SwapBuy = tr("Sell/Buy");
   SellCaption = tr("Sell");
   BuyCaption = tr("Buy");
 
   OrderValue = new QLabel(tr("Quantity:"), this);
+  OrderValue->setObjectName(QStringLiteral("OrderValue"));
   neOrderValue = CreateTurboQuantityEdit(this, kQuantityChars, [this] { QuantityChanged(); });
   neOrderValue->setObjectName(QStringLiteral("neOrderValue"));
   QuickButtons = new QToolButton(this);
+  QuickButtons->setObjectName(QStringLiteral("QuickButtons"));
   QuickButtons->setArrowType(Qt::DownArrow);
   QuickButtons->setToolTip(tr("Volume of the order, currency"));
   QuickMenu = new QMenu(this);
@@ -150,6 +155,7 @@ TfrTurboOrder::TfrTurboOrder(QWidget* book, std::unique_ptr<ITurboOrderPort> por
       fModel.TurboBoxClicked(checked);
   });
   VwapMode = new QCheckBox(tr("VWAP"), this);
+  VwapMode->setObjectName(QStringLiteral("VwapMode"));
   VwapMode->setToolTip(tr("\"Volume weighted average price\" or \"Limit\" order type"));
   connect(VwapMode, &QCheckBox::toggled, this, [this](bool checked) {
     fModel.SetVwapChecked(checked);
@@ -158,9 +164,11 @@ TfrTurboOrder::TfrTurboOrder(QWidget* book, std::unique_ptr<ITurboOrderPort> por
   SellButton = new TTurboSideButton(*this, lrLeft, this);
   SellButton->setObjectName(QStringLiteral("SellButton"));
   SellButton->setToolTip(tr("Sell order price"));
+  SellButton->setText(SellCaption);
   BuyButton = new TTurboSideButton(*this, lrRight, this);
   BuyButton->setObjectName(QStringLiteral("BuyButton"));
   BuyButton->setToolTip(tr("Buy order price"));
+  BuyButton->setText(BuyCaption);
   connect(SellButton, &QAbstractButton::clicked, this, [this] { BuySellButtonClick(lrLeft); });
   connect(BuyButton, &QAbstractButton::clicked, this, [this] { BuySellButtonClick(lrRight); });
   Spread = new QLabel(QStringLiteral("0,000001"), this);
@@ -169,6 +177,7 @@ TfrTurboOrder::TfrTurboOrder(QWidget* book, std::unique_ptr<ITurboOrderPort> por
   Spread->setAutoFillBackground(true);
   Spread->setToolTip(tr("Price spread"));
   LotSize = new QLabel(tr("Lot size: %s, total: %s %s"), this);
+  LotSize->setObjectName(QStringLiteral("LotSize"));
   fLotSizePrompt = LotSize->text();
   QPalette info = LotSize->palette();
   info.setColor(QPalette::WindowText, ToColor(kInfoColor));
@@ -196,9 +205,7 @@ void TfrTurboOrder::SetSecurity(TRvsRecord* security) {
   if (security == fModel.Security())
     return;
   fModel.SetSecurity(security);
-  const bool swap = fModel.IsSwap();
-  SellButton->setText(swap ? SwapSell : SellCaption);
-  BuyButton->setText(swap ? SwapBuy : BuyCaption);
+  ApplyCaptions();
   VwapMode->setEnabled(fModel.VwapOrderSupported());
   VwapMode->setVisible(fModel.ShowVwapInfo());
   if (!fModel.VwapOrderSupported())
@@ -207,6 +214,12 @@ void TfrTurboOrder::SetSecurity(TRvsRecord* security) {
   SetTurboQuantityText(neOrderValue, QString());
   fModel.SetOrderText(QString());
   Refresh();
+}
+
+void TfrTurboOrder::ApplyCaptions() {
+  const bool swap = fModel.IsSwap();
+  SellButton->setText(swap ? SwapSell : SellCaption);
+  BuyButton->setText(swap ? SwapBuy : BuyCaption);
 }
 
 void TfrTurboOrder::UpdateQuotes(const std::vector<TQuoteItem>& items) {
@@ -218,10 +231,14 @@ void TfrTurboOrder::UpdateQuotes(const std::vector<TQuoteItem>& items) {
 }
 
 void TfrTurboOrder::SettingsChanged() {
-  // The quantity is typed without thousand separators whatever the profile says: the number
-  // edit grouping digits as they are typed drops the digits typed after a group forms
-  // ("250000" arrives as 2500), and in turbo mode that quantity would be sent at once.
-  SetTurboQuantityThousands(neOrderValue, false);
+  bool thousands = true;
+  try {
+    if (TKQSettingsManager* settings = GVSettings(); settings && settings->Profile())
+      thousands = settings->Profile()->ThousandSeparators;
+  } catch (const Exception&) {
+    // No settings (a panel outside the terminal): the default.
+  }
+  SetTurboQuantityThousands(neOrderValue, thousands);
   update();
 }
 
@@ -310,8 +327,25 @@ void TfrTurboOrder::UpdateLotSizeCaption() {
 }
 
 void TfrTurboOrder::QuickMenuPopup() {
-  // The quick quantities of the currency quantity element; none while it offers none.
   QuickMenu->clear();
+  TRvsRecord* security = fModel.Security();
+  if (security == nullptr)
+    return;
+  for (const ITurboOrderPort::TQuickQuantity& preset : fPort->QuickQuantities(security)) {
+    QAction* item = QuickMenu->addAction(preset.Caption);
+    const int64_t lots = preset.Lots;
+    connect(item, &QAction::triggered, this, [this, lots] { QuickMenuClick(lots); });
+  }
+}
+
+void TfrTurboOrder::QuickMenuClick(int64_t lots) {
+  if (fModel.Security() == nullptr) {
+    SetTurboQuantityText(neOrderValue, QString());
+    return;
+  }
+  SetTurboQuantityText(neOrderValue, QString::number(lots));
+  neOrderValue->setFocus(Qt::OtherFocusReason);
+  SetTurboQuantityCaretAtEnd(neOrderValue);
 }
 
 void TfrTurboOrder::BuySellButtonClick(TLeftRight side) {
@@ -419,19 +453,48 @@ void TfrTurboOrder::Layout() {
 }
 
 void TfrTurboOrder::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
+  TfrBase::resizeEvent(event);
   Layout();
   UpdateLotSizeCaption();
 }
 
+void TfrTurboOrder::Localize() {
+  if (fTranslated)
+    return;
+  fTranslated = true;
+  // The design texts go to the translation; the translated ones are kept for later.
+  SellButton->setText(SellCaption);
+  BuyButton->setText(BuyCaption);
+  LotSize->setText(fLotSizePrompt);
+  TfrBase::Localize();
+  SellCaption = SellButton->text();
+  BuyCaption = BuyButton->text();
+  fLotSizePrompt = LotSize->text();
+  ApplyCaptions();
+  UpdateLotSizeCaption();
+}
+
 void TfrTurboOrder::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
+  TfrBase::showEvent(event);
   fModel.SetVisible(true);
+  AdjustWindowHeight();
   Refresh();
 }
 
+void TfrTurboOrder::AdjustWindowHeight() {
+  TCustomCaptionPanel* caption = CaptionPanel();
+  if (caption == nullptr || isHidden() || caption->Status() == wsMinimized)
+    return;
+  // The window's client area holds at least the whole panel.
+  const int needed = height() - 2;
+  const TRect client = caption->GetClientRect();
+  const int clientHeight = client.Bottom - client.Top;
+  if (clientHeight < needed)
+    caption->resize(caption->width(), caption->height() + needed - clientHeight);
+}
+
 void TfrTurboOrder::hideEvent(QHideEvent* event) {
-  QWidget::hideEvent(event);
+  TfrBase::hideEvent(event);
   // A hidden panel sends nothing: turbo mode goes off with it.
   if (isHidden())
     fModel.SetVisible(false);

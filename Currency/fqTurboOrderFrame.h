@@ -4,6 +4,7 @@
 // spread between them, the lot-size line, and the turbo mode that sends a click's order at
 // once. The rules are TTurboOrderModel's; this is its window. GUI thread only.
 
+#include "Base/zoBaseFrame.h"
 #include "Core/MainForm/zoShadows.h"
 #include "Currency/fqTurboOrder.h"
 
@@ -41,8 +42,17 @@ class TTurboSideButton : public QAbstractButton {
   bool fHot = false;
 };
 
-class TfrTurboOrder : public QWidget {
+class TfrTurboOrder : public TfrBase {
   Q_OBJECT
+  // The texts the language pack's section "TurboOrder" translates by these names.
+  Q_PROPERTY(QString NoDefaultAccount MEMBER NoDefaultAccount)
+  Q_PROPERTY(QString TurboModeWarning MEMBER TurboModeWarning)
+  Q_PROPERTY(QString TurboModeHint MEMBER TurboModeHint)
+  Q_PROPERTY(QString WaPriceHint MEMBER WaPriceHint)
+  Q_PROPERTY(QString QuantityHint MEMBER QuantityHint)
+  Q_PROPERTY(QString LimitPriceHint MEMBER LimitPriceHint)
+  Q_PROPERTY(QString SwapSell MEMBER SwapSell)
+  Q_PROPERTY(QString SwapBuy MEMBER SwapBuy)
 
  public:
   // The frame's design height.
@@ -76,6 +86,9 @@ class TfrTurboOrder : public QWidget {
   const QFont& ButtonFont() const { return fButtonFont; }
   void SetTurboMode(bool value) { fModel.SetTurboMode(value); }
   void SetTurboLocked(bool value) { fModel.SetTurboLocked(value); }
+  // Translated once (the first showing or the window's own translation): the captions and
+  // the lot-size template are then taken from the translated controls.
+  void Localize() override;
   // The panel's own colour (the window's "TurboMode" style, white without one).
   void SetPanelColor(uint32_t color);
   uint32_t PanelColor() const { return fPanelColor; }
@@ -108,8 +121,12 @@ class TfrTurboOrder : public QWidget {
   QString NoDefaultAccount;
   QString TurboModeWarning;
   QString TurboModeHint;
+  QString WaPriceHint;
+  QString QuantityHint;
+  QString LimitPriceHint;
   QString SwapSell;
   QString SwapBuy;
+  // The buttons' spot captions, as translated.
   QString SellCaption;
   QString BuyCaption;
 
@@ -123,12 +140,17 @@ class TfrTurboOrder : public QWidget {
   friend class TTurboSideButton;
   void BuySellButtonClick(TLeftRight side);
   void QuantityChanged();
+  // The buttons' captions for the security's instrument.
+  void ApplyCaptions();
   void Refresh();
   void UpdateLotSizeCaption();
   void QuickMenuPopup();
+  void QuickMenuClick(int64_t lots);
   void TurboModeChanged(bool on);
   void TurboLockedChanged(bool locked);
   void UpdateCursors();
+  // A window too low for the panel grows to hold it (a minimised one is left as it is).
+  void AdjustWindowHeight();
   void Layout();
 
   QPointer<QWidget> fBook;
@@ -144,4 +166,5 @@ class TfrTurboOrder : public QWidget {
   int fSavedImageIndex = -1;
   std::function<void(TCustomCaptionPanel&)> fSavedOnIconClick;
   bool fChanging = false;
+  bool fTranslated = false;
 };

@@ -14,6 +14,7 @@
 #include "Currency/fqTransConfirmDialog.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Rtl/TaskDialogService.h"
+#include "Repository/TransElem/zoTransElemQtyAFrame.h"
 #include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -171,6 +172,16 @@ class TMainWindowTurboPort : public ITurboOrderPort {
   int TurboOffTimeout() override {
     const TGVProfile* profile = Profile();
     return profile != nullptr ? profile->TurboModeOffTimeout : 0;
+  }
+  std::vector<TQuickQuantity> QuickQuantities(TRvsRecord* security) override {
+    std::vector<TQuickQuantity> presets;
+    for (int index = 0; index < 6; ++index) {
+      bool allowed = true;
+      const QString caption = TfrmTransElemQtyA::FormatButtonCaption(security, index, allowed);
+      if (allowed)
+        presets.push_back({caption, TfrmTransElemQtyA::GetButtonLots(security, index)});
+    }
+    return presets;
   }
   int32_t Now() override { return TIdleMonitor::CurrentTime(); }
   int32_t LastInputTime() override { return TIdleMonitor::LastInputTime(); }

@@ -40,3 +40,8 @@ void SetTurboQuantityThousands(QWidget* edit, bool thousands) {
   if (TTarvoNumberEdit* number = Edit(edit))
     number->SetThousands(thousands);
 }
+
+void SetTurboQuantityCaretAtEnd(QWidget* edit) {
+  if (TTarvoNumberEdit* number = Edit(edit))
+    number->setCursorPosition(int(number->text().size()));
+}

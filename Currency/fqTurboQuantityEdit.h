@@ -16,3 +16,4 @@ QString TurboQuantityText(const QWidget* edit);
 void SetTurboQuantityText(QWidget* edit, const QString& text);
 void SetTurboQuantityIncrement(QWidget* edit, double increment);
 void SetTurboQuantityThousands(QWidget* edit, bool thousands);
+void SetTurboQuantityCaretAtEnd(QWidget* edit);

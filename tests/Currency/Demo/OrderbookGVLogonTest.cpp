@@ -15,9 +15,11 @@
 #include "Currency/fqBrowseOrderbookFrame.h"
 #include "Currency/fqFormat.h"
 #include "Currency/fqOrderbookSetupFrame.h"
+#include "Currency/fqSettings.h"
 #include "Currency/fqTurboOrderFrame.h"
 #include "Currency/fqTurboQuantityEdit.h"
 #include "Platform/Rtl/ActionList.h"
+#include "Platform/Rtl/Xml.h"
 #include "Platform/Ui/ActionUpdater.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -31,7 +33,9 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -145,6 +149,79 @@ TEST_F(OrderbookGV, TheBookActionsOpenTheEditionsBookWithItsFormats) {
   ASSERT_TRUE(PumpUntil([&] { return Books(Core()).size() == before + 1; }));
 }
 
+// The element of the layout that carries the book's own options (the one with "Reverse"
+// among its children); null when none does.
+TXmlNode OptionsNode(const TXmlNode& node) {
+  if (!node.Child(QStringLiteral("Reverse")).IsNull())
+    return node;
+  for (const TXmlNode& child : node.Children())
+    if (TXmlNode found = OptionsNode(child); !found.IsNull())
+      return found;
+  return TXmlNode();
+}
+
+TEST_F(OrderbookGV, TheLayoutAndThePageKeepThePanelTheMarkingAndTheConfirmation) {
+  struct Case {
+    const char* text;
+    bool shown;
+  };
+  const Case cases[] = {{"Y", true},    {"y", true},  {"TRUE", true}, {"1", true},
+                        {"yes", false}, {"0", false}, {"", false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(TfrBrowseOrderbookGV::LayoutTrue(QLatin1String(c.text)), c.shown) << c.text;
+
+  // Saved: the attributes only while set.
+  TXmlDocument layout(QStringLiteral("Orderbook"));
+  fBook->SaveLayout(layout.DocumentElement(), lmTemplate);
+  TXmlNode options = OptionsNode(layout.DocumentElement());
+  ASSERT_FALSE(options.IsNull());
+  EXPECT_FALSE(options.HasAttribute(QStringLiteral("BuySellButtons")));
+  EXPECT_FALSE(options.HasAttribute(QStringLiteral("MarkBestQuotes")));
+  fBook->frmTurboOrder->show();
+  fBook->SetMarkBestQuotes(true);
+  TXmlDocument shown(QStringLiteral("Orderbook"));
+  fBook->SaveLayout(shown.DocumentElement(), lmTemplate);
+  options = OptionsNode(shown.DocumentElement());
+  EXPECT_EQ(options.Attribute(QStringLiteral("BuySellButtons")), u"True");
+  EXPECT_EQ(options.Attribute(QStringLiteral("MarkBestQuotes")), u"True");
+  // Loaded: "Y" and "1" show the panel, anything else hides it.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    options.SetAttribute(QStringLiteral("BuySellButtons"), QLatin1String(c.text));
+    fBook->LoadLayout(shown.DocumentElement(), lmTemplate);
+    EXPECT_EQ(!fBook->frmTurboOrder->isHidden(), c.shown);
+  }
+
+  // A window too low for the panel grows to hold it when the panel shows.
+  TCustomCaptionPanel* caption = fBook->frmTurboOrder->CaptionPanel();
+  ASSERT_NE(caption, nullptr);
+  {
+    fBook->frmTurboOrder->hide();
+    caption->resize(caption->width(), 40);
+    fBook->frmTurboOrder->show();
+    ASSERT_TRUE(PumpUntil([&] { return fBook->frmTurboOrder->isVisible(); }));
+    const TRect client = caption->GetClientRect();
+    EXPECT_GE(client.Bottom - client.Top, fBook->frmTurboOrder->height() - 2);
+  }
+
+  // The page: the security's confirmation override goes to the profile under its key.
+  std::unique_ptr<TfrSetupQuotes> sheet = fBook->CreatePropertySheet(nullptr);
+  auto* page = dynamic_cast<TfrSetupOrderbookGV*>(sheet.get());
+  ASSERT_NE(page, nullptr);
+  fBook->InitPropertySheet(*page);
+  EXPECT_EQ(page->ConfirmationIndex(), 0);
+  page->rbNever->setChecked(true);
+  page->MarkBestQuotes->setChecked(false);
+  fBook->SavePropertySheet(*page);
+  EXPECT_FALSE(fBook->MarkBestQuotes());
+  const QString key = TGVProfile::ConfirmOverrideKey(*fBook->BrowseContext()->GetParams());
+  EXPECT_EQ(key, u"CETSUSD000UTSTOM");
+  ASSERT_NE(GVProfile(), nullptr);
+  EXPECT_EQ(GVProfile()->ConfirmOverride(key), 2);
+  fBook->InitPropertySheet(*page);
+  EXPECT_EQ(page->ConfirmationIndex(), 2);
+}
+
 // The rows of the store's table `name` whose columns hold the values given.
 std::vector<TRvsRecord*> RowsWith(TfmMain& core, const char* name,
                                   const std::vector<std::pair<const char*, QString>>& values) {
@@ -184,6 +261,13 @@ TEST_F(OrderbookGV, ATurboBuyTypedIntoThePanelFillsAtTheShownPrice) {
   ASSERT_NE(accounts, nullptr);
   accounts->SetDefault(QStringLiteral("CETS"), QStringLiteral("MB0001TA0001"));
 
+  // The quick quantities of the quantity element; one picked fills the edit.
+  emit panel->QuickMenu->aboutToShow();
+  ASSERT_FALSE(panel->QuickMenu->actions().isEmpty());
+  panel->QuickMenu->actions().front()->trigger();
+  EXPECT_EQ(panel->Model().OrderQty(), 1);
+  SetTurboQuantityText(panel->neOrderValue, QString());
+
   // Ten lots typed; the buy button prices them.
   QTest::keyClicks(panel->neOrderValue, QStringLiteral("10"));
   ASSERT_EQ(panel->Model().OrderQty(), 10);
@@ -192,11 +276,24 @@ TEST_F(OrderbookGV, ATurboBuyTypedIntoThePanelFillsAtTheShownPrice) {
       << panel->Model().RightSide().Valid << " " << panel->Model().RightSide().Quantity;
   ASSERT_TRUE(panel->BuyButton->isEnabled());
 
-  // Turbo on, past its first-time warning.
+  // Turbo on, past its first-time warning: the window framed red, its glyph the turbo one,
+  // which locks the book and unlocks it again.
+  TCustomCaptionPanel* caption = panel->CaptionPanel();
+  ASSERT_NE(caption, nullptr);
+  const int glyph = caption->ImageIndex();
   fDialogs.Answer(mrOk, QStringLiteral("Turbo mode activated"), true);
   QTest::mouseClick(panel->cbTurboMode, Qt::LeftButton);
   ASSERT_TRUE(panel->Model().TurboMode());
-  ASSERT_TRUE(panel->CaptionPanel() == nullptr || panel->CaptionPanel()->RedFrame());
+  EXPECT_TRUE(caption->RedFrame());
+  EXPECT_EQ(caption->ImageIndex(), TfrTurboOrder::kTurboImage);
+  ASSERT_TRUE(caption->OnIconClick);
+  caption->OnIconClick(*caption);
+  EXPECT_TRUE(panel->Model().TurboLocked());
+  EXPECT_EQ(caption->ImageIndex(), TfrTurboOrder::kLockedImage);
+  EXPECT_NE(panel->Shadow(), nullptr);
+  caption->OnIconClick(*caption);
+  EXPECT_FALSE(panel->Model().TurboLocked());
+  EXPECT_EQ(panel->Shadow(), nullptr);
 
   const TFixed shown = panel->Model().ShownPrice(panel->Model().RightSide());
   const QString code = VarToStr(panel->Model().SecurityFacts().SecCode).trimmed();
@@ -220,7 +317,8 @@ TEST_F(OrderbookGV, ATurboBuyTypedIntoThePanelFillsAtTheShownPrice) {
   // for the order dialog by its class; without that dialog the terminal says so.
   QTest::mouseClick(panel->cbTurboMode, Qt::LeftButton);
   ASSERT_FALSE(panel->Model().TurboMode());
-  ASSERT_TRUE(panel->CaptionPanel() == nullptr || !panel->CaptionPanel()->RedFrame());
+  EXPECT_FALSE(caption->RedFrame());
+  EXPECT_EQ(caption->ImageIndex(), glyph);
   const int32_t clicked = TIdleMonitor::CurrentTime();
   ASSERT_TRUE(
       PumpUntil([&] { return IdleMilliseconds(TIdleMonitor::CurrentTime(), clicked) > 600; }));
@@ -237,6 +335,8 @@ TEST(OrderbookGVOtc, TheFullAmountBoardPricesFromTheOneQuoteThatCoversTheVolume)
   ScriptedTaskDialogs dialogs;
   TDemoRun run({"market-add " + ExchangeSim::DataDir() + "/otc.market"});
   ASSERT_TRUE(run.StartOnline(dialogs));
+  run.Shell().View().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&run.Shell().View()));
   // The market maker's quotes alone, no other traders.
   run.Sim().Stream(0);
   TfmMain& core = run.Shell().Core();
@@ -302,6 +402,9 @@ TEST(OrderbookGVOtc, TheFullAmountBoardPricesFromTheOneQuoteThatCoversTheVolume)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
     SetTurboQuantityText(panel->neOrderValue, QString());
+    // Typed as the trader types, into the focused edit.
+    panel->neOrderValue->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(PumpUntil([&] { return panel->neOrderValue->hasFocus(); }));
     QTest::keyClicks(panel->neOrderValue, QLatin1String(c.volume));
     ASSERT_TRUE(PumpUntil([&] { return model.RightSide().Valid && model.LeftSide().Valid; }));
     // Every digit typed arrives.

@@ -2,6 +2,7 @@
 // gives them.
 
 #include "Currency/fqFormat.h"
+#include "tests/Core/Quotes/QuotesBook.h"
 
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -48,6 +49,30 @@ TEST(BuySellFormatter, ASwapsSidesReadAsItsLegs) {
   TRvsRecord* row = table.Insert({QStringLiteral("B"), QStringLiteral("W")});
   EXPECT_EQ(byRow->FormatValue(side, row, row->GetDataC(side)), QStringLiteral("S then B"));
   TConsts::Instance().SetValue(QStringLiteral("SwapOperation"), QStringLiteral("%s/%s"));
+}
+
+TEST(BookSideFormats, ASwapBookCaptionsItsSidesAsLegs) {
+  TConsts::Instance().SetValue(QStringLiteral("BuyShortFormat"), QStringLiteral("(B) %s"));
+  TConsts::Instance().SetValue(QStringLiteral("SellShortFormat"), QStringLiteral("(S) %s"));
+  quotes_test::TQuotesBook book(false);
+  book.Quote("S", "0.0520", 10);
+  book.Quote("B", "0.0500", 15);
+  book.Build(qmClassic);
+  const auto captions = [&] {
+    std::vector<std::string> texts;
+    for (const std::vector<TRvsColumn*>* side : {&book.quotes.QuotesB(), &book.quotes.QuotesS()})
+      for (TRvsColumn* column : *side)
+        if (column->Name().startsWith(u"QUANTITY"))
+          texts.push_back(column->DisplayLabel().toStdString());
+    return texts;
+  };
+  ApplyBookSideFormats(book.quotes, true);
+  EXPECT_EQ(captions(), (std::vector<std::string>{"(S/B) QUANTITY", "(B/S) QUANTITY"}));
+  // The next build takes them too; a spot book the plain ones.
+  book.Build(qmClassic);
+  EXPECT_EQ(captions(), (std::vector<std::string>{"(S/B) QUANTITY", "(B/S) QUANTITY"}));
+  ApplyBookSideFormats(book.quotes, false);
+  EXPECT_EQ(captions(), (std::vector<std::string>{"(B) QUANTITY", "(S) QUANTITY"}));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include "Core/ValueSets/zoValueSets.h"
 #include "Currency/fqBrowseOrderbookFrame.h"
 #include "Currency/fqOrderbookSetupFrame.h"
+#include "Currency/fqSettings.h"
+#include "Currency/fqShell.h"
 #include "Currency/fqTurboOrderFrame.h"
 #include "libraries/TarvoControls/Source/CaptionPanel.h"
 
@@ -81,6 +83,47 @@ TEST(TurboOrderShots, TheOrderBookWithItsPanelOffOnAndLocked) {
   dialogs.Answer(mrYes, QStringLiteral("quit"));
   run.Shell().View().close();
   PumpUntil([&] { return !run.Shell().View().isVisible(); }, 30000);
+}
+
+// The panel in Russian (screenshots/ru-orderbook-turbo.png): its captions and texts from the
+// language pack's section "TurboOrder".
+TEST(TurboOrderShots, ThePanelSpeaksRussian) {
+  TDemoRun run;
+  {
+    TKQSettingsManager* settings = GVSettings();
+    settings->SetFolder(settings->GetAppDataFolder());
+    settings->Globals()->Language = QStringLiteral("Russian");
+    settings->Globals()->Save();
+    FreeSettingsManager();
+  }
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, QStringLiteral("зарегистрирован"));
+  TCurrencyShell& shell = run.Start();
+  ASSERT_TRUE(PumpUntil([&] { return run.Online(); }, 60000));
+  TfmMain& core = shell.Core();
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        TfrBrowseOrderbookGV* book = FirstBook(core);
+        return book != nullptr && book->QuotesReady() && book->QuotesTable().Security() != nullptr;
+      },
+      30000));
+  TfrBrowseOrderbookGV* book = FirstBook(core);
+  TfrTurboOrder* panel = book->frmTurboOrder;
+  panel->show();
+  ASSERT_TRUE(PumpUntil([&] { return panel->isVisible(); }));
+  QTest::keyClicks(panel->neOrderValue, QStringLiteral("5"));
+  EXPECT_EQ(panel->SellButton->text(), QStringLiteral("Продажа"));
+  EXPECT_EQ(panel->BuyButton->text(), QStringLiteral("Покупка"));
+  EXPECT_EQ(panel->cbTurboMode->text(), QStringLiteral("Турбо"));
+  EXPECT_EQ(panel->TurboModeWarning, QStringLiteral("Включён турбо-режим"));
+  EXPECT_TRUE(panel->LotSizeCaption().startsWith(QStringLiteral("Лот: 1000, всего: 5000")))
+      << panel->LotSizeCaption().toStdString();
+  QWidget* shot = panel->CaptionPanel() != nullptr ? static_cast<QWidget*>(panel->CaptionPanel())
+                                                   : static_cast<QWidget*>(book);
+  Screenshot(*shot, QStringLiteral("ru-orderbook-turbo"));
+  dialogs.Answer(mrYes, QStringLiteral("завершить работу"));
+  shell.View().close();
+  PumpUntil([&] { return !shell.View().isVisible(); }, 30000);
 }
 
 } // namespace

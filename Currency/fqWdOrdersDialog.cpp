@@ -93,6 +93,7 @@ void TdlgTransWdOrders::FormCreate() {
     fTrdAcc = nullptr;
   }
   TdlgMarkedBuySell::FormCreate();
+  SetDesignedOkCaption(QStringLiteral("Withdraw"));
   const TTabControlModel& tabs = BuySell()->Tabs();
   for (int i = 0; i < tabs.Count(); ++i)
     fSaveBuySellList << tabs.TabText(i);
@@ -118,13 +119,6 @@ void TdlgTransWdOrders::WdBuySellClick() {
   TTabControlModel& tabs = BuySell()->Tabs();
   for (int i = 0; i < tabs.Count(); ++i)
     tabs.SetTabEnabled(i, !fWdBuySell->Checked());
-}
-
-void TdlgTransWdOrders::UpdateActions() {
-  TdlgMarkedBuySell::UpdateActions();
-  const QString caption = QStringLiteral("Withdraw");
-  if (Ok() && Ok()->Caption() != caption)
-    Ok()->SetCaption(caption);
 }
 
 void TdlgTransWdOrders::GatherParams(TRvsParams* params) {

@@ -51,8 +51,6 @@ class TdlgTransWdOrders : public TdlgMarkedBuySell {
 
   // The side tabs are disabled while both sides are withdrawn.
   void WdBuySellClick();
-  // OK reads "Withdraw".
-  void UpdateActions() override;
 
  protected:
   void BuildForm() override;

@@ -110,6 +110,11 @@ void TdlgBaseKQBuySell::FormCreate() {
   fOrigOkCaption = Ok()->Caption();
 }
 
+void TdlgBaseKQBuySell::SetDesignedOkCaption(const QString& caption) {
+  fOrigOkCaption = caption;
+  Ok()->SetCaption(caption);
+}
+
 TBuySellTab* TdlgBaseKQBuySell::GetBuySellTab(int index) const {
   const TTabControlModel& tabs = fBuySell.Tabs->Tabs();
   if (index < 0 || index >= tabs.Count())

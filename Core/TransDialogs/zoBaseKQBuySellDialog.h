@@ -102,6 +102,8 @@ class TdlgBaseKQBuySell : public TdlgBaseKQRepeat {
   void BuildForm() override;
   // The OK caption as designed ("Enter Order", or the packet's) is kept for UpdateActions.
   void FormCreate() override;
+  // A dialog of its own OK caption: kept for UpdateActions in place of the designed one.
+  void SetDesignedOkCaption(const QString& caption);
 
  private:
   // The tab control's change handler.

@@ -16,6 +16,7 @@
 #include "Currency/fqWdOrdersDialog.h"
 #include "Currency/zoAccount.h"
 #include "Platform/Rtl/ClassRegistry.h"
+#include "Repository/TransElem/zoTransElemFirmFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsHelpers.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -26,6 +27,7 @@
 #include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
@@ -39,6 +41,16 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
+// The administrator's password in a file only its owner may read, as the logon takes it.
+QString AdminPasswordFile(const TDemoRun& run) {
+  QString path = QString::fromStdString(run.Root()) + S("/admin-password");
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  file.write("admin1\n");
+  return path;
+}
+
 void Order(TfmMain& core, const char* security, const char* side, const char* price) {
   TRvsParams order;
   order.Add(S("SECBOARD"), Variant(S("CETS")));
@@ -50,13 +62,13 @@ void Order(TfmMain& core, const char* security, const char* side, const char* pr
   core.Ulso()->Execute(S("ORDER"), &order, TTarvoJobDoneEvent(), 0, 0);
 }
 
-// The trader's active orders as "SECCODE SIDE" lines, sorted.
-QStringList ActiveOwnOrders(TfmMain& core) {
+// The user's active orders as "SECCODE SIDE" lines, sorted.
+QStringList ActiveOwnOrders(TfmMain& core, const char* user = "MU0001") {
   QStringList active;
   TRvsTable* orders = core.Store()->Tables()->FindTable(S("ORDERS"));
   for (int i = 0; orders && i < orders->Records()->Count(); ++i) {
     const TRvsRecordHelper row(orders->Records()->Records(i));
-    if (row.AsString(S("USERID")) == u"MU0001" && row.AsString(S("STATUS")) == u"O")
+    if (row.AsString(S("USERID")) == S(user) && row.AsString(S("STATUS")) == u"O")
       active << row.AsString(S("SECCODE")) + u' ' + row.AsString(S("BUYSELL"));
   }
   active.sort();
@@ -144,5 +156,64 @@ TEST(WdOrdersLogon, ABoardAndSecurityWithdrawExactlyTheirOrders) {
   const QStringList after{S("EUR_RUB__TOM B"), S("USD000000TOD B")};
   ASSERT_TRUE(core_test::PumpUntil([&] { return ActiveOwnOrders(core) == after; }, 20000))
       << ActiveOwnOrders(core).join(u',').toStdString();
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+TEST(WdOrdersLogon, AnAdministratorNarrowsTheWithdrawalToAFirm) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, S("logged on"));
+  TCurrencyShell& shell =
+      run.Start(QSize(1280, 800), {S("tradeterm"), S("-user"), S("MA0001"), S("-password"),
+                                   u'@' + AdminPasswordFile(run), S("-nss"), S("-layout"),
+                                   S(TT_LAYOUTS_FOLDER) + S("/Trader.xml")});
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
+  TfmMain& core = shell.Core();
+  ASSERT_TRUE(core.IsAdministrator());
+  Order(core, "USD000UTSTOM", "B", "80.0000");
+  Order(core, "EUR_RUB__TOM", "S", "120.0000");
+  const QStringList before{S("EUR_RUB__TOM S"), S("USD000UTSTOM B")};
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return ActiveOwnOrders(core, "MA0001") == before; }, 20000))
+      << ActiveOwnOrders(core, "MA0001").join(u',').toStdString();
+
+  // All securities, both sides, the administrator's own firm chosen in the firm frame.
+  bool firmEnabled = false;
+  OnModal(S("TdlgTransWdOrders"), [&](QWidget& window) {
+    TdlgTransWdOrders* dialog = LastOpenDialog<TdlgTransWdOrders>();
+    ASSERT_NE(dialog, nullptr);
+    TfrmTransElemCpFirm* firm = dialog->frmFirm();
+    firmEnabled = firm->FrameEnabled() && firm->lcCpFirm()->Enabled();
+    auto* ok = window.findChild<QPushButton*>(S("Ok"));
+    ASSERT_NE(ok, nullptr);
+    // Another firm goes to the exchange as FIRMID, which refuses it: the dialog stays and
+    // the orders too.
+    firm->lcCpFirm()->SetKeyValue(Variant(S("MB0002")));
+    ASSERT_TRUE(IdleUntil([&] { return ok->isEnabled(); }));
+    OnConfirmation([](TdlgTransConfirmation& confirmation) {
+      QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+    });
+    dialogs.Answer(mrOk, S("Orders of firm MB0002 cannot be withdrawn"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    ASSERT_TRUE(IdleUntil([&] { return dialogs.Pending() == 0 && ok->isEnabled(); }, 20000));
+    EXPECT_EQ(ActiveOwnOrders(core, "MA0001"), before);
+    // The own firm: withdrawn.
+    firm->lcCpFirm()->SetKeyValue(Variant(S("MB0001")));
+    OnConfirmation([](TdlgTransConfirmation& confirmation) {
+      QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+    });
+    dialogs.Answer(mrOk, S("orders are withdrawn"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  TRvsParams none;
+  EXPECT_EQ(core.ShowTransactionDialog(S("TdlgTransWdOrders"), &none), mrOk) << dialogs.Pending();
+  EXPECT_TRUE(firmEnabled);
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return ActiveOwnOrders(core, "MA0001").isEmpty(); }, 20000))
+      << ActiveOwnOrders(core, "MA0001").join(u',').toStdString();
+  QFile log(QString::fromStdString(run.Sim().LogPath()));
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(log.readAll());
+  EXPECT_TRUE(text.contains(S("transaction WD_ORDERS -> 0"))) << text.toStdString();
   EXPECT_EQ(dialogs.Pending(), 0u);
 }

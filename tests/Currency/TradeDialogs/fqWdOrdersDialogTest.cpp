@@ -256,6 +256,8 @@ TEST_F(WdOrdersFixture, OkSendsTheWithdrawalWithItsOwnConfirmation) {
   dialog->frmSec()->lcBoard()->SetKeyValue(Variant(S("CETS")));
   dialog->frmSec()->lcSec()->SetKeyValue(Variant(S("USD000UTSTOM")));
   dialog->SetConfirmFlags(cfConfirm);
+  dialog->UpdateActions();
+  EXPECT_EQ(dialog->Ok()->Caption(), S("Withdraw"));
   dialog->OkClick();
   ASSERT_EQ(port.Sent.size(), 1u);
   EXPECT_EQ(port.Sent[0]->Name, S("WD_ORDERS"));

@@ -1,5 +1,6 @@
 #include "Currency/fqShell.h"
 
+#include "Currency/fqOrderDialog.h"
 #include "Currency/fqSetupDialogForm.h"
 #include "Currency/fqWdOrdersDialog.h"
 
@@ -202,6 +203,7 @@ void StartCurrencyEdition() {
   RegisterTransDialogClass(UserPwdDialogClass());
   // The edition's trade dialogs the commands open by class name.
   RegisterTransDialogClass(WdOrdersDialogClass());
+  RegisterTransDialogClass(OrderDialogClass());
   // The transaction dialogs that open without modality (none of the main window's is built).
   RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();

@@ -2,6 +2,7 @@
 
 #include "Currency/fqBrowseNegdealbookFrame.h"
 #include "Currency/fqInfoDialogsPort.h"
+#include "Currency/fqOrderDialog.h"
 #include "Currency/fqSetupDialogForm.h"
 #include "Currency/fqWdOrdersDialog.h"
 
@@ -218,6 +219,7 @@ void StartCurrencyEdition() {
   RegisterTransDialogClass(WdOrdersDialogClass());
   // The price-limit and order-information dialogs of the query commands.
   RegisterInfoDialogs();
+  RegisterTransDialogClass(OrderDialogClass());
   // The transaction dialogs that open without modality (none of the main window's is built).
   RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();

@@ -128,7 +128,10 @@ void TfrmTransElemFirm::LoadBankAccounts() {
   fBankAccFirmColumn = FindColumn(fBankAccTable, QStringLiteral("FIRMID"));
   fBankAccLevelColumn = FindColumn(fBankAccTable, QStringLiteral("FIRSTLEVEL"));
   fBankAccClearingColumn = FindColumn(fBankAccTable, QStringLiteral("CLEARINGFIRMID"));
-  LoadSessionTable(dialog, name, nullptr, true, static_cast<TTransElemJobSink*>(fSink.get()));
+  // RISK_BANKACC comes with the clearing engine's session, which keeps it loaded; the dialog's
+  // session is the trading engine's and knows only BANKACC.
+  if (name == u"BANKACC")
+    LoadSessionTable(dialog, name, nullptr, true, static_cast<TTransElemJobSink*>(fSink.get()));
 }
 
 void TfrmTransElemFirm::BankAccountsLoaded(TTarvoJob* job) {

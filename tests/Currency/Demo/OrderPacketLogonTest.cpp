@@ -6,6 +6,8 @@
 // execute button is enabled.
 
 #include "tests/Currency/Demo/DemoRun.h"
+
+#include "Currency/fqOrderDialog.h"
 #include "tests/support/FixtureTables.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestOrderDialog.h"
@@ -377,13 +379,13 @@ TEST(OrderPacketLogon, OwnOrdersSelectedInTheOrdersWindowAreSavedToThePacket) {
 }
 
 TEST(OrderPacketLogon, AnEntryIsEditedThroughTheOrderDialogInPacketMode) {
-  // The edition's order dialog class, made of test frames.
-  static const bool kRegistered = [] {
-    RegisterTransDialogClass(std::make_shared<TTestOrderMeta>(S("TdlgTransOrder")));
-    return true;
-  }();
-  (void)kRegistered;
   TDemoRun run;
+  // The order dialog class made of test frames, in place of the edition's own (registered by
+  // the start-up) while the test runs.
+  RegisterTransDialogClass(std::make_shared<TTestOrderMeta>(S("TdlgTransOrder")));
+  struct TRestore {
+    ~TRestore() { RegisterTransDialogClass(OrderDialogClass()); }
+  } restore;
   ScriptedTaskDialogs dialogs;
   ASSERT_TRUE(run.StartOnline(dialogs));
   TfmMain& core = run.Shell().Core();

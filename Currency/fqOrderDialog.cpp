@@ -1,0 +1,199 @@
+#include "Currency/fqOrderDialog.h"
+
+#include "Core/Connection/zoTarvoIntf.h"
+#include "Currency/fqAccount.h"
+#include "Currency/fqFixing.h"
+#include "Currency/fqOTCT.h"
+#include "Currency/fqTransElemClientRefFrame.h"
+#include "Currency/fqTransElemCommissionFrame.h"
+#include "Currency/fqTransElemPriceFrame.h"
+#include "Currency/fqTransElemQtyFrame.h"
+#include "Currency/fqTransElemSecFrame.h"
+#include "Currency/zoAccount.h"
+#include "Repository/TransElem/zoTransElemCcpTradeTypeFrame.h"
+#include "Repository/TransElem/zoTransElemFirmFrame.h"
+#include "Repository/TransElem/zoTransElemHiddenFrame.h"
+#include "Repository/TransElem/zoTransElemImmCancelFrame.h"
+#include "Repository/TransElem/zoTransElemLifeTimeFrame.h"
+#include "Repository/TransElem/zoTransElemMemberFrame.h"
+#include "Repository/TransElem/zoTransElemMktLimitVWAPFrame.h"
+#include "Repository/TransElem/zoTransElemRmCheckFrame.h"
+#include "Repository/TransElem/zoTransElemSession.h"
+#include "Repository/TransElem/zoTransElemSplitFlagFrame.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
+#include "Repository/TransElem/zoTransElemValueFrame.h"
+#include "Repository/TransElem/zoTransElemWaPriceFrame.h"
+#include "Repository/TransElem/zoTransLookupCombo.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
+
+namespace {
+
+const QString kEntryType = QStringLiteral("PRICEYIELDENTERTYPE");
+
+// Present with a value, or added null; either way not listed in the confirmation when added.
+void EnsureParam(TRvsParams* params, const QString& name) {
+  if (!params->Find(name))
+    params->Put(name, Variant::Null())->SetVisible(false);
+}
+
+void PutHidden(TRvsParams* params, const QString& name, const char* value) {
+  params->Put(name, Variant(QString::fromLatin1(value)))->SetVisible(false);
+}
+
+} // namespace
+
+QString TTransOrderMeta::ClassName() const {
+  return QStringLiteral("TdlgTransOrder");
+}
+
+QString TTransOrderMeta::DefaultTransName() const {
+  return QStringLiteral("ORDER");
+}
+
+TdlgBaseTransaction* TTransOrderMeta::NewInstance(QObject* owner, TRvsStore* store,
+                                                  TDialogMode mode, TRvsMarketType market) const {
+  return new TdlgTransOrder(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
+                            TdlgBaseKQ::DefaultValueSets());
+}
+
+std::shared_ptr<const TTransDialogMeta> OrderDialogClass() {
+  static const std::shared_ptr<const TTransDialogMeta> kMeta = std::make_shared<TTransOrderMeta>();
+  return kMeta;
+}
+
+TdlgTransOrder::~TdlgTransOrder() = default;
+
+bool TdlgTransOrder::IsAdministrator() const {
+  return TransElemIsAdministrator();
+}
+
+void TdlgTransOrder::BuildForm() {
+  TdlgMarkedBuySell::BuildForm();
+  SetCaption(QStringLiteral("Enter Order"));
+  TTransRectangle* panel = BuySellPanel();
+  fSec = panel->Add<TfrmTransElemSecC>();
+  fMktLimit = Add<TfrmTransElemMktLimitVWAP>();
+  fImmCancel = Add<TfrmTransElemImmCancel>();
+  fSplitFlag = Add<TfrmTransElemSplitFlag>();
+  fPrice = panel->Add<TfrmTransElemPriceC>();
+  fQty = panel->Add<TfrmTransElemQtyC>();
+  fValue = panel->Add<TfrmTransElemValue>();
+  fWaPrice = Add<TfrmTransElemWaPrice>();
+  fLifeTime = Add<TfrmTransElemLifeTime>();
+  fHidden = panel->Add<TfrmTransElemHidden>();
+  fMember = panel->Add<TfrmTransElemMember>();
+  fClientRef = Add<TfrmTransElemClientRef>();
+  fTrdAcc = Add<TfrmTransElemTrdAccGroup>(QStringLiteral("frmTrdAcc"));
+  fRmCheck = Add<TfrmTransElemRmCheck>();
+  fCommission = Add<TfrmTransElemCommission>();
+  fTrdAccFirm = Add<TfrmTransElemFirm>(QStringLiteral("frmTrdAccFirm"));
+  fCcpTradeType = Add<TfrmTransElemCcpTradeType>();
+}
+
+void TdlgTransOrder::FormCreate() {
+  SetTransactionName(IsAdministrator() ? QStringLiteral("OPR_ORDER") : QStringLiteral("ORDER"));
+  fSec->OrderMethods().Add(0x1000003, mmAnyBitSet);
+  // No orders on the over-the-counter boards or their clearing boards.
+  fSec->BoardsAccept = [](TRvsView*, TRvsRecord* board, bool& accept) {
+    accept = accept && !RecordBoardInGroups(board, 0, 0);
+  };
+  fSec->SecurityFilter()
+      .Put(QStringLiteral("INSTRTYPE"), Variant(QStringLiteral("W")))
+      ->SetRelation(prNE);
+  fSec->DefaultBoard = QStringLiteral("CETS");
+  fImmCancel->ShowBOC = true;
+  fQty->ShowFaceValue = true;
+  IUlsoManager* manager = Manager();
+  fClientCodes =
+      manager &&
+      manager->TransactionFields(QStringLiteral("ORDER")).contains(QStringLiteral("CLIENTCODE"));
+  if (fClientCodes) {
+    delete fClientRef;
+    fClientRef = nullptr;
+  } else {
+    delete fTrdAcc;
+    fTrdAcc = nullptr;
+  }
+  fTrdAccFirm->FirmIDName = QStringLiteral("TRDACCFIRMID");
+  fTrdAccFirm->SetFirmId(TransElemOwnFirm(this));
+  if (!fCcpTradeType->Supported()) {
+    delete fCcpTradeType;
+    fCcpTradeType = nullptr;
+  }
+  TdlgMarkedBuySell::FormCreate();
+  if (!fClientCodes)
+    fAccount = std::make_unique<TDefaultAccount>(this);
+  fConfirmationOverridable = true;
+}
+
+void TdlgTransOrder::GatherParams(TRvsParams* params) {
+  TdlgMarkedBuySell::GatherParams(params);
+  params->Put(kEntryType,
+              Variant(fWaPrice->WaPrice()->Checked() ? QStringLiteral("W") : QStringLiteral("P")));
+  if (fAccount)
+    params->Put(QStringLiteral("ACCOUNT"), Variant(fAccount->Account()))->SetVisible(false);
+}
+
+bool TdlgTransOrder::InputAccepted() {
+  if (fAccount && !fAccount->IsReady())
+    return false;
+  return TdlgMarkedBuySell::InputAccepted();
+}
+
+void TdlgTransOrder::FrameChanged(TfrmBaseTransaction* sender, TTransControl* control) {
+  TdlgMarkedBuySell::FrameChanged(sender, control);
+  if (control == fMember->lcFirm()) {
+    QString firm = VarToStr(fMember->lcFirm()->KeyValue()).trimmed();
+    if (firm.isEmpty())
+      firm = TransElemOwnFirm(this);
+    fTrdAccFirm->SetFirmId(firm);
+    fTrdAccFirm->SetFirmText(firm);
+  }
+  if (control == fMember->lcFirm() || control == fTrdAccFirm->lcFirm()) {
+    const QString firm = fTrdAccFirm->FirmID();
+    if (fTrdAcc)
+      fTrdAcc->SetFirmID(firm);
+    else if (fAccount)
+      fAccount->SetFirmId(firm);
+  }
+}
+
+void TdlgTransOrder::BeforeExecute(QString& transName, TRvsParams* params) {
+  TdlgMarkedBuySell::BeforeExecute(transName, params);
+  const QString kind = VarToStr(params->Get(QStringLiteral("MKTLIMIT"))).left(1);
+  bool wap = false;
+  TRvsRecord* security = nullptr;
+  if (TRvsTable* securities = Store() ? Store()->FindTable(QStringLiteral("SECURITIES")) : nullptr)
+    security = securities->Find(
+        {params->Get(QStringLiteral("SECBOARD")), params->Get(QStringLiteral("SECCODE"))});
+  const bool fixing = IsFixingSecurity(security, wap);
+  if ((fixing && !wap) || kind == u"M" || kind == u"W") {
+    PutHidden(params, kEntryType, "P");
+    PutHidden(params, QStringLiteral("SPLITFLAG"), "S");
+  }
+  if (VarToStr(params->Get(kEntryType)) == u"W")
+    params->Delete(QStringLiteral("PRICE"));
+  for (const char* name : {"PRICE", "QUANTITY", "HIDDEN"})
+    EnsureParam(params, QString::fromLatin1(name));
+  if (!fClientCodes)
+    FillDefaultAccount(this, *params);
+}
+
+bool TdlgTransOrder::Confirm(TRvsParams* params) {
+  QString question = ConstValue(u"ConfirmOrder");
+  if (question.isEmpty())
+    question = QStringLiteral("order");
+  return ShowConfirmation(question, TransactionName(), params, ConfirmFlags());
+}
+
+void TdlgTransOrder::SecurityChanged(TRvsRecord* security) {
+  TdlgMarkedBuySell::SecurityChanged(security);
+  bool wap = false;
+  const bool fixing = IsFixingSecurity(security, wap);
+  fPrice->SetFrameEnabled(!fixing || wap);
+  fValue->SetFrameEnabled(!fixing);
+}

@@ -1,0 +1,200 @@
+// The currency order dialog over real store tables and the fake facade: the parameters its
+// BeforeExecute completes, as a table over the order type, the weighted-average box and the
+// fixing securities; the administrator's transaction; the interface without client codes.
+
+#include "Currency/fqOrderDialog.h"
+
+#include "Currency/zoAccount.h"
+#include "Repository/TransElem/zoTransElemWaPriceFrame.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "tests/support/FakeElemPort.h"
+#include "tests/support/FakeUiServices.h"
+#include "tests/support/FixtureTables.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+class TOrderPort : public TFakeElemPort {
+ public:
+  QStringList TransactionFields(const QString&) const override {
+    QStringList fields{S("SECBOARD"), S("SECCODE"), S("BUYSELL"),  S("PRICE"),    S("QUANTITY"),
+                       S("HIDDEN"),   S("ACCOUNT"), S("MKTLIMIT"), S("SPLITFLAG")};
+    if (ClientCodes)
+      fields << S("CLIENTCODE");
+    return fields;
+  }
+  bool ClientCodes = true;
+};
+
+class TdlgOrderTest : public TdlgTransOrder {
+ public:
+  using TdlgTransOrder::TdlgTransOrder;
+  static inline bool Admin = false;
+
+ protected:
+  bool IsAdministrator() const override { return Admin; }
+};
+
+class TOrderTestMeta : public TTransOrderMeta {
+ public:
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override {
+    return new TdlgOrderTest(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
+                             nullptr);
+  }
+};
+
+struct OrderFixture : ::testing::Test {
+  OrderFixture() {
+    RegisterFixedVariantType();
+    TdlgBaseKQ::SetDefaultManager(&port, nullptr);
+    port.OrderMethods = {{S("CETS"), 1u}};
+    boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID").Row({"CETS", "Main"});
+    secs.Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("SHORTNAME", 20)
+        .Column("SYS_INVALUESET", dtBoolean)
+        .Column("SETTLEDATE", dtDouble)
+        .Chars("FACEUNIT", 4)
+        .Chars("CURRENCYID", 4)
+        .Chars("PAIR_CODE", 9)
+        .Chars("PAIR_SUFFIX", 4)
+        .Chars("INSTRTYPE", 1)
+        .Column("DECIMALS", dtInteger)
+        .Column("MINSTEP", dtDouble)
+        .Column("LOTSIZE", dtInteger)
+        .Column("FIXINGDATE", dtDouble)
+        .Key("SECBOARD,SECCODE");
+    Sec("USD000UTSTOM", Variant::Null());
+    Sec("USDRUB_FIX01", Variant(46023.0));
+    Sec("USDRUB_WAPV", Variant(46023.0));
+    firms.Chars("FIRMID", 12).Chars("FIRMNAME", 30).Column("TYPE", dtInteger).Key("FIRMID");
+    firms.Row({"MB0001", "Demo Bank", int32_t(1)});
+    users.Chars("USERID", 12).Chars("USERNAME", 40).Chars("FIRMID", 12).Chars("STATUS", 1);
+    users.Column("USERTYPE", dtInteger).Key("USERID");
+    users.Row({"MU0001", "Demo Trader", "MB0001", "A", int32_t(1)});
+    accounts.Chars("TRDACCID", 12).Chars("FIRMID", 12).Chars("DESCRIPTION", 30);
+    accounts.Chars("BANKACCID", 12).Chars("CLEARINGBANKACCID", 12).Chars("TRDACCTYPE", 1);
+    accounts.Chars("FIRSTLEVEL", 1).Chars("TYPE", 1).Key("TRDACCID");
+    accounts.Row({"MB0001TA0001", "MB0001", "Own", "MB0001BA0001", "", "O", "Y", "D"});
+    clients.Chars("FIRMID", 12).Chars("CLIENTCODE", 12).Chars("CLIENTTYPE", 1).Chars("DETAILS", 20);
+  }
+  ~OrderFixture() override {
+    TdlgBaseKQ::SetDefaultManager(nullptr, nullptr);
+    TdlgOrderTest::Admin = false;
+  }
+  void Sec(const char* code, const Variant& fixing) {
+    secs.Row({"CETS", code, code, true, 2.0, "USD", "RUB", "USD/RUB", "TOM", "C", int32_t(4),
+              0.0025, int32_t(1000), fixing});
+  }
+  std::unique_ptr<TdlgOrderTest> Open() {
+    std::unique_ptr<TdlgOrderTest> dialog(
+        static_cast<TdlgOrderTest*>(TdlgBaseTransaction::Create(meta, nullptr, &store, dmEnter)));
+    dialog->SaveLastUsedParams = false;
+    TRvsParams params;
+    params.Put(S("BUYSELL"), Variant(S("B")));
+    dialog->RestoreParams(&params);
+    return dialog;
+  }
+  static std::optional<QString> Value(const TRvsParams& params, const char* name) {
+    const TRvsParam* param = params.Find(S(name));
+    if (!param)
+      return std::nullopt;
+    return VarIsEmptyOrNull(param->Value()) ? S("<null>") : VarToStr(param->Value()).trimmed();
+  }
+
+  ServiceScope<ITextMeasurer> measurer{SetTextMeasurer, new TFakeTextMeasurer};
+  TOrderTestMeta meta;
+  TOrderPort port;
+  TRvsStore store{S("IFACE")};
+  TFixtureTable boards{store, "BOARDS"};
+  TFixtureTable secs{store, "SECURITIES"};
+  TFixtureTable firms{store, "FIRMS"};
+  TFixtureTable users{store, "USERS"};
+  TFixtureTable accounts{store, "TRDACC"};
+  TFixtureTable clients{store, "CLIENTCODES"};
+};
+
+TEST_F(OrderFixture, BeforeExecuteCompletesTheOrder) {
+  struct Case {
+    const char* security;
+    const char* kind;
+    const char* entry; // as gathered: "W" with the weighted-average box
+    std::optional<QString> entryOut, split, price;
+  };
+  const std::optional<QString> absent;
+  const Case cases[] = {
+      {"USD000UTSTOM", "L", "P", S("P"), S("O"), S("92.5")},
+      {"USD000UTSTOM", "L", "W", S("W"), S("O"), absent},
+      {"USD000UTSTOM", "M", "W", S("P"), S("S"), S("92.5")},
+      {"USD000UTSTOM", "W", "P", S("P"), S("S"), S("92.5")},
+      {"USDRUB_FIX01", "L", "P", S("P"), S("S"), S("92.5")},
+      {"USDRUB_WAPV", "L", "W", S("W"), S("O"), absent},
+  };
+  auto dialog = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.security << " " << c.kind << " " << c.entry);
+    TRvsParams params;
+    params.Put(S("SECBOARD"), Variant(S("CETS")));
+    params.Put(S("SECCODE"), Variant(S(c.security)));
+    params.Put(S("MKTLIMIT"), Variant(S(c.kind)));
+    params.Put(S("PRICEYIELDENTERTYPE"), Variant(S(c.entry)));
+    params.Put(S("SPLITFLAG"), Variant(S("O")));
+    params.Put(S("PRICE"), VarFixedCreate(StrToFixed(S("92.5"))));
+    QString name = S("ORDER");
+    dialog->BeforeExecute(name, &params);
+    EXPECT_EQ(Value(params, "PRICEYIELDENTERTYPE"), c.entryOut);
+    EXPECT_EQ(Value(params, "SPLITFLAG"), c.split);
+    // QUANTITY and HIDDEN always go; PRICE null only when "W" removed it and EnsureParam
+    // put it back empty.
+    EXPECT_EQ(Value(params, "QUANTITY"), S("<null>"));
+    EXPECT_EQ(Value(params, "HIDDEN"), S("<null>"));
+    EXPECT_EQ(Value(params, "PRICE"), c.price ? c.price : S("<null>"));
+    EXPECT_FALSE(params.Find(S("HIDDEN"))->Visible());
+  }
+}
+
+TEST_F(OrderFixture, TheAdministratorSendsTheOperatorsOrderAndTheWeightedBoxDecidesTheEntry) {
+  TdlgOrderTest::Admin = true;
+  auto admin = Open();
+  EXPECT_EQ(admin->TransactionName(), S("OPR_ORDER"));
+  EXPECT_TRUE(admin->ConfirmationOverridable());
+  TdlgOrderTest::Admin = false;
+  auto trader = Open();
+  EXPECT_EQ(trader->TransactionName(), S("ORDER"));
+  TRvsParams gathered;
+  trader->GatherParams(&gathered);
+  EXPECT_EQ(Value(gathered, "PRICEYIELDENTERTYPE"), S("P"));
+  trader->frmWaPrice()->WaPrice()->SetChecked(true);
+  TRvsParams weighted;
+  trader->GatherParams(&weighted);
+  EXPECT_EQ(Value(weighted, "PRICEYIELDENTERTYPE"), S("W"));
+}
+
+TEST_F(OrderFixture, WithoutClientCodesTheDefaultAccountGoesAndOkWaitsForIt) {
+  port.ClientCodes = false;
+  auto dialog = Open();
+  ASSERT_NE(dialog->Account(), nullptr);
+  EXPECT_EQ(dialog->frmTrdAcc(), nullptr);
+  EXPECT_NE(dialog->frmClientRef(), nullptr);
+  EXPECT_TRUE(dialog->Account()->IsReady());
+  TRvsParams gathered;
+  dialog->GatherParams(&gathered);
+  EXPECT_EQ(Value(gathered, "ACCOUNT"), S("MB0001TA0001"));
+  EXPECT_FALSE(gathered.Find(S("ACCOUNT"))->Visible());
+  // A firm without a default account is asked for, and OK waits.
+  dialog->Account()->SetFirmId(S("MB0002"));
+  EXPECT_FALSE(dialog->InputAccepted());
+}
+
+} // namespace

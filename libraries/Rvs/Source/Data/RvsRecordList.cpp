@@ -76,31 +76,43 @@ void TRvsTableRecordList::RemoveAll() {
     TRvsRecordList::RemoveAll();
     return;
   }
-  std::vector<void*> items;
-  fRows->CopyTo(items);
-  std::vector<TRvsRecord*> rows;
-  rows.reserve(items.size());
-  for (void* item : items) {
-    auto* row = static_cast<TRvsRecord*>(item);
-    // A record that may not go now is refused as the announcing delete would refuse it.
-    if (!kDeletableStates.Contains(row->RowState())) {
-      TRvsRecordList::RemoveAll();
-      return;
-    }
-    rows.push_back(row);
+  // A record in its table's blocks, not edited, whose cells hold no references, has nothing
+  // for its destructor to do now: nobody hears of it going and it owns nothing else. When
+  // every record is such and they are all the blocks hold, the blocks go at once; one read
+  // of each record's header decides that and refuses, as the announcing delete would, a
+  // record that may not go now.
+  const bool bare = fTable->Columns()->ReferenceColumns().empty();
+  bool dropAll = bare;
+  const bool deletable = fRows->AllOf([this, &dropAll](void* item) {
+    const auto* row = static_cast<const TRvsRecord*>(item);
+    if (!kDeletableStates.Contains(row->RowState()))
+      return false;
+    if (row->Owner() != this || !row->fInline || row->fProposed)
+      dropAll = false;
+    return true;
+  });
+  if (!deletable) {
+    TRvsRecordList::RemoveAll();
+    return;
   }
-  std::vector<void*>().swap(items);
+  if (dropAll && fTable->fRecordBlocks.Live() == int64_t(fRows->Count())) {
+    fRows->Clear();
+    fOrder = rloRowID;
+    fTable->Swapper()->Reset();
+    fTable->fRecordBlocks.FreeAll();
+    Clear();
+    return;
+  }
+  std::vector<void*> rows;
+  fRows->CopyTo(rows);
   fRows->Clear();
   fOrder = rloRowID;
   fTable->Swapper()->Reset();
-  // A record in its table's blocks, not edited, whose cells hold no references, has nothing
-  // for its destructor to do now: nobody hears of it going and it owns nothing else. Such
-  // records are dropped with the blocks when they are all the blocks hold; the others are
-  // destroyed one by one.
-  const bool bare = fTable->Columns()->ReferenceColumns().empty();
+  // Bare records are dropped with the blocks when they are all the blocks hold; the others
+  // are destroyed one by one.
   int64_t dropped = 0;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-    TRvsRecord* row = *it;
+    auto* row = static_cast<TRvsRecord*>(*it);
     *it = nullptr;
     if (row->Owner() != this)
       continue;
@@ -116,7 +128,7 @@ void TRvsTableRecordList::RemoveAll() {
     fTable->fRecordBlocks.FreeAll();
   } else {
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-      if (TRvsRecord* row = *it) {
+      if (auto* row = static_cast<TRvsRecord*>(*it)) {
         row->SetOwner(nullptr);
         delete row;
       }

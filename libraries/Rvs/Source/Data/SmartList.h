@@ -202,6 +202,9 @@ class TUnrolledSkipList {
   int IndexOf(void* item) const;
   // Appends every item, first to last, to `items`.
   void CopyTo(std::vector<void*>& items) const;
+  // Gives every item, first to last, to `visit` while it answers true; false when it
+  // stopped early.
+  template <class F> bool AllOf(F&& visit) const;
   bool Find(void* item, int& index, TComparator comparer);
   // Keeps, from now on, the bucket of every item, for PositionOf. Only for lists that hold
   // each item once.
@@ -318,6 +321,14 @@ class TUnrolledSkipList {
   // Clear, so that no word written before counts.
   uint32_t fEpoch = 0;
 };
+
+template <class F> bool TUnrolledSkipList::AllOf(F&& visit) const {
+  for (const TSkipListBucket* b = fFirst; b != fTrailer; b = b->Level[0].Next)
+    for (int i = 0; i < b->List.Count(); ++i)
+      if (!visit(b->List.At(i)))
+        return false;
+  return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 

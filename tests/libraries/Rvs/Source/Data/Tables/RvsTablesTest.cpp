@@ -102,46 +102,52 @@ TEST(RvsTablesTest, AnOrphanKeptAcrossClearStillBlocksALayoutChange) {
 
 // Emptying a table tells an observer of every record that goes; without one the records go
 // at once (dropped with their blocks where nothing else needs them: no counted cells, no
-// edit, no record made outside the list), and the table takes new ones as an empty table
-// does.
+// edit, no record made outside the list; one by one where any of them is there), and the
+// table takes new ones as an empty table does.
 TEST(RvsTablesTest, ClearTellsObserversOfEveryRecordAndOtherwiseEmptiesAtOnce) {
   for (const bool observed : {true, false})
     for (const bool pooled : {true, false})
-      for (const bool orphan : {true, false}) {
-        SCOPED_TRACE(std::to_string(observed) + std::to_string(pooled) + std::to_string(orphan));
-        TRvsTable table(QStringLiteral("T"));
-        table.Columns()->Add(QStringLiteral("ID"), dtInteger);
-        table.Columns()->Add(QStringLiteral("S"), pooled ? dtPooledString : dtString)->SetLength(8);
-        table.SetPrimaryKey(QStringLiteral("ID"));
-        TRvsView* view = table.Select(QStringLiteral("S"));
-        auto log = MakeInterface<TStatusLog>();
-        if (observed)
-          table.AppendObserver(log);
-        for (int i = 1; i <= 3000; ++i)
-          table.Insert({i, QStringLiteral("v%1").arg(i % 10)});
-        TRvsRecord* edited = table.Find({5});
-        edited->Edit();
-        edited->SetDataN(QStringLiteral("S"), QStringLiteral("edited"));
-        std::unique_ptr<TRvsRecord> outside;
-        if (orphan) {
-          outside = table.NewRow();
-          outside->SetDataN(QStringLiteral("S"), QStringLiteral("kept"));
+      for (const bool orphan : {true, false})
+        for (const bool edit : {true, false}) {
+          SCOPED_TRACE(std::to_string(observed) + std::to_string(pooled) + std::to_string(orphan) +
+                       std::to_string(edit));
+          TRvsTable table(QStringLiteral("T"));
+          table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+          table.Columns()
+              ->Add(QStringLiteral("S"), pooled ? dtPooledString : dtString)
+              ->SetLength(8);
+          table.SetPrimaryKey(QStringLiteral("ID"));
+          TRvsView* view = table.Select(QStringLiteral("S"));
+          auto log = MakeInterface<TStatusLog>();
+          if (observed)
+            table.AppendObserver(log);
+          for (int i = 1; i <= 3000; ++i)
+            table.Insert({i, QStringLiteral("v%1").arg(i % 10)});
+          if (edit) {
+            TRvsRecord* edited = table.Find({5});
+            edited->Edit();
+            edited->SetDataN(QStringLiteral("S"), QStringLiteral("edited"));
+          }
+          std::unique_ptr<TRvsRecord> outside;
+          if (orphan) {
+            outside = table.NewRow();
+            outside->SetDataN(QStringLiteral("S"), QStringLiteral("kept"));
+          }
+          log->actions.clear();
+          table.Clear();
+          EXPECT_EQ(std::count(log->actions.begin(), log->actions.end(), acConfirmDelete),
+                    observed ? 3000 : 0);
+          EXPECT_EQ(table.Records()->Count(), 0);
+          EXPECT_EQ(view->Count(), 0);
+          EXPECT_EQ(table.Find({5}), nullptr);
+          if (orphan) {
+            EXPECT_EQ(TextOf(outside.get(), "S"), "kept");
+          }
+          table.Insert({5, QStringLiteral("v")});
+          EXPECT_EQ(table.Records()->Records(0)->RowID(), 1u);
+          EXPECT_EQ(view->Count(), 1);
+          EXPECT_NE(table.Find({5}), nullptr);
         }
-        log->actions.clear();
-        table.Clear();
-        EXPECT_EQ(std::count(log->actions.begin(), log->actions.end(), acConfirmDelete),
-                  observed ? 3000 : 0);
-        EXPECT_EQ(table.Records()->Count(), 0);
-        EXPECT_EQ(view->Count(), 0);
-        EXPECT_EQ(table.Find({5}), nullptr);
-        if (orphan) {
-          EXPECT_EQ(TextOf(outside.get(), "S"), "kept");
-        }
-        table.Insert({5, QStringLiteral("v")});
-        EXPECT_EQ(table.Records()->Records(0)->RowID(), 1u);
-        EXPECT_EQ(view->Count(), 1);
-        EXPECT_NE(table.Find({5}), nullptr);
-      }
 }
 
 // Records come from their table's record blocks: blocks given back are taken again, values

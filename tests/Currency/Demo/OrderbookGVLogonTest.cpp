@@ -14,6 +14,7 @@
 #include "Core/ValueSets/zoValueSets.h"
 #include "Currency/fqBrowseOrderbookFrame.h"
 #include "Currency/fqFormat.h"
+#include "Currency/fqOrderDialog.h"
 #include "Currency/fqOrderbookSetupFrame.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTurboOrderFrame.h"
@@ -35,6 +36,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QRadioButton>
 #include <QTest>
 
@@ -313,8 +315,8 @@ TEST_F(OrderbookGV, ATurboBuyTypedIntoThePanelFillsAtTheShownPrice) {
       << VarToStr(order->GetDataC(price)).toStdString() << " vs " << shown.ToString().toStdString();
   EXPECT_EQ(fDialogs.Pending(), 0u);
 
-  // Turbo off: the next click (past the half second that keeps a click from doubling) asks
-  // for the order dialog by its class; without that dialog the terminal says so.
+  // Turbo off: the next click (past the half second that keeps a click from doubling) opens
+  // the order dialog on the book's security, and nothing is sent until the trader says so.
   QTest::mouseClick(panel->cbTurboMode, Qt::LeftButton);
   ASSERT_FALSE(panel->Model().TurboMode());
   EXPECT_FALSE(caption->RedFrame());
@@ -323,9 +325,23 @@ TEST_F(OrderbookGV, ATurboBuyTypedIntoThePanelFillsAtTheShownPrice) {
   ASSERT_TRUE(
       PumpUntil([&] { return IdleMilliseconds(TIdleMonitor::CurrentTime(), clicked) > 600; }));
   const size_t sent = RowsWith(Core(), "ORDERS", {{"SECCODE", code}, {"BUYSELL", "B"}}).size();
-  fDialogs.Answer(mrOk, QStringLiteral("TdlgTransOrder"));
+  bool opened = false;
+  QString dialogSecurity;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (TdlgBaseTransaction* open : TdlgBaseTransaction::Dialogs())
+      if (auto* dialog = dynamic_cast<TdlgTransOrder*>(open); dialog && !opened) {
+        opened = true;
+        dialogSecurity = dialog->CurrentSec();
+        dialog->CancelClick();
+      }
+  });
+  watch.start();
   QTest::mouseClick(panel->BuyButton, Qt::LeftButton);
-  ASSERT_TRUE(PumpUntil([&] { return fDialogs.Pending() == 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return opened; }));
+  watch.stop();
+  EXPECT_EQ(dialogSecurity, code);
   EXPECT_EQ(RowsWith(Core(), "ORDERS", {{"SECCODE", code}, {"BUYSELL", "B"}}).size(), sent);
 }
 

@@ -8,6 +8,7 @@
 #include "Core/Session/zoUlso.h"
 #include "Currency/fqMainForm.h"
 #include "Currency/fqMainRules.h"
+#include "Currency/fqOrderPacketFrame.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -50,11 +51,12 @@ void AddCurrencyKinds(TfmBaseMain& form, TOrderPacketManager& registry) {
     };
     TRvsContextAction* accept = contextAction(kind.AcceptAction);
     TRvsContextAction* store = contextAction(kind.CopyAction);
-    registry.Add(kind.Id, std::make_unique<TOrderPacket>(
-                              ConstValue(kind.CaptionKey), kind.Transaction, kind.PacketTable,
-                              kind.DialogClass, QString(), accept, store,
-                              accept ? kAcceptPacketDialog : QString(),
-                              store ? kStorePacketDialog : QString(), kind.Fields, QString()));
+    registry.Add(kind.Id, std::make_unique<TOrderPacket>(ConstValue(kind.CaptionKey),
+                                                         kind.Transaction, kind.PacketTable,
+                                                         kind.DialogClass, QString(), accept, store,
+                                                         accept ? kAcceptPacketDialog : QString(),
+                                                         store ? kStorePacketDialog : QString(),
+                                                         kind.Fields, kOrderPacketFrame));
   }
 }
 

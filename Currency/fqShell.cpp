@@ -48,6 +48,7 @@
 #include "Currency/fqMainFormSessionView.h"
 #include "Currency/fqMainFormView.h"
 #include "Currency/fqMainRules.h"
+#include "Currency/fqOrderPacketFrame.h"
 #include "Currency/fqOrderPackets.h"
 #include "Currency/fqOtctResponseManager.h"
 #include "Currency/fqPlugins.h"
@@ -224,7 +225,9 @@ void StartCurrencyEdition() {
   RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();
   RegisterFilterDialogs();
-  // The packet windows of the packet commands, with the edition's packet kinds.
+  // The packet windows of the packet commands, with the edition's packet kinds and the
+  // edition's page frames those kinds use.
+  RegisterOrderPacketFrames();
   InstallOrderPacketDialogs(CurrencyEditionPackets());
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes..."),
   // whose colours edit over the main window's table scheme; the windows' grids show their

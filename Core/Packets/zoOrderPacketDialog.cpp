@@ -102,6 +102,7 @@ TfrmBaseOrderPacket::TfrmBaseOrderPacket(TdlgOrderPacket* parent,
     if (fParent)
       fParent->hide();
   };
+  fRules->RowIds = [this](bool selectedOnly) { return RowIds(selectedOnly); };
   auto* layout = new QVBoxLayout(this);
   fGrid = new TRvsGrid(this);
   fGrid->setObjectName(QStringLiteral("Grid"));

@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 
 namespace {
 
@@ -34,34 +35,39 @@ bool Blank(TRvsRecord* record, TRvsColumn* column) {
 
 // The file reader of packet files: the exchange's importer with the file's delimiter, and
 // the control columns ("$..." and secret ones) and the system columns ("SYS_...", the
-// entry's status and market) left out of the header before it is checked.
+// entry's status and market) left out of the header before it is checked. The frame learns
+// the names of the file's columns that are read.
 class TPacketImporter : public TRvsUlsoImporter {
  public:
-  TPacketImporter(TRvsTable* table, IUlsoSecurities* market, QChar delimiter)
-      : TRvsUlsoImporter(table, market) {
+  TPacketImporter(TRvsTable* table, IUlsoSecurities* market, QChar delimiter,
+                  TOrderPacketFrameRules& rules)
+      : TRvsUlsoImporter(table, market), fRules(rules) {
     fDelimiter = delimiter.unicode();
   }
 
  protected:
   void CheckHeader(TRvsImportOptions options) override {
-    for (THeaderColumn& entry : fColumns)
+    QStringList names;
+    for (THeaderColumn& entry : fColumns) {
       if (IsControlParamName(entry.Name) ||
           entry.Name.startsWith(QLatin1String("SYS_"), Qt::CaseInsensitive))
         entry.Name.clear();
+      else if (!entry.Name.isEmpty())
+        names << entry.Name.trimmed();
+    }
     TRvsUlsoImporter::CheckHeader(options);
+    fRules.ColumnsChanged(names);
   }
+
+ private:
+  TOrderPacketFrameRules& fRules;
 };
 
 // Hands the importer's records to the frame's checks.
 class TPacketLoader : public IRvsTextImporter, public IRvsTextImporterEx {
  public:
   explicit TPacketLoader(TOrderPacketFrameRules& rules) : fRules(rules) {}
-  void LoadStarted(TRvsTable* table) override {
-    QStringList names;
-    for (int i = 0; i < table->Columns()->Count(); ++i)
-      names << table->Columns()->Items(i)->Name();
-    fRules.ColumnsChanged(names);
-  }
+  void LoadStarted(TRvsTable* table) override { (void)table; }
   void RecordLoaded(TRvsRecord* row) override {
     fRules.CheckImportedType(row);
     fRules.CheckImportedRecord(row);
@@ -128,9 +134,28 @@ void TOrderPacketFrameRules::TableGone() {
     OnTableGone();
 }
 
+namespace {
+
+QHash<QString, TOrderPacketFrameRules::TFactory>& FrameFactories() {
+  static QHash<QString, TOrderPacketFrameRules::TFactory> factories;
+  return factories;
+}
+
+} // namespace
+
+void TOrderPacketFrameRules::RegisterFrameClass(const QString& frameClass,
+                                                const TFactory& factory) {
+  if (factory)
+    FrameFactories().insert(frameClass, factory);
+  else
+    FrameFactories().remove(frameClass);
+}
+
 std::unique_ptr<TOrderPacketFrameRules>
 TOrderPacketFrameRules::Create(const QString& frameClass, const QString& transName,
                                const QString& dialogClass, const QString& importerClass) {
+  if (const auto found = FrameFactories().constFind(frameClass); found != FrameFactories().cend())
+    return (*found)(transName, dialogClass, importerClass);
   if (frameClass == kSendMessagePacketFrame)
     return std::make_unique<TSendMessagePacketRules>(transName, dialogClass, importerClass);
   if (frameClass == kSetLimit1PacketFrame)
@@ -317,7 +342,7 @@ TRvsImportResult TOrderPacketFrameRules::LoadPacket(
     const std::function<int(const QString&)>& question,
     const std::function<void(const QString&)>& message, std::vector<QString>* errors) {
   const QChar delimiter = filterIndex == 1 ? settings.ListSeparator : QChar(u'\t');
-  TPacketImporter importer(fTable, market, delimiter);
+  TPacketImporter importer(fTable, market, delimiter, *this);
   // Numbers and dates as the user's settings write them; '.' is always read as a decimal
   // separator too.
   ::FormatSettings& read = importer.FormatSettings;

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IUlsoSecurities;
 class TRvsColumn;
@@ -45,6 +46,11 @@ class TOrderPacketFrameRules {
   TOrderPacketFrameRules(const TOrderPacketFrameRules&) = delete;
   TOrderPacketFrameRules& operator=(const TOrderPacketFrameRules&) = delete;
 
+  using TFactory = std::function<std::unique_ptr<TOrderPacketFrameRules>(
+      const QString& transName, const QString& dialogClass, const QString& importerClass)>;
+  // Makes Create answer `frameClass` with the factory's rules (an edition's page frames); an
+  // empty factory takes the class away again.
+  static void RegisterFrameClass(const QString& frameClass, const TFactory& factory);
   // The frame rules of a page frame class name (kBaseOrderPacketFrame ...).
   static std::unique_ptr<TOrderPacketFrameRules> Create(const QString& frameClass,
                                                         const QString& transName,
@@ -75,6 +81,9 @@ class TOrderPacketFrameRules {
   // The packet table is being destroyed (its store went with the session): the rules then
   // hold no table and no view.
   std::function<void()> OnTableGone;
+  // The page's entries in grid order, or only the selected ones; the page sets it (null: the
+  // rules hold no page, and every entry of the view counts).
+  std::function<std::vector<uint32_t>(bool selectedOnly)> RowIds;
 
   virtual void ParamsToRecord(const TRvsParams& params, TRvsRecord* record);
   virtual void RecordToParams(TRvsRecord* record, TRvsParams& params);

@@ -103,7 +103,9 @@ QByteArray PacketFile(TRvsTable* table, int count, int refused,
                                {"QUANTITY", i == refused ? "0" : "1"},
                                {"ACCOUNT", "MB0001TA0001"},
                                {"TRDACCID", "MB0001TA0001"},
-                               {"BROKERREF", reference}};
+                               {"BROKERREF", reference},
+                               // An empty client column keeps the reference whole.
+                               {"CLIENTCODE", ""}};
     for (const TColumn& column : columns) {
       if (!table->Columns()->FindColumn(QLatin1String(column.Name)))
         continue;

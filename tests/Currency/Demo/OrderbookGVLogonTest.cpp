@@ -36,9 +36,9 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
-#include <QTimer>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,10 @@
 #include "Currency/fqBrowseNegdealbookFrame.h"
 #include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqSetupDialogForm.h"
+#include "Currency/fqTransferActions.h"
+#include "Currency/fqTransferDialog.h"
 #include "Currency/fqWdOrdersDialog.h"
+#include "Currency/zoTransferInfoDialog.h"
 
 #include "Base/TaskDialogForm.h"
 #include "Base/zoAnalyticsSettings.h"
@@ -216,6 +219,9 @@ void StartCurrencyEdition() {
   RegisterTransDialogClass(UserPwdDialogClass());
   // The edition's trade dialogs the commands open by class name.
   RegisterTransDialogClass(WdOrdersDialogClass());
+  // The transfer dialogs and the viewer of a transfer's information.
+  RegisterTransDialogClass(TransferDialogClass());
+  SetTransferInfoViewer([](TRvsRecord* record) { ShowTransferInfo(nullptr, record); });
   // The price-limit and order-information dialogs of the query commands.
   RegisterInfoDialogs();
   // The transaction dialogs that open without modality (none of the main window's is built).

@@ -13,6 +13,7 @@
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
 #include "Currency/fqTransferDialog.h"
 #include "Platform/Rtl/ClassRegistry.h"
+#include "Repository/TransElem/zoTransElemOrderValueFrame.h"
 #include "Repository/TransElem/zoTransElemQtyBaseAFrame.h"
 #include "Repository/TransElem/zoTransElemRmCheckTransferFrame.h"
 #include "Repository/TransElem/zoTransElemSecFrame.h"
@@ -37,15 +38,15 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-// The firm's transfer orders as "SIDE QUANTITY ACCOUNT>CPACCOUNT STATUS" lines, sorted.
+// The firm's transfer orders as "SIDE QUANTITY VALUE ACCOUNT>CPACCOUNT STATUS" lines, sorted.
 QStringList Transfers(TfmMain& core) {
   QStringList rows;
   TRvsTable* table = core.Store()->Tables()->FindTable(S("SECTRANSFERS"));
   for (int i = 0; table && i < table->Records()->Count(); ++i) {
     const TRvsRecordHelper row(table->Records()->Records(i));
     rows << row.AsString(S("BUYSELL")) + u' ' + row.AsString(S("QUANTITY")) + u' ' +
-                row.AsString(S("ACCOUNT")) + u'>' + row.AsString(S("CPACCOUNT")) + u' ' +
-                row.AsString(S("STATUS"));
+                row.AsString(S("VALUE")) + u' ' + row.AsString(S("ACCOUNT")) + u'>' +
+                row.AsString(S("CPACCOUNT")) + u' ' + row.AsString(S("STATUS"));
   }
   rows.sort();
   return rows;
@@ -79,15 +80,16 @@ TCurrencyShell& StartManager(TDemoRun& run, ScriptedTaskDialogs& dialogs) {
   file.write("manager1\n");
   file.close();
   dialogs.Answer(mrCancel, S("logged on"));
-  return run.Start(QSize(1280, 800), {S("tradeterm"), S("-user"), S("MF0001"), S("-password"),
-                                      u'@' + path, S("-nss"), S("-layout"),
-                                      S(TT_LAYOUTS_FOLDER) + S("/Trader.xml")});
+  return run.Start(QSize(1280, 800),
+                   {S("tradeterm"), S("-user"), S("MF0001"), S("-password"), u'@' + path, S("-nss"),
+                    S("-layout"), S(TT_LAYOUTS_FOLDER) + S("/Trader.xml")});
 }
 
-} // namespace
-
-TEST(TransferLogon, AQuantityTransferFromTheCommandReachesTheExchange) {
-  TDemoRun run(kManager);
+// Enters a transfer in the dialog the transfer command opens, `amount` typing its amount, and
+// waits for the firm's transfer orders to read `made`.
+void EnterTransfer(const std::vector<std::string>& config, bool byValue,
+                   const std::function<void(TdlgTransTransfer&)>& amount, const QStringList& made) {
+  TDemoRun run(config);
   ScriptedTaskDialogs dialogs;
   TfmMain& core = StartManager(run, dialogs).Core();
   ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
@@ -104,7 +106,8 @@ TEST(TransferLogon, AQuantityTransferFromTheCommandReachesTheExchange) {
     auto* dialog = LastOpenDialog<TdlgTransTransfer>();
     ASSERT_NE(dialog, nullptr);
     onWithdraw = dialog->BuySell()->TabIndex() == 1;
-    byQuantity = dialog->frmQty() && !dialog->frmValue();
+    byQuantity =
+        byValue ? dialog->frmValue() && !dialog->frmQty() : dialog->frmQty() && !dialog->frmValue();
     dialog->frmSec()->lcBoard()->SetKeyValue(Variant(S("TRAN")));
     dialog->frmSec()->lcSec()->SetKeyValue(Variant(S("USD000UTSTOM")));
     // The user's limit checks are open on the transfer board.
@@ -113,7 +116,7 @@ TEST(TransferLogon, AQuantityTransferFromTheCommandReachesTheExchange) {
     dialog->frmSource()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
     ASSERT_TRUE(IdleUntil([&] { return dialog->frmTarget()->lcTrdAcc()->RowCount() > 1; }));
     dialog->frmTarget()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0002")));
-    dialog->frmQty()->EdQty()->SetText(S("3"));
+    amount(*dialog);
     auto* ok = window.findChild<QPushButton*>(S("Ok"));
     ASSERT_NE(ok, nullptr);
     ASSERT_TRUE(IdleUntil([&] { return ok->isEnabled(); }));
@@ -134,9 +137,6 @@ TEST(TransferLogon, AQuantityTransferFromTheCommandReachesTheExchange) {
   EXPECT_TRUE(onWithdraw);
   EXPECT_TRUE(byQuantity);
   EXPECT_TRUE(userChecks);
-  // Withdrawn from the first account into the second, and the firm's counter order.
-  const QStringList made{S("B 3 MB0001TA0002>MB0001TA0001 M"),
-                         S("S 3 MB0001TA0001>MB0001TA0002 M")};
   // The transfer orders' window brings the firm's transfers.
   TCustomAction* orders = core.ActionCatalogue()->FindAction(S("TransferOrders"));
   ASSERT_NE(orders, nullptr);
@@ -149,4 +149,29 @@ TEST(TransferLogon, AQuantityTransferFromTheCommandReachesTheExchange) {
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(text.contains(S("transaction COMPLEX_TRANSFER -> 0"))) << text.toStdString();
+  // The amount went as the interface's transaction has it.
+  EXPECT_TRUE(text.contains(byValue ? S("BUYSELL,VALUE,TRANSFERTYPE,ACCOUNT")
+                                    : S("BUYSELL,QUANTITY,ACCOUNT")))
+      << text.toStdString();
+}
+
+} // namespace
+
+TEST(TransferLogon, AQuantityTransferFromTheCommandReachesTheExchange) {
+  // Withdrawn from the first account into the second, and the firm's counter order.
+  EnterTransfer(kManager, false,
+                [](TdlgTransTransfer& dialog) { dialog.frmQty()->EdQty()->SetText(S("3")); },
+                {S("B 3 0 MB0001TA0002>MB0001TA0001 M"), S("S 3 0 MB0001TA0001>MB0001TA0002 M")});
+}
+
+TEST(TransferLogon, AValueTransferFromTheCommandReachesTheExchange) {
+  std::vector<std::string> config = kManager;
+  config.push_back("interface-replace " + ExchangeSim::DataDir() + "/transfer-value.iface");
+  EnterTransfer(
+      config, true,
+      [](TdlgTransTransfer& dialog) {
+        dialog.frmValue()->EdOrderValue()->SetText(S("1250.50"));
+        dialog.TransferType()->SetChecked(true);
+      },
+      {S("B 0 1250.5 MB0001TA0002>MB0001TA0001 M"), S("S 0 1250.5 MB0001TA0001>MB0001TA0002 M")});
 }

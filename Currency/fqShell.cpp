@@ -4,6 +4,7 @@
 #include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqSetupDialogForm.h"
 #include "Currency/fqTransferActions.h"
+#include "Currency/fqTransferComplexDialog.h"
 #include "Currency/fqTransferDialog.h"
 #include "Currency/fqWdOrdersDialog.h"
 #include "Currency/zoTransferInfoDialog.h"
@@ -221,6 +222,7 @@ void StartCurrencyEdition() {
   RegisterTransDialogClass(WdOrdersDialogClass());
   // The transfer dialogs and the viewer of a transfer's information.
   RegisterTransDialogClass(TransferDialogClass());
+  RegisterTransDialogClass(TransferComplexDialogClass());
   SetTransferInfoViewer([](TRvsRecord* record) { ShowTransferInfo(nullptr, record); });
   // The price-limit and order-information dialogs of the query commands.
   RegisterInfoDialogs();

@@ -5,7 +5,10 @@
 
 #include "Currency/fqTransferDialog.h"
 
+#include "Currency/fqTransferComplexDialog.h"
+
 #include "Core/TransDialogs/zoTransControls.h"
+#include "Repository/TransElem/zoTransElemFirmFrame.h"
 #include "Repository/TransElem/zoTransElemOrderValueFrame.h"
 #include "Repository/TransElem/zoTransElemRmCheckTransferFrame.h"
 #include "Repository/TransElem/zoTransElemSecFrame.h"
@@ -63,6 +66,24 @@ class TTransferTestMeta : public TTransTransferMeta {
   }
 };
 
+// The member transfer of a user who is an administrator or not.
+class TdlgTransferComplexTest : public TdlgTransTransferComplex {
+ public:
+  using TdlgTransTransferComplex::TdlgTransTransferComplex;
+
+ protected:
+  bool IsAdministrator() const override { return TdlgTransferTest::Admin; }
+};
+
+class TTransferComplexTestMeta : public TTransTransferComplexMeta {
+ public:
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override {
+    return new TdlgTransferComplexTest(*this, owner, store, mode, market,
+                                       TdlgBaseKQ::DefaultManager(), nullptr);
+  }
+};
+
 struct TransferFixture : ::testing::Test {
   TransferFixture() {
     RegisterFixedVariantType();
@@ -100,9 +121,12 @@ struct TransferFixture : ::testing::Test {
     TdlgBaseKQ::SetDefaultManager(nullptr, nullptr);
     TdlgTransferTest::Admin = false;
   }
-  std::unique_ptr<TdlgTransTransfer> Open(const std::map<QString, QString>& shown = {}) {
+  std::unique_ptr<TdlgTransTransfer> Open(const std::map<QString, QString>& shown = {},
+                                          bool complex = false) {
     std::unique_ptr<TdlgTransTransfer> dialog(static_cast<TdlgTransTransfer*>(
-        TdlgBaseTransaction::Create(meta, nullptr, &store, dmEnter)));
+        TdlgBaseTransaction::Create(complex ? static_cast<const TTransDialogMeta&>(complexMeta)
+                                            : static_cast<const TTransDialogMeta&>(meta),
+                                    nullptr, &store, dmEnter)));
     dialog->SaveLastUsedParams = false;
     TRvsParams params;
     for (const auto& [name, value] : shown)
@@ -122,6 +146,7 @@ struct TransferFixture : ::testing::Test {
 
   ServiceScope<ITextMeasurer> measurer{SetTextMeasurer, new TFakeTextMeasurer};
   TTransferTestMeta meta;
+  TTransferComplexTestMeta complexMeta;
   TTransferPort port;
   TRvsStore store{S("IFACE")};
   TFixtureTable boards{store, "BOARDS"};
@@ -242,6 +267,37 @@ TEST_F(TransferFixture, TheConfirmationAsksForATransferOrder) {
   EXPECT_EQ(Gathered(gathered, "RMCHECKFLAGS"), S(" "));
   EXPECT_TRUE(dialog->Confirm(&gathered));
   EXPECT_EQ(questions, QStringList{S("enter transfer order")});
+}
+
+TEST_F(TransferFixture, TheMemberTransferChoosesTheCounterpartyInTheTargetBox) {
+  firms.Row({"MB0002", "Second Bank", int32_t(1)});
+  for (const bool admin : {false, true}) {
+    SCOPED_TRACE(admin);
+    TdlgTransferTest::Admin = admin;
+    auto opened = Open({}, true);
+    auto* dialog = static_cast<TdlgTransTransferComplex*>(opened.get());
+    EXPECT_EQ(dialog->Caption(), S("Enter Transfer Order to Trading Member"));
+    // Without a side it keeps the base's first tab.
+    EXPECT_EQ(dialog->BuySell()->TabIndex(), 0);
+    ASSERT_EQ(dialog->TrdAccFirmFrame(), dialog->frmTrdAccFirm());
+    TfrmTransElemFirm* member = dialog->frmTrdAccFirm();
+    EXPECT_EQ(member->FirmIDName, S("CPFIRMID"));
+    EXPECT_EQ(member->FirmLabel()->Caption(), S("Trading member:"));
+    // The own firm is offered to an administrator only.
+    bool ownOffered = false;
+    for (int i = 0; i < member->FirmsView()->Count(); ++i)
+      ownOffered = ownOffered ||
+                   RowText(member->FirmsView()->Records()->GetItem(i), S("FIRMID")) == u"MB0001";
+    EXPECT_EQ(ownOffered, admin);
+    // The chosen member is the target's firm and goes as CPFIRMID, visibly.
+    member->SetFirmId(S("MB0002"));
+    dialog->FrameChanged(member, member->lcFirm());
+    EXPECT_EQ(dialog->frmTarget()->FirmID(), S("MB0002"));
+    TRvsParams gathered;
+    dialog->GatherParams(&gathered);
+    EXPECT_EQ(Gathered(gathered, "CPFIRMID"), S("MB0002"));
+    EXPECT_TRUE(gathered.Find(S("CPFIRMID"))->Visible());
+  }
 }
 
 TEST(TransferPrompts, PartnerAndPositionOfEachDirection) {

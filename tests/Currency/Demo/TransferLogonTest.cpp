@@ -1,7 +1,8 @@
 // The transfer dialog on the terminal logged on to the local exchange, opened by the transfer
 // command of the main window: it opens on "Withdraw", and a quantity typed in between the
 // firm's two trading accounts on the transfer board reaches the exchange, which makes the
-// transfer at once within the firm.
+// transfer at once within the firm; a value transfer does the same where the interface's
+// transaction has VALUE. The transfer information command shows the transfer order's text.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ConfirmDialogDriver.h"
@@ -12,6 +13,7 @@
 #include "Core/MainForm/zoTransactionDialogClass.h"
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
 #include "Currency/fqTransferDialog.h"
+#include "Currency/zoTransferInfoDialog.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Repository/TransElem/zoTransElemOrderValueFrame.h"
 #include "Repository/TransElem/zoTransElemQtyBaseAFrame.h"
@@ -25,6 +27,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -149,6 +152,26 @@ void EnterTransfer(const std::vector<std::string>& config, bool byValue,
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(log.readAll());
   EXPECT_TRUE(text.contains(S("transaction COMPLEX_TRANSFER -> 0"))) << text.toStdString();
+  // The transfer information of the current transfer order: it carries no text.
+  QString information;
+  OnModal(S("dlgTransferInfo"), [&](QWidget& window) {
+    auto* info = qobject_cast<TdlgTransferInfo*>(&window);
+    ASSERT_NE(info, nullptr);
+    information = info->Info->toPlainText();
+    info->Close->click();
+  });
+  TCustomAction* infoCommand = core.ActionCatalogue()->FindAction(S("TransferInfo"));
+  ASSERT_NE(infoCommand, nullptr);
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        infoCommand->Update();
+        return infoCommand->Enabled();
+      },
+      20000));
+  infoCommand->Execute();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return !information.isEmpty(); }, 20000));
+  EXPECT_EQ(information, S("< No additional information specified >"));
+
   // The amount went as the interface's transaction has it.
   EXPECT_TRUE(text.contains(byValue ? S("BUYSELL,VALUE,TRANSFERTYPE,ACCOUNT")
                                     : S("BUYSELL,QUANTITY,ACCOUNT")))

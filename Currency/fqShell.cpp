@@ -4,7 +4,11 @@
 #include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqOrderDialog.h"
 #include "Currency/fqSetupDialogForm.h"
+#include "Currency/fqTransferActions.h"
+#include "Currency/fqTransferComplexDialog.h"
+#include "Currency/fqTransferDialog.h"
 #include "Currency/fqWdOrdersDialog.h"
+#include "Currency/zoTransferInfoDialog.h"
 
 #include "Base/TaskDialogForm.h"
 #include "Base/zoAnalyticsSettings.h"
@@ -218,6 +222,10 @@ void StartCurrencyEdition() {
   RegisterTransDialogClass(UserPwdDialogClass());
   // The edition's trade dialogs the commands open by class name.
   RegisterTransDialogClass(WdOrdersDialogClass());
+  // The transfer dialogs and the viewer of a transfer's information.
+  RegisterTransDialogClass(TransferDialogClass());
+  RegisterTransDialogClass(TransferComplexDialogClass());
+  SetTransferInfoViewer([](TRvsRecord* record) { ShowTransferInfo(nullptr, record); });
   // The price-limit and order-information dialogs of the query commands.
   RegisterInfoDialogs();
   RegisterTransDialogClass(OrderDialogClass());

@@ -221,6 +221,8 @@ void ApplyLine(Config& c, const std::string& line, const std::string& baseDir,
     c.addedMarketPaths.push_back(Resolve(baseDir, arg(1)));
   else if (kw == "interface-add")
     c.addedInterfacePaths.push_back(Resolve(baseDir, arg(1)));
+  else if (kw == "interface-replace")
+    c.replacedInterfacePaths.push_back(Resolve(baseDir, arg(1)));
   else if (kw == "server-name")
     c.serverName = arg(1);
   else if (kw == "guid")

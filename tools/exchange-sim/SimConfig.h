@@ -73,6 +73,8 @@ struct Config {
   // Interface files whose enumerations, tables and transactions join the main interface
   // ("interface-add FILE"), in their order.
   std::vector<std::string> addedInterfacePaths;
+  // Interface files whose transactions take the place of the interface's of the same name.
+  std::vector<std::string> replacedInterfacePaths;
   std::string serverName = "EXSIM";
   std::string guid; // generated at start when empty
   uint32_t serverVersion = 0x60054;

@@ -404,6 +404,7 @@ void Market::DealRow(const Deal& deal, const std::string& time) {
                           {"SECCODE", deal.code},
                           {"BUYSELL", deal.buy ? "B" : "S"},
                           {"QUANTITY", std::to_string(deal.quantity)},
+                          {"VALUE", Decimal(deal.value, 2)},
                           {"ACCOUNT", deal.account},
                           {"BANKACCID", deal.bankAccount},
                           {"CPFIRMID", deal.cpFirm},
@@ -411,7 +412,8 @@ void Market::DealRow(const Deal& deal, const std::string& time) {
                           {"MATCHREF", deal.matchRef},
                           {"CLIENTCODE", deal.clientCode},
                           {"BROKERREF", deal.brokerRef},
-                          {"WITHDRAWTIME", deal.status == 'W' ? time : ""}});
+                          {"WITHDRAWTIME", deal.status == 'W' ? time : ""},
+                          {"TRANINFO", deal.tranInfo}});
     return;
   }
   // A refused deal keeps its whole balance: none of it was matched.
@@ -507,7 +509,8 @@ void Market::MatchDeals(Deal& mine, Deal& theirs, const std::string& time, std::
                        {"PRICE", transfer ? "0" : Decimal(d->price, fPriceDecimals)},
                        {"QUANTITY", std::to_string(d->quantity)},
                        {"AMOUNT", std::to_string(d->quantity * security.lotSize)},
-                       {"VALUE", transfer ? "0" : Decimal(Rescale(value, fPriceDecimals, 2), 2)},
+                       {"VALUE", transfer ? Decimal(d->value, 2)
+                                          : Decimal(Rescale(value, fPriceDecimals, 2), 2)},
                        {"USERID", d->user},
                        {"FIRMID", d->firm},
                        {"ACCOUNT", d->account},
@@ -698,6 +701,8 @@ TransactionReply Market::EnterTransfer(const Message& trans, std::string_view pa
   t.cpFirm = ParamText(trans, params, "CPFIRMID");
   t.cpAccount = ParamText(trans, params, "CPACCOUNT");
   t.matchRef = ParamText(trans, params, "MATCHREF");
+  t.value = ParamNumber(trans, params, "VALUE", 2);
+  t.tranInfo = ParamText(trans, params, "TRANINFO");
   t.user = context.user->id;
   t.firm = context.user->firm;
   if (t.cpFirm.empty())
@@ -705,7 +710,8 @@ TransactionReply Market::EnterTransfer(const Message& trans, std::string_view pa
   if (side != "B" && side != "S")
     return {kPositive, Say(language, kBadSide)};
   t.buy = side == "B"; // B: into ACCOUNT from CPACCOUNT; S: from ACCOUNT to CPACCOUNT
-  if (t.quantity <= 0)
+  // An interface whose transfer has VALUE moves a money value instead of a quantity.
+  if (t.quantity <= 0 && t.value <= 0)
     return {kPositive, Say(language, kBadQuantity)};
   if (std::string refusal = CheckTrading(context, t.board, t.code, kTransfers, t.account,
                                          t.clientCode, &t.bankAccount);
@@ -725,7 +731,7 @@ TransactionReply Market::EnterTransfer(const Message& trans, std::string_view pa
   for (auto& [number, other] : fTransfers)
     if (other.status == 'O' && other.firm == t.cpFirm && other.cpFirm == t.firm &&
         other.buy != t.buy && other.board == t.board && other.code == t.code &&
-        other.quantity == t.quantity && other.account == t.cpAccount &&
+        other.quantity == t.quantity && other.value == t.value && other.account == t.cpAccount &&
         other.cpAccount == t.account && other.matchRef == t.matchRef) {
       partner = &other;
       break;

@@ -132,6 +132,9 @@ class Market {
     bool buy = false;
     int64_t price = 0, quantity = 0;
     char status = 'O';
+    // A transfer by money value (hundredths) in place of a quantity, and its free text.
+    int64_t value = 0;
+    std::string tranInfo;
   };
   struct Engine {
     Interface iface;

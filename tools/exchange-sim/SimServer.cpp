@@ -1009,6 +1009,14 @@ Server::Server(Config config) : fConfig(std::move(config)) {
       iface.transactions.push_back(std::move(trans));
     }
   }
+  for (const std::string& path : fConfig.replacedInterfacePaths)
+    for (Message& trans : LoadInterface(path).transactions) {
+      auto old = std::find_if(iface.transactions.begin(), iface.transactions.end(),
+                              [&](const Message& m) { return EqualsNoCase(m.name, trans.name); });
+      if (old == iface.transactions.end())
+        throw std::runtime_error(path + ": " + trans.name + " is not in the interface");
+      *old = std::move(trans);
+    }
   fMarket = std::make_unique<Market>(std::move(iface));
   std::map<std::string, size_t> engines;
   for (const EngineConfig& e : fConfig.engines)

@@ -350,6 +350,9 @@ TEST_F(OrderbookGV, ATurboBuyTypedIntoThePanelFillsAtTheShownPrice) {
 TEST(OrderbookGVOtc, TheFullAmountBoardPricesFromTheOneQuoteThatCoversTheVolume) {
   ScriptedTaskDialogs dialogs;
   TDemoRun run({"market-add " + ExchangeSim::DataDir() + "/otc.market"});
+  // The market maker's quotes alone, no other traders, from the start: a streamed order could
+  // trade against a quote before the test reads it.
+  run.Sim().Stream(0);
   ASSERT_TRUE(run.StartOnline(dialogs));
   run.Shell().View().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&run.Shell().View()));

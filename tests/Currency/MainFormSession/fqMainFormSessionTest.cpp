@@ -266,9 +266,9 @@ TEST_F(MainFormSessionTest, TheCurrencyMarketLoadsItsExchangesAndShowsNoBoardVal
 
 // ---- transfers' information
 
-// The local exchange's currency market with a multi-line information column in the transfer
-// orders.
-std::string FxWithTransferInfo(const tt_test::TempFolder& folder) {
+// The local exchange's currency market without the information column of the transfer
+// orders (its own market has one).
+std::string FxWithoutTransferInfo(const tt_test::TempFolder& folder) {
   namespace fs = std::filesystem;
   const fs::path target = fs::path(folder.Path()) / "fx-traninfo";
   fs::create_directories(target);
@@ -282,9 +282,9 @@ std::string FxWithTransferInfo(const tt_test::TempFolder& folder) {
   while (std::getline(in, line)) {
     if (line.rfind("table ", 0) == 0)
       inTransfers = line.rfind("table SECTRANSFERS ", 0) == 0;
+    if (inTransfers && line.find(" TRANINFO ") != std::string::npos)
+      continue;
     out << line << '\n';
-    if (inTransfers && line.find("out WITHDRAWTIME") != std::string::npos)
-      out << "  out TRANINFO char 200 \"Information\"\n";
   }
   in.close();
   std::ofstream(target / "trade.iface", std::ios::trunc) << out.str();
@@ -292,9 +292,7 @@ std::string FxWithTransferInfo(const tt_test::TempFolder& folder) {
 }
 
 TEST_F(MainFormSessionTest, TransferInformationShowsOnOneLine) {
-  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
-  options.config = FxWithTransferInfo(fTemp);
-  tt_test::ExchangeSim sim{options};
+  tt_test::ExchangeSim sim{tt_test::FxMarketOptions()};
   ASSERT_TRUE(LogOn(sim, "MU0001", "demo1"));
   TRvsTable* transfers = fMain->MainStore()->FindTable(Q("SECTRANSFERS"));
   ASSERT_NE(transfers, nullptr);
@@ -308,7 +306,9 @@ TEST_F(MainFormSessionTest, TransferInformationShowsOnOneLine) {
   EXPECT_TRUE(fMain->PresenceFacts().TransfersHaveTranInfo);
 
   // Without the column nothing is installed.
-  tt_test::ExchangeSim plain{tt_test::FxMarketOptions()};
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.config = FxWithoutTransferInfo(fTemp);
+  tt_test::ExchangeSim plain{options};
   ASSERT_TRUE(LogOn(plain, "MU0001", "demo1"));
   transfers = fMain->MainStore()->FindTable(Q("SECTRANSFERS"));
   ASSERT_NE(transfers, nullptr);

@@ -2,6 +2,7 @@
 
 #include "Currency/fqBrowseNegdealbookFrame.h"
 #include "Currency/fqInfoDialogsPort.h"
+#include "Currency/fqNegdealDialog.h"
 #include "Currency/fqSetupDialogForm.h"
 #include "Currency/fqWdOrdersDialog.h"
 
@@ -216,6 +217,8 @@ void StartCurrencyEdition() {
   RegisterTransDialogClass(UserPwdDialogClass());
   // The edition's trade dialogs the commands open by class name.
   RegisterTransDialogClass(WdOrdersDialogClass());
+  // The negotiated-deal dialogs the deal commands open by class name and mode.
+  RegisterNegdealDialogs();
   // The price-limit and order-information dialogs of the query commands.
   RegisterInfoDialogs();
   // The transaction dialogs that open without modality (none of the main window's is built).

@@ -117,18 +117,23 @@ void TfrmTransElemFirm::FinalizeControls() {
 
 void TfrmTransElemFirm::LoadBankAccounts() {
   TdlgBaseKQ* dialog = Dialog();
-  QString name = QStringLiteral("RISK_BANKACC");
-  fBankAccTable = StoreTable(dialog, name);
-  if (!fBankAccTable) {
-    name = QStringLiteral("BANKACC");
-    fBankAccTable = StoreTable(dialog, name);
-  }
-  if (!fBankAccTable)
+  // The risk engine's accounts when the session serves them, else the trading engine's: a
+  // store may hold the risk table while the session has no risk engine to load it from.
+  for (const QString& name : {QStringLiteral("RISK_BANKACC"), QStringLiteral("BANKACC")}) {
+    TRvsTable* table = StoreTable(dialog, name);
+    if (!table)
+      continue;
+    try {
+      LoadSessionTable(dialog, name, nullptr, true, static_cast<TTransElemJobSink*>(fSink.get()));
+    } catch (const Exception&) {
+      continue;
+    }
+    fBankAccTable = table;
+    fBankAccFirmColumn = FindColumn(fBankAccTable, QStringLiteral("FIRMID"));
+    fBankAccLevelColumn = FindColumn(fBankAccTable, QStringLiteral("FIRSTLEVEL"));
+    fBankAccClearingColumn = FindColumn(fBankAccTable, QStringLiteral("CLEARINGFIRMID"));
     return;
-  fBankAccFirmColumn = FindColumn(fBankAccTable, QStringLiteral("FIRMID"));
-  fBankAccLevelColumn = FindColumn(fBankAccTable, QStringLiteral("FIRSTLEVEL"));
-  fBankAccClearingColumn = FindColumn(fBankAccTable, QStringLiteral("CLEARINGFIRMID"));
-  LoadSessionTable(dialog, name, nullptr, true, static_cast<TTransElemJobSink*>(fSink.get()));
+  }
 }
 
 void TfrmTransElemFirm::BankAccountsLoaded(TTarvoJob* job) {

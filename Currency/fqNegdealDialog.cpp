@@ -45,8 +45,7 @@ QString TTransNegdealMeta::ConfirmPrompt() const {
 }
 
 TdlgBaseTransaction* TTransNegdealMeta::NewInstance(QObject* owner, TRvsStore* store,
-                                                    TDialogMode mode,
-                                                    TRvsMarketType market) const {
+                                                    TDialogMode mode, TRvsMarketType market) const {
   return new TdlgTransNegdeal(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
                               TdlgBaseKQ::DefaultValueSets());
 }

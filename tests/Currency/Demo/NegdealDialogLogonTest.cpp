@@ -20,23 +20,23 @@
 #include "Currency/fqTransElemQtyFrame.h"
 #include "Currency/fqTransElemSecFrame.h"
 #include "Platform/Rtl/ClassRegistry.h"
+#include "Platform/Ui/Actions.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsHelpers.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
-#include "libraries/Rvs/Source/Data/RvsColumns.h"
-#include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
-#include "Platform/Ui/Actions.h"
 
 #include <QFile>
 #include <QPushButton>
-#include <algorithm>
 #include <QTest>
-#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -116,8 +116,8 @@ TEST(NegdealDialogLogon, ADealTypedInReachesTheExchange) {
   // The deal command on the negotiated-deal row of the securities window.
   TfrBaseBrowse* secs = BrowseWindow(core, S("Secs"));
   ASSERT_NE(secs, nullptr);
-  ASSERT_TRUE(core_test::PumpUntil([&] { return SecurityRow(secs, "CNGD", "USD000UTSTOM") >= 0; },
-                                   20000));
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return SecurityRow(secs, "CNGD", "USD000UTSTOM") >= 0; }, 20000));
   const int row = SecurityRow(secs, "CNGD", "USD000UTSTOM");
   core.MDIManager()->SelectFrame(secs->Frame());
   TCustomRvsGrid& grid = secs->Grid->DataGrid();

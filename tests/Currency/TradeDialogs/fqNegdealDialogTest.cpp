@@ -29,8 +29,8 @@ QString S(const char* text) {
 class TDealPort : public TFakeElemPort {
  public:
   QStringList TransactionFields(const QString& name) const override {
-    QStringList fields{S("BUYSELL"), S("SECBOARD"), S("SECCODE"), S("PRICE"), S("QUANTITY"),
-                       S("ACCOUNT")};
+    QStringList fields{S("BUYSELL"), S("SECBOARD"), S("SECCODE"),
+                       S("PRICE"),   S("QUANTITY"), S("ACCOUNT")};
     if (name == u"ORDER" && ClientCodes)
       fields << S("CLIENTCODE");
     return fields;

@@ -2,6 +2,7 @@
 
 #include "Currency/fqBrowseNegdealbookFrame.h"
 #include "Currency/fqInfoDialogsPort.h"
+#include "Currency/fqNegdealDialog.h"
 #include "Currency/fqOrderDialog.h"
 #include "Currency/fqSetupDialogForm.h"
 #include "Currency/fqTransferActions.h"
@@ -226,6 +227,8 @@ void StartCurrencyEdition() {
   RegisterTransDialogClass(TransferDialogClass());
   RegisterTransDialogClass(TransferComplexDialogClass());
   SetTransferInfoViewer([](TRvsRecord* record) { ShowTransferInfo(nullptr, record); });
+  // The negotiated-deal dialogs the deal commands open by class name and mode.
+  RegisterNegdealDialogs();
   // The price-limit and order-information dialogs of the query commands.
   RegisterInfoDialogs();
   RegisterTransDialogClass(OrderDialogClass());

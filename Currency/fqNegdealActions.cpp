@@ -319,9 +319,14 @@ void AddNegdealActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
                               return of(*actions, sender ? sender->Name() : QString());
                             });
   };
-  for (const char* name :
-       {"NegdealExecute", "NegdealEditExecute", "NegdealCopyExecute", "NegdealAcceptExecute",
-        "NegdealCpEditExecute", "NegdealbookAcceptExecute"})
+  // A new deal of the kind its command asks for (a swap from the swap commands) needs that
+  // kind's dialog; the others the dialog of the current row's kind.
+  dialog("NegdealExecute", [](TNegdealActions& a, const QString& sender) {
+    const QChar requested = NegdealRequestedKind(sender);
+    return a.DialogClass(requested != u'?' ? requested : a.Snapshot().InstrType);
+  });
+  for (const char* name : {"NegdealEditExecute", "NegdealCopyExecute", "NegdealAcceptExecute",
+                           "NegdealCpEditExecute", "NegdealbookAcceptExecute"})
     dialog(name, [](TNegdealActions& a, const QString&) {
       return a.DialogClass(a.Snapshot().InstrType);
     });

@@ -2,7 +2,8 @@
 // message kind (its recipients decide "TOALL") and the money-limit kind (unknown columns
 // ignored, missing flags "Y"), with the CSV list separator or a tab, control and secret
 // columns left out, the required-column and order-type checks. What loads is saved as a
-// packet file and read again; no secret value is written and no entry is gained.
+// packet file and read again: the file's header names no secret column, a secret a trader
+// typed into an entry is not written, and no entry is gained.
 //
 // Input: one selector byte (bits 0-1: 0 orders, 1 messages, 2 money limits; bit 2: the CSV
 // form with ';' as list separator, else tab-separated; bit 3: the order-type check refuses
@@ -12,6 +13,7 @@
 
 #include "Core/Packets/zoOrderPacketFrame.h"
 #include "Core/Packets/zoOrderPackets.h"
+#include "Platform/Rtl/SecretNames.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
@@ -93,10 +95,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TTarget target(kind, typeCheck);
   target.Load(input.Bytes(), csv ? 1 : 2, settings);
 
+  // A secret is never read from a file; one typed into an entry must not be saved either.
+  // The marker can reach the file through another column only when the input holds it.
+  static const QByteArray kMarker("s3cr3t-typed");
+  const bool markerInInput = input.Bytes().contains(kMarker);
+  TRvsTableColumnList* columns = target.table->Columns();
+  for (int i = 0; i < columns->Count(); ++i) {
+    TRvsColumn* column = columns->Items(i);
+    if (!IsSecretParamName(column->Name()))
+      continue;
+    for (int r = 0; r < target.table->Records()->Count(); ++r) {
+      TRvsRecord* record = target.table->Records()->Records(r);
+      fuzz::Expect(VarIsNull(record->GetDataC(column)) ||
+                       VarToStr(record->GetDataC(column)).isEmpty(),
+                   "a secret column was read from the file");
+      record->Edit();
+      record->SetDataC(column, QString::fromLatin1(kMarker));
+      record->Post();
+    }
+  }
+
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
   target.rules->SavePacket(buffer, csv ? QChar(u';') : QChar(u'\t'));
-  fuzz::Expect(!buffer.data().contains("hunter2"), "a secret column was written");
+  const QByteArray saved = buffer.data();
+  const QByteArray header = saved.left(saved.indexOf('\n'));
+  for (const QByteArray& name : header.split(csv ? ';' : '\t'))
+    fuzz::Expect(!IsSecretParamName(QString::fromUtf8(name.trimmed())),
+                 "a secret column was named in the file");
+  fuzz::Expect(markerInInput || !saved.contains(kMarker), "a secret column was written");
   TTarget again(kind, typeCheck);
   again.Load(buffer.data(), csv ? 1 : 2, settings);
   fuzz::Expect(again.table->Records()->Count() <= target.table->Records()->Count(),

@@ -177,8 +177,10 @@ void TfrBrowseOrderbookGV::FormatQuoteCell(ICanvas& canvas, TPoint cell) {
     return;
   const char side = RowBuySell(quotes, index);
   if ((side == 'B' && index == quotes.BestRecNoB()) ||
-      (side == 'S' && index == quotes.BestRecNoS()))
+      (side == 'S' && index == quotes.BestRecNoS())) {
     canvas.SetFontBold(true);
+    canvas.SetFontGrowth(1);
+  }
 }
 
 std::unique_ptr<TfrSetupQuotes> TfrBrowseOrderbookGV::CreatePropertySheet(QWidget* parent) const {

@@ -56,6 +56,10 @@ class ICanvas {
   // the colours.
   bool FontBold() const { return fFontBold; }
   void SetFontBold(bool bold) { fFontBold = bold; }
+  // Text in the current font made this many points larger (smaller when negative); the
+  // grid clears it for every cell, as it clears the bold face.
+  int FontGrowth() const { return fFontGrowth; }
+  void SetFontGrowth(int points) { fFontGrowth = points; }
 
   // Fills the rectangle with `color`, or with the brush colour when it is kNoColor;
   // nothing when both are unset.
@@ -77,6 +81,7 @@ class ICanvas {
   TArgbColor fBrushColor = kNoColor;
   TArgbColor fFontColor = kNoColor;
   bool fFontBold = false;
+  int fFontGrowth = 0;
 };
 
 class IImageList : public virtual IInterface {

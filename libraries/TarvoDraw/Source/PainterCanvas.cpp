@@ -1,6 +1,5 @@
 #include "libraries/TarvoDraw/Source/PainterCanvas.h"
 
-#include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -25,15 +24,25 @@ void TPainterCanvas::UsePen(TArgbColor color) {
   fPainter->setPen(entry.Pen);
 }
 
-void TPainterCanvas::UseBold() {
-  if (FontBold() == fBolded)
+void TPainterCanvas::UseFont() {
+  const bool bold = FontBold();
+  const int growth = FontGrowth();
+  if (bold == fBolded && growth == fGrown)
     return;
-  QFont font = fPainter->font();
-  if (FontBold() && font.bold())
-    return; // bold already: nothing to give back later
-  font.setBold(FontBold());
+  if (!fBolded && fGrown == 0)
+    fOwnFont = fPainter->font();
+  QFont font = fOwnFont;
+  if (bold)
+    font.setBold(true);
+  if (growth != 0) {
+    if (font.pointSizeF() > 0)
+      font.setPointSizeF(std::max(1.0, font.pointSizeF() + growth));
+    else if (font.pixelSize() > 0) // a pixel-sized font: a point is 4/3 of a pixel at 96 dpi
+      font.setPixelSize(std::max(1, font.pixelSize() + (growth * 4 + (growth > 0 ? 2 : -2)) / 3));
+  }
   fPainter->setFont(font);
-  fBolded = FontBold();
+  fBolded = bold;
+  fGrown = growth;
 }
 
 void TPainterCanvas::FillRect(const TRect& rect, TArgbColor color) {
@@ -55,7 +64,7 @@ void TPainterCanvas::TextOut(const TRect& rect, const QString& text, TTextAlignm
   if (rect.IsEmpty() || text.isEmpty())
     return;
   UsePen(FontColor() == kNoColor ? 0xFF000000u : FontColor());
-  UseBold();
+  UseFont();
   int flags = Qt::AlignVCenter | Qt::TextSingleLine;
   switch (alignment) {
   case taRightJustify:
@@ -73,7 +82,7 @@ void TPainterCanvas::TextOut(const TRect& rect, const QString& text, TTextAlignm
 }
 
 TSize TPainterCanvas::TextExtent(const QString& text) {
-  UseBold();
+  UseFont();
   const QFontMetrics metrics = fPainter->fontMetrics();
   return {metrics.horizontalAdvance(text), metrics.height()};
 }

@@ -4,6 +4,7 @@
 #include "Platform/Rtl/Canvas.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPen>
 
 #include <array>
@@ -13,7 +14,8 @@ class QPainter;
 class TPainterCanvas : public ICanvas {
  public:
   // The painter is not owned and must be active while the canvas draws; text is measured
-  // and drawn with its current font (in its bold face while FontBold is set).
+  // and drawn with its current font (in its bold face while FontBold is set, larger by
+  // FontGrowth points).
   explicit TPainterCanvas(QPainter* painter);
 
   QPainter* Painter() const { return fPainter; }
@@ -29,9 +31,10 @@ class TPainterCanvas : public ICanvas {
   // a copy of an existing one does not, so the pens of the last few colours are kept: cells
   // that switch between a handful of text colours then allocate nothing.
   void UsePen(TArgbColor color);
-  // Makes the painter's font bold while FontBold is set, and gives the font it had back
-  // once it is cleared; a font the painter was given bold stays bold.
-  void UseBold();
+  // Makes the painter's font bold while FontBold is set and larger while FontGrowth is, and
+  // gives the font it had back once both are cleared; a font the painter was given bold
+  // stays bold.
+  void UseFont();
 
   struct TPenEntry {
     TArgbColor Color = kNoColor;
@@ -44,4 +47,6 @@ class TPainterCanvas : public ICanvas {
   int fPenCount = 0;
   int fNextPen = 0;
   bool fBolded = false;
+  int fGrown = 0;
+  QFont fOwnFont; // the painter's font before the canvas changed it
 };

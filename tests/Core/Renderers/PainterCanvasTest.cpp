@@ -156,3 +156,33 @@ TEST(PainterCanvas, BoldFaceWhileAskedFor) {
   canvas.TextOut(TRect::Bounds(0, 20, 200, 20), text);
   EXPECT_TRUE(painter.font().bold());
 }
+
+// A larger font is measured and drawn while asked for, with or without the bold face, for
+// fonts sized in points and in pixels; cleared, the painter has its own font back.
+TEST(PainterCanvas, LargerFontWhileAskedFor) {
+  for (const bool pixels : {false, true}) {
+    SCOPED_TRACE(pixels ? "pixel-sized font" : "point-sized font");
+    QImage image = WhiteImage(300, 40);
+    QPainter painter(&image);
+    QFont own = painter.font();
+    if (pixels)
+      own.setPixelSize(12);
+    else
+      own.setPointSize(9);
+    painter.setFont(own);
+    TPainterCanvas canvas(&painter);
+    const QString text = QStringLiteral("8888888888");
+    const int regular = canvas.TextWidth(text);
+    canvas.SetFontGrowth(1);
+    const int larger = canvas.TextWidth(text);
+    EXPECT_GT(larger, regular);
+    canvas.SetFontBold(true);
+    EXPECT_GT(canvas.TextWidth(text), larger);
+    canvas.TextOut(TRect::Bounds(0, 0, 300, 20), text);
+    canvas.SetFontBold(false);
+    EXPECT_EQ(canvas.TextWidth(text), larger);
+    canvas.SetFontGrowth(0);
+    EXPECT_EQ(canvas.TextWidth(text), regular);
+    EXPECT_EQ(painter.font(), own);
+  }
+}

@@ -54,14 +54,15 @@ QList<TfrBrowseOrderbookGV*> Books(TfmMain& core) {
   return found;
 }
 
-// Whether the grid's format event makes the cell bold.
-bool CellBold(TfrBrowseOrderbookGV* book, TPoint cell) {
+// Whether the grid's format event marks the cell: bold and one point larger.
+bool CellMarked(TfrBrowseOrderbookGV* book, TPoint cell) {
   TCustomRvsGrid& grid = book->Grid->DataGrid();
   QImage image(8, 8, QImage::Format_ARGB32);
   QPainter painter(&image);
   TPainterCanvas canvas(&painter);
   if (grid.OnFormatCell)
     grid.OnFormatCell(grid, canvas, TRect(0, 0, 8, 8), cell, TTarvoDrawStates{});
+  EXPECT_EQ(canvas.FontGrowth(), canvas.FontBold() ? 1 : 0);
   return canvas.FontBold();
 }
 
@@ -127,14 +128,14 @@ TEST_F(OrderbookGV, TheBookActionsOpenTheEditionsBookWithItsFormats) {
   const TPoint bestSell = BestPriceCell(fBook, 'S');
   ASSERT_GE(bestBuy.Y, 0);
   ASSERT_GE(bestSell.Y, 0);
-  EXPECT_FALSE(CellBold(fBook, bestBuy));
+  EXPECT_FALSE(CellMarked(fBook, bestBuy));
   fBook->SetMarkBestQuotes(true);
-  EXPECT_TRUE(CellBold(fBook, bestBuy));
-  EXPECT_TRUE(CellBold(fBook, bestSell));
+  EXPECT_TRUE(CellMarked(fBook, bestBuy));
+  EXPECT_TRUE(CellMarked(fBook, bestSell));
   // The book is reversed (sells on top): the row above the best sell is a worse sell.
   const TPoint worse(bestSell.X, bestSell.Y - 1);
   if (worse.Y >= 0) {
-    EXPECT_FALSE(CellBold(fBook, worse));
+    EXPECT_FALSE(CellMarked(fBook, worse));
   }
 
   // The securities window's book action opens one more edition's book.

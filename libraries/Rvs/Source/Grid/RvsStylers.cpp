@@ -28,8 +28,9 @@ bool TRvsGridPainter::PaintCellBackground(const TRect& rect, TPoint cell) {
     return false;
   if (fOnFormat && fStyles) {
     TRect bounds = rect;
-    // A format handler's bold face is for its own cell.
+    // A format handler's bold face and larger font are for its own cell.
     Canvas().SetFontBold(false);
+    Canvas().SetFontGrowth(0);
     fOnFormat(this, *fStyles, Canvas(), bounds, cell, Item().State);
   }
   return true;

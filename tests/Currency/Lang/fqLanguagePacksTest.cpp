@@ -116,6 +116,8 @@ TEST_F(CurrencyLanguagePacks, SwitchingLanguageLoadsThatLanguagesPacks) {
   EXPECT_EQ(translator.Language(), "Russian");
   EXPECT_EQ(translator.LoadedCount(), 5);
   EXPECT_EQ(ConstValue(u"ConfirmWdSecOrders"), "снять заявки по инструменту");
+  // The asset units after a quantity keep their leading space.
+  EXPECT_EQ(ConstValue(u"OunceUnits"), " унц.");
   EXPECT_EQ(FormatPlural(ConstValue(u"ConfirmWdNegdealPkt"), 3),
             "снять %d заявки на переговорные сделки");
   EXPECT_EQ(TGVSignalSettings::Caption(QStringLiteral("SignalNegdeals")),

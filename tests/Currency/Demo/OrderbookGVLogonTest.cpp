@@ -442,3 +442,75 @@ TEST(OrderbookGVOtc, TheFullAmountBoardPricesFromTheOneQuoteThatCoversTheVolume)
 }
 
 } // namespace
+
+// The fixing boards have no quick order panel: a book on FIXS or WAPS keeps it hidden whatever
+// its page or saved layout asks, and its layout does not ask for it either.
+TEST(OrderbookGVFixing, TheFixingBoardsBooksKeepTheirPanelHidden) {
+  ScriptedTaskDialogs dialogs;
+  TDemoRun run({"market-add " + ExchangeSim::DataDir() + "/fixing.market"});
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  for (const QString board : {QStringLiteral("FIXS"), QStringLiteral("WAPS")}) {
+    SCOPED_TRACE(board.toStdString());
+    TfrBaseBrowse* secs = nullptr;
+    int row = -1;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          secs = BrowseWindow(core, QStringLiteral("Secs"));
+          TRvsView* view = secs ? secs->Grid->View() : nullptr;
+          TRvsColumn* column =
+              view ? view->ViewTable()->Columns()->FindColumn(QStringLiteral("SECBOARD")) : nullptr;
+          for (int i = 0; column && i < view->Count(); ++i)
+            if (VarToStr((*view->Records())[i]->GetDataC(column)).trimmed() == board)
+              row = i;
+          return row >= 0;
+        },
+        30000));
+    core.MDIManager()->SelectFrame(secs->Frame());
+    secs->Grid->DataGrid().MoveFocusTo(TPoint(0, row), true, {});
+    TCustomAction* action = core.ActionCatalogue()->FindAction(QStringLiteral("OrderbookGroup"));
+    ASSERT_NE(action, nullptr);
+    action->Update();
+    ASSERT_TRUE(action->Enabled());
+    action->Execute();
+    TfrBrowseOrderbookGV* book = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          for (TfrBrowseOrderbookGV* candidate : Books(core))
+            if (candidate->QuotesTable().Security() != nullptr &&
+                VarToStr(candidate->QuotesTable().Security()->GetDataN(QStringLiteral("SECBOARD")))
+                        .trimmed() == board)
+              book = candidate;
+          return book != nullptr;
+        },
+        20000));
+
+    // The page offers no panel, and checking its box anyway shows none.
+    std::unique_ptr<TfrSetupQuotes> sheet = book->CreatePropertySheet(nullptr);
+    auto* page = dynamic_cast<TfrSetupOrderbookGV*>(sheet.get());
+    ASSERT_NE(page, nullptr);
+    book->InitPropertySheet(*page);
+    EXPECT_FALSE(page->BuySellButtons->isEnabled());
+    EXPECT_FALSE(page->BuySellButtons->isChecked());
+    page->BuySellButtons->setChecked(true);
+    book->SavePropertySheet(*page);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(book->frmTurboOrder->isHidden());
+
+    // A saved layout that asks for the panel shows none, and the book saves no such request.
+    TXmlDocument layout(QStringLiteral("Orderbook"));
+    book->SaveLayout(layout.DocumentElement(), lmTemplate);
+    TXmlNode options = OptionsNode(layout.DocumentElement());
+    ASSERT_FALSE(options.IsNull());
+    options.SetAttribute(QStringLiteral("BuySellButtons"), QStringLiteral("True"));
+    book->LoadLayout(layout.DocumentElement(), lmTemplate);
+    EXPECT_TRUE(book->frmTurboOrder->isHidden());
+    TXmlDocument saved(QStringLiteral("Orderbook"));
+    book->SaveLayout(saved.DocumentElement(), lmTemplate);
+    EXPECT_FALSE(
+        OptionsNode(saved.DocumentElement()).HasAttribute(QStringLiteral("BuySellButtons")));
+  }
+  dialogs.Answer(mrYes, QStringLiteral("quit"));
+  run.Shell().View().close();
+  PumpUntil([&] { return !run.Shell().View().isVisible(); }, 30000);
+}

@@ -450,7 +450,7 @@ TEST(OrderbookGVFixing, TheFixingBoardsBooksKeepTheirPanelHidden) {
   TDemoRun run({"market-add " + ExchangeSim::DataDir() + "/fixing.market"});
   ASSERT_TRUE(run.StartOnline(dialogs));
   TfmMain& core = run.Shell().Core();
-  for (const QString board : {QStringLiteral("FIXS"), QStringLiteral("WAPS")}) {
+  for (const QString& board : {QStringLiteral("FIXS"), QStringLiteral("WAPS")}) {
     SCOPED_TRACE(board.toStdString());
     TfrBaseBrowse* secs = nullptr;
     int row = -1;

@@ -25,8 +25,7 @@ struct TTestAdministrator {
 };
 
 // `TDialog` whose user is an administrator while TTestAdministrator::Admin is set.
-template <class TDialog>
-class TTestDialog : public TDialog, public TTestAdministrator {
+template <class TDialog> class TTestDialog : public TDialog, public TTestAdministrator {
  public:
   using TDialog::TDialog;
 
@@ -35,8 +34,7 @@ class TTestDialog : public TDialog, public TTestAdministrator {
 };
 
 // The dialog class `TMeta` making `TDialog` (a TTestDialog of its dialog).
-template <class TMeta, class TDialog>
-class TTestDialogMeta : public TMeta {
+template <class TMeta, class TDialog> class TTestDialogMeta : public TMeta {
  public:
   TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
                                    TRvsMarketType market) const override {
@@ -44,8 +42,7 @@ class TTestDialogMeta : public TMeta {
   }
 };
 
-template <class TPort>
-struct TradeDialogFixture : ::testing::Test {
+template <class TPort> struct TradeDialogFixture : ::testing::Test {
   TradeDialogFixture() {
     RegisterFixedVariantType();
     TdlgBaseKQ::SetDefaultManager(&port, nullptr);

@@ -10,6 +10,8 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
+#include <initializer_list>
+
 namespace tt_test {
 
 struct TCurrencyStorageTables {
@@ -20,74 +22,77 @@ struct TCurrencyStorageTables {
   TRvsTable* aggregated = nullptr;
   TRvsTable* levels = nullptr;
 
-  static void Chars(TRvsTable* table, const char* name, int length) {
-    table->Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(length);
-  }
-  static void Add(TRvsTable* table, const char* name, TRvsDataType type) {
-    table->Columns()->Add(QString::fromLatin1(name), type);
+  // A column: its name, type and, for text, length.
+  struct TColumnSpec {
+    const char* Name;
+    TRvsDataType Type;
+    int Length = 0;
+  };
+  static void AddColumns(TRvsTable* table, std::initializer_list<TColumnSpec> columns) {
+    for (const TColumnSpec& spec : columns) {
+      TRvsColumn* column = table->Columns()->Add(QString::fromLatin1(spec.Name), spec.Type);
+      if (spec.Type == dtChars)
+        column->SetLength(spec.Length);
+    }
   }
   // The columns of a book row: DEALNO (the book's own rows only), SECBOARD, SECCODE, BUYSELL,
   // PRICE and QUANTITY.
   static void BookColumns(TRvsTable* table, bool aggregated) {
     if (!aggregated)
-      Add(table, "DEALNO", dtInteger);
-    Chars(table, "SECBOARD", 4);
-    Chars(table, "SECCODE", 12);
-    Chars(table, "BUYSELL", 1);
-    Add(table, "PRICE", aggregated ? dtDouble : dtFixed);
-    Add(table, "QUANTITY", aggregated ? dtInt64 : dtInteger);
+      AddColumns(table, {{"DEALNO", dtInteger}});
+    AddColumns(table, {{"SECBOARD", dtChars, 4},
+                       {"SECCODE", dtChars, 12},
+                       {"BUYSELL", dtChars, 1},
+                       {"PRICE", aggregated ? dtDouble : dtFixed},
+                       {"QUANTITY", aggregated ? dtInt64 : dtInteger}});
   }
 
   explicit TCurrencyStorageTables(TRvsStore& store, bool withAuctNo = true) {
     RegisterFixedVariantType();
     auctStats = store.Tables()->Add(QStringLiteral("AUCTSTATS"));
     if (withAuctNo)
-      Add(auctStats, "AUCTNO", dtInteger);
-    Chars(auctStats, "SECBOARD", 4);
-    Chars(auctStats, "SECCODE", 12);
-    Chars(auctStats, "PERIOD", 1);
-    Add(auctStats, "STARTTIME", dtTime);
-    Add(auctStats, "ENDTIME", dtTime);
-    Chars(auctStats, "STATUS", 1);
-    Chars(auctStats, "BUYSELL", 1);
-
+      AddColumns(auctStats, {{"AUCTNO", dtInteger}});
+    AddColumns(auctStats, {{"SECBOARD", dtChars, 4},
+                           {"SECCODE", dtChars, 12},
+                           {"PERIOD", dtChars, 1},
+                           {"STARTTIME", dtTime},
+                           {"ENDTIME", dtTime},
+                           {"STATUS", dtChars, 1},
+                           {"BUYSELL", dtChars, 1}});
     firms = store.Tables()->Add(QStringLiteral("FIRMS"));
-    Chars(firms, "FIRMID", 12);
-    Chars(firms, "FIRMNAME", 30);
-    Add(firms, "TYPE", dtInteger);
-    Chars(firms, "EXCHANGE", 4);
-    Chars(firms, "FIRMCODE", 12);
-
+    AddColumns(firms, {{"FIRMID", dtChars, 12},
+                       {"FIRMNAME", dtChars, 30},
+                       {"TYPE", dtInteger},
+                       {"EXCHANGE", dtChars, 4},
+                       {"FIRMCODE", dtChars, 12}});
     negdeals = store.Tables()->Add(QStringLiteral("NEGDEALS"));
-    Add(negdeals, "DEALNO", dtInteger);
-    Add(negdeals, "DEALTIME", dtTime);
-    Chars(negdeals, "SECBOARD", 4);
-    Chars(negdeals, "SECCODE", 12);
-    Chars(negdeals, "BUYSELL", 1);
-    Add(negdeals, "PRICE", dtFixed);
-    Add(negdeals, "QUANTITY", dtInteger);
-    Add(negdeals, "BALANCE", dtInteger);
-    Chars(negdeals, "STATUS", 1);
-    Add(negdeals, "AUCTNO", dtInteger);
+    AddColumns(negdeals, {{"DEALNO", dtInteger},
+                          {"DEALTIME", dtTime},
+                          {"SECBOARD", dtChars, 4},
+                          {"SECCODE", dtChars, 12},
+                          {"BUYSELL", dtChars, 1},
+                          {"PRICE", dtFixed},
+                          {"QUANTITY", dtInteger},
+                          {"BALANCE", dtInteger},
+                          {"STATUS", dtChars, 1},
+                          {"AUCTNO", dtInteger}});
     negdeals->SetPrimaryKey(QStringLiteral("DEALNO"));
-
     book = store.Tables()->Add(QStringLiteral("NEGDEALBOOK"));
     BookColumns(book, false);
     aggregated = store.Tables()->Add(QStringLiteral("NEGDEAL_ORDERBOOK"));
     BookColumns(aggregated, true);
-
     levels = store.Tables()->Add(QStringLiteral("CBAUCTORDERS"));
-    for (const char* name : {"AUCTNO", "LEVEL"})
-      Add(levels, name, dtInteger);
-    Chars(levels, "SECBOARD", 4);
-    Chars(levels, "SECCODE", 12);
-    Chars(levels, "BUYSELL", 1);
-    for (const char* name : {"COUNT", "RUNNINGCOUNT"})
-      Add(levels, name, dtInteger);
-    Add(levels, "PRICE", dtFixed);
-    for (const char* name : {"QUANTITY", "RUNNINGQUANTITY"})
-      Add(levels, name, dtInt64);
-    Add(levels, "WAPRICE", dtFixed);
+    AddColumns(levels, {{"AUCTNO", dtInteger},
+                        {"LEVEL", dtInteger},
+                        {"SECBOARD", dtChars, 4},
+                        {"SECCODE", dtChars, 12},
+                        {"BUYSELL", dtChars, 1},
+                        {"COUNT", dtInteger},
+                        {"RUNNINGCOUNT", dtInteger},
+                        {"PRICE", dtFixed},
+                        {"QUANTITY", dtInt64},
+                        {"RUNNINGQUANTITY", dtInt64},
+                        {"WAPRICE", dtFixed}});
   }
 };
 

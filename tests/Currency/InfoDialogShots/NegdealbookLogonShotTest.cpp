@@ -145,6 +145,7 @@ TEST(NegdealbookLogon, TheSettleCodeQueryListsOnlyItsDeals) {
   // Every deal again, although none of them changed meanwhile.
   EXPECT_TRUE(core_test::PumpUntil([&] { return SourceCodes(book).size() == 4; }, 5000))
       << SourceCodes(book).size();
+  Screenshot(*book, S("negdealbook-window-all"));
   EXPECT_FALSE(book->Caption().contains(u'{')) << book->Caption().toStdString();
   EXPECT_TRUE(onPage([&](QDialog&, TfrSetupNegdealbook& page) {
     offered = VarToStr(page.lcSettleCode->KeyValue());

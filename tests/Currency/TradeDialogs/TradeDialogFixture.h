@@ -71,12 +71,13 @@ template <class TPort> struct TradeDialogFixture : ::testing::Test {
     accounts.Row({"MB0001TA0001", "MB0001", "Own", "MB0001BA0001", "", "O", "Y"});
   }
 
-  // A dialog of `meta` opened for entry, showing `shown`; its parameters are not kept.
+  // A dialog of `meta` opened in `mode`, showing `shown`; its parameters are not kept.
   template <class TResult>
   std::unique_ptr<TResult> OpenDialog(const TTransDialogMeta& meta,
-                                      const std::map<QString, QString>& shown) {
+                                      const std::map<QString, QString>& shown,
+                                      TDialogMode mode = dmEnter) {
     std::unique_ptr<TResult> dialog(
-        static_cast<TResult*>(TdlgBaseTransaction::Create(meta, nullptr, &store, dmEnter)));
+        static_cast<TResult*>(TdlgBaseTransaction::Create(meta, nullptr, &store, mode)));
     dialog->SaveLastUsedParams = false;
     TRvsParams params;
     for (const auto& [name, value] : shown)

@@ -1,5 +1,7 @@
 #include "Currency/fqPlugins.h"
 
+#include "Core/Logon/zoLogonCredentials.h"
+#include "Core/Logon/zoOwnerOnlyFile.h"
 #include "Platform/Rtl/Exception.h"
 
 #include <QJsonDocument>
@@ -7,29 +9,10 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace {
-
-// A credentials file is a few lines: anything longer is no such file.
-constexpr qsizetype kMaxFileBytes = 64 * 1024;
 
 [[noreturn]] void Refuse(const QString& source, const QString& reason) {
   throw Exception(QStringLiteral("The plug-in credentials file %1 %2").arg(source, reason));
-}
-
-void WipeText(QString& text) {
-  text.fill(QChar(u'\0'));
-  text.clear();
-}
-
-void WipeBytes(QByteArray& bytes) {
-  bytes.fill('\0');
-  bytes.clear();
 }
 
 bool IsSecret32(const QString& value) {
@@ -44,34 +27,19 @@ bool IsGuid(const QString& value) {
   return kForm.match(value).hasMatch();
 }
 
-class TFileDescriptor {
- public:
-  explicit TFileDescriptor(int fd) : fFd(fd) {}
-  ~TFileDescriptor() {
-    if (fFd >= 0)
-      ::close(fFd);
-  }
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-  int Get() const { return fFd; }
-
- private:
-  int fFd;
-};
-
 } // namespace
 
 void TPluginCredentials::Wipe() {
   for (QString* value : {&ClientSecret, &TestClientSecret, &CAClientID, &CAClientSecret,
                          &TestCAClientID, &TestCAClientSecret})
-    WipeText(*value);
+    WipeSecret(*value);
 }
 
 TPluginCredentials ParsePluginCredentials(const QByteArray& bytes, const QString& source) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = decoder.decode(bytes);
   if (decoder.hasError()) {
-    WipeText(text);
+    WipeSecret(text);
     Refuse(source, QStringLiteral("is not UTF-8 text"));
   }
   if (text.startsWith(QChar(0xFEFF)))
@@ -125,68 +93,26 @@ TPluginCredentials ParsePluginCredentials(const QByteArray& bytes, const QString
       target = value;
     }
   } catch (...) {
-    WipeText(text);
+    WipeSecret(text);
     credentials.Wipe();
     throw;
   }
-  WipeText(text);
+  WipeSecret(text);
   return credentials;
 }
 
 TPluginCredentials ReadPluginCredentials(const QString& fileName) {
-  const QString source = QStringLiteral("\"%1\"").arg(fileName);
-  const QByteArray path = fileName.toLocal8Bit();
-  // O_NOFOLLOW refuses a link in the last component; O_NONBLOCK keeps a FIFO from holding
-  // the open (it is refused below as not a regular file).
-  const TFileDescriptor fd(
-      ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.Get() < 0) {
-    const int error = errno;
-    if (error == ELOOP)
-      Refuse(source, QStringLiteral("is a symbolic link"));
-    if (error == ENOENT)
-      Refuse(source, QStringLiteral("does not exist"));
-    Refuse(
-        source,
-        QStringLiteral("cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
-  }
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0)
-    Refuse(source, QStringLiteral("cannot be examined"));
-  if (!S_ISREG(info.st_mode))
-    Refuse(source, QStringLiteral("is not a regular file"));
-  if (info.st_uid != ::geteuid())
-    Refuse(source, QStringLiteral("belongs to another user"));
-  if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-    Refuse(source,
-           QStringLiteral("may be read or changed by others (its mode must be 0600 or 0400)"));
-  if (info.st_size > kMaxFileBytes)
-    Refuse(source, QStringLiteral("is too large"));
-  QByteArray bytes(qsizetype(info.st_size) + 1, '\0');
-  qsizetype got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd.Get(), bytes.data() + got, size_t(bytes.size() - got));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      WipeBytes(bytes);
-      Refuse(source, QStringLiteral("cannot be read"));
-    }
-    if (n == 0)
-      break;
-    got += n;
-  }
-  if (got > kMaxFileBytes) {
-    WipeBytes(bytes);
-    Refuse(source, QStringLiteral("is too large"));
-  }
-  bytes.truncate(got);
+  // A credentials file is a few lines: anything longer is no such file.
+  static const TOwnerOnlyFile kCredentialsFile{QStringLiteral("The plug-in credentials file"),
+                                               64 * 1024, QStringLiteral("is too large")};
+  QByteArray bytes = ReadOwnerOnlyFile(fileName, kCredentialsFile);
   try {
-    TPluginCredentials credentials = ParsePluginCredentials(bytes, source);
-    WipeBytes(bytes);
+    TPluginCredentials credentials =
+        ParsePluginCredentials(bytes, QStringLiteral("\"%1\"").arg(fileName));
+    WipeSecret(bytes);
     return credentials;
   } catch (...) {
-    WipeBytes(bytes);
+    WipeSecret(bytes);
     throw;
   }
 }
@@ -290,6 +216,6 @@ void TGvPluginManager::SetupPlugins() {
   for (TPluginSetupEntry& setup : setups) {
     if (HasPlugin(setup.Plugin))
       PluginSetup(setup.Plugin, setup.Params);
-    WipeText(setup.Params);
+    WipeSecret(setup.Params);
   }
 }

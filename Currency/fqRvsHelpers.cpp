@@ -40,6 +40,12 @@ class TInUseObserver : public ITarvoMessageObserver {
   void RowChanged(TTarvoMessage* /*message*/, TRvsRecord* /*record*/, bool /*update*/) override {}
 };
 
+const TGVColumn<TGVBookColumns> kBookColumns[] = {
+    {"SECBOARD", &TGVBookColumns::cSecBoard}, {"SECCODE", &TGVBookColumns::cSecCode},
+    {"BUYSELL", &TGVBookColumns::cBuySell},   {"PRICE", &TGVBookColumns::cPrice},
+    {"QUANTITY", &TGVBookColumns::cQuantity},
+};
+
 QString BookKey(const QString& board, const QString& code) {
   return board + u':' + code;
 }
@@ -96,58 +102,46 @@ void TObservableTableHelper::BeforeRecordChange(TRvsRecord* /*record*/, int /*ki
 void TObservableTableHelper::AfterRecordChange(TRvsRecord* /*record*/, int /*kind*/) {}
 
 void TObservableTableHelper::TableNotify(const TNotification& event) {
-  TRvsTableRecordList* records = fTable->Records();
   // Inserts and deletes come from the record list with the record as target; updates from
-  // the record itself.
-  const auto listed = [&]() -> TRvsRecord* {
-    return event.Sender == records ? static_cast<TRvsRecord*>(event.Target) : nullptr;
+  // the record itself. Kinds: 0 insert, 1 update, 2 delete.
+  struct TRoute {
+    TRvsAction Action;
+    int Kind;
+    bool After;
   };
-  const auto updated = [&]() -> TRvsRecord* {
-    return event.Sender->Owner() == records ? static_cast<TRvsRecord*>(event.Sender) : nullptr;
+  static constexpr TRoute kRoutes[] = {
+      {acPrepareInsert, 0, false}, {acConfirmInsert, 0, true},  {acPrepareUpdate, 1, false},
+      {acConfirmUpdate, 1, true},  {acPrepareDelete, 2, false}, {acConfirmDelete, 2, true},
   };
+  const auto route = std::find_if(std::begin(kRoutes), std::end(kRoutes),
+                                  [&](const TRoute& each) { return each.Action == event.Action; });
+  if (route == std::end(kRoutes))
+    return;
+  TRvsTableRecordList* records = fTable->Records();
   TRvsRecord* record = nullptr;
-  switch (event.Action) {
-  case acPrepareInsert:
-    if ((record = listed()))
-      BeforeRecordChange(record, 0);
-    break;
-  case acConfirmInsert:
-    if ((record = listed()))
-      AfterRecordChange(record, 0);
-    break;
-  case acPrepareDelete:
-    if ((record = listed()))
-      BeforeRecordChange(record, 2);
-    break;
-  case acConfirmDelete:
-    if ((record = listed()))
-      AfterRecordChange(record, 2);
-    break;
-  case acPrepareUpdate:
-    if ((record = updated()))
-      BeforeRecordChange(record, 1);
-    break;
-  case acConfirmUpdate:
-    if ((record = updated()))
-      AfterRecordChange(record, 1);
-    break;
-  default:
-    break;
-  }
+  if (route->Kind == 1)
+    record = event.Sender->Owner() == records ? static_cast<TRvsRecord*>(event.Sender) : nullptr;
+  else
+    record = event.Sender == records ? static_cast<TRvsRecord*>(event.Target) : nullptr;
+  if (!record)
+    return;
+  if (route->After)
+    AfterRecordChange(record, route->Kind);
+  else
+    BeforeRecordChange(record, route->Kind);
 }
 
 // ----- TGVAuctStats ------------------------------------------------------------------------
 
 TGVAuctStats::TGVAuctStats(TGVStorage* storage) : TObservableTableHelper(storage, true) {
   TableNames(QStringLiteral("TGVAuctStats"), QStringLiteral("AUCTSTATS"), true);
-  Field(&cSecBoard, QStringLiteral("SECBOARD"));
-  Field(&cSecCode, QStringLiteral("SECCODE"));
-  Field(&cPeriod, QStringLiteral("PERIOD"));
-  Field(&cStartTime, QStringLiteral("STARTTIME"));
-  Field(&cEndTime, QStringLiteral("ENDTIME"));
-  Field(&cStatus, QStringLiteral("STATUS"), true);
-  Field(&cBuySell, QStringLiteral("BUYSELL"), true);
-  Field(&cAuctNo, QStringLiteral("AUCTNO"), true);
+  static const TGVColumn<TGVAuctStats> kColumns[] = {
+      {"SECBOARD", &TGVAuctStats::cSecBoard},     {"SECCODE", &TGVAuctStats::cSecCode},
+      {"PERIOD", &TGVAuctStats::cPeriod},         {"STARTTIME", &TGVAuctStats::cStartTime},
+      {"ENDTIME", &TGVAuctStats::cEndTime},       {"STATUS", &TGVAuctStats::cStatus, true},
+      {"BUYSELL", &TGVAuctStats::cBuySell, true}, {"AUCTNO", &TGVAuctStats::cAuctNo, true},
+  };
+  Columns(this, kColumns);
   Bind();
 }
 
@@ -196,11 +190,12 @@ void TGVAuctStats::AfterRecordChange(TRvsRecord* record, int kind) {
 
 TGVFirms::TGVFirms(TGVStorage* storage) : TObservableTableHelper(storage) {
   TableNames(QStringLiteral("TGVFirms"), QStringLiteral("FIRMS"));
-  Field(&cFirmID, QStringLiteral("FIRMID"));
-  Field(&cFirmName, QStringLiteral("FIRMNAME"));
-  Field(&cFirmType, QStringLiteral("TYPE"));
-  Field(&cExchange, QStringLiteral("EXCHANGE"));
-  Field(&cFirmCode, QStringLiteral("FIRMCODE"));
+  static const TGVColumn<TGVFirms> kColumns[] = {
+      {"FIRMID", &TGVFirms::cFirmID},     {"FIRMNAME", &TGVFirms::cFirmName},
+      {"TYPE", &TGVFirms::cFirmType},     {"EXCHANGE", &TGVFirms::cExchange},
+      {"FIRMCODE", &TGVFirms::cFirmCode},
+  };
+  Columns(this, kColumns);
   Bind();
 }
 
@@ -221,16 +216,14 @@ void TGVFirms::GetPseudoFirms(QStringList& list) const {
 
 TGVNegdeals::TGVNegdeals(TGVStorage* storage) : TObservableTableHelper(storage) {
   TableNames(QStringLiteral("TGVNegdeals"), QStringLiteral("NEGDEALS"));
-  Field(&cDealNo, QStringLiteral("DEALNO"));
-  Field(&cDealTime, QStringLiteral("DEALTIME"));
-  Field(&cSecBoard, QStringLiteral("SECBOARD"));
-  Field(&cSecCode, QStringLiteral("SECCODE"));
-  Field(&cBuySell, QStringLiteral("BUYSELL"));
-  Field(&cPrice, QStringLiteral("PRICE"));
-  Field(&cQuantity, QStringLiteral("QUANTITY"));
-  Field(&cBalance, QStringLiteral("BALANCE"));
-  Field(&cStatus, QStringLiteral("STATUS"));
-  Field(&cAuctNo, QStringLiteral("AUCTNO"), true);
+  static const TGVColumn<TGVNegdeals> kColumns[] = {
+      {"DEALNO", &TGVNegdeals::cDealNo},     {"DEALTIME", &TGVNegdeals::cDealTime},
+      {"SECBOARD", &TGVNegdeals::cSecBoard}, {"SECCODE", &TGVNegdeals::cSecCode},
+      {"BUYSELL", &TGVNegdeals::cBuySell},   {"PRICE", &TGVNegdeals::cPrice},
+      {"QUANTITY", &TGVNegdeals::cQuantity}, {"BALANCE", &TGVNegdeals::cBalance},
+      {"STATUS", &TGVNegdeals::cStatus},     {"AUCTNO", &TGVNegdeals::cAuctNo, true},
+  };
+  Columns(this, kColumns);
   Bind();
 }
 
@@ -337,17 +330,20 @@ void TGVNegdeals::AssignAuctions() {
 
 TGVCbAuctOrders::TGVCbAuctOrders(TGVStorage* storage) : TGVRvsTableHelper(storage) {
   TableNames(QStringLiteral("TGVCbAuctOrders"), QStringLiteral("CBAUCTORDERS"));
-  Field(&cAuctNo, QStringLiteral("AUCTNO"));
-  Field(&cLevel, QStringLiteral("LEVEL"));
-  Field(&cSecBoard, QStringLiteral("SECBOARD"));
-  Field(&cSecCode, QStringLiteral("SECCODE"));
-  Field(&cBuySell, QStringLiteral("BUYSELL"));
-  Field(&cCount, QStringLiteral("COUNT"));
-  Field(&cRunningCount, QStringLiteral("RUNNINGCOUNT"));
-  Field(&cPrice, QStringLiteral("PRICE"));
-  Field(&cQuantity, QStringLiteral("QUANTITY"));
-  Field(&cRunningQuantity, QStringLiteral("RUNNINGQUANTITY"));
-  Field(&cWaPrice, QStringLiteral("WAPRICE"));
+  static const TGVColumn<TGVCbAuctOrders> kColumns[] = {
+      {"AUCTNO", &TGVCbAuctOrders::cAuctNo},
+      {"LEVEL", &TGVCbAuctOrders::cLevel},
+      {"SECBOARD", &TGVCbAuctOrders::cSecBoard},
+      {"SECCODE", &TGVCbAuctOrders::cSecCode},
+      {"BUYSELL", &TGVCbAuctOrders::cBuySell},
+      {"COUNT", &TGVCbAuctOrders::cCount},
+      {"RUNNINGCOUNT", &TGVCbAuctOrders::cRunningCount},
+      {"PRICE", &TGVCbAuctOrders::cPrice},
+      {"QUANTITY", &TGVCbAuctOrders::cQuantity},
+      {"RUNNINGQUANTITY", &TGVCbAuctOrders::cRunningQuantity},
+      {"WAPRICE", &TGVCbAuctOrders::cWaPrice},
+  };
+  Columns(this, kColumns);
   Bind();
 }
 
@@ -355,11 +351,7 @@ TGVCbAuctOrders::TGVCbAuctOrders(TGVStorage* storage) : TGVRvsTableHelper(storag
 
 TGVNegdealbook::TGVNegdealbook(TGVStorage* storage) : TObservableTableHelper(storage) {
   TableNames(QStringLiteral("TGVNegdealbook"), QStringLiteral("NEGDEALBOOK"));
-  Field(&cSecBoard, QStringLiteral("SECBOARD"));
-  Field(&cSecCode, QStringLiteral("SECCODE"));
-  Field(&cBuySell, QStringLiteral("BUYSELL"));
-  Field(&cPrice, QStringLiteral("PRICE"));
-  Field(&cQuantity, QStringLiteral("QUANTITY"));
+  Columns(static_cast<TGVBookColumns*>(this), kBookColumns);
   Bind();
   if (TTarvoMessage* message = Message()) {
     fInUse = std::make_shared<TInUseObserver>();
@@ -422,11 +414,7 @@ void TGVNegdealbook::BuildBooks() {
 
 TGVNegdealbookAgg::TGVNegdealbookAgg(TGVStorage* storage) : TObservableTableHelper(storage) {
   TableNames(QStringLiteral("TGVNegdealbookAgg"), QStringLiteral("NEGDEAL_ORDERBOOK"));
-  Field(&cSecBoard, QStringLiteral("SECBOARD"));
-  Field(&cSecCode, QStringLiteral("SECCODE"));
-  Field(&cBuySell, QStringLiteral("BUYSELL"));
-  Field(&cPrice, QStringLiteral("PRICE"));
-  Field(&cQuantity, QStringLiteral("QUANTITY"));
+  Columns(static_cast<TGVBookColumns*>(this), kBookColumns);
   Bind();
 }
 

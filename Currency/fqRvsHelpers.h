@@ -29,6 +29,14 @@ class TUlsoManager;
 // FIRMS.TYPE bits of a pseudo firm (bits 13 and 14).
 inline constexpr int kPseudoFirmMask = 0x6000;
 
+// A column a helper binds: its name in the table, the member of `TOwner` that holds it, and
+// whether the table may lack it (the member stays null then).
+template <class TOwner> struct TGVColumn {
+  const char* Name;
+  TRvsColumn* TOwner::*Member;
+  bool Optional = false;
+};
+
 class TGVRvsTableHelper : public TNamedTableHelper {
  public:
   // Binds at once: the store must hold the tables by now.
@@ -36,7 +44,23 @@ class TGVRvsTableHelper : public TNamedTableHelper {
   TGVStorage* Storage() const { return fStorage; }
 
  protected:
+  // Registers each of `columns` (members of `owner`: this helper or a part of it) for Bind.
+  template <class TOwner, size_t N>
+  void Columns(TOwner* owner, const TGVColumn<TOwner> (&columns)[N]) {
+    for (const TGVColumn<TOwner>& column : columns)
+      Field(&(owner->*column.Member), QLatin1String(column.Name), column.Optional);
+  }
+
   TGVStorage* fStorage;
+};
+
+// The columns of a row of a negotiated-deal book, its own or the aggregated one.
+struct TGVBookColumns {
+  TRvsColumn* cSecBoard = nullptr;
+  TRvsColumn* cSecCode = nullptr;
+  TRvsColumn* cBuySell = nullptr;
+  TRvsColumn* cPrice = nullptr;
+  TRvsColumn* cQuantity = nullptr;
 };
 
 class TObservableTableHelper : public TGVRvsTableHelper {
@@ -141,7 +165,7 @@ class TGVCbAuctOrders : public TGVRvsTableHelper {
   TRvsColumn* cWaPrice = nullptr;
 };
 
-class TGVNegdealbook : public TObservableTableHelper {
+class TGVNegdealbook : public TObservableTableHelper, public TGVBookColumns {
  public:
   // Also tells the session that NEGDEALBOOK is in use.
   explicit TGVNegdealbook(TGVStorage* storage);
@@ -152,12 +176,6 @@ class TGVNegdealbook : public TObservableTableHelper {
   void BuildBooks();
   const QStringList& UpdatedBooks() const { return fUpdatedBooks; }
 
-  TRvsColumn* cSecBoard = nullptr;
-  TRvsColumn* cSecCode = nullptr;
-  TRvsColumn* cBuySell = nullptr;
-  TRvsColumn* cPrice = nullptr;
-  TRvsColumn* cQuantity = nullptr;
-
  private:
   // The session's interface message of the table; null without one.
   TTarvoMessage* Message() const;
@@ -166,7 +184,7 @@ class TGVNegdealbook : public TObservableTableHelper {
   QStringList fUpdatedBooks;
 };
 
-class TGVNegdealbookAgg : public TObservableTableHelper {
+class TGVNegdealbookAgg : public TObservableTableHelper, public TGVBookColumns {
  public:
   explicit TGVNegdealbookAgg(TGVStorage* storage);
   // The security's rows made again from NEGDEALBOOK in price order: one row per run of
@@ -174,12 +192,6 @@ class TGVNegdealbookAgg : public TObservableTableHelper {
   void BuildBook(const QString& board, const QString& security);
   // The same for several securities (board, code) in one pass over each table.
   void BuildBooks(const std::vector<std::pair<QString, QString>>& books);
-
-  TRvsColumn* cSecBoard = nullptr;
-  TRvsColumn* cSecCode = nullptr;
-  TRvsColumn* cBuySell = nullptr;
-  TRvsColumn* cPrice = nullptr;
-  TRvsColumn* cQuantity = nullptr;
 
  private:
   void AddBookRow(const QString& board, const QString& security, const QString& side,

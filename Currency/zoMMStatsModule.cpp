@@ -146,10 +146,67 @@ bool CellOf(void* source, TPoint cell, TRvsRecord*& row, TRvsColumn*& column) {
 
 } // namespace
 
+// ----- TMMStatsHelper ----------------------------------------------------------------------
+
+TMMStatsHelper::TMMStatsHelper(TUlsoManager* manager, TRvsTable* table, bool extended)
+    : TUlsoTableHelper(manager, table), fExtended(extended) {}
+
+bool TMMStatsHelper::ShowsKeeping(const TRvsColumn* column) const {
+  return column == cLeftKeepTime || column == cKeepPercent;
+}
+
+bool TMMStatsHelper::RowBreached(TRvsRecord* row) const {
+  return IsTrue(row, cSecBreached);
+}
+
+TTarvoCustomColors* TMMStatsHelper::Format(TRvsRecord* row, TRvsColumn* column,
+                                           TTarvoCustomStyles& styles) {
+  if (!row || !column || row->Table() != fTable)
+    return nullptr;
+  const std::optional<bool> own = CellBreached(row, column);
+  if (!own)
+    return nullptr;
+  const bool breached = *own || (ShowsKeeping(column) && IsTrue(row, cSecBreached));
+  if (!breached)
+    return nullptr;
+  return EntryAt(styles,
+                 fExtended ? TmdlMMStats::BreachesExtIndex() : TmdlMMStats::BreachesIndex());
+}
+
+void TMMStatsHelper::RowChanged(TRvsRecord* row, TUpdateReason reason, TUpdateMoment moment,
+                                TmdlMMStats& module) {
+  if (!row || !fTable)
+    return;
+  if (moment == umBefore) {
+    BeforeChange(row);
+    // An update that moved UPDATETIME while LEFTKEEPTIME stood, not yet processed: the
+    // market maker does not keep its quotes.
+    if (reason == urUpdate && cSecBreached && cProcessed && cUpdateTime && cLeftKeepTime) {
+      const bool breached = !IsYes(row, cProcessed) &&
+                            !SameValue(row->GetDataC(cUpdateTime), row->GetOldC(cUpdateTime)) &&
+                            SameValue(row->GetDataC(cLeftKeepTime), row->GetOldC(cLeftKeepTime));
+      row->SetDataC(cSecBreached, Variant(breached));
+    }
+    return;
+  }
+  IMarketMakerSettings* settings = module.Settings();
+  TSignalItemSettings* signal = !settings   ? nullptr
+                                : fExtended ? settings->GetSignalMMStatsExt()
+                                            : settings->GetSignalMMStats();
+  if (!signal || !signal->Enabled)
+    return;
+  TRvsBrowseAction* action = fExtended ? module.MMStatsExt() : module.MMStats();
+  if (cUpdateTime && row->GetIsNullC(cUpdateTime)) {
+    module.SignalRow(action, row, false, false);
+    return;
+  }
+  module.SignalRow(action, row, RowBreached(row), moment == umCache && !module.ReplaySignals());
+}
+
 // ----- TMMStatsTable -----------------------------------------------------------------------
 
 TMMStatsTable::TMMStatsTable(TUlsoManager* manager, TRvsTable* table)
-    : TUlsoTableHelper(manager, table) {
+    : TMMStatsHelper(manager, table, false) {
   TableNames(QStringLiteral("TMMStatsTable"), QStringLiteral("MM_STATS"), kOptional);
   Field(&cBreach, QStringLiteral("BREACHFLAG"), kOptional);
   Field(&cBreachTime, QStringLiteral("TOTALBREACHTIME"), kOptional);
@@ -210,62 +267,37 @@ void TMMStatsTable::UpdateBreachTime() {
     EndUpdate();
 }
 
-TTarvoCustomColors* TMMStatsTable::Format(TRvsRecord* row, TRvsColumn* column,
-                                          TTarvoCustomStyles& styles) {
-  if (!row || !column || row->Table() != fTable)
-    return nullptr;
+std::optional<bool> TMMStatsTable::CellBreached(TRvsRecord* row, TRvsColumn* column) const {
   if (cQuoteType && Has(row, cQuoteType) && VarToStr(Value(row, cQuoteType)).trimmed() == u"N")
-    return nullptr;
-  bool breached = false;
-  if (column == cSpreadColumn && cMaxSpreadColumn) {
-    breached = Has(row, cSpreadColumn) && Has(row, cMaxSpreadColumn) &&
-               Value(row, cSpreadColumn) > Value(row, cMaxSpreadColumn);
-  } else if (column == cTimeColumn) {
-    breached = cMaxTimeColumn && Has(row, cTimeColumn) && Has(row, cMaxTimeColumn) &&
-               Value(row, cTimeColumn) > Value(row, cMaxTimeColumn);
-  } else if (column != cMinBuy && column != cMaxSell && column != cAllowedBuy &&
-             column != cAllowedSell && IsNumericType(column->DataType())) {
-    breached = Has(row, column) && Value(row, column) < Variant(0);
-  }
-  if (!breached && (column == cLeftKeepTime || column == cKeepPercent))
-    breached = IsTrue(row, cSecBreached);
-  return breached ? EntryAt(styles, TmdlMMStats::BreachesIndex()) : nullptr;
+    return std::nullopt;
+  if (column == cSpreadColumn && cMaxSpreadColumn)
+    return Has(row, cSpreadColumn) && Has(row, cMaxSpreadColumn) &&
+           Value(row, cSpreadColumn) > Value(row, cMaxSpreadColumn);
+  if (column == cTimeColumn)
+    return cMaxTimeColumn && Has(row, cTimeColumn) && Has(row, cMaxTimeColumn) &&
+           Value(row, cTimeColumn) > Value(row, cMaxTimeColumn);
+  if (column != cMinBuy && column != cMaxSell && column != cAllowedBuy && column != cAllowedSell &&
+      IsNumericType(column->DataType()))
+    return Has(row, column) && Value(row, column) < Variant(0);
+  return false;
 }
 
-void TMMStatsTable::RowChanged(TRvsRecord* row, TUpdateReason reason, TUpdateMoment moment,
-                               TmdlMMStats& module) {
-  if (!row || !fTable)
-    return;
-  if (moment == umBefore) {
-    if (cBreach && cBreachTime && cBreachTime0 && IsYes(row, cBreach)) {
-      const TDateTime breachTime =
-          Has(row, cBreachTime) ? VarToDateTime(row->GetDataC(cBreachTime)) : TDateTime();
-      row->SetDataC(cBreachTime0, Variant(TDateTime(TimeOfDay().Value - breachTime.Value)));
-    }
-    if (reason == urUpdate && cSecBreached && cProcessed && cUpdateTime && cLeftKeepTime) {
-      const bool breached = !IsYes(row, cProcessed) &&
-                            !SameValue(row->GetDataC(cUpdateTime), row->GetOldC(cUpdateTime)) &&
-                            SameValue(row->GetDataC(cLeftKeepTime), row->GetOldC(cLeftKeepTime));
-      row->SetDataC(cSecBreached, Variant(breached));
-    }
-    return;
+void TMMStatsTable::BeforeChange(TRvsRecord* row) {
+  if (cBreach && cBreachTime && cBreachTime0 && IsYes(row, cBreach)) {
+    const TDateTime breachTime =
+        Has(row, cBreachTime) ? VarToDateTime(row->GetDataC(cBreachTime)) : TDateTime();
+    row->SetDataC(cBreachTime0, Variant(TDateTime(TimeOfDay().Value - breachTime.Value)));
   }
-  IMarketMakerSettings* settings = module.Settings();
-  TSignalItemSettings* signal = settings ? settings->GetSignalMMStats() : nullptr;
-  if (!signal || !signal->Enabled)
-    return;
-  if (cUpdateTime && row->GetIsNullC(cUpdateTime)) {
-    module.SignalRow(module.MMStats(), row, false, false);
-    return;
-  }
-  const bool breached = IsYes(row, cBreach) || IsTrue(row, cSecBreached);
-  module.SignalRow(module.MMStats(), row, breached, moment == umCache && !module.ReplaySignals());
+}
+
+bool TMMStatsTable::RowBreached(TRvsRecord* row) const {
+  return IsYes(row, cBreach) || TMMStatsHelper::RowBreached(row);
 }
 
 // ----- TMMStatsExtTable --------------------------------------------------------------------
 
 TMMStatsExtTable::TMMStatsExtTable(TUlsoManager* manager, TRvsTable* table)
-    : TUlsoTableHelper(manager, table) {
+    : TMMStatsHelper(manager, table, true) {
   TableNames(QStringLiteral("TMMStatsExtTable"), QStringLiteral("EXT_MMSTATS"), kOptional);
   Field(&cSecBreached, QStringLiteral("SECBREACHED"), kOptional);
   Field(&cProcessed, QStringLiteral("PROCESSED"), kOptional);
@@ -298,10 +330,7 @@ TMMStatsExtTable::TMMStatsExtTable(TUlsoManager* manager, TRvsTable* table)
   Bind();
 }
 
-TTarvoCustomColors* TMMStatsExtTable::Format(TRvsRecord* row, TRvsColumn* column,
-                                             TTarvoCustomStyles& styles) {
-  if (!row || !column || row->Table() != fTable)
-    return nullptr;
+std::optional<bool> TMMStatsExtTable::CellBreached(TRvsRecord* row, TRvsColumn* column) const {
   const auto greater = [&](std::initializer_list<TRvsColumn*> limits) {
     TRvsColumn* limit = FirstLimit(row, limits);
     return limit && Value(row, column) > Value(row, limit);
@@ -333,35 +362,11 @@ TTarvoCustomColors* TMMStatsExtTable::Format(TRvsRecord* row, TRvsColumn* column
     else if (!currency && column == cSellRubColumn)
       breached = less({cMinSellRubColumn});
   }
-  if (!breached && (column == cLeftKeepTime || column == cKeepPercent || column == cKeepPercent1 ||
-                    column == cKeepPercent2))
-    breached = IsTrue(row, cSecBreached);
-  return breached ? EntryAt(styles, TmdlMMStats::BreachesExtIndex()) : nullptr;
+  return breached;
 }
 
-void TMMStatsExtTable::RowChanged(TRvsRecord* row, TUpdateReason reason, TUpdateMoment moment,
-                                  TmdlMMStats& module) {
-  if (!row || !fTable)
-    return;
-  if (moment == umBefore) {
-    if (reason == urUpdate && cSecBreached && cProcessed && cUpdateTime && cLeftKeepTime) {
-      const bool breached = !IsYes(row, cProcessed) &&
-                            !SameValue(row->GetDataC(cUpdateTime), row->GetOldC(cUpdateTime)) &&
-                            SameValue(row->GetDataC(cLeftKeepTime), row->GetOldC(cLeftKeepTime));
-      row->SetDataC(cSecBreached, Variant(breached));
-    }
-    return;
-  }
-  IMarketMakerSettings* settings = module.Settings();
-  TSignalItemSettings* signal = settings ? settings->GetSignalMMStatsExt() : nullptr;
-  if (!signal || !signal->Enabled)
-    return;
-  if (cUpdateTime && row->GetIsNullC(cUpdateTime)) {
-    module.SignalRow(module.MMStatsExt(), row, false, false);
-    return;
-  }
-  module.SignalRow(module.MMStatsExt(), row, IsTrue(row, cSecBreached),
-                   moment == umCache && !module.ReplaySignals());
+bool TMMStatsExtTable::ShowsKeeping(const TRvsColumn* column) const {
+  return TMMStatsHelper::ShowsKeeping(column) || column == cKeepPercent1 || column == cKeepPercent2;
 }
 
 bool TMMStatsExtTable::SessionTradesCurrency() const {
@@ -419,16 +424,16 @@ TmdlMMStats::TmdlMMStats(TComponent* owner) : TmdlKQBaseActions(owner) {
   for (TRvsBrowseAction* action : AllActions())
     if (action != fMMStats)
       action->SetOrderMethods(kExtOrderMethods);
-  fMMStats->OnFormat = [this](void* source, TTarvoCustomStyles& styles, ICanvas& canvas,
-                              TRect& rect, TPoint cell, TTarvoDrawStates states) {
-    MMStatsFormat(source, styles, canvas, rect, cell, states);
-  };
-  for (TRvsBrowseAction* action : AllActions())
-    if (action != fMMStats)
-      action->OnFormat = [this](void* source, TTarvoCustomStyles& styles, ICanvas& canvas,
-                                TRect& rect, TPoint cell, TTarvoDrawStates states) {
-        MMStatsExtFormat(source, styles, canvas, rect, cell, states);
-      };
+  // The helpers are made anew with each store: the handlers look them up at each cell.
+  for (TRvsBrowseAction* action : AllActions()) {
+    const bool extended = action != fMMStats;
+    action->OnFormat = [this, extended](void* source, TTarvoCustomStyles& styles, ICanvas& canvas,
+                                        TRect& rect, TPoint cell, TTarvoDrawStates /*states*/) {
+      FormatCell(extended ? static_cast<TMMStatsHelper*>(fMMStatsExtTable.get())
+                          : fMMStatsTable.get(),
+                 source, styles, canvas, rect, cell);
+    };
+  }
 }
 
 TmdlMMStats::~TmdlMMStats() = default;
@@ -578,9 +583,7 @@ void TmdlMMStats::LoadSignalTables() {
   if (!manager)
     return;
   for (TRvsBrowseAction* action : {fMMStats, fMMStatsExt}) {
-    const TSignalItemSettings* signal = SignalOf(action);
-    const bool wanted = (signal && signal->Enabled) || (fSettings && fSettings->GetAlwaysLoad());
-    if (!ActionAccessible(action) || !wanted)
+    if (!ActionAccessible(action) || !Required(action))
       continue;
     try {
       manager->LoadTable(action->Table(), nullptr, false, TTarvoJobDoneEvent(), tltLoad, 0);
@@ -658,13 +661,8 @@ void TmdlMMStats::MMStatsExtUpdate(TRvsRecord* row, TUpdateReason reason, TUpdat
     fMMStatsExtTable->RowChanged(row, reason, moment, *this);
 }
 
-bool TmdlMMStats::MMStatsRequired() const {
-  const TSignalItemSettings* signal = SignalOf(fMMStats);
-  return (signal && signal->Enabled) || (fSettings && fSettings->GetAlwaysLoad());
-}
-
-bool TmdlMMStats::MMStatsExtRequired() const {
-  const TSignalItemSettings* signal = SignalOf(fMMStatsExt);
+bool TmdlMMStats::Required(TRvsBrowseAction* action) const {
+  const TSignalItemSettings* signal = SignalOf(action);
   return (signal && signal->Enabled) || (fSettings && fSettings->GetAlwaysLoad());
 }
 
@@ -688,22 +686,12 @@ bool TmdlMMStats::ReplaySignals() const {
   return profile && profile->Signals().Replay;
 }
 
-void TmdlMMStats::MMStatsFormat(void* source, TTarvoCustomStyles& styles, ICanvas& canvas,
-                                TRect& rect, TPoint cell, TTarvoDrawStates /*states*/) {
+void TmdlMMStats::FormatCell(TMMStatsHelper* helper, void* source, TTarvoCustomStyles& styles,
+                             ICanvas& canvas, TRect& rect, TPoint cell) {
   TRvsRecord* row = nullptr;
   TRvsColumn* column = nullptr;
-  if (!fMMStatsTable || !CellOf(source, cell, row, column))
+  if (!helper || !CellOf(source, cell, row, column))
     return;
-  if (TTarvoCustomColors* entry = fMMStatsTable->Format(row, column, styles))
-    ApplyColors(*entry, canvas, rect);
-}
-
-void TmdlMMStats::MMStatsExtFormat(void* source, TTarvoCustomStyles& styles, ICanvas& canvas,
-                                   TRect& rect, TPoint cell, TTarvoDrawStates /*states*/) {
-  TRvsRecord* row = nullptr;
-  TRvsColumn* column = nullptr;
-  if (!fMMStatsExtTable || !CellOf(source, cell, row, column))
-    return;
-  if (TTarvoCustomColors* entry = fMMStatsExtTable->Format(row, column, styles))
+  if (TTarvoCustomColors* entry = helper->Format(row, column, styles))
     ApplyColors(*entry, canvas, rect);
 }

@@ -18,6 +18,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ICanvas;
@@ -42,8 +43,41 @@ class IMarketMakerSettings {
 
 using TRvsContextActionArray = std::vector<TRvsBrowseAction*>;
 
+// What the helpers of both tables share: the columns of a market maker's keeping, the breach
+// the terminal finds in an update of them (SECBREACHED), the signal of a changed row and the
+// colouring of its cells.
+class TMMStatsHelper : public TUlsoTableHelper {
+ public:
+  // The colour entry of a cell (at the table's "Breaches" index of `styles`), or null.
+  TTarvoCustomColors* Format(TRvsRecord* row, TRvsColumn* column, TTarvoCustomStyles& styles);
+  void RowChanged(TRvsRecord* row, TUpdateReason reason, TUpdateMoment moment, TmdlMMStats& module);
+
+  TRvsColumn* cSecBreached = nullptr;
+  TRvsColumn* cProcessed = nullptr;
+  TRvsColumn* cUpdateTime = nullptr;
+  TRvsColumn* cLeftKeepTime = nullptr;
+  TRvsColumn* cKeepPercent = nullptr;
+
+ protected:
+  // `extended`: the helper of EXT_MMSTATS (its signal, window and colour entry), else of
+  // MM_STATS.
+  TMMStatsHelper(TUlsoManager* manager, TRvsTable* table, bool extended);
+
+  // The cell's own rule; nullopt when the row is never coloured.
+  virtual std::optional<bool> CellBreached(TRvsRecord* row, TRvsColumn* column) const = 0;
+  // A column of the security's keeping: coloured too while SECBREACHED is set.
+  virtual bool ShowsKeeping(const TRvsColumn* column) const;
+  // Before a change is posted, ahead of SECBREACHED.
+  virtual void BeforeChange(TRvsRecord* /*row*/) {}
+  // A changed row that signals a breach.
+  virtual bool RowBreached(TRvsRecord* row) const;
+
+ private:
+  bool fExtended;
+};
+
 // MM_STATS. Every column is optional.
-class TMMStatsTable : public TUlsoTableHelper {
+class TMMStatsTable : public TMMStatsHelper {
  public:
   TMMStatsTable(TUlsoManager* manager, TRvsTable* table);
 
@@ -52,9 +86,6 @@ class TMMStatsTable : public TUlsoTableHelper {
   void Bind() override;
   // TOTALBREACHTIME of every breached row counted on from BREACHTIME0, in one freeze.
   void UpdateBreachTime();
-  // The colour entry of a cell (at the "Breaches" index of `styles`), or null.
-  TTarvoCustomColors* Format(TRvsRecord* row, TRvsColumn* column, TTarvoCustomStyles& styles);
-  void RowChanged(TRvsRecord* row, TUpdateReason reason, TUpdateMoment moment, TmdlMMStats& module);
 
   // The trading system's time; the facade's unless set.
   std::function<TDateTime()> Clock;
@@ -62,11 +93,6 @@ class TMMStatsTable : public TUlsoTableHelper {
   TRvsColumn* cBreach = nullptr;
   TRvsColumn* cBreachTime = nullptr;
   TRvsColumn* cBreachTime0 = nullptr;
-  TRvsColumn* cSecBreached = nullptr;
-  TRvsColumn* cProcessed = nullptr;
-  TRvsColumn* cUpdateTime = nullptr;
-  TRvsColumn* cLeftKeepTime = nullptr;
-  TRvsColumn* cKeepPercent = nullptr;
   TRvsColumn* cSpreadColumn = nullptr;
   TRvsColumn* cMaxSpreadColumn = nullptr;
   TRvsColumn* cTimeColumn = nullptr;
@@ -77,27 +103,28 @@ class TMMStatsTable : public TUlsoTableHelper {
   TRvsColumn* cAllowedSell = nullptr;
   TRvsColumn* cQuoteType = nullptr;
 
+ protected:
+  // A row of QUOTETYPE "N" is plain; SPREAD over SPREADLIMIT, TOTALBREACHTIME over
+  // ALLOWDBREACHTIME, and a negative number elsewhere (but in the four volume limits) show a
+  // breach.
+  std::optional<bool> CellBreached(TRvsRecord* row, TRvsColumn* column) const override;
+  // BREACHTIME0 of a breached row: when its TOTALBREACHTIME began.
+  void BeforeChange(TRvsRecord* row) override;
+  // BREACHFLAG "Y" too.
+  bool RowBreached(TRvsRecord* row) const override;
+
  private:
   TDateTime TimeOfDay() const;
 };
 
 // EXT_MMSTATS. Every column is optional.
-class TMMStatsExtTable : public TUlsoTableHelper {
+class TMMStatsExtTable : public TMMStatsHelper {
  public:
   TMMStatsExtTable(TUlsoManager* manager, TRvsTable* table);
-
-  // The colour entry of a cell (at the "Breaches" index of `styles`), or null.
-  TTarvoCustomColors* Format(TRvsRecord* row, TRvsColumn* column, TTarvoCustomStyles& styles);
-  void RowChanged(TRvsRecord* row, TUpdateReason reason, TUpdateMoment moment, TmdlMMStats& module);
 
   // Whether the session trades the currency market; the facade's market type unless set.
   std::function<bool()> CurrencyMarket;
 
-  TRvsColumn* cSecBreached = nullptr;
-  TRvsColumn* cProcessed = nullptr;
-  TRvsColumn* cUpdateTime = nullptr;
-  TRvsColumn* cLeftKeepTime = nullptr;
-  TRvsColumn* cKeepPercent = nullptr;
   TRvsColumn* cKeepPercent1 = nullptr;
   TRvsColumn* cKeepPercent2 = nullptr;
   TRvsColumn* cSpreadColumn = nullptr;
@@ -122,6 +149,12 @@ class TMMStatsExtTable : public TUlsoTableHelper {
   TRvsColumn* cIndicator3 = nullptr;
   TRvsColumn* cCurrentMinBuyPrice = nullptr;
 
+ protected:
+  // The spreads over their limits and the volumes under theirs, by the session's market.
+  std::optional<bool> CellBreached(TRvsRecord* row, TRvsColumn* column) const override;
+  // Both further keeping percentages too.
+  bool ShowsKeeping(const TRvsColumn* column) const override;
+
  private:
   bool SessionTradesCurrency() const;
 };
@@ -143,16 +176,11 @@ class TmdlMMStats : public TmdlKQBaseActions {
   void HandleBroadcast(TBroadcast& broadcast) override;
   void Localize() override;
 
-  void MMStatsFormat(void* source, TTarvoCustomStyles& styles, ICanvas& canvas, TRect& rect,
-                     TPoint cell, TTarvoDrawStates states);
-  void MMStatsExtFormat(void* source, TTarvoCustomStyles& styles, ICanvas& canvas, TRect& rect,
-                        TPoint cell, TTarvoDrawStates states);
-
   // The update handlers of the two tables, and whether each table is wanted at a refresh.
   void MMStatsUpdate(TRvsRecord* row, TUpdateReason reason, TUpdateMoment moment);
   void MMStatsExtUpdate(TRvsRecord* row, TUpdateReason reason, TUpdateMoment moment);
-  bool MMStatsRequired() const;
-  bool MMStatsExtRequired() const;
+  bool MMStatsRequired() const { return Required(fMMStats); }
+  bool MMStatsExtRequired() const { return Required(fMMStatsExt); }
 
   // The helpers made anew over the tables of `store` (the facade's main store); the old ones
   // go first.
@@ -190,6 +218,11 @@ class TmdlMMStats : public TmdlKQBaseActions {
   // The main window's session facade; null before the module is bound or without one.
   TUlsoManager* Facade() const;
   TSignalItemSettings* SignalOf(TRvsBrowseAction* action) const;
+  // Colours the grid cell `cell` of `source` (a grid painter) by the helper's rules.
+  static void FormatCell(TMMStatsHelper* helper, void* source, TTarvoCustomStyles& styles,
+                         ICanvas& canvas, TRect& rect, TPoint cell);
+  // The action's signal is on, or its table loads when the signals are off.
+  bool Required(TRvsBrowseAction* action) const;
   std::vector<TRvsBrowseAction*> AllActions() const;
 
   std::unique_ptr<TMMStatsTable> fMMStatsTable;

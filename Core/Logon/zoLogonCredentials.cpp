@@ -1,13 +1,11 @@
 #include "Core/Logon/zoLogonCredentials.h"
 
+#include "Core/Logon/zoOwnerOnlyFile.h"
 #include "Platform/Rtl/Exception.h"
 
 #include <QStringDecoder>
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,31 +18,14 @@ QString FileSource(const QString& fileName) {
   return QStringLiteral("\"%1\"").arg(fileName);
 }
 
-// Closes the descriptor on every way out.
-class TFileDescriptor {
- public:
-  explicit TFileDescriptor(int fd) : fFd(fd) {}
-  ~TFileDescriptor() {
-    if (fFd >= 0)
-      ::close(fFd);
-  }
-  TFileDescriptor(const TFileDescriptor&) = delete;
-  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-  int Get() const { return fFd; }
-
- private:
-  int fFd;
-};
-
-// Reads up to the first line feed or the end; one byte more than the limit tells an
-// over-long source. The bytes are wiped on a failure.
-QByteArray ReadFirstLine(int fd, const QString& source, bool stopAtLineFeed) {
+// Reads up to the first line feed or the end, one byte at a time so that what follows the
+// line stays unread; one byte more than the limit tells an over-long source. The bytes are
+// wiped on a failure.
+QByteArray ReadFirstLine(int fd, const QString& source) {
   QByteArray bytes(kMaxPasswordSourceSize + 1, '\0');
   qsizetype used = 0;
   while (used < bytes.size()) {
-    // A line read from a stream stops at its line feed, so that what follows stays unread.
-    const size_t want = stopAtLineFeed ? 1 : size_t(bytes.size() - used);
-    const ssize_t got = ::read(fd, bytes.data() + used, want);
+    const ssize_t got = ::read(fd, bytes.data() + used, 1);
     if (got < 0 && errno == EINTR)
       continue;
     if (got < 0) {
@@ -54,7 +35,7 @@ QByteArray ReadFirstLine(int fd, const QString& source, bool stopAtLineFeed) {
     if (got == 0)
       break;
     used += got;
-    if (stopAtLineFeed && bytes.at(used - 1) == '\n')
+    if (bytes.at(used - 1) == '\n')
       break;
   }
   if (used > kMaxPasswordSourceSize) {
@@ -100,37 +81,12 @@ QString FirstPasswordLine(const QByteArray& bytes, const QString& source) {
 QString ReadPasswordFile(const QString& fileName) {
   if (fileName.isEmpty())
     throw Exception(QStringLiteral("No password file is named"));
-  const QString source = FileSource(fileName);
-  const QByteArray path = fileName.toLocal8Bit();
-  // O_NOFOLLOW refuses a link in the last component; O_NONBLOCK keeps a FIFO from holding
-  // the open (it is refused below as not a regular file).
-  const TFileDescriptor fd(
-      ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (fd.Get() < 0) {
-    const int error = errno;
-    if (error == ELOOP)
-      Refuse(source, QStringLiteral("is a symbolic link"));
-    if (error == ENOENT)
-      Refuse(source, QStringLiteral("does not exist"));
-    Refuse(
-        source,
-        QStringLiteral("cannot be opened: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
-  }
-  struct stat info {};
-  if (::fstat(fd.Get(), &info) != 0)
-    Refuse(source, QStringLiteral("cannot be examined"));
-  if (!S_ISREG(info.st_mode))
-    Refuse(source, QStringLiteral("is not a regular file"));
-  if (info.st_uid != ::geteuid())
-    Refuse(source, QStringLiteral("belongs to another user"));
-  if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-    Refuse(source,
-           QStringLiteral("may be read or changed by others (its mode must be 0600 or 0400)"));
-  if ((info.st_mode & S_IRUSR) == 0)
-    Refuse(source, QStringLiteral("is not readable by its owner"));
-  QByteArray bytes = ReadFirstLine(fd.Get(), source, false);
+  static const TOwnerOnlyFile kPasswordFile{
+      QStringLiteral("The password source"), kMaxPasswordSourceSize,
+      QStringLiteral("is longer than %1 bytes").arg(kMaxPasswordSourceSize)};
+  QByteArray bytes = ReadOwnerOnlyFile(fileName, kPasswordFile);
   try {
-    QString line = FirstPasswordLine(bytes, source);
+    QString line = FirstPasswordLine(bytes, FileSource(fileName));
     WipeSecret(bytes);
     return line;
   } catch (...) {
@@ -141,7 +97,7 @@ QString ReadPasswordFile(const QString& fileName) {
 
 QString ReadPasswordLine(int fd) {
   const QString source = QStringLiteral("standard input");
-  QByteArray bytes = ReadFirstLine(fd, source, true);
+  QByteArray bytes = ReadFirstLine(fd, source);
   try {
     QString line = FirstPasswordLine(bytes, source);
     WipeSecret(bytes);

@@ -4,12 +4,7 @@
 // user. "-" reads it from the first line of standard input, "@PATH" from the first line of a
 // file.
 //
-// The file must be a regular file owned by the user the program runs as, readable by that
-// user and by nobody else (no group or other permission bits at all). The file named may not
-// itself be a symbolic link, even one that points at such a file: the file checked must be the
-// file read, and a link is where another user could redirect the read (links among the
-// folders above it are followed as usual). The checks are made on the opened descriptor, so
-// the file cannot be swapped between check and read.
+// The file is read only when nobody but its owner may read or change it (zoOwnerOnlyFile.h).
 //
 // The password is the first line without its line end ("\n" or "\r\n"), UTF-8, at most
 // kMaxPasswordSourceSize bytes read; a NUL or a lone CR in it refuses it. Errors name the

@@ -381,7 +381,13 @@ int64_t TJxtExecutor::ReloadTable(int64_t viewInfo, const TRvsParams* params, bo
     return 0;
   TTarvoMessage* table = opened->Message;
   TJxtClient* client = ClientOf(table, GetClient(0));
-  if (closeIfUnused || fOpenedTables.Count() > 9999) {
+  TTarvoMessage* base = table;
+  while (base->BaseTable)
+    base = base->BaseTable;
+  const QString key = ParamKey(base, params);
+  const bool replacesRows = base->Flags.Has(tmfClearOnUpdate) && !base->Flags.Has(tmfOrderBook);
+  const bool moves = opened->Params != key;
+  if (closeIfUnused || fOpenedTables.Count() > 9999 || (replacesRows && moves)) {
     int users = 0;
     if (TRvsTable* store = table->RvsTable; store && store->Views()) {
       for (int i = 0; i < store->Views()->Count(); ++i) {
@@ -392,7 +398,18 @@ int64_t TJxtExecutor::ReloadTable(int64_t viewInfo, const TRvsParams* params, bo
     if (users < 2)
       CloseOpenedTable(opened, false);
   }
-  return OpenTable(client, table, params, false, TTarvoJobDoneEvent(), tltLoad, 0);
+  TTableLoadType loadType = tltLoad;
+  if (replacesRows && moves) {
+    TOpenedTable* target =
+        fOpenedTables.Find(base->Name(), key, ClientOf(base, client)->SystemIndex());
+    if (target && target->Status == tosOpened) {
+      // Its server handle is given back first: the reload opens the table anew under the
+      // same reference.
+      CloseOpenedTable(target, true);
+      loadType = tltReload;
+    }
+  }
+  return OpenTable(client, table, params, false, TTarvoJobDoneEvent(), loadType, 0);
 }
 
 int64_t TJxtExecutor::ReloadQuotesWithParams(const QString& tableName, const QString& fieldName,

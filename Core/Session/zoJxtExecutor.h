@@ -61,8 +61,11 @@ class TJxtExecutor : public IJxtExecutor {
   // Opens the table of `viewInfo` again with `params` (not complete, no completion); the new
   // reference. The old opened table is closed first when fewer than two look at it: views
   // of its store table that show it. Users are counted only with `closeIfUnused` or more
-  // than 9,999 opened tables; otherwise the old table stays open. A zero reference or an
-  // empty list gives 0; an unknown reference is a programming error.
+  // than 9,999 opened tables; otherwise the old table stays open. A table whose every answer
+  // replaces all its rows (ClearOnUpdate, not an order book) is one set of rows for all its
+  // openings: there the old opening is always closed when unused, and a new one that is open
+  // already is asked for its rows again, which it would otherwise send only once they change.
+  // A zero reference or an empty list gives 0; an unknown reference is a programming error.
   int64_t ReloadTable(int64_t viewInfo, const TRvsParams* params, bool closeIfUnused);
   // The quotes table `tableName` of the principal opened with `params` in place of the one
   // whose parameters agree up to the input field `fieldName` (that one is closed); 0 when

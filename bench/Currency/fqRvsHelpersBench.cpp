@@ -11,6 +11,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "tests/support/CurrencyStorageTables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,20 +24,6 @@ constexpr int kSecurities = 100;
 constexpr int kBookRows = 50;
 constexpr int kAuctions = 20;
 constexpr int kDealsPerAuction = 10;
-
-void Chars(TRvsTable* table, const char* name, int length) {
-  table->Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(length);
-}
-
-void BookColumns(TRvsTable* table, bool aggregated) {
-  if (!aggregated)
-    table->Columns()->Add(QStringLiteral("DEALNO"), dtInteger);
-  Chars(table, "SECBOARD", 4);
-  Chars(table, "SECCODE", 12);
-  Chars(table, "BUYSELL", 1);
-  table->Columns()->Add(QStringLiteral("PRICE"), aggregated ? dtDouble : dtFixed);
-  table->Columns()->Add(QStringLiteral("QUANTITY"), aggregated ? dtInt64 : dtInteger);
-}
 
 QString Code(int security) {
   return QStringLiteral("SEC%1").arg(security, 4, 10, QLatin1Char('0'));
@@ -56,47 +43,12 @@ struct TBenchStore {
   int64_t turn = 0;
 
   TBenchStore() {
-    RegisterFixedVariantType();
-    TRvsTable* auctStats = store.Tables()->Add(QStringLiteral("AUCTSTATS"));
-    auctStats->Columns()->Add(QStringLiteral("AUCTNO"), dtInteger);
-    Chars(auctStats, "SECBOARD", 4);
-    Chars(auctStats, "SECCODE", 12);
-    Chars(auctStats, "PERIOD", 1);
-    auctStats->Columns()->Add(QStringLiteral("STARTTIME"), dtTime);
-    auctStats->Columns()->Add(QStringLiteral("ENDTIME"), dtTime);
-    Chars(auctStats, "STATUS", 1);
-    Chars(auctStats, "BUYSELL", 1);
-    TRvsTable* firms = store.Tables()->Add(QStringLiteral("FIRMS"));
-    for (const char* name : {"FIRMID", "FIRMNAME", "TYPE", "EXCHANGE", "FIRMCODE"})
-      Chars(firms, name, 12);
-    TRvsTable* negdeals = store.Tables()->Add(QStringLiteral("NEGDEALS"));
-    negdeals->Columns()->Add(QStringLiteral("DEALNO"), dtInteger);
-    negdeals->Columns()->Add(QStringLiteral("DEALTIME"), dtTime);
-    Chars(negdeals, "SECBOARD", 4);
-    Chars(negdeals, "SECCODE", 12);
-    Chars(negdeals, "BUYSELL", 1);
-    negdeals->Columns()->Add(QStringLiteral("PRICE"), dtFixed);
-    negdeals->Columns()->Add(QStringLiteral("QUANTITY"), dtInteger);
-    negdeals->Columns()->Add(QStringLiteral("BALANCE"), dtInteger);
-    Chars(negdeals, "STATUS", 1);
-    negdeals->Columns()->Add(QStringLiteral("AUCTNO"), dtInteger);
-    book = store.Tables()->Add(QStringLiteral("NEGDEALBOOK"));
-    BookColumns(book, false);
-    BookColumns(store.Tables()->Add(QStringLiteral("NEGDEAL_ORDERBOOK")), true);
+    tt_test::TCurrencyStorageTables tables(store);
+    TRvsTable* auctStats = tables.auctStats;
+    TRvsTable* negdeals = tables.negdeals;
+    book = tables.book;
     copy = store.Tables()->Add(QStringLiteral("BOOK_COPY"));
-    BookColumns(copy, false);
-    TRvsTable* levels = store.Tables()->Add(QStringLiteral("CBAUCTORDERS"));
-    for (const char* name : {"AUCTNO", "LEVEL"})
-      levels->Columns()->Add(QString::fromLatin1(name), dtInteger);
-    Chars(levels, "SECBOARD", 4);
-    Chars(levels, "SECCODE", 12);
-    Chars(levels, "BUYSELL", 1);
-    for (const char* name : {"COUNT", "RUNNINGCOUNT"})
-      levels->Columns()->Add(QString::fromLatin1(name), dtInteger);
-    levels->Columns()->Add(QStringLiteral("PRICE"), dtFixed);
-    for (const char* name : {"QUANTITY", "RUNNINGQUANTITY"})
-      levels->Columns()->Add(QString::fromLatin1(name), dtInt64);
-    levels->Columns()->Add(QStringLiteral("WAPRICE"), dtFixed);
+    tt_test::TCurrencyStorageTables::BookColumns(copy, false);
 
     storage.SetStore(&store);
     storage.CreateHelpers();

@@ -46,11 +46,17 @@ struct TFacade {
   std::vector<QString> done; // "NAME:Y" or "NAME:N <class> / <message>"
   std::vector<QString> failures;
 
-  TFacade() {
+  // `extraConfig`: further lines of the exchange's configuration after fx.conf.
+  explicit TFacade(const std::vector<std::string>& extraConfig = {}) : sim(Options(extraConfig)) {
     ClearConfigurationResources();
     RegisterCoreConfiguration();
     SetSupportedMarkets(TRvsMarketTypes(MarketBit(mktCurrency) | MarketBit(mktClearing)));
     Make();
+  }
+  static tt_test::ExchangeSimOptions Options(const std::vector<std::string>& extraConfig) {
+    tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+    options.extraConfig.insert(options.extraConfig.end(), extraConfig.begin(), extraConfig.end());
+    return options;
   }
   // The facade of a run of the program (a second call: the next run, against the same
   // exchange).
@@ -350,6 +356,42 @@ TEST(UlsoManager, QuotesReopenWithNewParametersAndRowsClearByParameters) {
   ASSERT_NE(again, 0);
   ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, {again}); }));
   EXPECT_EQ(f.manager->Executor().ReloadTable(0, nullptr, true), 0);
+}
+
+// NEGDEALBOOK is one set of rows for all its openings (each answer replaces them all): a
+// window that narrows its book and widens it again shows every row at once, although none
+// changed; the narrowed opening that nobody shows any longer is closed, so that its answers
+// cannot replace the rows again.
+TEST(UlsoManager, AReloadOfATableOfOneSetOfRowsShowsTheRowsOfTheNewOpening) {
+  TFacade f({"market-add " + tt_test::ExchangeSim::DataDir() + "/negdealbook.market"});
+  ASSERT_TRUE(f.ConnectPrincipal()) << (f.failures.empty() ? "" : S(f.failures.front()));
+  TRvsParams all;
+  all.Add(QStringLiteral("SECBOARD"), Variant(QStringLiteral("CNGD")));
+  all.Add(QStringLiteral("SECCODE"), Variant(QStringLiteral("USD000UTSTOM")));
+  TRvsParams narrowed;
+  narrowed.Assign(all);
+  narrowed.Add(QStringLiteral("SETTLECODE"), Variant(QStringLiteral("T1")));
+  const int64_t whole = f.manager->LoadTable(QStringLiteral("NEGDEALBOOK"), &all, false,
+                                             TTarvoJobDoneEvent(), tltLoad, 0);
+  ASSERT_TRUE(PumpUntil([&] {
+    return AllOpened(*f.manager, {whole}) && f.Rows("NEGDEALBOOK") == 4;
+  })) << f.Rows("NEGDEALBOOK");
+  // Two windows show the whole book; one of them narrows it and widens it again.
+  TRvsTable* rows = f.manager->FindRvsTable(QStringLiteral("NEGDEALBOOK"));
+  TRvsView* other = rows->SelectA(QString(), QString(), nullptr);
+  TRvsView* mine = rows->SelectA(QString(), QString(), nullptr);
+  other->SetInfo(whole);
+  mine->SetInfo(whole);
+  const int64_t t1 = f.manager->Executor().ReloadTable(whole, &narrowed, false);
+  ASSERT_TRUE(PumpUntil([&] { return AllOpened(*f.manager, {t1}) && f.Rows("NEGDEALBOOK") == 2; }))
+      << f.Rows("NEGDEALBOOK");
+  EXPECT_TRUE(AllOpened(*f.manager, {whole})) << "the other window still shows it";
+  mine->SetInfo(t1);
+  EXPECT_EQ(f.manager->Executor().ReloadTable(t1, &all, false), whole);
+  EXPECT_TRUE(PumpUntil([&] { return f.Rows("NEGDEALBOOK") == 4; }, 5000)) << f.Rows("NEGDEALBOOK");
+  EXPECT_TRUE(PumpUntil([&] { return f.manager->Executor().OpenedTable(t1) == nullptr; }));
+  EXPECT_TRUE(AllOpened(*f.manager, {whole}));
+  EXPECT_TRUE(f.failures.empty()) << S(f.failures.front());
 }
 
 // A table with lookups opens its lookup tables first and waits for them: ORDERS shows the

@@ -57,7 +57,7 @@ void OtcDeal(TRvsParams& deal, int lots) {
 } // namespace
 
 TEST(OtctFollowUpLogon, TheDealsOutcomeReplacesTheClearingHousesFirstAnswer) {
-  TDemoRun run({"market-add " + ExchangeSim::DataDir() + "/otct.market"});
+  TDemoRun run({"market-add " + ExchangeSim::DataDir() + "/otc.market"});
   ScriptedTaskDialogs dialogs;
   ASSERT_TRUE(run.StartOnline(dialogs));
   TfmMain& core = run.Shell().Core();

@@ -11,6 +11,7 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "tests/support/CurrencyStorageTables.h"
 
 #include <QStringList>
 
@@ -21,10 +22,6 @@
 #include <tuple>
 
 namespace {
-
-void Chars(TRvsTable* table, const char* name, int length) {
-  table->Columns()->Add(QString::fromLatin1(name), dtChars)->SetLength(length);
-}
 
 TFixed Fx(const char* text) {
   return StrToFixed(QString::fromLatin1(text));
@@ -52,75 +49,16 @@ void Update(TRvsRecord* row, const std::vector<std::pair<const char*, Variant>>&
 // The tables as the session's store holds them, the storage bound to it.
 struct TStoreFixture {
   TRvsStore store{QStringLiteral("KQ")};
-  TRvsTable* auctStats = nullptr;
-  TRvsTable* firms = nullptr;
-  TRvsTable* negdeals = nullptr;
-  TRvsTable* book = nullptr;
-  TRvsTable* aggregated = nullptr;
-  TRvsTable* levels = nullptr;
+  tt_test::TCurrencyStorageTables tables;
+  TRvsTable* auctStats = tables.auctStats;
+  TRvsTable* firms = tables.firms;
+  TRvsTable* negdeals = tables.negdeals;
+  TRvsTable* book = tables.book;
+  TRvsTable* aggregated = tables.aggregated;
+  TRvsTable* levels = tables.levels;
   TGVStorage storage;
 
-  explicit TStoreFixture(bool withAuctNo = true) {
-    RegisterFixedVariantType();
-    auctStats = store.Tables()->Add(QStringLiteral("AUCTSTATS"));
-    if (withAuctNo)
-      auctStats->Columns()->Add(QStringLiteral("AUCTNO"), dtInteger);
-    Chars(auctStats, "SECBOARD", 4);
-    Chars(auctStats, "SECCODE", 12);
-    Chars(auctStats, "PERIOD", 1);
-    auctStats->Columns()->Add(QStringLiteral("STARTTIME"), dtTime);
-    auctStats->Columns()->Add(QStringLiteral("ENDTIME"), dtTime);
-    Chars(auctStats, "STATUS", 1);
-    Chars(auctStats, "BUYSELL", 1);
-
-    firms = store.Tables()->Add(QStringLiteral("FIRMS"));
-    Chars(firms, "FIRMID", 12);
-    Chars(firms, "FIRMNAME", 30);
-    firms->Columns()->Add(QStringLiteral("TYPE"), dtInteger);
-    Chars(firms, "EXCHANGE", 4);
-    Chars(firms, "FIRMCODE", 12);
-
-    negdeals = store.Tables()->Add(QStringLiteral("NEGDEALS"));
-    negdeals->Columns()->Add(QStringLiteral("DEALNO"), dtInteger);
-    negdeals->Columns()->Add(QStringLiteral("DEALTIME"), dtTime);
-    Chars(negdeals, "SECBOARD", 4);
-    Chars(negdeals, "SECCODE", 12);
-    Chars(negdeals, "BUYSELL", 1);
-    negdeals->Columns()->Add(QStringLiteral("PRICE"), dtFixed);
-    negdeals->Columns()->Add(QStringLiteral("QUANTITY"), dtInteger);
-    negdeals->Columns()->Add(QStringLiteral("BALANCE"), dtInteger);
-    Chars(negdeals, "STATUS", 1);
-    negdeals->Columns()->Add(QStringLiteral("AUCTNO"), dtInteger);
-    negdeals->SetPrimaryKey(QStringLiteral("DEALNO"));
-
-    book = store.Tables()->Add(QStringLiteral("NEGDEALBOOK"));
-    book->Columns()->Add(QStringLiteral("DEALNO"), dtInteger);
-    Chars(book, "SECBOARD", 4);
-    Chars(book, "SECCODE", 12);
-    Chars(book, "BUYSELL", 1);
-    book->Columns()->Add(QStringLiteral("PRICE"), dtFixed);
-    book->Columns()->Add(QStringLiteral("QUANTITY"), dtInteger);
-
-    aggregated = store.Tables()->Add(QStringLiteral("NEGDEAL_ORDERBOOK"));
-    Chars(aggregated, "SECBOARD", 4);
-    Chars(aggregated, "SECCODE", 12);
-    Chars(aggregated, "BUYSELL", 1);
-    aggregated->Columns()->Add(QStringLiteral("PRICE"), dtDouble);
-    aggregated->Columns()->Add(QStringLiteral("QUANTITY"), dtInt64);
-
-    levels = store.Tables()->Add(QStringLiteral("CBAUCTORDERS"));
-    for (const char* name : {"AUCTNO", "LEVEL"})
-      levels->Columns()->Add(QString::fromLatin1(name), dtInteger);
-    Chars(levels, "SECBOARD", 4);
-    Chars(levels, "SECCODE", 12);
-    Chars(levels, "BUYSELL", 1);
-    for (const char* name : {"COUNT", "RUNNINGCOUNT"})
-      levels->Columns()->Add(QString::fromLatin1(name), dtInteger);
-    levels->Columns()->Add(QStringLiteral("PRICE"), dtFixed);
-    for (const char* name : {"QUANTITY", "RUNNINGQUANTITY"})
-      levels->Columns()->Add(QString::fromLatin1(name), dtInt64);
-    levels->Columns()->Add(QStringLiteral("WAPRICE"), dtFixed);
-
+  explicit TStoreFixture(bool withAuctNo = true) : tables(store, withAuctNo) {
     storage.SetStore(&store);
     storage.CreateHelpers();
   }

@@ -1,7 +1,7 @@
 // The negotiated-deal book of a trader logged on to the local exchange: opened from the
 // securities window it lists the security's deals; once the query on its setup page names a
 // settlement code it lists only the deals of that code; switched off, the query leaves the
-// request.
+// request and the book lists every deal again.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/Screenshot.h"
@@ -142,6 +142,10 @@ TEST(NegdealbookLogon, TheSettleCodeQueryListsOnlyItsDeals) {
   }));
   ASSERT_TRUE(core_test::PumpUntil(
       [&] { return book->BrowseContext()->GetParams()->Find(S("SETTLECODE")) == nullptr; }, 30000));
+  // Every deal again, although none of them changed meanwhile.
+  EXPECT_TRUE(core_test::PumpUntil([&] { return SourceCodes(book).size() == 4; }, 5000))
+      << SourceCodes(book).size();
+  Screenshot(*book, S("negdealbook-window-all"));
   EXPECT_FALSE(book->Caption().contains(u'{')) << book->Caption().toStdString();
   EXPECT_TRUE(onPage([&](QDialog&, TfrSetupNegdealbook& page) {
     offered = VarToStr(page.lcSettleCode->KeyValue());

@@ -11,6 +11,7 @@
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "tests/Currency/TradeDialogs/TradeDialogFixture.h"
 #include "tests/support/FakeElemPort.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/FixtureTables.h"
@@ -38,12 +39,9 @@ class TDealPort : public TFakeElemPort {
   bool ClientCodes = true;
 };
 
-struct NegdealFixture : ::testing::Test {
+struct NegdealFixture : TradeDialogFixture<TDealPort> {
   NegdealFixture() {
-    RegisterFixedVariantType();
-    TdlgBaseKQ::SetDefaultManager(&port, nullptr);
     port.OrderMethods = {{S("CNGD"), 4u}};
-    boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID");
     boards.Row({"CNGD", "Negotiated"});
     secs.Chars("SECBOARD", 4)
         .Chars("SECCODE", 12)
@@ -62,38 +60,23 @@ struct NegdealFixture : ::testing::Test {
     Sec("USD000UTSTOM", "TOM", Variant::Null());
     Sec("USDFIX_TOM", "FIX", Variant(2.0));
     Sec("USDFIX__WAPV", "WAPV", Variant(2.0));
-    firms.Chars("FIRMID", 12).Chars("FIRMNAME", 30).Column("TYPE", dtInteger).Key("FIRMID");
-    firms.Row({"MB0001", "Demo Bank", int32_t(1)}).Row({"MB0002", "Second Bank", int32_t(1)});
+    firms.Row({"MB0002", "Second Bank", int32_t(1)});
     accounts.Chars("TRDACCID", 12).Chars("FIRMID", 12).Chars("DESCRIPTION", 30);
     accounts.Chars("BANKACCID", 12).Chars("CLEARINGBANKACCID", 12).Chars("TRDACCTYPE", 1);
     accounts.Chars("FIRSTLEVEL", 1).Key("TRDACCID");
     accounts.Row({"MB0001TA0001", "MB0001", "Own", "MB0001BA0001", "", "O", "Y"});
   }
-  ~NegdealFixture() override { TdlgBaseKQ::SetDefaultManager(nullptr, nullptr); }
   void Sec(const char* code, const char* suffix, const Variant& fixing) {
     secs.Row({"CNGD", code, code, true, 2.0, "USD", "RUB", "USD/RUB", suffix, "C", int32_t(4),
               0.0001, fixing});
   }
   std::unique_ptr<TdlgTransNegdeal> Open(const char* security, TDialogMode mode = dmEnter) {
-    std::unique_ptr<TdlgTransNegdeal> dialog(
-        static_cast<TdlgTransNegdeal*>(TdlgBaseTransaction::Create(meta, nullptr, &store, mode)));
-    dialog->SaveLastUsedParams = false;
-    TRvsParams params;
-    params.Put(S("SECBOARD"), Variant(S("CNGD")));
-    params.Put(S("SECCODE"), Variant(S(security)));
-    params.Put(S("BUYSELL"), Variant(S("S")));
-    dialog->RestoreParams(&params);
-    return dialog;
+    return OpenDialog<TdlgTransNegdeal>(
+        meta, {{S("SECBOARD"), S("CNGD")}, {S("SECCODE"), S(security)}, {S("BUYSELL"), S("S")}},
+        mode);
   }
 
-  ServiceScope<ITextMeasurer> measurer{SetTextMeasurer, new TFakeTextMeasurer};
   TTransNegdealMeta meta;
-  TDealPort port;
-  TRvsStore store{S("IFACE")};
-  TFixtureTable boards{store, "BOARDS"};
-  TFixtureTable secs{store, "SECURITIES"};
-  TFixtureTable firms{store, "FIRMS"};
-  TFixtureTable accounts{store, "TRDACC"};
 };
 
 TEST_F(NegdealFixture, TheFixingRuleOnThePrice) {

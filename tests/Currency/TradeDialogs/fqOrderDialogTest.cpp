@@ -8,6 +8,7 @@
 #include "Repository/TransElem/zoTransElemWaPriceFrame.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "tests/Currency/TradeDialogs/TradeDialogFixture.h"
 #include "tests/support/FakeElemPort.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/FixtureTables.h"
@@ -36,30 +37,13 @@ class TOrderPort : public TFakeElemPort {
   bool ClientCodes = true;
 };
 
-class TdlgOrderTest : public TdlgTransOrder {
- public:
-  using TdlgTransOrder::TdlgTransOrder;
-  static inline bool Admin = false;
+using TdlgOrderTest = TTestDialog<TdlgTransOrder>;
+using TOrderTestMeta = TTestDialogMeta<TTransOrderMeta, TdlgOrderTest>;
 
- protected:
-  bool IsAdministrator() const override { return Admin; }
-};
-
-class TOrderTestMeta : public TTransOrderMeta {
- public:
-  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
-                                   TRvsMarketType market) const override {
-    return new TdlgOrderTest(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
-                             nullptr);
-  }
-};
-
-struct OrderFixture : ::testing::Test {
+struct OrderFixture : TradeDialogFixture<TOrderPort> {
   OrderFixture() {
-    RegisterFixedVariantType();
-    TdlgBaseKQ::SetDefaultManager(&port, nullptr);
     port.OrderMethods = {{S("CETS"), 1u}};
-    boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID").Row({"CETS", "Main"});
+    boards.Row({"CETS", "Main"});
     secs.Chars("SECBOARD", 4)
         .Chars("SECCODE", 12)
         .Chars("SHORTNAME", 20)
@@ -78,8 +62,6 @@ struct OrderFixture : ::testing::Test {
     Sec("USD000UTSTOM", Variant::Null());
     Sec("USDRUB_FIX01", Variant(46023.0));
     Sec("USDRUB_WAPV", Variant(46023.0));
-    firms.Chars("FIRMID", 12).Chars("FIRMNAME", 30).Column("TYPE", dtInteger).Key("FIRMID");
-    firms.Row({"MB0001", "Demo Bank", int32_t(1)});
     users.Chars("USERID", 12).Chars("USERNAME", 40).Chars("FIRMID", 12).Chars("STATUS", 1);
     users.Column("USERTYPE", dtInteger).Key("USERID");
     users.Row({"MU0001", "Demo Trader", "MB0001", "A", int32_t(1)});
@@ -87,24 +69,13 @@ struct OrderFixture : ::testing::Test {
     accounts.Chars("BANKACCID", 12).Chars("CLEARINGBANKACCID", 12).Chars("TRDACCTYPE", 1);
     accounts.Chars("FIRSTLEVEL", 1).Chars("TYPE", 1).Key("TRDACCID");
     accounts.Row({"MB0001TA0001", "MB0001", "Own", "MB0001BA0001", "", "O", "Y", "D"});
-    clients.Chars("FIRMID", 12).Chars("CLIENTCODE", 12).Chars("CLIENTTYPE", 1).Chars("DETAILS", 20);
-  }
-  ~OrderFixture() override {
-    TdlgBaseKQ::SetDefaultManager(nullptr, nullptr);
-    TdlgOrderTest::Admin = false;
   }
   void Sec(const char* code, const Variant& fixing) {
     secs.Row({"CETS", code, code, true, 2.0, "USD", "RUB", "USD/RUB", "TOM", "C", int32_t(4),
               0.0025, int32_t(1000), fixing});
   }
   std::unique_ptr<TdlgOrderTest> Open() {
-    std::unique_ptr<TdlgOrderTest> dialog(
-        static_cast<TdlgOrderTest*>(TdlgBaseTransaction::Create(meta, nullptr, &store, dmEnter)));
-    dialog->SaveLastUsedParams = false;
-    TRvsParams params;
-    params.Put(S("BUYSELL"), Variant(S("B")));
-    dialog->RestoreParams(&params);
-    return dialog;
+    return OpenDialog<TdlgOrderTest>(meta, {{S("BUYSELL"), S("B")}});
   }
   static std::optional<QString> Value(const TRvsParams& params, const char* name) {
     const TRvsParam* param = params.Find(S(name));
@@ -113,16 +84,7 @@ struct OrderFixture : ::testing::Test {
     return VarIsEmptyOrNull(param->Value()) ? S("<null>") : VarToStr(param->Value()).trimmed();
   }
 
-  ServiceScope<ITextMeasurer> measurer{SetTextMeasurer, new TFakeTextMeasurer};
   TOrderTestMeta meta;
-  TOrderPort port;
-  TRvsStore store{S("IFACE")};
-  TFixtureTable boards{store, "BOARDS"};
-  TFixtureTable secs{store, "SECURITIES"};
-  TFixtureTable firms{store, "FIRMS"};
-  TFixtureTable users{store, "USERS"};
-  TFixtureTable accounts{store, "TRDACC"};
-  TFixtureTable clients{store, "CLIENTCODES"};
 };
 
 TEST_F(OrderFixture, BeforeExecuteCompletesTheOrder) {

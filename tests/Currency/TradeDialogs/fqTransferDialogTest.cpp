@@ -17,6 +17,7 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
+#include "tests/Currency/TradeDialogs/TradeDialogFixture.h"
 #include "tests/support/FakeElemPort.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/FixtureTables.h"
@@ -47,53 +48,15 @@ class TTransferPort : public TFakeElemPort {
   bool ByValue = false;
 };
 
-// The dialog of a user who is an administrator or not.
-class TdlgTransferTest : public TdlgTransTransfer {
- public:
-  using TdlgTransTransfer::TdlgTransTransfer;
-  static inline bool Admin = false;
+// The dialogs of a user who is an administrator or not.
+using TdlgTransferTest = TTestDialog<TdlgTransTransfer>;
+using TTransferTestMeta = TTestDialogMeta<TTransTransferMeta, TdlgTransferTest>;
+using TTransferComplexTestMeta =
+    TTestDialogMeta<TTransTransferComplexMeta, TTestDialog<TdlgTransTransferComplex>>;
 
- protected:
-  bool IsAdministrator() const override { return Admin; }
-};
-
-class TTransferTestMeta : public TTransTransferMeta {
- public:
-  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
-                                   TRvsMarketType market) const override {
-    return new TdlgTransferTest(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
-                                nullptr);
-  }
-};
-
-// The member transfer of a user who is an administrator or not.
-class TdlgTransferComplexTest : public TdlgTransTransferComplex {
- public:
-  using TdlgTransTransferComplex::TdlgTransTransferComplex;
-
- protected:
-  bool IsAdministrator() const override { return TdlgTransferTest::Admin; }
-};
-
-class TTransferComplexTestMeta : public TTransTransferComplexMeta {
- public:
-  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
-                                   TRvsMarketType market) const override {
-    return new TdlgTransferComplexTest(*this, owner, store, mode, market,
-                                       TdlgBaseKQ::DefaultManager(), nullptr);
-  }
-};
-
-struct TransferFixture : ::testing::Test {
+struct TransferFixture : TradeDialogFixture<TTransferPort> {
   TransferFixture() {
-    RegisterFixedVariantType();
-    TdlgBaseKQ::SetDefaultManager(&port, nullptr);
     port.OrderMethods = {{S("TRAN"), 8u}, {S("TRNX"), 8u}, {S("CETS"), 1u}};
-    fConfirmation = SetTransactionConfirmation([this](const TTransConfirmRequest& request) {
-      questions << request.Question;
-      return true;
-    });
-    boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID");
     boards.Row({"TRAN", "Transfers"}).Row({"TRNX", "Other transfers"}).Row({"CETS", "Main"});
     secs.Chars("SECBOARD", 4)
         .Chars("SECCODE", 12)
@@ -105,60 +68,17 @@ struct TransferFixture : ::testing::Test {
     secs.Row({"TRAN", "USD000000TOD", "USD TOD", true, int32_t(1000), int32_t(4)});
     secs.Row({"TRNX", "USD000000TOD", "USD TOD", true, int32_t(1000), int32_t(4)});
     secs.Row({"CETS", "USD000UTSTOM", "USD TOM", true, int32_t(1000), int32_t(4)});
-    firms.Chars("FIRMID", 12).Chars("FIRMNAME", 30).Column("TYPE", dtInteger).Key("FIRMID");
-    firms.Row({"MB0001", "Demo Bank", int32_t(1)});
-    users.Chars("USERID", 12).Chars("USERNAME", 40).Chars("FIRMID", 12).Key("USERID");
-    users.Row({"MU0001", "Demo Trader", "MB0001"});
-    accounts.Chars("TRDACCID", 12).Chars("FIRMID", 12).Chars("DESCRIPTION", 30);
-    accounts.Chars("BANKACCID", 12).Chars("CLEARINGBANKACCID", 12).Chars("TRDACCTYPE", 1);
-    accounts.Chars("FIRSTLEVEL", 1).Key("TRDACCID");
-    accounts.Row({"MB0001TA0001", "MB0001", "Own", "MB0001BA0001", "", "O", "Y"});
+    DemoTrader();
     accounts.Row({"MB0001TA0002", "MB0001", "Second", "MB0001BA0001", "", "O", "N"});
-    clients.Chars("FIRMID", 12).Chars("CLIENTCODE", 12).Chars("CLIENTTYPE", 1).Chars("DETAILS", 20);
-  }
-  ~TransferFixture() override {
-    SetTransactionConfirmation(fConfirmation);
-    TdlgBaseKQ::SetDefaultManager(nullptr, nullptr);
-    TdlgTransferTest::Admin = false;
   }
   std::unique_ptr<TdlgTransTransfer> Open(const std::map<QString, QString>& shown = {},
                                           bool complex = false) {
-    std::unique_ptr<TdlgTransTransfer> dialog(static_cast<TdlgTransTransfer*>(
-        TdlgBaseTransaction::Create(complex ? static_cast<const TTransDialogMeta&>(complexMeta)
-                                            : static_cast<const TTransDialogMeta&>(meta),
-                                    nullptr, &store, dmEnter)));
-    dialog->SaveLastUsedParams = false;
-    TRvsParams params;
-    for (const auto& [name, value] : shown)
-      params.Put(name, Variant(value));
-    dialog->RestoreParams(&params);
-    return dialog;
-  }
-  static std::optional<QString> Gathered(const TRvsParams& params, const char* name) {
-    const TRvsParam* param = params.Find(S(name));
-    if (!param)
-      return std::nullopt;
-    if (VarIsEmptyOrNull(param->Value()))
-      return QString();
-    const QString text = VarToStr(param->Value());
-    return text.trimmed().isEmpty() ? text : text.trimmed();
+    return OpenDialog<TdlgTransTransfer>(
+        complex ? static_cast<const TTransDialogMeta&>(complexMeta) : meta, shown);
   }
 
-  ServiceScope<ITextMeasurer> measurer{SetTextMeasurer, new TFakeTextMeasurer};
   TTransferTestMeta meta;
   TTransferComplexTestMeta complexMeta;
-  TTransferPort port;
-  TRvsStore store{S("IFACE")};
-  TFixtureTable boards{store, "BOARDS"};
-  TFixtureTable secs{store, "SECURITIES"};
-  TFixtureTable firms{store, "FIRMS"};
-  TFixtureTable users{store, "USERS"};
-  TFixtureTable accounts{store, "TRDACC"};
-  TFixtureTable clients{store, "CLIENTCODES"};
-  QStringList questions;
-
- private:
-  TTransactionConfirmation fConfirmation;
 };
 
 TEST_F(TransferFixture, ItOpensOnWithdrawUnlessTheParametersChooseASide) {

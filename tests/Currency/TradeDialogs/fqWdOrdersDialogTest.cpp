@@ -12,6 +12,7 @@
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 #include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
+#include "tests/Currency/TradeDialogs/TradeDialogFixture.h"
 #include "tests/support/FakeElemPort.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/FixtureTables.h"
@@ -44,34 +45,12 @@ class TWdPort : public TFakeElemPort {
 };
 
 // The dialog of a user who is an administrator or not.
-class TdlgWdOrdersTest : public TdlgTransWdOrders {
- public:
-  using TdlgTransWdOrders::TdlgTransWdOrders;
-  static inline bool Admin = false;
+using TdlgWdOrdersTest = TTestDialog<TdlgTransWdOrders>;
+using TWdOrdersTestMeta = TTestDialogMeta<TTransWdOrdersMeta, TdlgWdOrdersTest>;
 
- protected:
-  bool IsAdministrator() const override { return Admin; }
-};
-
-class TWdOrdersTestMeta : public TTransWdOrdersMeta {
- public:
-  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
-                                   TRvsMarketType market) const override {
-    return new TdlgWdOrdersTest(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
-                                nullptr);
-  }
-};
-
-struct WdOrdersFixture : ::testing::Test {
+struct WdOrdersFixture : TradeDialogFixture<TWdPort> {
   WdOrdersFixture() {
-    RegisterFixedVariantType();
-    TdlgBaseKQ::SetDefaultManager(&port, nullptr);
     port.OrderMethods = {{S("CETS"), 1u}, {S("OTCT"), 1u}};
-    fConfirmation = SetTransactionConfirmation([this](const TTransConfirmRequest& request) {
-      questions << request.Question;
-      return true;
-    });
-    boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID");
     boards.Row({"CETS", "Main"}).Row({"OTCT", "Over the counter"});
     secs.Chars("SECBOARD", 4)
         .Chars("SECCODE", 12)
@@ -89,60 +68,18 @@ struct WdOrdersFixture : ::testing::Test {
     Sec("CETS", "USD000UTSTOM", "USD/RUB", "TOM", "C");
     Sec("CETS", "USD000TODTOM", "USD/RUB", "TDTM", "W");
     Sec("OTCT", "USD000UTSTOM", "USD/RUB", "TOM", "C");
-    firms.Chars("FIRMID", 12).Chars("FIRMNAME", 30).Column("TYPE", dtInteger).Key("FIRMID");
-    firms.Row({"MB0001", "Demo Bank", int32_t(1)}).Row({"MB0002", "Second Bank", int32_t(1)});
-    users.Chars("USERID", 12).Chars("USERNAME", 40).Chars("FIRMID", 12).Key("USERID");
-    users.Row({"MU0001", "Demo Trader", "MB0001"});
-    accounts.Chars("TRDACCID", 12).Chars("FIRMID", 12).Chars("DESCRIPTION", 30);
-    accounts.Chars("BANKACCID", 12).Chars("CLEARINGBANKACCID", 12).Chars("TRDACCTYPE", 1);
-    accounts.Chars("FIRSTLEVEL", 1).Key("TRDACCID");
-    accounts.Row({"MB0001TA0001", "MB0001", "Own", "MB0001BA0001", "", "O", "Y"});
-    clients.Chars("FIRMID", 12).Chars("CLIENTCODE", 12).Chars("CLIENTTYPE", 1).Chars("DETAILS", 20);
-  }
-  ~WdOrdersFixture() override {
-    SetTransactionConfirmation(fConfirmation);
-    TdlgBaseKQ::SetDefaultManager(nullptr, nullptr);
-    TdlgWdOrdersTest::Admin = false;
+    firms.Row({"MB0002", "Second Bank", int32_t(1)});
+    DemoTrader();
   }
   void Sec(const char* board, const char* code, const char* pair, const char* suffix,
            const char* type) {
     secs.Row({board, code, code, true, 2.0, "USD", "RUB", pair, suffix, type, int32_t(4), 0.0025});
   }
   std::unique_ptr<TdlgTransWdOrders> Open(const std::map<QString, QString>& shown = {}) {
-    std::unique_ptr<TdlgTransWdOrders> dialog(static_cast<TdlgTransWdOrders*>(
-        TdlgBaseTransaction::Create(meta, nullptr, &store, dmEnter)));
-    dialog->SaveLastUsedParams = false;
-    TRvsParams params;
-    for (const auto& [name, value] : shown)
-      params.Put(name, Variant(value));
-    dialog->RestoreParams(&params);
-    return dialog;
-  }
-  static std::optional<QString> Gathered(const TRvsParams& params, const char* name) {
-    const TRvsParam* param = params.Find(S(name));
-    if (!param)
-      return std::nullopt;
-    if (VarIsEmptyOrNull(param->Value()))
-      return QString();
-    // Padding is no part of a value; a blank side is the value " ".
-    const QString text = VarToStr(param->Value());
-    return text.trimmed().isEmpty() ? text : text.trimmed();
+    return OpenDialog<TdlgTransWdOrders>(meta, shown);
   }
 
-  ServiceScope<ITextMeasurer> measurer{SetTextMeasurer, new TFakeTextMeasurer};
   TWdOrdersTestMeta meta;
-  TWdPort port;
-  TRvsStore store{S("IFACE")};
-  TFixtureTable boards{store, "BOARDS"};
-  TFixtureTable secs{store, "SECURITIES"};
-  TFixtureTable firms{store, "FIRMS"};
-  TFixtureTable users{store, "USERS"};
-  TFixtureTable accounts{store, "TRDACC"};
-  TFixtureTable clients{store, "CLIENTCODES"};
-  QStringList questions;
-
- private:
-  TTransactionConfirmation fConfirmation;
 };
 
 TEST_F(WdOrdersFixture, TheGatherRules) {

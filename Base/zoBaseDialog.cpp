@@ -64,6 +64,9 @@ void TdlgBase::SetPopupParent(QWidget* popupParent) {
 }
 
 void TdlgBase::Localize() {
+  // A form that translates itself as it is made is not translated again when shown: that
+  // would put the designed texts back over what it has shown since.
+  fLocalized = true;
   LocalizeComponent(this, &QDialog::staticMetaObject);
 }
 
@@ -109,8 +112,8 @@ void TdlgBase::SetRadioGroupItemIndex(QGroupBox* group, int index, bool onlyEnab
 void TdlgBase::showEvent(QShowEvent* event) {
   if (!event->spontaneous()) {
     if (!fLocalized) {
-      fLocalized = true;
       Localize();
+      fLocalized = true;
     }
     if (!fRestored) {
       fRestored = true;

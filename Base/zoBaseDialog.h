@@ -34,6 +34,8 @@ class TdlgBase : public QDialog {
   TFormBorderStyle BorderStyle = bsSingle;
   int32_t HelpContext = 0;
 
+  // Translates the form's texts; the first showing does it for a form that has not done it
+  // itself.
   virtual void Localize();
   virtual bool KeepsPosition() const { return false; }
   // The kind's name in the position store: the class name.

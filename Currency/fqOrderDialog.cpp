@@ -124,6 +124,9 @@ void TdlgTransOrder::FormCreate() {
     delete fCcpTradeType;
     fCcpTradeType = nullptr;
   }
+  // A new order is a limit order until the trader, the opening parameters or a board without
+  // limit orders choose another type.
+  fMktLimit->OptionLimit()->SetChecked(true);
   TdlgMarkedBuySell::FormCreate();
   if (!fClientCodes)
     fAccount = std::make_unique<TDefaultAccount>(this);

@@ -4,7 +4,8 @@
 // quantity and member on the side panel; order type with the weighted-average price,
 // remainder and price modes, life time, client reference or trading account, limit checks,
 // commission, the account's firm and the trade type below it. Without client codes in the
-// interface the account is the firm's default trading account, and OK waits for it.
+// interface the account is the firm's default trading account, and OK waits for it. The
+// order type starts at Limit.
 
 #include "Currency/fqMarkedBuySellDialog.h"
 

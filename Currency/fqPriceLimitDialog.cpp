@@ -169,18 +169,8 @@ void TdlgPriceLimit::Prepare(const Variant& secBoard, const Variant& secCode,
   TRvsRecord* security = InfoSecurityRow(store, board, code);
   edSecCode->setText(security ? InfoCellText(security, QStringLiteral("SHORTNAME")) : code);
   lcSettleCode->SetKeyValue(settleCode);
-  fLowerText.clear();
-  fUpperText.clear();
   edLimitLo->clear();
   edLimitHi->clear();
-}
-
-void TdlgPriceLimit::Localize() {
-  TdlgBase::Localize();
-  if (!fLimits)
-    return; // the form's own translation, before the texts are read back
-  edLimitLo->setText(fLowerText);
-  edLimitHi->setText(fUpperText);
 }
 
 void TdlgPriceLimit::lcSettleCodeChange() {
@@ -202,10 +192,8 @@ void TdlgPriceLimit::LimitsAnswered(TTarvoJob* job) {
   if (lcSettleCode->RowIndex() < 0)
     lcSettleCode->SetKeyValue(fSettleCode);
   fLimits->Get(job);
-  fLowerText = LimitText(fLimits->Lower);
-  fUpperText = LimitText(fLimits->Upper);
-  edLimitLo->setText(fLowerText);
-  edLimitHi->setText(fUpperText);
+  edLimitLo->setText(LimitText(fLimits->Lower));
+  edLimitHi->setText(LimitText(fLimits->Upper));
 }
 
 QString TdlgPriceLimit::LimitText(const Variant& value) const {

@@ -39,8 +39,6 @@ class TdlgPriceLimit : public TdlgBase {
   void lcSettleCodeChange();
   // The drop-down shows as many rows as the list has, at least one.
   void lcSettleCodeDropDown();
-  // The translation at showing keeps the limits shown (empty until the exchange answers).
-  void Localize() override;
 
   QGroupBox* Limits = nullptr;
   QLabel* SecBoard = nullptr;
@@ -65,7 +63,6 @@ class TdlgPriceLimit : public TdlgBase {
   IInfoDialogsPort& fPort;
   std::unique_ptr<TPriceMoveLimit> fLimits;
   QString fNotDefined;
-  QString fLowerText, fUpperText;
   Variant fSecBoard, fSecCode, fSettleCode;
   // The settle codes of the security: the service asked, the list's criteria and view.
   InterfacePtr<ISecSettleCodes> fService;

@@ -99,6 +99,8 @@ class TTransLabel : public TTransControl {
   // 32-bit ARGB of the text; 0: the style's.
   uint32_t Color() const { return fColor; }
   void SetColor(uint32_t value);
+  // The field of the same container the label captions: the two share one row of the form.
+  TTransControl* FocusControl = nullptr;
 
  private:
   uint32_t fColor = 0;

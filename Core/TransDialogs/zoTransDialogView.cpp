@@ -19,14 +19,42 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
 
 // The dialogs' gap between frames.
 constexpr int kFrameSpacing = 12;
+
+// The area the frames stand in: it asks for the whole height of its frames, so a dialog the
+// screen can hold shows them as laid out; a taller one gets a shorter area that scrolls while
+// the buttons stay below it on the screen.
+class TFramesArea : public QScrollArea {
+ public:
+  explicit TFramesArea(QWidget* parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("sbFrames"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  QSize sizeHint() const override {
+    return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+  }
+
+ protected:
+  // A frame that shows or grows asks the dialog for room through the area.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+      updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+  }
+};
 
 bool IsContainer(const TTransControl* control) {
   return dynamic_cast<const TTransPanel*>(control) || dynamic_cast<const TTransGroupBox*>(control);
@@ -69,7 +97,7 @@ class TTransDialogViewPort : public ITransDialogView {
   }
   void FocusControl(TTransControl* control) override {
     if (QWidget* widget = fWindow ? fWindow->WidgetOf(control) : nullptr)
-      widget->setFocus(Qt::OtherFocusReason);
+      fWindow->FocusWidget(widget);
   }
   bool OtherModalActive() const override {
     QWidget* modal = QApplication::activeModalWidget();
@@ -123,7 +151,12 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
     if (isModal() && isVisible() && fModel.ModalResult() != 0)
       TdlgBase::done(fModel.ModalResult());
   });
-  auto* layout = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setSpacing(kFrameSpacing);
+  fFrames = new TFramesArea(this);
+  auto* body = new QWidget(fFrames);
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kFrameSpacing);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -132,7 +165,7 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
   QWidget* cancelWidget = nullptr;
   std::vector<QWidget*> otherButtons;
   for (TTransControl* child : model.Controls()) {
-    QWidget* widget = Build(child, this);
+    QWidget* widget = Build(child, body);
     if (child == model.Ok())
       okWidget = widget;
     else if (child == model.Cancel())
@@ -149,10 +182,12 @@ TfmTransDialog::TfmTransDialog(TdlgBaseTransaction& model, QWidget* popupParent)
   if (cancelWidget)
     buttons->addWidget(cancelWidget);
   layout->addStretch(1);
-  layout->addLayout(buttons);
+  fFrames->setWidget(body);
+  outer->addWidget(fFrames, 1);
+  outer->addLayout(buttons);
   if (auto* ok = qobject_cast<QPushButton*>(WidgetOf(model.Ok())))
     ok->setDefault(true);
-  resize(sizeHint());
+  resize(FittingSize());
   if (ActionUpdater* updater = ActionUpdater::Instance())
     updater->RegisterClient(this);
   SetFillColor(*this, fModel.FillColor());
@@ -201,14 +236,42 @@ QWidget* TfmTransDialog::Build(TTransControl* control, QWidget* parent) {
                                                 : new QGroupBox(control->Caption(), parent);
     auto* form = new QFormLayout(box);
     form->setContentsMargins(0, 0, 0, 0);
-    for (TTransControl* child : control->Controls()) {
-      QWidget* inner = Build(child, box);
-      if (IsContainer(child) || dynamic_cast<TTransCheckBox*>(child) ||
-          dynamic_cast<TTransButton*>(child) || child->Caption().isEmpty() ||
-          dynamic_cast<TTransLabel*>(child))
+    // All widgets first, in the controls' order (the tab order), then the rows: a label with
+    // a focus control among its siblings is that field's caption, on the label's row.
+    std::vector<QWidget*> built;
+    for (TTransControl* child : control->Controls())
+      built.push_back(Build(child, box));
+    const std::vector<TTransControl*>& children = control->Controls();
+    const auto indexOf = [&children](const TTransControl* sibling) {
+      const auto found = std::find(children.begin(), children.end(), sibling);
+      return found != children.end() ? int(found - children.begin()) : -1;
+    };
+    std::vector<bool> captioned(children.size(), false);
+    for (const TTransControl* child : children)
+      if (const auto* label = dynamic_cast<const TTransLabel*>(child))
+        if (const int field = indexOf(label->FocusControl); field >= 0)
+          captioned[size_t(field)] = true;
+    for (size_t i = 0; i < children.size(); ++i) {
+      TTransControl* child = children[i];
+      QWidget* inner = built[i];
+      if (captioned[i])
+        continue;
+      if (const auto* label = dynamic_cast<const TTransLabel*>(child)) {
+        if (const int field = indexOf(label->FocusControl); field >= 0) {
+          if (auto* text = qobject_cast<QLabel*>(inner))
+            text->setBuddy(built[size_t(field)]);
+          form->addRow(inner, built[size_t(field)]);
+          if (!children[size_t(field)]->Visible())
+            inner->setVisible(false);
+        } else {
+          form->addRow(inner);
+        }
+      } else if (IsContainer(child) || dynamic_cast<TTransCheckBox*>(child) ||
+                 dynamic_cast<TTransButton*>(child) || child->Caption().isEmpty()) {
         form->addRow(inner);
-      else
+      } else {
         form->addRow(child->Caption(), inner);
+      }
     }
     widget = box;
   } else if (auto* edit = dynamic_cast<TTransEdit*>(control)) {
@@ -377,15 +440,38 @@ void TfmTransDialog::closeEvent(QCloseEvent* event) {
     TdlgBaseTransaction::Guarded([this] { fModel.FormClosed(); });
 }
 
+void TfmTransDialog::FocusWidget(QWidget* widget) {
+  widget->setFocus(Qt::OtherFocusReason);
+  if (fFrames->isAncestorOf(widget))
+    fFrames->ensureWidgetVisible(widget);
+}
+
+QSize TfmTransDialog::ScreenRoom() const {
+  const QScreen* shown = screen();
+  if (!shown)
+    return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  // The window manager's frame (the title bar) is on the screen too.
+  const QSize decoration = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+  return shown->availableGeometry().size() - decoration;
+}
+
+QSize TfmTransDialog::FittingSize() const {
+  QSize wanted = sizeHint();
+  const QSize room = ScreenRoom();
+  // Frames taller than the room scroll: the scroll bar takes its width beside them.
+  if (wanted.height() > room.height())
+    wanted.rwidth() += fFrames->verticalScrollBar()->sizeHint().width();
+  return wanted.boundedTo(room);
+}
+
 // Frames show warnings and fill second lines after the window took its size, and a dialog
 // of fixed size would squeeze its edits and cut its texts to make room: the window grows to
-// what its contents ask (within the screen) and never shrinks by itself.
+// what its contents ask and never shrinks by itself. It stays within the screen: what the
+// screen cannot hold scrolls, the buttons below the frames stay in sight.
 bool TfmTransDialog::event(QEvent* event) {
   const bool handled = TdlgBase::event(event);
   if (event->type() == QEvent::LayoutRequest) {
-    QSize wanted = size().expandedTo(sizeHint());
-    if (const QScreen* shown = screen())
-      wanted = wanted.boundedTo(shown->availableGeometry().size()).expandedTo(size());
+    const QSize wanted = FittingSize().expandedTo(size()).boundedTo(ScreenRoom());
     if (wanted != size()) {
       if (minimumSize() == maximumSize())
         setFixedSize(wanted);

@@ -2,7 +2,8 @@
 // The window of a transaction dialog model: a TdlgBase that shows the model's control tree,
 // one widget per control model with a binder that keeps the two in step. Frames of a
 // container stand one below the other in a layout with the dialogs' 12-unit spacing, so a
-// frame that hides or shrinks pulls the rest up. The idle passes of the action updater run
+// frame that hides or shrinks pulls the rest up; the dialog's buttons stand below the frames,
+// and frames taller than the screen scroll above them. The idle passes of the action updater run
 // the model's UpdateActions (OK enabling and the deferred close of a finished non-modal
 // dialog); the window is marked as a transaction dialog for the main window's Window menu.
 
@@ -18,6 +19,7 @@
 #include <memory>
 #include <set>
 
+class QScrollArea;
 class QWidget;
 class TTransControl;
 class TdlgBaseTransaction;
@@ -39,6 +41,9 @@ class TfmTransDialog : public TdlgBase, public IActionUpdates, public ISettingsO
   QWidget* Build(TTransControl* control, QWidget* parent);
   // Keeps a factory-made widget's enabled and visible state with its model's.
   void Bind(TTransControl* control, QWidget* widget);
+  // Gives a widget of the window the focus, scrolled into sight among the frames (the Tab key
+  // scrolls by itself).
+  void FocusWidget(QWidget* widget);
 
   // IActionUpdates
   void UpdateActions() override;
@@ -57,8 +62,14 @@ class TfmTransDialog : public TdlgBase, public IActionUpdates, public ISettingsO
 
  private:
   void Sync(TTransControl* control, QWidget* widget);
+  // The screen's free area less the window's frame.
+  QSize ScreenRoom() const;
+  // The size the contents ask within ScreenRoom, with the frames' scroll bar beside them when
+  // they have to be cut.
+  QSize FittingSize() const;
 
   TdlgBaseTransaction& fModel;
+  QScrollArea* fFrames = nullptr;
   std::map<const TTransControl*, QPointer<QWidget>> fWidgets;
   // Widgets a factory made: their content is the factory's, only their states are bound.
   std::set<const TTransControl*> fFactoryMade;

@@ -73,6 +73,7 @@ TfrmTransElemFirm::TfrmTransElemFirm(TTransControl* parent, const QString& name)
   fFirm = Add<TTransLabel>(QStringLiteral("Firm"));
   fFirm->SetCaption(QStringLiteral("Firm:"));
   fLcFirm = Add<TTransLookupCombo>(QStringLiteral("lcFirm"));
+  fFirm->FocusControl = fLcFirm;
   fLcFirm->SetKeyField(QStringLiteral("FIRMID"));
   fLcFirm->Model().SetListFields(QStringLiteral("FIRMNAME;FIRMID"));
   fLcFirm->Model().SetStyle(lcsDropDownList);
@@ -343,6 +344,7 @@ TfrmTransElemCpFirm::TfrmTransElemCpFirm(TTransControl* parent, const QString& n
   fCpFirm = Add<TTransLabel>(QStringLiteral("CpFirm"));
   fCpFirm->SetCaption(QStringLiteral("Counterparty:"));
   fLcCpFirm = Add<TTransLookupCombo>(QStringLiteral("lcCpFirm"));
+  fCpFirm->FocusControl = fLcCpFirm;
   fLcCpFirm->SetKeyField(QStringLiteral("FIRMID"));
   fLcCpFirm->Model().SetListFields(QStringLiteral("FIRMNAME;FIRMID"));
   fLcCpFirm->Model().SetStyle(lcsDropDownList);
@@ -557,6 +559,7 @@ TfrmTransElemTrader::TfrmTransElemTrader(TTransControl* parent, const QString& n
   fTrader = Add<TTransLabel>(QStringLiteral("Trader"));
   fTrader->SetCaption(QStringLiteral("Trader:"));
   fLcTrader = Add<TTransLookupCombo>(QStringLiteral("lcTrader"));
+  fTrader->FocusControl = fLcTrader;
   fLcTrader->SetKeyField(QStringLiteral("USERID"));
   fLcTrader->Model().SetListFields(QStringLiteral("USERID;USERNAME"));
   fLcTrader->Model().SetStyle(lcsDropDownList);
@@ -620,9 +623,10 @@ TfrmTransElemBankAccId::TfrmTransElemBankAccId(TTransControl* parent, const QStr
   TTransEdit* edits[3] = {};
   int i = 0;
   for (const auto& field : fields) {
-    Add<TTransLabel>(QString::fromLatin1(field.Label))
-        ->SetCaption(QString::fromLatin1(field.Caption));
+    auto* caption = Add<TTransLabel>(QString::fromLatin1(field.Label));
+    caption->SetCaption(QString::fromLatin1(field.Caption));
     TTransEdit* edit = Add<TTransEdit>(QString::fromLatin1(field.Edit));
+    caption->FocusControl = edit;
     edit->MaxLength = field.Length;
     edit->TabStop = true;
     connect(edit, &TTransControl::ValueChanged, this,

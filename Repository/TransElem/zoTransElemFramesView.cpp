@@ -7,6 +7,7 @@
 #include "Repository/TransElem/zoTransElemPriceBaseFrame.h"
 #include "Repository/TransElem/zoTransElemQtyBaseFrame.h"
 #include "Repository/TransElem/zoTransElemValueBaseFrame.h"
+#include "Repository/TransElem/zoTransElemWaPriceFrame.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -70,6 +71,23 @@ QWidget* BuildFrame(TfmTransDialog& dialog, TTransControl* control, QWidget* par
   return box;
 }
 
+// The check box "By WA price" and, right-aligned on its line, the weighted-average price
+// that a click copies into the price.
+QWidget* BuildWaPriceFrame(TfmTransDialog& dialog, TTransControl* control, QWidget* parent) {
+  auto* frame = dynamic_cast<TfrmTransElemWaPrice*>(control);
+  if (!frame)
+    return nullptr;
+  auto* box = new QWidget(parent);
+  auto* line = new QHBoxLayout(box);
+  line->setContentsMargins(0, 0, 0, 0);
+  QWidget* price = dialog.Build(frame->lbWaPrice(), box);
+  QWidget* check = dialog.Build(frame->WaPrice(), box);
+  line->addWidget(check);
+  line->addStretch(1);
+  line->addWidget(price, 0, Qt::AlignRight | Qt::AlignVCenter);
+  return box;
+}
+
 } // namespace
 
 void InstallTransElemViews() {
@@ -78,4 +96,5 @@ void InstallTransElemViews() {
     return;
   installed = true;
   AddTransWidgetFactory(BuildFrame);
+  AddTransWidgetFactory(BuildWaPriceFrame);
 }

@@ -82,6 +82,8 @@ TfrmTransElemTrdAcc::TfrmTransElemTrdAcc(TTransControl* parent, const QString& n
   fLcTrdAcc->Model().SetStyle(lcsDropDownList);
   fLcTrdAcc->Model().SetSortable(true);
   fLcTrdAcc->MaxLength = 12;
+  fTrdAcc->FocusControl = fLcTrdAcc;
+  fPosCode->FocusControl = fEdPosCode;
   fLbPosCode = fTrdAccBox->Add<TTransLabel>(QStringLiteral("lbPosCode"));
   fLbPosCode->SetVisible(false);
   connect(fLcTrdAcc, &TTransControl::ValueChanged, this,
@@ -322,6 +324,7 @@ TfrmTransElemTrdAccGroup::TfrmTransElemTrdAccGroup(TTransControl* parent, const 
   fLcClient->Model().SetListFields(QStringLiteral("CLIENTCODE;DETAILS"));
   fLcClient->Model().SetStyle(lcsDropDown);
   fLcClient->MaxLength = 12;
+  fClient->FocusControl = fLcClient;
   fRef = TrdAccBox()->Add<TTransLabel>(QStringLiteral("Ref"));
   fRef->SetCaption(QStringLiteral("Reference:"));
   fLcBrokerRef = TrdAccBox()->Add<TTransLookupCombo>(QStringLiteral("lcBrokerRef"));
@@ -330,6 +333,7 @@ TfrmTransElemTrdAccGroup::TfrmTransElemTrdAccGroup(TTransControl* parent, const 
   fLcBrokerRef->Model().SetStyle(lcsDropDown);
   fLcBrokerRef->Model().SetColumnsHeader(false);
   fLcBrokerRef->MaxLength = 14;
+  fRef->FocusControl = fLcBrokerRef;
   connect(fLcClient, &TTransControl::ValueChanged, this,
           [this] { TdlgBaseTransaction::Guarded([this] { ClientChanged(); }); });
   connect(fLcBrokerRef, &TTransControl::ValueChanged, this,
@@ -798,8 +802,10 @@ void TfrmTransElemTrdAccGroup::FirmIDChanged() {
 
 TfrmTransElemTrdAccJust::TfrmTransElemTrdAccJust(TTransControl* parent, const QString& name)
     : TfrmBaseTransElem(parent, name) {
-  Add<TTransLabel>(QStringLiteral("TrdAcc"))->SetCaption(QStringLiteral("Trading account:"));
+  auto* caption = Add<TTransLabel>(QStringLiteral("TrdAcc"));
+  caption->SetCaption(QStringLiteral("Trading account:"));
   fLcTrdAcc = Add<TTransLookupCombo>(QStringLiteral("lcTrdAcc"));
+  caption->FocusControl = fLcTrdAcc;
   fLcTrdAcc->SetKeyField(QStringLiteral("TRDACCID"));
   fLcTrdAcc->Model().SetListFields(kAccountFields);
   fLcTrdAcc->Model().SetStyle(lcsDropDownList);
@@ -891,8 +897,10 @@ bool TfrmTransElemTrdAccJust::InputAccepted() {
 
 TfrmTransElemCpTrdAcc::TfrmTransElemCpTrdAcc(TTransControl* parent, const QString& name)
     : TfrmBaseTransElem(parent, name) {
-  Add<TTransLabel>(QStringLiteral("CpTrdAcc"))->SetCaption(QStringLiteral("Cpty. account:"));
+  auto* caption = Add<TTransLabel>(QStringLiteral("CpTrdAcc"));
+  caption->SetCaption(QStringLiteral("Cpty. account:"));
   fLcCpTrdAcc = Add<TTransLookupCombo>(QStringLiteral("lcCpTrdAcc"));
+  caption->FocusControl = fLcCpTrdAcc;
   fLcCpTrdAcc->SetKeyField(QStringLiteral("ACCOUNT"));
   fLcCpTrdAcc->Model().SetListFields(QStringLiteral("ACCOUNT"));
   fLcCpTrdAcc->Model().SetStyle(lcsDropDown);
@@ -1004,8 +1012,10 @@ bool TfrmTransElemCpTrdAcc::InputAccepted() {
 TfrmTransElemFirmTrdAcc::TfrmTransElemFirmTrdAcc(TTransControl* parent, const QString& name)
     : TfrmTransElemFirm(parent, name) {
   SetHeightHint(50);
-  Add<TTransLabel>(QStringLiteral("TrdAcc"))->SetCaption(QStringLiteral("Trading account:"));
+  auto* caption = Add<TTransLabel>(QStringLiteral("TrdAcc"));
+  caption->SetCaption(QStringLiteral("Trading account:"));
   fLcTrdAcc = Add<TTransLookupCombo>(QStringLiteral("lcTrdAcc"));
+  caption->FocusControl = fLcTrdAcc;
   fLcTrdAcc->SetKeyField(QStringLiteral("TRDACCID"));
   fLcTrdAcc->Model().SetListFields(kAccountFields);
   fLcTrdAcc->Model().SetStyle(lcsDropDownList);

@@ -1,6 +1,7 @@
 #include "Repository/TransElem/zoTransElemWaPriceFrame.h"
 
 #include "Core/TransDialogs/zoBaseKQDialog.h"
+#include "Core/TransDialogs/zoTransSideControls.h"
 #include "Repository/TransElem/zoTransElemMktLimitFrame.h"
 #include "Repository/TransElem/zoTransElemPriceBaseFrame.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -17,7 +18,7 @@ const QString kEnterType = QStringLiteral("PRICEYIELDENTERTYPE");
 
 TfrmTransElemWaPrice::TfrmTransElemWaPrice(TTransControl* parent, const QString& name)
     : TfrmBaseTransElem(parent, name) {
-  fWaPriceText = Add<TTransButton>(QStringLiteral("lbWaPrice"), QStringLiteral("-"));
+  fWaPriceText = Add<TTransLink>(QStringLiteral("lbWaPrice"), QStringLiteral("-"));
   fWaPriceText->TabStop = false;
   fStrWaPriceHint =
       QStringLiteral("Weighted average price\r\nClick to fill Price field with this value");

@@ -44,7 +44,7 @@ class TfrmTransElemWaPrice : public TfrmBaseTransElem, public ITransPriceOverrid
   void ShowWaPrice();
   void UpdateEnabling();
 
-  // A link-like text: a button whose caption is the price.
+  // A link whose caption is the price.
   TTransButton* fWaPriceText;
   TTransCheckBox* fWaPrice;
   TfrmTransElemMktLimit* fMarketLimitFrame = nullptr;

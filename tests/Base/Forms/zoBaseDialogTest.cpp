@@ -178,4 +178,30 @@ TEST_F(DialogForms, RadioGroupItemIndex) {
   }
 }
 
+// A dialog translated as it is made keeps the texts it showed since: showing it translates
+// it no second time. One that did not translate itself is translated when first shown.
+TEST_F(DialogForms, AFormIsTranslatedOnce) {
+  class TdlgCounting : public TdlgBase {
+   public:
+    explicit TdlgCounting(bool translateNow) {
+      if (translateNow)
+        Localize();
+    }
+    void Localize() override {
+      ++Translations;
+      TdlgBase::Localize();
+    }
+    int Translations = 0;
+  };
+  for (const bool translateNow : {true, false}) {
+    SCOPED_TRACE(translateNow);
+    TdlgCounting dialog(translateNow);
+    dialog.show();
+    dialog.hide();
+    dialog.show();
+    EXPECT_EQ(dialog.Translations, 1);
+    dialog.hide();
+  }
+}
+
 #include "zoBaseDialogTest.moc"

@@ -1,6 +1,7 @@
 // The currency order dialog over real store tables and the fake facade: the parameters its
 // BeforeExecute completes, as a table over the order type, the weighted-average box and the
-// fixing securities; the administrator's transaction; the interface without client codes.
+// fixing securities; the administrator's transaction; the interface without client codes;
+// the order type a new order starts with.
 
 #include "Currency/fqOrderDialog.h"
 
@@ -157,6 +158,40 @@ TEST_F(OrderFixture, WithoutClientCodesTheDefaultAccountGoesAndOkWaitsForIt) {
   // A firm without a default account is asked for, and OK waits.
   dialog->Account()->SetFirmId(S("MB0002"));
   EXPECT_FALSE(dialog->InputAccepted());
+}
+
+// A new order opens as a limit order; the opening parameters (a repeated order) and a board
+// without limit orders choose another type.
+TEST_F(OrderFixture, TheOrderTypeStartsAtLimit) {
+  struct Case {
+    const char* name;
+    uint32_t methods;
+    const char* shown; // MKTLIMIT of the opening parameters, none when empty
+    const char* type;
+  };
+  const Case cases[] = {
+      {"new order", 0x3, "", "L"},
+      {"no restrictions", 0, "", "L"},
+      {"repeated market order", 0x3, "M", "M"},
+      {"market-only board", 0x1, "", "M"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.OrderMethods = {{S("CETS"), c.methods}};
+    std::unique_ptr<TdlgOrderTest> dialog(
+        static_cast<TdlgOrderTest*>(TdlgBaseTransaction::Create(meta, nullptr, &store, dmEnter)));
+    dialog->SaveLastUsedParams = false;
+    TRvsParams params;
+    params.Put(S("SECBOARD"), Variant(S("CETS")));
+    params.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
+    params.Put(S("BUYSELL"), Variant(S("B")));
+    if (*c.shown)
+      params.Put(S("MKTLIMIT"), Variant(S(c.shown)));
+    dialog->RestoreParams(&params);
+    TRvsParams gathered;
+    dialog->GatherParams(&gathered);
+    EXPECT_EQ(Value(gathered, "MKTLIMIT"), S(c.type));
+  }
 }
 
 } // namespace

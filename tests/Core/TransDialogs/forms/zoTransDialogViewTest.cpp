@@ -1,6 +1,7 @@
 // The window of a dialog model: widgets bound to the control models both ways, OK enabling
 // and the deferred close by the action updater, modal and non-modal showing, and a fault in a
-// slot reported through the dialog service.
+// slot reported through the dialog service; frames taller than the screen scroll above the
+// buttons.
 #include "Core/TransDialogs/zoTransDialogView.h"
 #include "Core/MainForm/zoBaseMainFormView.h"
 #include "Platform/Rtl/Exception.h"
@@ -13,15 +14,21 @@
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TestOrderDialog.h"
 
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -207,6 +214,118 @@ TEST_F(TViewFixture, TextsShownAfterTheWindowWasSizedMakeItGrow) {
   warning->SetVisible(false);
   QApplication::processEvents();
   EXPECT_EQ(window.size(), grown);
+  window.close();
+  delete dialog;
+}
+
+// Frames taller than the screen: the window keeps within the screen's free area, the frames
+// scroll, and OK and Cancel stay in sight below them; the tab order still runs through the
+// frames to OK, and a control that gets the focus scrolls into sight.
+TEST_F(TViewFixture, FramesTallerThanTheScreenScrollAboveTheButtons) {
+  TdlgTestOrder* dialog = Open(dmEdit);
+  auto* notes = dialog->Security()->Add<TTransLabel>(S("lbNotes"));
+  notes->SetVisible(false);
+  // A window of its own, gone before the model it shows.
+  auto owned = std::make_unique<TfmTransDialog>(*dialog);
+  TfmTransDialog& window = *owned;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QSize room = window.screen()->availableGeometry().size();
+  // Shown after the window took its size, as a frame's warning would be.
+  QStringList lines;
+  for (int i = 1; i <= 3 * room.height() / window.fontMetrics().height(); ++i)
+    lines << S("Line %1 of the notes").arg(i);
+  notes->SetCaption(lines.join(u'\n'));
+  notes->SetVisible(true);
+  ASSERT_TRUE(tt_test::PumpUntil([&] { return window.frameGeometry().height() == room.height(); }));
+  QApplication::processEvents();
+  EXPECT_LE(window.width(), room.width());
+  auto* area = window.findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+  EXPECT_GT(area->verticalScrollBar()->maximum(), 0);
+  for (const char* name : {"Ok", "Cancel"}) {
+    SCOPED_TRACE(name);
+    auto* button = window.findChild<QPushButton*>(S(name));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(
+        window.rect().contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())));
+  }
+  // The edits keep their height and the frames their width.
+  auto* account = window.findChild<QLineEdit*>(S("edACCOUNT"));
+  ASSERT_NE(account, nullptr);
+  EXPECT_GE(account->height(), account->sizeHint().height());
+  EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+  // The account's edit comes after the notes: Tab from the field before it, or the focus the
+  // model gives it, brings it into sight; Tab goes on from the last frame to OK.
+  const auto inSight = [&] {
+    QApplication::processEvents();
+    const QPoint at = account->mapTo(area->viewport(), QPoint(0, 0));
+    return area->viewport()->rect().contains(QRect(at, account->size()));
+  };
+  ASSERT_FALSE(inSight());
+  QWidget* before = account->previousInFocusChain();
+  while (!(before->focusPolicy() & Qt::TabFocus) || !before->isEnabled())
+    before = before->previousInFocusChain();
+  before->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(before, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), account);
+  EXPECT_TRUE(inSight());
+  area->verticalScrollBar()->setValue(0);
+  ASSERT_FALSE(inSight());
+  window.FocusWidget(account);
+  EXPECT_TRUE(inSight());
+  QWidget* last = account;
+  while (last->nextInFocusChain() != &window &&
+         !qobject_cast<QPushButton*>(last->nextInFocusChain()))
+    last = last->nextInFocusChain();
+  last->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(last, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window.findChild<QPushButton*>(S("Ok")));
+  owned.reset();
+  delete dialog;
+}
+
+// A label with a focus control captions that field on one row of its frame, at the label's
+// place, whatever the order the two were made in; the tab order stays the order of the
+// controls, and a label without one is a line of its own.
+TEST_F(TViewFixture, ALabelCaptionsItsFocusControlOnOneRow) {
+  TdlgTestOrder* dialog = Open(dmEdit);
+  tt_test::TfrmTestFields* frame = dialog->Security();
+  auto* first = frame->Add<TTransLabel>(S("lbFirst"));
+  first->SetCaption(S("First:"));
+  auto* second = frame->Add<TTransLabel>(S("lbSecond"));
+  second->SetCaption(S("Second:"));
+  auto* secondEdit = frame->Add<TTransEdit>(S("edSecond"));
+  auto* firstEdit = frame->Add<TTransEdit>(S("edFirst"));
+  first->FocusControl = firstEdit;
+  second->FocusControl = secondEdit;
+  frame->Add<TTransLabel>(S("lbNote"))->SetCaption(S("A note"));
+  TfmTransDialog window(*dialog);
+  auto* firstField = window.findChild<QLineEdit*>(S("edFirst"));
+  auto* secondField = window.findChild<QLineEdit*>(S("edSecond"));
+  auto* note = window.findChild<QLabel*>(S("lbNote"));
+  ASSERT_TRUE(firstField && secondField && note);
+  auto* rows = qobject_cast<QFormLayout*>(firstField->parentWidget()->layout());
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->labelForField(firstField), window.findChild<QLabel*>(S("lbFirst")));
+  EXPECT_EQ(rows->labelForField(secondField), window.findChild<QLabel*>(S("lbSecond")));
+  int firstRow = -1;
+  int secondRow = -1;
+  int noteRow = -1;
+  QFormLayout::ItemRole role{};
+  rows->getWidgetPosition(firstField, &firstRow, &role);
+  rows->getWidgetPosition(secondField, &secondRow, &role);
+  rows->getWidgetPosition(note, &noteRow, &role);
+  EXPECT_LT(firstRow, secondRow);
+  EXPECT_LT(secondRow, noteRow);
+  EXPECT_EQ(role, QFormLayout::SpanningRole);
+  EXPECT_EQ(secondField->nextInFocusChain(), firstField);
+  // A hidden field takes its caption along.
+  window.show();
+  firstEdit->SetVisible(false);
+  EXPECT_FALSE(rows->labelForField(firstField)->isVisible());
   window.close();
   delete dialog;
 }

@@ -1,0 +1,157 @@
+// The trade dialogs over the main window logged on to the local exchange on a 1680x1050
+// display, each opened as its command opens it: the whole dialog on the screen with its OK and
+// Cancel buttons, and a screenshot of each. The order dialog, taller than the screen, scrolls
+// its frames above the buttons; it opens as a limit order, the trading account's caption
+// beside its list.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/DemoTransDialogs.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/TransDialogs/zoBaseTransDialog.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+const QSize kMainWindow(1680, 1010);
+
+// Runs `step` on the dialog once it is the active modal window, then cancels it.
+void OnModal(const QString& name, std::function<void(QWidget&)> step) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [name, step = std::move(step), poll] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != name || !modal->isVisible()) {
+      QTimer::singleShot(5, *poll);
+      return;
+    }
+    step(*modal);
+    if (TdlgBaseTransaction* dialog = LastOpenDialog<TdlgBaseTransaction>())
+      dialog->CancelClick();
+    *poll = nullptr;
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+// The dialog's window and its OK and Cancel buttons lie inside the screen's free area.
+void ExpectOnScreen(QWidget& window) {
+  const QRect screen = window.screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(window.frameGeometry()))
+      << window.objectName().toStdString() << " at " << window.frameGeometry().y() << "+"
+      << window.frameGeometry().height() << " on a screen " << screen.height() << " high";
+  for (const char* name : {"Ok", "Cancel"}) {
+    SCOPED_TRACE(name);
+    auto* button = window.findChild<QPushButton*>(S(name));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+  }
+}
+
+// Opens `name` with `params` through the main window, checks it and takes its picture.
+void ShootDialog(TfmMain& core, const char* name, TRvsParams* params, const char* picture,
+                 const std::function<void(QWidget&)>& check = {}) {
+  bool shot = false;
+  OnModal(S(name), [&](QWidget& window) {
+    // The lists the frames load arrive meanwhile.
+    IdleUntil([] { return false; }, 300);
+    ExpectOnScreen(window);
+    if (check)
+      check(window);
+    Screenshot(window, S(picture));
+    shot = true;
+  });
+  core.ShowTransactionDialog(S(name), params);
+  EXPECT_TRUE(shot) << name;
+}
+
+void Security(TRvsParams& params, const char* board, const char* code, const char* side) {
+  params.Put(S("SECBOARD"), Variant(S(board)));
+  params.Put(S("SECCODE"), Variant(S(code)));
+  if (*side)
+    params.Put(S("BUYSELL"), Variant(S(side)));
+}
+
+TEST(TradeDialogsOnScreen, OrderWithdrawalAndDealDialogsOfTheTrader) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs, kMainWindow));
+  TfmMain& core = run.Shell().Core();
+
+  TRvsParams order;
+  Security(order, "CETS", "USD000UTSTOM", "B");
+  ShootDialog(core, "TdlgTransOrder", &order, "on-screen-order", [](QWidget& window) {
+    auto* frames = window.findChild<QScrollArea*>();
+    ASSERT_NE(frames, nullptr);
+    EXPECT_GT(frames->verticalScrollBar()->maximum(), 0);
+    auto* limit = window.findChild<QRadioButton*>(S("OptionLimit"));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_TRUE(limit->isChecked());
+    // The account's caption stands on the row of its list.
+    auto* account = window.findChild<QComboBox*>(S("lcTrdAcc"));
+    ASSERT_NE(account, nullptr);
+    auto* rows = qobject_cast<QFormLayout*>(account->parentWidget()->layout());
+    ASSERT_NE(rows, nullptr);
+    auto* caption = qobject_cast<QLabel*>(rows->labelForField(account));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), S("Trading account:"));
+    // The bottom of the frames, scrolled into sight.
+    frames->verticalScrollBar()->setValue(frames->verticalScrollBar()->maximum());
+    Screenshot(window, S("on-screen-order-bottom"));
+  });
+  TRvsParams withdrawal;
+  Security(withdrawal, "CETS", "USD000UTSTOM", "");
+  ShootDialog(core, "TdlgTransWdOrders", &withdrawal, "on-screen-withdraw-orders");
+  TRvsParams deal;
+  Security(deal, "CNGD", "USD000UTSTOM", "S");
+  ShootDialog(core, "TdlgTransNegdeal", &deal, "on-screen-negdeal");
+  run.Quit(dialogs);
+}
+
+TEST(TradeDialogsOnScreen, TransferDialogsOfTheFirmsManager) {
+  TDemoRun run({"user MF0001 manager1 firm=MB0001 name=\"Firm Manager\" lang=E role=FirmManager"});
+  ScriptedTaskDialogs dialogs;
+  const QString path = QString::fromStdString(run.Root()) + S("/manager-password");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  file.write("manager1\n");
+  file.close();
+  dialogs.Answer(mrCancel, S("logged on"));
+  TfmMain& core =
+      run.Start(kMainWindow, {S("tradeterm"), S("-user"), S("MF0001"), S("-password"), u'@' + path,
+                              S("-nss"), S("-layout"), S(TT_LAYOUTS_FOLDER "/Trader.xml")})
+          .Core();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
+  TRvsParams transfer;
+  Security(transfer, "TRAN", "USD000UTSTOM", "");
+  ShootDialog(core, "TdlgTransTransfer", &transfer, "on-screen-transfer");
+  TRvsParams complex;
+  Security(complex, "TRAN", "USD000UTSTOM", "");
+  ShootDialog(core, "TdlgTransTransferComplex", &complex, "on-screen-transfer-complex");
+  run.Quit(dialogs);
+}
+
+} // namespace

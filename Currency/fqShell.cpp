@@ -4,6 +4,7 @@
 #include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqNegdealDialog.h"
 #include "Currency/fqOrderDialog.h"
+#include "Currency/fqOrderSwapDialog.h"
 #include "Currency/fqSetupDialogForm.h"
 #include "Currency/fqTransferActions.h"
 #include "Currency/fqTransferComplexDialog.h"
@@ -232,6 +233,8 @@ void StartCurrencyEdition() {
   // The price-limit and order-information dialogs of the query commands.
   RegisterInfoDialogs();
   RegisterTransDialogClass(OrderDialogClass());
+  // The swap order dialog the swap order commands open.
+  RegisterTransDialogClass(OrderSwapDialogClass());
   // The transaction dialogs that open without modality (none of the main window's is built).
   RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();

@@ -1,0 +1,268 @@
+// The kinds of order the order dialog enters, each typed in on the terminal logged on to the
+// local exchange, the dialog opened by the order command on the security's row of the
+// securities window: a market order fills against the book, an order at the volume-weighted
+// average price fills whole within its price (on a board that takes such orders), and an
+// iceberg order rests with its hidden lots. Each reaches the exchange as the dialog completes
+// it and shows in ORDERS.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/ConfirmDialogDriver.h"
+#include "tests/support/DemoTransDialogs.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/TransDialogs/zoTransConfirmDialog.h"
+#include "Currency/fqOrderDialog.h"
+#include "Platform/Ui/Actions.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
+#include "Repository/TransElem/zoTransLookupCombo.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsHelpers.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+void OnModal(const QString& name, std::function<void(QWidget&)> step) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [name, step = std::move(step), poll] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != name || !modal->isVisible()) {
+      QTimer::singleShot(5, *poll);
+      return;
+    }
+    step(*modal);
+    *poll = nullptr;
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+void Type(QWidget& window, const char* name, const QString& text) {
+  auto* edit = window.findChild<QLineEdit*>(S(name));
+  ASSERT_NE(edit, nullptr) << name;
+  edit->clear();
+  QTest::keyClicks(edit, text);
+}
+
+void Choose(QWidget& window, const char* name) {
+  auto* button = window.findChild<QRadioButton*>(S(name));
+  ASSERT_NE(button, nullptr) << name;
+  ASSERT_TRUE(button->isEnabled()) << name;
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+  EXPECT_TRUE(button->isChecked()) << name;
+}
+
+int SecurityRow(TfrBaseBrowse* window, const char* board, const char* code) {
+  TRvsView* view = window->Grid->DataGrid().View();
+  TRvsColumn* secCode = view->ViewTable()->Columns()->FindColumn(S("SECCODE"));
+  TRvsColumn* secBoard = view->ViewTable()->Columns()->FindColumn(S("SECBOARD"));
+  for (int i = 0; secCode && secBoard && i < view->Count(); ++i) {
+    TRvsRecord* record = (*view->Records())[i];
+    if (VarToStr(record->GetDataC(secBoard)).trimmed() == S(board) &&
+        VarToStr(record->GetDataC(secCode)).trimmed() == S(code))
+      return i;
+  }
+  return -1;
+}
+
+// The trader's orders of the dollar "tomorrow" as "BUYSELL MKTLIMIT QUANTITY HIDDEN BALANCE
+// STATUS SPLITFLAG ACCOUNT" lines, "-" for an empty field.
+QStringList OwnOrders(TfmMain& core) {
+  QStringList lines;
+  TRvsTable* orders = core.Store()->Tables()->FindTable(S("ORDERS"));
+  for (int i = 0; orders && i < orders->Records()->Count(); ++i) {
+    const TRvsRecordHelper row(orders->Records()->Records(i));
+    if (row.AsString(S("USERID")) != u"MU0001" || row.AsString(S("SECCODE")) != u"USD000UTSTOM")
+      continue;
+    QStringList fields;
+    for (const char* name : {"BUYSELL", "MKTLIMIT", "QUANTITY", "HIDDEN", "BALANCE", "STATUS",
+                             "SPLITFLAG", "ACCOUNT"}) {
+      const QString value = row.AsString(S(name)).trimmed();
+      fields << (value.isEmpty() ? S("-") : value);
+    }
+    lines << fields.join(u' ');
+  }
+  lines.sort();
+  return lines;
+}
+
+// The trades of the trader's orders as "QUANTITY PRICE" lines.
+QStringList OwnTrades(TfmMain& core) {
+  QStringList lines;
+  TRvsTable* trades = core.Store()->Tables()->FindTable(S("TRADES"));
+  for (int i = 0; trades && i < trades->Records()->Count(); ++i) {
+    const TRvsRecordHelper row(trades->Records()->Records(i));
+    if (row.AsString(S("USERID")) == u"MU0001")
+      lines << row.AsString(S("QUANTITY")) + u' ' + FixedToStr(row.AsFixed(S("PRICE")));
+  }
+  return lines;
+}
+
+std::string SimLog(TDemoRun& run) {
+  QFile log(QString::fromStdString(run.Sim().LogPath()));
+  if (!log.open(QIODevice::ReadOnly))
+    return {};
+  return log.readAll().right(1500).toStdString();
+}
+
+// The order command on the row of the dollar "tomorrow" in the securities window: `fill` types
+// the order into the dialog it opens, which is then sent with the trader's first account,
+// confirmed and its success note answered. The name of a PNG of the filled dialog, when given.
+void EnterOrder(TDemoRun& run, ScriptedTaskDialogs& dialogs,
+                const std::function<void(QWidget&, TdlgTransOrder&)>& fill,
+                const QString& shot = QString()) {
+  TfmMain& core = run.Shell().Core();
+  TfrBaseBrowse* secs = BrowseWindow(core, S("Secs"));
+  ASSERT_NE(secs, nullptr);
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return SecurityRow(secs, "CETS", "USD000UTSTOM") >= 0; }, 20000));
+  const int row = SecurityRow(secs, "CETS", "USD000UTSTOM");
+  core.MDIManager()->SelectFrame(secs->Frame());
+  TCustomRvsGrid& grid = secs->Grid->DataGrid();
+  grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), row}, true, {});
+  ASSERT_EQ(grid.Current().Y, row);
+  TCustomAction* enter = core.ActionCatalogue()->FindAction(S("OrderFromMenu"));
+  ASSERT_NE(enter, nullptr);
+  bool opened = false;
+  OnModal(S("TdlgTransOrder"), [&](QWidget& window) {
+    TdlgTransOrder* dialog = LastOpenDialog<TdlgTransOrder>();
+    ASSERT_NE(dialog, nullptr);
+    opened = true;
+    // A step that fails leaves the dialog, so that the command returns.
+    struct TLeave {
+      TdlgTransOrder* Dialog;
+      bool Sent = false;
+      ~TLeave() {
+        if (!Sent)
+          Dialog->CloseDialog(mrCancel);
+      }
+    } leave{dialog};
+    EXPECT_EQ(dialog->CurrentSec(), S("USD000UTSTOM"));
+    EXPECT_EQ(dialog->GetDirection(), QChar(u'B'));
+    fill(window, *dialog);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_NE(dialog->frmTrdAcc(), nullptr);
+    dialog->frmTrdAcc()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
+    auto* ok = window.findChild<QPushButton*>(S("Ok"));
+    ASSERT_NE(ok, nullptr);
+    const bool ready = IdleUntil([&] { return ok->isEnabled(); }, 20000);
+    if (!shot.isEmpty() || !ready)
+      Screenshot(window, ready ? shot : S("order-dialog-not-ready"));
+    ASSERT_TRUE(ready);
+    leave.Sent = true;
+    OnConfirmation([](TdlgTransConfirmation& confirmation) {
+      QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+    });
+    dialogs.Answer(mrOk, S("registered"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  enter->Update();
+  ASSERT_TRUE(enter->Enabled());
+  enter->Execute();
+  EXPECT_TRUE(opened);
+}
+
+} // namespace
+
+TEST(OrderKindsLogon, AMarketOrderFillsAgainstTheBook) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  EnterOrder(run, dialogs, [](QWidget& window, TdlgTransOrder&) {
+    Choose(window, "OptionMarket");
+    // The currency market asks a price of a market order too.
+    Type(window, "edPrice", S("93.0000"));
+    Type(window, "edQty", S("3"));
+  });
+  // Sent with SPLITFLAG "S" whatever the remainder frame showed; nothing of it is left.
+  const QStringList expected{S("B M 3 0 0 M S MB0001TA0001")};
+  ASSERT_TRUE(core_test::PumpUntil([&] { return OwnOrders(core) == expected; }, 20000))
+      << OwnOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending()
+      << SimLog(run);
+  core.Ulso()->LoadTableAndRefresh(S("TRADES"), nullptr, false, nullptr);
+  ASSERT_TRUE(core_test::PumpUntil([&] { return !OwnTrades(core).isEmpty(); }, 20000));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+TEST(OrderKindsLogon, AnOrderAtTheWeightedAveragePriceFillsWholeWithinItsPrice) {
+  TDemoRun run({"market-add " + ExchangeSim::DataDir() + "/vwap.market"});
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  EnterOrder(
+      run, dialogs,
+      [](QWidget& window, TdlgTransOrder&) {
+        Choose(window, "OptionWaPrice");
+        Type(window, "edPrice", S("95.0000"));
+        Type(window, "edQty", S("12"));
+      },
+      S("order-dialog-vwap"));
+  const QStringList expected{S("B W 12 0 0 M S MB0001TA0001")};
+  ASSERT_TRUE(core_test::PumpUntil([&] { return OwnOrders(core) == expected; }, 20000))
+      << OwnOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending()
+      << SimLog(run);
+  // Its trades, walking the book from the best offer, average within the order's price.
+  core.Ulso()->LoadTableAndRefresh(S("TRADES"), nullptr, false, nullptr);
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        int lots = 0;
+        for (const QString& trade : OwnTrades(core))
+          lots += trade.section(u' ', 0, 0).toInt();
+        return lots == 12;
+      },
+      20000))
+      << OwnTrades(core).join(u',').toStdString();
+  TFixed value;
+  for (const QString& trade : OwnTrades(core))
+    value = value + StrToFixed(trade.section(u' ', 1, 1)) * StrToFixed(trade.section(u' ', 0, 0));
+  EXPECT_LE(value, StrToFixed(S("95")) * StrToFixed(S("12")));
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+TEST(OrderKindsLogon, AnIcebergOrderRestsWithItsHiddenLots) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  EnterOrder(
+      run, dialogs,
+      [](QWidget& window, TdlgTransOrder&) {
+        Choose(window, "OptionLimit");
+        Type(window, "edPrice", S("80.0000"));
+        Type(window, "edQty", S("2"));
+        Type(window, "edHidden", S("8"));
+      },
+      S("order-dialog-iceberg"));
+  const QStringList expected{S("B L 2 8 2 O - MB0001TA0001")};
+  ASSERT_TRUE(core_test::PumpUntil([&] { return OwnOrders(core) == expected; }, 20000))
+      << OwnOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending()
+      << SimLog(run);
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}

@@ -2,9 +2,12 @@
 
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/TransDialogs/zoBaseTransDialog.h"
+#include "Core/TransDialogs/zoTransDialogClass.h"
 #include "Currency/fqAccount.h"
 #include "Currency/fqBoardFilters.h"
 #include "Currency/fqFixing.h"
+#include "Currency/fqNegdealComplexCpDialog.h"
+#include "Currency/fqNegdealSwapComplexCpDialog.h"
 #include "Currency/fqNegdealSwapDialog.h"
 #include "Currency/fqOTCT.h"
 #include "Currency/fqTransElemClientRefFrame.h"
@@ -126,6 +129,9 @@ int TNegdealTransDialogClass::ShowMode(TRvsStore* store, const TRvsParams& param
 void RegisterNegdealDialogs() {
   RegisterClass(std::make_shared<TNegdealTransDialogClass>(NegdealDialogClass()));
   RegisterClass(std::make_shared<TNegdealTransDialogClass>(NegdealSwapDialogClass()));
+  for (const auto& complex : {NegdealComplexDialogClass(), NegdealComplexCPDialogClass(),
+                              NegdealSwapComplexDialogClass(), NegdealSwapComplexCPDialogClass()})
+    RegisterTransDialogClass(complex);
 }
 
 // --- TNegdealEntryFrames

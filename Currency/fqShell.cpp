@@ -4,10 +4,12 @@
 #include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqNegdealDialog.h"
 #include "Currency/fqOrderDialog.h"
+#include "Currency/fqRiskTransferDialog.h"
 #include "Currency/fqSetupDialogForm.h"
 #include "Currency/fqTransferActions.h"
 #include "Currency/fqTransferComplexDialog.h"
 #include "Currency/fqTransferDialog.h"
+#include "Currency/fqWdNegdealsDialog.h"
 #include "Currency/fqWdOrdersDialog.h"
 #include "Currency/zoTransferInfoDialog.h"
 
@@ -229,6 +231,10 @@ void StartCurrencyEdition() {
   SetTransferInfoViewer([](TRvsRecord* record) { ShowTransferInfo(nullptr, record); });
   // The negotiated-deal dialogs the deal commands open by class name and mode.
   RegisterNegdealDialogs();
+  // The deals' withdrawal and rejection by condition and the risk transfer.
+  RegisterTransDialogClass(WdNegdealsDialogClass());
+  RegisterTransDialogClass(RejectNegdealsDialogClass());
+  RegisterTransDialogClass(RiskTransferDialogClass());
   // The price-limit and order-information dialogs of the query commands.
   RegisterInfoDialogs();
   RegisterTransDialogClass(OrderDialogClass());

@@ -5,10 +5,12 @@
 #include "Currency/fqNegdealDialog.h"
 #include "Currency/fqOrderDialog.h"
 #include "Currency/fqOrderSwapDialog.h"
+#include "Currency/fqRiskTransferDialog.h"
 #include "Currency/fqSetupDialogForm.h"
 #include "Currency/fqTransferActions.h"
 #include "Currency/fqTransferComplexDialog.h"
 #include "Currency/fqTransferDialog.h"
+#include "Currency/fqWdNegdealsDialog.h"
 #include "Currency/fqWdOrdersDialog.h"
 #include "Currency/zoTransferInfoDialog.h"
 
@@ -230,6 +232,10 @@ void StartCurrencyEdition() {
   SetTransferInfoViewer([](TRvsRecord* record) { ShowTransferInfo(nullptr, record); });
   // The negotiated-deal dialogs the deal commands open by class name and mode.
   RegisterNegdealDialogs();
+  // The deals' withdrawal and rejection by condition and the risk transfer.
+  RegisterTransDialogClass(WdNegdealsDialogClass());
+  RegisterTransDialogClass(RejectNegdealsDialogClass());
+  RegisterTransDialogClass(RiskTransferDialogClass());
   // The price-limit and order-information dialogs of the query commands.
   RegisterInfoDialogs();
   RegisterTransDialogClass(OrderDialogClass());

@@ -532,7 +532,8 @@ void Market::MatchDeals(Deal& mine, Deal& theirs, const std::string& time, std::
 }
 
 TransactionReply Market::EnterDeal(const Message& trans, std::string_view params,
-                                   TransactionContext& context, bool swap, bool complex) {
+                                   TransactionContext& context, bool swap, bool complex,
+                                   bool riskTransfer) {
   const std::string& language = *context.language;
   Deal deal;
   deal.board = ParamText(trans, params, "SECBOARD");
@@ -554,8 +555,13 @@ TransactionReply Market::EnterDeal(const Message& trans, std::string_view params
   deal.buy = side == "B";
   if (deal.quantity <= 0)
     return {kPositive, Say(language, kBadQuantity)};
+  // An interface without RISK_TRANSFER takes a risk transfer as a complex deal without a
+  // price.
+  if (complex && !riskTransfer && !fIface.FindTransaction("RISK_TRANSFER") &&
+      ParamText(trans, params, "PRICE").empty())
+    riskTransfer = true;
   // A swap's price is the difference of its legs' prices: zero or negative too.
-  if (deal.price <= 0 && !swap)
+  if (deal.price <= 0 && !swap && !(riskTransfer && deal.price == 0))
     return {kPositive, Say(language, kBadPrice)};
   if (std::string refusal = CheckTrading(context, deal.board, deal.code, kNegotiatedDeals,
                                          deal.account, deal.clientCode, &deal.bankAccount);
@@ -672,12 +678,16 @@ TransactionReply Market::WithdrawDeals(const Message& trans, std::string_view pa
   const std::string board = ParamText(trans, params, "SECBOARD");
   const std::string code = ParamText(trans, params, "SECCODE");
   const std::string other = ParamText(trans, params, "FIRMID");
+  // Every deal of a board, without a security; the deals one user of the firm entered.
+  const std::string wholeBoard = ParamText(trans, params, "BOARDID");
+  const std::string user = ParamText(trans, params, "USERID");
   size_t count = 0;
   for (auto& [number, d] : fDeals) {
     if (d.status != 'O' || (received ? d.cpFirm : d.firm) != firm ||
         (!side.empty() && side != (d.buy ? "B" : "S")) || (!board.empty() && board != d.board) ||
         (!code.empty() && code != d.code) ||
-        (!other.empty() && other != (received ? d.firm : d.cpFirm)))
+        (!other.empty() && other != (received ? d.firm : d.cpFirm)) ||
+        (!wholeBoard.empty() && wholeBoard != d.board) || (!user.empty() && user != d.user))
       continue;
     d.status = 'W';
     DealRow(d, time);

@@ -418,6 +418,17 @@ void Market::LoadText(std::string_view text) {
           fields.push_back(static_cast<size_t>(f));
         }
         fPrivate[index] = fields;
+      } else if (w[0] == "shared" && w.size() == 3) {
+        // shared TABLE FIELD=VALUE: the rows holding VALUE are seen by every firm.
+        std::lock_guard lock(fMutex);
+        const int index = fIface.TableIndex(w[1]);
+        const size_t eq = w[2].find('=');
+        if (index < 0 || eq == std::string::npos)
+          throw std::runtime_error("shared TABLE FIELD=VALUE expected: " + w[1] + ' ' + w[2]);
+        const int f = fIface.tables[static_cast<size_t>(index)].OutputIndex(w[2].substr(0, eq));
+        if (f < 0)
+          throw std::runtime_error("table " + w[1] + " has no field " + w[2].substr(0, eq));
+        fShared[index].emplace_back(static_cast<size_t>(f), w[2].substr(eq + 1));
       } else if (w[0] == "order" && w.size() == 8) {
         // order USER FIRM BOARD CODE B|S PRICE QUANTITY: a resting order at start.
         const Message* trans = fIface.FindTransaction("ORDER");
@@ -513,7 +524,8 @@ void Market::LoadText(std::string_view text) {
           throw std::runtime_error("mmcycle: seconds cannot be negative");
       } else {
         throw std::runtime_error(
-            "row TABLE NAME=VALUE..., private TABLE FIELD..., order USER FIRM BOARD CODE B|S "
+            "row TABLE NAME=VALUE..., private TABLE FIELD..., shared TABLE FIELD=VALUE, order "
+            "USER FIRM BOARD CODE B|S "
             "PRICE QUANTITY, lotsize BOARD CODE PREVIOUS, mmcycle BREACH CLEAR, otc-clearing "
             "FIRM MS MAXLOTS or negdeal USER FIRM CPFIRM BOARD CODE B|S PRICE QUANTITY [O|W] "
             "expected");
@@ -554,6 +566,9 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
   const std::vector<size_t>* owners = nullptr;
   if (const auto found = fPrivate.find(tableIndex); firm && found != fPrivate.end())
     owners = &found->second;
+  const std::vector<std::pair<size_t, std::string>>* shared = nullptr;
+  if (const auto found = fShared.find(tableIndex); found != fShared.end())
+    shared = &found->second;
   // A table that the client clears on every update gets all its rows, whole, whenever
   // one of them changed.
   const bool clearedOnUpdate = (m.attributes & kTableClearOnUpdate) != 0;
@@ -572,6 +587,10 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
     for (size_t f : *owners)
       if (TrimText(row.cells[f]) == *firm)
         return true;
+    if (shared)
+      for (const auto& [f, value] : *shared)
+        if (TrimText(row.cells[f]) == value)
+          return true;
     return false;
   };
 
@@ -784,6 +803,8 @@ TransactionReply Market::Execute(std::string_view name, std::string_view params,
     return EnterDeal(*trans, params, context, false, true);
   if (EqualsNoCase(trans->name, "COMPLEX_NEGDEAL_SWAP"))
     return EnterDeal(*trans, params, context, true, true);
+  if (EqualsNoCase(trans->name, "RISK_TRANSFER"))
+    return EnterDeal(*trans, params, context, false, true, true);
   if (EqualsNoCase(trans->name, "WD_NEGDEAL"))
     return WithdrawDeals(*trans, params, context, false);
   if (EqualsNoCase(trans->name, "WD_NEGDEAL_BY_NUMBER"))

@@ -249,8 +249,10 @@ class Market {
                                   TransactionContext& context);
   TransactionReply WithdrawPacket(const Message& trans, std::string_view params,
                                   TransactionContext& context);
+  // `riskTransfer`: the deal moves risk and has no price.
   TransactionReply EnterDeal(const Message& trans, std::string_view params,
-                             TransactionContext& context, bool swap, bool complex);
+                             TransactionContext& context, bool swap, bool complex,
+                             bool riskTransfer = false);
   TransactionReply WithdrawDeals(const Message& trans, std::string_view params,
                                  TransactionContext& context, bool byNumber);
   TransactionReply EnterTransfer(const Message& trans, std::string_view params,
@@ -269,6 +271,8 @@ class Market {
   std::vector<Engine> fEngines;
   // Tables whose rows only the firms named in some of their fields see: the field indexes.
   std::map<int, std::vector<size_t>> fPrivate;
+  // Rows of a private table that every firm sees: the field and the value they hold.
+  std::map<int, std::vector<std::pair<size_t, std::string>>> fShared;
   std::map<int64_t, Deal> fDeals;     // negotiated deals by number
   std::map<int64_t, Deal> fTransfers; // transfer orders by number
   int64_t fNextDealNo = 1, fNextTransferNo = 1;

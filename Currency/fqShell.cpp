@@ -1,6 +1,9 @@
 #include "Currency/fqShell.h"
 
 #include "Currency/fqBrowseNegdealbookFrame.h"
+#include "Currency/fqDualBaseDialogView.h"
+#include "Currency/fqDualNegdealDialog.h"
+#include "Currency/fqDualOrderDialog.h"
 #include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqNegdealDialog.h"
 #include "Currency/fqOrderDialog.h"
@@ -232,6 +235,11 @@ void StartCurrencyEdition() {
   // The price-limit and order-information dialogs of the query commands.
   RegisterInfoDialogs();
   RegisterTransDialogClass(OrderDialogClass());
+  // The dual entry dialogs the order and deal commands open under DualOrderDialogs, and their
+  // boxes' widgets.
+  RegisterTransDialogClass(DualOrderDialogClass());
+  RegisterDualNegdealDialogs();
+  InstallDualDialogViews();
   // The transaction dialogs that open without modality (none of the main window's is built).
   RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();

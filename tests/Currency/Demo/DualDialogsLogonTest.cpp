@@ -185,6 +185,24 @@ TEST(DualDialogsLogon, OrdersOfBothSidesAndACancelAndReplace) {
     ASSERT_NE(ok, nullptr);
     ASSERT_TRUE(IdleUntil([&] { return ok->isEnabled(); }, 20000));
     Screenshot(window, S("dual-order-dialog"));
+    // ShowQuantityFirst turned on while the dialog is open: the quantity moves above the price
+    // in both boxes at once, and back when it is turned off.
+    auto* view = qobject_cast<TfmTransDialog*>(&window);
+    ASSERT_NE(view, nullptr);
+    const auto quantityFirst = [&] {
+      return view->WidgetOf(dialog->frmQtyBuy())->y() <
+                 view->WidgetOf(dialog->frmPriceBuy())->y() &&
+             view->WidgetOf(dialog->frmQtySell())->y() <
+                 view->WidgetOf(dialog->frmPriceSell())->y();
+    };
+    EXPECT_FALSE(quantityFirst());
+    GVProfile()->ShowQuantityFirst = true;
+    view->SettingsChanged();
+    EXPECT_TRUE(IdleUntil(quantityFirst));
+    Screenshot(window, S("dual-order-dialog-quantity-first"));
+    GVProfile()->ShowQuantityFirst = false;
+    view->SettingsChanged();
+    EXPECT_TRUE(IdleUntil([&] { return !quantityFirst(); }));
     ConfirmTimes(2, confirmed);
     dialogs.Answer(mrOk, S("registered")).Answer(mrOk, S("registered"));
     QTest::mouseClick(ok, Qt::LeftButton);

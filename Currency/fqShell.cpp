@@ -7,6 +7,7 @@
 #include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqNegdealDialog.h"
 #include "Currency/fqOrderDialog.h"
+#include "Currency/fqOrderSwapDialog.h"
 #include "Currency/fqSetupDialogForm.h"
 #include "Currency/fqTransferActions.h"
 #include "Currency/fqTransferComplexDialog.h"
@@ -235,6 +236,8 @@ void StartCurrencyEdition() {
   // The price-limit and order-information dialogs of the query commands.
   RegisterInfoDialogs();
   RegisterTransDialogClass(OrderDialogClass());
+  // The swap order dialog the swap order commands open.
+  RegisterTransDialogClass(OrderSwapDialogClass());
   // The dual entry dialogs the order and deal commands open under DualOrderDialogs, and their
   // boxes' widgets.
   RegisterTransDialogClass(DualOrderDialogClass());

@@ -1,0 +1,184 @@
+#include "Currency/fqOrderSwapDialog.h"
+
+#include "Core/Connection/zoTarvoIntf.h"
+#include "Currency/fqAccount.h"
+#include "Currency/fqOTCT.h"
+#include "Currency/fqTransElemClientRefFrame.h"
+#include "Currency/fqTransElemCommissionFrame.h"
+#include "Currency/fqTransElemPriceFrame.h"
+#include "Currency/fqTransElemQtyFrame.h"
+#include "Currency/fqTransElemSecFrame.h"
+#include "Currency/zoAccount.h"
+#include "Repository/TransElem/zoTransElemCcpTradeTypeFrame.h"
+#include "Repository/TransElem/zoTransElemFirmFrame.h"
+#include "Repository/TransElem/zoTransElemHiddenFrame.h"
+#include "Repository/TransElem/zoTransElemLifeTimeFrame.h"
+#include "Repository/TransElem/zoTransElemMemberFrame.h"
+#include "Repository/TransElem/zoTransElemRmCheckFrame.h"
+#include "Repository/TransElem/zoTransElemSession.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
+#include "Repository/TransElem/zoTransLookupCombo.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Present with a value, or added null; either way not listed in the confirmation when added.
+void EnsureParam(TRvsParams* params, const QString& name) {
+  if (!params->Find(name))
+    params->Put(name, Variant::Null())->SetVisible(false);
+}
+
+void PutHidden(TRvsParams* params, const QString& name, const char* value) {
+  params->Put(name, Variant(QString::fromLatin1(value)))->SetVisible(false);
+}
+
+} // namespace
+
+QString TTransOrderSwapMeta::ClassName() const {
+  return QStringLiteral("TdlgTransOrderSwap");
+}
+
+QString TTransOrderSwapMeta::DefaultTransName() const {
+  return QStringLiteral("ORDER_SWAP");
+}
+
+TdlgBaseTransaction* TTransOrderSwapMeta::NewInstance(QObject* owner, TRvsStore* store,
+                                                      TDialogMode mode,
+                                                      TRvsMarketType market) const {
+  return new TdlgTransOrderSwap(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
+                                TdlgBaseKQ::DefaultValueSets());
+}
+
+std::shared_ptr<const TTransDialogMeta> OrderSwapDialogClass() {
+  static const std::shared_ptr<const TTransDialogMeta> kMeta =
+      std::make_shared<TTransOrderSwapMeta>();
+  return kMeta;
+}
+
+TdlgTransOrderSwap::~TdlgTransOrderSwap() = default;
+
+bool TdlgTransOrderSwap::IsAdministrator() const {
+  return TransElemIsAdministrator();
+}
+
+void TdlgTransOrderSwap::BuildForm() {
+  TdlgMarkedBuySell::BuildForm();
+  SetCaption(QStringLiteral("Enter SWAP Order"));
+  // Buying a swap sells its near leg and buys its far one: the buy tab reads "Sell/Buy".
+  const QStringList sides = Translator()
+                                .Translate(u"TransOrderSwap", u"BuySell.Tabs.Strings",
+                                           QStringLiteral("Sell/Buy\nBuy/Sell"))
+                                .split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  TTabControlModel& tabs = BuySell()->Tabs();
+  for (int i = 0; i < tabs.Count() && i < sides.size(); ++i)
+    tabs.SetTabText(i, sides.at(i));
+  TTransRectangle* panel = BuySellPanel();
+  fSec = panel->Add<TfrmTransElemSecC>();
+  fPrice = panel->Add<TfrmTransElemPriceC>();
+  fQty = panel->Add<TfrmTransElemQtyC>();
+  // The hidden quantity under the quantity it hides a part of, as in the order dialog.
+  fHidden = panel->Add<TfrmTransElemHidden>();
+  fLifeTime = Add<TfrmTransElemLifeTime>();
+  fClientRef = Add<TfrmTransElemClientRef>();
+  fMember = panel->Add<TfrmTransElemMember>();
+  fTrdAcc = Add<TfrmTransElemTrdAccGroup>(QStringLiteral("frmTrdAcc"));
+  fRmCheck = Add<TfrmTransElemRmCheck>();
+  fCommission = Add<TfrmTransElemCommission>();
+  fTrdAccFirm = Add<TfrmTransElemFirm>(QStringLiteral("frmTrdAccFirm"));
+  fCcpTradeType = Add<TfrmTransElemCcpTradeType>();
+}
+
+void TdlgTransOrderSwap::FormCreate() {
+  SetTransactionName(IsAdministrator() ? QStringLiteral("OPR_ORDER_SWAP")
+                                       : QStringLiteral("ORDER_SWAP"));
+  fSec->OrderMethods().Add(3, mmAnyBitSet);
+  // No swap orders on the over-the-counter, fixing, weighted-average and special boards.
+  fSec->BoardsAccept = [](TRvsView*, TRvsRecord* board, bool& accept) {
+    accept = accept && !RecordBoardInGroups(board, 0, 1);
+  };
+  // Swaps only.
+  fSec->SecurityFilter().Put(QStringLiteral("INSTRTYPE"), Variant(QStringLiteral("W")));
+  fSec->DefaultBoard = QStringLiteral("CETS");
+  CloseOnSuccess = true;
+  fQty->ShowFaceValue = true;
+  // A swap's price is the difference of its legs' prices, and may be below zero.
+  fPrice->NegativeAllowed = true;
+  if (!HasTransactionField(QStringLiteral("HIDDEN")))
+    fHidden->HideAndAdjustRest();
+  IUlsoManager* manager = Manager();
+  fClientCodes =
+      manager &&
+      manager->TransactionFields(QStringLiteral("ORDER")).contains(QStringLiteral("CLIENTCODE"));
+  if (fClientCodes) {
+    delete fClientRef;
+    fClientRef = nullptr;
+  } else {
+    fTrdAcc->HideAndAdjustRest();
+    delete fTrdAcc;
+    fTrdAcc = nullptr;
+  }
+  fTrdAccFirm->FirmIDName = QStringLiteral("TRDACCFIRMID");
+  fTrdAccFirm->SetFirmId(TransElemOwnFirm(this));
+  if (!fCcpTradeType->Supported()) {
+    delete fCcpTradeType;
+    fCcpTradeType = nullptr;
+  }
+  TdlgMarkedBuySell::FormCreate();
+  if (!fClientCodes)
+    fAccount = std::make_unique<TDefaultAccount>(this);
+  fConfirmationOverridable = true;
+}
+
+void TdlgTransOrderSwap::GatherParams(TRvsParams* params) {
+  TdlgMarkedBuySell::GatherParams(params);
+  if (fAccount)
+    params->Put(QStringLiteral("ACCOUNT"), Variant(fAccount->Account()))->SetVisible(false);
+}
+
+bool TdlgTransOrderSwap::InputAccepted() {
+  if (fAccount && !fAccount->IsReady())
+    return false;
+  return TdlgMarkedBuySell::InputAccepted();
+}
+
+void TdlgTransOrderSwap::FrameChanged(TfrmBaseTransaction* sender, TTransControl* control) {
+  TdlgMarkedBuySell::FrameChanged(sender, control);
+  if (control == fMember->lcFirm()) {
+    QString firm = VarToStr(fMember->lcFirm()->KeyValue()).trimmed();
+    if (firm.isEmpty())
+      firm = TransElemOwnFirm(this);
+    fTrdAccFirm->SetFirmId(firm);
+    fTrdAccFirm->SetFirmText(firm);
+  }
+  if (control == fMember->lcFirm() || control == fTrdAccFirm->lcFirm()) {
+    const QString firm = fTrdAccFirm->FirmID();
+    if (fTrdAcc)
+      fTrdAcc->SetFirmID(firm);
+    else if (fAccount)
+      fAccount->SetFirmId(firm);
+  }
+}
+
+void TdlgTransOrderSwap::BeforeExecute(QString& transName, TRvsParams* params) {
+  TdlgMarkedBuySell::BeforeExecute(transName, params);
+  PutHidden(params, QStringLiteral("PRICEYIELDENTERTYPE"), "P");
+  PutHidden(params, QStringLiteral("MKTLIMIT"), "L");
+  PutHidden(params, QStringLiteral("SPLITFLAG"), "S");
+  for (const char* name : {"PRICE", "QUANTITY", "HIDDEN"})
+    EnsureParam(params, QString::fromLatin1(name));
+  if (!fClientCodes)
+    FillDefaultAccount(this, *params);
+}
+
+bool TdlgTransOrderSwap::Confirm(TRvsParams* params) {
+  QString question = ConstValue(u"ConfirmOrderSWAP");
+  if (question.isEmpty())
+    question = QStringLiteral("SWAP order");
+  return ShowConfirmation(question, TransactionName(), params, ConfirmFlags());
+}

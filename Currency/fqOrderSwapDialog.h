@@ -1,0 +1,100 @@
+#pragma once
+// TdlgTransOrderSwap: the swap order entry of the currency market ("ORDER_SWAP", an
+// administrator's "OPR_ORDER_SWAP"). Only swaps (INSTRTYPE "W") may be chosen, on the boards
+// that trade them; the side tabs read "Sell/Buy" (buying the swap: the near leg sold, the far
+// one bought) and "Buy/Sell". Board and security, price (a swap's price may be negative),
+// quantity, member and hidden quantity lie on the side panel; life time, client reference or
+// trading account, limit checks, commission, the account's firm and the trade type below it.
+// A swap order is always a limit order of one piece: it goes with MKTLIMIT "L",
+// PRICEYIELDENTERTYPE "P" and SPLITFLAG "S". Without client codes in the interface the account
+// is the firm's default trading account, and OK waits for it.
+
+#include "Currency/fqMarkedBuySellDialog.h"
+
+#include <memory>
+
+class TDefaultAccount;
+class TfrmTransElemCcpTradeType;
+class TfrmTransElemClientRef;
+class TfrmTransElemCommission;
+class TfrmTransElemFirm;
+class TfrmTransElemHidden;
+class TfrmTransElemLifeTime;
+class TfrmTransElemMember;
+class TfrmTransElemPriceC;
+class TfrmTransElemQtyC;
+class TfrmTransElemRmCheck;
+class TfrmTransElemSecC;
+class TfrmTransElemTrdAccGroup;
+
+class TdlgTransOrderSwap : public TdlgMarkedBuySell {
+  Q_OBJECT
+
+ public:
+  using TdlgMarkedBuySell::TdlgMarkedBuySell;
+  ~TdlgTransOrderSwap() override;
+
+  TfrmTransElemSecC* frmSec() const { return fSec; }
+  TfrmTransElemPriceC* frmPrice() const { return fPrice; }
+  TfrmTransElemQtyC* frmQty() const { return fQty; }
+  TfrmTransElemLifeTime* frmLifeTime() const { return fLifeTime; }
+  TfrmTransElemMember* frmMember() const { return fMember; }
+  TfrmTransElemRmCheck* frmRmCheck() const { return fRmCheck; }
+  TfrmTransElemCommission* frmCommission() const { return fCommission; }
+  // One of the two, by the interface's client codes.
+  TfrmTransElemClientRef* frmClientRef() const { return fClientRef; }
+  TfrmTransElemTrdAccGroup* frmTrdAcc() const { return fTrdAcc; }
+  TfrmTransElemFirm* frmTrdAccFirm() const { return fTrdAccFirm; }
+  // Null when the trading system does not know the trade types.
+  TfrmTransElemCcpTradeType* frmCcpTradeType() const { return fCcpTradeType; }
+  // Hidden when the swap order has no hidden quantity.
+  TfrmTransElemHidden* frmHidden() const { return fHidden; }
+  // Null with client codes.
+  TDefaultAccount* Account() const { return fAccount.get(); }
+  bool ClientCodesSupported() const { return fClientCodes; }
+
+  // Without client codes the default account as an invisible ACCOUNT.
+  void GatherParams(TRvsParams* params) override;
+  // Without client codes, not before the default account is known.
+  bool InputAccepted() override;
+  // The member's firm is the account's firm; the account's firm chooses the accounts.
+  void FrameChanged(TfrmBaseTransaction* sender, TTransControl* control) override;
+  // MKTLIMIT "L", PRICEYIELDENTERTYPE "P" and SPLITFLAG "S", invisible, whatever the frames
+  // gave; PRICE, QUANTITY and HIDDEN always go (null and invisible when absent); without
+  // client codes the default account.
+  void BeforeExecute(QString& transName, TRvsParams* params) override;
+  bool Confirm(TRvsParams* params) override;
+
+ protected:
+  void BuildForm() override;
+  void FormCreate() override;
+  // The main window's user is an administrator.
+  virtual bool IsAdministrator() const;
+
+ private:
+  TfrmTransElemSecC* fSec = nullptr;
+  TfrmTransElemPriceC* fPrice = nullptr;
+  TfrmTransElemQtyC* fQty = nullptr;
+  TfrmTransElemLifeTime* fLifeTime = nullptr;
+  TfrmTransElemClientRef* fClientRef = nullptr;
+  TfrmTransElemMember* fMember = nullptr;
+  TfrmTransElemTrdAccGroup* fTrdAcc = nullptr;
+  TfrmTransElemRmCheck* fRmCheck = nullptr;
+  TfrmTransElemCommission* fCommission = nullptr;
+  TfrmTransElemFirm* fTrdAccFirm = nullptr;
+  TfrmTransElemCcpTradeType* fCcpTradeType = nullptr;
+  TfrmTransElemHidden* fHidden = nullptr;
+  std::unique_ptr<TDefaultAccount> fAccount;
+  bool fClientCodes = false;
+};
+
+// The class functions of "TdlgTransOrderSwap".
+class TTransOrderSwapMeta : public TKQDialogMeta {
+ public:
+  QString ClassName() const override;
+  QString DefaultTransName() const override;
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override;
+};
+
+std::shared_ptr<const TTransDialogMeta> OrderSwapDialogClass();

@@ -1,0 +1,190 @@
+// The swap order dialog on the terminal logged on to the local exchange, opened by the swap
+// order command on the swap's row of the securities window: the order typed in reaches the
+// exchange as ORDER_SWAP, a limit order of one piece with the trader's account, and shows in
+// ORDERS; the confirmation asks about a swap order and lists only what the trader entered.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/ConfirmDialogDriver.h"
+#include "tests/support/DemoTransDialogs.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/TransDialogs/zoTransConfirmDialog.h"
+#include "Currency/fqOrderSwapDialog.h"
+#include "Platform/Ui/Actions.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
+#include "Repository/TransElem/zoTransLookupCombo.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsHelpers.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+// Runs `step` on the dialog's window once it is the active modal window.
+void OnModal(const QString& name, std::function<void(QWidget&)> step) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [name, step = std::move(step), poll] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != name || !modal->isVisible()) {
+      QTimer::singleShot(5, *poll);
+      return;
+    }
+    step(*modal);
+    *poll = nullptr;
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+void Type(QWidget& window, const char* name, const QString& text) {
+  auto* edit = window.findChild<QLineEdit*>(S(name));
+  ASSERT_NE(edit, nullptr) << name;
+  edit->clear();
+  QTest::keyClicks(edit, text);
+}
+
+// The row of the securities window that shows `board` `code`; -1 when none does.
+int SecurityRow(TfrBaseBrowse* window, const char* board, const char* code) {
+  TRvsView* view = window->Grid->DataGrid().View();
+  TRvsColumn* secCode = view->ViewTable()->Columns()->FindColumn(S("SECCODE"));
+  TRvsColumn* secBoard = view->ViewTable()->Columns()->FindColumn(S("SECBOARD"));
+  for (int i = 0; secCode && secBoard && i < view->Count(); ++i) {
+    TRvsRecord* record = (*view->Records())[i];
+    if (VarToStr(record->GetDataC(secBoard)).trimmed() == S(board) &&
+        VarToStr(record->GetDataC(secCode)).trimmed() == S(code))
+      return i;
+  }
+  return -1;
+}
+
+// The trader's orders on the security as "BUYSELL MKTLIMIT PRICE QUANTITY ACCOUNT STATUS
+// SPLITFLAG" lines.
+QStringList OwnOrders(TfmMain& core, const char* code) {
+  QStringList lines;
+  TRvsTable* orders = core.Store()->Tables()->FindTable(S("ORDERS"));
+  for (int i = 0; orders && i < orders->Records()->Count(); ++i) {
+    const TRvsRecordHelper row(orders->Records()->Records(i));
+    if (row.AsString(S("USERID")) != u"MU0001" || row.AsString(S("SECCODE")) != S(code))
+      continue;
+    QStringList fields;
+    for (const char* name : {"BUYSELL", "MKTLIMIT"})
+      fields << row.AsString(S(name));
+    fields << FixedToStr(row.AsFixed(S("PRICE")));
+    for (const char* name : {"QUANTITY", "ACCOUNT", "STATUS", "SPLITFLAG"})
+      fields << row.AsString(S(name));
+    lines << fields.join(u' ');
+  }
+  lines.sort();
+  return lines;
+}
+
+// The names the confirmation lists, in order.
+QStringList ListedNames(TdlgTransConfirmation& confirmation) {
+  QStringList names;
+  QTreeWidget* list = confirmation.ParamList();
+  for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+    names << list->topLevelItem(i)->text(0);
+  return names;
+}
+
+std::string SimLog(TDemoRun& run) {
+  QFile log(QString::fromStdString(run.Sim().LogPath()));
+  if (!log.open(QIODevice::ReadOnly))
+    return {};
+  return log.readAll().right(1500).toStdString();
+}
+
+} // namespace
+
+TEST(OrderSwapDialogLogon, ASwapOrderTypedInReachesTheExchange) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  EXPECT_EQ(core.GetOrderDialogClass(u'W', false), S("TdlgTransOrderSwap"));
+
+  // The swap command on the swap's row of the securities window.
+  TfrBaseBrowse* secs = BrowseWindow(core, S("Secs"));
+  ASSERT_NE(secs, nullptr);
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return SecurityRow(secs, "CETS", "USD000TODTOM") >= 0; }, 20000));
+  const int row = SecurityRow(secs, "CETS", "USD000TODTOM");
+  core.MDIManager()->SelectFrame(secs->Frame());
+  TCustomRvsGrid& grid = secs->Grid->DataGrid();
+  grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), row}, true, {});
+  ASSERT_EQ(grid.Current().Y, row);
+  TCustomAction* enter = core.ActionCatalogue()->FindAction(S("OrderSwapMenu"));
+  ASSERT_NE(enter, nullptr);
+
+  QString transaction, security, subject;
+  QStringList tabs, listed;
+  OnModal(S("TdlgTransOrderSwap"), [&](QWidget& window) {
+    TdlgTransOrderSwap* dialog = LastOpenDialog<TdlgTransOrderSwap>();
+    ASSERT_NE(dialog, nullptr);
+    transaction = dialog->TransactionName();
+    security = dialog->CurrentBoard() + u' ' + dialog->CurrentSec();
+    const TTabControlModel& model = dialog->BuySell()->Tabs();
+    for (int i = 0; i < model.Count(); ++i)
+      tabs << model.TabText(i);
+    Type(window, "edPrice", S("0.0520"));
+    Type(window, "edQty", S("4"));
+    // The firm has two accounts: the trader picks one.
+    ASSERT_NE(dialog->frmTrdAcc(), nullptr);
+    dialog->frmTrdAcc()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0002")));
+    auto* ok = window.findChild<QPushButton*>(S("Ok"));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(IdleUntil([&] { return ok->isEnabled(); }, 20000));
+    Screenshot(window, S("order-swap-dialog"));
+    OnConfirmation([&](TdlgTransConfirmation& confirmation) {
+      subject = confirmation.Subject()->text();
+      listed = ListedNames(confirmation);
+      QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+    });
+    dialogs.Answer(mrOk, S("registered"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  enter->Update();
+  ASSERT_TRUE(enter->Enabled());
+  enter->Execute();
+  EXPECT_EQ(transaction, S("ORDER_SWAP"));
+  EXPECT_EQ(security, S("CETS USD000TODTOM"));
+  EXPECT_EQ(tabs, (QStringList{S("Sell/Buy"), S("Buy/Sell")}));
+  EXPECT_TRUE(subject.contains(S("SWAP order"), Qt::CaseInsensitive)) << subject.toStdString();
+  // The order type, price entry and remainder the dialog adds are not the trader's entries.
+  for (const QString& name : listed)
+    for (const char* added : {"Kind", "Split", "Price entry"})
+      EXPECT_NE(name, S(added)) << listed.join(u',').toStdString();
+  const QStringList expected{S("B L 0.0520 4 MB0001TA0002 O S")};
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))
+      << OwnOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "
+      << dialogs.Pending() << SimLog(run);
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}

@@ -2,11 +2,19 @@
 
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/TransDialogs/zoBaseTransDialog.h"
+#include "Core/TransDialogs/zoTransDialogClass.h"
 #include "Currency/fqAccount.h"
+#include "Currency/fqBoardFilters.h"
 #include "Currency/fqFixing.h"
+#include "Currency/fqNegdealComplexCpDialog.h"
+#include "Currency/fqNegdealSwapComplexCpDialog.h"
+#include "Currency/fqNegdealSwapDialog.h"
 #include "Currency/fqOTCT.h"
 #include "Currency/fqTransElemClientRefFrame.h"
+#include "Currency/fqTransElemCommissionFrame.h"
 #include "Currency/fqTransElemCpFirmFrame.h"
+#include "Currency/fqTransElemIDSwitcherFrame.h"
+#include "Currency/fqTransElemMatchRefFrame.h"
 #include "Currency/fqTransElemNegdealValueFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemQtyFrame.h"
@@ -14,9 +22,13 @@
 #include "Currency/zoAccount.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Platform/Rtl/TaskDialogService.h"
+#include "Repository/TransElem/zoTransElemCcpTradeTypeFrame.h"
+#include "Repository/TransElem/zoTransElemCpUserAliasFrame.h"
 #include "Repository/TransElem/zoTransElemFirmFrame.h"
 #include "Repository/TransElem/zoTransElemMemberFrame.h"
+#include "Repository/TransElem/zoTransElemRmCheckFrame.h"
 #include "Repository/TransElem/zoTransElemSession.h"
+#include "Repository/TransElem/zoTransElemSettlFrame.h"
 #include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -116,7 +128,121 @@ int TNegdealTransDialogClass::ShowMode(TRvsStore* store, const TRvsParams& param
 
 void RegisterNegdealDialogs() {
   RegisterClass(std::make_shared<TNegdealTransDialogClass>(NegdealDialogClass()));
+  RegisterClass(std::make_shared<TNegdealTransDialogClass>(NegdealSwapDialogClass()));
+  for (const auto& complex : {NegdealComplexDialogClass(), NegdealComplexCPDialogClass(),
+                              NegdealSwapComplexDialogClass(), NegdealSwapComplexCPDialogClass()})
+    RegisterTransDialogClass(complex);
 }
+
+// --- TNegdealEntryFrames
+
+TNegdealEntryFrames::TNegdealEntryFrames() = default;
+TNegdealEntryFrames::~TNegdealEntryFrames() = default;
+
+bool MarketHasClientCodes(const TdlgBaseKQ& dialog) {
+  IUlsoManager* manager = dialog.Manager();
+  return manager && manager->TransactionFields(QStringLiteral("ORDER")).contains(kClientCode);
+}
+
+bool MarketHasSettleCodes(const TdlgBaseKQ& dialog) {
+  IUlsoManager* manager = dialog.Manager();
+  return manager && manager->TransactionFields(kNegdeal).contains(QStringLiteral("SETTLECODE"));
+}
+
+void TNegdealEntryFrames::Build(TdlgMarkedBuySell& dialog, bool valueCheck) {
+  TTransRectangle* panel = dialog.BuySellPanel();
+  Member = panel->Add<TfrmTransElemMember>(QStringLiteral("frmMember"));
+  Sec = panel->Add<TfrmTransElemSecC>();
+  SettleCode = panel->Add<TfrmTransElemSettleCodeA>();
+  CpFirm = panel->Add<TfrmTransElemFqFirm>();
+  Price = panel->Add<TfrmTransElemPriceC>();
+  Qty = panel->Add<TfrmTransElemQtyC>();
+  IDSwitcher = panel->Add<TfrmTransElemIDSwitcher>();
+  CpUserAlias = panel->Add<TfrmTransElemCpUserAlias>();
+  MatchRef = dialog.Add<TfrmTransElemMatchRef>();
+  ClientRef = dialog.Add<TfrmTransElemClientRef>(QStringLiteral("frmClientRef"));
+  TrdAcc = dialog.Add<TfrmTransElemTrdAccGroup>(QStringLiteral("frmTrdAcc"));
+  TrdAcc->SetCaption(QStringLiteral("Trd. account:"));
+  RmCheck = dialog.Add<TfrmTransElemRmCheck>();
+  if (valueCheck)
+    NegdealValue = dialog.Add<TfrmTransElemNegdealValue>();
+  Commission = dialog.Add<TfrmTransElemCommission>();
+  TrdAccFirm = dialog.Add<TfrmTransElemFirm>(QStringLiteral("frmTrdAccFirm"));
+  CcpTradeType = dialog.Add<TfrmTransElemCcpTradeType>();
+}
+
+void TNegdealEntryFrames::Create(TdlgMarkedBuySell& dialog) {
+  Sec->DefaultBoard = QStringLiteral("CNGD");
+  Price->SetHidePriceInfo(true);
+  Qty->ShowFaceValue = true;
+  CpFirm->SetFirmTypeMask(1);
+  ClientCodes = MarketHasClientCodes(dialog);
+  if (ClientCodes) {
+    delete ClientRef;
+    ClientRef = nullptr;
+  } else {
+    delete TrdAcc;
+    TrdAcc = nullptr;
+  }
+  if (!MarketHasSettleCodes(dialog)) {
+    delete SettleCode;
+    SettleCode = nullptr;
+  } else {
+    SettleCode->QuerySecSettleCodes()->SetVisible(false);
+  }
+  TrdAccFirm->FirmIDName = QStringLiteral("TRDACCFIRMID");
+  TrdAccFirm->SetFirmId(TransElemOwnFirm(&dialog));
+  if (!CpUserAlias->Supported()) {
+    delete CpUserAlias;
+    CpUserAlias = nullptr;
+  }
+  if (!CcpTradeType->Supported()) {
+    delete CcpTradeType;
+    CcpTradeType = nullptr;
+  }
+}
+
+void TNegdealEntryFrames::CreateAccount(TdlgMarkedBuySell& dialog) {
+  if (!ClientCodes)
+    Account = std::make_unique<TDefaultAccount>(&dialog);
+}
+
+void TNegdealEntryFrames::GatherParams(const TdlgMarkedBuySell& dialog, TRvsParams* params) const {
+  if (Account)
+    params->Put(QStringLiteral("ACCOUNT"), Variant(Account->Account()))->SetVisible(false);
+  if (dialog.Mode() == dmAccept)
+    params->Put(QStringLiteral("ACCEPTEDORDERNO"), dialog.OrdinalNumber)->SetVisible(false);
+}
+
+bool TNegdealEntryFrames::AccountReady() const {
+  return !Account || Account->IsReady();
+}
+
+void TNegdealEntryFrames::FrameChanged(const TdlgMarkedBuySell& dialog, TTransControl* control) {
+  if (Member && control == Member->lcFirm()) {
+    QString firm = VarToStr(Member->lcFirm()->KeyValue()).trimmed();
+    if (firm.isEmpty())
+      firm = TransElemOwnFirm(&dialog);
+    TrdAccFirm->SetFirmId(firm);
+    TrdAccFirm->SetFirmText(firm);
+  }
+  // A firm set by the member frame changes no chooser: the accounts follow it here too.
+  if ((Member && control == Member->lcFirm()) || control == TrdAccFirm->lcFirm()) {
+    const QString firm = TrdAccFirm->FirmID();
+    if (Account)
+      Account->SetFirmId(firm);
+    else if (TrdAcc)
+      TrdAcc->SetFirmID(firm);
+  }
+}
+
+void ApplyFixingRule(TfrmTransElemPriceC* price, bool fixing, bool wap) {
+  price->SetFrameEnabled(!fixing || wap);
+  price->RequireValue = !fixing ? rvNotNullOrZero : (wap ? rvNotNull : rvAny);
+  price->NegativeAllowed = fixing && wap;
+}
+
+// --- TdlgTransNegdeal
 
 TdlgTransNegdeal::~TdlgTransNegdeal() = default;
 
@@ -127,99 +253,49 @@ bool TdlgTransNegdeal::IsAdministrator() const {
 void TdlgTransNegdeal::BuildForm() {
   TdlgMarkedBuySell::BuildForm();
   SetCaption(QStringLiteral("Enter Negdeal / OTC Negdeal"));
-  TTransRectangle* panel = BuySellPanel();
-  fMember = panel->Add<TfrmTransElemMember>(QStringLiteral("frmMember"));
-  fSec = panel->Add<TfrmTransElemSecC>();
-  fCpFirm = panel->Add<TfrmTransElemFqFirm>();
-  fPrice = panel->Add<TfrmTransElemPriceC>();
-  fQty = panel->Add<TfrmTransElemQtyC>();
-  fClientRef = panel->Add<TfrmTransElemClientRef>(QStringLiteral("frmClientRef"));
-  fTrdAcc = panel->Add<TfrmTransElemTrdAccGroup>(QStringLiteral("frmTrdAcc"));
-  fTrdAcc->SetCaption(QStringLiteral("Trd. account:"));
-  fNegdealValue = panel->Add<TfrmTransElemNegdealValue>();
-  fTrdAccFirm = panel->Add<TfrmTransElemFirm>(QStringLiteral("frmTrdAccFirm"));
+  fFrames.Build(*this, true);
 }
 
 void TdlgTransNegdeal::FormCreate() {
   SetTransactionName(IsAdministrator() ? QStringLiteral("OPR_NEGDEAL") : kNegdeal);
-  fSec->OrderMethods().Add(4, mmAnyBitSet);
+  TfrmTransElemSecC* sec = fFrames.Sec;
+  sec->OrderMethods().Add(4, mmAnyBitSet);
   // Not on the weighted-average, repo-fixing, fixing and clearing boards.
-  fSec->BoardsAccept = [](TRvsView*, TRvsRecord* board, bool& accept) {
-    accept = accept && !RecordBoardInGroups(board, 1, 0);
-  };
-  fSec->SecurityFilter()
+  AddBoardGroupsFilter(sec->BoardsFilter(), 1, 0, prNE);
+  sec->SecurityFilter()
       .Add(QStringLiteral("INSTRTYPE"), Variant(QStringLiteral("W")))
       ->SetRelation(prNE);
-  fSec->DefaultBoard = QStringLiteral("CNGD");
-  fPrice->SetHidePriceInfo(true);
-  fQty->ShowFaceValue = true;
-  fCpFirm->SetFirmTypeMask(1);
-  IUlsoManager* manager = Manager();
-  // A market has client codes when its orders carry one.
-  fClientCodes =
-      manager && manager->TransactionFields(QStringLiteral("ORDER")).contains(kClientCode);
-  if (fClientCodes) {
-    delete fClientRef;
-    fClientRef = nullptr;
-  } else {
-    delete fTrdAcc;
-    fTrdAcc = nullptr;
-  }
-  fTrdAccFirm->FirmIDName = QStringLiteral("TRDACCFIRMID");
-  fTrdAccFirm->SetFirmId(TransElemOwnFirm(this));
+  fFrames.Create(*this);
   TdlgMarkedBuySell::FormCreate();
-  if (!fClientCodes)
-    fAccount = std::make_unique<TDefaultAccount>(this);
+  fFrames.CreateAccount(*this);
   fConfirmationOverridable = true;
 }
 
 void TdlgTransNegdeal::GatherParams(TRvsParams* params) {
   TdlgMarkedBuySell::GatherParams(params);
-  if (fAccount)
-    params->Put(QStringLiteral("ACCOUNT"), Variant(fAccount->Account()))->SetVisible(false);
-  if (Mode() == dmAccept)
-    params->Put(QStringLiteral("ACCEPTEDORDERNO"), OrdinalNumber)->SetVisible(false);
+  fFrames.GatherParams(*this, params);
 }
 
 bool TdlgTransNegdeal::InputAccepted() {
-  if (fAccount && !fAccount->IsReady())
-    return false;
-  return TdlgMarkedBuySell::InputAccepted();
+  return fFrames.AccountReady() && TdlgMarkedBuySell::InputAccepted();
 }
 
 void TdlgTransNegdeal::FrameChanged(TfrmBaseTransaction* sender, TTransControl* control) {
   TdlgMarkedBuySell::FrameChanged(sender, control);
-  if (fMember && control == fMember->lcFirm()) {
-    QString firm = VarToStr(fMember->lcFirm()->KeyValue()).trimmed();
-    if (firm.isEmpty())
-      firm = TransElemOwnFirm(this);
-    fTrdAccFirm->SetFirmId(firm);
-  } else if (control == fTrdAccFirm->lcFirm()) {
-    const QString firm = fTrdAccFirm->FirmID();
-    if (fAccount)
-      fAccount->SetFirmId(firm);
-    else if (fTrdAcc)
-      fTrdAcc->SetFirmID(firm);
-  }
+  fFrames.FrameChanged(*this, control);
 }
 
 void TdlgTransNegdeal::SecurityChanged(TRvsRecord* security) {
   TdlgMarkedBuySell::SecurityChanged(security);
   fWap = false;
   fFixing = security && IsFixingSecurity(security, fWap);
-  fPrice->SetFrameEnabled(!fFixing || fWap);
-  fPrice->RequireValue = !fFixing ? rvNotNullOrZero : (fWap ? rvNotNull : rvAny);
-  fPrice->NegativeAllowed = fFixing && fWap;
-}
-
-bool TdlgTransNegdeal::FixingWithoutWap() const {
-  return fFixing && !fWap;
+  ApplyFixingRule(fFrames.Price, fFixing, fWap);
 }
 
 void TdlgTransNegdeal::BeforeExecute(QString& transName, TRvsParams* params) {
   TdlgMarkedBuySell::BeforeExecute(transName, params);
-  if (FixingWithoutWap() && !params->Find(QStringLiteral("PRICE")))
+  if (fFixing && !fWap && !params->Find(QStringLiteral("PRICE")))
     params->Put(QStringLiteral("PRICE"), Variant(0))->SetVisible(false);
-  if (!fClientCodes)
+  if (!fFrames.ClientCodes)
     FillDefaultAccount(this, *params);
 }

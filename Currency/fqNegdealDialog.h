@@ -12,15 +12,71 @@
 #include <memory>
 
 class TDefaultAccount;
+class TfrmTransElemCcpTradeType;
 class TfrmTransElemClientRef;
+class TfrmTransElemCommission;
+class TfrmTransElemCpUserAlias;
 class TfrmTransElemFirm;
 class TfrmTransElemFqFirm;
+class TfrmTransElemIDSwitcher;
+class TfrmTransElemMatchRef;
 class TfrmTransElemMember;
 class TfrmTransElemNegdealValue;
 class TfrmTransElemPriceC;
 class TfrmTransElemQtyC;
+class TfrmTransElemRmCheck;
 class TfrmTransElemSecC;
+class TfrmTransElemSettleCodeA;
 class TfrmTransElemTrdAccGroup;
+
+// The frames and rules that the negotiated deal and the swap negotiated deal share. On the
+// side panel: member, security, settle code, counterparty, price, quantity, the member and
+// counterparty switch, the addressee alias; below it: match reference, client reference or
+// trading account, the limit check, the deal value check (not for swaps), commission, the
+// account's firm and the trade type.
+struct TNegdealEntryFrames {
+  TNegdealEntryFrames();
+  ~TNegdealEntryFrames();
+
+  // The frames of a dialog; `valueCheck` adds the deal value check.
+  void Build(TdlgMarkedBuySell& dialog, bool valueCheck);
+  // The creation steps between the board rules and the inherited creation: the price and
+  // quantity options, the account frames by client codes, the settle code by the market,
+  // the account's firm, and the frames of fields the transaction lacks freed.
+  void Create(TdlgMarkedBuySell& dialog);
+  // After the inherited creation: the default account without client codes.
+  void CreateAccount(TdlgMarkedBuySell& dialog);
+  // ACCOUNT of the default account; ACCEPTEDORDERNO in the accept mode.
+  void GatherParams(const TdlgMarkedBuySell& dialog, TRvsParams* params) const;
+  // False while the default account is not ready.
+  bool AccountReady() const;
+  // The member's firm becomes the trading firm; the trading firm the accounts' firm.
+  void FrameChanged(const TdlgMarkedBuySell& dialog, TTransControl* control);
+
+  TfrmTransElemSecC* Sec = nullptr;
+  TfrmTransElemFqFirm* CpFirm = nullptr;
+  TfrmTransElemPriceC* Price = nullptr;
+  TfrmTransElemQtyC* Qty = nullptr;
+  TfrmTransElemMatchRef* MatchRef = nullptr;
+  TfrmTransElemClientRef* ClientRef = nullptr;
+  TfrmTransElemMember* Member = nullptr;
+  TfrmTransElemTrdAccGroup* TrdAcc = nullptr;
+  TfrmTransElemSettleCodeA* SettleCode = nullptr;
+  TfrmTransElemRmCheck* RmCheck = nullptr;
+  TfrmTransElemNegdealValue* NegdealValue = nullptr;
+  TfrmTransElemIDSwitcher* IDSwitcher = nullptr;
+  TfrmTransElemCommission* Commission = nullptr;
+  TfrmTransElemFirm* TrdAccFirm = nullptr;
+  TfrmTransElemCpUserAlias* CpUserAlias = nullptr;
+  TfrmTransElemCcpTradeType* CcpTradeType = nullptr;
+  std::unique_ptr<TDefaultAccount> Account;
+  bool ClientCodes = false;
+};
+
+// A market has client codes when its orders carry one, settle codes when its negotiated deals
+// do.
+bool MarketHasClientCodes(const TdlgBaseKQ& dialog);
+bool MarketHasSettleCodes(const TdlgBaseKQ& dialog);
 
 class TdlgTransNegdeal : public TdlgMarkedBuySell {
   Q_OBJECT
@@ -29,20 +85,29 @@ class TdlgTransNegdeal : public TdlgMarkedBuySell {
   using TdlgMarkedBuySell::TdlgMarkedBuySell;
   ~TdlgTransNegdeal() override;
 
-  TfrmTransElemSecC* frmSec() const { return fSec; }
-  TfrmTransElemFqFirm* frmCpFirm() const { return fCpFirm; }
-  TfrmTransElemPriceC* frmPrice() const { return fPrice; }
-  TfrmTransElemQtyC* frmQty() const { return fQty; }
+  TfrmTransElemSecC* frmSec() const { return fFrames.Sec; }
+  TfrmTransElemFqFirm* frmCpFirm() const { return fFrames.CpFirm; }
+  TfrmTransElemPriceC* frmPrice() const { return fFrames.Price; }
+  TfrmTransElemQtyC* frmQty() const { return fFrames.Qty; }
+  TfrmTransElemMatchRef* frmMatchRef() const { return fFrames.MatchRef; }
   // Null with client codes.
-  TfrmTransElemClientRef* frmClientRef() const { return fClientRef; }
-  TfrmTransElemMember* frmMember() const { return fMember; }
+  TfrmTransElemClientRef* frmClientRef() const { return fFrames.ClientRef; }
+  TfrmTransElemMember* frmMember() const { return fFrames.Member; }
   // Null without client codes.
-  TfrmTransElemTrdAccGroup* frmTrdAcc() const { return fTrdAcc; }
-  TfrmTransElemNegdealValue* frmNegdealValueValidator() const { return fNegdealValue; }
-  TfrmTransElemFirm* frmTrdAccFirm() const { return fTrdAccFirm; }
+  TfrmTransElemTrdAccGroup* frmTrdAcc() const { return fFrames.TrdAcc; }
+  // Null when the market has no settle codes.
+  TfrmTransElemSettleCodeA* frmSettleCode() const { return fFrames.SettleCode; }
+  TfrmTransElemRmCheck* frmRmCheck() const { return fFrames.RmCheck; }
+  TfrmTransElemNegdealValue* frmNegdealValueValidator() const { return fFrames.NegdealValue; }
+  TfrmTransElemIDSwitcher* frmIDSwitcher() const { return fFrames.IDSwitcher; }
+  TfrmTransElemCommission* frmCommission() const { return fFrames.Commission; }
+  TfrmTransElemFirm* frmTrdAccFirm() const { return fFrames.TrdAccFirm; }
+  // Null when the transaction has no such field.
+  TfrmTransElemCpUserAlias* frmCpUserAlias() const { return fFrames.CpUserAlias; }
+  TfrmTransElemCcpTradeType* frmCcpTradeType() const { return fFrames.CcpTradeType; }
   // Null with client codes.
-  TDefaultAccount* Account() const { return fAccount.get(); }
-  bool ClientCodes() const { return fClientCodes; }
+  TDefaultAccount* Account() const { return fFrames.Account.get(); }
+  bool ClientCodes() const { return fFrames.ClientCodes; }
 
   // BUYSELL and the frames; ACCOUNT of the default account without client codes; the deal
   // being accepted as ACCEPTEDORDERNO in the accept mode.
@@ -63,22 +128,14 @@ class TdlgTransNegdeal : public TdlgMarkedBuySell {
   virtual bool IsAdministrator() const;
 
  private:
-  bool FixingWithoutWap() const;
-
-  TfrmTransElemSecC* fSec = nullptr;
-  TfrmTransElemFqFirm* fCpFirm = nullptr;
-  TfrmTransElemPriceC* fPrice = nullptr;
-  TfrmTransElemQtyC* fQty = nullptr;
-  TfrmTransElemClientRef* fClientRef = nullptr;
-  TfrmTransElemMember* fMember = nullptr;
-  TfrmTransElemTrdAccGroup* fTrdAcc = nullptr;
-  TfrmTransElemNegdealValue* fNegdealValue = nullptr;
-  TfrmTransElemFirm* fTrdAccFirm = nullptr;
-  std::unique_ptr<TDefaultAccount> fAccount;
-  bool fClientCodes = false;
+  TNegdealEntryFrames fFrames;
   bool fFixing = false;
   bool fWap = false;
 };
+
+// The fixing rule of the deal dialogs' price: a fixing security without the weighted-average
+// mark takes no price; with the mark the price may be negative but not empty.
+void ApplyFixingRule(TfrmTransElemPriceC* price, bool fixing, bool wap);
 
 // The class functions of "TdlgTransNegdeal": the dialog over the session's facade and value
 // sets.
@@ -113,5 +170,6 @@ TDialogMode NegdealDialogMode(TNegdealDialogMode mode);
 
 // The class the deal commands open by the name "TdlgTransNegdeal".
 std::shared_ptr<const TTransDialogMeta> NegdealDialogClass();
-// Registers the deal dialogs under their class names.
+// Registers the deal dialogs under their class names: the negotiated deal and the swap
+// negotiated deal as deal dialogs, the complex ones as transaction dialogs.
 void RegisterNegdealDialogs();

@@ -115,6 +115,15 @@ void TdlgBaseKQBuySell::SetDesignedOkCaption(const QString& caption) {
   Ok()->SetCaption(caption);
 }
 
+void TdlgBaseKQBuySell::FreeBuySellTab(int index) {
+  const TBuySellTab* tab = GetBuySellTab(index);
+  for (auto it = fTabs.begin(); tab && it != fTabs.end(); ++it)
+    if (it->get() == tab) {
+      fTabs.erase(it);
+      return;
+    }
+}
+
 TBuySellTab* TdlgBaseKQBuySell::GetBuySellTab(int index) const {
   const TTabControlModel& tabs = fBuySell.Tabs->Tabs();
   if (index < 0 || index >= tabs.Count())

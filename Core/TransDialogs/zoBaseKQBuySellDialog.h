@@ -104,6 +104,8 @@ class TdlgBaseKQBuySell : public TdlgBaseKQRepeat {
   void FormCreate() override;
   // A dialog of its own OK caption: kept for UpdateActions in place of the designed one.
   void SetDesignedOkCaption(const QString& caption);
+  // Frees the side tab at `index` with its object (a dialog that enters one side only).
+  void FreeBuySellTab(int index);
 
  private:
   // The tab control's change handler.

@@ -14,6 +14,8 @@
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 
 namespace {
@@ -209,7 +211,11 @@ void TfrmTransElemSettleCode::InitializeControls() {
 }
 
 void TfrmTransElemSettleCode::FinalizeControls() {
-  fCombo->SetListSource(nullptr);
+  {
+    // The dialog is going: emptying the list is no choice to tell its frames of.
+    const QSignalBlocker quiet(fCombo);
+    fCombo->SetListSource(nullptr);
+  }
   FreeView(fSecStlCodesView, fSecSettleCodes);
   FreeView(fSettleCodesView, fSettleCodesTable);
   TfrmBaseTransElem::FinalizeControls();

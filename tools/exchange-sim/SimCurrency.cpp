@@ -554,7 +554,8 @@ TransactionReply Market::EnterDeal(const Message& trans, std::string_view params
   deal.buy = side == "B";
   if (deal.quantity <= 0)
     return {kPositive, Say(language, kBadQuantity)};
-  if (deal.price <= 0)
+  // A swap's price is the difference of its legs' prices: zero or negative too.
+  if (deal.price <= 0 && !swap)
     return {kPositive, Say(language, kBadPrice)};
   if (std::string refusal = CheckTrading(context, deal.board, deal.code, kNegotiatedDeals,
                                          deal.account, deal.clientCode, &deal.bankAccount);

@@ -782,6 +782,8 @@ TransactionReply Market::Execute(std::string_view name, std::string_view params,
     return EnterDeal(*trans, params, context, true, false);
   if (EqualsNoCase(trans->name, "COMPLEX_NEGDEAL"))
     return EnterDeal(*trans, params, context, false, true);
+  if (EqualsNoCase(trans->name, "COMPLEX_NEGDEAL_SWAP"))
+    return EnterDeal(*trans, params, context, true, true);
   if (EqualsNoCase(trans->name, "WD_NEGDEAL"))
     return WithdrawDeals(*trans, params, context, false);
   if (EqualsNoCase(trans->name, "WD_NEGDEAL_BY_NUMBER"))

@@ -1,0 +1,161 @@
+// The swap negotiated-deal dialog beside the negotiated deal, over real store tables and the
+// fake facade: the transactions, tabs, boards and securities each offers; the swap's price
+// rule; the frames that follow the interface's fields, and the match reference they send.
+
+#include "Currency/fqNegdealSwapDialog.h"
+
+#include "Core/TransDialogs/zoTransControls.h"
+#include "Currency/fqTransElemMatchRefFrame.h"
+#include "Currency/fqTransElemNegdealValueFrame.h"
+#include "Currency/fqTransElemPriceFrame.h"
+#include "Currency/fqTransElemSecFrame.h"
+#include "Repository/TransElem/zoTransElemCpUserAliasFrame.h"
+#include "Repository/TransElem/zoTransElemSettlFrame.h"
+#include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
+#include "tests/support/NegdealDialogFixture.h"
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+QStringList Tabs(TdlgMarkedBuySell& dialog) {
+  QStringList texts;
+  TTabControlModel& tabs = dialog.BuySell()->Tabs();
+  for (int i = 0; i < tabs.Count(); ++i)
+    texts << tabs.TabText(i);
+  return texts;
+}
+
+struct NegdealSwapTest : NegdealDialogFixture {
+  TTransNegdealMeta negdeal;
+  TTransNegdealSwapMeta swap;
+};
+
+TEST_F(NegdealSwapTest, EachDealDialogOffersItsBoardsAndSecurities) {
+  struct Case {
+    const TTransDialogMeta* meta;
+    const char* transaction;
+    QStringList tabs;
+    // Boards that take deals, less those of the dialog's board groups.
+    QStringList boards;
+    QStringList securities; // of CNGD
+    bool valueCheck;
+  };
+  const Case cases[] = {
+      {&negdeal,
+       "NEGDEAL",
+       {S("Buy"), S("Sell")},
+       {S("CNGD"), S("OTCT"), S("SPEC")},
+       {S("USD000UTSTOM"), S("USDFIX_TOM")},
+       true},
+      {&swap,
+       "NEGDEAL_SWAP",
+       {S("Sell/Buy"), S("Buy/Sell")},
+       {S("CNGD")},
+       {S("USD000TODTOM")},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transaction);
+    auto dialog = Open<TdlgMarkedBuySell>(*c.meta, "", "");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->TransactionName(), S(c.transaction));
+    EXPECT_EQ(Tabs(*dialog), c.tabs);
+    auto* sec = dialog->FindFrame<TfrmTransElemSecC>();
+    ASSERT_NE(sec, nullptr);
+    EXPECT_EQ(Keys(sec->lcBoard()), c.boards);
+    sec->lcBoard()->SetKeyValue(Variant(S("CNGD")));
+    EXPECT_EQ(Codes(sec->lcSec()), c.securities);
+    EXPECT_EQ(dialog->FindFrame<TfrmTransElemNegdealValue>() != nullptr, c.valueCheck);
+  }
+}
+
+TEST_F(NegdealSwapTest, TheSwapPriceMayBeNegativeOrZeroButNotEmpty) {
+  auto dialog = Open<TdlgTransNegdealSwap>(swap, "CNGD", "USD000TODTOM");
+  ASSERT_EQ(dialog->CurrentSec(), S("USD000TODTOM"));
+  TfrmTransElemPriceC* price = dialog->frmPrice();
+  EXPECT_TRUE(price->NegativeAllowed);
+  EXPECT_EQ(price->RequireValue, rvNotNull);
+  for (const char* text : {"-0.0150", "0"}) {
+    SCOPED_TRACE(text);
+    price->EdPrice()->SetText(S(text));
+    EXPECT_TRUE(price->InputAccepted());
+  }
+  price->EdPrice()->SetText(QString());
+  EXPECT_FALSE(price->InputAccepted());
+}
+
+TEST_F(NegdealSwapTest, TheFramesFollowTheInterfacesFields) {
+  // The deals carry the addressee's alias, the swaps do not; neither has a trade type.
+  port.Fields[S("NEGDEAL")] << S("CPUSERALIAS");
+  {
+    SCOPED_TRACE("negotiated deal");
+    auto dialog = Open<TdlgTransNegdeal>(negdeal, "CNGD", "USD000UTSTOM");
+    EXPECT_NE(dialog->frmCpUserAlias(), nullptr);
+    EXPECT_EQ(dialog->frmCcpTradeType(), nullptr);
+    ASSERT_NE(dialog->frmSettleCode(), nullptr);
+    EXPECT_FALSE(dialog->frmSettleCode()->QuerySecSettleCodes()->Visible());
+  }
+  {
+    SCOPED_TRACE("swap deal");
+    auto dialog = Open<TdlgTransNegdealSwap>(swap, "CNGD", "USD000TODTOM");
+    EXPECT_EQ(dialog->frmCpUserAlias(), nullptr);
+    EXPECT_NE(dialog->frmSettleCode(), nullptr);
+  }
+  {
+    SCOPED_TRACE("a market whose deals have no settle codes");
+    port.Fields[S("NEGDEAL")].removeAll(S("SETTLECODE"));
+    auto dialog = Open<TdlgTransNegdealSwap>(swap, "CNGD", "USD000TODTOM");
+    EXPECT_EQ(dialog->frmSettleCode(), nullptr);
+    EXPECT_EQ(dialog->FindFrame<TfrmTransElemSettleCodeA>(), nullptr);
+  }
+}
+
+TEST_F(NegdealSwapTest, TheMatchReferenceGoesWithinItsTenCharacters) {
+  auto dialog = Open<TdlgTransNegdealSwap>(swap, "CNGD", "USD000TODTOM");
+  TRvsParams shown;
+  shown.Put(S("MATCHREF"), Variant(S("REF-0123456789")));
+  dialog->DisplayParams(&shown);
+  EXPECT_EQ(dialog->frmMatchRef()->edMatchRef()->Text(), S("REF-012345"));
+  TRvsParams params;
+  dialog->GatherParams(&params);
+  EXPECT_EQ(VarToStr(params.Get(S("MATCHREF"))), S("REF-012345"));
+  // A transaction without the field: the edit is disabled and nothing goes.
+  port.Fields[S("NEGDEAL_SWAP")].removeAll(S("MATCHREF"));
+  auto without = Open<TdlgTransNegdealSwap>(swap, "CNGD", "USD000TODTOM");
+  EXPECT_FALSE(without->frmMatchRef()->edMatchRef()->Enabled());
+  TRvsParams none;
+  without->GatherParams(&none);
+  EXPECT_EQ(none.Find(S("MATCHREF")), nullptr);
+}
+
+TEST_F(NegdealSwapTest, TheAccountFollowsTheClientCodes) {
+  for (bool clientCodes : {true, false}) {
+    SCOPED_TRACE(clientCodes);
+    if (!clientCodes)
+      port.Fields[S("ORDER")].removeAll(S("CLIENTCODE"));
+    auto dialog = Open<TdlgTransNegdealSwap>(swap, "CNGD", "USD000TODTOM", dmAccept);
+    EXPECT_EQ(dialog->frmTrdAcc() != nullptr, clientCodes);
+    EXPECT_EQ(dialog->frmClientRef() != nullptr, !clientCodes);
+    EXPECT_EQ(dialog->Account() != nullptr, !clientCodes);
+    dialog->OrdinalNumber = Variant(int64_t(31));
+    TRvsParams params;
+    dialog->GatherParams(&params);
+    const TRvsParam* account = params.Find(S("ACCOUNT"));
+    // Without client codes the default account goes, not shown in the confirmation.
+    if (!clientCodes) {
+      ASSERT_NE(account, nullptr);
+      EXPECT_FALSE(account->Visible());
+    }
+    const TRvsParam* accepted = params.Find(S("ACCEPTEDORDERNO"));
+    ASSERT_NE(accepted, nullptr);
+    EXPECT_EQ(VarToStr(accepted->Value()), S("31"));
+    EXPECT_FALSE(accepted->Visible());
+  }
+}
+
+} // namespace

@@ -1,11 +1,13 @@
 #include "Currency/fqNegdealPort.h"
 
+#include "Base/zoSettings.h"
 #include "Core/MainForm/zoBaseMainFormSecurities.h"
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoUlso.h"
 #include "Currency/fqMainForm.h"
 #include "Currency/fqOTCT.h"
 #include "Currency/fqRvsHelpers.h"
+#include "Currency/fqSettings.h"
 #include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
@@ -92,6 +94,12 @@ TNegdealSnapshot TDesktopNegdealPort::Snapshot() {
   const TGVAuctStats* auctStats = storage ? storage->AuctStats() : nullptr;
   s.AuctionRunning = auctStats && auctStats->HasActiveAuction(current);
   return s;
+}
+
+bool TDesktopNegdealPort::DualOrderDialogs() {
+  TTarvoSettingsManager* settings = InstalledSettingsManager();
+  const auto* profile = settings ? dynamic_cast<const TGVProfile*>(settings->Profile()) : nullptr;
+  return profile && profile->DualOrderDialogs;
 }
 
 std::vector<TNegdealRow> TDesktopNegdealPort::SelectedRows() {

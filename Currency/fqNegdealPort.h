@@ -26,7 +26,8 @@ class TDesktopNegdealPort : public INegdealActionsPort {
   bool IsOtcBoard(const QString& board) override;
   // The pseudo firms of the session's FIRMS; none without them.
   QStringList PseudoFirms() override;
-  bool DualOrderDialogs() override { return false; }
+  // The profile's DualOrderDialogs; off without the edition's settings.
+  bool DualOrderDialogs() override;
   uint32_t InterfaceFlags() override { return 0; }
   // The auction packet dialog has no class yet: cancelled.
   int ShowAuctionPacket(const std::vector<TOrderPacketKind>& packets, int negdeal, int swap,

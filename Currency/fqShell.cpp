@@ -1,6 +1,9 @@
 #include "Currency/fqShell.h"
 
 #include "Currency/fqBrowseNegdealbookFrame.h"
+#include "Currency/fqDualBaseDialogView.h"
+#include "Currency/fqDualNegdealDialog.h"
+#include "Currency/fqDualOrderDialog.h"
 #include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqNegdealDialog.h"
 #include "Currency/fqOrderDialog.h"
@@ -241,6 +244,11 @@ void StartCurrencyEdition() {
   RegisterTransDialogClass(OrderDialogClass());
   // The swap order dialog the swap order commands open.
   RegisterTransDialogClass(OrderSwapDialogClass());
+  // The dual entry dialogs the order and deal commands open under DualOrderDialogs, and their
+  // boxes' widgets.
+  RegisterTransDialogClass(DualOrderDialogClass());
+  RegisterDualNegdealDialogs();
+  InstallDualDialogViews();
   // The transaction dialogs that open without modality (none of the main window's is built).
   RegisterNonModalDialogs({});
   RegisterValueSetsDialogs();

@@ -1,0 +1,116 @@
+#include "Currency/fqDualOrderDialog.h"
+
+#include "Currency/fqFixing.h"
+#include "Currency/fqOTCT.h"
+#include "Currency/fqTransElemPriceFrame.h"
+#include "Currency/fqTransElemQtyFrame.h"
+#include "Currency/fqTransElemSecFrame.h"
+#include "Repository/TransElem/zoTransElemHiddenFrame.h"
+#include "Repository/TransElem/zoTransElemImmCancelFrame.h"
+#include "Repository/TransElem/zoTransElemMktLimitVWAPFrame.h"
+#include "Repository/TransElem/zoTransElemValueFrame.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
+
+namespace {
+
+void PutInvisible(TRvsParams* params, const char* name, const Variant& value) {
+  params->Put(QString::fromLatin1(name), value)->SetVisible(false);
+}
+
+} // namespace
+
+void ApplyFixingRule(TfrmTransElemPriceBase* price, bool fixing, bool wap) {
+  price->SetFrameEnabled(!fixing || wap);
+  price->RequireValue = !fixing ? rvNotNullOrZero : (wap ? rvNotNull : rvAny);
+  price->NegativeAllowed = fixing && wap;
+}
+
+QString TDualOrderMeta::ClassName() const {
+  return QStringLiteral("TdlgDualOrder");
+}
+
+QString TDualOrderMeta::DefaultTransName() const {
+  return QStringLiteral("ORDER");
+}
+
+QString TDualOrderMeta::ConfirmPrompt() const {
+  const QString text = ConstValue(u"ConfirmOrder");
+  return text.isEmpty() ? QStringLiteral("order") : text;
+}
+
+TdlgBaseTransaction* TDualOrderMeta::NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                                 TRvsMarketType market) const {
+  return new TdlgDualOrder(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
+                           TdlgBaseKQ::DefaultValueSets());
+}
+
+std::shared_ptr<const TTransDialogMeta> DualOrderDialogClass() {
+  static const std::shared_ptr<const TTransDialogMeta> kMeta = std::make_shared<TDualOrderMeta>();
+  return kMeta;
+}
+
+void TdlgDualOrder::BuildCommon() {
+  fMktLimit = Add<TfrmTransElemMktLimitVWAP>();
+  fImmCancel = Add<TfrmTransElemImmCancel>();
+}
+
+void TdlgDualOrder::BuildSide(TDualSideBox* box, QChar side) {
+  const QString suffix = side == u'B' ? QStringLiteral("Buy") : QStringLiteral("Sell");
+  auto* hidden = box->Add<TfrmTransElemHidden>(QStringLiteral("frmHidden") + suffix);
+  auto* value = box->Add<TfrmTransElemValue>(QStringLiteral("frmValue") + suffix);
+  (side == u'B' ? fHiddenBuy : fHiddenSell) = hidden;
+  (side == u'B' ? fValueBuy : fValueSell) = value;
+}
+
+void TdlgDualOrder::FormCreate() {
+  SetCaption(QStringLiteral("Enter Order"));
+  SetTransactionName(IsAdministrator() ? QStringLiteral("OPR_ORDER") : QStringLiteral("ORDER"));
+  SetWithdrawTransaction(QStringLiteral("WD_ORDERS"));
+  fCanSwapPQ = true;
+  TfrmTransElemSecC* sec = frmSec();
+  sec->SecurityFilter()
+      .Put(QStringLiteral("INSTRTYPE"), Variant(QStringLiteral("W")))
+      ->SetRelation(prNE);
+  sec->OrderMethods().Add(0x1000003, mmAnyBitSet);
+  // No orders on the over-the-counter boards or their clearing boards.
+  sec->BoardsAccept = [](TRvsView*, TRvsRecord* board, bool& accept) {
+    accept = accept && !RecordBoardInGroups(board, 0, 0);
+  };
+  sec->DefaultBoard = QStringLiteral("CETS");
+  fImmCancel->ShowBOC = true;
+  FreeSettleCode();
+  TdlgDualBase::FormCreate();
+}
+
+void TdlgDualOrder::BindSides() {
+  TdlgDualBase::BindSides();
+  const auto bind = [](TfrmTransElemHidden* hidden, TfrmTransElemValue* value,
+                       TfrmTransElemPriceC* price, TfrmTransElemQtyC* qty) {
+    hidden->SetQtyFrame(qty);
+    value->SetPriceFrame(price);
+    value->SetQtyFrame(qty);
+    value->SetHiddenQtyFrame(hidden);
+  };
+  bind(fHiddenBuy, fValueBuy, frmPriceBuy(), frmQtyBuy());
+  bind(fHiddenSell, fValueSell, frmPriceSell(), frmQtySell());
+}
+
+void TdlgDualOrder::BeforeExecute(QString& transName, TRvsParams* params) {
+  TdlgDualBase::BeforeExecute(transName, params);
+  for (const char* name : {"PRICE", "QUANTITY", "HIDDEN"})
+    if (!params->Find(QString::fromLatin1(name)))
+      PutInvisible(params, name, Variant(0));
+  PutInvisible(params, "PRICEYIELDENTERTYPE", Variant(QStringLiteral("P")));
+  PutInvisible(params, "SPLITFLAG", Variant(QStringLiteral("S")));
+}
+
+void TdlgDualOrder::SecurityChanged(TRvsRecord* security) {
+  TdlgDualBase::SecurityChanged(security);
+  bool wap = false;
+  const bool fixing = security && IsFixingSecurity(security, wap);
+  ApplyFixingRule(frmPriceBuy(), fixing, wap);
+  ApplyFixingRule(frmPriceSell(), fixing, wap);
+  fValueBuy->SetFrameEnabled(!fixing);
+  fValueSell->SetFrameEnabled(!fixing);
+}

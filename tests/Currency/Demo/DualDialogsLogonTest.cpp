@@ -1,0 +1,289 @@
+// The dual entry dialogs on the terminal logged on to the local exchange, with the profile's
+// DualOrderDialogs on and opened by the order and deal commands on the securities window:
+// OK sends a buy and a sell order and closes once both are in ORDERS; the sell side alone
+// with "Cancel Active Orders" replaces the old sell order and leaves the buy order; the
+// deal dialog's buy side sends a deal to the other firm.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/ConfirmDialogDriver.h"
+#include "tests/support/DemoTransDialogs.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/TransDialogs/zoTransConfirmDialog.h"
+#include "Currency/fqDualNegdealDialog.h"
+#include "Currency/fqDualOrderDialog.h"
+#include "Currency/fqSettings.h"
+#include "Currency/fqTransElemCpFirmFrame.h"
+#include "Currency/fqTransElemPriceFrame.h"
+#include "Currency/fqTransElemQtyFrame.h"
+#include "Platform/Ui/Actions.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
+#include "Repository/TransElem/zoTransLookupCombo.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsHelpers.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+// MU0001's active orders of ORDERS as sorted "BUYSELL PRICE QUANTITY ACCOUNT" lines.
+QStringList ActiveOrders(TfmMain& core) {
+  QStringList orders;
+  TRvsTable* table = core.Store()->Tables()->FindTable(S("ORDERS"));
+  for (int i = 0; table && i < table->Records()->Count(); ++i) {
+    const TRvsRecordHelper row(table->Records()->Records(i));
+    if (row.AsString(S("USERID")) != S("MU0001") || row.AsString(S("STATUS")) != S("O"))
+      continue;
+    orders << row.AsString(S("BUYSELL")) + u' ' + FixedToStr(row.AsFixed(S("PRICE"))) + u' ' +
+                  QString::number(row.AsInt64(S("QUANTITY"))) + u' ' + row.AsString(S("ACCOUNT"));
+  }
+  orders.sort();
+  return orders;
+}
+
+// MU0001's deals as "SECCODE BUYSELL CPFIRMID STATUS" lines.
+QStringList Deals(TfmMain& core) {
+  QStringList deals;
+  TRvsTable* table = core.Store()->Tables()->FindTable(S("NEGDEALS"));
+  for (int i = 0; table && i < table->Records()->Count(); ++i) {
+    const TRvsRecordHelper row(table->Records()->Records(i));
+    if (row.AsString(S("USERID")) != S("MU0001"))
+      continue;
+    QStringList fields;
+    for (const char* name : {"SECCODE", "BUYSELL", "CPFIRMID", "STATUS"})
+      fields << row.AsString(S(name));
+    deals << fields.join(u' ');
+  }
+  deals.sort();
+  return deals;
+}
+
+// Runs `step` on the dialog's window once it is the active modal window.
+void OnModal(const QString& name, std::function<void(QWidget&)> step) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [name, step = std::move(step), poll] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != name || !modal->isVisible()) {
+      QTimer::singleShot(5, *poll);
+      return;
+    }
+    step(*modal);
+    *poll = nullptr;
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+// Answers yes to the next `count` confirmation windows, one after another.
+void ConfirmTimes(int count, const std::shared_ptr<int>& confirmed) {
+  if (count <= 0)
+    return;
+  OnConfirmation([count, confirmed](TdlgTransConfirmation& confirmation) {
+    ++*confirmed;
+    QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+    ConfirmTimes(count - 1, confirmed);
+  });
+}
+
+// The row of the securities window that shows `board` `code`; -1 when none does.
+int SecurityRow(TfrBaseBrowse* window, const char* board, const char* code) {
+  TRvsView* view = window->Grid->DataGrid().View();
+  TRvsColumn* secCode = view->ViewTable()->Columns()->FindColumn(S("SECCODE"));
+  TRvsColumn* secBoard = view->ViewTable()->Columns()->FindColumn(S("SECBOARD"));
+  for (int i = 0; secCode && secBoard && i < view->Count(); ++i) {
+    TRvsRecord* record = (*view->Records())[i];
+    if (VarToStr(record->GetDataC(secBoard)).trimmed() == S(board) &&
+        VarToStr(record->GetDataC(secCode)).trimmed() == S(code))
+      return i;
+  }
+  return -1;
+}
+
+// Makes the securities window's row of the security current; false when it never shows.
+bool SelectSecurity(TfmMain& core, const char* board, const char* code) {
+  TfrBaseBrowse* secs = BrowseWindow(core, S("Secs"));
+  if (!secs || !core_test::PumpUntil([&] { return SecurityRow(secs, board, code) >= 0; }, 20000))
+    return false;
+  core.MDIManager()->SelectFrame(secs->Frame());
+  TCustomRvsGrid& grid = secs->Grid->DataGrid();
+  const int row = SecurityRow(secs, board, code);
+  grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), row}, true, {});
+  return grid.Current().Y == row;
+}
+
+std::string SimLog(TDemoRun& run) {
+  QFile log(QString::fromStdString(run.Sim().LogPath()));
+  if (!log.open(QIODevice::ReadOnly))
+    return {};
+  return log.readAll().right(1500).toStdString();
+}
+
+// Runs the command, which opens its dialog modally.
+void RunCommand(TfmMain& core, const char* name) {
+  TCustomAction* command = core.ActionCatalogue()->FindAction(S(name));
+  ASSERT_NE(command, nullptr) << name;
+  command->Update();
+  ASSERT_TRUE(command->Enabled()) << name;
+  command->Execute();
+}
+
+void Fill(TfrmTransElemPriceC* price, TfrmTransElemQtyC* qty, const char* priceText,
+          const char* qtyText) {
+  price->EdPrice()->SetText(S(priceText));
+  qty->EdQty()->SetText(S(qtyText));
+}
+
+} // namespace
+
+TEST(DualDialogsLogon, OrdersOfBothSidesAndACancelAndReplace) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  ASSERT_NE(GVProfile(), nullptr);
+  GVProfile()->DualOrderDialogs = true;
+  ASSERT_TRUE(SelectSecurity(core, "CETS", "USD000UTSTOM"));
+
+  // OK: the buy order, then the sell order from the buy order's reply; both in, it closes.
+  auto confirmed = std::make_shared<int>(0);
+  bool opened = false;
+  OnModal(S("TdlgDualOrder"), [&](QWidget& window) {
+    auto* dialog = LastOpenDialog<TdlgDualOrder>();
+    ASSERT_NE(dialog, nullptr);
+    opened = true;
+    EXPECT_EQ(dialog->TransactionName(), S("ORDER"));
+    EXPECT_EQ(dialog->CurrentSec(), S("USD000UTSTOM"));
+    ASSERT_TRUE(dialog->frmTrdAccBuy() && dialog->frmTrdAccSell());
+    Fill(dialog->frmPriceBuy(), dialog->frmQtyBuy(), "80.5000", "2");
+    Fill(dialog->frmPriceSell(), dialog->frmQtySell(), "95.0000", "1");
+    dialog->frmTrdAccBuy()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
+    dialog->frmTrdAccSell()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
+    auto* ok = window.findChild<QPushButton*>(S("Ok"));
+    ASSERT_NE(ok, nullptr);
+    ASSERT_TRUE(IdleUntil([&] { return ok->isEnabled(); }, 20000));
+    Screenshot(window, S("dual-order-dialog"));
+    // ShowQuantityFirst turned on while the dialog is open: the quantity moves above the price
+    // in both boxes at once, and back when it is turned off.
+    auto* view = qobject_cast<TfmTransDialog*>(&window);
+    ASSERT_NE(view, nullptr);
+    const auto quantityFirst = [&] {
+      return view->WidgetOf(dialog->frmQtyBuy())->y() <
+                 view->WidgetOf(dialog->frmPriceBuy())->y() &&
+             view->WidgetOf(dialog->frmQtySell())->y() <
+                 view->WidgetOf(dialog->frmPriceSell())->y();
+    };
+    EXPECT_FALSE(quantityFirst());
+    GVProfile()->ShowQuantityFirst = true;
+    view->SettingsChanged();
+    EXPECT_TRUE(IdleUntil(quantityFirst));
+    Screenshot(window, S("dual-order-dialog-quantity-first"));
+    GVProfile()->ShowQuantityFirst = false;
+    view->SettingsChanged();
+    EXPECT_TRUE(IdleUntil([&] { return !quantityFirst(); }));
+    ConfirmTimes(2, confirmed);
+    dialogs.Answer(mrOk, S("registered")).Answer(mrOk, S("registered"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  RunCommand(core, "OrderFromMenu");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*confirmed, 2);
+  const QStringList both{S("B 80.5000 2 MB0001TA0001"), S("S 95.0000 1 MB0001TA0001")};
+  ASSERT_TRUE(core_test::PumpUntil([&] { return ActiveOrders(core) == both; }, 20000))
+      << ActiveOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending();
+  EXPECT_EQ(dialogs.Pending(), 0u);
+
+  // The sell side alone, "Cancel Active Orders" checked: the old sell order goes, the new one
+  // comes, the buy order stays.
+  opened = false;
+  OnModal(S("TdlgDualOrder"), [&](QWidget& window) {
+    auto* dialog = LastOpenDialog<TdlgDualOrder>();
+    ASSERT_NE(dialog, nullptr);
+    opened = true;
+    Fill(dialog->frmPriceSell(), dialog->frmQtySell(), "96.0000", "3");
+    dialog->frmTrdAccSell()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
+    auto* sell = window.findChild<QPushButton*>(S("Sell"));
+    auto* withdraw = window.findChild<QCheckBox*>(S("WithdrawSell"));
+    ASSERT_TRUE(sell && withdraw);
+    EXPECT_EQ(withdraw->text(), S("Cancel Active Orders"));
+    withdraw->click();
+    ASSERT_TRUE(dialog->WithdrawSell()->Checked());
+    ASSERT_TRUE(IdleUntil([&] { return sell->isEnabled(); }, 20000));
+    ConfirmTimes(1, confirmed);
+    dialogs.Answer(mrOk, S("registered"));
+    QTest::mouseClick(sell, Qt::LeftButton);
+  });
+  RunCommand(core, "OrderFromMenu");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*confirmed, 3);
+  const QStringList replaced{S("B 80.5000 2 MB0001TA0001"), S("S 96.0000 3 MB0001TA0001")};
+  ASSERT_TRUE(core_test::PumpUntil([&] { return ActiveOrders(core) == replaced; }, 20000))
+      << ActiveOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending()
+      << SimLog(run);
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+TEST(DualDialogsLogon, TheDealDialogsBuySideSendsADeal) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  ASSERT_NE(GVProfile(), nullptr);
+  GVProfile()->DualOrderDialogs = true;
+  ASSERT_TRUE(SelectSecurity(core, "CNGD", "USD000UTSTOM"));
+
+  bool opened = false;
+  auto confirmed = std::make_shared<int>(0);
+  OnModal(S("TdlgDualNegdeal"), [&](QWidget& window) {
+    auto* dialog = LastOpenDialog<TdlgDualNegdeal>();
+    ASSERT_NE(dialog, nullptr);
+    opened = true;
+    EXPECT_EQ(dialog->TransactionName(), S("NEGDEAL"));
+    EXPECT_EQ(dialog->CurrentBoard() + u' ' + dialog->CurrentSec(), S("CNGD USD000UTSTOM"));
+    EXPECT_FALSE(dialog->WithdrawBuy()->Visible());
+    dialog->frmCpFirm()->lcCpFirm()->SetKeyValue(Variant(S("MB0002")));
+    Fill(dialog->frmPriceBuy(), dialog->frmQtyBuy(), "92.5000", "3");
+    ASSERT_NE(dialog->frmTrdAccBuy(), nullptr);
+    dialog->frmTrdAccBuy()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
+    auto* buy = window.findChild<QPushButton*>(S("Buy"));
+    auto* sell = window.findChild<QPushButton*>(S("Sell"));
+    ASSERT_TRUE(buy && sell);
+    ASSERT_TRUE(IdleUntil([&] { return buy->isEnabled(); }, 20000));
+    // The sell side has no price and quantity yet.
+    EXPECT_FALSE(sell->isEnabled());
+    Screenshot(window, S("dual-negdeal-dialog"));
+    ConfirmTimes(1, confirmed);
+    dialogs.Answer(mrOk, S("registered"));
+    QTest::mouseClick(buy, Qt::LeftButton);
+  });
+  RunCommand(core, "NegdealFromMenu");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*confirmed, 1);
+  core.Ulso()->LoadTableAndRefresh(S("NEGDEALS"), nullptr, false, nullptr);
+  const QStringList expected{S("USD000UTSTOM B MB0002 O")};
+  ASSERT_TRUE(core_test::PumpUntil([&] { return Deals(core) == expected; }, 20000))
+      << Deals(core).join(u',').toStdString() << " pending " << dialogs.Pending();
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}

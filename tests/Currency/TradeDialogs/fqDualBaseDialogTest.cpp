@@ -1,0 +1,471 @@
+// The dual entry dialogs over real store tables and the fake facade, with scripted
+// confirmations and replies: the sides' isolation, the OK sequences (a table over the
+// confirmations and replies), the withdrawal of "Cancel Active Orders" (a trader's, an
+// administrator's and a deal's), the flags a side's sending runs without, the order and
+// deal duals' completion of their parameters and the quantity placed above the price.
+
+#include "Currency/fqDualNegdealDialog.h"
+#include "Currency/fqDualOrderDialog.h"
+
+#include "Currency/fqSettings.h"
+#include "Currency/fqTransElemCpFirmFrame.h"
+#include "Currency/fqTransElemPriceFrame.h"
+#include "Currency/fqTransElemQtyFrame.h"
+#include "Platform/Rtl/Exception.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
+#include "Repository/TransElem/zoTransLookupCombo.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "tests/support/ErrorText.h"
+#include "tests/support/FakeElemPort.h"
+#include "tests/support/FakeUiServices.h"
+#include "tests/support/FixtureTables.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+class TDualPort : public TFakeElemPort {
+ public:
+  QStringList TransactionFields(const QString&) const override {
+    QStringList fields{S("SECBOARD"), S("SECCODE"), S("BUYSELL"),  S("PRICE"), S("QUANTITY"),
+                       S("HIDDEN"),   S("ACCOUNT"), S("MKTLIMIT"), S("FIRMID")};
+    if (ClientCodes)
+      fields << S("CLIENTCODE");
+    return fields;
+  }
+  bool ClientCodes = true;
+};
+
+bool gAdmin = false;
+
+template <class Dialog> class TTestDual : public Dialog {
+ public:
+  using Dialog::Dialog;
+
+ protected:
+  bool IsAdministrator() const override { return gAdmin; }
+};
+
+template <class Dialog, class Base> class TTestMeta : public Base {
+ public:
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override {
+    return new TTestDual<Dialog>(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
+                                 nullptr);
+  }
+};
+
+struct DualFixture : ::testing::Test {
+  DualFixture() {
+    RegisterFixedVariantType();
+    InitializeCurrencySettings();
+    profile = GVProfile();
+    // Successes are not reported; failures are.
+    profile->AsyncTransactions = true;
+    TdlgBaseKQ::SetDefaultManager(&port, nullptr);
+    port.OrderMethods = {{S("CETS"), 3u}, {S("CNGD"), 4u}};
+    boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID");
+    boards.Row({"CETS", "Main"}).Row({"CNGD", "Negotiated"});
+    secs.Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("SHORTNAME", 20)
+        .Column("SYS_INVALUESET", dtBoolean)
+        .Column("SETTLEDATE", dtDouble)
+        .Chars("FACEUNIT", 4)
+        .Chars("CURRENCYID", 4)
+        .Chars("PAIR_CODE", 9)
+        .Chars("PAIR_SUFFIX", 4)
+        .Chars("INSTRTYPE", 1)
+        .Column("DECIMALS", dtInteger)
+        .Column("MINSTEP", dtDouble)
+        .Column("LOTSIZE", dtInteger)
+        .Column("FIXINGDATE", dtDouble)
+        .Key("SECBOARD,SECCODE");
+    Sec("CETS", "USD000UTSTOM", Variant::Null());
+    Sec("CETS", "USDRUB_FIX01", Variant(46023.0));
+    Sec("CNGD", "USD000UTSTOM", Variant::Null());
+    Sec("CNGD", "USDFIX_TOM", Variant(46023.0));
+    firms.Chars("FIRMID", 12).Chars("FIRMNAME", 30).Column("TYPE", dtInteger).Key("FIRMID");
+    firms.Row({"MB0001", "Demo Bank", int32_t(1)}).Row({"MB0002", "Second Bank", int32_t(1)});
+    accounts.Chars("TRDACCID", 12).Chars("FIRMID", 12).Chars("DESCRIPTION", 30);
+    accounts.Chars("BANKACCID", 12).Chars("CLEARINGBANKACCID", 12).Chars("TRDACCTYPE", 1);
+    accounts.Chars("FIRSTLEVEL", 1).Chars("TYPE", 1).Key("TRDACCID");
+    accounts.Row({"MB0001TA0001", "MB0001", "Own", "MB0001BA0001", "", "O", "Y", "D"});
+    fPrevious = SetTransactionConfirmation([this](const TTransConfirmRequest& request) {
+      questions << request.TransactionName;
+      if (answers.empty())
+        return true;
+      const bool answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+  }
+  ~DualFixture() override {
+    SetTransactionConfirmation(fPrevious);
+    TdlgBaseKQ::SetDefaultManager(nullptr, nullptr);
+    gAdmin = false;
+    profile->CloseOnSuccess = true;
+    profile->AsyncTransactions = false;
+    profile->ShowQuantityFirst = false;
+  }
+  void Sec(const char* board, const char* code, const Variant& fixing) {
+    secs.Row({board, code, code, true, 2.0, "USD", "RUB", "USD/RUB", "TOM", "C", int32_t(4), 0.0025,
+              int32_t(1000), fixing});
+  }
+  template <class Dialog>
+  std::unique_ptr<Dialog> Open(const TTransDialogMeta& meta, const char* board, const char* code) {
+    std::unique_ptr<Dialog> dialog(
+        dynamic_cast<Dialog*>(TdlgBaseTransaction::Create(meta, nullptr, &store, dmEnter)));
+    dialog->SaveLastUsedParams = false;
+    // Every transaction is confirmed.
+    dialog->SetConfirmFlags(TConfirmFlags(cfForce));
+    TRvsParams params;
+    params.Put(S("SECBOARD"), Variant(S(board)));
+    params.Put(S("SECCODE"), Variant(S(code)));
+    dialog->RestoreParams(&params);
+    return dialog;
+  }
+  std::unique_ptr<TdlgDualOrder> OpenOrder(const char* code = "USD000UTSTOM") {
+    return Open<TdlgDualOrder>(orderMeta, "CETS", code);
+  }
+  // Both sides complete: a price, a quantity and the account.
+  static void Fill(TdlgDualBase& dialog) {
+    dialog.frmPriceBuy()->EdPrice()->SetText(S("80.5"));
+    dialog.frmQtyBuy()->EdQty()->SetText(S("2"));
+    dialog.frmPriceSell()->EdPrice()->SetText(S("95"));
+    dialog.frmQtySell()->EdQty()->SetText(S("1"));
+    for (TfrmTransElemTrdAccGroup* group : {dialog.frmTrdAccBuy(), dialog.frmTrdAccSell()})
+      if (group)
+        group->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
+    dialog.UpdateActions();
+  }
+  // The transactions sent so far as "NAME BUYSELL" lines.
+  QStringList SentSides() const {
+    QStringList sent;
+    for (const auto& s : port.Sent)
+      sent << s->Name + u' ' + VarToStr(s->Params.Get(S("BUYSELL")));
+    return sent;
+  }
+  static std::optional<QString> Value(const TRvsParams& params, const char* name) {
+    const TRvsParam* param = params.Find(S(name));
+    if (!param)
+      return std::nullopt;
+    return VarIsEmptyOrNull(param->Value()) ? S("<null>") : VarToStr(param->Value()).trimmed();
+  }
+
+  TGVProfile* profile = nullptr;
+  ScriptedTaskDialogs dialogs;
+  ServiceScope<ITextMeasurer> measurer{SetTextMeasurer, new TFakeTextMeasurer};
+  TTestMeta<TdlgDualOrder, TDualOrderMeta> orderMeta;
+  TTestMeta<TdlgDualNegdeal, TDualNegdealMeta> dealMeta;
+  TDualPort port;
+  TRvsStore store{S("IFACE")};
+  TFixtureTable boards{store, "BOARDS"};
+  TFixtureTable secs{store, "SECURITIES"};
+  TFixtureTable firms{store, "FIRMS"};
+  TFixtureTable accounts{store, "TRDACC"};
+  QStringList questions;
+  std::deque<bool> answers;
+  TTransactionConfirmation fPrevious;
+};
+
+TEST_F(DualFixture, EachSideGathersItsOwnFrames) {
+  profile->CloseOnSuccess = false;
+  auto dialog = OpenOrder();
+  Fill(*dialog);
+  EXPECT_TRUE(dialog->Buy()->Enabled());
+  EXPECT_TRUE(dialog->Sell()->Enabled());
+  EXPECT_TRUE(dialog->Ok()->Enabled());
+  // Outside a side nothing can be gathered.
+  TRvsParams none;
+  EXPECT_EQ(ErrorText([&] { dialog->GatherParams(&none); }), "That shouldn`t have ever happened!");
+  // The sell side's frames alone give the sell order; the buy side's price never leaks in.
+  dialog->Sell()->Click();
+  ASSERT_EQ(port.Sent.size(), 1u);
+  const TRvsParams& sell = port.Sent[0]->Params;
+  EXPECT_EQ(Value(sell, "BUYSELL"), S("S"));
+  EXPECT_EQ(Value(sell, "PRICE"), S("95"));
+  EXPECT_EQ(Value(sell, "QUANTITY"), S("1"));
+  EXPECT_EQ(Value(sell, "SECCODE"), S("USD000UTSTOM"));
+  EXPECT_EQ(dialog->BuySellMode(), bsmNone);
+  // A side left incomplete disables its button only.
+  port.Succeed(0);
+  dialog->frmQtyBuy()->EdQty()->SetText(QString());
+  dialog->UpdateActions();
+  EXPECT_FALSE(dialog->Buy()->Enabled());
+  EXPECT_TRUE(dialog->Sell()->Enabled());
+  EXPECT_FALSE(dialog->Ok()->Enabled());
+}
+
+TEST_F(DualFixture, TheOkSequences) {
+  struct Case {
+    const char* name;
+    std::vector<bool> answers; // the confirmations, in order
+    std::vector<bool> replies; // the replies of what went, in order
+    QStringList sent;          // what reached the facade
+    bool closed;               // closed with OK after the sequence
+  };
+  const Case cases[] = {
+      {"both go, the sell side from the buy side's reply; two successes close",
+       {true, true},
+       {true, true},
+       {S("ORDER B"), S("ORDER S")},
+       true},
+      {"the buy side refused: the sell side is offered at once",
+       {false, true},
+       {true},
+       {S("ORDER S")},
+       false},
+      {"the buy side failed: the sell side still goes, one success keeps it open",
+       {true, true},
+       {false, true},
+       {S("ORDER B"), S("ORDER S")},
+       false},
+      {"both refused: nothing goes", {false, false}, {}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.Sent.clear();
+    questions.clear();
+    answers.assign(c.answers.begin(), c.answers.end());
+    auto dialog = OpenOrder();
+    Fill(*dialog);
+    dialog->Ok()->Click();
+    for (size_t i = 0; i < c.replies.size(); ++i) {
+      ASSERT_EQ(port.Sent.size(), i + 1) << "one side in flight at a time";
+      EXPECT_EQ(dialog->SellPending(), i == 0 && c.answers[0]);
+      if (c.replies[i]) {
+        port.Succeed(int(i));
+      } else {
+        dialogs.Answer(mrOk, S("refused"));
+        port.Fail(int(i), S("refused"));
+      }
+    }
+    EXPECT_EQ(SentSides(), c.sent);
+    EXPECT_EQ(questions.size(), c.answers.size());
+    EXPECT_FALSE(dialog->SellPending());
+    EXPECT_FALSE(dialog->Executing());
+    EXPECT_EQ(dialog->ModalResult() == mrOk, c.closed);
+  }
+}
+
+TEST_F(DualFixture, ASideAloneClosesAfterItsSuccess) {
+  for (const bool closeOnSuccess : {true, false}) {
+    SCOPED_TRACE(closeOnSuccess);
+    profile->CloseOnSuccess = closeOnSuccess;
+    port.Sent.clear();
+    auto dialog = OpenOrder();
+    Fill(*dialog);
+    dialog->Buy()->Click();
+    ASSERT_EQ(port.Sent.size(), 1u);
+    EXPECT_EQ(dialog->ModalResult(), 0);
+    port.Succeed(0);
+    EXPECT_EQ(dialog->ModalResult() == mrOk, closeOnSuccess);
+    EXPECT_EQ(dialog->GoodResults(), 1);
+  }
+}
+
+TEST_F(DualFixture, TheWithdrawalsParameters) {
+  struct Case {
+    const char* name;
+    bool deal;
+    bool admin;
+    const char* transaction;
+    QStringList sent; // the withdrawal's "NAME=VALUE" parameters
+  };
+  const Case cases[] = {
+      {"a trader's order",
+       false,
+       false,
+       "WD_ORDERS",
+       {S("BUYSELL=B"), S("SECBOARD=CETS"), S("SECCODE=USD000UTSTOM"), S("FIRMID=MB0001")}},
+      {"an administrator's order: the user's firm goes as FIRMID",
+       false,
+       true,
+       "WD_ORDERS",
+       {S("BUYSELL=B"), S("SECBOARD=CETS"), S("SECCODE=USD000UTSTOM"), S("FIRMID=MB0002")}},
+      {"a trader's deal with its SENTRECV",
+       true,
+       false,
+       "WD_NEGDEAL",
+       {S("BUYSELL=B"), S("SECBOARD=CETS"), S("SECCODE=USD000UTSTOM"), S("FIRMID=MB0001"),
+        S("SENTRECV=S")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gAdmin = c.admin;
+    port.Sent.clear();
+    std::unique_ptr<TdlgDualBase> dialog;
+    if (c.deal)
+      dialog = Open<TdlgDualNegdeal>(dealMeta, "CNGD", "USD000UTSTOM");
+    else
+      dialog = OpenOrder();
+    EXPECT_EQ(dialog->WithdrawTransaction(), S(c.transaction));
+    // The entry as it goes: the withdrawal keeps only what names the user's entries.
+    TRvsParams entry;
+    for (const char* pair :
+         {"BUYSELL=B", "SECBOARD=CETS", "SECCODE=USD000UTSTOM", "PRICE=95", "FIRMID=MB0001",
+          "USERFIRMID=MB0002", "ACCOUNT=MB0001TA0001", "SENTRECV=S"}) {
+      const QString text = S(pair);
+      entry.Put(text.section(u'=', 0, 0), Variant(text.section(u'=', 1)));
+    }
+    dialog->WithdrawBuy()->SetChecked(true);
+    dialog->AfterConfirm(dialog->TransactionName(), &entry);
+    EXPECT_TRUE(dialog->IsConfirmed());
+    ASSERT_EQ(port.Sent.size(), 1u);
+    EXPECT_EQ(port.Sent[0]->Name, S(c.transaction));
+    QStringList sent;
+    const TRvsParams& withdrawal = port.Sent[0]->Params;
+    for (int i = 0; i < withdrawal.Count(); ++i)
+      sent << withdrawal.Items(i)->Name() + u'=' + VarToStr(withdrawal.Items(i)->Value());
+    EXPECT_EQ(sent, c.sent);
+  }
+}
+
+TEST_F(DualFixture, CancelActiveOrdersGoesBeforeTheEntry) {
+  auto dialog = OpenOrder();
+  Fill(*dialog);
+  dialog->WithdrawSell()->SetChecked(true);
+  {
+    SCOPED_TRACE("a refused confirmation sends nothing, not even the withdrawal");
+    answers = {false};
+    dialog->Sell()->Click();
+    EXPECT_TRUE(port.Sent.empty());
+    EXPECT_FALSE(dialog->IsConfirmed());
+  }
+  {
+    SCOPED_TRACE("confirmed: the withdrawal, then the order");
+    dialog->Sell()->Click();
+    ASSERT_EQ(SentSides(), (QStringList{S("WD_ORDERS S"), S("ORDER S")}));
+    EXPECT_EQ(Value(port.Sent[0]->Params, "SECCODE"), S("USD000UTSTOM"));
+  }
+  {
+    SCOPED_TRACE("a failed withdrawal is shown naming it; the order is in flight all the same");
+    dialogs.Answer(mrOk, S("WD_ORDERS: no orders"));
+    port.Fail(0, S("no orders"));
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_TRUE(dialog->Executing());
+    port.Succeed(1);
+    EXPECT_EQ(dialog->GoodResults(), 1);
+  }
+}
+
+TEST_F(DualFixture, ASidesSendingRunsWithoutTheFlagsAndRestoresThem) {
+  profile->AsyncTransactions = true;
+  auto dialog = OpenOrder();
+  EXPECT_FALSE(dialog->FutureShowSuccess());
+  Fill(*dialog);
+  ASSERT_TRUE(dialog->CloseOnSuccess);
+  // The sending raises: the error is shown, both flags come back.
+  port.RaiseOnExecute = true;
+  dialogs.Answer(mrOk, S("refused the transaction"));
+  dialog->Buy()->Click();
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  EXPECT_TRUE(profile->AsyncTransactions);
+  EXPECT_TRUE(dialog->CloseOnSuccess);
+  EXPECT_EQ(dialog->BuySellMode(), bsmNone);
+  EXPECT_FALSE(dialog->Executing());
+  // OK over the raising buy side still offers the sell side, which raises too.
+  dialogs.Answer(mrOk, S("refused the transaction")).Answer(mrOk, S("refused the transaction"));
+  dialog->Ok()->Click();
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  EXPECT_FALSE(dialog->SellPending());
+  EXPECT_TRUE(profile->AsyncTransactions);
+  EXPECT_TRUE(dialog->CloseOnSuccess);
+}
+
+TEST_F(DualFixture, TheOrderDualCompletesItsOrders) {
+  auto dialog = OpenOrder();
+  TRvsParams params;
+  params.Put(S("PRICE"), Variant(95));
+  QString name = dialog->TransactionName();
+  dialog->BeforeExecute(name, &params);
+  EXPECT_EQ(Value(params, "PRICE"), S("95"));
+  for (const char* added : {"QUANTITY", "HIDDEN"})
+    EXPECT_EQ(Value(params, added), S("0")) << added;
+  EXPECT_EQ(Value(params, "PRICEYIELDENTERTYPE"), S("P"));
+  EXPECT_EQ(Value(params, "SPLITFLAG"), S("S"));
+  for (const char* hidden : {"QUANTITY", "HIDDEN", "PRICEYIELDENTERTYPE", "SPLITFLAG"})
+    EXPECT_FALSE(params.Find(S(hidden))->Visible()) << hidden;
+  // The fixing rule on both prices; the values only off fixing.
+  auto fixing = OpenOrder("USDRUB_FIX01");
+  ASSERT_EQ(fixing->CurrentSec(), S("USDRUB_FIX01"));
+  for (TfrmTransElemPriceC* price : {fixing->frmPriceBuy(), fixing->frmPriceSell()}) {
+    EXPECT_FALSE(price->FrameEnabled());
+    EXPECT_EQ(price->RequireValue, rvAny);
+  }
+  EXPECT_TRUE(dialog->frmPriceSell()->FrameEnabled());
+  EXPECT_EQ(dialog->frmPriceSell()->RequireValue, rvNotNullOrZero);
+}
+
+TEST_F(DualFixture, TheDealDualsSideAndFixingPrice) {
+  auto dialog = Open<TdlgDualNegdeal>(dealMeta, "CNGD", "USDFIX_TOM");
+  ASSERT_EQ(dialog->CurrentSec(), S("USDFIX_TOM"));
+  EXPECT_EQ(dialog->TransactionName(), S("NEGDEAL"));
+  EXPECT_FALSE(dialog->WithdrawBuy()->Visible());
+  EXPECT_FALSE(dialog->WithdrawSell()->Enabled());
+  EXPECT_EQ(dialog->WithdrawParamNames().last(), S("SENTRECV"));
+  for (TfrmTransElemPriceC* price : {dialog->frmPriceBuy(), dialog->frmPriceSell()})
+    EXPECT_FALSE(price->FrameEnabled());
+  dialog->frmCpFirm()->lcCpFirm()->SetKeyValue(Variant(S("MB0002")));
+  dialog->frmQtySell()->EdQty()->SetText(S("3"));
+  dialog->frmTrdAccSell()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
+  dialog->UpdateActions();
+  ASSERT_TRUE(dialog->Sell()->Enabled());
+  dialog->Sell()->Click();
+  ASSERT_EQ(port.Sent.size(), 1u);
+  const auto& sent = *port.Sent[0];
+  EXPECT_EQ(Value(sent.Params, "BUYSELL"), S("S"));
+  EXPECT_EQ(Value(sent.Params, "SENTRECV"), S("S"));
+  EXPECT_EQ(Value(sent.Params, "PRICE"), S("0"));
+}
+
+TEST_F(DualFixture, ShowQuantityFirstMovesTheQuantityAboveThePrice) {
+  auto dialog = OpenOrder();
+  const auto order = [](TDualSideBox* box, TTransControl* price, TTransControl* qty) {
+    const std::vector<TTransControl*> places = box->Places();
+    const auto at = [&](TTransControl* c) { return std::find(places.begin(), places.end(), c); };
+    return at(qty) < at(price) ? S("quantity first") : S("price first");
+  };
+  EXPECT_EQ(order(dialog->BuyBox(), dialog->frmPriceBuy(), dialog->frmQtyBuy()), S("price first"));
+  const int priceTab = dialog->frmPriceSell()->TabOrder;
+  const int qtyTab = dialog->frmQtySell()->TabOrder;
+  // Turned on while the dialog is open: both boxes at once.
+  profile->ShowQuantityFirst = true;
+  dialog->SettingsChanged();
+  EXPECT_TRUE(dialog->PQExchanged());
+  EXPECT_EQ(order(dialog->BuyBox(), dialog->frmPriceBuy(), dialog->frmQtyBuy()),
+            S("quantity first"));
+  EXPECT_EQ(order(dialog->SellBox(), dialog->frmPriceSell(), dialog->frmQtySell()),
+            S("quantity first"));
+  EXPECT_EQ(dialog->frmPriceSell()->TabOrder, qtyTab);
+  EXPECT_EQ(dialog->frmQtySell()->TabOrder, priceTab);
+  // A second change of other settings leaves them; turned off, they go back.
+  dialog->SettingsChanged();
+  EXPECT_TRUE(dialog->PQExchanged());
+  profile->ShowQuantityFirst = false;
+  dialog->SettingsChanged();
+  EXPECT_EQ(order(dialog->BuyBox(), dialog->frmPriceBuy(), dialog->frmQtyBuy()), S("price first"));
+  // A dialog opened with it on shows the quantity first from its first showing.
+  profile->ShowQuantityFirst = true;
+  auto shown = OpenOrder();
+  ASSERT_TRUE(shown->CheckCanShow());
+  EXPECT_EQ(order(shown->SellBox(), shown->frmPriceSell(), shown->frmQtySell()),
+            S("quantity first"));
+}
+
+} // namespace

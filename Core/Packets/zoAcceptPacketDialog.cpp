@@ -3,6 +3,7 @@
 #include "Core/Packets/zoAcceptPacket.h"
 #include "Core/Packets/zoOrderPacketDialog.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
+#include "Core/Packets/zoOrderPackets.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -154,4 +155,33 @@ void TdlgStoreOrdersToPacket::done(int result) {
   if (result != mrCancel && fUseBalance->isEnabled())
     RememberedUseBalance() = fUseBalance->isChecked();
   TdlgBaseAcceptPacket::done(result);
+}
+
+TAcceptPacketDialogArgs::TAcceptPacketDialogArgs() = default;
+TAcceptPacketDialogArgs::~TAcceptPacketDialogArgs() = default;
+TAcceptPacketDialogArgs::TAcceptPacketDialogArgs(TAcceptPacketDialogArgs&& other) noexcept =
+    default;
+TAcceptPacketDialogArgs&
+TAcceptPacketDialogArgs::operator=(TAcceptPacketDialogArgs&& other) noexcept = default;
+
+void RegisterAcceptPacketDialogClass(const QString& name,
+                                     TAcceptPacketDialogClass::TFactory factory) {
+  RegisterClass(std::make_shared<TAcceptPacketDialogClass>(name, std::move(factory)));
+}
+
+std::shared_ptr<TAcceptPacketDialogClass> FindAcceptPacketDialogClass(const QString& name) {
+  return name.isEmpty() ? nullptr : GetClassAs<TAcceptPacketDialogClass>(name);
+}
+
+void RegisterBaseAcceptPacketDialogs() {
+  RegisterAcceptPacketDialogClass(kAcceptPacketDialog, [](TAcceptPacketDialogArgs args) {
+    return std::make_unique<TdlgBaseAcceptPacket>(nullptr, std::move(args.Rules),
+                                                  std::move(args.Packet), std::move(args.Action),
+                                                  args.Selected);
+  });
+  RegisterAcceptPacketDialogClass(kStorePacketDialog, [](TAcceptPacketDialogArgs args) {
+    return std::make_unique<TdlgStoreOrdersToPacket>(nullptr, std::move(args.Rules),
+                                                     std::move(args.Packet), std::move(args.Action),
+                                                     args.Selected);
+  });
 }

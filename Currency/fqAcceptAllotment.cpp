@@ -51,9 +51,10 @@ void TAuctionAllotmentRules::UpdateSource(const QString& board, const QString& s
     candidates.emplace_back(Price(record).value_or(TFixed()), record->RowID());
   }
   const bool descending = Direction == u'S';
-  std::stable_sort(candidates.begin(), candidates.end(), [descending](const auto& a, const auto& b) {
-    return descending ? CompareFixed(a.first, b.first) > 0 : CompareFixed(a.first, b.first) < 0;
-  });
+  std::stable_sort(
+      candidates.begin(), candidates.end(), [descending](const auto& a, const auto& b) {
+        return descending ? CompareFixed(a.first, b.first) > 0 : CompareFixed(a.first, b.first) < 0;
+      });
   for (const auto& candidate : candidates)
     fDeals.push_back(candidate.second);
 }

@@ -33,7 +33,7 @@ TdlgBaseAcceptPacket::TdlgBaseAcceptPacket(QWidget* owner,
                                            std::unique_ptr<TOrderPacketFrameRules> packet,
                                            std::unique_ptr<TRvsParams> action, int selected)
     : TdlgBase(owner), fPacket(std::move(packet)), fAction(std::move(action)),
-      fRules(std::move(rules)) {
+      fRules(std::move(rules)), fSelected(selected) {
   setObjectName(QStringLiteral("dlgBaseAcceptPacket"));
   setWindowTitle(QStringLiteral("Create Accept Order Packet"));
   auto* layout = new QVBoxLayout(this);
@@ -63,8 +63,7 @@ TdlgBaseAcceptPacket::TdlgBaseAcceptPacket(QWidget* owner,
   for (QPushButton* button : {fSaveToPacket, fSaveToFile, fCancel})
     buttons->addWidget(button);
   layout->addLayout(buttons);
-  fSaveToPacket->setEnabled(selected > 0);
-  fSaveToFile->setEnabled(selected > 0);
+  UpdateActions();
   connect(fSaveToPacket, &QPushButton::clicked, this, [this] { SaveToPacketClick(); });
   connect(fSaveToFile, &QPushButton::clicked, this, [this] { SaveToFileClick(); });
   connect(fCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
@@ -75,7 +74,16 @@ TdlgBaseAcceptPacket::~TdlgBaseAcceptPacket() {
   fRules.reset();
 }
 
+void TdlgBaseAcceptPacket::UpdateActions() {
+  const bool accepted = InputAccepted();
+  fSaveToPacket->setEnabled(accepted);
+  fSaveToFile->setEnabled(accepted);
+}
+
 void TdlgBaseAcceptPacket::SaveToPacketClick() {
+  // Enter presses the default button even while it is disabled.
+  if (!InputAccepted())
+    return;
   try {
     if (!fRules->Check())
       return;
@@ -105,6 +113,8 @@ void TdlgBaseAcceptPacket::SaveToPacketClick() {
 }
 
 void TdlgBaseAcceptPacket::SaveToFileClick() {
+  if (!InputAccepted())
+    return;
   try {
     if (!fRules->Check())
       return;

@@ -43,11 +43,19 @@ class TdlgBaseAcceptPacket : public TdlgBase {
   int Added() const { return fAdded; }
   // Whether the dialog may show; one that may not has told the user why. True here.
   virtual bool CheckCanShow() { return true; }
+  // Whether the input lets the records be saved: here, that some are selected.
+  virtual bool InputAccepted() const { return fSelected > 0; }
+  // Both saving buttons follow InputAccepted.
+  void UpdateActions();
 
   void SaveToPacketClick();
   void SaveToFileClick();
 
  protected:
+  // The parameters that seed every entry, and the rules of the kind's packet page.
+  TRvsParams* Action() const { return fAction.get(); }
+  TOrderPacketFrameRules& PacketRules() const { return *fPacket; }
+
   QLabel* fHintMessage = nullptr;
   QLabel* fProgressLabel = nullptr;
   QLabel* fNoOrdersHint = nullptr;
@@ -59,6 +67,7 @@ class TdlgBaseAcceptPacket : public TdlgBase {
   std::unique_ptr<TOrderPacketFrameRules> fPacket;
   std::unique_ptr<TRvsParams> fAction;
   std::unique_ptr<TAcceptPacketRules> fRules;
+  int fSelected = 0;
   int fAdded = 0;
 };
 

@@ -143,12 +143,14 @@ void TdlgAcceptPacket::FormCreate() {
     return;
   TUlsoManager* ulso = fMain->Ulso();
   const QString ownFirm = ulso ? ulso->FirmID() : QString();
-  QString firm = ownFirm;
+  // The filtered firm, when the filter is on; else none (the own firm's accounts).
+  QString filtered;
   if (FirmFilterEnabled()) {
-    firm = fMain->FirmFilter()->Firm().trimmed();
+    filtered = fMain->FirmFilter()->Firm().trimmed();
     if (TUserFirmJunction* junction = fMain->BrokerJoin())
-      fUserID = junction->UserOfFirm(firm).trimmed();
+      fUserID = junction->UserOfFirm(filtered).trimmed();
   }
+  const QString firm = filtered.isEmpty() ? ownFirm : filtered;
   // The trading accounts of the counter orders' firm.
   if (TRvsTable* accounts = MainTable(*fMain, kTrdAcc)) {
     fTrdAccs = accounts->Select(QStringLiteral("TRDACCID"), QString(),
@@ -162,9 +164,10 @@ void TdlgAcceptPacket::FormCreate() {
     fAccount = std::make_unique<TAcceptDefaultAccount>(*fMain, firm);
     fAccount->OnReady = [this] { UpdateActions(); };
   }
-  FillTraders(firm);
+  FillTraders(filtered);
 }
 
+// `firm`: the filtered firm; empty (an administrator's users of every firm) without one.
 void TdlgAcceptPacket::FillTraders(const QString& firm) {
   TUlsoManager* ulso = fMain->Ulso();
   const QString ownUser = ulso ? ulso->UserID().trimmed() : QString();

@@ -105,7 +105,7 @@ TEST(AcceptAllotment, TakesBetterDealsWholeAndSharesTheCutOffLevelWithTheLostLot
       .Deal("7", 980, 10, "S", "O", "MB0003")
       .Deal("8", 980, 10, "S", "O", kBank, "EUR000TODTOM");
   f.Select(u'B', TFixed(1000, 2), 100);
-  EXPECT_EQ(f.Numbers(), QStringList({S("3"), S("1"), S("4"), S("2")}));
+  EXPECT_EQ(f.Numbers(), QStringList("3 1 4 2"));
   // The 10.10 deal is above the cut-off.
   EXPECT_EQ(f.rules.FilteredQuantity(), 120);
 
@@ -133,21 +133,19 @@ TEST(AcceptAllotment, CasesWithoutCutOffAndOfTheSellDirection) {
     QChar direction;
     std::optional<TFixed> cutOff;
     int64_t wanted;
-    QStringList order;
+    const char* order;
     std::vector<int64_t> dithered;
     int count;
   };
   const std::vector<TCase> cases = {
       // Every deal shares 100 / 140 pro rata; two of the four lots lost go out again.
-      {"no cut-off", u'B', std::nullopt, 100, {S("3"), S("1"), S("4"), S("2")}, {22, 36, 28, 14}, 4},
+      {"no cut-off", u'B', std::nullopt, 100, "3 1 4 2", {22, 36, 28, 14}, 4},
       // More wanted than offered: each deal whole, never more than its own quantity.
-      {"more than offered", u'B', std::nullopt, 500, {S("3"), S("1"), S("4"), S("2")},
-       {30, 50, 40, 20}, 4},
+      {"more than offered", u'B', std::nullopt, 500, "3 1 4 2", {30, 50, 40, 20}, 4},
       // Buying deals best (highest) first, those at or above the cut-off.
-      {"sell direction", u'S', TFixed(1000, 2), 50, {S("12"), S("11"), S("10"), S("13")},
-       {20, 20, 10}, 3},
+      {"sell direction", u'S', TFixed(1000, 2), 50, "12 11 10 13", {20, 20, 10}, 3},
       // Nothing wanted: no deal gets lots.
-      {"nothing wanted", u'B', TFixed(1000, 2), 0, {S("3"), S("1"), S("4"), S("2")}, {0, 0, 0}, 0},
+      {"nothing wanted", u'B', TFixed(1000, 2), 0, "3 1 4 2", {0, 0, 0}, 0},
   };
   for (const TCase& c : cases) {
     TAllotmentFixture f;
@@ -155,7 +153,7 @@ TEST(AcceptAllotment, CasesWithoutCutOffAndOfTheSellDirection) {
     f.Deal("10", 1000, 30, "B").Deal("11", 1010, 20, "B").Deal("12", 1020, 20, "B");
     f.Deal("13", 990, 20, "B");
     f.Select(c.direction, c.cutOff, c.wanted);
-    EXPECT_EQ(f.Numbers(), c.order) << c.name;
+    EXPECT_EQ(f.Numbers().join(u' '), S(c.order)) << c.name;
     EXPECT_EQ(f.rules.UpdateCounter(), c.count) << c.name;
     EXPECT_EQ(f.Scan(), c.dithered) << c.name;
     int64_t total = 0;

@@ -12,6 +12,7 @@
 #include "Core/Packets/zoOrderPacketFrame.h"
 #include "Core/Packets/zoOrderPackets.h"
 #include "Core/Packets/zoPacketTables.h"
+#include "Core/Session/zoBroadcastManager.h"
 #include "Core/Session/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
@@ -166,6 +167,11 @@ void FillOrderPackets(TfmBaseMain& form, TOrderPacketManager& registry,
   TRvsStore* store = form.MainStore();
   if (!store)
     return;
+  // Feature modules add their kinds first.
+  if (TBroardcastManager* bus = form.BroadcastManager()) {
+    TGetOrderPacketsBroadcast message(&registry);
+    bus->Broadcast(message);
+  }
   if (MayUse(form, QStringLiteral("AdminMsgPacket"))) {
     const QString name = QStringLiteral("MESSAGE_SEND");
     const QString table = PacketTableName(name);

@@ -1,5 +1,6 @@
 #include "Currency/fqAcceptPacketDialog.h"
 
+#include "Core/MainForm/zoBaseMainFormServices.h"
 #include "Core/MainForm/zoFirmFilter.h"
 #include "Core/Packets/zoAcceptPacket.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
@@ -26,23 +27,64 @@ const QString kTrdAcc = QStringLiteral("TRDACC");
 // The trader list shows at least this many rows.
 constexpr int kTraderRows = 8;
 
-TRvsTable* MainTable(TfmMain& form, const QString& name) {
-  TRvsStore* store = form.MainStore();
+TRvsTable* MainTable(const IAcceptPacketSession& session, const QString& name) {
+  TRvsStore* store = session.Store();
   return store ? store->FindTable(name) : nullptr;
 }
+
+class TMainWindowAcceptSession : public IAcceptPacketSession {
+ public:
+  explicit TMainWindowAcceptSession(TfmBaseMain* form) : fForm(form) {}
+
+  bool IsAdministrator() const override { return fForm && fForm->IsAdministrator(); }
+  std::optional<QString> FilteredFirm() const override {
+    TMainFirmFilter* filter = fForm ? fForm->FirmFilter() : nullptr;
+    if (!filter || !filter->Enabled())
+      return std::nullopt;
+    return filter->Firm().trimmed();
+  }
+  QString OwnFirm() const override {
+    TUlsoManager* ulso = fForm ? fForm->Ulso() : nullptr;
+    return ulso ? ulso->FirmID().trimmed() : QString();
+  }
+  QString OwnUser() const override {
+    TUlsoManager* ulso = fForm ? fForm->Ulso() : nullptr;
+    return ulso ? ulso->UserID().trimmed() : QString();
+  }
+  TRvsStore* Store() const override { return fForm ? fForm->MainStore() : nullptr; }
+  TUserFirmJunction* Junction() const override {
+    auto* main = dynamic_cast<TfmMain*>(fForm);
+    return main ? main->BrokerJoin() : nullptr;
+  }
+  bool ClientCodes(const QString& transaction) const override {
+    TUlsoManager* ulso = fForm ? fForm->Ulso() : nullptr;
+    return ulso && ulso->TransactionFields(transaction).contains(QStringLiteral("CLIENTCODE"));
+  }
+  bool LoadTradingAccounts(const QString& firm, TTransElemJobSink& sink) override {
+    TUlsoManager* ulso = fForm ? fForm->Ulso() : nullptr;
+    if (!ulso)
+      return false;
+    TRvsParams params;
+    if (firm != OwnFirm())
+      params.Put(QStringLiteral("FIRMID"), Variant(firm));
+    ulso->LoadTable(kTrdAcc, params.Count() ? &params : nullptr, false, sink.Event(), tltLoad, 0);
+    return true;
+  }
+  uint32_t EntryColor(QChar colorCode, uint32_t defaultColor) const override {
+    return fForm ? GetEntryColor(*fForm, colorCode, defaultColor) : defaultColor;
+  }
+
+ private:
+  TfmBaseMain* fForm;
+};
 
 } // namespace
 
 // --- the default account -------------------------------------------------------------------
 
-TAcceptDefaultAccount::TAcceptDefaultAccount(TfmMain& form, const QString& firm)
-    : fForm(form), fFirm(firm) {
+TAcceptDefaultAccount::TAcceptDefaultAccount(IAcceptPacketSession& session, const QString& firm)
+    : fSession(session), fFirm(firm) {
   if (!Account().isEmpty()) {
-    fReady = true;
-    return;
-  }
-  TUlsoManager* ulso = form.Ulso();
-  if (!ulso) {
     fReady = true;
     return;
   }
@@ -52,25 +94,25 @@ TAcceptDefaultAccount::TAcceptDefaultAccount(TfmMain& form, const QString& firm)
     if (OnReady)
       OnReady();
   });
-  TRvsParams params;
-  if (fFirm != ulso->FirmID())
-    params.Put(QStringLiteral("FIRMID"), Variant(fFirm));
-  ulso->LoadTable(kTrdAcc, params.Count() ? &params : nullptr, false, fSink->Event(), tltLoad, 0);
+  if (!fSession.LoadTradingAccounts(fFirm, *fSink))
+    fReady = true;
 }
 
 TAcceptDefaultAccount::~TAcceptDefaultAccount() = default;
 
 QString TAcceptDefaultAccount::Account() const {
-  TRvsRecord* row = FindDefaultTradingAccount(MainTable(fForm, kTrdAcc), fFirm);
+  TRvsStore* store = fSession.Store();
+  TRvsRecord* row = FindDefaultTradingAccount(store ? store->FindTable(kTrdAcc) : nullptr, fFirm);
   return row ? RowText(row, QStringLiteral("TRDACCID")) : QString();
 }
 
 // --- the dialog ----------------------------------------------------------------------------
 
-TdlgAcceptPacket::TdlgAcceptPacket(TAcceptPacketDialogArgs args)
+TdlgAcceptPacket::TdlgAcceptPacket(TAcceptPacketDialogArgs args,
+                                   std::unique_ptr<IAcceptPacketSession> session)
     : TdlgBaseAcceptPacket(nullptr, std::move(args.Rules), std::move(args.Packet),
                            std::move(args.Action), args.Selected),
-      fMain(dynamic_cast<TfmMain*>(args.Form)) {
+      fSession(std::move(session)) {
   setObjectName(QStringLiteral("dlgAcceptPacket"));
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   // Above the stretch that keeps the buttons at the bottom.
@@ -104,12 +146,8 @@ TdlgAcceptPacket::TdlgAcceptPacket(TAcceptPacketDialogArgs args)
   trader->addWidget(fTrader, 1);
   layout->insertWidget(place + 1, fTraderPanel);
 
-  if (fMain && fMain->Ulso() && Rules().Mode() == amAccept) {
-    // The counter orders' transaction tells whether the market takes client codes.
-    fClientCodes = fMain->Ulso()
-                       ->TransactionFields(PacketRules().TransName())
-                       .contains(QStringLiteral("CLIENTCODE"));
-  }
+  // The counter orders' transaction tells whether the market takes client codes.
+  fClientCodes = fSession->ClientCodes(PacketRules().TransName());
   Rules().GatherParams = [this](TRvsRecord*, TRvsParams& params) { GatherParams(params); };
   FormCreate();
   fTrader->Model().OnChange = [this] { UpdateActions(); };
@@ -123,7 +161,7 @@ TdlgAcceptPacket::~TdlgAcceptPacket() {
   if (fOwnTraders) {
     delete fTraders;
   } else if (fTraders) {
-    if (TUserFirmJunction* junction = fMain ? fMain->BrokerJoin() : nullptr)
+    if (TUserFirmJunction* junction = fSession->Junction())
       junction->RemoveUsers(fTraders);
   }
   fTrdAcc->SetListSource(nullptr);
@@ -133,26 +171,20 @@ TdlgAcceptPacket::~TdlgAcceptPacket() {
 }
 
 bool TdlgAcceptPacket::FirmFilterEnabled() const {
-  TMainFirmFilter* filter = fMain ? fMain->FirmFilter() : nullptr;
-  return filter && filter->Enabled();
+  return fSession->FilteredFirm().has_value();
 }
 
 void TdlgAcceptPacket::FormCreate() {
   fTrdAcc->setFocus();
-  if (!fMain)
-    return;
-  TUlsoManager* ulso = fMain->Ulso();
-  const QString ownFirm = ulso ? ulso->FirmID() : QString();
+  const QString ownFirm = fSession->OwnFirm();
   // The filtered firm, when the filter is on; else none (the own firm's accounts).
-  QString filtered;
-  if (FirmFilterEnabled()) {
-    filtered = fMain->FirmFilter()->Firm().trimmed();
-    if (TUserFirmJunction* junction = fMain->BrokerJoin())
+  const QString filtered = fSession->FilteredFirm().value_or(QString());
+  if (FirmFilterEnabled())
+    if (TUserFirmJunction* junction = fSession->Junction())
       fUserID = junction->UserOfFirm(filtered).trimmed();
-  }
   const QString firm = filtered.isEmpty() ? ownFirm : filtered;
   // The trading accounts of the counter orders' firm.
-  if (TRvsTable* accounts = MainTable(*fMain, kTrdAcc)) {
+  if (TRvsTable* accounts = MainTable(*fSession, kTrdAcc)) {
     fTrdAccs = accounts->Select(QStringLiteral("TRDACCID"), QString(),
                                 [firm](TRvsView*, TRvsRecord* row, bool& accept) {
                                   accept = RowText(row, QStringLiteral("FIRMID")) == firm;
@@ -161,7 +193,7 @@ void TdlgAcceptPacket::FormCreate() {
     fTrdAcc->Model().SetListFields(QStringLiteral("TRDACCID"));
   }
   if (!fClientCodes) {
-    fAccount = std::make_unique<TAcceptDefaultAccount>(*fMain, firm);
+    fAccount = std::make_unique<TAcceptDefaultAccount>(*fSession, firm);
     fAccount->OnReady = [this] { UpdateActions(); };
   }
   FillTraders(filtered);
@@ -169,12 +201,11 @@ void TdlgAcceptPacket::FormCreate() {
 
 // `firm`: the filtered firm; empty (an administrator's users of every firm) without one.
 void TdlgAcceptPacket::FillTraders(const QString& firm) {
-  TUlsoManager* ulso = fMain->Ulso();
-  const QString ownUser = ulso ? ulso->UserID().trimmed() : QString();
+  const QString ownUser = fSession->OwnUser();
   fTrader->Model().SetDropDownCount(kTraderRows);
-  if (!fMain->IsAdministrator()) {
+  if (!fSession->IsAdministrator()) {
     // The user himself, compared by value.
-    if (TRvsTable* users = MainTable(*fMain, QStringLiteral("USERS"))) {
+    if (TRvsTable* users = MainTable(*fSession, QStringLiteral("USERS"))) {
       fTraders = users->Select(QStringLiteral("USERID"), QString(),
                                [ownUser](TRvsView*, TRvsRecord* row, bool& accept) {
                                  accept = RowText(row, QStringLiteral("USERID")) == ownUser;
@@ -187,7 +218,7 @@ void TdlgAcceptPacket::FillTraders(const QString& firm) {
     fTrader->setEnabled(false);
     return;
   }
-  if (TUserFirmJunction* junction = fMain->BrokerJoin())
+  if (TUserFirmJunction* junction = fSession->Junction())
     fTraders = junction->SelectUsers(firm, QStringLiteral("USERNAME"));
   fTrader->SetListSource(fTraders);
   fTrader->Model().SetListFields(QStringLiteral("USERNAME;USERID"));
@@ -217,7 +248,7 @@ void TdlgAcceptPacket::GatherParams(TRvsParams& params) {
   // The account group writes its choice over the deal's values.
   if (fTrdAcc->Model().CurrentRow())
     params.Put(QStringLiteral("ACCOUNT"), fTrdAcc->KeyValue());
-  const bool administrator = fMain && fMain->IsAdministrator();
+  const bool administrator = fSession->IsAdministrator();
   if (!fClientCodes && fAccount && (!administrator || FirmFilterEnabled())) {
     TRvsParam* account = params.Put(QStringLiteral("ACCOUNT"), Variant(fAccount->Account()));
     account->SetVisible(false);
@@ -228,9 +259,14 @@ void TdlgAcceptPacket::GatherParams(TRvsParams& params) {
     params.Put(QStringLiteral("USERFIRMID"), Variant(fUserID));
 }
 
+std::unique_ptr<IAcceptPacketSession> MainWindowAcceptSession(TfmBaseMain* form) {
+  return std::make_unique<TMainWindowAcceptSession>(form);
+}
+
 void RegisterAcceptPacketDialog() {
-  RegisterAcceptPacketDialogClass(QStringLiteral("TdlgAcceptPacket"),
-                                  [](TAcceptPacketDialogArgs args) {
-                                    return std::make_unique<TdlgAcceptPacket>(std::move(args));
-                                  });
+  RegisterAcceptPacketDialogClass(
+      QStringLiteral("TdlgAcceptPacket"), [](TAcceptPacketDialogArgs args) {
+        TfmBaseMain* form = args.Form;
+        return std::make_unique<TdlgAcceptPacket>(std::move(args), MainWindowAcceptSession(form));
+      });
 }

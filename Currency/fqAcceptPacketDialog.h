@@ -14,28 +14,59 @@
 // codes, except for an administrator without the firm filter, and the trader under
 // USERFIRMID. The saving buttons wait for the default account's data and for a trader.
 //
-// Registered under "TdlgAcceptPacket" for the packet kinds that name it.
+// Registered under "TdlgAcceptPacket" for the packet kinds that name it; what it asks of the
+// main window goes through IAcceptPacketSession.
 
 #include "Core/Packets/zoAcceptPacketDialog.h"
 
+#include <QChar>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class TRvsLookupCombo;
+class TRvsStore;
 class TRvsTable;
 class TRvsView;
 class TTransElemJobSink;
-class TfmMain;
+class TUserFirmJunction;
+class TfmBaseMain;
+
+// What the accept packet dialogs ask of the main window and its session.
+class IAcceptPacketSession {
+ public:
+  virtual ~IAcceptPacketSession() = default;
+  virtual bool IsAdministrator() const = 0;
+  // The firm filter's firm while the filter is on.
+  virtual std::optional<QString> FilteredFirm() const = 0;
+  virtual QString OwnFirm() const = 0;
+  virtual QString OwnUser() const = 0;
+  // The main store (USERS, TRDACC); null without a session.
+  virtual TRvsStore* Store() const = 0;
+  // The user-firm junction; null without one.
+  virtual TUserFirmJunction* Junction() const = 0;
+  // Whether the transaction takes client codes (the market's client-code option).
+  virtual bool ClientCodes(const QString& transaction) const = 0;
+  // Asks the session for the trading accounts of `firm` (the own firm's when it is that);
+  // the sink hears when they came. False when there is no session to ask.
+  virtual bool LoadTradingAccounts(const QString& firm, TTransElemJobSink& sink) = 0;
+  // The main window's entry colour of a side's colour key, else `defaultColor`.
+  virtual uint32_t EntryColor(QChar colorCode, uint32_t defaultColor) const = 0;
+};
+
+// The session of the main window (null: the answers of no session).
+std::unique_ptr<IAcceptPacketSession> MainWindowAcceptSession(TfmBaseMain* form);
 
 // The default trading account of a firm (the first TRDACC row of the firm with TYPE "D"):
 // another firm's accounts are asked of the session once; until they come the account is not
 // ready. A load that ends after the object went is dropped.
 class TAcceptDefaultAccount {
  public:
-  TAcceptDefaultAccount(TfmMain& form, const QString& firm);
+  TAcceptDefaultAccount(IAcceptPacketSession& session, const QString& firm);
   ~TAcceptDefaultAccount();
   TAcceptDefaultAccount(const TAcceptDefaultAccount&) = delete;
   TAcceptDefaultAccount& operator=(const TAcceptDefaultAccount&) = delete;
@@ -48,7 +79,7 @@ class TAcceptDefaultAccount {
   std::function<void()> OnReady;
 
  private:
-  TfmMain& fForm;
+  IAcceptPacketSession& fSession;
   QString fFirm;
   bool fReady = false;
   std::unique_ptr<TTransElemJobSink> fSink;
@@ -58,7 +89,7 @@ class TdlgAcceptPacket : public TdlgBaseAcceptPacket {
   Q_OBJECT
 
  public:
-  explicit TdlgAcceptPacket(TAcceptPacketDialogArgs args);
+  TdlgAcceptPacket(TAcceptPacketDialogArgs args, std::unique_ptr<IAcceptPacketSession> session);
   ~TdlgAcceptPacket() override;
 
   // The message of a firm without a special user.
@@ -80,14 +111,14 @@ class TdlgAcceptPacket : public TdlgBaseAcceptPacket {
   virtual void GatherParams(TRvsParams& params);
 
  protected:
-  TfmMain* Main() const { return fMain; }
+  IAcceptPacketSession& Session() const { return *fSession; }
 
  private:
   void FormCreate();
   void FillTraders(const QString& firm);
   bool FirmFilterEnabled() const;
 
-  TfmMain* fMain = nullptr;
+  std::unique_ptr<IAcceptPacketSession> fSession;
   QGroupBox* fTrdAccGroup = nullptr;
   TRvsLookupCombo* fTrdAcc = nullptr;
   TRvsView* fTrdAccs = nullptr;

@@ -1,8 +1,6 @@
 #include "Currency/fqBuySellAcceptPacketDialog.h"
 
-#include "Core/MainForm/zoBaseMainFormServices.h"
 #include "Core/TransDialogs/zoBaseKQBuySellDialog.h"
-#include "Currency/fqMainForm.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 
 #include <QFrame>
@@ -11,8 +9,10 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-TdlgBuySellAcceptPacket::TdlgBuySellAcceptPacket(TAcceptPacketDialogArgs args, TDialogMode mode)
-    : TdlgAcceptPacket(std::move(args)), fMode(mode) {
+TdlgBuySellAcceptPacket::TdlgBuySellAcceptPacket(TAcceptPacketDialogArgs args,
+                                                 std::unique_ptr<IAcceptPacketSession> session,
+                                                 TDialogMode mode)
+    : TdlgAcceptPacket(std::move(args), std::move(session)), fMode(mode) {
   setObjectName(QStringLiteral("dlgBuySellAcceptPacket"));
   auto* layout = static_cast<QVBoxLayout*>(this->layout());
   fBuySell = new QTabBar(this);
@@ -111,8 +111,8 @@ void TdlgBuySellAcceptPacket::GatherParams(TRvsParams& params) {
 void TdlgBuySellAcceptPacket::UpdateBuySellPanel() {
   uint32_t color = kDefaultPanelColor;
   const QChar code = GetDirectionColorCode();
-  if (!code.isNull() && Main())
-    color = GetEntryColor(*Main(), code, kDefaultPanelColor);
+  if (!code.isNull())
+    color = Session().EntryColor(code, kDefaultPanelColor);
   QPalette palette = fPanel->palette();
   palette.setColor(QPalette::Window, QColor::fromRgba(color));
   fPanel->setPalette(palette);

@@ -24,7 +24,9 @@ class TdlgBuySellAcceptPacket : public TdlgAcceptPacket {
   static constexpr uint32_t kDefaultPanelColor = 0xFFF5F5F5u;
 
   // `mode`: dmEnter or dmPacket keep both sides.
-  TdlgBuySellAcceptPacket(TAcceptPacketDialogArgs args, TDialogMode mode = dmPacket);
+  TdlgBuySellAcceptPacket(TAcceptPacketDialogArgs args,
+                          std::unique_ptr<IAcceptPacketSession> session,
+                          TDialogMode mode = dmPacket);
   ~TdlgBuySellAcceptPacket() override;
 
   // A side tab: its direction and the key of its entry colour.

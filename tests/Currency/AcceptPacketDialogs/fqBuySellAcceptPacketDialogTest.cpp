@@ -53,7 +53,8 @@ struct TDialogFixture {
     args.Packet = std::move(rules);
     args.Action = std::move(action);
     args.Selected = 2;
-    return std::make_unique<TdlgBuySellAcceptPacket>(std::move(args), mode);
+    return std::make_unique<TdlgBuySellAcceptPacket>(std::move(args),
+                                                     MainWindowAcceptSession(nullptr), mode);
   }
 };
 

@@ -15,9 +15,9 @@
 #include "Core/Packets/zoOrderPackets.h"
 #include "Core/Session/zoBroadcastManager.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
-#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 
@@ -42,10 +42,10 @@ class TPacketModule : public IBroadcastListener {
     for (const auto& [position, transaction, table] :
          {std::tuple{50, "MODULE_ORDER", "SYS_PKT_MODULE_ORDER"},
           std::tuple{60, "MODULE_LOST", "SYS_PKT_MODULE_LOST"}})
-      registry->Add(position, std::make_unique<TOrderPacket>(
-                                  S("Module ") + S(transaction), S(transaction), S(table),
-                                  QString(), QString(), nullptr, nullptr, QString(), QString(),
-                                  S("SECCODE"), QString()));
+      registry->Add(position,
+                    std::make_unique<TOrderPacket>(S("Module ") + S(transaction), S(transaction),
+                                                   S(table), QString(), QString(), nullptr, nullptr,
+                                                   QString(), QString(), S("SECCODE"), QString()));
   }
   QString GetListenerName() const override { return S("TPacketModule"); }
   int Calls = 0;

@@ -18,6 +18,9 @@
 
 namespace {
 
+// The dialog that accepts the kinds' deals into a packet, by its registered name.
+const QString kCurrencyAcceptDialog = QStringLiteral("TdlgAcceptPacket");
+
 // Trading accounts and settle codes: the columns a session lacks are not shown anyway.
 constexpr uint32_t kAllInterfaceFlags = 2 | 4;
 
@@ -54,7 +57,7 @@ void AddCurrencyKinds(TfmBaseMain& form, TOrderPacketManager& registry) {
     registry.Add(kind.Id, std::make_unique<TOrderPacket>(ConstValue(kind.CaptionKey),
                                                          kind.Transaction, kind.PacketTable,
                                                          kind.DialogClass, QString(), accept, store,
-                                                         accept ? kAcceptPacketDialog : QString(),
+                                                         accept ? kCurrencyAcceptDialog : QString(),
                                                          store ? kStorePacketDialog : QString(),
                                                          kind.Fields, kOrderPacketFrame));
   }

@@ -51,6 +51,7 @@
 #include "Core/ValueSets/zoValueSets.h"
 #include "Core/ValueSets/zoValueSetsForm.h"
 #include "Currency/Lang/fqLanguagePacks.h"
+#include "Currency/fqAcceptPacketDialog.h"
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
 #include "Currency/fqConsts.h"
@@ -257,6 +258,8 @@ void StartCurrencyEdition() {
   // edition's page frames those kinds use.
   RegisterOrderPacketFrames();
   InstallOrderPacketDialogs(CurrencyEditionPackets());
+  // The edition's accept packet dialog, which its negotiated-deal kinds name for accepting.
+  RegisterAcceptPacketDialog();
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes..."),
   // whose colours edit over the main window's table scheme; the windows' grids show their
   // colours over the same scheme.

@@ -56,7 +56,7 @@ bool TAcceptPacketRules::Active(TRvsRecord* record) const {
   return status == u"E" || status == u"O" || status == u"T";
 }
 
-int64_t TAcceptPacketRules::GetQuantity(TRvsRecord* record) const {
+int64_t TAcceptPacketRules::GetQuantity(TRvsRecord* record) {
   return Text(record, QuantityColumn).toLongLong();
 }
 
@@ -67,6 +67,7 @@ bool TAcceptPacketRules::CanAccept(TRvsRecord* record) const {
 }
 
 bool TAcceptPacketRules::Check() {
+  BeginAccept();
   int counted = 0;
   int unusable = 0;
   for (uint32_t rowId : fDeals) {
@@ -121,6 +122,7 @@ int TAcceptPacketRules::Take() {
   if (!table)
     return 0;
   int added = 0;
+  BeginAccept();
   const TFrozen frozen(table);
   for (uint32_t rowId : fDeals) {
     // A record that went since the check is passed over.
@@ -139,6 +141,8 @@ int TAcceptPacketRules::Take() {
                  Variant(Text(record, RecNoColumn)));
     if (quantity > 0 && params.Find(QStringLiteral("QUANTITY")))
       params.Put(QStringLiteral("QUANTITY"), Variant(qlonglong(quantity)));
+    if (GatherParams)
+      GatherParams(record, params);
     std::unique_ptr<TRvsRecord> entry = table->NewRow();
     entry->SetDecimals(record->Decimals());
     // A failing entry is freed here and the error goes on to the caller.
@@ -211,7 +215,7 @@ void TStoreOrdersPacketRules::SetUseBalance(bool value) {
   QuantityColumn = fQuantityMode == 1 ? QStringLiteral("BALANCE") : fOrderedColumn;
 }
 
-int64_t TStoreOrdersPacketRules::GetQuantity(TRvsRecord* record) const {
+int64_t TStoreOrdersPacketRules::GetQuantity(TRvsRecord* record) {
   int64_t quantity = TAcceptPacketRules::GetQuantity(record);
   if (!record->Table()->Columns()->FindColumn(QStringLiteral("HIDDEN")))
     return quantity;

@@ -51,9 +51,16 @@ class TAcceptPacketRules {
   bool NegotiatedMarket = false;
   // Whether a record's security is primary (the session's rule); null: none is.
   std::function<bool(TRvsRecord* record)> IsPrimarySecurity;
+  // The dialog's gathering for each entry, after the record's values, its accepted number
+  // and its quantity: the dialog's choices are written over them. Null: none.
+  std::function<void(TRvsRecord* record, TRvsParams& params)> GatherParams;
 
-  // The quantity of a record for its entry.
-  virtual int64_t GetQuantity(TRvsRecord* record) const;
+  // Called before the records are checked and before they are taken: a dialog that shares
+  // out quantities over the records starts its count here.
+  virtual void BeginAccept() {}
+  // The quantity of a record for its entry; asked once per record and pass, in the order
+  // of the selection.
+  virtual int64_t GetQuantity(TRvsRecord* record);
   // Whether a record with a quantity below 1 is still taken.
   virtual bool CanAccept(TRvsRecord* record) const;
   virtual bool AcceptRecord(TRvsRecord* record) const {
@@ -97,7 +104,7 @@ class TStoreOrdersPacketRules : public TAcceptPacketRules {
   bool BalanceAvailable() const;
   void SetUseBalance(bool value);
   bool UseBalance() const { return fQuantityMode == 1; }
-  int64_t GetQuantity(TRvsRecord* record) const override;
+  int64_t GetQuantity(TRvsRecord* record) override;
   bool CanAccept(TRvsRecord* record) const override;
   // Whether the board takes hidden quantities (its order methods); the caller decides.
   bool HiddenOrdersAllowed = true;

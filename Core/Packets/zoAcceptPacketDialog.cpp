@@ -3,6 +3,7 @@
 #include "Core/Packets/zoAcceptPacket.h"
 #include "Core/Packets/zoOrderPacketDialog.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
+#include "Core/Packets/zoOrderPackets.h"
 #include "Platform/Rtl/Format.h"
 #include "Platform/Rtl/TaskDialogService.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -32,7 +33,7 @@ TdlgBaseAcceptPacket::TdlgBaseAcceptPacket(QWidget* owner,
                                            std::unique_ptr<TOrderPacketFrameRules> packet,
                                            std::unique_ptr<TRvsParams> action, int selected)
     : TdlgBase(owner), fPacket(std::move(packet)), fAction(std::move(action)),
-      fRules(std::move(rules)) {
+      fRules(std::move(rules)), fSelected(selected) {
   setObjectName(QStringLiteral("dlgBaseAcceptPacket"));
   setWindowTitle(QStringLiteral("Create Accept Order Packet"));
   auto* layout = new QVBoxLayout(this);
@@ -62,8 +63,7 @@ TdlgBaseAcceptPacket::TdlgBaseAcceptPacket(QWidget* owner,
   for (QPushButton* button : {fSaveToPacket, fSaveToFile, fCancel})
     buttons->addWidget(button);
   layout->addLayout(buttons);
-  fSaveToPacket->setEnabled(selected > 0);
-  fSaveToFile->setEnabled(selected > 0);
+  UpdateActions();
   connect(fSaveToPacket, &QPushButton::clicked, this, [this] { SaveToPacketClick(); });
   connect(fSaveToFile, &QPushButton::clicked, this, [this] { SaveToFileClick(); });
   connect(fCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
@@ -74,7 +74,16 @@ TdlgBaseAcceptPacket::~TdlgBaseAcceptPacket() {
   fRules.reset();
 }
 
+void TdlgBaseAcceptPacket::UpdateActions() {
+  const bool accepted = InputAccepted();
+  fSaveToPacket->setEnabled(accepted);
+  fSaveToFile->setEnabled(accepted);
+}
+
 void TdlgBaseAcceptPacket::SaveToPacketClick() {
+  // Enter presses the default button even while it is disabled.
+  if (!InputAccepted())
+    return;
   try {
     if (!fRules->Check())
       return;
@@ -104,6 +113,8 @@ void TdlgBaseAcceptPacket::SaveToPacketClick() {
 }
 
 void TdlgBaseAcceptPacket::SaveToFileClick() {
+  if (!InputAccepted())
+    return;
   try {
     if (!fRules->Check())
       return;
@@ -154,4 +165,33 @@ void TdlgStoreOrdersToPacket::done(int result) {
   if (result != mrCancel && fUseBalance->isEnabled())
     RememberedUseBalance() = fUseBalance->isChecked();
   TdlgBaseAcceptPacket::done(result);
+}
+
+TAcceptPacketDialogArgs::TAcceptPacketDialogArgs() = default;
+TAcceptPacketDialogArgs::~TAcceptPacketDialogArgs() = default;
+TAcceptPacketDialogArgs::TAcceptPacketDialogArgs(TAcceptPacketDialogArgs&& other) noexcept =
+    default;
+TAcceptPacketDialogArgs&
+TAcceptPacketDialogArgs::operator=(TAcceptPacketDialogArgs&& other) noexcept = default;
+
+void RegisterAcceptPacketDialogClass(const QString& name,
+                                     TAcceptPacketDialogClass::TFactory factory) {
+  RegisterClass(std::make_shared<TAcceptPacketDialogClass>(name, std::move(factory)));
+}
+
+std::shared_ptr<TAcceptPacketDialogClass> FindAcceptPacketDialogClass(const QString& name) {
+  return name.isEmpty() ? nullptr : GetClassAs<TAcceptPacketDialogClass>(name);
+}
+
+void RegisterBaseAcceptPacketDialogs() {
+  RegisterAcceptPacketDialogClass(kAcceptPacketDialog, [](TAcceptPacketDialogArgs args) {
+    return std::make_unique<TdlgBaseAcceptPacket>(nullptr, std::move(args.Rules),
+                                                  std::move(args.Packet), std::move(args.Action),
+                                                  args.Selected);
+  });
+  RegisterAcceptPacketDialogClass(kStorePacketDialog, [](TAcceptPacketDialogArgs args) {
+    return std::make_unique<TdlgStoreOrdersToPacket>(nullptr, std::move(args.Rules),
+                                                     std::move(args.Packet), std::move(args.Action),
+                                                     args.Selected);
+  });
 }

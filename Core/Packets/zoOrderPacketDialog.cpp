@@ -1,5 +1,7 @@
 #include "Core/Packets/zoOrderPacketDialog.h"
 
+#include "Base/zoUtils.h"
+
 #include "Base/zoAccessManager.h"
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/Packets/zoExecutePacketDialog.h"
@@ -512,6 +514,10 @@ TdlgOrderPacket* TdlgOrderPacket::ShowPackets(TfmBaseMain& form, TOrderPacketMan
       auto rules = TOrderPacketFrameRules::Create(kind->FrameClass(), kind->TransName(),
                                                   kind->DialogClass(), kind->ImporterClass());
       rules->MultiMarket = SupportedMarketCount() > 1;
+      // The dialog belongs to the main window's current market: its entries and those bound
+      // to no market are shown, new ones are bound to it.
+      if (rules->MultiMarket)
+        rules->MarketId = MarketSuffix(form.CurrentMarket());
       auto* frame = new TfrmBaseOrderPacket(dialog, std::move(rules));
       dialog->AddPage(kind->Caption(), kind->TableName(), frame, kind->Columns());
     }

@@ -12,6 +12,7 @@
 #include "Core/Packets/zoOrderPacketFrame.h"
 #include "Core/Packets/zoOrderPackets.h"
 #include "Core/Packets/zoPacketTables.h"
+#include "Core/Session/zoBroadcastManager.h"
 #include "Core/Session/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Action/RvsDisplay.h"
@@ -48,8 +49,11 @@ class TOrderPacketDialogs : public IOrderPacketDialogs {
       info.Index = i;
       info.Name = kind->TransName();
       info.Caption = kind->Caption();
-      info.CanAccept = kind->GetAction(amAccept) && !kind->GetAcceptClass(amAccept).isEmpty();
-      info.CanSave = kind->GetAction(amStoreOwn) && !kind->GetAcceptClass(amStoreOwn).isEmpty();
+      // A road needs its action and a registered dialog of the class the kind names.
+      info.CanAccept =
+          kind->GetAction(amAccept) && FindAcceptPacketDialogClass(kind->GetAcceptClass(amAccept));
+      info.CanSave = kind->GetAction(amStoreOwn) &&
+                     FindAcceptPacketDialogClass(kind->GetAcceptClass(amStoreOwn));
       infos.push_back(info);
     }
     return infos;
@@ -87,7 +91,9 @@ class TOrderPacketDialogs : public IOrderPacketDialogs {
     const TAcceptMode mode = selection.IsAccept ? amAccept : amStoreOwn;
     TRvsContextAction* action = kind ? kind->GetAction(mode) : nullptr;
     TRvsStore* store = form.MainStore();
-    if (!action || kind->GetAcceptClass(mode).isEmpty() || !store)
+    const std::shared_ptr<TAcceptPacketDialogClass> dialogClass =
+        kind ? FindAcceptPacketDialogClass(kind->GetAcceptClass(mode)) : nullptr;
+    if (!action || !dialogClass || !store)
       return false;
     // The source: the table the command named; the selection's rows of the active window.
     const TRvsParam* tableId = params.Find(QStringLiteral("$TableId"));
@@ -137,14 +143,15 @@ class TOrderPacketDialogs : public IOrderPacketDialogs {
       passes = std::make_unique<TAcceptPacketRules>(mode, source, deals, *rules, seed.get());
     passes->RecNoColumn = selection.KeyColumn;
     passes->QuoteMode = selection.KeyColumn == u"QUOTENO";
-    const int selected = int(deals.size());
-    std::unique_ptr<TdlgBaseAcceptPacket> dialog;
-    if (mode == amStoreOwn)
-      dialog = std::make_unique<TdlgStoreOrdersToPacket>(
-          nullptr, std::move(passes), std::move(rules), std::move(seed), selected);
-    else
-      dialog = std::make_unique<TdlgBaseAcceptPacket>(nullptr, std::move(passes), std::move(rules),
-                                                      std::move(seed), selected);
+    TAcceptPacketDialogArgs args;
+    args.Form = &form;
+    args.Selected = int(deals.size());
+    args.Rules = std::move(passes);
+    args.Packet = std::move(rules);
+    args.Action = std::move(seed);
+    std::unique_ptr<TdlgBaseAcceptPacket> dialog = dialogClass->Create(std::move(args));
+    if (!dialog || !dialog->CheckCanShow())
+      return false;
     return dialog->ShowModal() == mrOk;
   }
 
@@ -160,6 +167,11 @@ void FillOrderPackets(TfmBaseMain& form, TOrderPacketManager& registry,
   TRvsStore* store = form.MainStore();
   if (!store)
     return;
+  // Feature modules add their kinds first.
+  if (TBroardcastManager* bus = form.BroadcastManager()) {
+    TGetOrderPacketsBroadcast message(&registry);
+    bus->Broadcast(message);
+  }
   if (MayUse(form, QStringLiteral("AdminMsgPacket"))) {
     const QString name = QStringLiteral("MESSAGE_SEND");
     const QString table = PacketTableName(name);
@@ -196,6 +208,7 @@ void FillOrderPackets(TfmBaseMain& form, TOrderPacketManager& registry,
 }
 
 void InstallOrderPacketDialogs(TEditionPackets edition) {
+  RegisterBaseAcceptPacketDialogs();
   SetOrderPacketDialogs(std::make_unique<TOrderPacketDialogs>(std::move(edition)));
   InstallMultipleExecuteWindow();
 }

@@ -21,9 +21,10 @@ struct TEditionPackets {
   std::function<void(TfmBaseMain& form, TRvsRecord* entry)> CalculateProvision;
 };
 
-// Fills `registry` afresh: the base kinds (messages at 100 and money limits at 200, each for
-// a user who may use its action), then the edition's; kinds whose packet table the session
-// lacks are dropped.
+// Fills `registry` afresh: the kinds the feature modules add on the get-order-packets
+// broadcast, the base kinds (messages at 100 and money limits at 200, each for a user who may
+// use its action), then the edition's; kinds whose packet table the session lacks are
+// dropped.
 void FillOrderPackets(TfmBaseMain& form, TOrderPacketManager& registry,
                       const TEditionPackets& edition);
 

@@ -73,8 +73,10 @@ struct TDialogFixture {
         .Chars("STATUS", 1)
         .Column("USERTYPE", dtInteger);
     users.Row({S("MU0001"), S("Demo Trader"), S("MB0001"), S("A"), Variant(int32_t(0))})
-        .Row({S("MU0002S"), S("Bank Two Desk"), S("MB0002"), S("A"), Variant(int32_t(kSpecialType))})
-        .Row({S("MU0001S"), S("Bank One Desk"), S("MB0001"), S("A"), Variant(int32_t(kSpecialType))})
+        .Row(
+            {S("MU0002S"), S("Bank Two Desk"), S("MB0002"), S("A"), Variant(int32_t(kSpecialType))})
+        .Row(
+            {S("MU0001S"), S("Bank One Desk"), S("MB0001"), S("A"), Variant(int32_t(kSpecialType))})
         .Row({S("MU0003"), S("Third Trader"), S("MB0003"), S("A"), Variant(int32_t(0))});
     firms.Chars("FIRMID", 12).Chars("FIRMNAME", 30).Column("TYPE", dtInteger);
     for (const char* firm : {"MB0001", "MB0002", "MB0003"})
@@ -167,7 +169,8 @@ TEST(AcceptPacketDialog, AnAdministratorUnderTheFirmFilterEntersForTheFirmsSpeci
   EXPECT_TRUE(dialog->SaveToPacketButton()->isEnabled());
 
   ASSERT_EQ(dialog->Rules().Take(), 2);
-  EXPECT_EQ(f.Entries(), QStringList({S("101/MB0002TA0001/MU0002S"), S("102/MB0002TA0001/MU0002S")}));
+  EXPECT_EQ(f.Entries(),
+            QStringList({S("101/MB0002TA0001/MU0002S"), S("102/MB0002TA0001/MU0002S")}));
 }
 
 TEST(AcceptPacketDialog, AnAdministratorWithoutTheFilterPicksATraderAndKeepsTheDealsAccount) {
@@ -193,8 +196,7 @@ TEST(AcceptPacketDialog, AFilteredFirmWithoutASpecialUserCannotAccept) {
     EXPECT_FALSE(dialog->CheckCanShow()) << administrator;
     ASSERT_EQ(dialogs.Questions().size(), 1u);
     EXPECT_EQ(dialogs.Questions()[0].Kind, zoInformation);
-    EXPECT_EQ(
-        dialogs.Questions()[0].Text,
-        S("Perhaps, the corresponding firm has no special user that can accept negdeals."));
+    EXPECT_EQ(dialogs.Questions()[0].Text,
+              S("Perhaps, the corresponding firm has no special user that can accept negdeals."));
   }
 }

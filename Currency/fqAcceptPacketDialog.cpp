@@ -15,6 +15,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsLookup.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +27,11 @@ namespace {
 const QString kTrdAcc = QStringLiteral("TRDACC");
 // The trader list shows at least this many rows.
 constexpr int kTraderRows = 8;
+
+// A text of the dialog in the language pack's section "AcceptPacket".
+QString Text(QStringView ident, const QString& english) {
+  return Translator().Translate(u"AcceptPacket", ident, english);
+}
 
 TRvsTable* MainTable(const IAcceptPacketSession& session, const QString& name) {
   TRvsStore* store = session.Store();
@@ -118,10 +124,15 @@ TdlgAcceptPacket::TdlgAcceptPacket(TAcceptPacketDialogArgs args,
   // Above the stretch that keeps the buttons at the bottom.
   const int place = layout->count() - 2;
 
-  fTrdAccGroup = new QGroupBox(QStringLiteral(" Create accept orders using "), this);
+  NoCpFirmMain = Text(u"NoCpFirmMain", NoCpFirmMain);
+  NoCpFirmText = Text(u"NoCpFirmText", NoCpFirmText);
+  setWindowTitle(Text(u"Caption", windowTitle()));
+  fTrdAccGroup = new QGroupBox(
+      Text(u"frmTrdAcc.Caption", QStringLiteral(" Create accept orders using ")), this);
   fTrdAccGroup->setObjectName(QStringLiteral("frmTrdAcc"));
   auto* group = new QHBoxLayout(fTrdAccGroup);
-  auto* accountLabel = new QLabel(QStringLiteral("Account:"), fTrdAccGroup);
+  auto* accountLabel =
+      new QLabel(Text(u"TrdAcc.Caption", QStringLiteral("Account:")), fTrdAccGroup);
   fTrdAcc = new TRvsLookupCombo(fTrdAccGroup);
   fTrdAcc->setObjectName(QStringLiteral("lcTrdAcc"));
   fTrdAcc->Model().SetKeyField(QStringLiteral("TRDACCID"));
@@ -134,7 +145,7 @@ TdlgAcceptPacket::TdlgAcceptPacket(TAcceptPacketDialogArgs args,
   fTraderPanel->setObjectName(QStringLiteral("TraderPanel"));
   auto* trader = new QHBoxLayout(fTraderPanel);
   trader->setContentsMargins(0, 0, 0, 0);
-  auto* traderLabel = new QLabel(QStringLiteral("Trader:"), fTraderPanel);
+  auto* traderLabel = new QLabel(Text(u"Trader.Caption", QStringLiteral("Trader:")), fTraderPanel);
   traderLabel->setObjectName(QStringLiteral("Trader"));
   fTrader = new TRvsLookupCombo(fTraderPanel);
   fTrader->setObjectName(QStringLiteral("lcTrader"));

@@ -1247,3 +1247,42 @@ TEST(FxStructure, NegdealLinesAddressDealsToAFirm) {
   const exsim::TransactionReply again = accept("1", "92.5", "3");
   EXPECT_NE(again.text.find("(354)"), std::string::npos) << again.text;
 }
+
+// WD_NEGDEAL's conditions of a whole board and a user of the firm; a complex deal without a
+// price is a risk transfer of an interface without RISK_TRANSFER, an ordinary deal without one
+// is still refused.
+TEST_F(FxMarket, NegdealConditionsAndRiskTransfersAsComplexDeals) {
+  auto me = Trader();
+  auto other = Trader("MU0005", "demo5");
+  const Values deal = {{"SECBOARD", "CNGD"}, {"SECCODE", "USD000UTSTOM"}, {"BUYSELL", "B"},
+                       {"PRICE", "92.5"},    {"QUANTITY", "1"},           {"CPFIRMID", "MB0002"}};
+  ASSERT_TRUE(me->Run("NEGDEAL", deal).done);
+  ASSERT_TRUE(other->Run("NEGDEAL", deal).done);
+  Values euro = deal;
+  euro["SECCODE"] = "EUR_RUB__TOM";
+  ASSERT_TRUE(other->Run("NEGDEAL", euro).done);
+  Answer a = me->Run(
+      "WD_NEGDEAL",
+      {{"USERID", "MU0005"}, {"SECCODE", "USD000UTSTOM"}, {"SECBOARD", "CNGD"}, {"SENTRECV", "S"}});
+  EXPECT_EQ(a.text, "1 negdeals are withdrawn (357)");
+  a = me->Run("WD_NEGDEAL", {{"BOARDID", "CETS"}, {"SENTRECV", "S"}});
+  EXPECT_EQ(a.text, "0 negdeals are withdrawn (357)");
+  a = me->Run("WD_NEGDEAL", {{"BOARDID", "CNGD"}, {"SENTRECV", "S"}});
+  EXPECT_EQ(a.text, "2 negdeals are withdrawn (357)");
+
+  Values risk = {{"SECBOARD", "CNGD"},
+                 {"SECCODE", "USD000UTSTOM"},
+                 {"BUYSELL", "S"},
+                 {"QUANTITY", "2"},
+                 {"ACCOUNT", "MB0001TA0001"},
+                 {"CPFIRMID", "MB0002"},
+                 {"CPACCOUNT", "MB0002TA0001"}};
+  a = me->Run("COMPLEX_NEGDEAL", risk);
+  ASSERT_TRUE(a.done) << a.text;
+  EXPECT_NE(a.all.find("is registered (120)"), std::string::npos) << a.all;
+  risk["PRICE"] = "0";
+  EXPECT_EQ(me->Run("COMPLEX_NEGDEAL", risk).text, "ERROR: Price must be positive (305)");
+  Values priceless = deal;
+  priceless.erase("PRICE");
+  EXPECT_EQ(me->Run("NEGDEAL", priceless).text, "ERROR: Price must be positive (305)");
+}

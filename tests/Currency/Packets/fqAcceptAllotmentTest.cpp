@@ -105,7 +105,7 @@ TEST(AcceptAllotment, TakesBetterDealsWholeAndSharesTheCutOffLevelWithTheLostLot
       .Deal("7", 980, 10, "S", "O", "MB0003")
       .Deal("8", 980, 10, "S", "O", kBank, "EUR000TODTOM");
   f.Select(u'B', TFixed(1000, 2), 100);
-  EXPECT_EQ(f.Numbers(), QStringList("3 1 4 2"));
+  EXPECT_EQ(f.Numbers().join(u' '), "3 1 4 2");
   // The 10.10 deal is above the cut-off.
   EXPECT_EQ(f.rules.FilteredQuantity(), 120);
 

@@ -299,3 +299,7 @@ void TdlgTransNegdeal::BeforeExecute(QString& transName, TRvsParams* params) {
   if (!fFrames.ClientCodes)
     FillDefaultAccount(this, *params);
 }
+
+IRMOrderCalculator* TdlgTransNegdeal::QtyCalculator() const {
+  return fFrames.Qty;
+}

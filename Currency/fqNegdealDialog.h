@@ -8,6 +8,7 @@
 
 #include "Currency/fqMarkedBuySellDialog.h"
 #include "Currency/fqNegdealActions.h"
+#include "Currency/fqRMOrderCalculator.h"
 
 #include <memory>
 
@@ -78,7 +79,7 @@ struct TNegdealEntryFrames {
 bool MarketHasClientCodes(const TdlgBaseKQ& dialog);
 bool MarketHasSettleCodes(const TdlgBaseKQ& dialog);
 
-class TdlgTransNegdeal : public TdlgMarkedBuySell {
+class TdlgTransNegdeal : public TdlgMarkedBuySell, public TRMOrderCalculatorOfQty {
   Q_OBJECT
 
  public:
@@ -125,6 +126,7 @@ class TdlgTransNegdeal : public TdlgMarkedBuySell {
  protected:
   void BuildForm() override;
   void FormCreate() override;
+  IRMOrderCalculator* QtyCalculator() const override;
   virtual bool IsAdministrator() const;
 
  private:

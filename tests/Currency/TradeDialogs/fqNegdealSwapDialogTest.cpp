@@ -1,8 +1,11 @@
 // The swap negotiated-deal dialog beside the negotiated deal, over real store tables and the
 // fake facade: the transactions, tabs, boards and securities each offers; the swap's price
-// rule; the frames that follow the interface's fields, and the match reference they send.
+// rule; the frames that follow the interface's fields, and the match reference they send; the
+// deal dialogs' calculations through their quantity frame.
 
 #include "Currency/fqNegdealSwapDialog.h"
+
+#include "Currency/fqNegdealSwapComplexDialog.h"
 
 #include "Core/TransDialogs/zoTransControls.h"
 #include "Currency/fqTransElemMatchRefFrame.h"
@@ -156,6 +159,50 @@ TEST_F(NegdealSwapTest, TheAccountFollowsTheClientCodes) {
     EXPECT_EQ(VarToStr(accepted->Value()), S("31"));
     EXPECT_FALSE(accepted->Visible());
   }
+}
+
+// A positions module that answers every maximum-quantity request with 77 lots.
+class TFixedPositions : public IPositionsModule {
+ public:
+  bool Available() const override { return true; }
+  bool CanCalculateBankAcc(const QString&) const override { return true; }
+  std::shared_ptr<IPositionFutures> LoadPositions(const QString&) override { return nullptr; }
+  bool CalculateMaxOrderQty(TdlgBaseKQ* dialog, const TRMOrder&, int64_t& maxQty,
+                            int64_t& second) override {
+    Asked = dialog;
+    maxQty = 77;
+    second = 0;
+    return true;
+  }
+  bool CalculateOrderSingleLimit(TdlgBaseKQ*, const TRMOrder&, TRMSingleLimit&) override {
+    return false;
+  }
+  TdlgBaseKQ* Asked = nullptr;
+};
+
+TEST_F(NegdealSwapTest, TheDealDialogsCalculateThroughTheirQuantityFrame) {
+  TFixedPositions positions;
+  SetPositionsModule(&positions);
+  TTransNegdealComplexMeta complex;
+  TTransNegdealSwapComplexMeta swapComplex;
+  for (const TTransDialogMeta* meta :
+       {static_cast<const TTransDialogMeta*>(&negdeal), static_cast<const TTransDialogMeta*>(&swap),
+        static_cast<const TTransDialogMeta*>(&complex),
+        static_cast<const TTransDialogMeta*>(&swapComplex)}) {
+    SCOPED_TRACE(meta->ClassName().toStdString());
+    auto dialog = Open<TdlgMarkedBuySell>(*meta, "CNGD", "USD000UTSTOM");
+    auto* calculator = dynamic_cast<IRMOrderCalculator*>(dialog.get());
+    ASSERT_NE(calculator, nullptr);
+    const TRMOrder order;
+    int64_t maxQty = 0;
+    int64_t second = 0;
+    positions.Asked = nullptr;
+    EXPECT_TRUE(calculator->CalculateMaxQty(&order, maxQty, second));
+    EXPECT_EQ(maxQty, 77);
+    EXPECT_EQ(positions.Asked, dialog.get());
+    EXPECT_FALSE(calculator->CalculateMaxQty(nullptr, maxQty, second));
+  }
+  SetPositionsModule(nullptr);
 }
 
 } // namespace

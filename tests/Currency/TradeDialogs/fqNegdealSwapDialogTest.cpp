@@ -33,6 +33,26 @@ QStringList Tabs(TdlgMarkedBuySell& dialog) {
   return texts;
 }
 
+// The dialogs of a main window whose user is an administrator or not.
+bool gAdministrator = false;
+
+template <class D> class TAdminTest : public D {
+ public:
+  using D::D;
+
+ protected:
+  bool IsAdministrator() const override { return gAdministrator; }
+};
+
+template <class D, class Meta> class TAdminTestMeta : public Meta {
+ public:
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override {
+    return new TAdminTest<D>(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
+                             nullptr);
+  }
+};
+
 struct NegdealSwapTest : NegdealDialogFixture {
   TTransNegdealMeta negdeal;
   TTransNegdealSwapMeta swap;
@@ -75,6 +95,29 @@ TEST_F(NegdealSwapTest, EachDealDialogOffersItsBoardsAndSecurities) {
     EXPECT_EQ(Codes(sec->lcSec()), c.securities);
     EXPECT_EQ(dialog->FindFrame<TfrmTransElemNegdealValue>() != nullptr, c.valueCheck);
   }
+}
+
+TEST_F(NegdealSwapTest, AnAdministratorEntersTheOperatorsDeals) {
+  const TAdminTestMeta<TdlgTransNegdeal, TTransNegdealMeta> adminNegdeal;
+  const TAdminTestMeta<TdlgTransNegdealSwap, TTransNegdealSwapMeta> adminSwap;
+  struct Case {
+    const TTransDialogMeta* meta;
+    bool administrator;
+    const char* transaction;
+  };
+  const Case cases[] = {
+      {&adminNegdeal, false, "NEGDEAL"},
+      {&adminNegdeal, true, "OPR_NEGDEAL"},
+      {&adminSwap, false, "NEGDEAL_SWAP"},
+      {&adminSwap, true, "OPR_NEGDEAL_SWAP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transaction);
+    gAdministrator = c.administrator;
+    auto dialog = Open<TdlgMarkedBuySell>(*c.meta, "CNGD", "");
+    EXPECT_EQ(dialog->TransactionName(), S(c.transaction));
+  }
+  gAdministrator = false;
 }
 
 TEST_F(NegdealSwapTest, TheSwapPriceMayBeNegativeOrZeroButNotEmpty) {

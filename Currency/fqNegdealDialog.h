@@ -5,6 +5,9 @@
 // firm's default account and the OK button waits for it; with them the trading-account
 // group chooses it. A fixing security without the weighted-average mark takes no price and
 // sends PRICE 0.
+//
+// The swap negotiated deal (fqNegdealSwapDialog.h) shares its frames and rules
+// (TNegdealEntryFrames); the complex deals are in fqNegdealComplexDialog.h.
 
 #include "Currency/fqMarkedBuySellDialog.h"
 #include "Currency/fqNegdealActions.h"

@@ -12,8 +12,11 @@
 #include "Currency/fqTransElemNegdealValueFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemSecFrame.h"
+#include "Currency/zoAccount.h"
 #include "Repository/TransElem/zoTransElemCpUserAliasFrame.h"
+#include "Repository/TransElem/zoTransElemFirmFrame.h"
 #include "Repository/TransElem/zoTransElemSettlFrame.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
 #include "tests/support/NegdealDialogFixture.h"
 
@@ -201,6 +204,24 @@ TEST_F(NegdealSwapTest, TheAccountFollowsTheClientCodes) {
     ASSERT_NE(accepted, nullptr);
     EXPECT_EQ(VarToStr(accepted->Value()), S("31"));
     EXPECT_FALSE(accepted->Visible());
+  }
+}
+
+TEST_F(NegdealSwapTest, TheTradingFirmChoosesTheAccounts) {
+  for (bool clientCodes : {true, false}) {
+    SCOPED_TRACE(clientCodes);
+    if (!clientCodes)
+      port.Fields[S("ORDER")].removeAll(S("CLIENTCODE"));
+    auto dialog = Open<TdlgTransNegdealSwap>(swap, "CNGD", "USD000TODTOM");
+    TfrmTransElemFirm* firm = dialog->frmTrdAccFirm();
+    EXPECT_EQ(firm->FirmID(), S("MB0001"));
+    EXPECT_EQ(firm->FirmIDName, S("TRDACCFIRMID"));
+    firm->lcFirm()->SetKeyValue(Variant(S("MB0002")));
+    dialog->FrameChanged(firm, firm->lcFirm());
+    if (clientCodes)
+      EXPECT_EQ(dialog->frmTrdAcc()->FirmID(), S("MB0002"));
+    else
+      EXPECT_EQ(dialog->Account()->FirmID(), S("MB0002"));
   }
 }
 

@@ -184,3 +184,7 @@ void TdlgTransNegdealComplex::IndicateBuySell() {
   TdlgMarkedBuySell::IndicateBuySell();
   fFrames.IndicateBuySell(*this);
 }
+
+IRMOrderCalculator* TdlgTransNegdealComplex::QtyCalculator() const {
+  return fFrames.Qty;
+}

@@ -9,6 +9,7 @@
 // TNegdealComplexFrames holds what the swap complex deal shares with it.
 
 #include "Currency/fqMarkedBuySellDialog.h"
+#include "Currency/fqRMOrderCalculator.h"
 
 #include <QString>
 
@@ -62,7 +63,7 @@ struct TNegdealComplexFrames {
   TfrmTransElemFirm* TrdAccFirm = nullptr;
 };
 
-class TdlgTransNegdealComplex : public TdlgMarkedBuySell {
+class TdlgTransNegdealComplex : public TdlgMarkedBuySell, public TRMOrderCalculatorOfQty {
   Q_OBJECT
 
  public:
@@ -99,6 +100,7 @@ class TdlgTransNegdealComplex : public TdlgMarkedBuySell {
  protected:
   void BuildForm() override;
   void FormCreate() override;
+  IRMOrderCalculator* QtyCalculator() const override;
 
   TNegdealComplexFrames fFrames;
 

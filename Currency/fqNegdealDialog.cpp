@@ -223,8 +223,8 @@ void TNegdealEntryFrames::FrameChanged(const TdlgMarkedBuySell& dialog, TTransCo
     QString firm = VarToStr(Member->lcFirm()->KeyValue()).trimmed();
     if (firm.isEmpty())
       firm = TransElemOwnFirm(&dialog);
+    // Chosen by its id: the list shows the firm's own text.
     TrdAccFirm->SetFirmId(firm);
-    TrdAccFirm->SetFirmText(firm);
   }
   // A firm set by the member frame changes no chooser: the accounts follow it here too.
   if ((Member && control == Member->lcFirm()) || control == TrdAccFirm->lcFirm()) {
@@ -298,4 +298,8 @@ void TdlgTransNegdeal::BeforeExecute(QString& transName, TRvsParams* params) {
     params->Put(QStringLiteral("PRICE"), Variant(0))->SetVisible(false);
   if (!fFrames.ClientCodes)
     FillDefaultAccount(this, *params);
+}
+
+IRMOrderCalculator* TdlgTransNegdeal::QtyCalculator() const {
+  return fFrames.Qty;
 }

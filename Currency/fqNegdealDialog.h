@@ -5,9 +5,13 @@
 // firm's default account and the OK button waits for it; with them the trading-account
 // group chooses it. A fixing security without the weighted-average mark takes no price and
 // sends PRICE 0.
+//
+// The swap negotiated deal (fqNegdealSwapDialog.h) shares its frames and rules
+// (TNegdealEntryFrames); the complex deals are in fqNegdealComplexDialog.h.
 
 #include "Currency/fqMarkedBuySellDialog.h"
 #include "Currency/fqNegdealActions.h"
+#include "Currency/fqRMOrderCalculator.h"
 
 #include <memory>
 
@@ -78,7 +82,7 @@ struct TNegdealEntryFrames {
 bool MarketHasClientCodes(const TdlgBaseKQ& dialog);
 bool MarketHasSettleCodes(const TdlgBaseKQ& dialog);
 
-class TdlgTransNegdeal : public TdlgMarkedBuySell {
+class TdlgTransNegdeal : public TdlgMarkedBuySell, public TRMOrderCalculatorOfQty {
   Q_OBJECT
 
  public:
@@ -125,6 +129,7 @@ class TdlgTransNegdeal : public TdlgMarkedBuySell {
  protected:
   void BuildForm() override;
   void FormCreate() override;
+  IRMOrderCalculator* QtyCalculator() const override;
   virtual bool IsAdministrator() const;
 
  private:

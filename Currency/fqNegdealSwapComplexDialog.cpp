@@ -2,6 +2,7 @@
 
 #include "Currency/fqBoardFilters.h"
 #include "Currency/fqTransElemPriceFrame.h"
+#include "Currency/fqTransElemQtyFrame.h"
 #include "Currency/fqTransElemSecFrame.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
@@ -82,4 +83,8 @@ void TdlgTransNegdealSwapComplex::FrameChanged(TfrmBaseTransaction* sender,
 void TdlgTransNegdealSwapComplex::IndicateBuySell() {
   TdlgMarkedBuySell::IndicateBuySell();
   fFrames.IndicateBuySell(*this);
+}
+
+IRMOrderCalculator* TdlgTransNegdealSwapComplex::QtyCalculator() const {
+  return fFrames.Qty;
 }

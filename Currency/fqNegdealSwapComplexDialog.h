@@ -8,7 +8,7 @@
 
 #include "Currency/fqNegdealComplexDialog.h"
 
-class TdlgTransNegdealSwapComplex : public TdlgMarkedBuySell {
+class TdlgTransNegdealSwapComplex : public TdlgMarkedBuySell, public TRMOrderCalculatorOfQty {
   Q_OBJECT
 
  public:
@@ -40,6 +40,7 @@ class TdlgTransNegdealSwapComplex : public TdlgMarkedBuySell {
  protected:
   void BuildForm() override;
   void FormCreate() override;
+  IRMOrderCalculator* QtyCalculator() const override;
 
   TNegdealComplexFrames fFrames;
 };

@@ -3,6 +3,7 @@
 #include "Currency/fqAccount.h"
 #include "Currency/fqBoardFilters.h"
 #include "Currency/fqTransElemPriceFrame.h"
+#include "Currency/fqTransElemQtyFrame.h"
 #include "Currency/fqTransElemSecFrame.h"
 #include "Repository/TransElem/zoTransElemSession.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -90,4 +91,8 @@ void TdlgTransNegdealSwap::BeforeExecute(QString& transName, TRvsParams* params)
   TdlgMarkedBuySell::BeforeExecute(transName, params);
   if (!fFrames.ClientCodes)
     FillDefaultAccount(this, *params);
+}
+
+IRMOrderCalculator* TdlgTransNegdealSwap::QtyCalculator() const {
+  return fFrames.Qty;
 }

@@ -8,7 +8,7 @@
 
 #include "Currency/fqNegdealDialog.h"
 
-class TdlgTransNegdealSwap : public TdlgMarkedBuySell {
+class TdlgTransNegdealSwap : public TdlgMarkedBuySell, public TRMOrderCalculatorOfQty {
   Q_OBJECT
 
  public:
@@ -51,6 +51,7 @@ class TdlgTransNegdealSwap : public TdlgMarkedBuySell {
  protected:
   void BuildForm() override;
   void FormCreate() override;
+  IRMOrderCalculator* QtyCalculator() const override;
   virtual bool IsAdministrator() const;
 
  private:

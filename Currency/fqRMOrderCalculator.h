@@ -58,6 +58,31 @@ class IRMOrderCalculator {
   virtual bool CalculateSingleLimit(const TRMOrder* order, TRMSingleLimit& limits) = 0;
 };
 
+// The calculations of an entry dialog: those of its quantity frame, none without one.
+class TRMOrderCalculatorOfQty : public IRMOrderCalculator {
+ public:
+  bool CanCalculate(int kind) override {
+    IRMOrderCalculator* qty = QtyCalculator();
+    return qty && qty->CanCalculate(kind);
+  }
+  bool CalculateLimits(const TRMOrder* order, TRMSingleLimit& limits) override {
+    IRMOrderCalculator* qty = QtyCalculator();
+    return qty && qty->CalculateLimits(order, limits);
+  }
+  bool CalculateMaxQty(const TRMOrder* order, int64_t& maxQty, int64_t& second) override {
+    IRMOrderCalculator* qty = QtyCalculator();
+    return qty && qty->CalculateMaxQty(order, maxQty, second);
+  }
+  bool CalculateSingleLimit(const TRMOrder* order, TRMSingleLimit& limits) override {
+    IRMOrderCalculator* qty = QtyCalculator();
+    return qty && qty->CalculateSingleLimit(order, limits);
+  }
+
+ protected:
+  // The dialog's quantity frame.
+  virtual IRMOrderCalculator* QtyCalculator() const = 0;
+};
+
 // The positions of a firm being loaded for a calculation.
 class IPositionFutures {
  public:

@@ -36,6 +36,8 @@ const Text kTooManyOrders{"ERROR: A packet withdraws at most 99 orders (316)",
                           "ОШИБКА: Пакет снимает не более 99 заявок (316)"};
 const Text kUnknownFirm{"ERROR: Counterparty firm %s is not known (351)",
                         "ОШИБКА: Фирма-контрагент %s не найдена (351)"};
+const Text kUnknownAlias{"ERROR: Firm %s has no user of the alias given (353)",
+                         "ОШИБКА: У фирмы %s нет пользователя с указанным псевдонимом (353)"};
 const Text kOwnFirm{"ERROR: A negdeal needs another firm as counterparty (352)",
                     "ОШИБКА: Контрагентом внебиржевой заявки должна быть другая фирма (352)"};
 const Text kDealRegistered{"Negdeal %s is registered (120)",
@@ -580,6 +582,10 @@ TransactionReply Market::EnterDeal(const Message& trans, std::string_view params
     return {kPositive, Replace(Say(language, kUnknownFirm), deal.cpFirm)};
   if (deal.cpFirm == deal.firm && !complex)
     return {kPositive, Say(language, kOwnFirm)};
+  // A deal addressed to one user of the counterparty names that user's alias.
+  if (const std::string alias = ParamText(trans, params, "CPUSERALIAS");
+      !alias.empty() && !FindRow("USERS", {{"FIRMID", deal.cpFirm}, {"USERALIAS", alias}}))
+    return {kPositive, Replace(Say(language, kUnknownAlias), deal.cpFirm)};
   if (complex) {
     // Both sides are named: the counterparty's account must be one of its firm's.
     std::string cpBank;

@@ -181,7 +181,8 @@ TEST(CurrencyElementsLogon, ADealGoesToTheCounterpartyPickedFromTheExchangesFirm
   firms->setCurrentIndex(second);
   emit firms->activated(second);
   EXPECT_EQ(VarToStr(counterparty->lcCpFirm()->KeyValue()).trimmed(), S("MB0002"));
-  EXPECT_FALSE(dialog->FindFrame<TfrmTransElemCpUserAlias>()->edCpUserAlias()->Enabled());
+  // The exchange's deals may be addressed to a user by alias.
+  EXPECT_TRUE(dialog->FindFrame<TfrmTransElemCpUserAlias>()->edCpUserAlias()->Enabled());
   EXPECT_EQ(dialog->FindFrame<TfrmTransElemCcpTradeType>()->lcList()->RowCount(), 0);
 
   auto* first = window->findChild<QPushButton*>(S("QtyButton"));

@@ -1,6 +1,7 @@
 // The swap negotiated-deal dialog on the terminal logged on to the local exchange, opened by
 // the swap deal command on the swap row of the securities window: the swap deal typed in by
-// MU0001 to MU0002's firm, at a negative price, reaches the exchange and shows in NEGDEALS.
+// MU0001 to MU0002's firm and addressed to its market maker's alias, at a negative price,
+// reaches the exchange and shows in NEGDEALS.
 
 #include "tests/Currency/Demo/NegdealDemo.h"
 #include "tests/support/ConfirmDialogDriver.h"
@@ -16,6 +17,7 @@
 #include "Currency/fqTransElemQtyFrame.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Platform/Ui/Actions.h"
+#include "Repository/TransElem/zoTransElemCpUserAliasFrame.h"
 #include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
@@ -64,6 +66,9 @@ TEST(NegdealSwapDialogLogon, ASwapDealTypedInReachesTheExchange) {
     dialog->frmCpFirm()->lcCpFirm()->SetKeyValue(Variant(S("MB0002")));
     dialog->frmPrice()->EdPrice()->SetText(S("-0.0150"));
     dialog->frmQty()->EdQty()->SetText(S("2"));
+    // The exchange's swap deals are addressed to a user by alias.
+    ASSERT_NE(dialog->frmCpUserAlias(), nullptr);
+    dialog->frmCpUserAlias()->edCpUserAlias()->SetText(S("MAKER"));
     ASSERT_NE(dialog->frmTrdAcc(), nullptr);
     dialog->frmTrdAcc()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
     auto* ok = window.findChild<QPushButton*>(S("Ok"));

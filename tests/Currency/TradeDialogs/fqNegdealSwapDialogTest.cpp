@@ -1,16 +1,22 @@
 // The swap negotiated-deal dialog beside the negotiated deal, over real store tables and the
 // fake facade: the transactions, tabs, boards and securities each offers; the swap's price
-// rule; the frames that follow the interface's fields, and the match reference they send.
+// rule; the frames that follow the interface's fields, and the match reference they send; the
+// deal dialogs' calculations through their quantity frame.
 
 #include "Currency/fqNegdealSwapDialog.h"
+
+#include "Currency/fqNegdealSwapComplexDialog.h"
 
 #include "Core/TransDialogs/zoTransControls.h"
 #include "Currency/fqTransElemMatchRefFrame.h"
 #include "Currency/fqTransElemNegdealValueFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemSecFrame.h"
+#include "Currency/zoAccount.h"
 #include "Repository/TransElem/zoTransElemCpUserAliasFrame.h"
+#include "Repository/TransElem/zoTransElemFirmFrame.h"
 #include "Repository/TransElem/zoTransElemSettlFrame.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
 #include "tests/support/NegdealDialogFixture.h"
 
@@ -29,6 +35,26 @@ QStringList Tabs(TdlgMarkedBuySell& dialog) {
     texts << tabs.TabText(i);
   return texts;
 }
+
+// The dialogs of a main window whose user is an administrator or not.
+bool gAdministrator = false;
+
+template <class D> class TAdminTest : public D {
+ public:
+  using D::D;
+
+ protected:
+  bool IsAdministrator() const override { return gAdministrator; }
+};
+
+template <class D, class Meta> class TAdminTestMeta : public Meta {
+ public:
+  TdlgBaseTransaction* NewInstance(QObject* owner, TRvsStore* store, TDialogMode mode,
+                                   TRvsMarketType market) const override {
+    return new TAdminTest<D>(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
+                             nullptr);
+  }
+};
 
 struct NegdealSwapTest : NegdealDialogFixture {
   TTransNegdealMeta negdeal;
@@ -72,6 +98,29 @@ TEST_F(NegdealSwapTest, EachDealDialogOffersItsBoardsAndSecurities) {
     EXPECT_EQ(Codes(sec->lcSec()), c.securities);
     EXPECT_EQ(dialog->FindFrame<TfrmTransElemNegdealValue>() != nullptr, c.valueCheck);
   }
+}
+
+TEST_F(NegdealSwapTest, AnAdministratorEntersTheOperatorsDeals) {
+  const TAdminTestMeta<TdlgTransNegdeal, TTransNegdealMeta> adminNegdeal;
+  const TAdminTestMeta<TdlgTransNegdealSwap, TTransNegdealSwapMeta> adminSwap;
+  struct Case {
+    const TTransDialogMeta* meta;
+    bool administrator;
+    const char* transaction;
+  };
+  const Case cases[] = {
+      {&adminNegdeal, false, "NEGDEAL"},
+      {&adminNegdeal, true, "OPR_NEGDEAL"},
+      {&adminSwap, false, "NEGDEAL_SWAP"},
+      {&adminSwap, true, "OPR_NEGDEAL_SWAP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transaction);
+    gAdministrator = c.administrator;
+    auto dialog = Open<TdlgMarkedBuySell>(*c.meta, "CNGD", "");
+    EXPECT_EQ(dialog->TransactionName(), S(c.transaction));
+  }
+  gAdministrator = false;
 }
 
 TEST_F(NegdealSwapTest, TheSwapPriceMayBeNegativeOrZeroButNotEmpty) {
@@ -156,6 +205,68 @@ TEST_F(NegdealSwapTest, TheAccountFollowsTheClientCodes) {
     EXPECT_EQ(VarToStr(accepted->Value()), S("31"));
     EXPECT_FALSE(accepted->Visible());
   }
+}
+
+TEST_F(NegdealSwapTest, TheTradingFirmChoosesTheAccounts) {
+  for (bool clientCodes : {true, false}) {
+    SCOPED_TRACE(clientCodes);
+    if (!clientCodes)
+      port.Fields[S("ORDER")].removeAll(S("CLIENTCODE"));
+    auto dialog = Open<TdlgTransNegdealSwap>(swap, "CNGD", "USD000TODTOM");
+    TfrmTransElemFirm* firm = dialog->frmTrdAccFirm();
+    EXPECT_EQ(firm->FirmID(), S("MB0001"));
+    EXPECT_EQ(firm->FirmIDName, S("TRDACCFIRMID"));
+    firm->lcFirm()->SetKeyValue(Variant(S("MB0002")));
+    dialog->FrameChanged(firm, firm->lcFirm());
+    if (clientCodes)
+      EXPECT_EQ(dialog->frmTrdAcc()->FirmID(), S("MB0002"));
+    else
+      EXPECT_EQ(dialog->Account()->FirmID(), S("MB0002"));
+  }
+}
+
+// A positions module that answers every maximum-quantity request with 77 lots.
+class TFixedPositions : public IPositionsModule {
+ public:
+  bool Available() const override { return true; }
+  bool CanCalculateBankAcc(const QString&) const override { return true; }
+  std::shared_ptr<IPositionFutures> LoadPositions(const QString&) override { return nullptr; }
+  bool CalculateMaxOrderQty(TdlgBaseKQ* dialog, const TRMOrder&, int64_t& maxQty,
+                            int64_t& second) override {
+    Asked = dialog;
+    maxQty = 77;
+    second = 0;
+    return true;
+  }
+  bool CalculateOrderSingleLimit(TdlgBaseKQ*, const TRMOrder&, TRMSingleLimit&) override {
+    return false;
+  }
+  TdlgBaseKQ* Asked = nullptr;
+};
+
+TEST_F(NegdealSwapTest, TheDealDialogsCalculateThroughTheirQuantityFrame) {
+  TFixedPositions positions;
+  SetPositionsModule(&positions);
+  TTransNegdealComplexMeta complex;
+  TTransNegdealSwapComplexMeta swapComplex;
+  for (const TTransDialogMeta* meta :
+       {static_cast<const TTransDialogMeta*>(&negdeal), static_cast<const TTransDialogMeta*>(&swap),
+        static_cast<const TTransDialogMeta*>(&complex),
+        static_cast<const TTransDialogMeta*>(&swapComplex)}) {
+    SCOPED_TRACE(meta->ClassName().toStdString());
+    auto dialog = Open<TdlgMarkedBuySell>(*meta, "CNGD", "USD000UTSTOM");
+    auto* calculator = dynamic_cast<IRMOrderCalculator*>(dialog.get());
+    ASSERT_NE(calculator, nullptr);
+    const TRMOrder order;
+    int64_t maxQty = 0;
+    int64_t second = 0;
+    positions.Asked = nullptr;
+    EXPECT_TRUE(calculator->CalculateMaxQty(&order, maxQty, second));
+    EXPECT_EQ(maxQty, 77);
+    EXPECT_EQ(positions.Asked, dialog.get());
+    EXPECT_FALSE(calculator->CalculateMaxQty(nullptr, maxQty, second));
+  }
+  SetPositionsModule(nullptr);
 }
 
 } // namespace

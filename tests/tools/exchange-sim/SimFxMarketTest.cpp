@@ -653,6 +653,15 @@ TEST_F(FxMarket, NegotiatedDeals) {
   a = me->Run("NEGDEAL_SWAP", swap);
   ASSERT_TRUE(a.done) << a.text;
   ASSERT_TRUE(me->Run("WD_NEGDEAL_BY_NUMBER", {{"DEALNO", Number(a, "DEALNO")}}).done);
+  // A swap's price may be below zero; a deal addressed to a user names one of the firm's.
+  swap["PRICE"] = "-0.0125";
+  swap["CPUSERALIAS"] = "MAKER";
+  a = me->Run("NEGDEAL_SWAP", swap);
+  ASSERT_TRUE(a.done) << a.text;
+  ASSERT_TRUE(me->Run("WD_NEGDEAL_BY_NUMBER", {{"DEALNO", Number(a, "DEALNO")}}).done);
+  swap["CPUSERALIAS"] = "DEMO1";
+  EXPECT_EQ(me->Run("NEGDEAL_SWAP", swap).text,
+            "ERROR: Firm MB0002 has no user of the alias given (353)");
 
   // Between two accounts of one firm: matched at once.
   a = me->Run("COMPLEX_NEGDEAL", {{"SECBOARD", "CNGD"},

@@ -28,7 +28,7 @@ class TDesktopNegdealPort : public INegdealActionsPort {
   QStringList PseudoFirms() override;
   bool DualOrderDialogs() override { return false; }
   uint32_t InterfaceFlags() override { return 0; }
-  // The auction packet dialog has no class yet: cancelled.
+  // The auction packet dialog the program registered; cancelled without one.
   int ShowAuctionPacket(const std::vector<TOrderPacketKind>& packets, int negdeal, int swap,
                         const TRvsParams& params) override;
   void OpenOrderPacket(int index) override;

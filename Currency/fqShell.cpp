@@ -45,6 +45,7 @@
 #include "Core/ValueSets/zoValueSets.h"
 #include "Core/ValueSets/zoValueSetsForm.h"
 #include "Currency/Lang/fqLanguagePacks.h"
+#include "Currency/fqAuctionPacketDialog.h"
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
 #include "Currency/fqConsts.h"
@@ -240,6 +241,11 @@ void StartCurrencyEdition() {
   // edition's page frames those kinds use.
   RegisterOrderPacketFrames();
   InstallOrderPacketDialogs(CurrencyEditionPackets());
+  // The central bank's auction packet dialog of the auction packet command, over the same
+  // packet kinds.
+  RegisterAuctionPacketDialog([](TfmBaseMain& form, TOrderPacketManager& registry) {
+    FillOrderPackets(form, registry, CurrencyEditionPackets());
+  });
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes..."),
   // whose colours edit over the main window's table scheme; the windows' grids show their
   // colours over the same scheme.

@@ -50,14 +50,14 @@ constexpr int kRecountDelayMs = 500;
 constexpr uint32_t kInfoTextColor = 0xFFA9A9A9;
 
 QString Cell(TRvsRecord* record, const QString& column) {
-  TRvsColumn* found = record && record->Table() ? record->Table()->Columns()->FindColumn(column)
-                                                : nullptr;
+  TRvsColumn* found =
+      record && record->Table() ? record->Table()->Columns()->FindColumn(column) : nullptr;
   return found ? VarToStr(record->GetDataC(found)).trimmed() : QString();
 }
 
 std::optional<TFixed> FixedCell(TRvsRecord* record, const QString& column) {
-  TRvsColumn* found = record && record->Table() ? record->Table()->Columns()->FindColumn(column)
-                                                : nullptr;
+  TRvsColumn* found =
+      record && record->Table() ? record->Table()->Columns()->FindColumn(column) : nullptr;
   if (!found)
     return std::nullopt;
   const Variant value = record->GetDataC(found);
@@ -122,10 +122,9 @@ TAuctionPacketSession MainWindowSession() {
 
 // ----- the dialog ---------------------------------------------------------------------------
 
-TdlgAuctionPacket::TdlgAuctionPacket(const TTransDialogMeta& meta, QObject* owner,
-                                     TRvsStore* store, TDialogMode mode, TRvsMarketType market,
-                                     IUlsoManager* manager, TValueSets* valueSets,
-                                     TAuctionPacketSession session)
+TdlgAuctionPacket::TdlgAuctionPacket(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store,
+                                     TDialogMode mode, TRvsMarketType market, IUlsoManager* manager,
+                                     TValueSets* valueSets, TAuctionPacketSession session)
     : TdlgBaseKQBuySell(meta, owner, store, mode, market, manager, valueSets),
       fSession(std::move(session)) {}
 
@@ -154,8 +153,7 @@ void TdlgAuctionPacket::BuildForm() {
   fPrice = fMatchOrders->Add<TfrmTransElemPriceC>();
   fQty = fMatchOrders->Add<TfrmTransElemQtyC>();
   fCounterQty = fMatchOrders->Add<TTransLabel>(QStringLiteral("CounterQty"));
-  fCounterQty->SetCaption(
-      QStringLiteral("%s %[order;orders] to create, total lots: %s (%s %s)"));
+  fCounterQty->SetCaption(QStringLiteral("%s %[order;orders] to create, total lots: %s (%s %s)"));
   fTimer = new QTimer(this);
   fTimer->setObjectName(QStringLiteral("Timer"));
   fTimer->setInterval(kRecountDelayMs);
@@ -172,8 +170,7 @@ void TdlgAuctionPacket::FormCreate() {
   fCpFirmIDList << fCpFirmID;
   fCpFirmIDList.removeAll(QString());
   std::sort(fCpFirmIDList.begin(), fCpFirmIDList.end());
-  fCpFirmIDList.erase(std::unique(fCpFirmIDList.begin(), fCpFirmIDList.end()),
-                      fCpFirmIDList.end());
+  fCpFirmIDList.erase(std::unique(fCpFirmIDList.begin(), fCpFirmIDList.end()), fCpFirmIDList.end());
   fSec->OrderMethods().Add(kNegdealMethod, mmAnyBitSet);
   AddBoardListFilter(fSec->BoardsFilter(),
                      {QStringLiteral("AUCB"), QStringLiteral("ACBT"), QStringLiteral("ACBN")},
@@ -187,10 +184,10 @@ void TdlgAuctionPacket::FormCreate() {
   fHintMessage->SetColor(kInfoTextColor);
   fCounterQty->SetVisible(false);
   const TTabControlModel& tabs = BuySell()->Tabs();
-  sBuyDirection = tabs.Count() > 0 ? tabs.TabText(0) : QStringLiteral("Buy");
-  sSellDirection = tabs.Count() > 1 ? tabs.TabText(1) : QStringLiteral("Sell");
-  sBuySellDirection = sBuyDirection + u'/' + sSellDirection;
-  sSellBuyDirection = sSellDirection + u'/' + sBuyDirection;
+  fBuyDirection = tabs.Count() > 0 ? tabs.TabText(0) : QStringLiteral("Buy");
+  fSellDirection = tabs.Count() > 1 ? tabs.TabText(1) : QStringLiteral("Sell");
+  fBuySellDirection = fBuyDirection + u'/' + fSellDirection;
+  fSellBuyDirection = fSellDirection + u'/' + fBuyDirection;
   IUlsoManager* manager = Manager();
   fClientCodes =
       manager && manager->TransactionFields(QStringLiteral("ORDER")).contains(kClientCode);
@@ -232,8 +229,8 @@ void TdlgAuctionPacket::SecurityChanged(TRvsRecord* security) {
   fPrice->RequireValue = fSwap ? rvNotNull : rvNotNullOrZero;
   TTabControlModel& tabs = BuySell()->Tabs();
   if (tabs.Count() > 1) {
-    tabs.SetTabText(0, fSwap ? sSellBuyDirection : sBuyDirection);
-    tabs.SetTabText(1, fSwap ? sBuySellDirection : sSellDirection);
+    tabs.SetTabText(0, fSwap ? fSellBuyDirection : fBuyDirection);
+    tabs.SetTabText(1, fSwap ? fBuySellDirection : fSellDirection);
   }
   fPacket = fSwap ? fOrderPacketSwap : fOrderPacketSpot;
   UpdateSource();
@@ -452,8 +449,7 @@ TOrderPacket* ShowAuctionPacket(const TAuctionPacketMeta& meta, TRvsStore* store
 }
 
 TAuctionPacketDialogClass::TAuctionPacketDialogClass(TFillPackets fill)
-    : fFill(std::move(fill)),
-      fMeta(std::make_shared<TAuctionPacketMeta>(MainWindowSession)) {}
+    : fFill(std::move(fill)), fMeta(std::make_shared<TAuctionPacketMeta>(MainWindowSession)) {}
 
 QString TAuctionPacketDialogClass::ClassName() const {
   return fMeta->ClassName();

@@ -135,10 +135,10 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   TOrderPacket* fPacket = nullptr;
   bool fSwap = false;
   int fAdded = 0;
-  QString sBuyDirection;
-  QString sSellDirection;
-  QString sBuySellDirection;
-  QString sSellBuyDirection;
+  QString fBuyDirection;
+  QString fSellDirection;
+  QString fBuySellDirection;
+  QString fSellBuyDirection;
 };
 
 // The class functions of "TdlgAuctionPacket": the dialog over the session's facade, its value

@@ -92,8 +92,7 @@ void OnAuctionPacket(std::function<void(TdlgAuctionPacket&, QWidget&)> step) {
   *poll = [step = std::move(step), poll] {
     QWidget* modal = QApplication::activeModalWidget();
     TdlgAuctionPacket* dialog = LastOpenDialog<TdlgAuctionPacket>();
-    if (!modal || !dialog || !modal->isVisible() ||
-        modal->objectName() != u"TdlgAuctionPacket") {
+    if (!modal || !dialog || !modal->isVisible() || modal->objectName() != u"TdlgAuctionPacket") {
       QTimer::singleShot(5, *poll);
       return;
     }
@@ -152,7 +151,8 @@ TEST(AuctionPacketLogon, TheBanksAllotmentOnAcbtBecomesCounterDealsMatchedByTheP
   core.MDIManager()->SelectFrame(received->Frame());
   TCustomRvsGrid& grid = received->Grid->DataGrid();
   // The grid's row of that deal (the grid counts its rows apart from the view's).
-  TRvsRecord* chosen = (*received->Grid->View()->Records())[DealRow(received, "MB0003", "101.0000")];
+  TRvsRecord* chosen =
+      (*received->Grid->View()->Records())[DealRow(received, "MB0003", "101.0000")];
   int row = -1;
   for (int y = 0; y < grid.RowCount() && row < 0; ++y)
     if (grid.RecordOf(y) == chosen)
@@ -213,8 +213,8 @@ TEST(AuctionPacketLogon, TheBanksAllotmentOnAcbtBecomesCounterDealsMatchedByTheP
     EXPECT_EQ(Cell(entry, "CPFIRMID"), CentralBankPseudoFirm());
     EXPECT_EQ(Cell(entry, "SECBOARD"), S("ACBT"));
     EXPECT_FALSE(Cell(entry, "ACCEPTEDORDERNO").isEmpty());
-    entries[FixedToStr(VarToFixed(entry->GetDataN(S("PRICE")))) + u' ' +
-            Cell(entry, "QUANTITY")] = Cell(entry, "ACCEPTEDORDERNO");
+    entries[FixedToStr(VarToFixed(entry->GetDataN(S("PRICE")))) + u' ' + Cell(entry, "QUANTITY")] =
+        Cell(entry, "ACCEPTEDORDERNO");
   }
   QStringList allotted;
   for (const auto& [key, number] : entries)

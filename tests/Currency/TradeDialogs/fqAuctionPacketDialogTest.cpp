@@ -65,8 +65,8 @@ struct AuctionPacketFixture : ::testing::Test {
         .Column("LOTSIZE", dtInteger)
         .Key("SECBOARD,SECCODE");
     for (const char* board : {"ACBT", "AUCB", "CETS"})
-      secs.Row({board, "USD000UTSTOM", "USDRUB_TOM", true, 2.0, "USD", "RUB", "USD/RUB", "TOM",
-                "C", int32_t(4), 0.0001, int32_t(1000)});
+      secs.Row({board, "USD000UTSTOM", "USDRUB_TOM", true, 2.0, "USD", "RUB", "USD/RUB", "TOM", "C",
+                int32_t(4), 0.0001, int32_t(1000)});
     secs.Row({"AUCB", "USD000TODTOM", "USDRUB_TODTOM", true, 2.0, "USD", "RUB", "USD/RUB", "TDTM",
               "W", int32_t(4), 0.0001, int32_t(1000)});
     deals.Chars("DEALNO", 10)
@@ -136,10 +136,18 @@ struct AuctionPacketFixture : ::testing::Test {
   TFixtureTable boards{store, "BOARDS"};
   TFixtureTable secs{store, "SECURITIES"};
   TFixtureTable deals{store, "NEGDEALS"};
-  TOrderPacket spot{S("Negdeals"),   S("NEGDEAL"), S("SYS_PKT_NEGDEAL"), {}, {}, nullptr, nullptr,
-                    {},              {},           {},                   {}};
-  TOrderPacket swap{S("Swap negdeals"), S("NEGDEAL_SWAP"), S("SYS_PKT_NEGDEAL_SWAP"), {}, {},
-                    nullptr,            nullptr,           {},                        {}, {},
+  TOrderPacket spot{
+      S("Negdeals"), S("NEGDEAL"), S("SYS_PKT_NEGDEAL"), {}, {}, nullptr, nullptr, {}, {}, {}, {}};
+  TOrderPacket swap{S("Swap negdeals"),
+                    S("NEGDEAL_SWAP"),
+                    S("SYS_PKT_NEGDEAL_SWAP"),
+                    {},
+                    {},
+                    nullptr,
+                    nullptr,
+                    {},
+                    {},
+                    {},
                     {}};
 };
 
@@ -202,8 +210,7 @@ TEST_F(AuctionPacketFixture, TheCountFollowsTheEditsAfterTheDelay) {
   EXPECT_FALSE(dialog->Timer()->isActive());
   EXPECT_EQ(dialog->Allotment().FilteredQuantity(), 120);
   EXPECT_EQ(dialog->Count(), 3);
-  EXPECT_EQ(dialog->CounterQty()->Caption(),
-            S("3 orders to create, total lots: 100 (100000 USD)"));
+  EXPECT_EQ(dialog->CounterQty()->Caption(), S("3 orders to create, total lots: 100 (100000 USD)"));
   EXPECT_TRUE(dialog->InputAccepted());
 
   // One order.

@@ -102,19 +102,23 @@ std::unique_ptr<TRvsParams> SeedParams(const TOrderPacket& kind, const TRvsParam
   return seed;
 }
 
-TAuctionPacketSession MainWindowSession() {
+// The main window's session; the firm lists only when `lists` (the availability, asked on
+// every update of the commands, needs none).
+TAuctionPacketSession MainWindowSession(bool lists = true) {
   TAuctionPacketSession session;
   auto* form = dynamic_cast<TfmMain*>(TfmBaseMain::MainForm());
   if (!form)
     return session;
   TJxtClient* client = form->Ulso() ? form->Ulso()->Principal() : nullptr;
   session.UserFirm = client ? client->FirmId() : QString();
+  session.Administrator = form->IsAdministrator();
+  if (!lists)
+    return session;
   if (TMainFirmFilter* filter = form->FirmFilter(); filter && filter->Enabled())
     session.FirmFilter = filter->Firm().trimmed();
   if (const TGVStorage* storage = form->Storage())
     if (const TGVFirms* firms = storage->Firms())
       firms->GetPseudoFirms(session.PseudoFirms);
-  session.Administrator = form->IsAdministrator();
   return session;
 }
 
@@ -449,14 +453,15 @@ TOrderPacket* ShowAuctionPacket(const TAuctionPacketMeta& meta, TRvsStore* store
 }
 
 TAuctionPacketDialogClass::TAuctionPacketDialogClass(TFillPackets fill)
-    : fFill(std::move(fill)), fMeta(std::make_shared<TAuctionPacketMeta>(MainWindowSession)) {}
+    : fFill(std::move(fill)),
+      fMeta(std::make_shared<TAuctionPacketMeta>([] { return MainWindowSession(); })) {}
 
 QString TAuctionPacketDialogClass::ClassName() const {
   return fMeta->ClassName();
 }
 
 bool TAuctionPacketDialogClass::Available() const {
-  return TdlgAuctionPacket::Available(fMeta->Session());
+  return TdlgAuctionPacket::Available(MainWindowSession(false));
 }
 
 int TAuctionPacketDialogClass::Show(TfmBaseMain& form, const std::vector<TOrderPacketKind>& kinds,

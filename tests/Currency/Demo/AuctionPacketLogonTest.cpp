@@ -174,6 +174,8 @@ TEST(AuctionPacketLogon, TheBanksAllotmentOnAcbtBecomesCounterDealsMatchedByTheP
   bool okBefore = true;
   OnAuctionPacket([&](TdlgAuctionPacket& dialog, QWidget& window) {
     security = dialog.CurrentBoard() + u' ' + dialog.CurrentSec();
+    EXPECT_TRUE(window.windowTitle().startsWith(S("REPO Auction Order Packet")))
+        << window.windowTitle().toStdString();
     direction = dialog.GetDirection();
     // Nothing to allot before a quantity is typed in.
     okBefore = window.findChild<QPushButton*>(S("Ok"))->isEnabled();

@@ -57,16 +57,16 @@ struct CbAuctionMarket : ::testing::Test {
                                  const char* lots, const std::string& cpFirm) {
     std::string language = "E";
     exsim::TransactionContext context{&bank, &language};
-    return market.Execute("NEGDEAL",
-                          Params(*Trade().FindTransaction("NEGDEAL"),
-                                 {{"SECBOARD", board},
-                                  {"SECCODE", "USD000UTSTOM"},
-                                  {"BUYSELL", "B"},
-                                  {"PRICE", price},
-                                  {"QUANTITY", lots},
-                                  {"CPFIRMID", cpFirm},
-                                  {"ACCEPTEDORDERNO", number}}),
-                          context);
+    return market.Execute(
+        "NEGDEAL",
+        Params(*Trade().FindTransaction("NEGDEAL"), {{"SECBOARD", board},
+                                                     {"SECCODE", "USD000UTSTOM"},
+                                                     {"BUYSELL", "B"},
+                                                     {"PRICE", price},
+                                                     {"QUANTITY", lots},
+                                                     {"CPFIRMID", cpFirm},
+                                                     {"ACCEPTEDORDERNO", number}}),
+        context);
   }
   // The NEGDEALS rows a session of `firm` is sent.
   int Visible(const std::string& firm) {
@@ -95,8 +95,7 @@ TEST_F(CbAuctionMarket, PartsOfABalanceAreTakenUntilNoneIsLeft) {
   // The pseudo firm's name in UTF-8 bytes is another firm: not the deal's addressee.
   EXPECT_NE(Accept("2", "ACBT", "101", "1", kPseudoUtf8).text.find("(351)"), std::string::npos);
   // More than the 11 lots left is refused; exactly those are taken.
-  EXPECT_NE(Accept("2", "ACBT", "101", "12", kPseudo1251).text.find("(356)"),
-            std::string::npos);
+  EXPECT_NE(Accept("2", "ACBT", "101", "12", kPseudo1251).text.find("(356)"), std::string::npos);
   EXPECT_EQ(Accept("2", "ACBT", "101", "11", kPseudo1251).type, 0u);
   EXPECT_NE(Accept("2", "ACBT", "101", "1", kPseudo1251).text.find("(354)"), std::string::npos);
   // On AUCB the bank names the deal's firm.

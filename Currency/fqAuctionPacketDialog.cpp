@@ -104,6 +104,11 @@ std::unique_ptr<TRvsParams> SeedParams(const TOrderPacket& kind, const TRvsParam
 
 // The main window's session; the firm lists only when `lists` (the availability, asked on
 // every update of the commands, needs none).
+TdlgAuctionPacket::TChooseFile& FileChooser() {
+  static TdlgAuctionPacket::TChooseFile choose;
+  return choose;
+}
+
 TAuctionPacketSession MainWindowSession(bool lists = true) {
   TAuctionPacketSession session;
   auto* form = dynamic_cast<TfmMain*>(TfmBaseMain::MainForm());
@@ -134,6 +139,10 @@ TdlgAuctionPacket::TdlgAuctionPacket(const TTransDialogMeta& meta, QObject* owne
 
 TdlgAuctionPacket::~TdlgAuctionPacket() = default;
 
+void TdlgAuctionPacket::SetFileChooser(TChooseFile choose) {
+  FileChooser() = std::move(choose);
+}
+
 bool TdlgAuctionPacket::Available(const TAuctionPacketSession& session) {
   return session.UserFirm == CentralBankFirm() && !session.Administrator;
 }
@@ -158,6 +167,10 @@ void TdlgAuctionPacket::BuildForm() {
   fQty = fMatchOrders->Add<TfrmTransElemQtyC>();
   fCounterQty = fMatchOrders->Add<TTransLabel>(QStringLiteral("CounterQty"));
   fCounterQty->SetCaption(QStringLiteral("%s %[order;orders] to create, total lots: %s (%s %s)"));
+  fSaveToFile = Add<TTransButton>(QStringLiteral("SaveToFile"), QStringLiteral("Save to File..."));
+  fSaveToFile->TabOrder = 2;
+  connect(fSaveToFile, &TTransButton::Clicked, this,
+          [this] { Guarded([this] { SaveToFileClick(); }); });
   fTimer = new QTimer(this);
   fTimer->setObjectName(QStringLiteral("Timer"));
   fTimer->setInterval(kRecountDelayMs);
@@ -362,9 +375,16 @@ void TdlgAuctionPacket::TimerTimer() {
   UpdateCounter();
 }
 
-void TdlgAuctionPacket::OkClick() {
+struct TdlgAuctionPacket::TPasses {
+  std::unique_ptr<TRvsParams> Seed;
+  std::unique_ptr<TOrderPacketFrameRules> Rules;
+  std::unique_ptr<TAuctionAcceptRules> Passes;
+  TRvsTable* Table = nullptr;
+};
+
+std::unique_ptr<TdlgAuctionPacket::TPasses> TdlgAuctionPacket::MakePasses() {
   if (!InputAccepted() || !fPacket)
-    return;
+    return nullptr;
   // The packet repeats the count the user sees, made again over the deals as they are now.
   if (fTimer->isActive() || fNeedUpdateFilter)
     TimerTimer();
@@ -374,29 +394,36 @@ void TdlgAuctionPacket::OkClick() {
   TRvsTable* source = Deals();
   TRvsTable* table = store ? store->FindTable(fPacket->TableName()) : nullptr;
   if (!source || !table)
-    return;
+    return nullptr;
+  auto made = std::make_unique<TPasses>();
+  made->Table = table;
   TRvsParams gathered;
   GatherParams(&gathered);
-  std::unique_ptr<TRvsParams> seed = SeedParams(*fPacket, gathered);
-  std::unique_ptr<TOrderPacketFrameRules> rules =
-      TOrderPacketFrameRules::Create(fPacket->FrameClass(), fPacket->TransName(),
-                                     fPacket->DialogClass(), fPacket->ImporterClass());
+  made->Seed = SeedParams(*fPacket, gathered);
+  made->Rules = TOrderPacketFrameRules::Create(fPacket->FrameClass(), fPacket->TransName(),
+                                               fPacket->DialogClass(), fPacket->ImporterClass());
   if (TfmBaseMain* form = TfmBaseMain::MainForm(); form && form->Ulso())
     form->Ulso()->LoadTableFromCache(table);
-  rules->SetupGrid(table);
-  rules->SetupColumns(fPacket->Columns());
-  TAuctionAcceptRules passes(source, fSourceList, *rules, seed.get(), fAllotment.Lots());
-  passes.IgnoreEmptyOrders = true;
-  if (!passes.Check())
+  made->Rules->SetupGrid(table);
+  made->Rules->SetupColumns(fPacket->Columns());
+  made->Passes = std::make_unique<TAuctionAcceptRules>(source, fSourceList, *made->Rules,
+                                                       made->Seed.get(), fAllotment.Lots());
+  made->Passes->IgnoreEmptyOrders = true;
+  return made;
+}
+
+void TdlgAuctionPacket::OkClick() {
+  std::unique_ptr<TPasses> made = MakePasses();
+  if (!made || !made->Passes->Check())
     return;
-  const int answer = passes.ClearQuestion();
+  const int answer = made->Passes->ClearQuestion();
   if (answer == mrCancel)
     return;
   if (answer == mrYes)
-    table->Clear();
+    made->Table->Clear();
   QApplication::setOverrideCursor(Qt::BusyCursor);
   try {
-    fAdded = passes.Take();
+    fAdded = made->Passes->Take();
   } catch (...) {
     QApplication::restoreOverrideCursor();
     throw;
@@ -405,6 +432,25 @@ void TdlgAuctionPacket::OkClick() {
   ShowTaskDialog(nullptr, TAcceptPacketRules::DoneText(fAdded), zoInformation, {mrOk});
   if (fAdded > 0)
     CloseDialog(mrOk);
+}
+
+void TdlgAuctionPacket::SaveToFileClick() {
+  std::unique_ptr<TPasses> made = MakePasses();
+  if (!made || !made->Passes->Check() || !FileChooser())
+    return;
+  QString fileName;
+  int filterIndex = 1;
+  if (!FileChooser()(fileName, filterIndex))
+    return;
+  const int written = made->Passes->SaveToFile(fileName, filterIndex, FormatSettings::fromLocale());
+  ShowTaskDialog(nullptr, TAcceptPacketRules::DoneText(written, fileName), zoInformation, {mrOk});
+  CloseDialog(mrClose);
+}
+
+void TdlgAuctionPacket::UpdateActions() {
+  TdlgBaseKQBuySell::UpdateActions();
+  if (fSaveToFile)
+    fSaveToFile->SetEnabled(Ok()->Enabled());
 }
 
 // ----- the class ----------------------------------------------------------------------------

@@ -53,6 +53,10 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
 
   // The dialog serves a user of the central bank's firm who is not an administrator.
   static bool Available(const TAuctionPacketSession& session);
+  // Asks for the packet file of "Save to File..." (its name and 1-based filter index);
+  // false when the user cancels. Installed at the program's start; none: nothing is saved.
+  using TChooseFile = std::function<bool(QString& fileName, int& filterIndex)>;
+  static void SetFileChooser(TChooseFile choose);
 
   // The packets of "NEGDEAL" and "NEGDEAL_SWAP" (not owned; they outlive the dialog).
   void SetPackets(TOrderPacket* spot, TOrderPacket* swap);
@@ -91,6 +95,12 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   void IndicateBuySell() override;
   // "Save to Packet": the entries of the allotment.
   void OkClick() override;
+  // "Save to File...": the same entries written to a packet file, the packet left as it was;
+  // the dialog closes with mrClose.
+  void SaveToFileClick();
+  TTransButton* SaveToFile() const { return fSaveToFile; }
+  // "Save to File..." follows OK.
+  void UpdateActions() override;
 
   void ParameterChange(TTransControl* control);
   void TimerTimer();
@@ -106,6 +116,10 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
 
  private:
   std::vector<TAuctionDeal> SourceDeals() const;
+  // The passes over the allotment counted again, with the packet's rules; null without a
+  // packet or its table.
+  struct TPasses;
+  std::unique_ptr<TPasses> MakePasses();
   void ReadEdits();
   TRvsTable* Deals() const;
   bool Swap() const { return fSwap; }
@@ -119,6 +133,7 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   TfrmTransElemQtyC* fQty = nullptr;
   TTransLabel* fCounterQty = nullptr;
   QTimer* fTimer = nullptr;
+  TTransButton* fSaveToFile = nullptr;
   std::unique_ptr<TDefaultAccount> fAccount;
   bool fClientCodes = false;
 

@@ -29,6 +29,7 @@
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoMainColorSchemes.h"
+#include "Core/Packets/zoOrderPacketDialog.h"
 #include "Core/Plugins/zoPlugins.h"
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
@@ -245,6 +246,12 @@ void StartCurrencyEdition() {
   // packet kinds.
   RegisterAuctionPacketDialog([](TfmBaseMain& form, TOrderPacketManager& registry) {
     FillOrderPackets(form, registry, CurrencyEditionPackets());
+  });
+  TdlgAuctionPacket::SetFileChooser([](QString& fileName, int& filterIndex) {
+    return RunPacketFileDialog(nullptr, QStringLiteral("Save Order Packet"),
+                               QStringLiteral("CSV (comma-separated) (*.csv)|*.csv|Text Files "
+                                              "(tab-separated) (*.txt)|*.txt"),
+                               fileName, filterIndex, true);
   });
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes..."),
   // whose colours edit over the main window's table scheme; the windows' grids show their

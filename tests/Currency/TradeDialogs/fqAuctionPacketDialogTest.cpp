@@ -11,6 +11,7 @@
 #include "Currency/fqTransElemCpFirmFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemQtyFrame.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecordList.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -18,7 +19,10 @@
 #include "tests/support/FakeElemPort.h"
 #include "tests/support/FakeUiServices.h"
 #include "tests/support/FixtureTables.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/support/TempFolder.h"
 
+#include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -262,6 +266,82 @@ TEST_F(AuctionPacketFixture, ASwapTakesARateAndTheSwapPacket) {
   EXPECT_EQ(dialog->frmPrice()->RequireValue, rvNotNull);
   EXPECT_EQ(dialog->BuySell()->Tabs().TabText(0), S("Sell/Buy"));
   EXPECT_EQ(dialog->BuySell()->Tabs().TabText(1), S("Buy/Sell"));
+}
+
+} // namespace
+
+namespace {
+
+// The packet of negotiated deals with its table and the accept action's references.
+struct AuctionPacketFileFixture : AuctionPacketFixture {
+  AuctionPacketFileFixture() {
+    packetTable.Chars("ACCEPTEDORDERNO", 10)
+        .Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("BUYSELL", 1)
+        .Chars("CPFIRMID", 12)
+        .Column("PRICE", dtDouble)
+        .Column("QUANTITY", dtInteger)
+        .Chars("TRDACCFIRMID", 12);
+    TRvsParams templates;
+    templates.Put(S("SECBOARD"), Variant(S("%SECBOARD")));
+    templates.Put(S("SECCODE"), Variant(S("%SECCODE")));
+    templates.Put(S("CPFIRMID"), Variant(S("%FIRMID")));
+    templates.Put(S("PRICE"), Variant(S("%PRICE")));
+    templates.Put(S("QUANTITY"), Variant(S("%BALANCE")));
+    accept.SetParams(templates);
+    kind = std::make_unique<TOrderPacket>(
+        S("Negdeals"), S("NEGDEAL"), S("SYS_PKT_NEGDEAL"), QString(), QString(), &accept, nullptr,
+        QString(), QString(),
+        S("ACCEPTEDORDERNO,SECBOARD,SECCODE,BUYSELL,CPFIRMID,PRICE,QUANTITY,TRDACCFIRMID"),
+        QString());
+  }
+  ~AuctionPacketFileFixture() override { TdlgAuctionPacket::SetFileChooser(nullptr); }
+
+  TFixtureTable packetTable{store, "SYS_PKT_NEGDEAL"};
+  TRvsContextAction accept;
+  std::unique_ptr<TOrderPacket> kind;
+  ScriptedTaskDialogs dialogs;
+  TempFolder folder{"auction-packet"};
+};
+
+TEST_F(AuctionPacketFileFixture, SaveToFileWritesTheAllotmentAndLeavesThePacket) {
+  const QString path = QString::fromStdString(folder.File("auction.txt"));
+  TdlgAuctionPacket::SetFileChooser([&path](QString& fileName, int& filterIndex) {
+    fileName = path;
+    filterIndex = 2;
+    return true;
+  });
+  auto dialog = Open("ACBT", "B");
+  dialog->SetPackets(kind.get(), &swap);
+  dialog->frmPrice()->EdPrice()->SetText(S("10.00"));
+  dialog->frmQty()->EdQty()->SetText(S("100"));
+  dialog->TimerTimer();
+  dialog->UpdateActions();
+  ASSERT_TRUE(dialog->SaveToFile()->Enabled());
+  dialogs.Answer(mrOk, S("3 orders"));
+  dialog->SaveToFileClick();
+  EXPECT_EQ(dialogs.Pending(), 0u);
+  EXPECT_EQ(dialog->ModalResult(), mrClose);
+  // The packet's table is as it was.
+  EXPECT_EQ(packetTable.Table()->Records()->Count(), 0);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray text = file.readAll();
+  // One line a counter deal: the accepted deal, the allotted lots and the bank's pseudo firm
+  // in the file's Windows-1251 bytes.
+  const QList<QByteArray> lines = text.split('\n');
+  for (const auto& [number, lots] : {std::pair{"2", "30"}, {"1", "39"}, {"4", "31"}}) {
+    SCOPED_TRACE(number);
+    const QByteArray start = QByteArray(number) + '\t';
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&start](const QByteArray& l) { return l.startsWith(start); });
+    ASSERT_NE(line, lines.end()) << text.toStdString();
+    EXPECT_TRUE(line->contains('\t' + QByteArray(lots) + '\t')) << line->toStdString();
+    EXPECT_TRUE(line->contains("\t\x2A\xD6\xC1\t")) << line->toStdString();
+  }
+  // The deal above the cut-off is not in it.
+  EXPECT_FALSE(text.contains("\n3\t")) << text.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // received-negotiated-deals option, the discrete-auction commands and the reference tables;
 // failed jobs, the dialogs bound to a session and the quantity question.
 #include "Currency/fqMainFormSession.h"
+#include "Currency/fqAuctionPacketDialog.h"
 #include "Currency/fqBrokerJoin.h"
 
 #include "Currency/fqMainForm.h"
@@ -18,6 +19,7 @@
 #include "Core/Renderers/kqRvsFormat.h"
 #include "Core/Session/zoUlso.h"
 #include "Core/Signals/zoSignals.h"
+#include "Currency/fqAuctionPacketDialog.h"
 #include "Currency/fqDefaultLayoutPage.h"
 #include "Currency/fqRvsHelpers.h"
 #include "Currency/fqSettings.h"
@@ -93,6 +95,8 @@ TPresenceFacts TfmMain::PresenceFacts() {
   facts.NoCcpCbAuctions = auctStats && auctStats->HasNoCcpCbAuctions();
   facts.CbAuctionsUser = AccessManager().MemberOf(QStringLiteral("Maklers")) ||
                          (AccessManager().UserType() & kCbAuctionsUserType) != 0;
+  const std::shared_ptr<const TAuctionPacketDialogClass> auctionPacket = AuctionPacketDialogClass();
+  facts.AuctionPacketAvailable = auctionPacket && auctionPacket->Available();
   return facts;
 }
 

@@ -225,6 +225,7 @@ std::map<QString, bool> CurrencyActionPresence(const TPresenceFacts& facts) {
   set({"TransferInfo"}, facts.TransfersHaveTranInfo);
   set({"CbAuctions", "CbAuctLimits", "CbAuctNegdeals", "CbAuctOrders"},
       facts.NoCcpCbAuctions && facts.CbAuctionsUser);
+  set({"AuctionPacket"}, facts.AuctionPacketAvailable);
   return presence;
 }
 

@@ -107,6 +107,8 @@ struct TPresenceFacts {
   bool NoCcpCbAuctions = false;
   // The user is in "Maklers" or has the user-type bit value 128.
   bool CbAuctionsUser = false;
+  // The central bank's auction packet dialog serves the user (its firm, not an administrator).
+  bool AuctionPacketAvailable = false;
 };
 
 // Whether each action that depends on the session's facts is present.

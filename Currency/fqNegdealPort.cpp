@@ -4,6 +4,7 @@
 #include "Core/MainForm/zoBaseMainFormSecurities.h"
 #include "Core/Session/zoJxt.h"
 #include "Core/Session/zoUlso.h"
+#include "Currency/fqAuctionPacketDialog.h"
 #include "Currency/fqMainForm.h"
 #include "Currency/fqOTCT.h"
 #include "Currency/fqRvsHelpers.h"
@@ -58,6 +59,8 @@ TNegdealSnapshot TDesktopNegdealPort::Snapshot() {
   const TActiveWindow window = Window();
   TJxtClient* client = fForm.Ulso() ? fForm.Ulso()->Principal() : nullptr;
   s.SessionFirm = client ? client->FirmId() : QString();
+  const std::shared_ptr<const TAuctionPacketDialogClass> auctionPacket = AuctionPacketDialogClass();
+  s.AuctionPacketAvailable = auctionPacket && auctionPacket->Available();
   s.HandlingShortCut = window.HandlingShortCut;
   s.MMStatsWindow = window.MMStatsWindow;
   s.InstrType = window.InstrType;
@@ -170,11 +173,8 @@ QStringList TDesktopNegdealPort::PseudoFirms() {
 
 int TDesktopNegdealPort::ShowAuctionPacket(const std::vector<TOrderPacketKind>& packets,
                                            int negdeal, int swap, const TRvsParams& params) {
-  (void)packets;
-  (void)negdeal;
-  (void)swap;
-  (void)params;
-  return -1;
+  const std::shared_ptr<const TAuctionPacketDialogClass> dialog = AuctionPacketDialogClass();
+  return dialog ? dialog->Show(fForm, packets, negdeal, swap, params) : -1;
 }
 
 void TDesktopNegdealPort::OpenOrderPacket(int index) {

@@ -29,7 +29,7 @@ class TDesktopNegdealPort : public INegdealActionsPort {
   // The profile's DualOrderDialogs; off without the edition's settings.
   bool DualOrderDialogs() override;
   uint32_t InterfaceFlags() override { return 0; }
-  // The auction packet dialog has no class yet: cancelled.
+  // The auction packet dialog the program registered; cancelled without one.
   int ShowAuctionPacket(const std::vector<TOrderPacketKind>& packets, int negdeal, int swap,
                         const TRvsParams& params) override;
   void OpenOrderPacket(int index) override;

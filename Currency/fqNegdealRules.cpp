@@ -159,7 +159,7 @@ const std::map<QString, TRule>& UpdateRules() {
        }},
       {QStringLiteral("AuctionPacketUpdate"),
        [](const QString&, const TNegdealSnapshot& s) {
-         return s.BrowserActive && s.AuctionPacketAvailable &&
+         return s.BrowserActive && s.HasCurrent && s.AuctionPacketAvailable &&
                 (!s.NoCcpCbAuctionsBoard || s.AuctionRunning);
        }},
   };

@@ -35,6 +35,7 @@
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoMainColorSchemes.h"
+#include "Core/Packets/zoOrderPacketDialog.h"
 #include "Core/Plugins/zoPlugins.h"
 #include "Core/Quotes/zoBrowseOrderbookFrame.h"
 #include "Core/Quotes/zoBrowseQuotesFrame.h"
@@ -52,6 +53,7 @@
 #include "Core/ValueSets/zoValueSetsForm.h"
 #include "Currency/Lang/fqLanguagePacks.h"
 #include "Currency/fqAcceptPacketDialog.h"
+#include "Currency/fqAuctionPacketDialog.h"
 #include "Currency/fqCatalogues.h"
 #include "Currency/fqChildWindows.h"
 #include "Currency/fqConsts.h"
@@ -260,6 +262,17 @@ void StartCurrencyEdition() {
   InstallOrderPacketDialogs(CurrencyEditionPackets());
   // The edition's accept packet dialog, which its negotiated-deal kinds name for accepting.
   RegisterAcceptPacketDialog();
+  // The central bank's auction packet dialog of the auction packet command, over the same
+  // packet kinds.
+  RegisterAuctionPacketDialog([](TfmBaseMain& form, TOrderPacketManager& registry) {
+    FillOrderPackets(form, registry, CurrencyEditionPackets());
+  });
+  TdlgAuctionPacket::SetFileChooser([](QString& fileName, int& filterIndex) {
+    return RunPacketFileDialog(nullptr, QStringLiteral("Save Order Packet"),
+                               QStringLiteral("CSV (comma-separated) (*.csv)|*.csv|Text Files "
+                                              "(tab-separated) (*.txt)|*.txt"),
+                               fileName, filterIndex, true);
+  });
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes..."),
   // whose colours edit over the main window's table scheme; the windows' grids show their
   // colours over the same scheme.

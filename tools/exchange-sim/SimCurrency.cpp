@@ -420,7 +420,7 @@ void Market::DealRow(const Deal& deal, const std::string& time) {
   }
   // A refused deal keeps its whole balance: none of it was matched.
   const std::string balance =
-      deal.status == 'O' || deal.status == 'R' ? std::to_string(deal.quantity) : "0";
+      deal.status == 'O' || deal.status == 'R' ? std::to_string(deal.quantity - deal.matched) : "0";
   if (Table* deals = FindTable("NEGDEALS"))
     Upsert(*deals, {{"DEALNO", number},
                     {"DEALTIME", time},
@@ -608,6 +608,8 @@ TransactionReply Market::EnterDeal(const Message& trans, std::string_view params
     return {0, Replace(Say(language, kDealSentToClearing), no) + '\0' + "ON=" + no};
   }
   Deal* partner = nullptr;
+  // On the central-bank auction boards a counter deal may take part of the deal's balance.
+  bool partial = false;
   if (accepted > 0) {
     const auto found = fDeals.find(accepted);
     const std::string no = std::to_string(accepted);
@@ -616,11 +618,20 @@ TransactionReply Market::EnterDeal(const Message& trans, std::string_view params
     Deal& other = found->second;
     if (other.status != 'O')
       return {kPositive, Replace(Say(language, kDealNotActive), no)};
-    if (other.cpFirm != deal.firm || other.firm != deal.cpFirm)
+    // A deal addressed to a pseudo firm is its owner's; the owner's counter deal names the
+    // deal's firm, or, on an auction board without a central counterparty, the pseudo firm.
+    const bool toMe = AddresseeFirm(other.cpFirm) == deal.firm;
+    const bool toThem = other.firm == deal.cpFirm ||
+                        (deal.cpFirm == other.cpFirm && AddresseeFirm(deal.cpFirm) == deal.firm);
+    if (!toMe || !toThem)
       return {kPositive, Replace(Say(language, kDealNotYours), no)};
+    const bool auction = other.board == "AUCB" || other.board == "ACBT" || other.board == "ACBN";
+    const int64_t balance = other.quantity - other.matched;
     if (other.buy == deal.buy || other.board != deal.board || other.code != deal.code ||
-        other.price != deal.price || other.quantity != deal.quantity)
+        other.price != deal.price ||
+        (auction ? deal.quantity > balance : deal.quantity != other.quantity))
       return {kPositive, Replace(Say(language, kDealMismatch), no)};
+    partial = deal.quantity < balance;
     partner = &other;
   } else {
     // The counterparty's active deal with the same terms and match reference, addressed to
@@ -648,10 +659,21 @@ TransactionReply Market::EnterDeal(const Message& trans, std::string_view params
     AccountOfFirm(counter.firm, counter.account, &counter.bankAccount);
     partner = &fDeals.emplace(counter.number, counter).first->second;
   }
-  if (partner)
+  if (partner && partial) {
+    // The part taken is matched; the rest of the deal stays active with a lower balance.
+    Deal part = *partner;
+    part.quantity = kept.quantity;
+    part.matched = 0;
+    MatchDeals(kept, part, time, text, language);
+    partner->matched += kept.quantity;
+    DealRow(*partner, time);
+  } else if (partner) {
+    partner->quantity -= partner->matched;
+    partner->matched = 0;
     MatchDeals(kept, *partner, time, text, language);
-  else
+  } else {
     DealRow(kept, time);
+  }
   return {0, text};
 }
 

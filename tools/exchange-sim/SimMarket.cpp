@@ -464,6 +464,14 @@ void Market::LoadText(std::string_view text) {
         fOtcFirm = w[1];
         fOtcDelayMs = std::stoll(w[2]);
         fOtcMaxLots = std::stoll(w[3]);
+      } else if (w[0] == "pseudo-firm" && w.size() == 3) {
+        // pseudo-firm NAME OWNER: deals addressed to the pseudo firm NAME (a FIRMS row of its
+        // own) are OWNER's to see and to accept, and OWNER's counter deals may name it.
+        std::string name;
+        if (!Win1251::TryFromUtf8(w[1], name))
+          throw std::runtime_error("text not representable in Windows-1251");
+        std::lock_guard lock(fMutex);
+        fPseudoOwners[name] = w[2];
       } else if (w[0] == "negdeal" && (w.size() == 9 || w.size() == 10)) {
         // negdeal USER FIRM CPFIRM BOARD CODE B|S PRICE QUANTITY [O|W]: a negotiated deal
         // addressed to CPFIRM at start, active (O) or already withdrawn (W).
@@ -473,9 +481,12 @@ void Market::LoadText(std::string_view text) {
         if (w.size() == 10 && w[9] != "O" && w[9] != "W")
           throw std::runtime_error("deal status O or W expected: " + w[9]);
         std::string params(static_cast<size_t>(trans->inputLength), ' ');
+        std::string cpFirm;
+        if (!Win1251::TryFromUtf8(w[3], cpFirm))
+          throw std::runtime_error("text not representable in Windows-1251");
         const std::pair<const char*, const std::string*> inputs[] = {
-            {"CPFIRMID", &w[3]}, {"SECBOARD", &w[4]}, {"SECCODE", &w[5]},
-            {"BUYSELL", &w[6]},  {"PRICE", &w[7]},    {"QUANTITY", &w[8]}};
+            {"CPFIRMID", &cpFirm}, {"SECBOARD", &w[4]}, {"SECCODE", &w[5]},
+            {"BUYSELL", &w[6]},    {"PRICE", &w[7]},    {"QUANTITY", &w[8]}};
         for (const auto& [name, value] : inputs) {
           const int index = trans->InputIndex(name);
           if (index >= 0) {
@@ -585,7 +596,7 @@ int Market::CollectRows(int tableIndex, std::string_view params, TableCursor& cu
     if (!owners)
       return true;
     for (size_t f : *owners)
-      if (TrimText(row.cells[f]) == *firm)
+      if (AddresseeFirm(TrimText(row.cells[f])) == *firm)
         return true;
     if (shared)
       for (const auto& [f, value] : *shared)

@@ -131,6 +131,8 @@ class Market {
     std::string cpFirm, cpAccount, matchRef, settleCode;
     bool buy = false;
     int64_t price = 0, quantity = 0;
+    // Lots of an active auction deal that counter deals have taken already.
+    int64_t matched = 0;
     char status = 'O';
     // A transfer by money value (hundredths) in place of a quantity, and its free text.
     int64_t value = 0;
@@ -279,6 +281,14 @@ class Market {
   // The clearing house of the over-the-counter boards ("otc-clearing"), and the deals sent
   // to it that it has not answered yet: deal number and the time of the answer.
   std::string fOtcFirm;
+  // The pseudo firms and the firm each stands for ("pseudo-firm"): a deal addressed to one is
+  // the owner's to see and to accept.
+  std::map<std::string, std::string> fPseudoOwners;
+  // The firm a deal's addressee stands for: the owner of a pseudo firm, else the firm.
+  std::string AddresseeFirm(const std::string& firm) const {
+    const auto found = fPseudoOwners.find(firm);
+    return found == fPseudoOwners.end() ? firm : found->second;
+  }
   int64_t fOtcDelayMs = 0, fOtcMaxLots = 0;
   std::vector<std::pair<int64_t, int64_t>> fOtcPending;
   // The orders of each stream user, oldest first (some may no longer be active).

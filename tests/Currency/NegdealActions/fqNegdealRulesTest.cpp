@@ -175,6 +175,12 @@ TEST(NegdealRulesTest, UpdateHandlersFollowWindowSelectionBoardAndInstrument) {
       {"AuctionPacketUpdate", "AuctionPacket", "Orders", Nothing, false},
       {"AuctionPacketUpdate", "AuctionPacket", "Orders",
        [](TNegdealSnapshot& s) { s.AuctionPacketAvailable = true; }, true},
+      {"AuctionPacketUpdate", "AuctionPacket", "Orders",
+       [](TNegdealSnapshot& s) {
+         s.AuctionPacketAvailable = true;
+         s.HasCurrent = false;
+       },
+       false},
       {"AuctionPacketUpdate", "AuctionPacket", "CbAuctions",
        [](TNegdealSnapshot& s) {
          s.AuctionPacketAvailable = true;

@@ -1,0 +1,536 @@
+#include "Currency/fqAuctionPacketDialog.h"
+
+#include "Base/zoUtils.h"
+#include "Core/Connection/zoJxtTables.h"
+#include "Core/MainForm/zoBaseMainForm.h"
+#include "Core/MainForm/zoFirmFilter.h"
+#include "Core/Packets/zoAcceptPacket.h"
+#include "Core/Packets/zoOrderPacketFrame.h"
+#include "Core/Packets/zoOrderPackets.h"
+#include "Core/Session/zoJxt.h"
+#include "Core/Session/zoUlso.h"
+#include "Core/TransDialogs/zoTransSideControls.h"
+#include "Currency/fqAuctionCB.h"
+#include "Currency/fqBoardFilters.h"
+#include "Currency/fqMainForm.h"
+#include "Currency/fqRvsHelpers.h"
+#include "Currency/fqTransElemCpFirmFrame.h"
+#include "Currency/fqTransElemPriceFrame.h"
+#include "Currency/fqTransElemQtyFrame.h"
+#include "Currency/fqTransElemSecFrame.h"
+#include "Currency/zoAccount.h"
+#include "Platform/Rtl/ClassRegistry.h"
+#include "Platform/Rtl/Format.h"
+#include "Platform/Rtl/TaskDialogService.h"
+#include "Repository/TransElem/zoTransElemSession.h"
+#include "libraries/Rvs/Source/Action/RvsActions.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Data/RvsRecordList.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoLocale/Source/zoConsts.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+const QString kNegdeals = QStringLiteral("NEGDEALS");
+const QString kClientCode = QStringLiteral("CLIENTCODE");
+// The order method of the boards that take negotiated deals.
+constexpr uint32_t kNegdealMethod = 4;
+constexpr int kRecountDelayMs = 500;
+// The dialog's colour of its information texts.
+constexpr uint32_t kInfoTextColor = 0xFFA9A9A9;
+
+QString Cell(TRvsRecord* record, const QString& column) {
+  TRvsColumn* found =
+      record && record->Table() ? record->Table()->Columns()->FindColumn(column) : nullptr;
+  return found ? VarToStr(record->GetDataC(found)).trimmed() : QString();
+}
+
+std::optional<TFixed> FixedCell(TRvsRecord* record, const QString& column) {
+  TRvsColumn* found =
+      record && record->Table() ? record->Table()->Columns()->FindColumn(column) : nullptr;
+  if (!found)
+    return std::nullopt;
+  const Variant value = record->GetDataC(found);
+  if (value.IsNull() || value.IsEmpty())
+    return std::nullopt;
+  return VarToFixed(value);
+}
+
+// The accepting passes over the allotment: a deal is taken only with the lots it was given.
+class TAuctionAcceptRules : public TAcceptPacketRules {
+ public:
+  TAuctionAcceptRules(TRvsTable* source, std::vector<uint32_t> deals,
+                      TOrderPacketFrameRules& packet, const TRvsParams* actionParams,
+                      std::map<uint32_t, int64_t> lots)
+      : TAcceptPacketRules(amAccept, source, std::move(deals), packet, actionParams),
+        fLots(std::move(lots)) {}
+
+  int64_t GetQuantity(TRvsRecord* record) const override {
+    const auto found = fLots.find(record->RowID());
+    return found == fLots.end() ? 0 : found->second;
+  }
+  bool AcceptRecord(TRvsRecord* record) const override { return fLots.contains(record->RowID()); }
+
+ private:
+  std::map<uint32_t, int64_t> fLots;
+};
+
+// The parameters every entry starts from: the kind's accept action, whose references to the
+// deal's columns each entry fills from its own deal, and then the dialog's own values.
+std::unique_ptr<TRvsParams> SeedParams(const TOrderPacket& kind, const TRvsParams& gathered) {
+  auto seed = std::make_unique<TRvsParams>();
+  if (TRvsContextAction* action = kind.GetAction(amAccept))
+    if (const TRvsParams* templates = action->Params())
+      seed->Assign(*templates);
+  for (int i = 0; i < gathered.Count(); ++i) {
+    const TRvsParam* param = gathered.Items(i);
+    // The dialog's own edits and the command's references stay out of the entries.
+    if (param->Name().startsWith(u'_') || param->Name().startsWith(u'$'))
+      continue;
+    seed->Put(param->Name(), param->Value())->SetVisible(param->Visible());
+  }
+  return seed;
+}
+
+// The main window's session; the firm lists only when `lists` (the availability, asked on
+// every update of the commands, needs none).
+TdlgAuctionPacket::TChooseFile& FileChooser() {
+  static TdlgAuctionPacket::TChooseFile choose;
+  return choose;
+}
+
+TAuctionPacketSession MainWindowSession(bool lists = true) {
+  TAuctionPacketSession session;
+  auto* form = dynamic_cast<TfmMain*>(TfmBaseMain::MainForm());
+  if (!form)
+    return session;
+  TJxtClient* client = form->Ulso() ? form->Ulso()->Principal() : nullptr;
+  session.UserFirm = client ? client->FirmId() : QString();
+  session.Administrator = form->IsAdministrator();
+  if (!lists)
+    return session;
+  if (TMainFirmFilter* filter = form->FirmFilter(); filter && filter->Enabled())
+    session.FirmFilter = filter->Firm().trimmed();
+  if (const TGVStorage* storage = form->Storage())
+    if (const TGVFirms* firms = storage->Firms())
+      firms->GetPseudoFirms(session.PseudoFirms);
+  return session;
+}
+
+} // namespace
+
+// ----- the dialog ---------------------------------------------------------------------------
+
+TdlgAuctionPacket::TdlgAuctionPacket(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store,
+                                     TDialogMode mode, TRvsMarketType market, IUlsoManager* manager,
+                                     TValueSets* valueSets, TAuctionPacketSession session)
+    : TdlgBaseKQBuySell(meta, owner, store, mode, market, manager, valueSets),
+      fSession(std::move(session)) {}
+
+TdlgAuctionPacket::~TdlgAuctionPacket() = default;
+
+void TdlgAuctionPacket::SetFileChooser(TChooseFile choose) {
+  FileChooser() = std::move(choose);
+}
+
+bool TdlgAuctionPacket::Available(const TAuctionPacketSession& session) {
+  return session.UserFirm == CentralBankFirm() && !session.Administrator;
+}
+
+void TdlgAuctionPacket::SetPackets(TOrderPacket* spot, TOrderPacket* swap) {
+  fOrderPacketSpot = spot;
+  fOrderPacketSwap = swap;
+  fPacket = fSwap ? swap : spot;
+}
+
+void TdlgAuctionPacket::BuildForm() {
+  TdlgBaseKQBuySell::BuildForm();
+  SetCaption(QStringLiteral("REPO Auction Order Packet"));
+  TTransRectangle* panel = BuySellPanel();
+  fSec = panel->Add<TfrmTransElemSecC>();
+  fHintMessage = panel->Add<TTransLabel>(QStringLiteral("HintMessage"));
+  fNoOrdersHint = panel->Add<TTransLabel>(QStringLiteral("NoOrdersHint"));
+  fNoOrdersHint->SetCaption(QStringLiteral("No orders has been selected yet."));
+  fMatchOrders = panel->Add<TTransPanel>(QStringLiteral("MatchOrders"));
+  fMatchOrders->SetCaption(QStringLiteral(" Match orders "));
+  fPrice = fMatchOrders->Add<TfrmTransElemPriceC>();
+  fQty = fMatchOrders->Add<TfrmTransElemQtyC>();
+  fCounterQty = fMatchOrders->Add<TTransLabel>(QStringLiteral("CounterQty"));
+  fCounterQty->SetCaption(QStringLiteral("%s %[order;orders] to create, total lots: %s (%s %s)"));
+  fSaveToFile = Add<TTransButton>(QStringLiteral("SaveToFile"), QStringLiteral("Save to File..."));
+  fSaveToFile->TabOrder = 2;
+  connect(fSaveToFile, &TTransButton::Clicked, this,
+          [this] { Guarded([this] { SaveToFileClick(); }); });
+  fTimer = new QTimer(this);
+  fTimer->setObjectName(QStringLiteral("Timer"));
+  fTimer->setInterval(kRecountDelayMs);
+  fTimer->setSingleShot(true);
+  connect(fTimer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
+}
+
+void TdlgAuctionPacket::FormCreate() {
+  SetTransactionName(QStringLiteral("NEGDEAL"));
+  fCounterHint = fCounterQty->Caption();
+  fCpFirmID = !fSession.FirmFilter.isEmpty() ? fSession.FirmFilter : fSession.UserFirm;
+  // Sorted, case-sensitive, without duplicates.
+  fCpFirmIDList = fSession.PseudoFirms;
+  fCpFirmIDList << fCpFirmID;
+  fCpFirmIDList.removeAll(QString());
+  std::sort(fCpFirmIDList.begin(), fCpFirmIDList.end());
+  fCpFirmIDList.erase(std::unique(fCpFirmIDList.begin(), fCpFirmIDList.end()), fCpFirmIDList.end());
+  fSec->OrderMethods().Add(kNegdealMethod, mmAnyBitSet);
+  AddBoardListFilter(fSec->BoardsFilter(),
+                     {QStringLiteral("AUCB"), QStringLiteral("ACBT"), QStringLiteral("ACBN")},
+                     prEQ);
+  fPrice->ValueParamName = QStringLiteral("_price");
+  fPrice->SetHidePriceInfo(true);
+  fPrice->PriceLabel()->SetCaption(QStringLiteral("Cut-off price:"));
+  fQty->ValueParamName = QStringLiteral("_qty");
+  fQty->ShowFaceValue = true;
+  fQty->QtyLabel()->SetCaption(QStringLiteral("Total quantity:"));
+  fHintMessage->SetColor(kInfoTextColor);
+  fCounterQty->SetVisible(false);
+  const TTabControlModel& tabs = BuySell()->Tabs();
+  fBuyDirection = tabs.Count() > 0 ? tabs.TabText(0) : QStringLiteral("Buy");
+  fSellDirection = tabs.Count() > 1 ? tabs.TabText(1) : QStringLiteral("Sell");
+  fBuySellDirection = fBuyDirection + u'/' + fSellDirection;
+  fSellBuyDirection = fSellDirection + u'/' + fBuyDirection;
+  IUlsoManager* manager = Manager();
+  fClientCodes =
+      manager && manager->TransactionFields(QStringLiteral("ORDER")).contains(kClientCode);
+  TdlgBaseKQBuySell::FormCreate();
+  SetDesignedOkCaption(QStringLiteral("Save to Packet"));
+  // A packet is made afresh from the deals each time: there is nothing to repeat.
+  if (RepeatLink())
+    RepeatLink()->SetVisible(false);
+  if (!fClientCodes)
+    fAccount = std::make_unique<TDefaultAccount>(this);
+}
+
+void TdlgAuctionPacket::GatherParams(TRvsParams* params) {
+  if (TCbAuctions::IsNoCcpCbAuctionsBoard(CurrentBoard()))
+    params->Put(QStringLiteral("CPFIRMID"), Variant(CentralBankPseudoFirm()));
+  params->Put(QStringLiteral("TRDACCFIRMID"), Variant(fSession.UserFirm));
+  if (fAccount)
+    params->Put(QStringLiteral("ACCOUNT"), Variant(fAccount->Account()))->SetVisible(false);
+  TdlgBaseKQBuySell::GatherParams(params);
+}
+
+bool TdlgAuctionPacket::InputAccepted() {
+  if (fAccount && !fAccount->IsReady())
+    return false;
+  return TdlgBaseKQBuySell::InputAccepted() && fAllotment.OutputQuantity() > 0;
+}
+
+void TdlgAuctionPacket::FrameChanged(TfrmBaseTransaction* sender, TTransControl* control) {
+  TdlgBaseKQBuySell::FrameChanged(sender, control);
+  if (sender == fPrice || sender == fQty)
+    ParameterChange(control);
+}
+
+void TdlgAuctionPacket::SecurityChanged(TRvsRecord* security) {
+  TdlgBaseKQBuySell::SecurityChanged(security);
+  fSwap = security && Cell(security, QStringLiteral("INSTRTYPE")) == u"W";
+  // A swap's cut-off is a rate, which may be negative or zero.
+  fPrice->NegativeAllowed = fSwap;
+  fPrice->RequireValue = fSwap ? rvNotNull : rvNotNullOrZero;
+  TTabControlModel& tabs = BuySell()->Tabs();
+  if (tabs.Count() > 1) {
+    tabs.SetTabText(0, fSwap ? fSellBuyDirection : fBuyDirection);
+    tabs.SetTabText(1, fSwap ? fBuySellDirection : fSellDirection);
+  }
+  fPacket = fSwap ? fOrderPacketSwap : fOrderPacketSpot;
+  UpdateSource();
+}
+
+void TdlgAuctionPacket::IndicateBuySell() {
+  TdlgBaseKQBuySell::IndicateBuySell();
+  UpdateSource();
+}
+
+TRvsTable* TdlgAuctionPacket::Deals() const {
+  return Store() ? Store()->FindTable(kNegdeals) : nullptr;
+}
+
+bool TdlgAuctionPacket::FilterDeal(TRvsRecord* record) const {
+  return Cell(record, QStringLiteral("STATUS")) == u"O" &&
+         Cell(record, QStringLiteral("BUYSELL")) != QString(GetDirection()) &&
+         Cell(record, QStringLiteral("SECBOARD")) == CurrentBoard() &&
+         Cell(record, QStringLiteral("SECCODE")) == CurrentSec() &&
+         fCpFirmIDList.contains(Cell(record, QStringLiteral("CPFIRMID")));
+}
+
+void TdlgAuctionPacket::UpdateSource() {
+  if (fUpdatingSource || Initializing() || !fSec)
+    return;
+  fUpdatingSource = true;
+  try {
+    fSourceList.clear();
+    TRvsTable* deals = Deals();
+    if (CurrentSecRow() && deals) {
+      std::vector<std::pair<std::optional<TFixed>, uint32_t>> candidates;
+      for (int i = 0; i < deals->Records()->Count(); ++i) {
+        TRvsRecord* record = deals->Records()->Records(i);
+        if (FilterDeal(record))
+          candidates.emplace_back(FixedCell(record, QStringLiteral("PRICE")), record->RowID());
+      }
+      // Best price first for the bank: the lowest for a buy, the highest for a sell; deals
+      // without a price last.
+      const bool descending = GetDirection() == u'S';
+      std::stable_sort(candidates.begin(), candidates.end(), [descending](auto& a, auto& b) {
+        if (!a.first || !b.first)
+          return a.first.has_value() && !b.first.has_value();
+        const int order = CompareFixed(*a.first, *b.first);
+        return descending ? order > 0 : order < 0;
+      });
+      for (const auto& candidate : candidates)
+        fSourceList.push_back(candidate.second);
+    }
+    const int selected = int(fSourceList.size());
+    fHintMessage->SetCaption(
+        Format(FormatPlural(QStringLiteral("%d %[order;orders] selected."), selected), selected));
+    fNoOrdersHint->SetVisible(selected == 0);
+    UpdateFilter();
+    UpdateCounter();
+  } catch (...) {
+    fUpdatingSource = false;
+    throw;
+  }
+  fUpdatingSource = false;
+}
+
+std::vector<TAuctionDeal> TdlgAuctionPacket::SourceDeals() const {
+  std::vector<TAuctionDeal> deals;
+  TRvsTable* table = Deals();
+  if (!table)
+    return deals;
+  for (uint32_t rowId : fSourceList) {
+    // A deal that went since the list was made is passed over.
+    TRvsRecord* record = table->Records()->FindRowID(rowId);
+    if (!record)
+      continue;
+    TAuctionDeal deal;
+    deal.RowId = rowId;
+    deal.Price = FixedCell(record, QStringLiteral("PRICE"));
+    deal.Quantity = Cell(record, QStringLiteral("QUANTITY")).toLongLong();
+    deals.push_back(deal);
+  }
+  return deals;
+}
+
+void TdlgAuctionPacket::ReadEdits() {
+  fAllotment.Direction = GetDirection();
+  TTransNumberEdit* price = fPrice->EdPrice();
+  fAllotment.CutOff =
+      price->Valid() ? std::optional<TFixed>(price->FixedValue()) : std::optional<TFixed>();
+  TTransNumberEdit* qty = fQty->EdQty();
+  fAllotment.Wanted = qty->Valid() ? std::optional<int64_t>(FixedToInt64(qty->FixedValue()))
+                                   : std::optional<int64_t>();
+}
+
+void TdlgAuctionPacket::UpdateFilter() {
+  fNeedUpdateFilter = false;
+  ReadEdits();
+  fAllotment.UpdateFilter(SourceDeals());
+}
+
+void TdlgAuctionPacket::UpdateCounter() {
+  fTimer->stop();
+  ReadEdits();
+  fCount = fAllotment.UpdateCounter(SourceDeals());
+  TRvsRecord* security = CurrentSecRow();
+  fCounterQty->SetVisible(security != nullptr);
+  if (!security)
+    return;
+  const int64_t output = fAllotment.OutputQuantity();
+  const TSecuritiesTable securities(nullptr, static_cast<TRvsTable*>(security->Table()), true);
+  const TFixed amount = MultiplyFixed(TFixed(output), securities.LotSize(security));
+  fCounterQty->SetCaption(Format(FormatPlurals(fCounterHint, {fCount}), QString::number(fCount),
+                                 QString::number(output), FixedToStr(amount),
+                                 Cell(security, QStringLiteral("FACEUNIT"))));
+}
+
+void TdlgAuctionPacket::ParameterChange(TTransControl* control) {
+  if (Initializing())
+    return;
+  fTimer->stop();
+  if (control == fPrice->EdPrice())
+    fNeedUpdateFilter = true;
+  fTimer->start();
+}
+
+void TdlgAuctionPacket::TimerTimer() {
+  if (fNeedUpdateFilter)
+    UpdateFilter();
+  UpdateCounter();
+}
+
+struct TdlgAuctionPacket::TPasses {
+  std::unique_ptr<TRvsParams> Seed;
+  std::unique_ptr<TOrderPacketFrameRules> Rules;
+  std::unique_ptr<TAuctionAcceptRules> Passes;
+  TRvsTable* Table = nullptr;
+};
+
+std::unique_ptr<TdlgAuctionPacket::TPasses> TdlgAuctionPacket::MakePasses() {
+  if (!InputAccepted() || !fPacket)
+    return nullptr;
+  // The packet repeats the count the user sees, made again over the deals as they are now.
+  if (fTimer->isActive() || fNeedUpdateFilter)
+    TimerTimer();
+  else
+    UpdateCounter();
+  TRvsStore* store = Store();
+  TRvsTable* source = Deals();
+  TRvsTable* table = store ? store->FindTable(fPacket->TableName()) : nullptr;
+  if (!source || !table)
+    return nullptr;
+  auto made = std::make_unique<TPasses>();
+  made->Table = table;
+  TRvsParams gathered;
+  GatherParams(&gathered);
+  made->Seed = SeedParams(*fPacket, gathered);
+  made->Rules = TOrderPacketFrameRules::Create(fPacket->FrameClass(), fPacket->TransName(),
+                                               fPacket->DialogClass(), fPacket->ImporterClass());
+  if (TfmBaseMain* form = TfmBaseMain::MainForm(); form && form->Ulso())
+    form->Ulso()->LoadTableFromCache(table);
+  made->Rules->SetupGrid(table);
+  made->Rules->SetupColumns(fPacket->Columns());
+  made->Passes = std::make_unique<TAuctionAcceptRules>(source, fSourceList, *made->Rules,
+                                                       made->Seed.get(), fAllotment.Lots());
+  made->Passes->IgnoreEmptyOrders = true;
+  return made;
+}
+
+void TdlgAuctionPacket::OkClick() {
+  std::unique_ptr<TPasses> made = MakePasses();
+  if (!made || !made->Passes->Check())
+    return;
+  const int answer = made->Passes->ClearQuestion();
+  if (answer == mrCancel)
+    return;
+  if (answer == mrYes)
+    made->Table->Clear();
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  try {
+    fAdded = made->Passes->Take();
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+  ShowTaskDialog(nullptr, TAcceptPacketRules::DoneText(fAdded), zoInformation, {mrOk});
+  if (fAdded > 0)
+    CloseDialog(mrOk);
+}
+
+void TdlgAuctionPacket::SaveToFileClick() {
+  std::unique_ptr<TPasses> made = MakePasses();
+  if (!made || !made->Passes->Check() || !FileChooser())
+    return;
+  QString fileName;
+  int filterIndex = 1;
+  if (!FileChooser()(fileName, filterIndex))
+    return;
+  const int written = made->Passes->SaveToFile(fileName, filterIndex, FormatSettings::fromLocale());
+  ShowTaskDialog(nullptr, TAcceptPacketRules::DoneText(written, fileName), zoInformation, {mrOk});
+  CloseDialog(mrClose);
+}
+
+void TdlgAuctionPacket::UpdateActions() {
+  TdlgBaseKQBuySell::UpdateActions();
+  if (fSaveToFile)
+    fSaveToFile->SetEnabled(Ok()->Enabled());
+}
+
+// ----- the class ----------------------------------------------------------------------------
+
+TAuctionPacketMeta::TAuctionPacketMeta(std::function<TAuctionPacketSession()> source)
+    : fSource(std::move(source)) {}
+
+QString TAuctionPacketMeta::ClassName() const {
+  return QStringLiteral("TdlgAuctionPacket");
+}
+
+QString TAuctionPacketMeta::DefaultTransName() const {
+  return QStringLiteral("NEGDEAL");
+}
+
+TdlgBaseTransaction* TAuctionPacketMeta::NewInstance(QObject* owner, TRvsStore* store,
+                                                     TDialogMode mode,
+                                                     TRvsMarketType market) const {
+  return new TdlgAuctionPacket(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
+                               TdlgBaseKQ::DefaultValueSets(), Session());
+}
+
+TOrderPacket* ShowAuctionPacket(const TAuctionPacketMeta& meta, TRvsStore* store,
+                                TOrderPacket* spot, TOrderPacket* swap, const TRvsParams& params) {
+  TfmBaseMain* form = TfmBaseMain::MainForm();
+  const TRvsMarketType market = form ? form->CurrentMarket() : mktAnything;
+  QPointer<TdlgBaseTransaction> made =
+      TdlgBaseTransaction::Create(meta, form, store, dmPacket, market);
+  auto* dialog = qobject_cast<TdlgAuctionPacket*>(made.data());
+  if (!dialog)
+    return nullptr;
+  TOrderPacket* used = nullptr;
+  try {
+    dialog->SetPackets(spot, swap);
+    TRvsParams shown;
+    shown.Assign(params);
+    dialog->RestoreParams(&shown);
+    if (dialog->ShowModal() == mrOk && dialog->Added() > 0)
+      used = dialog->Packet();
+  } catch (...) {
+    delete made.data();
+    throw;
+  }
+  delete made.data();
+  return used;
+}
+
+TAuctionPacketDialogClass::TAuctionPacketDialogClass(TFillPackets fill)
+    : fFill(std::move(fill)),
+      fMeta(std::make_shared<TAuctionPacketMeta>([] { return MainWindowSession(); })) {}
+
+QString TAuctionPacketDialogClass::ClassName() const {
+  return fMeta->ClassName();
+}
+
+bool TAuctionPacketDialogClass::Available() const {
+  return TdlgAuctionPacket::Available(MainWindowSession(false));
+}
+
+int TAuctionPacketDialogClass::Show(TfmBaseMain& form, const std::vector<TOrderPacketKind>& kinds,
+                                    int negdeal, int swap, const TRvsParams& params) const {
+  const auto valid = [&kinds](int index) { return index >= 0 && index < int(kinds.size()); };
+  if (!valid(negdeal) || !valid(swap) || !fFill)
+    return -1;
+  TOrderPacketManager registry(form.MainStore());
+  fFill(form, registry);
+  TOrderPacket* spot = registry.Find(kinds[size_t(negdeal)].Transaction);
+  TOrderPacket* swapPacket = registry.Find(kinds[size_t(swap)].Transaction);
+  if (!spot || !swapPacket)
+    return -1;
+  TOrderPacket* used = ShowAuctionPacket(*fMeta, form.MainStore(), spot, swapPacket, params);
+  if (!used)
+    return -1;
+  return used == spot ? negdeal : swap;
+}
+
+std::shared_ptr<const TAuctionPacketDialogClass> AuctionPacketDialogClass() {
+  return GetClassAs<TAuctionPacketDialogClass>(QStringLiteral("TdlgAuctionPacket"));
+}
+
+void RegisterAuctionPacketDialog(TAuctionPacketDialogClass::TFillPackets fill) {
+  RegisterClass(std::make_shared<TAuctionPacketDialogClass>(std::move(fill)));
+}

@@ -470,6 +470,17 @@ QSize TfmTransDialog::FittingSize() const {
 // screen cannot hold scrolls, the buttons below the frames stay in sight.
 bool TfmTransDialog::event(QEvent* event) {
   const bool handled = TdlgBase::event(event);
+  // Frames that scroll open at their top (the frames' first focus may have moved them), with
+  // the control that has the focus in sight.
+  if (event->type() == QEvent::Show && !event->spontaneous())
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          fFrames->verticalScrollBar()->setValue(0);
+          if (QWidget* focused = focusWidget(); focused && fFrames->isAncestorOf(focused))
+            fFrames->ensureWidgetVisible(focused);
+        },
+        Qt::QueuedConnection);
   if (event->type() == QEvent::LayoutRequest) {
     const QSize wanted = FittingSize().expandedTo(size()).boundedTo(ScreenRoom());
     if (wanted != size()) {

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,21 @@ void ExpectOnScreen(QWidget& window) {
   }
 }
 
+// The named widgets of the window (of its frame `frame` when named) stand on one line.
+void ExpectOnOneLine(QWidget& window, const QStringList& names, const QString& frame = {}) {
+  QWidget* within = frame.isEmpty() ? &window : window.findChild<QWidget*>(frame);
+  ASSERT_NE(within, nullptr) << frame.toStdString();
+  std::vector<int> middles;
+  for (const QString& name : names) {
+    auto* widget = within->findChild<QWidget*>(name);
+    ASSERT_NE(widget, nullptr) << name.toStdString();
+    EXPECT_TRUE(widget->isVisible()) << name.toStdString();
+    middles.push_back(widget->mapToGlobal(widget->rect().center()).y());
+  }
+  for (size_t i = 1; i < middles.size(); ++i)
+    EXPECT_NEAR(middles[i], middles[0], 3) << names[qsizetype(i)].toStdString();
+}
+
 // Opens `name` with `params` through the main window, checks it and takes its picture.
 void ShootDialog(TfmMain& core, const char* name, TRvsParams* params, const char* picture,
                  const std::function<void(QWidget&)>& check = {}) {
@@ -106,6 +122,10 @@ TEST(TradeDialogsOnScreen, OrderWithdrawalAndDealDialogsOfTheTrader) {
     auto* frames = window.findChild<QScrollArea*>();
     ASSERT_NE(frames, nullptr);
     EXPECT_GT(frames->verticalScrollBar()->maximum(), 0);
+    // Opened at the top, nothing cut at the side.
+    EXPECT_EQ(frames->verticalScrollBar()->value(), 0);
+    EXPECT_GE(frames->viewport()->width(), frames->widget()->minimumSizeHint().width());
+    EXPECT_EQ(frames->widget()->width(), frames->viewport()->width());
     auto* limit = window.findChild<QRadioButton*>(S("OptionLimit"));
     ASSERT_NE(limit, nullptr);
     EXPECT_TRUE(limit->isChecked());
@@ -117,16 +137,25 @@ TEST(TradeDialogsOnScreen, OrderWithdrawalAndDealDialogsOfTheTrader) {
     auto* caption = qobject_cast<QLabel*>(rows->labelForField(account));
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->text(), S("Trading account:"));
+    ExpectOnOneLine(window, {S("Client"), S("lcClient")});
+    ExpectOnOneLine(window, {S("Firm"), S("lcFirm")}, S("frmTrdAccFirm"));
+    ExpectOnOneLine(window, {S("WaPrice"), S("lbWaPrice")});
     // The bottom of the frames, scrolled into sight.
     frames->verticalScrollBar()->setValue(frames->verticalScrollBar()->maximum());
     Screenshot(window, S("on-screen-order-bottom"));
   });
   TRvsParams withdrawal;
   Security(withdrawal, "CETS", "USD000UTSTOM", "");
-  ShootDialog(core, "TdlgTransWdOrders", &withdrawal, "on-screen-withdraw-orders");
+  ShootDialog(core, "TdlgTransWdOrders", &withdrawal, "on-screen-withdraw-orders",
+              [](QWidget& window) {
+                ExpectOnOneLine(window, {S("Price"), S("cbRelation"), S("nePrice")});
+                ExpectOnOneLine(window, {S("Trader"), S("lcTrader")});
+              });
   TRvsParams deal;
   Security(deal, "CNGD", "USD000UTSTOM", "S");
-  ShootDialog(core, "TdlgTransNegdeal", &deal, "on-screen-negdeal");
+  ShootDialog(core, "TdlgTransNegdeal", &deal, "on-screen-negdeal", [](QWidget& window) {
+    ExpectOnOneLine(window, {S("CpFirm"), S("lcCpFirm")});
+  });
   run.Quit(dialogs);
 }
 

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -462,6 +463,24 @@ QSize TfmTransDialog::FittingSize() const {
   if (wanted.height() > room.height())
     wanted.rwidth() += fFrames->verticalScrollBar()->sizeHint().width();
   return wanted.boundedTo(room);
+}
+
+// The frames the dialog's creation hid after the window was made leave no gap: the window
+// takes the size its contents ask when it is first shown (a single border keeps it then).
+void TfmTransDialog::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && !fShown) {
+    fShown = true;
+    // The frames' changes may not have reached the window's layout yet.
+    fFrames->updateGeometry();
+    if (QLayout* rows = layout())
+      rows->activate();
+    const QSize wanted = FittingSize();
+    if (minimumSize() == maximumSize())
+      setFixedSize(wanted);
+    else
+      resize(wanted);
+  }
+  TdlgBase::showEvent(event);
 }
 
 // Frames show warnings and fill second lines after the window took its size, and a dialog

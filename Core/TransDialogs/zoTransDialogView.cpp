@@ -485,8 +485,8 @@ void TfmTransDialog::showEvent(QShowEvent* event) {
 
 // Frames show warnings and fill second lines after the window took its size, and a dialog
 // of fixed size would squeeze its edits and cut its texts to make room: the window grows to
-// what its contents ask and never shrinks by itself. It stays within the screen: what the
-// screen cannot hold scrolls, the buttons below the frames stay in sight.
+// what its contents ask and does not shrink by itself, but when it widens. It stays within
+// the screen: what the screen cannot hold scrolls, the buttons below the frames stay in sight.
 bool TfmTransDialog::event(QEvent* event) {
   const bool handled = TdlgBase::event(event);
   // Frames that scroll open at their top (the frames' first focus may have moved them), with
@@ -501,7 +501,13 @@ bool TfmTransDialog::event(QEvent* event) {
         },
         Qt::QueuedConnection);
   if (event->type() == QEvent::LayoutRequest) {
-    const QSize wanted = FittingSize().expandedTo(size()).boundedTo(ScreenRoom());
+    const QSize fitting = FittingSize();
+    QSize wanted = fitting.expandedTo(size());
+    // A window that widens (its lists got their items) lays its frames out anew: the height
+    // the narrower one needed for wrapped lines and scroll bars would be a gap now.
+    if (wanted.width() > width())
+      wanted.setHeight(fitting.height());
+    wanted = wanted.boundedTo(ScreenRoom());
     if (wanted != size()) {
       if (minimumSize() == maximumSize())
         setFixedSize(wanted);

@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -62,6 +63,12 @@ void ExpectOnScreen(QWidget& window) {
   EXPECT_TRUE(screen.contains(window.frameGeometry()))
       << window.objectName().toStdString() << " at " << window.frameGeometry().y() << "+"
       << window.frameGeometry().height() << " on a screen " << screen.height() << " high";
+  // No empty band below the frames: the window is as tall as its contents ask, or as the
+  // screen allows.
+  EXPECT_EQ(window.height(),
+            std::min(window.sizeHint().height(),
+                     screen.height() - (window.frameGeometry().height() - window.height())))
+      << window.objectName().toStdString();
   for (const char* name : {"Ok", "Cancel"}) {
     SCOPED_TRACE(name);
     auto* button = window.findChild<QPushButton*>(S(name));
@@ -94,9 +101,9 @@ void ShootDialog(TfmMain& core, const char* name, TRvsParams* params, const char
     // The lists the frames load arrive meanwhile.
     IdleUntil([] { return false; }, 300);
     ExpectOnScreen(window);
+    Screenshot(window, S(picture));
     if (check)
       check(window);
-    Screenshot(window, S(picture));
     shot = true;
   });
   core.ShowTransactionDialog(S(name), params);

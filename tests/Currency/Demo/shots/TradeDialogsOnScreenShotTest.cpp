@@ -1,6 +1,7 @@
 // The trade dialogs over the main window logged on to the local exchange on a 1680x1050
 // display, each opened as its command opens it: the whole dialog on the screen with its OK and
-// Cancel buttons, and a screenshot of each. The order dialog, taller than the screen, scrolls
+// Cancel buttons (Close for the netting dialog), no empty band below its frames, and a
+// screenshot of each. The order dialog, taller than the screen, scrolls
 // its frames above the buttons; it opens as a limit order, the trading account's caption
 // beside its list.
 
@@ -11,7 +12,9 @@
 
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/TransDialogs/zoBaseTransDialog.h"
+#include "Currency/zoLiquidationNettingDialog.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/Rvs/Source/Grid/RvsLookup.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -187,6 +190,55 @@ TEST(TradeDialogsOnScreen, TransferDialogsOfTheFirmsManager) {
   TRvsParams complex;
   Security(complex, "TRAN", "USD000UTSTOM", "");
   ShootDialog(core, "TdlgTransTransferComplex", &complex, "on-screen-transfer-complex");
+  run.Quit(dialogs);
+}
+
+// The password `password` in a file only its owner may read, as the logon takes it.
+QString PasswordFile(const TDemoRun& run, const char* password) {
+  const QString path = QString::fromStdString(run.Root()) + S("/password-") + S(password);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  file.write(QByteArray(password) + '\n');
+  return path;
+}
+
+TEST(TradeDialogsOnScreen, LiquidationNettingOfTheClearingAdministrator) {
+  TDemoRun run({"user MC0001 clear1 firm=MB0001 name=\"Clearing Administrator\" lang=E "
+                "role=CLEARADMIN"});
+  ScriptedTaskDialogs dialogs;
+  dialogs.Answer(mrCancel, S("logged on"));
+  TfmMain& core = run.Start(kMainWindow, {S("tradeterm"), S("-user"), S("MC0001"), S("-password"),
+                                          u'@' + PasswordFile(run, "clear1"), S("-nss"),
+                                          S("-layout"), S(TT_LAYOUTS_FOLDER "/Trader.xml")})
+                      .Core();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
+  TCustomAction* netting = core.ActionCatalogue()->FindAction(S("LiqNetting"));
+  ASSERT_NE(netting, nullptr);
+  netting->Update();
+  ASSERT_TRUE(netting->Enabled());
+  bool shot = false;
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [&, poll] {
+    auto* dialog = qobject_cast<TdlgLiquidationNetting*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) {
+      QTimer::singleShot(5, *poll);
+      return;
+    }
+    IdleUntil([] { return false; }, 300);
+    const QRect screen = dialog->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(dialog->frameGeometry()));
+    dialog->Firms()->SetKeyValue(Variant(S("MB0002")));
+    dialog->UpdateActions();
+    EXPECT_TRUE(dialog->TurnOnButton()->isEnabled());
+    Screenshot(*dialog, S("on-screen-liquidation-netting"));
+    shot = true;
+    *poll = nullptr;
+    dialog->reject();
+  };
+  QTimer::singleShot(0, *poll);
+  netting->Execute();
+  EXPECT_TRUE(shot);
   run.Quit(dialogs);
 }
 

@@ -120,6 +120,16 @@ void Security(TRvsParams& params, const char* board, const char* code, const cha
     params.Put(S("BUYSELL"), Variant(S(side)));
 }
 
+// The password `password` in a file only its owner may read, as the logon takes it.
+QString PasswordFile(const TDemoRun& run, const char* password) {
+  QString path = QString::fromStdString(run.Root()) + S("/password-") + S(password);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+  file.write(QByteArray(password) + '\n');
+  return path;
+}
+
 TEST(TradeDialogsOnScreen, OrderWithdrawalAndDealDialogsOfTheTrader) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
@@ -172,17 +182,11 @@ TEST(TradeDialogsOnScreen, OrderWithdrawalAndDealDialogsOfTheTrader) {
 TEST(TradeDialogsOnScreen, TransferDialogsOfTheFirmsManager) {
   TDemoRun run({"user MF0001 manager1 firm=MB0001 name=\"Firm Manager\" lang=E role=FirmManager"});
   ScriptedTaskDialogs dialogs;
-  const QString path = QString::fromStdString(run.Root()) + S("/manager-password");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  file.write("manager1\n");
-  file.close();
   dialogs.Answer(mrCancel, S("logged on"));
-  TfmMain& core =
-      run.Start(kMainWindow, {S("tradeterm"), S("-user"), S("MF0001"), S("-password"), u'@' + path,
-                              S("-nss"), S("-layout"), S(TT_LAYOUTS_FOLDER "/Trader.xml")})
-          .Core();
+  TfmMain& core = run.Start(kMainWindow, {S("tradeterm"), S("-user"), S("MF0001"), S("-password"),
+                                          u'@' + PasswordFile(run, "manager1"), S("-nss"),
+                                          S("-layout"), S(TT_LAYOUTS_FOLDER "/Trader.xml")})
+                      .Core();
   ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, 60000));
   TRvsParams transfer;
   Security(transfer, "TRAN", "USD000UTSTOM", "");
@@ -191,16 +195,6 @@ TEST(TradeDialogsOnScreen, TransferDialogsOfTheFirmsManager) {
   Security(complex, "TRAN", "USD000UTSTOM", "");
   ShootDialog(core, "TdlgTransTransferComplex", &complex, "on-screen-transfer-complex");
   run.Quit(dialogs);
-}
-
-// The password `password` in a file only its owner may read, as the logon takes it.
-QString PasswordFile(const TDemoRun& run, const char* password) {
-  const QString path = QString::fromStdString(run.Root()) + S("/password-") + S(password);
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  file.write(QByteArray(password) + '\n');
-  return path;
 }
 
 TEST(TradeDialogsOnScreen, LiquidationNettingOfTheClearingAdministrator) {

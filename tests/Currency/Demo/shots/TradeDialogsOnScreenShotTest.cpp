@@ -159,7 +159,13 @@ TEST(TradeDialogsOnScreen, OrderWithdrawalAndDealDialogsOfTheTrader) {
     EXPECT_EQ(caption->text(), S("Trading account:"));
     ExpectOnOneLine(window, {S("Client"), S("lcClient")});
     ExpectOnOneLine(window, {S("Firm"), S("lcFirm")}, S("frmTrdAccFirm"));
+    // The weighted-average price is a link beside its check box, explained by its hint.
     ExpectOnOneLine(window, {S("WaPrice"), S("lbWaPrice")});
+    auto* waPrice = window.findChild<QLabel*>(S("lbWaPrice"));
+    ASSERT_NE(waPrice, nullptr);
+    EXPECT_EQ(waPrice->text(), S("-"));
+    EXPECT_EQ(waPrice->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(waPrice->toolTip().startsWith(S("Weighted average price")));
     // The bottom of the frames, scrolled into sight.
     frames->verticalScrollBar()->setValue(frames->verticalScrollBar()->maximum());
     Screenshot(window, S("on-screen-order-bottom"));

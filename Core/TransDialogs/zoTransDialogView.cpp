@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -464,14 +465,49 @@ QSize TfmTransDialog::FittingSize() const {
   return wanted.boundedTo(room);
 }
 
+// The frames the dialog's creation hid after the window was made leave no gap: the window
+// takes the size its contents ask when it is first shown (a single border keeps it then).
+void TfmTransDialog::showEvent(QShowEvent* event) {
+  if (!event->spontaneous() && !fShown) {
+    fShown = true;
+    // The frames' changes may not have reached the window's layout yet.
+    fFrames->updateGeometry();
+    if (QLayout* rows = layout())
+      rows->activate();
+    const QSize wanted = FittingSize();
+    if (minimumSize() == maximumSize())
+      setFixedSize(wanted);
+    else
+      resize(wanted);
+  }
+  TdlgBase::showEvent(event);
+}
+
 // Frames show warnings and fill second lines after the window took its size, and a dialog
 // of fixed size would squeeze its edits and cut its texts to make room: the window grows to
-// what its contents ask and never shrinks by itself. It stays within the screen: what the
-// screen cannot hold scrolls, the buttons below the frames stay in sight.
+// what its contents ask and does not shrink by itself, but when it widens. It stays within
+// the screen: what the screen cannot hold scrolls, the buttons below the frames stay in sight.
 bool TfmTransDialog::event(QEvent* event) {
   const bool handled = TdlgBase::event(event);
+  // Frames that scroll open at their top (the frames' first focus may have moved them), with
+  // the control that has the focus in sight.
+  if (event->type() == QEvent::Show && !event->spontaneous())
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          fFrames->verticalScrollBar()->setValue(0);
+          if (QWidget* focused = focusWidget(); focused && fFrames->isAncestorOf(focused))
+            fFrames->ensureWidgetVisible(focused);
+        },
+        Qt::QueuedConnection);
   if (event->type() == QEvent::LayoutRequest) {
-    const QSize wanted = FittingSize().expandedTo(size()).boundedTo(ScreenRoom());
+    const QSize fitting = FittingSize();
+    QSize wanted = fitting.expandedTo(size());
+    // A window that widens (its lists got their items) lays its frames out anew: the height
+    // the narrower one needed for wrapped lines and scroll bars would be a gap now.
+    if (wanted.width() > width())
+      wanted.setHeight(fitting.height());
+    wanted = wanted.boundedTo(ScreenRoom());
     if (wanted != size()) {
       if (minimumSize() == maximumSize())
         setFixedSize(wanted);

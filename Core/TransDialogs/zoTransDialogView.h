@@ -59,6 +59,7 @@ class TfmTransDialog : public TdlgBase, public IActionUpdates, public ISettingsO
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Sync(TTransControl* control, QWidget* widget);
@@ -70,6 +71,7 @@ class TfmTransDialog : public TdlgBase, public IActionUpdates, public ISettingsO
 
   TdlgBaseTransaction& fModel;
   QScrollArea* fFrames = nullptr;
+  bool fShown = false;
   std::map<const TTransControl*, QPointer<QWidget>> fWidgets;
   // Widgets a factory made: their content is the factory's, only their states are bound.
   std::set<const TTransControl*> fFactoryMade;

@@ -1,6 +1,7 @@
 #include "Repository/TransElem/zoTransElemFramesView.h"
 
 #include "Core/TransDialogs/zoTransDialogView.h"
+#include "Repository/TransElem/zoTransElemCondPriceFrame.h"
 #include "Repository/TransElem/zoTransElemHiddenFrame.h"
 #include "Repository/TransElem/zoTransElemMktPriceFrame.h"
 #include "Repository/TransElem/zoTransElemOrderValueFrame.h"
@@ -88,6 +89,22 @@ QWidget* BuildWaPriceFrame(TfmTransDialog& dialog, TTransControl* control, QWidg
   return box;
 }
 
+// "Price:", the relation and the price on one line.
+QWidget* BuildCondPriceFrame(TfmTransDialog& dialog, TTransControl* control, QWidget* parent) {
+  auto* frame = dynamic_cast<TfrmTransElemCondPrice*>(control);
+  if (!frame)
+    return nullptr;
+  auto* box = new QWidget(parent);
+  auto* line = new QHBoxLayout(box);
+  line->setContentsMargins(0, 0, 0, 0);
+  QWidget* caption = dialog.Build(frame->PriceLabel(), box);
+  caption->setMinimumWidth(90);
+  line->addWidget(caption);
+  line->addWidget(dialog.Build(frame->cbRelation(), box));
+  line->addWidget(dialog.Build(frame->nePrice(), box), 1);
+  return box;
+}
+
 } // namespace
 
 void InstallTransElemViews() {
@@ -97,4 +114,5 @@ void InstallTransElemViews() {
   installed = true;
   AddTransWidgetFactory(BuildFrame);
   AddTransWidgetFactory(BuildWaPriceFrame);
+  AddTransWidgetFactory(BuildCondPriceFrame);
 }

@@ -258,7 +258,7 @@ TEST_F(TViewFixture, FramesTallerThanTheScreenScrollAboveTheButtons) {
   EXPECT_GE(account->height(), account->sizeHint().height());
   EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
   // The account's edit comes after the notes: Tab from the field before it, or the focus the
-  // model gives it, brings it into sight; Tab goes on from the last frame to OK.
+  // model gives it, brings it into sight; Tab goes on from the last frame to the buttons.
   const auto inSight = [&] {
     QApplication::processEvents();
     const QPoint at = account->mapTo(area->viewport(), QPoint(0, 0));
@@ -277,12 +277,17 @@ TEST_F(TViewFixture, FramesTallerThanTheScreenScrollAboveTheButtons) {
   window.FocusWidget(account);
   EXPECT_TRUE(inSight());
   QWidget* last = account;
-  while (last->nextInFocusChain() != &window &&
-         !qobject_cast<QPushButton*>(last->nextInFocusChain()))
-    last = last->nextInFocusChain();
+  for (QWidget* next = account->nextInFocusChain(); area->isAncestorOf(next);
+       next = next->nextInFocusChain())
+    if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisible())
+      last = next;
   last->setFocus(Qt::TabFocusReason);
   QTest::keyClick(last, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), window.findChild<QPushButton*>(S("Ok")));
+  auto* ok = window.findChild<QPushButton*>(S("Ok"));
+  auto* next = ok->isEnabled() ? ok : window.findChild<QPushButton*>(S("Cancel"));
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), next)
+      << QApplication::focusWidget()->objectName().toStdString();
   owned.reset();
   delete dialog;
 }
@@ -327,6 +332,24 @@ TEST_F(TViewFixture, ALabelCaptionsItsFocusControlOnOneRow) {
   firstEdit->SetVisible(false);
   EXPECT_FALSE(rows->labelForField(firstField)->isVisible());
   window.close();
+  delete dialog;
+}
+
+// A control the dialog hides after its window was made and before it is shown (as frames do
+// when they are initialised and shown their parameters) leaves no gap.
+TEST_F(TViewFixture, ControlsHiddenBeforeShowingLeaveNoGap) {
+  TdlgTestOrder* dialog = Open(dmEdit);
+  auto* notes = dialog->Security()->Add<TTransLabel>(S("lbNotes"));
+  notes->SetCaption(S("First line\nSecond line\nThird line\nFourth line\nFifth line"));
+  auto owned = std::make_unique<TfmTransDialog>(*dialog);
+  TfmTransDialog& window = *owned;
+  const int withNotes = window.height();
+  notes->SetVisible(false);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_LT(window.height(), withNotes);
+  EXPECT_EQ(window.height(), window.sizeHint().height());
+  owned.reset();
   delete dialog;
 }
 

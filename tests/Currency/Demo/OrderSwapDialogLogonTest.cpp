@@ -116,6 +116,19 @@ QStringList ListedNames(TdlgTransConfirmation& confirmation) {
   return names;
 }
 
+// The input fields the exchange's log names as filled in the last `transaction`.
+QStringList SentFields(TDemoRun& run, const char* transaction) {
+  QFile log(QString::fromStdString(run.Sim().LogPath()));
+  if (!log.open(QIODevice::ReadOnly))
+    return {};
+  const QString marker = S("transaction %1 fields ").arg(S(transaction));
+  QStringList fields;
+  for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n'))
+    if (const qsizetype at = line.indexOf(marker); at >= 0)
+      fields = line.mid(at + marker.size()).trimmed().split(u',');
+  return fields;
+}
+
 std::string SimLog(TDemoRun& run) {
   QFile log(QString::fromStdString(run.Sim().LogPath()));
   if (!log.open(QIODevice::ReadOnly))
@@ -237,6 +250,33 @@ TEST(OrderSwapDialogLogon, SwapOrdersTypedInReachTheExchange) {
   // Both rest as limit orders of one piece.
   const QStringList expected{S("B L -0.0150 4 MB0001TA0002 O S"),
                              S("S L 0.0700 3 MB0001TA0001 O S")};
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))
+      << OwnOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "
+      << dialogs.Pending() << SimLog(run);
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+// Where the exchange's orders carry no client codes, the dialog offers the client reference in
+// place of the account group and sends the firm's default trading account.
+TEST(OrderSwapDialogLogon, WithoutClientCodesTheFirmsDefaultAccountGoes) {
+  TDemoRun run({"interface-replace " + ExchangeSim::DataDir() + "/no-clientcodes.iface"});
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  bool clientCodes = true, reference = false;
+  EnterSwap(run, dialogs, [&](QWidget& window, TdlgTransOrderSwap& dialog) {
+    clientCodes = dialog.ClientCodesSupported() || dialog.frmTrdAcc() || !dialog.Account();
+    reference = dialog.frmClientRef() != nullptr;
+    Type(window, "edPrice", S("0.0510"));
+    Type(window, "edQty", S("2"));
+  });
+  EXPECT_FALSE(clientCodes);
+  EXPECT_TRUE(reference);
+  // The account is the dialog's: the trader chose none.
+  const QStringList sent = SentFields(run, "ORDER_SWAP");
+  EXPECT_TRUE(sent.contains(S("ACCOUNT"))) << sent.join(u',').toStdString();
+  const QStringList expected{S("B L 0.0510 2 MB0001TA0001 O S")};
   ASSERT_TRUE(
       core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))
       << OwnOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "

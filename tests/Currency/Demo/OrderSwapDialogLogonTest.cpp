@@ -2,7 +2,8 @@
 // order command on the swap's row of the securities window: a sale on the "Buy/Sell" tab and a
 // purchase below zero on the "Sell/Buy" tab reach the exchange as ORDER_SWAP, limit orders of
 // one piece with the accounts chosen, and show in ORDERS; the confirmation asks about a swap
-// order and lists only what the trader entered.
+// order and lists only what the trader entered. A copy of a swap order opens in the same
+// dialog.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ConfirmDialogDriver.h"
@@ -248,8 +249,62 @@ TEST(OrderSwapDialogLogon, SwapOrdersTypedInReachTheExchange) {
   EXPECT_EQ(buy.Side, QChar(u'B'));
 
   // Both rest as limit orders of one piece.
-  const QStringList expected{S("B L -0.0150 4 MB0001TA0002 O S"),
-                             S("S L 0.0700 3 MB0001TA0001 O S")};
+  QStringList expected{S("B L -0.0150 4 MB0001TA0002 O S"), S("S L 0.0700 3 MB0001TA0001 O S")};
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))
+      << OwnOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "
+      << dialogs.Pending() << SimLog(run);
+
+  // A copy of the sale, from the orders window, opens in the swap order dialog as it was.
+  TfrBaseBrowse* orders = BrowseWindow(core, S("Orders"));
+  if (!orders) {
+    core.ActionCatalogue()->FindAction(S("Orders"))->Execute();
+    ASSERT_TRUE(core_test::PumpUntil([&] { return BrowseWindow(core, S("Orders")); }));
+    orders = BrowseWindow(core, S("Orders"));
+  }
+  core.MDIManager()->SelectFrame(orders->Frame());
+  TCustomRvsGrid& grid = orders->Grid->DataGrid();
+  int saleRow = -1;
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        TRvsView* view = grid.View();
+        for (int i = 0; view && i < view->Count() && saleRow < 0; ++i) {
+          const TRvsRecordHelper row(grid.RecordOf(i));
+          if (row.AsString(S("SECCODE")) == u"USD000TODTOM" && row.AsString(S("BUYSELL")) == u"S")
+            saleRow = i;
+        }
+        return saleRow >= 0;
+      },
+      20000));
+  // As a click on its row: the sale alone is marked and focused.
+  grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), saleRow}, true, kPlainMoveModes);
+  ASSERT_EQ(grid.FocusedRow(), grid.RecordOf(saleRow));
+  TCustomAction* copy = core.ActionCatalogue()->FindAction(S("CopyOrder"));
+  ASSERT_NE(copy, nullptr);
+  QString copied;
+  OnModal(S("TdlgTransOrderSwap"), [&](QWidget& window) {
+    TdlgTransOrderSwap* dialog = LastOpenDialog<TdlgTransOrderSwap>();
+    ASSERT_NE(dialog, nullptr);
+    auto* price = window.findChild<QLineEdit*>(S("edPrice"));
+    auto* quantity = window.findChild<QLineEdit*>(S("edQty"));
+    auto* ok = window.findChild<QPushButton*>(S("Ok"));
+    if (!price || !quantity || !ok || !IdleUntil([&] { return ok->isEnabled(); }, 20000)) {
+      dialog->CloseDialog(mrCancel);
+      FAIL() << "the copy cannot be sent";
+    }
+    copied = dialog->CurrentSec() + u' ' + dialog->GetDirection() + u' ' +
+             FixedToStr(StrToFixed(price->text())) + u' ' + quantity->text();
+    OnConfirmation([](TdlgTransConfirmation& confirmation) {
+      QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+    });
+    dialogs.Answer(mrOk, S("registered"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  copy->Update();
+  ASSERT_TRUE(copy->Enabled());
+  copy->Execute();
+  EXPECT_EQ(copied, S("USD000TODTOM S ") + FixedToStr(StrToFixed(S("0.07"))) + S(" 3"));
+  expected << S("S L 0.0700 3 MB0001TA0001 O S");
   ASSERT_TRUE(
       core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))
       << OwnOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "

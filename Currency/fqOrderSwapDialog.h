@@ -10,6 +10,7 @@
 // is the firm's default trading account, and OK waits for it.
 
 #include "Currency/fqMarkedBuySellDialog.h"
+#include "Currency/fqRMOrderCalculator.h"
 
 #include <memory>
 
@@ -27,7 +28,7 @@ class TfrmTransElemRmCheck;
 class TfrmTransElemSecC;
 class TfrmTransElemTrdAccGroup;
 
-class TdlgTransOrderSwap : public TdlgMarkedBuySell {
+class TdlgTransOrderSwap : public TdlgMarkedBuySell, public IRMOrderCalculator {
   Q_OBJECT
 
  public:
@@ -64,6 +65,12 @@ class TdlgTransOrderSwap : public TdlgMarkedBuySell {
   // client codes the default account.
   void BeforeExecute(QString& transName, TRvsParams* params) override;
   bool Confirm(TRvsParams* params) override;
+
+  // IRMOrderCalculator: the quantity frame's calculations.
+  bool CanCalculate(int kind) override;
+  bool CalculateLimits(const TRMOrder* order, TRMSingleLimit& limits) override;
+  bool CalculateMaxQty(const TRMOrder* order, int64_t& maxQty, int64_t& second) override;
+  bool CalculateSingleLimit(const TRMOrder* order, TRMSingleLimit& limits) override;
 
  protected:
   void BuildForm() override;

@@ -1,7 +1,8 @@
 // The swap order dialog over real store tables and the fake facade: what its BeforeExecute
 // makes of whatever the frames gathered, as a table; the swaps-only security list and the
 // boards it leaves out; the side tabs, the frames it carries and the administrator's
-// transaction; a swap order without hidden quantities; the interface without client codes.
+// transaction; a swap order without hidden quantities; the interface without client codes;
+// the trading account's firm choosing the accounts.
 
 #include "Currency/fqOrderSwapDialog.h"
 

@@ -5,9 +5,9 @@
 // one bought) and "Buy/Sell". Board and security, price (a swap's price may be negative),
 // quantity, member and hidden quantity lie on the side panel; life time, client reference or
 // trading account, limit checks, commission, the account's firm and the trade type below it.
-// A swap order is always a limit order of one piece: it goes with MKTLIMIT "L",
-// PRICEYIELDENTERTYPE "P" and SPLITFLAG "S". Without client codes in the interface the account
-// is the firm's default trading account, and OK waits for it.
+// A swap order always goes as a limit order: with MKTLIMIT "L", PRICEYIELDENTERTYPE "P" and
+// SPLITFLAG "S". Without client codes in the interface the account is the firm's default
+// trading account, and OK waits for it.
 
 #include "Currency/fqMarkedBuySellDialog.h"
 #include "Currency/fqRMOrderCalculator.h"

@@ -1,9 +1,9 @@
 // The swap order dialog on the terminal logged on to the local exchange, opened by the swap
 // order command on the swap's row of the securities window: a sale on the "Buy/Sell" tab and a
-// purchase below zero on the "Sell/Buy" tab reach the exchange as ORDER_SWAP, limit orders of
-// one piece with the accounts chosen, and show in ORDERS; the confirmation asks about a swap
-// order and lists only what the trader entered. A copy of a swap order opens in the same
-// dialog.
+// purchase below zero on the "Sell/Buy" tab reach the exchange as ORDER_SWAP, limit orders
+// with SPLITFLAG "S" and the accounts chosen, and show in ORDERS; the confirmation asks about
+// a swap order and lists only what the trader entered. A copy of a swap order opens in the
+// same dialog.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ConfirmDialogDriver.h"
@@ -248,7 +248,7 @@ TEST(OrderSwapDialogLogon, SwapOrdersTypedInReachTheExchange) {
   });
   EXPECT_EQ(buy.Side, QChar(u'B'));
 
-  // Both rest as limit orders of one piece.
+  // Both rest as limit orders with SPLITFLAG "S".
   QStringList expected{S("B L -0.0150 4 MB0001TA0002 O S"), S("S L 0.0700 3 MB0001TA0001 O S")};
   ASSERT_TRUE(
       core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))

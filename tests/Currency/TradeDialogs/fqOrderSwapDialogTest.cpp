@@ -156,7 +156,7 @@ struct SwapFixture : ::testing::Test {
   TFixtureTable clients{store, "CLIENTCODES"};
 };
 
-TEST_F(SwapFixture, BeforeExecuteSendsALimitOrderOfOnePieceWhateverTheFramesGave) {
+TEST_F(SwapFixture, BeforeExecuteSendsALimitOrderWhateverTheFramesGave) {
   struct Case {
     std::optional<QString> kind, entry, split, quantity;
   };

@@ -476,6 +476,17 @@ class TOrderActions {
     const bool dual = profile && profile->DualOrderDialogs;
     return fForm.GetOrderDialogClass(kind, dual);
   }
+  // The order dialog of the security the parameters name: a swap's copy or edit opens the
+  // swap order dialog.
+  QString OrderDialogFor(const TRvsParams* params) const {
+    TRvsTable* securities =
+        fForm.Ulso() ? fForm.Ulso()->FindRvsTable(QStringLiteral("SECURITIES")) : nullptr;
+    TRvsRecord* security = params && securities
+                               ? securities->Find({params->Get(QStringLiteral("SECBOARD")),
+                                                   params->Get(QStringLiteral("SECCODE"))})
+                               : nullptr;
+    return OrderDialog(TextOf(security, QStringLiteral("INSTRTYPE")) == u"W" ? u'W' : u'C');
+  }
   bool OrderDialogAvailable() const {
     const QString name = OrderDialog(u'C');
     return !name.isEmpty() && GetClassAs<TTransactionDialogClass>(name) != nullptr;
@@ -589,7 +600,7 @@ class TOrderActions {
   void ReopenEdited(const TRvsParams& params) {
     // A job's completion: a dialog that cannot open is told here.
     try {
-      ShowTransactionDialog(OrderDialog(u'C'), &params);
+      ShowTransactionDialog(OrderDialogFor(&params), &params);
     } catch (const Exception& e) {
       TaskMessageDlg(e.Message(), zoError, {mrOk});
     }
@@ -720,10 +731,10 @@ void AddOrderActionHandlers(TfmMain& form, TMainFormHandlers& handlers,
   handlers.Execute.insert(
       QStringLiteral("EditOrderExecute"),
       [actions](TBasicAction*, TContext context) { actions->EditOrderExecute(ParamsOf(context)); });
-  handlers.Execute.insert(
-      QStringLiteral("CopyOrderExecute"), [actions](TBasicAction*, TContext context) {
-        actions->ShowTransactionDialog(actions->OrderDialog(u'C'), ParamsOf(context));
-      });
+  handlers.Execute.insert(QStringLiteral("CopyOrderExecute"), [actions](TBasicAction*,
+                                                                        TContext context) {
+    actions->ShowTransactionDialog(actions->OrderDialogFor(ParamsOf(context)), ParamsOf(context));
+  });
   handlers.Execute.insert(
       QStringLiteral("WdOrdersExecute"),
       [actions](TBasicAction*, TContext context) { actions->WdOrdersExecute(ParamsOf(context)); });

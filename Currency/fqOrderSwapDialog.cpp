@@ -182,3 +182,19 @@ bool TdlgTransOrderSwap::Confirm(TRvsParams* params) {
     question = QStringLiteral("SWAP order");
   return ShowConfirmation(question, TransactionName(), params, ConfirmFlags());
 }
+
+bool TdlgTransOrderSwap::CanCalculate(int kind) {
+  return fQty->CanCalculate(kind);
+}
+
+bool TdlgTransOrderSwap::CalculateLimits(const TRMOrder* order, TRMSingleLimit& limits) {
+  return fQty->CalculateLimits(order, limits);
+}
+
+bool TdlgTransOrderSwap::CalculateMaxQty(const TRMOrder* order, int64_t& maxQty, int64_t& second) {
+  return fQty->CalculateMaxQty(order, maxQty, second);
+}
+
+bool TdlgTransOrderSwap::CalculateSingleLimit(const TRMOrder* order, TRMSingleLimit& limits) {
+  return fQty->CalculateSingleLimit(order, limits);
+}

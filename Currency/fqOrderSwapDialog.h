@@ -5,11 +5,12 @@
 // one bought) and "Buy/Sell". Board and security, price (a swap's price may be negative),
 // quantity, member and hidden quantity lie on the side panel; life time, client reference or
 // trading account, limit checks, commission, the account's firm and the trade type below it.
-// A swap order is always a limit order of one piece: it goes with MKTLIMIT "L",
-// PRICEYIELDENTERTYPE "P" and SPLITFLAG "S". Without client codes in the interface the account
-// is the firm's default trading account, and OK waits for it.
+// A swap order always goes as a limit order: with MKTLIMIT "L", PRICEYIELDENTERTYPE "P" and
+// SPLITFLAG "S". Without client codes in the interface the account is the firm's default
+// trading account, and OK waits for it.
 
 #include "Currency/fqMarkedBuySellDialog.h"
+#include "Currency/fqRMOrderCalculator.h"
 
 #include <memory>
 
@@ -27,7 +28,7 @@ class TfrmTransElemRmCheck;
 class TfrmTransElemSecC;
 class TfrmTransElemTrdAccGroup;
 
-class TdlgTransOrderSwap : public TdlgMarkedBuySell {
+class TdlgTransOrderSwap : public TdlgMarkedBuySell, public IRMOrderCalculator {
   Q_OBJECT
 
  public:
@@ -64,6 +65,12 @@ class TdlgTransOrderSwap : public TdlgMarkedBuySell {
   // client codes the default account.
   void BeforeExecute(QString& transName, TRvsParams* params) override;
   bool Confirm(TRvsParams* params) override;
+
+  // IRMOrderCalculator: the quantity frame's calculations.
+  bool CanCalculate(int kind) override;
+  bool CalculateLimits(const TRMOrder* order, TRMSingleLimit& limits) override;
+  bool CalculateMaxQty(const TRMOrder* order, int64_t& maxQty, int64_t& second) override;
+  bool CalculateSingleLimit(const TRMOrder* order, TRMSingleLimit& limits) override;
 
  protected:
   void BuildForm() override;

@@ -882,11 +882,16 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
     return {kPositive, Replace(Say(language, kSecurityNotFound), board + "/" + code)};
   if (side != "B" && side != "S")
     return {kPositive, Say(language, kBadSide)};
-  if (quantity <= 0)
+  // An iceberg order shows QUANTITY lots at a time and keeps HIDDEN lots more out of the
+  // book; it trades all of them.
+  const int64_t hidden = ParamNumber(trans, params, "HIDDEN", 0);
+  int64_t size = 0;
+  if (quantity <= 0 || hidden < 0 || __builtin_add_overflow(quantity, hidden, &size))
     return {kPositive, Say(language, kBadQuantity)};
-  if (!market && price <= 0)
-    return {kPositive, Say(language, kBadPrice)};
   const bool swap = EqualsNoCase(trans.name, "ORDER_SWAP");
+  // A swap's price is the difference of its legs' prices: zero or negative too, but given.
+  if (swap ? ParamText(trans, params, "PRICE").empty() : !market && price <= 0)
+    return {kPositive, Say(language, kBadPrice)};
   const Security security = FindSecurity(board, code);
   if (swap && security.instrType != "W")
     return {kPositive, Replace(Say(language, kNotSwap), code)};
@@ -914,11 +919,12 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
     return market || vwap || (buy ? o.price <= price : o.price >= price);
   };
   int64_t ownValue = 0, tradeValue = 0, traded = 0;
-  bool fits = CheckedProduct(price, quantity, lotSize, ownValue);
+  bool fits = CheckedProduct(price, size, lotSize, ownValue);
   for (const auto& [place, o] : opposite) {
-    if (!fits || traded == quantity || !reaches(*o))
+    if (!fits || traded == size || !reaches(*o))
       break;
-    const int64_t lots = std::min(o->balance, quantity - traded);
+    // A resting iceberg's hidden lots trade at its price too, as its parts show.
+    const int64_t lots = std::min(o->balance + o->hidden, size - traded);
     int64_t value = 0;
     fits = CheckedProduct(o->price, lots, lotSize, value) &&
            !__builtin_add_overflow(tradeValue, value, &tradeValue);
@@ -934,7 +940,7 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   // Fill or kill: the order trades only when the book fills all of it; an average-price order
   // also only when its trades' value is within its own (at its price).
   const bool averageOff = vwap && (buy ? tradeValue > ownValue : tradeValue < ownValue);
-  const bool kill = ((immediate == "N" || vwap) && traded < quantity) || averageOff;
+  const bool kill = ((immediate == "N" || vwap) && traded < size) || averageOff;
 
   Order order;
   order.number = fNextOrderNo++;
@@ -944,7 +950,10 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   order.firm = context.user->firm;
   order.buy = buy;
   order.price = price;
-  order.balance = quantity;
+  // The whole iceberg while it meets the book; what is left is split into its parts below.
+  order.balance = size;
+  order.shown = hidden > 0 ? quantity : 0;
+  order.queue = fNextQueue++;
   order.account = account;
   order.bankAccount = bankAccount;
   order.clientCode = clientCode;
@@ -961,12 +970,18 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
                    valueDecimals);
   };
   auto orderRow = [&](const Order& o, const std::string& status) {
-    if (ordersTable)
-      Upsert(*ordersTable, {{"ORDERNO", std::to_string(o.number)},
-                            {"STATUS", status},
-                            {"BALANCE", std::to_string(o.balance)},
-                            {"UPDATETIME", time},
-                            {"WITHDRAWTIME", status == "W" ? time : ""}});
+    if (!ordersTable)
+      return;
+    std::vector<std::pair<std::string, std::string>> values = {
+        {"ORDERNO", std::to_string(o.number)},
+        {"STATUS", status},
+        {"BALANCE", std::to_string(o.balance)},
+        {"UPDATETIME", time},
+        {"WITHDRAWTIME", status == "W" ? time : ""}};
+    // An iceberg's BALANCE is the part it shows; HIDDEN the lots still kept out of the book.
+    if (o.shown > 0)
+      values.emplace_back("HIDDEN", std::to_string(o.hidden));
+    Upsert(*ordersTable, values);
   };
   auto addTrade = [&](const Order& o, int64_t tradePrice, int64_t lots) {
     const int64_t tradeNo = fNextTradeNo++;
@@ -1030,8 +1045,16 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
     order.balance -= lots;
     best->balance -= lots;
     if (best->balance == 0) {
-      best->active = false;
       opposite.erase(opposite.begin());
+      if (best->hidden > 0) {
+        // The iceberg's next part shows, behind the orders already at its price.
+        best->balance = std::min(best->shown, best->hidden);
+        best->hidden -= best->balance;
+        best->queue = fNextQueue++;
+        opposite.emplace(BookPlace(*best), best);
+      } else {
+        best->active = false;
+      }
     }
     orderRow(*best, best->active ? "O" : "M");
     const int64_t tradeNo = addTrade(order, best->price, lots);
@@ -1051,6 +1074,11 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
         "\r\n" + Replace(Say(language, kRemainderCancelled), orderNo) + '\0' + "ORDERNO=" + orderNo;
   }
   order.active = status == "O";
+  if (order.shown > 0) {
+    const int64_t left = order.balance;
+    order.balance = std::min(order.shown, left);
+    order.hidden = left - order.balance;
+  }
   orderRow(order, status);
   Order& kept = fOrders.emplace(order.number, std::move(order)).first->second;
   if (kept.active)

@@ -121,6 +121,12 @@ class Market {
     bool buy = false;
     int64_t price = 0, balance = 0; // price in the ORDER price field's decimals
     bool active = true;             // resting in its book
+    // An iceberg order: the lots it keeps out of the book (its HIDDEN, less what has shown
+    // since) and the size of each part it shows (its QUANTITY); 0 for an ordinary order.
+    int64_t hidden = 0, shown = 0;
+    // Its turn at its price: set when it enters the book, and again each time an iceberg
+    // shows its next part, which waits behind the orders already there.
+    int64_t queue = 0;
   };
   // A negotiated deal or a transfer order: addressed to a counterparty firm, matched when
   // the counterparty enters its opposite (or accepts it).
@@ -148,15 +154,15 @@ class Market {
     int64_t lotSize = 1, volToday = 0, valToday = 0;
     std::string status, instrType, currency, faceUnit, settleCode;
   };
-  // One side of a security's book: the resting orders by (price rank, order number), so
-  // that the best price comes first and, at one price, the oldest order. The rank is the
-  // price for offers and its negation for bids (resting prices are always positive).
+  // One side of a security's book: the resting orders by (price rank, turn), so that the
+  // best price comes first and, at one price, the order that has waited longest. The rank is
+  // the price for offers and its negation for bids (a swap's price may be below zero).
   using BookSide = std::map<std::pair<int64_t, int64_t>, Order*>;
   struct Book {
     BookSide bids, offers;
   };
   static std::pair<int64_t, int64_t> BookPlace(const Order& order) {
-    return {order.buy ? -order.price : order.price, order.number};
+    return {order.buy ? -order.price : order.price, order.queue};
   }
 
   Table* FindTable(std::string_view name);
@@ -302,6 +308,7 @@ class Market {
   std::map<std::string, Book> fBooks; // by BookKey
   std::map<std::string, uint64_t> fBookVersion;
   int64_t fNextOrderNo = 1, fNextTradeNo = 1;
+  int64_t fNextQueue = 1; // the turns of orders in their books
   int fPriceDecimals = 4;
 };
 

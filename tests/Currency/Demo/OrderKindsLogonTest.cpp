@@ -2,8 +2,8 @@
 // local exchange, the dialog opened by the order command on the security's row of the
 // securities window: a market order fills against the book, an order at the volume-weighted
 // average price fills whole within its price (on a board that takes such orders), and an
-// iceberg order rests with its hidden lots. Each reaches the exchange as the dialog completes
-// it and shows in ORDERS.
+// iceberg order rests with its hidden lots and trades them. Each reaches the exchange as the
+// dialog completes it and shows in ORDERS.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ConfirmDialogDriver.h"
@@ -246,23 +246,41 @@ TEST(OrderKindsLogon, AnOrderAtTheWeightedAveragePriceFillsWholeWithinItsPrice) 
   EXPECT_EQ(dialogs.Pending(), 0u);
 }
 
-TEST(OrderKindsLogon, AnIcebergOrderRestsWithItsHiddenLots) {
+TEST(OrderKindsLogon, AnIcebergOrderRestsWithItsHiddenLotsAndTradesThem) {
   TDemoRun run;
   ScriptedTaskDialogs dialogs;
   ASSERT_TRUE(run.StartOnline(dialogs));
   TfmMain& core = run.Shell().Core();
-  EnterOrder(
-      run, dialogs,
-      [](QWidget& window, TdlgTransOrder&) {
-        Choose(window, "OptionLimit");
-        Type(window, "edPrice", S("80.0000"));
-        Type(window, "edQty", S("2"));
-        Type(window, "edHidden", S("8"));
-      },
-      S("order-dialog-iceberg"));
-  const QStringList expected{S("B L 2 8 2 O - MB0001TA0001")};
+  const auto iceberg = [](const char* price) {
+    return [price](QWidget& window, TdlgTransOrder&) {
+      Choose(window, "OptionLimit");
+      Type(window, "edPrice", S(price));
+      Type(window, "edQty", S("2"));
+      Type(window, "edHidden", S("8"));
+    };
+  };
+  // Below the bids it rests, showing 2 of its 10 lots.
+  EnterOrder(run, dialogs, iceberg("80.0000"), S("order-dialog-iceberg"));
+  QStringList expected{S("B L 2 8 2 O - MB0001TA0001")};
   ASSERT_TRUE(core_test::PumpUntil([&] { return OwnOrders(core) == expected; }, 20000))
       << OwnOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending()
       << SimLog(run);
+  // At the market maker's offer it buys all 10 lots, the hidden ones too.
+  EnterOrder(run, dialogs, iceberg("92.6000"));
+  expected.prepend(S("B L 2 0 0 M - MB0001TA0001"));
+  ASSERT_TRUE(core_test::PumpUntil([&] { return OwnOrders(core) == expected; }, 20000))
+      << OwnOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending()
+      << SimLog(run);
+  core.Ulso()->LoadTableAndRefresh(S("TRADES"), nullptr, false, nullptr);
+  int lots = 0;
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        lots = 0;
+        for (const QString& trade : OwnTrades(core))
+          lots += trade.section(u' ', 0, 0).toInt();
+        return lots == 10;
+      },
+      20000))
+      << lots;
   EXPECT_EQ(dialogs.Pending(), 0u);
 }

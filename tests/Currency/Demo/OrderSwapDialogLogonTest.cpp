@@ -1,7 +1,9 @@
 // The swap order dialog on the terminal logged on to the local exchange, opened by the swap
-// order command on the swap's row of the securities window: the order typed in reaches the
-// exchange as ORDER_SWAP, a limit order of one piece with the trader's account, and shows in
-// ORDERS; the confirmation asks about a swap order and lists only what the trader entered.
+// order command on the swap's row of the securities window: a sale on the "Buy/Sell" tab and a
+// purchase below zero on the "Sell/Buy" tab reach the exchange as ORDER_SWAP, limit orders
+// with SPLITFLAG "S" and the accounts chosen, and show in ORDERS; the confirmation asks about
+// a swap order and lists only what the trader entered. A copy of a swap order opens in the
+// same dialog.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ConfirmDialogDriver.h"
@@ -37,6 +39,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +117,19 @@ QStringList ListedNames(TdlgTransConfirmation& confirmation) {
   return names;
 }
 
+// The input fields the exchange's log names as filled in the last `transaction`.
+QStringList SentFields(TDemoRun& run, const char* transaction) {
+  QFile log(QString::fromStdString(run.Sim().LogPath()));
+  if (!log.open(QIODevice::ReadOnly))
+    return {};
+  const QString marker = S("transaction %1 fields ").arg(S(transaction));
+  QStringList fields;
+  for (const QString& line : QString::fromUtf8(log.readAll()).split(u'\n'))
+    if (const qsizetype at = line.indexOf(marker); at >= 0)
+      fields = line.mid(at + marker.size()).trimmed().split(u',');
+  return fields;
+}
+
 std::string SimLog(TDemoRun& run) {
   QFile log(QString::fromStdString(run.Sim().LogPath()));
   if (!log.open(QIODevice::ReadOnly))
@@ -121,67 +137,201 @@ std::string SimLog(TDemoRun& run) {
   return log.readAll().right(1500).toStdString();
 }
 
-} // namespace
+// What the swap order command's dialog showed and what its confirmation listed.
+struct TSwapEntry {
+  QString Transaction, Security, Subject;
+  QStringList Tabs, Listed;
+  QChar Side;
+};
 
-TEST(OrderSwapDialogLogon, ASwapOrderTypedInReachesTheExchange) {
-  TDemoRun run;
-  ScriptedTaskDialogs dialogs;
-  ASSERT_TRUE(run.StartOnline(dialogs));
+// The swap order command on the swap's row of the securities window: `fill` types the order
+// into the dialog it opens, which is then confirmed and its success note answered.
+TSwapEntry EnterSwap(TDemoRun& run, ScriptedTaskDialogs& dialogs,
+                     const std::function<void(QWidget&, TdlgTransOrderSwap&)>& fill,
+                     const QString& shot = QString()) {
+  TSwapEntry entry;
   TfmMain& core = run.Shell().Core();
-  EXPECT_EQ(core.GetOrderDialogClass(u'W', false), S("TdlgTransOrderSwap"));
-
-  // The swap command on the swap's row of the securities window.
   TfrBaseBrowse* secs = BrowseWindow(core, S("Secs"));
-  ASSERT_NE(secs, nullptr);
-  ASSERT_TRUE(
-      core_test::PumpUntil([&] { return SecurityRow(secs, "CETS", "USD000TODTOM") >= 0; }, 20000));
+  EXPECT_NE(secs, nullptr);
+  if (!secs ||
+      !core_test::PumpUntil([&] { return SecurityRow(secs, "CETS", "USD000TODTOM") >= 0; }, 20000))
+    return entry;
   const int row = SecurityRow(secs, "CETS", "USD000TODTOM");
   core.MDIManager()->SelectFrame(secs->Frame());
   TCustomRvsGrid& grid = secs->Grid->DataGrid();
   grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), row}, true, {});
-  ASSERT_EQ(grid.Current().Y, row);
+  EXPECT_EQ(grid.Current().Y, row);
   TCustomAction* enter = core.ActionCatalogue()->FindAction(S("OrderSwapMenu"));
-  ASSERT_NE(enter, nullptr);
-
-  QString transaction, security, subject;
-  QStringList tabs, listed;
+  EXPECT_NE(enter, nullptr);
+  if (!enter)
+    return entry;
   OnModal(S("TdlgTransOrderSwap"), [&](QWidget& window) {
     TdlgTransOrderSwap* dialog = LastOpenDialog<TdlgTransOrderSwap>();
     ASSERT_NE(dialog, nullptr);
-    transaction = dialog->TransactionName();
-    security = dialog->CurrentBoard() + u' ' + dialog->CurrentSec();
+    // A step that fails leaves the dialog, so that the command returns.
+    struct TLeave {
+      TdlgTransOrderSwap* Dialog;
+      bool Sent = false;
+      ~TLeave() {
+        if (!Sent)
+          Dialog->CloseDialog(mrCancel);
+      }
+    } leave{dialog};
+    entry.Transaction = dialog->TransactionName();
+    entry.Security = dialog->CurrentBoard() + u' ' + dialog->CurrentSec();
     const TTabControlModel& model = dialog->BuySell()->Tabs();
     for (int i = 0; i < model.Count(); ++i)
-      tabs << model.TabText(i);
-    Type(window, "edPrice", S("0.0520"));
-    Type(window, "edQty", S("4"));
-    // The firm has two accounts: the trader picks one.
-    ASSERT_NE(dialog->frmTrdAcc(), nullptr);
-    dialog->frmTrdAcc()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0002")));
+      entry.Tabs << model.TabText(i);
+    fill(window, *dialog);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    entry.Side = dialog->GetDirection();
     auto* ok = window.findChild<QPushButton*>(S("Ok"));
     ASSERT_NE(ok, nullptr);
-    ASSERT_TRUE(IdleUntil([&] { return ok->isEnabled(); }, 20000));
-    Screenshot(window, S("order-swap-dialog"));
+    const bool ready = IdleUntil([&] { return ok->isEnabled(); }, 20000);
+    if (!shot.isEmpty() || !ready)
+      Screenshot(window, ready ? shot : S("order-swap-dialog-not-ready"));
+    ASSERT_TRUE(ready);
+    leave.Sent = true;
     OnConfirmation([&](TdlgTransConfirmation& confirmation) {
-      subject = confirmation.Subject()->text();
-      listed = ListedNames(confirmation);
+      entry.Subject = confirmation.Subject()->text();
+      entry.Listed = ListedNames(confirmation);
       QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
     });
     dialogs.Answer(mrOk, S("registered"));
     QTest::mouseClick(ok, Qt::LeftButton);
   });
   enter->Update();
-  ASSERT_TRUE(enter->Enabled());
+  EXPECT_TRUE(enter->Enabled());
   enter->Execute();
-  EXPECT_EQ(transaction, S("ORDER_SWAP"));
-  EXPECT_EQ(security, S("CETS USD000TODTOM"));
-  EXPECT_EQ(tabs, (QStringList{S("Sell/Buy"), S("Buy/Sell")}));
-  EXPECT_TRUE(subject.contains(S("SWAP order"), Qt::CaseInsensitive)) << subject.toStdString();
+  return entry;
+}
+
+} // namespace
+
+TEST(OrderSwapDialogLogon, SwapOrdersTypedInReachTheExchange) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  EXPECT_EQ(core.GetOrderDialogClass(u'W', false), S("TdlgTransOrderSwap"));
+
+  // Selling the swap (its near leg bought) on the second tab, with the firm's own account.
+  const TSwapEntry sell = EnterSwap(
+      run, dialogs,
+      [](QWidget& window, TdlgTransOrderSwap& dialog) {
+        auto* price = window.findChild<QLineEdit*>(S("edPrice"));
+        ASSERT_NE(price, nullptr);
+        price->setFocus();
+        QTest::keyClick(price, Qt::Key_Tab, Qt::ControlModifier);
+        Type(window, "edPrice", S("0.0700"));
+        Type(window, "edQty", S("3"));
+        ASSERT_NE(dialog.frmTrdAcc(), nullptr);
+        dialog.frmTrdAcc()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
+      },
+      S("order-swap-dialog"));
+  EXPECT_EQ(sell.Transaction, S("ORDER_SWAP"));
+  EXPECT_EQ(sell.Security, S("CETS USD000TODTOM"));
+  EXPECT_EQ(sell.Tabs, (QStringList{S("Sell/Buy"), S("Buy/Sell")}));
+  EXPECT_EQ(sell.Side, QChar(u'S'));
+  EXPECT_TRUE(sell.Subject.contains(S("SWAP order"), Qt::CaseInsensitive))
+      << sell.Subject.toStdString();
   // The order type, price entry and remainder the dialog adds are not the trader's entries.
-  for (const QString& name : listed)
-    for (const char* added : {"Kind", "Split", "Price entry"})
-      EXPECT_NE(name, S(added)) << listed.join(u',').toStdString();
-  const QStringList expected{S("B L 0.0520 4 MB0001TA0002 O S")};
+  for (const char* added : {"Kind", "Split", "Price entry"})
+    EXPECT_FALSE(sell.Listed.contains(S(added))) << sell.Listed.join(u',').toStdString();
+
+  // Buying it below zero on the first tab, for the clients' account.
+  const TSwapEntry buy = EnterSwap(run, dialogs, [](QWidget& window, TdlgTransOrderSwap& dialog) {
+    Type(window, "edPrice", S("-0.0150"));
+    Type(window, "edQty", S("4"));
+    ASSERT_NE(dialog.frmTrdAcc(), nullptr);
+    dialog.frmTrdAcc()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0002")));
+  });
+  EXPECT_EQ(buy.Side, QChar(u'B'));
+
+  // Both rest as limit orders with SPLITFLAG "S".
+  QStringList expected{S("B L -0.0150 4 MB0001TA0002 O S"), S("S L 0.0700 3 MB0001TA0001 O S")};
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))
+      << OwnOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "
+      << dialogs.Pending() << SimLog(run);
+
+  // A copy of the sale, from the orders window, opens in the swap order dialog as it was.
+  TfrBaseBrowse* orders = BrowseWindow(core, S("Orders"));
+  if (!orders) {
+    core.ActionCatalogue()->FindAction(S("Orders"))->Execute();
+    ASSERT_TRUE(core_test::PumpUntil([&] { return BrowseWindow(core, S("Orders")); }));
+    orders = BrowseWindow(core, S("Orders"));
+  }
+  core.MDIManager()->SelectFrame(orders->Frame());
+  TCustomRvsGrid& grid = orders->Grid->DataGrid();
+  int saleRow = -1;
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        TRvsView* view = grid.View();
+        for (int i = 0; view && i < view->Count() && saleRow < 0; ++i) {
+          const TRvsRecordHelper row(grid.RecordOf(i));
+          if (row.AsString(S("SECCODE")) == u"USD000TODTOM" && row.AsString(S("BUYSELL")) == u"S")
+            saleRow = i;
+        }
+        return saleRow >= 0;
+      },
+      20000));
+  // As a click on its row: the sale alone is marked and focused.
+  grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), saleRow}, true, kPlainMoveModes);
+  ASSERT_EQ(grid.FocusedRow(), grid.RecordOf(saleRow));
+  TCustomAction* copy = core.ActionCatalogue()->FindAction(S("CopyOrder"));
+  ASSERT_NE(copy, nullptr);
+  QString copied;
+  OnModal(S("TdlgTransOrderSwap"), [&](QWidget& window) {
+    TdlgTransOrderSwap* dialog = LastOpenDialog<TdlgTransOrderSwap>();
+    ASSERT_NE(dialog, nullptr);
+    auto* price = window.findChild<QLineEdit*>(S("edPrice"));
+    auto* quantity = window.findChild<QLineEdit*>(S("edQty"));
+    auto* ok = window.findChild<QPushButton*>(S("Ok"));
+    if (!price || !quantity || !ok || !IdleUntil([&] { return ok->isEnabled(); }, 20000)) {
+      dialog->CloseDialog(mrCancel);
+      FAIL() << "the copy cannot be sent";
+    }
+    copied = dialog->CurrentSec() + u' ' + dialog->GetDirection() + u' ' +
+             FixedToStr(StrToFixed(price->text())) + u' ' + quantity->text();
+    OnConfirmation([](TdlgTransConfirmation& confirmation) {
+      QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+    });
+    dialogs.Answer(mrOk, S("registered"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  copy->Update();
+  ASSERT_TRUE(copy->Enabled());
+  copy->Execute();
+  EXPECT_EQ(copied, S("USD000TODTOM S ") + FixedToStr(StrToFixed(S("0.07"))) + S(" 3"));
+  expected << S("S L 0.0700 3 MB0001TA0001 O S");
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))
+      << OwnOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "
+      << dialogs.Pending() << SimLog(run);
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+// Where the exchange's orders carry no client codes, the dialog offers the client reference in
+// place of the account group and sends the firm's default trading account.
+TEST(OrderSwapDialogLogon, WithoutClientCodesTheFirmsDefaultAccountGoes) {
+  TDemoRun run({"interface-replace " + ExchangeSim::DataDir() + "/no-clientcodes.iface"});
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  bool clientCodes = true, reference = false;
+  EnterSwap(run, dialogs, [&](QWidget& window, TdlgTransOrderSwap& dialog) {
+    clientCodes = dialog.ClientCodesSupported() || dialog.frmTrdAcc() || !dialog.Account();
+    reference = dialog.frmClientRef() != nullptr;
+    Type(window, "edPrice", S("0.0510"));
+    Type(window, "edQty", S("2"));
+  });
+  EXPECT_FALSE(clientCodes);
+  EXPECT_TRUE(reference);
+  // The account is the dialog's: the trader chose none.
+  const QStringList sent = SentFields(run, "ORDER_SWAP");
+  EXPECT_TRUE(sent.contains(S("ACCOUNT"))) << sent.join(u',').toStdString();
+  const QStringList expected{S("B L 0.0510 2 MB0001TA0001 O S")};
   ASSERT_TRUE(
       core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))
       << OwnOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "

@@ -1,7 +1,8 @@
 // The swap order dialog over real store tables and the fake facade: what its BeforeExecute
 // makes of whatever the frames gathered, as a table; the swaps-only security list and the
 // boards it leaves out; the side tabs, the frames it carries and the administrator's
-// transaction; a swap order without hidden quantities; the interface without client codes.
+// transaction; a swap order without hidden quantities; the interface without client codes;
+// the trading account's firm choosing the accounts.
 
 #include "Currency/fqOrderSwapDialog.h"
 
@@ -9,9 +10,11 @@
 #include "Currency/fqTransElemQtyFrame.h"
 #include "Currency/fqTransElemSecFrame.h"
 #include "Currency/zoAccount.h"
+#include "Repository/TransElem/zoTransElemFirmFrame.h"
 #include "Repository/TransElem/zoTransElemHiddenFrame.h"
 #include "Repository/TransElem/zoTransElemMktLimitFrame.h"
 #include "Repository/TransElem/zoTransElemSplitFlagFrame.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "Repository/TransElem/zoTransElemWaPriceFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -99,6 +102,7 @@ struct SwapFixture : ::testing::Test {
     Sec("OTCT", "USD000TODTOM", "TDTM", "W");
     firms.Chars("FIRMID", 12).Chars("FIRMNAME", 30).Column("TYPE", dtInteger).Key("FIRMID");
     firms.Row({"MB0001", "Demo Bank", int32_t(1)});
+    firms.Row({"MB0002", "Second Bank", int32_t(1)});
     users.Chars("USERID", 12).Chars("USERNAME", 40).Chars("FIRMID", 12).Chars("STATUS", 1);
     users.Column("USERTYPE", dtInteger).Key("USERID");
     users.Row({"MU0001", "Demo Trader", "MB0001", "A", int32_t(1)});
@@ -152,7 +156,7 @@ struct SwapFixture : ::testing::Test {
   TFixtureTable clients{store, "CLIENTCODES"};
 };
 
-TEST_F(SwapFixture, BeforeExecuteSendsALimitOrderOfOnePieceWhateverTheFramesGave) {
+TEST_F(SwapFixture, BeforeExecuteSendsALimitOrderWhateverTheFramesGave) {
   struct Case {
     std::optional<QString> kind, entry, split, quantity;
   };
@@ -271,3 +275,24 @@ TEST_F(SwapFixture, WithoutClientCodesTheDefaultAccountGoesAndOkWaitsForIt) {
 }
 
 } // namespace
+
+// The firm chosen for the trading account re-targets the account choice, or without client
+// codes the default account, which is then asked for and holds OK back.
+TEST_F(SwapFixture, TheAccountsFirmChoosesTheAccounts) {
+  auto dialog = Open();
+  ASSERT_NE(dialog->frmTrdAcc(), nullptr);
+  dialog->frmTrdAccFirm()->lcFirm()->SetKeyValue(Variant(S("MB0002")));
+  EXPECT_EQ(dialog->frmTrdAcc()->FirmID(), S("MB0002"));
+
+  port.ClientCodes = false;
+  auto without = Open();
+  ASSERT_NE(without->Account(), nullptr);
+  ASSERT_TRUE(without->Account()->IsReady());
+  without->frmTrdAccFirm()->lcFirm()->SetKeyValue(Variant(S("MB0002")));
+  EXPECT_EQ(without->Account()->FirmID(), S("MB0002"));
+  EXPECT_FALSE(without->Account()->IsReady());
+  EXPECT_FALSE(without->InputAccepted());
+  const std::vector<size_t> loads = port.LoadsOf(S("TRDACC"));
+  ASSERT_FALSE(loads.empty());
+  EXPECT_EQ(VarToStr(port.Loads[loads.back()]->Params.Get(S("FIRMID"))), S("MB0002"));
+}

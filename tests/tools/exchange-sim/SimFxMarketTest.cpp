@@ -459,6 +459,68 @@ TEST_F(FxMarket, MatchingRules) {
       me->Open("EXT_ORDERBOOK", {{"SECBOARD", "CETS"}, {"SECCODE", "USD000UTSTOM"}}).empty());
 }
 
+// An iceberg order shows QUANTITY lots at a time and trades its HIDDEN lots too: each part it
+// shows next waits behind the orders already at its price, and the book shows only the part.
+// A swap order's price may be zero or below, but it must be given.
+TEST_F(FxMarket, IcebergOrdersAndSwapPrices) {
+  auto me = Trader();
+  auto third = Trader("MU0004", "demo4");
+  auto orderOf = [&](const Answer& a) {
+    const std::string number = Number(a, "ORDERNO");
+    const Rows orders = me->Open("ORDERS");
+    const Values* row = Find(orders, "ORDERNO", std::string(10 - number.size(), '0') + number);
+    return row ? std::to_string(std::stoll(row->at("BALANCE"))) + "+" +
+                     std::to_string(std::stoll(row->at("HIDDEN"))) + " " + row->at("STATUS")
+               : std::string("none");
+  };
+  auto shownAt = [&](const std::string& side) {
+    std::string shown;
+    for (const Values& level :
+         me->Open("EXT_ORDERBOOK", {{"SECBOARD", "CETS"}, {"SECCODE", "USD000UTSTOM"}}))
+      if (level.at("BUYSELL") == side)
+        shown += level.at("PRICE") + "x" + std::to_string(std::stoll(level.at("QUANTITY"))) + " ";
+    return shown;
+  };
+  const std::string at925 = Wire(Trade(), "EXT_ORDERBOOK", "PRICE", "92.5");
+
+  // An offer at 92.50 showing 2 of its 10 lots, then the third firm's 3 lots at that price.
+  const Answer iceberg =
+      me->Run("ORDER", Order("S", "92.5", "2", "USD000UTSTOM", {{"HIDDEN", "8"}}));
+  ASSERT_TRUE(iceberg.done) << iceberg.text;
+  ASSERT_TRUE(third->Run("ORDER", Order("S", "92.5", "3")).done);
+  EXPECT_EQ(orderOf(iceberg), "2+8 O");
+  EXPECT_NE(shownAt("S").find(at925 + "x5 "), std::string::npos) << shownAt("S");
+  // A buy of 3 takes the shown part, then the third firm's order, which came before the
+  // iceberg's next part.
+  auto other = Trader("MU0002", "demo2");
+  ASSERT_TRUE(other->Run("ORDER", Order("B", "92.5", "3")).done);
+  EXPECT_EQ(orderOf(iceberg), "2+6 O");
+  int64_t thirdSold = 0;
+  for (const Values& t : third->Open("TRADES"))
+    thirdSold += std::stoll(t.at("QUANTITY"));
+  EXPECT_EQ(thirdSold, 1);
+  // A buy of 7 takes the 2 left of the third firm's order and then part after part of the
+  // iceberg: 3 of its lots are left, 1 of them shown.
+  ASSERT_TRUE(other->Run("ORDER", Order("B", "92.5", "7")).done);
+  EXPECT_EQ(orderOf(iceberg), "1+2 O");
+  EXPECT_NE(shownAt("S").find(at925 + "x1 "), std::string::npos) << shownAt("S");
+  // An iceberg that meets the book trades all its lots: 2 shown and 20 hidden buy the 3 left
+  // at 92.50 and the market maker's 10 at 92.60; 9 are left, 2 of them shown.
+  const Answer buyer =
+      me->Run("ORDER", Order("B", "92.6", "2", "USD000UTSTOM", {{"HIDDEN", "20"}}));
+  ASSERT_TRUE(buyer.done) << buyer.text;
+  EXPECT_EQ(orderOf(buyer), "2+7 O");
+  EXPECT_EQ(orderOf(iceberg), "0+0 M");
+  EXPECT_EQ(me->Run("ORDER", Order("B", "92.6", "2", "USD000UTSTOM", {{"HIDDEN", "-1"}})).done,
+            false);
+
+  // Swap prices.
+  EXPECT_TRUE(me->Run("ORDER_SWAP", Order("B", "-0.015", "3", "USD000TODTOM")).done);
+  EXPECT_TRUE(me->Run("ORDER_SWAP", Order("S", "0", "3", "USD000TODTOM")).done);
+  EXPECT_FALSE(me->Run("ORDER_SWAP", Order("B", "", "3", "USD000TODTOM")).done);
+  EXPECT_FALSE(me->Run("ORDER", Order("B", "-92", "3")).done);
+}
+
 // Swap orders, group withdrawals by filter, packets of orders and heartbeats.
 TEST_F(FxMarket, OrderTransactions) {
   auto me = Trader();

@@ -115,16 +115,7 @@ TdlgDualBase::TdlgDualBase(const TTransDialogMeta& meta, QObject* owner, TRvsSto
                            TValueSets* valueSets)
     : TdlgBaseKQ(meta, owner, store, mode, market, manager, valueSets) {}
 
-TdlgDualBase::~TdlgDualBase() {
-  // The settle-code frame's finalisation reloads its codes and asks the dialog for the
-  // security: it runs here, while the dialog is still whole, and the frame goes before the
-  // base's walk of the others.
-  if (fSettleCode) {
-    if (ControlsInitialized())
-      Guarded([this] { fSettleCode->FinalizeControls(); });
-    delete fSettleCode;
-  }
-}
+TdlgDualBase::~TdlgDualBase() = default;
 
 bool TdlgDualBase::IsAdministrator() const {
   return TransElemIsAdministrator();

@@ -6,6 +6,7 @@
 #include "Currency/fqOTCT.h"
 #include "Currency/fqTransElemCpFirmFrame.h"
 #include "Currency/fqTransElemIDSwitcherFrame.h"
+#include "Currency/fqTransElemMatchRefFrame.h"
 #include "Currency/fqTransElemNegdealValueFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemSecFrame.h"
@@ -50,6 +51,8 @@ void TdlgDualNegdeal::BuildCommon() {
 
 void TdlgDualNegdeal::BuildSide(TDualSideBox* box, QChar side) {
   const bool buy = side == u'B';
+  (buy ? fMatchRefBuy : fMatchRefSell) = box->Add<TfrmTransElemMatchRef>(
+      buy ? QStringLiteral("frmMatchRefBuy") : QStringLiteral("frmMatchRefSell"));
   auto* value =
       box->Add<TfrmTransElemNegdealValue>(buy ? QStringLiteral("frmNegdealValueValidatorBuy")
                                               : QStringLiteral("frmNegdealValueValidatorSell"));

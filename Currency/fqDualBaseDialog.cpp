@@ -5,6 +5,7 @@
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Currency/fqAccount.h"
+#include "Currency/fqFixing.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransElemClientRefFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
@@ -181,6 +182,16 @@ void TdlgDualBase::BuildBox(TDualSideBox* box, QChar side) {
 void TdlgDualBase::FreeSettleCode() {
   delete fSettleCode;
   fSettleCode = nullptr;
+}
+
+void TdlgDualBase::ApplyFixingRule(TRvsRecord* security, bool& fixing, bool& wap) {
+  wap = false;
+  fixing = security && IsFixingSecurity(security, wap);
+  for (TfrmTransElemPriceC* price : {fPriceBuy, fPriceSell}) {
+    price->SetFrameEnabled(!fixing || wap);
+    price->RequireValue = !fixing ? rvNotNullOrZero : (wap ? rvNotNull : rvAny);
+    price->NegativeAllowed = fixing && wap;
+  }
 }
 
 void TdlgDualBase::FormCreate() {

@@ -169,6 +169,10 @@ class TdlgDualBase : public TdlgBaseKQ {
   virtual void BindSides();
   // Frees the settle-code frame (a dialog that takes none frees it before FormCreate).
   void FreeSettleCode();
+  // The fixing rule on both prices: disabled for a fixing security without the
+  // weighted-average mark, which needs no price; with the mark any price but none, negative
+  // ones too; any other security a price that is not zero. `fixing` and `wap` tell which.
+  void ApplyFixingRule(TRvsRecord* security, bool& fixing, bool& wap);
   bool ForEachFrame(TTransControl* container, int action, void* parameter) override;
   using TdlgBaseKQ::ForEachFrame;
   // The main window's user is an administrator.

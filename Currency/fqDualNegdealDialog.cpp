@@ -1,7 +1,5 @@
 #include "Currency/fqDualNegdealDialog.h"
 
-#include "Currency/fqDualOrderDialog.h"
-#include "Currency/fqFixing.h"
 #include "Currency/fqNegdealDialog.h"
 #include "Currency/fqOTCT.h"
 #include "Currency/fqTransElemCpFirmFrame.h"
@@ -100,8 +98,5 @@ void TdlgDualNegdeal::BeforeExecute(QString& transName, TRvsParams* params) {
 
 void TdlgDualNegdeal::SecurityChanged(TRvsRecord* security) {
   TdlgDualBase::SecurityChanged(security);
-  fWap = false;
-  fFixing = security && IsFixingSecurity(security, fWap);
-  ApplyFixingRule(frmPriceBuy(), fFixing, fWap);
-  ApplyFixingRule(frmPriceSell(), fFixing, fWap);
+  ApplyFixingRule(security, fFixing, fWap);
 }

@@ -114,13 +114,14 @@ TEST(DualOrderDialogShot, TheSidesOnTheirColoursAndTheQuantityFirst) {
       QChar code;
       QGroupBox* box;
     };
-    for (const Side& side : {Side{"WithdrawBuy", u'B', buyBox}, Side{"WithdrawSell", u'S', sellBox}}) {
+    for (const Side& side :
+         {Side{"WithdrawBuy", u'B', buyBox}, Side{"WithdrawSell", u'S', sellBox}}) {
       SCOPED_TRACE(side.name);
       auto* withdraw = side.box->findChild<QCheckBox*>(S(side.name));
       ASSERT_NE(withdraw, nullptr);
       const QRgb expected = GetEntryColor(*main, side.code, 0xFFF5F5F5);
-      const QRgb seen = PixelAt(shot, window, *withdraw,
-                                QPoint(withdraw->width() - 4, withdraw->height() / 2));
+      const QRgb seen =
+          PixelAt(shot, window, *withdraw, QPoint(withdraw->width() - 4, withdraw->height() / 2));
       // The style shades a group's panel a little.
       const int off = std::max({std::abs(qRed(seen) - qRed(expected)),
                                 std::abs(qGreen(seen) - qGreen(expected)),

@@ -14,6 +14,7 @@
 #include "Currency/fqTransElemCpFirmFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemQtyFrame.h"
+#include "Currency/zoAccount.h"
 #include "Platform/Rtl/Exception.h"
 #include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
@@ -233,6 +234,34 @@ TEST_F(DualFixture, EachSideGathersItsOwnFrames) {
   EXPECT_FALSE(dialog->Buy()->Enabled());
   EXPECT_TRUE(dialog->Sell()->Enabled());
   EXPECT_FALSE(dialog->Ok()->Enabled());
+}
+
+TEST_F(DualFixture, TheAccountsByClientCodes) {
+  {
+    SCOPED_TRACE("with client codes: each side's trading-account group, no default accounts");
+    auto dialog = OpenOrder();
+    EXPECT_TRUE(dialog->frmTrdAccBuy() && dialog->frmTrdAccSell());
+    EXPECT_FALSE(dialog->frmClientRefBuy() || dialog->frmClientRefSell());
+    EXPECT_FALSE(dialog->AccountBuy() || dialog->AccountSell());
+  }
+  SCOPED_TRACE("without: the client/reference frames and each side's default account");
+  port.ClientCodes = false;
+  auto dialog = OpenOrder();
+  EXPECT_FALSE(dialog->frmTrdAccBuy() || dialog->frmTrdAccSell());
+  EXPECT_TRUE(dialog->frmClientRefBuy() && dialog->frmClientRefSell());
+  ASSERT_TRUE(dialog->AccountBuy() && dialog->AccountSell());
+  ASSERT_TRUE(dialog->AccountSell()->IsReady());
+  Fill(*dialog);
+  ASSERT_TRUE(dialog->Sell()->Enabled());
+  dialog->Sell()->Click();
+  ASSERT_EQ(port.Sent.size(), 1u);
+  const auto& sent = *port.Sent[0];
+  EXPECT_EQ(Value(sent.Params, "ACCOUNT"), S("MB0001TA0001"));
+  int at = 0;
+  while (at < sent.Params.Count() && sent.Params.Items(at)->Name() != u"ACCOUNT")
+    ++at;
+  ASSERT_LT(size_t(at), sent.Visible.size());
+  EXPECT_FALSE(sent.Visible[size_t(at)]);
 }
 
 TEST_F(DualFixture, TheOkSequences) {

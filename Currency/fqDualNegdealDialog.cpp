@@ -88,6 +88,9 @@ void TdlgDualNegdeal::FormCreate() {
 void TdlgDualNegdeal::GatherParams(TRvsParams* params) {
   TdlgDualBase::GatherParams(params);
   params->Put(QStringLiteral("SENTRECV"), Variant(QStringLiteral("S")))->SetVisible(false);
+  // Accepting a received deal names it, or the side would only enter a deal of its own.
+  if (Mode() == dmAccept)
+    params->Put(QStringLiteral("ACCEPTEDORDERNO"), OrdinalNumber)->SetVisible(false);
 }
 
 void TdlgDualNegdeal::BeforeExecute(QString& transName, TRvsParams* params) {

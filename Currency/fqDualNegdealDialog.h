@@ -29,7 +29,8 @@ class TdlgDualNegdeal : public TdlgDualBase {
   TfrmTransElemNegdealValue* frmNegdealValueValidatorBuy() const { return fValueBuy; }
   TfrmTransElemNegdealValue* frmNegdealValueValidatorSell() const { return fValueSell; }
 
-  // The side's deal with SENTRECV "S", invisible.
+  // The side's deal with SENTRECV "S", invisible; in the accept mode the accepted deal as
+  // ACCEPTEDORDERNO.
   void GatherParams(TRvsParams* params) override;
   // PRICE 0 for a fixing security without the weighted-average mark and no price.
   void BeforeExecute(QString& transName, TRvsParams* params) override;

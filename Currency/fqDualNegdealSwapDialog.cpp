@@ -95,4 +95,7 @@ void TdlgDualNegdealSwap::FormCreate() {
 void TdlgDualNegdealSwap::GatherParams(TRvsParams* params) {
   TdlgDualBase::GatherParams(params);
   params->Put(QStringLiteral("SENTRECV"), Variant(QStringLiteral("S")))->SetVisible(false);
+  // Accepting a received deal names it, or the side would only enter a deal of its own.
+  if (Mode() == dmAccept)
+    params->Put(QStringLiteral("ACCEPTEDORDERNO"), OrdinalNumber)->SetVisible(false);
 }

@@ -26,7 +26,8 @@ class TdlgDualNegdealSwap : public TdlgDualBase {
   TfrmTransElemMatchRef* frmMatchRefBuy() const { return fMatchRefBuy; }
   TfrmTransElemMatchRef* frmMatchRefSell() const { return fMatchRefSell; }
 
-  // The side's deal with SENTRECV "S", invisible.
+  // The side's deal with SENTRECV "S", invisible; in the accept mode the accepted deal as
+  // ACCEPTEDORDERNO.
   void GatherParams(TRvsParams* params) override;
 
  protected:

@@ -485,6 +485,22 @@ TEST_F(DualFixture, TheDealDualsSideAndFixingPrice) {
   EXPECT_EQ(Value(sent.Params, "BUYSELL"), S("S"));
   EXPECT_EQ(Value(sent.Params, "SENTRECV"), S("S"));
   EXPECT_EQ(Value(sent.Params, "PRICE"), S("0"));
+  EXPECT_FALSE(sent.Params.Find(S("ACCEPTEDORDERNO")));
+  // Accepting a received deal names it.
+  std::unique_ptr<TdlgDualNegdeal> accept(static_cast<TdlgDualNegdeal*>(
+      TdlgBaseTransaction::Create(dealMeta, nullptr, &store, dmAccept)));
+  accept->SaveLastUsedParams = false;
+  accept->OrdinalNumber = Variant(int64_t(77));
+  TRvsParams received;
+  received.Put(S("SECBOARD"), Variant(S("CNGD")));
+  received.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
+  accept->RestoreParams(&received);
+  accept->frmCpFirm()->lcCpFirm()->SetKeyValue(Variant(S("MB0002")));
+  Fill(*accept);
+  ASSERT_TRUE(accept->Buy()->Enabled());
+  accept->Buy()->Click();
+  ASSERT_EQ(port.Sent.size(), 2u);
+  EXPECT_EQ(Value(port.Sent[1]->Params, "ACCEPTEDORDERNO"), S("77"));
 }
 
 TEST_F(DualFixture, TheProfilesConfirmationOverrideOfTheSecurity) {

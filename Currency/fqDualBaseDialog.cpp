@@ -5,6 +5,7 @@
 #include "Core/Connection/zoTarvoJobs.h"
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Currency/fqAccount.h"
+#include "Currency/fqFixing.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransElemClientRefFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
@@ -115,16 +116,7 @@ TdlgDualBase::TdlgDualBase(const TTransDialogMeta& meta, QObject* owner, TRvsSto
                            TValueSets* valueSets)
     : TdlgBaseKQ(meta, owner, store, mode, market, manager, valueSets) {}
 
-TdlgDualBase::~TdlgDualBase() {
-  // The settle-code frame's finalisation reloads its codes and asks the dialog for the
-  // security: it runs here, while the dialog is still whole, and the frame goes before the
-  // base's walk of the others.
-  if (fSettleCode) {
-    if (ControlsInitialized())
-      Guarded([this] { fSettleCode->FinalizeControls(); });
-    delete fSettleCode;
-  }
-}
+TdlgDualBase::~TdlgDualBase() = default;
 
 bool TdlgDualBase::IsAdministrator() const {
   return TransElemIsAdministrator();
@@ -190,6 +182,16 @@ void TdlgDualBase::BuildBox(TDualSideBox* box, QChar side) {
 void TdlgDualBase::FreeSettleCode() {
   delete fSettleCode;
   fSettleCode = nullptr;
+}
+
+void TdlgDualBase::ApplyFixingRule(TRvsRecord* security, bool& fixing, bool& wap) {
+  wap = false;
+  fixing = security && IsFixingSecurity(security, wap);
+  for (TfrmTransElemPriceC* price : {fPriceBuy, fPriceSell}) {
+    price->SetFrameEnabled(!fixing || wap);
+    price->RequireValue = !fixing ? rvNotNullOrZero : (wap ? rvNotNull : rvAny);
+    price->NegativeAllowed = fixing && wap;
+  }
 }
 
 void TdlgDualBase::FormCreate() {

@@ -8,7 +8,13 @@
 // reaches only the frames outside the other side's box; the security's change reaches both.
 // A side whose "Cancel Active Orders" is checked withdraws the user's active entries of its
 // direction on the security first (WithdrawTransaction over WithdrawParamNames); the
-// withdrawal's answer does not stop the entry, and a refused confirmation sends neither.
+// withdrawal's answer does not stop the entry (a failure is shown), and a refused
+// confirmation sends neither.
+//
+// A side's sending runs without the profile's AsyncTransactions and the dialog's
+// close-on-success, both restored however it ends. The replies come later: a side sent alone
+// closes the dialog on its success when close-on-success is on; OK's sequence keeps it open
+// until both sides have answered and closes after two successes.
 //
 // TDualSideBox is a side's box; its frames stand one below the other in places that
 // ExchangePlaces swaps (the quantity shown above the price). TDualSideRow holds the two
@@ -169,6 +175,10 @@ class TdlgDualBase : public TdlgBaseKQ {
   virtual void BindSides();
   // Frees the settle-code frame (a dialog that takes none frees it before FormCreate).
   void FreeSettleCode();
+  // The fixing rule on both prices: disabled for a fixing security without the
+  // weighted-average mark, which needs no price; with the mark any price but none, negative
+  // ones too; any other security a price that is not zero. `fixing` and `wap` tell which.
+  void ApplyFixingRule(TRvsRecord* security, bool& fixing, bool& wap);
   bool ForEachFrame(TTransControl* container, int action, void* parameter) override;
   using TdlgBaseKQ::ForEachFrame;
   // The main window's user is an administrator.

@@ -1,11 +1,10 @@
 #include "Currency/fqDualNegdealDialog.h"
 
-#include "Currency/fqDualOrderDialog.h"
-#include "Currency/fqFixing.h"
 #include "Currency/fqNegdealDialog.h"
 #include "Currency/fqOTCT.h"
 #include "Currency/fqTransElemCpFirmFrame.h"
 #include "Currency/fqTransElemIDSwitcherFrame.h"
+#include "Currency/fqTransElemMatchRefFrame.h"
 #include "Currency/fqTransElemNegdealValueFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemSecFrame.h"
@@ -50,6 +49,8 @@ void TdlgDualNegdeal::BuildCommon() {
 
 void TdlgDualNegdeal::BuildSide(TDualSideBox* box, QChar side) {
   const bool buy = side == u'B';
+  (buy ? fMatchRefBuy : fMatchRefSell) = box->Add<TfrmTransElemMatchRef>(
+      buy ? QStringLiteral("frmMatchRefBuy") : QStringLiteral("frmMatchRefSell"));
   auto* value =
       box->Add<TfrmTransElemNegdealValue>(buy ? QStringLiteral("frmNegdealValueValidatorBuy")
                                               : QStringLiteral("frmNegdealValueValidatorSell"));
@@ -87,6 +88,9 @@ void TdlgDualNegdeal::FormCreate() {
 void TdlgDualNegdeal::GatherParams(TRvsParams* params) {
   TdlgDualBase::GatherParams(params);
   params->Put(QStringLiteral("SENTRECV"), Variant(QStringLiteral("S")))->SetVisible(false);
+  // Accepting a received deal names it, or the side would only enter a deal of its own.
+  if (Mode() == dmAccept)
+    params->Put(QStringLiteral("ACCEPTEDORDERNO"), OrdinalNumber)->SetVisible(false);
 }
 
 void TdlgDualNegdeal::BeforeExecute(QString& transName, TRvsParams* params) {
@@ -97,8 +101,5 @@ void TdlgDualNegdeal::BeforeExecute(QString& transName, TRvsParams* params) {
 
 void TdlgDualNegdeal::SecurityChanged(TRvsRecord* security) {
   TdlgDualBase::SecurityChanged(security);
-  fWap = false;
-  fFixing = security && IsFixingSecurity(security, fWap);
-  ApplyFixingRule(frmPriceBuy(), fFixing, fWap);
-  ApplyFixingRule(frmPriceSell(), fFixing, fWap);
+  ApplyFixingRule(security, fFixing, fWap);
 }

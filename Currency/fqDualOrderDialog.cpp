@@ -1,6 +1,5 @@
 #include "Currency/fqDualOrderDialog.h"
 
-#include "Currency/fqFixing.h"
 #include "Currency/fqOTCT.h"
 #include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemQtyFrame.h"
@@ -19,12 +18,6 @@ void PutInvisible(TRvsParams* params, const char* name, const Variant& value) {
 }
 
 } // namespace
-
-void ApplyFixingRule(TfrmTransElemPriceBase* price, bool fixing, bool wap) {
-  price->SetFrameEnabled(!fixing || wap);
-  price->RequireValue = !fixing ? rvNotNullOrZero : (wap ? rvNotNull : rvAny);
-  price->NegativeAllowed = fixing && wap;
-}
 
 QString TDualOrderMeta::ClassName() const {
   return QStringLiteral("TdlgDualOrder");
@@ -107,10 +100,9 @@ void TdlgDualOrder::BeforeExecute(QString& transName, TRvsParams* params) {
 
 void TdlgDualOrder::SecurityChanged(TRvsRecord* security) {
   TdlgDualBase::SecurityChanged(security);
+  bool fixing = false;
   bool wap = false;
-  const bool fixing = security && IsFixingSecurity(security, wap);
-  ApplyFixingRule(frmPriceBuy(), fixing, wap);
-  ApplyFixingRule(frmPriceSell(), fixing, wap);
+  ApplyFixingRule(security, fixing, wap);
   fValueBuy->SetFrameEnabled(!fixing);
   fValueSell->SetFrameEnabled(!fixing);
 }

@@ -9,7 +9,6 @@
 class TfrmTransElemHidden;
 class TfrmTransElemImmCancel;
 class TfrmTransElemMktLimitVWAP;
-class TfrmTransElemPriceBase;
 class TfrmTransElemValue;
 
 class TdlgDualOrder : public TdlgDualBase {
@@ -57,8 +56,3 @@ class TDualOrderMeta : public TKQDialogMeta {
 };
 
 std::shared_ptr<const TTransDialogMeta> DualOrderDialogClass();
-
-// The fixing rule on a price frame: disabled for a fixing security without the
-// weighted-average mark, which needs no price; with the mark any price but none, negative
-// ones too; any other security a price that is not zero.
-void ApplyFixingRule(TfrmTransElemPriceBase* price, bool fixing, bool wap);

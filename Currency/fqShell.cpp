@@ -3,7 +3,9 @@
 #include "Currency/fqBrowseNegdealbookFrame.h"
 #include "Currency/fqDualBaseDialogView.h"
 #include "Currency/fqDualNegdealDialog.h"
+#include "Currency/fqDualNegdealSwapDialog.h"
 #include "Currency/fqDualOrderDialog.h"
+#include "Currency/fqDualOrderSwapDialog.h"
 #include "Currency/fqInfoDialogsPort.h"
 #include "Currency/fqNegdealDialog.h"
 #include "Currency/fqOrderDialog.h"
@@ -250,7 +252,9 @@ void StartCurrencyEdition() {
   // The dual entry dialogs the order and deal commands open under DualOrderDialogs, and their
   // boxes' widgets.
   RegisterTransDialogClass(DualOrderDialogClass());
+  RegisterTransDialogClass(DualOrderSwapDialogClass());
   RegisterDualNegdealDialogs();
+  RegisterDualNegdealSwapDialogs();
   InstallDualDialogViews();
   // The transaction dialogs that open without modality (none of the main window's is built).
   RegisterNonModalDialogs({});

@@ -2,7 +2,8 @@
 // DualOrderDialogs on and opened by the order and deal commands on the securities window:
 // OK sends a buy and a sell order and closes once both are in ORDERS; the sell side alone
 // with "Cancel Active Orders" replaces the old sell order and leaves the buy order; the
-// deal dialog's buy side sends a deal to the other firm.
+// deal dialog's buy side sends a deal to the other firm; the swap duals send a swap order
+// and a swap deal at a negative price.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ConfirmDialogDriver.h"
@@ -15,7 +16,9 @@
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/TransDialogs/zoTransConfirmDialog.h"
 #include "Currency/fqDualNegdealDialog.h"
+#include "Currency/fqDualNegdealSwapDialog.h"
 #include "Currency/fqDualOrderDialog.h"
+#include "Currency/fqDualOrderSwapDialog.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransElemCpFirmFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
@@ -50,13 +53,15 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-// MU0001's active orders of ORDERS as sorted "BUYSELL PRICE QUANTITY ACCOUNT" lines.
-QStringList ActiveOrders(TfmMain& core) {
+// MU0001's active orders of ORDERS as sorted "BUYSELL PRICE QUANTITY ACCOUNT" lines, of one
+// security.
+QStringList ActiveOrders(TfmMain& core, const char* security = "USD000UTSTOM") {
   QStringList orders;
   TRvsTable* table = core.Store()->Tables()->FindTable(S("ORDERS"));
   for (int i = 0; table && i < table->Records()->Count(); ++i) {
     const TRvsRecordHelper row(table->Records()->Records(i));
-    if (row.AsString(S("USERID")) != S("MU0001") || row.AsString(S("STATUS")) != S("O"))
+    if (row.AsString(S("USERID")) != S("MU0001") || row.AsString(S("STATUS")) != S("O") ||
+        row.AsString(S("SECCODE")) != S(security))
       continue;
     orders << row.AsString(S("BUYSELL")) + u' ' + FixedToStr(row.AsFixed(S("PRICE"))) + u' ' +
                   QString::number(row.AsInt64(S("QUANTITY"))) + u' ' + row.AsString(S("ACCOUNT"));
@@ -65,7 +70,7 @@ QStringList ActiveOrders(TfmMain& core) {
   return orders;
 }
 
-// MU0001's deals as "SECCODE BUYSELL CPFIRMID STATUS" lines.
+// MU0001's deals as "SECCODE BUYSELL CPFIRMID PRICE STATUS" lines.
 QStringList Deals(TfmMain& core) {
   QStringList deals;
   TRvsTable* table = core.Store()->Tables()->FindTable(S("NEGDEALS"));
@@ -74,8 +79,9 @@ QStringList Deals(TfmMain& core) {
     if (row.AsString(S("USERID")) != S("MU0001"))
       continue;
     QStringList fields;
-    for (const char* name : {"SECCODE", "BUYSELL", "CPFIRMID", "STATUS"})
+    for (const char* name : {"SECCODE", "BUYSELL", "CPFIRMID"})
       fields << row.AsString(S(name));
+    fields << FixedToStr(row.AsFixed(S("PRICE"))) << row.AsString(S("STATUS"));
     deals << fields.join(u' ');
   }
   deals.sort();
@@ -282,7 +288,74 @@ TEST(DualDialogsLogon, TheDealDialogsBuySideSendsADeal) {
   ASSERT_TRUE(opened);
   EXPECT_EQ(*confirmed, 1);
   core.Ulso()->LoadTableAndRefresh(S("NEGDEALS"), nullptr, false, nullptr);
-  const QStringList expected{S("USD000UTSTOM B MB0002 O")};
+  const QStringList expected{S("USD000UTSTOM B MB0002 92.5000 O")};
+  ASSERT_TRUE(core_test::PumpUntil([&] { return Deals(core) == expected; }, 20000))
+      << Deals(core).join(u',').toStdString() << " pending " << dialogs.Pending();
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+TEST(DualDialogsLogon, TheSwapDualsSendASwapOrderAndASwapDeal) {
+  TDemoRun run;
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  ASSERT_NE(GVProfile(), nullptr);
+  GVProfile()->DualOrderDialogs = true;
+
+  // The swap order command: the " Buy/Sell " side alone.
+  ASSERT_TRUE(SelectSecurity(core, "CETS", "USD000TODTOM"));
+  auto confirmed = std::make_shared<int>(0);
+  QStringList captions;
+  OnModal(S("TdlgDualOrderSwap"), [&](QWidget& window) {
+    auto* dialog = LastOpenDialog<TdlgDualOrderSwap>();
+    ASSERT_NE(dialog, nullptr);
+    captions << dialog->TransactionName() << dialog->BuyBox()->Caption()
+             << dialog->SellBox()->Caption();
+    Fill(dialog->frmPriceSell(), dialog->frmQtySell(), "0.0520", "4");
+    ASSERT_NE(dialog->frmTrdAccSell(), nullptr);
+    dialog->frmTrdAccSell()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0002")));
+    auto* sell = window.findChild<QPushButton*>(S("Sell"));
+    ASSERT_NE(sell, nullptr);
+    EXPECT_EQ(sell->text(), S("Buy/Sell"));
+    ASSERT_TRUE(IdleUntil([&] { return sell->isEnabled(); }, 20000));
+    Screenshot(window, S("dual-order-swap-dialog"));
+    ConfirmTimes(1, confirmed);
+    dialogs.Answer(mrOk, S("registered"));
+    QTest::mouseClick(sell, Qt::LeftButton);
+  });
+  RunCommand(core, "OrderSwapMenu");
+  EXPECT_EQ(captions, (QStringList{S("ORDER_SWAP"), S(" Sell/Buy "), S(" Buy/Sell ")}));
+  const QStringList swapOrder{S("S 0.0520 4 MB0001TA0002")};
+  ASSERT_TRUE(
+      core_test::PumpUntil([&] { return ActiveOrders(core, "USD000TODTOM") == swapOrder; }, 20000))
+      << ActiveOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "
+      << dialogs.Pending();
+
+  // The swap deal command: the " Sell/Buy " side to the other firm, at a negative price.
+  ASSERT_TRUE(SelectSecurity(core, "CNGD", "USD000TODTOM"));
+  bool opened = false;
+  OnModal(S("TdlgDualNegdealSwap"), [&](QWidget& window) {
+    auto* dialog = LastOpenDialog<TdlgDualNegdealSwap>();
+    ASSERT_NE(dialog, nullptr);
+    opened = true;
+    EXPECT_EQ(dialog->TransactionName(), S("NEGDEAL_SWAP"));
+    dialog->frmCpFirm()->lcCpFirm()->SetKeyValue(Variant(S("MB0002")));
+    Fill(dialog->frmPriceBuy(), dialog->frmQtyBuy(), "-0.0150", "2");
+    ASSERT_NE(dialog->frmTrdAccBuy(), nullptr);
+    dialog->frmTrdAccBuy()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
+    auto* buy = window.findChild<QPushButton*>(S("Buy"));
+    ASSERT_NE(buy, nullptr);
+    ASSERT_TRUE(IdleUntil([&] { return buy->isEnabled(); }, 20000));
+    Screenshot(window, S("dual-negdeal-swap-dialog"));
+    ConfirmTimes(1, confirmed);
+    dialogs.Answer(mrOk, S("registered"));
+    QTest::mouseClick(buy, Qt::LeftButton);
+  });
+  RunCommand(core, "NegdealSwapMenu");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*confirmed, 2);
+  core.Ulso()->LoadTableAndRefresh(S("NEGDEALS"), nullptr, false, nullptr);
+  const QStringList expected{S("USD000TODTOM B MB0002 -0.0150 O")};
   ASSERT_TRUE(core_test::PumpUntil([&] { return Deals(core) == expected; }, 20000))
       << Deals(core).join(u',').toStdString() << " pending " << dialogs.Pending();
   EXPECT_EQ(dialogs.Pending(), 0u);

@@ -1,16 +1,20 @@
 // The dual entry dialogs over real store tables and the fake facade, with scripted
 // confirmations and replies: the sides' isolation, the OK sequences (a table over the
 // confirmations and replies), the withdrawal of "Cancel Active Orders" (a trader's, an
-// administrator's and a deal's), the flags a side's sending runs without, the order and
-// deal duals' completion of their parameters and the quantity placed above the price.
+// administrator's and a deal's), the flags a side's sending runs without, the profile's
+// confirmation override, the four duals' transactions, captions and instruments, their
+// completion of the parameters and the quantity placed above the price.
 
 #include "Currency/fqDualNegdealDialog.h"
+#include "Currency/fqDualNegdealSwapDialog.h"
 #include "Currency/fqDualOrderDialog.h"
+#include "Currency/fqDualOrderSwapDialog.h"
 
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransElemCpFirmFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemQtyFrame.h"
+#include "Currency/zoAccount.h"
 #include "Platform/Rtl/Exception.h"
 #include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
@@ -99,6 +103,8 @@ struct DualFixture : ::testing::Test {
     Sec("CETS", "USDRUB_FIX01", Variant(46023.0));
     Sec("CNGD", "USD000UTSTOM", Variant::Null());
     Sec("CNGD", "USDFIX_TOM", Variant(46023.0));
+    Sec("CETS", "USD000TODTOM", Variant::Null(), "W");
+    Sec("CNGD", "USD000TODTOM", Variant::Null(), "W");
     firms.Chars("FIRMID", 12).Chars("FIRMNAME", 30).Column("TYPE", dtInteger).Key("FIRMID");
     firms.Row({"MB0001", "Demo Bank", int32_t(1)}).Row({"MB0002", "Second Bank", int32_t(1)});
     accounts.Chars("TRDACCID", 12).Chars("FIRMID", 12).Chars("DESCRIPTION", 30);
@@ -122,9 +128,10 @@ struct DualFixture : ::testing::Test {
     profile->AsyncTransactions = false;
     profile->ShowQuantityFirst = false;
   }
-  void Sec(const char* board, const char* code, const Variant& fixing) {
-    secs.Row({board, code, code, true, 2.0, "USD", "RUB", "USD/RUB", "TOM", "C", int32_t(4), 0.0025,
-              int32_t(1000), fixing});
+  void Sec(const char* board, const char* code, const Variant& fixing,
+           const char* instrType = "C") {
+    secs.Row({board, code, code, true, 2.0, "USD", "RUB", "USD/RUB", "TOM", instrType, int32_t(4),
+              0.0025, int32_t(1000), fixing});
   }
   template <class Dialog>
   std::unique_ptr<Dialog> Open(const TTransDialogMeta& meta, const char* board, const char* code) {
@@ -172,6 +179,8 @@ struct DualFixture : ::testing::Test {
   ServiceScope<ITextMeasurer> measurer{SetTextMeasurer, new TFakeTextMeasurer};
   TTestMeta<TdlgDualOrder, TDualOrderMeta> orderMeta;
   TTestMeta<TdlgDualNegdeal, TDualNegdealMeta> dealMeta;
+  TTestMeta<TdlgDualOrderSwap, TDualOrderSwapMeta> swapMeta;
+  TTestMeta<TdlgDualNegdealSwap, TDualNegdealSwapMeta> swapDealMeta;
   TDualPort port;
   TRvsStore store{S("IFACE")};
   TFixtureTable boards{store, "BOARDS"};
@@ -185,6 +194,22 @@ struct DualFixture : ::testing::Test {
 
 TEST_F(DualFixture, EachSideGathersItsOwnFrames) {
   profile->CloseOnSuccess = false;
+  {
+    SCOPED_TRACE("parameters with a side fill that side only");
+    std::unique_ptr<TdlgDualOrder> shown(static_cast<TdlgDualOrder*>(
+        TdlgBaseTransaction::Create(orderMeta, nullptr, &store, dmEnter)));
+    shown->SaveLastUsedParams = false;
+    TRvsParams params;
+    params.Put(S("SECBOARD"), Variant(S("CETS")));
+    params.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
+    params.Put(S("BUYSELL"), Variant(S("S")));
+    params.Put(S("PRICE"), Variant(S("95.5")));
+    shown->RestoreParams(&params);
+    EXPECT_EQ(shown->frmPriceSell()->EdPrice()->Text(), S("95.5"));
+    EXPECT_EQ(shown->frmPriceBuy()->EdPrice()->Text(), QString());
+    EXPECT_EQ(shown->CurrentSec(), S("USD000UTSTOM"));
+    EXPECT_EQ(shown->BuySellMode(), bsmNone);
+  }
   auto dialog = OpenOrder();
   Fill(*dialog);
   EXPECT_TRUE(dialog->Buy()->Enabled());
@@ -209,6 +234,34 @@ TEST_F(DualFixture, EachSideGathersItsOwnFrames) {
   EXPECT_FALSE(dialog->Buy()->Enabled());
   EXPECT_TRUE(dialog->Sell()->Enabled());
   EXPECT_FALSE(dialog->Ok()->Enabled());
+}
+
+TEST_F(DualFixture, TheAccountsByClientCodes) {
+  {
+    SCOPED_TRACE("with client codes: each side's trading-account group, no default accounts");
+    auto dialog = OpenOrder();
+    EXPECT_TRUE(dialog->frmTrdAccBuy() && dialog->frmTrdAccSell());
+    EXPECT_FALSE(dialog->frmClientRefBuy() || dialog->frmClientRefSell());
+    EXPECT_FALSE(dialog->AccountBuy() || dialog->AccountSell());
+  }
+  SCOPED_TRACE("without: the client/reference frames and each side's default account");
+  port.ClientCodes = false;
+  auto dialog = OpenOrder();
+  EXPECT_FALSE(dialog->frmTrdAccBuy() || dialog->frmTrdAccSell());
+  EXPECT_TRUE(dialog->frmClientRefBuy() && dialog->frmClientRefSell());
+  ASSERT_TRUE(dialog->AccountBuy() && dialog->AccountSell());
+  ASSERT_TRUE(dialog->AccountSell()->IsReady());
+  Fill(*dialog);
+  ASSERT_TRUE(dialog->Sell()->Enabled());
+  dialog->Sell()->Click();
+  ASSERT_EQ(port.Sent.size(), 1u);
+  const auto& sent = *port.Sent[0];
+  EXPECT_EQ(Value(sent.Params, "ACCOUNT"), S("MB0001TA0001"));
+  int at = 0;
+  while (at < sent.Params.Count() && sent.Params.Items(at)->Name() != u"ACCOUNT")
+    ++at;
+  ASSERT_LT(size_t(at), sent.Visible.size());
+  EXPECT_FALSE(sent.Visible[size_t(at)]);
 }
 
 TEST_F(DualFixture, TheOkSequences) {
@@ -432,6 +485,106 @@ TEST_F(DualFixture, TheDealDualsSideAndFixingPrice) {
   EXPECT_EQ(Value(sent.Params, "BUYSELL"), S("S"));
   EXPECT_EQ(Value(sent.Params, "SENTRECV"), S("S"));
   EXPECT_EQ(Value(sent.Params, "PRICE"), S("0"));
+  EXPECT_FALSE(sent.Params.Find(S("ACCEPTEDORDERNO")));
+  // Accepting a received deal names it.
+  std::unique_ptr<TdlgDualNegdeal> accept(static_cast<TdlgDualNegdeal*>(
+      TdlgBaseTransaction::Create(dealMeta, nullptr, &store, dmAccept)));
+  accept->SaveLastUsedParams = false;
+  accept->OrdinalNumber = Variant(int64_t(77));
+  TRvsParams received;
+  received.Put(S("SECBOARD"), Variant(S("CNGD")));
+  received.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
+  accept->RestoreParams(&received);
+  accept->frmCpFirm()->lcCpFirm()->SetKeyValue(Variant(S("MB0002")));
+  Fill(*accept);
+  ASSERT_TRUE(accept->Buy()->Enabled());
+  accept->Buy()->Click();
+  ASSERT_EQ(port.Sent.size(), 2u);
+  EXPECT_EQ(Value(port.Sent[1]->Params, "ACCEPTEDORDERNO"), S("77"));
+}
+
+TEST_F(DualFixture, TheProfilesConfirmationOverrideOfTheSecurity) {
+  auto dialog = OpenOrder();
+  dialog->SetConfirmFlags(TConfirmFlags(cfForce | cfAlways | cfNever));
+  TRvsParams security;
+  security.Put(S("SECBOARD"), Variant(S("CETS")));
+  security.Put(S("SECCODE"), Variant(S("USD000UTSTOM")));
+  const QString key = TGVProfile::ConfirmOverrideKey(security);
+  struct Case {
+    int answer;
+    TConfirmFlags flags;
+  };
+  const Case cases[] = {{0, TConfirmFlags(cfForce)},
+                        {1, TConfirmFlags(cfForce | cfAlways)},
+                        {2, TConfirmFlags(cfForce | cfNever)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    profile->SetConfirmOverride(key, c.answer);
+    EXPECT_EQ(dialog->ConfirmFlags(), c.flags);
+  }
+  profile->SetConfirmOverride(key, 0);
+}
+
+TEST_F(DualFixture, TheFourDuals) {
+  struct Case {
+    const TTransDialogMeta* meta;
+    const char* board;
+    const char* code;  // a security the dialog takes
+    const char* other; // one of the other instrument type, which it refuses
+    const char* caption;
+    const char* trader;
+    const char* admin;
+    const char* withdrawal;
+    bool canSwapPQ;
+    const char* buyBox;
+    const char* sellButton;
+  };
+  const Case cases[] = {
+      {&orderMeta, "CETS", "USD000UTSTOM", "USD000TODTOM", "Enter Order", "ORDER", "OPR_ORDER",
+       "WD_ORDERS", true, " Buy ", "Sell"},
+      {&dealMeta, "CNGD", "USD000UTSTOM", "USD000TODTOM", "Enter Negdeal / OTC Negdeal", "NEGDEAL",
+       "OPR_NEGDEAL", "WD_NEGDEAL", true, " Buy ", "Sell"},
+      {&swapMeta, "CETS", "USD000TODTOM", "USD000UTSTOM", "Enter SWAP Order", "ORDER_SWAP",
+       "OPR_ORDER_SWAP", "WD_ORDERS", false, " Sell/Buy ", "Buy/Sell"},
+      {&swapDealMeta, "CNGD", "USD000TODTOM", "USD000UTSTOM", "Enter SWAP Negdeal", "NEGDEAL_SWAP",
+       "OPR_NEGDEAL_SWAP", "WD_NEGDEAL", false, " Sell/Buy ", "Buy/Sell"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    for (const bool admin : {false, true}) {
+      gAdmin = admin;
+      auto dialog = Open<TdlgDualBase>(*c.meta, c.board, c.code);
+      EXPECT_EQ(dialog->TransactionName(), S(admin ? c.admin : c.trader));
+      EXPECT_EQ(dialog->WithdrawParamNames().at(3), admin ? S("USERFIRMID=FIRMID") : S("FIRMID"));
+    }
+    gAdmin = false;
+    auto dialog = Open<TdlgDualBase>(*c.meta, c.board, c.code);
+    EXPECT_EQ(dialog->CurrentSec(), S(c.code));
+    EXPECT_EQ(dialog->Caption(), S(c.caption));
+    EXPECT_EQ(dialog->WithdrawTransaction(), S(c.withdrawal));
+    EXPECT_EQ(dialog->CanSwapPQ(), c.canSwapPQ);
+    EXPECT_EQ(dialog->BuyBox()->Caption(), S(c.buyBox));
+    EXPECT_EQ(dialog->Sell()->Caption(), S(c.sellButton));
+    auto refused = Open<TdlgDualBase>(*c.meta, c.board, c.other);
+    EXPECT_NE(refused->CurrentSec(), S(c.other));
+  }
+  // A swap order is a limit order of one piece; a swap's price may be negative, never empty.
+  auto swap = Open<TdlgDualOrderSwap>(swapMeta, "CETS", "USD000TODTOM");
+  TRvsParams params;
+  QString name = swap->TransactionName();
+  swap->BeforeExecute(name, &params);
+  EXPECT_EQ(Value(params, "MKTLIMIT"), S("L"));
+  EXPECT_EQ(Value(params, "PRICEYIELDENTERTYPE"), S("P"));
+  EXPECT_EQ(Value(params, "SPLITFLAG"), S("S"));
+  EXPECT_EQ(Value(params, "PRICE"), S("0"));
+  EXPECT_FALSE(params.Find(S("MKTLIMIT"))->Visible());
+  EXPECT_TRUE(swap->frmPriceSell()->NegativeAllowed);
+  EXPECT_EQ(swap->frmPriceSell()->RequireValue, rvNotNull);
+  EXPECT_EQ(swap->frmSettleCode(), nullptr);
+  // ShowQuantityFirst leaves the swap duals' places.
+  profile->ShowQuantityFirst = true;
+  swap->SettingsChanged();
+  EXPECT_FALSE(swap->PQExchanged());
 }
 
 TEST_F(DualFixture, ShowQuantityFirstMovesTheQuantityAboveThePrice) {

@@ -52,6 +52,9 @@ const Text kUserPasswordSet{"Password of user %s is set (324)",
 const Text kNotPermittedUserPassword{
     "ERROR: You are not permitted to set the passwords of other users (325)",
     "ОШИБКА: Вам не разрешено устанавливать пароли других пользователей (325)"};
+const Text kNotPermittedOperatorOrder{
+    "ERROR: You are not permitted to enter orders for other users (327)",
+    "ОШИБКА: Вам не разрешено вводить заявки за других пользователей (327)"};
 const Text kUnknownUser{"ERROR: User %s is not found (326)",
                         "ОШИБКА: Пользователь %s не найден (326)"};
 const Text kBadLanguage{"ERROR: Unknown language %s (331)", "ОШИБКА: Неизвестный язык %s (331)"};
@@ -802,6 +805,8 @@ TransactionReply Market::Execute(std::string_view name, std::string_view params,
     return {kPositive, Replace(Say(language, kBadParams), trans->name)};
   if (EqualsNoCase(trans->name, "ORDER") || EqualsNoCase(trans->name, "ORDER_SWAP"))
     return PlaceOrder(*trans, params, context);
+  if (EqualsNoCase(trans->name, "OPR_ORDER_SWAP"))
+    return PlaceOperatorOrder(*trans, params, context);
   if (EqualsNoCase(trans->name, "WD_ORDERS"))
     return WithdrawOrders(*trans, params, context);
   if (EqualsNoCase(trans->name, "WD_ORDERS_PKT"))
@@ -888,7 +893,8 @@ TransactionReply Market::PlaceOrder(const Message& trans, std::string_view param
   int64_t size = 0;
   if (quantity <= 0 || hidden < 0 || __builtin_add_overflow(quantity, hidden, &size))
     return {kPositive, Say(language, kBadQuantity)};
-  const bool swap = EqualsNoCase(trans.name, "ORDER_SWAP");
+  const bool swap =
+      EqualsNoCase(trans.name, "ORDER_SWAP") || EqualsNoCase(trans.name, "OPR_ORDER_SWAP");
   // A swap's price is the difference of its legs' prices: zero or negative too, but given.
   if (swap ? ParamText(trans, params, "PRICE").empty() : !market && price <= 0)
     return {kPositive, Say(language, kBadPrice)};
@@ -1227,6 +1233,25 @@ TransactionReply Market::ChangePassword(const Message& trans, std::string_view p
     return {kPositive, Say(language, kBadNewPassword)};
   context.user->password = newPassword;
   return {0, Say(language, kPasswordChanged)};
+}
+
+TransactionReply Market::PlaceOperatorOrder(const Message& trans, std::string_view params,
+                                            TransactionContext& context) {
+  const std::string& language = *context.language;
+  bool administrator = false;
+  for (const char* role : {"TECHADMIN", "MAKLER", "CLEARADMIN", "REGMAKLER"})
+    administrator |= EqualsNoCase(context.user->role, role);
+  if (!administrator || !context.users)
+    return {kPositive, Say(language, kNotPermittedOperatorOrder)};
+  const std::string userId = ParamText(trans, params, "USERFIRMID");
+  for (User& user : *context.users)
+    if (user.id == userId) {
+      // The order is the user's, checked and placed as if the user had entered it.
+      TransactionContext behalf = context;
+      behalf.user = &user;
+      return PlaceOrder(trans, params, behalf);
+    }
+  return {kPositive, Replace(Say(language, kUnknownUser), userId)};
 }
 
 TransactionReply Market::SetUserPassword(const Message& trans, std::string_view params,

@@ -194,6 +194,9 @@ class Market {
 
   TransactionReply PlaceOrder(const Message& trans, std::string_view params,
                               TransactionContext& context);
+  // OPR_ORDER_SWAP: an administrator's order for the user USERFIRMID names.
+  TransactionReply PlaceOperatorOrder(const Message& trans, std::string_view params,
+                                      TransactionContext& context);
   // AMEND_ORDER: a resting order of the user's firm gets a new price and balance (an empty or
   // zero field keeps its value); a new price that would trade is refused.
   TransactionReply Amend(const Message& trans, std::string_view params,

@@ -521,6 +521,41 @@ TEST_F(FxMarket, IcebergOrdersAndSwapPrices) {
   EXPECT_FALSE(me->Run("ORDER", Order("B", "-92", "3")).done);
 }
 
+// With operator-orders.iface an administrator enters a swap order for a member's user
+// (USERFIRMID): it is placed as that user's; a trader may not, nor for an unknown user.
+TEST(FxMarketOperatorOrders, AnAdministratorsSwapOrderIsTheUsers) {
+  tt_test::ExchangeSimOptions options = tt_test::FxMarketOptions();
+  options.extraConfig = {"interface-add " + ExchangeSim::DataDir() + "/operator-orders.iface"};
+  ExchangeSim sim(options);
+  exsim::Interface iface = Trade();
+  for (const exsim::Message& t :
+       exsim::LoadInterface(ExchangeSim::DataDir() + "/operator-orders.iface").transactions)
+    iface.transactions.push_back(t);
+  Session admin(sim, 0, "MA0001", "admin1", iface);
+  Session trader(sim, 0, "MU0001", "demo1", iface);
+  ASSERT_EQ(admin.LogonType(), 0u);
+  const Values forTrader = Order("B", "0.049", "5", "USD000TODTOM", {{"USERFIRMID", "MU0001"}});
+  const Answer placed = admin.Run("OPR_ORDER_SWAP", forTrader);
+  ASSERT_TRUE(placed.done) << placed.text;
+  const std::string number = Number(placed, "ORDERNO");
+  const Rows orders = trader.Open("ORDERS");
+  const Values* row = Find(orders, "ORDERNO", std::string(10 - number.size(), '0') + number);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->at("USERID"), "MU0001");
+  EXPECT_EQ(row->at("SECCODE"), "USD000TODTOM");
+  EXPECT_EQ(trader.Run("OPR_ORDER_SWAP", forTrader).text,
+            "ERROR: You are not permitted to enter orders for other users (327)");
+  EXPECT_EQ(admin
+                .Run("OPR_ORDER_SWAP",
+                     Order("B", "0.049", "5", "USD000TODTOM", {{"USERFIRMID", "MU7777"}}))
+                .text,
+            "ERROR: User MU7777 is not found (326)");
+  // A plain order goes by ORDER_SWAP only.
+  EXPECT_FALSE(
+      admin.Run("OPR_ORDER_SWAP", Order("B", "92", "5", "USD000UTSTOM", {{"USERFIRMID", "MU0001"}}))
+          .done);
+}
+
 // Swap orders, group withdrawals by filter, packets of orders and heartbeats.
 TEST_F(FxMarket, OrderTransactions) {
   auto me = Trader();
